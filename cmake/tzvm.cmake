@@ -1,0 +1,26 @@
+# Shared compile settings and the helpers every component uses.
+
+add_library(tzvm_options INTERFACE)
+target_compile_options(tzvm_options INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-fast-math)
+target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(TZVM_SANITIZE)
+  target_compile_options(tzvm_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tzvm_component(NAME SOURCES ... [DEPS ...]): one component, one static library.
+function(tzvm_component name)
+  cmake_parse_arguments(C "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${C_SOURCES})
+  target_link_libraries(${name} PUBLIC tzvm_options ${C_DEPS})
+endfunction()
+
+# tzvm_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest.
+function(tzvm_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,156 @@
+#include "console/launcher/launcher.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+namespace console::launcher {
+
+namespace {
+
+LaunchOptions g_options;
+std::mutex g_returnMutex;
+ReturnValue g_return;
+
+bool parseNumber(const std::string& s, u64& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseServer(const std::string& spec, std::string& name, ServerAddress& a) {
+  auto eq = spec.find('=');
+  auto colon = spec.rfind(':');
+  if (eq == std::string::npos || colon == std::string::npos || colon < eq) return false;
+  name = spec.substr(0, eq);
+  a.host = spec.substr(eq + 1, colon - eq - 1);
+  u64 port = 0;
+  if (a.host.empty() || !parseNumber(spec.substr(colon + 1), port) || port == 0 || port > 65535)
+    return false;
+  a.port = static_cast<u16>(port);
+  return true;
+}
+
+}  // namespace
+
+const std::map<std::string, ServerAddress>& defaultServers() {
+  static const std::map<std::string, ServerAddress> d = {
+      {"lobby", {"127.0.0.1", 54001}},  {"zone", {"127.0.0.1", 54230}},
+      {"search", {"127.0.0.1", 54002}}, {"platform", {"127.0.0.1", 54003}},
+      {"mail", {"127.0.0.1", 54025}},
+  };
+  return d;
+}
+
+std::string usage() {
+  return "usage: tzvm_t10k [console options] [-- platform arguments]\n"
+         "  --root DIR            console root (one directory per device)\n"
+         "  --boot MODE           game | installer | patch | return\n"
+         "  --clock MODE          realtime | stepped\n"
+         "  --window | --headless where frames go\n"
+         "  --frames N            power off after N video fields\n"
+         "  --screenshots DIR     write frames there as PNG files\n"
+         "  --input FILE          input script for pad, keyboard and mouse\n"
+         "  --devkit              a development machine (128 MiB of main memory)\n"
+         "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
+         "  --exit-file FILE      write the exit code and message there\n"
+         "  --help                this text\n";
+}
+
+std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
+                                          const std::string& defaultRoot, std::string& error) {
+  LaunchOptions o;
+  o.root = defaultRoot;
+  o.servers = defaultServers();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--") {
+      o.platformArgs.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--root") {
+      if (!value(o.root)) return std::nullopt;
+      if (o.root.empty()) { error = "--root needs a directory"; return std::nullopt; }
+    } else if (a == "--boot") {
+      if (!value(v)) return std::nullopt;
+      if (v == "game") o.boot = BootMode::game;
+      else if (v == "installer") o.boot = BootMode::installer;
+      else if (v == "patch") o.boot = BootMode::patch;
+      else if (v == "return") o.boot = BootMode::platformReturn;
+      else { error = "unknown boot mode: " + v; return std::nullopt; }
+    } else if (a == "--clock") {
+      if (!value(v)) return std::nullopt;
+      if (v == "realtime") o.clock = ee::ClockMode::realtime;
+      else if (v == "stepped") o.clock = ee::ClockMode::stepped;
+      else { error = "unknown clock mode: " + v; return std::nullopt; }
+    } else if (a == "--window") {
+      o.display = Display::window;
+    } else if (a == "--headless") {
+      o.display = Display::headless;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parseNumber(v, o.frames)) { error = "--frames needs a number: " + v; return std::nullopt; }
+    } else if (a == "--screenshots") {
+      if (!value(o.screenshotDir)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--devkit") {
+      o.devMachine = true;
+    } else if (a == "--server") {
+      if (!value(v)) return std::nullopt;
+      std::string name;
+      ServerAddress addr;
+      if (!parseServer(v, name, addr)) { error = "--server needs NAME=HOST:PORT: " + v; return std::nullopt; }
+      if (!defaultServers().count(name)) { error = "unknown server: " + name; return std::nullopt; }
+      o.servers[name] = addr;
+    } else if (a == "--exit-file") {
+      if (!value(o.exitFile)) return std::nullopt;
+    } else {
+      error = "unknown option: " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+const LaunchOptions& options() { return g_options; }
+void setOptions(const LaunchOptions& o) { g_options = o; }
+
+void setReturnValue(int code, const std::string& message) {
+  std::lock_guard lk(g_returnMutex);
+  g_return.code = code;
+  g_return.message = message.substr(0, kReturnMessageMax);
+}
+
+ReturnValue returnValue() {
+  std::lock_guard lk(g_returnMutex);
+  return g_return;
+}
+
+bool reportReturnValue(const LaunchOptions& o, std::string& error) {
+  ReturnValue r = returnValue();
+  std::printf("exit code %d: %s\n", r.code, r.message.c_str());
+  std::fflush(stdout);
+  if (o.exitFile.empty()) return true;
+  std::ofstream f(o.exitFile, std::ios::binary | std::ios::trunc);
+  f << r.code << '\n' << r.message << '\n';
+  f.close();
+  if (!f) {
+    error = "cannot write " + o.exitFile;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace console::launcher

@@ -1,0 +1,62 @@
+// The launcher platform stand-in: launch options of the console, the argument vector the
+// platform hands to the program, and the exit code and message the program hands back.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/ee/ee.h"
+
+namespace console::launcher {
+
+enum class BootMode { game, installer, patch, platformReturn };
+enum class Display { automatic, window, headless };
+
+struct ServerAddress {
+  std::string host;
+  u16 port = 0;
+};
+
+struct LaunchOptions {
+  std::string root;                 // console root: one directory per device below it
+  BootMode boot = BootMode::game;
+  ee::ClockMode clock = ee::ClockMode::realtime;
+  Display display = Display::automatic;
+  u64 frames = 0;                   // video fields to run before powering off (0: no limit)
+  std::string screenshotDir;        // where frames are written as PNG files
+  std::string inputScript;          // pad, keyboard and mouse input read from a file
+  bool devMachine = false;          // 128 MiB of main memory
+  std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
+  std::string exitFile;             // where the exit code and message are written
+  std::vector<std::string> platformArgs;         // what follows "--"
+  bool help = false;
+};
+
+// The server names and their loopback defaults.
+const std::map<std::string, ServerAddress>& defaultServers();
+
+// Parses the command line; on a bad option returns nothing and sets `error`.
+std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
+                                          const std::string& defaultRoot, std::string& error);
+std::string usage();
+
+// The options of this run, for the console layer's components (set once at launch).
+const LaunchOptions& options();
+void setOptions(const LaunchOptions& o);
+
+// The exit code and message (at most 1024 bytes) the program hands to the platform.
+struct ReturnValue {
+  int code = 0;
+  std::string message;
+};
+constexpr std::size_t kReturnMessageMax = 1024;
+void setReturnValue(int code, const std::string& message);
+ReturnValue returnValue();
+
+// Prints the return value and writes it to the exit file when one was asked for; false
+// when the file cannot be written.
+bool reportReturnValue(const LaunchOptions& o, std::string& error);
+
+}  // namespace console::launcher

@@ -1,0 +1,90 @@
+// The program: sets up the console from the launch options, runs the game's entry on the
+// EE main thread, and reports what the game handed back to the platform.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/ee/ee.h"
+#include "console/launcher/launcher.h"
+#include "main/boot/boot.h"
+
+namespace {
+
+ee::Kernel* g_powerTarget = nullptr;
+
+void onPowerSignal(int) {
+  if (g_powerTarget) g_powerTarget->pressPowerButton();
+}
+
+struct GameStart {
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+};
+
+void gameThread(void* p) {
+  auto* s = static_cast<GameStart*>(p);
+  ee_main(static_cast<int>(s->args.size()), s->argv.data());
+}
+
+const char* reasonText(ee::RunResult::Reason r) {
+  switch (r) {
+    case ee::RunResult::mainEnded: return "the program ended";
+    case ee::RunResult::fieldLimit: return "frame limit reached";
+    case ee::RunResult::stopped: return "powered off";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  namespace cl = console::launcher;
+
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  std::string defaultRoot = ec ? "root" : (exe.parent_path() / "root").string();
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = cl::parseOptions(args, defaultRoot, error);
+  if (!opts) {
+    std::fprintf(stderr, "tzvm_t10k: %s\n%s", error.c_str(), cl::usage().c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(cl::usage().c_str(), stdout);
+    return 0;
+  }
+  cl::setOptions(*opts);
+
+  ee::KernelConfig kc;
+  kc.clock = opts->clock;
+  kc.devMachine = opts->devMachine;
+  kc.fieldLimit = opts->frames;
+  ee::Kernel kernel(kc);
+  g_powerTarget = &kernel;
+  std::signal(SIGINT, onPowerSignal);
+  std::signal(SIGTERM, onPowerSignal);
+
+  GameStart start;
+  start.args.push_back("tzvm_t10k");
+  for (auto& a : opts->platformArgs) start.args.push_back(a);
+  for (auto& a : start.args) start.argv.push_back(a.data());
+  start.argv.push_back(nullptr);
+
+  ee::RunResult r = kernel.run(gameThread, &start);
+  std::fprintf(stderr, "console: %s after %llu fields\n", reasonText(r.reason),
+               static_cast<unsigned long long>(r.fields));
+  g_powerTarget = nullptr;
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+
+  if (!cl::reportReturnValue(*opts, error)) {
+    std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+    return 1;
+  }
+  return cl::returnValue().code == 0 ? 0 : 1;
+}

@@ -1,0 +1,83 @@
+// Launch options: what each option sets, and the errors for bad ones.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "console/launcher/launcher.h"
+
+namespace cl = console::launcher;
+
+namespace {
+
+std::optional<cl::LaunchOptions> parse(std::vector<std::string> args, std::string& err) {
+  return cl::parseOptions(args, "/default/root", err);
+}
+
+TEST(Options, DefaultsRunTheGameAgainstLoopbackServers) {
+  std::string err;
+  auto o = parse({}, err);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->root, "/default/root");
+  EXPECT_EQ(o->boot, cl::BootMode::game);
+  EXPECT_EQ(o->clock, ee::ClockMode::realtime);
+  EXPECT_EQ(o->frames, 0u);
+  EXPECT_EQ(o->servers.at("lobby").host, "127.0.0.1");
+  EXPECT_EQ(o->servers.size(), 5u);
+}
+
+TEST(Options, EveryOptionIsTaken) {
+  std::string err;
+  auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
+                  "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
+                  "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--", "-net",
+                  "3", "--frames"},
+                 err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->root, "r");
+  EXPECT_EQ(o->boot, cl::BootMode::installer);
+  EXPECT_EQ(o->clock, ee::ClockMode::stepped);
+  EXPECT_EQ(o->display, cl::Display::headless);
+  EXPECT_EQ(o->frames, 600u);
+  EXPECT_EQ(o->screenshotDir, "shots");
+  EXPECT_EQ(o->inputScript, "in.txt");
+  EXPECT_TRUE(o->devMachine);
+  EXPECT_EQ(o->servers.at("zone").host, "10.1.2.3");
+  EXPECT_EQ(o->servers.at("zone").port, 9000);
+  EXPECT_EQ(o->exitFile, "exit.txt");
+  EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
+}
+
+TEST(Options, BadOptionsAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"},          {"--frames", "ten"},     {"--frames", "-1"},
+      {"--boot", "dvd"},     {"--clock", "fast"},     {"--server", "lobby"},
+      {"--server", "x=h:1"}, {"--server", "zone=h:0"}, {"--server", "zone=h:70000"},
+      {"--server", "zone=:5"}, {"--root", ""},        {"--bogus"},
+  };
+  for (const auto& args : bad) {
+    std::string err;
+    EXPECT_FALSE(parse(args, err)) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+  }
+}
+
+TEST(ReturnValue, IsPrintedAndWrittenWhenAsked) {
+  cl::setReturnValue(-1, std::string(2000, 'x'));
+  EXPECT_EQ(cl::returnValue().message.size(), cl::kReturnMessageMax);
+  cl::setReturnValue(3, "bye");
+  cl::LaunchOptions o;
+  o.exitFile = ::testing::TempDir() + "/exit.txt";
+  std::string err;
+  ASSERT_TRUE(cl::reportReturnValue(o, err)) << err;
+  std::ifstream f(o.exitFile);
+  std::string code, msg;
+  std::getline(f, code);
+  std::getline(f, msg);
+  EXPECT_EQ(code, "3");
+  EXPECT_EQ(msg, "bye");
+  o.exitFile = "/nonexistent-dir/exit.txt";
+  EXPECT_FALSE(cl::reportReturnValue(o, err));
+}
+
+}  // namespace
