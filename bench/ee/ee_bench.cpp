@@ -1,5 +1,5 @@
 // Kernel costs: core switches through semaphores, and alarm dispatch on the stepped clock.
-// Run: build/bench/ee_bench
+// Run: build/bench/ee/ee_bench
 #include <benchmark/benchmark.h>
 
 #include <functional>
