@@ -1,0 +1,575 @@
+// The CD/DVD library over the "cdrom0:" directory; see cdvd.h and docs/devices.md.
+#include "console/cdvd/cdvd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "console/ee/ee.h"
+#include "console/io/io.h"
+
+namespace fs = std::filesystem;
+
+namespace console::cdvd {
+namespace {
+
+constexpr u32 kFirstFileSector = 24;   // sectors before it: the disc's system area
+constexpr int kMaxDepth = 8;
+constexpr std::size_t kMaxFiles = 65535;
+constexpr u32 kMaxReadSectors = 0x10000;  // 128 MiB in one command
+
+struct Entry {
+  std::string name;  // "\DATA\ROM.DAT"
+  std::string host;
+  u32 lsn = 0;
+  u32 size = 0;
+  u8 date[8] = {};
+};
+
+u32 sectorsOf(u32 size) { return u32((u64(size) + kCdSectorSize - 1) / kCdSectorSize); }
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return s;
+}
+
+struct State {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool typeScripted = false;
+  int scriptedType = SCECdNODISC;
+  bool trayOpen = false;
+  bool trayMoved = false;     // opened or closed since the last SCECdTrayCheck
+  int mmode = 0;
+  int error = SCECdErNO;
+  bool busy = false;          // a read runs or its end has not been reported yet
+  std::thread worker;
+  std::atomic<bool> abort{false};
+  std::atomic<int> abortError{SCECdErNO};
+  int injectedError = SCECdErNO;
+  int injectedTimes = 0;
+  bool held = false;
+  bool tableDirty = true;
+  std::vector<Entry> table;
+  u32 discSectors = 0;
+  CdCallback readCallback = nullptr;
+  CdPowerOffCallback powerCallback = nullptr;
+  void* powerArg = nullptr;
+  ee::Kernel* semaKernel = nullptr;
+  int sema = -1;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+int discTypeLocked(State& s) {
+  if (s.trayOpen) return SCECdNODISC;
+  if (s.typeScripted) return s.scriptedType;
+  std::string dir = console::io::deviceDirectory("cdrom0");
+  std::error_code ec;
+  return !dir.empty() && fs::is_directory(dir, ec) ? SCECdPS2DVD : SCECdNODISC;
+}
+
+void publishReadable(State& s) {
+  console::io::setDiscReadable(discTypeLocked(s) != SCECdNODISC);
+}
+
+void stamp(const fs::path& p, u8 out[8]) {
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return;
+  std::tm tm{};
+  time_t t = st.st_mtim.tv_sec;
+  if (!::gmtime_r(&t, &tm)) return;
+  out[0] = u8(tm.tm_sec);
+  out[1] = u8(tm.tm_min);
+  out[2] = u8(tm.tm_hour);
+  out[3] = u8(tm.tm_mday);
+  out[4] = u8(tm.tm_mon + 1);
+  unsigned year = unsigned(tm.tm_year + 1900);
+  out[5] = u8(year);
+  out[6] = u8(year >> 8);
+}
+
+// Files in the order of the table: each directory's entries by upper-case name, a
+// subdirectory's files where the subdirectory falls in that order.
+void walk(const fs::path& dir, const std::string& prefix, int depth, std::vector<Entry>& out) {
+  if (depth > kMaxDepth) return;
+  std::vector<std::pair<std::string, fs::directory_entry>> items;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    items.emplace_back(upper(it->path().filename().string()), *it);
+  std::sort(items.begin(), items.end(), [](auto& a, auto& b) {
+    return a.first != b.first ? a.first < b.first
+                              : a.second.path().filename() < b.second.path().filename();
+  });
+  for (auto& [key, e] : items) {
+    if (out.size() >= kMaxFiles) return;
+    std::string name = prefix + "\\" + e.path().filename().string();
+    if (e.is_symlink(ec)) continue;  // links are not part of the disc
+    if (e.is_directory(ec)) {
+      walk(e.path(), name, depth + 1, out);
+    } else if (e.is_regular_file(ec)) {
+      u64 size = e.file_size(ec);
+      if (ec || size > 0xFFFFFFFFull) continue;
+      Entry x;
+      x.name = name;
+      x.host = e.path().string();
+      x.size = u32(size);
+      stamp(e.path(), x.date);
+      out.push_back(std::move(x));
+    }
+  }
+}
+
+void buildTableLocked(State& s) {
+  s.table.clear();
+  s.discSectors = 0;
+  s.tableDirty = false;
+  if (discTypeLocked(s) == SCECdNODISC) {
+    s.tableDirty = true;
+    return;
+  }
+  std::string dir = console::io::deviceDirectory("cdrom0");
+  if (dir.empty()) return;
+  walk(dir, "", 0, s.table);
+  u64 lsn = kFirstFileSector;
+  for (auto& e : s.table) {
+    if (lsn + sectorsOf(e.size) > 0xFFFFFFFFull) { s.table.clear(); lsn = kFirstFileSector; break; }
+    e.lsn = u32(lsn);
+    lsn += sectorsOf(e.size);
+  }
+  s.discSectors = u32(lsn);
+}
+
+void ensureTableLocked(State& s) {
+  if (s.tableDirty) buildTableLocked(s);
+}
+
+// Disc path compared without regard to case, with "/" or "\" and without ";1".
+std::string discKey(const char* name) {
+  std::string n = name;
+  std::string out;
+  for (char c : n) out += c == '/' ? '\\' : c;
+  if (out.empty() || out[0] != '\\') out = "\\" + out;
+  auto semi = out.rfind(';');
+  if (semi != std::string::npos && out.find('\\', semi) == std::string::npos) out.erase(semi);
+  return upper(out);
+}
+
+void onPowerButton() {
+  State& s = S();
+  CdPowerOffCallback cb;
+  void* arg;
+  {
+    std::lock_guard lk(s.mu);
+    cb = s.powerCallback;
+    arg = s.powerArg;
+  }
+  if (cb) {
+    cb(arg);
+  } else if (ee::Kernel* k = ee::Kernel::current()) {
+    k->stop();
+  }
+}
+
+void installPowerHandler() {
+  if (ee::Kernel* k = ee::Kernel::current()) k->setPowerButtonHandler(onPowerButton);
+}
+
+// The end of a read, in interrupt context (or on the reading thread without a kernel).
+void completeRead() {
+  State& s = S();
+  CdCallback cb;
+  int sema = -1;
+  {
+    std::lock_guard lk(s.mu);
+    s.busy = false;
+    cb = s.readCallback;
+    if (s.semaKernel == ee::Kernel::current()) sema = s.sema;
+  }
+  s.cv.notify_all();
+  if (sema >= 0) iSignalSema(sema);  // at its maximum already: nobody waits
+  if (cb) cb(SCECdFuncRead);
+}
+
+int readSectors(u32 lsn, u32 count, u8* buf) {
+  State& s = S();
+  std::vector<Entry> table;
+  u32 end;
+  {
+    std::unique_lock lk(s.mu);
+    s.cv.wait(lk, [&] { return !s.held || s.abort.load(); });
+    if (s.injectedTimes > 0) {
+      --s.injectedTimes;
+      return s.injectedError;
+    }
+    table = s.table;
+    end = s.discSectors;
+  }
+  if (u64(lsn) + count > end) return SCECdErEOM;
+  int fd = -1;
+  const Entry* open = nullptr;
+  int result = SCECdErNO;
+  for (u32 i = 0; i < count; ++i) {
+    if (s.abort.load()) { result = s.abortError.load(); break; }
+    u32 sector = lsn + i;
+    u8* dst = buf + u64(i) * kCdSectorSize;
+    std::memset(dst, 0, kCdSectorSize);
+    auto it = std::upper_bound(table.begin(), table.end(), sector,
+                               [](u32 v, const Entry& e) { return v < e.lsn; });
+    if (it == table.begin()) continue;
+    const Entry& e = *(it - 1);
+    if (sector >= e.lsn + sectorsOf(e.size)) continue;  // no file here: zeros
+    if (open != &e) {
+      if (fd >= 0) ::close(fd);
+      fd = ::open(e.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      open = &e;
+    }
+    u64 off = u64(sector - e.lsn) * kCdSectorSize;
+    std::size_t want = std::min<u64>(kCdSectorSize, e.size - off);
+    if (fd < 0 || ::pread(fd, dst, want, off_t(off)) != ssize_t(want)) { result = SCECdErREAD; break; }
+  }
+  if (fd >= 0) ::close(fd);
+  return result;
+}
+
+void joinWorker(State& s) {
+  if (s.worker.joinable()) s.worker.join();
+}
+
+// Waits for the read under way: on the core with the drive's semaphore, else on the host.
+void waitIdle() {
+  State& s = S();
+  ee::Kernel* k = ee::Kernel::current();
+  if (k && !ee::inInterrupt()) {
+    for (;;) {
+      int sema;
+      {
+        std::lock_guard lk(s.mu);
+        if (!s.busy) return;
+        if (s.semaKernel != k) {
+          SemaParam p;
+          p.init_count = 0;
+          p.max_count = 1;
+          s.sema = CreateSema(&p);
+          s.semaKernel = k;
+        }
+        sema = s.sema;
+      }
+      if (sema < 0 || WaitSema(sema) < 0) break;
+    }
+  }
+  std::unique_lock lk(s.mu);
+  s.cv.wait(lk, [&] { return !s.busy; });
+}
+
+}  // namespace
+
+void reset() {
+  State& s = S();
+  {
+    std::lock_guard lk(s.mu);
+    s.abort = true;
+    s.abortError = SCECdErABRT;
+    s.held = false;
+  }
+  s.cv.notify_all();
+  joinWorker(s);
+  std::lock_guard lk(s.mu);
+  s.typeScripted = false;
+  s.scriptedType = SCECdNODISC;
+  s.trayOpen = false;
+  s.trayMoved = false;
+  s.mmode = 0;
+  s.error = SCECdErNO;
+  s.busy = false;
+  s.abort = false;
+  s.injectedError = SCECdErNO;
+  s.injectedTimes = 0;
+  s.held = false;
+  s.tableDirty = true;
+  s.table.clear();
+  s.discSectors = 0;
+  s.readCallback = nullptr;
+  s.powerCallback = nullptr;
+  s.powerArg = nullptr;
+  s.semaKernel = nullptr;
+  s.sema = -1;
+  console::io::setDiscReadable(true);
+}
+
+void insertDisc(int type) {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  s.typeScripted = true;
+  s.scriptedType = type;
+  s.tableDirty = true;
+  publishReadable(s);
+}
+
+void removeDisc() { insertDisc(SCECdNODISC); }
+
+void setTrayOpen(bool open) {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  if (s.trayOpen == open) return;
+  s.trayOpen = open;
+  s.trayMoved = true;
+  s.tableDirty = true;
+  if (open && s.busy) {
+    s.abortError = SCECdErTRMOPN;
+    s.abort = true;
+    s.cv.notify_all();
+  }
+  publishReadable(s);
+}
+
+void holdReads(bool held) {
+  State& s = S();
+  {
+    std::lock_guard lk(s.mu);
+    s.held = held;
+  }
+  s.cv.notify_all();
+}
+
+void injectReadError(int error, int times) {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  s.injectedError = error;
+  s.injectedTimes = times;
+}
+
+std::vector<TableEntry> sectorTable() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  ensureTableLocked(s);
+  std::vector<TableEntry> out;
+  for (auto& e : s.table) out.push_back({e.name, e.lsn, e.size});
+  return out;
+}
+
+int mediaMode() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  return s.mmode;
+}
+
+}  // namespace console::cdvd
+
+using namespace console::cdvd;
+
+int sceCdInit(int mode) {
+  State& s = S();
+  if (mode == SCECdEXIT) {
+    waitIdle();
+    joinWorker(s);
+    return 1;
+  }
+  {
+    std::lock_guard lk(s.mu);
+    s.error = SCECdErNO;
+    if (mode == SCECdINIT) buildTableLocked(s);
+    publishReadable(s);
+  }
+  installPowerHandler();
+  return 1;
+}
+
+int sceCdGetDiskType() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  return discTypeLocked(s);
+}
+
+int sceCdMmode(int media) {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  s.mmode = media;
+  return 1;
+}
+
+int sceCdGetError() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  return s.error;
+}
+
+int sceCdSearchFile(CdFile* file, const char* name) {
+  if (!file || !name) return 0;
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  if (discTypeLocked(s) == SCECdNODISC) {
+    s.error = s.trayOpen ? SCECdErTRMOPN : SCECdErNODISC;
+    return 0;
+  }
+  ensureTableLocked(s);
+  std::string key = discKey(name);
+  for (auto& e : s.table) {
+    if (upper(e.name) != key) continue;
+    *file = CdFile{};
+    file->lsn = e.lsn;
+    file->size = e.size;
+    std::string base = e.name.substr(e.name.rfind('\\') + 1) + ";1";
+    std::memcpy(file->name, base.c_str(), std::min(base.size(), sizeof file->name - 1));
+    std::memcpy(file->date, e.date, sizeof file->date);
+    return 1;
+  }
+  return 0;
+}
+
+int sceCdRead(u32 lsn, u32 sectors, void* buf, const CdReadMode* mode) {
+  (void)mode;
+  State& s = S();
+  u32 a = ee::addr(buf);
+  if (sectors > kMaxReadSectors || a == 0 || a == ee::kBadAddress ||
+      !ee::resolve(a, std::size_t(sectors) * kCdSectorSize))
+    return 0;
+  u8* dst = static_cast<u8*>(buf);
+  {
+    std::lock_guard lk(s.mu);
+    if (s.busy) return 0;
+    if (discTypeLocked(s) == SCECdNODISC) {
+      s.error = s.trayOpen ? SCECdErTRMOPN : SCECdErNODISC;
+      return 0;
+    }
+    ensureTableLocked(s);
+    s.busy = true;
+    s.error = SCECdErNO;
+    s.abort = false;
+    s.abortError = SCECdErNO;
+  }
+  joinWorker(s);
+  ee::Kernel* k = ee::Kernel::current();
+  if (k) k->beginExternalWork();
+  s.worker = std::thread([lsn, sectors, dst, k] {
+    int e = readSectors(lsn, sectors, dst);
+    State& st = S();
+    {
+      std::lock_guard lk(st.mu);
+      st.error = e;
+    }
+    if (k && ee::Kernel::current() == k) {
+      k->postInterrupt(completeRead);
+      k->endExternalWork();
+    } else {
+      completeRead();
+    }
+  });
+  return 1;
+}
+
+int sceCdSync(int mode) {
+  State& s = S();
+  if (mode == 0) {
+    waitIdle();
+    return 0;
+  }
+  bool busy;
+  {
+    std::lock_guard lk(s.mu);
+    busy = s.busy;
+  }
+  if (busy && ee::Kernel::current() && !ee::inInterrupt()) GetThreadId();  // a switch point
+  return busy ? 1 : 0;
+}
+
+int sceCdDiskReady(int mode) {
+  State& s = S();
+  bool busy, open;
+  {
+    std::lock_guard lk(s.mu);
+    busy = s.busy;
+    open = s.trayOpen;
+  }
+  if (open) return SCECdNotReady;
+  if (busy) {
+    if (mode != 0) {
+      sceCdSync(1);
+      return SCECdNotReady;
+    }
+    waitIdle();
+  }
+  return SCECdComplete;
+}
+
+int sceCdStatus() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  if (s.trayOpen) return SCECdStatShellOpen;
+  if (s.busy) return SCECdStatRead;
+  return discTypeLocked(s) == SCECdNODISC ? SCECdStatStop : SCECdStatSpin;
+}
+
+int sceCdTrayReq(int request, u32* traycheck) {
+  State& s = S();
+  switch (request) {
+    case SCECdTrayOpen: setTrayOpen(true); return 1;
+    case SCECdTrayClose: setTrayOpen(false); return 1;
+    case SCECdTrayCheck: {
+      std::lock_guard lk(s.mu);
+      if (traycheck) *traycheck = s.trayMoved ? 1 : 0;
+      s.trayMoved = false;
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+int sceCdBreak() {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  if (!s.busy) return 0;
+  s.abortError = SCECdErABRT;
+  s.abort = true;
+  s.cv.notify_all();
+  return 1;
+}
+
+CdCallback sceCdCallback(CdCallback func) {
+  State& s = S();
+  std::lock_guard lk(s.mu);
+  CdCallback prev = s.readCallback;
+  s.readCallback = func;
+  return prev;
+}
+
+CdPowerOffCallback sceCdPOffCallback(CdPowerOffCallback func, void* arg) {
+  State& s = S();
+  CdPowerOffCallback prev;
+  {
+    std::lock_guard lk(s.mu);
+    prev = s.powerCallback;
+    s.powerCallback = func;
+    s.powerArg = arg;
+  }
+  installPowerHandler();
+  return prev;
+}
+
+int sceCdPowerOff(int* status) {
+  if (status) *status = 0;
+  State& s = S();
+  {
+    std::lock_guard lk(s.mu);
+    if (s.busy) {
+      s.abortError = SCECdErABRT;
+      s.abort = true;
+    }
+  }
+  s.cv.notify_all();
+  if (ee::Kernel* k = ee::Kernel::current()) k->stop();
+  return 1;
+}
