@@ -68,6 +68,7 @@ Kernel::Impl* g_impl = nullptr;
 
 thread_local HostSlot* tl_slot = nullptr;  // set on game threads
 thread_local int tl_id = 0;
+thread_local Thread* tl_thread = nullptr;  // the calling game thread's record
 thread_local bool tl_idle = false;         // the host thread inside Kernel::run
 thread_local bool tl_inIntr = false;
 
@@ -88,13 +89,18 @@ struct Kernel::Impl {
 
   std::array<std::unique_ptr<Thread>, kMaxThreads + 1> threads{};
   std::array<std::deque<int>, kThreadPriorityLimit> ready{};
+  std::array<u64, 2> readyMask{};  // bit p: ready[p] is not empty
   std::array<Sema, kMaxSemaphores + 1> semas{};
   std::array<Alarm, kMaxAlarms> alarms{};
   u64 alarmOrder = 0;
+  bool alarmCacheValid = false;  // earliest alarm, recomputed after a set, release or fire
+  u64 alarmCacheDue = ~0ull;
+  int alarmCacheId = -1;
   std::vector<int> vsyncWaiters;
   std::map<int, std::function<void(u64)>> vsyncHandlers;
   int nextVsyncHandler = 1;
   std::deque<std::function<void()>> posted;
+  std::atomic<int> postedCount{0};  // posted.size(), readable without the mutex
   int externalWork = 0;
   std::atomic<bool> powerButton{false};
   std::function<void()> powerHandler;
@@ -155,20 +161,41 @@ struct Kernel::Impl {
   }
 
   int mostUrgentReady() const {
-    for (int p = 0; p < kThreadPriorityLimit; ++p)
-      if (!ready[p].empty()) return p;
+    if (readyMask[0]) return __builtin_ctzll(readyMask[0]);
+    if (readyMask[1]) return 64 + __builtin_ctzll(readyMask[1]);
     return -1;
+  }
+  void noteQueue(int p) {
+    u64 bit = 1ull << (p & 63);
+    if (ready[p].empty())
+      readyMask[p >> 6] &= ~bit;
+    else
+      readyMask[p >> 6] |= bit;
+  }
+  void pushReady(int p, int id, bool front = false) {
+    if (front)
+      ready[p].push_front(id);
+    else
+      ready[p].push_back(id);
+    noteQueue(p);
+  }
+  int popReady(int p) {
+    int id = ready[p].front();
+    ready[p].pop_front();
+    noteQueue(p);
+    return id;
   }
   void removeReady(Thread* t) {
     auto& q = ready[t->priority];
     q.erase(std::remove(q.begin(), q.end(), t->id), q.end());
+    noteQueue(t->priority);
   }
   void makeReady(Thread* t, int result) {
     t->waitResult = result;
     t->waitType = TSW_NONE;
     t->waitId = 0;
     t->status = THS_READY;
-    ready[t->priority].push_back(t->id);
+    pushReady(t->priority, t->id);
   }
   // Removes a thread from whatever it waits on or is queued in.
   void unlinkWaiting(Thread* t) {
@@ -202,9 +229,7 @@ struct Kernel::Impl {
       giveCoreTo(0);
       return;
     }
-    int id = ready[p].front();
-    ready[p].pop_front();
-    giveCoreTo(id);
+    giveCoreTo(popReady(p));
   }
 
   // Parks the calling host thread for good; it never touches the kernel again.
@@ -249,21 +274,26 @@ struct Kernel::Impl {
     tl_inIntr = was;
   }
 
-  u64 nextAlarmDue(int* which) const {
-    u64 best = ~0ull, order = ~0ull;
-    int id = -1;
-    for (int i = 0; i < kMaxAlarms; ++i) {
-      const Alarm& a = alarms[i];
-      if (a.used && (a.due < best || (a.due == best && a.order < order))) {
-        best = a.due;
-        order = a.order;
-        id = i;
+  u64 nextAlarmDue(int* which) {
+    if (!alarmCacheValid) {
+      u64 best = ~0ull, order = ~0ull;
+      int id = -1;
+      for (int i = 0; i < kMaxAlarms; ++i) {
+        const Alarm& a = alarms[i];
+        if (a.used && (a.due < best || (a.due == best && a.order < order))) {
+          best = a.due;
+          order = a.order;
+          id = i;
+        }
       }
+      alarmCacheDue = best;
+      alarmCacheId = id;
+      alarmCacheValid = true;
     }
-    if (which) *which = id;
-    return best;
+    if (which) *which = alarmCacheId;
+    return alarmCacheDue;
   }
-  u64 nextEventTime() const { return std::min(fieldStart(fieldsBegun + 1), nextAlarmDue(nullptr)); }
+  u64 nextEventTime() { return std::min(fieldStart(fieldsBegun + 1), nextAlarmDue(nullptr)); }
 
   // Processes the earliest timed event due at or before `upto`; false when none is.
   bool processOneDue(Lock& lk, u64 upto) {
@@ -290,6 +320,7 @@ struct Kernel::Impl {
     }
     Alarm a = alarms[alarmId];
     alarms[alarmId].used = false;
+    alarmCacheValid = false;
     runInterrupt(lk, [&] { a.handler(alarmId, static_cast<u16>(a.due & 0xFFFF), a.arg); });
     return true;
   }
@@ -301,10 +332,11 @@ struct Kernel::Impl {
       if (!posted.empty()) {
         auto f = std::move(posted.front());
         posted.pop_front();
+        --postedCount;
         runInterrupt(lk, f);
         continue;
       }
-      if (powerButton.exchange(false)) {
+      if (powerButton.load(std::memory_order_relaxed) && powerButton.exchange(false)) {
         if (powerHandler) {
           auto h = powerHandler;
           runInterrupt(lk, h);
@@ -318,6 +350,13 @@ struct Kernel::Impl {
       if (processOneDue(lk, upto)) continue;
       return;
     }
+  }
+
+  // Whether an interrupt could be waiting for the core's holder; called by the holder.
+  bool mayHavePending() {
+    if (postedCount.load() > 0 || powerButton.load(std::memory_order_relaxed)) return true;
+    if (cfg.clock == ClockMode::realtime || !runActive) return true;
+    return nextEventTime() <= now;
   }
 
   // A game thread's switch point after a kernel call: interrupts, then pre-emption.
@@ -334,7 +373,7 @@ struct Kernel::Impl {
     int p = mostUrgentReady();
     if (p >= 0 && p < t->priority) {
       t->status = THS_READY;
-      ready[t->priority].push_front(t->id);  // pre-empted: first again among its equals
+      pushReady(t->priority, t->id, true);  // pre-empted: first again among its equals
       switchAway(lk, t);
     }
   }
@@ -366,6 +405,7 @@ struct Kernel::Impl {
     Lock lk(mu);
     waitForCore(lk, slot);
     Thread* t = threads[id].get();
+    tl_thread = t;
     void (*entry)(void*) = t->param.entry;
     void* arg = t->arg;
     schedulePoint(lk);
@@ -514,6 +554,7 @@ void Kernel::postInterrupt(std::function<void()> handler) {
   Impl& k = *impl_;
   Lock lk(k.mu);
   k.posted.push_back(std::move(handler));
+  ++k.postedCount;
   k.idleCv.notify_all();
 }
 
@@ -667,7 +708,7 @@ int changePriority(int id, int prio, bool fromIntr) {
   if (t->status == THS_READY) {
     k->removeReady(t);
     t->priority = prio;
-    k->ready[prio].push_back(t->id);
+    k->pushReady(prio, t->id);
   } else {
     t->priority = prio;
   }
@@ -677,7 +718,7 @@ int changePriority(int id, int prio, bool fromIntr) {
     int p = k->mostUrgentReady();
     if (p >= 0 && p <= prio) {
       t->status = THS_READY;
-      k->ready[prio].push_back(t->id);
+      k->pushReady(prio, t->id);
       k->switchAway(lk, t);
     }
   }
@@ -693,7 +734,7 @@ int rotate(int prio, bool fromIntr) {
   if (!fromIntr && t && !console::ee::tl_inIntr && t->priority == prio) {
     if (!k->ready[prio].empty()) {
       t->status = THS_READY;
-      k->ready[prio].push_back(t->id);
+      k->pushReady(prio, t->id);
       k->switchAway(lk, t);
     }
     k->schedulePoint(lk);
@@ -764,9 +805,23 @@ int terminate(int id, bool fromIntr) {
   return t->id;
 }
 
+// Whether the caller holds the core while run() is active: a game thread only executes while
+// it holds the core, and handlers run on the holder. Kernel state other than what the I/O
+// processor side posts is touched only by the holder, so non-switching calls made by it
+// need not take the mutex.
+bool onCore(console::ee::Kernel::Impl* k) {
+  return k->runActive && (console::ee::tl_thread || console::ee::tl_inIntr);
+}
+
+Lock lockUnlessOnCore(console::ee::Kernel::Impl* k, bool fromIntr) {
+  Lock lk(k->mu, std::defer_lock);
+  if (!fromIntr || !onCore(k)) lk.lock();
+  return lk;
+}
+
 int signalSema(int id, bool fromIntr) {
   auto* k = K("SignalSema");
-  Lock lk(k->mu);
+  Lock lk = lockUnlessOnCore(k, fromIntr);
   if (k->refuse("SignalSema")) return -1;
   auto* s = k->sema(id);
   if (!s) return -1;
@@ -785,7 +840,7 @@ int signalSema(int id, bool fromIntr) {
 
 int pollSema(int id, bool fromIntr) {
   auto* k = K("PollSema");
-  Lock lk(k->mu);
+  Lock lk = lockUnlessOnCore(k, fromIntr);
   if (k->refuse("PollSema")) return -1;
   auto* s = k->sema(id);
   int r = -1;
@@ -824,6 +879,7 @@ int setAlarm(u16 ticks, AlarmHandler h, void* arg) {
     a.order = ++k->alarmOrder;
     a.handler = h;
     a.arg = arg;
+    k->alarmCacheValid = false;
     return i;
   }
   return -1;
@@ -835,6 +891,7 @@ int releaseAlarm(int id) {
   if (k->refuse("ReleaseAlarm") || id < 0 || id >= kMaxAlarms || !k->alarms[id].used)
     return -1;
   k->alarms[id].used = false;
+  k->alarmCacheValid = false;
   return id;
 }
 
@@ -1001,10 +1058,18 @@ bool* intrFlag(console::ee::Kernel::Impl* k) {
 }
 }  // namespace
 
+// The mask is the calling thread's own state, touched only while it holds the core, so a
+// game thread flips it without the kernel mutex; EIntr takes the mutex only when something
+// may be waiting to be taken.
 int DIntr() {
   auto* k = K("DIntr");
-  Lock lk(k->mu);
   if (console::ee::tl_inIntr) return 0;
+  if (Thread* t = console::ee::tl_thread) {
+    int was = t->intrEnabled ? 1 : 0;
+    t->intrEnabled = false;
+    return was;
+  }
+  Lock lk(k->mu);
   bool* f = intrFlag(k);
   int was = *f ? 1 : 0;
   *f = false;
@@ -1013,12 +1078,21 @@ int DIntr() {
 
 int EIntr() {
   auto* k = K("EIntr");
-  Lock lk(k->mu);
   if (console::ee::tl_inIntr) return 0;
+  if (Thread* t = console::ee::tl_thread) {
+    int was = t->intrEnabled ? 1 : 0;
+    t->intrEnabled = true;
+    // Interrupts held back while masked are taken now.
+    if (!was && k->mayHavePending()) {
+      Lock lk(k->mu);
+      k->schedulePoint(lk);
+    }
+    return was;
+  }
+  Lock lk(k->mu);
   bool* f = intrFlag(k);
   int was = *f ? 1 : 0;
   *f = true;
-  // Interrupts held back while masked are taken now.
   if (!was) k->schedulePoint(lk);
   return was;
 }
