@@ -1,0 +1,8 @@
+// The runtime core: heaps and memory blocks, runtime classes and object bases, the task
+// tree, and the core's small utilities.
+#pragma once
+
+#include "main/core/mcb.h"
+#include "main/core/print.h"
+#include "main/core/task.h"
+#include "main/core/util.h"
