@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+
 #include "console/ee/ee.h"
+#include "console/iop/iop.h"
+#include "console/io/io.h"
 #include "console/launcher/launcher.h"
+#include "console/pad/pad.h"
 #include "main/boot/boot.h"
 
 namespace {
@@ -65,6 +71,19 @@ int main(int argc, char** argv) {
   kc.devMachine = opts->devMachine;
   kc.fieldLimit = opts->frames;
   ee::Kernel kernel(kc);
+  console::io::setRoot(opts->root);
+  console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
+  console::pad::Pads pads;
+  if (!opts->inputScript.empty()) {
+    std::ifstream in(opts->inputScript, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || !pads.loadScript(text.str(), &error)) {
+      std::fprintf(stderr, "tzvm_t10k: input script %s: %s\n", opts->inputScript.c_str(),
+                   in ? error.c_str() : "cannot be read");
+      return 2;
+    }
+  }
   g_powerTarget = &kernel;
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);

@@ -34,6 +34,20 @@ TEST(Launch, BadOptionsPrintUsageAndFail) {
   }
 }
 
+TEST(Launch, AnUnreadableOrBadInputScriptStopsBeforeStarting) {
+  std::string bad = ::testing::TempDir() + "/tzvm_bad_input.txt";
+  {
+    std::ofstream f(bad);
+    f << "at 10 press cross\nthis is not a line of the script\n";
+  }
+  for (const std::string& path : {bad, std::string("/nonexistent/input.txt")}) {
+    auto o = e2e::runProgram({"--clock", "stepped", "--input", path});
+    EXPECT_EQ(o.status, 2) << o.output;
+    EXPECT_NE(o.output.find("input script"), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("exit code"), std::string::npos) << o.output;
+  }
+}
+
 TEST(Launch, HelpListsTheOptions) {
   auto o = e2e::runProgram({"--help"});
   EXPECT_EQ(o.status, 0);
