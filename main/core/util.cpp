@@ -1,5 +1,7 @@
 #include "main/core/util.h"
 
+#include "console/vu0/vu0.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -111,7 +113,6 @@ int num2beki(int n) {
 
 namespace {
 u64 g_rand_state = 1;
-u32 g_vu0_r = 0;
 
 inline u32 draw15() { return static_cast<u32>(qe::rand()) & 0x7FFFu; }
 }  // namespace
@@ -153,13 +154,20 @@ int uirand(int n) {
   return p / 32768;
 }
 
+// The vector unit's random register is the one the renderer's VuRand and the particles
+// draw from: seed it there.
 void QeInitRand(float seed) {
   u32 bits;
   std::memcpy(&bits, &seed, sizeof bits);
-  g_vu0_r = bits & 0x7FFFFFu;
+  console::vu0::randInit(bits);
 }
 
-u32 QeVu0RandomRegister() { return g_vu0_r; }
+u32 QeVu0RandomRegister() {
+  float f = console::vu0::randGet();
+  u32 bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits & 0x7FFFFFu;
+}
 
 // ---- Math --------------------------------------------------------------------------------
 

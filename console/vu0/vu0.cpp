@@ -1,0 +1,499 @@
+// Vector unit 0 macro-mode library. Every call reads its inputs as the unit reads them
+// (no infinities or NaNs), works on local copies so outputs may alias inputs, and stores
+// results that keep to the unit's float rules.
+#include "console/vu0/vu0.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A result as the unit would hold it: overflow stops at the largest float, and the only
+// NaNs the host can make from unit-legal inputs (max - max after overflow, 0 * max after
+// overflow) are 0 on the unit. Denormals flush to a signed zero.
+inline float fix(float x) {
+  if (std::isnan(x)) return 0.0f;
+  if (std::isinf(x)) return std::copysign(console::vu0::kMaxFloat, x);
+  if (std::fpclassify(x) == FP_SUBNORMAL) return std::copysign(0.0f, x);
+  return x;
+}
+
+}  // namespace
+
+namespace console::vu0 {
+
+namespace {
+Registers g_regs = [] {
+  Registers r{};
+  r.vf[0][3] = 1.0f;
+  return r;
+}();
+}  // namespace
+
+float in(float x) {
+  if (!std::isfinite(x)) return std::copysign(kMaxFloat, x);
+  if (std::fpclassify(x) == FP_SUBNORMAL) return std::copysign(0.0f, x);
+  return x;
+}
+
+float add(float a, float b) { return fix(in(a) + in(b)); }
+float sub(float a, float b) { return fix(in(a) - in(b)); }
+
+float mul(float a, float b) {
+  a = in(a);
+  b = in(b);
+  if (a == 0.0f || b == 0.0f) return (std::signbit(a) != std::signbit(b)) ? -0.0f : 0.0f;
+  return fix(a * b);
+}
+
+float div(float a, float b) {
+  a = in(a);
+  b = in(b);
+  if (b == 0.0f) return (std::signbit(a) != std::signbit(b)) ? -kMaxFloat : kMaxFloat;
+  return fix(a / b);
+}
+
+float sqrt(float x) { return std::sqrt(std::fabs(in(x))); }
+
+float rsqrt(float x) { return div(1.0f, sqrt(x)); }
+
+s32 ftoi(float x, int fraction) {
+  double d = std::trunc(static_cast<double>(in(x)) * static_cast<double>(1 << fraction));
+  if (d >= 2147483647.0) return std::numeric_limits<s32>::max();
+  if (d <= -2147483648.0) return std::numeric_limits<s32>::min();
+  return static_cast<s32>(d);
+}
+
+float itof(s32 x, int fraction) {
+  return static_cast<float>(x) * (1.0f / static_cast<float>(1 << fraction));
+}
+
+Registers& registers() { return g_regs; }
+
+void reset() {
+  g_regs = Registers{};
+  g_regs.vf[0][3] = 1.0f;
+}
+
+// The random register: a 23-bit shift register fed back with XNOR of bits 22 and 17
+// (x^23 + x^18 + 1, maximal length). Its one stuck state, all ones, steps to 0 instead,
+// so no seed freezes the sequence.
+void randInit(u32 bits) { g_regs.r = bits & 0x7FFFFFu; }
+
+float randGet() {
+  u32 bits = 0x3F800000u | (g_regs.r & 0x7FFFFFu);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+float randNext() {
+  u32 r = g_regs.r & 0x7FFFFFu;
+  if (r == 0x7FFFFFu) {
+    r = 0;
+  } else {
+    u32 feed = (~((r >> 22) ^ (r >> 17))) & 1u;
+    r = ((r << 1) | feed) & 0x7FFFFFu;
+  }
+  g_regs.r = r;
+  return randGet();
+}
+
+}  // namespace console::vu0
+
+namespace vu = console::vu0;
+
+namespace {
+
+struct Vec {
+  float v[4];
+};
+struct Mat {
+  float m[4][4];
+};
+
+inline Vec load(const float* p) { return Vec{{vu::in(p[0]), vu::in(p[1]), vu::in(p[2]), vu::in(p[3])}}; }
+
+inline Mat load(const float (*p)[4]) {
+  Mat r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = vu::in(p[i][j]);
+  return r;
+}
+
+inline void store(float* dst, const Vec& s) {
+  for (int j = 0; j < 4; ++j) dst[j] = fix(s.v[j]);
+}
+
+}  // namespace
+
+namespace {
+
+inline void store(float (*dst)[4], const Mat& s) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) dst[i][j] = fix(s.m[i][j]);
+}
+
+// v through m: v.x*m0 + v.y*m1 + v.z*m2 + v.w*m3, summed in that order as the unit's
+// multiply-accumulate does.
+inline Vec apply(const Mat& m, const Vec& v) {
+  Vec r;
+  for (int j = 0; j < 4; ++j) {
+    float acc = vu::mul(v.v[0], m.m[0][j]);
+    acc = vu::add(acc, vu::mul(v.v[1], m.m[1][j]));
+    acc = vu::add(acc, vu::mul(v.v[2], m.m[2][j]));
+    r.v[j] = vu::add(acc, vu::mul(v.v[3], m.m[3][j]));
+  }
+  return r;
+}
+
+// a x b: b first, then a.
+inline Mat multiply(const Mat& a, const Mat& b) {
+  Mat r;
+  for (int i = 0; i < 4; ++i) {
+    Vec row = apply(a, Vec{{b.m[i][0], b.m[i][1], b.m[i][2], b.m[i][3]}});
+    for (int j = 0; j < 4; ++j) r.m[i][j] = row.v[j];
+  }
+  return r;
+}
+
+inline Mat unit() {
+  Mat r{};
+  for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;
+  return r;
+}
+
+// Rotation rows about one axis (0 x, 1 y, 2 z) by `angle` radians.
+inline Mat rotation(int axis, float angle) {
+  float c = std::cos(vu::in(angle));
+  float s = std::sin(vu::in(angle));
+  Mat r = unit();
+  switch (axis) {
+    case 0:
+      r.m[1][1] = c; r.m[1][2] = s;
+      r.m[2][1] = -s; r.m[2][2] = c;
+      break;
+    case 1:
+      r.m[0][0] = c; r.m[0][2] = -s;
+      r.m[2][0] = s; r.m[2][2] = c;
+      break;
+    default:
+      r.m[0][0] = c; r.m[0][1] = s;
+      r.m[1][0] = -s; r.m[1][1] = c;
+      break;
+  }
+  return r;
+}
+
+inline Vec cross(const Vec& a, const Vec& b) {
+  return Vec{{vu::sub(vu::mul(a.v[1], b.v[2]), vu::mul(a.v[2], b.v[1])),
+              vu::sub(vu::mul(a.v[2], b.v[0]), vu::mul(a.v[0], b.v[2])),
+              vu::sub(vu::mul(a.v[0], b.v[1]), vu::mul(a.v[1], b.v[0])), 0.0f}};
+}
+
+// (x, y, z) scaled by 1/length, w kept: the reciprocal root of 0 is the largest float and
+// 0 times it is 0, so the zero vector stays zero.
+inline Vec normalize(const Vec& v) {
+  float len2 = vu::add(vu::add(vu::mul(v.v[0], v.v[0]), vu::mul(v.v[1], v.v[1])),
+                       vu::mul(v.v[2], v.v[2]));
+  float q = vu::rsqrt(len2);
+  return Vec{{vu::mul(v.v[0], q), vu::mul(v.v[1], q), vu::mul(v.v[2], q), v.v[3]}};
+}
+
+// Affine inverse: linear part through its adjugate, translation -t * inverse.
+inline Mat inverse(const Mat& a) {
+  auto m = [&](int i, int j) { return a.m[i][j]; };
+  auto det2 = [&](int r0, int c0, int r1, int c1) {
+    return vu::sub(vu::mul(m(r0, c0), m(r1, c1)), vu::mul(m(r0, c1), m(r1, c0)));
+  };
+  // Cofactors of the 3x3 part.
+  float c[3][3];
+  c[0][0] = det2(1, 1, 2, 2);
+  c[0][1] = -det2(1, 0, 2, 2);
+  c[0][2] = det2(1, 0, 2, 1);
+  c[1][0] = -det2(0, 1, 2, 2);
+  c[1][1] = det2(0, 0, 2, 2);
+  c[1][2] = -det2(0, 0, 2, 1);
+  c[2][0] = det2(0, 1, 1, 2);
+  c[2][1] = -det2(0, 0, 1, 2);
+  c[2][2] = det2(0, 0, 1, 1);
+  float det = vu::add(vu::add(vu::mul(m(0, 0), c[0][0]), vu::mul(m(0, 1), c[0][1])),
+                      vu::mul(m(0, 2), c[0][2]));
+  float q = vu::div(1.0f, det);
+  Mat r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = vu::mul(c[j][i], q);
+  for (int j = 0; j < 3; ++j) {
+    float t = vu::mul(m(3, 0), r.m[0][j]);
+    t = vu::add(t, vu::mul(m(3, 1), r.m[1][j]));
+    t = vu::add(t, vu::mul(m(3, 2), r.m[2][j]));
+    r.m[3][j] = -t;
+  }
+  r.m[3][3] = 1.0f;
+  return r;
+}
+
+// Six clip flags of s against its own |w|.
+inline int clipFlags(const Vec& s) {
+  float w = std::fabs(s.v[3]);
+  int f = 0;
+  if (s.v[0] > w) f |= 0x01;
+  if (s.v[0] < -w) f |= 0x02;
+  if (s.v[1] > w) f |= 0x04;
+  if (s.v[1] < -w) f |= 0x08;
+  if (s.v[2] > w) f |= 0x10;
+  if (s.v[2] < -w) f |= 0x20;
+  return f;
+}
+
+inline Vec point(const float* p) { return Vec{{vu::in(p[0]), vu::in(p[1]), vu::in(p[2]), 1.0f}}; }
+
+inline bool offScreen(const float* p) {
+  Vec v = load(p);
+  return v.v[0] <= 0.0f || v.v[0] >= 4096.0f || v.v[1] <= 0.0f || v.v[1] >= 4096.0f ||
+         v.v[3] <= 0.0f;
+}
+
+}  // namespace
+
+// ---- Matrices ---------------------------------------------------------------------------
+
+void sceVu0UnitMatrix(sceVu0FMATRIX m) { store(m, unit()); }
+
+void sceVu0CopyMatrix(sceVu0FMATRIX dst, const sceVu0FMATRIX src) {
+  if (dst != src) std::memmove(dst, src, sizeof(sceVu0FMATRIX));
+}
+
+void sceVu0TransposeMatrix(sceVu0FMATRIX dst, const sceVu0FMATRIX src) {
+  Mat s = load(src), r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = s.m[j][i];
+  store(dst, r);
+}
+
+void sceVu0MulMatrix(sceVu0FMATRIX out, const sceVu0FMATRIX a, const sceVu0FMATRIX b) {
+  store(out, multiply(load(a), load(b)));
+}
+
+void sceVu0TransMatrix(sceVu0FMATRIX out, const sceVu0FMATRIX m, const sceVu0FVECTOR t) {
+  Mat r = load(m);
+  Vec v = load(t);
+  for (int j = 0; j < 3; ++j) r.m[3][j] = vu::add(r.m[3][j], v.v[j]);
+  store(out, r);
+}
+
+void sceVu0InversMatrix(sceVu0FMATRIX out, const sceVu0FMATRIX m) { store(out, inverse(load(m))); }
+
+void sceVu0RotMatrixX(sceVu0FMATRIX out, const sceVu0FMATRIX m, float angle) {
+  store(out, multiply(rotation(0, angle), load(m)));
+}
+
+void sceVu0RotMatrixY(sceVu0FMATRIX out, const sceVu0FMATRIX m, float angle) {
+  store(out, multiply(rotation(1, angle), load(m)));
+}
+
+void sceVu0RotMatrixZ(sceVu0FMATRIX out, const sceVu0FMATRIX m, float angle) {
+  store(out, multiply(rotation(2, angle), load(m)));
+}
+
+void sceVu0RotMatrix(sceVu0FMATRIX out, const sceVu0FMATRIX m, const sceVu0FVECTOR rot) {
+  Vec a = load(rot);
+  Mat r = multiply(rotation(2, a.v[2]), load(m));
+  r = multiply(rotation(1, a.v[1]), r);
+  r = multiply(rotation(0, a.v[0]), r);
+  store(out, r);
+}
+
+void sceVu0CameraMatrix(sceVu0FMATRIX out, const sceVu0FVECTOR p, const sceVu0FVECTOR zd,
+                        const sceVu0FVECTOR yd) {
+  Vec pos = load(p), z = load(zd), y = load(yd);
+  Mat frame = unit();
+  Vec ax = normalize(cross(y, z));
+  Vec az = normalize(z);
+  Vec ay = cross(az, ax);
+  for (int j = 0; j < 4; ++j) {
+    frame.m[0][j] = ax.v[j];
+    frame.m[1][j] = ay.v[j];
+    frame.m[2][j] = az.v[j];
+  }
+  for (int j = 0; j < 3; ++j) frame.m[3][j] = pos.v[j];
+  store(out, inverse(frame));
+}
+
+void sceVu0ViewScreenMatrix(sceVu0FMATRIX out, float scrz, float ax, float ay, float cx, float cy,
+                            float zmin, float zmax, float nearz, float farz) {
+  float range = vu::sub(farz, nearz);
+  float az = vu::div(vu::mul(vu::mul(farz, nearz), vu::sub(zmax, zmin)), range);
+  float cz = vu::div(vu::sub(vu::mul(zmin, farz), vu::mul(zmax, nearz)), range);
+  Mat r{};
+  r.m[0][0] = vu::mul(ax, scrz);
+  r.m[1][1] = vu::mul(ay, scrz);
+  r.m[2][0] = vu::in(cx);
+  r.m[2][1] = vu::in(cy);
+  r.m[2][2] = cz;
+  r.m[2][3] = 1.0f;
+  r.m[3][2] = az;
+  store(out, r);
+}
+
+// ---- Vectors ----------------------------------------------------------------------------
+
+void sceVu0CopyVector(sceVu0FVECTOR dst, const sceVu0FVECTOR src) {
+  if (dst != src) std::memmove(dst, src, sizeof(sceVu0FVECTOR));
+}
+
+void sceVu0CopyVectorXYZ(sceVu0FVECTOR dst, const sceVu0FVECTOR src) {
+  float t[3] = {src[0], src[1], src[2]};
+  std::memcpy(dst, t, sizeof t);
+}
+
+void sceVu0ApplyMatrix(sceVu0FVECTOR out, const sceVu0FMATRIX m, const sceVu0FVECTOR v) {
+  store(out, apply(load(m), load(v)));
+}
+
+void sceVu0AddVector(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b) {
+  Vec x = load(a), y = load(b), r;
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::add(x.v[j], y.v[j]);
+  store(out, r);
+}
+
+void sceVu0SubVector(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b) {
+  Vec x = load(a), y = load(b), r;
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::sub(x.v[j], y.v[j]);
+  store(out, r);
+}
+
+void sceVu0MulVector(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b) {
+  Vec x = load(a), y = load(b), r;
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::mul(x.v[j], y.v[j]);
+  store(out, r);
+}
+
+void sceVu0ScaleVector(sceVu0FVECTOR out, const sceVu0FVECTOR v, float s) {
+  Vec x = load(v), r;
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::mul(x.v[j], s);
+  store(out, r);
+}
+
+void sceVu0ScaleVectorXYZ(sceVu0FVECTOR out, const sceVu0FVECTOR v, float s) {
+  Vec x = load(v), r = x;
+  for (int j = 0; j < 3; ++j) r.v[j] = vu::mul(x.v[j], s);
+  store(out, r);
+}
+
+void sceVu0DivVector(sceVu0FVECTOR out, const sceVu0FVECTOR v, float q) {
+  Vec x = load(v), r;
+  float inv = vu::div(1.0f, q);
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::mul(x.v[j], inv);
+  store(out, r);
+}
+
+void sceVu0DivVectorXYZ(sceVu0FVECTOR out, const sceVu0FVECTOR v, float q) {
+  Vec x = load(v), r = x;
+  float inv = vu::div(1.0f, q);
+  for (int j = 0; j < 3; ++j) r.v[j] = vu::mul(x.v[j], inv);
+  store(out, r);
+}
+
+void sceVu0InterVector(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b, float t) {
+  Vec x = load(a), y = load(b), r;
+  float u = vu::sub(1.0f, t);
+  for (int j = 0; j < 4; ++j) r.v[j] = vu::add(vu::mul(x.v[j], t), vu::mul(y.v[j], u));
+  store(out, r);
+}
+
+void sceVu0InterVectorXYZ(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b,
+                          float t) {
+  Vec x = load(a), y = load(b), r = x;
+  float u = vu::sub(1.0f, t);
+  for (int j = 0; j < 3; ++j) r.v[j] = vu::add(vu::mul(x.v[j], t), vu::mul(y.v[j], u));
+  store(out, r);
+}
+
+float sceVu0InnerProduct(const sceVu0FVECTOR a, const sceVu0FVECTOR b) {
+  Vec x = load(a), y = load(b);
+  return vu::add(vu::add(vu::mul(x.v[0], y.v[0]), vu::mul(x.v[1], y.v[1])),
+                 vu::mul(x.v[2], y.v[2]));
+}
+
+void sceVu0OuterProduct(sceVu0FVECTOR out, const sceVu0FVECTOR a, const sceVu0FVECTOR b) {
+  store(out, cross(load(a), load(b)));
+}
+
+void sceVu0Normalize(sceVu0FVECTOR out, const sceVu0FVECTOR v) { store(out, normalize(load(v))); }
+
+void sceVu0ClampVector(sceVu0FVECTOR out, const sceVu0FVECTOR v, float lo, float hi) {
+  Vec x = load(v), r;
+  lo = vu::in(lo);
+  hi = vu::in(hi);
+  for (int j = 0; j < 4; ++j) r.v[j] = x.v[j] < lo ? lo : (x.v[j] > hi ? hi : x.v[j]);
+  store(out, r);
+}
+
+void sceVu0FTOI0Vector(sceVu0IVECTOR out, const sceVu0FVECTOR v) {
+  for (int j = 0; j < 4; ++j) out[j] = vu::ftoi(v[j], 0);
+}
+
+void sceVu0FTOI4Vector(sceVu0IVECTOR out, const sceVu0FVECTOR v) {
+  for (int j = 0; j < 4; ++j) out[j] = vu::ftoi(v[j], 4);
+}
+
+void sceVu0ITOF0Vector(sceVu0FVECTOR out, const sceVu0IVECTOR v) {
+  for (int j = 0; j < 4; ++j) out[j] = vu::itof(v[j], 0);
+}
+
+void sceVu0ITOF4Vector(sceVu0FVECTOR out, const sceVu0IVECTOR v) {
+  for (int j = 0; j < 4; ++j) out[j] = vu::itof(v[j], 4);
+}
+
+void sceVu0ITOF12Vector(sceVu0FVECTOR out, const sceVu0IVECTOR v) {
+  for (int j = 0; j < 4; ++j) out[j] = vu::itof(v[j], 12);
+}
+
+// ---- Projection and clipping ------------------------------------------------------------
+
+void sceVu0RotTransPers(sceVu0IVECTOR out, const sceVu0FMATRIX m, const sceVu0FVECTOR v,
+                        int mode) {
+  Vec s = apply(load(m), load(v));
+  float q = vu::div(1.0f, s.v[3]);
+  s.v[0] = vu::mul(s.v[0], q);
+  s.v[1] = vu::mul(s.v[1], q);
+  s.v[2] = vu::mul(s.v[2], q);
+  int zw = mode == 0 ? 4 : 0;
+  out[0] = vu::ftoi(s.v[0], 4);
+  out[1] = vu::ftoi(s.v[1], 4);
+  out[2] = vu::ftoi(s.v[2], zw);
+  out[3] = vu::ftoi(s.v[3], zw);
+}
+
+void sceVu0RotTransPersN(sceVu0IVECTOR* out, const sceVu0FMATRIX m, const sceVu0FVECTOR* v, int n,
+                         int mode) {
+  for (int i = 0; i < n; ++i) sceVu0RotTransPers(out[i], m, v[i], mode);
+}
+
+int sceVu0ClipScreen(const sceVu0FVECTOR v) { return offScreen(v) ? 1 : 0; }
+
+int sceVu0ClipScreen3(const sceVu0FVECTOR v0, const sceVu0FVECTOR v1, const sceVu0FVECTOR v2) {
+  return (offScreen(v0) || offScreen(v1) || offScreen(v2)) ? 1 : 0;
+}
+
+int sceVu0ClipBBox(const sceVu0FMATRIX m, const sceVu0FVECTOR* v, int n) {
+  Mat mm = load(m);
+  int mask = 0x3F;
+  for (int i = 0; i < n; ++i) {
+    mask &= clipFlags(apply(mm, point(v[i])));
+    if (mask == 0) return 0;
+  }
+  return mask;
+}
+
+void sceVu0ClipFarBBox(const sceVu0FMATRIX m, const sceVu0FVECTOR* v, sceVu0FVECTOR out) {
+  Mat mm = load(m);
+  float w = vu::in(out[3]);
+  for (int i = 0; i < 8; ++i) {
+    float t = apply(mm, point(v[i])).v[3];
+    if (t < w) w = t;
+  }
+  out[3] = w;
+}
