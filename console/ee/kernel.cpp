@@ -770,12 +770,13 @@ int wakeup(int id, bool fromIntr) {
   if (k->refuse("WakeupThread")) return -1;
   Thread* t = k->thread(id);
   if (!t || t->status == THS_DORMANT || (id == TH_SELF) || t == k->self()) return -1;
+  int woken = t->id;  // the thread may run, end and be deleted at the switch point below
   if (t->status == THS_WAIT && t->waitType == TSW_SLEEP)
     k->makeReady(t, t->id);
   else
     ++t->wakeups;
   if (!fromIntr) k->schedulePoint(lk);
-  return t->id;
+  return woken;
 }
 
 int cancelWakeup(int id) {
@@ -800,9 +801,10 @@ int terminate(int id, bool fromIntr) {
   t->wakeups = 0;
   t->priority = t->param.initPriority;
   k->killHost(t);
-  if (t->id == k->mainId) k->mainEnded = true;
+  int ended = t->id;
+  if (ended == k->mainId) k->mainEnded = true;
   if (!fromIntr) k->schedulePoint(lk);
-  return t->id;
+  return ended;
 }
 
 // Whether the caller holds the core while run() is active: a game thread only executes while

@@ -285,6 +285,25 @@ TEST(Threads, ExitThreadAndRestart) {
   EXPECT_EQ(s.trace(), "run run");
 }
 
+// A woken or terminated thread may run, end and delete itself inside the very call that
+// readied it; the call still answers its id.
+TEST(Threads, CallsAnswerTheIdOfAThreadThatEndedMeanwhile) {
+  ee::KernelConfig cfg;
+  cfg.mainPriority = 10;
+  Scenario s(cfg);
+  s.run([&] {
+    int id = s.spawn(5, [&] {
+      SleepThread();
+      s.log("woken");
+      ExitDeleteThread();
+    });
+    EXPECT_EQ(WakeupThread(id), id);
+    ThreadParam st;
+    EXPECT_EQ(ReferThreadStatus(id, &st), -1);  // deleted
+  });
+  EXPECT_EQ(s.trace(), "woken");
+}
+
 TEST(Threads, BadArgumentsAreRefused) {
   Scenario s;
   s.run([&] {
