@@ -1,0 +1,97 @@
+// Rasterizer throughput: textured bilinear alpha-blended sprites (pixels a second) and small
+// textured Gouraud triangles with a depth test (triangles a second).
+#include <benchmark/benchmark.h>
+
+#include <bit>
+
+#include "console/gs/gs.h"
+
+namespace {
+
+using namespace console::gs;
+
+u64 xyz(u32 x, u32 y, u32 z) { return x | u64{y} << 16 | u64{z} << 32; }
+
+// A 640 x 448 32-bit frame with a 32-bit Z buffer, and a 256 x 256 32-bit texture.
+void setUp(Gs& gs) {
+  gs.writeRegister(Reg::FRAME_1, 0 | 10u << 16 | u64{PSMCT32} << 24);
+  gs.writeRegister(Reg::ZBUF_1, 140 | u64{0} << 24);
+  gs.writeRegister(Reg::SCISSOR_1, 0 | u64{639} << 16 | u64{0} << 32 | u64{447} << 48);
+  gs.writeRegister(Reg::XYOFFSET_1, 0);
+  gs.writeRegister(Reg::PRMODECONT, 1);
+  for (u32 y = 0; y < 256; ++y)
+    for (u32 x = 0; x < 256; ++x)
+      gs.memory().writePixel(PSMCT32, 9600, 4, x, y, x | y << 8 | (x ^ y) << 16 | 0x80000000u);
+  gs.writeRegister(Reg::TEX0_1, 9600 | u64{4} << 14 | u64{PSMCT32} << 20 | u64{8} << 26 |
+                                    u64{8} << 30 | u64{1} << 34);
+  gs.writeRegister(Reg::CLAMP_1, 0);
+}
+
+void BM_BilinearBlendedSprite(benchmark::State& state) {
+  Gs gs;
+  setUp(gs);
+  gs.writeRegister(Reg::TEX1_1, state.range(0) ? 0x60 : 0);
+  gs.writeRegister(Reg::ALPHA_1, 0 | 1 << 2 | 0 << 4 | 1 << 6);  // (Cs - Cd) As + Cd
+  gs.writeRegister(Reg::TEST_1, 1 << 16 | 1 << 17);                 // depth always
+  gs.writeRegister(Reg::ZBUF_1, 140 | u64{1} << 32);
+  for (auto _ : state) {
+    gs.writeRegister(Reg::PRIM, 6 | 1 << 4 | (state.range(1) ? 1 << 6 : 0) | 1 << 8);  // sprite, TME, ABE, FST
+    gs.writeRegister(Reg::RGBAQ, 0x80808080u | u64{std::bit_cast<u32>(1.0f)} << 32);
+    gs.writeRegister(Reg::UV, 0);
+    gs.writeRegister(Reg::XYZ2, xyz(16 * 16, 16 * 16, 0));
+    gs.writeRegister(Reg::UV, 4096 | u64{4096} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz(272 * 16, 272 * 16, 0));
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  state.SetLabel("pixels");
+}
+// Arguments: bilinear, blended.
+BENCHMARK(BM_BilinearBlendedSprite)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0});
+
+// The same sprite without texture or blending: the cost of the bare pipeline.
+void BM_FlatSprite(benchmark::State& state) {
+  Gs gs;
+  setUp(gs);
+  gs.writeRegister(Reg::TEST_1, 1 << 16 | 1 << 17);
+  gs.writeRegister(Reg::ZBUF_1, 140 | u64{1} << 32);
+  for (auto _ : state) {
+    gs.writeRegister(Reg::PRIM, 6);
+    gs.writeRegister(Reg::RGBAQ, 0x80808080u);
+    gs.writeRegister(Reg::XYZ2, xyz(16 * 16, 16 * 16, 0));
+    gs.writeRegister(Reg::XYZ2, xyz(272 * 16, 272 * 16, 0));
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  state.SetLabel("pixels");
+}
+BENCHMARK(BM_FlatSprite);
+
+void BM_SmallTexturedTriangles(benchmark::State& state) {
+  Gs gs;
+  setUp(gs);
+  gs.writeRegister(Reg::TEX1_1, 0);
+  gs.writeRegister(Reg::TEST_1, 1 << 16 | 2 << 17);           // depth GEQUAL
+  gs.writeRegister(Reg::PRIM, 3 | 1 << 3 | 1 << 4 | 1 << 8);  // triangles, Gouraud, TME, FST
+  u32 i = 0;
+  const u64 q = u64{std::bit_cast<u32>(1.0f)} << 32;
+  for (auto _ : state) {
+    // Right triangles with 8-pixel legs (32 pixels each) tiled over the frame.
+    const u32 x = (i % 78) * 8, y = (i / 78 % 54) * 8;
+    gs.writeRegister(Reg::RGBAQ, 0x80406080u | q);
+    gs.writeRegister(Reg::UV, (x & 255) * 16 | u64{(y & 255) * 16} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz(x * 16, y * 16, i));
+    gs.writeRegister(Reg::RGBAQ, 0x80806040u | q);
+    gs.writeRegister(Reg::UV, ((x + 8) & 255) * 16 | u64{(y & 255) * 16} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz((x + 8) * 16, y * 16, i));
+    gs.writeRegister(Reg::RGBAQ, 0x80608040u | q);
+    gs.writeRegister(Reg::UV, (x & 255) * 16 | u64{((y + 8) & 255) * 16} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz(x * 16, (y + 8) * 16, i));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("triangles of 32 pixels");
+}
+BENCHMARK(BM_SmallTexturedTriangles);
+
+}  // namespace
+
+BENCHMARK_MAIN();

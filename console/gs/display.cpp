@@ -1,0 +1,107 @@
+// The two display read circuits and their merge into one RGBA picture.
+//
+// Each enabled circuit reads a (DW + 1) / (MAGH + 1) by (DH + 1) / (MAGV + 1) window of its
+// frame buffer starting at (DBX, DBY) and shows it at (DX / (MAGH + 1), DY / (MAGV + 1)).
+// The picture covers the union of the enabled circuits' windows. Circuit 1 is laid over
+// circuit 2 (or over BGCOLOR when SLBG is set, or where circuit 2 shows nothing) with the
+// weight ALP / 255 (MMOD 1) or its own pixel alpha, 0x80 meaning 1 (MMOD 0). In interlaced
+// field mode (SMODE2 INT 1, FFMD 1) each buffer line fills two picture lines.
+#include <algorithm>
+
+#include "console/gs/gs.h"
+
+namespace console::gs {
+namespace {
+
+struct Circuit {
+  bool on = false;
+  DispFb fb;
+  int x = 0, y = 0, w = 0, h = 0;  // window in picture pixels
+  bool doubleLines = false;
+};
+
+Circuit circuit(bool enabled, u64 dispfb, u64 display, bool doubleLines) {
+  Circuit c;
+  const Display d = Display::decode(display);
+  c.fb = DispFb::decode(dispfb);
+  c.on = enabled && formatInfo(c.fb.psm) != nullptr;
+  c.x = static_cast<int>(d.dx / (d.magh + 1));
+  c.y = static_cast<int>(d.dy / (d.magv + 1));
+  c.w = static_cast<int>((d.dw + 1) / (d.magh + 1));
+  c.h = static_cast<int>((d.dh + 1) / (d.magv + 1));
+  c.doubleLines = doubleLines;
+  return c;
+}
+
+// RGBA8 of one displayed pixel; A as stored (0x80 for 24-bit and set 16-bit alpha).
+u32 readPixel(const LocalMemory& mem, const Circuit& c, int col, int row) {
+  const u32 y = (c.fb.dby + static_cast<u32>(c.doubleLines ? row / 2 : row)) & 2047;
+  const u32 x = (c.fb.dbx + static_cast<u32>(col)) & 2047;
+  const u32 bp = c.fb.fbp * 32;
+  const u32 v = mem.readPixel(c.fb.psm, bp, c.fb.fbw, x, y);
+  switch (formatInfo(c.fb.psm)->bitsPerPixel) {
+    case 32: return v;
+    case 24: return v | 0x80000000u;
+    case 16: {
+      auto five = [](u32 f) { return (f << 3) | (f >> 2); };
+      return five(v & 0x1F) | five((v >> 5) & 0x1F) << 8 | five((v >> 10) & 0x1F) << 16 |
+             ((v & 0x8000) ? 0x80u : 0u) << 24;
+    }
+    default: return (v & 0xFF) * 0x010101u;
+  }
+}
+
+}  // namespace
+
+DisplayImage Gs::readDisplay() const {
+  const Pmode pm = Pmode::decode(readPrivileged(PrivReg::PMODE));
+  const Smode2 sm = Smode2::decode(readPrivileged(PrivReg::SMODE2));
+  const BgColor bg = BgColor::decode(readPrivileged(PrivReg::BGCOLOR));
+  const bool doubleLines = sm.interlace && sm.ffmd;
+  const Circuit c1 = circuit(pm.en1, readPrivileged(PrivReg::DISPFB1),
+                             readPrivileged(PrivReg::DISPLAY1), doubleLines);
+  const Circuit c2 = circuit(pm.en2, readPrivileged(PrivReg::DISPFB2),
+                             readPrivileged(PrivReg::DISPLAY2), doubleLines);
+  DisplayImage img;
+  if ((!c1.on || c1.w <= 0 || c1.h <= 0) && (!c2.on || c2.w <= 0 || c2.h <= 0)) return img;
+
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
+  for (const Circuit* c : {&c1, &c2}) {
+    if (!c->on || c->w <= 0 || c->h <= 0) continue;
+    x0 = std::min(x0, c->x);
+    y0 = std::min(y0, c->y);
+    x1 = std::max(x1, c->x + c->w);
+    y1 = std::max(y1, c->y + c->h);
+  }
+  img.width = static_cast<u32>(x1 - x0);
+  img.height = static_cast<u32>(y1 - y0);
+  img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+
+  const u32 bgRgb = bg.r | bg.g << 8 | bg.b << 16;
+  auto inside = [](const Circuit& c, int x, int y) {
+    return c.on && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+  };
+  u8* out = img.rgba.data();
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, out += 4) {
+      u32 under = bgRgb;
+      if (!pm.slbg && inside(c2, x, y)) under = readPixel(*mem_, c2, x - c2.x, y - c2.y);
+      u32 rgb = under;
+      if (inside(c1, x, y)) {
+        const u32 top = readPixel(*mem_, c1, x - c1.x, y - c1.y);
+        const u32 a = pm.mmod ? pm.alp : std::min<u32>(255, (top >> 24) * 2);
+        rgb = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+          const u32 t = (top >> sh) & 0xFF, u = (under >> sh) & 0xFF;
+          rgb |= ((t * a + u * (255 - a)) / 255) << sh;
+        }
+      }
+      out[0] = static_cast<u8>(rgb);
+      out[1] = static_cast<u8>(rgb >> 8);
+      out[2] = static_cast<u8>(rgb >> 16);
+      out[3] = 255;
+    }
+  return img;
+}
+
+}  // namespace console::gs

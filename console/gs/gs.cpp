@@ -1,0 +1,381 @@
+// Register writes, the vertex queue, colour look-up table loads and image transfers.
+#include "console/gs/gs.h"
+
+#include <algorithm>
+
+namespace console::gs {
+namespace {
+
+constexpr u32 kCoordMask = 2047;  // transfer coordinates wrap at 2048 pixels
+
+bool isIndexed(u32 psm) {
+  return psm == PSMT8 || psm == PSMT8H || psm == PSMT4 || psm == PSMT4HL || psm == PSMT4HH;
+}
+
+}  // namespace
+
+Gs::Gs() : mem_(std::make_unique<LocalMemory>()) { reset(); }
+Gs::~Gs() = default;
+
+void Gs::reset() {
+  regs_.fill(0);
+  ctx_ = {};
+  primType_ = PrimType::Point;
+  prim_ = {};
+  prmode_ = {};
+  useprim_ = true;
+  cur_ = {};
+  queued_ = 0;
+  stripCount_ = 0;
+  texa_ = {};
+  fogcol_ = 0;
+  dimx_ = 0;
+  dthe_ = false;
+  colclamp_ = true;
+  pabe_ = false;
+  texclut_ = {};
+  clut_.fill(0);
+  cbp_.fill(0);
+  bitbltbuf_ = {};
+  trxpos_ = {};
+  trxreg_ = {};
+  xfer_ = {};
+  readBack_.clear();
+  readPos_ = 0;
+  priv_.fill(0);
+  lastError_.clear();
+}
+
+void Gs::fail(std::string message) { lastError_ = std::move(message); }
+
+void Gs::writeRegister(u8 address, u64 value) {
+  regs_[address] = value;
+  switch (static_cast<Reg>(address)) {
+    case Reg::PRIM: writePrim(value); break;
+    case Reg::RGBAQ:
+      cur_.r = static_cast<u8>(bits(value, 0, 8));
+      cur_.g = static_cast<u8>(bits(value, 8, 8));
+      cur_.b = static_cast<u8>(bits(value, 16, 8));
+      cur_.a = static_cast<u8>(bits(value, 24, 8));
+      cur_.q = floatBits(bits(value, 32, 32));
+      break;
+    case Reg::ST:
+      cur_.s = floatBits(bits(value, 0, 32));
+      cur_.t = floatBits(bits(value, 32, 32));
+      break;
+    case Reg::UV:
+      cur_.u = bits(value, 0, 14);
+      cur_.v = bits(value, 32, 14);
+      break;
+    case Reg::XYZF2:
+    case Reg::XYZF3:
+      kickVertex(bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 24), bits(value, 56, 8),
+                 static_cast<Reg>(address) == Reg::XYZF2);
+      break;
+    case Reg::XYZ2:
+    case Reg::XYZ3:
+      kickVertex(bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 32), cur_.f,
+                 static_cast<Reg>(address) == Reg::XYZ2);
+      break;
+    case Reg::FOG: cur_.f = bits(value, 56, 8); break;
+    case Reg::TEX0_1:
+    case Reg::TEX0_2: writeTex0(address - static_cast<u8>(Reg::TEX0_1), value); break;
+    case Reg::TEX2_1:
+    case Reg::TEX2_2: {
+      // TEX2 replaces the format and CLUT fields of TEX0 and keeps the rest.
+      const int c = address - static_cast<u8>(Reg::TEX2_1);
+      constexpr u64 kTex2Fields = (u64{0x3F} << 20) | (~u64{0} << 37);
+      writeTex0(c, (ctx_[c].tex0Raw & ~kTex2Fields) | (value & kTex2Fields));
+      break;
+    }
+    case Reg::CLAMP_1:
+    case Reg::CLAMP_2: ctx_[address & 1].clamp = Clamp::decode(value); break;
+    case Reg::TEX1_1:
+    case Reg::TEX1_2: ctx_[address & 1].tex1 = Tex1::decode(value); break;
+    case Reg::XYOFFSET_1:
+    case Reg::XYOFFSET_2: ctx_[address & 1].xyoffset = XyOffset::decode(value); break;
+    case Reg::PRMODECONT: useprim_ = bits(value, 0, 1) != 0; break;
+    case Reg::PRMODE: prmode_ = PrimAttributes::decode(value); break;
+    case Reg::TEXCLUT: texclut_ = TexClut::decode(value); break;
+    case Reg::TEXA: texa_ = Texa::decode(value); break;
+    case Reg::FOGCOL: fogcol_ = bits(value, 0, 24); break;
+    case Reg::SCISSOR_1:
+    case Reg::SCISSOR_2: ctx_[address & 1].scissor = Scissor::decode(value); break;
+    case Reg::ALPHA_1:
+    case Reg::ALPHA_2: ctx_[address & 1].alpha = Alpha::decode(value); break;
+    case Reg::DIMX: dimx_ = value; break;
+    case Reg::DTHE: dthe_ = bits(value, 0, 1) != 0; break;
+    case Reg::COLCLAMP: colclamp_ = bits(value, 0, 1) != 0; break;
+    case Reg::TEST_1:
+    case Reg::TEST_2: ctx_[address - static_cast<u8>(Reg::TEST_1)].test = Test::decode(value); break;
+    case Reg::PABE: pabe_ = bits(value, 0, 1) != 0; break;
+    case Reg::FBA_1:
+    case Reg::FBA_2: ctx_[address & 1].fba = bits(value, 0, 1); break;
+    case Reg::FRAME_1:
+    case Reg::FRAME_2: ctx_[address & 1].frame = Frame::decode(value); break;
+    case Reg::ZBUF_1:
+    case Reg::ZBUF_2: ctx_[address & 1].zbuf = Zbuf::decode(value); break;
+    case Reg::BITBLTBUF: bitbltbuf_ = BitBltBuf::decode(value); break;
+    case Reg::TRXPOS: trxpos_ = TrxPos::decode(value); break;
+    case Reg::TRXREG: trxreg_ = TrxReg::decode(value); break;
+    case Reg::TRXDIR: startTransfer(bits(value, 0, 2)); break;
+    case Reg::HWREG: writeImageData(std::span<const u64>(&value, 1)); break;
+    default: break;  // TEXFLUSH, SCANMSK, MIPTBP, SIGNAL, FINISH, LABEL: nothing to model yet
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Vertex queue
+
+void Gs::writePrim(u64 value) {
+  primType_ = static_cast<PrimType>(bits(value, 0, 3));
+  prim_ = PrimAttributes::decode(value);
+  queued_ = 0;
+  stripCount_ = 0;
+}
+
+void Gs::kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw) {
+  Vertex v = cur_;
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  v.f = f;
+  cur_.f = f;
+  queue_[queued_++] = v;
+
+  int needed = 0;
+  switch (primType_) {
+    case PrimType::Point: needed = 1; break;
+    case PrimType::Line:
+    case PrimType::LineStrip:
+    case PrimType::Sprite: needed = 2; break;
+    case PrimType::Triangle:
+    case PrimType::TriangleStrip:
+    case PrimType::TriangleFan: needed = 3; break;
+    case PrimType::Reserved: queued_ = 0; return;
+  }
+  if (queued_ < needed) return;
+
+  if (draw) {
+    DrawnPrimitive p;
+    p.type = primType_;
+    p.attr = useprim_ ? prim_ : prmode_;
+    p.vertexCount = needed;
+    for (int i = 0; i < needed; ++i) p.v[i] = queue_[i];
+    if (tap_) tap_(p);
+    drawPrimitive(p);
+  }
+
+  switch (primType_) {
+    case PrimType::LineStrip:
+      queue_[0] = queue_[1];
+      queued_ = 1;
+      break;
+    case PrimType::TriangleStrip:
+      queue_[0] = queue_[1];
+      queue_[1] = queue_[2];
+      queued_ = 2;
+      break;
+    case PrimType::TriangleFan:
+      queue_[1] = queue_[2];
+      queued_ = 2;
+      break;
+    default: queued_ = 0; break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour look-up tables
+
+void Gs::writeTex0(int c, u64 value) {
+  ctx_[c].tex0Raw = value;
+  ctx_[c].tex0 = Tex0::decode(value);
+  loadClut(ctx_[c].tex0);
+}
+
+// The CLUT buffer holds 512 halfwords. A 16-bit CLUT entry i of set CSA lives at
+// CSA * 16 + i; a 32-bit entry keeps its low half at (CSA & 15) * 16 + i and its high half
+// 256 halfwords further on. 256-entry tables always start at entry 0.
+void Gs::loadClut(const Tex0& t) {
+  if (!isIndexed(t.psm)) return;
+  bool load = false;
+  switch (t.cld) {
+    case 1: load = true; break;
+    case 2: load = true; cbp_[0] = t.cbp; break;
+    case 3: load = true; cbp_[1] = t.cbp; break;
+    case 4: load = t.cbp != cbp_[0]; cbp_[0] = t.cbp; break;
+    case 5: load = t.cbp != cbp_[1]; cbp_[1] = t.cbp; break;
+    default: break;
+  }
+  if (!load) return;
+  const bool is32 = t.cpsm == PSMCT32 || t.cpsm == PSMCT24;
+  const u32 cpsm = is32 ? PSMCT32 : (t.cpsm == PSMCT16S ? PSMCT16S : PSMCT16);
+  const bool eight = t.psm == PSMT8 || t.psm == PSMT8H;
+  const u32 entries = eight ? 256 : 16;
+  const u32 first = eight ? 0 : (is32 ? (t.csa & 15) : t.csa) * 16;
+  for (u32 i = 0; i < entries; ++i) {
+    u32 x, y, bw;
+    if (t.csm == 0) {
+      // CSM1: a 16 x 16 (or 8 x 2) rectangle; in 256-entry tables the middle two groups
+      // of eight in each 32 entries are swapped.
+      const u32 k = eight ? ((i & ~0x18u) | ((i & 8) << 1) | ((i & 16) >> 1)) : i;
+      x = eight ? (k & 15) : (k & 7);
+      y = eight ? (k >> 4) : (k >> 3);
+      bw = 1;
+    } else {
+      // CSM2: one row at (COU * 16, COV) of a buffer CBW wide.
+      x = (texclut_.cou * 16 + i) & kCoordMask;
+      y = texclut_.cov & kCoordMask;
+      bw = texclut_.cbw;
+    }
+    const u32 c = mem_->readPixel(cpsm, t.cbp, bw, x, y);
+    if (is32) {
+      const u32 slot = (first + i) & 255;
+      clut_[slot] = static_cast<u16>(c);
+      clut_[256 + slot] = static_cast<u16>(c >> 16);
+    } else {
+      clut_[(first + i) & 511] = static_cast<u16>(c);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Image transfers
+
+void Gs::startTransfer(u32 dir) {
+  xfer_ = {};
+  readBack_.clear();
+  readPos_ = 0;
+  if (dir == 3) return;
+  if (trxreg_.rrw == 0 || trxreg_.rrh == 0) {
+    fail("image transfer of an empty area");
+    return;
+  }
+  if (dir == 0) {
+    if (!formatInfo(bitbltbuf_.dpsm)) {
+      fail("image transfer to an unknown pixel format");
+      return;
+    }
+    xfer_.active = true;
+    xfer_.x = 0;
+    xfer_.y = 0;
+    xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
+  } else if (dir == 1) {
+    prepareReadBack();
+  } else {
+    copyLocalToLocal();
+  }
+}
+
+std::size_t Gs::writeImageData(std::span<const u64> data) {
+  if (!xfer_.active) {
+    if (!data.empty()) fail("image data with no host-to-local transfer open");
+    return 0;
+  }
+  const FormatInfo& f = *formatInfo(bitbltbuf_.dpsm);
+  const u32 bpp = f.bitsPerPixel;
+  const BitBltBuf& b = bitbltbuf_;
+  auto put = [&](u32 value) {
+    mem_->writePixel(b.dpsm, b.dbp, b.dbw, (trxpos_.dsax + xfer_.x) & kCoordMask,
+                     (trxpos_.dsay + xfer_.y) & kCoordMask, value);
+    if (++xfer_.x == trxreg_.rrw) {
+      xfer_.x = 0;
+      ++xfer_.y;
+    }
+    --xfer_.remaining;
+  };
+  std::size_t used = 0;
+  for (u64 w : data) {
+    if (xfer_.remaining == 0) break;
+    ++used;
+    if (bpp == 24) {
+      // 24-bit pixels run across word boundaries: feed bytes.
+      for (int i = 0; i < 8 && xfer_.remaining; ++i) {
+        xfer_.carry |= static_cast<u32>((w >> (8 * i)) & 0xFF) << xfer_.carryBits;
+        xfer_.carryBits += 8;
+        if (xfer_.carryBits == 24) {
+          put(xfer_.carry);
+          xfer_.carry = 0;
+          xfer_.carryBits = 0;
+        }
+      }
+    } else {
+      const u64 mask = bpp == 32 ? 0xFFFFFFFFu : (u64{1} << bpp) - 1;
+      for (u32 shift = 0; shift < 64 && xfer_.remaining; shift += bpp)
+        put(static_cast<u32>((w >> shift) & mask));
+    }
+  }
+  if (xfer_.remaining == 0) xfer_.active = false;
+  if (used < data.size()) fail("image data beyond the end of the transfer refused");
+  return used;
+}
+
+void Gs::prepareReadBack() {
+  const FormatInfo* f = formatInfo(bitbltbuf_.spsm);
+  if (!f) {
+    fail("image read-back from an unknown pixel format");
+    return;
+  }
+  const BitBltBuf& b = bitbltbuf_;
+  const u32 bpp = f->bitsPerPixel;
+  const u64 totalBits = u64{trxreg_.rrw} * trxreg_.rrh * bpp;
+  readBack_.assign(static_cast<std::size_t>((totalBits + 127) / 128 * 2), 0);
+  u64 bit = 0;
+  for (u32 y = 0; y < trxreg_.rrh; ++y)
+    for (u32 x = 0; x < trxreg_.rrw; ++x) {
+      const u64 v = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
+                                    (trxpos_.ssay + y) & kCoordMask);
+      for (u32 i = 0; i < bpp; i += 8) {
+        const u32 n = std::min<u32>(8, bpp - i);
+        const u64 chunk = (v >> i) & ((1u << n) - 1);
+        readBack_[bit >> 6] |= chunk << (bit & 63);
+        bit += n;
+      }
+    }
+}
+
+std::size_t Gs::readImageData(std::span<u64> out) {
+  const std::size_t n = std::min(out.size(), pendingReadWords());
+  std::copy_n(readBack_.begin() + static_cast<std::ptrdiff_t>(readPos_), n, out.begin());
+  readPos_ += n;
+  return n;
+}
+
+// Local-to-local copies read the whole source area before writing, so an overlapping copy
+// gives the source as it was, whatever the TRXPOS direction.
+void Gs::copyLocalToLocal() {
+  const BitBltBuf& b = bitbltbuf_;
+  const FormatInfo* sf = formatInfo(b.spsm);
+  const FormatInfo* df = formatInfo(b.dpsm);
+  if (!sf || !df || sf->bitsPerPixel != df->bitsPerPixel) {
+    fail("local copy between unknown or different-sized pixel formats");
+    return;
+  }
+  std::vector<u32> pixels(static_cast<std::size_t>(trxreg_.rrw) * trxreg_.rrh);
+  std::size_t i = 0;
+  for (u32 y = 0; y < trxreg_.rrh; ++y)
+    for (u32 x = 0; x < trxreg_.rrw; ++x)
+      pixels[i++] = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
+                                    (trxpos_.ssay + y) & kCoordMask);
+  i = 0;
+  for (u32 y = 0; y < trxreg_.rrh; ++y)
+    for (u32 x = 0; x < trxreg_.rrw; ++x)
+      mem_->writePixel(b.dpsm, b.dbp, b.dbw, (trxpos_.dsax + x) & kCoordMask,
+                       (trxpos_.dsay + y) & kCoordMask, pixels[i++]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Privileged registers
+
+void Gs::writePrivileged(PrivReg reg, u64 value) {
+  const u32 index = static_cast<u32>(reg) >> 4;
+  if (index >= priv_.size()) return;
+  priv_[index] = value;
+}
+
+u64 Gs::readPrivileged(PrivReg reg) const {
+  const u32 index = static_cast<u32>(reg) >> 4;
+  return index < priv_.size() ? priv_[index] : 0;
+}
+
+}  // namespace console::gs

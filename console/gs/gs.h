@@ -1,0 +1,195 @@
+// The graphics synthesizer: local memory, image transfers, colour look-up tables, both
+// drawing contexts with the software rasterizer, and the two display read circuits.
+//
+// The GS is driven the way the GIF drives it: decoded register writes (the A+D form,
+// `writeRegister`) and the 64-bit halves of HWREG image data (`writeImageData`). The
+// privileged registers (display set-up) are written with `writePrivileged`. Every stage can
+// be tapped: decoded registers through the accessors, each drawn primitive through
+// `setPrimitiveTap`, and pixels through `memory()` and `readDisplay()`.
+//
+// Packed-mode vertices with the ADC bit set are written as XYZ3/XYZF3 (no drawing kick).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/ee/types.h"
+#include "console/gs/local_memory.h"
+#include "console/gs/registers.h"
+
+namespace console::gs {
+
+// One vertex as the vertex queue holds it.
+struct Vertex {
+  u32 x = 0, y = 0;          // primitive coordinates, 12.4 fixed point
+  u32 z = 0;
+  u32 f = 0;                 // fog coefficient
+  u8 r = 0, g = 0, b = 0, a = 0;
+  float q = 1.0f;            // from RGBAQ
+  float s = 0.0f, t = 0.0f;  // from ST
+  u32 u = 0, v = 0;          // from UV, 10.4 fixed point
+};
+
+// What the vertex queue handed to the rasterizer.
+struct DrawnPrimitive {
+  PrimType type = PrimType::Point;
+  PrimAttributes attr;
+  int vertexCount = 0;
+  std::array<Vertex, 3> v{};
+};
+
+// The registers of one drawing context.
+struct Context {
+  Tex0 tex0;
+  Clamp clamp;
+  Tex1 tex1;
+  XyOffset xyoffset;
+  Scissor scissor;
+  Alpha alpha;
+  Test test;
+  u32 fba = 0;
+  Frame frame;
+  Zbuf zbuf{0, PSMZ32, 0};
+  u64 tex0Raw = 0;
+};
+
+// An RGBA8 picture of what the display circuits show.
+struct DisplayImage {
+  u32 width = 0, height = 0;
+  std::vector<u8> rgba;  // width * height * 4 bytes, R G B A per pixel, rows top to bottom
+};
+
+class Gs {
+ public:
+  Gs();
+  ~Gs();
+  Gs(const Gs&) = delete;
+  Gs& operator=(const Gs&) = delete;
+
+  // Resets every register and the vertex queue; local memory keeps its contents.
+  void reset();
+
+  void writeRegister(u8 address, u64 value);
+  void writeRegister(Reg reg, u64 value) { writeRegister(static_cast<u8>(reg), value); }
+
+  // Host-to-local image data (TRXDIR 0). Returns the number of 64-bit words taken; words
+  // beyond the end of the transfer, or with no transfer open, are refused.
+  std::size_t writeImageData(std::span<const u64> data);
+  // Local-to-host image data (after TRXDIR 1): moves up to out.size() words of the packed
+  // pixels into out and returns how many it moved. The area is padded to whole quadwords.
+  std::size_t readImageData(std::span<u64> out);
+  std::size_t pendingReadWords() const { return readBack_.size() - readPos_; }
+  // Pixels still expected by the open host-to-local transfer.
+  u32 pendingWritePixels() const { return xfer_.active ? xfer_.remaining : 0; }
+
+  void writePrivileged(PrivReg reg, u64 value);
+  u64 readPrivileged(PrivReg reg) const;
+
+  // The picture the display circuits produce from PMODE, SMODE2, DISPFB1/2, DISPLAY1/2 and
+  // BGCOLOR. An empty image when neither circuit is enabled.
+  DisplayImage readDisplay() const;
+
+  void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
+
+  // Decoded state, for taps and tests.
+  const Context& context(int i) const { return ctx_[i & 1]; }
+  PrimType primType() const { return primType_; }
+  const PrimAttributes& primAttributes() const { return prim_; }
+  const Vertex& currentVertex() const { return cur_; }
+  const Texa& texa() const { return texa_; }
+  const TexClut& texClut() const { return texclut_; }
+  const BitBltBuf& bitBltBuf() const { return bitbltbuf_; }
+  const TrxPos& trxPos() const { return trxpos_; }
+  const TrxReg& trxReg() const { return trxreg_; }
+  const std::array<u16, 512>& clutBuffer() const { return clut_; }
+  u32 clutBase(int i) const { return cbp_[i & 1]; }
+  u64 registerValue(u8 address) const { return regs_[address]; }
+  // Why the last refused transfer or register write was refused ("" if none was).
+  const std::string& lastError() const { return lastError_; }
+
+  LocalMemory& memory() { return *mem_; }
+  const LocalMemory& memory() const { return *mem_; }
+
+  struct DrawSetup;  // rasterizer state of one primitive (rasterizer.cpp)
+
+ private:
+  void writePrim(u64 value);
+  void kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw);
+  void drawPrimitive(const DrawnPrimitive& p);
+  void drawPoint(const DrawSetup& s, const DrawnPrimitive& p);
+  void drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat);
+  void drawTriangle(const DrawSetup& s, const DrawnPrimitive& p);
+  void drawSprite(const DrawSetup& s, const DrawnPrimitive& p);
+
+  void writeTex0(int ctxt, u64 value);
+  void loadClut(const Tex0& tex0);
+  void startTransfer(u32 dir);
+  void copyLocalToLocal();
+  void prepareReadBack();
+  void fail(std::string message);
+
+  std::unique_ptr<LocalMemory> mem_;
+  std::array<u64, 256> regs_{};
+  std::array<Context, 2> ctx_{};
+
+  PrimType primType_ = PrimType::Point;
+  PrimAttributes prim_;       // PRIM's attributes
+  PrimAttributes prmode_;     // PRMODE's attributes
+  bool useprim_ = true;       // PRMODECONT AC
+  Vertex cur_;
+  std::array<Vertex, 3> queue_{};
+  int queued_ = 0;            // vertices in the queue
+  int stripCount_ = 0;        // vertices since PRIM (strips and fans)
+
+  Texa texa_;
+  u32 fogcol_ = 0;
+  u64 dimx_ = 0;
+  bool dthe_ = false;
+  bool colclamp_ = true;
+  bool pabe_ = false;
+  TexClut texclut_;
+  std::array<u16, 512> clut_{};
+  std::array<u32, 256> clutRgba_{};  // the CLUT in use, resolved to RGBA for one primitive
+
+  // Recently used textures decoded to RGBA8. A primitive samples its texture as memory was
+  // when the primitive started; page-sized cells written since they were decoded are decoded
+  // again first.
+  struct TextureCache {
+    bool used = false;
+    u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
+    Texa texa;
+    std::array<u32, 256> clut{};
+    u64 lastUse = 0;
+    u32 widthShift = 0;
+    std::vector<u64> cellStamps;  // per page-sized cell: the memory stamp when decoded
+    std::vector<u32> rgba;        // height rows of 1 << widthShift texels
+  };
+  static constexpr int kTextureCaches = 8;
+  std::array<TextureCache, kTextureCaches> texCaches_{};
+  u64 texUse_ = 0;
+  const u32* textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift);
+  std::array<u32, 2> cbp_{};
+
+  BitBltBuf bitbltbuf_;
+  TrxPos trxpos_;
+  TrxReg trxreg_;
+  struct HostTransfer {
+    bool active = false;
+    u32 x = 0, y = 0, remaining = 0;
+    u32 carry = 0, carryBits = 0;  // bits of a pixel split across words
+  } xfer_;
+  std::vector<u64> readBack_;
+  std::size_t readPos_ = 0;
+
+  std::array<u64, 0x110> priv_{};
+
+  std::function<void(const DrawnPrimitive&)> tap_;
+  std::string lastError_;
+};
+
+}  // namespace console::gs

@@ -1,0 +1,163 @@
+// The graphics synthesizer's 4 MiB local memory and its pixel-storage arrangements.
+//
+// Memory is addressed in 256-byte blocks (0..16383); 32 blocks make an 8 KiB page. Each
+// pixel format lays a page out as a rectangle of blocks, and each block as columns, in the
+// console's own order, so a buffer written in one format and read in another (a 16-bit
+// view of a 32-bit buffer, PSMT8H in the top byte of a 24-bit buffer, Z read as a texture)
+// gives the same bytes as on the console.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+#include "console/ee/types.h"
+
+namespace console::gs {
+
+// Pixel storage modes (the PSM codes of FRAME, ZBUF, TEX0, BITBLTBUF and DISPFB).
+enum Psm : u32 {
+  PSMCT32 = 0x00,
+  PSMCT24 = 0x01,
+  PSMCT16 = 0x02,
+  PSMCT16S = 0x0A,
+  PSMT8 = 0x13,
+  PSMT4 = 0x14,
+  PSMT8H = 0x1B,
+  PSMT4HL = 0x24,
+  PSMT4HH = 0x2C,
+  PSMZ32 = 0x30,
+  PSMZ24 = 0x31,
+  PSMZ16 = 0x32,
+  PSMZ16S = 0x3A,
+};
+
+// How one format arranges a page. Addresses count storage units (32, 16, 8 or 4 bits).
+struct PageLayout {
+  u32 pageWidthShift;   // log2 of the page width in pixels (6 or 7)
+  u32 pageHeightShift;  // log2 of the page height in pixels (5, 6 or 7)
+  u32 unitShift;        // log2 of the storage unit in bits (5, 4, 3 or 2)
+  const u32* offsets;   // unit offset within the page of pixel (x, y): [y * width + x]
+};
+
+// Storage facts of one format.
+struct FormatInfo {
+  const PageLayout* layout;
+  u32 bitsPerPixel;  // bits a host transfer carries per pixel (32, 24, 16, 8 or 4)
+  u32 fieldShift;    // where the pixel's bits sit inside its storage unit
+  u32 fieldMask;     // the pixel's bits (before the shift)
+};
+
+// Unit addresses along one row of a buffer: the page arithmetic of the row done once.
+struct RowAddress {
+  u32 base = 0;                  // units of the row's first page, before wrapping
+  const u32* offsets = nullptr;  // the row's offsets within a page
+  u32 pageWidthShift = 0, pageWidthMask = 0, pageUnitsShift = 0, mask = 0;
+  u32 at(u32 x) const {
+    return (base + ((x >> pageWidthShift) << pageUnitsShift) + offsets[x & pageWidthMask]) & mask;
+  }
+};
+
+// Null for a code that is not a pixel format.
+const FormatInfo* formatInfo(u32 psm);
+
+class LocalMemory {
+ public:
+  static constexpr std::size_t kBytes = 4u << 20;
+  static constexpr u32 kBlocks = 16384;
+
+  LocalMemory();
+
+  // Unit address of pixel (x, y) of a buffer at block bp with width bw (in 64 pixels).
+  // Addresses wrap at the end of memory, as the hardware's do.
+  static u32 unitAddress(const PageLayout& layout, u32 bp, u32 bw, u32 x, u32 y) {
+    const u32 pw = layout.pageWidthShift, ph = layout.pageHeightShift;
+    const u32 pageColumns = pw == 7 ? bw >> 1 : bw;
+    const u32 page = (y >> ph) * pageColumns + (x >> pw);
+    const u32 unitsPerBlockShift = 11 - layout.unitShift;
+    const u32 a = (bp << unitsPerBlockShift) + (page << (unitsPerBlockShift + 5)) +
+                  layout.offsets[((y & ((1u << ph) - 1)) << pw) + (x & ((1u << pw) - 1))];
+    return a & ((kBytes * 8 >> layout.unitShift) - 1);
+  }
+
+  static RowAddress rowAddress(const PageLayout& layout, u32 bp, u32 bw, u32 y) {
+    const u32 pw = layout.pageWidthShift, ph = layout.pageHeightShift;
+    const u32 pageColumns = pw == 7 ? bw >> 1 : bw;
+    const u32 unitsPerBlockShift = 11 - layout.unitShift;
+    RowAddress r;
+    r.base = (bp << unitsPerBlockShift) + (((y >> ph) * pageColumns) << (unitsPerBlockShift + 5));
+    r.offsets = layout.offsets + ((y & ((1u << ph) - 1)) << pw);
+    r.pageWidthShift = pw;
+    r.pageWidthMask = (1u << pw) - 1;
+    r.pageUnitsShift = unitsPerBlockShift + 5;
+    r.mask = (kBytes * 8 >> layout.unitShift) - 1;
+    return r;
+  }
+
+  // The pixel's own bits (24 for PSMCT24, 8 for PSMT8H, ...), zero-extended.
+  u32 readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const;
+  // Writes the pixel's own bits; the other bits of its storage unit keep their value.
+  void writePixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y, u32 value);
+
+  u32 readUnit(u32 unitShift, u32 address) const;
+  void writeUnit(u32 unitShift, u32 address, u32 value);
+
+  // Raw access. Writing through the pointer is not tracked: taking it marks all memory
+  // written.
+  u8* bytes() {
+    touchAll();
+    return bytes_.get();
+  }
+  const u8* bytes() const { return bytes_.get(); }
+  // Little-endian word and halfword access by unit index (the host is little-endian).
+  u32 word(u32 index) const {
+    u32 v;
+    std::memcpy(&v, bytes_.get() + std::size_t{index} * 4, 4);
+    return v;
+  }
+  void setWord(u32 index, u32 v) {
+    touch(index >> 11);
+    std::memcpy(bytes_.get() + std::size_t{index} * 4, &v, 4);
+  }
+  // Stores that leave the write stamps alone, for callers that stamp whole rows afterwards
+  // with touchRow (the rasterizer).
+  void setWordUnstamped(u32 index, u32 v) { std::memcpy(bytes_.get() + std::size_t{index} * 4, &v, 4); }
+  void setHalfUnstamped(u32 index, u16 v) { std::memcpy(bytes_.get() + std::size_t{index} * 2, &v, 2); }
+  // Stamps the pages under pixels x0..x1 of a row.
+  void touchRow(const RowAddress& row, u32 x0, u32 x1) {
+    const u32 unitsPerPageShift = row.pageUnitsShift;
+    for (u32 column = x0 >> row.pageWidthShift; column <= (x1 >> row.pageWidthShift); ++column) {
+      const u32 first = (row.base + (column << unitsPerPageShift)) & row.mask;
+      touch(first >> unitsPerPageShift);
+      // A buffer that does not start on a page boundary straddles two pages per column.
+      if (first & ((1u << unitsPerPageShift) - 1)) touch((first >> unitsPerPageShift) + 1);
+    }
+  }
+  u16 half(u32 index) const {
+    u16 v;
+    std::memcpy(&v, bytes_.get() + std::size_t{index} * 2, 2);
+    return v;
+  }
+  void setHalf(u32 index, u16 v) {
+    touch(index >> 12);
+    std::memcpy(bytes_.get() + std::size_t{index} * 2, &v, 2);
+  }
+
+  void clear();
+
+  // Write tracking for caches of decoded memory: every write stamps its 8 KiB page with a
+  // new number, so "written since stamp n" is "page stamp > n".
+  static constexpr u32 kPages = 512;
+  u64 stamp() const { return stamp_; }
+  u64 pageStamp(u32 page) const { return pageStamps_[page & (kPages - 1)]; }
+
+ private:
+  void touch(u32 page) { pageStamps_[page & (kPages - 1)] = ++stamp_; }
+  void touchAll();
+
+  std::unique_ptr<u8[]> bytes_;
+  u64 stamp_ = 0;
+  std::unique_ptr<u64[]> pageStamps_;
+};
+
+}  // namespace console::gs

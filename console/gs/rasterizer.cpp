@@ -1,0 +1,835 @@
+// The software rasterizer: primitive set-up, texture sampling and the pixel pipeline
+// (texture function, fog, alpha test, destination-alpha test, depth test, blending,
+// dithering, frame and Z writes).
+//
+// Sampling rules: a pixel (X, Y) is covered when its integer window position lies inside
+// the primitive. Triangles follow the top-left rule; sprites and lines cover their start
+// and exclude their end. Texel i spans texture coordinates [i, i + 1), so bilinear
+// sampling weighs the texels around (u - 0.5, v - 0.5).
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "console/gs/gs.h"
+
+namespace console::gs {
+
+namespace {
+
+enum class TexKind : u8 { Direct32, Direct24, Direct16, Indexed };
+
+inline int clampColour(int c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
+
+inline u32 expand16(u32 c, const Texa& t) {
+  const u32 rgb = ((c & 0x1F) << 3) | (((c >> 5) & 0x1F) << 11) | (((c >> 10) & 0x1F) << 19);
+  const u32 a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7FFF) == 0) ? 0 : t.ta0);
+  return rgb | a << 24;
+}
+
+inline u32 expand24(u32 c, const Texa& t) {
+  c &= 0xFFFFFF;
+  return c | ((t.aem && c == 0) ? 0 : t.ta0) << 24;
+}
+
+inline int wrapCoord(int c, u32 mode, int size, int lo, int hi) {
+  switch (mode) {
+    case WM_REPEAT: return c & (size - 1);
+    case WM_CLAMP: return c < 0 ? 0 : (c >= size ? size - 1 : c);
+    case WM_REGION_CLAMP: return c < lo ? lo : (c > hi ? hi : c);
+    default: return (c & lo) | hi;
+  }
+}
+
+// 16-bit colour formats store 5 bits per channel and one alpha bit; FBMSK is given in
+// 32-bit terms and keeps the matching top bits.
+inline u32 mask32To16(u32 m) {
+  return ((m >> 3) & 0x1F) | ((m >> 6) & 0x3E0) | ((m >> 9) & 0x7C00) | ((m >> 16) & 0x8000);
+}
+
+}  // namespace
+
+// ALPHA's operand choices as masks (all ones where chosen), so blending needs no branches.
+struct BlendSelect {
+  int aCs, aCd, bCs, bCd, dCs, dCd;
+  int cAs, cAd, cFix;
+  static BlendSelect of(const Alpha& a) {
+    auto m = [](bool on) { return on ? -1 : 0; };
+    return {m(a.a == 0), m(a.a == 1), m(a.b == 0), m(a.b == 1), m(a.d == 0), m(a.d == 1),
+            m(a.c == 0), m(a.c == 1), a.c >= 2 ? static_cast<int>(a.fix) : 0};
+  }
+};
+
+struct Gs::DrawSetup {
+  LocalMemory* mem;
+  PrimAttributes attr;
+  int ofx, ofy;
+  int sx0, sx1, sy0, sy1;
+
+  // Frame.
+  const PageLayout* fbLayout;
+  u32 fbBlock, fbw;
+  u32 fbBits;  // 32, 24 or 16
+  u32 fbMask;  // in the frame format's own bits
+  u32 fba;
+
+  // Depth.
+  bool zRead, zWriteEnabled;
+  u32 ztst;
+  const PageLayout* zLayout;
+  u32 zBlock;
+  u32 zBits;
+  u32 zMax;
+
+  // Tests.
+  bool ate;
+  u32 atst, aref, afail;
+  bool date;
+  u32 datm;
+
+  // Texture.
+  bool tex;
+  bool bilinear;
+  TexKind texKind;
+  const PageLayout* texLayout;
+  u32 tbp, tbw, texShift, texFieldMask;
+  int tw, th;
+  u32 tfx, tcc;
+  Clamp clamp;
+  Texa texa;
+  const u32* clut;  // 256 RGBA entries for indexed formats
+  const u32* cache;  // the texture decoded to RGBA8, rows of 1 << twShift texels
+  u32 twShift;
+
+  // Fog and blending.
+  bool fog;
+  int fogR, fogG, fogB;
+  bool blend, pabe, colclamp, dither;
+  BlendSelect select;
+  s8 dimx[4][4];
+};
+
+namespace {
+
+using Setup = Gs::DrawSetup;
+
+inline u32 decodeTexel(const Setup& s, u32 x, u32 y) {
+  const u32 a = LocalMemory::unitAddress(*s.texLayout, s.tbp, s.tbw, x & 2047, y & 2047);
+  switch (s.texKind) {
+    case TexKind::Direct32: return s.mem->word(a);
+    case TexKind::Direct24: return expand24(s.mem->word(a), s.texa);
+    case TexKind::Direct16: return expand16(s.mem->half(a), s.texa);
+    case TexKind::Indexed:
+    default:
+      return s.clut[(s.mem->readUnit(s.texLayout->unitShift, a) >> s.texShift) & s.texFieldMask];
+  }
+}
+
+[[gnu::always_inline]] inline u32 fetchTexel(const Setup& s, int iu, int iv) {
+  iu = wrapCoord(iu, s.clamp.wms, s.tw, static_cast<int>(s.clamp.minu), static_cast<int>(s.clamp.maxu));
+  iv = wrapCoord(iv, s.clamp.wmt, s.th, static_cast<int>(s.clamp.minv), static_cast<int>(s.clamp.maxv));
+  return s.cache[(static_cast<u32>(iv) << s.twShift) + static_cast<u32>(iu)];
+}
+
+// U and V are texture coordinates in texels, 16.16 fixed point.
+// Bilinear blend of four RGBA8 texels with 8-bit weights (fu across, fv down): per channel
+// ((c00 (256 - fu) + c10 fu) >> 8) across each row, then the same down. Channels are
+// 16-bit lanes; no intermediate exceeds 255 * 256.
+inline u32 bilinear(u32 c00, u32 c10, u32 c01, u32 c11, u32 fu, u32 fv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(c00 | static_cast<u64>(c10) << 32)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(c01 | static_cast<u64>(c11) << 32)), zero);
+  const short a = static_cast<short>(256 - fu), b = static_cast<short>(fu);
+  const __m128i wu = _mm_set_epi16(b, b, b, b, a, a, a, a);
+  __m128i t = _mm_mullo_epi16(top, wu);
+  __m128i d = _mm_mullo_epi16(bottom, wu);
+  t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);
+  d = _mm_srli_epi16(_mm_add_epi16(d, _mm_srli_si128(d, 8)), 8);
+  __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - fv))),
+                            _mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(fv))));
+  v = _mm_srli_epi16(v, 8);
+  return static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+// U and V are texture coordinates in texels, 16.16 fixed point. Bilinear weights have
+// eight fractional bits, applied across then down.
+template <bool kBilinear>
+inline u32 sampleTexture(const Setup& s, s32 U, s32 V) {
+  if constexpr (!kBilinear) {
+    return fetchTexel(s, U >> 16, V >> 16);
+  } else {
+    const s32 u = U - 0x8000, v = V - 0x8000;
+    const int iu = u >> 16, iv = v >> 16;
+    const u32 fu = (static_cast<u32>(u) >> 8) & 0xFF, fv = (static_cast<u32>(v) >> 8) & 0xFF;
+    {
+      const Clamp& c = s.clamp;
+      const int lu = static_cast<int>(c.minu), hu = static_cast<int>(c.maxu);
+      const int lv = static_cast<int>(c.minv), hv = static_cast<int>(c.maxv);
+      const u32 u0 = static_cast<u32>(wrapCoord(iu, c.wms, s.tw, lu, hu));
+      const u32 u1 = static_cast<u32>(wrapCoord(iu + 1, c.wms, s.tw, lu, hu));
+      const u32* row0 = s.cache + (static_cast<u32>(wrapCoord(iv, c.wmt, s.th, lv, hv)) << s.twShift);
+      const u32* row1 = s.cache + (static_cast<u32>(wrapCoord(iv + 1, c.wmt, s.th, lv, hv)) << s.twShift);
+      return bilinear(row0[u0], row0[u1], row1[u0], row1[u1], fu, fv);
+    }
+  }
+}
+
+inline bool alphaPasses(u32 atst, int a, int ref) {
+  switch (atst) {
+    case ATST_NEVER: return false;
+    case ATST_ALWAYS: return true;
+    case ATST_LESS: return a < ref;
+    case ATST_LEQUAL: return a <= ref;
+    case ATST_EQUAL: return a == ref;
+    case ATST_GEQUAL: return a >= ref;
+    case ATST_GREATER: return a > ref;
+    default: return a != ref;
+  }
+}
+
+struct Fragment {
+  int r, g, b, a;
+  u32 z;
+  int f;
+  s32 u, v;  // texels, 16.16
+};
+
+// One pixel through the pipeline; t is the sampled texel when kTex. Writes are not stamped
+// here: callers stamp the rows they drew with touchRows.
+template <bool kTex, bool kBlend, bool kFb16>
+[[gnu::always_inline]] inline void shadeT(const Setup& s, int x, int y, const RowAddress& fbRow,
+                                          const RowAddress& zRow, Fragment c, u32 t) {
+  LocalMemory& mem = *s.mem;
+  if constexpr (kTex) {
+    const int tr = t & 0xFF, tg = (t >> 8) & 0xFF, tb = (t >> 16) & 0xFF, ta = t >> 24;
+    switch (s.tfx) {
+      case TFX_MODULATE:
+        c.r = std::min(255, (tr * c.r) >> 7);
+        c.g = std::min(255, (tg * c.g) >> 7);
+        c.b = std::min(255, (tb * c.b) >> 7);
+        if (s.tcc) c.a = std::min(255, (ta * c.a) >> 7);
+        break;
+      case TFX_DECAL:
+        c.r = tr, c.g = tg, c.b = tb;
+        if (s.tcc) c.a = ta;
+        break;
+      case TFX_HIGHLIGHT:
+        c.r = std::min(255, ((tr * c.r) >> 7) + c.a);
+        c.g = std::min(255, ((tg * c.g) >> 7) + c.a);
+        c.b = std::min(255, ((tb * c.b) >> 7) + c.a);
+        if (s.tcc) c.a = std::min(255, ta + c.a);
+        break;
+      default:  // HIGHLIGHT2
+        c.r = std::min(255, ((tr * c.r) >> 7) + c.a);
+        c.g = std::min(255, ((tg * c.g) >> 7) + c.a);
+        c.b = std::min(255, ((tb * c.b) >> 7) + c.a);
+        if (s.tcc) c.a = ta;
+        break;
+    }
+  }
+  if (s.fog) {
+    c.r = (c.f * c.r + (255 - c.f) * s.fogR) >> 8;
+    c.g = (c.f * c.g + (255 - c.f) * s.fogG) >> 8;
+    c.b = (c.f * c.b + (255 - c.f) * s.fogB) >> 8;
+  }
+
+  bool writeFrame = true, writeZ = true, writeAlpha = true;
+  if (s.ate && !alphaPasses(s.atst, c.a, static_cast<int>(s.aref))) {
+    switch (s.afail) {
+      case AFAIL_KEEP: return;
+      case AFAIL_FB_ONLY: writeZ = false; break;
+      case AFAIL_ZB_ONLY: writeFrame = false; break;
+      default: writeZ = false; writeAlpha = false; break;
+    }
+  }
+
+  const u32 fa = fbRow.at(static_cast<u32>(x));
+  constexpr bool fb16 = kFb16;
+  const u32 dst = fb16 ? mem.half(fa) : mem.word(fa);
+
+  if (s.date && s.fbBits != 24) {
+    const u32 bit = fb16 ? (dst >> 15) & 1 : (dst >> 31) & 1;
+    if (bit != s.datm) return;
+  }
+
+  u32 za = 0;
+  if (s.zRead) {
+    za = zRow.at(static_cast<u32>(x));
+    const u32 zd = s.zBits == 16 ? mem.half(za) : (mem.word(za) & s.zMax);
+    const u32 z = std::min(c.z, s.zMax);
+    switch (s.ztst) {
+      case ZTST_NEVER: return;
+      case ZTST_ALWAYS: break;
+      case ZTST_GEQUAL: if (z < zd) return; break;
+      default: if (z <= zd) return; break;
+    }
+  }
+  if (writeZ && s.zWriteEnabled) {
+    if (!s.zRead) za = zRow.at(static_cast<u32>(x));
+    const u32 z = std::min(c.z, s.zMax);
+    if (s.zBits == 16) mem.setHalfUnstamped(za, static_cast<u16>(z));
+    else if (s.zBits == 24) mem.setWordUnstamped(za, (mem.word(za) & 0xFF000000u) | z);
+    else mem.setWordUnstamped(za, z);
+  }
+  if (!writeFrame) return;
+
+  int dr, dg, db, da;
+  if (fb16) {
+    dr = (dst & 0x1F) << 3, dg = ((dst >> 5) & 0x1F) << 3, db = ((dst >> 10) & 0x1F) << 3;
+    da = (dst & 0x8000) ? 0x80 : 0;
+  } else {
+    dr = dst & 0xFF, dg = (dst >> 8) & 0xFF, db = (dst >> 16) & 0xFF;
+    da = s.fbBits == 24 ? 0x80 : static_cast<int>(dst >> 24);
+  }
+
+  // Colour channels in 32-bit lanes (R, G, B, unused).
+  __m128i v = _mm_setr_epi32(c.r, c.g, c.b, 0);
+  if (kBlend && (!s.pabe || (c.a & 0x80))) {
+    const BlendSelect& m = s.select;
+    const int k = (c.a & m.cAs) | (da & m.cAd) | m.cFix;
+    const __m128i cd = _mm_setr_epi32(dr, dg, db, 0);
+    auto pick = [&](int fromCs, int fromCd) {
+      return _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(fromCs)),
+                          _mm_and_si128(cd, _mm_set1_epi32(fromCd)));
+    };
+    // (A - B) lies in -255..255 and k in 0..255: a 16-bit multiply-add gives the product.
+    const __m128i product = _mm_madd_epi16(_mm_sub_epi32(pick(m.aCs, m.aCd), pick(m.bCs, m.bCd)),
+                                           _mm_set1_epi32(k));
+    v = _mm_add_epi32(_mm_srai_epi32(product, 7), pick(m.dCs, m.dCd));
+  }
+  if (s.dither) v = _mm_add_epi32(v, _mm_set1_epi32(s.dimx[y & 3][x & 3]));
+  if (!s.colclamp) v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
+  v = _mm_packs_epi32(v, v);  // then saturate to 0..255
+  const u32 rgb = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0xFFFFFF;
+  const int r = static_cast<int>(rgb & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
+            b = static_cast<int>(rgb >> 16);
+
+  u32 out, keep;
+  if (fb16) {
+    out = static_cast<u32>(r >> 3) | static_cast<u32>(g >> 3) << 5 | static_cast<u32>(b >> 3) << 10 |
+          ((static_cast<u32>(c.a >> 7) | s.fba) & 1) << 15;
+    keep = s.fbMask | (writeAlpha ? 0 : 0x8000);
+    mem.setHalfUnstamped(fa, static_cast<u16>((out & ~keep) | (dst & keep)));
+  } else {
+    out = rgb | static_cast<u32>((c.a & 0xFF) | static_cast<int>(s.fba << 7)) << 24;
+    keep = s.fbMask | (writeAlpha && s.fbBits == 32 ? 0 : 0xFF000000u);
+    mem.setWordUnstamped(fa, (out & ~keep) | (dst & keep));
+  }
+}
+
+template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
+[[gnu::always_inline]] inline void plotT(const Setup& s, int x, int y, const RowAddress& fbRow,
+                                         const RowAddress& zRow, Fragment c) {
+  u32 t = 0;
+  if constexpr (kTex) t = sampleTexture<kBilinear>(s, c.u, c.v);
+  shadeT<kTex, kBlend, kFb16>(s, x, y, fbRow, zRow, c, t);
+}
+
+// The pipeline variants, chosen once per primitive.
+inline u32 variant(const Setup& s) {
+  return (s.tex ? 8u : 0u) | (s.tex && s.bilinear ? 4u : 0u) | (s.blend ? 2u : 0u) |
+         (s.fbBits == 16 ? 1u : 0u);
+}
+template <template <bool, bool, bool, bool> class F, std::size_t... I>
+constexpr auto variantTable(std::index_sequence<I...>) {
+  return std::array{&F<(I >> 3 & 1) != 0, (I >> 2 & 1) != 0, (I >> 1 & 1) != 0, (I & 1) != 0>::run...};
+}
+inline RowAddress frameRow(const Setup& s, int y) {
+  return LocalMemory::rowAddress(*s.fbLayout, s.fbBlock, s.fbw, static_cast<u32>(y));
+}
+inline RowAddress depthRow(const Setup& s, int y) {
+  return LocalMemory::rowAddress(*s.zLayout, s.zBlock, s.fbw, static_cast<u32>(y));
+}
+inline void touchRows(const Setup& s, const RowAddress& fbRow, const RowAddress& zRow, int x0, int x1) {
+  s.mem->touchRow(fbRow, static_cast<u32>(x0), static_cast<u32>(x1));
+  if (s.zWriteEnabled) s.mem->touchRow(zRow, static_cast<u32>(x0), static_cast<u32>(x1));
+}
+template <bool A, bool B, bool C, bool D>
+struct PlotVariant {
+  static void run(const Setup& s, int x, int y, Fragment c) {
+    const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
+    plotT<A, B, C, D>(s, x, y, fbRow, zRow, c);
+    touchRows(s, fbRow, zRow, x, x);
+  }
+};
+void plot(const Setup& s, int x, int y, Fragment c) {
+  static constexpr auto table = variantTable<PlotVariant>(std::make_index_sequence<16>{});
+  table[variant(s)](s, x, y, c);
+}
+
+inline int ceil16(int v) { return (v + 15) >> 4; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void Gs::drawPrimitive(const DrawnPrimitive& p) {
+  const PrimAttributes& at = p.attr;
+  const Context& cx = ctx_[at.ctxt];
+  DrawSetup s{};
+  s.mem = mem_.get();
+  s.attr = at;
+  s.ofx = static_cast<int>(cx.xyoffset.ofx);
+  s.ofy = static_cast<int>(cx.xyoffset.ofy);
+  s.sx0 = static_cast<int>(cx.scissor.x0);
+  s.sx1 = static_cast<int>(cx.scissor.x1);
+  s.sy0 = static_cast<int>(cx.scissor.y0);
+  s.sy1 = static_cast<int>(cx.scissor.y1);
+
+  const FormatInfo* ff = formatInfo(cx.frame.psm);
+  if (!ff || (ff->bitsPerPixel != 32 && ff->bitsPerPixel != 24 && ff->bitsPerPixel != 16)) {
+    fail("drawing to a frame buffer of an unusable pixel format");
+    return;
+  }
+  s.fbLayout = ff->layout;
+  s.fbBlock = cx.frame.fbp * 32;
+  s.fbw = cx.frame.fbw;
+  s.fbBits = ff->bitsPerPixel;
+  s.fbMask = s.fbBits == 16 ? mask32To16(cx.frame.fbmsk) : cx.frame.fbmsk;
+  s.fba = cx.fba;
+
+  const FormatInfo* zf = formatInfo(cx.zbuf.psm);
+  const Test& t = cx.test;
+  s.zLayout = zf ? zf->layout : ff->layout;
+  s.zBlock = cx.zbuf.zbp * 32;
+  s.zBits = zf ? zf->bitsPerPixel : 32;
+  s.zMax = s.zBits == 32 ? 0xFFFFFFFFu : (1u << s.zBits) - 1;
+  s.zRead = zf && t.zte && t.ztst != ZTST_ALWAYS;
+  s.ztst = t.ztst;
+  s.zWriteEnabled = zf && !cx.zbuf.zmsk;
+  s.ate = t.ate;
+  s.atst = t.atst;
+  s.aref = t.aref;
+  s.afail = t.afail;
+  s.date = t.date;
+  s.datm = t.datm;
+
+  if (at.tme) {
+    const Tex0& t0 = cx.tex0;
+    const FormatInfo* tf = formatInfo(t0.psm);
+    if (!tf) {
+      fail("texture of an unknown pixel format");
+      return;
+    }
+    s.tex = true;
+    s.texLayout = tf->layout;
+    s.tbp = t0.tbp0;
+    s.tbw = t0.tbw;
+    s.texShift = tf->fieldShift;
+    s.texFieldMask = tf->fieldMask;
+    s.tw = 1 << std::min<u32>(t0.tw, 10);
+    s.th = 1 << std::min<u32>(t0.th, 10);
+    s.tfx = t0.tfx;
+    s.tcc = t0.tcc;
+    s.clamp = cx.clamp;
+    s.texa = texa_;
+    switch (tf->bitsPerPixel) {
+      case 32: s.texKind = TexKind::Direct32; break;
+      case 24: s.texKind = TexKind::Direct24; break;
+      case 16: s.texKind = TexKind::Direct16; break;
+      default: {
+        s.texKind = TexKind::Indexed;
+        // Resolve the CLUT to RGBA once per primitive.
+        const bool is32 = t0.cpsm == PSMCT32 || t0.cpsm == PSMCT24;
+        const bool eight = tf->bitsPerPixel == 8;
+        const u32 first = eight ? 0 : (is32 ? (t0.csa & 15) : t0.csa) * 16;
+        const u32 n = eight ? 256 : 16;
+        for (u32 i = 0; i < n; ++i) {
+          if (is32) {
+            const u32 slot = (first + i) & 255;
+            clutRgba_[i] = clut_[slot] | static_cast<u32>(clut_[256 + slot]) << 16;
+          } else {
+            clutRgba_[i] = expand16(clut_[(first + i) & 511], texa_);
+          }
+        }
+        s.clut = clutRgba_.data();
+      }
+    }
+    s.cache = textureCache(s, t0, s.twShift);
+    // Level of detail picks the magnification or minification filter (level 0 only).
+    const Tex1& t1 = cx.tex1;
+    float lod = static_cast<float>(t1.k) / 16.0f;
+    if (!t1.lcm && !at.fst) {
+      const float q = std::fabs(p.v[p.vertexCount - 1].q);
+      if (q > 0.0f) lod += std::log2(1.0f / q) * static_cast<float>(1 << t1.l);
+    }
+    const bool minLinear = t1.mmin == 1 || t1.mmin == 4 || t1.mmin == 5;
+    s.bilinear = lod <= 0.0f ? t1.mmag != 0 : minLinear;
+  }
+
+  s.fog = at.fge;
+  s.fogR = static_cast<int>(fogcol_ & 0xFF);
+  s.fogG = static_cast<int>((fogcol_ >> 8) & 0xFF);
+  s.fogB = static_cast<int>((fogcol_ >> 16) & 0xFF);
+  s.blend = at.abe;
+  s.pabe = pabe_;
+  s.select = BlendSelect::of(cx.alpha);
+  s.colclamp = colclamp_;
+  s.dither = dthe_ && s.fbBits == 16;
+  for (int yy = 0; yy < 4; ++yy)
+    for (int xx = 0; xx < 4; ++xx) {
+      const u32 v = bits(dimx_, static_cast<unsigned>(yy * 16 + xx * 4), 3);
+      s.dimx[yy][xx] = static_cast<s8>(v & 4 ? static_cast<int>(v) - 8 : static_cast<int>(v));
+    }
+
+  switch (p.type) {
+    case PrimType::Point: drawPoint(s, p); break;
+    case PrimType::Line:
+    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1]); break;
+    case PrimType::Triangle:
+    case PrimType::TriangleStrip:
+    case PrimType::TriangleFan: drawTriangle(s, p); break;
+    case PrimType::Sprite: drawSprite(s, p); break;
+    default: break;
+  }
+}
+
+// The cache covers the texture rectangle, widened to what region modes can reach, rounded
+// up to powers of two.
+const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) {
+  const Clamp& c = s.clamp;
+  auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
+    if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
+    if (mode == WM_REGION_REPEAT) return std::max(size, (lo | hi) + 1);
+    return size;
+  };
+  const u32 w = std::bit_ceil(reach(c.wms, c.minu, c.maxu, static_cast<u32>(s.tw)));
+  const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
+  const bool indexed = s.texKind == TexKind::Indexed;
+
+  TextureCache* tc = nullptr;
+  for (TextureCache& e : texCaches_)
+    if (e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w &&
+        e.height == h && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem &&
+        e.texa.ta1 == texa_.ta1 && (!indexed || e.clut == clutRgba_)) {
+      tc = &e;
+      break;
+    }
+  const FormatInfo& f = *formatInfo(t.psm);
+  const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
+  const u32 pw = 1u << pwShift, ph = 1u << phShift;
+  const u32 cellsX = (w + pw - 1) >> pwShift, cellsY = (h + ph - 1) >> phShift;
+  if (!tc) {
+    // Take the least recently used entry.
+    tc = &texCaches_[0];
+    for (TextureCache& e : texCaches_)
+      if (!e.used || e.lastUse < tc->lastUse) tc = &e;
+    tc->used = true;
+    tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
+    tc->texa = texa_;
+    tc->clut = clutRgba_;
+    tc->widthShift = static_cast<u32>(std::countr_zero(w));
+    tc->rgba.assign(static_cast<std::size_t>(w) * h, 0);
+    tc->cellStamps.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
+    for (u64& st : tc->cellStamps) st = ~u64{0};  // never decoded
+  }
+  tc->lastUse = ++texUse_;
+
+  const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
+  const u64 now = mem_->stamp();
+  for (u32 cy = 0; cy < cellsY; ++cy)
+    for (u32 cx = 0; cx < cellsX; ++cx) {
+      u64& stamp = tc->cellStamps[cy * cellsX + cx];
+      const u32 block = t.tbp0 + (cy * cols + cx) * 32;
+      if (stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= stamp &&
+          mem_->pageStamp((block + 31) >> 5) <= stamp)
+        continue;
+      const u32 x1 = std::min(w, (cx + 1) << pwShift), y1 = std::min(h, (cy + 1) << phShift);
+      for (u32 y = cy << phShift; y < y1; ++y)
+        for (u32 x = cx << pwShift; x < x1; ++x)
+          tc->rgba[(static_cast<std::size_t>(y) << tc->widthShift) + x] = decodeTexel(s, x, y);
+      stamp = now;
+    }
+  widthShift = tc->widthShift;
+  return tc->rgba.data();
+}
+
+namespace {
+
+// Texture coordinates of a vertex in texels (16.16) for UV or STQ addressing.
+struct TexCoord {
+  double u, v;
+};
+
+TexCoord texCoord(const Setup& s, const Vertex& v) {
+  if (s.attr.fst) return {v.u * 4096.0, v.v * 4096.0};
+  const double q = v.q == 0.0f ? 1.0 : v.q;
+  return {v.s / q * s.tw * 65536.0, v.t / q * s.th * 65536.0};
+}
+
+// Texture coordinates (16.16 texels) are kept within +-2^30, which leaves room for the
+// bilinear half-texel offset. STQ coordinates can be infinite or not numbers (any register
+// bits are a float); those saturate or become 0 rather than overflow a conversion.
+constexpr s32 kCoordLimit = 1 << 30;
+inline s32 toFixed(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<s32>(std::clamp(std::floor(v), -double{kCoordLimit}, double{kCoordLimit}));
+}
+
+}  // namespace
+
+void Gs::drawPoint(const DrawSetup& s, const DrawnPrimitive& p) {
+  const Vertex& v = p.v[0];
+  const int x = (static_cast<int>(v.x) - s.ofx + 8) >> 4;
+  const int y = (static_cast<int>(v.y) - s.ofy + 8) >> 4;
+  if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) return;
+  const TexCoord tc = s.tex ? texCoord(s, v) : TexCoord{0, 0};
+  plot(s, x, y, {v.r, v.g, v.b, v.a, v.z, static_cast<int>(v.f), toFixed(tc.u), toFixed(tc.v)});
+}
+
+void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat) {
+  const int x0 = static_cast<int>(a.x) - s.ofx, y0 = static_cast<int>(a.y) - s.ofy;
+  const int x1 = static_cast<int>(b.x) - s.ofx, y1 = static_cast<int>(b.y) - s.ofy;
+  const int dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int m0 = xMajor ? x0 : y0, m1 = xMajor ? x1 : y1;
+  const int lo = ceil16(std::min(m0, m1)), hi = ceil16(std::max(m0, m1)) - 1;
+  const TexCoord ta = s.tex ? texCoord(s, a) : TexCoord{0, 0};
+  const TexCoord tb = s.tex ? texCoord(s, b) : TexCoord{0, 0};
+  const bool gouraud = s.attr.iip;
+  for (int m = lo; m <= hi; ++m) {
+    const double t = (m * 16.0 - m0) / (m1 - m0);
+    const double minor = xMajor ? y0 + t * dy : x0 + t * dx;
+    const int n = (static_cast<int>(std::floor(minor)) + 8) >> 4;
+    const int x = xMajor ? m : n, y = xMajor ? n : m;
+    if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) continue;
+    auto lerp = [t](double p, double q) { return p + (q - p) * t; };
+    Fragment f;
+    if (gouraud) {
+      f.r = static_cast<int>(lerp(a.r, b.r));
+      f.g = static_cast<int>(lerp(a.g, b.g));
+      f.b = static_cast<int>(lerp(a.b, b.b));
+      f.a = static_cast<int>(lerp(a.a, b.a));
+    } else {
+      f.r = flat.r, f.g = flat.g, f.b = flat.b, f.a = flat.a;
+    }
+    f.z = static_cast<u32>(std::clamp(lerp(a.z, b.z), 0.0, 4294967295.0));
+    f.f = static_cast<int>(lerp(a.f, b.f));
+    if (s.tex && !s.attr.fst) {
+      const double q = lerp(a.q, b.q);
+      const double ss = lerp(a.s, b.s) / (q == 0 ? 1 : q), tt = lerp(a.t, b.t) / (q == 0 ? 1 : q);
+      f.u = toFixed(ss * s.tw * 65536.0);
+      f.v = toFixed(tt * s.th * 65536.0);
+    } else {
+      f.u = toFixed(lerp(ta.u, tb.u));
+      f.v = toFixed(lerp(ta.v, tb.v));
+    }
+    plot(s, x, y, f);
+  }
+}
+
+namespace {
+
+constexpr double kScale = 65536.0;
+constexpr double kLimit = 9.0e18;
+
+template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
+struct SpriteVariant {
+  static void run(const Setup& s, const DrawnPrimitive& p) {
+    const Vertex& v0 = p.v[0];
+    const Vertex& v1 = p.v[1];
+    int x0 = static_cast<int>(v0.x) - s.ofx, x1 = static_cast<int>(v1.x) - s.ofx;
+    int y0 = static_cast<int>(v0.y) - s.ofy, y1 = static_cast<int>(v1.y) - s.ofy;
+    TexCoord t0 = kTex ? texCoord(s, v0) : TexCoord{0, 0};
+    TexCoord t1 = kTex ? texCoord(s, v1) : TexCoord{0, 0};
+    if (x0 > x1) std::swap(x0, x1), std::swap(t0.u, t1.u);
+    if (y0 > y1) std::swap(y0, y1), std::swap(t0.v, t1.v);
+    const int px0 = std::max(ceil16(x0), s.sx0), px1 = std::min(ceil16(x1) - 1, s.sx1);
+    const int py0 = std::max(ceil16(y0), s.sy0), py1 = std::min(ceil16(y1) - 1, s.sy1);
+    if (px0 > px1 || py0 > py1) return;
+
+    // Texture coordinates step in 16.16 texels with 16 more bits of fraction.
+    const double dudx = x1 > x0 ? (t1.u - t0.u) * 16.0 / (x1 - x0) : 0.0;
+    const double dvdy = y1 > y0 ? (t1.v - t0.v) * 16.0 / (y1 - y0) : 0.0;
+    const double u0 = t0.u + dudx * (px0 * 16 - x0) / 16.0;
+    const double v0d = t0.v + dvdy * (py0 * 16 - y0) / 16.0;
+    auto fixed = [](double v) {
+      if (std::isnan(v)) return s64{0};
+      return static_cast<s64>(std::clamp(std::floor(v * kScale), -kLimit, kLimit));
+    };
+    const s64 du = fixed(dudx), dv = fixed(dvdy);
+    const s64 uStart = fixed(u0);
+    s64 v = fixed(v0d);
+    auto clip = [](s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -kCoordLimit, kCoordLimit)); };
+    Fragment f{v1.r, v1.g, v1.b, v1.a, v1.z, static_cast<int>(v1.f), 0, 0};
+    const Clamp& cl = s.clamp;
+    auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
+    auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
+    for (int y = py0; y <= py1; ++y, v += dv) {
+      const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
+      // V is constant along a row: the texture rows are found once.
+      const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
+      const u32 fv = (static_cast<u32>(vr) >> 8) & 0xFF;
+      const u32* row0 = kTex ? s.cache + (wrapV(vr >> 16) << s.twShift) : nullptr;
+      const u32* row1 = kTex && kBilinear ? s.cache + (wrapV((vr >> 16) + 1) << s.twShift) : nullptr;
+      s64 u = uStart;
+      for (int x = px0; x <= px1; ++x, u += du) {
+        u32 t = 0;
+        if constexpr (kTex) {
+          if constexpr (kBilinear) {
+            const s32 ur = clip(u) - 0x8000;
+            const u32 fu = (static_cast<u32>(ur) >> 8) & 0xFF;
+            const u32 u0 = wrapU(ur >> 16), u1 = wrapU((ur >> 16) + 1);
+            t = bilinear(row0[u0], row0[u1], row1[u0], row1[u1], fu, fv);
+          } else {
+            t = row0[wrapU(clip(u) >> 16)];
+          }
+        }
+        shadeT<kTex, kBlend, kFb16>(s, x, y, fbRow, zRow, f, t);
+      }
+      touchRows(s, fbRow, zRow, px0, px1);
+    }
+  }
+};
+
+}  // namespace
+
+void Gs::drawSprite(const DrawSetup& s, const DrawnPrimitive& p) {
+  static constexpr auto table = variantTable<SpriteVariant>(std::make_index_sequence<16>{});
+  table[variant(s)](s, p);
+}
+
+namespace {
+
+template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
+struct TriangleVariant {
+  static void run(const Setup& s, const DrawnPrimitive& p) {
+    // Window positions in 1/16 pixels.
+    const Vertex* v[3] = {&p.v[0], &p.v[1], &p.v[2]};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = static_cast<s64>(v[i]->x) - s.ofx;
+      Y[i] = static_cast<s64>(v[i]->y) - s.ofy;
+    }
+    s64 area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+      std::swap(v[1], v[2]);
+      std::swap(X[1], X[2]);
+      std::swap(Y[1], Y[2]);
+      area = -area;
+    }
+    const Vertex& flat = p.v[2];
+
+    const int bx0 = std::max(ceil16(static_cast<int>(std::min({X[0], X[1], X[2]}))), s.sx0);
+    const int bx1 = std::min(ceil16(static_cast<int>(std::max({X[0], X[1], X[2]}))), s.sx1);
+    const int by0 = std::max(ceil16(static_cast<int>(std::min({Y[0], Y[1], Y[2]}))), s.sy0);
+    const int by1 = std::min(ceil16(static_cast<int>(std::max({Y[0], Y[1], Y[2]}))), s.sy1);
+    if (bx0 > bx1 || by0 > by1) return;
+
+    // Edge i runs from vertex i+1 to vertex i+2 with E(x, y) = a x + b y + c (x, y in
+    // 1/16 pixels), positive inside. Pixels exactly on an edge belong to it only when it is
+    // a top or a left edge (bias 0; otherwise -1 excludes them).
+    struct Edge {
+      s64 a, b, c;
+    } e[3];
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3, k = (i + 2) % 3;
+      const s64 dx = X[k] - X[j], dy = Y[k] - Y[j];
+      const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+      e[i] = {-dy, dx, dy * X[j] - dx * Y[j] + (topLeft ? 0 : -1)};
+    }
+
+    // Attribute planes: value = base + gx (x - X0) + gy (y - Y0), x and y in 1/16 pixels.
+    enum { R, G, B, A, F, U, V, Q, kAttrs };
+    double base[kAttrs] = {}, gx[kAttrs] = {}, gy[kAttrs] = {};
+    const double inv = 1.0 / static_cast<double>(area);
+    const double e1x = static_cast<double>(X[1] - X[0]), e1y = static_cast<double>(Y[1] - Y[0]);
+    const double e2x = static_cast<double>(X[2] - X[0]), e2y = static_cast<double>(Y[2] - Y[0]);
+    auto plane = [&](double a0, double a1, double a2, double& b0, double& px, double& py) {
+      const double d1 = a1 - a0, d2 = a2 - a0;
+      b0 = a0;
+      px = (d1 * e2y - d2 * e1y) * inv;
+      py = (d2 * e1x - d1 * e2x) * inv;
+    };
+    auto set = [&](int i, double a0, double a1, double a2) { plane(a0, a1, a2, base[i], gx[i], gy[i]); };
+    const bool gouraud = s.attr.iip;
+    if (gouraud) {
+      set(R, v[0]->r, v[1]->r, v[2]->r);
+      set(G, v[0]->g, v[1]->g, v[2]->g);
+      set(B, v[0]->b, v[1]->b, v[2]->b);
+      set(A, v[0]->a, v[1]->a, v[2]->a);
+    }
+    set(F, v[0]->f, v[1]->f, v[2]->f);
+    double zBase, zgx, zgy;
+    plane(v[0]->z, v[1]->z, v[2]->z, zBase, zgx, zgy);
+    const bool stq = kTex && !s.attr.fst;
+    if constexpr (kTex) {
+      if (stq) {
+        set(U, v[0]->s, v[1]->s, v[2]->s);
+        set(V, v[0]->t, v[1]->t, v[2]->t);
+        set(Q, v[0]->q, v[1]->q, v[2]->q);
+      } else {
+        set(U, v[0]->u * 4096.0, v[1]->u * 4096.0, v[2]->u * 4096.0);
+        set(V, v[0]->v * 4096.0, v[1]->v * 4096.0, v[2]->v * 4096.0);
+      }
+    }
+    double step[kAttrs];
+    for (int i = 0; i < kAttrs; ++i) step[i] = gx[i] * 16.0;
+    const double zStep = zgx * 16.0;
+    const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
+
+    Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
+    for (int y = by0; y <= by1; ++y) {
+      // The row's span from the three edges: a 16 x + (b py + c) >= 0.
+      // The covered pixels of a row are contiguous: step the edge functions to the first
+      // one, then on to the first uncovered one.
+      const s64 py = static_cast<s64>(y) * 16;
+      s64 E0 = e[0].a * bx0 * 16 + e[0].b * py + e[0].c;
+      s64 E1 = e[1].a * bx0 * 16 + e[1].b * py + e[1].c;
+      s64 E2 = e[2].a * bx0 * 16 + e[2].b * py + e[2].c;
+      const s64 s0 = e[0].a * 16, s1 = e[1].a * 16, s2 = e[2].a * 16;
+      s64 lo = bx0;
+      while (lo <= bx1 && (E0 | E1 | E2) < 0) ++lo, E0 += s0, E1 += s1, E2 += s2;
+      if (lo > bx1) continue;
+      s64 hi = lo;
+      while (hi < bx1 && ((E0 + s0) | (E1 + s1) | (E2 + s2)) >= 0) ++hi, E0 += s0, E1 += s1, E2 += s2;
+      const double ox = static_cast<double>(lo * 16 - X[0]);
+      const double oy = static_cast<double>(py - Y[0]);
+      double val[kAttrs];
+      for (int i = 0; i < kAttrs; ++i) val[i] = base[i] + gx[i] * ox + gy[i] * oy;
+      double z = zBase + zgx * ox + zgy * oy;
+      const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
+      for (int x = static_cast<int>(lo); x <= static_cast<int>(hi); ++x) {
+        if (gouraud) {
+          f.r = clampColour(static_cast<int>(val[R]));
+          f.g = clampColour(static_cast<int>(val[G]));
+          f.b = clampColour(static_cast<int>(val[B]));
+          f.a = clampColour(static_cast<int>(val[A]));
+        }
+        f.z = z <= 0.0 ? 0u : (z >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<u32>(z));
+        f.f = clampColour(static_cast<int>(val[F]));
+        if constexpr (kTex) {
+          if (stq) {
+            const double q = val[Q] == 0.0 ? 1.0 : val[Q];
+            f.u = toFixed(val[U] / q * uScale);
+            f.v = toFixed(val[V] / q * vScale);
+          } else {
+            f.u = static_cast<s32>(val[U]);
+            f.v = static_cast<s32>(val[V]);
+          }
+        }
+        plotT<kTex, kBilinear, kBlend, kFb16>(s, x, y, fbRow, zRow, f);
+        for (int i = 0; i < kAttrs; ++i) val[i] += step[i];
+        z += zStep;
+      }
+      touchRows(s, fbRow, zRow, static_cast<int>(lo), static_cast<int>(hi));
+    }
+  }
+};
+
+}  // namespace
+
+void Gs::drawTriangle(const DrawSetup& s, const DrawnPrimitive& p) {
+  static constexpr auto table = variantTable<TriangleVariant>(std::make_index_sequence<16>{});
+  table[variant(s)](s, p);
+}
+
+}  // namespace console::gs

@@ -1,0 +1,104 @@
+// The display read circuits and their merge.
+#include <gtest/gtest.h>
+
+#include "tests/console/gs/gs_test_util.h"
+
+namespace {
+
+using namespace gstest;
+
+u64 pmode(u32 en1, u32 en2, u32 mmod, u32 slbg, u32 alp) {
+  return en1 | en2 << 1 | 1 << 2 | mmod << 5 | slbg << 7 | alp << 8;
+}
+u64 dispfb(u32 fbp, u32 fbw, u32 psm, u32 dbx, u32 dby) {
+  return fbp | fbw << 9 | psm << 15 | u64{dbx} << 32 | u64{dby} << 43;
+}
+// A window of w x h picture pixels at (x, y), each four clocks wide.
+u64 display(u32 x, u32 y, u32 w, u32 h) {
+  return (x * 4) | y << 12 | 3u << 23 | u64{w * 4 - 1} << 32 | u64{h - 1} << 44;
+}
+
+u32 at(const DisplayImage& img, u32 x, u32 y) {
+  const u8* p = &img.rgba[(y * img.width + x) * 4];
+  return p[0] | p[1] << 8 | p[2] << 16 | u32{p[3]} << 24;
+}
+
+class GsDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Buffer 1 (page 0, 64 wide, 32-bit): pixel (x, y) = (10 x, 10 y, 200, alpha 0x40).
+    // Buffer 2 (page 16, 64 wide, 16-bit): all (31, 0, 16).
+    for (u32 y = 0; y < 8; ++y)
+      for (u32 x = 0; x < 8; ++x) {
+        gs.memory().writePixel(PSMCT32, 0, 1, x, y, rgba(10 * x, 10 * y, 200, 0x40));
+        gs.memory().writePixel(PSMCT16, 16 * 32, 1, x, y, 31 | 16 << 10);
+      }
+    gs.writePrivileged(PrivReg::DISPFB1, dispfb(0, 1, PSMCT32, 1, 2));
+    gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 4, 2));
+    gs.writePrivileged(PrivReg::DISPFB2, dispfb(16, 1, PSMCT16, 0, 0));
+    gs.writePrivileged(PrivReg::DISPLAY2, display(0, 0, 4, 2));
+    gs.writePrivileged(PrivReg::BGCOLOR, 1 | 2 << 8 | 3 << 16);
+  }
+  Gs gs;
+};
+
+TEST_F(GsDisplay, OneCircuitShowsItsWindowOfTheBuffer) {
+  gs.writePrivileged(PrivReg::PMODE, pmode(1, 0, 1, 0, 255));
+  const DisplayImage img = gs.readDisplay();
+  ASSERT_EQ(img.width, 4u);
+  ASSERT_EQ(img.height, 2u);
+  EXPECT_EQ(at(img, 0, 0), rgba(10, 20, 200, 255));  // DBX 1, DBY 2
+  EXPECT_EQ(at(img, 3, 1), rgba(40, 30, 200, 255));
+
+  gs.writePrivileged(PrivReg::PMODE, pmode(0, 1, 1, 0, 255));
+  const DisplayImage two = gs.readDisplay();
+  EXPECT_EQ(at(two, 2, 1), rgba(255, 0, 132, 255));  // 5-bit channels widened
+
+  gs.writePrivileged(PrivReg::PMODE, pmode(0, 0, 1, 0, 255));
+  EXPECT_EQ(gs.readDisplay().width, 0u);
+}
+
+TEST_F(GsDisplay, MergeWeighsCircuitOneOverCircuitTwoOrTheBackground) {
+  struct Case {
+    u64 pmodeValue;
+    u32 expected;  // picture pixel (0, 0): circuit 1 shows (10, 20, 200), circuit 2 (255, 0, 132)
+  };
+  const Case cases[] = {
+      {pmode(1, 1, 1, 0, 255), rgba(10, 20, 200, 255)},
+      {pmode(1, 1, 1, 0, 0), rgba(255, 0, 132, 255)},
+      {pmode(1, 1, 1, 0, 0x80), rgba((10 * 128 + 255 * 127) / 255, (20 * 128) / 255, (200 * 128 + 132 * 127) / 255, 255)},
+      // MMOD 0: circuit 1's own alpha 0x40 is one half.
+      {pmode(1, 1, 0, 0, 0), rgba((10 * 128 + 255 * 127) / 255, (20 * 128) / 255, (200 * 128 + 132 * 127) / 255, 255)},
+      // SLBG: over the background colour instead of circuit 2.
+      {pmode(1, 1, 1, 1, 0), rgba(1, 2, 3, 255)},
+  };
+  for (const Case& c : cases) {
+    gs.writePrivileged(PrivReg::PMODE, c.pmodeValue);
+    EXPECT_EQ(at(gs.readDisplay(), 0, 0), c.expected) << std::hex << c.pmodeValue;
+  }
+}
+
+TEST_F(GsDisplay, WindowsAtDifferentPlacesAndFieldMode) {
+  gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 255));
+  gs.writePrivileged(PrivReg::DISPLAY2, display(2, 1, 4, 2));  // circuit 2 two right, one down
+  DisplayImage img = gs.readDisplay();
+  ASSERT_EQ(img.width, 6u);
+  ASSERT_EQ(img.height, 3u);
+  EXPECT_EQ(at(img, 0, 0), rgba(10, 20, 200, 255));  // circuit 1
+  EXPECT_EQ(at(img, 5, 2), rgba(255, 0, 132, 255));  // only circuit 2
+  EXPECT_EQ(at(img, 0, 2), rgba(1, 2, 3, 255));      // neither: background
+
+  // Interlaced field mode: each buffer line fills two picture lines.
+  gs.writePrivileged(PrivReg::DISPLAY2, display(0, 0, 4, 2));
+  gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 4, 4));
+  gs.writePrivileged(PrivReg::SMODE2, 3);
+  img = gs.readDisplay();
+  ASSERT_EQ(img.height, 4u);
+  EXPECT_EQ(at(img, 0, 0), at(img, 0, 1));
+  EXPECT_EQ(at(img, 0, 2), rgba(10, 30, 200, 255));
+  gs.writePrivileged(PrivReg::SMODE2, 1);  // frame mode reads every line
+  img = gs.readDisplay();
+  EXPECT_EQ(at(img, 0, 1), rgba(10, 30, 200, 255));
+}
+
+}  // namespace

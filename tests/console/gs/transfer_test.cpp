@@ -1,0 +1,166 @@
+// Image transfers: host to local, local to local, local to host, and refused input.
+#include <gtest/gtest.h>
+
+#include "tests/console/gs/gs_test_util.h"
+
+namespace {
+
+using namespace gstest;
+
+void open(Gs& gs, u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h, u32 dir = 0) {
+  gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(dbp, dbw, dpsm, dbp, dbw, dpsm));
+  gs.writeRegister(Reg::TRXPOS, trxpos(x, y, x, y));
+  gs.writeRegister(Reg::TRXREG, trxreg(w, h));
+  gs.writeRegister(Reg::TRXDIR, dir);
+}
+
+TEST(GsTransfer, HostDataIsPackedPerFormat) {
+  struct Case {
+    u32 psm;
+    std::vector<u64> words;
+    std::vector<u32> pixels;  // row-major, 4 x 2 area at (3, 5)
+  };
+  const Case cases[] = {
+      {PSMCT32,
+       {0x2222222211111111, 0x4444444433333333, 0x6666666655555555, 0x8888888877777777},
+       {0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555, 0x66666666, 0x77777777,
+        0x88888888}},
+      // 24-bit pixels run across word boundaries: 8 pixels are 24 bytes.
+      {PSMCT24, {}, {}},  // filled below
+      {PSMCT16, {0x4444333322221111, 0x8888777766665555}, {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888}},
+      {PSMT8, {0x8877665544332211}, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}},
+      {PSMT4, {0x87654321}, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const Case& c0 : cases) {
+    Case c = c0;
+    if (c.psm == PSMCT24) {
+      // Bytes 0..23 = pixel i has bytes (3i, 3i+1, 3i+2) = (i, 0x10 + i, 0x20 + i).
+      u8 bytes[24];
+      for (int i = 0; i < 8; ++i) {
+        bytes[3 * i] = static_cast<u8>(i);
+        bytes[3 * i + 1] = static_cast<u8>(0x10 + i);
+        bytes[3 * i + 2] = static_cast<u8>(0x20 + i);
+        c.pixels.push_back(static_cast<u32>(i | (0x10 + i) << 8 | (0x20 + i) << 16));
+      }
+      c.words.assign(3, 0);
+      for (int i = 0; i < 24; ++i) c.words[i / 8] |= u64{bytes[i]} << (8 * (i % 8));
+    }
+    Gs gs;
+    open(gs, 64, 2, c.psm, 3, 5, 4, 2);
+    EXPECT_EQ(gs.pendingWritePixels(), 8u);
+    EXPECT_EQ(gs.writeImageData(c.words), c.words.size()) << c.psm;
+    EXPECT_EQ(gs.pendingWritePixels(), 0u);
+    for (u32 i = 0; i < 8; ++i)
+      EXPECT_EQ(gs.memory().readPixel(c.psm, 64, 2, 3 + i % 4, 5 + i / 4), c.pixels[i])
+          << "psm " << c.psm << " pixel " << i;
+    // Nothing outside the area was touched.
+    EXPECT_EQ(gs.memory().readPixel(c.psm, 64, 2, 2, 5), 0u);
+    EXPECT_EQ(gs.memory().readPixel(c.psm, 64, 2, 7, 5), 0u);
+  }
+}
+
+TEST(GsTransfer, DataInSeveralPiecesAndHwregWritesBothWork) {
+  Gs gs;
+  open(gs, 0, 1, PSMCT24, 0, 0, 3, 1);  // 9 bytes: two words, the second partly used
+  const u64 w0 = 0x0807060504030201, w1 = 0x0000000000000009;
+  gs.writeRegister(Reg::HWREG, w0);
+  EXPECT_EQ(gs.pendingWritePixels(), 1u);
+  gs.writeRegister(Reg::HWREG, w1);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT24, 0, 1, 0, 0), 0x030201u);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT24, 0, 1, 1, 0), 0x060504u);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT24, 0, 1, 2, 0), 0x090807u);
+}
+
+TEST(GsTransfer, RefusesDataItHasNoRoomFor) {
+  Gs gs;
+  const u64 data[3] = {1, 2, 3};
+  EXPECT_EQ(gs.writeImageData(data), 0u);  // no transfer open
+  EXPECT_FALSE(gs.lastError().empty());
+
+  open(gs, 0, 1, PSMCT32, 0, 0, 2, 1);  // one word's worth
+  EXPECT_EQ(gs.writeImageData(data), 1u);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 1, 0, 0), 1u);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 1, 2, 0), 0u);
+
+  open(gs, 0, 1, 0x3F, 0, 0, 2, 1);  // unknown format: nothing opens
+  EXPECT_EQ(gs.pendingWritePixels(), 0u);
+  EXPECT_EQ(gs.writeImageData(data), 0u);
+  open(gs, 0, 1, PSMCT32, 0, 0, 0, 4);  // empty area
+  EXPECT_EQ(gs.writeImageData(data), 0u);
+}
+
+TEST(GsTransfer, CoordinatesWrapAt2048) {
+  Gs gs;
+  open(gs, 0, 32, PSMCT32, 2047, 0, 2, 1);
+  const u64 w = 0x0000000B0000000A;
+  EXPECT_EQ(gs.writeImageData(std::span<const u64>(&w, 1)), 1u);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 32, 2047, 0), 0xAu);
+  EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 32, 0, 0), 0xBu);
+}
+
+TEST(GsTransfer, LocalCopyAndReadBack) {
+  Gs gs;
+  LocalMemory& m = gs.memory();
+  for (u32 y = 0; y < 8; ++y)
+    for (u32 x = 0; x < 8; ++x) m.writePixel(PSMCT32, 0, 1, x, y, y * 8 + x + 1);
+  // Copy the 4 x 4 area at (1, 1) to (2, 2) of the same buffer: it overlaps its source.
+  gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 1, PSMCT32, 0, 1, PSMCT32));
+  gs.writeRegister(Reg::TRXPOS, trxpos(1, 1, 2, 2));
+  gs.writeRegister(Reg::TRXREG, trxreg(4, 4));
+  gs.writeRegister(Reg::TRXDIR, 2);
+  for (u32 y = 0; y < 4; ++y)
+    for (u32 x = 0; x < 4; ++x)
+      EXPECT_EQ(m.readPixel(PSMCT32, 0, 1, 2 + x, 2 + y), (1 + y) * 8 + (1 + x) + 1);
+  EXPECT_EQ(m.readPixel(PSMCT32, 0, 1, 1, 1), 10u);
+
+  // Copy into a differently placed buffer (another base and width).
+  gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 1, PSMCT32, 1024, 2, PSMCT32));
+  gs.writeRegister(Reg::TRXPOS, trxpos(0, 0, 100, 40));
+  gs.writeRegister(Reg::TRXREG, trxreg(8, 1));
+  gs.writeRegister(Reg::TRXDIR, 2);
+  EXPECT_EQ(m.readPixel(PSMCT32, 1024, 2, 107, 40), 8u);
+
+  // Different pixel sizes cannot be copied.
+  gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 1, PSMCT32, 1024, 2, PSMCT16));
+  gs.writeRegister(Reg::TRXDIR, 2);
+  EXPECT_FALSE(gs.lastError().empty());
+
+  // Read back 3 x 1 16-bit pixels: 6 bytes padded to one quadword.
+  m.writePixel(PSMCT16, 2048, 1, 0, 0, 0xAAAA);
+  m.writePixel(PSMCT16, 2048, 1, 1, 0, 0xBBBB);
+  m.writePixel(PSMCT16, 2048, 1, 2, 0, 0xCCCC);
+  gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(2048, 1, PSMCT16, 0, 0, 0));
+  gs.writeRegister(Reg::TRXPOS, 0);
+  gs.writeRegister(Reg::TRXREG, trxreg(3, 1));
+  gs.writeRegister(Reg::TRXDIR, 1);
+  ASSERT_EQ(gs.pendingReadWords(), 2u);
+  u64 out[4] = {};
+  EXPECT_EQ(gs.readImageData(out), 2u);
+  EXPECT_EQ(out[0], 0x0000CCCCBBBBAAAAu);
+  EXPECT_EQ(out[1], 0u);
+  EXPECT_EQ(gs.readImageData(out), 0u);
+}
+
+TEST(GsTransfer, UploadThenReadBackGivesTheSameBytes) {
+  const u32 formats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32, PSMZ16};
+  for (u32 psm : formats) {
+    Gs gs;
+    const u32 w = 48, h = 20;
+    const u32 bpp = formatInfo(psm)->bitsPerPixel;
+    std::vector<u64> data((w * h * bpp + 127) / 128 * 2);
+    u64 seed = 88172645463325252ull;
+    for (u64& d : data) d = (seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17);
+    const size_t usedBits = w * h * bpp;
+    if (usedBits % 64) data[usedBits / 64] &= (u64{1} << (usedBits % 64)) - 1;
+    for (size_t i = (usedBits + 63) / 64; i < data.size(); ++i) data[i] = 0;
+    open(gs, 96, 2, psm, 17, 9, w, h);
+    gs.writeImageData(data);
+    gs.writeRegister(Reg::TRXPOS, trxpos(17, 9, 0, 0));
+    gs.writeRegister(Reg::TRXDIR, 1);
+    std::vector<u64> back(gs.pendingReadWords());
+    gs.readImageData(back);
+    EXPECT_EQ(back, data) << "psm " << psm;
+  }
+}
+
+}  // namespace
