@@ -4,5 +4,6 @@
 
 #include "main/core/mcb.h"
 #include "main/core/print.h"
+#include "main/core/resource.h"
 #include "main/core/task.h"
 #include "main/core/util.h"

@@ -1,0 +1,173 @@
+// Minimal resource classes for the types whose subsystems come later.
+#include <cmath>
+#include <cstring>
+
+#include "main/core/print.h"
+#include "main/core/resource.h"
+
+#define QE_RES_RECORD(Name, Base)                                                 \
+  const QeRuntimeClass Name::class##Name = {#Name, sizeof(Name), &Base::class##Base}; \
+  const QeRuntimeClass* Name::GetRuntimeClass() const { return &class##Name; }
+
+QE_RES_RECORD(QeTexInfoRes, QeResource)
+QE_RES_RECORD(QeMtxRes, QeHandleResource)
+QE_RES_RECORD(QeVumRes, QeHandleResource)
+QE_RES_RECORD(QeOsmRes, QeHandleResource)
+QE_RES_RECORD(QeSkdRes, QeHandleResource)
+QE_RES_RECORD(QeModRes, QeHandleResource)
+QE_RES_RECORD(QeGeneraterRes, QeEditEnableResource)
+QE_RES_RECORD(QeCameraRes, QeEditEnableResource)
+QE_RES_RECORD(QeSchedulerRes, QeEditEnableResource)
+QE_RES_RECORD(QeKeyFrameRes, QeEditEnableResource)
+QE_RES_RECORD(QeVtxRes, QeResource)
+QE_RES_RECORD(QeMldRes, QeResource)
+QE_RES_RECORD(QeMmdRes, QeResource)
+QE_RES_RECORD(QeBmdRes, QeResource)
+QE_RES_RECORD(QePswRes, QeResource)
+QE_RES_RECORD(QeRidRes, QeResource)
+QE_RES_RECORD(QeRabRes, QeResource)
+QE_RES_RECORD(QeSphRes, QeResource)
+QE_RES_RECORD(QeSefRes, QeResource)
+QE_RES_RECORD(QeAfbRes, QeResource)
+QE_RES_RECORD(QeAnmRes, QeResource)
+QE_RES_RECORD(QeLfdRes, QeResource)
+QE_RES_RECORD(QeYshRes, QeResource)
+QE_RES_RECORD(QeSepRes, QeResource)
+QE_RES_RECORD(QeWdRes, QeResource)
+QE_RES_RECORD(QeWeatherRes, QeResource)
+
+#undef QE_RES_RECORD
+
+// Every resource object must fit the span in front of its chunk copy.
+static_assert(sizeof(QeTexInfoRes) <= kResObjectSpan && sizeof(QeMtxRes) <= kResObjectSpan &&
+              sizeof(QeWeatherRes) <= kResObjectSpan && sizeof(QeHandlerResource) <= kResObjectSpan &&
+              sizeof(QeResourceFile) <= kResObjectSpan && sizeof(QeTerminateRes) <= kResObjectSpan);
+
+// ---- Textures ----------------------------------------------------------------------------
+
+namespace {
+QeMenuMapConvertFunc g_menu_map_convert = nullptr;
+}
+
+void QeSetMenuMapConvert(QeMenuMapConvertFunc f) { g_menu_map_convert = f; }
+int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) {
+  return g_menu_map_convert ? g_menu_map_convert(tex_head, payload_bytes) : 0;
+}
+
+QeTexInfoRes::QeTexInfoRes() {
+  QeResourceHeader* h = GetHeader();
+  h->setType(TexInfo);
+  h->setBnum(1);
+}
+
+QeTexInfoRes::~QeTexInfoRes() {
+  if (QeResourceFile* f = GetParent()) f->SubTexture(this);
+}
+
+void QeTexInfoRes::Close() {
+  ReleaseVMem();
+  QeResource::Close();
+}
+
+void QeMtxRes::Open() {
+  QeResourceFile* dir = GetParent();
+  if (!dir) return;
+  QeTexInfoRes* t = new QeTexInfoRes();
+  if (!t) {
+    QePrint("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
+    return;
+  }
+  t->SetId(GetId());
+  std::memcpy(t->name, GetData(), sizeof t->name);
+  t->image = GetHandler() ? static_cast<QeResource*>(GetHandler()) : this;
+  t->vmem_linked = true;  // placed and sent at load
+  dir->Add(t);
+  dir->AddTexture(t);
+}
+
+// ---- Weather --------------------------------------------------------------------------------
+
+QeWeatherRes::QeWeatherRes() {
+  QeResourceHeader* h = GetHeader();
+  h->setType(Weather);
+  h->setBnum(13);
+  std::memset(GetWeather(), 0, kVmWeatherSize);
+  QeSt32(GetWeather(), 1u << 2);  // an empty set is a shadow set
+}
+
+namespace {
+
+float ldf(const u8* p) {
+  u32 w = QeLd32(p);
+  float f;
+  std::memcpy(&f, &w, 4);
+  return f;
+}
+void stf(u8* p, float f) {
+  u32 w;
+  std::memcpy(&w, &f, 4);
+  QeSt32(p, w);
+}
+u8 colourByte(float v) {
+  float x = v * 128.0f;
+  if (!(x > 0.0f)) return 0;
+  if (x >= 255.0f) return 255;
+  return static_cast<u8>(std::lround(x));
+}
+void colour(u8* out, const u8* rgba_floats) {
+  for (int i = 0; i < 4; ++i) out[i] = colourByte(ldf(rgba_floats + 4 * i));
+}
+u8 countByte(const u8* p) {
+  s16 v = static_cast<s16>(p[0] | p[1] << 8);
+  return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+void QeWeatherRes::ConvertWeather0611(const u8* old, u8* out) {
+  std::memset(out, 0, kVmWeatherSize);
+  // Both colour environments take the old light, ambient and fog.
+  for (u32 env : {12u, 44u}) {
+    u8* e = out + env;
+    colour(e + 0, old + 0);    // main light
+    colour(e + 8, old + 32);   // ambient
+    colour(e + 12, old + 80);  // fog
+    stf(e + 16, ldf(old + 96));
+    stf(e + 20, ldf(old + 100));
+    stf(e + 24, 1.0f);
+  }
+  u8* w = out + 76;
+  colour(w + 0, old + 64);
+  stf(w + 4, ldf(old + 104));
+  stf(w + 8, ldf(old + 108));
+  stf(w + 12, ldf(old + 112));
+  w[16] = countByte(old + 116);
+  w[17] = countByte(old + 118);
+}
+
+// ---- Program markers ----------------------------------------------------------------------------
+
+namespace {
+template <class T>
+void addMarker(QeResourceFile* sys, RES_TYPE type, u32 name) {
+  QeResource::extend_mem_size = 32;
+  T* r = new T();
+  QeResource::extend_mem_size = 0;
+  if (!r) return;
+  r->SetType(type);
+  r->GetHeader()->setBnum(2);
+  r->SetId(name);
+  sys->Add(r);
+}
+}  // namespace
+
+void QeAddProgramResources(QeResourceFile* sys) {
+  if (!sys) return;
+  addMarker<QeDistProgRes>(sys, QeResource::DistProg, QeResName("dist"));
+  addMarker<QeRingProgRes>(sys, QeResource::RingProg, QeResName("ring"));
+  addMarker<QeVuLineProgRes>(sys, QeResource::VuLineProg, QeResName("vlin"));
+  addMarker<QePointLightProgRes>(sys, QeResource::PointLightProg, QeResName("ligt"));
+  addMarker<QeNullProgRes>(sys, QeResource::NullProg, QeResName("nulp"));
+  addMarker<QeDisgrenaterProgRes>(sys, QeResource::DisgregaterProg, QeResName("disg"));
+  addMarker<QeDamValueProgRes>(sys, QeResource::DamValueProg, QeResName("damv"));
+}

@@ -1,0 +1,431 @@
+// Resources: typed pieces of game data opened from resource images.
+//
+// A resource image is a flat run of chunks (16-byte header, then payload; 16-byte units).
+// Directory chunks (Rmp) and end chunks (Terminate) nest the run into a tree. Opening an
+// image (OpenResource) copies every chunk into a heap block of its own and links the
+// objects into one global resource list in which every look-up walks.
+//
+// Host form (see docs/resources.md): a resource object is a block object constructed in
+// its block's body; its copy of the chunk (header, then payload) follows the object at
+// the fixed offset kResObjectSpan inside the same block, in main memory. The run-time
+// links of a chunk header (parent, next/handler) hold EE addresses of resource objects.
+// GetHeader() reaches the chunk header and GetData() the payload; no class is overlaid
+// on chunk bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "main/core/mcb.h"
+
+// ---------------------------------------------------------------------------------------
+// Type vocabulary
+
+struct QeResourceTypes {
+  enum RES_TYPE : int {
+    Terminate, Rmp, Rmw, Directory, Bin, Generater, Camera, Scheduler, Mtx, Tim,
+    TexInfo, Vum, Om1, FileInfo, Anm, Rsd, UnKnown, Osm, Skd, Mtd,
+    Mld, Mlt, Mws, Mod, Tim2, KeyFrame, Bmp, Bmp2, Mzb, Mmd,
+    Mep, D3m, D3s, D3a, DistProg, VuLineProg, RingProg, D3b, Asn, Mot,
+    Skl, Sk2, Os2, Mo2, Psw, Wsd, Mmb, Weather, Meb, Msb,
+    Med, Msh, Ysh, Mbp, Rid, Wd, Bgm, Lfd, Lfe, Esh,
+    Sch, Sep, Vtx, Lwo, Rme, Elt, Rab, Mtt, Mtb, Cib,
+    Tlt, PointLightProg, Mgd, Mgb, Sph, Bmd, Qif, Qdt, Mif, Mdt,
+    Sif, Sdt, Acd, Acb, Afb, Aft, Wwd, NullProg, Spw, Fud,
+    DisgregaterProg, Smt, DamValueProg, Bp, Sef, Mhb, Mht,
+    Max
+  };
+};
+using RES_TYPE = QeResourceTypes::RES_TYPE;
+static_assert(QeResourceTypes::Mht == 96 && QeResourceTypes::Max == 97);
+
+// Little-endian words in memory.
+inline u32 QeLd32(const void* p) {
+  const u8* b = static_cast<const u8*>(p);
+  return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
+}
+inline void QeSt32(void* p, u32 v) {
+  u8* b = static_cast<u8*>(p);
+  b[0] = u8(v); b[1] = u8(v >> 8); b[2] = u8(v >> 16); b[3] = u8(v >> 24);
+}
+// A 4-character name as the 32-bit word it is compared as.
+constexpr u32 QeResName(const char (&s)[5]) {
+  return u32(u8(s[0])) | u32(u8(s[1])) << 8 | u32(u8(s[2])) << 16 | u32(u8(s[3])) << 24;
+}
+
+// The 16-byte chunk header, as bytes (in an image or in a resource's block):
+//   0 id, 4 type word {type 7, bnum 19, is_shadow, is_extracted, ver_num 3, is_virtual},
+//   8 parent (EE address, run-time), 12 next / handler (EE address, run-time).
+class QeResourceHeader : public QeResourceTypes {
+ public:
+  static constexpr u32 kSize = 16;
+  static constexpr u32 kMaxBnum = (1u << 19) - 1;
+
+  u32 id() const { return QeLd32(b_); }
+  void setId(u32 v) { QeSt32(b_, v); }
+  u32 word() const { return QeLd32(b_ + 4); }
+  void setWord(u32 v) { QeSt32(b_ + 4, v); }
+  u32 type() const { return word() & 0x7F; }
+  void setType(u32 v) { setWord((word() & ~0x7Fu) | (v & 0x7F)); }
+  u32 bnum() const { return (word() >> 7) & kMaxBnum; }
+  void setBnum(u32 v) { setWord((word() & ~(kMaxBnum << 7)) | ((v & kMaxBnum) << 7)); }
+  bool isShadow() const { return word() >> 26 & 1; }
+  void setShadow(bool v) { setBit(26, v); }
+  bool isExtracted() const { return word() >> 27 & 1; }
+  void setExtracted(bool v) { setBit(27, v); }
+  u32 verNum() const { return (word() >> 28) & 7; }
+  void setVerNum(u32 v) { setWord((word() & ~(7u << 28)) | ((v & 7) << 28)); }
+  bool isVirtual() const { return word() >> 31 & 1; }
+  void setVirtual(bool v) { setBit(31, v); }
+  u32 parentAddr() const { return QeLd32(b_ + 8); }
+  void setParentAddr(u32 a) { QeSt32(b_ + 8, a); }
+  u32 nextAddr() const { return QeLd32(b_ + 12); }
+  void setNextAddr(u32 a) { QeSt32(b_ + 12, a); }
+
+  void clear() { for (u8& c : b_) c = 0; }
+  u8* bytes() { return b_; }
+  const u8* bytes() const { return b_; }
+
+ private:
+  void setBit(int bit, bool v) { setWord(v ? word() | (1u << bit) : word() & ~(1u << bit)); }
+  u8 b_[16];
+};
+static_assert(sizeof(QeResourceHeader) == 16 && alignof(QeResourceHeader) == 1);
+
+// The 16-byte directory header that follows an Rmp chunk header:
+//   0 state {ref_cnt 20, enable_auto_delete, is_load_scheduler, is_read_done,
+//            find_next_nest 5, file_type 4}, 4 dvd_pos / virtual_seek_pos,
+//   8 textures (EE address), 12 root_file_chain (EE address) / virtual_size.
+class QeResourceFileHeader {
+ public:
+  static constexpr u32 kSize = 16;
+  u32 state() const { return QeLd32(b_); }
+  void setState(u32 v) { QeSt32(b_, v); }
+  u32 refCnt() const { return state() & 0xFFFFF; }
+  void setRefCnt(u32 v) { setState((state() & ~0xFFFFFu) | (v & 0xFFFFF)); }
+  bool enableAutoDelete() const { return state() >> 20 & 1; }
+  void setEnableAutoDelete(bool v) { setBit(20, v); }
+  bool isLoadScheduler() const { return state() >> 21 & 1; }
+  void setLoadScheduler(bool v) { setBit(21, v); }
+  bool isReadDone() const { return state() >> 22 & 1; }
+  void setReadDone(bool v) { setBit(22, v); }
+  u32 findNextNest() const { return (state() >> 23) & 31; }
+  void setFindNextNest(u32 v) { setState((state() & ~(31u << 23)) | ((v & 31) << 23)); }
+  u32 fileType() const { return state() >> 28; }
+  void setFileType(u32 v) { setState((state() & 0x0FFFFFFFu) | ((v & 15) << 28)); }
+  u32 dvdPos() const { return QeLd32(b_ + 4); }
+  void setDvdPos(u32 v) { QeSt32(b_ + 4, v); }
+  u32 texturesAddr() const { return QeLd32(b_ + 8); }
+  void setTexturesAddr(u32 a) { QeSt32(b_ + 8, a); }
+  u32 word3() const { return QeLd32(b_ + 12); }  // root_file_chain / virtual_size
+  void setWord3(u32 v) { QeSt32(b_ + 12, v); }
+  void clear() { for (u8& c : b_) c = 0; }
+
+ private:
+  void setBit(int bit, bool v) { setState(v ? state() | (1u << bit) : state() & ~(1u << bit)); }
+  u8 b_[16];
+};
+static_assert(sizeof(QeResourceFileHeader) == 16 && alignof(QeResourceFileHeader) == 1);
+
+// file_type values of a directory.
+inline constexpr u32 kResFileOrdinary = 0;
+inline constexpr u32 kResFileMap = 4;
+inline constexpr u32 kResFileShape = 8;
+inline constexpr u32 kResFileMapShape = 12;
+inline constexpr bool QeIsResidentFileType(u32 t) { return t == 4 || t == 8 || t == 12; }
+
+// Names the system gives resources it makes itself.
+inline constexpr u32 kResNameEnd = QeResName("dne\0");
+inline constexpr u32 kResNameUnknown = QeResName("unkn");
+inline constexpr u32 kResNameClone = QeResName("$$$$");
+
+// ---------------------------------------------------------------------------------------
+// Type descriptions and converters (declared by the system, never filled or read)
+
+struct QeResourceConverterInfo;
+struct QeResourceInfo {
+  const char* name;
+  const char* comment;
+  const char* file_ext;
+  s32 flag;
+  s32 priority;
+  u8 is_src_resource;
+  const QeResourceConverterInfo* converters_ps;
+  const QeResourceConverterInfo* converters_zur;
+  static QeResourceInfo info_tbl[QeResourceTypes::Max];
+};
+struct QeResourceConverterInfo {
+  const char* name;
+  const QeResourceInfo* dst;
+  const char* def_switch;
+  u8 check_file_age;
+  s32 file_age;
+};
+// The converter list of a source type for the console (ps) or PC (zur) build; each ends
+// with an all-zero record. Null when the type has none.
+const QeResourceConverterInfo* QeResourceConverters(RES_TYPE src, bool pc_build);
+
+// ---------------------------------------------------------------------------------------
+// Resources
+
+class QeResourceFile;
+class QeHandlerResource;
+
+// Size reserved for the C++ object in front of the chunk copy in every resource block.
+inline constexpr u32 kResObjectSpan = 64;
+
+// Time of day carried by a 4-digit name (the calendar's value stands in here).
+struct QeResIdTime {
+  s32 hour;
+  s32 minute;
+};
+
+class QeResource : public QeElemObject, public QeResourceTypes {
+ public:
+  static const QeRuntimeClass classQeResource;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+
+  QeResource();  // clears the chunk header
+  virtual QeResource* GetMaster();
+  virtual bool IsHandleResource() const;
+  virtual bool IsHandlerResource() const;
+  // Copies bnum × 16 bytes of the chunk at p (by its own bnum) over the header and data;
+  // never more than the block holds.
+  virtual void ConstructFromData(const QeResourceHeader* p);
+  virtual ~QeResource();
+  virtual void Close();
+  virtual void Open();
+  virtual QeResource* Clone();
+  virtual QeResource* FindResource(RES_TYPE type, u32 id);
+  virtual QeResource* FindResourceMine(RES_TYPE type, u32 id);
+  virtual QeResource* FindResourceTail(RES_TYPE type, u32 id);
+  virtual QeResource* FindResourceTailMine(RES_TYPE type, u32 id);
+  virtual QeResource* FindResourceNext(QeResource* res, RES_TYPE type, u32 id);
+  virtual QeResource* FindResourceNextMine(QeResource* res, RES_TYPE type, u32 id);
+  virtual QeResource* FindResourcePrev(QeResource* res, RES_TYPE type, u32 id);
+  virtual QeResource* FindResourcePrevMine(QeResource* res, RES_TYPE type, u32 id);
+
+  // Blocks: class object plus chunk space (extend_mem_size, at least a directory's 32
+  // header bytes) from the element heap; the data-heap form is movable (enable_gc set).
+  struct DataHeap {};
+  static void* operator new(std::size_t size) noexcept;
+  static void* operator new(std::size_t size, DataHeap) noexcept;
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, DataHeap) noexcept;
+
+  static void SysInit();
+  static QeResIdTime GetIdTime(u32 res_id);
+
+  void Init();
+  QeResourceHeader* GetHeader() { return reinterpret_cast<QeResourceHeader*>(reinterpret_cast<u8*>(this) + kResObjectSpan); }
+  const QeResourceHeader* GetHeader() const {
+    return reinterpret_cast<const QeResourceHeader*>(reinterpret_cast<const u8*>(this) + kResObjectSpan);
+  }
+  void* GetData() { return GetHeader()->bytes() + QeResourceHeader::kSize; }
+  // Bytes of chunk space the block holds (header included).
+  u32 GetChunkCapacity() const;
+  // Payload bytes of the chunk: bnum × 16 − 16, bounded by the block.
+  u32 GetDataSize() const;
+
+  u32 GetId() const { return GetHeader()->id(); }
+  void SetId(u32 v) { GetHeader()->setId(v); }
+  RES_TYPE GetType() const { return static_cast<RES_TYPE>(GetHeader()->type()); }
+  void SetType(RES_TYPE v) { GetHeader()->setType(static_cast<u32>(v)); }
+  u32 GetBnum() const { return GetHeader()->bnum(); }
+  bool IsExtracted() const { return GetHeader()->isExtracted(); }
+  bool IsShadow() const { return GetHeader()->isShadow(); }
+
+  QeResourceFile* GetParent() const;
+  void SetParent(QeResourceFile* p);
+  QeResource* GetNext() const;  // the list neighbour (meaningless for a movable master)
+  void SetNext(QeResource* r);
+
+  void Link();
+  void Link(QeResource* r);
+  void Unlink();
+  QeResource* GetPrev();
+  QeResourceFile* GetRootParent();
+  bool IsSysFile();
+  void AddRef();
+  bool SubRef();
+  char* GetNameStr();
+  const char* GetTypeStr();
+  QeResIdTime GetActivateTime() { return GetIdTime(GetId()); }
+  const char* GetFileName();
+  const char* GetFilePath();
+
+  static QeResource* top;
+  // Bumped by every change of the list's links (Link, Unlink); whatever else rewrites
+  // them must call ListChanged() so that cached positions are dropped.
+  static u32 list_generation;
+  static void ListChanged() { ++list_generation; }
+  static QeResourceFile* sys_file;
+  static u32 extend_mem_size;
+
+ protected:
+  friend class QeResourceFile;
+  // Runtime class exactly QeHandlerResource.
+  bool IsExactHandler() const;
+};
+
+QeResource* FindResource(RES_TYPE type, u32 id);
+QeResource* FindResourceNext(QeResource* res, RES_TYPE type, u32 id);
+QeResource* FindResourceNext(QeResource* res);
+
+// A movable resource (data heap, moved by compaction); a handler stands in the list.
+class QeHandleResource : public QeResource {
+ public:
+  static const QeRuntimeClass classQeHandleResource;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  bool IsHandleResource() const override;
+  ~QeHandleResource() override;
+  QeHandlerResource* GetHandler() const;
+
+  static u8 disable_handle_resource;
+  static u8 disable_data_heap;
+};
+
+class QeHandlerResource : public QeResource {
+ public:
+  static const QeRuntimeClass classQeHandlerResource;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  explicit QeHandlerResource(QeHandleResource* m);
+  QeResource* GetMaster() override;
+  bool IsHandlerResource() const override;
+  ~QeHandlerResource() override;
+
+  QeHandleResource* master;
+};
+
+class QeEditEnableResource : public QeResource {
+ public:
+  static const QeRuntimeClass classQeEditEnableResource;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeEditEnableResource() override = default;
+};
+
+class QeTerminateRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeTerminateRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  QeTerminateRes();
+  ~QeTerminateRes() override = default;
+};
+
+// ---------------------------------------------------------------------------------------
+// Textures (the descriptions the texture subsystem completes)
+
+class QeTexInfoRes;
+
+// ---------------------------------------------------------------------------------------
+// Directories
+
+class QeResourceFile : public QeResource {
+ public:
+  static const QeRuntimeClass classQeResourceFile;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+
+  QeResourceFile();                                  // empty, ref_cnt 1
+  explicit QeResourceFile(const QeResourceHeader* p);  // from a stored Rmp chunk (32 bytes)
+  ~QeResourceFile() override;
+  void Init(const QeResourceHeader* p);
+  void Open() override;
+  void Close() override;
+
+  QeResourceFileHeader* Dir() { return reinterpret_cast<QeResourceFileHeader*>(GetData()); }
+  const QeResourceFileHeader* Dir() const {
+    return reinterpret_cast<const QeResourceFileHeader*>(GetHeader()->bytes() + QeResourceHeader::kSize);
+  }
+  u32 GetRefCnt() const { return Dir()->refCnt(); }
+  u32 GetFileType() const { return Dir()->fileType(); }
+  bool IsReadDone() const { return Dir()->isReadDone(); }
+  bool IsVirtual() const { return GetHeader()->isVirtual(); }
+  u32 GetDvdPos() const { return Dir()->dvdPos(); }
+  u32 GetVirtualSeekPos() const { return Dir()->dvdPos(); }
+  u32 GetVirtualSize() const { return Dir()->word3(); }
+
+  void Add(QeResource* res);
+  void Sub(QeResource* res);
+  void AddRef(int v);
+  bool SubRef(int v);
+  bool Release() { return SubRef(1); }
+
+  QeResource* FindResource(RES_TYPE type, u32 id) override;
+  QeResource* FindResourceMine(RES_TYPE type, u32 id) override;
+  QeResource* FindResourceTail(RES_TYPE type, u32 id) override;
+  QeResource* FindResourceTailMine(RES_TYPE type, u32 id) override;
+  QeResource* FindResourceNext(QeResource* res, RES_TYPE type, u32 id) override;
+  QeResource* FindResourceNextMine(QeResource* res, RES_TYPE type, u32 id) override;
+  QeResource* FindResourcePrev(QeResource* res, RES_TYPE type, u32 id) override;
+  QeResource* FindResourcePrevMine(QeResource* res, RES_TYPE type, u32 id) override;
+  QeResource* FindResourceUnder(RES_TYPE type, u32 id);
+  QeResource* FindResourceNextUnder(QeResource* res, RES_TYPE type, u32 id);
+  QeResource* FindResourceWildMine(QeResource* res, RES_TYPE type, u32 id, u32 mask);
+  QeResource* FindResourceHere(RES_TYPE type, u32 id);
+
+  void DeleteAllChild();
+  void SetDvdPos(u32 v);
+  static QeResourceFile* FindFile(u32 dvd_pos);
+  void UnlinkRootFile();
+  void DisableGC();
+  QeResourceFile* GetVirtual(int dvd_pos, char same_family);
+
+  void AddTexture(QeTexInfoRes* tex_info);
+  void SubTexture(QeTexInfoRes* tex_info);
+  QeTexInfoRes* GetTextures() const;
+  QeTexInfoRes* FindTexture(const u8 (&id)[16]);
+  QeTexInfoRes* FindTexture(u64 id);
+  void AllocAllTexture();
+  void KillAllGenerater();
+  void PreSet();
+  const char* GetFileName();
+
+  // Synchronous loads by number (through the data-file access below) and by path.
+  static QeResourceFile* Load(int dvd_pos, QeResourceFile* parent);
+  static QeResourceFile* Load(const char* filepath, QeResourceFile* parent);
+  static QeResourceFile* ReferenceLoad(int dvd_num, QeResourceFile* parent);
+
+  static QeResourceFile* root_head;
+
+ private:
+  friend class QeResource;
+  QeResourceFile* RootChain() const;
+  void SetRootChain(QeResourceFile* f);
+  QeResource* WalkNextUnder(QeResource* res, RES_TYPE type, u32 id, u32 mask);
+  QeResource* CachedTail(u32 type);
+  void NoteTail(u32 type, QeResource* res);
+  // Close(); with whole false only the contents go and the directory keeps its place,
+  // its end marker and its references (a fill that failed).
+  void CloseImpl(bool whole);
+  friend QeResourceFile* OpenResource(void*, u32, int, QeResourceFile*, QeResourceFile*);
+
+  QeResource* closed_head_ = nullptr;  // contents closed by the close in progress
+  static int close_nest_;
+};
+
+void DumpResourceList();
+
+// Opens the resource image at p (size bytes, 16-byte aligned) and returns its root
+// directory, or null after a report when the image is damaged or memory runs out (nothing
+// is left behind then; a master is left empty). dvd_pos is the data file number the image
+// came from (0 for memory, a path or a virtual directory); parent the directory to place
+// it under; master a directory made beforehand that the first Rmp fills.
+QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* parent,
+                             QeResourceFile* master);
+
+// Checks an image without opening it; returns null when sound, else the reason.
+const char* QeCheckResourceImage(const void* p, u32 size);
+
+// Data files by number, until the file manager serves them: size of a file (negative
+// when missing) and an immediate read (bytes read, or negative). Both unset: every load
+// by number fails cleanly.
+struct QeResDataFileAccess {
+  int (*get_file_size)(int dvd_pos) = nullptr;
+  int (*read_file_now)(int dvd_pos, void* buf, int size, int offset) = nullptr;
+};
+void QeResSetDataFileAccess(const QeResDataFileAccess& access);
+
+// The current zone's resource file, until the zone subsystem answers it.
+void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
+
+#include "main/core/res_standins.h"
