@@ -1,0 +1,132 @@
+// Internal: the controller's parts. The public interface is dma.h.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/dma/dma.h"
+
+namespace console::dma {
+
+inline u32 load32(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline u64 load64(const u8* p) {
+  u64 v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+inline void store64(u8* p, u64 v) { std::memcpy(p, &v, 8); }
+
+// The GIF: one packet parser per path, all feeding the same GS.
+class Gif {
+ public:
+  explicit Gif(Controller& c) : c_(c) {}
+  // Takes `count` quadwords on `path` (1, 2, 3). false (with the controller's error set)
+  // only for PATH1 packets that do not end.
+  void feed(int path, const u8* qwords, std::size_t count);
+  // True when `path` is between packets.
+  bool idle(int path) const { return !paths_[path & 3].inPacket; }
+  // True when the last packet on `path` ended with EOP.
+  bool ended(int path) const { return paths_[path & 3].ended; }
+  void reset();
+
+ private:
+  struct Path {
+    bool inPacket = false;
+    bool ended = true;
+    sceGifTag tag;
+    u32 flg = 0, nreg = 0;
+    u32 loops = 0;  // loops left (PACKED, REGLIST) or quadwords left (IMAGE)
+    u32 reg = 0;    // next register descriptor index
+  };
+  void writeRegister(int path, u8 address, u64 value);
+  void packed(int path, u32 desc, u64 lo, u64 hi);
+  void startTag(int path, Path& p, u64 lo, u64 hi);
+
+  Controller& c_;
+  std::array<Path, 4> paths_{};
+  u32 q_ = 0x3F800000u;  // Q from the last packed ST, 1.0 at reset
+};
+
+// One VIF: a streaming interpreter of VIF codes and their data.
+class Vif {
+ public:
+  Vif(Controller& c, int unit) : c_(c), unit_(unit) {}
+  // Takes `count` words of the transfer, the first at word `phase` (0-3) of its quadword.
+  // false when a code was refused (error set).
+  bool feed(const u32* words, std::size_t count, u32 phase = 0);
+  void reset();
+  bool maskPath3() const { return maskPath3_; }
+
+ private:
+  bool decode(u32 code);
+  bool execute(const u32* payload);
+  bool unpack(const u32* payload);
+  void startProgram(u32 address);
+  bool fail(const char* what);
+
+  Controller& c_;
+  int unit_;
+  // Registers.
+  u32 cl_ = 0, wl_ = 0, mode_ = 0, mask_ = 0, mark_ = 0;
+  std::array<u32, 4> row_{}, col_{};
+  u32 base_ = 0, ofst_ = 0, tops_ = 0, top_ = 0, itops_ = 0, itop_ = 0, dbf_ = 0;
+  bool maskPath3_ = false;
+  u32 continueAt_ = 0;
+  // Stream state.
+  u64 pos_ = 0;  // words received since reset; the phase within a quadword is pos_ & 3
+  bool pending_ = false;
+  u32 code_ = 0;
+  std::size_t pad_ = 0;   // words to skip before the payload
+  std::size_t need_ = 0;  // payload words
+  std::vector<u32> buf_;  // payload gathered across transfers
+};
+
+// A loaded placeholder: program name at a program-memory instruction address.
+struct LoadedProgram {
+  std::string name;
+  u32 instructions = 0;
+};
+
+struct Controller::Impl {
+  explicit Impl(Controller& c) : gif(c), vif0(c, 0), vif1(c, 1) {
+    for (int i = 0; i < 10; ++i) chans[i].id = i;
+  }
+  Gif gif;
+  Vif vif0, vif1;
+  std::array<sceDmaChan, 10> chans{};
+  sceDmaEnv env;
+  Trace* trace = nullptr;
+  std::array<std::map<u32, LoadedProgram>, 2> loaded;  // by start address
+  std::map<std::tuple<int, std::string, u32>, VuProgram> programs;
+  u32 stallStatus = 0;
+  int stallWaits = 0;
+  // Video mode from sceGsResetGraph, for sceGsSetDefDispEnv.
+  int interlace = 1, omode = SCE_GS_NTSC, ffmode = SCE_GS_FIELD;
+
+  // The memory FIFO: the drain channel waiting in the ring, if any.
+  int drainChannel = -1;
+  u32 ring(u32 a) const { return env.rbadr + (a & env.rbmsk); }
+  int drain();
+
+  int send(sceDmaChan* d, u32 tagAddress);
+  int sendNormal(sceDmaChan* d, u32 address, u32 qwc);
+  bool deliver(int channel, const u8* data, u32 qwc, u32 address);
+};
+
+// Sets the controller's error message and counts it.
+void setError(Controller& c, std::string message);
+
+// Bytes per pixel times 8 for a pixel format (0 for an unknown one).
+u32 bitsPerPixel(int psm);
+
+}  // namespace console::dma
