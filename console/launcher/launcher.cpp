@@ -51,6 +51,7 @@ std::string usage() {
          "  --window | --headless where frames go\n"
          "  --frames N            power off after N video fields\n"
          "  --screenshots DIR     write frames there as PNG files\n"
+         "  --shots SPEC          which: every:N, field numbers, last, none (default last)\n"
          "  --input FILE          input script for pad, keyboard and mouse\n"
          "  --devkit              a development machine (128 MiB of main memory)\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
@@ -103,6 +104,8 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       if (!parseNumber(v, o.frames)) { error = "--frames needs a number: " + v; return std::nullopt; }
     } else if (a == "--screenshots") {
       if (!value(o.screenshotDir)) return std::nullopt;
+    } else if (a == "--shots") {
+      if (!value(o.screenshotSelection)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(o.inputScript)) return std::nullopt;
     } else if (a == "--devkit") {

@@ -26,6 +26,7 @@ struct LaunchOptions {
   Display display = Display::automatic;
   u64 frames = 0;                   // video fields to run before powering off (0: no limit)
   std::string screenshotDir;        // where frames are written as PNG files
+  std::string screenshotSelection;  // which frames: "every:N", field numbers, "last", "none"
   std::string inputScript;          // pad, keyboard and mouse input read from a file
   bool devMachine = false;          // 128 MiB of main memory
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "console/gs/gs.h"
+#include "console/host/host.h"
 #include "console/iop/iop.h"
 #include "console/io/io.h"
 #include "console/launcher/launcher.h"
@@ -84,6 +87,44 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  console::gs::Gs gs;
+  console::dma::Controller dmac(&gs);
+
+  // Frames go to a window or to PNG files; nothing reads the display when nobody looks.
+  namespace ch = console::host;
+  ch::PresenterOptions po;
+  po.mode = opts->display == cl::Display::window     ? ch::DisplayMode::window
+            : opts->display == cl::Display::headless ? ch::DisplayMode::headless
+                                                     : ch::DisplayMode::automatic;
+  po.screenshotDir = opts->screenshotDir;
+  auto selection = ch::parseScreenshotSelection(opts->screenshotSelection, error);
+  if (!selection) {
+    std::fprintf(stderr, "tzvm_t10k: --shots: %s\n", error.c_str());
+    return 2;
+  }
+  po.screenshots = *selection;
+  po.onClose = [&kernel] { kernel.pressPowerButton(); };
+  auto presenter = ch::makePresenter(po, error);
+  if (!presenter) {
+    std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+    return 2;
+  }
+  int vsync = -1;
+  if (presenter->windowed() || !opts->screenshotDir.empty()) {
+    vsync = kernel.addVSyncHandler([&](u64 field) {
+      console::gs::DisplayImage img = gs.readDisplay();
+      ch::Frame f;
+      f.width = img.width;
+      f.height = img.height;
+      f.pixels = std::move(img.rgba);
+      f.field = field;
+      if (f.valid())
+        presenter->present(f);
+      else
+        presenter->poll();
+    });
+  }
+
   g_powerTarget = &kernel;
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);
@@ -100,6 +141,11 @@ int main(int argc, char** argv) {
   g_powerTarget = nullptr;
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  if (vsync >= 0) kernel.removeVSyncHandler(vsync);
+  if (!presenter->finish(error)) std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+  if (!opts->screenshotDir.empty())
+    std::fprintf(stderr, "console: screenshots in %s\n", opts->screenshotDir.c_str());
+  presenter.reset();  // before the kernel goes: its close callback presses the kernel's button
 
   if (!cl::reportReturnValue(*opts, error)) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
