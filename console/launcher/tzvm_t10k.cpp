@@ -14,6 +14,7 @@
 #include "console/gs/gs.h"
 #include "console/host/host.h"
 #include "console/iop/iop.h"
+#include "console/iop/modules.h"
 #include "console/io/io.h"
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
@@ -75,17 +76,25 @@ int main(int argc, char** argv) {
   kc.fieldLimit = opts->frames;
   ee::Kernel kernel(kc);
   console::io::setRoot(opts->root);
+  console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
+  console::iop::registerStandardModules(iop, usb);
   console::pad::Pads pads;
+  console::iop::HostInput hostInput(usb);
+  int usbScript = -1;
   if (!opts->inputScript.empty()) {
+    // One script drives the pads and the USB keyboard and mouse; each reader takes its lines.
     std::ifstream in(opts->inputScript, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in || !pads.loadScript(text.str(), &error)) {
+    std::vector<console::iop::UsbScriptEvent> usbEvents;
+    if (!in || !pads.loadScript(text.str(), &error) ||
+        !console::iop::parseUsbScript(text.str(), &usbEvents, &error)) {
       std::fprintf(stderr, "tzvm_t10k: input script %s: %s\n", opts->inputScript.c_str(),
                    in ? error.c_str() : "cannot be read");
       return 2;
     }
+    if (!usbEvents.empty()) usbScript = console::iop::playUsbScript(usb, std::move(usbEvents));
   }
   console::gs::Gs gs;
   console::dma::Controller dmac(&gs);
@@ -104,6 +113,7 @@ int main(int argc, char** argv) {
   }
   po.screenshots = *selection;
   po.onClose = [&kernel] { kernel.pressPowerButton(); };
+  po.input = &hostInput;
   auto presenter = ch::makePresenter(po, error);
   if (!presenter) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
@@ -142,6 +152,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (vsync >= 0) kernel.removeVSyncHandler(vsync);
+  if (usbScript >= 0) kernel.removeVSyncHandler(usbScript);
   if (!presenter->finish(error)) std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
   if (!opts->screenshotDir.empty())
     std::fprintf(stderr, "console: screenshots in %s\n", opts->screenshotDir.c_str());
