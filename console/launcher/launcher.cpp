@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace console::launcher {
@@ -56,6 +57,8 @@ std::string usage() {
          "  --devkit              a development machine (128 MiB of main memory)\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
          "  --exit-file FILE      write the exit code and message there\n"
+         "  --real-boot on|off    the game's real-boot switch (default: on for return)\n"
+         "  --settings FILE       developer settings, \"name = value\" a line\n"
          "  --help                this text\n";
 }
 
@@ -119,12 +122,51 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       o.servers[name] = addr;
     } else if (a == "--exit-file") {
       if (!value(o.exitFile)) return std::nullopt;
+    } else if (a == "--real-boot") {
+      if (!value(v)) return std::nullopt;
+      if (v == "on") o.realBootSwitch = true;
+      else if (v == "off") o.realBootSwitch = false;
+      else { error = "--real-boot needs on or off: " + v; return std::nullopt; }
+    } else if (a == "--settings") {
+      if (!value(v)) return std::nullopt;
+      std::ifstream in(v, std::ios::binary);
+      if (!in.is_open()) { error = "cannot read settings file " + v; return std::nullopt; }
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string why;
+      if (!parseSettings(text, o.settings, why)) { error = v + ": " + why; return std::nullopt; }
     } else {
       error = "unknown option: " + a;
       return std::nullopt;
     }
   }
   return o;
+}
+
+bool parseSettings(const std::string& text, std::map<std::string, std::string>& out,
+                   std::string& error) {
+  auto trim = [](std::string t) {
+    std::size_t b = t.find_first_not_of(" \t\r");
+    std::size_t e = t.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+  };
+  std::size_t pos = 0;
+  int number = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
+    ++number;
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    std::size_t eq = t.find('=');
+    std::string name = eq == std::string::npos ? std::string() : trim(t.substr(0, eq));
+    if (name.empty()) {
+      error = "line " + std::to_string(number) + ": expected name = value";
+      return false;
+    }
+    out[name] = trim(t.substr(eq + 1));
+  }
+  return true;
 }
 
 const LaunchOptions& options() { return g_options; }

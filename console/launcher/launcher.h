@@ -33,7 +33,20 @@ struct LaunchOptions {
   std::string exitFile;             // where the exit code and message are written
   std::vector<std::string> platformArgs;         // what follows "--"
   bool help = false;
+  // The real-boot switch of the game's start-up: on by default only for the platform-return
+  // boot, which the program as the console ran it always took.
+  std::optional<bool> realBootSwitch;
+  bool realBoot() const { return realBootSwitch ? *realBootSwitch : boot == BootMode::platformReturn; }
+  // Developer settings read from a file (--settings), "name = value" a line: the network
+  // command line, test login, debug platform server. None are built in; secrets stay off
+  // the command line.
+  std::map<std::string, std::string> settings;
 };
+
+// Parses a settings text: "name = value" lines, '#' comments, blank lines. False with the
+// line's number in `error` for a line without '=' or with an empty name.
+bool parseSettings(const std::string& text, std::map<std::string, std::string>& out,
+                   std::string& error);
 
 // The server names and their loopback defaults.
 const std::map<std::string, ServerAddress>& defaultServers();

@@ -15,6 +15,7 @@
 #include "console/host/host.h"
 #include "console/iop/iop.h"
 #include "console/iop/modules.h"
+#include "console/iop/sound.h"
 #include "console/io/io.h"
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
@@ -23,6 +24,7 @@
 namespace {
 
 ee::Kernel* g_powerTarget = nullptr;
+constexpr u64 kPowerOffGraceFields = 3600;  // a minute of video fields
 
 void onPowerSignal(int) {
   if (g_powerTarget) g_powerTarget->pressPowerButton();
@@ -73,12 +75,21 @@ int main(int argc, char** argv) {
   ee::KernelConfig kc;
   kc.clock = opts->clock;
   kc.devMachine = opts->devMachine;
-  kc.fieldLimit = opts->frames;
+  // After --frames fields the power button is pressed, so that the program winds down and
+  // hands its return value back; should it not end, the console stops a while later.
+  kc.fieldLimit = opts->frames ? opts->frames + kPowerOffGraceFields : 0;
   ee::Kernel kernel(kc);
+  if (opts->frames) {
+    u64 pressAt = opts->frames;
+    kernel.addVSyncHandler([&kernel, pressAt](u64 field) {
+      if (field == pressAt) kernel.pressPowerButton();
+    });
+  }
   console::io::setRoot(opts->root);
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::registerStandardModules(iop, usb);
+  console::iop::registerSoundModule(iop);
   console::pad::Pads pads;
   console::iop::HostInput hostInput(usb);
   int usbScript = -1;
