@@ -140,3 +140,6 @@ class VmFileBase : public QeWorkObject {
   // Creates the directories above a file; 1, or -1 for a null path.
   int _createPath(const char* path);
 };
+
+// The file manager, its worker thread and the power-off watch.
+#include "main/files/file_manager.h"
