@@ -65,7 +65,7 @@ void Gs::writeRegister(u8 address, u64 value) {
       break;
     case Reg::UV:
       cur_.u = bits(value, 0, 14);
-      cur_.v = bits(value, 32, 14);
+      cur_.v = bits(value, 16, 14);  // U in bits 0-13, V in bits 16-29
       break;
     case Reg::XYZF2:
     case Reg::XYZF3:

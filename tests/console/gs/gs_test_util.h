@@ -23,7 +23,7 @@ inline u64 xyz(u32 x16, u32 y16, u32 z) { return x16 | u64{y16} << 16 | u64{z} <
 inline u64 xyzf(u32 x16, u32 y16, u32 z, u32 f) {
   return x16 | u64{y16} << 16 | u64{z & 0xFFFFFF} << 32 | u64{f} << 56;
 }
-inline u64 uv(u32 u16, u32 v16) { return u16 | u64{v16} << 32; }
+inline u64 uv(u32 u16, u32 v16) { return u16 | u64{v16} << 16; }
 inline u64 st(float s, float t) {
   return std::bit_cast<u32>(s) | u64{std::bit_cast<u32>(t)} << 32;
 }
