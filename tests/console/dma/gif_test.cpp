@@ -84,6 +84,33 @@ TEST_F(GifTest, ImageDataReachesLocalMemory) {
   EXPECT_EQ(gs.pendingWritePixels(), 0u);
 }
 
+// A textured sprite sent as PACKED UV and XYZ2 samples the texel the coordinates name: the
+// GIF's register form and the GS's reading of it agree (V in bits 16-29 of UV).
+TEST_F(GifTest, PackedUvSamplesTheNamedTexel) {
+  // An 8x8 32-bit texture at block 0x100 whose texel (x, y) has red 16x and green 16y.
+  for (u32 y = 0; y < 8; ++y)
+    for (u32 x = 0; x < 8; ++x) gs.memory().writePixel(0, 0x100, 1, x, y, 0xFF000000u | (y * 16) << 8 | x * 16);
+  auto uvq = [](u32 u, u32 v) { return u64{u} | u64{v} << 32; };  // PACKED UV: V in the high word
+  auto xyq = [](u32 x, u32 y) { return u64{x} | u64{y} << 32; };
+  Writer w = writer();
+  w.gif(adTag(5, false))
+      .ad(0x4C, u64{1} << 16)                     // FRAME_1: page 0, 64 wide, 32-bit
+      .ad(0x40, u64{63} << 16 | u64{63} << 48)    // SCISSOR_1: 64x64
+      .ad(0x18, 0)                                // XYOFFSET_1
+      .ad(0x47, 0)                                // TEST_1: no tests
+      .ad(0x06, u64{0x100} | u64{1} << 14 | u64{3} << 26 | u64{3} << 30 | u64{1} << 34 |
+                    u64{1} << 35);                // TEX0_1: 8x8 at 0x100, RGBA, decal
+  // One sprite of 1x1 pixel at (3, 2) sampling texel (2, 5), then another at (4, 2) with (6, 1).
+  w.gif(sceGifTag::make(2, true, true, 6 | 1 << 4 | 1 << 8, SCE_GIF_PACKED, 4, 0x5353))
+      .qw(uvq(2 * 16 + 8, 5 * 16 + 8), 0).qw(xyq(3 * 16, 2 * 16), 0)
+      .qw(uvq(3 * 16 + 8, 6 * 16 + 8), 0).qw(xyq(4 * 16, 3 * 16), 0)
+      .qw(uvq(6 * 16 + 8, 1 * 16 + 8), 0).qw(xyq(4 * 16, 2 * 16), 0)
+      .qw(uvq(7 * 16 + 8, 2 * 16 + 8), 0).qw(xyq(5 * 16, 3 * 16), 0);
+  ASSERT_EQ(send(w), 0);
+  EXPECT_EQ(gs.memory().readPixel(0, 0, 1, 3, 2) & 0xFFFFFF, (5u * 16) << 8 | 2 * 16);
+  EXPECT_EQ(gs.memory().readPixel(0, 0, 1, 4, 2) & 0xFFFFFF, (1u * 16) << 8 | 6 * 16);
+}
+
 // PATH1: a kick stops at the packet with EOP; packets that never end are refused.
 TEST_F(GifTest, Path1Kicks) {
   console::dma::VectorUnit& vu1 = dmac.vu(1);
