@@ -1,4 +1,128 @@
-// The game's entry: what the console's main thread runs with the platform's arguments.
+// Start-up and shutdown, the application phase machine and the frame loop.
+//
+// ee_main is the game's `main`: the console's main thread runs it with the arguments the
+// platform passed. It fills the application record, resets the I/O processor and loads its
+// modules (VmHardInitialize), keeps the platform's argument, creates every long-lived
+// component (VmBootInitialize), runs the program that the boot mode selects (MainProg),
+// hands the exit code to the platform and shuts down (VmExit), which powers the console off.
 #pragma once
 
+#include "console/ee/ee.h"
+#include "console/sif/sif.h"
+#include "main/core/diag.h"
+#include "main/core/kernel_config.h"
+
+// ---------------------------------------------------------------------------------------
+// The application record
+
+enum APP_PHASE : int {
+  APP_INIT = 0,
+  APP_INSTALL = 16,
+  APP_PATCH = 32,
+  APP_TITLE = 48,
+  APP_LOBBY = 64,
+  APP_WORLD = 80,
+  APP_ZONEIN = 96,
+  APP_ZONEOUT = 112,
+  APP_ZONECHG = 128,
+  APP_ERR = 144,
+  APP_END = 160,
+  APP_OBLIN = 176,
+  APP_OBLOUT = 192,
+  APP_JOBCHANGEIN = 208,
+  APP_JOBCHANGEOUT = 224,
+  APP_XXXX = -1,
+};
+
+enum LANGUAGE : int {
+  LANGUAGE_ALL = 0,
+  LANGUAGE_JAPANESE = 1,
+  LANGUAGE_ENGLISH = 2,
+  LANGUAGE_MAX = 3,
+};
+
+struct VmApplication {
+  APP_PHASE app_phase;
+  s32 app_vergion;
+  LANGUAGE lang_kind;
+  u32 exist_expansion_disk;  // bit 0: the base game
+  u32 exist_expansion_id;
+};
+extern VmApplication app;
+
+// ---------------------------------------------------------------------------------------
+// Globals of start-up
+
+// The real-boot switch. The launch options set it (console::launcher); see docs/startup.md.
+extern u8 is_majiboot;
+extern s32 s_oblPriority;          // the main thread's priority as the platform left it
+extern char sCommandLine[200];     // the network command line
+constexpr int kCommandLineMax = 200;
+extern char ver_str[256];          // version text of the debug overlay
+extern u8 is_first_login;          // 0 on the first zone entry after the lobby
+
+class VmInfo;
+extern VmInfo* g_pVmInfo;
+
+// The boot mode of config.boot_mode that start-up stores when the launch options do not
+// choose another (see docs/startup.md).
+constexpr int kBootModeInstaller = 4;
+constexpr int kBootModePatch = 5;
+
+// ---------------------------------------------------------------------------------------
+// Entry points
+
 int ee_main(int argc, char** argv);
+int VmHardInitialize(int argc, char** argv);  // 0
+int VmBootInitialize();                       // 0, or 1 on failure
+void MainProg(void*);
+[[noreturn]] void VmExit();
+[[noreturn]] void VmShutDown();
+// Creates the file manager for read source 0..5; on failure g_vmFileManager stays null.
+void nuInitFileSystem(int source);
+int MainFlow();  // 0
+
+// The frame loop.
+void MainIdle();
+void DrawOverRap();
+void PutDebugString();
+// The cross-fade's sprite alpha for an opacity of 0..1 (128 is opaque).
+u8 OverRapAlpha(float ratio);
+extern void* overrap_image;
+extern u32 overrap_image_size;
+extern float overrap_ratio;
+extern s32 debug_str_phase;
+const char* VmDebugOverlayText();  // the overlay page's text of the last frame
+extern const void* main_idle_caller;
+
+// The read source VmBootInitialize chooses for the boot mode and the switches.
+int VmChooseReadSource(int bootMode, bool majiboot, bool readHdd, bool readArchive);
+// The menu-shape files of the language: shape file, second and third.
+struct VmMenuShapeFiles {
+  int shape, second, third;
+};
+VmMenuShapeFiles VmMenuShapeFilesFor(int language);
+// The string file of the language; -1 for a language without one.
+int VmStringFileFor(int language);
+
+// Thin kernel wrappers.
+int VmSifCallRpc(sceSifClientData* client, u32 number, u32 mode, void* send, int sendSize,
+                 void* receive, int receiveSize, sceSifEndFunc endFunction, void* endArgument);
+int VmSifCheckStatRpc(sceSifClientData* client, int wait);
+
+// The exception screen and the kernel's debug handlers for codes 1-7 and 10-13.
+int Gs_Initialize();
+const char* VmExceptionText(int code);  // null for a code without a text
+[[noreturn]] void InstallerDebugHandler(int code, u32 stat, u32 cause, u32 epc, u32 bva,
+                                        u32 bpa, u32 gpr);
+
+// The developer settings of the network command line and the debug platform sign-in. The
+// program has none built in: the host's launch options or config file supply them, empty
+// otherwise (see docs/startup.md).
+struct VmDeveloperSettings {
+  char command_line[128];   // the real-boot default of config.ps2_ip
+  char default_login[128];  // the "-name ... -accunt ..." default of the game branch
+  char platform_host[64];   // debug platform server: host name
+  char platform_address[64];
+};
+extern VmDeveloperSettings g_vmDeveloper;

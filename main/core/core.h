@@ -2,6 +2,9 @@
 // tree, and the core's small utilities.
 #pragma once
 
+#include "main/core/attach.h"
+#include "main/core/compact.h"
+#include "main/core/load_task.h"
 #include "main/core/mcb.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"

@@ -170,6 +170,7 @@ const QeResourceConverterInfo* QeResourceConverters(RES_TYPE src, bool pc_build)
 
 class QeResourceFile;
 class QeHandlerResource;
+class VmAttachActor;
 
 // Size reserved for the C++ object in front of the chunk copy in every resource block.
 inline constexpr u32 kResObjectSpan = 64;
@@ -384,6 +385,21 @@ class QeResourceFile : public QeResource {
   static QeResourceFile* Load(int dvd_pos, QeResourceFile* parent);
   static QeResourceFile* Load(const char* filepath, QeResourceFile* parent);
   static QeResourceFile* ReferenceLoad(int dvd_num, QeResourceFile* parent);
+
+  // Asynchronous loads by number (main/core/load_task.h): a file already read is shared
+  // at once (callback before the return); otherwise a load task is queued, attached to
+  // the requesting actors, and the still empty directory returned.
+  static QeResourceFile* ReferenceRead(int dvd_pos, QeResourceFile* parent,
+                                       void (*finishCB)(QeResourceFile*, unsigned int, char),
+                                       unsigned int user_data, char quick_read);
+  static QeResourceFile* ReferenceRead(VmAttachActor* caster, VmAttachActor* target,
+                                       int dvd_pos, QeResourceFile* parent,
+                                       void (*finishCB)(QeResourceFile*, unsigned int, char),
+                                       unsigned int user_data, char quick_read);
+  static QeResourceFile* ReferenceRead(VmAttachActor* master, int dvd_num,
+                                       QeResourceFile* parent,
+                                       void (*finishCB)(QeResourceFile*, unsigned int, char),
+                                       unsigned int user_data, char quick_read);
 
   static QeResourceFile* root_head;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/io/io.h"
+#include "main/core/load_task.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
 
@@ -61,6 +62,7 @@ void QeResourceFile::Init(const QeResourceHeader* p) {
 }
 
 QeResourceFile::~QeResourceFile() {
+  QeLoadResourceTask::Cancel(this);  // pending loads must not fill a destroyed directory
   if (IsExtracted()) Close();
   UnlinkRootFile();
 }

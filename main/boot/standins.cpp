@@ -1,0 +1,178 @@
+#include "main/boot/standins.h"
+#include "main/boot/standins_render.h"
+
+#include "console/ee/ee.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "console/sif/sif.h"
+#include "console/launcher/launcher.h"
+
+// ---- Window framework ---------------------------------------------------------------------
+
+namespace {
+CDuDbAccount g_dbAccount;
+CDuInputCtrl g_inputCtrl;
+CDuMsgZurData g_msgZurData;
+CDuSpoolMsgBase g_eventMsg;
+CEfOkMenu g_okMenu;
+CEfOnePic g_onePic;
+UgItem g_itemProperty, g_itemMyroom;
+
+bool g_errEnabled = true;
+std::map<int, bool> g_errInForce;
+std::map<int, int> g_errCount;
+}  // namespace
+
+CDuMenuMng g_DuMenuMng;
+CDuDbAccount* g_pDuDbAccount = nullptr;
+CDuInputCtrl* g_pDuInputCtrl = nullptr;
+CDuMsgZurData* g_pMsgZurData = nullptr;
+CDuSpoolMsgBase* g_pDuEventMsg = nullptr;
+
+// The stand-in windows finish at once: the account window with its (empty) texts, the OK
+// dialog confirmed.
+void CDuMenuMng::CreateDrawMenu(const char* id, char, char) {
+  if (!id) return;
+  if (std::strncmp(id, "menu    dbaccoun", 16) == 0 && g_pDuDbAccount) g_pDuDbAccount->m_IsEnd = 1;
+  if (std::strncmp(id, "menu    ok      ", 16) == 0 && g_pEfOkMenu) g_pEfOkMenu->m_IsEnd = 1;
+}
+void CDuMenuMng::DestroyDrawMenu(const char*) {}
+void CDuMenuMng::DeleteMenuAll() {}
+void CDuMenuMng::FrameLoad(int) {}
+void CDuMenuMng::OnCalc() {}
+void CDuMenuMng::OnDraw() {}
+void CDuInputCtrl::Loop() {}
+void CDuMsgZurData::AddString(const char*, DU_DATAHEDDER*, char, char) {}
+void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
+
+void DuInit() {
+  g_dbAccount = CDuDbAccount{};
+  g_pDuDbAccount = &g_dbAccount;
+  g_pDuInputCtrl = &g_inputCtrl;
+  g_pMsgZurData = &g_msgZurData;
+  g_pDuEventMsg = &g_eventMsg;
+}
+void DuEnd() {
+  g_pDuDbAccount = nullptr;
+  g_pDuInputCtrl = nullptr;
+  g_pMsgZurData = nullptr;
+  g_pDuEventMsg = nullptr;
+}
+void ResetVirtualKey() {}
+
+void EnableVmErr() { g_errEnabled = true; }
+void DisableVmErr() { g_errEnabled = false; }
+void VmErrDispose(int code) {
+  if (!g_errEnabled) return;
+  bool& inForce = g_errInForce[code];
+  if (inForce) return;  // already shown: raising it again must not stack a dialog
+  inForce = true;
+  ++g_errCount[code];
+}
+void VmErrDisposeDone(int code) { g_errInForce[code] = false; }
+int VmErrDisposeCount(int code) {
+  auto it = g_errCount.find(code);
+  return it == g_errCount.end() ? 0 : it->second;
+}
+void VmErrDisposeReset() {
+  g_errInForce.clear();
+  g_errCount.clear();
+  g_errEnabled = true;
+}
+
+// ---- Title and lobby screens --------------------------------------------------------------
+
+CEfOkMenu* g_pEfOkMenu = nullptr;
+char g_ErrMsg[256] = {};
+CEfOnePic* g_pEfOnePic = nullptr;
+s32 polircstts = 0;
+
+void EfSetErrorString2(int code) { std::snprintf(g_ErrMsg, sizeof g_ErrMsg, "error %d", code); }
+void CEfOnePic::init(int) {}
+void EfInit() {
+  g_pEfOkMenu = &g_okMenu;
+  g_pEfOnePic = &g_onePic;
+}
+void EfEnd() {}
+void _EfLobbyInit(int) {}
+int _EfLobbyMain() { return 1; }  // the stand-in lobby chooses a character at once
+void _EfLobbyInitSetCursor(int) {}
+
+// ---- Item windows ---------------------------------------------------------------------------
+
+UgItem* g_pUgItemProperty = &g_itemProperty;
+UgItem* g_pUgItemMyroom = &g_itemMyroom;
+UgItem* g_pUgItemCloset = nullptr;
+void UgItem::Start(SAVE_ITEM_CATEGORY, const char*) {}
+void UgItem::End(const char*) {}
+
+// ---- Platform library -------------------------------------------------------------------------
+
+void kvOblSetReturnValue(int code) {
+  console::launcher::setReturnValue(code, "");  // no text: an empty message
+}
+namespace {
+VmOblconAllocators g_oblconAllocators;
+}  // namespace
+
+int __kvOblconDebugInit(const char*, const char*, int, VmAllocFunc alloc, VmFreeFunc release,
+                        VmReallocFunc reallocate, const char*, const char*, const char*, int,
+                        int, int, int, int) {
+  g_oblconAllocators = VmOblconAllocators{alloc, release, reallocate};
+  return 0;
+}
+VmOblconAllocators VmOblconDebugAllocators() { return g_oblconAllocators; }
+
+// ---- Core parts not yet built -------------------------------------------------------------------
+
+void QeInitProtocol() {}
+
+// ---- Installer, patch and platform-return loops ----------------------------------------------
+
+int InstallerMain() { return 0; }
+int PatchMain() { return 0; }
+int OblRebootMain() { return 0; }
+
+// ---- Graphics foundation and world renderer ----------------------------------------------
+
+
+QeDB qedb;
+u8 QeDB::brightness = 128;
+int QeIcon::total = 0;
+int QeIcon::drawn = 0;
+
+void QeDB::Swap() {
+  sceGsSyncV(0);  // one field per frame until the swap paces by timer 0
+  ++swaps;
+}
+void QeDB::InitFrameBuffer(int) {}
+void QeDB::DrawBlur() {}
+void QeDB::SetScreenCol(u8 r, u8 g, u8 b, u8 a) {
+  screen_col[0] = r;
+  screen_col[1] = g;
+  screen_col[2] = b;
+  screen_col[3] = a;
+}
+
+void LU_Init() {}
+void LU_CalcClipMatrix() {}
+void LU_Idle() {}
+void LU_SetBgEnv(void*) {}
+void LU_SetCharaEnv(void*) {}
+void SetViewScreenMatrix(const float (*)[4]) {}
+void QeFntFlush() {}
+void DebugResetDMA() {}
+void QeVMem::Clear() {}
+void QeVMem::ClearVRam() {}
+void QeVMem::AllocABuff() {}
+void QeVMem::ReleaseABuff() {}
+void QeInitVMem() {}
+void QeYshResSendTexture() {}
+void QeYshResSetFile(QeResourceFile*) {}
+void QeIcon::SysIdle() { drawn = 0; }
+void QeMsgZur::SysInit() {}
+void QeSortElem::SysIdle() {}
+void QeSortElem::SysDraw() {}

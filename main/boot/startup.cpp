@@ -1,0 +1,562 @@
+// Start-up and shutdown: main, the I/O processor and heaps, the long-lived components, the
+// program the boot mode selects, and the teardown that ends with the power-off.
+#include <cstdio>
+#include <cstring>
+
+#include "console/cdvd/cdvd.h"
+#include "console/dma/dma.h"
+#include "console/io/io.h"
+#include "console/launcher/launcher.h"
+#include "main/actor/actor.h"
+#include "main/boot/boot.h"
+#include "main/boot/standins.h"
+#include "main/core/core.h"
+#include "main/core/effect/effect.h"
+#include "main/core/compact.h"
+#include "main/core/load_files.h"
+#include "main/core/load_task.h"
+#include "main/core/mouse.h"
+#include "main/core/pad.h"
+#include "main/faq/faq.h"
+#include "main/files/file_manager.h"
+#include "main/platform/sys/kv_services.h"
+#include "main/menus/menus.h"
+#include "main/motion/motion.h"
+#include "main/net/sys_ps2/sys_ps2.h"
+#include "main/boot/standins_render.h"
+#include "main/sound/kvs.h"
+#include "main/sound/sound.h"
+#include "main/text/text.h"
+#include "main/ui/strings.h"
+#include "main/windows/windows.h"
+#include "main/zone/zone.h"
+
+VmApplication app = {APP_INIT, 0, LANGUAGE_JAPANESE, 1, 1};
+u8 is_majiboot = 0;
+s32 s_oblPriority = 0;
+char sCommandLine[200] = {};
+char ver_str[256] = {};
+u8 is_first_login = 0;
+VmInfo* g_pVmInfo = nullptr;
+VmDeveloperSettings g_vmDeveloper = {};
+
+namespace {
+
+void connectFileManager();
+void disconnectFileManager();
+bool g_priorityKept = false;
+int g_launchBootMode = kBootModeInstaller;  // what start-up stores in config.boot_mode
+constexpr u32 kStringStamp = 0x1202ED44u;
+constexpr int kStringSlot = 24;
+constexpr int kModuleServerTries = 600;  // a module server that never comes stays away
+
+template <std::size_t N>
+void copyText(char (&out)[N], const char* in) {
+  std::snprintf(out, N, "%s", in ? in : "");
+}
+
+void step(const char* name) { QeTrace(name); }
+
+// The core's neighbours, reached through hooks (the core sits below them).
+void installFileHooks();
+void installCoreHooks() {
+  installFileHooks();
+  QeCoreInitHooks h;
+  h.weather_set_default = VmWeather::SetDefault;
+  h.enable_gif_tag_transfer = [] {
+    if (sceDmaChan* c = sceDmaGetChan(SCE_DMA_GIF)) c->chcr.TTE = 1;
+  };
+  h.local_time = [](int* s, int* m) {
+    kvTm tm{};
+    bool ok = kvGetLocalTime(&tm) != 0;
+    *s = tm.sec;
+    *m = tm.min;
+    return ok;
+  };
+  h.init_vmem = QeInitVMem;
+  h.generater_sys_init = QeGenerater::SysInit;
+  h.scheduler_sys_init = QeScheduler::SysInit;
+  h.init_camera = QeInitCamera;
+  h.load_task_sys_init = QeLoadResourceTask::SysInit;
+  h.actor_sys_init = VmActor::SysInit;
+  h.zone_sys_init = VmZone::SysInit;
+  h.msgzur_sys_init = QeMsgZur::SysInit;
+  QeSetCoreInitHooks(h);
+
+  QeDiagHooks d = QeGetDiagHooks();
+  d.debug_err_print_flag = gcZoneDebugErrPrintFlgGet;
+  d.play_warning = [] { QeSePlayWarning(); };
+  d.play_error = [] { QeSePlayError(); };
+  d.flush_sound = [] {
+    KvsIopCommandSend();
+    QeSoundElem::SysMove();
+  };
+  d.add_line = [](const char* line, const DU_DATAHEDDER& header) {
+    DU_DATAHEDDER h = header;
+    if (g_pMsgZurData) g_pMsgZurData->AddString(line, &h, 0, 1);
+  };
+  d.err_dispose = VmErrDispose;
+  QeSetDiagHooks(d);
+  QeRoutePrintHooksToLog();
+}
+
+// The launch options choose the boot mode and the real-boot switch, and supply the
+// developer settings (docs/startup.md).
+void applyLaunchOptions() {
+  namespace cl = console::launcher;
+  const cl::LaunchOptions& o = cl::options();
+  switch (o.boot) {
+    case cl::BootMode::game: g_launchBootMode = 0; break;
+    case cl::BootMode::installer: g_launchBootMode = kBootModeInstaller; break;
+    case cl::BootMode::patch: g_launchBootMode = kBootModePatch; break;
+    case cl::BootMode::platformReturn: g_launchBootMode = kBootModeInstaller; break;
+  }
+  is_majiboot = o.realBoot() ? 1 : 0;
+  auto setting = [&](const char* name) -> const char* {
+    auto it = o.settings.find(name);
+    return it == o.settings.end() ? "" : it->second.c_str();
+  };
+  copyText(g_vmDeveloper.command_line, setting("net-command"));
+  copyText(g_vmDeveloper.default_login, setting("login"));
+  copyText(g_vmDeveloper.platform_host, setting("platform-host"));
+  copyText(g_vmDeveloper.platform_address, setting("platform-address"));
+}
+
+void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
+  InstallerDebugHandler(code, stat, cause, epc, bva, bpa, gpr);
+}
+#define VM_DEBUG_HANDLER(n)                                                  \
+  void DebugHandler##n(u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) { \
+    DebugHandlerN(n, stat, cause, epc, bva, bpa, gpr);                       \
+  }
+VM_DEBUG_HANDLER(1)
+VM_DEBUG_HANDLER(2)
+VM_DEBUG_HANDLER(3)
+VM_DEBUG_HANDLER(4)
+VM_DEBUG_HANDLER(5)
+VM_DEBUG_HANDLER(6)
+VM_DEBUG_HANDLER(7)
+VM_DEBUG_HANDLER(10)
+VM_DEBUG_HANDLER(11)
+VM_DEBUG_HANDLER(12)
+VM_DEBUG_HANDLER(13)
+#undef VM_DEBUG_HANDLER
+
+// Loads a menu-shape file by number, pinned; null fails the boot.
+QeResourceFile* loadPinned(int number, QeResourceFile* link) {
+  QeResourceFile* f = QeResourceFile::Load(number, link);
+  if (f) f->DisableGC();
+  return f;
+}
+
+// The developer sign-in to the platform: the account from "-name", overridden by "-accunt".
+bool debugSignIn() {
+  if (config.ps2_ip[0] == '\0') copyText(config.ps2_ip, g_vmDeveloper.default_login);
+  copyText(sCommandLine, config.ps2_ip);
+  char account[80] = {};
+  ArgGetParam("-name", account, sizeof account);
+  char over[80] = {};
+  if (ArgGetParam("-accunt", over, sizeof over)) std::memcpy(account, over, sizeof account);
+  if (std::strlen(account) < 4) return false;
+  char identifier[7] = "ppXXXX";
+  std::memcpy(identifier + 2, account + 4, 4);
+  __kvOblconDebugInit(account, identifier, 1, qe::malloc, qe::free, qe::realloc,
+                      g_vmDeveloper.platform_host, "ON", g_vmDeveloper.platform_address, 0, 0,
+                      0, 0, 0);
+  return true;
+}
+
+// Game files by number for the string pages, through the file manager while it exists
+// (the resource loader's are connected by QeLoadUseFileManager).
+int fileSize(int number) { return g_vmFileManager ? g_vmFileManager->getFileSize(number) : -1; }
+int readNowText(int number, char* buffer, int size, int offset) {
+  return g_vmFileManager ? g_vmFileManager->readFileNow(number, buffer, size, offset) : -1;
+}
+const VmStrFileSource kStringSource{fileSize, readNowText};
+
+void connectFileManager() {
+  QeLoadUseFileManager();
+  StringPageSetFileSource(&kStringSource);
+}
+void disconnectFileManager() {
+  QeLoadResourceTask::SetFileAccess(QeLoadFileAccess{});
+  StringPageSetFileSource(nullptr);
+}
+
+// What the file manager asks of its neighbours.
+void installFileHooks() {
+  VmFileSetErrorDisposer(VmErrDispose);
+  VmFileEnvironment env;
+  env.currentCharacterId = [] { return u32{0}; };
+  env.isZoneIn = [] { return app.app_phase == APP_ZONEIN; };
+  env.isJapanese = [] { return app.lang_kind == LANGUAGE_JAPANESE; };
+  env.existExpansionDisk = &app.exist_expansion_disk;
+  VmFileSetEnvironment(env);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+int ee_main(int argc, char** argv) {
+  app.app_phase = APP_INIT;
+  app.app_vergion = 0;
+  app.exist_expansion_disk |= 1;
+  app.exist_expansion_id = 1;
+  app.lang_kind = LANGUAGE_ENGLISH;
+  applyLaunchOptions();
+  if (VmHardInitialize(argc, argv) == 0) {
+    VmOblArguments::SetArgument(argc, argv);
+    if (VmBootInitialize() == 0) {
+      MainProg(nullptr);
+      kvOblSetReturnValue(0);
+    }
+  }
+  VmExit();
+}
+
+int VmHardInitialize(int, char**) {
+  installCoreHooks();
+  step("sceSifInitRpc");
+  sceSifInitRpc(0);
+  sceCdInit(SCECdINIT);
+  step("sceSifRebootIop");
+  while (!sceSifRebootIop("cdrom0:\\MODULES\\IOPRP.IMG;1")) {
+  }
+  while (!sceSifSyncIop()) {
+  }
+  sceSifInitRpc(0);
+  sceSifLoadFileReset();
+  sceFsReset();
+  sceCdInit(SCECdINIT);
+  int disk = sceCdGetDiskType();
+  if (disk == SCECdPS2CD || disk == SCECdPS2CDDA) {
+    sceCdMmode(SCECdCD);
+  } else if (disk == SCECdPS2DVD) {
+    sceCdMmode(SCECdDVD);
+  }
+  step("QeInitHeaps");
+  QeInitHeaps();
+  QeMemory::SysInit();
+  QeSetDispObjMax(&DISPOBJMAX);
+  step("QeInit");
+  QeInit();
+  sceGsResetPath();
+  sceDmaReset(1);
+  sceVpu0Reset();
+  if (is_majiboot) {
+    copyText(config.ps2_ip, g_vmDeveloper.command_line);
+    config.enable_hdd_ether = 1;
+    config.enable_read_hdd = 1;
+    config.enable_read_archive = 1;
+  }
+  step("sceSifLoadModule KVIOPMEM.IRX");
+  int tries = 0;
+  while (sceSifLoadModule("cdrom0:\\MODULES\\KVIOPMEM.IRX", 0, nullptr) < 0) {
+    if (++tries == kModuleServerTries) {
+      std::printf("the memory and module server cannot be loaded\n");
+      return 1;
+    }
+    sceGsSyncV(0);
+  }
+  step("kvSysMemInit");
+  kvSysMemInit();
+  if (!is_majiboot) {
+    step("QeInitProtocol");
+    QeInitProtocol();
+  }
+  step("kvSysMemLoadModuleErx");
+  kvSysMemLoadModuleErx("cdrom0:\\MODULES\\SCE000.ERX", "");
+  kvSysMemLoadModuleErx("cdrom0:\\MODULES\\SCE001.ERX", "");
+  kvSysMemLoadModuleErx("cdrom0:\\MODULES\\HID000.ERX", "");
+  step("kvSysMemPushModuleIrx IOPSOUND.IRX");
+  kvSysMemPushModuleIrx("cdrom0:\\MODULES\\IOPSOUND.IRX", nullptr, 0x5F000);
+  ThreadParam status;
+  if (ReferThreadStatus(GetThreadId(), &status) >= 0) {
+    s_oblPriority = status.currentPriority;
+    g_priorityKept = true;
+  }
+  step("ChangeThreadPriority 2");
+  ChangeThreadPriority(TH_SELF, 2);
+  return 0;
+}
+
+int VmChooseReadSource(int bootMode, bool majiboot, bool readHdd, bool readArchive) {
+  if (majiboot) return bootMode == kBootModeInstaller ? 5 : readHdd ? 3 : 2;
+  if (bootMode == kBootModeInstaller) return 4;
+  if (readHdd) return 3;
+  return readArchive ? 1 : 0;
+}
+
+VmMenuShapeFiles VmMenuShapeFilesFor(int language) {
+  if (language == LANGUAGE_ENGLISH) return {78, 82, 83};
+  return {1, 80, 81};
+}
+
+int VmStringFileFor(int language) {
+  if (language == LANGUAGE_JAPANESE) return 4;
+  if (language == LANGUAGE_ENGLISH) return 5;
+  return -1;
+}
+
+int VmBootInitialize() {
+  step("VmPowerThreadInit");
+  VmPowerThreadInit();
+  is_netconnected = 1;
+  is_playing = 1;
+  if (GetMemorySize() != ee::kDevMainMemorySize) {
+    step("SetDebugHandler");
+    SetDebugHandler(1, DebugHandler1);
+    SetDebugHandler(2, DebugHandler2);
+    SetDebugHandler(3, DebugHandler3);
+    SetDebugHandler(4, DebugHandler4);
+    SetDebugHandler(5, DebugHandler5);
+    SetDebugHandler(6, DebugHandler6);
+    SetDebugHandler(7, DebugHandler7);
+    SetDebugHandler(10, DebugHandler10);
+    SetDebugHandler(11, DebugHandler11);
+    SetDebugHandler(12, DebugHandler12);
+    SetDebugHandler(13, DebugHandler13);
+  }
+  step("kvInitTimer");
+  kvInitTimer();
+  step("QeOpenMouse");
+  QeOpenMouse();
+  step("QeInitPad");
+  QeInitPad();
+  LogPrintf("init ko\n");
+  step("LU_Init");
+  LU_Init();
+  LogPrintf("init kz\n");
+  step("PaInit");
+  PaInit();
+  LogPrintf("init file system\n");
+  config.boot_mode = static_cast<char>(g_launchBootMode);
+  int source = VmChooseReadSource(config.boot_mode, is_majiboot, config.enable_read_hdd,
+                                  config.enable_read_archive);
+  step("nuInitFileSystem");
+  nuInitFileSystem(source);
+  if (!g_vmFileManager) return 1;
+
+  LogPrintf("init sound\n");
+  step("KvsStartIopSound");
+  if (config.enable_read_hdd && config.boot_mode == kBootModeInstaller) {
+    KvsStartIopSound(0);
+    KvsSetProjectBase("\\CDROM\\SOUND\\PS2");
+  } else if (config.enable_read_hdd) {
+    KvsStartIopSound(1);
+    KvsSetProjectBase("pfs1:/image/tzvm/sound/ps2");
+  } else {
+    KvsStartIopSound(1);
+    KvsSetProjectBase("host0:/image/tzvm/sound/ps2");
+  }
+  KvsSetReverbDepth(1, 10);
+
+  step("StringPageLoad");
+  StringPageInit();
+  int strFile = VmStringFileFor(app.lang_kind);
+  if (strFile < 0 || !StringPageLoad(kStringSlot, strFile)) {
+    std::printf("string load error\n");
+    return 1;
+  }
+  if (!StringDateCheck(kStringSlot, static_cast<int>(kStringStamp))) {
+    std::printf("string date error\n");
+    return 1;
+  }
+
+  LogPrintf("load system resource\n");
+  QeHandleResource::disable_handle_resource = 1;
+  step("Load SYSTEM.RMP");
+  QeResourceFile* sys = QeResourceFile::Load("cdrom0:\\MODULES\\SYSTEM.RMP", nullptr);
+  if (!sys) return 1;
+  sys->DisableGC();
+  QeResource::sys_file = sys;
+  step("Load WAVE.RMP");
+  QeResourceFile* wave = QeResourceFile::Load("cdrom0:\\MODULES\\WAVE.RMP", nullptr);
+  if (!wave) return 1;
+  delete wave;  // its wave banks went to the sound module as it opened
+  step("QeLoadSysResousce");
+  QeLoadSysResousce();
+
+  if (config.boot_mode == kBootModeInstaller) {
+    LogPrintf("Installer Menu Init...\n");
+    step("Load MENU.RMP");
+    QeResourceFile* menu = QeResourceFile::Load("cdrom0:\\MODULES\\MENU.RMP", nullptr);
+    if (!menu) return 1;
+    menu->DisableGC();
+    QeYshResSetFile(menu);
+    step("installer set");
+    NuMenuDrawInit();
+    NuKeyboardInit();
+    DuInit();
+    ObPktCreatePacket();
+    LogPrintf("Installer Menu Init Done.\n");
+  } else {
+    LogPrintf("Game Menu Init...\n");
+    VmMenuShapeFiles files = VmMenuShapeFilesFor(app.lang_kind);
+    step("menu shapes");
+    QeResourceFile* shapes = loadPinned(files.shape, nullptr);
+    if (!shapes) return 1;
+    QeYshResSetFile(shapes);
+    if (!loadPinned(files.second, shapes) || !loadPinned(files.third, shapes)) return 1;
+    step("FrameLoad");
+    g_DuMenuMng.FrameLoad(0);
+    if (!loadPinned(13, shapes)) return 1;
+    RoCommonInit();
+    step("debug sign-in");
+    if (!debugSignIn()) return 1;
+    step("game set");
+    NuUserDataInit();
+    NuMiscInit();
+    if (NuTextInputInit() < 0) return 1;
+    NuMenuDrawInit();
+    NuKeyboardInit();
+    DuInit();
+    NuConfigInit();
+    RoInit();
+    FaqSystemInit();
+    ObInit();
+    NuMacroInit();
+    LogPrintf("Game Menu Init Done.\n");
+    g_pVmInfo = new VmInfo();
+  }
+  QeHandleResource::disable_handle_resource = 0;
+  QeElemMcb::BookMarkLastFreeArea();
+  enable_msglog_print = 1;
+  step("boot done");
+  return 0;
+}
+
+void nuInitFileSystem(int source) {
+  VmFileReadSourceConfig cfg;
+  cfg.enable_ex = config.enable_ex != 0;
+  cfg.enable_ex2 = config.enable_ex2 != 0;
+  cfg.install_path = config.install_path;
+  VmFileReadSource rs;
+  if (VmFileGetReadSource(source, cfg, &rs) < 0) {
+    LogPrintf("Can't initialize new file system.\n");
+    VmErrDispose(2003);
+    return;
+  }
+  if (rs.installerMedia == NU_SRCMEDIA_HOST) wng_print("Install From: %s\n", rs.installerSource);
+  if (rs.installerMedia != NU_SRCMEDIA_NONE)
+    NuInstaller::setMode(rs.installerMedia, rs.installerSource, rs.installerDestination);
+  g_vmFileManager = new VmFileManager(rs.fileSysMode, rs.diskMode);
+  if (g_vmFileManager->fileSystemInit(rs.text, 64) < 0) {
+    LogPrintf("Can't initialize new file system.\n");
+    for (int i = 0; i < 30; ++i) sceGsSyncV(0);
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+    VmErrDispose(2003);
+    return;
+  }
+  connectFileManager();
+}
+
+void MainProg(void*) {
+  ee::writeT0Mode(0x83);  // timer 0 counts horizontal blanks
+  qedb.InitFrameBuffer(0);
+  VmWeather::SetDefault(&config.weather);
+  QeVMem::ReleaseABuff();
+  QeInitVSync();
+  SetViewScreenMatrix(qedb.view_screen);
+  char shown[sizeof config.ps2_ip];
+  QeRedactCommandLine(config.ps2_ip, shown, sizeof shown);
+  LogPrintf("net command:%s\n", shown);
+  copyText(sCommandLine, config.ps2_ip);
+  if (is_majiboot) {
+    config.enable_read_hdd = 1;
+    config.enable_read_archive = 1;
+    sceGsSyncV(0);
+    QeReadPad();
+    if (config.boot_mode == kBootModeInstaller) {
+      step("OblRebootMain");
+      OblRebootMain();
+    } else {
+      step("MainFlow");
+      MainFlow();
+    }
+  } else if (config.boot_mode == kBootModeInstaller) {
+    step("InstallerMain");
+    InstallerMain();
+  } else if (config.boot_mode == kBootModePatch) {
+    step("PatchMain");
+    PatchMain();
+  } else {
+    step("MainFlow");
+    MainFlow();
+  }
+}
+
+// Every step tolerates a component that was never initialised: VmExit also runs after a
+// failed boot and in boot mode 4, where the game set was never built.
+void VmExit() {
+  app.app_phase = APP_END;
+  step("VmExit");
+  delete g_pVmInfo;
+  g_pVmInfo = nullptr;
+  step("EndTextInputThread");
+  EndTextInputThread();
+  step("NT_SYS_BASE::End");
+  if (g_pNtSys && g_pNtSys->initialised()) g_pNtSys->End();
+  step("DuEnd");
+  DuEnd();
+  step("NuConfigUninit");
+  NuConfigUninit();
+  if (config.boot_mode != kBootModeInstaller && g_nuTextInput) {
+    step("NuTextInputUninit");
+    g_nuTextInput->unInit();
+    NuTextInputUninit();
+  }
+  step("NuKeyboardUninit");
+  NuKeyboardUninit();
+  NuMacroUninit();
+  NuUserDataUninit();
+  NuMiscUninit();
+  step("kvUninitTimer");
+  kvUninitTimer();
+  QeCloseMouse();
+  step("QeVMem::ClearVRam");
+  QeVMem::ClearVRam();
+  sceGsResetGraph(0, 1, 2, 1);
+  step("StringPageDestroyAll");
+  StringPageDestroyAll();
+  if (g_vmFileManager) {
+    step("fileSystemUninit");
+    g_vmFileManager->fileSystemUninit();
+    disconnectFileManager();
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+  }
+  if (g_priorityKept) {
+    step("restore priority");
+    ChangeThreadPriority(TH_SELF, s_oblPriority);
+  }
+  // The watch goes before the power: nothing is left to answer the button, and its
+  // semaphore and thread are given back.
+  VmPowerThreadEnd();
+  step("sceCdPowerOff");
+  for (;;) {
+    int status = 1;
+    if (sceCdPowerOff(&status) && status == 0) break;
+  }
+  for (;;) SleepThread();  // the power goes
+}
+
+void VmShutDown() { VmExit(); }
+
+int VmSifCallRpc(sceSifClientData* client, u32 number, u32 mode, void* send, int sendSize,
+                 void* receive, int receiveSize, sceSifEndFunc endFunction, void* endArgument) {
+  return sceSifCallRpc(client, number, mode, send, sendSize, receive, receiveSize, endFunction,
+                       endArgument);
+}
+
+int VmSifCheckStatRpc(sceSifClientData* client, int wait) {
+  if (!wait) return sceSifCheckStatRpc(client);
+  while (sceSifCheckStatRpc(client)) {
+    RotateThreadReadyQueue(1);
+    RotateThreadReadyQueue(2);
+    kvDelayThread(2);
+  }
+  return 0;
+}

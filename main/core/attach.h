@@ -1,0 +1,107 @@
+// Attachments: the second base of objects that act for one actor (the caster) and often
+// towards another (the target): their links into both actors' chains, element points,
+// the attach matrix of the 22 attach cases, and the player factor of an effect.
+#pragma once
+
+#include "console/vu0/vu0.h"
+#include "main/actor/attach_actor.h"
+#include "main/core/mcb.h"
+
+// One word of bit fields, from the least significant bit: attach_point 4,
+// caster_eid_index 6, target_eid_index 6, sub_attach_point 4, fit_pos_mode 4,
+// fit_model_mode 4.
+struct QeAttachData {
+  u32 word = 0;
+
+  u32 attach_point() const { return word & 15u; }
+  u32 caster_eid_index() const { return (word >> 4) & 63u; }
+  u32 target_eid_index() const { return (word >> 10) & 63u; }
+  u32 sub_attach_point() const { return (word >> 16) & 15u; }
+  u32 fit_pos_mode() const { return (word >> 20) & 15u; }
+  u32 fit_model_mode() const { return (word >> 24) & 15u; }
+  void set_attach_point(u32 v) { put(0, 15u, v); }
+  void set_caster_eid_index(u32 v) { put(4, 63u, v); }
+  void set_target_eid_index(u32 v) { put(10, 63u, v); }
+  void set_sub_attach_point(u32 v) { put(16, 15u, v); }
+  void set_fit_pos_mode(u32 v) { put(20, 15u, v); }
+  void set_fit_model_mode(u32 v) { put(24, 15u, v); }
+
+ private:
+  void put(int shift, u32 mask, u32 v) { word = (word & ~(mask << shift)) | ((v & mask) << shift); }
+};
+static_assert(sizeof(QeAttachData) == 4);
+
+// bonus_mode, if_caster_is_player, if_target_is_player (bits 0, 1, 2).
+struct PlayerBonusStatus {
+  u32 word = 0;
+  bool bonus_mode() const { return word & 1u; }
+  bool if_caster_is_player() const { return word & 2u; }
+  bool if_target_is_player() const { return word & 4u; }
+  void set(bool bonus, bool caster_is_player, bool target_is_player) {
+    word = (bonus ? 1u : 0u) | (caster_is_player ? 2u : 0u) | (target_is_player ? 4u : 0u);
+  }
+};
+
+// What attachments read of the world beyond the actors. Each unset entry has a neutral
+// answer: no map hit, camera eye and light positions at the origin, unit matrices.
+struct QeAttachWorld {
+  // Map line test from start to end; true with the first crossing point on a hit.
+  bool (*line_collision)(const float* start, const float* end, float* crossed) = nullptr;
+  void (*camera_eye)(float* out) = nullptr;            // the camera manager's eye
+  void (*camera_inv_rot)(float out[4][4]) = nullptr;   // camera-facing rotation
+  void (*bg_main_light_pos)(float* out) = nullptr;     // the zone's background lights
+  void (*bg_sub_light_pos)(float* out) = nullptr;
+  void (*ship_path_matrix)(float out[4][4]) = nullptr;
+};
+void QeAttachSetWorld(const QeAttachWorld& world);
+
+// Copies one 16-byte aligned vector of 4 floats.
+inline void COPY_VECTOR(float* dst, const float* src) {
+  dst[0] = src[0];
+  dst[1] = src[1];
+  dst[2] = src[2];
+  dst[3] = src[3];
+}
+
+class QeAttachments {
+ public:
+  QeAttachments() = default;
+  // Leaves both actors' chains. As a base part it frees nothing.
+  virtual ~QeAttachments();
+  QeAttachments(const QeAttachments&) = delete;
+  // Copies the attach data and takes the other's caster and target (re-linking into
+  // both actors' chains); builder, master and chain links are not copied.
+  QeAttachments& operator=(const QeAttachments& other);
+
+  // The deletion protocol (VmAttachActor::~VmAttachActor): 0 lets the actor unlink this
+  // attachment itself; non-zero means the override has left the chain already.
+  virtual int OnDeleteCaster() { return 0; }
+  virtual int OnDeleteTarget() { return 0; }
+  virtual QeObject* GetQeObject() { return nullptr; }
+
+  void SetCaster(VmAttachActor* a);
+  void SetTarget(VmAttachActor* a);
+  VmAttachActor* GetCaster() const { return caster; }
+  VmAttachActor* GetTarget() const { return target; }
+  // The caster (target), or for a puppet actor the actor at the end of its puppet chain.
+  VmAttachActor* GetMasterCaster() const;
+  VmAttachActor* GetMasterTarget() const;
+
+  // World position of an element point of `actor` (4 floats); `other` is the reference
+  // actor of the nearest-point cases; `offset` (may be null) turns with the actor.
+  static void MakeEIDPoint(float* out, int eid, VmAttachActor* actor, VmAttachActor* other,
+                           const float* offset);
+  // The attach matrix of this attachment's case; the distance for the aiming cases that
+  // return it, else 0.
+  float MakeAttachMatrix(float out[4][4], const float* caster_offset, const float* target_offset);
+  // The factor of an effect for the player.
+  float GetPlayerBonus(const PlayerBonusStatus& status, float rate) const;
+
+  QeAttachData attach_data;
+  VmAttachActor* caster = nullptr;
+  QeAttachments* next_attach_caster = nullptr;
+  VmAttachActor* target = nullptr;
+  QeAttachments* next_attach_target = nullptr;
+  QeObject* builder = nullptr;
+  QeObject* master = nullptr;
+};

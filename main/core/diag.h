@@ -1,0 +1,59 @@
+// Diagnostics printing: the developer log, warnings and errors. Warnings and errors reach
+// the player's message store with a system sound; an error also raises disposition 2004.
+// All three are silent during on-line play unless the network's debug-error flag is set.
+//
+// The core sits below the sound, window and network subsystems, so it reaches them through
+// hooks that start-up installs (QeSetDiagHooks); an unset hook does nothing.
+#pragma once
+
+#include <cstddef>
+
+#include "console/ee/types.h"
+
+// Start-up state the printers test (set by start-up, never cleared).
+extern u8 is_playing;
+extern u8 is_netconnected;
+// 0 until the windows exist; then warnings and errors reach the message store.
+extern u8 enable_msglog_print;
+
+// The header of a line handed to the message store.
+struct DU_DATAHEDDER {
+  u8 type;
+  u8 from;
+  u8 to;
+};
+static_assert(sizeof(DU_DATAHEDDER) == 3);
+
+constexpr int kDiagTextMax = 255;          // formatted message and prefixed line, characters
+constexpr int kErrDisposeDiag = 2004;      // raised by every ErrPrintf past the gate
+
+struct QeDiagHooks {
+  int (*debug_err_print_flag)() = nullptr;  // the network's debug-error print flag
+  void (*play_warning)() = nullptr;         // the warning system sound
+  void (*play_error)() = nullptr;           // the error system sound
+  void (*flush_sound)() = nullptr;          // command send and sound step, at once
+  void (*add_line)(const char* line, const DU_DATAHEDDER& header) = nullptr;
+  void (*err_dispose)(int code) = nullptr;
+  // Where formatted log lines go. The console program has no log output of its own; the
+  // host may attach one (a developer's terminal, a test).
+  void (*log_sink)(const char* text) = nullptr;
+};
+void QeSetDiagHooks(const QeDiagHooks& hooks);
+const QeDiagHooks& QeGetDiagHooks();
+
+void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void WarningPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ErrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Routes the core's print and alert hooks (heap messages) to LogPrintf.
+void QeRoutePrintHooksToLog();
+
+// Copies a network command line for printing with the value of every "-pass" option
+// replaced by "*****". out always ends with a zero.
+void QeRedactCommandLine(const char* line, char* out, std::size_t size);
+
+// A call trace for start-up, shutdown and the frame loop: each step names itself here
+// before it runs. Off (null) unless a test or the host attaches a recorder.
+using QeTraceFunc = void (*)(const char* step);
+void QeSetTraceHook(QeTraceFunc hook);
+void QeTrace(const char* step);

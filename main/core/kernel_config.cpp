@@ -1,0 +1,118 @@
+#include "main/core/kernel_config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/ee/ee.h"
+#include "main/core/diag.h"
+#include "main/core/resource.h"
+#include "main/core/task.h"
+#include "main/core/util.h"
+
+QeKernelConfig config{};
+s64 when = 0;
+s64 sys_when = 0;
+s32 neck = 0;
+s8 spad_dbid = 0;
+QeResource* dam_value_sch = nullptr;
+QeResource* cure_value_sch = nullptr;
+QeResource* miss_value_sch = nullptr;
+QeDate boot_date;
+
+namespace {
+
+QeCoreInitHooks g_hooks;
+
+void call(void (*f)()) {
+  if (f) f();
+}
+
+void setCol(u8 (&c)[4], u8 r, u8 g, u8 b, u8 a) {
+  c[0] = r;
+  c[1] = g;
+  c[2] = b;
+  c[3] = a;
+}
+
+void writeDefaultWeather(VmWeather& w) {
+  std::memset(&w, 0, sizeof w);
+  VmColorEnv& bg = w.bg_color_env;
+  setCol(bg.main_light_col, 192, 192, 192, 128);
+  setCol(bg.ambient_col, 112, 112, 112, 128);
+  setCol(bg.fog_col, 16, 16, 16, 128);
+  bg.fog_far = 200.0f;
+  bg.fog_near = 100.0f;
+  bg.light_power = 1.0f;
+  w.chara_color_env = bg;
+  VmWorldEnv& we = w.world_env;
+  setCol(we.back_col, 0, 0, 0, 128);
+  we.focus_far = 20.0f;
+  we.focus_near = 10.0f;
+  we.clip_range = 200.0f;
+  we.focus_far_num = 4;
+  we.focus_near_num = 2;
+}
+
+}  // namespace
+
+void QeSetCoreInitHooks(const QeCoreInitHooks& hooks) { g_hooks = hooks; }
+
+void QeInit() {
+  writeDefaultWeather(config.weather);
+  if (g_hooks.weather_set_default) g_hooks.weather_set_default(&config.weather);
+  when = 0;
+  sys_when = 0;
+  neck = 0;
+  call(g_hooks.enable_gif_tag_transfer);
+  int seconds = 0, minutes = 0;
+  bool gotTime = g_hooks.local_time && g_hooks.local_time(&seconds, &minutes);
+  // The seed is the 32-bit product, whatever the clock gave.
+  u32 seed = static_cast<u32>(seconds) * 62724424u * static_cast<u32>(minutes);
+  std::srand(seed);
+  if (gotTime) LogPrintf("get local time success\n");
+  boot_date.SetNow();
+  call(g_hooks.init_vmem);
+  QeResource::SysInit();
+  QeInitRand(1.1141973f);
+  call(g_hooks.generater_sys_init);
+  call(g_hooks.scheduler_sys_init);
+  call(g_hooks.init_camera);
+  call(g_hooks.load_task_sys_init);
+  QeTask::SysInit();
+  call(g_hooks.actor_sys_init);
+  call(g_hooks.zone_sys_init);
+}
+
+void QeLoadSysResousce() {
+  QeResourceFile* sys = QeResource::sys_file;
+  QeAddProgramResources(sys);
+  if (sys) sys->PreSet();
+  if (config.boot_mode == 0) {
+    if (QeResourceFile* f = QeResourceFile::Load(27, nullptr)) {
+      dam_value_sch = f->FindResource(QeResource::Scheduler, QeResName("damv"));
+      cure_value_sch = f->FindResource(QeResource::Scheduler, QeResName("curv"));
+      miss_value_sch = f->FindResource(QeResource::Scheduler, QeResName("misv"));
+    }
+  }
+  call(g_hooks.msgzur_sys_init);
+  if (is_playing && is_netconnected && sys) {
+    QeResource* proc = sys->FindResource(QeResource::Scheduler, QeResName("proc"));
+    if (proc && g_hooks.mark_proc_schedule) g_hooks.mark_proc_schedule(proc);
+  }
+}
+
+void QeIdle() {}
+
+void* GetSpadDB() {
+  spad_dbid = static_cast<s8>(spad_dbid + 1);
+  u32 half = (spad_dbid & 1) ? ee::kScratchpadBase : ee::kScratchpadBase + 0x2000u;
+  return ee::ptr<u8>(half, 0x2000);
+}
+
+void QeInitVSync() {}
+
+int QeGetFileName(int number, char* text) {
+  std::sprintf(text, "%d", number);
+  return 1;
+}

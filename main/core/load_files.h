@@ -1,0 +1,29 @@
+// Connects the load tasks and the synchronous loads by number to the game's file manager
+// (g_vmFileManager). Start-up includes this and calls QeLoadUseFileManager() once the file
+// manager exists; the core itself does not link the file layer, which stands on it.
+#pragma once
+
+#include "main/core/load_task.h"
+#include "main/files/file_manager.h"
+
+inline void QeLoadUseFileManager() {
+  QeLoadFileAccess access;
+  // The whole file, into a read buffer from the heaps (no memory callback).
+  access.read_file_cb = [](int dvd_pos, void* user_data, QeLoadResultCB result) {
+    return g_vmFileManager ? g_vmFileManager->readFileCB(dvd_pos, 0, 0, user_data, result, nullptr)
+                           : -1;
+  };
+  access.is_reading_file_cb = [](int dvd_pos) {
+    return g_vmFileManager != nullptr && g_vmFileManager->isReadingFileCB(dvd_pos);
+  };
+  access.get_file_size = [](int dvd_pos) {
+    return g_vmFileManager ? g_vmFileManager->getFileSize(dvd_pos) : -1;
+  };
+  access.read_file_now = [](int dvd_pos, void* buf, int size, int offset) {
+    return g_vmFileManager
+               ? g_vmFileManager->readFileNow(dvd_pos, static_cast<char*>(buf), size, offset)
+               : -1;
+  };
+  access.finish_all = []() { return g_vmFileManager ? g_vmFileManager->finishAll() : 0; };
+  QeLoadResourceTask::SetFileAccess(access);
+}

@@ -1,0 +1,3 @@
+#include "main/faq/faq.h"
+
+void FaqSystemInit() {}

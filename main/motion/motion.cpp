@@ -1,0 +1,3 @@
+#include "main/motion/motion.h"
+
+void PaInit() {}

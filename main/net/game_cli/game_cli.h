@@ -1,0 +1,9 @@
+// The game's glue to the platform services: the calls of the phase machine (minimal until
+// built).
+#pragma once
+
+void gcOblMessageInit();
+// Stops the platform message service step by step; 1 when stopped, 0 while stopping.
+int gcOblMessageTerm(int force);
+// Repeats every pending platform command once; how many are still pending.
+int OblSysComAllRepeat();

@@ -1,0 +1,62 @@
+#include "main/net/sys_ps2/sys_ps2.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "main/core/diag.h"
+
+extern char sCommandLine[200];
+
+namespace {
+NT_SYS g_ntSys;
+int g_debugErrPrint = 0;
+}  // namespace
+
+NT_SYS* g_pNtSys = &g_ntSys;
+int NT_GAME::CliMode = 0;
+
+void NT_SYS_BASE::End() { m_initialised = false; }
+
+void NT_SYS::Init() { m_initialised = true; }
+void NT_SYS::Proc() {}
+void NT_SYS::modeSet(int mode, int) { m_mode = mode; }
+int NT_SYS::modeGet() { return m_mode; }  // a mode comes to rest at once
+
+bool ArgGetParam(const char* option, char* value, int valueSize) {
+  if (!option || !*option || !value || valueSize <= 0) return false;
+  std::size_t olen = std::strlen(option);
+  const char* p = sCommandLine;
+  const char* end = sCommandLine + std::strlen(sCommandLine);
+  while (p < end) {
+    while (p < end && *p == ' ') ++p;
+    const char* word = p;
+    while (p < end && *p != ' ') ++p;
+    if (static_cast<std::size_t>(p - word) == olen && std::strncmp(word, option, olen) == 0) {
+      while (p < end && *p == ' ') ++p;
+      int n = 0;
+      while (p < end && *p != ' ' && n < valueSize - 1) value[n++] = *p++;
+      value[n] = '\0';
+      return true;
+    }
+  }
+  return false;
+}
+
+int gcZoneDebugErrPrintFlgGet() { return g_debugErrPrint; }
+void gcZoneDebugErrPrintFlgSet(int flag) { g_debugErrPrint = flag; }
+
+const char* gcZonePingTime(const char* version) {
+  static char text[300];
+  std::snprintf(text, sizeof text, "%s\n", version ? version : "");
+  return text;
+}
+
+void wng_print(const char* format, ...) {
+  char text[256];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  LogPrintf("%s", text);
+}

@@ -1,0 +1,44 @@
+// Network transport and game session: the network mode machine and the helpers that
+// start-up, the phase machine and the printers call (minimal until built).
+//
+// NT_SYS's steps are virtual so that a scripted machine can stand in for the network.
+#pragma once
+
+class NT_SYS_BASE {
+ public:
+  virtual ~NT_SYS_BASE() = default;
+  virtual void End();  // ends the network system once it was initialised
+  bool initialised() const { return m_initialised; }
+
+ protected:
+  bool m_initialised = false;
+};
+
+class NT_SYS : public NT_SYS_BASE {
+ public:
+  virtual void Init();
+  virtual void Proc();
+  virtual void modeSet(int mode, int parameter);
+  // 100 while the current mode runs; otherwise the mode at which the machine rests.
+  virtual int modeGet();
+
+  int m_login = 0;
+  int m_select = 0;
+
+ protected:
+  int m_mode = 0;
+};
+extern NT_SYS* g_pNtSys;
+
+struct NT_GAME {
+  static int CliMode;  // 1: straight to a zone without the lobby
+};
+
+// Finds the option in sCommandLine and copies its value up to the next blank into value
+// (at most valueSize - 1 characters); whether it was found.
+bool ArgGetParam(const char* option, char* value, int valueSize);
+int gcZoneDebugErrPrintFlgGet();
+void gcZoneDebugErrPrintFlgSet(int flag);
+const char* gcZonePingTime(const char* version);
+// A warning of the network side: formatted and passed to LogPrintf.
+void wng_print(const char* format, ...) __attribute__((format(printf, 1, 2)));

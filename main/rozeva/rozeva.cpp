@@ -1,0 +1,6 @@
+#include "main/rozeva/rozeva.h"
+
+MhRozeva* g_pMhRozeva = nullptr;
+
+void MhRozeva::Update() {}
+void MhRozeva::Draw(int) {}

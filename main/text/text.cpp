@@ -1,0 +1,51 @@
+#include "main/text/text.h"
+
+#include <cstring>
+
+
+namespace {
+char g_argument[64] = {};
+}  // namespace
+
+NuPs2TextInput* g_nuTextInput = nullptr;
+NuMenuDraw* g_nuMenuDraw = nullptr;
+
+void NuPs2TextInput::unInit() {}
+int NuTextInputInit() { return 0; }
+void NuTextInputUninit() {}
+void EndTextInputThread() {}
+void NuShortcutManager::onKeyDown() {}
+void NuMacroController::onKeyDown() {}
+void NuMenuDraw::onMenuKeyDispatch() {}
+void NuMenuDrawInit() {}
+void NuKeyboardInit() {}
+void NuKeyboardUninit() {}
+void NuKeyboardIdle() {}
+void NuUserDataInit() {}
+void NuUserDataUninit() {}
+void NuMiscInit() {}
+void NuMiscUninit() {}
+void NuConfigInit() {}
+void NuConfigUninit() {}
+void NuMacroInit() {}
+void NuMacroUninit() {}
+void NuGameIn() {}
+void NuGameOut() {}
+void NuGameProc() {}
+void NuGameLobbyStart() {}
+void InitAutoOffline() {}
+void EndAutoOffline() {}
+void sa_task_start() {}
+void DrawScreenShot() {}
+void CalcScreenShot() {}
+
+void VmOblArguments::SetArgument(int argc, char** argv) {
+  g_argument[0] = '\0';
+  if (argc > 0 && argv && argv[0]) {
+    std::strncpy(g_argument, argv[0], sizeof g_argument - 1);
+    g_argument[sizeof g_argument - 1] = '\0';
+  }
+}
+const char* VmOblArguments::GetArgument() { return g_argument; }
+
+void NuInstaller::setMode(NU_SRCMEDIA, const char*, const char*) {}

@@ -1,0 +1,17 @@
+// Widgets and game windows: the entry points start-up and the frame loop call (minimal
+// until built).
+#pragma once
+
+void RoInit();        // every window object of the widget set
+void RoCommonInit();  // the shared menu-shape files
+
+class RoMyroom {
+ public:
+  void SysMove();
+};
+class RoMyroom2 {
+ public:
+  void SysMove();
+};
+extern RoMyroom* g_pRoMyroom;
+extern RoMyroom2* g_pRoMyroom2;

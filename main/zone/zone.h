@@ -1,0 +1,18 @@
+// Zone, world clock and weather: the entry points start-up and the frame loop call
+// (minimal until built). VmWeather's layout is the core configuration's (kernel_config.h).
+#pragma once
+
+#include "main/core/kernel_config.h"
+
+class VmZone {
+ public:
+  static void SysInit();  // creates the global zone object
+  void SysMove();
+  void SendTexture();
+};
+extern VmZone* zone;
+
+class VmDateTime {
+ public:
+  static void SysMove();
+};

@@ -1,0 +1,232 @@
+// The phase machine driven by scripted network modes, and the frame loop's step order.
+#include <gtest/gtest.h>
+
+#include "main/core/pad.h"
+#include "main/text/text.h"
+#include "tests/main/boot/boot_fixture.h"
+
+namespace boottest {
+namespace {
+
+// Runs MainFlow on a console with the heaps, pads and power-off watch it needs.
+struct Flow {
+  explicit Flow(const char* name) : c(makeRoot(rootDir(name))) {
+    frames() = 0;
+    QeSetTraceHook(recordStepsAndFrames);
+    g_pNtSys = &nt;
+  }
+  ee::RunResult run() {
+    return c.run([this] {
+      QeInitHeaps();
+      QeTask::SysInit();
+      QeInitPad();
+      ChangeThreadPriority(TH_SELF, 2);
+      VmPowerThreadInit();
+      result = MainFlow();
+      returned = true;
+      VmPowerThreadEnd();
+    });
+  }
+  Console c;
+  ScriptNt nt;
+  int result = -1;
+  bool returned = false;
+};
+
+TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
+  for (int cliMode : {0, 1}) {
+    Flow f("cli");
+    NT_GAME::CliMode = cliMode;
+    f.nt.answer = visits({21});
+    f.run();
+    EXPECT_TRUE(f.returned);
+    EXPECT_EQ(f.result, 0);
+    EXPECT_EQ(count(trace(), "lobby"), cliMode ? 0 : 1);
+    ASSERT_FALSE(f.nt.framesAtSet.empty());
+    // With the lobby: 40 frames after the choice and one more before the entry.
+    EXPECT_EQ(f.nt.framesAtSet[0], cliMode ? 2 : 41);
+    EXPECT_EQ(f.nt.m_login, cliMode ? 0 : 1);
+  }
+  NT_GAME::CliMode = 0;
+}
+
+TEST(MainFlow, FirstEntryLoadsDataAndLaterEntriesReloadIt) {
+  Flow f("reload");
+  f.nt.answer = visits({10, 10, 21});
+  f.run();
+  EXPECT_EQ(f.nt.sets, (std::vector<int>{6, 7, 9, 6, 8, 9, 6, 8, 9}));
+  EXPECT_EQ(count(trace(), "zone"), 3);
+  EXPECT_EQ(count(trace(), "lobby"), 1);
+  EXPECT_EQ(is_first_login, 1);
+}
+
+TEST(MainFlow, EndModesReturnToTheLobbyOrLeaveWithOrWithoutTheDialog) {
+  struct Case {
+    int end;
+    int dialogs;  // counting the final platform exit's dialog
+    int lobbies;
+  };
+  for (Case k : {Case{11, 1, 2}, Case{14, 1, 2}, Case{12, 2, 2}, Case{21, 1, 1}}) {
+    SCOPED_TRACE(k.end);
+    Flow f("ends");
+    f.nt.answer = visits({k.end, 21});
+    f.run();
+    EXPECT_TRUE(f.returned);
+    EXPECT_EQ(count(trace(), "error dialog"), k.dialogs);
+    EXPECT_EQ(count(trace(), "lobby"), k.lobbies);
+    EXPECT_EQ(count(trace(), "platform exit"), 1);
+    EXPECT_EQ(app.app_phase, APP_ERR);
+    // The second lobby is entered anew: first entry again with data load.
+    if (k.lobbies == 2) {
+      EXPECT_EQ(f.nt.sets, (std::vector<int>{6, 7, 9, 6, 7, 9}));
+    }
+  }
+}
+
+TEST(MainFlow, ErrorModesRaiseTheirDispositionEveryFrameWithoutStacking) {
+  for (int err : {201, 202, 203}) {
+    SCOPED_TRACE(err);
+    Flow f("errors");
+    // An error while the client sets up, then an error in the zone, then leaving.
+    f.nt.answer = [err](int mode, int calls) {
+      if (mode == 6) return calls < 5 ? err : 6;
+      if (mode == 9) return calls == 0 ? 9 : calls < 30 ? err : 21;
+      return mode;
+    };
+    f.run();
+    EXPECT_TRUE(f.returned);
+    EXPECT_EQ(VmErrDisposeCount(4001), 1);
+    EXPECT_EQ(VmErrDisposeCount(2001), 0);
+  }
+  Flow f("polirc");
+  polircstts = -5;
+  f.nt.answer = visits({21}, 20);
+  f.run();
+  EXPECT_TRUE(f.returned);
+  EXPECT_EQ(VmErrDisposeCount(2001), 1);
+  EXPECT_EQ(VmErrDisposeCount(4001), 0);
+  polircstts = 0;
+}
+
+TEST(MainFlow, PowerButtonDuringAModeWaitLeavesInThatFrame) {
+  Flow f("power");
+  f.nt.answer = [](int mode, int) { return mode == 6 ? 100 : mode; };  // set-up never ends
+  int pressedAt = -1;
+  f.nt.onProc = [&](int procs) {
+    if (procs == 10) {
+      pressedAt = procs;
+      VmForcePowerOff();  // what the power check reports once the button was dealt with
+    }
+  };
+  f.run();
+  EXPECT_EQ(pressedAt, 10);
+  EXPECT_EQ(f.nt.procs, 10);  // no further network step after the press's frame
+  EXPECT_EQ(count(trace(), "power-off exit"), 1);
+  EXPECT_TRUE(f.returned);
+}
+
+TEST(MainIdle, RunsItsStepsInTheBindingOrder) {
+  const std::vector<std::string> all = {
+      "1 caller", "2 QeDB::Swap", "3 avatar update, game clock", "4 sound flush",
+      "5 GS path check", "6 brightness restore", "7 clip matrix, zone",
+      "8 core idle, font, pad, keyboard, mouse", "9 background", "10 GS path check",
+      "11 actors move", "12 actors draw", "13 avatar draw 0, icons", "14 AtelIdle",
+      "15 virtual keys, input control", "16 key dispatch, file errors", "17 video memory",
+      "18 tasks, generators", "19 sorted elements", "20 avatar draw 1", "21 DrawOverRap",
+      "22 GS path check", "23 open 2D packet", "24 PutDebugString",
+      "25 video memory, blur, shape textures", "26 rooms", "27 windows",
+      "28 screenshot line, close 2D packet", "29 link 2D packet",
+      "30 sound elements, load tasks, heap, screenshot, stack"};
+  for (u8 playing : {1, 0}) {
+    Console c(makeRoot(rootDir("idle")));
+    QeSetTraceHook(recordAll);
+    c.run([playing] {
+      QeInitHeaps();
+      QeTask::SysInit();
+      QeInitPad();
+      is_playing = playing;
+      MainIdle();
+    });
+    std::vector<std::string> want;
+    for (auto& s : all)
+      if (playing || (s.rfind("16 ", 0) != 0 && s.rfind("27 ", 0) != 0)) want.push_back(s);
+    EXPECT_EQ(trace(), want) << int(playing);
+  }
+  is_playing = 0;
+}
+
+TEST(MainIdle, DebugPagesWrapAndTheCrossFadeAlphaFollowsTheRatio) {
+  Console c(makeRoot(rootDir("pages")));
+  c.run([] {
+    QeInitHeaps();
+    struct Page {
+      int from;
+      u64 trg;
+      int to;
+    };
+    for (Page p : {Page{1, 0x2000, 2}, Page{4, 0x2000, 0}, Page{0, 0x8000, 4},
+                   Page{2, 0xA000, 2}, Page{3, 0, 3}}) {
+      debug_str_phase = p.from;
+      pad.pad[1].just = p.trg;
+      PutDebugString();
+      EXPECT_EQ(debug_str_phase, p.to) << p.from << " " << p.trg;
+    }
+    pad.pad[1].just = 0;
+    // Page 1 stays empty while not playing or without a network command line.
+    debug_str_phase = 1;
+    is_playing = 0;
+    config.ps2_ip[0] = 'x';
+    PutDebugString();
+    EXPECT_STREQ(VmDebugOverlayText(), "");
+    is_playing = 1;
+    config.ps2_ip[0] = '\0';
+    PutDebugString();
+    EXPECT_STREQ(VmDebugOverlayText(), "");
+    is_playing = 0;
+  });
+  EXPECT_EQ(OverRapAlpha(0.0f), 0);
+  EXPECT_EQ(OverRapAlpha(1.0f), 128);
+  EXPECT_EQ(OverRapAlpha(0.5f), 64);
+  EXPECT_EQ(OverRapAlpha(-1.0f), 0);
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+struct HeapLine {
+  int blocks = 0;
+  unsigned freeBytes = 0, most = 0;
+};
+HeapLine dataLine() {
+  HeapLine h;
+  std::sscanf(VmDebugOverlayText(), "data heap[%d]blocks[%x]free[%x]most", &h.blocks,
+              &h.freeBytes, &h.most);
+  return h;
+}
+
+TEST(MainIdle, DebugPageFourCountsTheHeapBlocks) {
+  Console c(makeRoot(rootDir("heapsline")));
+  HeapLine before, after;
+  c.run([&] {
+    QeInitHeaps();
+    debug_str_phase = 4;
+    PutDebugString();
+    before = dataLine();
+    void* p = QeGetMem(0x1000, MEM_UPPER);
+    PutDebugString();
+    after = dataLine();
+    QeFreeMem(p);
+  });
+  EXPECT_GT(before.blocks, 0);
+  EXPECT_EQ(after.blocks, before.blocks + 1);
+  EXPECT_GE(before.freeBytes - after.freeBytes, 0x1000u);
+  EXPECT_LE(after.most, after.freeBytes);
+  EXPECT_NE(std::string(VmDebugOverlayText()).find("work heap["), std::string::npos);
+  debug_str_phase = 1;
+}
+
+}  // namespace
+}  // namespace boottest

@@ -1,0 +1,387 @@
+// Start-up and shutdown on a stepped console: the golden order of the steps, the programs
+// that the boot mode and the real-boot switch select, the failures that skip to VmExit,
+// and the allocation functions handed to the online library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/scf/scf.h"
+#include "main/core/pad.h"
+#include "tests/main/boot/boot_fixture.h"
+
+namespace boottest {
+namespace {
+
+namespace cl = console::launcher;
+
+const std::vector<std::string> kHardInit = {
+    "sceSifInitRpc", "sceSifRebootIop", "QeInitHeaps", "QeInit",
+    "sceSifLoadModule KVIOPMEM.IRX", "kvSysMemInit", "QeInitProtocol", "kvSysMemLoadModuleErx",
+    "kvSysMemPushModuleIrx IOPSOUND.IRX", "ChangeThreadPriority 2"};
+const std::vector<std::string> kBootCommon = {
+    "VmPowerThreadInit", "SetDebugHandler", "kvInitTimer", "QeOpenMouse", "QeInitPad",
+    "LU_Init", "PaInit", "nuInitFileSystem", "KvsStartIopSound", "StringPageLoad",
+    "Load SYSTEM.RMP", "Load WAVE.RMP", "QeLoadSysResousce"};
+const std::vector<std::string> kExitTail = {
+    "NuKeyboardUninit", "kvUninitTimer", "QeVMem::ClearVRam", "StringPageDestroyAll"};
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(Startup, InstallerBootRunsTheStepsAndTheShutdownInTheirOrder) {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::installer;
+  Console c(makeRoot(rootDir("installer")), o);
+  ee::RunResult r = c.run([] { runMain(); });
+  EXPECT_EQ(r.reason, ee::RunResult::stopped);
+  EXPECT_EQ(trace(), join({kHardInit, kBootCommon,
+                           {"Load MENU.RMP", "installer set", "boot done", "InstallerMain",
+                            "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+                            "NuConfigUninit"},
+                           kExitTail,
+                           {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
+  EXPECT_EQ(app.app_phase, APP_END);
+  EXPECT_EQ(config.boot_mode, kBootModeInstaller);
+  EXPECT_EQ(cl::returnValue().code, 0);
+  EXPECT_EQ(cl::returnValue().message, "");
+  EXPECT_EQ(g_vmFileManager, nullptr);
+}
+
+TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::game;
+  o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+  Console c(makeRoot(rootDir("game")), o);
+  ScriptNt nt;
+  nt.answer = visits({21});
+  bool reallocOk = false;
+  nt.onInit = [&] {
+    // The online library's allocation functions belong to one heap.
+    VmOblconAllocators a = VmOblconDebugAllocators();
+    ASSERT_TRUE(a.alloc && a.release && a.reallocate);
+    auto* p = static_cast<char*>(a.alloc(64));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 'k', 64);
+    auto* q = static_cast<char*>(a.reallocate(p, 6000));
+    ASSERT_NE(q, nullptr);
+    reallocOk = QeIsBlockOf(QeElemMcb::GetHead(), QePtr2Mcb(q)) &&
+                std::string(q, 64) == std::string(64, 'k');
+    a.release(q);
+  };
+  g_pNtSys = &nt;
+  c.run([] { runMain(); });
+  EXPECT_TRUE(reallocOk);
+  EXPECT_EQ(trace(),
+            join({kHardInit, kBootCommon,
+                  {"menu shapes", "FrameLoad", "debug sign-in", "game set", "boot done",
+                   "MainFlow", "lobby", "zone", "zone end", "error dialog", "platform exit",
+                   "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+                   "NuConfigUninit"},
+                  kExitTail,
+                  {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
+  EXPECT_STREQ(sCommandLine, "-net 3 -f -ip  -port  -pass  -print -accunt ");
+  EXPECT_EQ(config.boot_mode, 0);  // the launch option's game flow
+  EXPECT_STREQ(config.ps2_ip, "-name Tester01 -accunt 0123abcd");
+}
+
+TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
+  struct Case {
+    const char* name;
+    RootOptions root;
+    bool nameFile;
+    const char* login;
+    std::vector<std::string> lastSteps;  // the end of the start-up part of the trace
+    const char* printed;
+  };
+  RootOptions noStrings;
+  noStrings.strings = false;
+  RootOptions badDate;
+  badDate.stringDate = 0x12345678;
+  RootOptions noSystem;
+  noSystem.systemFile = false;
+  const Case cases[] = {
+      {"nostrings", noStrings, true, "", {"KvsStartIopSound", "StringPageLoad"},
+       "string load error\n"},
+      {"baddate", badDate, true, "", {"KvsStartIopSound", "StringPageLoad"},
+       "string date error\n"},
+      {"nosystem", noSystem, true, "", {"StringPageLoad", "Load SYSTEM.RMP"}, ""},
+      {"nofiles", RootOptions{}, false, "", {"PaInit", "nuInitFileSystem"}, ""},
+      {"shortaccount", RootOptions{}, true, "-name abc", {"FrameLoad", "debug sign-in"}, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::game;
+    o.settings["login"] = k.login;
+    std::string root = makeRoot(rootDir(k.name), k.root);
+    if (!k.nameFile) std::filesystem::remove(root + "/host0/image/tzvm/config/data/psfiles.dat");
+    Console c(root, o);
+    ::testing::internal::CaptureStdout();
+    c.run([] { runMain(); });
+    std::fflush(stdout);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (*k.printed) {
+      EXPECT_NE(out.find(k.printed), std::string::npos) << out;
+    }
+    auto at = std::find(trace().begin(), trace().end(), "VmExit");
+    ASSERT_NE(at, trace().end());
+    std::vector<std::string> before(at - 2, at);
+    EXPECT_EQ(before, k.lastSteps);
+    EXPECT_EQ(trace().back(), "sceCdPowerOff");
+    EXPECT_EQ(count(trace(), "fileSystemUninit"), k.nameFile ? 1 : 0);
+    if (!k.nameFile) {
+      EXPECT_EQ(VmErrDisposeCount(2003), 1);  // the file system could not start
+    }
+    EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
+  }
+}
+
+TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
+  struct Case {
+    int bootMode;
+    bool real;
+    const char* program;
+  };
+  const Case cases[] = {
+      {4, false, "InstallerMain"}, {4, true, "OblRebootMain"}, {5, false, "PatchMain"},
+      {5, true, "MainFlow"},       {0, false, "MainFlow"},     {0, true, "MainFlow"},
+      {2, false, "MainFlow"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.bootMode << " " << k.real);
+    Console c(makeRoot(rootDir("programs")));
+    ScriptNt nt;
+    nt.answer = visits({21});
+    g_pNtSys = &nt;
+    c.run([&] {
+      QeInitHeaps();
+      QeTask::SysInit();
+      QeInitPad();
+      config.boot_mode = static_cast<char>(k.bootMode);
+      is_majiboot = k.real;
+      MainProg(nullptr);
+    });
+    is_majiboot = 0;
+    std::vector<std::string> programs;
+    for (auto& s : trace())
+      if (s == "InstallerMain" || s == "OblRebootMain" || s == "PatchMain" || s == "MainFlow")
+        programs.push_back(s);
+    EXPECT_EQ(programs, std::vector<std::string>{k.program});
+    EXPECT_EQ(config.enable_read_hdd, k.real ? 1 : 0);
+  }
+}
+
+TEST(Startup, ReadSourceByBootModeAndSwitches) {
+  struct Case {
+    int bootMode;
+    bool real, hdd, archive;
+    int source;
+  };
+  const Case cases[] = {
+      {4, true, false, false, 5}, {4, true, true, true, 5},   {0, true, true, false, 3},
+      {0, true, false, true, 2},  {4, false, true, true, 4},  {5, false, true, false, 3},
+      {0, false, false, true, 1}, {0, false, false, false, 0},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(VmChooseReadSource(k.bootMode, k.real, k.hdd, k.archive), k.source)
+        << k.bootMode << k.real << k.hdd << k.archive;
+}
+
+TEST(Startup, LanguageChoosesTheStringAndShapeFiles) {
+  struct Case {
+    int language;
+    int strings;
+    VmMenuShapeFiles shapes;
+  };
+  const Case cases[] = {
+      {LANGUAGE_ENGLISH, 5, {78, 82, 83}},
+      {LANGUAGE_JAPANESE, 4, {1, 80, 81}},
+      {LANGUAGE_ALL, -1, {1, 80, 81}},
+      {7, -1, {1, 80, 81}},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(VmStringFileFor(k.language), k.strings) << k.language;
+    VmMenuShapeFiles f = VmMenuShapeFilesFor(k.language);
+    EXPECT_EQ(f.shape, k.shapes.shape);
+    EXPECT_EQ(f.second, k.shapes.second);
+    EXPECT_EQ(f.third, k.shapes.third);
+  }
+}
+
+TEST(Startup, ExceptionTextsForTheInstalledCodesOnly) {
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}) EXPECT_NE(VmExceptionText(code), nullptr);
+  for (int code : {0, 8, 9, 14}) EXPECT_EQ(VmExceptionText(code), nullptr);
+  EXPECT_STREQ(VmExceptionText(11), "Co-precessor exception\n");
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(LaunchOptions, BootModeRealBootSwitchAndSettings) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    bool real;
+  };
+  const Case cases[] = {
+      {{}, true, false},
+      {{"--boot", "return"}, true, true},
+      {{"--boot", "return", "--real-boot", "off"}, true, false},
+      {{"--boot", "patch", "--real-boot", "on"}, true, true},
+      {{"--real-boot", "maybe"}, false, false},
+      {{"--real-boot"}, false, false},
+  };
+  for (const Case& k : cases) {
+    std::string error;
+    auto o = cl::parseOptions(k.args, "root", error);
+    ASSERT_EQ(o.has_value(), k.ok) << error;
+    if (o) {
+      EXPECT_EQ(o->realBoot(), k.real);
+    }
+  }
+  std::map<std::string, std::string> s;
+  std::string error;
+  EXPECT_TRUE(cl::parseSettings("# c\n\n login = -name A B \r\nnet-command=\n", s, error));
+  EXPECT_EQ(s["login"], "-name A B");
+  EXPECT_EQ(s["net-command"], "");
+  for (const char* bad : {"login -name x\n", "= value\n"}) {
+    EXPECT_FALSE(cl::parseSettings(bad, s, error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
+  Console c(makeRoot(rootDir("netlog")));
+  ScriptNt nt;
+  nt.answer = visits({21});
+  g_pNtSys = &nt;
+  static std::string logged;
+  logged.clear();
+  QeDiagHooks d;
+  d.log_sink = [](const char* t) { logged += t; };
+  QeSetDiagHooks(d);
+  c.run([] {
+    QeInitHeaps();
+    QeTask::SysInit();
+    QeInitPad();
+    config.boot_mode = kBootModePatch;
+    std::strcpy(config.ps2_ip, "-net 3 -ip 192.0.2.7 -port 54001 -pass Zq9!x -print");
+    MainProg(nullptr);
+  });
+  EXPECT_NE(logged.find("net command:-net 3 -ip 192.0.2.7 -port 54001 -pass ***** -print\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(logged.find("Zq9!x"), std::string::npos);
+  EXPECT_STREQ(sCommandLine, "-net 3 -ip 192.0.2.7 -port 54001 -pass Zq9!x -print");
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, ExceptionHandlersOnlyOnARetailConsole) {
+  for (bool dev : {false, true}) {
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::installer;
+    ee::KernelConfig kc;
+    kc.devMachine = dev;
+    Console c(makeRoot(rootDir("exceptions")), o, kc);
+    c.run([] { runMain(); });
+    EXPECT_EQ(count(trace(), "SetDebugHandler"), dev ? 0 : 1) << dev;
+    EXPECT_EQ(count(trace(), "InstallerMain"), 1) << dev;
+  }
+}
+
+TEST(Startup, DiscTypeSetsTheMediaModeOnlyForCdAndDvd) {
+  struct Case {
+    int type;
+    int mode;
+  };
+  for (Case k : {Case{SCECdPS2CD, SCECdCD}, Case{SCECdPS2CDDA, SCECdCD},
+                 Case{SCECdPS2DVD, SCECdDVD}, Case{SCECdNODISC, 0}}) {
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::installer;
+    Console c(makeRoot(rootDir("disc")), o);
+    if (k.type == SCECdNODISC) {
+      console::cdvd::removeDisc();
+    } else {
+      console::cdvd::insertDisc(k.type);
+    }
+    c.run([] { runMain(); });
+    EXPECT_EQ(console::cdvd::mediaMode(), k.mode) << k.type;
+    EXPECT_EQ(trace().back(), "sceCdPowerOff");  // start-up went on either way
+  }
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, CheckStatRpcWithWaitReturnsOnceTheReplyHasLanded) {
+  Console c(makeRoot(rootDir("rpc")));
+  console::sif::setReplyDelay(0x800, 10);
+  int before = -1, after = -1, waited = -1;
+  u64 fieldsWaited = 0;
+  c.run([&] {
+    sceSifInitRpc(0);
+    ASSERT_GT(sceSifLoadModule("cdrom0:\\MODULES\\KVIOPMEM.IRX", 0, nullptr), 0);
+    static sceSifClientData client;
+    client = sceSifClientData{};
+    while (sceSifBindRpc(&client, 0x800, 0) < 0 || !client.server) sceGsSyncV(0);
+    u8* buf = ee::ptr<u8>(0x00300000, 256);
+    ASSERT_EQ(VmSifCallRpc(&client, 2, SIF_RPCM_NOWAIT, buf, 16, buf + 64, 64, nullptr, nullptr),
+              0);
+    before = VmSifCheckStatRpc(&client, 0);
+    u64 start = ee::fieldNow();
+    waited = VmSifCheckStatRpc(&client, 1);
+    fieldsWaited = ee::fieldNow() - start;
+    after = VmSifCheckStatRpc(&client, 0);
+  });
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(waited, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_GE(fieldsWaited, 9u);
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, TheExceptionScreenShowsTheTypeAndAddresses) {
+  static std::string drawn;
+  drawn.clear();
+  console::scf::setHostLog([](std::string_view line) {
+    drawn += line;
+    drawn += '\n';
+  });
+  ee::KernelConfig kc;
+  kc.fieldLimit = 20;  // the screen never returns; the console stops it
+  Console c(makeRoot(rootDir("exception")), {}, kc);
+  ee::RunResult r = c.run([] { InstallerDebugHandler(5, 0, 0, 0x1234, 0xdead, 0xbeef, 0x70000000); });
+  console::scf::setHostLog(nullptr);
+  EXPECT_EQ(r.reason, ee::RunResult::fieldLimit);
+  for (const char* line : {"Type: Address error exception (store)", "PC: 1234", "BVA: dead",
+                           "BPA: beef", "GPR: 70000000"})
+    EXPECT_NE(drawn.find(line), std::string::npos) << line << "\n" << drawn;
+}
+
+}  // namespace
+}  // namespace boottest
