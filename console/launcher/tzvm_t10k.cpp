@@ -89,7 +89,13 @@ int main(int argc, char** argv) {
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::registerStandardModules(iop, usb);
-  console::iop::registerSoundModule(iop);
+  // Sound reaches the host's audio device only when someone is there to hear it: headless runs
+  // stay silent.
+  console::iop::SoundOptions soundOptions;
+  soundOptions.hostAudio =
+      opts->display == cl::Display::window ||
+      (opts->display == cl::Display::automatic && console::host::displayAvailable());
+  console::iop::registerSoundModule(iop, soundOptions);
   console::pad::Pads pads;
   console::iop::HostInput hostInput(usb);
   int usbScript = -1;
