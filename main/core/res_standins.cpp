@@ -1,4 +1,5 @@
 // Minimal resource classes for the types whose subsystems come later.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,14 +55,23 @@ int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) {
   return g_menu_map_convert ? g_menu_map_convert(tex_head, payload_bytes) : 0;
 }
 
+namespace {
+QeTexInfoHooks g_tex_hooks;
+QeYshHooks g_ysh_hooks;
+}  // namespace
+
+void QeSetTexInfoHooks(const QeTexInfoHooks& hooks) { g_tex_hooks = hooks; }
+void QeSetYshHooks(const QeYshHooks& hooks) { g_ysh_hooks = hooks; }
+
 QeTexInfoRes::QeTexInfoRes() {
   QeResourceHeader* h = GetHeader();
   h->setType(TexInfo);
-  h->setBnum(1);
+  h->setBnum(kChunkBytes / 16);
 }
 
 QeTexInfoRes::~QeTexInfoRes() {
   if (QeResourceFile* f = GetParent()) f->SubTexture(this);
+  if (g_tex_hooks.release_vmem) g_tex_hooks.release_vmem(this);
 }
 
 void QeTexInfoRes::Close() {
@@ -69,10 +79,27 @@ void QeTexInfoRes::Close() {
   QeResource::Close();
 }
 
+void QeTexInfoRes::MemoryEnv() {
+  vmem_linked = true;
+  if (g_tex_hooks.memory_env) g_tex_hooks.memory_env(this);
+}
+
+void QeTexInfoRes::ReleaseVMem() {
+  vmem_linked = false;
+  if (g_tex_hooks.release_vmem) g_tex_hooks.release_vmem(this);
+}
+
+void QeTexInfoRes::AllocSamePlace() {
+  vmem_linked = true;
+  if (g_tex_hooks.alloc_same_place) g_tex_hooks.alloc_same_place(this);
+}
+
 void QeMtxRes::Open() {
   QeResourceFile* dir = GetParent();
   if (!dir) return;
+  QeResource::extend_mem_size = std::max(QeTexInfoRes::kChunkBytes, g_tex_hooks.chunk_bytes);
   QeTexInfoRes* t = new QeTexInfoRes();
+  QeResource::extend_mem_size = 0;
   if (!t) {
     QePrint("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
     return;
@@ -80,9 +107,18 @@ void QeMtxRes::Open() {
   t->SetId(GetId());
   std::memcpy(t->name, GetData(), sizeof t->name);
   t->image = GetHandler() ? static_cast<QeResource*>(GetHandler()) : this;
-  t->vmem_linked = true;  // placed and sent at load
   dir->Add(t);
   dir->AddTexture(t);
+  if (g_tex_hooks.open) g_tex_hooks.open(t);
+}
+
+void QeYshRes::Open() {
+  if (g_ysh_hooks.open) g_ysh_hooks.open(this);
+}
+
+void QeYshRes::Close() {
+  if (g_ysh_hooks.close) g_ysh_hooks.close(this);
+  QeResource::Close();
 }
 
 // ---- Weather --------------------------------------------------------------------------------

@@ -29,32 +29,81 @@ using QeMenuMapConvertFunc = int (*)(void* tex_head, u32 payload_bytes);
 void QeSetMenuMapConvert(QeMenuMapConvertFunc f);
 int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes);
 
-// The description the opening of each Mtx chunk makes and adds to the directory's
-// texture list.
+// Texture companions. The resource layer keeps here what it walks itself (the file's texture
+// list, the name, residency); the graphics side (main/render/texture.h) keeps the GS areas and
+// the register block in the companion's payload, implements the graphics operations below and
+// installs its hooks at start-up (QeSetTexInfoHooks). Without the hooks a companion only
+// records the loader's calls in vmem_linked.
 class QeTexInfoRes : public QeResource {
  public:
+  static constexpr u32 kChunkBytes = 256;  // the companion's recorded size: 16 units
+
   static const QeRuntimeClass classQeTexInfoRes;
   const QeRuntimeClass* GetRuntimeClass() const override;
   QeTexInfoRes();
   ~QeTexInfoRes() override;
   void Close() override;
-  void MemoryEnv() { vmem_linked = true; }
-  void ReleaseVMem() { vmem_linked = false; }
+  void MemoryEnv();       // resident: record the current places and registers
+  void ReleaseVMem();     // give up both GS areas
+  void AllocSamePlace();  // resident: take the recorded places again
+
+  // Graphics operations (main/render/texture.cpp).
+  int Alloc();
+  int SendTexture();
+  void Send(char wait);
+  void Send2(char wait);
+  void ResumeEnv();
+  void* GetImageDmaTag();
+  struct Gs;
+  Gs* GetGs();  // the graphics part; null until the graphics side set it up
 
   QeResource* image = nullptr;       // the image's list entry (its handler when movable)
   QeTexInfoRes* next_tex = nullptr;  // texture list link
   u8 name[16] = {};
   bool is_chain_send = false;        // resident: kept in video memory
-  bool vmem_linked = false;          // placed in video memory
+  bool vmem_linked = false;          // the loader placed it (MemoryEnv) or released it
+  bool gs_ready = false;             // the graphics part in the payload is constructed
 };
+
+struct QeTexInfoHooks {
+  u32 chunk_bytes = 0;  // chunk space the graphics part needs (at least kChunkBytes is kept)
+  void (*open)(QeTexInfoRes*) = nullptr;          // after the companion is made and listed
+  void (*memory_env)(QeTexInfoRes*) = nullptr;
+  void (*release_vmem)(QeTexInfoRes*) = nullptr;  // also on Close and destruction
+  void (*alloc_same_place)(QeTexInfoRes*) = nullptr;
+};
+void QeSetTexInfoHooks(const QeTexInfoHooks& hooks);
 
 class QeMtxRes : public QeHandleResource {
  public:
   static const QeRuntimeClass classQeMtxRes;
   const QeRuntimeClass* GetRuntimeClass() const override;
   ~QeMtxRes() override = default;
-  void Open() override;
+  void Open() override;  // makes the companion
 };
+
+// Shape files (type Ysh). The graphics side (main/render/menu_shape.h) opens and closes the
+// body in place through hooks and implements the statics.
+class QeYshRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeYshRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeYshRes() override = default;
+  void Open() override;
+  void Close() override;
+
+  // main/render/menu_shape.cpp
+  void RefreshTexture();
+  static void SetFile(QeResourceFile* file);
+  static void SendTexture();
+  static QeResourceFile* file;
+};
+
+struct QeYshHooks {
+  void (*open)(QeYshRes*) = nullptr;
+  void (*close)(QeYshRes*) = nullptr;
+};
+void QeSetYshHooks(const QeYshHooks& hooks);
 
 // ---- Movable models and motion ---------------------------------------------------------
 QE_RES_STANDIN(QeVumRes, QeHandleResource)
@@ -81,7 +130,6 @@ QE_RES_STANDIN(QeSefRes, QeResource)
 QE_RES_STANDIN(QeAfbRes, QeResource)
 QE_RES_STANDIN(QeAnmRes, QeResource)
 QE_RES_STANDIN(QeLfdRes, QeResource)
-QE_RES_STANDIN(QeYshRes, QeResource)
 QE_RES_STANDIN(QeSepRes, QeResource)
 QE_RES_STANDIN(QeWdRes, QeResource)
 

@@ -488,9 +488,9 @@ QeTexInfoRes* QeResourceFile::FindTexture(u64 id) {
 }
 
 void QeResourceFile::AllocAllTexture() {
-  // Resident textures keep their places in video memory (the allocator comes later).
+  // Resident textures take their recorded places in video memory again.
   for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
-    if (t->is_chain_send) t->vmem_linked = true;
+    if (t->is_chain_send) t->AllocSamePlace();
   }
 }
 

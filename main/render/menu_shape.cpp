@@ -1,0 +1,410 @@
+#include "main/render/menu_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "console/ee/ee.h"
+#include "main/core/diag.h"
+#include "main/render/colour.h"
+#include "main/render/texture.h"
+
+QeResourceFile* QeYshRes::file = nullptr;
+QeTexInfoRes* moji_tex = nullptr;
+QeTexInfoRes* font_tex = nullptr;
+
+void QeSetMojiTex(QeTexInfoRes* tex) { moji_tex = tex; }
+void QeSetFontTex(QeTexInfoRes* tex) { font_tex = tex; }
+
+namespace {
+
+QeMenuPacketFunc g_get_packet = nullptr;
+
+constexpr u32 kNeutral = 0x80808080u;
+
+s16 sat16(int v) { return static_cast<s16>(std::clamp(v, -32768, 32767)); }
+
+void st32(u8* p, u32 v) { QeSt32(p, v); }
+void st64(u8* p, u64 v) {
+  QeSt32(p, static_cast<u32>(v));
+  QeSt32(p + 4, static_cast<u32>(v >> 32));
+}
+
+// One cell's corners as they go into the packet.
+struct Corners {
+  s32 x[4], y[4];
+  u32 u[4], v[4];
+  u8 rgba[4][4];
+};
+
+// The standard texture coordinates of a cell (1/16 texel); w or h of 0 stands for 512.
+void standardUV(const QeMenuCell& c, Corners& k) {
+  const u32 w = c.W() ? c.W() : 512, h = c.H() ? c.H() : 512;
+  const u32 u0 = c.U() * 16 + (c.Px(0) < c.Px(1) ? 9 : 7);
+  const u32 v0 = c.V() * 16 + (c.Py(0) < c.Py(2) ? 9 : 7);
+  const u32 u1 = (c.U() + w) * 16 + 8, v1 = (c.V() + h) * 16 + 8;
+  k.u[0] = k.u[2] = u0;
+  k.u[1] = k.u[3] = u1;
+  k.v[0] = k.v[1] = v0;
+  k.v[2] = k.v[3] = v1;
+}
+
+// The raw texture rectangle (DrawMatrix, DrawRotate): no half-texel offsets, 0 stays 0.
+void rawUV(const QeMenuCell& c, Corners& k) {
+  k.u[0] = k.u[2] = c.U() * 16;
+  k.u[1] = k.u[3] = (c.U() + c.W()) * 16;
+  k.v[0] = k.v[1] = c.V() * 16;
+  k.v[2] = k.v[3] = (c.V() + c.H()) * 16;
+}
+
+void cornerColour(u32 col, u8 out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(col >> (8 * i));
+}
+
+// The colour rule: a neutral corner takes argb as it is, any other is modulated by it.
+void ruledColour(u32 col, u32 argb, u8 out[4]) {
+  const u8 a[4] = {static_cast<u8>(argb >> 16), static_cast<u8>(argb >> 8), static_cast<u8>(argb),
+                   static_cast<u8>(argb >> 24)};
+  if (col == kNeutral) {
+    std::memcpy(out, a, 4);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const float c = static_cast<float>(static_cast<u8>(col >> (8 * i)));
+    const float m = (c / 128.0f) * (static_cast<float>(a[i]) / 128.0f) * 128.0f;
+    out[i] = m >= 255.0f ? 255 : static_cast<u8>(m);
+  }
+}
+
+void colours(const QeMenuCell& c, bool ruled, u32 argb, Corners& k) {
+  for (int i = 0; i < 4; ++i) {
+    if (ruled) {
+      ruledColour(c.Col(i), argb, k.rgba[i]);
+    } else {
+      cornerColour(c.Col(i), k.rgba[i]);
+    }
+  }
+}
+
+// Writes one cell's packet; false when the packet buffer has no room.
+bool emit(const QeMenuCell& c, QeTexInfoRes* tex, u32 alpha_mode, const Corners& k) {
+  const bool blended = alpha_mode != 0 || c.AlphaEnable();
+  const u32 size = blended ? 240 : 224;
+  u8* p = g_get_packet ? static_cast<u8*>(g_get_packet(size)) : nullptr;
+  if (!p) return false;
+  if (blended) {
+    st64(p, 0xE0AE400000008001ull);
+    st64(p + 8, 0x005135135135136Eull);
+    st64(p + 16, alpha_mode ? u64{alpha_mode} : u64{c.RegData()});
+    st64(p + 24, 0x42);
+    p += 32;
+  } else {
+    st64(p, 0xD08E400000008001ull);
+    st64(p + 8, 0x0005135135135136ull);
+    p += 16;
+  }
+  QeTexInfoRes::Gs* g = tex->GetGs();
+  st64(p, g ? g->tex_env.tex01 : 0);
+  p += 16;
+  for (int i = 0; i < 4; ++i, p += 48) {
+    st32(p, k.u[i]);
+    st32(p + 4, k.v[i]);
+    for (int j = 0; j < 4; ++j) st32(p + 16 + 4 * j, k.rgba[i][j]);
+    st32(p + 32, static_cast<u32>(k.x[i]));
+    st32(p + 36, static_cast<u32>(k.y[i]));
+    st32(p + 40, 0);
+    st32(p + 44, 0);
+  }
+  return true;
+}
+
+s32 originX(int x) { return (x + 2048 - QeGfxDisp().disp_width / 2) * 16; }
+s32 originY(int y) { return (y + 2048 - QeGfxDisp().disp_height / 2) * 16; }
+
+// The scaling origin: the shape's centre (over every cell) stays put when asked.
+void scaledOrigin(const QeMenuShape& s, s32 x0, s32 y0, float sx, float sy, bool centre, s32& x1, s32& y1) {
+  x1 = x0;
+  y1 = y0;
+  if (!centre) return;
+  int left = 1000, top = 1000, right = -1000, bottom = -1000;
+  for (int i = 0; i < s.CellNum(); ++i) {
+    const QeMenuCell& c = *s.Cell(i);
+    for (int k = 0; k < 4; ++k) {
+      left = std::min<int>(left, c.Px(k));
+      right = std::max<int>(right, c.Px(k));
+      top = std::min<int>(top, c.Py(k));
+      bottom = std::max<int>(bottom, c.Py(k));
+    }
+  }
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  x1 = static_cast<s32>(static_cast<float>(x0) - (sx - 1.0f) * static_cast<float>(cx));
+  y1 = static_cast<s32>(static_cast<float>(y0) - (sy - 1.0f) * static_cast<float>(cy));
+}
+
+}  // namespace
+
+void QeSetMenuPacket(QeMenuPacketFunc get_packet) { g_get_packet = get_packet; }
+
+QeTexInfoRes* QeMenuCell::TexInfo() const {
+  const u32 a = TexInfoAddr();
+  return a ? ee::ptr<QeTexInfoRes>(a) : nullptr;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void QeMenuShape::NormalDraw(int x, int y, u32 alpha_mode, int idx) {
+  const s32 x0 = originX(x), y0 = originY(y);
+  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
+    const QeMenuCell& c = *Cell(i);
+    QeTexInfoRes* tex = c.TexInfo();
+    if (!tex) continue;
+    Corners k;
+    standardUV(c, k);
+    colours(c, false, 0, k);
+    for (int j = 0; j < 4; ++j) {
+      k.x[j] = x0 + c.Px(j);
+      k.y[j] = y0 + c.Py(j);
+    }
+    if (!emit(c, tex, alpha_mode, k)) return;
+  }
+}
+
+void QeMenuShape::Draw(int x, int y, u32 argb, u32 alpha_mode, int idx) {
+  if (argb == kNeutral) {
+    NormalDraw(x, y, alpha_mode, idx);
+    return;
+  }
+  const s32 x0 = originX(x), y0 = originY(y);
+  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
+    const QeMenuCell& c = *Cell(i);
+    QeTexInfoRes* tex = c.TexInfo();
+    if (!tex) continue;
+    Corners k;
+    standardUV(c, k);
+    colours(c, true, argb, k);
+    for (int j = 0; j < 4; ++j) {
+      k.x[j] = x0 + c.Px(j);
+      k.y[j] = y0 + c.Py(j);
+    }
+    if (!emit(c, tex, alpha_mode, k)) return;
+  }
+}
+
+void QeMenuShape::ExtraDraw(int x, int y, float scaleX, float scaleY, u32 argb, char isScaleCenter,
+                            u32 alpha_mode, int idx) {
+  if (scaleX == 1.0f && scaleY == 1.0f) {
+    Draw(x, y, argb, alpha_mode, idx);
+    return;
+  }
+  s32 x1, y1;
+  scaledOrigin(*this, originX(x), originY(y), scaleX, scaleY, isScaleCenter == 1, x1, y1);
+  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
+    const QeMenuCell& c = *Cell(i);
+    QeTexInfoRes* tex = c.TexInfo();
+    if (!tex) continue;
+    Corners k;
+    standardUV(c, k);
+    colours(c, argb != kNeutral, argb, k);
+    for (int j = 0; j < 4; ++j) {
+      k.x[j] = x1 + static_cast<s32>(static_cast<float>(c.Px(j)) * scaleX);
+      k.y[j] = y1 + static_cast<s32>(static_cast<float>(c.Py(j)) * scaleY);
+    }
+    if (!emit(c, tex, alpha_mode, k)) return;
+  }
+}
+
+void QeMenuShape::DrawMatrix(int x, int y, const float (*mtx)[4], u32 argb, u32 alpha_mode, float scale,
+                             char isScaleCenter) {
+  if (!mtx) return;
+  s32 x1, y1;
+  scaledOrigin(*this, originX(x), originY(y), scale, scale, isScaleCenter == 1, x1, y1);
+  for (int i = 0; i < CellNum(); ++i) {
+    const QeMenuCell& c = *Cell(i);
+    QeTexInfoRes* tex = c.TexInfo();
+    if (!tex) continue;
+    Corners k;
+    rawUV(c, k);
+    colours(c, true, argb, k);
+    for (int j = 0; j < 4; ++j) {
+      const float px = static_cast<float>(c.Px(j)), py = static_cast<float>(c.Py(j));
+      const float tx = mtx[0][0] * px + mtx[1][0] * py + mtx[3][0];
+      const float ty = mtx[0][1] * px + mtx[1][1] * py + mtx[3][1];
+      const float sx = static_cast<float>(x1) + static_cast<float>(static_cast<s32>(tx)) * scale;
+      const float sy = static_cast<float>(y1) + static_cast<float>(static_cast<s32>(ty)) * scale;
+      k.x[j] = static_cast<s32>(sx);
+      k.y[j] = static_cast<s32>(sy);
+    }
+    if (!emit(c, tex, alpha_mode, k)) return;
+  }
+}
+
+void QeMenuShape::DrawRotate(int x, int y, float rot, u32 argb, u32 alpha_mode, float scale, char isCenter) {
+  const float c = std::cos(rot), s = std::sin(rot);
+  const float m[4][4] = {{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  DrawMatrix(x, y, m, argb, alpha_mode, scale, isCenter);
+}
+
+void QeMenuShape::DrawTile(int x, int y, int px, int py, u32 w, u32 h, float scaleX, float scaleY, u32 argb,
+                           u32 alpha_mode, char useUV) {
+  if (CellNum() < 1) return;
+  const QeMenuCell& c = *Cell(0);
+  QeTexInfoRes* tex = c.TexInfo();
+  if (!tex) return;
+  const s32 x0 = originX(x), y0 = originY(y);
+  const int xs[4] = {px, px + static_cast<int>(w), px, px + static_cast<int>(w)};
+  const int ys[4] = {py, py, py + static_cast<int>(h), py + static_cast<int>(h)};
+  Corners k;
+  for (int j = 0; j < 4; ++j) {
+    k.x[j] = x0 + static_cast<s32>(static_cast<float>(xs[j] * 16) * scaleX);
+    k.y[j] = y0 + static_cast<s32>(static_cast<float>(ys[j] * 16) * scaleY);
+  }
+  const u32 tw = useUV ? c.W() : w, th = useUV ? c.H() : h;
+  k.u[0] = k.u[2] = c.U() * 16 + 9;
+  k.v[0] = k.v[1] = c.V() * 16 + 9;
+  k.u[1] = k.u[3] = (c.U() + tw) * 16 + 8;
+  k.v[2] = k.v[3] = (c.V() + th) * 16 + 8;
+  colours(c, true, argb, k);
+  emit(c, tex, alpha_mode, k);
+}
+
+int QeMenuShape::GetWidth() const {
+  if (CellNum() < 1) return 0;
+  const QeMenuCell& c = *Cell(0);
+  return std::abs((c.Px(1) - c.Px(0)) >> 4);
+}
+
+int QeMenuShape::GetHeight() const {
+  if (CellNum() < 1) return 0;
+  const QeMenuCell& c = *Cell(0);
+  return std::abs((c.Py(0) - c.Py(3)) >> 4);
+}
+
+QeRect QeMenuShape::GetUVWH() const {
+  if (CellNum() < 1) return {};
+  const QeMenuCell& c = *Cell(0);
+  return {static_cast<s16>(c.U()), static_cast<s16>(c.V()), static_cast<s16>(c.W()), static_cast<s16>(c.H())};
+}
+
+// ---- Shape files ------------------------------------------------------------------------------
+
+void QeMenuShape::AttachTexture(const u8* id_list, int tex_num) {
+  for (int i = 0; i < CellNum(); ++i) {
+    QeMenuCell& c = *Cell(i);
+    QeTexInfoRes* t = nullptr;
+    if (id_list && static_cast<int>(c.TexNo()) < tex_num) t = FindTexture(id_list + c.TexNo() * 16);
+    c.SetTexInfoAddr(t ? ee::addr(t) : 0);
+  }
+}
+
+QeMenuShape* QeMenuShapeFile::operator[](u32 i) {
+  const s16 n = ShapeNum();
+  if (n <= 0 || i >= static_cast<u32>(n)) return nullptr;
+  const u32 a = ShapeWord(static_cast<int>(i));
+  return a ? ee::ptr<QeMenuShape>(a) : nullptr;
+}
+
+QeMenuShapeFile* QeShapeFile(QeYshRes* res) {
+  return res ? reinterpret_cast<QeMenuShapeFile*>(res->GetData()) : nullptr;
+}
+
+QeYshRes* FindMenuShapeFile(const void* name16) {
+  if (!name16) return nullptr;
+  for (QeResource* r = FindResourceNext(nullptr, QeResource::Ysh, 0); r;
+       r = FindResourceNext(r, QeResource::Ysh, 0)) {
+    if (r->GetDataSize() >= 16 && std::memcmp(r->GetData(), name16, 16) == 0) return static_cast<QeYshRes*>(r);
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Null when the body's tables and shapes lie inside its bytes, else the reason.
+const char* checkBody(const u8* b, u32 size) {
+  if (size < QeMenuShapeFile::kHeadSize) return "shorter than its head";
+  const int n = static_cast<s16>(b[16] | b[17] << 8);
+  const int tex_addr = static_cast<s16>(b[18] | b[19] << 8);
+  const int tex_num = b[20];
+  if (n < 0) return "negative shape count";
+  if (QeMenuShapeFile::kHeadSize + 4u * static_cast<u32>(n) > size) return "shape table past the end";
+  if (tex_num > 0 && (tex_addr < 0 || static_cast<u64>(tex_addr + tex_num) * 16 > size))
+    return "texture-name table past the end";
+  for (int i = 0; i < n; ++i) {
+    const u32 off = QeLd32(b + QeMenuShapeFile::kHeadSize + 4 * i);
+    if (u64{off} + 4 > size) return "shape past the end";
+    const s32 cells = static_cast<s32>(QeLd32(b + off));
+    if (cells < 0 || u64{off} + 4 + u64{static_cast<u32>(cells)} * QeMenuCell::kSize > size)
+      return "cells past the end";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QeMenuShapeOpen(QeYshRes* res) {
+  u8* b = static_cast<u8*>(res->GetData());
+  if (const char* why = checkBody(b, res->GetDataSize())) {
+    WarningPrintf("shape file [%.16s]: %s; no shapes\n", reinterpret_cast<const char*>(b), why);
+    if (res->GetDataSize() >= QeMenuShapeFile::kHeadSize) b[16] = b[17] = 0;
+    return;
+  }
+  QeMenuShapeFile& f = *QeShapeFile(res);
+  const u32 base = ee::addr(b);
+  const u8* ids = f.TexNum() ? b + f.TexIdAddr() * 16 : nullptr;
+  for (int i = 0; i < f.ShapeNum(); ++i) {
+    u8* w = b + QeMenuShapeFile::kHeadSize + 4 * i;
+    QeSt32(w, QeLd32(w) + base);
+    QeMenuShape& s = *f[static_cast<u32>(i)];
+    s.AttachTexture(ids, f.TexNum());
+    for (int j = 0; j < s.CellNum(); ++j) {
+      QeMenuCell& c = *s.Cell(j);
+      const bool flip_x = c.Px(1) < c.Px(0), flip_y = c.Py(2) < c.Py(0);
+      for (int k = 0; k < 4; ++k) {
+        c.SetPx(k, sat16(c.Px(k) * 16 - (flip_x ? 15 : 0)));
+        c.SetPy(k, sat16(c.Py(k) * 16 - (flip_y ? 15 : 0)));
+      }
+    }
+  }
+}
+
+void QeMenuShapeClose(QeYshRes* res) {
+  if (res->GetDataSize() < QeMenuShapeFile::kHeadSize) return;
+  u8* b = static_cast<u8*>(res->GetData());
+  const u32 base = ee::addr(b);
+  QeMenuShapeFile& f = *QeShapeFile(res);
+  for (int i = 0; i < f.ShapeNum(); ++i) {
+    u8* w = b + QeMenuShapeFile::kHeadSize + 4 * i;
+    QeSt32(w, QeLd32(w) - base);
+  }
+}
+
+void QeYshRes::RefreshTexture() {
+  QeMenuShapeFile& f = *QeShapeFile(this);
+  if (GetDataSize() < QeMenuShapeFile::kHeadSize) return;
+  const u8* ids = f.TexNum() ? static_cast<const u8*>(GetData()) + f.TexIdAddr() * 16 : nullptr;
+  for (int i = 0; i < f.ShapeNum(); ++i) {
+    if (QeMenuShape* s = f[static_cast<u32>(i)]) s->AttachTexture(ids, f.TexNum());
+  }
+}
+
+void QeYshRes::SetFile(QeResourceFile* f) {
+  if (file && file != f) file->Close();
+  file = f;
+  if (!f) return;
+  auto tex = [&](const char (&id)[5]) {
+    return static_cast<QeTexInfoRes*>(f->FindResource(TexInfo, QeResName(id)));
+  };
+  QeSetMojiTex(tex("moji"));
+  QeSetFontTex(tex("font"));
+  QeSetFontTex(tex("dg_f"));
+}
+
+void QeYshRes::SendTexture() {
+  if (file) QeSendAllTexture(file);
+}
+
+void QeMenuShapeInstall() {
+  QeYshHooks h;
+  h.open = QeMenuShapeOpen;
+  h.close = QeMenuShapeClose;
+  QeSetYshHooks(h);
+}

@@ -1,0 +1,120 @@
+// Menu shapes: the Ysh shape files of the user interface (a named table of shapes, each a
+// list of textured, Gouraud-shaded quadrilateral cells) and their drawing into the frame's 2D
+// menu packet as GIF packets. Format and checks: docs/textures.md.
+//
+// A shape file is opened in place in its resource's payload: shape offsets become EE
+// addresses, every cell is bound to a loaded texture by name and corner positions become
+// 1/16 pixel. QeMenuShapeFile, QeMenuShape and QeMenuCell are byte views of that payload
+// (little-endian accessors, no other members).
+#pragma once
+
+#include "console/ee/types.h"
+#include "main/core/resource.h"
+
+class QeMenuShape;
+
+struct QeRect {
+  s16 x = 0, y = 0, w = 0, h = 0;
+};
+
+// One 48-byte cell.
+class QeMenuCell {
+ public:
+  static constexpr u32 kSize = 48;
+  u32 TexInfoAddr() const { return QeLd32(b_); }
+  void SetTexInfoAddr(u32 a) { QeSt32(b_, a); }
+  QeTexInfoRes* TexInfo() const;  // null when unbound
+  s16 Px(int k) const { return ld16(4 + 2 * k); }
+  s16 Py(int k) const { return ld16(12 + 2 * k); }
+  void SetPx(int k, s16 v) { st16(4 + 2 * k, v); }
+  void SetPy(int k, s16 v) { st16(12 + 2 * k, v); }
+  u32 Col(int k) const { return QeLd32(b_ + 20 + 4 * k); }  // R in the low byte
+  u32 U() const { return QeLd32(b_ + 36) & 0x1FF; }
+  u32 V() const { return QeLd32(b_ + 36) >> 9 & 0x1FF; }
+  u32 W() const { return QeLd32(b_ + 36) >> 18 & 0x1FF; }
+  u32 H() const { return QeLd32(b_ + 40) & 0x1FF; }
+  u32 TexNo() const { return QeLd32(b_ + 40) >> 9 & 0x3F; }
+  bool AlphaEnable() const { return QeLd32(b_ + 40) >> 27 & 1; }
+  u8 RegData() const { return b_[44]; }  // the ALPHA_1 low byte
+
+ private:
+  s16 ld16(int o) const { return static_cast<s16>(b_[o] | b_[o + 1] << 8); }
+  void st16(int o, s16 v) {
+    b_[o] = static_cast<u8>(v);
+    b_[o + 1] = static_cast<u8>(static_cast<u16>(v) >> 8);
+  }
+  u8 b_[kSize];
+};
+static_assert(sizeof(QeMenuCell) == 48 && alignof(QeMenuCell) == 1);
+
+// A shape: cell_num (signed 32-bit) followed by its cells.
+class QeMenuShape {
+ public:
+  s32 CellNum() const { return static_cast<s32>(QeLd32(b_)); }
+  QeMenuCell* Cell(int i) { return reinterpret_cast<QeMenuCell*>(b_ + 4 + i * QeMenuCell::kSize); }
+  const QeMenuCell* Cell(int i) const {
+    return reinterpret_cast<const QeMenuCell*>(b_ + 4 + i * QeMenuCell::kSize);
+  }
+  // Binds every cell to the texture named by entry tex_no of the 16-byte name table;
+  // an index at or past tex_num, or a name no loaded texture has, leaves the cell unbound.
+  void AttachTexture(const u8* id_list, int tex_num);
+
+  // Draws into the frame's 2D packet; (x, y) in display pixels from the top-left. argb:
+  // A in bits 24-31, then R, G, B; 0x80 is full intensity. alpha_mode: 0 each cell's own
+  // blend, else the ALPHA_1 value for every cell. Cells without a texture are skipped.
+  void Draw(int x, int y, u32 argb, u32 alpha_mode, int idx);
+  void NormalDraw(int x, int y, u32 alpha_mode, int idx);
+  void ExtraDraw(int x, int y, float scaleX, float scaleY, u32 argb, char isScaleCenter, u32 alpha_mode,
+                 int idx);
+  void DrawMatrix(int x, int y, const float (*mtx)[4], u32 argb, u32 alpha_mode, float scale, char isScaleCenter);
+  void DrawRotate(int x, int y, float rot, u32 argb, u32 alpha_mode, float scale, char isCenter);
+  void DrawTile(int x, int y, int px, int py, u32 w, u32 h, float scaleX, float scaleY, u32 argb, u32 alpha_mode,
+                char useUV);
+  int GetWidth() const;   // of cell 0, whole pixels; 0 without cells
+  int GetHeight() const;
+  QeRect GetUVWH() const;
+
+ private:
+  u8 b_[4];
+};
+static_assert(sizeof(QeMenuShape) == 4 && alignof(QeMenuShape) == 1);
+
+// The first 24 bytes of a shape file's body, followed by the shape table.
+class QeMenuShapeFile {
+ public:
+  static constexpr u32 kHeadSize = 24;
+  const u8* Name() const { return b_; }
+  s16 ShapeNum() const { return static_cast<s16>(b_[16] | b_[17] << 8); }
+  s16 TexIdAddr() const { return static_cast<s16>(b_[18] | b_[19] << 8); }
+  u8 TexNum() const { return b_[20]; }
+  u32 ShapeWord(int i) const { return QeLd32(b_ + kHeadSize + 4 * i); }
+  // shapes[i] when i < shape_num (unsigned comparison), else null.
+  QeMenuShape* operator[](u32 i);
+
+ private:
+  friend void QeMenuShapeOpen(QeYshRes*);
+  friend void QeMenuShapeClose(QeYshRes*);
+  u8 b_[kHeadSize];
+};
+static_assert(sizeof(QeMenuShapeFile) == 24 && alignof(QeMenuShapeFile) == 1);
+
+// The shape-file part of a Ysh resource (its payload).
+QeMenuShapeFile* QeShapeFile(QeYshRes* res);
+// The first shape file in the global resource list whose 16-byte name equals name16.
+QeYshRes* FindMenuShapeFile(const void* name16);
+
+// The frame's 2D menu packet: the draws ask it for each cell's bytes (main memory); null
+// means no room. Set by the window framework's packet chain (ObPktGetPacket).
+using QeMenuPacketFunc = void* (*)(u32 size);
+void QeSetMenuPacket(QeMenuPacketFunc get_packet);
+
+// The textures glyph and debug text draw from (the display database's; SetFile hands them on).
+extern QeTexInfoRes* moji_tex;
+extern QeTexInfoRes* font_tex;
+void QeSetMojiTex(QeTexInfoRes* tex);
+void QeSetFontTex(QeTexInfoRes* tex);
+
+// Installs the Ysh open and close into the resource layer (QeGfxInstall does).
+void QeMenuShapeInstall();
+void QeMenuShapeOpen(QeYshRes* res);
+void QeMenuShapeClose(QeYshRes* res);
