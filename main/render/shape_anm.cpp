@@ -1,0 +1,199 @@
+#include "main/render/shape_anm.h"
+
+#include <cstring>
+
+#include "console/ee/ee.h"
+#include "console/vu0/vu0.h"
+#include "main/core/diag.h"
+#include "main/core/resource.h"
+#include "main/core/util.h"
+#include "main/render/chain.h"
+#include "main/render/math.h"
+#include "main/render/prim_packet.h"
+#include "main/render/texture.h"
+#include "main/render/vmem.h"
+
+namespace vu = console::vu0;
+
+u32 ShapeAnm::now_id = 0;
+
+namespace {
+
+MATRIX g_matrix;  // SetMatrix's matrix, as vector unit 0 holds it for Draw
+
+u64 ld64(const u8* p) { return QeLd32(p) | u64{QeLd32(p + 4)} << 32; }
+void st64(u8* p, u64 v) {
+  QeSt32(p, static_cast<u32>(v));
+  QeSt32(p + 4, static_cast<u32>(v >> 32));
+}
+
+u64 zbuf(int zmsk) {
+  const QeVMem& z = QeVMem::z_buff;
+  return static_cast<u64>(z.BlockAddr() / 32) | static_cast<u64>(z.mode & 0xF) << 24 |
+         static_cast<u64>(zmsk & 1) << 32;
+}
+
+constexpr u64 kTexa = 0x0000008000008080ull;  // TA0 0x80, AEM 1, TA1 0x80
+constexpr u64 kTestDepthGreater = 0x7060A;    // alpha test off, depth test GREATER
+constexpr u64 kTex1Bilinear = 0x60;
+constexpr u64 kAlphaAdditive = 0x48;          // Cs x As / 128 + Cd
+constexpr u32 kPrimSprite = 0x155;            // fan, textured, blended, flat, UV
+
+}  // namespace
+
+u64 QeAnmTex0(QeTexInfoRes* t) {
+  QeTexInfoRes::Gs* g = t ? t->GetGs() : nullptr;
+  if (!g || !g->valid) return 0;
+  const QeVMem& tex = g->tex;
+  const QeVMem& clut = g->clut;
+  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return (static_cast<u64>(tex.BlockAddr()) & 0x3FFF) | static_cast<u64>(tex.w / 64 & 0x3F) << 14 |
+         static_cast<u64>(tex.mode & 0x3F) << 20 | (tw & 15) << 26 | (th & 15) << 30 | u64{1} << 34 |
+         (static_cast<u64>(clut.BlockAddr()) & 0x3FFF) << 37 | static_cast<u64>(clut.mode & 15) << 51 |
+         u64{1} << 61;
+}
+
+int ShapeAnm::ShapeNum() const {
+  if (bytes_ < kTableOffset) return 0;
+  const s32 n = static_cast<s32>(QeLd32(p_ + kShapeNumOffset));
+  return n < 0 ? 0 : n;
+}
+
+u64 ShapeAnm::Tex0() const { return bytes_ < kTableOffset ? 0 : ld64(p_ + kTex0Offset); }
+
+QeTexInfoRes* ShapeAnm::Texture() const {
+  if (bytes_ < kTableOffset) return nullptr;
+  const u32 a = QeLd32(p_ + kTexOffset);
+  return a ? reinterpret_cast<QeTexInfoRes*>(ee::ptr<u8>(a, sizeof(void*))) : nullptr;
+}
+
+int ShapeAnm::Mapping() {
+  if (bytes_ < kTableOffset) {
+    WarningPrintf("ShapeAnm: %u bytes, shorter than its header\n", bytes_);
+    return 0;
+  }
+  const u32 base = ee::addr(p_);
+  const s32 n = static_cast<s32>(QeLd32(p_ + kShapeNumOffset));
+  const u64 table_end = kTableOffset + 4 * static_cast<u64>(n < 0 ? 0 : n);
+  if (n < 0 || table_end > bytes_ || base == 0 || base == ee::kBadAddress) {
+    WarningPrintf("ShapeAnm: shape table of %d entries does not fit %u bytes\n", n, bytes_);
+    QeSt32(p_ + kShapeNumOffset, 0);
+    return 0;
+  }
+  int usable = 0, bad = 0;
+  for (s32 i = 0; i < n; ++i) {
+    u8* entry = p_ + kTableOffset + 4 * static_cast<u32>(i);
+    const u32 off = QeLd32(entry);
+    bool ok = off >= table_end && off % 4 == 0 && u64{off} + 4 <= bytes_;
+    if (ok) {
+      const s32 count = static_cast<s32>(QeLd32(p_ + off));
+      ok = count >= 0 && u64{off} + 4 + u64{static_cast<u32>(count)} * kCellBytes <= bytes_;
+    }
+    QeSt32(entry, ok ? base + off : 0);
+    ok ? ++usable : ++bad;
+  }
+  if (bad) WarningPrintf("ShapeAnm: %d of %d shapes lie outside the resource\n", bad, n);
+  return usable;
+}
+
+const u8* ShapeAnm::Cells(int index, int* count) const {
+  *count = 0;
+  if (index < 0 || index >= ShapeNum()) return nullptr;
+  const u32 a = QeLd32(p_ + kTableOffset + 4 * static_cast<u32>(index));
+  const u32 base = ee::addr(p_);
+  // Only addresses inside this payload are followed (Mapping wrote them).
+  if (a == 0 || a < base || a - base > bytes_ - 4) return nullptr;
+  const u32 off = a - base;
+  const s32 n = static_cast<s32>(QeLd32(p_ + off));
+  if (n < 0 || u64{off} + 4 + u64{static_cast<u32>(n)} * kCellBytes > bytes_) return nullptr;
+  *count = n;
+  return p_ + off + 4;
+}
+
+void ShapeAnm::Open(QeResource* owner) {
+  Mapping();
+  if (bytes_ < kTableOffset) return;
+  u8 name[16];
+  std::memcpy(name, p_ + kTexOffset, sizeof name);
+  QeTexInfoRes* t = nullptr;
+  if (QeResourceFile* dir = owner ? owner->GetParent() : nullptr) t = dir->FindTexture(name);
+  if (!t && owner) {
+    if (QeResourceFile* root = owner->GetRootParent()) t = root->FindTexture(name);
+  }
+  if (t) {
+    if (const u64 tex0 = QeAnmTex0(t)) st64(p_ + kTex0Offset, tex0);
+  }
+  std::memset(p_ + kTexOffset, 0, 16);
+  QeSt32(p_ + kTexOffset, t ? ee::addr(t) : 0);
+}
+
+void ShapeAnm::SetMatrix(const float m[4][4]) { std::memcpy(g_matrix.mat, m, sizeof g_matrix.mat); }
+
+void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
+  static const float kLo[4] = {0.0f, 0.0f, 0.0f, 0.01f};
+  static const float kHi[4] = {4095.0f, 4095.0f, 0.0f, 4095.0f};
+  Vu0SetViewVolume(kLo, kHi);
+  int count = 0;
+  const u8* cells = Cells(index, &count);
+  if (!cells) return;
+  if (QeTexInfoRes* t = Texture()) {
+    t->SendTexture();
+    if (const u64 tex0 = QeAnmTex0(t)) st64(p_ + kTex0Offset, tex0);
+  }
+  const u64 tex0 = Tex0();
+  float m[4][4];
+  std::memcpy(m, g_matrix.mat, sizeof m);
+
+  int done = 0;
+  do {
+    const int n = count - done < kCellsPerPacket ? count - done : kCellsPerPacket;
+    LU_PrimPacket p((now_id & 1) * 0x2000u, 0x2000 / 16);
+    p.Tag(sceGifTag::make(8, false, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
+    p.AD(lu_reg::RGBAQ, rgba);
+    p.AD(lu_reg::ALPHA_1, alpha);
+    p.AD(lu_reg::ZBUF_1, zbuf(1));
+    p.AD(lu_reg::TEXA, kTexa);
+    p.AD(lu_reg::TEST_1, kTestDepthGreater);
+    p.AD(lu_reg::TEX0_1, tex0);
+    p.AD(lu_reg::TEX1_1, kTex1Bilinear);
+    p.AD(lu_reg::CLAMP_1, 0);
+    for (int k = 0; k < n; ++k) {
+      const u8* c = cells + static_cast<std::size_t>(done + k) * kCellBytes;
+      const u32 col = QeLd32(c + 48);
+      const u64 rgbaq = u64{LU_MulColour(col, rgba)} | u64{LU_MulColour(col >> 8, rgba >> 8)} << 8 |
+                        u64{LU_MulColour(col >> 16, rgba >> 16)} << 16 |
+                        u64{LU_MulColour(col >> 24, rgba >> 24)} << 24;
+      p.Tag(sceGifTag::make(1, false, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
+      p.AD(lu_reg::RGBAQ, rgbaq);
+      m[3][2] = vu::add(m[3][2], zoff);
+      p.Tag(sceGifTag::make(4, true, true, kPrimSprite, SCE_GIF_PACKED, 2,
+                            lu_gif::UV | lu_gif::XYZF2 << 4));
+      bool out = false;
+      for (int j = 0; j < 4; ++j) {
+        const u8* v = c + j * kCornerBytes;
+        const float pt[4] = {static_cast<float>(static_cast<s32>(QeLd32(v))) / 16.0f,
+                             static_cast<float>(static_cast<s32>(QeLd32(v + 4))) / 16.0f, 0.0f, 1.0f};
+        const LU_ScreenPoint s = LU_TransformPoint(m, pt, 0.0f);
+        out = out || s.outside;  // once a corner is out, the rest of the cell does not kick
+        const u32 u = QeLd32(v + 8);
+        p.Put((u & 0xFFFF) * 16, (u >> 16) * 16, 0u, 0u);
+        LU_PutXYZF2(p, s, out);
+      }
+    }
+    p.Tag(sceGifTag::make(2, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
+    p.AD(lu_reg::ZBUF_1, zbuf(0));
+    p.AD(lu_reg::ALPHA_1, kAlphaAdditive);
+    p.Close(SCE_DMA_ID_END);
+    LU_WaitPath("lu_shape", __LINE__);
+    LU_SendPrimPacket(p);
+    ++now_id;
+    done += n;
+  } while (done < count);
+}
+
+void QeAnmOpen(QeResource* res) {
+  if (res) QeAnmShape(res).Open(res);
+}
+
+ShapeAnm QeAnmShape(QeResource* res) { return ShapeAnm(res->GetData(), res->GetDataSize()); }

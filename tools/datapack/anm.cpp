@@ -1,0 +1,58 @@
+#include "tools/datapack/anm.h"
+
+#include <cstring>
+
+namespace datapack {
+
+namespace {
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+}  // namespace
+
+AnmCell anmRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int v1,
+                    std::uint32_t col) {
+  AnmCell c;
+  const int xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  const int us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    c.v[i].x = xs[i] * 16;
+    c.v[i].y = ys[i] * 16;
+    c.v[i].u = static_cast<std::uint16_t>(us[i]);
+    c.v[i].v = static_cast<std::uint16_t>(vs[i]);
+  }
+  c.col = col;
+  return c;
+}
+
+std::vector<std::uint8_t> anmChunk(const AnmFile& f) {
+  std::vector<std::uint8_t> out(16, 0);
+  std::memcpy(out.data(), f.texture.data(), f.texture.size() < 16 ? f.texture.size() : 16);
+  put32(out, static_cast<std::uint32_t>(f.tex0));
+  put32(out, static_cast<std::uint32_t>(f.tex0 >> 32));
+  put32(out, static_cast<std::uint32_t>(f.shapes.size()));
+  std::uint32_t off = 28 + 4 * static_cast<std::uint32_t>(f.shapes.size());
+  for (const AnmShape& s : f.shapes) {
+    put32(out, off);
+    off += 4 + 52 * static_cast<std::uint32_t>(s.cells.size());
+  }
+  for (const AnmShape& s : f.shapes) {
+    put32(out, static_cast<std::uint32_t>(s.cells.size()));
+    for (const AnmCell& c : s.cells) {
+      for (const AnmCorner& v : c.v) {
+        put32(out, static_cast<std::uint32_t>(v.x));
+        put32(out, static_cast<std::uint32_t>(v.y));
+        put16(out, v.u);
+        put16(out, v.v);
+      }
+      put32(out, c.col);
+    }
+  }
+  return out;
+}
+
+}  // namespace datapack
