@@ -1,0 +1,95 @@
+// A console for the renderer's entry, light, sorted-element and text tests: kernel, heaps,
+// a GS core behind the DMA path with a decoded trace, the DMA channels as start-up leaves
+// them, and a clean zone, map and renderer state for each run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/dma/dma.h"
+#include "console/ee/ee.h"
+#include "console/gs/gs.h"
+#include "main/core/core.h"
+#include "main/core/diag.h"
+#include "main/core/kernel_config.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/print.h"
+#include "main/render/sort_elem.h"
+#include "main/render/vmem.h"
+#include "main/zone/zone.h"
+#include "main/zone/zone_env.h"
+#include "tests/console/ee/ee_fixture.h"
+
+namespace texttest {
+
+inline std::string& warnings() {
+  static std::string s;
+  return s;
+}
+
+struct Rig {
+  console::gs::Gs gs;
+  console::dma::Controller dmac{&gs};
+  console::dma::Trace trace;
+};
+
+inline void resetState() {
+  zone_env = VmZoneEnv{};
+  MapManager = LU_MapManager{};
+  lu_world_counters = LU_WorldCounters{};
+  LU_Focus::calls.clear();
+  lu_env = LU_Env{};
+  LU_light_color = MATRIX{};
+  LU_normal_light = MATRIX{};
+  LU_SetIdleHooks({});
+  QeSetPrintHooks({});
+  QeSetSortElemHooks({});
+  QeSortElem::ResetClass();
+  config.boot_mode = 4;
+  qeprint_enable = 1;
+  multi_byte_print = 0;
+  font_col = 0x80808080u;
+  is_playing = 0;
+  is_netconnected = 0;
+  zone = nullptr;
+}
+
+// body runs as the main EE thread with the heaps, the GS memory areas and the DMA channels
+// set up, a zone present and a 640 x 448 draw area.
+inline void run(const std::function<void(Rig&)>& body) {
+  warnings().clear();
+  resetState();
+  eetest::Scenario s;
+  Rig rig;
+  QeDiagHooks hooks;
+  hooks.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
+  QeSetDiagHooks(hooks);
+  enable_msglog_print = 1;
+  s.run([&] {
+    QeInitHeaps();
+    QeInitVMem();
+    LU_EnableGifTagTransfer();
+    InitDMA();
+    qedb = QeDB();
+    qedb.draw_width = 640;
+    qedb.draw_height = 448;
+    qedb.disp_width = 640;
+    qedb.disp_height = 448;
+    qedb.far_z = 0x10000;
+    VmZone::SysInit();
+    rig.dmac.setTrace(&rig.trace);
+    body(rig);
+    rig.dmac.setTrace(nullptr);
+    QeResetFontTables();
+  });
+  QeSetDiagHooks({});
+  enable_msglog_print = 0;
+  resetState();
+}
+
+}  // namespace texttest
