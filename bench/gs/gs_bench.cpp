@@ -1,5 +1,6 @@
-// Rasterizer throughput: textured bilinear alpha-blended sprites (pixels a second) and small
-// textured Gouraud triangles with a depth test (triangles a second).
+// Rasterizer throughput: textured bilinear alpha-blended sprites (pixels a second), small
+// textured Gouraud triangles with a depth test (triangles a second), and a whole frame
+// drawn four times over (milliseconds a frame).
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -91,6 +92,64 @@ void BM_SmallTexturedTriangles(benchmark::State& state) {
   state.SetLabel("triangles of 32 pixels");
 }
 BENCHMARK(BM_SmallTexturedTriangles);
+
+// A 640 x 448 frame drawn four times over, in 64 x 64 pieces, with a textured Gouraud
+// layer of triangles among sprite layers. Argument 0, a game's frame: a background
+// (nearest, opaque, clearing Z), the world (bilinear triangles, depth-tested and written),
+// effects (bilinear, blended, depth-tested, Z not written) and the interface (bilinear,
+// blended, no depth test). Argument 1, the worst case: every layer bilinear, blended,
+// depth-tested and written.
+void BM_OverdrawFrame(benchmark::State& state) {
+  const bool worst = state.range(0) != 0;
+  Gs gs;
+  setUp(gs);
+  gs.writeRegister(Reg::ALPHA_1, 0 | 1 << 2 | 0 << 4 | 1 << 6);  // (Cs - Cd) As + Cd
+  const u64 q = u64{std::bit_cast<u32>(1.0f)} << 32;
+  auto vertex = [&](u32 x, u32 y, u32 z, u32 colour, u32 u, u32 v) {
+    gs.writeRegister(Reg::RGBAQ, colour | q);
+    gs.writeRegister(Reg::UV, u * 16 | u64{v * 16} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz(x * 16, y * 16, z));
+  };
+  constexpr u64 kAlways = 1 << 16 | 1 << 17, kGequal = 1 << 16 | 2 << 17, kNoTest = 0;
+  constexpr u32 kSprite = 6, kTriangles = 3, kGouraud = 1 << 3, kTme = 1 << 4, kAbe = 1 << 6, kFst = 1 << 8;
+  auto layerOfSprites = [&](u32 attrs, u32 z, u32 shift) {
+    gs.writeRegister(Reg::PRIM, kSprite | kTme | kFst | attrs);
+    for (u32 y = 0; y < 448; y += 64)
+      for (u32 x = 0; x < 640; x += 64) {
+        vertex(x, y, z, 0x80808080u, shift, 0);
+        vertex(x + 64, y + 64, z, 0x80808080u, shift + 128, 128);
+      }
+  };
+  for (auto _ : state) {
+    // Background.
+    gs.writeRegister(Reg::TEX1_1, worst ? 0x60 : 0);
+    gs.writeRegister(Reg::TEST_1, kAlways);
+    gs.writeRegister(Reg::ZBUF_1, 140);
+    layerOfSprites(worst ? kAbe : 0, 100, 0);
+    // World.
+    gs.writeRegister(Reg::TEX1_1, 0x60);
+    gs.writeRegister(Reg::TEST_1, kGequal);
+    gs.writeRegister(Reg::PRIM, kTriangles | kGouraud | kTme | kFst | (worst ? kAbe : 0));
+    for (u32 y = 0; y < 448; y += 64)
+      for (u32 x = 0; x < 640; x += 64) {
+        vertex(x, y, 200, 0x60808080u, 0, 0);
+        vertex(x + 64, y, 200, 0x60406080u, 255, 0);
+        vertex(x, y + 64, 200, 0x60806040u, 0, 255);
+        vertex(x + 64, y, 200, 0x60406080u, 255, 0);
+        vertex(x + 64, y + 64, 200, 0x60608040u, 255, 255);
+        vertex(x, y + 64, 200, 0x60806040u, 0, 255);
+      }
+    // Effects.
+    gs.writeRegister(Reg::ZBUF_1, 140 | (worst ? 0 : u64{1} << 32));
+    layerOfSprites(kAbe, 300, 32);
+    // Interface.
+    gs.writeRegister(Reg::TEST_1, worst ? kGequal : kNoTest);
+    layerOfSprites(kAbe, 400, 64);
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 448 * 4);
+  state.SetLabel(worst ? "pixels, worst case" : "pixels, game frame");
+}
+BENCHMARK(BM_OverdrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

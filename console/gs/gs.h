@@ -96,6 +96,10 @@ class Gs {
 
   void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
 
+  // Draws every pixel through the unspecialised per-pixel pipeline instead of the span
+  // kernels (the two give the same pixels; tests compare them).
+  void setReferenceRasterizer(bool on) { referenceRasterizer_ = on; }
+
   // Decoded state, for taps and tests.
   const Context& context(int i) const { return ctx_[i & 1]; }
   PrimType primType() const { return primType_; }
@@ -165,6 +169,7 @@ class Gs {
     Texa texa;
     std::array<u32, 256> clut{};
     u64 lastUse = 0;
+    u64 checkedAt = 0;            // memory stamp when every cell was last found current
     u32 widthShift = 0;
     std::vector<u64> cellStamps;  // per page-sized cell: the memory stamp when decoded
     std::vector<u32> rgba;        // height rows of 1 << widthShift texels
@@ -190,6 +195,7 @@ class Gs {
 
   std::function<void(const DrawnPrimitive&)> tap_;
   std::string lastError_;
+  bool referenceRasterizer_ = false;
 };
 
 }  // namespace console::gs

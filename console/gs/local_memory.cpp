@@ -143,6 +143,7 @@ void LocalMemory::clear() {
 void LocalMemory::touchAll() {
   ++stamp_;
   std::fill_n(pageStamps_.get(), kPages, stamp_);
+  std::fill_n(groupStamps_, kGroups, stamp_);
 }
 
 u32 LocalMemory::readUnit(u32 unitShift, u32 a) const {

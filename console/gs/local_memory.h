@@ -7,6 +7,7 @@
 // gives the same bytes as on the console.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -119,6 +120,9 @@ class LocalMemory {
     touch(index >> 11);
     std::memcpy(bytes_.get() + std::size_t{index} * 4, &v, 4);
   }
+  // The bytes, for writers that stamp what they wrote themselves with touchRow (the
+  // rasterizer's span kernels).
+  u8* unstampedBytes() { return bytes_.get(); }
   // Stores that leave the write stamps alone, for callers that stamp whole rows afterwards
   // with touchRow (the rasterizer).
   void setWordUnstamped(u32 index, u32 v) { std::memcpy(bytes_.get() + std::size_t{index} * 4, &v, 4); }
@@ -150,14 +154,31 @@ class LocalMemory {
   static constexpr u32 kPages = 512;
   u64 stamp() const { return stamp_; }
   u64 pageStamp(u32 page) const { return pageStamps_[page & (kPages - 1)]; }
+  // At least the newest stamp of `count` pages from `first` (wrapping): the newest stamp
+  // of the 16-page groups they lie in, so a cache can skip its page-by-page check when
+  // nothing near it was written.
+  u64 rangeStamp(u32 first, u32 count) const {
+    if (count == 0) return 0;
+    if (count >= kPages) return stamp_;
+    u64 newest = 0;
+    for (u32 g = first >> 4; g <= (first + count - 1) >> 4; ++g)
+      newest = std::max(newest, groupStamps_[g & (kGroups - 1)]);
+    return newest;
+  }
 
  private:
-  void touch(u32 page) { pageStamps_[page & (kPages - 1)] = ++stamp_; }
+  static constexpr u32 kGroups = kPages / 16;
+  void touch(u32 page) {
+    ++stamp_;
+    pageStamps_[page & (kPages - 1)] = stamp_;
+    groupStamps_[(page >> 4) & (kGroups - 1)] = stamp_;
+  }
   void touchAll();
 
   std::unique_ptr<u8[]> bytes_;
   u64 stamp_ = 0;
   std::unique_ptr<u64[]> pageStamps_;
+  u64 groupStamps_[kGroups] = {};
 };
 
 }  // namespace console::gs

@@ -2,6 +2,9 @@
 // (texture function, fog, alpha test, destination-alpha test, depth test, blending,
 // dithering, frame and Z writes).
 //
+// Sprites and triangles hand their rows to the span kernels (spans.cpp) where they can; the
+// per-pixel pipeline here draws everything else and is the reference the kernels match.
+//
 // Sampling rules: a pixel (X, Y) is covered when its integer window position lies inside
 // the primitive. Triangles follow the top-left rule; sprites and lines cover their start
 // and exclude their end. Texel i spans texture coordinates [i, i + 1), so bilinear
@@ -16,106 +19,13 @@
 #include <utility>
 
 #include "console/gs/gs.h"
+#include "console/gs/raster.h"
 
 namespace console::gs {
 
-namespace {
-
-enum class TexKind : u8 { Direct32, Direct24, Direct16, Indexed };
-
-inline int clampColour(int c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
-
-inline u32 expand16(u32 c, const Texa& t) {
-  const u32 rgb = ((c & 0x1F) << 3) | (((c >> 5) & 0x1F) << 11) | (((c >> 10) & 0x1F) << 19);
-  const u32 a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7FFF) == 0) ? 0 : t.ta0);
-  return rgb | a << 24;
-}
-
-inline u32 expand24(u32 c, const Texa& t) {
-  c &= 0xFFFFFF;
-  return c | ((t.aem && c == 0) ? 0 : t.ta0) << 24;
-}
-
-inline int wrapCoord(int c, u32 mode, int size, int lo, int hi) {
-  switch (mode) {
-    case WM_REPEAT: return c & (size - 1);
-    case WM_CLAMP: return c < 0 ? 0 : (c >= size ? size - 1 : c);
-    case WM_REGION_CLAMP: return c < lo ? lo : (c > hi ? hi : c);
-    default: return (c & lo) | hi;
-  }
-}
-
-// 16-bit colour formats store 5 bits per channel and one alpha bit; FBMSK is given in
-// 32-bit terms and keeps the matching top bits.
-inline u32 mask32To16(u32 m) {
-  return ((m >> 3) & 0x1F) | ((m >> 6) & 0x3E0) | ((m >> 9) & 0x7C00) | ((m >> 16) & 0x8000);
-}
-
-}  // namespace
-
-// ALPHA's operand choices as masks (all ones where chosen), so blending needs no branches.
-struct BlendSelect {
-  int aCs, aCd, bCs, bCd, dCs, dCd;
-  int cAs, cAd, cFix;
-  static BlendSelect of(const Alpha& a) {
-    auto m = [](bool on) { return on ? -1 : 0; };
-    return {m(a.a == 0), m(a.a == 1), m(a.b == 0), m(a.b == 1), m(a.d == 0), m(a.d == 1),
-            m(a.c == 0), m(a.c == 1), a.c >= 2 ? static_cast<int>(a.fix) : 0};
-  }
-};
-
-struct Gs::DrawSetup {
-  LocalMemory* mem;
-  PrimAttributes attr;
-  int ofx, ofy;
-  int sx0, sx1, sy0, sy1;
-
-  // Frame.
-  const PageLayout* fbLayout;
-  u32 fbBlock, fbw;
-  u32 fbBits;  // 32, 24 or 16
-  u32 fbMask;  // in the frame format's own bits
-  u32 fba;
-
-  // Depth.
-  bool zRead, zWriteEnabled;
-  u32 ztst;
-  const PageLayout* zLayout;
-  u32 zBlock;
-  u32 zBits;
-  u32 zMax;
-
-  // Tests.
-  bool ate;
-  u32 atst, aref, afail;
-  bool date;
-  u32 datm;
-
-  // Texture.
-  bool tex;
-  bool bilinear;
-  TexKind texKind;
-  const PageLayout* texLayout;
-  u32 tbp, tbw, texShift, texFieldMask;
-  int tw, th;
-  u32 tfx, tcc;
-  Clamp clamp;
-  Texa texa;
-  const u32* clut;  // 256 RGBA entries for indexed formats
-  const u32* cache;  // the texture decoded to RGBA8, rows of 1 << twShift texels
-  u32 twShift;
-
-  // Fog and blending.
-  bool fog;
-  int fogR, fogG, fogB;
-  bool blend, pabe, colclamp, dither;
-  BlendSelect select;
-  s8 dimx[4][4];
-};
+using namespace raster;
 
 namespace {
-
-using Setup = Gs::DrawSetup;
 
 inline u32 decodeTexel(const Setup& s, u32 x, u32 y) {
   const u32 a = LocalMemory::unitAddress(*s.texLayout, s.tbp, s.tbw, x & 2047, y & 2047);
@@ -133,28 +43,6 @@ inline u32 decodeTexel(const Setup& s, u32 x, u32 y) {
   iu = wrapCoord(iu, s.clamp.wms, s.tw, static_cast<int>(s.clamp.minu), static_cast<int>(s.clamp.maxu));
   iv = wrapCoord(iv, s.clamp.wmt, s.th, static_cast<int>(s.clamp.minv), static_cast<int>(s.clamp.maxv));
   return s.cache[(static_cast<u32>(iv) << s.twShift) + static_cast<u32>(iu)];
-}
-
-// U and V are texture coordinates in texels, 16.16 fixed point.
-// Bilinear blend of four RGBA8 texels with 8-bit weights (fu across, fv down): per channel
-// ((c00 (256 - fu) + c10 fu) >> 8) across each row, then the same down. Channels are
-// 16-bit lanes; no intermediate exceeds 255 * 256.
-inline u32 bilinear(u32 c00, u32 c10, u32 c01, u32 c11, u32 fu, u32 fv) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<long long>(c00 | static_cast<u64>(c10) << 32)), zero);
-  const __m128i bottom = _mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<long long>(c01 | static_cast<u64>(c11) << 32)), zero);
-  const short a = static_cast<short>(256 - fu), b = static_cast<short>(fu);
-  const __m128i wu = _mm_set_epi16(b, b, b, b, a, a, a, a);
-  __m128i t = _mm_mullo_epi16(top, wu);
-  __m128i d = _mm_mullo_epi16(bottom, wu);
-  t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);
-  d = _mm_srli_epi16(_mm_add_epi16(d, _mm_srli_si128(d, 8)), 8);
-  __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - fv))),
-                            _mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(fv))));
-  v = _mm_srli_epi16(v, 8);
-  return static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
 }
 
 // U and V are texture coordinates in texels, 16.16 fixed point. Bilinear weights have
@@ -374,6 +262,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const Context& cx = ctx_[at.ctxt];
   DrawSetup s{};
   s.mem = mem_.get();
+  s.reference = referenceRasterizer_;
   s.attr = at;
   s.ofx = static_cast<int>(cx.xyoffset.ofx);
   s.ofy = static_cast<int>(cx.xyoffset.ofy);
@@ -472,11 +361,12 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   s.select = BlendSelect::of(cx.alpha);
   s.colclamp = colclamp_;
   s.dither = dthe_ && s.fbBits == 16;
-  for (int yy = 0; yy < 4; ++yy)
+  for (int yy = 0; yy < 4 && s.dither; ++yy)
     for (int xx = 0; xx < 4; ++xx) {
       const u32 v = bits(dimx_, static_cast<unsigned>(yy * 16 + xx * 4), 3);
       s.dimx[yy][xx] = static_cast<s8>(v & 4 ? static_cast<int>(v) - 8 : static_cast<int>(v));
     }
+  chooseSpans(s);
 
   switch (p.type) {
     case PrimType::Point: drawPoint(s, p); break;
@@ -521,6 +411,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
     tc->used = true;
+    tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
     tc->texa = texa_;
     tc->clut = clutRgba_;
@@ -533,6 +424,14 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
+  // Nothing written near the texture since the last check: every cell is current.
+  const u32 lastBlock = t.tbp0 + ((cellsY - 1) * cols + cellsX - 1) * 32 + 31;
+  const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
+  if (tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt) {
+    tc->checkedAt = now;
+    widthShift = tc->widthShift;
+    return tc->rgba.data();
+  }
   for (u32 cy = 0; cy < cellsY; ++cy)
     for (u32 cx = 0; cx < cellsX; ++cx) {
       u64& stamp = tc->cellStamps[cy * cellsX + cx];
@@ -546,6 +445,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
           tc->rgba[(static_cast<std::size_t>(y) << tc->widthShift) + x] = decodeTexel(s, x, y);
       stamp = now;
     }
+  tc->checkedAt = now;
   widthShift = tc->widthShift;
   return tc->rgba.data();
 }
@@ -628,7 +528,10 @@ void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
 namespace {
 
 constexpr double kScale = 65536.0;
-constexpr double kLimit = 9.0e18;
+// Sprite texture coordinates and steps (16.16 texels with 16 more bits of fraction) are
+// kept within 2^52, that is 2^20 texels, far beyond where coordinates saturate, so that a
+// row or column of 2048 steps never overflows.
+constexpr double kLimit = 4503599627370496.0;
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct SpriteVariant {
@@ -662,14 +565,31 @@ struct SpriteVariant {
     const Clamp& cl = s.clamp;
     auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
     auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
+    const bool spans = s.spans.on && spansSafe(s, px0, px1, py0, py1);
+    Span span;
+    span.zInc = 0, span.fogInc = 0;
+    span.z[0] = v1.z;
+    span.fog[0] = static_cast<u8>(v1.f);
+    const u32 colour = v1.r | v1.g << 8 | v1.b << 16 | u32{v1.a} << 24;
     for (int y = py0; y <= py1; ++y, v += dv) {
-      const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
       const u32 fv = (static_cast<u32>(vr) >> 8) & 0xFF;
       const u32* row0 = kTex ? s.cache + (wrapV(vr >> 16) << s.twShift) : nullptr;
       const u32* row1 = kTex && kBilinear ? s.cache + (wrapV((vr >> 16) + 1) << s.twShift) : nullptr;
       s64 u = uStart;
+      if (spans) {
+        for (int x = px0; x <= px1; x += kSpanMax) {
+          const int n = std::min(kSpanMax, px1 - x + 1);
+          span.x0 = x, span.y = y, span.n = n;
+          std::fill_n(span.colour, n, colour);
+          if constexpr (kTex) s.spans.spriteRow(s, row0, row1, fv, u, du, n, span.texel);
+          u += du * n;
+          runSpan(s, span);
+        }
+        continue;
+      }
+      const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
       for (int x = px0; x <= px1; ++x, u += du) {
         u32 t = 0;
         if constexpr (kTex) {
@@ -777,6 +697,9 @@ struct TriangleVariant {
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
+    const bool spans = s.spans.on && spansSafe(s, bx0, bx1, by0, by1);
+    Span span;
+    const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
     for (int y = by0; y <= by1; ++y) {
       // The row's span from the three edges: a 16 x + (b py + c) >= 0.
       // The covered pixels of a row are contiguous: step the edge functions to the first
@@ -796,6 +719,50 @@ struct TriangleVariant {
       double val[kAttrs];
       for (int i = 0; i < kAttrs; ++i) val[i] = base[i] + gx[i] * ox + gy[i] * oy;
       double z = zBase + zgx * ox + zgy * oy;
+      if (spans) {
+        for (int x = static_cast<int>(lo); x <= static_cast<int>(hi); x += kSpanMax) {
+          const int n = std::min(kSpanMax, static_cast<int>(hi) - x + 1);
+          // The attributes step in pairs (R G, B A, F U, V Q): the same additions as one
+          // at a time, with two conversions per instruction.
+          __m128d rg = _mm_loadu_pd(val + R), ba = _mm_loadu_pd(val + B);
+          __m128d fu = _mm_loadu_pd(val + F), vq = _mm_loadu_pd(val + V);
+          const __m128d rgStep = _mm_loadu_pd(step + R), baStep = _mm_loadu_pd(step + B);
+          const __m128d fuStep = _mm_loadu_pd(step + F), vqStep = _mm_loadu_pd(step + V);
+          for (int i = 0; i < n; ++i) {
+            if (gouraud) {
+              // Truncated, then saturated to 0..255 as clampColour does.
+              const __m128i c = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+              const __m128i c16 = _mm_packs_epi32(c, c);
+              span.colour[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+            } else {
+              span.colour[i] = flatColour;
+            }
+            // Within (0, 2^32 - 1) a signed 64-bit conversion truncates the same, and faster.
+            span.z[i] = z <= 0.0 ? 0u : (z >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<u32>(static_cast<s64>(z)));
+            if (s.fog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
+            if constexpr (kTex) {
+              if (stq) {
+                const double vv = _mm_cvtsd_f64(vq), qv = _mm_cvtsd_f64(_mm_unpackhi_pd(vq, vq));
+                const double q = qv == 0.0 ? 1.0 : qv;
+                span.u[i] = toFixed(_mm_cvtsd_f64(_mm_unpackhi_pd(fu, fu)) / q * uScale);
+                span.v[i] = toFixed(vv / q * vScale);
+              } else {
+                span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
+                span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
+              }
+            }
+            rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
+            fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
+            z += zStep;
+          }
+          _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
+          _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);
+          span.x0 = x, span.y = y, span.n = n;
+          if constexpr (kTex) s.spans.sample(s, span);
+          runSpan(s, span);
+        }
+        continue;
+      }
       const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
       for (int x = static_cast<int>(lo); x <= static_cast<int>(hi); ++x) {
         if (gouraud) {

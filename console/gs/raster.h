@@ -1,0 +1,173 @@
+// Internal to the rasterizer: the state one primitive is drawn with, shared between the
+// per-pixel pipeline (rasterizer.cpp) and the span pipeline (spans.cpp).
+#pragma once
+
+#include <emmintrin.h>
+
+#include "console/gs/gs.h"
+
+namespace console::gs {
+namespace raster {
+
+enum class TexKind : u8 { Direct32, Direct24, Direct16, Indexed };
+
+inline int clampColour(int c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
+
+inline u32 expand16(u32 c, const Texa& t) {
+  const u32 rgb = ((c & 0x1F) << 3) | (((c >> 5) & 0x1F) << 11) | (((c >> 10) & 0x1F) << 19);
+  const u32 a = (c & 0x8000) ? t.ta1 : ((t.aem && (c & 0x7FFF) == 0) ? 0 : t.ta0);
+  return rgb | a << 24;
+}
+
+inline u32 expand24(u32 c, const Texa& t) {
+  c &= 0xFFFFFF;
+  return c | ((t.aem && c == 0) ? 0 : t.ta0) << 24;
+}
+
+inline int wrapCoord(int c, u32 mode, int size, int lo, int hi) {
+  switch (mode) {
+    case WM_REPEAT: return c & (size - 1);
+    case WM_CLAMP: return c < 0 ? 0 : (c >= size ? size - 1 : c);
+    case WM_REGION_CLAMP: return c < lo ? lo : (c > hi ? hi : c);
+    default: return (c & lo) | hi;
+  }
+}
+
+// 16-bit colour formats store 5 bits per channel and one alpha bit; FBMSK is given in
+// 32-bit terms and keeps the matching top bits.
+inline u32 mask32To16(u32 m) {
+  return ((m >> 3) & 0x1F) | ((m >> 6) & 0x3E0) | ((m >> 9) & 0x7C00) | ((m >> 16) & 0x8000);
+}
+
+// ALPHA's operand choices as masks (all ones where chosen), so blending needs no branches.
+struct BlendSelect {
+  int aCs, aCd, bCs, bCd, dCs, dCd;
+  int cAs, cAd, cFix;
+  static BlendSelect of(const Alpha& a) {
+    auto m = [](bool on) { return on ? -1 : 0; };
+    return {m(a.a == 0), m(a.a == 1), m(a.b == 0), m(a.b == 1), m(a.d == 0), m(a.d == 1),
+            m(a.c == 0), m(a.c == 1), a.c >= 2 ? static_cast<int>(a.fix) : 0};
+  }
+};
+
+struct Span;
+// The span kernels chosen for one primitive. A span is up to kSpanMax pixels of one row:
+// the primitive walker fills the fragment values, the kernels texture, fog, test, blend and
+// write them. Each kernel is specialised on the features it handles, so per-pixel code has
+// no per-primitive decisions left in it.
+struct SpanPipeline {
+  bool on = false;
+  // Texels of a span from its per-pixel texture coordinates (triangles).
+  void (*sample)(const Gs::DrawSetup&, Span&) = nullptr;
+  // Texels of one sprite row: rows row0/row1 of the decoded texture, V weight fv, U from u
+  // stepping by du (16.16 texels with 16 more bits of fraction).
+  void (*spriteRow)(const Gs::DrawSetup&, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du,
+                    int n, u32* texel) = nullptr;
+  void (*textureFunction)(Span&) = nullptr;
+  // Alpha, destination-alpha and depth tests, blending, frame and Z writes.
+  void (*output)(const Gs::DrawSetup&, Span&) = nullptr;
+};
+
+}  // namespace raster
+
+struct Gs::DrawSetup {
+  LocalMemory* mem;
+  bool reference;  // every pixel through the per-pixel pipeline
+  PrimAttributes attr;
+  int ofx, ofy;
+  int sx0, sx1, sy0, sy1;
+
+  // Frame.
+  const PageLayout* fbLayout;
+  u32 fbBlock, fbw;
+  u32 fbBits;  // 32, 24 or 16
+  u32 fbMask;  // in the frame format's own bits
+  u32 fba;
+
+  // Depth.
+  bool zRead, zWriteEnabled;
+  u32 ztst;
+  const PageLayout* zLayout;
+  u32 zBlock;
+  u32 zBits;
+  u32 zMax;
+
+  // Tests.
+  bool ate;
+  u32 atst, aref, afail;
+  bool date;
+  u32 datm;
+
+  // Texture.
+  bool tex;
+  bool bilinear;
+  raster::TexKind texKind;
+  const PageLayout* texLayout;
+  u32 tbp, tbw, texShift, texFieldMask;
+  int tw, th;
+  u32 tfx, tcc;
+  Clamp clamp;
+  Texa texa;
+  const u32* clut;  // 256 RGBA entries for indexed formats
+  const u32* cache;  // the texture decoded to RGBA8, rows of 1 << twShift texels
+  u32 twShift;
+
+  // Fog and blending.
+  bool fog;
+  int fogR, fogG, fogB;
+  bool blend, pabe, colclamp, dither;
+  raster::BlendSelect select;
+  s8 dimx[4][4];
+
+  // The span kernels of this primitive (spans.cpp); off for the per-pixel path.
+  raster::SpanPipeline spans;
+};
+
+namespace raster {
+
+using Setup = Gs::DrawSetup;
+
+constexpr int kSpanMax = 256;
+
+// One span of a row as the primitive walker hands it to the kernels.
+struct Span {
+  int x0 = 0, y = 0, n = 0;
+  int zInc = 1, fogInc = 1;  // 0: z[0] / fog[0] hold for every pixel (sprites)
+  alignas(16) u32 colour[kSpanMax];  // RGBA8 fragment colour, then the source colour
+  alignas(16) u32 texel[kSpanMax];
+  u32 z[kSpanMax];
+  u8 fog[kSpanMax];
+  s32 u[kSpanMax], v[kSpanMax];  // texture coordinates in texels, 16.16 (triangles)
+};
+
+// Picks the kernels for a prepared primitive; leaves s.spans off when the primitive needs
+// the per-pixel path (16-bit frames, a buffer width of 0).
+void chooseSpans(Setup& s);
+// False when the frame and depth blocks under a rectangle of pixels can meet: there a
+// span's writes, made stage by stage, could differ from writes made pixel by pixel.
+bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1);
+void runSpan(const Setup& s, Span& span);
+
+// Bilinear blend of four RGBA8 texels with 8-bit weights (fu across, fv down): per channel
+// ((c00 (256 - fu) + c10 fu) >> 8) across each row, then the same down. Channels are
+// 16-bit lanes; no intermediate exceeds 255 * 256.
+inline u32 bilinear(u32 c00, u32 c10, u32 c01, u32 c11, u32 fu, u32 fv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(c00 | static_cast<u64>(c10) << 32)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(c01 | static_cast<u64>(c11) << 32)), zero);
+  const short a = static_cast<short>(256 - fu), b = static_cast<short>(fu);
+  const __m128i wu = _mm_set_epi16(b, b, b, b, a, a, a, a);
+  __m128i t = _mm_mullo_epi16(top, wu);
+  __m128i d = _mm_mullo_epi16(bottom, wu);
+  t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);
+  d = _mm_srli_epi16(_mm_add_epi16(d, _mm_srli_si128(d, 8)), 8);
+  __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - fv))),
+                            _mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(fv))));
+  v = _mm_srli_epi16(v, 8);
+  return static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+}  // namespace raster
+}  // namespace console::gs

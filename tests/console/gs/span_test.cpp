@@ -1,0 +1,200 @@
+// The span kernels against the per-pixel pipeline: the same primitives drawn both ways over
+// the same memory must leave every byte of local memory the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <utility>
+
+#include "tests/console/gs/gs_test_util.h"
+
+namespace {
+
+using namespace gstest;
+
+// The drawing state of one comparison.
+struct Setting {
+  const char* name;
+  u64 frameReg, zbufReg, testReg, alphaReg;
+  u64 tex0Reg = tex0(0, 0, PSMCT32, 0, 0, 0, 0);
+  u64 clampReg = 0, tex1Reg = 0;
+  u32 attrs = 0;  // TME, FGE, ABE, FST, IIP of every primitive
+  bool pabe = false, colclamp = true;
+  u32 fba = 0;
+};
+
+constexpr u32 kTexture = 9600;  // blocks; the frame is at page 0, Z at page 150
+
+// A 640-wide frame and depth buffer filled with a pattern, textures and a CLUT in memory.
+void prepare(Gs& gs, const Setting& c) {
+  u8* bytes = gs.memory().bytes();
+  std::mt19937 fill(1234);
+  for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+    const u32 v = static_cast<u32>(fill());
+    std::memcpy(bytes + i, &v, 4);
+  }
+  // A CLUT for the indexed textures: 256 32-bit entries at block 12000.
+  gs.writeRegister(Reg::TEXCLUT, 0);
+  gs.writeRegister(Reg::TEXA, texa(0x30, 1, 0xB0));
+  gs.writeRegister(Reg::FOGCOL, 0x2080F0);
+  gs.writeRegister(Reg::PABE, c.pabe);
+  gs.writeRegister(Reg::COLCLAMP, c.colclamp);
+  gs.writeRegister(Reg::FBA_1, c.fba);
+  gs.writeRegister(Reg::FRAME_1, c.frameReg);
+  gs.writeRegister(Reg::ZBUF_1, c.zbufReg);
+  gs.writeRegister(Reg::TEST_1, c.testReg);
+  gs.writeRegister(Reg::ALPHA_1, c.alphaReg);
+  gs.writeRegister(Reg::TEX0_1, c.tex0Reg | u64{12000} << 37 | u64{4} << 61);  // CLD 4: load
+  gs.writeRegister(Reg::CLAMP_1, c.clampReg);
+  gs.writeRegister(Reg::TEX1_1, c.tex1Reg);
+  gs.writeRegister(Reg::SCISSOR_1, scissor(3, 630, 2, 440));
+  gs.writeRegister(Reg::XYOFFSET_1, 100 * 16 | u64{50 * 16} << 32);
+  gs.writeRegister(Reg::PRMODECONT, 1);
+}
+
+// Sprites (one wider than a span) and triangles (flat and Gouraud, a strip across page
+// boundaries), with UV or STQ coordinates, fog and depth varying per vertex.
+void drawScene(Gs& gs, const Setting& c) {
+  auto vertex = [&](u32 x, u32 y, u32 z, u32 r, u32 g, u32 b, u32 a, float s, float t, float q) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(r, g, b, a, q));
+    gs.writeRegister(Reg::ST, st(s, t));
+    gs.writeRegister(Reg::UV, uv(static_cast<u32>(s * 16 * 64), static_cast<u32>(t * 16 * 64)));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x) * 16 + (x % 7), (50 + y) * 16 + (y % 5), z, (x + y) & 255));
+  };
+  gs.writeRegister(Reg::PRIM, prim(SPRITE, c.attrs));
+  vertex(0, 0, 0x100, 200, 100, 50, 0x90, 0.1f, 0.2f, 1.0f);
+  vertex(600, 37, 0x80000, 90, 180, 250, 0x70, 1.7f, 0.9f, 1.0f);
+  vertex(17, 40, 0x40, 10, 20, 30, 0x40, -0.3f, 0.4f, 1.0f);
+  vertex(50, 60, 0xFFFFFF, 255, 255, 255, 0xFF, 0.6f, 1.3f, 1.0f);
+
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs));
+  vertex(5, 45, 0x7000, 255, 0, 0, 0x20, 0.0f, 0.0f, 1.0f);
+  vertex(400, 70, 0x9000000, 0, 255, 0, 0xA0, 2.0f, 0.5f, 2.0f);
+  vertex(120, 300, 0x10, 0, 0, 255, 0xFF, 0.5f, 3.0f, 0.5f);
+
+  gs.writeRegister(Reg::PRIM, prim(TRISTRIP, c.attrs));
+  for (u32 i = 0; i < 8; ++i)
+    vertex(60 + i * 70, 320 + (i & 1) * 60, 0x3000 * (i + 1), 30 * i, 255 - 30 * i, 128, 0x40 + 0x18 * i,
+           0.2f * static_cast<float>(i), static_cast<float>(i & 1), 1.0f + 0.25f * static_cast<float>(i));
+}
+
+void expectSameAsReference(const Setting& c) {
+  Gs fast, reference;
+  reference.setReferenceRasterizer(true);
+  for (Gs* gs : {&fast, &reference}) {
+    prepare(*gs, c);
+    drawScene(*gs, c);
+  }
+  const u8* a = std::as_const(fast).memory().bytes();
+  const u8* b = std::as_const(reference).memory().bytes();
+  if (std::memcmp(a, b, LocalMemory::kBytes) == 0) return;
+  std::size_t i = 0;
+  while (a[i] == b[i]) ++i;
+  ADD_FAILURE() << c.name << ": byte " << i << " (block " << i / 256 << ") is " << int{a[i]}
+                << ", the per-pixel pipeline gives " << int{b[i]};
+}
+
+constexpr u32 kNoZ = 1 << 16 | ZTST_ALWAYS << 17;
+
+TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24);
+  const u64 z32 = zbuf(150, PSMZ32, false), z24 = zbuf(150, PSMZ24, false), z16 = zbuf(150, PSMZ16S, false);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL), gt = test(0, 0, 0, 0, 0, 0, 1, ZTST_GREATER);
+  const u64 blend = alpha(0, 1, 0, 1), fixBlend = alpha(1, 0, 2, 2, 0x50), adBlend = alpha(0, 2, 1, 1);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const u64 t8 = tex0(kTexture, 4, PSMT8, 7, 6, 1, TFX_HIGHLIGHT, 0, PSMCT32);
+  const u64 t4 = tex0(kTexture, 4, PSMT4, 6, 6, 0, TFX_HIGHLIGHT2, 0, PSMCT16);
+  const u64 t16 = tex0(kTexture, 4, PSMCT16, 6, 7, 1, TFX_DECAL);
+  const u64 t24 = tex0(kTexture, 4, PSMCT24, 7, 7, 0, TFX_MODULATE);
+  const u64 bilinear = 0x60, nearest = 0;
+  const Setting settings[] = {
+      {"flat", fb32, z32, kNoZ, 0, {}, 0, 0, 0},
+      {"gouraud, Z32 GEQUAL", fb32, z32, geq, 0, {}, 0, 0, IIP},
+      {"Z24 GREATER, 24-bit frame", fb24, z24, gt, 0, {}, 0, 0, IIP},
+      {"Z16S, masked Z", fb32, zbuf(150, PSMZ16S, true), geq, 0, {}, 0, 0, IIP},
+      {"Z16 written, no test", fb32, z16, kNoZ, 0, {}, 0, 0, 0},
+      {"Z never", fb32, z32, test(0, 0, 0, 0, 0, 0, 1, ZTST_NEVER), 0, {}, 0, 0, 0},
+      {"blend", fb32, z32, geq, blend, {}, 0, 0, IIP | ABE},
+      {"blend FIX, no clamp", fb32, z32, kNoZ, fixBlend, {}, 0, 0, IIP | ABE, false, false},
+      {"blend Ad, 24-bit frame, PABE, FBA", fb24, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true, true, 1},
+      {"blend Ad, PABE", fb32, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true},
+      {"texture 32 nearest repeat UV", fb32, z32, geq, 0, t32, clamp(WM_REPEAT, WM_REPEAT), nearest, TME | FST},
+      {"texture 32 bilinear clamp STQ blend", fb32, z32, geq, blend, t32, clamp(WM_CLAMP, WM_CLAMP), bilinear, TME | ABE | IIP},
+      {"texture 8 bilinear region clamp", fb32, z24, kNoZ, blend, t8, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), bilinear, TME | FST | IIP},
+      {"texture 4 nearest region repeat", fb24, z32, geq, 0, t4, clamp(WM_REGION_REPEAT, WM_REGION_CLAMP, 15, 16, 2, 50), nearest, TME | FST},
+      {"texture 16 decal bilinear fog", fb32, z32, gt, 0, t16, clamp(WM_CLAMP, WM_REPEAT), bilinear, TME | FGE},
+      {"texture 24 modulate fog blend", fb32, z16, geq, blend, t24, 0, nearest, TME | FGE | ABE | FST | IIP},
+      {"alpha test, keep", fb32, z32, test(1, ATST_GEQUAL, 0x80, AFAIL_KEEP, 0, 0, 1, ZTST_GEQUAL), 0, {}, 0, 0, IIP},
+      {"alpha test, frame only", fb32, z32, test(1, ATST_LESS, 0x60, AFAIL_FB_ONLY, 0, 0, 1, ZTST_GEQUAL), 0, {}, 0, 0, IIP},
+      {"alpha test, Z only", fb32, z32, test(1, ATST_NOTEQUAL, 0xFF, AFAIL_ZB_ONLY, 0, 0, 1, ZTST_GREATER), blend, {}, 0, 0, IIP | ABE},
+      {"alpha test, RGB only", fb32, z24, test(1, ATST_EQUAL, 0x40, AFAIL_RGB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, t32, 0, bilinear, TME | IIP},
+      {"destination alpha", fb32, z32, test(0, 0, 0, 0, 1, 1, 1, ZTST_GEQUAL), blend, {}, 0, 0, IIP | ABE},
+      {"destination alpha, 24-bit frame", fb24, z32, test(0, 0, 0, 0, 1, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, IIP},
+      {"frame mask", frame(0, 10, PSMCT32, 0xF0F00FFF), z32, geq, blend, t32, 0, bilinear, TME | ABE | FST},
+      // The depth buffer over the frame, and a frame with no width: pixel by pixel.
+      {"depth buffer overlapping the frame", fb32, zbuf(2, PSMZ32, false), geq, blend, {}, 0, 0, IIP | ABE},
+      {"frame width 0", frame(0, 0, PSMCT32), z32, geq, 0, {}, 0, 0, IIP},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c);
+}
+
+// Register values drawn at random within sensible ranges, for combinations the table does
+// not name.
+TEST(GsSpans, RandomSettingsMatchThePerPixelPipeline) {
+  std::mt19937 rng(20261217);
+  auto pick = [&](u32 n) { return static_cast<u32>(rng() % n); };
+  const u32 frames[] = {PSMCT32, PSMCT24, PSMCT16};
+  const u32 depths[] = {PSMZ32, PSMZ24, PSMZ16, PSMZ16S};
+  const u32 textures[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32};
+  for (int i = 0; i < 60; ++i) {
+    Setting c{"random", 0, 0, 0, 0};
+    c.frameReg = frame(0, 10, frames[pick(3)], pick(4) == 0 ? static_cast<u32>(rng()) : 0);
+    c.zbufReg = zbuf(150, depths[pick(4)], pick(4) == 0);
+    c.testReg = test(pick(2), pick(8), pick(256), pick(4), pick(2), pick(2), 1, pick(4));
+    c.alphaReg = alpha(pick(3), pick(3), pick(3), pick(3), pick(256));
+    c.tex0Reg = tex0(kTexture, 4, textures[pick(10)], 4 + pick(5), 4 + pick(5), pick(2), pick(4), 0,
+                     pick(2) ? PSMCT32 : PSMCT16, 0, pick(16));
+    c.clampReg = clamp(pick(4), pick(4), pick(64), pick(64), pick(64), pick(64));
+    c.tex1Reg = pick(2) ? 0x60 : 0;
+    c.attrs = (pick(2) ? u32{IIP} : 0) | (pick(3) ? u32{TME} : 0) | (pick(4) ? 0 : u32{FGE}) |
+              (pick(2) ? u32{ABE} : 0) | (pick(2) ? u32{FST} : 0);
+    c.pabe = pick(4) == 0;
+    c.colclamp = pick(4) != 0;
+    c.fba = pick(4) == 0;
+    SCOPED_TRACE(i);
+    expectSameAsReference(c);
+  }
+}
+
+// A sprite whose STQ coordinates are infinite at one corner steps by the largest step
+// across a whole row: the steps must saturate without overflowing (the sanitizer build
+// checks), and every pixel still draws a texel of the texture.
+TEST(GsSpans, WideStqSpriteWithInfiniteCoordinatesSaturates) {
+  for (bool reference : {false, true}) {
+    Gs gs;
+    gs.setReferenceRasterizer(reference);
+    gs.writeRegister(Reg::FRAME_1, frame(0, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(150, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_1, kNoZ);
+    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 639, 0, 447));
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    for (u32 y = 0; y < 4; ++y)
+      for (u32 x = 0; x < 4; ++x) gs.memory().writePixel(PSMCT32, kTexture, 1, x, y, rgba(x, y, 7, 0x80));
+    gs.writeRegister(Reg::TEX0_1, tex0(kTexture, 1, PSMCT32, 2, 2, 1, TFX_DECAL));
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_REPEAT, WM_REPEAT));
+    for (u64 tex1 : {u64{0}, u64{0x60}}) {
+      gs.writeRegister(Reg::TEX1_1, tex1);
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME));
+      gs.writeRegister(Reg::ST, st(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()));
+      gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f));
+      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+      gs.writeRegister(Reg::ST, st(0.5f, 0.5f));
+      gs.writeRegister(Reg::XYZ2, xyz(600 * 16, 20 * 16, 0));
+      for (u32 x : {0u, 1u, 2u, 300u, 599u})
+        EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 10, x, 19) >> 16, 0x8007u) << x << " reference " << reference;
+    }
+  }
+}
+
+}  // namespace
