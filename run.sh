@@ -1,8 +1,50 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the program on the sample installation against the local stand-in servers.
-# Options after the script name go to tzvm_t10k (see README.md); e.g. ./run.sh --frames 600 --headless
+# Options after the script name go to tzvm_t10k (see README.md); e.g. ./run.sh --frames 600 --window
+#
+# Defaults added unless the options say otherwise: the sample installation in build/root (written
+# by mkdata when missing or older than mkdata) with its developer settings; headless unless
+# --window is given, then 600 fields and the last frame written to build/screenshots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+build="$root/build"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build" -DTZVM_TESTS=OFF -DTZVM_BENCH=OFF
-exec "$root/build/tzvm_t10k" "$@"
+"$root/scripts/build.sh" "$build" -DTZVM_TESTS=OFF -DTZVM_BENCH=OFF
+
+sample="$build/root"
+if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
+  "$build/tools/mkdata/mkdata" "$sample"
+fi
+
+# Which console options were given (those before "--").
+has() {
+  local want=$1; shift
+  for a in "$@"; do
+    [ "$a" = "--" ] && return 1
+    [ "$a" = "$want" ] && return 0
+  done
+  return 1
+}
+
+if has --help "$@" || has -h "$@"; then
+  exec "$build/tzvm_t10k" "$@"
+fi
+
+extra=()
+has --settings "$@" || extra+=(--settings "$sample/settings.txt")
+if ! has --window "$@"; then
+  has --headless "$@" || extra+=(--headless)
+  has --frames "$@" || extra+=(--frames 600)
+fi
+shots=""
+if ! has --screenshots "$@"; then
+  shots="$build/screenshots"
+  extra+=(--screenshots "$shots")
+fi
+
+status=0
+"$build/tzvm_t10k" "${extra[@]}" "$@" || status=$?
+if [ -n "$shots" ]; then
+  echo "run.sh: screenshots in $shots (last.png: the last frame)"
+fi
+exit $status

@@ -22,7 +22,7 @@ inline constexpr u32 kSoundCommandServer = 0x1000;
 inline constexpr u32 kSoundStandbyServer = 0x1001;
 
 struct SoundOptions {
-  bool hostAudio = true;         // open the host audio device (SDL2) when there is one
+  bool hostAudio = false;        // open the host audio device (SDL2) when there is one
   u32 effectFields = 60;         // how long a one-shot effect plays
   u32 vagFields = 600;           // how long a VAG stream plays
   u32 musicReadFields = 6;       // a tune's read, from its standby call to the answer

@@ -13,6 +13,8 @@ namespace {
 LaunchOptions g_options;
 std::mutex g_returnMutex;
 ReturnValue g_return;
+u32 g_browserFields = 60;
+BrowserHandOff g_browser;
 
 bool parseNumber(const std::string& s, u64& out) {
   if (s.empty()) return false;
@@ -57,6 +59,7 @@ std::string usage() {
          "  --devkit              a development machine (128 MiB of main memory)\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
          "  --exit-file FILE      write the exit code and message there\n"
+         "  --log FILE            write the game's log and its start-up steps there\n"
          "  --real-boot on|off    the game's real-boot switch (default: on for return)\n"
          "  --settings FILE       developer settings, \"name = value\" a line\n"
          "  --help                this text\n";
@@ -122,6 +125,9 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       o.servers[name] = addr;
     } else if (a == "--exit-file") {
       if (!value(o.exitFile)) return std::nullopt;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return std::nullopt;
+      if (o.logFile.empty()) { error = "--log needs a file"; return std::nullopt; }
     } else if (a == "--real-boot") {
       if (!value(v)) return std::nullopt;
       if (v == "on") o.realBootSwitch = true;
@@ -181,6 +187,33 @@ void setReturnValue(int code, const std::string& message) {
 ReturnValue returnValue() {
   std::lock_guard lk(g_returnMutex);
   return g_return;
+}
+
+void setBrowserFields(u32 fields) {
+  std::lock_guard lk(g_returnMutex);
+  g_browserFields = fields;
+}
+
+void showBrowser() {
+  u32 fields;
+  {
+    std::lock_guard lk(g_returnMutex);
+    ++g_browser.count;
+    g_browser.handedOver = g_return;
+    fields = g_browserFields;
+  }
+  for (u32 i = 0; i < fields; ++i) sceGsSyncV(0);
+}
+
+BrowserHandOff browserHandOffs() {
+  std::lock_guard lk(g_returnMutex);
+  return g_browser;
+}
+
+void resetBrowser() {
+  std::lock_guard lk(g_returnMutex);
+  g_browser = BrowserHandOff();
+  g_browserFields = 60;
 }
 
 bool reportReturnValue(const LaunchOptions& o, std::string& error) {

@@ -31,6 +31,7 @@ struct LaunchOptions {
   bool devMachine = false;          // 128 MiB of main memory
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
   std::string exitFile;             // where the exit code and message are written
+  std::string logFile;              // where the game's log lines and start-up steps go
   std::vector<std::string> platformArgs;         // what follows "--"
   bool help = false;
   // The real-boot switch of the game's start-up: on by default only for the platform-return
@@ -68,6 +69,18 @@ struct ReturnValue {
 constexpr std::size_t kReturnMessageMax = 1024;
 void setReturnValue(int code, const std::string& message);
 ReturnValue returnValue();
+
+// The platform's browser. The game hands the console over (showBrowser, on a game thread);
+// the stand-in records the hand-off with the return value in force, lets the configured
+// number of video fields pass (the browser on screen) and gives the console back.
+struct BrowserHandOff {
+  int count = 0;         // hand-offs so far
+  ReturnValue handedOver;  // the return value when the last one began
+};
+void setBrowserFields(u32 fields);  // default 60
+void showBrowser();
+BrowserHandOff browserHandOffs();
+void resetBrowser();
 
 // Prints the return value and writes it to the exit file when one was asked for; false
 // when the file cannot be written.

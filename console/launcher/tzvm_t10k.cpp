@@ -1,5 +1,6 @@
 // The program: sets up the console from the launch options, runs the game's entry on the
 // EE main thread, and reports what the game handed back to the platform.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,11 +21,23 @@
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
 #include "main/boot/boot.h"
+#include "main/core/diag.h"
 
 namespace {
 
 ee::Kernel* g_powerTarget = nullptr;
+std::FILE* g_log = nullptr;  // --log: the game's log lines and start-up steps, in order
+
+void logLine(const char* text) { std::fputs(text, g_log); }
+const auto g_started = std::chrono::steady_clock::now();
+// A step with the video field it ran in and the host time since the program started.
+void logStep(const char* step) {
+  std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - g_started;
+  std::fprintf(g_log, "step: %s (field %llu, %.3f ms)\n", step,
+               static_cast<unsigned long long>(ee::fieldNow()), elapsed.count());
+}
 constexpr u64 kPowerOffGraceFields = 3600;  // a minute of video fields
+constexpr u32 kBlankWidth = 640, kBlankHeight = 448;  // an NTSC picture while nothing is shown
 
 void onPowerSignal(int) {
   if (g_powerTarget) g_powerTarget->pressPowerButton();
@@ -71,6 +84,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   cl::setOptions(*opts);
+  if (!opts->logFile.empty()) {
+    g_log = std::fopen(opts->logFile.c_str(), "w");
+    if (!g_log) {
+      std::fprintf(stderr, "tzvm_t10k: cannot write the log file %s\n", opts->logFile.c_str());
+      return 2;
+    }
+    QeDiagHooks hooks = QeGetDiagHooks();  // start-up keeps the sink when it adds its hooks
+    hooks.log_sink = logLine;
+    QeSetDiagHooks(hooks);
+    QeSetTraceHook(logStep);
+  }
 
   ee::KernelConfig kc;
   kc.clock = opts->clock;
@@ -145,10 +169,14 @@ int main(int argc, char** argv) {
       f.height = img.height;
       f.pixels = std::move(img.rgba);
       f.field = field;
-      if (f.valid())
-        presenter->present(f);
-      else
-        presenter->poll();
+      if (!f.valid()) {
+        // Both display circuits off: the screen shows a black field.
+        f.width = kBlankWidth;
+        f.height = kBlankHeight;
+        f.pixels.assign(std::size_t{kBlankWidth} * kBlankHeight * 4, 0);
+        for (std::size_t i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = 0xFF;
+      }
+      presenter->present(f);
     });
   }
 
@@ -163,6 +191,14 @@ int main(int argc, char** argv) {
   start.argv.push_back(nullptr);
 
   ee::RunResult r = kernel.run(gameThread, &start);
+  if (g_log) {
+    QeSetTraceHook(nullptr);
+    QeDiagHooks hooks = QeGetDiagHooks();
+    hooks.log_sink = nullptr;
+    QeSetDiagHooks(hooks);
+    std::fclose(g_log);
+    g_log = nullptr;
+  }
   std::fprintf(stderr, "console: %s after %llu fields\n", reasonText(r.reason),
                static_cast<unsigned long long>(r.fields));
   g_powerTarget = nullptr;

@@ -111,9 +111,6 @@ void UgItem::End(const char*) {}
 
 // ---- Platform library -------------------------------------------------------------------------
 
-void kvOblSetReturnValue(int code) {
-  console::launcher::setReturnValue(code, "");  // no text: an empty message
-}
 namespace {
 VmOblconAllocators g_oblconAllocators;
 }  // namespace
@@ -132,47 +129,15 @@ void QeInitProtocol() {}
 
 // ---- Installer, patch and platform-return loops ----------------------------------------------
 
-int InstallerMain() { return 0; }
-int PatchMain() { return 0; }
-int OblRebootMain() { return 0; }
 
 // ---- Graphics foundation and world renderer ----------------------------------------------
 
 
-QeDB qedb;
-u8 QeDB::brightness = 128;
 int QeIcon::total = 0;
 int QeIcon::drawn = 0;
 
-void QeDB::Swap() {
-  sceGsSyncV(0);  // one field per frame until the swap paces by timer 0
-  ++swaps;
-}
-void QeDB::InitFrameBuffer(int) {}
-void QeDB::DrawBlur() {}
-void QeDB::SetScreenCol(u8 r, u8 g, u8 b, u8 a) {
-  screen_col[0] = r;
-  screen_col[1] = g;
-  screen_col[2] = b;
-  screen_col[3] = a;
-}
-
-void LU_Init() {}
-void LU_CalcClipMatrix() {}
-void LU_Idle() {}
-void LU_SetBgEnv(void*) {}
-void LU_SetCharaEnv(void*) {}
-void SetViewScreenMatrix(const float (*)[4]) {}
-void QeFntFlush() {}
-void DebugResetDMA() {}
-void QeVMem::Clear() {}
-void QeVMem::ClearVRam() {}
-void QeVMem::AllocABuff() {}
-void QeVMem::ReleaseABuff() {}
-void QeInitVMem() {}
-void QeYshResSendTexture() {}
-void QeYshResSetFile(QeResourceFile*) {}
+// The menu-shape file's class calls.
+void QeYshResSendTexture() { QeYshRes::SendTexture(); }
+void QeYshResSetFile(QeResourceFile* file) { QeYshRes::SetFile(file); }
 void QeIcon::SysIdle() { drawn = 0; }
 void QeMsgZur::SysInit() {}
-void QeSortElem::SysIdle() {}
-void QeSortElem::SysDraw() {}

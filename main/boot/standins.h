@@ -105,7 +105,6 @@ extern UgItem* g_pUgItemMyroom;
 extern UgItem* g_pUgItemCloset;
 
 // ---- Platform library (subsystems 2 and 11) ----------------------------------------------
-void kvOblSetReturnValue(int code);
 using VmAllocFunc = void* (*)(std::size_t);
 using VmFreeFunc = void (*)(void*);
 using VmReallocFunc = void* (*)(void*, std::size_t);
@@ -125,12 +124,6 @@ struct VmOblconAllocators {
 VmOblconAllocators VmOblconDebugAllocators();
 
 // ---- Installer, patch and platform-return loops, system information files --------------
-int InstallerMain();
-int PatchMain();
-int OblRebootMain();
-
-class VmInfo {
- public:
-  VmInfo() = default;
-  ~VmInfo() = default;
-};
+#include "main/boot/info.h"
+#include "main/boot/loops.h"
+#include "main/platform/sys/kv_platform.h"

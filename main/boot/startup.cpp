@@ -9,6 +9,7 @@
 #include "console/launcher/launcher.h"
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
+#include "main/boot/handoff.h"
 #include "main/boot/standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
@@ -442,6 +443,8 @@ void nuInitFileSystem(int source) {
   if (rs.installerMedia != NU_SRCMEDIA_NONE)
     NuInstaller::setMode(rs.installerMedia, rs.installerSource, rs.installerDestination);
   g_vmFileManager = new VmFileManager(rs.fileSysMode, rs.diskMode);
+  // The browser switch re-creates the manager with the same modes and root.
+  VmRecordFileSystemSetup(rs.fileSysMode, rs.diskMode, rs.text, 64);
   if (g_vmFileManager->fileSystemInit(rs.text, 64) < 0) {
     LogPrintf("Can't initialize new file system.\n");
     for (int i = 0; i < 30; ++i) sceGsSyncV(0);
@@ -459,7 +462,7 @@ void MainProg(void*) {
   VmWeather::SetDefault(&config.weather);
   QeVMem::ReleaseABuff();
   QeInitVSync();
-  SetViewScreenMatrix(qedb.view_screen);
+  SetViewScreenMatrix(qedb.screen.mat);
   char shown[sizeof config.ps2_ip];
   QeRedactCommandLine(config.ps2_ip, shown, sizeof shown);
   LogPrintf("net command:%s\n", shown);

@@ -1,4 +1,5 @@
 #include "main/render/menu_shape.h"
+#include "main/render/print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -394,8 +395,7 @@ void QeYshRes::SetFile(QeResourceFile* f) {
     return static_cast<QeTexInfoRes*>(f->FindResource(TexInfo, QeResName(id)));
   };
   QeSetMojiTex(tex("moji"));
-  QeSetFontTex(tex("font"));
-  QeSetFontTex(tex("dg_f"));
+  QeSetFontTables(tex("dg_f"));  // the debug font and, from the same file, the name font
 }
 
 void QeYshRes::SendTexture() {

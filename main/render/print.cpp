@@ -70,6 +70,15 @@ struct Line {
 
 void QeSetPrintHooks(const QePrintHooks& hooks) { g_hooks = hooks; }
 
+void QeForgetFontTables() {
+  defaultTable(font_tex_uv);
+  defaultTable(name_font_tex_uv);
+  name_col_list = nullptr;  // a block of heaps that start afresh: nothing to free
+  name_col_num = 0;
+  name_font_tex = name_font_tex2 = nullptr;
+  QeSetFontTex(nullptr);
+}
+
 void QeResetFontTables() {
   defaultTable(font_tex_uv);
   defaultTable(name_font_tex_uv);

@@ -45,6 +45,8 @@ extern const char qe_hex_string[17];
 // "font" texture, and the "dg_f", "ncol" and "font" shape files; a missing shape file leaves
 // its table as it was. (The full form of QeSetFontTex.)
 void QeSetFontTables(QeTexInfoRes* tex);
+// Drops every reference into the heaps without freeing (the heaps are being set up anew).
+void QeForgetFontTables();
 QeTexInfoRes* QeGetFontTex();
 // Both glyph tables back to their start-up contents; name_col_list freed.
 void QeResetFontTables();

@@ -1,4 +1,6 @@
 #include "main/render/vmem.h"
+#include "main/render/print.h"
+#include "main/render/menu_shape.h"
 
 #include <cstring>
 
@@ -7,6 +9,7 @@
 #include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/render/chain.h"
+#include "main/render/db.h"
 #include "main/render/colour.h"
 #include "main/render/texture.h"
 
@@ -71,6 +74,11 @@ void QeInitVMem() {
   QeVMem::z_buff.SetName("z buffer");
   QeVMem::a_buff.SetName("a buffer");
   QeGfxInstall();  // the texture and shape-file operations of the resource layer
+  // A new session of the renderer: files and textures of an earlier one are gone with its heaps.
+  QeYshRes::file = nullptr;
+  QeSetMojiTex(nullptr);
+  QeForgetFontTables();
+  qedb.frame_copy_tag = nullptr;
 }
 
 void QeVMem::SetName(const void* name16) {

@@ -30,7 +30,7 @@ TEST(Options, EveryOptionIsTaken) {
   std::string err;
   auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
                   "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
-                  "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--", "-net",
+                  "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--", "-net",
                   "3", "--frames"},
                  err);
   ASSERT_TRUE(o) << err;
@@ -45,6 +45,7 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->servers.at("zone").host, "10.1.2.3");
   EXPECT_EQ(o->servers.at("zone").port, 9000);
   EXPECT_EQ(o->exitFile, "exit.txt");
+  EXPECT_EQ(o->logFile, "log.txt");
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
@@ -54,6 +55,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--boot", "dvd"},     {"--clock", "fast"},     {"--server", "lobby"},
       {"--server", "x=h:1"}, {"--server", "zone=h:0"}, {"--server", "zone=h:70000"},
       {"--server", "zone=:5"}, {"--root", ""},        {"--bogus"},
+      {"--log"},             {"--log", ""},
   };
   for (const auto& args : bad) {
     std::string err;

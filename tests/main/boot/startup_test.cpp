@@ -150,9 +150,12 @@ TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
       {5, true, "MainFlow"},       {0, false, "MainFlow"},     {0, true, "MainFlow"},
       {2, false, "MainFlow"},
   };
+  // The patch screen ends only with the power: every run is bounded by a field limit.
+  ee::KernelConfig bounded;
+  bounded.fieldLimit = 300;
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.bootMode << " " << k.real);
-    Console c(makeRoot(rootDir("programs")));
+    Console c(makeRoot(rootDir("programs")), {}, bounded);
     ScriptNt nt;
     nt.answer = visits({21});
     g_pNtSys = &nt;
@@ -263,7 +266,9 @@ namespace boottest {
 namespace {
 
 TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
-  Console c(makeRoot(rootDir("netlog")));
+  ee::KernelConfig bounded;  // the patch screen ends only with the power
+  bounded.fieldLimit = 120;
+  Console c(makeRoot(rootDir("netlog")), {}, bounded);
   ScriptNt nt;
   nt.answer = visits({21});
   g_pNtSys = &nt;

@@ -1,0 +1,272 @@
+// The installer, patch and platform-return programs and their trimmed frames.
+#include "main/boot/loops.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/cdvd/cdvd.h"
+#include "console/io/io.h"
+#include "main/boot/boot.h"
+#include "main/files/files.h"
+
+// ---- Step dispatcher --------------------------------------------------------------------
+
+namespace {
+
+VmStepFunc StepFunc = nullptr;
+
+const char* const StepNames[] = {
+    "Swap", "DateTimeMove", "SoundFlush", "ClipMatrix", "ZoneMove", "CoreIdle", "FontFlush",
+    "ReadPad", "Keyboard", "VirtualKeyReset", "PacketOpen", "VMemClear", "VMemAllocABuff",
+    "FontTexture", "TaskIdle", "GeneratorIdle", "SortIdle", "SortDraw", "DrawBlur",
+    "ShapeTexture", "MenuCalc", "MenuDraw", "PacketClose", "SoundMove", "LoadTaskIdle",
+    "HeapIdle", "BgEnv", "RenderIdle", "GsPathCheck", "ActorMove", "CharaEnv",
+    "MenuKeyDispatch", "IopCommandSend", "IdleKeyboard", "IdleMouse", "DebugPrint", "MainIdle",
+    "ScreenColour", "MasterVolume", "CheckPowerOff", "MouseSuspend", "MessageTerm", "FaqPause",
+    "GameOut", "TextInputPause", "PowerThreadPause", "ClearVRam", "GsResetGraph",
+    "HeapLockDelete", "DbReset", "HeapLockCreate", "InitVSync", "ResetDMA",
+    "PowerThreadResume", "TextInputStart", "KeyboardReset", "MouseResume", "MusicNone",
+    "FaqRestart", "MessageInit", "ErrorReport",
+};
+static_assert(sizeof StepNames / sizeof StepNames[0] == static_cast<int>(VmStep::Count));
+
+std::string InstallerPassword;
+
+void wipe(char* p, std::size_t n) {
+  volatile char* v = p;
+  for (std::size_t i = 0; i < n; ++i) v[i] = 0;
+}
+
+}  // namespace
+
+const char* VmStepName(VmStep step) {
+  int i = static_cast<int>(step);
+  return (i >= 0 && i < static_cast<int>(VmStep::Count)) ? StepNames[i] : "?";
+}
+
+void VmSetStepFunc(VmStepFunc function) { StepFunc = function; }
+
+int VmPlatformStep(VmStep step, int value, const char* text) {
+  return (StepFunc ? StepFunc : VmDefaultStep)(step, value, text);
+}
+
+int VmDefaultStep(VmStep step, int, const char* text) {
+  switch (step) {
+    case VmStep::Swap:
+    case VmStep::MainIdle:
+      sceGsSyncV(0);  // a frame lasts at least one field
+      return 0;
+    case VmStep::CheckPowerOff: return VmCheckPowerOff();
+    case VmStep::PowerThreadPause: VmPowerThreadPause(); return 0;
+    case VmStep::PowerThreadResume: VmPowerThreadResume(); return 0;
+    case VmStep::ErrorReport: std::printf("oblinterface: %s", text ? text : ""); return 0;
+    default: return 0;
+  }
+}
+
+// ---- Application objects ----------------------------------------------------------------
+
+VmInstaller* VmInstaller::s_instance = nullptr;
+
+VmInstaller* VmInstaller::Create() {
+  if (!s_instance) s_instance = new VmInstaller();
+  return s_instance;
+}
+
+void VmInstaller::Destroy() {
+  delete s_instance;
+  s_instance = nullptr;
+}
+
+int VmInstaller::getPartitionPassword(char* out, int size) {
+  if (!out || size <= 0 || InstallerPassword.empty() ||
+      InstallerPassword.size() >= static_cast<std::size_t>(size))
+    return -1;
+  std::memcpy(out, InstallerPassword.c_str(), InstallerPassword.size() + 1);
+  return static_cast<int>(InstallerPassword.size());
+}
+
+void VmInstallerSetPartitionPassword(const char* password) {
+  if (!InstallerPassword.empty()) wipe(InstallerPassword.data(), InstallerPassword.size());
+  InstallerPassword = password ? password : "";
+}
+
+VmOblReboot* VmOblReboot::s_instance = nullptr;
+bool VmOblReboot::s_refuseCreate = false;
+
+VmOblReboot* VmOblReboot::Create() {
+  if (s_refuseCreate) return nullptr;
+  if (!s_instance) s_instance = new VmOblReboot();
+  return s_instance;
+}
+
+void VmOblReboot::Destroy() {
+  delete s_instance;
+  s_instance = nullptr;
+}
+
+// ---- Frames -----------------------------------------------------------------------------
+
+namespace {
+
+// The swap runs at priority 1 so that it does not wait behind the install thread.
+void swapAbove() {
+  ChangeThreadPriority(TH_SELF, 1);
+  VmPlatformStep(VmStep::Swap);
+  ChangeThreadPriority(TH_SELF, 2);
+}
+
+void fadeColour(int i, int frames) {
+  VmPlatformStep(VmStep::ScreenColour, (frames - i) * 128 / frames);
+}
+
+// Switches the console off after removing the unfinished installation.
+[[noreturn]] void removeInstallationAndPowerOff(VmInstaller* installer) {
+  sceSync("pfs1:", 0);
+  sceDevctl("pfs1:", SCE_PFS_CLOSE_ALL, nullptr, 0, nullptr, 0);
+  sceUmount("pfs1:");
+  char password[16] = {};
+  char path[128] = {};
+  if (installer->getPartitionPassword(password, sizeof password) >= 0) {
+    int n = std::snprintf(path, sizeof path, "%s%s,%s", "hdd0:", installer->m_strPartitionName,
+                          password);
+    if (n > 0 && n < static_cast<int>(sizeof path)) sceRemove(path);
+  }
+  wipe(password, sizeof password);
+  wipe(path, sizeof path);
+  sceDevctl("hdd0:", SCE_HDD_POWER_DOWN, nullptr, 0, nullptr, 0);
+  for (;;) {
+    int status = 1;
+    if (sceCdPowerOff(&status) == 1 && status == 0) break;
+  }
+  for (;;) sceGsSyncV(0);  // the power goes
+}
+
+}  // namespace
+
+int InstallerMain() {
+  VmPlatformStep(VmStep::FontFlush);
+  VmPlatformStep(VmStep::Swap);
+  app.app_phase = APP_INSTALL;
+  VmInstaller* installer = VmInstaller::Create();
+  if (!installer) return 1;
+  installer->init();
+  while (installer->m_status == VM_INSTALLER_WORKING) {
+    InstallerIdle(installer, 1);
+    if (VmPlatformStep(VmStep::CheckPowerOff) != 0) installer->onPowerOff();
+  }
+  for (int i = 0; i < 20; ++i) {
+    fadeColour(i, 20);
+    InstallerIdle(installer, 0);
+  }
+  if (installer->m_status == VM_INSTALLER_POWEROFF) removeInstallationAndPowerOff(installer);
+  installer->uninit();
+  VmInstaller::Destroy();
+  return 1;
+}
+
+void InstallerIdle(VmInstaller* installer, char step) {
+  swapAbove();
+  VmPlatformStep(VmStep::DateTimeMove);
+  VmPlatformStep(VmStep::SoundFlush);
+  VmPlatformStep(VmStep::ClipMatrix);
+  VmPlatformStep(VmStep::ZoneMove);
+  VmPlatformStep(VmStep::CoreIdle);
+  VmPlatformStep(VmStep::FontFlush);
+  VmPlatformStep(VmStep::ReadPad);
+  VmPlatformStep(VmStep::Keyboard);
+  VmPlatformStep(VmStep::VirtualKeyReset);
+  VmPlatformStep(VmStep::PacketOpen);
+  VmPlatformStep(VmStep::VMemClear);
+  VmPlatformStep(VmStep::VMemAllocABuff);
+  VmPlatformStep(VmStep::FontTexture);
+  VmPlatformStep(VmStep::TaskIdle);
+  VmPlatformStep(VmStep::GeneratorIdle);
+  VmPlatformStep(VmStep::SortIdle);
+  VmPlatformStep(VmStep::SortDraw);
+  VmPlatformStep(VmStep::VMemClear);
+  VmPlatformStep(VmStep::DrawBlur);
+  VmPlatformStep(VmStep::ShapeTexture);
+  if (installer) {
+    if (step) installer->onIdle();
+    installer->onDraw();
+  }
+  VmPlatformStep(VmStep::MenuCalc);
+  VmPlatformStep(VmStep::MenuDraw);
+  if (installer) installer->onDraw2();
+  VmPlatformStep(VmStep::PacketClose);
+  VmPlatformStep(VmStep::SoundMove);
+  VmPlatformStep(VmStep::LoadTaskIdle);
+  VmPlatformStep(VmStep::HeapIdle);
+}
+
+int PatchMain() {
+  app.app_phase = APP_PATCH;
+  for (;;) {
+    VmPlatformStep(VmStep::Swap);
+    VmPlatformStep(VmStep::IopCommandSend);
+    VmPlatformStep(VmStep::CoreIdle);
+    VmPlatformStep(VmStep::FontFlush);
+    VmPlatformStep(VmStep::ReadPad);
+    VmPlatformStep(VmStep::IdleKeyboard);
+    VmPlatformStep(VmStep::IdleMouse);
+    VmPlatformStep(VmStep::TaskIdle);
+    VmPlatformStep(VmStep::DebugPrint, 0, "installer idling code\n");
+  }
+}
+
+int OblRebootMain() {
+  app.app_phase = APP_INSTALL;
+  VmOblReboot* reboot = VmOblReboot::Create();
+  if (!reboot) return 0;
+  reboot->init();
+  while (reboot->m_rebootState != VM_REBSTATE_DONE) OblRebootIdle(reboot);
+  for (int i = 0; i < 60; ++i) {
+    fadeColour(i, 60);
+    OblRebootIdle(reboot);
+  }
+  reboot->uninit();
+  VmOblReboot::Destroy();
+  return 0;
+}
+
+void OblRebootIdle(VmOblReboot* reboot) {
+  swapAbove();
+  VmPlatformStep(VmStep::DateTimeMove);
+  VmPlatformStep(VmStep::SoundFlush);
+  VmPlatformStep(VmStep::ClipMatrix);
+  VmPlatformStep(VmStep::ZoneMove);
+  VmPlatformStep(VmStep::CoreIdle);
+  VmPlatformStep(VmStep::FontFlush);
+  VmPlatformStep(VmStep::ReadPad);
+  VmPlatformStep(VmStep::BgEnv);
+  VmPlatformStep(VmStep::RenderIdle);
+  VmPlatformStep(VmStep::GsPathCheck, 0, "oblreboot");
+  VmPlatformStep(VmStep::VMemAllocABuff);
+  VmPlatformStep(VmStep::ActorMove);
+  VmPlatformStep(VmStep::CharaEnv);
+  VmPlatformStep(VmStep::BgEnv);
+  if (is_playing) VmPlatformStep(VmStep::Keyboard);
+  VmPlatformStep(VmStep::VirtualKeyReset);
+  VmPlatformStep(VmStep::PacketOpen);
+  VmPlatformStep(VmStep::VMemClear);
+  VmPlatformStep(VmStep::VMemAllocABuff);
+  VmPlatformStep(VmStep::FontTexture);
+  VmPlatformStep(VmStep::TaskIdle);
+  VmPlatformStep(VmStep::GeneratorIdle);
+  VmPlatformStep(VmStep::SortIdle);
+  VmPlatformStep(VmStep::SortDraw);
+  VmPlatformStep(VmStep::MenuKeyDispatch);
+  VmPlatformStep(VmStep::VMemClear);
+  VmPlatformStep(VmStep::DrawBlur);
+  if (reboot) reboot->onIdle();
+  VmPlatformStep(VmStep::ShapeTexture);
+  if (reboot) reboot->onDraw();
+  VmPlatformStep(VmStep::MenuCalc);
+  VmPlatformStep(VmStep::MenuDraw);
+  VmPlatformStep(VmStep::PacketClose);
+  VmPlatformStep(VmStep::SoundMove);
+  VmPlatformStep(VmStep::LoadTaskIdle);
+  VmPlatformStep(VmStep::HeapIdle);
+}

@@ -1,0 +1,222 @@
+// The program boots the sample installation (tools/mkdata) for real, in stepped mode: start-up
+// in its order, the game flow, a frame a field, a screenshot compared with the committed
+// golden image, and the power-off with exit code 0. Also each medium's read source alone,
+// and the mkdata tool itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/host/host.h"
+#include "tests/e2e/program.h"
+#include "tools/mkdata/sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The --log file: start-up, shutdown and flow steps ("step: NAME (field N)"), and the
+// frames (the frame loop's first step, "1 caller").
+struct Log {
+  std::vector<std::string> steps;  // without the frame loop's numbered steps
+  std::vector<long> stepFields;
+  std::vector<long> frames;        // the field each frame began in
+  long fieldOf(const std::string& step) const {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (steps[i] == step) return stepFields[i];
+    return -1;
+  }
+};
+
+Log readLog(const fs::path& path) {
+  Log log;
+  std::istringstream in(readText(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    auto at = line.find("step: ");
+    auto open = line.rfind(" (field ");
+    if (at == std::string::npos || open == std::string::npos || open < at) continue;
+    std::string name = line.substr(at + 6, open - at - 6);
+    long field = std::stol(line.substr(open + 8));
+    if (name == "1 caller") {
+      log.frames.push_back(field);
+    } else if (!(name[0] >= '0' && name[0] <= '9')) {
+      log.steps.push_back(name);
+      log.stepFields.push_back(field);
+    }
+  }
+  return log;
+}
+
+// A fresh sample installation below the test's temporary directory.
+struct Sample {
+  fs::path dir, root;
+  explicit Sample(const std::string& name) {
+    dir = fs::path(::testing::TempDir()) / ("e2e_sample_" + name);
+    fs::remove_all(dir);
+    root = dir / "root";
+    std::string error;
+    EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  }
+  e2e::Outcome run(std::vector<std::string> args) const {
+    std::vector<std::string> all = {"--root",     root.string(),
+                                    "--clock",    "stepped",
+                                    "--headless", "--settings",
+                                    (root / mkdata::kSettingsFile).string(),
+                                    "--log",      (dir / "log.txt").string(),
+                                    "--exit-file", (dir / "exit.txt").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return e2e::runProgram(all);
+  }
+  Log log() const { return readLog(dir / "log.txt"); }
+};
+
+// Start-up of the default game boot, in its binding order (docs/startup.md).
+const std::vector<std::string> kGameStartUp = {
+    "sceSifInitRpc", "sceSifRebootIop", "QeInitHeaps", "QeInit",
+    "sceSifLoadModule KVIOPMEM.IRX", "kvSysMemInit", "QeInitProtocol", "kvSysMemLoadModuleErx",
+    "kvSysMemPushModuleIrx IOPSOUND.IRX", "ChangeThreadPriority 2", "VmPowerThreadInit",
+    "SetDebugHandler", "kvInitTimer", "QeOpenMouse", "QeInitPad", "LU_Init", "PaInit",
+    "nuInitFileSystem", "KvsStartIopSound", "StringPageLoad", "Load SYSTEM.RMP",
+    "Load WAVE.RMP", "QeLoadSysResousce", "menu shapes", "FrameLoad", "debug sign-in",
+    "game set", "boot done", "MainFlow"};
+
+constexpr long kFrames = 300;     // the power button is pressed when this field begins
+constexpr long kShotField = 250;  // the field compared with the golden image
+
+TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
+  Sample s("game");
+  fs::path shots = s.dir / "shots";
+  auto o = s.run({"--frames", std::to_string(kFrames), "--screenshots", shots.string(),
+                  "--shots", std::to_string(kShotField)});
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_NE(o.output.find("console: powered off"), std::string::npos) << o.output;
+  EXPECT_EQ(readText(s.dir / "exit.txt"), "0\n\n");
+
+  Log log = s.log();
+  ASSERT_GE(log.steps.size(), kGameStartUp.size()) << readText(s.dir / "log.txt");
+  EXPECT_EQ(std::vector<std::string>(log.steps.begin(), log.steps.begin() + kGameStartUp.size()),
+            kGameStartUp);
+  // The flow goes through the lobby into the zone, where the power button finds it.
+  long lobby = log.fieldOf("lobby"), zone = log.fieldOf("zone");
+  long off = log.fieldOf("power-off exit");
+  EXPECT_GE(lobby, log.fieldOf("MainFlow"));
+  EXPECT_GT(zone, lobby);
+  EXPECT_EQ(off, kFrames);
+
+  // Frames: the first right after the boot, then one every frame time (the swap paces a
+  // frame to at least two fields) until the console goes off.
+  ASSERT_FALSE(log.frames.empty());
+  const long first = log.frames.front();
+  EXPECT_GE(first, log.fieldOf("boot done"));
+  EXPECT_LT(first, kShotField);
+  for (std::size_t i = 1; i < log.frames.size(); ++i) {
+    ASSERT_GT(log.frames[i], log.frames[i - 1]) << "frame " << i;
+    ASSERT_LE(log.frames[i], log.frames[i - 1] + 2) << "frame " << i;
+  }
+  EXPECT_GE(log.frames.back(), kFrames - 2);
+
+  // The screenshot of the chosen field against the committed golden image.
+  char name[32];
+  std::snprintf(name, sizeof name, "field-%08ld.png", kShotField);
+  std::string error;
+  auto shot = console::host::readPng((shots / name).string(), error);
+  ASSERT_TRUE(shot) << error;
+  const fs::path golden = fs::path(TZVM_E2E_GOLDEN) / "sample_game.png";
+  const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    fs::create_directories(golden.parent_path());
+    fs::copy_file(shots / name, golden, fs::copy_options::overwrite_existing);
+  }
+  auto expected = console::host::readPng(golden.string(), error);
+  ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
+  auto cmp = console::host::compareImages(*expected, *shot);
+  EXPECT_TRUE(cmp.same) << cmp.message;
+}
+
+// Each medium's read source boots from the files of that medium alone; without them the
+// boot stops at the file system.
+TEST(Sample, EachMediumBootsFromItsOwnTables) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<const char*> removed;  // below the root
+    const char* program;               // the step after the boot; null: the boot fails
+  };
+  const Case cases[] = {
+      {"harddisk", {"--real-boot", "on"}, {"host0/image/tzvm/data", "cdrom0/CDROM"}, "MainFlow"},
+      {"disc", {"--boot", "return"}, {"host0/image/tzvm/data", "hdd0"}, "OblRebootMain"},
+      {"installer", {"--boot", "installer"}, {"hdd0", "cdrom0/CDROM"}, "InstallerMain"},
+      {"nodisc", {"--boot", "return"}, {"host0/image/tzvm/data", "hdd0", "cdrom0/CDROM"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sample s(c.name);
+    for (const char* r : c.removed) fs::remove_all(s.root / r);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "200"});
+    auto o = s.run(args);
+    EXPECT_EQ(o.status, 0) << o.output;
+    Log log = s.log();
+    if (c.program) {
+      EXPECT_GE(log.fieldOf("boot done"), 0) << readText(s.dir / "log.txt");
+      EXPECT_GE(log.fieldOf(c.program), 0) << readText(s.dir / "log.txt");
+    } else {
+      EXPECT_EQ(log.fieldOf("boot done"), -1) << readText(s.dir / "log.txt");
+      EXPECT_GE(log.fieldOf("VmExit"), 0);
+    }
+  }
+}
+
+TEST(Sample, AnUnwritableLogStopsBeforeStarting) {
+  Sample s("badlog");
+  auto o = e2e::runProgram(
+      {"--root", s.root.string(), "--log", (s.root / "none/log.txt").string()});
+  EXPECT_EQ(o.status, 2) << o.output;
+  EXPECT_NE(o.output.find("log file"), std::string::npos) << o.output;
+  EXPECT_EQ(o.output.find("exit code"), std::string::npos) << o.output;
+}
+
+// The tool writes an installation the program boots; bad use is refused.
+TEST(Sample, TheToolWritesABootableInstallation) {
+  fs::path dir = fs::path(::testing::TempDir()) / "e2e_sample_tool";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto tool = [](const std::string& args) {
+    std::string cmd = e2e::quote(TZVM_MKDATA) + " " + args + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(cmd.c_str()));
+  };
+  EXPECT_EQ(tool(""), 2);
+  EXPECT_EQ(tool("a b"), 2);
+  std::ofstream(dir / "file") << "x";
+  EXPECT_EQ(tool(e2e::quote((dir / "file" / "root").string())), 1);  // below a file
+
+  ASSERT_EQ(tool(e2e::quote((dir / "root").string())), 0);
+  auto o = e2e::runProgram({"--root", (dir / "root").string(), "--clock", "stepped",
+                            "--headless", "--frames", "150", "--settings",
+                            (dir / "root" / mkdata::kSettingsFile).string(), "--log",
+                            (dir / "log.txt").string()});
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_GE(readLog(dir / "log.txt").fieldOf("MainFlow"), 0) << readText(dir / "log.txt");
+  // Both string pages carry the date stamp start-up checks (the boot reads only the
+  // English one).
+  for (int page : {mkdata::kStringsJapanese, mkdata::kStringsEnglish}) {
+    fs::path file = dir / "root/host0/image/tzvm/data" / (std::to_string(page) + ".dat");
+    std::string bytes = readText(file);
+    ASSERT_GE(bytes.size(), 56u) << page;
+    std::uint32_t date = 0;
+    for (int i = 0; i < 4; ++i) date |= std::uint32_t(std::uint8_t(bytes[52 + i])) << (8 * i);
+    EXPECT_EQ(date, mkdata::kStringStamp) << page;
+  }
+}
+
+}  // namespace

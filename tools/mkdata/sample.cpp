@@ -1,0 +1,394 @@
+#include "tools/mkdata/sample.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "tools/datapack/file_tables.h"
+#include "tools/datapack/mtx.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/string_page.h"
+#include "tools/datapack/ysh.h"
+
+namespace mkdata {
+
+namespace {
+
+namespace fs = std::filesystem;
+using datapack::resName;
+
+// Chunk types and directory file types of the resource format (docs/resources.md).
+constexpr std::uint32_t kTypeMtx = 8;
+constexpr std::uint32_t kTypeYsh = 52;
+constexpr std::uint32_t kFileShape = 8;
+
+// ---- String pages ------------------------------------------------------------------------
+
+// Placeholder texts; the Japanese page is Shift-JIS written with the compiler's \x escapes.
+constexpr const char* kEnglishTexts = R"(0: Sample installation
+1: Welcome, {str 0}.
+2 args=1: Frame {num $1}
+3 args=2: {num $1} of {num $2}
+4 args=1: {cmp $1 1}{if eq}one item{else}{num $1} items{end}
+5: Connecting...
+6: Press START.
+)";
+// "サンプル", "ようこそ、{str 0}。", "フレーム {num $1}", "{num $1}／{num $2}", "{num $1}こ",
+// "せつぞくちゅう…", "スタートをおしてください。"
+constexpr const char* kJapaneseTexts = R"(0: \x83\x54\x83\x93\x83\x76\x83\x8B
+1: \x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41{str 0}\x81\x42
+2 args=1: \x83\x74\x83\x8C\x81\x5B\x83\x80 {num $1}
+3 args=2: {num $1}\x81\x5E{num $2}
+4 args=1: {num $1}\x82\xB1
+5: \x82\xB9\x82\xC2\x82\xBC\x82\xAD\x82\xBF\x82\xE3\x82\xA4\x81\x63
+6: \x83\x58\x83\x5E\x81\x5B\x83\x67\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
+)";
+
+// Compiles a page; empty with a message in `error` when the source does not compile.
+Bytes stringFile(const char* texts, std::uint32_t date, std::string* error) {
+  std::string source = ".version 2\n.date " + std::to_string(date) + "\n" + texts;
+  Bytes file;
+  std::string why;
+  if (!datapack::buildStringPage(source, &file, &why)) {
+    if (error && error->empty()) *error = "string page: " + why;
+    return {};
+  }
+  return file;
+}
+
+// ---- Textures ----------------------------------------------------------------------------
+
+constexpr std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                             std::uint32_t a = 0x80) {
+  return r | g << 8 | b << 16 | a << 24;  // GS alpha: 0x80 is opaque
+}
+
+std::string name16(const char* four) { return std::string(four); }
+
+datapack::MtxTexture texture(const char* name, int w, int h) {
+  datapack::MtxTexture t;
+  t.name = name16(name);
+  t.bitmap_mode = 4;
+  t.width = w;
+  t.height = h;
+  t.pixels.assign(static_cast<std::size_t>(w * h), 0);
+  return t;
+}
+
+// The debug font: 192 glyphs (codes 0x20 to 0xDF) of 8 x 8 texels, 16 a row, in a 128 x 128
+// image. Each glyph is a 5 x 7 dot pattern made from its code, so every code looks different;
+// the space is empty.
+constexpr int kGlyphs = 192, kGlyphSide = 8, kGlyphsPerRow = 16;
+
+std::uint32_t glyphBits(int code) {
+  std::uint32_t h = static_cast<std::uint32_t>(code) * 2654435761u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return h | 0x00000421u;  // at least a few dots
+}
+
+datapack::MtxTexture fontTexture(const char* name, std::uint32_t colour) {
+  datapack::MtxTexture t = texture(name, 128, 128);
+  for (int g = 1; g < kGlyphs; ++g) {
+    std::uint32_t bits = glyphBits(0x20 + g);
+    int x0 = (g % kGlyphsPerRow) * kGlyphSide + 1, y0 = (g / kGlyphsPerRow) * kGlyphSide;
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 5; ++x)
+        if (bits >> ((y * 5 + x) % 32) & 1)
+          t.pixels[static_cast<std::size_t>((y0 + y) * 128 + x0 + x)] = colour;
+  }
+  return t;
+}
+
+// The special characters' page: eight coloured squares.
+datapack::MtxTexture mojiTexture() {
+  datapack::MtxTexture t = texture("moji", 64, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int k = (y / 16) * 4 + x / 16;
+      bool inside = x % 16 >= 2 && x % 16 < 14 && y % 16 >= 2 && y % 16 < 14;
+      if (inside)
+        t.pixels[static_cast<std::size_t>(y * 64 + x)] =
+            rgba(k & 1 ? 0xFF : 0x40, k & 2 ? 0xFF : 0x40, k & 4 ? 0xFF : 0x40);
+    }
+  return t;
+}
+
+// A window frame: a light border around a translucent blue body.
+datapack::MtxTexture windowTexture() {
+  datapack::MtxTexture t = texture("wind", 64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int edge = std::min(std::min(x, 63 - x), std::min(y, 63 - y));
+      t.pixels[static_cast<std::size_t>(y * 64 + x)] =
+          edge < 2 ? rgba(0xE0, 0xE0, 0xF0) : rgba(0x10, 0x20, 0x30 + y, 0x60);
+    }
+  return t;
+}
+
+// Four round icons in a row.
+datapack::MtxTexture iconTexture() {
+  datapack::MtxTexture t = texture("icon", 64, 16);
+  const std::uint32_t colours[4] = {rgba(0xF0, 0x40, 0x40), rgba(0x40, 0xF0, 0x40),
+                                    rgba(0x40, 0x40, 0xF0), rgba(0xF0, 0xF0, 0x40)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int dx = x % 16 - 8, dy = y - 8;
+      if (dx * dx + dy * dy < 36) t.pixels[static_cast<std::size_t>(y * 64 + x)] = colours[x / 16];
+    }
+  return t;
+}
+
+// A pointer: a white triangle with a dark edge.
+datapack::MtxTexture cursorTexture() {
+  datapack::MtxTexture t = texture("curs", 64, 32);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x <= y * 2 / 3; ++x) {
+      bool edge = x == 0 || x == y * 2 / 3 || y == 23;
+      t.pixels[static_cast<std::size_t>(y * 64 + x)] =
+          edge ? rgba(0x20, 0x20, 0x20) : rgba(0xFF, 0xFF, 0xFF);
+    }
+  return t;
+}
+
+// ---- Shape files ---------------------------------------------------------------------------
+
+// One shape a glyph, its cell covering the glyph's texels.
+datapack::YshFile glyphShapes(const char* name, const char* textureName) {
+  datapack::YshFile f;
+  f.name = name;
+  f.textures = {name16(textureName)};
+  for (int g = 0; g < kGlyphs; ++g) {
+    datapack::YshShape s;
+    std::uint32_t u = static_cast<std::uint32_t>((g % kGlyphsPerRow) * kGlyphSide);
+    std::uint32_t v = static_cast<std::uint32_t>((g / kGlyphsPerRow) * kGlyphSide);
+    s.cells.push_back(datapack::yshRectCell(0, 0, 0, kGlyphSide, kGlyphSide, u, v));
+    f.shapes.push_back(s);
+  }
+  return f;
+}
+
+// Name colours: one untextured-looking cell a colour (the cell's first colour is the value).
+datapack::YshFile nameColours() {
+  datapack::YshFile f;
+  f.name = "name colours";
+  f.textures = {name16("moji")};
+  const std::uint32_t colours[] = {rgba(0x80, 0x80, 0x80), rgba(0x80, 0x80, 0x30),
+                                   rgba(0x30, 0x80, 0x30), rgba(0x30, 0x60, 0x80),
+                                   rgba(0x80, 0x40, 0x40)};
+  for (std::uint32_t c : colours) {
+    datapack::YshCell cell = datapack::yshRectCell(0, 0, 0, 8, 8, 0, 0);
+    for (auto& k : cell.cols) k = c;
+    f.shapes.push_back({{cell}});
+  }
+  return f;
+}
+
+// A cell of w x h pixels showing the texels (0, 0)-(tw, th).
+datapack::YshCell stretched(int w, int h, std::uint32_t tw, std::uint32_t th) {
+  datapack::YshCell c = datapack::yshRectCell(0, 0, 0, w, h, 0, 0);
+  c.w = tw;
+  c.h = th;
+  return c;
+}
+
+datapack::YshFile windowShapes(const char* name) {
+  datapack::YshFile f;
+  f.name = name;
+  f.textures = {name16("wind")};
+  f.shapes.push_back({{stretched(256, 96, 64, 64)}});
+  f.shapes.push_back({{stretched(256, 16, 64, 8)}});
+  return f;
+}
+
+datapack::YshFile iconShapes(const char* name) {
+  datapack::YshFile f;
+  f.name = name;
+  f.textures = {name16("icon")};
+  for (std::uint32_t i = 0; i < 4; ++i)
+    f.shapes.push_back({{datapack::yshRectCell(0, 0, 0, 16, 16, 16 * i, 0)}});
+  return f;
+}
+
+datapack::YshFile cursorShapes() {
+  datapack::YshFile f;
+  f.name = "cursor";
+  f.textures = {name16("curs")};
+  f.shapes.push_back({{datapack::yshRectCell(0, 0, 0, 32, 32, 0, 0)}});
+  return f;
+}
+
+void add(datapack::ResourceImage& img, const datapack::MtxTexture& t) {
+  img.chunk(kTypeMtx, resName(t.name.c_str()), datapack::mtxChunk(t));
+}
+void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& f) {
+  img.chunk(kTypeYsh, resName(id), datapack::yshChunk(f));
+}
+
+// The first menu-shape file: the special characters, the name-plate font and the debug
+// font ("moji", "font", "dg_f"), with their shapes and the name colours.
+Bytes mainShapeFile(const char* dirName) {
+  datapack::ResourceImage img;
+  img.dir(resName(dirName), kFileShape);
+  add(img, mojiTexture());
+  add(img, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
+  add(img, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
+  add(img, "dg_f", glyphShapes("debug font", "dg_f"));
+  add(img, "font", glyphShapes("name font", "font"));
+  add(img, "ncol", nameColours());
+  img.end();
+  return img.bytes();
+}
+
+Bytes shapeFile(const char* dirName, const datapack::MtxTexture& t, const char* id,
+                const datapack::YshFile& f) {
+  datapack::ResourceImage img;
+  img.dir(resName(dirName), kFileShape);
+  add(img, t);
+  add(img, id, f);
+  img.end();
+  return img.bytes();
+}
+
+Bytes emptyResourceFile(const char* name) {
+  datapack::ResourceImage r;
+  r.dir(resName(name)).end();
+  return r.bytes();
+}
+
+// ---- Media ---------------------------------------------------------------------------------
+
+// The I/O processor modules on the disc. The console layer provides each module; the disc
+// holds a placeholder so that its files are all there.
+constexpr const char* kModules[] = {"IOPRP.IMG",  "KVIOPMEM.IRX", "IOPSOUND.IRX",
+                                    "SCE000.ERX", "SCE001.ERX",   "HID000.ERX"};
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The game partitions (Japanese, other languages) on the hard disk: 1 GiB, formatted, no
+// password (a partition made without one accepts any).
+constexpr const char* kPartitions[] = {"PP.QRST-47133.0001.TZVM", "PP.QRUU-58024.0001.TZVM"};
+constexpr const char* kPartitionInfo =
+    "type=PFS\npiece=2097152\nformatted=1\nzone=8192\n"
+    "salt=73616d706c652d696e7374616c6c00\nfull=\nread=\n";
+
+}  // namespace
+
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
+  std::map<int, Bytes> files;
+  files[kFileZero] = emptyResourceFile("zero");
+  if (o.strings) {
+    files[kStringsJapanese] = stringFile(kJapaneseTexts, o.stringDate, error);
+    files[kStringsEnglish] = stringFile(kEnglishTexts, o.stringDate, error);
+  }
+  files[kShapesJapanese] = mainShapeFile("shpj");
+  files[kShapesEnglish] = mainShapeFile("shpe");
+  files[kWindowsJapanese] = shapeFile("winj", windowTexture(), "wind", windowShapes("window"));
+  files[kWindowsEnglish] = shapeFile("wine", windowTexture(), "wind", windowShapes("window"));
+  files[kIconsJapanese] = shapeFile("icoj", iconTexture(), "icon", iconShapes("icons"));
+  files[kIconsEnglish] = shapeFile("icoe", iconTexture(), "icon", iconShapes("icons"));
+  files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
+  // Battle-number schedules: the schedule format is not written yet, so the file is an
+  // empty directory and the look-ups find nothing.
+  files[kBattleSchedules] = emptyResourceFile("btnv");
+  return files;
+}
+
+std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
+  std::string why;
+  std::map<int, Bytes> files = gameFiles(o, &why);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return {};
+  }
+  std::map<std::string, Bytes> out;
+  // The disc's modules directory.
+  const std::string modules = "cdrom0/MODULES/";
+  if (o.systemFile) out[modules + "SYSTEM.RMP"] = emptyResourceFile("syst");
+  out[modules + "WAVE.RMP"] = emptyResourceFile("wave");
+  datapack::ResourceImage menu;
+  menu.dir(resName("menu"), kFileShape);
+  add(menu, mojiTexture());
+  add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
+  menu.end();
+  out[modules + "MENU.RMP"] = menu.bytes();
+  for (const char* m : kModules)
+    out[modules + m] = text(std::string("placeholder: the console layer provides ") + m + "\n");
+
+  const int count = files.rbegin()->first + 1;
+
+  // Read source 0: the development host's debug name file lists each number's path.
+  std::vector<std::string> names(static_cast<std::size_t>(count));
+  for (auto& [n, bytes] : files) {
+    std::string path = "/image/tzvm/data/" + std::to_string(n) + ".dat";
+    out["host0" + path] = bytes;
+    names[static_cast<std::size_t>(n)] = path;
+  }
+  out["host0/image/tzvm/config/data/psfiles.dat"] = datapack::nameFile(names);
+
+  // Number tables: entry i names directory i / 128 (i / 30 on the disc), file the rest.
+  std::vector<std::uint16_t> numbers, disc;
+  for (int i = 0; i < count; ++i) {
+    numbers.push_back(datapack::numberTableEntry(i / 128, i % 128));
+    disc.push_back(datapack::discTableEntry(i / 30, i % 30));
+  }
+  const Bytes ftable = datapack::fileTable(numbers);
+  const Bytes vtable = datapack::versionTable(std::vector<std::uint8_t>(numbers.size(), 1));
+  auto numbered = [&](const std::string& base) {
+    out[base + "/FTABLE.DAT"] = ftable;
+    out[base + "/VTABLE.DAT"] = vtable;
+    for (auto& [n, bytes] : files)
+      out[base + datapack::numberPath(numbers[static_cast<std::size_t>(n)], 1)] = bytes;
+  };
+  // Read source 1: the host's archive.
+  numbered("host0/image/tzvm/archive/ps2");
+  // Read source 3: the game partition of the hard disk, mounted at pfs1: with "/image/tzvm".
+  for (const char* p : kPartitions) {
+    std::string dir = std::string("hdd0/") + p;
+    out[dir + "/partition.inf"] = text(kPartitionInfo);
+    numbered(dir + "/pfs/image/tzvm");
+  }
+  // Read source 2: the disc's table and numbered files.
+  out["cdrom0/CDTABLE.DAT"] = datapack::fileTable(disc);
+  for (auto& [n, bytes] : files) {
+    std::string path = datapack::discPath(disc[static_cast<std::size_t>(n)]);
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    out["cdrom0" + path] = bytes;
+  }
+  return out;
+}
+
+bool writeInstallation(const fs::path& root, const Options& o, std::string* error) {
+  auto fail = [&](const std::string& m) {
+    if (error) *error = m;
+    return false;
+  };
+  std::string why;
+  std::map<std::string, Bytes> files = installation(o, &why);
+  if (files.empty()) return fail(why);
+  for (auto& [rel, bytes] : files) {
+    fs::path p = root / rel;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    if (ec) return fail(p.parent_path().string() + ": " + ec.message());
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    if (!f.flush()) return fail(p.string() + ": cannot be written");
+  }
+  std::ofstream s(root / kSettingsFile, std::ios::trunc);
+  s << sampleSettings();
+  if (!s.flush()) return fail((root / kSettingsFile).string() + ": cannot be written");
+  return true;
+}
+
+std::string sampleSettings() {
+  return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
+         "# The debug sign-in's test account; there is no password.\n"
+         "login = -name Sample01\n";
+}
+
+}  // namespace mkdata

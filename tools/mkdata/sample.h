@@ -1,0 +1,55 @@
+// The sample installation: everything the program reads at start-up, written below a console
+// root with the datapack writers. The tool `mkdata` and the tests share this one definition.
+// Layout and contents: docs/sample-installation.md.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mkdata {
+
+// The date stamp start-up wants in the string page.
+constexpr std::uint32_t kStringStamp = 0x1202ED44u;
+
+// The game files by number (the same bytes in every read source).
+constexpr int kFileZero = 0;           // the name file must describe number 0
+constexpr int kShapesJapanese = 1;     // menu shapes with the font and glyph textures
+constexpr int kStringsJapanese = 4;
+constexpr int kStringsEnglish = 5;
+constexpr int kCursorShapes = 13;
+constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
+constexpr int kShapesEnglish = 78;
+constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
+constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;
+
+// Variations for tests of start-up's failures; the defaults make the whole installation.
+struct Options {
+  bool strings = true;                      // string files 4 and 5
+  std::uint32_t stringDate = kStringStamp;  // their header date
+  bool systemFile = true;                   // cdrom0:\MODULES\SYSTEM.RMP
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The game files by number. A text source of ours that does not compile leaves its page
+// out and says why in `error`.
+std::map<int, Bytes> gameFiles(const Options& o = {}, std::string* error = nullptr);
+
+// Every file of the installation: path relative to the console root ('/'-separated) and
+// its bytes; empty with a message in `error` when a file cannot be made.
+std::map<std::string, Bytes> installation(const Options& o = {}, std::string* error = nullptr);
+
+// Writes the installation below root (created when missing), overwriting its files;
+// nothing else is removed (saves the program made stay). False with a message when a file
+// cannot be written.
+bool writeInstallation(const std::filesystem::path& root, const Options& o, std::string* error);
+
+// The developer settings that go with the sample installation (a test account for the
+// debug sign-in, no password): "settings.txt" beside the device directories.
+std::string sampleSettings();
+constexpr const char* kSettingsFile = "settings.txt";
+
+}  // namespace mkdata
