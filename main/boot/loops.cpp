@@ -9,6 +9,22 @@
 #include "console/io/io.h"
 #include "main/boot/boot.h"
 #include "main/files/files.h"
+#include "main/boot/standins.h"
+#include "main/boot/standins_render.h"
+#include "main/core/core.h"
+#include "main/core/diag.h"
+#include "main/core/kernel_config.h"
+#include "main/core/mouse.h"
+#include "main/core/pad.h"
+#include "main/core/effect/effect.h"
+#include "main/actor/actor.h"
+#include "main/menus/menus.h"
+#include "main/net/game_cli/game_cli.h"
+#include "main/sound/sound.h"
+#include "main/text/text.h"
+#include "main/zone/zone.h"
+#include "console/dma/dma.h"
+
 
 // ---- Step dispatcher --------------------------------------------------------------------
 
@@ -51,16 +67,89 @@ int VmPlatformStep(VmStep step, int value, const char* text) {
   return (StepFunc ? StepFunc : VmDefaultStep)(step, value, text);
 }
 
-int VmDefaultStep(VmStep step, int, const char* text) {
+// The frame steps as the program runs them. Steps of subsystems that do not exist yet (text
+// input, keyboard window, help desk, the platform's message service, music) are their
+// stand-ins' calls or nothing; the rest are the real calls.
+int VmDefaultStep(VmStep step, int value, const char* text) {
   switch (step) {
-    case VmStep::Swap:
-    case VmStep::MainIdle:
-      sceGsSyncV(0);  // a frame lasts at least one field
+    case VmStep::Swap: qedb.Swap(); return 0;
+    case VmStep::DateTimeMove: VmDateTime::SysMove(); return 0;
+    case VmStep::SoundFlush:
+      if (QeSoundElem::se_req_num != 0 || QeSoundElem::head || QeSoundElem::sound_command_send) {
+        KvsIopCommandSend();
+        QeSoundElem::sound_command_send = false;
+      }
       return 0;
+    case VmStep::ClipMatrix: LU_CalcClipMatrix(); return 0;
+    case VmStep::ZoneMove:
+      if (zone) {
+        zone->SysMove();
+        zone->SendTexture();
+      }
+      return 0;
+    case VmStep::CoreIdle: QeIdle(); return 0;
+    case VmStep::FontFlush: QeFntFlush(); return 0;
+    case VmStep::ReadPad: QeReadPad(); return 0;
+    case VmStep::Keyboard: NuKeyboardIdle(); return 0;
+    case VmStep::VirtualKeyReset: ResetVirtualKey(); return 0;
+    case VmStep::PacketOpen: ObPktOpenPacket(); return 0;
+    case VmStep::VMemClear: QeVMem::Clear(); return 0;
+    case VmStep::VMemAllocABuff: QeVMem::AllocABuff(); return 0;
+    case VmStep::FontTexture:
+      if (QeTexInfoRes* t = QeGetFontTex()) t->Send(1);
+      return 0;
+    case VmStep::TaskIdle: QeTask::SysIdle(); return 0;
+    case VmStep::GeneratorIdle: QeGenerater::SysIdle(); return 0;
+    case VmStep::SortIdle: QeSortElem::SysIdle(); return 0;
+    case VmStep::SortDraw: QeSortElem::SysDraw(); return 0;
+    case VmStep::DrawBlur: qedb.DrawBlur(); return 0;
+    case VmStep::ShapeTexture: QeYshResSendTexture(); return 0;
+    case VmStep::MenuCalc: g_DuMenuMng.OnCalc(); return 0;
+    case VmStep::MenuDraw: g_DuMenuMng.OnDraw(); return 0;
+    case VmStep::PacketClose: ObPktClosePacket(); return 0;
+    case VmStep::SoundMove: QeSoundElem::SysMove(); return 0;
+    case VmStep::LoadTaskIdle: QeLoadResourceTask::SysIdle(); return 0;
+    case VmStep::HeapIdle: QeMemory::SysIdle(); return 0;
+    case VmStep::BgEnv: LU_SetBgEnv(nullptr); return 0;
+    case VmStep::RenderIdle: LU_Idle(); return 0;
+    case VmStep::GsPathCheck:
+      if (sceGsSyncPath(0, 0) < 0) {
+        WarningPrintf("DmaTimeOut[%x:%s:%d]\n", sceGsSyncPath(1, 0), text ? text : "", value);
+        DebugResetDMA();
+      }
+      return 0;
+    case VmStep::ActorMove: VmActor::SysMove(); return 0;
+    case VmStep::CharaEnv: LU_SetCharaEnv(nullptr); return 0;
+    case VmStep::MenuKeyDispatch:
+      if (g_nuMenuDraw) g_nuMenuDraw->onMenuKeyDispatch();
+      return 0;
+    case VmStep::IopCommandSend: KvsIopCommandSend(); return 0;
+    case VmStep::IdleKeyboard: QeIdleKbd(); return 0;
+    case VmStep::IdleMouse: QeIdleMouse(); return 0;
+    case VmStep::DebugPrint: if (text) QeScreenPrint("%s", text); return 0;
+    case VmStep::MainIdle: MainIdle(); return 0;
+    case VmStep::ScreenColour: {
+      const u8 c = static_cast<u8>(value < 0 ? 0 : value > 255 ? 255 : value);
+      qedb.SetScreenCol(c, c, c, c);
+      return 0;
+    }
+    case VmStep::MasterVolume: QeSoundElem::SetMasterVolume(static_cast<float>(value) / 15.0f); return 0;
     case VmStep::CheckPowerOff: return VmCheckPowerOff();
+    case VmStep::MessageTerm: return gcOblMessageTerm(1);
+    case VmStep::MessageInit: gcOblMessageInit(); return 0;
+    case VmStep::GameOut: NuGameOut(); return 0;
     case VmStep::PowerThreadPause: VmPowerThreadPause(); return 0;
     case VmStep::PowerThreadResume: VmPowerThreadResume(); return 0;
+    case VmStep::ClearVRam: QeVMem::ClearVRam(); return 0;
+    case VmStep::GsResetGraph: sceGsResetGraph(0, 1, 2, 1); return 0;
+    case VmStep::HeapLockDelete: QeMcb::OblSuspend(); return 0;
+    case VmStep::DbReset: qedb.Reset(); return 0;
+    case VmStep::HeapLockCreate: QeMcb::OblResume(); return 0;
+    case VmStep::InitVSync: QeInitVSync(); return 0;
+    case VmStep::ResetDMA: ResetDMA(); return 0;
     case VmStep::ErrorReport: std::printf("oblinterface: %s", text ? text : ""); return 0;
+    // Text input, the keyboard window, the help desk, the mouse's platform hand-off and
+    // music come with their subsystems.
     default: return 0;
   }
 }
