@@ -25,6 +25,7 @@
 #include "main/motion/motion.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/boot/standins_render.h"
+#include "main/render/shape_anm.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
@@ -62,6 +63,12 @@ void step(const char* name) { QeTrace(name); }
 void installFileHooks();
 void installCoreHooks() {
   installFileHooks();
+  // The resource classes whose behaviour lives in the renderer and the sound library.
+  QeResClassHooks rc;
+  rc.anm_open = QeAnmOpen;
+  rc.sep_close = QeSepSound::Close;
+  rc.wd_open = QeWdSound::Open;
+  QeSetResClassHooks(rc);
   QeCoreInitHooks h;
   h.weather_set_default = VmWeather::SetDefault;
   h.enable_gif_tag_transfer = [] {

@@ -112,6 +112,30 @@ void QeMtxRes::Open() {
   if (g_tex_hooks.open) g_tex_hooks.open(t);
 }
 
+namespace {
+QeResClassHooks g_class_hooks;
+}  // namespace
+
+void QeSetResClassHooks(const QeResClassHooks& hooks) {
+  if (hooks.anm_open) g_class_hooks.anm_open = hooks.anm_open;
+  if (hooks.sep_close) g_class_hooks.sep_close = hooks.sep_close;
+  if (hooks.wd_open) g_class_hooks.wd_open = hooks.wd_open;
+}
+
+void QeAnmRes::Open() {
+  if (g_class_hooks.anm_open) g_class_hooks.anm_open(this);
+}
+void QeAnmRes::Close() { QeResource::Close(); }
+void QeSepRes::Open() { QeResource::Open(); }
+void QeSepRes::Close() {
+  if (g_class_hooks.sep_close) g_class_hooks.sep_close(this);
+  QeResource::Close();
+}
+void QeWdRes::Open() {
+  if (g_class_hooks.wd_open) g_class_hooks.wd_open(this);
+}
+void QeWdRes::Close() { QeResource::Close(); }
+
 void QeYshRes::Open() {
   if (g_ysh_hooks.open) g_ysh_hooks.open(this);
 }

@@ -128,10 +128,31 @@ QE_RES_STANDIN(QeRabRes, QeResource)
 QE_RES_STANDIN(QeSphRes, QeResource)
 QE_RES_STANDIN(QeSefRes, QeResource)
 QE_RES_STANDIN(QeAfbRes, QeResource)
-QE_RES_STANDIN(QeAnmRes, QeResource)
 QE_RES_STANDIN(QeLfdRes, QeResource)
-QE_RES_STANDIN(QeSepRes, QeResource)
-QE_RES_STANDIN(QeWdRes, QeResource)
+
+// Resource classes whose behaviour lives above the core (the renderer's shape animations,
+// the sound library's effect data and wave banks): their Open and Close reach it through
+// hooks that those components install at start-up.
+#define QE_RES_HOOKED(Name)                                          \
+  class Name : public QeResource {                                   \
+   public:                                                           \
+    static const QeRuntimeClass class##Name;                         \
+    const QeRuntimeClass* GetRuntimeClass() const override;          \
+    ~Name() override = default;                                      \
+    void Open() override;                                            \
+    void Close() override;                                           \
+  };
+QE_RES_HOOKED(QeAnmRes)
+QE_RES_HOOKED(QeSepRes)
+QE_RES_HOOKED(QeWdRes)
+
+struct QeResClassHooks {
+  void (*anm_open)(QeResource*) = nullptr;
+  void (*sep_close)(QeSepRes*) = nullptr;
+  void (*wd_open)(QeWdRes*) = nullptr;
+};
+// Each component sets its own entries; null entries leave the others as they are.
+void QeSetResClassHooks(const QeResClassHooks& hooks);
 
 // Plain data classes without overrides share the record of QeResource.
 class QeMtbRes : public QeResource {};
