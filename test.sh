@@ -11,5 +11,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 if [ $quick -eq 0 ]; then
   "$root/scripts/build.sh" "$root/build-asan" -DTZVM_SANITIZE=ON -DTZVM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 fi

@@ -247,7 +247,7 @@ struct Kernel::Impl {
     if (!granted()) {
       // A hand-off usually comes back within microseconds: spin briefly before sleeping.
       lk.unlock();
-      for (int i = 0; i < 2000 && !granted(); ++i) std::this_thread::yield();
+      for (int i = 0; i < 200 && !granted(); ++i) std::this_thread::yield();
       lk.lock();
     }
     slot->cv.wait(lk, granted);

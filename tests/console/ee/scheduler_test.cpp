@@ -406,7 +406,12 @@ TEST(Stress, HundredThousandSwitchesAreQuickAndRepeatable) {
   auto secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::string b = pingPong(4, 25000);
   EXPECT_EQ(a, b);
+  // Seconds on a loaded machine; the sanitizer build, run beside the whole suite, is far slower.
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(secs, 240.0);
+#else
   EXPECT_LT(secs, 30.0);
+#endif
 }
 
 }  // namespace
