@@ -31,39 +31,7 @@ constexpr u32 kOverlayKeepFree = 0x100000;  // size 0 leaves the top 1 MB of the
 constexpr char kDefaultExitMessage[] =
     "There is not enough memory to continue. The program will end.";
 
-// The heaps' lock, taken the way the heaps take it: interrupts masked for the whole
-// operation; the semaphore polled while masked and waited for only when another thread
-// holds it. Code already running masked takes no semaphore.
-class HeapLock {
- public:
-  HeapLock() {
-    enabled_ = DIntr() != 0;
-    if (!enabled_) return;
-    if (iPollSema(QeMcb::alloc_sema_id) >= 0) {
-      took_ = true;
-      return;
-    }
-    EIntr();
-    if (WaitSema(QeMcb::alloc_sema_id) >= 0) {
-      took_ = true;
-    } else {
-      ++QeMcb::sema_error_count;
-      QeAlert("!ERROR:memory sema error\n");
-    }
-    DIntr();
-  }
-  ~HeapLock() {
-    if (!enabled_) return;
-    if (took_) iSignalSema(QeMcb::alloc_sema_id);
-    EIntr();
-  }
-  HeapLock(const HeapLock&) = delete;
-  HeapLock& operator=(const HeapLock&) = delete;
-
- private:
-  bool enabled_ = false;
-  bool took_ = false;
-};
+using HeapLock = QeHeapLock;  // the heaps' own lock (main/core/mcb.h)
 
 inline QeMcbHeader* at(QeMcbHeader* h, u32 offset) {
   return reinterpret_cast<QeMcbHeader*>(reinterpret_cast<u8*>(h) + offset);

@@ -44,44 +44,7 @@ inline bool inElemHeap(const QeMcbHeader* h) {
   return QeElemMcb::head && h >= QeElemMcb::head && h < QeElemMcb::tail;
 }
 
-// The heap lock. Interrupts masked on entry mean the caller already excludes everyone
-// else (interrupt context, or code running masked): no semaphore then. Otherwise, with
-// interrupts masked, a free semaphore is taken at once (iPollSema, as masked code may);
-// only when another thread holds it does the thread unmask and wait for it. The release
-// signals while still masked, and the closing EIntr takes what interrupts arrived meanwhile
-// and lets a woken waiter of higher priority run.
-class HeapLock {
- public:
-  HeapLock() {
-    enabled_ = DIntr() != 0;
-    if (!enabled_) return;
-    if (iPollSema(QeMcb::alloc_sema_id) >= 0) {
-      took_ = true;
-      return;
-    }
-    EIntr();
-    if (WaitSema(QeMcb::alloc_sema_id) < 0) {
-      // Reported through the alert hook, which never allocates: the ordinary printer may
-      // come back into the heaps, and its own wait would fail the same way.
-      ++QeMcb::sema_error_count;
-      QeAlert("!ERROR:memory sema error\n");
-    } else {
-      took_ = true;
-    }
-    DIntr();
-  }
-  ~HeapLock() {
-    if (!enabled_) return;
-    if (took_) iSignalSema(QeMcb::alloc_sema_id);
-    EIntr();
-  }
-  HeapLock(const HeapLock&) = delete;
-  HeapLock& operator=(const HeapLock&) = delete;
-
- private:
-  bool enabled_ = false;
-  bool took_ = false;
-};
+using HeapLock = QeHeapLock;
 
 inline void markTaken(QeMcbHeader* n) {
   n->class_tag = kMcbTagRaw;
@@ -129,6 +92,37 @@ bool plausibleBlock(QeMcbHeader* h, QeMcbHeader* head, QeMcbHeader* tail) {
 }
 
 }  // namespace
+
+// The heap lock. Interrupts masked on entry mean the caller already excludes everyone
+// else (interrupt context, or code running masked): no semaphore then. Otherwise, with
+// interrupts masked, a free semaphore is taken at once (iPollSema, as masked code may);
+// only when another thread holds it does the thread unmask and wait for it. The release
+// signals while still masked, and the closing EIntr takes what interrupts arrived meanwhile
+// and lets a woken waiter of higher priority run.
+QeHeapLock::QeHeapLock() {
+  enabled_ = DIntr() != 0;
+  if (!enabled_) return;
+  if (iPollSema(QeMcb::alloc_sema_id) >= 0) {
+    took_ = true;
+    return;
+  }
+  EIntr();
+  if (WaitSema(QeMcb::alloc_sema_id) < 0) {
+    // Reported through the alert hook, which never allocates: the ordinary printer may
+    // come back into the heaps, and its own wait would fail the same way.
+    ++QeMcb::sema_error_count;
+    QeAlert("!ERROR:memory sema error\n");
+  } else {
+    took_ = true;
+  }
+  DIntr();
+}
+
+QeHeapLock::~QeHeapLock() {
+  if (!enabled_) return;
+  if (took_) iSignalSema(QeMcb::alloc_sema_id);
+  EIntr();
+}
 
 // ---- Callers ---------------------------------------------------------------------------
 

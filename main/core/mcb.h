@@ -167,6 +167,20 @@ class QeMcb : public QeObject {
   ~QeMcb() = default;
 };
 
+// The heap lock every heap operation holds (the heap semaphore, with interrupts masked
+// inside); code that walks or moves blocks outside the allocator (compaction) holds it too.
+class QeHeapLock {
+ public:
+  QeHeapLock();
+  ~QeHeapLock();
+  QeHeapLock(const QeHeapLock&) = delete;
+  QeHeapLock& operator=(const QeHeapLock&) = delete;
+
+ private:
+  bool enabled_ = false;
+  bool took_ = false;
+};
+
 class QeDataMcb : public QeMcb {
  public:
   static void SysInit(void* base, u32 size);
