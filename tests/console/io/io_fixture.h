@@ -41,6 +41,19 @@ class RootFixture : public ::testing::Test {
   }
   bool exists(const std::string& rel) { return std::filesystem::exists(root_ + "/" + rel); }
 
+  // Creates, formats and mounts partition NAME (password pw) on "pfs1:"; the host directory
+  // "pfs1:" then shows.
+  std::string mountPartition(const std::string& name, const std::string& pw) {
+    std::string spec = "hdd0:" + name + "," + pw + "," + pw + ",1G,PFS";
+    int fd = sceOpen(spec.c_str(), SCE_RDWR | SCE_CREAT);
+    EXPECT_GE(fd, 0);
+    sceClose(fd);
+    std::string block = "hdd0:" + name + "," + pw;
+    EXPECT_EQ(sceFormat("pfs:", block.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(sceMount("pfs1:", block.c_str(), 0, nullptr, 0), 0);
+    return console::io::deviceDirectory("pfs1");
+  }
+
   std::string root_;
 };
 

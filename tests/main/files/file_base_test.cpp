@@ -11,6 +11,7 @@
 #include "main/files/files.h"
 #include "main/platform/sys/sys.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/console/io/io_fixture.h"
 
 namespace {
 
@@ -19,29 +20,16 @@ void observe(const char* call, const char* path) {
   if (std::string(call) == "mkdir") mkdirs.push_back(path);
 }
 
-class VmFileBaseTest : public ::testing::Test {
+class VmFileBaseTest : public iotest::RootFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tzvm-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"cdrom0", "host0", "mc0", "hdd0"})
-      std::filesystem::create_directory(root_ + "/" + d);
-    console::io::reset();
-    console::io::setRoot(root_);
+    RootFixture::SetUp();
     kvFileResetAll();
-    int fd = sceOpen("hdd0:GAME,pw123456,pw123456,1G,PFS", SCE_RDWR | SCE_CREAT);
-    ASSERT_GE(fd, 0);
-    sceClose(fd);
-    ASSERT_EQ(sceFormat("pfs:", "hdd0:GAME,pw123456", nullptr, 0), 0);
-    ASSERT_EQ(sceMount("pfs1:", "hdd0:GAME,pw123456", 0, nullptr, 0), 0);
-    pfs_ = console::io::deviceDirectory("pfs1");
+    pfs_ = mountPartition("GAME", "pw123456");
   }
   void TearDown() override {
     kvFileResetAll();
-    console::io::reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    RootFixture::TearDown();
   }
   void run(const std::function<void(VmFileBase&)>& body) {
     ee::KernelConfig cfg;
@@ -64,7 +52,7 @@ class VmFileBaseTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string root_, pfs_;
+  std::string pfs_;
 };
 
 TEST_F(VmFileBaseTest, TruncatingOpenMakesDirectoriesAppendingOpenDoesNot) {

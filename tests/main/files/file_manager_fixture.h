@@ -17,6 +17,7 @@
 #include "main/files/files.h"
 #include "main/platform/sys/sys.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/console/io/io_fixture.h"
 #include "tools/datapack/file_tables.h"
 
 namespace fmtest {
@@ -43,16 +44,10 @@ inline u32& expansionBits() {
 inline const char* kPartition = "PP.QRUU-58024.0001.TZVM";
 inline const char* kPassword = "pw123456";
 
-class Fixture : public ::testing::Test {
+class Fixture : public iotest::RootFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tzvm-fm-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"cdrom0", "host0", "mc0", "hdd0"})
-      std::filesystem::create_directory(root_ + "/" + d);
-    console::io::reset();
-    console::io::setRoot(root_);
+    RootFixture::SetUp();
     console::cdvd::reset();
     kvFileResetAll();
     disposed().clear();
@@ -74,22 +69,12 @@ class Fixture : public ::testing::Test {
     VmFileSetPartitionPassword(nullptr);
     kvFileResetAll();
     console::cdvd::reset();
-    console::io::reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    RootFixture::TearDown();
   }
 
   // Makes the game partition and returns the host directory that "pfs1:" shows.
   std::string makePartition() {
-    std::string spec = std::string("hdd0:") + kPartition + "," + kPassword + "," + kPassword +
-                       ",1G,PFS";
-    int fd = sceOpen(spec.c_str(), SCE_RDWR | SCE_CREAT);
-    EXPECT_GE(fd, 0);
-    sceClose(fd);
-    std::string block = std::string("hdd0:") + kPartition + "," + kPassword;
-    EXPECT_EQ(sceFormat("pfs:", block.c_str(), nullptr, 0), 0);
-    EXPECT_EQ(sceMount("pfs1:", block.c_str(), 0, nullptr, 0), 0);
-    std::string dir = console::io::deviceDirectory("pfs1");
+    std::string dir = mountPartition(kPartition, kPassword);
     EXPECT_EQ(sceUmount("pfs1:"), 0);
     return dir;
   }
@@ -135,7 +120,6 @@ class Fixture : public ::testing::Test {
     }
   }
 
-  std::string root_;
 };
 
 // Starts a manager in the given modes; null (with a failed expectation) when it fails.

@@ -13,31 +13,20 @@
 #include "console/io/io.h"
 #include "main/platform/sys/sys.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/console/io/io_fixture.h"
 
 namespace systest {
 
-class SysFixture : public ::testing::Test {
+class SysFixture : public iotest::RootFixture {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tzvm-sys-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    for (const char* d : {"cdrom0", "host0", "mc0", "hdd0"})
-      std::filesystem::create_directory(root_ + "/" + d);
-    console::io::reset();
-    console::io::setRoot(root_);
+    RootFixture::SetUp();
     kvFileResetAll();
-    int fd = sceOpen("hdd0:GAME,pw123456,pw123456,1G,PFS", SCE_RDWR | SCE_CREAT);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(sceClose(fd), 0);
-    ASSERT_EQ(sceFormat("pfs:", "hdd0:GAME,pw123456", nullptr, 0), 0);
-    ASSERT_EQ(sceMount("pfs1:", "hdd0:GAME,pw123456", 0, nullptr, 0), 0);
+    mountPartition("GAME", "pw123456");
   }
   void TearDown() override {
     kvFileResetAll();
-    console::io::reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    RootFixture::TearDown();
   }
 
   // Runs body as the main EE thread (priority 2, as the game's) on a stepped kernel with
@@ -70,13 +59,8 @@ class SysFixture : public ::testing::Test {
   }
   bool exists(const std::string& rel) { return std::filesystem::exists(pfs() + "/" + rel); }
   std::string pfs() { return console::io::deviceDirectory("pfs1"); }
-  void putHost(const std::string& rel, const std::string& data) {
-    std::filesystem::path p = root_ + "/" + rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << data;
-  }
+  void putHost(const std::string& rel, const std::string& data) { RootFixture::put(rel, data); }
 
-  std::string root_;
   eetest::Scenario* scenario_ = nullptr;
 };
 
