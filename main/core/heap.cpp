@@ -17,6 +17,7 @@ QeMcbHeader* QeExMcb::head = nullptr;
 QeMcbHeader* QeExMcb::tail = nullptr;
 int QeMcb::alloc_sema_id = 0;
 bool QeMcb::enable_gc_system = false;
+u32 QeMcb::generation = 0;
 int QeMcb::main_thread_id = 0;
 u32 QeMcb::sema_error_count = 0;
 u32 g_pCallFrom = 0;
@@ -151,7 +152,10 @@ void QeMcb::AllocSema() {
 
 int QeMcb::ReleaseSema() { return DeleteSema(alloc_sema_id); }
 
-void QeDataMcb::SysInit(void* base, u32 size) { initHeap(head, tail, base, size); }
+void QeDataMcb::SysInit(void* base, u32 size) {
+  initHeap(head, tail, base, size);
+  ++QeMcb::generation;
+}
 
 void QeElemMcb::SysInit(void* base, u32 size) {
   initHeap(head, tail, base, size);

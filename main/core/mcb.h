@@ -160,6 +160,9 @@ class QeMcb : public QeObject {
   static int alloc_sema_id;
   static bool enable_gc_system;
   static int main_thread_id;
+  // Counts the times the heaps were set up; a block pointer kept from an earlier count is
+  // gone with those heaps.
+  static u32 generation;
   static u32 sema_error_count;  // failed semaphore waits (each also raised as an alert)
 
  protected:

@@ -191,12 +191,14 @@ void QeDB::InitFrameBuffer(FBMODE mode) {
 void QeDB::BuildFrameCopyTag() {
   const int N = draw_width / 32;
   const u32 bytes = static_cast<u32>(2 * N + 2) * 16;
+  if (frame_copy_heaps != QeMcb::generation) frame_copy_tag = nullptr;  // heaps set up anew
   if (frame_copy_tag && QeGetMemSize(frame_copy_tag) != bytes) {
     QeFreeMem(frame_copy_tag);
     frame_copy_tag = nullptr;
   }
   if (!frame_copy_tag) {
     frame_copy_tag = static_cast<_sceDmaTag*>(QeGetMem(bytes, MEM_WORK, "frame copy"));
+    frame_copy_heaps = QeMcb::generation;
     if (!frame_copy_tag) {
       disp_draw_env.dma_tag.next = 0;
       return;

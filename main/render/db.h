@@ -64,6 +64,7 @@ class QeDB {
   QeDispDrawEnv disp_draw_env{};
   QeDrawEnv draw_env{};
   _sceDmaTag* frame_copy_tag = nullptr;  // the frame-copy list (MEM_WORK block)
+  u32 frame_copy_heaps = 0;              // QeMcb::generation when it was taken
   _sceDmaTag* draw_to_disp = nullptr;    // not used
   _sceDmaTag* last_dma_tag = nullptr;    // not used
   u8 screen_color[4] = {128, 128, 128, 128};

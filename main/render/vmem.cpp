@@ -9,7 +9,6 @@
 #include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/render/chain.h"
-#include "main/render/db.h"
 #include "main/render/colour.h"
 #include "main/render/texture.h"
 
@@ -78,7 +77,6 @@ void QeInitVMem() {
   QeYshRes::file = nullptr;
   QeSetMojiTex(nullptr);
   QeForgetFontTables();
-  qedb.frame_copy_tag = nullptr;
 }
 
 void QeVMem::SetName(const void* name16) {

@@ -7,6 +7,7 @@
 
 #include "console/scf/scf.h"
 #include "main/core/pad.h"
+#include "main/render/vmem.h"
 #include "tests/main/boot/boot_fixture.h"
 
 namespace boottest {
@@ -162,6 +163,8 @@ TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
     c.run([&] {
       QeInitHeaps();
       QeTask::SysInit();
+      QeInitVMem();  // what start-up's core initialisation sets up before MainProg
+      QeResource::SysInit();
       QeInitPad();
       config.boot_mode = static_cast<char>(k.bootMode);
       is_majiboot = k.real;
@@ -280,6 +283,8 @@ TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
   c.run([] {
     QeInitHeaps();
     QeTask::SysInit();
+    QeInitVMem();
+    QeResource::SysInit();
     QeInitPad();
     config.boot_mode = kBootModePatch;
     std::strcpy(config.ps2_ip, "-net 3 -ip 192.0.2.7 -port 54001 -pass Zq9!x -print");
