@@ -109,14 +109,21 @@ void VmAttachActor::LinkCasterAttachments(QeAttachments* a) {
   attached_caster = a;
 }
 
-void VmAttachActor::UnlinkCasterAttachments(QeAttachments* a) {
-  for (QeAttachments** p = &attached_caster; *p; p = &(*p)->next_attach_caster) {
+namespace {
+// Takes `a` out of the chain that starts at `head` and runs through `link`.
+void unlinkFromChain(QeAttachments*& head, QeAttachments* QeAttachments::*link, QeAttachments* a) {
+  for (QeAttachments** p = &head; *p; p = &((*p)->*link)) {
     if (*p == a) {
-      *p = a->next_attach_caster;
+      *p = a->*link;
       break;
     }
   }
-  a->next_attach_caster = nullptr;
+  a->*link = nullptr;
+}
+}  // namespace
+
+void VmAttachActor::UnlinkCasterAttachments(QeAttachments* a) {
+  unlinkFromChain(attached_caster, &QeAttachments::next_attach_caster, a);
   a->caster = nullptr;
 }
 
@@ -126,13 +133,7 @@ void VmAttachActor::LinkTargetAttachments(QeAttachments* a) {
 }
 
 void VmAttachActor::UnlinkTargetAttachments(QeAttachments* a) {
-  for (QeAttachments** p = &attached_target; *p; p = &(*p)->next_attach_target) {
-    if (*p == a) {
-      *p = a->next_attach_target;
-      break;
-    }
-  }
-  a->next_attach_target = nullptr;
+  unlinkFromChain(attached_target, &QeAttachments::next_attach_target, a);
   a->target = nullptr;
 }
 
