@@ -42,15 +42,20 @@ function(tzvm_component name)
 endfunction()
 
 # tzvm_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest.
+# SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
 function(tzvm_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   tzvm_sources_missing(missing ${T_SOURCES})
   if(missing OR NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(T_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # tzvm_add_subdirs(): adds every child directory that has a CMakeLists.txt, so components
