@@ -161,6 +161,25 @@ constexpr u64 kAdGifRegs = SCE_GIF_PACKED_AD;
 sceGifTag adTag(u32 nloop) {
   return sceGifTag::make(nloop, true, false, 0, SCE_GIF_PACKED, 1, kAdGifRegs);
 }
+
+// The register block and the four matrices that the model and morph records both carry.
+template <class Record>
+void setRecordRegs(Record& r, u64 test, u64 alpha, u64 fogcol) {
+  setWords(r.VIFdirect, lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(4));
+  r.GifTag = adTag(3);
+  setAd(r.test_2, test, 0x48);
+  setAd(r.alpha_2, alpha, 0x43);
+  setAd(r.fog_col, fogcol, 0x3D);
+}
+
+template <class Record>
+void setRecordMatrices(Record& r, const MATRIX& model, const MATRIX& rottrans,
+                       const MATRIX& lightcolor, const MATRIX& lightvector) {
+  r.ModelMat = model;
+  r.RotTransMat = rottrans;
+  r.LightColorMat = lightcolor;
+  r.LightVectorMat = lightvector;
+}
 }  // namespace
 
 void LU_AllocInfo::SetModelData(int entry, void* data) {
@@ -176,20 +195,11 @@ void LU_AllocInfo::SetModelData(int entry, void* data) {
   DMAret = LU_MakeTag(SCE_DMA_ID_RET, 0, 0);
 }
 
-void LU_AllocInfo::SetRegData(u64 test, u64 alpha, u64 fogcol) {
-  setWords(VIFdirect, lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(4));
-  GifTag = adTag(3);
-  setAd(test_2, test, 0x48);
-  setAd(alpha_2, alpha, 0x43);
-  setAd(fog_col, fogcol, 0x3D);
-}
+void LU_AllocInfo::SetRegData(u64 test, u64 alpha, u64 fogcol) { setRecordRegs(*this, test, alpha, fogcol); }
 
 void LU_AllocInfo::SetMatrix(const MATRIX& model, const MATRIX& rottrans, const MATRIX& lightcolor,
                              const MATRIX& lightvector) {
-  ModelMat = model;
-  RotTransMat = rottrans;
-  LightColorMat = lightcolor;
-  LightVectorMat = lightvector;
+  setRecordMatrices(*this, model, rottrans, lightcolor, lightvector);
 }
 
 void LU_AllocInfo::SetVector(const VECTOR& fog, const VECTOR& offset) {
@@ -221,20 +231,11 @@ void LU_MorphTag::SetCall(int entry, void* data) {
   DMAret = LU_MakeTag(SCE_DMA_ID_RET, 0, 0);
 }
 
-void LU_MorphTag::SetRegData(u64 test, u64 alpha, u64 fogcol) {
-  setWords(VIFdirect, lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(4));
-  GifTag = adTag(3);
-  setAd(test_2, test, 0x48);
-  setAd(alpha_2, alpha, 0x43);
-  setAd(fog_col, fogcol, 0x3D);
-}
+void LU_MorphTag::SetRegData(u64 test, u64 alpha, u64 fogcol) { setRecordRegs(*this, test, alpha, fogcol); }
 
 void LU_MorphTag::SetMatrix(const MATRIX& model, const MATRIX& rottrans, const MATRIX& lightcolor,
                             const MATRIX& lightvector) {
-  ModelMat = model;
-  RotTransMat = rottrans;
-  LightColorMat = lightcolor;
-  LightVectorMat = lightvector;
+  setRecordMatrices(*this, model, rottrans, lightcolor, lightvector);
 }
 
 void LU_MorphTag::SetVector(const VECTOR& fog, const VECTOR& offset, const VECTOR& blend) {
