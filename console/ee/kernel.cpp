@@ -101,7 +101,7 @@ struct Kernel::Impl {
   int nextVsyncHandler = 1;
   std::deque<std::function<void()>> posted;
   std::atomic<int> postedCount{0};  // posted.size(), readable without the mutex
-  int externalWork = 0;
+  std::atomic<int> externalWork{0};  // I/O-processor work begun and not yet posted
   std::atomic<bool> powerButton{false};
   std::function<void()> powerHandler;
   std::array<DebugHandler, 16> debugHandlers{};
@@ -356,14 +356,31 @@ struct Kernel::Impl {
   bool mayHavePending() {
     if (postedCount.load() > 0 || powerButton.load(std::memory_order_relaxed)) return true;
     if (cfg.clock == ClockMode::realtime || !runActive) return true;
+    if (externalWork.load() > 0) return true;
     return nextEventTime() <= now;
+  }
+
+  // Stepped clock: I/O-processor work the EE started completes before the EE's next switch
+  // point, so its reply is taken at the same place however long the host took over it.
+  // Replies posted meanwhile are taken while waiting (a request may need an earlier one).
+  void settleExternalWork(Lock& lk) {
+    while (cfg.clock == ClockMode::stepped && externalWork.load() > 0 && !stopRequested) {
+      if (!posted.empty()) {
+        dispatch(lk);
+        continue;
+      }
+      idleCv.wait(lk, [&] { return externalWork.load() == 0 || !posted.empty() || stopRequested; });
+    }
   }
 
   // A game thread's switch point after a kernel call: interrupts, then pre-emption.
   void schedulePoint(Lock& lk) {
     Thread* t = self();
     if (!t || tl_inIntr || !runActive) return;
-    if (t->intrEnabled) dispatch(lk);
+    if (t->intrEnabled) {
+      settleExternalWork(lk);
+      dispatch(lk);
+    }
     if (stopRequested) {
       t->status = THS_READY;  // leaves the core for good; run() is ending
       t->slot->hasCore = false;

@@ -2,7 +2,10 @@
 // at switch points, counted wake-ups, semaphores, alarms, interrupt masking, termination.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <string>
+#include <thread>
 
 #include "tests/console/ee/ee_fixture.h"
 
@@ -374,6 +377,60 @@ TEST(Run, ExternalWorkHoldsTheSteppedClock) {
     iop.join();
   });
   EXPECT_EQ(before, after);  // the reply landed with no virtual time passing
+}
+
+// A running thread that never blocks takes a reply at its first kernel call after the work
+// began, whether the host finishes the work at once or late: stepped runs repeat exactly.
+TEST(Run, ExternalWorkReplyLandsAtTheNextSwitchPointHoweverLongTheHostTakes) {
+  for (int delayMs : {0, 5, 40}) {
+    Scenario s;
+    int callsBeforeReply = -1;
+    s.run([&] {
+      ee::Kernel& k = s.kernel();
+      std::atomic<bool> replied{false};
+      k.beginExternalWork();
+      std::thread iop([&k, &replied, delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        k.postInterrupt([&replied] { replied = true; });
+        k.endExternalWork();
+      });
+      int calls = 0;
+      while (!replied && calls < 1000000) {
+        GetThreadId();  // a kernel call: a switch point, no blocking
+        ++calls;
+      }
+      callsBeforeReply = calls;
+      iop.join();
+    });
+    EXPECT_EQ(callsBeforeReply, 1) << "host delay " << delayMs << " ms";
+  }
+}
+
+// Work whose completion needs an earlier reply taken on the EE still finishes: the waiting
+// switch point takes replies as they come.
+TEST(Run, ExternalWorkWaitingOnItsOwnReplyDoesNotDeadlock) {
+  Scenario s;
+  std::string order;
+  s.run([&] {
+    ee::Kernel& k = s.kernel();
+    std::atomic<bool> firstTaken{false};
+    k.beginExternalWork();
+    std::thread iop([&] {
+      k.postInterrupt([&] { order += "first "; firstTaken = true; });
+      while (!firstTaken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      k.postInterrupt([&] { order += "second"; });
+      k.endExternalWork();
+    });
+    GetThreadId();
+    order += " | ";
+    // Without the settling switch point the work would still be pending here: keep taking
+    // interrupts (for a bounded host time) so the thread can end either way.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (order.find("second") == std::string::npos && std::chrono::steady_clock::now() < until)
+      GetThreadId();
+    iop.join();
+  });
+  EXPECT_EQ(order, "first second | ");
 }
 
 // Several threads hand a token round through semaphores: 100,000 switches, identical
