@@ -93,6 +93,10 @@ extern u32 overrap_image_size;
 extern float overrap_ratio;
 extern s32 debug_str_phase;
 const char* VmDebugOverlayText();  // the overlay page's text of the last frame
+// Links the frame's 2D packet into the display chain: the frame-copy tag calls the packet
+// and the packet's leading tag returns to the drawing environment's tag. Nothing without a
+// packet or a frame-copy list.
+void LinkMenuPacket();
 extern const void* main_idle_caller;
 
 // The read source VmBootInitialize chooses for the boot mode and the switches.

@@ -106,7 +106,10 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
     case VmStep::ShapeTexture: QeYshResSendTexture(); return 0;
     case VmStep::MenuCalc: g_DuMenuMng.OnCalc(); return 0;
     case VmStep::MenuDraw: g_DuMenuMng.OnDraw(); return 0;
-    case VmStep::PacketClose: ObPktClosePacket(); return 0;
+    case VmStep::PacketClose:
+      ObPktClosePacket();
+      LinkMenuPacket();
+      return 0;
     case VmStep::SoundMove: QeSoundElem::SysMove(); return 0;
     case VmStep::LoadTaskIdle: QeLoadResourceTask::SysIdle(); return 0;
     case VmStep::HeapIdle: QeMemory::SysIdle(); return 0;

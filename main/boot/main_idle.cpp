@@ -56,13 +56,6 @@ void restoreBrightness() {
   }
 }
 
-// Links the frame's 2D packet into the display chain: the frame-copy tag calls the packet
-// and the packet's own tag returns to the drawing environment's tag.
-void linkMenuPacket() {
-  if (!ObPkt_pPacketBuf) return;
-  QeTrace("link 2D packet");
-}
-
 }  // namespace
 
 void MainIdle() {
@@ -161,7 +154,7 @@ void MainIdle() {
   DrawScreenShot();
   ObPktClosePacket();
   QeTrace("29 link 2D packet");
-  linkMenuPacket();
+  LinkMenuPacket();
   QeTrace("30 sound elements, load tasks, heap, screenshot, stack");
   QeSoundElem::SysMove();
   QeLoadResourceTask::SysIdle();
@@ -186,7 +179,7 @@ void DrawOverRap() {
 
 namespace {
 
-char g_debugText[768];  // the overlay page's text until the debug text printer exists
+char g_debugText[768];  // the overlay page's text of this frame, as printed
 
 struct HeapFigures {
   int blocks = 0;
@@ -218,18 +211,33 @@ void loadList(char (&out)[64]) {
   }
 }
 
-void append(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void append(const char* format, ...) {
-  std::size_t used = std::strlen(g_debugText);
+// Prints one piece of the page on the debug text (multi: the two-byte character printer)
+// and keeps it in the page's text.
+void append(bool multi, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void append(bool multi, const char* format, ...) {
+  char piece[256];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(g_debugText + used, sizeof g_debugText - used, format, ap);
+  std::vsnprintf(piece, sizeof piece, format, ap);
   va_end(ap);
+  if (multi)
+    QeMultiPrint("%s", piece);
+  else
+    QeScreenPrint("%s", piece);
+  std::size_t used = std::strlen(g_debugText);
+  std::snprintf(g_debugText + used, sizeof g_debugText - used, "%s", piece);
 }
 
 }  // namespace
 
 const char* VmDebugOverlayText() { return g_debugText; }
+
+void LinkMenuPacket() {
+  if (!ObPkt_pPacketBuf || !qedb.frame_copy_tag) return;
+  qedb.frame_copy_tag->next = ee::addr(ObPkt_pPacketBuf);
+  auto* tail = static_cast<_sceDmaTag*>(ObPkt_pPacketBuf);
+  tail->next = qedb.DrawEnvTagAddress() & 0x0FFFFFFFu;
+}
 
 void PutDebugString() {
   u64 trg = pad.pad[1].just;
@@ -239,6 +247,8 @@ void PutDebugString() {
   if (debug_str_phase >= 5) debug_str_phase = 0;
   g_debugText[0] = '\0';
   if (debug_str_phase == 0) return;
+  SPoint at = GetLocate();
+  SetLocate(at.h, at.v + 10);
   char list[64];
   loadList(list);
   HeapFigures d, w;
@@ -249,23 +259,23 @@ void PutDebugString() {
   switch (debug_str_phase) {
     case 1:
       if (!is_playing || !config.ps2_ip[0]) break;
-      append("%s", gcZonePingTime(ver_str));
-      append("act:%d>%d FPS:%d Read:%d{%s}\n", DISPOBJMAX, VmActor::GetActorsNum(), qedb.neck,
+      append(true, "%s", gcZonePingTime(ver_str));
+      append(false, "act:%d>%d FPS:%d Read:%d{%s}\n", DISPOBJMAX, VmActor::GetActorsNum(), qedb.neck,
              QeLoadResourceTask::read_res_num, list);
-      append("D[%db,%x<%x]:W[%db,%x<%x]\n", d.blocks, d.freeBytes, d.largest, w.blocks,
+      append(false, "D[%db,%x<%x]:W[%db,%x<%x]\n", d.blocks, d.freeBytes, d.largest, w.blocks,
              w.freeBytes, w.largest);
       break;
     case 2:
       if (VmControlActor::user_control_target) VmControlActor::user_control_target->PutDebugData();
       break;
     case 3:
-      append("icon[total:%d][draw:%d]\n", QeIcon::total, QeIcon::drawn);
+      append(false, "icon[total:%d][draw:%d]\n", QeIcon::total, QeIcon::drawn);
       break;
     case 4:
-      append("data heap[%d]blocks[%x]free[%x]most\nwork heap[%d]blocks[%x]free[%x]most\n",
+      append(false, "data heap[%d]blocks[%x]free[%x]most\nwork heap[%d]blocks[%x]free[%x]most\n",
              d.blocks, d.freeBytes, d.largest, w.blocks, w.freeBytes, w.largest);
-      append("[ra:%x]Read:%d{%s}\n",
-             static_cast<u32>(reinterpret_cast<std::uintptr_t>(main_idle_caller)),
+      // The caller as an offset into the program's code, the same in every run.
+      append(false, "[ra:%x]Read:%d{%s}\n", QeCodePos(main_idle_caller) * 4,
              QeLoadResourceTask::read_res_num, list);
       break;
     default:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "main/render/debug_glyphs.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
@@ -75,27 +76,22 @@ datapack::MtxTexture texture(const char* name, int w, int h) {
 }
 
 // The debug font: 192 glyphs (codes 0x20 to 0xDF) of 8 x 8 texels, 16 a row, in a 128 x 128
-// image. Each glyph is a 5 x 7 dot pattern made from its code, so every code looks different;
+// image: the program's built-in 5 x 7 letters for 0x20 to 0x7E, an outline box for the rest;
 // the space is empty.
 constexpr int kGlyphs = 192, kGlyphSide = 8, kGlyphsPerRow = 16;
 
-std::uint32_t glyphBits(int code) {
-  std::uint32_t h = static_cast<std::uint32_t>(code) * 2654435761u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return h | 0x00000421u;  // at least a few dots
+bool glyphDot(int glyph, int x, int y) {
+  if (glyph < 95) return (kDebugGlyphRows[glyph][y] >> (4 - x)) & 1;
+  return x == 0 || x == 4 || y == 0 || y == 6;
 }
 
 datapack::MtxTexture fontTexture(const char* name, std::uint32_t colour) {
   datapack::MtxTexture t = texture(name, 128, 128);
   for (int g = 1; g < kGlyphs; ++g) {
-    std::uint32_t bits = glyphBits(0x20 + g);
     int x0 = (g % kGlyphsPerRow) * kGlyphSide + 1, y0 = (g / kGlyphsPerRow) * kGlyphSide;
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 5; ++x)
-        if (bits >> ((y * 5 + x) % 32) & 1)
-          t.pixels[static_cast<std::size_t>((y0 + y) * 128 + x0 + x)] = colour;
+        if (glyphDot(g, x, y)) t.pixels[static_cast<std::size_t>((y0 + y) * 128 + x0 + x)] = colour;
   }
   return t;
 }

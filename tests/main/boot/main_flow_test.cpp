@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "main/core/pad.h"
+#include "main/menus/menus.h"
+#include "main/render/print.h"
 #include "main/text/text.h"
 #include "tests/main/boot/boot_fixture.h"
 
@@ -205,6 +207,51 @@ HeapLine dataLine() {
   std::sscanf(VmDebugOverlayText(), "data heap[%d]blocks[%x]free[%x]most", &h.blocks,
               &h.freeBytes, &h.most);
   return h;
+}
+
+// The page is printed on the debug text: the cursor moves down 10 first, then a line per
+// line printed; page 0 prints nothing and leaves the cursor.
+TEST(MainIdle, DebugPagesPrintAtTheDebugTextCursor) {
+  Console c(makeRoot(rootDir("pagecursor")));
+  c.run([] {
+    QeInitHeaps();
+    for (int page : {0, 4}) {
+      debug_str_phase = page;
+      QeFntFlush();
+      const SPoint start = GetLocate();
+      PutDebugString();
+      const int lines = page == 4 ? 3 : 0;
+      const int down = page == 0 ? 0 : 10 + lines * height_magin;
+      EXPECT_EQ(GetLocate().v, start.v + down) << "page " << page;
+    }
+  });
+  debug_str_phase = 1;
+}
+
+// The 2D packet joins the display chain between the frame copy and the drawing environment.
+TEST(MainIdle, TheTwoDPacketIsLinkedAfterTheFrameCopy) {
+  Console c(makeRoot(rootDir("link")));
+  c.run([] {
+    QeInitHeaps();
+    auto* copy = static_cast<_sceDmaTag*>(QeGetMem(64, MEM_WORK));
+    auto* packet = static_cast<_sceDmaTag*>(QeGetMem(64, MEM_WORK));
+    ASSERT_TRUE(copy && packet);
+    *copy = {};
+    *packet = {};
+    _sceDmaTag* savedCopy = qedb.frame_copy_tag;
+    qedb.frame_copy_tag = copy;
+    ObPkt_pPacketBuf = nullptr;
+    LinkMenuPacket();  // no packet: the chain stays as it was
+    EXPECT_EQ(copy->next, 0u);
+    ObPkt_pPacketBuf = packet;
+    LinkMenuPacket();
+    EXPECT_EQ(copy->next, ee::addr(packet));
+    EXPECT_EQ(packet->next, qedb.DrawEnvTagAddress() & 0x0FFFFFFFu);
+    ObPkt_pPacketBuf = nullptr;
+    qedb.frame_copy_tag = savedCopy;
+    QeFreeMem(packet);
+    QeFreeMem(copy);
+  });
 }
 
 TEST(MainIdle, DebugPageFourCountsTheHeapBlocks) {
