@@ -129,7 +129,7 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
     case VmStep::IopCommandSend: KvsIopCommandSend(); return 0;
     case VmStep::IdleKeyboard: QeIdleKbd(); return 0;
     case VmStep::IdleMouse: QeIdleMouse(); return 0;
-    case VmStep::DebugPrint: if (text) QeScreenPrint("%s", text); return 0;
+    case VmStep::DebugPrint: if (text) QePrint("%s", text); return 0;
     case VmStep::MainIdle: MainIdle(); return 0;
     case VmStep::ScreenColour: {
       const u8 c = static_cast<u8>(value < 0 ? 0 : value > 255 ? 255 : value);

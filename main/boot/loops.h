@@ -48,7 +48,7 @@ enum class VmStep : int {
   IopCommandSend,    // KvsIopCommandSend
   IdleKeyboard,      // QeIdleKbd
   IdleMouse,         // QeIdleMouse
-  DebugPrint,        // QePrint on the debug text (text)
+  DebugPrint,        // QeMessage on the debug text (text)
   MainIdle,          // one frame of the game
   ScreenColour,      // QeDB::SetScreenCol, all four channels (value)
   MasterVolume,      // QeSoundElem::SetMasterVolume(value / 15)

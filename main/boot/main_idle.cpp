@@ -223,7 +223,7 @@ void append(bool multi, const char* format, ...) {
   if (multi)
     QeMultiPrint("%s", piece);
   else
-    QeScreenPrint("%s", piece);
+    QePrint("%s", piece);
   std::size_t used = std::strlen(g_debugText);
   std::snprintf(g_debugText + used, sizeof g_debugText - used, "%s", piece);
 }

@@ -78,7 +78,7 @@ void ErrPrintf(const char* format, ...) {
 }
 
 void QeRoutePrintHooksToLog() {
-  QeSetPrintHook(printLog);
+  QeSetMessageHook(printLog);
   QeSetAlertHook(printLog);  // LogPrintf formats on the stack and allocates nothing
 }
 

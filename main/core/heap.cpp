@@ -179,7 +179,7 @@ void QeMcb::SetEmergencyHandler(EmergencyHandler handler) { g_emergency = handle
 QeMcbHeader* QeMcb::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail) {
   if (g_emergency) return g_emergency(size, head, tail);
   if (GetThreadId() != main_thread_id) return nullptr;
-  QePrint("QeMcb: out of memory: %u bytes in the %s heap (call from %x)\n", size,
+  QeMessage("QeMcb: out of memory: %u bytes in the %s heap (call from %x)\n", size,
           head == QeDataMcb::head ? "data" : "element", g_pCallFrom);
   return nullptr;
 }
@@ -321,11 +321,11 @@ void QeMcb::DeleteMcb(QeMcbHeader* block) {
   bool in_range = head && block >= head && block < tail &&
                   (reinterpret_cast<std::uintptr_t>(block) & 15u) == 0;
   if (in_range && !block->owner()) {
-    QePrint("nikai free surunja nee![%x]wo[%x]ga\n", ee::addr(block), block->callAddr() * 4u);
+    QeMessage("nikai free surunja nee![%x]wo[%x]ga\n", ee::addr(block), block->callAddr() * 4u);
     return;
   }
   if (!in_range || !plausibleBlock(block, head, tail)) {
-    QePrint("QeMcb: free of a pointer that is no heap block [%x]\n", ee::addr(block));
+    QeMessage("QeMcb: free of a pointer that is no heap block [%x]\n", ee::addr(block));
     return;
   }
   HeapLock lock;

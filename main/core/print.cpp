@@ -7,15 +7,15 @@ namespace {
 
 void toStderr(const char* text) { std::fputs(text, stderr); }
 
-QePrintFunc g_print = toStderr;
-QePrintFunc g_alert = toStderr;
+QeMessageFunc g_print = toStderr;
+QeMessageFunc g_alert = toStderr;
 
 }  // namespace
 
-void QeSetPrintHook(QePrintFunc hook) { g_print = hook ? hook : toStderr; }
-void QeSetAlertHook(QePrintFunc hook) { g_alert = hook ? hook : toStderr; }
+void QeSetMessageHook(QeMessageFunc hook) { g_print = hook ? hook : toStderr; }
+void QeSetAlertHook(QeMessageFunc hook) { g_alert = hook ? hook : toStderr; }
 
-void QePrint(const char* format, ...) {
+void QeMessage(const char* format, ...) {
   char text[512];
   va_list ap;
   va_start(ap, format);

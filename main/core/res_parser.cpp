@@ -127,17 +127,17 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
                              QeResourceFile* master) {
   // The parent may be freed already: read its block header without touching the object.
   if (parent && !QePtr2Mcb(static_cast<void*>(parent))->owner()) {
-    QePrint("%s\n", kMsgDeletedParent);
+    QeMessage("%s\n", kMsgDeletedParent);
     return nullptr;
   }
   if (master && !master->IsExtracted()) {
-    QePrint("OpenResource: the directory to fill is not in the resource list\n");
+    QeMessage("OpenResource: the directory to fill is not in the resource list\n");
     return nullptr;
   }
   u8* image = static_cast<u8*>(p);
   u32 bad_offset;
   if (const char* why = checkImage(image, size, &bad_offset)) {
-    QePrint("OpenResource: damaged resource image (%s at byte %u of %u)\n", why, bad_offset, size);
+    QeMessage("OpenResource: damaged resource image (%s at byte %u of %u)\n", why, bad_offset, size);
     return nullptr;
   }
 
@@ -231,7 +231,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
           u32 payload = stored_bnum * 16 - QeResourceHeader::kSize;
           int saved = QeTexMenuMapConvert(head, payload);
           if (saved < 0 || static_cast<u32>(saved) > payload - QeTexHead::kSize) {
-            QePrint("OpenResource: menu map [%s] conversion gave a bad size %d\n",
+            QeMessage("OpenResource: menu map [%s] conversion gave a bad size %d\n",
                     reinterpret_cast<const char*>(h->bytes()), saved);
             failed = true;
             break;
@@ -295,7 +295,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
   } while (depth > 0);
 
   if (failed) {
-    QePrint("OpenResource: out of memory at byte %u of the image; nothing opened\n", off);
+    QeMessage("OpenResource: out of memory at byte %u of the image; nothing opened\n", off);
     if (root && root != master) {
       delete root;
     } else if (master) {

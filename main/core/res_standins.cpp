@@ -101,7 +101,7 @@ void QeMtxRes::Open() {
   QeTexInfoRes* t = new QeTexInfoRes();
   QeResource::extend_mem_size = 0;
   if (!t) {
-    QePrint("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
+    QeMessage("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
     return;
   }
   t->SetId(GetId());

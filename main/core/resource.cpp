@@ -144,7 +144,7 @@ void insertAfter(QeResource* at, QeResource* r) {
 QeHandlerResource* makeHandler(QeHandleResource* m) {
   QeHandlerResource* h = new QeHandlerResource(m);
   QeResource::extend_mem_size = 0;
-  if (!h) QePrint("QeResource: no memory for the handler of a movable resource\n");
+  if (!h) QeMessage("QeResource: no memory for the handler of a movable resource\n");
   return h;
 }
 

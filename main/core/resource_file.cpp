@@ -416,7 +416,7 @@ QeResourceFile* QeResourceFile::GetVirtual(int dvd_pos, char same_family) {
   int file_size = g_files.get_file_size ? g_files.get_file_size(dvd_pos) : -1;
   if (file_size < 0 || size == 0 || seek > static_cast<u32>(file_size) ||
       size > static_cast<u32>(file_size) - seek || seek > 0x7FFFFFFFu) {
-    QePrint("read virtual resource[%s]: %u bytes at %u lie outside file %d (%d bytes)\n",
+    QeMessage("read virtual resource[%s]: %u bytes at %u lie outside file %d (%d bytes)\n",
             GetNameStr(), size, seek, dvd_pos, file_size);
     return nullptr;
   }
@@ -424,7 +424,7 @@ QeResourceFile* QeResourceFile::GetVirtual(int dvd_pos, char same_family) {
   if (!buf) return nullptr;
   int got = g_files.read_file_now(dvd_pos, buf, static_cast<int>(size), static_cast<int>(seek));
   if (got != static_cast<int>(size)) {
-    QePrint("read virtual resource[%s]\n", GetNameStr());
+    QeMessage("read virtual resource[%s]\n", GetNameStr());
     QeFreeMem(buf);
     return nullptr;
   }
@@ -526,7 +526,7 @@ void DumpResourceList() {
     } else {
       std::snprintf(reading, sizeof reading, "%u-Reading", number);
     }
-    QePrint("[%5d:%3d][%s]\n", static_cast<int>(number), static_cast<int>(f->GetRefCnt()), name);
+    QeMessage("[%5d:%3d][%s]\n", static_cast<int>(number), static_cast<int>(f->GetRefCnt()), name);
   }
 }
 
@@ -536,7 +536,7 @@ QeResourceFile* QeResourceFile::Load(int dvd_pos, QeResourceFile* parent) {
   if (QeResourceFile* f = FindFile(static_cast<u32>(dvd_pos))) return f;
   int size = g_files.get_file_size ? g_files.get_file_size(dvd_pos) : -1;
   if (size <= 0 || !g_files.read_file_now) {
-    QePrint("QeResourceFile::Load: data file %d cannot be read\n", dvd_pos);
+    QeMessage("QeResourceFile::Load: data file %d cannot be read\n", dvd_pos);
     return nullptr;
   }
   void* buf = QeGetMem(static_cast<u32>(size), MEM_UPPER);
@@ -545,7 +545,7 @@ QeResourceFile* QeResourceFile::Load(int dvd_pos, QeResourceFile* parent) {
   if (g_files.read_file_now(dvd_pos, buf, size, 0) == size) {
     f = OpenResource(buf, static_cast<u32>(size), dvd_pos, parent, nullptr);
   } else {
-    QePrint("QeResourceFile::Load: short read of data file %d\n", dvd_pos);
+    QeMessage("QeResourceFile::Load: short read of data file %d\n", dvd_pos);
   }
   QeFreeMem(buf);
   return f;
@@ -554,7 +554,7 @@ QeResourceFile* QeResourceFile::Load(int dvd_pos, QeResourceFile* parent) {
 QeResourceFile* QeResourceFile::Load(const char* filepath, QeResourceFile* parent) {
   int fd = sceOpen(filepath, SCE_RDONLY);
   if (fd < 0) {
-    QePrint("QeResourceFile::Load: cannot open %s (%d)\n", filepath, fd);
+    QeMessage("QeResourceFile::Load: cannot open %s (%d)\n", filepath, fd);
     return nullptr;
   }
   int size = sceLseek(fd, 0, SCE_SEEK_END);
@@ -566,7 +566,7 @@ QeResourceFile* QeResourceFile::Load(const char* filepath, QeResourceFile* paren
   if (ok) {
     f = OpenResource(buf, static_cast<u32>(size), 0, parent, nullptr);
   } else {
-    QePrint("QeResourceFile::Load: cannot read %s\n", filepath);
+    QeMessage("QeResourceFile::Load: cannot read %s\n", filepath);
   }
   QeFreeMem(buf);
   return f;

@@ -201,7 +201,7 @@ int VmFileImpl::loadNameFile(const char* path) {
   // The first entry's offset counts the entries; it must lie inside the file.
   u32 first = size >= 8 ? le32(reinterpret_cast<const u8*>(data)) : 0;
   if (first < 8 || first > static_cast<u32>(size)) {
-    QePrint("Name file %s is malformed.\n", full);
+    QeMessage("Name file %s is malformed.\n", full);
     QeFreeMem(data);
     return -1;
   }
@@ -290,7 +290,7 @@ int VmFileImpl::loadNumberTables() {
     for (u32 i = 0; i < numbers; ++i) {
       if (vwork[i] != n) continue;
       if (i >= entries) {
-        QePrint("Expansion %d claims file %u beyond its table.\n", n, i);
+        QeMessage("Expansion %d claims file %u beyond its table.\n", n, i);
         continue;
       }
       m_pVersionFileArray[i] = static_cast<u8>(n);
@@ -461,11 +461,11 @@ int VmFileImpl::_initializePS2Disk(const char* device, const char* partition,
   int r = ok < 0 ? -1 : kvSceMountReentrant(kPartitionDevice, block, 0, nullptr, 0);
   wipe(block, sizeof block);  // the password goes no further than the mount
   if (r < 0) {
-    QePrint("ERROR: Cannot mount partition, %d, %d\n", r, errno);
+    QeMessage("ERROR: Cannot mount partition, %d, %d\n", r, errno);
     return -1;
   }
   m_mounted = true;
-  QePrint("REPORT: Mounted partition, %s\n", kPartitionDevice);
+  QeMessage("REPORT: Mounted partition, %s\n", kPartitionDevice);
   return 1;
 }
 
@@ -473,7 +473,7 @@ int VmFileImpl::_uninitializePS2Disk(const char* mountPoint) {
   int r = kvSceUmountReentrant(mountPoint);
   m_mounted = false;
   if (r < 0) {
-    QePrint("ERROR: Cannot unmount partition, %d\n", r);
+    QeMessage("ERROR: Cannot unmount partition, %d\n", r);
     return -1;
   }
   return 1;

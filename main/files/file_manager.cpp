@@ -23,7 +23,7 @@ void VmFileErrDispose(int code) {
   if (s_errDispose)
     s_errDispose(code);
   else
-    QePrint("VmErrDispose(%d)\n", code);
+    QeMessage("VmErrDispose(%d)\n", code);
 }
 
 void VmFileSetEnvironment(const VmFileEnvironment& env) { s_environment = env; }
@@ -96,7 +96,7 @@ VmFileManager::VmFileManager(VM_FILESYSMODE fileSysMode, VM_DISKMODE diskMode)
 VmFileManager::~VmFileManager() {
   delete m_fileImpl;
   m_fileImpl = nullptr;
-  QePrint("VmFileManager destroyed.\n");
+  QeMessage("VmFileManager destroyed.\n");
 }
 
 int VmFileManager::fileSystemInit(const char* root, int queueSize) {

@@ -358,7 +358,7 @@ void NuFileThreadManager::handleErrors() {
   NuErrorQueue* q = m_threadSync->m_errorQueue;
   while (q->hasError()) VmFileErrDispose(q->getNextError());
   if (int lost = q->takeDropped(); lost > 0)
-    QePrint("File error queue overflowed: %d error(s) lost.\n", lost);
+    QeMessage("File error queue overflowed: %d error(s) lost.\n", lost);
 }
 
 int NuFileThreadManager::takeFailure(NuFileFailure* out) {

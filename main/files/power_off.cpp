@@ -196,7 +196,7 @@ char g_force_exit = 0;
 void VmPowerThreadInit() {
   g_vmPowerOff = new VmPowerOffThread;
   if (!g_vmPowerOff || g_vmPowerOff->startPowerOffThread() < 0) {
-    QePrint("********* Power Off Thread was not started ***********\n");
+    QeMessage("********* Power Off Thread was not started ***********\n");
     delete g_vmPowerOff;
     g_vmPowerOff = nullptr;
   }
@@ -205,12 +205,12 @@ void VmPowerThreadInit() {
 
 void VmPowerThreadPause() {
   if (g_vmPowerOff && g_vmPowerOff->cancelPowerOffThread() < 0)
-    QePrint("********* Could not cancel Power Off Thread ************\n");
+    QeMessage("********* Could not cancel Power Off Thread ************\n");
 }
 
 void VmPowerThreadResume() {
   if (g_vmPowerOff && g_vmPowerOff->startPowerOffThread() < 0) {
-    QePrint("********* Power Off Thread was not resumed ***********\n");
+    QeMessage("********* Power Off Thread was not resumed ***********\n");
     delete g_vmPowerOff;
     g_vmPowerOff = nullptr;
   }
@@ -220,7 +220,7 @@ void VmPowerThreadEnd() {
   if (!g_vmPowerOff) return;
   if (g_vmPowerOff->cancelPowerOffThread() < 0) {
     // The watch is switching the console off: leave its objects to it.
-    QePrint("********* Could not cancel Power Off Thread ************\n");
+    QeMessage("********* Could not cancel Power Off Thread ************\n");
     g_vmPowerOff = nullptr;
     return;
   }

@@ -30,7 +30,7 @@ NuThread::NuThread(void* (*function)(void*), void* argument)
 
 NuThread::~NuThread() {
   if (!m_error) {
-    QePrint("Thread deleted: %d", m_threadID);
+    QeMessage("Thread deleted: %d", m_threadID);
     DeleteThread(m_threadID);
   }
 }
@@ -47,7 +47,7 @@ int NuThread::run(void* stack, int stackSize, int priority) {
   p.stackSize = stackSize;
   p.initPriority = priority;
   m_threadID = CreateThread(&p);
-  QePrint("Thread created: %d", m_threadID);
+  QeMessage("Thread created: %d", m_threadID);
   if (m_threadID < 0) {
     m_error = true;
     return -1;
@@ -117,11 +117,11 @@ int NuSleeper::sleep(int milliseconds) {
   if (m_alarmID >= 0) ReleaseAlarm(m_alarmID);
   m_alarmID = SetAlarm(ticks(milliseconds), &NuSleeper::alarmCallback, this);
   if (m_alarmID < 0) {
-    QePrint("Set alarm failed.\n");
+    QeMessage("Set alarm failed.\n");
     return -1;
   }
   if (WaitSema(m_sleepSemaphore) < 0) {
-    QePrint("Semaphore wait failed.\n");
+    QeMessage("Semaphore wait failed.\n");
     return -1;
   }
   return 1;

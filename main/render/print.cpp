@@ -255,15 +255,15 @@ int QeFormat(char* out, int size, const char* fmt, va_list ap) {
   return line.n;
 }
 
-void QeVScreenPrint(const char* fmt, va_list ap) {
+void QeVPrint(const char* fmt, va_list ap) {
   QeFormat(str_buf, kStrBufSize, fmt, ap);
   print1(str_buf);
 }
 
-void QeScreenPrint(const char* fmt, ...) {
+void QePrint(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  QeVScreenPrint(fmt, ap);
+  QeVPrint(fmt, ap);
   va_end(ap);
 }
 
@@ -271,7 +271,7 @@ int QeMultiPrint(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   multi_byte_print = 1;
-  QeVScreenPrint(fmt, ap);
+  QeVPrint(fmt, ap);
   multi_byte_print = 0;
   va_end(ap);
   return 0;

@@ -1,4 +1,4 @@
-// Debug text and fonts: the program's own formatter (QeScreenPrint) drawing one line at the
+// Debug text and fonts: the program's own formatter (QePrint) drawing one line at the
 // debug text cursor with a single-byte font laid out in a texture, the text cursor shared with the
 // windows' character drawing (QeDrawString, MojiIndexDraw), and the font tables of the debug
 // font and the name-plate font. Formats and limits: docs/debug-text.md.
@@ -61,11 +61,10 @@ void QeFntFlush();
 // digits (width is taken as 0..8), the sign taking one of them; zero_flg pads with `zero`.
 void NumToDecPStr(int data, char* the_str, int width, char zero_flg, int zero);
 
-// The debug text printer (the game's QePrint; the name is held by the core's message hook,
-// main/core/print.h, until that is rerouted): formats into str_buf (at most 255 characters;
-// the rest is cut) and prints it at the cursor.
-void QeScreenPrint(const char* fmt, ...);
-void QeVScreenPrint(const char* fmt, va_list ap);
+// The debug text printer: formats into str_buf (at most 255 characters; the rest is cut) and
+// prints it at the cursor. (Messages for the log go through QeMessage, main/core/print.h.)
+void QePrint(const char* fmt, ...);
+void QeVPrint(const char* fmt, va_list ap);
 int QeMultiPrint(const char* fmt, ...);
 // Only the formatting, into out (size bytes, terminated); returns the characters written.
 int QeFormat(char* out, int size, const char* fmt, va_list ap);

@@ -248,7 +248,7 @@ u32 KvsStartIopSound(int environment) {
     return 0;
   for (int i = 0; !g.client.server || !g.client2.server; ++i) {
     if (i == kBindAttempts) {
-      QePrint("KvsStartIopSound: the sound module's servers do not answer\n");
+      QeMessage("KvsStartIopSound: the sound module's servers do not answer\n");
       return 0;
     }
     spinDelay();
@@ -357,7 +357,7 @@ u32 KvsSifDmaStart(int, const void* source, u32 destination, u32 size) {
     }
     spinDelay();
   }
-  QePrint("KvsSifDmaStart: transfer %08X -> %08X (%u bytes) refused\n", g.dma.source,
+  QeMessage("KvsSifDmaStart: transfer %08X -> %08X (%u bytes) refused\n", g.dma.source,
           destination, size);
   g.dmaCue = 0;
   return 0;
@@ -494,7 +494,7 @@ int KvsSeBlockDataSend(int block, const void* header) {
   if (!g.bound || !header) return 0;
   u32 size = (ld32(static_cast<const u8*>(header) + 12) + 3) & ~3u;
   reportStandbyEntry();
-  if (size > 0xFFFF) QePrint("SeBlockDataSize = 0x%X\n", size);
+  if (size > 0xFFFF) QeMessage("SeBlockDataSize = 0x%X\n", size);
   u32 destination = directCall(8, {static_cast<u32>(block), size});
   if (size && destination) dmaAndWait(header, destination, size);
   entry(37, {});
@@ -504,7 +504,7 @@ int KvsSeBlockDataSend(int block, const void* header) {
 void KvsSeSeparateDataSend(const void* data, u32 size, int tag) {
   if (!g.bound) return;
   if (size > kKvsIopSoundBufferSize) {
-    QePrint("KvsSeSeparateDataSend: %u bytes do not fit the module's buffer\n", size);
+    QeMessage("KvsSeSeparateDataSend: %u bytes do not fit the module's buffer\n", size);
     return;
   }
   reportStandbyEntry();

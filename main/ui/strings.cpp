@@ -40,7 +40,7 @@ const StrPage* loadedPage(int page) {
 // size + 1 bytes.
 bool parseImage(int page, u8* image, u32 size, StrPage* out) {
   if (size < kStrFileHeaderSize) {
-    QePrint("string page %d: file of %u bytes is shorter than its 56-byte header\n", page, size);
+    QeMessage("string page %d: file of %u bytes is shorter than its 56-byte header\n", page, size);
     return false;
   }
   bool v2 = rd16(image + kStrHdrVerMajor) >= 2;
@@ -48,7 +48,7 @@ bool parseImage(int page, u8* image, u32 size, StrPage* out) {
   u32 entrySize = v2 ? kStrIndexSizeV2 : kStrIndexSizeV1;
   u64 bodyStart = kStrFileHeaderSize + static_cast<u64>(strNum) * entrySize;
   if (bodyStart > size) {
-    QePrint("string page %d: index of %u texts runs past the file (%u bytes)\n", page, strNum,
+    QeMessage("string page %d: index of %u texts runs past the file (%u bytes)\n", page, strNum,
             size);
     return false;
   }
@@ -76,11 +76,11 @@ char installImage(int page, u8* image, u32 size) {
 
 u8* allocImage(int page, u32 size) {
   if (size >= kQeMaxRequest) {
-    QePrint("string page %d: file of %u bytes is too large\n", page, size);
+    QeMessage("string page %d: file of %u bytes is too large\n", page, size);
     return nullptr;
   }
   void* p = qe::malloc(static_cast<std::size_t>(size) + 1);
-  if (!p) QePrint("string page %d: no memory for %u bytes\n", page, size);
+  if (!p) QeMessage("string page %d: no memory for %u bytes\n", page, size);
   return static_cast<u8*>(p);
 }
 
@@ -320,7 +320,7 @@ void StringPageInit() {
 char StringPageLoad(int page, int fileNo) {
   if (!validPage(page)) return 0;
   if (!g_fileSource || !g_fileSource->getFileSize || !g_fileSource->readFileNow) {
-    QePrint("string page %d: no file manager to read file %d\n", page, fileNo);
+    QeMessage("string page %d: no file manager to read file %d\n", page, fileNo);
     return 0;
   }
   int size = g_fileSource->getFileSize(fileNo);
@@ -328,7 +328,7 @@ char StringPageLoad(int page, int fileNo) {
   u8* image = allocImage(page, static_cast<u32>(size));
   if (!image) return 0;
   if (g_fileSource->readFileNow(fileNo, reinterpret_cast<char*>(image), size, 0) < 0) {
-    QePrint("string page %d: reading file %d failed\n", page, fileNo);
+    QeMessage("string page %d: reading file %d failed\n", page, fileNo);
     QeFreeMem(image);
     return 0;
   }
@@ -394,7 +394,7 @@ int VmStrArgSnprintf(char* out, int size, int page, int index,
 }
 
 void vmstr_detail::reportCountMismatch(int page, int index, int strCount, int passed) {
-  QePrint("string %d/%d: %d string arguments announced, %d passed\n", page, index, strCount,
+  QeMessage("string %d/%d: %d string arguments announced, %d passed\n", page, index, strCount,
           passed);
 }
 

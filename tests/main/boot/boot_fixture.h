@@ -91,7 +91,7 @@ struct Console {
     g_pNtSys = savedNt;
     QeSetTraceHook(nullptr);
     QeSetDiagHooks(QeDiagHooks{});
-    QeSetPrintHook(nullptr);
+    QeSetMessageHook(nullptr);
     QeSetAlertHook(nullptr);
   }
   // Runs body as the console's main thread; returns how the run ended.

@@ -37,7 +37,7 @@ inline QeMcbHeader* hdr(u32 a) { return ee::ptr<QeMcbHeader>(a); }
 inline void runCore(const std::function<void()>& body, bool small = true) {
   printed().clear();
   alerted().clear();
-  QeSetPrintHook(capturePrint);
+  QeSetMessageHook(capturePrint);
   QeSetAlertHook(captureAlert);
   eetest::Scenario s;
   s.run([&] {
@@ -52,7 +52,7 @@ inline void runCore(const std::function<void()>& body, bool small = true) {
     QeTask::SysInit();
     body();
   });
-  QeSetPrintHook(nullptr);
+  QeSetMessageHook(nullptr);
   QeSetAlertHook(nullptr);
 }
 

@@ -373,7 +373,7 @@ TEST(Heap, SemaphoreFailureIsReportedWithoutTheAllocatingPrinter) {
   static int printer_calls = 0;
   printer_calls = 0;
   runCore([] {
-    QeSetPrintHook([](const char* t) {
+    QeSetMessageHook([](const char* t) {
       ++printer_calls;
       QeFreeMem(QeGetMem(32, MEM_WORK));
       capturePrint(t);

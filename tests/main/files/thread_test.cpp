@@ -16,7 +16,7 @@ void capture(const char* t) { printed += t; printed += "\n"; }
 // Runs body as the main EE thread (priority 2) with small heaps for the work objects.
 void runWithHeaps(eetest::Scenario& s, const std::function<void()>& body) {
   printed.clear();
-  QeSetPrintHook(capture);
+  QeSetMessageHook(capture);
   s.run([&] {
     QeMcb::SysInit();
     QeDataMcb::SysInit(ee::ptr<u8>(0x100000, 0x10000 + 16), 0x10000);
@@ -24,7 +24,7 @@ void runWithHeaps(eetest::Scenario& s, const std::function<void()>& body) {
     QeElemMcb::BookMarkLastFreeArea();
     body();
   });
-  QeSetPrintHook(nullptr);
+  QeSetMessageHook(nullptr);
 }
 
 ee::KernelConfig config() {

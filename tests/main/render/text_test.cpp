@@ -94,7 +94,7 @@ TEST(DebugText, GlyphPacketsColourAndCursor) {
     EXPECT_EQ(view_rect.x, 2056 - 320);
     EXPECT_EQ(locate.v, 2060 - 224);
     SetLocate(1800, 1900);
-    QeScreenPrint("%cA\tB\x01 C", 0xFF0000FF);
+    QePrint("%cA\tB\x01 C", 0xFF0000FF);
 
     bool texa = false, test = false;
     for (auto& r : rig.trace.registers) {
@@ -124,17 +124,17 @@ TEST(DebugText, GlyphPacketsColourAndCursor) {
     // Below the draw area: nothing drawn, the cursor stays; a new line returns to the margin.
     rig.trace.prims.clear();
     SetLocate(1800, 2048 + 224 + 1);
-    QeScreenPrint("XY");
+    QePrint("XY");
     EXPECT_TRUE(rig.trace.prims.empty());
     EXPECT_EQ(locate.h, 1800);
-    QeScreenPrint("\n");
+    QePrint("\n");
     EXPECT_EQ(locate.h, view_rect.x);
     EXPECT_EQ(locate.v, 2048 + 224 + 1 + 14);
 
     // Switched off: nothing at all, not even the colour reset.
     qeprint_enable = 0;
     SetLocate(1800, 1900);
-    QeScreenPrint("%cZ", 0x12345678);
+    QePrint("%cZ", 0x12345678);
     EXPECT_TRUE(rig.trace.prims.empty());
     EXPECT_EQ(font_col, 0x12345678u);
   });
@@ -180,7 +180,7 @@ TEST(DebugText, CharacterDrawingAndMultiBytePaths) {
     // single bytes through moji_print2 with code - 0x20.
     calls().clear();
     SetLocate(1800, 1900);
-    QeScreenPrint("\x82\xA0" "x");
+    QePrint("\x82\xA0" "x");
     ASSERT_GE(calls().size(), 1u);
     EXPECT_EQ(calls()[0].kind, "print");
     EXPECT_EQ(calls()[0].code, 0xA082u);
@@ -234,8 +234,8 @@ TEST(DebugText, RenderedFrameMatchesGolden) {
   run([&](Rig& rig) {
     setUpFrame(rig.gs);
     QeFntFlush();
-    QeScreenPrint("DEBUG %d/%04x\n", -42, 0xBEEF);
-    QeScreenPrint("%c%s %b\t%3f", 0x800000FF, "red", 1, 0.25);
+    QePrint("DEBUG %d/%04x\n", -42, 0xBEEF);
+    QePrint("%c%s %b\t%3f", 0x800000FF, "red", 1, 0.25);
     image.width = 160;
     image.height = 40;
     image.pixels.resize(image.width * image.height * 4);

@@ -27,7 +27,7 @@ inline void capturePrint(const char* t) { printed() += t; }
 // image leaked, none freed twice).
 inline void runStrings(const std::function<void()>& body) {
   printed().clear();
-  QeSetPrintHook(capturePrint);
+  QeSetMessageHook(capturePrint);
   eetest::Scenario s;
   s.run([&] {
     QeInitHeaps();
@@ -38,7 +38,7 @@ inline void runStrings(const std::function<void()>& body) {
     EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "work heap blocks leaked";
   });
   StringPageSetFileSource(nullptr);
-  QeSetPrintHook(nullptr);
+  QeSetMessageHook(nullptr);
 }
 
 inline std::vector<u8> build(std::string_view source) {
