@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "console/gs/raster.h"
+
 namespace console::gs {
 namespace {
 
@@ -14,10 +16,16 @@ bool isIndexed(u32 psm) {
 
 }  // namespace
 
-Gs::Gs() : mem_(std::make_unique<LocalMemory>()) { reset(); }
+Gs::Gs()
+    : mem_(std::make_unique<LocalMemory>()),
+      setup_(std::make_unique<DrawSetup>()),
+      span_(std::make_unique<raster::Span>()) {
+  reset();
+}
 Gs::~Gs() = default;
 
 void Gs::reset() {
+  ++stateGen_;
   regs_.fill(0);
   ctx_ = {};
   primType_ = PrimType::Point;
@@ -50,6 +58,15 @@ void Gs::fail(std::string message) { lastError_ = std::move(message); }
 
 void Gs::writeRegister(u8 address, u64 value) {
   regs_[address] = value;
+  // Any write but a vertex's values may change how primitives draw (PRIM's attributes are
+  // compared with the kept set-up's).
+  static constexpr auto kVertexValue = [] {
+    std::array<bool, 256> t{};
+    for (Reg r : {Reg::PRIM, Reg::RGBAQ, Reg::ST, Reg::UV, Reg::XYZF2, Reg::XYZF3, Reg::XYZ2, Reg::XYZ3, Reg::FOG})
+      t[static_cast<u8>(r)] = true;
+    return t;
+  }();
+  stateGen_ += kVertexValue[address] ? 0 : 1;
   switch (static_cast<Reg>(address)) {
     case Reg::PRIM: writePrim(value); break;
     case Reg::RGBAQ:
@@ -135,13 +152,12 @@ void Gs::writePrim(u64 value) {
 }
 
 void Gs::kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw) {
-  Vertex v = cur_;
+  cur_.f = f;
+  Vertex& v = queue_.v[queued_++];
+  v = cur_;
   v.x = x;
   v.y = y;
   v.z = z;
-  v.f = f;
-  cur_.f = f;
-  queue_[queued_++] = v;
 
   int needed = 0;
   switch (primType_) {
@@ -157,27 +173,30 @@ void Gs::kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw) {
   if (queued_ < needed) return;
 
   if (draw) {
-    DrawnPrimitive p;
-    p.type = primType_;
-    p.attr = useprim_ ? prim_ : prmode_;
-    p.vertexCount = needed;
-    for (int i = 0; i < needed; ++i) p.v[i] = queue_[i];
-    if (tap_) tap_(p);
-    drawPrimitive(p);
+    // The queue is the primitive handed over: its vertices are not copied.
+    queue_.type = primType_;
+    queue_.attr = useprim_ ? prim_ : prmode_;
+    queue_.vertexCount = needed;
+    if (tap_) {
+      DrawnPrimitive tapped = queue_;  // with the unused vertices as default ones
+      for (int i = needed; i < 3; ++i) tapped.v[i] = Vertex{};
+      tap_(tapped);
+    }
+    drawPrimitive(queue_);
   }
 
   switch (primType_) {
     case PrimType::LineStrip:
-      queue_[0] = queue_[1];
+      queue_.v[0] = queue_.v[1];
       queued_ = 1;
       break;
     case PrimType::TriangleStrip:
-      queue_[0] = queue_[1];
-      queue_[1] = queue_[2];
+      queue_.v[0] = queue_.v[1];
+      queue_.v[1] = queue_.v[2];
       queued_ = 2;
       break;
     case PrimType::TriangleFan:
-      queue_[1] = queue_[2];
+      queue_.v[1] = queue_.v[2];
       queued_ = 2;
       break;
     default: queued_ = 0; break;
@@ -275,9 +294,23 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
   const FormatInfo& f = *formatInfo(bitbltbuf_.dpsm);
   const u32 bpp = f.bitsPerPixel;
   const BitBltBuf& b = bitbltbuf_;
+  // writePixel's work with the format and the row's page arithmetic done once per row.
+  const u32 unitShift = f.layout->unitShift;
+  const u32 fieldMask = f.fieldMask << f.fieldShift;
+  const bool wholeUnit = fieldMask == (unitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << unitShift)) - 1);
+  RowAddress row;
+  u32 rowY = ~0u;
   auto put = [&](u32 value) {
-    mem_->writePixel(b.dpsm, b.dbp, b.dbw, (trxpos_.dsax + xfer_.x) & kCoordMask,
-                     (trxpos_.dsay + xfer_.y) & kCoordMask, value);
+    const u32 y = (trxpos_.dsay + xfer_.y) & kCoordMask;
+    if (y != rowY) {
+      row = LocalMemory::rowAddress(*f.layout, b.dbp, b.dbw, y);
+      rowY = y;
+    }
+    const u32 a = row.at((trxpos_.dsax + xfer_.x) & kCoordMask);
+    if (wholeUnit)
+      mem_->writeUnit(unitShift, a, value);
+    else
+      mem_->writeUnit(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
     if (++xfer_.x == trxreg_.rrw) {
       xfer_.x = 0;
       ++xfer_.y;

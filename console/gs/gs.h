@@ -24,6 +24,10 @@
 
 namespace console::gs {
 
+namespace raster {
+struct Span;
+}
+
 // One vertex as the vertex queue holds it.
 struct Vertex {
   u32 x = 0, y = 0;          // primitive coordinates, 12.4 fixed point
@@ -98,7 +102,10 @@ class Gs {
 
   // Draws every pixel through the unspecialised per-pixel pipeline instead of the span
   // kernels (the two give the same pixels; tests compare them).
-  void setReferenceRasterizer(bool on) { referenceRasterizer_ = on; }
+  void setReferenceRasterizer(bool on) {
+    referenceRasterizer_ = on;
+    ++stateGen_;
+  }
 
   // Decoded state, for taps and tests.
   const Context& context(int i) const { return ctx_[i & 1]; }
@@ -125,6 +132,7 @@ class Gs {
   void writePrim(u64 value);
   void kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw);
   void drawPrimitive(const DrawnPrimitive& p);
+  bool prepareSetup(DrawSetup& s, const PrimAttributes& at);
   void drawPoint(const DrawSetup& s, const DrawnPrimitive& p);
   void drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat);
   void drawTriangle(const DrawSetup& s, const DrawnPrimitive& p);
@@ -146,7 +154,7 @@ class Gs {
   PrimAttributes prmode_;     // PRMODE's attributes
   bool useprim_ = true;       // PRMODECONT AC
   Vertex cur_;
-  std::array<Vertex, 3> queue_{};
+  DrawnPrimitive queue_;      // the vertex queue, handed over as the primitive drawn
   int queued_ = 0;            // vertices in the queue
   int stripCount_ = 0;        // vertices since PRIM (strips and fans)
 
@@ -192,6 +200,16 @@ class Gs {
   std::size_t readPos_ = 0;
 
   std::array<u64, 0x110> priv_{};
+
+  // The drawing set-up of the last primitive, kept while no register that shapes it is
+  // written (stateGen_ counts those writes).
+  u64 stateGen_ = 0;
+  std::unique_ptr<DrawSetup> setup_;
+  std::unique_ptr<raster::Span> span_;  // zeroed once; see DrawSetup::span
+  bool setupValid_ = false;
+  u64 setupGen_ = 0;
+  TextureCache* lastTexture_ = nullptr;  // the texture cache entry found at lastTextureGen_
+  u64 lastTextureGen_ = ~u64{0};
 
   std::function<void(const DrawnPrimitive&)> tap_;
   std::string lastError_;

@@ -137,6 +137,11 @@ class LocalMemory {
       if (first & ((1u << unitsPerPageShift) - 1)) touch((first >> unitsPerPageShift) + 1);
     }
   }
+  // Stamps the pages under pixels x0..x1 of rows y0..y1 of a buffer.
+  void touchRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1) {
+    const u32 pageHeight = 1u << layout.pageHeightShift;
+    for (u32 y = y0 & ~(pageHeight - 1); y <= y1; y += pageHeight) touchRow(rowAddress(layout, bp, bw, y), x0, x1);
+  }
   u16 half(u32 index) const {
     u16 v;
     std::memcpy(&v, bytes_.get() + std::size_t{index} * 2, 2);

@@ -64,8 +64,16 @@ struct SpanPipeline {
   void (*spriteRow)(const Gs::DrawSetup&, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du,
                     int n, u32* texel) = nullptr;
   void (*textureFunction)(Span&) = nullptr;
-  // Alpha, destination-alpha and depth tests, blending, frame and Z writes.
+  // Alpha, destination-alpha and depth tests, blending, frame and Z writes. They do not
+  // stamp what they write: the walker stamps the primitive's rectangle (stampSpans).
   void (*output)(const Gs::DrawSetup&, Span&) = nullptr;
+  // The output kernel's per-primitive values, as lanes.
+  __m128i failFrame{}, failZ{}, failAlpha{};  // what a pixel failing the alpha test still writes
+  __m128i aref{}, datm{}, zMax{}, fbaBit{}, alphaKeep{}, fbMask{};
+  bool date = false;  // destination-alpha test (never on 24-bit frames)
+  // A frame group whose four pixels all pass takes the fragments whole (no blending, mask,
+  // alpha test or destination-alpha test, a 32-bit frame): it needs no read.
+  bool frameOverwrites = false;
 };
 
 }  // namespace raster
@@ -121,6 +129,9 @@ struct Gs::DrawSetup {
 
   // The span kernels of this primitive (spans.cpp); off for the per-pixel path.
   raster::SpanPipeline spans;
+  // Where the walkers build their spans: kept for the Gs's life, so that the lanes of a
+  // span's first and last groups outside it always hold values (of earlier spans).
+  raster::Span* span;
 };
 
 namespace raster {
@@ -130,14 +141,35 @@ using Setup = Gs::DrawSetup;
 constexpr int kSpanMax = 256;
 
 // One span of a row as the primitive walker hands it to the kernels.
+// Pixels of one or more rows as the walkers hand them to the kernels. Each row takes the
+// lanes base..end-1 of the arrays, lane base being pixel x0 of row y with x0 a multiple of
+// 4 (so that the kernels work on aligned groups of four pixels) and base a multiple of 4;
+// the pixels drawn are lanes first..end-1. The lanes between rows' pixels hold values of
+// earlier spans: the kernels compute them too and write nothing for them.
 struct Span {
-  int x0 = 0, y = 0, n = 0;
+  struct Row {
+    int x0, y, base, first, end;
+  };
+  Row rows[kSpanMax / 4];
+  int rowCount = 0;
+  int n = 0;  // lanes 0..n-1 are in use
   int zInc = 1, fogInc = 1;  // 0: z[0] / fog[0] hold for every pixel (sprites)
+  bool textured = false;     // colour holds the texture function's results already
+  // Adds row y's pixels x..x + count - 1 (x0 <= x, x - x0 < 4): returns the first lane.
+  int addRow(int x0, int y, int x, int count) {
+    const int base = (n + 3) & ~3;
+    rows[rowCount++] = {x0, y, base, base + x - x0, base + x - x0 + count};
+    n = base + x - x0 + count;
+    return base + x - x0;
+  }
+  // Lanes left for a row starting at x0 + lead.
+  int room(int lead) const { return kSpanMax - ((n + 3) & ~3) - lead; }
   alignas(16) u32 colour[kSpanMax];  // RGBA8 fragment colour, then the source colour
   alignas(16) u32 texel[kSpanMax];
-  u32 z[kSpanMax];
+  alignas(16) u32 z[kSpanMax];
   u8 fog[kSpanMax];
-  s32 u[kSpanMax], v[kSpanMax];  // texture coordinates in texels, 16.16 (triangles)
+  alignas(16) s32 u[kSpanMax];  // texture coordinates in texels, 16.16 (triangles)
+  alignas(16) s32 v[kSpanMax];
 };
 
 // Picks the kernels for a prepared primitive; leaves s.spans off when the primitive needs
@@ -146,7 +178,16 @@ void chooseSpans(Setup& s);
 // False when the frame and depth blocks under a rectangle of pixels can meet: there a
 // span's writes, made stage by stage, could differ from writes made pixel by pixel.
 bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1);
+// Runs the texture function, fog and output kernels over a span's rows (its texels
+// already sampled) and empties it.
 void runSpan(const Setup& s, Span& span);
+// Asks for the frame and depth lines of pixels x0..x0 + count - 1 of row y, which the
+// output kernel will read and write once the span's texels are done. A block's columns
+// hold two rows each, so one call serves a pair of rows.
+void prefetchRow(const Setup& s, int x0, int y, int count);
+// Stamps the pages of the frame (and the depth buffer when written) under a rectangle the
+// span kernels drew.
+void stampSpans(const Setup& s, int x0, int x1, int y0, int y1);
 
 // Bilinear blend of four RGBA8 texels with 8-bit weights (fu across, fv down): per channel
 // ((c00 (256 - fu) + c10 fu) >> 8) across each row, then the same down. Channels are

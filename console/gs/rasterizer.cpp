@@ -16,6 +16,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "console/gs/gs.h"
@@ -27,15 +29,33 @@ using namespace raster;
 
 namespace {
 
-inline u32 decodeTexel(const Setup& s, u32 x, u32 y) {
-  const u32 a = LocalMemory::unitAddress(*s.texLayout, s.tbp, s.tbw, x & 2047, y & 2047);
+
+// Texels x0..x1-1 of row y, all in one page column of the texture (so the page arithmetic
+// is done once): the same values as decodeTexel, without its per-texel address work.
+void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
+  const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
+  const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);
+  const u32 wmask = row.pageWidthMask, mask = row.mask;
+  const u32* offsets = row.offsets;
+  const LocalMemory& mem = *s.mem;
   switch (s.texKind) {
-    case TexKind::Direct32: return s.mem->word(a);
-    case TexKind::Direct24: return expand24(s.mem->word(a), s.texa);
-    case TexKind::Direct16: return expand16(s.mem->half(a), s.texa);
+    case TexKind::Direct32:
+      for (u32 x = x0; x < x1; ++x) out[x] = mem.word((base + offsets[x & wmask]) & mask);
+      break;
+    case TexKind::Direct24:
+      for (u32 x = x0; x < x1; ++x) out[x] = expand24(mem.word((base + offsets[x & wmask]) & mask), s.texa);
+      break;
+    case TexKind::Direct16:
+      for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
+      break;
     case TexKind::Indexed:
-    default:
-      return s.clut[(s.mem->readUnit(s.texLayout->unitShift, a) >> s.texShift) & s.texFieldMask];
+    default: {
+      const u32 unitShift = s.texLayout->unitShift;
+      for (u32 x = x0; x < x1; ++x)
+        out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) &
+                        s.texFieldMask];
+      break;
+    }
   }
 }
 
@@ -259,9 +279,56 @@ inline int ceil16(int v) { return (v + 15) >> 4; }
 
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
+  DrawSetup& s = *setup_;
+  // The set-up follows from the registers and the primitive's attributes alone: it is kept
+  // while neither changes. The texture's decoded copy and the filter (which can depend on
+  // the last vertex's Q) are looked at for every primitive.
+  const bool fresh = !setupValid_ || setupGen_ != stateGen_ || std::memcmp(&s.attr, &at, sizeof at) != 0;
+  if (fresh) {
+    setupValid_ = false;
+    s = DrawSetup{};
+    if (!prepareSetup(s, at)) return;
+    setupValid_ = true;
+    setupGen_ = stateGen_;
+  }
+  if (s.tex) {
+    const Context& cx = ctx_[at.ctxt];
+    s.cache = textureCache(s, cx.tex0, s.twShift);
+    // Level of detail picks the magnification or minification filter (level 0 only).
+    const Tex1& t1 = cx.tex1;
+    float lod = static_cast<float>(t1.k) / 16.0f;
+    if (!t1.lcm && !at.fst) {
+      const float q = std::fabs(p.v[p.vertexCount - 1].q);
+      if (q > 0.0f) lod += std::log2(1.0f / q) * static_cast<float>(1 << t1.l);
+    }
+    const bool minLinear = t1.mmin == 1 || t1.mmin == 4 || t1.mmin == 5;
+    const bool bilinear = lod <= 0.0f ? t1.mmag != 0 : minLinear;
+    if (fresh || bilinear != s.bilinear) {
+      s.bilinear = bilinear;
+      chooseSpans(s);
+    }
+  } else if (fresh) {
+    chooseSpans(s);
+  }
+
+  switch (p.type) {
+    case PrimType::Point: drawPoint(s, p); break;
+    case PrimType::Line:
+    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1]); break;
+    case PrimType::Triangle:
+    case PrimType::TriangleStrip:
+    case PrimType::TriangleFan: drawTriangle(s, p); break;
+    case PrimType::Sprite: drawSprite(s, p); break;
+    default: break;
+  }
+}
+
+// Everything of a primitive's set-up that follows from the registers; false (with
+// lastError set) when the frame or texture format is unusable.
+bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   const Context& cx = ctx_[at.ctxt];
-  DrawSetup s{};
   s.mem = mem_.get();
+  s.span = span_.get();
   s.reference = referenceRasterizer_;
   s.attr = at;
   s.ofx = static_cast<int>(cx.xyoffset.ofx);
@@ -274,7 +341,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const FormatInfo* ff = formatInfo(cx.frame.psm);
   if (!ff || (ff->bitsPerPixel != 32 && ff->bitsPerPixel != 24 && ff->bitsPerPixel != 16)) {
     fail("drawing to a frame buffer of an unusable pixel format");
-    return;
+    return false;
   }
   s.fbLayout = ff->layout;
   s.fbBlock = cx.frame.fbp * 32;
@@ -304,7 +371,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     const FormatInfo* tf = formatInfo(t0.psm);
     if (!tf) {
       fail("texture of an unknown pixel format");
-      return;
+      return false;
     }
     s.tex = true;
     s.texLayout = tf->layout;
@@ -340,16 +407,6 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
         s.clut = clutRgba_.data();
       }
     }
-    s.cache = textureCache(s, t0, s.twShift);
-    // Level of detail picks the magnification or minification filter (level 0 only).
-    const Tex1& t1 = cx.tex1;
-    float lod = static_cast<float>(t1.k) / 16.0f;
-    if (!t1.lcm && !at.fst) {
-      const float q = std::fabs(p.v[p.vertexCount - 1].q);
-      if (q > 0.0f) lod += std::log2(1.0f / q) * static_cast<float>(1 << t1.l);
-    }
-    const bool minLinear = t1.mmin == 1 || t1.mmin == 4 || t1.mmin == 5;
-    s.bilinear = lod <= 0.0f ? t1.mmag != 0 : minLinear;
   }
 
   s.fog = at.fge;
@@ -366,18 +423,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
       const u32 v = bits(dimx_, static_cast<unsigned>(yy * 16 + xx * 4), 3);
       s.dimx[yy][xx] = static_cast<s8>(v & 4 ? static_cast<int>(v) - 8 : static_cast<int>(v));
     }
-  chooseSpans(s);
-
-  switch (p.type) {
-    case PrimType::Point: drawPoint(s, p); break;
-    case PrimType::Line:
-    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1]); break;
-    case PrimType::Triangle:
-    case PrimType::TriangleStrip:
-    case PrimType::TriangleFan: drawTriangle(s, p); break;
-    case PrimType::Sprite: drawSprite(s, p); break;
-    default: break;
-  }
+  return true;
 }
 
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
@@ -393,14 +439,16 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
   const bool indexed = s.texKind == TexKind::Indexed;
 
-  TextureCache* tc = nullptr;
-  for (TextureCache& e : texCaches_)
+  // The look-up's key follows from the registers (and the CLUT resolved with them): while
+  // they are unchanged, it finds the entry it found last.
+  TextureCache* tc = lastTextureGen_ == stateGen_ ? lastTexture_ : nullptr;
+  for (TextureCache& e : texCaches_) {
+    if (tc) break;
     if (e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w &&
         e.height == h && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem &&
-        e.texa.ta1 == texa_.ta1 && (!indexed || e.clut == clutRgba_)) {
+        e.texa.ta1 == texa_.ta1 && (!indexed || e.clut == clutRgba_))
       tc = &e;
-      break;
-    }
+  }
   const FormatInfo& f = *formatInfo(t.psm);
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
   const u32 pw = 1u << pwShift, ph = 1u << phShift;
@@ -421,6 +469,8 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
     for (u64& st : tc->cellStamps) st = ~u64{0};  // never decoded
   }
   tc->lastUse = ++texUse_;
+  lastTexture_ = tc;
+  lastTextureGen_ = stateGen_;
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
@@ -439,10 +489,10 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
       if (stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= stamp &&
           mem_->pageStamp((block + 31) >> 5) <= stamp)
         continue;
-      const u32 x1 = std::min(w, (cx + 1) << pwShift), y1 = std::min(h, (cy + 1) << phShift);
+      const u32 x0 = cx << pwShift, x1 = std::min(w, (cx + 1) << pwShift);
+      const u32 y1 = std::min(h, (cy + 1) << phShift);
       for (u32 y = cy << phShift; y < y1; ++y)
-        for (u32 x = cx << pwShift; x < x1; ++x)
-          tc->rgba[(static_cast<std::size_t>(y) << tc->widthShift) + x] = decodeTexel(s, x, y);
+        decodeTexelRow(s, x0, x1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
       stamp = now;
     }
   tc->checkedAt = now;
@@ -529,9 +579,10 @@ namespace {
 
 constexpr double kScale = 65536.0;
 // Sprite texture coordinates and steps (16.16 texels with 16 more bits of fraction) are
-// kept within 2^52, that is 2^20 texels, far beyond where coordinates saturate, so that a
-// row or column of 2048 steps never overflows.
-constexpr double kLimit = 4503599627370496.0;
+// kept within 2^51, that is 2^19 texels, far beyond where coordinates saturate, so that a
+// start plus the 2048 steps of a whole row or column (and the look-ahead of a group of
+// four) stays within 64 bits.
+constexpr double kLimit = 2251799813685248.0;
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct SpriteVariant {
@@ -566,11 +617,15 @@ struct SpriteVariant {
     auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
     auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
     const bool spans = s.spans.on && spansSafe(s, px0, px1, py0, py1);
-    Span span;
+    Span& span = *s.span;
+    span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     span.z[0] = v1.z;
     span.fog[0] = static_cast<u8>(v1.f);
     const u32 colour = v1.r | v1.g << 8 | v1.b << 16 | u32{v1.a} << 24;
+    // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
+    // ((t 0x80) >> 7 = t): the texels are the colours.
+    span.textured = kTex && s.tfx == TFX_MODULATE && s.tcc && colour == 0x80808080u;
     for (int y = py0; y <= py1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
@@ -579,13 +634,20 @@ struct SpriteVariant {
       const u32* row1 = kTex && kBilinear ? s.cache + (wrapV((vr >> 16) + 1) << s.twShift) : nullptr;
       s64 u = uStart;
       if (spans) {
-        for (int x = px0; x <= px1; x += kSpanMax) {
-          const int n = std::min(kSpanMax, px1 - x + 1);
-          span.x0 = x, span.y = y, span.n = n;
-          std::fill_n(span.colour, n, colour);
-          if constexpr (kTex) s.spans.spriteRow(s, row0, row1, fv, u, du, n, span.texel);
-          u += du * n;
-          runSpan(s, span);
+        // Rows in pieces of up to kSpanMax lanes from an aligned start; short rows share a
+        // span.
+        for (int x = px0 & ~3; x <= px1; x += kSpanMax) {
+          const int lead = std::max(px0 - x, 0), count = std::min(x + kSpanMax - 1, px1) - (x + lead) + 1;
+          if (span.room(lead) < count) runSpan(s, span);
+          const int at = span.addRow(x, y, x + lead, count);
+          if (!(y & 1) || y == py0) prefetchRow(s, x, y, lead + count);
+          if (span.textured) {
+            s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.colour + at);
+          } else {
+            std::fill_n(span.colour + at - lead, lead + count, colour);
+            if constexpr (kTex) s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.texel + at);
+          }
+          u += du * count;
         }
         continue;
       }
@@ -605,6 +667,10 @@ struct SpriteVariant {
         shadeT<kTex, kBlend, kFb16>(s, x, y, fbRow, zRow, f, t);
       }
       touchRows(s, fbRow, zRow, px0, px1);
+    }
+    if (spans) {
+      runSpan(s, span);
+      stampSpans(s, px0, px1, py0, py1);
     }
   }
 };
@@ -698,68 +764,144 @@ struct TriangleVariant {
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
     const bool spans = s.spans.on && spansSafe(s, bx0, bx1, by0, by1);
-    Span span;
+    Span& span = *s.span;
+    span.rowCount = 0, span.n = 0;
+    span.zInc = 1, span.fogInc = 1;
+    span.textured = false;
+    auto flush = [&] {
+      if constexpr (kTex) s.spans.sample(s, span);
+      runSpan(s, span);
+    };
     const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
-    for (int y = by0; y <= by1; ++y) {
-      // The row's span from the three edges: a 16 x + (b py + c) >= 0.
-      // The covered pixels of a row are contiguous: step the edge functions to the first
-      // one, then on to the first uncovered one.
+    double val[kAttrs] = {}, z = 0;  // at the pixel a row's walk has reached
+    // The fragment values of pixels first..n-1 of a span, from the row's values in val
+    // and z, which it leaves at pixel n; specialised on Gouraud shading, fog and STQ.
+    auto fill = [&](auto gouraudOn, auto fogOn, auto stqOn, int first, int n) {
+      constexpr bool kGouraud = decltype(gouraudOn)::value, kFog = decltype(fogOn)::value;
+      [[maybe_unused]] constexpr bool kStq = decltype(stqOn)::value;
+      // The attributes step in pairs (R G, B A, F U, V Q): the same additions as one
+      // at a time, with two conversions per instruction.
+      __m128d rg = _mm_loadu_pd(val + R), ba = _mm_loadu_pd(val + B);
+      __m128d fu = _mm_loadu_pd(val + F), vq = _mm_loadu_pd(val + V);
+      const __m128d rgStep = _mm_loadu_pd(step + R), baStep = _mm_loadu_pd(step + B);
+      const __m128d fuStep = _mm_loadu_pd(step + F), vqStep = _mm_loadu_pd(step + V);
+      for (int i = first; i < n; ++i) {
+        if constexpr (kGouraud) {
+          // Truncated, then saturated to 0..255 as clampColour does.
+          const __m128i c = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+          const __m128i c16 = _mm_packs_epi32(c, c);
+          span.colour[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+        } else {
+          span.colour[i] = flatColour;
+        }
+        // Clamped to 0..2^32 - 1 (z is never NaN), then truncated as the per-pixel path
+        // does; a signed 64-bit conversion truncates the same, and faster.
+        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), 4294967295.0)));
+        if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
+        if constexpr (kTex) {
+          if constexpr (kStq) {
+            const double vv = _mm_cvtsd_f64(vq), qv = _mm_cvtsd_f64(_mm_unpackhi_pd(vq, vq));
+            const double q = qv == 0.0 ? 1.0 : qv;
+            span.u[i] = toFixed(_mm_cvtsd_f64(_mm_unpackhi_pd(fu, fu)) / q * uScale);
+            span.v[i] = toFixed(vv / q * vScale);
+          } else {
+            span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
+            span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
+          }
+        }
+        rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
+        fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
+        z += zStep;
+      }
+      _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
+      _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);
+    };
+    // Edge i covers pixel x of row y when a 16 x + k >= 0, with k = b 16 y + c: with
+    // d = |16 a|, x >= -floor(k / d) when a > 0 (a lower bound) and x <= floor(k / d) when
+    // a < 0 (an upper one). floor(k / d) steps from row to row by whole and remainder parts,
+    // exactly. A horizontal edge (a = 0) keeps or drops whole rows: it narrows the rows
+    // walked. A triangle has one or two edges of each kind; with one, it is taken twice.
+    auto floorDiv = [](s64 n, s64 d) { return n / d - ((n % d != 0) && (n < 0)); };
+    int yFirst = by0, yLast = by1;
+    for (const Edge& ed : e) {
+      if (ed.a != 0) continue;
+      const s64 k = ed.b * yFirst * 16 + ed.c, stepK = ed.b * 16;  // b != 0: the area is not 0
+      if (stepK > 0) {
+        if (k < 0) yFirst += static_cast<int>(std::min<s64>((-k + stepK - 1) / stepK, s64{yLast} - yFirst + 1));
+      } else {
+        yLast = k < 0 ? yFirst - 1 : static_cast<int>(std::min<s64>(yLast, yFirst + k / -stepK));
+      }
+    }
+    // The bounds in four 32-bit lanes: the lower ones in lanes 0 and 1, the upper ones in
+    // 2 and 3 (an edge alone of its kind taken twice). |k| < 2^35 and d >= 16 keep f within
+    // 2^31, r and d within 2^21 and the steps within 2^17.
+    alignas(16) s32 f0[4], r0[4], d0[4], stepF0[4], stepR0[4];
+    int lowers = 0, uppers = 2;
+    for (const Edge& ed : e) {
+      if (ed.a == 0) continue;
+      const s64 a16 = ed.a * 16, k = ed.b * yFirst * 16 + ed.c, stepK = ed.b * 16;
+      const s64 d = a16 < 0 ? -a16 : a16, f = floorDiv(k, d), stepF = floorDiv(stepK, d);
+      const int lane = a16 > 0 ? lowers++ : uppers++;
+      f0[lane] = static_cast<s32>(f), r0[lane] = static_cast<s32>(k - f * d), d0[lane] = static_cast<s32>(d);
+      stepF0[lane] = static_cast<s32>(stepF), stepR0[lane] = static_cast<s32>(stepK - stepF * d);
+    }
+    for (int from : {lowers == 1 ? 0 : -1, uppers == 3 ? 2 : -1}) {
+      if (from < 0) continue;
+      f0[from + 1] = f0[from], r0[from + 1] = r0[from], d0[from + 1] = d0[from];
+      stepF0[from + 1] = stepF0[from], stepR0[from + 1] = stepR0[from];
+    }
+    auto lanes = [](const s32* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+    __m128i bf = lanes(f0), br = lanes(r0);
+    const __m128i bd = lanes(d0), bdLess = _mm_sub_epi32(bd, _mm_set1_epi32(1));
+    const __m128i bStepF = lanes(stepF0), bStepR = lanes(stepR0);
+    // -f in the lower lanes, f in the upper ones.
+    const __m128i flipLower = _mm_setr_epi32(-1, -1, 0, 0);
+    auto nextRow = [&] {
+      br = _mm_add_epi32(br, bStepR);
+      bf = _mm_add_epi32(bf, bStepF);
+      const __m128i carry = _mm_cmpgt_epi32(br, bdLess);  // r >= d
+      br = _mm_sub_epi32(br, _mm_and_si128(carry, bd));
+      bf = _mm_sub_epi32(bf, carry);
+    };
+    for (int y = yFirst; y <= yLast; ++y, nextRow()) {
       const s64 py = static_cast<s64>(y) * 16;
-      s64 E0 = e[0].a * bx0 * 16 + e[0].b * py + e[0].c;
-      s64 E1 = e[1].a * bx0 * 16 + e[1].b * py + e[1].c;
-      s64 E2 = e[2].a * bx0 * 16 + e[2].b * py + e[2].c;
-      const s64 s0 = e[0].a * 16, s1 = e[1].a * 16, s2 = e[2].a * 16;
-      s64 lo = bx0;
-      while (lo <= bx1 && (E0 | E1 | E2) < 0) ++lo, E0 += s0, E1 += s1, E2 += s2;
-      if (lo > bx1) continue;
-      s64 hi = lo;
-      while (hi < bx1 && ((E0 + s0) | (E1 + s1) | (E2 + s2)) >= 0) ++hi, E0 += s0, E1 += s1, E2 += s2;
+      // The row's span: the pixels between the edges' bounds.
+      alignas(16) s32 bound[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(bound), _mm_sub_epi32(_mm_xor_si128(bf, flipLower), flipLower));
+      const s64 lo = std::max({s64{bx0}, s64{bound[0]}, s64{bound[1]}});
+      const s64 hi = std::min({s64{bx1}, s64{bound[2]}, s64{bound[3]}});
+      if (lo > hi) continue;
       const double ox = static_cast<double>(lo * 16 - X[0]);
       const double oy = static_cast<double>(py - Y[0]);
-      double val[kAttrs];
-      for (int i = 0; i < kAttrs; ++i) val[i] = base[i] + gx[i] * ox + gy[i] * oy;
-      double z = zBase + zgx * ox + zgy * oy;
+      // The row's starting values of the attributes in use, in pairs.
+      const __m128d vox = _mm_set1_pd(ox), voy = _mm_set1_pd(oy);
+      auto start = [&](int i) {
+        _mm_storeu_pd(val + i, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(base + i), _mm_mul_pd(_mm_loadu_pd(gx + i), vox)),
+                                          _mm_mul_pd(_mm_loadu_pd(gy + i), voy)));
+      };
+      if (gouraud || !spans) start(R), start(B);
+      if (s.fog || kTex || !spans) start(F);
+      if (kTex || !spans) start(V);
+      z = zBase + zgx * ox + zgy * oy;
       if (spans) {
-        for (int x = static_cast<int>(lo); x <= static_cast<int>(hi); x += kSpanMax) {
-          const int n = std::min(kSpanMax, static_cast<int>(hi) - x + 1);
-          // The attributes step in pairs (R G, B A, F U, V Q): the same additions as one
-          // at a time, with two conversions per instruction.
-          __m128d rg = _mm_loadu_pd(val + R), ba = _mm_loadu_pd(val + B);
-          __m128d fu = _mm_loadu_pd(val + F), vq = _mm_loadu_pd(val + V);
-          const __m128d rgStep = _mm_loadu_pd(step + R), baStep = _mm_loadu_pd(step + B);
-          const __m128d fuStep = _mm_loadu_pd(step + F), vqStep = _mm_loadu_pd(step + V);
-          for (int i = 0; i < n; ++i) {
-            if (gouraud) {
-              // Truncated, then saturated to 0..255 as clampColour does.
-              const __m128i c = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
-              const __m128i c16 = _mm_packs_epi32(c, c);
-              span.colour[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
-            } else {
-              span.colour[i] = flatColour;
-            }
-            // Within (0, 2^32 - 1) a signed 64-bit conversion truncates the same, and faster.
-            span.z[i] = z <= 0.0 ? 0u : (z >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<u32>(static_cast<s64>(z)));
-            if (s.fog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
-            if constexpr (kTex) {
-              if (stq) {
-                const double vv = _mm_cvtsd_f64(vq), qv = _mm_cvtsd_f64(_mm_unpackhi_pd(vq, vq));
-                const double q = qv == 0.0 ? 1.0 : qv;
-                span.u[i] = toFixed(_mm_cvtsd_f64(_mm_unpackhi_pd(fu, fu)) / q * uScale);
-                span.v[i] = toFixed(vv / q * vScale);
-              } else {
-                span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
-                span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
-              }
-            }
-            rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
-            fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
-            z += zStep;
+        // Rows in pieces of up to kSpanMax lanes from an aligned start; short rows share a
+        // span.
+        for (int x = static_cast<int>(lo) & ~3; x <= static_cast<int>(hi); x += kSpanMax) {
+          const int lead = std::max(static_cast<int>(lo) - x, 0);
+          const int count = std::min(x + kSpanMax - 1, static_cast<int>(hi)) - (x + lead) + 1;
+          if (span.room(lead) < count) flush();
+          const int at = span.addRow(x, y, x + lead, count);
+          if (!(y & 1) || y == yFirst) prefetchRow(s, x, y, lead + count);
+          switch ((gouraud ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0)) {
+            case 0: fill(std::false_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
+            case 1: fill(std::false_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
+            case 2: fill(std::false_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
+            case 3: fill(std::false_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
+            case 4: fill(std::true_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
+            case 5: fill(std::true_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
+            case 6: fill(std::true_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
+            default: fill(std::true_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
           }
-          _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
-          _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);
-          span.x0 = x, span.y = y, span.n = n;
-          if constexpr (kTex) s.spans.sample(s, span);
-          runSpan(s, span);
         }
         continue;
       }
@@ -788,6 +930,10 @@ struct TriangleVariant {
         z += zStep;
       }
       touchRows(s, fbRow, zRow, static_cast<int>(lo), static_cast<int>(hi));
+    }
+    if (spans) {
+      flush();
+      stampSpans(s, bx0, bx1, by0, by1);
     }
   }
 };

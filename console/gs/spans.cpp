@@ -1,13 +1,14 @@
 // The span pipeline: the rasterizer's path for sprites and triangles into 32- and 24-bit
-// frames. The primitive walker hands a row over in spans of up to kSpanMax pixels; each
-// stage runs over the whole span, chosen once per primitive from kernels specialised on
-// their features (filter and wrap modes, texture function, blending, depth format), and
-// texturing and blending work on two or four pixels per SIMD operation. The results are the
-// per-pixel pipeline's (rasterizer.cpp) to the bit; the tests compare the two.
+// frames. The primitive walkers hand rows over in spans of up to kSpanMax lanes (several
+// short rows share one); each stage runs over the whole span, chosen once per primitive
+// from kernels specialised on their features (filter and wrap modes, texture function,
+// blend form, depth format), and works on four pixels at a time with SSE2. The results are
+// the per-pixel pipeline's (rasterizer.cpp) to the bit; the tests compare the two.
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -31,33 +32,64 @@ template <u32 M>
   }
 }
 
-inline __m128i widen(u64 twoPixels) {
-  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(twoPixels)), _mm_setzero_si128());
+inline __m128i loadFour(const u32* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeFour(u32* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+inline int laneBits(__m128i m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
+// Lanes of a where m is set, else of b.
+inline __m128i selectLanes(__m128i m, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
-inline u64 pair(u32 a, u32 b) { return a | u64{b} << 32; }
 
-// bilinear() for two pixels at once: texels a.. and weights fua/fva of the first, b.. and
-// fub/fvb of the second.
-[[gnu::always_inline]] inline u64 bilinear2(u32 a00, u32 a10, u32 a01, u32 a11, u32 fua, u32 fva,
-                                            u32 b00, u32 b10, u32 b01, u32 b11, u32 fub, u32 fvb) {
-  // Each weight repeated over its pixel's four lanes.
-  auto spread = [](u32 a, u32 b) {
-    const __m128i w = _mm_unpacklo_epi16(_mm_cvtsi32_si128(static_cast<int>(a | b << 16)), _mm_setzero_si128());
-    const __m128i twice = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-    return _mm_unpacklo_epi32(twice, twice);
-  };
-  const __m128i full = _mm_set1_epi16(256);
-  const __m128i wu1 = spread(fua, fub), wv1 = spread(fva, fvb);
-  const __m128i wu0 = _mm_sub_epi16(full, wu1), wv0 = _mm_sub_epi16(full, wv1);
-  const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(widen(pair(a00, b00)), wu0),
-                                                   _mm_mullo_epi16(widen(pair(a10, b10)), wu1)), 8);
-  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(widen(pair(a01, b01)), wu0),
-                                                      _mm_mullo_epi16(widen(pair(a11, b11)), wu1)), 8);
+// wrap() on four lanes.
+template <u32 M>
+[[gnu::always_inline]] inline __m128i wrapFour(__m128i c, int size, int lo, int hi) {
+  if constexpr (M == WM_REPEAT) {
+    return _mm_and_si128(c, _mm_set1_epi32(size - 1));
+  } else if constexpr (M == WM_CLAMP) {
+    const __m128i last = _mm_set1_epi32(size - 1);
+    const __m128i t = _mm_andnot_si128(_mm_cmplt_epi32(c, _mm_setzero_si128()), c);
+    return selectLanes(_mm_cmpgt_epi32(t, last), last, t);
+  } else if constexpr (M == WM_REGION_CLAMP) {
+    const __m128i l = _mm_set1_epi32(lo), h = _mm_set1_epi32(hi);
+    return selectLanes(_mm_cmplt_epi32(c, l), l, selectLanes(_mm_cmpgt_epi32(c, h), h, c));
+  } else {
+    return _mm_or_si128(_mm_and_si128(c, _mm_set1_epi32(lo)), _mm_set1_epi32(hi));
+  }
+}
+
+// Texels c0 and c1 of a row as two 32-bit lanes: one load when they are neighbours.
+[[gnu::always_inline]] inline __m128i texelPair(const u32* row, u32 c0, u32 c1) {
+  if (c1 == c0 + 1) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c0));
+  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[c0])), _mm_cvtsi32_si128(static_cast<int>(row[c1])));
+}
+
+// Weights a and b as 16-bit lanes: a over the first four, b over the last four.
+[[gnu::always_inline]] inline __m128i spread(u32 a, u32 b) {
+  const __m128i w = _mm_cvtsi32_si128(static_cast<int>(a | b << 16));
+  const __m128i twice = _mm_unpacklo_epi16(w, w);
+  return _mm_unpacklo_epi32(twice, twice);
+}
+
+// bilinear() for two pixels, A and B, from their texel pairs along the upper row (c00 c10)
+// and the lower row (c01 c11): the same products and shifts. The two results are the low
+// 64 bits.
+[[gnu::always_inline]] inline __m128i bilinearTwo(__m128i upperA, __m128i lowerA, u32 fuA, u32 fvA,
+                                                  __m128i upperB, __m128i lowerB, u32 fuB, u32 fvB) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wa = spread(256 - fuA, fuA), wb = spread(256 - fuB, fuB);
+  const __m128i ua = _mm_mullo_epi16(_mm_unpacklo_epi8(upperA, zero), wa);
+  const __m128i la = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerA, zero), wa);
+  const __m128i ub = _mm_mullo_epi16(_mm_unpacklo_epi8(upperB, zero), wb);
+  const __m128i lb = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerB, zero), wb);
+  // Across: c0 (256 - fu) + c1 fu stays below 65536.
+  const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ua, ub), _mm_unpackhi_epi64(ua, ub)), 8);
+  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(la, lb), _mm_unpackhi_epi64(la, lb)), 8);
+  const __m128i wv1 = spread(fvA, fvB), wv0 = _mm_sub_epi16(_mm_set1_epi16(256), wv1);
   const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-  return static_cast<u64>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+  return _mm_packus_epi16(v, v);
 }
 
-inline void storePair(u32* out, u64 v) { std::memcpy(out, &v, 8); }
+inline void storeTwo(u32* out, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v); }
 
 inline s32 clipCoord(s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -kCoordLimit, kCoordLimit)); }
 
@@ -71,17 +103,67 @@ void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, 
   if constexpr (!kBilinear) {
     for (int i = 0; i < n; ++i, u += du) out[i] = row0[wrap<kWms>(clipCoord(u) >> 16, tw, lo, hi)];
   } else {
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
+    auto two = [&](u32* at) {
       const s32 ua = clipCoord(u) - 0x8000;
       u += du;
       const s32 ub = clipCoord(u) - 0x8000;
       u += du;
       const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
       const u32 b0 = wrap<kWms>(ub >> 16, tw, lo, hi), b1 = wrap<kWms>((ub >> 16) + 1, tw, lo, hi);
-      storePair(out + i, bilinear2(row0[a0], row0[a1], row1[a0], row1[a1], (static_cast<u32>(ua) >> 8) & 0xFF, fv,
-                                   row0[b0], row0[b1], row1[b0], row1[b1], (static_cast<u32>(ub) >> 8) & 0xFF, fv));
+      storeTwo(at, bilinearTwo(texelPair(row0, a0, a1), texelPair(row1, a0, a1), (static_cast<u32>(ua) >> 8) & 0xFF, fv,
+                               texelPair(row0, b0, b1), texelPair(row1, b0, b1), (static_cast<u32>(ub) >> 8) & 0xFF, fv));
+    };
+    // Texels first..last - 1 wrap to themselves: a pixel whose left texel lies there needs
+    // no clipping or wrapping, and its two texels are neighbours.
+    s64 first = 0, last = tw - 1;
+    if constexpr (kWms == WM_REGION_CLAMP) first = lo, last = hi;
+    if constexpr (kWms == WM_REGION_REPEAT) first = 1, last = 0;
+    auto plain = [&](s64 texel) { return texel >= first && texel < last; };
+    // The four pixels' coordinates as 64-bit lanes, kept in step with u.
+    __m128i u01 = _mm_set_epi64x(u + du, u), u23 = _mm_set_epi64x(u + 3 * du, u + 2 * du);
+    const __m128i step = _mm_set1_epi64x(4 * du);
+    const __m128i wv1 = _mm_set1_epi16(static_cast<short>(fv)), wv0 = _mm_set1_epi16(static_cast<short>(256 - fv));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u01 = _mm_add_epi64(u01, step), u23 = _mm_add_epi64(u23, step)) {
+      // Left texels (16.16 after the half-texel offset) of the first and last pixels; the
+      // pixels' texels move one way, so those two decide for all four.
+      const s64 p0 = (u >> 16) - 0x8000, p3 = ((u + 3 * du) >> 16) - 0x8000;
+      if (!plain(p0 >> 16) || !plain(p3 >> 16)) {
+        two(out + i);
+        two(out + i + 2);
+        continue;
+      }
+      u += 4 * du;
+      // All four are small here: the low halves of the 64-bit lanes hold them whole.
+      const __m128i p = _mm_sub_epi32(
+          _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(u01, 16)),
+                                          _mm_castsi128_ps(_mm_srli_epi64(u23, 16)), _MM_SHUFFLE(2, 0, 2, 0))),
+          _mm_set1_epi32(0x8000));
+      alignas(16) u32 texel[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(texel), _mm_srai_epi32(p, 16));
+      // Per pixel, 256 - fu in the low and fu in the high half of a 32-bit lane.
+      const __m128i fu = _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0xFF));
+      const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fu), _mm_slli_epi32(fu, 16));
+      auto across = [&](int k, const u32* row) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + texel[k])), zero);
+      };
+      // Lane k's weights as 256 - fu over the low four 16-bit lanes and fu over the high four.
+      auto weights = [](__m128i lane) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lane, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(1, 1, 1, 1));
+      };
+      auto pairOf = [&](int k, __m128i wk, int l, __m128i wl) {
+        const __m128i uk = _mm_mullo_epi16(across(k, row0), wk), lk = _mm_mullo_epi16(across(k, row1), wk);
+        const __m128i ul = _mm_mullo_epi16(across(l, row0), wl), ll = _mm_mullo_epi16(across(l, row1), wl);
+        const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(uk, ul), _mm_unpackhi_epi64(uk, ul)), 8);
+        const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lk, ll), _mm_unpackhi_epi64(lk, ll)), 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
+      };
+      const __m128i a = pairOf(0, weights(_mm_shuffle_epi32(w, 0x00)), 1, weights(_mm_shuffle_epi32(w, 0x55)));
+      const __m128i b = pairOf(2, weights(_mm_shuffle_epi32(w, 0xAA)), 3, weights(_mm_shuffle_epi32(w, 0xFF)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
     }
+    for (; i + 2 <= n; i += 2) two(out + i);
     if (i < n) {
       const s32 ua = clipCoord(u) - 0x8000;
       const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
@@ -97,30 +179,65 @@ void sampleCoords(const Setup& s, Span& sp) {
   const int tw = s.tw, th = s.th;
   const int lu = static_cast<int>(s.clamp.minu), hu = static_cast<int>(s.clamp.maxu);
   const int lv = static_cast<int>(s.clamp.minv), hv = static_cast<int>(s.clamp.maxv);
-  const int n = sp.n;
+  const int n = sp.n;  // with the lanes between rows: their coordinates wrap like any
   if constexpr (!kBilinear) {
-    for (int i = 0; i < n; ++i)
-      sp.texel[i] = cache[(wrap<kWmt>(sp.v[i] >> 16, th, lv, hv) << shift) + wrap<kWms>(sp.u[i] >> 16, tw, lu, hu)];
-  } else {
-    struct Taps {
-      u32 c00, c10, c01, c11, fu, fv;
-    };
-    auto taps = [&](int i) {
-      const s32 u = sp.u[i] - 0x8000, v = sp.v[i] - 0x8000;
-      const int iu = u >> 16, iv = v >> 16;
-      const u32 u0 = wrap<kWms>(iu, tw, lu, hu), u1 = wrap<kWms>(iu + 1, tw, lu, hu);
-      const u32* r0 = cache + (wrap<kWmt>(iv, th, lv, hv) << shift);
-      const u32* r1 = cache + (wrap<kWmt>(iv + 1, th, lv, hv) << shift);
-      return Taps{r0[u0], r0[u1], r1[u0], r1[u1], (static_cast<u32>(u) >> 8) & 0xFF, (static_cast<u32>(v) >> 8) & 0xFF};
-    };
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-      const Taps a = taps(i), b = taps(i + 1);
-      storePair(sp.texel + i, bilinear2(a.c00, a.c10, a.c01, a.c11, a.fu, a.fv, b.c00, b.c10, b.c01, b.c11, b.fu, b.fv));
+    const __m128i widthShift = _mm_cvtsi32_si128(static_cast<int>(shift));
+    for (int i = 0; i < n; i += 4) {
+      const __m128i u = _mm_srai_epi32(loadFour(reinterpret_cast<const u32*>(sp.u + i)), 16);
+      const __m128i v = _mm_srai_epi32(loadFour(reinterpret_cast<const u32*>(sp.v + i)), 16);
+      alignas(16) u32 at[4];
+      storeFour(at, _mm_add_epi32(_mm_sll_epi32(wrapFour<kWmt>(v, th, lv, hv), widthShift), wrapFour<kWms>(u, tw, lu, hu)));
+      for (int k = 0; k < 4; ++k) sp.texel[i + k] = cache[at[k]];
     }
-    if (i < n) {
-      const Taps a = taps(i);
-      sp.texel[i] = bilinear(a.c00, a.c10, a.c01, a.c11, a.fu, a.fv);
+  } else {
+    // Four pixels at a time: texel indices, weights and wrapping on lanes, then the texel
+    // pairs of each pixel (one load each when the pair are neighbours).
+    const __m128i half = _mm_set1_epi32(0x8000), one = _mm_set1_epi32(1), low = _mm_set1_epi32(0xFF);
+    const __m128i widthShift = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < n; i += 4) {
+      const __m128i u = _mm_sub_epi32(loadFour(reinterpret_cast<const u32*>(sp.u + i)), half);
+      const __m128i v = _mm_sub_epi32(loadFour(reinterpret_cast<const u32*>(sp.v + i)), half);
+      const __m128i iu = _mm_srai_epi32(u, 16), iv = _mm_srai_epi32(v, 16);
+      const __m128i u0 = wrapFour<kWms>(iu, tw, lu, hu), u1 = wrapFour<kWms>(_mm_add_epi32(iu, one), tw, lu, hu);
+      const __m128i r0 = _mm_sll_epi32(wrapFour<kWmt>(iv, th, lv, hv), widthShift);
+      const __m128i r1 = _mm_sll_epi32(wrapFour<kWmt>(_mm_add_epi32(iv, one), th, lv, hv), widthShift);
+      alignas(16) u32 c00[4], c10[4], c01[4], c11[4];
+      storeFour(c00, _mm_add_epi32(r0, u0));
+      storeFour(c10, _mm_add_epi32(r0, u1));
+      storeFour(c01, _mm_add_epi32(r1, u0));
+      storeFour(c11, _mm_add_epi32(r1, u1));
+      const bool neighbours = laneBits(_mm_cmpeq_epi32(u1, _mm_add_epi32(u0, one))) == 0xF;
+      auto pairAt = [&](const u32* at0, const u32* at1, int k) {
+        if (neighbours) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cache + at0[k]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(cache[at0[k]])),
+                                  _mm_cvtsi32_si128(static_cast<int>(cache[at1[k]])));
+      };
+      // Per pixel, 256 - fu in the low and fu in the high half of a 32-bit lane.
+      const __m128i fu = _mm_and_si128(_mm_srli_epi32(u, 8), low), fv = _mm_and_si128(_mm_srli_epi32(v, 8), low);
+      const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fu), _mm_slli_epi32(fu, 16));
+      auto across = [](__m128i lane) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lane, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(1, 1, 1, 1));
+      };
+      // fv of pixels k and k + 1 over the low and the high four 16-bit lanes.
+      auto down = [](__m128i pairLanes) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairLanes, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(0, 0, 0, 0));
+      };
+      auto two = [&](int k, __m128i wk, __m128i wl, __m128i wv1) {
+        const __m128i uk = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c00, c10, k), zero), wk);
+        const __m128i lk = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c01, c11, k), zero), wk);
+        const __m128i ul = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c00, c10, k + 1), zero), wl);
+        const __m128i ll = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c01, c11, k + 1), zero), wl);
+        const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(uk, ul), _mm_unpackhi_epi64(uk, ul)), 8);
+        const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lk, ll), _mm_unpackhi_epi64(lk, ll)), 8);
+        const __m128i wv0 = _mm_sub_epi16(_mm_set1_epi16(256), wv1);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
+      };
+      const __m128i a = two(0, across(_mm_shuffle_epi32(w, 0x00)), across(_mm_shuffle_epi32(w, 0x55)),
+                            down(_mm_shuffle_epi32(fv, _MM_SHUFFLE(1, 1, 0, 0))));
+      const __m128i b = two(2, across(_mm_shuffle_epi32(w, 0xAA)), across(_mm_shuffle_epi32(w, 0xFF)),
+                            down(_mm_shuffle_epi32(fv, _MM_SHUFFLE(3, 3, 2, 2))));
+      storeFour(sp.texel + i, _mm_packus_epi16(a, b));
     }
   }
 }
@@ -161,7 +278,7 @@ void textureFunction(Span& sp) {
     const __m128i hi = textureTwo<kTfx, kTcc>(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(t, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), _mm_packus_epi16(lo, hi));
   };
-  // runSpan pads both arrays to a multiple of four.
+  // runSpan fills both arrays' lanes outside the span.
   for (int i = 0; i < sp.n; i += 4) four(sp.colour + i, sp.texel + i);
 }
 
@@ -177,25 +294,29 @@ void applyFog(const Setup& s, Span& sp) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Tests, blending and writes
+// Tests, blending and writes, on aligned groups of four pixels
 
-inline bool alphaPasses(u32 atst, u32 a, u32 ref) {
+// Unsigned 32-bit lanes compare as signed ones with their top bits flipped.
+inline __m128i flipSign(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi32(INT32_MIN)); }
+inline __m128i unsignedGreater(__m128i a, __m128i b) { return _mm_cmpgt_epi32(flipSign(a), flipSign(b)); }
+inline __m128i unsignedMin(__m128i a, __m128i b) { return selectLanes(unsignedGreater(a, b), b, a); }
+
+inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
+  const __m128i ones = _mm_set1_epi32(-1);
   switch (atst) {
-    case ATST_NEVER: return false;
-    case ATST_ALWAYS: return true;
-    case ATST_LESS: return a < ref;
-    case ATST_LEQUAL: return a <= ref;
-    case ATST_EQUAL: return a == ref;
-    case ATST_GEQUAL: return a >= ref;
-    case ATST_GREATER: return a > ref;
-    default: return a != ref;
+    case ATST_NEVER: return _mm_setzero_si128();
+    case ATST_ALWAYS: return ones;
+    case ATST_LESS: return _mm_cmplt_epi32(a, ref);
+    case ATST_LEQUAL: return _mm_xor_si128(_mm_cmpgt_epi32(a, ref), ones);
+    case ATST_EQUAL: return _mm_cmpeq_epi32(a, ref);
+    case ATST_GEQUAL: return _mm_xor_si128(_mm_cmplt_epi32(a, ref), ones);
+    case ATST_GREATER: return _mm_cmpgt_epi32(a, ref);
+    default: return _mm_xor_si128(_mm_cmpeq_epi32(a, ref), ones);
   }
 }
 
-constexpr u8 kWriteFrame = 1, kWriteZ = 2, kWriteAlpha = 4, kWriteAll = 7;
-
-// (((A - B) C) >> 7) + D on the colour channels of two pixels (16-bit lanes), with PABE and
-// COLCLAMP; the alpha lanes come out as garbage.
+// (((A - B) C) >> 7) + D on the colour channels of four pixels, with PABE and COLCLAMP; the
+// alpha bytes come out as garbage.
 struct Blender {
   __m128i aCs, aCd, bCs, bCd, dCs, dCd, cAs, cAd, cFix;
   bool pabe, colclamp, fb24;
@@ -206,28 +327,49 @@ struct Blender {
     cAs = set(m.cAs), cAd = set(m.cAd), cFix = set(m.cFix);
     pabe = s.pabe, colclamp = s.colclamp, fb24 = s.fbBits == 24;
   }
-  [[gnu::always_inline]] u64 two(u64 source, u64 destination) const {
-    const __m128i cs = widen(source), cd = widen(destination);
+  // Two pixels as 16-bit lanes.
+  [[gnu::always_inline]] __m128i two(__m128i cs, __m128i cd) const {
     const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
     const __m128i ad = fb24 ? _mm_set1_epi16(0x80) : _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
     const __m128i k = _mm_or_si128(_mm_or_si128(_mm_and_si128(as, cAs), _mm_and_si128(ad, cAd)), cFix);
     auto pick = [&](__m128i fromCs, __m128i fromCd) {
       return _mm_or_si128(_mm_and_si128(cs, fromCs), _mm_and_si128(cd, fromCd));
     };
-    // (A - B) lies in -255..255 and C in 0..255: the products need 32 bits.
-    const __m128i diff = _mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd));
-    const __m128i lo = _mm_mullo_epi16(diff, k), hi = _mm_mulhi_epi16(diff, k);
-    const __m128i p0 = _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 7);
-    const __m128i p1 = _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 7);
-    __m128i v = _mm_add_epi16(_mm_packs_epi32(p0, p1), pick(dCs, dCd));
+    // (A - B) lies in -255..255 and C in 0..255: with (A - B) 16 and C 32 times larger
+    // both still fit 16 bits, and the high half of their product is ((A - B) C) >> 7.
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd)), 4);
+    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(k, 5)), pick(dCs, dCd));
     if (pabe) {
       const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
       v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
     }
     if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
-    return static_cast<u64>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
+    return v;
+  }
+  // The common (Cs - Cd) As + Cd, the same arithmetic without the operand choices.
+  [[gnu::always_inline]] __m128i twoAlpha(__m128i cs, __m128i cd) const {
+    const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(cs, cd), 4);
+    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(as, 5)), cd);
+    if (pabe) {
+      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
+      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
+    }
+    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
+    return v;
+  }
+  template <bool kAlpha>
+  [[gnu::always_inline]] __m128i four(__m128i source, __m128i destination) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sl = _mm_unpacklo_epi8(source, zero), dl = _mm_unpacklo_epi8(destination, zero);
+    const __m128i sh = _mm_unpackhi_epi8(source, zero), dh = _mm_unpackhi_epi8(destination, zero);
+    if constexpr (kAlpha) return _mm_packus_epi16(twoAlpha(sl, dl), twoAlpha(sh, dh));
+    else return _mm_packus_epi16(two(sl, dl), two(sh, dh));  // saturates to 0..255
   }
 };
+
+// How a primitive blends: not at all, (Cs - Cd) As + Cd, or any ALPHA setting.
+enum class Blend : u8 { Off, Alpha, Any };
 
 // Unit address of pixel x of a row of a frame or depth buffer (every such layout is 64
 // pixels a page across); kUnitShift is 5 for 32-bit units, 4 for 16-bit ones.
@@ -237,127 +379,144 @@ template <u32 kUnitShift>
   constexpr u32 kMask = static_cast<u32>((LocalMemory::kBytes * 8) >> kUnitShift) - 1;
   return (r.base + ((x >> 6) << kPageUnitsShift) + r.offsets[x & 63]) & kMask;
 }
-inline u32 load32(const u8* bytes, u32 i) {
-  u32 v;
-  std::memcpy(&v, bytes + std::size_t{i} * 4, 4);
-  return v;
+// The base and offsets of row y of a frame or depth buffer (LocalMemory::rowAddress with
+// the layout's constants: 64 pixels a page across, 32 rows of 32-bit units or 64 of 16-bit
+// ones a page down), for unitAt.
+template <u32 kUnitShift>
+[[gnu::always_inline]] inline RowAddress lineOf(const PageLayout& layout, u32 bp, u32 bw, u32 y) {
+  constexpr u32 kBlockShift = 11 - kUnitShift, kHeightShift = kUnitShift == 5 ? 5 : 6;
+  RowAddress r;
+  r.base = (bp << kBlockShift) + (((y >> kHeightShift) * bw) << (kBlockShift + 5));
+  r.offsets = layout.offsets + ((y & ((1u << kHeightShift) - 1)) << 6);
+  return r;
 }
 inline u32 load16(const u8* bytes, u32 i) {
   u16 v;
   std::memcpy(&v, bytes + std::size_t{i} * 2, 2);
   return v;
 }
-inline void store32(u8* bytes, u32 i, u32 v) { std::memcpy(bytes + std::size_t{i} * 4, &v, 4); }
 inline void store16(u8* bytes, u32 i, u16 v) { std::memcpy(bytes + std::size_t{i} * 2, &v, 2); }
 
-template <bool kBlend, u32 kZBits>  // kZBits 0: the depth buffer is neither read nor written
-void output(const Setup& s, Span& sp) {
-  LocalMemory& mem = *s.mem;
-  u8* const bytes = mem.unstampedBytes();  // the rows written are stamped at the end
-  const int n = sp.n;
-  const u32 x0 = static_cast<u32>(sp.x0), y = static_cast<u32>(sp.y);
-  const u32 xLast = x0 + static_cast<u32>(n) - 1;
-  constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
-  alignas(16) u8 flags[kSpanMax];
-  alignas(16) u32 fa[kSpanMax], dst[kSpanMax], out[kSpanMax];
+// The four 32-bit pixels of an aligned group of a PSMCT32/PSMZ32 row, from the unit of its
+// first: in a block's column the group is two pairs of words four words apart, all inside
+// the block.
+inline __m128i loadGroup(const u8* bytes, u32 unit) {
+  const u8* p = bytes + std::size_t{unit} * 4;
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)));
+}
+inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
+  u8* p = bytes + std::size_t{unit} * 4;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi64(v, v));
+}
 
+// The tests, blending and writes of a span's rows, four pixels at a time. Lanes of a
+// row's groups outside its pixels are read and written back unchanged.
+template <Blend kBlend, u32 kZBits>  // kZBits 0: the depth buffer is neither read nor written
+void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
-
-  if (s.ate) {
-    u8 failed = 0;
-    switch (s.afail) {
-      case AFAIL_KEEP: failed = 0; break;
-      case AFAIL_FB_ONLY: failed = kWriteFrame | kWriteAlpha; break;
-      case AFAIL_ZB_ONLY: failed = kWriteZ | kWriteAlpha; break;
-      default: failed = kWriteFrame; break;
-    }
-    for (int i = 0; i < n; ++i) flags[i] = alphaPasses(s.atst, sp.colour[i] >> 24, s.aref) ? kWriteAll : failed;
-  } else {
-    std::fill_n(flags, n, u8{kWriteAll});
-  }
-
-  // A block's columns hold two rows each: on the second row of a pair of a long span, ask
-  // for the next pair's frame and depth lines, which the rows that follow will read and
-  // write. The depth lines of this row are asked for before the frame is read.
-  if ((y & 1) && n >= 16) {
-    const RowAddress ahead = LocalMemory::rowAddress(*s.fbLayout, s.fbBlock, s.fbw, y + 1);
-    for (u32 x = x0; x <= xLast; x += 8)
-      __builtin_prefetch(bytes + (std::size_t{unitAt<5>(ahead, x)} << 2), 1, 3);
-    if constexpr (kZBits != 0) {
-      const RowAddress zAhead = LocalMemory::rowAddress(*s.zLayout, s.zBlock, s.fbw, y + 1);
-      for (u32 x = x0; x <= xLast; x += 8)
-        __builtin_prefetch(bytes + (std::size_t{unitAt<kZUnit>(zAhead, x)} << (kZUnit - 3)), 1, 3);
-    }
-  }
-  [[maybe_unused]] RowAddress zRow;
-  if constexpr (kZBits != 0) {
-    zRow = LocalMemory::rowAddress(*s.zLayout, s.zBlock, s.fbw, y);
-    for (u32 x = x0; x <= xLast; x += 4)
-      __builtin_prefetch(bytes + (std::size_t{unitAt<kZUnit>(zRow, x)} << (kZUnit - 3)), 1, 3);
-    if (sp.zInc == 0) std::fill_n(sp.z + 1, n - 1, sp.z[0]);
-  }
-
-  // Destination-alpha and depth tests and the depth writes, pixel by pixel in one pass.
-  const RowAddress fbRow = LocalMemory::rowAddress(*s.fbLayout, s.fbBlock, s.fbw, y);
-  const bool date = s.date && s.fbBits != 24, zRead = s.zRead, zWrite = s.zWriteEnabled;
-  const u32 datm = s.datm, zMax = s.zMax;
-  const u64 geq = s.ztst == ZTST_GEQUAL ? 1 : 0;  // GEQUAL: z >= zd, GREATER: z > zd, as z + geq > zd
-  const u32* z = sp.z;
-  for (int i = 0; i < n; ++i) {
-    const u32 x = x0 + static_cast<u32>(i);
-    const u32 a = unitAt<5>(fbRow, x);
-    const u32 d = load32(bytes, a);
-    fa[i] = a;
-    dst[i] = d;
-    u8 f = flags[i];
-    if (date && (d >> 31) != datm) f = 0;
-    if constexpr (kZBits != 0) {
-      const u32 zAddress = unitAt<kZUnit>(zRow, x);
-      const u32 v = std::min(z[i], zMax);
-      if (zRead) {
-        const u32 zd = kZBits == 16 ? load16(bytes, zAddress) : (load32(bytes, zAddress) & zMax);
-        if (u64{v} + geq <= zd) f = 0;
-      }
-      if (zWrite && (f & kWriteZ)) {
-        if constexpr (kZBits == 16) store16(bytes, zAddress, static_cast<u16>(v));
-        else if constexpr (kZBits == 24) store32(bytes, zAddress, (load32(bytes, zAddress) & 0xFF000000u) | v);
-        else store32(bytes, zAddress, v);
-      }
-    }
-    flags[i] = f;
-  }
+  const SpanPipeline& c = s.spans;
+  u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
+  constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
+  const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const bool ate = s.ate, date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
+  const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
+  const u32 atst = s.atst;
   if constexpr (kZBits != 0)
-    if (zWrite) mem.touchRow(zRow, x0, xLast);
+    if (sp.zInc == 0) std::fill_n(sp.z + 1, ((sp.n + 3) & ~3) - 1, sp.z[0]);
+  const Blender blender(s);
 
-  // The stored alpha is the source alpha, with FBA setting its bit 7.
-  const u32 fbaBit = s.fba << 31;
-  if constexpr (kBlend) {
-    const Blender blender(s);
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-      u64 source, destination;
-      std::memcpy(&source, sp.colour + i, 8);
-      std::memcpy(&destination, dst + i, 8);
-      const u64 rgb = blender.two(source, destination) & 0x00FFFFFF00FFFFFFu;
-      storePair(out + i, rgb | (source & 0xFF000000FF000000u) | (u64{fbaBit} << 32 | fbaBit));
-    }
-    if (i < n) {
-      const u64 rgb = blender.two(sp.colour[i], dst[i]) & 0x00FFFFFFu;
-      out[i] = static_cast<u32>(rgb) | (sp.colour[i] & 0xFF000000u) | fbaBit;
-    }
-  } else {
-    for (int i = 0; i < n; ++i) out[i] = sp.colour[i] | fbaBit;
-  }
+  for (int r = 0; r < sp.rowCount; ++r) {
+    const Span::Row& row = sp.rows[r];
+    const u32 x0 = static_cast<u32>(row.x0), y = static_cast<u32>(row.y);
+    [[maybe_unused]] RowAddress zRow;
+    if constexpr (kZBits != 0) zRow = lineOf<kZUnit>(*s.zLayout, s.zBlock, s.fbw, y);
+    const RowAddress fbRow = lineOf<5>(*s.fbLayout, s.fbBlock, s.fbw, y);
 
-  const u32 alphaKeep = s.fbBits == 32 ? 0 : 0xFF000000u;
-  const u32 mask = s.fbMask;
-  for (int i = 0; i < n; ++i) {
-    if (!(flags[i] & kWriteFrame)) continue;
-    const u32 keep = mask | ((flags[i] & kWriteAlpha) ? alphaKeep : 0xFF000000u);
-    store32(bytes, fa[i], (out[i] & ~keep) | (dst[i] & keep));
+    const __m128i firstLane = _mm_set1_epi32(row.first - 1), end = _mm_set1_epi32(row.end);
+    __m128i index = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(row.base));
+    for (int g = row.base; g < row.end; g += 4, index = _mm_add_epi32(index, _mm_set1_epi32(4))) {
+      const u32 x = x0 + static_cast<u32>(g - row.base);
+      const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, firstLane), _mm_cmplt_epi32(index, end));
+      const __m128i colour = loadFour(sp.colour + g);
+      __m128i frameOn = inside, zOn = inside, alphaOn = ones;
+      if (ate) {
+        const __m128i pass = alphaPasses(atst, _mm_srli_epi32(colour, 24), c.aref);
+        frameOn = _mm_and_si128(frameOn, _mm_or_si128(pass, c.failFrame));
+        zOn = _mm_and_si128(zOn, _mm_or_si128(pass, c.failZ));
+        alphaOn = _mm_or_si128(pass, c.failAlpha);
+      }
+      const u32 fa = unitAt<5>(fbRow, x);
+      // The frame is read here only when the tests or the writes need it.
+      __m128i dst = _mm_setzero_si128();
+      if (!overwrites) dst = loadGroup(bytes, fa);
+      if (date) {
+        const __m128i ok = _mm_cmpeq_epi32(_mm_srli_epi32(dst, 31), c.datm);
+        frameOn = _mm_and_si128(frameOn, ok);
+        zOn = _mm_and_si128(zOn, ok);
+      }
+      if constexpr (kZBits != 0) {
+        // Z clamped to the format's range (the whole of 32 bits for Z32).
+        const __m128i z = kZBits == 32 ? loadFour(sp.z + g) : unsignedMin(loadFour(sp.z + g), c.zMax);
+        [[maybe_unused]] u32 za = 0;
+        [[maybe_unused]] alignas(16) u32 zUnits[4];
+        __m128i zd;
+        if constexpr (kZBits == 16) {
+          alignas(16) u32 old[4];
+          for (u32 k = 0; k < 4; ++k) zUnits[k] = unitAt<4>(zRow, x + k), old[k] = load16(bytes, zUnits[k]);
+          zd = loadFour(old);
+        } else {
+          za = unitAt<5>(zRow, x);
+          // Written whole without a test, a 32-bit depth group needs no read.
+          zd = kZBits == 32 && !zRead && laneBits(zOn) == 0xF ? z : loadGroup(bytes, za);
+        }
+        if (zRead) {
+          const __m128i held = kZBits == 24 ? _mm_andnot_si128(top, zd) : zd;
+          // GEQUAL passes z >= zd, GREATER z > zd.
+          const __m128i pass = geq ? _mm_xor_si128(unsignedGreater(held, z), ones) : unsignedGreater(z, held);
+          frameOn = _mm_and_si128(frameOn, pass);
+          zOn = _mm_and_si128(zOn, pass);
+        }
+        if (zWrite) {
+          if constexpr (kZBits == 32) {
+            const int on = laneBits(zOn);
+            if (on == 0xF) storeGroup(bytes, za, z);
+            else if (on) storeGroup(bytes, za, selectLanes(zOn, z, zd));
+          } else if constexpr (kZBits == 16) {
+            const int on = laneBits(zOn);
+            alignas(16) u32 value[4];
+            storeFour(value, z);
+            for (u32 k = 0; k < 4; ++k)
+              if (on >> k & 1) store16(bytes, zUnits[k], static_cast<u16>(value[k]));
+          } else if (laneBits(zOn)) {
+            const __m128i value = kZBits == 24 ? _mm_or_si128(_mm_and_si128(zd, top), z) : z;
+            storeGroup(bytes, za, selectLanes(zOn, value, zd));
+          }
+        }
+      }
+      const int frameLanes = laneBits(frameOn);
+      if (!frameLanes) continue;
+      if (overwrites) {
+        if (frameLanes == 0xF) {
+          storeGroup(bytes, fa, _mm_or_si128(colour, c.fbaBit));
+          continue;
+        }
+        dst = loadGroup(bytes, fa);
+      }
+      __m128i out;
+      if constexpr (kBlend != Blend::Off) {
+        const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend == Blend::Alpha>(colour, dst));
+        out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
+      } else {
+        out = _mm_or_si128(colour, c.fbaBit);
+      }
+      __m128i keep = _mm_or_si128(c.fbMask, selectLanes(alphaOn, c.alphaKeep, top));
+      keep = _mm_or_si128(keep, _mm_xor_si128(frameOn, ones));
+      storeGroup(bytes, fa, selectLanes(keep, dst, out));
+    }
   }
-  mem.touchRow(fbRow, x0, xLast);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -374,6 +533,12 @@ constexpr auto sampleTable(std::index_sequence<I...>) {
 template <std::size_t... I>
 constexpr auto textureFunctionTable(std::index_sequence<I...>) {
   return std::array{&textureFunction<static_cast<u32>(I >> 1), (I & 1) != 0>...};
+}
+
+template <std::size_t... I>
+constexpr auto outputTable(std::index_sequence<I...>) {
+  constexpr u32 kZ[4] = {0, 16, 24, 32};
+  return std::array{&output<static_cast<Blend>(I / 4), kZ[I % 4]>...};
 }
 
 }  // namespace
@@ -394,11 +559,30 @@ void chooseSpans(Setup& s) {
   }
   const bool z = s.zRead || s.zWriteEnabled;
   const u32 zBits = z ? s.zBits : 0;
-  if (s.blend) {
-    p.output = zBits == 16 ? &output<true, 16> : zBits == 24 ? &output<true, 24> : zBits == 32 ? &output<true, 32> : &output<true, 0>;
-  } else {
-    p.output = zBits == 16 ? &output<false, 16> : zBits == 24 ? &output<false, 24> : zBits == 32 ? &output<false, 32> : &output<false, 0>;
+  const BlendSelect& m = s.select;
+  const bool alpha = m.aCs && !m.aCd && !m.bCs && m.bCd && m.cAs && !m.cAd && !m.dCs && m.dCd;
+  const Blend blend = !s.blend ? Blend::Off : alpha ? Blend::Alpha : Blend::Any;
+  static constexpr auto outputs = outputTable(std::make_index_sequence<12>{});
+  const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
+  auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
+  p.failFrame = p.failZ = p.failAlpha = none;
+  switch (s.afail) {
+    case AFAIL_KEEP: break;
+    case AFAIL_FB_ONLY: p.failFrame = p.failAlpha = ones; break;
+    case AFAIL_ZB_ONLY: p.failZ = p.failAlpha = ones; break;
+    default: p.failFrame = ones; break;
   }
+  p.aref = lanes(s.aref);
+  p.date = s.date && s.fbBits != 24;
+  p.datm = lanes(s.datm);
+  p.zMax = lanes(s.zMax);
+  // The stored alpha is the source alpha, with FBA setting its bit 7; 24-bit frames keep
+  // their top byte, and FBMSK keeps its bits.
+  p.fbaBit = lanes(s.fba << 31);
+  p.alphaKeep = s.fbBits == 32 ? none : lanes(0xFF000000u);
+  p.fbMask = lanes(s.fbMask);
+  p.frameOverwrites = !s.blend && !s.ate && !p.date && s.fbMask == 0 && s.fbBits == 32;
+  p.output = outputs[static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)];
 }
 
 bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1) {
@@ -420,13 +604,35 @@ bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1) {
   return ((z - f) & kMask) >= fn && ((f - z) & kMask) >= zn;
 }
 
-void runSpan(const Setup& s, Span& sp) {
-  if (s.tex) {
-    for (int i = sp.n; i & 3; ++i) sp.colour[i] = sp.texel[i] = 0;
-    s.spans.textureFunction(sp);
+void prefetchRow(const Setup& s, int x0, int y, int count) {
+  const u8* bytes = s.mem->unstampedBytes();
+  const u32 ux0 = static_cast<u32>(x0), xLast = ux0 + static_cast<u32>(count) - 1, uy = static_cast<u32>(y);
+  const RowAddress frame = lineOf<5>(*s.fbLayout, s.fbBlock, s.fbw, uy);
+  for (u32 x = ux0; x <= xLast; x += 8) __builtin_prefetch(bytes + (std::size_t{unitAt<5>(frame, x)} << 2), 1, 3);
+  if (!s.zRead && !s.zWriteEnabled) return;
+  if (s.zBits == 16) {
+    const RowAddress depth = lineOf<4>(*s.zLayout, s.zBlock, s.fbw, uy);
+    for (u32 x = ux0; x <= xLast; x += 8) __builtin_prefetch(bytes + (std::size_t{unitAt<4>(depth, x)} << 1), 1, 3);
+  } else {
+    const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
+    for (u32 x = ux0; x <= xLast; x += 8) __builtin_prefetch(bytes + (std::size_t{unitAt<5>(depth, x)} << 2), 1, 3);
   }
+}
+
+void stampSpans(const Setup& s, int x0, int x1, int y0, int y1) {
+  LocalMemory& mem = *s.mem;
+  const u32 ux0 = static_cast<u32>(x0), ux1 = static_cast<u32>(x1), uy0 = static_cast<u32>(y0), uy1 = static_cast<u32>(y1);
+  mem.touchRect(*s.fbLayout, s.fbBlock, s.fbw, ux0, ux1, uy0, uy1);
+  if (s.zWriteEnabled) mem.touchRect(*s.zLayout, s.zBlock, s.fbw, ux0, ux1, uy0, uy1);
+}
+
+void runSpan(const Setup& s, Span& sp) {
+  if (sp.rowCount == 0) return;
+  if (s.tex && !sp.textured) s.spans.textureFunction(sp);
   if (s.fog) applyFog(s, sp);
   s.spans.output(s, sp);
+  sp.rowCount = 0;
+  sp.n = 0;
 }
 
 }  // namespace console::gs::raster

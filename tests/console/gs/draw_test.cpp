@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "tests/console/gs/gs_test_util.h"
 
@@ -172,6 +173,19 @@ TEST_F(GsDraw, VertexQueueKickRules) {
   EXPECT_EQ(drawn[0].v[0].f, 0x77u);
   EXPECT_EQ(drawn[1].v[0].z, 0xFFFFFFFFu);
   EXPECT_EQ(drawn[1].v[0].f, 0x77u);
+
+  // The vertices a primitive does not use are handed over as default ones, whatever the
+  // primitives before it left in the queue.
+  drawn.clear();
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE));
+  for (u32 i = 1; i < 4; ++i) vertex(i);
+  gs.writeRegister(Reg::PRIM, prim(SPRITE));
+  vertex(5);
+  vertex(6);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(zs(drawn[1]), (V{5, 6}));
+  EXPECT_EQ(drawn[1].v[2].z, 0u);
+  EXPECT_EQ(drawn[1].v[2].x, 0u);
 }
 
 TEST_F(GsDraw, RegistersDecodeAsWritten) {
@@ -506,6 +520,38 @@ TEST_F(GsTexture, TexaGivesAlphaTo24And16BitTexels) {
     gs.writeRegister(Reg::UV, uv(c.texel * 16 + 8, 8));
     gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
     EXPECT_EQ(px(0, 0), c.expected) << c.psm << " texel " << c.texel << " aem " << c.aem;
+  }
+}
+
+// Decoded textures follow each format's page arrangement: a texture at a block that is not
+// a page start, with an odd buffer width, read across page columns and rows, gives the
+// texel that local memory holds at each (u, v), for every directly coloured format.
+TEST_F(GsTexture, EveryDirectFormatDecodesItsTexelsWhereverTheyLie) {
+  constexpr u32 kBase = 200 * 32 + 5, kWidth = 3;  // blocks; 3 x 64 pixels
+  std::mt19937 rng(7);
+  u8* bytes = gs.memory().bytes();
+  for (std::size_t i = kBase * 256; i < (kBase + 400) * 256; ++i) bytes[i] = static_cast<u8>(rng());
+  gs.writeRegister(Reg::TEXA, texa(0x80, 0, 0x80));
+  for (u32 psm : {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ32, PSMZ24, PSMZ16, PSMZ16S}) {
+    fill(0);
+    gs.writeRegister(Reg::TEX0_1, tex0(kBase, kWidth, psm, 7, 7, 1, TFX_DECAL));
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_REPEAT, WM_REPEAT));
+    gs.writeRegister(Reg::TEX1_1, 0);
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+    gs.writeRegister(Reg::UV, uv(40 * 16, 20 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, uv(104 * 16, 84 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(64 * 16, 64 * 16, 0));
+    const u32 bits = formatInfo(psm)->bitsPerPixel;
+    for (u32 y = 0; y < 64; ++y)
+      for (u32 x = 0; x < 64; ++x) {
+        const u32 t = gs.memory().readPixel(psm, kBase, kWidth, 40 + x, 20 + y);
+        u32 want = t;
+        if (bits == 24) want = t | 0x80000000u;
+        if (bits == 16)
+          want = rgba((t & 0x1F) << 3, ((t >> 5) & 0x1F) << 3, ((t >> 10) & 0x1F) << 3, 0x80);
+        ASSERT_EQ(px(x, y), want) << "psm " << psm << " at " << x << "," << y;
+      }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "tests/console/gs/gs_test_util.h"
 
@@ -26,6 +27,8 @@ struct Setting {
 
 constexpr u32 kTexture = 9600;  // blocks; the frame is at page 0, Z at page 150
 
+void setRegisters(Gs& gs, const Setting& c);
+
 // A 640-wide frame and depth buffer filled with a pattern, textures and a CLUT in memory.
 void prepare(Gs& gs, const Setting& c) {
   u8* bytes = gs.memory().bytes();
@@ -34,6 +37,10 @@ void prepare(Gs& gs, const Setting& c) {
     const u32 v = static_cast<u32>(fill());
     std::memcpy(bytes + i, &v, 4);
   }
+  setRegisters(gs, c);
+}
+
+void setRegisters(Gs& gs, const Setting& c) {
   // A CLUT for the indexed textures: 256 32-bit entries at block 12000.
   gs.writeRegister(Reg::TEXCLUT, 0);
   gs.writeRegister(Reg::TEXA, texa(0x30, 1, 0xB0));
@@ -67,6 +74,9 @@ void drawScene(Gs& gs, const Setting& c) {
   vertex(600, 37, 0x80000, 90, 180, 250, 0x70, 1.7f, 0.9f, 1.0f);
   vertex(17, 40, 0x40, 10, 20, 30, 0x40, -0.3f, 0.4f, 1.0f);
   vertex(50, 60, 0xFFFFFF, 255, 255, 255, 0xFF, 0.6f, 1.3f, 1.0f);
+  // Modulated by 0x80 in every channel: the texels themselves.
+  vertex(300, 100, 0x2000, 0, 0, 0, 0, 0.25f, 0.1f, 1.0f);
+  vertex(421, 183, 0x2000, 0x80, 0x80, 0x80, 0x80, 2.5f, 1.6f, 1.0f);
 
   gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs));
   vertex(5, 45, 0x7000, 255, 0, 0, 0x20, 0.0f, 0.0f, 1.0f);
@@ -132,6 +142,11 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
       {"destination alpha", fb32, z32, test(0, 0, 0, 0, 1, 1, 1, ZTST_GEQUAL), blend, {}, 0, 0, IIP | ABE},
       {"destination alpha, 24-bit frame", fb24, z32, test(0, 0, 0, 0, 1, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, IIP},
       {"frame mask", frame(0, 10, PSMCT32, 0xF0F00FFF), z32, geq, blend, t32, 0, bilinear, TME | ABE | FST},
+      // (Cs - Cd) As + Cd has a kernel of its own.
+      {"alpha blend, PABE, no clamp", fb32, z24, geq, blend, t32, 0, nearest, TME | IIP | ABE | FST, true, false},
+      {"texture 32 bilinear repeat blend, no depth", fb32, zbuf(150, PSMZ32, true), kNoZ, blend, t32, clamp(WM_REPEAT, WM_REPEAT), bilinear, TME | ABE | FST},
+      {"texture 32 bilinear region repeat", fb32, z32, kNoZ, 0, t32, clamp(WM_REGION_REPEAT, WM_REGION_CLAMP, 0x3F, 0x40, 5, 100), bilinear, TME | FST | IIP},
+      {"Z24 written, no test", fb32, z24, kNoZ, 0, {}, 0, 0, IIP},
       // The depth buffer over the frame, and a frame with no width: pixel by pixel.
       {"depth buffer overlapping the frame", fb32, zbuf(2, PSMZ32, false), geq, blend, {}, 0, 0, IIP | ABE},
       {"frame width 0", frame(0, 0, PSMCT32), z32, geq, 0, {}, 0, 0, IIP},
@@ -171,29 +186,106 @@ TEST(GsSpans, RandomSettingsMatchThePerPixelPipeline) {
 // across a whole row: the steps must saturate without overflowing (the sanitizer build
 // checks), and every pixel still draws a texel of the texture.
 TEST(GsSpans, WideStqSpriteWithInfiniteCoordinatesSaturates) {
-  for (bool reference : {false, true}) {
-    Gs gs;
-    gs.setReferenceRasterizer(reference);
-    gs.writeRegister(Reg::FRAME_1, frame(0, 10, PSMCT32));
-    gs.writeRegister(Reg::ZBUF_1, zbuf(150, PSMZ32, true));
-    gs.writeRegister(Reg::TEST_1, kNoZ);
-    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 639, 0, 447));
-    gs.writeRegister(Reg::PRMODECONT, 1);
-    for (u32 y = 0; y < 4; ++y)
-      for (u32 x = 0; x < 4; ++x) gs.memory().writePixel(PSMCT32, kTexture, 1, x, y, rgba(x, y, 7, 0x80));
-    gs.writeRegister(Reg::TEX0_1, tex0(kTexture, 1, PSMCT32, 2, 2, 1, TFX_DECAL));
-    gs.writeRegister(Reg::CLAMP_1, clamp(WM_REPEAT, WM_REPEAT));
-    for (u64 tex1 : {u64{0}, u64{0x60}}) {
-      gs.writeRegister(Reg::TEX1_1, tex1);
-      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME));
-      gs.writeRegister(Reg::ST, st(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()));
-      gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f));
-      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
-      gs.writeRegister(Reg::ST, st(0.5f, 0.5f));
-      gs.writeRegister(Reg::XYZ2, xyz(600 * 16, 20 * 16, 0));
-      for (u32 x : {0u, 1u, 2u, 300u, 599u})
-        EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 10, x, 19) >> 16, 0x8007u) << x << " reference " << reference;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float s0, s1;  // S (and T) at the first and the second corner
+    u32 width;
+  };
+  // The last: a row across the whole 2048-pixel range whose start and step both saturate
+  // the same way, so that the coordinate runs furthest.
+  const Case cases[] = {{kInf, 0.5f, 600}, {-1e30f, -3e30f, 2048}};
+  for (const Case& c : cases) {
+    for (bool reference : {false, true}) {
+      Gs gs;
+      gs.setReferenceRasterizer(reference);
+      gs.writeRegister(Reg::FRAME_1, frame(0, 32, PSMCT32));
+      gs.writeRegister(Reg::ZBUF_1, zbuf(150, PSMZ32, true));
+      gs.writeRegister(Reg::TEST_1, kNoZ);
+      gs.writeRegister(Reg::SCISSOR_1, scissor(0, 2047, 0, 447));
+      gs.writeRegister(Reg::PRMODECONT, 1);
+      for (u32 y = 0; y < 4; ++y)
+        for (u32 x = 0; x < 4; ++x) gs.memory().writePixel(PSMCT32, kTexture, 1, x, y, rgba(x, y, 7, 0x80));
+      gs.writeRegister(Reg::TEX0_1, tex0(kTexture, 1, PSMCT32, 2, 2, 1, TFX_DECAL));
+      gs.writeRegister(Reg::CLAMP_1, clamp(WM_REPEAT, WM_REPEAT));
+      for (u64 tex1 : {u64{0}, u64{0x60}}) {
+        gs.writeRegister(Reg::TEX1_1, tex1);
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME));
+        gs.writeRegister(Reg::ST, st(c.s0, -c.s0));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80, 1.0f));
+        gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+        gs.writeRegister(Reg::ST, st(c.s1, c.s1));
+        gs.writeRegister(Reg::XYZ2, xyz(c.width * 16, 20 * 16, 0));
+        for (u32 x : {0u, 1u, 2u, 300u, c.width - 1})
+          EXPECT_EQ(gs.memory().readPixel(PSMCT32, 0, 32, x, 19) >> 16, 0x8007u)
+              << x << " of " << c.width << ", reference " << reference;
+      }
     }
+  }
+}
+
+// Primitives keep their drawing set-up while no register that shapes it is written: after
+// each write below, the next primitive must draw as on a GS that starts from the same
+// memory and registers.
+TEST(GsSpans, KeptSetUpFollowsEveryRegisterWrite) {
+  const Setting base{"base", frame(0, 10, PSMCT32), zbuf(150, PSMZ32, false), test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL),
+                     alpha(0, 1, 0, 1), tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE), clamp(WM_REPEAT, WM_CLAMP),
+                     0x60, TME | FGE | ABE | IIP};
+  struct Write {
+    Reg reg;
+    u64 value;
+  };
+  struct Change {
+    const char* name;
+    std::vector<Write> writes;  // between the two primitives
+  };
+  const u64 t24 = tex0(kTexture, 4, PSMCT24, 8, 7, 1, TFX_MODULATE);
+  const Change changes[] = {
+      {"FRAME", {{Reg::FRAME_1, frame(0, 10, PSMCT24)}}},
+      {"ZBUF", {{Reg::ZBUF_1, zbuf(150, PSMZ16, false)}}},
+      {"TEST", {{Reg::TEST_1, test(1, ATST_GREATER, 0x50, AFAIL_FB_ONLY, 0, 0, 1, ZTST_GREATER)}}},
+      {"ALPHA", {{Reg::ALPHA_1, alpha(1, 0, 2, 2, 0x30)}}},
+      {"TEX0", {{Reg::TEX0_1, tex0(kTexture, 4, PSMT8, 7, 6, 1, TFX_HIGHLIGHT, 12000, PSMCT32, 0, 0, 1)}}},
+      {"TEX2", {{Reg::TEX2_1, tex0(0, 0, PSMT4, 0, 0, 0, 0, 12000, PSMCT16, 0, 3, 1)}}},
+      {"CLAMP", {{Reg::CLAMP_1, clamp(WM_REGION_REPEAT, WM_REGION_CLAMP, 15, 16, 5, 60)}}},
+      {"TEX1", {{Reg::TEX1_1, 0}}},
+      // A 24-bit texture drawn once, then with other TEXA values.
+      {"TEXA", {{Reg::TEX0_1, t24}, {Reg::PRIM, prim(TRIANGLE, TME)}, {Reg::TEXA, texa(0x10, 1, 0x70)}}},
+      {"FOGCOL", {{Reg::FOGCOL, 0x102030}}},
+      {"PABE", {{Reg::PABE, 1}}},
+      {"COLCLAMP", {{Reg::COLCLAMP, 0}}},
+      {"FBA", {{Reg::FBA_1, 1}}},
+      {"SCISSOR", {{Reg::SCISSOR_1, scissor(50, 300, 60, 200)}}},
+      {"XYOFFSET", {{Reg::XYOFFSET_1, 90 * 16 | u64{40 * 16} << 32}}},
+      {"PRMODECONT", {{Reg::PRMODECONT, 0}}},  // the attributes of PRMODE: none
+  };
+  auto triangle = [](Gs& gs, u32 x, u32 y) {
+    const u32 corners[3][2] = {{x, y}, {x + 90, y + 10}, {x + 20, y + 70}};
+    for (int i = 0; i < 3; ++i) {
+      gs.writeRegister(Reg::RGBAQ, rgbaq(60 * i, 200 - 50 * i, 90, 0x40 + 0x30 * i, 1.0f + 0.5f * i));
+      gs.writeRegister(Reg::ST, st(0.3f * i, 0.2f + 0.4f * i));
+      // Depths near the top pass the depth test over most of the pattern.
+      gs.writeRegister(Reg::FOG, u64{60u * i} << 56);
+      gs.writeRegister(Reg::XYZ2, xyz((100 + corners[i][0]) * 16, (50 + corners[i][1]) * 16, 0xF0000000u + 0x01000000u * i));
+    }
+  };
+  for (const Change& change : changes) {
+    Gs kept, fresh;
+    prepare(kept, base);
+    kept.writeRegister(Reg::PRIM, prim(TRIANGLE, base.attrs));
+    triangle(kept, 10, 10);
+    // The same memory and registers, with nothing kept from a primitive drawn before.
+    std::memcpy(fresh.memory().bytes(), std::as_const(kept).memory().bytes(), LocalMemory::kBytes);
+    setRegisters(fresh, base);
+    fresh.writeRegister(Reg::PRIM, prim(TRIANGLE, base.attrs));
+    for (Gs* gs : {&kept, &fresh}) {
+      for (const Write& w : change.writes) {
+        gs->writeRegister(w.reg, w.value);
+        if (w.reg == Reg::PRIM) triangle(*gs, 200, 250);
+      }
+      triangle(*gs, 60, 30);
+    }
+    EXPECT_EQ(std::memcmp(std::as_const(kept).memory().bytes(), std::as_const(fresh).memory().bytes(), LocalMemory::kBytes), 0)
+        << change.name;
   }
 }
 

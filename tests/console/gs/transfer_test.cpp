@@ -141,6 +141,33 @@ TEST(GsTransfer, LocalCopyAndReadBack) {
   EXPECT_EQ(gs.readImageData(out), 0u);
 }
 
+// Formats that own part of a 32-bit word (24-bit colour, the 8- and 4-bit high formats)
+// write only their bits: the rest of each word keeps what was there.
+TEST(GsTransfer, PartialFormatsKeepTheOtherBitsOfTheirWords) {
+  struct Case {
+    u32 psm;
+    u64 word;  // two pixels' worth or more of the format's packed data
+    u32 expected;
+  };
+  const Case cases[] = {
+      {PSMCT24, 0x445566445566, 0xAA445566},
+      {PSMT8H, 0x1111, 0x11BBCCDD},
+      {PSMT4HL, 0x22, 0xA2BBCCDD},
+      {PSMT4HH, 0x33, 0x3ABBCCDD},
+  };
+  for (const Case& c : cases) {
+    Gs gs;
+    open(gs, 64, 1, PSMCT32, 5, 3, 2, 1);
+    const std::vector<u64> base = {0xAABBCCDDAABBCCDD};
+    ASSERT_EQ(gs.writeImageData(base), 1u);
+    open(gs, 64, 1, c.psm, 5, 3, 2, 1);
+    const std::vector<u64> data = {c.word};
+    ASSERT_EQ(gs.writeImageData(data), 1u) << c.psm;
+    for (u32 x : {5u, 6u})
+      EXPECT_EQ(gs.memory().readPixel(PSMCT32, 64, 1, x, 3), c.expected) << "psm " << c.psm << " x " << x;
+  }
+}
+
 TEST(GsTransfer, UploadThenReadBackGivesTheSameBytes) {
   const u32 formats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32, PSMZ16};
   for (u32 psm : formats) {
