@@ -7,6 +7,7 @@
 // weight ALP / 255 (MMOD 1) or its own pixel alpha, 0x80 meaning 1 (MMOD 0). In interlaced
 // field mode (SMODE2 INT 1, FFMD 1) each buffer line fills two picture lines.
 #include <algorithm>
+#include <vector>
 
 #include "console/gs/gs.h"
 
@@ -33,21 +34,50 @@ Circuit circuit(bool enabled, u64 dispfb, u64 display, bool doubleLines) {
   return c;
 }
 
-// RGBA8 of one displayed pixel; A as stored (0x80 for 24-bit and set 16-bit alpha).
-u32 readPixel(const LocalMemory& mem, const Circuit& c, int col, int row) {
+// RGBA8 of a stored pixel value of a format of `bits` bits; A as stored (0x80 for 24-bit and
+// set 16-bit alpha).
+template <u32 kBits>
+inline u32 toRgba(u32 v) {
+  if constexpr (kBits == 32) {
+    return v;
+  } else if constexpr (kBits == 24) {
+    return v | 0x80000000u;
+  } else if constexpr (kBits == 16) {
+    auto five = [](u32 b) { return (b << 3) | (b >> 2); };
+    return five(v & 0x1F) | five((v >> 5) & 0x1F) << 8 | five((v >> 10) & 0x1F) << 16 |
+           ((v & 0x8000) ? 0x80u : 0u) << 24;
+  } else {
+    return (v & 0xFF) * 0x010101u;
+  }
+}
+
+template <u32 kBits>
+void readRowAs(const LocalMemory& mem, const FormatInfo& f, const Circuit& c, const RowAddress& ra, u32* out) {
+  const u32 unitShift = f.layout->unitShift;
+  for (int col = 0; col < c.w; ++col) {
+    const u32 a = ra.at((c.fb.dbx + static_cast<u32>(col)) & 2047);
+    u32 unit;
+    if constexpr (kBits >= 24)
+      unit = mem.word(a);
+    else if constexpr (kBits == 16)
+      unit = mem.half(a);
+    else
+      unit = mem.readUnit(unitShift, a);
+    out[col] = toRgba<kBits>((unit >> f.fieldShift) & f.fieldMask);
+  }
+}
+
+// The displayed pixels of one picture row of a circuit (columns 0 .. w-1 of its window), the
+// row's page arithmetic done once.
+void readRow(const LocalMemory& mem, const Circuit& c, int row, u32* out) {
+  const FormatInfo& f = *formatInfo(c.fb.psm);
   const u32 y = (c.fb.dby + static_cast<u32>(c.doubleLines ? row / 2 : row)) & 2047;
-  const u32 x = (c.fb.dbx + static_cast<u32>(col)) & 2047;
-  const u32 bp = c.fb.fbp * 32;
-  const u32 v = mem.readPixel(c.fb.psm, bp, c.fb.fbw, x, y);
-  switch (formatInfo(c.fb.psm)->bitsPerPixel) {
-    case 32: return v;
-    case 24: return v | 0x80000000u;
-    case 16: {
-      auto five = [](u32 f) { return (f << 3) | (f >> 2); };
-      return five(v & 0x1F) | five((v >> 5) & 0x1F) << 8 | five((v >> 10) & 0x1F) << 16 |
-             ((v & 0x8000) ? 0x80u : 0u) << 24;
-    }
-    default: return (v & 0xFF) * 0x010101u;
+  const RowAddress ra = LocalMemory::rowAddress(*f.layout, c.fb.fbp * 32, c.fb.fbw, y);
+  switch (f.bitsPerPixel) {
+    case 32: readRowAs<32>(mem, f, c, ra, out); break;
+    case 24: readRowAs<24>(mem, f, c, ra, out); break;
+    case 16: readRowAs<16>(mem, f, c, ra, out); break;
+    default: readRowAs<8>(mem, f, c, ra, out); break;
   }
 }
 
@@ -78,22 +108,26 @@ DisplayImage Gs::readDisplay() const {
   img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
 
   const u32 bgRgb = bg.r | bg.g << 8 | bg.b << 16;
-  auto inside = [](const Circuit& c, int x, int y) {
-    return c.on && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-  };
   u8* out = img.rgba.data();
-  for (int y = y0; y < y1; ++y)
+  std::vector<u32> row1(static_cast<std::size_t>(std::max(c1.w, 0)));
+  std::vector<u32> row2(static_cast<std::size_t>(std::max(c2.w, 0)));
+  for (int y = y0; y < y1; ++y) {
+    const bool in1 = c1.on && y >= c1.y && y < c1.y + c1.h;
+    const bool in2 = c2.on && !pm.slbg && y >= c2.y && y < c2.y + c2.h;
+    if (in1) readRow(*mem_, c1, y - c1.y, row1.data());
+    if (in2) readRow(*mem_, c2, y - c2.y, row2.data());
     for (int x = x0; x < x1; ++x, out += 4) {
       u32 under = bgRgb;
-      if (!pm.slbg && inside(c2, x, y)) under = readPixel(*mem_, c2, x - c2.x, y - c2.y);
+      if (in2 && x >= c2.x && x < c2.x + c2.w) under = row2[static_cast<std::size_t>(x - c2.x)];
       u32 rgb = under;
-      if (inside(c1, x, y)) {
-        const u32 top = readPixel(*mem_, c1, x - c1.x, y - c1.y);
+      if (in1 && x >= c1.x && x < c1.x + c1.w) {
+        const u32 top = row1[static_cast<std::size_t>(x - c1.x)];
         const u32 a = pm.mmod ? pm.alp : std::min<u32>(255, (top >> 24) * 2);
         rgb = 0;
         for (int sh = 0; sh < 24; sh += 8) {
           const u32 t = (top >> sh) & 0xFF, u = (under >> sh) & 0xFF;
-          rgb |= ((t * a + u * (255 - a)) / 255) << sh;
+          const u32 mix = t * a + u * (255 - a);     // at most 255 * 255
+          rgb |= ((mix + 1 + (mix >> 8)) >> 8) << sh;  // mix / 255, exactly in this range
         }
       }
       out[0] = static_cast<u8>(rgb);
@@ -101,6 +135,7 @@ DisplayImage Gs::readDisplay() const {
       out[2] = static_cast<u8>(rgb >> 16);
       out[3] = 255;
     }
+  }
   return img;
 }
 

@@ -160,23 +160,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
     return 2;
   }
+  // The picture the display circuits show now (a black field when both are off).
+  auto readFrame = [&gs](u64 field) {
+    console::gs::DisplayImage img = gs.readDisplay();
+    ch::Frame f;
+    f.width = img.width;
+    f.height = img.height;
+    f.pixels = std::move(img.rgba);
+    f.field = field;
+    if (!f.valid()) {
+      f.width = kBlankWidth;
+      f.height = kBlankHeight;
+      f.pixels.assign(std::size_t{kBlankWidth} * kBlankHeight * 4, 0);
+      for (std::size_t i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = 0xFF;
+    }
+    return f;
+  };
+  // A window shows every field; without one only the selected fields are read, and the last
+  // picture once at exit when its field was not among them.
   int vsync = -1;
+  u64 lastField = 0;
+  bool lastPresented = true;
   if (presenter->windowed() || !opts->screenshotDir.empty()) {
     vsync = kernel.addVSyncHandler([&](u64 field) {
-      console::gs::DisplayImage img = gs.readDisplay();
-      ch::Frame f;
-      f.width = img.width;
-      f.height = img.height;
-      f.pixels = std::move(img.rgba);
-      f.field = field;
-      if (!f.valid()) {
-        // Both display circuits off: the screen shows a black field.
-        f.width = kBlankWidth;
-        f.height = kBlankHeight;
-        f.pixels.assign(std::size_t{kBlankWidth} * kBlankHeight * 4, 0);
-        for (std::size_t i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = 0xFF;
-      }
-      presenter->present(f);
+      lastField = field;
+      lastPresented = presenter->windowed() || po.screenshots.selects(field);
+      if (lastPresented) presenter->present(readFrame(field));
     });
   }
 
@@ -206,6 +215,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, SIG_DFL);
   if (vsync >= 0) kernel.removeVSyncHandler(vsync);
   if (usbScript >= 0) kernel.removeVSyncHandler(usbScript);
+  if (!lastPresented && po.screenshots.last) presenter->present(readFrame(lastField));
   if (!presenter->finish(error)) std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
   if (!opts->screenshotDir.empty())
     std::fprintf(stderr, "console: screenshots in %s\n", opts->screenshotDir.c_str());

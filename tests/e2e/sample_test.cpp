@@ -143,6 +143,24 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
   EXPECT_TRUE(cmp.same) << cmp.message;
 }
 
+// Without a window only the selected fields are read from the display; the last picture is
+// read once at exit, and it is the one a run that reads every field ends with.
+TEST(Sample, TheLastScreenshotIsTheSameWhetherEveryFieldIsReadOrNot) {
+  Sample s("last");
+  std::string error;
+  std::vector<console::host::Image> lasts;
+  for (const char* selection : {"last", "every:1,last"}) {
+    fs::path shots = s.dir / (std::string("shots-") + (selection[0] == 'l' ? "last" : "every"));
+    auto o = s.run({"--frames", "130", "--screenshots", shots.string(), "--shots", selection});
+    ASSERT_EQ(o.status, 0) << o.output;
+    auto img = console::host::readPng((shots / "last.png").string(), error);
+    ASSERT_TRUE(img) << selection << ": " << error;
+    lasts.push_back(*img);
+  }
+  auto cmp = console::host::compareImages(lasts[0], lasts[1]);
+  EXPECT_TRUE(cmp.same) << cmp.message;
+}
+
 // Each medium's read source boots from the files of that medium alone; without them the
 // boot stops at the file system.
 TEST(Sample, EachMediumBootsFromItsOwnTables) {
