@@ -153,4 +153,23 @@ BENCHMARK(BM_OverdrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The display read a window does every field: both circuits over one 640 x 448 32-bit
+// frame, circuit 1 blended over circuit 2 one line lower (milliseconds a picture).
+void BM_ReadDisplay(benchmark::State& state) {
+  Gs gs;
+  setUp(gs);
+  const u64 display = 636 | u64{50} << 12 | u64{3} << 23 | u64{640 * 4 - 1} << 32 | u64{447} << 44;
+  gs.writePrivileged(PrivReg::PMODE, 0x3 | 1 << 2 | 1 << 5 | u64{0x80} << 8);  // both, MMOD 1, ALP
+  gs.writePrivileged(PrivReg::SMODE2, 1);
+  gs.writePrivileged(PrivReg::DISPFB1, u64{10} << 9);
+  gs.writePrivileged(PrivReg::DISPFB2, u64{10} << 9);
+  gs.writePrivileged(PrivReg::DISPLAY1, display);
+  gs.writePrivileged(PrivReg::DISPLAY2, display + (u64{1} << 12));
+  for (auto _ : state) {
+    DisplayImage img = gs.readDisplay();
+    benchmark::DoNotOptimize(img.rgba.data());
+  }
+}
+BENCHMARK(BM_ReadDisplay)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -6,7 +6,10 @@
 // circuit 2 (or over BGCOLOR when SLBG is set, or where circuit 2 shows nothing) with the
 // weight ALP / 255 (MMOD 1) or its own pixel alpha, 0x80 meaning 1 (MMOD 0). In interlaced
 // field mode (SMODE2 INT 1, FFMD 1) each buffer line fills two picture lines.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "console/gs/gs.h"
@@ -81,6 +84,44 @@ void readRow(const LocalMemory& mem, const Circuit& c, int row, u32* out) {
   }
 }
 
+// Circuit 1's pixels laid over what lies under them: each channel t·a + u·(255 − a) over
+// 255, with a = ALP (MMOD 1) or twice the pixel's own alpha, at most 255 (MMOD 0).
+inline u32 div255(u32 mix) { return (mix + 1 + (mix >> 8)) >> 8; }  // exact for mix <= 255 * 255
+
+void mergeRow(const u32* top, u32* under, int n, bool mmod, u32 alp) {
+  int i = 0;
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+    __m128i aLo, aHi;  // each pixel's weight in its four 16-bit lanes
+    if (mmod) {
+      aLo = aHi = _mm_set1_epi16(static_cast<short>(alp));
+    } else {
+      const __m128i a8 = _mm_adds_epu8(_mm_srli_epi32(t, 24), _mm_srli_epi32(t, 24));  // min(255, 2A)
+      const __m128i a16 = _mm_packs_epi32(a8, a8);                                    // a0 a1 a2 a3 ...
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);                              // a0 a0 a1 a1 ...
+      aLo = _mm_unpacklo_epi32(pairs, pairs);
+      aHi = _mm_unpackhi_epi32(pairs, pairs);
+    }
+    auto mix = [&](__m128i t16, __m128i u16, __m128i a) {
+      const __m128i m = _mm_add_epi16(_mm_mullo_epi16(t16, a), _mm_mullo_epi16(u16, _mm_sub_epi16(c255, a)));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    };
+    const __m128i lo = mix(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(u, zero), aLo);
+    const __m128i hi = mix(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(u, zero), aHi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(under + i), _mm_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) {
+    const u32 t = top[i], u = under[i];
+    const u32 a = mmod ? alp : std::min<u32>(255, (t >> 24) * 2);
+    u32 rgb = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+      rgb |= div255(((t >> sh) & 0xFF) * a + ((u >> sh) & 0xFF) * (255 - a)) << sh;
+    under[i] = rgb;
+  }
+}
+
 }  // namespace
 
 DisplayImage Gs::readDisplay() const {
@@ -109,31 +150,20 @@ DisplayImage Gs::readDisplay() const {
 
   const u32 bgRgb = bg.r | bg.g << 8 | bg.b << 16;
   u8* out = img.rgba.data();
-  std::vector<u32> row1(static_cast<std::size_t>(std::max(c1.w, 0)));
-  std::vector<u32> row2(static_cast<std::size_t>(std::max(c2.w, 0)));
+  std::vector<u32> picture(img.width);  // one picture row, before the merge's output
+  std::vector<u32> top(static_cast<std::size_t>(std::max(c1.w, 0)));
   for (int y = y0; y < y1; ++y) {
     const bool in1 = c1.on && y >= c1.y && y < c1.y + c1.h;
     const bool in2 = c2.on && !pm.slbg && y >= c2.y && y < c2.y + c2.h;
-    if (in1) readRow(*mem_, c1, y - c1.y, row1.data());
-    if (in2) readRow(*mem_, c2, y - c2.y, row2.data());
-    for (int x = x0; x < x1; ++x, out += 4) {
-      u32 under = bgRgb;
-      if (in2 && x >= c2.x && x < c2.x + c2.w) under = row2[static_cast<std::size_t>(x - c2.x)];
-      u32 rgb = under;
-      if (in1 && x >= c1.x && x < c1.x + c1.w) {
-        const u32 top = row1[static_cast<std::size_t>(x - c1.x)];
-        const u32 a = pm.mmod ? pm.alp : std::min<u32>(255, (top >> 24) * 2);
-        rgb = 0;
-        for (int sh = 0; sh < 24; sh += 8) {
-          const u32 t = (top >> sh) & 0xFF, u = (under >> sh) & 0xFF;
-          const u32 mix = t * a + u * (255 - a);     // at most 255 * 255
-          rgb |= ((mix + 1 + (mix >> 8)) >> 8) << sh;  // mix / 255, exactly in this range
-        }
-      }
-      out[0] = static_cast<u8>(rgb);
-      out[1] = static_cast<u8>(rgb >> 8);
-      out[2] = static_cast<u8>(rgb >> 16);
-      out[3] = 255;
+    std::fill(picture.begin(), picture.end(), bgRgb);
+    if (in2) readRow(*mem_, c2, y - c2.y, picture.data() + (c2.x - x0));
+    if (in1) {
+      readRow(*mem_, c1, y - c1.y, top.data());
+      mergeRow(top.data(), picture.data() + (c1.x - x0), c1.w, pm.mmod, pm.alp);
+    }
+    for (u32 x = 0; x < img.width; ++x, out += 4) {
+      const u32 v = picture[x] | 0xFF000000u;  // R, G, B, 255 in memory order
+      std::memcpy(out, &v, 4);
     }
   }
   return img;

@@ -1,6 +1,8 @@
 // The display read circuits and their merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/console/gs/gs_test_util.h"
 
 namespace {
@@ -75,6 +77,27 @@ TEST_F(GsDisplay, MergeWeighsCircuitOneOverCircuitTwoOrTheBackground) {
   for (const Case& c : cases) {
     gs.writePrivileged(PrivReg::PMODE, c.pmodeValue);
     EXPECT_EQ(at(gs.readDisplay(), 0, 0), c.expected) << std::hex << c.pmodeValue;
+  }
+}
+
+// Every pixel of a row is merged alike, whatever its place in the row: a 7-pixel window of
+// pixels with their own alphas (MMOD 0) and a fixed weight (MMOD 1).
+TEST_F(GsDisplay, MergeWeighsEveryPixelOfARowAlike) {
+  const u32 alphas[7] = {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xFF};
+  for (u32 x = 0; x < 7; ++x) gs.memory().writePixel(PSMCT32, 0, 1, x, 0, rgba(255 - 30 * x, 7 * x, 0, alphas[x]));
+  gs.writePrivileged(PrivReg::DISPFB1, dispfb(0, 1, PSMCT32, 0, 0));
+  gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 7, 1));
+  gs.writePrivileged(PrivReg::DISPLAY2, display(0, 0, 7, 1));
+  for (u32 mmod : {0u, 1u}) {
+    gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, mmod, 0, 0x5A));
+    const DisplayImage img = gs.readDisplay();
+    ASSERT_EQ(img.width, 7u);
+    for (u32 x = 0; x < 7; ++x) {
+      const u32 a = mmod ? 0x5A : std::min<u32>(255, alphas[x] * 2);
+      auto ch = [a](u32 t, u32 u) { return (t * a + u * (255 - a)) / 255; };
+      EXPECT_EQ(at(img, x, 0), rgba(ch(255 - 30 * x, 255), ch(7 * x, 0), ch(0, 132), 255))
+          << "mmod " << mmod << " x " << x;
+    }
   }
 }
 
