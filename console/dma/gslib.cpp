@@ -243,41 +243,42 @@ u32 bufferPages(int psm, int w, int h) {
   const int pageHeight = is16(psm) ? 64 : 32;
   return static_cast<u32>(((w + 63) / 64) * ((h + pageHeight - 1) / pageHeight));
 }
-}  // namespace
 
-void sceGsSetDefDBuff(sceGsDBuff* db, int psm, int w, int h, int ztest, int zpsm, int clear) {
-  if (!db) return;
+// What both double-buffer forms share: the two display environments (buffer 1 `pages` after
+// buffer 0), the GIF tags of `drawRegs` A+D registers (and the clear's six), and the clears.
+// Returns the pages of one buffer.
+template <class DBuff>
+u32 setDefDBuffCommon(DBuff* db, int psm, int w, int h, int ztest, int clear, u32 drawRegs) {
   *db = {};
   const u32 pages = bufferPages(psm, w, h);
   for (int k = 0; k < 2; ++k) {
     sceGsSetDefDispEnv(&db->disp[k], psm, w, h, 0, 0);
     db->disp[k].dispfb |= u64{k ? pages : 0};
   }
-  const u32 nloop = 8 + (clear ? 6 : 0);
+  const u32 nloop = drawRegs + (clear ? 6 : 0);
   db->giftag0 = db->giftag1 =
       sceGifTag::make(nloop, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
+  if (clear) {
+    sceGsSetDefClear(&db->clear0, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
+    sceGsSetDefClear(&db->clear1, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
+  }
+  return pages;
+}
+}  // namespace
+
+void sceGsSetDefDBuff(sceGsDBuff* db, int psm, int w, int h, int ztest, int zpsm, int clear) {
+  if (!db) return;
+  const u32 pages = setDefDBuffCommon(db, psm, w, h, ztest, clear, 8);
   sceGsSetDefDrawEnv(&db->draw0, psm, w, h, ztest, zpsm);
   sceGsSetDefDrawEnv(&db->draw1, psm, w, h, ztest, zpsm);
   db->draw0.frame1 |= pages;  // buffer i is shown while the other is drawn
   db->draw0.zbuf1 |= 2 * pages;
   db->draw1.zbuf1 |= 2 * pages;
-  if (clear) {
-    sceGsSetDefClear(&db->clear0, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
-    sceGsSetDefClear(&db->clear1, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
-  }
 }
 
 void sceGsSetDefDBuffDc(sceGsDBuffDc* db, int psm, int w, int h, int ztest, int zpsm, int clear) {
   if (!db) return;
-  *db = {};
-  const u32 pages = bufferPages(psm, w, h);
-  for (int k = 0; k < 2; ++k) {
-    sceGsSetDefDispEnv(&db->disp[k], psm, w, h, 0, 0);
-    db->disp[k].dispfb |= u64{k ? pages : 0};
-  }
-  const u32 nloop = 16 + (clear ? 6 : 0);
-  db->giftag0 = db->giftag1 =
-      sceGifTag::make(nloop, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
+  const u32 pages = setDefDBuffCommon(db, psm, w, h, ztest, clear, 16);
   sceGsSetDefDrawEnv(&db->draw01, psm, w, h, ztest, zpsm);
   sceGsSetDefDrawEnv2(&db->draw02, psm, w, h, ztest, zpsm);
   sceGsSetDefDrawEnv(&db->draw11, psm, w, h, ztest, zpsm);
@@ -286,10 +287,6 @@ void sceGsSetDefDBuffDc(sceGsDBuffDc* db, int psm, int w, int h, int ztest, int 
   db->draw02.frame2 |= pages;
   for (u64* z : {&db->draw01.zbuf1, &db->draw02.zbuf2, &db->draw11.zbuf1, &db->draw12.zbuf2})
     *z |= 2 * pages;
-  if (clear) {
-    sceGsSetDefClear(&db->clear0, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
-    sceGsSetDefClear(&db->clear1, ztest, 0, 0, w, h, 0, 0, 0, 0, 0);
-  }
 }
 
 int sceGsSwapDBuff(sceGsDBuff* db, int id) {

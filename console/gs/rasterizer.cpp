@@ -29,9 +29,8 @@ using namespace raster;
 
 namespace {
 
-
-// Texels x0..x1-1 of row y, all in one page column of the texture (so the page arithmetic
-// is done once): the same values as decodeTexel, without its per-texel address work.
+// Texels x0..x1-1 of row y as RGBA (TEXA and the CLUT applied), all in one page column of
+// the texture, so the page arithmetic is done once for the row.
 void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
   const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
   const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);

@@ -833,6 +833,22 @@ std::string deviceOf(int fd) {
   return h ? h->device : std::string();
 }
 
+// The checks every call on an open file makes, in this order: an injected fault, a file (not a
+// directory) behind fd, the call's own arguments, no no-wait request still running, a host
+// file still open. 0 with h set, or the error to return.
+int openFile(int fd, Call call, bool argumentsValid, std::shared_ptr<Handle>& h) {
+  if (int f = checkFault(call, deviceOf(fd))) return f;
+  h = handleOf(fd);
+  if (!h || h->kind == Handle::dir) return err(SCE_EBADF);
+  if (!argumentsValid) return err(SCE_EINVAL);
+  if (h->nowait) {
+    std::lock_guard lk(h->m);
+    if (h->busy) return err(SCE_EBUSY);
+  }
+  if (h->host.get() < 0) return err(SCE_EBADF);
+  return 0;
+}
+
 }  // namespace
 
 int sceFsInit() { return 0; }
@@ -888,30 +904,18 @@ int sceClose(int fd) {
 }
 
 int sceRead(int fd, void* buf, int nbyte) {
-  if (int f = checkFault(Call::read, deviceOf(fd))) return f;
-  auto h = handleOf(fd);
-  if (!h || h->kind == Handle::dir) return err(SCE_EBADF);
-  if (nbyte < 0 || (!buf && nbyte > 0)) return err(SCE_EINVAL);
-  if (h->nowait) {
-    std::lock_guard lk(h->m);
-    if (h->busy) return err(SCE_EBUSY);
-  }
-  if (h->host.get() < 0 || !h->readable) return err(SCE_EBADF);
+  std::shared_ptr<Handle> h;
+  if (int e = openFile(fd, Call::read, nbyte >= 0 && (buf || nbyte == 0), h)) return e;
+  if (!h->readable) return err(SCE_EBADF);
   if (h->nowait)
     return startAsync(h, [h = h.get(), buf, nbyte] { return transfer(h->host.get(), buf, nbyte, false); });
   return transfer(h->host.get(), buf, nbyte, false);
 }
 
 int sceWrite(int fd, const void* buf, int nbyte) {
-  if (int f = checkFault(Call::write, deviceOf(fd))) return f;
-  auto h = handleOf(fd);
-  if (!h || h->kind == Handle::dir) return err(SCE_EBADF);
-  if (nbyte < 0 || (!buf && nbyte > 0)) return err(SCE_EINVAL);
-  if (h->nowait) {
-    std::lock_guard lk(h->m);
-    if (h->busy) return err(SCE_EBUSY);
-  }
-  if (h->host.get() < 0 || !h->writable) return err(SCE_EBADF);
+  std::shared_ptr<Handle> h;
+  if (int e = openFile(fd, Call::write, nbyte >= 0 && (buf || nbyte == 0), h)) return e;
+  if (!h->writable) return err(SCE_EBADF);
   void* data = const_cast<void*>(buf);
   if (h->kind == Handle::partition) {
     off_t pos = ::lseek(h->host.get(), 0, SEEK_CUR);
@@ -923,14 +927,8 @@ int sceWrite(int fd, const void* buf, int nbyte) {
 }
 
 s64 sceLseek64(int fd, s64 offset, int whence) {
-  if (int f = checkFault(Call::lseek, deviceOf(fd))) return f;
-  auto h = handleOf(fd);
-  if (!h || h->kind == Handle::dir) return err(SCE_EBADF);
-  if (h->nowait) {
-    std::lock_guard lk(h->m);
-    if (h->busy) return err(SCE_EBUSY);
-  }
-  if (h->host.get() < 0) return err(SCE_EBADF);
+  std::shared_ptr<Handle> h;
+  if (int e = openFile(fd, Call::lseek, true, h)) return e;
   s64 pos = 0;
   if (int e = doLseek(*h, offset, whence, pos)) return e;
   return pos;

@@ -441,16 +441,20 @@ void QeLoadResourceTask::Cancel(QeResourceFile* f) {
 
 // ---- Requests ---------------------------------------------------------------------------------
 
-QeResourceFile* QeResourceFile::ReferenceRead(int dvd_pos, QeResourceFile* parent,
-                                              QeLoadFinishCB finishCB, unsigned int user_data,
-                                              char quick_read) {
-  QeResourceFile* f = FindFile(static_cast<u32>(dvd_pos));
+namespace {
+
+// A file already read is referenced again and its callback told at once (task stays null);
+// otherwise a load task is started for it. Null when there is no memory for the task.
+QeResourceFile* startReference(int dvd_pos, QeResourceFile* parent, QeLoadFinishCB finishCB,
+                               unsigned int user_data, char quick_read, QeLoadResourceTask*& task) {
+  task = nullptr;
+  QeResourceFile* f = QeResourceFile::FindFile(static_cast<u32>(dvd_pos));
   if (f && f->IsReadDone()) {
     f->AddRef(1);
     if (finishCB) finishCB(f, user_data, 1);
     return f;
   }
-  auto* task = new QeLoadResourceTask(dvd_pos, finishCB, user_data, parent, 1, quick_read);
+  task = new QeLoadResourceTask(dvd_pos, finishCB, user_data, parent, 1, quick_read);
   if (!task) {
     ErrPrintf("QeLoadResourceTask: no memory for the load of file %d\n", dvd_pos);
     return nullptr;
@@ -458,24 +462,26 @@ QeResourceFile* QeResourceFile::ReferenceRead(int dvd_pos, QeResourceFile* paren
   return task->file;
 }
 
+}  // namespace
+
+QeResourceFile* QeResourceFile::ReferenceRead(int dvd_pos, QeResourceFile* parent,
+                                              QeLoadFinishCB finishCB, unsigned int user_data,
+                                              char quick_read) {
+  QeLoadResourceTask* task;
+  return startReference(dvd_pos, parent, finishCB, user_data, quick_read, task);
+}
+
 QeResourceFile* QeResourceFile::ReferenceRead(VmAttachActor* caster, VmAttachActor* target,
                                               int dvd_pos, QeResourceFile* parent,
                                               QeLoadFinishCB finishCB, unsigned int user_data,
                                               char quick_read) {
-  QeResourceFile* f = FindFile(static_cast<u32>(dvd_pos));
-  if (f && f->IsReadDone()) {
-    f->AddRef(1);
-    if (finishCB) finishCB(f, user_data, 1);
-    return f;
+  QeLoadResourceTask* task;
+  QeResourceFile* f = startReference(dvd_pos, parent, finishCB, user_data, quick_read, task);
+  if (task) {
+    task->SetCaster(caster);
+    task->SetTarget(target);
   }
-  auto* task = new QeLoadResourceTask(dvd_pos, finishCB, user_data, parent, 1, quick_read);
-  if (!task) {
-    ErrPrintf("QeLoadResourceTask: no memory for the load of file %d\n", dvd_pos);
-    return nullptr;
-  }
-  task->SetCaster(caster);
-  task->SetTarget(target);
-  return task->file;
+  return f;
 }
 
 QeResourceFile* QeResourceFile::ReferenceRead(VmAttachActor* master, int dvd_num,

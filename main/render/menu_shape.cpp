@@ -142,6 +142,25 @@ void scaledOrigin(const QeMenuShape& s, s32 x0, s32 y0, float sx, float sy, bool
   y1 = static_cast<s32>(static_cast<float>(y0) - (sy - 1.0f) * static_cast<float>(cy));
 }
 
+// Draws the cells from `first` that have a texture, each corner placed by place(cell, j, x, y)
+// (screen position in 1/16 pixels), until the packet is full.
+template <class Place>
+void drawCells(const QeMenuShape& s, int first, bool rawUv, bool tinted, u32 argb, u32 alpha_mode, Place place) {
+  for (int i = std::max(first, 0); i < s.CellNum(); ++i) {
+    const QeMenuCell& c = *s.Cell(i);
+    QeTexInfoRes* tex = c.TexInfo();
+    if (!tex) continue;
+    Corners k;
+    if (rawUv)
+      rawUV(c, k);
+    else
+      standardUV(c, k);
+    colours(c, tinted, argb, k);
+    for (int j = 0; j < 4; ++j) place(c, j, k.x[j], k.y[j]);
+    if (!emit(c, tex, alpha_mode, k)) return;
+  }
+}
+
 }  // namespace
 
 void QeSetMenuPacket(QeMenuPacketFunc get_packet) { g_get_packet = get_packet; }
@@ -155,19 +174,10 @@ QeTexInfoRes* QeMenuCell::TexInfo() const {
 
 void QeMenuShape::NormalDraw(int x, int y, u32 alpha_mode, int idx) {
   const s32 x0 = originX(x), y0 = originY(y);
-  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
-    const QeMenuCell& c = *Cell(i);
-    QeTexInfoRes* tex = c.TexInfo();
-    if (!tex) continue;
-    Corners k;
-    standardUV(c, k);
-    colours(c, false, 0, k);
-    for (int j = 0; j < 4; ++j) {
-      k.x[j] = x0 + c.Px(j);
-      k.y[j] = y0 + c.Py(j);
-    }
-    if (!emit(c, tex, alpha_mode, k)) return;
-  }
+  drawCells(*this, idx, false, false, 0, alpha_mode, [&](const QeMenuCell& c, int j, s32& px, s32& py) {
+    px = x0 + c.Px(j);
+    py = y0 + c.Py(j);
+  });
 }
 
 void QeMenuShape::Draw(int x, int y, u32 argb, u32 alpha_mode, int idx) {
@@ -176,19 +186,10 @@ void QeMenuShape::Draw(int x, int y, u32 argb, u32 alpha_mode, int idx) {
     return;
   }
   const s32 x0 = originX(x), y0 = originY(y);
-  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
-    const QeMenuCell& c = *Cell(i);
-    QeTexInfoRes* tex = c.TexInfo();
-    if (!tex) continue;
-    Corners k;
-    standardUV(c, k);
-    colours(c, true, argb, k);
-    for (int j = 0; j < 4; ++j) {
-      k.x[j] = x0 + c.Px(j);
-      k.y[j] = y0 + c.Py(j);
-    }
-    if (!emit(c, tex, alpha_mode, k)) return;
-  }
+  drawCells(*this, idx, false, true, argb, alpha_mode, [&](const QeMenuCell& c, int j, s32& px, s32& py) {
+    px = x0 + c.Px(j);
+    py = y0 + c.Py(j);
+  });
 }
 
 void QeMenuShape::ExtraDraw(int x, int y, float scaleX, float scaleY, u32 argb, char isScaleCenter,
@@ -199,19 +200,11 @@ void QeMenuShape::ExtraDraw(int x, int y, float scaleX, float scaleY, u32 argb, 
   }
   s32 x1, y1;
   scaledOrigin(*this, originX(x), originY(y), scaleX, scaleY, isScaleCenter == 1, x1, y1);
-  for (int i = std::max(idx, 0); i < CellNum(); ++i) {
-    const QeMenuCell& c = *Cell(i);
-    QeTexInfoRes* tex = c.TexInfo();
-    if (!tex) continue;
-    Corners k;
-    standardUV(c, k);
-    colours(c, argb != kNeutral, argb, k);
-    for (int j = 0; j < 4; ++j) {
-      k.x[j] = x1 + static_cast<s32>(static_cast<float>(c.Px(j)) * scaleX);
-      k.y[j] = y1 + static_cast<s32>(static_cast<float>(c.Py(j)) * scaleY);
-    }
-    if (!emit(c, tex, alpha_mode, k)) return;
-  }
+  drawCells(*this, idx, false, argb != kNeutral, argb, alpha_mode,
+            [&](const QeMenuCell& c, int j, s32& px, s32& py) {
+              px = x1 + static_cast<s32>(static_cast<float>(c.Px(j)) * scaleX);
+              py = y1 + static_cast<s32>(static_cast<float>(c.Py(j)) * scaleY);
+            });
 }
 
 void QeMenuShape::DrawMatrix(int x, int y, const float (*mtx)[4], u32 argb, u32 alpha_mode, float scale,
@@ -219,24 +212,15 @@ void QeMenuShape::DrawMatrix(int x, int y, const float (*mtx)[4], u32 argb, u32 
   if (!mtx) return;
   s32 x1, y1;
   scaledOrigin(*this, originX(x), originY(y), scale, scale, isScaleCenter == 1, x1, y1);
-  for (int i = 0; i < CellNum(); ++i) {
-    const QeMenuCell& c = *Cell(i);
-    QeTexInfoRes* tex = c.TexInfo();
-    if (!tex) continue;
-    Corners k;
-    rawUV(c, k);
-    colours(c, true, argb, k);
-    for (int j = 0; j < 4; ++j) {
-      const float px = static_cast<float>(c.Px(j)), py = static_cast<float>(c.Py(j));
-      const float tx = mtx[0][0] * px + mtx[1][0] * py + mtx[3][0];
-      const float ty = mtx[0][1] * px + mtx[1][1] * py + mtx[3][1];
-      const float sx = static_cast<float>(x1) + static_cast<float>(static_cast<s32>(tx)) * scale;
-      const float sy = static_cast<float>(y1) + static_cast<float>(static_cast<s32>(ty)) * scale;
-      k.x[j] = static_cast<s32>(sx);
-      k.y[j] = static_cast<s32>(sy);
-    }
-    if (!emit(c, tex, alpha_mode, k)) return;
-  }
+  drawCells(*this, 0, true, true, argb, alpha_mode, [&](const QeMenuCell& c, int j, s32& px, s32& py) {
+    const float fx = static_cast<float>(c.Px(j)), fy = static_cast<float>(c.Py(j));
+    const float tx = mtx[0][0] * fx + mtx[1][0] * fy + mtx[3][0];
+    const float ty = mtx[0][1] * fx + mtx[1][1] * fy + mtx[3][1];
+    const float sx = static_cast<float>(x1) + static_cast<float>(static_cast<s32>(tx)) * scale;
+    const float sy = static_cast<float>(y1) + static_cast<float>(static_cast<s32>(ty)) * scale;
+    px = static_cast<s32>(sx);
+    py = static_cast<s32>(sy);
+  });
 }
 
 void QeMenuShape::DrawRotate(int x, int y, float rot, u32 argb, u32 alpha_mode, float scale, char isCenter) {

@@ -18,6 +18,7 @@
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/warnings.h"
 
 namespace gfxtest {
 
@@ -51,10 +52,7 @@ inline std::vector<const QeVMem*> linked() {
   return out;
 }
 
-inline std::string& warnings() {
-  static std::string s;
-  return s;
-}
+using rendertest::warnings;
 
 inline void resetGfx() {
   QeSetTexInfoHooks({});
@@ -63,8 +61,7 @@ inline void resetGfx() {
   QeYshRes::file = nullptr;
   moji_tex = font_tex = nullptr;
   QeGfxDisp() = QeGfxDisplay{};
-  QeSetDiagHooks({});
-  enable_msglog_print = 0;
+  rendertest::releaseWarnings();
 }
 
 // A GS core behind the DMA path; runs bodies on the full heaps with the layout set up.
@@ -78,11 +75,7 @@ class GfxTest : public ::testing::Test {
 
   void run(const std::function<void()>& body) {
     restest::run([&] {
-      warnings().clear();
-      QeDiagHooks h;
-      h.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-      QeSetDiagHooks(h);
-      enable_msglog_print = 1;
+      rendertest::captureWarnings();
       layout();
       body();
       resetGfx();

@@ -22,15 +22,13 @@
 #include "main/render/gs_state.h"
 #include "main/render/vmem.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/render/warnings.h"
 
 namespace {
 
 using Regs = std::vector<std::pair<u8, u64>>;
 
-std::string& warnings() {
-  static std::string s;
-  return s;
-}
+using rendertest::warnings;
 
 // A console (kernel, GS, DMA path) with the heaps, GS memory areas and DMA channels set up
 // as start-up leaves them; body runs as the main EE thread.
@@ -48,13 +46,9 @@ struct Rig {
 };
 
 void run(const std::function<void(Rig&)>& body) {
-  warnings().clear();
   eetest::Scenario s;
   Rig rig;
-  QeDiagHooks hooks;
-  hooks.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-  QeSetDiagHooks(hooks);
-  enable_msglog_print = 1;
+  rendertest::captureWarnings();
   is_playing = 0;
   is_netconnected = 0;
   s.run([&] {
@@ -70,8 +64,7 @@ void run(const std::function<void(Rig&)>& body) {
     body(rig);
     rig.dmac.setTrace(nullptr);
   });
-  QeSetDiagHooks({});
-  enable_msglog_print = 0;
+  rendertest::releaseWarnings();
 }
 
 u32 word(const void* p, u32 offset) {

@@ -22,6 +22,7 @@
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/warnings.h"
 #include "tools/datapack/anm.h"
 #include "tools/datapack/mtx.h"
 
@@ -32,10 +33,7 @@ using datapack::AnmFile;
 using datapack::anmRectCell;
 using Words = std::vector<u32>;
 
-std::string& warnings() {
-  static std::string s;
-  return s;
-}
+using rendertest::warnings;
 
 // The game's frame layout: 448 x 384 draw buffer at block 0, Z buffer at page 0xC4 (PSMZ24),
 // the alpha work buffer after the display buffer.
@@ -64,11 +62,7 @@ class PrimsTest : public ::testing::Test {
 
   void run(const std::function<void()>& body) {
     restest::run([&] {
-      warnings().clear();
-      QeDiagHooks h;
-      h.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-      QeSetDiagHooks(h);
-      enable_msglog_print = 1;
+      rendertest::captureWarnings();
       QeInitVMem();
       LU_EnableGifTagTransfer();
       InitDMA();
@@ -77,8 +71,7 @@ class PrimsTest : public ::testing::Test {
       ShapeAnm::now_id = 0;
       trace.clear();
       body();
-      QeSetDiagHooks({});
-      enable_msglog_print = 0;
+      rendertest::releaseWarnings();
     });
   }
 

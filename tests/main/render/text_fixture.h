@@ -24,13 +24,11 @@
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/render/warnings.h"
 
 namespace texttest {
 
-inline std::string& warnings() {
-  static std::string s;
-  return s;
-}
+using rendertest::warnings;
 
 struct Rig {
   console::gs::Gs gs;
@@ -62,14 +60,10 @@ inline void resetState() {
 // body runs as the main EE thread with the heaps, the GS memory areas and the DMA channels
 // set up, a zone present and a 640 x 448 draw area.
 inline void run(const std::function<void(Rig&)>& body) {
-  warnings().clear();
   resetState();
   eetest::Scenario s;
   Rig rig;
-  QeDiagHooks hooks;
-  hooks.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-  QeSetDiagHooks(hooks);
-  enable_msglog_print = 1;
+  rendertest::captureWarnings();
   s.run([&] {
     QeInitHeaps();
     QeInitVMem();
@@ -87,8 +81,7 @@ inline void run(const std::function<void(Rig&)>& body) {
     rig.dmac.setTrace(nullptr);
     QeResetFontTables();
   });
-  QeSetDiagHooks({});
-  enable_msglog_print = 0;
+  rendertest::releaseWarnings();
   resetState();
 }
 
