@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +24,6 @@
 #include "console/io/partition.h"
 #include "console/launcher/launcher.h"
 
-namespace fs = std::filesystem;
-
 namespace console::io {
 namespace {
 
@@ -34,8 +31,9 @@ constexpr int kMaxHandles = 32;
 constexpr int kMaxComponents = 64;
 constexpr std::size_t kMaxComponent = 255;
 constexpr u64 kMaxAttributeArea = 16u << 20;
-constexpr const char* kFsDir = "/pfs";
-constexpr const char* kAttrFile = "/attr.bin";
+constexpr const char* kFsDir = "pfs";
+constexpr const char* kAttrFile = "attr.bin";
+constexpr int kMaxTreeDepth = 128;  // directory levels a partition walk descends
 
 int err(int e) { return -e; }
 
@@ -124,8 +122,18 @@ bool iequal(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Drops a disc name's ";N" version (";" and digits at its end).
+void dropVersion(std::string& name) {
+  auto semi = name.rfind(';');
+  if (semi != std::string::npos && semi + 1 < name.size() &&
+      name.find_first_not_of("0123456789", semi + 1) == std::string::npos)
+    name.erase(semi);
+}
+
 // Splits on "/" and "\", drops "." and empty parts, lets ".." climb no higher than the
-// device's root; relative paths start from `cwd`. The disc's ";1" version is dropped.
+// device's root; relative paths start from `cwd`. On the disc each name's ";N" version is
+// dropped before the name is looked at, so "..;1" climbs like ".." and is never a name; a
+// name that is nothing but a version is refused.
 int normalise(const std::string& rest, const std::vector<std::string>& cwd, bool disc,
               std::vector<std::string>& out) {
   out.clear();
@@ -133,6 +141,10 @@ int normalise(const std::string& rest, const std::vector<std::string>& cwd, bool
   if (!absolute) out = cwd;
   std::string part;
   auto flush = [&]() -> int {
+    if (disc && !part.empty()) {
+      dropVersion(part);
+      if (part.empty()) return err(SCE_ENOENT);
+    }
     if (part.empty() || part == ".") {
     } else if (part == "..") {
       if (!out.empty()) out.pop_back();
@@ -151,16 +163,13 @@ int normalise(const std::string& rest, const std::vector<std::string>& cwd, bool
       part += c;
     }
   }
-  if (int e = flush()) return e;
-  if (disc && !out.empty()) {
-    std::string& leaf = out.back();
-    auto semi = leaf.rfind(';');
-    if (semi != std::string::npos && semi + 1 < leaf.size() &&
-        leaf.find_first_not_of("0123456789", semi + 1) == std::string::npos)
-      leaf.erase(semi);
-    if (leaf.empty()) return err(SCE_ENOENT);
-  }
-  return 0;
+  return flush();
+}
+
+// A name that may be handed to the host inside a directory: never empty, "." or "..", and
+// without a separator.
+bool plainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 // The entry of directory `dirfd` matching `name`: itself when it exists, else (disc) the
@@ -175,7 +184,7 @@ std::string findEntry(int dirfd, const std::string& name, bool caseless) {
   if (!d) { ::close(dfd); return name; }
   std::vector<std::string> hits;
   while (dirent* e = ::readdir(d))
-    if (iequal(e->d_name, name)) hits.emplace_back(e->d_name);
+    if (iequal(e->d_name, name) && plainName(e->d_name)) hits.emplace_back(e->d_name);
   ::closedir(d);
   if (hits.empty()) return name;
   std::sort(hits.begin(), hits.end());
@@ -200,11 +209,14 @@ struct Resolved {
   std::string hostPath;
 };
 
-int resolveIn(const std::string& rootDir, const std::vector<std::string>& parts, bool caseless,
-              Resolved& out) {
-  Fd dir(::open(rootDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return err(SCE_ENODEV);
-  std::string host = rootDir;
+// Walks `parts` from the device's root directory `root` (host path `rootPath`). Every name
+// reaches the host as a plain name of the directory opened before it.
+int resolveIn(Fd root, const std::string& rootPath, const std::vector<std::string>& parts,
+              bool caseless, Resolved& out) {
+  for (const std::string& part : parts)
+    if (!plainName(part)) return err(SCE_ENOENT);
+  Fd dir = std::move(root);
+  std::string host = rootPath;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string name = findEntry(dir.get(), parts[i], caseless);
     int nfd = openSubdir(dir.get(), name.c_str());
@@ -401,41 +413,97 @@ void settle(const std::shared_ptr<Handle>& h) {
 
 std::string hddDir(State& s) { return rootLocked(s) + "/hdd0"; }
 
-// The host directory of a device's root; empty with `error` set when it has none.
-std::string deviceRoot(const DevPath& p, int& error, bool* readOnly = nullptr,
-                       bool evenWithoutDisc = false) {
+// Where a device's root lies.
+struct DeviceRoot {
+  std::string path;       // host path of the root
+  std::string drive;      // mount points: host path of the drive's directory
+  std::string partition;  // mount points: the partition mounted
+  bool readOnly = false;
+};
+
+// Finds a device's root; 0, or the error when it has none.
+int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) {
   State& s = S();
   std::lock_guard lk(s.mu);
-  error = 0;
-  if (readOnly) *readOnly = false;
+  out = DeviceRoot{};
   std::string r = rootLocked(s);
-  if (r.empty()) { error = err(SCE_ENODEV); return {}; }
+  if (r.empty()) return err(SCE_ENODEV);
   switch (p.kind) {
     case DevKind::cdrom:
-      if (!s.discReadable && !evenWithoutDisc) { error = err(SCE_ENODEV); return {}; }
-      if (readOnly) *readOnly = true;
-      return r + "/cdrom0";
-    case DevKind::host: return r + "/host0";
-    case DevKind::mc: return r + "/mc0";
+      if (!s.discReadable && !evenWithoutDisc) return err(SCE_ENODEV);
+      out.readOnly = true;
+      out.path = r + "/cdrom0";
+      return 0;
+    case DevKind::host: out.path = r + "/host0"; return 0;
+    case DevKind::mc: out.path = r + "/mc0"; return 0;
     case DevKind::pfs: {
       auto it = s.mounts.find(p.device);
-      if (it == s.mounts.end()) { error = err(SCE_ENODEV); return {}; }
-      if (readOnly) *readOnly = it->second.readOnly;
-      return r + "/hdd0/" + it->second.partition + kFsDir;
+      if (it == s.mounts.end()) return err(SCE_ENODEV);
+      out.readOnly = it->second.readOnly;
+      out.drive = hddDir(s);
+      out.partition = it->second.partition;
+      out.path = out.drive + "/" + out.partition + "/" + kFsDir;
+      return 0;
     }
     default:
-      error = err(SCE_ENODEV);
-      return {};
+      return err(SCE_ENODEV);
   }
 }
 
-// Resolves a file path of a directory-backed device.
-int resolvePath(const char* name, DevPath& p, Resolved& r, bool* readOnly = nullptr) {
+// The drive's directory, opened. Like every device's own directory it may be a link (a
+// choice of the host's set-up); below it nothing is followed.
+int openDrive(const std::string& drive, Fd& out) {
+  out = Fd(::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return out.get() < 0 ? err(SCE_ENODEV) : 0;
+}
+
+int openDrive(Fd& out) {
+  std::string hdd;
+  {
+    State& s = S();
+    std::lock_guard lk(s.mu);
+    if (rootLocked(s).empty()) return err(SCE_ENODEV);
+    hdd = hddDir(s);
+  }
+  return openDrive(hdd, out);
+}
+
+// A partition's directory on the drive `drive`; a link there reads as missing.
+int openPartitionDir(int drive, const std::string& name, Fd& out) {
+  if (!validPartitionName(name)) return err(SCE_EINVAL);
+  int fd = openSubdir(drive, name.c_str());
+  if (fd < 0) return fd;
+  out = Fd(fd);
+  return 0;
+}
+
+// The file system directory of partition directory `dir`; a link there reads as missing.
+int openFileSystem(int dir, Fd& out) {
+  int fd = openSubdir(dir, kFsDir);
+  if (fd < 0) return fd;
+  out = Fd(fd);
+  return 0;
+}
+
+int openDeviceRoot(const DeviceRoot& d, Fd& out) {
+  if (d.partition.empty()) {
+    out = Fd(::open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return out.get() < 0 ? err(SCE_ENODEV) : 0;
+  }
+  Fd drive, part;
+  if (int e = openDrive(d.drive, drive)) return e;
+  if (int e = openPartitionDir(drive.get(), d.partition, part)) return e;
+  return openFileSystem(part.get(), out);
+}
+
+// Resolves a file path of a directory-backed device; `parts` receives the normalised path.
+int resolvePath(const char* name, DevPath& p, Resolved& r, bool* readOnly = nullptr,
+                std::vector<std::string>* partsOut = nullptr) {
   if (!splitDevice(name, p)) return err(SCE_ENODEV);
   if (p.kind == DevKind::hdd) return err(SCE_EINVAL);
-  int e = 0;
-  std::string dir = deviceRoot(p, e, readOnly);
-  if (e) return e;
+  DeviceRoot dr;
+  if (int e = deviceRoot(p, dr)) return e;
+  if (readOnly) *readOnly = dr.readOnly;
   std::vector<std::string> cwd;
   {
     State& s = S();
@@ -445,7 +513,11 @@ int resolvePath(const char* name, DevPath& p, Resolved& r, bool* readOnly = null
   }
   std::vector<std::string> parts;
   if (int ne = normalise(p.rest, cwd, p.kind == DevKind::cdrom, parts)) return ne;
-  return resolveIn(dir, parts, p.kind == DevKind::cdrom, r);
+  Fd root;
+  if (int e = openDeviceRoot(dr, root)) return e;
+  if (int e = resolveIn(std::move(root), dr.path, parts, p.kind == DevKind::cdrom, r)) return e;
+  if (partsOut) *partsOut = std::move(parts);
+  return 0;
 }
 
 // ---- Hard-disk partitions ------------------------------------------------------------
@@ -491,61 +563,87 @@ bool partitionOpen(State& s, const std::string& name) {
   return false;
 }
 
-u64 driveSectors(const std::string& hdd, bool* formatted = nullptr) {
+u64 driveSectors(int drive, bool* formatted = nullptr) {
   u64 sectors = kDefaultDriveSectors;
   if (formatted) *formatted = true;
-  FILE* f = std::fopen((hdd + "/drive.inf").c_str(), "r");
-  if (!f) return sectors;
-  char line[128];
-  while (std::fgets(line, sizeof line, f)) {
+  std::string text;
+  if (!readSmallFile(drive, "drive.inf", text)) return sectors;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
     unsigned long long v = 0;
-    if (std::sscanf(line, "sectors=%llu", &v) == 1 && v > 0) sectors = v;
-    if (formatted && std::sscanf(line, "formatted=%llu", &v) == 1) *formatted = v != 0;
+    if (std::sscanf(line.c_str(), "sectors=%llu", &v) == 1 && v > 0) sectors = v;
+    if (formatted && std::sscanf(line.c_str(), "formatted=%llu", &v) == 1) *formatted = v != 0;
   }
-  std::fclose(f);
   return sectors;
 }
 
-// Every partition of the drive, by name.
-std::map<std::string, PartitionInfo> listPartitions(const std::string& hdd) {
+// The names in directory `dir` other than "." and "..".
+bool listNames(int dir, std::vector<std::string>& names) {
+  int dfd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) { ::close(dfd); return false; }
+  while (dirent* e = ::readdir(d))
+    if (plainName(e->d_name)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  return true;
+}
+
+// Every partition of the drive, by name: directories (never links) with good metadata.
+std::map<std::string, PartitionInfo> listPartitions(int drive) {
   std::map<std::string, PartitionInfo> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(hdd, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!validPartitionName(name) || !it->is_directory(ec) || it->is_symlink(ec)) continue;
+  std::vector<std::string> names;
+  listNames(drive, names);
+  for (const std::string& name : names) {
+    Fd dir;
     PartitionInfo info;
-    if (loadPartition(it->path().string(), info)) out[name] = info;
+    if (openPartitionDir(drive, name, dir) == 0 && loadPartition(dir.get(), info)) out[name] = info;
   }
   return out;
+}
+
+// Removes `name` from directory `parent` with everything below it. Links are removed, never
+// followed, so nothing outside `parent` can be reached. True when it is gone.
+bool removeTree(int parent, const char* name, int depth = 0) {
+  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    if (errno != ENOTDIR && errno != ELOOP) return false;
+    return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+  }
+  Fd dir(fd);
+  std::vector<std::string> names;
+  if (depth >= kMaxTreeDepth || !listNames(dir.get(), names)) return false;
+  bool ok = true;
+  for (const std::string& n : names) ok = removeTree(dir.get(), n.c_str(), depth + 1) && ok;
+  return ok && (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
 }
 
 // Opens (or with SCE_CREAT makes) a partition; reads and writes reach its attribute area.
 int openPartition(const DevPath& p, int flags) {
   PartitionSpec spec;
   if (!parseSpec(p.rest, spec)) return err(SCE_EINVAL);
-  State& s = S();
-  std::string hdd, dir;
-  {
-    std::lock_guard lk(s.mu);
-    if (rootLocked(s).empty()) return err(SCE_ENODEV);
-    hdd = hddDir(s);
-  }
-  if (!fs::is_directory(hdd)) return err(SCE_ENODEV);
-  dir = hdd + "/" + spec.name;
+  Fd drive, dir;
+  if (int e = openDrive(drive)) return e;
   int access = flags & 3;
   bool write = access == SCE_WRONLY || access == SCE_RDWR;
   PartitionInfo info;
-  bool exists = loadPartition(dir, info);
+  bool exists = openPartitionDir(drive.get(), spec.name, dir) == 0 && loadPartition(dir.get(), info);
   bool makes = (flags & SCE_CREAT) && spec.fields.size() >= 3;
   if (makes) {
     // NAME,full,read,SIZE[,PFS]: a new main partition.
-    if (exists || fs::exists(dir)) return err(SCE_EEXIST);
+    struct stat st;
+    if (exists || ::fstatat(drive.get(), spec.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      return err(SCE_EEXIST);
     if (spec.fields.size() >= 4 && spec.fields[3] != "PFS") return err(SCE_EINVAL);
     u64 size = parsePartitionSize(spec.fields[2]);
     if (!size) return err(SCE_EINVAL);
     u64 used = 0;
-    for (auto& [n, i] : listPartitions(hdd)) used += i.sectors();
-    if (used + size > driveSectors(hdd)) return err(SCE_ENOSPC);
+    for (auto& [n, i] : listPartitions(drive.get())) used += i.sectors();
+    if (used + size > driveSectors(drive.get())) return err(SCE_ENOSPC);
     PartitionInfo made;
     made.pieces.push_back(size);
     if (!password(spec, 0).empty()) {
@@ -556,10 +654,9 @@ int openPartition(const DevPath& p, int flags) {
       wipe(full);
       wipe(read);
     }
-    std::error_code ec;
-    fs::create_directory(dir, ec);
-    if (ec || !savePartition(dir, made)) {
-      fs::remove_all(dir, ec);
+    if (::mkdirat(drive.get(), spec.name.c_str(), 0755) != 0) return fromErrno(errno);
+    if (openPartitionDir(drive.get(), spec.name, dir) != 0 || !savePartition(dir.get(), made)) {
+      removeTree(drive.get(), spec.name.c_str());
       return err(SCE_EIO);
     }
     info = made;
@@ -571,15 +668,26 @@ int openPartition(const DevPath& p, int flags) {
   bool ok = full || (!write && passwordMatches(info, pw, true));
   wipe(pw);
   if (!ok) return err(SCE_EACCES);
-  int hflags = (write ? (access == SCE_RDWR ? O_RDWR : O_WRONLY) | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
-  int hfd = ::open((dir + kAttrFile).c_str(), hflags, 0644);
-  if (hfd < 0 && errno == ENOENT && !write) hfd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (hfd < 0) return fromErrno(errno);
+  int hflags = (write ? (access == SCE_RDWR ? O_RDWR : O_WRONLY) | O_CREAT : O_RDONLY) | O_CLOEXEC |
+               O_NOFOLLOW | O_NONBLOCK;
+  Fd attr(::openat(dir.get(), kAttrFile, hflags, 0644));
+  if (attr.get() >= 0) {
+    // Only a plain file (opened without waiting, so a pipe there cannot hold the call).
+    struct stat st;
+    if (::fstat(attr.get(), &st) != 0) return fromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return err(SCE_EACCES);
+    ::fcntl(attr.get(), F_SETFL, ::fcntl(attr.get(), F_GETFL) & ~O_NONBLOCK);
+  } else if (errno == ENOENT && !write) {
+    attr = Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));  // no attribute area yet: empty
+    if (attr.get() < 0) return fromErrno(errno);
+  } else {
+    return fromErrno(errno);
+  }
   auto h = std::make_shared<Handle>();
   h->kind = Handle::partition;
   h->device = "hdd0";
   h->partitionName = spec.name;
-  h->host = Fd(hfd);
+  h->host = std::move(attr);
   h->readable = access != SCE_WRONLY;
   h->writable = write;
   h->fullAccess = full;
@@ -593,38 +701,43 @@ int addSubPartition(Handle& h, const void* arg, unsigned arglen) {
   text = text.substr(0, text.find('\0'));
   u64 size = parsePartitionSize(text);
   if (!size) return err(SCE_EINVAL);
+  Fd drive, dir;
+  if (int e = openDrive(drive)) return e;
   State& s = S();
   std::lock_guard lk(s.mu);
-  std::string hdd = hddDir(s), dir = hdd + "/" + h.partitionName;
   PartitionInfo info;
-  if (!loadPartition(dir, info)) return err(SCE_ENOENT);
+  if (openPartitionDir(drive.get(), h.partitionName, dir) != 0 || !loadPartition(dir.get(), info))
+    return err(SCE_ENOENT);
   if (int(info.pieces.size()) >= kMaxPartitionPieces) return err(SCE_ENOSPC);
   u64 used = 0;
-  for (auto& [n, i] : listPartitions(hdd)) used += i.sectors();
-  if (used + size > driveSectors(hdd)) return err(SCE_ENOSPC);
+  for (auto& [n, i] : listPartitions(drive.get())) used += i.sectors();
+  if (used + size > driveSectors(drive.get())) return err(SCE_ENOSPC);
   info.pieces.push_back(size);
-  return savePartition(dir, info) ? 0 : err(SCE_EIO);
+  return savePartition(dir.get(), info) ? 0 : err(SCE_EIO);
 }
 
-// Checks "hdd0:NAME,password" for a whole-partition operation (remove, format, mount).
-int partitionFor(const char* blockdev, bool readOnly, std::string& name, std::string& dir,
-                 PartitionInfo& info) {
+// A partition checked for a whole-partition operation (remove, format, mount).
+struct PartitionAccess {
+  std::string name;
+  Fd drive, dir;  // the drive's directory and the partition's, opened
+  PartitionInfo info;
+};
+
+// Checks "hdd0:NAME,password": the partition exists (a directory, not a link, with good
+// metadata) and the password opens it.
+int partitionFor(const char* blockdev, bool readOnly, PartitionAccess& out) {
   DevPath p;
   if (!splitDevice(blockdev, p) || p.kind != DevKind::hdd) return err(SCE_ENODEV);
   PartitionSpec spec;
   if (!parseSpec(p.rest, spec)) return err(SCE_EINVAL);
-  State& s = S();
-  {
-    std::lock_guard lk(s.mu);
-    if (rootLocked(s).empty()) return err(SCE_ENODEV);
-    dir = hddDir(s) + "/" + spec.name;
-  }
-  if (!loadPartition(dir, info)) return err(SCE_ENOENT);
+  if (int e = openDrive(out.drive)) return e;
+  if (int e = openPartitionDir(out.drive.get(), spec.name, out.dir)) return e;
+  if (!loadPartition(out.dir.get(), out.info)) return err(SCE_ENOENT);
   std::string pw = password(spec, 0);
-  bool ok = passwordMatches(info, pw, readOnly);
+  bool ok = passwordMatches(out.info, pw, readOnly);
   wipe(pw);
   if (!ok) return err(SCE_EACCES);
-  name = spec.name;
+  out.name = spec.name;
   return 0;
 }
 
@@ -635,17 +748,27 @@ bool pfsDevice(const char* dev, std::string& out) {
   return true;
 }
 
-// Zones a partition's files take: every file rounded up to whole zones, a zone a directory.
-u64 usedZones(const std::string& fsDir, u32 zone) {
-  u64 zones = 1;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(fsDir, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_symlink(ec)) { ++zones; continue; }
-    if (it->is_directory(ec)) { ++zones; continue; }
-    u64 size = it->file_size(ec);
-    if (ec) { ec.clear(); continue; }
-    zones += std::max<u64>(1, (size + zone - 1) / zone);
+// Zones the files below directory `dir` take: every file rounded up to whole zones, a zone a
+// directory or link. Links are counted, never followed.
+u64 usedZones(int dir, u32 zone, int depth = 0) {
+  std::vector<std::string> names;
+  if (depth >= kMaxTreeDepth || !listNames(dir, names)) return 0;
+  u64 zones = 0;
+  for (const std::string& n : names) {
+    struct stat st;
+    if (::fstatat(dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      zones += std::max<u64>(1, (u64(st.st_size) + zone - 1) / zone);
+    } else if (S_ISDIR(st.st_mode)) {
+      ++zones;
+      int sub = openSubdir(dir, n.c_str());
+      if (sub >= 0) {
+        Fd f(sub);
+        zones += usedZones(f.get(), zone, depth + 1);
+      }
+    } else if (S_ISLNK(st.st_mode)) {
+      ++zones;
+    }
   }
   return zones;
 }
@@ -699,8 +822,9 @@ int openFile(const char* name, int flags, int mode, std::shared_ptr<Handle>& out
   bool write = access != SCE_RDONLY || (flags & (SCE_CREAT | SCE_TRUNC | SCE_APPEND));
   if (write && ro) return err(SCE_EACCES);
   if (r.leaf.empty()) return err(SCE_EISDIR);
+  // Without waiting, so that a pipe or device in the directory cannot hold the call.
   int hflags = (access == SCE_RDONLY ? O_RDONLY : access == SCE_WRONLY ? O_WRONLY : O_RDWR) |
-               O_NOFOLLOW | O_CLOEXEC;
+               O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   if (flags & SCE_APPEND) hflags |= O_APPEND;
   if (flags & SCE_CREAT) hflags |= O_CREAT;
   if (flags & SCE_TRUNC) hflags |= O_TRUNC;
@@ -712,6 +836,7 @@ int openFile(const char* name, int flags, int mode, std::shared_ptr<Handle>& out
   if (::fstat(hfd, &st) != 0) return fromErrno(errno);
   if (S_ISDIR(st.st_mode)) return err(SCE_EISDIR);
   if (!S_ISREG(st.st_mode)) return err(SCE_EACCES);
+  ::fcntl(hfd, F_SETFL, ::fcntl(hfd, F_GETFL) & ~O_NONBLOCK);
   out->device = p.device;
   out->host = std::move(f);
   out->readable = access != SCE_WRONLY;
@@ -779,18 +904,19 @@ std::string deviceDirectory(const std::string& device) {
     std::lock_guard lk(s.mu);
     return rootLocked(s).empty() ? std::string() : hddDir(s);
   }
-  int e = 0;
-  std::string d = deviceRoot(p, e, nullptr, true);
-  return e ? std::string() : d;
+  DeviceRoot d;
+  return deviceRoot(p, d, true) ? std::string() : d.path;
 }
 
 std::string discHostPath(const std::string& name) {
-  std::string dir = deviceDirectory("cdrom0");
-  if (dir.empty()) return {};
+  DevPath p;
+  DeviceRoot d;
+  Fd root;
+  if (!splitDevice("cdrom0:", p) || deviceRoot(p, d, true) || openDeviceRoot(d, root)) return {};
   std::vector<std::string> parts;
   if (normalise(name, {}, true, parts) != 0 || parts.empty()) return {};
   Resolved r;
-  if (resolveIn(dir, parts, true, r) != 0) return {};
+  if (resolveIn(std::move(root), d.path, parts, true, r) != 0) return {};
   struct stat st;
   if (::fstatat(r.parent.get(), r.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
   return r.hostPath;
@@ -979,15 +1105,12 @@ int sceRemove(const char* name) {
   DevPath p;
   if (!splitDevice(name, p)) return err(SCE_ENODEV);
   if (p.kind == DevKind::hdd) {
-    std::string pname, dir;
-    PartitionInfo info;
-    if (int e = partitionFor(name, false, pname, dir, info)) return e;
+    PartitionAccess pa;
+    if (int e = partitionFor(name, false, pa)) return e;
     State& s = S();
     std::lock_guard lk(s.mu);
-    if (partitionMounted(s, pname) || partitionOpen(s, pname)) return err(SCE_EBUSY);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ec ? err(SCE_EIO) : 0;
+    if (partitionMounted(s, pa.name) || partitionOpen(s, pa.name)) return err(SCE_EBUSY);
+    return removeTree(pa.drive.get(), pa.name.c_str()) ? 0 : err(SCE_EIO);
   }
   Resolved r;
   bool ro = false;
@@ -1047,15 +1170,9 @@ int sceDopen(const char* name) {
   h->device = p.device;
   if (p.kind == DevKind::hdd) {
     // The drive lists its partitions: type in the mode word, size in sectors.
-    std::string hdd;
-    {
-      State& s = S();
-      std::lock_guard lk(s.mu);
-      if (rootLocked(s).empty()) return err(SCE_ENODEV);
-      hdd = hddDir(s);
-    }
-    if (!fs::is_directory(hdd)) return err(SCE_ENODEV);
-    for (auto& [pname, info] : listPartitions(hdd)) {
+    Fd drive;
+    if (int e = openDrive(drive)) return e;
+    for (auto& [pname, info] : listPartitions(drive.get())) {
       IoDirent e;
       e.stat.mode = kPartitionTypePfs;
       u64 sectors = info.sectors();
@@ -1129,15 +1246,14 @@ int sceChdir(const char* name) {
   if (int f = checkFault(Call::chdir, deviceOf(name))) return f;
   DevPath p;
   Resolved r;
-  if (int e = resolvePath(name, p, r)) return e;
+  std::vector<std::string> cwd;
+  if (int e = resolvePath(name, p, r, nullptr, &cwd)) return e;
   struct stat hs;
   if (::fstatat(r.parent.get(), leafOrDot(r), &hs, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
   if (!S_ISDIR(hs.st_mode)) return err(SCE_ENOTDIR);
-  std::vector<std::string> cwd;
   State& s = S();
   std::lock_guard lk(s.mu);
-  normalise(p.rest, s.cwd[p.device], p.kind == DevKind::cdrom, cwd);
-  s.cwd[p.device] = cwd;
+  s.cwd[p.device] = std::move(cwd);  // the directory just checked, as normalised
   return 0;
 }
 
@@ -1163,18 +1279,18 @@ int sceFormat(const char* device, const char* blockdev, const void* arg, int arg
     zone = u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
     if (zone < 512 || zone > (1u << 20) || (zone & (zone - 1))) return err(SCE_EINVAL);
   }
-  std::string name, dir;
-  PartitionInfo info;
-  if (int e = partitionFor(blockdev, false, name, dir, info)) return e;
+  PartitionAccess pa;
+  if (int e = partitionFor(blockdev, false, pa)) return e;
   State& s = S();
   std::lock_guard lk(s.mu);
-  if (partitionMounted(s, name)) return err(SCE_EBUSY);
-  std::error_code ec;
-  fs::remove_all(dir + kFsDir, ec);
-  if (ec || !fs::create_directory(dir + kFsDir, ec) || ec) return err(SCE_EIO);
-  info.formatted = true;
-  info.zoneSize = zone;
-  return savePartition(dir, info) ? 0 : err(SCE_EIO);
+  if (partitionMounted(s, pa.name)) return err(SCE_EBUSY);
+  // Emptied inside the partition's own directory: a link in its place is removed, never
+  // followed.
+  if (!removeTree(pa.dir.get(), kFsDir) || ::mkdirat(pa.dir.get(), kFsDir, 0755) != 0)
+    return err(SCE_EIO);
+  pa.info.formatted = true;
+  pa.info.zoneSize = zone;
+  return savePartition(pa.dir.get(), pa.info) ? 0 : err(SCE_EIO);
 }
 
 int sceMount(const char* fsdev, const char* blockdev, int flag, const void* arg, int arglen) {
@@ -1184,14 +1300,14 @@ int sceMount(const char* fsdev, const char* blockdev, int flag, const void* arg,
   std::string pfs;
   if (!pfsDevice(fsdev, pfs)) return err(SCE_ENODEV);
   bool readOnly = (flag & SCE_MT_RDONLY) != 0;
-  std::string name, dir;
-  PartitionInfo info;
-  if (int e = partitionFor(blockdev, readOnly, name, dir, info)) return e;
-  if (!info.formatted || !fs::is_directory(dir + kFsDir)) return err(SCE_EINVAL);
+  PartitionAccess pa;
+  if (int e = partitionFor(blockdev, readOnly, pa)) return e;
+  Fd fsDir;
+  if (!pa.info.formatted || openFileSystem(pa.dir.get(), fsDir) != 0) return err(SCE_EINVAL);
   State& s = S();
   std::lock_guard lk(s.mu);
-  if (s.mounts.count(pfs) || partitionMounted(s, name)) return err(SCE_EBUSY);
-  s.mounts[pfs] = Mount{name, readOnly};
+  if (s.mounts.count(pfs) || partitionMounted(s, pa.name)) return err(SCE_EBUSY);
+  s.mounts[pfs] = Mount{pa.name, readOnly};
   s.cwd.erase(pfs);
   return 0;
 }
@@ -1233,9 +1349,10 @@ int sceDevctl(const char* device, int cmd, const void* arg, unsigned arglen, voi
       if (rootLocked(s).empty()) return err(SCE_ENODEV);
       hdd = hddDir(s);
     }
-    bool present = fs::is_directory(hdd);
+    Fd drive;
+    bool present = openDrive(hdd, drive) == 0;
     bool formatted = true;
-    u64 sectors = present ? driveSectors(hdd, &formatted) : 0;
+    u64 sectors = present ? driveSectors(drive.get(), &formatted) : 0;
     switch (cmd) {
       case SCE_HDD_STATUS: return answer(!present ? 3 : formatted ? 0 : 1);
       case SCE_HDD_TOTAL_SECTORS: return present ? answer(sectors) : err(SCE_ENODEV);
@@ -1244,14 +1361,15 @@ int sceDevctl(const char* device, int cmd, const void* arg, unsigned arglen, voi
     }
   }
   if (p.kind == DevKind::pfs) {
-    std::string dir;
+    std::string hdd, name;
     std::vector<std::shared_ptr<Handle>> closing;
     PartitionInfo info;
     {
       std::lock_guard lk(s.mu);
       auto it = s.mounts.find(p.device);
       if (it == s.mounts.end()) return err(SCE_ENODEV);
-      dir = hddDir(s) + "/" + it->second.partition;
+      hdd = hddDir(s);
+      name = it->second.partition;
       if (cmd == SCE_PFS_CLOSE_ALL) {
         for (auto& h : s.handles)
           if (h && h->device == p.device) closing.push_back(std::move(h));
@@ -1261,12 +1379,16 @@ int sceDevctl(const char* device, int cmd, const void* arg, unsigned arglen, voi
       for (auto& h : closing) settle(h);
       return 0;
     }
-    if (!loadPartition(dir, info)) return err(SCE_EIO);
+    Fd drive, dir, fsDir;
+    if (openDrive(hdd, drive) || openPartitionDir(drive.get(), name, dir) ||
+        !loadPartition(dir.get(), info))
+      return err(SCE_EIO);
     u64 total = info.sectors() * 512 / info.zoneSize;
     switch (cmd) {
       case SCE_PFS_ZONE_SIZE: return answer(info.zoneSize);
       case SCE_PFS_ZONE_FREE: {
-        u64 used = usedZones(dir + kFsDir, info.zoneSize);
+        if (openFileSystem(dir.get(), fsDir)) return err(SCE_EIO);
+        u64 used = 1 + usedZones(fsDir.get(), info.zoneSize);  // the root takes a zone
         return answer(used >= total ? 0 : total - used);
       }
       default: return err(SCE_EINVAL);

@@ -1,7 +1,11 @@
 #include "console/io/partition.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -11,7 +15,19 @@ namespace console::io {
 
 namespace {
 constexpr int kDigestRounds = 4096;
-constexpr const char* kMetaFile = "/partition.inf";
+constexpr const char* kMetaFile = "partition.inf";
+constexpr const char* kMetaNew = "partition.inf.new";
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
 }  // namespace
 
 u64 PartitionInfo::sectors() const {
@@ -65,9 +81,29 @@ bool passwordMatches(const PartitionInfo& info, const std::string& password, boo
   return readOnly && !info.readDigest.empty() && d == info.readDigest;
 }
 
-bool loadPartition(const std::string& dir, PartitionInfo& info) {
-  std::ifstream in(dir + kMetaFile);
-  if (!in) return false;
+bool readSmallFile(int dir, const char* name, std::string& out, std::size_t limit) {
+  out.clear();
+  int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && u64(st.st_size) <= limit;
+  char buf[4096];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || out.size() + std::size_t(n) > limit) ok = false;
+    if (n <= 0) break;
+    out.append(buf, std::size_t(n));
+  }
+  ::close(fd);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool loadPartition(int dir, PartitionInfo& info) {
+  std::string text;
+  if (!readSmallFile(dir, kMetaFile, text)) return false;
+  std::istringstream in(text);
   PartitionInfo r;
   std::string line;
   bool typed = false;
@@ -100,7 +136,7 @@ bool loadPartition(const std::string& dir, PartitionInfo& info) {
   return true;
 }
 
-bool savePartition(const std::string& dir, const PartitionInfo& info) {
+bool savePartition(int dir, const PartitionInfo& info) {
   std::ostringstream s;
   s << "type=PFS\n";
   for (u64 p : info.pieces) s << "piece=" << p << "\n";
@@ -109,14 +145,14 @@ bool savePartition(const std::string& dir, const PartitionInfo& info) {
   s << "salt=" << info.salt << "\n";
   s << "full=" << info.fullDigest << "\n";
   s << "read=" << info.readDigest << "\n";
-  std::string tmp = dir + kMetaFile + ".new";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    out << s.str();
-    if (!out.flush()) return false;
-  }
-  return std::rename(tmp.c_str(), (dir + kMetaFile).c_str()) == 0;
+  ::unlinkat(dir, kMetaNew, 0);  // a stale one (or a link planted there) goes first
+  int fd = ::openat(dir, kMetaNew, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, s.str());
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::renameat(dir, kMetaNew, dir, kMetaFile) == 0) return true;
+  ::unlinkat(dir, kMetaNew, 0);
+  return false;
 }
 
 void wipe(std::string& s) {

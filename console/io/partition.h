@@ -1,6 +1,7 @@
 // Hard-disk partitions: the metadata file kept beside each partition's file system.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,15 @@ std::string newSalt();
 // password. A partition made without a password accepts any.
 bool passwordMatches(const PartitionInfo& info, const std::string& password, bool readOnly);
 
-// Metadata file of the partition directory `dir`; false when missing or malformed.
-bool loadPartition(const std::string& dir, PartitionInfo& info);
-bool savePartition(const std::string& dir, const PartitionInfo& info);
+// Metadata file of the partition directory open as `dir`; false when missing, malformed or
+// not a plain file (a link is never followed).
+bool loadPartition(int dir, PartitionInfo& info);
+// Writes it beside the old one and renames it into place.
+bool savePartition(int dir, const PartitionInfo& info);
+
+// Reads the plain file `name` of directory `dir` (never through a link, never waiting on a
+// pipe) when it holds at most `limit` bytes.
+bool readSmallFile(int dir, const char* name, std::string& out, std::size_t limit = 64 * 1024);
 
 // Overwrites a string that held a password before it is released.
 void wipe(std::string& s);

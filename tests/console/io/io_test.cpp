@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,95 @@ TEST_F(IoTest, DirectoriesAndStatus) {
   EXPECT_EQ(sceRemove("cdrom0:\\MODULES\\SYSTEM.RMP"), -SCE_EACCES);
   EXPECT_EQ(sceRemove("host0:/leak.txt"), 0);  // removes the link, never its target
   EXPECT_EQ(get("secret.txt"), "outside");
+}
+
+// The disc's ";N" version is dropped from a name before the name is looked at: "..;1" climbs
+// like "..", never out of the disc, and is never handed to the host as a name.
+TEST_F(IoTest, DiscVersionsNeverLeadOutOfTheDisc) {
+  put("cdrom0/etc/hostname", "disc");  // what "etc/hostname" must find, whatever the depth
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(sceChdir("cdrom0:..;1"), 0);
+  EXPECT_EQ(readAll("cdrom0:etc/hostname"), "disc");
+  EXPECT_EQ(readAll("cdrom0:secret.txt"), "error -2");
+  EXPECT_EQ(readAll("cdrom0:MODULES\\SYSTEM.RMP;1"), "system");  // still at the disc's root
+
+  int d = sceDopen("cdrom0:..;1");
+  ASSERT_GE(d, 0);
+  std::vector<std::string> names;
+  IoDirent e;
+  while (sceDread(d, &e) > 0) names.push_back(e.name);
+  sceDclose(d);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Data", "MODULES", "etc"}));
+
+  struct Case {
+    const char* path;
+    std::string expect;  // contents, or "error N"
+  } cases[] = {
+      {"cdrom0:\\..;1\\secret.txt;1", "error -2"},
+      {"cdrom0:\\MODULES\\..;1\\..;1\\secret.txt", "error -2"},
+      {"cdrom0:..;01/..;1/secret.txt", "error -2"},
+      {"cdrom0:.;1\\..;1\\secret.txt", "error -2"},
+      {"cdrom0:\\MODULES\\..;1\\..;1\\MODULES\\SYSTEM.RMP;1", "system"},
+      {"cdrom0:\\MODULES;1\\SYSTEM.RMP;1", "system"},  // a version on a directory's name too
+      {"cdrom0:\\MODULES\\;1", "error -2"},            // a name that is only a version
+      {"cdrom0:\\MODULES\\..;\\SYSTEM.RMP", "error -2"},  // no digits: an ordinary name
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(c.path), c.expect) << c.path;
+  EXPECT_EQ(io::discHostPath("..;1\\secret.txt"), "");
+  EXPECT_EQ(io::discHostPath("\\MODULES\\..;1\\Data\\LOWER.IRX;1"), root_ + "/cdrom0/Data/lower.irx");
+}
+
+// A link in the drive's directory, in place of a partition's file system or its metadata is
+// never followed: nothing outside the partitions is served, formatted or removed.
+TEST_F(IoTest, LinksAtThePartitionLevelAreNeverFollowed) {
+  const std::string meta = "type=PFS\npiece=2097152\nformatted=1\nzone=8192\nsalt=\nfull=\nread=\n";
+  put("outside/partition.inf", meta);
+  put("outside/pfs/keep.txt", "precious");
+  ASSERT_EQ(::symlink((root_ + "/outside").c_str(), (root_ + "/hdd0/EVIL").c_str()), 0);
+  put("hdd0/META/attr.bin", "");
+  ASSERT_EQ(::symlink((root_ + "/outside/partition.inf").c_str(), (root_ + "/hdd0/META/partition.inf").c_str()), 0);
+
+  // GOOD is mounted, then its file system is swapped for a link out.
+  makeMounted("GOOD", "pw", "pfs1:");
+  std::filesystem::remove_all(root_ + "/hdd0/GOOD/pfs");
+  ASSERT_EQ(::symlink((root_ + "/outside/pfs").c_str(), (root_ + "/hdd0/GOOD/pfs").c_str()), 0);
+
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    int expect;
+  } cases[] = {
+      {"mount a linked partition", [] { return sceMount("pfs0:", "hdd0:EVIL,", 0, nullptr, 0); }, -SCE_ENOENT},
+      {"format a linked partition", [] { return sceFormat("pfs2:", "hdd0:EVIL,", nullptr, 0); }, -SCE_ENOENT},
+      {"remove a linked partition", [] { return sceRemove("hdd0:EVIL,"); }, -SCE_ENOENT},
+      {"open a linked partition", [] { return sceOpen("hdd0:EVIL,", SCE_RDONLY); }, -SCE_ENOENT},
+      {"make one over the link", [] { return sceOpen("hdd0:EVIL,a,a,1G,PFS", SCE_RDWR | SCE_CREAT); }, -SCE_EEXIST},
+      {"linked metadata", [] { return sceOpen("hdd0:META,", SCE_RDONLY); }, -SCE_ENOENT},
+      {"a file through a linked file system", [] { return sceOpen("pfs1:keep.txt", SCE_RDONLY); }, -SCE_ENOENT},
+      {"list a linked file system", [] { return sceDopen("pfs1:"); }, -SCE_ENOENT},
+      {"free zones of a linked file system", [] { return sceDevctl("pfs1:", SCE_PFS_ZONE_FREE, nullptr, 0, nullptr, 0); }, -SCE_EIO},
+      {"unmount", [] { return sceUmount("pfs1:"); }, 0},
+      {"mount a linked file system", [] { return sceMount("pfs1:", "hdd0:GOOD,pw", 0, nullptr, 0); }, -SCE_EINVAL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.call(), c.expect) << c.what;
+
+  int d = sceDopen("hdd0:");
+  ASSERT_GE(d, 0);
+  std::vector<std::string> names;
+  IoDirent e;
+  while (sceDread(d, &e) > 0) names.push_back(e.name);
+  sceDclose(d);
+  EXPECT_EQ(names, std::vector<std::string>{"GOOD"});
+
+  // Formatting replaces the link with a file system of the partition's own; removing the
+  // partition removes a link inside it, not what it points at.
+  ASSERT_EQ(sceFormat("pfs:", "hdd0:GOOD,pw", nullptr, 0), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(root_ + "/hdd0/GOOD/pfs"));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/hdd0/GOOD/pfs"));
+  ASSERT_EQ(::symlink((root_ + "/outside").c_str(), (root_ + "/hdd0/GOOD/pfs/out").c_str()), 0);
+  EXPECT_EQ(sceRemove("hdd0:GOOD,pw"), 0);
+  EXPECT_FALSE(exists("hdd0/GOOD"));
+  EXPECT_EQ(get("outside/pfs/keep.txt"), "precious");
+  EXPECT_EQ(get("outside/partition.inf"), meta);
 }
 
 TEST_F(IoTest, PartitionsWithPasswords) {
