@@ -271,11 +271,18 @@ void Gs::startTransfer(u32 dir) {
     return;
   }
   if (dir == 0) {
-    if (!formatInfo(bitbltbuf_.dpsm)) {
+    const FormatInfo* f = formatInfo(bitbltbuf_.dpsm);
+    if (!f) {
       fail("image transfer to an unknown pixel format");
       return;
     }
     xfer_.active = true;
+    xfer_.format = f;
+    xfer_.dbp = bitbltbuf_.dbp;
+    xfer_.dbw = bitbltbuf_.dbw;
+    xfer_.dsax = trxpos_.dsax;
+    xfer_.dsay = trxpos_.dsay;
+    xfer_.width = trxreg_.rrw;
     xfer_.x = 0;
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
@@ -291,9 +298,8 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
     if (!data.empty()) fail("image data with no host-to-local transfer open");
     return 0;
   }
-  const FormatInfo& f = *formatInfo(bitbltbuf_.dpsm);
+  const FormatInfo& f = *xfer_.format;
   const u32 bpp = f.bitsPerPixel;
-  const BitBltBuf& b = bitbltbuf_;
   // writePixel's work with the format and the row's page arithmetic done once per row.
   const u32 unitShift = f.layout->unitShift;
   const u32 fieldMask = f.fieldMask << f.fieldShift;
@@ -301,17 +307,17 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
   RowAddress row;
   u32 rowY = ~0u;
   auto put = [&](u32 value) {
-    const u32 y = (trxpos_.dsay + xfer_.y) & kCoordMask;
+    const u32 y = (xfer_.dsay + xfer_.y) & kCoordMask;
     if (y != rowY) {
-      row = LocalMemory::rowAddress(*f.layout, b.dbp, b.dbw, y);
+      row = LocalMemory::rowAddress(*f.layout, xfer_.dbp, xfer_.dbw, y);
       rowY = y;
     }
-    const u32 a = row.at((trxpos_.dsax + xfer_.x) & kCoordMask);
+    const u32 a = row.at((xfer_.dsax + xfer_.x) & kCoordMask);
     if (wholeUnit)
       mem_->writeUnit(unitShift, a, value);
     else
       mem_->writeUnit(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
-    if (++xfer_.x == trxreg_.rrw) {
+    if (++xfer_.x == xfer_.width) {
       xfer_.x = 0;
       ++xfer_.y;
     }

@@ -191,8 +191,13 @@ class Gs {
   BitBltBuf bitbltbuf_;
   TrxPos trxpos_;
   TrxReg trxreg_;
+  // An open host-to-local transfer. Its destination and rectangle are taken from BITBLTBUF,
+  // TRXPOS and TRXREG when TRXDIR opens it; writing those registers meanwhile sets up the
+  // next transfer and leaves this one as it is.
   struct HostTransfer {
     bool active = false;
+    const FormatInfo* format = nullptr;
+    u32 dbp = 0, dbw = 0, dsax = 0, dsay = 0, width = 0;
     u32 x = 0, y = 0, remaining = 0;
     u32 carry = 0, carryBits = 0;  // bits of a pixel split across words
   } xfer_;

@@ -89,6 +89,40 @@ TEST(GsTransfer, RefusesDataItHasNoRoomFor) {
   EXPECT_EQ(gs.writeImageData(data), 0u);
 }
 
+// A transfer keeps the destination, position and size it was opened with: rewriting
+// BITBLTBUF (even to an unknown format), TRXPOS or TRXREG halfway only sets up the next one,
+// and the rest of the data lands in the first one's rectangle.
+TEST(GsTransfer, RegistersRewrittenHalfwayLeaveTheOpenTransferAlone) {
+  struct Case {
+    const char* what;
+    Reg reg;
+    u64 value;
+  } cases[] = {
+      {"BITBLTBUF to an unknown format", Reg::BITBLTBUF, bitbltbuf(0, 0, 0x3F, 0, 0, 0x3F)},
+      {"BITBLTBUF elsewhere in 16 bits", Reg::BITBLTBUF, bitbltbuf(0, 1, PSMCT16, 128, 4, PSMCT16)},
+      {"BITBLTBUF to 24 bits", Reg::BITBLTBUF, bitbltbuf(0, 1, PSMCT24, 64, 2, PSMCT24)},
+      {"TRXPOS", Reg::TRXPOS, trxpos(0, 0, 40, 40)},
+      {"TRXREG", Reg::TRXREG, trxreg(1, 1)},
+  };
+  const u64 words[4] = {0x2222222211111111, 0x4444444433333333, 0x6666666655555555,
+                        0x8888888877777777};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gs gs;
+    open(gs, 64, 2, PSMCT32, 3, 5, 4, 2);
+    EXPECT_EQ(gs.writeImageData(std::span<const u64>(words, 2)), 2u);
+    gs.writeRegister(c.reg, c.value);
+    EXPECT_EQ(gs.writeImageData(std::span<const u64>(words + 2, 2)), 2u);
+    EXPECT_EQ(gs.pendingWritePixels(), 0u);
+    EXPECT_EQ(gs.lastError(), "");
+    for (u32 i = 0; i < 8; ++i)
+      EXPECT_EQ(gs.memory().readPixel(PSMCT32, 64, 2, 3 + i % 4, 5 + i / 4),
+                static_cast<u32>(words[i / 2] >> (32 * (i % 2))))
+          << "pixel " << i;
+    EXPECT_EQ(gs.memory().readPixel(PSMCT32, 64, 2, 3, 7), 0u);  // no third row
+  }
+}
+
 TEST(GsTransfer, CoordinatesWrapAt2048) {
   Gs gs;
   open(gs, 0, 32, PSMCT32, 2047, 0, 2, 1);
