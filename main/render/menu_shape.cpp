@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "console/ee/ee.h"
 #include "main/core/diag.h"
@@ -303,7 +304,10 @@ QeYshRes* FindMenuShapeFile(const void* name16) {
 
 namespace {
 
-// Null when the body's tables and shapes lie inside its bytes, else the reason.
+// Null when the body's tables and shapes lie inside its bytes, apart from one another, else
+// the reason. Opening rewrites shapes in place (table entries, texture addresses, corners):
+// a part overlying another would change after this check, e.g. a cell's texture word read as
+// the next shape's count.
 const char* checkBody(const u8* b, u32 size) {
   if (size < QeMenuShapeFile::kHeadSize) return "shorter than its head";
   const int n = static_cast<s16>(b[16] | b[17] << 8);
@@ -313,12 +317,24 @@ const char* checkBody(const u8* b, u32 size) {
   if (QeMenuShapeFile::kHeadSize + 4u * static_cast<u32>(n) > size) return "shape table past the end";
   if (tex_num > 0 && (tex_addr < 0 || static_cast<u64>(tex_addr + tex_num) * 16 > size))
     return "texture-name table past the end";
+  struct Span {
+    u32 begin, end;
+  };
+  std::vector<Span> spans;
+  spans.reserve(static_cast<std::size_t>(n) + 2);
+  spans.push_back({0, QeMenuShapeFile::kHeadSize + 4u * static_cast<u32>(n)});
+  if (tex_num > 0) spans.push_back({static_cast<u32>(tex_addr) * 16, static_cast<u32>(tex_addr + tex_num) * 16});
   for (int i = 0; i < n; ++i) {
     const u32 off = QeLd32(b + QeMenuShapeFile::kHeadSize + 4 * i);
     if (u64{off} + 4 > size) return "shape past the end";
     const s32 cells = static_cast<s32>(QeLd32(b + off));
-    if (cells < 0 || u64{off} + 4 + u64{static_cast<u32>(cells)} * QeMenuCell::kSize > size)
-      return "cells past the end";
+    const u64 end = u64{off} + 4 + u64{static_cast<u32>(cells)} * QeMenuCell::kSize;
+    if (cells < 0 || end > size) return "cells past the end";
+    spans.push_back({off, static_cast<u32>(end)});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.begin < y.begin; });
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].begin < spans[i - 1].end) return "shapes, tables or names overlap";
   }
   return nullptr;
 }

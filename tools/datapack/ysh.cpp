@@ -45,6 +45,10 @@ std::vector<u8> yshChunk(const YshFile& f) {
   put16(b, 16, static_cast<u32>(n));
   b[20] = static_cast<u8>(f.textures.size());
   for (std::size_t i = 0; i < n; ++i) {
+    if (f.shapes[i].at) {
+      put32(b, 24 + 4 * i, *f.shapes[i].at);
+      continue;
+    }
     const std::size_t off = b.size();
     put32(b, 24 + 4 * i, static_cast<u32>(off));
     const auto& cells = f.shapes[i].cells;
@@ -65,7 +69,7 @@ std::vector<u8> yshChunk(const YshFile& f) {
     }
   }
   b.resize((b.size() + 15) & ~std::size_t{15}, 0);
-  put16(b, 18, static_cast<u32>(b.size() / 16));
+  put16(b, 18, f.tex_at ? u32{static_cast<std::uint16_t>(*f.tex_at)} : static_cast<u32>(b.size() / 16));
   for (const std::string& t : f.textures) {
     const std::size_t off = b.size();
     b.resize(off + 16, 0);

@@ -246,6 +246,47 @@ TEST_F(MenuShapeTest, DamagedShapeFileOpensEmpty) {
   });
 }
 
+// Opening rewrites the body in place (table entries, bound texture addresses, corners), so
+// parts of a damaged file that overlie one another would change after the check: a cell's
+// texture word read as the next shape's count grows to an address and that shape writes
+// far past the chunk. Each such file opens with no shapes and the heaps stay whole.
+TEST_F(MenuShapeTest, OverlappingPartsAreRefused) {
+  run([&] {
+    // Head and a 2-entry table: bytes 0-31; shape 0 at 32, its cell from 36 (texture word).
+    struct Case {
+      const char* what;
+      std::function<void(YshFile&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a shape's count is a cell's texture word", [](YshFile& f) { f.shapes[1].at = 36; }},
+        {"two shapes at one place", [](YshFile& f) { f.shapes[1].at = 32; }},
+        {"a shape's cell over the shape table", [](YshFile& f) { f.shapes[1].at = 20; }},
+        {"texture names over a shape", [](YshFile& f) { f.tex_at = 2; }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      YshFile file;
+      file.name = "menu    overlap";
+      file.textures = {n16("ui/tex0")};
+      file.shapes.resize(2);
+      file.shapes[0].cells = {rect(0, 0, 32, 16)};
+      file.shapes[1].cells = {rect(0, 0, 8, 8)};
+      c.damage(file);
+      rendertest::warnings().clear();
+      QeResourceFile* f = restest::open(menuImage(file));
+      ASSERT_NE(f, nullptr);
+      QeMenuShapeFile* shapes = QeShapeFile(FindMenuShapeFile(n16("menu    overlap").data()));
+      ASSERT_NE(shapes, nullptr);
+      EXPECT_EQ(shapes->ShapeNum(), 0);
+      EXPECT_EQ((*shapes)[0], nullptr);
+      EXPECT_NE(warnings().find("overlap"), std::string::npos) << warnings();
+      coretest::expectHeapsSound();
+      EXPECT_TRUE(f->Release());
+      coretest::expectHeapsSound();
+    }
+  });
+}
+
 TEST_F(MenuShapeTest, PacketsAreByteExact) {
   run([&] {
     QeMenuShapeFile* file = openMenu();
