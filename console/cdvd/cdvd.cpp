@@ -275,7 +275,18 @@ void waitIdle() {
   s.cv.wait(lk, [&] { return !s.busy; });
 }
 
+std::mutex g_clockMu;
+std::function<s64()> g_clock;
+
+// BCD of 0-99.
+u8 bcd(s64 n) { return static_cast<u8>((n / 10 % 10) << 4 | n % 10); }
+
 }  // namespace
+
+void setClock(std::function<s64()> utcSeconds) {
+  std::lock_guard lk(g_clockMu);
+  g_clock = std::move(utcSeconds);
+}
 
 void reset() {
   State& s = S();
@@ -571,5 +582,27 @@ int sceCdPowerOff(int* status) {
   }
   s.cv.notify_all();
   if (ee::Kernel* k = ee::Kernel::current()) k->stop();
+  return 1;
+}
+
+int sceCdReadClock(sceCdCLOCK* clock) {
+  if (!clock) return 0;
+  s64 utc;
+  {
+    std::lock_guard lk(console::cdvd::g_clockMu);
+    utc = console::cdvd::g_clock ? console::cdvd::g_clock() : static_cast<s64>(std::time(nullptr));
+  }
+  // Japan standard time, broken down into the civil date (days since 1970-01-01).
+  s64 t = utc + 32400;
+  if (t < 0) t = 0;
+  s64 days = t / 86400, secs = t % 86400;
+  s64 z = days + 719468, era = z / 146097, doe = z - era * 146097;
+  s64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  s64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+  s64 day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+  s64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  using console::cdvd::bcd;
+  *clock = sceCdCLOCK{0, bcd(secs % 60), bcd(secs / 60 % 60), bcd(secs / 3600), 0, bcd(day),
+                      bcd(month), bcd(year % 100)};
   return 1;
 }

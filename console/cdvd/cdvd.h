@@ -8,10 +8,12 @@
 // context. Tests script the drive (no disc, tray open, read errors) with console::cdvd.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/ee/types.h"
+#include "console/scf/scf.h"  // sceCdCLOCK
 
 // Disc types (sceCdGetDiskType).
 enum : int {
@@ -94,6 +96,9 @@ CdPowerOffCallback sceCdPOffCallback(CdPowerOffCallback func, void* arg);  // th
 // Switches the console off: ends the kernel's run. From a game thread it does not return;
 // elsewhere it returns 1 with *status 0.
 int sceCdPowerOff(int* status);
+// Reads the battery clock: status 0, then BCD seconds, minutes, hours, a pad byte, day,
+// month and year of the century, in Japan standard time. 1.
+int sceCdReadClock(sceCdCLOCK* clock);
 
 namespace console::cdvd {
 
@@ -125,5 +130,9 @@ std::vector<TableEntry> sectorTable();
 
 // Media mode last set with sceCdMmode (0 before).
 int mediaMode();
+
+// Where the battery clock's time comes from: universal seconds since 1970 (null: the
+// host's clock). Kept across reset().
+void setClock(std::function<s64()> utcSeconds);
 
 }  // namespace console::cdvd

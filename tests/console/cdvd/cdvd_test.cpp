@@ -261,3 +261,28 @@ TEST_F(CdvdTest, PowerButtonWithoutCallbackStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// The battery clock reads Japan standard time in BCD, whatever day the universal time fell on.
+TEST(CdvdClock, ReadsTheSetTimeAsJapanTimeInBcd) {
+  struct Case {
+    s64 utc;
+    sceCdCLOCK want;
+  };
+  const Case cases[] = {
+      {1070236800, {0, 0x00, 0x00, 0x09, 0, 0x01, 0x12, 0x03}},  // 2003-12-01 00:00:00 UTC
+      {951836399, {0, 0x59, 0x59, 0x23, 0, 0x29, 0x02, 0x00}},   // 2000-02-29 14:59:59 UTC
+      {1704034799, {0, 0x59, 0x59, 0x23, 0, 0x31, 0x12, 0x23}},  // the last second of 2023 there
+  };
+  for (const Case& k : cases) {
+    console::cdvd::setClock([t = k.utc] { return t; });
+    sceCdCLOCK got{};
+    ASSERT_EQ(sceCdReadClock(&got), 1);
+    EXPECT_EQ(std::memcmp(&got, &k.want, sizeof got), 0) << k.utc;
+  }
+  console::cdvd::setClock(nullptr);
+  EXPECT_EQ(sceCdReadClock(nullptr), 0);
+}
+
+}  // namespace
