@@ -1,6 +1,8 @@
 #include "main/actor/actor.h"
 
 int DISPOBJMAX = 50;
+VmActor* VmActor::control_actor = nullptr;
+QeCameraManager master_camera;
 VmSkeletonActor* VmControlActor::user_control_target = nullptr;
 
 void VmActor::SysInit() {}
@@ -8,7 +10,12 @@ void VmActor::SysMove() {}
 void VmActor::SysDraw() {}
 int VmActor::GetActorsNum() { return 0; }
 void VmSkeletonActor::PutDebugData() {}
-void QeInitCamera() {}
+void QeInitCamera() { master_camera = QeCameraManager(); }
+
+void QeCameraManager::MakeMatrix(float out[4][4]) const {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out[i][j] = i == j ? 1.0f : 0.0f;
+}
 void AtelIdle() {}
 void InitLogin() {}
 void Logout() {}

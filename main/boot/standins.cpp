@@ -45,11 +45,23 @@ void CDuMenuMng::FrameLoad(int) {}
 void CDuMenuMng::OnCalc() {}
 void CDuMenuMng::OnDraw() {}
 void CDuInputCtrl::Loop() {}
-void CDuMsgZurData::AddString(const char*, DU_DATAHEDDER*, char, char) {}
+void CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
+  if (lines_.size() == kLines) lines_.erase(lines_.begin());
+  lines_.push_back(Line{line ? line : "", header ? *header : DU_DATAHEDDER{0, 0, 0}});
+}
+void CDuMsgZurData::AddErrorString(const char* text) {
+  DU_DATAHEDDER h{123, 0, 0};
+  AddString(text, &h, 0, 1);
+}
+void CDuMsgZurData::AddSystemString(const char* text) {
+  DU_DATAHEDDER h{121, 0, 0};
+  AddString(text, &h, 0, 1);
+}
 void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
 
 void DuInit() {
   g_dbAccount = CDuDbAccount{};
+  g_msgZurData.Clear();
   g_pDuDbAccount = &g_dbAccount;
   g_pDuInputCtrl = &g_inputCtrl;
   g_pMsgZurData = &g_msgZurData;
@@ -62,6 +74,14 @@ void DuEnd() {
   g_pDuEventMsg = nullptr;
 }
 void ResetVirtualKey() {}
+u64 GetEmuKeydata() { return 0; }
+char disp_game_menu_disable = 0;
+int moji_print(u32, u32, int, int) { return 0; }
+int moji_print2(u32, u32, int, int) { return 0; }
+u32 GetKvcode(u32 code) { return code; }
+// The fallback pen steps of the debug text: 17 pixels for two-byte characters, 10 else.
+int SetIndent(u32 code, int step) { return step + (code >= 0x80 ? 17 : 10); }
+bool DrawMojiShape(int, int, int, u32) { return false; }
 
 void EnableVmErr() { g_errEnabled = true; }
 void DisableVmErr() { g_errEnabled = false; }
@@ -126,6 +146,10 @@ VmOblconAllocators VmOblconDebugAllocators() { return g_oblconAllocators; }
 // ---- Core parts not yet built -------------------------------------------------------------------
 
 void QeInitProtocol() {}
+void QeIdleDeci2() {}
+
+int kvOblconGetUserIndex() { return -1; }
+int kvOblconCheckMessageService() { return 1; }
 
 // ---- Installer, patch and platform-return loops ----------------------------------------------
 

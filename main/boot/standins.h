@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "console/ee/types.h"
 #include "main/core/diag.h"
@@ -37,9 +39,23 @@ class CDuInputCtrl {
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
+// The message store keeps its lines (at most kLines, the oldest dropped first) until the
+// log windows that show them exist.
 class CDuMsgZurData {
  public:
+  static constexpr std::size_t kLines = 64;
+  struct Line {
+    std::string text;
+    DU_DATAHEDDER header;
+  };
   void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
+  void AddErrorString(const char* text);   // header kind 123
+  void AddSystemString(const char* text);  // header kind 121
+  const std::vector<Line>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<Line> lines_;
 };
 extern CDuMsgZurData* g_pMsgZurData;
 
@@ -52,6 +68,22 @@ extern CDuSpoolMsgBase* g_pDuEventMsg;
 void DuInit();
 void DuEnd();
 void ResetVirtualKey();
+// The pad buttons the USB keyboard's emulation keys hold this frame (none until the key
+// layer exists).
+u64 GetEmuKeydata();
+// Set while the game's menus are hidden.
+extern char disp_game_menu_disable;
+// The character drawing of the message windows: two-byte characters and character-texture
+// cells into the 2D menu packet, the internal character code and the pen step. Until the
+// windows and their packet chain exist nothing is drawn and codes are their own internal
+// codes.
+int moji_print(u32 code, u32 rgba, int alpha_a, int alpha_b);
+int moji_print2(u32 index, u32 rgba, int alpha, int unused);
+u32 GetKvcode(u32 code);
+int SetIndent(u32 code, int step);
+// Draws the special-character shape idx (internal codes 0x2115-0x211F); false while the
+// message windows have set no shape file.
+bool DrawMojiShape(int idx, int x, int y, u32 rgba);
 
 // Error disposition. A disposition that is in force is not raised again: the phase machine
 // reports 4001 and 2001 every frame while their condition lasts, and that must not stack
@@ -113,8 +145,15 @@ int __kvOblconDebugInit(const char* account, const char* identifier, int flag,
                         const char* host, const char* on, const char* address, int, int, int,
                         int, int);
 
+// The platform console of the online library: the user index of the connection (negative:
+// none) and the message service's poll (1: no connection set up). Until the online library
+// is linked there is no connection.
+int kvOblconGetUserIndex();
+int kvOblconCheckMessageService();
+
 // ---- The host debug link (core, not yet built) ------------------------------------------
 void QeInitProtocol();
+void QeIdleDeci2();  // the link's per-frame step
 // What the stand-in debug sign-in was handed (the online library keeps them).
 struct VmOblconAllocators {
   VmAllocFunc alloc = nullptr;

@@ -6,3 +6,4 @@ void ObInit() {}
 void ObPktCreatePacket() {}
 void ObPktOpenPacket() {}
 void ObPktClosePacket() {}
+void* ObPktGetPacket(u32) { return nullptr; }

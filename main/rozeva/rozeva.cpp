@@ -4,3 +4,4 @@ MhRozeva* g_pMhRozeva = nullptr;
 
 void MhRozeva::Update() {}
 void MhRozeva::Draw(int) {}
+int MhOverlayState() { return 0; }

@@ -8,3 +8,5 @@ class MhRozeva {
   void Draw(int pass);
 };
 extern MhRozeva* g_pMhRozeva;  // null while no overlay host exists
+// The avatar overlay's load state (0: nothing loaded; the renderer tests for 3).
+int MhOverlayState();

@@ -67,6 +67,21 @@ LU_RectData* first(std::vector<LU_RectData>& boxes, const float* a, const float*
 
 }  // namespace
 
+int LU_LineCollision(const float*, const float*, int, int, int) { return 0; }
+
+void LU_GetCrossedPosition(float* first, float* second) {
+  for (float* p : {first, second}) {
+    if (!p) continue;
+    p[0] = p[1] = p[2] = 0.0f;
+    p[3] = 1.0f;
+  }
+}
+
+float (*LU_GetShipPathMatrix())[4] {
+  static float ship_path[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  return ship_path;
+}
+
 LU_RectData* MapRectHitCk2(const float* a, const float* b) {
   return first(MapManager.region_boxes, a, b, [](const LU_RectData& r) { return r.tex_map_no == 0; });
 }

@@ -32,6 +32,10 @@ class VmArea {
   float focus_far = 0, focus_near = 0, clip_range = 0;
   u8 focus_far_num = 0, focus_near_num = 0;
 
+  float bg_main_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float bg_sub_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float* GetBgMainLightPos() const { return bg_main_light_pos; }
+  const float* GetBgSubLightPos() const { return bg_sub_light_pos; }
   const float* GetBgMainLightVec() const { return bg.main_vec; }
   const float* GetBgSubLightVec() const { return bg.sub_vec; }
   const float* GetCharaMainLightVec() const { return chara.main_vec; }
@@ -121,6 +125,14 @@ class LU_MapManager {
   int clip_lookups = 0;
 };
 extern LU_MapManager MapManager;
+
+// The line test against the current map (and, by its flags, other collision sets): non-zero
+// when the segment crosses something, the crossings kept for LU_GetCrossedPosition. No map
+// carries collision data here yet, so nothing is crossed.
+int LU_LineCollision(const float* from, const float* to, int a, int b, int c);
+void LU_GetCrossedPosition(float* first, float* second);
+// The map's moving-ship path matrix (the unit matrix while no map moves one).
+float (*LU_GetShipPathMatrix())[4];
 
 LU_RectData* MapRectHitCk2(const float* a, const float* b);
 LU_RectData* SoundRectHitCk2(const float* a, const float* b);

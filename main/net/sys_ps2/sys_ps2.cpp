@@ -11,6 +11,8 @@ extern char sCommandLine[200];
 namespace {
 NT_SYS g_ntSys;
 int g_debugErrPrint = 0;
+char g_errSource[101] = {};
+int g_errLine = 0;
 }  // namespace
 
 NT_SYS* g_pNtSys = &g_ntSys;
@@ -59,4 +61,18 @@ void wng_print(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
   LogPrintf("%s", text);
+}
+
+void ErrNoSet(const char* source, int line) {
+  std::snprintf(g_errSource, sizeof g_errSource, "%s", source ? source : "");
+  g_errLine = line;
+}
+
+void err_print(const char* format, ...) {
+  char text[256];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  LogPrintf("%s(%d):%s", g_errSource, g_errLine, text);
 }

@@ -42,3 +42,8 @@ void gcZoneDebugErrPrintFlgSet(int flag);
 const char* gcZonePingTime(const char* version);
 // A warning of the network side: formatted and passed to LogPrintf.
 void wng_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The network side's error printing: ErrNoSet records a source name (up to 100
+// characters) and a line for the next err_print, which logs "source(line):text" (no zone
+// change or log-out is ever pending here, so every line is logged).
+void ErrNoSet(const char* source, int line);
+void err_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
