@@ -20,6 +20,7 @@
 #include "main/actor/actor.h"
 #include "main/menus/menus.h"
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/sys_ps2/sys_ps2.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
 #include "main/zone/zone.h"
@@ -150,9 +151,17 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
     case VmStep::HeapLockCreate: QeMcb::OblResume(); return 0;
     case VmStep::InitVSync: QeInitVSync(); return 0;
     case VmStep::ResetDMA: ResetDMA(); return 0;
-    case VmStep::ErrorReport: std::printf("oblinterface: %s", text ? text : ""); return 0;
-    // Text input, the keyboard window, the help desk, the mouse's platform hand-off and
-    // music come with their subsystems.
+    case VmStep::MouseSuspend:
+      if (mouse) mouse->VuzSuspend();
+      return 0;
+    case VmStep::MouseResume:
+      if (mouse) mouse->VuzResume();
+      return 0;
+    case VmStep::ErrorReport:
+      ErrNoSet("oblinterface", value);
+      err_print("%s", text ? text : "");
+      return 0;
+    // Text input, the keyboard window, the help desk and music come with their subsystems.
     default: return 0;
   }
 }
@@ -227,7 +236,7 @@ void fadeColour(int i, int frames) {
   }
   wipe(password, sizeof password);
   wipe(path, sizeof path);
-  sceDevctl("hdd0:", SCE_HDD_POWER_DOWN, nullptr, 0, nullptr, 0);
+  sceDevctl("hdd:", SCE_HDD_POWER_DOWN, nullptr, 0, nullptr, 0);
   for (;;) {
     int status = 1;
     if (sceCdPowerOff(&status) == 1 && status == 0) break;

@@ -10,6 +10,7 @@
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
+#include "main/boot/install.h"
 #include "main/boot/standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
@@ -58,55 +59,6 @@ void copyText(char (&out)[N], const char* in) {
 }
 
 void step(const char* name) { QeTrace(name); }
-
-// The core's neighbours, reached through hooks (the core sits below them).
-void installFileHooks();
-void installCoreHooks() {
-  installFileHooks();
-  // The resource classes whose behaviour lives in the renderer and the sound library.
-  QeResClassHooks rc;
-  rc.anm_open = QeAnmOpen;
-  rc.sep_close = QeSepSound::Close;
-  rc.wd_open = QeWdSound::Open;
-  QeSetResClassHooks(rc);
-  QeCoreInitHooks h;
-  h.weather_set_default = VmWeather::SetDefault;
-  h.enable_gif_tag_transfer = [] {
-    if (sceDmaChan* c = sceDmaGetChan(SCE_DMA_GIF)) c->chcr.TTE = 1;
-  };
-  h.local_time = [](int* s, int* m) {
-    kvTm tm{};
-    bool ok = kvGetLocalTime(&tm) != 0;
-    *s = tm.sec;
-    *m = tm.min;
-    return ok;
-  };
-  h.init_vmem = QeInitVMem;
-  h.generater_sys_init = QeGenerater::SysInit;
-  h.scheduler_sys_init = QeScheduler::SysInit;
-  h.init_camera = QeInitCamera;
-  h.load_task_sys_init = QeLoadResourceTask::SysInit;
-  h.actor_sys_init = VmActor::SysInit;
-  h.zone_sys_init = VmZone::SysInit;
-  h.msgzur_sys_init = QeMsgZur::SysInit;
-  QeSetCoreInitHooks(h);
-
-  QeDiagHooks d = QeGetDiagHooks();
-  d.debug_err_print_flag = gcZoneDebugErrPrintFlgGet;
-  d.play_warning = [] { QeSePlayWarning(); };
-  d.play_error = [] { QeSePlayError(); };
-  d.flush_sound = [] {
-    KvsIopCommandSend();
-    QeSoundElem::SysMove();
-  };
-  d.add_line = [](const char* line, const DU_DATAHEDDER& header) {
-    DU_DATAHEDDER h = header;
-    if (g_pMsgZurData) g_pMsgZurData->AddString(line, &h, 0, 1);
-  };
-  d.err_dispose = VmErrDispose;
-  QeSetDiagHooks(d);
-  QeRoutePrintHooksToLog();
-}
 
 // The launch options choose the boot mode and the real-boot switch, and supply the
 // developer settings (docs/startup.md).
@@ -191,17 +143,6 @@ void disconnectFileManager() {
   StringPageSetFileSource(nullptr);
 }
 
-// What the file manager asks of its neighbours.
-void installFileHooks() {
-  VmFileSetErrorDisposer(VmErrDispose);
-  VmFileEnvironment env;
-  env.currentCharacterId = [] { return u32{0}; };
-  env.isZoneIn = [] { return app.app_phase == APP_ZONEIN; };
-  env.isJapanese = [] { return app.lang_kind == LANGUAGE_JAPANESE; };
-  env.existExpansionDisk = &app.exist_expansion_disk;
-  VmFileSetEnvironment(env);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -224,7 +165,7 @@ int ee_main(int argc, char** argv) {
 }
 
 int VmHardInitialize(int, char**) {
-  installCoreHooks();
+  VmInstallHooks();
   step("sceSifInitRpc");
   sceSifInitRpc(0);
   sceCdInit(SCECdINIT);
@@ -246,7 +187,6 @@ int VmHardInitialize(int, char**) {
   step("QeInitHeaps");
   QeInitHeaps();
   QeMemory::SysInit();
-  QeSetDispObjMax(&DISPOBJMAX);
   step("QeInit");
   QeInit();
   sceGsResetPath();
@@ -431,6 +371,8 @@ int VmBootInitialize() {
   QeHandleResource::disable_handle_resource = 0;
   QeElemMcb::BookMarkLastFreeArea();
   enable_msglog_print = 1;
+  // Every hook the program relies on is installed by now; an empty slot stops it here.
+  if (VmCheckHooks() != 0) return 1;
   step("boot done");
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "main/core/hooks.h"
 #include "main/core/util.h"
 
 namespace {
@@ -88,6 +89,19 @@ VmAttachActor* masterOf(VmAttachActor* a) {
 }  // namespace
 
 void QeAttachSetWorld(const QeAttachWorld& world) { g_world = world; }
+
+namespace {
+const char* attachWorldGap() {
+  const QeAttachWorld& w = g_world;
+  return QeFirstEmptySlot({{"line_collision", w.line_collision != nullptr},
+                           {"camera_eye", w.camera_eye != nullptr},
+                           {"camera_inv_rot", w.camera_inv_rot != nullptr},
+                           {"bg_main_light_pos", w.bg_main_light_pos != nullptr},
+                           {"bg_sub_light_pos", w.bg_sub_light_pos != nullptr},
+                           {"ship_path_matrix", w.ship_path_matrix != nullptr}});
+}
+[[maybe_unused]] const bool g_attachWorldListed = QeRegisterHookTable("QeAttachWorld", attachWorldGap);
+}  // namespace
 
 // ---- The actor's side ------------------------------------------------------------------
 

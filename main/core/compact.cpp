@@ -8,6 +8,7 @@
 #include "console/dma/dma.h"
 #include "console/launcher/launcher.h"
 #include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/load_task.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
@@ -82,6 +83,18 @@ void QeSetMemoryGraphics(const QeMemoryGraphics& graphics) { g_graphics = graphi
 void QeSetDispObjMax(int* value) { g_dispobjmax = value ? value : &g_dispobjmax_here; }
 int* QeDispObjMax() { return g_dispobjmax; }
 
+namespace {
+// The defaults serve the core's own tests; the program installs every entry.
+const char* memorySettingsGap() {
+  return QeFirstEmptySlot({{"exit_handler", g_exit_handler != nullptr},
+                           {"exit_message", g_exit_message != nullptr},
+                           {"sync_path", g_graphics.sync_path != nullptr},
+                           {"reset_dma", g_graphics.reset_dma != nullptr},
+                           {"dispobjmax", g_dispobjmax != &g_dispobjmax_here}});
+}
+[[maybe_unused]] const bool g_memorySettingsListed = QeRegisterHookTable("QeMemorySettings", memorySettingsGap);
+}  // namespace
+
 void QeMemory::SysInit() {
   mem_alert = false;
   in_rozeva = false;
@@ -94,6 +107,7 @@ void QeMemory::SysInit() {
 // ---- The frame step -------------------------------------------------------------------------
 
 void QeMemory::SysIdle() {
+  QeFlushCoreErrors();  // errors raised where the error printer could not run
   ++frame_count;
   mem_alert = false;
   bool low_priority = true;

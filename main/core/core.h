@@ -4,6 +4,7 @@
 
 #include "main/core/attach.h"
 #include "main/core/compact.h"
+#include "main/core/hooks.h"
 #include "main/core/load_task.h"
 #include "main/core/mcb.h"
 #include "main/core/print.h"

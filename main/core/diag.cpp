@@ -1,9 +1,14 @@
 #include "main/core/diag.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "console/ee/ee.h"
+#include "main/core/hooks.h"
+#include "main/core/mcb.h"
 #include "main/core/print.h"
 
 u8 is_playing = 0;
@@ -37,6 +42,52 @@ void formatLine(char (&line)[kDiagTextMax + 1], const char* prefix, const char* 
 }
 
 void printLog(const char* text) { LogPrintf("%s", text); }
+
+// Core errors waiting for the main thread's ErrPrintf.
+struct PendingCoreErrors {
+  char text[kCoreErrorsPending][kDiagTextMax + 1];
+  int count = 0;
+  int dropped = 0;
+};
+PendingCoreErrors g_pendingErrors;
+bool g_reportingCoreError = false;
+
+// ErrPrintf may run here: the heaps' main thread outside interrupt handlers (or no console
+// at all, when a test calls the core directly).
+bool mayPrintError() {
+  if (!ee::Kernel::current()) return true;
+  if (ee::inInterrupt()) return false;
+  return GetThreadId() == QeMcb::main_thread_id;
+}
+
+// Runs with interrupts masked (the queue is shared with handlers and other threads).
+struct MaskedQueue {
+  int was = ee::Kernel::current() ? DIntr() : 0;
+  ~MaskedQueue() {
+    if (was) EIntr();
+  }
+};
+
+void queueCoreError(const char* text) {
+  MaskedQueue masked;
+  PendingCoreErrors& q = g_pendingErrors;
+  if (q.count == kCoreErrorsPending) {
+    ++q.dropped;
+    return;
+  }
+  std::snprintf(q.text[q.count++], sizeof q.text[0], "%s", text);
+}
+
+const char* diagHooksGap() {
+  const QeDiagHooks& h = g_hooks;
+  return QeFirstEmptySlot({{"debug_err_print_flag", h.debug_err_print_flag != nullptr},
+                           {"play_warning", h.play_warning != nullptr},
+                           {"play_error", h.play_error != nullptr},
+                           {"flush_sound", h.flush_sound != nullptr},
+                           {"add_line", h.add_line != nullptr},
+                           {"err_dispose", h.err_dispose != nullptr}});
+}
+[[maybe_unused]] const bool g_diagHooksListed = QeRegisterHookTable("QeDiagHooks", diagHooksGap);
 
 }  // namespace
 
@@ -77,10 +128,54 @@ void ErrPrintf(const char* format, ...) {
   if (g_hooks.err_dispose) g_hooks.err_dispose(kErrDisposeDiag);
 }
 
+void QeHostNote(const char* format, ...) {
+  char line[kDiagTextMax + 1];
+  va_list ap;
+  va_start(ap, format);
+  formatLine(line, "", format, ap);
+  va_end(ap);
+  if (g_hooks.log_sink) g_hooks.log_sink(line);
+}
+
 void QeRoutePrintHooksToLog() {
   QeSetMessageHook(printLog);
   QeSetAlertHook(printLog);  // LogPrintf formats on the stack and allocates nothing
 }
+
+void QeCoreError(const char* format, ...) {
+  char text[kDiagTextMax + 1];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  QeMessage("%s", text);
+  if (g_reportingCoreError || !mayPrintError()) {
+    queueCoreError(text);
+    return;
+  }
+  QeFlushCoreErrors();  // the older ones first
+  g_reportingCoreError = true;
+  ErrPrintf("%s", text);
+  g_reportingCoreError = false;
+}
+
+void QeFlushCoreErrors() {
+  if (g_reportingCoreError || g_pendingErrors.count == 0 || !mayPrintError()) return;
+  PendingCoreErrors taken;
+  {
+    MaskedQueue masked;
+    taken = g_pendingErrors;
+    g_pendingErrors.count = 0;
+  }
+  // Errors raised while these print wait for the next flush.
+  g_reportingCoreError = true;
+  for (int i = 0; i < taken.count; ++i) ErrPrintf("%s", taken.text[i]);
+  g_reportingCoreError = false;
+}
+
+void QeQueueCoreError(const char* text) { queueCoreError(text ? text : ""); }
+
+int QeCoreErrorsDropped() { return g_pendingErrors.dropped; }
 
 void QeRedactCommandLine(const char* line, char* out, std::size_t size) {
   if (!out || size == 0) return;
@@ -110,4 +205,46 @@ void QeRedactCommandLine(const char* line, char* out, std::size_t size) {
 void QeSetTraceHook(QeTraceFunc hook) { g_trace = hook; }
 void QeTrace(const char* step) {
   if (g_trace) g_trace(step);
+}
+
+// ---- Hook tables -------------------------------------------------------------------------
+
+namespace {
+
+struct HookTable {
+  const char* name;
+  QeHookEmptySlot query;
+};
+
+// Built during static initialisation, before any thread runs; read afterwards only.
+std::vector<HookTable>& hookTables() {
+  static std::vector<HookTable> tables;
+  return tables;
+}
+
+}  // namespace
+
+bool QeRegisterHookTable(const char* table, QeHookEmptySlot query) {
+  if (!table || !query) return true;
+  std::vector<HookTable>& tables = hookTables();
+  auto known = [&](const HookTable& t) { return std::strcmp(t.name, table) == 0; };
+  if (std::none_of(tables.begin(), tables.end(), known)) tables.push_back({table, query});
+  return true;
+}
+
+QeHookGap QeFindHookGap() {
+  std::vector<HookTable> tables = hookTables();
+  std::sort(tables.begin(), tables.end(),
+            [](const HookTable& a, const HookTable& b) { return std::strcmp(a.name, b.name) < 0; });
+  for (const HookTable& t : tables) {
+    if (const char* slot = t.query()) return QeHookGap{t.name, slot};
+  }
+  return QeHookGap{};
+}
+
+const char* QeFirstEmptySlot(std::initializer_list<QeHookSlot> slots) {
+  for (const QeHookSlot& s : slots) {
+    if (!s.set) return s.name;
+  }
+  return nullptr;
 }

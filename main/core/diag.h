@@ -45,8 +45,29 @@ void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WarningPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ErrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A note of this rebuild about itself, not a line of the game (a start-up error, a call
+// that failed because its neighbour is still a stand-in): straight to the host's log sink,
+// past the on-line gate that silences the game's own lines.
+void QeHostNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Routes the core's print and alert hooks (heap messages) to LogPrintf.
 void QeRoutePrintHooksToLog();
+
+// An error of the core itself (a block freed twice, a resource opened under a deleted
+// parent, a short read of a virtual directory, a failed wait on the heap semaphore): the
+// text goes to the core's message hook (the log) and through ErrPrintf. ErrPrintf belongs
+// to the main thread (the sound queue and the message store are not locked), so a report
+// made on another thread, in an interrupt handler or while an error is being printed waits
+// (kCoreErrorsPending at most; later ones are counted) until the main thread's next report
+// or its next memory step (QeFlushCoreErrors).
+void QeCoreError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void QeFlushCoreErrors();
+// Queues a core error for the next flush without printing anything now (for code that may
+// neither allocate nor print: the heap lock).
+void QeQueueCoreError(const char* text);
+inline constexpr int kCoreErrorsPending = 8;
+// Reports dropped because the waiting ones filled the queue.
+int QeCoreErrorsDropped();
 
 // Copies a network command line for printing with the value of every "-pass" option
 // replaced by "*****". out always ends with a zero.

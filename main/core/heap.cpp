@@ -2,6 +2,8 @@
 // order, guarded by the heap semaphore with interrupts masked during the work.
 #include <cstring>
 
+#include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/mcb.h"
 #include "main/core/print.h"
 
@@ -109,10 +111,12 @@ QeHeapLock::QeHeapLock() {
   }
   EIntr();
   if (WaitSema(QeMcb::alloc_sema_id) < 0) {
-    // Reported through the alert hook, which never allocates: the ordinary printer may
-    // come back into the heaps, and its own wait would fail the same way.
+    // Logged through the alert hook, which never allocates: the ordinary printer may come
+    // back into the heaps, and its own wait would fail the same way. The error printer
+    // (sound, message store) runs later on the main thread, outside any heap operation.
     ++QeMcb::sema_error_count;
     QeAlert("!ERROR:memory sema error\n");
+    QeQueueCoreError("!ERROR:memory sema error\n");
   } else {
     took_ = true;
   }
@@ -175,6 +179,13 @@ void QeInitHeaps(u32 image_end) {
 }
 
 void QeMcb::SetEmergencyHandler(EmergencyHandler handler) { g_emergency = handler; }
+
+namespace {
+const char* emergencyHandlerGap() {
+  return QeFirstEmptySlot({{"emergency", g_emergency != nullptr}});
+}
+[[maybe_unused]] const bool g_emergencyListed = QeRegisterHookTable("QeMcbEmergency", emergencyHandlerGap);
+}  // namespace
 
 QeMcbHeader* QeMcb::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail) {
   if (g_emergency) return g_emergency(size, head, tail);
@@ -321,7 +332,7 @@ void QeMcb::DeleteMcb(QeMcbHeader* block) {
   bool in_range = head && block >= head && block < tail &&
                   (reinterpret_cast<std::uintptr_t>(block) & 15u) == 0;
   if (in_range && !block->owner()) {
-    QeMessage("nikai free surunja nee![%x]wo[%x]ga\n", ee::addr(block), block->callAddr() * 4u);
+    QeCoreError("nikai free surunja nee![%x]wo[%x]ga\n", ee::addr(block), block->callAddr() * 4u);
     return;
   }
   if (!in_range || !plausibleBlock(block, head, tail)) {

@@ -1,11 +1,11 @@
 #include "main/core/kernel_config.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/ee/ee.h"
 #include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/resource.h"
 #include "main/core/task.h"
 #include "main/core/util.h"
@@ -54,6 +54,23 @@ void writeDefaultWeather(VmWeather& w) {
   we.focus_near_num = 2;
 }
 
+const char* coreInitHooksGap() {
+  const QeCoreInitHooks& h = g_hooks;
+  return QeFirstEmptySlot({{"weather_set_default", h.weather_set_default != nullptr},
+                           {"enable_gif_tag_transfer", h.enable_gif_tag_transfer != nullptr},
+                           {"local_time", h.local_time != nullptr},
+                           {"init_vmem", h.init_vmem != nullptr},
+                           {"generater_sys_init", h.generater_sys_init != nullptr},
+                           {"scheduler_sys_init", h.scheduler_sys_init != nullptr},
+                           {"init_camera", h.init_camera != nullptr},
+                           {"load_task_sys_init", h.load_task_sys_init != nullptr},
+                           {"actor_sys_init", h.actor_sys_init != nullptr},
+                           {"zone_sys_init", h.zone_sys_init != nullptr},
+                           {"msgzur_sys_init", h.msgzur_sys_init != nullptr},
+                           {"mark_proc_schedule", h.mark_proc_schedule != nullptr}});
+}
+[[maybe_unused]] const bool g_coreInitHooksListed = QeRegisterHookTable("QeCoreInitHooks", coreInitHooksGap);
+
 }  // namespace
 
 void QeSetCoreInitHooks(const QeCoreInitHooks& hooks) { g_hooks = hooks; }
@@ -67,9 +84,10 @@ void QeInit() {
   call(g_hooks.enable_gif_tag_transfer);
   int seconds = 0, minutes = 0;
   bool gotTime = g_hooks.local_time && g_hooks.local_time(&seconds, &minutes);
-  // The seed is the 32-bit product, whatever the clock gave.
+  // The seed of the game's own generator (frand, irand, ...) is the 32-bit product,
+  // whatever the clock gave.
   u32 seed = static_cast<u32>(seconds) * 62724424u * static_cast<u32>(minutes);
-  std::srand(seed);
+  qe::srand(seed);
   if (gotTime) LogPrintf("get local time success\n");
   boot_date.SetNow();
   call(g_hooks.init_vmem);

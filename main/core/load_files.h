@@ -3,6 +3,7 @@
 // manager exists; the core itself does not link the file layer, which stands on it.
 #pragma once
 
+#include "console/cdvd/cdvd.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 
@@ -25,5 +26,7 @@ inline void QeLoadUseFileManager() {
                : -1;
   };
   access.finish_all = []() { return g_vmFileManager ? g_vmFileManager->finishAll() : 0; };
+  // The synchronous loads retry while the drive reports an error or has no disc.
+  access.disc_ready = []() { return sceCdGetError() == SCECdErNO && sceCdGetDiskType() != SCECdNODISC; };
   QeLoadResourceTask::SetFileAccess(access);
 }

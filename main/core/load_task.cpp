@@ -6,6 +6,7 @@
 
 #include "main/core/compact.h"
 #include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/kernel_config.h"
 
 const QeRuntimeClass QeLoadResourceTask::classQeLoadResourceTask = {
@@ -171,6 +172,19 @@ void QeLoadResourceTask::SetFileAccess(const QeLoadFileAccess& access) {
 }
 
 const QeLoadFileAccess& QeLoadResourceTask::FileAccess() { return g_access; }
+
+namespace {
+const char* loadFileAccessGap() {
+  const QeLoadFileAccess& a = g_access;
+  return QeFirstEmptySlot({{"read_file_cb", a.read_file_cb != nullptr},
+                           {"is_reading_file_cb", a.is_reading_file_cb != nullptr},
+                           {"get_file_size", a.get_file_size != nullptr},
+                           {"read_file_now", a.read_file_now != nullptr},
+                           {"finish_all", a.finish_all != nullptr},
+                           {"disc_ready", a.disc_ready != nullptr}});
+}
+[[maybe_unused]] const bool g_loadFileAccessListed = QeRegisterHookTable("QeLoadFileAccess", loadFileAccessGap);
+}  // namespace
 
 void QeLoadResourceTask::_CatchReadCallBack(char* ptr, int resultLen, void* userData) {
   u32 ticket = static_cast<u32>(reinterpret_cast<std::uintptr_t>(userData));

@@ -6,6 +6,8 @@
 
 #include "console/ee/ee.h"
 #include "console/pad/pad.h"
+#include "main/core/hooks.h"
+#include "main/core/kernel_config.h"
 
 QePadPair pad;
 QePadHooks qe_pad_hooks;
@@ -16,8 +18,13 @@ namespace {
 
 u8 rdata[32];  // one read buffer for both ports
 
-u32 sysWhen() { return qe_pad_hooks.sysWhen ? qe_pad_hooks.sysWhen() : 0; }
 float sysNeck() { return qe_pad_hooks.sysNeck ? qe_pad_hooks.sysNeck() : 1.0f; }
+
+const char* padHooksGap() {
+  return QeFirstEmptySlot({{"sysNeck", qe_pad_hooks.sysNeck != nullptr},
+                           {"getEmuKeydata", qe_pad_hooks.getEmuKeydata != nullptr}});
+}
+[[maybe_unused]] const bool g_padHooksListed = QeRegisterHookTable("QePadHooks", padHooksGap);
 
 void setBit(u64& bits, u64 bit, bool on) {
   if (on) bits |= bit;
@@ -221,7 +228,7 @@ void QePad::Install(const u8* data) {
   just = rept = b & ~key;
   just_up = key & ~b;
   key = b;
-  when = sysWhen();
+  when = static_cast<u32>(sys_when);
   if (just || just_up) repeat_cnt = 0;
   else repeat_cnt += sysNeck();
   if (repeat_cnt > static_cast<float>(repeat_start)) rept = key;

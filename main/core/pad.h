@@ -68,11 +68,11 @@ void QeReadPad();
 // The axis value after the dead zone (0-256, 128 at rest) of a raw value 0-255.
 u16 QePadDeadZone(u8 v);
 
-// What the pad front end takes from neighbours, set by their owners at start-up: the frame
-// time (the display's sys_when and sys_neck) and the keyboard's emulated pad buttons, merged
-// into port 0. Unset: time 0, a step of 1.0 a frame, no emulated buttons.
+// What the pad front end takes from neighbours, installed by start-up: the last frame's
+// length (the display database's sys_neck, the repeat's step) and the keyboard's emulated
+// pad buttons, merged into port 0. Unset: a step of 1.0 a frame, no emulated buttons. The
+// time stamp `when` is the core's sys_when, which the frame swap advances.
 struct QePadHooks {
-  u32 (*sysWhen)() = nullptr;
   float (*sysNeck)() = nullptr;
   u64 (*getEmuKeydata)() = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "main/core/hooks.h"
+
 namespace {
 
 void toStderr(const char* text) { std::fputs(text, stderr); }
@@ -14,6 +16,14 @@ QeMessageFunc g_alert = toStderr;
 
 void QeSetMessageHook(QeMessageFunc hook) { g_print = hook ? hook : toStderr; }
 void QeSetAlertHook(QeMessageFunc hook) { g_alert = hook ? hook : toStderr; }
+
+namespace {
+// The program routes both to its log; standard error is the default of the core's tests.
+const char* messageHooksGap() {
+  return QeFirstEmptySlot({{"message", g_print != toStderr}, {"alert", g_alert != toStderr}});
+}
+[[maybe_unused]] const bool g_messageHooksListed = QeRegisterHookTable("QeMessageHooks", messageHooksGap);
+}  // namespace
 
 void QeMessage(const char* format, ...) {
   char text[512];

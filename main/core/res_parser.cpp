@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
 
@@ -118,6 +120,18 @@ const char* checkImage(const u8* p, u32 size, u32* bad_offset) {
 
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)()) { g_zone_res_file = hook; }
 
+namespace {
+const char* zoneResFileGap() {
+  return QeFirstEmptySlot({{"zone_res_file", g_zone_res_file != nullptr}});
+}
+[[maybe_unused]] const bool g_zoneResFileListed = QeRegisterHookTable("QeResZoneResFile", zoneResFileGap);
+
+// The video memory's allocation list is cleared around every opening.
+void clearVideoAllocations() {
+  if (void (*clear)() = QeGetResVideoHooks().vmem_clear) clear();
+}
+}  // namespace
+
 const char* QeCheckResourceImage(const void* p, u32 size) {
   u32 off;
   return checkImage(static_cast<const u8*>(p), size, &off);
@@ -127,7 +141,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
                              QeResourceFile* master) {
   // The parent may be freed already: read its block header without touching the object.
   if (parent && !QePtr2Mcb(static_cast<void*>(parent))->owner()) {
-    QeMessage("%s\n", kMsgDeletedParent);
+    QeCoreError("%s", kMsgDeletedParent);
     return nullptr;
   }
   if (master && !master->IsExtracted()) {
@@ -148,8 +162,9 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
     if (root_of_parent && QeIsResidentFileType(root_of_parent->GetFileType())) {
       QeHandleResource::disable_data_heap = 1;
     }
-    parent->AllocAllTexture();
   }
+  clearVideoAllocations();
+  if (parent) parent->AllocAllTexture();
 
   QeResourceFile* root = nullptr;
   QeResourceFile* cur = nullptr;
@@ -302,11 +317,13 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
       master->CloseImpl(false);
     }
     QeHandleResource::disable_data_heap = saved_disable;
+    clearVideoAllocations();
     return nullptr;
   }
 
   root->SetDvdPos(static_cast<u32>(dvd_pos));
   if (QeResource::sys_file) root->PreSet();
   if (!saved_disable) QeHandleResource::disable_data_heap = 0;
+  clearVideoAllocations();
   return root;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/core/hooks.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
 
@@ -58,10 +59,36 @@ int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) {
 namespace {
 QeTexInfoHooks g_tex_hooks;
 QeYshHooks g_ysh_hooks;
+QeResVideoHooks g_res_video_hooks;
+
+const char* texInfoHooksGap() {
+  const QeTexInfoHooks& h = g_tex_hooks;
+  return QeFirstEmptySlot({{"open", h.open != nullptr},
+                           {"memory_env", h.memory_env != nullptr},
+                           {"release_vmem", h.release_vmem != nullptr},
+                           {"alloc_same_place", h.alloc_same_place != nullptr},
+                           {"menu_map_convert", g_menu_map_convert != nullptr}});
+}
+const char* yshHooksGap() {
+  return QeFirstEmptySlot({{"open", g_ysh_hooks.open != nullptr},
+                           {"close", g_ysh_hooks.close != nullptr}});
+}
+const char* resVideoHooksGap() {
+  const QeResVideoHooks& h = g_res_video_hooks;
+  return QeFirstEmptySlot({{"vmem_clear", h.vmem_clear != nullptr},
+                           {"tex_alloc", h.tex_alloc != nullptr},
+                           {"refresh_texture", h.refresh_texture != nullptr}});
+}
+[[maybe_unused]] const bool g_texInfoHooksListed = QeRegisterHookTable("QeTexInfoHooks", texInfoHooksGap);
+[[maybe_unused]] const bool g_yshHooksListed = QeRegisterHookTable("QeYshHooks", yshHooksGap);
+[[maybe_unused]] const bool g_resVideoHooksListed =
+    QeRegisterHookTable("QeResVideoHooks", resVideoHooksGap);
 }  // namespace
 
 void QeSetTexInfoHooks(const QeTexInfoHooks& hooks) { g_tex_hooks = hooks; }
 void QeSetYshHooks(const QeYshHooks& hooks) { g_ysh_hooks = hooks; }
+void QeSetResVideoHooks(const QeResVideoHooks& hooks) { g_res_video_hooks = hooks; }
+const QeResVideoHooks& QeGetResVideoHooks() { return g_res_video_hooks; }
 
 QeTexInfoRes::QeTexInfoRes() {
   QeResourceHeader* h = GetHeader();
@@ -114,6 +141,13 @@ void QeMtxRes::Open() {
 
 namespace {
 QeResClassHooks g_class_hooks;
+
+const char* resClassHooksGap() {
+  return QeFirstEmptySlot({{"anm_open", g_class_hooks.anm_open != nullptr},
+                           {"sep_close", g_class_hooks.sep_close != nullptr},
+                           {"wd_open", g_class_hooks.wd_open != nullptr}});
+}
+[[maybe_unused]] const bool g_resClassHooksListed = QeRegisterHookTable("QeResClassHooks", resClassHooksGap);
 }  // namespace
 
 void QeSetResClassHooks(const QeResClassHooks& hooks) {

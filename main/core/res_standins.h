@@ -105,6 +105,17 @@ struct QeYshHooks {
 };
 void QeSetYshHooks(const QeYshHooks& hooks);
 
+// What resource files ask of video memory (the graphics foundation), installed by
+// start-up: clear the allocation list, place a resident texture anew, re-bind a shape
+// file's textures. Unset entries do nothing.
+struct QeResVideoHooks {
+  void (*vmem_clear)() = nullptr;                // QeVMem::Clear
+  int (*tex_alloc)(QeTexInfoRes*) = nullptr;     // QeTexInfoRes::Alloc
+  void (*refresh_texture)(QeYshRes*) = nullptr;  // QeYshRes::RefreshTexture
+};
+void QeSetResVideoHooks(const QeResVideoHooks& hooks);
+const QeResVideoHooks& QeGetResVideoHooks();
+
 // ---- Movable models and motion ---------------------------------------------------------
 QE_RES_STANDIN(QeVumRes, QeHandleResource)
 QE_RES_STANDIN(QeOsmRes, QeHandleResource)

@@ -377,6 +377,10 @@ class QeResourceFile : public QeResource {
   QeTexInfoRes* FindTexture(const u8 (&id)[16]);
   QeTexInfoRes* FindTexture(u64 id);
   void AllocAllTexture();
+  // Clears the video memory's allocation list and places every resident texture anew.
+  void ReallocAllTexture();
+  // ReallocAllTexture, then every shape file under the directory re-binds its textures.
+  void RefreshMenuShape();
   void KillAllGenerater();
   void PreSet();
   const char* GetFileName();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/io/io.h"
+#include "main/core/diag.h"
 #include "main/core/load_task.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
@@ -418,13 +419,14 @@ QeResourceFile* QeResourceFile::GetVirtual(int dvd_pos, char same_family) {
       size > static_cast<u32>(file_size) - seek || seek > 0x7FFFFFFFu) {
     QeMessage("read virtual resource[%s]: %u bytes at %u lie outside file %d (%d bytes)\n",
             GetNameStr(), size, seek, dvd_pos, file_size);
+    QeCoreError("read virtual resource[%s]\n", GetNameStr());
     return nullptr;
   }
   void* buf = QeGetMem(size, MEM_UPPER);
   if (!buf) return nullptr;
   int got = g_files.read_file_now(dvd_pos, buf, static_cast<int>(size), static_cast<int>(seek));
   if (got != static_cast<int>(size)) {
-    QeMessage("read virtual resource[%s]\n", GetNameStr());
+    QeCoreError("read virtual resource[%s]\n", GetNameStr());
     QeFreeMem(buf);
     return nullptr;
   }
@@ -491,6 +493,24 @@ void QeResourceFile::AllocAllTexture() {
   // Resident textures take their recorded places in video memory again.
   for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
     if (t->is_chain_send) t->AllocSamePlace();
+  }
+}
+
+void QeResourceFile::ReallocAllTexture() {
+  const QeResVideoHooks& video = QeGetResVideoHooks();
+  if (video.vmem_clear) video.vmem_clear();
+  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+    if (!t->is_chain_send) continue;
+    if (video.tex_alloc) video.tex_alloc(t);
+    t->MemoryEnv();
+  }
+}
+
+void QeResourceFile::RefreshMenuShape() {
+  ReallocAllTexture();
+  void (*refresh)(QeYshRes*) = QeGetResVideoHooks().refresh_texture;
+  for (QeResource* r = FindResourceNextUnder(nullptr, Ysh, 0); r; r = FindResourceNextUnder(r, Ysh, 0)) {
+    if (refresh) refresh(static_cast<QeYshRes*>(r));
   }
 }
 

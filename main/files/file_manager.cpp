@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "main/core/core.h"
 #include "main/files/files.h"
 
 VmFileManager* g_vmFileManager = nullptr;
@@ -28,6 +29,21 @@ void VmFileErrDispose(int code) {
 
 void VmFileSetEnvironment(const VmFileEnvironment& env) { s_environment = env; }
 const VmFileEnvironment& VmFileGetEnvironment() { return s_environment; }
+
+namespace {
+const char* fileEnvironmentGap() {
+  const VmFileEnvironment& e = s_environment;
+  return QeFirstEmptySlot({{"errDispose", s_errDispose != nullptr},
+                           {"currentCharacterId", e.currentCharacterId != nullptr},
+                           {"gameTime", e.gameTime != nullptr},
+                           {"isZoneIn", e.isZoneIn != nullptr},
+                           {"isJapanese", e.isJapanese != nullptr},
+                           {"existExpansionDisk", e.existExpansionDisk != nullptr},
+                           {"addErrorString", e.addErrorString != nullptr},
+                           {"addSystemString", e.addSystemString != nullptr}});
+}
+[[maybe_unused]] const bool g_fileEnvironmentListed = QeRegisterHookTable("VmFileEnvironment", fileEnvironmentGap);
+}  // namespace
 
 // ---- Read sources --------------------------------------------------------------------------
 

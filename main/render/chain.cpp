@@ -17,6 +17,14 @@ sceDmaChan* dma_vif = nullptr;
 LU_DmaChain chain_top;
 float* last_plight_buf = nullptr;
 LU_TexLinkHooks lu_tex_link_hooks;
+
+namespace {
+const char* texLinkHooksGap() {
+  return QeFirstEmptySlot({{"alloc", lu_tex_link_hooks.alloc != nullptr},
+                           {"image_dma_tag", lu_tex_link_hooks.image_dma_tag != nullptr}});
+}
+[[maybe_unused]] const bool g_texLinkHooksListed = QeRegisterHookTable("LU_TexLinkHooks", texLinkHooksGap);
+}  // namespace
 _sceDmaTag* top_tex_tag = nullptr;
 _sceDmaTag* current_tex_tag = nullptr;
 

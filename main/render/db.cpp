@@ -15,6 +15,17 @@
 
 QeDB qedb;
 QeDBHooks qedb_hooks;
+
+namespace {
+const char* dbHooksGap() {
+  const QeDBHooks& h = qedb_hooks;
+  return QeFirstEmptySlot({{"master_camera", h.master_camera != nullptr},
+                           {"make_matrix", h.make_matrix != nullptr},
+                           {"camera_on_move", h.camera_on_move != nullptr},
+                           {"idle_deci2", h.idle_deci2 != nullptr}});
+}
+[[maybe_unused]] const bool g_dbHooksListed = QeRegisterHookTable("QeDBHooks", dbHooksGap);
+}  // namespace
 u8 QeDB::brightness = 128;
 s32 QeDB::flicker_reduction_level = 20;
 s32 sys_neck = 0;
@@ -249,6 +260,7 @@ void QeDB::Swap() {
   ::sys_neck = static_cast<s32>(t);
   when += t;
   if (when == 0) when = 1;
+  sys_when += t;  // the system time the pad stamps its reads with
   ee::writeT0Count(0);
 
   FullScreenAnti(&disp_env, 0, 1);

@@ -1,6 +1,7 @@
 #include "main/render/lu_init.h"
 
 #include "console/dma/dma.h"
+#include "main/core/core.h"
 #include "main/core/kernel_config.h"
 #include "main/core/res_standins.h"
 #include "main/core/resource.h"
@@ -45,6 +46,16 @@ QeTexInfoRes* findIn(QeResourceFile* file, const TexName& n) {
 }  // namespace
 
 void LU_SetIdleHooks(const LU_IdleHooks& hooks) { g_hooks = hooks; }
+
+namespace {
+// init_step is a diagnostic tap, not a neighbour: it may stay empty.
+const char* luIdleHooksGap() {
+  return QeFirstEmptySlot({{"control_actor_pos", g_hooks.control_actor_pos != nullptr},
+                           {"camera_eye", g_hooks.camera_eye != nullptr},
+                           {"overlay_state", g_hooks.overlay_state != nullptr}});
+}
+[[maybe_unused]] const bool g_luIdleHooksListed = QeRegisterHookTable("LU_IdleHooks", luIdleHooksGap);
+}  // namespace
 
 void LU_Init() {
   step("InitDMA");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/render/colour.h"
 #include "main/render/texture.h"
@@ -165,6 +166,11 @@ void drawCells(const QeMenuShape& s, int first, bool rawUv, bool tinted, u32 arg
 }  // namespace
 
 void QeSetMenuPacket(QeMenuPacketFunc get_packet) { g_get_packet = get_packet; }
+
+namespace {
+const char* menuPacketGap() { return QeFirstEmptySlot({{"get_packet", g_get_packet != nullptr}}); }
+[[maybe_unused]] const bool g_menuPacketListed = QeRegisterHookTable("QeMenuPacket", menuPacketGap);
+}  // namespace
 
 QeTexInfoRes* QeMenuCell::TexInfo() const {
   const u32 a = TexInfoAddr();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "main/core/core.h"
 #include "main/core/mcb.h"
 #include "main/core/res_standins.h"
 #include "main/core/resource.h"
@@ -70,6 +71,19 @@ struct Line {
 }  // namespace
 
 void QeSetPrintHooks(const QePrintHooks& hooks) { g_hooks = hooks; }
+
+namespace {
+const char* printHooksGap() {
+  const QePrintHooks& h = g_hooks;
+  return QeFirstEmptySlot({{"moji_print", h.moji_print != nullptr},
+                           {"moji_print2", h.moji_print2 != nullptr},
+                           {"get_kvcode", h.get_kvcode != nullptr},
+                           {"set_indent", h.set_indent != nullptr},
+                           {"draw_moji_shape", h.draw_moji_shape != nullptr},
+                           {"menu_disabled", h.menu_disabled != nullptr}});
+}
+[[maybe_unused]] const bool g_printHooksListed = QeRegisterHookTable("QePrintHooks", printHooksGap);
+}  // namespace
 
 void QeForgetFontTables() {
   defaultTable(font_tex_uv);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
+#include "main/core/core.h"
 #include "main/render/db.h"
 
 const QeRuntimeClass QeSortElem::classQeSortElem = {"QeSortElem", sizeof(QeSortElem),
@@ -64,6 +65,15 @@ void drawOne(QeSortElem* e) {
 }  // namespace
 
 void QeSetSortElemHooks(const QeSortElemHooks& hooks) { g_hooks = hooks; }
+
+namespace {
+const char* sortElemHooksGap() {
+  return QeFirstEmptySlot({{"pre_calc_camera", g_hooks.pre_calc_camera != nullptr},
+                           {"begin_draw", g_hooks.begin_draw != nullptr},
+                           {"end_draw", g_hooks.end_draw != nullptr}});
+}
+[[maybe_unused]] const bool g_sortElemHooksListed = QeRegisterHookTable("QeSortElemHooks", sortElemHooksGap);
+}  // namespace
 
 void QeSortElem::ResetClass() {
   top = top2 = current_execute = next_execute = nullptr;

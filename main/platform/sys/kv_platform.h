@@ -45,6 +45,7 @@ struct KvOblConsoleHooks {
   int (*checkMessageService)() = nullptr;     // kvOblconCheckMessageService
 };
 void kvOblSetConsoleHooks(const KvOblConsoleHooks& hooks);
+const KvOblConsoleHooks& kvOblGetConsoleHooks();
 int kvOblDirUserIndex();  // the user index used in per-user paths (0 when negative)
 
 // ---------------------------------------------------------------------------------------

@@ -221,6 +221,7 @@ void kvOblSetProgramName(const char* name) {
 const char* kvOblGetProgramName() { return OblProgramName; }
 
 void kvOblSetConsoleHooks(const KvOblConsoleHooks& hooks) { ConsoleHooks = hooks; }
+const KvOblConsoleHooks& kvOblGetConsoleHooks() { return ConsoleHooks; }
 
 int kvOblDirUserIndex() {
   int index = ConsoleHooks.getUserIndex ? ConsoleHooks.getUserIndex() : 0;

@@ -119,7 +119,7 @@ TEST(OpenResource, AFreedParentIsReportedAndNothingOpens) {
     EXPECT_EQ(open(goodImage().bytes(), p), nullptr);
     EXPECT_EQ(coretest::printed(),
               "delete\x82\xb3\x82\xea\x82\xbdparent\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x83\x8a"
-              "\x83\x5c\x81\x5b\x83\x58\x82\xf0open\x82\xb5\x82\xc4\x82\xdc\x82\xb7\n");
+              "\x83\x5c\x81\x5b\x83\x58\x82\xf0open\x82\xb5\x82\xc4\x82\xdc\x82\xb7");
     EXPECT_EQ(QeResource::top, nullptr);
   });
 }

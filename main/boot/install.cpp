@@ -1,0 +1,277 @@
+// Start-up's installation of the hook tables, and the check that none is left with an empty
+// slot. Each table is installed here once; where the neighbour that answers a slot is not
+// built yet, its stand-in answers (main/boot/standins.h and the stand-in directories).
+#include "main/boot/install.h"
+
+#include <cstdio>
+
+#include "console/cdvd/cdvd.h"
+#include "console/dma/dma.h"
+#include "console/scf/scf.h"
+#include "main/actor/actor.h"
+#include "main/boot/boot.h"
+#include "main/boot/info.h"
+#include "main/boot/standins.h"
+#include "main/boot/standins_render.h"
+#include "main/core/core.h"
+#include "main/core/effect/effect.h"
+#include "main/core/kernel_config.h"
+#include "main/core/load_task.h"
+#include "main/core/pad.h"
+#include "main/files/file_manager.h"
+#include "main/menus/menus.h"
+#include "main/motion/motion.h"
+#include "main/net/sys_ps2/sys_ps2.h"
+#include "main/platform/sys/kv_platform.h"
+#include "main/platform/sys/kv_services.h"
+#include "main/render/shape_anm.h"
+#include "main/rozeva/rozeva.h"
+#include "main/sound/kvs.h"
+#include "main/sound/sound.h"
+#include "main/zone/zone.h"
+#include "main/zone/zone_env.h"
+
+namespace {
+
+void copyVector(float* out, const float* in) {
+  for (int i = 0; i < 4; ++i) out[i] = in[i];
+}
+
+void copyMatrix(float out[4][4], const float (*in)[4]) {
+  for (int i = 0; i < 4; ++i) copyVector(out[i], in[i]);
+}
+
+// A call that failed because the neighbour answering it is still a stand-in is noted once.
+void noteOnce(bool& noted, const char* text) {
+  if (noted) return;
+  noted = true;
+  QeHostNote("%s", text);
+}
+
+// ---- The core's own tables -------------------------------------------------------------
+
+// The seed of the game's random numbers: seconds and minutes of the local time. The
+// platform's calendar does not run yet when the core starts (it reads the battery clock
+// through the module server, loaded later), so the battery clock is read directly and
+// turned into local time as the calendar would.
+bool localTimeForSeed(int* seconds, int* minutes) {
+  sceCdCLOCK clock{};
+  if (!sceCdReadClock(&clock)) return false;
+  sceScfGetLocalTimefromRTC(&clock);
+  *seconds = BCDtoDEC(clock.second);
+  *minutes = BCDtoDEC(clock.minute);
+  return true;
+}
+
+void installCoreInit() {
+  QeCoreInitHooks h;
+  h.weather_set_default = VmWeather::SetDefault;
+  h.enable_gif_tag_transfer = [] {
+    if (sceDmaChan* c = sceDmaGetChan(SCE_DMA_GIF)) c->chcr.TTE = 1;
+  };
+  h.local_time = localTimeForSeed;
+  h.init_vmem = QeInitVMem;
+  h.generater_sys_init = QeGenerater::SysInit;
+  h.scheduler_sys_init = QeScheduler::SysInit;
+  h.init_camera = QeInitCamera;
+  h.load_task_sys_init = QeLoadResourceTask::SysInit;
+  h.actor_sys_init = VmActor::SysInit;
+  h.zone_sys_init = VmZone::SysInit;
+  h.msgzur_sys_init = QeMsgZur::SysInit;
+  h.mark_proc_schedule = [](QeResource* schedule) {
+    QeScheduler::SetFirstIdleCode(schedule, IdleLoadProcMagic);
+  };
+  QeSetCoreInitHooks(h);
+}
+
+void installDiagnostics() {
+  QeDiagHooks d = QeGetDiagHooks();  // the host's log sink stays
+  d.debug_err_print_flag = gcZoneDebugErrPrintFlgGet;
+  d.play_warning = [] { QeSePlayWarning(); };
+  d.play_error = [] { QeSePlayError(); };
+  d.flush_sound = [] {
+    KvsIopCommandSend();
+    QeSoundElem::SysMove();
+  };
+  d.add_line = [](const char* line, const DU_DATAHEDDER& header) {
+    DU_DATAHEDDER h = header;
+    if (g_pMsgZurData) g_pMsgZurData->AddString(line, &h, 0, 1);
+  };
+  d.err_dispose = VmErrDispose;
+  QeSetDiagHooks(d);
+  QeRoutePrintHooksToLog();
+}
+
+void installResources() {
+  QeResClassHooks rc;
+  rc.anm_open = QeAnmOpen;
+  rc.sep_close = QeSepSound::Close;
+  rc.wd_open = QeWdSound::Open;
+  QeSetResClassHooks(rc);
+  QeResVideoHooks v;
+  v.vmem_clear = QeVMem::Clear;
+  v.tex_alloc = [](QeTexInfoRes* t) { return t->Alloc(); };
+  v.refresh_texture = [](QeYshRes* r) { r->RefreshTexture(); };
+  QeSetResVideoHooks(v);
+  QeResSetZoneResFileHook([] { return zone_env.res_file; });
+}
+
+// Memory exhaustion ends the program: the message in the application's language goes to
+// the platform with -1 and the application shuts down, which powers the console off.
+void installMemory() {
+  QeSetMemoryExitHandler([](const char* message) {
+    kvOblSetReturnValue2(-1, message);
+    VmShutDown();
+  });
+  QeSetMemoryExitMessage([] { return GetExitErrMsg(ENUM_EXIT_ERR_MEMORY, app.lang_kind); });
+  QeMemoryGraphics g;
+  g.sync_path = sceGsSyncPath;
+  g.reset_dma = DebugResetDMA;
+  QeSetMemoryGraphics(g);
+  QeSetDispObjMax(&DISPOBJMAX);
+}
+
+void installPad() {
+  qe_pad_hooks.sysNeck = [] { return static_cast<float>(qedb.sys_neck); };
+  qe_pad_hooks.getEmuKeydata = GetEmuKeydata;
+}
+
+// What attachments read of the world: the camera of the display database, the map's line
+// test (nothing to hit while no map is loaded), the zone's background lights and the map's
+// ship path.
+void installAttachments() {
+  QeAttachWorld w;
+  w.line_collision = [](const float* start, const float* end, float* crossed) {
+    if (MapManager.map_num == 0) return false;
+    if (!LU_LineCollision(start, end, 1, 0, 0)) return false;
+    float second[4];
+    LU_GetCrossedPosition(crossed, second);
+    return true;
+  };
+  w.camera_eye = [](float* out) {
+    static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    copyVector(out, qedb.camera_man ? qedb.camera_man->eye : kOrigin);
+  };
+  w.camera_inv_rot = [](float out[4][4]) { copyMatrix(out, qedb.camera_inv_rot.mat); };
+  w.bg_main_light_pos = [](float* out) {
+    if (const VmArea* a = VmZoneArea()) copyVector(out, a->GetBgMainLightPos());
+  };
+  w.bg_sub_light_pos = [](float* out) {
+    if (const VmArea* a = VmZoneArea()) copyVector(out, a->GetBgSubLightPos());
+  };
+  w.ship_path_matrix = [](float out[4][4]) { copyMatrix(out, LU_GetShipPathMatrix()); };
+  QeAttachSetWorld(w);
+}
+
+// ---- The renderer's tables -------------------------------------------------------------
+
+void installRenderer() {
+  qedb_hooks.master_camera = [] { return &master_camera; };
+  qedb_hooks.make_matrix = [](QeCameraManager* cm, MATRIX* out) { cm->MakeMatrix(out->mat); };
+  qedb_hooks.camera_on_move = [](MATRIX* frame) {
+    master_camera.OnMove();
+    if (!master_camera.IsMoving()) return false;
+    master_camera.GetFrameMatrix(frame->mat);
+    return true;
+  };
+  qedb_hooks.idle_deci2 = QeIdleDeci2;
+
+  QeSortElemHooks s;
+  s.pre_calc_camera = QeElem::PreCalcCamera;
+  s.begin_draw = PaCreateElemBufBldLay;
+  s.end_draw = PaDestroyElemBufBldLay;
+  QeSetSortElemHooks(s);
+
+  LU_IdleHooks idle;
+  idle.control_actor_pos = [](float* out) {
+    if (!VmActor::control_actor) return false;
+    copyVector(out, VmActor::control_actor->GetPos());
+    return true;
+  };
+  idle.camera_eye = [](float* out) {
+    copyVector(out, master_camera.eye);
+    return true;
+  };
+  idle.overlay_state = MhOverlayState;
+  LU_SetIdleHooks(idle);
+
+  QePrintHooks p;
+  p.moji_print = [](u32 code, u32 rgba, int alpha, int mode) { moji_print(code, rgba, alpha, mode); };
+  p.moji_print2 = [](u32 code, u32 rgba, int alpha, int mode) { moji_print2(code, rgba, alpha, mode); };
+  p.get_kvcode = GetKvcode;
+  p.set_indent = SetIndent;
+  p.draw_moji_shape = DrawMojiShape;
+  p.menu_disabled = [] { return disp_game_menu_disable != 0; };
+  QeSetPrintHooks(p);
+
+  QeSetMenuPacket(ObPktGetPacket);
+}
+
+// ---- The file layer's and the platform library's tables ---------------------------------
+
+void installFiles() {
+  VmFileSetErrorDisposer(VmErrDispose);
+  VmFileEnvironment env;
+  env.currentCharacterId = [] {
+    static bool noted = false;
+    noteOnce(noted, "user files: no character is selected until the network session is built; "
+                    "the call fails\n");
+    return u32{0};
+  };
+  env.gameTime = [] {
+    static bool noted = false;
+    noteOnce(noted, "user files: the world clock is not built; the user directory's time stamp "
+                    "is 0\n");
+    return u32{0};
+  };
+  env.isZoneIn = [] { return app.app_phase == APP_ZONEIN; };
+  env.isJapanese = [] { return app.lang_kind == LANGUAGE_JAPANESE; };
+  env.existExpansionDisk = &app.exist_expansion_disk;
+  env.addErrorString = [](const char* text) {
+    if (g_pMsgZurData) g_pMsgZurData->AddErrorString(text);
+  };
+  env.addSystemString = [](const char* text) {
+    if (g_pMsgZurData) g_pMsgZurData->AddSystemString(text);
+  };
+  VmFileSetEnvironment(env);
+}
+
+void installPlatform() {
+  KvOblConsoleHooks c;
+  c.getUserIndex = kvOblconGetUserIndex;
+  c.checkMessageService = kvOblconCheckMessageService;
+  kvOblSetConsoleHooks(c);
+}
+
+// The platform library stands below the core and cannot list its own table.
+const char* oblConsoleHooksGap() {
+  const KvOblConsoleHooks& h = kvOblGetConsoleHooks();
+  return QeFirstEmptySlot({{"getUserIndex", h.getUserIndex != nullptr},
+                           {"checkMessageService", h.checkMessageService != nullptr}});
+}
+[[maybe_unused]] const bool g_oblConsoleHooksListed =
+    QeRegisterHookTable("KvOblConsoleHooks", oblConsoleHooksGap);
+
+}  // namespace
+
+void VmInstallHooks() {
+  installDiagnostics();
+  installCoreInit();
+  installResources();
+  installMemory();
+  installPad();
+  installAttachments();
+  installRenderer();
+  installFiles();
+  installPlatform();
+}
+
+int VmCheckHooks() {
+  QeHookGap gap = QeFindHookGap();
+  if (!gap.table) return 0;
+  char text[192];
+  std::snprintf(text, sizeof text, "start-up: hook table %s has no %s", gap.table, gap.slot);
+  QeHostNote("%s\n", text);
+  kvOblSetReturnValue2(-1, text);
+  return 1;
+}

@@ -1,0 +1,12 @@
+// Start-up's installation of the hook tables (docs/architecture.md, "Hook tables") and the
+// check that leaves none of them with an empty slot.
+#pragma once
+
+// Installs every table start-up owns. VmHardInitialize calls it first; the tables of the
+// graphics foundation's resources are installed by QeInitVMem (through QeInit), the file
+// access once the file manager exists (nuInitFileSystem).
+void VmInstallHooks();
+
+// After start-up: 0 when every registered table is complete; otherwise 1, with the table
+// and the slot named in the log and handed to the platform as the exit message (-1).
+int VmCheckHooks();
