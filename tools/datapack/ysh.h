@@ -29,7 +29,7 @@ struct YshShape {
   std::vector<YshCell> cells;
   // Damaged files: the shape table points at this byte offset of the body instead, and the
   // shape is whatever bytes lie there (its own cells are not written).
-  std::optional<std::uint32_t> at;
+  std::optional<std::uint32_t> at = std::nullopt;
 };
 
 struct YshFile {
@@ -37,7 +37,7 @@ struct YshFile {
   std::vector<std::string> textures;  // 16-character texture names (zero-padded)
   std::vector<YshShape> shapes;
   // Damaged files: tex_id_addr (16-byte units) points here; the names still follow the shapes.
-  std::optional<std::int16_t> tex_at;
+  std::optional<std::int16_t> tex_at = std::nullopt;
 };
 
 // A cell covering (x, y)-(x + w, y + h) pixels with the texel rectangle (u, v, w, h).
