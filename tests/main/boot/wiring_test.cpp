@@ -1,0 +1,268 @@
+// What the running program gets from the hooks start-up installs, seen through the whole
+// game flow: the memory exit, the seed of the game's random numbers, the core's errors in
+// the message store, the pad's time and repeat at 30 frames a second, and the start-up
+// check of the hook tables.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "console/cdvd/cdvd.h"
+#include "main/boot/info.h"
+#include "main/core/pad.h"
+#include "main/render/db.h"
+#include "main/render/sort_elem.h"
+#include "tests/main/boot/boot_fixture.h"
+
+namespace boottest {
+namespace {
+
+namespace cl = console::launcher;
+
+cl::LaunchOptions gameBoot() {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::game;
+  o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+  return o;
+}
+
+// Boots the game with a network that stays in the zone; `inZone(frame)` runs at the start
+// of every zone frame (frame 0 first) on the main thread.
+struct ZoneRun {
+  explicit ZoneRun(const char* name, ee::KernelConfig kc = {})
+      : c(makeRoot(rootDir(name)), gameBoot(), kc) {
+    nt.answer = visits({21}, kZoneFrames);
+    nt.onProc = [this](int) {
+      if (app.app_phase != APP_ZONEIN || !inZone) return;
+      inZone(zoneFrame++);
+    };
+    g_pNtSys = &nt;
+  }
+  ee::RunResult run() {
+    return c.run([] { runMain(); });
+  }
+  static constexpr int kZoneFrames = 40;
+  Console c;
+  ScriptNt nt;
+  std::function<void(int)> inZone;
+  int zoneFrame = 0;
+};
+
+TEST(Wiring, MemoryExhaustionHandsTheLanguagesMessageToThePlatformAndPowersOff) {
+  struct Case {
+    LANGUAGE lang;
+    std::string text;
+  };
+  const Case cases[] = {
+      {LANGUAGE_ENGLISH, "Memory error encountered."},
+      {LANGUAGE_JAPANESE,
+       "\x83\x81\x83\x82\x83\x8a\x81\x5b\x82\xc9\x8f\xe1\x8a\x51\x82\xaa\x94\xad\x90\xb6\x82\xb5"
+       "\x82\xdc\x82\xb5\x82\xbd\x81\x42"},
+      {LANGUAGE_ALL, "Invalid Langauge"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    ZoneRun z("memexit");
+    bool returned = false;
+    z.inZone = [&](int frame) {
+      if (frame != 2) return;
+      app.lang_kind = k.lang;  // the message is taken in the language of the moment
+      QeGetMem(0x4000000, MEM_WORK);  // more than both heaps together
+      returned = true;
+    };
+    ee::RunResult r = z.run();
+    EXPECT_EQ(r.reason, ee::RunResult::stopped);
+    EXPECT_FALSE(returned);  // the failed allocation never came back
+    cl::ReturnValue v = cl::returnValue();
+    EXPECT_EQ(v.code, -1);
+    ASSERT_EQ(v.message.size(), k.text.size() + 10) << v.message;
+    EXPECT_EQ(v.message.substr(0, k.text.size() + 2), k.text + "\n:");
+    // The shutdown ran to the power-off after the zone was reached.
+    auto zone = std::find(trace().begin(), trace().end(), "zone");
+    auto exit = std::find(zone, trace().end(), "VmExit");
+    EXPECT_NE(exit, trace().end());
+    EXPECT_EQ(trace().back(), "sceCdPowerOff");
+  }
+}
+
+TEST(Wiring, TheBatteryClockSeedsTheGamesRandomNumbers) {
+  // Seconds and minutes of the local time make the seed; both non-zero here.
+  const s64 kMorning = 1714533947;      // 2024-05-01 03:25:47 UTC
+  const s64 kMinuteLater = kMorning + 61;
+  auto draws = [](s64 utc) {
+    console::cdvd::setClock([utc] { return utc; });
+    ZoneRun z("seed");
+    std::vector<float> out;
+    z.nt.onInit = [&] {
+      for (int i = 0; i < 6; ++i) out.push_back(frand(1000.0f));
+    };
+    z.run();
+    console::cdvd::setClock(nullptr);
+    return out;
+  };
+  struct Case {
+    s64 first, second;
+    bool same;
+  };
+  for (Case k : {Case{kMorning, kMorning, true}, Case{kMorning, kMinuteLater, false}}) {
+    std::vector<float> a = draws(k.first), b = draws(k.second);
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a == b, k.same) << k.first << " " << k.second;
+  }
+}
+
+TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    int lines;
+    const char* starts;  // every line begins so
+  };
+  alignas(16) static u8 image[64];
+  const Case cases[] = {
+      {"double free",
+       [] {
+         void* p = QeGetMem(64, MEM_WORK);
+         QeFreeMem(p);
+         QeFreeMem(p);
+       },
+       1, "!Error:nikai free surunja nee!["},
+      {"deleted parent",
+       [] {
+         auto* parent = new QeResourceFile();
+         parent->Release();  // its last reference: the directory is destroyed
+         EXPECT_EQ(OpenResource(image, sizeof image, 0, parent, nullptr), nullptr);
+       },
+       1, "!Error:delete\x82\xb3\x82\xea\x82\xbdparent"},
+      // The heap lock cannot print; its errors show at the next frame's memory step.
+      {"heap semaphore",
+       [] {
+         QeMcb::OblSuspend();
+         QeFreeMem(QeGetMem(32, MEM_WORK));  // two waits on a deleted semaphore
+         QeMcb::OblResume();
+       },
+       2, "!Error:!ERROR:memory sema error"},
+  };
+  ZoneRun z("coreerrors");
+  struct Seen {
+    int lines = -1;
+    int dispositions = -1;
+    bool prefixed = false;
+  };
+  Seen seen[3];
+  z.inZone = [&](int frame) {
+    // Case i faults in frame 2i + 1 and is looked at in the frame after.
+    int i = (frame - 1) / 2;
+    if (frame < 1 || i >= 3) return;
+    if (frame % 2 == 1) {
+      gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
+      g_pMsgZurData->Clear();
+      VmErrDisposeReset();
+      cases[i].fault();
+      return;
+    }
+    Seen& s = seen[i];
+    s.lines = 0;
+    s.prefixed = true;
+    for (const CDuMsgZurData::Line& l : g_pMsgZurData->Lines()) {
+      if (l.text.rfind("!Error:", 0) != 0) continue;
+      ++s.lines;
+      s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.header.type == 123;
+    }
+    s.dispositions = VmErrDisposeCount(kErrDisposeDiag);
+  };
+  z.run();
+  gcZoneDebugErrPrintFlgSet(0);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(seen[i].lines, cases[i].lines);
+    EXPECT_TRUE(seen[i].prefixed);
+    EXPECT_EQ(seen[i].dispositions, 1);
+  }
+}
+
+TEST(Wiring, PadReadsAreStampedWithTheSystemTimeAndRepeatAfterSixteenSteps) {
+  ZoneRun z("padtime");
+  z.c.pads.plug(0, console::pad::Controller::digital);
+  struct Frame {
+    u32 when;
+    s64 sys_when;
+    s32 neck;
+    u64 rept;
+  };
+  std::vector<Frame> frames;
+  z.inZone = [&](int frame) {
+    // The reads of the frames before stand in `pad`; the button goes down before frame 5's.
+    if (frame > 0) frames.push_back({pad.pad[0].when, sys_when, qedb.sys_neck, pad.pad[0].rept});
+    if (frame == 4) z.c.pads.press(0, SCE_PADRright);
+  };
+  z.run();
+  ASSERT_GE(frames.size(), 20u);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frames[i].when, static_cast<u32>(frames[i].sys_when));
+    EXPECT_EQ(frames[i].neck, 2);  // 30 frames a second: two fields a frame
+    if (i > 0) {
+      EXPECT_EQ(frames[i].sys_when, frames[i - 1].sys_when + 2);
+    }
+  }
+  // frames[i] holds the read of zone frame i + 1: the press shows in frames[4].
+  struct Case {
+    std::size_t from, to;
+    bool repeats;
+  };
+  for (Case k : {Case{0, 3, false}, Case{4, 4, true}, Case{5, 12, false}, Case{13, 19, true}}) {
+    for (std::size_t i = k.from; i <= k.to; ++i)
+      EXPECT_EQ(frames[i].rept != 0, k.repeats) << "read " << i;
+  }
+}
+
+TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
+  struct Case {
+    const char* table;
+    const char* slot;
+    void (*empty)();
+  };
+  static const Case cases[] = {
+      {"QeSortElemHooks", "pre_calc_camera", [] { QeSetSortElemHooks(QeSortElemHooks{}); }},
+      {"QeAttachWorld", "camera_eye",
+       [] {
+         QeAttachWorld w;
+         w.line_collision = [](const float*, const float*, float*) { return false; };
+         QeAttachSetWorld(w);
+       }},
+      {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = nullptr; }},
+  };
+  static const Case* current = nullptr;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.table);
+    current = &k;
+    Console c(makeRoot(rootDir("hookcheck")), gameBoot());
+    // Everything is installed by the time the system file loads; the slot goes empty then.
+    QeSetTraceHook([](const char* step) {
+      recordSteps(step);
+      if (std::strcmp(step, "Load SYSTEM.RMP") == 0) current->empty();
+    });
+    ScriptNt nt;
+    g_pNtSys = &nt;
+    c.run([] { runMain(); });
+    EXPECT_EQ(count(trace(), "boot done"), 0);
+    EXPECT_EQ(count(trace(), "MainFlow"), 0);
+    EXPECT_EQ(trace().back(), "sceCdPowerOff");
+    cl::ReturnValue v = cl::returnValue();
+    EXPECT_EQ(v.code, -1);
+    EXPECT_EQ(v.message, std::string("start-up: hook table ") + k.table + " has no " + k.slot);
+  }
+  // A complete installation boots.
+  Console c(makeRoot(rootDir("hookcheck")), gameBoot());
+  ScriptNt nt;
+  nt.answer = visits({21});
+  g_pNtSys = &nt;
+  c.run([] { runMain(); });
+  EXPECT_EQ(count(trace(), "boot done"), 1);
+}
+
+}  // namespace
+}  // namespace boottest
