@@ -1,0 +1,2 @@
+#pragma once
+int ee_alloc(int size);

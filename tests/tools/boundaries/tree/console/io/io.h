@@ -1,0 +1,2 @@
+#pragma once
+int io_open(const char* path);

@@ -1,0 +1,2 @@
+#pragma once  // expect: header-owner
+constexpr int kChainDepth = 2;

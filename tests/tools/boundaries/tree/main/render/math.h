@@ -1,0 +1,2 @@
+#pragma once
+float lerp(float a, float b, float t);

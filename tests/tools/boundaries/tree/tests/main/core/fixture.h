@@ -1,0 +1,2 @@
+#pragma once
+#include "main/core/core.h"  // expect: unlinked-include
