@@ -1,5 +1,6 @@
 // The DMA controller: channels, source chains and normal transfers, all run to completion
 // inside the call that starts them.
+#include <algorithm>
 #include <cstdio>
 
 #include "console/dma/internal.h"
@@ -35,6 +36,11 @@ const char* channelName(int ch) {
 }
 
 constexpr char kMagic[8] = {'N', 'A', 'T', 'I', 'V', 'E', 'V', 'U'};
+
+std::string overBudget() {
+  return "transfer does more than " + std::to_string(Controller::kMaxWorkPerSend) +
+         " units of work";
+}
 }  // namespace
 
 void setError(Controller& c, std::string message) {
@@ -138,6 +144,7 @@ void Controller::stallPaths(u32 status, int waits) {
 }
 
 bool VuRun::xgkick(u32 qwAddress) {
+  if (controller.impl().budget.spent) return false;  // the transfer is being dropped
   if (unit.unit() != 1) {
     setError(controller, "PATH1: only vector unit 1 sends to the GIF");
     return false;
@@ -148,6 +155,7 @@ bool VuRun::xgkick(u32 qwAddress) {
   for (u32 i = 0; i < n; ++i) {
     gif.feed(1, unit.qword(qwAddress + i), 1);
     if (gif.idle(1) && gif.ended(1)) return true;
+    if (controller.impl().budget.spent) return false;
   }
   setError(controller, "PATH1: GIF packets from VU1 quadword " + std::to_string(qwAddress) +
                            " do not end within the data memory");
@@ -156,6 +164,35 @@ bool VuRun::xgkick(u32 qwAddress) {
 }
 
 // ---------------------------------------------------------------------------------------
+
+bool Controller::Impl::startBudget() {
+  if (budget.on) return false;
+  budget = Budget{true, false, 0, owner.gs() ? owner.gs()->work() : 0};
+  return true;
+}
+
+void Controller::Impl::endBudget() { budget = Budget{}; }
+
+bool Controller::Impl::charge(u64 units) {
+  if (!budget.on) return true;
+  if (budget.spent) return false;
+  budget.used += units;
+  const u64 gsWork = owner.gs() ? owner.gs()->work() - budget.gsStart : 0;
+  if (budget.used + gsWork > kMaxWorkPerSend) budget.spent = true;
+  return !budget.spent;
+}
+
+int Controller::Impl::timedOut(sceDmaChan* d, const std::string& why) {
+  setError(owner, std::string("DMA ") + channelName(d->id) + ": " + why + " (a loop?)");
+  d->chcr.STR = 0;
+  // What was in flight is dropped, as the game's DMA reset after the time-out drops it.
+  gif.reset();
+  if (d->id == SCE_DMA_VIF0) vif0.reset();
+  if (d->id == SCE_DMA_VIF1) vif1.reset();
+  stallStatus |= 1u << d->id;
+  stallWaits = std::max(stallWaits, 1);
+  return -1;
+}
 
 bool Controller::Impl::deliver(int channel, const u8* data, u32 qwc, u32 address) {
   Controller& c = *g_current;
@@ -200,14 +237,18 @@ int Controller::Impl::send(sceDmaChan* d, u32 tagAddress) {
   int depth = 0;
   u64 qwords = 0;
   auto stop = [&](std::string why) {
+    d->tadr = tadr;
+    if (budget.spent) return timedOut(d, overBudget());
     setError(c, std::string("DMA ") + channelName(ch) + ": " + why);
     d->chcr.STR = 0;
-    d->tadr = tadr;
     return -1;
   };
+  auto runaway = [&](std::string why) {
+    d->tadr = tadr;
+    return timedOut(d, why);
+  };
   for (u32 n = 0;; ++n) {
-    if (n == kMaxTagsPerSend)
-      return stop("chain runs past " + std::to_string(n) + " tags (a loop?)");
+    if (n == kMaxTagsPerSend) return runaway("chain runs past " + std::to_string(n) + " tags");
     const u8* t = ee::ptr<u8>(tadr, 16);
     if (!t) return stop("tag address " + hex(tadr) + " outside memory");
     const u64 lo = load64(t);
@@ -221,8 +262,7 @@ int Controller::Impl::send(sceDmaChan* d, u32 tagAddress) {
                              addrField & 0x7FFFFFF0u, (addrField & 0x80000000u) != 0});
     qwords += qwc + 1;
     if (qwords > kMaxQwordsPerSend)
-      return stop("chain moves more than " + std::to_string(kMaxQwordsPerSend) +
-                  " quadwords (a loop?)");
+      return runaway("chain moves more than " + std::to_string(kMaxQwordsPerSend) + " quadwords");
 
     // The tag's upper half goes to the VIF as two codes when TTE is set.
     if (d->chcr.TTE && (ch == SCE_DMA_VIF0 || ch == SCE_DMA_VIF1)) {
@@ -272,6 +312,7 @@ int Controller::Impl::send(sceDmaChan* d, u32 tagAddress) {
                     " quadwords outside memory");
       d->madr = data;
       if (!deliver(ch, p, qwc, data)) return stop(c.error_);
+      if (budget.spent) return runaway(overBudget());
     }
     d->chcr.ASP = static_cast<u32>(depth);
     d->as0 = stack[0];
@@ -297,7 +338,9 @@ int Controller::Impl::sendNormal(sceDmaChan* d, u32 address, u32 qwc) {
   d->madr = address + qwc * 16;
   d->qwc = 0;
   d->chcr.STR = 0;
-  return deliver(d->id, p, qwc, address) ? 0 : -1;
+  const bool ok = deliver(d->id, p, qwc, address);
+  if (budget.spent) return timedOut(d, overBudget());
+  return ok ? 0 : -1;
 }
 
 // The drain channel of the memory FIFO: takes whole tags from the ring up to the write
@@ -309,7 +352,8 @@ int Controller::Impl::drain() {
   const u32 size = env.rbmsk + 16;
   const u32 write = ring(chans[SCE_DMA_fromSPR].madr);
   std::vector<u32> wrapped;  // words, as the VIF reads them
-  for (u32 n = 0; d->chcr.STR; ++n) {
+  u32 n = 0;
+  for (; d->chcr.STR; ++n) {
     const u32 tadr = ring(d->tadr);
     d->tadr = tadr;
     const u32 avail = (write - tadr) & (size - 1);
@@ -334,8 +378,9 @@ int Controller::Impl::drain() {
     }
     if (d->chcr.TTE && drainChannel == SCE_DMA_VIF1 &&
         !vif1.feed(reinterpret_cast<const u32*>(t + 8), 2, 2)) {
-      d->chcr.STR = 0;
       drainChannel = -1;
+      if (budget.spent) return timedOut(d, overBudget());
+      d->chcr.STR = 0;
       return -1;
     }
     const u8* p = nullptr;
@@ -361,9 +406,10 @@ int Controller::Impl::drain() {
         return -1;
       }
     }
-    if (p && !deliver(drainChannel, p, qwc, tadr)) {
-      d->chcr.STR = 0;
+    if (p && (!deliver(drainChannel, p, qwc, tadr) || budget.spent)) {
       drainChannel = -1;
+      if (budget.spent) return timedOut(d, overBudget());
+      d->chcr.STR = 0;
       return -1;
     }
     switch (id) {
@@ -385,9 +431,11 @@ int Controller::Impl::drain() {
         return 0;
     }
   }
-  setError(c, "DMA memory FIFO: drain tag outside memory or runaway");
-  d->chcr.STR = 0;
   drainChannel = -1;
+  if (n == kMaxTagsPerSend)
+    return timedOut(d, "memory FIFO drain runs past " + std::to_string(n) + " tags");
+  setError(c, "DMA memory FIFO: drain tag outside memory");
+  d->chcr.STR = 0;
   return -1;
 }
 
@@ -406,6 +454,21 @@ Controller::Impl* impl() {
 bool validChannel(Controller::Impl* i, const sceDmaChan* d) {
   return i && d && d >= i->chans.data() && d < i->chans.data() + i->chans.size();
 }
+
+// The work budget of one call that starts a transfer.
+class BudgetScope {
+ public:
+  explicit BudgetScope(Controller::Impl& i) : i_(i), owns_(i.startBudget()) {}
+  ~BudgetScope() {
+    if (owns_) i_.endBudget();
+  }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+
+ private:
+  Controller::Impl& i_;
+  bool owns_;
+};
 }  // namespace
 
 int sceDmaReset(int) {
@@ -444,6 +507,7 @@ sceDmaChan* sceDmaGetChan(int id) {
 int sceDmaSend(sceDmaChan* d, u32 tagAddress) {
   Controller::Impl* i = impl();
   if (!validChannel(i, d)) return -1;
+  BudgetScope budget(*i);
   if (d->id == SCE_DMA_fromSPR) {
     console::dma::setError(*Controller::current(), "DMA fromSPR: no source chain on this channel");
     return -1;
@@ -472,6 +536,7 @@ int sceDmaSend(sceDmaChan* d, const void* tag) {
 int sceDmaSendN(sceDmaChan* d, const void* addr, int qwc) {
   Controller::Impl* i = impl();
   if (!validChannel(i, d) || qwc < 0 || qwc > 0xFFFF || d->id == SCE_DMA_fromSPR) return -1;
+  BudgetScope budget(*i);
   d->chcr.MOD = 0;
   return i->sendNormal(d, ee::addr(addr), static_cast<u32>(qwc));
 }
@@ -504,7 +569,9 @@ int sceDmaRecvN(sceDmaChan* d, u32 a, int qwc) {
     d->sadr = (d->sadr + 16) & (ee::kScratchpadSize - 16);
   }
   d->madr = fifo ? i->ring(a + static_cast<u32>(qwc) * 16) : a + static_cast<u32>(qwc) * 16;
-  return fifo ? i->drain() : 0;
+  if (!fifo) return 0;
+  BudgetScope budget(*i);
+  return i->drain();
 }
 
 int sceDmaSync(sceDmaChan* d, int, int) {

@@ -378,9 +378,12 @@ class Controller {
   // left running.
   void writeVifFbrst(int unit, u32 value);
 
-  // Bounds for runaway chains.
+  // Bounds for transfers that never end (docs/dma.md): tags and quadwords of one chain, and
+  // the work of one call that starts a transfer, roughly in pixels (GIF quadwords, quadwords
+  // unpacked, a whole data memory per program start, and the GS's own work count).
   static constexpr u32 kMaxTagsPerSend = 1u << 18;
   static constexpr u64 kMaxQwordsPerSend = u64{1} << 22;
+  static constexpr u64 kMaxWorkPerSend = u64{1} << 26;
 
   const std::string& lastError() const { return error_; }
   u64 errorCount() const { return errors_; }

@@ -75,6 +75,7 @@ void Gif::startTag(int path, Path& p, u64 lo, u64 hi) {
 void Gif::feed(int path, const u8* q, std::size_t count) {
   Path& p = paths_[static_cast<std::size_t>(path & 3)];
   while (count) {
+    if (!c_.impl().charge(1)) return;  // the transfer's budget is spent: the rest is dropped
     if (!p.inPacket) {
       startTag(path, p, load64(q), load64(q + 8));
       q += 16;

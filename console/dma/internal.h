@@ -98,9 +98,10 @@ struct LoadedProgram {
 };
 
 struct Controller::Impl {
-  explicit Impl(Controller& c) : gif(c), vif0(c, 0), vif1(c, 1) {
+  explicit Impl(Controller& c) : owner(c), gif(c), vif0(c, 0), vif1(c, 1) {
     for (int i = 0; i < 10; ++i) chans[i].id = i;
   }
+  Controller& owner;
   Gif gif;
   Vif vif0, vif1;
   std::array<sceDmaChan, 10> chans{};
@@ -117,6 +118,23 @@ struct Controller::Impl {
   int drainChannel = -1;
   u32 ring(u32 a) const { return env.rbadr + (a & env.rbmsk); }
   int drain();
+
+  // The work budget of the call under way that started a transfer (docs/dma.md): GIF
+  // quadwords, quadwords unpacked, vector-unit program starts and the GS's own work.
+  struct Budget {
+    bool on = false;
+    bool spent = false;
+    u64 used = 0;     // units charged here
+    u64 gsStart = 0;  // the GS's work count when the call started
+  } budget;
+  // Starts the budget unless one runs already; true when this call owns it.
+  bool startBudget();
+  void endBudget();
+  // Charges `units`; false once the budget is spent: whatever follows is dropped.
+  bool charge(u64 units);
+  // Stops channel `d` as a transfer that never ends: the error, and the paths reported busy
+  // until the next wait has timed out, as the console's DMA would leave them.
+  int timedOut(sceDmaChan* d, const std::string& why);
 
   int send(sceDmaChan* d, u32 tagAddress);
   int sendNormal(sceDmaChan* d, u32 address, u32 qwc);

@@ -116,6 +116,7 @@ bool Vif::decode(u32 code) {
     if (vl == 3 && vn != 3) return fail("UNPACK format does not exist");
     if (wl_ == 0) return fail("UNPACK with write cycle length 0");
     const u32 count = num ? num : 256;
+    if (!c_.impl().charge(count)) return false;  // the transfer's budget is spent
     const u32 inputs = cl_ >= wl_ ? count : (count / wl_) * cl_ + std::min(count % wl_, cl_);
     need_ = (u64{inputs} * vectorBits(vn, vl) + 31) / 32;
     pending_ = true;
@@ -158,10 +159,10 @@ bool Vif::decode(u32 code) {
       return true;  // everything before has finished
     case kMscal:
     case kMscalf:
-      startProgram(imm);
-      return true;
     case kMscnt:
-      startProgram(continueAt_);
+      // A program may go through the unit's whole data memory.
+      if (!c_.impl().charge(c_.vu(unit_).dataQwords())) return false;
+      startProgram(cmd == kMscnt ? continueAt_ : imm);
       return true;
     case kStmask:
       need_ = 1;

@@ -231,6 +231,7 @@ void Gs::loadClut(const Tex0& t) {
   const u32 cpsm = is32 ? PSMCT32 : (t.cpsm == PSMCT16S ? PSMCT16S : PSMCT16);
   const bool eight = t.psm == PSMT8 || t.psm == PSMT8H;
   const u32 entries = eight ? 256 : 16;
+  work_ += entries;
   const u32 first = eight ? 0 : (is32 ? (t.csa & 15) : t.csa) * 16;
   for (u32 i = 0; i < entries; ++i) {
     u32 x, y, bw;
@@ -287,8 +288,10 @@ void Gs::startTransfer(u32 dir) {
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
   } else if (dir == 1) {
+    work_ += u64{trxreg_.rrw} * trxreg_.rrh;
     prepareReadBack();
   } else {
+    work_ += 2 * u64{trxreg_.rrw} * trxreg_.rrh;
     copyLocalToLocal();
   }
 }
@@ -324,6 +327,7 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
     --xfer_.remaining;
   };
   std::size_t used = 0;
+  const u32 before = xfer_.remaining;
   for (u64 w : data) {
     if (xfer_.remaining == 0) break;
     ++used;
@@ -344,6 +348,7 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
         put(static_cast<u32>((w >> shift) & mask));
     }
   }
+  work_ += before - xfer_.remaining;
   if (xfer_.remaining == 0) xfer_.active = false;
   if (used < data.size()) fail("image data beyond the end of the transfer refused");
   return used;

@@ -123,6 +123,12 @@ class Gs {
   // Why the last refused transfer or register write was refused ("" if none was).
   const std::string& lastError() const { return lastError_; }
 
+  // A running count of the work done, roughly in pixels: per primitive a few units plus the
+  // pixels of its bounds inside the scissor, texels decoded into the texture cache, CLUT
+  // entries loaded and pixels moved by transfers. The DMA controller bounds one send by it.
+  u64 work() const { return work_; }
+  static constexpr u64 kPrimitiveWork = 8;  // a primitive's own set-up, whatever its size
+
   LocalMemory& memory() { return *mem_; }
   const LocalMemory& memory() const { return *mem_; }
 
@@ -218,6 +224,7 @@ class Gs {
 
   std::function<void(const DrawnPrimitive&)> tap_;
   std::string lastError_;
+  u64 work_ = 0;
   bool referenceRasterizer_ = false;
 };
 

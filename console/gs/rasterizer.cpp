@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -276,9 +277,32 @@ inline int ceil16(int v) { return (v + 15) >> 4; }
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The pixels a primitive can touch: its bounds inside the scissor (a line's longer side).
+u64 boundsArea(const Setup& s, const DrawnPrimitive& p) {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    const int x = (static_cast<int>(p.v[i].x) - s.ofx) >> 4, y = (static_cast<int>(p.v[i].y) - s.ofy) >> 4;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  x0 = std::max(x0, s.sx0), x1 = std::min(x1, s.sx1), y0 = std::max(y0, s.sy0), y1 = std::min(y1, s.sy1);
+  if (x0 > x1 || y0 > y1) return 0;
+  const u64 w = static_cast<u64>(x1 - x0) + 1, h = static_cast<u64>(y1 - y0) + 1;
+  switch (p.type) {
+    case PrimType::Point: return 1;
+    case PrimType::Line:
+    case PrimType::LineStrip: return std::max(w, h);
+    default: return w * h;
+  }
+}
+
+}  // namespace
+
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
   DrawSetup& s = *setup_;
+  work_ += kPrimitiveWork;
   // The set-up follows from the registers and the primitive's attributes alone: it is kept
   // while neither changes. The texture's decoded copy and the filter (which can depend on
   // the last vertex's Q) are looked at for every primitive.
@@ -309,6 +333,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   } else if (fresh) {
     chooseSpans(s);
   }
+  work_ += boundsArea(s, p);
 
   switch (p.type) {
     case PrimType::Point: drawPoint(s, p); break;
@@ -492,6 +517,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
       const u32 y1 = std::min(h, (cy + 1) << phShift);
       for (u32 y = cy << phShift; y < y1; ++y)
         decodeTexelRow(s, x0, x1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
+      work_ += u64{x1 - x0} * (y1 - (cy << phShift));
       stamp = now;
     }
   tc->checkedAt = now;

@@ -197,6 +197,71 @@ TEST_F(DmaTest, BadChainsAreStopped) {
   EXPECT_EQ(regs(), (Regs{{0x3D, 2}}));
 }
 
+// Chains that never end stop at the first bound they reach and report as the console's DMA
+// time-out does: the send fails, the next path wait times out with the channel's bit in the
+// path status, and after the game's DMA reset the paths work again. A loop drawing large
+// triangles or starting programs stops at the work budget, long before its tag bound.
+TEST_F(DmaTest, EndlessChainsStopAsTimeOuts) {
+  struct Case {
+    const char* name;
+    int channel;
+    const char* error;
+  } cases[] = {
+      {"triangles", SCE_DMA_GIF, "units of work"},
+      {"programs", SCE_DMA_VIF1, "units of work"},
+      {"empty tags", SCE_DMA_GIF, "runs past 262144 tags"},
+  };
+  dmac.setTrace(nullptr);  // a trace of the whole loop would take its time
+  const std::vector<u8> blob = console::dma::programBlob("MicroCode00", SCE_DMA_ID_CNT);
+  int programs = 0;
+  dmac.registerProgram(1, "MicroCode00", 0, [&](console::dma::VuRun&) { ++programs; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = c.name;
+    Writer w = writer();
+    if (n == "triangles") {
+      // A 2048-pixel-wide frame and scissor, then one looping tag: a sliver of a triangle from
+      // corner to corner, whose bounds are the whole frame (cheap to draw, dear to count).
+      w.tag(5, SCE_DMA_ID_CNT, 0)
+          .gif(adTag(4))
+          .ad(0x4C, u64{32} << 16)                         // FRAME_1: FBW 32, PSMCT32
+          .ad(0x40, u64{2047} << 16 | u64{2047} << 48)     // SCISSOR_1
+          .ad(0x18, 0)                                     // XYOFFSET_1
+          .ad(0x1A, 1);                                    // PRMODECONT
+      const u32 loop = w.here();
+      w.tag(4, SCE_DMA_ID_NEXT, loop)
+          .gif(sceGifTag::make(3, true, true, 3, SCE_GIF_PACKED, 1, 0x5))
+          .qw(0, 0)
+          .qw(2047 * 16 | u64{2047 * 16} << 32, 0)
+          .qw(2047 * 16 | u64{2040 * 16} << 32, 0);
+    } else if (n == "programs") {
+      w.bytes(blob.data(), blob.size());
+      const u32 loop = w.here();
+      w.tag(1, SCE_DMA_ID_NEXT, loop).words({vif(0x14), vif(0x14), vif(0x14), vif(0x14)});
+    } else {
+      w.tag(0, SCE_DMA_ID_NEXT, w.here());
+    }
+    programs = 0;
+    const u64 before = gs.work();
+    EXPECT_EQ(sceDmaSend(sceDmaGetChan(c.channel), ee::ptr<u8>(w.start())), -1);
+    EXPECT_NE(dmac.lastError().find(c.error), std::string::npos) << dmac.lastError();
+    EXPECT_LE(gs.work() - before, Controller::kMaxWorkPerSend + (u64{2048} << 11));
+    if (n == "programs") {
+      EXPECT_GT(programs, 1000);
+      EXPECT_LE(u64(programs), Controller::kMaxWorkPerSend / 1024);
+    }
+    EXPECT_LT(sceGsSyncPath(0, 0), 0);
+    EXPECT_EQ(sceGsSyncPath(1, 0), 1 << c.channel);
+    sceDmaReset(1);  // the game's reset after a time-out, which then sets TTE again
+    for (int ch : {0, 1, 2}) sceDmaGetChan(ch)->chcr.TTE = 1;
+    EXPECT_EQ(sceGsSyncPath(0, 0), 0);
+    Writer ok = writer();
+    ok.tag(2, SCE_DMA_ID_END, 0).gif(adTag(1)).ad(0x3D, 2);
+    EXPECT_EQ(sceDmaSend(sceDmaGetChan(SCE_DMA_GIF), ee::ptr<u8>(ok.start())), 0);
+    EXPECT_EQ(gs.registerValue(0x3D), 2u);
+  }
+}
+
 TEST_F(DmaTest, RejectsForeignPointersAndUnknownChannels) {
   alignas(16) u8 host[32] = {};
   EXPECT_EQ(sceDmaSend(sceDmaGetChan(SCE_DMA_GIF), host), -1);
