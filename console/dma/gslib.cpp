@@ -51,6 +51,7 @@ enum : u64 {
   kPRMODECONT = 0x1A,
   kTEXA = 0x3B,
   kTEXFLUSH = 0x3F,
+  kNOP = 0x7F,
   kSCISSOR_1 = 0x40,
   kSCISSOR_2 = 0x41,
   kALPHA_1 = 0x42,
@@ -222,13 +223,16 @@ int sceGsSetDefClear(sceGsClear* cp, int ztest, int x, int y, int w, int h, int 
   return 6;
 }
 
-int sceGsSetDefTexEnv(sceGsTexEnv* tp, int, int tbp0, int tbw, int psm, int w, int h, int tfx,
+// The first entry flushes the texture cache when asked (TEXFLUSH), else it is a NOP; the
+// builder writes the same four entries either way.
+int sceGsSetDefTexEnv(sceGsTexEnv* tp, int flush, int tbp0, int tbw, int psm, int w, int h, int tfx,
                       int cbp, int cpsm, int cld, int filter) {
   if (!tp) return 0;
   const u64 tex0 = (u(tbp0) & 0x3FFF) | (u(tbw) & 0x3F) << 14 | (u(psm) & 0x3F) << 20 |
                    (u(w) & 15) << 26 | (u(h) & 15) << 30 | u64{1} << 34 | (u(tfx) & 3) << 35 |
                    (u(cbp) & 0x3FFF) << 37 | (u(cpsm) & 15) << 51 | (u(cld) & 7) << 61;
-  *tp = {0, kTEXFLUSH, filter ? 0x60u : 0u, kTEX1_1, tex0, kTEX0_1, 5, kCLAMP_1};
+  *tp = {0, flush ? u64{kTEXFLUSH} : u64{kNOP}, filter ? 0x60u : 0u, kTEX1_1, tex0, kTEX0_1, 5,
+         kCLAMP_1};
   return 4;
 }
 

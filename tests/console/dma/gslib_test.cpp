@@ -47,15 +47,21 @@ TEST_F(GsLibTest, BuildersGiveTheLayoutRegisters) {
   EXPECT_EQ(clear.xyz2b, (2272u << 4) | (2240u << 4) << 16 | u64{9} << 32);
   EXPECT_EQ(clear.xyz2aaddr, 0x05u);
 
-  // The renderer's start-up texture: 256 x 256 8-bit indexed, 16-bit palette, bilinear.
-  sceGsTexEnv tex;
-  ASSERT_EQ(sceGsSetDefTexEnv(&tex, 0, 0, 256 / 64, SCE_GS_PSMT8, 8, 8, 0, 0, SCE_GS_PSMCT16, 1, 1),
-            4);
-  EXPECT_EQ(tex.texflushaddr, 0x3Fu);
-  EXPECT_EQ(tex.tex1, 0x60u);
-  EXPECT_EQ(tex.tex0, u64{4} << 14 | u64{0x13} << 20 | u64{8} << 26 | u64{8} << 30 | u64{1} << 34 |
-                          u64{2} << 51 | u64{1} << 61);
-  EXPECT_EQ(tex.clampaddr, 0x08u);
+  // The renderer's start-up texture: 256 x 256 8-bit indexed, 16-bit palette, bilinear. The
+  // flush argument chooses the first entry: TEXFLUSH, or a NOP that leaves the cache alone.
+  for (int flush : {1, 0}) {
+    SCOPED_TRACE(flush);
+    sceGsTexEnv tex;
+    ASSERT_EQ(sceGsSetDefTexEnv(&tex, flush, 0, 256 / 64, SCE_GS_PSMT8, 8, 8, 0, 0, SCE_GS_PSMCT16,
+                                1, 1),
+              4);
+    EXPECT_EQ(tex.texflush, 0u);
+    EXPECT_EQ(tex.texflushaddr, flush ? 0x3Fu : 0x7Fu);
+    EXPECT_EQ(tex.tex1, 0x60u);
+    EXPECT_EQ(tex.tex0, u64{4} << 14 | u64{0x13} << 20 | u64{8} << 26 | u64{8} << 30 |
+                            u64{1} << 34 | u64{2} << 51 | u64{1} << 61);
+    EXPECT_EQ(tex.clampaddr, 0x08u);
+  }
 
   sceGsAlphaEnv alpha;
   ASSERT_EQ(sceGsSetDefAlphaEnv(&alpha, 0), 4);
