@@ -40,15 +40,17 @@ struct Frame : Image {
   u64 field = 0;
 };
 
-// Images read from files larger than this on either side are refused (bad input must not
-// make us allocate gigabytes).
-constexpr u32 kMaxImageSide = 16384;
+// Images read from files larger than this are refused (bad input must not make us allocate
+// gigabytes): the largest picture the display circuits make is under 8192 x 4096.
+constexpr u32 kMaxImageSide = 8192;
+constexpr u64 kMaxImagePixels = u64{8192} * 4096;
 
 // Writes a PNG file atomically (a temporary file beside it, then a rename): either the
 // complete new file is there or the old state is untouched. keepAlpha false writes RGB.
 bool writePng(const std::string& path, const Image& image, std::string& error,
               bool keepAlpha = true);
-// Reads any PNG (palette, grey, 16-bit, with or without alpha) as RGBA8.
+// Reads any PNG (palette, grey, 16-bit, interlaced, with or without alpha) as RGBA8. The
+// pixels are allocated as rows arrive, so a short file claiming a large image costs nothing.
 std::optional<Image> readPng(const std::string& path, std::string& error);
 
 // The same in memory.

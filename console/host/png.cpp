@@ -1,7 +1,9 @@
-// PNG files through libpng's simplified interface (no setjmp in our code), atomic writes,
+// PNG files: written through libpng's simplified interface, read row by row; atomic writes,
 // and the image comparison tests use.
 #include <png.h>
 #include <unistd.h>
+
+#include <csetjmp>
 
 #include <atomic>
 #include <cerrno>
@@ -46,26 +48,137 @@ const u8* rowsFor(const Image& image, bool keepAlpha, std::vector<u8>& scratch,
   return scratch.data();
 }
 
-std::optional<Image> finishRead(png_image& pi, std::string& error, const std::string& what) {
-  if (pi.width == 0 || pi.height == 0 || pi.width > kMaxImageSide ||
-      pi.height > kMaxImageSide) {
-    error = what + ": image size " + std::to_string(pi.width) + "x" +
-            std::to_string(pi.height) + " out of range (1.." + std::to_string(kMaxImageSide) +
-            " a side)";
-    png_image_free(&pi);
+// ---- Reading ----------------------------------------------------------------------------
+//
+// Images are read row by row through libpng's own interface, so the pixel buffer grows only
+// as rows arrive: a small file whose header claims a large image fails at its first missing
+// row, having allocated next to nothing. libpng reports failures by longjmp; the jump lands in
+// `guarded`, which calls one libpng function at a time and owns nothing with a destructor,
+// so no C++ object is ever skipped.
+
+struct ReadFailure {
+  char message[256] = {};
+};
+
+void onError(png_structp png, png_const_charp message) {
+  auto* f = static_cast<ReadFailure*>(png_get_error_ptr(png));
+  if (f) std::snprintf(f->message, sizeof f->message, "%s", message ? message : "libpng error");
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}  // nothing the reader needs to act on
+
+template <class F>
+bool guarded(png_structp png, F&& step) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  step();
+  return true;
+}
+
+struct MemorySource {
+  const u8* data;
+  std::size_t size, pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, std::size_t n) {
+  auto* src = static_cast<MemorySource*>(png_get_io_ptr(png));
+  if (n > src->size - src->pos) png_error(png, "PNG data ends early");
+  std::memcpy(out, src->data + src->pos, n);
+  src->pos += n;
+}
+
+// libpng's read state, released on every path.
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ReadFailure failure;
+  PngReader() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    if (png) info = png_create_info_struct(png);
+  }
+  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+};
+
+// Reads the image whose source `setSource` hands to libpng, as RGBA8.
+template <class SetSource>
+std::optional<Image> readImage(SetSource&& setSource, std::string& error, const std::string& what) {
+  PngReader r;
+  if (!r.png || !r.info) {
+    error = what + ": out of memory";
     return std::nullopt;
   }
-  pi.format = PNG_FORMAT_RGBA;
+  png_structp png = r.png;
+  png_infop info = r.info;
+  auto failed = [&]() -> std::optional<Image> {
+    error = what + ": " + (r.failure.message[0] ? r.failure.message : "unreadable PNG");
+    return std::nullopt;
+  };
+  setSource(png);
+  png_set_chunk_malloc_max(png, 8u << 20);  // text and profile chunks cannot balloon either
+  if (!guarded(png, [&] { png_read_info(png, info); })) return failed();
+
+  const u32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      u64{width} * height > kMaxImagePixels) {
+    error = what + ": image size " + std::to_string(width) + "x" + std::to_string(height) +
+            " out of range (1.." + std::to_string(kMaxImageSide) + " a side, " +
+            std::to_string(kMaxImagePixels) + " pixels)";
+    return std::nullopt;
+  }
+  int passes = 1;
+  std::size_t stride = 0;
+  const bool set = guarded(png, [&] {
+    const int type = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_scale_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+      png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    stride = png_get_rowbytes(png, info);
+  });
+  if (!set) return failed();
+  if (stride != std::size_t{width} * 4) {
+    error = what + ": cannot convert its pixels to RGBA";
+    return std::nullopt;
+  }
+
   Image img;
-  img.width = pi.width;
-  img.height = pi.height;
-  img.pixels.resize(std::size_t(pi.width) * pi.height * 4);
-  if (!png_image_finish_read(&pi, nullptr, img.pixels.data(), 0, nullptr)) {
-    error = what + ": " + pi.message;
-    png_image_free(&pi);
-    return std::nullopt;
+  img.width = width;
+  img.height = height;
+  if (passes == 1) {
+    for (u32 y = 0; y < height; ++y) {
+      img.pixels.resize((std::size_t{y} + 1) * stride);
+      u8* row = img.pixels.data() + std::size_t{y} * stride;
+      if (!guarded(png, [&] { png_read_row(png, row, nullptr); })) return failed();
+    }
+  } else {
+    // An interlaced image fills its rows over seven passes: each row is made when the first
+    // pass that holds pixels of it arrives, and the rows are joined at the end.
+    std::vector<std::vector<u8>> rows(height);
+    std::vector<u8> none(stride);  // rows a pass does not touch
+    for (int pass = 0; pass < passes; ++pass) {
+      const bool cols = PNG_PASS_COLS(width, pass) > 0;
+      for (u32 y = 0; y < height; ++y) {
+        u8* row = none.data();
+        if (cols && PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
+          if (rows[y].empty()) rows[y].assign(stride, 0);
+          row = rows[y].data();
+        }
+        if (!guarded(png, [&] { png_read_row(png, row, nullptr); })) return failed();
+      }
+    }
+    img.pixels.resize(std::size_t{height} * stride);
+    for (u32 y = 0; y < height; ++y)
+      if (!rows[y].empty()) std::memcpy(img.pixels.data() + std::size_t{y} * stride, rows[y].data(), stride);
   }
-  png_image_free(&pi);
+  if (!guarded(png, [&] { png_read_end(png, nullptr); })) return failed();
   return img;
 }
 
@@ -103,19 +216,13 @@ bool encodePng(const Image& image, std::vector<u8>& out, std::string& error, boo
 }
 
 std::optional<Image> decodePng(const u8* data, std::size_t size, std::string& error) {
-  png_image pi;
-  std::memset(&pi, 0, sizeof pi);
-  pi.version = PNG_IMAGE_VERSION;
   if (!data || size == 0) {
     error = "PNG data: empty";
     return std::nullopt;
   }
-  if (!png_image_begin_read_from_memory(&pi, data, size)) {
-    error = std::string("PNG data: ") + pi.message;
-    png_image_free(&pi);
-    return std::nullopt;
-  }
-  return finishRead(pi, error, "PNG data");
+  MemorySource src{data, size, 0};
+  return readImage([&](png_structp png) { png_set_read_fn(png, &src, readFromMemory); }, error,
+                   "PNG data");
 }
 
 std::optional<Image> readPng(const std::string& path, std::string& error) {
@@ -124,17 +231,7 @@ std::optional<Image> readPng(const std::string& path, std::string& error) {
     error = sysError("cannot open", path);
     return std::nullopt;
   }
-  png_image pi;
-  std::memset(&pi, 0, sizeof pi);
-  pi.version = PNG_IMAGE_VERSION;
-  // The simplified reader takes over the stream only on success; close it ourselves.
-  if (!png_image_begin_read_from_stdio(&pi, f)) {
-    error = path + ": " + pi.message;
-    png_image_free(&pi);
-    std::fclose(f);
-    return std::nullopt;
-  }
-  auto img = finishRead(pi, error, path);
+  auto img = readImage([&](png_structp png) { png_init_io(png, f); }, error, path);
   std::fclose(f);
   return img;
 }
