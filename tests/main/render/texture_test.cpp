@@ -144,17 +144,27 @@ TEST_F(TextureTest, OpenPatchesUploadsAndReadsBack) {
         }
       }
 
-      // The immediate texture set: bilinear, clamped, TEX0 of the current areas.
-      trace.clear();
-      t->Send(1);
+      // The immediate texture set: bilinear (Send) or nearest (Send2), clamped, TEX0 of the
+      // current areas, behind a NOP: the texture cache is not flushed.
       auto reg = [&](u8 a) {
         for (auto& r : trace.registers)
           if (r.address == a) return r.value;
         return ~u64{0};
       };
-      EXPECT_EQ(reg(0x14), 0x60u);
-      EXPECT_EQ(reg(0x06), tex0);
-      EXPECT_EQ(reg(0x08), 5u);
+      for (bool bilinear : {true, false}) {
+        SCOPED_TRACE(bilinear ? "Send" : "Send2");
+        trace.clear();
+        if (bilinear)
+          t->Send(1);
+        else
+          t->Send2(1);
+        ASSERT_FALSE(trace.registers.empty());
+        EXPECT_EQ(trace.registers.front().address, 0x7F);
+        EXPECT_EQ(reg(0x3F), ~u64{0});
+        EXPECT_EQ(reg(0x14), bilinear ? 0x60u : 0u);
+        EXPECT_EQ(reg(0x06), tex0);
+        EXPECT_EQ(reg(0x08), 5u);
+      }
       EXPECT_TRUE(f->Release());
     });
   }
