@@ -61,13 +61,14 @@ void drawLines(const float m[4][4], const float (*pts)[4], int count, u32 prim, 
 }
 
 // Perspective projection of a world point with the display's screen x camera matrix; false
-// when it falls off the drawable square or behind the camera.
+// when it falls off the drawable square (0 to 0x10000 in 1/16 pixel, both ends included) or
+// behind the camera (w below 1).
 bool project(const MATRIX& ws, const float* p, int out[4]) {
   alignas(16) sceVu0FVECTOR v = {p[0], p[1], p[2], 1.0f};
   alignas(16) sceVu0IVECTOR o;
   sceVu0RotTransPers(o, ws.mat, v, 0);
   std::memcpy(out, o, sizeof o);
-  return o[0] >= 0 && o[1] >= 0 && o[0] < 0x10000 && o[1] < 0x10000 && o[3] >= 16;
+  return o[0] >= 0 && o[1] >= 0 && o[0] <= 0x10000 && o[1] <= 0x10000 && o[3] >= 16;
 }
 
 void sendProjected(const int (*pts)[4], int count, u32 prim, u32 rgba) {

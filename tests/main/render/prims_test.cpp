@@ -685,6 +685,45 @@ TEST_F(PrimsTest, WireframeAndNormalNeedEveryPointOnScreen) {
   });
 }
 
+// The drawable square runs from 0 to 0x10000 in 1/16 pixel with both ends included; a corner
+// a sixteenth of a pixel outside it, or nearer than w = 1, drops the whole triangle.
+TEST_F(PrimsTest, WireframeCornersOnTheSquaresEdgesAreDrawn) {
+  run([&] {
+    // One pixel per unit at distance 1 about the screen's centre: x = 2048 + X / Z.
+    qedb.camera.Unit();
+    qedb.screen = MATRIX{};
+    qedb.screen.mat[0][0] = 1;
+    qedb.screen.mat[1][1] = 1;
+    qedb.screen.mat[2][0] = 2048;
+    qedb.screen.mat[2][1] = 2048;
+    qedb.screen.mat[2][2] = 1;
+    qedb.screen.mat[2][3] = 1;
+    struct Case {
+      const char* what;
+      float corner[4];
+      bool drawn;
+    };
+    const Case cases[] = {
+        {"x at 0x10000", {2048, 0, 1, 1}, true},
+        {"x past 0x10000", {2048.0625f, 0, 1, 1}, false},
+        {"y at 0x10000", {0, 2048, 1, 1}, true},
+        {"y past 0x10000", {0, 2048.0625f, 1, 1}, false},
+        {"x at 0", {-2048, 0, 1, 1}, true},
+        {"x below 0", {-2048.0625f, 0, 1, 1}, false},
+        {"y below 0", {0, -2048.0625f, 1, 1}, false},
+        {"w below 1", {0, 0, 0.9375f, 1}, false},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      float a[4] = {k.corner[0], k.corner[1], k.corner[2], k.corner[3]};
+      float b[4] = {1, 0, 1, 1}, c[4] = {0, 1, 1, 1};
+      trace.clear();
+      _DrawWireframe(a, b, c, 0x80FFFFFFu);
+      EXPECT_EQ(primTags().size(), k.drawn ? 1u : 0u);
+    }
+  });
+}
+
 TEST_F(PrimsTest, CelestialSphereBandsThroughTheRing) {
   run([&] {
     Mat m = screenMatrix(100.0f);
