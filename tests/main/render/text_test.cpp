@@ -224,10 +224,7 @@ void setUpFrame(console::gs::Gs& gs) {
   gs.writeRegister(Reg::TEX0_1, u64{kFontBlock} | u64{2} << 14 | u64{7} << 26 | u64{7} << 30 | u64{1} << 34);
 }
 
-std::string goldenPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/golden/debug_text.png";
-}
+std::string goldenPath() { return std::string(TZVM_RENDER_GOLDEN_DIR) + "/debug_text.png"; }
 
 TEST(DebugText, RenderedFrameMatchesGolden) {
   console::host::Image image;
