@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/dma/dma.h"
+#include "console/ee/ee.h"
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/standins.h"
@@ -170,11 +171,126 @@ u8 OverRapAlpha(float ratio) {
   return static_cast<u8>(a);
 }
 
-// The picture's upload and the blended sprite need the GS packet builders of the graphics
-// foundation; until they exist the cross-fade only keeps its path checks.
+namespace {
+
+QeVMem g_overrapArea;                    // the picture's GS memory while it is drawn
+const void* g_overrapRefused = nullptr;  // the last picture refused, reported once
+
+// Bits a pixel of the frame's format takes in a transfer (0: not a frame format).
+int transferBits(int psm) {
+  switch (psm) {
+    case SCE_GS_PSMCT32: return 32;
+    case SCE_GS_PSMCT24: return 24;
+    case SCE_GS_PSMCT16:
+    case SCE_GS_PSMCT16S: return 16;
+    default: return 0;
+  }
+}
+
+// Uploads `rows` rows of the picture from `src` at block `dbp`; then the GS path check.
+void uploadRows(int dbp, int w, int rows, int psm, const u8* src, int line) {
+  sceGsLoadImage li;
+  sceGsSetDefLoadImage(&li, dbp, w / 64, psm, 0, 0, w, rows);
+  FlushCache(0);
+  sceGsExecLoadImage(&li, src);
+  gsPathCheck(line);
+}
+
+}  // namespace
+
+// The screen cross-fade: the captured picture (the display frame's size and format, rows
+// top to bottom) goes into GS memory in two halves and is drawn over the frame as one
+// sprite, blended by overrap_ratio.
 void DrawOverRap() {
   if (!overrap_image) return;
-  gsPathCheck(__LINE__);
+  const QeVMem& frame = QeVMem::frame_1;
+  const int w = static_cast<int>(frame.w), h = static_cast<int>(frame.h);
+  const int psm = static_cast<int>(frame.mode);
+  const int bits = transferBits(psm);
+  const u32 rowBytes = static_cast<u32>(w) * static_cast<u32>(bits) / 8;
+  // The picture must hold the whole frame: a shorter one would be read past its end.
+  if (bits == 0 || w <= 0 || h <= 0 || overrap_image_size < rowBytes * static_cast<u32>(h)) {
+    if (g_overrapRefused != overrap_image) {
+      QeMessage("DrawOverRap: picture of %u bytes is short of a %dx%d frame\n",
+                overrap_image_size, w, h);
+      g_overrapRefused = overrap_image;
+    }
+    return;
+  }
+  g_overrapRefused = nullptr;
+
+  // 1. GS memory: at least the frame's own footprint (four bytes a pixel in GS memory, even
+  // for the 24-bit format), so the upload never runs into the areas beyond it.
+  const int footprint = w * h * 4;
+  const int bytes = static_cast<int>(overrap_image_size) > footprint
+                        ? static_cast<int>(overrap_image_size)
+                        : footprint;
+  if (!QeGetVMem(&g_overrapArea, bytes, 4)) return;
+  const int base = g_overrapArea.BlockAddr();
+
+  // 2. The two halves: the second goes half the frame's blocks further on.
+  const u8* image = static_cast<const u8*>(overrap_image);
+  const int top = h / 2;
+  uploadRows(base, w, top, psm, image, __LINE__);
+  uploadRows(base + w * h * 4 / 2 / QeVMem::kBlockBytes, w, h - top, psm,
+             image + rowBytes * static_cast<u32>(top), __LINE__);
+
+  // 3. Blending (Cs - Cd) x As + Cd; the picture's alpha is 0x80 (0 where it is black);
+  // the alpha test passes everything.
+  {
+    QeGsALPHA alpha;
+    alpha.SetAddress(QeGsALPHA::kAddress);
+    alpha.A(0);
+    alpha.B(1);
+    alpha.C(0);
+    alpha.D(1);
+    QeGsTEXA texa;
+    texa.SetAddress(QeGsTEXA::kAddress);
+    texa.ta0(0x80);
+    texa.aem(1);
+    texa.ta1(0x80);
+    QeGsTEST test;
+    test.SetAddress(QeGsTEST::kAddress);
+    test.ate(1);
+    test.atst(1);  // always
+    QeGifPacket regs(1, 0, 0, 0, 0xE, 0);
+    regs << alpha << texa << test;
+    regs.Send();
+  }
+
+  // 4. The uploaded area as the texture (its cache flushed: the upload just rewrote it).
+  {
+    sceGsTexEnv env;
+    sceGsSetDefTexEnv(&env, 1, base, w / 64, psm, num2beki(max2beki(w)), num2beki(max2beki(h)),
+                      0 /* modulate */, 0, 0, 0, 1);
+    QeGifPacket tex(1, 0, 0, 0, 0xE, 0);
+    tex << static_cast<unsigned long>(env.texflush) << static_cast<unsigned long>(env.texflushaddr)
+        << static_cast<unsigned long>(env.tex1) << static_cast<unsigned long>(env.tex1addr)
+        << static_cast<unsigned long>(env.tex0) << static_cast<unsigned long>(env.tex0addr)
+        << static_cast<unsigned long>(env.clamp) << static_cast<unsigned long>(env.clampaddr);
+    tex.Send();
+    gsPathCheck(__LINE__);
+  }
+
+  // 5. One textured, blended sprite over the draw area, the whole picture on it.
+  {
+    const int dw = qedb.draw_width, dh = qedb.draw_height;
+    QeGsRGB c;
+    QeSetRGB(c, 128, 128, 128, OverRapAlpha(overrap_ratio));
+    QeGsXYZ2 p0, p1;
+    p0.SetVector(static_cast<s16>(2048 - dw / 2), static_cast<s16>(2048 - dh / 2), 0);
+    p1.SetVector(static_cast<s16>(2048 + dw / 2), static_cast<s16>(2048 + dh / 2), 0);
+    QeGsUV t0, t1;
+    t1.u = static_cast<s16>(w * 16);
+    t1.v = static_cast<s16>(h * 16);
+    QeGifPacket spr(1, 1, 0x156, 0, 5, 1, 3, 0);  // sprite, TME, ABE, FST: UV, RGBAQ, XYZ2
+    spr << t0 << c << p0 << t1 << c << p1;
+    spr.Send();
+    gsPathCheck(__LINE__);
+  }
+
+  // 6.
+  QeFreeVMem(&g_overrapArea);
 }
 
 namespace {
