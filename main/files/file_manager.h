@@ -483,8 +483,10 @@ class VmPowerOffThread : public QeWorkObject {
   // Cancels a watch still running (the callback must not outlive its semaphore).
   virtual ~VmPowerOffThread();
 
-  int startPowerOffThread();   // 1 or -1
-  int cancelPowerOffThread();  // 1, or -1 (nothing deleted) while a request is pending
+  int startPowerOffThread();   // 1 or -1; installs the CD library's callback anew
+  // 1, or -1 (nothing deleted) while a request is pending. The callback stays installed,
+  // disarmed: a press until the next start has no effect.
+  int cancelPowerOffThread();
   bool isPowerOff();
   void powerOffDealt();
 
@@ -498,9 +500,7 @@ class VmPowerOffThread : public QeWorkObject {
   NuThread* m_powerOffThread = nullptr;
   NuPowerThreadSync* m_powerThreadSync = nullptr;
   bool m_isPowerOff = false;
-  void (*m_previousCallback)(void*) = nullptr;
-  void* m_previousArg = nullptr;
-  bool m_callbackInstalled = false;
+  void (*m_previousCallback)(void*) = nullptr;  // the CD library's callback before ours
 };
 
 // The application's power-off glue, created at start-up.

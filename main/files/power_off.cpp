@@ -13,8 +13,8 @@ constexpr int kGraceStepMs = 100;
 alignas(16) u8 s_watchStack[kWatchStackSize];
 
 // The CD library's callback reaches the watch only through this slot. Cancelling disarms
-// it (with interrupts masked), so a press after the watch is gone signals nothing, even
-// when the callback cannot be taken back.
+// it (with interrupts masked) and leaves the callback installed, so a press while the
+// watch is gone signals nothing and the console keeps running.
 struct SwitchSlot {
   int sema = -1;
   bool armed = false;
@@ -117,7 +117,6 @@ int VmPowerOffThread::startPowerOffThread() {
   arm(m_powerThreadSync->getPowerSwitchID());
   CdPowerOffCallback previous = sceCdPOffCallback(&PowerOffHandler, &s_switch);
   if (previous != &PowerOffHandler) m_previousCallback = previous;
-  m_callbackInstalled = true;
   return 1;
 }
 
@@ -140,13 +139,10 @@ int VmPowerOffThread::cancelPowerOffThread() {
       }
     }
   }
+  // The CD library keeps its callback: ours, now disarmed, or one installed after ours with
+  // its own argument. Handing back the one before ours would let a press switch the console
+  // off at once.
   disarm();
-  if (m_callbackInstalled) {
-    // Give the CD library back what it had when no one else installed a callback since.
-    CdPowerOffCallback current = sceCdPOffCallback(m_previousCallback, nullptr);
-    if (current != &PowerOffHandler) sceCdPOffCallback(current, nullptr);
-    m_callbackInstalled = false;
-  }
   m_isPowerOff = true;
   delete m_powerOffThread;
   m_powerOffThread = nullptr;

@@ -59,7 +59,11 @@ TEST_F(PowerOffTest, WithoutAnAnswerTheWatchPowersOffAfterTwoSleeps) {
   g_vmPowerOff = nullptr;  // the run ended inside the watch; its kernel is gone
 }
 
-TEST_F(PowerOffTest, CancelDeregistersAndRefusesWhileAPressIsPending) {
+// Around the platform hand-off the watch is cancelled: a press in that window must neither
+// reach a deleted semaphore nor switch the console off; once started again the watch answers.
+// A watch answering a press is never cancelled.
+TEST_F(PowerOffTest, APressWhileCancelledLeavesTheConsoleRunning) {
+  bool survived = false;
   ee::RunResult r = run([&](eetest::Scenario& s) {
     VmPowerThreadInit();
     ASSERT_NE(g_vmPowerOff, nullptr);
@@ -67,10 +71,12 @@ TEST_F(PowerOffTest, CancelDeregistersAndRefusesWhileAPressIsPending) {
     EXPECT_EQ(g_vmPowerOff->sync()->getApplicationStatus(), VM_POWERAPPLICATION_NONE);
 
     VmPowerThreadPause();
-    EXPECT_EQ(VmCheckPowerOff(), 0);
     EXPECT_EQ(g_vmPowerOff->sync(), nullptr);
-    // The CD library is left without the watch's callback.
-    EXPECT_EQ(sceCdPOffCallback(nullptr, nullptr), nullptr);
+    Sleep(16);
+    s.kernel().pressPowerButton();
+    Sleep(500);  // past the grace a watch would give
+    EXPECT_EQ(VmCheckPowerOff(), 0);
+    survived = true;
 
     VmPowerThreadResume();
     ASSERT_NE(g_vmPowerOff, nullptr);
@@ -82,9 +88,44 @@ TEST_F(PowerOffTest, CancelDeregistersAndRefusesWhileAPressIsPending) {
     EXPECT_EQ(VmCheckPowerOff(), 2);
     for (;;) Sleep(16);
   });
+  // Stopped by the watch answering the second press, not by the first.
+  EXPECT_TRUE(survived);
   EXPECT_EQ(r.reason, ee::RunResult::stopped);
   g_vmPowerOff = nullptr;
   g_force_exit = 0;
+}
+
+// A callback that someone installs after the watch's keeps its own argument when the watch
+// is cancelled; starting the watch again puts the watch's callback in front.
+TEST_F(PowerOffTest, ALaterCallbackKeepsItsOwnArgumentAcrossTheCancel) {
+  static void* seenArg = nullptr;
+  static int calls = 0;
+  static int token = 0;
+  seenArg = nullptr;
+  calls = 0;
+  ee::RunResult r = run([&](eetest::Scenario& s) {
+    VmPowerThreadInit();
+    ASSERT_NE(g_vmPowerOff, nullptr);
+    auto later = [](void* arg) {
+      seenArg = arg;
+      ++calls;
+    };
+    EXPECT_EQ(sceCdPOffCallback(later, &token), &VmPowerOffThread::PowerOffHandler);
+    VmPowerThreadPause();
+    Sleep(16);
+    s.kernel().pressPowerButton();
+    Sleep(16);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenArg, &token);
+
+    VmPowerThreadResume();
+    ASSERT_TRUE(pressAndPoll(s));
+    EXPECT_EQ(calls, 1);
+    VmPowerOffHandled();
+    Sleep(300);
+    VmPowerThreadEnd();
+  });
+  EXPECT_EQ(r.reason, ee::RunResult::mainEnded);
 }
 
 }  // namespace
