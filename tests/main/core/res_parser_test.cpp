@@ -2,6 +2,7 @@
 // old weather records, masters, virtual directories and the synchronous loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -445,6 +446,46 @@ TEST(ResourceLoad, ByNumberAndByPath) {
   console::io::reset();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
+}
+
+// Video memory around resource files: the opener clears the allocation list before and
+// after, and re-placing a file's textures clears it first and places only the resident ones.
+TEST(ResourceTextures, OpeningAndReplacingClearTheVideoAllocationsAndPlaceResidentTexturesOnly) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  QeResVideoHooks v;
+  v.vmem_clear = [] { calls.push_back("clear"); };
+  v.tex_alloc = [](QeTexInfoRes* t) {
+    calls.push_back(std::string("alloc ") + reinterpret_cast<const char*>(t->name));
+    return 1;
+  };
+  v.refresh_texture = [](QeYshRes* r) { calls.push_back("refresh " + name(r)); };
+  QeSetResVideoHooks(v);
+  run([] {
+    // A shape file makes its directory resident; a directory without one stays ordinary.
+    ResourceImage img;
+    img.dir(resName("shp ")).chunk(R::Ysh, resName("shp")).texture(resName("ta"), "a", 16);
+    img.dir(resName("sub ")).texture(resName("tc"), "c", 16).chunk(R::Ysh, resName("sub2")).end();
+    img.dir(resName("ord ")).texture(resName("td"), "d", 16).end();
+    img.texture(resName("tb"), "b", 16).end();
+    QeResourceFile* f = open(img);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "clear");
+    EXPECT_EQ(calls.back(), "clear");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "clear"), 2);
+
+    calls.clear();
+    f->ReallocAllTexture();
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "alloc a", "alloc c", "alloc b"}));
+    calls.clear();
+    f->RefreshMenuShape();
+    // Every shape file under the directory, in list order.
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "alloc a", "alloc c", "alloc b", "refresh sub2",
+                                               "refresh shp"}));
+    EXPECT_TRUE(f->Release());
+  });
+  QeSetResVideoHooks(QeResVideoHooks{});
 }
 
 }  // namespace
