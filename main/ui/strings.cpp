@@ -313,6 +313,16 @@ void expand(Output& o, const u8* t, u32 end, std::span<const char* const> strs,
 
 void StringPageSetFileSource(const VmStrFileSource* source) { g_fileSource = source; }
 
+namespace {
+const char* stringFileSourceGap() {
+  const VmStrFileSource* f = g_fileSource;
+  return QeFirstEmptySlot({{"getFileSize", f && f->getFileSize != nullptr},
+                           {"readFileNow", f && f->readFileNow != nullptr}});
+}
+[[maybe_unused]] const bool g_stringFileSourceListed =
+    QeRegisterHookTable("VmStrFileSource", stringFileSourceGap);
+}  // namespace
+
 void StringPageInit() {
   for (StrPage& pg : StrPageTbl) pg = StrPage{};
 }
