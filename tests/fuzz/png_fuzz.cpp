@@ -1,0 +1,26 @@
+// PNG files (input pictures, golden images): the reader, and the writer on what it read.
+// A picture read is whole and within the size limit, and writes and reads back the same.
+#include <string>
+#include <vector>
+
+#include "console/host/host.h"
+#include "tests/fuzz/fuzz.h"
+
+namespace ch = console::host;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string error;
+  const std::optional<ch::Image> img = ch::decodePng(data, size, error);
+  if (!img) {
+    if (error.empty()) fuzz::fail("a refused picture came without a reason");
+    return 0;
+  }
+  if (!img->valid() || img->width > ch::kMaxImageSide || img->height > ch::kMaxImageSide)
+    fuzz::fail("a %u x %u picture with %zu bytes of pixels was accepted", img->width, img->height, img->pixels.size());
+  std::vector<u8> again;
+  if (!ch::encodePng(*img, again, error)) fuzz::fail("a picture read could not be written: %s", error.c_str());
+  const std::optional<ch::Image> back = ch::decodePng(again.data(), again.size(), error);
+  if (!back || back->width != img->width || back->height != img->height || back->pixels != img->pixels)
+    fuzz::fail("a picture did not read back as it was written");
+  return 0;
+}

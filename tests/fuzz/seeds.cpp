@@ -1,0 +1,406 @@
+// fuzz_seeds DIR: writes the seed corpus of every fuzz target into DIR/<target>/ (the
+// committed one is tests/fuzz/corpus). Each seed is a small well-formed input, written with the
+// data tools, in the layout the target's source describes, so that the fuzzer starts from
+// inputs that reach deep into the parser.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/dma/dma.h"
+#include "console/host/host.h"
+#include "console/io/partition.h"
+#include "tools/datapack/anm.h"
+#include "tools/datapack/datapack.h"
+#include "tools/datapack/file_tables.h"
+#include "tools/datapack/mtx.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/string_page.h"
+#include "tools/datapack/ysh.h"
+#include "tools/mkdata/sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using datapack::resName;
+
+fs::path g_out;
+bool g_ok = true;
+
+void put(const char* target, const std::string& name, const Bytes& bytes) {
+  const fs::path dir = g_out / target;
+  fs::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", (dir / name).c_str());
+    g_ok = false;
+  }
+}
+void put(const char* target, const std::string& name, const std::string& text) {
+  put(target, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes u16le(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+Bytes u32le(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+          static_cast<std::uint8_t>(v >> 24)};
+}
+Bytes u64le(std::uint64_t v) { return cat({u32le(static_cast<std::uint32_t>(v)), u32le(static_cast<std::uint32_t>(v >> 32))}); }
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+// Parts joined by zero bytes.
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (&p != parts.begin()) out.push_back('\0');
+    out += p;
+  }
+  return out;
+}
+// A length-prefixed piece {u16 length, bytes}.
+Bytes piece(const Bytes& b) { return cat({u16le(static_cast<unsigned>(b.size())), b}); }
+
+// ---- Resources ---------------------------------------------------------------------------
+
+constexpr std::uint32_t kMtx = 8, kAnm = 14, kWeather = 47, kYsh = 52, kFileShape = 8;
+
+datapack::MtxTexture texture(const char* name, int mode, int clut_mode, int w, int h) {
+  datapack::MtxTexture t;
+  t.name = name;
+  t.bitmap_mode = mode;
+  t.clut_mode = clut_mode;
+  t.width = w;
+  t.height = h;
+  const int entries = mode == 1 ? 16 : mode == 2 ? 256 : 0;
+  for (int i = 0; i < w * h; ++i)
+    t.pixels.push_back(entries ? static_cast<std::uint32_t>(i % entries) : 0x80000000u | static_cast<std::uint32_t>(i * 0x10203));
+  if (clut_mode) {
+    t.cluts.emplace_back();
+    for (int i = 0; i < entries; ++i)
+      t.cluts.back().push_back(clut_mode == 1 ? 0x8000u | static_cast<std::uint32_t>(i * 0x421) : 0x80000000u | static_cast<std::uint32_t>(i * 0x10101));
+  }
+  return t;
+}
+
+datapack::YshFile shapes(const char* name) {
+  datapack::YshFile f;
+  f.name = name;
+  f.textures = {"ui/tex0", "ui/clut", "ui/missing"};
+  f.shapes.resize(4);
+  f.shapes[0].cells = {datapack::yshRectCell(0, 0, 0, 32, 16, 0, 0)};
+  f.shapes[1].cells = {datapack::yshRectCell(1, 0, 0, 8, 8, 0, 0), datapack::yshRectCell(0, 8, 0, 8, 8, 4, 4)};
+  datapack::YshCell mirrored = datapack::yshRectCell(0, 0, 0, 16, 16, 1, 2);
+  std::swap(mirrored.px[0], mirrored.px[1]);
+  std::swap(mirrored.px[2], mirrored.px[3]);
+  mirrored.alpha_enable = true;
+  mirrored.alpha = 0x44;
+  f.shapes[2].cells = {mirrored, datapack::yshRectCell(2, 1, 1, 4, 4, 0, 0)};
+  return f;
+}
+
+datapack::AnmFile sprites(const char* tex) {
+  datapack::AnmFile a;
+  a.texture = tex;
+  a.tex0 = 0x1234;
+  a.shapes.resize(3);
+  a.shapes[0].cells = {datapack::anmRectCell(-4, -4, 4, 4, 0, 0, 16, 16)};
+  a.shapes[1].cells = {datapack::anmRectCell(0, 0, 8, 8, 0, 0, 8, 8, 0x80604020u),
+                       datapack::anmRectCell(-8, 0, 0, 8, 8, 8, 16, 16)};
+  return a;
+}
+
+void resourceSeeds() {
+  const Bytes direct = datapack::mtxChunk(texture("ui/tex0", 4, 0, 16, 16));
+  const Bytes indexed = datapack::mtxChunk(texture("ui/clut", 1, 2, 64, 8));
+  const Bytes indexed8 = datapack::mtxChunk(texture("ui/idx8", 2, 1, 16, 16));
+  const Bytes colour16 = datapack::mtxChunk(texture("ui/c16", 3, 0, 8, 8));
+  datapack::MtxTexture mapTex = texture("map/part", 1, 2, 64, 8);
+  mapTex.menu_map = true;
+  const Bytes map = datapack::mtxChunk(mapTex);
+
+  // Whole images: a menu file, sprites, weather records of both versions, nesting.
+  datapack::ResourceImage menu;
+  menu.dir(resName("menu"), kFileShape);
+  menu.chunk(kMtx, resName("tex0"), direct);
+  menu.chunk(kMtx, resName("clut"), indexed);
+  menu.chunk(kYsh, resName("shp0"), datapack::yshChunk(shapes("menu    windowps")));
+  menu.end();
+  put("resource_image", "menu-file", menu.bytes());
+
+  datapack::ResourceImage misc;
+  misc.dir(resName("misc"));
+  misc.chunk(kMtx, resName("tex0"), direct);
+  misc.chunk(kAnm, resName("anm0"), datapack::anmChunk(sprites("ui/tex0")));
+  misc.chunk(kWeather, resName("0600"), Bytes(128, 0));
+  misc.chunk(kWeather, resName("1200"), Bytes(172, 0), 1);
+  misc.dir(resName("sub "));
+  misc.chunk(kMtx, resName("c16 "), colour16);
+  misc.fileInfo("/ROM/1/2.DAT");
+  misc.end();
+  misc.virtualDir(resName("virt"), 4096, 8192);
+  misc.end();
+  put("resource_image", "sprites-weather-nesting", misc.bytes());
+
+  datapack::ResourceImage maps;
+  maps.dir(resName("map "), kFileShape);
+  maps.chunk(kMtx, resName("part"), map);
+  maps.chunk(kMtx, resName("idx8"), indexed8);
+  maps.end();
+  put("resource_image", "menu-map", maps.bytes());
+
+  // The sample installation's smaller resource images.
+  for (const auto& [number, bytes] : mkdata::gameFiles()) {
+    if (number == mkdata::kStringsJapanese || number == mkdata::kStringsEnglish) continue;
+    if (bytes.size() <= 16384) put("resource_image", "sample-" + std::to_string(number), bytes);
+  }
+
+  // Payloads for the chunk targets.
+  put("ysh", "shapes", datapack::yshChunk(shapes("menu    windowps")));
+  datapack::YshFile empty;
+  empty.name = "menu    empty";
+  put("ysh", "empty", datapack::yshChunk(empty));
+  put("anm", "sprites", datapack::anmChunk(sprites("ui/tex0")));
+  put("anm", "no-texture", datapack::anmChunk(sprites("ui/none")));
+  put("mtx", "direct", cat({{0}, direct}));
+  put("mtx", "clut4-resident", cat({{1}, indexed}));
+  put("mtx", "clut8-16bit", cat({{0}, indexed8}));
+  put("mtx", "colour16", cat({{1}, colour16}));
+  put("mtx", "menu-map", cat({{1}, map}));
+}
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+void stringSeeds() {
+  const char* sources[] = {
+      ".version 2\n.date 0x1202ED44\n"
+      "0: Welcome to {str 0}.\n"
+      "1 args=2: {num $1} of {num $2}\n"
+      "2 args=1: {cmp $1 1}{if eq}one item{else}{num $1} items{end}\n"
+      "3 args=1: {choose $1}zero{or}one{or}two{end} and {sub 1 $1 7}\n"
+      "4: {cmp 200 3}{if gt}big{end}{if le}small{end}\\x82\\xa0\n"
+      "6: {sub 4}{sub 0}\n",
+      ".version 1\n"
+      "0: plain\n"
+      "1: {num 5} {str 1}\n"
+      "2: \\x81\\x40\\n\\t\n",
+  };
+  int k = 0;
+  for (const char* s : sources) {
+    Bytes file;
+    std::string error;
+    if (!datapack::buildStringPage(s, &file, &error)) {
+      std::fprintf(stderr, "fuzz_seeds: string page: %s\n", error.c_str());
+      g_ok = false;
+      continue;
+    }
+    put("strings", "page-" + std::to_string(k++), file);
+  }
+  const auto files = mkdata::gameFiles();
+  for (int n : {mkdata::kStringsJapanese, mkdata::kStringsEnglish})
+    if (files.count(n)) put("strings", "sample-" + std::to_string(n), files.at(n));
+
+  put("input_script", "pad",
+      "at 0 plug\nat 120 tap start\nat +30 stick left 0 128     # full left\nat +10 stick left 128 128\n"
+      "at 300 pad1 plug digital\nat 301 pad1 press cross circle\nat 302 pressure cross 40\nat 303 pressure cross auto\n"
+      "at 304 error on\nat 305 fail\nat 306 release all\nat 307 unplug\n");
+  put("input_script", "keyboard-mouse",
+      "at 10 key down 4 0x05\nat +2 key up 4\nat 20 key tap 40\nat 30 text hello_world\n"
+      "at 40 mouse move 10 -5 1\nat 41 mouse buttons 1\nat +1 mouse buttons 0\nat 50 keyboard tap 0x2c\n");
+  put("settings", "settings", mkdata::sampleSettings() + "# a comment\n\nnetwork = -h 127.0.0.1 -pass *\nempty =\n");
+  put("settings", "command-line",
+      joined({"--root", "/r", "--boot", "installer", "--clock", "stepped", "--headless", "--frames", "300", "--shots",
+              "every:60,120,last", "--server", "lobby=127.0.0.1:7000", "--devkit", "--real-boot", "off", "--", "-x", "y"}));
+  put("settings", "shots", "every:60,120,240,last");
+}
+
+// ---- Pictures -------------------------------------------------------------------------------
+
+void pictureSeeds() {
+  const datapack::ErrorPicture glyphs = datapack::errorNumberGlyphs();
+  Bytes few(glyphs.pixels.begin(), glyphs.pixels.begin() + 1024);
+  put("pex", "glyphs", datapack::pexCompress(few));
+  Bytes runs;
+  for (int i = 0; i < 600; ++i) runs.push_back(static_cast<std::uint8_t>(i / 40 * 17));
+  put("pex", "runs", datapack::pexCompress(runs));
+
+  struct Pic {
+    const char* name;
+    std::uint32_t w, h;
+    bool alpha;
+  };
+  for (const Pic& p : {Pic{"rgba-4x3", 4, 3, true}, Pic{"rgb-7x2", 7, 2, false}, Pic{"rgba-1x1", 1, 1, true}}) {
+    console::host::Image img;
+    img.width = p.w;
+    img.height = p.h;
+    for (std::uint32_t i = 0; i < p.w * p.h * 4; ++i) img.pixels.push_back(static_cast<std::uint8_t>(i * 37));
+    Bytes png;
+    std::string error;
+    if (!console::host::encodePng(img, png, error, p.alpha)) {
+      std::fprintf(stderr, "fuzz_seeds: png: %s\n", error.c_str());
+      g_ok = false;
+      continue;
+    }
+    put("png", p.name, png);
+  }
+}
+
+// ---- Files and disks ----------------------------------------------------------------------
+
+void fileSeeds() {
+  // Device paths: {operation byte, path}, separated by zero bytes (0 open, 1 list, 2 status,
+  // 3 change directory).
+  auto requests = [](std::initializer_list<std::pair<int, const char*>> rs) {
+    Bytes out;
+    for (auto [op, path] : rs) {
+      if (!out.empty()) out.push_back(0);
+      out.push_back(static_cast<std::uint8_t>(op));
+      for (const char* c = path; *c; ++c) out.push_back(static_cast<std::uint8_t>(*c));
+    }
+    return out;
+  };
+  put("device_path", "disc", requests({{0, "cdrom0:\\DATA\\FILE.DAT;1"}, {1, "cdrom0:\\data"}, {2, "cdrom0:\\system.cnf;1"},
+                                      {3, "cdrom0:\\DATA"}, {0, "cdrom0:FILE.DAT;1"}, {0, "cdrom0:..\\SYSTEM.CNF;1"}}));
+  put("device_path", "host", requests({{3, "host0:dir"}, {0, "host0:a.txt"}, {1, "host0:."}, {2, "host0:../dir/a.txt"},
+                                      {0, "host0:/dir/./a.txt"}, {1, "mc0:slot"}, {0, "mc0:/slot/data"}, {1, "hdd0:"}}));
+
+  // Partition metadata: partition.inf, drive.inf, attr.bin, the password; zero bytes between.
+  const std::string salt = "00112233445566778899aabbccddeeff";
+  const std::string digest = console::io::passwordDigest(salt, "pw");
+  put("partition", "password",
+      joined({"type=PFS\npiece=262144\npiece=262144\nformatted=1\nzone=8192\nsalt=" + salt + "\nfull=" + digest +
+                  "\nread=" + digest + "\n",
+              "sectors=83886080\nformatted=1\n", "attributes", "pw"}));
+  put("partition", "open", joined({"type=PFS\npiece=262144\nformatted=0\nzone=512\nsalt=\nfull=\nread=\n", "", "", "any"}));
+
+  // File tables: mode byte, then {slot, u16 length, bytes}.
+  using datapack::fileTable;
+  using datapack::numberTableEntry;
+  using datapack::versionTable;
+  put("file_tables", "number",
+      cat({{0}, {0}, piece(fileTable({0x0105, numberTableEntry(0, 7), numberTableEntry(3, 1), 2})),
+           {1}, piece(versionTable({1, 3, 3, 1})),
+           {3}, piece(fileTable({0, numberTableEntry(9, 9), numberTableEntry(8, 8), 0})),
+           {11}, piece(versionTable({0, 3, 3, 0}))}));
+  put("file_tables", "disc", cat({{1}, {0}, piece(fileTable({datapack::discTableEntry(0, 1), datapack::discTableEntry(4, 29)}))}));
+  put("file_tables", "names",
+      cat({{2}, {0}, piece(datapack::nameFile({"/ROM/0/0.DAT", "", "host0:/share/ROM/1/1.DAT"})),
+           {1}, piece(datapack::nameFile({"a", "b", "c", "d"}))}));
+
+  // Save data: u16 data buffer size, title buffer size, then the image (plain cipher: the
+  // header's 504 bytes, its 8-byte trailer, the data and its trailer).
+  Bytes header(504, 0);
+  std::memcpy(header.data(), "A title", 7);
+  header[264] = 16;
+  Bytes image = cat({header, Bytes(8, 0xA5), text("sixteen bytes!!!"), Bytes(8, 0xA5)});
+  put("save_data", "image", cat({u16le(64), {32}, image}));
+  put("save_data", "small-buffers", cat({u16le(8), {3}, image}));
+
+  // Install registry: u16 contents, name length, name, then the file (2048-byte index of
+  // record positions in 8-byte units, then records {u64 packed password, name, zero, pad}).
+  Bytes reg(2048, 0);
+  reg[2] = 0x00;
+  reg[3] = 0x01;  // contents 1 at 256 (byte 2048)
+  reg[4] = 0x03;
+  reg[5] = 0x01;  // contents 2 at 259 (after the first record's 24 bytes)
+  reg = cat({reg, u64le(12345), text("PART.ONE"), Bytes(8, 0), u64le(777), text("P2"), Bytes(6, 0)});
+  put("install_registry", "replace", cat({u16le(1), {7}, text("NEW.ONE"), reg}));
+  put("install_registry", "add", cat({u16le(9), {2}, text("P9"), reg}));
+}
+
+// ---- Streams --------------------------------------------------------------------------------
+
+Bytes qw(std::uint64_t lo, std::uint64_t hi) { return cat({u64le(lo), u64le(hi)}); }
+Bytes dmaTag(std::uint32_t qwc, std::uint8_t id, std::uint32_t addr, std::uint32_t w2 = 0, std::uint32_t w3 = 0) {
+  return qw(qwc | std::uint64_t{id} << 24 | std::uint64_t{addr} << 32, w2 | std::uint64_t{w3} << 32);
+}
+Bytes gif(const sceGifTag& t) { return qw(t.tag, t.regs); }
+Bytes ad(std::uint8_t reg, std::uint64_t v) { return qw(v, reg); }
+std::uint32_t vif(std::uint32_t cmd, std::uint32_t num = 0, std::uint32_t imm = 0) { return cmd << 24 | num << 16 | imm; }
+
+// A GIF packet drawing one flat sprite into a 640-wide 32-bit frame at block 0.
+Bytes spritePacket() {
+  return cat({gif(sceGifTag::make(6, false, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD)),
+              ad(0x4C, std::uint64_t{10} << 16), ad(0x40, std::uint64_t{639} << 16 | std::uint64_t{447} << 48),
+              ad(0x18, 0), ad(0x47, std::uint64_t{1} << 16 | std::uint64_t{1} << 17), ad(0x4E, std::uint64_t{1} << 32),
+              ad(0x00, 6),
+              gif(sceGifTag::make(1, true, false, 0, SCE_GIF_REGLIST, 3, 0x541)),
+              qw(0x80402010u, std::uint64_t{10 << 4} | std::uint64_t{20 << 4} << 16),
+              qw(std::uint64_t{100 << 4} | std::uint64_t{80 << 4} << 16, 0)});
+}
+
+// A host-to-local image transfer of 8 x 2 32-bit pixels.
+Bytes imagePacket() {
+  Bytes px;
+  for (int i = 0; i < 16; ++i) px = cat({px, u32le(0x80000000u | static_cast<std::uint32_t>(i * 0x111111))});
+  return cat({gif(sceGifTag::make(4, false, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD)),
+              ad(0x50, std::uint64_t{1} << 48 | std::uint64_t{64} << 32), ad(0x51, 0), ad(0x52, 8 | std::uint64_t{2} << 32),
+              ad(0x53, 0), gif(sceGifTag::make(4, true, false, 0, SCE_GIF_IMAGE, 0, 0)), px});
+}
+
+void streamSeeds() {
+  constexpr std::uint32_t kBase = 0x00100000;  // where the target puts the stream
+  const Bytes sprite = spritePacket(), image = imagePacket();
+  const std::uint32_t sq = static_cast<std::uint32_t>(sprite.size() / 16), iq = static_cast<std::uint32_t>(image.size() / 16);
+  put("dma", "gif-normal", cat({{2 | 4}, sprite}));
+  put("dma", "gif-chain", cat({{2}, dmaTag(sq, SCE_DMA_ID_CNT, 0), sprite, dmaTag(iq, SCE_DMA_ID_END, 0), image}));
+  // A call into a packet later in the block and back, then a reference.
+  const std::uint32_t packetAt = kBase + 16 * 4;
+  put("dma", "gif-call-ref",
+      cat({{2}, dmaTag(0, SCE_DMA_ID_CALL, packetAt), dmaTag(sq, SCE_DMA_ID_REF, packetAt + 16),
+           dmaTag(0, SCE_DMA_ID_END, 0), Bytes(16, 0), dmaTag(sq, SCE_DMA_ID_RET, 0), sprite}));
+  // VIF1 with tag transfer: DIRECT hands the packet on to the GIF.
+  put("dma", "vif1-direct",
+      cat({{1 | 8}, dmaTag(sq, SCE_DMA_ID_CNT, 0, vif(0), vif(0x50, 0, sq)), sprite, dmaTag(0, SCE_DMA_ID_END, 0)}));
+  // VIF0: an unpack of four words into vector-unit memory, a MARK, STCYCL.
+  put("dma", "vif0-unpack",
+      cat({{0 | 4}, u32le(vif(0)), u32le(vif(0x01, 0, 0x0404)), u32le(vif(0x07, 0, 0x1234)), u32le(vif(0x6C, 1, 0)),
+           qw(0x1111111122222222ull, 0x3333333344444444ull)}));
+  // Privileged registers for a displayed frame, then the sprite.
+  put("dma", "display",
+      cat({{2 | 4 | 3 << 4}, {0}, u64le(0x66), {7}, u64le(std::uint64_t{10} << 9), {8},
+           u64le(std::uint64_t{639} << 32 | std::uint64_t{447} << 44), sprite}));
+
+  // Sound: requests as the target's source lists them (0 flush, 1 call, 2 stage, 3 wait,
+  // 4 standby); queue entries are 32 bytes (64 for 11 and 36, 128 for 51 and 59).
+  auto entry = [](std::initializer_list<std::uint32_t> words, std::size_t size = 32) {
+    Bytes e;
+    for (std::uint32_t w : words) e = cat({e, u32le(w)});
+    e.resize(size, 0);
+    return e;
+  };
+  Bytes blocks = cat({Bytes(8, 0), u32le(11), u32le(48), Bytes(32, 0), Bytes(8, 0), u32le(12), u32le(0x80000020u), Bytes(16, 0)});
+  put("sound", "effects",
+      cat({{2}, piece(blocks), {0}, piece(cat({entry({40, 1, 501, 11, 64, 127}), entry({40, 1, 502, 12, 64, 127})})),
+           {1, 11}, piece({}), {3, 3}, {1, 10}, piece(cat({u32le(1), u32le(501)})),
+           {0}, piece(cat({entry({34, 0, 502, 12}), entry({35, 0xFFFFFFFF})}))}));
+  Bytes vag = entry({51}, 128);
+  std::memcpy(vag.data() + 12, "voice", 5);
+  put("sound", "music-vag-streams",
+      cat({{4}, u32le(7), {0}, piece(cat({entry({18, 5}), entry({19, 5}), entry({26, 0, 10, 64}), vag, entry({52, 100, 64})})),
+           {3, 4}, {1, 14}, piece(cat({u32le(0), u32le(0x2000)})), {0}, piece(entry({53, 0})), {3, 2},
+           {1, 16}, piece(u32le(0)), {0}, piece(cat({entry({50, 0, 1}), entry({33, 0, 30}), entry({36}, 64)}))}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
+    return 2;
+  }
+  g_out = argv[1];
+  resourceSeeds();
+  stringSeeds();
+  pictureSeeds();
+  fileSeeds();
+  streamSeeds();
+  return g_ok ? 0 : 1;
+}
