@@ -4,8 +4,10 @@
 #include "console/iop/sound.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -37,6 +39,52 @@ constexpr u32 kFrameNumerator = kSampleRate * 1001;
 constexpr u32 kFrameDenominator = 60000;
 constexpr u32 kFramesPerUnit = 256;  // a 1024-byte unit: 256 left samples, then 256 right
 constexpr u32 kHostQueueLimit = kSampleRate * 4 / 2;  // half a second of queued bytes
+
+// Runs `fn` with the process's standard error going to a temporary file, and returns what
+// was written there. Without a temporary file `fn` runs as it is.
+std::string holdingStandardError(const std::function<void()>& fn) {
+  std::fflush(stderr);
+  std::FILE* held = std::tmpfile();
+  const int saved = held ? dup(STDERR_FILENO) : -1;
+  if (saved < 0 || dup2(fileno(held), STDERR_FILENO) < 0) {
+    if (saved >= 0) close(saved);
+    if (held) std::fclose(held);
+    fn();
+    return {};
+  }
+  fn();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  std::rewind(held);
+  char buf[512];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, held)) > 0;) text.append(buf, n);
+  std::fclose(held);
+  return text;
+}
+
+// SDL2's audio output for 48 kHz 16-bit stereo: the device, or 0 with the reason.
+u32 openSdlAudio(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *why = SDL_GetError();
+    return 0;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16LSB;
+  want.channels = 2;
+  want.samples = 1024;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) {
+    *why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return 0;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return device;
+}
 
 // A value moving to a target over some fields.
 struct Ramp {
@@ -624,26 +672,23 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
     }
   }
 
+  // The audio back ends that SDL2 tries print many lines of their own while they look for
+  // a device that is not there (the ALSA library above all). Those are held back: without
+  // a device the module says so in one line and stays silent; with one, what was held back
+  // is passed on.
   void openHostAudio() {
     if (!opt.hostAudio) return;
-    openHostAudioDevice();
+    std::string why;
+    const std::string noise = holdingStandardError([&] {
+      device = opt.openDevice ? opt.openDevice(&why) : openSdlAudio(&why);
+    });
     SDL_TLSCleanup();  // drivers tried and refused leave error text in this thread's storage
-  }
-
-  void openHostAudioDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio here: stay silent
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16LSB;
-    want.channels = 2;
-    want.samples = 1024;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    if (device) {
+      std::fputs(noise.c_str(), stderr);
       return;
     }
-    SDL_PauseAudioDevice(device, 0);
+    std::fprintf(stderr, "host: no audio device (%s): the sound stays silent\n",
+                 why.empty() ? "none found" : why.c_str());
   }
 
   void closeHostAudio() {

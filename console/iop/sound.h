@@ -8,6 +8,7 @@
 // streams' PCM reaches the host audio device, when there is one. See docs/sound.md.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct SoundOptions {
   u32 musicReadFields = 6;       // a tune's read, from its standby call to the answer
   u32 vagStandbyFields = 3;      // a VAG stream's set-up
   u32 heldLimit = 32;            // effect data the module keeps at once
+  // Opens the host audio device in place of SDL2 (tests): the device, or 0 and the reason.
+  std::function<u32(std::string* why)> openDevice;
 };
 
 // What the module holds and plays, for tests and diagnostics.

@@ -2,9 +2,11 @@
 // effect table, standby answers, stream rings and the host audio feed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "console/iop/iop.h"
@@ -208,6 +210,26 @@ TEST_F(SoundModuleTest, StreamRingsPlayOnTheVideoClock) {
     EXPECT_EQ(call(14, {0, 0}), 0u);  // released
     EXPECT_EQ(module().streamArea[0], 0u);
   });
+}
+
+// Without an audio device the library's own lines stay off the terminal: one line says the
+// sound is silent, and the module answers as before.
+TEST_F(SoundModuleTest, WithoutADeviceOneLineAndSilence) {
+  options.hostAudio = true;
+  options.openDevice = [](std::string* why) {
+    std::fputs("lib: cannot find card '0'\nlib: Unknown PCM default\n", stderr);
+    *why = "no card";
+    return 0u;
+  };
+  ::testing::internal::CaptureStderr();
+  s.run([&] {
+    start();
+    EXPECT_FALSE(module().hostDevice);
+    flush({{61, 127}});
+    EXPECT_EQ(module().flushes, 1u);
+  });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "host: no audio device (no card): the sound stays silent\n");
 }
 
 TEST_F(SoundModuleTest, PlaysTheStreamThroughTheHostDevice) {
