@@ -93,16 +93,21 @@ TEST(QeInit, AFailedClockReadOnlySkipsTheLogLine) {
   QeSetDiagHooks(QeDiagHooks{});
 }
 
+// The scratchpad exists only on a console: outside one both halves would read as null.
 TEST(GetSpadDB, AlternatesHalvesStartingWithTheFirst) {
-  spad_dbid = 0;
-  u8* first = ee::ptr<u8>(ee::kScratchpadBase);
-  u8* second = ee::ptr<u8>(ee::kScratchpadBase + 0x2000);
-  EXPECT_EQ(GetSpadDB(), first);
-  EXPECT_EQ(GetSpadDB(), second);
-  EXPECT_EQ(GetSpadDB(), first);
-  spad_dbid = 127;  // the signed counter wraps to -128: even, the second half
-  EXPECT_EQ(GetSpadDB(), second);
-  EXPECT_EQ(GetSpadDB(), first);
+  coretest::runCore([] {
+    u8* first = ee::ptr<u8>(ee::kScratchpadBase, 0x2000);
+    u8* second = ee::ptr<u8>(ee::kScratchpadBase + 0x2000, 0x2000);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(second, first + 0x2000);
+    spad_dbid = 0;
+    EXPECT_EQ(GetSpadDB(), first);
+    EXPECT_EQ(GetSpadDB(), second);
+    EXPECT_EQ(GetSpadDB(), first);
+    spad_dbid = 127;  // the signed counter wraps to -128: even, the second half
+    EXPECT_EQ(GetSpadDB(), second);
+    EXPECT_EQ(GetSpadDB(), first);
+  });
 }
 
 TEST(QeGetFileName, WritesTheDecimalText) {
