@@ -264,5 +264,26 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
   EXPECT_EQ(count(trace(), "boot done"), 1);
 }
 
+TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
+  static std::string logged;
+  logged.clear();
+  QeDiagHooks d;
+  d.log_sink = [](const char* t) { logged += t; };
+  QeSetDiagHooks(d);  // start-up keeps the host's sink
+  ZoneRun z("nocharacter");
+  int results[3] = {0, 0, 0};
+  z.inZone = [&](int frame) {
+    if (frame != 1) return;
+    char buf[8];
+    for (int& r : results) r = g_vmFileManager->readUserFileNow("config.bin", buf, sizeof buf, 0, 0);
+  };
+  z.run();
+  for (int r : results) EXPECT_LT(r, 0);
+  const std::string note = "user files: no character is selected";
+  auto at = logged.find(note);
+  ASSERT_NE(at, std::string::npos) << logged;
+  EXPECT_EQ(logged.find(note, at + 1), std::string::npos);
+}
+
 }  // namespace
 }  // namespace boottest
