@@ -397,9 +397,7 @@ void QeYshRes::SetFile(QeResourceFile* f) {
   if (file && file != f) file->Close();
   file = f;
   if (!f) return;
-  auto tex = [&](const char (&id)[5]) {
-    return static_cast<QeTexInfoRes*>(f->FindResource(TexInfo, QeResName(id)));
-  };
+  auto tex = [&](const char (&id)[5]) { return QeTexInfoOf(f->FindResource(TexInfo, QeResName(id))); };
   QeSetMojiTex(tex("moji"));
   QeSetFontTables(tex("dg_f"));  // the debug font and, from the same file, the name font
 }

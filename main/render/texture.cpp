@@ -372,12 +372,16 @@ int menuMapConvert(void* head, u32 payload_bytes) { return QeTex(head, payload_b
 
 }  // namespace
 
+QeTexInfoRes* QeTexInfoOf(QeResource* r) {
+  return r && r->IsKindOf(&QeTexInfoRes::classQeTexInfoRes) ? static_cast<QeTexInfoRes*>(r) : nullptr;
+}
+
 QeTexInfoRes* FindTexture(const void* name16) {
   if (!name16) return nullptr;
   for (QeResource* r = FindResourceNext(nullptr, QeResource::TexInfo, 0); r;
        r = FindResourceNext(r, QeResource::TexInfo, 0)) {
-    auto* t = static_cast<QeTexInfoRes*>(r);
-    if (std::memcmp(t->name, name16, sizeof t->name) == 0) return t;
+    QeTexInfoRes* t = QeTexInfoOf(r);
+    if (t && std::memcmp(t->name, name16, sizeof t->name) == 0) return t;
   }
   return nullptr;
 }

@@ -93,6 +93,9 @@ u64 QeTexTex0(QeTexInfoRes* t);
 
 // The first texture companion in the global resource list with this 16-byte name.
 QeTexInfoRes* FindTexture(const void* name16);
+// r when it is a texture companion, else null: an image may store a chunk with the
+// companion's type, which opens as a plain resource without a companion's members.
+QeTexInfoRes* QeTexInfoOf(QeResource* r);
 
 // Resident textures of a file: restore their recorded places and send all their chains as
 // one transfer.

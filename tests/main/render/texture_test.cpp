@@ -343,5 +343,26 @@ TEST_F(TextureTest, DamagedChainsAreRefusedAndFindTextureTakesTheFirst) {
   });
 }
 
+// An image may store a chunk with the companion's type: it opens as a plain resource, whose
+// bytes where a companion keeps its name and graphics part are whatever the block held.
+TEST_F(TextureTest, ChunksStoredWithTheCompanionsTypeAreNoTextures) {
+  run([&] {
+    datapack::ResourceImage img;
+    img.dir(datapack::resName("root"), kResFileShape);
+    img.chunk(QeResource::TexInfo, datapack::resName("moji"), std::vector<u8>(64, 0));
+    img.chunk(QeResource::TexInfo, datapack::resName("dg_f"), std::vector<u8>(64, 0));
+    img.end();
+    QeResourceFile* f = restest::open(img.bytes());
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->FindResource(QeResource::TexInfo, datapack::resName("moji")), nullptr);
+    EXPECT_EQ(FindTexture(std::string(16, '\0').data()), nullptr);
+    QeYshRes::SetFile(f);
+    EXPECT_EQ(moji_tex, nullptr);
+    EXPECT_EQ(font_tex, nullptr);
+    QeYshRes::file = nullptr;
+    EXPECT_TRUE(f->Release());
+  });
+}
+
 }  // namespace
 }  // namespace gfxtest
