@@ -79,10 +79,28 @@ struct Body {
   bool done = false;
 };
 
+// Fresh main memory is zero, which hides reads of memory nobody wrote (a host pointer or a
+// flag read from it stays null or false). The ends of each heap's free space, where blocks are
+// carved first, start as 0xA5 instead, as leftovers of earlier use would.
+void scribble(QeMcbHeader* head) {
+  constexpr u32 kSpan = 1u << 20;
+  if (!head || head->owner()) return;
+  u8* body = static_cast<u8*>(head->body());
+  const u32 size = head->GetSize();
+  if (size <= 2 * kSpan) {
+    std::memset(body, 0xA5, size);
+    return;
+  }
+  std::memset(body, 0xA5, kSpan);
+  std::memset(body + size - kSpan, 0xA5, kSpan);
+}
+
 void entry(void* p) {
   auto* b = static_cast<Body*>(p);
   if (b->heaps) {
     QeInitHeaps();
+    scribble(QeDataMcb::head);
+    scribble(QeElemMcb::head);
     checkHeaps("after setting up the heaps");
   }
   (*b->f)();
