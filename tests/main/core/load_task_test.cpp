@@ -93,7 +93,7 @@ TEST(LoadTask, ReleasedBeforeTheReadIsIssuedCancelsIt) {
 }
 
 // A minimal actor for requests made on an actor's behalf.
-struct Actor : VmAttachActor {};
+struct LoadActor : VmAttachActor {};
 
 TEST(LoadTask, DeletingTheRequesterGivesOkZeroWhileTheFileStillLoads) {
   loadtest::run([] {
@@ -101,8 +101,8 @@ TEST(LoadTask, DeletingTheRequesterGivesOkZeroWhileTheFileStillLoads) {
     fake.files[kFileA] = image("dirA", "data");
     fake.install();
     calls().clear();
-    auto* caster = new Actor;
-    auto* target = new Actor;
+    auto* caster = new LoadActor;
+    auto* target = new LoadActor;
     QeResourceFile* f = QeResourceFile::ReferenceRead(caster, target, kFileA, nullptr, record, 7, 0);
     ASSERT_NE(QeLoadResourceTask::head, nullptr);
     EXPECT_EQ(QeLoadResourceTask::head->GetCaster(), caster);
