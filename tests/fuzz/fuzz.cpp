@@ -83,7 +83,7 @@ struct Body {
 // flag read from it stays null or false). The ends of each heap's free space, where blocks are
 // carved first, start as 0xA5 instead, as leftovers of earlier use would.
 void scribble(QeMcbHeader* head) {
-  constexpr u32 kSpan = 1u << 20;
+  constexpr u32 kSpan = 256u << 10;
   if (!head || head->owner()) return;
   u8* body = static_cast<u8*>(head->body());
   const u32 size = head->GetSize();
@@ -180,8 +180,11 @@ void removeRoot() {
 
 const std::string& consoleRoot() {
   if (g_root.empty()) {
+    // In memory when the host offers it: every input rewrites its files, and a disk-backed
+    // directory spends most of the run waiting for the disk.
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tzvm-fuzz-XXXXXX";
+    std::string dir = tmp && *tmp ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = dir + "/tzvm-fuzz-XXXXXX";
     if (!::mkdtemp(tmpl.data())) fail("cannot make a temporary directory");
     g_base = tmpl;
     g_root = g_base + "/root";

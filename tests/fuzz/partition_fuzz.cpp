@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const u32 zone = 8192;
   sceFormat("pfs:", spec.c_str(), &zone, sizeof zone);
-  if (int fd = sceOpen("hdd0:P2,pw,pw,128M,PFS", SCE_RDWR | SCE_CREAT); fd >= 0) sceClose(fd);
+  if (int fd = sceOpen("hdd0:P2,,,128M,PFS", SCE_RDWR | SCE_CREAT); fd >= 0) sceClose(fd);
   console::io::reset();
   return 0;
 }

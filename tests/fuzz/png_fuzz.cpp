@@ -1,5 +1,9 @@
 // PNG files (input pictures, golden images): the reader, and the writer on what it read.
-// A picture read is whole and within the size limit, and writes and reads back the same.
+// A picture read is whole and within the size limit, and writes and reads back the same; no
+// single allocation of the reader's may reach 256 MiB, whatever the header claims (the
+// largest picture it accepts, 16384 x 16384, would take 1 GiB: only rows that arrive count).
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,22 @@
 #include "tests/fuzz/fuzz.h"
 
 namespace ch = console::host;
+
+namespace {
+constexpr std::size_t kMaxAllocation = std::size_t{256} << 20;
+void* allocate(std::size_t n) {
+  if (n >= kMaxAllocation) fuzz::fail("an allocation of %zu bytes", n);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
