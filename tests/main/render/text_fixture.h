@@ -44,6 +44,7 @@ inline void resetState() {
   lu_env = LU_Env{};
   LU_light_color = MATRIX{};
   LU_normal_light = MATRIX{};
+  spec_tex[0] = spec_tex[1] = env_tex[0] = env_tex[1] = bg_spec_tex = nullptr;
   LU_SetIdleHooks({});
   QeSetPrintHooks({});
   QeSetSortElemHooks({});
