@@ -360,7 +360,8 @@ class Checker:
         archive member's source."""
         m = re.match(r"^(.*):(\d+)$", loc)
         if m:
-            rel = rel_under(self.root, m.group(1))
+            # The build names the checkout "." in debug information (cmake/tzvm.cmake).
+            rel = rel_under(self.root, os.path.join(self.root, m.group(1)))
             if rel is not None:
                 return rel, int(m.group(2))
         stem = member[:-2] if member.endswith(".o") else member

@@ -64,8 +64,11 @@ class BoundaryCheck(unittest.TestCase):
             os.makedirs(os.path.join(out, t["name"]))
             for src in t["sources"]:
                 obj = os.path.join(out, t["name"], os.path.basename(src) + ".o")
-                subprocess.run([CXX, "-std=c++20", "-O0", "-g", "-I", TREE, "-c",
-                                os.path.join(TREE, src), "-o", obj], check=True)
+                # As the build compiles: in a directory of the tree, whose debug information
+                # names the tree ".".
+                subprocess.run([CXX, "-std=c++20", "-O0", "-g", f"-fdebug-prefix-map={TREE}=.",
+                                "-I", TREE, "-c", os.path.join(TREE, src), "-o", obj],
+                               cwd=TREE, check=True)
                 objects.append(obj)
             t["archive"] = os.path.join(out, t["archive"])
             subprocess.run([AR, "rcs", t["archive"]] + objects, check=True)
