@@ -1,8 +1,23 @@
 # Shared compile settings and the helpers every component uses.
 
+# ccache with the checkout as its base directory: it hands the compiler paths relative to the
+# build directory, so a build directory directly under any checkout's root reuses what another
+# checkout compiled. The debug information then names the checkout "." (a cached object is
+# right in every checkout), so the working directory needs no place in the hash.
+set(tzvm_debug_map "")
+if(TZVM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(TZVM_CCACHE_PROGRAM ccache)
+  if(TZVM_CCACHE_PROGRAM)
+    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${TZVM_CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(tzvm_debug_map -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  endif()
+endif()
+
 add_library(tzvm_options INTERFACE)
 target_compile_options(tzvm_options INTERFACE
-  -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  -Wall -Wextra -ffp-contract=off -fno-fast-math ${tzvm_debug_map})
 target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TZVM_SANITIZE)
   target_compile_options(tzvm_options INTERFACE
