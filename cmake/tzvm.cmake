@@ -61,7 +61,9 @@ function(tzvm_component name)
     TZVM_PUBLIC "${C_PUBLIC}" TZVM_HEADERS "${C_HEADERS}")
 endfunction()
 
-# tzvm_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest.
+# tzvm_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest. With
+# TZVM_UNITY its sources compile as one unit: names in their anonymous namespaces must differ
+# between the files.
 # SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
 function(tzvm_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS" ${ARGN})
@@ -71,7 +73,7 @@ function(tzvm_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set_target_properties(${name} PROPERTIES TZVM_KIND test)
+  set_target_properties(${name} PROPERTIES TZVM_KIND test UNITY_BUILD ${TZVM_UNITY})
   if(T_SERIAL)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
   else()
