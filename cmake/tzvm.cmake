@@ -61,12 +61,15 @@ function(tzvm_component name)
     TZVM_PUBLIC "${C_PUBLIC}" TZVM_HEADERS "${C_HEADERS}")
 endfunction()
 
-# tzvm_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest. With
-# TZVM_UNITY its sources compile as one unit: names in their anonymous namespaces must differ
-# between the files.
+# tzvm_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest executable registered with
+# CTest, each case a test of its own; with TZVM_TEST_SHUFFLE the program is one test that runs
+# its cases in random order (GTEST_RANDOM_SEED in the environment chooses the order), so cases
+# that depend on what an earlier one left behind fail. With TZVM_UNITY its sources compile as
+# one unit: names in their anonymous namespaces must differ between the files.
 # SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
+# LABELS: CTest labels (e2e: the whole-program tests, the ones the release build runs).
 function(tzvm_test name)
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
   tzvm_sources_missing(missing ${T_SOURCES})
   if(missing OR NOT T_SOURCES)
     return()
@@ -74,10 +77,16 @@ function(tzvm_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES TZVM_KIND test UNITY_BUILD ${TZVM_UNITY})
-  if(T_SERIAL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  set(props RUN_SERIAL ${T_SERIAL})
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(TZVM_TEST_SHUFFLE)
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
+    # All of the program's cases, on a sanitizer build that may share two cores.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ${props})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${props})
   endif()
 endfunction()
 
