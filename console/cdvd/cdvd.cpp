@@ -493,7 +493,7 @@ int sceCdSync(int mode) {
     std::lock_guard lk(s.mu);
     busy = s.busy;
   }
-  if (busy && ee::Kernel::current() && !ee::inInterrupt()) GetThreadId();  // a switch point
+  if (busy) ee::switchPoint();
   return busy ? 1 : 0;
 }
 

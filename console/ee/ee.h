@@ -249,6 +249,11 @@ class Kernel {
 // True while the calling host thread is running an interrupt handler on the core.
 bool inInterrupt();
 
+// The switch point of a console call that does not block (a poll, a status query): on a game
+// thread, pending interrupts run and a more urgent ready thread takes the core, as in every
+// kernel call. Nothing in an interrupt handler, on another host thread or without a kernel.
+void switchPoint();
+
 }  // namespace console::ee
 
 namespace ee = console::ee;

@@ -621,6 +621,13 @@ void Kernel::raiseException(int code, u32 epc, u32 bva) {
 
 bool inInterrupt() { return tl_inIntr; }
 
+void switchPoint() {
+  Kernel::Impl* k = g_impl;
+  if (!k || tl_inIntr || !tl_slot) return;
+  Lock lk(k->mu);
+  k->schedulePoint(lk);
+}
+
 // ---- clock readings ------------------------------------------------------------------
 
 u64 hsyncNow() {

@@ -373,11 +373,6 @@ std::shared_ptr<Handle> takeHandle(int fd) {
   return std::move(s.handles[i]);
 }
 
-// A switch point for a game thread polling in a loop, so posted interrupts are taken.
-void pollPoint() {
-  if (ee::Kernel::current() && !ee::inInterrupt()) GetThreadId();
-}
-
 // Runs `op` for a no-wait handle on a host thread; the stepped clock waits for it.
 int startAsync(const std::shared_ptr<Handle>& h, std::function<int()> op) {
   {
@@ -1082,7 +1077,7 @@ int sceIoctl(int fd, int req, void* arg) {
     result = h->result;
   }
   if (busy) {
-    pollPoint();
+    ee::switchPoint();  // a game thread polling in a loop takes posted interrupts
     return 1;
   }
   h->join();

@@ -460,7 +460,7 @@ int withPort(int port, int slot, int fallback, F&& f) {
   Pads* pads = Pads::current();
   if (!pads) return fallback;
   // Every pad call is a switch point, as the console's library calls are.
-  if (ee::Kernel::current() && !ee::inInterrupt()) GetThreadId();
+  ee::switchPoint();
   Pads::Impl& k = pads->impl();
   std::lock_guard lk(k.mu);
   u64 t = 0;

@@ -98,11 +98,6 @@ bool recording() {
   return state(lk).recording;
 }
 
-// A console call that blocks is a switch point: pending interrupts (replies) are taken here.
-void switchPoint() {
-  if (ee::Kernel::current() && !ee::inInterrupt()) GetThreadId();
-}
-
 void land(Landing& l, std::vector<u8>& reply) {
   if (l.receiveSize) {
     if (u8* p = ee::resolve(l.receive, l.receiveSize))
@@ -245,7 +240,7 @@ void sceSifInitRpc(u32) {
 }
 
 int sceSifRebootIop(const char* image) {
-  sif::switchPoint();
+  ee::switchPoint();  // replies waiting are taken here
   iop::Iop* io = iop::Iop::current();
   if (!io || !image || !*image) return 0;
   {
@@ -273,7 +268,7 @@ int sceSifRebootIop(const char* image) {
 }
 
 int sceSifSyncIop() {
-  sif::switchPoint();
+  ee::switchPoint();
   std::unique_lock lk(sif::g_mu);
   sif::State& s = sif::state(lk);
   if (!s.syncPending) return 1;
@@ -289,7 +284,7 @@ void sceSifLoadFileReset() {}  // the loader keeps no binding of its own here
 
 
 int sceSifLoadModule(const char* path, int argLength, const char* args) {
-  sif::switchPoint();
+  ee::switchPoint();
   iop::Iop* io = ready("sceSifLoadModule");
   if (!io) return sif::kErrNotReady;
   int result;
@@ -319,7 +314,7 @@ int sceSifLoadModule(const char* path, int argLength, const char* args) {
 }
 
 int sceSifBindRpc(sceSifClientData* client, u32 number, u32) {
-  sif::switchPoint();
+  ee::switchPoint();
   if (!client) return sif::kErrArgument;
   iop::Iop* io = ready("sceSifBindRpc");
   if (!io) return sif::kErrNotReady;
@@ -410,12 +405,12 @@ int sceSifCallRpc(sceSifClientData* client, u32 function, u32 mode, void* send, 
 }
 
 int sceSifCheckStatRpc(sceSifClientData* client) {
-  sif::switchPoint();
+  ee::switchPoint();
   return client && client->busy ? 1 : 0;
 }
 
 u32 sceSifSetDma(sceSifDmaData* transfers, int count) {
-  sif::switchPoint();
+  ee::switchPoint();
   iop::Iop* io = iop::Iop::current();
   if (!io || !transfers || count <= 0) return 0;
   {
@@ -461,7 +456,7 @@ u32 sceSifSetDma(sceSifDmaData* transfers, int count) {
 }
 
 int sceSifDmaStat(u32 id) {
-  sif::switchPoint();
+  ee::switchPoint();
   std::unique_lock lk(sif::g_mu);
   sif::State& s = sif::state(lk);
   auto it = s.dmaRunning.find(id);

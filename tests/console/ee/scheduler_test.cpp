@@ -267,6 +267,41 @@ TEST(Interrupts, HandlerWakesAThreadThatPreemptsAtTheNextSwitchPoint) {
   EXPECT_EQ(s.trace(), "posted woken after");
 }
 
+// A console call that polls is a switch point of its own: a reply posted meanwhile runs
+// there and the thread it wakes takes the core, before the poller goes on.
+TEST(Interrupts, SwitchPointTakesInterruptsAndLetsAMoreUrgentThreadRun) {
+  Scenario s;
+  s.run([&] {
+    int id = s.spawn(0, [&] {
+      SleepThread();
+      s.log("woken");
+    });
+    s.kernel().postInterrupt([&, id] {
+      ee::switchPoint();  // nothing inside a handler
+      s.log("irq");
+      iWakeupThread(id);
+    });
+    s.log("posted");
+    ee::switchPoint();
+    s.log("after");
+  });
+  EXPECT_EQ(s.trace(), "posted irq woken after");
+}
+
+TEST(Interrupts, SwitchPointWithoutAKernelOrOffTheCoreDoesNothing) {
+  ee::switchPoint();  // no kernel: returns (a kernel call here would abort)
+  Scenario s;
+  s.run([&] {
+    bool ran = false;
+    s.kernel().postInterrupt([&] { ran = true; });
+    std::thread other([] { ee::switchPoint(); });  // a host thread that is no game thread
+    other.join();
+    EXPECT_FALSE(ran);
+    ee::switchPoint();
+    EXPECT_TRUE(ran);
+  });
+}
+
 TEST(Threads, ExitThreadAndRestart) {
   ee::KernelConfig cfg;
   cfg.mainPriority = 10;
