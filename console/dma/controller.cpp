@@ -489,6 +489,13 @@ int sceDmaReset(int) {
   return 0;
 }
 
+void DPUT_VIF0_FBRST(u32 value) {
+  if (Controller* c = Controller::current()) c->writeVifFbrst(0, value);
+}
+void DPUT_VIF1_FBRST(u32 value) {
+  if (Controller* c = Controller::current()) c->writeVifFbrst(1, value);
+}
+
 sceDmaChan* sceDmaGetChan(int id) {
   Controller::Impl* i = impl();
   if (!i) return nullptr;

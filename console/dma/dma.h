@@ -121,6 +121,21 @@ void sceDevVif0Reset();
 void sceDevVu0Reset();
 void sceVpu0Reset();  // both of the above
 
+// Registers the game stores to directly, under the names of the console's register macros.
+// The GS's privileged registers set up the display (no DMA path reaches them). A VIF's
+// FBRST register resets that VIF with bit 0 (its registers and any half-read code); force
+// break, stop and stall cancel (bits 1-3) have nothing to act on, as no transfer is ever left
+// running. Without a controller (or a GS attached to it) the stores go nowhere.
+void DPUT_GS_PMODE(u64 value);
+void DPUT_GS_SMODE2(u64 value);
+void DPUT_GS_DISPFB1(u64 value);
+void DPUT_GS_DISPLAY1(u64 value);
+void DPUT_GS_DISPFB2(u64 value);
+void DPUT_GS_DISPLAY2(u64 value);
+void DPUT_GS_BGCOLOR(u64 value);
+void DPUT_VIF0_FBRST(u32 value);
+void DPUT_VIF1_FBRST(u32 value);
+
 // ---------------------------------------------------------------------------------------
 // GIF tags and the GS library records. Register records are A+D quadwords: the 64-bit
 // value followed by the 64-bit register address.

@@ -154,6 +154,21 @@ int sceGsSyncPath(int mode, u16) {
   return static_cast<int>(i->stallStatus);
 }
 
+namespace {
+void putPrivileged(console::gs::PrivReg reg, u64 value) {
+  Controller* c = Controller::current();
+  if (c && c->gs()) c->gs()->writePrivileged(reg, value);
+}
+}  // namespace
+
+void DPUT_GS_PMODE(u64 value) { putPrivileged(console::gs::PrivReg::PMODE, value); }
+void DPUT_GS_SMODE2(u64 value) { putPrivileged(console::gs::PrivReg::SMODE2, value); }
+void DPUT_GS_DISPFB1(u64 value) { putPrivileged(console::gs::PrivReg::DISPFB1, value); }
+void DPUT_GS_DISPLAY1(u64 value) { putPrivileged(console::gs::PrivReg::DISPLAY1, value); }
+void DPUT_GS_DISPFB2(u64 value) { putPrivileged(console::gs::PrivReg::DISPFB2, value); }
+void DPUT_GS_DISPLAY2(u64 value) { putPrivileged(console::gs::PrivReg::DISPLAY2, value); }
+void DPUT_GS_BGCOLOR(u64 value) { putPrivileged(console::gs::PrivReg::BGCOLOR, value); }
+
 void sceGsPutDispEnv(const sceGsDispEnv* disp) {
   Controller* c = Controller::current();
   if (!c || !disp || !c->gs()) return;

@@ -126,10 +126,8 @@ void ResetDMA() { acquireChannels(); }
 
 void DebugResetDMA() {
   WarningPrintf("%s", kDmaErrorMsg);
-  if (console::dma::Controller* c = console::dma::Controller::current()) {
-    c->writeVifFbrst(1, 2);  // force break
-    c->writeVifFbrst(1, 1);  // reset
-  }
+  DPUT_VIF1_FBRST(2);  // force break
+  DPUT_VIF1_FBRST(1);  // reset
   sceDmaReset(1);
   acquireChannels();
 }

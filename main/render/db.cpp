@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
-#include "console/gs/gs.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
@@ -54,12 +53,6 @@ void setArea(QeVMem& a, u32 block, u32 blocks, int w, int h, int psm) {
   a.w = static_cast<u32>(w);
   a.h = static_cast<u32>(h);
   a.mode = static_cast<u32>(psm);
-}
-
-// The GS the display registers go to (nullptr when no console is attached).
-console::gs::Gs* displayGs() {
-  console::dma::Controller* c = console::dma::Controller::current();
-  return c ? c->gs() : nullptr;
 }
 
 sceDmaChan* gifChannel() { return dma_vif ? dma_vif : sceDmaGetChan(SCE_DMA_GIF); }
@@ -329,16 +322,13 @@ void QeDB::Swap() {
 }
 
 void QeDB::FullScreenAnti(const sceGsDispEnv* env, int dx, int dy) {
-  console::gs::Gs* gs = displayGs();
-  if (!gs || !env) return;
-  using console::gs::PrivReg;
+  if (!env) return;
   const s32 level = std::clamp(flicker_reduction_level, 0, 255);
-  gs->writePrivileged(PrivReg::PMODE, env->pmode | static_cast<u64>(255 - level) << 8 | 0x21);
-  gs->writePrivileged(PrivReg::DISPFB1, env->dispfb);
-  gs->writePrivileged(PrivReg::DISPFB2, env->dispfb);
-  gs->writePrivileged(PrivReg::DISPLAY2, env->display);
-  gs->writePrivileged(PrivReg::DISPLAY1,
-                      env->display - (static_cast<u64>(dy) << 12 | static_cast<u64>(dx)));
+  DPUT_GS_PMODE(env->pmode | static_cast<u64>(255 - level) << 8 | 0x21);
+  DPUT_GS_DISPFB1(env->dispfb);
+  DPUT_GS_DISPFB2(env->dispfb);
+  DPUT_GS_DISPLAY2(env->display);
+  DPUT_GS_DISPLAY1(env->display - (static_cast<u64>(dy) << 12 | static_cast<u64>(dx)));
 }
 
 void QeDB::SetViewScreen(TV_MODE mode) {

@@ -84,6 +84,31 @@ TEST_F(GsLibTest, PutDispEnvShowsTheBuffer) {
   EXPECT_EQ(img.height, 448u);
 }
 
+// The register stores the game makes itself reach each its own display register, and only
+// that one.
+TEST_F(GsLibTest, RegisterStoresReachTheirPrivilegedRegisters) {
+  struct Case {
+    const char* name;
+    void (*put)(u64);
+    PrivReg reg;
+  };
+  const Case cases[] = {
+      {"PMODE", DPUT_GS_PMODE, PrivReg::PMODE},          {"SMODE2", DPUT_GS_SMODE2, PrivReg::SMODE2},
+      {"DISPFB1", DPUT_GS_DISPFB1, PrivReg::DISPFB1},    {"DISPLAY1", DPUT_GS_DISPLAY1, PrivReg::DISPLAY1},
+      {"DISPFB2", DPUT_GS_DISPFB2, PrivReg::DISPFB2},    {"DISPLAY2", DPUT_GS_DISPLAY2, PrivReg::DISPLAY2},
+      {"BGCOLOR", DPUT_GS_BGCOLOR, PrivReg::BGCOLOR},
+  };
+  for (const Case& c : cases) c.put(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u64 value = 0x0123456789ABCDEFull ^ static_cast<u64>(c.reg);
+    c.put(value);
+    for (const Case& other : cases)
+      EXPECT_EQ(gs.readPrivileged(other.reg), other.reg == c.reg ? value : 0u) << other.name;
+    c.put(0);
+  }
+}
+
 // Double buffers: each swap shows one buffer and sends the drawing set-up of the other.
 TEST_F(GsLibTest, DoubleBufferSwap) {
   static_assert(sizeof(sceGsDBuff) % 16 == 0);

@@ -188,10 +188,15 @@ TEST_F(VifTest, RefusedCodesStopTheTransfer) {
     sceDmaReset(1);
   }
   // A reset through FBRST drops a code whose data had not all arrived: the next word is a
-  // code again.
+  // code again. A force break alone, or a reset of the other VIF, keeps it.
   ASSERT_EQ(run(1, {vif(0), vif(0), vif(0), vif(0x30)}), 0);  // STROW, no data yet
-  dmac.writeVifFbrst(1, 2);
-  dmac.writeVifFbrst(1, 1);
+  DPUT_VIF1_FBRST(2);
+  DPUT_VIF0_FBRST(1);
+  trace.clear();
+  ASSERT_EQ(run(1, {vif(0x07, 0, 9), 0, 0, 0}), 0);
+  EXPECT_TRUE(trace.vifCodes.empty());  // taken as the row's data
+  ASSERT_EQ(run(1, {vif(0), vif(0), vif(0), vif(0x30)}), 0);
+  DPUT_VIF1_FBRST(1);
   trace.clear();
   ASSERT_EQ(run(1, {vif(0x07, 0, 9)}), 0);
   ASSERT_FALSE(trace.vifCodes.empty());
