@@ -249,6 +249,13 @@ class Kernel {
 // True while the calling host thread is running an interrupt handler on the core.
 bool inInterrupt();
 
+// True while a kernel exists: the calls above act on it. Code that may also run without a
+// console (the game's core under a unit test) asks before making kernel calls.
+bool kernelExists();
+// Ends the kernel's run as Kernel::stop does (from a game thread: that thread stops here for
+// good); nothing without a kernel.
+void stopKernel();
+
 // The switch point of a console call that does not block (a poll, a status query): on a game
 // thread, pending interrupts run and a more urgent ready thread takes the core, as in every
 // kernel call. Nothing in an interrupt handler, on another host thread or without a kernel.

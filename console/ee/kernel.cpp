@@ -621,6 +621,12 @@ void Kernel::raiseException(int code, u32 epc, u32 bva) {
 
 bool inInterrupt() { return tl_inIntr; }
 
+bool kernelExists() { return g_kernel != nullptr; }
+
+void stopKernel() {
+  if (Kernel* k = g_kernel) k->stop();
+}
+
 void switchPoint() {
   Kernel::Impl* k = g_impl;
   if (!k || tl_inIntr || !tl_slot) return;

@@ -68,7 +68,7 @@ void compactPass(bool budgeted, bool* cleanup) {
 
 void defaultMemoryExit(const char* message) {
   console::launcher::setReturnValue(-1, message);
-  if (ee::Kernel* k = ee::Kernel::current()) k->stop();
+  ee::stopKernel();
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ bool g_reportingCoreError = false;
 // ErrPrintf may run here: the heaps' main thread outside interrupt handlers (or no console
 // at all, when a test calls the core directly).
 bool mayPrintError() {
-  if (!ee::Kernel::current()) return true;
+  if (!ee::kernelExists()) return true;
   if (ee::inInterrupt()) return false;
   return GetThreadId() == QeMcb::main_thread_id;
 }
 
 // Runs with interrupts masked (the queue is shared with handlers and other threads).
 struct MaskedQueue {
-  int was = ee::Kernel::current() ? DIntr() : 0;
+  int was = ee::kernelExists() ? DIntr() : 0;
   ~MaskedQueue() {
     if (was) EIntr();
   }

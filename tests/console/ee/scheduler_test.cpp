@@ -370,14 +370,25 @@ TEST(Run, EndsAtTheFieldLimitWithThreadsStillBlocked) {
 }
 
 TEST(Run, StopFromAThreadEndsTheRun) {
-  Scenario s;
-  auto r = s.run([&] {
-    s.log("a");
-    s.kernel().stop();
-    s.log("never");
-  });
-  EXPECT_EQ(r.reason, ee::RunResult::stopped);
-  EXPECT_EQ(s.trace(), "a");
+  EXPECT_FALSE(ee::kernelExists());
+  ee::stopKernel();  // nothing to stop
+  for (bool byConsoleCall : {false, true}) {
+    SCOPED_TRACE(byConsoleCall);
+    Scenario s;
+    EXPECT_TRUE(ee::kernelExists());
+    auto r = s.run([&] {
+      s.log("a");
+      if (byConsoleCall) {
+        ee::stopKernel();
+      } else {
+        s.kernel().stop();
+      }
+      s.log("never");
+    });
+    EXPECT_EQ(r.reason, ee::RunResult::stopped);
+    EXPECT_EQ(s.trace(), "a");
+  }
+  EXPECT_FALSE(ee::kernelExists());
 }
 
 TEST(Run, PowerButtonRunsItsHandlerAsAnInterrupt) {
