@@ -526,7 +526,7 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
       }
       case 2: {
         char path[65] = {};
-        std::memcpy(path, d.data(), std::min<size_t>(64, d.size()));
+        if (!d.empty()) std::memcpy(path, d.data(), std::min<size_t>(64, d.size()));
         projectBase = path;
         d.assign(64, 0);
         break;
