@@ -9,7 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$build" -DTZVM_TESTS=OFF -DTZVM_BENCH=OFF
+# The release build ./test.sh also uses; only the program and the sample-data tool are built.
+"$root/scripts/build.sh" "$build" --release --target tzvm_t10k --target mkdata
 
 sample="$build/root"
 if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
