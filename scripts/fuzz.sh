@@ -66,13 +66,17 @@ run() {
   echo "fuzzing $t for ${seconds}s"
   # -timeout: one input may take at most 25 s; -rss_limit_mb: the heaps' main memory is 32 MiB
   # of the process, far below this; -malloc_limit_mb: no single host allocation of 1 GiB.
+  # Targets that run a console start and end its host threads with every input; a leak
+  # check after each (stopping every thread) would cost more than the input.
+  local leaks=0
+  case $t in pex | png | settings | input_script | save_data | device_path | partition) leaks=1 ;; esac
   local rc=0
   # shellcheck disable=SC2086
   "$build/tests/fuzz/fuzz_$t" "$dir/corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=25 \
-    -rss_limit_mb=4096 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -rss_limit_mb=4096 -malloc_limit_mb=1024 -detect_leaks=$leaks -print_final_stats=1 \
     -artifact_prefix="$dir/crashes/" ${FUZZ_ARGS:-} >"$dir/log" 2>&1 || rc=$?
   grep -E '^(stat::number_of_executed_runs|Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY)' "$dir/log" | sed "s/^/  $t: /" || true
-  if [ $rc -ne 0 ] && [ -z "$(ls -A "$dir/crashes")" ]; then
+  if [ $rc -ne 0 ] && [ -z "$(ls "$dir/crashes" | grep -v '^slow-unit-')" ]; then
     echo "  $t: the fuzzer stopped with status $rc and saved nothing; see $dir/log"
     touch "$dir/failed"
   fi
@@ -91,8 +95,10 @@ for t in "${targets[@]}"; do
   [ -e "$build/fuzz/$t/failed" ] && found=1
   for f in "$build/fuzz/$t/crashes/"*; do
     [ -e "$f" ] || continue
-    echo "found: $f (log: $build/fuzz/$t/log)"
-    found=1
+    case $(basename "$f") in
+      slow-unit-*) echo "slow (over 10 s, not failed): $f" ;;
+      *) echo "found: $f (log: $build/fuzz/$t/log)"; found=1 ;;
+    esac
   done
 done
 if [ $found -ne 0 ]; then
