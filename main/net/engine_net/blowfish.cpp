@@ -1,0 +1,19 @@
+#include "main/net/engine_net/blowfish.h"
+
+#include "main/net/engine_net/blowfish_core.h"
+
+using en_blowfish::SignedKeyBytes;
+using en_blowfish::ZoneRound;
+
+char newBlowfishKey(BlowfishKey* keyStructure, unsigned int, const char* key, int keyLen) {
+  en_blowfish::schedule<ZoneRound, SignedKeyBytes>(keyStructure, key, keyLen);
+  return 0;
+}
+
+void blowfishEncryptString(const BlowfishKey* keyStructure, char* message, unsigned int length) {
+  en_blowfish::blocks<ZoneRound, true>(*keyStructure, message, length);
+}
+
+void blowfishDecryptString(const BlowfishKey* keyStructure, char* message, unsigned int length) {
+  en_blowfish::blocks<ZoneRound, false>(*keyStructure, message, length);
+}

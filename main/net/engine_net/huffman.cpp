@@ -1,0 +1,208 @@
+#include "main/net/engine_net/huffman.h"
+
+#include <cstring>
+
+namespace {
+
+using u8 = unsigned char;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+u32 ld32(const u8* p) {
+  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+         static_cast<u32>(p[3]) << 24;
+}
+
+// The row of a byte: its value read as a signed character, plus 128.
+inline unsigned int rowOf(char c) { return static_cast<u8>(c) ^ 0x80u; }
+
+bool isLeaf(const NodeStruct* n) { return !n->m_left && !n->m_right; }
+
+// The leaf that the bits from the window's bit 0 reach within HuffmanTree::kFastBits bits.
+std::uint16_t fastEntry(const HuffmanTree* tree, unsigned int window) {
+  const NodeStruct* n = tree->m_root;
+  for (unsigned int bits = 1; bits <= HuffmanTree::kFastBits; ++bits) {
+    n = (window >> (bits - 1) & 1) ? n->m_right : n->m_left;
+    if (!n) return 0;
+    if (isLeaf(n)) return static_cast<std::uint16_t>((n->m_value & 0xFF) | bits << 8);
+  }
+  return 0;
+}
+
+}  // namespace
+
+char newHuffmanTable(HuffmanTable* table, unsigned int tableSize) {
+  if (!table || tableSize < kHuffmanTableSize) return -1;
+  for (unsigned int row = 0; row < 256; ++row) {
+    table->m_bitString[row] = ld32(Huffman_Buffer + 9 * row + 1);
+    table->m_bitLength[row] = ld32(Huffman_Buffer + 9 * row + 5);
+  }
+  return 0;
+}
+
+char newHuffmanTree(HuffmanTree* tree, unsigned int treeSize) {
+  return createHuffmanTree(tree, treeSize, Huffman_Buffer, kHuffmanDatSize);
+}
+
+char createHuffmanTree(HuffmanTree* tree, unsigned int, const HuffmanDat* dat,
+                       unsigned int datSize) {
+  if (!tree || !dat || datSize < kHuffmanDatSize) return -1;
+  for (unsigned int row = 0; row < 256; ++row) {
+    if (ld32(dat + 9 * row + 5) > 32) return -1;
+  }
+  std::memset(tree, 0, sizeof *tree);
+  tree->m_root = &tree->m_nodes[0];
+  unsigned int next = 1;
+  for (unsigned int row = 0; row < 256; ++row) {
+    const HuffmanDat* r = dat + 9 * row;
+    u32 code = ld32(r + 1), length = ld32(r + 5);
+    NodeStruct* n = tree->m_root;
+    for (u32 bit = 0; bit < length; ++bit) {
+      NodeStruct*& child = (code >> bit & 1) ? n->m_right : n->m_left;
+      if (!child) {
+        if (next == HuffmanTree::kNodes) {
+          std::memset(tree, 0, sizeof *tree);
+          return -1;
+        }
+        child = &tree->m_nodes[next++];
+        child->m_parent = n;
+      }
+      n = child;
+    }
+    if (length != 0) n->m_value = r[0];
+  }
+  for (unsigned int w = 0; w < (1u << HuffmanTree::kFastBits); ++w)
+    tree->m_fast[w] = fastEntry(tree, w);
+  return 0;
+}
+
+int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resultBuffer,
+                          unsigned int resultBufferLen, const HuffmanTable* table) {
+  if (!resultBuffer || resultBufferLen == 0 || !table || (bufferLen && !buffer)) return -1;
+  const u64 capacity = 8ull * (resultBufferLen - 1);
+  u8* out = reinterpret_cast<u8*>(resultBuffer) + 1;
+  u64 p = 0;         // bits coded
+  u64 pending = 0;   // bits not yet stored, the oldest in bit 0
+  unsigned int held = 0;
+  std::size_t at = 0;  // next output byte
+  // Stores the last partial byte over what the buffer held there.
+  auto storeTail = [&] {
+    if (held) {
+      u8 keep = static_cast<u8>(0xFFu << held);
+      out[at] = static_cast<u8>((out[at] & keep) | (pending & ~keep));
+    }
+  };
+
+  for (unsigned int i = 0; i < bufferLen; ++i) {
+    unsigned int row = rowOf(buffer[i]);
+    u32 n = table->m_bitLength[row];
+    if (n > 32 || p + n >= capacity) {
+      storeTail();
+      if (resultBufferLen < bufferLen + 1) return -1;
+      std::memset(resultBuffer, 0, resultBufferLen);
+      std::memcpy(resultBuffer + 1, buffer, bufferLen);
+      resultBuffer[0] = 0;
+      return static_cast<int>(8 * (bufferLen + 1));
+    }
+    u64 code = table->m_bitString[row] & ((u64{1} << n) - 1);
+    pending |= code << held;
+    held += n;
+    p += n;
+    while (held >= 8) {
+      out[at++] = static_cast<u8>(pending);
+      pending >>= 8;
+      held -= 8;
+    }
+  }
+  storeTail();
+  resultBuffer[0] = 1;
+  return static_cast<int>(p + 8);
+}
+
+int huffman_packet_encoded_length(const char* buffer, unsigned int bufferLen,
+                                  const HuffmanTable* table) {
+  if (!table || (bufferLen && !buffer)) return 0;
+  u64 bits = 0;
+  for (unsigned int i = 0; i < bufferLen; ++i) bits += table->m_bitLength[rowOf(buffer[i])];
+  return static_cast<int>((bits + 7) / 8);
+}
+
+int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
+                          char* originalBuffer, unsigned int originalBufferLen,
+                          const HuffmanTree* tree) {
+  if (!codedBuffer || codedBufferLen < 8) return -1;
+  const u8* in = reinterpret_cast<const u8*>(codedBuffer) + 1;
+  const u32 nbits = codedBufferLen - 8;
+
+  if (static_cast<u8>(codedBuffer[0]) != 1) {
+    u32 n = nbits / 8;
+    if (n > originalBufferLen) return -1;
+    if (n) std::memcpy(originalBuffer, in, n);
+    return static_cast<int>(n);
+  }
+
+  if (!tree || !tree->m_root) return -1;
+  u32 written = 0;
+  u32 pos = 0;
+  // Whole code words through the 12-bit windows while a window lies within the bits: the
+  // coming bits wait in `held`, refilled a word at a time, never past the coded bytes.
+  const u8* next = in;
+  const u8* end = in + (nbits + 7) / 8;
+  u64 held = 0;
+  unsigned int have = 0;
+  while (u64{pos} + HuffmanTree::kFastBits <= nbits) {
+    if (have < HuffmanTree::kFastBits) {
+      if (end - next >= 8) {
+        u64 w = 0;
+        for (int i = 7; i >= 0; --i) w = w << 8 | next[i];
+        held |= w << have;
+        const unsigned int take = (63 - have) >> 3;
+        next += take;
+        have += 8 * take;
+      } else {
+        while (have <= 56 && next < end) {
+          held |= u64{*next++} << have;
+          have += 8;
+        }
+      }
+    }
+    const std::uint16_t e = tree->m_fast[held & ((1u << HuffmanTree::kFastBits) - 1)];
+    if (!e) break;
+    originalBuffer[written++] = static_cast<char>(e & 0xFF);
+    if (written == originalBufferLen) return -1;
+    const unsigned int bits = e >> 8;
+    held >>= bits;
+    have -= bits;
+    pos += bits;
+  }
+  // The rest, and any code longer than a window, bit by bit through the tree.
+  const NodeStruct* n = tree->m_root;
+  for (; pos < nbits; ++pos) {
+    n = (in[pos >> 3] >> (pos & 7) & 1) ? n->m_right : n->m_left;
+    if (!n) return -1;  // a bit string no code word begins: only an incomplete table has one
+    if (isLeaf(n)) {
+      originalBuffer[written++] = static_cast<char>(n->m_value);
+      if (written == originalBufferLen) return -1;
+      n = tree->m_root;
+    }
+  }
+  return static_cast<int>(written);
+}
+
+char getBitAt(const char* bitString, unsigned int index) {
+  return static_cast<char>(static_cast<u8>(bitString[index / 8]) >> (index % 8) & 1);
+}
+
+char insertBits(char* bitBuffer, unsigned int bitBufferByteLen, unsigned int bitIndex,
+                const char* newBuffer, unsigned int newBufferByteLen, unsigned int newBufferIndex,
+                unsigned int copyingBitNum) {
+  if ((u64{bitIndex} + copyingBitNum + 7) / 8 > bitBufferByteLen) return -1;
+  if ((u64{newBufferIndex} + copyingBitNum + 7) / 8 > newBufferByteLen) return -1;
+  for (unsigned int k = 0; k < copyingBitNum; ++k) {
+    unsigned int d = bitIndex + k;
+    u8 mask = static_cast<u8>(1u << (d % 8));
+    u8& byte = reinterpret_cast<u8&>(bitBuffer[d / 8]);
+    byte = getBitAt(newBuffer, newBufferIndex + k) ? (byte | mask) : (byte & ~mask);
+  }
+  return 0;
+}
