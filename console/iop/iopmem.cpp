@@ -167,13 +167,6 @@ class MemoryServer : public Module {
   u32 loads_ = 0;
 };
 
-// A resident module that does nothing: the network modules until their owner registers real
-// ones.
-class Placeholder : public Module {
- public:
-  int start(Iop&, const std::vector<std::string>&) override { return 0; }
-};
-
 }  // namespace
 
 std::array<u8, 8> japanClockRecord(s64 utcSeconds) {
@@ -204,7 +197,8 @@ std::array<u8, 8> japanClockRecord(s64 utcSeconds) {
   return r;
 }
 
-void registerStandardModules(Iop& iop, UsbDevices& devices, StandardModuleOptions options) {
+std::shared_ptr<IpStack> registerStandardModules(Iop& iop, UsbDevices& devices,
+                                                 StandardModuleOptions options) {
   std::function<s64()> clock = options.clock;
   if (!clock) {
     clock = [] {
@@ -215,8 +209,7 @@ void registerStandardModules(Iop& iop, UsbDevices& devices, StandardModuleOption
   }
   iop.registerModule(kMemoryServerPath, [clock] { return std::make_unique<MemoryServer>(clock); });
   iop.registerModule(kHidPath, [&devices] { return makeHidModule(devices); });
-  iop.registerModule(kNetwork0Path, [] { return std::make_unique<Placeholder>(); });
-  iop.registerModule(kNetwork1Path, [] { return std::make_unique<Placeholder>(); });
+  return registerIpStack(iop, std::move(options.ipstack));
 }
 
 }  // namespace console::iop

@@ -1,6 +1,6 @@
 // The standard module stand-ins: the memory and module server "KVIOPMEM.IRX" (server 0x800),
 // the USB human-interface module "HID000.ERX" with its keyboard (0x1F10) and mouse (0x1F00)
-// servers, and resident placeholders for the network modules "SCE000.ERX" and "SCE001.ERX".
+// servers, and the IP stack's modules "SCE000.ERX" and "SCE001.ERX" (console/iop/ipstack.h).
 //
 // Keyboards and mice are host devices fed through UsbDevices (the host window through
 // HostInput, an input script, or a test). See docs/input.md for the wire records.
@@ -18,6 +18,7 @@
 #include "console/ee/types.h"
 #include "console/host/host.h"
 #include "console/iop/iop.h"
+#include "console/iop/ipstack.h"
 
 namespace console::pad {
 class Pads;
@@ -32,8 +33,8 @@ constexpr u32 kMouseServer = 0x1F00;
 
 inline constexpr const char* kMemoryServerPath = "cdrom0:\\MODULES\\KVIOPMEM.IRX";
 inline constexpr const char* kHidPath = "cdrom0:\\MODULES\\HID000.ERX";
-inline constexpr const char* kNetwork0Path = "cdrom0:\\MODULES\\SCE000.ERX";
-inline constexpr const char* kNetwork1Path = "cdrom0:\\MODULES\\SCE001.ERX";
+inline constexpr const char* kNetwork0Path = kIpSocketModulePath;
+inline constexpr const char* kNetwork1Path = kIpInterfaceModulePath;
 
 // ---- memory and module server wire format -------------------------------------------
 constexpr u32 kMemBufferSize = 208;
@@ -140,12 +141,13 @@ struct StandardModuleOptions {
   // Universal time in seconds since 1970 for the battery clock (function 2 of server 0x800).
   // Default: the host's clock.
   std::function<s64()> clock;
+  IpStackOptions ipstack;  // the IP stack's ports, servers, scripts and lockstep
 };
 
-// Registers KVIOPMEM.IRX, HID000.ERX and the two network placeholders with the IOP. `devices`
-// must outlive the Iop. The network library registers its own SCE000/SCE001 stand-ins after
-// this call to replace the placeholders.
-void registerStandardModules(Iop& iop, UsbDevices& devices, StandardModuleOptions options = {});
+// Registers KVIOPMEM.IRX, HID000.ERX and the IP stack's two modules with the IOP. `devices`
+// must outlive the Iop. The stack is returned for whoever wants to watch it.
+std::shared_ptr<IpStack> registerStandardModules(Iop& iop, UsbDevices& devices,
+                                                 StandardModuleOptions options = {});
 
 // The HID module alone (keyboard and mouse servers over `devices`), and its two servers'
 // call handlers.

@@ -35,6 +35,13 @@ bool parseServer(const std::string& spec, std::string& name, ServerAddress& a) {
   return true;
 }
 
+bool parsePort(const std::string& s, u16& out, bool zeroAllowed) {
+  u64 v = 0;
+  if (!parseNumber(s, v) || v > 65535 || (v == 0 && !zeroAllowed)) return false;
+  out = static_cast<u16>(v);
+  return true;
+}
+
 }  // namespace
 
 const std::map<std::string, ServerAddress>& defaultServers() {
@@ -62,6 +69,9 @@ std::string usage() {
          "  --log FILE            write the game's log and its start-up steps there\n"
          "  --real-boot on|off    the game's real-boot switch (default: on for return)\n"
          "  --settings FILE       developer settings, \"name = value\" a line\n"
+         "  --bind-port C=H       the console's port C binds host port H (default: ephemeral)\n"
+         "  --lockstep HOST:PORT  run the network in lockstep with that peer host (stepped clock)\n"
+         "  --lockstep-timeout MS the longest wait for one settle (default 5000)\n"
          "  --help                this text\n";
 }
 
@@ -140,6 +150,32 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       std::string why;
       if (!parseSettings(text, o.settings, why)) { error = v + ": " + why; return std::nullopt; }
+    } else if (a == "--bind-port") {
+      if (!value(v)) return std::nullopt;
+      auto eq = v.find('=');
+      u16 console = 0, host = 0;
+      if (eq == std::string::npos || !parsePort(v.substr(0, eq), console, false) ||
+          !parsePort(v.substr(eq + 1), host, true)) {
+        error = "--bind-port needs CONSOLE=HOST: " + v;
+        return std::nullopt;
+      }
+      o.bindPorts[console] = host;
+    } else if (a == "--lockstep") {
+      if (!value(v)) return std::nullopt;
+      auto colon = v.rfind(':');
+      if (colon == std::string::npos || colon == 0 || !parsePort(v.substr(colon + 1), o.lockstepPort, false)) {
+        error = "--lockstep needs HOST:PORT: " + v;
+        return std::nullopt;
+      }
+      o.lockstepHost = v.substr(0, colon);
+    } else if (a == "--lockstep-timeout") {
+      if (!value(v)) return std::nullopt;
+      u64 ms = 0;
+      if (!parseNumber(v, ms) || ms == 0 || ms > 600000) {
+        error = "--lockstep-timeout needs milliseconds (1-600000): " + v;
+        return std::nullopt;
+      }
+      o.lockstepTimeoutMs = static_cast<u32>(ms);
     } else {
       error = "unknown option: " + a;
       return std::nullopt;

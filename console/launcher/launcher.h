@@ -30,6 +30,12 @@ struct LaunchOptions {
   std::string inputScript;          // pad, keyboard and mouse input read from a file
   bool devMachine = false;          // 128 MiB of main memory
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
+  // The IP stack: console ports the program binds, pinned to host ports (the rest get
+  // ephemeral host ports), and the peer host's control port for lockstep in stepped mode.
+  std::map<u16, u16> bindPorts;     // console port -> host port
+  std::string lockstepHost;         // empty: no lockstep
+  u16 lockstepPort = 0;
+  u32 lockstepTimeoutMs = 5000;     // each wait for a settle
   std::string exitFile;             // where the exit code and message are written
   std::string logFile;              // where the game's log lines and start-up steps go
   std::vector<std::string> platformArgs;         // what follows "--"

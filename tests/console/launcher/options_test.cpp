@@ -30,7 +30,8 @@ TEST(Options, EveryOptionIsTaken) {
   std::string err;
   auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
                   "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
-                  "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--", "-net",
+                  "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--bind-port", "54090=40000",
+                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--", "-net",
                   "3", "--frames"},
                  err);
   ASSERT_TRUE(o) << err;
@@ -46,6 +47,10 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->servers.at("zone").port, 9000);
   EXPECT_EQ(o->exitFile, "exit.txt");
   EXPECT_EQ(o->logFile, "log.txt");
+  EXPECT_EQ(o->bindPorts, (std::map<u16, u16>{{54090, 40000}, {54091, 0}}));
+  EXPECT_EQ(o->lockstepHost, "127.0.0.1");
+  EXPECT_EQ(o->lockstepPort, 6000);
+  EXPECT_EQ(o->lockstepTimeoutMs, 250u);
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
@@ -56,6 +61,9 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--server", "x=h:1"}, {"--server", "zone=h:0"}, {"--server", "zone=h:70000"},
       {"--server", "zone=:5"}, {"--root", ""},        {"--bogus"},
       {"--log"},             {"--log", ""},
+      {"--bind-port", "54090"}, {"--bind-port", "0=5"}, {"--bind-port", "5=70000"},
+      {"--lockstep", "6000"},   {"--lockstep", "h:0"},  {"--lockstep", ":5"},
+      {"--lockstep-timeout", "0"}, {"--lockstep-timeout", "5s"},
   };
   for (const auto& args : bad) {
     std::string err;
