@@ -182,6 +182,21 @@ u32 readT0Count();
 void writeT0Count(u32 count);
 u32 readT3Count();
 
+// ---- The host log --------------------------------------------------------------------
+//
+// The host log is the run's record for whoever launched it: the game's developer log lines
+// (a console has no device for them) and the steps the game names as it runs start-up,
+// shutdown and its frame loop. The host attaches one sink (the program's --log file, a
+// test); without one they go nowhere. Writes are serialised; the sink must not write to the
+// log itself.
+
+enum class LogEntry { line, step };
+using LogSink = std::function<void(LogEntry kind, const char* text)>;
+void setLogSink(LogSink sink);  // an empty sink detaches the current one
+
+void logLine(const char* text);  // a developer log line
+void logStep(const char* step);  // a step the game traces
+
 // ---- The kernel ----------------------------------------------------------------------
 
 struct KernelConfig {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,19 +22,26 @@
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
 #include "main/boot/boot.h"
-#include "main/core/diag.h"
 
 namespace {
 
 ee::Kernel* g_powerTarget = nullptr;
-std::FILE* g_log = nullptr;  // --log: the game's log lines and start-up steps, in order
+std::FILE* g_log = nullptr;  // --log: the console's host log (log lines, steps), in order
+bool g_logLineOpen = false;  // the last text written did not end its line
 
-void logLine(const char* text) { std::fputs(text, g_log); }
 const auto g_started = std::chrono::steady_clock::now();
-// A step with the video field it ran in and the host time since the program started.
-void logStep(const char* step) {
+// Text as it comes; a step on a line of its own, with the video field it ran in and the
+// host time since the program started.
+void writeLog(ee::LogEntry kind, const char* text) {
+  if (kind != ee::LogEntry::step) {
+    std::fputs(text, g_log);
+    if (*text) g_logLineOpen = text[std::strlen(text) - 1] != '\n';
+    return;
+  }
+  if (g_logLineOpen) std::fputc('\n', g_log);
+  g_logLineOpen = false;
   std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - g_started;
-  std::fprintf(g_log, "step: %s (field %llu, %.3f ms)\n", step,
+  std::fprintf(g_log, "step: %s (field %llu, %.3f ms)\n", text,
                static_cast<unsigned long long>(ee::fieldNow()), elapsed.count());
 }
 constexpr u64 kPowerOffGraceFields = 3600;  // a minute of video fields
@@ -90,10 +98,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tzvm_t10k: cannot write the log file %s\n", opts->logFile.c_str());
       return 2;
     }
-    QeDiagHooks hooks = QeGetDiagHooks();  // start-up keeps the sink when it adds its hooks
-    hooks.log_sink = logLine;
-    QeSetDiagHooks(hooks);
-    QeSetTraceHook(logStep);
   }
 
   ee::KernelConfig kc;
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   // hands its return value back; should it not end, the console stops a while later.
   kc.fieldLimit = opts->frames ? opts->frames + kPowerOffGraceFields : 0;
   ee::Kernel kernel(kc);
+  if (g_log) ee::setLogSink(writeLog);  // steps read the kernel's clock
   if (opts->frames) {
     u64 pressAt = opts->frames;
     kernel.addVSyncHandler([&kernel, pressAt](u64 field) {
@@ -201,10 +206,7 @@ int main(int argc, char** argv) {
 
   ee::RunResult r = kernel.run(gameThread, &start);
   if (g_log) {
-    QeSetTraceHook(nullptr);
-    QeDiagHooks hooks = QeGetDiagHooks();
-    hooks.log_sink = nullptr;
-    QeSetDiagHooks(hooks);
+    ee::setLogSink({});
     std::fclose(g_log);
     g_log = nullptr;
   }

@@ -101,7 +101,7 @@ void LogPrintf(const char* format, ...) {
   va_start(ap, format);
   formatLine(line, "", format, ap);
   va_end(ap);
-  if (g_hooks.log_sink) g_hooks.log_sink(line);
+  ee::logLine(line);
 }
 
 void WarningPrintf(const char* format, ...) {
@@ -134,7 +134,7 @@ void QeHostNote(const char* format, ...) {
   va_start(ap, format);
   formatLine(line, "", format, ap);
   va_end(ap);
-  if (g_hooks.log_sink) g_hooks.log_sink(line);
+  ee::logLine(line);
 }
 
 void QeRoutePrintHooksToLog() {
@@ -205,6 +205,7 @@ void QeRedactCommandLine(const char* line, char* out, std::size_t size) {
 void QeSetTraceHook(QeTraceFunc hook) { g_trace = hook; }
 void QeTrace(const char* step) {
   if (g_trace) g_trace(step);
+  ee::logStep(step);
 }
 
 // ---- Hook tables -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// Diagnostics printing: the developer log, warnings and errors. Warnings and errors reach
-// the player's message store with a system sound; an error also raises disposition 2004.
-// All three are silent during on-line play unless the network's debug-error flag is set.
+// Diagnostics printing: the developer log, warnings and errors. Log lines go to the console's
+// host log; warnings and errors reach the player's message store with a system sound; an
+// error also raises disposition 2004. All three are silent during on-line play unless the
+// network's debug-error flag is set.
 //
 // The core sits below the sound, window and network subsystems, so it reaches them through
 // hooks that start-up installs (QeSetDiagHooks); an unset hook does nothing.
@@ -34,9 +35,6 @@ struct QeDiagHooks {
   void (*flush_sound)() = nullptr;          // command send and sound step, at once
   void (*add_line)(const char* line, const DU_DATAHEDDER& header) = nullptr;
   void (*err_dispose)(int code) = nullptr;
-  // Where formatted log lines go. The console program has no log output of its own; the
-  // host may attach one (a developer's terminal, a test).
-  void (*log_sink)(const char* text) = nullptr;
 };
 void QeSetDiagHooks(const QeDiagHooks& hooks);
 const QeDiagHooks& QeGetDiagHooks();
@@ -46,8 +44,8 @@ void WarningPrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 void ErrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A note of this rebuild about itself, not a line of the game (a start-up error, a call
-// that failed because its neighbour is still a stand-in): straight to the host's log sink,
-// past the on-line gate that silences the game's own lines.
+// that failed because its neighbour is still a stand-in): straight to the console's host
+// log, past the on-line gate that silences the game's own lines.
 void QeHostNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Routes the core's print and alert hooks (heap messages) to LogPrintf.
@@ -74,7 +72,8 @@ int QeCoreErrorsDropped();
 void QeRedactCommandLine(const char* line, char* out, std::size_t size);
 
 // A call trace for start-up, shutdown and the frame loop: each step names itself here
-// before it runs. Off (null) unless a test or the host attaches a recorder.
+// before it runs. The steps go to the console's host log, and to the recorder a test
+// attaches (none by default).
 using QeTraceFunc = void (*)(const char* step);
 void QeSetTraceHook(QeTraceFunc hook);
 void QeTrace(const char* step);

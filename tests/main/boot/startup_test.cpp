@@ -8,6 +8,7 @@
 #include "console/scf/scf.h"
 #include "main/core/pad.h"
 #include "main/render/vmem.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 
 namespace boottest {
@@ -275,11 +276,7 @@ TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
   ScriptNt nt;
   nt.answer = visits({21});
   g_pNtSys = &nt;
-  static std::string logged;
-  logged.clear();
-  QeDiagHooks d;
-  d.log_sink = [](const char* t) { logged += t; };
-  QeSetDiagHooks(d);
+  eetest::LogCapture log;
   c.run([] {
     QeInitHeaps();
     QeTask::SysInit();
@@ -290,10 +287,10 @@ TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
     std::strcpy(config.ps2_ip, "-net 3 -ip 192.0.2.7 -port 54001 -pass Zq9!x -print");
     MainProg(nullptr);
   });
-  EXPECT_NE(logged.find("net command:-net 3 -ip 192.0.2.7 -port 54001 -pass ***** -print\n"),
+  EXPECT_NE(log.lines().find("net command:-net 3 -ip 192.0.2.7 -port 54001 -pass ***** -print\n"),
             std::string::npos)
-      << logged;
-  EXPECT_EQ(logged.find("Zq9!x"), std::string::npos);
+      << log.lines();
+  EXPECT_EQ(log.lines().find("Zq9!x"), std::string::npos);
   EXPECT_STREQ(sCommandLine, "-net 3 -ip 192.0.2.7 -port 54001 -pass Zq9!x -print");
 }
 

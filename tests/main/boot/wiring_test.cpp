@@ -14,6 +14,7 @@
 #include "main/core/pad.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 
 namespace boottest {
@@ -265,11 +266,7 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
 }
 
 TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
-  static std::string logged;
-  logged.clear();
-  QeDiagHooks d;
-  d.log_sink = [](const char* t) { logged += t; };
-  QeSetDiagHooks(d);  // start-up keeps the host's sink
+  eetest::LogCapture log;
   ZoneRun z("nocharacter");
   int results[3] = {0, 0, 0};
   z.inZone = [&](int frame) {
@@ -280,9 +277,9 @@ TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
   z.run();
   for (int r : results) EXPECT_LT(r, 0);
   const std::string note = "user files: no character is selected";
-  auto at = logged.find(note);
-  ASSERT_NE(at, std::string::npos) << logged;
-  EXPECT_EQ(logged.find(note, at + 1), std::string::npos);
+  auto at = log.lines().find(note);
+  ASSERT_NE(at, std::string::npos) << log.lines();
+  EXPECT_EQ(log.lines().find(note, at + 1), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ee/ee.h"
 #include "main/core/diag.h"
 
 namespace {
@@ -28,8 +29,11 @@ void installRecorder() {
                             "," + std::to_string(d.to) + ":" + line);
   };
   h.err_dispose = [](int code) { g_seen.events.push_back("dispose " + std::to_string(code)); };
-  h.log_sink = [](const char* t) { g_seen.events.push_back(std::string("log:") + t); };
   QeSetDiagHooks(h);
+  ee::setLogSink([](ee::LogEntry kind, const char* t) {
+    const char* tag = kind == ee::LogEntry::line ? "log:" : kind == ee::LogEntry::step ? "step:" : "tty:";
+    g_seen.events.push_back(tag + std::string(t));
+  });
 }
 
 class Diag : public ::testing::Test {
@@ -42,6 +46,7 @@ class Diag : public ::testing::Test {
   }
   void TearDown() override {
     QeSetDiagHooks(QeDiagHooks{});
+    ee::setLogSink({});
     is_playing = 0;
     is_netconnected = 0;
     enable_msglog_print = 0;
@@ -76,6 +81,24 @@ TEST_F(Diag, GateSilencesAllThreeOnlyDuringOnlinePlayWithoutTheDebugFlag) {
                                           "dispose 2004"}));
     }
   }
+}
+
+// The rebuild's own notes pass the gate; traced steps reach the host log as steps and the
+// recorder a test attaches.
+TEST_F(Diag, HostNotesPassTheGateAndTracedStepsReachTheHostLog) {
+  is_playing = 1;
+  is_netconnected = 1;  // the game's own lines are silent now
+  static std::vector<std::string> recorded;
+  recorded.clear();
+  QeSetTraceHook([](const char* step) { recorded.push_back(step); });
+  LogPrintf("game line\n");
+  QeHostNote("note %d\n", 1);
+  QeTrace("VmExit");
+  QeSetTraceHook(nullptr);
+  QeTrace("untraced");
+  EXPECT_EQ(g_seen.events,
+            (std::vector<std::string>{"log:note 1\n", "step:VmExit", "step:untraced"}));
+  EXPECT_EQ(recorded, std::vector<std::string>{"VmExit"});
 }
 
 TEST_F(Diag, BeforeTheWindowsExistOnlySoundsAndTheDispositionHappen) {

@@ -10,6 +10,7 @@
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/core/core_fixture.h"
 
 namespace {
@@ -39,11 +40,7 @@ TEST(QeInit, WritesTheDefaultWeatherAndInitialisesTheNeighboursInOrder) {
   h.actor_sys_init = [] { g_calls.push_back("actor"); };
   h.zone_sys_init = [] { g_calls.push_back("zone"); };
   QeSetCoreInitHooks(h);
-  std::string logged;
-  QeDiagHooks d;
-  static std::string* sink = &logged;
-  d.log_sink = [](const char* t) { *sink += t; };
-  QeSetDiagHooks(d);
+  eetest::LogCapture log;
   config = QeKernelConfig{};
   when = 5;
   neck = 3;
@@ -53,7 +50,7 @@ TEST(QeInit, WritesTheDefaultWeatherAndInitialisesTheNeighboursInOrder) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"weather", "gif", "time", "vmem", "generater",
                                                "scheduler", "camera", "loadtask", "actor",
                                                "zone"}));
-  EXPECT_EQ(logged, "get local time success\n");
+  EXPECT_EQ(log.lines(), "get local time success\n");
   EXPECT_EQ(when, 0);
   EXPECT_EQ(neck, 0);
   const VmColorEnv& bg = config.weather.bg_color_env;
@@ -75,22 +72,16 @@ TEST(QeInit, WritesTheDefaultWeatherAndInitialisesTheNeighboursInOrder) {
   EXPECT_EQ(we.focus_near_num, 2);
   EXPECT_EQ(0, std::memcmp(&g_defaultSeen, &config.weather, sizeof(VmWeather)));
   QeSetCoreInitHooks(QeCoreInitHooks{});
-  QeSetDiagHooks(QeDiagHooks{});
 }
 
 TEST(QeInit, AFailedClockReadOnlySkipsTheLogLine) {
   QeCoreInitHooks h;
   h.local_time = [](int*, int*) { return false; };
   QeSetCoreInitHooks(h);
-  static std::string logged;
-  logged.clear();
-  QeDiagHooks d;
-  d.log_sink = [](const char* t) { logged += t; };
-  QeSetDiagHooks(d);
+  eetest::LogCapture log;
   coretest::runCore([] { QeInit(); }, false);
-  EXPECT_EQ(logged, "");
+  EXPECT_EQ(log.lines(), "");
   QeSetCoreInitHooks(QeCoreInitHooks{});
-  QeSetDiagHooks(QeDiagHooks{});
 }
 
 // The scratchpad exists only on a console: outside one both halves would read as null.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "tests/main/core/res_fixture.h"
@@ -120,9 +121,11 @@ inline u32 fixedT0() { return g_t0; }
 inline void run(const std::function<void()>& body) {
   said().clear();
   QeDiagHooks hooks;
-  hooks.log_sink = [](const char* t) { said() += t; };
   hooks.add_line = [](const char* t, const DU_DATAHEDDER&) { said() += t; };
   QeSetDiagHooks(hooks);
+  ee::setLogSink([](ee::LogEntry kind, const char* t) {
+    if (kind == ee::LogEntry::line) said() += t;
+  });
   enable_msglog_print = 1;
   is_playing = 0;
   is_netconnected = 0;
@@ -144,6 +147,7 @@ inline void run(const std::function<void()>& body) {
   is_netconnected = 0;
   enable_msglog_print = 0;
   QeSetDiagHooks({});
+  ee::setLogSink({});
   FakeFiles::current() = nullptr;
 }
 
