@@ -1,0 +1,384 @@
+// The accounts file: one record a line, words and quoted texts (docs/peers.md).
+#include "peers/common/accounts.h"
+
+#include <openssl/sha.h>
+
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace peers {
+
+namespace {
+
+struct Token {
+  std::string key;    // for NAME=VALUE; empty for a plain word
+  std::string value;
+};
+
+struct LineError {
+  std::string why;
+  int line = 0;  // when the fault lies on an earlier line than the one being read
+};
+
+// Splits a line into words, quoted texts and NAME=VALUE pairs. '#' outside quotes starts a
+// comment. Quoted texts know \" \\ \n and \xNN (Shift-JIS bytes).
+bool tokenize(const std::string& line, std::vector<Token>* out, std::string* why) {
+  std::size_t i = 0;
+  auto readValue = [&](std::string* v) -> bool {
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= line.size()) {
+          *why = "a quoted text does not end";
+          return false;
+        }
+        char c = line[i++];
+        if (c == '"') break;
+        if (c != '\\') {
+          v->push_back(c);
+          continue;
+        }
+        if (i >= line.size()) {
+          *why = "a quoted text ends in a backslash";
+          return false;
+        }
+        char e = line[i++];
+        if (e == '"' || e == '\\') {
+          v->push_back(e);
+        } else if (e == 'n') {
+          v->push_back('\n');
+        } else if (e == 'x' && i + 2 <= line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
+                   std::isxdigit(static_cast<unsigned char>(line[i + 1]))) {
+          v->push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+          i += 2;
+        } else {
+          *why = std::string("unknown escape \\") + e;
+          return false;
+        }
+      }
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+        *why = "a quoted text runs into the next word";
+        return false;
+      }
+      return true;
+    }
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#') {
+      if (line[i] == '"') {
+        *why = "a quote inside a word";
+        return false;
+      }
+      v->push_back(line[i++]);
+    }
+    return true;
+  };
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') return true;
+    Token t;
+    if (line[i] != '"') {
+      std::size_t j = i;
+      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '=' && line[j] != '"' && line[j] != '#')
+        ++j;
+      if (j < line.size() && line[j] == '=') {
+        t.key = line.substr(i, j - i);
+        if (t.key.empty()) {
+          *why = "a value without a name";
+          return false;
+        }
+        i = j + 1;
+      }
+    }
+    if (!readValue(&t.value)) return false;
+    out->push_back(std::move(t));
+  }
+}
+
+bool number(const std::string& s, std::uint64_t max, std::uint64_t* out) {
+  if (s.empty()) return false;
+  std::uint64_t v = 0;
+  std::size_t i = 0;
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    i = 2;
+  }
+  for (; i < s.size(); ++i) {
+    int d;
+    char c = s[i];
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    if (v > (max - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) return false;
+    v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  *out = v;
+  return true;
+}
+
+bool hexBytes(const std::string& s, std::uint8_t* out, std::size_t n) {
+  if (s.size() != 2 * n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t v = 0;
+    if (!number("0x" + s.substr(2 * i, 2), 255, &v)) return false;
+    out[i] = static_cast<std::uint8_t>(v);
+  }
+  return true;
+}
+
+constexpr std::uint64_t kId44 = (std::uint64_t{1} << 44) - 1;
+
+// The NAME=VALUE pairs of a record after its leading words; each name at most once, every
+// name one the record knows.
+class Pairs {
+ public:
+  Pairs(const std::vector<Token>& t, std::size_t from, std::set<std::string> known) {
+    for (std::size_t i = from; i < t.size(); ++i) {
+      if (t[i].key.empty()) throw LineError{"expected NAME=VALUE, found \"" + t[i].value + "\""};
+      if (!known.count(t[i].key)) throw LineError{"unknown field " + t[i].key};
+      if (!values_.emplace(t[i].key, t[i].value).second) throw LineError{"field " + t[i].key + " twice"};
+    }
+  }
+  bool has(const std::string& k) const { return values_.count(k) != 0; }
+  std::uint64_t num(const std::string& k, std::uint64_t max, std::uint64_t dflt, bool required = false) const {
+    auto it = values_.find(k);
+    if (it == values_.end()) {
+      if (required) throw LineError{"field " + k + " is missing"};
+      return dflt;
+    }
+    std::uint64_t v = 0;
+    if (!number(it->second, max, &v)) throw LineError{"field " + k + " needs a number 0-" + std::to_string(max)};
+    return v;
+  }
+  std::string text(const std::string& k, std::size_t max, bool required = false) const {
+    auto it = values_.find(k);
+    if (it == values_.end()) {
+      if (required) throw LineError{"field " + k + " is missing"};
+      return {};
+    }
+    if (it->second.size() > max) throw LineError{"field " + k + " is longer than " + std::to_string(max) + " bytes"};
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+std::uint64_t word(const std::vector<Token>& t, std::size_t i, std::uint64_t max, const char* what) {
+  if (i >= t.size() || !t[i].key.empty()) throw LineError{std::string("expected ") + what};
+  std::uint64_t v = 0;
+  if (!number(t[i].value, max, &v)) throw LineError{std::string(what) + " needs a number 0-" + std::to_string(max)};
+  return v;
+}
+
+std::string text(const std::vector<Token>& t, std::size_t i, std::size_t max, const char* what) {
+  if (i >= t.size() || !t[i].key.empty()) throw LineError{std::string("expected ") + what};
+  if (t[i].value.empty() || t[i].value.size() > max)
+    throw LineError{std::string(what) + " needs 1-" + std::to_string(max) + " bytes"};
+  return t[i].value;
+}
+
+void noMore(const std::vector<Token>& t, std::size_t n) {
+  if (t.size() > n) throw LineError{"unexpected \"" + t[n].value + "\""};
+}
+
+}  // namespace
+
+const Account* Accounts::find(const std::string& name) const {
+  for (auto& a : accounts)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+Account* Accounts::find(const std::string& name) {
+  for (auto& a : accounts)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+Account* Accounts::findUser(std::uint64_t userId) {
+  for (auto& a : accounts)
+    if (a.userId == userId) return &a;
+  return nullptr;
+}
+
+std::array<std::uint8_t, 32> identifierDigest(const std::array<std::uint8_t, 16>& salt,
+                                              const std::string& identifier) {
+  std::vector<std::uint8_t> in(salt.begin(), salt.end());
+  in.insert(in.end(), identifier.begin(), identifier.end());
+  std::array<std::uint8_t, 32> d{};
+  SHA256(in.data(), in.size(), d.data());
+  return d;
+}
+
+bool identifierMatches(const Account& a, const std::string& identifier) {
+  if (!a.hasIdentifier) return false;
+  auto d = identifierDigest(a.salt, identifier);
+  unsigned diff = 0;
+  for (std::size_t i = 0; i < d.size(); ++i) diff |= d[i] ^ a.digest[i];
+  return diff == 0;
+}
+
+std::optional<Accounts> parseAccounts(const std::string& text_, std::string* error) {
+  Accounts out;
+  std::size_t pos = 0;
+  int lineNo = 0;
+  Account* cur = nullptr;
+  auto finishAccount = [&](Account* a) {
+    if (!a) return;
+    if (!a->hasIdentifier) throw LineError{"account " + a->name + " has no identifier", a->line};
+    if (a->userId == 0) throw LineError{"account " + a->name + " has no user-id", a->line};
+    std::set<int> handles;
+    for (auto& h : a->handles) handles.insert(h.number);
+    std::map<int, int> perHandle;
+    for (auto& c : a->characters) {
+      if (c.handle < 0) continue;
+      if (!handles.count(c.handle))
+        throw LineError{"character " + std::to_string(c.index) + " names handle " + std::to_string(c.handle) +
+                            ", which account " + a->name + " does not have",
+                        c.line};
+      if (++perHandle[c.handle] > 8)
+        throw LineError{"handle " + std::to_string(c.handle) + " has more than 8 characters", c.line};
+    }
+    for (auto& m : a->messages)
+      if (!handles.count(m.toHandle))
+        throw LineError{"a message to handle " + std::to_string(m.toHandle) + ", which account " + a->name +
+                            " does not have",
+                        m.line};
+  };
+  try {
+    while (pos <= text_.size()) {
+      std::size_t nl = text_.find('\n', pos);
+      std::string line = text_.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+      pos = nl == std::string::npos ? text_.size() + 1 : nl + 1;
+      ++lineNo;
+      std::vector<Token> t;
+      std::string why;
+      if (!tokenize(line, &t, &why)) throw LineError{why};
+      if (t.empty()) continue;
+      if (!t[0].key.empty()) throw LineError{"a line starts with a record name"};
+      const std::string& kind = t[0].value;
+      if (kind == "world") {
+        World w;
+        w.id = static_cast<int>(word(t, 1, 65535, "a world number"));
+        w.name = text(t, 2, 15, "a world name");
+        noMore(t, 3);
+        for (auto& o : out.worlds)
+          if (o.id == w.id) throw LineError{"world " + std::to_string(w.id) + " twice"};
+        out.worlds.push_back(w);
+        continue;
+      }
+      if (kind == "account") {
+        finishAccount(cur);
+        Account a;
+        a.name = text(t, 1, 63, "an account name");
+        noMore(t, 2);
+        if (out.find(a.name)) throw LineError{"account " + a.name + " twice"};
+        a.line = lineNo;
+        out.accounts.push_back(std::move(a));
+        cur = &out.accounts.back();
+        continue;
+      }
+      if (!cur) throw LineError{kind + " before any account"};
+      Account& a = *cur;
+      if (kind == "identifier") {
+        std::string v = text(t, 1, 200, "sha256:SALT:DIGEST");
+        noMore(t, 2);
+        if (v.compare(0, 7, "sha256:") != 0 || v.size() != 7 + 32 + 1 + 64 || v[39] != ':' ||
+            !hexBytes(v.substr(7, 32), a.salt.data(), 16) || !hexBytes(v.substr(40), a.digest.data(), 32))
+          throw LineError{"identifier needs sha256:SALT:DIGEST (32 and 64 hexadecimal digits)"};
+        a.hasIdentifier = true;
+      } else if (kind == "user-id") {
+        a.userId = word(t, 1, kId44, "a user id");
+        noMore(t, 2);
+        for (auto& o : out.accounts)
+          if (&o != &a && o.userId == a.userId) throw LineError{"user-id " + std::to_string(a.userId) + " twice"};
+      } else if (kind == "user-index") {
+        a.userIndex = static_cast<int>(word(t, 1, 99, "a user index"));
+        noMore(t, 2);
+      } else if (kind == "status") {
+        Pairs p(t, 1, {"handle", "character", "online-message", "open", "friend-mode", "contents"});
+        a.status.handle = p.has("handle") ? static_cast<int>(p.num("handle", 63, 0)) : -1;
+        a.status.character = p.has("character") ? static_cast<int>(p.num("character", 63, 0)) : -1;
+        a.status.onlineMessage = static_cast<int>(p.num("online-message", 1, 0));
+        a.status.open = static_cast<int>(p.num("open", 4, 0));
+        a.status.friendMode = static_cast<int>(p.num("friend-mode", 255, 0));
+        a.status.contentsClass = static_cast<int>(p.num("contents", 1023, 1));
+      } else if (kind == "handle") {
+        AccountHandle h;
+        h.number = static_cast<int>(word(t, 1, 63, "a handle number"));
+        h.name = text(t, 2, 15, "a handle name");
+        Pairs p(t, 3, {"id", "open", "face", "memo"});
+        h.id = p.num("id", kId44, 0);
+        h.openLevel = static_cast<int>(p.num("open", 3, 0));
+        h.faceIcon = static_cast<int>(p.num("face", 65535, 0));
+        h.memo = p.text("memo", 255);
+        for (auto& o : a.handles)
+          if (o.number == h.number) throw LineError{"handle " + std::to_string(h.number) + " twice"};
+        a.handles.push_back(h);
+      } else if (kind == "character") {
+        AccountCharacter c;
+        c.line = lineNo;
+        c.index = static_cast<int>(word(t, 1, 63, "a character index"));
+        c.name = text(t, 2, 15, "a character name");
+        Pairs p(t, 3, {"class", "world", "id", "user-id", "handle"});
+        c.contentsClass = static_cast<int>(p.num("class", 65535, 1));
+        c.world = static_cast<int>(p.num("world", 65535, 0));
+        c.id = static_cast<int>(p.num("id", 65535, 0));
+        c.userId = p.num("user-id", ~std::uint64_t{0}, 0);
+        c.handle = p.has("handle") ? static_cast<int>(p.num("handle", 63, 0)) : -1;
+        for (auto& o : a.characters)
+          if (o.index == c.index) throw LineError{"character " + std::to_string(c.index) + " twice"};
+        a.characters.push_back(c);
+      } else if (kind == "friend" || kind == "black") {
+        const bool black = kind == "black";
+        AccountFriend f;
+        f.number = static_cast<int>(word(t, 1, black ? 99 : 199, black ? "a black-list number" : "a friend number"));
+        Pairs p(t, 2, {"user-id", "handle", "name", "handle-id", "level", "temporary"});
+        f.userId = p.num("user-id", kId44, 0, true);
+        f.handle = static_cast<int>(p.num("handle", 63, 0, true));
+        f.name = p.text("name", 15, true);
+        f.handleId = p.num("handle-id", kId44, 0);
+        f.level = static_cast<int>(p.num("level", 7, 0));
+        f.temporary = p.num("temporary", 1, 0) != 0;
+        auto& list = black ? a.blacks : a.friends;
+        for (auto& o : list)
+          if (o.number == f.number) throw LineError{kind + " " + std::to_string(f.number) + " twice"};
+        list.push_back(f);
+      } else if (kind == "message") {
+        AccountMessage m;
+        m.line = lineNo;
+        Pairs p(t, 1, {"from", "from-handle", "from-name", "to-handle", "type", "title", "body"});
+        m.from = p.num("from", kId44, 0, true);
+        m.fromHandle = static_cast<int>(p.num("from-handle", 63, 0));
+        m.fromName = p.text("from-name", 15, true);
+        m.toHandle = static_cast<int>(p.num("to-handle", 63, 0));
+        m.type = static_cast<int>(p.num("type", 31, 1));
+        m.title = p.text("title", 127);
+        m.body = p.text("body", 4095);
+        if (a.messages.size() >= 64) throw LineError{"more than 64 messages wait for account " + a.name};
+        a.messages.push_back(m);
+      } else if (kind == "mail") {
+        a.newMails = static_cast<int>(word(t, 1, 9999, "a count of new mails"));
+        noMore(t, 2);
+      } else if (kind == "lobby-character") {
+        std::map<std::string, std::string> fields;
+        for (std::size_t i = 1; i < t.size(); ++i) {
+          if (t[i].key.empty()) throw LineError{"expected NAME=VALUE, found \"" + t[i].value + "\""};
+          if (!fields.emplace(t[i].key, t[i].value).second) throw LineError{"field " + t[i].key + " twice"};
+        }
+        a.lobbyCharacters.push_back(std::move(fields));
+      } else {
+        throw LineError{"unknown record " + kind};
+      }
+    }
+    finishAccount(cur);
+  } catch (const LineError& e) {
+    *error = "accounts line " + std::to_string(e.line ? e.line : lineNo) + ": " + e.why;
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace peers

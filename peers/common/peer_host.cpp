@@ -1,0 +1,623 @@
+// The peer host's loop: one thread polls the listeners, the connections, the UDP sockets and
+// the lockstep control link, runs the peers' timers, and answers settles once the input they
+// name has been consumed (docs/network.md).
+#include "peers/common/peer_host.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+namespace peers {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr u32 kLoopback = 0x7F000001u;
+constexpr u32 kSettleKind = 1;
+constexpr std::size_t kRequestHead = 24;
+constexpr std::size_t kFlowRecord = 32;
+constexpr u32 kControlMax = 1u << 20;
+
+u16 get16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+u32 get32(const u8* p) {
+  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+         static_cast<u32>(p[3]) << 24;
+}
+u64 get64(const u8* p) { return static_cast<u64>(get32(p)) | static_cast<u64>(get32(p + 4)) << 32; }
+void put16(std::vector<u8>& d, std::size_t o, u16 v) {
+  d[o] = static_cast<u8>(v);
+  d[o + 1] = static_cast<u8>(v >> 8);
+}
+void put32(std::vector<u8>& d, std::size_t o, u32 v) {
+  for (int i = 0; i < 4; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
+}
+void put64(std::vector<u8>& d, std::size_t o, u64 v) {
+  for (int i = 0; i < 8; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
+}
+
+int loopbackSocket(int type, u16 port, u16* bound, std::string* error) {
+  int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = std::string("socket: ") + std::strerror(errno);
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(kLoopback);  // loopback only, never a wildcard address
+  a.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      (type == SOCK_STREAM && ::listen(fd, 16) != 0)) {
+    *error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  *bound = ntohs(a.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+// ---- faults ---------------------------------------------------------------------------------
+
+std::optional<Fault> parseFault(const std::string& text, std::string* error) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t c = text.find(':', pos);
+    parts.push_back(text.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+    if (c == std::string::npos) break;
+    pos = c + 1;
+  }
+  auto fail = [&](const std::string& why) -> std::optional<Fault> {
+    *error = "--fault " + text + ": " + why;
+    return std::nullopt;
+  };
+  if (parts.size() < 3 || parts[0].empty() || parts[1].empty()) return fail("expected PEER:KIND:ACTION[:VALUE]");
+  static const std::map<std::string, std::pair<Fault::Action, int>> actions = {
+      // action -> (what, 0 no value / 1 a value / 2 a positive value)
+      {"code", {Fault::code, 1}},       {"drop", {Fault::drop, 0}},         {"silent", {Fault::silent, 0}},
+      {"delay", {Fault::delay, 2}},     {"split", {Fault::split, 2}},       {"oversize", {Fault::oversize, 0}},
+      {"unknown", {Fault::unknown, 0}},
+  };
+  auto it = actions.find(parts[2]);
+  if (it == actions.end()) return fail("unknown action " + parts[2]);
+  Fault f;
+  f.peer = parts[0];
+  f.kind = parts[1];
+  f.action = it->second.first;
+  const int needs = it->second.second;
+  if (needs == 0) {
+    if (parts.size() != 3) return fail(parts[2] + " takes no value");
+    return f;
+  }
+  if (parts.size() != 4 || parts[3].empty()) return fail(parts[2] + " needs a value");
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(parts[3].c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || v < -2147483647L || v > 2147483647L) return fail("bad value " + parts[3]);
+  if (needs == 2 && (v <= 0 || v > 60000)) return fail(parts[2] + " needs 1-60000 milliseconds");
+  if (f.action == Fault::code && v >= 0) return fail("code needs a negative status");
+  f.value = static_cast<int>(v);
+  return f;
+}
+
+// ---- transcript and registry ------------------------------------------------------------------
+
+void Transcript::open(const std::string& path) {
+  std::lock_guard lk(mu_);
+  path_ = path;
+  if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+}
+
+void Transcript::add(const std::string& line) {
+  std::lock_guard lk(mu_);
+  if (lines_.size() < 100000) lines_.push_back(line);
+  if (!path_.empty())
+    if (FILE* f = std::fopen(path_.c_str(), "a")) {
+      std::fprintf(f, "%s\n", line.c_str());
+      std::fclose(f);
+    }
+}
+
+std::vector<std::string> Transcript::lines() const {
+  std::lock_guard lk(mu_);
+  return lines_;
+}
+
+void Transcript::clear() {
+  std::lock_guard lk(mu_);
+  lines_.clear();
+}
+
+void SessionRegistry::putPlatform(const PlatformSession& s) {
+  std::lock_guard lk(mu_);
+  platform_[s.account] = s;
+}
+
+std::optional<PlatformSession> SessionRegistry::platformByAccount(const std::string& account) const {
+  std::lock_guard lk(mu_);
+  auto it = platform_.find(account);
+  if (it == platform_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<PlatformSession> SessionRegistry::platformByAuthCode(const std::array<u8, 52>& code) const {
+  std::lock_guard lk(mu_);
+  for (auto& [k, s] : platform_)
+    if (s.authCode == code) return s;
+  return std::nullopt;
+}
+
+void SessionRegistry::removePlatform(const std::string& account) {
+  std::lock_guard lk(mu_);
+  platform_.erase(account);
+}
+
+// ---- the host -----------------------------------------------------------------------------------
+
+struct PeerHost::Impl {
+  struct Listener {
+    std::string name;
+    int fd = -1;
+    u16 port = 0;
+    bool stream = true;
+    StreamService* streamService = nullptr;
+    DatagramService* datagramService = nullptr;
+  };
+  struct UdpFlow {
+    u64 datagramsIn = 0, bytesIn = 0, datagramsOut = 0, bytesOut = 0;
+  };
+  struct Timer {
+    Clock::time_point due;
+    u64 order;
+    u64 connection;
+    std::function<void()> f;
+  };
+  struct SettleFlow {
+    u8 proto, flags;
+    u16 clientPort;
+    u32 serverIp;
+    u16 serverPort;
+    u32 sentDatagrams;
+    u64 sentBytes;
+  };
+  struct Settle {
+    u32 sequence = 0;
+    u64 field = 0;
+    std::vector<SettleFlow> flows;
+    Clock::time_point deadline;
+  };
+
+  explicit Impl(PeerHost* h, HostOptions o) : host(h), options(o) {}
+
+  PeerHost* host;
+  HostOptions options;
+  std::vector<Listener> listeners;
+  int controlListen = -1;
+  u16 controlPort = 0;
+  int control = -1;
+  std::vector<u8> controlIn;
+  std::vector<u8> controlOut;
+  std::map<u64, std::unique_ptr<Connection>> connections;  // live and closed
+  std::map<std::pair<u16, u16>, UdpFlow> udpFlows;         // (listener port, client port)
+  std::vector<Timer> timers;
+  u64 timerOrder = 0;
+  std::deque<Settle> settles;
+  u64 settled = 0;
+  u64 nextId = 1;
+  int wake = -1;
+  std::thread thread;
+  bool running = false;
+  mutable std::mutex mu;  // settled count, for other threads
+
+  Connection* find(u16 serverPort, u16 clientPort) {
+    Connection* best = nullptr;
+    for (auto& [id, c] : connections)
+      if (c->serverPort_ == serverPort && c->clientPort_ == clientPort) best = c.get();  // the newest
+    return best;
+  }
+  const Listener* listener(u16 port, bool stream) const {
+    for (auto& l : listeners)
+      if (l.port == port && l.stream == stream) return &l;
+    return nullptr;
+  }
+
+  void loop();
+  void acceptStream(Listener& l);
+  void readConnection(Connection& c);
+  void writeConnection(Connection& c);
+  void finishClose(Connection& c);
+  void readDatagrams(Listener& l);
+  void readControl();
+  bool trySettle(bool force);
+  void flushControl();
+};
+
+PeerHost::PeerHost(HostOptions options) : impl_(std::make_unique<Impl>(this, options)) {
+  impl_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+PeerHost::~PeerHost() { stop(); }
+
+u16 PeerHost::listenStream(const std::string& name, u16 port, StreamService* service, std::string* error) {
+  u16 bound = 0;
+  int fd = loopbackSocket(SOCK_STREAM, port, &bound, error);
+  if (fd < 0) return 0;
+  impl_->listeners.push_back({name, fd, bound, true, service, nullptr});
+  return bound;
+}
+
+u16 PeerHost::listenDatagram(const std::string& name, u16 port, DatagramService* service, std::string* error) {
+  u16 bound = 0;
+  int fd = loopbackSocket(SOCK_DGRAM, port, &bound, error);
+  if (fd < 0) return 0;
+  impl_->listeners.push_back({name, fd, bound, false, nullptr, service});
+  return bound;
+}
+
+u16 PeerHost::listenControl(u16 port, std::string* error) {
+  u16 bound = 0;
+  int fd = loopbackSocket(SOCK_STREAM, port, &bound, error);
+  if (fd < 0) return 0;
+  impl_->controlListen = fd;
+  impl_->controlPort = bound;
+  return bound;
+}
+
+void PeerHost::start() {
+  if (impl_->running) return;
+  impl_->running = true;
+  impl_->thread = std::thread([this] { impl_->loop(); });
+}
+
+void PeerHost::stop() {
+  if (impl_->running) {
+    impl_->running = false;
+    u64 one = 1;
+    [[maybe_unused]] auto n = ::write(impl_->wake, &one, sizeof one);
+    impl_->thread.join();
+  }
+  for (auto& l : impl_->listeners)
+    if (l.fd >= 0) ::close(l.fd);
+  impl_->listeners.clear();
+  for (auto& [id, c] : impl_->connections)
+    if (c->fd_ >= 0) ::close(c->fd_);
+  impl_->connections.clear();
+  if (impl_->controlListen >= 0) ::close(impl_->controlListen);
+  if (impl_->control >= 0) ::close(impl_->control);
+  impl_->controlListen = impl_->control = -1;
+  if (impl_->wake >= 0) ::close(impl_->wake);
+  impl_->wake = -1;
+}
+
+u64 PeerHost::settles() const {
+  std::lock_guard lk(impl_->mu);
+  return impl_->settled;
+}
+
+void Connection::send(std::vector<u8> bytes) {
+  if (closing_ || closed_) return;
+  bytesOut_ += bytes.size();
+  out_.insert(out_.end(), bytes.begin(), bytes.end());
+}
+
+void Connection::after(u32 ms, std::function<void()> f) {
+  ++pendingTimers_;
+  host_->impl_->timers.push_back({Clock::now() + std::chrono::milliseconds(ms), host_->impl_->timerOrder++, id_, std::move(f)});
+}
+
+void Connection::close() { closing_ = true; }
+
+void PeerHost::Impl::acceptStream(Listener& l) {
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    int fd = ::accept4(l.fd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<Connection>();
+    c->host_ = host;
+    c->id_ = nextId++;
+    c->fd_ = fd;
+    c->clientPort_ = ntohs(from.sin_port);
+    c->serverPort_ = l.port;
+    c->service_ = l.name;
+    Connection& ref = *c;
+    connections[c->id_] = std::move(c);
+    l.streamService->onOpen(ref);
+  }
+}
+
+void PeerHost::Impl::finishClose(Connection& c) {
+  if (!c.notified_) {
+    c.notified_ = true;
+    if (const Listener* l = listener(c.serverPort_, true)) l->streamService->onClose(c);
+  }
+  if (c.fd_ >= 0) {
+    ::shutdown(c.fd_, SHUT_RDWR);
+    ::close(c.fd_);
+  }
+  c.fd_ = -1;
+  c.closed_ = true;
+}
+
+void PeerHost::Impl::readConnection(Connection& c) {
+  u8 buf[65536];
+  for (;;) {
+    ssize_t n = ::recv(c.fd_, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      c.bytesIn_ += static_cast<u64>(n);
+      if (!c.closing_)
+        if (const Listener* l = listener(c.serverPort_, true)) l->streamService->onData(c, buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    // The client closed (or the link broke).
+    c.clientClosed_ = true;
+    finishClose(c);
+    return;
+  }
+}
+
+void PeerHost::Impl::writeConnection(Connection& c) {
+  while (!c.out_.empty() && c.fd_ >= 0) {
+    ssize_t n = ::send(c.fd_, c.out_.data(), c.out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      c.out_.erase(c.out_.begin(), c.out_.begin() + n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    c.out_.clear();
+    finishClose(c);
+    return;
+  }
+  if (c.closing_ && c.out_.empty() && c.pendingTimers_ == 0 && c.fd_ >= 0) finishClose(c);
+}
+
+void PeerHost::Impl::readDatagrams(Listener& l) {
+  u8 buf[65536];
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t n = ::recvfrom(l.fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n < 0) return;
+    u16 clientPort = ntohs(from.sin_port);
+    UdpFlow& f = udpFlows[{l.port, clientPort}];
+    ++f.datagramsIn;
+    f.bytesIn += static_cast<u64>(n);
+    int fd = l.fd;
+    auto reply = [this, fd, from, &l, clientPort](std::vector<u8> bytes) {
+      ssize_t r = ::sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                           reinterpret_cast<const sockaddr*>(&from), sizeof from);
+      if (r >= 0) {
+        UdpFlow& g = udpFlows[{l.port, clientPort}];
+        ++g.datagramsOut;
+        g.bytesOut += static_cast<u64>(r);
+      }
+    };
+    l.datagramService->onDatagram(clientPort, buf, static_cast<std::size_t>(n), reply);
+  }
+}
+
+void PeerHost::Impl::readControl() {
+  u8 buf[65536];
+  for (;;) {
+    ssize_t n = ::recv(control, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      controlIn.insert(controlIn.end(), buf, buf + n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+    ::close(control);  // the stack went away
+    control = -1;
+    controlIn.clear();
+    controlOut.clear();
+    settles.clear();
+    return;
+  }
+  while (controlIn.size() >= 8) {
+    u32 length = get32(controlIn.data());
+    if (length < kRequestHead || length > kControlMax) {
+      ::close(control);
+      control = -1;
+      controlIn.clear();
+      return;
+    }
+    if (controlIn.size() < length) return;
+    const u8* m = controlIn.data();
+    u32 count = get32(m + 12);
+    if (get32(m + 4) == kSettleKind && length == kRequestHead + kFlowRecord * count) {
+      Settle s;
+      s.sequence = get32(m + 8);
+      s.field = get64(m + 16);
+      for (u32 i = 0; i < count; ++i) {
+        const u8* r = m + kRequestHead + kFlowRecord * i;
+        s.flows.push_back({r[0], r[1], get16(r + 2), get32(r + 4), get16(r + 8), get32(r + 12), get64(r + 16)});
+      }
+      s.deadline = Clock::now() + std::chrono::milliseconds(options.settleTimeoutMs);
+      settles.push_back(std::move(s));
+    }
+    controlIn.erase(controlIn.begin(), controlIn.begin() + length);
+  }
+}
+
+void PeerHost::Impl::flushControl() {
+  while (control >= 0 && !controlOut.empty()) {
+    ssize_t n = ::send(control, controlOut.data(), controlOut.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      controlOut.erase(controlOut.begin(), controlOut.begin() + n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    ::close(control);
+    control = -1;
+    controlOut.clear();
+    return;
+  }
+}
+
+// Answers the oldest settle once every flow it names has been consumed (or at the bound).
+bool PeerHost::Impl::trySettle(bool force) {
+  if (settles.empty() || control < 0) return false;
+  Settle& s = settles.front();
+  const bool late = Clock::now() >= s.deadline;
+  std::vector<u8> reply(16 + kFlowRecord * s.flows.size(), 0);
+  bool ready = true;
+  for (std::size_t i = 0; i < s.flows.size(); ++i) {
+    const SettleFlow& f = s.flows[i];
+    std::size_t o = 16 + kFlowRecord * i;
+    reply[o] = f.proto;
+    put16(reply, o + 2, f.clientPort);
+    put32(reply, o + 4, f.serverIp);
+    put16(reply, o + 8, f.serverPort);
+    u8 flags = 0;
+    const bool stream = f.proto == 1;
+    if (f.serverIp != kLoopback || !listener(f.serverPort, stream)) {
+      flags |= 2;  // not one of ours
+    } else if (stream) {
+      Connection* c = find(f.serverPort, f.clientPort);
+      bool done = c && c->bytesIn_ >= f.sentBytes && c->pendingTimers_ == 0 &&
+                  (!(f.flags & 1) || c->clientClosed_ || c->closed_);
+      if (!done) {
+        ready = false;
+        flags |= 4;
+      }
+      if (c) {
+        put64(reply, o + 16, c->bytesOut_);
+        if (c->closing_ || (c->closed_ && !c->clientClosed_)) flags |= 1;
+      }
+    } else {
+      auto it = udpFlows.find({f.serverPort, f.clientPort});
+      bool done = f.sentDatagrams == 0 || (it != udpFlows.end() && it->second.datagramsIn >= f.sentDatagrams);
+      if (!done) {
+        ready = false;
+        flags |= 4;
+      }
+      if (it != udpFlows.end()) put32(reply, o + 12, static_cast<u32>(it->second.datagramsOut));
+    }
+    reply[o + 1] = flags;
+  }
+  if (!ready && !late && !force) return false;
+  if (ready)
+    for (std::size_t i = 0; i < s.flows.size(); ++i) reply[16 + kFlowRecord * i + 1] &= static_cast<u8>(~4);
+  put32(reply, 0, static_cast<u32>(reply.size()));
+  put32(reply, 4, kSettleKind);
+  put32(reply, 8, s.sequence);
+  put32(reply, 12, static_cast<u32>(s.flows.size()));
+  // Closed connections the client has said goodbye to are forgotten.
+  for (auto& f : s.flows)
+    if (f.proto == 1 && (f.flags & 1))
+      for (auto it = connections.begin(); it != connections.end();)
+        it = it->second->closed_ && it->second->clientPort_ == f.clientPort && it->second->serverPort_ == f.serverPort
+                 ? connections.erase(it)
+                 : std::next(it);
+  controlOut.insert(controlOut.end(), reply.begin(), reply.end());
+  settles.pop_front();
+  {
+    std::lock_guard lk(mu);
+    ++settled;
+  }
+  flushControl();
+  return true;
+}
+
+void PeerHost::Impl::loop() {
+  while (running) {
+    std::vector<pollfd> fds;
+    std::vector<std::function<void(short)>> handlers;
+    fds.push_back({wake, POLLIN, 0});
+    handlers.push_back([](short) {});
+    for (auto& l : listeners) {
+      fds.push_back({l.fd, POLLIN, 0});
+      handlers.push_back([this, &l](short) {
+        if (l.stream) acceptStream(l);
+        else readDatagrams(l);
+      });
+    }
+    if (controlListen >= 0) {
+      fds.push_back({controlListen, POLLIN, 0});
+      handlers.push_back([this](short) {
+        int fd = ::accept4(controlListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        if (control >= 0) ::close(control);  // a new stack replaces the old one
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        control = fd;
+        controlIn.clear();
+        controlOut.clear();
+        settles.clear();
+      });
+    }
+    if (control >= 0) {
+      fds.push_back({control, static_cast<short>(POLLIN | (controlOut.empty() ? 0 : POLLOUT)), 0});
+      handlers.push_back([this](short ev) {
+        if (ev & POLLOUT) flushControl();
+        if (control >= 0 && (ev & (POLLIN | POLLHUP | POLLERR))) readControl();
+      });
+    }
+    for (auto& [id, c] : connections) {
+      if (c->fd_ < 0) continue;
+      Connection* cp = c.get();
+      fds.push_back({c->fd_, static_cast<short>(POLLIN | (c->out_.empty() ? 0 : POLLOUT)), 0});
+      handlers.push_back([this, cp](short ev) {
+        if (cp->fd_ >= 0 && (ev & POLLOUT)) writeConnection(*cp);
+        if (cp->fd_ >= 0 && (ev & (POLLIN | POLLHUP | POLLERR))) readConnection(*cp);
+      });
+    }
+    auto now = Clock::now();
+    auto until = now + std::chrono::milliseconds(200);
+    for (auto& t : timers) until = std::min(until, t.due);
+    if (!settles.empty()) until = std::min(until, settles.front().deadline);
+    int ms = static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()));
+    int r = ::poll(fds.data(), fds.size(), ms);
+    if (!running) break;
+    if (r > 0) {
+      if (fds[0].revents) {
+        u64 v;
+        [[maybe_unused]] auto n = ::read(wake, &v, sizeof v);
+      }
+      for (std::size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].revents) handlers[i](fds[i].revents);
+    }
+    // Timers due, in the order they were set.
+    now = Clock::now();
+    std::stable_sort(timers.begin(), timers.end(),
+                     [](const Timer& a, const Timer& b) { return a.due < b.due || (a.due == b.due && a.order < b.order); });
+    while (!timers.empty() && timers.front().due <= now) {
+      Timer t = std::move(timers.front());
+      timers.erase(timers.begin());
+      auto it = connections.find(t.connection);
+      if (it != connections.end()) {
+        --it->second->pendingTimers_;
+        if (!it->second->closed_) t.f();
+      }
+    }
+    // Queued bytes go out before any settle counts them.
+    for (auto& [id, c] : connections)
+      if (c->fd_ >= 0) writeConnection(*c);
+    while (trySettle(false)) {
+    }
+  }
+}
+
+}  // namespace peers

@@ -1,0 +1,163 @@
+// The peer host: loopback listeners for the stand-in servers, the lockstep control port, a
+// session registry shared by the peers of one host, transcripts and faults. Every peer runs on
+// the host's one loop thread, so a peer needs no lock of its own. See docs/peers.md and
+// docs/network.md (lockstep).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace peers {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using s32 = std::int32_t;
+
+// ---- faults -------------------------------------------------------------------------------
+// "--fault PEER:KIND:ACTION[:VALUE]": what a peer does to every request of a kind ("any" for
+// all kinds). Actions: code:N (answer status N), drop (close the link instead of answering),
+// silent (never answer), delay:MS (answer MS milliseconds late), split:MS (answer in two
+// writes MS apart), oversize (answer with a frame over the protocol's bound), unknown (answer
+// with a frame of a kind the client does not know).
+struct Fault {
+  std::string peer;
+  std::string kind;
+  enum Action { code, drop, silent, delay, split, oversize, unknown } action = code;
+  int value = 0;
+};
+std::optional<Fault> parseFault(const std::string& text, std::string* error);
+
+// ---- the transcript -------------------------------------------------------------------------
+// One line an event: what passed, never what it carried (no account secrets reach it).
+class Transcript {
+ public:
+  void open(const std::string& path);  // also write to a file (appended as it comes)
+  void add(const std::string& line);
+  std::vector<std::string> lines() const;
+  void clear();
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;
+  std::string path_;
+};
+
+// ---- the session registry -------------------------------------------------------------------
+// What one peer hands to another: the platform's signed-in sessions now; the zone's keys later.
+struct PlatformSession {
+  std::string account;
+  u64 userId = 0;
+  int userIndex = 0;
+  std::array<u8, 16> random{};
+  std::array<u8, 52> authCode{};
+};
+
+class SessionRegistry {
+ public:
+  void putPlatform(const PlatformSession& s);
+  std::optional<PlatformSession> platformByAccount(const std::string& account) const;
+  std::optional<PlatformSession> platformByAuthCode(const std::array<u8, 52>& code) const;
+  void removePlatform(const std::string& account);
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, PlatformSession> platform_;
+};
+
+// ---- links --------------------------------------------------------------------------------
+class PeerHost;
+
+// One accepted TCP connection as its service sees it.
+class Connection {
+ public:
+  u64 id() const { return id_; }
+  u16 clientPort() const { return clientPort_; }
+  u16 serverPort() const { return serverPort_; }
+  const std::string& service() const { return service_; }
+  // Queues bytes for the client (written as the socket takes them).
+  void send(std::vector<u8> bytes);
+  // Runs `f` on the loop thread `ms` milliseconds from now; until it has run, a settle that
+  // names this connection waits.
+  void after(u32 ms, std::function<void()> f);
+  // Closes the connection once what is queued has gone.
+  void close();
+  bool closing() const { return closing_; }
+  // The service's own state for this connection.
+  std::shared_ptr<void> state;
+
+ private:
+  friend class PeerHost;
+  PeerHost* host_ = nullptr;
+  u64 id_ = 0;
+  int fd_ = -1;
+  u16 clientPort_ = 0, serverPort_ = 0;
+  std::string service_;
+  std::vector<u8> out_;
+  u64 bytesIn_ = 0, bytesOut_ = 0;
+  int pendingTimers_ = 0;
+  bool closing_ = false;     // the service closed it
+  bool closed_ = false;      // the socket is gone
+  bool notified_ = false;    // the service heard of the close
+  bool clientClosed_ = false;
+};
+
+class StreamService {
+ public:
+  virtual ~StreamService() = default;
+  virtual void onOpen(Connection&) {}
+  virtual void onData(Connection& c, const u8* data, std::size_t size) = 0;
+  // Once, when the connection is gone (closed by either side); send no more.
+  virtual void onClose(Connection&) {}
+};
+
+// A UDP listener's traffic: `reply` sends a datagram back to the sender.
+class DatagramService {
+ public:
+  virtual ~DatagramService() = default;
+  virtual void onDatagram(u16 clientPort, const u8* data, std::size_t size,
+                          const std::function<void(std::vector<u8>)>& reply) = 0;
+};
+
+struct HostOptions {
+  u32 settleTimeoutMs = 5000;  // the longest a settle waits for its input
+};
+
+class PeerHost {
+ public:
+  explicit PeerHost(HostOptions options = {});
+  ~PeerHost();
+  PeerHost(const PeerHost&) = delete;
+  PeerHost& operator=(const PeerHost&) = delete;
+
+  // Listens on 127.0.0.1:port (0: ephemeral); the bound port, or 0 with `error`. Call before
+  // start().
+  u16 listenStream(const std::string& name, u16 port, StreamService* service, std::string* error);
+  u16 listenDatagram(const std::string& name, u16 port, DatagramService* service, std::string* error);
+  u16 listenControl(u16 port, std::string* error);
+
+  void start();  // the loop thread
+  void stop();   // closes everything; services are called no more
+
+  SessionRegistry& sessions() { return sessions_; }
+  Transcript& transcript() { return transcript_; }
+  u64 settles() const;
+
+  struct Impl;
+
+ private:
+  friend class Connection;
+  std::unique_ptr<Impl> impl_;
+  SessionRegistry sessions_;
+  Transcript transcript_;
+};
+
+}  // namespace peers

@@ -1,0 +1,53 @@
+// The peers one host runs, from tzvm_peers' command line: listeners on 127.0.0.1 for each
+// server built so far, the lockstep control port, the accounts and the faults.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peers/common/accounts.h"
+#include "peers/common/peer_host.h"
+
+namespace peers {
+
+struct PeersOptions {
+  std::map<std::string, u16> servers;  // name -> port (0: ephemeral); the launcher's by default
+  std::string accountsFile;
+  std::vector<Fault> faults;
+  u16 lockstepPort = 0;
+  u32 settleTimeoutMs = 5000;
+  std::string transcriptFile;
+};
+
+// tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--fault PEER:SPEC]...
+//            [--lockstep-port PORT] [--settle-timeout MS] [--transcript FILE]
+// HOST must be 127.0.0.1 or localhost: the peers listen on loopback only.
+std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& args, std::string* error);
+std::string peersUsage();
+
+class PeerSet {
+ public:
+  // Reads the accounts and listens; nothing and `error` when that fails.
+  static std::unique_ptr<PeerSet> start(const PeersOptions& options, const Accounts& accounts, std::string* error);
+  static std::unique_ptr<PeerSet> start(const PeersOptions& options, std::string* error);
+  ~PeerSet();
+
+  // Each server's port as bound, and the control port.
+  const std::map<std::string, u16>& ports() const { return ports_; }
+  u16 lockstepPort() const { return lockstepPort_; }
+  // The lines tzvm_peers prints: "listening NAME 127.0.0.1:PORT" each, then "lockstep PORT".
+  std::vector<std::string> banner() const;
+  PeerHost& host() { return *host_; }
+
+ private:
+  PeerSet() = default;
+  std::unique_ptr<PeerHost> host_;
+  std::vector<std::unique_ptr<StreamService>> streams_;
+  std::map<std::string, u16> ports_;
+  u16 lockstepPort_ = 0;
+};
+
+}  // namespace peers

@@ -1,0 +1,144 @@
+// The accounts file: what a full file gives, the identifier check, and the line each fault
+// is reported on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "peers/common/accounts.h"
+#include "peers/common/peer_host.h"
+
+namespace {
+
+std::string hex(const std::uint8_t* p, std::size_t n) {
+  std::string s;
+  char b[3];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02x", p[i]);
+    s += b;
+  }
+  return s;
+}
+
+std::string identifierLine(const std::string& identifier) {
+  std::array<std::uint8_t, 16> salt{};
+  for (std::size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  auto d = peers::identifierDigest(salt, identifier);
+  return "identifier sha256:" + hex(salt.data(), 16) + ":" + hex(d.data(), 32);
+}
+
+TEST(AccountsFile, AFullFileReadsBack) {
+  const std::string text = "# two accounts\n"
+                           "world 1 \"Sample\"\n"
+                           "account Sample01\n"
+                           "  " + identifierLine("pple01") + "\n"
+                           "  user-id 0x1001\n"
+                           "  user-index 1\n"
+                           "  status handle=0 character=1 open=1 contents=1\n"
+                           "  handle 0 \"\\x83\\x41\\x83\\x8b\" id=123 open=3 face=2 memo=\"see you\"\n"
+                           "  character 1 Alto class=1 world=1 id=7 user-id=99 handle=0\n"
+                           "  character 2 Bass\n"
+                           "  friend 0 user-id=4098 handle=0 name=Sample02 handle-id=456 level=2\n"
+                           "  black 3 user-id=4099 handle=1 name=Pest temporary=1\n"
+                           "  message from=4098 from-handle=0 from-name=Sample02 to-handle=0 title=Hi body=\"a \\\"b\\\"\"\n"
+                           "  mail 2\n"
+                           "  lobby-character slot=0 name=Alto job=3\n"
+                           "account Sample02  # the friend\n"
+                           "  " + identifierLine("pple02") + "\n"
+                           "  user-id 4098\n";
+  std::string error;
+  auto a = peers::parseAccounts(text, &error);
+  ASSERT_TRUE(a) << error;
+  ASSERT_EQ(a->accounts.size(), 2u);
+  ASSERT_EQ(a->worlds.size(), 1u);
+  EXPECT_EQ(a->worlds[0].name, "Sample");
+  const peers::Account& s = a->accounts[0];
+  EXPECT_EQ(s.userId, 0x1001u);
+  EXPECT_EQ(s.status.character, 1);
+  EXPECT_EQ(s.status.handle, 0);
+  ASSERT_EQ(s.handles.size(), 1u);
+  EXPECT_EQ(s.handles[0].name, "\x83\x41\x83\x8b");
+  EXPECT_EQ(s.handles[0].memo, "see you");
+  ASSERT_EQ(s.characters.size(), 2u);
+  EXPECT_EQ(s.characters[0].handle, 0);
+  EXPECT_EQ(s.characters[1].handle, -1);
+  EXPECT_EQ(s.friends[0].level, 2);
+  EXPECT_TRUE(s.blacks[0].temporary);
+  EXPECT_EQ(s.messages[0].body, "a \"b\"");
+  EXPECT_EQ(s.newMails, 2);
+  EXPECT_EQ(s.lobbyCharacters[0].at("job"), "3");
+  EXPECT_TRUE(peers::identifierMatches(s, "pple01"));
+  EXPECT_FALSE(peers::identifierMatches(s, "pple02"));
+  EXPECT_FALSE(peers::identifierMatches(s, ""));
+  EXPECT_EQ(a->find("Sample02")->userId, 4098u);
+}
+
+TEST(AccountsFile, FaultsNameTheirLine) {
+  const std::string head = "account A\n" + identifierLine("x") + "\nuser-id 1\n";  // lines 1-3
+  struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"handle 0 X\n", "accounts line 1: handle before any account"},
+      {head + "handle 0 X\nhandle 0 Y\n", "accounts line 5: handle 0 twice"},
+      {head + "handle 64 X\n", "accounts line 4: a handle number needs a number 0-63"},
+      {head + "handle 0 ABCDEFGHIJKLMNOP\n", "accounts line 4: a handle name needs 1-15 bytes"},
+      {head + "handle 0 X colour=red\n", "accounts line 4: unknown field colour"},
+      {head + "character 0 X handle=1\n", "accounts line 4: character 0 names handle 1, which account A does not have"},
+      {head + "friend 0 user-id=2 name=B\n", "accounts line 4: field handle is missing"},
+      {head + "friend 200 user-id=2 handle=0 name=B\n", "accounts line 4: a friend number needs a number 0-199"},
+      {head + "message from=2 from-name=\"B title=x\n", "accounts line 4: a quoted text does not end"},
+      {head + "handle 0 \"\\q\"\n", "accounts line 4: unknown escape \\q"},
+      {head + "user-id 0x100000000000\n", "accounts line 4: a user id needs a number 0-17592186044415"},
+      {"account A\nuser-id 1\naccount B\n", "accounts line 1: account A has no identifier"},
+      {"account A\nidentifier sha256:00:11\n", "accounts line 2: identifier needs sha256:SALT:DIGEST (32 and 64 hexadecimal digits)"},
+      {head + "account A\n", "accounts line 4: account A twice"},
+      {head + "pet dog\n", "accounts line 4: unknown record pet"},
+      {head + "handle 0 X\ncharacter 0 a handle=0\ncharacter 1 b handle=0\ncharacter 2 c handle=0\n"
+              "character 3 d handle=0\ncharacter 4 e handle=0\ncharacter 5 f handle=0\ncharacter 6 g handle=0\n"
+              "character 7 h handle=0\ncharacter 8 i handle=0\n",
+       "accounts line 13: handle 0 has more than 8 characters"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(peers::parseAccounts(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(FaultSpecs, ParseOrSayWhy) {
+  struct {
+    const char* text;
+    bool ok;
+    peers::Fault::Action action;
+    int value;
+  } cases[] = {
+      {"platform:signin:code:-5401", true, peers::Fault::code, -5401},
+      {"platform:any:delay:50", true, peers::Fault::delay, 50},
+      {"platform:load-handles:split:20", true, peers::Fault::split, 20},
+      {"platform:message-list:drop", true, peers::Fault::drop, 0},
+      {"platform:load-status:silent", true, peers::Fault::silent, 0},
+      {"platform:load-friends:oversize", true, peers::Fault::oversize, 0},
+      {"platform:signin:unknown", true, peers::Fault::unknown, 0},
+      {"platform:signin:code:5", false, {}, 0},
+      {"platform:signin:code", false, {}, 0},
+      {"platform:signin:drop:1", false, {}, 0},
+      {"platform:signin:delay:0", false, {}, 0},
+      {"platform:signin:explode", false, {}, 0},
+      {"platform:signin", false, {}, 0},
+      {":signin:drop", false, {}, 0},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    auto f = peers::parseFault(c.text, &error);
+    EXPECT_EQ(f.has_value(), c.ok) << c.text;
+    if (f) {
+      EXPECT_EQ(f->action, c.action) << c.text;
+      EXPECT_EQ(f->value, c.value) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.text), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace
