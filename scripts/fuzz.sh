@@ -70,12 +70,16 @@ run() {
   # check after each (stopping every thread) would cost more than the input.
   local leaks=0
   case $t in pex | png | settings | input_script | save_data | device_path | partition) leaks=1 ;; esac
+  # The file manager's worker ends with ExitThread, whose host thread the console keeps
+  # parked for good: one more per input. Child processes of their own bound them.
+  local fork=""
+  case $t in file_tables) fork="-fork=1" ;; esac
   local rc=0
   # shellcheck disable=SC2086
   "$build/tests/fuzz/fuzz_$t" "$dir/corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=25 \
-    -rss_limit_mb=4096 -malloc_limit_mb=1024 -detect_leaks=$leaks -print_final_stats=1 \
+    -rss_limit_mb=4096 -malloc_limit_mb=1024 -detect_leaks=$leaks -print_final_stats=1 $fork \
     -artifact_prefix="$dir/crashes/" ${FUZZ_ARGS:-} >"$dir/log" 2>&1 || rc=$?
-  grep -E '^(stat::number_of_executed_runs|Done [0-9]+ runs|==[0-9]+==ERROR|SUMMARY)' "$dir/log" | sed "s/^/  $t: /" || true
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY)' "$dir/log" | sed "s/^/  $t: /" || true
   if [ $rc -ne 0 ] && [ -z "$(ls "$dir/crashes" | grep -v '^slow-unit-')" ]; then
     echo "  $t: the fuzzer stopped with status $rc and saved nothing; see $dir/log"
     touch "$dir/failed"
