@@ -21,6 +21,7 @@
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
 #include "main/motion/motion.h"
+#include "main/net/engine_net/engine_net.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
@@ -252,6 +253,34 @@ const char* oblConsoleHooksGap() {
 [[maybe_unused]] const bool g_oblConsoleHooksListed =
     QeRegisterHookTable("KvOblConsoleHooks", oblConsoleHooksGap);
 
+// ---- The zone datagram codec ------------------------------------------------------------
+
+// Its reports go to the network's printers, its datagram heads carry the network clock and
+// the packer fills datagrams up to the network settings' largest size.
+void installNetCodec() {
+  EnNetHooks h;
+  h.errNoSet = [](const char* source, int line) { ErrNoSet(source, line); };
+  h.errPrint = [](const char* text) { err_print("%s", text); };
+  h.wngPrint = [](const char* text) { wng_print("%s", text); };
+  h.timeNowGetSec = ntTimeNowGetSec;
+  h.timeNowGetMSec = ntTimeNowGetMSec;
+  h.gamePacketMaxSize = [] { return NT_GAME::GamePacketMaxSize; };
+  enSetHooks(h);
+}
+
+// The codec stands below the core (the zone server links it too) and cannot list its own table.
+const char* netCodecHooksGap() {
+  const EnNetHooks& h = enGetHooks();
+  return QeFirstEmptySlot({{"errNoSet", h.errNoSet != nullptr},
+                           {"errPrint", h.errPrint != nullptr},
+                           {"wngPrint", h.wngPrint != nullptr},
+                           {"timeNowGetSec", h.timeNowGetSec != nullptr},
+                           {"timeNowGetMSec", h.timeNowGetMSec != nullptr},
+                           {"gamePacketMaxSize", h.gamePacketMaxSize != nullptr}});
+}
+[[maybe_unused]] const bool g_netCodecHooksListed =
+    QeRegisterHookTable("EnNetHooks", netCodecHooksGap);
+
 }  // namespace
 
 void VmInstallHooks() {
@@ -264,6 +293,7 @@ void VmInstallHooks() {
   installRenderer();
   installFiles();
   installPlatform();
+  installNetCodec();
 }
 
 int VmCheckHooks() {

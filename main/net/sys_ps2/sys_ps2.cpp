@@ -17,6 +17,11 @@ int g_errLine = 0;
 
 NT_SYS* g_pNtSys = &g_ntSys;
 int NT_GAME::CliMode = 0;
+unsigned int NT_GAME::GamePacketMaxSize = 0;
+
+// The clock stands at 0, where network start-up sets it, until it is built.
+unsigned int ntTimeNowGetSec() { return 0; }
+unsigned int ntTimeNowGetMSec() { return 0; }
 
 void NT_SYS_BASE::End() { m_initialised = false; }
 

@@ -32,7 +32,13 @@ extern NT_SYS* g_pNtSys;
 
 struct NT_GAME {
   static int CliMode;  // 1: straight to a zone without the lobby
+  static unsigned int GamePacketMaxSize;  // the largest zone datagram to pack; 0 (not set)
 };
+
+// The network clock, updated now: whole seconds and the milliseconds 0 to 999 (minimal until
+// the network clock is built: it stays at 0).
+unsigned int ntTimeNowGetSec();
+unsigned int ntTimeNowGetMSec();
 
 // Finds the option in sCommandLine and copies its value up to the next blank into value
 // (at most valueSize - 1 characters); whether it was found.
