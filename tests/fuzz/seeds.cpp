@@ -12,6 +12,7 @@
 #include "console/dma/dma.h"
 #include "console/host/host.h"
 #include "console/io/partition.h"
+#include "main/net/engine_net/engine_net.h"
 #include "tools/datapack/anm.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
@@ -389,6 +390,36 @@ void streamSeeds() {
            {1, 16}, piece(u32le(0)), {0}, piece(cat({entry({50, 0, 1}), entry({33, 0, 30}), entry({36}, 64)}))}));
 }
 
+// Zone datagrams: sub-packets of log-in, chat and position records, a plain and a coded
+// datagram of them, one's content, and decoded sub-packets to walk.
+void netSeeds() {
+  const Bytes login = cat({u16le(10 | 17 << 9), u16le(1), Bytes(64, 0)});
+  const Bytes chat = cat({u16le(23 | 8 << 9), u16le(2), {0, 'N', 'a', 'm', 'e'}, Bytes(11, 0),
+                          {5, 'h', 'e', 'l', 'l', 'o'}, Bytes(6, 0)});
+  const Bytes pos = cat({u16le(21 | 5 << 9), u16le(3), u32le(0x3F800000), u32le(0x40000000),
+                         u32le(0), u32le(0x01020304)});
+  const Bytes body = cat({login, chat, pos});
+
+  HuffmanTable table;
+  newHuffmanTable(&table, sizeof table);
+  EN_ACV acv;
+  enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("fuzz-zone-key-16"));
+  const Bytes text = cat({Bytes(28, 0), body});
+  Bytes code(EN_ACV_MAX_LEN);
+  int n = enAcvSet(code.data(), EN_ACV_MAX_LEN, &acv, text.data(),
+                   static_cast<unsigned int>(text.size()), &table);
+  put("zone_datagram", "coded", cat({{0}, Bytes(code.begin(), code.begin() + n)}));
+  n = enAcvSet(code.data(), EN_ACV_MAX_LEN, nullptr, Bytes(28, 0).data(), 28, &table);
+  put("zone_datagram", "empty-clear", cat({{0}, Bytes(code.begin(), code.begin() + n)}));
+
+  // Content: flag 1, the code of 0C 04 01 00 00 00 00 00, the bit count 34.
+  put("zone_datagram", "content", Bytes{1, 1, 0xC0, 0x4C, 0xEA, 0x03, 0x22, 0, 0, 0});
+  put("zone_datagram", "content-stored",
+      cat({{1, 0}, pos, u32le(static_cast<std::uint32_t>(8 * (1 + pos.size())))}));
+  put("zone_datagram", "body", cat({{2}, body}));
+  put("zone_datagram", "walk", cat({{3, 21}, body}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,5 +433,6 @@ int main(int argc, char** argv) {
   pictureSeeds();
   fileSeeds();
   streamSeeds();
+  netSeeds();
   return g_ok ? 0 : 1;
 }
