@@ -1,5 +1,6 @@
 #include "main/net/engine_net/huffman.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -11,6 +12,18 @@ using u64 = std::uint64_t;
 u32 ld32(const u8* p) {
   return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
          static_cast<u32>(p[3]) << 24;
+}
+
+// Little-endian words of the coded bytes, whatever the host's order.
+inline u64 load64(const u8* p) {
+  u64 v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void store32(u8* p, u32 v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
 }
 
 // The row of a byte: its value read as a signed character, plus 128.
@@ -82,39 +95,40 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
   const u64 capacity = 8ull * (resultBufferLen - 1);
   u8* out = reinterpret_cast<u8*>(resultBuffer) + 1;
   u64 p = 0;         // bits coded
-  u64 pending = 0;   // bits not yet stored, the oldest in bit 0
+  u64 pending = 0;   // bits coded and not yet stored, the oldest in bit 0
   unsigned int held = 0;
-  std::size_t at = 0;  // next output byte
-  // Stores the last partial byte over what the buffer held there.
-  auto storeTail = [&] {
+  // Stores the whole bytes still held, then the last partial byte over what the buffer held
+  // there: the same bytes as copying each code word's bits in place.
+  auto flush = [&] {
+    for (; held >= 8; held -= 8, pending >>= 8) *out++ = static_cast<u8>(pending);
     if (held) {
-      u8 keep = static_cast<u8>(0xFFu << held);
-      out[at] = static_cast<u8>((out[at] & keep) | (pending & ~keep));
+      const u8 keep = static_cast<u8>(0xFFu << held);
+      *out = static_cast<u8>((*out & keep) | (pending & ~keep));
     }
   };
 
   for (unsigned int i = 0; i < bufferLen; ++i) {
-    unsigned int row = rowOf(buffer[i]);
-    u32 n = table->m_bitLength[row];
+    const unsigned int row = rowOf(buffer[i]);
+    const u32 n = table->m_bitLength[row];
     if (n > 32 || p + n >= capacity) {
-      storeTail();
+      flush();
       if (resultBufferLen < bufferLen + 1) return -1;
       std::memset(resultBuffer, 0, resultBufferLen);
       std::memcpy(resultBuffer + 1, buffer, bufferLen);
       resultBuffer[0] = 0;
       return static_cast<int>(8 * (bufferLen + 1));
     }
-    u64 code = table->m_bitString[row] & ((u64{1} << n) - 1);
-    pending |= code << held;
+    pending |= u64{table->m_bitString[row]} << held;
     held += n;
     p += n;
-    while (held >= 8) {
-      out[at++] = static_cast<u8>(pending);
-      pending >>= 8;
-      held -= 8;
+    if (held >= 32) {  // 32 coded bits: four whole bytes below the capacity
+      store32(out, static_cast<u32>(pending));
+      out += 4;
+      pending >>= 32;
+      held -= 32;
     }
   }
-  storeTail();
+  flush();
   resultBuffer[0] = 1;
   return static_cast<int>(p + 8);
 }
@@ -150,23 +164,41 @@ int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
   const u8* end = in + (nbits + 7) / 8;
   u64 held = 0;
   unsigned int have = 0;
-  while (u64{pos} + HuffmanTree::kFastBits <= nbits) {
-    if (have < HuffmanTree::kFastBits) {
-      if (end - next >= 8) {
-        u64 w = 0;
-        for (int i = 7; i >= 0; --i) w = w << 8 | next[i];
-        held |= w << have;
-        const unsigned int take = (63 - have) >> 3;
-        next += take;
-        have += 8 * take;
-      } else {
-        while (have <= 56 && next < end) {
-          held |= u64{*next++} << have;
-          have += 8;
-        }
+  auto refill = [&] {
+    if (end - next >= 8) {
+      held |= load64(next) << have;
+      const unsigned int take = (63 - have) >> 3;
+      next += take;
+      have += 8 * take;
+    } else {
+      while (have <= 56 && next < end) {
+        held |= u64{*next++} << have;
+        have += 8;
       }
     }
-    const std::uint16_t e = tree->m_fast[held & ((1u << HuffmanTree::kFastBits) - 1)];
+  };
+  const std::uint16_t* fast = tree->m_fast;
+  constexpr u32 kMask = (1u << HuffmanTree::kFastBits) - 1;
+  // Four code words at a time while four windows lie within the bits and four bytes fit
+  // below the output's end: one refill holds them all.
+  while (u64{pos} + 4 * HuffmanTree::kFastBits <= nbits && written + 4 < originalBufferLen) {
+    refill();
+    std::uint16_t e[4];
+    int k = 0;
+    for (; k < 4; ++k) {
+      e[k] = fast[held & kMask];
+      if (!e[k]) break;
+      originalBuffer[written + k] = static_cast<char>(e[k] & 0xFF);
+      held >>= e[k] >> 8;
+      have -= e[k] >> 8;
+      pos += e[k] >> 8;
+    }
+    written += k;
+    if (k < 4) break;
+  }
+  while (u64{pos} + HuffmanTree::kFastBits <= nbits) {
+    if (have < HuffmanTree::kFastBits) refill();
+    const std::uint16_t e = fast[held & kMask];
     if (!e) break;
     originalBuffer[written++] = static_cast<char>(e & 0xFF);
     if (written == originalBufferLen) return -1;

@@ -15,7 +15,8 @@ constexpr unsigned int kHuffmanTreeSize = 10224;  // what the network work passe
 // length in bits (u32), both little-endian. Row i is byte value (i + 128) mod 256.
 extern const HuffmanDat (&Huffman_Buffer)[kHuffmanDatSize];
 
-// The encoder table, indexed by the byte value read as a signed character plus 128.
+// The encoder table, indexed by the byte value read as a signed character plus 128. A code
+// word has no bits above its length.
 struct HuffmanTable {
   unsigned int m_bitString[256];
   unsigned int m_bitLength[256];
