@@ -131,6 +131,13 @@ void SetDebugHandler(int code, DebugHandler handler);
 int sceGsSyncV(int mode);
 
 // ---------------------------------------------------------------------------------------
+// The TTY
+
+// Formats as printf does and writes the text to the console's TTY (the program's printf
+// family). Returns the characters written, or a negative value for a format that fails.
+int scePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------------------
 // The console layer's own controls.
 
 namespace console::ee {
@@ -182,20 +189,21 @@ u32 readT0Count();
 void writeT0Count(u32 count);
 u32 readT3Count();
 
-// ---- The host log --------------------------------------------------------------------
+// ---- The TTY and the host log ----------------------------------------------------------
 //
-// The host log is the run's record for whoever launched it: the game's developer log lines
-// (a console has no device for them) and the steps the game names as it runs start-up,
-// shutdown and its frame loop. The host attaches one sink (the program's --log file, a
-// test); without one they go nowhere. Writes are serialised; the sink must not write to the
-// log itself.
+// The TTY shows on the host's standard output. The host log is the run's record for whoever
+// launched it: the TTY's text, the game's developer log lines (a console has no device for
+// them) and the steps the game names as it runs start-up, shutdown and its frame loop. The
+// host attaches one sink (the program's --log file, a test); without one only the TTY shows.
+// Writes are serialised; the sink must not write to the log itself.
 
-enum class LogEntry { line, step };
+enum class LogEntry { tty, line, step };
 using LogSink = std::function<void(LogEntry kind, const char* text)>;
 void setLogSink(LogSink sink);  // an empty sink detaches the current one
 
-void logLine(const char* text);  // a developer log line
-void logStep(const char* step);  // a step the game traces
+void ttyWrite(const char* text);  // the TTY: standard output, and the sink
+void logLine(const char* text);   // a developer log line: the sink only
+void logStep(const char* step);   // a step the game traces: the sink only
 
 // ---- The kernel ----------------------------------------------------------------------
 

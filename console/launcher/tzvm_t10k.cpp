@@ -26,7 +26,7 @@
 namespace {
 
 ee::Kernel* g_powerTarget = nullptr;
-std::FILE* g_log = nullptr;  // --log: the console's host log (log lines, steps), in order
+std::FILE* g_log = nullptr;  // --log: the console's host log (TTY, log lines, steps), in order
 bool g_logLineOpen = false;  // the last text written did not end its line
 
 const auto g_started = std::chrono::steady_clock::now();

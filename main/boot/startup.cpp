@@ -5,6 +5,7 @@
 
 #include "console/cdvd/cdvd.h"
 #include "console/dma/dma.h"
+#include "console/ee/ee.h"
 #include "console/io/io.h"
 #include "console/launcher/launcher.h"
 #include "main/actor/actor.h"
@@ -202,7 +203,7 @@ int VmHardInitialize(int, char**) {
   int tries = 0;
   while (sceSifLoadModule("cdrom0:\\MODULES\\KVIOPMEM.IRX", 0, nullptr) < 0) {
     if (++tries == kModuleServerTries) {
-      std::printf("the memory and module server cannot be loaded\n");
+      scePrintf("the memory and module server cannot be loaded\n");
       return 1;
     }
     sceGsSyncV(0);
@@ -304,11 +305,11 @@ int VmBootInitialize() {
   StringPageInit();
   int strFile = VmStringFileFor(app.lang_kind);
   if (strFile < 0 || !StringPageLoad(kStringSlot, strFile)) {
-    std::printf("string load error\n");
+    scePrintf("string load error\n");
     return 1;
   }
   if (!StringDateCheck(kStringSlot, static_cast<int>(kStringStamp))) {
-    std::printf("string date error\n");
+    scePrintf("string date error\n");
     return 1;
   }
 

@@ -131,6 +131,6 @@ void* GetSpadDB() {
 void QeInitVSync() {}
 
 int QeGetFileName(int number, char* text) {
-  std::sprintf(text, "%d", number);
+  if (text) std::snprintf(text, sizeof "-2147483648", "%d", number);
   return 1;
 }

@@ -3,24 +3,25 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "console/ee/ee.h"
 #include "main/core/hooks.h"
 
 namespace {
 
-void toStderr(const char* text) { std::fputs(text, stderr); }
+void toTty(const char* text) { scePrintf("%s", text); }
 
-QeMessageFunc g_print = toStderr;
-QeMessageFunc g_alert = toStderr;
+QeMessageFunc g_print = toTty;
+QeMessageFunc g_alert = toTty;
 
 }  // namespace
 
-void QeSetMessageHook(QeMessageFunc hook) { g_print = hook ? hook : toStderr; }
-void QeSetAlertHook(QeMessageFunc hook) { g_alert = hook ? hook : toStderr; }
+void QeSetMessageHook(QeMessageFunc hook) { g_print = hook ? hook : toTty; }
+void QeSetAlertHook(QeMessageFunc hook) { g_alert = hook ? hook : toTty; }
 
 namespace {
-// The program routes both to its log; standard error is the default of the core's tests.
+// The program routes both to its log; the console's TTY is the default of the core's tests.
 const char* messageHooksGap() {
-  return QeFirstEmptySlot({{"message", g_print != toStderr}, {"alert", g_alert != toStderr}});
+  return QeFirstEmptySlot({{"message", g_print != toTty}, {"alert", g_alert != toTty}});
 }
 [[maybe_unused]] const bool g_messageHooksListed = QeRegisterHookTable("QeMessageHooks", messageHooksGap);
 }  // namespace

@@ -331,7 +331,8 @@ int KvsIopCreateTime(char* out, int size) {
 }
 
 void KvsEeSoundCreateTime(char* buffer) {
-  if (buffer) std::sprintf(buffer, "%s", "2002/04/30 (Tue)  17:11:57");
+  static constexpr char kCreateTime[] = "2002/04/30 (Tue)  17:11:57";
+  if (buffer) std::snprintf(buffer, sizeof kCreateTime, "%s", kCreateTime);
 }
 
 int KvsGetIopErrorStatus(int n) {

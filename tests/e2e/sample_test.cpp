@@ -195,6 +195,20 @@ TEST(Sample, EachMediumBootsFromItsOwnTables) {
   }
 }
 
+// What the game prints on the console's TTY shows on the terminal and reaches the log: here
+// start-up's complaint about a missing string page.
+TEST(Sample, WhatTheGamePrintsReachesTheTerminalAndTheLog) {
+  Sample s("tty");
+  fs::remove(s.root / "host0/image/tzvm/data" / (std::to_string(mkdata::kStringsEnglish) + ".dat"));
+  auto o = s.run({"--frames", "100"});
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_NE(o.output.find("string load error\n"), std::string::npos) << o.output;
+  const std::string log = readText(s.dir / "log.txt");
+  const auto printed = log.find("string load error\n");
+  ASSERT_NE(printed, std::string::npos) << log;
+  EXPECT_LT(printed, log.find("step: VmExit")) << log;  // in the order it happened
+}
+
 TEST(Sample, AnUnwritableLogStopsBeforeStarting) {
   Sample s("badlog");
   auto o = e2e::runProgram(

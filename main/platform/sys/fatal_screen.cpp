@@ -1,6 +1,5 @@
 // The fatal file-error screen: PEX picture decoding, the screen's drawing, and the
 // stand-in output that keeps the drawn frame.
-#include <cstdio>
 #include <cstring>
 
 #include "console/ee/ee.h"
@@ -159,8 +158,8 @@ void kvFileFatalError(u32 code) {
   }
   // A caller-supplied full-screen picture at an EE address; one that does not lie wholly
   // in main memory draws a black screen.
-  std::printf("fatal error %d\n", static_cast<int>(code));
-  std::printf("picture at 0x%08x\n", code);
+  scePrintf("fatal error %d\n", static_cast<int>(code));
+  scePrintf("picture at 0x%08x\n", code);
   stopMachine();
   kvFileErrorScreenReset(KvFileErrorVideoMode);
   frame.code = static_cast<int>(code);
@@ -198,7 +197,7 @@ void __kvFileSetErrorTexture(const u32* palette, int paletteSize, const u8* pict
 
 void kvDecodeTexture(const u8* data, std::size_t dataSize, const u32* palette, int rowBytes,
                      int code) {
-  std::printf("fatal error %d\n", code);
+  scePrintf("fatal error %d\n", code);
   stopMachine();
   kvFileErrorScreenReset(KvFileErrorVideoMode);
   frame.code = code;

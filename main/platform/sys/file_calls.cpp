@@ -1,7 +1,6 @@
 // The lock-protected file-call wrappers: one lock around every console file call, -5
 // retries on hard-disk partitions, and partition flushes after changes.
-#include <cstdio>
-
+#include "console/ee/ee.h"
 #include "main/platform/sys/sys.h"
 
 kvLockObject_t __kvFileSceiLock;
@@ -215,7 +214,7 @@ int kvSceOpenReentrant(const char* name, int flags, int mode) {
       }
     }
     if (!recorded)
-      std::printf("***** Open count exceeds max (=%d)! ***\n", kvFileOpenHandleMax);
+      scePrintf("***** Open count exceeds max (=%d)! ***\n", kvFileOpenHandleMax);
   }
   return fd;
 }

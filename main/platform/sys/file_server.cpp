@@ -360,19 +360,19 @@ void kvFileInit2(int mode) {
   if (mode == 1) {
     int r = kvSceFsInitReentrant();
     if (r < 0) {
-      std::printf("sceFsInit() failed %d\n", r);
+      scePrintf("sceFsInit() failed %d\n", r);
       return;
     }
-    std::printf("kvSceFsInitReentrant() success\n");
+    scePrintf("kvSceFsInitReentrant() success\n");
     r = kvSceDevctlReentrant("hdd0:", SCE_HDD_STATUS, nullptr, 0, nullptr, 0);
     if (r < 0)
-      std::printf("kvSceDevctlReentrant() failed %d\n", r);
+      scePrintf("kvSceDevctlReentrant() failed %d\n", r);
     else
-      std::printf("kvSceDevctlReentrant() success\n");
+      scePrintf("kvSceDevctlReentrant() success\n");
     // The viewer partition's password, built at run time from the configured key and
     // wiped after use.
     if (viewerPartitionKey == 0) {
-      std::printf("sceMount() failed %d\n", -SCE_EACCES);
+      scePrintf("sceMount() failed %d\n", -SCE_EACCES);
       return;
     }
     char password[16] = {};
@@ -385,10 +385,10 @@ void kvFileInit2(int mode) {
     wipe = source;
     for (std::size_t i = 0; i < sizeof source; ++i) wipe[i] = 0;
     if (r < 0) {
-      std::printf("sceMount() failed %d\n", r);
+      scePrintf("sceMount() failed %d\n", r);
       return;
     }
-    std::printf("kvSceMountReentrant() success\n");
+    scePrintf("kvSceMountReentrant() success\n");
   }
   for (auto& s : DescriptorArray) {
     kvInitLockObject(&s.lock);

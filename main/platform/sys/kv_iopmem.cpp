@@ -1,7 +1,6 @@
 // Client of the I/O processor's memory and module server (server 0x800): module loading,
 // readiness flags, the battery clock and the IOP's status, over one 208-byte buffer.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,10 +103,10 @@ int kvSceSifCallRpc(sceSifClientData* client, u32 number, u32 mode, void* send, 
 }
 
 [[noreturn]] void kvMemStopEeProgram() {
-  std::fputs("****************************************\n", stderr);
-  std::fprintf(stderr, "** CAN'T CALL OBL FUNCTION [ra = 0x%08x] **\n",
-               static_cast<u32>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))));
-  std::fputs("****************************************\n", stderr);
+  scePrintf("****************************************\n");
+  scePrintf("** CAN'T CALL OBL FUNCTION [ra = 0x%08x] **\n",
+            static_cast<u32>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))));
+  scePrintf("****************************************\n");
   std::abort();
 }
 
@@ -206,6 +205,6 @@ int kvSysMemPopModuleErx() { return callModule(kPop, nullptr, nullptr, 0, 0, 0);
 int kvSysMemPopModuleIrx() { return callModule(kPop, nullptr, nullptr, 0, 0, 0); }
 
 [[noreturn]] void kvSysMemPushModuleErx(const char*, const char*, u32) {
-  std::fputs("*** ERROR : kvSysMemPushModuleErx() -> kvSysMemPushModuleIrx()\n", stderr);
+  scePrintf("*** ERROR : kvSysMemPushModuleErx() -> kvSysMemPushModuleIrx()\n");
   std::abort();
 }

@@ -2,7 +2,6 @@
 // server 0x1F00 and adds its movement to a position and wheel count clamped to the ranges
 // given at open, then sends the next request.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "console/ee/ee.h"
@@ -57,7 +56,7 @@ void kvMouseInitAPI() {
     r = sceSifBindRpc(&kvMouseClient, kvMouseServer, 0);
   }
   if (r < 0) {
-    std::printf("sceSifBindRpc() failed rpcid = %d\n", static_cast<int>(kvMouseServer));
+    scePrintf("sceSifBindRpc() failed rpcid = %d\n", static_cast<int>(kvMouseServer));
     return;
   }
   kvMouseRpcSnd = kvMouseRpcSndAddr;

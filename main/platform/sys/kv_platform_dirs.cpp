@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ee/ee.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/sys.h"
 
@@ -94,7 +95,7 @@ void setDirName(char* out, const char* path) {
   }
   if (n == 0 || out[n - 1] != '/') out[n++] = '/';
   out[n] = 0;
-  std::printf("kvobldir: SetDirName[%s]\n", out);
+  scePrintf("kvobldir: SetDirName[%s]\n", out);
 }
 
 int getDirName(const char* stored, char* buffer, int size) {
@@ -118,7 +119,7 @@ int copyOut(const std::string& path, char* buffer, int size) {
 int buildDirectory(int type, char* buffer, int size, const char* contentsName,
                    int contentsNumber) {
   if (type < 0 || type >= kvOblDirTypeCount) {
-    std::printf("** ERROR : UNKNOWN DIR TYPES\n");
+    scePrintf("** ERROR : UNKNOWN DIR TYPES\n");
     return 0;
   }
   if (std::strlen(OblInstallDirName) < 3) return 0;
@@ -131,7 +132,7 @@ int buildDirectory(int type, char* buffer, int size, const char* contentsName,
       appendPart(path, home);
     } else if (w == -1) {
       if (!contentsName) {
-        std::printf("*** kvobldir ERROR: contents name null \n");
+        scePrintf("*** kvobldir ERROR: contents name null \n");
         contentsName = "Unknown";
       }
       appendPart(path, contentsName);
@@ -338,7 +339,7 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
   u8 header[kvOblSaveDataHeaderSize - 8];
   int r = Decrypt(key, in, header, kvOblSaveDataHeaderSize);
   if (r != static_cast<int>(sizeof header)) {
-    std::printf("header decrypt failed\n");
+    scePrintf("header decrypt failed\n");
     wipe(key, sizeof key);
     return KV_OBL_SD_NO_DECIPHER;
   }
@@ -348,7 +349,7 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
   if (size == 0 || size % 8 != 0 ||
       static_cast<u64>(size) + kvOblSaveDataOverhead > static_cast<u64>(inputSize)) {
     wipe(key, sizeof key);
-    std::printf("data decrypt failed\n");
+    scePrintf("data decrypt failed\n");
     return KV_OBL_SD_NO_DECIPHER;
   }
   if (static_cast<u32>(dataSize) < size || dataSize < 0) {
@@ -358,7 +359,7 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
   r = Decrypt(key, in + kvOblSaveDataHeaderSize, data, static_cast<int>(size) + 8);
   wipe(key, sizeof key);
   if (r != static_cast<int>(size)) {
-    std::printf("data decrypt failed\n");
+    scePrintf("data decrypt failed\n");
     return KV_OBL_SD_NO_DECIPHER;
   }
   if (title && titleSize > 0)

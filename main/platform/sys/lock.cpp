@@ -1,6 +1,5 @@
 // Lock objects and the thread delay.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "console/ee/ee.h"
@@ -13,7 +12,7 @@ constexpr u16 kRing = 32;
 void checkLock(const kvLockObject_t* lock) {
   if (lock->initialised != 1) {
     // A programming error: every owner initialises its lock before use.
-    std::fputs("**** KVTHREAD ERROR : BAD LOCK STATE\n", stderr);
+    scePrintf("**** KVTHREAD ERROR : BAD LOCK STATE\n");
     std::abort();
   }
 }

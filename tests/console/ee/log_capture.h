@@ -1,5 +1,5 @@
 // Captures the console's host log while it lives and detaches at the end, so no test leaves
-// its sink behind: the log lines and the steps, each kind apart.
+// its sink behind: the TTY's text, the log lines and the steps, each kind apart.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ class LogCapture {
   LogCapture() {
     ee::setLogSink([this](ee::LogEntry kind, const char* text) {
       switch (kind) {
+        case ee::LogEntry::tty: tty_ += text; break;
         case ee::LogEntry::line: lines_ += text; break;
         case ee::LogEntry::step: steps_.push_back(text); break;
       }
@@ -23,11 +24,12 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  const std::string& tty() const { return tty_; }
   const std::string& lines() const { return lines_; }
   const std::vector<std::string>& steps() const { return steps_; }
 
  private:
-  std::string lines_;
+  std::string tty_, lines_;
   std::vector<std::string> steps_;
 };
 

@@ -1,4 +1,4 @@
-// The host log: what reaches the sink, in order.
+// The host log and the TTY: what shows on standard output, what reaches the sink, in order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,23 +20,30 @@ class HostLog : public ::testing::Test {
   std::vector<Entry> seen;
 };
 
-TEST_F(HostLog, LinesAndStepsReachTheSinkInOrderAndNothingElse) {
+TEST_F(HostLog, EveryEntryReachesTheSinkInOrderAndOnlyTheTtyShowsOnStandardOutput) {
   attach();
+  const std::string longText(2000, 'x');  // past any fixed formatting buffer
   ::testing::internal::CaptureStdout();
+  EXPECT_EQ(scePrintf("a %d\n", 1), 4);
   ee::logLine("line\n");
   ee::logStep("VmExit");
-  ee::logLine("");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  const std::vector<Entry> want = {
-      {ee::LogEntry::line, "line\n"}, {ee::LogEntry::step, "VmExit"}, {ee::LogEntry::line, ""}};
+  EXPECT_EQ(scePrintf("%s!", longText.c_str()), 2001);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "a 1\n" + longText + "!");
+  const std::vector<Entry> want = {{ee::LogEntry::tty, "a 1\n"},
+                                   {ee::LogEntry::line, "line\n"},
+                                   {ee::LogEntry::step, "VmExit"},
+                                   {ee::LogEntry::tty, longText + "!"}};
   EXPECT_EQ(seen, want);
 }
 
-TEST_F(HostLog, WithoutASinkNothingIsWritten) {
+TEST_F(HostLog, WithoutASinkOnlyTheTtyShows) {
   attach();
   ee::setLogSink({});
+  ::testing::internal::CaptureStdout();
+  scePrintf("shown\n");
   ee::logLine("line\n");
   ee::logStep("step");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "shown\n");
   EXPECT_TRUE(seen.empty());
 }
 

@@ -121,12 +121,10 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     std::string root = makeRoot(rootDir(k.name), k.root);
     if (!k.nameFile) std::filesystem::remove(root + "/host0/image/tzvm/config/data/psfiles.dat");
     Console c(root, o);
-    ::testing::internal::CaptureStdout();
+    eetest::LogCapture log;
     c.run([] { runMain(); });
-    std::fflush(stdout);
-    std::string out = ::testing::internal::GetCapturedStdout();
     if (*k.printed) {
-      EXPECT_NE(out.find(k.printed), std::string::npos) << out;
+      EXPECT_NE(log.tty().find(k.printed), std::string::npos) << log.tty();
     }
     auto at = std::find(trace().begin(), trace().end(), "VmExit");
     ASSERT_NE(at, trace().end());

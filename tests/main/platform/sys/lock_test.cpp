@@ -1,6 +1,7 @@
 // Lock objects and the thread delay.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "main/platform/sys/sys.h"
@@ -93,13 +94,18 @@ TEST(KvLock, ThirtySecondThreadPollsUntilASlotFrees) {
   EXPECT_EQ(lastGot, 31);  // it queued once a slot freed, behind every earlier waiter
 }
 
+// The message goes to the console's TTY; in the dying child its host log is standard error,
+// where the death test looks.
 TEST(KvLockDeathTest, AnUninitialisedLockStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto logToStderr = [] {
+    ee::setLogSink([](ee::LogEntry, const char* text) { std::fputs(text, stderr); });
+  };
   kvLockObject_t lock{};
-  EXPECT_DEATH(kvLockObject(&lock), "BAD LOCK STATE");
+  EXPECT_DEATH((logToStderr(), kvLockObject(&lock)), "BAD LOCK STATE");
   kvInitLockObject(&lock);
   kvUnInitLockObject(&lock);
-  EXPECT_DEATH(kvUnLockObject(&lock), "BAD LOCK STATE");
+  EXPECT_DEATH((logToStderr(), kvUnLockObject(&lock)), "BAD LOCK STATE");
 }
 
 TEST(KvDelay, SleepsTicksModulo65536) {
