@@ -1,6 +1,6 @@
 // The USB mouse client over the HID module's mouse driver: clamped accumulation, buttons and
 // clicks, the two numbers.
-#include "tests/main/platform/services/services_fixture.h"
+#include "tests/main/platform/sys/services_fixture.h"
 
 using kvtest::fields;
 using kvtest::ServicesTest;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/scf/scf.h"
-#include "tests/main/platform/services/services_fixture.h"
+#include "tests/main/platform/sys/services_fixture.h"
 
 using kvtest::fields;
 using kvtest::ServicesTest;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/main/platform/services/services_fixture.h"
+#include "tests/main/platform/sys/services_fixture.h"
 
 using kvtest::ServicesTest;
 using kvtest::fields;
