@@ -56,8 +56,6 @@ extern VmApplication app;
 // The real-boot switch. The launch options set it (console::launcher); see docs/startup.md.
 extern u8 is_majiboot;
 extern s32 s_oblPriority;          // the main thread's priority as the platform left it
-extern char sCommandLine[200];     // the network command line
-constexpr int kCommandLineMax = 200;
 extern char ver_str[256];          // version text of the debug overlay
 extern u8 is_first_login;          // 0 on the first zone entry after the lobby
 

@@ -38,7 +38,6 @@
 VmApplication app = {APP_INIT, 0, LANGUAGE_JAPANESE, 1, 1};
 u8 is_majiboot = 0;
 s32 s_oblPriority = 0;
-char sCommandLine[200] = {};
 char ver_str[256] = {};
 u8 is_first_login = 0;
 VmInfo* g_pVmInfo = nullptr;

@@ -6,8 +6,6 @@
 
 #include "main/core/diag.h"
 
-extern char sCommandLine[200];
-
 namespace {
 NT_SYS g_ntSys;
 int g_debugErrPrint = 0;
@@ -15,6 +13,7 @@ char g_errSource[101] = {};
 int g_errLine = 0;
 }  // namespace
 
+char sCommandLine[kCommandLineMax] = {};
 NT_SYS* g_pNtSys = &g_ntSys;
 int NT_GAME::CliMode = 0;
 unsigned int NT_GAME::GamePacketMaxSize = 0;

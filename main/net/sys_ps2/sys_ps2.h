@@ -40,6 +40,11 @@ struct NT_GAME {
 unsigned int ntTimeNowGetSec();
 unsigned int ntTimeNowGetMSec();
 
+// The network command line: the network's options as one line of words separated by blanks.
+// Start-up fills it from the configuration or the account window before the network starts.
+inline constexpr int kCommandLineMax = 200;
+extern char sCommandLine[kCommandLineMax];
+
 // Finds the option in sCommandLine and copies its value up to the next blank into value
 // (at most valueSize - 1 characters); whether it was found.
 bool ArgGetParam(const char* option, char* value, int valueSize);
