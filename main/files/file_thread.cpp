@@ -1,6 +1,5 @@
 // The file worker thread: the request ring, the error queue, the worker's loop and the
 // immediate path that runs a request on the caller's thread while the worker is held.
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -23,15 +22,12 @@ alignas(16) u8 s_workerStack[kWorkerStackSize];
 
 int selfPriority(int priority) { return ChangeThreadPriority(GetThreadId(), priority); }
 
-// Worker results reach the main thread through the queue; the release here pairs with the
-// acquire of the main thread's queue queries, so a buffer filled by a request is visible
-// once the request is seen to be over.
-void publish() { std::atomic_thread_fence(std::memory_order_release); }
-void observe() { std::atomic_thread_fence(std::memory_order_acquire); }
-
 }  // namespace
 
 // ---- NuFileQueue -------------------------------------------------------------------------
+
+// The worker and the main thread share one core and change places only inside kernel calls,
+// so what a request wrote is in place once the main thread sees the request end.
 
 NuFileQueue::NuFileQueue(int entryNum)
     : m_eventQueue(new (std::nothrow) NuFileEvent[entryNum > 1 ? entryNum : 2]),
@@ -127,15 +123,10 @@ bool NuFileQueue::isInQueue(const NuFileEvent* event) {
     }
   }
   m_queueSemaphore.signal();
-  observe();
   return found;
 }
 
-bool NuFileQueue::hasFileEvent() {
-  bool r = contentNum() > 0;
-  observe();
-  return r;
-}
+bool NuFileQueue::hasFileEvent() { return contentNum() > 0; }
 
 // ---- NuErrorQueue ------------------------------------------------------------------------
 
@@ -525,7 +516,6 @@ void* NuFileThreadManager::threadControlFunction(void* arg) {
       }
     } else {
       if (r < 0 && r != -2) s->recordFailure(e, r);
-      publish();
       q->endNextEvent();
     }
     s->mainAwake();
