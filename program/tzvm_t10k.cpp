@@ -1,5 +1,6 @@
 // The program: sets up the console from the launch options, runs the game's entry on the
-// EE main thread, and reports what the game handed back to the platform.
+// EE main thread, and reports what the game handed back to the platform. It binds the two
+// halves, so it alone sees both the console layer and the game.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
