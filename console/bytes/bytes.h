@@ -13,40 +13,34 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace console::le {
 
 namespace detail {
 
-template <class U>
-constexpr U swapIfBig(U v) {
-  if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) {
-    U r = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i) {
-      r = static_cast<U>(r << 8 | (v & 0xFF));
-      v = static_cast<U>(v >> 8);
-    }
-    return r;
-  } else {
-    return v;
-  }
+// Byte by byte, lowest first, written out: the compiler makes one move of each at any
+// alignment, whatever the host's own byte order, and object-size checks see plain byte
+// accesses (some callers reach fields past a fixed-size header through a pointer into it).
+template <class U, std::size_t... I>
+U loadBytes(const std::uint8_t* b, std::index_sequence<I...>) {
+  return static_cast<U>(((static_cast<U>(b[I]) << (8 * I)) | ...));
+}
+template <class U, std::size_t... I>
+void storeBytes(std::uint8_t* b, U v, std::index_sequence<I...>) {
+  ((b[I] = static_cast<std::uint8_t>(v >> (8 * I))), ...);
 }
 
 template <class U>
 U load(const void* p) {
-  U v;
-  std::memcpy(&v, p, sizeof v);
-  return swapIfBig(v);
+  return loadBytes<U>(static_cast<const std::uint8_t*>(p), std::make_index_sequence<sizeof(U)>());
 }
-
 template <class U>
 void store(void* p, U v) {
-  v = swapIfBig(v);
-  std::memcpy(p, &v, sizeof v);
+  storeBytes<U>(static_cast<std::uint8_t*>(p), v, std::make_index_sequence<sizeof(U)>());
 }
 
 }  // namespace detail
