@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -69,7 +70,7 @@ void VectorUnit::reset() {
 std::vector<u8> programPlaceholder(std::string_view name) {
   std::vector<u8> out(16 + ((name.size() + 7) & ~std::size_t{7}), 0);
   std::memcpy(out.data(), kMagic, 8);
-  store32(out.data() + 8, static_cast<u32>(name.size()));
+  le::store32(out.data() + 8, static_cast<u32>(name.size()));
   std::memcpy(out.data() + 16, name.data(), name.size());
   return out;
 }
@@ -251,7 +252,7 @@ int Controller::Impl::send(sceDmaChan* d, u32 tagAddress) {
     if (n == kMaxTagsPerSend) return runaway("chain runs past " + std::to_string(n) + " tags");
     const u8* t = ee::ptr<u8>(tadr, 16);
     if (!t) return stop("tag address " + hex(tadr) + " outside memory");
-    const u64 lo = load64(t);
+    const u64 lo = le::load64(t);
     const u32 qwc = static_cast<u32>(lo & 0xFFFF);
     const u32 id = static_cast<u32>(lo >> 28) & 7;
     const bool irq = (lo >> 31) & 1;
@@ -361,7 +362,7 @@ int Controller::Impl::drain() {
     if (n == kMaxTagsPerSend) break;
     const u8* t = ee::ptr<u8>(tadr, 16);
     if (!t) break;
-    const u64 lo = load64(t);
+    const u64 lo = le::load64(t);
     const u32 qwc = static_cast<u32>(lo & 0xFFFF);
     const u32 id = static_cast<u32>(lo >> 28) & 7;
     const u32 addrField = static_cast<u32>(lo >> 32);

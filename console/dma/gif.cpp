@@ -2,6 +2,7 @@
 // image data. Each path keeps its own packet state; all feed the one GS in program order.
 #include <algorithm>
 
+#include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
 #include "console/gs/gs.h"
 
@@ -77,7 +78,7 @@ void Gif::feed(int path, const u8* q, std::size_t count) {
   while (count) {
     if (!c_.impl().charge(1)) return;  // the transfer's budget is spent: the rest is dropped
     if (!p.inPacket) {
-      startTag(path, p, load64(q), load64(q + 8));
+      startTag(path, p, le::load64(q), le::load64(q + 8));
       q += 16;
       --count;
       continue;
@@ -93,7 +94,7 @@ void Gif::feed(int path, const u8* q, std::size_t count) {
       count -= k;
       p.loops -= static_cast<u32>(k);
     } else if (p.flg == SCE_GIF_PACKED) {
-      packed(path, static_cast<u32>(p.tag.regs >> (4 * p.reg)) & 15, load64(q), load64(q + 8));
+      packed(path, static_cast<u32>(p.tag.regs >> (4 * p.reg)) & 15, le::load64(q), le::load64(q + 8));
       if (++p.reg == p.nreg) p.reg = 0;
       --p.loops;
       q += 16;
@@ -101,7 +102,7 @@ void Gif::feed(int path, const u8* q, std::size_t count) {
     } else {  // REGLIST: two registers per quadword; an odd count leaves padding
       for (int half = 0; half < 2 && p.loops; ++half) {
         const u32 desc = static_cast<u32>(p.tag.regs >> (4 * p.reg)) & 15;
-        if (desc < 0xE) writeRegister(path, static_cast<u8>(desc), load64(q + 8 * half));
+        if (desc < 0xE) writeRegister(path, static_cast<u8>(desc), le::load64(q + 8 * half));
         if (++p.reg == p.nreg) p.reg = 0;
         --p.loops;
       }

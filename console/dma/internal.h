@@ -13,19 +13,6 @@
 
 namespace console::dma {
 
-inline u32 load32(const u8* p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline u64 load64(const u8* p) {
-  u64 v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-inline void store32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
-inline void store64(u8* p, u64 v) { std::memcpy(p, &v, 8); }
-
 // The GIF: one packet parser per path, all feeding the same GS.
 class Gif {
  public:

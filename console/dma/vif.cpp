@@ -2,6 +2,7 @@
 // memory, program uploads and program starts, and PATH2 to the GIF.
 #include <algorithm>
 
+#include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
 
 namespace console::dma {
@@ -217,7 +218,7 @@ bool Vif::execute(const u32* payload) {
         it = rel < count ? loaded.erase(it) : std::next(it);
       }
       if (count >= 2 && std::memcmp(src, kMagic, 8) == 0) {
-        const u32 len = load32(src + 8);
+        const u32 len = le::load32(src + 8);
         if (len > 0 && len <= 64 && 16 + len <= count * 8)
           loaded[imm & instrMask] = {std::string(reinterpret_cast<const char*>(src + 16), len),
                                      count};
@@ -254,12 +255,9 @@ bool Vif::unpack(const u32* payload) {
   auto element = [&](const u8* p) -> u32 {
     switch (vl) {
       case 0:
-        return load32(p);
-      case 1: {
-        u16 v;
-        std::memcpy(&v, p, 2);
-        return usn ? v : static_cast<u32>(static_cast<s32>(static_cast<s16>(v)));
-      }
+        return le::load32(p);
+      case 1:
+        return usn ? le::load16(p) : static_cast<u32>(s32{le::loadS16(p)});
       default:
         return usn ? p[0] : static_cast<u32>(static_cast<s32>(static_cast<s8>(p[0])));
     }
@@ -281,8 +279,7 @@ bool Vif::unpack(const u32* payload) {
     if (hasData) {
       const u8* p = in + std::size_t{input++} * vecBytes;
       if (vl == 3) {
-        u16 c;
-        std::memcpy(&c, p, 2);
+        const u16 c = le::load16(p);
         v[0] = (c & 0x1F) << 3;
         v[1] = ((c >> 5) & 0x1F) << 3;
         v[2] = ((c >> 10) & 0x1F) << 3;
@@ -314,7 +311,7 @@ bool Vif::unpack(const u32* payload) {
       } else {
         continue;  // write-protected
       }
-      store32(q + f * 4, out);
+      le::store32(q + f * 4, out);
     }
   }
   return true;

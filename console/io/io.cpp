@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/io/partition.h"
 #include "console/launcher/launcher.h"
@@ -1270,8 +1271,7 @@ int sceFormat(const char* device, const char* blockdev, const void* arg, int arg
   if (!pfsDevice(device, pfs)) return err(SCE_ENODEV);
   u32 zone = kDefaultZoneSize;
   if (arg && arglen >= 4) {
-    const u8* b = static_cast<const u8*>(arg);
-    zone = u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
+    zone = le::load32(arg);
     if (zone < 512 || zone > (1u << 20) || (zone & (zone - 1))) return err(SCE_EINVAL);
   }
   PartitionAccess pa;
