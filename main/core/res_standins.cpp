@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/core/hooks.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
@@ -186,22 +187,11 @@ QeWeatherRes::QeWeatherRes() {
   h->setType(Weather);
   h->setBnum(13);
   std::memset(GetWeather(), 0, kVmWeatherSize);
-  QeSt32(GetWeather(), 1u << 2);  // an empty set is a shadow set
+  le::store32(GetWeather(), 1u << 2);  // an empty set is a shadow set
 }
 
 namespace {
 
-float ldf(const u8* p) {
-  u32 w = QeLd32(p);
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-void stf(u8* p, float f) {
-  u32 w;
-  std::memcpy(&w, &f, 4);
-  QeSt32(p, w);
-}
 u8 colourByte(float v) {
   float x = v * 128.0f;
   if (!(x > 0.0f)) return 0;
@@ -209,10 +199,10 @@ u8 colourByte(float v) {
   return static_cast<u8>(std::lround(x));
 }
 void colour(u8* out, const u8* rgba_floats) {
-  for (int i = 0; i < 4; ++i) out[i] = colourByte(ldf(rgba_floats + 4 * i));
+  for (int i = 0; i < 4; ++i) out[i] = colourByte(le::loadF32(rgba_floats + 4 * i));
 }
 u8 countByte(const u8* p) {
-  s16 v = static_cast<s16>(p[0] | p[1] << 8);
+  s16 v = le::loadS16(p);
   return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
@@ -226,15 +216,15 @@ void QeWeatherRes::ConvertWeather0611(const u8* old, u8* out) {
     colour(e + 0, old + 0);    // main light
     colour(e + 8, old + 32);   // ambient
     colour(e + 12, old + 80);  // fog
-    stf(e + 16, ldf(old + 96));
-    stf(e + 20, ldf(old + 100));
-    stf(e + 24, 1.0f);
+    le::storeF32(e + 16, le::loadF32(old + 96));
+    le::storeF32(e + 20, le::loadF32(old + 100));
+    le::storeF32(e + 24, 1.0f);
   }
   u8* w = out + 76;
   colour(w + 0, old + 64);
-  stf(w + 4, ldf(old + 104));
-  stf(w + 8, ldf(old + 108));
-  stf(w + 12, ldf(old + 112));
+  le::storeF32(w + 4, le::loadF32(old + 104));
+  le::storeF32(w + 8, le::loadF32(old + 108));
+  le::storeF32(w + 12, le::loadF32(old + 112));
   w[16] = countByte(old + 116);
   w[17] = countByte(old + 118);
 }

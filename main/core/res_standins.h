@@ -4,6 +4,7 @@
 // record and the set-up the opener relies on; the rest is the plain resource.
 #pragma once
 
+#include "console/bytes/bytes.h"
 #include "main/core/resource.h"
 
 #define QE_RES_STANDIN(Name, Base)                                   \
@@ -20,7 +21,7 @@
 struct QeTexHead {
   static constexpr u32 kSize = 32;
   static constexpr u32 kMenuMapBit = 1u << 13;
-  static bool MenuMap(const void* head) { return (QeLd32(static_cast<const u8*>(head) + 16) & kMenuMapBit) != 0; }
+  static bool MenuMap(const void* head) { return (le::load32(static_cast<const u8*>(head) + 16) & kMenuMapBit) != 0; }
 };
 
 // Converts a menu-map image in place and returns the bytes the payload shrank by. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/core/print.h"
 #include "main/core/resource.h"
 
@@ -373,7 +374,7 @@ bool QeResource::SubRef() {
 
 char* QeResource::GetNameStr() {
   static char buf[5];
-  QeSt32(buf, GetId());
+  le::store32(buf, GetId());
   buf[4] = 0;
   return buf;
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/bytes/bytes.h"
 #include "main/core/mcb.h"
 
 // ---------------------------------------------------------------------------------------
@@ -39,15 +40,6 @@ struct QeResourceTypes {
 using RES_TYPE = QeResourceTypes::RES_TYPE;
 static_assert(QeResourceTypes::Mht == 96 && QeResourceTypes::Max == 97);
 
-// Little-endian words in memory.
-inline u32 QeLd32(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
-}
-inline void QeSt32(void* p, u32 v) {
-  u8* b = static_cast<u8*>(p);
-  b[0] = u8(v); b[1] = u8(v >> 8); b[2] = u8(v >> 16); b[3] = u8(v >> 24);
-}
 // A 4-character name as the 32-bit word it is compared as.
 constexpr u32 QeResName(const char (&s)[5]) {
   return u32(u8(s[0])) | u32(u8(s[1])) << 8 | u32(u8(s[2])) << 16 | u32(u8(s[3])) << 24;
@@ -61,10 +53,10 @@ class QeResourceHeader : public QeResourceTypes {
   static constexpr u32 kSize = 16;
   static constexpr u32 kMaxBnum = (1u << 19) - 1;
 
-  u32 id() const { return QeLd32(b_); }
-  void setId(u32 v) { QeSt32(b_, v); }
-  u32 word() const { return QeLd32(b_ + 4); }
-  void setWord(u32 v) { QeSt32(b_ + 4, v); }
+  u32 id() const { return le::load32(b_); }
+  void setId(u32 v) { le::store32(b_, v); }
+  u32 word() const { return le::load32(b_ + 4); }
+  void setWord(u32 v) { le::store32(b_ + 4, v); }
   u32 type() const { return word() & 0x7F; }
   void setType(u32 v) { setWord((word() & ~0x7Fu) | (v & 0x7F)); }
   u32 bnum() const { return (word() >> 7) & kMaxBnum; }
@@ -77,10 +69,10 @@ class QeResourceHeader : public QeResourceTypes {
   void setVerNum(u32 v) { setWord((word() & ~(7u << 28)) | ((v & 7) << 28)); }
   bool isVirtual() const { return word() >> 31 & 1; }
   void setVirtual(bool v) { setBit(31, v); }
-  u32 parentAddr() const { return QeLd32(b_ + 8); }
-  void setParentAddr(u32 a) { QeSt32(b_ + 8, a); }
-  u32 nextAddr() const { return QeLd32(b_ + 12); }
-  void setNextAddr(u32 a) { QeSt32(b_ + 12, a); }
+  u32 parentAddr() const { return le::load32(b_ + 8); }
+  void setParentAddr(u32 a) { le::store32(b_ + 8, a); }
+  u32 nextAddr() const { return le::load32(b_ + 12); }
+  void setNextAddr(u32 a) { le::store32(b_ + 12, a); }
 
   void clear() { for (u8& c : b_) c = 0; }
   u8* bytes() { return b_; }
@@ -99,8 +91,8 @@ static_assert(sizeof(QeResourceHeader) == 16 && alignof(QeResourceHeader) == 1);
 class QeResourceFileHeader {
  public:
   static constexpr u32 kSize = 16;
-  u32 state() const { return QeLd32(b_); }
-  void setState(u32 v) { QeSt32(b_, v); }
+  u32 state() const { return le::load32(b_); }
+  void setState(u32 v) { le::store32(b_, v); }
   u32 refCnt() const { return state() & 0xFFFFF; }
   void setRefCnt(u32 v) { setState((state() & ~0xFFFFFu) | (v & 0xFFFFF)); }
   bool enableAutoDelete() const { return state() >> 20 & 1; }
@@ -113,12 +105,12 @@ class QeResourceFileHeader {
   void setFindNextNest(u32 v) { setState((state() & ~(31u << 23)) | ((v & 31) << 23)); }
   u32 fileType() const { return state() >> 28; }
   void setFileType(u32 v) { setState((state() & 0x0FFFFFFFu) | ((v & 15) << 28)); }
-  u32 dvdPos() const { return QeLd32(b_ + 4); }
-  void setDvdPos(u32 v) { QeSt32(b_ + 4, v); }
-  u32 texturesAddr() const { return QeLd32(b_ + 8); }
-  void setTexturesAddr(u32 a) { QeSt32(b_ + 8, a); }
-  u32 word3() const { return QeLd32(b_ + 12); }  // root_file_chain / virtual_size
-  void setWord3(u32 v) { QeSt32(b_ + 12, v); }
+  u32 dvdPos() const { return le::load32(b_ + 4); }
+  void setDvdPos(u32 v) { le::store32(b_ + 4, v); }
+  u32 texturesAddr() const { return le::load32(b_ + 8); }
+  void setTexturesAddr(u32 a) { le::store32(b_ + 8, a); }
+  u32 word3() const { return le::load32(b_ + 12); }  // root_file_chain / virtual_size
+  void setWord3(u32 v) { le::store32(b_ + 12, v); }
   void clear() { for (u8& c : b_) c = 0; }
 
  private:

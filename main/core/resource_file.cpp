@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/io/io.h"
 #include "main/core/diag.h"
 #include "main/core/load_task.h"
@@ -55,10 +56,10 @@ void QeResourceFile::Init(const QeResourceHeader* p) {
   h->setBnum(p->bnum());
   h->setVirtual(p->isVirtual());
   const u8* stored = p->bytes() + QeResourceHeader::kSize;
-  Dir()->setFileType(QeLd32(stored) >> 28);
+  Dir()->setFileType(le::load32(stored) >> 28);
   if (p->isVirtual()) {
-    Dir()->setDvdPos(QeLd32(stored + 4));
-    Dir()->setWord3(QeLd32(stored + 12));
+    Dir()->setDvdPos(le::load32(stored + 4));
+    Dir()->setWord3(le::load32(stored + 12));
   }
 }
 

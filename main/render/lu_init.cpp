@@ -1,5 +1,6 @@
 #include "main/render/lu_init.h"
 
+#include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "main/core/core.h"
 #include "main/core/kernel_config.h"
@@ -106,8 +107,7 @@ void LU_Idle() {
   }
   if (VmZoneArea() && zone_env.res_file) {
     static constexpr u8 kBgSpec[8] = {'b', 'g', '_', 's', 'p', 'e', 'c', ' '};
-    u64 id = 0;
-    for (int i = 7; i >= 0; --i) id = id << 8 | kBgSpec[i];
+    const u64 id = le::load64(kBgSpec);
     bg_spec_tex = zone_env.res_file->FindTexture(id);
   }
   lu_env.UpdateEnv();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
@@ -27,11 +28,6 @@ constexpr u32 kNeutral = 0x80808080u;
 
 s16 sat16(int v) { return static_cast<s16>(std::clamp(v, -32768, 32767)); }
 
-void st32(u8* p, u32 v) { QeSt32(p, v); }
-void st64(u8* p, u64 v) {
-  QeSt32(p, static_cast<u32>(v));
-  QeSt32(p + 4, static_cast<u32>(v >> 32));
-}
 
 // One cell's corners as they go into the packet.
 struct Corners {
@@ -96,27 +92,27 @@ bool emit(const QeMenuCell& c, QeTexInfoRes* tex, u32 alpha_mode, const Corners&
   u8* p = g_get_packet ? static_cast<u8*>(g_get_packet(size)) : nullptr;
   if (!p) return false;
   if (blended) {
-    st64(p, 0xE0AE400000008001ull);
-    st64(p + 8, 0x005135135135136Eull);
-    st64(p + 16, alpha_mode ? u64{alpha_mode} : u64{c.RegData()});
-    st64(p + 24, 0x42);
+    le::store64(p, 0xE0AE400000008001ull);
+    le::store64(p + 8, 0x005135135135136Eull);
+    le::store64(p + 16, alpha_mode ? u64{alpha_mode} : u64{c.RegData()});
+    le::store64(p + 24, 0x42);
     p += 32;
   } else {
-    st64(p, 0xD08E400000008001ull);
-    st64(p + 8, 0x0005135135135136ull);
+    le::store64(p, 0xD08E400000008001ull);
+    le::store64(p + 8, 0x0005135135135136ull);
     p += 16;
   }
   QeTexInfoRes::Gs* g = tex->GetGs();
-  st64(p, g ? g->tex_env.tex01 : 0);
+  le::store64(p, g ? g->tex_env.tex01 : 0);
   p += 16;
   for (int i = 0; i < 4; ++i, p += 48) {
-    st32(p, k.u[i]);
-    st32(p + 4, k.v[i]);
-    for (int j = 0; j < 4; ++j) st32(p + 16 + 4 * j, k.rgba[i][j]);
-    st32(p + 32, static_cast<u32>(k.x[i]));
-    st32(p + 36, static_cast<u32>(k.y[i]));
-    st32(p + 40, 0);
-    st32(p + 44, 0);
+    le::store32(p, k.u[i]);
+    le::store32(p + 4, k.v[i]);
+    for (int j = 0; j < 4; ++j) le::store32(p + 16 + 4 * j, k.rgba[i][j]);
+    le::store32(p + 32, static_cast<u32>(k.x[i]));
+    le::store32(p + 36, static_cast<u32>(k.y[i]));
+    le::store32(p + 40, 0);
+    le::store32(p + 44, 0);
   }
   return true;
 }
@@ -316,8 +312,8 @@ namespace {
 // the next shape's count.
 const char* checkBody(const u8* b, u32 size) {
   if (size < QeMenuShapeFile::kHeadSize) return "shorter than its head";
-  const int n = static_cast<s16>(b[16] | b[17] << 8);
-  const int tex_addr = static_cast<s16>(b[18] | b[19] << 8);
+  const int n = le::loadS16(b + 16);
+  const int tex_addr = le::loadS16(b + 18);
   const int tex_num = b[20];
   if (n < 0) return "negative shape count";
   if (QeMenuShapeFile::kHeadSize + 4u * static_cast<u32>(n) > size) return "shape table past the end";
@@ -331,9 +327,9 @@ const char* checkBody(const u8* b, u32 size) {
   spans.push_back({0, QeMenuShapeFile::kHeadSize + 4u * static_cast<u32>(n)});
   if (tex_num > 0) spans.push_back({static_cast<u32>(tex_addr) * 16, static_cast<u32>(tex_addr + tex_num) * 16});
   for (int i = 0; i < n; ++i) {
-    const u32 off = QeLd32(b + QeMenuShapeFile::kHeadSize + 4 * i);
+    const u32 off = le::load32(b + QeMenuShapeFile::kHeadSize + 4 * i);
     if (u64{off} + 4 > size) return "shape past the end";
-    const s32 cells = static_cast<s32>(QeLd32(b + off));
+    const s32 cells = le::loadS32(b + off);
     const u64 end = u64{off} + 4 + u64{static_cast<u32>(cells)} * QeMenuCell::kSize;
     if (cells < 0 || end > size) return "cells past the end";
     spans.push_back({off, static_cast<u32>(end)});
@@ -359,7 +355,7 @@ void QeMenuShapeOpen(QeYshRes* res) {
   const u8* ids = f.TexNum() ? b + f.TexIdAddr() * 16 : nullptr;
   for (int i = 0; i < f.ShapeNum(); ++i) {
     u8* w = b + QeMenuShapeFile::kHeadSize + 4 * i;
-    QeSt32(w, QeLd32(w) + base);
+    le::store32(w, le::load32(w) + base);
     QeMenuShape& s = *f[static_cast<u32>(i)];
     s.AttachTexture(ids, f.TexNum());
     for (int j = 0; j < s.CellNum(); ++j) {
@@ -380,7 +376,7 @@ void QeMenuShapeClose(QeYshRes* res) {
   QeMenuShapeFile& f = *QeShapeFile(res);
   for (int i = 0; i < f.ShapeNum(); ++i) {
     u8* w = b + QeMenuShapeFile::kHeadSize + 4 * i;
-    QeSt32(w, QeLd32(w) - base);
+    le::store32(w, le::load32(w) - base);
   }
 }
 

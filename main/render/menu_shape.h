@@ -8,6 +8,7 @@
 // (little-endian accessors, no other members).
 #pragma once
 
+#include "console/bytes/bytes.h"
 #include "console/ee/types.h"
 #include "main/core/resource.h"
 
@@ -21,28 +22,25 @@ struct QeRect {
 class QeMenuCell {
  public:
   static constexpr u32 kSize = 48;
-  u32 TexInfoAddr() const { return QeLd32(b_); }
-  void SetTexInfoAddr(u32 a) { QeSt32(b_, a); }
+  u32 TexInfoAddr() const { return le::load32(b_); }
+  void SetTexInfoAddr(u32 a) { le::store32(b_, a); }
   QeTexInfoRes* TexInfo() const;  // null when unbound
   s16 Px(int k) const { return ld16(4 + 2 * k); }
   s16 Py(int k) const { return ld16(12 + 2 * k); }
   void SetPx(int k, s16 v) { st16(4 + 2 * k, v); }
   void SetPy(int k, s16 v) { st16(12 + 2 * k, v); }
-  u32 Col(int k) const { return QeLd32(b_ + 20 + 4 * k); }  // R in the low byte
-  u32 U() const { return QeLd32(b_ + 36) & 0x1FF; }
-  u32 V() const { return QeLd32(b_ + 36) >> 9 & 0x1FF; }
-  u32 W() const { return QeLd32(b_ + 36) >> 18 & 0x1FF; }
-  u32 H() const { return QeLd32(b_ + 40) & 0x1FF; }
-  u32 TexNo() const { return QeLd32(b_ + 40) >> 9 & 0x3F; }
-  bool AlphaEnable() const { return QeLd32(b_ + 40) >> 27 & 1; }
+  u32 Col(int k) const { return le::load32(b_ + 20 + 4 * k); }  // R in the low byte
+  u32 U() const { return le::load32(b_ + 36) & 0x1FF; }
+  u32 V() const { return le::load32(b_ + 36) >> 9 & 0x1FF; }
+  u32 W() const { return le::load32(b_ + 36) >> 18 & 0x1FF; }
+  u32 H() const { return le::load32(b_ + 40) & 0x1FF; }
+  u32 TexNo() const { return le::load32(b_ + 40) >> 9 & 0x3F; }
+  bool AlphaEnable() const { return le::load32(b_ + 40) >> 27 & 1; }
   u8 RegData() const { return b_[44]; }  // the ALPHA_1 low byte
 
  private:
-  s16 ld16(int o) const { return static_cast<s16>(b_[o] | b_[o + 1] << 8); }
-  void st16(int o, s16 v) {
-    b_[o] = static_cast<u8>(v);
-    b_[o + 1] = static_cast<u8>(static_cast<u16>(v) >> 8);
-  }
+  s16 ld16(int o) const { return le::loadS16(b_ + o); }
+  void st16(int o, s16 v) { le::store16(b_ + o, static_cast<u16>(v)); }
   u8 b_[kSize];
 };
 static_assert(sizeof(QeMenuCell) == 48 && alignof(QeMenuCell) == 1);
@@ -50,7 +48,7 @@ static_assert(sizeof(QeMenuCell) == 48 && alignof(QeMenuCell) == 1);
 // A shape: cell_num (signed 32-bit) followed by its cells.
 class QeMenuShape {
  public:
-  s32 CellNum() const { return static_cast<s32>(QeLd32(b_)); }
+  s32 CellNum() const { return le::loadS32(b_); }
   QeMenuCell* Cell(int i) { return reinterpret_cast<QeMenuCell*>(b_ + 4 + i * QeMenuCell::kSize); }
   const QeMenuCell* Cell(int i) const {
     return reinterpret_cast<const QeMenuCell*>(b_ + 4 + i * QeMenuCell::kSize);
@@ -84,10 +82,10 @@ class QeMenuShapeFile {
  public:
   static constexpr u32 kHeadSize = 24;
   const u8* Name() const { return b_; }
-  s16 ShapeNum() const { return static_cast<s16>(b_[16] | b_[17] << 8); }
-  s16 TexIdAddr() const { return static_cast<s16>(b_[18] | b_[19] << 8); }
+  s16 ShapeNum() const { return le::loadS16(b_ + 16); }
+  s16 TexIdAddr() const { return le::loadS16(b_ + 18); }
   u8 TexNum() const { return b_[20]; }
-  u32 ShapeWord(int i) const { return QeLd32(b_ + kHeadSize + 4 * i); }
+  u32 ShapeWord(int i) const { return le::load32(b_ + kHeadSize + 4 * i); }
   // shapes[i] when i < shape_num (unsigned comparison), else null.
   QeMenuShape* operator[](u32 i);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/vu0/vu0.h"
 #include "main/core/diag.h"
@@ -21,11 +22,6 @@ namespace {
 
 MATRIX g_matrix;  // SetMatrix's matrix, as vector unit 0 holds it for Draw
 
-u64 ld64(const u8* p) { return QeLd32(p) | u64{QeLd32(p + 4)} << 32; }
-void st64(u8* p, u64 v) {
-  QeSt32(p, static_cast<u32>(v));
-  QeSt32(p + 4, static_cast<u32>(v >> 32));
-}
 
 u64 zbuf(int zmsk) {
   const QeVMem& z = QeVMem::z_buff;
@@ -56,15 +52,15 @@ u64 QeAnmTex0(QeTexInfoRes* t) {
 
 int ShapeAnm::ShapeNum() const {
   if (bytes_ < kTableOffset) return 0;
-  const s32 n = static_cast<s32>(QeLd32(p_ + kShapeNumOffset));
+  const s32 n = le::loadS32(p_ + kShapeNumOffset);
   return n < 0 ? 0 : n;
 }
 
-u64 ShapeAnm::Tex0() const { return bytes_ < kTableOffset ? 0 : ld64(p_ + kTex0Offset); }
+u64 ShapeAnm::Tex0() const { return bytes_ < kTableOffset ? 0 : le::load64(p_ + kTex0Offset); }
 
 QeTexInfoRes* ShapeAnm::Texture() const {
   if (bytes_ < kTableOffset) return nullptr;
-  const u32 a = QeLd32(p_ + kTexOffset);
+  const u32 a = le::load32(p_ + kTexOffset);
   return a ? reinterpret_cast<QeTexInfoRes*>(ee::ptr<u8>(a, sizeof(void*))) : nullptr;
 }
 
@@ -74,23 +70,23 @@ int ShapeAnm::Mapping() {
     return 0;
   }
   const u32 base = ee::addr(p_);
-  const s32 n = static_cast<s32>(QeLd32(p_ + kShapeNumOffset));
+  const s32 n = le::loadS32(p_ + kShapeNumOffset);
   const u64 table_end = kTableOffset + 4 * static_cast<u64>(n < 0 ? 0 : n);
   if (n < 0 || table_end > bytes_ || base == 0 || base == ee::kBadAddress) {
     WarningPrintf("ShapeAnm: shape table of %d entries does not fit %u bytes\n", n, bytes_);
-    QeSt32(p_ + kShapeNumOffset, 0);
+    le::store32(p_ + kShapeNumOffset, 0);
     return 0;
   }
   int usable = 0, bad = 0;
   for (s32 i = 0; i < n; ++i) {
     u8* entry = p_ + kTableOffset + 4 * static_cast<u32>(i);
-    const u32 off = QeLd32(entry);
+    const u32 off = le::load32(entry);
     bool ok = off >= table_end && off % 4 == 0 && u64{off} + 4 <= bytes_;
     if (ok) {
-      const s32 count = static_cast<s32>(QeLd32(p_ + off));
+      const s32 count = le::loadS32(p_ + off);
       ok = count >= 0 && u64{off} + 4 + u64{static_cast<u32>(count)} * kCellBytes <= bytes_;
     }
-    QeSt32(entry, ok ? base + off : 0);
+    le::store32(entry, ok ? base + off : 0);
     ok ? ++usable : ++bad;
   }
   if (bad) WarningPrintf("ShapeAnm: %d of %d shapes lie outside the resource\n", bad, n);
@@ -100,12 +96,12 @@ int ShapeAnm::Mapping() {
 const u8* ShapeAnm::Cells(int index, int* count) const {
   *count = 0;
   if (index < 0 || index >= ShapeNum()) return nullptr;
-  const u32 a = QeLd32(p_ + kTableOffset + 4 * static_cast<u32>(index));
+  const u32 a = le::load32(p_ + kTableOffset + 4 * static_cast<u32>(index));
   const u32 base = ee::addr(p_);
   // Only addresses inside this payload are followed (Mapping wrote them).
   if (a == 0 || a < base || a - base > bytes_ - 4) return nullptr;
   const u32 off = a - base;
-  const s32 n = static_cast<s32>(QeLd32(p_ + off));
+  const s32 n = le::loadS32(p_ + off);
   if (n < 0 || u64{off} + 4 + u64{static_cast<u32>(n)} * kCellBytes > bytes_) return nullptr;
   *count = n;
   return p_ + off + 4;
@@ -122,10 +118,10 @@ void ShapeAnm::Open(QeResource* owner) {
     if (QeResourceFile* root = owner->GetRootParent()) t = root->FindTexture(name);
   }
   if (t) {
-    if (const u64 tex0 = QeAnmTex0(t)) st64(p_ + kTex0Offset, tex0);
+    if (const u64 tex0 = QeAnmTex0(t)) le::store64(p_ + kTex0Offset, tex0);
   }
   std::memset(p_ + kTexOffset, 0, 16);
-  QeSt32(p_ + kTexOffset, t ? ee::addr(t) : 0);
+  le::store32(p_ + kTexOffset, t ? ee::addr(t) : 0);
 }
 
 void ShapeAnm::SetMatrix(const float m[4][4]) { std::memcpy(g_matrix.mat, m, sizeof g_matrix.mat); }
@@ -139,7 +135,7 @@ void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
   if (!cells) return;
   if (QeTexInfoRes* t = Texture()) {
     t->SendTexture();
-    if (const u64 tex0 = QeAnmTex0(t)) st64(p_ + kTex0Offset, tex0);
+    if (const u64 tex0 = QeAnmTex0(t)) le::store64(p_ + kTex0Offset, tex0);
   }
   const u64 tex0 = Tex0();
   float m[4][4];
@@ -160,7 +156,7 @@ void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
     p.AD(lu_reg::CLAMP_1, 0);
     for (int k = 0; k < n; ++k) {
       const u8* c = cells + static_cast<std::size_t>(done + k) * kCellBytes;
-      const u32 col = QeLd32(c + 48);
+      const u32 col = le::load32(c + 48);
       const u64 rgbaq = u64{LU_MulColour(col, rgba)} | u64{LU_MulColour(col >> 8, rgba >> 8)} << 8 |
                         u64{LU_MulColour(col >> 16, rgba >> 16)} << 16 |
                         u64{LU_MulColour(col >> 24, rgba >> 24)} << 24;
@@ -172,11 +168,11 @@ void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
       bool out = false;
       for (int j = 0; j < 4; ++j) {
         const u8* v = c + j * kCornerBytes;
-        const float pt[4] = {static_cast<float>(static_cast<s32>(QeLd32(v))) / 16.0f,
-                             static_cast<float>(static_cast<s32>(QeLd32(v + 4))) / 16.0f, 0.0f, 1.0f};
+        const float pt[4] = {static_cast<float>(le::loadS32(v)) / 16.0f,
+                             static_cast<float>(le::loadS32(v + 4)) / 16.0f, 0.0f, 1.0f};
         const LU_ScreenPoint s = LU_TransformPoint(m, pt, 0.0f);
         out = out || s.outside;  // once a corner is out, the rest of the cell does not kick
-        const u32 u = QeLd32(v + 8);
+        const u32 u = le::load32(v + 8);
         p.Put((u & 0xFFFF) * 16, (u >> 16) * 16, 0u, 0u);
         LU_PutXYZF2(p, s, out);
       }

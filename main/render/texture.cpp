@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/core/diag.h"
 #include "main/core/util.h"
@@ -11,11 +12,6 @@
 
 namespace {
 
-u64 ld64(const u8* p) { return QeLd32(p) | u64{QeLd32(p + 4)} << 32; }
-void st64(u8* p, u64 v) {
-  QeSt32(p, static_cast<u32>(v));
-  QeSt32(p + 4, static_cast<u32>(v >> 32));
-}
 
 sceDmaChan* gifChannel() { return dma_vif ? dma_vif : sceDmaGetChan(SCE_DMA_GIF); }
 
@@ -77,7 +73,7 @@ const char* QeTex::Check() const {
   if (Tw() < 1 || Tw() > 1024 || Th() < 1 || Th() > 1024) return "size outside 1 to 1024";
   const u32 last = LastDmaAddr();
   if ((last & 15) || last < kImageTagOffset || u64{last} + 16 > bytes_) return "last DMA tag outside the chunk";
-  if (u64{kHeadBytes} + 16 + u64{QeLd32(p_ + kHeadBytes) & 0xFFFF} * 16 != last)
+  if (u64{kHeadBytes} + 16 + u64{le::load32(p_ + kHeadBytes) & 0xFFFF} * 16 != last)
     return "first DMA tag does not reach the last one";
   if (ClutMode() != 0) {
     if (ClutMode() > 2 || ClutEntries() == 0) return "CLUT with a direct-colour image";
@@ -94,7 +90,7 @@ const char* QeTex::Check() const {
 void QeTex::SetTexAddr(int block) {
   if (MenuMap() || !Valid()) return;
   u8* w = p_ + kBitBltOffset + 4;
-  QeSt32(w, (QeLd32(w) & ~0x3FFFu) | (static_cast<u32>(block) & 0x3FFF));
+  le::store32(w, (le::load32(w) & ~0x3FFFu) | (static_cast<u32>(block) & 0x3FFF));
 }
 
 void QeTex::SetClutAddr(int block) {
@@ -103,7 +99,7 @@ void QeTex::SetClutAddr(int block) {
   for (int i = 0; i < ClutNum(); ++i) {
     u8* w = p_ + start + static_cast<u32>(i) * ClutPacketSize() * 16 + 16 + 4;
     const u32 b = static_cast<u32>(block + i * ClutBlocks());
-    QeSt32(w, (QeLd32(w) & ~0x3FFFu) | (b & 0x3FFF));
+    le::store32(w, (le::load32(w) & ~0x3FFFu) | (b & 0x3FFF));
   }
 }
 
@@ -111,7 +107,7 @@ void QeTex::SetNextDma(const void* next) {
   if (!Valid()) return;
   u8* tag = p_ + LastDmaAddr();
   tag[3] = next ? SCE_DMA_ID_NEXT : SCE_DMA_ID_END;
-  QeSt32(tag + 4, next ? ee::addr(next) : 0);
+  le::store32(tag + 4, next ? ee::addr(next) : 0);
 }
 
 void QeTex::Send() {
@@ -128,7 +124,7 @@ int QeTex::MenuMapConvert() {
     return 0;
   }
   const u32 last = LastDmaAddr();
-  const u32 nloop = QeLd32(p_ + kImageTagOffset) & 0x7FFF;
+  const u32 nloop = le::load32(p_ + kImageTagOffset) & 0x7FFF;
   const u32 removed = nloop * 16 + 16;
   const u32 old_clut_start = ClutStart();
   if (kPixelsOffset + nloop * 16 > last || (ClutMode() != 0 && old_clut_start < kPixelsOffset + nloop * 16)) {
@@ -136,27 +132,27 @@ int QeTex::MenuMapConvert() {
     return 0;
   }
   // Pixels into the top byte of the display buffer, CLUTs into the alpha work buffer.
-  u64 bb = ld64(p_ + kBitBltOffset);
+  u64 bb = le::load64(p_ + kBitBltOffset);
   bb &= ~(u64{0x3FFF} << 32 | u64{0x3F} << 56);
   bb |= u64(static_cast<u32>(QeVMem::frame_1.BlockAddr()) & 0x3FFF) << 32 | u64{0x1B} << 56;
-  st64(p_ + kBitBltOffset, bb);
+  le::store64(p_ + kBitBltOffset, bb);
   SetClutAddr(QeVMem::a_buff.BlockAddr());
   Send();
   LU_WaitPath("qetex.cpp", __LINE__);
 
   // Remove the IMAGE tag and the pixels; what followed them moves down, the last tag too.
-  const u32 count = QeLd32(p_ + kHeadBytes) & 0xFFFF;
+  const u32 count = le::load32(p_ + kHeadBytes) & 0xFFFF;
   const u32 new_count = count - nloop - 1;
   std::memmove(p_ + kImageTagOffset, p_ + kPixelsOffset + nloop * 16, (new_count - 5) * 16);
-  QeSt32(p_ + kHeadBytes, (QeLd32(p_ + kHeadBytes) & ~0xFFFFu) | new_count);
+  le::store32(p_ + kHeadBytes, (le::load32(p_ + kHeadBytes) & ~0xFFFFu) | new_count);
   const u32 new_last = last - removed;
   std::memmove(p_ + new_last, p_ + last, 16);
-  QeSt32(p_ + 28, new_last);
+  le::store32(p_ + 28, new_last);
   if (ClutMode() != 0) {
     // Keep the CLUT packets where ClutStart() finds them under the new last tag.
     const u32 start = old_clut_start - removed;
     const u32 addr = new_last < static_cast<u32>(GetTexSize()) ? start : start - 16;
-    QeSt32(p_ + 24, (QeLd32(p_ + 24) & 0xFF000000u) | (addr & 0xFFFFFF));
+    le::store32(p_ + 24, (le::load32(p_ + 24) & 0xFF000000u) | (addr & 0xFFFFFF));
   }
   bytes_ = new_last + 16;
   return static_cast<int>(removed);

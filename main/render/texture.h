@@ -7,6 +7,7 @@
 // payload: the two GS areas, the register block and the recorded resident addresses.
 #pragma once
 
+#include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "main/core/resource.h"
 #include "main/render/vmem.h"
@@ -23,17 +24,17 @@ class QeTex {
   QeTex(void* data, u32 bytes) : p_(static_cast<u8*>(data)), bytes_(bytes) {}
 
   const u8* Name() const { return p_; }
-  u32 Status() const { return QeLd32(p_ + 16); }
+  u32 Status() const { return le::load32(p_ + 16); }
   int ClutMode() const { return static_cast<int>(Status() & 3); }
   int BitmapMode() const { return static_cast<int>(Status() >> 2 & 7); }
   int MipmapNum() const { return static_cast<int>(Status() >> 5 & 7); }
   int ClutNum() const { return static_cast<int>(Status() >> 8 & 31); }
   bool MenuMap() const { return Status() >> 13 & 1; }
-  int Tw() const { return static_cast<s16>(p_[20] | p_[21] << 8); }
-  int Th() const { return static_cast<s16>(p_[22] | p_[23] << 8); }
-  u32 ClutAddr() const { return QeLd32(p_ + 24) & 0xFFFFFF; }
-  u32 ClutPacketSize() const { return QeLd32(p_ + 24) >> 24; }
-  u32 LastDmaAddr() const { return QeLd32(p_ + 28); }
+  int Tw() const { return le::loadS16(p_ + 20); }
+  int Th() const { return le::loadS16(p_ + 22); }
+  u32 ClutAddr() const { return le::load32(p_ + 24) & 0xFFFFFF; }
+  u32 ClutPacketSize() const { return le::load32(p_ + 24) >> 24; }
+  u32 LastDmaAddr() const { return le::load32(p_ + 28); }
 
   int GetTexSize() const;      // image bytes by bitmap_mode
   int GetClutUnitSize() const; // bytes of one CLUT

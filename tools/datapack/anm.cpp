@@ -2,17 +2,9 @@
 
 #include <cstring>
 
-namespace datapack {
+#include "console/bytes/bytes.h"
 
-namespace {
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-}  // namespace
+namespace datapack {
 
 AnmCell anmRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int v1,
                     std::uint32_t col) {
@@ -32,24 +24,24 @@ AnmCell anmRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int 
 std::vector<std::uint8_t> anmChunk(const AnmFile& f) {
   std::vector<std::uint8_t> out(16, 0);
   std::memcpy(out.data(), f.texture.data(), f.texture.size() < 16 ? f.texture.size() : 16);
-  put32(out, static_cast<std::uint32_t>(f.tex0));
-  put32(out, static_cast<std::uint32_t>(f.tex0 >> 32));
-  put32(out, static_cast<std::uint32_t>(f.shapes.size()));
+  le::append32(out, static_cast<std::uint32_t>(f.tex0));
+  le::append32(out, static_cast<std::uint32_t>(f.tex0 >> 32));
+  le::append32(out, static_cast<std::uint32_t>(f.shapes.size()));
   std::uint32_t off = 28 + 4 * static_cast<std::uint32_t>(f.shapes.size());
   for (const AnmShape& s : f.shapes) {
-    put32(out, off);
+    le::append32(out, off);
     off += 4 + 52 * static_cast<std::uint32_t>(s.cells.size());
   }
   for (const AnmShape& s : f.shapes) {
-    put32(out, static_cast<std::uint32_t>(s.cells.size()));
+    le::append32(out, static_cast<std::uint32_t>(s.cells.size()));
     for (const AnmCell& c : s.cells) {
       for (const AnmCorner& v : c.v) {
-        put32(out, static_cast<std::uint32_t>(v.x));
-        put32(out, static_cast<std::uint32_t>(v.y));
-        put16(out, v.u);
-        put16(out, v.v);
+        le::append32(out, static_cast<std::uint32_t>(v.x));
+        le::append32(out, static_cast<std::uint32_t>(v.y));
+        le::append16(out, v.u);
+        le::append16(out, v.v);
       }
-      put32(out, c.col);
+      le::append32(out, c.col);
     }
   }
   return out;

@@ -3,20 +3,9 @@
 
 #include <cstdio>
 
+#include "console/bytes/bytes.h"
+
 namespace datapack {
-
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32At(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
 
 std::uint16_t numberTableEntry(int directory, int file) {
   return static_cast<std::uint16_t>(directory * 128 + (file & 0x7F));
@@ -29,7 +18,7 @@ std::uint16_t discTableEntry(int directory, int file) {
 std::vector<std::uint8_t> fileTable(const std::vector<std::uint16_t>& entries) {
   std::vector<std::uint8_t> out;
   out.reserve(entries.size() * 2);
-  for (std::uint16_t e : entries) put16(out, e);
+  for (std::uint16_t e : entries) le::append16(out, e);
   return out;
 }
 
@@ -58,7 +47,7 @@ std::vector<std::uint8_t> nameFile(const std::vector<std::string>& paths) {
   std::vector<std::uint8_t> out(entries * 8, 0);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (paths[i].empty()) continue;
-    put32At(out, i * 8, static_cast<std::uint32_t>(out.size()));
+    le::store32(&out[i * 8], static_cast<std::uint32_t>(out.size()));
     out.insert(out.end(), paths[i].begin(), paths[i].end());
     out.push_back(0);
   }

@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace datapack {
 
 namespace {
 
 using u8 = std::uint8_t;
+using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
-void put32(std::vector<u8>& b, std::size_t off, u32 v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
-}
-void put64(std::vector<u8>& b, std::size_t off, u64 v) {
-  put32(b, off, static_cast<u32>(v));
-  put32(b, off + 4, static_cast<u32>(v >> 32));
-}
 void qw(std::vector<u8>& b, u64 lo, u64 hi) {
-  const std::size_t off = b.size();
-  b.resize(off + 16);
-  put64(b, off, lo);
-  put64(b, off + 8, hi);
+  le::append64(b, lo);
+  le::append64(b, hi);
 }
 
 u64 gifTag(u32 nloop, bool eop, u32 flg, u32 nreg) {
@@ -89,15 +83,10 @@ std::vector<u8> mtxChunk(const MtxTexture& t) {
       for (u32 p : t.pixels) image.push_back(static_cast<u8>(p));
       break;
     case 3:
-      for (u32 p : t.pixels) {
-        image.push_back(static_cast<u8>(p));
-        image.push_back(static_cast<u8>(p >> 8));
-      }
+      for (u32 p : t.pixels) le::append16(image, static_cast<u16>(p));
       break;
     default:
-      for (u32 p : t.pixels) {
-        for (int i = 0; i < 4; ++i) image.push_back(static_cast<u8>(p >> (8 * i)));
-      }
+      for (u32 p : t.pixels) le::append32(image, p);
   }
   if ((image.size() + 15) / 16 > 0x7FFF) return {};
 
@@ -130,11 +119,11 @@ std::vector<u8> mtxChunk(const MtxTexture& t) {
   const u32 status = static_cast<u32>(t.clut_mode) | static_cast<u32>(t.bitmap_mode) << 2 |
                      static_cast<u32>(t.mipmap_num & 7) << 5 | static_cast<u32>(t.cluts.size()) << 8 |
                      u32{t.menu_map} << 13;
-  put32(b, 16, status);
-  put32(b, 20, static_cast<u32>(w & 0xFFFF) | static_cast<u32>(h & 0xFFFF) << 16);
-  put32(b, 24, (clut_addr & 0xFFFFFF) | (packet_units & 0xFF) << 24);
-  put32(b, 28, last);
-  put64(b, 32, u64{(last - 48) / 16} | u64{0x10} << 24);  // CNT
+  le::store32(&b[16], status);
+  le::store32(&b[20], static_cast<u32>(w & 0xFFFF) | static_cast<u32>(h & 0xFFFF) << 16);
+  le::store32(&b[24], (clut_addr & 0xFFFFFF) | (packet_units & 0xFF) << 24);
+  le::store32(&b[28], last);
+  le::store64(&b[32], u64{(last - 48) / 16} | u64{0x10} << 24);  // CNT
   return b;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "tools/datapack/datapack.h"
 
 namespace datapack {
@@ -28,10 +29,6 @@ class BitWriter {
   std::vector<std::uint8_t>& out_;
   int bit_ = 0;
 };
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 std::uint32_t rgba(int r, int g, int b, int a) {
   return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 |
@@ -59,7 +56,7 @@ ErrorPicture blank(int rowBytes, int rows) {
 
 std::vector<std::uint8_t> pexCompress(const std::vector<std::uint8_t>& data) {
   std::vector<std::uint8_t> out = {'P', 'E', 'X', 0};
-  put32(out, static_cast<std::uint32_t>(data.size()));
+  le::append32(out, static_cast<std::uint32_t>(data.size()));
   out.insert(out.end(), 8, 0);
 
   // The window starts as zeros: search a buffer with the zeros in front.

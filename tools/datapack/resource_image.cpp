@@ -4,22 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace datapack {
 
 std::uint32_t resName(const char* four) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4 && four[i]; ++i) v |= std::uint32_t(std::uint8_t(four[i])) << (8 * i);
   return v;
-}
-
-std::uint32_t ResourceImage::get32(const std::vector<std::uint8_t>& b, std::size_t off) {
-  return std::uint32_t(b[off]) | std::uint32_t(b[off + 1]) << 8 | std::uint32_t(b[off + 2]) << 16 |
-         std::uint32_t(b[off + 3]) << 24;
-}
-
-void ResourceImage::put32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) {
-  if (b.size() < off + 4) b.resize(off + 4);
-  for (int i = 0; i < 4; ++i) b[off + i] = std::uint8_t(v >> (8 * i));
 }
 
 std::uint32_t ResourceImage::typeWord(std::uint32_t type, std::uint32_t bnum, std::uint32_t ver,
@@ -29,19 +21,18 @@ std::uint32_t ResourceImage::typeWord(std::uint32_t type, std::uint32_t bnum, st
 
 void ResourceImage::header(std::uint32_t name, std::uint32_t word) {
   last_ = out_.size();
-  put32(out_, last_, name);
-  put32(out_, last_ + 4, word);
-  put32(out_, last_ + 8, 0);
-  put32(out_, last_ + 12, 0);
+  le::append32(out_, name);
+  le::append32(out_, word);
+  le::append32(out_, 0);
+  le::append32(out_, 0);
 }
 
 ResourceImage& ResourceImage::dir(std::uint32_t name, std::uint32_t file_type) {
   header(name, typeWord(kRmp, 2));
-  std::size_t d = out_.size();
-  put32(out_, d, (file_type & 15) << 28);
-  put32(out_, d + 4, 0);
-  put32(out_, d + 8, 0);
-  put32(out_, d + 12, 0);
+  le::append32(out_, (file_type & 15) << 28);
+  le::append32(out_, 0);
+  le::append32(out_, 0);
+  le::append32(out_, 0);
   ++open_;
   return *this;
 }
@@ -49,12 +40,11 @@ ResourceImage& ResourceImage::dir(std::uint32_t name, std::uint32_t file_type) {
 ResourceImage& ResourceImage::virtualDir(std::uint32_t name, std::uint32_t seek_pos,
                                          std::uint32_t size) {
   header(name, typeWord(kRmp, 2, 0, true));
-  std::size_t d = out_.size();
   std::size_t at = last_;
-  put32(out_, d, 0);
-  put32(out_, d + 4, seek_pos);
-  put32(out_, d + 8, 0);
-  put32(out_, d + 12, size);
+  le::append32(out_, 0);
+  le::append32(out_, seek_pos);
+  le::append32(out_, 0);
+  le::append32(out_, size);
   header(0, typeWord(kTerminate, 1));
   last_ = at;
   return *this;

@@ -47,9 +47,6 @@ class ResourceImage {
   const std::vector<std::uint8_t>& bytes() const { return out_; }
   std::vector<std::uint8_t>& bytes() { return out_; }
 
-  // Little-endian word access for tests that damage an image.
-  static std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t off);
-  static void put32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v);
   // The type word: type, size in 16-byte units, version, virtual flag.
   static std::uint32_t typeWord(std::uint32_t type, std::uint32_t bnum, std::uint32_t ver = 0,
                                 bool is_virtual = false);

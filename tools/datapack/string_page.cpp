@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace datapack {
 
 namespace {
@@ -30,14 +32,6 @@ enum : std::uint8_t {
   kAltEnd = 0x8D,
 };
 
-void put16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
 void putName(Bytes& b, const std::string& s, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i)
     b.push_back(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
@@ -356,13 +350,13 @@ bool writeStringPage(const StringPageFile& page, std::vector<std::uint8_t>* file
     if (page.version == 1) {
       if (offset > 32767)
         return fail("text " + std::to_string(i) + " lies past the 32767-byte reach of version 1");
-      put16(index, static_cast<std::uint32_t>(offset));
-      put16(index, 0);
+      le::append16(index, static_cast<std::uint16_t>(offset));
+      le::append16(index, 0);
     } else {
-      put32(index, static_cast<std::uint32_t>(offset));
-      put16(index, 0);
-      put16(index, static_cast<std::uint32_t>(t.argCount));
-      put32(index, 0);
+      le::append32(index, static_cast<std::uint32_t>(offset));
+      le::append16(index, 0);
+      le::append16(index, static_cast<std::uint16_t>(t.argCount));
+      le::append32(index, 0);
     }
     body.insert(body.end(), t.bytes.begin(), t.bytes.end());
     body.push_back(0);
@@ -371,16 +365,16 @@ bool writeStringPage(const StringPageFile& page, std::vector<std::uint8_t>* file
   if (total > 0x7FFFFFFF) return fail("page too large");
   Bytes out;
   putName(out, page.formatId, 10);
-  put16(out, static_cast<std::uint32_t>(page.version));
-  put16(out, 0);  // VerMinor
+  le::append16(out, static_cast<std::uint16_t>(page.version));
+  le::append16(out, 0);  // VerMinor
   putName(out, page.characterCode, 16);
-  put16(out, 0);  // pad
-  put32(out, static_cast<std::uint32_t>(total));
-  put32(out, static_cast<std::uint32_t>(page.texts.size()));
-  put32(out, static_cast<std::uint32_t>(index.size()));
-  put32(out, static_cast<std::uint32_t>(body.size()));
-  put32(out, page.time);
-  put32(out, page.date);
+  le::append16(out, 0);  // pad
+  le::append32(out, static_cast<std::uint32_t>(total));
+  le::append32(out, static_cast<std::uint32_t>(page.texts.size()));
+  le::append32(out, static_cast<std::uint32_t>(index.size()));
+  le::append32(out, static_cast<std::uint32_t>(body.size()));
+  le::append32(out, page.time);
+  le::append32(out, page.date);
   static_assert(kHeaderSize == 56);
   if (out.size() != kHeaderSize || index.size() != page.texts.size() * entrySize)
     return fail("internal layout error");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/bytes/bytes.h"
 #include "console/io/io.h"
 #include "tests/main/core/res_fixture.h"
 
@@ -33,7 +34,7 @@ TEST(OpenResource, DamagedImagesAreRejectedWithoutLeavingAnything) {
   using B = std::vector<u8>;
   const B good = goodImage().bytes();
   auto patchWord = [](B b, std::size_t chunk_off, u32 word) {
-    ResourceImage::put32(b, chunk_off + 4, word);
+    le::store32(&b[chunk_off + 4], word);
     return b;
   };
   const std::size_t leaf = 32;  // the Bin chunk after the root's headers
@@ -95,9 +96,9 @@ TEST(OpenResource, StoredRunTimeFieldsAreIgnored) {
     ResourceImage img = goodImage();
     auto& b = img.bytes();
     const std::size_t leaf = 32;
-    ResourceImage::put32(b, leaf + 4, ResourceImage::get32(b, leaf + 4) | 3u << 26);  // shadow, extracted
-    ResourceImage::put32(b, leaf + 8, 0xDEADBEE0);
-    ResourceImage::put32(b, leaf + 12, 0x00123450);
+    le::store32(&b[leaf + 4], le::load32(&b[leaf + 4]) | 3u << 26);  // shadow, extracted
+    le::store32(&b[leaf + 8], 0xDEADBEE0);
+    le::store32(&b[leaf + 12], 0x00123450);
     QeResourceFile* f = open(img);
     ASSERT_NE(f, nullptr);
     QeResource* r = f->FindResourceMine(R::Bin, 0);
@@ -175,7 +176,7 @@ TEST(OpenResource, MenuMapCopiesTheShrunkImageAndSkipsTheWholeStoredChunk) {
     ResourceImage img;
     img.dir(resName("menu")).texture(resName("map"), "menu/map", 256, true);
     img.chunk(R::Bin, resName("next")).end();
-    ASSERT_EQ(ResourceImage::get32(img.bytes(), 32 + 4) >> 7, 19u);  // 16 + 32 + 256 bytes
+    ASSERT_EQ(le::load32(&img.bytes()[32 + 4]) >> 7, 19u);  // 16 + 32 + 256 bytes
 
     saving = 64;
     void* buf = QeGetMem(static_cast<u32>(img.bytes().size()), MEM_UPPER);
@@ -187,7 +188,7 @@ TEST(OpenResource, MenuMapCopiesTheShrunkImageAndSkipsTheWholeStoredChunk) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetMaster()->GetBnum(), 15u);  // (304 - 64 + 15) / 16
     EXPECT_EQ(t->GetBnum(), 15u);                // the handler copies it
-    EXPECT_EQ(QeLd32(static_cast<u8*>(buf) + 36) >> 7, 19u);  // the image keeps its size
+    EXPECT_EQ(le::load32(static_cast<u8*>(buf) + 36) >> 7, 19u);  // the image keeps its size
     EXPECT_NE(f->FindResourceMine(R::Bin, resName("next")), nullptr);
     EXPECT_TRUE(f->Release());
 
@@ -231,28 +232,16 @@ TEST(OpenResource, RunningOutOfMemoryLeavesNothingOrAnEmptyMaster) {
   });
 }
 
-void putf(std::vector<u8>& b, std::size_t off, float f) {
-  u32 w;
-  std::memcpy(&w, &f, 4);
-  ResourceImage::put32(b, off, w);
-}
-float getf(const u8* p) {
-  u32 w = QeLd32(p);
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-
 TEST(OpenResource, WeatherOldLayoutIsConvertedAndCurrentLayoutCopied) {
   run([] {
     std::vector<u8> old(128, 0);
-    putf(old, 0, 1.0f);     // light colour r
-    putf(old, 4, 0.5f);     // g
-    putf(old, 12, 1.0f);    // a
-    putf(old, 64, 0.25f);   // back colour r
-    putf(old, 96, 900.0f);  // fog far
-    putf(old, 112, 1500.0f);  // clip range
-    ResourceImage::put32(old, 116, 0xFFFF0003);  // focus far num 3, near num -1
+    le::storeF32(&old[0], 1.0f);     // light colour r
+    le::storeF32(&old[4], 0.5f);     // g
+    le::storeF32(&old[12], 1.0f);    // a
+    le::storeF32(&old[64], 0.25f);   // back colour r
+    le::storeF32(&old[96], 900.0f);  // fog far
+    le::storeF32(&old[112], 1500.0f);  // clip range
+    le::store32(&old[116], 0xFFFF0003);  // focus far num 3, near num -1
     std::vector<u8> current = filled(172, 11);
     ResourceImage img;
     img.dir(resName("wthr"))
@@ -273,10 +262,10 @@ TEST(OpenResource, WeatherOldLayoutIsConvertedAndCurrentLayoutCopied) {
       EXPECT_EQ(set[env + 0], 128);
       EXPECT_EQ(set[env + 1], 64);
       EXPECT_EQ(set[env + 3], 128);
-      EXPECT_EQ(getf(set + env + 16), 900.0f);
+      EXPECT_EQ(le::loadF32(set + env + 16), 900.0f);
     }
     EXPECT_EQ(set[76], 32);  // back colour
-    EXPECT_EQ(getf(set + 76 + 12), 1500.0f);
+    EXPECT_EQ(le::loadF32(set + 76 + 12), 1500.0f);
     EXPECT_EQ(set[76 + 16], 3);
     EXPECT_EQ(set[76 + 17], 0);  // a negative count saturates
 

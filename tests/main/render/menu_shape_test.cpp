@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/ysh.h"
@@ -165,7 +166,7 @@ TEST_F(MenuShapeTest, OpenRelocatesBindsAndScales) {
     EXPECT_EQ(file->ShapeNum(), kShapes);
     QeYshRes* y = FindMenuShapeFile(n16("menu    windowps").data());
     const u32 body = ee::addr(y->GetData());
-    EXPECT_EQ((*file)[kPlain], ee::ptr<QeMenuShape>(body + datapack::ResourceImage::get32(datapack::yshChunk(shapeFile("x")), 24)));
+    EXPECT_EQ((*file)[kPlain], ee::ptr<QeMenuShape>(body + le::load32(&datapack::yshChunk(shapeFile("x"))[24])));
     EXPECT_NE((*file)[kShapes - 1], nullptr);
     EXPECT_EQ((*file)[kShapes], nullptr);
     EXPECT_EQ((*file)[0xFFFFFFFFu], nullptr);
@@ -232,7 +233,7 @@ TEST_F(MenuShapeTest, FindByNameAndTheMenuFileTextures) {
 TEST_F(MenuShapeTest, DamagedShapeFileOpensEmpty) {
   run([&] {
     std::vector<u8> body = datapack::yshChunk(shapeFile("menu    broken  "));
-    datapack::ResourceImage::put32(body, 28, 0xFFF0);  // shape 1 far past the end
+    le::store32(&body[28], 0xFFF0);  // shape 1 far past the end
     datapack::ResourceImage img;
     img.dir(datapack::resName("menu"));
     img.chunk(QeResource::Ysh, datapack::resName("bad "), body);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -203,8 +204,8 @@ TEST_F(PrimsTest, OpenRelocatesShapesAndBindsTheTexture) {
     ShapeAnm s = QeAnmShape(r);
     const u8* p = static_cast<const u8*>(r->GetData());
     EXPECT_EQ(s.ShapeNum(), 2);
-    EXPECT_EQ(QeLd32(p + 28), ee::addr(p) + 36);            // shape 0 right after the table
-    EXPECT_EQ(QeLd32(p + 32), ee::addr(p) + 36 + 4 + 52);   // shape 1 after one cell
+    EXPECT_EQ(le::load32(p + 28), ee::addr(p) + 36);            // shape 0 right after the table
+    EXPECT_EQ(le::load32(p + 32), ee::addr(p) + 36 + 4 + 52);   // shape 1 after one cell
     int n = 0;
     EXPECT_EQ(s.Cells(1, &n), p + 36 + 56 + 4);
     EXPECT_EQ(n, 2);
@@ -254,12 +255,12 @@ TEST_F(PrimsTest, DamagedShapeTablesAreRefused) {
   // Offsets into the image: directory 32 bytes, then the Anm chunk header (16), payload at 48.
   constexpr std::size_t P = 48;
   const Case cases[] = {
-      {"negative shape count", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 24, 0xFFFFFFFFu); }, 0, false},
-      {"table past the payload", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 24, 100000); }, 0, false},
-      {"shape past the payload", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 28, 0x10000); }, 1, false},
-      {"shape inside the table", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 28, 8); }, 1, false},
-      {"cells past the payload", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 32, 1000); }, 1, false},
-      {"negative cell count", [](std::vector<u8>& b) { restest::ResourceImage::put32(b, P + 32, 0x80000000u); }, 1, false},
+      {"negative shape count", [](std::vector<u8>& b) { le::store32(&b[P + 24], 0xFFFFFFFFu); }, 0, false},
+      {"table past the payload", [](std::vector<u8>& b) { le::store32(&b[P + 24], 100000); }, 0, false},
+      {"shape past the payload", [](std::vector<u8>& b) { le::store32(&b[P + 28], 0x10000); }, 1, false},
+      {"shape inside the table", [](std::vector<u8>& b) { le::store32(&b[P + 28], 8); }, 1, false},
+      {"cells past the payload", [](std::vector<u8>& b) { le::store32(&b[P + 32], 1000); }, 1, false},
+      {"negative cell count", [](std::vector<u8>& b) { le::store32(&b[P + 32], 0x80000000u); }, 1, false},
       {"sound", [](std::vector<u8>&) {}, 1, true},
   };
   run([&] {

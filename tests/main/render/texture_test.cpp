@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/mtx.h"
 
@@ -59,7 +60,7 @@ QeTex view(QeTexInfoRes* t) {
 }
 u32 dbpAt(QeTexInfoRes* t, u32 offset) {
   QeMtxRes* m = QeTexImage(t);
-  return QeLd32(static_cast<u8*>(m->GetData()) + offset + 4) & 0x3FFF;
+  return le::load32(static_cast<u8*>(m->GetData()) + offset + 4) & 0x3FFF;
 }
 
 // CLUT entry i as the GS's CSM1 arrangement stores it.
@@ -288,7 +289,7 @@ TEST_F(TextureTest, MenuMapGoesToTheDisplayBufferAndLeavesAConsistentChain) {
     ASSERT_TRUE(x.Valid()) << x.Check();
     // The stored chunk shrank by the IMAGE tag and the pixels.
     EXPECT_EQ(img->GetDataSize(), chunk.size() - (nloop * 16 + 16));
-    EXPECT_EQ(x.LastDmaAddr(), QeLd32(chunk.data() + 28) - (nloop * 16 + 16));
+    EXPECT_EQ(x.LastDmaAddr(), le::load32(chunk.data() + 28) - (nloop * 16 + 16));
     EXPECT_LE(x.LastDmaAddr() + 16, img->GetDataSize());
     // Pixels in the top byte of frame_1; the CLUT in a_buff.
     for (int y = 0; y < 4; ++y) {
@@ -322,7 +323,7 @@ TEST_F(TextureTest, DamagedChainsAreRefusedAndFindTextureTakesTheFirst) {
   run([&] {
     MtxTexture good = fixture("dup/name", 4, 0, 64, 32, 0);
     std::vector<u8> bad = datapack::mtxChunk(good);
-    QeSt32(bad.data() + 28, static_cast<u32>(bad.size()) + 64);  // last tag past the chunk
+    le::store32(bad.data() + 28, static_cast<u32>(bad.size()) + 64);  // last tag past the chunk
     datapack::ResourceImage img;
     img.dir(datapack::resName("root"));
     img.chunk(QeResource::Mtx, datapack::resName("bad "), bad);
