@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/files/files.h"
 #include "main/platform/sys/sys.h"
 
@@ -35,11 +36,6 @@ int format(char* out, int size, const char* fmt, Args... args) {
     return -1;
   }
   return 1;
-}
-
-u32 le32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
 }
 
 void wipe(void* p, std::size_t n) {
@@ -199,7 +195,7 @@ int VmFileImpl::loadNameFile(const char* path) {
     return -1;
   }
   // The first entry's offset counts the entries; it must lie inside the file.
-  u32 first = size >= 8 ? le32(reinterpret_cast<const u8*>(data)) : 0;
+  u32 first = size >= 8 ? le::load32(data) : 0;
   if (first < 8 || first > static_cast<u32>(size)) {
     QeMessage("Name file %s is malformed.\n", full);
     QeFreeMem(data);
@@ -229,10 +225,7 @@ int VmFileImpl::loadNumberTables() {
   m_numFileLen = static_cast<u32>(fsize);
   m_numFileCount = static_cast<u32>(fsize) / 2;
   // Entries are little-endian on file; this host is too, but say so.
-  for (u32 i = 0; i < m_numFileCount; ++i) {
-    const u8* b = reinterpret_cast<const u8*>(&m_pNumFileArray[i]);
-    m_pNumFileArray[i] = static_cast<u16>(b[0] | b[1] << 8);
-  }
+  for (u32 i = 0; i < m_numFileCount; ++i) m_pNumFileArray[i] = le::load16(&m_pNumFileArray[i]);
 
   // The version table: one byte per number; missing bytes mean the base set.
   if (_getFullName(path, sizeof path, "/VTABLE.DAT") < 0) {
@@ -294,7 +287,7 @@ int VmFileImpl::loadNumberTables() {
         continue;
       }
       m_pVersionFileArray[i] = static_cast<u8>(n);
-      m_pNumFileArray[i] = static_cast<u16>(work[2 * i] | work[2 * i + 1] << 8);
+      m_pNumFileArray[i] = le::load16(work + 2 * i);
     }
   }
   QeFreeMem(work);
@@ -316,10 +309,7 @@ int VmFileImpl::loadDiscTable() {
   }
   m_numFileLen = static_cast<u32>(size);
   m_numFileCount = static_cast<u32>(size) / 2;
-  for (u32 i = 0; i < m_numFileCount; ++i) {
-    const u8* b = reinterpret_cast<const u8*>(&m_pNumFileArray[i]);
-    m_pNumFileArray[i] = static_cast<u16>(b[0] | b[1] << 8);
-  }
+  for (u32 i = 0; i < m_numFileCount; ++i) m_pNumFileArray[i] = le::load16(&m_pNumFileArray[i]);
   return 1;
 }
 
@@ -348,9 +338,9 @@ int VmFileImpl::_getFileName(int fileNo) {
         u32 len = m_nameFileLen[f];
         if (!data) continue;
         // Each name file is bounded by its own entry count and length.
-        u32 entries = le32(reinterpret_cast<const u8*>(data)) / 8;
+        u32 entries = le::load32(data) / 8;
         if (no >= entries) continue;
-        u32 off = le32(reinterpret_cast<const u8*>(data) + 8 * no);
+        u32 off = le::load32(data + 8 * no);
         if (off == 0 || off >= len) continue;
         const char* path = data + off;  // terminated within the block (see loadNameFile)
         std::size_t plen = std::strlen(path);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/core/print.h"
 #include "main/sound/sound.h"
 
 namespace {
-
-u32 ld32(const u8* b) { return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24; }
 
 constexpr float sound_near = 3.0f;
 constexpr float sound_far = 30.0f;
@@ -93,11 +92,11 @@ const u8* QeSepSound::sep_header(QeSepRes* res) {
 }
 
 s32 QeSepSound::Sequence(QeSepRes* res) {
-  return res && res->GetDataSize() >= kHeaderSize ? static_cast<s32>(ld32(sep_header(res) + 8)) : -1;
+  return res && res->GetDataSize() >= kHeaderSize ? le::loadS32(sep_header(res) + 8) : -1;
 }
 
 s32 QeSepSound::Size(QeSepRes* res) {
-  return res && res->GetDataSize() >= kHeaderSize ? static_cast<s32>(ld32(sep_header(res) + 12)) : 0;
+  return res && res->GetDataSize() >= kHeaderSize ? le::loadS32(sep_header(res) + 12) : 0;
 }
 
 u32 QeSepSound::SendSize(QeSepRes* res) {

@@ -5,15 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "console/bytes/bytes.h"
 #include "main/core/core.h"
 
 namespace {
-
-u16 rd16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 rd32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
 
 // One slot: the image (work-heap block of size + 1 bytes, the last one a NUL we add so every
 // text in the body ends inside the block) and what the header says about its layout.
@@ -43,8 +38,8 @@ bool parseImage(int page, u8* image, u32 size, StrPage* out) {
     QeMessage("string page %d: file of %u bytes is shorter than its 56-byte header\n", page, size);
     return false;
   }
-  bool v2 = rd16(image + kStrHdrVerMajor) >= 2;
-  u32 strNum = rd32(image + kStrHdrStrNum);
+  bool v2 = le::load16(image + kStrHdrVerMajor) >= 2;
+  u32 strNum = le::load32(image + kStrHdrStrNum);
   u32 entrySize = v2 ? kStrIndexSizeV2 : kStrIndexSizeV1;
   u64 bodyStart = kStrFileHeaderSize + static_cast<u64>(strNum) * entrySize;
   if (bodyStart > size) {
@@ -370,7 +365,7 @@ char StringPageDestroyAll() {
 
 char StringDateCheck(int page, int date) {
   const StrPage* pg = loadedPage(page);
-  return pg && rd32(pg->image + kStrHdrDate) == static_cast<u32>(date);
+  return pg && le::load32(pg->image + kStrHdrDate) == static_cast<u32>(date);
 }
 
 const char* VmStrGet(int page, int index) {
@@ -378,7 +373,7 @@ const char* VmStrGet(int page, int index) {
   if (!pg) return nullptr;
   const u8* e = entryOf(*pg, index);
   if (!e) return nullptr;
-  s64 offset = pg->v2 ? static_cast<s64>(rd32(e)) : static_cast<s64>(static_cast<s16>(rd16(e)));
+  s64 offset = pg->v2 ? static_cast<s64>(le::load32(e)) : static_cast<s64>(le::loadS16(e));
   if (offset < 0 || offset >= static_cast<s64>(pg->size - pg->bodyStart)) return nullptr;
   return reinterpret_cast<const char*>(pg->image + pg->bodyStart + offset);
 }
@@ -387,7 +382,7 @@ int VmStrArgCount(int page, int index) {
   if (!VmStrGet(page, index)) return -1;
   const StrPage* pg = loadedPage(page);
   if (!pg->v2) return 0;
-  int n = static_cast<s16>(rd16(entryOf(*pg, index) + 6));
+  int n = le::loadS16(entryOf(*pg, index) + 6);
   return n < 0 ? 0 : n;
 }
 

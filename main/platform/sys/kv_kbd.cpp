@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/platform/sys/kv_services.h"
 
@@ -34,7 +35,7 @@ enum : u16 {
 u8* info(int n) { return ee::ptr<u8>(kvKbdInfoAddr + 64u * static_cast<u32>(n), 64); }
 u8* recv(int n) { return ee::ptr<u8>(kvKbdRecvAddr + 64u * static_cast<u32>(n), 64); }
 bool valid(int n) { return n >= 0 && n < kKeyboards; }
-u16 modifiers(const u8* r) { return static_cast<u16>(r[0] | r[1] << 8); }
+u16 modifiers(const u8* r) { return le::load16(r); }
 
 struct Held {
   Held() { kvLockObject(&kvKbdLock); }
