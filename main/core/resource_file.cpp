@@ -30,6 +30,42 @@ inline bool matches(const QeResource* q, u32 type, u32 id, u32 mask = 0xFFFFFFFF
 
 inline u32 typeOf(const QeResource* q) { return q->GetHeader()->type(); }
 
+// The chunks of one directory's stretch of the resource list, in order. A directory header
+// raises the nesting and an end chunk lowers it; the end that brings it to 0 closes the
+// stretch. Every chunk before that end is yielded, nested directories and their ends
+// included. The nesting counts modulo 2^32, so a walk that starts at a directory's own header
+// with nesting 0 takes that header in and stops at the directory's end.
+class ResStretch {
+ public:
+  // From `first` on, at `nest` (1: directly inside the directory).
+  explicit ResStretch(QeResource* first, u32 nest = 1) : q_(first), nest_(nest) {}
+
+  // The next chunk, or nullptr once the stretch is closed or the list has run out.
+  QeResource* Next() {
+    QeResource* q = q_;
+    if (!q) return nullptr;
+    const u32 t = typeOf(q);
+    if (t == QeResource::Rmp) {
+      ++nest_;
+    } else if (t == QeResource::Terminate && --nest_ == 0) {
+      q_ = nullptr;
+      closer_ = q;
+      return nullptr;
+    }
+    q_ = q->GetNext();
+    return q;
+  }
+  // The nesting after the last chunk taken.
+  u32 Nest() const { return nest_; }
+  // The end chunk that closed the stretch (nullptr while open, or when the list ran out).
+  QeResource* Closer() const { return closer_; }
+
+ private:
+  QeResource* q_;
+  u32 nest_;
+  QeResource* closer_ = nullptr;
+};
+
 }  // namespace
 
 void QeResSetDataFileAccess(const QeResDataFileAccess& access) { g_files = access; }
@@ -162,14 +198,7 @@ bool QeResourceFile::SubRef(int v) {
 // ---- Find family ------------------------------------------------------------------------------------
 
 QeResource* QeResourceFile::FindResourceMine(RES_TYPE type, u32 id) {
-  int depth = 0;
-  for (QeResource* q = GetNext(); q; q = q->GetNext()) {
-    u32 t = typeOf(q);
-    if (t == Rmp) {
-      ++depth;
-    } else if (t == Terminate && --depth < 0) {
-      break;
-    }
+  for (ResStretch s(GetNext()); QeResource* q = s.Next();) {
     if (matches(q, type, id)) return q;
   }
   QeResourceFile* p = GetParent();
@@ -184,14 +213,7 @@ QeResource* QeResourceFile::FindResource(RES_TYPE type, u32 id) {
 
 QeResource* QeResourceFile::FindResourceTailMine(RES_TYPE type, u32 id) {
   QeResource* last = nullptr;
-  int depth = 0;
-  for (QeResource* q = GetNext(); q; q = q->GetNext()) {
-    u32 t = typeOf(q);
-    if (t == Rmp) {
-      ++depth;
-    } else if (t == Terminate && --depth < 0) {
-      break;
-    }
+  for (ResStretch s(GetNext()); QeResource* q = s.Next();) {
     if (matches(q, type, id)) last = q;
   }
   return last;
@@ -204,29 +226,20 @@ QeResource* QeResourceFile::FindResourceTail(RES_TYPE type, u32 id) {
 }
 
 QeResource* QeResourceFile::WalkNextUnder(QeResource* res, RES_TYPE type, u32 id, u32 mask) {
-  u32 nest;
-  QeResource* q;
-  if (!res) {
-    nest = 1;
-    q = GetNext();
-  } else {
-    nest = Dir()->findNextNest();
-    q = res->GetNext();
-  }
-  for (; q && nest > 0; q = q->GetNext()) {
-    u32 t = typeOf(q);
-    if (t == Rmp) {
-      ++nest;
-    } else if (t == Terminate && --nest == 0) {
-      break;
-    }
-    if (matches(q, type, id, mask)) {
-      Dir()->setFindNextNest(nest);
-      return q;
+  // A search goes on after res at the nesting the last call stopped at; 0: that call went
+  // through the directory's end.
+  ResStretch s = res ? ResStretch(res->GetNext(), Dir()->findNextNest()) : ResStretch(GetNext());
+  QeResource* found = nullptr;
+  if (s.Nest() > 0) {
+    while (QeResource* q = s.Next()) {
+      if (matches(q, type, id, mask)) {
+        found = q;
+        break;
+      }
     }
   }
-  Dir()->setFindNextNest(nest);
-  return nullptr;
+  Dir()->setFindNextNest(s.Nest());
+  return found;
 }
 
 QeResource* QeResourceFile::FindResourceNextUnder(QeResource* res, RES_TYPE type, u32 id) {
@@ -272,20 +285,15 @@ QeResource* QeResourceFile::FindResourcePrevMine(QeResource* res, RES_TYPE type,
   } else {
     // The last match of the directory's stretch that comes before res.
     QeResource* last = nullptr;
-    int depth = 0;
-    for (QeResource* q = GetNext(); q; q = q->GetNext()) {
+    ResStretch s(GetNext());
+    while (QeResource* q = s.Next()) {
       if (q == res) {
         r = last;
         break;
       }
-      u32 t = typeOf(q);
-      if (t == Rmp) {
-        ++depth;
-      } else if (t == Terminate && --depth < 0) {
-        break;
-      }
       if (matches(q, type, id)) last = q;
     }
+    if (s.Closer() == res) r = last;  // res is this directory's own end
   }
   if (!r) {
     if (QeResourceFile* p = GetParent()) r = p->FindResourcePrevMine(res, type, id);
@@ -300,14 +308,7 @@ QeResource* QeResourceFile::FindResourcePrev(QeResource* res, RES_TYPE type, u32
 }
 
 QeResource* QeResourceFile::FindResourceHere(RES_TYPE type, u32 id) {
-  int depth = 1;
-  for (QeResource* q = GetNext(); q; q = q->GetNext()) {
-    u32 t = typeOf(q);
-    if (t == Rmp) {
-      ++depth;
-    } else if (t == Terminate && --depth == 0) {
-      break;
-    }
+  for (ResStretch s(GetNext()); QeResource* q = s.Next();) {
     if (q->GetParent() == this && matches(q, type, id)) return q;
   }
   return nullptr;
@@ -393,14 +394,7 @@ void QeResourceFile::UnlinkRootFile() {
 }
 
 void QeResourceFile::DisableGC() {
-  int count = 0;
-  for (QeResource* q = this; q; q = q->GetNext()) {
-    u32 t = typeOf(q);
-    if (t == Rmp) {
-      ++count;
-    } else if (t == Terminate && --count == 0) {
-      break;
-    }
+  for (ResStretch s(this, 0); QeResource* q = s.Next();) {
     if (q->IsHandlerResource()) {
       if (QeResource* m = q->GetMaster()) m->Header()->setEnableGc(false);
     } else if (q->IsHandleResource()) {

@@ -162,6 +162,45 @@ TEST(ResourceFind, IterationsWalkOnAndContinueIntoTheSystemFile) {
   });
 }
 
+TEST(ResourceFind, WalksKeepToTheDirectorysStretch) {
+  run([] {
+    ResourceImage img;
+    img.dir(resName("out"))
+        .chunk(R::Vum, resName("m1"), filled(16, 1))
+        .dir(resName("in"))
+        .chunk(R::Vum, resName("m2"), filled(16, 2))
+        .end()
+        .end();
+    QeResourceFile* out = open(img);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(listNames(), "out in m2 dne m1 dne");
+    auto* in = static_cast<QeResourceFile*>(out->FindResourceHere(R::Rmp, resName("in")));
+    QeResource* m1 = out->FindResourceMine(R::Vum, resName("m1"));
+    QeResource* m2 = out->FindResourceMine(R::Vum, resName("m2"));
+    ASSERT_TRUE(in && m1 && m2);
+
+    // Backwards from a directory's own end (a search may hand it back): the last match of
+    // its stretch, nested directories included.
+    QeResource* in_end = m2->GetNext();
+    QeResource* out_end = m1->GetNext();
+    EXPECT_EQ(out->FindResourcePrevMine(out_end, R::Vum, 0), m1);
+    EXPECT_EQ(out->FindResourcePrevMine(out_end, R::Terminate, 0), in_end);
+    EXPECT_EQ(in->FindResourcePrevMine(in_end, R::Vum, 0), m2);
+    // Forwards, a search ends at the directory's end and stays ended.
+    EXPECT_EQ(in->FindResourceNextUnder(nullptr, R::Vum, 0), m2);
+    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Vum, 0), nullptr);
+    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Vum, 0), nullptr);
+
+    // Pinning a directory pins the movable data of its stretch and nothing after it.
+    in->DisableGC();
+    EXPECT_FALSE(m2->GetMaster()->Header()->enableGc());
+    EXPECT_TRUE(m1->GetMaster()->Header()->enableGc());
+    out->DisableGC();
+    EXPECT_FALSE(m1->GetMaster()->Header()->enableGc());
+    EXPECT_TRUE(out->Release());
+  });
+}
+
 TEST(ResourceFile, NestedReferencesReachTheRootAndTheLastReleaseDestroysTheTree) {
   run([] {
     int blocks = elemBlocks();
