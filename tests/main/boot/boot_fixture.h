@@ -25,6 +25,8 @@
 #include "main/files/file_manager.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/sys.h"
+#include "main/render/menu_shape.h"
+#include "main/render/print.h"
 #include "main/sound/kvs.h"
 #include "main/ui/strings.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -62,6 +64,10 @@ inline void resetGame() {
   polircstts = 0;
   QeResource::sys_file = nullptr;
   QeResourceFile::root_head = nullptr;
+  // The menu shapes' file and the textures found in it went with the previous console's heaps.
+  QeYshRes::file = nullptr;
+  QeSetMojiTex(nullptr);
+  QeForgetFontTables();
   QeHandleResource::disable_handle_resource = 0;
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
