@@ -1,3 +1,9 @@
+// The four blocks of a group run their rounds as scalar code: vectorised, the scattered table
+// look-ups turn into shuffles that cost about a third more time than they save.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-vectorize")
+#endif
+
 #include "main/net/engine_net/blowfish.h"
 
 #include "main/net/engine_net/blowfish_core.h"
