@@ -6,24 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "console/bytes/bytes.h"
 #include "console/iop/iop.h"
 #include "console/iop/modules.h"
 
 namespace console::iop {
 
 namespace {
-
-u32 getWord(const std::vector<u8>& d, u32 off) {
-  return static_cast<u32>(d[off]) | static_cast<u32>(d[off + 1]) << 8 |
-         static_cast<u32>(d[off + 2]) << 16 | static_cast<u32>(d[off + 3]) << 24;
-}
-
-void putWord(std::vector<u8>& d, u32 off, u32 v) {
-  d[off] = static_cast<u8>(v);
-  d[off + 1] = static_cast<u8>(v >> 8);
-  d[off + 2] = static_cast<u8>(v >> 16);
-  d[off + 3] = static_cast<u8>(v >> 24);
-}
 
 // A zero-terminated string from a fixed field; the last byte always ends it.
 std::string field(const std::vector<u8>& d, u32 off, u32 size) {
@@ -65,19 +54,19 @@ class MemoryServer : public Module {
     if (d.size() < kMemBufferSize) {
       // A request shorter than the buffer cannot be read; answer with an error only.
       d.assign(std::max<std::size_t>(c->receiveSize(), 4), 0);
-      putWord(d, 0, static_cast<u32>(-1));
+      le::store32(&d[0], static_cast<u32>(-1));
       return;
     }
     s32 result = 0;
     switch (c->function()) {
       case kMemGetFlag: {
-        u32 n = getWord(d, 4);
+        u32 n = le::load32(&d[4]);
         result = n < static_cast<u32>(kReadinessFlags) ? flags_[n] : 0;
         break;
       }
       case kMemSetFlag: {
-        u32 n = getWord(d, 4);
-        if (n < static_cast<u32>(kReadinessFlags)) flags_[n] = static_cast<s32>(getWord(d, 8));
+        u32 n = le::load32(&d[4]);
+        if (n < static_cast<u32>(kReadinessFlags)) flags_[n] = le::loadS32(&d[8]);
         else result = -1;
         break;
       }
@@ -95,10 +84,10 @@ class MemoryServer : public Module {
         break;
       case kMemPushErx:
       case kMemPushIrx:
-        result = load(d, getWord(d, kMemWord196));
+        result = load(d, le::load32(&d[kMemWord196]));
         break;
       case kMemTransferPushErx:
-        result = load(d, getWord(d, kMemWord204));
+        result = load(d, le::load32(&d[kMemWord204]));
         break;
       case kMemPop:
         if (pushed_.empty()) {
@@ -112,7 +101,7 @@ class MemoryServer : public Module {
         result = -1;
         break;
     }
-    putWord(d, 0, static_cast<u32>(result));
+    le::store32(&d[0], static_cast<u32>(result));
   }
 
   // Loads the named module, first taking an IOP memory area of `area` bytes when pushing.
@@ -156,7 +145,7 @@ class MemoryServer : public Module {
       if (flags_[i]) (i < 32 ? lo : hi) |= 1u << (i % 32);
     const u32 words[8] = {kMemorySize, pushedBytes, loads_, static_cast<u32>(pushed_.size()),
                           iop_->generation(), lo, hi, 0};
-    for (int i = 0; i < 8; ++i) putWord(d, 4 + 4 * i, words[i]);
+    for (int i = 0; i < 8; ++i) le::store32(&d[4 + 4 * i], words[i]);
   }
 
   std::function<s64()> clock_;

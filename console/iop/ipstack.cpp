@@ -17,21 +17,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 
 namespace console::iop {
 
 namespace {
 
-u32 rd32(const std::vector<u8>& d, std::size_t off) {
-  if (off + 4 > d.size()) return 0;
-  return static_cast<u32>(d[off]) | static_cast<u32>(d[off + 1]) << 8 |
-         static_cast<u32>(d[off + 2]) << 16 | static_cast<u32>(d[off + 3]) << 24;
-}
+// A word of a request; one past its end reads as 0.
+u32 rd32(const std::vector<u8>& d, std::size_t off) { return le::read32(d, off).value_or(0); }
 
+// A word of a reply, which grows to hold it.
 void wr32(std::vector<u8>& d, std::size_t off, u32 v) {
   if (off + 4 > d.size()) d.resize(off + 4, 0);
-  for (int i = 0; i < 4; ++i) d[off + i] = static_cast<u8>(v >> (8 * i));
+  le::store32(&d[off], v);
 }
 
 bool parsePort(std::string_view s, u16* out) {
@@ -114,19 +113,17 @@ bool resolveHostText(const std::string& host, u32* out) {
 IpAddress readAddress(const std::vector<u8>& d, std::size_t off) {
   IpAddress a;
   if (off + kIpAddressSize > d.size()) return a;
-  a.type = static_cast<s16>(d[off] | d[off + 1] << 8);
-  a.port = static_cast<u16>(d[off + 2] | d[off + 3] << 8);
-  a.ip = rd32(d, off + 4);
+  a.type = le::loadS16(&d[off]);
+  a.port = le::load16(&d[off + 2]);
+  a.ip = le::load32(&d[off + 4]);
   return a;
 }
 
 void writeAddress(std::vector<u8>& d, std::size_t off, const IpAddress& a) {
   if (off + kIpAddressSize > d.size()) d.resize(off + kIpAddressSize, 0);
-  d[off] = static_cast<u8>(a.type);
-  d[off + 1] = static_cast<u8>(static_cast<u16>(a.type) >> 8);
-  d[off + 2] = static_cast<u8>(a.port);
-  d[off + 3] = static_cast<u8>(a.port >> 8);
-  wr32(d, off + 4, a.ip);
+  le::store16(&d[off], static_cast<u16>(a.type));
+  le::store16(&d[off + 2], a.port);
+  le::store32(&d[off + 4], a.ip);
   for (u32 i = 8; i < kIpAddressSize; ++i) d[off + i] = 0;
 }
 

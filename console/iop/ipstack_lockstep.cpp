@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/iop/ipstack_impl.h"
 
@@ -32,22 +33,6 @@ constexpr u32 kReplyMax = 1u << 20;
 enum : u8 { kClientClosed = 1 };
 enum : u8 { kPeerClosed = 1, kUnknownFlow = 2, kIncomplete = 4 };
 
-void put16(std::vector<u8>& d, std::size_t o, u16 v) {
-  d[o] = static_cast<u8>(v);
-  d[o + 1] = static_cast<u8>(v >> 8);
-}
-void put32(std::vector<u8>& d, std::size_t o, u32 v) {
-  for (int i = 0; i < 4; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
-}
-void put64(std::vector<u8>& d, std::size_t o, u64 v) {
-  for (int i = 0; i < 8; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
-}
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 get32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-u64 get64(const u8* p) { return static_cast<u64>(get32(p)) | static_cast<u64>(get32(p + 4)) << 32; }
 
 int msLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -231,30 +216,30 @@ void IpStack::Impl::settle() {
 
   const u32 sequence = ++lockstep.sequence;
   std::vector<u8> req(kRequestHead + kFlowRecord * entries.size(), 0);
-  put32(req, 0, static_cast<u32>(req.size()));
-  put32(req, 4, kSettleKind);
-  put32(req, 8, sequence);
-  put32(req, 12, static_cast<u32>(entries.size()));
-  put64(req, 16, lockstep.field);
+  le::store32(&req[0], static_cast<u32>(req.size()));
+  le::store32(&req[4], kSettleKind);
+  le::store32(&req[8], sequence);
+  le::store32(&req[12], static_cast<u32>(entries.size()));
+  le::store64(&req[16], lockstep.field);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Flow& f = entries[i].flow;
     std::size_t o = kRequestHead + kFlowRecord * i;
     req[o] = f.proto;
     req[o + 1] = f.clientClosed ? kClientClosed : 0;
-    put16(req, o + 2, f.clientPort);
-    put32(req, o + 4, f.serverIp);
-    put16(req, o + 8, f.serverPort);
-    put32(req, o + 12, f.sentDatagrams);
-    put64(req, o + 16, f.sentBytes);
+    le::store16(&req[o + 2], f.clientPort);
+    le::store32(&req[o + 4], f.serverIp);
+    le::store16(&req[o + 8], f.serverPort);
+    le::store32(&req[o + 12], f.sentDatagrams);
+    le::store64(&req[o + 16], f.sentBytes);
   }
   u8 head[kReplyHead];
   if (!sendAll(lockstep.fd, req, deadline) || !readExact(lockstep.fd, head, sizeof head, deadline)) {
     abandonLockstep(names);
     return;
   }
-  u32 length = get32(head);
-  u32 count = get32(head + 12);
-  if (get32(head + 4) != kSettleKind || get32(head + 8) != sequence || length > kReplyMax ||
+  u32 length = le::load32(head);
+  u32 count = le::load32(head + 12);
+  if (le::load32(head + 4) != kSettleKind || le::load32(head + 8) != sequence || length > kReplyMax ||
       length != kReplyHead + kFlowRecord * count) {
     log("lockstep: the peer host answered out of turn");
     abandonLockstep(names);
@@ -271,9 +256,9 @@ void IpStack::Impl::settle() {
   for (u32 i = 0; i < count; ++i) {
     const u8* r = body.data() + kFlowRecord * i;
     u8 proto = r[0], flags = r[1];
-    u16 clientPort = get16(r + 2);
-    u32 serverIp = get32(r + 4);
-    u16 serverPort = get16(r + 8);
+    u16 clientPort = le::load16(r + 2);
+    u32 serverIp = le::load32(r + 4);
+    u16 serverPort = le::load16(r + 8);
     for (int ch = 0; ch < kIpChannels; ++ch) {
       Channel& c = channels[static_cast<std::size_t>(ch)];
       if (!c.open || !c.synchronised || c.hostPort != clientPort || (c.tcp ? 1 : 2) != proto) continue;
@@ -284,8 +269,8 @@ void IpStack::Impl::settle() {
         continue;
       }
       Flow& f = it->second;
-      u64 backBytes = get64(r + 16);
-      u32 backDatagrams = get32(r + 12);
+      u64 backBytes = le::load64(r + 16);
+      u32 backDatagrams = le::load32(r + 12);
       if (backBytes >= f.backBytes) f.backBytes = backBytes;
       if (backDatagrams >= f.backDatagrams) f.backDatagrams = backDatagrams;
       f.peerClosed = (flags & kPeerClosed) != 0;

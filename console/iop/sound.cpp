@@ -12,24 +12,21 @@
 #include <deque>
 #include <mutex>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 
 namespace console::iop {
 
 namespace {
 
-u32 ld32(const u8* b) { return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24; }
-
+// Word n of a reply, which grows to hold it.
 void put32(std::vector<u8>& d, u32 word, u32 v) {
   if (d.size() < 4 * word + 4) d.resize(4 * word + 4, 0);
-  u8* b = d.data() + 4 * word;
-  b[0] = u8(v);
-  b[1] = u8(v >> 8);
-  b[2] = u8(v >> 16);
-  b[3] = u8(v >> 24);
+  le::store32(d.data() + 4 * word, v);
 }
 
-u32 word(const std::vector<u8>& d, u32 n) { return d.size() >= 4 * n + 4 ? ld32(d.data() + 4 * n) : 0; }
+// Word n of a request; one past its end reads as 0.
+u32 word(const std::vector<u8>& d, u32 n) { return le::read32(d, 4 * std::size_t{n}).value_or(0); }
 
 constexpr u32 kTransferSize = 0x10000;
 constexpr u32 kInfoSize = 0x800;
@@ -142,7 +139,7 @@ bool guardedOpcode(int op, const u8* entry) {
     case 51: case 54: case 59:
       return true;
     case 39:
-      return ld32(entry + 8) == 1;
+      return le::load32(entry + 8) == 1;
     default:
       return false;
   }
@@ -236,8 +233,8 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
     if (!size || !iop->memory().read(transfer, bytes.data(), size)) return;
     u32 at = 0;
     while (at + 16 <= size) {
-      s32 number = static_cast<s32>(ld32(&bytes[at + 8]));
-      u32 raw = ld32(&bytes[at + 12]);
+      s32 number = le::loadS32(&bytes[at + 8]);
+      u32 raw = le::load32(&bytes[at + 12]);
       u32 n = raw & 0x7FFFFFFFu;
       if (n < 16 || n > size - at) {
         ++errors[1];  // a damaged block: the rest cannot be found
@@ -271,7 +268,7 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
 
   // ---- one command entry -----------------------------------------------------------------
   void command(int op, const u8* e) {
-    auto w = [&](int n) { return static_cast<s32>(ld32(e + 4 * n)); };
+    auto w = [&](int n) { return le::loadS32(e + 4 * n); };
     opcodes.push_back(op);
 
     switch (op) {
@@ -322,7 +319,7 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
         break;
       case 36:
         for (int i = 0; i < 256; ++i)
-          if (ld32(e + 32 + 4 * (i / 32)) >> (i % 32) & 1) drop(i);
+          if (le::load32(e + 32 + 4 * (i / 32)) >> (i % 32) & 1) drop(i);
         break;
       case 38:
         takeSeparateData(static_cast<u32>(w(1)));
@@ -494,7 +491,7 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
         u32 n = static_cast<u32>(d.size()) & ~31u;
         for (int pass = 0; pass < 2; ++pass) {
           for (u32 at = 0; at < n;) {
-            int op = static_cast<int>(ld32(&d[at]));
+            int op = static_cast<int>(le::load32(&d[at]));
             if (op < 0 || op > 62 || at + entrySize(op) > n) {
               errors[2] = static_cast<u32>(op);  // the rest of the queue cannot be read
               break;
@@ -665,7 +662,7 @@ struct SoundModule::Impl : std::enable_shared_from_this<SoundModule::Impl> {
       size_t at = static_cast<size_t>(f / kFramesPerUnit * 1024 + f % kFramesPerUnit * 2);
       for (int side = 0; side < 2; ++side) {
         const u8* p = &ring[at + side * 512];
-        s16 sample = static_cast<s16>(p[0] | p[1] << 8);
+        s16 sample = le::loadS16(p);
         int v = mix[2 * k + side] + static_cast<int>(static_cast<float>(sample) * gain);
         mix[2 * k + side] = static_cast<s16>(std::clamp(v, -32768, 32767));
       }
