@@ -4,30 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/sif/sif.h"
 #include "main/core/mcb.h"
 #include "main/core/print.h"
 
 namespace {
-
-// ---- little-endian words in main memory ----------------------------------------------------
-u32 ld32(const void* p) {
-  const u8* b = static_cast<const u8*>(p);
-  return u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
-}
-void st32(void* p, u32 v) {
-  u8* b = static_cast<u8*>(p);
-  b[0] = u8(v);
-  b[1] = u8(v >> 8);
-  b[2] = u8(v >> 16);
-  b[3] = u8(v >> 24);
-}
-u16 ld16(const u8* p) { return u16(p[0] | p[1] << 8); }
-void st16(u8* p, u16 v) {
-  p[0] = u8(v);
-  p[1] = u8(v >> 8);
-}
 
 // The library's buffers, one heap block in main memory (RPC and DMA need EE addresses).
 constexpr u32 kOffSifBuffer = 0x000;   // 1 KiB, 64 bytes sent
@@ -73,7 +56,7 @@ u8* statusData() { return g.mem + kOffStatusData; }
 u8* sifBuffer2() { return g.mem + kOffSifBuffer2; }
 u8* sifReceive2() { return g.mem + kOffSifReceive2; }
 u8* soundStatus() { return g.mem + kOffSoundStatus; }
-u32 statusWord(int n) { return g.mem ? ld32(soundStatus() + 4 * n) : 0; }
+u32 statusWord(int n) { return g.mem ? le::load32(soundStatus() + 4 * n) : 0; }
 
 void spinAlarm(int, u16, void*) {
   if (g.spinSema > 0) iSignalSema(g.spinSema);
@@ -122,13 +105,13 @@ u32 directCall(u32 function, std::initializer_list<u32> words) {
   if (!g.bound) return 0;
   std::memset(sifBuffer(), 0, kSifSendSize);
   int i = 0;
-  for (u32 w : words) st32(sifBuffer() + 4 * i++, w);
+  for (u32 w : words) le::store32(sifBuffer() + 4 * i++, w);
   if (soundSifRpcCommand(function, 1) < 0) return 0;
-  return ld32(sifReceive());
+  return le::load32(sifReceive());
 }
 
 void standbyCallback(void*) {
-  g.standby[1] = ld32(sifReceive2());
+  g.standby[1] = le::load32(sifReceive2());
   if (g.callback) g.callback(g.callbackData);
 }
 
@@ -140,8 +123,8 @@ void reportStandbyEntry() {
   waitIdle(&g.client2);
   u32 serial = g.standby[0] + 1;
   std::memset(sifBuffer2(), 0, 64);
-  st32(sifBuffer2(), 1);
-  st32(sifBuffer2() + 4, serial);
+  le::store32(sifBuffer2(), 1);
+  le::store32(sifBuffer2() + 4, serial);
   FlushCache(0);
   if (sceSifCallRpc(&g.client2, 0, SIF_RPCM_NOWAIT, sifBuffer2(), 64, sifReceive2(), 64,
                     standbyCallback, nullptr) == 0) {
@@ -156,7 +139,7 @@ u8* entryAt(int opcode) {
   if (g.point + size > kKvsQueueSize) KvsIopCommandSend();
   u8* e = cmdData() + g.point;
   std::memset(e, 0, size);
-  st32(e, static_cast<u32>(opcode));
+  le::store32(e, static_cast<u32>(opcode));
   g.point += size;
   return e;
 }
@@ -165,14 +148,14 @@ void entry(int opcode, std::initializer_list<s32> args) {
   u8* e = entryAt(opcode);
   if (!e) return;
   int i = 1;
-  for (s32 a : args) st32(e + 4 * i++, static_cast<u32>(a));
+  for (s32 a : args) le::store32(e + 4 * i++, static_cast<u32>(a));
 }
 
 void entryString(int opcode, const char* name, int a, int b) {
   u8* e = entryAt(opcode);
   if (!e) return;
-  st32(e + 4, static_cast<u32>(a));
-  st32(e + 8, static_cast<u32>(b));
+  le::store32(e + 4, static_cast<u32>(a));
+  le::store32(e + 8, static_cast<u32>(b));
   // Bounded to the entry: at most 115 characters and the terminator.
   if (name) {
     std::size_t n = strnlen(name, kKvsStringMax - 1);
@@ -194,10 +177,10 @@ void markMusic() { g.music[3] = 1; }
 void markSe() { g.se[3] |= 1; }
 void markVag() {
   g.vag[3] = 1;
-  if (g.mem) st32(soundStatus() + 4 * kKvsStatusVag, 1);
+  if (g.mem) le::store32(soundStatus() + 4 * kKvsStatusVag, 1);
 }
 
-s32 sifReceiveWord0() { return g.mem ? static_cast<s32>(ld32(sifReceive())) : 0; }
+s32 sifReceiveWord0() { return g.mem ? le::loadS32(sifReceive()) : 0; }
 
 // DMA into the module and wait for it; false when refused.
 bool dmaAndWait(const void* source, u32 destination, u32 size) {
@@ -261,15 +244,15 @@ u32 KvsStartIopSound(int environment) {
   g.callback = nullptr;
   g.bound = true;
   std::memset(sifBuffer(), 0, kSifSendSize);
-  st32(sifBuffer(), static_cast<u32>(environment));
-  st32(sifBuffer() + 4, ee::addr(soundStatus()));
+  le::store32(sifBuffer(), static_cast<u32>(environment));
+  le::store32(sifBuffer() + 4, ee::addr(soundStatus()));
   if (soundSifRpcCommand(1, 1) < 0) {
     g.bound = false;
     return 0;
   }
-  g.iopSoundBuffer = ld32(sifReceive());
-  g.iopWaveInformation = ld32(sifReceive() + 4);
-  g.iopMusicInformation = ld32(sifReceive() + 8);
+  g.iopSoundBuffer = le::load32(sifReceive());
+  g.iopWaveInformation = le::load32(sifReceive() + 4);
+  g.iopMusicInformation = le::load32(sifReceive() + 8);
   for (int ch = 0; ch < 2; ++ch) g.pcmArea[ch] = g.pcmSize[ch] = g.pcmRing[ch] = g.pcmRingSize[ch] = 0;
   std::memset(soundStatus(), 0, 64);
   g.point = 0;
@@ -314,9 +297,9 @@ u32 KvsIopCommandSend() {
   sceSifCallRpc(&g.client, 0, SIF_RPCM_NOWAIT, cmdData(), static_cast<int>(length),
                 statusData(), kKvsReportSize, nullptr, nullptr);
   // The report read here is the previous flush's: this one's lands later.
-  shift(g.music, ld32(statusData() + 4 * kKvsReportMusicState));
-  shift(g.se, ld32(statusData() + 4 * kKvsReportSeState));
-  shift(g.vag, ld32(statusData() + 4 * kKvsReportVagState));
+  shift(g.music, le::load32(statusData() + 4 * kKvsReportMusicState));
+  shift(g.se, le::load32(statusData() + 4 * kKvsReportSeState));
+  shift(g.vag, le::load32(statusData() + 4 * kKvsReportVagState));
   g.point = 0;
   return g.standby[1];
 }
@@ -423,7 +406,7 @@ int KvsClearWaveData(int bank) {
 }
 int KvsSortCommonWave(const u16* list) {
   if (u8* e = entryAt(11)) {
-    for (int i = 0; i < 16; ++i) st16(e + 32 + 2 * i, list ? list[i] : 0);
+    for (int i = 0; i < 16; ++i) le::store16(e + 32 + 2 * i, list ? list[i] : 0);
   }
   return sifReceiveWord0();
 }
@@ -446,7 +429,7 @@ void KvsSetStandbyWave() {
 void KvsMusicStop(int slot) { entry(15, {slot}); }
 void KvsMusicClear(int slot) { entry(16, {slot}); }
 void KvsMusicDataSend(const void* data) {
-  u32 w = data ? ld32(static_cast<const u8*>(data) + 16 + 63) & ~63u : 0;
+  u32 w = data ? le::load32(static_cast<const u8*>(data) + 16 + 63) & ~63u : 0;
   standbyOp([&] { entry(17, {static_cast<s32>(ee::addr(data)), static_cast<s32>(w)}); });
 }
 void KvsMusicDataRead(int number) {
@@ -486,14 +469,14 @@ void KvsSeSeparateClear(int v) { entry(35, {v}); }
 void KvsSeSeparateMaskClear(u32 m0, u32 m1, u32 m2, u32 m3, u32 m4, u32 m5, u32 m6, u32 m7) {
   if (u8* e = entryAt(36)) {
     const u32 m[8] = {m0, m1, m2, m3, m4, m5, m6, m7};
-    for (int i = 0; i < 8; ++i) st32(e + 32 + 4 * i, m[i]);
+    for (int i = 0; i < 8; ++i) le::store32(e + 32 + 4 * i, m[i]);
   }
 }
 int KvsSeBlockDataSend(int block, const void* header) {
   // Without a header there is nothing to send; an unguarded opcode 37 would also answer the
   // module's next standby call early.
   if (!g.bound || !header) return 0;
-  u32 size = (ld32(static_cast<const u8*>(header) + 12) + 3) & ~3u;
+  u32 size = (le::load32(static_cast<const u8*>(header) + 12) + 3) & ~3u;
   reportStandbyEntry();
   if (size > 0xFFFF) QeMessage("SeBlockDataSize = 0x%X\n", size);
   u32 destination = directCall(8, {static_cast<u32>(block), size});
@@ -597,7 +580,7 @@ void KvsInitWaveInfo(const void* data, int id) {
   if (!g.bound || g.environment != 0) return;
   if (data && g.iopWaveInformation) dmaAndWait(data, g.iopWaveInformation, kKvsInfoSize);
   std::memset(sifBuffer(), 0, kSifSendSize);
-  st32(sifBuffer(), static_cast<u32>(id));
+  le::store32(sifBuffer(), static_cast<u32>(id));
   soundSifRpcCommand(5, 0);
 }
 
@@ -605,7 +588,7 @@ void KvsInitMusicInfo(const void* data, int id) {
   if (!g.bound || g.environment != 0) return;
   if (data && g.iopMusicInformation) dmaAndWait(data, g.iopMusicInformation, kKvsInfoSize);
   std::memset(sifBuffer(), 0, kSifSendSize);
-  st32(sifBuffer(), static_cast<u32>(id));
+  le::store32(sifBuffer(), static_cast<u32>(id));
   soundSifRpcCommand(6, 0);
 }
 
@@ -635,10 +618,10 @@ int KvsReportSeEntry(s32* buffer, s32* count0, s32* count1) {
   std::memset(sifBuffer(), 0, kSifSendSize);
   if (soundSifRpcCommand(11, 1) < 0) return 0;
   // The counts come from the module: keep them inside the 48 words they index.
-  s32 c0 = std::clamp(static_cast<s32>(ld32(sifReceive())), 0, 48);
-  s32 c1 = std::clamp(static_cast<s32>(ld32(sifReceive() + 4)), 0, 48 - c0);
+  s32 c0 = std::clamp(le::loadS32(sifReceive()), 0, 48);
+  s32 c1 = std::clamp(le::loadS32(sifReceive() + 4), 0, 48 - c0);
   if (buffer)
-    for (int i = 0; i < 48; ++i) buffer[i] = static_cast<s32>(ld32(sifReceive() + 16 + 4 * i));
+    for (int i = 0; i < 48; ++i) buffer[i] = le::loadS32(sifReceive() + 16 + 4 * i);
   if (count0) *count0 = c0;
   if (count1) *count1 = c1;
   return c0 + c1;
@@ -682,11 +665,11 @@ int KvsStraightStreamingDataSend(int ch, void* data, int block, u32 size) {
     u8* d = static_cast<u8*>(data);
     for (u32 unit = 0; unit + 1024 <= size; unit += 1024) {
       for (u32 i = 0; i < 512; i += 2) {
-        int l = static_cast<s16>(ld16(d + unit + i));
-        int r = static_cast<s16>(ld16(d + unit + 512 + i));
+        int l = le::loadS16(d + unit + i);
+        int r = le::loadS16(d + unit + 512 + i);
         u16 m = static_cast<u16>(static_cast<s16>((l + r) / 2));
-        st16(d + unit + i, m);
-        st16(d + unit + 512 + i, m);
+        le::store16(d + unit + i, m);
+        le::store16(d + unit + 512 + i, m);
       }
     }
   }
@@ -701,7 +684,7 @@ int KvsStraightStreamingPlayState(int ch) {
 int KvsDigitalStreamDataArrange(void* source, void* target) {
   if (!source || !target) return -1;
   u8* src = static_cast<u8*>(source);
-  u16 at16 = ld16(src + 16);
+  u16 at16 = le::load16(src + 16);
   u8* frame = (at16 == 0x0B77 || at16 == 0x770B) ? src + 16 : src;
   // The frame-size code: byte 4 in the standard's byte order, byte 5 once swapped.
   bool bigEndian = frame[0] == 0x0B && frame[1] == 0x77;
@@ -709,17 +692,17 @@ int KvsDigitalStreamDataArrange(void* source, void* target) {
   u32 sizeCode = code & 0x3F, rate = code >> 6;
   if (sizeCode >= 38 || rate >= 3) return -1;
   u32 words = DigitalFrameSize[sizeCode][rate];
-  if (bigEndian && ld16(frame) != 0x770B) return -1;
-  if (!bigEndian && ld16(frame) != 0x0B77) return -1;
+  if (bigEndian && le::load16(frame) != 0x770B) return -1;
+  if (!bigEndian && le::load16(frame) != 0x0B77) return -1;
   if (bigEndian) {
     for (u32 i = 0; i < words; ++i) std::swap(frame[2 * i], frame[2 * i + 1]);
   }
   u8* out = static_cast<u8*>(target);
   std::memset(out, 0, kKvsDigitalBurstSize);
-  st16(out + 0, 0xF872);
-  st16(out + 2, 0x4E1F);
-  st16(out + 4, 1);
-  st16(out + 6, static_cast<u16>(words * 16));
+  le::store16(out + 0, 0xF872);
+  le::store16(out + 2, 0x4E1F);
+  le::store16(out + 4, 1);
+  le::store16(out + 6, static_cast<u16>(words * 16));
   // Frame words fill the first half of every 1024-byte unit, behind the preamble.
   u32 at = 8;
   for (u32 i = 0; i < words; ++i) {
@@ -736,7 +719,7 @@ int KvsQueryRatio() {
   if (!g.bound) return 0;
   std::memset(sifBuffer(), 0, kSifSendSize);
   if (soundSifRpcCommand(26, 1) < 0) return 0;
-  s64 w0 = ld32(sifReceive()), w1 = ld32(sifReceive() + 4);
+  s64 w0 = le::load32(sifReceive()), w1 = le::load32(sifReceive() + 4);
   if (w0 == 0) return 0;  // nothing measured yet
   s64 p = 100 * w1 / w0;
   s64 t = 1000 * (100 * w1 - p * w0) / w0;
@@ -757,7 +740,7 @@ void noWait(u32 function, std::initializer_list<u32> words) {
   if (!g.bound) return;
   std::memset(sifBuffer(), 0, kSifSendSize);
   int i = 0;
-  for (u32 w : words) st32(sifBuffer() + 4 * i++, w);
+  for (u32 w : words) le::store32(sifBuffer() + 4 * i++, w);
   soundSifRpcCommand(function, 0);
 }
 
@@ -776,7 +759,7 @@ int KvsEditorGetWaveHeight(void* buffer) {
   FlushCache(0);
   waitIdle(&g.client);
   if (sceSifCallRpc(&g.client, 20, 0, sifBuffer(), 0, buffer, 2048, nullptr, nullptr) < 0) return 0;
-  return static_cast<int>(ld32(buffer));
+  return static_cast<int>(le::load32(buffer));
 }
 int KvsEditorGetWaveSpuAddress(int a) { return static_cast<int>(directCall(21, {u(a)})); }
 int KvsEditorWavePlay(int a0, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {

@@ -2,6 +2,7 @@
 // stand-in output that keeps the drawn frame.
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/platform/sys/sys.h"
 
@@ -58,8 +59,7 @@ bool KvPexDecoder::begin(const u8* data, std::size_t size) {
   if (!data || size < 16 || std::memcmp(data, "PEX\0", 4) != 0) return false;
   data_ = data;
   size_ = size;
-  length_ = static_cast<u32>(data[4]) | static_cast<u32>(data[5]) << 8 |
-            static_cast<u32>(data[6]) << 16 | static_cast<u32>(data[7]) << 24;
+  length_ = le::load32(data + 4);
   bitPos_ = 16 * 8;
   return true;
 }

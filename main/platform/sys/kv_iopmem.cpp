@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/platform/sys/kv_services.h"
 
@@ -28,20 +29,6 @@ enum : u32 {
 
 u8* buffer() { return ee::ptr<u8>(kvMemDmaBufAddr, 256); }
 
-u32 getWord(const u8* p, int word) {
-  const u8* b = p + 4 * word;
-  return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-         static_cast<u32>(b[3]) << 24;
-}
-
-void putWord(u8* p, int word, u32 v) {
-  u8* b = p + 4 * word;
-  b[0] = static_cast<u8>(v);
-  b[1] = static_cast<u8>(v >> 8);
-  b[2] = static_cast<u8>(v >> 16);
-  b[3] = static_cast<u8>(v >> 24);
-}
-
 // Copies at most size - 1 characters and a terminating zero; a missing string is sent empty.
 void putString(u8* dst, const char* s, std::size_t size) {
   std::memset(dst, 0, size);
@@ -63,8 +50,8 @@ int startNoWait(u32 function, u32 w1, u32 w2) {
   if (sceSifCheckStatRpc(&__MemClient) != 0) return KV_SYSMEM_ERR_BUSY;
   u8* b = buffer();
   std::memset(b, 0, kvSysMemBufferSize);
-  putWord(b, 1, w1);
-  putWord(b, 2, w2);
+  le::store32(b + 4, w1);
+  le::store32(b + 8, w2);
   int r = kvSceSifCallRpc(&__MemClient, function, SIF_RPCM_NOWAIT, b, kvSysMemBufferSize, b,
                           kvSysMemBufferSize, nullptr, nullptr);
   return r < 0 ? KV_SYSMEM_ERR_CALL : 0;
@@ -81,14 +68,14 @@ int callModule(u32 function, const char* path, const char* args, u32 w196, u32 w
   std::memset(b, 0, kvSysMemBufferSize);
   putString(b + 4, path, 64);
   putString(b + 68, args, 128);
-  putWord(b, 49, w196);
-  putWord(b, 50, w200);
-  putWord(b, 51, w204);
+  le::store32(b + 196, w196);
+  le::store32(b + 200, w200);
+  le::store32(b + 204, w204);
   int r = kvSceSifCallRpc(&__MemClient, function, 0, b, kvSysMemBufferSize, b,
                           kvSysMemBufferSize, nullptr, nullptr);
   if (r < 0) return KV_SYSMEM_ERR_CALL;
   // The server's own refusal (no such module, no room for the area) is a failure too.
-  return static_cast<s32>(getWord(b, 0)) < 0 ? KV_SYSMEM_ERR_CALL : 0;
+  return le::loadS32(b) < 0 ? KV_SYSMEM_ERR_CALL : 0;
 }
 
 }  // namespace
@@ -138,7 +125,7 @@ int kvSysMemGetFlagCheck(int* value) {
   if (!InitDone) return 0;
   Held h;
   if (!finished()) return 0;
-  if (value) *value = static_cast<s32>(getWord(buffer(), 0));
+  if (value) *value = le::loadS32(buffer());
   return 1;
 }
 
@@ -161,7 +148,7 @@ int kvSysMemGetIopStatusCheck(u32* out) {
   Held h;
   if (!finished()) return 0;
   if (out)
-    for (int i = 0; i < 8; ++i) out[i] = getWord(buffer(), 1 + i);
+    for (int i = 0; i < 8; ++i) out[i] = le::load32(buffer() + 4 * (1 + i));
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/platform/sys/kv_services.h"
 
@@ -24,12 +25,6 @@ u32 kvMouseRpcRcv = 0;
 bool open(int n) { return n >= 0 && n < kMice && kvMouseOpenState[n]; }
 u8* snd(int n) { return ee::ptr<u8>(kvMouseRpcSnd + 64u * static_cast<u32>(n), 64); }
 u8* rcv(int n) { return ee::ptr<u8>(kvMouseRpcRcv + 64u * static_cast<u32>(n), 64); }
-
-s32 get32(const u8* p) {
-  return static_cast<s32>(static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 |
-                          static_cast<u32>(p[2]) << 16 | static_cast<u32>(p[3]) << 24);
-}
-s16 get16(const u8* p) { return static_cast<s16>(p[0] | p[1] << 8); }
 
 // The sum as a 32-bit signed value, then limited below and above.
 s16 IncrementWithClamp(s16 value, s32 add, s16 lo, s16 hi) {
@@ -114,16 +109,16 @@ int kvMouseUpdate(int n) {
   kvMouseInfo& m = kvMouseInfoRec[n];
   const kvMouseUser& u = __kvMouseUser[n];
   const u8* r = rcv(n);
-  const s32 changed = get32(r + 20);
-  if (get32(r + 12) != 0) {
+  const s32 changed = le::loadS32(r + 20);
+  if (le::loadS32(r + 12) != 0) {
     if (changed && kvMouseNotice) kvMouseNotice(0);
-    m.dx = get16(r + 4);
-    m.dy = get16(r + 6);
+    m.dx = le::loadS16(r + 4);
+    m.dy = le::loadS16(r + 6);
     m.x = IncrementWithClamp(m.x, m.dx, u.xMin, u.xMax);
     m.y = IncrementWithClamp(m.y, m.dy, u.yMin, u.yMax);
-    m.wheel = IncrementWithClamp(m.wheel, get16(r + 10), u.wheelMin, u.wheelMax);
-    m.click += get32(r + 0);
-    m.button = static_cast<u16>(r[8] | r[9] << 8);
+    m.wheel = IncrementWithClamp(m.wheel, le::loadS16(r + 10), u.wheelMin, u.wheelMax);
+    m.click += le::loadS32(r + 0);
+    m.button = le::load16(r + 8);
   } else {
     m.dx = 0;
     m.dy = 0;
