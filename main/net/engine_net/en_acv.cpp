@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/net/engine_net/en_print.h"
 #include "main/net/engine_net/md5.h"
 
@@ -150,10 +151,7 @@ int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
   // most every byte up to the count itself. A sender's digest proves only that the bytes
   // arrived as sent, not that they make sense.
   const u8* count = content + contentLen - 4;
-  const std::uint64_t bits = contentLen < 5 ? 0 : static_cast<u32>(count[0]) |
-                                                      static_cast<u32>(count[1]) << 8 |
-                                                      static_cast<u32>(count[2]) << 16 |
-                                                      static_cast<u32>(count[3]) << 24;
+  const std::uint64_t bits = contentLen < 5 ? 0 : le::load32(count);
   if (contentLen < 5 || bits < 8 || bits > 8ull * (contentLen - 4)) {
     enErr(kSource, __LINE__, "enAcvGet: bit count %llu outside the content of %u bytes\n",
           static_cast<unsigned long long>(bits), contentLen);

@@ -3,28 +3,13 @@
 #include <bit>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace {
 
 using u8 = unsigned char;
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
-
-u32 ld32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-
-// Little-endian words of the coded bytes, whatever the host's order.
-inline u64 load64(const u8* p) {
-  u64 v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-inline void store32(u8* p, u32 v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  std::memcpy(p, &v, 4);
-}
 
 // The row of a byte: its value read as a signed character, plus 128.
 inline unsigned int rowOf(char c) { return static_cast<u8>(c) ^ 0x80u; }
@@ -47,8 +32,8 @@ std::uint16_t fastEntry(const HuffmanTree* tree, unsigned int window) {
 char newHuffmanTable(HuffmanTable* table, unsigned int tableSize) {
   if (!table || tableSize < kHuffmanTableSize) return -1;
   for (unsigned int row = 0; row < 256; ++row) {
-    table->m_bitString[row] = ld32(Huffman_Buffer + 9 * row + 1);
-    table->m_bitLength[row] = ld32(Huffman_Buffer + 9 * row + 5);
+    table->m_bitString[row] = le::load32(Huffman_Buffer + 9 * row + 1);
+    table->m_bitLength[row] = le::load32(Huffman_Buffer + 9 * row + 5);
   }
   return 0;
 }
@@ -61,14 +46,14 @@ char createHuffmanTree(HuffmanTree* tree, unsigned int, const HuffmanDat* dat,
                        unsigned int datSize) {
   if (!tree || !dat || datSize < kHuffmanDatSize) return -1;
   for (unsigned int row = 0; row < 256; ++row) {
-    if (ld32(dat + 9 * row + 5) > 32) return -1;
+    if (le::load32(dat + 9 * row + 5) > 32) return -1;
   }
   std::memset(tree, 0, sizeof *tree);
   tree->m_root = &tree->m_nodes[0];
   unsigned int next = 1;
   for (unsigned int row = 0; row < 256; ++row) {
     const HuffmanDat* r = dat + 9 * row;
-    u32 code = ld32(r + 1), length = ld32(r + 5);
+    u32 code = le::load32(r + 1), length = le::load32(r + 5);
     NodeStruct* n = tree->m_root;
     for (u32 bit = 0; bit < length; ++bit) {
       NodeStruct*& child = (code >> bit & 1) ? n->m_right : n->m_left;
@@ -122,7 +107,7 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
     held += n;
     p += n;
     if (held >= 32) {  // 32 coded bits: four whole bytes below the capacity
-      store32(out, static_cast<u32>(pending));
+      le::store32(out, static_cast<u32>(pending));
       out += 4;
       pending >>= 32;
       held -= 32;
@@ -166,7 +151,7 @@ int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
   unsigned int have = 0;
   auto refill = [&] {
     if (end - next >= 8) {
-      held |= load64(next) << have;
+      held |= le::load64(next) << have;
       const unsigned int take = (63 - have) >> 3;
       next += take;
       have += 8 * take;

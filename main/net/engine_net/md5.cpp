@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace {
 
 using u32 = std::uint32_t;
 
-inline void st32(unsigned char* p, u32 v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
 inline u32 rotl(u32 x, int s) { return x << s | x >> (32 - s); }
 
 inline u32 F(u32 x, u32 y, u32 z) { return z ^ (x & (y ^ z)); }
@@ -105,9 +101,7 @@ void compress(u32* state, const u32* x) {
 
 void compressBytes(u32* state, const unsigned char* block) {
   u32 x[16];
-  std::memcpy(x, block, sizeof x);
-  if constexpr (std::endian::native == std::endian::big)
-    for (u32& w : x) w = __builtin_bswap32(w);  // the words are little-endian
+  for (int i = 0; i < 16; ++i) x[i] = le::load32(block + 4 * i);
   compress(state, x);
 }
 
@@ -146,14 +140,14 @@ void update(u32* state, u32* count, unsigned char* partial, const unsigned char*
 
 void finish(u32* state, u32* count, unsigned char* partial, unsigned char* digest) {
   unsigned char length[8];
-  st32(length, count[0]);
-  st32(length + 4, count[1]);
+  le::store32(length, count[0]);
+  le::store32(length + 4, count[1]);
   static const unsigned char kPadding[64] = {0x80};
   unsigned int have = (count[0] >> 3) & 63;
   unsigned int padLen = have < 56 ? 56 - have : 120 - have;
   update(state, count, partial, kPadding, padLen);
   update(state, count, partial, length, 8);
-  for (int i = 0; i < 4; ++i) st32(digest + 4 * i, state[i]);
+  for (int i = 0; i < 4; ++i) le::store32(digest + 4 * i, state[i]);
 }
 
 }  // namespace
@@ -187,7 +181,7 @@ unsigned int GetMD5NextKey(unsigned int x) { return x + 1; }
 
 void makeMD5len(int key, const char* passwd, char* digest, int len) {
   unsigned char k[4];
-  st32(k, static_cast<u32>(key));
+  le::store32(k, static_cast<u32>(key));
   MD5_CTX context;
   MD5Init(&context);
   if (len > 0) MD5Update(&context, reinterpret_cast<const unsigned char*>(passwd),

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/bytes/bytes.h"
+
 // Requests of the client, by the 9-bit ID of their sub-packet header. Numbers that name no
 // command are still valid IDs; only GP_CLI_COMMAND_END bounds the set.
 enum GP_CLI_COMMAND : unsigned int {
@@ -143,47 +145,30 @@ enum GP_GAME_ECODE : unsigned int {
   GP_GAME_ECODE_MAX = 6,
 };
 
-namespace gp {
-inline std::uint16_t ld16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-inline std::uint32_t ld32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline void st16(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void st32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> 8 * i);
-}
-}  // namespace gp
-
 // The 28-byte clear head of every zone datagram. The client writes MyCnt, YouCnt, ntTime,
 // GameTime, PacketFlag and MyCertificate; the other bytes go out as zero.
 class GP_GAME_PACKET_HEAD {
  public:
   static constexpr unsigned int kSize = 28;
 
-  std::uint16_t MyCnt() const { return gp::ld16(b_); }
-  std::uint16_t YouCnt() const { return gp::ld16(b_ + 2); }
-  std::uint32_t ntTime() const { return gp::ld32(b_ + 4); }
-  std::uint32_t GameTime() const { return gp::ld32(b_ + 8); }
+  std::uint16_t MyCnt() const { return le::load16(b_); }
+  std::uint16_t YouCnt() const { return le::load16(b_ + 2); }
+  std::uint32_t ntTime() const { return le::load32(b_ + 4); }
+  std::uint32_t GameTime() const { return le::load32(b_ + 8); }
   std::uint8_t PacketFlag() const { return b_[12]; }
   std::int32_t MyCertificate(int k) const {
-    return static_cast<std::int32_t>(gp::ld32(b_ + 16 + 4 * (k & 1)));
+    return le::loadS32(b_ + 16 + 4 * (k & 1));
   }
   std::uint8_t dammy() const { return b_[24]; }
   std::uint8_t CharSetOverFlow() const { return b_[25]; }
 
-  void SetMyCnt(std::uint16_t v) { gp::st16(b_, v); }
-  void SetYouCnt(std::uint16_t v) { gp::st16(b_ + 2, v); }
-  void SetntTime(std::uint32_t v) { gp::st32(b_ + 4, v); }
-  void SetGameTime(std::uint32_t v) { gp::st32(b_ + 8, v); }
+  void SetMyCnt(std::uint16_t v) { le::store16(b_, v); }
+  void SetYouCnt(std::uint16_t v) { le::store16(b_ + 2, v); }
+  void SetntTime(std::uint32_t v) { le::store32(b_ + 4, v); }
+  void SetGameTime(std::uint32_t v) { le::store32(b_ + 8, v); }
   void SetPacketFlag(std::uint8_t v) { b_[12] = v; }
   void SetMyCertificate(int k, std::int32_t v) {
-    gp::st32(b_ + 16 + 4 * (k & 1), static_cast<std::uint32_t>(v));
+    le::store32(b_ + 16 + 4 * (k & 1), static_cast<std::uint32_t>(v));
   }
 
   unsigned char* bytes() { return b_; }
@@ -208,19 +193,19 @@ class GP_GAME {
   static constexpr unsigned int kDataMax = 256;
   static constexpr unsigned int kSizeMax = kHeadSize + kDataMax;  // 260 bytes, Size2 65
 
-  unsigned int ID() const { return gp::ld16(b_) & 0x1FFu; }
+  unsigned int ID() const { return le::load16(b_) & 0x1FFu; }
   unsigned int Size2() const { return b_[1] >> 1; }
-  std::uint16_t SendCnt() const { return gp::ld16(b_ + 2); }
+  std::uint16_t SendCnt() const { return le::load16(b_ + 2); }
   // The record's length in bytes: 4 x Size2.
   unsigned int Size() const { return 4 * Size2(); }
 
   void SetID(unsigned int id) {
-    gp::st16(b_, static_cast<std::uint16_t>((gp::ld16(b_) & ~0x1FFu) | (id & 0x1FFu)));
+    le::store16(b_, static_cast<std::uint16_t>((le::load16(b_) & ~0x1FFu) | (id & 0x1FFu)));
   }
   void SetSize2(unsigned int size2) {
     b_[1] = static_cast<unsigned char>((b_[1] & 1u) | (size2 & 0x7Fu) << 1);
   }
-  void SetSendCnt(std::uint16_t v) { gp::st16(b_ + 2, v); }
+  void SetSendCnt(std::uint16_t v) { le::store16(b_ + 2, v); }
 
   unsigned char* Data() { return b_ + kHeadSize; }
   const unsigned char* Data() const { return b_ + kHeadSize; }
