@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "console/bytes/bytes.h"
+
 namespace peers {
 
 namespace {
@@ -18,16 +20,9 @@ namespace {
 struct Writer {
   std::vector<u8> b;
   void u8_(u8 v) { b.push_back(v); }
-  void u16_(u16 v) {
-    b.push_back(static_cast<u8>(v));
-    b.push_back(static_cast<u8>(v >> 8));
-  }
-  void u32_(u32 v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-  }
-  void u64_(u64 v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-  }
+  void u16_(u16 v) { le::append16(b, v); }
+  void u32_(u32 v) { le::append32(b, v); }
+  void u64_(u64 v) { le::append64(b, v); }
   void text(const std::string& s, std::size_t field) {
     // At most field - 1 bytes: the text always ends within its field.
     for (std::size_t i = 0; i < field; ++i) b.push_back(i < s.size() && i + 1 < field ? static_cast<u8>(s[i]) : 0);
@@ -46,14 +41,13 @@ struct Reader {
   u8 u8_() { return need(1) ? p[at++] : 0; }
   u16 u16_() {
     if (!need(2)) return 0;
-    u16 v = static_cast<u16>(p[at] | p[at + 1] << 8);
+    u16 v = le::load16(p + at);
     at += 2;
     return v;
   }
   u32 u32_() {
     if (!need(4)) return 0;
-    u32 v = static_cast<u32>(p[at]) | static_cast<u32>(p[at + 1]) << 8 | static_cast<u32>(p[at + 2]) << 16 |
-            static_cast<u32>(p[at + 3]) << 24;
+    u32 v = le::load32(p + at);
     at += 4;
     return v;
   }
@@ -680,8 +674,7 @@ struct PlatformPeer::Impl {
           const u8* v = size <= 256 ? r.skip(size) : nullptr;
           if (!v) r.ok = false;
           if (r.ok && column == "z_hid" && op == 1 && size == 8) {
-            wanted = 0;
-            for (int k = 7; k >= 0; --k) wanted = wanted << 8 | v[k];
+            wanted = le::load64(v);
             have = true;
           }
         }
