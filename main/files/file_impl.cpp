@@ -1,7 +1,6 @@
 // The file manager's implementation: file-number tables and their translation into
 // paths, the path rules of the devices and directories, the game partition, and the
 // directory work (user directories, save data, the debug copy).
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -451,7 +450,7 @@ int VmFileImpl::_initializePS2Disk(const char* device, const char* partition,
   int r = ok < 0 ? -1 : kvSceMountReentrant(kPartitionDevice, block, 0, nullptr, 0);
   wipe(block, sizeof block);  // the password goes no further than the mount
   if (r < 0) {
-    QeMessage("ERROR: Cannot mount partition, %d, %d\n", r, errno);
+    QeMessage("ERROR: Cannot mount partition, %d, %d\n", r, -r);  // the error number the call gave
     return -1;
   }
   m_mounted = true;

@@ -1,4 +1,5 @@
 // File numbers into paths, read sources, named files, save data and user directories.
+#include <cerrno>
 #include <cstring>
 
 #include "tests/main/files/file_manager_fixture.h"
@@ -293,6 +294,38 @@ TEST_F(NamedFilesTest, UserTempAndSystemFilesLiveInTheirDirectories) {
   EXPECT_EQ(get(pfs_ + "/image/tzvm/TEMP/t.bin"), "ma");
   EXPECT_FALSE(std::filesystem::exists(pfs_ + "/image/tzvm/SYS/info00.bin"));
   EXPECT_FALSE(std::filesystem::exists(pfs_ + "/image/tzvm/USER/1a2b/mcr.dat"));
+}
+
+// A game partition that does not mount is reported with the result of the mount call and its
+// error number, whatever the host's own error state.
+class MountReportTest : public NamedFilesTest {
+ protected:
+  static std::string& said() {
+    static std::string s;
+    return s;
+  }
+  void SetUp() override {
+    NamedFilesTest::SetUp();
+    said().clear();
+    QeSetMessageHook([](const char* t) { said() += t; });
+  }
+  void TearDown() override {
+    QeSetMessageHook(nullptr);
+    NamedFilesTest::TearDown();
+  }
+};
+
+TEST_F(MountReportTest, AFailedMountReportsTheCallsOwnError) {
+  VmFileSetPartitionPassword("not-it");
+  run([&](eetest::Scenario&) {
+    errno = 0;  // the host's error state says nothing of the console call
+    auto* fm = new VmFileManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HDD);
+    fm->fileSystemInit("/image/tzvm", 64);
+    delete fm;
+  });
+  const std::string want = "ERROR: Cannot mount partition, " + std::to_string(-SCE_EACCES) + ", " +
+                           std::to_string(SCE_EACCES) + "\n";
+  EXPECT_NE(said().find(want), std::string::npos) << said();
 }
 
 TEST_F(NamedFilesTest, SaveDataRoundTripWithItsHeaderBlock) {
