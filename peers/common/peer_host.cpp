@@ -495,8 +495,10 @@ bool PeerHost::Impl::trySettle(bool force) {
       flags |= 2;  // not one of ours
     } else if (stream) {
       Connection* c = find(f.serverPort, f.clientPort);
-      bool done = c && c->bytesIn_ >= f.sentBytes && c->pendingTimers_ == 0 &&
-                  (!(f.flags & 1) || c->clientClosed_ || c->closed_);
+      // Input to a connection its peer has closed goes nowhere: nothing more to wait for.
+      const bool ended = c && (c->closing_ || (c->closed_ && !c->clientClosed_));
+      bool done = c && c->pendingTimers_ == 0 &&
+                  (ended || (c->bytesIn_ >= f.sentBytes && (!(f.flags & 1) || c->clientClosed_ || c->closed_)));
       if (!done) {
         ready = false;
         flags |= 4;
