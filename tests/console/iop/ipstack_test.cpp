@@ -108,7 +108,9 @@ TEST(IpStackTexts, BindPortsHostPortsAndScripts) {
   for (auto& b : binds) {
     u16 c = 0, h = 0;
     EXPECT_EQ(parseBindPort(b.text, &c, &h), b.ok) << b.text;
-    if (b.ok) EXPECT_EQ(std::make_pair(c, h), std::make_pair(b.console, b.host)) << b.text;
+    if (b.ok) {
+      EXPECT_EQ(std::make_pair(c, h), std::make_pair(b.console, b.host)) << b.text;
+    }
   }
   struct {
     const char* text;
