@@ -126,5 +126,6 @@ struct VmDeveloperSettings {
   char default_login[128];  // the "-name ... -accunt ..." default of the game branch
   char platform_host[64];   // debug platform server: host name
   char platform_address[64];
+  char platform_id_prefix[3];  // the debug sign-in identifier's first two characters
 };
 extern VmDeveloperSettings g_vmDeveloper;

@@ -23,6 +23,7 @@
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
 #include "main/net/sys_ps2/sys_ps2.h"
+#include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/render/shape_anm.h"
@@ -242,6 +243,7 @@ void installPlatform() {
   c.getUserIndex = kvOblconGetUserIndex;
   c.checkMessageService = kvOblconCheckMessageService;
   kvOblSetConsoleHooks(c);
+  kvOrbilaneSetFileCipher(kvEncryptFile, kvDecryptFile);
 }
 
 // The platform library stands below the core and cannot list its own table.
@@ -252,6 +254,10 @@ const char* oblConsoleHooksGap() {
 }
 [[maybe_unused]] const bool g_oblConsoleHooksListed =
     QeRegisterHookTable("KvOblConsoleHooks", oblConsoleHooksGap);
+const char* fileCipherGap() {
+  return QeFirstEmptySlot({{"encrypt", kvOrbilaneFileCipherSet(0)}, {"decrypt", kvOrbilaneFileCipherSet(1)}});
+}
+[[maybe_unused]] const bool g_fileCipherListed = QeRegisterHookTable("KvFileCipher", fileCipherGap);
 
 // ---- The zone datagram codec ------------------------------------------------------------
 

@@ -129,27 +129,10 @@ UgItem* g_pUgItemCloset = nullptr;
 void UgItem::Start(SAVE_ITEM_CATEGORY, const char*) {}
 void UgItem::End(const char*) {}
 
-// ---- Platform library -------------------------------------------------------------------------
-
-namespace {
-VmOblconAllocators g_oblconAllocators;
-}  // namespace
-
-int __kvOblconDebugInit(const char*, const char*, int, VmAllocFunc alloc, VmFreeFunc release,
-                        VmReallocFunc reallocate, const char*, const char*, const char*, int,
-                        int, int, int, int) {
-  g_oblconAllocators = VmOblconAllocators{alloc, release, reallocate};
-  return 0;
-}
-VmOblconAllocators VmOblconDebugAllocators() { return g_oblconAllocators; }
-
 // ---- Core parts not yet built -------------------------------------------------------------------
 
 void QeInitProtocol() {}
 void QeIdleDeci2() {}
-
-int kvOblconGetUserIndex() { return -1; }
-int kvOblconCheckMessageService() { return 1; }
 
 // ---- Installer, patch and platform-return loops ----------------------------------------------
 

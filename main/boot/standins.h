@@ -136,31 +136,9 @@ extern UgItem* g_pUgItemProperty;
 extern UgItem* g_pUgItemMyroom;
 extern UgItem* g_pUgItemCloset;
 
-// ---- Platform library (subsystems 2 and 11) ----------------------------------------------
-using VmAllocFunc = void* (*)(std::size_t);
-using VmFreeFunc = void (*)(void*);
-using VmReallocFunc = void* (*)(void*, std::size_t);
-int __kvOblconDebugInit(const char* account, const char* identifier, int flag,
-                        VmAllocFunc alloc, VmFreeFunc release, VmReallocFunc reallocate,
-                        const char* host, const char* on, const char* address, int, int, int,
-                        int, int);
-
-// The platform console of the online library: the user index of the connection (negative:
-// none) and the message service's poll (1: no connection set up). Until the online library
-// is linked there is no connection.
-int kvOblconGetUserIndex();
-int kvOblconCheckMessageService();
-
 // ---- The host debug link (core, not yet built) ------------------------------------------
 void QeInitProtocol();
 void QeIdleDeci2();  // the link's per-frame step
-// What the stand-in debug sign-in was handed (the online library keeps them).
-struct VmOblconAllocators {
-  VmAllocFunc alloc = nullptr;
-  VmFreeFunc release = nullptr;
-  VmReallocFunc reallocate = nullptr;
-};
-VmOblconAllocators VmOblconDebugAllocators();
 
 // ---- Installer, patch and platform-return loops, system information files --------------
 #include "main/boot/info.h"

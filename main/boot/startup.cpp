@@ -22,6 +22,7 @@
 #include "main/core/pad.h"
 #include "main/faq/faq.h"
 #include "main/files/file_manager.h"
+#include "main/platform/online/online.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/menus/menus.h"
 #include "main/motion/motion.h"
@@ -80,6 +81,7 @@ void applyLaunchOptions() {
   copyText(g_vmDeveloper.default_login, setting("login"));
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));
   copyText(g_vmDeveloper.platform_address, setting("platform-address"));
+  copyText(g_vmDeveloper.platform_id_prefix, setting("platform-id-prefix"));
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
@@ -118,11 +120,14 @@ bool debugSignIn() {
   char over[80] = {};
   if (ArgGetParam("-accunt", over, sizeof over)) std::memcpy(account, over, sizeof account);
   if (std::strlen(account) < 4) return false;
-  char identifier[7] = "ppXXXX";
-  std::memcpy(identifier + 2, account + 4, 4);
+  // The identifier: the two-character prefix (a setting), then the account's fifth to eighth
+  // characters (fewer when the account is shorter). It is wiped once handed over.
+  char identifier[7] = {};
+  std::snprintf(identifier, sizeof identifier, "%.2s%.4s", g_vmDeveloper.platform_id_prefix, account + 4);
   __kvOblconDebugInit(account, identifier, 1, qe::malloc, qe::free, qe::realloc,
                       g_vmDeveloper.platform_host, "ON", g_vmDeveloper.platform_address, 0, 0,
                       0, 0, 0);
+  kvByteZero(identifier, sizeof identifier);
   return true;
 }
 

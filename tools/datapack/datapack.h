@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace datapack {
@@ -32,5 +34,85 @@ ErrorPicture ioErrorPicture();
 ErrorPicture fatalErrorPicture();
 // Ten seven-segment digit glyphs, 16 x 48 pixels each (8 bytes a row), palette with alpha.
 ErrorPicture errorNumberGlyphs();
+
+// ---- the peers' accounts file (docs/peers.md) ---------------------------------------------
+//
+// Identifiers are written as their check: SHA-256 over the salt and the identifier's bytes.
+
+struct AccountsFile {
+  struct Handle {
+    int number = 0;
+    std::string name;
+    std::uint64_t id = 0;
+    int open = 0, face = 0;
+    std::string memo;
+  };
+  struct Character {
+    int index = 0;
+    std::string name;
+    int contentsClass = 1, world = 0, id = 0;
+    std::uint64_t userId = 0;
+    int handle = -1;  // -1: not attached
+  };
+  struct Friend {
+    int number = 0;
+    std::uint64_t userId = 0;
+    int handle = 0;
+    std::string name;
+    std::uint64_t handleId = 0;
+    int level = 0;
+    bool temporary = false;
+  };
+  struct Message {
+    std::uint64_t from = 0;
+    int fromHandle = 0;
+    std::string fromName;
+    int toHandle = 0;
+    int type = 1;
+    std::string title, body;
+  };
+  struct Account {
+    std::string name;
+    std::string identifier;                 // written only as its check
+    std::array<std::uint8_t, 16> salt{};    // the check's salt
+    std::uint64_t userId = 0;
+    int userIndex = 0;
+    int activeHandle = -1, activeCharacter = -1, onlineMessage = 0, open = 0, friendMode = 0, contents = 1;
+    std::vector<Handle> handles;
+    std::vector<Character> characters;
+    std::vector<Friend> friends, blacks;
+    std::vector<Message> messages;
+    int mails = 0;
+    std::vector<std::map<std::string, std::string>> lobbyCharacters;
+  };
+  std::vector<std::pair<int, std::string>> worlds;
+  std::vector<Account> accounts;
+};
+std::string accountsText(const AccountsFile& file);
+std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data);
+
+// ---- the platform's profile database files (docs/platform-online.md) -------------------------
+
+struct ProfileTable {
+  struct Column {
+    std::string name;
+    int type = 2;  // 1 integer, 2 text, 3 bytes
+    std::uint32_t offset = 0, size = 0;
+  };
+  std::string name = "prof_obl";
+  std::uint32_t recordSize = 288;
+  // Default: the columns of the platform's "prof_obl" table.
+  std::vector<Column> columns = {{"z_hid", 1, 0, 8}, {"z_name", 2, 8, 16}, {"z_memo", 2, 24, 256}, {"z_date", 1, 280, 4}};
+};
+std::vector<std::uint8_t> profileTableFile(const ProfileTable& table);  // ".pib"
+
+struct ProfileForm {
+  std::string table = "prof_obl";
+  std::string bodyColumn = "z_memo";
+  std::string fromColumn = "z_name";
+  std::string fromFormat = "%s";
+};
+// ".pfb": the form enciphered with the library's file cipher under the 8-byte key.
+std::vector<std::uint8_t> profileFormFile(const ProfileForm& form, const std::array<std::uint8_t, 8>& key);
 
 }  // namespace datapack

@@ -82,6 +82,7 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
 // either, save data can be neither made nor read (-7198).
 using KvFileCipherFunc = int (*)(const void* key, const void* in, void* out, int length);
 void kvOrbilaneSetFileCipher(KvFileCipherFunc encrypt, KvFileCipherFunc decrypt);
+bool kvOrbilaneFileCipherSet(int decrypt);  // whether that half of the cipher is set
 void kvOrbilaneSetContentsSaveDataKey(u64 key);
 
 // ---------------------------------------------------------------------------------------

@@ -306,6 +306,8 @@ void kvOrbilaneSetFileCipher(KvFileCipherFunc encrypt, KvFileCipherFunc decrypt)
   Decrypt = decrypt;
 }
 
+bool kvOrbilaneFileCipherSet(int decrypt) { return (decrypt ? Decrypt : Encrypt) != nullptr; }
+
 void kvOrbilaneSetContentsSaveDataKey(u64 key) {
   SaveDataKey = key;
   SaveDataKeySet = true;

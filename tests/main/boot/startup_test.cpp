@@ -7,6 +7,7 @@
 
 #include "console/scf/scf.h"
 #include "main/core/pad.h"
+#include "main/platform/online/online.h"
 #include "main/render/vmem.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
@@ -56,26 +57,23 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   cl::LaunchOptions o;
   o.boot = cl::BootMode::game;
   o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+  o.settings["platform-id-prefix"] = "pp";
   Console c(makeRoot(rootDir("game")), o);
   ScriptNt nt;
   nt.answer = visits({21});
-  bool reallocOk = false;
+  bool recordOk = false;
   nt.onInit = [&] {
-    // The online library's allocation functions belong to one heap.
-    VmOblconAllocators a = VmOblconDebugAllocators();
-    ASSERT_TRUE(a.alloc && a.release && a.reallocate);
-    auto* p = static_cast<char*>(a.alloc(64));
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 'k', 64);
-    auto* q = static_cast<char*>(a.reallocate(p, 6000));
-    ASSERT_NE(q, nullptr);
-    reallocOk = QeIsBlockOf(QeElemMcb::GetHead(), QePtr2Mcb(q)) &&
-                std::string(q, 64) == std::string(64, 'k');
-    a.release(q);
+    // The debug sign-in built the online library's record, in the element heap through the
+    // allocation functions it handed over, from "-accunt" and the identifier's prefix.
+    kvOblConData* data = kvOblconGetConnectionData();
+    ASSERT_NE(data, nullptr);
+    recordOk = QeIsBlockOf(QeElemMcb::GetHead(), QePtr2Mcb(data)) && std::string(data->Account) == "0123abcd" &&
+               std::string(data->Password) == "ppabcd" && std::string(data->DhcpSwitch) == "ON";
+    kvOblconReleaseConnectionData();
   };
   g_pNtSys = &nt;
   c.run([] { runMain(); });
-  EXPECT_TRUE(reallocOk);
+  EXPECT_TRUE(recordOk);
   EXPECT_EQ(trace(),
             join({kHardInit, kBootCommon,
                   {"menu shapes", "FrameLoad", "debug sign-in", "game set", "boot done",
