@@ -7,6 +7,7 @@
 
 #include "peers/common/accounts.h"
 #include "peers/common/peer_host.h"
+#include "tools/datapack/datapack.h"
 
 namespace {
 
@@ -20,11 +21,14 @@ std::string hex(const std::uint8_t* p, std::size_t n) {
   return s;
 }
 
+// The check written by the data tools' own SHA-256, not the peer's.
 std::string identifierLine(const std::string& identifier) {
-  std::array<std::uint8_t, 16> salt{};
-  for (std::size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<std::uint8_t>(i * 7 + 1);
-  auto d = peers::identifierDigest(salt, identifier);
-  return "identifier sha256:" + hex(salt.data(), 16) + ":" + hex(d.data(), 32);
+  std::vector<std::uint8_t> in(16);
+  for (std::size_t i = 0; i < 16; ++i) in[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const std::string salt = hex(in.data(), 16);
+  in.insert(in.end(), identifier.begin(), identifier.end());
+  auto d = datapack::sha256(in);
+  return "identifier sha256:" + salt + ":" + hex(d.data(), 32);
 }
 
 TEST(AccountsFile, AFullFileReadsBack) {

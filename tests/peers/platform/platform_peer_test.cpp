@@ -13,6 +13,7 @@
 
 #include "peers/platform/platform_peer.h"
 #include "peers/tzvm_peers/peer_set.h"
+#include "tools/datapack/datapack.h"
 
 namespace {
 
@@ -20,22 +21,17 @@ using peers::u16;
 using peers::u32;
 using peers::u8;
 
-std::string identifierLine(const std::string& identifier) {
-  std::array<std::uint8_t, 16> salt{};
-  salt[0] = 9;
-  auto d = peers::identifierDigest(salt, identifier);
-  std::string s = "identifier sha256:";
-  char b[3];
-  for (auto v : salt) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
-  s += ":";
-  for (auto v : d) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
-  return s;
+// The account as the data tools write it.
+std::string accountText() {
+  datapack::AccountsFile f;
+  datapack::AccountsFile::Account a;
+  a.name = "Sample01";
+  a.identifier = "pple01";
+  a.salt[0] = 9;
+  a.userId = 4097;
+  a.handles = {{0, "Alto", 5, 0, 0, ""}};
+  f.accounts.push_back(a);
+  return datapack::accountsText(f);
 }
 
 struct Client {
@@ -86,9 +82,7 @@ struct PlatformPeerTest : ::testing::Test {
   u16 port = 0;
   void SetUp() override {
     std::string error;
-    auto accounts = peers::parseAccounts("account Sample01\n" + identifierLine("pple01") +
-                                             "\nuser-id 4097\nhandle 0 Alto id=5\n",
-                                         &error);
+    auto accounts = peers::parseAccounts(accountText(), &error);
     ASSERT_TRUE(accounts) << error;
     peers::PeersOptions o;
     o.servers["platform"] = 0;
