@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 "$root/scripts/deps.sh"
 # The release build ./test.sh also uses; only the program and the sample-data tool are built.
-"$root/scripts/build.sh" "$build" --release --target tzvm_t10k --target mkdata
+"$root/scripts/build.sh" "$build" --release --target tzvm_t10k --target mkdata --target tzvm_peers
 
 sample="$build/root"
 if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
@@ -41,6 +41,33 @@ shots=""
 if ! has --screenshots "$@"; then
   shots="$build/screenshots"
   extra+=(--screenshots "$shots")
+fi
+
+# The stand-in servers on loopback (docs/peers.md), for as long as the program runs; on a stepped
+# clock the program runs in lockstep with them (docs/network.md).
+peers_out=$(mktemp)
+"$build/tzvm_peers" --accounts "$sample/accounts.txt" >"$peers_out" &
+peers_pid=$!
+trap 'kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; rm -f "$peers_out"' EXIT
+lockstep=""
+for _ in $(seq 50); do
+  lockstep=$(sed -n 's/^lockstep //p' "$peers_out")
+  [ -n "$lockstep" ] && break
+  kill -0 "$peers_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -n "$lockstep" ]; then
+  sed -n 's/^listening /run.sh: tzvm_peers serves /p' "$peers_out"
+  stepped=0
+  prev=""
+  for a in "$@"; do
+    [ "$a" = "--" ] && break
+    [ "$prev" = "--clock" ] && [ "$a" = "stepped" ] && stepped=1
+    prev=$a
+  done
+  [ $stepped = 1 ] && ! has --lockstep "$@" && extra+=(--lockstep "127.0.0.1:$lockstep")
+else
+  echo "run.sh: tzvm_peers did not start; the program runs without the stand-in servers" >&2
 fi
 
 status=0

@@ -17,6 +17,7 @@
 #include "console/gs/gs.h"
 #include "console/host/host.h"
 #include "console/iop/iop.h"
+#include "console/iop/ipstack.h"
 #include "console/iop/modules.h"
 #include "console/iop/sound.h"
 #include "console/io/io.h"
@@ -47,6 +48,35 @@ void writeLog(ee::LogEntry kind, const char* text) {
 }
 constexpr u64 kPowerOffGraceFields = 3600;  // a minute of video fields
 constexpr u32 kBlankWidth = 640, kBlankHeight = 448;  // an NTSC picture while nothing is shown
+
+// The IP stack from the launch: the servers, pinned ports, lockstep (a stepped clock only)
+// and the developer settings net-dhcp and net-dial; its lines go to the host log and the
+// terminal. False with the reason for a bad setting.
+bool ipStackOptions(const console::launcher::LaunchOptions& launch, console::iop::IpStackOptions* out,
+                    std::string* error) {
+  console::iop::IpStackOptions o;
+  o.stepped = launch.clock == ee::ClockMode::stepped;
+  for (auto& [name, a] : launch.servers) o.servers[name] = console::iop::IpServer{a.host, a.port};
+  o.bindPorts = launch.bindPorts;
+  o.lockstepHost = launch.lockstepHost;
+  o.lockstepPort = launch.lockstepPort;
+  o.lockstepTimeoutMs = launch.lockstepTimeoutMs;
+  for (auto [name, dial] : {std::pair<const char*, bool>{"net-dhcp", false}, {"net-dial", true}}) {
+    auto it = launch.settings.find(name);
+    if (it == launch.settings.end()) continue;
+    if (!console::iop::parseIpScript(it->second, dial, dial ? &o.dial : &o.dhcp)) {
+      *error = std::string("setting ") + name + " needs ok, fail, silent" + (dial ? " or a dial state" : "") +
+               ": " + it->second;
+      return false;
+    }
+  }
+  o.log = [](const std::string& line) {
+    ee::logLine((line + "\n").c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
+  };
+  *out = std::move(o);
+  return true;
+}
 
 void onPowerSignal(int) {
   if (g_powerTarget) g_powerTarget->pressPowerButton();
@@ -118,7 +148,12 @@ int main(int argc, char** argv) {
   console::io::setRoot(opts->root);
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
-  console::iop::registerStandardModules(iop, usb);
+  console::iop::StandardModuleOptions modules;
+  if (!ipStackOptions(*opts, &modules.ipstack, &error)) {
+    std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+    return 2;
+  }
+  console::iop::registerStandardModules(iop, usb, modules);
   // Sound reaches the host's audio device only when someone is there to hear it: headless runs
   // stay silent.
   console::iop::SoundOptions soundOptions;

@@ -1,9 +1,12 @@
 #include "tools/mkdata/sample.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <fstream>
 
 #include "main/render/debug_glyphs.h"
+#include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
@@ -354,6 +357,14 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
       if (c == '\\') c = '/';
     out["cdrom0" + path] = bytes;
   }
+  // The platform's profile database files, in its directory of type 20 below the debug root.
+  const std::string db = "host0/image/obl/install/ps2/data/db/";
+  out[db + "prof_obl.pib"] = datapack::profileTableFile({});
+  datapack::ProfileForm form;
+  form.fromFormat = "%s\x82\xE6\x82\xE8";  // "from NAME"
+  std::array<std::uint8_t, 8> key;
+  std::copy(std::begin(kFormKey), std::end(kFormKey), key.begin());
+  out[db + "prof_obl.pfb"] = datapack::profileFormFile(form, key);
   return out;
 }
 
@@ -378,13 +389,46 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream s(root / kSettingsFile, std::ios::trunc);
   s << sampleSettings();
   if (!s.flush()) return fail((root / kSettingsFile).string() + ": cannot be written");
+  std::ofstream a(root / kAccountsFile, std::ios::trunc);
+  a << sampleAccounts();
+  if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
   return true;
 }
 
 std::string sampleSettings() {
+  std::string key;
+  char b[3];
+  for (std::uint8_t v : kFormKey) {
+    std::snprintf(b, sizeof b, "%02x", v);
+    key += b;
+  }
   return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
-         "# The debug sign-in's test account; there is no password.\n"
-         "login = -name Sample01\n";
+         "# The debug sign-in's test account; its identifier is the prefix and the account's\n"
+         "# fifth to eighth characters.\n"
+         "login = -name Sample01\n"
+         "platform-host = platform.tzvm.test\n"
+         "platform-id-prefix = pp\n"
+         "# The profile database form file's key.\n"
+         "platform-form-key = " + key + "\n";
+}
+
+std::string sampleAccounts() {
+  datapack::AccountsFile f;
+  f.worlds = {{1, "Sample"}};
+  datapack::AccountsFile::Account a;
+  a.name = "Sample01";
+  a.identifier = "pple01";
+  const std::uint8_t salt[16] = {0x73, 0x61, 0x6d, 0x70, 0x6c, 0x65, 0x2d, 0x61, 0x63, 0x63, 0x6f, 0x75, 0x6e, 0x74, 0x30, 0x31};
+  std::copy(std::begin(salt), std::end(salt), a.salt.begin());
+  a.userId = 0x10001;
+  a.userIndex = 1;
+  a.activeHandle = 0;
+  a.activeCharacter = 0;
+  a.open = 1;
+  a.handles = {{0, "Sample", 0x20001, 3, 0, ""}};
+  a.characters = {{0, "Alto", 1, 1, 1, 1, 0}};
+  f.accounts.push_back(a);
+  return datapack::accountsText(f);
 }
 
 }  // namespace mkdata

@@ -52,4 +52,11 @@ bool writeInstallation(const std::filesystem::path& root, const Options& o, std:
 std::string sampleSettings();
 constexpr const char* kSettingsFile = "settings.txt";
 
+// The platform's accounts the stand-in servers serve (tzvm_peers --accounts FILE):
+// "accounts.txt" beside the settings. The sample account is Sample01, identifier pple01.
+std::string sampleAccounts();
+constexpr const char* kAccountsFile = "accounts.txt";
+// The key of the profile database's form file, a setting of the sample (platform-form-key).
+constexpr std::uint8_t kFormKey[8] = {0x5A, 0x3C, 0x96, 0xE1, 0xF0, 0x0D, 0x2B, 0x47};
+
 }  // namespace mkdata

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/core/diag.h"
+#include "main/platform/sys/kv_platform.h"
 
 namespace {
 NT_SYS g_ntSys;
@@ -25,7 +26,9 @@ unsigned int ntTimeNowGetMSec() { return 0; }
 void NT_SYS_BASE::End() { m_initialised = false; }
 
 void NT_SYS::Init() { m_initialised = true; }
-void NT_SYS::Proc() {}
+// The network's step begins with the platform library's regular task, which polls the platform's
+// message service; the rest of the step is not built yet.
+void NT_SYS::Proc() { kvOblRegularTask(); }
 void NT_SYS::modeSet(int mode, int) { m_mode = mode; }
 int NT_SYS::modeGet() { return m_mode; }  // a mode comes to rest at once
 

@@ -1,0 +1,113 @@
+// The program on the sample installation beside tzvm_peers, started as ./run.sh starts it but on
+// ephemeral ports: the peers print where they listen, the program runs stepped in lockstep with
+// them, and its log shows the platform connection's record built from the sample account,
+// with none of the account's secrets in it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/program.h"
+#include "tools/mkdata/sample.h"
+
+namespace {
+
+std::string platformLog(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// tzvm_peers as a child; its banner read from its standard output.
+struct Peers {
+  pid_t pid = -1;
+  std::string banner;
+  std::string port(const std::string& prefix) const {
+    auto at = banner.find(prefix);
+    if (at == std::string::npos) return "";
+    auto end = banner.find('\n', at);
+    return banner.substr(at + prefix.size(), end - at - prefix.size());
+  }
+  explicit Peers(const std::vector<std::string>& args) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      std::vector<char*> argv{const_cast<char*>(TZVM_PEERS)};
+      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TZVM_PEERS, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // Until the control port's line, which comes last.
+    char c;
+    while (banner.find("lockstep ") == std::string::npos || banner.back() != '\n') {
+      if (::read(out[0], &c, 1) != 1) break;
+      banner += c;
+    }
+    ::close(out[0]);
+  }
+  ~Peers() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      int status;
+      ::waitpid(pid, &status, 0);
+    }
+  }
+};
+
+TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "e2e_platform";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(dir / "root", {}, &error)) << error;
+  const std::string root = (dir / "root").string();
+
+  Peers peers({"--accounts", root + "/" + mkdata::kAccountsFile, "--server", "platform=127.0.0.1:0",
+               "--lockstep-port", "0", "--transcript", (dir / "transcript.txt").string()});
+  ASSERT_GT(peers.pid, 0);
+  const std::string platform = peers.port("listening platform ");
+  const std::string lockstep = peers.port("lockstep ");
+  ASSERT_FALSE(platform.empty()) << peers.banner;
+  ASSERT_FALSE(lockstep.empty()) << peers.banner;
+  EXPECT_EQ(platform.rfind("127.0.0.1:", 0), 0u) << "loopback only";
+
+  const std::string log = (dir / "log.txt").string();
+  auto o = e2e::runProgram({"--root", root, "--settings", root + "/" + mkdata::kSettingsFile, "--clock", "stepped",
+                            "--headless", "--frames", "240", "--shots", "none", "--server",
+                            "platform=" + platform, "--lockstep", "127.0.0.1:" + lockstep, "--log", log});
+  EXPECT_EQ(o.status, 0) << o.output;
+  const std::string text = platformLog(log);
+  EXPECT_NE(text.find("oblcon: connection record for Sample01, platform server platform.tzvm.test"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("lockstep:"), std::string::npos) << "the stack reached the peer host";
+  EXPECT_EQ(o.output.find("lockstep:"), std::string::npos) << o.output;
+  // The identifier (the prefix setting and the account's fifth to eighth characters) and the
+  // settings' form key never reach the log.
+  for (const char* secret : {"pple01", "5a3c96e1f00d2b47"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(o.output.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST(Platform, ABadNetworkSettingStopsTheLaunch) {
+  const std::string settings = (std::filesystem::path(::testing::TempDir()) / "e2e_bad_dhcp.txt").string();
+  std::ofstream(settings) << "net-dhcp = maybe\n";
+  auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.output.find("setting net-dhcp needs ok, fail, silent: maybe"), std::string::npos) << o.output;
+}
+
+}  // namespace
