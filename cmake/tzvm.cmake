@@ -71,7 +71,8 @@ endfunction()
 # CTest, each case a test of its own; with TZVM_TEST_SHUFFLE the program is one test that runs
 # its cases in random order (GTEST_RANDOM_SEED in the environment chooses the order), so cases
 # that depend on what an earlier one left behind fail. With TZVM_UNITY its sources compile as
-# one unit: names in their anonymous namespaces must differ between the files.
+# one unit (most of a test file's compile time is the test framework's headers): names in their
+# anonymous namespaces must differ between the files.
 # SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
 # LABELS: CTest labels (e2e: the whole-program tests, the ones the release build runs).
 function(tzvm_test name)
@@ -80,9 +81,27 @@ function(tzvm_test name)
   if(missing OR NOT T_SOURCES)
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
+  list(LENGTH T_SOURCES count)
+  if(TZVM_UNITY AND count GREATER 1)
+    # The unit includes the sources by their path in the checkout, so it reads the same in every
+    # checkout and the compiler cache serves any of them (CMake's own unity files name the
+    # sources by absolute path).
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity.cpp)
+    set(lines "")
+    foreach(src ${T_SOURCES})
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+      cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+      string(APPEND lines "#include \"${rel}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${unit} CONTENT "${lines}" @ONLY)
+    set_source_files_properties(${T_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
+    add_executable(${name} ${T_SOURCES} ${unit})
+    set_target_properties(${name} PROPERTIES TZVM_UNIT ${unit})
+  else()
+    add_executable(${name} ${T_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set_target_properties(${name} PROPERTIES TZVM_KIND test UNITY_BUILD ${TZVM_UNITY})
+  set_target_properties(${name} PROPERTIES TZVM_KIND test)
   set(props RUN_SERIAL ${T_SERIAL})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -166,6 +185,10 @@ function(tzvm_write_components)
       endif()
     endforeach()
     list(JOIN deps ", " deps)
+    get_property(unit TARGET ${t} PROPERTY TZVM_UNIT)
+    if(unit)
+      list(REMOVE_ITEM srcs ${unit})  # generated: a test program's sources as one unit
+    endif()
     tzvm_json_paths(srcs ${dir} ${srcs})
     tzvm_json_paths(pub ${dir} ${pub})
     tzvm_json_paths(priv ${dir} ${priv})
