@@ -420,6 +420,62 @@ void netSeeds() {
   put("zone_datagram", "walk", cat({{3, 21}, body}));
 }
 
+// The platform library's inputs: frames from the platform server, the peers' accounts file,
+// the profile database's files and message file names, each in the layout of its target.
+void platformSeeds() {
+  auto frame = [](std::uint32_t kind, std::uint32_t ticket, std::int32_t status, const Bytes& fields) {
+    return cat({u32le(static_cast<std::uint32_t>(16 + fields.size())), u32le(kind), u32le(ticket),
+                u32le(static_cast<std::uint32_t>(status)), fields});
+  };
+  auto name16 = [](const std::string& s) {
+    Bytes b(16, 0);
+    std::memcpy(b.data(), s.data(), s.size() < 15 ? s.size() : 15);
+    return b;
+  };
+  const Bytes handle = cat({{1, 2, 3, 0}, u16le(4), u16le(0), u64le(0x112), name16("Tenor"), {1 | 3 << 1, 0, 0, 0, 0, 0, 0, 0}});
+  const Bytes character = cat({{3, 2, 0, 3}, u16le(1), u16le(0), u32le(2u << 16 | 9), u32le(0), u64le(79), name16("Mio")});
+  const Bytes friendRecord = cat({u64le(0x1002), {1, 1, 0, 0}, u16le(0), u16le(0), {1, 0}, u16le(0), u32le(0),
+                                  u64le(0x221), name16("Bass"), Bytes(128, 0)});
+  const Bytes header = cat({u64le(0x1002), u64le(0x1001), name16("Bass"), u64le(0x4000000100000001ull), u32le(3),
+                            {0, 0}, u16le(1 << 7 | 1 << 15), name16("Hi"), u16le(1), {0, 0}, u32le(0)});
+  put("platform_frames", "signin",
+      frame(1, 1, 0, cat({u64le(0x1001), u32le(1), u16le(0), u16le(0xFFFF), Bytes(16, 7), Bytes(52, 9)})));
+  put("platform_frames", "handles", frame(2, 2, 0, cat({u32le(1), handle})));
+  put("platform_frames", "characters", frame(4, 3, 0, cat({u32le(1), character})));
+  put("platform_frames", "friends", frame(5, 4, 0, cat({u32le(1), friendRecord, u32le(0)})));
+  put("platform_frames", "status", frame(3, 5, 0, cat({u32le(0), u32le(0), u32le(0), u32le(1), u32le(0), u16le(1), u16le(0)})));
+  put("platform_frames", "list-and-notice",
+      cat({frame(12, 6, 0, cat({u32le(1), header})), frame(0x100, 0, 0, header), frame(0x101, 0, 0, u32le(2))}));
+  put("platform_frames", "refused", frame(1, 7, -5313, {}));
+
+  datapack::AccountsFile accounts;
+  accounts.worlds = {{1, "Sample"}};
+  datapack::AccountsFile::Account a;
+  a.name = "Sample01";
+  a.identifier = "pple01";
+  a.userId = 0x1001;
+  a.handles = {{0, "\x83\x41", 0x111, 3, 0, "memo"}};
+  a.characters = {{0, "Rin", 1, 1, 7, 77, 0}};
+  a.friends = {{0, 0x1002, 0, "Bass", 0x221, 1, false}};
+  a.messages = {{0x1002, 0, "Bass", 0, 1, "Hello", "First"}};
+  a.lobbyCharacters = {{{"slot", "0"}, {"name", "Rin"}}};
+  accounts.accounts.push_back(a);
+  put("accounts", "sample", datapack::accountsText(accounts));
+
+  put("profile_db", "table", cat({{0}, datapack::profileTableFile({})}));
+  put("profile_db", "form", cat({{1}, datapack::profileFormFile({}, {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef})}));
+
+  // base64url of the header, after a box path; and a message body.
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string encoded;
+  for (std::size_t i = 0; i < header.size(); i += 3) {
+    std::uint32_t v = static_cast<std::uint32_t>(header[i]) << 16 | static_cast<std::uint32_t>(header[i + 1]) << 8 | header[i + 2];
+    for (int k = 18; k >= 0; k -= 6) encoded += kDigits[(v >> k) & 63];
+  }
+  put("message_names", "name", "pfs2:/obl/pub/home00/msg/r/a/" + encoded);
+  put("message_names", "body", cat({text("Hi"), {7}, text("There"), {0}, {1, 2, 3}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,5 +490,6 @@ int main(int argc, char** argv) {
   fileSeeds();
   streamSeeds();
   netSeeds();
+  platformSeeds();
   return g_ok ? 0 : 1;
 }
