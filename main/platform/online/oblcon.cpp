@@ -164,6 +164,7 @@ void pump() {
     }
     if (n == 0) break;
     g.rx.insert(g.rx.end(), buf, buf + n);
+    const bool more = n == static_cast<int>(sizeof buf);  // a short read took all there was
     for (;;) {
       pf::Frame f;
       std::string why;
@@ -176,6 +177,7 @@ void pump() {
       dispatch(f);
       if (g.lost) return;
     }
+    if (!more) break;
   }
   wipe(buf, sizeof buf);
 }
