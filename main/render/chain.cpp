@@ -16,15 +16,6 @@ sceDmaChan* dma_vif = nullptr;
 
 LU_DmaChain chain_top;
 float* last_plight_buf = nullptr;
-LU_TexLinkHooks lu_tex_link_hooks;
-
-namespace {
-const char* texLinkHooksGap() {
-  return QeFirstEmptySlot({{"alloc", lu_tex_link_hooks.alloc != nullptr},
-                           {"image_dma_tag", lu_tex_link_hooks.image_dma_tag != nullptr}});
-}
-[[maybe_unused]] const bool g_texLinkHooksListed = QeRegisterHookTable("LU_TexLinkHooks", texLinkHooksGap);
-}  // namespace
 _sceDmaTag* top_tex_tag = nullptr;
 _sceDmaTag* current_tex_tag = nullptr;
 
@@ -488,9 +479,8 @@ void LinkTexTag(QeTexInfoRes* tex) {
       return;
     }
   }
-  if (!lu_tex_link_hooks.alloc || !lu_tex_link_hooks.image_dma_tag) return;
-  if (!lu_tex_link_hooks.alloc(tex)) return;
-  LinkTexTagNamed(tex->name, lu_tex_link_hooks.image_dma_tag(tex));
+  if (!tex->Alloc()) return;
+  LinkTexTagNamed(tex->name, static_cast<_sceDmaTag*>(tex->GetImageDmaTag()));
 }
 
 void SendTexLink() {

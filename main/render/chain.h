@@ -306,13 +306,6 @@ extern float* last_plight_buf;
 // ---------------------------------------------------------------------------------------
 // Texture transfer list (a "next" chain on the GIF channel)
 
-// What the list needs of a texture, supplied by the texture subsystem at start-up.
-struct LU_TexLinkHooks {
-  int (*alloc)(QeTexInfoRes* tex) = nullptr;                  // places it in GS memory: 1/0
-  _sceDmaTag* (*image_dma_tag)(QeTexInfoRes* tex) = nullptr;  // its first image DMA tag
-};
-extern LU_TexLinkHooks lu_tex_link_hooks;
-
 extern _sceDmaTag* top_tex_tag;      // the head (a static slot)
 extern _sceDmaTag* current_tex_tag;  // the last tag linked
 

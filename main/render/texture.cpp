@@ -415,7 +415,5 @@ void QeGfxInstall() {
   h.alloc_same_place = texAllocSamePlace;
   QeSetTexInfoHooks(h);
   QeSetMenuMapConvert(menuMapConvert);
-  lu_tex_link_hooks.alloc = [](QeTexInfoRes* t) { return t->Alloc(); };
-  lu_tex_link_hooks.image_dma_tag = [](QeTexInfoRes* t) { return static_cast<_sceDmaTag*>(t->GetImageDmaTag()); };
   QeMenuShapeInstall();
 }
