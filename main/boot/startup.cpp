@@ -16,7 +16,6 @@
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
 #include "main/core/compact.h"
-#include "main/core/load_files.h"
 #include "main/core/load_task.h"
 #include "main/core/mouse.h"
 #include "main/core/pad.h"

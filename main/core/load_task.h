@@ -15,7 +15,7 @@ using QeLoadFinishCB = void (*)(QeResourceFile* file, unsigned int user_data, ch
 using QeLoadResultCB = void (*)(char* buffer, int length, void* user_data);
 
 // The file manager's calls that loading needs (start-up installs them; see
-// main/core/load_files.h for the file manager's own). Unset entries fail cleanly.
+// QeLoadUseFileManager in main/files for the file manager's own). Unset entries fail cleanly.
 struct QeLoadFileAccess {
   // Queues a read of the whole file into a heap read buffer; the result callback runs on
   // the worker (once per attempt that got a buffer). Negative: refused.

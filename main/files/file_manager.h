@@ -437,6 +437,10 @@ class VmFileManager : public QeWorkObject {
 
 extern VmFileManager* g_vmFileManager;
 
+// Connects the resource loader of the core (its load tasks and its synchronous loads by
+// number) to g_vmFileManager; start-up calls it once the file manager exists.
+void QeLoadUseFileManager();
+
 // ---------------------------------------------------------------------------------------
 // The power-off watch
 

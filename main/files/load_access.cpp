@@ -1,13 +1,10 @@
-// Connects the load tasks and the synchronous loads by number to the game's file manager
-// (g_vmFileManager). Start-up includes this and calls QeLoadUseFileManager() once the file
-// manager exists; the core itself does not link the file layer, which stands on it.
-#pragma once
-
+// The resource loader's file access through the file manager: the loader stands below the
+// file layer, so the file layer installs its calls into it (QeLoadResourceTask::SetFileAccess).
 #include "console/cdvd/cdvd.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 
-inline void QeLoadUseFileManager() {
+void QeLoadUseFileManager() {
   QeLoadFileAccess access;
   // The whole file, into a read buffer from the heaps (no memory callback).
   access.read_file_cb = [](int dvd_pos, void* user_data, QeLoadResultCB result) {
