@@ -45,7 +45,7 @@ struct Rpc {
     std::memset(send, 0, 0x3000);
     std::memset(recv, 0, 0x3000);
     for (std::size_t i = 0; i < args.size(); ++i) put(send + 4 * i, args[i]);
-    std::memcpy(send + kIpHeadSize, payload.data(), payload.size());
+    if (!payload.empty()) std::memcpy(send + kIpHeadSize, payload.data(), payload.size());
     EXPECT_EQ(sceSifCallRpc(c, fn, 0, send, static_cast<int>(kIpHeadSize + payload.size()), recv, 0x3000,
                             nullptr, nullptr),
               0);

@@ -52,7 +52,7 @@ struct Client {
     u32 len = declared ? declared : static_cast<u32>(f.size());
     u32 head[4] = {len, kind, ticket, 0};
     std::memcpy(f.data(), head, 16);
-    std::memcpy(f.data() + 16, fields.data(), fields.size());
+    if (!fields.empty()) std::memcpy(f.data() + 16, fields.data(), fields.size());
     ::send(fd, f.data(), f.size(), MSG_NOSIGNAL);
   }
   // The next frame's kind, ticket and status; false at the end of the link.
