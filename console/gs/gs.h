@@ -219,8 +219,9 @@ class Gs {
   std::unique_ptr<raster::Span> span_;  // zeroed once; see DrawSetup::span
   bool setupValid_ = false;
   u64 setupGen_ = 0;
-  TextureCache* lastTexture_ = nullptr;  // the texture cache entry found at lastTextureGen_
-  u64 lastTextureGen_ = ~u64{0};
+  // The texture cache entry the kept set-up found; a new set-up (another register write, or
+  // a primitive whose attributes differ, such as its drawing context) looks it up again.
+  TextureCache* lastTexture_ = nullptr;
 
   std::function<void(const DrawnPrimitive&)> tap_;
   std::string lastError_;

@@ -309,6 +309,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const bool fresh = !setupValid_ || setupGen_ != stateGen_ || std::memcmp(&s.attr, &at, sizeof at) != 0;
   if (fresh) {
     setupValid_ = false;
+    lastTexture_ = nullptr;
     s = DrawSetup{};
     if (!prepareSetup(s, at)) return;
     setupValid_ = true;
@@ -463,14 +464,18 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
   const bool indexed = s.texKind == TexKind::Indexed;
 
-  // The look-up's key follows from the registers (and the CLUT resolved with them): while
-  // they are unchanged, it finds the entry it found last.
-  TextureCache* tc = lastTextureGen_ == stateGen_ ? lastTexture_ : nullptr;
+  // The look-up's key follows from the set-up (the registers, the primitive's context and
+  // the CLUT resolved with them): while the set-up is kept, it finds the entry it found last.
+  // Whatever found it, an entry is decoded into only at the place and size it was made
+  // for: its rows and cell stamps are sized by them.
+  auto placed = [&](const TextureCache& e) {
+    return e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w && e.height == h;
+  };
+  TextureCache* tc = lastTexture_ && placed(*lastTexture_) ? lastTexture_ : nullptr;
   for (TextureCache& e : texCaches_) {
     if (tc) break;
-    if (e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w &&
-        e.height == h && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem &&
-        e.texa.ta1 == texa_.ta1 && (!indexed || e.clut == clutRgba_))
+    if (placed(e) && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem && e.texa.ta1 == texa_.ta1 &&
+        (!indexed || e.clut == clutRgba_))
       tc = &e;
   }
   const FormatInfo& f = *formatInfo(t.psm);
@@ -494,7 +499,6 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   }
   tc->lastUse = ++texUse_;
   lastTexture_ = tc;
-  lastTextureGen_ = stateGen_;
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();

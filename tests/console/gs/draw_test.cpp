@@ -342,6 +342,58 @@ TEST_F(GsTexture, ManyTexturesInTurn) {
     }
 }
 
+// Each context samples its own texture when consecutive primitives switch contexts through
+// PRIM alone (no other register written between them): a texture of another size (the
+// other context's decoded copy is too small or too large for it), and the same indexed
+// texture through another CLUT set.
+TEST_F(GsTexture, PrimSwitchingContextSamplesThatContextsTexture) {
+  constexpr u32 kSmall = kTbp, kLarge = kTbp + 32, kIndexed = kTbp + 64, kClut1 = kTbp + 96, kClut2 = kTbp + 128;
+  const u32 red = rgba(0xFF, 0, 0, 0x80), green = rgba(0, 0xFF, 0, 0x80), blue = rgba(0, 0, 0xFF, 0x80);
+  LocalMemory& m = gs.memory();
+  m.writePixel(PSMCT32, kSmall, 1, 0, 0, red);
+  for (u32 y = 0; y < 8; ++y)
+    for (u32 x = 0; x < 8; ++x) m.writePixel(PSMCT32, kLarge, 1, x, y, green);
+  for (u32 i = 0; i < 16; ++i) {  // 16-entry tables (an 8 x 2 rectangle each)
+    m.writePixel(PSMCT32, kClut1, 1, i % 8, i / 8, red);
+    m.writePixel(PSMCT32, kClut2, 1, i % 8, i / 8, blue);
+  }
+  struct Case {
+    const char* name;
+    u64 tex0[2];
+    u32 colour[2];
+  };
+  const Case cases[] = {
+      {"1 x 1 and 8 x 8",
+       {tex0(kSmall, 1, PSMCT32, 0, 0, 1, TFX_DECAL), tex0(kLarge, 1, PSMCT32, 3, 3, 1, TFX_DECAL)},
+       {red, green}},
+      {"8 x 8 and 1 x 1",
+       {tex0(kLarge, 1, PSMCT32, 3, 3, 1, TFX_DECAL), tex0(kSmall, 1, PSMCT32, 0, 0, 1, TFX_DECAL)},
+       {green, red}},
+      {"CLUT sets 0 and 1",
+       {tex0(kIndexed, 1, PSMT4, 3, 3, 1, TFX_DECAL, kClut1, PSMCT32, 0, 0, 1),
+        tex0(kIndexed, 1, PSMT4, 3, 3, 1, TFX_DECAL, kClut2, PSMCT32, 0, 1, 1)},
+       {red, blue}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int k = 0; k < 2; ++k) {
+      gs.writeRegister(static_cast<u8>(static_cast<u8>(Reg::TEX0_1) + k), c.tex0[k]);
+      gs.writeRegister(static_cast<u8>(static_cast<u8>(Reg::CLAMP_1) + k), clamp(WM_REPEAT, WM_REPEAT));
+      gs.writeRegister(static_cast<u8>(static_cast<u8>(Reg::TEX1_1) + k), 0);
+    }
+    for (int round = 0; round < 4; ++round) {
+      const int k = round & 1;
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | (k ? u32{CTXT2} : 0u)));
+      gs.writeRegister(Reg::UV, uv(0, 0));
+      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+      gs.writeRegister(Reg::UV, uv(8 * 16, 8 * 16));
+      gs.writeRegister(Reg::XYZ2, xyz(8 * 16, 8 * 16, 0));
+      for (u32 y = 0; y < 8; ++y)
+        for (u32 x = 0; x < 8; ++x) ASSERT_EQ(px(x, y), c.colour[k]) << "context " << k + 1 << " at " << x << "," << y;
+    }
+  }
+}
+
 // A primitive that samples the buffer it draws into sees the buffer as it was when the
 // primitive started, as the frame-copy passes expect (each pixel takes its left
 // neighbour's old colour, not a colour the same sprite has just written).
