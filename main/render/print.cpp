@@ -9,7 +9,7 @@
 #include "main/core/mcb.h"
 #include "main/core/res_standins.h"
 #include "main/core/resource.h"
-#include "main/render/debug_glyphs.h"
+#include "console/font/debug_glyphs.h"
 #include "main/render/gs_packet.h"
 #include "main/render/menu_shape.h"
 

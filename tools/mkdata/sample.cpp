@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "main/render/debug_glyphs.h"
+#include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mtx.h"

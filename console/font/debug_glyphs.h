@@ -1,4 +1,4 @@
-// The built-in debug font's glyphs: data only, shared by the program's own font and the
+// The debug font's glyphs: data only, shared by the program's own font and the
 // sample-data generator's font texture so both draw the same letters.
 #pragma once
 
