@@ -87,7 +87,7 @@ void installCoreInit() {
 }
 
 void installDiagnostics() {
-  QeDiagHooks d = QeGetDiagHooks();  // the host's log sink stays
+  QeDiagHooks d = QeGetDiagHooks();
   d.debug_err_print_flag = gcZoneDebugErrPrintFlgGet;
   d.play_warning = [] { QeSePlayWarning(); };
   d.play_error = [] { QeSePlayError(); };
