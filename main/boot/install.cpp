@@ -27,6 +27,7 @@
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/render/shape_anm.h"
+#include "main/render/world.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"

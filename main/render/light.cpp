@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "main/core/kernel_config.h"
+#include "main/render/world.h"
 #include "main/zone/zone_env.h"
 
 MATRIX LU_light_color;

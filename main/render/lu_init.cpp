@@ -12,6 +12,7 @@
 #include "main/render/light.h"
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
+#include "main/render/world.h"
 #include "main/zone/zone_env.h"
 
 MATRIX LU_local_clip;

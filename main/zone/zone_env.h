@@ -1,11 +1,7 @@
 // The zone's areas as the renderer reads them (light sets, focus and clip settings, region
-// changes) and the world renderer's map-side calls the per-frame idle drives: minimal entry
-// points that keep the state their callers read and record the requests they get, until
-// the zone and the world renderer are built.
+// changes): minimal entry points that keep the state their callers read and record the
+// requests they get, until the zone is built.
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include "console/ee/types.h"
 
@@ -83,81 +79,3 @@ void VmZoneSetCurrentArea(VmArea* area);
 void VmZoneOpenExtendTexture(int no);
 void VmZoneChangePlace(int place);
 int RectEventSendCheck();
-
-// ---------------------------------------------------------------------------------------
-// World renderer: maps, region boxes, focus pass
-
-// A region box (axis-aligned here) with the fields the idle reads.
-struct LU_RectData {
-  float min[3] = {};
-  float max[3] = {};
-  s32 id = 0;          // zone-line id
-  s32 tex_map_no = 0;  // extra texture set number (0: an indoor/outdoor switch box)
-  u32 target_id = 0;   // area id of a sound box
-  s32 zone_no = 0;     // indoor map number of a map box
-};
-
-// The fields of a map point light the renderer reads.
-struct QePointLightProgElem {
-  float pos[4] = {};
-  u8 rgb[3] = {};
-  float range = 0;
-  float cliped_power = 0;
-};
-
-class LU_MapLocation {
- public:
-  std::vector<std::pair<u32, QePointLightProgElem*>> lights;
-  QePointLightProgElem* FindLightPtr(u32 id);
-};
-
-class LU_MapManager {
- public:
-  static constexpr int kMaxMaps = 5;
-  int map_num = 0;
-  LU_MapLocation* map[kMaxMaps] = {};
-  u32 current_place = 0;  // set by LookForClipID (minimal: left as set)
-  std::vector<LU_RectData> region_boxes, sound_boxes, zone_lines;
-
-  void InitMap() { map_num = 0; }
-  void LookForClipID() { ++clip_lookups; }
-  u32 GetCurrentPlace() const { return current_place; }
-  int clip_lookups = 0;
-};
-extern LU_MapManager MapManager;
-
-// The line test against the current map (and, by its flags, other collision sets): non-zero
-// when the segment crosses something, the crossings kept for LU_GetCrossedPosition. No map
-// carries collision data here yet, so nothing is crossed.
-int LU_LineCollision(const float* from, const float* to, int a, int b, int c);
-void LU_GetCrossedPosition(float* first, float* second);
-// The map's moving-ship path matrix (the unit matrix while no map moves one).
-float (*LU_GetShipPathMatrix())[4];
-
-LU_RectData* MapRectHitCk2(const float* a, const float* b);
-LU_RectData* SoundRectHitCk2(const float* a, const float* b);
-LU_RectData* TextureRectHitCk2(const float* a, const float* b);
-int ZoneRectHitCk(const float* a, const float* b);
-
-// Per-frame world drawing (minimal: counted).
-struct LU_WorldCounters {
-  int bg_draw = 0, bg_send = 0, fill_noise = 0, draw_rid = 0, draw_rail = 0, collision_draw = 0;
-  int last_send_mode = -1;
-};
-extern LU_WorldCounters lu_world_counters;
-void LU_BgDraw();
-void LU_BgDmaSend(int mode);
-void LU_FillNoise();
-void LU_DrawRID();
-void LU_DrawRailPath();
-void LU_CollisionModelDraw(const float* pos);
-
-class LU_Focus {
- public:
-  struct Call {
-    float near_, far_;
-    int near_num, far_num;
-  };
-  static void EnableFocus(float near_, float far_, int near_num, int far_num);
-  static std::vector<Call> calls;  // every restart, oldest first
-};

@@ -12,6 +12,7 @@ namespace {
 
 using texttest::Rig;
 using texttest::run;
+using rendertest::world_spy;
 
 void expectRow(const MATRIX& m, int row, float x, float y, float z, float w) {
   EXPECT_FLOAT_EQ(m.mat[row][0], x) << "row " << row;
@@ -108,22 +109,22 @@ TEST(LightEnv, FakePointLightBorrowsSlotOne) {
 TEST(LightEnv, UpdateEnvRestartsFocusOnlyOnChange) {
   run([](Rig&) {
     lu_env.UpdateEnv();  // zone all zero, lu_env all zero
-    EXPECT_TRUE(LU_Focus::calls.empty());
+    EXPECT_TRUE(world_spy.focus.empty());
     zone_env.area.focus_far = 90;
     zone_env.area.focus_near = 15;
     zone_env.area.focus_far_num = 4;
     lu_env.UpdateEnv();
-    ASSERT_EQ(LU_Focus::calls.size(), 1u);
-    EXPECT_FLOAT_EQ(LU_Focus::calls[0].near_, 15);
-    EXPECT_FLOAT_EQ(LU_Focus::calls[0].far_, 90);
-    EXPECT_EQ(LU_Focus::calls[0].near_num, 0);
-    EXPECT_EQ(LU_Focus::calls[0].far_num, 4);
+    ASSERT_EQ(world_spy.focus.size(), 1u);
+    EXPECT_FLOAT_EQ(world_spy.focus[0].near_, 15);
+    EXPECT_FLOAT_EQ(world_spy.focus[0].far_, 90);
+    EXPECT_EQ(world_spy.focus[0].near_num, 0);
+    EXPECT_EQ(world_spy.focus[0].far_num, 4);
     lu_env.UpdateEnv();
-    EXPECT_EQ(LU_Focus::calls.size(), 1u);
+    EXPECT_EQ(world_spy.focus.size(), 1u);
     zone_env.area.focus_near_num = 2;
     lu_env.UpdateEnv();
-    ASSERT_EQ(LU_Focus::calls.size(), 2u);
-    EXPECT_EQ(LU_Focus::calls[1].near_num, 2);
+    ASSERT_EQ(world_spy.focus.size(), 2u);
+    EXPECT_EQ(world_spy.focus[1].near_num, 2);
   });
 }
 
@@ -165,11 +166,11 @@ TEST(LuInit, StepsRunInOrder) {
     ASSERT_NE(dmaVif1, nullptr);
     EXPECT_EQ(dmaVif1->chcr.TTE, 1u);
     EXPECT_EQ(MapManager.map_num, 0);
-    ASSERT_EQ(LU_Focus::calls.size(), 1u);
-    EXPECT_FLOAT_EQ(LU_Focus::calls[0].near_, 20.0f);
-    EXPECT_FLOAT_EQ(LU_Focus::calls[0].far_, 100.0f);
-    EXPECT_EQ(LU_Focus::calls[0].near_num, 0);
-    EXPECT_EQ(LU_Focus::calls[0].far_num, 5);
+    ASSERT_EQ(world_spy.focus.size(), 1u);
+    EXPECT_FLOAT_EQ(world_spy.focus[0].near_, 20.0f);
+    EXPECT_FLOAT_EQ(world_spy.focus[0].far_, 100.0f);
+    EXPECT_EQ(world_spy.focus[0].near_num, 0);
+    EXPECT_EQ(world_spy.focus[0].far_num, 5);
     for (QeTexInfoRes* t : {spec_tex[0], spec_tex[1], env_tex[0], env_tex[1]}) EXPECT_EQ(t, nullptr);
     EXPECT_EQ(texttest::warnings(), "");
   });
@@ -215,7 +216,7 @@ TEST(LuInit, ClipMatricesFollowAreaRangeAndOverlay) {
     EXPECT_EQ(0, std::memcmp(&clip, &qedb.clip, sizeof clip));
     EXPECT_FLOAT_EQ(LU_world_screen.mat[0][0], 3.0f);
     EXPECT_FLOAT_EQ(LU_world_screen.mat[3][2], 10.0f);
-    EXPECT_EQ(MapManager.clip_lookups, 1);
+    EXPECT_EQ(world_spy.clip_lookups, 1);
 
     // The avatar overlay in state 3 projects at distance 200.
     g_overlay = 3;
@@ -304,8 +305,8 @@ TEST(LuIdle, RegionBoxDispatch) {
       EXPECT_EQ(zone_env.current_area, want);
       EXPECT_EQ(zone_env.extend_texture_no, c.texture);
       EXPECT_EQ(zone_env.place_code, c.place_code);
-      EXPECT_EQ(lu_world_counters.fill_noise, 1);
-      EXPECT_EQ(lu_world_counters.draw_rid, 1);
+      EXPECT_EQ(world_spy.fill_noise, 1);
+      EXPECT_EQ(world_spy.draw_rid, 1);
     });
   }
 }
@@ -324,10 +325,10 @@ TEST(LuIdle, BackgroundStepAndBootModeTwo) {
         expectRow(LU_normal_light, 1, 1, 0, 0, 0);
         expectRow(LU_normal_light, 0, 0, 0, -1, 0);
       }
-      EXPECT_EQ(lu_world_counters.bg_draw, 1);
-      EXPECT_EQ(lu_world_counters.bg_send, 1);
-      EXPECT_EQ(lu_world_counters.last_send_mode, 1);
-      EXPECT_EQ(lu_world_counters.fill_noise, 1);  // LU_Idle2 ran
+      EXPECT_EQ(world_spy.bg_draw, 1);
+      EXPECT_EQ(world_spy.bg_send, 1);
+      EXPECT_EQ(world_spy.last_send_mode, 1);
+      EXPECT_EQ(world_spy.fill_noise, 1);  // LU_Idle2 ran
       EXPECT_EQ(spec_tex[1], nullptr);  // no system file: looked up again next frame
       EXPECT_EQ(texttest::warnings(), "");
     });

@@ -11,6 +11,7 @@
 #include "main/render/lu_init.h"
 #include "main/render/print.h"
 #include "tests/main/render/gfx_fixture.h"
+#include "tests/main/render/world_spy.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/ysh.h"
@@ -112,7 +113,7 @@ TEST_F(FontTableTest, IdleFindsTheMapsOnceAndTheZoneMapEveryFrame) {
         return static_cast<QeTexInfoRes*>(f->FindResource(QeResource::TexInfo, QeResName(id)));
       };
       zone_env = VmZoneEnv{};
-      lu_world_counters = LU_WorldCounters{};
+      rendertest::world_spy = rendertest::WorldSpy{};
       VmZone::SysInit();
       config.boot_mode = static_cast<char>(mode);
       spec_tex[0] = spec_tex[1] = env_tex[0] = env_tex[1] = nullptr;

@@ -21,10 +21,12 @@
 #include "main/render/print.h"
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
+#include "main/render/world.h"
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/render/warnings.h"
+#include "tests/main/render/world_spy.h"
 
 namespace texttest {
 
@@ -39,8 +41,7 @@ struct Rig {
 inline void resetState() {
   zone_env = VmZoneEnv{};
   MapManager = LU_MapManager{};
-  lu_world_counters = LU_WorldCounters{};
-  LU_Focus::calls.clear();
+  rendertest::world_spy = rendertest::WorldSpy{};
   lu_env = LU_Env{};
   LU_light_color = MATRIX{};
   LU_normal_light = MATRIX{};
