@@ -413,12 +413,13 @@ int KvsSortCommonWave(const u16* list) {
 void KvsWaveDataRead(int a, int b) {
   standbyOp([&] { entry(12, {a, b}); });
 }
-int KvsWaveDataSend(int bank, const void* data) {
+int KvsWaveDataSend(int bank, const void* data, u32 size) {
   if (!g.bound) return 0;
   // The standby entry first: the module has finished with its transfer buffer before the
   // next DMA overwrites it.
   reportStandbyEntry();
-  if (data && g.iopSoundBuffer) KvsSifDmaStart(1, data, g.iopSoundBuffer, kKvsWaveSendSize);
+  size = std::min(size, kKvsWaveSendSize);
+  if (data && size && g.iopSoundBuffer) KvsSifDmaStart(1, data, g.iopSoundBuffer, size);
   entry(13, {bank, static_cast<s32>(ee::addr(data))});
   KvsIopCommandSend();
   return sifReceiveWord0();

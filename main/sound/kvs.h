@@ -74,7 +74,8 @@ void KvsSetReverbVolume(int a, int b, int v);
 int KvsClearWaveData(int bank);
 int KvsSortCommonWave(const u16* list);  // sixteen values
 void KvsWaveDataRead(int a, int b);
-int KvsWaveDataSend(int bank, const void* data);
+// Sends the first kKvsWaveSendSize bytes of the bank, or all of it when it holds fewer (size).
+int KvsWaveDataSend(int bank, const void* data, u32 size = kKvsWaveSendSize);
 void KvsSetStandbyWave();
 void KvsMusicStop(int slot);
 void KvsMusicClear(int slot);

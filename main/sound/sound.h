@@ -12,6 +12,7 @@
 #include "main/sound/kvs.h"
 
 class QeSoundElem;
+class QeSphRes;
 
 // What sound needs of the subsystems around it: the camera, the frame time, the system
 // resource file, the zone's areas, the pad and the log. The defaults answer from the public
@@ -108,8 +109,9 @@ class QeSepSound {
 // QeWdRes::Open must call QeWdSound::Open.
 class QeWdSound {
  public:
+  static constexpr u32 kHeaderSize = 8;
   static int BankOf(u32 id) { return static_cast<int>((id + 0xCF899E89u) >> 24); }
-  // Blocks until the module holds the bank.
+  // Blocks until the module holds the bank. A chunk shorter than its header is refused.
   static void Open(QeWdRes* res);
 };
 

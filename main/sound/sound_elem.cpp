@@ -212,8 +212,15 @@ void QeSepSound::Close(QeSepRes* res) {
 // ---- QeWdSound ----------------------------------------------------------------------------------
 
 void QeWdSound::Open(QeWdRes* res) {
-  if (!res || res->GetDataSize() < 8) return;
-  KvsWaveDataSend(BankOf(res->GetId()), res->GetData());
+  if (!res) return;
+  // The module takes the bank's first 32 KiB; a smaller bank is sent only as far as it goes,
+  // never with the memory after its chunk.
+  u32 size = res->GetDataSize();
+  if (size < kHeaderSize) {
+    QeMessage("QeWdSound::Open: wave bank of %u bytes is shorter than its header; not sent\n", size);
+    return;
+  }
+  KvsWaveDataSend(BankOf(res->GetId()), res->GetData(), size);
   KvsIopCommandSend();
   KvsReportStandbyStatus(1);
 }

@@ -220,22 +220,46 @@ TEST_F(SoundTest, ZoneSoundPlaysOnceAndFollowsTheZoneVolume) {
 }
 
 TEST_F(SoundTest, WaveBankOpensIntoItsBankAndWaits) {
+  // The module takes at most the bank's first 32 KiB, and never more than the chunk holds.
+  struct Case {
+    const char* name;
+    u32 payload;
+    u32 sent;
+  } const cases[] = {
+      {"larger than the send", 0x9000, 0x8000},
+      {"exactly the send", 0x8000, 0x8000},
+      {"small bank: only its own bytes", 0x40, 0x40},
+  };
   run([&] {
-    QeWdRes* wd = soundtest::makeResource<QeWdRes>(QeResource::Wd, QeSoundName("wav3"), 0x8000,
-                                                   [](u8* d) { std::memset(d, 0x33, 0x8000); });
     EXPECT_EQ(QeWdSound::BankOf(QeSoundName("wav3")), 3);
     EXPECT_EQ(QeWdSound::BankOf(QeSoundName("wav0")), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      QeWdRes* wd = soundtest::makeResource<QeWdRes>(
+          QeResource::Wd, QeSoundName("wav3"), c.payload,
+          [&](u8* d) { for (u32 i = 0; i < c.payload; ++i) d[i] = u8(i * 7); });
+      console::sif::clearEvents();
+      QeWdSound::Open(wd);
+      EXPECT_EQ(KvsReportStandbyStatus(0), 0);  // it waited
+      std::vector<console::sif::Event> sentDma = dmas();
+      ASSERT_EQ(sentDma.size(), 1u);
+      const u8* data = static_cast<const u8*>(wd->GetData());
+      EXPECT_EQ(sentDma[0].bytes, std::vector<u8>(data, data + c.sent));
+      std::vector<u8> sent;
+      for (auto& f : flushes()) sent.insert(sent.end(), f.bytes.begin(), f.bytes.end());
+      ASSERT_EQ(sent.size(), 32u);
+      EXPECT_EQ(rd32(&sent[0]), 13u);
+      EXPECT_EQ(rd32(&sent[4]), 3u);
+      EXPECT_EQ(rd32(&sent[8]), ee::addr(wd->GetData()));
+      delete wd;
+    }
+    // A chunk without room for the bank's header is refused: nothing reaches the module.
+    QeWdRes* empty = soundtest::makeResource<QeWdRes>(QeResource::Wd, QeSoundName("wav3"), 0,
+                                                      [](u8*) {});
     console::sif::clearEvents();
-    QeWdSound::Open(wd);
-    EXPECT_EQ(KvsReportStandbyStatus(0), 0);  // it waited
-    ASSERT_EQ(dmas().size(), 1u);
-    EXPECT_EQ(dmas()[0].bytes.size(), 0x8000u);
-    std::vector<u8> sent;
-    for (auto& f : flushes()) sent.insert(sent.end(), f.bytes.begin(), f.bytes.end());
-    ASSERT_EQ(sent.size(), 32u);
-    EXPECT_EQ(rd32(&sent[0]), 13u);
-    EXPECT_EQ(rd32(&sent[4]), 3u);
-    EXPECT_EQ(rd32(&sent[8]), ee::addr(wd->GetData()));
-    delete wd;
+    QeWdSound::Open(empty);
+    EXPECT_TRUE(dmas().empty());
+    EXPECT_TRUE(flushes().empty());
+    delete empty;
   });
 }
