@@ -6,7 +6,7 @@
 #include "console/scf/scf.h"
 #include "main/boot/boot.h"
 #include "main/core/diag.h"
-#include "main/boot/standins_render.h"
+#include "main/render/chain.h"
 
 int Gs_Initialize() {
   sceDevVif0Reset();

@@ -1,6 +1,6 @@
 // Start-up's installation of the hook tables, and the check that none is left with an empty
 // slot. Each table is installed here once; where the neighbour that answers a slot is not
-// built yet, its stand-in answers (main/boot/standins.h and the stand-in directories).
+// built yet, its stand-in in that neighbour's own directory answers.
 #include "main/boot/install.h"
 
 #include <cstdio>
@@ -11,10 +11,20 @@
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
-#include "main/boot/standins.h"
-#include "main/boot/standins_render.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/menu_shape.h"
+#include "main/render/print.h"
+#include "main/render/sort_elem.h"
+#include "main/render/vmem.h"
+#include "main/render/icon.h"
+#include "main/render/glyph.h"
+#include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
+#include "main/core/host_link.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/pad.h"
@@ -31,6 +41,9 @@
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/menu_mng.h"
+#include "main/ui/msg_zur.h"
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 

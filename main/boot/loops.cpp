@@ -9,8 +9,13 @@
 #include "console/io/io.h"
 #include "main/boot/boot.h"
 #include "main/files/files.h"
-#include "main/boot/standins.h"
-#include "main/boot/standins_render.h"
+#include "main/render/chain.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/print.h"
+#include "main/render/sort_elem.h"
+#include "main/render/vmem.h"
+#include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
@@ -23,6 +28,8 @@
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/menu_mng.h"
 #include "main/zone/zone.h"
 #include "console/dma/dma.h"
 
@@ -104,7 +111,7 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
     case VmStep::SortIdle: QeSortElem::SysIdle(); return 0;
     case VmStep::SortDraw: QeSortElem::SysDraw(); return 0;
     case VmStep::DrawBlur: qedb.DrawBlur(); return 0;
-    case VmStep::ShapeTexture: QeYshResSendTexture(); return 0;
+    case VmStep::ShapeTexture: QeYshRes::SendTexture(); return 0;
     case VmStep::MenuCalc: g_DuMenuMng.OnCalc(); return 0;
     case VmStep::MenuDraw: g_DuMenuMng.OnDraw(); return 0;
     case VmStep::PacketClose:

@@ -12,7 +12,6 @@
 #include "console/ee/ee.h"
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
-#include "main/boot/standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
 #include "main/core/compact.h"
@@ -22,11 +21,22 @@
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
 #include "main/net/sys_ps2/sys_ps2.h"
-#include "main/boot/standins_render.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/menu_shape.h"
+#include "main/render/print.h"
+#include "main/render/sort_elem.h"
+#include "main/render/vmem.h"
+#include "main/render/icon.h"
+#include "main/core/res_standins.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/menu_mng.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
 
@@ -139,7 +149,7 @@ void MainIdle() {
   QeTrace("25 video memory, blur, shape textures");
   QeVMem::Clear();
   qedb.DrawBlur();
-  QeYshResSendTexture();
+  QeYshRes::SendTexture();
   QeTrace("26 rooms");
   if (g_pRoMyroom) {
     g_pRoMyroom->SysMove();

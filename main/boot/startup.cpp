@@ -11,26 +11,39 @@
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
+#include "main/boot/info.h"
 #include "main/boot/install.h"
-#include "main/boot/standins.h"
+#include "main/boot/loops.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
 #include "main/core/compact.h"
+#include "main/core/host_link.h"
 #include "main/core/load_task.h"
 #include "main/core/mouse.h"
 #include "main/core/pad.h"
 #include "main/faq/faq.h"
 #include "main/files/file_manager.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/menus/menus.h"
 #include "main/motion/motion.h"
 #include "main/net/sys_ps2/sys_ps2.h"
-#include "main/boot/standins_render.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/menu_shape.h"
+#include "main/render/print.h"
+#include "main/render/sort_elem.h"
+#include "main/render/vmem.h"
+#include "main/core/res_standins.h"
 #include "main/render/shape_anm.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
+#include "main/ui/menu_mng.h"
+#include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
@@ -336,7 +349,7 @@ int VmBootInitialize() {
     QeResourceFile* menu = QeResourceFile::Load("cdrom0:\\MODULES\\MENU.RMP", nullptr);
     if (!menu) return 1;
     menu->DisableGC();
-    QeYshResSetFile(menu);
+    QeYshRes::SetFile(menu);
     step("installer set");
     NuMenuDrawInit();
     NuKeyboardInit();
@@ -349,7 +362,7 @@ int VmBootInitialize() {
     step("menu shapes");
     QeResourceFile* shapes = loadPinned(files.shape, nullptr);
     if (!shapes) return 1;
-    QeYshResSetFile(shapes);
+    QeYshRes::SetFile(shapes);
     if (!loadPinned(files.second, shapes) || !loadPinned(files.third, shapes)) return 1;
     step("FrameLoad");
     g_DuMenuMng.FrameLoad(0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
 #include "main/boot/boot.h"
-#include "main/boot/standins.h"
 #include "main/core/core.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
@@ -28,7 +28,9 @@
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
 #include "main/sound/kvs.h"
+#include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
+#include "main/ui/title.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
 
@@ -45,6 +47,16 @@ inline void recordSteps(const char* step) {
 }
 // Every step, the frame loop's included.
 inline void recordAll(const char* step) { trace().push_back(step); }
+
+// The error dispositions run since the console started, by code.
+inline std::map<int, int>& dispositions() {
+  static std::map<int, int> d;
+  return d;
+}
+inline int disposeCount(int code) {
+  auto it = dispositions().find(code);
+  return it == dispositions().end() ? 0 : it->second;
+}
 
 inline std::string rootDir(const char* name) {
   return (std::filesystem::path(::testing::TempDir()) / (std::string("boot_") + name)).string();
@@ -75,6 +87,8 @@ inline void resetGame() {
   KvsSysReset();
   kvFileResetAll();
   VmErrDisposeReset();
+  dispositions().clear();
+  VmErrSetDisposeObserver([](int code) { ++dispositions()[code]; });
   console::cdvd::reset();
 }
 

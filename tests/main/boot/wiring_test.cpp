@@ -161,6 +161,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
       gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
       g_pMsgZurData->Clear();
       VmErrDisposeReset();
+      boottest::dispositions().clear();
       cases[i].fault();
       return;
     }
@@ -172,7 +173,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
       ++s.lines;
       s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.header.type == 123;
     }
-    s.dispositions = VmErrDisposeCount(kErrDisposeDiag);
+    s.dispositions = boottest::disposeCount(kErrDisposeDiag);
   };
   z.run();
   gcZoneDebugErrPrintFlgSet(0);

@@ -1,0 +1,4 @@
+#include "main/core/host_link.h"
+
+void QeInitProtocol() {}
+void QeIdleDeci2() {}

@@ -1,0 +1,11 @@
+#include "main/ui/item.h"
+
+namespace {
+UgItem g_itemProperty, g_itemMyroom;
+}  // namespace
+
+UgItem* g_pUgItemProperty = &g_itemProperty;
+UgItem* g_pUgItemMyroom = &g_itemMyroom;
+UgItem* g_pUgItemCloset = nullptr;
+void UgItem::Start(SAVE_ITEM_CATEGORY, const char*) {}
+void UgItem::End(const char*) {}

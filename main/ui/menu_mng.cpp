@@ -1,0 +1,64 @@
+#include "main/ui/menu_mng.h"
+
+#include "main/ui/db_account.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/msg_zur.h"
+
+namespace {
+CDuInputCtrl g_inputCtrl;
+CDuMsgZurData g_msgZurData;
+CDuSpoolMsgBase g_eventMsg;
+CDuDbAccount g_dbAccount;
+constexpr char kMenuAccount[] = "menu    dbaccoun";
+
+std::string menuId(const char* id) { return std::string(id, 16); }
+}  // namespace
+
+CDuMenuMng g_DuMenuMng;
+CDuSpoolMsgBase* g_pDuEventMsg = nullptr;
+CDuDbAccount* g_pDuDbAccount = nullptr;
+char disp_game_menu_disable = 0;
+
+void CDuMenuMng::RegisterPrimitive(const char* id, CDuMenuPrimitive* window) {
+  if (!id) return;
+  if (window) {
+    windows_[menuId(id)] = window;
+  } else {
+    windows_.erase(menuId(id));
+  }
+}
+
+void CDuMenuMng::CreateDrawMenu(const char* id, char, char) {
+  if (!id) return;
+  auto it = windows_.find(menuId(id));
+  if (it != windows_.end()) it->second->OnInitialUpdatePrimitive();
+}
+void CDuMenuMng::DestroyDrawMenu(const char*) {}
+void CDuMenuMng::DeleteMenuAll() {}
+void CDuMenuMng::FrameLoad(int) {}
+void CDuMenuMng::OnCalc() {}
+void CDuMenuMng::OnDraw() {}
+
+void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
+
+void DuInit() {
+  g_msgZurData.Clear();
+  g_dbAccount = CDuDbAccount{};
+  g_pDuDbAccount = &g_dbAccount;
+  g_DuMenuMng.RegisterPrimitive(kMenuAccount, &g_dbAccount);
+  g_pDuInputCtrl = &g_inputCtrl;
+  g_pMsgZurData = &g_msgZurData;
+  g_pDuEventMsg = &g_eventMsg;
+}
+
+void DuEnd() {
+  g_DuMenuMng.RegisterPrimitive(kMenuAccount, nullptr);
+  g_pDuDbAccount = nullptr;
+  g_pDuInputCtrl = nullptr;
+  g_pMsgZurData = nullptr;
+  g_pDuEventMsg = nullptr;
+}
+
+u32 GetKvcode(u32 code) { return code; }
+// The fallback pen steps of the debug text: 17 pixels for two-byte characters, 10 else.
+int SetIndent(u32 code, int step) { return step + (code >= 0x80 ? 17 : 10); }

@@ -1,0 +1,43 @@
+// The message store every subsystem reports to the player through, and the error
+// dispositions (minimal until the log windows and the dialogs are built).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "main/core/diag.h"
+
+// The message store keeps its lines (at most kLines, the oldest dropped first) until the
+// log windows that show them exist.
+class CDuMsgZurData {
+ public:
+  static constexpr std::size_t kLines = 64;
+  struct Line {
+    std::string text;
+    DU_DATAHEDDER header;
+  };
+  void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
+  void AddErrorString(const char* text);   // header kind 123
+  void AddSystemString(const char* text);  // header kind 121
+  const std::vector<Line>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<Line> lines_;
+};
+extern CDuMsgZurData* g_pMsgZurData;
+
+// Error disposition. A disposition that is in force is not raised again: the phase machine
+// reports 4001 and 2001 every frame while their condition lasts, and that must not stack
+// dialogs. The disposition ends when its dialog is closed (VmErrDisposeDone).
+void EnableVmErr();
+void DisableVmErr();
+void VmErrDispose(int code);
+void VmErrDisposeDone(int code);
+// Forgets the dispositions in force and switches disposition on again (a new console).
+void VmErrDisposeReset();
+// A recorder of the dispositions run (one per raise that was not already in force) that a
+// test attaches; none by default.
+using VmErrDisposeObserver = void (*)(int code);
+void VmErrSetDisposeObserver(VmErrDisposeObserver observer);
