@@ -295,11 +295,16 @@ QeMenuShapeFile* QeShapeFile(QeYshRes* res) {
   return res ? reinterpret_cast<QeMenuShapeFile*>(res->GetData()) : nullptr;
 }
 
+QeYshRes* QeYshOf(QeResource* r) {
+  return r && r->IsKindOf(&QeYshRes::classQeYshRes) ? static_cast<QeYshRes*>(r) : nullptr;
+}
+
 QeYshRes* FindMenuShapeFile(const void* name16) {
   if (!name16) return nullptr;
   for (QeResource* r = FindResourceNext(nullptr, QeResource::Ysh, 0); r;
        r = FindResourceNext(r, QeResource::Ysh, 0)) {
-    if (r->GetDataSize() >= 16 && std::memcmp(r->GetData(), name16, 16) == 0) return static_cast<QeYshRes*>(r);
+    QeYshRes* y = QeYshOf(r);
+    if (y && y->GetDataSize() >= 16 && std::memcmp(y->GetData(), name16, 16) == 0) return y;
   }
   return nullptr;
 }

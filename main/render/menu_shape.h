@@ -98,6 +98,8 @@ static_assert(sizeof(QeMenuShapeFile) == 24 && alignof(QeMenuShapeFile) == 1);
 
 // The shape-file part of a Ysh resource (its payload).
 QeMenuShapeFile* QeShapeFile(QeYshRes* res);
+// r when it is a shape file, else null (the class is checked, not only the stored type).
+QeYshRes* QeYshOf(QeResource* r);
 // The first shape file in the global resource list whose 16-byte name equals name16.
 QeYshRes* FindMenuShapeFile(const void* name16);
 

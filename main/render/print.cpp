@@ -12,6 +12,7 @@
 #include "console/font/debug_glyphs.h"
 #include "main/render/gs_packet.h"
 #include "main/render/menu_shape.h"
+#include "main/render/texture.h"
 
 SPoint locate;
 Rect view_rect;
@@ -49,7 +50,8 @@ struct TablesInit {
 
 QeMenuShapeFile* shapeFile(QeResourceFile* root, const char (&id)[5]) {
   QeResource* r = root->FindResource(QeResourceTypes::Ysh, QeResName(id));
-  return r ? QeShapeFile(static_cast<QeYshRes*>(r)) : nullptr;
+  QeYshRes* y = QeYshOf(r);
+  return y ? QeShapeFile(y) : nullptr;
 }
 
 // Appends to a bounded line: characters past the end are dropped.
@@ -108,7 +110,7 @@ void QeSetFontTables(QeTexInfoRes* tex) {
   if (!tex) return;
   QeResourceFile* root = tex->GetRootParent();
   if (!root) return;
-  name_font_tex = static_cast<QeTexInfoRes*>(root->FindResource(QeResourceTypes::TexInfo, QeResName("font")));
+  name_font_tex = QeTexInfoOf(root->FindResource(QeResourceTypes::TexInfo, QeResName("font")));
   // Shape counts come from the file: only the entries the tables have are taken.
   if (QeMenuShapeFile* f = shapeFile(root, "dg_f")) {
     const int n = std::min<int>(f->ShapeNum(), kFontGlyphs);

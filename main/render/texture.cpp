@@ -167,7 +167,7 @@ QeTexInfoRes::Gs* QeTexInfoRes::GetGs() {
 QeMtxRes* QeTexImage(QeTexInfoRes* t) {
   if (!t || !t->image) return nullptr;
   QeResource* m = t->image->GetMaster();
-  if (!m || m->GetType() != QeResource::Mtx) return nullptr;
+  if (!m || !m->IsKindOf(&QeMtxRes::classQeMtxRes)) return nullptr;
   return static_cast<QeMtxRes*>(m);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
+#include "main/render/print.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/mtx.h"
 
@@ -362,6 +363,24 @@ TEST_F(TextureTest, ChunksStoredWithTheCompanionsTypeAreNoTextures) {
     EXPECT_EQ(font_tex, nullptr);
     QeYshRes::file = nullptr;
     EXPECT_TRUE(f->Release());
+
+    // A real font texture beside a stored "font" chunk: the name font is not taken from it.
+    datapack::ResourceImage menu;
+    menu.dir(datapack::resName("root"), kResFileShape);
+    menu.chunk(QeResource::Mtx, datapack::resName("dg_f"),
+               datapack::mtxChunk(fixture("ui/dg_f", 4, 0, 64, 32, 0)));
+    menu.chunk(QeResource::TexInfo, datapack::resName("font"), std::vector<u8>(64, 0xEE));
+    menu.end();
+    QeResourceFile* m = restest::open(menu.bytes());
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->FindResource(QeResource::TexInfo, datapack::resName("font")), nullptr);
+    QeYshRes::SetFile(m);
+    EXPECT_EQ(font_tex, tex(m, "dg_f"));
+    EXPECT_EQ(name_font_tex, nullptr);
+    QeSetFontTex(nullptr);
+    name_font_tex = nullptr;
+    QeYshRes::file = nullptr;
+    EXPECT_TRUE(m->Release());
   });
 }
 
