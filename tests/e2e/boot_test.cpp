@@ -8,6 +8,7 @@
 
 #include "tests/e2e/program.h"
 #include "tests/main/boot/boot_root.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string readText(const std::string& path) {
 struct BootRun {
   std::string root, exitFile, settings;
   explicit BootRun(const char* name) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / (std::string("e2e_boot_") + name);
+    auto dir = testtemp::path(std::string("e2e_boot_") + name);
     root = boottest::makeRoot(dir / "root");
     exitFile = (dir / "exit.txt").string();
     settings = (dir / "settings.txt").string();

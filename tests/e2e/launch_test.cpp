@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(Launch, RunsToTheEndAndWritesTheExitFile) {
-  std::string exitFile = ::testing::TempDir() + "/tzvm_exit.txt";
+  std::string exitFile = testtemp::path("tzvm_exit.txt").string();
   std::remove(exitFile.c_str());
   auto o = e2e::runProgram({"--clock", "stepped", "--headless", "--frames", "120",
                             "--exit-file", exitFile, "--", "-net", "3"});
@@ -35,7 +36,7 @@ TEST(Launch, BadOptionsPrintUsageAndFail) {
 }
 
 TEST(Launch, AnUnreadableOrBadInputScriptStopsBeforeStarting) {
-  std::string bad = ::testing::TempDir() + "/tzvm_bad_input.txt";
+  std::string bad = testtemp::path("tzvm_bad_input.txt").string();
   {
     std::ofstream f(bad);
     f << "at 10 press cross\nthis is not a line of the script\n";

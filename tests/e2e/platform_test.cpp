@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -67,7 +68,7 @@ struct Peers {
 
 TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "e2e_platform";
+  const fs::path dir = testtemp::path("e2e_platform");
   std::error_code ec;
   fs::remove_all(dir, ec);
   std::string error;
@@ -103,7 +104,7 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
 }
 
 TEST(Platform, ABadNetworkSettingStopsTheLaunch) {
-  const std::string settings = (std::filesystem::path(::testing::TempDir()) / "e2e_bad_dhcp.txt").string();
+  const std::string settings = testtemp::path("e2e_bad_dhcp.txt").string();
   std::ofstream(settings) << "net-dhcp = maybe\n";
   auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
   EXPECT_EQ(o.status, 2);

@@ -11,6 +11,7 @@
 
 #include "console/host/host.h"
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -61,7 +62,7 @@ Log readLog(const fs::path& path) {
 struct Sample {
   fs::path dir, root;
   explicit Sample(const std::string& name) {
-    dir = fs::path(::testing::TempDir()) / ("e2e_sample_" + name);
+    dir = testtemp::path("e2e_sample_" + name);
     fs::remove_all(dir);
     root = dir / "root";
     std::string error;
@@ -220,7 +221,7 @@ TEST(Sample, AnUnwritableLogStopsBeforeStarting) {
 
 // The tool writes an installation the program boots; bad use is refused.
 TEST(Sample, TheToolWritesABootableInstallation) {
-  fs::path dir = fs::path(::testing::TempDir()) / "e2e_sample_tool";
+  fs::path dir = testtemp::path("e2e_sample_tool");
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto tool = [](const std::string& args) {

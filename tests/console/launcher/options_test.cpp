@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "console/launcher/launcher.h"
+#include "tests/temp_dir.h"
 
 namespace cl = console::launcher;
 
@@ -77,7 +78,7 @@ TEST(ReturnValue, IsPrintedAndWrittenWhenAsked) {
   EXPECT_EQ(cl::returnValue().message.size(), cl::kReturnMessageMax);
   cl::setReturnValue(3, "bye");
   cl::LaunchOptions o;
-  o.exitFile = ::testing::TempDir() + "/exit.txt";
+  o.exitFile = testtemp::path("exit.txt").string();
   std::string err;
   ASSERT_TRUE(cl::reportReturnValue(o, err)) << err;
   std::ifstream f(o.exitFile);

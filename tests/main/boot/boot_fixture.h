@@ -33,6 +33,7 @@
 #include "main/ui/title.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
+#include "tests/temp_dir.h"
 
 namespace boottest {
 
@@ -59,7 +60,7 @@ inline int disposeCount(int code) {
 }
 
 inline std::string rootDir(const char* name) {
-  return (std::filesystem::path(::testing::TempDir()) / (std::string("boot_") + name)).string();
+  return testtemp::path(std::string("boot_") + name).string();
 }
 
 // Forgets what a previous console left in the game's globals.
