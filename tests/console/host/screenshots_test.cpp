@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "host_test_util.h"
+#include "tests/scoped_env.h"
 
 namespace {
 
@@ -152,19 +153,14 @@ TEST(HeadlessPresenter, IgnoresMalformedFramesAndSavesOnFinish) {
 }
 
 TEST(HeadlessPresenter, ChosenAutomaticallyWithoutADisplay) {
-  std::string saved[2];
-  const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
-  for (int i = 0; i < 2; ++i) {
-    if (const char* v = std::getenv(names[i])) saved[i] = v;
-    ::unsetenv(names[i]);
-  }
-  EXPECT_FALSE(host::displayAvailable());
   std::string err;
-  auto p = host::makePresenter(host::PresenterOptions{}, err);
-  ASSERT_TRUE(p) << err;
-  EXPECT_FALSE(p->windowed());
-  for (int i = 0; i < 2; ++i)
-    if (!saved[i].empty()) ::setenv(names[i], saved[i].c_str(), 1);
+  {
+    testenv::ScopedEnv noX("DISPLAY", nullptr), noWayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_FALSE(host::displayAvailable());
+    auto p = host::makePresenter(host::PresenterOptions{}, err);
+    ASSERT_TRUE(p) << err;
+    EXPECT_FALSE(p->windowed());
+  }
 
   TempDir dir;
   std::ofstream(dir / "file") << "x";

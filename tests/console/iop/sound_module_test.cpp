@@ -13,6 +13,7 @@
 #include "console/iop/sound.h"
 #include "console/sif/sif.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/scoped_env.h"
 
 using console::iop::kSoundCommandServer;
 using console::iop::kSoundStandbyServer;
@@ -233,7 +234,7 @@ TEST_F(SoundModuleTest, WithoutADeviceOneLineAndSilence) {
 }
 
 TEST_F(SoundModuleTest, PlaysTheStreamThroughTheHostDevice) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testenv::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   options.hostAudio = true;
   bool device = false;
   s.run([&] {
@@ -248,6 +249,5 @@ TEST_F(SoundModuleTest, PlaysTheStreamThroughTheHostDevice) {
     for (int i = 0; i < 4; ++i) sceGsSyncV(0);
     EXPECT_GE(module().pcmFramesOut, 3u * 800u);
   });
-  unsetenv("SDL_AUDIODRIVER");
   if (!device) GTEST_SKIP() << "no SDL dummy audio driver here";
 }
