@@ -52,8 +52,6 @@ struct MusicTest : SoundTest {
   }
 };
 
-}  // namespace
-
 TEST_F(MusicTest, ChangeFadesOutWaitsReadsAndStarts) {
   options.musicReadFields = 6;
   run([&] {
@@ -173,3 +171,5 @@ TEST_F(MusicTest, ARequestWithoutMemoryLeavesNothingToWaitFor) {
     EXPECT_EQ(QeMusicServer::current_music_no, 5);
   });
 }
+
+}  // namespace
