@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/io/io.h"
 
@@ -98,8 +99,7 @@ void stamp(const fs::path& p, u8 out[8]) {
   out[3] = u8(tm.tm_mday);
   out[4] = u8(tm.tm_mon + 1);
   unsigned year = unsigned(tm.tm_year + 1900);
-  out[5] = u8(year);
-  out[6] = u8(year >> 8);
+  le::store16(out + 5, u16(year));
 }
 
 // Files in the order of the table: each directory's entries by upper-case name, a

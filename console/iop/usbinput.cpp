@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/iop/modules.h"
 #include "console/pad/pad.h"
@@ -15,14 +16,6 @@ namespace {
 
 bool validKeyboard(int n) { return n >= 0 && n < kKeyboards; }
 bool validMouse(int n) { return n >= 0 && n < kMice; }
-
-void put16(u8* p, s32 v) {
-  p[0] = static_cast<u8>(v);
-  p[1] = static_cast<u8>(v >> 8);
-}
-void put32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
 
 // Takes what fits in a signed 16-bit field and leaves the rest for the next reply.
 s32 take16(s32& acc) {
@@ -202,13 +195,13 @@ std::array<u8, kUsbRecordSize> UsbDevices::mouseReply(int n) {
   std::lock_guard lk(mu_);
   Mouse& m = mice_[n];
   if (!m.plugged) return out;
-  put32(out.data() + 0, m.clicks);
-  put16(out.data() + 4, take16(m.dx));
-  put16(out.data() + 6, take16(m.dy));
-  put16(out.data() + 8, m.buttons);
-  put16(out.data() + 10, take16(m.wheel));
-  put32(out.data() + 12, 1);
-  put32(out.data() + 20, m.changed ? 1 : 0);
+  le::store32(out.data() + 0, m.clicks);
+  le::store16(out.data() + 4, static_cast<u16>(take16(m.dx)));
+  le::store16(out.data() + 6, static_cast<u16>(take16(m.dy)));
+  le::store16(out.data() + 8, m.buttons);
+  le::store16(out.data() + 10, static_cast<u16>(take16(m.wheel)));
+  le::store32(out.data() + 12, 1);
+  le::store32(out.data() + 20, m.changed ? 1 : 0);
   m.clicks = 0;
   m.changed = m.dx != 0 || m.dy != 0 || m.wheel != 0;  // what did not fit goes next time
   return out;
