@@ -1,6 +1,7 @@
 // Low-level file access by full device path.
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/files/files.h"
 #include "main/platform/sys/sys.h"
 
@@ -31,8 +32,7 @@ void copyTime(u8 (&out)[8], const IoTime& t) {
   out[3] = t.hour;
   out[4] = t.day;
   out[5] = t.month;
-  out[6] = static_cast<u8>(t.year & 0xFF);
-  out[7] = static_cast<u8>(t.year >> 8);
+  le::store16(out + 6, t.year);
 }
 
 }  // namespace

@@ -475,8 +475,8 @@ int VmFileImpl::_updateUserDirTimestamp(unsigned int characterId) {
     return -1;
   const VmFileEnvironment& env = VmFileGetEnvironment();
   u32 t = env.gameTime ? env.gameTime() : 0;
-  u8 bytes[4] = {static_cast<u8>(t), static_cast<u8>(t >> 8), static_cast<u8>(t >> 16),
-                 static_cast<u8>(t >> 24)};
+  u8 bytes[4];
+  le::store32(bytes, t);
   return doNamedNow(VM_FILECOMMAND_WRITE, name, bytes, 4, 0, VM_WRITEMODE_TRUNCATE);
 }
 

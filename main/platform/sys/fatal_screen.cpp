@@ -168,8 +168,7 @@ void kvFileFatalError(u32 code) {
   if (image) {
     for (int i = 0; i < 256; ++i) {
       const u8* e = image + kUserPalette + 4 * clutIndex(i);
-      clut[i] = static_cast<u32>(e[0]) | static_cast<u32>(e[1]) << 8 |
-                static_cast<u32>(e[2]) << 16 | 0x80000000u;
+      clut[i] = (le::load32(e) & 0xFFFFFFu) | 0x80000000u;
     }
   }
   u32 line[kWidth];

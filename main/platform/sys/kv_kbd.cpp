@@ -203,8 +203,7 @@ int kvKbdUpdate(int number) {
     if (mod == kLeftAlt || mod == kRightAlt) {
       if (!altEntryActive(s)) {
         s[KVKBD_ALT_DIGITS] = 0;
-        s[KVKBD_ALT_STATE] = static_cast<u8>(mod);
-        s[KVKBD_ALT_STATE + 1] = static_cast<u8>(mod >> 8);
+        le::store16(s + KVKBD_ALT_STATE, mod);
       }
     } else if (mod == 0 && altEntryActive(s)) {
       u32 code = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/sys.h"
@@ -182,23 +183,13 @@ bool saveDataKey(const char* fileName, u8 key[8]) {
     if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
   u64 k = SaveDataKey;
   for (const char* p = last; *p; ++p) k += static_cast<u8>(*p);
-  for (int i = 0; i < 8; ++i) key[i] = static_cast<u8>(k >> (8 * i));
+  le::store64(key, k);
   return true;
 }
 
 void wipe(void* p, std::size_t n) {
   volatile u8* v = static_cast<volatile u8*>(p);
   for (std::size_t i = 0; i < n; ++i) v[i] = 0;
-}
-
-u16 rd16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-void wr16(u8* p, u16 v) {
-  p[0] = static_cast<u8>(v);
-  p[1] = static_cast<u8>(v >> 8);
-}
-u32 rd32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
-void wr32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
 }
 
 }  // namespace
@@ -324,7 +315,7 @@ int kvOrbilaneCreateContentsSaveData(const void* data, int size, void* output, i
   int r = Encrypt(key, data, out + kvOblSaveDataHeaderSize, size);
   u8 header[kvOblSaveDataHeaderSize - 8] = {};
   if (title) std::snprintf(reinterpret_cast<char*>(header), 256, "%s", title);
-  wr32(header + 264, static_cast<u32>(size));
+  le::store32(header + 264, static_cast<u32>(size));
   if (r >= 0) r = Encrypt(key, header, out, static_cast<int>(sizeof header));
   wipe(key, sizeof key);
   if (r < 0) return KV_OBL_SD_NO_DECIPHER;
@@ -346,7 +337,7 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
     return KV_OBL_SD_NO_DECIPHER;
   }
   header[255] = 0;
-  u32 size = rd32(header + 264);
+  u32 size = le::load32(header + 264);
   // The recorded size must be one that could have been written and fit the input.
   if (size == 0 || size % 8 != 0 ||
       static_cast<u64>(size) + kvOblSaveDataOverhead > static_cast<u64>(inputSize)) {
@@ -432,7 +423,7 @@ int kvRegisterOblContents(int contents, const char* password, const char* partit
   if (r != size) return 0;
 
   // Remove the contents' record: later records move down, their index entries follow.
-  u16 pos = rd16(&file[static_cast<std::size_t>(contents) * 2]);
+  u16 pos = le::load16(&file[static_cast<std::size_t>(contents) * 2]);
   u32 end = static_cast<u32>(size);
   if (pos >= 256 && static_cast<u32>(pos) * 8 + 9 <= end) {
     u32 start = static_cast<u32>(pos) * 8;
@@ -444,13 +435,13 @@ int kvRegisterOblContents(int contents, const char* password, const char* partit
     std::memmove(&file[start], &file[start + recordSize], end - start - recordSize);
     end -= recordSize;
     for (int i = 0; i < kvOblRegistryIndexEntries; ++i) {
-      u16 e = rd16(&file[static_cast<std::size_t>(i) * 2]);
-      if (e > pos) wr16(&file[static_cast<std::size_t>(i) * 2], static_cast<u16>(e - recordSize / 8));
+      u16 e = le::load16(&file[static_cast<std::size_t>(i) * 2]);
+      if (e > pos) le::store16(&file[static_cast<std::size_t>(i) * 2], static_cast<u16>(e - recordSize / 8));
     }
   }
   // Append the new record.
   if (end / 8 > 0xFFFF) return 0;
-  wr16(&file[static_cast<std::size_t>(contents) * 2], static_cast<u16>(end / 8));
+  le::store16(&file[static_cast<std::size_t>(contents) * 2], static_cast<u16>(end / 8));
   u64 packed = kvOblPackPassword(password);
   for (int i = 0; i < 8; ++i) file[end + i] = static_cast<u8>(packed >> (8 * i));
   std::memcpy(&file[end + 8], partition, nameLength + 1);
