@@ -2,10 +2,9 @@
 // same code builds the zone cipher and, for its tests, published Blowfish.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/net/engine_net/blowfish.h"
 
 namespace en_blowfish {
@@ -141,29 +140,17 @@ void schedule(BlowfishKey* k, const char* key, int keyLen) {
   }
 }
 
-// Little-endian words of the message, whatever the host's order.
-inline u32 load32(const unsigned char* p) {
-  u32 v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return v;
-}
-inline void store32(unsigned char* p, u32 v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  std::memcpy(p, &v, 4);
-}
-
 // The whole blocks of message, N at a time while N remain.
 template <class Round, bool Encipher, int N>
 inline unsigned char* lanes(const BlowfishKey& k, unsigned char* p, unsigned int& blocks) {
   for (; blocks >= N; blocks -= N, p += 8 * N) {
     u32 L[N], R[N];
-    for (int n = 0; n < N; ++n) L[n] = load32(p + 8 * n), R[n] = load32(p + 8 * n + 4);
+    for (int n = 0; n < N; ++n) L[n] = le::load32(p + 8 * n), R[n] = le::load32(p + 8 * n + 4);
     if (Encipher)
       encipher<Round, N>(k, L, R);
     else
       decipher<Round, N>(k, L, R);
-    for (int n = 0; n < N; ++n) store32(p + 8 * n, L[n]), store32(p + 8 * n + 4, R[n]);
+    for (int n = 0; n < N; ++n) le::store32(p + 8 * n, L[n]), le::store32(p + 8 * n + 4, R[n]);
   }
   return p;
 }

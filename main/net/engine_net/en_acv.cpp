@@ -97,10 +97,7 @@ int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
       return -1;
     }
     n = (static_cast<unsigned int>(bits) + 7) / 8;
-    content[n] = static_cast<u8>(bits);
-    content[n + 1] = static_cast<u8>(bits >> 8);
-    content[n + 2] = static_cast<u8>(bits >> 16);
-    content[n + 3] = static_cast<u8>(bits >> 24);
+    le::store32(content + n, static_cast<u32>(bits));
     n += 4;
     if (CodeLen < n + 44) {
       enErr(kSource, __LINE__, kTooMuch, 28, static_cast<int>(n), 16);

@@ -4,24 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "main/platform/online/online.h"
 
 namespace {
 
 constexpr u32 kDelta = 0x9E3779B9u;
 
-u32 rd(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-void wr(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
-
 void keyWords(const void* key, u32 k[4]) {
   const u8* b = static_cast<const u8*>(key);
-  k[0] = k[2] = rd(b);
-  k[1] = k[3] = rd(b + 4);
+  k[0] = k[2] = le::load32(b);
+  k[1] = k[3] = le::load32(b + 4);
 }
 
 void encipher(u32 v[2], const u32 k[4]) {
@@ -70,16 +63,16 @@ int kvEncryptFile(const void* key, const void* in, void* out, int length) {
   const std::size_t padded = (static_cast<std::size_t>(length) + 7) & ~std::size_t{7};
   std::vector<u8> buf(padded + 8, 0);
   if (length) std::memcpy(buf.data(), in, static_cast<std::size_t>(length));
-  wr(buf.data() + padded, static_cast<u32>(length));
-  wr(buf.data() + padded + 4, kvCrc32(in, static_cast<std::size_t>(length)));
+  le::store32(buf.data() + padded, static_cast<u32>(length));
+  le::store32(buf.data() + padded + 4, kvCrc32(in, static_cast<std::size_t>(length)));
   u32 k[4];
   keyWords(key, k);
   u32 chain[2] = {0, 0};
   for (std::size_t i = 0; i < buf.size(); i += 8) {
-    u32 v[2] = {rd(&buf[i]) ^ chain[0], rd(&buf[i + 4]) ^ chain[1]};
+    u32 v[2] = {le::load32(&buf[i]) ^ chain[0], le::load32(&buf[i + 4]) ^ chain[1]};
     encipher(v, k);
-    wr(&buf[i], v[0]);
-    wr(&buf[i + 4], v[1]);
+    le::store32(&buf[i], v[0]);
+    le::store32(&buf[i + 4], v[1]);
     chain[0] = v[0];
     chain[1] = v[1];
   }
@@ -95,19 +88,19 @@ int kvDecryptFile(const void* key, const void* in, void* out, int length) {
   keyWords(key, k);
   u32 chain[2] = {0, 0};
   for (std::size_t i = 0; i < buf.size(); i += 8) {
-    u32 c[2] = {rd(&buf[i]), rd(&buf[i + 4])};
+    u32 c[2] = {le::load32(&buf[i]), le::load32(&buf[i + 4])};
     u32 v[2] = {c[0], c[1]};
     decipher(v, k);
-    wr(&buf[i], v[0] ^ chain[0]);
-    wr(&buf[i + 4], v[1] ^ chain[1]);
+    le::store32(&buf[i], v[0] ^ chain[0]);
+    le::store32(&buf[i + 4], v[1] ^ chain[1]);
     chain[0] = c[0];
     chain[1] = c[1];
   }
   const std::size_t closing = buf.size() - 8;
-  const u32 plain = rd(&buf[closing]);
+  const u32 plain = le::load32(&buf[closing]);
   // The recorded length must need exactly the blocks there are, and its bytes their CRC.
   if (plain > closing || ((static_cast<std::size_t>(plain) + 7) & ~std::size_t{7}) != closing ||
-      rd(&buf[closing + 4]) != kvCrc32(buf.data(), plain)) {
+      le::load32(&buf[closing + 4]) != kvCrc32(buf.data(), plain)) {
     std::memset(buf.data(), 0, buf.size());
     return KV_OBL_ERR_CIPHER_CHECK;
   }

@@ -3,6 +3,7 @@
 // caller's bytes in the library's buffer and move them to the channel's IOP buffer by SIF DMA.
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/sif/sif.h"
 #include "main/platform/online/online_internal.h"
@@ -59,14 +60,6 @@ struct SocketLock {
   ~SocketLock() { kvUnLockObject(&g_socketLock); }
 };
 
-void put32(u8* p, u32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
-u32 get32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-
 // Binds a client to its server, again after a reboot of the I/O processor; false while the
 // module is not loaded.
 bool bound(sceSifClientData& c, u32 server) {
@@ -89,7 +82,7 @@ int rawCall(bool sockets, u32 function, std::initializer_list<u32> args, const v
     if (!bound(c, sockets ? kSocketServer : kInterfaceServer)) return kErrDown;
     std::memset(send, 0, kHead);
     int i = 0;
-    for (u32 a : args) put32(send + 4 * i++, a);
+    for (u32 a : args) le::store32(send + 4 * i++, a);
     if (size) std::memcpy(send + kHead, payload, size);
     std::memset(recv, 0, kHead + want);
     int r = sceSifCallRpc(&c, function, 0, send, static_cast<int>(kHead + size), recv,
@@ -100,8 +93,8 @@ int rawCall(bool sockets, u32 function, std::initializer_list<u32> args, const v
       continue;
     }
     if (r < 0) return kErrDown;
-    reply->result = static_cast<s32>(get32(recv));
-    for (int w = 1; w < 16; ++w) reply->words[w] = get32(recv + 4 * w);
+    reply->result = static_cast<s32>(le::load32(recv));
+    for (int w = 1; w < 16; ++w) reply->words[w] = le::load32(recv + 4 * w);
     reply->payload.assign(recv + kHead, recv + kHead + want);
     return 0;
   }
@@ -353,7 +346,7 @@ int kvInitDnsResolver(const char* domain, const kvInternetAddress* primary, cons
 
 void kvInternetAddressToStr(const kvInternetAddress* address, char* text) {
   if (!text) return;
-  u32 ip = address ? get32(address->Addr) : 0;
+  u32 ip = address ? le::load32(address->Addr) : 0;
   kvSprintf(text, 40, "%d.%d.%d.%d", static_cast<int>(ip >> 24), static_cast<int>((ip >> 16) & 255),
             static_cast<int>((ip >> 8) & 255), static_cast<int>(ip & 255));
 }

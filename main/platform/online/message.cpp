@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "console/bytes/bytes.h"
 #include "main/platform/online/online_internal.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
@@ -67,8 +68,7 @@ int sent(obl::Session&, s32, const u8*, std::size_t) { return 1; }
 
 int received(obl::Session& s, s32, const u8* p, std::size_t n) {
   if (n < 4) return KV_OBL_ERR_BAD_ANSWER;
-  u32 length = static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-               static_cast<u32>(p[3]) << 24;
+  u32 length = le::load32(p);
   if (length > n - 4) return KV_OBL_ERR_BAD_ANSWER;
   std::size_t keep = length < static_cast<u32>(s.outSize) ? length : static_cast<std::size_t>(s.outSize);
   if (keep && s.out) std::memcpy(s.out, p + 4, keep);

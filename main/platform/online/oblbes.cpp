@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "main/platform/online/online_internal.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr u32 kRecordMax = 4096;
 constexpr int kFormCipherSize = 184;     // the 172-byte form enciphered
 constexpr int ERR_FRIEND_RANGE = -7175;
 constexpr int ERR_NO_LEFT_MESSAGE = -5324;
-
-u32 rd(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
 
 bool terminated(const u8* p, std::size_t field) {
   for (std::size_t i = 0; i < field; ++i)
@@ -39,7 +35,7 @@ bool column(const kvOblDatabaseTableInfo* t, const char* name, Column* out) {
   for (u32 i = 0; i < t->ColumnCount && i < kColumnsMax; ++i) {
     const u8* c = base + kColumnRecord * i;
     if (std::strncmp(reinterpret_cast<const char*>(c), name, 32) != 0) continue;
-    *out = Column{reinterpret_cast<const char*>(c), rd(c + 32), rd(c + 36), rd(c + 40)};
+    *out = Column{reinterpret_cast<const char*>(c), le::load32(c + 32), le::load32(c + 36), le::load32(c + 40)};
     return true;
   }
   return false;
@@ -62,7 +58,7 @@ bool formatSafe(const char* f) {
 
 int searched(obl::Session& s, s32, const u8* p, std::size_t n) {
   if (n < 4) return KV_OBL_ERR_BAD_ANSWER;
-  u32 size = rd(p);
+  u32 size = le::load32(p);
   if (size != static_cast<u32>(s.outSize) || n - 4 < size) return KV_OBL_ERR_BAD_ANSWER;
   std::memcpy(s.out, p + 4, size);
   return 1;
@@ -81,14 +77,14 @@ kvOblDatabaseTableInfo* kvOblbesMapTableInfoSized(void* fileBytes, int available
       reinterpret_cast<std::uintptr_t>(fileBytes) % alignof(kvOblDatabaseTableInfo) != 0)
     return nullptr;
   const u8* b = static_cast<const u8*>(fileBytes);
-  const u32 magic = rd(b), size = rd(b + 4), recordSize = rd(b + 8), count = rd(b + 12);
+  const u32 magic = le::load32(b), size = le::load32(b + 4), recordSize = le::load32(b + 8), count = le::load32(b + 12);
   if (magic != kPibMagic || count == 0 || count > kColumnsMax || recordSize == 0 || recordSize > kRecordMax ||
       size != sizeof(kvOblDatabaseTableInfo) + kColumnRecord * count || size > static_cast<u32>(available) ||
       !terminated(b + 16, 32))
     return nullptr;
   for (u32 i = 0; i < count; ++i) {
     const u8* c = b + sizeof(kvOblDatabaseTableInfo) + kColumnRecord * i;
-    const u32 type = rd(c + 32), offset = rd(c + 36), width = rd(c + 40);
+    const u32 type = le::load32(c + 32), offset = le::load32(c + 36), width = le::load32(c + 40);
     if (!terminated(c, 32) || c[0] == 0 || type < 1 || type > 3 || width == 0 || offset > recordSize ||
         width > recordSize - offset || (type == 1 && width != 1 && width != 2 && width != 4 && width != 8))
       return nullptr;
@@ -106,7 +102,7 @@ kvOblDatabaseTableInfo* kvOblbesMapTableInfoSized(void* fileBytes, int available
 kvOblDatabaseTableInfo* kvOblbesMapTableInfo(void* fileBytes) {
   if (!fileBytes) return nullptr;
   // Only the file's own size is known here.
-  return kvOblbesMapTableInfoSized(fileBytes, static_cast<int>(rd(static_cast<const u8*>(fileBytes) + 4)));
+  return kvOblbesMapTableInfoSized(fileBytes, static_cast<int>(le::load32(static_cast<const u8*>(fileBytes) + 4)));
 }
 
 kvOblbesApplicationDataForm* kvOblbesMapApplicationDataFormSized(void* fileBytes, int available) {
@@ -118,12 +114,12 @@ kvOblbesApplicationDataForm* kvOblbesMapApplicationDataFormSized(void* fileBytes
   u8 plain[kFormCipherSize];
   int n = kvDecryptFile(key, fileBytes, plain, kFormCipherSize);
   kvByteZero(key, sizeof key);
-  if (n != static_cast<int>(sizeof(kvOblbesApplicationDataForm)) || rd(plain) != kPfbMagic ||
-      rd(plain + 4) != sizeof(kvOblbesApplicationDataForm))
+  if (n != static_cast<int>(sizeof(kvOblbesApplicationDataForm)) || le::load32(plain) != kPfbMagic ||
+      le::load32(plain + 4) != sizeof(kvOblbesApplicationDataForm))
     return nullptr;
   kvOblbesApplicationDataForm form;
-  form.Magic = rd(plain);
-  form.Size = rd(plain + 4);
+  form.Magic = le::load32(plain);
+  form.Size = le::load32(plain + 4);
   std::memcpy(form.Table, plain + 8, 32);
   std::memcpy(form.BodyColumn, plain + 40, 32);
   std::memcpy(form.FromColumn, plain + 72, 32);
@@ -181,10 +177,10 @@ int kvOblbesSearchData(const kvOblDatabaseTableInfo* table, const kvOblDatabaseS
     conditions.insert(conditions.end(), a->Column.Name, a->Column.Name + 31);
     conditions.push_back(0);
     for (u32 v : {static_cast<u32>(a->Op), static_cast<u32>(a->Flags), size})
-      for (int i = 0; i < 4; ++i) conditions.push_back(static_cast<u8>(v >> (8 * i)));
+      le::append32(conditions, v);
     conditions.insert(conditions.end(), a->Column.Value, a->Column.Value + size);
   }
-  for (int i = 0; i < 4; ++i) f.push_back(static_cast<u8>(n >> (8 * i)));
+  le::append32(f, n);
   f.insert(f.end(), conditions.begin(), conditions.end());
   return obl::request(pf::kDbSearch, f, searched, record, static_cast<int>(table->RecordSize));
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/launcher/launcher.h"
 #include "main/platform/mail/mail.h"
@@ -533,9 +534,7 @@ int kvOblconCheckMessageService() {
         if (!pf::readHeader(n.fields.data(), n.fields.size(), &g.noticeHeader)) continue;
         g.handler(0, &g.noticeHeader);
       } else {
-        s32 count = n.fields.size() >= 4 ? static_cast<s32>(n.fields[0] | n.fields[1] << 8 | n.fields[2] << 16 |
-                                                            static_cast<u32>(n.fields[3]) << 24)
-                                         : 0;
+        s32 count = n.fields.size() >= 4 ? le::loadS32(n.fields.data()) : 0;
         kvMailAddOBLReceivedNumber();
         kvMailSetOBLServerNewMailNumber(&count);
         g.handler(1, nullptr);

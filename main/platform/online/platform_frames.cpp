@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/bytes/bytes.h"
+
 namespace pf {
 
 namespace {
@@ -19,14 +21,13 @@ struct In {
   u8 b() { return need(1) ? p[at++] : 0; }
   u16 h() {
     if (!need(2)) return 0;
-    u16 v = static_cast<u16>(p[at] | p[at + 1] << 8);
+    u16 v = le::load16(p + at);
     at += 2;
     return v;
   }
   u32 w() {
     if (!need(4)) return 0;
-    u32 v = static_cast<u32>(p[at]) | static_cast<u32>(p[at + 1]) << 8 | static_cast<u32>(p[at + 2]) << 16 |
-            static_cast<u32>(p[at + 3]) << 24;
+    u32 v = le::load32(p + at);
     at += 4;
     return v;
   }
@@ -52,16 +53,9 @@ struct In {
 };
 
 void b(std::vector<u8>& o, u8 v) { o.push_back(v); }
-void h(std::vector<u8>& o, u16 v) {
-  o.push_back(static_cast<u8>(v));
-  o.push_back(static_cast<u8>(v >> 8));
-}
-void w(std::vector<u8>& o, u32 v) {
-  for (int i = 0; i < 4; ++i) o.push_back(static_cast<u8>(v >> (8 * i)));
-}
-void d(std::vector<u8>& o, u64 v) {
-  for (int i = 0; i < 8; ++i) o.push_back(static_cast<u8>(v >> (8 * i)));
-}
+void h(std::vector<u8>& o, u16 v) { le::append16(o, v); }
+void w(std::vector<u8>& o, u32 v) { le::append32(o, v); }
+void d(std::vector<u8>& o, u64 v) { le::append64(o, v); }
 void name(std::vector<u8>& o, const char* s, std::size_t field) {
   std::size_t len = 0;
   while (len + 1 < field && s[len]) ++len;
@@ -233,7 +227,7 @@ bool readFriends(const u8* p, std::size_t n, kvOblFriend friends[200], kvOblFrie
     for (u32 i = 0; i < count && in.ok; ++i) {
       std::size_t at = in.at;
       u16 number = 0;
-      if (in.need(kFriendRecord)) number = static_cast<u16>(p[at + 14] | p[at + 15] << 8);
+      if (in.need(kFriendRecord)) number = le::load16(p + at + 14);
       kvOblFriend f;
       readFriend(in, &f);
       if (!in.ok || number >= size) continue;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "console/bytes/bytes.h"
 #include "main/platform/online/online_internal.h"
 #include "main/platform/sys/sys.h"
 
@@ -102,9 +103,8 @@ int storedCharacters(obl::Session&, s32, const u8*, std::size_t) {
 
 int foundId(obl::Session& s, s32, const u8* p, std::size_t n) {
   if (n < 12) return KV_OBL_ERR_BAD_ANSWER;
-  u64 id = 0;
-  for (int i = 7; i >= 0; --i) id = id << 8 | p[i];
-  s32 handle = static_cast<s32>(p[8] | p[9] << 8 | p[10] << 16 | static_cast<u32>(p[11]) << 24);
+  u64 id = le::load64(p);
+  s32 handle = le::loadS32(p + 8);
   if (handle < 0 || handle >= 64) return KV_OBL_ERR_BAD_ANSWER;
   s.value64 = id;
   s.value32 = handle;
