@@ -21,6 +21,8 @@
 #include <deque>
 #include <thread>
 
+#include "console/bytes/bytes.h"
+
 namespace peers {
 
 namespace {
@@ -31,23 +33,6 @@ constexpr u32 kSettleKind = 1;
 constexpr std::size_t kRequestHead = 24;
 constexpr std::size_t kFlowRecord = 32;
 constexpr u32 kControlMax = 1u << 20;
-
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 get32(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-u64 get64(const u8* p) { return static_cast<u64>(get32(p)) | static_cast<u64>(get32(p + 4)) << 32; }
-void put16(std::vector<u8>& d, std::size_t o, u16 v) {
-  d[o] = static_cast<u8>(v);
-  d[o + 1] = static_cast<u8>(v >> 8);
-}
-void put32(std::vector<u8>& d, std::size_t o, u32 v) {
-  for (int i = 0; i < 4; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
-}
-void put64(std::vector<u8>& d, std::size_t o, u64 v) {
-  for (int i = 0; i < 8; ++i) d[o + i] = static_cast<u8>(v >> (8 * i));
-}
 
 int loopbackSocket(int type, u16 port, u16* bound, std::string* error) {
   int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -435,7 +420,7 @@ void PeerHost::Impl::readControl() {
     return;
   }
   while (controlIn.size() >= 8) {
-    u32 length = get32(controlIn.data());
+    u32 length = le::load32(controlIn.data());
     if (length < kRequestHead || length > kControlMax) {
       ::close(control);
       control = -1;
@@ -444,14 +429,15 @@ void PeerHost::Impl::readControl() {
     }
     if (controlIn.size() < length) return;
     const u8* m = controlIn.data();
-    u32 count = get32(m + 12);
-    if (get32(m + 4) == kSettleKind && length == kRequestHead + kFlowRecord * count) {
+    u32 count = le::load32(m + 12);
+    if (le::load32(m + 4) == kSettleKind && length == kRequestHead + kFlowRecord * count) {
       Settle s;
-      s.sequence = get32(m + 8);
-      s.field = get64(m + 16);
+      s.sequence = le::load32(m + 8);
+      s.field = le::load64(m + 16);
       for (u32 i = 0; i < count; ++i) {
         const u8* r = m + kRequestHead + kFlowRecord * i;
-        s.flows.push_back({r[0], r[1], get16(r + 2), get32(r + 4), get16(r + 8), get32(r + 12), get64(r + 16)});
+        s.flows.push_back({r[0], r[1], le::load16(r + 2), le::load32(r + 4), le::load16(r + 8),
+                           le::load32(r + 12), le::load64(r + 16)});
       }
       s.deadline = Clock::now() + std::chrono::milliseconds(options.settleTimeoutMs);
       settles.push_back(std::move(s));
@@ -486,9 +472,9 @@ bool PeerHost::Impl::trySettle(bool force) {
     const SettleFlow& f = s.flows[i];
     std::size_t o = 16 + kFlowRecord * i;
     reply[o] = f.proto;
-    put16(reply, o + 2, f.clientPort);
-    put32(reply, o + 4, f.serverIp);
-    put16(reply, o + 8, f.serverPort);
+    le::store16(reply.data() + o + 2, f.clientPort);
+    le::store32(reply.data() + o + 4, f.serverIp);
+    le::store16(reply.data() + o + 8, f.serverPort);
     u8 flags = 0;
     const bool stream = f.proto == 1;
     if (f.serverIp != kLoopback || !listener(f.serverPort, stream)) {
@@ -504,7 +490,7 @@ bool PeerHost::Impl::trySettle(bool force) {
         flags |= 4;
       }
       if (c) {
-        put64(reply, o + 16, c->bytesOut_);
+        le::store64(reply.data() + o + 16, c->bytesOut_);
         if (c->closing_ || (c->closed_ && !c->clientClosed_)) flags |= 1;
       }
     } else {
@@ -514,17 +500,18 @@ bool PeerHost::Impl::trySettle(bool force) {
         ready = false;
         flags |= 4;
       }
-      if (it != udpFlows.end()) put32(reply, o + 12, static_cast<u32>(it->second.datagramsOut));
+      if (it != udpFlows.end())
+        le::store32(reply.data() + o + 12, static_cast<u32>(it->second.datagramsOut));
     }
     reply[o + 1] = flags;
   }
   if (!ready && !late && !force) return false;
   if (ready)
     for (std::size_t i = 0; i < s.flows.size(); ++i) reply[16 + kFlowRecord * i + 1] &= static_cast<u8>(~4);
-  put32(reply, 0, static_cast<u32>(reply.size()));
-  put32(reply, 4, kSettleKind);
-  put32(reply, 8, s.sequence);
-  put32(reply, 12, static_cast<u32>(s.flows.size()));
+  le::store32(reply.data(), static_cast<u32>(reply.size()));
+  le::store32(reply.data() + 4, kSettleKind);
+  le::store32(reply.data() + 8, s.sequence);
+  le::store32(reply.data() + 12, static_cast<u32>(s.flows.size()));
   // Closed connections the client has said goodbye to are forgotten.
   for (auto& f : s.flows)
     if (f.proto == 1 && (f.flags & 1))

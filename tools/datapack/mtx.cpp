@@ -102,8 +102,10 @@ std::vector<u8> mtxChunk(const MtxTexture& t) {
     for (u32 p = 0; p < entries; ++p) {
       const u32 i = entries == 256 ? ((p & ~0x18u) | ((p & 8) << 1) | ((p & 16) >> 1)) : p;
       const u32 v = c[i];
-      const int bytes = t.clut_mode == 2 ? 4 : 2;
-      for (int k = 0; k < bytes; ++k) data.push_back(static_cast<u8>(v >> (8 * k)));
+      if (t.clut_mode == 2)
+        le::append32(data, v);
+      else
+        le::append16(data, static_cast<u16>(v));
     }
     const std::size_t before = b.size();
     transfer(b, mtxClutPsm(t.clut_mode), 1, entries == 256 ? 16 : 8, entries == 256 ? 16 : 2, data);

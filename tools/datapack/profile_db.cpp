@@ -4,15 +4,12 @@
 // CRC-32; docs/platform-cipher.md), written here without the library's code.
 #include <cstring>
 
+#include "console/bytes/bytes.h"
 #include "tools/datapack/datapack.h"
 
 namespace datapack {
 
 namespace {
-
-void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 void field(std::vector<std::uint8_t>& o, const std::string& s, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) o.push_back(i + 1 < size && i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
@@ -27,26 +24,21 @@ std::uint32_t crc32(const std::vector<std::uint8_t>& d) {
   return ~c;
 }
 
-std::uint32_t le(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> profileTableFile(const ProfileTable& t) {
   std::vector<std::uint8_t> o;
   o.insert(o.end(), {'P', 'I', 'B', '1'});
-  put32(o, static_cast<std::uint32_t>(48 + 48 * t.columns.size()));
-  put32(o, t.recordSize);
-  put32(o, static_cast<std::uint32_t>(t.columns.size()));
+  le::append32(o, static_cast<std::uint32_t>(48 + 48 * t.columns.size()));
+  le::append32(o, t.recordSize);
+  le::append32(o, static_cast<std::uint32_t>(t.columns.size()));
   field(o, t.name, 32);
   for (auto& c : t.columns) {
     field(o, c.name, 32);
-    put32(o, static_cast<std::uint32_t>(c.type));
-    put32(o, c.offset);
-    put32(o, c.size);
-    put32(o, 0);
+    le::append32(o, static_cast<std::uint32_t>(c.type));
+    le::append32(o, c.offset);
+    le::append32(o, c.size);
+    le::append32(o, 0);
   }
   return o;
 }
@@ -54,29 +46,27 @@ std::vector<std::uint8_t> profileTableFile(const ProfileTable& t) {
 std::vector<std::uint8_t> profileFormFile(const ProfileForm& f, const std::array<std::uint8_t, 8>& key) {
   std::vector<std::uint8_t> plain;
   plain.insert(plain.end(), {'P', 'F', 'B', '1'});
-  put32(plain, 172);
+  le::append32(plain, 172);
   field(plain, f.table, 32);
   field(plain, f.bodyColumn, 32);
   field(plain, f.fromColumn, 32);
   field(plain, f.fromFormat, 64);
-  put32(plain, 0);
+  le::append32(plain, 0);
   std::vector<std::uint8_t> buf = plain;
   buf.resize((plain.size() + 7) / 8 * 8, 0);
-  put32(buf, static_cast<std::uint32_t>(plain.size()));
-  put32(buf, crc32(plain));
-  const std::uint32_t k[4] = {le(key.data()), le(key.data() + 4), le(key.data()), le(key.data() + 4)};
+  le::append32(buf, static_cast<std::uint32_t>(plain.size()));
+  le::append32(buf, crc32(plain));
+  const std::uint32_t k[4] = {le::load32(key.data()), le::load32(key.data() + 4), le::load32(key.data()), le::load32(key.data() + 4)};
   std::uint32_t prev0 = 0, prev1 = 0;
   for (std::size_t i = 0; i < buf.size(); i += 8) {
-    std::uint32_t v0 = le(&buf[i]) ^ prev0, v1 = le(&buf[i + 4]) ^ prev1, sum = 0;
+    std::uint32_t v0 = le::load32(&buf[i]) ^ prev0, v1 = le::load32(&buf[i + 4]) ^ prev1, sum = 0;
     for (int r = 0; r < 32; ++r) {
       v0 += (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + k[sum & 3]);
       sum += 0x9E3779B9u;
       v1 += (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + k[(sum >> 11) & 3]);
     }
-    for (int b = 0; b < 4; ++b) {
-      buf[i + b] = static_cast<std::uint8_t>(v0 >> (8 * b));
-      buf[i + 4 + b] = static_cast<std::uint8_t>(v1 >> (8 * b));
-    }
+    le::store32(&buf[i], v0);
+    le::store32(&buf[i + 4], v1);
     prev0 = v0;
     prev1 = v1;
   }
