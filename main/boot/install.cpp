@@ -20,11 +20,9 @@
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
 #include "main/render/icon.h"
-#include "main/render/glyph.h"
 #include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
-#include "main/core/host_link.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/pad.h"
@@ -190,7 +188,6 @@ void installRenderer() {
     master_camera.GetFrameMatrix(frame->mat);
     return true;
   };
-  qedb_hooks.idle_deci2 = QeIdleDeci2;
 
   QeSortElemHooks s;
   s.pre_calc_camera = QeElem::PreCalcCamera;
@@ -212,11 +209,8 @@ void installRenderer() {
   LU_SetIdleHooks(idle);
 
   QePrintHooks p;
-  p.moji_print = [](u32 code, u32 rgba, int alpha, int mode) { moji_print(code, rgba, alpha, mode); };
-  p.moji_print2 = [](u32 code, u32 rgba, int alpha, int mode) { moji_print2(code, rgba, alpha, mode); };
   p.get_kvcode = GetKvcode;
   p.set_indent = SetIndent;
-  p.draw_moji_shape = DrawMojiShape;
   p.menu_disabled = [] { return disp_game_menu_disable != 0; };
   QeSetPrintHooks(p);
 

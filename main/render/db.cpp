@@ -6,6 +6,7 @@
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
+#include "main/core/host_link.h"
 #include "main/core/kernel_config.h"
 #include "main/core/pad.h"
 #include "main/render/chain.h"
@@ -20,8 +21,7 @@ const char* dbHooksGap() {
   const QeDBHooks& h = qedb_hooks;
   return QeFirstEmptySlot({{"master_camera", h.master_camera != nullptr},
                            {"make_matrix", h.make_matrix != nullptr},
-                           {"camera_on_move", h.camera_on_move != nullptr},
-                           {"idle_deci2", h.idle_deci2 != nullptr}});
+                           {"camera_on_move", h.camera_on_move != nullptr}});
 }
 [[maybe_unused]] const bool g_dbHooksListed = QeRegisterHookTable("QeDBHooks", dbHooksGap);
 }  // namespace
@@ -305,7 +305,7 @@ void QeDB::Swap() {
   if (QeDispDrawEnv* d = dispDrawEnvCopy(); d && frame_copy_tag)
     if (sceDmaChan* ch = gifChannel()) sceDmaSend(ch, d);
 
-  if (qedb_hooks.idle_deci2) qedb_hooks.idle_deci2();
+  QeIdleDeci2();
 
   unit_screen.mat[0][0] = unit_screen.mat[1][1] = scrz;
   screen = aspect_screen * unit_screen;

@@ -51,7 +51,6 @@ struct QeDBHooks {
   void (*make_matrix)(QeCameraManager* cm, MATRIX* out) = nullptr;  // QeCameraManager::MakeMatrix
   // master_camera.OnMove(); true with GetFrameMatrix() in *frame when it IsMoving().
   bool (*camera_on_move)(MATRIX* frame) = nullptr;
-  void (*idle_deci2)() = nullptr;                                // QeIdleDeci2
 };
 extern QeDBHooks qedb_hooks;
 

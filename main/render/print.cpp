@@ -10,6 +10,7 @@
 #include "main/core/res_standins.h"
 #include "main/core/resource.h"
 #include "console/font/debug_glyphs.h"
+#include "main/render/glyph.h"
 #include "main/render/gs_packet.h"
 #include "main/render/menu_shape.h"
 #include "main/render/texture.h"
@@ -77,11 +78,8 @@ void QeSetPrintHooks(const QePrintHooks& hooks) { g_hooks = hooks; }
 namespace {
 const char* printHooksGap() {
   const QePrintHooks& h = g_hooks;
-  return QeFirstEmptySlot({{"moji_print", h.moji_print != nullptr},
-                           {"moji_print2", h.moji_print2 != nullptr},
-                           {"get_kvcode", h.get_kvcode != nullptr},
+  return QeFirstEmptySlot({{"get_kvcode", h.get_kvcode != nullptr},
                            {"set_indent", h.set_indent != nullptr},
-                           {"draw_moji_shape", h.draw_moji_shape != nullptr},
                            {"menu_disabled", h.menu_disabled != nullptr}});
 }
 [[maybe_unused]] const bool g_printHooksListed = QeRegisterHookTable("QePrintHooks", printHooksGap);
@@ -301,7 +299,7 @@ int print1(const char* s) {
     const u8 c = *p;
     if (c >= 0x80) {
       if (!p[1]) break;  // a lone lead byte at the end
-      if (g_hooks.moji_print) g_hooks.moji_print(c | p[1] << 8, kNeutral, 0x41, 0x61);
+      moji_print(c | p[1] << 8, kNeutral, 0x41, 0x61);
       locate.h = static_cast<s16>(locate.h + 17);
       ++p;
     } else if (c == '\n') {
@@ -314,7 +312,7 @@ int print1(const char* s) {
     } else if (c < 0x20) {
       // ignored
     } else if (multi_byte_print) {
-      if (g_hooks.moji_print2) g_hooks.moji_print2(c - 0x20u, kNeutral, 0x44, 0x44);
+      moji_print2(c - 0x20u, kNeutral, 0x44, 0x44);
       locate.h = static_cast<s16>(locate.h + 10);
     } else if (locate.v >= top && locate.v <= bottom) {
       if (!started) {
@@ -354,10 +352,10 @@ int print1(const char* s) {
 void MojiIndexDraw(short moji_index, int rgba, int alpha) {
   const u32 c = static_cast<u16>(moji_index);
   if (c < 0x2115) {
-    if (g_hooks.moji_print2) g_hooks.moji_print2(c, static_cast<u32>(rgba), alpha, 0x44);
-  } else if (c <= 0x211F && g_hooks.draw_moji_shape) {
-    g_hooks.draw_moji_shape(static_cast<int>(c - 0x2115), locate.h - 2048 + qedb.disp_width / 2,
-                            locate.v - 2048 + qedb.disp_height / 2, kNeutral);
+    moji_print2(c, static_cast<u32>(rgba), alpha, 0x44);
+  } else if (c <= 0x211F) {
+    DrawMojiShape(static_cast<int>(c - 0x2115), locate.h - 2048 + qedb.disp_width / 2,
+                  locate.v - 2048 + qedb.disp_height / 2, kNeutral);
   }
 }
 

@@ -73,15 +73,11 @@ int print1(const char* s);
 void QeDrawString(int x, int y, const char* str, int rgba, int alpha);
 void MojiIndexDraw(short moji_index, int rgba, int alpha);
 
-// What the text drawing needs of the character drawing and the window framework, set by
-// them at start-up; unset entries draw nothing.
+// What the text drawing needs of the window framework, set at start-up. The characters
+// themselves are drawn by the message windows' character drawing (main/render/glyph.h).
 struct QePrintHooks {
-  void (*moji_print)(u32 code, u32 rgba, int alpha, int mode) = nullptr;
-  void (*moji_print2)(u32 code, u32 rgba, int alpha, int mode) = nullptr;
   u32 (*get_kvcode)(u32 code) = nullptr;  // program code -> 16-bit internal code
   int (*set_indent)(u32 code, int step) = nullptr;  // pen step of a character
-  // Draws special-character shape idx at display pixel (x, y); false when there is none.
-  bool (*draw_moji_shape)(int idx, int x, int y, u32 rgba) = nullptr;
   bool (*menu_disabled)() = nullptr;  // disp_game_menu_disable
 };
 void QeSetPrintHooks(const QePrintHooks& hooks);

@@ -25,6 +25,7 @@
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/render/glyph_spy.h"
 #include "tests/main/render/warnings.h"
 #include "tests/main/render/world_spy.h"
 
@@ -48,6 +49,7 @@ inline void resetState() {
   spec_tex[0] = spec_tex[1] = env_tex[0] = env_tex[1] = bg_spec_tex = nullptr;
   LU_SetIdleHooks({});
   QeSetPrintHooks({});
+  rendertest::glyph_spy = {};
   QeSetSortElemHooks({});
   QeSortElem::ResetClass();
   config.boot_mode = 4;

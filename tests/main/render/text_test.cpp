@@ -155,15 +155,15 @@ std::vector<MojiCall>& calls() {
 TEST(DebugText, CharacterDrawingAndMultiBytePaths) {
   run([](Rig&) {
     calls().clear();
-    QePrintHooks h;
-    h.moji_print = [](u32 code, u32, int, int) { calls().push_back({"print", code, locate.h, locate.v}); };
-    h.moji_print2 = [](u32 code, u32, int, int) { calls().push_back({"print2", code, locate.h, locate.v}); };
-    h.get_kvcode = [](u32 code) { return code == 0x4181u ? 0x2116u : code; };  // one special
-    h.set_indent = [](u32 code, int) { return code >= 0x2000 ? 20 : 12; };
-    h.draw_moji_shape = [](int idx, int x, int y, u32) {
+    rendertest::glyph_spy.print = [](u32 code) { calls().push_back({"print", code, locate.h, locate.v}); };
+    rendertest::glyph_spy.print2 = [](u32 code) { calls().push_back({"print2", code, locate.h, locate.v}); };
+    rendertest::glyph_spy.shape = [](int idx, int x, int y) {
       calls().push_back({"shape", static_cast<u32>(idx), x, y});
       return true;
     };
+    QePrintHooks h;
+    h.get_kvcode = [](u32 code) { return code == 0x4181u ? 0x2116u : code; };  // one special
+    h.set_indent = [](u32 code, int) { return code >= 0x2000 ? 20 : 12; };
     QeSetPrintHooks(h);
 
     QeDrawString(10, 20, "A\x81\x41" "B", 0x80808080, 0x44);

@@ -1,0 +1,19 @@
+#include "tests/main/render/glyph_spy.h"
+
+#include "main/render/glyph.h"
+
+namespace rendertest {
+GlyphSpy glyph_spy;
+}  // namespace rendertest
+
+using rendertest::glyph_spy;
+
+int moji_print(u32 code, u32, int, int) {
+  if (glyph_spy.print) glyph_spy.print(code);
+  return 0;
+}
+int moji_print2(u32 code, u32, int, int) {
+  if (glyph_spy.print2) glyph_spy.print2(code);
+  return 0;
+}
+bool DrawMojiShape(int idx, int x, int y, u32) { return glyph_spy.shape && glyph_spy.shape(idx, x, y); }
