@@ -44,8 +44,11 @@ QeResource* makeForType(u32 type, u32 extend) {
     case QeResource::Mtx: return newResource<QeMtxRes>(extend, true);
     case QeResource::Vum: return newResource<QeVumRes>(extend, true);
     case QeResource::Osm: return newResource<QeOsmRes>(extend, true);
-    case QeResource::Skd: return newResource<QeSkdRes>(extend, true);
-    case QeResource::Mod: return newResource<QeModRes>(extend, true);
+    case QeResource::Skd:
+    case QeResource::Mod:
+    case QeResource::Cib:
+      if (QeGetResModelHooks().make) return QeGetResModelHooks().make(type, extend);
+      return newResource<QeResource>(extend, false);
     case QeResource::Mld: return newResource<QeMldRes>(extend, false);
     case QeResource::Ysh: return newResource<QeYshRes>(extend, false);
     case QeResource::Anm: return newResource<QeAnmRes>(extend, false);

@@ -16,8 +16,6 @@ QE_RES_RECORD(QeTexInfoRes, QeResource)
 QE_RES_RECORD(QeMtxRes, QeHandleResource)
 QE_RES_RECORD(QeVumRes, QeHandleResource)
 QE_RES_RECORD(QeOsmRes, QeHandleResource)
-QE_RES_RECORD(QeSkdRes, QeHandleResource)
-QE_RES_RECORD(QeModRes, QeHandleResource)
 QE_RES_RECORD(QeGeneraterRes, QeEditEnableResource)
 QE_RES_RECORD(QeCameraRes, QeEditEnableResource)
 QE_RES_RECORD(QeSchedulerRes, QeEditEnableResource)
@@ -84,7 +82,13 @@ const char* resVideoHooksGap() {
 [[maybe_unused]] const bool g_yshHooksListed = QeRegisterHookTable("QeYshHooks", yshHooksGap);
 [[maybe_unused]] const bool g_resVideoHooksListed =
     QeRegisterHookTable("QeResVideoHooks", resVideoHooksGap);
+QeResModelHooks g_res_model_hooks;
+const char* resModelHooksGap() { return QeFirstEmptySlot({{"make", g_res_model_hooks.make != nullptr}}); }
+[[maybe_unused]] const bool g_resModelHooksListed = QeRegisterHookTable("QeResModelHooks", resModelHooksGap);
 }  // namespace
+
+void QeSetResModelHooks(const QeResModelHooks& hooks) { g_res_model_hooks = hooks; }
+const QeResModelHooks& QeGetResModelHooks() { return g_res_model_hooks; }
 
 void QeSetTexInfoHooks(const QeTexInfoHooks& hooks) { g_tex_hooks = hooks; }
 void QeSetYshHooks(const QeYshHooks& hooks) { g_ysh_hooks = hooks; }

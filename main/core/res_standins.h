@@ -120,8 +120,17 @@ const QeResVideoHooks& QeGetResVideoHooks();
 // ---- Movable models and motion ---------------------------------------------------------
 QE_RES_STANDIN(QeVumRes, QeHandleResource)
 QE_RES_STANDIN(QeOsmRes, QeHandleResource)
-QE_RES_STANDIN(QeSkdRes, QeHandleResource)
-QE_RES_STANDIN(QeModRes, QeHandleResource)
+
+// Skeletons (Skd), motions (Mod) and model traits (Cib) open as classes of the model library
+// (main/motion), above the core; it installs the maker at start-up. Unset, such chunks open
+// as plain resources.
+struct QeResModelHooks {
+  // A new object of the class for a Skd, Mod or Cib chunk with `extend` bytes of chunk space;
+  // null when there is no memory.
+  QeResource* (*make)(u32 type, u32 extend) = nullptr;
+};
+void QeSetResModelHooks(const QeResModelHooks& hooks);
+const QeResModelHooks& QeGetResModelHooks();
 
 // ---- Effects, schedules, cameras (editable resources) ----------------------------------
 QE_RES_STANDIN(QeGeneraterRes, QeEditEnableResource)

@@ -1,33 +1,25 @@
 #include "main/motion/motion.h"
 
-#include "main/core/mcb.h"
+namespace {
 
-PaElem* ElemBufBldLay = nullptr;
+template <class T>
+T* makeObject(u32 chunk_bytes, bool movable) {
+  static_assert(sizeof(T) <= kResObjectSpan);
+  QeResource::extend_mem_size = chunk_bytes;
+  T* o = movable && !QeHandleResource::disable_data_heap ? new (QeResource::DataHeap{}) T() : new T();
+  QeResource::extend_mem_size = 0;
+  return o;
+}
 
-void PaInit() {}
+}  // namespace
 
-void PaElem::Init() {
-  qrot.Init();
-  for (int i = 0; i < 4; ++i) {
-    trans[i] = i == 3 ? 1.0f : 0.0f;
-    scale[i] = 1.0f;
-    global_scale[i] = 1.0f;
+QeResource* PaMakeResource(u32 type, u32 chunk_bytes) {
+  switch (type) {
+    case QeResource::Skd: return makeObject<QeSkdRes>(chunk_bytes, true);
+    case QeResource::Mod: return makeObject<QeModRes>(chunk_bytes, true);
+    case QeResource::Cib: return makeObject<QeCibRes>(chunk_bytes, false);
+    default: return nullptr;
   }
-  is_disable_calc = 0;
 }
 
-void* PaElem::operator new[](std::size_t size) noexcept {
-  return size > kQeMaxRequest ? nullptr : QeGetMem(static_cast<u32>(size), MEM_ELEM, "PaElem");
-}
-
-void PaElem::operator delete[](void* p) noexcept { QeFreeMem(p); }
-
-void PaCreateElemBufBldLay() {
-  PaDestroyElemBufBldLay();
-  ElemBufBldLay = new PaElem[kElemBufBldLaySize];
-}
-
-void PaDestroyElemBufBldLay() {
-  delete[] ElemBufBldLay;
-  ElemBufBldLay = nullptr;
-}
+void PaInit() { QeSetResModelHooks({PaMakeResource}); }

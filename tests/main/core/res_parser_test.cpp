@@ -136,8 +136,9 @@ TEST(OpenResource, ClassesByType) {
     const Case cases[] = {
         {R::Vum, &QeVumRes::classQeVumRes, true},
         {R::Osm, &QeOsmRes::classQeOsmRes, true},
-        {R::Skd, &QeSkdRes::classQeSkdRes, true},
-        {R::Mod, &QeModRes::classQeModRes, true},
+        // Skeletons and motions come with the model library's maker; without it, plain.
+        {R::Skd, &QeResource::classQeResource, false},
+        {R::Mod, &QeResource::classQeResource, false},
         {R::Generater, &QeGeneraterRes::classQeGeneraterRes, false},
         {R::Scheduler, &QeSchedulerRes::classQeSchedulerRes, false},
         {R::Sep, &QeSepRes::classQeSepRes, false},

@@ -325,10 +325,10 @@ TEST(ResourceMovable, LinkingWithoutHandlersPutsTheResourceItselfInTheList) {
   run([] {
     QeHandleResource::disable_handle_resource = 1;
     ResourceImage img;
-    img.dir(resName("root")).chunk(R::Skd, resName("skel")).chunk(R::Mod, resName("mot")).end();
+    img.dir(resName("root")).chunk(R::Osm, resName("skel")).chunk(R::Osm, resName("mesh")).end();
     QeResourceFile* f = open(img);
     ASSERT_NE(f, nullptr);
-    QeResource* s = f->FindResourceMine(R::Skd, 0);
+    QeResource* s = f->FindResourceMine(R::Osm, 0);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->IsHandlerResource());
     EXPECT_TRUE(s->IsHandleResource());

@@ -1,0 +1,238 @@
+#include "main/motion/pose.h"
+
+#include <cmath>
+
+#include "main/motion/skd.h"
+
+// ---- PaFQuat ------------------------------------------------------------------------------
+
+PaFQuat PaFQuat::operator*(const PaFQuat& b) const {
+  const float* a = fv;
+  const float* c = b.fv;
+  PaFQuat r;
+  // xyz = a.xyz x b.xyz + a.w*b.xyz + b.w*a.xyz
+  r.fv[0] = (a[1] * c[2] - a[2] * c[1]) + a[3] * c[0] + c[3] * a[0];
+  r.fv[1] = (a[2] * c[0] - a[0] * c[2]) + a[3] * c[1] + c[3] * a[1];
+  r.fv[2] = (a[0] * c[1] - a[1] * c[0]) + a[3] * c[2] + c[3] * a[2];
+  r.fv[3] = a[3] * c[3] - (a[0] * c[0] + a[1] * c[1] + a[2] * c[2]);
+  return r;
+}
+
+void PaFQuat::SetQuatFromMat(const float m[4][4]) {
+  const float tr = m[0][0] + m[1][1] + m[2][2];
+  if (tr > 0.0f) {
+    float s = std::sqrt(tr + m[3][3]);
+    fv[3] = 0.5f * s;
+    s = 0.5f / s;
+    fv[0] = s * (m[1][2] - m[2][1]);
+    fv[1] = s * (m[2][0] - m[0][2]);
+    fv[2] = s * (m[0][1] - m[1][0]);
+    return;
+  }
+  static constexpr int kNext[3] = {1, 2, 0};
+  int i = 0;
+  if (m[1][1] > m[0][0]) i = 1;
+  if (m[2][2] > m[i][i]) i = 2;
+  const int j = kNext[i];
+  const int k = kNext[j];
+  float s = std::sqrt(1.0f + m[i][i] - (m[j][j] + m[k][k]));
+  fv[i] = 0.5f * s;
+  s = 0.5f / s;
+  fv[3] = s * (m[j][k] - m[k][j]);
+  fv[j] = s * (m[i][j] + m[j][i]);
+  fv[k] = s * (m[i][k] + m[k][i]);
+}
+
+void PaFQuat::GetMatrix(float m[4][4]) const {
+  const float x = fv[0], y = fv[1], z = fv[2], w = fv[3];
+  m[0][0] = 1.0f - 2.0f * (y * y + z * z);
+  m[0][1] = 2.0f * (x * y + z * w);
+  m[0][2] = 2.0f * (x * z - y * w);
+  m[0][3] = 0.0f;
+  m[1][0] = 2.0f * (x * y - z * w);
+  m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+  m[1][2] = 2.0f * (y * z + x * w);
+  m[1][3] = 0.0f;
+  m[2][0] = 2.0f * (x * z + y * w);
+  m[2][1] = 2.0f * (y * z - x * w);
+  m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+  m[2][3] = 0.0f;
+  m[3][0] = 0.0f;
+  m[3][1] = 0.0f;
+  m[3][2] = 0.0f;
+  m[3][3] = 1.0f;
+}
+
+void PaFQuat::normalize() {
+  const float len = std::sqrt(fv[0] * fv[0] + fv[1] * fv[1] + fv[2] * fv[2] + fv[3] * fv[3]);
+  if (!(len > 0.0f)) {  // zero (or not a number): no direction to keep
+    Init();
+    return;
+  }
+  for (float& c : fv) c /= len;
+}
+
+void PaFQuat::inverse() {
+  fv[0] = -fv[0];
+  fv[1] = -fv[1];
+  fv[2] = -fv[2];
+}
+
+PaFQuat PaFQuat::lerp(const PaFQuat& b, float t) const {
+  if (t == 1.0f) return b;
+  const float d = fv[0] * b.fv[0] + fv[1] * b.fv[1] + fv[2] * b.fv[2] + fv[3] * b.fv[3];
+  const float sign = d < 0.0f ? -1.0f : 1.0f;
+  const float u = 1.0f - t;
+  PaFQuat r;
+  for (int i = 0; i < 4; ++i) r.fv[i] = u * fv[i] + t * (sign * b.fv[i]);
+  return r;
+}
+
+namespace {
+
+// a x b over x, y, z, normalised; the zero vector when a and b are parallel.
+void unitAxis(const float a[4], const float b[4], float out[3]) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+  const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+  if (len > 0.0f) {
+    for (int i = 0; i < 3; ++i) out[i] /= len;
+  } else {
+    out[0] = out[1] = out[2] = 0.0f;
+  }
+}
+
+void fromAxisHalfAngle(PaFQuat& q, const float axis[3], float h) {
+  const float s = std::sin(h);
+  q.fv[0] = axis[0] * s;
+  q.fv[1] = axis[1] * s;
+  q.fv[2] = axis[2] * s;
+  q.fv[3] = std::cos(h);
+}
+
+}  // namespace
+
+void PaFQuat::SetQuatFromVector(const float a[4], const float b[4], float f) {
+  float c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  if (c > 1.0f) c = 1.0f;
+  if (c < -1.0f) c = -1.0f;
+  const float h = f * 0.5f * std::acos(c);
+  float axis[3];
+  unitAxis(a, b, axis);
+  fromAxisHalfAngle(*this, axis, h);
+}
+
+void PaFQuat::SetQuatFromVector_Rad(const float a[4], const float b[4], float angle) {
+  float axis[3];
+  unitAxis(a, b, axis);
+  fromAxisHalfAngle(*this, axis, angle * 0.5f);
+}
+
+void PaFQuat::RotVector(float out[4], const float in[4]) const {
+  PaFQuat conj(-fv[0], -fv[1], -fv[2], fv[3]);
+  const PaFQuat v(in[0], in[1], in[2], 0.0f);
+  const PaFQuat r = (conj * v) * *this;
+  for (int i = 0; i < 4; ++i) out[i] = r.fv[i];
+}
+
+// ---- PaElem -------------------------------------------------------------------------------
+
+void PaElem::Init() {
+  qrot.Init();
+  for (int i = 0; i < 4; ++i) {
+    trans[i] = i == 3 ? 1.0f : 0.0f;
+    scale[i] = 1.0f;
+    global_scale[i] = 1.0f;
+  }
+  is_disable_calc = 0;
+}
+
+void PaElem::GetMatrix(PaSKD* skd, int no, float m[4][4]) const {
+  const PaSkeleton s = skd->GetSkeleton(no);
+  const PaFQuat rest(s.qrot[0] * (1.0f / 4096), s.qrot[1] * (1.0f / 4096),
+                     s.qrot[2] * (1.0f / 4096), s.qrot[3] * (1.0f / 4096));
+  PaFQuat q = qrot * rest;
+  q.normalize();
+  q.GetMatrix(m);
+  for (int i = 0; i < 3; ++i) m[3][i] = s.trans[i] * skd->GetScale(i) + trans[i];
+  m[3][3] = 1.0f;
+}
+
+void* PaElem::operator new[](std::size_t size) noexcept {
+  return size > kQeMaxRequest ? nullptr : QeGetMem(static_cast<u32>(size), MEM_ELEM, "PaElem");
+}
+void PaElem::operator delete[](void* p) noexcept { QeFreeMem(p); }
+
+// ---- PaElemRef ------------------------------------------------------------------------------
+
+void PaElemRef::MultiInvGlobalMatrix(PaSKD* skd, const PaGlobalSkeleton* g, const PaElem* e) {
+  // The rest transform G: rotation R (not normalised), translation t.
+  const PaFQuat rq(g->qrot[0] * (1.0f / 4096), g->qrot[1] * (1.0f / 4096),
+                   g->qrot[2] * (1.0f / 4096), g->qrot[3] * (1.0f / 4096));
+  float r[4][4];
+  rq.GetMatrix(r);
+  float t[3];
+  for (int i = 0; i < 3; ++i) t[i] = g->trans[i] * skd->GetScale(i);
+
+  // X = S after G^-1: the rigid inverse (rows R^T, translation -t R^T) scaled per column.
+  float x[4][4];
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) x[i][k] = r[k][i] * e->global_scale[k];
+    x[i][3] = 0.0f;
+  }
+  for (int k = 0; k < 3; ++k) x[3][k] = -(t[0] * r[k][0] + t[1] * r[k][1] + t[2] * r[k][2]) * e->global_scale[k];
+  x[3][3] = 1.0f;
+
+  // ma = W after X.
+  float w[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) w[i][j] = ma.mat[i][j];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      ma.mat[i][j] = x[i][0] * w[0][j] + x[i][1] * w[1][j] + x[i][2] * w[2][j] + x[i][3] * w[3][j];
+    }
+  }
+}
+
+void* PaElemRef::operator new[](std::size_t size) noexcept {
+  return size > kQeMaxRequest ? nullptr : QeGetMem(static_cast<u32>(size), MEM_ELEM, "PaElemRef");
+}
+void PaElemRef::operator delete[](void* p) noexcept { QeFreeMem(p); }
+
+// ---- PaNode ---------------------------------------------------------------------------------
+
+const QeRuntimeClass PaNode::classPaNode = {"PaNode", sizeof(PaNode), &QeElemObject::classQeElemObject};
+const QeRuntimeClass* PaNode::GetRuntimeClass() const { return &classPaNode; }
+
+void PaNode::Append(PaNode** head) {
+  if (!*head) {
+    *head = this;
+    return;
+  }
+  PaNode* tail = (*head)->GetTail();
+  tail->next = this;
+  prev = tail;
+}
+
+void PaNode::Delete(PaNode** head) {
+  if (!prev && !next) {
+    *head = nullptr;
+  } else if (!prev) {
+    *head = next;
+    next->prev = nullptr;
+  } else if (!next) {
+    prev->next = nullptr;
+  } else {
+    prev->next = next;
+    next->prev = prev;
+  }
+}
+
+PaNode* PaNode::GetTail() {
+  PaNode* n = this;
+  while (n->next) n = n->next;
+  return n;
+}
+
+float VectorLength(const float v[4]) { return LU_Sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }

@@ -1,0 +1,279 @@
+// Motions: the samplers against the curves the writer encoded, the evaluation into pose
+// elements with weights and layer masks, opening and refusing motions.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "console/bytes/bytes.h"
+#include "tests/main/motion/motion_fixture.h"
+
+namespace {
+
+using motiontest::R;
+using Q = std::array<float, 4>;
+
+// 1/2048 steps, as stored.
+float q11(float v) { return std::round(v * 2048.0f) / 2048.0f; }
+
+// Five keys of a turning rotation (x varies smoothly, y jumps so its second differences need
+// two bytes, z constant, w varies), a translation in steps of 1/16 and a scale curve.
+datapack::ModFile curves() {
+  datapack::ModFile m;
+  m.frames = 5;
+  m.scale = {1.0f / 16, 0.5f, 1.0f};
+  datapack::ModChannel rot{2, 0, {}, {}};
+  const float ys[5] = {0.0f, 0.5f, -0.5f, 0.75f, 0.0f};
+  for (int i = 0; i < 5; ++i) rot.rot.push_back(Q{0.01f * i * i, ys[i], 0.25f, 1.0f - 0.05f * i});
+  datapack::ModChannel tx{2, 1, {}, {0.0f, 1.0f, 3.0f, 2.5f, -4.0f}};
+  datapack::ModChannel sy{2, 5, {}, {1.0f, 1.5f, 2.0f, 1.25f, 0.5f}};
+  datapack::ModChannel one{1, 3, {}, {7.0f}};  // element 1, translation z, one key
+  m.channels = {sy, tx, rot, one};             // the writer sorts them
+  return m;
+}
+
+struct Opened {
+  QeResourceFile* file = nullptr;
+  QeModRes* res = nullptr;
+  PaMOD* mod = nullptr;
+};
+Opened openMod(const std::vector<u8>& payload, const char* name = "mot0") {
+  Opened o;
+  o.file = motiontest::openFile({{R::Mod, name, payload}});
+  if (!o.file) return o;
+  o.res = motiontest::master<QeModRes>(o.file, R::Mod, name);
+  o.mod = o.res ? o.res->GetMod() : nullptr;
+  return o;
+}
+
+TEST(ModSampling, ChannelsReturnTheCurvesTheWriterEncoded) {
+  motiontest::run([] {
+    const datapack::ModFile src = curves();
+    Opened o = openMod(motiontest::modBytes(src));
+    ASSERT_NE(o.mod, nullptr);
+    EXPECT_EQ(o.mod->nbFrame(), 4);  // open: the last key index
+    EXPECT_EQ(o.mod->nbChannel(), 4);
+    PaModCh* one = o.mod->GetChannel();
+    PaModCh* rot = one->GetNext();
+    PaModCh* tx = rot->GetNext();
+    PaModCh* sy = tx->GetNext();
+    EXPECT_EQ(one->eno(), 1);
+    EXPECT_EQ(one->nbframe(), 1);
+    EXPECT_EQ(rot->chno(), 0);
+    EXPECT_EQ(rot->data_size() & 3, 1);         // x: one byte a sample
+    EXPECT_EQ((rot->data_size() >> 2) & 3, 2);  // y: two bytes
+    EXPECT_EQ((rot->data_size() >> 4) & 3, 0);  // z: constant, no stream
+    EXPECT_EQ(tx->chno(), 1);
+    EXPECT_EQ(sy->chno(), 5);
+
+    const auto& rk = src.channels[2].rot;
+    const auto& tk = src.channels[1].val;
+    const auto& sk = src.channels[0].val;
+    for (int n = 0; n < 5; ++n) {
+      SCOPED_TRACE(n);
+      const PaFQuat q = rot->GetRotAtTime(static_cast<float>(n));
+      for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(q.fv[c], q11(rk[n][c]));
+      EXPECT_FLOAT_EQ(tx->GetTransAtTime(static_cast<float>(n), 1.0f / 16), tk[n]);
+      EXPECT_FLOAT_EQ(sy->GetScaleAtTime(static_cast<float>(n)), sk[n]);
+      EXPECT_FLOAT_EQ(one->GetTransAtTime(static_cast<float>(n), o.mod->GetScale(2)), 7.0f);
+    }
+    // Between keys: the two keys around the time blended by the fraction (rotation through
+    // the quaternion blend, not normalised).
+    const float t = 2.25f;
+    const PaFQuat q = rot->GetRotAtTime(t);
+    PaFQuat a(q11(rk[2][0]), q11(rk[2][1]), q11(rk[2][2]), q11(rk[2][3]));
+    PaFQuat b(q11(rk[3][0]), q11(rk[3][1]), q11(rk[3][2]), q11(rk[3][3]));
+    const PaFQuat want = a.lerp(b, 0.25f);
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(q.fv[c], want.fv[c]);
+    EXPECT_FLOAT_EQ(tx->GetTransAtTime(t, 1.0f / 16), 3.0f + (2.5f - 3.0f) * 0.25f);
+    EXPECT_FLOAT_EQ(sy->GetScaleAtTime(t), 2.0f + (1.25f - 2.0f) * 0.25f);
+    // Past the last key: the last key (nothing after it is read).
+    EXPECT_FLOAT_EQ(tx->GetTransAtTime(4.0f, 1.0f / 16), -4.0f);
+    EXPECT_FLOAT_EQ(tx->GetTransAtTime(9.5f, 1.0f / 16), -4.0f);
+    EXPECT_FLOAT_EQ(sy->GetScaleAtTime(4.0f), 0.5f);
+
+    o.res->Close();
+    EXPECT_EQ(le::load16(o.res->GetData()), 5u);  // the stored count again
+    o.res->Open();
+    EXPECT_EQ(o.mod->nbFrame(), 4);
+    EXPECT_TRUE(o.file->Release());
+  });
+}
+
+TEST(ModSampling, RotationReplayWrapsInSixteenBitsAndWidthCodeZeroStands) {
+  motiontest::run([] {
+    // 15.5 -> 15.98828 -> -15.52344: the step of 1000 units runs through 32767 and wraps.
+    datapack::ModFile m;
+    m.frames = 3;
+    datapack::ModChannel rot{0, 0, {}, {}};
+    rot.rot = {Q{0, 0, 0, 31744 / 2048.0f}, Q{0, 0, 0, 32744 / 2048.0f}, Q{0, 0, 0, -31792 / 2048.0f}};
+    m.channels = {rot};
+    std::vector<u8> bytes = motiontest::modBytes(m);
+    EXPECT_EQ((bytes[32 + 3] >> 6) & 3, 1);  // w: one-byte stream of a single zero
+    Opened o = openMod(bytes);
+    ASSERT_NE(o.mod, nullptr);
+    PaModCh* ch = o.mod->GetChannel();
+    EXPECT_FLOAT_EQ(ch->GetRotAtTime(1.0f).fv[3], 32744 / 2048.0f);
+    EXPECT_FLOAT_EQ(ch->GetRotAtTime(2.0f).fv[3], -31792 / 2048.0f);
+
+    // Width code 0 on a component with a first difference: every key reads key 0, and the
+    // key after it (for the fraction) is key 0 plus the difference.
+    const u32 ss = 32 + 20;
+    bytes[32 + 3] = 0;  // no streams at all
+    // x: key 0 = 1024, first difference 512 (the stream bytes after +20 are left unread).
+    le::store16(&bytes[32 + 4], 1024);
+    le::store16(&bytes[32 + 12], 512);
+    bytes.resize(ss);
+    Opened c = openMod(bytes, "mot1");
+    ASSERT_NE(c.mod, nullptr);
+    PaModCh* z = c.mod->GetChannel();
+    EXPECT_FLOAT_EQ(z->GetRotAtTime(0.0f).fv[0], 0.5f);
+    EXPECT_FLOAT_EQ(z->GetRotAtTime(2.0f).fv[0], 0.5f);
+    EXPECT_FLOAT_EQ(z->GetRotAtTime(1.5f).fv[0], 0.5f * 0.5f + 0.75f * 0.5f);
+    EXPECT_TRUE(o.file->Release());
+    EXPECT_TRUE(c.file->Release());
+  });
+}
+
+// Pose buffer with guard elements past nbelem, all active unless said.
+struct Pose {
+  PaElem e[6];
+  u8 flg[6] = {1, 1, 1, 1, 1, 1};
+};
+
+// A motion of two keys over elements 0 and 2: element 0 turned half about z with x = 4,
+// element 2 at x = 8 and scale y 2; another over element 5 only.
+datapack::ModFile twoElementMotion() {
+  datapack::ModFile m;
+  m.frames = 2;
+  m.channels = {{0, 0, {Q{0, 0, 1, 0}}, {}},
+                {0, 1, {}, {4.0f, 4.0f}},
+                {2, 1, {}, {8.0f}},
+                {2, 5, {}, {2.0f}},
+                {5, 1, {}, {1.0f}}};
+  return m;
+}
+
+TEST(ModEvaluation, WeightsLayerMasksAndInactiveElements) {
+  motiontest::run([] {
+    Opened o = openMod(motiontest::modBytes(twoElementMotion()));
+    ASSERT_NE(o.mod, nullptr);
+    struct Case {
+      const char* what;
+      int layer;
+      float weight;
+      u8 flg0, flg2;  // flags of elements 0 and 2 before
+      // x of elements 0 and 2 after (their starting x is 1), flags after
+      float x0, x2;
+      u8 after0, after2;
+    };
+    const Case cases[] = {
+        {"below 0.0001: untouched", 0, 0.00009f, 1, 1, 1, 1, 1, 1},
+        {"full weight stores", 0, 0.99995f, 1, 1, 4, 8, 1 | 2, 1 | 2},
+        {"inactive element 0 skipped, element 2 found", 0, 1.0f, 0, 1, 1, 8, 0, 1 | 2},
+        {"layer 0 leaves what layer 2 wrote", 0, 1.0f, 1 | 8, 1, 1, 8, 1 | 8, 1 | 2},
+        {"layer 2 overrides layer 0's element", 2, 1.0f, 1 | 2, 1, 4, 8, 1 | 2 | 8, 1 | 8},
+        {"layer 5 writes over layer 2", 5, 1.0f, 1 | 8, 1, 4, 8, 1 | 8 | 64, 1 | 64},
+        {"half weight blends", 1, 0.5f, 1, 1, 2.5f, 4.5f, 1 | 4, 1 | 4},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Pose p;
+      for (PaElem& e : p.e) e.trans[0] = 1.0f;
+      p.flg[0] = c.flg0;
+      p.flg[2] = c.flg2;
+      o.mod->CalcMotionData(c.layer, 0.0f, c.weight, p.e, 3, p.flg);
+      EXPECT_FLOAT_EQ(p.e[0].trans[0], c.x0);
+      EXPECT_FLOAT_EQ(p.e[2].trans[0], c.x2);
+      EXPECT_EQ(p.flg[0], c.after0);
+      EXPECT_EQ(p.flg[2], c.after2);
+      // Element 1 is not animated: kept at full weight, pulled to the rest pose by a partial
+      // one (records remain after it).
+      EXPECT_FLOAT_EQ(p.e[1].trans[0], c.weight == 0.5f ? 0.5f : 1.0f);
+      // Nothing at or past nbelem is written, not even element 5 that the motion names.
+      for (int i = 3; i < 6; ++i) EXPECT_FLOAT_EQ(p.e[i].trans[0], 1.0f);
+      EXPECT_EQ(p.flg[5], 1);
+    }
+    // What a full-weight store writes: rotation, translation and scale of the records.
+    Pose p;
+    o.mod->CalcMotionData(0, 1.0f, 1.0f, p.e, 3, p.flg);
+    EXPECT_FLOAT_EQ(p.e[0].qrot.fv[2], 1.0f);
+    EXPECT_FLOAT_EQ(p.e[2].scale[1], 2.0f);
+    EXPECT_FLOAT_EQ(p.e[2].scale[0], 1.0f);
+    EXPECT_TRUE(o.file->Release());
+  });
+}
+
+TEST(ModEvaluation, PartialWeightPullsUnanimatedElementsTowardTheRestPose) {
+  motiontest::run([] {
+    // Only element 0 is animated; elements 1 and 2 come after its records are used up.
+    datapack::ModFile m;
+    m.frames = 2;
+    m.channels = {{0, 1, {}, {2.0f}}};
+    Opened o = openMod(motiontest::modBytes(m));
+    ASSERT_NE(o.mod, nullptr);
+    Pose p;
+    for (PaElem& e : p.e) {
+      e.qrot = PaFQuat(0, 0, 1, 0);
+      e.trans[0] = 4.0f;
+      e.scale[0] = 3.0f;
+      e.scale[3] = 5.0f;
+    }
+    p.flg[2] = 1 | 2;  // this layer wrote element 2 before
+    o.mod->CalcMotionData(0, 0.0f, 0.25f, p.e, 3, p.flg);
+    // Element 0: the record blended in; the components it lacks toward identity and unit.
+    EXPECT_FLOAT_EQ(p.e[0].trans[0], 2.0f * 0.25f + 4.0f * 0.75f);
+    EXPECT_FLOAT_EQ(p.e[0].qrot.fv[3], 0.25f);
+    EXPECT_FLOAT_EQ(p.e[0].scale[3], 0.25f + 5.0f * 0.75f);
+    // Element 1: no records left and no bit of this layer: untouched.
+    EXPECT_FLOAT_EQ(p.e[1].trans[0], 4.0f);
+    EXPECT_FLOAT_EQ(p.e[1].qrot.fv[2], 1.0f);
+    // Element 2 carries the layer's bit: pulled toward the rest pose; scale w becomes 1.
+    EXPECT_FLOAT_EQ(p.e[2].trans[0], 3.0f);
+    EXPECT_FLOAT_EQ(p.e[2].scale[0], 0.25f + 3.0f * 0.75f);
+    EXPECT_FLOAT_EQ(p.e[2].scale[3], 1.0f);
+    EXPECT_FLOAT_EQ(p.e[2].qrot.fv[2], 0.75f);
+    EXPECT_FLOAT_EQ(p.e[2].qrot.fv[3], 0.25f);
+    EXPECT_TRUE(o.file->Release());
+  });
+}
+
+TEST(ModResource, MalformedMotionsAreRefusedAndEvaluateNothing) {
+  using B = std::vector<u8>;
+  const B good = motiontest::modBytes(curves());
+  auto patch = [](B b, std::size_t at, std::initializer_list<u8> v) {
+    for (u8 x : v) b[at++] = x;
+    return b;
+  };
+  // The first record is element 1's one-key translation (6 bytes); the rotation follows.
+  const std::size_t rot = 32 + 6;
+  struct Case {
+    const char* what;
+    B payload;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"element 128", patch(good, 32, {0x80}), "element number above 127"},
+      {"component 7", patch(good, 33, {7}), "component number above 6"},
+      {"no keys", patch(good, 34, {0}), "channel without keys"},
+      {"width code 3", patch(good, rot + 3, {0x03}), "rotation stream of width code 3"},
+      {"chunk cut short", B(good.begin(), good.begin() + 96), "channel record runs past the chunk"},
+      {"key count past the chunk", patch(good, rot + 2, {200}), "channel record runs past the chunk"},
+      {"no frames", patch(good, 0, {0, 0}), "no frames"},
+  };
+  motiontest::run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      motiontest::printed().clear();
+      Opened o = openMod(c.payload, "bad ");
+      ASSERT_NE(o.res, nullptr);
+      EXPECT_TRUE(o.res->IsRefused());
+      EXPECT_EQ(o.mod, nullptr);
+      EXPECT_NE(motiontest::printed().find(c.why), std::string::npos) << motiontest::printed();
+      EXPECT_NE(motiontest::printed().find("motion [bad ]"), std::string::npos);
+      EXPECT_TRUE(o.file->Release());
+    }
+  });
+}
+
+}  // namespace
