@@ -2,6 +2,7 @@
 // committed one is tests/fuzz/corpus). Each seed is a small well-formed input, written with the
 // data tools, in the layout the target's source describes, so that the fuzzer starts from
 // inputs that reach deep into the parser.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,10 +15,13 @@
 #include "console/io/partition.h"
 #include "main/net/engine_net/engine_net.h"
 #include "tools/datapack/anm.h"
+#include "tools/datapack/cib.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/datapack/mod.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
@@ -478,6 +482,50 @@ void platformSeeds() {
 
 }  // namespace
 
+// ---- Skeletons, motions, model traits -------------------------------------------------------
+
+void modelSeeds() {
+  datapack::SkdFile skd;
+  skd.scale = {0.5f, 0.5f, 0.5f};
+  skd.elems.resize(4);
+  for (int i = 1; i < 4; ++i) {
+    skd.elems[static_cast<std::size_t>(i)].parent = static_cast<std::int8_t>(i - 1);
+    skd.elems[static_cast<std::size_t>(i)].trans = {0, static_cast<std::int16_t>(-20 * i), 4};
+    skd.elems[static_cast<std::size_t>(i)].qrot = {0, 2896, 0, 2896};
+  }
+  skd.eids[3] = {3, 3, {0, -100, 50}};
+  skd.spheres[0] = {{0, -1, 0}, 0.5f, 2};
+  skd.limits[0] = {0.5f, 0.25f, 2.0f};
+  put("skd", "four-elements", datapack::skdChunk(skd));
+  skd.tables = false;
+  put("skd", "no-tables", datapack::skdChunk(skd));
+
+  datapack::ModFile mod;
+  mod.frames = 9;
+  mod.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
+  datapack::ModChannel rot{1, 0, {}, {}};
+  datapack::ModChannel tx{1, 1, {}, {}};
+  datapack::ModChannel sz{2, 6, {}, {}};
+  for (int i = 0; i < 9; ++i) {
+    const float a = 0.3f * static_cast<float>(i);
+    rot.rot.push_back({0.0f, std::sin(a), 0.02f * static_cast<float>(i * i), std::cos(a)});
+    tx.val.push_back(0.5f * static_cast<float>(i));
+    sz.val.push_back(1.0f + 0.1f * static_cast<float>(i % 3));
+  }
+  datapack::ModChannel still{0, 2, {}, {3.0f}};
+  mod.channels = {still, rot, tx, sz};
+  put("mod", "three-elements", datapack::modChunk(mod));
+  mod.frames = 3;
+  mod.channels = {{0, 0, {{0, 0, 0, 1}, {0, 0.5f, 0, 0.8f}, {0, 1, 0, 0}}, {}}};
+  put("mod", "last-key-two", datapack::modChunk(mod));
+
+  put("cib", "unset", datapack::cibChunk({}));
+  datapack::CibFile cib;
+  cib.legs4 = 1;
+  cib.scale = {100, 110, 120, 0xFF};
+  put("cib", "scales", datapack::cibChunk(cib));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -491,5 +539,6 @@ int main(int argc, char** argv) {
   streamSeeds();
   netSeeds();
   platformSeeds();
+  modelSeeds();
   return g_ok ? 0 : 1;
 }
