@@ -80,25 +80,41 @@ PaFQuat PaModCh::GetRotAtTime(float time) const {
   const u8* stream = p + 20;
   PaFQuat q0, q1;
   for (int c = 0; c < 4; ++c) {
-    // Key and difference as 16-bit two's-complement values: the replay wraps.
+    // The replay "n times: cur += d, then d += sample" in closed form: after n steps
+    // cur = key 0 + n * d0 + sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus
+    // the samples taken (at most the stream's), all modulo 2^16, which wraps exactly as the
+    // 16-bit replay does; the loops carry no dependency from one
+    // sample to the next, so they vectorise. Only the low 16 bits of every product and sum
+    // matter, so the loops run in 16-bit lanes.
     u16 cur = le::load16(p + 4 + 2 * c);
     u16 d = le::load16(p + 12 + 2 * c);
     const int code = (data_size() >> (2 * c)) & 3;
-    if (code == 1) {
-      for (int j = 0; j < n; ++j) {
-        cur = static_cast<u16>(cur + d);
-        if (j < samples) d = static_cast<u16>(d + static_cast<u16>(le::loadS8(stream + j)));
+    if (code == 1 || code == 2) {
+      const int m = n - 1;  // samples inside cur
+      u16 weighted = 0, sum = 0;
+      if (code == 1) {
+        for (int i = 0; i < m; ++i) {
+          const u16 v = static_cast<u16>(le::loadS8(stream + i));
+          weighted = static_cast<u16>(weighted + static_cast<u32>(m - i) * v);
+          sum = static_cast<u16>(sum + v);
+        }
+        if (m >= 0 && m < samples) sum = static_cast<u16>(sum + static_cast<u16>(le::loadS8(stream + m)));
+      } else {
+        for (int i = 0; i < m; ++i) {
+          const u16 v = le::load16(stream + 2 * i);
+          weighted = static_cast<u16>(weighted + static_cast<u32>(m - i) * v);
+          sum = static_cast<u16>(sum + v);
+        }
+        if (m >= 0 && m < samples) sum = static_cast<u16>(sum + le::load16(stream + 2 * m));
       }
-    } else if (code == 2) {
-      for (int j = 0; j < n; ++j) {
-        cur = static_cast<u16>(cur + d);
-        if (j < samples) d = static_cast<u16>(d + le::load16(stream + 2 * j));
-      }
+      cur = static_cast<u16>(cur + static_cast<u32>(n) * d + weighted);
+      d = static_cast<u16>(d + sum);
     }
     stream += streamBytes(code, static_cast<u32>(samples));
     q0.fv[c] = static_cast<s16>(cur) * (1.0f / 2048);
     q1.fv[c] = static_cast<s16>(static_cast<u16>(cur + d)) * (1.0f / 2048);
   }
+  if (f == 0.0f) return q0;  // what the blend gives at 0, without it
   return q0.lerp(q1, f);
 }
 

@@ -78,16 +78,6 @@ void PaFQuat::inverse() {
   fv[2] = -fv[2];
 }
 
-PaFQuat PaFQuat::lerp(const PaFQuat& b, float t) const {
-  if (t == 1.0f) return b;
-  const float d = fv[0] * b.fv[0] + fv[1] * b.fv[1] + fv[2] * b.fv[2] + fv[3] * b.fv[3];
-  const float sign = d < 0.0f ? -1.0f : 1.0f;
-  const float u = 1.0f - t;
-  PaFQuat r;
-  for (int i = 0; i < 4; ++i) r.fv[i] = u * fv[i] + t * (sign * b.fv[i]);
-  return r;
-}
-
 namespace {
 
 // a x b over x, y, z, normalised; the zero vector when a and b are parallel.

@@ -40,7 +40,16 @@ struct PaFQuat {
   void inverse();
   // The blend toward b: b itself when t is exactly 1.0; otherwise (1 - t)*this + t*b with b
   // negated when the four-component dot product is negative. Not normalised.
-  PaFQuat lerp(const PaFQuat& b, float t) const;
+  // (Inline: every sampled rotation and every blend goes through it.)
+  PaFQuat lerp(const PaFQuat& b, float t) const {
+    if (t == 1.0f) return b;
+    const float d = fv[0] * b.fv[0] + fv[1] * b.fv[1] + fv[2] * b.fv[2] + fv[3] * b.fv[3];
+    const float tb = d < 0.0f ? -t : t;
+    const float u = 1.0f - t;
+    PaFQuat r;
+    for (int i = 0; i < 4; ++i) r.fv[i] = u * fv[i] + tb * b.fv[i];
+    return r;
+  }
   // The rotation turning direction a toward direction b by the fraction f of the angle between
   // them (a and b taken as unit vectors). Parallel directions give (0, 0, 0, cos h).
   void SetQuatFromVector(const float a[4], const float b[4], float f);
