@@ -83,7 +83,10 @@ class BootPlatform : public fmtest::Fixture {
     VmOblReboot::Destroy();
     VmOblReboot::s_refuseCreate = false;
     VmInstallerSetPartitionPassword(nullptr);
+    // What a body left when an assertion ended it early lived in the console's heaps.
     g_vmFileManager = nullptr;
+    g_pVmInfo = nullptr;
+    kvFileSetCallObserver(nullptr);
     Fixture::TearDown();
   }
 };

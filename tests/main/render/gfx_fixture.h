@@ -15,6 +15,7 @@
 #include "main/core/diag.h"
 #include "main/render/colour.h"
 #include "main/render/menu_shape.h"
+#include "main/render/print.h"
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
@@ -59,7 +60,7 @@ inline void resetGfx() {
   QeSetYshHooks({});
   QeSetMenuPacket(nullptr);
   QeYshRes::file = nullptr;
-  moji_tex = font_tex = nullptr;
+  moji_tex = font_tex = name_font_tex = name_font_tex2 = nullptr;
   QeGfxDisp() = QeGfxDisplay{};
   rendertest::releaseWarnings();
 }

@@ -377,8 +377,6 @@ TEST_F(TextureTest, ChunksStoredWithTheCompanionsTypeAreNoTextures) {
     QeYshRes::SetFile(m);
     EXPECT_EQ(font_tex, tex(m, "dg_f"));
     EXPECT_EQ(name_font_tex, nullptr);
-    QeSetFontTex(nullptr);
-    name_font_tex = nullptr;
     QeYshRes::file = nullptr;
     EXPECT_TRUE(m->Release());
   });
