@@ -1,34 +1,17 @@
-#include "main/text/text.h"
+#include "main/text/settings.h"
 
 #include <cstring>
-
 
 namespace {
 char g_argument[64] = {};
 }  // namespace
 
-NuPs2TextInput* g_nuTextInput = nullptr;
-NuMenuDraw* g_nuMenuDraw = nullptr;
-
-void NuPs2TextInput::unInit() {}
-int NuTextInputInit() { return 0; }
-void NuTextInputUninit() {}
-void EndTextInputThread() {}
-void NuShortcutManager::onKeyDown() {}
-void NuMacroController::onKeyDown() {}
-void NuMenuDraw::onMenuKeyDispatch() {}
-void NuMenuDrawInit() {}
-void NuKeyboardInit() {}
-void NuKeyboardUninit() {}
-void NuKeyboardIdle() {}
 void NuUserDataInit() {}
 void NuUserDataUninit() {}
 void NuMiscInit() {}
 void NuMiscUninit() {}
 void NuConfigInit() {}
 void NuConfigUninit() {}
-void NuMacroInit() {}
-void NuMacroUninit() {}
 void NuGameIn() {}
 void NuGameOut() {}
 void NuGameProc() {}

@@ -1,0 +1,5 @@
+#include "main/text/macro.h"
+
+void NuMacroController::onKeyDown() {}
+void NuMacroInit() {}
+void NuMacroUninit() {}

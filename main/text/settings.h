@@ -1,0 +1,35 @@
+// Settings, user files, the installer's settings and the power-off watch's neighbours: the
+// entry points that start-up, the phase machine and the frame loop call (minimal until
+// built).
+#pragma once
+
+#include "main/files/file_manager.h"  // NU_SRCMEDIA
+
+void NuUserDataInit();
+void NuUserDataUninit();
+void NuMiscInit();
+void NuMiscUninit();
+void NuConfigInit();
+void NuConfigUninit();
+
+void NuGameIn();
+void NuGameOut();
+void NuGameProc();
+void NuGameLobbyStart();
+void InitAutoOffline();
+void EndAutoOffline();
+void sa_task_start();
+void DrawScreenShot();
+void CalcScreenShot();
+
+class VmOblArguments {
+ public:
+  // Keeps the program's first argument (up to 63 characters; empty when there is none).
+  static void SetArgument(int argc, char** argv);
+  static const char* GetArgument();
+};
+
+class NuInstaller {
+ public:
+  static void setMode(NU_SRCMEDIA media, const char* source, const char* destination);
+};

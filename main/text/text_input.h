@@ -1,0 +1,29 @@
+// Text entry: the text-input engine and its thread, the software keyboards, the USB keyboard,
+// the keyboard shortcuts and the menu key dispatch, as start-up, the phase machine and the
+// frame loop call them (minimal until built).
+#pragma once
+
+class NuPs2TextInput {
+ public:
+  void unInit();
+};
+extern NuPs2TextInput* g_nuTextInput;
+int NuTextInputInit();  // negative on failure
+void NuTextInputUninit();
+void EndTextInputThread();
+
+class NuShortcutManager {
+ public:
+  static void onKeyDown();
+};
+
+class NuMenuDraw {
+ public:
+  void onMenuKeyDispatch();
+};
+extern NuMenuDraw* g_nuMenuDraw;
+void NuMenuDrawInit();
+
+void NuKeyboardInit();
+void NuKeyboardUninit();
+void NuKeyboardIdle();
