@@ -290,6 +290,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   // Battle-number schedules: the schedule format is not written yet, so the file is an
   // empty directory and the look-ups find nothing.
   files[kBattleSchedules] = emptyResourceFile("btnv");
+  files[kSampleModelFile] = sampleModelFile();
   return files;
 }
 

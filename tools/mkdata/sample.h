@@ -24,6 +24,11 @@ constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 constexpr int kShapesEnglish = 78;
 constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
 constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;
+constexpr int kSampleModelFile = 1300;  // monster 0's model file (1300 + its equipment word)
+
+// Monster 0's model file: a skeleton, its model traits and two motions
+// (tools/mkdata/sample_model.cpp).
+std::vector<std::uint8_t> sampleModelFile();
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {
