@@ -297,8 +297,12 @@ const char* netCodecHooksGap() {
 
 }  // namespace
 
+// The calendar's frame length.
+static void installClock() { VmDateTime::SetNeckSource(&qedb.neck); }
+
 void VmInstallHooks() {
   installDiagnostics();
+  installClock();
   installCoreInit();
   installResources();
   installMemory();

@@ -384,11 +384,6 @@ const char* QeResource::GetTypeStr() {
   return t < Max ? QeResourceInfo::info_tbl[t].name : nullptr;
 }
 
-QeResIdTime QeResource::GetIdTime(u32 res_id) {
-  auto digit = [&](int i) { return static_cast<s32>((res_id >> (8 * i)) & 0xFF) - '0'; };
-  return {10 * digit(0) + digit(1), 10 * digit(2) + digit(3)};
-}
-
 const char* QeResource::GetFileName() {
   QeResourceFile* root = GetRootParent();
   return root ? root->GetFileName() : "unknown";

@@ -167,11 +167,7 @@ class VmAttachActor;
 // Size reserved for the C++ object in front of the chunk copy in every resource block.
 inline constexpr u32 kResObjectSpan = 64;
 
-// Time of day carried by a 4-digit name (the calendar's value stands in here).
-struct QeResIdTime {
-  s32 hour;
-  s32 minute;
-};
+class VmDateTime;
 
 class QeResource : public QeElemObject, public QeResourceTypes {
  public:
@@ -207,7 +203,6 @@ class QeResource : public QeElemObject, public QeResourceTypes {
   static void operator delete(void* p, DataHeap) noexcept;
 
   static void SysInit();
-  static QeResIdTime GetIdTime(u32 res_id);
 
   void Init();
   QeResourceHeader* GetHeader() { return reinterpret_cast<QeResourceHeader*>(reinterpret_cast<u8*>(this) + kResObjectSpan); }
@@ -243,7 +238,19 @@ class QeResource : public QeElemObject, public QeResourceTypes {
   bool SubRef();
   char* GetNameStr();
   const char* GetTypeStr();
-  QeResIdTime GetActivateTime() { return GetIdTime(GetId()); }
+  // The time of day the id names as four digits HHMM (first character in the lowest byte):
+  // tick 0 with SetHour(HH) then SetMinute(MM). Characters are not checked; values out of
+  // range carry. Made where the calendar is known (the zone and above), so the core itself
+  // needs none of it.
+  template <class DateTime = VmDateTime>
+  DateTime GetActivateTime() {
+    const u32 id = GetId();
+    auto digit = [id](int i) { return static_cast<int>((id >> (8 * i)) & 0xFF) - '0'; };
+    DateTime t;
+    t.SetHour(10 * digit(0) + digit(1));
+    t.SetMinute(10 * digit(2) + digit(3));
+    return t;
+  }
   const char* GetFileName();
   const char* GetFilePath();
 

@@ -10,7 +10,6 @@ VmWeather g_defaultWeather;
 void VmZone::SysInit() { zone = &g_zone; }
 void VmZone::SysMove() {}
 void VmZone::SendTexture() {}
-void VmDateTime::SysMove() {}
 void VmWeather::SetDefault(VmWeather* weather) {
   if (weather) g_defaultWeather = *weather;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "main/core/kernel_config.h"
+#include "main/zone/date_time.h"
 
 class VmZone {
  public:
@@ -11,8 +12,3 @@ class VmZone {
   void SendTexture();
 };
 extern VmZone* zone;
-
-class VmDateTime {
- public:
-  static void SysMove();
-};

@@ -6,6 +6,12 @@ VmZoneEnv zone_env;
 
 VmArea* VmArea::GetHead() { return zone_env.head; }
 
+void VmArea::SetWeather(u32 weather_id, int start, int length) {
+  requested_weather = weather_id;
+  requested_weather_start = start;
+  requested_weather_length = length;
+}
+
 VmArea* VmArea::Find(u32 id) {
   for (VmArea* a = zone_env.head; a; a = a->next)
     if (a->area_id == id) return a;

@@ -51,6 +51,15 @@ class VmArea {
   u8 GetFocusFarNum() const { return focus_far_num; }
   u8 GetFocusNearNum() const { return focus_near_num; }
 
+  // Asks for weather `weather_id` from `start` (game ticks into the day) over `length`
+  // ticks; the request is kept until the weather chain takes it.
+  void SetWeather(u32 weather_id, int start, int length);
+  // Brings the weather chain up to the current time of day.
+  void UpdateCombineWeather() {}
+  u32 requested_weather = 0;
+  int requested_weather_start = 0;
+  int requested_weather_length = 0;
+
   // The area with area_id == id in the current zone's list, else the zone itself.
   static VmArea* Find(u32 id);
   static VmArea* GetHead();

@@ -9,6 +9,7 @@ class NT_SYS_BASE {
   virtual ~NT_SYS_BASE() = default;
   virtual void End();  // ends the network system once it was initialised
   bool initialised() const { return m_initialised; }
+  bool IsActive() const { return m_initialised; }
 
  protected:
   bool m_initialised = false;
@@ -39,6 +40,19 @@ struct NT_GAME {
 // the network clock is built: it stays at 0).
 unsigned int ntTimeNowGetSec();
 unsigned int ntTimeNowGetMSec();
+// Milliseconds 0 to 999 within the network clock's current second.
+unsigned int ntTimeGetMSec();
+
+// Game-world time in seconds: the server's offset (none until the zone log-in gives it) plus
+// the network clock's seconds. A game hour lasts 144 s, a day 3456 s, an 8-day week, a
+// 30-day month and a 12-month year.
+unsigned int ntGameTimeGet();
+unsigned int ntGameMonthGet(unsigned int t);    // 0-11
+unsigned int ntGameDayGet(unsigned int t);      // day of the month, 0-29
+unsigned int ntGameHourGet(unsigned int t);     // 0-23
+unsigned int ntGameDayWeekGet(unsigned int t);  // 0-7
+unsigned int ntGameMoonGet(unsigned int t);     // moon shape, 0-11
+unsigned int ntGameMinGet(unsigned int t);      // 0-59
 
 // The network command line: the network's options as one line of words separated by blanks.
 // Start-up fills it from the configuration or the account window before the network starts.

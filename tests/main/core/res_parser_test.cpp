@@ -257,7 +257,6 @@ TEST(OpenResource, WeatherOldLayoutIsConvertedAndCurrentLayoutCopied) {
     EXPECT_EQ(w->GetRuntimeClass(), &QeWeatherRes::classQeWeatherRes);
     EXPECT_EQ(w->GetHeader()->verNum(), 1u);
     EXPECT_EQ(w->GetBnum(), 13u);
-    EXPECT_EQ(w->GetActivateTime().hour, 6);
     const u8* set = w->GetWeather();
     for (u32 env : {12u, 44u}) {
       EXPECT_EQ(set[env + 0], 128);

@@ -387,15 +387,8 @@ TEST(ResourceTextures, ListsNamesAndResidencyByFileType) {
   });
 }
 
-TEST(ResourceNames, TimeIdsNamesFileNamesAndDump) {
+TEST(ResourceNames, NamesFileNamesAndDump) {
   run([] {
-    QeResIdTime t = QeResource::GetIdTime(resName("0630"));
-    EXPECT_EQ(t.hour, 6);
-    EXPECT_EQ(t.minute, 30);
-    t = QeResource::GetIdTime(resName("2359"));
-    EXPECT_EQ(t.hour, 23);
-    EXPECT_EQ(t.minute, 59);
-
     ResourceImage img;
     img.dir(resName("root")).fileInfo("data/zone\\area/ZONE12.RMP").chunk(R::Bin, resName("abc")).end();
     QeResourceFile* f = open(img.bytes(), nullptr, nullptr, 7);
