@@ -88,7 +88,6 @@ void installCoreInit() {
   h.generater_sys_init = QeGenerater::SysInit;
   h.scheduler_sys_init = QeScheduler::SysInit;
   h.init_camera = QeInitCamera;
-  h.load_task_sys_init = QeLoadResourceTask::SysInit;
   h.actor_sys_init = VmActor::SysInit;
   h.zone_sys_init = VmZone::SysInit;
   h.msgzur_sys_init = QeMsgZur::SysInit;

@@ -6,6 +6,7 @@
 #include "console/ee/ee.h"
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
+#include "main/core/load_task.h"
 #include "main/core/resource.h"
 #include "main/core/task.h"
 #include "main/core/util.h"
@@ -63,7 +64,6 @@ const char* coreInitHooksGap() {
                            {"generater_sys_init", h.generater_sys_init != nullptr},
                            {"scheduler_sys_init", h.scheduler_sys_init != nullptr},
                            {"init_camera", h.init_camera != nullptr},
-                           {"load_task_sys_init", h.load_task_sys_init != nullptr},
                            {"actor_sys_init", h.actor_sys_init != nullptr},
                            {"zone_sys_init", h.zone_sys_init != nullptr},
                            {"msgzur_sys_init", h.msgzur_sys_init != nullptr},
@@ -96,7 +96,7 @@ void QeInit() {
   call(g_hooks.generater_sys_init);
   call(g_hooks.scheduler_sys_init);
   call(g_hooks.init_camera);
-  call(g_hooks.load_task_sys_init);
+  QeLoadResourceTask::SysInit();
   QeTask::SysInit();
   call(g_hooks.actor_sys_init);
   call(g_hooks.zone_sys_init);

@@ -91,7 +91,6 @@ struct QeCoreInitHooks {
   void (*generater_sys_init)() = nullptr;   // QeGenerater::SysInit
   void (*scheduler_sys_init)() = nullptr;   // QeScheduler::SysInit
   void (*init_camera)() = nullptr;          // QeInitCamera
-  void (*load_task_sys_init)() = nullptr;   // QeLoadResourceTask::SysInit
   void (*actor_sys_init)() = nullptr;       // VmActor::SysInit
   void (*zone_sys_init)() = nullptr;        // VmZone::SysInit
   // QeLoadSysResousce's neighbours.

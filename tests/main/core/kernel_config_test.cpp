@@ -10,6 +10,7 @@
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
+#include "main/core/load_task.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/core/core_fixture.h"
 
@@ -35,13 +36,19 @@ TEST(QeInit, WritesTheDefaultWeatherAndInitialisesTheNeighboursInOrder) {
   h.init_vmem = [] { g_calls.push_back("vmem"); };
   h.generater_sys_init = [] { g_calls.push_back("generater"); };
   h.scheduler_sys_init = [] { g_calls.push_back("scheduler"); };
-  h.init_camera = [] { g_calls.push_back("camera"); };
-  h.load_task_sys_init = [] { g_calls.push_back("loadtask"); };
-  h.actor_sys_init = [] { g_calls.push_back("actor"); };
+  // The load tasks are the core's own: they start between the camera and the actors.
+  h.init_camera = [] {
+    g_calls.push_back(QeLoadResourceTask::read_count == 0 ? "loadtask too early" : "camera");
+  };
+  h.actor_sys_init = [] {
+    if (QeLoadResourceTask::read_count == 0) g_calls.push_back("loadtask");
+    g_calls.push_back("actor");
+  };
   h.zone_sys_init = [] { g_calls.push_back("zone"); };
   QeSetCoreInitHooks(h);
   eetest::LogCapture log;
   config = QeKernelConfig{};
+  QeLoadResourceTask::read_count = 2;  // left by an earlier run
   when = 5;
   neck = 3;
 
