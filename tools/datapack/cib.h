@@ -1,5 +1,5 @@
 // CIB model traits (resource type 69): one 16-byte record of single-byte traits; -1 (0xFF)
-// leaves a trait unset, and in a scale byte means 1.0. See docs/formats.md, "CIB".
+// leaves a trait unset, and in a scale byte means 1.0. See docs/motion.md, "CIB".
 #pragma once
 
 #include <array>

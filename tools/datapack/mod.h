@@ -2,7 +2,7 @@
 // animated component of an element. Rotation channels store key 0, the first differences
 // and one- or two-byte second-difference streams in 1/2048; translation channels key 0 and
 // first differences in units of the header's scale; scale channels absolute keys in 1/4096.
-// A component whose keys are all equal is stored as one key. See docs/formats.md, "MOD".
+// A component whose keys are all equal is stored as one key. See docs/motion.md, "MOD".
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // SKD skeletons (resource type 18): a 32-byte header, one 20-byte record per element and an
 // optional table area (element points, bounding boxes, look-at limits, collision spheres and
-// the rest pose in model space). See docs/formats.md, "SKD".
+// the rest pose in model space). See docs/motion.md, "SKD".
 #pragma once
 
 #include <array>
