@@ -299,9 +299,13 @@ const char* netCodecHooksGap() {
 // The calendar's frame length.
 static void installClock() { VmDateTime::SetNeckSource(&qedb.neck); }
 
+// The effects' resource classes and file hooks.
+static void installEffects() { QeEffectInstall(); }
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
+  installEffects();
   installCoreInit();
   installResources();
   installMemory();

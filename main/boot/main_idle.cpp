@@ -40,9 +40,6 @@
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
 
-void* overrap_image = nullptr;
-u32 overrap_image_size = 0;
-float overrap_ratio = 0.0f;
 s32 debug_str_phase = 1;
 const void* main_idle_caller = nullptr;
 

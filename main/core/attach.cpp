@@ -89,6 +89,7 @@ VmAttachActor* masterOf(VmAttachActor* a) {
 }  // namespace
 
 void QeAttachSetWorld(const QeAttachWorld& world) { g_world = world; }
+const QeAttachWorld& QeAttachGetWorld() { return g_world; }
 
 namespace {
 const char* attachWorldGap() {

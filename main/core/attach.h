@@ -66,6 +66,10 @@ class VmAttachActor {
   // A skeleton actor answers its floor-contact and water-surface points; others null.
   virtual const float* GetTouchFloorPos() { return nullptr; }
   virtual const float* GetWaterSurfacePos() { return nullptr; }
+  // The actor's size against the standard body (effects fitted to it scale by these); 1
+  // in the base.
+  virtual float GetWidthScale() { return 1.0f; }
+  virtual float GetHeightScale() { return 1.0f; }
 
   QeAttachments* attached_caster = nullptr;
   QeAttachments* attached_target = nullptr;
@@ -120,6 +124,7 @@ struct QeAttachWorld {
   void (*ship_path_matrix)(float out[4][4]) = nullptr;
 };
 void QeAttachSetWorld(const QeAttachWorld& world);
+const QeAttachWorld& QeAttachGetWorld();
 
 // Copies one 16-byte aligned vector of 4 floats.
 inline void COPY_VECTOR(float* dst, const float* src) {

@@ -4,7 +4,9 @@
 
 #include "main/core/attach.h"
 #include "main/core/compact.h"
+#include "main/core/diag.h"
 #include "main/core/hooks.h"
+#include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/mcb.h"
 #include "main/core/print.h"

@@ -22,7 +22,6 @@ constexpr char kMsgDeletedParent[] =
 
 template <class T>
 T* newResource(u32 extend, bool movable) {
-  static_assert(sizeof(T) <= kResObjectSpan);
   QeResource::extend_mem_size = extend;
   T* o;
   if (movable && !QeHandleResource::disable_data_heap) {
@@ -34,13 +33,18 @@ T* newResource(u32 extend, bool movable) {
   return o;
 }
 
+QeResEffectHooks g_effect_hooks;
+
 // The object a stored chunk opens as (class + chunk).
 QeResource* makeForType(u32 type, u32 extend) {
   switch (type) {
-    case QeResource::Generater: return newResource<QeGeneraterRes>(extend, false);
+    case QeResource::Generater:
+    case QeResource::Scheduler:
+    case QeResource::KeyFrame:
+    case QeResource::Vtx:
+      if (g_effect_hooks.make) return g_effect_hooks.make(type, extend);
+      return newResource<QeResource>(extend, false);
     case QeResource::Camera: return newResource<QeCameraRes>(extend, false);
-    case QeResource::Scheduler: return newResource<QeSchedulerRes>(extend, false);
-    case QeResource::KeyFrame: return newResource<QeKeyFrameRes>(extend, false);
     case QeResource::Mtx: return newResource<QeMtxRes>(extend, true);
     case QeResource::Vum: return newResource<QeVumRes>(extend, true);
     case QeResource::Osm: return newResource<QeOsmRes>(extend, true);
@@ -63,7 +67,6 @@ QeResource* makeForType(u32 type, u32 extend) {
     case QeResource::Sef: return newResource<QeSefRes>(extend, false);
     case QeResource::Sep: return newResource<QeSepRes>(extend, false);
     case QeResource::Wd: return newResource<QeWdRes>(extend, false);
-    case QeResource::Vtx: return newResource<QeVtxRes>(extend, false);
     case QeResource::Mtb: return newResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return newResource<QeMbpRes>(extend, false);
     default: return newResource<QeResource>(extend, false);
@@ -122,12 +125,22 @@ const char* checkImage(const u8* p, u32 size, u32* bad_offset) {
 }  // namespace
 
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)()) { g_zone_res_file = hook; }
+void QeSetResEffectHooks(const QeResEffectHooks& hooks) { g_effect_hooks = hooks; }
+const QeResEffectHooks& QeGetResEffectHooks() { return g_effect_hooks; }
 
 namespace {
 const char* zoneResFileGap() {
   return QeFirstEmptySlot({{"zone_res_file", g_zone_res_file != nullptr}});
 }
 [[maybe_unused]] const bool g_zoneResFileListed = QeRegisterHookTable("QeResZoneResFile", zoneResFileGap);
+const char* effectHooksGap() {
+  const QeResEffectHooks& h = g_effect_hooks;
+  return QeFirstEmptySlot({{"make", h.make != nullptr},
+                           {"pre_set", h.pre_set != nullptr},
+                           {"kill_all", h.kill_all != nullptr},
+                           {"sys_close", h.sys_close != nullptr}});
+}
+[[maybe_unused]] const bool g_effectHooksListed = QeRegisterHookTable("QeResEffectHooks", effectHooksGap);
 
 // The video memory's allocation list is cleared around every opening.
 void clearVideoAllocations() {

@@ -132,12 +132,8 @@ struct QeResModelHooks {
 void QeSetResModelHooks(const QeResModelHooks& hooks);
 const QeResModelHooks& QeGetResModelHooks();
 
-// ---- Effects, schedules, cameras (editable resources) ----------------------------------
-QE_RES_STANDIN(QeGeneraterRes, QeEditEnableResource)
+// ---- Cameras (editable resources) -------------------------------------------------------
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
-QE_RES_STANDIN(QeSchedulerRes, QeEditEnableResource)
-QE_RES_STANDIN(QeKeyFrameRes, QeEditEnableResource)
-QE_RES_STANDIN(QeVtxRes, QeResource)
 
 // ---- World data, shapes, sounds --------------------------------------------------------
 QE_RES_STANDIN(QeMldRes, QeResource)

@@ -37,10 +37,13 @@ u8 QeHandleResource::disable_data_heap = 0;
 
 namespace {
 
-// Chunk space of a new block: what the creator asked for, at least a directory's headers.
-u32 blockSize(std::size_t size) {
-  if (size > kResObjectSpan) return 0xFFFFFFFFu;  // a class too large for its span
-  return kResObjectSpan + std::max<u32>(QeResource::extend_mem_size, 32);
+// The object's span, then the chunk space the creator asked for (at least a directory's
+// headers).
+u32 blockSize(std::size_t size, u32* span) {
+  if (size > 0x10000u) return 0xFFFFFFFFu;
+  *span = QeResSpanFor(size);
+  u64 n = u64{*span} + std::max<u32>(QeResource::extend_mem_size, 32);
+  return n > kQeMaxRequest ? 0xFFFFFFFFu : static_cast<u32>(n);
 }
 
 void* asObject(QeMcbHeader* h, u32 caller, bool movable) {
@@ -54,14 +57,18 @@ void* asObject(QeMcbHeader* h, u32 caller, bool movable) {
 }  // namespace
 
 __attribute__((noinline)) void* QeResource::operator new(std::size_t size) noexcept {
-  u32 n = blockSize(size);
+  u32 span;
+  u32 n = blockSize(size, &span);
   if (n == 0xFFFFFFFFu) return nullptr;
+  pending_span_ = span;
   return asObject(CreateElemMcb(n, QeElemMcb::head, QeElemMcb::tail), QE_CALLER_POS(), false);
 }
 
 __attribute__((noinline)) void* QeResource::operator new(std::size_t size, DataHeap) noexcept {
-  u32 n = blockSize(size);
+  u32 span;
+  u32 n = blockSize(size, &span);
   if (n == 0xFFFFFFFFu) return nullptr;
+  pending_span_ = span;
   return asObject(CreateDataMcb(n), QE_CALLER_POS(), true);
 }
 
@@ -74,7 +81,7 @@ void QeResource::operator delete(void* p, DataHeap) noexcept {
 
 u32 QeResource::GetChunkCapacity() const {
   u32 body = GetSize();
-  return body > kResObjectSpan ? body - kResObjectSpan : 0;
+  return body > span_ ? body - span_ : 0;
 }
 
 u32 QeResource::GetDataSize() const {
@@ -84,7 +91,13 @@ u32 QeResource::GetDataSize() const {
 
 // ---- Construction ---------------------------------------------------------------------------
 
-QeResource::QeResource() { GetHeader()->clear(); }
+// The span operator new chose; an object made another way keeps the plain span.
+u32 QeResource::pending_span_ = kResObjectSpan;
+
+QeResource::QeResource() : span_(pending_span_) {
+  pending_span_ = kResObjectSpan;
+  GetHeader()->clear();
+}
 
 QeResource::~QeResource() {
   if (IsExtracted()) QeResource::Close();

@@ -164,8 +164,12 @@ class QeResourceFile;
 class QeHandlerResource;
 class VmAttachActor;
 
-// Size reserved for the C++ object in front of the chunk copy in every resource block.
+// Space reserved for the C++ object in front of the chunk copy: at least this, or the
+// class's own size rounded up to 16 bytes when it is larger (each object keeps its span).
 inline constexpr u32 kResObjectSpan = 64;
+inline constexpr u32 QeResSpanFor(std::size_t object_size) {
+  return object_size <= kResObjectSpan ? kResObjectSpan : static_cast<u32>((object_size + 15) & ~std::size_t{15});
+}
 
 class VmDateTime;
 
@@ -205,10 +209,12 @@ class QeResource : public QeElemObject, public QeResourceTypes {
   static void SysInit();
 
   void Init();
-  QeResourceHeader* GetHeader() { return reinterpret_cast<QeResourceHeader*>(reinterpret_cast<u8*>(this) + kResObjectSpan); }
+  QeResourceHeader* GetHeader() { return reinterpret_cast<QeResourceHeader*>(reinterpret_cast<u8*>(this) + span_); }
   const QeResourceHeader* GetHeader() const {
-    return reinterpret_cast<const QeResourceHeader*>(reinterpret_cast<const u8*>(this) + kResObjectSpan);
+    return reinterpret_cast<const QeResourceHeader*>(reinterpret_cast<const u8*>(this) + span_);
   }
+  // Bytes from the object to its chunk copy.
+  u32 GetObjectSpan() const { return span_; }
   void* GetData() { return GetHeader()->bytes() + QeResourceHeader::kSize; }
   // Bytes of chunk space the block holds (header included).
   u32 GetChunkCapacity() const;
@@ -266,6 +272,10 @@ class QeResource : public QeElemObject, public QeResourceTypes {
   friend class QeResourceFile;
   // Runtime class exactly QeHandlerResource.
   bool IsExactHandler() const;
+
+ private:
+  u32 span_;                 // from the object to its chunk copy
+  static u32 pending_span_;  // set by operator new for the object it makes
 };
 
 QeResource* FindResource(RES_TYPE type, u32 id);
@@ -446,5 +456,20 @@ void QeResSetDataFileAccess(const QeResDataFileAccess& access);
 
 // The current zone's resource file, until the zone subsystem answers it.
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
+
+// Effect resources. The classes of generators, schedules, keyframes and vertex lists live
+// with the effects, above the core, and so does what a resource file asks of its
+// generators; the effects install these at start-up. Unset, such chunks open as plain
+// resources and files have no generators to set up, kill or close.
+struct QeResEffectHooks {
+  // A new object of the class for a Generater, Scheduler, KeyFrame or Vtx chunk with
+  // `extend` bytes of chunk space; null when there is no memory.
+  QeResource* (*make)(u32 type, u32 extend) = nullptr;
+  void (*pre_set)(QeResource* generater) = nullptr;   // load-time set-up
+  void (*kill_all)(QeResource* generater) = nullptr;  // elements, clones, active list
+  void (*sys_close)(QeResourceFile* file) = nullptr;  // the file's generators stop
+};
+void QeSetResEffectHooks(const QeResEffectHooks& hooks);
+const QeResEffectHooks& QeGetResEffectHooks();
 
 #include "main/core/res_standins.h"

@@ -322,6 +322,7 @@ void QeResourceFile::CloseImpl(bool whole) {
   if (whole && !IsVirtual() && GetDvdPos() != 0) UnlinkRootFile();
   ++close_nest_;
   closed_head_ = nullptr;
+  if (void (*sys_close)(QeResourceFile*) = QeGetResEffectHooks().sys_close) sys_close(this);
   if (whole) Dir()->setRefCnt(0);
   QeResource* q = top;
   while (q) {
@@ -509,8 +510,21 @@ void QeResourceFile::RefreshMenuShape() {
   }
 }
 
-void QeResourceFile::KillAllGenerater() {}  // effect generators come with their subsystem
-void QeResourceFile::PreSet() {}
+void QeResourceFile::KillAllGenerater() {
+  void (*kill_all)(QeResource*) = QeGetResEffectHooks().kill_all;
+  if (!kill_all) return;
+  for (QeResource* r = FindResourceNextUnder(nullptr, Generater, 0); r; r = FindResourceNextUnder(r, Generater, 0)) {
+    kill_all(r);
+  }
+}
+
+void QeResourceFile::PreSet() {
+  void (*pre_set)(QeResource*) = QeGetResEffectHooks().pre_set;
+  if (!pre_set) return;
+  for (QeResource* r = FindResourceNextUnder(nullptr, Generater, 0); r; r = FindResourceNextUnder(r, Generater, 0)) {
+    pre_set(r);
+  }
+}
 
 // ---- Names ---------------------------------------------------------------------------------------------
 

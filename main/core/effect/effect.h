@@ -1,34 +1,36 @@
-// Effects and action schedules: the entry points start-up, the phase machine and the frame
-// loop call (minimal until built).
+// Effects and action schedules: generators, their elements, keyframes, vertex lists, code-tag
+// lists, schedules and their tasks, and the battle action status. This header brings them
+// all; start-up calls QeEffectInstall once, which hands the resource loader the effect
+// classes.
 #pragma once
 
-#include "console/ee/types.h"
+#include "main/core/effect/code_tag.h"
+#include "main/core/effect/elem.h"
+#include "main/core/effect/generater.h"
+#include "main/core/effect/keyframe.h"
+#include "main/core/effect/sch_status.h"
+#include "main/core/effect/scheduler.h"
 
-class QeResource;
-class VmActor;
+// What the effects ask of the actors and the zone session, which stand above them. Each hook
+// may be unset: then the status finds no buffer or actor, prints no battle message, the
+// camera does not shake and no motion is requested.
+struct QeEffectActorHooks {
+  // The loaded character buffer with this unique number, or null.
+  VmAtelBuff* (*find_buff)(u32 unique) = nullptr;
+  // The actor that shows a buffer, or null.
+  VmAttachActor* (*buff_actor)(VmAtelBuff* buff) = nullptr;
+  // The battle log line of target i of the action.
+  void (*put_battle_message)(CVmSchStatus* status, int target, RESULT_MES_TYPE type) = nullptr;
+  // Shakes the camera with `power` for `frames` frames.
+  void (*camera_shake)(float power, int frames) = nullptr;
+  // Asks `actor` for motion `motion` (a 4-character id) with `flags`.
+  void (*request_motion)(VmAttachActor* actor, u32 motion, u32 flags) = nullptr;
+  // The actor a schedule names directly (a 4-character name), or null.
+  VmAttachActor* (*find_direct_actor)(u32 name) = nullptr;
+};
+void QeSetEffectActorHooks(const QeEffectActorHooks& hooks);
+const QeEffectActorHooks& QeGetEffectActorHooks();
 
-// The schedule idle code that makes a schedule wait for the load process.
-inline constexpr int IdleLoadProcMagic = 128;
-
-class QeGenerater {
- public:
-  static void SysInit();
-  static void SysIdle();
-};
-class QeScheduler {
- public:
-  static void SysInit();
-  // Sets the code of the schedule's first idle tag. The tag lists come with the effects;
-  // until then the schedule and its code are only remembered here.
-  static void SetFirstIdleCode(QeResource* schedule, int code);
-  static QeResource* first_idle_schedule;  // the schedule last marked, or null
-  static int first_idle_code;
-};
-// The effect elements: before the sorted elements move, each frame, they take their
-// camera-facing matrices from the display database's view (none exist yet).
-class QeElem {
- public:
-  static void PreCalcCamera();
-};
-// Loads file `file`, finds the schedule `id` in it and starts it on caster and target.
-void LoadStartScheduler(int file, u32 id, VmActor* caster, VmActor* target, u32 flags);
+// Installs the effect classes and the generators' file hooks in the resource loader and
+// fills the code-info tables. Start-up runs it before any resource file opens.
+void QeEffectInstall();

@@ -139,8 +139,10 @@ TEST(OpenResource, ClassesByType) {
         // Skeletons and motions come with the model library's maker; without it, plain.
         {R::Skd, &QeResource::classQeResource, false},
         {R::Mod, &QeResource::classQeResource, false},
-        {R::Generater, &QeGeneraterRes::classQeGeneraterRes, false},
-        {R::Scheduler, &QeSchedulerRes::classQeSchedulerRes, false},
+        {R::Camera, &QeCameraRes::classQeCameraRes, false},
+        // The effect classes come with the effects' hooks; without them, plain resources.
+        {R::Generater, &QeResource::classQeResource, false},
+        {R::Scheduler, &QeResource::classQeResource, false},
         {R::Sep, &QeSepRes::classQeSepRes, false},
         {R::TexInfo, &QeResource::classQeResource, false},  // stored: a plain resource
         {R::Qdt, &QeResource::classQeResource, false},
@@ -161,7 +163,7 @@ TEST(OpenResource, ClassesByType) {
       EXPECT_EQ(QeIsBlockOf(QeDataMcb::head, m->Header()), c.movable);
       EXPECT_EQ(std::memcmp(m->GetData(), filled(24, 5).data(), 24), 0);
     }
-    EXPECT_TRUE(QeGeneraterRes::classQeGeneraterRes.base_class == &QeEditEnableResource::classQeEditEnableResource);
+    EXPECT_TRUE(QeCameraRes::classQeCameraRes.base_class == &QeEditEnableResource::classQeEditEnableResource);
     EXPECT_TRUE(f->Release());
   });
 }
