@@ -19,6 +19,7 @@
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mod.h"
+#include "tools/datapack/effect.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/skd.h"
@@ -526,6 +527,34 @@ void modelSeeds() {
   put("cib", "scales", datapack::cibChunk(cib));
 }
 
+// Effect resources: the first byte picks generator, schedule, keyframe or vertex list.
+void effectSeeds() {
+  using namespace datapack;
+  auto with = [](u8 kind, const Bytes& payload) {
+    Bytes b{kind};
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+  };
+  GeneraterHeader h;
+  h.howlong = 20;
+  h.generate_num = 2;
+  h.init_active = true;
+  put("effect", "generater",
+      with(0, writeGenerater(h, TagList().tag(1, {0, 0, 0}).bytes(),
+                             TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, 10)).tag(2, {0, 0, 0}).bytes(),
+                             TagList().tag(3, {0, 0, 0}).bytes(), TagList().tag(5).tag(6, {0}).bytes())));
+  put("effect", "scheduler",
+      with(1, writeScheduler(0, 0, 0,
+                             {{fx::kSchGenerate, 0, 0, {resName("gen0"), 0, 0}},
+                              {fx::kSchFocus, 1, 4, {f32word(30.0f), 4, f32word(3.0f), 2}},
+                              {fx::kSchScreenFade, 0, 8, {0x80808080u, 0x80000000u}},
+                              {fx::kSchCrossFade, 2, 3, {}},
+                              {fx::kIdleLoadProcMagic, 5, 0, {}}})));
+  put("effect", "loop", with(1, writeScheduler(1, 6, 0, {{fx::kSchWeather, 0, 0, {resName("rain"), 10}}})));
+  put("effect", "keyframe", with(2, writeKeyFrame({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}})));
+  put("effect", "vtx", with(3, writeVtx({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}})));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -540,5 +569,6 @@ int main(int argc, char** argv) {
   netSeeds();
   platformSeeds();
   modelSeeds();
+  effectSeeds();
   return g_ok ? 0 : 1;
 }

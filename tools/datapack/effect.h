@@ -14,6 +14,15 @@
 
 namespace datapack {
 
+// Resource types and the codes the writers' callers use (docs/schedules.md).
+namespace fx {
+constexpr std::uint32_t kTypeGenerater = 5, kTypeScheduler = 7, kTypeKeyFrame = 25, kTypeVtx = 62;
+constexpr std::uint32_t kInitLife = 1;
+constexpr std::uint32_t kSchGenerate = 111, kSchKillGenerate = 112, kSchWeather = 113, kSchDefaultWeather = 114,
+                        kSchFocus = 115, kSchScreenFade = 116, kSchCrossFade = 117, kSchSound = 118,
+                        kSchPutMessage = 119, kSchCameraShake = 120, kSchMotion = 121, kIdleLoadProcMagic = 128;
+}  // namespace fx
+
 // Builds one code-tag list.
 class TagList {
  public:

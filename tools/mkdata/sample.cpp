@@ -287,9 +287,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kIconsJapanese] = shapeFile("icoj", iconTexture(), "icon", iconShapes("icons"));
   files[kIconsEnglish] = shapeFile("icoe", iconTexture(), "icon", iconShapes("icons"));
   files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
-  // Battle-number schedules: the schedule format is not written yet, so the file is an
-  // empty directory and the look-ups find nothing.
-  files[kBattleSchedules] = emptyResourceFile("btnv");
+  files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
   return files;
 }

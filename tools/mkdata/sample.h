@@ -21,6 +21,9 @@ constexpr int kStringsJapanese = 4;
 constexpr int kStringsEnglish = 5;
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
+// The battle-number schedules "damv", "curv" and "misv" with their generators
+// (tools/mkdata/sample_effects.cpp).
+std::vector<std::uint8_t> sampleBattleSchedules();
 constexpr int kShapesEnglish = 78;
 constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
 constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;

@@ -260,8 +260,6 @@ QeSchedulerTask::QeSchedulerTask(QeScheduler* doc, VmAttachActor* caster_actor, 
   SetTarget(target_actor);
   next_task = top_task;
   top_task = this;
-  // The schedule's file stays while a task plays it.
-  if (QeResourceFile* f = doc->GetRootParent()) f->AddRef(1);
 }
 
 QeSchedulerTask::~QeSchedulerTask() {
@@ -282,7 +280,6 @@ QeSchedulerTask::~QeSchedulerTask() {
   if (finish) finish(this, finish_arg);
   if (status) status->Release();
   status = nullptr;
-  if (QeResourceFile* f = document->GetRootParent()) f->SubRef(1);
 }
 
 void QeSchedulerTask::StartInit(u32 flags) {
@@ -347,7 +344,7 @@ void QeSchedulerTask::Enter(QeCodeTag* t) {
       const u32 who = opU32(t, kOp1);
       VmAttachActor* c = who == kTarget ? GetTarget() : who == kNoActor ? nullptr : GetCaster();
       VmAttachActor* tg = who == kTarget ? GetCaster() : who == kNoActor ? nullptr : GetTarget();
-      g->DeleteClone(c, tg, static_cast<char>(opU32(t, kOp2) != 0), nullptr);
+      g->DeleteClone(c, tg, 0, nullptr);
       break;
     }
     case SchWeather:

@@ -161,12 +161,13 @@ TEST(Scheduler, StartByFileNumberKillAndIsMoving) {
     frame();
     KillScheduler(4321, resName("show"), nullptr, nullptr);
     EXPECT_EQ(IsMovingScheduler(4321, resName("show"), nullptr, nullptr), 0);
-    // A second start of the marked file holds no extra reference.
+    // The mark holds one reference; a second start of the marked file holds none more.
     const u32 refs = f->GetRefCnt();
+    EXPECT_EQ(refs, 2u);
     LoadStartScheduler(4321, resName("show"), nullptr, nullptr, 0);
-    EXPECT_EQ(f->GetRefCnt(), refs + 1);  // the task's
-    KillScheduler(4321, resName("show"), nullptr, nullptr);
+    EXPECT_EQ(IsMovingScheduler(4321, resName("show"), nullptr, nullptr), 1);
     EXPECT_EQ(f->GetRefCnt(), refs);
+    KillScheduler(4321, resName("show"), nullptr, nullptr);
     while (!f->Release()) {
     }
   });

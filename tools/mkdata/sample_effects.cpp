@@ -1,0 +1,29 @@
+// The battle-number schedules of file 27: "damv" (damage), "curv" (cure) and "misv" (miss),
+// each starting its own number generator on caster and target.
+#include "tools/datapack/effect.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/mkdata/sample.h"
+
+namespace mkdata {
+
+Bytes sampleBattleSchedules() {
+  using namespace datapack;
+  ResourceImage img;
+  img.dir(resName("btnv"));
+  const char* const pairs[][2] = {{"damv", "damg"}, {"curv", "curg"}, {"misv", "misg"}};
+  for (const auto& p : pairs) {
+    // One element a run that lives 30 frames; the number element's kind comes with the
+    // element kinds, so the model is none for now.
+    GeneraterHeader h;
+    h.howlong = 1;
+    img.chunk(fx::kTypeGenerater, resName(p[1]),
+              writeGenerater(h, TagList().bytes(), TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, 30)).bytes(),
+                             TagList().bytes(), TagList().bytes()));
+    img.chunk(fx::kTypeScheduler, resName(p[0]),
+              writeScheduler(0, 30, 0, {{fx::kSchGenerate, 0, 0, {resName(p[1]), 0, 0}}}));
+  }
+  img.end();
+  return img.bytes();
+}
+
+}  // namespace mkdata
