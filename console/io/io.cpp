@@ -1331,8 +1331,7 @@ int sceDevctl(const char* device, int cmd, const void* arg, unsigned arglen, voi
   auto answer = [&](u64 v) {
     int r = v > u64(INT_MAX) ? INT_MAX : int(v);
     if (buf && buflen >= 4) {
-      u8* b = static_cast<u8*>(buf);
-      for (int i = 0; i < 4; ++i) b[i] = u8(u32(r) >> (8 * i));
+      le::store32(buf, u32(r));
     }
     return r;
   };

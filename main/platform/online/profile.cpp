@@ -245,10 +245,9 @@ int kvOrbilaneSearchOblId(int contentsClass, u64 contentsUserId, u32 contentsUse
     if (g_profile.status.handle < 0) return ERR_NO_HANDLE_NAME;
   }
   std::vector<u8> f(16, 0);
-  f[0] = static_cast<u8>(contentsClass);
-  f[1] = static_cast<u8>(contentsClass >> 8);
-  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<u8>(contentsUserSubId >> (8 * i));
-  for (int i = 0; i < 8; ++i) f[8 + i] = static_cast<u8>(contentsUserId >> (8 * i));
+  le::store16(&f[0], static_cast<u16>(contentsClass));
+  le::store32(&f[4], contentsUserSubId);
+  le::store64(&f[8], contentsUserId);
   return obl::request(pf::kSearchId, f, foundId);
 }
 

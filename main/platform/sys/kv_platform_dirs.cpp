@@ -443,7 +443,7 @@ int kvRegisterOblContents(int contents, const char* password, const char* partit
   if (end / 8 > 0xFFFF) return 0;
   le::store16(&file[static_cast<std::size_t>(contents) * 2], static_cast<u16>(end / 8));
   u64 packed = kvOblPackPassword(password);
-  for (int i = 0; i < 8; ++i) file[end + i] = static_cast<u8>(packed >> (8 * i));
+  le::store64(&file[end], packed);
   std::memcpy(&file[end + 8], partition, nameLength + 1);
   u32 recordSize = (static_cast<u32>(nameLength) + 9 + 7) & ~7u;
   std::memset(&file[end + 8 + nameLength], 0, recordSize - 8 - nameLength);
