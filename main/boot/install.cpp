@@ -127,6 +127,7 @@ void installResources() {
   v.refresh_texture = [](QeYshRes* r) { r->RefreshTexture(); };
   QeSetResVideoHooks(v);
   QeResSetZoneResFileHook([] { return zone_env.res_file; });
+  LU_WorldInstall();  // meshes, maps, region boxes, paths and water open as the renderer's classes
 }
 
 // Memory exhaustion ends the program: the message in the application's language goes to

@@ -46,24 +46,26 @@ QeResource* makeForType(u32 type, u32 extend) {
       return newResource<QeResource>(extend, false);
     case QeResource::Camera: return newResource<QeCameraRes>(extend, false);
     case QeResource::Mtx: return newResource<QeMtxRes>(extend, true);
-    case QeResource::Vum: return newResource<QeVumRes>(extend, true);
+    case QeResource::Vum:
+    case QeResource::Mld:
+    case QeResource::Mmd:
+    case QeResource::Bmd:
+    case QeResource::Psw:
+    case QeResource::Rid:
+    case QeResource::Rab:
+    case QeResource::Sph:
+      if (QeGetResWorldHooks().make) return QeGetResWorldHooks().make(type, extend);
+      return newResource<QeResource>(extend, false);
     case QeResource::Osm: return newResource<QeOsmRes>(extend, true);
     case QeResource::Skd:
     case QeResource::Mod:
     case QeResource::Cib:
       if (QeGetResModelHooks().make) return QeGetResModelHooks().make(type, extend);
       return newResource<QeResource>(extend, false);
-    case QeResource::Mld: return newResource<QeMldRes>(extend, false);
     case QeResource::Ysh: return newResource<QeYshRes>(extend, false);
     case QeResource::Anm: return newResource<QeAnmRes>(extend, false);
     case QeResource::Lfd: return newResource<QeLfdRes>(extend, false);
     case QeResource::Afb: return newResource<QeAfbRes>(extend, false);
-    case QeResource::Mmd: return newResource<QeMmdRes>(extend, false);
-    case QeResource::Bmd: return newResource<QeBmdRes>(extend, false);
-    case QeResource::Psw: return newResource<QePswRes>(extend, false);
-    case QeResource::Rid: return newResource<QeRidRes>(extend, false);
-    case QeResource::Rab: return newResource<QeRabRes>(extend, false);
-    case QeResource::Sph: return newResource<QeSphRes>(extend, false);
     case QeResource::Sef: return newResource<QeSefRes>(extend, false);
     case QeResource::Sep: return newResource<QeSepRes>(extend, false);
     case QeResource::Wd: return newResource<QeWdRes>(extend, false);

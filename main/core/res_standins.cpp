@@ -14,16 +14,8 @@
 
 QE_RES_RECORD(QeTexInfoRes, QeResource)
 QE_RES_RECORD(QeMtxRes, QeHandleResource)
-QE_RES_RECORD(QeVumRes, QeHandleResource)
 QE_RES_RECORD(QeOsmRes, QeHandleResource)
 QE_RES_RECORD(QeCameraRes, QeEditEnableResource)
-QE_RES_RECORD(QeMldRes, QeResource)
-QE_RES_RECORD(QeMmdRes, QeResource)
-QE_RES_RECORD(QeBmdRes, QeResource)
-QE_RES_RECORD(QePswRes, QeResource)
-QE_RES_RECORD(QeRidRes, QeResource)
-QE_RES_RECORD(QeRabRes, QeResource)
-QE_RES_RECORD(QeSphRes, QeResource)
 QE_RES_RECORD(QeSefRes, QeResource)
 QE_RES_RECORD(QeAfbRes, QeResource)
 QE_RES_RECORD(QeAnmRes, QeResource)
@@ -82,6 +74,15 @@ QeResModelHooks g_res_model_hooks;
 const char* resModelHooksGap() { return QeFirstEmptySlot({{"make", g_res_model_hooks.make != nullptr}}); }
 [[maybe_unused]] const bool g_resModelHooksListed = QeRegisterHookTable("QeResModelHooks", resModelHooksGap);
 }  // namespace
+
+namespace {
+QeResWorldHooks g_res_world_hooks;
+const char* resWorldHooksGap() { return QeFirstEmptySlot({{"make", g_res_world_hooks.make != nullptr}}); }
+[[maybe_unused]] const bool g_resWorldHooksListed = QeRegisterHookTable("QeResWorldHooks", resWorldHooksGap);
+}  // namespace
+
+void QeSetResWorldHooks(const QeResWorldHooks& hooks) { g_res_world_hooks = hooks; }
+const QeResWorldHooks& QeGetResWorldHooks() { return g_res_world_hooks; }
 
 void QeSetResModelHooks(const QeResModelHooks& hooks) { g_res_model_hooks = hooks; }
 const QeResModelHooks& QeGetResModelHooks() { return g_res_model_hooks; }

@@ -118,7 +118,6 @@ void QeSetResVideoHooks(const QeResVideoHooks& hooks);
 const QeResVideoHooks& QeGetResVideoHooks();
 
 // ---- Movable models and motion ---------------------------------------------------------
-QE_RES_STANDIN(QeVumRes, QeHandleResource)
 QE_RES_STANDIN(QeOsmRes, QeHandleResource)
 
 // Skeletons (Skd), motions (Mod) and model traits (Cib) open as classes of the model library
@@ -136,13 +135,16 @@ const QeResModelHooks& QeGetResModelHooks();
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 
 // ---- World data, shapes, sounds --------------------------------------------------------
-QE_RES_STANDIN(QeMldRes, QeResource)
-QE_RES_STANDIN(QeMmdRes, QeResource)
-QE_RES_STANDIN(QeBmdRes, QeResource)
-QE_RES_STANDIN(QePswRes, QeResource)
-QE_RES_STANDIN(QeRidRes, QeResource)
-QE_RES_STANDIN(QeRabRes, QeResource)
-QE_RES_STANDIN(QeSphRes, QeResource)
+// Meshes (Vum, Bmd, Mmd), maps (Mld), region boxes (Rid), paths (Rab, Sph) and water (Psw)
+// open as classes of the world renderer (main/render), above the core; it installs the maker
+// at start-up. Unset, such chunks open as plain resources.
+struct QeResWorldHooks {
+  // A new object of the class for one of those chunks with `extend` bytes of chunk space;
+  // null when there is no memory.
+  QeResource* (*make)(u32 type, u32 extend) = nullptr;
+};
+void QeSetResWorldHooks(const QeResWorldHooks& hooks);
+const QeResWorldHooks& QeGetResWorldHooks();
 QE_RES_STANDIN(QeSefRes, QeResource)
 QE_RES_STANDIN(QeAfbRes, QeResource)
 QE_RES_STANDIN(QeLfdRes, QeResource)

@@ -70,6 +70,7 @@ void LU_Init() {
   SetDthe(1, 0);
   step("InitMap");
   MapManager.InitMap();
+  LU_ResetWorldState();
   step("SetTextureEnv");
   SetTextureEnv(0, 0, 256, 256);
   step("EnableFocus");
@@ -140,15 +141,15 @@ void LU_Idle2() {
     ZoneRectHitCk(p, p);  // only its debug drawing matters here
     if (const LU_RectData* r = MapRectHitCk2(p, p)) {
       if (RectEventSendCheck())
-        VmZoneOpenIndoor(r->zone_no);
+        VmZoneOpenIndoor(r->zone_no());
       else
-        VmZoneOpenIndoorNoSend(r->zone_no);
+        VmZoneOpenIndoorNoSend(r->zone_no());
     }
-    if (const LU_RectData* r = SoundRectHitCk2(p, p)) VmZoneSetCurrentArea(VmArea::Find(r->target_id));
+    if (const LU_RectData* r = SoundRectHitCk2(p, p)) VmZoneSetCurrentArea(VmArea::Find(static_cast<u32>(r->target_id())));
   }
   if (!z) return;
   if (has_eye) {
-    if (const LU_RectData* r = TextureRectHitCk2(eye, eye)) VmZoneOpenExtendTexture(r->tex_map_no);
+    if (const LU_RectData* r = TextureRectHitCk2(eye, eye)) VmZoneOpenExtendTexture(static_cast<int>(r->tex_map_no()));
   }
   const int place = static_cast<int>(MapManager.GetCurrentPlace() & 1);
   if (place != zone_env.place_code) VmZoneChangePlace(place);

@@ -3,13 +3,9 @@
 // Nothing is loaded that they could draw.
 #include "main/render/world.h"
 
-void LU_MapManager::LookForClipID() {}
-
 void LU_BgDraw() {}
 void LU_BgDmaSend(int) {}
 void LU_FillNoise() {}
-void LU_DrawRID() {}
-void LU_DrawRailPath() {}
 void LU_CollisionModelDraw(const float*) {}
 
 void LU_Focus::EnableFocus(float, float, int, int) {}

@@ -13,6 +13,7 @@
 
 class QeSoundElem;
 class QeSphRes;
+class QeSphRes;
 
 // What sound needs of the subsystems around it: the camera, the frame time, the system
 // resource file, the zone's areas, the pad and the log. The defaults answer from the public

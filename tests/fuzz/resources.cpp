@@ -10,6 +10,7 @@
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
 #include "main/render/shape_anm.h"
+#include "tests/fuzz/world.h"
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "tests/fuzz/fuzz.h"
@@ -150,6 +151,7 @@ void exerciseImage(std::span<const u8> image) {
       case QeResource::Anm: drawSprites(r); break;
       default:
         if (r->GetRuntimeClass() == &QeTexInfoRes::classQeTexInfoRes) useTexture(static_cast<QeTexInfoRes*>(r));
+        exerciseWorld(r);
         break;
     }
   }

@@ -24,6 +24,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
+#include "tools/datapack/world.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
 
@@ -180,6 +181,58 @@ void resourceSeeds() {
   put("mtx", "clut8-16bit", cat({{0}, indexed8}));
   put("mtx", "colour16", cat({{1}, colour16}));
   put("mtx", "menu-map", cat({{1}, map}));
+}
+
+// ---- World data ------------------------------------------------------------------------------
+
+// Payloads for the world targets, written by the datapack writers (the textures beside them
+// are the known-good "ui/tex0" and "ui/clut").
+void worldSeeds() {
+  datapack::Mesh box = datapack::boxMesh("boxh", 1.0f, {"ui/tex0", "ui/clut"});
+  box.transparent = box.opaque;
+  box.collision = box.opaque;
+  for (int version = 1; version <= 4; ++version) {
+    box.version = version;
+    put("vum", "box-v" + std::to_string(version), datapack::meshBody(box));
+  }
+  datapack::Mesh morph = box;
+  morph.kind = datapack::MeshKind::bmd;
+  put("bmd", "box", datapack::meshBody(morph));
+  datapack::Mesh keys = box;
+  keys.kind = datapack::MeshKind::mmd;
+  put("mmd", "box", datapack::meshBody(keys));
+  datapack::Mld map;
+  map.xsize = 3;
+  map.zsize = 2;
+  map.xgrid = map.zgrid = 16;
+  map.slots = {"box", "boxm"};
+  map.cells.resize(6);
+  for (datapack::MldCell& c : map.cells) c.chips.resize(1);
+  datapack::MldPlacement part;
+  part.part = true;
+  part.no = 1;
+  map.cells[0].parts = {part, part};
+  map.groups = {{{0, 0, 0, 1}, {{0, true, 0}}}, {{'_', 'd', 'r', '0'}, {{0, true, 1}}}};
+  map.envs = {map.cells};
+  map.env_ids = {4};
+  map.lights = {1, 2};
+  map.clip_groups = {{{0, false, 0}, {0, true, 1}}};
+  put("mld", "grid", datapack::mldBody(map));
+  datapack::RidBox zl;
+  zl.id = "ZL01";
+  zl.target_id = 3;
+  zl.ry = 4;
+  datapack::RidBox lift;
+  lift.id = "@lf0";
+  lift.lift_height = {256, 768};
+  put("rid", "boxes", datapack::ridBody({zl, lift}));
+  const std::vector<datapack::PathNode> nodes = {{0, 0, 0, 1}, {10, 0, 0, 2}, {10, 0, 10, 3}};
+  put("rab", "rails", datapack::pathBody(nodes, {{0, 1}, {1, 2}}));
+  put("sph", "rails", datapack::pathBody(nodes, {{0, 2}, {2, 7}}));
+  datapack::Water w;
+  w.width = w.height = 4;
+  w.generators = {{1, 1, 2, 64, 30, 0}};
+  put("psw", "grid", datapack::waterBody(w));
 }
 
 // ---- Texts ----------------------------------------------------------------------------------
@@ -562,6 +615,7 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   resourceSeeds();
+  worldSeeds();
   stringSeeds();
   pictureSeeds();
   fileSeeds();

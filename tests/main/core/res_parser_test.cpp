@@ -134,7 +134,9 @@ TEST(OpenResource, ClassesByType) {
       bool movable;
     };
     const Case cases[] = {
-        {R::Vum, &QeVumRes::classQeVumRes, true},
+        // Meshes, maps and boxes come with the world renderer's maker; without it, plain.
+        {R::Vum, &QeResource::classQeResource, false},
+        {R::Mld, &QeResource::classQeResource, false},
         {R::Osm, &QeOsmRes::classQeOsmRes, true},
         // Skeletons and motions come with the model library's maker; without it, plain.
         {R::Skd, &QeResource::classQeResource, false},
@@ -286,11 +288,11 @@ TEST(OpenResource, ResidencyByFileTypeZoneAndParent) {
   run([] {
     // Map data outside the zone's tree opens as ordinary data: movable and not pinned.
     ResourceImage map;
-    map.dir(resName("map "), kResFileMap).chunk(R::Vum, resName("mesh")).end();
+    map.dir(resName("map "), kResFileMap).chunk(R::Osm, resName("mesh")).end();
     QeResourceFile* f = open(map);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetFileType(), kResFileOrdinary);
-    EXPECT_TRUE(f->FindResourceMine(R::Vum, 0)->GetMaster()->Header()->enableGc());
+    EXPECT_TRUE(f->FindResourceMine(R::Osm, 0)->GetMaster()->Header()->enableGc());
     EXPECT_TRUE(f->Release());
 
     // The same image filled into the zone's file stays resident and pinned.
@@ -302,7 +304,7 @@ TEST(OpenResource, ResidencyByFileTypeZoneAndParent) {
     EXPECT_EQ(listNames(), "map  mesh dne");  // filled in place: one end marker
     EXPECT_EQ(z->GetRefCnt(), 2u);             // the master keeps its count
     EXPECT_EQ(z->GetFileType(), kResFileMap);
-    QeResource* mesh = z->FindResourceMine(R::Vum, 0)->GetMaster();
+    QeResource* mesh = z->FindResourceMine(R::Osm, 0)->GetMaster();
     EXPECT_FALSE(mesh->Header()->enableGc());
     EXPECT_TRUE(QeIsBlockOf(QeDataMcb::head, mesh->Header()));
 
@@ -321,11 +323,11 @@ TEST(OpenResource, ResidencyByFileTypeZoneAndParent) {
 
     // A Mld chunk makes its directory map data even outside the zone.
     ResourceImage mld;
-    mld.dir(resName("mld ")).chunk(R::Vum, resName("m")).chunk(R::Mld, resName("map")).end();
+    mld.dir(resName("mld ")).chunk(R::Osm, resName("m")).chunk(R::Mld, resName("map")).end();
     QeResourceFile* m = open(mld);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetFileType(), kResFileMap);
-    EXPECT_FALSE(m->FindResourceMine(R::Vum, 0)->GetMaster()->Header()->enableGc());
+    EXPECT_FALSE(m->FindResourceMine(R::Osm, 0)->GetMaster()->Header()->enableGc());
     EXPECT_TRUE(m->Release());
 
     z->SubRef(2);

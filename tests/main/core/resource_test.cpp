@@ -166,30 +166,30 @@ TEST(ResourceFind, WalksKeepToTheDirectorysStretch) {
   run([] {
     ResourceImage img;
     img.dir(resName("out"))
-        .chunk(R::Vum, resName("m1"), filled(16, 1))
+        .chunk(R::Osm, resName("m1"), filled(16, 1))
         .dir(resName("in"))
-        .chunk(R::Vum, resName("m2"), filled(16, 2))
+        .chunk(R::Osm, resName("m2"), filled(16, 2))
         .end()
         .end();
     QeResourceFile* out = open(img);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(listNames(), "out in m2 dne m1 dne");
     auto* in = static_cast<QeResourceFile*>(out->FindResourceHere(R::Rmp, resName("in")));
-    QeResource* m1 = out->FindResourceMine(R::Vum, resName("m1"));
-    QeResource* m2 = out->FindResourceMine(R::Vum, resName("m2"));
+    QeResource* m1 = out->FindResourceMine(R::Osm, resName("m1"));
+    QeResource* m2 = out->FindResourceMine(R::Osm, resName("m2"));
     ASSERT_TRUE(in && m1 && m2);
 
     // Backwards from a directory's own end (a search may hand it back): the last match of
     // its stretch, nested directories included.
     QeResource* in_end = m2->GetNext();
     QeResource* out_end = m1->GetNext();
-    EXPECT_EQ(out->FindResourcePrevMine(out_end, R::Vum, 0), m1);
+    EXPECT_EQ(out->FindResourcePrevMine(out_end, R::Osm, 0), m1);
     EXPECT_EQ(out->FindResourcePrevMine(out_end, R::Terminate, 0), in_end);
-    EXPECT_EQ(in->FindResourcePrevMine(in_end, R::Vum, 0), m2);
+    EXPECT_EQ(in->FindResourcePrevMine(in_end, R::Osm, 0), m2);
     // Forwards, a search ends at the directory's end and stays ended.
-    EXPECT_EQ(in->FindResourceNextUnder(nullptr, R::Vum, 0), m2);
-    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Vum, 0), nullptr);
-    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Vum, 0), nullptr);
+    EXPECT_EQ(in->FindResourceNextUnder(nullptr, R::Osm, 0), m2);
+    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Osm, 0), nullptr);
+    EXPECT_EQ(in->FindResourceNextUnder(m2, R::Osm, 0), nullptr);
 
     // Pinning a directory pins the movable data of its stretch and nothing after it.
     in->DisableGC();
@@ -283,18 +283,18 @@ TEST(ResourceMovable, HandlerStandsInTheListAndCloneGivesAPlainCopyAfterIt) {
     int data = dataBlocks();
     ResourceImage img;
     img.dir(resName("root"))
-        .chunk(R::Vum, resName("mesh"), filled(40, 9))
+        .chunk(R::Osm, resName("mesh"), filled(40, 9))
         .chunk(R::Bin, resName("bin"))
         .end();
     QeResourceFile* f = open(img);
     ASSERT_NE(f, nullptr);
-    QeResource* h = f->FindResourceMine(R::Vum, 0);
+    QeResource* h = f->FindResourceMine(R::Osm, 0);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(h->IsHandlerResource());
     QeResource* m = h->GetMaster();
     ASSERT_NE(m, h);
     EXPECT_TRUE(m->IsHandleResource());
-    EXPECT_EQ(m->GetRuntimeClass(), &QeVumRes::classQeVumRes);
+    EXPECT_EQ(m->GetRuntimeClass(), &QeOsmRes::classQeOsmRes);
     EXPECT_TRUE(m->IsExtracted());
     EXPECT_TRUE(m->Header()->enableGc());  // in the data heap, movable
     EXPECT_TRUE(QeIsBlockOf(QeDataMcb::head, m->Header()));

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "console/ee/ee.h"
 #include "tests/main/render/text_fixture.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/world.h"
 
 namespace {
 
@@ -23,6 +28,19 @@ void expectRow(const MATRIX& m, int row, float x, float y, float z, float w) {
 
 void setVec(float* v, float x, float y, float z, float w = 0) {
   v[0] = x, v[1] = y, v[2] = z, v[3] = w;
+}
+
+// Opens a one-chunk resource file with the world renderer's classes installed.
+QeResourceFile* openWorld(u32 type, const char* id, const std::vector<u8>& body) {
+  LU_WorldInstall();
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("zone")).chunk(type, datapack::resName(id), body).end();
+  void* buf = QeGetMem(static_cast<u32>(img.bytes().size()), MEM_UPPER);
+  std::memcpy(buf, img.bytes().data(), img.bytes().size());
+  QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.bytes().size()), 0, nullptr, nullptr);
+  QeFreeMem(buf);
+  EXPECT_NE(f, nullptr);
+  return f;
 }
 
 // ---- Light and fog -----------------------------------------------------------------------
@@ -73,18 +91,25 @@ TEST(LightEnv, BackgroundAndCharacterSetsFillTheMatrices) {
 
 TEST(LightEnv, FakePointLightBorrowsSlotOne) {
   run([](Rig&) {
-    QePointLightProgElem near_light, far_light;
+    // The light elements live in main memory: the maps' light lists hold their EE addresses.
+    auto* lights = static_cast<QePointLightProgElem*>(QeGetMem(2 * sizeof(QePointLightProgElem), MEM_ELEM));
+    QePointLightProgElem& near_light = *new (lights) QePointLightProgElem();
+    QePointLightProgElem& far_light = *new (lights + 1) QePointLightProgElem();
     setVec(near_light.pos, 10, 2, 0, 1);
     near_light.rgb[0] = 128, near_light.rgb[1] = 64, near_light.rgb[2] = 0;
     near_light.range = 5;
     near_light.cliped_power = 128;
     far_light = near_light;
     far_light.range = 2;  // exactly the distance: does not reach
-    LU_MapLocation m0, m1;
-    m1.lights = {{7, &near_light}, {8, &far_light}};
-    MapManager.map_num = 2;
-    MapManager.map[0] = &m0;
-    MapManager.map[1] = &m1;
+    datapack::Mld map;
+    map.xsize = map.zsize = 1;
+    map.cells.resize(1);
+    QeResourceFile* f0 = openWorld(QeResource::Mld, "map0", datapack::mldBody(map));
+    map.lights = {7, 8};
+    QeResourceFile* f1 = openWorld(QeResource::Mld, "map1", datapack::mldBody(map));
+    ASSERT_EQ(MapManager.map_num, 2);
+    MapManager.map[1]->SetLightPtr(7, ee::addr(&near_light));
+    MapManager.map[1]->SetLightPtr(8, ee::addr(&far_light));
     const float pos[4] = {10, 0, 0, 1};
     LU_normal_light.mat[0][1] = 9;  // untouched by the cases that do nothing
 
@@ -103,6 +128,9 @@ TEST(LightEnv, FakePointLightBorrowsSlotOne) {
     LU_ClearFakePointLight();
     expectRow(LU_light_color, 1, 0, 0, 0, 0);
     EXPECT_FLOAT_EQ(LU_normal_light.mat[1][1], 1.0f);  // the direction stays
+    f0->Release();
+    f1->Release();
+    QeFreeMem(lights);
   });
 }
 
@@ -199,7 +227,9 @@ TEST(LuInit, ClipMatricesFollowAreaRangeAndOverlay) {
     qedb.screen.Unit();
     qedb.screen.mat[0][0] = 3.0f;
 
+    current_clip_id = 5;
     LU_CalcClipMatrix();
+    EXPECT_EQ(MapManager.GetClipID(), -1);  // looked for: nothing under the camera
     // Far planes: the area's clip range and 4095 (z/w = +1); near 0.1 (z/w = -1).
     VECTOR f = apply(LU_local_clip, 0, 0, 600);
     EXPECT_NEAR(f.z / f.w, 1.0f, 1e-5);
@@ -216,7 +246,6 @@ TEST(LuInit, ClipMatricesFollowAreaRangeAndOverlay) {
     EXPECT_EQ(0, std::memcmp(&clip, &qedb.clip, sizeof clip));
     EXPECT_FLOAT_EQ(LU_world_screen.mat[0][0], 3.0f);
     EXPECT_FLOAT_EQ(LU_world_screen.mat[3][2], 10.0f);
-    EXPECT_EQ(world_spy.clip_lookups, 1);
 
     // The avatar overlay in state 3 projects at distance 200.
     g_overlay = 3;
@@ -262,25 +291,25 @@ TEST(LuIdle, RegionBoxDispatch) {
       VmArea area12;
       area12.area_id = 12;
       zone_env.head = &area12;
-      LU_RectData map_box;  // an indoor switch box, 0 <= y <= 10
-      setVec(map_box.min, -1, 0, -1);
-      setVec(map_box.max, 1, 10, 1);
-      map_box.zone_no = 4;
-      LU_RectData tex_box;  // an extra texture box around the eye
-      setVec(tex_box.min, 99, 99, 99);
-      setVec(tex_box.max, 101, 101, 101);
-      tex_box.tex_map_no = 3;
-      MapManager.region_boxes = {tex_box, map_box};
-      LU_RectData s12, s77;
-      setVec(s12.min, -1, 20, -1);
-      setVec(s12.max, 1, 30, 1);
-      s12.target_id = 12;
-      s77 = s12;
-      setVec(s77.min, -1, 30.5f, -1);
-      setVec(s77.max, 1, 40, 1);
-      s77.target_id = 77;
-      MapManager.sound_boxes = {s12, s77};
-      MapManager.current_place = c.place;
+      // Boxes: an indoor switch (-0.5 < y < 10), an extra texture box around the eye, sound
+      // boxes of areas 12 (20 < y < 30) and 77 (30.5 < y < 40).
+      auto box = [](const char* id, float y, float sy) {
+        datapack::RidBox b;
+        b.id = id;
+        b.y = y;
+        b.sx = b.sz = 2;
+        b.sy = sy;
+        return b;
+      };
+      std::vector<datapack::RidBox> boxes = {box("m003", 100, 2), box("m004", 4.75f, 10.5f), box("s012", 25, 10),
+                                             box("s077", 35.25f, 9.5f)};
+      boxes[0].x = boxes[0].z = 100;
+      boxes[0].tex_map_no = 3;
+      boxes[1].zone_no = 4;
+      boxes[2].target_id = 12;
+      boxes[3].target_id = 77;
+      QeResourceFile* rid = openWorld(QeResource::Rid, "rid0", datapack::ridBody(boxes));
+      current_place = static_cast<s32>(c.place);
       zone_env.event_holds_player = c.event_holds;
       g_has_actor = c.actor;
       setVec(g_actor, 0, c.y, 0, 1);
@@ -306,7 +335,7 @@ TEST(LuIdle, RegionBoxDispatch) {
       EXPECT_EQ(zone_env.extend_texture_no, c.texture);
       EXPECT_EQ(zone_env.place_code, c.place_code);
       EXPECT_EQ(world_spy.fill_noise, 1);
-      EXPECT_EQ(world_spy.draw_rid, 1);
+      rid->Release();
     });
   }
 }

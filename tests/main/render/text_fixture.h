@@ -42,6 +42,11 @@ struct Rig {
 inline void resetState() {
   zone_env = VmZoneEnv{};
   MapManager = LU_MapManager{};
+  for (LU_Rid*& r : DataTbl) r = nullptr;
+  DataNum = 0;
+  current_place = 0;
+  current_clip_id = -1;
+  current_mld_ptr = nullptr;
   rendertest::world_spy = rendertest::WorldSpy{};
   lu_env = LU_Env{};
   LU_light_color = MATRIX{};

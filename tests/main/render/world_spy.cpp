@@ -8,15 +8,12 @@ WorldSpy world_spy;
 
 using rendertest::world_spy;
 
-void LU_MapManager::LookForClipID() { ++world_spy.clip_lookups; }
 void LU_BgDraw() { ++world_spy.bg_draw; }
 void LU_BgDmaSend(int mode) {
   ++world_spy.bg_send;
   world_spy.last_send_mode = mode;
 }
 void LU_FillNoise() { ++world_spy.fill_noise; }
-void LU_DrawRID() { ++world_spy.draw_rid; }
-void LU_DrawRailPath() { ++world_spy.draw_rail; }
 void LU_CollisionModelDraw(const float*) { ++world_spy.collision_draw; }
 void LU_Focus::EnableFocus(float near_, float far_, int near_num, int far_num) {
   world_spy.focus.push_back({near_, far_, near_num, far_num});

@@ -8,9 +8,8 @@
 namespace rendertest {
 
 struct WorldSpy {
-  int bg_draw = 0, bg_send = 0, fill_noise = 0, draw_rid = 0, draw_rail = 0, collision_draw = 0;
+  int bg_draw = 0, bg_send = 0, fill_noise = 0, collision_draw = 0;
   int last_send_mode = -1;
-  int clip_lookups = 0;
   struct Focus {
     float near_, far_;
     int near_num, far_num;

@@ -1,0 +1,140 @@
+// Meshes: the 96-byte mesh header (LU_Vum) and its three group directories, read in place in
+// a resource's payload. Open turns the stored offsets into EE addresses once (Mapping); a VUM
+// resource is moved by heap compaction and re-bases them (ReMapping). Textures are bound by
+// name and their TEX0 values patched into the packets; the packets are walked by the shared
+// stream walker (lu_stream.h). Layout and checks: docs/world-data.md.
+#pragma once
+
+#include "console/bytes/bytes.h"
+#include "main/core/resource.h"
+#include "main/render/lu_stream.h"
+
+class QeTexInfoRes;
+
+// The mesh header. Only bytes: no class with pointers lies over the payload.
+class LU_Vum {
+ public:
+  static constexpr u32 kBytes = 96;
+  static constexpr u32 kMaxGroups = 256;   // later draws index fixed tables by group
+  static constexpr u32 kMaxTextures = 100;
+  enum Dir { kOpaque = 0, kTransparent = 1, kCollision = 2 };
+
+  u8 version() const { return b_[0]; }
+  u8 flag() const { return b_[1]; }
+  void setFlag(u8 v) { b_[1] = v; }
+  u8 mem_mapping() const { return b_[2]; }
+  u8 tex_reattach() const { return b_[3]; }
+  void setTexReattach(u8 v) { b_[3] = v; }
+  u16 vertex_num() const { return le::load16(b_ + 4); }
+  u16 polygon_num() const { return le::load16(b_ + 6); }
+  u32 triangle_group() const { return le::load32(b_ + 8); }
+  u32 transparent_group() const { return le::load32(b_ + 12); }
+  u32 collision_group() const { return le::load32(b_ + 16); }
+  u32 texInfo_list() const { return le::load32(b_ + 20); }
+  s32 tex_reg_num() const { return le::loadS32(b_ + 24); }
+  u32 tex_reg_list() const { return le::load32(b_ + 28); }
+  float BMin(int k) const { return le::loadF32(b_ + 32 + 4 * k); }
+  float BMax(int k) const { return le::loadF32(b_ + 48 + 4 * k); }
+  const u8* selfID() const { return b_ + 64; }
+  s32 tex_num() const { return le::loadS32(b_ + 80); }
+  u32 TexList() const { return le::load32(b_ + 84); }
+
+  // After Mapping: the directory (count, then block addresses), null for a collision
+  // directory before version 2.
+  u8* Directory(int dir) const;
+  u32 GroupNum(int dir) const;
+  u8* GroupBlock(int dir, u32 g) const;  // null past the count
+  // The texture resource of index i: texInfo_list (version 3 on, VUM) or TexList's low word.
+  QeTexInfoRes* Texture(int i, bool tex_info_list) const;
+
+  void Mapping();
+  void ReMapping(u32 new_adr);
+  void AttachTexture2(const u64* TexRegs, int alpha, int fog) { attachAll(TexRegs, alpha, fog, kLayoutPlain); }
+  void ResetTexture(int alpha, int fog);
+  void SetFlag(int alpha, int fog, int anti);
+  u8* GetBound(int no) const { return GroupBlock(kOpaque, static_cast<u32>(no)); }
+  void GetBoundBox(int no, float* Min, float* Max) const { boxOf(kOpaque, no, Min, Max); }
+  void GetBoundBoxTp(int no, float* Min, float* Max) const { boxOf(kTransparent, no, Min, Max); }
+  float GetModelSize() const;
+  // BMin and BMax from stored (x 16) to model units, w = 1.
+  void ScaleBound();
+
+  u8* bytes() { return b_; }
+  const u8* bytes() const { return b_; }
+
+ protected:
+  // The packet patches over one group's stream (block + 64).
+  void _attach_texture(u8* packet, const u64* TexRegs, int alpha, int fog, const LU_StreamLayout& l) const;
+  void _reset_texture(u8* packet, int alpha, int fog, const LU_StreamLayout& l) const;
+  void _set_flag(u8* packet, int alpha, int fog, int clear, int anti, const LU_StreamLayout& l) const;
+  void attachAll(const u64* TexRegs, int alpha, int fog, const LU_StreamLayout& l, bool collision = true);
+  void boxOf(int dir, int no, float* Min, float* Max) const;
+
+  u8 b_[kBytes];
+};
+static_assert(sizeof(LU_Vum) == 96 && alignof(LU_Vum) == 1);
+
+class LU_Bmd : public LU_Vum {
+ public:
+  void AttachTexture2(const u64* TexRegs, int alpha, int fog) { attachAll(TexRegs, alpha, fog, kLayoutMorph); }
+};
+static_assert(sizeof(LU_Bmd) == 96);
+
+class LU_Mmd : public LU_Vum {
+ public:
+  void SetTexture(int tcc);
+  void Attach(const u64* TexRegs) { attachAll(TexRegs, 1, 1, kLayoutMmd, false); }
+};
+static_assert(sizeof(LU_Mmd) == 96);
+
+// Null when a mesh body of `size` bytes is whole for its layout, else the reason: the header,
+// the directories and their blocks, every stream (walked), the texture tables. Offsets are
+// those stored in the file (before Mapping).
+const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool has_collision_dir);
+
+// The GS TEX0 value of a texture as the meshes bind it; 0 for null or a texture whose image
+// failed its check.
+u64 LU_MeshTex0(QeTexInfoRes* t, int tcc = 1);
+
+// The zone's collision model: the first mesh with resource id "coll" that opened.
+extern LU_Vum* CollisionModel;
+
+// Mesh resources. The VUM is movable; BMD and MMD stay where they are.
+class QeVumRes : public QeHandleResource {
+ public:
+  static const QeRuntimeClass classQeVumRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeVumRes() override;
+  void OnBeginGarbageCollection(QeMcb* new_location) override;
+  void OnEndGarbageCollection(QeMcb*) override {}
+  QeResource* GetMaster() override { return this; }
+  void Open() override;
+  void Close() override;
+  void ReFindTexture(QeResourceFile* resfile);
+  LU_Vum* Vum() { return static_cast<LU_Vum*>(GetData()); }
+  bool IsValid() { return Vum()->mem_mapping() != 0; }
+};
+
+class QeBmdRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeBmdRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeBmdRes() override = default;
+  void Open() override;
+  void Close() override {}
+  LU_Bmd* Bmd() { return static_cast<LU_Bmd*>(GetData()); }
+};
+
+class QeMmdRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeMmdRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeMmdRes() override = default;
+  void Open() override;
+  void Close() override {}
+  LU_Mmd* Mmd() { return static_cast<LU_Mmd*>(GetData()); }
+};
+
+// The mesh of a resource found in a file (its master's data), or null when it is not an
+// opened mesh.
+LU_Vum* LU_MeshOf(QeResource* r);
