@@ -1,5 +1,7 @@
 #include "main/actor/actor.h"
 
+#include "main/zone/zone.h"
+
 int DISPOBJMAX = 50;
 VmActor* VmActor::control_actor = nullptr;
 QeCameraManager master_camera;
@@ -17,5 +19,7 @@ void QeCameraManager::MakeMatrix(float out[4][4]) const {
     for (int j = 0; j < 4; ++j) out[i][j] = i == j ? 1.0f : 0.0f;
 }
 void AtelIdle() {}
-void InitLogin() {}
+void InitLogin() {
+  if (zone) zone->Open(1);  // the sample's map until the log-in sequence chooses one
+}
 void Logout() {}

@@ -10,5 +10,9 @@ class VmZone {
   static void SysInit();  // creates the global zone object
   void SysMove();
   void SendTexture();
+  // Opens map `map`: reads its zone file (map + 100); once loaded it becomes the zone's
+  // resource file and each of its maps makes its areas.
+  void Open(int map);
+  int map_no = 0;
 };
 extern VmZone* zone;

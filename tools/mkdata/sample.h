@@ -33,6 +33,12 @@ constexpr int kSampleModelFile = 1300;  // monster 0's model file (1300 + its eq
 // (tools/mkdata/sample_model.cpp).
 std::vector<std::uint8_t> sampleModelFile();
 
+constexpr int kSampleZoneFile = 101;   // map 1's zone file (map + 100)
+
+// The zone file of map 1: textures, meshes, the map, region boxes, paths and water
+// (tools/mkdata/sample_world.cpp).
+std::vector<std::uint8_t> sampleZoneFile();
+
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {
   bool strings = true;                      // string files 4 and 5

@@ -1,0 +1,136 @@
+// The sample zone file: map 1's resource file (number 101) with its textures, meshes, map,
+// region boxes, paths and water. Contents: docs/sample-installation.md.
+#include "tools/datapack/mtx.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/world.h"
+#include "tools/mkdata/sample.h"
+
+namespace mkdata {
+
+namespace {
+
+using datapack::resName;
+
+constexpr std::uint32_t kMtx = 8, kVum = 11, kMld = 20, kMmd = 29, kPsw = 44, kRid = 54, kRab = 66, kSph = 74,
+                        kBmd = 75;
+
+std::vector<std::uint8_t> solid(const char* name, int w, int h, std::uint32_t rgba) {
+  datapack::MtxTexture t;
+  t.name = name;
+  t.bitmap_mode = 4;
+  t.width = w;
+  t.height = h;
+  t.pixels.assign(static_cast<std::size_t>(w * h), rgba);
+  // A checker of a darker shade so that the texture shows.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (((x / 8) ^ (y / 8)) & 1) t.pixels[static_cast<std::size_t>(y * w + x)] = (rgba >> 1) & 0x7F7F7F7Fu;
+  return datapack::mtxChunk(t);
+}
+
+// The house: walls (kind 2) and a roof (kind 0).
+datapack::Mesh house(const char* name) {
+  datapack::Mesh m = datapack::boxMesh(name, 1.0f, {"stone"}, 2);
+  datapack::MeshGroup roof = datapack::boxMesh("roof", 0.5f, {"stone"}, 0).opaque[0];
+  m.opaque.push_back(roof);
+  return m;
+}
+
+datapack::MldPlacement placed(bool part, std::int16_t slot, float x, float z, float scale) {
+  datapack::MldPlacement p;
+  p.part = part;
+  p.no = slot;
+  p.lod = {64, 128};
+  p.mat = {{{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {x, 0, z, 1}}};
+  return p;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> sampleZoneFile() {
+  datapack::ResourceImage img;
+  img.dir(resName("z001"));
+  img.chunk(kMtx, resName("grnd"), solid("ground", 64, 64, 0x80306040u));
+  img.chunk(kMtx, resName("ston"), solid("stone", 64, 64, 0x80707070u));
+  img.chunk(kMtx, resName("glas"), solid("glass", 64, 32, 0x40806040u));
+  img.chunk(kMtx, resName("bgsp"), solid("bg_spec ", 64, 32, 0x80808080u));
+
+  img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f, {})));
+  img.chunk(kVum, resName("grnd"), datapack::meshBody(datapack::boxMesh("groundh", 1.0f, {"ground"})));
+  img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ")));
+  img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel")));
+  datapack::Mesh pane = datapack::boxMesh("paneh", 1.0f, {"glass"});
+  pane.transparent = pane.opaque;
+  pane.opaque.clear();
+  img.chunk(kVum, resName("pnh0"), datapack::meshBody(pane));
+  img.chunk(kVum, resName("blob"), datapack::meshBody(datapack::boxMesh("#blob", 1.0f, {})));
+  datapack::Mesh flag = datapack::boxMesh("flagh", 1.0f, {"glass"});
+  flag.kind = datapack::MeshKind::bmd;
+  img.chunk(kBmd, resName("flag"), datapack::meshBody(flag));
+  datapack::Mesh blob = datapack::boxMesh("#blob", 1.0f, {});
+  blob.kind = datapack::MeshKind::mmd;
+  img.chunk(kMmd, resName("mblb"), datapack::meshBody(blob));
+
+  // The map: 4 x 4 cells of 32, a ground chip in every cell, the house in the cell at the
+  // origin with its door pane (group "_dr0") and a flag in hide group 0,0,0,1, one light.
+  datapack::Mld m;
+  m.xsize = m.zsize = 4;
+  m.xgrid = m.zgrid = 32;
+  m.version = 4;
+  m.slots = {"ground", "house", "pane", "flag", "#blob"};
+  m.cells.resize(16);
+  for (int i = 0; i < 16; ++i) {
+    const float x = static_cast<float>((i / 4 - 2) * 32 + 16), z = static_cast<float>((i % 4 - 2) * 32 + 16);
+    datapack::MldCell& c = m.cells[static_cast<std::size_t>(i)];
+    c.chips.push_back(placed(false, 0, x, z, 32));
+    c.box = {x - 16, -1, z - 16, 1, x + 16, 1, z + 16, 1};
+  }
+  datapack::MldCell& origin = m.cells[2 * 4 + 2];
+  origin.chips.push_back(placed(false, 1, 16, 16, 8));
+  origin.chips.back().light_no = {1, 0xFF, 0xFF, 0xFF};
+  origin.chips.back().flag = 1u << 6;
+  origin.parts.push_back(placed(true, 2, 16, 20, 2));
+  origin.parts.push_back(placed(true, 3, 12, 12, 1));
+  origin.box = {0, -8, 0, 1, 32, 1, 32, 1};
+  m.groups.push_back({{'_', 'd', 'r', '0'}, {{2 * 4 + 2, true, 0}}});
+  m.groups.push_back({{0, 0, 0, 1}, {{2 * 4 + 2, true, 1}}});
+  m.lights = {1};
+  m.clip_groups = {{{2 * 4 + 2, false, 0}, {2 * 4 + 2, true, 0}}};
+  img.chunk(kMld, resName("map0"), datapack::mldBody(m));
+
+  // Region boxes.
+  auto box = [](const char* id, float x, float z, float size) {
+    datapack::RidBox b;
+    b.id = id;
+    b.x = x;
+    b.z = z;
+    b.sx = b.sy = b.sz = size;
+    return b;
+  };
+  std::vector<datapack::RidBox> boxes;
+  boxes.push_back(box("z001", -60, -60, 4));  // a zone line with no destination: inactive
+  boxes.push_back(box("m001", 16, 16, 8));    // the house's indoor sub-map 1
+  boxes.back().zone_no = 1;
+  boxes.push_back(box("s001", 48, 48, 16));   // a sound box selecting area 1
+  boxes.back().target_id = 1;
+  boxes.push_back(box("m002", -48, 48, 16));  // extra texture set 2
+  boxes.back().tex_map_no = 2;
+  boxes.push_back(box("@lf0", 48, -48, 4));   // a lift between heights 1 and 3
+  boxes.back().lift_height = {256, 768};
+  boxes.push_back(box("_ev0", -16, -16, 4));  // a plain marked box
+  boxes.back().flag = 1;
+  img.chunk(kRid, resName("rid0"), datapack::ridBody(boxes));
+
+  const std::vector<datapack::PathNode> nodes = {{-40, 0, -40, 4}, {40, 0, -40, 4}, {40, 0, 40, 8}};
+  img.chunk(kRab, resName("rab0"), datapack::pathBody(nodes, {{0, 1}, {1, 2}}));
+  img.chunk(kSph, resName("sph0"), datapack::pathBody(nodes, {{0, 2}}));
+  datapack::Water w;
+  w.width = w.height = 4;
+  w.grid_size = 8;
+  w.generators = {{1, 1, 2, 64, 30, 0}};
+  img.chunk(kPsw, resName("psw0"), datapack::waterBody(w));
+  img.end();
+  return img.bytes();
+}
+
+}  // namespace mkdata
