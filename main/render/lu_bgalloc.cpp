@@ -16,10 +16,6 @@ LU_MapLocation* current_mld_ptr = nullptr;
 s32 current_place = 0;
 s32 indoor_clip_id = -1;
 LU_MapLocation* outdoor_mld_ptr = nullptr;
-s32 last_found_clip_id = -1;
-LU_MapLocation* last_hit_mld_ptr = nullptr;
-s32 last_hit_place = 0;
-u8 last_hit_chip_name[16] = {};
 int LU_ship_path_no = 0;
 
 namespace {
@@ -404,13 +400,6 @@ void LU_MapManager::Unregister(LU_MapLocation* m) {
   if (last_hit_mld_ptr == m) last_hit_mld_ptr = nullptr;
 }
 
-float VCalibrate3(float, float y, float, float) {
-  last_found_clip_id = -1;
-  last_hit_mld_ptr = nullptr;
-  last_hit_place = 0;
-  std::memset(last_hit_chip_name, 0, sizeof last_hit_chip_name);
-  return y;
-}
 
 void LU_ResetWorldState() {
   for (LU_Rid*& r : DataTbl) r = nullptr;

@@ -9,6 +9,7 @@
 #include "main/core/resource.h"
 #include "main/core/task.h"
 #include "main/render/colour.h"
+#include "main/render/lu_vect_collision.h"
 #include "main/render/lu_vum.h"
 #include "main/render/math.h"
 #include "main/render/sort_elem.h"
@@ -168,14 +169,6 @@ extern s32 current_place;
 extern s32 indoor_clip_id;
 extern LU_MapLocation* outdoor_mld_ptr;
 
-// What the vertical ground probe records for the chip or part it hit (−1 and null when it hit
-// nothing). The probe itself comes with the collision queries; until then it answers
-// "nothing hit".
-extern s32 last_found_clip_id;
-extern LU_MapLocation* last_hit_mld_ptr;
-extern s32 last_hit_place;
-extern u8 last_hit_chip_name[16];
-float VCalibrate3(float x, float y, float z, float depth);
 
 // Start-up state of the world side, as a fresh program has it: no registered region boxes, no
 // collision model, no current place (the renderer's start-up, with InitMap).
