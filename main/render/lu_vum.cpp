@@ -221,7 +221,9 @@ const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool
     const s32 n = le::loadS32(body + 24);
     if (n < 0 || !inside(size, le::load32(body + 28), 4ull * static_cast<u32>(n))) return "texture-change list past the end";
   }
-  const int dirs = has_collision_dir && version >= 2 ? 3 : 2;
+  // Mapping converts the collision directory of every mesh from version 2 on; its streams are
+  // walked only where the mesh's operations walk them.
+  const int dirs = version >= 2 ? 3 : 2;
   for (int dir = 0; dir < dirs; ++dir) {
     const u32 off = le::load32(body + kDirOffset[dir]);
     if (!inside(size, off, 4)) return "group directory past the end";
@@ -231,6 +233,7 @@ const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool
     for (u32 g = 0; g < n; ++g) {
       const u32 blk = le::load32(body + off + 4 + 4 * g);
       if (!inside(size, blk, kGroupHeadBytes + 16ull)) return "group block past the end";
+      if (dir == LU_Vum::kCollision && !has_collision_dir) continue;
       u8* s = const_cast<u8*>(body) + blk + kGroupHeadBytes;
       if (!LU_WalkStream(s, size - blk - kGroupHeadBytes, l, [](const LU_StreamBlock&) {}))
         return "packed stream runs past its end";

@@ -88,8 +88,9 @@ class LU_Mmd : public LU_Vum {
 static_assert(sizeof(LU_Mmd) == 96);
 
 // Null when a mesh body of `size` bytes is whole for its layout, else the reason: the header,
-// the directories and their blocks, every stream (walked), the texture tables. Offsets are
-// those stored in the file (before Mapping).
+// the directories and their blocks, every stream (walked; the collision groups' only when
+// `has_collision_dir`, as their operations walk them), the texture tables. Offsets are those
+// stored in the file (before Mapping).
 const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool has_collision_dir);
 
 // The GS TEX0 value of a texture as the meshes bind it; 0 for null or a texture whose image

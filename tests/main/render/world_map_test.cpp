@@ -452,6 +452,14 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
     le::store32(b.data() + 80, 101);
     cases.push_back({"over 100 textures", R::Bmd, b});
   }
+  {
+    datapack::Mesh keys = datapack::boxMesh("bad", 1.0f, {});
+    keys.kind = datapack::MeshKind::mmd;
+    keys.collision = keys.opaque;
+    auto b = keys.collision.empty() ? std::vector<u8>{} : datapack::meshBody(keys);
+    le::store32(b.data() + le::load32(b.data() + 16), 200);  // converted at open, never walked
+    cases.push_back({"key-shape mesh's collision directory past the end", R::Mmd, b});
+  }
   cases.push_back({"box table past the end", R::Rid, datapack::ridBody({box("zzz1", 0)})});
   le::store32(cases.back().body.data() + 48, 1000);
   cases.push_back({"rail table past the end", R::Rab, datapack::pathBody({{0, 0, 0, 1}}, {{0, 0}})});
