@@ -478,7 +478,7 @@ QeTexInfoRes* QeResourceFile::FindTexture(const u8 (&id)[16]) {
 
 QeTexInfoRes* QeResourceFile::FindTexture(u64 id) {
   char want[8];
-  for (int i = 0; i < 8; ++i) want[i] = static_cast<char>(id >> (8 * i));
+  le::store64(want, id);
   for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
     if (std::strncmp(reinterpret_cast<const char*>(t->name) + 8, want, 8) == 0) return t;
   }
@@ -506,7 +506,7 @@ void QeResourceFile::RefreshMenuShape() {
   ReallocAllTexture();
   void (*refresh)(QeYshRes*) = QeGetResVideoHooks().refresh_texture;
   for (QeResource* r = FindResourceNextUnder(nullptr, Ysh, 0); r; r = FindResourceNextUnder(r, Ysh, 0)) {
-    if (refresh) refresh(static_cast<QeYshRes*>(r));
+    if (refresh && r->IsKindOf(&QeYshRes::classQeYshRes)) refresh(static_cast<QeYshRes*>(r));
   }
 }
 
