@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "main/render/db.h"
+#include "main/render/sort_elem.h"
 #include "tests/main/core/effect/effect_fixture.h"
 
 namespace {
@@ -100,6 +101,24 @@ TEST(Generater, CloneEndsWithItsCaster) {
     EXPECT_EQ(elemBlocks(), blocks);
     for (QeGenerater* a = QeGenerater::top; a; a = a->next) EXPECT_FALSE(a->IsShadow());
     f->Release();
+  });
+}
+
+TEST(Generater, ElementsHoldTheirFileUntilItsGeneratorsAreKilled) {
+  withEffects([] {
+    const int blocks = elemBlocks();
+    QeResourceFile* f = openFountains();
+    qedb.neck = 1;
+    QeGenerater::SysIdle();
+    EXPECT_EQ(elements(static_cast<QeGenerater*>(find(f, R::Generater, "fnt0"))), 3);
+    const u32 refs = f->GetRefCnt();
+    EXPECT_GT(refs, 1u);  // each live element holds the file
+    f->KillAllGenerater();
+    EXPECT_EQ(f->GetRefCnt(), 1u);
+    EXPECT_EQ(QeGenerater::top, nullptr);
+    EXPECT_TRUE(f->Release());
+    EXPECT_EQ(QeSortElem::top, nullptr);
+    EXPECT_EQ(elemBlocks(), blocks);
   });
 }
 

@@ -1,0 +1,103 @@
+// Effect generators: one frame of 200 active generators (SysIdle) and the element step
+// (ExecTag) over 2,000 live elements.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "console/ee/ee.h"
+#include "main/core/core.h"
+#include "main/core/effect/effect.h"
+#include "main/render/db.h"
+#include "tools/datapack/effect.h"
+#include "tools/datapack/resource_image.h"
+
+namespace {
+
+u32 genName(int i) {
+  u32 v = 0;
+  for (int k = 0; k < 4; ++k, i /= 26) v |= u32('a' + i % 26) << (8 * k);
+  return v;
+}
+
+// `n` generators emitting `batch` elements of a long life every `interval` + 1 frames.
+std::vector<u8> generators(int n, u32 batch, s16 interval) {
+  datapack::GeneraterHeader h;
+  h.generate_num = batch - 1;
+  h.interval_time = interval;
+  h.init_active = true;
+  const std::vector<u8> g = datapack::writeGenerater(
+      h, datapack::TagList().bytes(),
+      datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30000)).bytes(),
+      datapack::TagList().bytes(), datapack::TagList().bytes());
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("gens"));
+  for (int i = 0; i < n; ++i) img.chunk(datapack::fx::kTypeGenerater, genName(i), g);
+  img.end();
+  return img.bytes();
+}
+
+template <class F>
+void onCore(benchmark::State& state, F body) {
+  struct Ctx {
+    benchmark::State* st;
+    F* f;
+  } ctx{&state, &body};
+  ee::Kernel kernel;
+  kernel.run(
+      [](void* p) {
+        auto& c = *static_cast<Ctx*>(p);
+        QeInitHeaps();
+        QeResource::SysInit();
+        QeTask::SysInit();
+        QeEffectInstall();
+        QeGenerater::SysInit();
+        qedb.neck = 1;
+        (*c.f)(*c.st);
+      },
+      &ctx);
+}
+
+QeResourceFile* open(const std::vector<u8>& img) {
+  void* buf = QeGetMem(static_cast<u32>(img.size()), MEM_UPPER);
+  std::memcpy(buf, img.data(), img.size());
+  QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
+  QeFreeMem(buf);
+  return f;
+}
+
+void BM_SysIdle200Generators(benchmark::State& state) {
+  onCore(state, [](benchmark::State& st) {
+    QeResourceFile* f = open(generators(200, 1, 30000));
+    QeGenerater::SysIdle();  // each emits its first element; then they wait
+    for (auto _ : st) QeGenerater::SysIdle();
+    st.SetItemsProcessed(st.iterations() * QeGenerater::active_generaters_num);
+    f->KillAllGenerater();
+    f->Release();
+  });
+}
+BENCHMARK(BM_SysIdle200Generators);
+
+void BM_ExecTag2000Elements(benchmark::State& state) {
+  onCore(state, [](benchmark::State& st) {
+    QeResourceFile* f = open(generators(20, 100, 30000));
+    QeGenerater::SysIdle();  // 20 × 100 elements
+    std::vector<QeElem*> elems;
+    for (QeGenerater* g = QeGenerater::top; g; g = g->next)
+      for (QeElem* e = g->childs; e; e = e->family_next) elems.push_back(e);
+    for (auto _ : st) {
+      for (QeElem* e : elems) benchmark::DoNotOptimize(e->ExecTag());
+      // Lives stay long: 30,000 frames outlast every run.
+      for (QeElem* e : elems) e->life = 30000;
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(elems.size()));
+    st.counters["elements"] = static_cast<double>(elems.size());
+    f->KillAllGenerater();
+    f->Release();
+  });
+}
+BENCHMARK(BM_ExecTag2000Elements);
+
+}  // namespace
+
+BENCHMARK_MAIN();
