@@ -247,6 +247,16 @@ struct MldChecker {
   const u8* b;
   u32 size;
   std::vector<u32> converted;  // positions of every offset word Open rewrites
+  // Tables and cell records (rewritten or read as structure) must not overlap; the records that
+  // groups and clip groups reach (written: flags, hide-group words) must keep off the tables
+  // and the cell heads.
+  LU_BodyRanges all, guard;
+  std::vector<u32> refs;
+
+  void table(u64 off, u64 bytes) {
+    all.Add(off, bytes);
+    guard.Add(off, bytes);
+  }
 
   bool inside(u64 off, u64 bytes) const { return off <= size && bytes <= size - off; }
   s32 s32at(u32 off) const { return le::loadS32(b + off); }
@@ -260,11 +270,14 @@ struct MldChecker {
     if (version >= 4 && chips + parts > 0 && !inside(static_cast<u32>(s32at(off + 8)), 32))
       return "cell box past the end";
     if (s32at(off + 8) < 0 && version >= 4 && chips + parts > 0) return "cell box past the end";
+    all.Add(off, 16ull + 96ull * (static_cast<u64>(chips) + static_cast<u64>(parts)), true);
+    guard.Add(off, 16, true);
     return nullptr;
   }
 
   const char* grid(u32 table, u64 cells, s8 version) {
     if (!inside(table, 4 * cells)) return "cell table past the end";
+    this->table(table, 4 * cells);
     for (u64 i = 0; i < cells; ++i) {
       const u32 pos = static_cast<u32>(table + 4 * i);
       converted.push_back(pos);
@@ -282,10 +295,12 @@ struct MldChecker {
     if (cells > size / 4) return "grid larger than the map";
     if (!inside(LU_MapLocation::kHeadBytes, 32ull * u32at(20))) return "model slots past the end";
     for (u32 f : {16u, 32u, 40u, 52u, 56u}) converted.push_back(f);
+    table(0, LU_MapLocation::kHeadBytes + 32ull * u32at(20));
     if (const char* why = grid(u32at(16), cells, version)) return why;
 
     const s32 doors = s32at(36);
     if (doors < 0 || !inside(u32at(32), 4ull * static_cast<u32>(doors))) return "part-group table past the end";
+    table(u32at(32), 4ull * static_cast<u32>(doors));
     for (s32 i = 0; i < doors; ++i) {
       const u32 pos = u32at(32) + 4 * static_cast<u32>(i);
       converted.push_back(pos);
@@ -293,16 +308,20 @@ struct MldChecker {
       if (!inside(d, 8)) return "part group past the end";
       const s32 parts = s32at(d);
       if (parts < 0 || !inside(d + 8ull, 4ull * static_cast<u32>(parts))) return "part group past the end";
+      table(d, 8ull + 4ull * static_cast<u32>(parts));
       for (s32 p = 0; p < parts; ++p) {
         const u32 pp = d + 8 + 4 * static_cast<u32>(p);
         converted.push_back(pp);
         if (!inside(u32at(pp), 96)) return "grouped part past the end";
+        refs.push_back(u32at(pp));
       }
     }
 
     const s32 envs = s32at(44);
     if (envs < 0 || !inside(u32at(40), 4ull * static_cast<u32>(envs))) return "environment table past the end";
     if (!inside(u32at(52), 4ull * static_cast<u32>(envs))) return "environment ids past the end";
+    table(u32at(40), 4ull * static_cast<u32>(envs));
+    table(u32at(52), 4ull * static_cast<u32>(envs));
     for (s32 i = 0; i < envs; ++i) {
       const u32 pos = u32at(40) + 4 * static_cast<u32>(i);
       converted.push_back(pos);
@@ -311,11 +330,13 @@ struct MldChecker {
 
     const s32 lights = s32at(60);
     if (lights < 0 || !inside(u32at(56), 8ull * static_cast<u32>(lights))) return "light list past the end";
+    table(u32at(56), 8ull * static_cast<u32>(lights));
 
     if (version != 0) {
       converted.push_back(24);
       const s32 groups = s32at(28);
       if (groups < 0 || !inside(u32at(24), 4ull * static_cast<u32>(groups))) return "clip-group table past the end";
+      table(u32at(24), 4ull * static_cast<u32>(groups));
       for (s32 g = 0; g < groups; ++g) {
         const u32 pos = u32at(24) + 4 * static_cast<u32>(g);
         converted.push_back(pos);
@@ -323,16 +344,21 @@ struct MldChecker {
         if (!inside(grp, 4)) return "clip group past the end";
         const u32 n = u32at(grp);
         if (!inside(grp + 4ull, 4ull * n)) return "clip group past the end";
+        table(grp, 4ull + 4ull * n);
         for (u32 e = 0; e < n; ++e) {
           const u32 ep = grp + 4 + 4 * e;
           converted.push_back(ep);
           if (!inside(u32at(ep) & 0x7FFFFFFFu, 96)) return "clip-group entry past the end";
+          refs.push_back(u32at(ep) & 0x7FFFFFFFu);
         }
       }
     }
     std::sort(converted.begin(), converted.end());
     for (std::size_t i = 1; i < converted.size(); ++i)
       if (converted[i] < converted[i - 1] + 4) return "offset tables overlap";
+    if (!all.Disjoint() || !guard.Disjoint()) return "tables and cells overlap";
+    for (u32 r : refs)
+      if (!guard.Clear(r, 96)) return "a grouped placement overlaps a table";
     return nullptr;
   }
 };

@@ -1,5 +1,7 @@
 #include "main/render/lu_stream.h"
 
+#include <algorithm>
+
 namespace {
 
 void apply(const float M[4][4], const float v[4], float out[4]) {
@@ -61,4 +63,20 @@ void UnpackVertexMMD(const u8* p0, u32 stride, const float W[4], const float M[4
   }
   raw[3] = 1.0f;
   apply(M, raw, out);
+}
+
+bool LU_BodyRanges::Disjoint() {
+  std::sort(r_.begin(), r_.end(), [](const Range& x, const Range& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  r_.erase(std::unique(r_.begin(), r_.end(),
+                       [](const Range& x, const Range& y) { return x.a == y.a && x.b == y.b && x.shared && y.shared; }),
+           r_.end());
+  for (std::size_t i = 1; i < r_.size(); ++i)
+    if (r_[i].a < r_[i - 1].b) return false;
+  return true;
+}
+
+bool LU_BodyRanges::Clear(u64 start, u64 bytes) const {
+  const u64 end = start + bytes;
+  auto it = std::upper_bound(r_.begin(), r_.end(), start, [](u64 v, const Range& x) { return v < x.b; });
+  return it == r_.end() || it->a >= end;
 }

@@ -4,6 +4,8 @@
 // layouts and VIF codes: docs/vu1.md "Mesh streams" and docs/world-data.md.
 #pragma once
 
+#include <vector>
+
 #include "console/bytes/bytes.h"
 #include "console/ee/types.h"
 
@@ -118,3 +120,23 @@ void LU_BlockTriangles(int type, u32 n, Fn&& fn) {
     for (u32 k = 2; k < n; ++k) fn(k - 2, k - 1, k);
   }
 }
+
+// Byte ranges of a resource body that opening rewrites or reads as structure: they must not
+// overlap (a conversion or patch in one would change another after it was checked). A record
+// that may be shared (`shared`: reached by two references, never converted) counts once when
+// given twice; a table may not (its offsets would be converted twice).
+class LU_BodyRanges {
+ public:
+  void Add(u64 start, u64 bytes, bool shared = false) { r_.push_back({start, start + bytes, shared}); }
+  // True when no two distinct ranges overlap.
+  bool Disjoint();
+  // True when [start, start + bytes) overlaps none of the ranges (after Disjoint()).
+  bool Clear(u64 start, u64 bytes) const;
+
+ private:
+  struct Range {
+    u64 a, b;
+    bool shared;
+  };
+  std::vector<Range> r_;
+};

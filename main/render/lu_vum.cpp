@@ -212,14 +212,20 @@ void LU_Vum::ScaleBound() {
 const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool has_collision_dir) {
   if (!body || size < LU_Vum::kBytes) return "header cut short";
   const u8 version = body[0];
+  LU_BodyRanges ranges;  // header, tables and streams: rewritten in place, so never shared
+  ranges.Add(0, LU_Vum::kBytes);
   const s32 tex_num = le::loadS32(body + 80);
   if (tex_num < 0 || tex_num > static_cast<s32>(LU_Vum::kMaxTextures)) return "texture count out of range";
   if (!inside(size, le::load32(body + 84), 16ull * static_cast<u32>(tex_num))) return "texture list past the end";
-  if (version >= 3 && !inside(size, le::load32(body + 20), 4ull * static_cast<u32>(tex_num)))
-    return "texture table past the end";
+  ranges.Add(le::load32(body + 84), 16ull * static_cast<u32>(tex_num));
+  if (version >= 3) {
+    if (!inside(size, le::load32(body + 20), 4ull * static_cast<u32>(tex_num))) return "texture table past the end";
+    ranges.Add(le::load32(body + 20), 4ull * static_cast<u32>(tex_num));
+  }
   if (version >= 4) {
     const s32 n = le::loadS32(body + 24);
     if (n < 0 || !inside(size, le::load32(body + 28), 4ull * static_cast<u32>(n))) return "texture-change list past the end";
+    ranges.Add(le::load32(body + 28), 4ull * static_cast<u32>(n));
   }
   // Mapping converts the collision directory of every mesh from version 2 on; its streams are
   // walked only where the mesh's operations walk them.
@@ -230,6 +236,7 @@ const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool
     const u32 n = le::load32(body + off);
     if (n > LU_Vum::kMaxGroups) return "more than 256 groups in a directory";
     if (!inside(size, off + 4ull, 4ull * n)) return "group directory past the end";
+    ranges.Add(off, 4ull + 4ull * n);
     for (u32 g = 0; g < n; ++g) {
       const u32 blk = le::load32(body + off + 4 + 4 * g);
       if (!inside(size, blk, kGroupHeadBytes + 16ull)) return "group block past the end";
@@ -237,8 +244,10 @@ const char* LU_VumCheck(const u8* body, u32 size, const LU_StreamLayout& l, bool
       u8* s = const_cast<u8*>(body) + blk + kGroupHeadBytes;
       if (!LU_WalkStream(s, size - blk - kGroupHeadBytes, l, [](const LU_StreamBlock&) {}))
         return "packed stream runs past its end";
+      ranges.Add(blk, kGroupHeadBytes + 16ull + 16ull * (le::load32(s) & 0xFFFF), true);
     }
   }
+  if (!ranges.Disjoint()) return "header, tables and groups overlap";
   return nullptr;
 }
 

@@ -460,6 +460,11 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
     le::store32(b.data() + le::load32(b.data() + 16), 200);  // converted at open, never walked
     cases.push_back({"key-shape mesh's collision directory past the end", R::Mmd, b});
   }
+  {
+    auto b = vum;
+    le::store32(b.data() + 12, le::load32(b.data() + 8));  // both directories one table
+    cases.push_back({"a table converted twice", R::Vum, b});
+  }
   cases.push_back({"box table past the end", R::Rid, datapack::ridBody({box("zzz1", 0)})});
   le::store32(cases.back().body.data() + 48, 1000);
   cases.push_back({"rail table past the end", R::Rab, datapack::pathBody({{0, 0, 0, 1}}, {{0, 0}})});
