@@ -53,7 +53,7 @@ std::vector<std::uint8_t> sampleZoneFile() {
   img.chunk(kMtx, resName("grnd"), solid("ground", 64, 64, 0x80306040u));
   img.chunk(kMtx, resName("ston"), solid("stone", 64, 64, 0x80707070u));
   img.chunk(kMtx, resName("glas"), solid("glass", 64, 32, 0x40806040u));
-  img.chunk(kMtx, resName("bgsp"), solid("bg_spec ", 64, 32, 0x80808080u));
+  img.chunk(kMtx, resName("bgsp"), solid("zone0001bg_spec ", 64, 32, 0x80808080u));
 
   img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f, {})));
   img.chunk(kVum, resName("grnd"), datapack::meshBody(datapack::boxMesh("groundh", 1.0f, {"ground"})));
