@@ -27,11 +27,13 @@ class QeCodeTag {
   bool error_yet() const { return (word() >> 31) != 0; }
   void set_error_yet(bool v) { setWord(v ? word() | 0x80000000u : word() & 0x7FFFFFFFu); }
 
-  u8* bytes() { return b_; }
-  const u8* bytes() const { return b_; }
+  // The tag's first byte, as a pointer into the list's bytes (not into this 4-byte view: the
+  // operands lie beyond it).
+  u8* bytes() { return reinterpret_cast<u8*>(this); }
+  const u8* bytes() const { return reinterpret_cast<const u8*>(this); }
   // Operand word n (1 = the word after the tag word).
-  u8* operand(int n) { return b_ + 4 * n; }
-  const u8* operand(int n) const { return b_ + 4 * n; }
+  u8* operand(int n) { return bytes() + 4 * n; }
+  const u8* operand(int n) const { return bytes() + 4 * n; }
   u32 u32At(int n) const { return le::load32(operand(n)); }
   s32 s32At(int n) const { return le::loadS32(operand(n)); }
   float floatAt(int n) const { return le::loadF32(operand(n)); }
@@ -39,7 +41,7 @@ class QeCodeTag {
   void setFloatAt(int n, float v) { le::storeF32(operand(n), v); }
 
   // The tag after this one (code not 0), size words further on.
-  QeCodeTag* Next() { return At(b_ + 4 * size()); }
+  QeCodeTag* Next() { return At(bytes() + 4 * size()); }
   static QeCodeTag* At(void* p) { return static_cast<QeCodeTag*>(p); }
   static const QeCodeTag* At(const void* p) { return static_cast<const QeCodeTag*>(p); }
 

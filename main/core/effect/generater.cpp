@@ -153,6 +153,8 @@ QeResource* QeGeneraterClone::GetMaster() {
 
 void QeGenerater::ConstructFromData(const QeResourceHeader* p) {
   QeResource::ConstructFromData(p);
+  // A chunk shorter than the stored header is refused at open; nothing of it is touched.
+  if (!HeaderFits()) return;
   attach_data.word = le::load32(Chunk() + gen_chunk::kAttachWord);
   // The run-time bits of the flags word are the program's, whatever the file stored.
   set_flag(11, false);

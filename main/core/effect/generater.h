@@ -10,6 +10,8 @@
 // 144 on. Reference slots in the lists hold EE addresses of resources.
 #pragma once
 
+#include <algorithm>
+
 #include "main/core/core.h"
 #include "main/core/effect/code_tag.h"
 #include "main/render/math.h"
@@ -105,8 +107,15 @@ class QeGenerater : public QeEditEnableResource, public QeAttachments {
   // ---- Stored header -------------------------------------------------------------------
   u8* Chunk() { return GetHeader()->bytes(); }
   const u8* Chunk() const { return GetHeader()->bytes(); }
-  u32 flags() const { return le::load32(Chunk() + gen_chunk::kFlags); }
-  void set_flags(u32 v) { le::store32(Chunk() + gen_chunk::kFlags, v); }
+  // Whether the chunk holds the whole stored header (a shorter one is refused at open, and
+  // its flags read as 0 and are never written).
+  bool HeaderFits() const {
+    return std::min(GetBnum() * 16, GetChunkCapacity()) >= gen_chunk::kHeaderEnd;
+  }
+  u32 flags() const { return HeaderFits() ? le::load32(Chunk() + gen_chunk::kFlags) : 0u; }
+  void set_flags(u32 v) {
+    if (HeaderFits()) le::store32(Chunk() + gen_chunk::kFlags, v);
+  }
   u32 generate_num() const { return flags() & 0x1FFu; }
   void set_generate_num(u32 v) { set_flags((flags() & ~0x1FFu) | (v & 0x1FFu)); }
   bool is_tracking() const { return flags() >> 9 & 1; }

@@ -166,8 +166,9 @@ void QeScheduler::Close() {
 int QeScheduler::CalcTotalFrame() {
   s32 total = 1;
   for (QeCodeTag* t = tags_; t; t = NextTag(t)) {
-    const s32 end = startOf(t) + (lengthOf(t) > 0 ? lengthOf(t) : 0);
-    if (end > total) total = end;
+    // Start and length are outside input: their sum is kept within the signed word.
+    const s64 end = s64{startOf(t)} + (lengthOf(t) > 0 ? lengthOf(t) : 0);
+    if (end > total) total = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<s32>(end);
   }
   if (GetDataSize() >= 8) le::store32(static_cast<u8*>(GetData()) + 4, static_cast<u32>(total));
   return total;
