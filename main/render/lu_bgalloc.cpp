@@ -46,7 +46,9 @@ float (*PartsData::GetMatrixPtr())[4] {
   return m;
 }
 
-PartsData* DoorData::part(int i) const { return ee::ptr<PartsData>(le::load32(b_ + 8 + 4 * i)); }
+PartsData* DoorData::part(int i) const {
+  return ee::ptr<PartsData>(le::load32(reinterpret_cast<const u8*>(this) + 8 + 4 * i));
+}
 
 // ---- Map location ----------------------------------------------------------------------------
 
@@ -89,12 +91,12 @@ int LU_MapLocation::GetPartsNum(int x, int z) const {
 
 ChipData* LU_MapLocation::GetChipData(int c_no, int x, int z) const {
   LU_LocationData* c = GetLocationData(x, z);
-  return c ? reinterpret_cast<ChipData*>(c->b_ + 16 + ChipData::kBytes * c_no) : nullptr;
+  return c ? reinterpret_cast<ChipData*>(reinterpret_cast<u8*>(c) + 16 + ChipData::kBytes * c_no) : nullptr;
 }
 
 PartsData* LU_MapLocation::GetPartsData(int x, int z) const {
   LU_LocationData* c = GetLocationData(x, z);
-  return c ? reinterpret_cast<PartsData*>(c->b_ + 16 + ChipData::kBytes * c->chip_num()) : nullptr;
+  return c ? reinterpret_cast<PartsData*>(reinterpret_cast<u8*>(c) + 16 + ChipData::kBytes * c->chip_num()) : nullptr;
 }
 
 void LU_MapLocation::GetChipMatrix(int c_no, int x, int z, float mat[4][4]) const {
@@ -108,7 +110,7 @@ const float* LU_MapLocation::GetGridBBX(int x, int z) const {
     return nullptr;
   }
   if (c->chip_num() == 0 && c->parts_num() == 0) return nullptr;
-  return reinterpret_cast<const float*>(b_ + c->bbx_ofs());
+  return reinterpret_cast<const float*>(reinterpret_cast<const u8*>(this) + c->bbx_ofs());
 }
 
 LU_Vum* LU_MapLocation::GetModelFromNo(int no) const {

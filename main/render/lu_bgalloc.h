@@ -106,8 +106,9 @@ class LU_MapLocation {
   s8 ship_flag() const { return static_cast<s8>(b_[70]); }
   s8 version() const { return static_cast<s8>(b_[71]); }
   // Slot i: 16-byte model name, then four 32-bit words (EE addresses of mesh resources).
-  u8* slot(u32 i) { return b_ + kHeadBytes + kSlotBytes * i; }
-  const u8* slot(u32 i) const { return b_ + kHeadBytes + kSlotBytes * i; }
+  // (Fields past the head are reached from the object's address, not through the head's array.)
+  u8* slot(u32 i) { return reinterpret_cast<u8*>(this) + kHeadBytes + kSlotBytes * i; }
+  const u8* slot(u32 i) const { return reinterpret_cast<const u8*>(this) + kHeadBytes + kSlotBytes * i; }
   QeResource* SlotEntry(u32 i, int level) const;
   u32 EnvAreaId(int i) const;
   // The clip group of a clip id (count, then entries; bit 31 = a part), null when absent or

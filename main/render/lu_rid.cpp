@@ -86,10 +86,11 @@ void LU_RectData::Draw(u32 col) const {
 
 // ---- One RID ---------------------------------------------------------------------------------
 
-u32 LU_Rid::BoxNum() const { return le::load32(b_ + offset_tbl(0)); }
+u32 LU_Rid::BoxNum() const { return le::load32(reinterpret_cast<const u8*>(this) + offset_tbl(0)); }
 
 LU_RectData* LU_Rid::Box(u32 i) const {
-  return i < BoxNum() ? reinterpret_cast<LU_RectData*>(const_cast<u8*>(b_) + offset_tbl(0) + 16 + LU_RectData::kBytes * i)
+  return i < BoxNum() ? reinterpret_cast<LU_RectData*>(reinterpret_cast<u8*>(const_cast<LU_Rid*>(this)) + offset_tbl(0) + 16 +
+                                                    LU_RectData::kBytes * i)
                       : nullptr;
 }
 

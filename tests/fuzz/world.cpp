@@ -20,7 +20,8 @@ void useMesh(QeResource* r) {
   const LU_StreamLayout l = mmd ? kLayoutMmd : morph ? kLayoutMorph : kLayoutPlain;
   const float unit[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   const float w[4] = {0.25f, 0.25f, 0.25f, 0.25f};
-  for (int dir = 0; dir < 3; ++dir) {
+  // Key-shape meshes never walk their collision groups (nor are those checked).
+  for (int dir = 0; dir < (mmd ? 2 : 3); ++dir) {
     for (u32 g = 0, n = v->GroupNum(dir); g < n; ++g) {
       LU_WalkStream(v->GroupBlock(dir, g) + kGroupHeadBytes, 0xFFFFFFF0u, l, [&](const LU_StreamBlock& b) {
         if (b.type != 3 && b.type != 4) return;
