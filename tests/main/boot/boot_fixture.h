@@ -31,6 +31,8 @@
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
 #include "main/ui/title.h"
+#include "main/zone/zone_env.h"
+#include "main/zone/zone_map.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
 #include "tests/temp_dir.h"
@@ -82,6 +84,9 @@ inline void resetGame() {
   QeSetMojiTex(nullptr);
   QeForgetFontTables();
   QeHandleResource::disable_handle_resource = 0;
+  // The zone's files too.
+  zone_env.res_file = nullptr;
+  VmZoneSetIndoorFile(nullptr);
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
   StringPageSetFileSource(nullptr);
