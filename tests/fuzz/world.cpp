@@ -1,5 +1,7 @@
 #include "tests/fuzz/world.h"
 
+#include <algorithm>
+
 #include "main/core/core.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_path.h"
@@ -59,8 +61,9 @@ void useMesh(QeResource* r) {
 void useMap(LU_MapLocation* m) {
   const int xs = m->xsize(), zs = m->zsize();
   const float lod[2] = {10, 20};
-  for (int x = -(xs >> 1) - 1; x <= xs - (xs >> 1) && x < 64; ++x) {
-    for (int z = -(zs >> 1) - 1; z <= zs - (zs >> 1) && z < 64; ++z) {
+  // Every cell and a ring outside the grid, at most 64 cells either way of the centre.
+  for (int x = std::max(-(xs >> 1) - 1, -64); x <= xs - (xs >> 1) && x < 64; ++x) {
+    for (int z = std::max(-(zs >> 1) - 1, -64); z <= zs - (zs >> 1) && z < 64; ++z) {
       const int chips = m->GetChipNum(x, z), parts = m->GetPartsNum(x, z);
       (void)m->GetGridBBX(x, z);
       for (int c = 0; c < chips && c < 16; ++c) {
