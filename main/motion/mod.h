@@ -74,8 +74,14 @@ class PaMOD {
   PaModCh* BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float time, float wt0,
                         PaElem* ebuf, int nbelem, u8* aflg);
   void BlendElementDefVal(int eno, float wt0, PaElem* ebuf);
-  u8* bytes() { return reinterpret_cast<u8*>(this); }
-  const u8* bytes() const { return reinterpret_cast<const u8*>(this); }
+  // The chunk's bytes. The view class has no size of its own, so the pointer is passed
+  // through an empty asm: object-size checks would otherwise take the chunk for one byte.
+  u8* bytes() {
+    u8* p = reinterpret_cast<u8*>(this);
+    asm("" : "+r"(p));
+    return p;
+  }
+  const u8* bytes() const { return const_cast<PaMOD*>(this)->bytes(); }
 };
 
 // The resource class of Mod chunks: movable, followed by the PaMOD payload.

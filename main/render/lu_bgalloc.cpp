@@ -369,7 +369,7 @@ struct MldChecker {
 
 const char* LU_MldCheck(const u8* body, u32 size) {
   if (!body) return "no body";
-  MldChecker c{body, size, {}};
+  MldChecker c{body, size, {}, {}, {}, {}};
   return c.run();
 }
 
