@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "console/io/sha256.h"
+#include "console/digest/sha256.h"
 
 namespace console::io {
 
@@ -61,17 +61,17 @@ u64 parsePartitionSize(const std::string& text) {
 
 std::string passwordDigest(const std::string& salt, const std::string& password) {
   std::string data = salt + '\0' + password;
-  Sha256Digest d = sha256(data.data(), data.size());
+  digest::Sha256Digest d = digest::sha256(data.data(), data.size());
   wipe(data);
-  for (int i = 1; i < kDigestRounds; ++i) d = sha256(d.data(), d.size());
-  return toHex(d.data(), d.size());
+  for (int i = 1; i < kDigestRounds; ++i) d = digest::sha256(d.data(), d.size());
+  return digest::toHex(d.data(), d.size());
 }
 
 std::string newSalt() {
   std::random_device rd;
   u8 b[16];
   for (u8& x : b) x = u8(rd());
-  return toHex(b, sizeof b);
+  return digest::toHex(b, sizeof b);
 }
 
 bool passwordMatches(const PartitionInfo& info, const std::string& password, bool readOnly) {

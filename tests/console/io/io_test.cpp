@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/io/io.h"
-#include "console/io/sha256.h"
+#include "console/digest/sha256.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/console/io/io_fixture.h"
 
@@ -535,8 +535,8 @@ TEST(Sha256, KnownAnswers) {
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
   };
   for (auto& c : cases) {
-    auto d = io::sha256(c.in.data(), c.in.size());
-    EXPECT_EQ(io::toHex(d.data(), d.size()), c.hex);
+    auto d = console::digest::sha256(c.in.data(), c.in.size());
+    EXPECT_EQ(console::digest::toHex(d.data(), d.size()), c.hex);
   }
 }
 

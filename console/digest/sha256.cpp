@@ -1,8 +1,8 @@
-#include "console/io/sha256.h"
+#include "console/digest/sha256.h"
 
 #include <cstring>
 
-namespace console::io {
+namespace console::digest {
 namespace {
 
 constexpr u32 kRound[64] = {
@@ -76,4 +76,4 @@ std::string toHex(const u8* data, std::size_t size) {
   return s;
 }
 
-}  // namespace console::io
+}  // namespace console::digest
