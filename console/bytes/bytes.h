@@ -124,6 +124,37 @@ inline bool writeF32(std::span<std::uint8_t> s, std::size_t off, float v) {
   return detail::write<float, storeF32>(s, off, v);
 }
 
+// ---- In order from a byte range, checked ---------------------------------------------------
+
+// Reads a byte range front to back. A read that would run past the end answers 0 and leaves
+// `ok` false from then on, so a record is read whole and judged once at its end.
+struct Reader {
+  const std::uint8_t* p;
+  std::size_t n;
+  std::size_t at = 0;
+  bool ok = true;
+
+  Reader(const std::uint8_t* data, std::size_t size) : p(data), n(size) {}
+  // True while the next `k` bytes are there; false for good once they were not.
+  bool need(std::size_t k) {
+    if (!ok || n - at < k) ok = false;
+    return ok;
+  }
+  std::uint8_t get8() { return get<std::uint8_t>(); }
+  std::uint16_t get16() { return get<std::uint16_t>(); }
+  std::uint32_t get32() { return get<std::uint32_t>(); }
+  std::uint64_t get64() { return get<std::uint64_t>(); }
+
+ private:
+  template <class U>
+  U get() {
+    if (!need(sizeof(U))) return 0;
+    const U v = detail::load<U>(p + at);
+    at += sizeof(U);
+    return v;
+  }
+};
+
 // ---- At the end of a byte vector ---------------------------------------------------------
 
 namespace detail {

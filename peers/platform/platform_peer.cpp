@@ -30,31 +30,8 @@ struct Writer {
   void bytes(const u8* p, std::size_t n) { b.insert(b.end(), p, p + n); }
 };
 
-struct Reader {
-  const u8* p;
-  std::size_t n, at = 0;
-  bool ok = true;
-  bool need(std::size_t k) {
-    if (!ok || n - at < k) ok = false;
-    return ok;
-  }
-  u8 u8_() { return need(1) ? p[at++] : 0; }
-  u16 u16_() {
-    if (!need(2)) return 0;
-    u16 v = le::load16(p + at);
-    at += 2;
-    return v;
-  }
-  u32 u32_() {
-    if (!need(4)) return 0;
-    u32 v = le::load32(p + at);
-    at += 4;
-    return v;
-  }
-  u64 u64_() {
-    u64 lo = u32_();
-    return lo | static_cast<u64>(u32_()) << 32;
-  }
+struct Reader : le::Reader {
+  using le::Reader::Reader;
   // A text field: the bytes up to the first zero, the field's last byte never counted.
   std::string text(std::size_t field) {
     if (!need(field)) return {};
@@ -105,19 +82,19 @@ void writeHeader(Writer& w, const Header& h) {
 
 Header readHeader(Reader& r) {
   Header h;
-  h.sender = r.u64_();
-  h.receiver = r.u64_();
+  h.sender = r.get64();
+  h.receiver = r.get64();
   h.senderName = r.text(16);
-  h.messageId = r.u64_();
-  h.length = static_cast<s32>(r.u32_());
-  h.senderHandle = r.u8_();
-  h.receiverHandle = r.u8_();
-  h.bits = r.u16_();
+  h.messageId = r.get64();
+  h.length = static_cast<s32>(r.get32());
+  h.senderHandle = r.get8();
+  h.receiverHandle = r.get8();
+  h.bits = r.get16();
   h.summary = r.text(16);
-  h.contentsId = r.u16_();
-  h.language = r.u8_();
-  h.flags = r.u8_();
-  r.u32_();
+  h.contentsId = r.get16();
+  h.language = r.get8();
+  h.flags = r.get8();
+  r.get32();
   return h;
 }
 
@@ -379,18 +356,18 @@ struct PlatformPeer::Impl {
 
   // Reads a friend record back into the file's form; false for one that breaks its bounds.
   static bool readFriend(Reader& r, AccountFriend* f) {
-    f->userId = r.u64_();
-    u8 flags = r.u8_();
-    f->level = r.u8_() & 7;
-    r.u8_();
-    r.u8_();
-    r.u16_();
-    f->number = r.u16_();
-    u8 valid = r.u8_();
-    f->handle = r.u8_();
-    r.u16_();
-    r.u32_();
-    f->handleId = r.u64_() & kId44;
+    f->userId = r.get64();
+    u8 flags = r.get8();
+    f->level = r.get8() & 7;
+    r.get8();
+    r.get8();
+    r.get16();
+    f->number = r.get16();
+    u8 valid = r.get8();
+    f->handle = r.get8();
+    r.get16();
+    r.get32();
+    f->handleId = r.get64() & kId44;
     f->name = r.text(16);
     r.skip(128);
     f->temporary = (flags & 2) != 0;
@@ -460,17 +437,17 @@ struct PlatformPeer::Impl {
         answer(c, kind, ticket, 0, friendsReply(*a));
         return;
       case kPfStoreHandles: {
-        u32 n = r.u32_();
+        u32 n = r.get32();
         std::vector<AccountHandle> handles;
         for (u32 i = 0; i < n && r.ok && i < 64; ++i) {
           AccountHandle h;
-          u8 flags = r.u8_();
-          h.number = r.u8_();
-          h.openLevel = r.u8_() & 3;
-          r.u8_();
-          h.faceIcon = r.u16_();
-          r.u16_();
-          h.id = r.u64_() & kId44;
+          u8 flags = r.get8();
+          h.number = r.get8();
+          h.openLevel = r.get8() & 3;
+          r.get8();
+          h.faceIcon = r.get16();
+          r.get16();
+          h.id = r.get64() & kId44;
           h.name = r.text(16);
           r.skip(8);  // the places follow from the characters' own records
           if (!r.ok || !(flags & 1) || h.number >= 64) {
@@ -490,19 +467,19 @@ struct PlatformPeer::Impl {
         return;
       }
       case kPfStoreCharacters: {
-        u32 n = r.u32_();
+        u32 n = r.get32();
         std::vector<AccountCharacter> chars;
         for (u32 i = 0; i < n && r.ok && i < 64; ++i) {
           AccountCharacter ch;
-          u8 flags = r.u8_();
-          u8 handle = r.u8_();
-          r.u8_();
-          ch.index = r.u8_();
-          ch.contentsClass = r.u16_();
-          r.u16_();
-          u32 sub = r.u32_();
-          r.u32_();
-          ch.userId = r.u64_();
+          u8 flags = r.get8();
+          u8 handle = r.get8();
+          r.get8();
+          ch.index = r.get8();
+          ch.contentsClass = r.get16();
+          r.get16();
+          u32 sub = r.get32();
+          r.get32();
+          ch.userId = r.get64();
           ch.name = r.text(16);
           ch.world = static_cast<int>(sub >> 16);
           ch.id = static_cast<int>(sub & 0xFFFF);
@@ -524,7 +501,7 @@ struct PlatformPeer::Impl {
       case kPfStoreFriends: {
         std::vector<AccountFriend> lists[2];
         for (int l = 0; l < 2; ++l) {
-          u32 n = r.u32_();
+          u32 n = r.get32();
           if (!r.ok || n > (l == 0 ? 200u : 100u)) {
             answer(c, kind, ticket, kPfBadRequest, {});
             return;
@@ -545,12 +522,12 @@ struct PlatformPeer::Impl {
       }
       case kPfChangeStatus: {
         AccountStatus st;
-        st.handle = static_cast<s32>(r.u32_());
-        st.character = static_cast<s32>(r.u32_());
-        st.onlineMessage = static_cast<s32>(r.u32_());
-        st.open = static_cast<s32>(r.u32_());
-        st.friendMode = static_cast<s32>(r.u32_());
-        st.contentsClass = r.u16_();
+        st.handle = static_cast<s32>(r.get32());
+        st.character = static_cast<s32>(r.get32());
+        st.onlineMessage = static_cast<s32>(r.get32());
+        st.open = static_cast<s32>(r.get32());
+        st.friendMode = static_cast<s32>(r.get32());
+        st.contentsClass = r.get16();
         if (!r.ok || st.handle < -1 || st.handle > 63 || st.character < -1 || st.character > 63 ||
             st.onlineMessage < 0 || st.onlineMessage > 1 || st.open < 0 || st.open > 4 || st.friendMode < 0 ||
             st.contentsClass > 1023) {
@@ -563,10 +540,10 @@ struct PlatformPeer::Impl {
         return;
       }
       case kPfSearchId: {
-        u16 contentsClass = r.u16_();
-        r.u16_();
-        u32 sub = r.u32_();
-        u64 user = r.u64_();
+        u16 contentsClass = r.get16();
+        r.get16();
+        u32 sub = r.get32();
+        u64 user = r.get64();
         if (!r.ok) {
           answer(c, kind, ticket, kPfBadRequest, {});
           return;
@@ -631,7 +608,7 @@ struct PlatformPeer::Impl {
         return;
       }
       case kPfMessageList: {
-        u32 max = std::min<u32>(r.u32_(), 16);
+        u32 max = std::min<u32>(r.get32(), 16);
         auto& box = boxes[a->name];
         u32 n = std::min<u32>(max, static_cast<u32>(box.size()));
         w.u32_(n);
@@ -663,14 +640,14 @@ struct PlatformPeer::Impl {
       }
       case kPfDbSearch: {
         std::string table = r.text(32);
-        u32 n = r.u32_();
+        u32 n = r.get32();
         u64 wanted = 0;
         bool have = false;
         for (u32 i = 0; i < n && r.ok && i < 8; ++i) {
           std::string column = r.text(32);
-          u32 op = r.u32_();
-          r.u32_();
-          u32 size = r.u32_();
+          u32 op = r.get32();
+          r.get32();
+          u32 size = r.get32();
           const u8* v = size <= 256 ? r.skip(size) : nullptr;
           if (!v) r.ok = false;
           if (r.ok && column == "z_hid" && op == 1 && size == 8) {
@@ -739,9 +716,9 @@ void PlatformPeer::onData(Connection& c, const u8* data, std::size_t size) {
   s->rx.insert(s->rx.end(), data, data + size);
   while (s->rx.size() >= kPfHeadSize && !s->dead) {
     Reader head{s->rx.data(), s->rx.size()};
-    u32 length = head.u32_();
-    u32 kind = head.u32_();
-    u32 ticket = head.u32_();
+    u32 length = head.get32();
+    u32 kind = head.get32();
+    u32 ticket = head.get32();
     if (length < kPfHeadSize || length > kPfFrameMax) {
       impl_->note(c, "frame of " + std::to_string(length) + " bytes: link dropped");
       s->dead = true;

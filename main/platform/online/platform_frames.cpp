@@ -10,31 +10,8 @@ namespace {
 
 constexpr u64 kId44 = (u64{1} << 44) - 1;
 
-struct In {
-  const u8* p;
-  std::size_t n, at = 0;
-  bool ok = true;
-  bool need(std::size_t k) {
-    if (!ok || n - at < k) ok = false;
-    return ok;
-  }
-  u8 b() { return need(1) ? p[at++] : 0; }
-  u16 h() {
-    if (!need(2)) return 0;
-    u16 v = le::load16(p + at);
-    at += 2;
-    return v;
-  }
-  u32 w() {
-    if (!need(4)) return 0;
-    u32 v = le::load32(p + at);
-    at += 4;
-    return v;
-  }
-  u64 d() {
-    u64 lo = w();
-    return lo | static_cast<u64>(w()) << 32;
-  }
+struct In : le::Reader {
+  using le::Reader::Reader;
   // A name field: copied whole, then cut at its last byte so it always ends within the field.
   void name(char* out, std::size_t field) {
     if (!need(field)) return;
@@ -67,27 +44,27 @@ bool knownKind(u32 kind) { return (kind >= kSignIn && kind <= kSignOut) || kind 
 
 void readFriend(In& in, kvOblFriend* f) {
   std::memset(f, 0, sizeof *f);
-  f->OblId = in.d();
-  u8 flags = in.b();
-  f->Level = in.b() & 7;
-  f->Status = in.b() & 7;
-  f->ActiveCharacterIndex = in.b() & 63;
-  f->ActiveContentsClass = in.h();
-  in.h();  // the entry number: the place in the list says it
+  f->OblId = in.get64();
+  u8 flags = in.get8();
+  f->Level = in.get8() & 7;
+  f->Status = in.get8() & 7;
+  f->ActiveCharacterIndex = in.get8() & 63;
+  f->ActiveContentsClass = in.get16();
+  in.get16();  // the entry number: the place in the list says it
   f->bTemporary = (flags & 2) ? 1 : 0;
   f->bIsActiveCharacterExist = (flags & 4) ? 1 : 0;
-  f->HandleNamePrimitive.bValid = in.b() & 1;
-  f->HandleNamePrimitive.Num = in.b() & 63;
-  in.h();
-  in.w();
-  f->HandleNamePrimitive.Id = in.d() & kId44;
+  f->HandleNamePrimitive.bValid = in.get8() & 1;
+  f->HandleNamePrimitive.Num = in.get8() & 63;
+  in.get16();
+  in.get32();
+  f->HandleNamePrimitive.Id = in.get64() & kId44;
   in.name(f->HandleNamePrimitive.Name, 16);
   for (auto& c : f->CharacterPrimitive) {
-    c.bValid = in.b() & 1;
-    in.b();
-    c.ContentsClass = in.h();
-    c.ContentsUserSubId = in.w();
-    c.ContentsUserId = in.d();
+    c.bValid = in.get8() & 1;
+    in.get8();
+    c.ContentsClass = in.get16();
+    c.ContentsUserSubId = in.get32();
+    c.ContentsUserId = in.get64();
   }
   if (!(flags & 1)) f->HandleNamePrimitive.bValid = 0;
 }
@@ -121,8 +98,8 @@ void writeFriend(std::vector<u8>& o, const kvOblFriend& f, u16 number) {
 Split nextFrame(std::vector<u8>& buffer, Frame* out, std::string* why) {
   if (buffer.size() < 8) return Split::need;
   In in{buffer.data(), buffer.size()};
-  u32 length = in.w();
-  u32 kind = in.w();
+  u32 length = in.get32();
+  u32 kind = in.get32();
   if (length < kHeadSize || length > kFrameMax) {
     *why = "a frame of " + std::to_string(length) + " bytes";
     return Split::bad;
@@ -133,8 +110,8 @@ Split nextFrame(std::vector<u8>& buffer, Frame* out, std::string* why) {
   }
   if (buffer.size() < length) return Split::need;
   out->kind = kind;
-  out->ticket = in.w();
-  out->status = static_cast<s32>(in.w());
+  out->ticket = in.get32();
+  out->status = static_cast<s32>(in.get32());
   out->fields.assign(buffer.begin() + kHeadSize, buffer.begin() + length);
   buffer.erase(buffer.begin(), buffer.begin() + length);
   return Split::frame;
@@ -153,10 +130,10 @@ std::vector<u8> frame(u32 kind, u32 ticket, const std::vector<u8>& fields) {
 
 bool readSignIn(const u8* p, std::size_t n, SignInAnswer* out) {
   In in{p, n};
-  out->userId = in.d() & kId44;
-  out->userIndex = static_cast<s32>(in.w());
-  out->udpPort = in.h();
-  out->gameIndex = static_cast<s16>(in.h());
+  out->userId = in.get64() & kId44;
+  out->userIndex = static_cast<s32>(in.get32());
+  out->udpPort = in.get16();
+  out->gameIndex = static_cast<s16>(in.get16());
   in.bytes(out->random, 16);
   in.bytes(out->authCode, 52);
   return in.ok && out->userIndex >= 0 && out->userIndex <= 99;
@@ -164,21 +141,21 @@ bool readSignIn(const u8* p, std::size_t n, SignInAnswer* out) {
 
 bool readHandles(const u8* p, std::size_t n, kvOblHandleName out[64]) {
   In in{p, n};
-  u32 count = in.w();
+  u32 count = in.get32();
   if (count > 64) count = 64;
   std::memset(out, 0, sizeof(kvOblHandleName) * 64);
   for (u32 i = 0; i < count && in.ok; ++i) {
     kvOblHandleName hn{};
-    u8 flags = in.b();
-    u8 number = in.b();
-    hn.OpenLevel = in.b() & 3;
-    in.b();
-    hn.FaceIcon = in.h();
-    in.h();
-    hn.Primitive.Id = in.d() & kId44;
+    u8 flags = in.get8();
+    u8 number = in.get8();
+    hn.OpenLevel = in.get8() & 3;
+    in.get8();
+    hn.FaceIcon = in.get16();
+    in.get16();
+    hn.Primitive.Id = in.get64() & kId44;
     in.name(hn.Primitive.Name, 16);
     for (auto& c : hn.CharacterIndexArray) {
-      u8 v = in.b();
+      u8 v = in.get8();
       c.bValid = v & 1;
       c.Num = (v >> 1) & 63;
     }
@@ -192,20 +169,20 @@ bool readHandles(const u8* p, std::size_t n, kvOblHandleName out[64]) {
 
 bool readCharacters(const u8* p, std::size_t n, kvOblCharacter out[64]) {
   In in{p, n};
-  u32 count = in.w();
+  u32 count = in.get32();
   if (count > 64) count = 64;
   std::memset(out, 0, sizeof(kvOblCharacter) * 64);
   for (u32 i = 0; i < count && in.ok; ++i) {
     kvOblCharacter c{};
-    u8 flags = in.b();
-    c.HandleNumber = in.b() & 63;
-    c.PlaceIndex = in.b() & 7;
-    u8 index = in.b();
-    c.Primitive.ContentsClass = in.h();
-    in.h();
-    c.Primitive.ContentsUserSubId = in.w();
-    in.w();
-    c.Primitive.ContentsUserId = in.d();
+    u8 flags = in.get8();
+    c.HandleNumber = in.get8() & 63;
+    c.PlaceIndex = in.get8() & 7;
+    u8 index = in.get8();
+    c.Primitive.ContentsClass = in.get16();
+    in.get16();
+    c.Primitive.ContentsUserSubId = in.get32();
+    in.get32();
+    c.Primitive.ContentsUserId = in.get64();
     in.name(c.Primitive.Name, 16);
     if (!in.ok || !(flags & 1) || index >= 64) continue;
     c.Primitive.bValid = 1;
@@ -222,7 +199,7 @@ bool readFriends(const u8* p, std::size_t n, kvOblFriend friends[200], kvOblFrie
   for (int list = 0; list < 2 && in.ok; ++list) {
     const u32 size = list == 0 ? 200 : 100;
     kvOblFriend* table = list == 0 ? friends : blacks;
-    u32 count = in.w();
+    u32 count = in.get32();
     if (count > size) count = size;
     for (u32 i = 0; i < count && in.ok; ++i) {
       std::size_t at = in.at;
@@ -240,13 +217,13 @@ bool readFriends(const u8* p, std::size_t n, kvOblFriend friends[200], kvOblFrie
 
 bool readStatus(const u8* p, std::size_t n, Status* out) {
   In in{p, n};
-  out->handle = static_cast<s32>(in.w());
-  out->character = static_cast<s32>(in.w());
-  out->onlineMessage = static_cast<s32>(in.w());
-  out->open = static_cast<s32>(in.w());
-  out->friendMode = static_cast<s32>(in.w());
-  out->contentsClass = in.h();
-  in.h();
+  out->handle = static_cast<s32>(in.get32());
+  out->character = static_cast<s32>(in.get32());
+  out->onlineMessage = static_cast<s32>(in.get32());
+  out->open = static_cast<s32>(in.get32());
+  out->friendMode = static_cast<s32>(in.get32());
+  out->contentsClass = in.get16();
+  in.get16();
   return in.ok && out->handle >= -1 && out->handle < 64 && out->character >= -1 && out->character < 64 &&
          out->onlineMessage >= 0 && out->onlineMessage <= 1 && out->open >= 0 && out->open <= 4 &&
          out->contentsClass < 1024;
@@ -256,26 +233,26 @@ bool readHeader(const u8* p, std::size_t n, kvOblMessageHeader* out) {
   In in{p, n};
   kvOblMessageHeader hd;
   std::memset(&hd, 0, sizeof hd);
-  hd.SenderOblId = in.d();
-  hd.ReceiverOblId = in.d();
+  hd.SenderOblId = in.get64();
+  hd.ReceiverOblId = in.get64();
   in.name(hd.SenderName, 16);
-  hd.MessageId = in.d();
-  hd.Length = static_cast<s32>(in.w());
-  hd.SenderHandleNumber = in.b();
-  hd.ReceiverHandleNumber = in.b();
-  u16 bits = in.h();
+  hd.MessageId = in.get64();
+  hd.Length = static_cast<s32>(in.get32());
+  hd.SenderHandleNumber = in.get8();
+  hd.ReceiverHandleNumber = in.get8();
+  u16 bits = in.get16();
   hd.DataType = bits & 127;
   hd.Type = (bits >> 7) & 31;
   hd.Code = (bits >> 12) & 3;
   hd.bIsOnline = (bits >> 14) & 1;
   hd.bValid = (bits >> 15) & 1;
   in.name(hd.SummaryOfTitle, 16);
-  hd.ContentsId = in.h();
-  hd.Language = in.b();
-  u8 flags = in.b();
+  hd.ContentsId = in.get16();
+  hd.Language = in.get8();
+  u8 flags = in.get8();
   hd.bTitleSummaryOverFlow = flags & 1;
   hd.bDoNotReply = (flags >> 1) & 1;
-  hd.Reserved = in.w();
+  hd.Reserved = in.get32();
   if (!in.ok) return false;
   *out = hd;
   return true;
@@ -283,7 +260,7 @@ bool readHeader(const u8* p, std::size_t n, kvOblMessageHeader* out) {
 
 bool readHeaders(const u8* p, std::size_t n, kvOblMessageHeader* out, int max, int* count) {
   In in{p, n};
-  u32 total = in.w();
+  u32 total = in.get32();
   if (!in.ok) return false;
   u32 keep = total > 16 ? 16 : total;
   if (keep > static_cast<u32>(max < 0 ? 0 : max)) keep = static_cast<u32>(max < 0 ? 0 : max);

@@ -101,3 +101,23 @@ TEST(LittleEndian, AppendsGrowTheVector) {
 }
 
 }  // namespace
+
+// A record read in order: each field the next bytes, low byte first; the first read that runs
+// short answers 0 and every later read fails too, even one that would fit what is left.
+TEST(LittleEndian, ReaderTakesFieldsInOrderAndStaysFailedOnceShort) {
+  const std::uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+  le::Reader r(bytes, 14);
+  EXPECT_EQ(r.get8(), 0x01u);
+  EXPECT_EQ(r.get16(), 0x0302u);
+  EXPECT_EQ(r.get32(), 0x07060504u);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.get64(), 0u);  // 8 wanted, 7 left
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.get8(), 0u);  // 1 would fit, but the record is already short
+  EXPECT_EQ(r.at, 7u);
+
+  le::Reader whole(bytes + 7, 8);
+  EXPECT_EQ(whole.get64(), 0x0F0E0D0C0B0A0908u);
+  EXPECT_TRUE(whole.ok);
+  EXPECT_FALSE(whole.need(1));
+}
