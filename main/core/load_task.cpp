@@ -223,9 +223,7 @@ QeLoadResourceTask::QeLoadResourceTask(int _dvd_pos, QeLoadFinishCB _finishCB,
     file = leader->file;
     if (ref_add) file->AddRef(1);
   } else {
-    QeResource::extend_mem_size = 32;
-    file = new QeResourceFile();
-    QeResource::extend_mem_size = 0;
+    file = QeNewResource<QeResourceFile>(32);
     QeTerminateRes* end = nullptr;
     if (file) {
       file->SetDvdPos(static_cast<u32>(_dvd_pos));

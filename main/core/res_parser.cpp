@@ -20,19 +20,6 @@ constexpr char kMsgDeletedParent[] =
     "delete\x82\xb3\x82\xea\x82\xbd" "parent\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4"
     "\x83\x8a\x83\x5c\x81\x5b\x83\x58\x82\xf0" "open\x82\xb5\x82\xc4\x82\xdc\x82\xb7";
 
-template <class T>
-T* newResource(u32 extend, bool movable) {
-  QeResource::extend_mem_size = extend;
-  T* o;
-  if (movable && !QeHandleResource::disable_data_heap) {
-    o = new (QeResource::DataHeap{}) T();
-  } else {
-    o = new T();
-  }
-  QeResource::extend_mem_size = 0;
-  return o;
-}
-
 QeResEffectHooks g_effect_hooks;
 
 // The object a stored chunk opens as (class + chunk).
@@ -43,9 +30,9 @@ QeResource* makeForType(u32 type, u32 extend) {
     case QeResource::KeyFrame:
     case QeResource::Vtx:
       if (g_effect_hooks.make) return g_effect_hooks.make(type, extend);
-      return newResource<QeResource>(extend, false);
-    case QeResource::Camera: return newResource<QeCameraRes>(extend, false);
-    case QeResource::Mtx: return newResource<QeMtxRes>(extend, true);
+      return QeNewResource<QeResource>(extend, false);
+    case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
+    case QeResource::Mtx: return QeNewResource<QeMtxRes>(extend, true);
     case QeResource::Vum:
     case QeResource::Mld:
     case QeResource::Mmd:
@@ -55,23 +42,23 @@ QeResource* makeForType(u32 type, u32 extend) {
     case QeResource::Rab:
     case QeResource::Sph:
       if (QeGetResWorldHooks().make) return QeGetResWorldHooks().make(type, extend);
-      return newResource<QeResource>(extend, false);
-    case QeResource::Osm: return newResource<QeOsmRes>(extend, true);
+      return QeNewResource<QeResource>(extend, false);
+    case QeResource::Osm: return QeNewResource<QeOsmRes>(extend, true);
     case QeResource::Skd:
     case QeResource::Mod:
     case QeResource::Cib:
       if (QeGetResModelHooks().make) return QeGetResModelHooks().make(type, extend);
-      return newResource<QeResource>(extend, false);
-    case QeResource::Ysh: return newResource<QeYshRes>(extend, false);
-    case QeResource::Anm: return newResource<QeAnmRes>(extend, false);
-    case QeResource::Lfd: return newResource<QeLfdRes>(extend, false);
-    case QeResource::Afb: return newResource<QeAfbRes>(extend, false);
-    case QeResource::Sef: return newResource<QeSefRes>(extend, false);
-    case QeResource::Sep: return newResource<QeSepRes>(extend, false);
-    case QeResource::Wd: return newResource<QeWdRes>(extend, false);
-    case QeResource::Mtb: return newResource<QeMtbRes>(extend, false);
-    case QeResource::Mbp: return newResource<QeMbpRes>(extend, false);
-    default: return newResource<QeResource>(extend, false);
+      return QeNewResource<QeResource>(extend, false);
+    case QeResource::Ysh: return QeNewResource<QeYshRes>(extend, false);
+    case QeResource::Anm: return QeNewResource<QeAnmRes>(extend, false);
+    case QeResource::Lfd: return QeNewResource<QeLfdRes>(extend, false);
+    case QeResource::Afb: return QeNewResource<QeAfbRes>(extend, false);
+    case QeResource::Sef: return QeNewResource<QeSefRes>(extend, false);
+    case QeResource::Sep: return QeNewResource<QeSepRes>(extend, false);
+    case QeResource::Wd: return QeNewResource<QeWdRes>(extend, false);
+    case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
+    case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);
+    default: return QeNewResource<QeResource>(extend, false);
   }
 }
 
@@ -220,7 +207,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
           } else {
             dir->Link();
           }
-          QeTerminateRes* end = newResource<QeTerminateRes>(0, false);
+          QeTerminateRes* end = QeNewResource<QeTerminateRes>(0, false);
           if (!end) {
             failed = true;
             break;
@@ -271,7 +258,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
           }
           bnum = (stored_bnum * 16 - static_cast<u32>(saved) + 15) / 16;
         }
-        QeResource* r = newResource<QeMtxRes>(bnum * 16, true);
+        QeResource* r = QeNewResource<QeMtxRes>(bnum * 16, true);
         if (!r) {
           failed = true;
           break;
@@ -287,7 +274,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
       case QeResource::Weather: {
         QeWeatherRes* w;
         if (h->verNum() != 0) {
-          w = newResource<QeWeatherRes>(std::max<u32>(stored_bnum, 13) * 16, false);
+          w = QeNewResource<QeWeatherRes>(std::max<u32>(stored_bnum, 13) * 16, false);
           if (!w) {
             failed = true;
             break;
@@ -295,7 +282,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
           w->ConstructFromData(h);
           clearRunTime(w);
         } else {
-          w = newResource<QeWeatherRes>(13 * 16, false);
+          w = QeNewResource<QeWeatherRes>(13 * 16, false);
           if (!w) {
             failed = true;
             break;

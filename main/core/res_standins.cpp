@@ -126,9 +126,7 @@ void QeTexInfoRes::AllocSamePlace() {
 void QeMtxRes::Open() {
   QeResourceFile* dir = GetParent();
   if (!dir) return;
-  QeResource::extend_mem_size = std::max(QeTexInfoRes::kChunkBytes, g_tex_hooks.chunk_bytes);
-  QeTexInfoRes* t = new QeTexInfoRes();
-  QeResource::extend_mem_size = 0;
+  QeTexInfoRes* t = QeNewResource<QeTexInfoRes>(std::max(QeTexInfoRes::kChunkBytes, g_tex_hooks.chunk_bytes));
   if (!t) {
     QeMessage("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
     return;
@@ -235,9 +233,7 @@ void QeWeatherRes::ConvertWeather0611(const u8* old, u8* out) {
 namespace {
 template <class T>
 void addMarker(QeResourceFile* sys, RES_TYPE type, u32 name) {
-  QeResource::extend_mem_size = 32;
-  T* r = new T();
-  QeResource::extend_mem_size = 0;
+  T* r = QeNewResource<T>(32);
   if (!r) return;
   r->SetType(type);
   r->GetHeader()->setBnum(2);

@@ -295,6 +295,17 @@ class QeHandleResource : public QeResource {
   static u8 disable_data_heap;
 };
 
+// A new object of resource class T with `extend` bytes of chunk space: in the data heap when
+// `movable` (unless the data heap is off for resources), else in the element heap; null when
+// there is no memory. The makers of every resource class go through it.
+template <class T>
+T* QeNewResource(u32 extend, bool movable = false) {
+  QeResource::extend_mem_size = extend;
+  T* o = movable && !QeHandleResource::disable_data_heap ? new (QeResource::DataHeap{}) T() : new T();
+  QeResource::extend_mem_size = 0;
+  return o;
+}
+
 class QeHandlerResource : public QeResource {
  public:
   static const QeRuntimeClass classQeHandlerResource;

@@ -239,29 +239,16 @@ void ActorPosHistory::GetOldestPos(float* npos) const {
 
 // ---- The maker -------------------------------------------------------------------------------
 
-namespace {
-
-template <class T>
-T* makeObject(u32 chunk_bytes, bool movable) {
-  static_assert(sizeof(T) <= kResObjectSpan);
-  QeResource::extend_mem_size = chunk_bytes;
-  T* o = movable && !QeHandleResource::disable_data_heap ? new (QeResource::DataHeap{}) T() : new T();
-  QeResource::extend_mem_size = 0;
-  return o;
-}
-
-}  // namespace
-
 QeResource* LU_MakeWorldResource(u32 type, u32 chunk_bytes) {
   switch (type) {
-    case QeResource::Vum: return makeObject<QeVumRes>(chunk_bytes, true);
-    case QeResource::Bmd: return makeObject<QeBmdRes>(chunk_bytes, false);
-    case QeResource::Mmd: return makeObject<QeMmdRes>(chunk_bytes, false);
-    case QeResource::Mld: return makeObject<QeMldRes>(chunk_bytes, false);
-    case QeResource::Rid: return makeObject<QeRidRes>(chunk_bytes, false);
-    case QeResource::Rab: return makeObject<QeRabRes>(chunk_bytes, false);
-    case QeResource::Sph: return makeObject<QeSphRes>(chunk_bytes, false);
-    case QeResource::Psw: return makeObject<QePswRes>(chunk_bytes, false);
+    case QeResource::Vum: return QeNewResource<QeVumRes>(chunk_bytes, true);
+    case QeResource::Bmd: return QeNewResource<QeBmdRes>(chunk_bytes, false);
+    case QeResource::Mmd: return QeNewResource<QeMmdRes>(chunk_bytes, false);
+    case QeResource::Mld: return QeNewResource<QeMldRes>(chunk_bytes, false);
+    case QeResource::Rid: return QeNewResource<QeRidRes>(chunk_bytes, false);
+    case QeResource::Rab: return QeNewResource<QeRabRes>(chunk_bytes, false);
+    case QeResource::Sph: return QeNewResource<QeSphRes>(chunk_bytes, false);
+    case QeResource::Psw: return QeNewResource<QePswRes>(chunk_bytes, false);
     default: return nullptr;
   }
 }

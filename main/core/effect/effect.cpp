@@ -3,21 +3,13 @@
 
 namespace {
 
-template <class T>
-QeResource* make(u32 extend) {
-  QeResource::extend_mem_size = extend;
-  T* o = new T;
-  QeResource::extend_mem_size = 0;
-  return o;
-}
-
 QeResource* makeEffectResource(u32 type, u32 extend) {
   switch (type) {
-    case QeResource::Generater: return make<QeGeneraterRes>(extend);
-    case QeResource::Scheduler: return make<QeSchedulerRes>(extend);
-    case QeResource::KeyFrame: return make<QeKeyFrameRes>(extend);
-    case QeResource::Vtx: return make<QeVtxRes>(extend);
-    default: return make<QeResource>(extend);
+    case QeResource::Generater: return QeNewResource<QeGeneraterRes>(extend);
+    case QeResource::Scheduler: return QeNewResource<QeSchedulerRes>(extend);
+    case QeResource::KeyFrame: return QeNewResource<QeKeyFrameRes>(extend);
+    case QeResource::Vtx: return QeNewResource<QeVtxRes>(extend);
+    default: return QeNewResource<QeResource>(extend);
   }
 }
 
