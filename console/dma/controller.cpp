@@ -5,6 +5,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
+#include "console/dma/vu0_collision.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
 
@@ -91,6 +92,8 @@ std::vector<u8> programBlob(std::string_view name, u8 closingId) {
 Controller::Controller(gs::Gs* gs) : gs_(gs), impl_(std::make_unique<Impl>(*this)) {
   previous_ = g_current;
   g_current = this;
+  // The native vector-unit programs every console has.
+  registerVu0Collision(*this);
 }
 
 Controller::~Controller() {

@@ -133,6 +133,21 @@ Registers& registers();
 // Reset as the unit's reset does: every register 0, vf0 = (0, 0, 0, 1), R = 0.
 void reset();
 
+// ---- The collision program's interface (docs/vu0.md "The collision program") ----------
+// The caller loads the transform C (mesh to sweep frame, four rows) and the sweep box's half
+// extent E (x, y, z) before the blocks; each block's run leaves the count of candidates it
+// wrote, and the count it had no room for, in two integer registers.
+inline constexpr int kVu0CollisionMatrix = 16;   // vf16-vf19: C
+inline constexpr int kVu0CollisionExtent = 20;   // vf20: E
+inline constexpr int kVu0CollisionCount = 1;     // vi1: candidates written
+inline constexpr int kVu0CollisionDropped = 2;   // vi2: candidates that found no room
+// Data memory: the vertex count in quadword 0, positions from quadword 3, candidates (three
+// quadwords each) from quadword 128.
+inline constexpr u32 kVu0CollisionPositions = 3;
+inline constexpr u32 kVu0CollisionOutput = 128;
+inline constexpr u32 kVu0CollisionMaxVertices = 125;
+inline constexpr u32 kVu0CollisionMaxCandidates = 42;
+
 // VRINIT: R = the 23 low bits of `bits` (the pattern of a float).
 void randInit(u32 bits);
 // VRNEXT: advances R one step and returns the float 1.R (sign 0, exponent of 1.0,
