@@ -4,6 +4,24 @@
 
 int DISPOBJMAX = 50;
 VmActor* VmActor::control_actor = nullptr;
+VmActor* VmActor::head_ = nullptr;
+const QeRuntimeClass VmActor::classVmActor = {"VmActor", sizeof(VmActor), &QeObject::classQeObject};
+const QeRuntimeClass* VmActor::GetRuntimeClass() const { return &classVmActor; }
+
+VmActor::VmActor() {
+  VmActor** p = &head_;
+  while (*p) p = &(*p)->next_;
+  *p = this;
+}
+
+VmActor::~VmActor() {
+  for (VmActor** p = &head_; *p; p = &(*p)->next_)
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
+  if (control_actor == this) control_actor = nullptr;
+}
 QeCameraManager master_camera;
 VmSkeletonActor* VmControlActor::user_control_target = nullptr;
 

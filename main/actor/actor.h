@@ -2,17 +2,38 @@
 // that start-up, the phase machine and the frame loop call (minimal until built).
 #pragma once
 
-class VmActor {
+#include "main/core/mcb.h"
+
+class VmActor : public QeObject {
  public:
+  static const QeRuntimeClass classVmActor;
+  // Links the actor at the end of the actor list; the destructor unlinks it.
+  VmActor();
+  virtual ~VmActor();
+  VmActor(const VmActor&) = delete;
+  VmActor& operator=(const VmActor&) = delete;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+
   // The actor the player controls, or null (always null until actors are built).
   static VmActor* control_actor;
   float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float* GetPos() { return pos; }
+  virtual float* GetPos() { return pos; }
+  // Direction angles about x, y and z (radians).
+  virtual float* GetDir() { return dir; }
+  float dir[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+  // The actor list, in order of creation.
+  static VmActor* GetHead() { return head_; }
+  VmActor* GetNext() const { return next_; }
 
   static void SysInit();
   static void SysMove();
   static void SysDraw();
   static int GetActorsNum();
+
+ private:
+  static VmActor* head_;
+  VmActor* next_ = nullptr;
 };
 
 class VmSkeletonActor;

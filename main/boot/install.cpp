@@ -9,11 +9,13 @@
 #include "console/dma/dma.h"
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
+#include "main/actor/model_actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/light.h"
+#include "main/render/lu_collision.h"
 #include "main/render/lu_init.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
@@ -207,6 +209,7 @@ void installRenderer() {
   };
   idle.overlay_state = MhOverlayState;
   LU_SetIdleHooks(idle);
+  LU_SetCollisionHooks({VmModelActor::RoomCollision});
 
   QePrintHooks p;
   p.get_kvcode = GetKvcode;

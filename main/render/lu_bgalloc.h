@@ -136,6 +136,9 @@ class LU_MapLocation {
   u32 FindLightPtr(u32 id) const;
   // Writes `elem` into every light pair numbered `id` (0 clears the pairs holding `elem`).
   void SetLightPtr(u32 id, u32 elem);
+  // Character collision: the chips or parts of one cell as candidate sources (lu_collision.h).
+  void CheckChips(int x, int z, const float* A, const float M[4][4], const float* E);
+  void CheckParts(int x, int z, const float* A, const float M[4][4], const float* E);
 
   u8 b_[kHeadBytes];
 };

@@ -54,6 +54,8 @@ class LU_Rid {
   LU_RectData* FindRect(int id) const;
   LU_RectData* FindByMapNo(int map_no) const;
   void Draw() const;
+  // Character collision: the boxes of id '_' with flag bit 0 as candidate sources.
+  void CollisionDetect(const float* A, const float M[4][4], const float* E) const;
 
   u8 b_[kHeadBytes];
 };

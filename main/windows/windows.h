@@ -8,6 +8,9 @@ void RoCommonInit();  // the shared menu-shape files
 class RoMyroom {
  public:
   void SysMove();
+  // True when a zone is loaded and its room flag marks the room in use as rented (no room
+  // is rented until the room windows are built).
+  bool IsRent() const { return false; }
 };
 class RoMyroom2 {
  public:
