@@ -1,6 +1,12 @@
 #include "main/motion/mod.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
@@ -27,6 +33,166 @@ u32 streamBytes(int code, u32 samples) {
   }
 }
 
+// The size of the channel record at head (PaModCh::SizeOf). Inline: the evaluation walks
+// every record every frame.
+[[gnu::always_inline]] inline u32 recordSize(const u8* head) {
+  const int chno = head[1];
+  const u32 nb = head[2];
+  if (chno == kRotation) {
+    if (nb <= 1) return 12;
+    u32 size = 20;
+    for (int c = 0; c < 4; ++c) size += streamBytes((head[3] >> (2 * c)) & 3, nb - 2);
+    return size;
+  }
+  if (chno < kScaleX) return nb <= 1 ? 6 : 4 + 2 * nb;
+  return nb <= 1 ? 6 : 6 + 2 * nb;
+}
+
+// The two keys of a rotation channel around key n (n + 1 taken as n past the last key): the
+// replay "n times: cur += d, then d += sample" over each component's second-difference stream
+// (width code 1: s8 samples, 2: s16), in closed form. After n steps cur = key 0 + n * d0 +
+// the sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus the samples taken (those
+// at and before n - 1, at most the stream's), all modulo 2^16, which wraps exactly as the
+// 16-bit replay does. A component of width code 0 (or 3) keeps key 0 and its first difference.
+// `end` is the end of the channel record: nothing at or past it is read.
+#if defined(__SSE2__)
+// 16 bytes at p, or the bytes before end padded with zeros.
+__m128i loadBytes(const u8* p, const u8* end) {
+  if (end - p >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  alignas(16) u8 tmp[16] = {};
+  std::memcpy(tmp, p, static_cast<std::size_t>(end - p));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(tmp));
+}
+
+// The four 32-bit lanes of a, b, c and d each added up: (sum a, sum b, sum c, sum d).
+__m128i sumLanes4(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+  const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+  return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+// The low 16 bits of the four 32-bit lanes in 16-bit lanes 0-3.
+__m128i low16(__m128i v) {
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+  return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The four components at once, sixteen samples a step in 16-bit lanes. A lane's weight is
+// max(m - i, 0) and it joins the plain sum while i < taken, so lanes past the samples wanted
+// (and any bytes after a stream that a whole load picks up) count for nothing. Only the low
+// 16 bits of every product and sum matter.
+void replayKeys(const u8* p, const u8* end, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i totalW = zero, totalS = zero;
+  int stepped[4] = {0, 0, 0, 0};  // n for a component with a stream, else 0
+  const int m = n - 1;
+  if (m >= 0) {
+    const u8* st[4];
+    int code[4];
+    const u8* s = p + 20;
+    for (int c = 0; c < 4; ++c) {
+      code[c] = (codes >> (2 * c)) & 3;
+      st[c] = s;
+      s += streamBytes(code[c], static_cast<u32>(samples));
+      if (code[c] == 1 || code[c] == 2) stepped[c] = n;
+    }
+    const int taken = m < samples ? m + 1 : samples;
+    const __m128i mv = _mm_set1_epi16(static_cast<short>(m));
+    const __m128i tv = _mm_set1_epi16(static_cast<short>(taken));
+    __m128i idx = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i accW[4] = {zero, zero, zero, zero}, accS[4] = {zero, zero, zero, zero};
+    for (int i = 0; i < taken; i += 16) {
+      const __m128i idxHi = _mm_add_epi16(idx, _mm_set1_epi16(8));
+      const __m128i wLo = _mm_max_epi16(_mm_sub_epi16(mv, idx), zero);
+      const __m128i wHi = _mm_max_epi16(_mm_sub_epi16(mv, idxHi), zero);
+      const __m128i kLo = _mm_cmpgt_epi16(tv, idx);
+      const __m128i kHi = _mm_cmpgt_epi16(tv, idxHi);
+      for (int c = 0; c < 4; ++c) {
+        __m128i lo, hi;
+        if (code[c] == 1) {
+          const __m128i raw = loadBytes(st[c] + i, end);
+          lo = _mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8);  // sign-extended to 16 bits
+          hi = _mm_srai_epi16(_mm_unpackhi_epi8(raw, raw), 8);
+        } else if (code[c] == 2) {
+          lo = loadBytes(st[c] + 2 * i, end);
+          hi = i + 8 < taken ? loadBytes(st[c] + 2 * i + 16, end) : zero;
+        } else {
+          continue;
+        }
+        accW[c] = _mm_add_epi16(accW[c], _mm_add_epi16(_mm_mullo_epi16(lo, wLo), _mm_mullo_epi16(hi, wHi)));
+        accS[c] = _mm_add_epi16(accS[c], _mm_add_epi16(_mm_and_si128(lo, kLo), _mm_and_si128(hi, kHi)));
+      }
+      idx = _mm_add_epi16(idx, _mm_set1_epi16(16));
+    }
+    // Pairs of 16-bit lanes into 32 bits (exact), then the lanes of each component added.
+    const __m128i one = _mm_set1_epi16(1);
+    totalW = sumLanes4(_mm_madd_epi16(accW[0], one), _mm_madd_epi16(accW[1], one),
+                       _mm_madd_epi16(accW[2], one), _mm_madd_epi16(accW[3], one));
+    totalS = sumLanes4(_mm_madd_epi16(accS[0], one), _mm_madd_epi16(accS[1], one),
+                       _mm_madd_epi16(accS[2], one), _mm_madd_epi16(accS[3], one));
+  }
+  const __m128i key0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4));
+  const __m128i d0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 12));
+  const __m128i nv = _mm_setr_epi16(static_cast<short>(stepped[0]), static_cast<short>(stepped[1]),
+                                    static_cast<short>(stepped[2]), static_cast<short>(stepped[3]), 0, 0, 0, 0);
+  const __m128i cur = _mm_add_epi16(_mm_add_epi16(key0, _mm_mullo_epi16(nv, d0)), low16(totalW));
+  const __m128i d = _mm_add_epi16(d0, low16(totalS));
+  const __m128i keys = _mm_unpacklo_epi64(cur, _mm_add_epi16(cur, d));  // cur x-w, next x-w
+  const __m128 unit = _mm_set1_ps(1.0f / 2048);
+  _mm_store_ps(q0->fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(keys, keys), 16)), unit));
+  _mm_store_ps(q1->fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(keys, keys), 16)), unit));
+}
+#else
+void replayKeys(const u8* p, const u8*, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+  const u8* stream = p + 20;
+  const int m = n - 1;
+  const int taken = m < samples ? m + 1 : samples;
+  for (int c = 0; c < 4; ++c) {
+    u16 cur = le::load16(p + 4 + 2 * c);
+    u16 d = le::load16(p + 12 + 2 * c);
+    const int code = (codes >> (2 * c)) & 3;
+    if (code == 1 || code == 2) {
+      u16 weighted = 0, sum = 0;
+      for (int i = 0; i < taken; ++i) {
+        const u16 v = code == 1 ? static_cast<u16>(le::loadS8(stream + i)) : le::load16(stream + 2 * i);
+        if (i < m) weighted = static_cast<u16>(weighted + static_cast<u32>(m - i) * v);
+        sum = static_cast<u16>(sum + v);
+      }
+      cur = static_cast<u16>(cur + static_cast<u32>(n) * d + weighted);
+      d = static_cast<u16>(d + sum);
+    }
+    stream += streamBytes(code, static_cast<u32>(samples));
+    q0->fv[c] = static_cast<s16>(cur) * (1.0f / 2048);
+    q1->fv[c] = static_cast<s16>(static_cast<u16>(cur + d)) * (1.0f / 2048);
+  }
+}
+#endif
+
+// The sum of the first n s16 values at p (they lie before end).
+#if defined(__SSE2__)
+s32 sumDifferences(const u8* p, const u8* end, int n) {
+  const __m128i nv = _mm_set1_epi16(static_cast<short>(n));
+  const __m128i one = _mm_set1_epi16(1);
+  __m128i idx = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i acc = _mm_setzero_si128();
+  for (int j = 0; j < n; j += 8) {
+    const __m128i v = _mm_and_si128(loadBytes(p + 2 * j, end), _mm_cmpgt_epi16(nv, idx));
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(v, one));
+    idx = _mm_add_epi16(idx, _mm_set1_epi16(8));
+  }
+  acc = _mm_add_epi32(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_add_epi32(acc, _mm_srli_si128(acc, 4));
+  return _mm_cvtsi128_si32(acc);
+}
+#else
+s32 sumDifferences(const u8* p, const u8*, int n) {
+  s32 acc = 0;
+  for (int j = 0; j < n; ++j) acc += le::loadS16(p + 2 * j);
+  return acc;
+}
+#endif
+
 // Splits a key time into the key index n (0 to last) and its fraction; outside 0 to last
 // the nearest end key with no fraction.
 void splitTime(float t, int last, int* n, float* f) {
@@ -51,20 +217,9 @@ int PaModCh::chno() const { return le::load8(bytes() + 1); }
 int PaModCh::nbframe() const { return le::load8(bytes() + 2); }
 int PaModCh::data_size() const { return le::load8(bytes() + 3); }
 
-u32 PaModCh::SizeOf(const u8* head) {
-  const int chno = head[1];
-  const u32 nb = head[2];
-  if (chno == kRotation) {
-    if (nb <= 1) return 12;
-    u32 size = 20;
-    for (int c = 0; c < 4; ++c) size += streamBytes((head[3] >> (2 * c)) & 3, nb - 2);
-    return size;
-  }
-  if (chno < kScaleX) return nb <= 1 ? 6 : 4 + 2 * nb;
-  return nb <= 1 ? 6 : 6 + 2 * nb;
-}
+u32 PaModCh::SizeOf(const u8* head) { return recordSize(head); }
 
-PaModCh* PaModCh::GetNext() { return reinterpret_cast<PaModCh*>(reinterpret_cast<u8*>(this) + SizeOf(bytes())); }
+PaModCh* PaModCh::GetNext() { return reinterpret_cast<PaModCh*>(reinterpret_cast<u8*>(this) + recordSize(bytes())); }
 
 PaFQuat PaModCh::GetRotAtTime(float time) const {
   const u8* p = bytes();
@@ -76,44 +231,8 @@ PaFQuat PaModCh::GetRotAtTime(float time) const {
   int n;
   float f;
   splitTime(time, nb - 1, &n, &f);
-  const int samples = nb - 2;
-  const u8* stream = p + 20;
   PaFQuat q0, q1;
-  for (int c = 0; c < 4; ++c) {
-    // The replay "n times: cur += d, then d += sample" in closed form: after n steps
-    // cur = key 0 + n * d0 + sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus
-    // the samples taken (at most the stream's), all modulo 2^16, which wraps exactly as the
-    // 16-bit replay does; the loops carry no dependency from one
-    // sample to the next, so they vectorise. Only the low 16 bits of every product and sum
-    // matter, so the loops run in 16-bit lanes.
-    u16 cur = le::load16(p + 4 + 2 * c);
-    u16 d = le::load16(p + 12 + 2 * c);
-    const int code = (data_size() >> (2 * c)) & 3;
-    if (code == 1 || code == 2) {
-      const int m = n - 1;  // samples inside cur
-      u16 weighted = 0, sum = 0;
-      if (code == 1) {
-        for (int i = 0; i < m; ++i) {
-          const u16 v = static_cast<u16>(le::loadS8(stream + i));
-          weighted = static_cast<u16>(weighted + static_cast<u32>(m - i) * v);
-          sum = static_cast<u16>(sum + v);
-        }
-        if (m >= 0 && m < samples) sum = static_cast<u16>(sum + static_cast<u16>(le::loadS8(stream + m)));
-      } else {
-        for (int i = 0; i < m; ++i) {
-          const u16 v = le::load16(stream + 2 * i);
-          weighted = static_cast<u16>(weighted + static_cast<u32>(m - i) * v);
-          sum = static_cast<u16>(sum + v);
-        }
-        if (m >= 0 && m < samples) sum = static_cast<u16>(sum + le::load16(stream + 2 * m));
-      }
-      cur = static_cast<u16>(cur + static_cast<u32>(n) * d + weighted);
-      d = static_cast<u16>(d + sum);
-    }
-    stream += streamBytes(code, static_cast<u32>(samples));
-    q0.fv[c] = static_cast<s16>(cur) * (1.0f / 2048);
-    q1.fv[c] = static_cast<s16>(static_cast<u16>(cur + d)) * (1.0f / 2048);
-  }
+  replayKeys(p, p + recordSize(p), data_size(), n, nb - 2, &q0, &q1);
   if (f == 0.0f) return q0;  // what the blend gives at 0, without it
   return q0.lerp(q1, f);
 }
@@ -125,8 +244,7 @@ float PaModCh::GetTransAtTime(float time, float scale) const {
   int n;
   float f;
   splitTime(time, nb - 1, &n, &f);
-  s32 acc = le::loadS16(p + 4);
-  for (int j = 0; j < n; ++j) acc += le::loadS16(p + 6 + 2 * j);
+  const s32 acc = le::loadS16(p + 4) + sumDifferences(p + 6, p + recordSize(p), n);
   float v = static_cast<float>(acc);
   if (f != 0.0f) v = v + le::loadS16(p + 6 + 2 * n) * f;  // n is below the last key here
   return v * scale;
@@ -186,12 +304,15 @@ float PaMOD::GetScale(int axis) const { return le::loadF32(bytes() + 4 + 4 * axi
 float PaMOD::GetSpeed() const { return le::loadF32(bytes() + 16); }
 PaModCh* PaMOD::GetChannel() { return reinterpret_cast<PaModCh*>(bytes() + kHeaderSize); }
 
+// The channels of element eno come one component after another in rising order; the first
+// record that is of another element, or out of that order, ends the element's run (a later
+// component could never match it).
 PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
-  for (int c = 0; c < kComponents && cnt > 0; ++c) {
-    if (ch->eno() == eno && ch->chno() == c) {
-      ch = ch->GetNext();
-      --cnt;
-    }
+  for (int c = 0; cnt > 0; --cnt) {
+    const int k = ch->chno();
+    if (ch->eno() != eno || k < c || k >= kComponents) break;
+    c = k + 1;
+    ch = ch->GetNext();
   }
   return ch;
 }
@@ -199,18 +320,19 @@ PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
 PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float time, PaElem* ebuf,
                             int, u8* aflg) {
   PaElem& e = ebuf[eno];
-  for (int c = 0; c < kComponents && cnt > 0; ++c) {
-    if (ch->eno() != eno || ch->chno() != c) continue;
-    if (c == kRotation) {
+  for (int c = 0; cnt > 0; --cnt) {
+    const int k = ch->chno();
+    if (ch->eno() != eno || k < c || k >= kComponents) break;
+    if (k == kRotation) {
       e.qrot = ch->GetRotAtTime(time);
-    } else if (c < kScaleX) {
-      e.trans[c - kTransX] = ch->GetTransAtTime(time, GetScale(c - kTransX));
+    } else if (k < kScaleX) {
+      e.trans[k - kTransX] = ch->GetTransAtTime(time, GetScale(k - kTransX));
     } else {
-      e.scale[c - kScaleX] = ch->GetScaleAtTime(time);
+      e.scale[k - kScaleX] = ch->GetScaleAtTime(time);
     }
     aflg[eno] |= static_cast<u8>(2 << layer);
+    c = k + 1;
     ch = ch->GetNext();
-    --cnt;
   }
   return ch;
 }

@@ -380,11 +380,15 @@ int PaMotionMan::CalcMotion(PaElem* ebuf, int nbelem, u8* aflg) {
     WarningPrintf("%s", kMsgNoElemHeap);
     return 0;
   }
-  for (int i = 0; i < kElemBufBldLaySize; ++i) ElemBufBldLay[i].Init();
   for (int l = 4; l >= 0; --l) motionQueList[l].CalcMotion(ebuf, nbelem, aflg);
 
-  // The overlay layers go through the scratch array, which holds 128 elements.
+  // The overlay layers go through the scratch array, which holds 128 elements; both start
+  // from the elements' defaults (layer 6 sees what layer 5 left). Only the elements evaluated
+  // are ever read.
   const int n = nbelem < kElemBufBldLaySize ? nbelem : kElemBufBldLaySize;
+  if (motionQueList[5].start || motionQueList[6].start) {
+    for (int i = 0; i < n; ++i) ElemBufBldLay[i].Init();
+  }
   for (int l = 5; l < kLayers; ++l) {
     PaMotionQueList& list = motionQueList[l];
     if (!list.start) continue;

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 #include "main/motion/skd.h"
 
 // ---- PaFQuat ------------------------------------------------------------------------------
@@ -165,6 +170,32 @@ void PaElemRef::MultiInvGlobalMatrix(PaSKD* skd, const PaGlobalSkeleton* g, cons
   float t[3];
   for (int i = 0; i < 3; ++i) t[i] = g->trans[i] * skd->GetScale(i);
 
+#if defined(__SSE2__)
+  // The same products and sums as below, four columns at a time.
+  const __m128 gs = _mm_loadu_ps(e->global_scale);
+  const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  __m128 c0 = _mm_loadu_ps(r[0]), c1 = _mm_loadu_ps(r[1]), c2 = _mm_loadu_ps(r[2]), c3 = _mm_loadu_ps(r[3]);
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // c_i = (r[0][i], r[1][i], r[2][i], r[3][i])
+  __m128 x[4];
+  x[0] = _mm_and_ps(_mm_mul_ps(c0, gs), xyz);
+  x[1] = _mm_and_ps(_mm_mul_ps(c1, gs), xyz);
+  x[2] = _mm_and_ps(_mm_mul_ps(c2, gs), xyz);
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(t[0]), c0), _mm_mul_ps(_mm_set1_ps(t[1]), c1)),
+                                _mm_mul_ps(_mm_set1_ps(t[2]), c2));
+  // -(sum) * gs over x, y and z; w 1.
+  x[3] = _mm_mul_ps(_mm_xor_ps(sum, _mm_set1_ps(-0.0f)), gs);
+  x[3] = _mm_or_ps(_mm_and_ps(x[3], xyz), _mm_andnot_ps(xyz, _mm_set1_ps(1.0f)));
+  const __m128 w0 = _mm_loadu_ps(ma.mat[0]), w1 = _mm_loadu_ps(ma.mat[1]);
+  const __m128 w2 = _mm_loadu_ps(ma.mat[2]), w3 = _mm_loadu_ps(ma.mat[3]);
+  for (int i = 0; i < 4; ++i) {
+    alignas(16) float xi[4];
+    _mm_store_ps(xi, x[i]);
+    const __m128 row = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(xi[0]), w0), _mm_mul_ps(_mm_set1_ps(xi[1]), w1)),
+                                             _mm_mul_ps(_mm_set1_ps(xi[2]), w2)),
+                                  _mm_mul_ps(_mm_set1_ps(xi[3]), w3));
+    _mm_storeu_ps(ma.mat[i], row);
+  }
+#else
   // X = S after G^-1: the rigid inverse (rows R^T, translation -t R^T) scaled per column.
   float x[4][4];
   for (int i = 0; i < 3; ++i) {
@@ -183,6 +214,7 @@ void PaElemRef::MultiInvGlobalMatrix(PaSKD* skd, const PaGlobalSkeleton* g, cons
       ma.mat[i][j] = x[i][0] * w[0][j] + x[i][1] * w[1][j] + x[i][2] * w[2][j] + x[i][3] * w[3][j];
     }
   }
+#endif
 }
 
 void* PaElemRef::operator new[](std::size_t size) noexcept {

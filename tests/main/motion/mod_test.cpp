@@ -135,6 +135,96 @@ TEST(ModSampling, RotationReplayWrapsInSixteenBitsAndWidthCodeZeroStands) {
   });
 }
 
+// Long channels against the replay done one key at a time: every key count around the
+// sampler's 8- and 16-sample steps, every key and half key, streams of both widths (and a
+// component without one) whose 16-bit replay wraps. Each record sits alone in a buffer of its
+// exact size, so a read past its end shows (under the address sanitizer).
+TEST(ModSampling, LongChannelsMatchTheReplayKeyByKey) {
+  u32 seed = 12345;
+  auto rnd = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<s16>(seed >> 12);
+  };
+  const int widths[][4] = {{1, 2, 0, 1}, {2, 1, 2, 2}};
+  for (int nb : {2, 3, 9, 10, 16, 17, 18, 19, 33, 40, 255}) {
+    for (const auto& w : widths) {
+      SCOPED_TRACE(testing::Message() << nb << " keys, widths " << w[0] << w[1] << w[2] << w[3]);
+      const int samples = nb - 2;
+      // Rotation record: head, key 0, first differences, the four streams.
+      std::vector<u8> rot = {1, 0, static_cast<u8>(nb),
+                             static_cast<u8>(w[0] | w[1] << 2 | w[2] << 4 | w[3] << 6)};
+      std::array<std::array<u16, 4>, 256> keys{};  // keys[k][c], then the key after the last
+      std::array<u16, 4> d{};
+      std::array<std::vector<s16>, 4> stream;
+      for (int c = 0; c < 4; ++c) {
+        keys[0][c] = static_cast<u16>(rnd());
+        d[c] = static_cast<u16>(rnd());
+        for (int i = 0; i < samples && w[c] != 0; ++i) {
+          const s16 v = rnd();
+          stream[c].push_back(w[c] == 1 ? static_cast<s16>(static_cast<s8>(v)) : v);
+        }
+      }
+      for (int c = 0; c < 4; ++c) rot.insert(rot.end(), {u8(keys[0][c]), u8(keys[0][c] >> 8)});
+      for (int c = 0; c < 4; ++c) rot.insert(rot.end(), {u8(d[c]), u8(d[c] >> 8)});
+      for (int c = 0; c < 4; ++c) {
+        for (s16 v : stream[c]) {
+          rot.push_back(static_cast<u8>(v));
+          if (w[c] == 2) rot.push_back(static_cast<u8>(static_cast<u16>(v) >> 8));
+        }
+        if (w[c] == 1 && samples % 2) rot.push_back(0x5A);  // padding, never a sample
+      }
+      ASSERT_EQ(PaModCh::SizeOf(rot.data()), rot.size());
+      for (int c = 0; c < 4; ++c) {  // one key at a time: key += d, then d += the sample
+        u16 dc = d[c];
+        for (int k = 0; k < nb; ++k) {
+          keys[k + 1][c] = static_cast<u16>(keys[k][c] + dc);
+          if (w[c] != 0 && k < samples) dc = static_cast<u16>(dc + static_cast<u16>(stream[c][static_cast<std::size_t>(k)]));
+        }
+      }
+      // Translation record: head, key 0, nb - 1 differences.
+      std::vector<u8> tr = {1, 1, static_cast<u8>(nb), 0};
+      std::vector<s32> tkeys = {rnd()};
+      std::vector<s16> diffs;
+      for (int k = 0; k < nb; ++k) {
+        const s16 v = k == 0 ? static_cast<s16>(tkeys[0]) : rnd();
+        if (k > 0) {
+          diffs.push_back(v);
+          tkeys.push_back(tkeys.back() + v);
+        }
+        tr.insert(tr.end(), {u8(v), u8(static_cast<u16>(v) >> 8)});
+      }
+      ASSERT_EQ(PaModCh::SizeOf(tr.data()), tr.size());
+
+      const auto* rc = reinterpret_cast<const PaModCh*>(rot.data());
+      const auto* tc = reinterpret_cast<const PaModCh*>(tr.data());
+      auto quat = [](const std::array<u16, 4>& k) {
+        return PaFQuat(static_cast<s16>(k[0]) * (1.0f / 2048), static_cast<s16>(k[1]) * (1.0f / 2048),
+                       static_cast<s16>(k[2]) * (1.0f / 2048), static_cast<s16>(k[3]) * (1.0f / 2048));
+      };
+      for (int n = 0; n < nb; ++n) {
+        // A component without a stream keeps key 0 (and key 0 plus its difference after it).
+        std::array<u16, 4> k0{}, k1{};
+        for (int c = 0; c < 4; ++c) {
+          k0[c] = w[c] ? keys[static_cast<std::size_t>(n)][c] : keys[0][c];
+          k1[c] = w[c] ? keys[static_cast<std::size_t>(n) + 1][c] : keys[1][c];
+        }
+        const PaFQuat q = rc->GetRotAtTime(static_cast<float>(n));
+        const PaFQuat want = quat(k0);
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(q.fv[c], want.fv[c]) << "key " << n << " component " << c;
+        ASSERT_EQ(tc->GetTransAtTime(static_cast<float>(n), 0.25f),
+                  static_cast<float>(tkeys[static_cast<std::size_t>(n)]) * 0.25f) << "key " << n;
+        if (n + 1 == nb) continue;
+        const PaFQuat half = rc->GetRotAtTime(n + 0.5f);
+        const PaFQuat blend = want.lerp(quat(k1), 0.5f);
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(half.fv[c], blend.fv[c]) << "key " << n << ".5 component " << c;
+        float v = static_cast<float>(tkeys[static_cast<std::size_t>(n)]);
+        v = v + diffs[static_cast<std::size_t>(n)] * 0.5f;
+        ASSERT_EQ(tc->GetTransAtTime(n + 0.5f, 0.25f), v * 0.25f) << "key " << n << ".5";
+      }
+    }
+  }
+}
+
 // Pose buffer with guard elements past nbelem, all active unless said.
 struct Pose {
   PaElem e[6];
