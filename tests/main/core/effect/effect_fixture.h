@@ -3,6 +3,9 @@
 #pragma once
 
 #include "main/core/effect/effect.h"
+#include "main/core/effect/elem.h"
+#include "main/render/db.h"
+#include "main/render/sort_elem.h"
 #include "tests/main/core/res_fixture.h"
 #include "tools/datapack/effect.h"
 
@@ -30,7 +33,12 @@ inline void withEffects(const std::function<void()>& body) {
     QeGenerater::SysInit();
     QeScheduler::SysInit();
     neck = 1;
+    qedb.neck = 1;  // one frame period a frame, whatever an earlier test left
     body();
+    // Every element ends with its file: none may outlive the heaps it lives in.
+    EXPECT_EQ(QeSortElem::top, nullptr) << "elements outlive the test";
+    QeSortElem::top = QeSortElem::top2 = nullptr;
+    QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
     QeScheduler::SysInit();
     QeSetResEffectHooks({});
     QeSetDiagHooks(saved);
@@ -43,6 +51,31 @@ inline void frame() { QeTask::SysIdle(); }
 
 inline QeResource* find(QeResourceFile* f, u32 type, const char* id) {
   return f->FindResourceMine(static_cast<RES_TYPE>(type), resName(id));
+}
+
+// Kills the file's elements (each holds the file) and releases it.
+inline void close(QeResourceFile* f) {
+  f->KillAllGenerater();
+  f->Release();
+}
+
+// The generator of that id anywhere under the file (nested directories included).
+inline QeGenerater* generater(QeResourceFile* f, const char* id) {
+  return static_cast<QeGenerater*>(f->FindResourceUnder(QeResource::Generater, resName(id)));
+}
+
+// The generator's living elements.
+inline int elements(QeGenerater* g) {
+  int n = 0;
+  for (QeElem* e = g->childs; e; e = e->family_next) ++n;
+  return n;
+}
+
+// Whether the generator is in the active list.
+inline bool running(QeGenerater* g) {
+  for (QeGenerater* a = QeGenerater::top; a; a = a->next)
+    if (a == g) return true;
+  return false;
 }
 
 }  // namespace efftest

@@ -23,18 +23,6 @@ std::vector<u8> fountain(bool init_active = true) {
                                   datapack::TagList().bytes(), datapack::TagList().bytes());
 }
 
-int elements(QeGenerater* g) {
-  int n = 0;
-  for (QeElem* e = g->childs; e; e = e->family_next) ++n;
-  return n;
-}
-
-bool running(QeGenerater* g) {
-  for (QeGenerater* a = QeGenerater::top; a; a = a->next)
-    if (a == g) return true;
-  return false;
-}
-
 QeResourceFile* openFountains() {
   ResourceImage img;
   std::vector<u8> broken = fountain();

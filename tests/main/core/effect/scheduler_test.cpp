@@ -6,6 +6,7 @@
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 #include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/core/load_fixture.h"
 
 namespace {
 
@@ -171,6 +172,58 @@ TEST(Scheduler, StartByFileNumberKillAndIsMoving) {
     while (!f->Release()) {
     }
   });
+}
+
+// Starts by file number that wait for a read: a kill, or the end of the caster, before the
+// read ends cancels the start; the schedule counts as moving meanwhile.
+TEST(Scheduler, KillWhileLoadingCancelsTheStart) {
+  enum class Then { nothing, kill, caster_ends };
+  constexpr int kFile = 4400;
+  for (Then then : {Then::nothing, Then::kill, Then::caster_ends}) {
+    loadtest::run([&] {
+      QeEffectInstall();
+      QeGenerater::SysInit();
+      QeScheduler::SysInit();
+      VmZone::SysInit();
+      zone_env.area.requested_weather = 0;
+      loadtest::FakeFiles fake;
+      ResourceImage img;
+      img.dir(resName("sch_"))
+          .chunk(R::Scheduler, resName("rain"),
+                 datapack::writeScheduler(0, 4, 0, {{SchWeather, 0, 0, {resName("rain"), 60}}}))
+          .end();
+      fake.files[kFile] = img.bytes();
+      fake.install();
+      auto* caster = new VmAttachActor;
+      LoadStartScheduler(kFile, resName("rain"), caster, nullptr, 0);
+      EXPECT_EQ(IsMovingScheduler(kFile, resName("rain"), caster, nullptr), 1);  // loading
+      if (then == Then::kill) KillScheduler(kFile, resName("rain"), caster, nullptr);
+      if (then == Then::caster_ends) {
+        delete caster;
+        caster = nullptr;
+      }
+      fake.serve();
+      QeLoadResourceTask::SysIdle();
+      QeResourceFile* f = QeResourceFile::FindFile(kFile);
+      ASSERT_NE(f, nullptr);
+      EXPECT_TRUE(f->IsReadDone());
+      frame();
+      const bool started = then == Then::nothing;
+      EXPECT_EQ(zone_env.area.requested_weather, started ? resName("rain") : 0u) << static_cast<int>(then);
+      auto* s = static_cast<QeScheduler*>(find(f, R::Scheduler, "rain"));
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->IsMoving(caster, nullptr), started ? 1 : 0) << static_cast<int>(then);
+      if (caster) {
+        EXPECT_EQ(IsMovingScheduler(kFile, resName("rain"), caster, nullptr), started ? 1 : 0);
+        KillScheduler(kFile, resName("rain"), caster, nullptr);
+        delete caster;
+      }
+      while (!f->Release()) {
+      }
+      QeScheduler::SysInit();
+      QeSetResEffectHooks({});
+    });
+  }
 }
 
 }  // namespace
