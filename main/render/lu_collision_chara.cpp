@@ -30,11 +30,17 @@ MATRIX g_chip_world;
 // that is not a number, would otherwise keep the loop going for ever).
 constexpr int kMaxSubSteps = 1000;
 
+// out = M x W (W first), in the unit's order; the placements and frames are finite.
+void mulMatrix(float out[4][4], const float M[4][4], const float W[4][4]) {
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) out[i][k] = W[i][0] * M[0][k] + W[i][1] * M[1][k] + W[i][2] * M[2][k] + W[i][3] * M[3][k];
+}
+
 void sendGroup(u8* g, const float W[4][4], const float* A, const float M[4][4], const float* E, float scale,
                int mirrored, int wpv, int extra) {
   if (CollisionDetectGroup(g, W, M, E, scale) != 0) return;
-  sceVu0FMATRIX C;
-  sceVu0MulMatrix(C, M, W);
+  alignas(16) float C[4][4];
+  mulMatrix(C, M, W);
   CollisionDetect(g + kGroupHeadBytes, W, A, C, E, mirrored, wpv, extra);
 }
 
@@ -85,8 +91,8 @@ void LU_CollideMesh(LU_Vum* mesh, u8 flag, const float W[4][4], const float* A, 
 
 void LU_CollideBox(const float R[4][4], const float* A, const float M[4][4], const float* E) {
   if (!CollisionModel) return;
-  sceVu0FMATRIX C;
-  sceVu0MulMatrix(C, M, R);
+  alignas(16) float C[4][4];
+  mulMatrix(C, M, R);
   for (u32 i = 0, n = CollisionModel->GroupNum(LU_Vum::kOpaque); i < n; ++i)
     if (u8* g = CollisionModel->GroupBlock(LU_Vum::kOpaque, i)) CollisionDetect(g + kGroupHeadBytes, R, A, C, E, 0, 5, 1);
 }

@@ -1,0 +1,122 @@
+// Character collision: one step (_LU_CharaCollision) of a character walking over a ground of
+// nine cells into the walls of a house in the middle one, the program upload, the candidate
+// sources, the vector-unit-0 hand-off and the correction included.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "console/dma/dma.h"
+#include "console/ee/ee.h"
+#include "console/vu0/vu0.h"
+#include "main/core/core.h"
+#include "main/render/chain.h"
+#include "main/render/lu_bgalloc.h"
+#include "main/render/lu_collision.h"
+#include "main/render/world.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/world.h"
+
+namespace {
+
+datapack::MeshVertex vtx(float x, float y, float z) {
+  datapack::MeshVertex v;
+  v.pos[0] = {static_cast<std::int16_t>(std::lround(x * 4096)), static_cast<std::int16_t>(std::lround(y * 4096)),
+              static_cast<std::int16_t>(std::lround(z * 4096)), 0};
+  return v;
+}
+datapack::MeshRun quad(datapack::MeshVertex a, datapack::MeshVertex b, datapack::MeshVertex c,
+                       datapack::MeshVertex d) {
+  return datapack::MeshRun{4, false, -1, {a, b, c, d}};
+}
+
+// A ground tile of 8 (scaled by 4 on its chip: 32) and a house of four walls 3 high, 6 wide.
+std::vector<u8> scene() {
+  datapack::Mesh ground;
+  ground.name = "groundh";
+  datapack::MeshGroup g;
+  g.sphere = {0, 0, 0, 6};
+  g.runs = {quad(vtx(-4, 0, -4), vtx(-4, 0, 4), vtx(4, 0, -4), vtx(4, 0, 4))};
+  ground.opaque = {g};
+  datapack::Mesh house;
+  house.name = "househ";
+  datapack::MeshGroup w;
+  w.sphere = {0, -1.5f, 0, 5};
+  w.kind = 2;
+  w.runs = {quad(vtx(-3, -3, -3), vtx(3, -3, -3), vtx(-3, 0, -3), vtx(3, 0, -3)),
+            quad(vtx(3, -3, 3), vtx(-3, -3, 3), vtx(3, 0, 3), vtx(-3, 0, 3)),
+            quad(vtx(-3, -3, 3), vtx(-3, -3, -3), vtx(-3, 0, 3), vtx(-3, 0, -3)),
+            quad(vtx(3, -3, -3), vtx(3, -3, 3), vtx(3, 0, -3), vtx(3, 0, 3))};
+  house.opaque = {w};
+  datapack::Mld m;
+  m.xsize = m.zsize = 3;
+  m.xgrid = m.zgrid = 32;
+  m.slots = {"ground", "house"};
+  m.cells.resize(9);
+  for (int i = 0; i < 9; ++i) {
+    datapack::MldPlacement p;
+    p.no = 0;
+    p.lod = {64, 128};
+    const float x = static_cast<float>((i / 3 - 1) * 32), z = static_cast<float>((i % 3 - 1) * 32);
+    p.mat = {{{4, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 4, 0}, {x, 0, z, 1}}};
+    m.cells[static_cast<std::size_t>(i)].chips.push_back(p);
+    m.cells[static_cast<std::size_t>(i)].box = {x - 16, -4, z - 16, 1, x + 16, 1, z + 16, 1};
+  }
+  datapack::MldPlacement h;
+  h.no = 1;
+  h.lod = {64, 128};
+  h.mat = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 8, 1}}};
+  m.cells[4].chips.push_back(h);
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("zone"));
+  img.chunk(QeResource::Vum, datapack::resName("grnd"), datapack::meshBody(ground));
+  img.chunk(QeResource::Vum, datapack::resName("hous"), datapack::meshBody(house));
+  img.chunk(QeResource::Mld, datapack::resName("map0"), datapack::mldBody(m));
+  img.end();
+  return img.bytes();
+}
+
+struct Ctx {
+  benchmark::State* st;
+};
+
+void BM_CharaStep(benchmark::State& state) {
+  Ctx ctx{&state};
+  ee::Kernel kernel;
+  console::dma::Controller dmac;
+  kernel.run(
+      [](void* p) {
+        benchmark::State& st = *static_cast<Ctx*>(p)->st;
+        QeInitHeaps();
+        QeResource::SysInit();
+        LU_WorldInstall();
+        MapManager.InitMap();
+        InitDMA();
+        const std::vector<u8> bytes = scene();
+        void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
+        std::memcpy(buf, bytes.data(), bytes.size());
+        QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
+        QeFreeMem(buf);
+        if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+        // Back and forth towards the house's front wall (z = 5), 0.1 a step, the target 0.3
+        // lower so that the feet follow the ground.
+        alignas(16) float pos[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        float dz = 0.1f;
+        u64 touches = 0;
+        for (auto _ : st) {
+          alignas(16) float target[4] = {pos[0], pos[1] + 0.3f, pos[2] + dz, 1.0f};
+          touches += static_cast<u64>(_LU_CharaCollision(target, pos));
+          if (pos[2] > 4.4f) dz = -0.1f;
+          if (pos[2] < 1.0f) dz = 0.1f;
+        }
+        benchmark::DoNotOptimize(touches);
+        st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
+        if (f) f->Release();
+      },
+      &ctx);
+}
+BENCHMARK(BM_CharaStep);
+
+}  // namespace
+BENCHMARK_MAIN();
