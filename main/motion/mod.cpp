@@ -1,5 +1,6 @@
 #include "main/motion/mod.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,15 +24,27 @@ constexpr int kTransX = 1;
 constexpr int kScaleX = 4;
 constexpr int kComponents = 7;
 
-// Bytes of one rotation component's difference stream of `samples` samples.
-u32 streamBytes(int code, u32 samples) {
-  switch (code) {
-    case 1: return samples + (samples & 1);
-    case 2: return 2 * samples;
-    case 3: return 3 * samples;
-    default: return 0;
-  }
+// Bytes of one rotation component's difference stream of `samples` samples: none for width
+// code 0, a padded byte stream for 1, two and three bytes a sample for 2 and 3.
+[[gnu::always_inline]] inline u32 streamBytes(int code, u32 samples) {
+  return code == 1 ? samples + (samples & 1) : static_cast<u32>(code) * samples;
 }
+
+// Per rotation width byte (four 2-bit codes): the number of byte streams in bits 0-3 and the
+// bytes a sample of the other streams take together in bits 4-7.
+constexpr auto kStreamWidths = [] {
+  std::array<u8, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int bytes = 0, wide = 0;
+    for (int c = 0; c < 4; ++c) {
+      const int code = (b >> (2 * c)) & 3;
+      if (code == 1) ++bytes;
+      if (code >= 2) wide += code;
+    }
+    t[static_cast<std::size_t>(b)] = static_cast<u8>(bytes | wide << 4);
+  }
+  return t;
+}();
 
 // The size of the channel record at head (PaModCh::SizeOf). Inline: the evaluation walks
 // every record every frame.
@@ -40,9 +53,9 @@ u32 streamBytes(int code, u32 samples) {
   const u32 nb = head[2];
   if (chno == kRotation) {
     if (nb <= 1) return 12;
-    u32 size = 20;
-    for (int c = 0; c < 4; ++c) size += streamBytes((head[3] >> (2 * c)) & 3, nb - 2);
-    return size;
+    const u32 samples = nb - 2;
+    const u32 w = kStreamWidths[head[3]];
+    return 20 + (w & 15) * (samples + (samples & 1)) + (w >> 4) * samples;
   }
   if (chno < kScaleX) return nb <= 1 ? 6 : 4 + 2 * nb;
   return nb <= 1 ? 6 : 6 + 2 * nb;
@@ -54,14 +67,17 @@ u32 streamBytes(int code, u32 samples) {
 // the sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus the samples taken (those
 // at and before n - 1, at most the stream's), all modulo 2^16, which wraps exactly as the
 // 16-bit replay does. A component of width code 0 (or 3) keeps key 0 and its first difference.
-// `end` is the end of the channel record: nothing at or past it is read.
+// Nothing past the channel record is read.
 #if defined(__SSE2__)
-// 16 bytes at p, or the bytes before end padded with zeros.
+// 16 bytes at p, or the bytes before end padded with zeros (p is below end; a rotation record
+// of two keys or more holds at least 16 bytes before end): the 16 bytes ending at end, moved
+// down in a buffer.
 __m128i loadBytes(const u8* p, const u8* end) {
   if (end - p >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  alignas(16) u8 tmp[16] = {};
-  std::memcpy(tmp, p, static_cast<std::size_t>(end - p));
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(tmp));
+  alignas(16) u8 tmp[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(tmp), _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(tmp + 16), _mm_setzero_si128());
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(tmp + 16 - (end - p)));
 }
 
 // The four 32-bit lanes of a, b, c and d each added up: (sum a, sum b, sum c, sum d).
@@ -82,7 +98,7 @@ __m128i low16(__m128i v) {
 // max(m - i, 0) and it joins the plain sum while i < taken, so lanes past the samples wanted
 // (and any bytes after a stream that a whole load picks up) count for nothing. Only the low
 // 16 bits of every product and sum matter.
-void replayKeys(const u8* p, const u8* end, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
   const __m128i zero = _mm_setzero_si128();
   __m128i totalW = zero, totalS = zero;
   int stepped[4] = {0, 0, 0, 0};  // n for a component with a stream, else 0
@@ -90,11 +106,11 @@ void replayKeys(const u8* p, const u8* end, int codes, int n, int samples, PaFQu
   if (m >= 0) {
     const u8* st[4];
     int code[4];
-    const u8* s = p + 20;
+    const u8* end = p + 20;  // the streams, one after another, end the record
     for (int c = 0; c < 4; ++c) {
       code[c] = (codes >> (2 * c)) & 3;
-      st[c] = s;
-      s += streamBytes(code[c], static_cast<u32>(samples));
+      st[c] = end;
+      end += streamBytes(code[c], static_cast<u32>(samples));
       if (code[c] == 1 || code[c] == 2) stepped[c] = n;
     }
     const int taken = m < samples ? m + 1 : samples;
@@ -144,7 +160,7 @@ void replayKeys(const u8* p, const u8* end, int codes, int n, int samples, PaFQu
   _mm_store_ps(q1->fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(keys, keys), 16)), unit));
 }
 #else
-void replayKeys(const u8* p, const u8*, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
   const u8* stream = p + 20;
   const int m = n - 1;
   const int taken = m < samples ? m + 1 : samples;
@@ -169,24 +185,33 @@ void replayKeys(const u8* p, const u8*, int codes, int n, int samples, PaFQuat* 
 }
 #endif
 
-// The sum of the first n s16 values at p (they lie before end).
+// The sum of the first n s16 values at p (nothing past them is read).
 #if defined(__SSE2__)
-s32 sumDifferences(const u8* p, const u8* end, int n) {
-  const __m128i nv = _mm_set1_epi16(static_cast<short>(n));
+s32 sumDifferences(const u8* p, int n) {
+  if (n < 8) {
+    s32 sum = 0;
+    for (int j = 0; j < n; ++j) sum += le::loadS16(p + 2 * j);
+    return sum;
+  }
   const __m128i one = _mm_set1_epi16(1);
-  __m128i idx = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   __m128i acc = _mm_setzero_si128();
-  for (int j = 0; j < n; j += 8) {
-    const __m128i v = _mm_and_si128(loadBytes(p + 2 * j, end), _mm_cmpgt_epi16(nv, idx));
-    acc = _mm_add_epi32(acc, _mm_madd_epi16(v, one));
-    idx = _mm_add_epi16(idx, _mm_set1_epi16(8));
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * j)), one));
+  }
+  if (j < n) {
+    // The last eight values, those already summed masked off.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * (n - 8)));
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i fresh = _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<short>(j - (n - 8) - 1)));
+    acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_and_si128(v, fresh), one));
   }
   acc = _mm_add_epi32(acc, _mm_srli_si128(acc, 8));
   acc = _mm_add_epi32(acc, _mm_srli_si128(acc, 4));
   return _mm_cvtsi128_si32(acc);
 }
 #else
-s32 sumDifferences(const u8* p, const u8*, int n) {
+s32 sumDifferences(const u8* p, int n) {
   s32 acc = 0;
   for (int j = 0; j < n; ++j) acc += le::loadS16(p + 2 * j);
   return acc;
@@ -232,7 +257,7 @@ PaFQuat PaModCh::GetRotAtTime(float time) const {
   float f;
   splitTime(time, nb - 1, &n, &f);
   PaFQuat q0, q1;
-  replayKeys(p, p + recordSize(p), data_size(), n, nb - 2, &q0, &q1);
+  replayKeys(p, data_size(), n, nb - 2, &q0, &q1);
   if (f == 0.0f) return q0;  // what the blend gives at 0, without it
   return q0.lerp(q1, f);
 }
@@ -244,7 +269,7 @@ float PaModCh::GetTransAtTime(float time, float scale) const {
   int n;
   float f;
   splitTime(time, nb - 1, &n, &f);
-  const s32 acc = le::loadS16(p + 4) + sumDifferences(p + 6, p + recordSize(p), n);
+  const s32 acc = le::loadS16(p + 4) + sumDifferences(p + 6, n);
   float v = static_cast<float>(acc);
   if (f != 0.0f) v = v + le::loadS16(p + 6 + 2 * n) * f;  // n is below the last key here
   return v * scale;

@@ -63,8 +63,6 @@ void PaSKD::Close() {
   if (const u32 tab = GetEidTab()) le::store32(bytes() + 16, tab - ee::addr(bytes()));
 }
 
-int PaSKD::GetNbElem() const { return le::loadS32(bytes()); }
-float PaSKD::GetScale(int axis) const { return le::loadF32(bytes() + 4 + 4 * axis); }
 u32 PaSKD::GetEidTab() const { return le::load32(bytes() + 16); }
 
 bool PaSKD::checkElem(int no) {

@@ -15,6 +15,7 @@
 // no skeleton (GetSkd() is null), so nothing reads outside the chunk.
 #pragma once
 
+#include "console/bytes/bytes.h"
 #include "console/ee/types.h"
 #include "main/core/core.h"
 #include "main/motion/pose.h"
@@ -100,8 +101,8 @@ class PaSKD {
   void Open();
   void Close();
 
-  int GetNbElem() const;
-  float GetScale(int axis) const;  // axis 0-2
+  int GetNbElem() const { return le::loadS32(bytes()); }
+  float GetScale(int axis) const { return le::loadF32(bytes() + 4 + 4 * axis); }  // axis 0-2
   u32 GetEidTab() const;           // the stored word
   bool HasTable() const { return GetEidTab() != 0; }
 
