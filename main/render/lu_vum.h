@@ -8,6 +8,7 @@
 #include "console/bytes/bytes.h"
 #include "main/core/resource.h"
 #include "main/render/lu_stream.h"
+#include "main/render/math.h"
 
 class QeTexInfoRes;
 
@@ -59,6 +60,30 @@ class LU_Vum {
   // BMin and BMax from stored (x 16) to model units, w = 1.
   void ScaleBound();
 
+  // Near-plane renderer entry points (main/render/lu_scis.h): group g of the triangle or
+  // transparent directory into the open scissor packet. C is model to clip, P model to
+  // screen (both without the 1/4096 position scale), V the offset vector (x, y added to S, T;
+  // z to the depth), cull the back-face culling mode. A group past the directory adds nothing.
+  void ScisDraw(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, int cull);
+  void ScisDrawTp(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, int cull);
+  // Two-target morph meshes (BMD layout): positions A x W.x + B x W.y.
+  void ScisDrawMIME(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
+  void ScisDrawTpMIME(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
+  // Light-map kind: texture coordinates from M, the stream's colours unlit, no culling; the
+  // colour vector is not used by the drawing.
+  void ScisShadowDraw(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const MATRIX& M,
+                      const VECTOR& colour);
+
+  // Mesh draws on vector unit 1 (main/render/lu_mesh.cpp). mat: model to view; col: RGBA
+  // with 128 = 1.0; flag: the draw flag bits (docs/render-pipeline.md "Mesh draws").
+  void SetUpMatrix(const float mat[4][4], u32 col, u32 flag, u32 light_id);
+  void ActorDraw(const float mat[4][4], u32 col, u64 alpha, float w_offset, u32 flag, u32 env_id, u32 light_id);
+  // tex (null: the mesh's own) for every texture slot, TCC at TEX0 bit 34.
+  void SetTexture(QeTexInfoRes* tex, int tcc);
+  void ResetTexReg();
+  void ReAttachTexture();
+  int DoesAlphaTest() const;
+
   u8* bytes() { return b_; }
   const u8* bytes() const { return b_; }
 
@@ -83,6 +108,9 @@ static_assert(sizeof(LU_Bmd) == 96);
 class LU_Mmd : public LU_Vum {
  public:
   void SetTexture(int tcc);
+  // Near-plane entry points of key-shape meshes: positions blended by W (x, y, z, w).
+  void ScisDrawMMD(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
+  void ScisDrawTpMMD(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
   void Attach(const u64* TexRegs) { attachAll(TexRegs, 1, 1, kLayoutMmd, false); }
 };
 static_assert(sizeof(LU_Mmd) == 96);
