@@ -61,8 +61,14 @@ constexpr auto kStreamWidths = [] {
   return nb <= 1 ? 6 : 6 + 2 * nb;
 }
 
-// The two keys of a rotation channel around key n (n + 1 taken as n past the last key): the
-// replay "n times: cur += d, then d += sample" over each component's second-difference stream
+// The replay of a rotation channel after n keys: cur x y z w, then the difference d x y z w
+// that leads to the next key (16 bits each, wrapping).
+struct RotState {
+  alignas(16) u16 v[8];
+};
+
+// The replay state of a rotation channel at key n: the replay "n times: cur += d, then
+// d += sample" over each component's second-difference stream
 // (width code 1: s8 samples, 2: s16), in closed form. After n steps cur = key 0 + n * d0 +
 // the sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus the samples taken (those
 // at and before n - 1, at most the stream's), all modulo 2^16, which wraps exactly as the
@@ -98,7 +104,7 @@ __m128i low16(__m128i v) {
 // max(m - i, 0) and it joins the plain sum while i < taken, so lanes past the samples wanted
 // (and any bytes after a stream that a whole load picks up) count for nothing. Only the low
 // 16 bits of every product and sum matter.
-void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+void replayState(const u8* p, int codes, int n, int samples, RotState* out) {
   const __m128i zero = _mm_setzero_si128();
   __m128i totalW = zero, totalS = zero;
   int stepped[4] = {0, 0, 0, 0};  // n for a component with a stream, else 0
@@ -154,13 +160,19 @@ void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat
                                     static_cast<short>(stepped[2]), static_cast<short>(stepped[3]), 0, 0, 0, 0);
   const __m128i cur = _mm_add_epi16(_mm_add_epi16(key0, _mm_mullo_epi16(nv, d0)), low16(totalW));
   const __m128i d = _mm_add_epi16(d0, low16(totalS));
-  const __m128i keys = _mm_unpacklo_epi64(cur, _mm_add_epi16(cur, d));  // cur x-w, next x-w
+  _mm_store_si128(reinterpret_cast<__m128i*>(out->v), _mm_unpacklo_epi64(cur, d));
+}
+
+// The key at the state (q0) and the one after it (q1).
+void keysOf(const RotState& st, PaFQuat* q0, PaFQuat* q1) {
+  const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(st.v));
+  const __m128i keys = _mm_unpacklo_epi64(v, _mm_add_epi16(v, _mm_srli_si128(v, 8)));  // cur, cur + d
   const __m128 unit = _mm_set1_ps(1.0f / 2048);
   _mm_store_ps(q0->fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(keys, keys), 16)), unit));
   _mm_store_ps(q1->fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(keys, keys), 16)), unit));
 }
 #else
-void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat* q1) {
+void replayState(const u8* p, int codes, int n, int samples, RotState* out) {
   const u8* stream = p + 20;
   const int m = n - 1;
   const int taken = m < samples ? m + 1 : samples;
@@ -179,11 +191,59 @@ void replayKeys(const u8* p, int codes, int n, int samples, PaFQuat* q0, PaFQuat
       d = static_cast<u16>(d + sum);
     }
     stream += streamBytes(code, static_cast<u32>(samples));
-    q0->fv[c] = static_cast<s16>(cur) * (1.0f / 2048);
-    q1->fv[c] = static_cast<s16>(static_cast<u16>(cur + d)) * (1.0f / 2048);
+    out->v[c] = cur;
+    out->v[4 + c] = d;
+  }
+}
+
+void keysOf(const RotState& st, PaFQuat* q0, PaFQuat* q1) {
+  for (int c = 0; c < 4; ++c) {
+    q0->fv[c] = static_cast<s16>(st.v[c]) * (1.0f / 2048);
+    q1->fv[c] = static_cast<s16>(static_cast<u16>(st.v[c] + st.v[4 + c])) * (1.0f / 2048);
   }
 }
 #endif
+
+// Advances a replay state from key `from` to key `to` one key at a time (the replay itself).
+void stepState(const u8* p, int codes, int from, int to, int samples, RotState* st) {
+  const u8* stream = p + 20;
+  for (int c = 0; c < 4; ++c) {
+    const int code = (codes >> (2 * c)) & 3;
+    if (code == 1 || code == 2) {
+      u16 cur = st->v[c], d = st->v[4 + c];
+      for (int k = from; k < to; ++k) {
+        cur = static_cast<u16>(cur + d);
+        if (k < samples) {
+          d = static_cast<u16>(d + (code == 1 ? static_cast<u16>(le::loadS8(stream + k)) : le::load16(stream + 2 * k)));
+        }
+      }
+      st->v[c] = cur;
+      st->v[4 + c] = d;
+    }
+    stream += streamBytes(code, static_cast<u32>(samples));
+  }
+}
+
+// Replay cursors: where the rotation channels of each queued motion were sampled last, so that
+// the next frame continues from there (a key or two on) instead of replaying from key 0. A
+// cursor belongs to an owner number (PaMOD::NewCursorOwner: one per queued motion, never
+// reused while a cursor of it can remain) and a channel's position in its motion; a slot
+// holds one cursor, and a lost one only costs the replay from key 0.
+struct RotCursor {
+  u32 owner = 0;  // 0: empty
+  u16 channel = 0;
+  u16 n = 0;
+  RotState state;
+};
+constexpr int kCursorBits = 13;
+constexpr int kCursorSteps = 8;  // further ahead (or behind), the replay starts from key 0
+RotCursor g_cursors[1 << kCursorBits];
+u32 g_lastOwner = 0;
+
+RotCursor& cursorOf(u32 owner, int channel) {
+  const u32 h = owner * 0x9E3779B1u + static_cast<u32>(channel) * 0x85EBCA77u;
+  return g_cursors[h >> (32 - kCursorBits)];
+}
 
 // The sum of the first n s16 values at p (nothing past them is read).
 #if defined(__SSE2__)
@@ -246,7 +306,9 @@ u32 PaModCh::SizeOf(const u8* head) { return recordSize(head); }
 
 PaModCh* PaModCh::GetNext() { return reinterpret_cast<PaModCh*>(reinterpret_cast<u8*>(this) + recordSize(bytes())); }
 
-PaFQuat PaModCh::GetRotAtTime(float time) const {
+PaFQuat PaModCh::GetRotAtTime(float time) const { return GetRotAtTime(time, 0, 0); }
+
+PaFQuat PaModCh::GetRotAtTime(float time, u32 owner, int channel) const {
   const u8* p = bytes();
   const int nb = nbframe();
   if (nb <= 1) {
@@ -256,8 +318,24 @@ PaFQuat PaModCh::GetRotAtTime(float time) const {
   int n;
   float f;
   splitTime(time, nb - 1, &n, &f);
+  RotState local;
+  RotState* st = &local;
+  if (owner == 0) {
+    replayState(p, data_size(), n, nb - 2, st);
+  } else {
+    RotCursor& cur = cursorOf(owner, channel);
+    st = &cur.state;
+    if (cur.owner == owner && cur.channel == channel && cur.n <= n && n - cur.n <= kCursorSteps) {
+      if (cur.n != n) stepState(p, data_size(), cur.n, n, nb - 2, st);
+    } else {
+      replayState(p, data_size(), n, nb - 2, st);
+      cur.owner = owner;
+      cur.channel = static_cast<u16>(channel);
+    }
+    cur.n = static_cast<u16>(n);
+  }
   PaFQuat q0, q1;
-  replayKeys(p, data_size(), n, nb - 2, &q0, &q1);
+  keysOf(*st, &q0, &q1);
   if (f == 0.0f) return q0;  // what the blend gives at 0, without it
   return q0.lerp(q1, f);
 }
@@ -289,6 +367,14 @@ float PaModCh::GetScaleAtTime(float time) const {
 }
 
 // ---- PaMOD ------------------------------------------------------------------------------------
+
+u32 PaMOD::NewCursorOwner() {
+  if (++g_lastOwner == 0) {  // numbers wrapped: no cursor may outlive its owner's number
+    for (RotCursor& c : g_cursors) c.owner = 0;
+    g_lastOwner = 1;
+  }
+  return g_lastOwner;
+}
 
 const char* PaMOD::Check(const u8* p, u32 size) {
   if (size < kHeaderSize) return "header cut short";
@@ -343,13 +429,13 @@ PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
 }
 
 PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float time, PaElem* ebuf,
-                            int, u8* aflg) {
+                            int, u8* aflg, u32 cursor) {
   PaElem& e = ebuf[eno];
   for (int c = 0; cnt > 0; --cnt) {
     const int k = ch->chno();
     if (ch->eno() != eno || k < c || k >= kComponents) break;
     if (k == kRotation) {
-      e.qrot = ch->GetRotAtTime(time);
+      e.qrot = ch->GetRotAtTime(time, cursor, nbChannel() - cnt);
     } else if (k < kScaleX) {
       e.trans[k - kTransX] = ch->GetTransAtTime(time, GetScale(k - kTransX));
     } else {
@@ -363,14 +449,14 @@ PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float tim
 }
 
 PaModCh* PaMOD::BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float time, float wt0,
-                             PaElem* ebuf, int, u8* aflg) {
+                             PaElem* ebuf, int, u8* aflg, u32 cursor) {
   PaElem& e = ebuf[eno];
   const u8 bit = static_cast<u8>(2 << layer);
   const float keep = 1.0f - wt0;
 
   PaFQuat q;
   if (cnt > 0 && ch->eno() == eno && ch->chno() == kRotation) {
-    q = ch->GetRotAtTime(time);
+    q = ch->GetRotAtTime(time, cursor, nbChannel() - cnt);
     aflg[eno] |= bit;
     ch = ch->GetNext();
     --cnt;
@@ -412,7 +498,8 @@ void PaMOD::BlendElementDefVal(int eno, float wt0, PaElem* ebuf) {
   e.scale[3] = 1.0f;
 }
 
-void PaMOD::CalcMotionData(int layer, float time, float weight, PaElem* ebuf, int nbelem, u8* aflg) {
+void PaMOD::CalcMotionData(int layer, float time, float weight, PaElem* ebuf, int nbelem, u8* aflg,
+                           u32 cursor) {
   if (!(weight >= 0.0001f) || layer < 0 || layer >= kLayers) return;
   int cnt = nbChannel();
   PaModCh* ch = GetChannel();
@@ -422,7 +509,7 @@ void PaMOD::CalcMotionData(int layer, float time, float weight, PaElem* ebuf, in
       if (!(aflg[eno] & 1) || (aflg[eno] & mask)) {
         ch = SkipElement(ch, eno, cnt);
       } else {
-        ch = CalcElement(ch, eno, cnt, layer, time, ebuf, nbelem, aflg);
+        ch = CalcElement(ch, eno, cnt, layer, time, ebuf, nbelem, aflg, cursor);
       }
     }
     return;
@@ -432,7 +519,7 @@ void PaMOD::CalcMotionData(int layer, float time, float weight, PaElem* ebuf, in
     if (!(aflg[eno] & 1) || (aflg[eno] & mask)) {
       ch = SkipElement(ch, eno, cnt);
     } else if (cnt > 0) {
-      ch = BlendElement(ch, eno, cnt, layer, time, weight, ebuf, nbelem, aflg);
+      ch = BlendElement(ch, eno, cnt, layer, time, weight, ebuf, nbelem, aflg, cursor);
     } else if (aflg[eno] & bit) {
       BlendElementDefVal(eno, weight, ebuf);
     }

@@ -35,6 +35,10 @@ class PaModCh {
   // last key takes the nearest end key. Rotation: the 16-bit replay of the difference
   // streams, the two keys around t blended (PaFQuat::lerp, not normalised).
   PaFQuat GetRotAtTime(float time) const;
+  // The same through the replay cursor of `owner` (PaMOD::NewCursorOwner; 0 none) for the
+  // channel at position `channel` of its motion: from the key the cursor was left at when the
+  // time has moved a few keys on, else from key 0. The result is the same either way.
+  PaFQuat GetRotAtTime(float time, u32 owner, int channel) const;
   float GetTransAtTime(float time, float scale) const;
   float GetScaleAtTime(float time) const;
 
@@ -65,14 +69,20 @@ class PaMOD {
 
   // Evaluates the motion at `time` with `weight` for motion layer `layer` (0-6) into the first
   // nbelem pose elements and their flags (bit 0: calculated; bit L + 1: layer L wrote it).
-  void CalcMotionData(int layer, float time, float weight, PaElem* ebuf, int nbelem, u8* aflg);
+  // `cursor`: the caller's replay cursor owner (NewCursorOwner), 0 for none; the result is the
+  // same, a cursor only spares replaying the rotation channels from key 0 every frame.
+  void CalcMotionData(int layer, float time, float weight, PaElem* ebuf, int nbelem, u8* aflg,
+                      u32 cursor = 0);
+  // A new replay cursor owner for a motion evaluated repeatedly at nearby times (a queued
+  // motion); never 0. One owner must keep to one motion.
+  static u32 NewCursorOwner();
 
  private:
   PaModCh* SkipElement(PaModCh* ch, int eno, int& cnt);
   PaModCh* CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float time, PaElem* ebuf,
-                       int nbelem, u8* aflg);
+                       int nbelem, u8* aflg, u32 cursor);
   PaModCh* BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float time, float wt0,
-                        PaElem* ebuf, int nbelem, u8* aflg);
+                        PaElem* ebuf, int nbelem, u8* aflg, u32 cursor);
   void BlendElementDefVal(int eno, float wt0, PaElem* ebuf);
   // The chunk's bytes. The view class has no size of its own, so the pointer is passed
   // through an empty asm: object-size checks would otherwise take the chunk for one byte.

@@ -180,7 +180,7 @@ void PaMotionQue::UpdateFrame(PaMotionActor* actor, int layno) {
 
 void PaMotionQue::CalcMotion(int layer, PaElem* ebuf, int nbelem, u8* aflg, PaQue* prev) {
   const float w = !prev && (layer == 5 || layer == 6) ? 1.0f : wt;
-  if (PaMOD* mod = GetMod()) mod->CalcMotionData(layer, frame, w, ebuf, nbelem, aflg);
+  if (PaMOD* mod = GetMod()) mod->CalcMotionData(layer, frame, w, ebuf, nbelem, aflg, cursor);
 }
 
 // ---- PaMotionQueList -----------------------------------------------------------------------------

@@ -75,7 +75,7 @@ class PaMotionQue : public PaQue {
   static const QeRuntimeClass classPaMotionQue;
   const QeRuntimeClass* GetRuntimeClass() const override;
 
-  PaMotionQue() = default;
+  PaMotionQue() : cursor(PaMOD::NewCursorOwner()) {}
   // Releases the reference the queue holds on the motion's resource file.
   ~PaMotionQue() override;
   QeResourceFile* GetResFile() override { return resf; }
@@ -83,7 +83,10 @@ class PaMotionQue : public PaQue {
   // The motion data of mod_res (through its master), or null: no resource, or a motion that
   // was refused or is not open.
   PaMOD* GetMod() override;
-  void SetMod(QeResource* mod) override { mod_res = mod; }
+  void SetMod(QeResource* mod) override {
+    mod_res = mod;
+    cursor = PaMOD::NewCursorOwner();  // the old motion's cursors are not this one's
+  }
   void SetSpeed(float s) override { speed = s; }
   float GetFrame() override { return frame; }
   // Advances the frame, wraps it at the ends and finishes the motion after its loops.
@@ -99,6 +102,7 @@ class PaMotionQue : public PaQue {
   // movable resource, so the queue keeps it across compaction.
   QeResource* mod_res = nullptr;
   float end_frame = 0.0f;  // above 0: wraps or ends here instead of at the last key
+  u32 cursor;              // the motion's replay cursors (PaMOD::NewCursorOwner)
   QeResourceFile* resf = nullptr;
 };
 

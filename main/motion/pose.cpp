@@ -145,12 +145,33 @@ void PaElem::Init() {
 
 void PaElem::GetMatrix(PaSKD* skd, int no, float m[4][4]) const {
   const PaSkeleton s = skd->GetSkeleton(no);
+#if defined(__SSE2__)
+  // The same products, sums and quotients as below, four lanes at a time.
+  const __m128i qi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.qrot));
+  PaFQuat rest;
+  _mm_store_ps(rest.fv, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(qi, qi), 16)),
+                                   _mm_set1_ps(1.0f / 4096)));
+  PaFQuat q = qrot * rest;
+  const float len = std::sqrt(q.fv[0] * q.fv[0] + q.fv[1] * q.fv[1] + q.fv[2] * q.fv[2] + q.fv[3] * q.fv[3]);
+  if (len > 0.0f) {
+    _mm_store_ps(q.fv, _mm_div_ps(_mm_load_ps(q.fv), _mm_set1_ps(len)));
+  } else {
+    q.Init();
+  }
+  q.GetMatrix(m);
+  const __m128i ti = _mm_setr_epi32(s.trans[0], s.trans[1], s.trans[2], 0);
+  const __m128 scale = _mm_setr_ps(skd->GetScale(0), skd->GetScale(1), skd->GetScale(2), 0.0f);
+  alignas(16) float t[4];
+  _mm_store_ps(t, _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(ti), scale), _mm_loadu_ps(trans)));
+  for (int i = 0; i < 3; ++i) m[3][i] = t[i];
+#else
   const PaFQuat rest(s.qrot[0] * (1.0f / 4096), s.qrot[1] * (1.0f / 4096),
                      s.qrot[2] * (1.0f / 4096), s.qrot[3] * (1.0f / 4096));
   PaFQuat q = qrot * rest;
   q.normalize();
   q.GetMatrix(m);
   for (int i = 0; i < 3; ++i) m[3][i] = s.trans[i] * skd->GetScale(i) + trans[i];
+#endif
   m[3][3] = 1.0f;
 }
 

@@ -225,6 +225,83 @@ TEST(ModSampling, LongChannelsMatchTheReplayKeyByKey) {
   }
 }
 
+// A rotation record of nb keys whose four streams have the given widths, filled from seed.
+std::vector<u8> randomRotation(int nb, const int (&w)[4], u32 seed) {
+  std::vector<u8> rot = {0, 0, static_cast<u8>(nb), static_cast<u8>(w[0] | w[1] << 2 | w[2] << 4 | w[3] << 6)};
+  for (int i = 0; i < 16; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    rot.push_back(static_cast<u8>(seed >> 16));
+  }
+  for (int c = 0; c < 4; ++c) {
+    const int bytes = w[c] == 1 ? (nb - 2) + (nb - 2) % 2 : w[c] * (nb - 2);
+    for (int i = 0; i < bytes; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      rot.push_back(static_cast<u8>(seed >> 16));
+    }
+  }
+  return rot;
+}
+
+// A queued motion samples its rotations through a replay cursor that continues from the key
+// it was left at; whatever the order of times, and with other owners on the same channel, the
+// keys are those of the replay from key 0, bit for bit.
+TEST(ModSampling, ReplayCursorsGiveTheKeysOfTheReplayFromKeyZero) {
+  const int widths[4] = {2, 1, 0, 2};
+  const std::vector<u8> rot = randomRotation(60, widths, 99);
+  ASSERT_EQ(PaModCh::SizeOf(rot.data()), rot.size());
+  const auto* ch = reinterpret_cast<const PaModCh*>(rot.data());
+  const u32 a = PaMOD::NewCursorOwner();
+  const u32 b = PaMOD::NewCursorOwner();
+  ASSERT_NE(a, b);
+  ASSERT_NE(a, 0u);
+  struct Step {
+    u32 owner;
+    float time;
+  };
+  // Half keys forward, the same key again, a jump of exactly the cursor's reach and one past it,
+  // backward (a loop wrapping), past the last key, before key 0, two owners taking turns.
+  const Step steps[] = {{a, 0.0f},  {a, 0.5f},  {a, 1.0f},  {a, 1.5f},  {a, 1.5f},  {a, 3.25f},
+                        {a, 11.25f}, {a, 20.5f}, {a, 2.0f},  {a, 58.9f}, {a, 70.0f}, {a, -3.0f},
+                        {a, 7.0f},  {b, 30.0f}, {a, 8.0f},  {b, 31.5f}, {a, 9.75f}, {b, 5.0f}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << "owner " << (st.owner == a ? "a" : "b") << " at " << st.time);
+    const PaFQuat want = ch->GetRotAtTime(st.time);
+    const PaFQuat got = ch->GetRotAtTime(st.time, st.owner, 3);
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(got.fv[c], want.fv[c]) << "component " << c;
+  }
+  // A queue given another motion starts new cursors: its next pose is the new motion's.
+  motiontest::run([] {
+    auto wave = [](float phase) {
+      datapack::ModFile m;
+      m.frames = 40;
+      datapack::ModChannel r{0, 0, {}, {}};
+      for (int k = 0; k < 40; ++k) {
+        const float t = phase + 0.3f * static_cast<float>(k);
+        r.rot.push_back(Q{0.5f * std::sin(t), 0.25f * std::cos(2 * t), 0.0f, 0.8f});
+      }
+      m.channels = {r};
+      return motiontest::modBytes(m);
+    };
+    QeResourceFile* f = motiontest::openFile({{R::Mod, "mot0", wave(0.0f)}, {R::Mod, "mot1", wave(2.0f)}});
+    ASSERT_NE(f, nullptr);
+    QeResource* m1 = motiontest::entry(f, R::Mod, "mot1");
+    PaMotionQueList list;
+    PaMotionQue* q = list.Append(motiontest::entry(f, R::Mod, "mot0"), 1, 1, 0, 1, 8, 10.0f, 0);
+    ASSERT_NE(q, nullptr);
+    q->wt = 1.0f;
+    PaElem e[1];
+    u8 flg[1] = {1};
+    q->CalcMotion(0, e, 1, flg, nullptr);
+    q->SetMod(m1);
+    q->frame = 11.0f;
+    q->CalcMotion(0, e, 1, flg, nullptr);
+    const PaFQuat want = static_cast<QeModRes*>(m1->GetMaster())->GetMod()->GetChannel()->GetRotAtTime(11.0f);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(e[0].qrot.fv[c], want.fv[c]);
+    list.DeleteAll();
+    EXPECT_TRUE(f->Release());
+  });
+}
+
 // Pose buffer with guard elements past nbelem, all active unless said.
 struct Pose {
   PaElem e[6];
