@@ -1,5 +1,7 @@
 #include "main/actor/actor.h"
 
+#include <cmath>
+
 #include "main/zone/zone.h"
 
 int DISPOBJMAX = 50;
@@ -30,11 +32,45 @@ void VmActor::SysMove() {}
 void VmActor::SysDraw() {}
 int VmActor::GetActorsNum() { return 0; }
 void VmSkeletonActor::PutDebugData() {}
-void QeInitCamera() { master_camera = QeCameraManager(); }
+void QeInitCamera() {
+  master_camera = QeCameraManager();
+  for (int i = 0; i < 4; ++i) {
+    master_camera.eye[i] = kSampleCameraEye[i];
+    master_camera.target[i] = kSampleCameraTarget[i];
+  }
+  master_camera.MarkMoved();
+}
 
 void QeCameraManager::MakeMatrix(float out[4][4]) const {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) out[i][j] = i == j ? 1.0f : 0.0f;
+  // Axes of the view in world terms: z towards the target, x = down x z, y = z x x.
+  float z[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  auto normalise = [](float* v) {
+    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0.0f)
+      for (int i = 0; i < 3; ++i) v[i] /= l;
+  };
+  normalise(z);
+  float x[3] = {z[2], 0.0f, -z[0]};  // (0, 1, 0) x z
+  normalise(x);
+  const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  // World to view: the transposed axes, then the eye moved to the origin.
+  for (int r = 0; r < 3; ++r) {
+    out[r][0] = x[r];
+    out[r][1] = y[r];
+    out[r][2] = z[r];
+    out[r][3] = 0.0f;
+  }
+  for (int c = 0; c < 3; ++c) {
+    const float* a = c == 0 ? x : c == 1 ? y : z;
+    out[3][c] = -(eye[0] * a[0] + eye[1] * a[1] + eye[2] * a[2]);
+  }
+  out[3][3] = 1.0f;
+}
+void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
+    eye[i] = i == 3 ? 1.0f : 0.0f;
+  }
 }
 void AtelIdle() {}
 void InitLogin() {

@@ -47,23 +47,40 @@ class VmSkeletonActor {
 };
 
 // The camera manager: the eye and the view matrix every drawer reads through the display
-// database. Until the camera is built it stands still at the origin looking along the
-// world's axes: MakeMatrix gives the unit matrix and it never moves.
+// database. Until the camera is built it stands where QeInitCamera puts it (the sample's fixed
+// camera) and never moves: the first frame takes its matrix, later frames keep it.
 class QeCameraManager {
  public:
   float eye[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  // The view matrix from position, target and roll.
+  float target[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  // The view matrix from position and target (world y points down; view x right, y down,
+  // z forward).
   void MakeMatrix(float out[4][4]) const;
   // MakeMatrix, remembering what it used.
-  void GetFrameMatrix(float out[4][4]) const { MakeMatrix(out); }
+  void GetFrameMatrix(float out[4][4]) const {
+    MakeMatrix(out);
+    moving_ = 0;
+  }
   // 1 when position, target or roll changed since the last GetFrameMatrix.
-  int IsMoving() const { return 0; }
+  int IsMoving() const { return moving_; }
   void OnMove() {}
+  void MarkMoved() { moving_ = 1; }
+
+ private:
+  mutable int moving_ = 0;
 };
 extern QeCameraManager master_camera;
 
-// Creates the player's camera manager (the core's start-up).
+// Creates the player's camera manager (the core's start-up): the sample's fixed camera,
+// kSampleCameraEye looking at kSampleCameraTarget (docs/sample-installation.md).
 void QeInitCamera();
+inline constexpr float kSampleCameraEye[4] = {16.0f, -1.6f, -24.0f, 1.0f};
+inline constexpr float kSampleCameraTarget[4] = {16.0f, -1.0f, 16.0f, 1.0f};
+
+// The view matrix and eye point of a camera path (a ship map's route) at phase t with scale
+// 1.0, played backwards with `reverse`. Minimal until camera paths are built: the unit matrix
+// and the origin.
+void QeCameraPathMatrix(unsigned int path, float t, int reverse, float m[4][4], float eye[4]);
 
 // Zone session.
 extern int DISPOBJMAX;

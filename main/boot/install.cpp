@@ -25,6 +25,7 @@
 #include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
+#include "main/core/effect/keyframe.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/pad.h"
@@ -209,6 +210,18 @@ void installRenderer() {
   };
   idle.overlay_state = MhOverlayState;
   LU_SetIdleHooks(idle);
+
+  LU_BgHooks bg;
+  bg.key_frame_value = [](QeResource* r, float t) {
+    return r && r->IsKindOf(&QeKeyFrame::classQeKeyFrame) ? static_cast<QeKeyFrame*>(r)->GetFrameValue(t) : 1.0f;
+  };
+  bg.game_time = ntGameTimeGet;
+  bg.path_camera = QeCameraPathMatrix;
+  LU_SetBgHooks(bg);
+  VmZoneDisplayHooks zd;
+  zd.set_back_color = [](u8 r, u8 g, u8 b) { qedb.SetBackColor(r, g, b); };
+  zd.draw_sky = LU_DrawSkyDome;
+  VmSetZoneDisplayHooks(zd);
   LU_SetCollisionHooks({VmModelActor::RoomCollision});
 
   QePrintHooks p;

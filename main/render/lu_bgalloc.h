@@ -64,6 +64,15 @@ class PartsData {
   void setHideGroup(s32 v) { le::store32(b_ + 32 + 16 * 2 + 12, static_cast<u32>(v)); }
   // A copy of the matrix with the data entries [0..2][3] cleared, in one shared static.
   float (*GetMatrixPtr())[4];
+  // Morph state kept in the matrix's data entries: the cycle counter ([0][3], 0-300 ticks) and
+  // the key-frame curve ([1][3], an EE address or 0).
+  s32 mime_counter() const { return le::loadS32(b_ + 32 + 12); }
+  void setMimeCounter(s32 v) { le::store32(b_ + 32 + 12, static_cast<u32>(v)); }
+  u32 mime_curve() const { return le::load32(b_ + 32 + 16 + 12); }
+  void setMimeCurve(u32 a) { le::store32(b_ + 32 + 16 + 12, a); }
+  // Morph weights (para[0], 1 - para[0], 0, 0) of the part's cycle (lu_bg.cpp).
+  void CalcMimePara(float* para);
+  void SelectKeyFrame();
   u8 b_[kBytes];
 };
 static_assert(sizeof(PartsData) == 96 && alignof(PartsData) == 1);
@@ -136,6 +145,36 @@ class LU_MapLocation {
   u32 FindLightPtr(u32 id) const;
   // Writes `elem` into every light pair numbered `id` (0 clears the pairs holding `elem`).
   void SetLightPtr(u32 id, u32 elem);
+
+  // Background drawing of the pass that runs (main/render/lu_bg.cpp).
+  void DrawChips(int x, int z);
+  void DrawParts(int x, int z);
+  void DrawCurrentArea(int env);
+  void DrawDoorParts(int map_index, int pass, u32 env_id);
+  void DrawShadowModel();
+  void DrawTransparentModel();
+  int VisibleCheck_Block(int x, int z);
+  int VisibleCheck_Block2(float x, float z);
+  // The model draw variants (C model to clip, W model to world, alt the culling sense).
+  void DrawBGModel(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt);
+  void DrawBGModelWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt, const u8* light_no,
+                                 float depth);
+  void DrawBGModelMIME(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt, const VECTOR& para, float depth);
+  void DrawBGModelMIMEWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt, const VECTOR& para,
+                                     float depth, const u8* light_no);
+  void DrawDoorModel(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt, int ev, float depth);
+  void DrawDoorModelWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt, const u8* light_no,
+                                   int ev, float depth);
+  void DrawBGModelWithSpec(LU_Vum* model, const MATRIX& C, const MATRIX& W);
+  // The hand-over to the scissor renderer.
+  void ScisDraw(int x, int z, int cx, int cz);
+  void ScisDrawChips(int x, int z, int cx, int cz);
+  void ScisDrawParts(int x, int z);
+  void ScisDrawModel(LU_Vum* model, const MATRIX& C, const MATRIX& W, float depth, int alt);
+  void ScisDrawWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int count, float depth, int alt);
+  void ScisDrawMIME(LU_Vum* model, const MATRIX& C, const MATRIX& W, const VECTOR& para, float depth, int alt);
+  void ScisDoorDraw(LU_Vum* model, const MATRIX& C, const MATRIX& W, float depth, int ev);
+  void ScisDoorDrawWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int count, float depth, int ev);
   // Character collision: the chips or parts of one cell as candidate sources (lu_collision.h).
   void CheckChips(int x, int z, const float* A, const float M[4][4], const float* E);
   void CheckParts(int x, int z, const float* A, const float M[4][4], const float* E);

@@ -49,6 +49,9 @@ QeTexInfoRes* findIn(QeResourceFile* file, const TexName& n) {
 
 void LU_SetIdleHooks(const LU_IdleHooks& hooks) { g_hooks = hooks; }
 
+// The camera manager's eye for the background draw (lu_bg.cpp); false, out untouched, without one.
+bool LU_CameraEye(float out[4]) { return g_hooks.camera_eye && g_hooks.camera_eye(out); }
+
 namespace {
 // init_step is a diagnostic tap, not a neighbour: it may stay empty.
 const char* luIdleHooksGap() {

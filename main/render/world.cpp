@@ -9,8 +9,3 @@ void LU_GetCrossedPosition(float* first, float* second) {
     p[3] = 1.0f;
   }
 }
-
-float (*LU_GetShipPathMatrix())[4] {
-  static float ship_path[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  return ship_path;
-}

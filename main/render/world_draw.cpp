@@ -1,10 +1,11 @@
-// The world renderer's per-frame draws and passes: entry points until the maps, the
-// background drawer, the frame-buffer passes and the collision debug drawing are built.
-// Nothing is loaded that they could draw.
+// The world renderer's per-frame draws and passes. The background is lu_bg.cpp's; the noise
+// fill, the collision model's debug draw and the focus pass stay entry points until built.
 #include "main/render/world.h"
 
-void LU_BgDraw() {}
-void LU_BgDmaSend(int) {}
+#include "main/render/lu_bg.h"
+
+void LU_BgDraw() { LU_BgDrawFrame(); }
+void LU_BgDmaSend(int mode) { LU_BgDmaSendChain(mode, __LINE__); }
 void LU_FillNoise() {}
 void LU_CollisionModelDraw(const float*) {}
 

@@ -27,6 +27,10 @@ class VmArea {
   bool is_room = false;      // that weather is a room (its sub-light fields hold the room light)
   float focus_far = 0, focus_near = 0, clip_range = 0;
   u8 focus_far_num = 0, focus_near_num = 0;
+  char is_hide = 0;  // non-zero: the area is not drawn
+  // Background fog: colour r, g, b (1.0 = full, w 1.0) and its distances.
+  float bg_fog_col[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float bg_fog_near = 0, bg_fog_far = 0;
 
   float bg_main_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float bg_sub_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -48,6 +52,9 @@ class VmArea {
   float GetFocusFar() const { return focus_far; }
   float GetFocusNear() const { return focus_near; }
   float GetClipRange() const { return clip_range; }
+  const float* GetBgFogCol() const { return bg_fog_col; }
+  float GetBgFogNear() const { return bg_fog_near; }
+  float GetBgFogFar() const { return bg_fog_far; }
   u8 GetFocusFarNum() const { return focus_far_num; }
   u8 GetFocusNearNum() const { return focus_near_num; }
 
@@ -79,6 +86,20 @@ struct VmZoneEnv {
   int event_holds_player = 0;      // RectEventSendCheck answers 0 while set
 };
 extern VmZoneEnv zone_env;
+
+// The area values a weather set gives (the zone's own area and every area made later take
+// them from the default weather until weather chains are built); values in
+// docs/sample-installation.md "World".
+struct VmWeather;
+void VmAreaApplyWeather(VmArea& area, const VmWeather& w);
+
+// What the zone's step draws through the renderer, set at start-up.
+struct VmZoneDisplayHooks {
+  void (*set_back_color)(u8 r, u8 g, u8 b) = nullptr;  // QeDB::SetBackColor
+  // The sky dome through screen x camera rotation (LU_DrawCelestialSphere).
+  void (*draw_sky)(float r, int div_h, int div_v, float (*col)[4], float* div_pos) = nullptr;
+};
+void VmSetZoneDisplayHooks(const VmZoneDisplayHooks& hooks);
 
 // The area view of the global `zone`: &zone_env.area while a zone exists, else null.
 VmArea* VmZoneArea();

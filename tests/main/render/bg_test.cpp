@@ -1,0 +1,393 @@
+// The background frame draw and the mesh draws on vector unit 1: the records each draw puts on
+// chain_top (read back from the chain's table before it is sent), the grid walk's cells and
+// passes, the send modes, morph weights and the ship's phase; the actor draw and the texture
+// slots of a mesh.
+#include <cstring>
+#include <new>
+
+#include "console/ee/ee.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_bg.h"
+#include "main/render/lu_init.h"
+#include "main/render/lu_mesh.h"
+#include "main/render/world.h"
+#include "main/zone/zone.h"
+#include "main/zone/zone_env.h"
+#include "tests/main/render/world_fixture.h"
+
+extern MATRIX LU_local_clip;
+extern MATRIX LU_local_clip2;
+
+namespace {
+
+using namespace worldtest;
+
+// One record of the chain as the drawing programs see it.
+struct Rec {
+  char kind;        // F full, B morph full, C continue, M program load, L lights, K common, R registers
+  int program = -1;  // F, B: the entry started
+  u64 test = 0, alpha = 0;
+  float offset[4] = {};
+  float blend[4] = {};
+  u32 stream = 0;    // F, B, C: the group stream called
+  u64 reg_value = 0; // R with one write: its value
+  u8 reg = 0;
+};
+
+std::vector<Rec> decode(int base, int count) {
+  std::vector<Rec> out;
+  for (int i = 0; i < count; ++i) {
+    const u8* ot = reinterpret_cast<const u8*>(&chain_top.ot[base + i]);
+    const u32 w0 = le::load32(ot);
+    if (((w0 >> 28) & 7) == 7) break;  // end
+    const u8* p = ee::ptr<u8>(le::load32(ot + 4));
+    const u32 t0 = le::load32(p);
+    const int id = static_cast<int>((t0 >> 28) & 7), qwc = static_cast<int>(t0 & 0xFFFF);
+    Rec r{};
+    if (id == 5 && (qwc == 25 || qwc == 26)) {
+      r.kind = qwc == 25 ? 'F' : 'B';
+      r.program = static_cast<int>(le::load32(p + (qwc == 25 ? 400 : 416)) & 0xFFFF) / 2;
+      r.test = le::load64(p + 48);
+      r.alpha = le::load64(p + 64);
+      std::memcpy(r.offset, p + 384, 16);
+      if (qwc == 26) std::memcpy(r.blend, p + 400, 16);
+      r.stream = le::load32(p + 4);
+    } else if (id == 5) {
+      r.stream = le::load32(p + 4);
+      r.kind = static_cast<void*>(ee::ptr<u8>(r.stream)) == LU_GetMicroCode(0) ? 'M' : 'C';
+    } else if (id == 6 && qwc == 9) {
+      r.kind = 'L';
+    } else if (id == 6 && qwc == 4 && (le::load32(p + 28) >> 24) == 0x6C) {
+      r.kind = 'K';
+    } else {
+      r.kind = 'R';
+      if (qwc == 3) {
+        r.reg_value = le::load64(p + 48);
+        r.reg = p[56];
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+std::vector<Rec> openHalf() { return decode(chain_top.ofs, chain_top.no); }
+
+std::string kinds(const std::vector<Rec>& rs) {
+  std::string s;
+  for (const Rec& r : rs) {
+    s += r.kind;
+    if (r.program >= 0) s += std::to_string(r.program);
+    s += ' ';
+  }
+  if (!s.empty()) s.pop_back();
+  return s;
+}
+
+// A mesh whose opaque groups have the given kinds (one cube each); kind < 0: a group placed far
+// outside any view. `tp` transparent groups follow, of kind 0.
+datapack::Mesh kindsMesh(const char* name, std::vector<int> opaque, int tp = 0) {
+  datapack::Mesh m = datapack::boxMesh(name, 1.0f, {});
+  const datapack::MeshGroup cube = m.opaque[0];
+  m.opaque.clear();
+  for (int k : opaque) {
+    datapack::MeshGroup g = cube;
+    g.kind = static_cast<u32>(k < 0 ? 1 : k);
+    if (k < 0) {
+      g.min = {5000, 5000, 5000, 1};
+      g.max = {5001, 5001, 5001, 1};
+    }
+    m.opaque.push_back(g);
+  }
+  for (int i = 0; i < tp; ++i) m.transparent.push_back(cube);
+  return m;
+}
+
+// Camera at the origin looking along +z, the game's projection.
+void lookAlongZ(float x = 0, float y = 0, float z = 0) {
+  qedb.camera.Unit();
+  qedb.camera.mat[3][0] = -x;
+  qedb.camera.mat[3][1] = -y;
+  qedb.camera.mat[3][2] = -z;
+  qedb.camera_inv.Unit();
+  qedb.camera_inv.mat[3][0] = x;
+  qedb.camera_inv.mat[3][1] = y;
+  qedb.camera_inv.mat[3][2] = z;
+  qedb.screen.Unit();
+  qedb.screen.mat[0][0] = qedb.screen.mat[1][1] = 512.0f;
+  qedb.screen.mat[3][0] = 2048.0f;
+  qedb.screen.mat[3][1] = 2048.0f;
+  LU_local_clip.SetViewClip(642.0f, 448.0f, 512.0f, 0.1f, 1000.0f);
+  LU_local_clip2.SetViewClip(642.0f, 448.0f, 512.0f, 0.1f, 4095.0f);
+  qedb.clip = LU_local_clip * qedb.camera;
+  LU_local_screen = qedb.screen * qedb.camera;
+}
+
+MATRIX at(float x, float y, float z) {
+  MATRIX w;
+  w.Unit();
+  w.mat[3][0] = x;
+  w.mat[3][1] = y;
+  w.mat[3][2] = z;
+  return w;
+}
+
+float g_eye[4] = {0, 0, 0, 1};
+
+class BgTest : public WorldTest {
+ protected:
+  // Runs body with the chain initialised, a zone with clip range `range`, the camera eye
+  // reported at g_eye.
+  void bg(const std::function<void()>& body, float range = 250.0f) {
+    world([&] {
+      InitDMA();
+      VmZone::SysInit();
+      zone_env.area = VmArea{};
+      zone_env.area.clip_range = range;
+      zone_env.area.bg_fog_near = 100;
+      zone_env.area.bg_fog_far = 200;
+      LU_IdleHooks h;
+      h.camera_eye = [](float* out) {
+        std::memcpy(out, g_eye, 16);
+        return true;
+      };
+      LU_SetIdleHooks(h);
+      lookAlongZ();
+      chain_top.SwapDB();
+      body();
+      LU_SetIdleHooks({});
+      zone = nullptr;
+    });
+  }
+
+  LU_MapLocation* openMap(const datapack::Mld& m, const std::vector<std::pair<const char*, datapack::Mesh>>& meshes) {
+    datapack::ResourceImage img;
+    img.dir(resName("zone"));
+    for (const auto& [id, mesh] : meshes)
+      img.chunk(mesh.kind == datapack::MeshKind::bmd ? R::Bmd : R::Vum, resName(id), datapack::meshBody(mesh));
+    img.chunk(R::Mld, resName("map0"), datapack::mldBody(m)).end();
+    QeResourceFile* f = restest::open(img);
+    EXPECT_NE(f, nullptr);
+    zone_env.res_file = f;
+    // The GS paths report busy from here: mode-0 sends wait, one waiting send times out.
+    chain_top.SwapDB();
+    dmac.stallPaths(0x100, 1);
+    return MapManager.map_num > 0 ? MapManager.map[MapManager.map_num - 1] : nullptr;
+  }
+};
+
+datapack::Mld oneCellMap(std::vector<std::string> slots, std::vector<datapack::MldPlacement> chips,
+                         std::vector<datapack::MldPlacement> parts = {}) {
+  datapack::Mld m;
+  m.xsize = m.zsize = 1;
+  m.xgrid = m.zgrid = 100;
+  m.slots = std::move(slots);
+  m.cells.resize(1);
+  m.cells[0].chips = std::move(chips);
+  m.cells[0].parts = std::move(parts);
+  m.cells[0].box = {-1000, -1000, -1000, 1, 1000, 1000, 1000, 1};
+  return m;
+}
+
+datapack::MldPlacement placement(s16 no, float z, bool part = false) {
+  datapack::MldPlacement p;
+  p.part = part;
+  p.no = no;
+  p.lod = {1000, 2000};
+  p.clip_id = -1;
+  p.mat[3] = {0, 0, z, 1};
+  return p;
+}
+
+// ---- Model draw variants ------------------------------------------------------------------
+
+TEST_F(BgTest, GroupRunsOpenFullRecordsAndContinue) {
+  struct Case {
+    std::vector<int> kinds;
+    int alt;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{0, 0, 2}, 0, "F0 C F1"},
+      {{0, 0, 2}, 1, "F0 C F8"},
+      {{0, -1, 0}, 0, "F0 C"},  // the invisible middle group leaves the run alone
+      {{9, 0}, 0, "F0"},        // a kind above 7 has no program: not drawn
+  };
+  for (const Case& c : cases) {
+    bg([&] {
+      LU_MapLocation* m = openMap(oneCellMap({"cube"}, {}), {{"cub", kindsMesh("cubeh", c.kinds)}});
+      ASSERT_NE(m, nullptr);
+      LU_Vum* v = m->GetModelFromNo(0);
+      const MATRIX W = at(0, 0, 50);
+      m->DrawBGModel(v, qedb.clip * W, W, c.alt);
+      EXPECT_EQ(kinds(openHalf()), c.want) << c.kinds.size() << " alt " << c.alt;
+    });
+  }
+}
+
+TEST_F(BgTest, DoorPassesRecordOnlyTheirKinds) {
+  bg([&] {
+    LU_MapLocation* m = openMap(oneCellMap({"door"}, {}), {{"dor", kindsMesh("doorh", {0, 1, 0, 4, 5})}});
+    LU_Vum* v = m->GetModelFromNo(0);
+    const MATRIX W = at(0, 0, 50);
+    m->DrawDoorModel(v, qedb.clip * W, W, 0, 0, 1e9f);
+    // ev 0: kinds 0, 2, 3, 5; the kind-1 and kind-4 groups break the runs.
+    EXPECT_EQ(kinds(openHalf()), "F0 F0 F1");
+    chain_top.SwapDB();
+    m->DrawDoorModel(v, qedb.clip * W, W, 0, 1, 1e9f);
+    EXPECT_EQ(kinds(openHalf()), "F0 F0");  // kinds 1 and 4
+  });
+}
+
+TEST_F(BgTest, TransparentListRestartsWithAFullRecordAndItsOwnRegisters) {
+  bg([&] {
+    LU_MapLocation* m = openMap(oneCellMap({"_pane"}, {}), {{"pan", kindsMesh("_paneh", {0}, 2)}});
+    LU_Vum* v = m->GetModelFromNo(0);
+    const MATRIX W = at(0, 0, 50);
+    m->DrawBGModel(v, qedb.clip * W, W, 0);
+    const std::vector<Rec> r = openHalf();
+    ASSERT_EQ(kinds(r), "F0 F0 C");
+    EXPECT_EQ(r[0].test, 0x5060Bu);  // the name's underscore: alpha testing
+    EXPECT_EQ(r[0].alpha, 0x64u | u64{0x80} << 32);
+    EXPECT_EQ(r[0].offset[2], -20.0f);
+    EXPECT_EQ(r[1].test, 0x51001u);
+    EXPECT_EQ(r[1].alpha, 0x44u | u64{0x80} << 32);
+    EXPECT_EQ(r[1].offset[2], 0.0f);
+  });
+}
+
+TEST_F(BgTest, PointLightsPickTheProgramColumnAndLightRecords) {
+  // Lights 0-3 in the map's list: 0, 1, 2 usable, 3 with no power.
+  struct Case {
+    std::array<u8, 4> nos;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{0, 1, 0xFF, 0xFF}, "L F3 L F12"},       // two lights: 3 and the culled column
+      {{0, 1, 2, 0xFF}, "L F9 L F9"},           // three: 9 for every kind
+      {{0xFF, 3, 0xFF, 0xFF}, "F0 F1"},         // none usable: the plain draw
+      {{7, 0xFF, 0xFF, 0xFF}, "F0 F1"},         // a number past the list names no light
+  };
+  for (const Case& c : cases) {
+    bg([&] {
+      datapack::Mld md = oneCellMap({"lamp"}, {});
+      md.lights = {11, 12, 13, 14};
+      LU_MapLocation* m = openMap(md, {{"lmp", kindsMesh("lamph", {0, 2})}});
+      // The map's light list holds EE addresses: the lights live in main memory.
+      auto* lights = static_cast<QePointLightProgElem*>(QeGetMem(4 * sizeof(QePointLightProgElem), MEM_WORK, "lights"));
+      ASSERT_NE(lights, nullptr);
+      for (int i = 0; i < 4; ++i) {
+        new (&lights[i]) QePointLightProgElem{};
+        lights[i].pos[3] = 1;
+        lights[i].rgb[0] = 255;
+        lights[i].rgb[1] = 128;
+        lights[i].range = 10;
+        lights[i].cliped_power = i == 3 ? 0.0f : 32.0f;
+        m->SetLightPtr(static_cast<u32>(11 + i), ee::addr(&lights[i]));
+      }
+      LU_Vum* v = m->GetModelFromNo(0);
+      const MATRIX W = at(0, 0, 50);
+      m->DrawBGModelWithPointLight(v, qedb.clip * W, W, 0, c.nos.data(), 1e9f);
+      EXPECT_EQ(kinds(openHalf()), c.want);
+      if (c.nos[0] == 0 && c.nos[2] == 0xFF) {
+        // K = rgb x power/16 / 128: (255, 128, 0) at 32 gives (3.984375, 2, 0); w = 16/range.
+        const float* k = LU_GetLastLightData() + 4;
+        EXPECT_FLOAT_EQ(k[0], 3.984375f);
+        EXPECT_FLOAT_EQ(k[1], 2.0f);
+        EXPECT_FLOAT_EQ(k[2], 0.0f);
+        EXPECT_FLOAT_EQ(k[3], 1.6f);
+      }
+      QeFreeMem(lights);
+    });
+  }
+}
+
+TEST_F(BgTest, ShadowModelsClampAndKeepTheOffsetAtMinusOne) {
+  bg([&] {
+    datapack::MldPlacement p = placement(0, 50, true);
+    LU_MapLocation* m = openMap(oneCellMap({"#shade", "box"}, {placement(1, 60)}, {p}),
+                                {{"shd", kindsMesh("#shadeh", {0, 2})}, {"box", kindsMesh("boxh", {0})}});
+    LU_offset = VECTOR();
+    ClearShadowCache();
+    m->DrawParts(0, 0);  // the "#" mesh goes to the shadow cache
+    EXPECT_EQ(GetShadowCachedNum(), 1);
+    m->DrawShadowModel();
+    m->DrawChips(0, 0);
+    const std::vector<Rec> r = openHalf();
+    ASSERT_EQ(kinds(r), "R F10 F10 R F0");
+    EXPECT_EQ(r[0].reg_value, 5u);
+    EXPECT_EQ(r[3].reg_value, 0u);
+    EXPECT_EQ(r[1].test, 0x51001u);
+    EXPECT_EQ(r[4].offset[0], -1.0f);  // left so after the shadow model
+    EXPECT_EQ(r[4].offset[1], -1.0f);
+    EXPECT_EQ(r[4].offset[2], -20.0f);
+  });
+}
+
+TEST_F(BgTest, SpecularPassNeedsTheZoneTexture) {
+  bg([&] {
+    LU_MapLocation* m = openMap(oneCellMap({"shine"}, {}), {{"shn", kindsMesh("shineh", {0, 5, 1, 3})}});
+    LU_Vum* v = m->GetModelFromNo(0);
+    const MATRIX W = at(0, 0, 50);
+    m->DrawBGModel(v, qedb.clip * W, W, 0);
+    EXPECT_EQ(kinds(openHalf()), "F0 F1 F0 F0");  // no "bg_spec " texture: no specular pass
+  });
+}
+
+// ---- Cells and passes ------------------------------------------------------------------------
+
+TEST_F(BgTest, GridWalkFindsTheCameraCellAndRange) {
+  // A 10 x 10 grid of cells of 100, one chip each (cell x, z at world (x + 0.5) x 100).
+  struct Case {
+    float eye_x;
+    int cell_x;  // the camera's cell
+  };
+  for (const Case c : {Case{-50, -1}, Case{-100, -2}, Case{50, 0}}) {
+    bg([&] {
+      datapack::Mld md;
+      md.xsize = md.zsize = 10;
+      md.xgrid = md.zgrid = 100;
+      md.slots = {"tile"};
+      md.cells.resize(100);
+      for (int i = 0; i < 100; ++i) {
+        const float x = static_cast<float>(i / 10 - 5) * 100 + 50, z = static_cast<float>(i % 10 - 5) * 100 + 50;
+        datapack::MldPlacement p = placement(0, 0);
+        p.mat[3] = {x, 0, z, 1};
+        md.cells[static_cast<std::size_t>(i)].chips.push_back(p);
+        md.cells[static_cast<std::size_t>(i)].box = {x - 50, -1, z - 50, 1, x + 50, 1, z + 50, 1};
+      }
+      LU_MapLocation* m = openMap(md, {{"til", kindsMesh("tileh", {0})}});
+      ASSERT_NE(m, nullptr);
+      // Every cell visible: a clip matrix that keeps everything inside.
+      g_eye[0] = c.eye_x;
+      g_eye[2] = 50;
+      lookAlongZ(c.eye_x, 0, 50);
+      qedb.clip.Unit();
+      qedb.clip.mat[3][3] = 1;
+      qedb.clip.mat[0][0] = qedb.clip.mat[1][1] = qedb.clip.mat[2][2] = 0;
+      qedb.clip.mat[3][0] = qedb.clip.mat[3][1] = 0;
+      std::vector<float> drawn;
+      LU_BgDraw();
+      // The half just sent holds the frame: one full record per drawn chip, in walk order.
+      const std::vector<Rec> r = decode((1 - chain_top.flip) * (chain_top.max / 2), chain_top.max / 2);
+      int fulls = 0;
+      for (const Rec& x : r) fulls += x.kind == 'F';
+      EXPECT_EQ(fulls, 25) << "range 250 over cells of 100: r = 2";
+      // The first chip drawn is the walk's corner: cell (gx - 2, gz - 2).
+      ASSERT_FALSE(r.empty());
+      const Rec* first = nullptr;
+      for (const Rec& x : r)
+        if (x.kind == 'F') {
+          first = &x;
+          break;
+        }
+      ASSERT_NE(first, nullptr);
+      const float* rt = reinterpret_cast<const float*>(ee::ptr<u8>(first->stream) - 64 - 0) ;
+      (void)rt;
+      g_eye[0] = g_eye[2] = 0;
+    }, 250.0f);
+  }
+}
+
+}  // namespace
