@@ -31,6 +31,11 @@ static_assert(kMaxVertices == 66);
 u8* qwordAt(std::span<u8> d, u32 q) { return d.data() + std::size_t{q & (kDataQwords - 1)} * 16; }
 
 // ---- The unit's float rules --------------------------------------------------------------
+//
+// A block is first computed with the host's arithmetic alone. When the host raised none of
+// invalid, denormal, division by zero, overflow or underflow, every value was an ordinary float
+// and the unit's rules change nothing; otherwise the block is computed again with each
+// operation held to those rules (Exact).
 
 // An input as the unit reads it: exponent 255 is the largest magnitude, a denormal is zero.
 float unitIn(float x) {
@@ -41,20 +46,31 @@ float unitIn(float x) {
   return x;
 }
 
-float fixS(float x) {
+template <bool Exact>
+inline float fixS(float x) {
+  if constexpr (!Exact) return x;
   if (std::isnan(x)) return 0.0f;
   if (std::fabs(x) < kMinNormal) return 0.0f;
   return std::fmin(std::fmax(x, -kMax), kMax);
 }
 
 // 1/x: the largest float (sign of x) for zero.
-float recip(float x) { return x == 0.0f ? std::copysign(kMax, x) : fixS(1.0f / x); }
+template <bool Exact>
+inline float recip(float x) {
+  if constexpr (!Exact) return 1.0f / x;
+  return x == 0.0f ? std::copysign(kMax, x) : fixS<true>(1.0f / x);
+}
 
+template <bool Exact>
 inline __m128 fix(__m128 v) {
+  if constexpr (!Exact) return v;
   const __m128 mag = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
   v = _mm_and_ps(v, _mm_cmpge_ps(mag, _mm_set1_ps(kMinNormal)));  // NaN, denormal: 0
   return _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(kMax)), _mm_set1_ps(-kMax));
 }
+
+// MXCSR exception flags: invalid, denormal, division by zero, overflow, underflow.
+constexpr unsigned kUnusual = 0x1F;
 
 // Float to integer, truncated toward zero and saturated.
 inline __m128i ftoi(__m128 v) {
@@ -67,10 +83,10 @@ inline __m128 splat(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I));
 }
 
-inline float lane(__m128 v, int i) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, v);
-  return f[i];
+inline float lane0(__m128 v) { return _mm_cvtss_f32(v); }
+template <int I>
+inline float lane(__m128 v) {
+  return _mm_cvtss_f32(splat<I>(v));
 }
 
 // ---- Memory ------------------------------------------------------------------------------
@@ -80,16 +96,13 @@ __m128 loadF(const u8* p) {
                      unitIn(le::loadF32(p + 8)), unitIn(le::loadF32(p + 12)));
 }
 
+// Four little-endian words (the host is little-endian, dma.h).
 inline __m128i loadI(const u8* p) {
-  return _mm_setr_epi32(static_cast<int>(le::load32(p)), static_cast<int>(le::load32(p + 4)),
-                        static_cast<int>(le::load32(p + 8)), static_cast<int>(le::load32(p + 12)));
+  __m128i v;
+  std::memcpy(&v, p, 16);
+  return v;
 }
-
-inline void storeI(u8* p, __m128i v) {
-  alignas(16) u32 w[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(w), v);
-  for (int i = 0; i < 4; ++i) le::store32(p + 4 * i, w[i]);
-}
+inline void storeI(u8* p, __m128i v) { std::memcpy(p, &v, 16); }
 
 inline __m128 loadVec(const u8* p) { return _mm_cvtepi32_ps(loadI(p)); }
 
@@ -102,20 +115,22 @@ struct Mat {
 Mat loadMat(const u8* p) { return {{loadF(p), loadF(p + 16), loadF(p + 32), loadF(p + 48)}}; }
 
 // v.x·row 0 + v.y·row 1 + v.z·row 2 + v.w·row 3.
+template <bool Exact>
 inline __m128 apply(const Mat& m, __m128 v) {
   __m128 a = _mm_mul_ps(splat<0>(v), m.r[0]);
   a = _mm_add_ps(a, _mm_mul_ps(splat<1>(v), m.r[1]));
   a = _mm_add_ps(a, _mm_mul_ps(splat<2>(v), m.r[2]));
   a = _mm_add_ps(a, _mm_mul_ps(splat<3>(v), m.r[3]));
-  return fix(a);
+  return fix<Exact>(a);
 }
 
 // Rows 0-2 only (a direction).
+template <bool Exact>
 inline __m128 apply3(const Mat& m, __m128 v) {
   __m128 a = _mm_mul_ps(splat<0>(v), m.r[0]);
   a = _mm_add_ps(a, _mm_mul_ps(splat<1>(v), m.r[1]));
   a = _mm_add_ps(a, _mm_mul_ps(splat<2>(v), m.r[2]));
-  return fix(a);
+  return fix<Exact>(a);
 }
 
 // ---- Entries -----------------------------------------------------------------------------
@@ -200,64 +215,60 @@ inline bool inWindow(__m128 s, const State& st) {
 
 // Writes one vertex's ST, RGBAQ and XYZF2 quadwords: q = 1/w; ST and Q times q; colour
 // truncated; x, y, z times q and the fog, times 16 and truncated (12.4 fixed point).
+template <bool Exact>
 inline void emit(u8* o, __m128 s, float fogF, __m128 stq1, __m128 colour, Marks& m, u32 i) {
-  const float q = recip(lane(s, 3));
-  const __m128 qv = _mm_set1_ps(q);
-  storeI(o, _mm_castps_si128(fix(_mm_mul_ps(stq1, qv))));
+  const __m128 qv = _mm_set1_ps(recip<Exact>(lane<3>(s)));
+  storeI(o, _mm_castps_si128(fix<Exact>(_mm_mul_ps(stq1, qv))));
   storeI(o + 16, ftoi(colour));
-  __m128 xyz = fix(_mm_mul_ps(s, qv));
-  xyz = withW(xyz, _mm_set1_ps(fogF));
-  __m128i fixed = ftoi(fix(_mm_mul_ps(xyz, _mm_set1_ps(16.0f))));
+  const __m128 xyz = withW(fix<Exact>(_mm_mul_ps(s, qv)), _mm_set1_ps(fogF));
+  __m128i fixed = ftoi(fix<Exact>(_mm_mul_ps(xyz, _mm_set1_ps(16.0f))));
   // Bits above the fog byte stay clear so that the fog never reaches the ADC bit.
   fixed = _mm_and_si128(fixed, _mm_setr_epi32(-1, -1, -1, 0x7FFF));
-  alignas(16) s32 w[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(w), fixed);
-  for (int k = 0; k < 4; ++k) le::store32(o + 32 + 4 * k, static_cast<u32>(w[k]));
-  m.x[i] = w[0];
-  m.y[i] = w[1];
+  storeI(o + 32, fixed);
+  m.x[i] = _mm_cvtsi128_si32(fixed);
+  m.y[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
 // Parallel lights, then point lights, then the channel clamp (alpha unclamped).
-template <int Lights>
+template <bool Exact, int Lights>
 inline __m128 lit(__m128 u, __m128 nrm, __m128 p, const State& s) {
-  __m128 d = apply3(s.lvec, nrm);
+  __m128 d = apply3<Exact>(s.lvec, nrm);
   d = _mm_max_ps(d, _mm_setzero_ps());
   __m128 l = _mm_mul_ps(splat<0>(d), s.lcol.r[0]);
   l = _mm_add_ps(l, _mm_mul_ps(splat<1>(d), s.lcol.r[1]));
   l = _mm_add_ps(l, _mm_mul_ps(splat<2>(d), s.lcol.r[2]));
-  l = fix(_mm_add_ps(l, s.lcol.r[3]));
-  __m128 c = fix(_mm_mul_ps(u, l));
+  l = fix<Exact>(_mm_add_ps(l, s.lcol.r[3]));
+  __m128 c = fix<Exact>(_mm_mul_ps(u, l));
   for (int j = 0; j < Lights; ++j) {
     const __m128 lp = s.lightPos[j], lc = s.lightCol[j];
-    const float dx = fixS(lane(p, 0) - lane(lp, 0)), dy = fixS(lane(p, 1) - lane(lp, 1)),
-                dz = fixS(lane(p, 2) - lane(lp, 2));
-    const float len = std::sqrt(fixS(fixS(fixS(dx * dx) + fixS(dy * dy)) + fixS(dz * dz)));
+    const __m128 diff = fix<Exact>(_mm_sub_ps(p, lp));
+    const __m128 sq = fix<Exact>(_mm_mul_ps(diff, diff));
+    const float len = std::sqrt(fixS<Exact>(fixS<Exact>(lane0(sq) + lane<1>(sq)) + lane<2>(sq)));
     if (len == 0.0f) continue;  // a light at the vertex adds nothing
-    const float r = recip(len);
-    if (r <= lane(lc, 3)) continue;  // beyond the light's range
-    const __m128 rv = _mm_set1_ps(r);
-    const __m128 dir = fix(_mm_mul_ps(fix(_mm_sub_ps(lp, p)), rv));
-    const __m128 n2 = fix(_mm_add_ps(nrm, nrm));
-    float e = fixS(fixS(fixS(lane(dir, 0) * lane(n2, 0)) + fixS(lane(dir, 1) * lane(n2, 1))) +
-                   fixS(lane(dir, 2) * lane(n2, 2)));
-    e = fixS(e * fixS(r * r));
+    const float r = recip<Exact>(len);
+    if (r <= lane<3>(lc)) continue;  // beyond the light's range
+    const __m128 dir = fix<Exact>(_mm_mul_ps(fix<Exact>(_mm_sub_ps(lp, p)), _mm_set1_ps(r)));
+    const __m128 prod = fix<Exact>(_mm_mul_ps(dir, fix<Exact>(_mm_add_ps(nrm, nrm))));
+    float e = fixS<Exact>(fixS<Exact>(lane0(prod) + lane<1>(prod)) + lane<2>(prod));
+    e = fixS<Exact>(e * fixS<Exact>(r * r));
     if (e < 0.0f) e = 0.0f;
-    const __m128 add = fix(_mm_mul_ps(fix(_mm_mul_ps(lc, _mm_set1_ps(e))), u));
+    const __m128 add = fix<Exact>(_mm_mul_ps(fix<Exact>(_mm_mul_ps(lc, _mm_set1_ps(e))), u));
     const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-    c = fix(_mm_add_ps(c, _mm_and_ps(add, rgb)));
+    c = fix<Exact>(_mm_add_ps(c, _mm_and_ps(add, rgb)));
   }
   return _mm_min_ps(c, _mm_setr_ps(255.0f, 255.0f, 255.0f, kMax));
 }
 
 // Plain and morph entries. Arrays from `b`: ST, colour, positions (morph: A and B), normals.
-template <bool Morph, int Lights>
+template <bool Exact, bool Morph, int Lights>
 void drawVertices(const u8* b, u8* out, u32 n, const State& s, Marks& m) {
   const __m128 scale = _mm_set1_ps(kFixed12);
-  const __m128 one = _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f);
-  const __m128 stOffset = _mm_and_ps(s.offset, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0)));
-  const __m128 zOffset = _mm_and_ps(s.offset, _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0)));
+  const __m128 oneW = _mm_setr_ps(0, 0, 0, 1);
+  const __m128 oneZ = _mm_setr_ps(0, 0, 1, 0);
   const __m128 xyMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
-  const float fogMax = lane(s.fog, 0), fogSlope = lane(s.fog, 2), fogBase = lane(s.fog, 3);
+  const __m128 stOffset = _mm_and_ps(s.offset, xyMask);
+  const __m128 zOffset = _mm_and_ps(s.offset, _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0)));
+  const float fogMax = lane0(s.fog), fogSlope = lane<2>(s.fog), fogBase = lane<3>(s.fog);
   const u8* st = b;
   const u8* col = b + 16 * n;
   const u8* pos = b + 32 * n;
@@ -266,68 +277,93 @@ void drawVertices(const u8* b, u8* out, u32 n, const State& s, Marks& m) {
     __m128 raw;
     if constexpr (Morph) {
       const __m128 a = loadVec(pos + 16 * i), bb = loadVec(pos + 16 * (n + i));
-      raw = fix(_mm_add_ps(_mm_mul_ps(a, splat<0>(s.blend)), _mm_mul_ps(bb, splat<1>(s.blend))));
+      raw = fix<Exact>(_mm_add_ps(_mm_mul_ps(a, splat<0>(s.blend)), _mm_mul_ps(bb, splat<1>(s.blend))));
     } else {
       raw = loadVec(pos + 16 * i);
     }
-    raw = withW(fix(_mm_mul_ps(raw, scale)), one);
-    const __m128 sv = apply(s.model, apply(s.rot, raw));
+    raw = withW(fix<Exact>(_mm_mul_ps(raw, scale)), oneW);
+    const __m128 sv = apply<Exact>(s.model, apply<Exact>(s.rot, raw));
 
-    const u32 alpha = le::load32(col + 16 * i + 12);
-    const __m128 u = loadVec(col + 16 * i);
+    const __m128i ci = loadI(col + 16 * i);
+    const __m128 u = _mm_cvtepi32_ps(ci);
     const __m128 nv = _mm_mul_ps(loadVec(nrm + 16 * i), scale);
-    const __m128 c = lit<Lights>(u, nv, raw, s);
+    const __m128 c = lit<Exact, Lights>(u, nv, raw, s);
 
-    __m128 stq = fix(_mm_add_ps(_mm_mul_ps(loadVec(st + 16 * i), scale), stOffset));
-    stq = _mm_or_ps(_mm_and_ps(stq, xyMask), _mm_setr_ps(0, 0, 1, 0));
+    __m128 stq = fix<Exact>(_mm_add_ps(_mm_mul_ps(loadVec(st + 16 * i), scale), stOffset));
+    stq = _mm_or_ps(_mm_and_ps(stq, xyMask), oneZ);
 
-    float fog = fixS(fixS(lane(sv, 3) * fogSlope) + fogBase);
+    float fog = fixS<Exact>(fixS<Exact>(lane<3>(sv) * fogSlope) + fogBase);
     fog = std::fmax(std::fmin(fog, fogMax), 0.0f);
 
     m.inside[i] = inWindow(sv, s);
-    m.clear[i] = alpha == 0;
-    emit(out + 16 * (1 + 3 * i), fix(_mm_add_ps(sv, zOffset)), fog, stq, c, m, i);
+    m.clear[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(ci, _MM_SHUFFLE(3, 3, 3, 3))) == 0;
+    emit<Exact>(out + 16 * (1 + 3 * i), fix<Exact>(_mm_add_ps(sv, zOffset)), fog, stq, c, m, i);
   }
 }
 
+template <bool Exact>
 float dot3(__m128 a, __m128 b) {
-  return fixS(fixS(fixS(lane(a, 0) * lane(b, 0)) + fixS(lane(a, 1) * lane(b, 1))) +
-              fixS(lane(a, 2) * lane(b, 2)));
+  const __m128 p = fix<Exact>(_mm_mul_ps(a, b));
+  return fixS<Exact>(fixS<Exact>(lane0(p) + lane<1>(p)) + lane<2>(p));
 }
 
 // x, y, z scaled to unit length (w kept); the zero vector stays zero.
+template <bool Exact>
 __m128 normalise(__m128 v) {
-  const float len2 = dot3(v, v);
-  const float r = len2 == 0.0f ? kMax : fixS(1.0f / std::sqrt(len2));
-  return withW(fix(_mm_mul_ps(v, _mm_set1_ps(r))), v);
+  const float len2 = dot3<Exact>(v, v);
+  const float r = len2 == 0.0f ? kMax : fixS<Exact>(1.0f / std::sqrt(len2));
+  return withW(fix<Exact>(_mm_mul_ps(v, _mm_set1_ps(r))), v);
 }
 
 // Entry 6: the eye's reflection in the normal, turned by LightVectorMat, gives the texture
 // coordinate; the colour is LightColorMat row 0; no fog, no offsets.
+template <bool Exact>
 void drawSpecular(const u8* b, u8* out, u32 n, const State& s, Marks& m) {
   const __m128 scale = _mm_set1_ps(kFixed12);
-  const __m128 one = _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f);
-  const __m128 eye = withW(s.offset, _mm_setzero_ps());
+  const __m128 oneW = _mm_setr_ps(0, 0, 0, 1);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 eye = withW(s.offset, zero);
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 shift = s.lcol.r[2];
   const __m128 colour = s.lcol.r[0];
+  const __m128 xyMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
   const u8* col = b + 16 * n;
   const u8* pos = b + 32 * n;
   const u8* nrm = b + 48 * n;
   for (u32 i = 0; i < n; ++i) {
-    const __m128 raw = withW(fix(_mm_mul_ps(loadVec(pos + 16 * i), scale)), one);
-    const __m128 sv = apply(s.model, apply(s.rot, raw));
-    const __m128 nv = normalise(withW(_mm_mul_ps(loadVec(nrm + 16 * i), scale), _mm_setzero_ps()));
-    const __m128 v = normalise(fix(_mm_sub_ps(withW(raw, _mm_setzero_ps()), eye)));
-    const float t = fixS(2.0f * dot3(nv, v));
-    const __m128 r = fix(_mm_sub_ps(v, fix(_mm_mul_ps(nv, _mm_set1_ps(t)))));
-    const __m128 turned = apply3(s.lvec, r);
-    __m128 stq = fix(_mm_add_ps(fix(_mm_add_ps(half, fix(_mm_mul_ps(half, turned)))), shift));
-    stq = _mm_or_ps(_mm_and_ps(stq, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0))),
-                    _mm_setr_ps(0, 0, 1, 0));
+    const __m128 raw = withW(fix<Exact>(_mm_mul_ps(loadVec(pos + 16 * i), scale)), oneW);
+    const __m128 sv = apply<Exact>(s.model, apply<Exact>(s.rot, raw));
+    const __m128 nv = normalise<Exact>(withW(_mm_mul_ps(loadVec(nrm + 16 * i), scale), zero));
+    const __m128 v = normalise<Exact>(fix<Exact>(_mm_sub_ps(withW(raw, zero), eye)));
+    const float t = fixS<Exact>(2.0f * dot3<Exact>(nv, v));
+    const __m128 r = fix<Exact>(_mm_sub_ps(v, fix<Exact>(_mm_mul_ps(nv, _mm_set1_ps(t)))));
+    const __m128 turned = apply3<Exact>(s.lvec, r);
+    __m128 stq = fix<Exact>(_mm_add_ps(fix<Exact>(_mm_add_ps(half, fix<Exact>(_mm_mul_ps(half, turned)))), shift));
+    stq = _mm_or_ps(_mm_and_ps(stq, xyMask), _mm_setr_ps(0, 0, 1, 0));
     m.inside[i] = inWindow(sv, s);
     m.clear[i] = le::load32(col + 16 * i + 12) == 0;
-    emit(out + 16 * (1 + 3 * i), sv, 0.0f, stq, colour, m, i);
+    emit<Exact>(out + 16 * (1 + 3 * i), sv, 0.0f, stq, colour, m, i);
+  }
+}
+
+// Not inlined, so that every operation of the block lies between the reads of the host's flags.
+template <bool Exact>
+[[gnu::noinline]] void drawBlock(Layout layout, int lights, const u8* b, u8* out, u32 n, const State& s, Marks& m) {
+  switch (layout) {
+    case Layout::morph:
+      drawVertices<Exact, true, 0>(b, out, n, s, m);
+      break;
+    case Layout::specular:
+      drawSpecular<Exact>(b, out, n, s, m);
+      break;
+    default:
+      if (lights == 4)
+        drawVertices<Exact, false, 4>(b, out, n, s, m);
+      else if (lights == 2)
+        drawVertices<Exact, false, 2>(b, out, n, s, m);
+      else
+        drawVertices<Exact, false, 0>(b, out, n, s, m);
+      break;
   }
 }
 
@@ -397,22 +433,12 @@ void block(std::span<u8> data, u32 entry, u32 top, const Kick& kick) {
   const u8* b = qwordAt(data, first);
   u8* out = qwordAt(data, outAt);
   Marks m;
-  switch (kind.layout) {
-    case Layout::morph:
-      drawVertices<true, 0>(b, out, n, s, m);
-      break;
-    case Layout::specular:
-      drawSpecular(b, out, n, s, m);
-      break;
-    default:
-      if (kind.lights == 4)
-        drawVertices<false, 4>(b, out, n, s, m);
-      else if (kind.lights == 2)
-        drawVertices<false, 2>(b, out, n, s, m);
-      else
-        drawVertices<false, 0>(b, out, n, s, m);
-      break;
-  }
+  const unsigned csr = _mm_getcsr();
+  _mm_setcsr(csr & ~0x3Fu);
+  drawBlock<false>(kind.layout, kind.lights, b, out, n, s, m);
+  const bool unusual = (_mm_getcsr() & kUnusual) != 0;
+  _mm_setcsr(csr);
+  if (unusual) drawBlock<true>(kind.layout, kind.lights, b, out, n, s, m);
   dropTriangles(out, n, type, kind.cull, m);
 
   // The packet's tag: NLOOP n, EOP, the stream's PRE and PRIM (context-1 entries: the copy in

@@ -4,6 +4,7 @@
 // path-1 register writes.
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "console/bytes/bytes.h"
@@ -381,6 +382,30 @@ TEST_F(MeshProgramTest, ClipRecordSetsTheWindow) {
   EXPECT_EQ(le::loadF32(dmac.vu(1).qword(console::vu1::kClipMin) + 12), 2.0f);
   EXPECT_EQ(le::loadF32(dmac.vu(1).qword(console::vu1::kClipMax)), 4095.0f);
   EXPECT_EQ(le::loadF32(dmac.vu(1).qword(0)), 1.0f);
+}
+
+// A vertex at w = 0 follows the unit's rules rather than the host's: 1/w is the largest float,
+// x·q stops there and converts to the largest integer; its triangle is not drawn. The other
+// vertices of the block are as ever.
+TEST_F(MeshProgramTest, VertexAtZeroDepthFollowsTheUnitsFloatRules) {
+  Record r;
+  r.rot = {{{100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  r.model = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 4096}, {2048, 2048, 0, 1}}};  // w = 4096 P.z + 1
+  r.lightColour[3] = {1, 1, 1, 1};
+  r.fog = {255, 0, 0, 200};
+  const std::vector<datapack::MeshVertex> v = {vertex({0, 0, 0}), vertex({4096, 0, -1}), vertex({0, 4096, 0})};
+  send({common(), full(r, stream({run(3, v)}))});
+  const std::vector<Packet> p = packets();
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(p[0].v.size(), 3u);
+  const Out& a = p[0].v[0];
+  EXPECT_EQ((std::array<u32, 4>{a.x, a.y, a.z, a.f}), (std::array<u32, 4>{2048 * 16, 2048 * 16, 0, 200}));
+  EXPECT_EQ(a.q, 1.0f);
+  const Out& b = p[0].v[1];
+  EXPECT_EQ((std::array<u32, 4>{b.x, b.y, b.z, b.f}), (std::array<u32, 4>{0xFFFF, 0xFFFF, 0, 200}));
+  EXPECT_EQ(b.q, std::numeric_limits<float>::max());
+  EXPECT_EQ(b.s, 0.0f);
+  EXPECT_EQ(adc(p[0]), std::vector<int>{2});
 }
 
 // Point lights on the vertex at the origin with normal (0, 0, 1/64), unlit colour 100 and
