@@ -29,10 +29,39 @@ std::vector<std::uint8_t> solid(const char* name, int w, int h, std::uint32_t rg
 }
 
 // The house: walls (kind 2) and a roof (kind 0).
-datapack::Mesh house(const char* name) {
-  datapack::Mesh m = datapack::boxMesh(name, 1.0f, {"stone"}, 2);
-  datapack::MeshGroup roof = datapack::boxMesh("roof", 0.5f, {"stone"}, 0).opaque[0];
+datapack::Mesh house(const char* name, const char* texture) {
+  datapack::Mesh m = datapack::boxMesh(name, 1.0f, {texture}, 2);
+  datapack::MeshGroup roof = datapack::boxMesh("roof", 0.5f, {texture}, 0).opaque[0];
   m.opaque.push_back(roof);
+  return m;
+}
+
+// A ground tile: one unit square at height 0 facing up (world y points down), one strip.
+datapack::Mesh groundTile(const char* name) {
+  datapack::Mesh m;
+  m.name = name;
+  m.textures = {"ground"};
+  m.bmin = {-0.5f, -0.01f, -0.5f};
+  m.bmax = {0.5f, 0.01f, 0.5f};
+  datapack::MeshGroup g;
+  g.kind = 0;
+  g.sphere = {0, 0, 0, 0.71f};
+  g.min = {-0.5f, -0.01f, -0.5f, 1};
+  g.max = {0.5f, 0.01f, 0.5f, 1};
+  datapack::MeshRun r;
+  r.type = 4;
+  r.texture = 0;
+  for (int i = 0; i < 4; ++i) {
+    datapack::MeshVertex v;
+    v.s = static_cast<std::uint16_t>((i & 1) * 4096);
+    v.t = static_cast<std::uint16_t>((i >> 1) * 4096);
+    v.pos[0] = {static_cast<std::int16_t>((i & 1) ? 2048 : -2048), 0, static_cast<std::int16_t>((i >> 1) ? 2048 : -2048), 0};
+    for (int p = 1; p < 5; ++p) v.pos[p] = v.pos[0];
+    v.nrm = {0, -127, 0, 0};
+    r.v.push_back(v);
+  }
+  g.runs.push_back(r);
+  m.opaque.push_back(g);
   return m;
 }
 
@@ -42,6 +71,14 @@ datapack::MldPlacement placed(bool part, std::int16_t slot, float x, float z, fl
   p.no = slot;
   p.lod = {64, 128};
   p.mat = {{{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {x, 0, z, 1}}};
+  p.clip_id = -1;  // in no clip group: the grid walk draws it
+  return p;
+}
+
+// A house standing on the ground at x, z (its cube from height 0 up to 8).
+datapack::MldPlacement housePlaced(float x, float z) {
+  datapack::MldPlacement p = placed(false, 1, x, z, 8);
+  p.mat[3][1] = -4;
   return p;
 }
 
@@ -49,16 +86,17 @@ datapack::MldPlacement placed(bool part, std::int16_t slot, float x, float z, fl
 
 std::vector<std::uint8_t> sampleZoneFile() {
   datapack::ResourceImage img;
-  img.dir(resName("z001"));
+  img.dir(resName("z001"), 4);  // a map file: its textures stay resident
   img.chunk(kMtx, resName("grnd"), solid("ground", 64, 64, 0x80306040u));
   img.chunk(kMtx, resName("ston"), solid("stone", 64, 64, 0x80707070u));
   img.chunk(kMtx, resName("glas"), solid("glass", 64, 32, 0x40806040u));
+  img.chunk(kMtx, resName("brik"), solid("brick", 64, 64, 0x80304080u));
   img.chunk(kMtx, resName("bgsp"), solid("zone0001bg_spec ", 64, 32, 0x80808080u));
 
   img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f, {})));
-  img.chunk(kVum, resName("grnd"), datapack::meshBody(datapack::boxMesh("groundh", 1.0f, {"ground"})));
-  img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ")));
-  img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel")));
+  img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh")));
+  img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ", "stone")));
+  img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel", "brick")));
   datapack::Mesh pane = datapack::boxMesh("paneh", 1.0f, {"glass"});
   pane.transparent = pane.opaque;
   pane.opaque.clear();
@@ -71,31 +109,38 @@ std::vector<std::uint8_t> sampleZoneFile() {
   blob.kind = datapack::MeshKind::mmd;
   img.chunk(kMmd, resName("mblb"), datapack::meshBody(blob));
 
-  // The map: 4 x 4 cells of 32, a ground chip in every cell, the house in the cell at the
-  // origin with its door pane (group "_dr0") and a flag in hide group 0,0,0,1, one light.
+  // The map: 8 x 8 cells of 32 (world -128 to 128), a ground tile in every cell; the house in
+  // the cell at the origin with its door pane (group "_dr0") and a flag in hide group 0,0,0,1,
+  // one light; a second house far off (in view from the sample camera, beyond the first
+  // level-of-detail distance: its lower-detail mesh, textured brick, is drawn).
   datapack::Mld m;
-  m.xsize = m.zsize = 4;
+  m.xsize = m.zsize = 8;
   m.xgrid = m.zgrid = 32;
   m.version = 4;
   m.slots = {"ground", "house", "pane", "flag", "#blob"};
-  m.cells.resize(16);
-  for (int i = 0; i < 16; ++i) {
-    const float x = static_cast<float>((i / 4 - 2) * 32 + 16), z = static_cast<float>((i % 4 - 2) * 32 + 16);
+  m.cells.resize(64);
+  auto cellIndex = [](int x, int z) { return (x + 4) * 8 + (z + 4); };
+  for (int i = 0; i < 64; ++i) {
+    const float x = static_cast<float>((i / 8 - 4) * 32 + 16), z = static_cast<float>((i % 8 - 4) * 32 + 16);
     datapack::MldCell& c = m.cells[static_cast<std::size_t>(i)];
     c.chips.push_back(placed(false, 0, x, z, 32));
     c.box = {x - 16, -1, z - 16, 1, x + 16, 1, z + 16, 1};
   }
-  datapack::MldCell& origin = m.cells[2 * 4 + 2];
-  origin.chips.push_back(placed(false, 1, 16, 16, 8));
+  const int home = cellIndex(0, 0);
+  datapack::MldCell& origin = m.cells[static_cast<std::size_t>(home)];
+  origin.chips.push_back(housePlaced(16, 16));
   origin.chips.back().light_no = {1, 0xFF, 0xFF, 0xFF};
   origin.chips.back().flag = 1u << 6;
   origin.parts.push_back(placed(true, 2, 16, 20, 2));
   origin.parts.push_back(placed(true, 3, 12, 12, 1));
-  origin.box = {0, -8, 0, 1, 32, 1, 32, 1};
-  m.groups.push_back({{'_', 'd', 'r', '0'}, {{2 * 4 + 2, true, 0}}});
-  m.groups.push_back({{0, 0, 0, 1}, {{2 * 4 + 2, true, 1}}});
+  origin.box = {0, -9, 0, 1, 32, 1, 32, 1};
+  datapack::MldCell& far = m.cells[static_cast<std::size_t>(cellIndex(-2, 3))];
+  far.chips.push_back(housePlaced(-48, 112));
+  far.box[1] = -9;
+  m.groups.push_back({{'_', 'd', 'r', '0'}, {{home, true, 0}}});
+  m.groups.push_back({{0, 0, 0, 1}, {{home, true, 1}}});
   m.lights = {1};
-  m.clip_groups = {{{2 * 4 + 2, false, 0}, {2 * 4 + 2, true, 0}}};
+  m.clip_groups = {{{home, false, 0}, {home, true, 0}}};
   img.chunk(kMld, resName("map0"), datapack::mldBody(m));
 
   // Region boxes.
