@@ -11,18 +11,6 @@
 
 // ---- PaFQuat ------------------------------------------------------------------------------
 
-PaFQuat PaFQuat::operator*(const PaFQuat& b) const {
-  const float* a = fv;
-  const float* c = b.fv;
-  PaFQuat r;
-  // xyz = a.xyz x b.xyz + a.w*b.xyz + b.w*a.xyz
-  r.fv[0] = (a[1] * c[2] - a[2] * c[1]) + a[3] * c[0] + c[3] * a[0];
-  r.fv[1] = (a[2] * c[0] - a[0] * c[2]) + a[3] * c[1] + c[3] * a[1];
-  r.fv[2] = (a[0] * c[1] - a[1] * c[0]) + a[3] * c[2] + c[3] * a[2];
-  r.fv[3] = a[3] * c[3] - (a[0] * c[0] + a[1] * c[1] + a[2] * c[2]);
-  return r;
-}
-
 void PaFQuat::SetQuatFromMat(const float m[4][4]) {
   const float tr = m[0][0] + m[1][1] + m[2][2];
   if (tr > 0.0f) {

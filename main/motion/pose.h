@@ -27,8 +27,16 @@ struct PaFQuat {
     fv[0] = fv[1] = fv[2] = 0.0f;
     fv[3] = 1.0f;
   }
-  // The Hamilton product this * b.
-  PaFQuat operator*(const PaFQuat& b) const;
+  // The Hamilton product this * b. (Inline: every element's matrix goes through it.)
+  PaFQuat operator*(const PaFQuat& b) const {
+    const float* a = fv;
+    const float* c = b.fv;
+    // xyz = a.xyz x b.xyz + a.w*b.xyz + b.w*a.xyz
+    return PaFQuat((a[1] * c[2] - a[2] * c[1]) + a[3] * c[0] + c[3] * a[0],
+                   (a[2] * c[0] - a[0] * c[2]) + a[3] * c[1] + c[3] * a[1],
+                   (a[0] * c[1] - a[1] * c[0]) + a[3] * c[2] + c[3] * a[2],
+                   a[3] * c[3] - (a[0] * c[0] + a[1] * c[1] + a[2] * c[2]));
+  }
   // This from the rotation part of m.
   void SetQuatFromMat(const float m[4][4]);
   // The rotation matrix of this (taken as a unit quaternion; not normalised first): rows 0-2,
