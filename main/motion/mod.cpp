@@ -104,7 +104,7 @@ __m128i low16(__m128i v) {
 // max(m - i, 0) and it joins the plain sum while i < taken, so lanes past the samples wanted
 // (and any bytes after a stream that a whole load picks up) count for nothing. Only the low
 // 16 bits of every product and sum matter.
-void replayState(const u8* p, int codes, int n, int samples, RotState* out) {
+[[gnu::noinline]] void replayState(const u8* p, int codes, int n, int samples, RotState* out) {
   const __m128i zero = _mm_setzero_si128();
   __m128i totalW = zero, totalS = zero;
   int stepped[4] = {0, 0, 0, 0};  // n for a component with a stream, else 0
@@ -306,11 +306,12 @@ u32 PaModCh::SizeOf(const u8* head) { return recordSize(head); }
 
 PaModCh* PaModCh::GetNext() { return reinterpret_cast<PaModCh*>(reinterpret_cast<u8*>(this) + recordSize(bytes())); }
 
-PaFQuat PaModCh::GetRotAtTime(float time) const { return GetRotAtTime(time, 0, 0); }
+namespace {
 
-PaFQuat PaModCh::GetRotAtTime(float time, u32 owner, int channel) const {
-  const u8* p = bytes();
-  const int nb = nbframe();
+// The samplers of the record at p (PaModCh::GetRotAtTime, GetTransAtTime), inline in the
+// evaluation's walk.
+[[gnu::always_inline]] inline PaFQuat rotAt(const u8* p, float time, u32 owner, int channel) {
+  const int nb = p[2];
   if (nb <= 1) {
     return PaFQuat(le::loadS16(p + 4) * (1.0f / 2048), le::loadS16(p + 6) * (1.0f / 2048),
                    le::loadS16(p + 8) * (1.0f / 2048), le::loadS16(p + 10) * (1.0f / 2048));
@@ -321,14 +322,14 @@ PaFQuat PaModCh::GetRotAtTime(float time, u32 owner, int channel) const {
   RotState local;
   RotState* st = &local;
   if (owner == 0) {
-    replayState(p, data_size(), n, nb - 2, st);
+    replayState(p, p[3], n, nb - 2, st);
   } else {
     RotCursor& cur = cursorOf(owner, channel);
     st = &cur.state;
     if (cur.owner == owner && cur.channel == channel && cur.n <= n && n - cur.n <= kCursorSteps) {
-      if (cur.n != n) stepState(p, data_size(), cur.n, n, nb - 2, st);
+      if (cur.n != n) stepState(p, p[3], cur.n, n, nb - 2, st);
     } else {
-      replayState(p, data_size(), n, nb - 2, st);
+      replayState(p, p[3], n, nb - 2, st);
       cur.owner = owner;
       cur.channel = static_cast<u16>(channel);
     }
@@ -340,9 +341,8 @@ PaFQuat PaModCh::GetRotAtTime(float time, u32 owner, int channel) const {
   return q0.lerp(q1, f);
 }
 
-float PaModCh::GetTransAtTime(float time, float scale) const {
-  const u8* p = bytes();
-  const int nb = nbframe();
+[[gnu::always_inline]] inline float transAt(const u8* p, float time, float scale) {
+  const int nb = p[2];
   if (nb <= 1) return le::loadS16(p + 4) * scale;
   int n;
   float f;
@@ -352,6 +352,16 @@ float PaModCh::GetTransAtTime(float time, float scale) const {
   if (f != 0.0f) v = v + le::loadS16(p + 6 + 2 * n) * f;  // n is below the last key here
   return v * scale;
 }
+
+}  // namespace
+
+PaFQuat PaModCh::GetRotAtTime(float time) const { return rotAt(bytes(), time, 0, 0); }
+
+PaFQuat PaModCh::GetRotAtTime(float time, u32 owner, int channel) const {
+  return rotAt(bytes(), time, owner, channel);
+}
+
+float PaModCh::GetTransAtTime(float time, float scale) const { return transAt(bytes(), time, scale); }
 
 float PaModCh::GetScaleAtTime(float time) const {
   const u8* p = bytes();
@@ -418,7 +428,7 @@ PaModCh* PaMOD::GetChannel() { return reinterpret_cast<PaModCh*>(bytes() + kHead
 // The channels of element eno come one component after another in rising order; the first
 // record that is of another element, or out of that order, ends the element's run (a later
 // component could never match it).
-PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
+[[gnu::always_inline]] inline PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
   for (int c = 0; cnt > 0; --cnt) {
     const int k = ch->chno();
     if (ch->eno() != eno || k < c || k >= kComponents) break;
@@ -428,16 +438,16 @@ PaModCh* PaMOD::SkipElement(PaModCh* ch, int eno, int& cnt) {
   return ch;
 }
 
-PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float time, PaElem* ebuf,
+[[gnu::always_inline]] inline PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float time, PaElem* ebuf,
                             int, u8* aflg, u32 cursor) {
   PaElem& e = ebuf[eno];
   for (int c = 0; cnt > 0; --cnt) {
     const int k = ch->chno();
     if (ch->eno() != eno || k < c || k >= kComponents) break;
     if (k == kRotation) {
-      e.qrot = ch->GetRotAtTime(time, cursor, nbChannel() - cnt);
+      e.qrot = rotAt(reinterpret_cast<const u8*>(ch), time, cursor, nbChannel() - cnt);
     } else if (k < kScaleX) {
-      e.trans[k - kTransX] = ch->GetTransAtTime(time, GetScale(k - kTransX));
+      e.trans[k - kTransX] = transAt(reinterpret_cast<const u8*>(ch), time, GetScale(k - kTransX));
     } else {
       e.scale[k - kScaleX] = ch->GetScaleAtTime(time);
     }
@@ -448,7 +458,7 @@ PaModCh* PaMOD::CalcElement(PaModCh* ch, int eno, int& cnt, int layer, float tim
   return ch;
 }
 
-PaModCh* PaMOD::BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float time, float wt0,
+[[gnu::always_inline]] inline PaModCh* PaMOD::BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float time, float wt0,
                              PaElem* ebuf, int, u8* aflg, u32 cursor) {
   PaElem& e = ebuf[eno];
   const u8 bit = static_cast<u8>(2 << layer);
@@ -456,7 +466,7 @@ PaModCh* PaMOD::BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float ti
 
   PaFQuat q;
   if (cnt > 0 && ch->eno() == eno && ch->chno() == kRotation) {
-    q = ch->GetRotAtTime(time, cursor, nbChannel() - cnt);
+    q = rotAt(reinterpret_cast<const u8*>(ch), time, cursor, nbChannel() - cnt);
     aflg[eno] |= bit;
     ch = ch->GetNext();
     --cnt;
@@ -466,7 +476,7 @@ PaModCh* PaMOD::BlendElement(PaModCh* ch, int eno, int& cnt, int layer, float ti
   float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (int axis = 0; axis < 3; ++axis) {
     if (cnt > 0 && ch->eno() == eno && ch->chno() == kTransX + axis) {
-      v[axis] = ch->GetTransAtTime(time, GetScale(axis));
+      v[axis] = transAt(reinterpret_cast<const u8*>(ch), time, GetScale(axis));
       aflg[eno] |= bit;
       ch = ch->GetNext();
       --cnt;
