@@ -15,6 +15,7 @@
 #include "main/render/world.h"
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
+#include "main/zone/zone_map.h"
 #include "tests/main/render/world_fixture.h"
 
 extern MATRIX LU_local_clip;
@@ -337,57 +338,275 @@ TEST_F(BgTest, SpecularPassNeedsTheZoneTexture) {
 
 // ---- Cells and passes ------------------------------------------------------------------------
 
+// The full records' programs of the frame LU_BgDraw just sent (the paths were busy, so the
+// frame's records are all in that half).
+std::string frameFulls() {
+  const std::vector<Rec> r = decode((1 - chain_top.flip) * (chain_top.max / 2), chain_top.max / 2);
+  std::string s;
+  for (const Rec& x : r)
+    if (x.kind == 'F' || x.kind == 'B') s += std::to_string(x.program);
+  return s;
+}
+
+// Clip matrix that keeps every box inside the view (w 1, x = y = 0).
+void seeEverything() {
+  qedb.clip = MATRIX{};
+  qedb.clip.mat[3][3] = 1.0f;
+}
+
 TEST_F(BgTest, GridWalkFindsTheCameraCellAndRange) {
-  // A 10 x 10 grid of cells of 100, one chip each (cell x, z at world (x + 0.5) x 100).
+  // Cells of 100 from -5 to 4 each way; chips only in columns x = 1 and 3 (a kind-0 mesh,
+  // program 0) and x = -4 (kind 2, program 1), one per cell.
   struct Case {
     float eye_x;
-    int cell_x;  // the camera's cell
+    const char* want;  // one digit per chip drawn
   };
-  for (const Case c : {Case{-50, -1}, Case{-100, -2}, Case{50, 0}}) {
+  const Case cases[] = {
+      {-50, "00000"},   // cell -1: columns -3..1 reach x = 1
+      {-100, "11111"},  // cell -2: columns -4..0 reach x = -4
+      {50, "00000"},    // cell 0: r = 2 stops short of x = 3
+  };
+  for (const Case& c : cases) {
     bg([&] {
       datapack::Mld md;
       md.xsize = md.zsize = 10;
       md.xgrid = md.zgrid = 100;
-      md.slots = {"tile"};
+      md.slots = {"flat", "side"};
       md.cells.resize(100);
       for (int i = 0; i < 100; ++i) {
-        const float x = static_cast<float>(i / 10 - 5) * 100 + 50, z = static_cast<float>(i % 10 - 5) * 100 + 50;
-        datapack::MldPlacement p = placement(0, 0);
+        const int cx = i / 10 - 5, cz = i % 10 - 5;
+        const float x = static_cast<float>(cx) * 100 + 50, z = static_cast<float>(cz) * 100 + 50;
+        datapack::MldCell& cell = md.cells[static_cast<std::size_t>(i)];
+        cell.box = {x - 50, -1, z - 50, 1, x + 50, 1, z + 50, 1};
+        if (cx != 1 && cx != 3 && cx != -4) continue;
+        datapack::MldPlacement p = placement(cx == -4 ? 1 : 0, 0);
         p.mat[3] = {x, 0, z, 1};
-        md.cells[static_cast<std::size_t>(i)].chips.push_back(p);
-        md.cells[static_cast<std::size_t>(i)].box = {x - 50, -1, z - 50, 1, x + 50, 1, z + 50, 1};
+        cell.chips.push_back(p);
       }
-      LU_MapLocation* m = openMap(md, {{"til", kindsMesh("tileh", {0})}});
-      ASSERT_NE(m, nullptr);
-      // Every cell visible: a clip matrix that keeps everything inside.
+      openMap(md, {{"flt", kindsMesh("flath", {0})}, {"sid", kindsMesh("sideh", {2})}});
       g_eye[0] = c.eye_x;
       g_eye[2] = 50;
       lookAlongZ(c.eye_x, 0, 50);
-      qedb.clip.Unit();
-      qedb.clip.mat[3][3] = 1;
-      qedb.clip.mat[0][0] = qedb.clip.mat[1][1] = qedb.clip.mat[2][2] = 0;
-      qedb.clip.mat[3][0] = qedb.clip.mat[3][1] = 0;
-      std::vector<float> drawn;
+      seeEverything();
       LU_BgDraw();
-      // The half just sent holds the frame: one full record per drawn chip, in walk order.
-      const std::vector<Rec> r = decode((1 - chain_top.flip) * (chain_top.max / 2), chain_top.max / 2);
-      int fulls = 0;
-      for (const Rec& x : r) fulls += x.kind == 'F';
-      EXPECT_EQ(fulls, 25) << "range 250 over cells of 100: r = 2";
-      // The first chip drawn is the walk's corner: cell (gx - 2, gz - 2).
-      ASSERT_FALSE(r.empty());
-      const Rec* first = nullptr;
-      for (const Rec& x : r)
-        if (x.kind == 'F') {
-          first = &x;
-          break;
-        }
-      ASSERT_NE(first, nullptr);
-      const float* rt = reinterpret_cast<const float*>(ee::ptr<u8>(first->stream) - 64 - 0) ;
-      (void)rt;
+      EXPECT_EQ(frameFulls(), c.want) << c.eye_x;
+      EXPECT_NE(errors().find("DmaTimeOut"), std::string::npos);  // the busy paths' one time-out
       g_eye[0] = g_eye[2] = 0;
     }, 250.0f);
   }
+}
+
+TEST_F(BgTest, EachEnvironmentIsAPassWithItsOwnArea) {
+  for (const bool hide_second : {false, true}) {
+    bg([&] {
+      datapack::Mld md = oneCellMap({"flat", "side", "door"}, {placement(0, 50)});
+      md.version = 4;
+      md.env_ids = {0x101, 0x102};
+      for (int e = 0; e < 2; ++e) {
+        std::vector<datapack::MldCell> grid(1);
+        grid[0].chips.push_back(placement(static_cast<s16>(1 + e), 50));
+        grid[0].chips.back().flag = static_cast<u8>(e);  // env 2's chip takes the other culling sense
+        grid[0].box = md.cells[0].box;
+        md.envs.push_back(grid);
+      }
+      LU_MapLocation* m = openMap(md, {{"flt", kindsMesh("flath", {0})},
+                                       {"sid", kindsMesh("sideh", {2})},
+                                       {"dor", kindsMesh("doorh", {5})}});
+      ASSERT_EQ(m->env_num(), 2);
+      VmArea* a1 = VmAreaMake(nullptr, 0x101);
+      VmArea* a2 = VmAreaMake(nullptr, 0x102);
+      a1->clip_range = a2->clip_range = 250;
+      a1->bg_fog_near = 10;
+      a1->bg_fog_far = 20;
+      a2->is_hide = hide_second;
+      seeEverything();
+      LU_BgDraw();
+      EXPECT_EQ(frameFulls(), hide_second ? "01" : "018");
+      EXPECT_EQ(m->location(), m->main_location());  // each map ends on its main table
+      VmAreaDelete(0x101);
+      VmAreaDelete(0x102);
+    });
+  }
+}
+
+TEST_F(BgTest, SendModes) {
+  bg([&] {
+    openMap(oneCellMap({"flat"}, {}), {{"flt", kindsMesh("flath", {0})}});
+    const int flip = chain_top.flip;
+    tex_send_finished = 0;
+    LU_BgDmaSend(0);  // busy: nothing
+    EXPECT_EQ(chain_top.flip, flip);
+    EXPECT_EQ(tex_send_finished, 0);
+    LU_BgDmaSend(3);  // not a mode
+    EXPECT_EQ(chain_top.flip, flip);
+    LU_BgDmaSend(1);  // waits (and times out once), then sends and swaps
+    EXPECT_NE(chain_top.flip, flip);
+    EXPECT_EQ(tex_send_finished, 1);
+    EXPECT_NE(errors().find("DmaTimeOut[100:lu_bg:"), std::string::npos) << errors();
+    LU_BgDmaSend(2);  // a half went already this frame
+    EXPECT_EQ(chain_top.flip, 1 - flip);
+    tex_send_finished = 0;
+    LU_BgDmaSend(0);  // idle now: sends
+    EXPECT_EQ(chain_top.flip, flip);
+  });
+}
+
+TEST_F(BgTest, MorphPhaseAndCurve) {
+  bg([&] {
+    // A key-frame directory "kfrm" with two curves; the hook answers t / 2 for the first.
+    datapack::ResourceImage img;
+    img.dir(resName("zone")).dir(resName("mode")).dir(resName("kfrm"));
+    img.chunk(R::KeyFrame, resName("kf0"), std::vector<u8>(16, 0)).chunk(R::KeyFrame, resName("kf1"), std::vector<u8>(16, 0));
+    img.end().end().end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    zone_env.res_file = f;
+    static QeResource* first = nullptr;
+    first = f->FindResourceUnder(R::KeyFrame, 0);
+    LU_BgHooks h;
+    h.key_frame_value = [](QeResource* r, float t) { return r == first ? t / 2 : 1.0f - t; };
+    LU_SetBgHooks(h);
+    LU_BgDraw();  // finds the directory
+    ASSERT_NE(BGKeyFrameRes, nullptr);
+
+    datapack::Mld md = oneCellMap({"flag"}, {}, {placement(0, 50, true)});
+    LU_MapLocation* m = openMap(md, {{"flg", kindsMesh("flagh", {0})}});
+    PartsData* p = m->GetPartsData(0, 0);
+    qedb.neck = 2;
+    float para[4] = {1, 0, 0, 0};
+    p->CalcMimePara(para);
+    EXPECT_TRUE(p->flag() & 0x10);
+    const s32 phase = p->mime_counter() - 2;
+    EXPECT_GE(phase, 0);
+    EXPECT_LT(phase, 300);
+    const bool is_first = ee::ptr<QeResource>(p->mime_curve()) == first;
+    const float t = static_cast<float>(phase) / 300.0f;
+    EXPECT_FLOAT_EQ(para[0], is_first ? t / 2 : 1.0f - t);
+    EXPECT_FLOAT_EQ(para[1], 1.0f - para[0]);
+    EXPECT_EQ(para[2], 0.0f);
+    // The cycle wraps past 300 ticks.
+    p->setMimeCounter(299);
+    p->CalcMimePara(para);
+    EXPECT_EQ(p->mime_counter(), 1);
+    qedb.neck = 0;
+    LU_SetBgHooks({});
+  });
+}
+
+TEST_F(BgTest, ShipPhaseStaysAtOneThenWraps) {
+  bg([&] {
+    datapack::Mld md = oneCellMap({"flat"}, {placement(0, 50)});
+    md.ship_flag = 1;
+    LU_MapLocation* m = openMap(md, {{"flt", kindsMesh("flath", {0})}});
+    // A path word that is not zero: the ship step runs (its camera from the hook).
+    le::store32(m->b_ + 64, 0x100);
+    static int steps = 0;
+    steps = 0;
+    LU_BgHooks h;
+    h.path_camera = [](u32, float, int, float mm[4][4], float eye[4]) {
+      ++steps;
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) mm[i][j] = i == j ? 1.0f : 0.0f;
+      mm[3][0] = 5;
+      eye[0] = eye[1] = eye[2] = 0;
+      eye[3] = 1;
+    };
+    LU_SetBgHooks(h);
+    qedb.neck = 1;
+    ship_v = 0.0009765625f;  // 2^-10: 0.999 and one step make exactly 1.0
+    ship_t = 1.0f - ship_v;
+    const MATRIX camera = qedb.camera;
+    LU_BgDraw();
+    EXPECT_FLOAT_EQ(ship_t, 1.0f);  // reaching 1.0 stays for the frame
+    EXPECT_EQ(LU_GetShipPathMatrix()[3][0], 5.0f);
+    EXPECT_EQ(qedb.camera.mat[3][0], camera.mat[3][0]);  // restored after the map
+    LU_BgDraw();
+    EXPECT_EQ(ship_t, 0.0f);  // past 1.0: the voyage starts over
+    EXPECT_EQ(steps, 2);
+    le::store32(m->b_ + 64, 0);
+    qedb.neck = 0;
+    LU_SetBgHooks({});
+  });
+}
+
+// ---- Actor draw and textures -------------------------------------------------------------------
+
+TEST_F(BgTest, ActorDrawRecordsAndFallsBackAtTheNearPlane) {
+  struct Case {
+    const char* name;
+    std::vector<int> kinds;
+    float z;            // the actor's distance along the view
+    bool some;          // records expected
+  };
+  const Case cases[] = {
+      {"empty", {}, 50, true},           // register blocks, program and common record only
+      {"outside", {0}, -500, false},     // behind the camera: nothing at all
+      {"groups", {0, 0, 2}, 50, true},
+  };
+  for (const Case& c : cases) {
+    bg([&] {
+      LU_MapLocation* m = openMap(oneCellMap({"act"}, {}), {{"act", kindsMesh("acth", c.kinds)}});
+      LU_Vum* v = m->GetModelFromNo(0);
+      ASSERT_NE(v, nullptr);
+      trace.clear();
+      float mat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, c.z, 1}};
+      // The mesh's box is in model units x 1/16 against the draw's scale 16: a unit cube.
+      v->ActorDraw(mat, 0x80808080u, 0x8000000064ull, 0, 0x51000, 0, 0);
+      int vif1_tags = 0;
+      for (const auto& t : trace.tags) vif1_tags += t.channel == 1;
+      if (!c.some) {
+        EXPECT_EQ(vif1_tags, 0) << c.name;
+        return;
+      }
+      // The sent half: R (opening registers) M K, the groups, R (closing registers).
+      const std::string k = kinds(openHalf());  // the half sent (the draw does not swap after)
+      if (c.kinds.empty()) EXPECT_EQ(k, "R M K R") << c.name;
+      else EXPECT_EQ(k, "R M K F0 C F1 R") << c.name;
+    });
+  }
+}
+
+TEST_F(BgTest, SetTextureOnAVersion4MeshPatchesEachSlot) {
+  bg([&] {
+    datapack::Mesh mesh = datapack::boxMesh("texh", 1.0f, {"ground", "stone"});
+    mesh.opaque[0].runs[1].texture = 1;  // three texture changes: 0, 1, 0
+    mesh.opaque[0].runs[2].texture = 0;
+    datapack::ResourceImage img;
+    img.dir(resName("zone"))
+        .chunk(R::Mtx, resName("g"), texture("ground"))
+        .chunk(R::Mtx, resName("s"), texture("stone"))
+        .chunk(R::Vum, resName("tex"), datapack::meshBody(mesh))
+        .end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    LU_Vum* v = LU_MeshOf(first(f, R::Vum));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->version(), 4);
+    ASSERT_GT(v->tex_reg_num(), 0);
+    // One slot's index pointing past the list: it must stay as it is.
+    const u8* list = ee::ptr<u8>(v->tex_reg_list());
+    u8* slot0 = v->bytes() + le::load32(list);
+    le::store32(slot0 + 32, 7);
+    le::store64(slot0 + 20, 0x1234);
+    static const u8 kStone[16] = {'s', 't', 'o', 'n', 'e'};
+    QeTexInfoRes* stone = QeTexInfoOf(f->FindTexture(kStone));
+    ASSERT_NE(stone, nullptr);
+    v->SetTexture(stone, 0);
+    EXPECT_EQ(le::load64(slot0 + 20), 0x1234u);
+    ASSERT_EQ(v->tex_reg_num(), 3);
+    for (s32 k = 1; k < v->tex_reg_num(); ++k) {
+      u8* slot = v->bytes() + le::load32(list + 4 * k);
+      const u64 tex0 = le::load64(slot + 20);
+      EXPECT_EQ(le::load32(slot + 28), 7u);
+      EXPECT_EQ(tex0 >> 34 & 1, 0u) << "tcc 0";
+      EXPECT_EQ(tex0 >> 61 & 1, 1u) << "CLD";
+      EXPECT_EQ((tex0 & 0x3FFF) / 2, stone->GetGs()->tex.addr);
+    }
+    EXPECT_EQ(v->tex_reattach(), 1);
+    v->ReAttachTexture();
+    EXPECT_EQ(v->tex_reattach(), 0);
+    EXPECT_EQ(v->DoesAlphaTest(), 0);
+  });
 }
 
 }  // namespace
