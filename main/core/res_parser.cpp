@@ -22,33 +22,32 @@ constexpr char kMsgDeletedParent[] =
 
 QeResEffectHooks g_effect_hooks;
 
-// The object a stored chunk opens as (class + chunk).
+// The registered makers by chunk type.
+QeResClassMaker g_classes[QeResource::Max] = {};
+
+// The types whose classes live above the core; the program registers every one.
+constexpr struct {
+  u32 type;
+  const char* name;
+} kAboveCore[] = {
+    {QeResource::Generater, "Generater"}, {QeResource::Scheduler, "Scheduler"},
+    {QeResource::KeyFrame, "KeyFrame"},   {QeResource::Vtx, "Vtx"},
+    {QeResource::Vum, "Vum"},             {QeResource::Bmd, "Bmd"},
+    {QeResource::Mmd, "Mmd"},             {QeResource::Mld, "Mld"},
+    {QeResource::Rid, "Rid"},             {QeResource::Rab, "Rab"},
+    {QeResource::Sph, "Sph"},             {QeResource::Psw, "Psw"},
+    {QeResource::Skd, "Skd"},             {QeResource::Mod, "Mod"},
+    {QeResource::Cib, "Cib"},
+};
+
+// The object a stored chunk opens as (class + chunk): the registered class, else the core's
+// own class of the type, else a plain resource.
 QeResource* makeForType(u32 type, u32 extend) {
+  if (type < QeResource::Max && g_classes[type]) return g_classes[type](extend);
   switch (type) {
-    case QeResource::Generater:
-    case QeResource::Scheduler:
-    case QeResource::KeyFrame:
-    case QeResource::Vtx:
-      if (g_effect_hooks.make) return g_effect_hooks.make(type, extend);
-      return QeNewResource<QeResource>(extend, false);
     case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
     case QeResource::Mtx: return QeNewResource<QeMtxRes>(extend, true);
-    case QeResource::Vum:
-    case QeResource::Mld:
-    case QeResource::Mmd:
-    case QeResource::Bmd:
-    case QeResource::Psw:
-    case QeResource::Rid:
-    case QeResource::Rab:
-    case QeResource::Sph:
-      if (QeGetResWorldHooks().make) return QeGetResWorldHooks().make(type, extend);
-      return QeNewResource<QeResource>(extend, false);
     case QeResource::Osm: return QeNewResource<QeOsmRes>(extend, true);
-    case QeResource::Skd:
-    case QeResource::Mod:
-    case QeResource::Cib:
-      if (QeGetResModelHooks().make) return QeGetResModelHooks().make(type, extend);
-      return QeNewResource<QeResource>(extend, false);
     case QeResource::Ysh: return QeNewResource<QeYshRes>(extend, false);
     case QeResource::Anm: return QeNewResource<QeAnmRes>(extend, false);
     case QeResource::Lfd: return QeNewResource<QeLfdRes>(extend, false);
@@ -115,6 +114,10 @@ const char* checkImage(const u8* p, u32 size, u32* bad_offset) {
 
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)()) { g_zone_res_file = hook; }
 void QeSetResEffectHooks(const QeResEffectHooks& hooks) { g_effect_hooks = hooks; }
+
+void QeRegisterResClass(u32 type, QeResClassMaker make) {
+  if (type < QeResource::Max) g_classes[type] = make;
+}
 const QeResEffectHooks& QeGetResEffectHooks() { return g_effect_hooks; }
 
 namespace {
@@ -124,12 +127,17 @@ const char* zoneResFileGap() {
 [[maybe_unused]] const bool g_zoneResFileListed = QeRegisterHookTable("QeResZoneResFile", zoneResFileGap);
 const char* effectHooksGap() {
   const QeResEffectHooks& h = g_effect_hooks;
-  return QeFirstEmptySlot({{"make", h.make != nullptr},
-                           {"pre_set", h.pre_set != nullptr},
+  return QeFirstEmptySlot({{"pre_set", h.pre_set != nullptr},
                            {"kill_all", h.kill_all != nullptr},
                            {"sys_close", h.sys_close != nullptr}});
 }
 [[maybe_unused]] const bool g_effectHooksListed = QeRegisterHookTable("QeResEffectHooks", effectHooksGap);
+const char* resClassesGap() {
+  for (const auto& t : kAboveCore)
+    if (!g_classes[t.type]) return t.name;
+  return nullptr;
+}
+[[maybe_unused]] const bool g_resClassesListed = QeRegisterHookTable("QeResClasses", resClassesGap);
 
 // The video memory's allocation list is cleared around every opening.
 void clearVideoAllocations() {

@@ -70,22 +70,7 @@ const char* resVideoHooksGap() {
 [[maybe_unused]] const bool g_yshHooksListed = QeRegisterHookTable("QeYshHooks", yshHooksGap);
 [[maybe_unused]] const bool g_resVideoHooksListed =
     QeRegisterHookTable("QeResVideoHooks", resVideoHooksGap);
-QeResModelHooks g_res_model_hooks;
-const char* resModelHooksGap() { return QeFirstEmptySlot({{"make", g_res_model_hooks.make != nullptr}}); }
-[[maybe_unused]] const bool g_resModelHooksListed = QeRegisterHookTable("QeResModelHooks", resModelHooksGap);
 }  // namespace
-
-namespace {
-QeResWorldHooks g_res_world_hooks;
-const char* resWorldHooksGap() { return QeFirstEmptySlot({{"make", g_res_world_hooks.make != nullptr}}); }
-[[maybe_unused]] const bool g_resWorldHooksListed = QeRegisterHookTable("QeResWorldHooks", resWorldHooksGap);
-}  // namespace
-
-void QeSetResWorldHooks(const QeResWorldHooks& hooks) { g_res_world_hooks = hooks; }
-const QeResWorldHooks& QeGetResWorldHooks() { return g_res_world_hooks; }
-
-void QeSetResModelHooks(const QeResModelHooks& hooks) { g_res_model_hooks = hooks; }
-const QeResModelHooks& QeGetResModelHooks() { return g_res_model_hooks; }
 
 void QeSetTexInfoHooks(const QeTexInfoHooks& hooks) { g_tex_hooks = hooks; }
 void QeSetYshHooks(const QeYshHooks& hooks) { g_ysh_hooks = hooks; }

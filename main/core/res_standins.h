@@ -120,31 +120,10 @@ const QeResVideoHooks& QeGetResVideoHooks();
 // ---- Movable models and motion ---------------------------------------------------------
 QE_RES_STANDIN(QeOsmRes, QeHandleResource)
 
-// Skeletons (Skd), motions (Mod) and model traits (Cib) open as classes of the model library
-// (main/motion), above the core; it installs the maker at start-up. Unset, such chunks open
-// as plain resources.
-struct QeResModelHooks {
-  // A new object of the class for a Skd, Mod or Cib chunk with `extend` bytes of chunk space;
-  // null when there is no memory.
-  QeResource* (*make)(u32 type, u32 extend) = nullptr;
-};
-void QeSetResModelHooks(const QeResModelHooks& hooks);
-const QeResModelHooks& QeGetResModelHooks();
-
 // ---- Cameras (editable resources) -------------------------------------------------------
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 
 // ---- World data, shapes, sounds --------------------------------------------------------
-// Meshes (Vum, Bmd, Mmd), maps (Mld), region boxes (Rid), paths (Rab, Sph) and water (Psw)
-// open as classes of the world renderer (main/render), above the core; it installs the maker
-// at start-up. Unset, such chunks open as plain resources.
-struct QeResWorldHooks {
-  // A new object of the class for one of those chunks with `extend` bytes of chunk space;
-  // null when there is no memory.
-  QeResource* (*make)(u32 type, u32 extend) = nullptr;
-};
-void QeSetResWorldHooks(const QeResWorldHooks& hooks);
-const QeResWorldHooks& QeGetResWorldHooks();
 QE_RES_STANDIN(QeSefRes, QeResource)
 QE_RES_STANDIN(QeAfbRes, QeResource)
 QE_RES_STANDIN(QeLfdRes, QeResource)

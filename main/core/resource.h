@@ -306,6 +306,12 @@ T* QeNewResource(u32 extend, bool movable = false) {
   return o;
 }
 
+// The maker of class T as the resource-class registry takes it (QeRegisterResClass).
+template <class T, bool Movable = false>
+QeResource* QeResMaker(u32 extend) {
+  return QeNewResource<T>(extend, Movable);
+}
+
 class QeHandlerResource : public QeResource {
  public:
   static const QeRuntimeClass classQeHandlerResource;
@@ -468,14 +474,20 @@ void QeResSetDataFileAccess(const QeResDataFileAccess& access);
 // The current zone's resource file, until the zone subsystem answers it.
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
 
-// Effect resources. The classes of generators, schedules, keyframes and vertex lists live
-// with the effects, above the core, and so does what a resource file asks of its
-// generators; the effects install these at start-up. Unset, such chunks open as plain
-// resources and files have no generators to set up, kill or close.
+// The resource-class registry. A chunk of a registered type opens as an object its maker
+// makes with `extend` bytes of chunk space (the maker decides the heap; null when memory runs
+// out); an unregistered type opens as a plain resource. The components that own the classes
+// register them from their installers: the effects (Generater, Scheduler, KeyFrame, Vtx), the
+// world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw) and the model library (Skd, Mod,
+// Cib). A null maker unregisters the type; a type outside the table is ignored. Start-up's
+// hook check names the first of those types left unregistered (table QeResClasses).
+using QeResClassMaker = QeResource* (*)(u32 extend);
+void QeRegisterResClass(u32 type, QeResClassMaker make);
+
+// What a resource file asks of its generators: their classes live with the effects, above
+// the core, which install these at start-up. Unset, files have no generators to set up, kill
+// or close.
 struct QeResEffectHooks {
-  // A new object of the class for a Generater, Scheduler, KeyFrame or Vtx chunk with
-  // `extend` bytes of chunk space; null when there is no memory.
-  QeResource* (*make)(u32 type, u32 extend) = nullptr;
   void (*pre_set)(QeResource* generater) = nullptr;   // load-time set-up
   void (*kill_all)(QeResource* generater) = nullptr;  // elements, clones, active list
   void (*sys_close)(QeResourceFile* file) = nullptr;  // the file's generators stop

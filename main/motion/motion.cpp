@@ -1,12 +1,7 @@
 #include "main/motion/motion.h"
 
-QeResource* PaMakeResource(u32 type, u32 chunk_bytes) {
-  switch (type) {
-    case QeResource::Skd: return QeNewResource<QeSkdRes>(chunk_bytes, true);
-    case QeResource::Mod: return QeNewResource<QeModRes>(chunk_bytes, true);
-    case QeResource::Cib: return QeNewResource<QeCibRes>(chunk_bytes, false);
-    default: return nullptr;
-  }
+void PaInit() {
+  QeRegisterResClass(QeResource::Skd, QeResMaker<QeSkdRes, true>);
+  QeRegisterResClass(QeResource::Mod, QeResMaker<QeModRes, true>);
+  QeRegisterResClass(QeResource::Cib, QeResMaker<QeCibRes>);
 }
-
-void PaInit() { QeSetResModelHooks({PaMakeResource}); }

@@ -8,10 +8,6 @@
 #include "main/motion/skd.h"
 #include "main/motion/traits.h"
 
-// Sets the library up: the resource loader makes skeletons, motions and model traits as the
-// library's classes from then on.
+// Sets the library up: registers its classes with the resource loader, which makes Skd and Mod
+// chunks as movable skeletons and motions and Cib chunks as model traits from then on.
 void PaInit();
-
-// The object a Skd, Mod or Cib chunk opens as, with chunk_bytes of chunk space (the loader's
-// maker; null when memory runs out or for another type).
-QeResource* PaMakeResource(u32 type, u32 chunk_bytes);

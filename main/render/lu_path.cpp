@@ -239,22 +239,15 @@ void ActorPosHistory::GetOldestPos(float* npos) const {
 
 // ---- The maker -------------------------------------------------------------------------------
 
-QeResource* LU_MakeWorldResource(u32 type, u32 chunk_bytes) {
-  switch (type) {
-    case QeResource::Vum: return QeNewResource<QeVumRes>(chunk_bytes, true);
-    case QeResource::Bmd: return QeNewResource<QeBmdRes>(chunk_bytes, false);
-    case QeResource::Mmd: return QeNewResource<QeMmdRes>(chunk_bytes, false);
-    case QeResource::Mld: return QeNewResource<QeMldRes>(chunk_bytes, false);
-    case QeResource::Rid: return QeNewResource<QeRidRes>(chunk_bytes, false);
-    case QeResource::Rab: return QeNewResource<QeRabRes>(chunk_bytes, false);
-    case QeResource::Sph: return QeNewResource<QeSphRes>(chunk_bytes, false);
-    case QeResource::Psw: return QeNewResource<QePswRes>(chunk_bytes, false);
-    default: return nullptr;
-  }
-}
-
 void LU_WorldInstall() {
-  QeSetResWorldHooks({LU_MakeWorldResource});
+  QeRegisterResClass(QeResource::Vum, QeResMaker<QeVumRes, true>);
+  QeRegisterResClass(QeResource::Bmd, QeResMaker<QeBmdRes>);
+  QeRegisterResClass(QeResource::Mmd, QeResMaker<QeMmdRes>);
+  QeRegisterResClass(QeResource::Mld, QeResMaker<QeMldRes>);
+  QeRegisterResClass(QeResource::Rid, QeResMaker<QeRidRes>);
+  QeRegisterResClass(QeResource::Rab, QeResMaker<QeRabRes>);
+  QeRegisterResClass(QeResource::Sph, QeResMaker<QeSphRes>);
+  QeRegisterResClass(QeResource::Psw, QeResMaker<QePswRes>);
   VmZoneMapHooks z;
   z.init_area = [](QeResource* r, QeResourceFile* file) {
     if (r && r->IsKindOf(&QeMldRes::classQeMldRes)) static_cast<QeMldRes*>(r)->InitArea(file);

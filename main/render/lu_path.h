@@ -116,8 +116,6 @@ struct ActorPosHistory {
   void GetOldestPos(float* npos) const;
 };
 
-// The world renderer's resource classes: the object a Vum, Bmd, Mmd, Mld, Rid, Rab, Sph or Psw
-// chunk opens as (the loader's maker; null when memory runs out or for another type).
-QeResource* LU_MakeWorldResource(u32 type, u32 chunk_bytes);
-// Installs the maker into the resource layer and the map and texture calls into the zone.
+// Registers the world renderer's resource classes with the resource layer (Vum, Bmd, Mmd, Mld,
+// Rid, Rab, Sph, Psw chunks open as them) and installs the map and texture calls into the zone.
 void LU_WorldInstall();

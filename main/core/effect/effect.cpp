@@ -3,16 +3,6 @@
 
 namespace {
 
-QeResource* makeEffectResource(u32 type, u32 extend) {
-  switch (type) {
-    case QeResource::Generater: return QeNewResource<QeGeneraterRes>(extend);
-    case QeResource::Scheduler: return QeNewResource<QeSchedulerRes>(extend);
-    case QeResource::KeyFrame: return QeNewResource<QeKeyFrameRes>(extend);
-    case QeResource::Vtx: return QeNewResource<QeVtxRes>(extend);
-    default: return QeNewResource<QeResource>(extend);
-  }
-}
-
 QeGenerater* asGenerater(QeResource* r) {
   return r && r->IsKindOf(&QeGenerater::classQeGenerater) ? static_cast<QeGenerater*>(r) : nullptr;
 }
@@ -21,8 +11,11 @@ QeGenerater* asGenerater(QeResource* r) {
 
 void QeEffectInstall() {
   QeInitCodeInfo();
+  QeRegisterResClass(QeResource::Generater, QeResMaker<QeGeneraterRes>);
+  QeRegisterResClass(QeResource::Scheduler, QeResMaker<QeSchedulerRes>);
+  QeRegisterResClass(QeResource::KeyFrame, QeResMaker<QeKeyFrameRes>);
+  QeRegisterResClass(QeResource::Vtx, QeResMaker<QeVtxRes>);
   QeResEffectHooks h;
-  h.make = makeEffectResource;
   h.pre_set = [](QeResource* r) {
     if (QeGenerater* g = asGenerater(r)) g->PreSet();
   };

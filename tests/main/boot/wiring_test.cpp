@@ -236,6 +236,8 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
          QeAttachSetWorld(w);
        }},
       {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = nullptr; }},
+      // A resource class left unregistered is named by its chunk type.
+      {"QeResClasses", "Cib", [] { QeRegisterResClass(QeResource::Cib, nullptr); }},
   };
   static const Case* current = nullptr;
   for (const Case& k : cases) {

@@ -29,6 +29,8 @@ inline void resetResources() {
   QeResSetDataFileAccess({});
   QeResSetZoneResFileHook(nullptr);
   QeSetMenuMapConvert(nullptr);
+  // The core alone: no component has registered its classes.
+  for (u32 t = 0; t < R::Max; ++t) QeRegisterResClass(t, nullptr);
 }
 
 // Runs body with the full heaps and an empty resource system.

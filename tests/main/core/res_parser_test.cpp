@@ -126,23 +126,33 @@ TEST(OpenResource, AFreedParentIsReportedAndNothingOpens) {
   });
 }
 
+// A class registered from above the core, as the model library registers its motions.
+struct RegisteredRes : QeHandleResource {
+  static const QeRuntimeClass classRegisteredRes;
+  const QeRuntimeClass* GetRuntimeClass() const override { return &classRegisteredRes; }
+};
+const QeRuntimeClass RegisteredRes::classRegisteredRes = {"RegisteredRes", sizeof(RegisteredRes),
+                                                          &QeHandleResource::classQeHandleResource};
+
 TEST(OpenResource, ClassesByType) {
   run([] {
+    QeRegisterResClass(R::Mod, QeResMaker<RegisteredRes, true>);
+    QeRegisterResClass(R::Max, QeResMaker<RegisteredRes>);  // outside the table: ignored
     struct Case {
       u32 type;
       const QeRuntimeClass* cls;
       bool movable;
     };
     const Case cases[] = {
-        // Meshes, maps and boxes come with the world renderer's maker; without it, plain.
+        // Meshes, maps and boxes come with the world renderer's classes; unregistered, plain.
         {R::Vum, &QeResource::classQeResource, false},
         {R::Mld, &QeResource::classQeResource, false},
         {R::Osm, &QeOsmRes::classQeOsmRes, true},
-        // Skeletons and motions come with the model library's maker; without it, plain.
+        // Skeletons come with the model library's classes; unregistered, plain.
         {R::Skd, &QeResource::classQeResource, false},
-        {R::Mod, &QeResource::classQeResource, false},
+        {R::Mod, &RegisteredRes::classRegisteredRes, true},  // the registered maker decides
         {R::Camera, &QeCameraRes::classQeCameraRes, false},
-        // The effect classes come with the effects' hooks; without them, plain resources.
+        // The effect classes come with the effects; unregistered, plain resources.
         {R::Generater, &QeResource::classQeResource, false},
         {R::Scheduler, &QeResource::classQeResource, false},
         {R::Sep, &QeSepRes::classQeSepRes, false},
@@ -167,6 +177,28 @@ TEST(OpenResource, ClassesByType) {
     }
     EXPECT_TRUE(QeCameraRes::classQeCameraRes.base_class == &QeEditEnableResource::classQeEditEnableResource);
     EXPECT_TRUE(f->Release());
+
+    // Unregistered again, the type opens as a plain resource.
+    QeRegisterResClass(R::Mod, nullptr);
+    ResourceImage again;
+    again.dir(resName("root")).chunk(R::Mod, resName("x"), filled(24, 5)).end();
+    QeResourceFile* g = open(again);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->FindResourceMine(R::Mod, 0)->GetRuntimeClass(), &QeResource::classQeResource);
+    EXPECT_TRUE(g->Release());
+  });
+}
+
+// A maker that finds no memory fails the opening like the core's own classes do.
+TEST(OpenResource, ARegisteredMakerWithoutMemoryFailsTheOpening) {
+  run([] {
+    QeRegisterResClass(R::Mod, [](u32) -> QeResource* { return nullptr; });
+    ResourceImage img;
+    img.dir(resName("root")).chunk(R::Bin, resName("a")).chunk(R::Mod, resName("x"), filled(24, 5)).end();
+    coretest::printed().clear();
+    EXPECT_EQ(open(img), nullptr);
+    EXPECT_NE(coretest::printed().find("out of memory"), std::string::npos);
+    EXPECT_EQ(QeResource::top, nullptr);
   });
 }
 

@@ -43,7 +43,6 @@ inline void run(const std::function<void()>& body) {
     PaInit();
     qedb.neck = 1;
     body();
-    QeSetResModelHooks({});
   });
   QeSetDiagHooks({});
 }

@@ -43,7 +43,6 @@ inline void resetWorld() {
   current_clip_id = indoor_clip_id = last_found_clip_id = -1;
   current_mld_ptr = outdoor_mld_ptr = last_hit_mld_ptr = nullptr;
   ClearShadowCache();
-  QeSetResWorldHooks({});
 }
 
 class WorldTest : public gfxtest::GfxTest {
