@@ -119,15 +119,9 @@ void installDiagnostics() {
 }
 
 void installResources() {
-  QeResClassHooks rc;
-  rc.anm_open = QeAnmOpen;
-  rc.sep_close = QeSepSound::Close;
-  rc.wd_open = QeWdSound::Open;
-  QeSetResClassHooks(rc);
+  QeSoundResInstall();  // effect data and wave banks open as the sound library's classes
   QeResVideoHooks v;
   v.vmem_clear = QeVMem::Clear;
-  v.tex_alloc = [](QeTexInfoRes* t) { return t->Alloc(); };
-  v.refresh_texture = [](QeYshRes* r) { r->RefreshTexture(); };
   QeSetResVideoHooks(v);
   QeResSetZoneResFileHook([] { return zone_env.res_file; });
   LU_WorldInstall();  // meshes, maps, region boxes, paths and water open as the renderer's classes

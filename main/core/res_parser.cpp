@@ -37,8 +37,13 @@ constexpr struct {
     {QeResource::Rid, "Rid"},             {QeResource::Rab, "Rab"},
     {QeResource::Sph, "Sph"},             {QeResource::Psw, "Psw"},
     {QeResource::Skd, "Skd"},             {QeResource::Mod, "Mod"},
-    {QeResource::Cib, "Cib"},
+    {QeResource::Cib, "Cib"},             {QeResource::Mtx, "Mtx"},
+    {QeResource::Ysh, "Ysh"},             {QeResource::Anm, "Anm"},
+    {QeResource::Sep, "Sep"},             {QeResource::Wd, "Wd"},
 };
+
+QeMenuMapConvertFunc g_menu_map_convert = nullptr;
+QeResVideoHooks g_video;
 
 // The object a stored chunk opens as (class + chunk): the registered class, else the core's
 // own class of the type, else a plain resource.
@@ -46,15 +51,10 @@ QeResource* makeForType(u32 type, u32 extend) {
   if (type < QeResource::Max && g_classes[type]) return g_classes[type](extend);
   switch (type) {
     case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
-    case QeResource::Mtx: return QeNewResource<QeMtxRes>(extend, true);
     case QeResource::Osm: return QeNewResource<QeOsmRes>(extend, true);
-    case QeResource::Ysh: return QeNewResource<QeYshRes>(extend, false);
-    case QeResource::Anm: return QeNewResource<QeAnmRes>(extend, false);
     case QeResource::Lfd: return QeNewResource<QeLfdRes>(extend, false);
     case QeResource::Afb: return QeNewResource<QeAfbRes>(extend, false);
     case QeResource::Sef: return QeNewResource<QeSefRes>(extend, false);
-    case QeResource::Sep: return QeNewResource<QeSepRes>(extend, false);
-    case QeResource::Wd: return QeNewResource<QeWdRes>(extend, false);
     case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);
     default: return QeNewResource<QeResource>(extend, false);
@@ -118,6 +118,14 @@ void QeSetResEffectHooks(const QeResEffectHooks& hooks) { g_effect_hooks = hooks
 void QeRegisterResClass(u32 type, QeResClassMaker make) {
   if (type < QeResource::Max) g_classes[type] = make;
 }
+
+void QeSetMenuMapConvert(QeMenuMapConvertFunc f) { g_menu_map_convert = f; }
+int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) {
+  return g_menu_map_convert ? g_menu_map_convert(tex_head, payload_bytes) : 0;
+}
+
+void QeSetResVideoHooks(const QeResVideoHooks& hooks) { g_video = hooks; }
+const QeResVideoHooks& QeGetResVideoHooks() { return g_video; }
 const QeResEffectHooks& QeGetResEffectHooks() { return g_effect_hooks; }
 
 namespace {
@@ -132,16 +140,19 @@ const char* effectHooksGap() {
                            {"sys_close", h.sys_close != nullptr}});
 }
 [[maybe_unused]] const bool g_effectHooksListed = QeRegisterHookTable("QeResEffectHooks", effectHooksGap);
+// The menu-map conversion belongs to the texture classes and is checked with them.
 const char* resClassesGap() {
   for (const auto& t : kAboveCore)
     if (!g_classes[t.type]) return t.name;
-  return nullptr;
+  return g_menu_map_convert ? nullptr : "menu_map_convert";
 }
+const char* resVideoHooksGap() { return QeFirstEmptySlot({{"vmem_clear", g_video.vmem_clear != nullptr}}); }
+[[maybe_unused]] const bool g_resVideoHooksListed = QeRegisterHookTable("QeResVideoHooks", resVideoHooksGap);
 [[maybe_unused]] const bool g_resClassesListed = QeRegisterHookTable("QeResClasses", resClassesGap);
 
 // The video memory's allocation list is cleared around every opening.
 void clearVideoAllocations() {
-  if (void (*clear)() = QeGetResVideoHooks().vmem_clear) clear();
+  if (g_video.vmem_clear) g_video.vmem_clear();
 }
 }  // namespace
 
@@ -238,13 +249,13 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
         cur->Dir()->setReadDone(true);
         if (QeIsResidentFileType(cur->GetFileType())) {
           cur->DisableGC();
-          for (QeTexInfoRes* t = cur->GetTextures(); t; t = t->next_tex) {
+          for (QeTexListRes* t = cur->GetTextures(); t; t = t->next_tex) {
             if (t->GetParent() != cur) continue;
             t->is_chain_send = true;
             t->MemoryEnv();
           }
         } else {
-          for (QeTexInfoRes* t = cur->GetTextures(); t; t = t->next_tex) {
+          for (QeTexListRes* t = cur->GetTextures(); t; t = t->next_tex) {
             if (!t->is_chain_send) t->ReleaseVMem();
           }
         }
@@ -266,7 +277,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
           }
           bnum = (stored_bnum * 16 - static_cast<u32>(saved) + 15) / 16;
         }
-        QeResource* r = QeNewResource<QeMtxRes>(bnum * 16, true);
+        QeResource* r = makeForType(QeResource::Mtx, bnum * 16);
         if (!r) {
           failed = true;
           break;

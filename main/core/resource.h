@@ -340,9 +340,51 @@ class QeTerminateRes : public QeResource {
 };
 
 // ---------------------------------------------------------------------------------------
-// Textures (the descriptions the texture subsystem completes)
+// Textures and shape files, as far as the resource layer walks them
 
-class QeTexInfoRes;
+// The 32-byte texture head at the start of an Mtx payload, as far as the opener reads it.
+struct QeTexHead {
+  static constexpr u32 kSize = 32;
+  static constexpr u32 kMenuMapBit = 1u << 13;
+  static bool MenuMap(const void* head) { return (le::load32(static_cast<const u8*>(head) + 16) & kMenuMapBit) != 0; }
+};
+
+// Converts a menu-map image in place and returns the bytes the payload shrank by. The
+// graphics foundation installs the conversion with its texture classes; until then nothing
+// shrinks.
+using QeMenuMapConvertFunc = int (*)(void* tex_head, u32 payload_bytes);
+void QeSetMenuMapConvert(QeMenuMapConvertFunc f);
+int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes);
+
+// What the resource layer keeps of a texture companion and asks of it as files open, are
+// placed anew and close: the link of its directory's texture list, its 16-byte name and its
+// residency. The graphics foundation's QeTexInfoRes (main/render/texture.h) derives from it
+// and keeps the GS side.
+class QeTexListRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeTexListRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeTexListRes() override;  // leaves its directory's texture list
+
+  virtual void MemoryEnv() = 0;       // resident: record the current places and registers
+  virtual void ReleaseVMem() = 0;     // give up the GS areas
+  virtual void AllocSamePlace() = 0;  // resident: take the recorded places again
+  virtual int Alloc() = 0;            // take GS areas anew
+
+  QeTexListRes* next_tex = nullptr;  // texture list link
+  u8 name[16] = {};
+  bool is_chain_send = false;        // resident: kept in video memory
+};
+
+// What the resource layer asks of a shape file (type Ysh) when its directory's textures were
+// placed anew: bind its cells to them again. The graphics foundation's QeYshRes
+// (main/render/menu_shape.h) derives from it.
+class QeShapeFileRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeShapeFileRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  virtual void RefreshTexture() = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // Directories
@@ -397,13 +439,14 @@ class QeResourceFile : public QeResource {
   void DisableGC();
   QeResourceFile* GetVirtual(int dvd_pos, char same_family);
 
-  void AddTexture(QeTexInfoRes* tex_info);
-  void SubTexture(QeTexInfoRes* tex_info);
-  QeTexInfoRes* GetTextures() const;
-  QeTexInfoRes* FindTexture(const u8 (&id)[16]);
-  QeTexInfoRes* FindTexture(u64 id);
+  void AddTexture(QeTexListRes* tex_info);
+  void SubTexture(QeTexListRes* tex_info);
+  QeTexListRes* GetTextures() const;
+  QeTexListRes* FindTexture(const u8 (&id)[16]);
+  QeTexListRes* FindTexture(u64 id);
   void AllocAllTexture();
-  // Clears the video memory's allocation list and places every resident texture anew.
+  // Clears the video memory's allocation list and places every resident texture anew (Alloc,
+  // then MemoryEnv).
   void ReallocAllTexture();
   // ReallocAllTexture, then every shape file under the directory re-binds its textures.
   void RefreshMenuShape();
@@ -478,11 +521,21 @@ void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
 // makes with `extend` bytes of chunk space (the maker decides the heap; null when memory runs
 // out); an unregistered type opens as a plain resource. The components that own the classes
 // register them from their installers: the effects (Generater, Scheduler, KeyFrame, Vtx), the
-// world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw) and the model library (Skd, Mod,
-// Cib). A null maker unregisters the type; a type outside the table is ignored. Start-up's
+// world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw), the model library (Skd, Mod, Cib),
+// the graphics foundation (Mtx, Ysh, Anm, with the menu-map conversion) and the sound library
+// (Sep, Wd). A null maker unregisters the type; a type outside the table is ignored. Start-up's
 // hook check names the first of those types left unregistered (table QeResClasses).
 using QeResClassMaker = QeResource* (*)(u32 extend);
 void QeRegisterResClass(u32 type, QeResClassMaker make);
+
+// What resource files ask of video memory (the graphics foundation), installed by start-up:
+// clearing its allocation list around every opening and before textures are placed anew.
+// Unset, nothing is cleared.
+struct QeResVideoHooks {
+  void (*vmem_clear)() = nullptr;  // QeVMem::Clear
+};
+void QeSetResVideoHooks(const QeResVideoHooks& hooks);
+const QeResVideoHooks& QeGetResVideoHooks();
 
 // What a resource file asks of its generators: their classes live with the effects, above
 // the core, which install these at start-up. Unset, files have no generators to set up, kill

@@ -433,14 +433,25 @@ QeResourceFile* QeResourceFile::GetVirtual(int dvd_pos, char same_family) {
 
 // ---- Textures -------------------------------------------------------------------------------------------
 
-QeTexInfoRes* QeResourceFile::GetTextures() const {
-  return ee::ptr<QeTexInfoRes>(Dir()->texturesAddr());
+const QeRuntimeClass QeTexListRes::classQeTexListRes = {"QeTexListRes", sizeof(QeTexListRes),
+                                                        &QeResource::classQeResource};
+const QeRuntimeClass* QeTexListRes::GetRuntimeClass() const { return &classQeTexListRes; }
+const QeRuntimeClass QeShapeFileRes::classQeShapeFileRes = {"QeShapeFileRes", sizeof(QeShapeFileRes),
+                                                            &QeResource::classQeResource};
+const QeRuntimeClass* QeShapeFileRes::GetRuntimeClass() const { return &classQeShapeFileRes; }
+
+QeTexListRes::~QeTexListRes() {
+  if (QeResourceFile* f = GetParent()) f->SubTexture(this);
 }
 
-void QeResourceFile::AddTexture(QeTexInfoRes* tex_info) {
+QeTexListRes* QeResourceFile::GetTextures() const {
+  return ee::ptr<QeTexListRes>(Dir()->texturesAddr());
+}
+
+void QeResourceFile::AddTexture(QeTexListRes* tex_info) {
   if (!tex_info) return;
-  QeTexInfoRes* last = nullptr;
-  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+  QeTexListRes* last = nullptr;
+  for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (t == tex_info) return;
     last = t;
   }
@@ -452,9 +463,9 @@ void QeResourceFile::AddTexture(QeTexInfoRes* tex_info) {
   if (QeResourceFile* p = GetParent()) p->AddTexture(tex_info);
 }
 
-void QeResourceFile::SubTexture(QeTexInfoRes* tex_info) {
-  QeTexInfoRes* prev = nullptr;
-  for (QeTexInfoRes* t = GetTextures(); t; prev = t, t = t->next_tex) {
+void QeResourceFile::SubTexture(QeTexListRes* tex_info) {
+  QeTexListRes* prev = nullptr;
+  for (QeTexListRes* t = GetTextures(); t; prev = t, t = t->next_tex) {
     if (t != tex_info) continue;
     if (prev) {
       prev->next_tex = t->next_tex;
@@ -469,17 +480,17 @@ void QeResourceFile::SubTexture(QeTexInfoRes* tex_info) {
   }
 }
 
-QeTexInfoRes* QeResourceFile::FindTexture(const u8 (&id)[16]) {
-  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+QeTexListRes* QeResourceFile::FindTexture(const u8 (&id)[16]) {
+  for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (std::memcmp(t->name, id, 16) == 0) return t;
   }
   return nullptr;
 }
 
-QeTexInfoRes* QeResourceFile::FindTexture(u64 id) {
+QeTexListRes* QeResourceFile::FindTexture(u64 id) {
   char want[8];
   le::store64(want, id);
-  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+  for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (std::strncmp(reinterpret_cast<const char*>(t->name) + 8, want, 8) == 0) return t;
   }
   return nullptr;
@@ -487,26 +498,24 @@ QeTexInfoRes* QeResourceFile::FindTexture(u64 id) {
 
 void QeResourceFile::AllocAllTexture() {
   // Resident textures take their recorded places in video memory again.
-  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+  for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (t->is_chain_send) t->AllocSamePlace();
   }
 }
 
 void QeResourceFile::ReallocAllTexture() {
-  const QeResVideoHooks& video = QeGetResVideoHooks();
-  if (video.vmem_clear) video.vmem_clear();
-  for (QeTexInfoRes* t = GetTextures(); t; t = t->next_tex) {
+  if (void (*clear)() = QeGetResVideoHooks().vmem_clear) clear();
+  for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (!t->is_chain_send) continue;
-    if (video.tex_alloc) video.tex_alloc(t);
+    t->Alloc();
     t->MemoryEnv();
   }
 }
 
 void QeResourceFile::RefreshMenuShape() {
   ReallocAllTexture();
-  void (*refresh)(QeYshRes*) = QeGetResVideoHooks().refresh_texture;
   for (QeResource* r = FindResourceNextUnder(nullptr, Ysh, 0); r; r = FindResourceNextUnder(r, Ysh, 0)) {
-    if (refresh && r->IsKindOf(&QeYshRes::classQeYshRes)) refresh(static_cast<QeYshRes*>(r));
+    if (r->IsKindOf(&QeShapeFileRes::classQeShapeFileRes)) static_cast<QeShapeFileRes*>(r)->RefreshTexture();
   }
 }
 

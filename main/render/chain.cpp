@@ -6,7 +6,7 @@
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
-#include "main/core/res_standins.h"
+#include "main/render/texture.h"
 
 sceDmaChan* dmaVif0 = nullptr;
 sceDmaChan* dmaVif1 = nullptr;

@@ -42,7 +42,7 @@ constexpr TexName name16(const char (&s)[17]) {
 }
 
 QeTexInfoRes* findIn(QeResourceFile* file, const TexName& n) {
-  return file ? file->FindTexture(n.b) : nullptr;
+  return file ? QeTexInfoOf(file->FindTexture(n.b)) : nullptr;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void LU_Idle() {
   if (VmZoneArea() && zone_env.res_file) {
     static constexpr u8 kBgSpec[8] = {'b', 'g', '_', 's', 'p', 'e', 'c', ' '};
     const u64 id = le::load64(kBgSpec);
-    bg_spec_tex = zone_env.res_file->FindTexture(id);
+    bg_spec_tex = QeTexInfoOf(zone_env.res_file->FindTexture(id));
   }
   lu_env.UpdateEnv();
   if (config.boot_mode != 2) {

@@ -306,8 +306,8 @@ void bindTextures(QeResource* r, LU_Vum* v, QeResourceFile* file, bool root, boo
   for (s32 i = 0; i < v->tex_num(); ++i) {
     u8 name[16];
     std::memcpy(name, list + 16 * i, 16);  // before version 3 the entry is overwritten below
-    QeTexInfoRes* t = file ? file->FindTexture(name) : nullptr;
-    if (!t && top && top != file) t = top->FindTexture(name);
+    QeTexInfoRes* t = file ? QeTexInfoOf(file->FindTexture(name)) : nullptr;
+    if (!t && top && top != file) t = QeTexInfoOf(top->FindTexture(name));
     if (tex_info_list) {
       le::store32(ee::ptr<u8>(v->texInfo_list()) + 4 * i, ee::addr(t));
     } else {
@@ -362,7 +362,7 @@ void QeVumRes::ReFindTexture(QeResourceFile* resfile) {
   for (s32 i = 0; i < v->tex_num(); ++i) {
     u8 name[16];
     std::memcpy(name, list + 16 * i, 16);
-    QeTexInfoRes* t = resfile ? resfile->FindTexture(name) : nullptr;
+    QeTexInfoRes* t = resfile ? QeTexInfoOf(resfile->FindTexture(name)) : nullptr;
     le::store32(ee::ptr<u8>(v->texInfo_list()) + 4 * i, ee::addr(t));
     regs[i] = LU_MeshTex0(t);
   }

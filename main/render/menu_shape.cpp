@@ -13,6 +13,10 @@
 #include "main/render/colour.h"
 #include "main/render/texture.h"
 
+const QeRuntimeClass QeYshRes::classQeYshRes = {"QeYshRes", sizeof(QeYshRes), &QeShapeFileRes::classQeShapeFileRes};
+const QeRuntimeClass* QeYshRes::GetRuntimeClass() const { return &classQeYshRes; }
+static_assert(sizeof(QeYshRes) <= kResObjectSpan);
+
 QeResourceFile* QeYshRes::file = nullptr;
 QeTexInfoRes* moji_tex = nullptr;
 QeTexInfoRes* font_tex = nullptr;
@@ -407,9 +411,11 @@ void QeYshRes::SendTexture() {
   if (file) QeSendAllTexture(file);
 }
 
-void QeMenuShapeInstall() {
-  QeYshHooks h;
-  h.open = QeMenuShapeOpen;
-  h.close = QeMenuShapeClose;
-  QeSetYshHooks(h);
+void QeYshRes::Open() { QeMenuShapeOpen(this); }
+
+void QeYshRes::Close() {
+  QeMenuShapeClose(this);
+  QeResource::Close();
 }
+
+void QeMenuShapeInstall() { QeRegisterResClass(QeResource::Ysh, QeResMaker<QeYshRes>); }

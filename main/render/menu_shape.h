@@ -13,6 +13,24 @@
 #include "main/core/resource.h"
 
 class QeMenuShape;
+class QeTexInfoRes;
+
+// A shape file (type Ysh). Opening converts its body in place, closing turns the shape
+// addresses back into offsets. Its statics bind the menu-shape file whose textures the frame
+// uploads and whose fonts the debug text takes.
+class QeYshRes : public QeShapeFileRes {
+ public:
+  static const QeRuntimeClass classQeYshRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeYshRes() override = default;
+  void Open() override;
+  void Close() override;
+  void RefreshTexture() override;  // binds every cell to its texture again
+
+  static void SetFile(QeResourceFile* file);
+  static void SendTexture();
+  static QeResourceFile* file;
+};
 
 struct QeRect {
   s16 x = 0, y = 0, w = 0, h = 0;
@@ -114,7 +132,7 @@ extern QeTexInfoRes* font_tex;
 void QeSetMojiTex(QeTexInfoRes* tex);
 void QeSetFontTex(QeTexInfoRes* tex);
 
-// Installs the Ysh open and close into the resource layer (QeGfxInstall does).
+// Registers QeYshRes with the resource opener (QeGfxInstall does).
 void QeMenuShapeInstall();
 void QeMenuShapeOpen(QeYshRes* res);
 void QeMenuShapeClose(QeYshRes* res);

@@ -113,9 +113,9 @@ void ShapeAnm::Open(QeResource* owner) {
   u8 name[16];
   std::memcpy(name, p_ + kTexOffset, sizeof name);
   QeTexInfoRes* t = nullptr;
-  if (QeResourceFile* dir = owner ? owner->GetParent() : nullptr) t = dir->FindTexture(name);
+  if (QeResourceFile* dir = owner ? owner->GetParent() : nullptr) t = QeTexInfoOf(dir->FindTexture(name));
   if (!t && owner) {
-    if (QeResourceFile* root = owner->GetRootParent()) t = root->FindTexture(name);
+    if (QeResourceFile* root = owner->GetRootParent()) t = QeTexInfoOf(root->FindTexture(name));
   }
   if (t) {
     if (const u64 tex0 = QeAnmTex0(t)) le::store64(p_ + kTex0Offset, tex0);
@@ -191,5 +191,11 @@ void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
 void QeAnmOpen(QeResource* res) {
   if (res) QeAnmShape(res).Open(res);
 }
+
+const QeRuntimeClass QeAnmRes::classQeAnmRes = {"QeAnmRes", sizeof(QeAnmRes), &QeResource::classQeResource};
+const QeRuntimeClass* QeAnmRes::GetRuntimeClass() const { return &classQeAnmRes; }
+static_assert(sizeof(QeAnmRes) <= kResObjectSpan);
+
+void QeAnmRes::Open() { QeAnmOpen(this); }
 
 ShapeAnm QeAnmShape(QeResource* res) { return ShapeAnm(res->GetData(), res->GetDataSize()); }

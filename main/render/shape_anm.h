@@ -13,8 +13,8 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/core/resource.h"
 
-class QeResource;
 class QeTexInfoRes;
 
 class ShapeAnm {
@@ -61,7 +61,17 @@ class ShapeAnm {
   u32 bytes_;
 };
 
-// What the resource class of type Anm does on Open: prepares its payload (ShapeAnm::Open).
+// A shape-animation resource (type Anm): opening prepares its payload (QeAnmOpen). The
+// graphics foundation registers it with the resource opener (QeGfxInstall).
+class QeAnmRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeAnmRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeAnmRes() override = default;
+  void Open() override;
+};
+
+// What QeAnmRes does on Open: prepares the payload (ShapeAnm::Open).
 void QeAnmOpen(QeResource* res);
 // The shape animation of an Anm resource's payload.
 ShapeAnm QeAnmShape(QeResource* res);

@@ -1,14 +1,17 @@
 #include "main/render/texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/core/diag.h"
+#include "main/core/print.h"
 #include "main/core/util.h"
 #include "main/render/chain.h"
 #include "main/render/menu_shape.h"
+#include "main/render/shape_anm.h"
 
 namespace {
 
@@ -24,6 +27,15 @@ void noMemory(QeTexInfoRes* t, QeTexInfoRes::Gs* g) {
 }
 
 }  // namespace
+
+const QeRuntimeClass QeMtxRes::classQeMtxRes = {"QeMtxRes", sizeof(QeMtxRes), &QeHandleResource::classQeHandleResource};
+const QeRuntimeClass* QeMtxRes::GetRuntimeClass() const { return &classQeMtxRes; }
+const QeRuntimeClass QeTexInfoRes::classQeTexInfoRes = {"QeTexInfoRes", sizeof(QeTexInfoRes),
+                                                        &QeTexListRes::classQeTexListRes};
+const QeRuntimeClass* QeTexInfoRes::GetRuntimeClass() const { return &classQeTexInfoRes; }
+
+// Both live in front of their chunk copies.
+static_assert(sizeof(QeTexInfoRes) <= kResObjectSpan && sizeof(QeMtxRes) <= kResObjectSpan);
 
 // ---- The MTX header and chain --------------------------------------------------------------
 
@@ -286,20 +298,49 @@ void* QeTexInfoRes::GetImageDmaTag() {
   return m ? viewOf(m).ImageDmaTag() : nullptr;
 }
 
-namespace {
+// ---- The companion as the resource layer makes, places and closes it ----------------------
 
-void texOpen(QeTexInfoRes* t) {
-  if (t->GetChunkCapacity() < kTexInfoBlockChunkBytes) {
-    WarningPrintf("texture [%.16s]: companion block too small\n", reinterpret_cast<const char*>(t->name));
+QeTexInfoRes::QeTexInfoRes() {
+  QeResourceHeader* h = GetHeader();
+  h->setType(TexInfo);
+  h->setBnum(kChunkBytes / 16);
+}
+
+QeTexInfoRes::~QeTexInfoRes() { ReleaseVMem(); }
+
+void QeTexInfoRes::Close() {
+  ReleaseVMem();
+  QeResource::Close();
+}
+
+void QeMtxRes::Open() {
+  QeResourceFile* dir = GetParent();
+  if (!dir) return;
+  QeTexInfoRes* t = QeNewResource<QeTexInfoRes>(std::max(QeTexInfoRes::kChunkBytes, kTexInfoBlockChunkBytes));
+  if (!t) {
+    QeMessage("QeMtxRes: no memory for the description of texture [%s]\n", GetNameStr());
     return;
   }
-  QeTexInfoRes::Gs* g = new (t->GetData()) QeTexInfoRes::Gs();
-  t->gs_ready = true;
-  QeMtxRes* m = QeTexImage(t);
+  t->SetId(GetId());
+  std::memcpy(t->name, GetData(), sizeof t->name);
+  t->image = GetHandler() ? static_cast<QeResource*>(GetHandler()) : this;
+  dir->Add(t);
+  dir->AddTexture(t);
+  t->OpenGs();
+}
+
+void QeTexInfoRes::OpenGs() {
+  if (GetChunkCapacity() < kTexInfoBlockChunkBytes) {
+    WarningPrintf("texture [%.16s]: companion block too small\n", reinterpret_cast<const char*>(name));
+    return;
+  }
+  Gs* g = new (GetData()) Gs();
+  gs_ready = true;
+  QeMtxRes* m = QeTexImage(this);
   if (!m) return;
   QeTex x = viewOf(m);
   if (const char* why = x.Check()) {
-    WarningPrintf("texture [%.16s]: %s\n", reinterpret_cast<const char*>(t->name), why);
+    WarningPrintf("texture [%.16s]: %s\n", reinterpret_cast<const char*>(name), why);
     return;
   }
   g->valid = 1;
@@ -309,13 +350,13 @@ void texOpen(QeTexInfoRes* t) {
     a.mode = 0x1B;
     a.size = 0;
     a.locked = 1;
-    std::memcpy(a.name, t->name, sizeof a.name);
+    std::memcpy(a.name, name, sizeof a.name);
     a.w = static_cast<u32>(x.Tw());
     a.h = static_cast<u32>(x.Th());
-  } else if (QeGetTexMem(&g->tex, x.GetTexSize(), x.Tw(), x.Th(), x.Psm(), t->name)) {
+  } else if (QeGetTexMem(&g->tex, x.GetTexSize(), x.Tw(), x.Th(), x.Psm(), name)) {
     x.SetTexAddr(g->tex.BlockAddr());
   } else {
-    noMemory(t, g);
+    noMemory(this, g);
   }
   if (x.ClutMode() == 0) {
     g->has_clut = 0;
@@ -323,19 +364,19 @@ void texOpen(QeTexInfoRes* t) {
   }
   g->has_clut = 1;
   if (QeGetClutMem(&g->clut, x.ClutBlocks() * 256 * x.ClutNum(), x.ClutEntries(), x.ClutNum(), x.ClutPsm(),
-                   t->name)) {
+                   name)) {
     x.SetClutAddr(g->clut.BlockAddr());
   } else {
-    noMemory(t, g);
+    noMemory(this, g);
   }
 }
 
-void texMemoryEnv(QeTexInfoRes* t) {
-  QeTexInfoRes::Gs* g = t->GetGs();
+void QeTexInfoRes::MemoryEnv() {
+  Gs* g = GetGs();
   if (!g || !g->valid) return;
   QeTexEnv& e = g->tex_env;
   e = QeTexEnv{};
-  e.tex01 = QeTexTex0(t);
+  e.tex01 = QeTexTex0(this);
   e.tex01addr = 0x06;
   e.tex11 = 1u << 5 | 1u << 6;  // MMAG and MMIN bilinear
   e.tex11addr = 0x14;
@@ -346,15 +387,15 @@ void texMemoryEnv(QeTexInfoRes* t) {
   g->locked_clut_addr = g->clut.BlockAddr();
 }
 
-void texRelease(QeTexInfoRes* t) {
-  if (QeTexInfoRes::Gs* g = t->GetGs()) {
+void QeTexInfoRes::ReleaseVMem() {
+  if (Gs* g = GetGs()) {
     g->tex.Remove();
     g->clut.Remove();
   }
 }
 
-void texAllocSamePlace(QeTexInfoRes* t) {
-  QeTexInfoRes::Gs* g = t->GetGs();
+void QeTexInfoRes::AllocSamePlace() {
+  Gs* g = GetGs();
   if (!g || !g->valid) return;
   g->tex.addr = static_cast<u32>(g->locked_tex_addr / 2);
   g->tex.AllocSamePlace();
@@ -364,8 +405,8 @@ void texAllocSamePlace(QeTexInfoRes* t) {
   }
 }
 
+namespace {
 int menuMapConvert(void* head, u32 payload_bytes) { return QeTex(head, payload_bytes).MenuMapConvert(); }
-
 }  // namespace
 
 QeTexInfoRes* QeTexInfoOf(QeResource* r) {
@@ -386,7 +427,9 @@ void QeSendAllTexture(QeResourceFile* file) {
   if (!file) return;
   void* first = nullptr;
   QeMtxRes* prev = nullptr;
-  for (QeTexInfoRes* t = file->GetTextures(); t; t = t->next_tex) {
+  for (QeTexListRes* e = file->GetTextures(); e; e = e->next_tex) {
+    QeTexInfoRes* t = QeTexInfoOf(e);
+    if (!t) continue;
     QeTexInfoRes::Gs* g = t->GetGs();
     QeMtxRes* m = QeTexImage(t);
     if (!t->is_chain_send || !g || !g->valid || !m) continue;
@@ -407,13 +450,8 @@ void QeSendAllTexture(QeResourceFile* file) {
 }
 
 void QeGfxInstall() {
-  QeTexInfoHooks h;
-  h.chunk_bytes = kTexInfoBlockChunkBytes;
-  h.open = texOpen;
-  h.memory_env = texMemoryEnv;
-  h.release_vmem = texRelease;
-  h.alloc_same_place = texAllocSamePlace;
-  QeSetTexInfoHooks(h);
+  QeRegisterResClass(QeResource::Mtx, QeResMaker<QeMtxRes, true>);
   QeSetMenuMapConvert(menuMapConvert);
   QeMenuShapeInstall();
+  QeRegisterResClass(QeResource::Anm, QeResMaker<QeAnmRes>);
 }

@@ -2,9 +2,11 @@
 // areas, on-demand placement and upload, register blocks, resident textures and menu maps.
 // Layout and checks: docs/textures.md.
 //
-// The image is a movable QeMtxRes; its fixed companion QeTexInfoRes (main/core/res_standins.h)
-// is what drawing code holds. The companion's graphics part (QeTexInfoRes::Gs) lives in its
-// payload: the two GS areas, the register block and the recorded resident addresses.
+// The image is a movable QeMtxRes; its fixed companion QeTexInfoRes is what drawing code holds.
+// The companion sits on its directory's texture list (QeTexListRes, main/core/resource.h); its
+// graphics part (QeTexInfoRes::Gs) lives in its payload: the two GS areas, the register block
+// and the recorded resident addresses. Both classes register with the resource opener
+// (QeGfxInstall).
 #pragma once
 
 #include "console/bytes/bytes.h"
@@ -71,6 +73,49 @@ struct alignas(16) QeTexEnv {
 };
 static_assert(sizeof(QeTexEnv) == 64);
 
+// An Mtx chunk: the texture head and its upload chain. Opening it makes its companion.
+class QeMtxRes : public QeHandleResource {
+ public:
+  static const QeRuntimeClass classQeMtxRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeMtxRes() override = default;
+  void Open() override;  // makes the companion and takes its GS areas
+};
+
+// A texture companion (type TexInfo): made by its image's Open in the element heap, added to
+// the image's directory and to its texture list.
+class QeTexInfoRes : public QeTexListRes {
+ public:
+  static constexpr u32 kChunkBytes = 256;  // the companion's recorded size: 16 units
+
+  static const QeRuntimeClass classQeTexInfoRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  QeTexInfoRes();
+  ~QeTexInfoRes() override;  // gives up its GS areas
+  void Close() override;     // gives up its GS areas
+
+  // What the resource layer asks as files open, are placed anew and close.
+  void MemoryEnv() override;       // resident: record the current places and registers
+  void ReleaseVMem() override;     // give up both GS areas
+  void AllocSamePlace() override;  // resident: take the recorded places again
+  int Alloc() override;
+
+  int SendTexture();
+  void Send(char wait);
+  void Send2(char wait);
+  void ResumeEnv();
+  void* GetImageDmaTag();
+  struct Gs;
+  Gs* GetGs();  // the graphics part; null until its image's Open set it up
+
+  QeResource* image = nullptr;  // the image's list entry (its handler when movable)
+  bool gs_ready = false;        // the graphics part in the payload is constructed
+
+ private:
+  friend class QeMtxRes;
+  void OpenGs();  // constructs the graphics part and takes the GS areas
+};
+
 struct alignas(16) QeTexInfoRes::Gs {
   u8 reg_dma_tag[16] = {};  // slot for a tag in front of tex_env (filled by its users)
   QeTexEnv tex_env{};
@@ -102,5 +147,6 @@ QeTexInfoRes* QeTexInfoOf(QeResource* r);
 // one transfer.
 void QeSendAllTexture(QeResourceFile* file);
 
-// Installs the texture and shape-file operations into the resource layer (QeInitVMem does).
+// Registers the texture, shape-file and shape-animation classes (Mtx, Ysh, Anm) and the
+// menu-map conversion with the resource opener (QeInitVMem does, at start-up).
 void QeGfxInstall();

@@ -13,7 +13,27 @@
 
 class QeSoundElem;
 class QeSphRes;
-class QeSphRes;
+
+// A sound effect (type Sep): closing it stops and forgets whatever plays it (QeSepSound::Close).
+class QeSepRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeSepRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeSepRes() override = default;
+  void Close() override;
+};
+
+// A wave bank (type Wd): opening it hands the bank to the sound module (QeWdSound::Open).
+class QeWdRes : public QeResource {
+ public:
+  static const QeRuntimeClass classQeWdRes;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  ~QeWdRes() override = default;
+  void Open() override;
+};
+
+// Registers QeSepRes and QeWdRes with the resource opener (start-up does).
+void QeSoundResInstall();
 
 // What sound needs of the subsystems around it: the camera, the frame time, the system
 // resource file, the zone's areas, the pad and the log. The defaults answer from the public
@@ -76,8 +96,7 @@ class QeSoundGenerator {
 };
 
 // The sound behaviour of a sound effect, resource type Sep (QeSepRes). Its payload starts
-// with sep_header {Head 8 bytes, Sequence, Size}, followed by the module's data. Until the
-// resource classes carry these as members, QeSepRes::Close must call QeSepSound::Close.
+// with sep_header {Head 8 bytes, Sequence, Size}, followed by the module's data.
 class QeSepSound {
  public:
   static constexpr u32 kHeaderSize = 16;
@@ -107,7 +126,6 @@ class QeSepSound {
 };
 
 // A wave bank, resource type Wd (QeWdRes): {Head 16, Sequence 16, Size 32}, then the bank.
-// QeWdRes::Open must call QeWdSound::Open.
 class QeWdSound {
  public:
   static constexpr u32 kHeaderSize = 8;

@@ -209,6 +209,26 @@ void QeSepSound::Close(QeSepRes* res) {
   QeSoundForgetSystemSounds(res);
 }
 
+// ---- The resource classes ------------------------------------------------------------------------
+
+const QeRuntimeClass QeSepRes::classQeSepRes = {"QeSepRes", sizeof(QeSepRes), &QeResource::classQeResource};
+const QeRuntimeClass* QeSepRes::GetRuntimeClass() const { return &classQeSepRes; }
+const QeRuntimeClass QeWdRes::classQeWdRes = {"QeWdRes", sizeof(QeWdRes), &QeResource::classQeResource};
+const QeRuntimeClass* QeWdRes::GetRuntimeClass() const { return &classQeWdRes; }
+static_assert(sizeof(QeSepRes) <= kResObjectSpan && sizeof(QeWdRes) <= kResObjectSpan);
+
+void QeSepRes::Close() {
+  QeSepSound::Close(this);
+  QeResource::Close();
+}
+
+void QeWdRes::Open() { QeWdSound::Open(this); }
+
+void QeSoundResInstall() {
+  QeRegisterResClass(QeResource::Sep, QeResMaker<QeSepRes>);
+  QeRegisterResClass(QeResource::Wd, QeResMaker<QeWdRes>);
+}
+
 // ---- QeWdSound ----------------------------------------------------------------------------------
 
 void QeWdSound::Open(QeWdRes* res) {

@@ -103,7 +103,7 @@ void setUpResources() {
   dmac();
   gs().reset();
   sceDmaReset(1);
-  QeInitVMem();  // also installs the texture and shape hooks
+  QeInitVMem();  // also registers the texture, shape-file and shape-animation classes
   // The display buffers of a 640 x 448 frame, placed as the display database would (without
   // its clearing of the whole of video memory, which would cost more than the input).
   QeVMem::frame_0.addr = 0;
@@ -119,9 +119,6 @@ void setUpResources() {
   LU_EnableGifTagTransfer();
   InitDMA();
   qedb = QeDB();
-  QeResClassHooks hooks;
-  hooks.anm_open = QeAnmOpen;
-  QeSetResClassHooks(hooks);
   ShapeAnm::now_id = 0;
 }
 

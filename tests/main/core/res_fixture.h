@@ -1,5 +1,7 @@
 // Resource tests: images built with the datapack builder, opened on a stepped kernel with
-// the console's heap layout; helpers to read the resource list back.
+// the console's heap layout; helpers to read the resource list back. Texture images open as
+// the tests' own classes (res_doubles.h); every other class from above the core is left
+// unregistered, so such chunks open as plain resources.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 
 #include "main/core/core.h"
 #include "tests/main/core/core_fixture.h"
+#include "tests/main/core/res_doubles.h"
 #include "tools/datapack/resource_image.h"
 
 namespace restest {
@@ -29,8 +32,10 @@ inline void resetResources() {
   QeResSetDataFileAccess({});
   QeResSetZoneResFileHook(nullptr);
   QeSetMenuMapConvert(nullptr);
-  // The core alone: no component has registered its classes.
+  // The core alone: no component has registered its classes (the graphics foundation's tests
+  // register its own through QeInitVMem).
   for (u32 t = 0; t < R::Max; ++t) QeRegisterResClass(t, nullptr);
+  registerTestTextures();
 }
 
 // Runs body with the full heaps and an empty resource system.

@@ -155,7 +155,7 @@ TEST(OpenResource, ClassesByType) {
         // The effect classes come with the effects; unregistered, plain resources.
         {R::Generater, &QeResource::classQeResource, false},
         {R::Scheduler, &QeResource::classQeResource, false},
-        {R::Sep, &QeSepRes::classQeSepRes, false},
+        {R::Sep, &QeResource::classQeResource, false},  // the sound library's, not registered
         {R::TexInfo, &QeResource::classQeResource, false},  // stored: a plain resource
         {R::Qdt, &QeResource::classQeResource, false},
     };
@@ -480,13 +480,13 @@ TEST(ResourceTextures, OpeningAndReplacingClearTheVideoAllocationsAndPlaceReside
   calls.clear();
   QeResVideoHooks v;
   v.vmem_clear = [] { calls.push_back("clear"); };
-  v.tex_alloc = [](QeTexInfoRes* t) {
-    calls.push_back(std::string("alloc ") + reinterpret_cast<const char*>(t->name));
-    return 1;
-  };
-  v.refresh_texture = [](QeYshRes* r) { calls.push_back("refresh " + name(r)); };
   QeSetResVideoHooks(v);
   run([] {
+    TestTexInfo::on_alloc = [](TestTexInfo* t) {
+      calls.push_back(std::string("alloc ") + reinterpret_cast<const char*>(t->name));
+    };
+    TestShapeFile::on_refresh = [](TestShapeFile* r) { calls.push_back("refresh " + name(r)); };
+    QeRegisterResClass(R::Ysh, QeResMaker<TestShapeFile>);
     // A shape file makes its directory resident; a directory without one stays ordinary.
     ResourceImage img;
     img.dir(resName("shp ")).chunk(R::Ysh, resName("shp")).texture(resName("ta"), "a", 16);

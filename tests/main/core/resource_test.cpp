@@ -355,9 +355,9 @@ TEST(ResourceTextures, ListsNamesAndResidencyByFileType) {
       QeResourceFile* f = open(img);
       ASSERT_NE(f, nullptr);
       auto* kid = static_cast<QeResourceFile*>(f->FindResourceHere(R::Rmp, 0));
-      QeTexInfoRes* t1 = f->GetTextures();
+      auto* t1 = static_cast<TestTexInfo*>(f->GetTextures());
       ASSERT_NE(t1, nullptr);
-      QeTexInfoRes* t2 = t1->next_tex;
+      auto* t2 = static_cast<TestTexInfo*>(t1->next_tex);
       ASSERT_NE(t2, nullptr);
       EXPECT_EQ(t2->next_tex, nullptr);
       EXPECT_EQ(kid->GetTextures(), t2);  // the nested list is a tail of the parent's

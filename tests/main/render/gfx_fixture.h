@@ -56,8 +56,7 @@ inline std::vector<const QeVMem*> linked() {
 using rendertest::warnings;
 
 inline void resetGfx() {
-  QeSetTexInfoHooks({});
-  QeSetYshHooks({});
+  for (u32 t : {QeResource::Mtx, QeResource::Ysh, QeResource::Anm}) QeRegisterResClass(t, nullptr);
   QeSetMenuPacket(nullptr);
   QeYshRes::file = nullptr;
   moji_tex = font_tex = name_font_tex = name_font_tex2 = nullptr;

@@ -56,8 +56,7 @@ class PrimsTest : public ::testing::Test {
     sceDmaReset(1);
   }
   ~PrimsTest() override {
-    QeSetTexInfoHooks({});
-    QeSetYshHooks({});
+    for (u32 t : {QeResource::Mtx, QeResource::Ysh, QeResource::Anm}) QeRegisterResClass(t, nullptr);
     LU_SetGifRingHooks({});
   }
 
@@ -178,13 +177,10 @@ std::vector<u8> anmImage(const AnmFile& a, bool texture = true) {
   return img.bytes();
 }
 
-// Opens the image and prepares its Anm resource as the resource class does.
+// Opens the image; its Anm resource opens as the renderer's class, which prepares it.
 QeResource* openAnm(const std::vector<u8>& img) {
   QeResourceFile* f = restest::open(img);
-  if (!f) return nullptr;
-  QeResource* r = f->FindResourceMine(QeResource::Anm, restest::resName("anm0"));
-  if (r) QeAnmOpen(r);
-  return r;
+  return f ? f->FindResourceMine(QeResource::Anm, restest::resName("anm0")) : nullptr;
 }
 
 AnmFile oneShape(std::vector<AnmCell> cells) {
@@ -233,7 +229,7 @@ TEST_F(PrimsTest, OpenRelocatesShapesAndBindsTheTexture) {
     QeResource* inner = FindResource(QeResource::Anm, restest::resName("anm1"));
     ASSERT_NE(inner, nullptr);
     ASSERT_NE(inner->GetParent(), inner->GetRootParent());
-    QeAnmOpen(inner);
+    EXPECT_EQ(inner->GetRuntimeClass(), &QeAnmRes::classQeAnmRes);
     ASSERT_NE(QeAnmShape(inner).Texture(), nullptr);
     EXPECT_EQ(QeAnmShape(inner).Texture()->GetParent(), inner->GetRootParent());
 
