@@ -6,6 +6,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
 #include "console/dma/vu0_collision.h"
+#include "console/dma/vu1_line.h"
 #include "console/dma/vu1_mesh.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -95,6 +96,7 @@ Controller::Controller(gs::Gs* gs) : gs_(gs), impl_(std::make_unique<Impl>(*this
   g_current = this;
   // The native vector-unit programs every console has.
   registerVu0Collision(*this);
+  registerVu1LineCollision(*this);
   registerVu1MeshPrograms(*this);
 }
 

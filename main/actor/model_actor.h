@@ -20,4 +20,10 @@ class VmModelActor : public VmActor {
   // Every model actor of the actor list, while the player's own room is in use (a room
   // object exists and is not rented).
   static void RoomCollision(const float* A, const float M[4][4], const float* E);
+  // Queues the actor's own mesh (its draw groups) as line jobs of a line query.
+  void CollisionDetectLineVu(const float C[4][4], float len);
+  static void RoomCollisionLine(const float C[4][4], float len);
+  // The collision view: the actor's box as wireframes (nothing above y -0.1).
+  void DrawCollision();
+  static void RoomDraw();
 };

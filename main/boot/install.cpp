@@ -45,6 +45,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
+#include "main/windows/windows.h"
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 
@@ -216,7 +217,20 @@ void installRenderer() {
   zd.set_back_color = [](u8 r, u8 g, u8 b) { qedb.SetBackColor(r, g, b); };
   zd.draw_sky = LU_DrawSkyDome;
   VmSetZoneDisplayHooks(zd);
-  LU_SetCollisionHooks({VmModelActor::RoomCollision});
+  LU_CollisionHooks col;
+  col.room_furniture = VmModelActor::RoomCollision;
+  col.room_furniture_line = VmModelActor::RoomCollisionLine;
+  col.control_actor = [](float* pos, float* dir) {
+    if (!VmActor::control_actor) return false;
+    copyVector(pos, VmActor::control_actor->GetPos());
+    copyVector(dir, VmActor::control_actor->GetDir());
+    return true;
+  };
+  col.debug_switch = RoIsDebug;
+  // No window framework yet: no window is ever open, so the view's button always acts.
+  col.debug_window_free = [] { return true; };
+  col.room_furniture_draw = VmModelActor::RoomDraw;
+  LU_SetCollisionHooks(col);
 
   QePrintHooks p;
   p.get_kvcode = GetKvcode;

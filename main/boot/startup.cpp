@@ -1,6 +1,7 @@
 // Start-up and shutdown: main, the I/O processor and heaps, the long-lived components, the
 // program the boot mode selects, and the teardown that ends with the power-off.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/cdvd/cdvd.h"
@@ -94,6 +95,7 @@ void applyLaunchOptions() {
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));
   copyText(g_vmDeveloper.platform_address, setting("platform-address"));
   copyText(g_vmDeveloper.platform_id_prefix, setting("platform-id-prefix"));
+  RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {

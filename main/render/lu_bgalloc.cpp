@@ -377,7 +377,8 @@ const char* LU_MldCheck(const u8* body, u32 size) {
 
 int LU_MapManager::LookForClipID() {
   const float* eye = qedb.camera_inv.mat[3];
-  VCalibrate3(eye[0], eye[1] - 0.5f, eye[2], 100.0f);
+  float h = 0.0f;
+  VCalibrate3(eye[0], eye[1] - 0.5f, eye[2], 100.0f, &h);
   current_clip_id = last_found_clip_id;
   current_mld_ptr = last_hit_mld_ptr;
   current_place = last_hit_place;

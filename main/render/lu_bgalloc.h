@@ -145,6 +145,15 @@ class LU_MapLocation {
   u32 FindLightPtr(u32 id) const;
   // Writes `elem` into every light pair numbered `id` (0 clears the pairs holding `elem`).
   void SetLightPtr(u32 id, u32 elem);
+  // Character collision: the chips or parts of one cell as candidate sources (lu_collision.h).
+  void CheckChips(int x, int z, const float* A, const float M[4][4], const float* E);
+  void CheckParts(int x, int z, const float* A, const float M[4][4], const float* E);
+  // Line queries: the chips or parts of one cell as line jobs (lu_vect_collision.h).
+  void CheckChips_LineByVu(int x, int z, float len, const float C[4][4]);
+  void CheckParts_LineByVu(int x, int z, float len, const float C[4][4]);
+  // The collision view: the groups the collision reads of the cell's chips or parts.
+  void DrawChips_Collision(int x, int z);
+  void DrawParts_Collision(int x, int z);
 
   // Background drawing of the pass that runs (main/render/lu_bg.cpp).
   void DrawChips(int x, int z);
@@ -175,9 +184,6 @@ class LU_MapLocation {
   void ScisDrawMIME(LU_Vum* model, const MATRIX& C, const MATRIX& W, const VECTOR& para, float depth, int alt);
   void ScisDoorDraw(LU_Vum* model, const MATRIX& C, const MATRIX& W, float depth, int ev);
   void ScisDoorDrawWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int count, float depth, int ev);
-  // Character collision: the chips or parts of one cell as candidate sources (lu_collision.h).
-  void CheckChips(int x, int z, const float* A, const float M[4][4], const float* E);
-  void CheckParts(int x, int z, const float* A, const float M[4][4], const float* E);
 
   u8 b_[kHeadBytes];
 };

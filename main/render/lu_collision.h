@@ -96,9 +96,39 @@ void LU_CollideMesh(LU_Vum* mesh, u8 flag, const float W[4][4], const float* A, 
 // The unit box of the collision model placed by R, without coarse test or kind filter.
 void LU_CollideBox(const float R[4][4], const float* A, const float M[4][4], const float* E);
 
-// What the character moves take from above the renderer, set at start-up.
+// Fast ground test: out = pos with y replaced by the ground height when a downward line query
+// of 40 from 0.5 above the feet (2.0 with backclip, counting only surfaces facing up) finds
+// ground; returns the hit as IsTouch. Ground more than 0.4 below the feet gets material 0.
+int LU_CharaCollisionFast(const float* pos, float* out, char backclip);
+
+// What the collision and line queries take from above the renderer, set at start-up.
 struct LU_CollisionHooks {
   // The room's furniture: every model actor's box, while the player's own room is in use.
   void (*room_furniture)(const float* A, const float M[4][4], const float* E) = nullptr;
+  // The same for a line query: every model actor's own mesh as line jobs.
+  void (*room_furniture_line)(const float C[4][4], float len) = nullptr;
+  // The controlled character's position and direction angles; false when there is none.
+  bool (*control_actor)(float* pos, float* dir) = nullptr;
+  // The collision view: a bit of the developers' debug modes (RoIsDebug), whether the view's
+  // button may act (no window open, or the system status window on top), and the room's
+  // furniture boxes.
+  bool (*debug_switch)(int bit) = nullptr;
+  bool (*debug_window_free)() = nullptr;
+  void (*room_furniture_draw)() = nullptr;
 };
 void LU_SetCollisionHooks(const LU_CollisionHooks& hooks);
+// Through the hooks (nothing when a slot is empty).
+void LU_CollisionRoomLine(const float C[4][4], float len);
+bool LU_CollisionControlActor(float* pos, float* dir);
+bool LU_CollisionDebugSwitch(int bit);
+bool LU_CollisionDebugWindowFree();
+void LU_CollisionRoomDraw();
+
+// ---- The collision view -------------------------------------------------------------------
+// 0 off, 1 wireframes, 2 wireframes and normals; the second pad's button 0x100 steps it while
+// debug switch 0x80 is on.
+extern s32 CollisionDbgDrawMode;
+// Every strip and list block of a stream through M (mesh to world) as wireframes.
+void dbg_draw(u8* stream, const float M[4][4], int mirrored, int wpv, int extra);
+void DbgDrawStrip(const u8* D, u32 n, const float M[4][4], int mirrored);
+void DbgDrawTList(const u8* D, u32 n, const float M[4][4], int mirrored);

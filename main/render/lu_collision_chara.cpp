@@ -12,6 +12,7 @@
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_collision.h"
 #include "main/render/lu_rid.h"
+#include "main/render/lu_vect_collision.h"
 #include "main/render/lu_vum.h"
 
 namespace {
@@ -19,7 +20,12 @@ namespace {
 LU_CollisionHooks g_hooks;
 
 const char* collisionHooksGap() {
-  return QeFirstEmptySlot({{"room_furniture", g_hooks.room_furniture != nullptr}});
+  return QeFirstEmptySlot({{"room_furniture", g_hooks.room_furniture != nullptr},
+                           {"room_furniture_line", g_hooks.room_furniture_line != nullptr},
+                           {"control_actor", g_hooks.control_actor != nullptr},
+                           {"debug_switch", g_hooks.debug_switch != nullptr},
+                           {"debug_window_free", g_hooks.debug_window_free != nullptr},
+                           {"room_furniture_draw", g_hooks.room_furniture_draw != nullptr}});
 }
 [[maybe_unused]] const bool g_collisionHooksListed = QeRegisterHookTable("LU_CollisionHooks", collisionHooksGap);
 
@@ -68,6 +74,20 @@ int cellOf(float v, s32 grid) {
 }  // namespace
 
 void LU_SetCollisionHooks(const LU_CollisionHooks& hooks) { g_hooks = hooks; }
+
+void LU_CollisionRoomLine(const float C[4][4], float len) {
+  if (g_hooks.room_furniture_line) g_hooks.room_furniture_line(C, len);
+}
+
+bool LU_CollisionControlActor(float* pos, float* dir) {
+  return g_hooks.control_actor && g_hooks.control_actor(pos, dir);
+}
+
+bool LU_CollisionDebugSwitch(int bit) { return g_hooks.debug_switch && g_hooks.debug_switch(bit); }
+bool LU_CollisionDebugWindowFree() { return !g_hooks.debug_window_free || g_hooks.debug_window_free(); }
+void LU_CollisionRoomDraw() {
+  if (g_hooks.room_furniture_draw) g_hooks.room_furniture_draw();
+}
 
 void LU_CollideMesh(LU_Vum* mesh, u8 flag, const float W[4][4], const float* A, const float M[4][4], const float* E,
                     float scale) {
@@ -205,6 +225,23 @@ int LU_CharaCollision(const float* target, float* pos) {
   }
   std::memcpy(pos, cur, 3 * sizeof(float));
   pos[3] = cur[3];
+  return IsTouch;
+}
+
+int LU_CharaCollisionFast(const float* pos, float* out, char backclip) {
+  IsBackClipCheck = backclip;
+  const float start = backclip ? pos[1] - 2.0f : pos[1] - 0.5f;
+  float h = 0.0f;
+  IsTouch = VCalibrate2(pos[0], start, pos[2], 40.0f, &h);
+  const float p[4] = {pos[0], pos[1], pos[2], pos[3]};
+  std::memcpy(out, p, sizeof p);
+  if (IsTouch) {
+    // The ground lying more than 0.4 below the feet gives no contact material.
+    if (std::fabs(h - start) > (backclip ? 2.4f : 0.9f)) GroundMaterial = 0;
+    out[1] = h;
+    GroundHeight = h;
+  }
+  IsBackClipCheck = 0;
   return IsTouch;
 }
 

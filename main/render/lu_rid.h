@@ -56,6 +56,8 @@ class LU_Rid {
   void Draw() const;
   // Character collision: the boxes of id '_' with flag bit 0 as candidate sources.
   void CollisionDetect(const float* A, const float M[4][4], const float* E) const;
+  // Line queries: the same boxes as line jobs (those with arrow_flag bit 8 not for the camera).
+  void CollisionDetectLineVu(const float C[4][4], float len) const;
 
   u8 b_[kHeadBytes];
 };

@@ -1,13 +1,14 @@
 // The world renderer's map side as the renderer's own steps and its neighbours call it: the
 // maps and their manager (lu_bgalloc.h), the region boxes (lu_rid.h), paths and water
-// (lu_path.h); the per-frame background draws; and, minimal until built, the line test against
-// the maps and the focus pass.
+// (lu_path.h), the line queries (lu_vect_collision.h); the per-frame background draws; and,
+// minimal until built, the focus pass.
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_path.h"
 #include "main/render/lu_rid.h"
+#include "main/render/lu_vect_collision.h"
 
 class QeResource;
 
@@ -22,11 +23,6 @@ struct QePointLightProgElem {
   u32 flag = 0;  // bit 0: switched off
 };
 
-// The line test against the current map (and, by its flags, other collision sets): non-zero
-// when the segment crosses something, the crossings kept for LU_GetCrossedPosition. No map
-// carries collision data yet, so nothing is crossed.
-int LU_LineCollision(const float* from, const float* to, int a, int b, int c);
-void LU_GetCrossedPosition(float* first, float* second);
 // The map's moving-ship path matrix (the unit matrix while no map moves one).
 float (*LU_GetShipPathMatrix())[4];
 

@@ -1,5 +1,5 @@
-// The world renderer's per-frame draws and passes. The background is lu_bg.cpp's; the noise
-// fill, the collision model's debug draw and the focus pass stay entry points until built.
+// The world renderer's per-frame draws and passes. The background is lu_bg.cpp's, the collision
+// view lu_collision_draw.cpp's; the noise fill and the focus pass stay entry points until built.
 #include "main/render/world.h"
 
 #include "main/render/lu_bg.h"
@@ -7,6 +7,5 @@
 void LU_BgDraw() { LU_BgDrawFrame(); }
 void LU_BgDmaSend(int mode) { LU_BgDmaSendChain(mode, __LINE__); }
 void LU_FillNoise() {}
-void LU_CollisionModelDraw(const float*) {}
 
 void LU_Focus::EnableFocus(float, float, int, int) {}

@@ -17,4 +17,9 @@ class RoMyroom2 {
   void SysMove();
 };
 extern RoMyroom* g_pRoMyroom;
+
+// The developers' debug modes (the setting debug_modes, 0 without it): RoIsDebug(bit) is true
+// when that bit is set.
+void RoSetDebugModes(unsigned int modes);
+bool RoIsDebug(int bit);
 extern RoMyroom2* g_pRoMyroom2;
