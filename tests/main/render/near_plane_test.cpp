@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
+#include "console/host/host.h"
 #include "main/core/kernel_config.h"
 #include "main/core/mcb.h"
 #include "main/render/chain.h"
@@ -362,6 +365,7 @@ std::vector<u64> writes(const u8* p, int n) {
 }
 using Q = std::vector<u64>;
 constexpr u64 kZbuf = 8960 / 2 * 128 / 2048 + (1ull << 24);
+u64 kZbufOf() { return static_cast<u64>(QeVMem::z_buff.addr) * 128 / 2048 + (static_cast<u64>(QeVMem::z_buff.mode) << 24); }
 
 u64 adTag(u64 n) { return n | 1ull << 15 | 1ull << 60; }
 
@@ -611,6 +615,109 @@ TEST(BoxTests, ClipAndNearTests) {
     EXPECT_EQ(out[4][1], 5.0f);
     EXPECT_EQ(out[4][2], 3.0f);
     EXPECT_EQ(out[7][3], 1.0f);
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Both paths together
+
+// A floor strip from behind the camera (z -1) to z 6, 0.25 below the eye, in a 64 x 64 frame
+// (pixel 32 = straight ahead, 32 pixels a unit of x/z). Triangles from z 1 on lie wholly in
+// front and are drawn by vector unit 1's entry 0; the two reaching behind by the scissor path.
+TEST(NearPlaneGolden, QuadCrossingTheNearPlaneHasNoGap) {
+  run([](Rig& rig) {
+    constexpr int kSize = 64;
+    constexpr u8 kCtx2Frame = 0x4D, kZbuf2 = 0x4F, kXyoffset2 = 0x19, kScissor2 = 0x41, kPrmodecont = 0x1A;
+    QeVMem::z_buff.addr = 256;  // page 16, after the 16 KiB frame
+    QeVMem::z_buff.mode = 0x31;
+    rig.gs.writeRegister(kCtx2Frame, 1ull << 16);
+    rig.gs.writeRegister(kZbuf2, kZbufOf());
+    rig.gs.writeRegister(kXyoffset2, (2016ull << 4) | (2016ull << 4) << 32);
+    rig.gs.writeRegister(kScissor2, 63ull << 16 | 63ull << 48);
+    rig.gs.writeRegister(kPrmodecont, 1);
+
+    auto vertex = [](float x, float z, u8 r, u8 g, u8 b) {
+      datapack::MeshVertex v = vtx(x, 0.25f, z);
+      v.rgba = {r, g, b, 128};
+      return v;
+    };
+    datapack::MeshRun strip;
+    strip.type = 4;
+    strip.textured = false;
+    strip.v = {vertex(-1, -1, 200, 40, 40), vertex(1, -1, 200, 40, 40), vertex(-1, 1, 40, 200, 40),
+               vertex(1, 1, 40, 200, 40),   vertex(-1, 6, 40, 40, 200), vertex(1, 6, 40, 40, 200)};
+    LU_Vum* mesh = mapMesh({strip});
+    // The 3D draws use drawing context 2: the program takes PRIM (with CTXT) from the block's tag.
+    LU_WalkStream(mesh->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes, 0xFFFFFFF0u, kLayoutPlain,
+                  [](const LU_StreamBlock& b) { le::store32(b.tag + 4, le::load32(b.tag + 4) | 1u << 24); });
+    MATRIX P;
+    P.mat[0][0] = 32.0f;
+    P.mat[1][1] = 32.0f;
+    P.mat[2][0] = 2048.0f;
+    P.mat[2][1] = 2048.0f;
+    P.mat[2][3] = 1.0f;
+    P.mat[3][2] = 1000.0f;
+    const u64 alpha = 0x8000000064ull;  // the source colour as it is
+
+    // Vector unit 1: program, clip box, one full record for the group.
+    MATRIX unit, light_colour, light_vector;
+    unit.Unit();
+    light_colour.mat[3][0] = light_colour.mat[3][1] = light_colour.mat[3][2] = light_colour.mat[3][3] = 1.0f;
+    auto* mcd = static_cast<LU_LoadMCDTag*>(chain_top.GetDmaBuff(sizeof(LU_LoadMCDTag)));
+    ASSERT_TRUE(mcd && mcd->SetMicroCode(0));
+    chain_top.AddTag(mcd);
+    auto* common = static_cast<LU_Vu1CommonTag*>(chain_top.GetDmaBuff(sizeof(LU_Vu1CommonTag)));
+    common->SetRegData(VECTOR(0, 0, 0, 0.1f), VECTOR(4095, 4095, 0, 4095));
+    chain_top.AddTag(common);
+    auto* rec = static_cast<LU_AllocInfo*>(chain_top.GetDmaBuff(sizeof(LU_AllocInfo)));
+    rec->SetModelData(0, mesh->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes);
+    rec->SetRegData(0x5060A, alpha, 0);
+    rec->SetMatrix(P, unit, light_colour, light_vector);
+    rec->SetVector(LU_fog_value, VECTOR());
+    chain_top.AddTag(rec);
+    chain_top.Send(dmaVif1);
+    ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
+
+    auto pixel = [&](int x, int y) { return rig.gs.memory().readPixel(0, 0, 1, static_cast<u32>(x), static_cast<u32>(y)); };
+    EXPECT_NE(pixel(32, 36), 0u) << "the program drew the far part";
+    EXPECT_EQ(pixel(32, 50), 0u) << "the program left the part behind the near plane";
+
+    // The scissor path over the same group.
+    LU_InitScisBuffer();
+    LU_SetScisEnvEf(alpha, 1, 0, 0);
+    mesh->ScisDraw(0, clipMatrix(), P, VECTOR(), 0);
+    ASSERT_EQ(LU_ScisTerminate(), 1);
+    LU_DrawScisBuffer();
+    ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
+
+    // Every pixel the floor covers is drawn: rows 40 on wholly, rows 34-39 within
+    // 4 (row - 32) of the centre less a pixel for the edge.
+    for (int y = 34; y < kSize; ++y) {
+      const float half = y >= 40 ? 40.0f : 4.0f * static_cast<float>(y - 32) - 1.0f;
+      for (int x = 0; x < kSize; ++x)
+        if (std::fabs(static_cast<float>(x) + 0.5f - 32.0f) < half) {
+          EXPECT_NE(pixel(x, y), 0u) << x << "," << y;
+        }
+    }
+
+    console::host::Image img;
+    img.width = kSize;
+    img.height = kSize;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        for (int k = 0; k < 4; ++k) img.pixels.push_back(static_cast<u8>(pixel(x, y) >> (8 * k)));
+    const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/near_plane.png";
+    std::string error;
+    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+      ASSERT_TRUE(console::host::writePng(path, img, error)) << error;
+      std::printf("wrote %s\n", path.c_str());
+      return;
+    }
+    const auto expected = console::host::readPng(path, error);
+    ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
+    const auto diff = console::host::compareImages(*expected, img);
+    EXPECT_TRUE(diff.same) << diff.message;
   });
 }
 
