@@ -93,7 +93,11 @@ void openPacket(u8* at, float scale) {
   buff_count = 0;
   IsScissored = 0;
   scis_buf = at;
-  if (!scis_buf) return;
+  // The tag and VIF codes must fit too: a packet at the very end of the buffer is not opened.
+  if (!LU_ScisRoom(2)) {
+    scis_buf = nullptr;
+    return;
+  }
   std::memset(scis_buf, 0, 32);
   buff_count = 2;
 }

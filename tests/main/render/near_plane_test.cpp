@@ -487,6 +487,33 @@ TEST(ScissorPacket, FansThatWouldPassTheHalfAreDroppedWithOneWarningAFrame) {
   });
 }
 
+TEST(ScissorPacket, RefusedBufferSkipsThePacket) {
+  run([](Rig& rig) {
+    LU_Vum* v = mapMesh({list(behind())});
+    // The whole buffer taken: the immediate packet's block is refused.
+    ASSERT_NE(chain_top.GetDmaBuff(LU_DmaChain::kBuffSize - chain_top.now_size - 16), nullptr);
+    LU_InitScisBuffer();
+    EXPECT_EQ(scis_buf, nullptr);
+    LU_SetScisEnvEf(0x44, 0, 0, 0);
+    v->ScisDraw(0, clipMatrix(), screenMatrix(), VECTOR(), 0);
+    EXPECT_EQ(LU_ScisTerminate(), 0);
+    rig.trace.registers.clear();
+    LU_DrawScisBuffer();
+    EXPECT_TRUE(rig.trace.registers.empty());
+    // Chain mode at a full buffer writes nothing either, not even its first two quadwords.
+    u8* const last = chain_top.dma_buff + LU_DmaChain::kBuffSize - 16;
+    std::memset(last, 0xAB, 16);
+    LU_InitScisTag(0);
+    EXPECT_EQ(scis_buf, nullptr);
+    EXPECT_EQ(last[0], 0xAB);
+    v->ScisDraw(0, clipMatrix(), screenMatrix(), VECTOR(), 0);
+    EXPECT_EQ(IsScissored, 0);
+    const int tags = chain_top.no;
+    LU_AddScisTag();
+    EXPECT_EQ(chain_top.no, tags);
+  });
+}
+
 // ---------------------------------------------------------------------------------------
 // Polygon cache and shadow pass
 
