@@ -27,6 +27,7 @@
 #include "main/platform/sys/sys.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
+#include "main/render/sort_elem.h"
 #include "main/sound/kvs.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
@@ -84,8 +85,11 @@ inline void resetGame() {
   QeSetMojiTex(nullptr);
   QeForgetFontTables();
   QeHandleResource::disable_handle_resource = 0;
-  // The zone's files too.
+  // The zone's files too, and the effect elements that lived in them.
   zone_env.res_file = nullptr;
+  QeSortElem::top = QeSortElem::top2 = nullptr;
+  QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
+  QeSortElem::instance_num = 0;
   VmZoneSetIndoorFile(nullptr);
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
