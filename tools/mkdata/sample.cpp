@@ -289,7 +289,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
-  files[kSampleZoneFile] = sampleZoneFile();
+  files[kSampleZoneFile] = withZoneEffects(sampleZoneFile());
   return files;
 }
 

@@ -38,6 +38,9 @@ constexpr int kSampleZoneFile = 101;   // map 1's zone file (map + 100)
 // The zone file of map 1: textures, meshes, the map, region boxes, paths and water
 // (tools/mkdata/sample_world.cpp).
 std::vector<std::uint8_t> sampleZoneFile();
+// The zone file with its effects added to its root directory: keyframe "fade", path "path",
+// generator "fall", schedule "flsh" (tools/mkdata/sample_zone_effects.cpp).
+std::vector<std::uint8_t> withZoneEffects(std::vector<std::uint8_t> zone_file);
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {

@@ -1,6 +1,9 @@
-// The sample installation's battle-number schedules: each starts its own generator.
+// The sample installation's effects: the battle-number schedules each start their own
+// generator; the zone file's scenery generator runs from its opening along its path, and its
+// map schedule flashes the screen.
 #include <gtest/gtest.h>
 
+#include "main/render/db.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tools/mkdata/sample.h"
 
@@ -34,6 +37,40 @@ TEST(BattleSchedules, SampleFileHoldsThreeSchedulesThatStartTheirGenerators) {
     }
     EXPECT_TRUE(logged().empty()) << logged();
     f->Release();
+  });
+}
+
+TEST(SampleZoneEffects, FallRunsFromTheOpeningAndFlashFades) {
+  withEffects([] {
+    QeResourceFile* f = restest::open(mkdata::gameFiles()[mkdata::kSampleZoneFile]);
+    ASSERT_NE(f, nullptr);
+    f->PreSet();
+    QeResource* fade = find(f, R::KeyFrame, "fade");
+    QeResource* path = find(f, R::Vtx, "path");
+    auto* fall = static_cast<QeGenerater*>(find(f, R::Generater, "fall"));
+    auto* flsh = static_cast<QeScheduler*>(find(f, R::Scheduler, "flsh"));
+    ASSERT_TRUE(fade && path && fall && flsh);
+    // Its path move is bound to the file's keyframe and path.
+    QeCodeTag* move = fall->GetCode(static_cast<InitCode>(84));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->u32At(1), ee::addr(fade));
+    EXPECT_EQ(move->u32At(4), ee::addr(path));
+    EXPECT_EQ(static_cast<QeResource*>(fall->vtx_pos()), path);
+    // Active from the opening, in the world: one element every 20 frames.
+    EXPECT_TRUE(running(fall));
+    EXPECT_EQ(fall->AttachKind(), 0u);
+    for (int i = 0; i < 41; ++i) QeGenerater::SysIdle();
+    EXPECT_EQ(elements(fall), 3);
+    // The map schedule: bright at its start, neutral after its 30 frames.
+    EXPECT_EQ(flsh->GetTotalFrame(), 30);
+    ASSERT_NE(flsh->Execute(0, nullptr), nullptr);
+    frame();
+    EXPECT_EQ(qedb.screen_color[0], 0xFF);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(qedb.screen_color[0], 0x80);
+    EXPECT_EQ(flsh->IsMoving(nullptr, nullptr), 0);
+    for (const char* word : {"Generater", "Scheduler", "KeyFrame", "Vtx"}) EXPECT_EQ(logged().find(word), std::string::npos) << logged();
+    close(f);
   });
 }
 
