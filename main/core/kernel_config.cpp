@@ -111,6 +111,13 @@ void QeLoadSysResousce() {
       dam_value_sch = f->FindResource(QeResource::Scheduler, QeResName("damv"));
       cure_value_sch = f->FindResource(QeResource::Scheduler, QeResName("curv"));
       miss_value_sch = f->FindResource(QeResource::Scheduler, QeResName("misv"));
+      // Named here, so that a damaged installation shows at start-up rather than as battles
+      // without numbers.
+      auto state = [](const QeResource* r) { return r ? "found" : "missing"; };
+      QeHostNote("QeLoadSysResousce: battle-number schedules damv %s, curv %s, misv %s\n", state(dam_value_sch),
+                 state(cure_value_sch), state(miss_value_sch));
+    } else {
+      QeHostNote("QeLoadSysResousce: file 27 did not load: no battle-number schedules\n");
     }
   }
   call(g_hooks.msgzur_sys_init);

@@ -1,0 +1,100 @@
+// Effects in the running program: start-up finds the battle-number schedules of file 27 and
+// notes them; with file 27 damaged, it names each schedule it lacks and goes on. (The zone
+// file's scenery generator shows in the golden picture's heap figures.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
+#include "tools/datapack/effect.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/mkdata/sample.h"
+
+namespace e2e_effects {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string readText(const fs::path& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Bytes readBytes(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Writes the sample installation, lets `edit` change it, runs 300 stepped frames and returns
+// the --log file.
+template <typename Edit>
+std::string runSample(const std::string& name, Edit edit) {
+  const fs::path dir = testtemp::path("e2e_effects_" + name);
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  edit(root);
+  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
+                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
+                                          "--frames", "300"});
+  EXPECT_EQ(o.status, 0) << o.output;
+  return readText(dir / "log.txt");
+}
+
+bool has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+// Puts `bytes` in place of file 27 in every medium (removes it when empty).
+void replaceFile27(const fs::path& root, const Bytes& bytes) {
+  const Bytes whole = mkdata::sampleBattleSchedules();
+  int replaced = 0;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.file_size() == whole.size() && readBytes(entry.path()) == whole)
+      copies.push_back(entry.path());
+  for (const fs::path& p : copies) {
+    if (bytes.empty()) {
+      fs::remove(p);
+    } else {
+      std::ofstream(p, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ++replaced;
+  }
+  EXPECT_GT(replaced, 0);
+}
+
+TEST(SampleEffects, StartUpNotesTheBattleNumberSchedulesOfFile27) {
+  // File 27 with "damv" alone.
+  datapack::ResourceImage damv;
+  damv.dir(datapack::resName("btnv"))
+      .chunk(datapack::fx::kTypeScheduler, datapack::resName("damv"), datapack::writeScheduler(0, 30, 0, {}))
+      .end();
+  struct Case {
+    const char* name;
+    bool replace;
+    Bytes file27;
+    const char* note;
+  } cases[] = {
+      {"whole", false, {}, "QeLoadSysResousce: battle-number schedules damv found, curv found, misv found"},
+      {"damaged", true, damv.bytes(), "QeLoadSysResousce: battle-number schedules damv found, curv missing, misv missing"},
+      {"missing", true, {}, "QeLoadSysResousce: file 27 did not load: no battle-number schedules"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = runSample(c.name, [&](const fs::path& root) {
+      if (c.replace) replaceFile27(root, c.file27);
+    });
+    EXPECT_TRUE(has(log, c.note)) << log;
+    // Start-up goes on either way: the game reaches the zone.
+    EXPECT_TRUE(has(log, "zone: map 1 open (file 101, 1 maps)")) << log;
+  }
+}
+
+}  // namespace e2e_effects
