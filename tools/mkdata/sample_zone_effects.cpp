@@ -18,11 +18,12 @@ std::vector<std::uint8_t> zoneEffects() {
   ResourceImage img;
   // Up from 0 to 1 over the first half, back to 0 by the end.
   img.chunk(fx::kTypeKeyFrame, resName("fade"), writeKeyFrame({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}}));
-  // A slow fall past the house at the origin: four points from the roof down to the ground.
+  // A slow fall past the house at the origin: four points from above its roof (y points
+  // down; the roof is at -8) to the ground at 0.
   img.chunk(fx::kTypeVtx, resName("path"),
-            writeVtx({{{16.0f, 12.0f, 16.0f, 1.0f}},
-                      {{18.0f, 8.0f, 14.0f, 1.0f}},
-                      {{15.0f, 4.0f, 17.0f, 1.0f}},
+            writeVtx({{{16.0f, -12.0f, 16.0f, 1.0f}},
+                      {{18.0f, -8.0f, 14.0f, 1.0f}},
+                      {{15.0f, -4.0f, 17.0f, 1.0f}},
                       {{17.0f, 0.0f, 15.0f, 1.0f}}}));
   // One element every 20 frames for ever, each living 90 frames, placed in the world
   // (attach kind 0) and active from the file's opening. Its elements follow "path" with
@@ -34,7 +35,7 @@ std::vector<std::uint8_t> zoneEffects() {
   img.chunk(fx::kTypeGenerater, resName("fall"),
             writeGenerater(fall, TagList().bytes(),
                            TagList()
-                               .tag(fx::kInitLife, initLifeOperands(0, 0, 0, 90, 0, {16.0f, 12.0f, 16.0f}))
+                               .tag(fx::kInitLife, initLifeOperands(0, 0, 0, 90, 0, {16.0f, -12.0f, 16.0f}))
                                .tag(kInitPathLineMove, {0, resName("fade"), 0, 0, resName("path")})
                                .bytes(),
                            TagList().bytes(), TagList().bytes()));
