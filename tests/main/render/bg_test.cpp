@@ -20,6 +20,7 @@
 
 extern MATRIX LU_local_clip;
 extern MATRIX LU_local_clip2;
+extern QeTexInfoRes* bg_spec_tex;
 
 namespace {
 
@@ -326,14 +327,29 @@ TEST_F(BgTest, ShadowModelsClampAndKeepTheOffsetAtMinusOne) {
   });
 }
 
-TEST_F(BgTest, SpecularPassNeedsTheZoneTexture) {
-  bg([&] {
-    LU_MapLocation* m = openMap(oneCellMap({"shine"}, {}), {{"shn", kindsMesh("shineh", {0, 5, 1, 3})}});
-    LU_Vum* v = m->GetModelFromNo(0);
-    const MATRIX W = at(0, 0, 50);
-    m->DrawBGModel(v, qedb.clip * W, W, 0);
-    EXPECT_EQ(kinds(openHalf()), "F0 F1 F0 F0");  // no "bg_spec " texture: no specular pass
-  });
+TEST_F(BgTest, SpecularPassFollowsSpecularKindsWhenTheZoneHasItsTexture) {
+  for (const bool with_texture : {false, true}) {
+    bg([&] {
+      datapack::ResourceImage img;
+      img.dir(resName("spec")).chunk(R::Mtx, resName("bgsp"), texture("zone0001bg_spec ")).end();
+      QeResourceFile* tf = restest::open(img);
+      ASSERT_NE(tf, nullptr);
+      static const u8 kName[16] = {'z', 'o', 'n', 'e', '0', '0', '0', '1', 'b', 'g', '_', 's', 'p', 'e', 'c', ' '};
+      bg_spec_tex = with_texture ? QeTexInfoOf(tf->FindTexture(kName)) : nullptr;
+      if (with_texture) {
+        ASSERT_NE(bg_spec_tex, nullptr);
+      }
+      LU_MapLocation* m = openMap(oneCellMap({"shine"}, {}), {{"shn", kindsMesh("shineh", {0, 5, 1, 3})}});
+      LU_Vum* v = m->GetModelFromNo(0);
+      const MATRIX W = at(0, 0, 50);
+      m->DrawBGModel(v, qedb.clip * W, W, 0);
+      const std::vector<Rec> r = openHalf();
+      // The specular pass: one register packet, then a full record of program 6 for each group of
+      // a specular kind (5 and 3), never a continue record.
+      EXPECT_EQ(kinds(r), with_texture ? "F0 F1 F0 F0 R F6 F6" : "F0 F1 F0 F0");
+      bg_spec_tex = nullptr;
+    });
+  }
 }
 
 // ---- Cells and passes ------------------------------------------------------------------------
@@ -560,8 +576,7 @@ TEST_F(BgTest, ActorDrawRecordsAndFallsBackAtTheNearPlane) {
       }
       // The sent half: R (opening registers) M K, the groups, R (closing registers).
       const std::string k = kinds(openHalf());  // the half sent (the draw does not swap after)
-      if (c.kinds.empty()) EXPECT_EQ(k, "R M K R") << c.name;
-      else EXPECT_EQ(k, "R M K F0 C F1 R") << c.name;
+      EXPECT_EQ(k, c.kinds.empty() ? "R M K R" : "R M K F0 C F1 R") << c.name;
     });
   }
 }
