@@ -102,6 +102,9 @@ class LineTest : public WorldTest {
       body();
       EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
       LU_SetCollisionHooks({});
+      // The channels belong to this test's controller and the chain to its heaps.
+      dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+      chain_top = LU_DmaChain{};
     });
   }
   int line(std::array<float, 3> a, std::array<float, 3> b, int calibration = 1) {
