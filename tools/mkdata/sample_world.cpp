@@ -93,7 +93,9 @@ std::vector<std::uint8_t> sampleZoneFile() {
   img.chunk(kMtx, resName("brik"), solid("brick", 64, 64, 0x80304080u));
   img.chunk(kMtx, resName("bgsp"), solid("zone0001bg_spec ", 64, 32, 0x80808080u));
 
-  img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f, {})));
+  // The collision model: the unit box at 1/16 (region boxes and furniture scale it by 16 times
+  // their sizes, docs/collision.md).
+  img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f / 16, {})));
   img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh")));
   img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ", "stone")));
   img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel", "brick")));
