@@ -145,22 +145,8 @@ bool debugSignIn() {
   return true;
 }
 
-// Game files by number for the string pages, through the file manager while it exists
-// (the resource loader's are connected by QeLoadUseFileManager).
-int fileSize(int number) { return g_vmFileManager ? g_vmFileManager->getFileSize(number) : -1; }
-int readNowText(int number, char* buffer, int size, int offset) {
-  return g_vmFileManager ? g_vmFileManager->readFileNow(number, buffer, size, offset) : -1;
-}
-const VmStrFileSource kStringSource{fileSize, readNowText};
-
-void connectFileManager() {
-  QeLoadUseFileManager();
-  StringPageSetFileSource(&kStringSource);
-}
-void disconnectFileManager() {
-  QeLoadResourceTask::SetFileAccess(QeLoadFileAccess{});
-  StringPageSetFileSource(nullptr);
-}
+void connectFileManager() { QeLoadUseFileManager(); }
+void disconnectFileManager() { QeLoadResourceTask::SetFileAccess(QeLoadFileAccess{}); }
 
 }  // namespace
 

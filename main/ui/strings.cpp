@@ -7,6 +7,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/core.h"
+#include "main/files/file_manager.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ struct StrPage {
 };
 
 StrPage StrPageTbl[kStrPageNum];
-const VmStrFileSource* g_fileSource = nullptr;
 
 bool validPage(int page) { return page >= 0 && page < kStrPageNum; }
 
@@ -306,33 +306,22 @@ void expand(Output& o, const u8* t, u32 end, std::span<const char* const> strs,
 // ---------------------------------------------------------------------------------------
 // Pages
 
-void StringPageSetFileSource(const VmStrFileSource* source) { g_fileSource = source; }
-
-namespace {
-const char* stringFileSourceGap() {
-  const VmStrFileSource* f = g_fileSource;
-  return QeFirstEmptySlot({{"getFileSize", f && f->getFileSize != nullptr},
-                           {"readFileNow", f && f->readFileNow != nullptr}});
-}
-[[maybe_unused]] const bool g_stringFileSourceListed =
-    QeRegisterHookTable("VmStrFileSource", stringFileSourceGap);
-}  // namespace
-
 void StringPageInit() {
   for (StrPage& pg : StrPageTbl) pg = StrPage{};
 }
 
 char StringPageLoad(int page, int fileNo) {
   if (!validPage(page)) return 0;
-  if (!g_fileSource || !g_fileSource->getFileSize || !g_fileSource->readFileNow) {
+  VmFileManager* files = g_vmFileManager;
+  if (!files) {
     QeMessage("string page %d: no file manager to read file %d\n", page, fileNo);
     return 0;
   }
-  int size = g_fileSource->getFileSize(fileNo);
+  int size = files->getFileSize(fileNo);
   if (size < 0) return 0;
   u8* image = allocImage(page, static_cast<u32>(size));
   if (!image) return 0;
-  if (g_fileSource->readFileNow(fileNo, reinterpret_cast<char*>(image), size, 0) < 0) {
+  if (files->readFileNow(fileNo, reinterpret_cast<char*>(image), size, 0) < 0) {
     QeMessage("string page %d: reading file %d failed\n", page, fileNo);
     QeFreeMem(image);
     return 0;

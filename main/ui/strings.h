@@ -65,22 +65,13 @@ inline bool IsMbcLegal(u8 b0, u8 b1) {
   return lead && trail;
 }
 
-// Where StringPageLoad reads game files by number. Until the file manager exists and
-// installs itself here, none is set and loading by number fails cleanly.
-struct VmStrFileSource {
-  int (*getFileSize)(int fileNo);  // negative when there is no such file
-  // Reads size bytes at offset into buffer at once; negative on failure.
-  int (*readFileNow)(int fileNo, char* buffer, int size, int offset);
-};
-// nullptr removes the source.
-void StringPageSetFileSource(const VmStrFileSource* source);
-
 // All 32 slots empty (images are not freed: this is the start-up state).
 void StringPageInit();
-// Reads game file fileNo whole into a work-heap block and puts it in the slot (freeing the
-// page that was there). 0, with a message, when the page number is out of range, there is
-// no file source, the size is negative, no block can be had, the read fails, or the header
-// or index runs past the file.
+// Reads game file fileNo whole through the file manager (g_vmFileManager) into a work-heap
+// block and puts it in the slot (freeing the page that was there). 0 when the page number is
+// out of range, there is no file manager yet, the file manager has no such file (it raises
+// its own disposition), no block can be had, the read fails, or the header or index runs
+// past the file; each with a message except the missing file.
 char StringPageLoad(int page, int fileNo);
 // The same from bytes already in memory (copied into a work-heap block).
 char StringPageLoadImage(int page, const void* data, u32 size);

@@ -93,7 +93,6 @@ inline void resetGame() {
   VmZoneSetIndoorFile(nullptr);
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
-  StringPageSetFileSource(nullptr);
   KvsSysReset();
   kvFileResetAll();
   VmErrDisposeReset();

@@ -1,7 +1,7 @@
 #include <chrono>
 #include <cstring>
-#include <map>
 
+#include "tests/main/files/file_manager_fixture.h"
 #include "tests/main/ui/ui_fixture.h"
 
 namespace {
@@ -128,48 +128,64 @@ TEST(StringPage, IndexOffsetsAreBoundedByTheBody) {
   });
 }
 
-struct FakeFiles {
-  static inline std::map<int, std::vector<u8>> files;
-  static inline bool failRead = false;
-  static int size(int fileNo) {
-    auto it = files.find(fileNo);
-    return it == files.end() ? -1 : static_cast<int>(it->second.size());
-  }
-  static int read(int fileNo, char* buffer, int size, int offset) {
-    auto it = files.find(fileNo);
-    if (failRead || it == files.end() || offset != 0 || size > static_cast<int>(it->second.size()))
-      return -1;
-    std::memcpy(buffer, it->second.data(), static_cast<std::size_t>(size));
-    return size;
+// Pages by number come through the file manager, over number-mode tables and files laid out
+// on the host as an installation holds them.
+class StringPageFiles : public fmtest::Fixture {
+ protected:
+  void TearDown() override {
+    // The manager lived in the console's heaps, gone with them also when a check ended the
+    // body early.
+    g_vmFileManager = nullptr;
+    QeSetMessageHook(nullptr);
+    Fixture::TearDown();
   }
 };
 
-TEST(StringPage, LoadByFileNumber) {
-  runStrings([] {
-    // No file manager yet: fails cleanly.
-    EXPECT_EQ(StringPageLoad(24, 4), 0);
+TEST_F(StringPageFiles, LoadByFileNumberReadsThroughTheFileManager) {
+  using datapack::numberTableEntry;
+  const std::string data = root_ + "/host0/data";
+  // 0 Japanese, 1 English, 2 not a string file, 3 a directory where the file should be (its
+  // size reads as 0 and reading it fails); 4 is past the table.
+  const std::vector<std::uint16_t> entries = {numberTableEntry(0, 4), numberTableEntry(0, 5),
+                                              numberTableEntry(0, 6), numberTableEntry(0, 7)};
+  putBytes(data + "/FTABLE.DAT", datapack::fileTable(entries));
+  putBytes(data + datapack::numberPath(entries[0], 1), build(".date 0x1202ED44\n0: japanese\n"));
+  putBytes(data + datapack::numberPath(entries[1], 1), build(".date 0x1202ED44\n0: english\n"));
+  putBytes(data + datapack::numberPath(entries[2], 1), {1, 2, 3});
+  std::filesystem::create_directories(data + datapack::numberPath(entries[3], 1));
+
+  printed().clear();
+  QeSetMessageHook(capturePrint);
+  run([&](eetest::Scenario&) {
+    StringPageInit();
+    EXPECT_EQ(StringPageLoad(24, 0), 0);
     EXPECT_NE(printed().find("no file manager"), std::string::npos);
 
-    static const VmStrFileSource source{FakeFiles::size, FakeFiles::read};
-    StringPageSetFileSource(&source);
-    FakeFiles::files = {{4, build(".date 0x1202ED44\n0: japanese\n")},
-                        {5, build(".date 0x1202ED44\n0: english\n")},
-                        {6, {1, 2, 3}}};
-    FakeFiles::failRead = false;
-    EXPECT_EQ(StringPageLoad(24, 5), 1);
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    int blocks = QeCheckHeap(QeElemMcb::head);
+    EXPECT_EQ(StringPageLoad(24, 1), 1);
     EXPECT_EQ(bytes(VmStrGet(24, 0)), "english");
     EXPECT_EQ(StringDateCheck(24, 0x1202ED44), 1);
-    EXPECT_EQ(StringPageLoad(24, 4), 1);  // replaces (and frees) the page
+    EXPECT_EQ(StringPageLoad(24, 0), 1);  // replaces (and frees) the page
     EXPECT_EQ(bytes(VmStrGet(24, 0)), "japanese");
 
-    EXPECT_EQ(StringPageLoad(24, 7), 0);   // no such file
-    EXPECT_EQ(StringPageLoad(24, 6), 0);   // not a string file
-    EXPECT_EQ(StringPageLoad(32, 4), 0);   // no such slot
-    EXPECT_EQ(StringPageLoad(-1, 4), 0);
-    FakeFiles::failRead = true;
-    EXPECT_EQ(StringPageLoad(24, 5), 0);
+    printed().clear();
+    EXPECT_EQ(StringPageLoad(24, 4), 0);   // no such file
+    EXPECT_EQ(StringPageLoad(24, 2), 0);   // not a string file
+    EXPECT_EQ(StringPageLoad(24, 3), 0);   // the read fails
+    EXPECT_NE(printed().find("reading file 3 failed"), std::string::npos) << printed();
+    EXPECT_EQ(StringPageLoad(32, 0), 0);   // no such slot
+    EXPECT_EQ(StringPageLoad(-1, 0), 0);
     EXPECT_EQ(bytes(VmStrGet(24, 0)), "japanese");  // the failures lost nothing
+
+    EXPECT_EQ(StringPageDestroyAll(), 1);
+    EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "work heap blocks leaked";
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
   });
+  // The file layer raises its disposition for the missing file and the failed read.
+  EXPECT_EQ(fmtest::disposed(), (std::vector<int>{2003, 2003}));
 }
 
 TEST(StringPage, DestroyFreesAndEmpties) {

@@ -37,7 +37,6 @@ inline void runStrings(const std::function<void()>& body) {
     EXPECT_EQ(StringPageDestroyAll(), 1);
     EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "work heap blocks leaked";
   });
-  StringPageSetFileSource(nullptr);
   QeSetMessageHook(nullptr);
 }
 
