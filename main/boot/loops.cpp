@@ -203,10 +203,13 @@ void VmInstallerSetPartitionPassword(const char* password) {
 }
 
 VmOblReboot* VmOblReboot::s_instance = nullptr;
-bool VmOblReboot::s_refuseCreate = false;
+
+void* VmOblReboot::operator new(std::size_t size) noexcept {
+  return size > kQeMaxRequest ? nullptr : QeGetMem(static_cast<u32>(size), MEM_ELEM);
+}
+void VmOblReboot::operator delete(void* p) noexcept { QeFreeMem(p); }
 
 VmOblReboot* VmOblReboot::Create() {
-  if (s_refuseCreate) return nullptr;
   if (!s_instance) s_instance = new VmOblReboot();
   return s_instance;
 }

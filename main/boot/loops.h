@@ -9,6 +9,8 @@
 // recording one. See docs/platform.md.
 #pragma once
 
+#include <cstddef>
+
 #include "console/ee/types.h"
 
 enum class VmStep : int {
@@ -129,10 +131,13 @@ enum VM_REBSTATE : int {
 
 class VmOblReboot {
  public:
-  static VmOblReboot* Create();  // null when it cannot be made
+  static VmOblReboot* Create();  // null when the element heap has no room for it
   static void Destroy();
   static VmOblReboot* s_instance;
-  static bool s_refuseCreate;     // tests: Create() fails
+
+  // Built on the element heap; null when it is full.
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
 
   virtual ~VmOblReboot() = default;
   virtual int init() { return 1; }

@@ -5,7 +5,6 @@
 namespace {
 bool g_errEnabled = true;
 std::map<int, bool> g_errInForce;
-VmErrDisposeObserver g_errObserver = nullptr;
 }  // namespace
 
 CDuMsgZurData* g_pMsgZurData = nullptr;
@@ -29,12 +28,14 @@ void VmErrDispose(int code) {
   if (!g_errEnabled) return;
   bool& inForce = g_errInForce[code];
   if (inForce) return;  // already shown: raising it again must not stack a dialog
-  inForce = true;
-  if (g_errObserver) g_errObserver(code);
+  inForce = true;       // the dialog opens here once the dialogs exist
 }
 void VmErrDisposeDone(int code) { g_errInForce[code] = false; }
 void VmErrDisposeReset() {
   g_errInForce.clear();
   g_errEnabled = true;
 }
-void VmErrSetDisposeObserver(VmErrDisposeObserver observer) { g_errObserver = observer; }
+bool VmErrInForce(int code) {
+  auto it = g_errInForce.find(code);
+  return it != g_errInForce.end() && it->second;
+}

@@ -37,7 +37,6 @@ void VmErrDispose(int code);
 void VmErrDisposeDone(int code);
 // Forgets the dispositions in force and switches disposition on again (a new console).
 void VmErrDisposeReset();
-// A recorder of the dispositions run (one per raise that was not already in force) that a
-// test attaches; none by default.
-using VmErrDisposeObserver = void (*)(int code);
-void VmErrSetDisposeObserver(VmErrDisposeObserver observer);
+// True while the disposition is in force: raised (with disposition switched on) and its
+// dialog not yet closed.
+bool VmErrInForce(int code);

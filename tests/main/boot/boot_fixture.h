@@ -52,16 +52,6 @@ inline void recordSteps(const char* step) {
 // Every step, the frame loop's included.
 inline void recordAll(const char* step) { trace().push_back(step); }
 
-// The error dispositions run since the console started, by code.
-inline std::map<int, int>& dispositions() {
-  static std::map<int, int> d;
-  return d;
-}
-inline int disposeCount(int code) {
-  auto it = dispositions().find(code);
-  return it == dispositions().end() ? 0 : it->second;
-}
-
 inline std::string rootDir(const char* name) {
   return testtemp::path(std::string("boot_") + name).string();
 }
@@ -96,8 +86,6 @@ inline void resetGame() {
   KvsSysReset();
   kvFileResetAll();
   VmErrDisposeReset();
-  dispositions().clear();
-  VmErrSetDisposeObserver([](int code) { ++dispositions()[code]; });
   console::cdvd::reset();
 }
 

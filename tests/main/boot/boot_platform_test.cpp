@@ -52,6 +52,15 @@ int countOf(const std::string& name) {
   return n;
 }
 
+// Takes every free block of the heap, largest first, until none can hold a request.
+void fillHeap(QeMcbHeader* head, int mode, std::vector<void*>* held) {
+  for (int size; (size = QeMcb::GetMaxFreeSize(head)) >= 16;) {
+    void* p = QeGetMem(static_cast<u32>(size), mode);
+    if (!p) break;
+    held->push_back(p);
+  }
+}
+
 // Counts outlive the installer, which InstallerMain destroys.
 struct InstallerCounts {
   int idles = 0, draws = 0, draws2 = 0, powerOffs = 0;
@@ -80,10 +89,9 @@ class BootPlatform : public fmtest::Fixture {
     VmSetStepFunc(nullptr);
     VmInfoTableReset();
     VmInstaller::Destroy();
-    VmOblReboot::Destroy();
-    VmOblReboot::s_refuseCreate = false;
     VmInstallerSetPartitionPassword(nullptr);
     // What a body left when an assertion ended it early lived in the console's heaps.
+    VmOblReboot::s_instance = nullptr;
     g_vmFileManager = nullptr;
     g_pVmInfo = nullptr;
     kvFileSetCallObserver(nullptr);
@@ -267,9 +275,17 @@ TEST_F(BootPlatform, OblRebootMainRunsUntilDoneThenFadesOver60Frames) {
   EXPECT_EQ(countOf("ScreenColour(2)"), 1);
   EXPECT_EQ(VmOblReboot::s_instance, nullptr);
 
+  // No room for it: the element heap is full, and so is the data heap the memory's
+  // emergency path turns to. Nothing runs.
   steps.clear();
-  VmOblReboot::s_refuseCreate = true;
-  run([&](eetest::Scenario&) { EXPECT_EQ(OblRebootMain(), 0); });
+  run([&](eetest::Scenario&) {
+    std::vector<void*> held;
+    fillHeap(QeElemMcb::head, MEM_ELEM, &held);
+    fillHeap(QeDataMcb::head, MEM_UPPER, &held);
+    EXPECT_EQ(OblRebootMain(), 0);
+    EXPECT_EQ(VmOblReboot::s_instance, nullptr);
+    for (void* p : held) QeFreeMem(p);
+  });
   EXPECT_TRUE(steps.empty());
 }
 

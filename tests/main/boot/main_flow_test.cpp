@@ -97,16 +97,16 @@ TEST(MainFlow, ErrorModesRaiseTheirDispositionEveryFrameWithoutStacking) {
     };
     f.run();
     EXPECT_TRUE(f.returned);
-    EXPECT_EQ(boottest::disposeCount(4001), 1);
-    EXPECT_EQ(boottest::disposeCount(2001), 0);
+    EXPECT_TRUE(VmErrInForce(4001));
+    EXPECT_FALSE(VmErrInForce(2001));
   }
   Flow f("polirc");
   polircstts = -5;
   f.nt.answer = visits({21}, 20);
   f.run();
   EXPECT_TRUE(f.returned);
-  EXPECT_EQ(boottest::disposeCount(2001), 1);
-  EXPECT_EQ(boottest::disposeCount(4001), 0);
+  EXPECT_TRUE(VmErrInForce(2001));
+  EXPECT_FALSE(VmErrInForce(4001));
   polircstts = 0;
 }
 

@@ -131,7 +131,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     EXPECT_EQ(trace().back(), "sceCdPowerOff");
     EXPECT_EQ(count(trace(), "fileSystemUninit"), k.nameFile ? 1 : 0);
     if (!k.nameFile) {
-      EXPECT_EQ(boottest::disposeCount(2003), 1);  // the file system could not start
+      EXPECT_TRUE(VmErrInForce(2003));  // the file system could not start
     }
     EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
   }

@@ -149,7 +149,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
   ZoneRun z("coreerrors");
   struct Seen {
     int lines = -1;
-    int dispositions = -1;
+    bool disposed = false;
     bool prefixed = false;
   };
   Seen seen[3];
@@ -161,7 +161,6 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
       gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
       g_pMsgZurData->Clear();
       VmErrDisposeReset();
-      boottest::dispositions().clear();
       cases[i].fault();
       return;
     }
@@ -173,7 +172,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
       ++s.lines;
       s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.header.type == 123;
     }
-    s.dispositions = boottest::disposeCount(kErrDisposeDiag);
+    s.disposed = VmErrInForce(kErrDisposeDiag);
   };
   z.run();
   gcZoneDebugErrPrintFlgSet(0);
@@ -181,7 +180,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(seen[i].lines, cases[i].lines);
     EXPECT_TRUE(seen[i].prefixed);
-    EXPECT_EQ(seen[i].dispositions, 1);
+    EXPECT_TRUE(seen[i].disposed);
   }
 }
 
