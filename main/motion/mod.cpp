@@ -68,12 +68,12 @@ struct RotState {
 };
 
 // The replay state of a rotation channel at key n: the replay "n times: cur += d, then
-// d += sample" over each component's second-difference stream
-// (width code 1: s8 samples, 2: s16), in closed form. After n steps cur = key 0 + n * d0 +
-// the sum over i < n - 1 of (n - 1 - i) * sample[i], and d = d0 plus the samples taken (those
-// at and before n - 1, at most the stream's), all modulo 2^16, which wraps exactly as the
-// 16-bit replay does. A component of width code 0 (or 3) keeps key 0 and its first difference.
-// Nothing past the channel record is read.
+// d += sample" over each component's second-difference stream (width code 1: s8 samples,
+// 2: s16), in closed form. After n steps cur = key 0 + n * d0 + the sum over i < n - 1 of
+// (n - 1 - i) * sample[i], and d = d0 plus the samples taken (those at and before n - 1, at
+// most the stream's), all modulo 2^16, which wraps exactly as the 16-bit replay does. A
+// component of width code 0 (or 3) keeps key 0 and its first difference. Nothing past the
+// channel record is read.
 #if defined(__SSE2__)
 // 16 bytes at p, or the bytes before end padded with zeros (p is below end; a rotation record
 // of two keys or more holds at least 16 bytes before end): the 16 bytes ending at end, moved
