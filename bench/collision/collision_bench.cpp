@@ -1,6 +1,7 @@
-// Character collision: one step (_LU_CharaCollision) of a character walking over a ground of
-// nine cells into the walls of a house in the middle one, the program upload, the candidate
-// sources, the vector-unit-0 hand-off and the correction included.
+// Character collision and line queries over a ground of nine cells with a house in the middle
+// one: one step (_LU_CharaCollision) of a character walking into the house's wall (the program
+// upload, the candidate sources, the vector-unit-0 hand-off and the correction included), and
+// one vertical ground probe (VCalibrate2) on vector unit 1.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "main/render/chain.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_collision.h"
+#include "main/render/lu_vect_collision.h"
 #include "main/render/world.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
@@ -117,6 +119,41 @@ void BM_CharaStep(benchmark::State& state) {
       &ctx);
 }
 BENCHMARK(BM_CharaStep);
+
+// One vertical ground probe (VCalibrate2: a line query of length 40 with region boxes) at a
+// point moving over the ground around the house: the chain built and sent, the segment test on
+// vector unit 1 and the result read back.
+void BM_LineQuery(benchmark::State& state) {
+  Ctx ctx{&state};
+  ee::Kernel kernel;
+  console::dma::Controller dmac;
+  kernel.run(
+      [](void* p) {
+        benchmark::State& st = *static_cast<Ctx*>(p)->st;
+        QeInitHeaps();
+        QeResource::SysInit();
+        LU_WorldInstall();
+        MapManager.InitMap();
+        InitDMA();
+        const std::vector<u8> bytes = scene();
+        void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
+        std::memcpy(buf, bytes.data(), bytes.size());
+        QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
+        QeFreeMem(buf);
+        if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+        float x = -6.0f, h = 0.0f;
+        u64 hits = 0;
+        for (auto _ : st) {
+          hits += static_cast<u64>(VCalibrate2(x, -2.0f, 3.0f, 40.0f, &h));
+          x = x > 6.0f ? -6.0f : x + 0.05f;
+        }
+        benchmark::DoNotOptimize(hits);
+        st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
+        if (f) f->Release();
+      },
+      &ctx);
+}
+BENCHMARK(BM_LineQuery);
 
 }  // namespace
 BENCHMARK_MAIN();
