@@ -68,9 +68,10 @@ void writeBlock(Bytes& s, const MeshRun& b, MeshKind kind) {
   }
   le::append32(s, kNop);
   le::append32(s, unpack(kV4_32, 1, kGifTagAddr, false));
-  // The GIF tag of the vector unit's output: NLOOP n, EOP, PRE with PRIM (type, texture), packed,
-  // three registers ST, RGBAQ, XYZF2.
-  const std::uint64_t prim = static_cast<std::uint64_t>(b.type & 7) | (b.textured ? 0x10u : 0u) | 0x08u /* IIP */;
+  // The GIF tag of the vector unit's output: NLOOP n, EOP, PRE with PRIM (type, texture, drawing
+  // context 2, as every 3D mesh draws), packed, three registers ST, RGBAQ, XYZF2.
+  const std::uint64_t prim = static_cast<std::uint64_t>(b.type & 7) | (b.textured ? 0x10u : 0u) | 0x08u /* IIP */ |
+                             0x200u /* CTXT */;
   const std::uint64_t tag = (n & 0x7FFF) | 1ull << 15 | 1ull << 46 | prim << 47 | 3ull << 60;
   le::append64(s, tag);
   le::append64(s, 0x412);

@@ -212,7 +212,7 @@ TEST_F(MeshProgramTest, StripThroughEntryZeroWorkedByHand) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].tag.nloop(), 4u);
   EXPECT_TRUE(p[0].tag.eop());
-  EXPECT_EQ(p[0].tag.prim(), 0x1Cu);  // strip, Gouraud, textured: as the stream's tag
+  EXPECT_EQ(p[0].tag.prim(), 0x21Cu);  // strip, Gouraud, textured, context 2: as the stream's tag
   EXPECT_EQ(p[0].tag.nreg(), 3u);
   EXPECT_EQ(p[0].tag.regs, 0x412u);
   ASSERT_EQ(p[0].v.size(), 4u);
