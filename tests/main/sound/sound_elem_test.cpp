@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tests/main/sound/sound_fixture.h"
+#include "tools/datapack/resource_image.h"
 
 using soundtest::makeSep;
 using soundtest::rd32;
@@ -184,6 +185,50 @@ TEST_F(SoundTest, ClosingAResourceClearsSpoolAndZoneSound) {
     frame();
     delete r;
     delete other;
+  });
+}
+
+// The library's classes as the resource opener makes them once registered: a file's wave bank
+// reaches the module as the file opens, and closing the file forgets its sound effect.
+TEST_F(SoundTest, RegisteredClassesSendWaveBanksOnOpeningAndForgetSoundEffectsOnClosing) {
+  struct Unregister {
+    ~Unregister() {
+      QeRegisterResClass(QeResource::Sep, nullptr);
+      QeRegisterResClass(QeResource::Wd, nullptr);
+    }
+  } unregister;
+  run([&] {
+    QeResource::SysInit();
+    QeSoundResInstall();
+    std::vector<u8> bank(0x40);
+    for (u32 i = 0; i < bank.size(); ++i) bank[i] = u8(i * 7);
+    std::vector<u8> sep(64, 0x5A);
+    soundtest::wr32(&sep[0], 0x53455053);
+    soundtest::wr32(&sep[4], 0);
+    soundtest::wr32(&sep[8], 42);
+    soundtest::wr32(&sep[12], 64);
+    datapack::ResourceImage img;
+    img.dir(QeSoundName("snd ")).chunk(QeResource::Wd, QeSoundName("wav3"), bank);
+    img.chunk(QeResource::Sep, QeSoundName("se42"), sep).end();
+    void* buf = QeGetMem(static_cast<u32>(img.bytes().size()), MEM_UPPER);
+    ASSERT_NE(buf, nullptr);
+    std::memcpy(buf, img.bytes().data(), img.bytes().size());
+    console::sif::clearEvents();
+    QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.bytes().size()), 0, nullptr, nullptr);
+    QeFreeMem(buf);
+    ASSERT_NE(f, nullptr);
+    std::vector<console::sif::Event> sent = dmas();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, bank);
+
+    QeResource* r = f->FindResourceMine(QeResource::Sep, QeSoundName("se42"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->GetRuntimeClass(), &QeSepRes::classQeSepRes);
+    QeSoundElem::SetZoneSound(static_cast<QeSepRes*>(r));
+    EXPECT_TRUE(f->Release());
+    EXPECT_EQ(QeSoundElem::zone_sound, nullptr);
+    EXPECT_EQ(QeSoundElem::req_buffer[0], nullptr);
+    frame();
   });
 }
 
