@@ -4,12 +4,25 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/bytes/bytes.h"
 #include "main/net/engine_net/blowfish.h"
 
 namespace en_blowfish {
 
 using u32 = std::uint32_t;
+
+// The boxes and P-array a round reads, straight from a key.
+template <class Round>
+struct KeyBoxes {
+  explicit KeyBoxes(const BlowfishKey& key) : k(key) {}
+  u32 p(int i) const { return k.P[i]; }
+  u32 F(u32 x) const { return Round::F(k, x); }
+  const BlowfishKey& k;
+};
 
 // The zone cipher's round function. g(v) = (v & 1) ^ 0x20 is (v & 1) + 0x20, so the two
 // terms of boxes 1 and 3 add their low bits and 0x40.
@@ -18,6 +31,44 @@ struct ZoneRound {
     return k.S[0][x & 0xFF] + k.S[2][x >> 16 & 0xFF] +
            ((k.S[1][x >> 8 & 0xFF] & 1) + (k.S[3][x >> 24] & 1) + 0x40);
   }
+
+  // For a pass over many blocks, tables derived from the key once: box 0 carries the 0x40
+  // and boxes 1 and 3 only their low bits, so a round is four look-ups and three additions.
+  // Everything sits in one block, so one base register reaches it all.
+  struct Boxes {
+    explicit Boxes(const BlowfishKey& k) {
+      for (int i = 0; i < 18; ++i) P[i] = k.P[i];
+#if defined(__SSE2__)
+      // Four words at a time (the cipher's file is built without the vectoriser).
+      const __m128i add = _mm_set1_epi32(0x40), low = _mm_set1_epi32(1);
+      for (int j = 0; j < 256; j += 4) {
+        auto in = [&](int b) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(k.S[b] + j));
+        };
+        auto out = [&](u32* t, __m128i v) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(t + j), v);
+        };
+        out(S0, _mm_add_epi32(in(0), add));
+        out(S1, _mm_and_si128(in(1), low));
+        out(S2, in(2));
+        out(S3, _mm_and_si128(in(3), low));
+      }
+#else
+      for (int j = 0; j < 256; ++j) {
+        S0[j] = k.S[0][j] + 0x40;
+        S1[j] = k.S[1][j] & 1;
+        S2[j] = k.S[2][j];
+        S3[j] = k.S[3][j] & 1;
+      }
+#endif
+    }
+    u32 p(int i) const { return P[i]; }
+    u32 F(u32 x) const {
+      return S0[x & 0xFF] + S1[x >> 8 & 0xFF] + S2[x >> 16 & 0xFF] + S3[x >> 24];
+    }
+    u32 P[18];
+    u32 S0[256], S1[256], S2[256], S3[256];
+  };
 };
 
 // Published Blowfish's round function.
@@ -25,6 +76,7 @@ struct PublishedRound {
   static u32 F(const BlowfishKey& k, u32 x) {
     return ((k.S[0][x >> 24] + k.S[1][x >> 16 & 0xFF]) ^ k.S[2][x >> 8 & 0xFF]) + k.S[3][x & 0xFF];
   }
+  using Boxes = KeyBoxes<PublishedRound>;
 };
 
 // Key bytes taken as signed and widened (the zone cipher), or as unsigned (published).
@@ -37,18 +89,18 @@ struct UnsignedKeyBytes {
   static u32 widen(char c) { return static_cast<unsigned char>(c); }
 };
 
-// One round on each of N independent blocks: ECB blocks share nothing, so their rounds
-// interleave and the table look-ups of one block overlap those of the others.
-#define EN_BF_ROUND(a, b, i)        \
-  for (int n = 0; n < N; ++n) {     \
-    a[n] ^= k.P[i];                 \
-    b[n] ^= Round::F(k, a[n]);      \
+// One round on each of N independent blocks, the halves in registers: ECB blocks share
+// nothing, so their rounds interleave and the look-ups of one block overlap the others'.
+#define EN_BF_ROUND(a, b, i)                            \
+  _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) { \
+    a[n] ^= bx.p(i);                                    \
+    b[n] ^= bx.F(a[n]);                                 \
   }
 
-template <class Round, int N = 1>
-[[gnu::always_inline]] inline void encipher(const BlowfishKey& k, u32* L, u32* R) {
+template <int N, class Boxes>
+[[gnu::always_inline]] inline void encipherN(const Boxes& bx, u32* L, u32* R) {
   u32 l[N], r[N];
-  for (int n = 0; n < N; ++n) l[n] = L[n], r[n] = R[n];
+  _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) l[n] = L[n], r[n] = R[n];
   EN_BF_ROUND(l, r, 0);
   EN_BF_ROUND(r, l, 1);
   EN_BF_ROUND(l, r, 2);
@@ -66,16 +118,16 @@ template <class Round, int N = 1>
   EN_BF_ROUND(l, r, 14);
   EN_BF_ROUND(r, l, 15);
   // After sixteen rounds with the swap undone: the halves are where the last round left them.
-  for (int n = 0; n < N; ++n) {
-    L[n] = r[n] ^ k.P[17];
-    R[n] = l[n] ^ k.P[16];
+  _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) {
+    L[n] = r[n] ^ bx.p(17);
+    R[n] = l[n] ^ bx.p(16);
   }
 }
 
-template <class Round, int N = 1>
-[[gnu::always_inline]] inline void decipher(const BlowfishKey& k, u32* L, u32* R) {
+template <int N, class Boxes>
+[[gnu::always_inline]] inline void decipherN(const Boxes& bx, u32* L, u32* R) {
   u32 l[N], r[N];
-  for (int n = 0; n < N; ++n) l[n] = L[n], r[n] = R[n];
+  _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) l[n] = L[n], r[n] = R[n];
   EN_BF_ROUND(l, r, 17);
   EN_BF_ROUND(r, l, 16);
   EN_BF_ROUND(l, r, 15);
@@ -92,9 +144,9 @@ template <class Round, int N = 1>
   EN_BF_ROUND(r, l, 4);
   EN_BF_ROUND(l, r, 3);
   EN_BF_ROUND(r, l, 2);
-  for (int n = 0; n < N; ++n) {
-    L[n] = r[n] ^ k.P[0];
-    R[n] = l[n] ^ k.P[1];
+  _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) {
+    L[n] = r[n] ^ bx.p(0);
+    R[n] = l[n] ^ bx.p(1);
   }
 }
 
@@ -103,11 +155,11 @@ template <class Round, int N = 1>
 // One block's halves.
 template <class Round>
 inline void encipher(const BlowfishKey& k, u32& L, u32& R) {
-  encipher<Round, 1>(k, &L, &R);
+  encipherN<1>(KeyBoxes<Round>(k), &L, &R);
 }
 template <class Round>
 inline void decipher(const BlowfishKey& k, u32& L, u32& R) {
-  decipher<Round, 1>(k, &L, &R);
+  decipherN<1>(KeyBoxes<Round>(k), &L, &R);
 }
 
 template <class Round, class KeyBytes>
@@ -141,16 +193,22 @@ void schedule(BlowfishKey* k, const char* key, int keyLen) {
 }
 
 // The whole blocks of message, N at a time while N remain.
-template <class Round, bool Encipher, int N>
-inline unsigned char* lanes(const BlowfishKey& k, unsigned char* p, unsigned int& blocks) {
+template <bool Encipher, int N, class Boxes>
+inline unsigned char* lanes(const Boxes& bx, unsigned char* p, unsigned int& blocks) {
   for (; blocks >= N; blocks -= N, p += 8 * N) {
     u32 L[N], R[N];
-    for (int n = 0; n < N; ++n) L[n] = le::load32(p + 8 * n), R[n] = le::load32(p + 8 * n + 4);
+    _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) {
+      L[n] = le::load32(p + 8 * n);
+      R[n] = le::load32(p + 8 * n + 4);
+    }
     if (Encipher)
-      encipher<Round, N>(k, L, R);
+      encipherN<N>(bx, L, R);
     else
-      decipher<Round, N>(k, L, R);
-    for (int n = 0; n < N; ++n) le::store32(p + 8 * n, L[n]), le::store32(p + 8 * n + 4, R[n]);
+      decipherN<N>(bx, L, R);
+    _Pragma("GCC unroll 8") for (int n = 0; n < N; ++n) {
+      le::store32(p + 8 * n, L[n]);
+      le::store32(p + 8 * n + 4, R[n]);
+    }
   }
   return p;
 }
@@ -159,8 +217,10 @@ template <class Round, bool Encipher>
 void blocks(const BlowfishKey& k, char* message, unsigned int length) {
   auto* p = reinterpret_cast<unsigned char*>(message);
   unsigned int n = length / 8;
-  p = lanes<Round, Encipher, 4>(k, p, n);
-  lanes<Round, Encipher, 1>(k, p, n);
+  if (n == 0) return;
+  const typename Round::Boxes bx(k);
+  p = lanes<Encipher, 4>(bx, p, n);
+  lanes<Encipher, 1>(bx, p, n);
 }
 
 }  // namespace en_blowfish

@@ -22,7 +22,7 @@ std::uint16_t fastEntry(const HuffmanTree* tree, unsigned int window) {
   for (unsigned int bits = 1; bits <= HuffmanTree::kFastBits; ++bits) {
     n = (window >> (bits - 1) & 1) ? n->m_right : n->m_left;
     if (!n) return 0;
-    if (isLeaf(n)) return static_cast<std::uint16_t>((n->m_value & 0xFF) | bits << 8);
+    if (isLeaf(n)) return static_cast<std::uint16_t>(bits | (n->m_value & 0xFF) << 8);
   }
   return 0;
 }
@@ -78,10 +78,45 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
                           unsigned int resultBufferLen, const HuffmanTable* table) {
   if (!resultBuffer || resultBufferLen == 0 || !table || (bufferLen && !buffer)) return -1;
   const u64 capacity = 8ull * (resultBufferLen - 1);
-  u8* out = reinterpret_cast<u8*>(resultBuffer) + 1;
-  u64 p = 0;         // bits coded
+  u8* const start = reinterpret_cast<u8*>(resultBuffer) + 1;
+  u8* out = start;
   u64 pending = 0;   // bits coded and not yet stored, the oldest in bit 0
   unsigned int held = 0;
+  unsigned int i = 0;
+  const u32* const codes = table->m_bitString;
+  const u32* const lengths = table->m_bitLength;
+
+  // Two code words at a time while the pair and a 4-byte store stay well below the
+  // capacity, for tables whose lengths and words fit 16 bits (the built-in one): two words
+  // then always fit in the 64 bits beside fewer than 32 waiting ones, so the bits are those
+  // of one word at a time. The word at `out` is stored after every pair whether or not its
+  // 32 bits are complete (no branch on it); what the buffer held there is kept in `orig` and
+  // put back before the careful loop takes over.
+  u32 outside = 0;
+  for (unsigned int row = 0; row < 256; ++row)
+    outside |= static_cast<u32>(lengths[row] > 16) | codes[row] >> 16;
+  if (outside == 0 && capacity > 64) {
+    u32 orig = le::load32(out);
+    const u64 room = capacity - 64;  // 2 x 16 bits and a whole word
+    while (i + 2 <= bufferLen && 8ull * static_cast<u64>(out - start) + held < room) {
+      const unsigned int r0 = rowOf(buffer[i]), r1 = rowOf(buffer[i + 1]);
+      pending |= u64{codes[r0]} << held;
+      held += lengths[r0];
+      pending |= u64{codes[r1]} << held;
+      held += lengths[r1];
+      i += 2;
+      le::store32(out, static_cast<u32>(pending));
+      const bool full = held >= 32;
+      out += full ? 4 : 0;
+      pending = full ? pending >> 32 : pending;
+      held &= 31;
+      const u32 next = le::load32(out);
+      orig = full ? next : orig;
+    }
+    le::store32(out, orig);
+  }
+
+  u64 p = 8ull * static_cast<u64>(out - start) + held;  // bits coded
   // Stores the whole bytes still held, then the last partial byte over what the buffer held
   // there: the same bytes as copying each code word's bits in place.
   auto flush = [&] {
@@ -92,9 +127,9 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
     }
   };
 
-  for (unsigned int i = 0; i < bufferLen; ++i) {
+  for (; i < bufferLen; ++i) {
     const unsigned int row = rowOf(buffer[i]);
-    const u32 n = table->m_bitLength[row];
+    const u32 n = lengths[row];
     if (n > 32 || p + n >= capacity) {
       flush();
       if (resultBufferLen < bufferLen + 1) return -1;
@@ -103,7 +138,7 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
       resultBuffer[0] = 0;
       return static_cast<int>(8 * (bufferLen + 1));
     }
-    pending |= u64{table->m_bitString[row]} << held;
+    pending |= u64{codes[row]} << held;
     held += n;
     p += n;
     if (held >= 32) {  // 32 coded bits: four whole bytes below the capacity
@@ -121,9 +156,18 @@ int huffman_packet_encode(const char* buffer, unsigned int bufferLen, char* resu
 int huffman_packet_encoded_length(const char* buffer, unsigned int bufferLen,
                                   const HuffmanTable* table) {
   if (!table || (bufferLen && !buffer)) return 0;
-  u64 bits = 0;
-  for (unsigned int i = 0; i < bufferLen; ++i) bits += table->m_bitLength[rowOf(buffer[i])];
-  return static_cast<int>((bits + 7) / 8);
+  const u32* const lengths = table->m_bitLength;
+  // Four sums side by side; each stays far below 2^64.
+  u64 a = 0, b = 0, c = 0, d = 0;
+  unsigned int i = 0;
+  for (; i + 4 <= bufferLen; i += 4) {
+    a += lengths[rowOf(buffer[i])];
+    b += lengths[rowOf(buffer[i + 1])];
+    c += lengths[rowOf(buffer[i + 2])];
+    d += lengths[rowOf(buffer[i + 3])];
+  }
+  for (; i < bufferLen; ++i) a += lengths[rowOf(buffer[i])];
+  return static_cast<int>((a + b + c + d + 7) / 8);
 }
 
 int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
@@ -165,19 +209,21 @@ int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
   const std::uint16_t* fast = tree->m_fast;
   constexpr u32 kMask = (1u << HuffmanTree::kFastBits) - 1;
   // Four code words at a time while four windows lie within the bits and four bytes fit
-  // below the output's end: one refill holds them all.
+  // below the output's end: one refill holds them all. An entry's low byte is the bits its
+  // word takes, so it shifts the buffer as it is (the shift takes its low six bits).
   while (u64{pos} + 4 * HuffmanTree::kFastBits <= nbits && written + 4 < originalBufferLen) {
     refill();
-    std::uint16_t e[4];
+    unsigned int taken = 0;
     int k = 0;
     for (; k < 4; ++k) {
-      e[k] = fast[held & kMask];
-      if (!e[k]) break;
-      originalBuffer[written + k] = static_cast<char>(e[k] & 0xFF);
-      held >>= e[k] >> 8;
-      have -= e[k] >> 8;
-      pos += e[k] >> 8;
+      const unsigned int e = fast[held & kMask];
+      if (!e) break;
+      originalBuffer[written + k] = static_cast<char>(e >> 8);
+      held >>= e & 63;
+      taken += e & 0xFF;
     }
+    have -= taken;
+    pos += taken;
     written += k;
     if (k < 4) break;
   }
@@ -185,9 +231,9 @@ int huffman_packet_decode(const char* codedBuffer, unsigned int codedBufferLen,
     if (have < HuffmanTree::kFastBits) refill();
     const std::uint16_t e = fast[held & kMask];
     if (!e) break;
-    originalBuffer[written++] = static_cast<char>(e & 0xFF);
+    originalBuffer[written++] = static_cast<char>(e >> 8);
     if (written == originalBufferLen) return -1;
-    const unsigned int bits = e >> 8;
+    const unsigned int bits = e & 0xFF;
     held >>= bits;
     have -= bits;
     pos += bits;

@@ -41,7 +41,7 @@ struct HuffmanTree {
   static constexpr unsigned int kFastBits = 12;
   NodeStruct* m_root;
   NodeStruct m_nodes[kNodes];
-  std::uint16_t m_fast[1u << kFastBits];  // value | bits << 8
+  std::uint16_t m_fast[1u << kFastBits];  // bits | value << 8
 };
 
 // Fills the encoder table from Huffman_Buffer: 0, or -1 when tableSize is below 2,048.

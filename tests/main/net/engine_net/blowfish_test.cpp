@@ -200,12 +200,16 @@ TEST(Blowfish, ZoneCipherMatchesTheReferenceOnRandomKeysAndBlocks) {
     ASSERT_EQ(std::memcmp(k.P, ref.P, sizeof ref.P), 0);
     ASSERT_EQ(std::memcmp(k.S, ref.S, sizeof ref.S), 0);
 
-    unsigned char block[64];
+    // Groups of four blocks, single blocks and a tail of fewer than eight bytes.
+    const unsigned int length = 8 * (1 + rng() % 12) + rng() % 8;
+    unsigned char block[104];
     for (auto& b : block) b = static_cast<unsigned char>(rng());
-    unsigned char plain[64];
+    unsigned char plain[104];
     std::memcpy(plain, block, sizeof block);
-    blowfishEncryptString(&k, reinterpret_cast<char*>(block), sizeof block);
-    for (int i = 0; i < 64; i += 8) {
+    const unsigned int whole = length / 8 * 8;
+    blowfishEncryptString(&k, reinterpret_cast<char*>(block), length);
+    EXPECT_EQ(std::memcmp(block + whole, plain + whole, sizeof block - whole), 0);
+    for (unsigned int i = 0; i < whole; i += 8) {
       u32 L = le32(plain + i), R = le32(plain + i + 4);
       refEncipher(ref, L, R);
       EXPECT_EQ(le32(block + i), L);
@@ -213,7 +217,7 @@ TEST(Blowfish, ZoneCipherMatchesTheReferenceOnRandomKeysAndBlocks) {
       refDecipher(ref, L, R);
       EXPECT_EQ(L, le32(plain + i));
     }
-    blowfishDecryptString(&k, reinterpret_cast<char*>(block), sizeof block);
+    blowfishDecryptString(&k, reinterpret_cast<char*>(block), length);
     EXPECT_EQ(std::memcmp(block, plain, sizeof block), 0);
   }
 }

@@ -117,6 +117,70 @@ TEST_F(Huffman, BitsAfterTheLastCodeWordKeepWhatTheBufferHeld) {
   EXPECT_EQ(out[3], 0xA6);
 }
 
+// The coder against code words copied one by one with insertBits into a buffer that holds
+// a fill pattern: the same bytes everywhere, the bits past the last word left as they were,
+// near the capacity and far from it, with the built-in table and with one whose long words
+// (20 bits) keep the coder on its word-at-a-time path.
+TEST_F(Huffman, CoderWritesExactlyTheBitsOfItsCodeWords) {
+  HuffmanTable longWords = table;
+  longWords.m_bitString[0x00 ^ 0x80] = 0xABCDE;  // byte 0x00: 20 bits
+  longWords.m_bitLength[0x00 ^ 0x80] = 20;
+  std::mt19937 rng(9);
+  for (const HuffmanTable* t : {&table, &longWords}) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<unsigned char> in(round < 20 ? round : rng() % 1400);
+      for (auto& b : in)
+        b = static_cast<unsigned char>(rng() % 3 == 0 ? rng() : rng() % 3 == 0 ? rng() % 4 : 0);
+      const unsigned int need = static_cast<unsigned int>(
+          huffman_packet_encoded_length(reinterpret_cast<const char*>(in.data()),
+                                        static_cast<unsigned int>(in.size()), t));
+      // Around the size the code needs (flag byte included), and well above it.
+      const unsigned int cap = round % 4 == 3 ? need + 40 : need + 1 + rng() % 3;
+      const unsigned char fill = static_cast<unsigned char>(rng());
+      SCOPED_TRACE(testing::Message() << "round " << round << " cap " << cap);
+
+      std::vector<unsigned char> want(cap, fill);
+      int wantBits = 0;
+      unsigned long long pos = 0;
+      for (unsigned char b : in) {
+        const unsigned int row = b ^ 0x80u;
+        const unsigned int n = t->m_bitLength[row];
+        if (pos + n >= 8ull * (cap - 1)) {
+          wantBits = -1;
+          break;
+        }
+        unsigned char word[4];
+        for (int k = 0; k < 4; ++k)
+          word[k] = static_cast<unsigned char>(t->m_bitString[row] >> 8 * k);
+        ASSERT_EQ(insertBits(reinterpret_cast<char*>(want.data() + 1), cap - 1,
+                             static_cast<unsigned int>(pos), reinterpret_cast<const char*>(word),
+                             4, 0, n),
+                  0);
+        pos += n;
+      }
+      if (wantBits == 0) {
+        want[0] = 1;
+        wantBits = static_cast<int>(pos + 8);
+      } else if (cap >= in.size() + 1) {
+        want.assign(cap, 0);
+        std::copy(in.begin(), in.end(), want.begin() + 1);
+        wantBits = static_cast<int>(8 * (in.size() + 1));
+      } else {
+        want.assign(cap, fill);  // refused: the coder gives up
+      }
+
+      std::vector<unsigned char> out(cap, fill);
+      const int bits = huffman_packet_encode(reinterpret_cast<const char*>(in.data()),
+                                             static_cast<unsigned int>(in.size()),
+                                             reinterpret_cast<char*>(out.data()), cap, t);
+      ASSERT_EQ(bits, wantBits);
+      if (bits > 0) {
+        EXPECT_EQ(out, want);
+      }
+    }
+  }
+}
+
 TEST_F(Huffman, CodeThatWouldReachTheCapacityIsStoredPlainOrRefused) {
   // Seven zero bytes code to 7 bits, which stay below 8 x (2 - 1); eight reach it, and their
   // stored form needs 9 bytes.
