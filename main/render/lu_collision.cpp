@@ -300,7 +300,8 @@ int LU_ExecSpCorrect(float* out, const float* sweep) {
     newpos.z = p[2];
     pass(p);
     if (z < sweep[2] && !IsTouchAnyone) {
-      z = std::min(z + step, sweep[2]);
+      // A sweep record without a step radius goes to the end at once (it would never get there).
+      z = step > 0.0f ? std::min(z + step, sweep[2]) : sweep[2];
       continue;
     }
     break;

@@ -75,6 +75,13 @@ TEST_F(CorrectionTest, WithoutCandidatesTheSphereReachesTheFarEnd) {
   EXPECT_EQ(IsTouch, 0);
 }
 
+TEST_F(CorrectionTest, ASweepRecordWithoutAStepRadiusStillEnds) {
+  const float s[4] = {0.0f, 0.5f, 2.0f, 0.0f};
+  float pos[3] = {};
+  ASSERT_EQ(LU_ExecSpCorrect(pos, s), 1);
+  EXPECT_EQ(pos[2], 2.0f);
+}
+
 TEST_F(CorrectionTest, FloorsByDistanceHeightAndOrder) {
   struct Case {
     const char* what;
