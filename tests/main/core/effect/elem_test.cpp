@@ -1,5 +1,5 @@
 // Effect elements: the life step with the die codes, the view-space step for an element
-// behind the camera, and turning ahead along the movement.
+// behind the camera, turning ahead along the movement, depth offsets, hiding and showing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,6 +140,59 @@ TEST(Elem, RotAheadTurnsTheXAxisAlongTheMovement) {
       EXPECT_EQ(e->refresh_matrix, c.mode != 0 ? 1 : 0) << c.mode;
       generater(f, "rebn")->KillAll(nullptr);
     }
+    close(f);
+  });
+}
+
+TEST(Elem, DepthOffsetsAndHiding) {
+  withEffects([] {
+    QeResourceFile* f = openElements();
+    ASSERT_NE(f, nullptr);
+    const MATRIX saved = qedb.camera;
+    qedb.camera.Unit();
+    struct Case {
+      u32 status;
+      float z_offset;
+      float depth;     // sort key for an element 7 in front of the camera
+      float zoffset;   // GetZOffset
+    } cases[] = {
+        {0, 0.0f, 7.0f, 0.0f},
+        {elem_status::z_absolute, 0.5f, 0.5f, 0.0f},
+        {elem_status::z_absolute_offset, 0.5f, 10007.5f, -1000.0f},
+    };
+    for (const Case& c : cases) {
+      QeElem* e = generater(f, "rebn")->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      e->status = c.status;
+      e->z_offset = c.z_offset;
+      e->pos.z = 7.0f;
+      e->CalcTrans();
+      EXPECT_FLOAT_EQ(e->depth, c.depth) << c.status;
+      EXPECT_FLOAT_EQ(e->alpha_clip_depth, 7.0f) << c.status;
+      EXPECT_FLOAT_EQ(e->GetZOffset(), c.zoffset) << c.status;
+      generater(f, "rebn")->KillAll(nullptr);
+    }
+    // Hidden, the blend leaves the frame as it is (A 2, B 2, C 0, D 1) and the fixed alpha is
+    // kept aside; a second Hide keeps what the first kept, one Show gives both back.
+    QeElem* e = generater(f, "rebn")->ElemGenerate(nullptr);
+    ASSERT_NE(e, nullptr);
+    const u64 before = 0x0000003000000065ull;  // selectors 0x65, fixed alpha 0x30
+    e->alpha_mode = before;
+    e->Hide();
+    EXPECT_EQ(e->alpha_mode & 0xFFu, 0x4Au);
+    EXPECT_EQ(e->alpha_mode >> 32, 0u);
+    e->Hide();
+    e->Show();
+    // The ALPHA register's fields are back (the kept copies in bytes 1 and 3 are ignored by
+    // it; byte 1 not 0 would mean hidden).
+    auto fields = [](u64 m) { return m & 0xFF000000FFull; };
+    EXPECT_EQ(fields(e->alpha_mode), fields(before));
+    EXPECT_EQ(e->alpha_mode >> 8 & 0xFFu, 0u);
+    const u64 shown = e->alpha_mode;
+    e->Show();  // not hidden: nothing
+    EXPECT_EQ(e->alpha_mode, shown);
+    generater(f, "rebn")->KillAll(nullptr);
+    qedb.camera = saved;
     close(f);
   });
 }
