@@ -118,8 +118,9 @@ void lookAlongZ(float x = 0, float y = 0, float z = 0) {
   qedb.camera_inv.mat[3][2] = z;
   qedb.screen.Unit();
   qedb.screen.mat[0][0] = qedb.screen.mat[1][1] = 512.0f;
-  qedb.screen.mat[3][0] = 2048.0f;
-  qedb.screen.mat[3][1] = 2048.0f;
+  qedb.screen.mat[2][0] = qedb.screen.mat[2][1] = 2048.0f;  // perspective: w = view z
+  qedb.screen.mat[2][3] = 1.0f;
+  qedb.screen.mat[3][3] = 0.0f;
   LU_local_clip.SetViewClip(642.0f, 448.0f, 512.0f, 0.1f, 1000.0f);
   LU_local_clip2.SetViewClip(642.0f, 448.0f, 512.0f, 0.1f, 4095.0f);
   qedb.clip = LU_local_clip * qedb.camera;
@@ -551,32 +552,40 @@ TEST_F(BgTest, ActorDrawRecordsAndFallsBackAtTheNearPlane) {
   struct Case {
     const char* name;
     std::vector<int> kinds;
-    float z;            // the actor's distance along the view
-    bool some;          // records expected
+    float z;     // the actor's distance along the view
+    bool some;   // records expected
+    bool fans;   // the near-plane fall-back draws (its triangle fans reach the GS)
   };
   const Case cases[] = {
-      {"empty", {}, 50, true},           // register blocks, program and common record only
-      {"outside", {0}, -500, false},     // behind the camera: nothing at all
-      {"groups", {0, 0, 2}, 50, true},
+      {"empty", {}, 50, true, false},       // register blocks, program and common record only
+      {"outside", {0}, -500, false, false}, // behind the camera: nothing at all
+      {"groups", {0, 0, 2}, 50, true, false},
+      {"near", {0}, 8, true, true},         // the cube (16 wide) reaches in front of the near plane
   };
   for (const Case& c : cases) {
     bg([&] {
       LU_MapLocation* m = openMap(oneCellMap({"act"}, {}), {{"act", kindsMesh("acth", c.kinds)}});
       LU_Vum* v = m->GetModelFromNo(0);
       ASSERT_NE(v, nullptr);
+      dmac.stallPaths(0, 0);  // the paths idle: the draw sends as it goes
       trace.clear();
       float mat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, c.z, 1}};
-      // The mesh's box is in model units x 1/16 against the draw's scale 16: a unit cube.
       v->ActorDraw(mat, 0x80808080u, 0x8000000064ull, 0, 0x51000, 0, 0);
       int vif1_tags = 0;
       for (const auto& t : trace.tags) vif1_tags += t.channel == 1;
+      int fans = 0;
+      for (const auto& p : trace.prims) fans += p.type == 5;
+      EXPECT_EQ(fans > 0, c.fans) << c.name;
       if (!c.some) {
         EXPECT_EQ(vif1_tags, 0) << c.name;
         return;
       }
-      // The sent half: R (opening registers) M K, the groups, R (closing registers).
       const std::string k = kinds(openHalf());  // the half sent (the draw does not swap after)
-      EXPECT_EQ(k, c.kinds.empty() ? "R M K R" : "R M K F0 C F1 R") << c.name;
+      if (c.kinds.empty()) {
+        EXPECT_EQ(k, "R M K R") << c.name;
+      } else if (c.kinds.size() == 3) {
+        EXPECT_EQ(k, "R M K F0 C F1 R") << c.name;
+      }
     });
   }
 }
