@@ -373,8 +373,10 @@ void dropTriangles(u8* out, u32 n, u32 type, int cull, const Marks& m) {
     if (!m.inside[a] || !m.inside[b] || !m.inside[c]) return false;
     if (m.clear[a] && m.clear[b] && m.clear[c]) return false;
     if (sense == 0) return true;
-    // Inside the window every X and Y is below 2^16, so the products fit.
-    const s64 cross = s64{m.x[b] - m.x[a]} * (m.y[b] - m.y[c]) - s64{m.x[b] - m.x[c]} * (m.y[b] - m.y[a]);
+    // A clip box wider than the GS's window lets X and Y reach the whole integer range.
+    const auto d = [](s32 p, s32 q) { return static_cast<__int128>(s64{p} - q); };
+    const __int128 cross =
+        d(m.x[b], m.x[a]) * d(m.y[b], m.y[c]) - d(m.x[b], m.x[c]) * d(m.y[b], m.y[a]);
     return sense == 1 ? cross < 0 : cross >= 0;
   };
   const auto drop = [&](u32 k) {

@@ -608,6 +608,50 @@ void effectSeeds() {
   put("effect", "vtx", with(3, writeVtx({{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}})));
 }
 
+// Vector-unit-1 mesh blocks: entry, TOP, clip box, record, point lights, then the block as
+// the stream's unpacks leave it (tag, then one array of 32-bit words per component).
+void vu1Seeds() {
+  const auto f32 = [](float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return u32le(w);
+  };
+  const auto vec = [&](float x, float y, float z, float w) { return cat({f32(x), f32(y), f32(z), f32(w)}); };
+  const auto ints = [](int x, int y, int z, int w) {
+    return cat({u32le(static_cast<std::uint32_t>(x)), u32le(static_cast<std::uint32_t>(y)),
+                u32le(static_cast<std::uint32_t>(z)), u32le(static_cast<std::uint32_t>(w))});
+  };
+  const Bytes clip = cat({vec(4095, 4095, 0, 4095), vec(0, 0, 0, 0.1f)});
+  const Bytes record = cat({vec(1, 0, 0, 0), vec(0, 1, 0, 0), vec(0, 0, 0, 1), vec(2048, 2048, 0, 1),  // ModelMat
+                            vec(100, 0, 0, 0), vec(0, 100, 0, 0), vec(0, 0, 100, 0), vec(0, 0, 0, 1),  // RotTransMat
+                            vec(0.5f, 0.5f, 0.5f, 0), vec(0, 0, 0, 0), vec(0, 0, 0, 0), vec(0.5f, 0.5f, 0.5f, 1),
+                            vec(0, 0, 0, 0), vec(0, 0, 0, 0), vec(64, 0, 0, 0), vec(0, 0, 0, 0),
+                            vec(255, 0, -4, 300), vec(0, 0, -20, 0), vec(0.5f, 0.5f, 0, 0)});
+  const Bytes lights = cat({vec(0, 0, 1, 1), vec(64, 64, 64, 0.1f), vec(1, 0, 0, 1), vec(32, 0, 0, 0),
+                            vec(0, 1, 0, 1), vec(0, 32, 0, 0), vec(0, 0, -1, 1), vec(0, 0, 32, 0)});
+  // n vertices of a strip (type 4) or list (3); `positions` position arrays.
+  const auto block = [&](int n, int type, int positions, int claimed) {
+    Bytes b = cat({u64le(static_cast<std::uint64_t>(claimed) | 1ull << 15 | 1ull << 46 |
+                         static_cast<std::uint64_t>(type | 0x18) << 47 | 3ull << 60),
+                   u32le(0x412), u32le(static_cast<std::uint32_t>(type | 0x58) << 15 | 3u << 28)});
+    for (int i = 0; i < n; ++i) b = cat({b, ints(512 * i, 4096 * (i & 1), 0, 0)});
+    for (int i = 0; i < n; ++i) b = cat({b, ints(128, 100, 20 * i, i == 1 ? 0 : 128)});
+    for (int k = 0; k < positions; ++k)
+      for (int i = 0; i < n; ++i) b = cat({b, ints(4096 * (i / 2) + 1000 * k, 4096 * (i & 1), 100 * i - 200, 0)});
+    for (int i = 0; i < n; ++i) b = cat({b, ints(0, i, 64, 0)});
+    return b;
+  };
+  const auto seed = [&](const std::string& name, std::uint8_t entry, unsigned top, const Bytes& blk) {
+    put("vu1_mesh", name, cat({{entry}, u16le(top), clip, record, lights, blk}));
+  };
+  seed("entry0-strip", 0, 0, block(6, 4, 1, 6));
+  seed("entry1-list-upper-half", 1, 0x1F0, block(6, 3, 1, 6));
+  seed("entry9-lights", 9, 0, block(5, 4, 1, 5));
+  seed("entry11-morph", 11, 0x1F0, block(6, 4, 2, 6));
+  seed("entry6-specular", 6, 0, block(4, 3, 1, 4));
+  seed("past-buffer", 0, 0, block(4, 4, 1, 70));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -624,5 +668,6 @@ int main(int argc, char** argv) {
   platformSeeds();
   modelSeeds();
   effectSeeds();
+  vu1Seeds();
   return g_ok ? 0 : 1;
 }

@@ -384,6 +384,26 @@ TEST_F(MeshProgramTest, ClipRecordSetsTheWindow) {
   EXPECT_EQ(le::loadF32(dmac.vu(1).qword(0)), 1.0f);
 }
 
+// A clip box far beyond the GS's window lets X and Y span the integer range; the winding
+// products (about 1.5e19 here) are still taken exactly.
+TEST_F(MeshProgramTest, CullingHoldsForAClipBoxBeyondTheWindow) {
+  Record r;
+  r.rot = {{{6e7f, 0, 0, 0}, {0, 6e7f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  r.model = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {2048, 2048, 0, 1}}};
+  r.lightColour[3] = {1, 1, 1, 1};
+  const std::vector<datapack::MeshVertex> v = {vertex({-8192, -8192, 0}), vertex({-8192, 8192, 0}),
+                                               vertex({8192, -8192, 0})};
+  for (const auto& [entry, expected] : std::vector<std::pair<u32, std::vector<int>>>{{1, {2}}, {8, {}}}) {
+    SCOPED_TRACE(entry);
+    trace.clear();
+    r.entry = entry;
+    send({common({2e8f, 2e8f, 0, 4095}, {-2e8f, -2e8f, 0, 0.1f}), full(r, stream({run(3, v)}))});
+    const std::vector<Packet> p = packets();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(adc(p[0]), expected);
+  }
+}
+
 // A vertex at w = 0 follows the unit's rules rather than the host's: 1/w is the largest float,
 // x·q stops there and converts to the largest integer; its triangle is not drawn. The other
 // vertices of the block are as ever.
