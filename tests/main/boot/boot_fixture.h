@@ -21,10 +21,14 @@
 #include "console/pad/pad.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
+#include "main/core/effect/generater.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/sys.h"
+#include "main/render/chain.h"
+#include "main/render/lu_bgalloc.h"
+#include "main/render/lu_rid.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
 #include "main/render/sort_elem.h"
@@ -80,6 +84,13 @@ inline void resetGame() {
   QeSortElem::top = QeSortElem::top2 = nullptr;
   QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
   QeSortElem::instance_num = 0;
+  // The active generators, the registered maps and region boxes and the draw chain lived in
+  // the previous console's heaps too: a test that enters the program without the renderer's
+  // and the effects' start-up would walk them.
+  QeGenerater::SysInit();
+  MapManager.InitMap();
+  chain_top = LU_DmaChain{};
+  DataNum = 0;  // the region-box files
   VmZoneSetIndoorFile(nullptr);
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
