@@ -1,6 +1,7 @@
 #include "main/actor/actor.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "main/zone/zone.h"
 
@@ -31,7 +32,29 @@ void VmActor::SysInit() {}
 void VmActor::SysMove() {}
 void VmActor::SysDraw() {}
 int VmActor::GetActorsNum() { return 0; }
+
+VmActor* VmActor::FindActor(const char* name) {
+  if (!name) return nullptr;
+  for (VmActor* a = head_; a; a = a->next_)
+    if (std::strcmp(a->GetEnglishName(), name) == 0) return a;
+  return nullptr;
+}
+
+const QeRuntimeClass VmSkeletonActor::classVmSkeletonActor = {"VmSkeletonActor", sizeof(VmSkeletonActor),
+                                                              &VmActor::classVmActor};
+const QeRuntimeClass* VmSkeletonActor::GetRuntimeClass() const { return &classVmSkeletonActor; }
 void VmSkeletonActor::PutDebugData() {}
+char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, float, int, int, float, float) {
+  return 1;
+}
+
+void QeCameraManager::Shake(float power) {
+  if (vib_g == 0.0f) {
+    vib_v = power;
+    _vib_g = 1.0f;
+  }
+  if (power > 2.0f * std::fabs(vib_g)) vib_g = power / 8.0f;
+}
 void QeInitCamera() {
   master_camera = QeCameraManager();
   for (int i = 0; i < 4; ++i) {

@@ -2,9 +2,12 @@
 // that start-up, the phase machine and the frame loop call (minimal until built).
 #pragma once
 
+#include "main/core/attach.h"
 #include "main/core/mcb.h"
 
-class VmActor : public QeObject {
+// An actor is also what the effects attach to: position, direction and element points come
+// from the attachment part (VmAttachActor).
+class VmActor : public QeObject, public VmAttachActor {
  public:
   static const QeRuntimeClass classVmActor;
   // Links the actor at the end of the actor list; the destructor unlinks it.
@@ -16,11 +19,14 @@ class VmActor : public QeObject {
 
   // The actor the player controls, or null (always null until actors are built).
   static VmActor* control_actor;
-  float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  virtual float* GetPos() { return pos; }
-  // Direction angles about x, y and z (radians).
-  virtual float* GetDir() { return dir; }
-  float dir[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // pos and dir (angles about x, y and z in radians) are the attachment part's.
+
+  // The actor's display name: its debug name (the composed name of a character buffer comes
+  // with the zone session's names).
+  virtual const char* GetEnglishName() { return debug_name; }
+  // The first actor of the list whose GetEnglishName() is `name` (exact), or null.
+  static VmActor* FindActor(const char* name);
+  char debug_name[32] = {};
 
   // The actor list, in order of creation.
   static VmActor* GetHead() { return head_; }
@@ -41,9 +47,15 @@ class VmControlActor {
  public:
   static VmSkeletonActor* user_control_target;
 };
-class VmSkeletonActor {
+class VmSkeletonActor : public VmActor {
  public:
+  static const QeRuntimeClass classVmSkeletonActor;
+  const QeRuntimeClass* GetRuntimeClass() const override;
   void PutDebugData();
+  // Queues motion `resid` from all of the character's motion files: 0 when a motion was
+  // queued, 1 otherwise. Minimal until motions are built: nothing is queued.
+  char SetSystemMotion(unsigned int resid, float wt, float sp, int lp, float in, float out, int layno,
+                       int sync, float sframe, float eframe);
 };
 
 // The camera manager: the eye and the view matrix every drawer reads through the display
@@ -65,6 +77,14 @@ class QeCameraManager {
   int IsMoving() const { return moving_; }
   void OnMove() {}
   void MarkMoved() { moving_ = 1; }
+  // Starts a shake with `power`, or speeds up the running one (its offset is kept).
+  // Minimal until the camera is built: the shake is recorded; it neither decays nor moves
+  // the view.
+  void Shake(float power);
+
+  float vib_v = 0.0f;   // shake offset
+  float vib_g = 0.0f;   // shake speed
+  float _vib_g = 0.0f;  // gain of the current half-cycle
 
  private:
   mutable int moving_ = 0;

@@ -11,9 +11,10 @@
 #include "main/core/effect/sch_status.h"
 #include "main/core/effect/scheduler.h"
 
-// What the effects ask of the actors and the zone session, which stand above them. Each hook
-// may be unset: then the status finds no buffer or actor, prints no battle message, the
-// camera does not shake and no motion is requested.
+// What the effects ask of the actors and the zone session, which stand above them. Start-up
+// installs it (AtelInstallEffectHooks). Unset (in tests of the effects alone), the status
+// finds no buffer or actor, prints no battle message, the camera does not shake and no
+// motion is requested.
 struct QeEffectActorHooks {
   // The loaded character buffer with this unique number, or null.
   VmAtelBuff* (*find_buff)(u32 unique) = nullptr;
@@ -21,7 +22,8 @@ struct QeEffectActorHooks {
   VmAttachActor* (*buff_actor)(VmAtelBuff* buff) = nullptr;
   // The battle log line of target i of the action.
   void (*put_battle_message)(CVmSchStatus* status, int target, RESULT_MES_TYPE type) = nullptr;
-  // Shakes the camera with `power` for `frames` frames.
+  // Shakes the camera with `power`; `frames` is the tag's length (the camera's shake decays
+  // by itself).
   void (*camera_shake)(float power, int frames) = nullptr;
   // Asks `actor` for motion `motion` (a 4-character id) with `flags`.
   void (*request_motion)(VmAttachActor* actor, u32 motion, u32 flags) = nullptr;

@@ -1,0 +1,3 @@
+#include "main/actor/atelnet/atel_battle.h"
+
+void PutBattleMessage(CVmSchStatus*, int, RESULT_MES_TYPE) {}
