@@ -9,6 +9,7 @@
 #include "console/dma/dma.h"
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/model_actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
@@ -324,8 +325,27 @@ const char* netCodecHooksGap() {
 // The calendar's frame length.
 static void installClock() { VmDateTime::SetNeckSource(&qedb.neck); }
 
-// The effects' resource classes and file hooks.
-static void installEffects() { QeEffectInstall(); }
+// The effects' resource classes and file hooks, and what they ask of the characters, the
+// actors and the camera.
+static void installEffects() {
+  QeEffectInstall();
+  AtelInstallEffectHooks();
+}
+
+namespace {
+// The effects stand below the actors and cannot list their own table.
+const char* effectActorHooksGap() {
+  const QeEffectActorHooks& h = QeGetEffectActorHooks();
+  return QeFirstEmptySlot({{"find_buff", h.find_buff != nullptr},
+                           {"buff_actor", h.buff_actor != nullptr},
+                           {"put_battle_message", h.put_battle_message != nullptr},
+                           {"camera_shake", h.camera_shake != nullptr},
+                           {"request_motion", h.request_motion != nullptr},
+                           {"find_direct_actor", h.find_direct_actor != nullptr}});
+}
+[[maybe_unused]] const bool g_effectActorHooksListed =
+    QeRegisterHookTable("QeEffectActorHooks", effectActorHooksGap);
+}  // namespace
 
 void VmInstallHooks() {
   installDiagnostics();

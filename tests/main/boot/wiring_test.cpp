@@ -11,6 +11,7 @@
 
 #include "console/cdvd/cdvd.h"
 #include "main/boot/info.h"
+#include "main/core/effect/effect.h"
 #include "main/core/pad.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
@@ -235,6 +236,12 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
          QeAttachSetWorld(w);
        }},
       {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = nullptr; }},
+      {"QeEffectActorHooks", "camera_shake",
+       [] {
+         QeEffectActorHooks h = QeGetEffectActorHooks();
+         h.camera_shake = nullptr;
+         QeSetEffectActorHooks(h);
+       }},
       // A resource class left unregistered is named by its chunk type.
       {"QeResClasses", "Cib", [] { QeRegisterResClass(QeResource::Cib, nullptr); }},
   };
