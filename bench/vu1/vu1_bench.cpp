@@ -10,7 +10,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
-#include "console/vu1/mesh.h"
+#include "console/dma/vu1_mesh_entries.h"
 #include "tools/datapack/world.h"
 
 namespace {

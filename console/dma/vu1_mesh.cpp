@@ -3,7 +3,7 @@
 #include "console/dma/vu1_mesh.h"
 
 #include "console/dma/dma.h"
-#include "console/vu1/mesh.h"
+#include "console/dma/vu1_mesh_entries.h"
 
 namespace console::dma {
 

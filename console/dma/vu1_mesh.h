@@ -1,4 +1,4 @@
-// Internal: the vector-unit-1 mesh entries of program "MicroCode00" (console/vu1/mesh.h),
+// Internal: the vector-unit-1 mesh entries of program "MicroCode00" (console/dma/vu1_mesh_entries.h),
 // registered with every controller. docs/vu1.md "Programs".
 #pragma once
 

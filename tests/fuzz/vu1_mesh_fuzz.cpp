@@ -1,4 +1,4 @@
-// Vector unit 1's mesh entries (console/vu1/mesh.cpp) on blocks of any content: the program
+// Vector unit 1's mesh entries (console/dma/vu1_mesh_entries.cpp) on blocks of any content: the program
 // reads whatever the mesh's stream unpacked, so every count, address and float in it is
 // outside input.
 //
@@ -17,7 +17,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
-#include "console/vu1/mesh.h"
+#include "console/dma/vu1_mesh_entries.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
-#include "console/vu1/mesh.h"
+#include "console/dma/vu1_mesh_entries.h"
 #include "tests/console/dma/dma_test_util.h"
 #include "tools/datapack/world.h"
 

@@ -2,7 +2,7 @@
 // through four-wide vector arithmetic in the unit's order (x·row 0 + y·row 1 + z·row 2 +
 // w·row 3), under the unit's float rules: overflow stops at the largest float, a NaN of
 // overflowed values and a denormal result are 0, a division by zero gives the largest float.
-#include "console/vu1/mesh.h"
+#include "console/dma/vu1_mesh_entries.h"
 
 #include <emmintrin.h>
 
