@@ -83,6 +83,23 @@ struct Ctx {
   benchmark::State* st;
 };
 
+// Sets up the heaps, the world classes and the DMA chain on the running console and opens the
+// scene's file; the benchmark fails when its map did not open.
+QeResourceFile* openScene(benchmark::State& st) {
+  QeInitHeaps();
+  QeResource::SysInit();
+  LU_WorldInstall();
+  MapManager.InitMap();
+  InitDMA();
+  const std::vector<u8> bytes = scene();
+  void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
+  std::memcpy(buf, bytes.data(), bytes.size());
+  QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
+  QeFreeMem(buf);
+  if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+  return f;
+}
+
 void BM_CharaStep(benchmark::State& state) {
   Ctx ctx{&state};
   ee::Kernel kernel;
@@ -90,17 +107,7 @@ void BM_CharaStep(benchmark::State& state) {
   kernel.run(
       [](void* p) {
         benchmark::State& st = *static_cast<Ctx*>(p)->st;
-        QeInitHeaps();
-        QeResource::SysInit();
-        LU_WorldInstall();
-        MapManager.InitMap();
-        InitDMA();
-        const std::vector<u8> bytes = scene();
-        void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
-        std::memcpy(buf, bytes.data(), bytes.size());
-        QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
-        QeFreeMem(buf);
-        if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+        QeResourceFile* f = openScene(st);
         // Back and forth towards the house's front wall (z = 5), 0.1 a step, the target 0.3
         // lower so that the feet follow the ground.
         alignas(16) float pos[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -130,17 +137,7 @@ void BM_LineQuery(benchmark::State& state) {
   kernel.run(
       [](void* p) {
         benchmark::State& st = *static_cast<Ctx*>(p)->st;
-        QeInitHeaps();
-        QeResource::SysInit();
-        LU_WorldInstall();
-        MapManager.InitMap();
-        InitDMA();
-        const std::vector<u8> bytes = scene();
-        void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
-        std::memcpy(buf, bytes.data(), bytes.size());
-        QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
-        QeFreeMem(buf);
-        if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+        QeResourceFile* f = openScene(st);
         float x = -6.0f, h = 0.0f;
         u64 hits = 0;
         for (auto _ : st) {

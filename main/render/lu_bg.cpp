@@ -363,7 +363,7 @@ void drawMap(int i) {
   }
 }
 
-// A part's placement, model and depth (Algorithm 8 step 2); false when there is no model.
+// A part's placement, model and depth; false when there is no model.
 struct Placed {
   MATRIX W, C;
   float depth = 0;
@@ -376,6 +376,28 @@ bool placePart(const LU_MapLocation* m, PartsData* p, Placed& out) {
   const float lod[2] = {p->lod(0), p->lod(1)};
   out.model = m->GetModelFromNo(p->no(), lod, out.depth, p->clip_dist());
   return out.model != nullptr;
+}
+
+// Draws a placed part by its kind: morph or not, with point lights on maps from version 2 when
+// its flag asks; `scissor_plain` also hands a plain part to the scissor renderer (the clip-group
+// walk does, the cell walk does not).
+void drawPlaced(LU_MapLocation* m, PartsData* p, const Placed& pl, bool scissor_plain) {
+  const int alt = p->flag() & 1;
+  const bool lit = m->version() >= 2 && (p->flag() & 0x40);
+  if (isMorph(pl.model)) {
+    float para[4] = {1, 0, 0, 0};
+    p->CalcMimePara(para);
+    const VECTOR v(para[0], para[1], para[2], para[3]);
+    if (lit)
+      m->DrawBGModelMIMEWithPointLight(pl.model, pl.C, pl.W, alt, v, pl.depth, lightNo(p));
+    else
+      m->DrawBGModelMIME(pl.model, pl.C, pl.W, alt, v, pl.depth);
+  } else if (lit) {
+    m->DrawBGModelWithPointLight(pl.model, pl.C, pl.W, alt, lightNo(p), pl.depth);
+  } else {
+    m->DrawBGModel(pl.model, pl.C, pl.W, alt);
+    if (scissor_plain) m->ScisDrawModel(pl.model, pl.C, pl.W, pl.depth, alt);
+  }
 }
 
 }  // namespace
@@ -511,20 +533,7 @@ void LU_MapLocation::DrawParts(int x, int z) {
       AddShadowCache(p);
       continue;
     }
-    const int alt = p->flag() & 1;
-    if (isMorph(pl.model)) {
-      float para[4] = {1, 0, 0, 0};
-      p->CalcMimePara(para);
-      const VECTOR v(para[0], para[1], para[2], para[3]);
-      if (version() >= 2 && (p->flag() & 0x40))
-        DrawBGModelMIMEWithPointLight(pl.model, pl.C, pl.W, alt, v, pl.depth, lightNo(p));
-      else
-        DrawBGModelMIME(pl.model, pl.C, pl.W, alt, v, pl.depth);
-    } else if (version() >= 2 && (p->flag() & 0x40)) {
-      DrawBGModelWithPointLight(pl.model, pl.C, pl.W, alt, lightNo(p), pl.depth);
-    } else {
-      DrawBGModel(pl.model, pl.C, pl.W, alt);
-    }
+    drawPlaced(this, p, pl, false);
   }
 }
 
@@ -548,21 +557,7 @@ void LU_MapLocation::DrawCurrentArea(int env) {
         AddShadowCache(p);
         continue;
       }
-      const int alt = p->flag() & 1;
-      if (isMorph(pl.model)) {
-        float para[4] = {1, 0, 0, 0};
-        p->CalcMimePara(para);
-        const VECTOR v(para[0], para[1], para[2], para[3]);
-        if (version() >= 2 && (p->flag() & 0x40))
-          DrawBGModelMIMEWithPointLight(pl.model, pl.C, pl.W, alt, v, pl.depth, lightNo(p));
-        else
-          DrawBGModelMIME(pl.model, pl.C, pl.W, alt, v, pl.depth);
-      } else if (version() >= 2 && (p->flag() & 0x40)) {
-        DrawBGModelWithPointLight(pl.model, pl.C, pl.W, alt, lightNo(p), pl.depth);
-      } else {
-        DrawBGModel(pl.model, pl.C, pl.W, alt);
-        ScisDrawModel(pl.model, pl.C, pl.W, pl.depth, alt);
-      }
+      drawPlaced(this, p, pl, true);
     } else {
       ChipData* chip = ee::ptr<ChipData>(entry);
       if (!chip || chip->env_no() != env || (chip->flag() & 0x80)) continue;

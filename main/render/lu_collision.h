@@ -11,6 +11,7 @@
 #include "console/ee/types.h"
 #include "main/render/math.h"
 
+class LU_RectData;
 class LU_Vum;
 
 // ---- Module state (one collision at a time) ---------------------------------------------
@@ -95,6 +96,12 @@ void LU_CollideMesh(LU_Vum* mesh, u8 flag, const float W[4][4], const float* A, 
                     const float* E, float scale);
 // The unit box of the collision model placed by R, without coarse test or kind filter.
 void LU_CollideBox(const float R[4][4], const float* A, const float M[4][4], const float* E);
+// The placement of a '_' region box as the unit box's collision model: scaled by 16 times its
+// size, turned about y, moved to its place.
+void LU_RectBoxMatrix(const LU_RectData* box, float R[4][4]);
+// The cell of a coordinate on a grid of `grid`: truncated, one less below zero (a zero or
+// negative grid size has no cells).
+int LU_CollisionCell(float v, s32 grid);
 
 // Fast ground test: out = pos with y replaced by the ground height when a downward line query
 // of 40 from 0.5 above the feet (2.0 with backclip, counting only surfaces facing up) finds

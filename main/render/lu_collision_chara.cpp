@@ -62,18 +62,26 @@ void sendDrawGroups(LU_Vum* mesh, int dir, const float W[4][4], const float* A, 
   }
 }
 
-// Cell index of a coordinate: truncated, one less below zero (a zero or negative grid size has
-// no cells).
-int cellOf(float v, s32 grid) {
+}  // namespace
+
+void LU_SetCollisionHooks(const LU_CollisionHooks& hooks) { g_hooks = hooks; }
+
+int LU_CollisionCell(float v, s32 grid) {
   const float q = v / static_cast<float>(grid);
   int c = console::vu0::ftoi(q, 0);
   if (q < 0.0f) --c;
   return c;
 }
 
-}  // namespace
-
-void LU_SetCollisionHooks(const LU_CollisionHooks& hooks) { g_hooks = hooks; }
+void LU_RectBoxMatrix(const LU_RectData* box, float R[4][4]) {
+  sceVu0UnitMatrix(R);
+  R[0][0] = 16.0f * box->sx();
+  R[1][1] = 16.0f * box->sy();
+  R[2][2] = 16.0f * box->sz();
+  sceVu0RotMatrixY(R, R, box->ry());
+  const sceVu0FVECTOR t = {box->x(), box->y(), box->z(), 0.0f};
+  sceVu0TransMatrix(R, R, t);
+}
 
 void LU_CollisionRoomLine(const float C[4][4], float len) {
   if (g_hooks.room_furniture_line) g_hooks.room_furniture_line(C, len);
@@ -142,13 +150,7 @@ void LU_Rid::CollisionDetect(const float* A, const float M[4][4], const float* E
     const LU_RectData* box = Box(i);
     if (!box || (box->id() & 0xFF) != 0x5F || !(box->flag() & 1)) continue;
     sceVu0FMATRIX R;
-    sceVu0UnitMatrix(R);
-    R[0][0] = 16.0f * box->sx();
-    R[1][1] = 16.0f * box->sy();
-    R[2][2] = 16.0f * box->sz();
-    sceVu0RotMatrixY(R, R, box->ry());
-    const sceVu0FVECTOR t = {box->x(), box->y(), box->z(), 0.0f};
-    sceVu0TransMatrix(R, R, t);
+    LU_RectBoxMatrix(box, R);
     LU_CollideBox(R, A, M, E);
   }
 }
@@ -181,7 +183,7 @@ int _LU_CharaCollision(float* A, float* B) {
     if (!m || m->ship_flag() == 1 || m->xgrid() <= 0 || m->zgrid() <= 0) continue;
     for (int e = 0; e <= m->env_num(); ++e) {
       m->setLocation(e == 0 ? m->main_location() : le::load32(ee::ptr<u8>(m->env_location() + 4u * static_cast<u32>(e - 1), 4)));
-      const int gx = cellOf(b[0], m->xgrid()), gz = cellOf(b[2], m->zgrid());
+      const int gx = LU_CollisionCell(b[0], m->xgrid()), gz = LU_CollisionCell(b[2], m->zgrid());
       for (int x = gx - 1; x <= gx + 1; ++x)
         for (int z = gz - 1; z <= gz + 1; ++z) {
           if (!m->AreaCheck(x, z)) continue;

@@ -60,12 +60,6 @@ void drawGroups(LU_Vum* mesh, u8 flag, const float W[4][4]) {
   }
 }
 
-int cellOf(float v, s32 grid) {
-  const float q = v / static_cast<float>(grid);
-  int c = console::vu0::ftoi(q, 0);
-  if (q < 0.0f) --c;
-  return c;
-}
 
 }  // namespace
 
@@ -132,7 +126,7 @@ void LU_CollisionModelDraw(const float* pos) {
     for (int e = 0; e <= m->env_num(); ++e) {
       m->setLocation(e == 0 ? m->main_location()
                             : le::load32(ee::ptr<u8>(m->env_location() + 4u * static_cast<u32>(e - 1), 4)));
-      const int gx = cellOf(pos[0], m->xgrid()), gz = cellOf(pos[2], m->zgrid());
+      const int gx = LU_CollisionCell(pos[0], m->xgrid()), gz = LU_CollisionCell(pos[2], m->zgrid());
       for (int x = gx - 1; x <= gx + 1; ++x)
         for (int z = gz - 1; z <= gz + 1; ++z) {
           if (!m->AreaCheck(x, z)) continue;

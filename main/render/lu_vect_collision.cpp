@@ -57,13 +57,6 @@ void mulMatrix(float out[4][4], const float M[4][4], const float W[4][4]) {
 
 void setVec(VECTOR& v, float x, float y, float z, float w) { v = VECTOR(x, y, z, w); }
 
-// The cell of a coordinate: truncated, one less below zero.
-int cellOf(float v, s32 grid) {
-  const float q = v / static_cast<float>(grid);
-  int c = console::vu0::ftoi(q, 0);
-  if (q < 0.0f) --c;
-  return c;
-}
 
 void sourceFrom(const LU_MapLocation* map, LU_Vum* mesh, s16 clip_id, u8 place, float water, u8 flag,
                 const u8* light_no) {
@@ -229,13 +222,7 @@ void LU_Rid::CollisionDetectLineVu(const float C[4][4], float len) const {
     if (!box || (box->id() & 0xFF) != 0x5F || !(box->flag() & 1)) continue;
     if (IsCameraCheck && (box->arrow_flag() & 0x100)) continue;  // the camera sees through it
     sceVu0FMATRIX R;
-    sceVu0UnitMatrix(R);
-    R[0][0] = 16.0f * box->sx();
-    R[1][1] = 16.0f * box->sy();
-    R[2][2] = 16.0f * box->sz();
-    sceVu0RotMatrixY(R, R, box->ry());
-    const sceVu0FVECTOR t = {box->x(), box->y(), box->z(), 0.0f};
-    sceVu0TransMatrix(R, R, t);
+    LU_RectBoxMatrix(box, R);
     const u32 extra = ((box->arrow_flag() >> 4) & 15) + 65536u * ((box->arrow_flag() >> 15) & 63);
     alignas(16) float CR[4][4];
     mulMatrix(CR, C, R);
@@ -300,7 +287,7 @@ int LU_LineCollision(const float* from, const float* to, int range, int calibrat
         g_src.area_id = static_cast<s32>(m->EnvAreaId(e - 1));
         m->setLocation(le::load32(ee::ptr<u8>(m->env_location() + 4u * static_cast<u32>(e - 1), 4)));
       }
-      const int gx = cellOf(from[0], m->xgrid()), gz = cellOf(from[2], m->zgrid());
+      const int gx = LU_CollisionCell(from[0], m->xgrid()), gz = LU_CollisionCell(from[2], m->zgrid());
       for (int x = gx - range; x <= gx + range; ++x)
         for (int z = gz - range; z <= gz + range; ++z) {
           if (!m->AreaCheck(x, z)) continue;
