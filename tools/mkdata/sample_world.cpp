@@ -28,16 +28,25 @@ std::vector<std::uint8_t> solid(const char* name, int w, int h, std::uint32_t rg
   return datapack::mtxChunk(t);
 }
 
-// The house: walls (kind 2) and a roof (kind 0).
+// The collision's coarse test takes a chip's group spheres as stored (a chip's matrix does not
+// scale them), so a mesh placed at a scale carries spheres of its placed size.
+void sphereForScale(datapack::Mesh& m, float scale) {
+  for (auto* groups : {&m.opaque, &m.transparent, &m.collision})
+    for (datapack::MeshGroup& g : *groups) g.sphere[3] *= scale;
+}
+
+// The house (placed at 8): walls (kind 2) and a roof (kind 0).
 datapack::Mesh house(const char* name, const char* texture) {
   datapack::Mesh m = datapack::boxMesh(name, 1.0f, {texture}, 2);
   datapack::MeshGroup roof = datapack::boxMesh("roof", 0.5f, {texture}, 0).opaque[0];
   m.opaque.push_back(roof);
+  sphereForScale(m, 8);
   return m;
 }
 
-// A ground tile: one unit square at height 0 facing up (world y points down), one strip.
-datapack::Mesh groundTile(const char* name) {
+// A ground tile (placed at 32): one unit square at height 0 facing up (world y points down),
+// one strip; its vertices carry the ground material `material` as their attribute.
+datapack::Mesh groundTile(const char* name, std::int16_t material = 0) {
   datapack::Mesh m;
   m.name = name;
   m.textures = {"ground"};
@@ -55,13 +64,15 @@ datapack::Mesh groundTile(const char* name) {
     datapack::MeshVertex v;
     v.s = static_cast<std::uint16_t>((i & 1) * 4096);
     v.t = static_cast<std::uint16_t>((i >> 1) * 4096);
-    v.pos[0] = {static_cast<std::int16_t>((i & 1) ? 2048 : -2048), 0, static_cast<std::int16_t>((i >> 1) ? 2048 : -2048), 0};
+    v.pos[0] = {static_cast<std::int16_t>((i & 1) ? 2048 : -2048), 0, static_cast<std::int16_t>((i >> 1) ? 2048 : -2048),
+                material};
     for (int p = 1; p < 5; ++p) v.pos[p] = v.pos[0];
     v.nrm = {0, -127, 0, 0};
     r.v.push_back(v);
   }
   g.runs.push_back(r);
   m.opaque.push_back(g);
+  sphereForScale(m, 32);
   return m;
 }
 
@@ -97,6 +108,8 @@ std::vector<std::uint8_t> sampleZoneFile() {
   // their sizes, docs/collision.md).
   img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f / 16, {})));
   img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh")));
+  img.chunk(kVum, resName("grn9"), datapack::meshBody(groundTile("bankh", 9)));
+  img.chunk(kVum, resName("grn4"), datapack::meshBody(groundTile("sandh", 4)));
   img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ", "stone")));
   img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel", "brick")));
   datapack::Mesh pane = datapack::boxMesh("paneh", 1.0f, {"glass"});
@@ -119,7 +132,7 @@ std::vector<std::uint8_t> sampleZoneFile() {
   m.xsize = m.zsize = 8;
   m.xgrid = m.zgrid = 32;
   m.version = 4;
-  m.slots = {"ground", "house", "pane", "flag", "#blob"};
+  m.slots = {"ground", "house", "pane", "flag", "#blob", "bank", "sand"};
   m.cells.resize(64);
   auto cellIndex = [](int x, int z) { return (x + 4) * 8 + (z + 4); };
   for (int i = 0; i < 64; ++i) {
@@ -128,6 +141,10 @@ std::vector<std::uint8_t> sampleZoneFile() {
     c.chips.push_back(placed(false, 0, x, z, 32));
     c.box = {x - 16, -1, z - 16, 1, x + 16, 1, z + 16, 1};
   }
+  // Ground patches drawn as the rest but of other materials: a fishable bank (9) in the
+  // camera's cell, sand (4, diggable) west of the house.
+  m.cells[static_cast<std::size_t>(cellIndex(0, -1))].chips[0].no = 5;
+  m.cells[static_cast<std::size_t>(cellIndex(-1, 0))].chips[0].no = 6;
   const int home = cellIndex(0, 0);
   datapack::MldCell& origin = m.cells[static_cast<std::size_t>(home)];
   origin.chips.push_back(housePlaced(16, 16));
