@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/core/diag.h"
+#include "main/core/pad.h"
+#include "main/render/lu_collision.h"
 #include "main/zone/zone.h"
 
 int DISPOBJMAX = 50;
@@ -60,8 +63,47 @@ void QeInitCamera() {
   for (int i = 0; i < 4; ++i) {
     master_camera.eye[i] = kSampleCameraEye[i];
     master_camera.target[i] = kSampleCameraTarget[i];
+    master_camera.feet[i] = kSampleCameraEye[i];
   }
+  master_camera.feet[1] += kWalkerEyeHeight;
+  master_camera.walking = 1;
   master_camera.MarkMoved();
+}
+
+void QeCameraManager::OnMove() {
+  if (!walking) return;
+  const u64 key = pad.pad[0].key;
+  float view[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  const float turn = (key & kWalkerRight) ? kWalkerTurn : (key & kWalkerLeft) ? -kWalkerTurn : 0.0f;
+  if (turn != 0.0f) {
+    // Positive turns to the right: the view's x axis is (z, 0, -x) of its direction.
+    const float c = std::cos(turn), s = std::sin(turn);
+    const float x = view[0] * c + view[2] * s, z = view[2] * c - view[0] * s;
+    view[0] = x;
+    view[2] = z;
+  }
+  const float step = (key & kWalkerUp) ? kWalkerStep : (key & kWalkerDown) ? -kWalkerStep : 0.0f;
+  const float flat = std::sqrt(view[0] * view[0] + view[2] * view[2]);
+  if (step != 0.0f && flat > 0.0f) {
+    const float to[4] = {feet[0] + step * view[0] / flat, feet[1] + kWalkerDrop, feet[2] + step * view[2] / flat,
+                         1.0f};
+    walk_touch = LU_CharaCollision(to, feet);
+  }
+  if (turn != 0.0f || step != 0.0f) {
+    eye[0] = feet[0];
+    eye[1] = feet[1] - kWalkerEyeHeight;
+    eye[2] = feet[2];
+    for (int i = 0; i < 3; ++i) target[i] = eye[i] + view[i];
+    MarkMoved();
+  }
+  if (++walk_frames % 60 == 0) {
+    int material = 0;
+    float normal[4];
+    LU_GetGroundStatus(&material, normal);
+    // A note of the sample's own walker, not a line of the game: it reaches the log in on-line
+    // play too, where the game's log printer is silent.
+    QeHostNote("walker: %.2f %.2f %.2f touch %d material %d", feet[0], feet[1], feet[2], walk_touch, material);
+  }
 }
 
 void QeCameraManager::MakeMatrix(float out[4][4]) const {

@@ -59,8 +59,9 @@ class VmSkeletonActor : public VmActor {
 };
 
 // The camera manager: the eye and the view matrix every drawer reads through the display
-// database. Until the camera is built it stands where QeInitCamera puts it (the sample's fixed
-// camera) and never moves: the first frame takes its matrix, later frames keep it.
+// database. Until the camera is built it stands where QeInitCamera puts it (the sample's
+// camera): a walker that the first pad moves through the character collision (OnMove); the
+// first frame takes its matrix, later frames take it again only when it moved.
 class QeCameraManager {
  public:
   float eye[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -75,7 +76,17 @@ class QeCameraManager {
   }
   // 1 when position, target or roll changed since the last GetFrameMatrix.
   int IsMoving() const { return moving_; }
-  void OnMove() {}
+  // Once a frame, before the display database takes the matrix. While `walking`, the first
+  // pad's up and down move the feet 0.1 along the view (aimed 0.3 lower, so the walker
+  // follows the ground down) through LU_CharaCollision, left and right turn the view
+  // kWalkerTurn about the vertical; the eye stays kWalkerEyeHeight above the feet and looks
+  // the same way. Every 60th frame logs "walker: X Y Z touch T material M" (the feet, the
+  // last move's floor contact and the ground material).
+  void OnMove();
+  int walking = 0;
+  float feet[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int walk_touch = 0;   // the last move's floor contact
+  u32 walk_frames = 0;  // frames since the walker started
   void MarkMoved() { moving_ = 1; }
   // Starts a shake with `power`, or speeds up the running one (its offset is kept).
   // Minimal until the camera is built: the shake is recorded; it neither decays nor moves
@@ -96,6 +107,12 @@ extern QeCameraManager master_camera;
 void QeInitCamera();
 inline constexpr float kSampleCameraEye[4] = {16.0f, -1.6f, -24.0f, 1.0f};
 inline constexpr float kSampleCameraTarget[4] = {16.0f, -1.0f, 16.0f, 1.0f};
+inline constexpr float kWalkerEyeHeight = 1.6f;
+inline constexpr float kWalkerStep = 0.1f;
+inline constexpr float kWalkerDrop = 0.3f;
+inline constexpr float kWalkerTurn = 0.03f;  // radians a frame
+// The first pad's direction buttons (QePad::key).
+inline constexpr u64 kWalkerUp = 0x1000, kWalkerRight = 0x2000, kWalkerDown = 0x4000, kWalkerLeft = 0x8000;
 
 // The view matrix and eye point of a camera path (a ship map's route) at phase t with scale
 // 1.0, played backwards with `reverse`. Minimal until camera paths are built: the unit matrix
