@@ -96,6 +96,21 @@ TEST(CollisionWalk, WalkerStopsAtTheHouseWallOnTheGround) {
   for (const char* bad : {"!Error:", "collision: a block", "DmaTimeOut"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 }
 
+// Down walks the camera backwards into the pillar behind it, whose drawn group is of a kind
+// that does not collide: only its collision group, read for its placement's source 1, stops it
+// short of the pillar's face (z = -29).
+TEST(CollisionWalk, WalkingBackStopsAtThePillarsCollisionGroup) {
+  const SampleRun r = runSample("e2e_collision_pillar", "at 0 plug\nat 200 press down\nat 600 release all\n", "", 700, 0);
+  const std::vector<WalkerLine> lines = walkerLines(r.log);
+  ASSERT_GE(lines.size(), 4u) << r.log.substr(0, 2000);
+  constexpr float kFace = -29.0f;
+  for (const WalkerLine& w : lines) EXPECT_GE(w.z, kFace + 0.49f) << "walked into the pillar";
+  const WalkerLine& last = lines.back();
+  EXPECT_LT(last.z, kFace + 1.0f) << "stopped short of the pillar";
+  EXPECT_NEAR(last.y, 0.0f, 0.005f);
+  EXPECT_EQ(last.touch, 1);
+}
+
 // With debug mode 0x80 the second pad's select turns the collision view on: the ground tiles
 // around the camera and the house are outlined in the view's colours, which the plain picture
 // never shows (strongly red pixels below the status lines).

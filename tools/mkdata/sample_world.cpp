@@ -76,6 +76,15 @@ datapack::Mesh groundTile(const char* name, std::int16_t material = 0) {
   return m;
 }
 
+// The pillar (placed at 2, collision source 1): a stone box whose drawn group is of kind 1,
+// which collides only as a collision group; its collision group is the same box.
+datapack::Mesh pillar() {
+  datapack::Mesh m = datapack::boxMesh("pillarh", 1.0f, {"stone"}, 1);
+  m.collision = datapack::boxMesh("pillarh", 1.0f, {}, 1).opaque;
+  sphereForScale(m, 2);
+  return m;
+}
+
 datapack::MldPlacement placed(bool part, std::int16_t slot, float x, float z, float scale) {
   datapack::MldPlacement p;
   p.part = part;
@@ -110,6 +119,7 @@ std::vector<std::uint8_t> sampleZoneFile() {
   img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh")));
   img.chunk(kVum, resName("grn9"), datapack::meshBody(groundTile("bankh", 9)));
   img.chunk(kVum, resName("grn4"), datapack::meshBody(groundTile("sandh", 4)));
+  img.chunk(kVum, resName("pilr"), datapack::meshBody(pillar()));
   img.chunk(kVum, resName("hsh0"), datapack::meshBody(house("househ", "stone")));
   img.chunk(kVum, resName("hsl0"), datapack::meshBody(house("housel", "brick")));
   datapack::Mesh pane = datapack::boxMesh("paneh", 1.0f, {"glass"});
@@ -132,7 +142,7 @@ std::vector<std::uint8_t> sampleZoneFile() {
   m.xsize = m.zsize = 8;
   m.xgrid = m.zgrid = 32;
   m.version = 4;
-  m.slots = {"ground", "house", "pane", "flag", "#blob", "bank", "sand"};
+  m.slots = {"ground", "house", "pane", "flag", "#blob", "bank", "sand", "pillar"};
   m.cells.resize(64);
   auto cellIndex = [](int x, int z) { return (x + 4) * 8 + (z + 4); };
   for (int i = 0; i < 64; ++i) {
@@ -145,6 +155,13 @@ std::vector<std::uint8_t> sampleZoneFile() {
   // camera's cell, sand (4, diggable) west of the house.
   m.cells[static_cast<std::size_t>(cellIndex(0, -1))].chips[0].no = 5;
   m.cells[static_cast<std::size_t>(cellIndex(-1, 0))].chips[0].no = 6;
+  // The pillar behind the camera (a cube of 2 standing on the ground at (16, -30)), colliding
+  // through its collision group only (placement source 1).
+  datapack::MldCell& back = m.cells[static_cast<std::size_t>(cellIndex(0, -1))];
+  back.chips.push_back(placed(false, 7, 16, -30, 2));
+  back.chips.back().mat[3][1] = -1;
+  back.chips.back().flag = 1u << 1;
+  back.box[1] = -3;
   const int home = cellIndex(0, 0);
   datapack::MldCell& origin = m.cells[static_cast<std::size_t>(home)];
   origin.chips.push_back(housePlaced(16, 16));
