@@ -469,6 +469,7 @@ TEST(ScissorPacket, FansThatWouldPassTheHalfAreDroppedWithOneWarningAFrame) {
     // Leave room for the opening writes and one fan (13 quadwords) but not two.
     const int room = 16 * (2 + 4 + 13) + 16;
     ASSERT_NE(chain_top.GetDmaBuff(LU_DmaChain::kHalfSize - chain_top.now_size - room), nullptr);
+    ++when;  // a frame of its own: an earlier test may have had this frame's one warning
     rendertest::warnings().clear();
     LU_InitScisTag(0);
     v->ScisDraw(0, clipMatrix(), screenMatrix(), VECTOR(), 0);
