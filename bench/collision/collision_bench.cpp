@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "bench/common/on_core.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/vu0/vu0.h"
@@ -79,10 +79,6 @@ std::vector<u8> scene() {
   return img.bytes();
 }
 
-struct Ctx {
-  benchmark::State* st;
-};
-
 // Sets up the heaps, the world classes and the DMA chain on the running console and opens the
 // scene's file; the benchmark fails when its map did not open.
 QeResourceFile* openScene(benchmark::State& st) {
@@ -91,39 +87,30 @@ QeResourceFile* openScene(benchmark::State& st) {
   LU_WorldInstall();
   MapManager.InitMap();
   InitDMA();
-  const std::vector<u8> bytes = scene();
-  void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
-  std::memcpy(buf, bytes.data(), bytes.size());
-  QeResourceFile* f = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
-  QeFreeMem(buf);
+  QeResourceFile* f = bench::openImage(scene());
   if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
   return f;
 }
 
 void BM_CharaStep(benchmark::State& state) {
-  Ctx ctx{&state};
-  ee::Kernel kernel;
   console::dma::Controller dmac;
-  kernel.run(
-      [](void* p) {
-        benchmark::State& st = *static_cast<Ctx*>(p)->st;
-        QeResourceFile* f = openScene(st);
-        // Back and forth towards the house's front wall (z = 5), 0.1 a step, the target 0.3
-        // lower so that the feet follow the ground.
-        alignas(16) float pos[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        float dz = 0.1f;
-        u64 touches = 0;
-        for (auto _ : st) {
-          alignas(16) float target[4] = {pos[0], pos[1] + 0.3f, pos[2] + dz, 1.0f};
-          touches += static_cast<u64>(_LU_CharaCollision(target, pos));
-          if (pos[2] > 4.4f) dz = -0.1f;
-          if (pos[2] < 1.0f) dz = 0.1f;
-        }
-        benchmark::DoNotOptimize(touches);
-        st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
-        if (f) f->Release();
-      },
-      &ctx);
+  bench::onCore([&st = state] {
+    QeResourceFile* f = openScene(st);
+    // Back and forth towards the house's front wall (z = 5), 0.1 a step, the target 0.3
+    // lower so that the feet follow the ground.
+    alignas(16) float pos[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float dz = 0.1f;
+    u64 touches = 0;
+    for (auto _ : st) {
+      alignas(16) float target[4] = {pos[0], pos[1] + 0.3f, pos[2] + dz, 1.0f};
+      touches += static_cast<u64>(_LU_CharaCollision(target, pos));
+      if (pos[2] > 4.4f) dz = -0.1f;
+      if (pos[2] < 1.0f) dz = 0.1f;
+    }
+    benchmark::DoNotOptimize(touches);
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
+    if (f) f->Release();
+  });
 }
 BENCHMARK(BM_CharaStep);
 
@@ -131,24 +118,19 @@ BENCHMARK(BM_CharaStep);
 // point moving over the ground around the house: the chain built and sent, the segment test on
 // vector unit 1 and the result read back.
 void BM_LineQuery(benchmark::State& state) {
-  Ctx ctx{&state};
-  ee::Kernel kernel;
   console::dma::Controller dmac;
-  kernel.run(
-      [](void* p) {
-        benchmark::State& st = *static_cast<Ctx*>(p)->st;
-        QeResourceFile* f = openScene(st);
-        float x = -6.0f, h = 0.0f;
-        u64 hits = 0;
-        for (auto _ : st) {
-          hits += static_cast<u64>(VCalibrate2(x, -2.0f, 3.0f, 40.0f, &h));
-          x = x > 6.0f ? -6.0f : x + 0.05f;
-        }
-        benchmark::DoNotOptimize(hits);
-        st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
-        if (f) f->Release();
-      },
-      &ctx);
+  bench::onCore([&st = state] {
+    QeResourceFile* f = openScene(st);
+    float x = -6.0f, h = 0.0f;
+    u64 hits = 0;
+    for (auto _ : st) {
+      hits += static_cast<u64>(VCalibrate2(x, -2.0f, 3.0f, 40.0f, &h));
+      x = x > 6.0f ? -6.0f : x + 0.05f;
+    }
+    benchmark::DoNotOptimize(hits);
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
+    if (f) f->Release();
+  });
 }
 BENCHMARK(BM_LineQuery);
 

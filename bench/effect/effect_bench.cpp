@@ -2,9 +2,9 @@
 // (ExecTag) over 2,000 live elements.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/common/on_core.h"
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
@@ -39,36 +39,20 @@ std::vector<u8> generators(int n, u32 batch, s16 interval) {
 
 template <class F>
 void onCore(benchmark::State& state, F body) {
-  struct Ctx {
-    benchmark::State* st;
-    F* f;
-  } ctx{&state, &body};
-  ee::Kernel kernel;
-  kernel.run(
-      [](void* p) {
-        auto& c = *static_cast<Ctx*>(p);
-        QeInitHeaps();
-        QeResource::SysInit();
-        QeTask::SysInit();
-        QeEffectInstall();
-        QeGenerater::SysInit();
-        qedb.neck = 1;
-        (*c.f)(*c.st);
-      },
-      &ctx);
-}
-
-QeResourceFile* open(const std::vector<u8>& img) {
-  void* buf = QeGetMem(static_cast<u32>(img.size()), MEM_UPPER);
-  std::memcpy(buf, img.data(), img.size());
-  QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
-  QeFreeMem(buf);
-  return f;
+  bench::onCore([&] {
+    QeInitHeaps();
+    QeResource::SysInit();
+    QeTask::SysInit();
+    QeEffectInstall();
+    QeGenerater::SysInit();
+    qedb.neck = 1;
+    body(state);
+  });
 }
 
 void BM_SysIdle200Generators(benchmark::State& state) {
   onCore(state, [](benchmark::State& st) {
-    QeResourceFile* f = open(generators(200, 1, 30000));
+    QeResourceFile* f = bench::openImage(generators(200, 1, 30000));
     QeGenerater::SysIdle();  // each emits its first element; then they wait
     for (auto _ : st) QeGenerater::SysIdle();
     st.SetItemsProcessed(st.iterations() * QeGenerater::active_generaters_num);
@@ -80,7 +64,7 @@ BENCHMARK(BM_SysIdle200Generators);
 
 void BM_ExecTag2000Elements(benchmark::State& state) {
   onCore(state, [](benchmark::State& st) {
-    QeResourceFile* f = open(generators(20, 100, 30000));
+    QeResourceFile* f = bench::openImage(generators(20, 100, 30000));
     QeGenerater::SysIdle();  // 20 × 100 elements
     std::vector<QeElem*> elems;
     for (QeGenerater* g = QeGenerater::top; g; g = g->next)

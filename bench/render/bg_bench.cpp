@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/common/on_core.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -31,30 +32,22 @@ console::dma::Controller* g_dmac = nullptr;
 
 template <class F>
 void onCore(benchmark::State& state, F body) {
-  struct Ctx {
-    benchmark::State* st;
-    F* f;
-  } ctx{&state, &body};
   console::gs::Gs gs;
   console::dma::Controller dmac(&gs);
   g_dmac = &dmac;
-  ee::Kernel kernel;
-  kernel.run(
-      [](void* p) {
-        auto& c = *static_cast<Ctx*>(p);
-        QeInitHeaps();
-        QeResource::SysInit();
-        QeTask::SysInit();
-        QeInitVMem();
-        QeVMem::z_buff.addr = 8960 / 2;
-        QeVMem::z_buff.size = 4480 / 2;
-        QeVMem::z_buff.mode = SCE_GS_PSMZ24;
-        QeVMem::z_buff.AllocSamePlace();
-        LU_WorldInstall();
-        InitDMA();
-        (*c.f)(*c.st);
-      },
-      &ctx);
+  bench::onCore([&] {
+    QeInitHeaps();
+    QeResource::SysInit();
+    QeTask::SysInit();
+    QeInitVMem();
+    QeVMem::z_buff.addr = 8960 / 2;
+    QeVMem::z_buff.size = 4480 / 2;
+    QeVMem::z_buff.mode = SCE_GS_PSMZ24;
+    QeVMem::z_buff.AllocSamePlace();
+    LU_WorldInstall();
+    InitDMA();
+    body(state);
+  });
 }
 
 // The sample camera's view with the game's projection (640 x 448, screen distance 512).
@@ -79,11 +72,7 @@ void sampleView() {
 
 void BM_SampleBackgroundFrame(benchmark::State& state) {
   onCore(state, [](benchmark::State& st) {
-    const std::vector<u8> img = mkdata::sampleZoneFile();
-    void* buf = QeGetMem(static_cast<u32>(img.size()), MEM_UPPER);
-    std::memcpy(buf, img.data(), img.size());
-    QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
-    QeFreeMem(buf);
+    QeResourceFile* f = bench::openImage(mkdata::sampleZoneFile());
     VmZone::SysInit();
     zone_env.res_file = f;
     VmWeather w{};

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/on_core.h"
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "tools/datapack/resource_image.h"
@@ -45,32 +46,18 @@ std::vector<u8> bigImage(int chunks, int dirs = kDirs) {
 
 template <class F>
 void onCore(benchmark::State& state, F body) {
-  struct Ctx {
-    benchmark::State* st;
-    F* f;
-  } ctx{&state, &body};
-  ee::Kernel kernel;
-  kernel.run(
-      [](void* p) {
-        auto& c = *static_cast<Ctx*>(p);
-        QeInitHeaps();
-        QeResource::SysInit();
-        (*c.f)(*c.st);
-      },
-      &ctx);
-}
-
-void* imageBuffer(const std::vector<u8>& img) {
-  void* buf = QeGetMem(static_cast<u32>(img.size()), MEM_UPPER);
-  std::memcpy(buf, img.data(), img.size());
-  return buf;
+  bench::onCore([&] {
+    QeInitHeaps();
+    QeResource::SysInit();
+    body(state);
+  });
 }
 
 // range(0) chunks in range(1) directories.
 void BM_OpenClose(benchmark::State& state) {
   const std::vector<u8> img = bigImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   onCore(state, [&](benchmark::State& st) {
-    void* buf = imageBuffer(img);
+    void* buf = bench::imageBuffer(img);
     for (auto _ : st) {
       QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
       benchmark::DoNotOptimize(f);
@@ -91,7 +78,7 @@ void BM_FindByName(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<u8> img = bigImage(n);
   onCore(state, [&](benchmark::State& st) {
-    void* buf = imageBuffer(img);
+    void* buf = bench::imageBuffer(img);
     QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
     std::mt19937 rng(1);
     for (auto _ : st) {
@@ -107,7 +94,7 @@ BENCHMARK(BM_FindByName)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 void BM_IterateType(benchmark::State& state) {
   const std::vector<u8> img = bigImage(static_cast<int>(state.range(0)));
   onCore(state, [&](benchmark::State& st) {
-    void* buf = imageBuffer(img);
+    void* buf = bench::imageBuffer(img);
     QeResourceFile* f = OpenResource(buf, static_cast<u32>(img.size()), 0, nullptr, nullptr);
     int found = 0;
     for (auto _ : st) {
