@@ -8,6 +8,7 @@
 #include "console/dma/vu0_collision.h"
 #include "console/dma/vu1_line.h"
 #include "console/dma/vu1_mesh.h"
+#include "console/dma/vu1_object.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
 
@@ -98,6 +99,7 @@ Controller::Controller(gs::Gs* gs) : gs_(gs), impl_(std::make_unique<Impl>(*this
   registerVu0Collision(*this);
   registerVu1LineCollision(*this);
   registerVu1MeshPrograms(*this);
+  registerVu1ObjectProgram(*this);
 }
 
 Controller::~Controller() {
