@@ -84,6 +84,21 @@ class LU_Vum {
   void ReAttachTexture();
   int DoesAlphaTest() const;
 
+  // Effect-element draws (main/render/lu_vum_effect.cpp; docs/world-render.md "Effect mesh
+  // draws"). s_offset, t_offset shift the texture coordinates; alpha is the ALPHA register
+  // value; w_offset the depth offset. The distortion and light-map draws overwrite mat (the
+  // model-to-world and the light-view matrix, both x 16).
+  void EffectDraw(const float mat[4][4], u32 col, float s_offset, float t_offset, u64 alpha, float w_offset,
+                  u32 flag, QeTexInfoRes* tex, const float unused[4][4], u32 env_id, u32 light_id);
+  void DistortionDraw(float mat[4][4], u32 col, float s_offset, float t_offset, u64 alpha, float w_offset,
+                      u32 flag, float distortion_amount);
+  void LightMapDraw(float mat[4][4], u32 col, float s_offset, float t_offset, u64 alpha, float w_offset,
+                    u32 flag, u64 dest_alpha);
+  // The additive pass right after EffectDraw of the same mesh (it reuses that draw's matrices):
+  // res null takes the system's specular texture, light null the first light's direction.
+  void SpecularDraw(QeTexInfoRes* res, u32 col, const float* light, int clip_flag, float s_offset,
+                    float t_offset);
+
   u8* bytes() { return b_; }
   const u8* bytes() const { return b_; }
 
@@ -112,6 +127,14 @@ class LU_Mmd : public LU_Vum {
   void ScisDrawMMD(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
   void ScisDrawTpMMD(int g, const MATRIX& C, const MATRIX& P, const VECTOR& V, const VECTOR& W, int cull);
   void Attach(const u64* TexRegs) { attachAll(TexRegs, 1, 1, kLayoutMmd, false); }
+  // Effect-element draws of a key-shape mesh (main/render/lu_mmd_effect.cpp). vec0: S offset,
+  // T offset, depth offset, weight of the fifth key shape; vec1: the first four weights. The
+  // five weights are normalised in place to sum to 1 (all zero: the first shape alone).
+  void EffectDraw(const float mat[4][4], float* vec0, float* vec1, u32 col, u64 alpha, u32 flag, u32 env_id,
+                  u32 light_id);
+  void DistortionDraw(float mat[4][4], float* vec0, float* vec1, u32 col, u64 alpha, u32 flag,
+                      float distortion_amount);
+  void LightMapDraw(float mat[4][4], float* vec0, float* vec1, u32 col, u64 alpha, u32 flag, u64 dest_alpha);
 };
 static_assert(sizeof(LU_Mmd) == 96);
 
