@@ -15,9 +15,6 @@
     ~Name() override = default;                                      \
   };
 
-// ---- Movable models and motion ---------------------------------------------------------
-QE_RES_STANDIN(QeOsmRes, QeHandleResource)
-
 // ---- Cameras (editable resources) -------------------------------------------------------
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 

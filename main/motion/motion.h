@@ -3,6 +3,7 @@
 #pragma once
 
 #include "main/motion/mod.h"
+#include "main/motion/osm.h"
 #include "main/motion/motion_que.h"
 #include "main/motion/pose.h"
 #include "main/motion/skd.h"

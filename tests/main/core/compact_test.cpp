@@ -13,7 +13,7 @@ using loadtest::said;
 constexpr u32 kBase = 0x400000;  // the data heap's place in the console layout
 
 // A movable resource that records its moves.
-class Movable : public QeOsmRes {
+class Movable : public QeHandleResource {
  public:
   void OnBeginGarbageCollection(QeMcb* new_place) override { begun = new_place; }
   void OnEndGarbageCollection(QeMcb* old_place) override {

@@ -56,9 +56,20 @@ class TestShapeFile : public QeShapeFileRes {
   static inline void (*on_refresh)(TestShapeFile*) = nullptr;
 };
 
-// Mtx chunks open as TestMtx, and neither double reports (the fixture does this for every run).
+// A movable class from above the core, as the model library's skinned meshes are: Osm chunks
+// open as it, so the tests have a movable type to hand.
+struct TestMovable : QeHandleResource {
+  static const QeRuntimeClass classTestMovable;
+  const QeRuntimeClass* GetRuntimeClass() const override { return &classTestMovable; }
+};
+inline const QeRuntimeClass TestMovable::classTestMovable = {"TestMovable", sizeof(TestMovable),
+                                                             &QeHandleResource::classQeHandleResource};
+
+// Mtx chunks open as TestMtx and Osm chunks as TestMovable, and neither texture double reports
+// (the fixture does this for every run).
 inline void registerTestTextures() {
   QeRegisterResClass(QeResource::Mtx, QeResMaker<TestMtx, true>);
+  QeRegisterResClass(QeResource::Osm, QeResMaker<TestMovable, true>);
   TestTexInfo::on_alloc = nullptr;
   TestShapeFile::on_refresh = nullptr;
 }

@@ -147,7 +147,7 @@ TEST(OpenResource, ClassesByType) {
         // Meshes, maps and boxes come with the world renderer's classes; unregistered, plain.
         {R::Vum, &QeResource::classQeResource, false},
         {R::Mld, &QeResource::classQeResource, false},
-        {R::Osm, &QeOsmRes::classQeOsmRes, true},
+        {R::Osm, &TestMovable::classTestMovable, true},
         // Skeletons come with the model library's classes; unregistered, plain.
         {R::Skd, &QeResource::classQeResource, false},
         {R::Mod, &RegisteredRes::classRegisteredRes, true},  // the registered maker decides

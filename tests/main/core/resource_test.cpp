@@ -294,7 +294,7 @@ TEST(ResourceMovable, HandlerStandsInTheListAndCloneGivesAPlainCopyAfterIt) {
     QeResource* m = h->GetMaster();
     ASSERT_NE(m, h);
     EXPECT_TRUE(m->IsHandleResource());
-    EXPECT_EQ(m->GetRuntimeClass(), &QeOsmRes::classQeOsmRes);
+    EXPECT_EQ(m->GetRuntimeClass(), &TestMovable::classTestMovable);
     EXPECT_TRUE(m->IsExtracted());
     EXPECT_TRUE(m->Header()->enableGc());  // in the data heap, movable
     EXPECT_TRUE(QeIsBlockOf(QeDataMcb::head, m->Header()));
