@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "console/dma/dma.h"
 
 namespace console::vu1obj {
@@ -15,19 +17,29 @@ constexpr u32 kMaxStrip = 80;  // vertices a strip may hold: 2 + 3n quadwords in
 constexpr u32 kOutQwords = 2 * kBufferQwords;  // the packet area: both buffers
 constexpr u32 kAdc = 0x8000;
 
+// Four lanes x, y, z, w; the arithmetic is lane by lane, as the unit's.
+typedef float F4 __attribute__((vector_size(16)));
 struct V4 {
-  float x = 0, y = 0, z = 0, w = 0;
+  F4 v;  // left as it is by default construction; V4{} is zero
+  V4() = default;
+  V4(F4 f) : v(f) {}
+  V4(float x, float y, float z, float w) : v{x, y, z, w} {}
+  float x() const { return v[0]; }
+  float y() const { return v[1]; }
+  float z() const { return v[2]; }
+  float w() const { return v[3]; }
 };
 
-V4 operator+(V4 a, V4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-V4 operator*(V4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-float dot3(V4 a, V4 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V4 operator+(V4 a, V4 b) { return a.v + b.v; }
+V4 operator*(V4 a, float s) { return a.v * s; }
+V4 operator*(V4 a, V4 b) { return a.v * b.v; }
+float dot3(V4 a, V4 b) { return a.x() * b.x() + a.y() * b.y() + a.z() * b.z(); }
 
 struct M4 {
   V4 r[4];
   // v.x*r0 + v.y*r1 + v.z*r2 + v.w*r3.
-  V4 apply(V4 v) const { return r[0] * v.x + r[1] * v.y + r[2] * v.z + r[3] * v.w; }
-  V4 apply3(V4 v) const { return r[0] * v.x + r[1] * v.y + r[2] * v.z; }
+  V4 apply(V4 v) const { return r[0] * v.x() + r[1] * v.y() + r[2] * v.z() + r[3] * v.w(); }
+  V4 apply3(V4 v) const { return r[0] * v.x() + r[1] * v.y() + r[2] * v.z(); }
 };
 
 struct Mem {
@@ -41,12 +53,14 @@ struct Mem {
   }
   V4 vec(u32 qw) const {
     V4 v;
-    std::memcpy(&v, q(qw), 16);
+    std::memcpy(&v.v, q(qw), 16);
     return v;
   }
   V4 ivec(u32 qw) const {  // four signed integers as floats
-    return {static_cast<float>(static_cast<s32>(word(qw, 0))), static_cast<float>(static_cast<s32>(word(qw, 1))),
-            static_cast<float>(static_cast<s32>(word(qw, 2))), static_cast<float>(static_cast<s32>(word(qw, 3)))};
+    typedef s32 I4 __attribute__((vector_size(16)));
+    I4 i;
+    std::memcpy(&i, q(qw), 16);
+    return __builtin_convertvector(i, F4);
   }
   M4 mat(u32 qw) const { return {{vec(qw), vec(qw + 1), vec(qw + 2), vec(qw + 3)}}; }
   void put(u32 qw, u32 a, u32 b, u32 c, u32 e) {
@@ -67,6 +81,17 @@ s32 toInt(float x, int frac) {
   if (v >= 2147483520.0f) return 0x7FFFFFFF;
   if (v <= -2147483648.0f) return static_cast<s32>(0x80000000u);
   return static_cast<s32>(v);
+}
+// toInt of four lanes (x 16 when `fixed`) into out.
+void toInt4(F4 v, bool fixed, u32 out[4]) {
+  __m128 x = static_cast<__m128>(v);
+  if (fixed) x = _mm_mul_ps(x, _mm_set1_ps(16.0f));
+  __m128i i = _mm_cvttps_epi32(x);  // 0x80000000 for NaN and out of range
+  const __m128i big = _mm_castps_si128(_mm_cmpge_ps(x, _mm_set1_ps(2147483648.0f)));
+  const __m128i nan = _mm_castps_si128(_mm_cmpunord_ps(x, x));
+  i = _mm_or_si128(_mm_andnot_si128(big, i), _mm_and_si128(big, _mm_set1_epi32(0x7FFFFFFF)));
+  i = _mm_andnot_si128(nan, i);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), i);
 }
 u32 colourByte(float c) {
   const s32 i = toInt(c, 0);
@@ -109,9 +134,9 @@ Params readParams(const Mem& m) {
   p.ss = m.mat(kSs);
   p.cmax = m.vec(kClipMax);
   p.cmin = m.vec(kClipMin);
-  p.lightFactor = m.vec(kLightFactor).x;
-  p.specFactor = m.vec(kSpecular).x;
-  p.fog = p.ll.r[3].w;
+  p.lightFactor = m.vec(kLightFactor).x();
+  p.specFactor = m.vec(kSpecular).x();
+  p.fog = p.ll.r[3].w();
   p.eye = m.vec(kEye);
   for (int k = 0; k < 6; ++k) p.pass[k] = m.vec(kPassData + static_cast<u32>(k));
   return p;
@@ -137,14 +162,12 @@ struct History {
   }
 };
 
-M4 element(const Mem& m, u32 e) {
-  if (e >= kMaxElem) e = 0;
-  return m.mat(kMatrices + 4 * e);
-}
 
 class StripDrawer {
  public:
-  StripDrawer(Mem& m, u32 entry) : m_(m), pass_(passOf(entry)), half_(isHalf(entry)), p_(readParams(m)) {}
+  StripDrawer(Mem& m, u32 entry) : m_(m), pass_(passOf(entry)), half_(isHalf(entry)), p_(readParams(m)) {
+    std::memset(loaded_, 0, sizeof loaded_);
+  }
 
   bool draw(u32 top, const Kick& kick) {
     const u32 tag0 = top, tag1 = top + 1;
@@ -202,30 +225,35 @@ class StripDrawer {
   Skinned skin(u32 vq, bool mirrored) const {
     Skinned v;
     const V4 st = m_.ivec(vq);
-    v.s = st.x * (1.0f / 256);
-    v.t = st.y * (1.0f / 256);
+    v.s = st.x() * (1.0f / 256);
+    v.t = st.y() * (1.0f / 256);
     if (pass_ == Pass::Cloth) {
       // World positions and float normals as the cloth code wrote them.
       v.pos = m_.vec(vq + 2);
-      v.pos.w = 1.0f;
+      v.pos.v[3] = 1.0f;
       v.nrm = m_.vec(vq + 1);
-      v.nrm.w = 0.0f;
+      v.nrm.v[3] = 0.0f;
       return v;
     }
     const V4 nw = m_.ivec(vq + 1);
     const u32 pair = m_.word(vq + 2, 3);
     const V4 raw = m_.ivec(vq + 2);
-    V4 p{raw.x * p_.scale.x, raw.y * p_.scale.y, raw.z * p_.scale.z, 1.0f};
-    V4 nrm{nw.x * (1.0f / 127), nw.y * (1.0f / 127), nw.z * (1.0f / 127), 0.0f};
-    const float w = nw.w * (1.0f / 127);
+    V4 p = raw * p_.scale;
+    p.v[3] = 1.0f;
+    V4 nrm = nw * (1.0f / 127);
+    const float w = nrm.w();
+    nrm.v[3] = 0.0f;
     u32 e1 = pair & 0xFF, e2 = (pair >> 8) & 0xFF;
     if (mirrored) {
-      p = {p.x * p_.mirror.x, p.y * p_.mirror.y, p.z * p_.mirror.z, 1.0f};
-      nrm = {nrm.x * p_.mirror.x, nrm.y * p_.mirror.y, nrm.z * p_.mirror.z, 0.0f};
+      p = p * p_.mirror;
+      p.v[3] = 1.0f;
+      nrm = nrm * p_.mirror;
+      nrm.v[3] = 0.0f;
       e1 = m_.word(vq, 2) & 0xFF;
       e2 = m_.word(vq, 3) & 0xFF;
     }
-    const M4 m1 = element(m_, e1), m2 = element(m_, e2);
+    const M4& m1 = element(e1);
+    const M4& m2 = element(e2);
     v.pos = m1.apply(p) * w + m2.apply(p) * (1.0f - w);
     v.nrm = m1.apply3(nrm) * w + m2.apply3(nrm) * (1.0f - w);
     return v;
@@ -233,16 +261,14 @@ class StripDrawer {
 
   void vertex(u32 vq, bool mirrored, History& h, Out& o) const {
     const Skinned v = skin(vq, mirrored);
-    const V4 c = p_.ws.apply({v.pos.x, v.pos.y, v.pos.z, 1.0f});
-    const float q = 1.0f / c.w;
-    const float sx = c.x * q, sy = c.y * q;
-    const bool inside = p_.cmin.x < sx && sx < p_.cmax.x && p_.cmin.y < sy && sy < p_.cmax.y &&
-                        p_.cmin.w < c.w && c.w < p_.cmax.w;
+    const V4 c = p_.ws.apply({v.pos.x(), v.pos.y(), v.pos.z(), 1.0f});
+    const float q = 1.0f / c.w();
+    const float sx = c.x() * q, sy = c.y() * q;
+    const bool inside = p_.cmin.x() < sx && sx < p_.cmax.x() && p_.cmin.y() < sy && sy < p_.cmax.y() &&
+                        p_.cmin.w() < c.w() && c.w() < p_.cmax.w();
     const bool adc = h.next(inside);
-    o.xyz[0] = static_cast<u32>(toInt(sx, 4));
-    o.xyz[1] = static_cast<u32>(toInt(sy, 4));
-    o.xyz[2] = static_cast<u32>(toInt(c.z * q, 4));
-    o.xyz[3] = (static_cast<u32>(toInt(p_.fog, 4)) & 0x7FFF) | (adc ? kAdc : 0);
+    toInt4(F4{sx, sy, c.z() * q, p_.fog}, true, o.xyz);
+    o.xyz[3] = (o.xyz[3] & 0x7FFF) | (adc ? kAdc : 0);
 
     float st[3] = {v.s * q, v.t * q, q};
     u32 rgba[4] = {0, 0, 0, 128};
@@ -250,32 +276,30 @@ class StripDrawer {
       case Pass::Base:
       case Pass::Cloth: {
         const V4 d = p_.ll.apply3(v.nrm);
-        const V4 l{d.x > 0 ? d.x : 0, d.y > 0 ? d.y : 0, d.z > 0 ? d.z : 0, 0};
-        const V4 lit = p_.lc.r[0] * l.x + p_.lc.r[1] * l.y + p_.lc.r[2] * l.z + p_.lc.r[3];
+        const V4 l{d.x() > 0 ? d.x() : 0, d.y() > 0 ? d.y() : 0, d.z() > 0 ? d.z() : 0, 0};
+        const V4 lit = p_.lc.r[0] * l.x() + p_.lc.r[1] * l.y() + p_.lc.r[2] * l.z() + p_.lc.r[3];
         const float f = pass_ == Pass::Cloth ? 1.0f : p_.lightFactor;
-        const float lc[3] = {lit.x, lit.y, lit.z};
+        const float lc[3] = {lit.x(), lit.y(), lit.z()};
         for (int k = 0; k < 3; ++k) rgba[k] = colourByte(p_.col[k] * f * lc[k]);
-        const V4 s = p_.ss.apply({v.pos.x, v.pos.y, v.pos.z, 1.0f});
-        o.shadow[0] = static_cast<u32>(toInt(s.x, 4));
-        o.shadow[1] = static_cast<u32>(toInt(s.y, 4));
-        o.shadow[2] = static_cast<u32>(toInt(s.z, 4));
-        o.shadow[3] = static_cast<u32>(toInt(s.w, 4)) & ~kAdc;
+        const V4 s = p_.ss.apply({v.pos.x(), v.pos.y(), v.pos.z(), 1.0f});
+        toInt4(s.v, true, o.shadow);
+        o.shadow[3] &= ~kAdc;
         break;
       }
       case Pass::Spec: {
-        V4 e{p_.eye.x - v.pos.x, p_.eye.y - v.pos.y, p_.eye.z - v.pos.z, 0};
+        V4 e{p_.eye.x() - v.pos.x(), p_.eye.y() - v.pos.y(), p_.eye.z() - v.pos.z(), 0};
         const float len = std::sqrt(dot3(e, e));
         if (len > 0) e = e * (1.0f / len);
         const float en = 2.0f * dot3(e, v.nrm);
-        const V4 r{(en * v.nrm.x - e.x) * 0.5f, (en * v.nrm.y - e.y) * 0.5f, (en * v.nrm.z - e.z) * 0.5f, 0};
+        const V4 r{(en * v.nrm.x() - e.x()) * 0.5f, (en * v.nrm.y() - e.y()) * 0.5f, (en * v.nrm.z() - e.z()) * 0.5f, 0};
         const M4 il{{p_.pass[2], p_.pass[3], p_.pass[4], V4{}}};  // 0x3F3-0x3F5
         const V4 uvz = il.apply3(r);
-        st[0] = (uvz.x + 0.5f) * q;
-        st[1] = (uvz.y + 0.5f) * q;
-        if (uvz.z < 0) {
+        st[0] = (uvz.x() + 0.5f) * q;
+        st[1] = (uvz.y() + 0.5f) * q;
+        if (uvz.z() < 0) {
           rgba[3] = 0;
         } else {
-          const float lc[3] = {p_.lc.r[0].x, p_.lc.r[0].y, p_.lc.r[0].z};
+          const float lc[3] = {p_.lc.r[0].x(), p_.lc.r[0].y(), p_.lc.r[0].z()};
           for (int k = 0; k < 3; ++k) rgba[k] = colourByte(p_.col[k] * p_.specFactor * lc[k]);
         }
         break;
@@ -284,18 +308,18 @@ class StripDrawer {
         const M4 cam{{p_.pass[2], p_.pass[3], p_.pass[4], V4{}}};  // 0x3F3-0x3F5
         const V4 uv = cam.apply3(v.nrm);
         const V4 off = p_.pass[5];                                 // 0x3F6
-        st[0] = (0.5f * uv.x + off.x) * q;
-        st[1] = (0.5f * uv.y + off.y) * q;
+        st[0] = (0.5f * uv.x() + off.x()) * q;
+        st[1] = (0.5f * uv.y() + off.y()) * q;
         const V4 col = p_.pass[1];                                 // 0x3F2
-        const float cc[4] = {col.x, col.y, col.z, col.w};
+        const float cc[4] = {col.x(), col.y(), col.z(), col.w()};
         for (int k = 0; k < 4; ++k) rgba[k] = static_cast<u32>(toInt(cc[k], 0));
         break;
       }
       case Pass::Dist: {
         const M4 sm{{p_.pass[2], p_.pass[3], p_.pass[4], p_.pass[5]}};  // 0x3F3-0x3F6
-        const V4 uv = sm.apply({v.pos.x, v.pos.y, v.pos.z, 1.0f});
-        st[0] = (uv.x * q + p_.pass[0].x) * p_.pass[1].x;
-        st[1] = (uv.y * q + p_.pass[0].y) * p_.pass[1].y;
+        const V4 uv = sm.apply({v.pos.x(), v.pos.y(), v.pos.z(), 1.0f});
+        st[0] = (uv.x() * q + p_.pass[0].x()) * p_.pass[1].x();
+        st[1] = (uv.y() * q + p_.pass[0].y()) * p_.pass[1].y();
         st[2] = 1.0f;
         for (int k = 0; k < 3; ++k) rgba[k] = static_cast<u32>(static_cast<s32>(p_.col[k]));
         break;
@@ -303,7 +327,7 @@ class StripDrawer {
       case Pass::Mask: {
         st[0] = st[1] = 0.5f;
         st[2] = 1.0f;
-        const u32 c8 = v.pos.y >= p_.pass[0].y ? 128 : 0;
+        const u32 c8 = v.pos.y() >= p_.pass[0].y() ? 128 : 0;
         for (u32& k : rgba) k = c8;
         break;
       }
@@ -313,7 +337,19 @@ class StripDrawer {
     std::memcpy(o.rgba, rgba, sizeof rgba);
   }
 
+  // Element e's skinning matrix, read once a strip; numbers past the matrices read element 0.
+  const M4& element(u32 e) const {
+    if (e >= kMaxElem) e = 0;
+    if (!loaded_[e]) {
+      elems_[e] = m_.mat(kMatrices + 4 * e);
+      loaded_[e] = 1;
+    }
+    return elems_[e];
+  }
+
   Mem& m_;
+  mutable M4 elems_[kMaxElem];
+  mutable u8 loaded_[kMaxElem];
   Pass pass_;
   bool half_;
   Params p_;
