@@ -21,6 +21,7 @@
 #include "tools/datapack/mod.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/mtx.h"
+#include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
@@ -578,6 +579,51 @@ void modelSeeds() {
   cib.legs4 = 1;
   cib.scale = {100, 110, 120, 0xFF};
   put("cib", "scales", datapack::cibChunk(cib));
+
+  // Skinned meshes: a whole and a half model of two groups, and a cloth part.
+  datapack::OsmFile osm;
+  osm.scale = {0.01f, 0.01f, 0.01f, 1.0f};
+  osm.textures = {"skin0001"};
+  osm.groups.resize(2);
+  osm.groups[1].spec_extend = 1;
+  osm.groups[1].col = {90, 90, 200, 1};
+  osm.elements = {0, 1, 2};
+  datapack::OsmList ol0, ol1;
+  ol0.texno = 0;
+  ol1.grpno = 1;
+  for (int i = 0; i < 4; ++i) {
+    datapack::OsmVertex v;
+    v.x = static_cast<std::int16_t>(30 * (i & 1));
+    v.y = static_cast<std::int16_t>(-40 * (i / 2));
+    v.e1 = static_cast<std::uint8_t>(i / 2);
+    v.e2 = 2;
+    v.weight = 90;
+    v.s = static_cast<std::uint8_t>(200 * (i & 1));
+    if (ol0.strips.empty()) ol0.strips.emplace_back();
+    ol0.strips[0].vtx.push_back(v);
+  }
+  ol1.strips = ol0.strips;
+  ol1.strips[0].prim = 3;
+  ol1.strips[0].vtx.resize(3);
+  osm.lists = {ol0, ol1};
+  put("osm", "two-groups", datapack::osmChunk(osm));
+  osm.ishalf = 1;
+  put("osm", "half", datapack::osmChunk(osm));
+  datapack::OsmFile clh;
+  clh.is_cloth = true;
+  clh.nbgroup = 1;
+  clh.cloth.nbfixvtx = 1;
+  clh.cloth.vertices.resize(3);
+  clh.cloth.vertices[0].isfix = 1;
+  clh.cloth.vertices[1].links = {{0, 1, 4096}, {2, 0, 4096}};
+  clh.cloth.vertices[2].links = {{1, 0, 4096}};
+  clh.cloth.cobj = {0};
+  clh.cloth.fix.one = {{1, 1}};
+  clh.cloth.free.two = {{2, 2048, {1, 2}}};
+  datapack::ClothGroup cg;
+  cg.tri_strip = {{0, {{0, 0, 0}, {255, 0, 1}, {0, 255, 2}}}};
+  clh.cloth.groups = {cg};
+  put("osm", "cloth", datapack::osmChunk(clh));
 }
 
 // Effect resources: the first byte picks generator, schedule, keyframe or vertex list.
