@@ -289,6 +289,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
+  addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withZoneEffects(sampleZoneFile());
   return files;
 }

@@ -28,6 +28,8 @@ constexpr int kShapesEnglish = 78;
 constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
 constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;
 constexpr int kSampleModelFile = 1300;  // monster 0's model file (1300 + its equipment word)
+constexpr int kOwnSkeletonFile = 7052;  // race 1's skeleton file
+constexpr int kOwnBodyFile = 7348;      // race 1's body part (slot 2), model 0
 
 // Monster 0's model file: a skeleton, its model traits and two motions
 // (tools/mkdata/sample_model.cpp).
@@ -50,6 +52,10 @@ struct Options {
 };
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The own character's model files (race 1): the skeleton with its traits, and a small
+// textured body (tools/mkdata/sample_character.cpp).
+void addOwnCharacterFiles(std::map<int, Bytes>& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
 // out and says why in `error`.

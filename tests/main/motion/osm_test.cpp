@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "console/bytes/bytes.h"
 #include "tests/main/motion/osm_fixture.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -431,6 +433,36 @@ TEST_F(OsmTest, MalformedClothPartsAreRefused) {
       expectRefused(*this, bytes, k.reason);
       osmtest::OsmTest::clearWarnings();
     }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's own character: the body part opens with its texture and uses every element of
+// the skeleton file.
+TEST_F(OsmTest, SampleOwnCharacterBodyOpensOnItsSkeleton) {
+  osm([&] {
+    std::map<int, mkdata::Bytes> files;
+    mkdata::addOwnCharacterFiles(files);
+    QeResourceFile* skf = restest::open(files.at(mkdata::kOwnSkeletonFile));
+    QeResourceFile* bf = restest::open(files.at(mkdata::kOwnBodyFile));
+    ASSERT_NE(skf, nullptr);
+    ASSERT_NE(bf, nullptr);
+    PaSKD* skd = static_cast<QeSkdRes*>(skf->FindResource(R::Skd, 0)->GetMaster())->GetSkd();
+    ASSERT_NE(skd, nullptr);
+    auto* res = static_cast<QeOsmRes*>(bf->FindResource(R::Osm, 0)->GetMaster());
+    PaOSM* osm = res->GetOsm();
+    ASSERT_NE(osm, nullptr) << OsmTest::warnings();
+    EXPECT_NE(osm->GetModelHd()->GetTexRes(0), nullptr);
+    EXPECT_EQ(osm->GetNbDispListHd(), 2);
+    u8 flags[128] = {};
+    osm->SetupActiveFlg(flags, skd);
+    EXPECT_EQ(std::vector<u8>(flags, flags + skd->GetNbElem()), std::vector<u8>(static_cast<std::size_t>(skd->GetNbElem()), 1));
+    EXPECT_EQ(OsmTest::warnings(), "");
+    EXPECT_TRUE(bf->Release());
+    EXPECT_TRUE(skf->Release());
   });
 }
 
