@@ -54,7 +54,6 @@ QeResource* makeForType(u32 type, u32 extend) {
     case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
     case QeResource::Lfd: return QeNewResource<QeLfdRes>(extend, false);
     case QeResource::Afb: return QeNewResource<QeAfbRes>(extend, false);
-    case QeResource::Sef: return QeNewResource<QeSefRes>(extend, false);
     case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);
     default: return QeNewResource<QeResource>(extend, false);

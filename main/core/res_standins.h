@@ -19,9 +19,7 @@
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 
 // ---- Other chunk types with a class of their own ---------------------------------------
-QE_RES_STANDIN(QeSefRes, QeResource)
 QE_RES_STANDIN(QeAfbRes, QeResource)
-QE_RES_STANDIN(QeLfdRes, QeResource)
 
 // Plain data classes without overrides share the record of QeResource.
 class QeMtbRes : public QeResource {};

@@ -1,22 +1,26 @@
 #include "main/render/lu_frame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "main/core/diag.h"
 #include "main/core/kernel_config.h"
 #include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/lu_bg.h"
 #include "main/render/vmem.h"
 
 namespace lu_gs {
 
 u64 Frame(const QeVMem& a, u32 mask) {
-  return (a.addr / 16) | u64{(a.w / 64) & 0x3F} << 16 | u64{a.mode & 0x3F} << 24 | u64{mask} << 32;
+  return FrameBits(a.addr / 16, a.w / 64, a.mode, mask);
 }
 
 u64 Zbuf(u32 zmsk) {
   const QeVMem& z = QeVMem::z_buff;
-  return (z.addr / 16) | u64{z.mode} << 24 | u64{zmsk & 1} << 32;
+  return (z.addr / 16) | static_cast<u64>(z.mode) << 24 | u64{zmsk & 1} << 32;
 }
 
 u32 FrameX0() { return (2048 - QeVMem::frame_0.w / 2) * 16; }
@@ -24,11 +28,257 @@ u32 FrameY0() { return (2048 - QeVMem::frame_0.h / 2) * 16; }
 
 }  // namespace lu_gs
 
+
 namespace {
 
 sceDmaChan* gifChannel() { return dma_vif ? dma_vif : sceDmaGetChan(SCE_DMA_GIF); }
 
+constexpr u64 kRegsAD = SCE_GIF_PACKED_AD;
+constexpr u64 kRegsSprite = 0x41;      // RGBAQ, XYZF2
+constexpr u64 kRegsTexSprite = 0x431;  // RGBAQ, UV, XYZF2
+constexpr u64 kRgba0 = 0;
+
+QeQword gifTag(u32 nloop, bool eop, bool pre, u32 prim, u32 nreg, u64 regs) {
+  const sceGifTag t = sceGifTag::make(nloop, eop, pre, prim, SCE_GIF_PACKED, nreg, regs);
+  return QeQword::Make(t.tag, t.regs);
+}
+QeQword adTag(u32 nloop, bool eop = false) { return gifTag(nloop, eop, false, 0, 1, kRegsAD); }
+QeQword rgba(u32 r, u32 g, u32 b, u32 a) { return {{r, g, b, a}}; }
+QeQword xyzf2(u32 x, u32 y, u32 z) { return {{x, y, z, 0}}; }
+QeQword uv(u32 u, u32 v) { return {{u, v, 0, 0}}; }
+
+// 128 * v as an 8-bit FIX; a value outside 0-255 is held at its end.
+u32 fixOf(float v) {
+  const float f = 128.0f * v;
+  if (!(f > 0.0f)) return 0;
+  if (f >= 255.0f) return 255;
+  return static_cast<u32>(f);
+}
+
+// A register packet in chain_top: reserved whole up front; quadwords 0 and 1 (the "ret" tag
+// and the VIF codes) and the closing FLUSHA are written by Close, which adds it to the chain.
+class ChainPacket {
+ public:
+  explicit ChainPacket(int qwords)
+      : q_(static_cast<QeQword*>(chain_top.GetDmaBuff(qwords * 16))), cap_(qwords) {}
+  bool ok() const { return q_ != nullptr; }
+  QeQword* data() { return q_; }
+  int& size() { return n_; }
+  ChainPacket& put(const QeQword& v) {
+    if (q_ && n_ < cap_ - 1) q_[n_++] = v;
+    return *this;
+  }
+  ChainPacket& ad(u64 data, u64 reg) { return put(QeQword::Make(data, reg)); }
+  void Close() {
+    if (!q_) return;
+    q_[n_++] = QeQword{{lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::NOP}};
+    const _sceDmaTag tag = LU_MakeTag(SCE_DMA_ID_RET, static_cast<u16>(n_ - 1), 0);
+    q_[0] = QeQword{};
+    std::memcpy(&q_[0], &tag, 8);
+    q_[1] = QeQword{{lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(static_cast<u32>(n_ - 3))}};
+    chain_top.AddTag(q_);
+  }
+
+ private:
+  QeQword* q_;
+  int cap_;
+  int n_ = 2;
+};
+
+u32 frameW() { return QeVMem::frame_0.w; }
+u32 frameH() { return QeVMem::frame_0.h; }
+u32 aBuffFbp() { return QeVMem::a_buff.addr / 16; }
+u32 texBase(const QeVMem& a) { return a.addr * 2; }
+
+// a_buff as a frame-sized image in the frame's format.
+u64 aBuffFrame(u32 mask) { return lu_gs::FrameBits(aBuffFbp(), frameW() / 64, QeVMem::frame_0.mode, mask); }
+
+// frame_0 -> a_buff, both 32-bit, the whole frame.
+void putFrameCopy(ChainPacket& p) {
+  const u64 bw = frameW() / 64;
+  const u64 bitblt = (texBase(QeVMem::frame_0) & 0x3FFF) | (bw & 0x3F) << 16 | u64{SCE_GS_PSMCT32} << 24 |
+                     u64{texBase(QeVMem::a_buff) & 0x3FFF} << 32 | (bw & 0x3F) << 48 |
+                     u64{SCE_GS_PSMCT32} << 56;
+  p.ad(bitblt, lu_gs::BITBLTBUF)
+      .ad(frameW() | u64{frameH()} << 32, lu_gs::TRXREG)
+      .ad(0, lu_gs::TRXPOS)
+      .ad(2, lu_gs::TRXDIR)
+      .ad(1, lu_gs::TEXFLUSH);
+}
+
+// An untextured sprite (RGBAQ, XYZF2) of colour 0 from (x0, y0) to (x1, y1) at Z 0.
+void putClearSprite(ChainPacket& p, u32 prim, u32 x0, u32 y0, u32 x1, u32 y1, bool eop) {
+  p.put(gifTag(2, eop, true, prim, 2, kRegsSprite))
+      .put(rgba(0, 0, 0, 0))
+      .put(xyzf2(x0, y0, 0))
+      .put(rgba(0, 0, 0, 0))
+      .put(xyzf2(x1, y1, 0));
+}
+
+// The copy sprite of a_buff over the frame: colour c (alpha 128), UV 0 to (16w, 16h), corners
+// moved by (dx, dy) in 1/16 pixel.
+void putCopySprite(QWdata* buf, int& size, int w, int h, u32 r, u32 g, u32 b, float dx, float dy) {
+  const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
+  const u32 x1 = x0 + 16 * static_cast<u32>(w), y1 = y0 + 16 * static_cast<u32>(h);
+  auto moved = [](u32 c, float d) { return static_cast<u32>(static_cast<int>(static_cast<float>(c) + d)); };
+  buf[size++] = gifTag(2, false, true, 0x156, 3, kRegsTexSprite);
+  buf[size++] = rgba(r, g, b, 128);
+  buf[size++] = uv(0, 0);
+  buf[size++] = xyzf2(moved(x0, dx), moved(y0, dy), 0xFFFFFFFFu);
+  buf[size++] = rgba(r, g, b, 128);
+  buf[size++] = uv(16 * static_cast<u32>(w), 16 * static_cast<u32>(h));
+  buf[size++] = xyzf2(moved(x1, dx), moved(y1, dy), 0xFFFFFFFFu);
+}
+
+// The accumulation pass: header registers, the blur copies (res, when given), the plain copy,
+// bilinear sampling back on.
+void drawAccumulation(float alpha, QeSefRes* res, int* timer) {
+  const u8* rec = res ? res->Record() : nullptr;
+  const int copies = rec ? CEfData(rec).DrawCount() : 0;
+  ChainPacket p(24 + 9 * copies);
+  if (!p.ok()) {
+    // Refused (the chain warned): nothing is drawn, but the ring keeps its pace.
+    if (timer) *timer += qedb.neck;
+    return;
+  }
+  const u32 w = frameW(), h = frameH();
+  const u64 clamp = 2 | 2 << 2 | u64{w - 1} << 14 | u64{h - 1} << 34;
+  p.put(adTag(9))
+      .ad(lu_gs::Frame(QeVMem::frame_0), lu_gs::FRAME_1)
+      .ad(lu_gs::Tex0(texBase(QeVMem::a_buff), w / 64, SCE_GS_PSMCT32, 9, 9, 1, 0), lu_gs::TEX0_1)
+      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_1)
+      .ad(lu_gs::Frame(QeVMem::frame_0), lu_gs::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_2)
+      .ad(0, lu_gs::TEX1_1)
+      .ad(lu_gs::kTexa, lu_gs::TEXA)
+      .ad(0x5000F, lu_gs::TEST_1)
+      .ad(clamp, lu_gs::CLAMP_1);
+  if (timer) LU_AddBlur(p.data(), p.size(), static_cast<int>(w), static_cast<int>(h), alpha, 180.0f, res, *timer);
+  LU_AddBlurOld(p.data(), p.size(), static_cast<int>(w), static_cast<int>(h), alpha);
+  p.put(adTag(1, true)).ad(0x60, lu_gs::TEX1_1);
+  p.Close();
+}
+
 }  // namespace
+
+// ---- Shadow-effect resource ---------------------------------------------------------------
+
+const QeRuntimeClass QeSefRes::classQeSefRes = {"QeSefRes", sizeof(QeSefRes), &QeResource::classQeResource};
+const QeRuntimeClass* QeSefRes::GetRuntimeClass() const { return &classQeSefRes; }
+static_assert(sizeof(QeSefRes) <= kResObjectSpan);
+
+void QeSefRes::Open() {
+  valid_ = GetDataSize() >= CEfData::kBytes;
+  if (!valid_) ErrPrintf("QeSefRes [%s]: refused: %u bytes, the record needs 84\n", GetNameStr(), GetDataSize());
+}
+
+void QeSefRes::Close() {}
+
+void QeSefInstall() { QeRegisterResClass(QeResource::Sef, QeResMaker<QeSefRes>); }
+
+// ---- Passes -------------------------------------------------------------------------------
+
+void LU_AddShadowFrameBuffer() {
+  ChainPacket p(23);
+  if (!p.ok()) return;
+  p.put(adTag(8))
+      .ad(0, lu_gs::TEST_2)
+      .ad(0x44, lu_gs::ALPHA_2)
+      .ad(lu_gs::FrameBits(aBuffFbp(), 2, SCE_GS_PSMCT16), lu_gs::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
+      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_2)
+      .ad(lu_gs::XyOffset(0x7C00, 0x7C00), lu_gs::XYOFFSET_2)
+      .ad(lu_gs::Scissor(0, 127, 0, 127), lu_gs::SCISSOR_2)
+      .ad(LU_FogCol, lu_gs::FOGCOL);
+  putClearSprite(p, 0x206, 0x7C00, 0x7C00, 0x8400, 0x8400, false);
+  p.put(adTag(5, true))
+      .ad(lu_gs::Scissor(1, 126, 1, 126), lu_gs::SCISSOR_2)
+      .ad(0, lu_gs::FBA_1)
+      .ad(lu_gs::kTexa, lu_gs::TEXA)
+      .ad(0, lu_gs::FBA_1)
+      .ad(5, lu_gs::CLAMP_1);
+  p.Close();
+}
+
+void LU_AddAlphaDrawFrameBuffer() {
+  ChainPacket p(28);
+  if (!p.ok()) return;
+  const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
+  p.put(adTag(7))
+      .ad(aBuffFrame(0), lu_gs::FRAME_1)
+      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
+      .ad(0x41001, lu_gs::TEST_1)
+      .ad(aBuffFrame(0xFFFFFFFFu), lu_gs::FRAME_2)
+      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_2)
+      .ad(LU_FogCol, lu_gs::FOGCOL)
+      .ad(0, lu_gs::FBA_1);
+  p.put(adTag(5));
+  putFrameCopy(p);
+  putClearSprite(p, 0x46, x0, y0, x0 + 16 * frameW(), y0 + 16 * frameH(), false);
+  p.put(adTag(5, true))
+      .ad(0x51000, lu_gs::TEST_1)
+      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_gs::SCISSOR_1)
+      .ad(0, lu_gs::FBA_1)
+      .ad(lu_gs::kTexa, lu_gs::TEXA)
+      .ad(5, lu_gs::CLAMP_1);
+  p.Close();
+}
+
+void LU_AddAlphaDrawFrameBuffer2() {
+  ChainPacket p(19);
+  if (!p.ok()) return;
+  const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
+  p.put(adTag(7))
+      .ad(aBuffFrame(0), lu_gs::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_2)
+      .ad(0x41001, lu_gs::TEST_2)
+      .ad(aBuffFrame(0), lu_gs::FRAME_1)
+      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
+      .ad(0x41001, lu_gs::TEST_1)
+      .ad(LU_FogCol, lu_gs::FOGCOL);
+  putClearSprite(p, 0x206, x0, y0, x0 + 16 * frameW(), y0 + 16 * frameH(), false);
+  p.put(adTag(2, true))
+      .ad(0x51000, lu_gs::TEST_2)
+      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_gs::SCISSOR_2);
+  p.Close();
+}
+
+void LU_DrawAccumlationBuff(float alpha) { drawAccumulation(alpha, nullptr, nullptr); }
+
+void LU_DrawAccumlationBuff2(float alpha, QeSefRes* res, int& timer) { drawAccumulation(alpha, res, &timer); }
+
+void LU_AddBlurOld(QWdata* buf, int& size, int w, int h, float alpha) {
+  buf[size++] = adTag(1);
+  buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(alpha)), lu_gs::ALPHA_1);
+  putCopySprite(buf, size, w, h, 128, 128, 128, 0.0f, 0.0f);
+}
+
+void LU_AddBlur(QWdata* buf, int& size, int w, int h, float alpha, float, QeSefRes* res, int& timer) {
+  const u8* rec = res ? res->Record() : nullptr;
+  const int n = rec ? CEfData(rec).DrawCount() : 0;
+  for (int i = 0; i < n; ++i) {
+    const CEfData d(rec);
+    int angle = timer + (360 * i) / n;
+    if (angle >= 361) angle -= 360;
+    const float theta = static_cast<float>(6.283 * angle / 360.0);
+    const u32 col = d.color(i);
+    const float strength = static_cast<float>(col >> 24) / 128.0f;
+    const float r = d.range(i);
+    const float dx = r * std::sin(theta), dy = r * std::cos(theta);
+    buf[size++] = adTag(1);
+    buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(strength * alpha)), lu_gs::ALPHA_1);
+    putCopySprite(buf, size, w, h, col & 0xFF, col >> 8 & 0xFF, col >> 16 & 0xFF, dx, dy);
+  }
+  timer += qedb.neck;
+}
+
+void LU_AddCopyFrameBuffer() {
+  ChainPacket p(9);
+  if (!p.ok()) return;
+  p.put(adTag(5, true));
+  putFrameCopy(p);
+  p.Close();
+}
 
 void LU_SetNormalFrameBuffer() {
   auto* q = static_cast<QeQword*>(GetSpadDB());

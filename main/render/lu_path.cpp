@@ -9,6 +9,7 @@
 #include "main/render/debug_prims.h"
 #include "main/render/gs_state.h"
 #include "main/render/lu_bgalloc.h"
+#include "main/render/lu_frame.h"
 #include "main/render/lu_rid.h"
 #include "main/render/lu_vum.h"
 #include "main/render/texture.h"
@@ -248,6 +249,7 @@ void LU_WorldInstall() {
   QeRegisterResClass(QeResource::Rab, QeResMaker<QeRabRes>);
   QeRegisterResClass(QeResource::Sph, QeResMaker<QeSphRes>);
   QeRegisterResClass(QeResource::Psw, QeResMaker<QePswRes>);
+  QeSefInstall();
   VmZoneMapHooks z;
   z.init_area = [](QeResource* r, QeResourceFile* file) {
     if (r && r->IsKindOf(&QeMldRes::classQeMldRes)) static_cast<QeMldRes*>(r)->InitArea(file);

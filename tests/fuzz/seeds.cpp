@@ -23,6 +23,7 @@
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/datapack/sef.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/world.h"
@@ -624,6 +625,21 @@ void modelSeeds() {
   cg.tri_strip = {{0, {{0, 0, 0}, {255, 0, 1}, {0, 255, 2}}}};
   clh.cloth.groups = {cg};
   put("osm", "cloth", datapack::osmChunk(clh));
+
+  put("sef", "plain", datapack::sefChunk({}));
+  datapack::SefFile sef;
+  sef.flags = 9;
+  sef.draw_count = 3;
+  sef.param[0] = {24.0f, 0x80FF4020u};
+  sef.param[1] = {40.0f, 0x40204080u};
+  sef.param[2] = {-8.0f, 0x00808080u};
+  sef.shadow_color = 0x00102030u;
+  put("sef", "three-copies", datapack::sefChunk(sef));
+  sef.draw_count = 12;
+  put("sef", "twelve-copies", datapack::sefChunk(sef));
+  Bytes cut = datapack::sefChunk(sef);
+  cut.resize(80);
+  put("sef", "short", cut);
 }
 
 // Effect resources: the first byte picks generator, schedule, keyframe or vertex list.
