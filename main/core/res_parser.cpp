@@ -52,7 +52,6 @@ QeResource* makeForType(u32 type, u32 extend) {
   if (type < QeResource::Max && g_classes[type]) return g_classes[type](extend);
   switch (type) {
     case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
-    case QeResource::Lfd: return QeNewResource<QeLfdRes>(extend, false);
     case QeResource::Afb: return QeNewResource<QeAfbRes>(extend, false);
     case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);

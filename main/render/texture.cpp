@@ -10,6 +10,7 @@
 #include "main/core/print.h"
 #include "main/core/util.h"
 #include "main/render/chain.h"
+#include "main/render/lens_flare.h"
 #include "main/render/menu_shape.h"
 #include "main/render/shape_anm.h"
 
@@ -454,4 +455,5 @@ void QeGfxInstall() {
   QeSetMenuMapConvert(menuMapConvert);
   QeMenuShapeInstall();
   QeRegisterResClass(QeResource::Anm, QeResMaker<QeAnmRes>);
+  QeLensFlareInstall();
 }

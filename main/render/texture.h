@@ -147,6 +147,6 @@ QeTexInfoRes* QeTexInfoOf(QeResource* r);
 // one transfer.
 void QeSendAllTexture(QeResourceFile* file);
 
-// Registers the texture, shape-file and shape-animation classes (Mtx, Ysh, Anm) and the
-// menu-map conversion with the resource opener (QeInitVMem does, at start-up).
+// Registers the texture, shape-file, shape-animation and lens-flare classes (Mtx, Ysh, Anm,
+// Lfd) and the menu-map conversion with the resource opener (QeInitVMem does, at start-up).
 void QeGfxInstall();

@@ -7,10 +7,9 @@
 // The eight corners of the cube from -1 to 1 (w 1).
 extern const float qe_default_box[8][4];
 
-// Non-zero when the box may be seen: some of it lies inside the view volume of the display
-// database's camera and clip matrices. The depth-buffer test comes with the world
-// renderer's visibility tests; until then an occlusion test passes every box.
-int LU_ViewClipping(float (*mtx)[4], float (*box)[4], char occlusion);
+// LU_ViewClipping, the view-volume test of eight placed points with the depth-buffer test,
+// is one of the depth tests.
+#include "main/render/lu_occlusion.h"
 
 // Box tests on clip-space outcodes. A box is given by its min and max corners (x, y, z; w is
 // not read); its eight corners are taken with w 1.
