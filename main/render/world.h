@@ -1,11 +1,12 @@
 // The world renderer's map side as the renderer's own steps and its neighbours call it: the
 // maps and their manager (lu_bgalloc.h), the region boxes (lu_rid.h), paths and water
-// (lu_path.h), the line queries (lu_vect_collision.h); the per-frame background draws; and,
-// minimal until built, the focus pass.
+// (lu_path.h), the line queries (lu_vect_collision.h); the per-frame background draws; the
+// focus pass (lu_focus.h).
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/render/lu_bgalloc.h"
+#include "main/render/lu_focus.h"  // the focus layers and the fill of uncovered pixels
 #include "main/render/lu_path.h"
 #include "main/render/lu_rid.h"
 #include "main/render/lu_vect_collision.h"
@@ -45,12 +46,4 @@ void LU_SetBgHooks(const LU_BgHooks& hooks);
 // The sky dome of radius r around the camera (screen x camera rotation), div_h bands with a
 // colour (0-255) and a height each, div_v divisions around.
 void LU_DrawSkyDome(float r, int div_h, int div_v, float (*col)[4], float* div_pos);
-void LU_FillNoise();
 void LU_CollisionModelDraw(const float* pos);
-
-// The focus (depth-of-field) pass.
-class LU_Focus {
- public:
-  // Replaces all layers.
-  static void EnableFocus(float near_, float far_, int near_num, int far_num);
-};
