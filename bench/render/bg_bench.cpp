@@ -53,7 +53,8 @@ void onCore(benchmark::State& state, F body) {
 // The sample camera's view with the game's projection (640 x 448, screen distance 512).
 void sampleView() {
   QeInitCamera();
-  master_camera.MakeMatrix(qedb.camera.mat);
+  sample_walker.Start();
+  qedb.camera = *master_camera.MakeMatrix();
   qedb.camera_inv = qedb.camera;
   qedb.camera_inv.Invers();
   qedb.screen.Unit();
@@ -64,7 +65,7 @@ void sampleView() {
   qedb.clip = LU_local_clip * qedb.camera;
   LU_IdleHooks h;
   h.camera_eye = [](float* out) {
-    std::memcpy(out, master_camera.eye, 16);
+    std::memcpy(out, master_camera.eye.data(), 16);
     return true;
   };
   LU_SetIdleHooks(h);

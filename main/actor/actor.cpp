@@ -28,11 +28,10 @@ VmActor::~VmActor() {
     }
   if (control_actor == this) control_actor = nullptr;
 }
-QeCameraManager master_camera;
 VmSkeletonActor* VmControlActor::user_control_target = nullptr;
 
 void VmActor::SysInit() {}
-void VmActor::SysMove() {}
+void VmActor::SysMove() { sample_walker.Step(); }
 void VmActor::SysDraw() {}
 int VmActor::GetActorsNum() { return 0; }
 
@@ -51,29 +50,24 @@ char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, fl
   return 1;
 }
 
-void QeCameraManager::Shake(float power) {
-  if (vib_g == 0.0f) {
-    vib_v = power;
-    _vib_g = 1.0f;
-  }
-  if (power > 2.0f * std::fabs(vib_g)) vib_g = power / 8.0f;
-}
-void QeInitCamera() {
-  master_camera = QeCameraManager();
-  for (int i = 0; i < 4; ++i) {
-    master_camera.eye[i] = kSampleCameraEye[i];
-    master_camera.target[i] = kSampleCameraTarget[i];
-    master_camera.feet[i] = kSampleCameraEye[i];
-  }
-  master_camera.feet[1] += kWalkerEyeHeight;
-  master_camera.walking = 1;
-  master_camera.MarkMoved();
+VmSampleWalker sample_walker;
+
+void VmSampleWalker::Start() {
+  master_camera.SetEye(kSampleCameraEye);
+  master_camera.SetAt(kSampleCameraTarget);
+  for (int i = 0; i < 4; ++i) feet[i] = kSampleCameraEye[i];
+  feet[1] += kWalkerEyeHeight;
+  walk_touch = 0;
+  walk_frames = 0;
+  walking = 1;
 }
 
-void QeCameraManager::OnMove() {
+void VmSampleWalker::Step() {
   if (!walking) return;
   const u64 key = pad.pad[0].key;
-  float view[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  const VECTOR& eye = master_camera.eye;
+  const VECTOR& at = master_camera.at;
+  float view[3] = {at.x - eye.x, at.y - eye.y, at.z - eye.z};
   const float turn = (key & kWalkerRight) ? kWalkerTurn : (key & kWalkerLeft) ? -kWalkerTurn : 0.0f;
   if (turn != 0.0f) {
     // Positive turns to the right: the view's x axis is (z, 0, -x) of its direction.
@@ -90,11 +84,10 @@ void QeCameraManager::OnMove() {
     walk_touch = LU_CharaCollision(to, feet);
   }
   if (turn != 0.0f || step != 0.0f) {
-    eye[0] = feet[0];
-    eye[1] = feet[1] - kWalkerEyeHeight;
-    eye[2] = feet[2];
-    for (int i = 0; i < 3; ++i) target[i] = eye[i] + view[i];
-    MarkMoved();
+    const float e[4] = {feet[0], feet[1] - kWalkerEyeHeight, feet[2], 1.0f};
+    const float t[4] = {e[0] + view[0], e[1] + view[1], e[2] + view[2], 1.0f};
+    master_camera.SetEye(e);
+    master_camera.SetAt(t);
   }
   if (++walk_frames % 60 == 0) {
     int material = 0;
@@ -106,31 +99,6 @@ void QeCameraManager::OnMove() {
   }
 }
 
-void QeCameraManager::MakeMatrix(float out[4][4]) const {
-  // Axes of the view in world terms: z towards the target, x = down x z, y = z x x.
-  float z[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-  auto normalise = [](float* v) {
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l > 0.0f)
-      for (int i = 0; i < 3; ++i) v[i] /= l;
-  };
-  normalise(z);
-  float x[3] = {z[2], 0.0f, -z[0]};  // (0, 1, 0) x z
-  normalise(x);
-  const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-  // World to view: the transposed axes, then the eye moved to the origin.
-  for (int r = 0; r < 3; ++r) {
-    out[r][0] = x[r];
-    out[r][1] = y[r];
-    out[r][2] = z[r];
-    out[r][3] = 0.0f;
-  }
-  for (int c = 0; c < 3; ++c) {
-    const float* a = c == 0 ? x : c == 1 ? y : z;
-    out[3][c] = -(eye[0] * a[0] + eye[1] * a[1] + eye[2] * a[2]);
-  }
-  out[3][3] = 1.0f;
-}
 void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
@@ -140,5 +108,8 @@ void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
 void AtelIdle() {}
 void InitLogin() {
   if (zone) zone->Open(1);  // the sample's map until the log-in sequence chooses one
+  master_camera.InitPos();
+  SetCameraInitTimer();
+  sample_walker.Start();
 }
 void Logout() {}

@@ -2,6 +2,7 @@
 // that start-up, the phase machine and the frame loop call (minimal until built).
 #pragma once
 
+#include "main/actor/camera_manager.h"
 #include "main/core/attach.h"
 #include "main/core/mcb.h"
 
@@ -58,53 +59,26 @@ class VmSkeletonActor : public VmActor {
                        int sync, float sframe, float eframe);
 };
 
-// The camera manager: the eye and the view matrix every drawer reads through the display
-// database. Until the camera is built it stands where QeInitCamera puts it (the sample's
-// camera): a walker that the first pad moves through the character collision (OnMove); the
-// first frame takes its matrix, later frames take it again only when it moved.
-class QeCameraManager {
- public:
-  float eye[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float target[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  // The view matrix from position and target (world y points down; view x right, y down,
-  // z forward).
-  void MakeMatrix(float out[4][4]) const;
-  // MakeMatrix, remembering what it used.
-  void GetFrameMatrix(float out[4][4]) const {
-    MakeMatrix(out);
-    moving_ = 0;
-  }
-  // 1 when position, target or roll changed since the last GetFrameMatrix.
-  int IsMoving() const { return moving_; }
-  // Once a frame, before the display database takes the matrix. While `walking`, the first
-  // pad's up and down move the feet 0.1 along the view (aimed 0.3 lower, so the walker
-  // follows the ground down) through LU_CharaCollision, left and right turn the view
-  // kWalkerTurn about the vertical; the eye stays kWalkerEyeHeight above the feet and looks
-  // the same way. Every 60th frame logs "walker: X Y Z touch T material M" (the feet, the
-  // last move's floor contact and the ground material).
-  void OnMove();
+// The sample's walker, standing in for the controlled character until the actors are built:
+// it walks the sample camera's feet through the character collision where the controlled
+// actor's move step will run (VmActor::SysMove) and moves the camera with SetEye/SetAt. While
+// `walking`, the first pad's up and down move the feet 0.1 along the view (aimed 0.3 lower, so
+// the walker follows the ground down), left and right turn the view kWalkerTurn about the
+// vertical; the eye stays kWalkerEyeHeight above the feet and looks the same way. Every 60th
+// frame logs "walker: X Y Z touch T material M" (the feet, the last move's floor contact and
+// the ground material).
+struct VmSampleWalker {
   int walking = 0;
   float feet[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int walk_touch = 0;   // the last move's floor contact
   u32 walk_frames = 0;  // frames since the walker started
-  void MarkMoved() { moving_ = 1; }
-  // Starts a shake with `power`, or speeds up the running one (its offset is kept).
-  // Minimal until the camera is built: the shake is recorded; it neither decays nor moves
-  // the view.
-  void Shake(float power);
-
-  float vib_v = 0.0f;   // shake offset
-  float vib_g = 0.0f;   // shake speed
-  float _vib_g = 0.0f;  // gain of the current half-cycle
-
- private:
-  mutable int moving_ = 0;
+  // Puts the camera at kSampleCameraEye looking at kSampleCameraTarget, the feet under it,
+  // and starts walking.
+  void Start();
+  void Step();
 };
-extern QeCameraManager master_camera;
+extern VmSampleWalker sample_walker;
 
-// Creates the player's camera manager (the core's start-up): the sample's fixed camera,
-// kSampleCameraEye looking at kSampleCameraTarget (docs/sample-installation.md).
-void QeInitCamera();
 inline constexpr float kSampleCameraEye[4] = {16.0f, -1.6f, -24.0f, 1.0f};
 inline constexpr float kSampleCameraTarget[4] = {16.0f, -1.0f, 16.0f, 1.0f};
 inline constexpr float kWalkerEyeHeight = 1.6f;

@@ -163,7 +163,7 @@ void installAttachments() {
   };
   w.camera_eye = [](float* out) {
     static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    copyVector(out, qedb.camera_man ? qedb.camera_man->eye : kOrigin);
+    copyVector(out, qedb.camera_man ? qedb.camera_man->eye.data() : kOrigin);
   };
   w.camera_inv_rot = [](float out[4][4]) { copyMatrix(out, qedb.camera_inv_rot.mat); };
   w.bg_main_light_pos = [](float* out) {
@@ -180,11 +180,11 @@ void installAttachments() {
 
 void installRenderer() {
   qedb_hooks.master_camera = [] { return &master_camera; };
-  qedb_hooks.make_matrix = [](QeCameraManager* cm, MATRIX* out) { cm->MakeMatrix(out->mat); };
+  qedb_hooks.make_matrix = [](QeCameraManager* cm, MATRIX* out) { *out = *cm->MakeMatrix(); };
   qedb_hooks.camera_on_move = [](MATRIX* frame) {
     master_camera.OnMove();
     if (!master_camera.IsMoving()) return false;
-    master_camera.GetFrameMatrix(frame->mat);
+    *frame = *master_camera.GetFrameMatrix();
     return true;
   };
 
@@ -201,7 +201,7 @@ void installRenderer() {
     return true;
   };
   idle.camera_eye = [](float* out) {
-    copyVector(out, master_camera.eye);
+    copyVector(out, master_camera.eye.data());
     return true;
   };
   idle.overlay_state = MhOverlayState;

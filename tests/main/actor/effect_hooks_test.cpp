@@ -150,7 +150,7 @@ TEST(EffectActorHooks, CameraShakeStartsOrSpeedsUpTheShake) {
     EXPECT_EQ(master_camera.vib_v, k.v_after) << k.power;
     EXPECT_EQ(master_camera.vib_g, k.g_after) << k.power;
   }
-  master_camera = QeCameraManager();
+  master_camera.vib_v = master_camera.vib_g = 0.0f;
 }
 
 }  // namespace

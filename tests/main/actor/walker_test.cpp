@@ -65,28 +65,29 @@ class WalkerTest : public WorldTest {
       std::memcpy(LU_GetMicroCode(LU_VU0_LOAD_MICROCODE), blob.data(), blob.size());
       // The walker stands at the origin looking along +z (slightly down, as the sample's).
       QeInitCamera();
-      const float eye[3] = {0.0f, -kWalkerEyeHeight, 0.0f};
-      for (int i = 0; i < 3; ++i) {
-        master_camera.feet[i] = i == 1 ? 0.0f : eye[i];
-        master_camera.eye[i] = eye[i];
-        master_camera.target[i] = eye[i] + (i == 1 ? 0.6f : i == 2 ? 40.0f : 0.0f);
-      }
+      sample_walker = VmSampleWalker();
+      sample_walker.walking = 1;
+      const float eye[4] = {0.0f, -kWalkerEyeHeight, 0.0f, 1.0f};
+      const float at[4] = {0.0f, -kWalkerEyeHeight + 0.6f, 40.0f, 1.0f};
+      master_camera.SetEye(eye);
+      master_camera.SetAt(at);
       body();
+      sample_walker = VmSampleWalker();
       pad.pad[0].key = 0;
       dmaVif0 = nullptr;
     });
   }
   static void frames(u64 key, int n) {
     pad.pad[0].key = key;
-    for (int i = 0; i < n; ++i) master_camera.OnMove();
+    for (int i = 0; i < n; ++i) VmActor::SysMove();
   }
   static void expectEyeOverFeet() {
-    EXPECT_FLOAT_EQ(master_camera.eye[0], master_camera.feet[0]);
-    EXPECT_FLOAT_EQ(master_camera.eye[1], master_camera.feet[1] - kWalkerEyeHeight);
-    EXPECT_FLOAT_EQ(master_camera.eye[2], master_camera.feet[2]);
+    EXPECT_FLOAT_EQ(master_camera.eye.x, sample_walker.feet[0]);
+    EXPECT_FLOAT_EQ(master_camera.eye.y, sample_walker.feet[1] - kWalkerEyeHeight);
+    EXPECT_FLOAT_EQ(master_camera.eye.z, sample_walker.feet[2]);
     // The view keeps its pitch: 0.6 down over 40 along the ground.
-    EXPECT_NEAR(master_camera.target[1] - master_camera.eye[1], 0.6f, 1e-5f);
-    EXPECT_NEAR(std::hypot(master_camera.target[0] - master_camera.eye[0], master_camera.target[2] - master_camera.eye[2]),
+    EXPECT_NEAR(master_camera.at.y - master_camera.eye.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(std::hypot(master_camera.at.x - master_camera.eye.x, master_camera.at.z - master_camera.eye.z),
                 40.0f, 1e-3f);
   }
 };
@@ -99,12 +100,12 @@ TEST_F(WalkerTest, UpAndDownWalkAlongTheViewOnTheGround) {
     } cases[] = {{kWalkerUp, 1.0f}, {kWalkerDown, -1.0f}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.z);
-      for (int i = 0; i < 3; ++i) master_camera.feet[i] = 0.0f;
+      for (int i = 0; i < 3; ++i) sample_walker.feet[i] = 0.0f;
       frames(c.key, 10);
-      EXPECT_NEAR(master_camera.feet[0], 0.0f, 1e-4f);
-      EXPECT_NEAR(master_camera.feet[1], 0.0f, 0.01f) << "the 0.3 lower target follows the ground, not below it";
-      EXPECT_NEAR(master_camera.feet[2], c.z, 0.01f);
-      EXPECT_EQ(master_camera.walk_touch, 1);
+      EXPECT_NEAR(sample_walker.feet[0], 0.0f, 1e-4f);
+      EXPECT_NEAR(sample_walker.feet[1], 0.0f, 0.01f) << "the 0.3 lower target follows the ground, not below it";
+      EXPECT_NEAR(sample_walker.feet[2], c.z, 0.01f);
+      EXPECT_EQ(sample_walker.walk_touch, 1);
       int material = -1;
       float n[4];
       LU_GetGroundStatus(&material, n);
@@ -123,19 +124,20 @@ TEST_F(WalkerTest, LeftAndRightTurnInPlaceThenWalkTheNewWay) {
     } cases[] = {{kWalkerRight, 1.0f}, {kWalkerLeft, -1.0f}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.sign);
-      for (int i = 0; i < 3; ++i) master_camera.feet[i] = 0.0f;
-      master_camera.target[0] = master_camera.eye[0] = 0.0f;
-      master_camera.target[2] = master_camera.eye[2] + 40.0f;
+      for (int i = 0; i < 3; ++i) sample_walker.feet[i] = 0.0f;
+      const float at[4] = {0.0f, master_camera.at.y, master_camera.eye.z + 40.0f, 1.0f};
+      master_camera.eye.x = 0.0f;
+      master_camera.SetAt(at);
       frames(c.key, 10);  // 0.3 radians
-      EXPECT_EQ(master_camera.feet[0], 0.0f);
-      EXPECT_EQ(master_camera.feet[2], 0.0f);
-      const float angle = std::atan2(master_camera.target[0] - master_camera.eye[0],
-                                     master_camera.target[2] - master_camera.eye[2]);
+      EXPECT_EQ(sample_walker.feet[0], 0.0f);
+      EXPECT_EQ(sample_walker.feet[2], 0.0f);
+      const float angle = std::atan2(master_camera.at.x - master_camera.eye.x,
+                                     master_camera.at.z - master_camera.eye.z);
       EXPECT_NEAR(angle, c.sign * 10 * kWalkerTurn, 1e-4f);
       expectEyeOverFeet();
       frames(kWalkerUp, 10);
-      EXPECT_NEAR(master_camera.feet[0], c.sign * std::sin(0.3f), 0.01f);
-      EXPECT_NEAR(master_camera.feet[2], std::cos(0.3f), 0.01f);
+      EXPECT_NEAR(sample_walker.feet[0], c.sign * std::sin(0.3f), 0.01f);
+      EXPECT_NEAR(sample_walker.feet[2], std::cos(0.3f), 0.01f);
       expectEyeOverFeet();
     }
   });
@@ -143,16 +145,16 @@ TEST_F(WalkerTest, LeftAndRightTurnInPlaceThenWalkTheNewWay) {
 
 TEST_F(WalkerTest, NoButtonNoMoveAndNoWalkerBeforeTheSampleCamera) {
   scene([] {
-    float m[4][4];
-    master_camera.GetFrameMatrix(m);
+    master_camera.GetFrameMatrix();
     frames(0, 5);
     EXPECT_EQ(master_camera.IsMoving(), 0);
-    EXPECT_EQ(master_camera.feet[2], 0.0f);
-    // A camera manager QeInitCamera did not set up stays where it is.
-    master_camera = QeCameraManager();
+    EXPECT_EQ(sample_walker.feet[2], 0.0f);
+    // Before the zone starts the walker, the pad leaves the camera where Init put it.
+    sample_walker = VmSampleWalker();
+    QeInitCamera();
     frames(kWalkerUp | kWalkerRight, 5);
-    EXPECT_EQ(master_camera.eye[2], 0.0f);
-    EXPECT_EQ(master_camera.target[2], 1.0f);
+    EXPECT_EQ(master_camera.eye.z, 0.0f);
+    EXPECT_EQ(master_camera.at.z, 1.0f);
   });
 }
 
