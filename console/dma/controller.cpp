@@ -6,6 +6,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/internal.h"
 #include "console/dma/vu0_collision.h"
+#include "console/dma/vu1_effect.h"
 #include "console/dma/vu1_line.h"
 #include "console/dma/vu1_mesh.h"
 #include "console/dma/vu1_object.h"
@@ -100,6 +101,7 @@ Controller::Controller(gs::Gs* gs) : gs_(gs), impl_(std::make_unique<Impl>(*this
   registerVu1LineCollision(*this);
   registerVu1MeshPrograms(*this);
   registerVu1ObjectProgram(*this);
+  registerVu1EffectPrograms(*this);
 }
 
 Controller::~Controller() {

@@ -6,7 +6,7 @@ namespace console::dma {
 
 class Controller;
 
-// Entries 0-3, 6 and 8-15 and the block loops their MSCAL leads to.
+// Entries 0-6 and 8-15 and the block loops their MSCAL leads to.
 void registerVu1MeshPrograms(Controller& c);
 
 }  // namespace console::dma

@@ -33,7 +33,7 @@ inline constexpr u32 kState = 0x3FD;         // word 0: blocks skipped (never dr
 inline constexpr u32 kBlockLoop = 0x100;
 constexpr u32 blockLoop(u32 entry) { return kBlockLoop + 2 * entry; }
 
-// Entries built here: 0-3, 6 and 8-15.
+// Entries built: 0-6 and 8-15 (4 and 5 by console/dma/vu1_effect.cpp's vertex code).
 bool isMeshEntry(u32 entry);
 
 // MSCAL of entry `entry` (MSCAL 2n starts entry n): latches its inputs and returns the program
