@@ -22,6 +22,7 @@
 #include "main/render/print.h"
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
+#include "main/render/glyph.h"
 #include "main/render/icon.h"
 #include "main/core/res_standins.h"
 #include "main/core/core.h"
@@ -44,6 +45,7 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/ui/input_ctrl.h"
+#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
@@ -238,6 +240,10 @@ void installRenderer() {
   p.set_indent = SetIndent;
   p.menu_disabled = [] { return disp_game_menu_disable != 0; };
   QeSetPrintHooks(p);
+
+  QeGlyphHooks g;
+  g.packet_open = [] { return Activate_ObPkt != 0; };
+  QeSetGlyphHooks(g);
 
   QeSetMenuPacket(ObPktGetPacket);
 }

@@ -166,6 +166,7 @@ void drawCells(const QeMenuShape& s, int first, bool rawUv, bool tinted, u32 arg
 }  // namespace
 
 void QeSetMenuPacket(QeMenuPacketFunc get_packet) { g_get_packet = get_packet; }
+void* QeGetMenuPacket(u32 size) { return g_get_packet ? g_get_packet(size) : nullptr; }
 
 namespace {
 const char* menuPacketGap() { return QeFirstEmptySlot({{"get_packet", g_get_packet != nullptr}}); }

@@ -125,6 +125,8 @@ QeYshRes* FindMenuShapeFile(const void* name16);
 // means no room. Set by the window framework's packet chain (ObPktGetPacket).
 using QeMenuPacketFunc = void* (*)(u32 size);
 void QeSetMenuPacket(QeMenuPacketFunc get_packet);
+// `size` bytes of the menu packet; null when no source is set or it has no room.
+void* QeGetMenuPacket(u32 size);
 
 // The textures glyph and debug text draw from (the display database's; SetFile hands them on).
 extern QeTexInfoRes* moji_tex;

@@ -74,6 +74,7 @@ struct Line {
 }  // namespace
 
 void QeSetPrintHooks(const QePrintHooks& hooks) { g_hooks = hooks; }
+const QePrintHooks& QeGetPrintHooks() { return g_hooks; }
 
 namespace {
 const char* printHooksGap() {
@@ -299,8 +300,7 @@ int print1(const char* s) {
     const u8 c = *p;
     if (c >= 0x80) {
       if (!p[1]) break;  // a lone lead byte at the end
-      moji_print(c | p[1] << 8, kNeutral, 0x41, 0x61);
-      locate.h = static_cast<s16>(locate.h + 17);
+      moji_print(c | p[1] << 8, kNeutral, 0x41, 0x61);  // moves the cursor 17 pixels
       ++p;
     } else if (c == '\n') {
       locate.h = view_rect.x;

@@ -81,6 +81,7 @@ struct QePrintHooks {
   bool (*menu_disabled)() = nullptr;  // disp_game_menu_disable
 };
 void QeSetPrintHooks(const QePrintHooks& hooks);
+const QePrintHooks& QeGetPrintHooks();
 
 // Our debug font: kFontGlyphs cells of 8 x 10 texels, 16 a row, in a 128 x 128 RGBA image;
 // 5 x 7 glyphs for 0x20 .. 0x7E one texel down in their 6 x 9 rectangle, an outline box for

@@ -6,7 +6,6 @@
 
 namespace {
 CDuInputCtrl g_inputCtrl;
-CDuMsgZurData g_msgZurData;
 CDuSpoolMsgBase g_eventMsg;
 CDuDbAccount g_dbAccount;
 constexpr char kMenuAccount[] = "menu    dbaccoun";
@@ -42,12 +41,12 @@ void CDuMenuMng::OnDraw() {}
 void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
 
 void DuInit() {
-  g_msgZurData.Clear();
   g_dbAccount = CDuDbAccount{};
   g_pDuDbAccount = &g_dbAccount;
   g_DuMenuMng.RegisterPrimitive(kMenuAccount, &g_dbAccount);
   g_pDuInputCtrl = &g_inputCtrl;
-  g_pMsgZurData = &g_msgZurData;
+  // The message window's start-up made the store; a start-up without it gets one here.
+  if (!g_pMsgZurData) g_pMsgZurData = DuNewMsgZurData();
   g_pDuEventMsg = &g_eventMsg;
 }
 
@@ -59,6 +58,5 @@ void DuEnd() {
   g_pDuEventMsg = nullptr;
 }
 
-u32 GetKvcode(u32 code) { return code; }
 // The fallback pen steps of the debug text: 17 pixels for two-byte characters, 10 else.
 int SetIndent(u32 code, int step) { return step + (code >= 0x80 ? 17 : 10); }

@@ -52,5 +52,4 @@ void DuEnd();
 extern char disp_game_menu_disable;
 // The internal character code of a two-byte character and the pen step of a code. Until the
 // message windows exist codes are their own internal codes.
-u32 GetKvcode(u32 code);
 int SetIndent(u32 code, int step);

@@ -9,6 +9,12 @@ std::map<int, bool> g_errInForce;
 
 CDuMsgZurData* g_pMsgZurData = nullptr;
 
+CDuMsgZurData* DuNewMsgZurData() {
+  static CDuMsgZurData store;
+  store.Clear();
+  return &store;
+}
+
 void CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
   if (lines_.size() == kLines) lines_.erase(lines_.begin());
   lines_.push_back(Line{line ? line : "", header ? *header : DU_DATAHEDDER{0, 0, 0}});

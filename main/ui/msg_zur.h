@@ -27,6 +27,9 @@ class CDuMsgZurData {
   std::vector<Line> lines_;
 };
 extern CDuMsgZurData* g_pMsgZurData;
+// The program's one message store, emptied (the message window's start-up hands it out;
+// its lines live in host memory, so it is a static object rather than a heap block).
+CDuMsgZurData* DuNewMsgZurData();
 
 // Error disposition. A disposition that is in force is not raised again: the phase machine
 // reports 4001 and 2001 every frame while their condition lasts, and that must not stack
