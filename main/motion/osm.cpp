@@ -114,8 +114,10 @@ const char* checkOsm(const u8* p, u32 size, u32 hd) {
     const u32 qwc = le::load16(r + 2), list = le::load32(r + 4);
     if (grpno < 0 || static_cast<u32>(grpno) >= nbgroup) return "a display list of no attribute group";
     if (texno != -1 && (texno < 0 || static_cast<u32>(texno) >= nbtex)) return "a display list of no texture slot";
-    if (qwc < 1 || list % 16 != 0 || list < PaOSM::kHeaderSize || !inside(list, u64w{16} * qwc, size))
-      return "a display list outside the chunk";
+    if (qwc < 1 || list % 16 != 0 || !inside(list, u64w{16} * qwc, size)) return "a display list outside the chunk";
+    // Opening rewrites the headers and the records: a list lies after them, so what was
+    // checked is what the program reads.
+    if (list < db + 8 + u64w{8} * static_cast<u32>(m)) return "a display list over the headers";
     if (const char* why = checkList(p + list, qwc)) return why;
   }
   return nullptr;
@@ -152,6 +154,20 @@ const char* checkCloth(const u8* p, u32 size, u32 hd) {
   const u32 groups = nbtex > 0 ? nbgroup * nbtex : nbgroup;
   if (!inside(u64w{hd} + PaClothLayout::kGroups, u64w{PaClothLayout::kGroupSize} * groups, size))
     return "cloth header outside the chunk";
+  // Opening rewrites the offsets in the header and the group records: everything they point
+  // at lies after them, so what was checked is what the cloth code reads.
+  const u64w data = u64w{hd} + PaClothLayout::kGroups + u64w{PaClothLayout::kGroupSize} * groups;
+  for (u32 at : {PaClothLayout::kVtx, PaClothLayout::kAttr, PaClothLayout::kCobjNoTab, PaClothLayout::kAsignHdFix + 4,
+                 PaClothLayout::kAsignHdFix + 8, PaClothLayout::kAsignHd + 4, PaClothLayout::kAsignHd + 8}) {
+    const u32 off = le::load32(h + at);
+    if (off != 0 && off < data) return "cloth records over the headers";
+  }
+  for (u32 g = 0; g < groups; ++g) {
+    for (u32 k = 0; k < 4; ++k) {
+      const u32 off = le::load32(h + PaClothLayout::kGroups + PaClothLayout::kGroupSize * g + 12 + 4 * k);
+      if (off != 0 && off < data) return "cloth records over the headers";
+    }
+  }
   const u32 nbfix = le::load8(h + PaClothLayout::kNbFixVtx);
   if (nbfix > nbvtx) return "more fixed cloth vertices than vertices";
   const u32 vtx = le::load32(h + PaClothLayout::kVtx);

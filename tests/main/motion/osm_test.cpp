@@ -322,6 +322,9 @@ TEST_F(OsmTest, MalformedSkinnedPartsAreRefused) {
       {"texture slot -2", [](V& b, const L& l) { b[l.disp_block + 9] = 0xFE; }, "a display list of no texture slot"},
       {"list misaligned", [](V& b, const L& l) { le::store32(b.data() + l.disp_block + 12, l.lists[0] + 4); },
        "a display list outside the chunk"},
+      {"list over the display-list records",
+       [](V& b, const L& l) { le::store32(b.data() + l.disp_block + 12, l.disp_block / 16 * 16); },
+       "a display list over the headers"},
       {"list past the end", [](V& b, const L& l) { le::store16(b.data() + l.disp_block + 10, 0xFFFF); },
        "a display list outside the chunk"},
       {"list of no quadwords", [](V& b, const L& l) { le::store16(b.data() + l.disp_block + 10, 0); },
@@ -418,6 +421,10 @@ TEST_F(OsmTest, MalformedClothPartsAreRefused) {
        "a cloth strip of no or too many vertices"},
       {"strips without their offset", [=](V& b, const L&) { le::store32(b.data() + h + 124 + 12, 0); },
        "cloth strips outside the chunk"},
+      {"strips over the group records", [=](V& b, const L&) { le::store32(b.data() + h + 124 + 12, h + 124); },
+       "cloth records over the headers"},
+      {"vertices over the part header", [=](V& b, const L&) { le::store32(b.data() + h + 88, h); },
+       "cloth records over the headers"},
   };
   osm([&] {
     const L lay = datapack::osmLayout(file);
