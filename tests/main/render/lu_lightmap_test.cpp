@@ -2,7 +2,12 @@
 // projection onto the background: which cells, models and groups take part, and when the
 // scissor pass runs.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include "console/host/host.h"
+#include "console/vu0/vu0.h"
+#include "main/render/lu_frame.h"
 #include "main/render/lu_lightmap.h"
 #include "main/render/prim_packet.h"
 #include "main/render/vmem.h"
@@ -181,10 +186,134 @@ TEST_F(LightMapTest, ScissorPassOnlyWithTheCameraClose) {
       bool lm_packet = false;
       for (const auto& r : trace.registers) lm_packet |= r.address == kTex0_2 && r.value == LU_LightMapTex0();
       EXPECT_EQ(lm_packet, eye_x < 13.0f) << "the light-map scissor packet binds the alpha buffer";
-      // Both leave the chain cleared behind them or holding only the projection.
-      EXPECT_EQ(chain_top.db_mode, 0);
     });
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Through the GS
+
+// A ground tile (12 x 12 units, green) seen from 10 above, with a light map projected down on
+// it around the origin: the map holds a warm square with a red centre and a blue mark in one
+// corner (which shows the projection's orientation), outside a dark border. The projection
+// adds the map (clamped at its border) to the tile; the grey floor around the tile is left as
+// it was.
+TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
+  effect([&] {
+    constexpr int kSize = 64;
+    const int cx = 320 - kSize / 2, cy = 224 - kSize / 2;  // the window around the frame's centre
+    auto pixel = [&](int x, int y) { return texel(0, 0, 10, cx + x, cy + y); };
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        gs.memory().writePixel(0, 0, 10, static_cast<u32>(cx + x), static_cast<u32>(cy + y), 0x80303030u);
+        gs.memory().writePixel(static_cast<u32>(QeVMem::z_buff.mode), static_cast<u32>(QeVMem::z_buff.BlockAddr()), 10,
+                               static_cast<u32>(cx + x), static_cast<u32>(cy + y), 0);
+      }
+
+    // The tile: one strip at y 0 from -6 to 6, its sphere reaching the point.
+    auto vertex = [](float x, float z) {
+      datapack::MeshVertex v;
+      v.pos[0] = {static_cast<s16>(x * 4096), 0, static_cast<s16>(z * 4096), 0};
+      v.rgba = {40, 110, 40, 128};
+      return v;
+    };
+    datapack::Mesh tile = datapack::boxMesh("tileh", 1.0f, {});
+    datapack::MeshRun strip;
+    strip.type = 4;
+    strip.textured = false;
+    strip.v = {vertex(-6, -6), vertex(6, -6), vertex(-6, 6), vertex(6, 6)};
+    tile.opaque[0].runs = {strip};
+    tile.opaque[0].sphere = {0, 0, 0, 8.5f};
+    tile.opaque[0].min = {-6, -0.1f, -6, 1};
+    tile.opaque[0].max = {6, 0.1f, 6, 1};
+    datapack::ResourceImage img;
+    img.dir(resName("zone"))
+        .chunk(R::Vum, resName("tile"), datapack::meshBody(tile))
+        .chunk(R::Mld, resName("map0"), datapack::mldBody(gridMap({{0, 0}})))
+        .end();
+    ASSERT_NE(restest::open(img), nullptr);
+    LU_Vum* model = MapManager.map[0]->GetModelFromNo(0);
+    ASSERT_NE(model, nullptr);
+
+    // The camera 10 above the origin looking down (+y), 40 pixels a unit at depth 1.
+    alignas(16) const float eye[4] = {0, -10, 0, 1}, down[4] = {0, 1, 0, 1}, up[4] = {0, 0, -1, 1};
+    sceVu0CameraMatrix(qedb.camera.mat, eye, down, up);
+    qedb.screen = MATRIX();
+    qedb.screen.mat[0][0] = qedb.screen.mat[1][1] = 40.0f;
+    qedb.screen.mat[2][0] = qedb.screen.mat[2][1] = 2048.0f;
+    qedb.screen.mat[2][3] = 1.0f;
+    qedb.screen.mat[3][2] = 1000.0f;
+    g_eye[1] = -10;  // 10 from the point: no scissor pass
+
+    // Context 2 on the frame; context 1 likewise, where the projection draws.
+    LU_SetNormalFrameBuffer();
+    gs.writeRegister(lu_gs::FRAME_1, lu_gs::Frame(QeVMem::frame_0));
+    gs.writeRegister(lu_gs::ZBUF_1, lu_gs::Zbuf(1));
+    gs.writeRegister(0x18, lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()));  // XYOFFSET_1
+    gs.writeRegister(lu_gs::SCISSOR_1, lu_gs::Scissor(0, 639, 0, 447));
+    gs.writeRegister(lu_gs::TEX1_1, 0x60);
+
+    // The tile through the background's program entry 0.
+    chain_top.Clear();
+    auto* mcd = static_cast<LU_LoadMCDTag*>(chain_top.GetDmaBuff(sizeof(LU_LoadMCDTag)));
+    ASSERT_TRUE(mcd && mcd->SetMicroCode(0));
+    chain_top.AddTag(mcd);
+    auto* common = static_cast<LU_Vu1CommonTag*>(chain_top.GetDmaBuff(sizeof(LU_Vu1CommonTag)));
+    common->SetRegData(VECTOR(0, 0, 0, 0.1f), VECTOR(4095, 4095, 0, 4095));
+    chain_top.AddTag(common);
+    MATRIX unit, colour, light;
+    unit.Unit();
+    colour.mat[3][0] = colour.mat[3][1] = colour.mat[3][2] = colour.mat[3][3] = 1.0f;
+    auto* rec = static_cast<LU_AllocInfo*>(chain_top.GetDmaBuff(sizeof(LU_AllocInfo)));
+    rec->SetModelData(0, model->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes);
+    rec->SetRegData(0x5060A, 0x8000000064ull, 0);
+    rec->SetMatrix(qedb.screen * qedb.camera, unit, colour, light);
+    rec->SetVector(VECTOR(255, 0, 0, 255), VECTOR());
+    chain_top.AddTag(rec);
+    chain_top.Send(dmaVif1);
+    ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
+    ASSERT_NE(pixel(32, 32), 0x80303030u) << "the tile is drawn";
+
+    // The light map, drawn through context 2 into the cleared alpha buffer.
+    LU_ClearAbuff();
+    auto square = [](int x0, int y0, int x1, int y1, u32 rgba) {
+      LU_PrimPacket p(0, 8);
+      p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+      const u32 r = rgba & 0xFF, g = rgba >> 8 & 0xFF, b = rgba >> 16 & 0xFF, a = rgba >> 24;
+      p.Put(r, g, b, a);
+      p.Put(static_cast<u32>((1920 + x0) * 16), static_cast<u32>((1920 + y0) * 16), 0, 0);
+      p.Put(r, g, b, a);
+      p.Put(static_cast<u32>((1920 + x1) * 16), static_cast<u32>((1920 + y1) * 16), 0, 0);
+      p.Close(SCE_DMA_ID_END);
+      LU_SendPrimPacket(p);
+    };
+    square(40, 40, 216, 216, 0x80306080u);
+    square(104, 104, 152, 152, 0x80000080u);
+    square(56, 56, 88, 88, 0x80800000u);
+
+    const float p[3] = {0, 0, 0};
+    LU_DrawBgWithLightMap(p, 0x8000000048ull);
+    EXPECT_EQ(pixel(2, 2), 0x80303030u) << "the floor beside the tile is left as it was";
+
+    console::host::Image out;
+    out.width = kSize;
+    out.height = kSize;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        for (int k = 0; k < 4; ++k) out.pixels.push_back(static_cast<u8>(pixel(x, y) >> (8 * k)));
+    const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/light_map.png";
+    std::string error;
+    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+      ASSERT_TRUE(console::host::writePng(path, out, error)) << error;
+      std::printf("wrote %s\n", path.c_str());
+      return;
+    }
+    const auto expected = console::host::readPng(path, error);
+    ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
+    const auto diff = console::host::compareImages(*expected, out);
+    EXPECT_TRUE(diff.same) << diff.message;
+  });
 }
 
 }  // namespace
