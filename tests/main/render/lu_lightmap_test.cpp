@@ -77,6 +77,22 @@ TEST_F(LightMapTest, ClearAbuffClearsAndKeepsATwoPixelBorder) {
   });
 }
 
+// The light-map draw renders the mesh from above into the alpha buffer (through the effect
+// program), inside the buffer's zero border.
+TEST_F(LightMapTest, LightMapDrawRendersTheMeshFromAbove) {
+  effect([&] {
+    QeResourceFile* f = openFile({{"lmr", datapack::boxMesh("lmrmesh", 0.25f, {})}});
+    LU_Vum* v = mesh(f, "lmr");
+    ASSERT_NE(v, nullptr);
+    At at(0, 0, 50);
+    v->LightMapDraw(at.m, 0x80808080u, 0, 0, 0x64, 0, 0x10000, 0x48);
+    // The cube (4 units across, 20 below the light camera) covers the buffer's centre only.
+    EXPECT_NE(abuff(128, 128), 0u);
+    EXPECT_EQ(abuff(20, 128), 0u);
+    EXPECT_EQ(abuff(128, 236), 0u);
+  });
+}
+
 // A map of 8 x 8 cells of 10 units (columns and rows -4 to 3), one mesh of one unit cube group
 // whose sphere has radius 1 (a reach of 2 from its centre), or 100 for the cell-rule cases.
 struct Placed {
