@@ -36,3 +36,8 @@ struct LU_GifRingHooks {
   void (*free_mfifo)(int ch) = nullptr;
 };
 void LU_SetGifRingHooks(const LU_GifRingHooks& hooks);
+// The ring as the particle drawers use it: take it, push a scratchpad packet of qwc quadwords
+// (its DMA tag included) through it, give it back.
+void LU_GifRingBegin();
+void LU_GifRingKick(void* packet, int qwc);
+void LU_GifRingEnd();

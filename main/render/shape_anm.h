@@ -16,6 +16,7 @@
 #include "main/core/resource.h"
 
 class QeTexInfoRes;
+struct VuParticleInfo;
 
 class ShapeAnm {
  public:
@@ -45,6 +46,12 @@ class ShapeAnm {
   // (GS ALPHA), each cell k raised by (k + 1) x zoff along the matrix's z. An index outside
   // the list draws nothing. A shape of more cells than one packet holds goes out in several.
   void Draw(int index, u32 rgba, u64 alpha, float zoff);
+
+  // Particles of shape `no` (vu_particle.h): each a copy of the shape's cells, coloured by
+  // color (0x80 = 1.0), blended by alpha (ALPHA_1), w_offset added to screen z before the
+  // division. Nothing for no outside the list or an animation without texture.
+  void DrawVuParticle(u32 flag, float mat[4][4], float ref_mat[4][4], VuParticleInfo& info, int no,
+                      unsigned int color, u64 alpha, float w_offset);
 
   int ShapeNum() const;
   u64 Tex0() const;

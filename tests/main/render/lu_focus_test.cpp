@@ -146,4 +146,45 @@ TEST(Focus, FillNoiseChangesOnlyUncoveredPixels) {
       64, 64);
 }
 
+// A far layer softens only what lies behind it, a near layer only what lies in front: a
+// 64 x 64 frame of 2-pixel stripes whose left half is near (Z 0x8000) and right half far (Z 16),
+// a layer at a distance whose GS depth falls between (1600 with a unit screen matrix).
+TEST(Focus, LayersSoftenOnlyTheirSideOfTheDistance) {
+  for (int far_near : {0, 1}) {
+    SCOPED_TRACE(far_near);
+    run(
+        [far_near](Rig& rig) {
+          frameContext(rig);
+          qedb.screen.Unit();
+          auto& mem = rig.gs.memory();
+          const u32 zbp = QeVMem::z_buff.addr * 2;
+          auto colour = [](int x, int y) { return (x / 2 % 2 ? 0x80E0E0E0u : 0x80202020u) + static_cast<u32>(y % 4); };
+          for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+              mem.writePixel(SCE_GS_PSMCT32, 0, 1, x, y, colour(x, y));
+              mem.writePixel(SCE_GS_PSMZ24, zbp, 1, x, y, x < 32 ? 0x8000u : 16u);
+            }
+          LU_Focus f;
+          f.depth = 100.0f;
+          f.alpha = 128;
+          f.far_near = far_near;
+          f.OnDraw();
+          // Rows 1-62 away from the strip edges: the softened side changed, the other not.
+          int changed[2] = {0, 0}, kept[2] = {0, 0};
+          for (int y = 1; y < 63; ++y)
+            for (int x = 1; x < 63; ++x) {
+              if (x == 31 || x == 32) continue;
+              const int side = x < 32 ? 0 : 1;  // 0 near, 1 far
+              const bool same = (mem.readPixel(SCE_GS_PSMCT32, 0, 1, x, y) & 0xFFFFFF) == (colour(x, y) & 0xFFFFFF);
+              (same ? kept : changed)[side]++;
+            }
+          const int soft = far_near == 0 ? 1 : 0;
+          EXPECT_EQ(changed[1 - soft], 0) << "the sharp side changed";
+          EXPECT_GT(changed[soft], 30 * 60 / 2) << "the soft side kept " << kept[soft];
+        },
+        64, 64);
+  }
+}
+
 }  // namespace
+

@@ -321,5 +321,81 @@ TEST(FramePasses, RefusedSpaceWritesNothing) {
   });
 }
 
+// A translucent character composed in a_buff and blended back: a 64 x 64 frame of a gradient,
+// the alpha-draw pass, an opaque sprite and a translucent one over part of it (the latter blends
+// against the frame's copy), then the accumulation at 0.75. Pixels the character did not cover
+// keep their colour exactly; the picture is compared with a committed one.
+TEST(FramePasses, AlphaDrawAndAccumulationLeaveUncoveredPixels) {
+  run(
+      [](Rig& rig) {
+        console::gs::Gs& gs = rig.gs;
+        gs.writeRegister(0x4C, lu_gs::Frame(QeVMem::frame_0));
+        gs.writeRegister(0x18, lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()));
+        gs.writeRegister(0x40, lu_gs::Scissor(0, 63, 0, 63));
+        gs.writeRegister(0x1A, 1);
+        gs.writeRegister(0x42, 0x44);  // the blend the character's own packets left
+        auto& mem = gs.memory();
+        auto colour = [](int x, int y) { return 0x80000000u | static_cast<u32>(4 * x) | static_cast<u32>(4 * y) << 8 | 0x600000u; };
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 64; ++x) mem.writePixel(SCE_GS_PSMCT32, 0, 1, x, y, colour(x, y));
+        const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
+        auto xyz = [&](int x, int y) { return u64{x0 + 16u * x} | u64{y0 + 16u * y} << 16 | u64{100} << 32; };
+
+        chain_top.Clear();
+        LU_AddAlphaDrawFrameBuffer();
+        chain_top.RegSetStart();
+        chain_top.SetReg(0x06, 0x00);  // sprite, context 1
+        chain_top.SetReg(0x80F0F0F0ull, 0x01);
+        chain_top.SetReg(xyz(16, 12), 0x04);
+        chain_top.SetReg(xyz(40, 44), 0x04);
+        chain_top.SetReg(0x46, 0x00);  // sprite, blended
+        chain_top.SetReg(0x40C02020ull, 0x01);
+        chain_top.SetReg(xyz(30, 30), 0x04);
+        chain_top.SetReg(xyz(52, 52), 0x04);
+        chain_top.RegSetEnd();
+        LU_DrawAccumlationBuff(0.75f);
+        chain_top.Send(dmaVif1);
+        sceDmaSync(dmaVif1, 0, 0);
+
+        auto covered = [](int x, int y) { return (x >= 16 && x < 40 && y >= 12 && y < 44) || (x >= 30 && x < 52 && y >= 30 && y < 52); };
+        int kept = 0;
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 64; ++x) {
+            const u32 now = mem.readPixel(SCE_GS_PSMCT32, 0, 1, x, y) & 0xFFFFFF;
+            if (!covered(x, y)) {
+              EXPECT_EQ(now, colour(x, y) & 0xFFFFFF) << x << "," << y;
+              ++kept;
+            } else {
+              EXPECT_NE(now, colour(x, y) & 0xFFFFFF) << x << "," << y;
+            }
+          }
+        EXPECT_GT(kept, 0);
+        // The opaque part: 0.75 of the character's colour over 0.25 of the frame.
+        const u32 p = mem.readPixel(SCE_GS_PSMCT32, 0, 1, 20, 20);
+        EXPECT_NEAR(static_cast<int>(p & 0xFF), (0xF0 * 3 + 80) / 4, 2);
+
+        console::host::Image img;
+        img.width = img.height = 64;
+        for (int y = 0; y < 64; ++y)
+          for (int x = 0; x < 64; ++x) {
+            const u32 v = mem.readPixel(SCE_GS_PSMCT32, 0, 1, x, y);
+            for (int k = 0; k < 3; ++k) img.pixels.push_back(static_cast<u8>(v >> (8 * k)));
+            img.pixels.push_back(255);
+          }
+        const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/alpha_accumulation.png";
+        std::string error;
+        const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1") {
+          ASSERT_TRUE(console::host::writePng(path, img, error)) << error;
+          return;
+        }
+        const auto expected = console::host::readPng(path, error);
+        ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
+        const auto diff = console::host::compareImages(*expected, img);
+        EXPECT_TRUE(diff.same) << diff.message;
+      },
+      64, 64);
+}
+
 }  // namespace
 
