@@ -137,6 +137,9 @@ int g_sky_dbid = 0;
 }  // namespace
 
 void LU_SetGifRingHooks(const LU_GifRingHooks& hooks) { g_ring_hooks = hooks; }
+void LU_GifRingBegin() { setMfifo(); }
+void LU_GifRingKick(void* packet, int qwc) { kick(packet, qwc); }
+void LU_GifRingEnd() { freeMfifo(); }
 
 void LU_DrawShpere(float m[4][4], float r, int nlon, int nlat) {
   if (nlon < 1 || nlat < 1) return;
