@@ -84,6 +84,9 @@ struct VmZoneEnv {
   int indoor_sent = 0;             // 1: OpenIndoor (server told), 0: OpenIndoorNoSend
   int extend_texture_no = -1;
   int event_holds_player = 0;      // RectEventSendCheck answers 0 while set
+  // The wind the cloth reads: its direction and strength (still air until weather blows).
+  float wind_vec[4] = {-1.0f, 0.0f, 0.0f, 1.0f};
+  float wind_power = 0.0f;
 };
 extern VmZoneEnv zone_env;
 
