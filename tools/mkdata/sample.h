@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace datapack {
+struct MtxTexture;
+}
+
 namespace mkdata {
 
 // The date stamp start-up wants in the string page.
@@ -35,6 +39,10 @@ constexpr int kOwnBodyFile = 7348;      // race 1's body part (slot 2), model 0
 // (tools/mkdata/sample_model.cpp).
 std::vector<std::uint8_t> sampleModelFile();
 
+// The character texture "moji": the glyph sheet (tools/mkdata/sample_glyphs.cpp); the
+// second palette's colour (R, G, B, A from the low byte).
+constexpr std::uint32_t kGlyphTint = 0x8040D0FFu;
+datapack::MtxTexture sampleGlyphSheet();
 constexpr int kSampleZoneFile = 101;   // map 1's zone file (map + 100)
 
 // The zone file of map 1: textures, meshes, the map, region boxes, paths and water

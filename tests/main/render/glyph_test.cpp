@@ -1,5 +1,6 @@
 // Glyph printing: the glyph grid with its palette switch, the scaled and unscaled sprite
 // packets, the cursor rules and the packet buffer's refusal.
+#include <algorithm>
 #include <cstring>
 
 #include "console/bytes/bytes.h"
@@ -8,6 +9,7 @@
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/mkdata/sample.h"
 
 namespace gfxtest {
 namespace glyph {
@@ -26,20 +28,11 @@ void* getPacket(u32 size) {
   return p;
 }
 
-// A 4-bit 1024 x 32 sheet with two 16-colour palettes, as the sample's character texture.
+// The sample's character texture (4-bit 1024 x 32, two palettes) under a menu file.
 std::vector<u8> mojiImage() {
-  datapack::MtxTexture t;
-  t.name = "moji";
-  t.name.resize(16, '\0');
-  t.bitmap_mode = 1;
-  t.clut_mode = 2;
-  t.width = 1024;
-  t.height = 32;
-  t.pixels.assign(1024 * 32, 0);
-  t.cluts = {std::vector<u32>(16, 0x80FFFFFFu), std::vector<u32>(16, 0x8000FFFFu)};
   datapack::ResourceImage img;
   img.dir(datapack::resName("menu"), kResFileShape);
-  img.chunk(QeResource::Mtx, datapack::resName("moji"), datapack::mtxChunk(t));
+  img.chunk(QeResource::Mtx, datapack::resName("moji"), datapack::mtxChunk(mkdata::sampleGlyphSheet()));
   img.end();
   return img.bytes();
 }
@@ -107,10 +100,33 @@ TEST_F(GlyphTest, GridColumnsAndPaletteSwitch) {
     }
     // The CLUT base counts within its 14 bits.
     EXPECT_EQ(MojiGlyphRect(64, u64{0x3FFF} << 37).tex0, 0u);
-    // The second palette really lies one GS block after the first.
+    // The second palette lies one GS block after the first: entry 1 (bit 0, left-half glyphs)
+    // is white in the first and clear in the second; entry 2 (bit 1) clear, then the tint.
     const int cbp = static_cast<int>((tex0 >> 37) & 0x3FFF);
-    EXPECT_EQ(texel(0, cbp, 1, 1, 0) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(texel(0, cbp + 1, 1, 1, 0) & 0xFFFFFF, 0x00FFFFu);
+    EXPECT_EQ(texel(0, cbp, 1, 1, 0), 0x80FFFFFFu);
+    EXPECT_EQ(texel(0, cbp, 1, 2, 0), 0u);
+    EXPECT_EQ(texel(0, cbp + 1, 1, 1, 0), 0u);
+    EXPECT_EQ(texel(0, cbp + 1, 1, 2, 0), mkdata::kGlyphTint);
+  });
+}
+
+TEST_F(GlyphTest, SampleSheetCarriesTwoGlyphsPerTexel) {
+  run([&] {
+    const datapack::MtxTexture t = mkdata::sampleGlyphSheet();
+    // The bits of a glyph cell of the sheet's texels, one bit of the index.
+    auto cell = [&](int index) {
+      std::vector<bool> on;
+      const int col = index % 128 % 64, row = index / 128, bit = index % 128 >= 64 ? 2 : 1;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) on.push_back(t.pixels[static_cast<std::size_t>((row * 16 + y) * 1024 + col * 16 + x)] & bit);
+      return on;
+    };
+    // Codes at index code - 0x20: '!' in the left half, 'a' over the same texels in the right.
+    const std::vector<bool> bang = cell('!' - 0x20), a = cell('a' - 0x20), space = cell(0);
+    EXPECT_NE(bang, a);
+    EXPECT_EQ(std::count(bang.begin(), bang.end(), true), 2 * 2 * 6);  // '!': six dots, doubled
+    EXPECT_GT(std::count(a.begin(), a.end(), true), 0);
+    EXPECT_EQ(std::count(space.begin(), space.end(), true), 0);
   });
 }
 
