@@ -125,6 +125,26 @@ TEST_F(OsmDrawTest, BasePassWithTextureIsTwentyOneQuadwords) {
   });
 }
 
+// A list without texture slot and a list on a slot whose texture the file does not hold send
+// no texture block: the packet goes from its tag straight to the test register.
+TEST_F(OsmDrawTest, ListsWithoutTheirTextureSendNoTextureRegisters) {
+  datapack::OsmFile file = osmtest::body();
+  file.lists[1].texno = 1;  // "missing1"
+  withPart(file, [](PaOSM* osm, QeResourceFile*) {
+    for (int i : {0, 1}) {
+      SCOPED_TRACE(i);
+      Drawing d;
+      PaOsmDispListHd dl = osm->GetDispList(1);
+      if (i == 0) dl.texno = -1;
+      osm->MakeGroupPacket(&d.info, dl);
+      const std::vector<QeQword> q = d.out();
+      ASSERT_EQ(q.size(), 17u);
+      EXPECT_EQ(q[0].w[0], 0x10000010u);
+      EXPECT_EQ(q[1].w[3], 0x50000002u);
+    }
+  });
+}
+
 TEST_F(OsmDrawTest, WalkLinksBaseAndSpecularOrEnvironmentPasses) {
   datapack::OsmFile file = osmtest::body();
   file.groups[1].is_envmap = 1;  // with spec_extend: specular only
