@@ -712,6 +712,10 @@ void vu1Seeds() {
   seed("entry11-morph", 11, 0x1F0, block(6, 4, 2, 6));
   seed("entry6-specular", 6, 0, block(4, 3, 1, 4));
   seed("past-buffer", 0, 0, block(4, 4, 1, 70));
+  seed("entry4-lightmap", 4, 0, block(6, 4, 1, 6));
+  seed("entry5-shadow", 5, 0x1F0, block(6, 3, 1, 6));
+  seed("effect1-keyshape", 0x11, 0, block(6, 4, 5, 6));
+  seed("effect3-distortion", 0x13, 0x1F0, block(6, 3, 1, 6));
 }
 
 int main(int argc, char** argv) {

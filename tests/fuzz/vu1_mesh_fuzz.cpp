@@ -1,13 +1,13 @@
-// Vector unit 1's mesh entries (console/dma/vu1_mesh_entries.cpp) on blocks of any content: the program
-// reads whatever the mesh's stream unpacked, so every count, address and float in it is
-// outside input.
+// Vector unit 1's mesh entries (console/dma/vu1_mesh_entries.cpp) and effect entries
+// (console/dma/vu1_effect.cpp) on blocks of any content: the program reads whatever the mesh's
+// stream unpacked, so every count, address and float in it is outside input.
 //
-// Input: a byte choosing the entry (low 4 bits); a u16 (little-endian) giving TOP (low 10
-// bits); then up to 19 quadwords of record (unit quadwords 0-18), 2 quadwords of clip box
-// (taken by entry 2 from quadwords 0-1 first, then written where the program keeps it), 8
-// quadwords of point lights (quadword 0x3E0), and the rest from TOP + 0x20 on (wrapping in
-// the unit's memory). The entry's MSCAL and its block loop then run, the packet going to the
-// GIF.
+// Input: a byte choosing the entry (low 4 bits) and the program (bit 4: "MicroCode01", else
+// "MicroCode00"); a u16 (little-endian) giving TOP (low 10 bits); then up to 19 quadwords of
+// record (unit quadwords 0-18), 2 quadwords of clip box (taken by entry 2 from quadwords 0-1
+// first, then written where the program keeps it), 8 quadwords of point lights (quadword
+// 0x3E0), and the rest from TOP + 0x20 on (wrapping in the unit's memory). The entry's MSCAL
+// and its block loop then run, the packet going to the GIF.
 //
 // Checked beyond the sanitizers: the block loop writes nothing but its output packet (right
 // after the block's arrays) and the skip count.
@@ -17,6 +17,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
+#include "console/dma/vu1_effect.h"
 #include "console/dma/vu1_mesh_entries.h"
 #include "tests/fuzz/fuzz.h"
 
@@ -34,7 +35,9 @@ void place(std::span<u8> mem, u32 qw, std::span<const u8> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
-  const u32 entry = in.byte() & 15;
+  const u8 choice = in.byte();
+  const u32 entry = choice & 15;
+  const bool effect = (choice & 16) != 0;
   const u32 top = in.u16le() & (vu1::kDataQwords - 1);
   console::dma::Controller dmac;
   console::dma::VectorUnit& unit = dmac.vu(1);
@@ -51,10 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<u8> before(mem.begin(), mem.end());
   console::dma::VuRun run{dmac, unit, loop, top, 0, loop};
   u32 kicked = ~0u;
-  vu1::block(mem, entry, top, [&](u32 qw) {
+  const vu1::Kick kick = [&](u32 qw) {
     kicked = qw;
     return run.xgkick(qw);
-  });
+  };
+  if (effect)
+    vu1::effectBlock(mem, entry, top, kick);
+  else
+    vu1::block(mem, entry, top, kick);
   // What may have changed: the skip count, and the packet the block loop kicked.
   u32 from = 0, to = 0;
   if (kicked != ~0u) {
