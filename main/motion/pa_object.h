@@ -10,7 +10,7 @@
 #include "main/motion/motion_que.h"
 #include "main/motion/pose.h"
 #include "main/motion/skd.h"
-#include "main/render/gs_packet.h"
+#include "main/render/chain.h"
 #include "main/render/math.h"
 
 class VmActor;
@@ -19,7 +19,7 @@ class QeResource;
 class QeResourceFile;
 class QeOsmRes;
 class PaOSM;
-struct PaOsmWork;
+class PaOsmWork;
 struct DisintegratedInfo;
 struct DisintegratedTriList;
 class PaObject;
@@ -72,12 +72,14 @@ class PaObject : public PaNode {
   static constexpr int kOsmSlots = 16, kOsmSlotsBoot1 = 48;
   static constexpr int kColliObjNum = 32;
   // Element points (VmActor::EID_INDEX numbers).
-  static constexpr u32 EID_NAME = 2, EID_NECK = 3, EID_CHEST = 7, EID_LOOK_AT = 8;
+  static constexpr u32 EID_NAME = 2, EID_NECK = 3, EID_LOOK_AT = 4, EID_CHEST = 7;
   static constexpr u32 EID_L_WEPON_JOINT = 126, EID_R_WEPON_JOINT = 127;
   // Game statuses LookAt tells apart (GAME_STATUS).
   static constexpr int G_NOR_PLOOVER = 5, G_SIT = 47;
-  // Vector unit 1 holds the matrices of this many elements; the drawing sends no more.
-  static constexpr int kMaxDrawElem = 125;
+  // Vector unit 1 holds the matrices of this many elements (from quadword 0x204 up to the
+  // group parameters at 0x3F1); the drawing sends no more, and the model program reads a
+  // larger element number as element 0.
+  static constexpr int kMaxDrawElem = 123;
 
   PaObject();
   ~PaObject() override;
@@ -170,5 +172,8 @@ void PaSetMFIFO(int channel);
 // Copies qwc quadwords from the scratchpad address sadr into the ring once it has room.
 void PaKickSourceChannel(u32 sadr, u32 qwc, int channel);
 void PaFreeMFIFO(int channel);
-// The ring's EE address (0 before PaInit placed it).
+// The ring's EE address (0 without main memory).
 u32 PaRingAddress();
+// Places the ring and makes it the GIF ring of the renderer's processor-built primitives
+// (LU_SetGifRingHooks). PaInit calls it.
+void PaInstallGifRing();

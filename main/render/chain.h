@@ -66,6 +66,7 @@ enum LU_StaticSlot : u32 {
   kLuStaticPacketBuff = 0x1000,   // packet_buff, 4 KiB
   kLuStaticMicroCode = 0x2000,    // the five program blobs, 0x200 bytes each
   kLuStaticEnd = 0x2A00,
+  kLuStaticGifRing = 0x4000,      // the model library's memory-FIFO ring, 8 KiB aligned to its size
 };
 static_assert(kLuStaticEnd <= kLuStaticSize);
 // Host pointer to `bytes` at a static slot (nullptr without main memory).
