@@ -22,6 +22,7 @@ TEST_F(EffectTest, EffectDrawOpensEachListWithOneFullRecord) {
     int tp;
     float z;
     const char* records;
+    bool fans = false;  // the near-plane fall-back draws (its triangle fans reach the GS)
   };
   const Case cases[] = {
       // Whatever the kinds: the first visible group carries the matrices, the rest continue.
@@ -29,6 +30,7 @@ TEST_F(EffectTest, EffectDrawOpensEachListWithOneFullRecord) {
       {"an invisible group between", {0, -1, 5}, 0, 50, "R M1 K F0 C R"},
       {"the transparent list starts over", {0}, 1, 50, "R M1 K F0 F0 R"},
       {"the whole mesh behind the camera", {0, 2}, 0, -500, ""},
+      {"reaching in front of the near plane", {0}, 0, 8, "R M1 K F0 R", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,6 +46,9 @@ TEST_F(EffectTest, EffectDrawOpensEachListWithOneFullRecord) {
         EXPECT_EQ(vif1(trace), "");
         return;
       }
+      int fans = 0;
+      for (const auto& p : trace.prims) fans += p.type == 5;
+      EXPECT_EQ(fans > 0, c.fans);
       const auto rs = chainRecords();
       EXPECT_EQ(kinds(rs), c.records);
       const Record& full = rs[3];
