@@ -212,6 +212,28 @@ TEST_F(OsmDrawTest, WalkLinksBaseAndSpecularOrEnvironmentPasses) {
   });
 }
 
+TEST_F(OsmDrawTest, HiddenGroupsGiveNoPacketAndNoCallInEitherMode) {
+  withPart(osmtest::body(), [&](PaOSM* osm, QeResourceFile*) {
+    QeTexInfoRes* tex = osm->GetModelHd()->GetTexRes(0);
+    // Hidden groups: group 1 hides with flag 5, in normal and in effect mode.
+    PaObject obj;
+    obj.is_hidegroup[5] = 1;
+    for (bool effect : {false, true}) {
+      SCOPED_TRACE(effect);
+      ActorEffectParam ef;
+      ef.draw_mode = 1;
+      Drawing h;
+      h.info.object = &obj;
+      h.info.env_res = tex;
+      h.info.ef_param = effect ? &ef : nullptr;
+      osm->Draw(&h.info);
+      const std::vector<Piece> hp = pieces(h.out());
+      ASSERT_EQ(hp.size(), 2u);
+      EXPECT_EQ(hp[1].q[0].w[1], osm->GetDispList(0).list);
+    }
+  });
+}
+
 TEST_F(OsmDrawTest, EffectModeGivesEachListOnePassByDrawMode) {
   withPart(osmtest::body(), [&](PaOSM* osm, QeResourceFile*) {
     QeTexInfoRes* tex = osm->GetModelHd()->GetTexRes(0);
