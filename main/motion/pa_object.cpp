@@ -108,7 +108,7 @@ void PaObject::ConnectSKD(QeSkdRes* res) {
   }
 }
 
-void PaObject::ConnectOSM(QeOsmRes* res, QeResourceFile* rf) {
+void PaObject::ConnectOSM(QeResource* res, QeResourceFile* rf) {
   if (nbosm >= nbslot_) {
     ErrNoSet(__FILE__, __LINE__);
     err_print("%s", kTooManyOsm);

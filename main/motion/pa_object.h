@@ -88,7 +88,8 @@ class PaObject : public PaNode {
 
   // --- connection and parts
   void ConnectSKD(QeSkdRes* res);
-  void ConnectOSM(QeOsmRes* res, QeResourceFile* rf);
+  // `res` is the part's list entry: its fixed handler when the part is movable.
+  void ConnectOSM(QeResource* res, QeResourceFile* rf);
   // The part's data, setting its active-element flags on the first call after a skeleton is
   // there; null for an empty slot, a slot outside the slots, or before the skeleton.
   PaOSM* GetOsmp(int no);

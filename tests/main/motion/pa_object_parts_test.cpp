@@ -48,8 +48,9 @@ class PaObjectPartsTest : public osmtest::OsmTest {
   static QeSkdRes* skeleton(QeResourceFile* f) {
     return static_cast<QeSkdRes*>(f->FindResourceMine(R::Skd, datapack::resName("skel"))->GetMaster());
   }
-  static QeOsmRes* partRes(QeResourceFile* f, int i) {
-    return static_cast<QeOsmRes*>(f->FindResourceMine(R::Osm, datapack::resName(partName(i).c_str())));
+  // The part's list entry (its handler: parts are movable), as the loader hands it on.
+  static QeResource* partRes(QeResourceFile* f, int i) {
+    return f->FindResourceMine(R::Osm, datapack::resName(partName(i).c_str()));
   }
 };
 
