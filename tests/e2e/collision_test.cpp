@@ -113,7 +113,8 @@ TEST(CollisionWalk, WalkingBackStopsAtThePillarsCollisionGroup) {
 
 // With debug mode 0x80 the second pad's select turns the collision view on: the ground tiles
 // around the camera and the house are outlined in the view's colours, which the plain picture
-// never shows (strongly red pixels below the status lines).
+// never shows (strongly red pixels below the status lines; the house lies beyond the far
+// focus distance, so depth of field softens its outline and fewer pixels stay strongly red).
 TEST(CollisionWalk, CollisionViewShowsTheWireframes) {
   const SampleRun r = runSample("e2e_collision_view", "at 0 plug\nat 0 pad1 plug\nat 150 pad1 tap select\n",
                           "debug_modes = 0x80\n", 300, 250);
@@ -127,7 +128,7 @@ TEST(CollisionWalk, CollisionViewShowsTheWireframes) {
       const u8* p = img->pixels.data() + 4 * (static_cast<std::size_t>(y) * img->width + x);
       if (p[0] > p[1] + 60 && p[0] > p[2] + 60) ++red;
     }
-  EXPECT_GT(red, 500);
+  EXPECT_GT(red, 300);
 
   const fs::path golden = fs::path(TZVM_E2E_GOLDEN) / "collision_view.png";
   const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
