@@ -99,8 +99,20 @@ datapack::MtxTexture fontTexture(const char* name, std::uint32_t colour) {
   return t;
 }
 
-// The character texture: the glyph sheet.
-datapack::MtxTexture mojiTexture() { return sampleGlyphSheet(); }
+// The special characters' page: eight coloured squares. (The glyph sheet, sampleGlyphSheet,
+// waits for the video memory to reserve a 4-bit texture's whole page span: docs/render-2d.md.)
+datapack::MtxTexture mojiTexture() {
+  datapack::MtxTexture t = texture("moji", 64, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int k = (y / 16) * 4 + x / 16;
+      bool inside = x % 16 >= 2 && x % 16 < 14 && y % 16 >= 2 && y % 16 < 14;
+      if (inside)
+        t.pixels[static_cast<std::size_t>(y * 64 + x)] =
+            rgba(k & 1 ? 0xFF : 0x40, k & 2 ? 0xFF : 0x40, k & 4 ? 0xFF : 0x40);
+    }
+  return t;
+}
 
 // A window frame: a light border around a translucent blue body.
 datapack::MtxTexture windowTexture() {
