@@ -6,6 +6,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
+#include "main/motion/cloth.h"
 #include "main/motion/skd.h"
 #include "main/render/chain.h"
 #include "main/render/texture.h"
@@ -330,7 +331,7 @@ void PaOSM::Open(QeResourceFile* resf) {
     u8* r = GetDispListHd();
     for (int i = 0; i < m; ++i) le::store32(r + 8 * i + 4, le::load32(r + 8 * i + 4) + base);
   } else {
-    PaClothLayout::Relocate(reinterpret_cast<u8*>(hd), base, true);
+    reinterpret_cast<PaCloth*>(hd)->Open(base);
   }
   // Texture binding: a name that repeats the last missing one is not looked up again.
   u8 last[8];
@@ -382,7 +383,7 @@ void PaOSM::Close() {
     const int m = le::loadS32(db);
     for (int i = 0; i < m; ++i) le::store32(db + 8 + 8 * i + 4, le::load32(db + 8 + 8 * i + 4) - base);
   } else {
-    PaClothLayout::Relocate(reinterpret_cast<u8*>(hd), base, false);
+    reinterpret_cast<PaCloth*>(hd)->Close(base);
   }
   le::store32(bytes() + 12, le::load32(bytes() + 12) - base);
 }
@@ -405,7 +406,10 @@ void SetActiveFlg(u8* flags, PaSKD* skd, int e) {
 void PaOSM::SetupActiveFlg(u8* flags, PaSKD* skd) {
   PaModelHd* hd = GetModelHd();
   if (!hd || !flags || !skd) return;
-  if (!hd->IsOsm()) return;  // cloth parts mark their elements through the cloth code
+  if (!hd->IsOsm()) {
+    reinterpret_cast<PaCloth*>(hd)->SetupActiveFlg(flags, skd);
+    return;
+  }
   const int n = skd->GetNbElem();
   const int count = GetNbAsignElem();
   const u8* tab = GetAsignElemTab();

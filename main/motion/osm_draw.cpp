@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/core/kernel_config.h"
+#include "main/motion/cloth.h"
 #include "main/motion/osm.h"
 #include "main/motion/pa_object.h"
 #include "main/render/db.h"
@@ -307,7 +308,12 @@ void PaOSM::Draw(PaObjectDrawInfo* info) {
     } else {
       LinkDisplayList(info);
     }
+  } else {
+    reinterpret_cast<PaCloth*>(hd)->Draw(info);
   }
 }
 
-void PaOSM::HideModelProc(VmActor*) {}
+void PaOSM::HideModelProc(VmActor* actor) {
+  PaModelHd* hd = GetModelHd();
+  if (hd && !hd->IsOsm()) reinterpret_cast<PaCloth*>(hd)->UpdateVertex(actor);
+}
