@@ -227,6 +227,34 @@ TEST(PaObject, LookAtWithoutLimitsOnlyMovesTheSmoothedPoint) {
   });
 }
 
+// Collision spheres sit in their element's rest frame; a projected element divides by w.
+TEST(PaObject, SpheresAndProjectedElements) {
+  motiontest::run([] {
+    datapack::SkdFile f = weaponSkeleton();
+    f.spheres[4] = {{0.5f, 0, 0}, 0.25f, 3};
+    Object o(new PaObject);
+    o->ConnectSKD(openSkeleton(f));
+    Pose pose(4);
+    float w[4][4];
+    unit(w);
+    w[3][2] = 10.0f;
+    o->GetElemWorldMatrix(w, pose.e, 0, -1, -1);
+    float fv[4];
+    o->GetColliObjPos(4, fv);
+    EXPECT_FLOAT_EQ(fv[0], 3.5f);  // element 3 at (3, 0, 11), the sphere 0.5 along x
+    EXPECT_FLOAT_EQ(fv[2], 11.0f);
+    o->GetColliObjPos(40, fv);     // no such sphere: the object's position
+    EXPECT_EQ(fv[0], o->pos[0]);
+
+    float m[4][4];
+    unit(m);
+    m[2][3] = 0.5f;  // w = 1 + z / 2
+    o->GetTargetableElemPos(3, fv, m);
+    EXPECT_FLOAT_EQ(fv[3], 6.5f);
+    EXPECT_FLOAT_EQ(fv[0], 3.0f / 6.5f);
+  });
+}
+
 // A skeleton beyond the matrices the model program holds is reported once.
 TEST(PaObject, LargeSkeletonWarnsOnce) {
   motiontest::run([] {
