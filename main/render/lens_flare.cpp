@@ -87,9 +87,10 @@ void LU_Flare::Draw2D_WH(int x, int y, int w, int h, float power, u32 color) con
       const u8* v = c + 12 * static_cast<u32>(j);
       const u32 uv = le::load32(v + 8);
       p.Put((uv & 0xFFFF) * 16, (uv >> 16) * 16, 0u, 0u);
-      const int px = x * 16 + scaleOffset(le::loadS32(v), w);
-      const int py = y * 16 + scaleOffset(le::loadS32(v + 4), h);
-      p.Put(static_cast<u32>(px), static_cast<u32>(py), kFarthestZ, 0u);
+      // Coordinates wrap as 32-bit words (the GS takes their low 16 bits).
+      const u32 px = static_cast<u32>(x) * 16u + static_cast<u32>(scaleOffset(le::loadS32(v), w));
+      const u32 py = static_cast<u32>(y) * 16u + static_cast<u32>(scaleOffset(le::loadS32(v + 4), h));
+      p.Put(px, py, kFarthestZ, 0u);
     }
   }
   p.Tag(sceGifTag::make(2, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
@@ -194,7 +195,8 @@ void LU_LensFlare::Draw3D(const float* pos, float r, float rate, u32 color, u32 
   sceVu0RotTransPers(ps, qedb.screen.mat, p, 1);
   sceVu0RotTransPers(qs, qedb.screen.mat, q, 1);
   if (p[2] <= 0.1f) return;
-  Draw(ps[0] >> 4, ps[1] >> 4, (qs[0] - ps[0]) >> 4, static_cast<u32>(ps[2]), rate, color, sc_col);
+  const int r16 = static_cast<int>(static_cast<u32>(qs[0]) - static_cast<u32>(ps[0]));  // wraps
+  Draw(ps[0] >> 4, ps[1] >> 4, r16 >> 4, static_cast<u32>(ps[2]), rate, color, sc_col);
 }
 
 void LU_LensFlare::Draw(int x, int y, int r, u32 dist, float rate, u32 color, u32 sc_col) const {

@@ -30,7 +30,7 @@ int frameW() { return static_cast<int>(QeVMem::frame_0.w); }
 int frameH() { return static_cast<int>(QeVMem::frame_0.h); }
 
 // A projected 12.4 coordinate as a pixel of frame_0 (the frame centred on 2048).
-int toPixel(int v, int size) { return (v - 16 * ((4096 - size) / 2)) >> 4; }
+int toPixel(int v, int size) { return static_cast<int>((static_cast<s64>(v) - 16 * ((4096 - size) / 2)) >> 4); }
 
 // Steps 1-3 of the rectangle: project, gather, convert to pixels.
 void project(const float m[4][4], const sceVu0FVECTOR* pts, int lo[4], int hi[4]) {
@@ -99,7 +99,7 @@ float visibleFraction(const u32* s, u32 z) {
 }
 
 // A region (x, y, w, h) in pixels clipped to the frame buffer.
-void clipRegion(int& x, int& y, int& w, int& h) {
+void clipRegion(s64& x, s64& y, s64& w, s64& h) {
   if (x < 0) {
     w += x;
     x = 0;
@@ -147,7 +147,8 @@ void LU_MoveZBuff(int sx, int sy, int sw, int sh, int dw, int dh) {
   const u64 scissor = static_cast<u64>(d - 1) << 16 | static_cast<u64>(dh - 1) << 48;
   const u64 tex0 = (static_cast<u64>(z.BlockAddr()) & 0x3FFF) | static_cast<u64>((z.w / 64) & 0x3F) << 14 |
                    u64{0x31} << 20 | u64{9} << 26 | u64{9} << 30 | u64{1} << 34;
-  const auto u = [](int v) { return static_cast<u32>(v); };
+  // Packet words wrap as 32-bit values.
+  const auto u = [](int v) { return static_cast<u32>(v) * 16u; };
 
   LU_PrimPacket p(0, 18);
   p.Tag(sceGifTag::make(7, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
@@ -161,11 +162,11 @@ void LU_MoveZBuff(int sx, int sy, int sw, int sh, int dw, int dh) {
   p.Tag(sceGifTag::make(2, true, true, kPrimCopySprite, SCE_GIF_PACKED, 3,
                         lu_gif::RGBAQ | lu_gif::UV << 4 | lu_gif::XYZF2 << 8));
   p.Put(128, 128, 128, 128);
-  p.Put(u(16 * sx), u(16 * sy), 0, 0);
+  p.Put(u(sx), u(sy), 0, 0);
   p.Put(0, 0, 0, 0);
   p.Put(128, 128, 128, 128);
-  p.Put(u(16 * (sx + sw)), u(16 * (sy + sh)), 0, 0);
-  p.Put(u(16 * (dw + 1)), u(16 * (dh + 1)), 0, 0);
+  p.Put(u(sx) + u(sw), u(sy) + u(sh), 0, 0);
+  p.Put(u(dw) + 16u, u(dh) + 16u, 0, 0);
   p.Tag(sceGifTag::make(1, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
   p.AD(kTex1_2, 0x60);
   p.Close(SCE_DMA_ID_END);
@@ -204,21 +205,22 @@ float LU_CalcInvisibleRatio(float (*m)[4], float (*vertices)[4]) {
   objectToScreen(s, m);
   int lo[4], hi[4];
   if (LU_RotTransPersVtx(s, vertices, lo, hi) == 0) return 0.0f;
-  int x = lo[0], y = lo[1], w = hi[0] - lo[0], h = hi[1] - lo[1];
+  s64 x = lo[0], y = lo[1], w = s64{hi[0]} - lo[0], h = s64{hi[1]} - lo[1];
   clipRegion(x, y, w, h);
   if (w <= 0 || h <= 0) return 0.0f;
-  LU_MoveZBuff(x, y, w, h, kSamples, kSamples);
+  LU_MoveZBuff(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), kSamples, kSamples);
   u32 samples[kSampleCount];
   return visibleFraction(readSamples(samples), static_cast<u32>(lo[2]));
 }
 
 float LU_CalcFlarePower(int x, int y, int size, u32 z) {
-  const int ox = (4096 - frameW()) / 2, oy = (4096 - frameH()) / 2;
-  int x0 = x - ox - size / 2, y0 = y - oy - size / 2, w = size, h = size;
+  const s64 ox = (4096 - frameW()) / 2, oy = (4096 - frameH()) / 2;
+  s64 x0 = x - ox - size / 2, y0 = y - oy - size / 2, w = size, h = size;
   clipRegion(x0, y0, w, h);
   // A region wholly off the frame comes out empty or negative: nothing to sample.
   if (w <= 0 || h <= 0) return 0.0f;
-  LU_MoveZBuff(x0, y0, w, h, kSamples, kSamples);
+  LU_MoveZBuff(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w), static_cast<int>(h), kSamples,
+               kSamples);
   u32 samples[kSampleCount];
   return visibleFraction(readSamples(samples), z);
 }

@@ -23,6 +23,7 @@
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/datapack/lfd.h"
 #include "tools/datapack/sef.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
@@ -640,6 +641,26 @@ void modelSeeds() {
   Bytes cut = datapack::sefChunk(sef);
   cut.resize(80);
   put("sef", "short", cut);
+
+  datapack::LfdFile lfd;
+  lfd.texture = "ui/tex0";
+  lfd.texture.resize(16, '\0');
+  datapack::LfdElement glow;
+  glow.is_scale = true;
+  glow.cells = {datapack::lfdRectCell(-16, -16, 16, 16, 0, 0, 16, 16), datapack::lfdRectCell(-4, -4, 4, 4, 0, 0, 16, 16, 0x40FF8040u)};
+  datapack::LfdElement ring;
+  ring.trans = 160;
+  ring.cells = {datapack::lfdRectCell(-8, -8, 8, 8, 0, 0, 16, 16, 0x20808080u)};
+  lfd.elements = {glow, ring};
+  put("lfd", "flare", datapack::lfdChunk(lfd));
+  datapack::LfdElement full;
+  full.trans = -64;
+  full.cells.assign(92, datapack::lfdRectCell(-2, -2, 2, 2, 0, 0, 4, 4));
+  lfd.elements = {full, ring};
+  put("lfd", "92-cells", datapack::lfdChunk(lfd));
+  lfd.texture = "ui/none";
+  lfd.texture.resize(16, '\0');
+  put("lfd", "no-texture", datapack::lfdChunk(lfd));
 }
 
 // Effect resources: the first byte picks generator, schedule, keyframe or vertex list.

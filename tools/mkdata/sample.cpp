@@ -291,7 +291,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
   addOwnCharacterFiles(files);
-  files[kSampleZoneFile] = withZoneEffects(sampleZoneFile());
+  files[kSampleZoneFile] = withLensFlare(withZoneEffects(sampleZoneFile()));
   return files;
 }
 

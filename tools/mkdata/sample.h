@@ -51,6 +51,8 @@ std::vector<std::uint8_t> sampleZoneFile();
 // The zone file with its effects added to its root directory: keyframe "fade", path "path",
 // generator "fall", schedule "flsh" (tools/mkdata/sample_zone_effects.cpp).
 std::vector<std::uint8_t> withZoneEffects(std::vector<std::uint8_t> zone_file);
+// The zone file with its lens flare "lf00" added (tools/mkdata/sample_flare.cpp).
+std::vector<std::uint8_t> withLensFlare(std::vector<std::uint8_t> zone_file);
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {

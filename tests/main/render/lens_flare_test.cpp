@@ -19,6 +19,7 @@
 #include "tests/main/render/lu_occlusion_fixture.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/mtx.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -275,6 +276,26 @@ TEST_F(LensFlareTest, PacketOfOneElement) {
         {0x51000, 0, 0x47, 0},
     };
     for (int q = 0; q < 19; ++q) EXPECT_EQ(spr(q), expected[static_cast<std::size_t>(q)]) << "quadword " << q;
+  });
+}
+
+TEST_F(LensFlareTest, TheSampleZoneFilesFlare) {
+  run([&] {
+    qedb.aspect_y = 1.0f;
+    QeResourceFile* zone = restest::open(mkdata::withLensFlare(mkdata::sampleZoneFile()));
+    ASSERT_NE(zone, nullptr);
+    QeResource* r = zone->FindResourceMine(QeResource::Lfd, restest::resName("lf00"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->IsKindOf(&QeLfdRes::classQeLfdRes));
+    LU_LensFlare f = static_cast<QeLfdRes*>(r)->Flare();
+    ASSERT_NE(f.Texture(), nullptr);
+    u8 glass[16] = {'g', 'l', 'a', 's', 's'};
+    EXPECT_EQ(f.Texture(), QeTexInfoOf(zone->FindTexture(glass)));
+    ASSERT_EQ(f.ShapeNum(), 5);
+    trace.clear();
+    f.Draw(2148, 2098, 24, 0, 1.0f, 0x80808080u, 0x80808080u);
+    EXPECT_EQ(corners().size(), 4u * 6);  // six cells in five elements
+    EXPECT_EQ(qedb.add_flare_color[0], 79);
   });
 }
 
