@@ -33,6 +33,7 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
+#include "main/motion/cloth.h"
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
 #include "main/net/sys_ps2/sys_ps2.h"
@@ -353,6 +354,15 @@ const char* effectActorHooksGap() {
     QeRegisterHookTable("QeEffectActorHooks", effectActorHooksGap);
 }  // namespace
 
+// What the cloth asks of the actor that owns a model. No actor carries a model or stands on
+// collision ground yet: outdoors, and no model object to follow (docs/startup.md).
+static void installCloth() {
+  PaClothActorHooks h;
+  h.indoor_flag = [](VmActor*) { return 0; };
+  h.model_object = [](VmActor*) -> PaObject* { return nullptr; };
+  PaSetClothActorHooks(h);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -366,6 +376,7 @@ void VmInstallHooks() {
   installFiles();
   installPlatform();
   installNetCodec();
+  installCloth();
 }
 
 int VmCheckHooks() {
