@@ -14,6 +14,8 @@
 #include "main/motion/osm.h"
 #include "main/motion/osm_capture.h"
 #include "main/motion/pa_object.h"
+#include "main/motion/cloth.h"
+#include "tests/main/motion/osm_fixture.h"
 #include "tests/main/motion/pa_object_fixture.h"
 #include "tools/datapack/osm.h"
 
@@ -388,6 +390,63 @@ TEST_F(CaptureTest, ColourScaleOfLightPowerZeroIsBlack) {
     Run r = capture(m.obj.get(), flags, room.list());
     ASSERT_FALSE(r.rgbaq.empty());
     for (u64 v : r.rgbaq) EXPECT_EQ(v & 0xFFFFFFFF, 0u);
+  });
+}
+
+// A list on a slot that holds a texture sends its TEX0 and a texture flush before its strips;
+// a list without one sends neither, and the polygons carry the list's texture.
+class CaptureTextureTest : public osmtest::OsmTest {};
+
+TEST_F(CaptureTextureTest, ListsOnATextureSlotSendItAndTheirPolygonsCarryIt) {
+  osm([&] {
+    datapack::OsmFile f = osmtest::body();
+    QeResourceFile* file = openPart(datapack::osmChunk(f));
+    ASSERT_NE(file, nullptr);
+    file->AddRef(1);
+    paobjtest::Object obj(new PaObject);
+    obj->ConnectSKD(paobjtest::openSkeleton(paobjtest::chainSkeleton(3)));
+    obj->ConnectOSM(file->FindResourceMine(R::Osm, datapack::resName("body")), file);
+    PaOSM* osm = obj->GetOsmp(0);
+    ASSERT_NE(osm, nullptr);
+    QeTexInfoRes* tex = osm->GetModelHd()->GetTexRes(0);
+    ASSERT_NE(tex, nullptr);
+    DisintegratedInfo flags;
+    ASSERT_TRUE(flags.InitList(obj->GetTriangleNum()));
+    flags.AddReq(DisintegrationReq::Create());
+    flags.req[0]->type = 2;
+    flags.req[0]->param[0][3] = 1e6f;  // everything
+    std::vector<u8> room(DisintegratedTriList::Bytes(64) + 16);
+    auto* list = reinterpret_cast<DisintegratedTriList*>(
+        (reinterpret_cast<std::uintptr_t>(room.data()) + 15) & ~std::uintptr_t{15});
+    list->poly_num = 0;
+    list->poly_max = 64;
+    MATRIX ws, ll, lc;
+    ws.Unit();
+    ll.Unit();
+    lc.Unit();
+    PaObjectDrawInfo info;
+    info.ws = &ws;
+    info.ll = &ll;
+    info.lc = &lc;
+    float imat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    trace.clear();
+    obj->Capture(&info, &flags, imat, list);
+    std::vector<u64> tex0;
+    int flushes = 0;
+    for (const auto& w : trace.registers) {
+      if (w.path != 3) continue;
+      if (w.address == 0x06) tex0.push_back(w.value);
+      if (w.address == 0x3F) ++flushes;
+    }
+    ASSERT_EQ(tex0.size(), 1u);  // list 0 only
+    EXPECT_EQ(tex0[0], PaMakeTex0(tex));
+    EXPECT_EQ(flushes, 1);
+    // Strips of 4, 3 and 32 vertices: 2 + 1 + 30 triangles, those of list 0 on the texture.
+    ASSERT_EQ(list->poly_num, 33);
+    EXPECT_EQ(list->Poly(0)->tex_res, tex);
+    EXPECT_EQ(list->Poly(2)->tex_res, tex);
+    EXPECT_EQ(list->Poly(3)->tex_res, nullptr);
+    flags.DeleteList();
   });
 }
 
