@@ -17,7 +17,6 @@ constexpr u32 kRingMask = kPaRingBytes - 16;  // the ring size register: size le
 // arrives, so a ring that stays full means the drain has stopped.
 constexpr int kMaxPolls = 1 << 16;
 
-u32 g_ring = 0;          // ring_buf: EE address, aligned to its size
 sceDmaEnv g_saved{};     // the controller's settings before PaSetMFIFO
 bool g_on = false;
 

@@ -12,7 +12,7 @@
 class QeResourceFile;
 class QeTexInfoRes;
 
-class QeIcon : public QeWorkObject {
+class QeIcon final : public QeWorkObject {
  public:
   static const QeRuntimeClass classQeIcon;
   const QeRuntimeClass* GetRuntimeClass() const override;

@@ -177,7 +177,7 @@ void LU_AddShadowRegsSummon(QeTexInfoRes* tex, QeSefRes*) {
   const QeVMem& c = gs->clut;
   u64 tex0 = lu_gs::Tex0(t.addr * 2, t.w / 64, t.mode, static_cast<u32>(log2Ceil(t.w)),
                          static_cast<u32>(log2Ceil(t.h)), 1, 0);
-  tex0 |= u64{(c.addr * 2u) & 0x3FFF} << 37 | u64{c.mode & 0xF} << 51 | u64{1} << 61;  // CSM 0, CSA 0, CLD 1
+  tex0 |= static_cast<u64>((c.addr * 2u) & 0x3FFF) << 37 | static_cast<u64>(c.mode & 0xF) << 51 | u64{1} << 61;  // CSM 0, CSA 0, CLD 1
   addShadowRegs(tex0, 0x8000000068ull, 0x5000C);
 }
 
