@@ -103,85 +103,13 @@ void LU_Flare::Draw2D_WH(int x, int y, int w, int h, float power, u32 color) con
 
 // ---- The flare -------------------------------------------------------------------------------
 
-int LU_LensFlare::ShapeNum() const {
-  if (bytes_ < kTableOffset) return 0;
-  const s32 n = le::loadS32(p_ + kShapeNumOffset);
-  return n < 0 ? 0 : n;
-}
-
-u64 LU_LensFlare::Tex0() const { return bytes_ < kTableOffset ? 0 : le::load64(p_ + kTex0Offset); }
-
-QeTexInfoRes* LU_LensFlare::Texture() const {
-  if (bytes_ < kTableOffset) return nullptr;
-  const u32 a = le::load32(p_ + kTexOffset);
-  return a ? reinterpret_cast<QeTexInfoRes*>(ee::ptr<u8>(a, sizeof(void*))) : nullptr;
-}
-
-int LU_LensFlare::Mapping() {
-  if (bytes_ < kTableOffset) {
-    WarningPrintf("LU_LensFlare: %u bytes, shorter than its header\n", bytes_);
-    return 0;
-  }
-  const u32 base = ee::addr(p_);
-  const s32 n = le::loadS32(p_ + kShapeNumOffset);
-  const u64 table_end = kTableOffset + 4 * static_cast<u64>(n < 0 ? 0 : n);
-  if (n < 0 || table_end > bytes_ || base == 0 || base == ee::kBadAddress) {
-    WarningPrintf("LU_LensFlare: element table of %d entries does not fit %u bytes\n", n, bytes_);
-    le::store32(p_ + kShapeNumOffset, 0);
-    return 0;
-  }
-  int usable = 0, bad = 0, big = 0;
-  for (s32 i = 0; i < n; ++i) {
-    u8* entry = p_ + kTableOffset + 4 * static_cast<u32>(i);
-    const u32 off = le::load32(entry);
-    // Elements lie after the table (which this rewrites) and inside the body.
-    bool ok = off >= table_end && off % 4 == 0 && u64{off} + LU_Flare::kHeadBytes <= bytes_;
-    if (ok) {
-      const s32 cells = le::loadS32(p_ + off);
-      ok = cells >= 0 && u64{off} + LU_Flare::kHeadBytes + u64{static_cast<u32>(cells)} * LU_Flare::kCellBytes <= bytes_;
-      if (ok && cells > LU_Flare::kMaxCells) {
-        ok = false;
-        ++big;
-      }
-    }
-    le::store32(entry, ok ? base + off : 0);
-    ok ? ++usable : ++bad;
-  }
-  if (big) WarningPrintf("LU_LensFlare: %d elements of more than %d cells are left out\n", big, LU_Flare::kMaxCells);
-  if (bad > big) WarningPrintf("LU_LensFlare: %d of %d elements lie outside the resource\n", bad - big, n);
-  return usable;
-}
+const QeShapeTable::Layout LU_LensFlare::kLayout = {"LU_LensFlare", "element", LU_Flare::kHeadBytes, LU_Flare::kMaxCells};
 
 const u8* LU_LensFlare::Element(int i) const {
-  if (i < 0 || i >= ShapeNum()) return nullptr;
-  const u32 a = le::load32(p_ + kTableOffset + 4 * static_cast<u32>(i));
-  const u32 base = ee::addr(p_);
-  // Only addresses inside this body are followed (Mapping wrote them).
-  if (a == 0 || a < base || a - base > bytes_ - LU_Flare::kHeadBytes) return nullptr;
-  const u32 off = a - base;
-  const s32 cells = le::loadS32(p_ + off);
-  if (cells < 0 || cells > LU_Flare::kMaxCells ||
-      u64{off} + LU_Flare::kHeadBytes + u64{static_cast<u32>(cells)} * LU_Flare::kCellBytes > bytes_)
-    return nullptr;
-  return p_ + off;
+  int cells = 0;
+  return Entry(i, &cells);
 }
 
-void LU_LensFlare::Open(QeResource* owner) {
-  Mapping();
-  if (bytes_ < kTableOffset) return;
-  u8 name[16];
-  std::memcpy(name, p_ + kTexOffset, sizeof name);
-  QeTexInfoRes* t = nullptr;
-  if (QeResourceFile* dir = owner ? owner->GetParent() : nullptr) t = QeTexInfoOf(dir->FindTexture(name));
-  if (!t && owner) {
-    if (QeResourceFile* root = owner->GetRootParent()) t = QeTexInfoOf(root->FindTexture(name));
-  }
-  if (t) {
-    if (const u64 tex0 = QeAnmTex0(t)) le::store64(p_ + kTex0Offset, tex0);
-  }
-  std::memset(p_ + kTexOffset, 0, 16);
-  le::store32(p_ + kTexOffset, t ? ee::addr(t) : 0);
-}
 
 void LU_LensFlare::Draw3D(const float* pos, float r, float rate, u32 color, u32 sc_col) const {
   sceVu0FVECTOR world, p, q;

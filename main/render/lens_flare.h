@@ -17,6 +17,7 @@
 
 #include "console/ee/types.h"
 #include "main/core/resource.h"
+#include "main/render/shape_anm.h"
 
 class QeTexInfoRes;
 
@@ -45,22 +46,14 @@ class LU_Flare {
 };
 
 // The flare as a whole, used in place.
-class LU_LensFlare {
+class LU_LensFlare : public QeShapeTable {
  public:
-  static constexpr u32 kTexOffset = 0;
-  static constexpr u32 kTex0Offset = 16;
-  static constexpr u32 kShapeNumOffset = 24;
-  static constexpr u32 kTableOffset = 28;
+  LU_LensFlare(void* body, u32 bytes) : QeShapeTable(body, bytes, kLayout) {}
 
-  LU_LensFlare(void* body, u32 bytes) : p_(static_cast<u8*>(body)), bytes_(bytes) {}
-
-  // Turns the offset table into addresses. An element whose header or cells do not lie inside
-  // the body, or that has more cells than one packet holds, becomes an empty entry (0); a
-  // table that does not fit leaves no elements. Either is reported. Returns the usable ones.
-  int Mapping();
-  // Mapping, then the texture by name in the owner's directory and then in the root of its
-  // tree, TEX0 from it when found; the name is replaced by the texture's address (0: none).
-  void Open(QeResource* owner);
+  // The table's addresses (MapTable: an element with more cells than one packet holds is
+  // left out too) and texture (OpenTable).
+  int Mapping() { return MapTable(); }
+  void Open(QeResource* owner) { OpenTable(owner); }
 
   // Once a frame for a light at world position pos: size r, strength rate, sprite colour
   // `color`, screen tint sc_col (bytes R, G, B, A from bit 0). Nothing when the light is at or
@@ -70,15 +63,11 @@ class LU_LensFlare {
   // light is off the frame, the power is below 0.01 or the flare has no texture.
   void Draw(int x, int y, int r, u32 dist, float rate, u32 color, u32 sc_col) const;
 
-  int ShapeNum() const;
-  u64 Tex0() const;
-  QeTexInfoRes* Texture() const;
   // Element i after opening, or null for an index outside the list or an empty entry.
   const u8* Element(int i) const;
 
  private:
-  u8* p_;
-  u32 bytes_;
+  static const Layout kLayout;
 };
 
 // A lens-flare resource (type Lfd): the body is the flare. Registered with the resource opener

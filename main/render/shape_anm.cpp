@@ -50,65 +50,78 @@ u64 QeAnmTex0(QeTexInfoRes* t) {
          u64{1} << 61;
 }
 
-int ShapeAnm::ShapeNum() const {
+// ---- The shared head -----------------------------------------------------------------------
+
+int QeShapeTable::ShapeNum() const {
   if (bytes_ < kTableOffset) return 0;
   const s32 n = le::loadS32(p_ + kShapeNumOffset);
   return n < 0 ? 0 : n;
 }
 
-u64 ShapeAnm::Tex0() const { return bytes_ < kTableOffset ? 0 : le::load64(p_ + kTex0Offset); }
+u64 QeShapeTable::Tex0() const { return bytes_ < kTableOffset ? 0 : le::load64(p_ + kTex0Offset); }
 
-QeTexInfoRes* ShapeAnm::Texture() const {
+QeTexInfoRes* QeShapeTable::Texture() const {
   if (bytes_ < kTableOffset) return nullptr;
   const u32 a = le::load32(p_ + kTexOffset);
   return a ? reinterpret_cast<QeTexInfoRes*>(ee::ptr<u8>(a, sizeof(void*))) : nullptr;
 }
 
-int ShapeAnm::Mapping() {
+// Cells that fit the body after an entry's head at `off`: the count, or -1.
+static s32 cellsAt(const u8* p, u32 bytes, u32 off, u32 head_bytes) {
+  if (u64{off} + head_bytes > bytes) return -1;
+  const s32 n = le::loadS32(p + off);
+  if (n < 0 || u64{off} + head_bytes + u64{static_cast<u32>(n)} * QeShapeTable::kCellBytes > bytes) return -1;
+  return n;
+}
+
+int QeShapeTable::MapTable() {
+  const Layout& l = *layout_;
   if (bytes_ < kTableOffset) {
-    WarningPrintf("ShapeAnm: %u bytes, shorter than its header\n", bytes_);
+    WarningPrintf("%s: %u bytes, shorter than its header\n", l.format, bytes_);
     return 0;
   }
   const u32 base = ee::addr(p_);
   const s32 n = le::loadS32(p_ + kShapeNumOffset);
   const u64 table_end = kTableOffset + 4 * static_cast<u64>(n < 0 ? 0 : n);
   if (n < 0 || table_end > bytes_ || base == 0 || base == ee::kBadAddress) {
-    WarningPrintf("ShapeAnm: shape table of %d entries does not fit %u bytes\n", n, bytes_);
+    WarningPrintf("%s: %s table of %d entries does not fit %u bytes\n", l.format, l.entry, n, bytes_);
     le::store32(p_ + kShapeNumOffset, 0);
     return 0;
   }
-  int usable = 0, bad = 0;
+  int usable = 0, bad = 0, big = 0;
   for (s32 i = 0; i < n; ++i) {
     u8* entry = p_ + kTableOffset + 4 * static_cast<u32>(i);
     const u32 off = le::load32(entry);
-    bool ok = off >= table_end && off % 4 == 0 && u64{off} + 4 <= bytes_;
-    if (ok) {
-      const s32 count = le::loadS32(p_ + off);
-      ok = count >= 0 && u64{off} + 4 + u64{static_cast<u32>(count)} * kCellBytes <= bytes_;
+    // Entries lie after the table (which this rewrites) and inside the body.
+    const s32 cells = off >= table_end && off % 4 == 0 ? cellsAt(p_, bytes_, off, l.head_bytes) : -1;
+    bool ok = cells >= 0;
+    if (ok && l.max_cells >= 0 && cells > l.max_cells) {
+      ok = false;
+      ++big;
     }
     le::store32(entry, ok ? base + off : 0);
     ok ? ++usable : ++bad;
   }
-  if (bad) WarningPrintf("ShapeAnm: %d of %d shapes lie outside the resource\n", bad, n);
+  if (big) WarningPrintf("%s: %d %ss of more than %d cells are left out\n", l.format, big, l.entry, l.max_cells);
+  if (bad > big) WarningPrintf("%s: %d of %d %ss lie outside the resource\n", l.format, bad - big, n, l.entry);
   return usable;
 }
 
-const u8* ShapeAnm::Cells(int index, int* count) const {
-  *count = 0;
-  if (index < 0 || index >= ShapeNum()) return nullptr;
-  const u32 a = le::load32(p_ + kTableOffset + 4 * static_cast<u32>(index));
+const u8* QeShapeTable::Entry(int i, int* cells) const {
+  *cells = 0;
+  if (i < 0 || i >= ShapeNum()) return nullptr;
+  const u32 a = le::load32(p_ + kTableOffset + 4 * static_cast<u32>(i));
   const u32 base = ee::addr(p_);
-  // Only addresses inside this payload are followed (Mapping wrote them).
-  if (a == 0 || a < base || a - base > bytes_ - 4) return nullptr;
-  const u32 off = a - base;
-  const s32 n = le::loadS32(p_ + off);
-  if (n < 0 || u64{off} + 4 + u64{static_cast<u32>(n)} * kCellBytes > bytes_) return nullptr;
-  *count = n;
-  return p_ + off + 4;
+  // Only addresses inside this body are followed (MapTable wrote them).
+  if (a == 0 || a < base) return nullptr;
+  const s32 n = cellsAt(p_, bytes_, a - base, layout_->head_bytes);
+  if (n < 0 || (layout_->max_cells >= 0 && n > layout_->max_cells)) return nullptr;
+  *cells = n;
+  return p_ + (a - base);
 }
 
-void ShapeAnm::Open(QeResource* owner) {
-  Mapping();
+void QeShapeTable::OpenTable(QeResource* owner) {
+  MapTable();
   if (bytes_ < kTableOffset) return;
   u8 name[16];
   std::memcpy(name, p_ + kTexOffset, sizeof name);
@@ -123,6 +136,16 @@ void ShapeAnm::Open(QeResource* owner) {
   std::memset(p_ + kTexOffset, 0, 16);
   le::store32(p_ + kTexOffset, t ? ee::addr(t) : 0);
 }
+
+// ---- Shape animations ------------------------------------------------------------------------
+
+const QeShapeTable::Layout ShapeAnm::kLayout = {"ShapeAnm", "shape", 4, -1};
+
+const u8* ShapeAnm::Cells(int index, int* count) const {
+  const u8* e = Entry(index, count);
+  return e ? e + 4 : nullptr;
+}
+
 
 void ShapeAnm::SetMatrix(const float m[4][4]) { std::memcpy(g_matrix.mat, m, sizeof g_matrix.mat); }
 

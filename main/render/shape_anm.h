@@ -18,27 +18,60 @@
 class QeTexInfoRes;
 struct VuParticleInfo;
 
-class ShapeAnm {
+// The head both sprite formats share, Anm shapes and Lfd flares: the texture's name (after
+// opening its EE address), TEX0, the number of entries and their offset table; each entry a
+// cell count, its own head and then its cells of 52 bytes. Used in place.
+class QeShapeTable {
  public:
   static constexpr u32 kTexOffset = 0;
   static constexpr u32 kTex0Offset = 16;
   static constexpr u32 kShapeNumOffset = 24;
   static constexpr u32 kTableOffset = 28;
-  static constexpr u32 kCornerBytes = 12;
   static constexpr u32 kCellBytes = 52;
+
+  // What an entry looks like and how the warnings name the format and its entries.
+  struct Layout {
+    const char* format;  // "ShapeAnm"
+    const char* entry;   // "shape"
+    u32 head_bytes;      // from the entry's start to its first cell (the count included)
+    s32 max_cells;       // more are refused; -1: any number
+  };
+
+  int ShapeNum() const;
+  u64 Tex0() const;
+  QeTexInfoRes* Texture() const;
+
+ protected:
+  QeShapeTable(void* body, u32 bytes, const Layout& layout)
+      : p_(static_cast<u8*>(body)), bytes_(bytes), layout_(&layout) {}
+  // Turns the offset table into addresses. An entry whose head or cells do not lie inside the
+  // body after the table, or that has too many cells, becomes an empty entry (0); a table that
+  // does not fit leaves no entries. Either is reported. Returns the usable ones.
+  int MapTable();
+  // MapTable, then the texture by name in the owner's directory and then in the root of its
+  // tree, TEX0 from it when found; the name is replaced by the texture's address (0: none).
+  void OpenTable(QeResource* owner);
+  // Entry i after opening (its count word) with its cell count in *cells, or null for an index
+  // outside the list or an empty entry.
+  const u8* Entry(int i, int* cells) const;
+
+  u8* p_;
+  u32 bytes_;
+  const Layout* layout_;
+};
+
+class ShapeAnm : public QeShapeTable {
+ public:
+  static constexpr u32 kCornerBytes = 12;
   // One packet fills at most one 8 KiB scratchpad half: 13 + 11 x cells quadwords.
   static constexpr int kCellsPerPacket = 45;
 
   // The loaded payload, used in place (bytes: the payload's size).
-  ShapeAnm(void* payload, u32 bytes) : p_(static_cast<u8*>(payload)), bytes_(bytes) {}
+  ShapeAnm(void* payload, u32 bytes) : QeShapeTable(payload, bytes, kLayout) {}
 
-  // Turns the offset table into addresses. Shapes whose offset, count or cells do not lie
-  // inside the payload become empty entries (0), and a table that does not fit leaves no
-  // shapes; either is reported. Returns the number of usable shapes.
-  int Mapping();
-  // Mapping, then the texture by name in the owner's directory and then in the root of its
-  // tree; TEX0 from the texture when found. The name is replaced by the texture's address.
-  void Open(QeResource* owner);
+  // The table's addresses (MapTable) and texture (OpenTable).
+  int Mapping() { return MapTable(); }
+  void Open(QeResource* owner) { OpenTable(owner); }
 
   // The matrix the next Draw maps the sprite plane (x, y, 0, 1) with (before the division).
   static void SetMatrix(const float m[4][4]);
@@ -53,9 +86,6 @@ class ShapeAnm {
   void DrawVuParticle(u32 flag, float mat[4][4], float ref_mat[4][4], VuParticleInfo& info, int no,
                       unsigned int color, u64 alpha, float w_offset);
 
-  int ShapeNum() const;
-  u64 Tex0() const;
-  QeTexInfoRes* Texture() const;
   // The cells of an opened shape (count in *count), or null for an index outside the list
   // or an empty entry.
   const u8* Cells(int index, int* count) const;
@@ -64,8 +94,7 @@ class ShapeAnm {
   static u32 now_id;
 
  private:
-  u8* p_;
-  u32 bytes_;
+  static const Layout kLayout;
 };
 
 // A shape-animation resource (type Anm): opening prepares its payload (QeAnmOpen). The
