@@ -23,6 +23,9 @@ char ResetCamera = 0;
 VECTOR ActorPrevPos;
 ActorPosHistory PosHistory;
 
+float QeCameraManager::eye_z = 0.0f;
+float QeCameraManager::eye_y = 0.0f;
+
 QeCameraManager master_camera;
 
 namespace {

@@ -59,6 +59,26 @@ class QeCameraManager : public QeElemObject {
   void CloseUp(float d);
   // The eye in the space of `actor` (its direction angles, then its position).
   void GetCameraPos(float* out, VmActor* actor) const;
+
+  // One frame of the third-person camera behind `actor` (the controlled character): the
+  // camera stick orbits and raises the eye, the look-at eases towards the character (or
+  // between it and its target), the eye keeps its distance and clears walls, floors and
+  // ceilings. Called by the controlled actor's camera step while first person is off.
+  void Follow(VmActor* actor);
+  // The first-person eye and look-at of `actor` (its eye height, the camera stick's head
+  // look or its target); nothing while user camera control is off or without an actor.
+  void GetOwnViewCamera(VmActor* actor, float* eye, float* at);
+  // One first-person step: eye and look-at ease an eighth of the way a frame towards
+  // GetOwnViewCamera's.
+  void SetEye(VmActor* actor);
+  // The camera behind the controlled actor (or its first-person view, or the display
+  // camera's when there is no controlled actor).
+  void GetDefaultCamera(float* eye, float* at);
+  // Re-places the camera around `actor` with the eye at `p` in the actor's space ((0, 0, 0):
+  // four behind and two above); empties the follow camera's history.
+  void SetCameraPos(const float* p, VmActor* actor);
+  // First person: the eased head pitch and yaw offset of the camera stick.
+  static float eye_z, eye_y;
 };
 
 extern QeCameraManager master_camera;
