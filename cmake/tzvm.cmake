@@ -20,8 +20,10 @@ target_compile_options(tzvm_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math ${tzvm_debug_map})
 target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TZVM_SANITIZE)
+  # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
+  # rasterise every frame, run in a fraction of the -O0 time.
   target_compile_options(tzvm_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -106,7 +108,11 @@ function(tzvm_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
-  if(TZVM_TEST_SHUFFLE)
+  if(TZVM_TEST_SHUFFLE AND T_SERIAL)
+    # Whole-program cases on the sanitizer build: each its own test so they share the cores
+    # (their timing is the release run's business); the long ones start first.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1500 COST 1000 LABELS "${T_LABELS}")
+  elseif(TZVM_TEST_SHUFFLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
     # All of the program's cases, on a sanitizer build that may share two cores.
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ${props})
