@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/datapack/cib.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
-#include "tools/datapack/skd.h"
 #include "tools/mkdata/sample.h"
+#include "tools/mkdata/sample_figure.h"
 
 namespace mkdata {
 
@@ -17,27 +16,11 @@ namespace {
 
 using datapack::resName;
 
-constexpr std::uint32_t kMtx = 8, kOsm = 17, kSkd = 18, kCib = 69;
+constexpr std::uint32_t kMtx = 8, kOsm = 17;
 
-// Elements: 0 hips, 1 spine, 2 head, 3 and 4 arms, 5 and 6 legs (+y is down; units of 1/16).
+// The figure with its name point above the head, one sphere, box and limit.
 datapack::SkdFile skeleton() {
-  datapack::SkdFile f;
-  f.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
-  struct E {
-    std::int8_t parent;
-    std::int16_t x, y, z;
-  };
-  const E es[] = {{-1, 0, -16, 0}, {0, 0, -8, 0}, {1, 0, -8, 0}, {1, 0, -6, 6}, {1, 0, -6, -6}, {0, 0, 1, 3}, {0, 0, 1, -3}};
-  for (const E& e : es) {
-    datapack::SkdElem s;
-    s.parent = e.parent;
-    s.trans = {e.x, e.y, e.z};
-    f.elems.push_back(s);
-  }
-  f.elems[3].flip = 4;
-  f.elems[4].flip = 3;
-  f.elems[5].flip = 6;
-  f.elems[6].flip = 5;
+  datapack::SkdFile f = figureSkeleton();
   f.eids[2] = {2, 2, {0, -50, 0}};  // the name point above the head
   f.spheres[0] = {{0.0f, -0.4f, 0.0f}, 0.5f, 1};
   f.boxes[0] = {-2.4f, 0.0f, -0.5f, 0.5f, 0.3f, -0.3f, 2.4f};
@@ -126,15 +109,7 @@ datapack::OsmFile body() {
 }
 
 std::vector<std::uint8_t> skeletonFile() {
-  datapack::CibFile traits;
-  traits.legs4 = 0;
-  traits.material_foot = 1;
-  traits.size_foot = 1;
-  traits.scale = {100, 100, 100, 100};
-  datapack::ResourceImage img;
-  img.dir(resName("k001"));
-  img.chunk(kSkd, resName("k001"), datapack::skdChunk(skeleton()));
-  img.chunk(kCib, resName("k001"), datapack::cibChunk(traits));
+  datapack::ResourceImage img = figureFile("k001", skeleton(), 1, {100, 100, 100, 100});
   img.end();
   return img.bytes();
 }

@@ -3,11 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "tools/datapack/cib.h"
 #include "tools/datapack/mod.h"
-#include "tools/datapack/resource_image.h"
-#include "tools/datapack/skd.h"
 #include "tools/mkdata/sample.h"
+#include "tools/mkdata/sample_figure.h"
 
 namespace mkdata {
 
@@ -15,30 +13,11 @@ namespace {
 
 using datapack::resName;
 
-constexpr std::uint32_t kSkd = 18, kMod = 23, kCib = 69;
+constexpr std::uint32_t kMod = 23;
 
-// A small upright figure (+y is down): hips, spine, head, two arms, two legs. Units of
-// 1/16.
+// The figure with its name point above the head, one sphere, box and limit.
 datapack::SkdFile figure() {
-  datapack::SkdFile f;
-  f.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
-  struct E {
-    std::int8_t parent;
-    std::int16_t x, y, z;
-  };
-  const E es[] = {{-1, 0, -16, 0}, {0, 0, -8, 0}, {1, 0, -8, 0},  // hips, spine, head
-                  {1, 0, -6, 6},   {1, 0, -6, -6},                  // arms
-                  {0, 0, 1, 3},    {0, 0, 1, -3}};                  // legs
-  for (const E& e : es) {
-    datapack::SkdElem s;
-    s.parent = e.parent;
-    s.trans = {e.x, e.y, e.z};
-    f.elems.push_back(s);
-  }
-  f.elems[3].flip = 4;
-  f.elems[4].flip = 3;
-  f.elems[5].flip = 6;
-  f.elems[6].flip = 5;
+  datapack::SkdFile f = figureSkeleton();
   f.eids[0] = {2, 0, {0, -600, 0}};  // above the head
   f.spheres[0] = {{0.0f, -0.5f, 0.0f}, 0.75f, 1};
   f.boxes[0] = {-2.0f, 0.0f, -0.5f, 0.5f, 0.5f, -0.5f, 2.0f};
@@ -82,15 +61,7 @@ datapack::ModFile bow() {
 }  // namespace
 
 std::vector<std::uint8_t> sampleModelFile() {
-  datapack::CibFile traits;
-  traits.legs4 = 0;
-  traits.material_foot = 1;
-  traits.size_foot = 2;
-  traits.scale = {80, 100, 120, 150};
-  datapack::ResourceImage img;
-  img.dir(resName("m000"));
-  img.chunk(kSkd, resName("m000"), datapack::skdChunk(figure()));
-  img.chunk(kCib, resName("m000"), datapack::cibChunk(traits));
+  datapack::ResourceImage img = figureFile("m000", figure(), 2, {80, 100, 120, 150});
   img.chunk(kMod, resName("idl0"), datapack::modChunk(sway()));
   img.chunk(kMod, resName("bow3"), datapack::modChunk(bow()));
   img.end();
