@@ -2,6 +2,7 @@
 // the public interface of main/text.
 #pragma once
 
+#include "main/text/config.h"
 #include "main/text/macro.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"

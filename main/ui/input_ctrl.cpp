@@ -3,5 +3,12 @@
 CDuInputCtrl* g_pDuInputCtrl = nullptr;
 
 void CDuInputCtrl::Loop() {}
+
+int CDuInputCtrl::KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32)) {
+  if (kind >= 4) return 0;
+  key_event_recv[kind] = fn;
+  return 1;
+}
+
 void ResetVirtualKey() {}
 u64 GetEmuKeydata() { return 0; }

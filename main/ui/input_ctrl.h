@@ -3,10 +3,24 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/ui/keys.h"
 
+class VmActor;
+
+// The field input controller. Minimal until targeting is built: there is never a target, and
+// the key-event receivers are kept but no key event is sent yet.
 class CDuInputCtrl {
  public:
   void Loop();
+  // The actor of the player's current target after its validity test; null (no target yet).
+  VmActor* GetTargetACTORwithCheck() { return nullptr; }
+  // Forgets an actor that is being deleted as the main or previous target.
+  void ReleaseActor(VmActor*) {}
+  // Stores `fn` as the receiver of key events of `kind` (0 to 3; 2 walk on, 3 walk off) and
+  // returns 1; 0 for another kind.
+  int KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32));
+  void (*key_event_recv[4])(u32, u32) = {};
+  char m_IsWalk = 0;  // walk mode on
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 

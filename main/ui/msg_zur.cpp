@@ -1,5 +1,7 @@
 #include "main/ui/msg_zur.h"
 
+#include "main/ui/strings.h"
+
 #include <map>
 
 namespace {
@@ -26,6 +28,10 @@ void CDuMsgZurData::AddErrorString(const char* text) {
 void CDuMsgZurData::AddSystemString(const char* text) {
   DU_DATAHEDDER h{121, 0, 0};
   AddString(text, &h, 0, 1);
+}
+
+void CDuMsgZurData::AddMsg(int n) {
+  if (const char* text = VmStrGet(9, n)) AddSystemString(text);
 }
 
 void EnableVmErr() { g_errEnabled = true; }

@@ -20,6 +20,8 @@ class CDuMsgZurData {
   void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
   void AddErrorString(const char* text);   // header kind 123
   void AddSystemString(const char* text);  // header kind 121
+  // Posts text n of string page 9 as a system message; nothing while the page is not loaded.
+  void AddMsg(int n);
   const std::vector<Line>& Lines() const { return lines_; }
   void Clear() { lines_.clear(); }
 

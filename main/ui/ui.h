@@ -4,6 +4,7 @@
 
 #include "main/ui/db_account.h"
 #include "main/ui/input_ctrl.h"
+#include "main/ui/keys.h"
 #include "main/ui/item.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"

@@ -7,3 +7,7 @@ void gcOblMessageInit();
 int gcOblMessageTerm(int force);
 // Repeats every pending platform command once; how many are still pending.
 int OblSysComAllRepeat();
+
+// The player's own GM level as the zone connection holds it; 0 when not connected (always 0
+// until the zone connection is built).
+int gcConfGmLevelGet();

@@ -1,0 +1,22 @@
+// The configuration store's reading and writing of single settings. Minimal until the store
+// with its classes, listeners and the character file is built: the settings the camera and
+// the actors read, with their defaults, in one table.
+#pragma once
+
+enum NU_CONFIG : int {
+  NU_CONFIG_ERROR = 0,
+  NU_CONFIG_NONE = 1,
+  NU_CONFIG_TVMODE = 23,       // 0 normal, 1 wide view screen
+  NU_CONFIG_CAMERAFOVY = 62,   // projection distance, 242 to 902, default 350
+  NU_CONFIG_CAMERA_H = 128,    // nonzero: the horizontal camera stick is inverted
+  NU_CONFIG_CAMERA_V = 129,    // nonzero: the vertical camera stick is inverted
+  NU_CONFIG_LAST = 130,
+};
+
+// The value of a setting; -1 for an id outside 0 to 130.
+int GetConfig(NU_CONFIG id);
+// Stores a value, brought into the setting's range where it has one; returns the value stored,
+// or -1 (nothing stored) for an id outside 0 to 130.
+int SetConfig(NU_CONFIG id, int value);
+// Every setting back to its default.
+void SetConfigDefaultAll();
