@@ -2,6 +2,7 @@
 #include "main/render/print.h"
 #include "main/render/menu_shape.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/dma/dma.h"
@@ -224,6 +225,56 @@ void QeVMem::ClearVRam() {
 
 int QeGetVMem(QeVMem* area, int bytes, int align) { return area ? area->Alloc(bytes, align) : 0; }
 
+int QeTexBlocks(int w, int h, int psm) {
+  // Blocks of a page [block row][block column] in the two arrangements the texture formats use.
+  static constexpr u8 kWide[4][8] = {{0, 1, 4, 5, 16, 17, 20, 21},
+                                     {2, 3, 6, 7, 18, 19, 22, 23},
+                                     {8, 9, 12, 13, 24, 25, 28, 29},
+                                     {10, 11, 14, 15, 26, 27, 30, 31}};
+  static constexpr u8 kTall[8][4] = {{0, 2, 8, 10},    {1, 3, 9, 11},    {4, 6, 12, 14},   {5, 7, 13, 15},
+                                     {16, 18, 24, 26}, {17, 19, 25, 27}, {20, 22, 28, 30}, {21, 23, 29, 31}};
+  static constexpr u8 kTallS[8][4] = {{0, 2, 16, 18}, {1, 3, 17, 19}, {8, 10, 24, 26},  {9, 11, 25, 27},
+                                      {4, 6, 20, 22}, {5, 7, 21, 23}, {12, 14, 28, 30}, {13, 15, 29, 31}};
+  if (w <= 0 || h <= 0) return 0;
+  int bw, bh;              // block size in pixels
+  const u8* table;         // block numbers, rows of `cols`
+  int cols;
+  switch (psm) {
+    case 0x00: case 0x01: case 0x1B: case 0x24: case 0x2C:  // 32-bit storage: 64 x 32 pages
+      bw = 8, bh = 8, table = &kWide[0][0], cols = 8;
+      break;
+    case 0x13:  // 128 x 64 pages
+      bw = 16, bh = 16, table = &kWide[0][0], cols = 8;
+      break;
+    case 0x02:  // 64 x 64 pages
+      bw = 16, bh = 8, table = &kTall[0][0], cols = 4;
+      break;
+    case 0x0A:
+      bw = 16, bh = 8, table = &kTallS[0][0], cols = 4;
+      break;
+    case 0x14:  // 128 x 128 pages
+      bw = 32, bh = 16, table = &kTall[0][0], cols = 4;
+      break;
+    default:  // depth formats and unknown codes: whole pages of the 32-bit shape
+      bw = 8, bh = 8, table = nullptr, cols = 8;
+      break;
+  }
+  const int rows = 32 / cols;
+  const int page_w = bw * cols, page_h = bh * rows;
+  // The buffer is as wide as the texture, in whole pages; the last page row holds the
+  // highest block, in its last page.
+  const int page_cols = (w + page_w - 1) / page_w, page_rows = (h + page_h - 1) / page_h;
+  const int last_page = page_rows * page_cols - 1;
+  const int in_w = w - (page_cols - 1) * page_w, in_h = h - (page_rows - 1) * page_h;
+  int top = 31;
+  if (table) {
+    top = 0;
+    for (int r = 0; r < (in_h + bh - 1) / bh; ++r)
+      for (int c = 0; c < (in_w + bw - 1) / bw; ++c) top = std::max(top, static_cast<int>(table[r * cols + c]));
+  }
+  return last_page * 32 + top + 1;
+}
+
 int QeGetTexMem(QeVMem* area, int bytes, int w, int h, int psm, const void* name16) {
   if (!area) return 0;
   int n = bytes;
@@ -239,6 +290,10 @@ int QeGetTexMem(QeVMem* area, int bytes, int w, int h, int psm, const void* name
   } else if (psm == 0) {
     if (w == 256 && h == 16) n *= 2;
   }
+  // The widened count still falls short for shapes the table does not list (a 4-bit
+  // 1024 x 32 sheet touches 236 blocks for its 64 blocks of bytes): reserve at least every
+  // block the texture's pixels land in, or its upload overwrites the area below.
+  n = std::max(n, QeTexBlocks(w, h, psm) * QeVMem::kBlockBytes);
   const int r = area->Alloc(n, 32);
   area->w = static_cast<u32>(w);
   area->h = static_cast<u32>(h);

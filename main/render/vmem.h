@@ -58,8 +58,12 @@ class QeVMem {
 void QeInitVMem();
 int QeGetVMem(QeVMem* area, int bytes, int align);
 // Texture and CLUT areas: record the dimensions, format and name as well. The texture form
-// widens the byte count for the formats whose GS layout spreads over more blocks, and
-// aligns to a page. Both return what Alloc returned.
+// widens the byte count for the formats whose GS layout spreads over more blocks, and further
+// to every block the texture touches (QeTexBlocks) where that is more; it aligns to a page.
+// Both return what Alloc returned.
 int QeGetTexMem(QeVMem* area, int bytes, int w, int h, int psm, const void* name16);
+// The blocks a w x h texture of format psm spans from its base block (the highest block its
+// pixels land in, plus one) when stored in a buffer of its own width rounded up to pages.
+int QeTexBlocks(int w, int h, int psm);
 int QeGetClutMem(QeVMem* area, int bytes, int w, int h, int psm, const void* name16);
 void QeFreeVMem(QeVMem* area);

@@ -1,4 +1,5 @@
 // The GS memory allocator: top-down placement, eviction by age, renumbering, emptying.
+#include <cstring>
 #include <deque>
 
 #include "tests/main/render/gfx_fixture.h"
@@ -184,6 +185,88 @@ TEST_F(ClearVRamTest, ZeroesAllMemoryAndCarriesOnAfterATimeOut) {
     EXPECT_NE(warnings().find("DmaTimeOut[123:qevmem.cpp:"), std::string::npos) << warnings();
     EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
   });
+}
+
+}  // namespace
+}  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+class TexSpanTest : public GfxTest {
+ protected:
+  // Uploads a w x h image of `fill` bytes at the area's block through the GS image transfer,
+  // with the buffer width the sample's texture data gives (its width in 64 pixels).
+  void upload(const QeVMem& a, int w, int h, int psm, u8 fill) {
+    const int bytes = w * h * bitsOf(psm) / 8;
+    void* buf = QeGetMem(bytes, MEM_WORK, nullptr);
+    ASSERT_NE(buf, nullptr);
+    std::memset(buf, fill, static_cast<std::size_t>(bytes));
+    alignas(16) sceGsLoadImage li;
+    sceGsSetDefLoadImage(&li, a.BlockAddr(), w / 64, psm, 0, 0, w, h);
+    FlushCache(0);
+    ASSERT_EQ(sceGsExecLoadImage(&li, buf), 0);
+    sceGsSyncPath(0, 0);
+    QeFreeMem(buf);
+  }
+  static int bitsOf(int psm) { return psm == 0x14 ? 4 : psm == 0x13 ? 8 : psm == 0x02 ? 16 : 32; }
+};
+
+// Every texture's upload stays inside its reservation: the area placed right below it keeps
+// its contents and no byte outside the two is written.
+TEST_F(TexSpanTest, UploadsStayInsideTheirReservation) {
+  struct Case {
+    int psm, w, h;
+    int blocks;  // expected reservation
+  };
+  const Case cases[] = {
+      {0x14, 1024, 32, 236},  // the glyph sheet: 64 blocks of bytes over 8 pages
+      {0x14, 128, 16, 32},    // the widening table's shapes: the table gives more
+      {0x14, 128, 64, 32},
+      {0x13, 128, 16, 22},    // here and at 256 x 16 the table's doubling falls short
+      {0x13, 128, 32, 64},
+      {0x13, 32, 64, 16},
+      {0x13, 256, 32, 64},
+      {0x13, 256, 16, 54},
+      {0x00, 256, 16, 128},
+      {0x14, 256, 32, 44},    // half a page row in each of two pages
+      {0x14, 64, 64, 8},
+      {0x13, 64, 16, 6},
+      {0x02, 64, 32, 16},
+      {0x00, 64, 64, 64},
+      {0x00, 16, 8, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.psm << std::dec << " " << c.w << "x" << c.h);
+    std::memset(gs.memory().bytes(), 0, console::gs::LocalMemory::kBytes);
+    run([&] {
+      layout(14464);
+      const int bytes = c.w * c.h * bitsOf(c.psm) / 8;
+      QeVMem tex, below;
+      ASSERT_EQ(QeGetTexMem(&tex, bytes, c.w, c.h, c.psm, "texture\0\0\0\0\0\0\0\0\0"), 1);
+      ASSERT_EQ(QeGetTexMem(&below, 64 * 32 * 4, 64, 32, 0, "below\0\0\0\0\0\0\0\0\0\0\0"), 1);
+      EXPECT_EQ(tex.Blocks(), c.blocks);
+      EXPECT_EQ(below.next, &tex);
+      upload(below, 64, 32, 0, 0x5A);
+      upload(tex, c.w, c.h, c.psm, 0xFF);
+      const u8* m = static_cast<const console::gs::Gs&>(gs).memory().bytes();
+      const int t0 = tex.BlockAddr() * 256, t1 = t0 + tex.Blocks() * 256;
+      const int b0 = below.BlockAddr() * 256, b1 = b0 + 32 * 256;
+      int outside = 0, neighbour = 0;
+      for (int i = 0; i < (16384 * 256); ++i) {
+        if (i >= t0 && i < t1) continue;
+        if (i >= b0 && i < b1) {
+          neighbour += m[i] != 0x5A;
+        } else {
+          outside += m[i] != 0;
+        }
+      }
+      EXPECT_EQ(neighbour, 0);
+      EXPECT_EQ(outside, 0);
+      below.Remove();
+      tex.Remove();
+    });
+  }
 }
 
 }  // namespace
