@@ -26,9 +26,54 @@ class VmAtelBuff : public QeElemObject {
   // The buffer's id when its unique number is idnum (also when both are 0), else null.
   CHAR_ID* CheckId(u32 idnum) { return id.UniqueNo == idnum ? &id : nullptr; }
 
+  // Copies a character name into `name` (cut to 24 characters, always terminated).
+  void SetName(const char* text);
+  int IsPet() const { return NpcPetFlag; }
+  // One action lock more / less.
+  void AddLockStatus() { ++lock_status_cnt; }
+  void SubLockStatus() { --lock_status_cnt; }
+  // Minimal until the zone session is built: no face target, no default schedule.
+  int GetFaceTarget() { return 0; }
+  int DefSchedularCall() { return 0; }
+  // The display name line (empty for hidden characters) in a static text; until the zone
+  // session composes the line with its icon, the name alone.
+  const char* GetGameStatusName();
+
   CHAR_ID id;
+  char name[25] = {};
+  u8 type = 0;  // 0 player character, 1 non-player character, 2 monster, 3 door, 4 lift, 5 model
+  u8 race = 0;
+  s32 game_status = 0;
+  u16 Equip[13] = {};  // 0 to 8 graphics slots: bits 12 to 15 slot kind, 0 to 11 model number
+  u16 EquipBit = 0;    // bit n: Equip[n] changed
+  float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float dir[4] = {};
+  float spos[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the own character's position report
+  float sdir[4] = {};
   VmActor* actp = nullptr;     // the actor that shows the character; null while none
   VmActor* actsubp = nullptr;  // its mount or fishing rod
+  s16 ActorLockFlag = 0;       // the display list keeps the actor while above 0
+  s16 lock_status_cnt = 0;     // action locks
+  u32 ActorInfo = 0;           // kind bits
+  u32 DoorId = 0;              // a model actor's model number
+  u32 ModelStartTime = 0;
+  u32 MonsterFlag : 1 = 0;
+  u32 CliMoveMode : 1 = 0;
+  u32 GraphSize : 2 = 0;
+  u32 TargetNameFlag : 1 = 0;
+  u32 TargetCurFlag : 1 = 0;
+  u32 GmLevel : 3 = 0;
+  u32 MotStopFlag : 1 = 0;
+  u32 NpcPetFlag : 1 = 0;
+  u32 FoodSoundFlag : 1 = 0;
+  u32 NearAlphaFlag : 1 = 0;
+  u32 NoClip : 1 = 0;
+  u32 OcclusionoffFlag : 1 = 0;
+  u32 EventFlag : 1 = 0;
+  u32 CharmFlag : 1 = 0;
+  u32 groundflag : 1 = 0;
+  u32 eventgroundflag : 1 = 0;
+  u32 HackmoveFlag : 1 = 0;
 };
 
 // Entries 0 to 1791 by actor index; 1792 is the private room's exit door.
