@@ -47,9 +47,9 @@ class VmAttachActor {
   // Pushes at the head of the chain; unlinking removes it if present and in any case
   // clears the attachment's link and its caster (target).
   void LinkCasterAttachments(QeAttachments* a);
-  void UnlinkCasterAttachments(QeAttachments* a);
+  virtual void UnlinkCasterAttachments(QeAttachments* a);
   void LinkTargetAttachments(QeAttachments* a);
-  void UnlinkTargetAttachments(QeAttachments* a);
+  virtual void UnlinkTargetAttachments(QeAttachments* a);
 
   // The player's controlled character; false in the base.
   virtual bool AmIControlActor() { return false; }
