@@ -11,6 +11,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_mesh_entries.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_trace.h"
 #include "tools/datapack/world.h"
 
 namespace vu1effecttest {
@@ -38,19 +39,8 @@ struct Record {
   Vec fog{0, 0, 30000, -100}, offset{}, blend{};
 };
 
-// One vertex as the GS received it on PATH1.
-struct Out {
-  float s, t, q;
-  std::array<u32, 4> rgba;
-  std::array<u32, 4> xyzf;  // X, Y (12.4 fixed point), Z, F as the GS takes them
-  bool adc;
-  bool operator==(const Out&) const = default;
-};
-
-struct Packet {
-  sceGifTag tag;
-  std::vector<Out> v;
-};
+using vu1trace::Packet;
+using Out = vu1trace::Vertex;
 
 MeshVertex vertex(std::array<s16, 3> pos, std::array<u8, 4> rgba = {128, 128, 128, 128},
                   std::array<s8, 3> nrm = {0, 0, 0}) {
@@ -149,30 +139,7 @@ class EffectProgramTest : public dmatest::DmaTest {
   }
 
   // The packets that reached the GIF on PATH1, with their vertices.
-  std::vector<Packet> packets() const {
-    std::vector<Packet> out;
-    std::vector<console::dma::Trace::RegWrite> regs;
-    for (const auto& r : trace.registers)
-      if (r.path == 1) regs.push_back(r);
-    std::size_t at = 0;
-    for (const auto& g : trace.gifTags) {
-      if (g.path != 1) continue;
-      Packet p{g.tag, {}};
-      if (g.tag.pre()) ++at;  // PRIM
-      for (u32 i = 0; i < g.tag.nloop() && at + 2 < regs.size(); ++i, at += 3) {
-        const u64 st = regs[at].value, rgbaq = regs[at + 1].value, xyzf = regs[at + 2].value;
-        const auto f = [](u64 v) { return std::bit_cast<float>(static_cast<u32>(v)); };
-        p.v.push_back({f(st), f(st >> 32), f(rgbaq >> 32),
-                       {static_cast<u32>(rgbaq & 0xFF), static_cast<u32>((rgbaq >> 8) & 0xFF),
-                        static_cast<u32>((rgbaq >> 16) & 0xFF), static_cast<u32>((rgbaq >> 24) & 0xFF)},
-                       {static_cast<u32>(xyzf & 0xFFFF), static_cast<u32>((xyzf >> 16) & 0xFFFF),
-                        static_cast<u32>((xyzf >> 32) & 0xFFFFFF), static_cast<u32>(xyzf >> 56)},
-                       regs[at + 2].address == 0x0C});
-      }
-      out.push_back(p);
-    }
-    return out;
-  }
+  std::vector<Packet> packets() const { return vu1trace::path1Packets(trace); }
 
   // The one packet of a draw.
   Packet only() const {
@@ -181,26 +148,8 @@ class EffectProgramTest : public dmatest::DmaTest {
     return p.empty() ? Packet{} : p[0];
   }
 
-  static std::vector<int> adc(const Packet& p) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < p.v.size(); ++i)
-      if (p.v[i].adc) out.push_back(static_cast<int>(i));
-    return out;
-  }
-
-  static void expectVertices(const Packet& p, const std::vector<Out>& expected) {
-    ASSERT_EQ(p.v.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      SCOPED_TRACE(i);
-      const Out &a = p.v[i], &e = expected[i];
-      EXPECT_EQ(a.s, e.s);
-      EXPECT_EQ(a.t, e.t);
-      EXPECT_EQ(a.q, e.q);
-      EXPECT_EQ(a.rgba, e.rgba);
-      EXPECT_EQ(a.xyzf, e.xyzf);
-      EXPECT_EQ(a.adc, e.adc);
-    }
-  }
+  static std::vector<int> adc(const Packet& p) { return vu1trace::adcVertices(p); }
+  static void expectVertices(const Packet& p, const std::vector<Out>& expected) { vu1trace::expectVertices(p.v, expected); }
 };
 
 // "MicroCode00" entry 4, the light-map projection, as the background projection hands it over:
@@ -221,9 +170,9 @@ TEST_F(EffectProgramTest, LightMapProjectionTakesTexturesFromTheLightMapMatrix) 
   draw("MicroCode00", r, stream({run(3, v)}, MeshKind::vum));
   const Packet p = only();
   EXPECT_EQ(p.tag.prim(), 0x5Bu);
-  expectVertices(p, {{0.5f, 0.5f, 1, {128, 64, 32, 200}, {2048 * 16, 2048 * 16, 0, 0}, false},
-                     {1.0f, 1.0f, 1, {128, 64, 32, 200}, {2112 * 16, 2176 * 16, 0, 0}, false},
-                     {0.75f, 0.25f, 0.5f, {128, 64, 32, 200}, {1088 * 16, 1024 * 16, 0, 0}, false}});
+  expectVertices(p, {{0.5f, 0.5f, 1, 128, 64, 32, 200, 2048 * 16, 2048 * 16, 0, 0, false},
+                     {1.0f, 1.0f, 1, 128, 64, 32, 200, 2112 * 16, 2176 * 16, 0, 0, false},
+                     {0.75f, 0.25f, 0.5f, 128, 64, 32, 200, 1088 * 16, 1024 * 16, 0, 0, false}});
   EXPECT_EQ(trace.prims.size(), 1u);
 }
 
@@ -261,7 +210,7 @@ TEST_F(EffectProgramTest, GroundShadowDisablesVerticesOutsideItsDepthRange) {
     // Vertex 3 at p = (1, 1): t = (0.75, 0.75).
     EXPECT_EQ(p.v[3].s, 0.75f);
     EXPECT_EQ(p.v[3].t, 0.75f);
-    EXPECT_EQ(p.v[3].rgba, (std::array<u32, 4>{40, 50, 60, 192}));
+    EXPECT_EQ(p.v[3].rgba(), (std::array<u32, 4>{40, 50, 60, 192}));
     EXPECT_EQ(trace.prims.size(), c.drawn);
   }
 }
@@ -308,7 +257,7 @@ TEST_F(EffectProgramTest, EffectEntriesLightAndBlendKeyShapes) {
   // l = (0.5, 0.375, 0.75, 1), colour 100·l; ST = Offset.xy; z = Offset.z; fog 300 - 100.
   ASSERT_EQ(mesh.v.size(), 3u);
   EXPECT_EQ(mesh.tag.prim(), 0x21Bu);  // the stream's word 1: list, Gouraud, textured, context 2
-  EXPECT_EQ(mesh.v[1], (Out{0.25f, 0.5f, 1, {50, 37, 75, 128}, {2112 * 16, 2176 * 16, 2, 200}, false}));
+  EXPECT_EQ(mesh.v[1], (Out{0.25f, 0.5f, 1, 50, 37, 75, 128, 2112 * 16, 2176 * 16, 2, 200, false}));
   EXPECT_EQ(effect.tag.prim(), mesh.tag.prim());
   EXPECT_EQ(effect.v, mesh.v);
   EXPECT_EQ(blended.tag.prim(), mesh.tag.prim());
@@ -350,9 +299,9 @@ TEST_F(EffectProgramTest, DistortionMapsScreenPositionsIntoTheFrameCopy) {
                                      vertex({0, 4096, 64}, {200, 200, 200, 64}),
                                      vertex({0, 0, 0}, {128, 128, 128, 128})};
   const std::vector<Out> expected = {
-      {1.25f, -0.0625f, 1, {128, 64, 255, 128}, {2112 * 16, 2048 * 16, 3, 200}, false},
-      {-1.375f * 0.5f, -1.5f * 0.5f, 0.5f, {200, 100, 255, 64}, {1024 * 16, 1056 * 16, 1, 100}, false},
-      {0.625f, 0.4375f, 1, {128, 64, 255, 128}, {2048 * 16, 2048 * 16, 3, 200}, false}};
+      {1.25f, -0.0625f, 1, 128, 64, 255, 128, 2112 * 16, 2048 * 16, 3, 200, false},
+      {-1.375f * 0.5f, -1.5f * 0.5f, 0.5f, 200, 100, 255, 64, 1024 * 16, 1056 * 16, 1, 100, false},
+      {0.625f, 0.4375f, 1, 128, 64, 255, 128, 2048 * 16, 2048 * 16, 3, 200, false}};
   // The key-shape form carries each position as P0 = 2t (weight 0.5) and P4 = 0 (Offset.w 0.5),
   // with junk in the unweighted shapes.
   std::vector<MeshVertex> shapes = v;

@@ -10,6 +10,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_mesh_entries.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_trace.h"
 #include "tools/datapack/world.h"
 
 namespace vu1test {
@@ -31,19 +32,8 @@ struct Record {
   bool morph = false;  // the morph record: 19 quadwords with Blend
 };
 
-// One vertex as the GS received it on PATH1.
-struct Out {
-  float s, t, q;
-  u32 r, g, b, a;
-  u32 x, y, z, f;
-  bool adc;
-  bool operator==(const Out&) const = default;
-};
-
-struct Packet {
-  sceGifTag tag;
-  std::vector<Out> v;
-};
+using vu1trace::Packet;
+using Out = vu1trace::Vertex;
 
 datapack::MeshVertex vertex(std::array<s16, 3> pos, std::array<u8, 4> rgba = {128, 128, 128, 128},
                             std::array<s8, 3> nrm = {0, 0, 0}, u16 s = 0, u16 t = 0) {
@@ -152,37 +142,8 @@ class MeshProgramTest : public dmatest::DmaTest {
   }
 
   // The packets that reached the GIF on PATH1, with their vertices.
-  std::vector<Packet> packets() const {
-    std::vector<Packet> out;
-    std::vector<console::dma::Trace::RegWrite> regs;
-    for (const auto& r : trace.registers)
-      if (r.path == 1) regs.push_back(r);
-    std::size_t at = 0;
-    for (const auto& g : trace.gifTags) {
-      if (g.path != 1) continue;
-      Packet p{g.tag, {}};
-      if (g.tag.pre()) ++at;  // PRIM
-      for (u32 i = 0; i < g.tag.nloop() && at + 2 < regs.size(); ++i, at += 3) {
-        const u64 st = regs[at].value, rgbaq = regs[at + 1].value, xyzf = regs[at + 2].value;
-        p.v.push_back({std::bit_cast<float>(static_cast<u32>(st)), std::bit_cast<float>(static_cast<u32>(st >> 32)),
-                       std::bit_cast<float>(static_cast<u32>(rgbaq >> 32)), static_cast<u32>(rgbaq & 0xFF),
-                       static_cast<u32>((rgbaq >> 8) & 0xFF), static_cast<u32>((rgbaq >> 16) & 0xFF),
-                       static_cast<u32>((rgbaq >> 24) & 0xFF), static_cast<u32>(xyzf & 0xFFFF),
-                       static_cast<u32>((xyzf >> 16) & 0xFFFF), static_cast<u32>((xyzf >> 32) & 0xFFFFFF),
-                       static_cast<u32>(xyzf >> 56), regs[at + 2].address == 0x0C});
-      }
-      out.push_back(p);
-    }
-    return out;
-  }
-
-  // The vertices whose ADC bit is set.
-  static std::vector<int> adc(const Packet& p) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < p.v.size(); ++i)
-      if (p.v[i].adc) out.push_back(static_cast<int>(i));
-    return out;
-  }
+  std::vector<Packet> packets() const { return vu1trace::path1Packets(trace); }
+  static std::vector<int> adc(const Packet& p) { return vu1trace::adcVertices(p); }
 
   u32 skipped() { return console::vu1::skippedBlocks(dmac.vu(1).data()); }
 
@@ -227,16 +188,7 @@ TEST_F(MeshProgramTest, StripThroughEntryZeroWorkedByHand) {
       {0.25f / 16, 0.5f / 16, 1.0f / 16, 0, 1, 125, 0, 2058 * 16, 2070 * 16, 17, 140, false},
       {1.25f / 32, 2.5f / 32, 1.0f / 32, 150, 100, 250, 318 & 0xFF, 2055 * 16, 2060 * 16, 8, 0, false},
       {0.5f / 2, 0.75f / 2, 0.5f, 96, 64, 160, 160, 2144 * 16, 2224 * 16, 132, 255, false}};
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i);
-    const Out &a = p[0].v[i], &e = expected[i];
-    EXPECT_EQ(a.s, e.s);
-    EXPECT_EQ(a.t, e.t);
-    EXPECT_EQ(a.q, e.q);
-    EXPECT_EQ((std::array<u32, 4>{a.r, a.g, a.b, a.a}), (std::array<u32, 4>{e.r, e.g, e.b, e.a}));
-    EXPECT_EQ((std::array<u32, 4>{a.x, a.y, a.z, a.f}), (std::array<u32, 4>{e.x, e.y, e.z, e.f}));
-    EXPECT_EQ(a.adc, e.adc);
-  }
+  vu1trace::expectVertices(p[0].v, expected);
   // The GS drew both triangles of the strip.
   EXPECT_EQ(trace.prims.size(), 2u);
 }

@@ -10,6 +10,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_object.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_trace.h"
 
 namespace vu1objtest {
 namespace {
@@ -54,19 +55,8 @@ struct DrawSetup {
   std::array<Vec, 6> pass{};  // quadwords 0x3F1-0x3F6
 };
 
-// A decoded PATH1 GIF tag with the register writes that followed it.
-struct Packet {
-  sceGifTag tag;
-  std::vector<console::dma::Trace::RegWrite> regs;
-};
-
-struct Lit {
-  float s, t, q;
-  u32 r, g, b, a;
-  s32 x, y;
-  u32 z, f;
-  bool adc;
-};
+using vu1trace::Packet;
+using Lit = vu1trace::Vertex;
 
 class ObjectProgramTest : public dmatest::DmaTest {
  protected:
@@ -211,38 +201,10 @@ class ObjectProgramTest : public dmatest::DmaTest {
     EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
   }
 
-  std::vector<Packet> packets() const {
-    std::vector<Packet> out;
-    std::vector<console::dma::Trace::RegWrite> regs;
-    for (const auto& r : trace.registers)
-      if (r.path == 1) regs.push_back(r);
-    std::size_t at = 0;
-    for (const auto& g : trace.gifTags) {
-      if (g.path != 1) continue;
-      Packet p{g.tag, {}};
-      if (g.tag.pre()) ++at;
-      const std::size_t count = g.tag.nloop() * (g.tag.nreg() ? g.tag.nreg() : 16);
-      for (std::size_t i = 0; i < count && at < regs.size(); ++i) p.regs.push_back(regs[at++]);
-      out.push_back(p);
-    }
-    return out;
-  }
-
-  static Lit lit(const Packet& p, int i) {
-    const u64 st = p.regs[3 * i].value, rgbaq = p.regs[3 * i + 1].value, xyz = p.regs[3 * i + 2].value;
-    return {std::bit_cast<float>(static_cast<u32>(st)), std::bit_cast<float>(static_cast<u32>(st >> 32)),
-            std::bit_cast<float>(static_cast<u32>(rgbaq >> 32)), static_cast<u32>(rgbaq & 0xFF),
-            static_cast<u32>((rgbaq >> 8) & 0xFF), static_cast<u32>((rgbaq >> 16) & 0xFF),
-            static_cast<u32>((rgbaq >> 24) & 0xFF), static_cast<s32>(xyz & 0xFFFF),
-            static_cast<s32>((xyz >> 16) & 0xFFFF), static_cast<u32>((xyz >> 32) & 0xFFFFFF),
-            static_cast<u32>(xyz >> 56), p.regs[3 * i + 2].address == 0x0C};
-  }
-  static std::vector<int> adc(const Packet& p) {
-    std::vector<int> out;
-    for (int i = 0; i < static_cast<int>(p.regs.size() / 3); ++i)
-      if (lit(p, i).adc) out.push_back(i);
-    return out;
-  }
+  std::vector<Packet> packets() const { return vu1trace::path1Packets(trace); }
+  // Vertex i of a lit packet.
+  static Lit lit(const Packet& p, int i) { return p.v.at(static_cast<std::size_t>(i)); }
+  static std::vector<int> adc(const Packet& p) { return vu1trace::adcVertices(p); }
 
   u32 blob_ = 0;
 };
@@ -281,7 +243,7 @@ TEST_F(ObjectProgramTest, BasePassSkinsLightsAndAddsShadowWorkedByHand) {
   EXPECT_FLOAT_EQ(a.t, 0.25f);
   EXPECT_FLOAT_EQ(a.q, 1.0f);
   EXPECT_EQ((std::array<u32, 4>{a.r, a.g, a.b, a.a}), (std::array<u32, 4>{255, 100, 30, 128}));
-  EXPECT_EQ((std::array<s32, 2>{a.x, a.y}), (std::array<s32, 2>{2064 * 16, 2080 * 16}));
+  EXPECT_EQ((std::array<u32, 2>{a.x, a.y}), (std::array<u32, 2>{2064 * 16, 2080 * 16}));
   EXPECT_EQ(a.z, 100u);
   EXPECT_EQ(a.f, 2u);
   EXPECT_EQ((std::array<u32, 4>{b.r, b.g, b.b, b.a}), (std::array<u32, 4>{100, 50, 20, 128}));
