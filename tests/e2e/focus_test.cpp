@@ -5,43 +5,17 @@
 // picture is compared with a committed one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
-#include "console/host/host.h"
-#include "tests/e2e/program.h"
-#include "tools/mkdata/sample.h"
+#include "tests/e2e/capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(Focus, DepthOfFieldAtField250) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "e2e_focus";
-  fs::remove_all(dir);
-  const fs::path root = dir / "root", shots = dir / "shots";
-  std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "260", "--screenshots", shots.string(), "--shots", "250"});
-  ASSERT_EQ(o.status, 0) << o.output;
-  std::ifstream f(dir / "log.txt");
-  std::stringstream s;
-  s << f.rdbuf();
-  for (const char* bad : {"DmaTimeOut", "no native program", "DMA:"}) EXPECT_EQ(s.str().find(bad), std::string::npos) << bad;
-
-  auto shot = console::host::readPng((shots / "field-00000250.png").string(), error);
-  ASSERT_TRUE(shot) << error;
-  const fs::path golden = fs::path(TZVM_E2E_GOLDEN) / "focus.png";
-  const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") fs::copy_file(shots / "field-00000250.png", golden, fs::copy_options::overwrite_existing);
-  auto expected = console::host::readPng(golden.string(), error);
-  ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-  const auto cmp = console::host::compareImages(*expected, *shot);
-  EXPECT_TRUE(cmp.same) << cmp.message;
+  e2e::Shot shot;
+  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_focus", 260, 250, shot));
+  for (const char* bad : {"DmaTimeOut", "no native program", "DMA:"}) EXPECT_EQ(shot.log.find(bad), std::string::npos) << bad;
+  e2e::expectGolden(shot, "focus.png");
 }
 
 }  // namespace
