@@ -1,21 +1,17 @@
 // Light maps: the alpha buffer's clear (its packet and what the GS makes of it) and the
 // projection onto the background: which cells, models and groups take part, and when the
 // scissor pass runs.
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-#include "console/host/host.h"
-#include "console/vu0/vu0.h"
 #include "main/render/lu_frame.h"
 #include "main/render/lu_lightmap.h"
 #include "main/render/prim_packet.h"
 #include "main/render/vmem.h"
+#include "tests/main/render/ground_fixture.h"
 #include "tests/main/render/lu_effect_draw_fixture.h"
 
 namespace {
 
 using namespace effecttest;
+using namespace groundtest;
 
 constexpr u8 kTest2 = 0x48, kAlpha2 = 0x43, kFrame2 = 0x4D, kZbuf2 = 0x4F, kXyoffset2 = 0x19, kScissor2 = 0x41,
              kTex0_2 = 0x07;
@@ -93,35 +89,8 @@ TEST_F(LightMapTest, LightMapDrawRendersTheMeshFromAbove) {
   });
 }
 
-// A map of 8 x 8 cells of 10 units (columns and rows -4 to 3), one mesh of one unit cube group
-// whose sphere has radius 1 (a reach of 2 from its centre), or 100 for the cell-rule cases.
-struct Placed {
-  float x, z;
-  bool part = false;
-  u8 flag = 0;
-};
-
-datapack::Mld gridMap(const std::vector<Placed>& placed) {
-  datapack::Mld m;
-  m.xsize = m.zsize = 8;
-  m.xgrid = m.zgrid = 10;
-  m.slots = {"tile"};
-  m.cells.resize(64);
-  for (auto& c : m.cells) c.box = {-1000, -1000, -1000, 1, 1000, 1000, 1000, 1};
-  for (const Placed& p : placed) {
-    auto cell = [](float f) { return static_cast<int>(std::floor(f / 10.0f)); };
-    const int i = (cell(p.x) + 4) * 8 + (cell(p.z) + 4);
-    datapack::MldPlacement pl;
-    pl.part = p.part;
-    pl.flag = p.flag;
-    pl.lod = {1000, 2000};
-    pl.clip_id = -1;
-    pl.mat[3] = {p.x, 0, p.z, 1};
-    (p.part ? m.cells[static_cast<std::size_t>(i)].parts : m.cells[static_cast<std::size_t>(i)].chips).push_back(pl);
-  }
-  return m;
-}
-
+// The grid map holds one mesh of one unit cube group whose sphere has radius 1 (a reach of 2
+// from its centre), or 100 for the cell-rule cases.
 datapack::Mesh tileMesh(float radius, int groups) {
   datapack::Mesh mesh = datapack::boxMesh("tileh", 1.0f, {});  // the slot "tile" at its high detail
   mesh.opaque[0].sphere = {0, 0, 0, radius};
@@ -219,29 +188,10 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     constexpr int kSize = 64;
     const int cx = 320 - kSize / 2, cy = 224 - kSize / 2;  // the window around the frame's centre
     auto pixel = [&](int x, int y) { return texel(0, 0, 10, cx + x, cy + y); };
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        gs.memory().writePixel(0, 0, 10, static_cast<u32>(cx + x), static_cast<u32>(cy + y), 0x80303030u);
-        gs.memory().writePixel(static_cast<u32>(QeVMem::z_buff.mode), static_cast<u32>(QeVMem::z_buff.BlockAddr()), 10,
-                               static_cast<u32>(cx + x), static_cast<u32>(cy + y), 0);
-      }
+    fillWindow(gs, cx, cy, kSize, 0x80303030u);
 
-    // The tile: one strip at y 0 from -6 to 6, its sphere reaching the point.
-    auto vertex = [](float x, float z) {
-      datapack::MeshVertex v;
-      v.pos[0] = {static_cast<s16>(x * 4096), 0, static_cast<s16>(z * 4096), 0};
-      v.rgba = {40, 110, 40, 128};
-      return v;
-    };
-    datapack::Mesh tile = datapack::boxMesh("tileh", 1.0f, {});
-    datapack::MeshRun strip;
-    strip.type = 4;
-    strip.textured = false;
-    strip.v = {vertex(-6, -6), vertex(6, -6), vertex(-6, 6), vertex(6, 6)};
-    tile.opaque[0].runs = {strip};
-    tile.opaque[0].sphere = {0, 0, 0, 8.5f};
-    tile.opaque[0].min = {-6, -0.1f, -6, 1};
-    tile.opaque[0].max = {6, 0.1f, 6, 1};
+    // The tile, its sphere reaching the point.
+    const datapack::Mesh tile = groundTile({40, 110, 40, 128});
     datapack::ResourceImage img;
     img.dir(resName("zone"))
         .chunk(R::Vum, resName("tile"), datapack::meshBody(tile))
@@ -251,41 +201,15 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     LU_Vum* model = MapManager.map[0]->GetModelFromNo(0);
     ASSERT_NE(model, nullptr);
 
-    // The camera 10 above the origin looking down (+y), 40 pixels a unit at depth 1.
-    alignas(16) const float eye[4] = {0, -10, 0, 1}, down[4] = {0, 1, 0, 1}, up[4] = {0, 0, -1, 1};
-    sceVu0CameraMatrix(qedb.camera.mat, eye, down, up);
-    qedb.screen = MATRIX();
-    qedb.screen.mat[0][0] = qedb.screen.mat[1][1] = 40.0f;
-    qedb.screen.mat[2][0] = qedb.screen.mat[2][1] = 2048.0f;
-    qedb.screen.mat[2][3] = 1.0f;
-    qedb.screen.mat[3][2] = 1000.0f;
+    lookDownFrom10();
     g_eye[1] = -10;  // 10 from the point: no scissor pass
 
-    // Context 2 on the frame; context 1 likewise, where the projection draws.
-    LU_SetNormalFrameBuffer();
-    gs.writeRegister(lu_gs::FRAME_1, lu_gs::Frame(QeVMem::frame_0));
-    gs.writeRegister(lu_gs::ZBUF_1, lu_gs::Zbuf(1));
-    gs.writeRegister(0x18, lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()));  // XYOFFSET_1
-    gs.writeRegister(lu_gs::SCISSOR_1, lu_gs::Scissor(0, 639, 0, 447));
+    frameOnBothContexts(gs);
     gs.writeRegister(lu_gs::TEX1_1, 0x60);
 
     // The tile through the background's program entry 0.
     chain_top.Clear();
-    auto* mcd = static_cast<LU_LoadMCDTag*>(chain_top.GetDmaBuff(sizeof(LU_LoadMCDTag)));
-    ASSERT_TRUE(mcd && mcd->SetMicroCode(0));
-    chain_top.AddTag(mcd);
-    auto* common = static_cast<LU_Vu1CommonTag*>(chain_top.GetDmaBuff(sizeof(LU_Vu1CommonTag)));
-    common->SetRegData(VECTOR(0, 0, 0, 0.1f), VECTOR(4095, 4095, 0, 4095));
-    chain_top.AddTag(common);
-    MATRIX unit, colour, light;
-    unit.Unit();
-    colour.mat[3][0] = colour.mat[3][1] = colour.mat[3][2] = colour.mat[3][3] = 1.0f;
-    auto* rec = static_cast<LU_AllocInfo*>(chain_top.GetDmaBuff(sizeof(LU_AllocInfo)));
-    rec->SetModelData(0, model->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes);
-    rec->SetRegData(0x5060A, 0x8000000064ull, 0);
-    rec->SetMatrix(qedb.screen * qedb.camera, unit, colour, light);
-    rec->SetVector(VECTOR(255, 0, 0, 255), VECTOR());
-    chain_top.AddTag(rec);
+    ASSERT_NO_FATAL_FAILURE(addGroupDraw(model->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes, qedb.screen * qedb.camera));
     chain_top.Send(dmaVif1);
     ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
     ASSERT_NE(pixel(32, 32), 0x80303030u) << "the tile is drawn";
@@ -311,24 +235,7 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     LU_DrawBgWithLightMap(p, 0x8000000048ull);
     EXPECT_EQ(pixel(2, 2), 0x80303030u) << "the floor beside the tile is left as it was";
 
-    console::host::Image out;
-    out.width = kSize;
-    out.height = kSize;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x)
-        for (int k = 0; k < 4; ++k) out.pixels.push_back(static_cast<u8>(pixel(x, y) >> (8 * k)));
-    const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/light_map.png";
-    std::string error;
-    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(console::host::writePng(path, out, error)) << error;
-      std::printf("wrote %s\n", path.c_str());
-      return;
-    }
-    const auto expected = console::host::readPng(path, error);
-    ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
-    const auto diff = console::host::compareImages(*expected, out);
-    EXPECT_TRUE(diff.same) << diff.message;
+    expectGolden("light_map.png", picture(kSize, kSize, pixel));
   });
 }
 

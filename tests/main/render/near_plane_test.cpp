@@ -28,6 +28,7 @@
 #include "main/render/view_clip.h"
 #include "main/render/vmem.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/render/ground_fixture.h"
 #include "tests/main/render/warnings.h"
 #include "tools/datapack/world.h"
 
@@ -688,21 +689,7 @@ TEST(NearPlaneGolden, QuadCrossingTheNearPlaneHasNoGap) {
     const u64 alpha = 0x8000000064ull;  // the source colour as it is
 
     // Vector unit 1: program, clip box, one full record for the group.
-    MATRIX unit, light_colour, light_vector;
-    unit.Unit();
-    light_colour.mat[3][0] = light_colour.mat[3][1] = light_colour.mat[3][2] = light_colour.mat[3][3] = 1.0f;
-    auto* mcd = static_cast<LU_LoadMCDTag*>(chain_top.GetDmaBuff(sizeof(LU_LoadMCDTag)));
-    ASSERT_TRUE(mcd && mcd->SetMicroCode(0));
-    chain_top.AddTag(mcd);
-    auto* common = static_cast<LU_Vu1CommonTag*>(chain_top.GetDmaBuff(sizeof(LU_Vu1CommonTag)));
-    common->SetRegData(VECTOR(0, 0, 0, 0.1f), VECTOR(4095, 4095, 0, 4095));
-    chain_top.AddTag(common);
-    auto* rec = static_cast<LU_AllocInfo*>(chain_top.GetDmaBuff(sizeof(LU_AllocInfo)));
-    rec->SetModelData(0, mesh->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes);
-    rec->SetRegData(0x5060A, alpha, 0);
-    rec->SetMatrix(P, unit, light_colour, light_vector);
-    rec->SetVector(LU_fog_value, VECTOR());
-    chain_top.AddTag(rec);
+    ASSERT_NO_FATAL_FAILURE(groundtest::addGroupDraw(mesh->GroupBlock(LU_Vum::kOpaque, 0) + kGroupHeadBytes, P));
     chain_top.Send(dmaVif1);
     ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
 
@@ -728,24 +715,7 @@ TEST(NearPlaneGolden, QuadCrossingTheNearPlaneHasNoGap) {
         }
     }
 
-    console::host::Image img;
-    img.width = kSize;
-    img.height = kSize;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x)
-        for (int k = 0; k < 4; ++k) img.pixels.push_back(static_cast<u8>(pixel(x, y) >> (8 * k)));
-    const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/near_plane.png";
-    std::string error;
-    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(console::host::writePng(path, img, error)) << error;
-      std::printf("wrote %s\n", path.c_str());
-      return;
-    }
-    const auto expected = console::host::readPng(path, error);
-    ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
-    const auto diff = console::host::compareImages(*expected, img);
-    EXPECT_TRUE(diff.same) << diff.message;
+    groundtest::expectGolden("near_plane.png", groundtest::picture(kSize, kSize, pixel));
   });
 }
 
