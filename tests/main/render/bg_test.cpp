@@ -16,6 +16,7 @@
 #include "main/zone/zone.h"
 #include "main/zone/zone_env.h"
 #include "main/zone/zone_map.h"
+#include "tests/main/render/chain_records.h"
 #include "tests/main/render/world_fixture.h"
 
 extern MATRIX LU_local_clip;
@@ -26,85 +27,11 @@ namespace {
 
 using namespace worldtest;
 
-// One record of the chain as the drawing programs see it.
-struct Rec {
-  char kind;        // F full, B morph full, C continue, M program load, L lights, K common, R registers
-  int program = -1;  // F, B: the entry started
-  u64 test = 0, alpha = 0;
-  float offset[4] = {};
-  float blend[4] = {};
-  u32 stream = 0;    // F, B, C: the group stream called
-  u64 reg_value = 0; // R with one write: its value
-  u8 reg = 0;
-};
+using chaintest::kinds;
+using Rec = chaintest::Record;
 
-std::vector<Rec> decode(int base, int count) {
-  std::vector<Rec> out;
-  for (int i = 0; i < count; ++i) {
-    const u8* ot = reinterpret_cast<const u8*>(&chain_top.ot[base + i]);
-    const u32 w0 = le::load32(ot);
-    if (((w0 >> 28) & 7) == 7) break;  // end
-    const u8* p = ee::ptr<u8>(le::load32(ot + 4));
-    const u32 t0 = le::load32(p);
-    const int id = static_cast<int>((t0 >> 28) & 7), qwc = static_cast<int>(t0 & 0xFFFF);
-    Rec r{};
-    if (id == 5 && (qwc == 25 || qwc == 26)) {
-      r.kind = qwc == 25 ? 'F' : 'B';
-      r.program = static_cast<int>(le::load32(p + (qwc == 25 ? 400 : 416)) & 0xFFFF) / 2;
-      r.test = le::load64(p + 48);
-      r.alpha = le::load64(p + 64);
-      std::memcpy(r.offset, p + 384, 16);
-      if (qwc == 26) std::memcpy(r.blend, p + 400, 16);
-      r.stream = le::load32(p + 4);
-    } else if (id == 5) {
-      r.stream = le::load32(p + 4);
-      r.kind = static_cast<void*>(ee::ptr<u8>(r.stream)) == LU_GetMicroCode(0) ? 'M' : 'C';
-    } else if (id == 6 && qwc == 9) {
-      r.kind = 'L';
-    } else if (id == 6 && qwc == 4 && (le::load32(p + 28) >> 24) == 0x6C) {
-      r.kind = 'K';
-    } else {
-      r.kind = 'R';
-      if (qwc == 3) {
-        r.reg_value = le::load64(p + 48);
-        r.reg = p[56];
-      }
-    }
-    out.push_back(r);
-  }
-  return out;
-}
+std::vector<Rec> decode(int base, int count) { return chaintest::decodeChain(base, count); }
 std::vector<Rec> openHalf() { return decode(chain_top.ofs, chain_top.no); }
-
-std::string kinds(const std::vector<Rec>& rs) {
-  std::string s;
-  for (const Rec& r : rs) {
-    s += r.kind;
-    if (r.program >= 0) s += std::to_string(r.program);
-    s += ' ';
-  }
-  if (!s.empty()) s.pop_back();
-  return s;
-}
-
-// A mesh whose opaque groups have the given kinds (one cube each); kind < 0: a group placed far
-// outside any view. `tp` transparent groups follow, of kind 0.
-datapack::Mesh kindsMesh(const char* name, std::vector<int> opaque, int tp = 0) {
-  datapack::Mesh m = datapack::boxMesh(name, 1.0f, {});
-  const datapack::MeshGroup cube = m.opaque[0];
-  m.opaque.clear();
-  for (int k : opaque) {
-    datapack::MeshGroup g = cube;
-    g.kind = static_cast<u32>(k < 0 ? 1 : k);
-    if (k < 0) {
-      g.min = {5000, 5000, 5000, 1};
-      g.max = {5001, 5001, 5001, 1};
-    }
-    m.opaque.push_back(g);
-  }
-  for (int i = 0; i < tp; ++i) m.transparent.push_back(cube);
-  return m;
-}
 
 // Camera at the origin looking along +z, the game's projection.
 void lookAlongZ(float x = 0, float y = 0, float z = 0) {
@@ -219,7 +146,7 @@ TEST_F(BgTest, GroupRunsOpenFullRecordsAndContinue) {
   };
   for (const Case& c : cases) {
     bg([&] {
-      LU_MapLocation* m = openMap(oneCellMap({"cube"}, {}), {{"cub", kindsMesh("cubeh", c.kinds)}});
+      LU_MapLocation* m = openMap(oneCellMap({"cube"}, {}), {{"cub", chaintest::groupsMesh("cubeh", c.kinds)}});
       ASSERT_NE(m, nullptr);
       LU_Vum* v = m->GetModelFromNo(0);
       const MATRIX W = at(0, 0, 50);
@@ -231,7 +158,7 @@ TEST_F(BgTest, GroupRunsOpenFullRecordsAndContinue) {
 
 TEST_F(BgTest, DoorPassesRecordOnlyTheirKinds) {
   bg([&] {
-    LU_MapLocation* m = openMap(oneCellMap({"door"}, {}), {{"dor", kindsMesh("doorh", {0, 1, 0, 4, 5})}});
+    LU_MapLocation* m = openMap(oneCellMap({"door"}, {}), {{"dor", chaintest::groupsMesh("doorh", {0, 1, 0, 4, 5})}});
     LU_Vum* v = m->GetModelFromNo(0);
     const MATRIX W = at(0, 0, 50);
     m->DrawDoorModel(v, qedb.clip * W, W, 0, 0, 1e9f);
@@ -245,18 +172,18 @@ TEST_F(BgTest, DoorPassesRecordOnlyTheirKinds) {
 
 TEST_F(BgTest, TransparentListRestartsWithAFullRecordAndItsOwnRegisters) {
   bg([&] {
-    LU_MapLocation* m = openMap(oneCellMap({"_pane"}, {}), {{"pan", kindsMesh("_paneh", {0}, 2)}});
+    LU_MapLocation* m = openMap(oneCellMap({"_pane"}, {}), {{"pan", chaintest::groupsMesh("_paneh", {0}, 2)}});
     LU_Vum* v = m->GetModelFromNo(0);
     const MATRIX W = at(0, 0, 50);
     m->DrawBGModel(v, qedb.clip * W, W, 0);
     const std::vector<Rec> r = openHalf();
     ASSERT_EQ(kinds(r), "F0 F0 C");
-    EXPECT_EQ(r[0].test, 0x5060Bu);  // the name's underscore: alpha testing
-    EXPECT_EQ(r[0].alpha, 0x64u | u64{0x80} << 32);
-    EXPECT_EQ(r[0].offset[2], -20.0f);
-    EXPECT_EQ(r[1].test, 0x51001u);
-    EXPECT_EQ(r[1].alpha, 0x44u | u64{0x80} << 32);
-    EXPECT_EQ(r[1].offset[2], 0.0f);
+    EXPECT_EQ(r[0].test(), 0x5060Bu);  // the name's underscore: alpha testing
+    EXPECT_EQ(r[0].alpha(), 0x64u | u64{0x80} << 32);
+    EXPECT_EQ(r[0].offset()[2], -20.0f);
+    EXPECT_EQ(r[1].test(), 0x51001u);
+    EXPECT_EQ(r[1].alpha(), 0x44u | u64{0x80} << 32);
+    EXPECT_EQ(r[1].offset()[2], 0.0f);
   });
 }
 
@@ -276,7 +203,7 @@ TEST_F(BgTest, PointLightsPickTheProgramColumnAndLightRecords) {
     bg([&] {
       datapack::Mld md = oneCellMap({"lamp"}, {});
       md.lights = {11, 12, 13, 14};
-      LU_MapLocation* m = openMap(md, {{"lmp", kindsMesh("lamph", {0, 2})}});
+      LU_MapLocation* m = openMap(md, {{"lmp", chaintest::groupsMesh("lamph", {0, 2})}});
       // The map's light list holds EE addresses: the lights live in main memory.
       auto* lights = static_cast<QePointLightProgElem*>(QeGetMem(4 * sizeof(QePointLightProgElem), MEM_WORK, "lights"));
       ASSERT_NE(lights, nullptr);
@@ -310,7 +237,7 @@ TEST_F(BgTest, ShadowModelsClampAndKeepTheOffsetAtMinusOne) {
   bg([&] {
     datapack::MldPlacement p = placement(0, 50, true);
     LU_MapLocation* m = openMap(oneCellMap({"#shade", "box"}, {placement(1, 60)}, {p}),
-                                {{"shd", kindsMesh("#shadeh", {0, 2})}, {"box", kindsMesh("boxh", {0})}});
+                                {{"shd", chaintest::groupsMesh("#shadeh", {0, 2})}, {"box", chaintest::groupsMesh("boxh", {0})}});
     LU_offset = VECTOR();
     ClearShadowCache();
     m->DrawParts(0, 0);  // the "#" mesh goes to the shadow cache
@@ -319,12 +246,12 @@ TEST_F(BgTest, ShadowModelsClampAndKeepTheOffsetAtMinusOne) {
     m->DrawChips(0, 0);
     const std::vector<Rec> r = openHalf();
     ASSERT_EQ(kinds(r), "R F10 F10 R F0");
-    EXPECT_EQ(r[0].reg_value, 5u);
-    EXPECT_EQ(r[3].reg_value, 0u);
-    EXPECT_EQ(r[1].test, 0x51001u);
-    EXPECT_EQ(r[4].offset[0], -1.0f);  // left so after the shadow model
-    EXPECT_EQ(r[4].offset[1], -1.0f);
-    EXPECT_EQ(r[4].offset[2], -20.0f);
+    EXPECT_EQ(r[0].regs.at(0).second, 5u);
+    EXPECT_EQ(r[3].regs.at(0).second, 0u);
+    EXPECT_EQ(r[1].test(), 0x51001u);
+    EXPECT_EQ(r[4].offset()[0], -1.0f);  // left so after the shadow model
+    EXPECT_EQ(r[4].offset()[1], -1.0f);
+    EXPECT_EQ(r[4].offset()[2], -20.0f);
   });
 }
 
@@ -340,7 +267,7 @@ TEST_F(BgTest, SpecularPassFollowsSpecularKindsWhenTheZoneHasItsTexture) {
       if (with_texture) {
         ASSERT_NE(bg_spec_tex, nullptr);
       }
-      LU_MapLocation* m = openMap(oneCellMap({"shine"}, {}), {{"shn", kindsMesh("shineh", {0, 5, 1, 3})}});
+      LU_MapLocation* m = openMap(oneCellMap({"shine"}, {}), {{"shn", chaintest::groupsMesh("shineh", {0, 5, 1, 3})}});
       LU_Vum* v = m->GetModelFromNo(0);
       const MATRIX W = at(0, 0, 50);
       m->DrawBGModel(v, qedb.clip * W, W, 0);
@@ -361,7 +288,7 @@ std::string frameFulls() {
   const std::vector<Rec> r = decode((1 - chain_top.flip) * (chain_top.max / 2), chain_top.max / 2);
   std::string s;
   for (const Rec& x : r)
-    if (x.kind == 'F' || x.kind == 'B') s += std::to_string(x.program);
+    if (x.kind == 'F' || x.kind == 'B') s += std::to_string(x.n);
   return s;
 }
 
@@ -400,7 +327,7 @@ TEST_F(BgTest, GridWalkFindsTheCameraCellAndRange) {
         p.mat[3] = {x, 0, z, 1};
         cell.chips.push_back(p);
       }
-      openMap(md, {{"flt", kindsMesh("flath", {0})}, {"sid", kindsMesh("sideh", {2})}});
+      openMap(md, {{"flt", chaintest::groupsMesh("flath", {0})}, {"sid", chaintest::groupsMesh("sideh", {2})}});
       g_eye[0] = c.eye_x;
       g_eye[2] = 50;
       lookAlongZ(c.eye_x, 0, 50);
@@ -426,9 +353,9 @@ TEST_F(BgTest, EachEnvironmentIsAPassWithItsOwnArea) {
         grid[0].box = md.cells[0].box;
         md.envs.push_back(grid);
       }
-      LU_MapLocation* m = openMap(md, {{"flt", kindsMesh("flath", {0})},
-                                       {"sid", kindsMesh("sideh", {2})},
-                                       {"dor", kindsMesh("doorh", {5})}});
+      LU_MapLocation* m = openMap(md, {{"flt", chaintest::groupsMesh("flath", {0})},
+                                       {"sid", chaintest::groupsMesh("sideh", {2})},
+                                       {"dor", chaintest::groupsMesh("doorh", {5})}});
       ASSERT_EQ(m->env_num(), 2);
       VmArea* a1 = VmAreaMake(nullptr, 0x101);
       VmArea* a2 = VmAreaMake(nullptr, 0x102);
@@ -448,7 +375,7 @@ TEST_F(BgTest, EachEnvironmentIsAPassWithItsOwnArea) {
 
 TEST_F(BgTest, SendModes) {
   bg([&] {
-    openMap(oneCellMap({"flat"}, {}), {{"flt", kindsMesh("flath", {0})}});
+    openMap(oneCellMap({"flat"}, {}), {{"flt", chaintest::groupsMesh("flath", {0})}});
     const int flip = chain_top.flip;
     tex_send_finished = 0;
     LU_BgDmaSend(0);  // busy: nothing
@@ -487,7 +414,7 @@ TEST_F(BgTest, MorphPhaseAndCurve) {
     ASSERT_NE(BGKeyFrameRes, nullptr);
 
     datapack::Mld md = oneCellMap({"flag"}, {}, {placement(0, 50, true)});
-    LU_MapLocation* m = openMap(md, {{"flg", kindsMesh("flagh", {0})}});
+    LU_MapLocation* m = openMap(md, {{"flg", chaintest::groupsMesh("flagh", {0})}});
     PartsData* p = m->GetPartsData(0, 0);
     qedb.neck = 2;
     float para[4] = {1, 0, 0, 0};
@@ -514,7 +441,7 @@ TEST_F(BgTest, ShipPhaseStaysAtOneThenWraps) {
   bg([&] {
     datapack::Mld md = oneCellMap({"flat"}, {placement(0, 50)});
     md.ship_flag = 1;
-    LU_MapLocation* m = openMap(md, {{"flt", kindsMesh("flath", {0})}});
+    LU_MapLocation* m = openMap(md, {{"flt", chaintest::groupsMesh("flath", {0})}});
     // A path word that is not zero: the ship step runs (its camera from the hook).
     le::store32(m->b_ + 64, 0x100);
     static int steps = 0;
@@ -564,7 +491,7 @@ TEST_F(BgTest, ActorDrawRecordsAndFallsBackAtTheNearPlane) {
   };
   for (const Case& c : cases) {
     bg([&] {
-      LU_MapLocation* m = openMap(oneCellMap({"act"}, {}), {{"act", kindsMesh("acth", c.kinds)}});
+      LU_MapLocation* m = openMap(oneCellMap({"act"}, {}), {{"act", chaintest::groupsMesh("acth", c.kinds)}});
       LU_Vum* v = m->GetModelFromNo(0);
       ASSERT_NE(v, nullptr);
       dmac.stallPaths(0, 0);  // the paths idle: the draw sends as it goes
@@ -582,9 +509,9 @@ TEST_F(BgTest, ActorDrawRecordsAndFallsBackAtTheNearPlane) {
       }
       const std::string k = kinds(openHalf());  // the half sent (the draw does not swap after)
       if (c.kinds.empty()) {
-        EXPECT_EQ(k, "R M K R") << c.name;
+        EXPECT_EQ(k, "R M0 K R") << c.name;
       } else if (c.kinds.size() == 3) {
-        EXPECT_EQ(k, "R M K F0 C F1 R") << c.name;
+        EXPECT_EQ(k, "R M0 K F0 C F1 R") << c.name;
       }
     });
   }
