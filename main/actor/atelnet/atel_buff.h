@@ -38,6 +38,9 @@ class VmAtelBuff : public QeElemObject {
   // The display name line (empty for hidden characters) in a static text; until the zone
   // session composes the line with its icon, the name alone.
   const char* GetGameStatusName();
+  // Whether the character may be followed and shown on the compass; minimal until the zone
+  // session is built: always.
+  int IsCompassAct() { return 1; }
 
   CHAR_ID id;
   char name[25] = {};
@@ -84,3 +87,7 @@ extern VmAtelBuff* ActerBuffPtr[kActerBuffNum];
 
 // The id of the first buffer of entries 0 to 1791 whose unique number is `unique`, or null.
 CHAR_ID* SearchUniqueID(u32 unique);
+
+// Whether the player's character may move now (events, status effects, open delivery or post
+// windows hold it); minimal until the zone session is built: always.
+inline int CanIMove() { return 1; }
