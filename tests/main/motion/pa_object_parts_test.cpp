@@ -14,6 +14,7 @@
 #include "main/render/lu_init.h"
 #include "tests/main/motion/osm_fixture.h"
 #include "tests/main/motion/pa_object_fixture.h"
+#include "tests/main/render/golden.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/skd.h"
 
@@ -268,26 +269,11 @@ TEST_F(PaObjectPartsTest, LitTexturedSkinnedModelThroughTheChain) {
     EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
     QeFreeMem(pack);
 
-    console::host::Image img;
-    img.width = img.height = 64;
     const int x0 = fbw / 2 - 32, y0 = qedb.draw_height / 2 - 32;
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const u32 p = gs.memory().readPixel(0, 0, static_cast<u32>(fbw / 64), static_cast<u32>(x0 + x),
-                                            static_cast<u32>(y0 + y));
-        for (int k = 0; k < 4; ++k) img.pixels.push_back(static_cast<u8>(p >> (8 * k)));
-      }
-    const std::string path = std::string(TZVM_MOTION_GOLDEN_DIR) + "/skinned_model.png";
-    std::string error;
-    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(console::host::writePng(path, img, error)) << error;
-      return;
-    }
-    const auto expected = console::host::readPng(path, error);
-    ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-    const auto diff = console::host::compareImages(*expected, img);
-    EXPECT_TRUE(diff.same) << diff.message;
+    auto at = [&](int x, int y) {
+      return gs.memory().readPixel(0, 0, static_cast<u32>(fbw / 64), static_cast<u32>(x0 + x), static_cast<u32>(y0 + y));
+    };
+    rendertest::expectPicture(std::string(TZVM_MOTION_GOLDEN_DIR) + "/skinned_model.png", rendertest::picture(64, 64, at));
   });
 }
 

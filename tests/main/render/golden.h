@@ -1,4 +1,4 @@
-// Pictures the GS drew, compared with the committed ones in the render goldens.
+// Pictures the GS drew, compared with committed ones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,10 +26,8 @@ console::host::Image picture(int w, int h, Pixel pixel, bool opaque = false) {
   return out;
 }
 
-// The picture against the committed one `name` in the render goldens (TZVM_UPDATE_GOLDEN=1
-// writes it instead).
-inline void expectGolden(const char* name, const console::host::Image& actual) {
-  const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/" + name;
+// The picture against the committed one at `path` (TZVM_UPDATE_GOLDEN=1 writes it instead).
+inline void expectPicture(const std::string& path, const console::host::Image& actual) {
   std::string error;
   const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
@@ -40,7 +38,14 @@ inline void expectGolden(const char* name, const console::host::Image& actual) {
   const auto expected = console::host::readPng(path, error);
   ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
   const auto diff = console::host::compareImages(*expected, actual);
-  EXPECT_TRUE(diff.same) << name << ": " << diff.message;
+  EXPECT_TRUE(diff.same) << path << ": " << diff.message;
 }
+
+#ifdef TZVM_RENDER_GOLDEN_DIR
+// The same for the picture `name` in the render goldens.
+inline void expectGolden(const char* name, const console::host::Image& actual) {
+  expectPicture(std::string(TZVM_RENDER_GOLDEN_DIR) + "/" + name, actual);
+}
+#endif
 
 }  // namespace rendertest

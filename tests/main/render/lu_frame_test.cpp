@@ -24,6 +24,7 @@
 #include "main/render/vmem.h"
 #include "tests/main/render/lu_frame_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/golden.h"
 #include "tests/main/render/warnings.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
@@ -374,25 +375,8 @@ TEST(FramePasses, AlphaDrawAndAccumulationLeaveUncoveredPixels) {
         const u32 p = mem.readPixel(SCE_GS_PSMCT32, 0, 1, 20, 20);
         EXPECT_NEAR(static_cast<int>(p & 0xFF), (0xF0 * 3 + 80) / 4, 2);
 
-        console::host::Image img;
-        img.width = img.height = 64;
-        for (int y = 0; y < 64; ++y)
-          for (int x = 0; x < 64; ++x) {
-            const u32 v = mem.readPixel(SCE_GS_PSMCT32, 0, 1, x, y);
-            for (int k = 0; k < 3; ++k) img.pixels.push_back(static_cast<u8>(v >> (8 * k)));
-            img.pixels.push_back(255);
-          }
-        const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/alpha_accumulation.png";
-        std::string error;
-        const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-          ASSERT_TRUE(console::host::writePng(path, img, error)) << error;
-          return;
-        }
-        const auto expected = console::host::readPng(path, error);
-        ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-        const auto diff = console::host::compareImages(*expected, img);
-        EXPECT_TRUE(diff.same) << diff.message;
+        auto at = [&mem](int x, int y) { return mem.readPixel(SCE_GS_PSMCT32, 0, 1, x, y); };
+        rendertest::expectGolden("alpha_accumulation.png", rendertest::picture(64, 64, at, true));
       },
       64, 64);
 }

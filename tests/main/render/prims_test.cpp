@@ -23,6 +23,7 @@
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/golden.h"
 #include "tests/main/render/warnings.h"
 #include "tools/datapack/anm.h"
 #include "tools/datapack/mtx.h"
@@ -90,32 +91,9 @@ class PrimsTest : public ::testing::Test {
     return gs.memory().readPixel(0, 0, kFrameW / 64, static_cast<u32>(x), static_cast<u32>(y));
   }
   console::host::Image frameImage() const {
-    console::host::Image img;
-    img.width = kFrameW;
-    img.height = kFrameH;
-    for (int y = 0; y < kFrameH; ++y) {
-      for (int x = 0; x < kFrameW; ++x) {
-        const u32 p = pixel(x, y);
-        for (int k = 0; k < 4; ++k) img.pixels.push_back(static_cast<u8>(p >> (8 * k)));
-      }
-    }
-    return img;
+    return rendertest::picture(kFrameW, kFrameH, [this](int x, int y) { return pixel(x, y); });
   }
-  void expectGolden(const char* name) {
-    const std::string path = std::string(TZVM_RENDER_GOLDEN_DIR) + "/" + name;
-    const console::host::Image actual = frameImage();
-    std::string error;
-    const char* update = std::getenv("TZVM_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(console::host::writePng(path, actual, error)) << error;
-      std::printf("wrote %s\n", path.c_str());
-      return;
-    }
-    const auto expected = console::host::readPng(path, error);
-    ASSERT_TRUE(expected) << error << " (run with TZVM_UPDATE_GOLDEN=1 to write the picture)";
-    const auto diff = console::host::compareImages(*expected, actual);
-    EXPECT_TRUE(diff.same) << diff.message;
-  }
+  void expectGolden(const char* name) { rendertest::expectGolden(name, frameImage()); }
 
   // GIF-channel DMA tags (by default only those read from the scratchpad, leaving out
   // texture uploads) and the GIF tags of path 3 that start primitives, as sent.
