@@ -33,8 +33,8 @@ TEST_F(EffectTest, EffectDrawOpensEachListWithOneFullRecord) {
       {"reaching in front of the near plane", {0}, 0, 8, "R M1 K F0 R", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     effect([&] {
+      SCOPED_TRACE(c.name);
       QeResourceFile* f = openFile({{"efm", groupsMesh("efmesh", c.kinds, c.tp)}});
       LU_Vum* v = mesh(f, "efm");
       ASSERT_NE(v, nullptr);
@@ -117,8 +117,8 @@ TEST_F(EffectTest, DistortionRecordsAndParameters) {
       {"Z as the caller set it", kFlagLit | 0x1000, "M1 K F3", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     effect([&] {
+      SCOPED_TRACE(c.name);
       QeResourceFile* f = openFile({{"dst", groupsMesh("dstmesh", {0, -1})}});
       LU_Vum* v = mesh(f, "dst");
       ASSERT_NE(v, nullptr);
@@ -222,8 +222,8 @@ TEST_F(EffectTest, MorphWeightsAreNormalisedInPlace) {
       {"summing to zero: the first shape alone", {1, -1, 0, 0}, 0, {1, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     effect([&] {
+      SCOPED_TRACE(c.name);
       QeResourceFile* f = openFile({{"mmd", groupsMesh("mmdmesh", {0}, 0, datapack::MeshKind::mmd)}});
       auto* m = static_cast<LU_Mmd*>(mesh(f, "mmd", R::Mmd));
       ASSERT_NE(m, nullptr);

@@ -124,8 +124,8 @@ TEST_F(LightMapTest, ProjectionTakesGroupsWithinReach) {
       {"a ship map receives nothing", 5, 5, {{5, 5}}, 1, 1, "s_mp", "M0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     effect([&] {
+      SCOPED_TRACE(c.name);
       datapack::ResourceImage img;
       img.dir(resName("zone"))
           .chunk(R::Vum, resName("tile"), datapack::meshBody(tileMesh(c.radius, c.groups)))
@@ -155,8 +155,8 @@ TEST_F(LightMapTest, ProjectionTakesGroupsWithinReach) {
 
 TEST_F(LightMapTest, ScissorPassOnlyWithTheCameraClose) {
   for (float eye_x : {5.0f + 7.9f, 5.0f + 8.0f}) {
-    SCOPED_TRACE(eye_x);
     effect([&] {
+      SCOPED_TRACE(eye_x);
       datapack::ResourceImage img;
       img.dir(resName("zone"))
           .chunk(R::Vum, resName("tile"), datapack::meshBody(tileMesh(1, 1)))
