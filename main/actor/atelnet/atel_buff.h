@@ -19,7 +19,7 @@ class VmAtelBuff : public QeElemObject {
   const QeRuntimeClass* GetRuntimeClass() const override;
 
   VmAtelBuff() = default;
-  ~VmAtelBuff() = default;
+  virtual ~VmAtelBuff() = default;
   VmAtelBuff(const VmAtelBuff&) = delete;
   VmAtelBuff& operator=(const VmAtelBuff&) = delete;
 
