@@ -15,6 +15,7 @@ class VmAtelBuff;
 class VmActor;
 class VmSortActorElem;
 class QeTexInfoRes;
+class QeGenerater;
 class QeGeneraterRes;
 class CVmSchStatus;
 class PaMOD;
@@ -411,6 +412,11 @@ class VmSkeletonActor : public VmActor {
   // queued, 1 otherwise. Minimal until motions are built: nothing is queued.
   char SetSystemMotion(unsigned int resid, float wt, float sp, int lp, float in, float out, int layno,
                        int sync, float sframe, float eframe);
+  // The match numbered `count` of `type` and `resid` (under `mask`) over the character's files,
+  // newest first. Minimal until the character's files are built: none.
+  QeResource* ReverseFindRes(RES_TYPE type, u32 resid, u32 mask, int count);
+  // The character's own clone of its "fvib" generator, or null.
+  QeGenerater* foot_vib_effect_res = nullptr;
 };
 
 // The sample's walker, standing in for the controlled character until the actors are built:
