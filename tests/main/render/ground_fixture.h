@@ -1,5 +1,5 @@
-// Pictures of the ground through the GS: a map of 8 x 8 cells of 10 units, a flat ground tile
-// to place on it, the camera 10 above the origin looking down, one group drawn through the
+// Pictures of the ground through the GS: a map of 8 x 8 cells of 10 units in a zone file, a
+// flat ground tile to place on it, the camera 10 above the origin looking down, one group drawn through the
 // mesh program's entry 0; pictures of a window of the frame compare as tests/main/render/golden.h
 // has it.
 #pragma once
@@ -14,8 +14,10 @@
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_frame.h"
+#include "main/render/lu_vum.h"
 #include "main/render/vmem.h"
 #include "tests/main/render/golden.h"
+#include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
 
 namespace groundtest {
@@ -50,6 +52,16 @@ inline datapack::Mld gridMap(const std::vector<Placed>& placed) {
     (p.part ? m.cells[i].parts : m.cells[i].chips).push_back(pl);
   }
   return m;
+}
+
+// A zone file of the slot "tile" and one map `map_id` (a map named s_* is a ship's route map,
+// one named "ship" the ship); further chunks may follow before end().
+inline datapack::ResourceImage zoneImage(const datapack::Mesh& tile, const datapack::Mld& map, const char* map_id = "map0") {
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("zone"))
+      .chunk(QeResource::Vum, datapack::resName("tile"), datapack::meshBody(tile))
+      .chunk(QeResource::Mld, datapack::resName(map_id), datapack::mldBody(map));
+  return img;
 }
 
 // The slot "tile" at its high detail: one strip of colour rgba at y 0 from -6 to 6, its

@@ -126,12 +126,7 @@ TEST_F(LightMapTest, ProjectionTakesGroupsWithinReach) {
   for (const Case& c : cases) {
     effect([&] {
       SCOPED_TRACE(c.name);
-      datapack::ResourceImage img;
-      img.dir(resName("zone"))
-          .chunk(R::Vum, resName("tile"), datapack::meshBody(tileMesh(c.radius, c.groups)))
-          .chunk(R::Mld, resName(c.map_id), datapack::mldBody(gridMap(c.placed)))
-          .end();
-      QeResourceFile* f = restest::open(img);
+      QeResourceFile* f = restest::open(zoneImage(tileMesh(c.radius, c.groups), gridMap(c.placed), c.map_id).end());
       ASSERT_NE(f, nullptr);
       ASSERT_EQ(MapManager.map_num, 1);
       g_eye[0] = 1000;  // far from the point: no scissor pass
@@ -157,12 +152,7 @@ TEST_F(LightMapTest, ScissorPassOnlyWithTheCameraClose) {
   for (float eye_x : {5.0f + 7.9f, 5.0f + 8.0f}) {
     effect([&] {
       SCOPED_TRACE(eye_x);
-      datapack::ResourceImage img;
-      img.dir(resName("zone"))
-          .chunk(R::Vum, resName("tile"), datapack::meshBody(tileMesh(1, 1)))
-          .chunk(R::Mld, resName("map0"), datapack::mldBody(gridMap({{5, 5}})))
-          .end();
-      ASSERT_NE(restest::open(img), nullptr);
+      ASSERT_NE(restest::open(zoneImage(tileMesh(1, 1), gridMap({{5, 5}})).end()), nullptr);
       g_eye[0] = eye_x;
       g_eye[2] = 5;
       trace.clear();
@@ -191,13 +181,7 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     fillWindow(gs, cx, cy, kSize, 0x80303030u);
 
     // The tile, its sphere reaching the point.
-    const datapack::Mesh tile = groundTile({40, 110, 40, 128});
-    datapack::ResourceImage img;
-    img.dir(resName("zone"))
-        .chunk(R::Vum, resName("tile"), datapack::meshBody(tile))
-        .chunk(R::Mld, resName("map0"), datapack::mldBody(gridMap({{0, 0}})))
-        .end();
-    ASSERT_NE(restest::open(img), nullptr);
+    ASSERT_NE(restest::open(zoneImage(groundTile({40, 110, 40, 128}), gridMap({{0, 0}})).end()), nullptr);
     LU_Vum* model = MapManager.map[0]->GetModelFromNo(0);
     ASSERT_NE(model, nullptr);
 

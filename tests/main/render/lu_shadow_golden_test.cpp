@@ -22,17 +22,12 @@ class ShadowGolden : public EffectTest {};
 class ShadowSelection : public EffectTest {
  protected:
   // Opens a zone of one map whose slot "tile" is `tile`, and a Sef record; the file stays
-  // open for the run. A map named s_* is a ship's route map, one named "ship" the ship.
+  // open for the run.
   QeResourceFile* openZone(const datapack::Mld& map, const datapack::Mesh& tile, const datapack::SefFile& sef = {},
                            const char* map_id = "map0") {
     QeSefInstall();
-    datapack::ResourceImage img;
-    img.dir(resName("zone"))
-        .chunk(R::Vum, resName("tile"), datapack::meshBody(tile))
-        .chunk(R::Mld, resName(map_id), datapack::mldBody(map))
-        .chunk(datapack::kTypeSef, resName("sef0"), datapack::sefChunk(sef))
-        .end();
-    QeResourceFile* f = restest::open(img);
+    QeResourceFile* f =
+        restest::open(zoneImage(tile, map, map_id).chunk(datapack::kTypeSef, resName("sef0"), datapack::sefChunk(sef)).end());
     EXPECT_NE(f, nullptr);
     EXPECT_EQ(MapManager.map_num, 1);
     return f;
@@ -159,13 +154,7 @@ TEST_F(ShadowGolden, SilhouetteProjectedOntoAFlatGround) {
     auto pixel = [&](int x, int y) { return texel(0, 0, 10, cx + x, cy + y); };
     fillWindow(gs, cx, cy, kSize, 0x80303030u);
     // The ground: one 12 x 12 strip at y 0 around the origin.
-    const datapack::Mesh tile = groundTile({60, 150, 60, 128});
-    datapack::ResourceImage img;
-    img.dir(resName("zone"))
-        .chunk(R::Vum, resName("tile"), datapack::meshBody(tile))
-        .chunk(R::Mld, resName("map0"), datapack::mldBody(gridMap({{0, 0}})))
-        .end();
-    ASSERT_NE(restest::open(img), nullptr);
+    ASSERT_NE(restest::open(zoneImage(groundTile({60, 150, 60, 128}), gridMap({{0, 0}})).end()), nullptr);
     LU_Vum* model = MapManager.map[0]->GetModelFromNo(0);
     ASSERT_NE(model, nullptr);
 
