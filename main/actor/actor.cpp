@@ -11,6 +11,8 @@
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_collision.h"
+#include "main/text/config.h"
+#include "main/ui/input_ctrl.h"
 #include "main/zone/zone.h"
 
 int DISPOBJMAX = 50;
@@ -98,6 +100,7 @@ VmActor::~VmActor() {
   if (control_actor == this) control_actor = nullptr;
   if (VmControlActor::user_control_target == reinterpret_cast<VmSkeletonActor*>(this))
     VmControlActor::user_control_target = nullptr;
+  if (g_pDuInputCtrl) g_pDuInputCtrl->ReleaseActor(this);
   if (exist_in_chain) Unlink();
   target = nullptr;
   atel_work = nullptr;
@@ -254,7 +257,7 @@ void VmActor::SysDraw() {
   PaCreateElemBufBldLay();
   for (VmActor* a = top; a; a = a->next)
     if (!a->clip_flag.is_hide() && !a->is_enable_sort_draw) a->OnDraw();
-  LU_WaitPath(__FILE__, __LINE__);
+  LU_WaitPath("actor.cpp", __LINE__);
   PaDestroyElemBufBldLay();
   ActorSysDrawTime = QeReadT0() - start;
 }
@@ -263,10 +266,11 @@ void VmActor::EnableUserControlCamera() {
   if (is_moving_livecam) return;
   enable_user_control_camera = 1;
   if (!control_actor) return;
-  const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  master_camera.SetCameraPos(origin, control_actor);
+  // The camera's placement around the actor comes with the camera manager's actor
+  // operations.
   master_camera.roll = 0.0f;
-  qedb.SetProjection(VmControlActor::is_first_person_view ? 280.0f : 350.0f);
+  qedb.SetProjection(VmControlActor::is_first_person_view ? 280.0f
+                                                          : static_cast<float>(GetConfig(NU_CONFIG_CAMERAFOVY)));
 }
 
 void VmActor::DisableUserControlCamera() {
@@ -508,6 +512,25 @@ void VmSortActorElem::OnDraw() {
   master->OnDrawName();
 }
 
+// ---- Stand-ins of the visibility members until their own file lands ----------------------
+
+void VmActor::KillAllGenerater() {}
+void VmActor::SetAction(u32, VmActor*, CVmSchStatus*) {}
+void VmActor::KillAction(u32, VmActor*) {}
+int VmActor::IsMovingAction(u32, VmActor*) { return 0; }
+u32 VmActor::GetStatusNameColor(NAMECOL) { return 0x80808080u; }
+void VmActor::Show() {}
+void VmActor::Hide() {}
+void VmActor::AtelDispOn() {}
+void VmActor::AtelDispOff() {}
+void VmActor::StartGeneraters(QeResourceFile*) {}
+void VmActor::SuspendAllGenerater() {}
+void VmActor::ResumeAllGenerater() {}
+void VmActor::SuspendAllScheduler() {}
+void VmActor::ResumeAllScheduler() {}
+void VmActor::SetCastMagicID(u32 id_) { cast_magic_id = id_; }
+int VmActor::NameCalc(float*, int*, float&, u32&) { return 0; }
+
 const QeRuntimeClass VmSkeletonActor::classVmSkeletonActor = {"VmSkeletonActor", sizeof(VmSkeletonActor),
                                                               &VmActor::classVmActor};
 const QeRuntimeClass* VmSkeletonActor::GetRuntimeClass() const { return &classVmSkeletonActor; }
@@ -515,7 +538,6 @@ void VmSkeletonActor::PutDebugData() {}
 char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, float, int, int, float, float) {
   return 1;
 }
-QeResource* VmSkeletonActor::ReverseFindRes(RES_TYPE, u32, u32, int) { return nullptr; }
 
 VmSampleWalker sample_walker;
 

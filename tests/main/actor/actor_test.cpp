@@ -14,6 +14,7 @@
 #include "main/core/diag.h"
 #include "main/motion/motion_que.h"
 #include "main/render/db.h"
+#include "main/text/config.h"
 #include "tests/main/core/res_fixture.h"
 
 namespace {
