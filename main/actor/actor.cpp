@@ -512,25 +512,6 @@ void VmSortActorElem::OnDraw() {
   master->OnDrawName();
 }
 
-// ---- Stand-ins of the visibility members until their own file lands ----------------------
-
-void VmActor::KillAllGenerater() {}
-void VmActor::SetAction(u32, VmActor*, CVmSchStatus*) {}
-void VmActor::KillAction(u32, VmActor*) {}
-int VmActor::IsMovingAction(u32, VmActor*) { return 0; }
-u32 VmActor::GetStatusNameColor(NAMECOL) { return 0x80808080u; }
-void VmActor::Show() {}
-void VmActor::Hide() {}
-void VmActor::AtelDispOn() {}
-void VmActor::AtelDispOff() {}
-void VmActor::StartGeneraters(QeResourceFile*) {}
-void VmActor::SuspendAllGenerater() {}
-void VmActor::ResumeAllGenerater() {}
-void VmActor::SuspendAllScheduler() {}
-void VmActor::ResumeAllScheduler() {}
-void VmActor::SetCastMagicID(u32 id_) { cast_magic_id = id_; }
-int VmActor::NameCalc(float*, int*, float&, u32&) { return 0; }
-
 const QeRuntimeClass VmSkeletonActor::classVmSkeletonActor = {"VmSkeletonActor", sizeof(VmSkeletonActor),
                                                               &VmActor::classVmActor};
 const QeRuntimeClass* VmSkeletonActor::GetRuntimeClass() const { return &classVmSkeletonActor; }
@@ -538,6 +519,7 @@ void VmSkeletonActor::PutDebugData() {}
 char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, float, int, int, float, float) {
   return 1;
 }
+QeResource* VmSkeletonActor::ReverseFindRes(RES_TYPE, u32, u32, int) { return nullptr; }
 
 VmSampleWalker sample_walker;
 
