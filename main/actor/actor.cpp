@@ -30,7 +30,7 @@ u16 VmActor::emulate_item[9] = {};
 PaCibCollect VmActor::cib;
 float VmActor::boundingbox[8] = {};
 
-VmSkeletonActor* VmControlActor::user_control_target = nullptr;
+VmActor* VmControlActor::user_control_target = nullptr;
 VmActor* VmControlActor::follow_actor = nullptr;
 char VmControlActor::is_first_person_view = 0;
 void VmControlActor::OnDeleteActor(VmActor*) {}

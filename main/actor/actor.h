@@ -393,16 +393,6 @@ class VmSortActorElem : public QeSortElem {
   VmActor* master = nullptr;
 };
 
-// Stand-in for the control actor's statics until its own header exists.
-class VmSkeletonActor;
-class VmControlActor {
- public:
-  static VmSkeletonActor* user_control_target;
-  static VmActor* follow_actor;
-  static char is_first_person_view;
-  // Drops the control actors' references to an actor being deleted.
-  static void OnDeleteActor(VmActor* a);
-};
 class VmSkeletonActor : public VmActor {
  public:
   static const QeRuntimeClass classVmSkeletonActor;
@@ -458,3 +448,7 @@ extern int DISPOBJMAX;
 void AtelIdle();
 void InitLogin();
 void Logout();
+
+// The control layer: its player statics take part in every actor's life (the destructor, the
+// first-person test of the name tags).
+#include "main/actor/control_actor.h"  // IWYU pragma: export

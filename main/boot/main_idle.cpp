@@ -389,7 +389,8 @@ void PutDebugString() {
              w.freeBytes, w.largest);
       break;
     case 2:
-      if (VmControlActor::user_control_target) VmControlActor::user_control_target->PutDebugData();
+      if (VmActor* t = VmControlActor::user_control_target; t && t->IsKindOf(&VmSkeletonActor::classVmSkeletonActor))
+        static_cast<VmSkeletonActor*>(t)->PutDebugData();
       break;
     case 3:
       append(false, "icon[total:%d][draw:%d]\n", QeIcon::total, QeIcon::drawn);
