@@ -11,6 +11,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_mesh_entries.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_program_fixture.h"
 #include "tests/console/dma/vu1_trace.h"
 #include "tools/datapack/world.h"
 
@@ -70,41 +71,8 @@ std::vector<u8> stream(const std::vector<datapack::MeshRun>& runs, MeshKind kind
   return s;
 }
 
-class EffectProgramTest : public dmatest::DmaTest {
+class EffectProgramTest : public vu1trace::Vu1ProgramTest {
  protected:
-  // The upload of a program blob, called from the chain.
-  u32 load(const char* program) {
-    const std::vector<u8> blob = console::dma::programBlob(program, SCE_DMA_ID_RET);
-    Writer b = writer();
-    b.bytes(blob.data(), blob.size());
-    Writer w = writer();
-    w.tag(0, SCE_DMA_ID_CALL, b.start()).tag(0, SCE_DMA_ID_RET, 0);
-    return w.start();
-  }
-
-  u32 place(const std::vector<u8>& bytes) {
-    Writer w = writer(static_cast<u32>(bytes.size()) + 16);
-    w.bytes(bytes.data(), bytes.size());
-    return w.start();
-  }
-
-  static void put(std::vector<u8>& out, const Vec& v) {
-    for (float f : v) le::appendF32(out, f);
-  }
-
-  // The common record: ClipMax and ClipMin to quadwords 0-1, MSCAL 4 (entry 2).
-  u32 common(Vec clipMax = {4095, 4095, 0, 4095}, Vec clipMin = {0, 0, 0, 0.01f}) {
-    Writer w = writer();
-    w.tag(4, SCE_DMA_ID_RET, 0, vif(0), vif(0))
-        .words({vif(0x06, 0, 0x8000), vif(0x13), vif(0x01, 0, 0x0404), vif(0x6C, 2, 0)});
-    std::vector<u8> data;
-    put(data, clipMax);
-    put(data, clipMin);
-    w.bytes(data.data(), data.size());
-    w.words({vif(0x14, 0, 4), vif(0x03, 0, 0), vif(0x02, 0, 0x1F0), vif(0x06, 0, 0)});
-    return w.start();
-  }
-
   // A full record calling `streamAt` with the register part left as zero words (NOPs), as the
   // distortion and light-map draws leave it; 19 quadwords when `morph` (with Blend).
   u32 full(const Record& r, u32 streamAt, bool morph) {
@@ -129,13 +97,7 @@ class EffectProgramTest : public dmatest::DmaTest {
   void draw(const char* program, const Record& r, const std::vector<u8>& s, bool morph = false,
             Vec clipMax = {4095, 4095, 0, 4095}) {
     trace.clear();
-    Writer ot = writer();
-    ot.tag(0, SCE_DMA_ID_CALL, load(program));
-    ot.tag(0, SCE_DMA_ID_CALL, common(clipMax));
-    ot.tag(0, SCE_DMA_ID_CALL, full(r, place(s), morph));
-    ot.tag(0, SCE_DMA_ID_END, 0);
-    ASSERT_EQ(sceDmaSend(sceDmaGetChan(SCE_DMA_VIF1), ee::ptr<u8>(ot.start())), 0) << dmac.lastError();
-    EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
+    sendCalls(load(program), {common(clipMax, {0, 0, 0, 0.01f}), full(r, place(s), morph)});
   }
 
   // The packets that reached the GIF on PATH1, with their vertices.

@@ -10,6 +10,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_mesh_entries.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_program_fixture.h"
 #include "tests/console/dma/vu1_trace.h"
 #include "tools/datapack/world.h"
 
@@ -57,41 +58,17 @@ datapack::MeshRun run(int type, std::vector<datapack::MeshVertex> v, bool textur
   return r;
 }
 
-class MeshProgramTest : public dmatest::DmaTest {
+class MeshProgramTest : public vu1trace::Vu1ProgramTest {
  protected:
-  MeshProgramTest() {
-    const std::vector<u8> blob = console::dma::programBlob("MicroCode00", SCE_DMA_ID_RET);
-    Writer b = writer();
-    b.bytes(blob.data(), blob.size());
-    Writer load = writer();
-    load.tag(0, SCE_DMA_ID_CALL, b.start()).tag(0, SCE_DMA_ID_RET, 0);
-    load_ = load.start();
-  }
+  MeshProgramTest() : load_(load("MicroCode00")) {}
 
-  u32 stream(const std::vector<u8>& bytes) {
-    Writer w = writer(static_cast<u32>(bytes.size()) + 16);
-    w.bytes(bytes.data(), bytes.size());
-    return w.start();
-  }
+  u32 stream(const std::vector<u8>& bytes) { return place(bytes); }
   u32 stream(const std::vector<datapack::MeshRun>& runs, datapack::MeshKind kind = datapack::MeshKind::vum) {
     return stream(datapack::meshStream(runs, kind));
   }
 
-  static void put(std::vector<u8>& out, const Vec& v) {
-    for (float f : v) le::appendF32(out, f);
-  }
-
-  // The common record: ClipMax and ClipMin to quadwords 0-1, MSCAL 4 (entry 2), BASE, OFFSET.
   u32 common(Vec clipMax = {4095, 4095, 0, 4095}, Vec clipMin = {0, 0, 0, 0.1f}) {
-    Writer w = writer();
-    w.tag(4, SCE_DMA_ID_RET, 0, vif(0), vif(0))
-        .words({vif(0x06, 0, 0x8000), vif(0x13), vif(0x01, 0, 0x0404), vif(0x6C, 2, 0)});
-    std::vector<u8> data;
-    put(data, clipMax);
-    put(data, clipMin);
-    w.bytes(data.data(), data.size());
-    w.words({vif(0x14, 0, 4), vif(0x03, 0, 0), vif(0x02, 0, 0x1F0), vif(0x06, 0, 0)});
-    return w.start();
+    return Vu1ProgramTest::common(clipMax, clipMin);
   }
 
   // The light record: position j and colour j (range factor in w) to quadword 0x3E0 + 2j.
@@ -132,14 +109,7 @@ class MeshProgramTest : public dmatest::DmaTest {
   }
 
   // Calls the program load and then each record, on VIF1.
-  void send(const std::vector<u32>& records) {
-    Writer ot = writer();
-    ot.tag(0, SCE_DMA_ID_CALL, load_);
-    for (u32 r : records) ot.tag(0, SCE_DMA_ID_CALL, r);
-    ot.tag(0, SCE_DMA_ID_END, 0);
-    ASSERT_EQ(sceDmaSend(sceDmaGetChan(SCE_DMA_VIF1), ee::ptr<u8>(ot.start())), 0) << dmac.lastError();
-    EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
-  }
+  void send(const std::vector<u32>& records) { sendCalls(load_, records); }
 
   // The packets that reached the GIF on PATH1, with their vertices.
   std::vector<Packet> packets() const { return vu1trace::path1Packets(trace); }
@@ -147,7 +117,7 @@ class MeshProgramTest : public dmatest::DmaTest {
 
   u32 skipped() { return console::vu1::skippedBlocks(dmac.vu(1).data()); }
 
-  u32 load_ = 0;
+  const u32 load_;
 };
 
 // Entry 0 on a strip of four vertices, worked by hand. RotTransMat doubles x and y, scales z

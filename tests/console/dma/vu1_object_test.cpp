@@ -10,6 +10,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/vu1_object.h"
 #include "tests/console/dma/dma_test_util.h"
+#include "tests/console/dma/vu1_program_fixture.h"
 #include "tests/console/dma/vu1_trace.h"
 
 namespace vu1objtest {
@@ -58,14 +59,9 @@ struct DrawSetup {
 using vu1trace::Packet;
 using Lit = vu1trace::Vertex;
 
-class ObjectProgramTest : public dmatest::DmaTest {
+class ObjectProgramTest : public vu1trace::Vu1ProgramTest {
  protected:
-  ObjectProgramTest() {
-    const std::vector<u8> blob = console::dma::programBlob("ObjectDraw_Vu1Code", SCE_DMA_ID_RET);
-    Writer b = writer();
-    b.bytes(blob.data(), blob.size());
-    blob_ = b.start();
-  }
+  ObjectProgramTest() : blob_(blob("ObjectDraw_Vu1Code")) {}
 
   // A RET packet of VIF words (padded to whole quadwords).
   u32 packet(std::vector<u8> bytes) {
@@ -192,21 +188,14 @@ class ObjectProgramTest : public dmatest::DmaTest {
     return packet(d);
   }
 
-  void send(const std::vector<u32>& calls) {
-    Writer ot = writer();
-    ot.tag(0, SCE_DMA_ID_CALL, blob_);
-    for (u32 c : calls) ot.tag(0, SCE_DMA_ID_CALL, c);
-    ot.tag(0, SCE_DMA_ID_END, 0);
-    ASSERT_EQ(sceDmaSend(sceDmaGetChan(SCE_DMA_VIF1), ee::ptr<u8>(ot.start())), 0) << dmac.lastError();
-    EXPECT_EQ(dmac.errorCount(), 0u) << dmac.lastError();
-  }
+  void send(const std::vector<u32>& calls) { sendCalls(blob_, calls); }
 
   std::vector<Packet> packets() const { return vu1trace::path1Packets(trace); }
   // Vertex i of a lit packet.
   static Lit lit(const Packet& p, int i) { return p.v.at(static_cast<std::size_t>(i)); }
   static std::vector<int> adc(const Packet& p) { return vu1trace::adcVertices(p); }
 
-  u32 blob_ = 0;
+  const u32 blob_;
 };
 
 // Base pass, hand-worked. Element 1 moves by (4, 0, 0). Light 0 is the normal's z turned to
