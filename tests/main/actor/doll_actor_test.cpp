@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/doll_actor.h"
 #include "tests/main/core/res_fixture.h"
 
@@ -135,18 +136,32 @@ TEST(DollActor, ATrackingDollFollowsOnlyTheTranslation) {
 TEST(DollActor, CountsGoToTheMasterAndScheduleReferencesToBoth) {
   withActors([] {
     MasterActor* m = master(0, 0, 0, 0);
-    m->SetModel(nullptr);
+    VmAtelBuff buff;
+    m->atel_work = &buff;
     auto* doll = new VmDollActor(m, 0);
     doll->AddRef();
     doll->AddRef();
     doll->SubRef();
     EXPECT_EQ(m->ref_cnt, 1);
     EXPECT_EQ(doll->ref_cnt, 0);
+    doll->AddLock();
+    doll->AddLock();
+    doll->SubLock();
+    EXPECT_EQ(buff.ActorLockFlag, 1);
     doll->AddSchRef();
     doll->AddSchRef();
     EXPECT_EQ(m->sch_ref_cnt, 2);
     EXPECT_EQ(doll->sch_ref_cnt, 2);
-    EXPECT_EQ(doll->IsReadComplete(), m->IsReadComplete());
+    // The master's files, not the doll's own (it has no model).
+    restest::ResourceImage img;
+    img.dir(restest::resName("mdl")).end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    m->SetModel(f);
+    EXPECT_EQ(doll->IsReadComplete(), 1);
+    m->SetModel(nullptr);
+    EXPECT_EQ(doll->IsReadComplete(), 0);
+    f->Release();
     doll->SubSchRef();
     EXPECT_EQ(m->sch_ref_cnt, 1);
     // The last reference ends the doll: it leaves the master's chain.
@@ -154,6 +169,7 @@ TEST(DollActor, CountsGoToTheMasterAndScheduleReferencesToBoth) {
     doll->SubSchRef();
     EXPECT_EQ(m->sch_ref_cnt, 0);
     EXPECT_EQ(m->attached_caster, nullptr);
+    m->atel_work = nullptr;
     delete m;
   });
 }
