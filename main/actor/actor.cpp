@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/doll_actor.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
@@ -98,8 +99,7 @@ VmActor::~VmActor() {
   DeleteAttachments();
   if (VmControlActor::follow_actor == this) VmControlActor::follow_actor = nullptr;
   if (control_actor == this) control_actor = nullptr;
-  if (VmControlActor::user_control_target == reinterpret_cast<VmSkeletonActor*>(this))
-    VmControlActor::user_control_target = nullptr;
+  if (VmControlActor::user_control_target == this) VmControlActor::user_control_target = nullptr;
   if (g_pDuInputCtrl) g_pDuInputCtrl->ReleaseActor(this);
   if (exist_in_chain) Unlink();
   target = nullptr;
@@ -165,12 +165,7 @@ void VmActor::Unlink() {
 }
 
 namespace {
-// Dolls are walked past by the class name their runtime record carries.
-bool isDoll(const VmActor* a) {
-  for (const QeRuntimeClass* c = a->GetRuntimeClass(); c; c = c->base_class)
-    if (std::strcmp(c->class_name, "VmDollActor") == 0) return true;
-  return false;
-}
+bool isDoll(const VmActor* a) { return a->IsKindOf(&VmDollActor::classVmDollActor); }
 VmActor* skipDolls(VmActor* a, bool forward) {
   while (a && isDoll(a)) a = forward ? a->next : a->prev;
   return a;

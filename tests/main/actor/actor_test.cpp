@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/actor/actor.h"
+#include "main/actor/doll_actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/core/attach.h"
 #include "main/core/diag.h"
@@ -49,13 +50,14 @@ class Probe : public VmActor {
   void (*on_move)(Probe* self) = nullptr;
 };
 
-// The list walks skip actors whose class is the doll's; this one stands for a doll.
+// The list walks skip dolls and what derives from them; this plain actor reports a class
+// under the doll's, without a doll's master and snapshot.
 class DollLike : public VmActor {
  public:
-  static const QeRuntimeClass classVmDollActor;
-  const QeRuntimeClass* GetRuntimeClass() const override { return &classVmDollActor; }
+  static const QeRuntimeClass classDollLike;
+  const QeRuntimeClass* GetRuntimeClass() const override { return &classDollLike; }
 };
-const QeRuntimeClass DollLike::classVmDollActor = {"VmDollActor", sizeof(DollLike), &VmActor::classVmActor};
+const QeRuntimeClass DollLike::classDollLike = {"DollLike", sizeof(DollLike), &VmDollActor::classVmDollActor};
 
 // The actors of the list by raw links, as labels or ids.
 std::vector<VmActor*> rawList() {
@@ -183,7 +185,7 @@ TEST(ActorList, DeletingAnActorClearsWhatPointsAtIt) {
     auto* a = new Probe("a");
     VmActor::control_actor = a;
     VmControlActor::follow_actor = a;
-    VmControlActor::user_control_target = reinterpret_cast<VmSkeletonActor*>(a);
+    VmControlActor::user_control_target = a;
     delete a;
     EXPECT_EQ(VmActor::control_actor, nullptr);
     EXPECT_EQ(VmControlActor::follow_actor, nullptr);
