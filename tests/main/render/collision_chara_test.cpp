@@ -8,11 +8,13 @@
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
 #include "main/windows/windows.h"
+#include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
 namespace {
 
 using namespace worldtest;
+using collisiontest::collisionZone;
 using datapack::Mesh;
 using datapack::MeshGroup;
 using datapack::MeshRun;
@@ -20,18 +22,8 @@ using datapack::MeshVertex;
 using datapack::Mld;
 using datapack::MldPlacement;
 
-MeshVertex cvtx(float x, float y, float z, s16 attr = 0) {
-  MeshVertex v;
-  v.pos[0] = {static_cast<s16>(std::lround(x * 4096)), static_cast<s16>(std::lround(y * 4096)),
-              static_cast<s16>(std::lround(z * 4096)), attr};
-  v.pos[1] = v.pos[0];
-  return v;
-}
-
-// A quad as a strip of (a, b, c, d): triangles a-b-c and (reversed) b-c-d share the winding.
-MeshRun quad(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, const MeshVertex& d) {
-  return MeshRun{4, false, -1, {a, b, c, d}};
-}
+using collisiontest::quad;
+using collisiontest::vertex;
 
 MeshGroup group(std::vector<MeshRun> runs, u32 kind = 0) {
   MeshGroup g;
@@ -43,16 +35,16 @@ MeshGroup group(std::vector<MeshRun> runs, u32 kind = 0) {
 
 // Ground: y = 0 over x, z in [-6, 6], facing up; material `attr`.
 MeshRun ground(s16 attr = 0) {
-  return quad(cvtx(-6, 0, -6, attr), cvtx(-6, 0, 6, attr), cvtx(6, 0, -6, attr), cvtx(6, 0, 6, attr));
+  return quad(vertex(-6, 0, -6, attr), vertex(-6, 0, 6, attr), vertex(6, 0, -6, attr), vertex(6, 0, 6, attr));
 }
 // A wall across +z at z, 3 high, facing the origin.
-MeshRun wall(float z) { return quad(cvtx(-6, -3, z), cvtx(6, -3, z), cvtx(-6, 0, z), cvtx(6, 0, z)); }
+MeshRun wall(float z) { return quad(vertex(-6, -3, z), vertex(6, -3, z), vertex(-6, 0, z), vertex(6, 0, z)); }
 // A step of height h beginning at z = 1: its riser facing the origin and its top.
 // The top comes first: when the riser is a wall, its push (which sets the whole centre) then
 // overrides the lift of the top's edge (which sets only the height), as the buffer order decides.
 std::vector<MeshRun> step(float h) {
-  return {quad(cvtx(-6, -h, 1), cvtx(-6, -h, 6), cvtx(6, -h, 1), cvtx(6, -h, 6)),
-          quad(cvtx(-6, -h, 1), cvtx(6, -h, 1), cvtx(-6, 0, 1), cvtx(6, 0, 1))};
+  return {quad(vertex(-6, -h, 1), vertex(-6, -h, 6), vertex(6, -h, 1), vertex(6, -h, 6)),
+          quad(vertex(-6, -h, 1), vertex(6, -h, 1), vertex(-6, 0, 1), vertex(6, 0, 1))};
 }
 
 Mesh mesh(const char* name, std::vector<MeshGroup> opaque, std::vector<MeshGroup> coll = {}, u8 flag = 0) {
@@ -102,14 +94,7 @@ class CharaTest : public WorldTest {
   void scene(const std::vector<std::pair<std::string, Mesh>>& meshes, const Mld& m,
              const std::vector<datapack::RidBox>& boxes, const std::function<void()>& body) {
     world([&] {
-      datapack::ResourceImage img;
-      img.dir(resName("zone"));
-      for (const auto& [id, me] : meshes) img.chunk(R::Vum, resName(id.c_str()), datapack::meshBody(me));
-      img.chunk(R::Vum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f / 16, {})));
-      img.chunk(R::Mld, resName("map0"), datapack::mldBody(m));
-      if (!boxes.empty()) img.chunk(R::Rid, resName("rid0"), datapack::ridBody(boxes));
-      img.end();
-      QeResourceFile* f = restest::open(img);
+      QeResourceFile* f = restest::open(collisionZone(meshes, m, boxes));
       ASSERT_NE(f, nullptr);
       ASSERT_EQ(MapManager.map_num, 1) << errors();
       ASSERT_NE(CollisionModel, nullptr);
@@ -275,8 +260,8 @@ TEST_F(CharaTest, RegionBoxesOfKindUnderscoreWithFlagBit0AreWalls) {
 
 TEST_F(CharaTest, AStepThatCannotFreeTheSphereFailsAndKeepsThePosition) {
   // A corridor 0.8 wide across the x axis: standing in it, each wall pushes into the other.
-  MeshRun left = quad(cvtx(-0.4f, -3, -6), cvtx(-0.4f, -3, 6), cvtx(-0.4f, 0, -6), cvtx(-0.4f, 0, 6));
-  MeshRun right = quad(cvtx(0.4f, -3, 6), cvtx(0.4f, -3, -6), cvtx(0.4f, 0, 6), cvtx(0.4f, 0, -6));
+  MeshRun left = quad(vertex(-0.4f, -3, -6), vertex(-0.4f, -3, 6), vertex(-0.4f, 0, -6), vertex(-0.4f, 0, 6));
+  MeshRun right = quad(vertex(0.4f, -3, 6), vertex(0.4f, -3, -6), vertex(0.4f, 0, 6), vertex(0.4f, 0, -6));
   scene({{"g", mesh("groundh", {group({ground(), left, right})})}}, map({"ground"}, {chip(0)}), {}, [&] {
     alignas(16) float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     alignas(16) float target[4] = {0.0f, 0.0f, 0.3f, 1.0f};

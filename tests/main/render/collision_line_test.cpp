@@ -7,6 +7,7 @@
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
 #include "main/render/lu_vect_collision.h"
+#include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
 namespace {
@@ -19,23 +20,16 @@ using datapack::MeshVertex;
 using datapack::Mld;
 using datapack::MldPlacement;
 
-MeshVertex lv(float x, float y, float z, s16 attr = 0, u8 alpha = 128) {
-  MeshVertex v;
-  v.pos[0] = {static_cast<s16>(std::lround(x * 4096)), static_cast<s16>(std::lround(y * 4096)),
-              static_cast<s16>(std::lround(z * 4096)), attr};
-  v.pos[1] = v.pos[0];
-  v.rgba[3] = alpha;
-  return v;
-}
-MeshRun lquad(MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) { return MeshRun{4, false, -1, {a, b, c, d}}; }
+using collisiontest::quad;
+using collisiontest::vertex;
 
 // Floor at height y over x, z in [-6, 6], facing up.
 MeshRun lfloor(float y, s16 attr, u8 alpha = 128) {
-  return lquad(lv(-6, y, -6, attr, alpha), lv(-6, y, 6, attr, alpha), lv(6, y, -6, attr, alpha),
-               lv(6, y, 6, attr, alpha));
+  return quad(vertex(-6, y, -6, attr, alpha), vertex(-6, y, 6, attr, alpha), vertex(6, y, -6, attr, alpha),
+               vertex(6, y, 6, attr, alpha));
 }
 // Wall in the plane x = 0, 3 high, facing -x.
-MeshRun lwall() { return lquad(lv(0, -3, 6), lv(0, -3, -6), lv(0, 0, 6), lv(0, 0, -6)); }
+MeshRun lwall() { return quad(vertex(0, -3, 6), vertex(0, -3, -6), vertex(0, 0, 6), vertex(0, 0, -6)); }
 
 MeshGroup lgroup(std::vector<MeshRun> runs, u32 kind = 0) {
   MeshGroup g;
@@ -87,14 +81,7 @@ class LineTest : public WorldTest {
   void scene(const std::vector<std::pair<std::string, Mesh>>& meshes, const Mld& m,
              const std::vector<datapack::RidBox>& boxes, const std::function<void()>& body) {
     world([&] {
-      datapack::ResourceImage img;
-      img.dir(resName("zone"));
-      for (const auto& [id, me] : meshes) img.chunk(R::Vum, resName(id.c_str()), datapack::meshBody(me));
-      img.chunk(R::Vum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f / 16, {})));
-      img.chunk(R::Mld, resName("map0"), datapack::mldBody(m));
-      if (!boxes.empty()) img.chunk(R::Rid, resName("rid0"), datapack::ridBody(boxes));
-      img.end();
-      ASSERT_NE(restest::open(img), nullptr);
+      ASSERT_NE(restest::open(collisiontest::collisionZone(meshes, m, boxes)), nullptr);
       ASSERT_EQ(MapManager.map_num, 1) << errors();
       InitDMA();
       dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);
