@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/actor/actor.h"
+#include "main/actor/control_actor.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
 #include "main/render/db.h"
