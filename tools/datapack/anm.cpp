@@ -21,28 +21,38 @@ AnmCell anmRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int 
   return c;
 }
 
-std::vector<std::uint8_t> anmChunk(const AnmFile& f) {
+std::vector<std::uint8_t> shapeTableHead(const std::string& texture, std::uint64_t tex0,
+                                         const std::vector<std::uint32_t>& entry_bytes) {
   std::vector<std::uint8_t> out(16, 0);
-  std::memcpy(out.data(), f.texture.data(), f.texture.size() < 16 ? f.texture.size() : 16);
-  le::append32(out, static_cast<std::uint32_t>(f.tex0));
-  le::append32(out, static_cast<std::uint32_t>(f.tex0 >> 32));
-  le::append32(out, static_cast<std::uint32_t>(f.shapes.size()));
-  std::uint32_t off = 28 + 4 * static_cast<std::uint32_t>(f.shapes.size());
-  for (const AnmShape& s : f.shapes) {
+  std::memcpy(out.data(), texture.data(), texture.size() < 16 ? texture.size() : 16);
+  le::append32(out, static_cast<std::uint32_t>(tex0));
+  le::append32(out, static_cast<std::uint32_t>(tex0 >> 32));
+  le::append32(out, static_cast<std::uint32_t>(entry_bytes.size()));
+  std::uint32_t off = 28 + 4 * static_cast<std::uint32_t>(entry_bytes.size());
+  for (std::uint32_t n : entry_bytes) {
     le::append32(out, off);
-    off += 4 + 52 * static_cast<std::uint32_t>(s.cells.size());
+    off += n;
   }
+  return out;
+}
+
+void appendCell(std::vector<std::uint8_t>& out, const AnmCell& c) {
+  for (const AnmCorner& v : c.v) {
+    le::append32(out, static_cast<std::uint32_t>(v.x));
+    le::append32(out, static_cast<std::uint32_t>(v.y));
+    le::append16(out, v.u);
+    le::append16(out, v.v);
+  }
+  le::append32(out, c.col);
+}
+
+std::vector<std::uint8_t> anmChunk(const AnmFile& f) {
+  std::vector<std::uint32_t> sizes;
+  for (const AnmShape& s : f.shapes) sizes.push_back(4 + 52 * static_cast<std::uint32_t>(s.cells.size()));
+  std::vector<std::uint8_t> out = shapeTableHead(f.texture, f.tex0, sizes);
   for (const AnmShape& s : f.shapes) {
     le::append32(out, static_cast<std::uint32_t>(s.cells.size()));
-    for (const AnmCell& c : s.cells) {
-      for (const AnmCorner& v : c.v) {
-        le::append32(out, static_cast<std::uint32_t>(v.x));
-        le::append32(out, static_cast<std::uint32_t>(v.y));
-        le::append16(out, v.u);
-        le::append16(out, v.v);
-      }
-      le::append32(out, c.col);
-    }
+    for (const AnmCell& c : s.cells) appendCell(out, c);
   }
   return out;
 }

@@ -41,4 +41,11 @@ AnmCell anmRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int 
 // The chunk payload (type 14).
 std::vector<std::uint8_t> anmChunk(const AnmFile& f);
 
+// The head an Anm chunk and an Lfd chunk share: the texture's name (16 bytes, zero padded),
+// TEX0 and the offset table of entries of the given sizes in bytes, laid one after another.
+std::vector<std::uint8_t> shapeTableHead(const std::string& texture, std::uint64_t tex0,
+                                         const std::vector<std::uint32_t>& entry_bytes);
+// A cell as both store it: four corners {x, y, u, v}, then the colour (52 bytes).
+void appendCell(std::vector<std::uint8_t>& out, const AnmCell& c);
+
 }  // namespace datapack

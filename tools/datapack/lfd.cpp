@@ -1,7 +1,5 @@
 #include "tools/datapack/lfd.h"
 
-#include <cstring>
-
 #include "console/bytes/bytes.h"
 
 namespace datapack {
@@ -13,29 +11,14 @@ LfdCell lfdRectCell(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int 
 }
 
 std::vector<std::uint8_t> lfdChunk(const LfdFile& f) {
-  std::vector<std::uint8_t> out(16, 0);
-  std::memcpy(out.data(), f.texture.data(), f.texture.size() < 16 ? f.texture.size() : 16);
-  le::append32(out, static_cast<std::uint32_t>(f.tex0));
-  le::append32(out, static_cast<std::uint32_t>(f.tex0 >> 32));
-  le::append32(out, static_cast<std::uint32_t>(f.elements.size()));
-  std::uint32_t off = 28 + 4 * static_cast<std::uint32_t>(f.elements.size());
-  for (const LfdElement& e : f.elements) {
-    le::append32(out, off);
-    off += 24 + 52 * static_cast<std::uint32_t>(e.cells.size());
-  }
+  std::vector<std::uint32_t> sizes;
+  for (const LfdElement& e : f.elements) sizes.push_back(24 + 52 * static_cast<std::uint32_t>(e.cells.size()));
+  std::vector<std::uint8_t> out = shapeTableHead(f.texture, f.tex0, sizes);
   for (const LfdElement& e : f.elements) {
     le::append32(out, static_cast<std::uint32_t>(e.cells.size()));
     for (std::int32_t v : {e.trans, e.rot, e.scale, e.alpha, e.is_scale ? 1 : 0})
       le::append32(out, static_cast<std::uint32_t>(v));
-    for (const LfdCell& c : e.cells) {
-      for (const AnmCorner& v : c.v) {
-        le::append32(out, static_cast<std::uint32_t>(v.x));
-        le::append32(out, static_cast<std::uint32_t>(v.y));
-        le::append16(out, v.u);
-        le::append16(out, v.v);
-      }
-      le::append32(out, c.col);
-    }
+    for (const LfdCell& c : e.cells) appendCell(out, c);
   }
   return out;
 }
