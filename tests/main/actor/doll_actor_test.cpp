@@ -77,7 +77,13 @@ TEST(DollActor, AFixedDollKeepsTheMomentItWasMade) {
     EXPECT_FALSE(listed(doll));  // out of the per-frame walk
     EXPECT_EQ(VmActor::GetHead(), m);
     EXPECT_EQ(m->GetNext(), nullptr);
-    EXPECT_EQ(doll->GetMasterCaster(), m);
+    // Effects attached to the doll see through it to the master.
+    int gone = 0;
+    Probe effect(&gone);
+    effect.SetCaster(doll);
+    effect.SetTarget(doll);
+    EXPECT_EQ(effect.GetMasterCaster(), m);
+    EXPECT_EQ(effect.GetMasterTarget(), m);
     moveTo(m, 20, -1, 8, 1.5f);
     VmActor::SysMove();
     const float* p = doll->GetPos();
@@ -101,6 +107,8 @@ TEST(DollActor, AFixedDollKeepsTheMomentItWasMade) {
       EXPECT_FLOAT_EQ(out[3], 1.0f) << c.eid;
     }
     delete m;  // takes the doll with it
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(effect.caster, nullptr);
   });
 }
 
