@@ -144,6 +144,16 @@ void checkHeaps(const char* where) {
     fail("the element heap's bookmark names no block %s", where);
 }
 
+QeResourceFile* openImage(std::span<const u8> image) {
+  const u32 size = static_cast<u32>(image.size());
+  void* buf = QeGetMem(size ? size : 16, MEM_UPPER);
+  if (!buf) return nullptr;
+  if (size) std::memcpy(buf, image.data(), size);
+  QeResourceFile* root = OpenResource(buf, size, 0, nullptr, nullptr);
+  QeFreeMem(buf);
+  return root;
+}
+
 int usedBlocks() {
   int n = 0;
   for (QeMcbHeader* head : {QeDataMcb::head, QeElemMcb::head}) {

@@ -18,6 +18,8 @@
 
 #include "console/ee/types.h"
 
+class QeResourceFile;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
@@ -62,6 +64,15 @@ void runOnEe(const std::function<void()>& body, bool heaps = true, u64 fields = 
 void checkHeaps(const char* where);
 // Blocks in use in both heaps (to see that an input's memory all came back).
 int usedBlocks();
+// Writes `bytes` into a unit's data memory from quadword `qw` on, wrapping at its end as the
+// unit's addresses do.
+inline void placeWrapped(std::span<u8> mem, u32 qw, std::span<const u8> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) mem[(std::size_t{qw} * 16 + i) % mem.size()] = bytes[i];
+}
+
+// Opens `image` as a loader does, from a copy in the data heap that is freed once the file is
+// open; null when the image is refused or the heap has no room for the copy.
+QeResourceFile* openImage(std::span<const u8> image);
 // Whether [p, p + n) lies in the body of one taken block of either heap (for what a parser
 // hands out from main memory, where the host's sanitizer sees nothing).
 bool insideBlock(const void* p, std::size_t n);

@@ -23,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qedb.aspect_y = 0.75f;
     const int blocks = fuzz::usedBlocks();
     const std::vector<u8> image = fuzz::wrapChunks(QeResource::Lfd, {{data, size}});
-    void* buf = QeGetMem(static_cast<u32>(image.size()), MEM_UPPER);
-    if (!buf) return;
-    std::memcpy(buf, image.data(), image.size());
-    QeResourceFile* root = OpenResource(buf, static_cast<u32>(image.size()), 0, nullptr, nullptr);
-    QeFreeMem(buf);
+    QeResourceFile* root = fuzz::openImage(image);
     if (!root) return;
     QeResource* r = root->FindResourceMine(QeResource::Lfd, datapack::resName("fz00"));
     if (r) {

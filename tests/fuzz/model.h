@@ -36,11 +36,7 @@ inline void exerciseModelChunk(u32 type, std::span<const u8> payload, const std:
   img.end();
   const std::vector<u8>& image = img.bytes();
   const int blocks = usedBlocks();
-  void* buf = QeGetMem(static_cast<u32>(image.size()), MEM_UPPER);
-  if (!buf) return;
-  std::memcpy(buf, image.data(), image.size());
-  QeResourceFile* root = OpenResource(buf, static_cast<u32>(image.size()), 0, nullptr, nullptr);
-  QeFreeMem(buf);
+  QeResourceFile* root = openImage(image);
   checkHeaps("after opening the chunk");
   if (!root) return;
   QeResource* r = root->FindResourceMine(static_cast<QeResource::RES_TYPE>(type), datapack::resName("fz00"));

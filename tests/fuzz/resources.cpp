@@ -124,12 +124,7 @@ void setUpResources() {
 
 void exerciseImage(std::span<const u8> image) {
   const int blocks = usedBlocks();
-  const u32 size = static_cast<u32>(image.size());
-  void* buf = QeGetMem(size ? size : 16, MEM_UPPER);
-  if (!buf) return;  // larger than the data heap: nothing to open
-  if (size) std::memcpy(buf, image.data(), size);
-  QeResourceFile* root = OpenResource(buf, size, 0, nullptr, nullptr);
-  QeFreeMem(buf);
+  QeResourceFile* root = openImage(image);  // null: refused, or larger than the data heap
   checkHeaps("after opening the image");
   if (!root) {
     if (QeResource::top) fail("a refused image left resources in the list");

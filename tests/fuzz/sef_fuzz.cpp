@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     img.chunk(datapack::kTypeSef, datapack::resName("fz00"), std::vector<u8>(data, data + size));
     img.end();
     const std::vector<u8>& image = img.bytes();
-    void* buf = QeGetMem(static_cast<u32>(image.size()), MEM_UPPER);
-    if (!buf) return;
-    std::memcpy(buf, image.data(), image.size());
-    QeResourceFile* root = OpenResource(buf, static_cast<u32>(image.size()), 0, nullptr, nullptr);
-    QeFreeMem(buf);
+    QeResourceFile* root = fuzz::openImage(image);
     if (!root) return;
     QeResource* r = root->FindResourceMine(QeResource::Sef, datapack::resName("fz00"));
     if (!r) fuzz::fail("the chunk is not in its file");

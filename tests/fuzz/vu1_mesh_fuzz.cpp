@@ -26,10 +26,7 @@ namespace {
 namespace vu1 = console::vu1;
 namespace le = console::le;
 
-void place(std::span<u8> mem, u32 qw, std::span<const u8> bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    mem[(std::size_t{qw} * 16 + i) % mem.size()] = bytes[i];
-}
+using fuzz::placeWrapped;
 
 }  // namespace
 
@@ -42,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::dma::Controller dmac;
   console::dma::VectorUnit& unit = dmac.vu(1);
   const std::span<u8> mem = unit.data();
-  place(mem, 0, in.bytes(2 * 16));
+  placeWrapped(mem, 0, in.bytes(2 * 16));
   vu1::call(mem, 2);
   const std::span<const u8> record = in.bytes(19 * 16);
-  place(mem, 0, record);
-  place(mem, vu1::kLights, in.bytes(8 * 16));
-  place(mem, top + vu1::kBlockTag, in.rest());
+  placeWrapped(mem, 0, record);
+  placeWrapped(mem, vu1::kLights, in.bytes(8 * 16));
+  placeWrapped(mem, top + vu1::kBlockTag, in.rest());
   const u32 loop = vu1::call(mem, entry);
   if (loop != vu1::blockLoop(entry)) fuzz::fail("entry %u continues at %u", entry, loop);
 

@@ -22,10 +22,7 @@ namespace {
 
 namespace obj = console::vu1obj;
 
-void place(std::span<u8> mem, u32 qw, std::span<const u8> bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    mem[(std::size_t{qw} * 16 + i) % mem.size()] = bytes[i];
-}
+using fuzz::placeWrapped;
 
 }  // namespace
 
@@ -36,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::dma::Controller dmac;
   console::dma::VectorUnit& unit = dmac.vu(1);
   const std::span<u8> mem = unit.data();
-  place(mem, 0, in.bytes(20 * 16));
-  place(mem, obj::kPassData, in.bytes(15 * 16));
-  place(mem, obj::kMatrices, in.bytes(8 * 16));
-  place(mem, top, in.rest());
+  placeWrapped(mem, 0, in.bytes(20 * 16));
+  placeWrapped(mem, obj::kPassData, in.bytes(15 * 16));
+  placeWrapped(mem, obj::kMatrices, in.bytes(8 * 16));
+  placeWrapped(mem, top, in.rest());
 
   const std::vector<u8> before(mem.begin(), mem.end());
   console::dma::VuRun run{dmac, unit, obj::stripLoop(entry), top, 0, obj::stripLoop(entry)};
