@@ -86,11 +86,13 @@ TEST_F(TextureTest, OpenPatchesUploadsAndReadsBack) {
   const std::vector<Case> cases = {
       {"4-bit 32x32, one 16-entry 32-bit CLUT", fixture("ui/cursor", 1, 2, 32, 32, 1), 1, 1, 0, 5, 5, 0x00, 1},
       {"8-bit 64x64, three 256-entry 16-bit CLUTs", fixture("ui/map", 2, 1, 64, 64, 3), 8, 3, 1, 6, 6, 0x02, 2},
-      {"4-bit 64x16, two 16-entry 16-bit CLUTs", fixture("ui/small", 1, 1, 64, 16, 2), 1, 1, 1, 6, 4, 0x02, 1},
+      // Blocks 0 and 2 of the page: three blocks, though the bytes fill one.
+      {"4-bit 64x16, two 16-entry 16-bit CLUTs", fixture("ui/small", 1, 1, 64, 16, 2), 2, 1, 1, 6, 4, 0x02, 1},
       {"8-bit 32x8, one 256-entry 32-bit CLUT", fixture("ui/pal", 2, 2, 32, 8, 1), 1, 2, 0, 5, 3, 0x00, 4},
       {"16-bit 128x64 without CLUT", fixture("ui/pic16", 3, 0, 128, 64, 0), 32, 0, 2, 7, 6, 0, 0},
       {"32-bit 64x32 without CLUT", fixture("ui/pic32", 4, 0, 64, 32, 0), 16, 0, 1, 6, 5, 0, 0},
-      {"32-bit 48x20 (not a power of two)", fixture("ui/odd", 4, 0, 48, 20, 0), 8, 0, 0, 6, 5, 0, 0},
+      // Up to block 25 of the page: 26 blocks for 15 of bytes.
+      {"32-bit 48x20 (not a power of two)", fixture("ui/odd", 4, 0, 48, 20, 0), 13, 0, 0, 6, 5, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
