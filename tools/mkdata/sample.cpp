@@ -99,21 +99,6 @@ datapack::MtxTexture fontTexture(const char* name, std::uint32_t colour) {
   return t;
 }
 
-// The special characters' page: eight coloured squares. (The glyph sheet, sampleGlyphSheet,
-// waits for the video memory to reserve a 4-bit texture's whole page span: docs/render-2d.md.)
-datapack::MtxTexture mojiTexture() {
-  datapack::MtxTexture t = texture("moji", 64, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) {
-      int k = (y / 16) * 4 + x / 16;
-      bool inside = x % 16 >= 2 && x % 16 < 14 && y % 16 >= 2 && y % 16 < 14;
-      if (inside)
-        t.pixels[static_cast<std::size_t>(y * 64 + x)] =
-            rgba(k & 1 ? 0xFF : 0x40, k & 2 ? 0xFF : 0x40, k & 4 ? 0xFF : 0x40);
-    }
-  return t;
-}
-
 // A window frame: a light border around a translucent blue body.
 datapack::MtxTexture windowTexture() {
   datapack::MtxTexture t = texture("wind", 64, 64);
@@ -225,12 +210,12 @@ void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& 
   img.chunk(kTypeYsh, resName(id), datapack::yshChunk(f));
 }
 
-// The first menu-shape file: the special characters, the name-plate font and the debug
-// font ("moji", "font", "dg_f"), with their shapes and the name colours.
+// The first menu-shape file: the glyph sheet, the name-plate font and the debug font
+// ("moji", "font", "dg_f"), with their shapes and the name colours.
 Bytes mainShapeFile(const char* dirName) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
-  add(img, mojiTexture());
+  add(img, sampleGlyphSheet());
   add(img, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
   add(img, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
   add(img, "dg_f", glyphShapes("debug font", "dg_f"));
@@ -309,7 +294,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   out[modules + "WAVE.RMP"] = emptyResourceFile("wave");
   datapack::ResourceImage menu;
   menu.dir(resName("menu"), kFileShape);
-  add(menu, mojiTexture());
+  add(menu, sampleGlyphSheet());
   add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
   add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
   add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
