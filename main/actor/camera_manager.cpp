@@ -4,8 +4,16 @@
 
 #include "console/vu0/vu0.h"
 #include "main/actor/actor.h"
+#include "main/actor/camera_manager_util.h"
+#include "main/actor/control_actor.h"
+#include "main/actor/model_actor.h"
+#include "main/core/diag.h"
 #include "main/core/util.h"
 #include "main/render/db.h"
+#include "main/render/lu_bgalloc.h"
+#include "main/render/lu_vect_collision.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/keys.h"
 
 const QeRuntimeClass QeCameraManager::classQeCameraManager = {"QeCameraManager", sizeof(QeCameraManager),
                                                               &QeElemObject::classQeElemObject};
@@ -37,8 +45,30 @@ void setPoint(VECTOR& v, const float* p) {
   v.w = 1.0f;
 }
 
-// The actor's frame: its direction angles about z, x and y, then its position.
-void actorMatrix(sceVu0FMATRIX m, VmActor* actor) {
+}  // namespace
+
+// ---- Shared with the follow camera --------------------------------------------------------
+
+namespace camfollow {
+
+bool isSkeletonActor(VmActor* a) { return a && a->IsKindOf(&VmSkeletonActor::classVmSkeletonActor); }
+bool isModelActor(VmActor* a) { return a && a->IsKindOf(&VmModelActor::classVmModelActor); }
+
+VmActor* cameraTarget() {
+  VmActor* t = g_pDuInputCtrl ? g_pDuInputCtrl->GetTargetACTORwithCheck() : nullptr;
+  return t ? t : VmControlActor::GetUserControlTarget();
+}
+
+const float* skeletonBox(VmActor* a, bool current) {
+  (void)a;
+  (void)current;
+  return nullptr;
+}
+
+// Mounts are not linked to their riders yet.
+float mountScale(VmActor*) { return 1.0f; }
+
+void actorMatrix(float m[4][4], VmActor* actor) {
   const float* d = actor->GetDir();
   const float* p = actor->GetPos();
   sceVu0UnitMatrix(m);
@@ -48,7 +78,34 @@ void actorMatrix(sceVu0FMATRIX m, VmActor* actor) {
   sceVu0TransMatrix(m, m, t);
 }
 
-}  // namespace
+void behindActor(VmActor* a, float* out) {
+  alignas(16) float name[4];
+  a->GetElemLocal(VmActor::EID_NAME, name);
+  sceVu0FMATRIX R;
+  sceVu0UnitMatrix(R);
+  alignas(16) const float rot[4] = {0.0f, a->GetDir()[1], 0.0f, 0.0f};
+  sceVu0RotMatrix(R, R, rot);
+  alignas(16) const float back[4] = {-3.0f, name[1], 0.0f, 1.0f};
+  alignas(16) float r[4];
+  sceVu0ApplyMatrix(r, R, back);
+  const float* p = a->GetPos();
+  for (int i = 0; i < 3; ++i) out[i] = p[i] + r[i];
+  out[3] = 1.0f;
+}
+
+bool lineCrosses(const float* from, const float* to) {
+  return MapManager.map_num > 0 && LU_LineCollision(from, to, 1, 0, 0) != 0;
+}
+bool floorBelow(float x, float y, float z, float range, float* h) {
+  return MapManager.map_num > 0 && VCalibrate2(x, y, z, range, h) != 0;
+}
+bool ceilingAbove(float x, float y, float z, float range, float* h) {
+  return MapManager.map_num > 0 && VCalibrateUpSideDown(x, y, z, range, h) != 0;
+}
+
+}  // namespace camfollow
+
+using namespace camfollow;
 
 // Static construction: the display database may not be constructed yet, so the projection is
 // left to its own start-up (350 as well).
@@ -71,12 +128,11 @@ void SetCameraInitTimer() { InitTimer = 60; }
 
 void QeCameraManager::SetEye(const float* p) {
   setPoint(eye, p);
-  // The live camera carries the controlled actor with it. The control and collision actors'
-  // own positions follow once they exist; the base position is the one every reader takes.
-  if (is_moving_livecam && VmActor::control_actor) {
-    float* pos = VmActor::control_actor->GetPos();
-    for (int i = 0; i < 3; ++i) pos[i] = p[i];
-  }
+  // The live camera carries the controlled actor with it.
+  VmActor* c = VmActor::control_actor;
+  if (!is_moving_livecam || !c) return;
+  float* base = c->VmActor::GetPos();
+  for (int i = 0; i < 3; ++i) base[i] = p[i];
 }
 
 void QeCameraManager::SetAt(const float* p) {
@@ -177,4 +233,136 @@ void QeCameraManager::GetCameraPos(float* out, VmActor* actor) const {
   alignas(16) float e[4];
   sceVu0ApplyMatrix(e, inv, eye.data());
   for (int i = 0; i < 4; ++i) out[i] = e[i];
+}
+
+// ---- First person ----------------------------------------------------------------------------
+
+void QeCameraManager::GetOwnViewCamera(VmActor* actor, float* e, float* a) {
+  if (!enable_user_control_camera || !actor) return;
+  alignas(16) float p[4];
+  copy(actor->GetPos(), p);
+  p[3] = 1.0f;
+  copy(p, e);
+  alignas(16) float q[4], r[4];
+  bool found;
+  switch (actor->GetGameStatus()) {
+    case G_NOR_PLOOVER: {
+      found = actor->GetElem(VmActor::EID_HEAD_TOP, q) && actor->GetElem(VmActor::EID_WAIST, r);
+      if (found) {
+        float h = -1.6f * mountScale(actor);
+        h += 0.91f * (q[1] - r[1]);
+        if (std::fabs(h) > 2.0f) h = -2.0f;
+        e[1] = p[1] + h;
+      }
+      break;
+    }
+    case G_NOR_OBL:
+    case G_SIT:
+    case G_CAMP:
+    case G_NOR_ITEMMAKE:
+      found = actor->GetElem(VmActor::EID_EYE_CENTER, q) != 0;
+      if (found) e[1] = q[1];
+      break;
+    default:
+      found = actor->GetElem(VmActor::EID_HEIGHT, q) != 0;
+      if (found) e[1] = p[1] + 0.91f * (q[1] - p[1]);
+      break;
+  }
+  if (!found) {
+    // Five ahead of the actor, a unit above its feet; the eye at that height over the feet.
+    sceVu0FMATRIX M;
+    actorMatrix(M, actor);
+    alignas(16) const float ahead[4] = {5.0f, -1.0f, 0.0f, 1.0f};
+    sceVu0ApplyMatrix(q, M, ahead);
+    copy(q, a);
+    a[3] = 1.0f;
+    e[1] = q[1];
+    return;
+  }
+
+  VmActor* t = cameraTarget();
+  if (actor->IsFreeRun() || !t) {
+    // Head look with the camera stick.
+    const float v = GetAnalogKey(0x3f, KEY_CAMERAVERTICAL);
+    const float h = GetAnalogKey(0x3f, KEY_CAMERAHIGH);
+    eye_z += (v * 0.9f * 3.1415f / 2.0f - eye_z) / 4.0f;
+    eye_y += (h * 1.2f * 3.1415f / 2.0f - eye_y) / 4.0f;
+    const float yaw = wrapAngle(eye_y + actor->VmActor::GetDir()[1]);
+    sceVu0FMATRIX M;
+    sceVu0UnitMatrix(M);
+    alignas(16) const float rot[4] = {0.0f, yaw, eye_z, 0.0f};
+    sceVu0RotMatrix(M, M, rot);
+    alignas(16) const float look[4] = {5.0f, 0.25f, 0.0f, 1.0f};
+    sceVu0ApplyMatrix(r, M, look);
+    for (int i = 0; i < 3; ++i) a[i] = e[i] + r[i];
+  } else {
+    copy(t->GetPos(), a);
+    a[1] += NoticeModeHeight;
+  }
+  a[3] = 1.0f;
+}
+
+void QeCameraManager::SetEye(VmActor* actor) {
+  if (!enable_user_control_camera) return;
+  float e[4], a[4];
+  copy(eye.data(), e);
+  copy(at.data(), a);
+  GetOwnViewCamera(actor, e, a);
+  TransModeTimer = 8.0f;
+  const int n = qedb.neck;
+  if (distance(a, at.data()) > 0.01f)
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < 3; ++i) at.data()[i] += (a[i] - at.data()[i]) * 0.125f;
+  if (distance(e, eye.data()) > 0.01f)
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < 3; ++i) eye.data()[i] += (e[i] - eye.data()[i]) * 0.125f;
+}
+
+// ---- Around the controlled actor -------------------------------------------------------------
+
+void QeCameraManager::GetDefaultCamera(float* e, float* a) {
+  VmActor* c = VmActor::control_actor;
+  if (!c) {
+    const QeCameraManager* cm = qedb.camera_man ? qedb.camera_man : this;
+    copy(cm->eye.data(), e);
+    copy(cm->at.data(), a);
+    return;
+  }
+  if (VmControlActor::is_first_person_view) {
+    GetOwnViewCamera(c, e, a);
+    return;
+  }
+  behindActor(c, e);
+  copy(c->GetPos(), a);
+  a[3] = 1.0f;
+  if (const float* box = skeletonBox(c, true))
+    a[1] -= 0.6f * (box[1] - box[0]);
+  else
+    a[1] -= 1.2f;
+}
+
+void QeCameraManager::SetCameraPos(const float* p, VmActor* actor) {
+  sceVu0FMATRIX M;
+  actorMatrix(M, actor);
+  alignas(16) float r[4];
+  if (!VmControlActor::is_first_person_view) {
+    alignas(16) float q[4] = {p[0], p[1], p[2], 1.0f};
+    if (q[0] == 0.0f && q[1] == 0.0f && q[2] == 0.0f) {
+      q[0] = -4.0f;
+      q[1] = -2.0f;
+    }
+    SetAt(actor->GetPos());
+    sceVu0ApplyMatrix(r, M, q);
+    SetEye(r);
+    PosHistory.num = 0;
+  } else {
+    alignas(16) const float ahead[4] = {5.0f, -1.0f, 0.0f, 1.0f};
+    sceVu0ApplyMatrix(r, M, ahead);
+    SetAt(r);
+    float e[4];
+    copy(actor->GetPos(), e);
+    e[1] = r[1];
+    SetEye(e);
+  }
+  PrevYDelta = std::fabs(eye.y - at.y);
 }
