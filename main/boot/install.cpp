@@ -123,8 +123,23 @@ void installDiagnostics() {
   QeRoutePrintHooksToLog();
 }
 
+// Positioned sounds hear from the camera the display shows: its eye, the view matrix it
+// handed over and the projection.
+class CameraSoundWorld : public QeSoundWorld {
+ public:
+  void GetEye(float out[4]) const override {
+    copyVector(out, (qedb.camera_man ? qedb.camera_man : &master_camera)->eye.data());
+  }
+  void GetCameraMatrix(float out[16]) const override {
+    for (int i = 0; i < 4; ++i) copyVector(out + 4 * i, qedb.camera.mat[i]);
+  }
+  float GetScrz() const override { return qedb.scrz; }
+};
+CameraSoundWorld camera_sound_world;
+
 void installResources() {
   QeSoundResInstall();  // effect data and wave banks open as the sound library's classes
+  QeSoundElem::world = &camera_sound_world;
   QeResVideoHooks v;
   v.vmem_clear = QeVMem::Clear;
   QeSetResVideoHooks(v);

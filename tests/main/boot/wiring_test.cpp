@@ -10,11 +10,13 @@
 #include <string>
 
 #include "console/cdvd/cdvd.h"
+#include "main/actor/camera_manager.h"
 #include "main/boot/info.h"
 #include "main/core/effect/effect.h"
 #include "main/core/pad.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
+#include "main/sound/sound.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 
@@ -289,6 +291,26 @@ TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
   auto at = log.lines().find(note);
   ASSERT_NE(at, std::string::npos) << log.lines();
   EXPECT_EQ(log.lines().find(note, at + 1), std::string::npos);
+}
+
+// Positioned sounds take the eye and view of the camera the display shows.
+TEST(Wiring, SoundHearsFromTheDisplayedCamera) {
+  ZoneRun z("soundworld");
+  bool checked = false;
+  z.inZone = [&](int frame) {
+    if (frame != 2) return;
+    ASSERT_NE(qedb.camera_man, nullptr);
+    float eye[4], cam[16];
+    QeSoundElem::world->GetEye(eye);
+    QeSoundElem::world->GetCameraMatrix(cam);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(eye[i], qedb.camera_man->eye.data()[i]) << i;
+    EXPECT_EQ(std::memcmp(cam, qedb.camera.mat, sizeof cam), 0);
+    EXPECT_EQ(QeSoundElem::world->GetScrz(), qedb.scrz);
+    EXPECT_NE(eye[1], 0.0f) << "not the default world's camera at the origin";
+    checked = true;
+  };
+  z.run();
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
