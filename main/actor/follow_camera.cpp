@@ -55,7 +55,9 @@ void freeRunLookPoint(VmActor* actor, const float* pos, const float* at, float* 
 void QeCameraManager::Follow(VmActor* actor) {
   // ---- Step 0: entry ----------------------------------------------------------------------
   if (!enable_user_control_camera || !actor) return;
-  if (!(is_playing && is_netconnected) && !isSkeletonActor(actor)) return;
+  // Off line only characters follow; the controlled actor counts as one while the own
+  // character is not yet a skeleton actor.
+  if (!(is_playing && is_netconnected) && !isSkeletonActor(actor) && actor != VmActor::control_actor) return;
   if (isModelActor(actor)) return;
   const int n = qedb.neck;
   float old_eye[4];

@@ -159,7 +159,7 @@ TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
   scene([&] {
     struct Case {
       const char* what;
-      int kind;  // 0 skeleton, 1 plain actor, 2 model actor, 3 none
+      int kind;  // 0 skeleton, 1 plain actor, 2 model actor, 3 none, 4 the controlled plain actor
       u8 online;
       char enabled;
       bool runs;
@@ -168,6 +168,7 @@ TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
         {"user camera control off", 0, 0, 0, false},
         {"no actor", 3, 0, 1, false},
         {"a plain actor off line", 1, 0, 1, false},
+        {"the controlled actor off line", 4, 0, 1, true},
         {"a plain actor on line", 1, 1, 1, true},
         {"a model actor on line", 2, 1, 1, false},
     };
@@ -176,7 +177,8 @@ TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
       Character skel;
       VmActor plain;
       VmModelActor model;
-      VmActor* actors[] = {&skel, &plain, &model, nullptr};
+      VmActor* actors[] = {&skel, &plain, &model, nullptr, &plain};
+      VmActor::control_actor = c.kind == 4 ? &plain : nullptr;
       for (VmActor* a : {static_cast<VmActor*>(&skel), &plain, static_cast<VmActor*>(&model)}) {
         float* p = a->GetPos();
         p[0] = 16, p[1] = 0, p[2] = 32;
@@ -187,6 +189,7 @@ TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
       InitTimer = 5;
       cam.Follow(actors[c.kind]);
       EXPECT_EQ(InitTimer, c.runs ? 4 : 5);
+      VmActor::control_actor = nullptr;
     }
   });
 }
