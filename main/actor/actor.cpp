@@ -31,11 +31,6 @@ u16 VmActor::emulate_item[9] = {};
 PaCibCollect VmActor::cib;
 float VmActor::boundingbox[8] = {};
 
-VmActor* VmControlActor::user_control_target = nullptr;
-VmActor* VmControlActor::follow_actor = nullptr;
-char VmControlActor::is_first_person_view = 0;
-void VmControlActor::OnDeleteActor(VmActor*) {}
-
 const QeRuntimeClass VmActor::classVmActor = {"VmActor", sizeof(VmActor), &QeElemCore::classQeElemCore};
 const QeRuntimeClass* VmActor::GetRuntimeClass() const { return &classVmActor; }
 
