@@ -28,10 +28,11 @@ void put(u8* p, u64 lo, u64 hi) {
   std::memcpy(p + 8, &hi, 8);
 }
 
-// ZBUF_1 of the depth buffer: its page, its format's low four bits, depth writes masked or not.
+// ZBUF_1 of the depth buffer: its page, its whole 6-bit mode from bit 24 (the PSM field
+// takes the low four bits), depth writes masked or not.
 u64 zbuf(bool masked) {
   const QeVMem& z = QeVMem::z_buff;
-  return static_cast<u64>(z.addr) * 128 / 2048 | (u64{z.mode} & 0xF) << 24 | u64{masked} << 32;
+  return static_cast<u64>(z.addr) * 128 / 2048 | u64{z.mode} << 24 | u64{masked} << 32;
 }
 
 u64 wholeScissor() {

@@ -75,7 +75,7 @@ TEST_F(ObPacketTest, OpeningWritesTheTagAndTheMenuState) {
         {0x1000000000008005ull, 0xE},
         {0x0000008000008080ull, 0x3B},  // TEXA
         {0x3000F, 0x47},                // TEST_1
-        {0x1'0100'0118ull, 0x4E},       // ZBUF_1: page 280, Z24, no depth writes
+        {0x1'3100'0118ull, 0x4E},       // ZBUF_1: page 280, mode 0x31, no depth writes
         {0x61, 0x14},                   // TEX1_1
         {0, 0x08},                      // CLAMP_1
     };
@@ -85,7 +85,7 @@ TEST_F(ObPacketTest, OpeningWritesTheTagAndTheMenuState) {
 
 TEST_F(ObPacketTest, ClosingWritesTheDefaultTailAndTheCount) {
   const Qw scissor{0x01C0'0000'0280'0000ull, 0x40};  // 0..640, 0..448
-  const Qw zbuf_on{0x0100'0118, 0x4E};
+  const Qw zbuf_on{0x3100'0118, 0x4E};
   struct Case {
     const char* what;
     u8 colour[4];
