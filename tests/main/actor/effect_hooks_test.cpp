@@ -121,7 +121,7 @@ TEST(EffectActorHooks, DirectActorsAreFoundByTheirFourCharacterName) {
            static_cast<u32>(static_cast<u8>(s[2])) << 16 | static_cast<u32>(static_cast<u8>(s[3])) << 24;
   };
   EXPECT_EQ(h.find_direct_actor(id("door")), &a);
-  EXPECT_EQ(h.find_direct_actor(id("lift")), &b);  // nearer the head of the list
+  EXPECT_EQ(h.find_direct_actor(id("lift")), &c);  // made last, so nearer the head of the list
   EXPECT_EQ(h.find_direct_actor(id("doo ")), nullptr);
   EXPECT_EQ(h.find_direct_actor(id("DOOR")), nullptr);
   // Motions go to skeleton actors only; anything else holding attachments is left alone.
