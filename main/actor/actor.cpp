@@ -256,8 +256,8 @@ void VmActor::EnableUserControlCamera() {
   if (is_moving_livecam) return;
   enable_user_control_camera = 1;
   if (!control_actor) return;
-  // The camera's placement around the actor comes with the camera manager's actor
-  // operations.
+  const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  master_camera.SetCameraPos(origin, control_actor);
   master_camera.roll = 0.0f;
   qedb.SetProjection(VmControlActor::is_first_person_view ? 280.0f
                                                           : static_cast<float>(GetConfig(NU_CONFIG_CAMERAFOVY)));
