@@ -622,6 +622,56 @@ TEST(ActorAttachments, DeletionLetsGoOfBothChains) {
   });
 }
 
+TEST(ActorCamera, UserControlCameraFollowsTheControlledActor) {
+  run([] {
+    SetConfig(NU_CONFIG_CAMERAFOVY, 500);
+    // Nothing while the live camera runs.
+    is_moving_livecam = 1;
+    enable_user_control_camera = 0;
+    VmActor::EnableUserControlCamera();
+    EXPECT_EQ(enable_user_control_camera, 0);
+    is_moving_livecam = 0;
+    // Without a controlled actor only the flag.
+    qedb.SetProjection(123.0f);
+    VmActor::EnableUserControlCamera();
+    EXPECT_EQ(enable_user_control_camera, 1);
+    EXPECT_EQ(qedb.scrz, 123.0f);
+
+    auto* own = new Probe("own");
+    own->pos[0] = 5.0f;
+    VmActor::control_actor = own;
+    master_camera.roll = 0.5f;
+    VmActor::EnableUserControlCamera();
+    EXPECT_EQ(master_camera.roll, 0.0f);
+    EXPECT_EQ(qedb.scrz, 500.0f);  // the setting
+    // The camera is placed around the actor as SetCameraPos places it with the actor's own
+    // origin.
+    const VECTOR placed = master_camera.eye;
+    const float away[4] = {-40.0f, -9.0f, 70.0f, 1.0f};
+    master_camera.SetEye(away);
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    master_camera.SetCameraPos(origin, own);
+    EXPECT_EQ(master_camera.eye.x, placed.x);
+    EXPECT_EQ(master_camera.eye.y, placed.y);
+    EXPECT_EQ(master_camera.eye.z, placed.z);
+    EXPECT_NE(placed.x, 0.0f);
+    VmControlActor::is_first_person_view = 1;
+    VmActor::EnableUserControlCamera();
+    EXPECT_EQ(qedb.scrz, 280.0f);
+    own->clip_flag.set_is_own_view(true);
+    own->clip_flag.set_is_clip(true);
+    VmActor::DisableUserControlCamera();
+    EXPECT_EQ(enable_user_control_camera, 0);
+    EXPECT_EQ(own->clip_flag.is_hide(), VmClipFlag::kClip);
+    // Out of first person the bit is not the camera's to clear.
+    VmControlActor::is_first_person_view = 0;
+    own->clip_flag.set_is_own_view(true);
+    VmActor::DisableUserControlCamera();
+    EXPECT_TRUE(own->clip_flag.is_own_view());
+    SetConfigDefaultAll();
+  });
+}
+
 TEST(AtelActor, KeepsItsOwnCopyOfThePosition) {
   run([] {
     auto* a = new VmAtelActor;
