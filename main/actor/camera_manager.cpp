@@ -5,6 +5,7 @@
 #include "console/vu0/vu0.h"
 #include "main/actor/actor.h"
 #include "main/actor/camera_manager_util.h"
+#include "main/actor/collision_actor.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/model_actor.h"
 #include "main/core/diag.h"
@@ -128,11 +129,20 @@ void SetCameraInitTimer() { InitTimer = 60; }
 
 void QeCameraManager::SetEye(const float* p) {
   setPoint(eye, p);
-  // The live camera carries the controlled actor with it.
+  // The live camera carries the controlled actor with it: its base position, its control
+  // position and its resolved collision position.
   VmActor* c = VmActor::control_actor;
   if (!is_moving_livecam || !c) return;
   float* base = c->VmActor::GetPos();
   for (int i = 0; i < 3; ++i) base[i] = p[i];
+  if (c->IsKindOf(&VmControlActor::classVmControlActor)) {
+    float q[4] = {p[0], p[1], p[2], 1.0f};
+    static_cast<VmControlActor*>(c)->SetPos(q);
+  }
+  if (c->IsKindOf(&VmCollisionActor::classVmCollisionActor)) {
+    float* r = static_cast<VmCollisionActor*>(c)->pos;
+    for (int i = 0; i < 3; ++i) r[i] = p[i];
+  }
 }
 
 void QeCameraManager::SetAt(const float* p) {

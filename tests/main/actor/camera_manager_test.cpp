@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "main/actor/actor.h"
+#include "main/actor/collision_actor.h"
 #include "main/actor/control_actor.h"
 #include "main/core/pad.h"
 #include "main/render/db.h"
@@ -200,6 +201,16 @@ TEST_F(CameraManagerTest, LiveCameraCarriesTheControlledActor) {
   cm.SetEye(p);
   EXPECT_EQ(a.GetPos()[0], 3.0f);
   EXPECT_EQ(a.GetPos()[2], 2.0f);
+  // The own character: its base, control and collision positions all go there.
+  VmCollisionActor own;
+  VmActor::control_actor = &own;
+  cm.SetEye(p);
+  for (const float* q : {static_cast<const float*>(own.VmActor::GetPos()), static_cast<const float*>(own.VmControlActor::pos),
+                         static_cast<const float*>(own.pos)}) {
+    EXPECT_EQ(q[0], 3.0f);
+    EXPECT_EQ(q[1], -1.0f);
+    EXPECT_EQ(q[2], 2.0f);
+  }
 }
 
 // A character whose element points are fixed offsets from its position (or that has none),
