@@ -53,7 +53,9 @@ void onCore(benchmark::State& state, F body) {
 // The sample camera's view with the game's projection (640 x 448, screen distance 512).
 void sampleView() {
   QeInitCamera();
-  sample_walker.Start();
+  const float eye[4] = {16.0f, -1.6f, -24.0f, 1.0f}, at[4] = {16.0f, -1.0f, 16.0f, 1.0f};
+  master_camera.SetEye(eye);
+  master_camera.SetAt(at);
   qedb.camera = *master_camera.MakeMatrix();
   qedb.camera_inv = qedb.camera;
   qedb.camera_inv.Invers();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
@@ -12,6 +13,7 @@
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_collision.h"
+#include "main/render/lu_vect_collision.h"
 #include "main/text/config.h"
 #include "main/ui/input_ctrl.h"
 #include "main/zone/zone.h"
@@ -239,7 +241,6 @@ void VmActor::SysMove() {
     if (a->IsSubActor()) a->OnMove();
   if (nearest && nearest->clip_flag.is_hide()) nearest->clip_flag.set_is_clip(false);
   ActorSysMoveTime = QeReadT0() - start;
-  sample_walker.Step();
 }
 
 void VmActor::SysDraw() {
@@ -511,66 +512,85 @@ char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, fl
 }
 QeResource* VmSkeletonActor::ReverseFindRes(RES_TYPE, u32, u32, int) { return nullptr; }
 
-VmSampleWalker sample_walker;
-
-void VmSampleWalker::Start() {
-  master_camera.SetEye(kSampleCameraEye);
-  master_camera.SetAt(kSampleCameraTarget);
-  for (int i = 0; i < 4; ++i) feet[i] = kSampleCameraEye[i];
-  feet[1] += kWalkerEyeHeight;
-  walk_touch = 0;
-  walk_frames = 0;
-  walking = 1;
-}
-
-void VmSampleWalker::Step() {
-  if (!walking) return;
-  const u64 key = pad.pad[0].key;
-  const VECTOR& eye = master_camera.eye;
-  const VECTOR& at = master_camera.at;
-  float view[3] = {at.x - eye.x, at.y - eye.y, at.z - eye.z};
-  const float turn = (key & kWalkerRight) ? kWalkerTurn : (key & kWalkerLeft) ? -kWalkerTurn : 0.0f;
-  if (turn != 0.0f) {
-    // Positive turns to the right: the view's x axis is (z, 0, -x) of its direction.
-    const float c = std::cos(turn), s = std::sin(turn);
-    const float x = view[0] * c + view[2] * s, z = view[2] * c - view[0] * s;
-    view[0] = x;
-    view[2] = z;
-  }
-  const float step = (key & kWalkerUp) ? kWalkerStep : (key & kWalkerDown) ? -kWalkerStep : 0.0f;
-  const float flat = std::sqrt(view[0] * view[0] + view[2] * view[2]);
-  if (step != 0.0f && flat > 0.0f) {
-    const float to[4] = {feet[0] + step * view[0] / flat, feet[1] + kWalkerDrop, feet[2] + step * view[2] / flat,
-                         1.0f};
-    walk_touch = LU_CharaCollision(to, feet);
-  }
-  if (turn != 0.0f || step != 0.0f) {
-    const float e[4] = {feet[0], feet[1] - kWalkerEyeHeight, feet[2], 1.0f};
-    const float t[4] = {e[0] + view[0], e[1] + view[1], e[2] + view[2], 1.0f};
-    master_camera.SetEye(e);
-    master_camera.SetAt(t);
-  }
-  if (++walk_frames % 60 == 0) {
-    int material = 0;
-    float normal[4];
-    LU_GetGroundStatus(&material, normal);
-    // A note of the sample's own walker, not a line of the game: it reaches the log in on-line
-    // play too, where the game's log printer is silent.
-    QeHostNote("walker: %.2f %.2f %.2f touch %d material %d", feet[0], feet[1], feet[2], walk_touch, material);
-  }
-}
-
 void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
     eye[i] = i == 3 ? 1.0f : 0.0f;
   }
 }
-void AtelIdle() {}
+// ---- The own character until the zone session exists -------------------------------------
+
+namespace {
+
+VmAtelBuff* own_buff = nullptr;
+VmCollisionActor* own_actor = nullptr;
+s32 own_note_ticks = 0;
+
+void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
+
+}  // namespace
+
+void AtelIdle() {
+  if (!own_buff || !own_actor || VmActor::control_actor != own_actor) return;
+  VmActor* a = own_actor;
+  put4(own_buff->spos, a->VmActor::pos);
+  put4(own_buff->sdir, a->VmActor::dir);
+  VmControlActor::UserControlCamera(own_actor);
+  own_note_ticks += qedb.neck;
+  if (own_note_ticks < 60) return;
+  own_note_ticks %= 60;
+  // Notes of the sample's own, not lines of the game: they reach the log in on-line play too,
+  // where the game's log printer is silent.
+  QeHostNote("own: %.2f %.2f %.2f dir %.3f touch %d\n", a->VmActor::pos[0], a->VmActor::pos[1], a->VmActor::pos[2],
+             a->VmActor::dir[1], own_actor->IsTouchDown());
+  QeHostNote("view: eye %.2f %.2f %.2f at %.2f %.2f %.2f\n", master_camera.eye.x, master_camera.eye.y,
+             master_camera.eye.z, master_camera.at.x, master_camera.at.y, master_camera.at.z);
+}
+
 void InitLogin() {
   if (zone) zone->Open(1);  // the sample's map until the log-in sequence chooses one
+  Logout();
+  own_buff = new VmAtelBuff;
+  if (own_buff) {
+    own_buff->SetName("Sample01");
+    own_buff->type = 0;
+    own_buff->race = 1;
+    own_buff->game_status = G_NOR_IDLE;
+    for (int i = 0; i < 9; ++i) own_buff->Equip[i] = static_cast<u16>(i << 12);  // model 0, slot i's kind
+    // The sample's start point on map 1's ground, facing the house (+z).
+    float h = 0.0f;
+    if (!VCalibrate2(kSampleStartPoint[0], kSampleStartPoint[1] - 10.0f, kSampleStartPoint[2], 40.0f, &h)) h = 0.0f;
+    const float p[4] = {kSampleStartPoint[0], h, kSampleStartPoint[2], 1.0f};
+    const float d[4] = {0.0f, kSampleStartFacing, 0.0f, 0.0f};
+    put4(own_buff->pos, p);
+    put4(own_buff->dir, d);
+    put4(own_buff->spos, p);
+    put4(own_buff->sdir, d);
+    own_actor = new VmCollisionActor;
+  }
+  if (own_actor) {
+    own_actor->atel_work = own_buff;
+    own_buff->actp = own_actor;
+    put4(own_actor->VmActor::pos, own_buff->pos);
+    put4(own_actor->VmActor::dir, own_buff->dir);
+    put4(own_actor->VmAtelActor::pos, own_buff->pos);
+    put4(own_actor->VmControlActor::pos, own_buff->pos);
+    put4(own_actor->VmControlActor::dir, own_buff->dir);
+    put4(own_actor->pos, own_buff->pos);
+    VmActor::control_actor = own_actor;
+  }
+  own_note_ticks = 0;
   master_camera.InitPos();
   SetCameraInitTimer();
-  sample_walker.Start();
+  VmActor::EnableUserControlCamera();
 }
-void Logout() {}
+
+void Logout() {
+  // The zone's close may have deleted the actor already (it is then no longer the control
+  // actor).
+  if (own_actor && VmActor::control_actor == own_actor) delete own_actor;
+  own_actor = nullptr;
+  delete own_buff;
+  own_buff = nullptr;
+}
+

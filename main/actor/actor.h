@@ -409,34 +409,6 @@ class VmSkeletonActor : public VmActor {
   QeGenerater* foot_vib_effect_res = nullptr;
 };
 
-// The sample's walker, standing in for the controlled character until the actors are built:
-// it walks the sample camera's feet through the character collision where the controlled
-// actor's move step will run (VmActor::SysMove) and moves the camera with SetEye/SetAt. While
-// `walking`, the first pad's up and down move the feet 0.1 along the view (aimed 0.3 lower, so
-// the walker follows the ground down), left and right turn the view kWalkerTurn about the
-// vertical; the eye stays kWalkerEyeHeight above the feet and looks the same way. Every 60th
-// frame logs "walker: X Y Z touch T material M" (the feet, the last move's floor contact and
-// the ground material).
-struct VmSampleWalker {
-  int walking = 0;
-  float feet[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  int walk_touch = 0;   // the last move's floor contact
-  u32 walk_frames = 0;  // frames since the walker started
-  // Puts the camera at kSampleCameraEye looking at kSampleCameraTarget, the feet under it,
-  // and starts walking.
-  void Start();
-  void Step();
-};
-extern VmSampleWalker sample_walker;
-
-inline constexpr float kSampleCameraEye[4] = {16.0f, -1.6f, -24.0f, 1.0f};
-inline constexpr float kSampleCameraTarget[4] = {16.0f, -1.0f, 16.0f, 1.0f};
-inline constexpr float kWalkerEyeHeight = 1.6f;
-inline constexpr float kWalkerStep = 0.1f;
-inline constexpr float kWalkerDrop = 0.3f;
-inline constexpr float kWalkerTurn = 0.03f;  // radians a frame
-// The first pad's direction buttons (QePad::key).
-inline constexpr u64 kWalkerUp = 0x1000, kWalkerRight = 0x2000, kWalkerDown = 0x4000, kWalkerLeft = 0x8000;
 
 // The view matrix and eye point of a camera path (a ship map's route) at phase t with scale
 // 1.0, played backwards with `reverse`. Minimal until camera paths are built: the unit matrix
@@ -445,6 +417,14 @@ void QeCameraPathMatrix(unsigned int path, float t, int reverse, float m[4][4], 
 
 // Zone session.
 extern int DISPOBJMAX;
+// The player's own character until the zone session builds it from the server's records:
+// InitLogin makes its buffer and a collision actor for it at the sample's start point (on map
+// 1's ground under kSampleStartPoint, facing kSampleStartFacing: towards the house) as the
+// control actor and puts the camera behind it; AtelIdle copies the actor's position and facing
+// into the buffer's report, runs the user camera for it and notes its place once a second;
+// Logout deletes both. docs/actors.md "The own character".
+inline constexpr float kSampleStartPoint[4] = {16.0f, 0.0f, -24.0f, 1.0f};
+inline constexpr float kSampleStartFacing = -1.57075f;
 void AtelIdle();
 void InitLogin();
 void Logout();

@@ -1,0 +1,75 @@
+// Runs the program on the sample installation with an input script and reads back its log,
+// and parses the own character's once-a-second "own:" notes from it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program.h"
+#include "tools/mkdata/sample.h"
+
+namespace e2e {
+
+struct SampleRun {
+  std::filesystem::path dir;
+  std::string log;
+};
+
+// Writes the sample installation, the settings with `extra_settings` added and the input
+// script, runs the program on the stepped clock for `frames` fields (a screenshot of field
+// `shot` into dir/shots when not 0) and reads its log.
+inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
+                           int frames, int shot) {
+  namespace fs = std::filesystem;
+  SampleRun r;
+  r.dir = fs::path(::testing::TempDir()) / name;
+  fs::remove_all(r.dir);
+  const fs::path root = r.dir / "root";
+  std::string error;
+  EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  {
+    std::ofstream settings(root / mkdata::kSettingsFile, std::ios::app);
+    settings << extra_settings;
+    std::ofstream input(r.dir / "input.txt");
+    input << script;
+  }
+  std::vector<std::string> args = {"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
+                                   (root / mkdata::kSettingsFile).string(), "--log", (r.dir / "log.txt").string(),
+                                   "--input", (r.dir / "input.txt").string()};
+  args.insert(args.end(), {"--frames", std::to_string(frames)});
+  if (shot) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", std::to_string(shot)});
+  const Outcome o = runProgram(args);
+  EXPECT_EQ(o.status, 0) << o.output;
+  std::ifstream f(r.dir / "log.txt");
+  std::stringstream s;
+  s << f.rdbuf();
+  r.log = s.str();
+  return r;
+}
+
+// One "own: X Y Z dir D touch T" note: the own character's feet, facing and floor contact.
+struct OwnLine {
+  float x, y, z, dir;
+  int touch;
+};
+
+inline std::vector<OwnLine> ownLines(const std::string& log) {
+  std::vector<OwnLine> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    OwnLine w{};
+    const std::size_t at = line.find("own: ");
+    if (at == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + at, "own: %f %f %f dir %f touch %d", &w.x, &w.y, &w.z, &w.dir, &w.touch) == 5)
+      out.push_back(w);
+  }
+  return out;
+}
+
+}  // namespace e2e
