@@ -13,6 +13,7 @@
 
 #include "console/host/host.h"
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace e2e {
@@ -28,7 +29,7 @@ struct Shot {
 // the screenshot and the log back.
 inline void captureField(const char* name, int frames, int field, Shot& out) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / name;
+  const fs::path dir = testtemp::path(name);
   fs::remove_all(dir);
   const fs::path root = dir / "root", shots = dir / "shots";
   std::string error;

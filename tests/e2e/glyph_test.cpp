@@ -13,6 +13,7 @@
 #include "console/host/host.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Glyphs, OverlayLineDrawnFromTheGlyphSheet) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "e2e_glyph";
+  const fs::path dir = testtemp::path("e2e_glyph");
   fs::remove_all(dir);
   const fs::path root = dir / "root";
   std::string error;

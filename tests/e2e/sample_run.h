@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace e2e {
@@ -28,7 +29,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
                            int frames, int shot) {
   namespace fs = std::filesystem;
   SampleRun r;
-  r.dir = fs::path(::testing::TempDir()) / name;
+  r.dir = testtemp::path(name);
   fs::remove_all(r.dir);
   const fs::path root = r.dir / "root";
   std::string error;

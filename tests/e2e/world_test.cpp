@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/e2e/program.h"
+#include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SampleWorld, MapOneOpensFromItsZoneFileWithoutWarnings) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "e2e_world";
+  const fs::path dir = testtemp::path("e2e_world");
   fs::remove_all(dir);
   const fs::path root = dir / "root";
   std::string error;
