@@ -217,7 +217,19 @@ void VmActor::SetDebugName(const char* name) {
   copyName(debug_name, sizeof(debug_name), name);
 }
 
-void VmActor::SysInit() { top = nullptr; }
+namespace {
+void ForgetOwnCharacter();
+}
+
+// A boot starts with no actors. The actors, the own character and the pointers to them of an
+// earlier boot in the same process (tests boot several times) lived in heaps this boot reset.
+void VmActor::SysInit() {
+  top = nullptr;
+  control_actor = nullptr;
+  VmControlActor::user_control_target = nullptr;
+  VmControlActor::follow_actor = nullptr;
+  ForgetOwnCharacter();
+}
 
 void VmActor::SysMove() {
   VECTOR eye = {};
@@ -527,6 +539,11 @@ VmCollisionActor* own_actor = nullptr;
 s32 own_note_ticks = 0;
 
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
+
+void ForgetOwnCharacter() {
+  own_buff = nullptr;
+  own_actor = nullptr;
+}
 
 }  // namespace
 
