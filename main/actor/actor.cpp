@@ -594,6 +594,7 @@ void InitLogin() {
     put4(own_actor->VmControlActor::pos, own_buff->pos);
     put4(own_actor->VmControlActor::dir, own_buff->dir);
     put4(own_actor->pos, own_buff->pos);
+    own_actor->height = kSampleOwnHeight;
     VmActor::control_actor = own_actor;
   }
   own_note_ticks = 0;

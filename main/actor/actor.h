@@ -425,6 +425,8 @@ extern int DISPOBJMAX;
 // Logout deletes both. docs/actors.md "The own character".
 inline constexpr float kSampleStartPoint[4] = {16.0f, 0.0f, -24.0f, 1.0f};
 inline constexpr float kSampleStartFacing = -1.57075f;
+// Its height (it has no skeleton yet): the follow camera looks at 0.6 of it above the feet.
+inline constexpr float kSampleOwnHeight = 2.0f;
 void AtelIdle();
 void InitLogin();
 void Logout();

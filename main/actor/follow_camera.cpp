@@ -41,11 +41,15 @@ void pastCrossing(const float* eye, const float* f, float* out) {
 }
 
 // The free-run look height: skeleton characters look at 0.6 of their box height above their
-// feet; others keep the current look-at height.
+// feet; a character without skeleton data that keeps a height (the own character until it is
+// a skeleton actor) at 0.6 of that height, so the look-at is not on the ground; others keep
+// the current look-at height.
 void freeRunLookPoint(VmActor* actor, const float* pos, const float* at, float* L) {
   copy(pos, L);
   if (const float* box = skeletonBox(actor, actor->GetGameStatus() == G_NOR_PLOOVER))
     L[1] -= 0.6f * (box[1] - box[0]);
+  else if (actor->height > 0.0f)
+    L[1] -= 0.6f * actor->height;
   else
     L[1] = at[1];
 }

@@ -23,8 +23,9 @@ TEST(WorldDraw, SkyHouseAndGroundAtField250) {
     const u8* p = img.pixels.data() + 4 * (static_cast<std::size_t>(y) * img.width + x);
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  // The top: the dome's upper bands, blue over green over red.
-  for (u32 x : {20u, img.width / 2, img.width - 20}) {
+  // The top, beside the house the camera behind the own character looks past: the dome's
+  // upper bands, blue over green over red.
+  for (u32 x : {20u, img.width - 20}) {
     const auto c = px(x, 4);
     EXPECT_GT(c[2], c[1]) << x;
     EXPECT_GT(c[1], c[0]) << x;
