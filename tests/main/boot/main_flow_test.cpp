@@ -1,6 +1,7 @@
 // The phase machine driven by scripted network modes, and the frame loop's step order.
 #include <gtest/gtest.h>
 
+#include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/menus/menus.h"
 #include "main/render/print.h"
@@ -21,6 +22,7 @@ struct Flow {
     return c.run([this] {
       QeInitHeaps();
       QeTask::SysInit();
+      VmActor::SysInit();  // as the core's initialisation does: no actors of an earlier run
       QeInitPad();
       ChangeThreadPriority(TH_SELF, 2);
       VmPowerThreadInit();
@@ -145,6 +147,7 @@ TEST(MainIdle, RunsItsStepsInTheBindingOrder) {
     c.run([playing] {
       QeInitHeaps();
       QeTask::SysInit();
+      VmActor::SysInit();  // as the core's initialisation does: no actors of an earlier run
       QeInitPad();
       is_playing = playing;
       MainIdle();

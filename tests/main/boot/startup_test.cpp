@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/scf/scf.h"
+#include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/online/online.h"
 #include "main/render/vmem.h"
@@ -160,6 +161,7 @@ TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
     c.run([&] {
       QeInitHeaps();
       QeTask::SysInit();
+      VmActor::SysInit();  // as the core's initialisation does: no actors of an earlier run
       QeInitVMem();  // what start-up's core initialisation sets up before MainProg
       QeResource::SysInit();
       QeInitPad();
@@ -276,6 +278,7 @@ TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
   c.run([] {
     QeInitHeaps();
     QeTask::SysInit();
+    VmActor::SysInit();
     QeInitVMem();
     QeResource::SysInit();
     QeInitPad();
