@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/common/house_zone.h"
 #include "bench/common/on_core.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
@@ -22,16 +23,8 @@
 
 namespace {
 
-datapack::MeshVertex vtx(float x, float y, float z) {
-  datapack::MeshVertex v;
-  v.pos[0] = {static_cast<std::int16_t>(std::lround(x * 4096)), static_cast<std::int16_t>(std::lround(y * 4096)),
-              static_cast<std::int16_t>(std::lround(z * 4096)), 0};
-  return v;
-}
-datapack::MeshRun quad(datapack::MeshVertex a, datapack::MeshVertex b, datapack::MeshVertex c,
-                       datapack::MeshVertex d) {
-  return datapack::MeshRun{4, false, -1, {a, b, c, d}};
-}
+using bench::quad;
+using bench::vtx;
 
 // A ground tile of 32 and a wall 3 high along z at x = 4.
 std::vector<u8> scene() {

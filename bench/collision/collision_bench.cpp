@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/common/house_zone.h"
 #include "bench/common/on_core.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
@@ -22,63 +23,6 @@
 
 namespace {
 
-datapack::MeshVertex vtx(float x, float y, float z) {
-  datapack::MeshVertex v;
-  v.pos[0] = {static_cast<std::int16_t>(std::lround(x * 4096)), static_cast<std::int16_t>(std::lround(y * 4096)),
-              static_cast<std::int16_t>(std::lround(z * 4096)), 0};
-  return v;
-}
-datapack::MeshRun quad(datapack::MeshVertex a, datapack::MeshVertex b, datapack::MeshVertex c,
-                       datapack::MeshVertex d) {
-  return datapack::MeshRun{4, false, -1, {a, b, c, d}};
-}
-
-// A ground tile of 8 (scaled by 4 on its chip: 32) and a house of four walls 3 high, 6 wide.
-std::vector<u8> scene() {
-  datapack::Mesh ground;
-  ground.name = "groundh";
-  datapack::MeshGroup g;
-  g.sphere = {0, 0, 0, 6};
-  g.runs = {quad(vtx(-4, 0, -4), vtx(-4, 0, 4), vtx(4, 0, -4), vtx(4, 0, 4))};
-  ground.opaque = {g};
-  datapack::Mesh house;
-  house.name = "househ";
-  datapack::MeshGroup w;
-  w.sphere = {0, -1.5f, 0, 5};
-  w.kind = 2;
-  w.runs = {quad(vtx(-3, -3, -3), vtx(3, -3, -3), vtx(-3, 0, -3), vtx(3, 0, -3)),
-            quad(vtx(3, -3, 3), vtx(-3, -3, 3), vtx(3, 0, 3), vtx(-3, 0, 3)),
-            quad(vtx(-3, -3, 3), vtx(-3, -3, -3), vtx(-3, 0, 3), vtx(-3, 0, -3)),
-            quad(vtx(3, -3, -3), vtx(3, -3, 3), vtx(3, 0, -3), vtx(3, 0, 3))};
-  house.opaque = {w};
-  datapack::Mld m;
-  m.xsize = m.zsize = 3;
-  m.xgrid = m.zgrid = 32;
-  m.slots = {"ground", "house"};
-  m.cells.resize(9);
-  for (int i = 0; i < 9; ++i) {
-    datapack::MldPlacement p;
-    p.no = 0;
-    p.lod = {64, 128};
-    const float x = static_cast<float>((i / 3 - 1) * 32), z = static_cast<float>((i % 3 - 1) * 32);
-    p.mat = {{{4, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 4, 0}, {x, 0, z, 1}}};
-    m.cells[static_cast<std::size_t>(i)].chips.push_back(p);
-    m.cells[static_cast<std::size_t>(i)].box = {x - 16, -4, z - 16, 1, x + 16, 1, z + 16, 1};
-  }
-  datapack::MldPlacement h;
-  h.no = 1;
-  h.lod = {64, 128};
-  h.mat = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 8, 1}}};
-  m.cells[4].chips.push_back(h);
-  datapack::ResourceImage img;
-  img.dir(datapack::resName("zone"));
-  img.chunk(QeResource::Vum, datapack::resName("grnd"), datapack::meshBody(ground));
-  img.chunk(QeResource::Vum, datapack::resName("hous"), datapack::meshBody(house));
-  img.chunk(QeResource::Mld, datapack::resName("map0"), datapack::mldBody(m));
-  img.end();
-  return img.bytes();
-}
-
 // Sets up the heaps, the world classes and the DMA chain on the running console and opens the
 // scene's file; the benchmark fails when its map did not open.
 QeResourceFile* openScene(benchmark::State& st) {
@@ -87,7 +31,7 @@ QeResourceFile* openScene(benchmark::State& st) {
   LU_WorldInstall();
   MapManager.InitMap();
   InitDMA();
-  QeResourceFile* f = bench::openImage(scene());
+  QeResourceFile* f = bench::openImage(bench::houseZone());
   if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
   return f;
 }
