@@ -3,6 +3,7 @@
 // results that keep to the unit's float rules.
 #include "console/vu0/vu0.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,10 +13,16 @@ namespace {
 // A result as the unit would hold it: overflow stops at the largest float, and the only
 // NaNs the host can make from unit-legal inputs (max - max after overflow, 0 * max after
 // overflow) are 0 on the unit. Denormals flush to a signed zero.
+// Tested on the bits: the exponent field alone tells infinities and NaNs (all ones) and zeros
+// and denormals (all zeros) apart, which the library's classification calls did slowly.
 inline float fix(float x) {
-  if (std::isnan(x)) return 0.0f;
-  if (std::isinf(x)) return std::copysign(console::vu0::kMaxFloat, x);
-  if (std::fpclassify(x) == FP_SUBNORMAL) return std::copysign(0.0f, x);
+  const u32 b = std::bit_cast<u32>(x);
+  const u32 e = b & 0x7F800000u;
+  if (e == 0x7F800000u) {
+    if (b & 0x007FFFFFu) return 0.0f;  // NaN
+    return std::bit_cast<float>((b & 0x80000000u) | std::bit_cast<u32>(console::vu0::kMaxFloat));
+  }
+  if (e == 0) return std::bit_cast<float>(b & 0x80000000u);  // denormal or zero: a signed zero
   return x;
 }
 
@@ -32,8 +39,10 @@ Registers g_regs = [] {
 }  // namespace
 
 float in(float x) {
-  if (!std::isfinite(x)) return std::copysign(kMaxFloat, x);
-  if (std::fpclassify(x) == FP_SUBNORMAL) return std::copysign(0.0f, x);
+  const u32 b = std::bit_cast<u32>(x);
+  const u32 e = b & 0x7F800000u;
+  if (e == 0x7F800000u) return std::bit_cast<float>((b & 0x80000000u) | std::bit_cast<u32>(kMaxFloat));
+  if (e == 0) return std::bit_cast<float>(b & 0x80000000u);  // denormal or zero: a signed zero
   return x;
 }
 
