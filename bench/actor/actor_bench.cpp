@@ -34,13 +34,7 @@ void put(float* p, float x, float y, float z) {
 void BM_SysMove50(benchmark::State& state) {
   console::dma::Controller dmac;
   bench::onCore([&st = state] {
-    QeInitHeaps();
-    QeResource::SysInit();
-    LU_WorldInstall();
-    MapManager.InitMap();
-    InitDMA();
-    QeResourceFile* f = bench::openImage(bench::houseZone());
-    if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+    QeResourceFile* f = bench::openZone(bench::houseZone(), st);
     QeInitCamera();
     qedb.camera.Unit();
     qedb.neck = 1;

@@ -68,13 +68,7 @@ std::vector<u8> scene() {
 void BM_Follow(benchmark::State& state) {
   console::dma::Controller dmac;
   bench::onCore([&st = state] {
-    QeInitHeaps();
-    QeResource::SysInit();
-    LU_WorldInstall();
-    MapManager.InitMap();
-    InitDMA();
-    QeResourceFile* file = bench::openImage(scene());
-    if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+    QeResourceFile* file = bench::openZone(scene(), st);
     QeInitCamera();
     qedb.camera_man = &master_camera;
     qedb.neck = 1;

@@ -23,23 +23,10 @@
 
 namespace {
 
-// Sets up the heaps, the world classes and the DMA chain on the running console and opens the
-// scene's file; the benchmark fails when its map did not open.
-QeResourceFile* openScene(benchmark::State& st) {
-  QeInitHeaps();
-  QeResource::SysInit();
-  LU_WorldInstall();
-  MapManager.InitMap();
-  InitDMA();
-  QeResourceFile* f = bench::openImage(bench::houseZone());
-  if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
-  return f;
-}
-
 void BM_CharaStep(benchmark::State& state) {
   console::dma::Controller dmac;
   bench::onCore([&st = state] {
-    QeResourceFile* f = openScene(st);
+    QeResourceFile* f = bench::openZone(bench::houseZone(), st);
     // Back and forth towards the house's front wall (z = 5), 0.1 a step, the target 0.3
     // lower so that the feet follow the ground.
     alignas(16) float pos[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -64,7 +51,7 @@ BENCHMARK(BM_CharaStep);
 void BM_LineQuery(benchmark::State& state) {
   console::dma::Controller dmac;
   bench::onCore([&st = state] {
-    QeResourceFile* f = openScene(st);
+    QeResourceFile* f = bench::openZone(bench::houseZone(), st);
     float x = -6.0f, h = 0.0f;
     u64 hits = 0;
     for (auto _ : st) {

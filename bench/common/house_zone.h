@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "bench/common/on_core.h"
 #include "main/core/core.h"
+#include "main/render/chain.h"
+#include "main/render/lu_bgalloc.h"
+#include "main/render/world.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
 
@@ -69,6 +75,19 @@ inline std::vector<u8> houseZone() {
   img.chunk(QeResource::Mld, datapack::resName("map0"), datapack::mldBody(m));
   img.end();
   return img.bytes();
+}
+
+// Sets up the heaps, the world classes and the DMA chain on the running console and opens the
+// zone file `image`; the benchmark fails when its map did not open.
+inline QeResourceFile* openZone(const std::vector<u8>& image, benchmark::State& st) {
+  QeInitHeaps();
+  QeResource::SysInit();
+  LU_WorldInstall();
+  MapManager.InitMap();
+  InitDMA();
+  QeResourceFile* f = openImage(image);
+  if (MapManager.map_num != 1) st.SkipWithError("the map did not open");
+  return f;
 }
 
 }  // namespace bench
