@@ -5,39 +5,24 @@
 // second palette's tint.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/host/host.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/program.h"
-#include "tests/temp_dir.h"
+#include "tests/e2e/sample_run.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(Glyphs, OverlayLineDrawnFromTheGlyphSheet) {
-  const fs::path dir = testtemp::path("e2e_glyph");
-  fs::remove_all(dir);
-  const fs::path root = dir / "root";
-  std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  std::ofstream(dir / "input.txt") << "at 0 plug\nat 0 pad1 plug\nat 100 pad1 tap left\nat 150 pad1 tap right\n";
-  const e2e::Outcome o = e2e::runProgram(
-      {"--root", root.string(), "--clock", "stepped", "--headless", "--settings", (root / mkdata::kSettingsFile).string(),
-       "--log", (dir / "log.txt").string(), "--input", (dir / "input.txt").string(), "--frames", "260",
-       "--screenshots", (dir / "shots").string(), "--shots", "250"});
-  ASSERT_EQ(o.status, 0) << o.output;
-  std::stringstream log;
-  log << std::ifstream(dir / "log.txt").rdbuf();
-  for (const char* bad : {"DmaTimeOut", "DMA:"}) EXPECT_EQ(log.str().find(bad), std::string::npos) << bad;
+  const e2e::SampleRun r = e2e::runSample(
+      "e2e_glyph", "at 0 plug\nat 0 pad1 plug\nat 100 pad1 tap left\nat 150 pad1 tap right\n", "", 260, 250);
+  for (const char* bad : {"DmaTimeOut", "DMA:"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 
   e2e::Shot shot;
-  shot.file = dir / "shots" / "field-00000250.png";
+  shot.file = r.dir / "shots" / "field-00000250.png";
+  std::string error;
   auto img = console::host::readPng(shot.file.string(), error);
   ASSERT_TRUE(img) << error;
   shot.image = std::move(*img);
