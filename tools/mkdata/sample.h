@@ -32,8 +32,22 @@ constexpr int kShapesEnglish = 78;
 constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
 constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;
 constexpr int kSampleModelFile = 1300;  // monster 0's model file (1300 + its equipment word)
-constexpr int kOwnSkeletonFile = 7052;  // race 1's skeleton file
-constexpr int kOwnBodyFile = 7348;      // race 1's body part (slot 2), model 0
+// The own character (race 1, model 0 in every graphics slot): its skeleton file, its
+// standard motions (upper body and normal waist) and one part file a slot.
+constexpr int kOwnSkeletonFile = 7052;     // race 1's skeleton file
+constexpr int kOwnStandardMotions = 7053;  // skeleton + 1 (no shield): idle, walk, run
+constexpr int kOwnWaistMotions = 7055;     // skeleton + 3: the normal waist file
+constexpr int kOwnFaceFile = 7060;         // slot 0
+constexpr int kOwnHeadFile = 7092;         // slot 1
+constexpr int kOwnBodyFile = 7348;         // slot 2
+constexpr int kOwnHandsFile = 7604;        // slot 3
+constexpr int kOwnLegsFile = 7860;         // slot 4
+constexpr int kOwnFeetFile = 8116;         // slot 5
+constexpr int kOwnWeaponFile = 8372;       // slot 6: the main weapon
+constexpr int kOwnOffHandFile = 40279;     // slot 7: the off-hand
+constexpr int kOwnThirdWeaponFile = 9396;  // slot 8
+constexpr int kOwnPartFiles[9] = {kOwnFaceFile, kOwnHeadFile,   kOwnBodyFile,    kOwnHandsFile,      kOwnLegsFile,
+                                  kOwnFeetFile, kOwnWeaponFile, kOwnOffHandFile, kOwnThirdWeaponFile};
 
 // Monster 0's model file: a skeleton, its model traits and two motions
 // (tools/mkdata/sample_model.cpp).
@@ -63,9 +77,11 @@ struct Options {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The own character's model files (race 1): the skeleton with its traits, and a small
-// textured body (tools/mkdata/sample_character.cpp).
+// The own character's files (race 1): the skeleton with its traits and blink, the standard
+// and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
+// textures and traits (tools/mkdata/sample_parts.cpp).
 void addOwnCharacterFiles(std::map<int, Bytes>& files);
+void addOwnPartFiles(std::map<int, Bytes>& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
 // out and says why in `error`.

@@ -1,124 +1,213 @@
-// The own character's model files (race 1): the skeleton file with its traits, and the body
-// part (slot 2, model 0): a small textured figure of flat panels skinned to the skeleton.
-// Contents: docs/sample-installation.md.
+// The own character's skeleton file (race 1: the 20-element figure with its points, boxes,
+// look-at limits, traits and blink) and its two standard motion files (idle, walk and run on
+// the upper body; the normal waist file). Contents: docs/sample-installation.md.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "tools/datapack/mtx.h"
-#include "tools/datapack/osm.h"
+#include "tools/datapack/cib.h"
+#include "tools/datapack/mod.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/datapack/skd.h"
 #include "tools/mkdata/sample.h"
-#include "tools/mkdata/sample_figure.h"
+#include "tools/mkdata/sample_character.h"
 
 namespace mkdata {
 
 namespace {
 
 using datapack::resName;
+using namespace own;
 
-constexpr std::uint32_t kMtx = 8, kOsm = 17;
+constexpr std::uint32_t kSkd = 18, kMod = 23, kCib = 69;
+constexpr float kTurn = 6.2831853f;
 
-// The figure with its name point above the head, one sphere, box and limit.
+// Element point numbers the game reads (its EID_INDEX).
+enum Point : int {
+  kPointCurrent = 0, kPointWaist, kPointName, kPointNeck, kPointLookAt, kPointHeadTop, kPointEyeCenter,
+  kPointChest, kPointRFoot, kPointLFoot, kPointRHand, kPointLHand, kPointHeight, kPointDamN,  // to 20
+  kPointBodyCenter = 21, kPointHeadCenter = 22, kPointReachA = 25, kPointEmpty1 = 44,
+  kPointLWeaponJoint = 126, kPointRWeaponJoint = 127
+};
+
 datapack::SkdFile skeleton() {
-  datapack::SkdFile f = figureSkeleton();
-  f.eids[2] = {2, 2, {0, -50, 0}};  // the name point above the head
-  f.spheres[0] = {{0.0f, -0.4f, 0.0f}, 0.5f, 1};
-  f.boxes[0] = {-2.4f, 0.0f, -0.5f, 0.5f, 0.3f, -0.3f, 2.4f};
-  f.limits[0] = {0.8f, 0.5f, 2.0f};
-  return f;
-}
-
-// 64 x 64, 32-bit: a cloth pattern of two blues with a light belt across the middle.
-datapack::MtxTexture bodyTexture() {
-  datapack::MtxTexture t;
-  t.name = "tim     pcbody00";
-  t.bitmap_mode = 4;
-  t.width = 64;
-  t.height = 64;
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      std::uint32_t c = ((x / 8 + y / 8) % 2) ? 0x80804020u : 0x80A05030u;  // A B G R
-      if (y >= 28 && y < 36) c = 0x8040A0C0u;
-      t.pixels.push_back(c);
-    }
+  datapack::SkdFile f;
+  f.scale = {0.01f, 0.01f, 0.01f};
+  for (const Joint& j : kJoints) {
+    datapack::SkdElem e;
+    e.parent = static_cast<std::int8_t>(j.parent);
+    e.trans = {static_cast<std::int16_t>(j.x), static_cast<std::int16_t>(j.y), static_cast<std::int16_t>(j.z)};
+    f.elems.push_back(e);
   }
-  return t;
-}
-
-constexpr float kScale = 1.0f / 256;
-
-std::int16_t unit(float v) { return static_cast<std::int16_t>(v * 256.0f); }
-
-// A flat panel facing +x (forward) or -x: a strip of four vertices from (top-left, top-right,
-// bottom-left, bottom-right) as seen from its front; the top two on elements `top`, the
-// bottom two on `bottom` (each wholly, or blended half and half when `blend`).
-datapack::OsmStrip panel(float x, float y0, float y1, float z0, float z1, std::uint8_t top, std::uint8_t bottom,
-                         bool front, bool blend = false) {
-  datapack::OsmStrip s;
-  s.prim = 4;
-  const float zs[2] = {front ? z1 : z0, front ? z0 : z1};  // left to right as seen from the front
-  const float ys[2] = {y0, y1};
-  for (int row = 0; row < 2; ++row) {
-    for (int col = 0; col < 2; ++col) {
-      datapack::OsmVertex v;
-      v.x = unit(x);
-      v.y = unit(ys[row]);
-      v.z = unit(zs[col]);
-      v.nx = front ? 127 : -127;
-      v.ny = 0;
-      v.nz = 0;
-      v.s = static_cast<std::uint8_t>(col ? 255 : 0);
-      v.t = static_cast<std::uint8_t>(row ? 255 : 0);
-      v.e1 = row ? bottom : top;
-      v.e2 = blend ? (row ? top : bottom) : v.e1;
-      v.weight = blend ? 96 : 127;
-      s.vtx.push_back(v);
-    }
+  const int pairs[][2] = {{kRUpperArm, kLUpperArm}, {kRForearm, kLForearm}, {kRHand, kLHand},
+                          {kRThigh, kLThigh},       {kRShin, kLShin},       {kRFoot, kLFoot},
+                          {kRWeapon, kLWeapon}};
+  for (const auto& p : pairs) {
+    f.elems[static_cast<std::size_t>(p[0])].flip = static_cast<std::uint8_t>(p[1]);
+    f.elems[static_cast<std::size_t>(p[1])].flip = static_cast<std::uint8_t>(p[0]);
   }
-  return s;
-}
-
-datapack::OsmFile body() {
-  datapack::OsmFile f;
-  f.scale = {kScale, kScale, kScale, 1.0f};
-  f.parts_no = 2;
-  f.textures = {"pcbody00"};
-  datapack::OsmGroup cloth, skin;
-  cloth.col = {128, 128, 128, 0};
-  skin.col = {200, 150, 120, 0};
-  skin.light_power = 100;
-  f.groups = {cloth, skin};
-  f.elements = {0, 1, 2, 3, 4, 5, 6};
-  datapack::OsmList clothes;
-  clothes.grpno = 0;
-  clothes.texno = 0;
-  clothes.strips = {
-      panel(0.15f, -1.85f, -1.0f, -0.3f, 0.3f, 1, 0, true, true),    // chest, front
-      panel(-0.15f, -1.85f, -1.0f, -0.3f, 0.3f, 1, 0, false, true),  // back
-      panel(0.1f, -1.0f, 0.0f, 0.03f, 0.3f, 5, 5, true),             // legs
-      panel(0.1f, -1.0f, 0.0f, -0.3f, -0.03f, 6, 6, true),
-      panel(0.1f, -1.85f, -1.1f, 0.31f, 0.45f, 3, 3, true),          // arms
-      panel(0.1f, -1.85f, -1.1f, -0.45f, -0.31f, 4, 4, true),
+  // Points: element and offset from its joint in hundredths; the name point is an offset
+  // from the character's feet.
+  auto point = [&](int no, int elem, int x, int y, int z) {
+    f.eids[static_cast<std::size_t>(no)] = {static_cast<std::uint8_t>(elem), static_cast<std::uint8_t>(no),
+                                            {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(z)}};
   };
-  datapack::OsmList head;
-  head.grpno = 1;
-  head.texno = -1;
-  head.strips = {panel(0.12f, -2.3f, -1.9f, -0.15f, 0.15f, 2, 2, true)};
-  f.lists = {clothes, head};
+  point(kPointCurrent, kHips, 0, 0, 0);
+  point(kPointWaist, kHips, 0, 0, 0);
+  point(kPointName, kHips, 0, -235, 0);  // above the head top
+  point(kPointNeck, kNeck, 0, 0, 0);
+  point(kPointLookAt, kHead, 40, -8, 0);  // ahead of the eyes
+  point(kPointHeadTop, kHead, 0, -28, 0);
+  point(kPointEyeCenter, kHead, 13, -10, 0);
+  point(kPointChest, kChest, 12, 0, 0);
+  point(kPointRFoot, kRFoot, 6, 6, 0);  // the sole, a hundredth below the ground at rest
+  point(kPointLFoot, kLFoot, 6, 6, 0);
+  point(kPointRHand, kRHand, 0, 8, 0);
+  point(kPointLHand, kLHand, 0, 8, 0);
+  point(kPointHeight, kHead, 0, -26, 0);
+  // Damage points: a ring of radius 0.35 around the spine, north (ahead) clockwise seen
+  // from above (east is the figure's right, -z).
+  const int ring[8][2] = {{35, 0}, {25, -25}, {0, -35}, {-25, -25}, {-35, 0}, {-25, 25}, {0, 35}, {25, 25}};
+  for (int i = 0; i < 8; ++i) point(kPointDamN + i, kSpine, ring[i][0], 0, ring[i][1]);
+  point(kPointBodyCenter, kSpine, 0, 0, 0);
+  point(kPointHeadCenter, kHead, 0, -12, 0);
+  point(kPointReachA, kHips, 140, 0, 0);  // arm's and blade's reach ahead of the hips
+  point(kPointEmpty1, kHips, 0, 0, 45);   // the contact radius: 0.8 of its 0.45
+  point(kPointLWeaponJoint, kLWeapon, 0, 0, 0);
+  point(kPointRWeaponJoint, kRWeapon, 0, 0, 0);
+  // Boxes: standing; battle stance (wider, the blade ahead); lying.
+  f.boxes[0] = {-2.05f, 0.0f, 0.45f, -0.45f, 0.35f, -0.35f, 2.05f};
+  f.boxes[1] = {-2.05f, 0.0f, 0.55f, -0.55f, 0.6f, -0.4f, 2.05f};
+  f.boxes[2] = {-0.5f, 0.0f, 0.6f, -0.6f, 1.1f, -1.1f, 2.2f};
+  f.limits[0] = {0.8f, 0.5f, 2.0f};
+  f.limits[1] = {0.7f, 0.45f, 2.0f};
+  f.limits[2] = {0.6f, 0.4f, 2.0f};
+  f.spheres[0] = {{0.0f, -0.05f, 0.0f}, 0.3f, kChest};
+  f.spheres[1] = {{0.0f, 0.0f, 0.0f}, 0.3f, kHips};
   return f;
 }
 
-std::vector<std::uint8_t> skeletonFile() {
-  datapack::ResourceImage img = figureFile("k001", skeleton(), 1, {100, 100, 100, 100});
+std::array<float, 4> aboutZ(float a) { return {0.0f, 0.0f, std::sin(a * 0.5f), std::cos(a * 0.5f)}; }
+std::array<float, 4> aboutY(float a) { return {0.0f, std::sin(a * 0.5f), 0.0f, std::cos(a * 0.5f)}; }
+
+// Key k of n (the last key equals the first, so the loop is seamless) as a phase 0 to 2 pi.
+float phase(int k, int n) { return kTurn * static_cast<float>(k) / static_cast<float>(n - 1); }
+
+datapack::ModChannel rotation(int elem) { return {elem, 0, {}, {}}; }
+datapack::ModChannel translation(int elem, int axis) { return {elem, 1 + axis, {}, {}}; }
+
+// A stride: angles about z turn a hanging limb backwards when positive, an upright one
+// forwards. `legs` the thigh swing, `knee` the swing leg's bend, `arms` the arm swing,
+// `elbow` the forearms' constant bend, `lean` the spine's, `bob` the hips' drop at the widest
+// stride.
+struct Stride {
+  int keys;
+  float legs, knee, arms, elbow, lean, bob;
+};
+
+datapack::ModFile stride(const Stride& s) {
+  datapack::ModFile m;
+  m.frames = s.keys;
+  m.scale = {1.0f / 1024, 1.0f / 1024, 1.0f / 1024};
+  datapack::ModChannel hips_y = translation(kHips, 1), spine = rotation(kSpine);
+  datapack::ModChannel ru = rotation(kRUpperArm), rf = rotation(kRForearm), lu = rotation(kLUpperArm),
+                       lf = rotation(kLForearm);
+  datapack::ModChannel rt = rotation(kRThigh), rs = rotation(kRShin), lt = rotation(kLThigh), ls = rotation(kLShin);
+  for (int k = 0; k < s.keys; ++k) {
+    const float t = phase(k, s.keys);
+    const float sw = std::sin(t), c = std::cos(t);
+    rt.rot.push_back(aboutZ(-s.legs * sw));  // the right leg ahead while sin > 0
+    lt.rot.push_back(aboutZ(s.legs * sw));
+    rs.rot.push_back(aboutZ(s.knee * std::max(0.0f, c)));  // bent while swinging forward
+    ls.rot.push_back(aboutZ(s.knee * std::max(0.0f, -c)));
+    ru.rot.push_back(aboutZ(s.arms * sw));  // arms against the legs
+    lu.rot.push_back(aboutZ(-s.arms * sw));
+    rf.rot.push_back(aboutZ(-s.elbow));
+    lf.rot.push_back(aboutZ(-s.elbow));
+    spine.rot.push_back(aboutZ(s.lean));
+    hips_y.val.push_back(s.bob * 0.5f * (1.0f - std::cos(2.0f * t)));
+  }
+  m.channels = {hips_y, spine, ru, rf, lu, lf, rt, rs, lt, ls};
+  return m;
+}
+
+// Standing: the chest breathes and the arms sway a little.
+datapack::ModFile idle() {
+  constexpr int kKeys = 61;
+  datapack::ModFile m;
+  m.frames = kKeys;
+  datapack::ModChannel spine = rotation(kSpine), head = rotation(kHead), ru = rotation(kRUpperArm),
+                       lu = rotation(kLUpperArm);
+  for (int k = 0; k < kKeys; ++k) {
+    const float t = phase(k, kKeys);
+    spine.rot.push_back(aboutZ(0.03f * std::sin(t)));
+    head.rot.push_back(aboutY(0.06f * std::sin(t)));
+    ru.rot.push_back(aboutZ(0.05f * std::sin(t)));
+    lu.rot.push_back(aboutZ(0.05f * std::sin(t)));
+  }
+  m.channels = {spine, head, ru, lu};
+  return m;
+}
+
+// The blink: the eyes sink into the head for a few keys and come back.
+datapack::ModFile blink() {
+  datapack::ModFile m;
+  m.frames = 9;
+  m.scale = {1.0f / 1024, 1.0f / 1024, 1.0f / 1024};
+  datapack::ModChannel eyes = translation(kEyes, 0);
+  eyes.val = {0.0f, -0.02f, -0.05f, -0.05f, -0.05f, -0.05f, -0.02f, 0.0f, 0.0f};
+  m.channels = {eyes};
+  return m;
+}
+
+// Waist motions: the hips turn a little with the stride.
+datapack::ModFile waist(int keys, float twist) {
+  datapack::ModFile m;
+  m.frames = keys;
+  datapack::ModChannel hips = rotation(kHips);
+  for (int k = 0; k < keys; ++k) hips.rot.push_back(aboutY(twist * std::sin(phase(k, keys))));
+  m.channels = {hips};
+  return m;
+}
+
+void addMod(datapack::ResourceImage& img, const char* id, const datapack::ModFile& m) {
+  img.chunk(kMod, resName(id), datapack::modChunk(m));
+}
+
+Bytes skeletonFile() {
+  datapack::CibFile traits;
+  traits.scale = {100, 100, 100, 100};
+  datapack::ResourceImage img;
+  img.dir(resName("k001"));
+  img.chunk(kSkd, resName("k001"), datapack::skdChunk(skeleton()));
+  img.chunk(kCib, resName("k001"), datapack::cibChunk(traits));
+  addMod(img, "eye3", blink());
   img.end();
   return img.bytes();
 }
 
-std::vector<std::uint8_t> bodyFile() {
+constexpr Stride kWalk{33, 0.45f, 0.5f, 0.35f, 0.2f, 0.04f, 0.09f};
+constexpr Stride kRun{25, 0.8f, 1.1f, 0.6f, 1.2f, 0.25f, 0.12f};
+
+Bytes standardFile() {
   datapack::ResourceImage img;
-  img.dir(resName("b000"));
-  img.chunk(kMtx, resName("pcbd"), datapack::mtxChunk(bodyTexture()));
-  img.chunk(kOsm, resName("b000"), datapack::osmChunk(body()));
+  img.dir(resName("s001"));
+  addMod(img, "idl0", idle());
+  addMod(img, "wlk0", stride(kWalk));
+  addMod(img, "run0", stride(kRun));
+  img.end();
+  return img.bytes();
+}
+
+Bytes waistFile() {
+  datapack::ResourceImage img;
+  img.dir(resName("w001"));
+  addMod(img, "idl2", waist(61, 0.02f));
+  addMod(img, "wlk2", waist(kWalk.keys, 0.08f));
+  addMod(img, "run2", waist(kRun.keys, 0.12f));
   img.end();
   return img.bytes();
 }
@@ -127,7 +216,9 @@ std::vector<std::uint8_t> bodyFile() {
 
 void addOwnCharacterFiles(std::map<int, Bytes>& files) {
   files[kOwnSkeletonFile] = skeletonFile();
-  files[kOwnBodyFile] = bodyFile();
+  files[kOwnStandardMotions] = standardFile();
+  files[kOwnWaistMotions] = waistFile();
+  addOwnPartFiles(files);
 }
 
 }  // namespace mkdata

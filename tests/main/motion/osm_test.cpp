@@ -447,28 +447,56 @@ TEST_F(OsmTest, MalformedClothPartsAreRefused) {
 
 namespace {
 
-// The sample's own character: the body part opens with its texture and uses every element of
-// the skeleton file.
-TEST_F(OsmTest, SampleOwnCharacterBodyOpensOnItsSkeleton) {
+// The sample's own character: every part file opens on the skeleton file without a warning,
+// each slot's mesh (none for slot 8) and traits are there, and together the meshes use every
+// element of the skeleton.
+TEST_F(OsmTest, SampleOwnCharacterPartsOpenOnItsSkeletonAndCoverIt) {
   osm([&] {
-    std::map<int, mkdata::Bytes> files;
-    mkdata::addOwnCharacterFiles(files);
+    const std::map<int, mkdata::Bytes> files = mkdata::gameFiles();
     QeResourceFile* skf = restest::open(files.at(mkdata::kOwnSkeletonFile));
-    QeResourceFile* bf = restest::open(files.at(mkdata::kOwnBodyFile));
     ASSERT_NE(skf, nullptr);
-    ASSERT_NE(bf, nullptr);
     PaSKD* skd = static_cast<QeSkdRes*>(skf->FindResource(R::Skd, 0)->GetMaster())->GetSkd();
     ASSERT_NE(skd, nullptr);
-    auto* res = static_cast<QeOsmRes*>(bf->FindResource(R::Osm, 0)->GetMaster());
-    PaOSM* osm = res->GetOsm();
-    ASSERT_NE(osm, nullptr) << OsmTest::warnings();
-    EXPECT_NE(osm->GetModelHd()->GetTexRes(0), nullptr);
-    EXPECT_EQ(osm->GetNbDispListHd(), 2);
+    struct Case {
+      int slot;
+      const char* mesh;  // null: no mesh
+      std::function<void(const PaCib&)> traits;  // null: no traits
+    };
+    const Case cases[] = {
+        {0, "f000", nullptr},
+        {1, "h000", nullptr},
+        {2, "b000", [](const PaCib& c) { EXPECT_EQ(c.waist_type, 0); }},
+        {3, "g000", nullptr},
+        {4, "l000", nullptr},
+        {5, "s000", [](const PaCib& c) { EXPECT_EQ(c.material_foot, 1); EXPECT_EQ(c.size_foot, 1); }},
+        {6, "wep0", [](const PaCib& c) { EXPECT_EQ(c.amot_wep0, 0); EXPECT_EQ(c.inout_wep0, 0); }},
+        {7, "wep1", [](const PaCib& c) { EXPECT_EQ(c.is_shield, 0); }},
+        {8, nullptr, nullptr},
+    };
     u8 flags[128] = {};
-    osm->SetupActiveFlg(flags, skd);
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.slot);
+      QeResourceFile* f = restest::open(files.at(mkdata::kOwnPartFiles[k.slot]));
+      ASSERT_NE(f, nullptr);
+      QeResource* r = f->FindResource(R::Osm, 0);
+      if (!k.mesh) {
+        EXPECT_EQ(r, nullptr);
+      } else {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetId(), datapack::resName(k.mesh));
+        PaOSM* osm = static_cast<QeOsmRes*>(r->GetMaster())->GetOsm();
+        ASSERT_NE(osm, nullptr) << OsmTest::warnings();
+        EXPECT_NE(osm->GetModelHd()->GetTexRes(0), nullptr) << "its texture is in its file";
+        EXPECT_EQ(osm->GetModelHd()->GetPartsNo(), k.slot);
+        osm->SetupActiveFlg(flags, skd);
+      }
+      QeResource* c = f->FindResource(R::Cib, 0);
+      EXPECT_EQ(c != nullptr, k.traits != nullptr);
+      if (c && k.traits) k.traits(static_cast<QeCibRes*>(c->GetMaster())->GetCib());
+      EXPECT_TRUE(f->Release());
+    }
     EXPECT_EQ(std::vector<u8>(flags, flags + skd->GetNbElem()), std::vector<u8>(static_cast<std::size_t>(skd->GetNbElem()), 1));
     EXPECT_EQ(OsmTest::warnings(), "");
-    EXPECT_TRUE(bf->Release());
     EXPECT_TRUE(skf->Release());
   });
 }
