@@ -12,6 +12,7 @@
 #include "console/ee/ee.h"
 #include "main/actor/actor.h"
 #include "main/actor/camera_manager.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/core.h"
 #include "main/core/pad.h"
 #include "main/render/chain.h"

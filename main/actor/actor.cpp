@@ -515,15 +515,6 @@ void VmSortActorElem::OnDraw() {
   master->OnDrawName();
 }
 
-const QeRuntimeClass VmSkeletonActor::classVmSkeletonActor = {"VmSkeletonActor", sizeof(VmSkeletonActor),
-                                                              &VmActor::classVmActor};
-const QeRuntimeClass* VmSkeletonActor::GetRuntimeClass() const { return &classVmSkeletonActor; }
-void VmSkeletonActor::PutDebugData() {}
-char VmSkeletonActor::SetSystemMotion(unsigned int, float, float, int, float, float, int, int, float, float) {
-  return 1;
-}
-QeResource* VmSkeletonActor::ReverseFindRes(RES_TYPE, u32, u32, int) { return nullptr; }
-
 void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
@@ -612,3 +603,5 @@ void Logout() {
   own_buff = nullptr;
 }
 
+
+char ZoneStartOk() { return 1; }

@@ -393,23 +393,6 @@ class VmSortActorElem : public QeSortElem {
   VmActor* master = nullptr;
 };
 
-class VmSkeletonActor : public VmActor {
- public:
-  static const QeRuntimeClass classVmSkeletonActor;
-  const QeRuntimeClass* GetRuntimeClass() const override;
-  void PutDebugData();
-  // Queues motion `resid` from all of the character's motion files: 0 when a motion was
-  // queued, 1 otherwise. Minimal until motions are built: nothing is queued.
-  char SetSystemMotion(unsigned int resid, float wt, float sp, int lp, float in, float out, int layno,
-                       int sync, float sframe, float eframe);
-  // The match numbered `count` of `type` and `resid` (under `mask`) over the character's files,
-  // newest first. Minimal until the character's files are built: none.
-  QeResource* ReverseFindRes(RES_TYPE type, u32 resid, u32 mask, int count);
-  // The character's own clone of its "fvib" generator, or null.
-  QeGenerater* foot_vib_effect_res = nullptr;
-};
-
-
 // The view matrix and eye point of a camera path (a ship map's route) at phase t with scale
 // 1.0, played backwards with `reverse`. Minimal until camera paths are built: the unit matrix
 // and the origin.
@@ -430,6 +413,9 @@ inline constexpr float kSampleOwnHeight = 2.0f;
 void AtelIdle();
 void InitLogin();
 void Logout();
+// Reports the zone start to the server once per zone: 0 when the send queue had no room, else
+// 1. Minimal until the zone session's send queue exists: nothing is pending off line, 1.
+char ZoneStartOk();
 
 // The control layer: its player statics take part in every actor's life (the destructor, the
 // first-person test of the name tags).

@@ -3,6 +3,7 @@
 // actions of its model started by id, the magic it casts and its name tag on screen.
 #include "main/actor/actor.h"
 #include "main/actor/control_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/core/effect/effect.h"
 #include "main/core/kernel_config.h"

@@ -8,6 +8,7 @@
 #include "main/actor/collision_actor.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/model_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/core/util.h"
 #include "main/render/db.h"
@@ -61,13 +62,17 @@ VmActor* cameraTarget() {
 }
 
 const float* skeletonBox(VmActor* a, bool current) {
-  (void)a;
-  (void)current;
-  return nullptr;
+  if (!isSkeletonActor(a)) return nullptr;
+  auto* s = static_cast<VmSkeletonActor*>(a);
+  if (!s->obj || !s->obj->GetSkdp()) return nullptr;
+  return current ? s->GetBoundingBox() : &s->GetNormalBoundingBox()->top;
 }
 
-// Mounts are not linked to their riders yet.
-float mountScale(VmActor*) { return 1.0f; }
+float mountScale(VmActor* a) {
+  if (!isSkeletonActor(a)) return 1.0f;
+  VmActor* mount = static_cast<VmSkeletonActor*>(a)->link_actor;
+  return isSkeletonActor(mount) ? static_cast<VmSkeletonActor*>(mount)->scale : 1.0f;
+}
 
 void actorMatrix(float m[4][4], VmActor* actor) {
   const float* d = actor->GetDir();

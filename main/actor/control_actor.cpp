@@ -6,6 +6,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/collision_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
 #include "main/net/game_cli/game_cli.h"

@@ -25,15 +25,17 @@ struct DisintegratedTriList;
 class PaObject;
 
 // The effect parameters of an actor that the model drawing reads (the skeleton actor owns the
-// block; null outside an effect pass).
+// block and sets its own start values; null outside an effect pass).
 struct ActorEffectParam {
-  u32 effect_type = 0;        // bit value 1: environment-map effect (its texture is sent)
-  s32 draw_mode = 0;          // 1 environment-map effect, 2 distortion, 4 mask
   u64 alpha_mode = 0;         // GS ALPHA value of the environment-map effect
+  s32 effect_type = 0;        // bits: 1 environment map, 2 distortion, 4 masking, 8 disintegration
+  s32 draw_mode = 0;          // 1 environment-map effect, 2 distortion, 4 mask
   float u_ofs = 0.0f, v_ofs = 0.0f;
   float dist_amount = 0.0f;
+  float separate_hight = 0.0f;
   u32 emap_col = 0;           // R, G, B, A bytes
   QeTexInfoRes* emap_tex = nullptr;
+  DisintegratedInfo* disintegrated_info = nullptr;  // the running disintegration
 };
 
 // One draw of a model: filled by the caller, read and advanced by the drawing.

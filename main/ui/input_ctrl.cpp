@@ -10,5 +10,9 @@ int CDuInputCtrl::KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32)) {
   return 1;
 }
 
+void CDuInputCtrl::FreeNotice() {
+  if (key_event_recv[1]) key_event_recv[1](0, 0);
+}
+
 void ResetVirtualKey() {}
 u64 GetEmuKeydata() { return 0; }

@@ -19,6 +19,9 @@ class CDuInputCtrl {
   // Stores `fn` as the receiver of key events of `kind` (0 to 3; 2 walk on, 3 walk off) and
   // returns 1; 0 for another kind.
   int KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32));
+  // Ends the notice (look-at-target) mode: sends the notice-off key event (kind 1) to its
+  // receiver once.
+  void FreeNotice();
   void (*key_event_recv[4])(u32, u32) = {};
   char m_IsWalk = 0;  // walk mode on
 };

@@ -11,6 +11,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/control_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/pad.h"
 #include "main/render/db.h"
 
@@ -235,6 +236,7 @@ class Figure : public VmSkeletonActor {
     float* p = GetPos();
     p[0] = x, p[1] = y, p[2] = z, p[3] = 1.0f;
     GetDir()[1] = heading;
+    VmActor::dir[1] = heading;  // the head look turns from the base direction
   }
 };
 

@@ -9,6 +9,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/model_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
 #include "main/render/chain.h"
