@@ -10,21 +10,7 @@
 
 namespace {
 
-// A result as the unit would hold it: overflow stops at the largest float, and the only
-// NaNs the host can make from unit-legal inputs (max - max after overflow, 0 * max after
-// overflow) are 0 on the unit. Denormals flush to a signed zero.
-// Tested on the bits: the exponent field alone tells infinities and NaNs (all ones) and zeros
-// and denormals (all zeros) apart, which the library's classification calls did slowly.
-inline float fix(float x) {
-  const u32 b = std::bit_cast<u32>(x);
-  const u32 e = b & 0x7F800000u;
-  if (e == 0x7F800000u) {
-    if (b & 0x007FFFFFu) return 0.0f;  // NaN
-    return std::bit_cast<float>((b & 0x80000000u) | std::bit_cast<u32>(console::vu0::kMaxFloat));
-  }
-  if (e == 0) return std::bit_cast<float>(b & 0x80000000u);  // denormal or zero: a signed zero
-  return x;
-}
+inline float fix(float x) { return console::vu0::detail::result(x); }
 
 }  // namespace
 
@@ -37,24 +23,6 @@ Registers g_regs = [] {
   return r;
 }();
 }  // namespace
-
-float in(float x) {
-  const u32 b = std::bit_cast<u32>(x);
-  const u32 e = b & 0x7F800000u;
-  if (e == 0x7F800000u) return std::bit_cast<float>((b & 0x80000000u) | std::bit_cast<u32>(kMaxFloat));
-  if (e == 0) return std::bit_cast<float>(b & 0x80000000u);  // denormal or zero: a signed zero
-  return x;
-}
-
-float add(float a, float b) { return fix(in(a) + in(b)); }
-float sub(float a, float b) { return fix(in(a) - in(b)); }
-
-float mul(float a, float b) {
-  a = in(a);
-  b = in(b);
-  if (a == 0.0f || b == 0.0f) return (std::signbit(a) != std::signbit(b)) ? -0.0f : 0.0f;
-  return fix(a * b);
-}
 
 float div(float a, float b) {
   a = in(a);
@@ -72,10 +40,6 @@ s32 ftoi(float x, int fraction) {
   if (d >= 2147483647.0) return std::numeric_limits<s32>::max();
   if (d <= -2147483648.0) return std::numeric_limits<s32>::min();
   return static_cast<s32>(d);
-}
-
-float itof(s32 x, int fraction) {
-  return static_cast<float>(x) * (1.0f / static_cast<float>(1 << fraction));
 }
 
 Registers& registers() { return g_regs; }

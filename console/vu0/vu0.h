@@ -12,6 +12,7 @@
 //  - Outputs may alias inputs (sceVu0Normalize(v, v), sceVu0MulMatrix(m, m, n), ...).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "console/ee/types.h"
@@ -106,11 +107,37 @@ namespace console::vu0 {
 // ---- The unit's float rules, for code that stands in for unit programs ------------------
 constexpr float kMaxFloat = 3.40282347e+38f;
 
+// The float rules are defined here, inline, because the unit-program stand-ins and the matrix
+// library spend most of their time in them. Each tests the exponent field once: an ordinary
+// number (exponent 1-254) passes straight through, the rare other patterns take a slow path.
+namespace detail {
+inline bool ordinary(u32 bits) { return (bits & 0x7F800000u) - 0x00800000u < 0x7F000000u; }
+inline float signedMax(u32 bits) {
+  return std::bit_cast<float>((bits & 0x80000000u) | std::bit_cast<u32>(kMaxFloat));
+}
+inline float signedZero(u32 bits) { return std::bit_cast<float>(bits & 0x80000000u); }
+// A host result as the unit would hold it: overflow stops at the largest float; the only NaNs
+// the host can make from unit-legal inputs (max - max after overflow, 0 * max after overflow)
+// are 0 on the unit; denormals flush to a signed zero.
+inline float result(float x) {
+  const u32 b = std::bit_cast<u32>(x);
+  if (ordinary(b)) [[likely]] return x;
+  if ((b & 0x7F800000u) == 0) return signedZero(b);
+  return (b & 0x007FFFFFu) ? 0.0f : signedMax(b);
+}
+}  // namespace detail
+
 // An input as the unit reads it: exponent 255 is an ordinary (largest) magnitude.
-float in(float x);
-float add(float a, float b);
-float sub(float a, float b);
-float mul(float a, float b);  // zero times anything is zero
+inline float in(float x) {
+  const u32 b = std::bit_cast<u32>(x);
+  if (detail::ordinary(b)) [[likely]] return x;
+  return (b & 0x7F800000u) == 0 ? detail::signedZero(b) : detail::signedMax(b);
+}
+// Inputs read through in() are finite, so the host's sum, difference and product never make
+// a NaN, and a zero factor already gives the zero with the XOR of the signs.
+inline float add(float a, float b) { return detail::result(in(a) + in(b)); }
+inline float sub(float a, float b) { return detail::result(in(a) - in(b)); }
+inline float mul(float a, float b) { return detail::result(in(a) * in(b)); }  // zero times anything is zero
 float div(float a, float b);  // x/0 = largest float, sign of a XOR sign of b
 float sqrt(float x);          // root of |x|
 float rsqrt(float x);         // 1/sqrt(|x|); 1/0 gives the largest float
@@ -118,7 +145,9 @@ float rsqrt(float x);         // 1/sqrt(|x|); 1/0 gives the largest float
 // Float to integer with `fraction` fraction bits (0, 4, 12, 15): truncated toward zero and
 // saturated to the int range; integer to float divides by 2^fraction.
 s32 ftoi(float x, int fraction);
-float itof(s32 x, int fraction);
+inline float itof(s32 x, int fraction) {
+  return static_cast<float>(x) * (1.0f / static_cast<float>(1 << fraction));
+}
 
 // ---- Register state ---------------------------------------------------------------------
 // The unit's registers as far as they outlive a library call: the library calls above do
