@@ -76,6 +76,15 @@ class Vif {
   std::size_t pad_ = 0;   // words to skip before the payload
   std::size_t need_ = 0;  // payload words
   std::vector<u32> buf_;  // payload gathered across transfers
+  // Program starts already looked up (cleared by an upload that changes what is loaded and by
+  // a reset), and the next slot to replace.
+  struct Started {
+    u32 address = 0, start = 0;
+    const std::string* name = nullptr;
+    const VuProgram* program = nullptr;  // null: an empty slot
+  };
+  std::array<Started, 4> started_{};
+  u32 startedNext_ = 0;
 };
 
 // A loaded placeholder: program name at a program-memory instruction address.

@@ -37,6 +37,39 @@ constexpr char kMagic[8] = {'N', 'A', 'T', 'I', 'V', 'E', 'V', 'U'};
 // Bits of one input vector of UNPACK format vn/vl (vl 3 is V4-5, 16 bits).
 u32 vectorBits(u32 vn, u32 vl) { return vl == 3 ? 16 : (vn + 1) * (32u >> vl); }
 
+// One element of 32, 16 or 8 bits (vl 0-2), sign- or zero-extended.
+template <u32 Vl, bool Usn>
+inline u32 element(const u8* p) {
+  if constexpr (Vl == 0) return le::load32(p);
+  else if constexpr (Vl == 1) return Usn ? le::load16(p) : static_cast<u32>(s32{le::loadS16(p)});
+  else return Usn ? p[0] : static_cast<u32>(static_cast<s32>(static_cast<s8>(p[0])));
+}
+
+// The plain unpack most streams use: no mask, no row addition, every cycle written (CL = WL),
+// so vector i lands in quadword addr + i. A single element fills all four fields; fields past
+// a V2 or V3 vector's last are written 0.
+template <u32 Vn, u32 Vl, bool Usn>
+void unpackPlain(VectorUnit& vu, u32 addr, u32 num, const u8* in) {
+  constexpr u32 elemBytes = 4u >> Vl, vecBytes = (Vn + 1) * elemBytes;
+  for (u32 i = 0; i < num; ++i, in += vecBytes) {
+    u32 v[4];
+    for (u32 f = 0; f < 4; ++f) v[f] = Vn == 0 ? element<Vl, Usn>(in) : f <= Vn ? element<Vl, Usn>(in + f * elemBytes) : 0;
+    u8* q = vu.qword(addr + i);
+    for (u32 f = 0; f < 4; ++f) le::store32(q + f * 4, v[f]);
+  }
+}
+
+using PlainUnpack = void (*)(VectorUnit&, u32, u32, const u8*);
+template <u32 Vn, u32 Vl>
+constexpr PlainUnpack kPlainPair[2] = {unpackPlain<Vn, Vl, false>, unpackPlain<Vn, Vl, true>};
+// By vn, vl (0-2), usn.
+constexpr const PlainUnpack* kPlain[4][3] = {
+    {kPlainPair<0, 0>, kPlainPair<0, 1>, kPlainPair<0, 2>},
+    {kPlainPair<1, 0>, kPlainPair<1, 1>, kPlainPair<1, 2>},
+    {kPlainPair<2, 0>, kPlainPair<2, 1>, kPlainPair<2, 2>},
+    {kPlainPair<3, 0>, kPlainPair<3, 1>, kPlainPair<3, 2>},
+};
+
 }  // namespace
 
 void Vif::reset() {
@@ -50,6 +83,7 @@ void Vif::reset() {
   pending_ = false;
   pad_ = need_ = 0;
   buf_.clear();
+  started_ = {};
 }
 
 bool Vif::fail(const char* what) {
@@ -213,16 +247,24 @@ bool Vif::execute(const u32* payload) {
       // A program loaded over another's start replaces it.
       auto& loaded = c_.impl().loaded[static_cast<std::size_t>(unit_)];
       const u32 instrMask = size / 8 - 1;
-      for (auto it = loaded.begin(); it != loaded.end();) {
-        const u32 rel = (it->first - imm) & instrMask;
-        it = rel < count ? loaded.erase(it) : std::next(it);
-      }
+      const u32 at = imm & instrMask;
+      std::string_view name;
       if (count >= 2 && std::memcmp(src, kMagic, 8) == 0) {
         const u32 len = le::load32(src + 8);
         if (len > 0 && len <= 64 && 16 + len <= count * 8)
-          loaded[imm & instrMask] = {std::string(reinterpret_cast<const char*>(src + 16), len),
-                                     count};
+          name = std::string_view(reinterpret_cast<const char*>(src + 16), len);
       }
+      // The same program uploaded again where it already is (the game reloads its programs
+      // before each use) changes nothing.
+      auto covered = [&](u32 start) { return ((start - imm) & instrMask) < count; };
+      auto same = loaded.find(at);
+      if (!name.empty() && same != loaded.end() && same->second.name == name &&
+          same->second.instructions == count &&
+          std::none_of(loaded.begin(), loaded.end(), [&](const auto& e) { return e.first != at && covered(e.first); }))
+        return true;
+      started_ = {};
+      for (auto it = loaded.begin(); it != loaded.end();) it = covered(it->first) ? loaded.erase(it) : std::next(it);
+      if (!name.empty()) loaded[at] = {std::string(name), count};
       return true;
     }
     case kDirect:
@@ -246,9 +288,13 @@ bool Vif::unpack(const u32* payload) {
   const u8* in = reinterpret_cast<const u8*>(payload);
   const u32 vecBytes = vectorBits(vn, vl) / 8;
 
-  // The common case: whole 32-bit vectors written one after another.
-  if (!masked && mode_ == 0 && vn == 3 && vl == 0 && cl_ == wl_) {
-    for (u32 i = 0; i < num; ++i) std::memcpy(vu.qword(addr + i), in + i * 16, 16);
+  // The common cases: vectors written one after another as they come.
+  if (!masked && mode_ == 0 && cl_ == wl_ && vl != 3) {
+    if (vn == 3 && vl == 0) {
+      for (u32 i = 0; i < num; ++i) std::memcpy(vu.qword(addr + i), in + i * 16, 16);
+    } else {
+      kPlain[vn][vl][usn](vu, addr, num, in);
+    }
     return true;
   }
 
@@ -328,20 +374,35 @@ void Vif::startProgram(u32 address) {
   const u32 instrMask = static_cast<u32>(vu.program().size() / 8 - 1);
   address &= instrMask;
   Controller::Impl& im = c_.impl();
-  auto& loaded = im.loaded[static_cast<std::size_t>(unit_)];
-  auto it = loaded.upper_bound(address);
-  std::string name;
-  u32 start = 0;
-  if (it != loaded.begin()) {
-    --it;
-    name = it->second.name;
-    start = it->first;
+  // The program an address starts, looked up once until an upload changes what is loaded (a
+  // stream starts the same few entries block after block).
+  Started* hit = nullptr;
+  for (Started& e : started_)
+    if (e.program && e.address == address) hit = &e;
+  Started found;
+  if (!hit) {
+    auto& loaded = im.loaded[static_cast<std::size_t>(unit_)];
+    auto it = loaded.upper_bound(address);
+    found.address = address;
+    if (it != loaded.begin()) {
+      --it;
+      found.name = &it->second.name;
+      found.start = it->first;
+      auto p = im.programs.find({unit_, it->second.name, address - it->first});
+      if (p != im.programs.end()) found.program = &p->second;
+    }
+    hit = &found;
+    // Only programs found are kept: one registered later is found then.
+    if (found.program) hit = &(started_[startedNext_++ % started_.size()] = found);
   }
+  static const std::string kNone;
+  const std::string& name = hit->name ? *hit->name : kNone;
+  const VuProgram* program = hit->program;
+  const u32 start = hit->start;
   const u32 entry = address - start;
   if (Trace* t = im.trace) t->programs.push_back({unit_, name, entry});
   continueAt_ = address;
-  auto p = name.empty() ? im.programs.end() : im.programs.find({unit_, name, entry});
-  if (p == im.programs.end()) {
+  if (!program) {
     char b[160];
     std::snprintf(b, sizeof b, "VU%d: no native program for %s entry %u (MSCAL 0x%x)", unit_,
                   name.empty() ? "(no program loaded)" : name.c_str(), entry, address);
@@ -349,7 +410,7 @@ void Vif::startProgram(u32 address) {
     return;
   }
   VuRun run{c_, vu, entry, top_, itop_, entry};
-  p->second(run);
+  (*program)(run);
   continueAt_ = (start + run.continueAt) & instrMask;
 }
 

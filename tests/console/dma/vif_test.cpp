@@ -65,6 +65,29 @@ TEST_F(VifTest, UnpackFormats) {
   }
 }
 
+// Vectors written one after another (CL = WL, no mask, plain mode) land as the same words do
+// through the offset mode with a zero ROW, for every format: three vectors of words with sign
+// bits in every byte and half, so a wrong stride or extension shows.
+TEST_F(VifTest, PlainUnpackAgreesWithTheOffsetModeOverAZeroRow) {
+  std::vector<u32> data;
+  for (u32 i = 0; i < 12; ++i) data.push_back((0x8091A2B3u * (i + 1)) ^ 0x80808080u);
+  for (u32 vn = 0; vn < 4; ++vn)
+    for (u32 vl = 0; vl < 3; ++vl)
+      for (u32 usn = 0; usn < 2; ++usn) {
+        SCOPED_TRACE(testing::Message() << "vn " << vn << " vl " << vl << " usn " << usn);
+        const u32 cmd = 0x60 | vn << 2 | vl, words = (3 * (vn + 1) * (32u >> vl) + 31) / 32;
+        for (u32 q = 50; q < 64; ++q) fill(1, q, 0xAAAAAAAA);
+        std::vector<u32> plain = {vif(0x01, 0, 0x0101), vif(0x05, 0, 0), vif(cmd, 3, 50 | usn << 14)};
+        plain.insert(plain.end(), data.begin(), data.begin() + words);
+        ASSERT_EQ(run(1, plain), 0) << dmac.lastError();
+        std::vector<u32> offset = {vif(0x30), 0, 0, 0, 0, vif(0x05, 0, 1), vif(cmd, 3, 60 | usn << 14)};
+        offset.insert(offset.end(), data.begin(), data.begin() + words);
+        offset.push_back(vif(0x05, 0, 0));
+        ASSERT_EQ(run(1, offset), 0) << dmac.lastError();
+        for (u32 i = 0; i < 4; ++i) EXPECT_EQ(at(1, 50 + i), at(1, 60 + i)) << "vector " << i;
+      }
+}
+
 // CL > WL skips quadwords; WL > CL fills them from the mask (ROW, COL, protect).
 TEST_F(VifTest, WriteCyclesMasksAndModes) {
   for (u32 q = 10; q < 16; ++q) fill(1, q, 0xEE);
@@ -144,6 +167,40 @@ TEST_F(VifTest, DoubleBufferFollowsProgramStarts) {
   EXPECT_EQ(entries6, std::vector<u32>{0x30});  // MSCNT resumed at entry 6 on the other buffer
   EXPECT_EQ(at(1, 0x30), (Q{2, 2, 2, 2}));
   EXPECT_EQ(at(1, 0x10), (Q{3, 3, 3, 3}));  // and TOPS came back to BASE
+}
+
+// A start runs whatever program was uploaded last at its address, also when the address was
+// started before; uploading the same program again changes nothing; an entry registered after
+// a start found none runs at the next start.
+TEST_F(VifTest, ProgramStartsFollowUploads) {
+  std::string ran;
+  dmac.registerProgram(1, "P", 0, [&](console::dma::VuRun&) { ran += 'P'; });
+  dmac.registerProgram(1, "Q", 0, [&](console::dma::VuRun&) { ran += 'Q'; });
+  auto upload = [](std::vector<u32>& words, const char* name) {
+    const std::vector<u8> ph = console::dma::programPlaceholder(name);
+    if (words.size() % 2 == 0) words.push_back(vif(0));  // instructions start on 64 bits
+    words.push_back(vif(0x4A, static_cast<u32>(ph.size() / 8), 0));
+    for (std::size_t i = 0; i < ph.size(); i += 4) {
+      u32 w;
+      std::memcpy(&w, ph.data() + i, 4);
+      words.push_back(w);
+    }
+  };
+  const u32 mscal0 = vif(0x14, 0, 0), mscal2 = vif(0x14, 0, 2);
+  std::vector<u32> words;
+  upload(words, "P");
+  words.insert(words.end(), {mscal0, mscal0});
+  upload(words, "Q");
+  words.push_back(mscal0);
+  upload(words, "Q");
+  words.insert(words.end(), {mscal0, mscal2});
+  ASSERT_EQ(run(1, words), 0) << dmac.lastError();
+  EXPECT_EQ(ran, "PPQQ");
+  EXPECT_NE(dmac.lastError().find("no native program for Q entry 2"), std::string::npos)
+      << dmac.lastError();
+  dmac.registerProgram(1, "Q", 2, [&](console::dma::VuRun&) { ran += '2'; });
+  ASSERT_EQ(run(1, {mscal2, mscal0}), 0) << dmac.lastError();
+  EXPECT_EQ(ran, "PPQQ2Q");
 }
 
 // An UNPACK whose data arrives in two referenced blocks, and a program start with no
