@@ -3,16 +3,6 @@
 // with the last body.
 #include "main/actor/skeleton_actor.h"
 
-// K2
-void VmSkeletonActor::SetUp(int) {}
-void VmSkeletonActor::SetModel(QeResource* model) { VmActor::SetModel(model); }
-void VmSkeletonActor::SetSkeleton(QeResourceFile*) {}
-void VmSkeletonActor::SetParts(QeResourceFile*) {}
-void VmSkeletonActor::SetupPartsCallBack(QeResourceFile*, int) {}
-void _SetupSkeletonCallBack(QeResourceFile*, unsigned int, char) {}
-void _SetupPartsCallBack(QeResourceFile*, unsigned int, char) {}
-void _SetupMonMdlCallBack(QeResourceFile*, unsigned int, char) {}
-
 // K3
 void VmSkeletonActor::ReadMotionPackPolling() {}
 void VmSkeletonActor::ReadExtMotionRes() {}
