@@ -68,36 +68,6 @@ float* VmSkeletonActor::GetMaxElemPos() { return obj ? obj->max : nullptr; }
 float VmSkeletonActor::GetAttackReach() { return 0.0f; }
 float VmSkeletonActor::GetRetIdleFrameTailQue() { return 0.0f; }
 
-// K4
-int VmSkeletonActor::OnMove() { return VmCollisionActor::OnMove(); }
-int VmSkeletonActor::IsReadComplete() { return IsReadCompleteResList(); }
-void VmSkeletonActor::DefaultMove(float*) {}
-float VmSkeletonActor::GetMoveVectorRatio(float*) { return 0.0f; }
-void VmSkeletonActor::SelectMotionResId(float, unsigned int&, float&) {}
-void VmSkeletonActor::BlowBackProc() {}
-void VmSkeletonActor::ClearMotResId() {}
-void VmSkeletonActor::PlooverProc(float*) {}
-void VmSkeletonActor::FishingProc() {}
-char VmSkeletonActor::PlooverCollision() { return 1; }
-void VmSkeletonActor::BlinkEyeProc() {}
-void VmSkeletonActor::Speak() {}
-void VmSkeletonActor::SpeakStop() {}
-void VmSkeletonActor::PlayFootSteps() {}
-void VmSkeletonActor::WalkEffect(QeGenerater*) {}
-void VmSkeletonActor::EnterWater() {}
-void VmSkeletonActor::ExitWater() {}
-void VmSkeletonActor::KillAllGenerater() { VmActor::KillAllGenerater(); }
-void VmSkeletonActor::IsDirectionLock(char) {}
-void VmSkeletonActor::IsAdjustDir(char) {}
-void VmSkeletonActor::GetStanceMatrix(float[4][4], float) {}
-void VmSkeletonActor::GetFootMarkMatrix(float[4][4]) {}
-void VmSkeletonActor::LookAt(PaElem*) {}
-void VmSkeletonActor::HideWeapon(int) {}
-void VmSkeletonActor::ShowWeapon(int) {}
-char VmSkeletonActor::IsIdleMotion() { return 0; }
-void VmSkeletonActor::SettingLookAtHeight() { VmControlActor::SettingLookAtHeight(); }
-int VmSkeletonActor::IsBlendNormal() { return 0; }
-
 // K5
 void VmSkeletonActor::CalcLightMatrix(float[4][4]) {}
 void VmSkeletonActor::SerchPointLight() {}

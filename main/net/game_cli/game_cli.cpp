@@ -4,3 +4,4 @@ void gcOblMessageInit() {}
 int gcOblMessageTerm(int) { return 1; }
 int OblSysComAllRepeat() { return 0; }
 int gcConfGmLevelGet() { return 0; }
+int gcConfInvisGet() { return 0; }

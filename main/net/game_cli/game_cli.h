@@ -11,3 +11,6 @@ int OblSysComAllRepeat();
 // The player's own GM level as the zone connection holds it; 0 when not connected (always 0
 // until the zone connection is built).
 int gcConfGmLevelGet();
+// The player's "invisible" setting (0 or 1) as the zone connection holds it; 0 when not
+// connected (always 0 until the zone connection is built).
+int gcConfInvisGet();
