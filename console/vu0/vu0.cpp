@@ -108,16 +108,47 @@ inline void store(float (*dst)[4], const Mat& s) {
     for (int j = 0; j < 4; ++j) dst[i][j] = fix(s.m[i][j]);
 }
 
+// Four lanes of the unit's float rules at once (the same operations lane by lane as add/mul,
+// so the same bits): an input's exponent 255 is the largest magnitude and 0 a signed zero; a
+// result's NaN is 0, infinity the largest float, a denormal a signed zero.
+typedef float F4 __attribute__((vector_size(16)));
+typedef u32 U4 __attribute__((vector_size(16)));
+
+inline U4 bits4(F4 x) { return std::bit_cast<U4>(x); }
+inline F4 float4(U4 x) { return std::bit_cast<F4>(x); }
+
+inline F4 in4(F4 x) {
+  const U4 b = bits4(x), e = b & 0x7F800000u, sign = b & 0x80000000u;
+  const U4 special = (e == 0u) ? sign : (sign | std::bit_cast<u32>(vu::kMaxFloat));
+  return float4(((e - 0x00800000u) < 0x7F000000u) ? b : special);
+}
+
+inline F4 result4(F4 x) {
+  const U4 b = bits4(x), e = b & 0x7F800000u, sign = b & 0x80000000u;
+  const U4 top = ((b & 0x007FFFFFu) != 0u) ? U4{} : (sign | std::bit_cast<u32>(vu::kMaxFloat));
+  const U4 special = (e == 0u) ? sign : top;
+  return float4(((e - 0x00800000u) < 0x7F000000u) ? b : special);
+}
+
+inline F4 row4(const float* p) {
+  F4 r;
+  std::memcpy(&r, p, 16);
+  return r;
+}
+inline F4 splat4(float x) { return F4{x, x, x, x}; }
+inline F4 mul4(F4 a, F4 b) { return result4(in4(a) * in4(b)); }
+inline F4 add4(F4 a, F4 b) { return result4(in4(a) + in4(b)); }
+inline F4 sub4(F4 a, F4 b) { return result4(in4(a) - in4(b)); }
+
 // v through m: v.x*m0 + v.y*m1 + v.z*m2 + v.w*m3, summed in that order as the unit's
 // multiply-accumulate does.
 inline Vec apply(const Mat& m, const Vec& v) {
+  F4 acc = mul4(splat4(v.v[0]), row4(m.m[0]));
+  acc = add4(acc, mul4(splat4(v.v[1]), row4(m.m[1])));
+  acc = add4(acc, mul4(splat4(v.v[2]), row4(m.m[2])));
+  acc = add4(acc, mul4(splat4(v.v[3]), row4(m.m[3])));
   Vec r;
-  for (int j = 0; j < 4; ++j) {
-    float acc = vu::mul(v.v[0], m.m[0][j]);
-    acc = vu::add(acc, vu::mul(v.v[1], m.m[1][j]));
-    acc = vu::add(acc, vu::mul(v.v[2], m.m[2][j]));
-    r.v[j] = vu::add(acc, vu::mul(v.v[3], m.m[3][j]));
-  }
+  std::memcpy(r.v, &acc, 16);
   return r;
 }
 
@@ -174,36 +205,37 @@ inline Vec normalize(const Vec& v) {
   return Vec{{vu::mul(v.v[0], q), vu::mul(v.v[1], q), vu::mul(v.v[2], q), v.v[3]}};
 }
 
-// Affine inverse: linear part through its adjugate, translation -t * inverse.
+// Affine inverse: linear part through its adjugate, translation -t * inverse. Row i of the
+// result holds cofactors c[0][i], c[1][i], c[2][i] (each a 2x2 determinant of rows 0-2,
+// negated where its sign is odd) times 1/det, w 0.
 inline Mat inverse(const Mat& a) {
-  auto m = [&](int i, int j) { return a.m[i][j]; };
-  auto det2 = [&](int r0, int c0, int r1, int c1) {
-    return vu::sub(vu::mul(m(r0, c0), m(r1, c1)), vu::mul(m(r0, c1), m(r1, c0)));
+  const auto& m = a.m;
+  auto col = [&](int c) {  // lane j: the rows the cofactors of row j of the adjugate use
+    return std::pair<F4, F4>{F4{m[1][c], m[0][c], m[0][c], 0.0f}, F4{m[2][c], m[2][c], m[1][c], 0.0f}};
   };
-  // Cofactors of the 3x3 part.
-  float c[3][3];
-  c[0][0] = det2(1, 1, 2, 2);
-  c[0][1] = -det2(1, 0, 2, 2);
-  c[0][2] = det2(1, 0, 2, 1);
-  c[1][0] = -det2(0, 1, 2, 2);
-  c[1][1] = det2(0, 0, 2, 2);
-  c[1][2] = -det2(0, 0, 2, 1);
-  c[2][0] = det2(0, 1, 1, 2);
-  c[2][1] = -det2(0, 0, 1, 2);
-  c[2][2] = det2(0, 0, 1, 1);
-  float det = vu::add(vu::add(vu::mul(m(0, 0), c[0][0]), vu::mul(m(0, 1), c[0][1])),
-                      vu::mul(m(0, 2), c[0][2]));
-  float q = vu::div(1.0f, det);
-  Mat r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.m[i][j] = vu::mul(c[j][i], q);
-  for (int j = 0; j < 3; ++j) {
-    float t = vu::mul(m(3, 0), r.m[0][j]);
-    t = vu::add(t, vu::mul(m(3, 1), r.m[1][j]));
-    t = vu::add(t, vu::mul(m(3, 2), r.m[2][j]));
-    r.m[3][j] = -t;
-  }
-  r.m[3][3] = 1.0f;
+  const auto [x0, y0] = col(0);
+  const auto [x1, y1] = col(1);
+  const auto [x2, y2] = col(2);
+  auto det2 = [](F4 xa, F4 yb, F4 xb, F4 ya) { return sub4(mul4(xa, yb), mul4(xb, ya)); };
+  const U4 odd = {0, 0x80000000u, 0, 0}, even = {0x80000000u, 0, 0x80000000u, 0};
+  const F4 c0 = float4(bits4(det2(x1, y2, x2, y1)) ^ odd);   // c[j][0]
+  const F4 c1 = float4(bits4(det2(x0, y2, x2, y0)) ^ even);  // c[j][1]
+  const F4 c2 = float4(bits4(det2(x0, y1, x1, y0)) ^ odd);   // c[j][2]
+  float det = vu::add(vu::add(vu::mul(m[0][0], c0[0]), vu::mul(m[0][1], c1[0])), vu::mul(m[0][2], c2[0]));
+  const F4 q = splat4(vu::div(1.0f, det));
+  const U4 xyz = {~0u, ~0u, ~0u, 0};  // w = +0
+  const F4 r0 = float4(bits4(mul4(c0, q)) & xyz), r1 = float4(bits4(mul4(c1, q)) & xyz),
+           r2 = float4(bits4(mul4(c2, q)) & xyz);
+  F4 t = mul4(splat4(m[3][0]), r0);
+  t = add4(t, mul4(splat4(m[3][1]), r1));
+  t = add4(t, mul4(splat4(m[3][2]), r2));
+  t = float4(bits4(t) ^ 0x80000000u);
+  t[3] = 1.0f;
+  Mat r;
+  std::memcpy(r.m[0], &r0, 16);
+  std::memcpy(r.m[1], &r1, 16);
+  std::memcpy(r.m[2], &r2, 16);
+  std::memcpy(r.m[3], &t, 16);
   return r;
 }
 
