@@ -273,6 +273,26 @@ TEST(Vu0Matrix, InverseOfAnAffineMatrixGivesTheIdentity) {
   expectAllFinite(&inv[0][0], 16);
 }
 
+// The matrix calls keep the float rules in every component: products that overflow stop at
+// the largest float and then cancel to 0, an infinite input reads as the largest float, and
+// the inverse of a mirroring matrix (negative determinant) still has w = +0 in rows 0-2.
+TEST(Vu0Matrix, ProductsAndInverseKeepTheFloatRulesInEveryComponent) {
+  alignas(16) sceVu0FMATRIX a = {{kInf, 1, 1, 1}, {-kMax, 2, 2, 2}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  alignas(16) sceVu0FMATRIX b = {{2, 2, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, out;
+  sceVu0MulMatrix(out, a, b);
+  const float row0[4] = {0.0f, 6.0f, 6.0f, 6.0f};  // 2 * max + 2 * -max
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(bitsOf(out[0][j]), bitsOf(row0[j])) << "[0][" << j << "]";
+  EXPECT_EQ(out[1][0], -kMax);
+  expectAllFinite(&out[0][0], 16);
+
+  alignas(16) sceVu0FMATRIX m = {{-1, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 4, 0}, {3, 4, 8, 1}}, inv;
+  sceVu0InversMatrix(inv, m);
+  const float want[4][4] = {{-1, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.25f, 0}, {3, -2, -2, 1}};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(inv[i][j], want[i][j]) << "[" << i << "][" << j << "]";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bitsOf(inv[i][3]), 0u) << "row " << i << " w";
+}
+
 TEST(Vu0Matrix, CameraMatrixMapsTheEyeToTheOriginLookingAlongZ) {
   alignas(16) sceVu0FVECTOR eye = {1, 2, 3, 1}, zd = {2, 0, 0, 1}, yd = {0, 1, 0, 1};
   alignas(16) sceVu0FMATRIX cam;
