@@ -408,9 +408,8 @@ TEST_F(SetupTest, MonstersMountsAndRodsReadOneModelFile) {
 }
 
 TEST_F(SetupTest, AModelFileMergesItsTraitsFirstComeFirstServed) {
-  // Two trait records under the model. The resource list holds a directory's chunks last
-  // written first, so the walk meets the record of the nested directory ("frst") before the
-  // top directory's ("scnd").
+  // Two trait records under the model. The loader links a nested directory right after its
+  // parent, so the walk meets the nested record ("frst") before the top directory's ("scnd").
   datapack::CibFile first;
   first.legs4 = 1;
   first.constrain_no = 121;  // a left-hand point
