@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "console/ee/ee.h"
 #include "main/actor/skeleton_actor.h"
 #include "tests/main/actor/skeleton_fixture.h"
 
@@ -305,6 +307,24 @@ TEST_F(SetupTest, CallbacksAfterTheCharacterIsDeletedOnlyFreeTheirRecords) {
     for (int n : kRace1Parts) EXPECT_EQ(QeResourceFile::FindFile(static_cast<u32>(n)), nullptr) << n;
     EXPECT_EQ(restest::elemBlocks(), blocks);  // the part records freed
     EXPECT_EQ(warnings(), "");
+  });
+}
+
+TEST_F(SetupTest, APartCallbackWithAnotherFileThanAskedForConnectsNothing) {
+  install(7060, partFile("mesh"));
+  world([&] {
+    VmSkeletonActor* a = character(3, 1);  // a door: asks for nothing itself
+    QeResourceFile* f = QeResourceFile::ReferenceRead(7060, nullptr, nullptr, 0, 0);
+    settle();
+    ASSERT_TRUE(f->IsReadDone());
+    const int blocks = restest::elemBlocks();
+    auto* info = new (QeGetMem(sizeof(PaSetupPartsInfo), MEM_ELEM)) PaSetupPartsInfo{a, 0x0000, 7061};
+    _SetupPartsCallBack(f, ee::addr(info), 1);
+    EXPECT_TRUE(warned("[7060][7061]")) << warnings();
+    EXPECT_EQ(a->is_setup_done, 0u);
+    EXPECT_EQ(a->obj->nbosm, 0);
+    EXPECT_EQ(restest::elemBlocks(), blocks);  // the record freed
+    f->Release();
   });
 }
 
