@@ -6,6 +6,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
+#include "main/actor/skeleton_draw.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
@@ -258,6 +259,7 @@ void VmActor::SysMove() {
 void VmActor::SysDraw() {
   const u32 start = QeReadT0();
   PaCreateElemBufBldLay();
+  PrevArea = nullptr;  // each frame's first character loads its area's lights
   for (VmActor* a = top; a; a = a->next)
     if (!a->clip_flag.is_hide() && !a->is_enable_sort_draw) a->OnDraw();
   LU_WaitPath("actor.cpp", __LINE__);

@@ -68,20 +68,3 @@ float* VmSkeletonActor::GetMaxElemPos() { return obj ? obj->max : nullptr; }
 float VmSkeletonActor::GetAttackReach() { return 0.0f; }
 float VmSkeletonActor::GetRetIdleFrameTailQue() { return 0.0f; }
 
-// K5
-void VmSkeletonActor::CalcLightMatrix(float[4][4]) {}
-void VmSkeletonActor::SerchPointLight() {}
-void VmSkeletonActor::SortLightMatrix() {}
-void VmSkeletonActor::AnimateColor() {}
-void VmSkeletonActor::OnDraw() {}
-void VmSkeletonActor::AddEfEnvmapTag(PaObjectDrawInfo&) {}
-void VmSkeletonActor::AddEfDistortionTag(PaObjectDrawInfo&) {}
-void VmSkeletonActor::DisintegrateDraw(PaObjectDrawInfo&) {}
-void VmSkeletonActor::StartDisintegration(QeGeneraterRes*) {}
-void VmSkeletonActor::EndDisintegration() {}
-void VmSkeletonActor::DisintegrateByBBX(float*, float*) {}
-void VmSkeletonActor::DisintegrateByBSP(float*) {}
-void VmSkeletonActor::DisintegrateAll() {}
-void* VmSkeletonActor::GetDisintegratedTriList() { return nullptr; }
-void* VmSkeletonActor::GetDisintegrateVtxList() { return nullptr; }
-float VmSkeletonActor::CalcAlphaByDistance() { return 1.0f; }

@@ -11,6 +11,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/model_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
 #include "main/render/chain.h"
@@ -369,12 +370,18 @@ const char* effectActorHooksGap() {
     QeRegisterHookTable("QeEffectActorHooks", effectActorHooksGap);
 }  // namespace
 
-// What the cloth asks of the actor that owns a model. No actor carries a model or stands on
-// collision ground yet: outdoors, and no model object to follow (docs/startup.md).
+// What the cloth asks of the actor that owns a model: whether it stands indoors (the control
+// layer's record of the ground) and the skeleton character's model object.
 static void installCloth() {
   PaClothActorHooks h;
-  h.indoor_flag = [](VmActor*) { return 0; };
-  h.model_object = [](VmActor*) -> PaObject* { return nullptr; };
+  h.indoor_flag = [](VmActor* a) -> int {
+    if (!a || !a->IsKindOf(&VmControlActor::classVmControlActor)) return 0;
+    return static_cast<VmControlActor*>(a)->indoor_flag;
+  };
+  h.model_object = [](VmActor* a) -> PaObject* {
+    if (!a || !a->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
+    return static_cast<VmSkeletonActor*>(a)->obj;
+  };
   PaSetClothActorHooks(h);
 }
 

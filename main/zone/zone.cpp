@@ -54,6 +54,10 @@ void VmAreaApplyWeather(VmArea& a, const VmWeather& w) {
   a.bg_fog_col[3] = 1.0f;
   a.bg_fog_near = w.bg_color_env.fog_near;
   a.bg_fog_far = w.bg_color_env.fog_far;
+  for (int i = 0; i < 3; ++i) a.chara_fog_col[i] = colour(w.chara_color_env.fog_col[i]);
+  a.chara_fog_col[3] = 1.0f;
+  a.chara_fog_near = w.chara_color_env.fog_near;
+  a.chara_fog_far = w.chara_color_env.fog_far;
   a.clip_range = w.world_env.clip_range;
   a.focus_far = w.world_env.focus_far;
   a.focus_near = w.world_env.focus_near;

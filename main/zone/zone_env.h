@@ -31,6 +31,12 @@ class VmArea {
   // Background fog: colour r, g, b (1.0 = full, w 1.0) and its distances.
   float bg_fog_col[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float bg_fog_near = 0, bg_fog_far = 0;
+  // Character fog: colour r, g, b (1.0 = full, w 1.0) and its distances.
+  float chara_fog_col[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float chara_fog_near = 0, chara_fog_far = 0;
+  // The four-character id of the current weather; 0 while no weather chain runs (the
+  // default weather applies, and weather chains are not built yet).
+  u32 current_weather_id = 0;
 
   float bg_main_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float bg_sub_light_pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -55,6 +61,10 @@ class VmArea {
   const float* GetBgFogCol() const { return bg_fog_col; }
   float GetBgFogNear() const { return bg_fog_near; }
   float GetBgFogFar() const { return bg_fog_far; }
+  const float* GetCharaFogCol() const { return chara_fog_col; }
+  float GetCharaFogNear() const { return chara_fog_near; }
+  float GetCharaFogFar() const { return chara_fog_far; }
+  u32 GetCurrentWeatherID() const { return current_weather_id; }
   u8 GetFocusFarNum() const { return focus_far_num; }
   u8 GetFocusNearNum() const { return focus_near_num; }
 

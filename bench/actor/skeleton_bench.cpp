@@ -1,0 +1,214 @@
+// One skinned character a frame: its move step and its draw (pose from a motion turning every
+// one of its 20 elements, element matrices, lighting, shadow passes, the model's packets for
+// 2,000 vertices in its own chain half). `send` 1 also sends the half, so the vector unit 1
+// model program the console runs for the character is counted; `send` 0 is the game's own
+// work alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "bench/common/on_core.h"
+#include "console/dma/dma.h"
+#include "main/actor/camera_manager.h"
+#include "main/actor/skeleton_actor.h"
+#include "main/actor/skeleton_draw.h"
+#include "main/core/core.h"
+#include "main/core/diag.h"
+#include "main/motion/motion.h"
+#include "main/motion/motion_que.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "main/render/vmem.h"
+#include "tools/datapack/mod.h"
+#include "tools/datapack/osm.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/skd.h"
+
+namespace {
+
+constexpr int kElems = 20, kStrips = 80, kVerts = 25, kFrames = 60;
+
+// A figure of 20 elements: a spine of five with three limbs of five hanging off it.
+datapack::SkdFile skeleton() {
+  datapack::SkdFile f;
+  f.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
+  f.elems.resize(kElems);
+  for (int i = 1; i < kElems; ++i) {
+    f.elems[i].parent = static_cast<s8>(i % 5 == 0 ? 2 : i - 1);
+    f.elems[i].trans = {static_cast<s16>(i % 5 == 0 ? 3 : 0), -4, 0};
+  }
+  f.eids[12].elemno = 4;  // height
+  f.eids[12].eidno = 12;
+  f.boxes[0] = {-2.0f, 0.0f, -0.4f, 0.4f, 0.3f, -0.3f, 2.0f};
+  return f;
+}
+
+// 80 strips of 25 vertices, each strip on two neighbouring elements.
+datapack::OsmFile mesh() {
+  datapack::OsmFile f;
+  f.scale = {1.0f / 64, 1.0f / 64, 1.0f / 64, 1};
+  f.groups.resize(1);
+  for (int e = 0; e < kElems; ++e) f.elements.push_back(static_cast<s8>(e));
+  datapack::OsmList list;
+  list.grpno = 0;
+  list.texno = -1;
+  for (int s = 0; s < kStrips; ++s) {
+    datapack::OsmStrip strip;
+    for (int i = 0; i < kVerts; ++i) {
+      datapack::OsmVertex v;
+      v.x = static_cast<s16>(4 * (i / 2) - 100);
+      v.y = static_cast<s16>(-2 * s - 4 * (i % 2));
+      v.z = static_cast<s16>(8 * (s % 3));
+      v.nx = 40;
+      v.ny = -90;
+      v.nz = 60;
+      v.weight = static_cast<u8>(64 + i);
+      v.e1 = static_cast<u8>(s % kElems);
+      v.e2 = static_cast<u8>((s + 1) % kElems);
+      strip.vtx.push_back(v);
+    }
+    list.strips.push_back(strip);
+  }
+  f.lists.push_back(list);
+  return f;
+}
+
+// A walk-like swing: every element turns a little about z, back and forth.
+datapack::ModFile motion() {
+  datapack::ModFile m;
+  m.frames = kFrames;
+  m.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
+  for (int e = 0; e < kElems; ++e) {
+    datapack::ModChannel c;
+    c.eno = e;
+    c.chno = 0;
+    for (int k = 0; k < kFrames; ++k) {
+      const float a = 0.2f * std::sin(6.283f * static_cast<float>(k + e) / kFrames);
+      c.rot.push_back({0.0f, 0.0f, std::sin(a / 2), std::cos(a / 2)});
+    }
+    m.channels.push_back(c);
+  }
+  return m;
+}
+
+VmSkeletonActor* g_actor = nullptr;
+
+void sendNothing() {}
+
+void BM_SkeletonMoveDraw(benchmark::State& state) {
+  VmSkeletonDrawPasses& p = VmGetSkeletonDrawPasses();
+  p = VmRendererSkeletonDrawPasses();
+  if (state.range(0) == 0) p.send_half = sendNothing;
+  VmSkeletonActor* a = g_actor;
+  for (auto _ : state) {
+    a->OnMove();
+    PaCreateElemBufBldLay();
+    PrevArea = nullptr;
+    a->OnDraw();
+    PaDestroyElemBufBldLay();
+    if (state.range(0)) sceDmaSync(dmaVif1, 0, 0);
+  }
+  p = VmRendererSkeletonDrawPasses();
+  benchmark::DoNotOptimize(a->light_vec[0]);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SkeletonMoveDraw)->ArgName("send")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct Args {
+  int argc;
+  char** argv;
+};
+
+// The frame and the buffers the passes draw into: 640 x 448.
+void layout() {
+  QeInitVMem();
+  auto set = [](QeVMem& a, u32 block, int psm) {
+    a.addr = block / 2;
+    a.size = 2240;
+    a.w = 640;
+    a.h = 448;
+    a.mode = static_cast<u32>(psm);
+  };
+  set(QeVMem::frame_0, 0, SCE_GS_PSMCT32);
+  set(QeVMem::frame_1, 4480, SCE_GS_PSMCT24);
+  set(QeVMem::z_buff, 8960, SCE_GS_PSMZ24);
+  set(QeVMem::a_buff, 13440, SCE_GS_PSMCT32);
+}
+
+VmSkeletonActor* setUp() {
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("chr "));
+  img.chunk(QeResource::Skd, datapack::resName("skel"), datapack::skdChunk(skeleton()));
+  img.chunk(QeResource::Osm, datapack::resName("body"), datapack::osmChunk(mesh()));
+  std::string err;
+  img.chunk(QeResource::Mod, datapack::resName("idl0"), datapack::modChunk(motion(), &err));
+  img.end();
+  QeResourceFile* f = bench::openImage(img.bytes());
+  if (!f || !err.empty()) {
+    std::fprintf(stderr, "skeleton_bench: the character's file: %s\n", err.empty() ? "not opened" : err.c_str());
+    return nullptr;
+  }
+  f->AddRef(2);
+  auto* a = new VmSkeletonActor(0u);
+  a->obj->ConnectSKD(
+      static_cast<QeSkdRes*>(f->FindResourceMine(QeResource::Skd, datapack::resName("skel"))->GetMaster()));
+  a->obj->ConnectOSM(f->FindResourceMine(QeResource::Osm, datapack::resName("body")), f);
+  QeResource* mod = f->FindResourceMine(QeResource::Mod, datapack::resName("idl0"));
+  if (!a->obj->GetOsmp(0) || !mod) {
+    std::fprintf(stderr, "skeleton_bench: no %s\n", mod ? "mesh" : "motion");
+    return nullptr;
+  }
+  a->obj->motionMan.Append(a, mod, 1.0f, 1.0f, 0, 0.0f, 0.0f, 0, 0.0f, -1.0f);
+  a->alpha_base = 1.0f;
+  a->clip_flag.set_is_clip(false);
+  a->prev_hide_status = 0;
+  // In front of the camera, the area's lights as the sample's weather gives them.
+  a->pos[2] = 5.0f;
+  a->obj->SetPos(a->pos);
+  return a;
+}
+
+void mainThread(void* p) {
+  auto* args = static_cast<Args*>(p);
+  // Warnings (a refused file, a missing buffer) go to the console.
+  QeDiagHooks diag;
+  diag.add_line = [](const char* t, const DU_DATAHEDDER&) { std::fputs(t, stderr); };
+  QeSetDiagHooks(diag);
+  enable_msglog_print = 1;
+  QeInitHeaps();
+  QeResource::SysInit();
+  PaInit();
+  console::dma::Controller dmac;  // runs the vector unit 1 program; no GS takes the writes
+  layout();
+  LU_EnableGifTagTransfer();
+  InitDMA();
+  QeInitCamera();
+  qedb.neck = 1;
+  qedb.SetViewScreen(QeDB::TV_NORMAL);
+  VmActor::SysInit();
+  LU_light_color.Unit();
+  LU_normal_light.Unit();
+  g_actor = setUp();
+  if (!g_actor) {
+    std::fprintf(stderr, "skeleton_bench: the character did not set up\n");
+  } else {
+    benchmark::Initialize(&args->argc, args->argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  if (dmac.errorCount()) std::fprintf(stderr, "skeleton_bench: %s\n", dmac.lastError().c_str());
+  VmActor::KillAll();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ee::Kernel kernel;
+  Args a{argc, argv};
+  kernel.run(mainThread, &a);
+  return 0;
+}
