@@ -6,6 +6,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "main/actor/skeleton_draw.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
@@ -528,14 +529,37 @@ void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
 namespace {
 
 VmAtelBuff* own_buff = nullptr;
-VmCollisionActor* own_actor = nullptr;
+VmSkeletonActor* own_actor = nullptr;
 s32 own_note_ticks = 0;
+// The motion and speed of the last "own motion:" note.
+u32 own_noted_motion = 0;
+float own_noted_speed = 0.0f;
 
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
 void ForgetOwnCharacter() {
   own_buff = nullptr;
   own_actor = nullptr;
+}
+
+// "own motion: ID speed S" whenever the own character's chosen default motion or its speed
+// changes: ID is the motion on the newest queue of layer 0 (the file's own id), else the id
+// chosen. A note of the sample's own, like "own:".
+void NoteOwnMotion() {
+  const u32 resid = own_actor->mot_resid;
+  const float speed = own_actor->mot_speed;
+  if (resid == SklFourCC("    ") || resid == 0) return;
+  if (resid == own_noted_motion && speed == own_noted_speed) return;
+  own_noted_motion = resid;
+  own_noted_speed = speed;
+  u32 id = resid;
+  if (PaObject* o = own_actor->obj)
+    if (PaQue* q = o->motionMan.motionQueList[0].GetTail()) id = q->GetResId();
+  auto ch = [id](int i) {
+    const char c = static_cast<char>(id >> (8 * i));
+    return c >= 0x20 && c < 0x7F ? c : '?';
+  };
+  QeHostNote("own motion: %c%c%c%c speed %.2f\n", ch(0), ch(1), ch(2), ch(3), speed);
 }
 
 }  // namespace
@@ -545,7 +569,7 @@ void AtelIdle() {
   VmActor* a = own_actor;
   put4(own_buff->spos, a->VmActor::pos);
   put4(own_buff->sdir, a->VmActor::dir);
-  VmControlActor::UserControlCamera(own_actor);
+  NoteOwnMotion();
   own_note_ticks += qedb.neck;
   if (own_note_ticks < 60) return;
   own_note_ticks %= 60;
@@ -576,21 +600,24 @@ void InitLogin() {
     put4(own_buff->dir, d);
     put4(own_buff->spos, p);
     put4(own_buff->sdir, d);
-    own_actor = new VmCollisionActor;
+    // Built from the buffer: race 1 with model 0 in every slot requests the sample's files.
+    float at[4] = {p[0], p[1], p[2], 1.0f};
+    own_actor = new VmSkeletonActor(at, own_buff, 0u);
   }
   if (own_actor) {
-    own_actor->atel_work = own_buff;
     own_buff->actp = own_actor;
     put4(own_actor->VmActor::pos, own_buff->pos);
     put4(own_actor->VmActor::dir, own_buff->dir);
     put4(own_actor->VmAtelActor::pos, own_buff->pos);
     put4(own_actor->VmControlActor::pos, own_buff->pos);
     put4(own_actor->VmControlActor::dir, own_buff->dir);
-    put4(own_actor->pos, own_buff->pos);
-    own_actor->height = kSampleOwnHeight;
+    put4(own_actor->VmCollisionActor::pos, own_buff->pos);
+    own_actor->SetDir(own_buff->dir);
     VmActor::control_actor = own_actor;
   }
   own_note_ticks = 0;
+  own_noted_motion = 0;
+  own_noted_speed = 0.0f;
   master_camera.InitPos();
   SetCameraInitTimer();
   VmActor::EnableUserControlCamera();

@@ -401,15 +401,14 @@ void QeCameraPathMatrix(unsigned int path, float t, int reverse, float m[4][4], 
 // Zone session.
 extern int DISPOBJMAX;
 // The player's own character until the zone session builds it from the server's records:
-// InitLogin makes its buffer and a collision actor for it at the sample's start point (on map
-// 1's ground under kSampleStartPoint, facing kSampleStartFacing: towards the house) as the
-// control actor and puts the camera behind it; AtelIdle copies the actor's position and facing
-// into the buffer's report, runs the user camera for it and notes its place once a second;
-// Logout deletes both. docs/actors.md "The own character".
+// InitLogin makes its buffer and a skeleton actor built from it at the sample's start point (on
+// map 1's ground under kSampleStartPoint, facing kSampleStartFacing: towards the house) as the
+// control actor and puts the camera behind it (the actor's own step runs the camera from then
+// on); AtelIdle copies the actor's position and facing into the buffer's report, notes its
+// place once a second and each new motion; Logout deletes both. docs/actors.md "The own
+// character".
 inline constexpr float kSampleStartPoint[4] = {16.0f, 0.0f, -24.0f, 1.0f};
 inline constexpr float kSampleStartFacing = -1.57075f;
-// Its height (it has no skeleton yet): the follow camera looks at 0.6 of it above the feet.
-inline constexpr float kSampleOwnHeight = 2.0f;
 void AtelIdle();
 void InitLogin();
 void Logout();

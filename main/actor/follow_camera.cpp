@@ -41,15 +41,11 @@ void pastCrossing(const float* eye, const float* f, float* out) {
 }
 
 // The free-run look height: skeleton characters look at 0.6 of their box height above their
-// feet; a character without skeleton data that keeps a height (the own character until it is
-// a skeleton actor) at 0.6 of that height, so the look-at is not on the ground; others keep
-// the current look-at height.
+// feet; without skeleton data the current look-at height stays.
 void freeRunLookPoint(VmActor* actor, const float* pos, const float* at, float* L) {
   copy(pos, L);
   if (const float* box = skeletonBox(actor, actor->GetGameStatus() == G_NOR_PLOOVER))
     L[1] -= 0.6f * (box[1] - box[0]);
-  else if (actor->height > 0.0f)
-    L[1] -= 0.6f * actor->height;
   else
     L[1] = at[1];
 }
@@ -59,9 +55,8 @@ void freeRunLookPoint(VmActor* actor, const float* pos, const float* at, float* 
 void QeCameraManager::Follow(VmActor* actor) {
   // ---- Step 0: entry ----------------------------------------------------------------------
   if (!enable_user_control_camera || !actor) return;
-  // Off line only characters follow; the controlled actor counts as one while the own
-  // character is not yet a skeleton actor.
-  if (!(is_playing && is_netconnected) && !isSkeletonActor(actor) && actor != VmActor::control_actor) return;
+  // Off line only characters follow.
+  if (!(is_playing && is_netconnected) && !isSkeletonActor(actor)) return;
   if (isModelActor(actor)) return;
   const int n = qedb.neck;
   float old_eye[4];

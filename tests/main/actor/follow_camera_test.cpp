@@ -169,7 +169,7 @@ TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
         {"user camera control off", 0, 0, 0, false},
         {"no actor", 3, 0, 1, false},
         {"a plain actor off line", 1, 0, 1, false},
-        {"the controlled actor off line", 4, 0, 1, true},
+        {"the controlled plain actor off line", 4, 0, 1, false},
         {"a plain actor on line", 1, 1, 1, true},
         {"a model actor on line", 2, 1, 1, false},
     };
