@@ -88,21 +88,21 @@ TEST_F(SkeletonActorTest, SubActorWithoutMainCharacterWarnsOnceAndStaysEmpty) {
       {4, kMountWarning, kRodWarning},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.substatus);
+    const std::string what = (testing::Message() << c.substatus).GetString();
     world([&] {
       VmAtelBuff* buf = buffer(0, 1);
       float v[4] = {3.0f, -1.0f, 5.0f, 0.0f};
       auto* a = new VmSkeletonActor(v, buf, static_cast<SUBACTOR_STATUS>(c.substatus));
-      EXPECT_EQ(occurrences(warnings(), c.warning), 1);
-      EXPECT_EQ(occurrences(warnings(), c.other), 0);
-      EXPECT_EQ(a->subactor_status, c.substatus);
-      EXPECT_EQ(a->atel_work, nullptr);
-      EXPECT_EQ(a->link_actor, nullptr);
-      EXPECT_EQ(a->GetPos()[0], 0.0f);
-      EXPECT_EQ(a->GetPos()[2], 0.0f);
-      EXPECT_EQ(QeLoadResourceTask::head, nullptr);  // nothing requested
+      EXPECT_EQ(occurrences(warnings(), c.warning), 1) << what;
+      EXPECT_EQ(occurrences(warnings(), c.other), 0) << what;
+      EXPECT_EQ(a->subactor_status, c.substatus) << what;
+      EXPECT_EQ(a->atel_work, nullptr) << what;
+      EXPECT_EQ(a->link_actor, nullptr) << what;
+      EXPECT_EQ(a->GetPos()[0], 0.0f) << what;
+      EXPECT_EQ(a->GetPos()[2], 0.0f) << what;
+      EXPECT_EQ(QeLoadResourceTask::head, nullptr) << what;  // nothing requested
       delete a;                                      // nothing to release
-      EXPECT_EQ(QeLoadResourceTask::head, nullptr);
+      EXPECT_EQ(QeLoadResourceTask::head, nullptr) << what;
       delete buf;
     });
   }
@@ -148,14 +148,14 @@ TEST_F(SkeletonActorTest, OnlyTheServerCharacterConstructorGivesSpopItsTranspare
       {true, SklFourCC("spop"), 0x80808080u},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.with_dvdno << " " << std::hex << c.resid);
+    const std::string what = (testing::Message() << c.with_dvdno << " " << std::hex << c.resid).GetString();
     world([&] {
       VmAtelBuff* buf = buffer(2, 0);
       float v[4] = {1.0f, 0.0f, 1.0f, 0.0f};
       auto* a = c.with_dvdno ? new VmSkeletonActor(v, buf, 3, c.resid) : new VmSkeletonActor(v, buf, c.resid);
-      EXPECT_EQ(a->GetColor(), c.color);
-      EXPECT_EQ(a->initschid, c.resid);
-      EXPECT_EQ(a->atel_work, buf);
+      EXPECT_EQ(a->GetColor(), c.color) << what;
+      EXPECT_EQ(a->initschid, c.resid) << what;
+      EXPECT_EQ(a->atel_work, buf) << what;
       delete a;
       settle();
       delete buf;
@@ -176,16 +176,16 @@ TEST_F(SkeletonActorTest, ConstraintRuleHoldsBattleStancePlayersAndFlaggedMonste
       {2, G_NOR_IDLE, 1, false, 1}, {2, G_BTL_IDLE, 0, false, 0}, {0, G_BTL_IDLE, 0, true, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.type << " " << c.status << " " << c.monster << " " << c.with_dvdno);
+    const std::string what = (testing::Message() << c.type << " " << c.status << " " << c.monster << " " << c.with_dvdno).GetString();
     world([&] {
       VmAtelBuff* buf = buffer(c.type, 1);
       buf->game_status = c.status;
       buf->MonsterFlag = c.monster;
       float v[4] = {};
       auto* a = c.with_dvdno ? new VmSkeletonActor(v, buf, 0, 0u) : new VmSkeletonActor(v, buf, 0u);
-      EXPECT_EQ(a->IsConstrain() != 0, c.constrained != 0);
-      EXPECT_EQ(a->_is_constrain[0], c.constrained);
-      EXPECT_EQ(a->_is_constrain[1], 0);
+      EXPECT_EQ(a->IsConstrain() != 0, c.constrained != 0) << what;
+      EXPECT_EQ(a->_is_constrain[0], c.constrained) << what;
+      EXPECT_EQ(a->_is_constrain[1], 0) << what;
       delete a;
       settle();
       delete buf;
@@ -246,24 +246,24 @@ TEST_F(SkeletonActorTest, NoticeReceiversRegisteredByEveryCharacterStillActOnce)
   };
   const Case cases[] = {{1, -2.0f}, {5, -2.0f * 0.8f}, {6, -2.0f * 0.8f}, {7, -2.0f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(int{c.race});
+    const std::string what = (testing::Message() << int{c.race}).GetString();
     withInput([&](CDuInputCtrl& ctrl) {
       VmAtelBuff* buf = buffer(0, c.race);
       float v[4] = {};
       auto* own = new VmSkeletonActor(v, buf, 0u);
       auto* target = new Target();  // a second construction registers the same receivers
-      EXPECT_EQ(ctrl.key_event_recv[0], &SetNoticeOnCallBack);
-      EXPECT_EQ(ctrl.key_event_recv[1], &SetNoticeOffCallBack);
+      EXPECT_EQ(ctrl.key_event_recv[0], &SetNoticeOnCallBack) << what;
+      EXPECT_EQ(ctrl.key_event_recv[1], &SetNoticeOffCallBack) << what;
       VmActor::control_actor = own;
       VmControlActor::user_control_target = target;
       NoticeModeHeight = 0.0f;
       ctrl.key_event_recv[0](0, 0);
-      EXPECT_EQ(own->IsFreeRun(), 0);
-      EXPECT_EQ(target->asked, 1);
-      EXPECT_FLOAT_EQ(NoticeModeHeight, c.height);
+      EXPECT_EQ(own->IsFreeRun(), 0) << what;
+      EXPECT_EQ(target->asked, 1) << what;
+      EXPECT_FLOAT_EQ(NoticeModeHeight, c.height) << what;
       ctrl.key_event_recv[1](0, 0);
-      EXPECT_EQ(own->IsFreeRun(), 1);
-      EXPECT_EQ(target->asked, 1);
+      EXPECT_EQ(own->IsFreeRun(), 1) << what;
+      EXPECT_EQ(target->asked, 1) << what;
       delete target;
       delete own;
       settle();
@@ -294,7 +294,7 @@ TEST_F(SkeletonActorTest, DestroyingTheControlledCharacterEndsNoticeModeOnlyWhen
   };
   const Case cases[] = {{true, 0, 1}, {true, 1, 0}, {false, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.controlled << " " << int{c.free_run});
+    const std::string what = (testing::Message() << c.controlled << " " << int{c.free_run}).GetString();
     withInput([&](CDuInputCtrl& ctrl) {
       auto* a = new VmSkeletonActor();
       ctrl.key_event_recv[1] = countNoticeOff;
@@ -302,8 +302,8 @@ TEST_F(SkeletonActorTest, DestroyingTheControlledCharacterEndsNoticeModeOnlyWhen
       if (c.controlled) VmActor::control_actor = a;
       a->IsFreeRun(c.free_run);
       delete a;
-      EXPECT_EQ(notice_off_sent, c.sent);
-      EXPECT_EQ(VmActor::control_actor, nullptr);
+      EXPECT_EQ(notice_off_sent, c.sent) << what;
+      EXPECT_EQ(VmActor::control_actor, nullptr) << what;
     });
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "main/actor/atelnet/atel_buff.h"
@@ -78,7 +79,8 @@ class SkeletonClipTest : public occtest::OcclusionTest {
     a->alpha_base = 1.0f;  // faded in
     std::memcpy(a->pos, at, 4 * sizeof(float));
     a->obj->SetPos(a->pos);
-    if (file) a->obj->ConnectSKD(static_cast<QeSkdRes*>(file->FindResourceUnder(QeResource::Skd, 0)));
+    QeResource* entry = file ? file->FindResourceUnder(QeResource::Skd, 0) : nullptr;
+    if (entry) a->obj->ConnectSKD(static_cast<QeSkdRes*>(entry->GetMaster()));
     EXPECT_NE(a->obj->GetSkdp(), nullptr);
     return a;
   }
@@ -188,7 +190,7 @@ TEST_F(SkeletonClipTest, ViewVolumeAndWallsByTheCharactersFlags) {
         {"outside the view, never clipped", 500000, G_NOR_IDLE, true, false, 0},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
+      const std::string what = c.what;
       const float at[4] = {c.x, 40, 1500, 1};
       Figure* a = figure(at, chain(4));
       VmAtelBuff buf;
@@ -196,7 +198,7 @@ TEST_F(SkeletonClipTest, ViewVolumeAndWallsByTheCharactersFlags) {
       buf.NoClip = c.no_clip;
       buf.OcclusionoffFlag = c.occlusion_off;
       a->atel_work = &buf;
-      EXPECT_EQ(a->ViewVolumeClip(nullptr), c.clipped);
+      EXPECT_EQ(a->ViewVolumeClip(nullptr), c.clipped) << what;
       a->atel_work = nullptr;
       delete a;
     }
@@ -224,15 +226,15 @@ TEST_F(SkeletonClipTest, OcclusionClipHidesOnlyCoveredVisibleCharacters) {
         {"already hidden", -50, 1500, true, false},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
+      const std::string what = c.what;
       const float at[4] = {c.x, 40, c.z, 1};
       Figure* a = figure(at, chain(4));
       a->clip_flag.set_is_clip(false);
       a->prev_hide_status = 0;
       a->clip_flag.set_is_force_hide(c.hidden_before);
       a->OcclusionClip();
-      EXPECT_EQ(a->clip_flag.is_clip(), c.clip_after);
-      EXPECT_EQ(a->prev_hide_status, c.clip_after ? 1 : 0);
+      EXPECT_EQ(a->clip_flag.is_clip(), c.clip_after) << what;
+      EXPECT_EQ(a->prev_hide_status, c.clip_after ? 1 : 0) << what;
       delete a;
     }
   });
@@ -291,12 +293,12 @@ TEST_F(SkeletonClipTest, MouseHitsBonesNearestFirstAndSkipsDegenerateOnes) {
         {3.0f, 3.0f, 0, 0.0f},    // nothing
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.cx << ", " << c.cy);
+      const std::string what = (testing::Message() << c.cx << ", " << c.cy).GetString();
       float cursor[4] = {c.cx, c.cy, 0, 0};
       float depth = -1.0f;
-      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit);
+      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit) << what;
       if (c.hit) {
-        EXPECT_FLOAT_EQ(depth, c.depth);
+        EXPECT_FLOAT_EQ(depth, c.depth) << what;
       }
     }
     delete a;
@@ -322,12 +324,12 @@ TEST_F(SkeletonClipTest, MouseHitsTheBodyWhenNoBoneIsHit) {
     };
     const Case cases[] = {{0.0f, 0.6f, 1}, {0.1f, -0.5f, 1}, {0.0f, 0.7f, 0}, {0.0f, 0.0f, 0}};
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.cx << ", " << c.cy);
+      const std::string what = (testing::Message() << c.cx << ", " << c.cy).GetString();
       float cursor[4] = {c.cx, c.cy, 0, 0};
       float depth = -1.0f;
-      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit);
+      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit) << what;
       if (c.hit) {
-        EXPECT_FLOAT_EQ(depth, 10.0f);
+        EXPECT_FLOAT_EQ(depth, 10.0f) << what;
       }
     }
     delete a;
@@ -398,14 +400,14 @@ TEST_F(SkeletonClipTest, MountsAndCharactersWithHiddenNamesAskForNoNamePoint) {
         {"a character whose name the server hides", SUB_NONE, 1, 0},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
+      const std::string what = c.what;
       auto* a = new Named();
       VmAtelBuff buf;
       buf.TargetNameFlag = c.target_name;
       a->atel_work = &buf;
       a->subactor_status = c.substatus;
       a->OnDrawName();
-      EXPECT_EQ(a->asked, c.asked);
+      EXPECT_EQ(a->asked, c.asked) << what;
       a->atel_work = nullptr;
       delete a;
     }
