@@ -389,4 +389,86 @@ TEST(SkeletonMove, GlueFollowsTheAnchorAndAVanishedAnchorEndsIt) {
   });
 }
 
+// ---- Fades -------------------------------------------------------------------------------------
+
+// A character whose files a case declares read or not.
+class Loaded : public VmSkeletonActor {
+ public:
+  int ready = 1;
+  int IsReadComplete() override { return ready; }
+};
+
+Loaded* loaded(float x, float z) {
+  auto* a = new Loaded;
+  const float p[4] = {x, 0.0f, z, 1.0f};
+  for (int i = 0; i < 4; ++i) {
+    a->VmActor::pos[i] = a->VmAtelActor::pos[i] = a->VmControlActor::pos[i] = p[i];
+    a->VmCollisionActor::pos[i] = a->pos[i] = p[i];
+  }
+  return a;
+}
+
+TEST(SkeletonMove, AReadCharacterFadesInOverThirtyTwoFrames) {
+  run([] {
+    struct Case {
+      const char* what;
+      int neck, steps;
+      float alpha_base;
+    } cases[] = {
+        {"31 frames", 1, 31, 31.0f / 32},
+        {"32 frames", 1, 32, 1.0f},
+        {"40 frames: no further", 1, 40, 1.0f},
+        {"8 steps of 2 frames", 2, 8, 0.5f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Loaded* a = loaded(200, 0);
+      EXPECT_FLOAT_EQ(a->alpha_base, 0.0f);
+      qedb.neck = c.neck;
+      for (int i = 0; i < c.steps; ++i) a->OnMove();
+      EXPECT_FLOAT_EQ(a->alpha_base, c.alpha_base);
+      delete a;
+    }
+    qedb.neck = 1;
+    // Not read yet: it stays invisible.
+    Loaded* a = loaded(200, 0);
+    a->ready = 0;
+    for (int i = 0; i < 40; ++i) a->OnMove();
+    EXPECT_FLOAT_EQ(a->alpha_base, 0.0f);
+    EXPECT_EQ(a->is_enable_sort_draw, 1);
+    // A rider waits for its mount's files too.
+    Loaded* mount = loaded(200, 4);
+    mount->ready = 0;
+    a->ready = 1;
+    a->link_actor = mount;
+    VmActor::emulate_game_status = G_NOR_PLOOVER;
+    for (int i = 0; i < 8; ++i) a->OnMove();
+    EXPECT_FLOAT_EQ(a->alpha_base, 0.0f);
+    mount->ready = 1;
+    for (int i = 0; i < 8; ++i) a->OnMove();
+    EXPECT_FLOAT_EQ(a->alpha_base, 0.25f);
+    a->link_actor = nullptr;
+  });
+}
+
+TEST(SkeletonMove, TheOwnCharacterFadesOutInFirstPersonView) {
+  run([] {
+    Loaded* a = loaded(200, 0);
+    for (int i = 0; i < 32; ++i) a->OnMove();
+    ASSERT_FLOAT_EQ(a->alpha_base, 1.0f);
+    VmActor::control_actor = a;
+    VmControlActor::is_first_person_view = 1;
+    a->clip_flag.set_is_clip(true);
+    for (int i = 0; i < 4; ++i) a->OnMove();
+    // The fade-in still adds (capped at 1) before the fade-out takes: 1 - 0.0625, then
+    // 0.03125 less a frame.
+    EXPECT_FLOAT_EQ(a->alpha_base, 0.9375f - 3 * 0.03125f);
+    EXPECT_FALSE(a->clip_flag.is_clip());
+    EXPECT_EQ(a->is_enable_sort_draw, 1);
+    for (int i = 0; i < 40; ++i) a->OnMove();
+    EXPECT_FLOAT_EQ(a->alpha_base, 0.0f);
+    VmControlActor::is_first_person_view = 0;
+  });
+}
+
 }  // namespace
