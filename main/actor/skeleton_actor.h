@@ -356,3 +356,6 @@ void _SetupSkeletonCallBack(QeResourceFile* file, unsigned int user, char ok);
 void _SetupPartsCallBack(QeResourceFile* file, unsigned int user, char ok);
 void _SetupMonMdlCallBack(QeResourceFile* file, unsigned int user, char ok);
 void _ReadMotResCallBack(QeResourceFile* file, unsigned int user, char ok);
+
+// Bit n set while the current SetSystemMotion call has queued a motion on layer n.
+extern u32 is_motion_append;
