@@ -23,10 +23,10 @@ struct SampleRun {
 };
 
 // Writes the sample installation, the settings with `extra_settings` added and the input
-// script, runs the program on the stepped clock for `frames` fields (a screenshot of field
-// `shot` into dir/shots when not 0) and reads its log.
+// script, runs the program on the stepped clock for `frames` fields (screenshots of the
+// fields `shots`, a comma-separated list, into dir/shots when not empty) and reads its log.
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
-                           int frames, int shot) {
+                           int frames, const std::string& shots) {
   namespace fs = std::filesystem;
   SampleRun r;
   r.dir = testtemp::path(name);
@@ -44,7 +44,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
                                    (root / mkdata::kSettingsFile).string(), "--log", (r.dir / "log.txt").string(),
                                    "--input", (r.dir / "input.txt").string()};
   args.insert(args.end(), {"--frames", std::to_string(frames)});
-  if (shot) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", std::to_string(shot)});
+  if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
   const Outcome o = runProgram(args);
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(r.dir / "log.txt");
@@ -52,6 +52,12 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
   s << f.rdbuf();
   r.log = s.str();
   return r;
+}
+
+// The same with one screenshot, of field `shot` when not 0.
+inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
+                           int frames, int shot) {
+  return runSample(name, script, extra_settings, frames, shot ? std::to_string(shot) : std::string());
 }
 
 // One "own: X Y Z dir D touch T" note: the own character's feet, facing and floor contact.

@@ -189,7 +189,7 @@ Bytes skeletonFile() {
   return img.bytes();
 }
 
-constexpr Stride kWalk{33, 0.45f, 0.5f, 0.35f, 0.2f, 0.04f, 0.09f};
+constexpr Stride kWalk{33, 0.5f, 0.7f, 0.45f, 0.25f, 0.04f, 0.1f};
 constexpr Stride kRun{25, 0.8f, 1.1f, 0.6f, 1.2f, 0.25f, 0.12f};
 
 Bytes standardFile() {
