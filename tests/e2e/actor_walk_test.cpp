@@ -1,6 +1,7 @@
 // The own character on the sample map: the first pad's left stick walks it over the ground
 // into the house's near wall, releasing the stick stops it, and the follow camera keeps it in
-// view. Read from the once-a-second "own:" and "view:" notes.
+// view; a half push walks it, a full push runs it, and the motions follow. Read from the
+// once-a-second "own:" and "view:" notes and the "own motion:" notes of each new motion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,36 @@ namespace {
 struct ViewLine {
   float ex, ey, ez, ax, ay, az;
 };
+
+// One "own motion: ID speed S" note: the motion the own character queued and its speed.
+struct MotionLine {
+  std::string id;
+  float speed;
+};
+
+std::vector<MotionLine> motionLines(const std::string& log) {
+  std::vector<MotionLine> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("own motion: ");
+    if (at == std::string::npos) continue;
+    char id[5] = {};
+    float speed = 0.0f;
+    if (std::sscanf(line.c_str() + at, "own motion: %4c speed %f", id, &speed) == 2) out.push_back({id, speed});
+  }
+  return out;
+}
+
+// The own character's notes and the warnings of a log, for a failure's message.
+std::string notes(const std::string& log) {
+  std::string out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("step:", 0) != 0 && (line.find("own") != std::string::npos || line.find("arn") != std::string::npos ||
+        line.find("rror") != std::string::npos))
+      out += line + "\n";
+  return out.substr(0, 4000);
+}
 
 std::vector<ViewLine> viewLines(const std::string& log) {
   std::vector<ViewLine> out;
@@ -82,6 +113,53 @@ TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   EXPECT_GT(b.z, kWall - 1.0f);
   for (const char* bad : {"!Error:", "collision: a block", "DmaTimeOut"})
     EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
+}
+
+// Half a push from field 300 walks the character towards the house, a full push from field
+// 600 runs it, and from field 800 it stands again: the motion notes go idle, walk, run, idle,
+// the walk slower than the run, while the camera stays behind the character.
+TEST(ActorWalk, AHalfPushWalksAFullPushRunsAndReleasingIdles) {
+  const e2e::SampleRun r = e2e::runSample(
+      "e2e_skeleton_walk", "at 0 plug\nat 300 stick left 128 64\nat 600 stick left 128 0\nat 800 stick left 128 128\n",
+      "", 1000, 0);
+  const std::vector<MotionLine> motion = motionLines(r.log);
+  const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
+  const std::vector<ViewLine> view = viewLines(r.log);
+  ASSERT_FALSE(motion.empty()) << notes(r.log);
+  ASSERT_GE(own.size(), 15u);
+  ASSERT_EQ(view.size(), own.size());
+
+  // The distinct motions in order, from the character's standard motion file.
+  std::vector<std::string> order;
+  for (const MotionLine& m : motion)
+    if (order.empty() || order.back() != m.id) order.push_back(m.id);
+  const std::vector<std::string> expected = {"idl0", "wlk0", "run0", "idl0"};
+  EXPECT_EQ(order, expected);
+  for (const MotionLine& m : motion) {
+    SCOPED_TRACE(m.id);
+    // Under the pad a walk and a run both play at their own pace.
+    EXPECT_FLOAT_EQ(m.speed, 1.0f);
+  }
+
+  // Notes once a second: standing, then walking steps of a third of the running ones (run
+  // speed 4 a second), walking first, then standing again.
+  std::size_t first_walk = own.size(), first_run = own.size(), walks = 0, runs = 0;
+  for (std::size_t i = 1; i < own.size(); ++i) {
+    const float dz = own[i].z - own[i - 1].z;
+    if (std::fabs(dz - 4.0f / 3.0f) < 0.05f && walks++ == 0) first_walk = i;
+    if (std::fabs(dz - 4.0f) < 0.1f && runs++ == 0) first_run = i;
+  }
+  EXPECT_GE(walks, 3u);
+  EXPECT_GE(runs, 2u);
+  EXPECT_LT(first_walk, first_run);
+  EXPECT_EQ(own[0].z, own[1].z);
+  EXPECT_EQ(own[own.size() - 2].z, own.back().z);
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(std::hypot(own[i].x - view[i].ex, own[i].z - view[i].ez), 8.0f) << "the camera lost the character";
+    EXPECT_GT(view[i].az, view[i].ez) << "the view looks away from the character's way";
+  }
+  for (const char* bad : {"!Error:", "DmaTimeOut"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 }
 
 }  // namespace
