@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/motion/motion.h"
 #include "tests/main/core/res_fixture.h"
@@ -370,6 +371,45 @@ TEST_F(SkeletonClipTest, MouseCannotPickFadedBareOrTinyFiguresTheSameWay) {
     EXPECT_EQ(tiny->CollisionMouseCursor(away, depth), 1);
     EXPECT_FLOAT_EQ(depth, 42.0f);
     delete tiny;
+  });
+}
+
+// ---- The camera's measures ----------------------------------------------------------------------
+
+TEST_F(SkeletonClipTest, CameraMeasuresSkeletonCharactersByTheirBoxesAndMounts) {
+  world([&] {
+    const float at[4] = {0, 0, 0, 1};
+    Figure* a = figure(at, chain(4));
+    VmAtelBuff buf;
+    a->atel_work = &buf;
+    QeCameraManager cm;
+    VmActor::control_actor = a;
+    VmControlActor::is_first_person_view = 0;
+    enable_user_control_camera = 1;
+    // Behind the controlled character, looking at 0.6 of the height of its current box.
+    for (s32 status : {G_NOR_IDLE, G_BTL_IDLE}) {
+      buf.game_status = status;
+      const float h = status == G_BTL_IDLE ? kBattle.bottom - kBattle.top : kStand.bottom - kStand.top;
+      float e[4], l[4];
+      cm.GetDefaultCamera(e, l);
+      EXPECT_FLOAT_EQ(l[1], -0.6f * h) << status;
+    }
+    // Riding: the first-person eye is 1.6 above the feet times the mount's scale (head top and
+    // waist at one height here).
+    buf.game_status = G_NOR_PLOOVER;
+    auto* mount = new VmSkeletonActor();
+    for (float scale : {1.0f, 0.5f}) {
+      mount->scale = scale;
+      a->link_actor = mount;
+      float e[4], l[4];
+      cm.GetOwnViewCamera(a, e, l);
+      EXPECT_FLOAT_EQ(e[1], -1.6f * scale) << scale;
+    }
+    a->link_actor = nullptr;
+    VmActor::control_actor = nullptr;
+    a->atel_work = nullptr;
+    delete mount;
+    delete a;
   });
 }
 
