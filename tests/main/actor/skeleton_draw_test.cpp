@@ -181,12 +181,13 @@ TEST(SkeletonDraw, CharactersNotDrawn) {
 
     // Invisible: the matrices are made, nothing is lit or sent.
     a->obj->status |= 2;
+    a->clip_flag.set_is_clip(false);  // in view again
     a->alpha = 0.00005f;
     const int used = chain_top.GetUsedAmount();
     a->OnDraw();
     EXPECT_EQ(calls(), "");
     EXPECT_EQ(chain_top.GetUsedAmount(), used);
-    float head[4];
+    float head[4] = {};
     a->GetElem(VmActor::EID_HEIGHT, head);
     EXPECT_LT(head[1], -1.0f);  // the figure stands: its head well above its feet
     delete a;
@@ -332,10 +333,12 @@ TEST(SkeletonDraw, DistanceFadeFromTheHeightPoint) {
   skldraw::run([] {
     darkLights();
     VmSkeletonActor* a = figure();
+    a->clip_flag.set_is_clip(false);
     a->OnDraw();  // element matrices
-    float h[4];
+    float h[4] = {};
     a->GetElem(VmActor::EID_HEIGHT, h);
     const float r = 1.2f * a->GetCollisionSize(a);
+    ASSERT_LT(h[1], -1.0f);  // the height point, well above the feet
     ASSERT_LE(r, 0.5f);  // a small figure: the standard fade from 0.2 to 0.5
     struct Case {
       float dx;
