@@ -74,6 +74,10 @@ inline void resetGame() {
   polircstts = 0;
   QeResource::sys_file = nullptr;
   QeResourceFile::root_head = nullptr;
+  // The resource list and the load tasks too: files a previous run's characters still held
+  // would otherwise be closed into the new heaps.
+  QeResource::SysInit();
+  QeLoadResourceTask::SysInit();
   // The menu shapes' file and the textures found in it went with the previous console's heaps.
   QeYshRes::file = nullptr;
   QeSetMojiTex(nullptr);
