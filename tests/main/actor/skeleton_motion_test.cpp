@@ -838,6 +838,8 @@ TEST_F(MotionTest, EffectResourcesComeFromThePartFilesThenTheModel) {
     EXPECT_EQ(a->ActorFindResource(R::Bin, 0, 3), mf->FindResourceUnder(R::Bin, resName("bbbb")));
     EXPECT_EQ(a->ActorFindResource(R::Bin, 0, 4), nullptr);
     EXPECT_EQ(a->ActorGetResourceCount(R::Bin, resName("none")), 4);
+    // As in the game, the part files outlive the model object that shows their meshes.
+    delete a;
     body->Release();
     head->Release();
   });
