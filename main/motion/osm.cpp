@@ -503,9 +503,12 @@ PaOsmWork::~PaOsmWork() { Release(); }
 
 void PaOsmWork::Release() {
   if (!osm_res) return;
-  if (resf) resf->Release();
+  // Asked before the file goes: its last reference frees the mesh that lives in it. A private
+  // copy lives apart and is deleted after.
   QeResource* m = osm_res->GetMaster();
-  if (m && m->IsShadow()) {
+  const bool privateCopy = m && m->IsShadow();
+  if (resf) resf->Release();
+  if (privateCopy) {
     delete osm_res;
     LogPrintf("Delete Cloth Clone Model.\n");
   }

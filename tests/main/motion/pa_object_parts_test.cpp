@@ -86,6 +86,19 @@ TEST_F(PaObjectPartsTest, PartsBeforeTheSkeletonAndTheSlotLimit) {
   });
 }
 
+// A slot holding its part file's last reference gives it back without touching the mesh
+// that lived in the file (the sanitizer build's type check sees a read of the freed mesh).
+TEST_F(PaObjectPartsTest, ASlotHoldingTheFilesLastReferenceReleasesIt) {
+  osm([&] {
+    QeResourceFile* f = openModel(paobjtest::chainSkeleton(4), {osmtest::body()}, 1);
+    {
+      Object o(new PaObject);
+      o->ConnectOSM(partRes(f, 0), f);
+      EXPECT_FALSE(f->Release());  // the opener's own reference: the slot still holds the file
+    }
+  });
+}
+
 // Hide-group flags from each part's slot and variant; they are set, never cleared.
 TEST_F(PaObjectPartsTest, HideGroupsFromThePartsHeaders) {
   struct Case {
