@@ -50,6 +50,10 @@ void copyName(char* dst, std::size_t cap, const char* src) {
 }  // namespace
 
 float VmActorWrapAngle(float a) {
+  // An angle that is not a number, or so large that a turn no longer changes it, would keep
+  // the loops below going for ever: none is taken as 0, a huge one is first brought near.
+  if (!std::isfinite(a)) return 0.0f;
+  if (std::fabs(a) > kActorAngleWrapFar) a = std::fmod(a, kActorAngleTurn);
   while (a > kActorAngleHalfTurn) a -= kActorAngleTurn;
   while (a < -kActorAngleHalfTurn) a += kActorAngleTurn;
   return a;

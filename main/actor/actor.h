@@ -364,6 +364,9 @@ inline constexpr const char kActorDefaultName[] = "lelo-vandrash";
 // The scale of the angle wrap.
 inline constexpr float kActorAngleHalfTurn = 3.1415f;
 inline constexpr float kActorAngleTurn = 6.283f;
+// Beyond this many turns the wrap first takes the remainder of a turn (the loops' steps would
+// take too long, or change nothing at all).
+inline constexpr float kActorAngleWrapFar = 1024.0f * kActorAngleTurn;
 // Brings one angle into [-3.1415, 3.1415] by whole turns of 6.283.
 float VmActorWrapAngle(float a);
 

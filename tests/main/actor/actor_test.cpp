@@ -4,6 +4,7 @@
 // fallbacks, attachments let go on deletion.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -467,6 +468,13 @@ TEST(ActorAngles, EachAngleWrapsByTheActorsTurn) {
     EXPECT_NEAR(p->dir[0], -2.283f, 1e-5f);
     EXPECT_NEAR(p->dir[1], -2.566f, 1e-5f);
     EXPECT_NEAR(p->dir[2], -0.717f, 1e-5f);
+    // Angles a turn cannot bring back (from a damaged buffer) end in range instead of hanging.
+    const float bad[] = {INFINITY, -INFINITY, NAN, 1e30f, -1e30f, 1e6f};
+    for (float b : bad) {
+      float e[4] = {b, b, b, 0.0f};
+      p->SetDir(e);
+      EXPECT_LE(std::fabs(p->dir[0]), 3.1415f) << b;
+    }
   });
 }
 
