@@ -359,3 +359,7 @@ void _ReadMotResCallBack(QeResourceFile* file, unsigned int user, char ok);
 
 // Bit n set while the current SetSystemMotion call has queued a motion on layer n.
 extern u32 is_motion_append;
+
+// The skeleton file of each of the 32 races; a race's standard, upper-body and waist motion
+// files lie right after it.
+extern const u16 base_skeleton_no_tab[32];

@@ -46,9 +46,6 @@ constexpr u16 extend_res_tab[kTableRaces] = {38583, 38583, 38679, 38775, 38871, 
 constexpr u16 extend_res_tab2[kTableRaces * 2] = {38615, 38647, 38615, 38647, 38711, 38743,
                                                   38807, 38839, 38903, 38935, 38999, 39031,
                                                   38999, 39031, 39095, 39127, 39191, 39223};
-// The skeleton file of races 0 to 8 (S of the rules below: the upper-body and waist files of
-// the standard set lie right after it).
-constexpr u16 kSkeletonNo[kTableRaces] = {7052, 7052, 10228, 13404, 16580, 19756, 19756, 23156, 26332};
 
 // Fixed ranges: the special default set (32 sets) and the topic events (70 sets).
 constexpr int kDefSetUpper = 32596, kDefSetWaist1 = 32628, kDefSetWaist2 = 32660, kDefSets = 32;
@@ -235,7 +232,7 @@ bool waistTypeKnown(VmSkeletonActor* a) {
 unsigned int VmSkeletonActor::GetDvdPosUpperBodyLayer(int race) {
   race = motionRace(race);
   if (GetGameStatus() == G_BTL_IDLE) return amot_tab[race] + atLeast0(cib.amot_wep0);
-  return kSkeletonNo[race] + 1 + cib.is_shield;
+  return base_skeleton_no_tab[race] + 1 + cib.is_shield;
 }
 
 unsigned int VmSkeletonActor::GetDvdPosUpperBodyLayer(int race, int lr) {
@@ -243,7 +240,7 @@ unsigned int VmSkeletonActor::GetDvdPosUpperBodyLayer(int race, int lr) {
   if (GetGameStatus() == G_BTL_IDLE) {
     return lr ? amot_2sword_l_tab[race] + atLeast0(cib.amot_wep1) : amot_2sword_r_tab[race] + atLeast0(cib.amot_wep0);
   }
-  return kSkeletonNo[race] + 1 + cib.is_shield;
+  return base_skeleton_no_tab[race] + 1 + cib.is_shield;
 }
 
 unsigned int VmSkeletonActor::GetDvdPosWaistLayer(int race, GAME_STATUS status) {
@@ -253,9 +250,9 @@ unsigned int VmSkeletonActor::GetDvdPosWaistLayer(int race, GAME_STATUS status) 
   const int a0 = atLeast0(cib.amot_wep0);
   if (w > 0) {
     if (status == G_BTL_IDLE) return amot2_tab[race * 2 + w - 1] + a0;
-    return kSkeletonNo[race] + w + 2;
+    return base_skeleton_no_tab[race] + w + 2;
   }
-  if (status == G_NOR_IDLE) return kSkeletonNo[race] + 3;
+  if (status == G_NOR_IDLE) return base_skeleton_no_tab[race] + 3;
   if (status == G_BTL_IDLE) return amot2_tab[race * 2] + a0;
   return 0;
 }
@@ -268,7 +265,7 @@ unsigned int VmSkeletonActor::GetDvdPosWaistLayer(int race, GAME_STATUS status, 
     return lr ? amot2_2sword2_l_tab[race * 2 + v] + atLeast0(cib.amot_wep1)
               : amot2_2sword2_r_tab[race * 2 + v] + atLeast0(cib.amot_wep0);
   }
-  return kSkeletonNo[race] + v + 3;
+  return base_skeleton_no_tab[race] + v + 3;
 }
 
 // ---- Read requests --------------------------------------------------------------------------

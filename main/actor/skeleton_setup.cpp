@@ -67,12 +67,6 @@ constexpr int kChildRaceFirst = 29;
 constexpr int kAdultSlots = 9;
 constexpr int kChildSlots = 6;
 
-// The skeleton file of each race.
-constexpr u16 base_skeleton_no_tab[kRaceNum] = {
-    7052,  7052,  10228, 13404, 16580, 19756, 19756, 23156, 26332, 7052,  7052,
-    7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,
-    7052,  7052,  7052,  7052,  7052,  7052,  7052,  30676, 29892, 30284,
-};
 
 // The first file of each graphics slot's range; a part's file is that plus the model number.
 constexpr u16 ardan_m_model_group_tab[kAdultSlots] = {
@@ -466,3 +460,9 @@ void VmSkeletonActor::SetModel(QeResource* model) {
   }
   StartGeneraters(GetModelFile());
 }
+
+const u16 base_skeleton_no_tab[32] = {
+    7052,  7052,  10228, 13404, 16580, 19756, 19756, 23156, 26332, 7052,  7052,
+    7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,  7052,
+    7052,  7052,  7052,  7052,  7052,  7052,  7052,  30676, 29892, 30284,
+};
