@@ -85,6 +85,16 @@ class SkeletonClipTest : public occtest::OcclusionTest {
     EXPECT_NE(a->obj->GetSkdp(), nullptr);
     return a;
   }
+  // Points the cursor at (cx, cy) in screen units: the hit, and on a hit the depth reported.
+  static void expectPick(Figure* a, float cx, float cy, int hit, float depth) {
+    const std::string what = (testing::Message() << cx << ", " << cy).GetString();
+    float cursor[4] = {cx, cy, 0, 0};
+    float got = -1.0f;
+    EXPECT_EQ(a->CollisionMouseCursor(cursor, got), hit) << what;
+    if (hit) {
+      EXPECT_FLOAT_EQ(got, depth) << what;
+    }
+  }
   // Places element e (its matrix's translation) at world point p.
   static void place(Figure* a, int e, float x, float y, float z) {
     float(*m)[4] = a->obj->elempos[e].ma.mat;
@@ -293,15 +303,7 @@ TEST_F(SkeletonClipTest, MouseHitsBonesNearestFirstAndSkipsDegenerateOnes) {
         {0.2f, 0.4f, 1, 25.0f},   // only the middle
         {3.0f, 3.0f, 0, 0.0f},    // nothing
     };
-    for (const Case& c : cases) {
-      const std::string what = (testing::Message() << c.cx << ", " << c.cy).GetString();
-      float cursor[4] = {c.cx, c.cy, 0, 0};
-      float depth = -1.0f;
-      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit) << what;
-      if (c.hit) {
-        EXPECT_FLOAT_EQ(depth, c.depth) << what;
-      }
-    }
+    for (const Case& c : cases) expectPick(a, c.cx, c.cy, c.hit, c.depth);
     delete a;
   });
 }
@@ -324,15 +326,7 @@ TEST_F(SkeletonClipTest, MouseHitsTheBodyWhenNoBoneIsHit) {
       int hit;
     };
     const Case cases[] = {{0.0f, 0.6f, 1}, {0.1f, -0.5f, 1}, {0.0f, 0.7f, 0}, {0.0f, 0.0f, 0}};
-    for (const Case& c : cases) {
-      const std::string what = (testing::Message() << c.cx << ", " << c.cy).GetString();
-      float cursor[4] = {c.cx, c.cy, 0, 0};
-      float depth = -1.0f;
-      EXPECT_EQ(a->CollisionMouseCursor(cursor, depth), c.hit) << what;
-      if (c.hit) {
-        EXPECT_FLOAT_EQ(depth, 10.0f) << what;
-      }
-    }
+    for (const Case& c : cases) expectPick(a, c.cx, c.cy, c.hit, 10.0f);
     delete a;
   });
 }
