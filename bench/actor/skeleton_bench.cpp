@@ -23,6 +23,7 @@
 #include "main/render/light.h"
 #include "main/render/lu_init.h"
 #include "main/render/vmem.h"
+#include "tests/main/render/frame_layout.h"
 #include "tools/datapack/mod.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
@@ -123,22 +124,6 @@ struct Args {
   char** argv;
 };
 
-// The frame and the buffers the passes draw into: 640 x 448.
-void layout() {
-  QeInitVMem();
-  auto set = [](QeVMem& a, u32 block, int psm) {
-    a.addr = block / 2;
-    a.size = 2240;
-    a.w = 640;
-    a.h = 448;
-    a.mode = static_cast<u32>(psm);
-  };
-  set(QeVMem::frame_0, 0, SCE_GS_PSMCT32);
-  set(QeVMem::frame_1, 4480, SCE_GS_PSMCT24);
-  set(QeVMem::z_buff, 8960, SCE_GS_PSMZ24);
-  set(QeVMem::a_buff, 13440, SCE_GS_PSMCT32);
-}
-
 VmSkeletonActor* setUp() {
   datapack::ResourceImage img;
   img.dir(datapack::resName("chr "));
@@ -183,7 +168,7 @@ void mainThread(void* p) {
   QeResource::SysInit();
   PaInit();
   console::dma::Controller dmac;  // runs the vector unit 1 program; no GS takes the writes
-  layout();
+  rendertest::setFrameLayout();
   LU_EnableGifTagTransfer();
   InitDMA();
   QeInitCamera();

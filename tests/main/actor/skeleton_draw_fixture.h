@@ -26,6 +26,7 @@
 #include "main/zone/zone_env.h"
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tests/main/motion/motion_fixture.h"
+#include "tests/main/render/frame_layout.h"
 #include "tools/datapack/sef.h"
 
 namespace skldraw {
@@ -129,23 +130,6 @@ inline std::string calls() {
 
 // ---- The world ----------------------------------------------------------------------------
 
-// A 640 x 448 frame: frame_0 at block 0 (32-bit), the Z buffer at 8960 (24-bit), a_buff at
-// 13440, where the passes put the silhouette and the translucent image.
-inline void layout() {
-  QeInitVMem();
-  auto set = [](QeVMem& a, u32 block, int psm) {
-    a.addr = block / 2;
-    a.size = 2240;
-    a.w = 640;
-    a.h = 448;
-    a.mode = static_cast<u32>(psm);
-  };
-  set(QeVMem::frame_0, 0, SCE_GS_PSMCT32);
-  set(QeVMem::frame_1, 4480, SCE_GS_PSMCT24);
-  set(QeVMem::z_buff, 8960, SCE_GS_PSMZ24);
-  set(QeVMem::a_buff, 13440, SCE_GS_PSMCT32);
-}
-
 struct Rig {
   console::gs::Gs gs;
   console::dma::Controller dmac{&gs};
@@ -157,7 +141,7 @@ struct Rig {
 inline void run(const std::function<void()>& body, bool real = false) {
   Rig rig;
   motiontest::run([&] {
-    layout();
+    rendertest::setFrameLayout();
     LU_EnableGifTagTransfer();
     InitDMA();
     qedb.screen.Unit();

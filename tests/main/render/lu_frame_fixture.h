@@ -18,6 +18,7 @@
 #include "main/render/vmem.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/frame_layout.h"
 #include "tests/main/render/warnings.h"
 
 namespace frametest {
@@ -39,21 +40,6 @@ struct Rig {
   }
 };
 
-inline void setLayout(int w, int h) {
-  QeInitVMem();
-  auto set = [](QeVMem& a, u32 block, int w_, int h_, int psm) {
-    a.addr = block / 2;
-    a.size = 2240;
-    a.w = static_cast<u32>(w_);
-    a.h = static_cast<u32>(h_);
-    a.mode = static_cast<u32>(psm);
-  };
-  set(QeVMem::frame_0, 0, w, h, SCE_GS_PSMCT32);
-  set(QeVMem::frame_1, 4480, w, h, SCE_GS_PSMCT24);
-  set(QeVMem::z_buff, 8960, w, h, SCE_GS_PSMZ24);
-  set(QeVMem::a_buff, 13440, w, h, SCE_GS_PSMCT32);
-}
-
 inline void run(const std::function<void(Rig&)>& body, int w = 640, int h = 448) {
   eetest::Scenario s;
   Rig rig;
@@ -61,7 +47,7 @@ inline void run(const std::function<void(Rig&)>& body, int w = 640, int h = 448)
   s.run([&] {
     QeInitHeaps();
     restest::resetResources();
-    setLayout(w, h);
+    rendertest::setFrameLayout(w, h);
     LU_EnableGifTagTransfer();
     InitDMA();
     rig.dmac.setTrace(&rig.trace);
