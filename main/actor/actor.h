@@ -14,6 +14,7 @@
 class VmAtelBuff;
 class VmActor;
 class VmSortActorElem;
+class VmSkeletonActor;
 class QeTexInfoRes;
 class QeGenerater;
 class QeGeneraterRes;
@@ -259,9 +260,31 @@ class VmActor : public QeElemCore, public VmAttachActor {
   static void DisableUserControlCamera();
   // The first actor of the GetHead walk whose GetEnglishName() is `name` (exact), or null.
   static VmActor* FindActor(const char* name);
-  // Renames the controlled actor (off line its debug name).
+  // Renames the controlled actor: scheduler tags naming it directly follow the new name; off
+  // line its debug name too. Nothing without a controlled actor.
   static void ChangeDebugName(const unsigned char* name);
+  // Makes a character without a server buffer from a model file, 4.0 ahead of the camera (at
+  // the origin with the motion viewer's set-up), the controlled actor while can_control is
+  // set; null when the element heap has no room.
+  static VmSkeletonActor* DebugCreate(QeResourceFile* file);
   static u32 GetStatusNameColor(NAMECOL n);
+
+  // ---- Targeting: each picks an actor of the GetHead walk that passes the targetable test
+  // for the kind mask (0x1 pets, 0x10 enemies, 0x200 screen picking may choose the controlled
+  // actor, any bit shared with the buffer's ActorInfo), or null.
+  // The nearest ahead of the controlled actor within 50 (null without a controlled actor).
+  static VmActor* GetTargetAuto(u32 kinds);
+  // The nearest under the normalised screen point pt[0], pt[1] (-1 to 1 across the frame).
+  static VmActor* GetTargetScreen(float* pt, u32 kinds);
+  // The nearest to the left / right of cur on screen among actors within 50 of the camera.
+  static VmActor* GetTargetLeft(VmActor* cur, u32 kinds);
+  static VmActor* GetTargetRight(VmActor* cur, u32 kinds);
+  // The nearest player / non-player character ahead of the controlled actor.
+  static VmActor* GetTargetNearestPC(u32 kinds);
+  static VmActor* GetTargetNearestNPC(u32 kinds);
+  // 1 when the squared distance between the base positions of a and b is at most limit and b
+  // may be targeted (target_flag not 2), else 0.
+  static int CheckTargetDistance(VmActor* a, VmActor* b, float limit);
 
   void Init();
   void Link();
@@ -353,6 +376,16 @@ class VmActor : public QeElemCore, public VmAttachActor {
   static PaCibCollect cib;
   static float boundingbox[8];
 };
+
+// The action window: the current target for the scheduler status.
+class VmActorWindow {
+ public:
+  // The user-control target, else the controlled actor, else null; n selects nothing.
+  static VmActor* GetTarget(int n);
+};
+
+// The motion-viewer switch: debug creation puts the character at the origin.
+extern char isMotView;
 
 // Times of the last move and draw pass in timer-0 counts, and the factor of the initial
 // speeds.

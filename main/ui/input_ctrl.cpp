@@ -16,3 +16,5 @@ void CDuInputCtrl::FreeNotice() {
 
 void ResetVirtualKey() {}
 u64 GetEmuKeydata() { return 0; }
+
+int IsEnemy(VmAtelBuff*) { return 0; }

@@ -6,6 +6,7 @@
 #include "main/ui/keys.h"
 
 class VmActor;
+class VmAtelBuff;
 
 // The field input controller. Minimal until targeting is built: there is never a target, and
 // the key-event receivers are kept but no key event is sent yet.
@@ -31,3 +32,6 @@ void ResetVirtualKey();
 // The pad buttons the USB keyboard's emulation keys hold this frame (none until the key
 // layer exists).
 u64 GetEmuKeydata();
+// Nonzero when the character of buffer b is a hostile target for the player. Minimal until the
+// target rules are built: no character is hostile (0).
+int IsEnemy(VmAtelBuff* b);
