@@ -206,23 +206,6 @@ void VmActor::KillControl() {
   control_actor = nullptr;
 }
 
-VmActor* VmActor::FindActor(const char* name) {
-  if (!name) return nullptr;
-  for (VmActor* a = GetHead(); a; a = a->GetNext())
-    if (std::strcmp(a->GetEnglishName(), name) == 0) return a;
-  return nullptr;
-}
-
-void VmActor::ChangeDebugName(const unsigned char* name) {
-  if (!control_actor || !name) return;
-  if (!onLine()) control_actor->SetDebugName(reinterpret_cast<const char*>(name));
-}
-
-void VmActor::SetDebugName(const char* name) {
-  if (onLine()) return;
-  copyName(debug_name, sizeof(debug_name), name);
-}
-
 namespace {
 void ForgetOwnCharacter();
 }
