@@ -37,7 +37,7 @@ constexpr struct {
     {QeResource::Rid, "Rid"},             {QeResource::Rab, "Rab"},
     {QeResource::Sph, "Sph"},             {QeResource::Psw, "Psw"},
     {QeResource::Skd, "Skd"},             {QeResource::Mod, "Mod"},
-    {QeResource::Osm, "Osm"},
+    {QeResource::Osm, "Osm"},             {QeResource::Afb, "Afb"},
     {QeResource::Cib, "Cib"},             {QeResource::Mtx, "Mtx"},
     {QeResource::Ysh, "Ysh"},             {QeResource::Anm, "Anm"},
     {QeResource::Sep, "Sep"},             {QeResource::Wd, "Wd"},
@@ -52,7 +52,6 @@ QeResource* makeForType(u32 type, u32 extend) {
   if (type < QeResource::Max && g_classes[type]) return g_classes[type](extend);
   switch (type) {
     case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
-    case QeResource::Afb: return QeNewResource<QeAfbRes>(extend, false);
     case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);
     default: return QeNewResource<QeResource>(extend, false);

@@ -10,7 +10,6 @@
   const QeRuntimeClass* Name::GetRuntimeClass() const { return &class##Name; }
 
 QE_RES_RECORD(QeCameraRes, QeEditEnableResource)
-QE_RES_RECORD(QeAfbRes, QeResource)
 QE_RES_RECORD(QeWeatherRes, QeResource)
 
 #undef QE_RES_RECORD

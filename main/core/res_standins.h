@@ -18,9 +18,6 @@
 // ---- Cameras (editable resources) -------------------------------------------------------
 QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 
-// ---- Other chunk types with a class of their own ---------------------------------------
-QE_RES_STANDIN(QeAfbRes, QeResource)
-
 // Plain data classes without overrides share the record of QeResource.
 class QeMtbRes : public QeResource {};
 class QeMbpRes : public QeResource {};

@@ -521,7 +521,7 @@ void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
 // makes with `extend` bytes of chunk space (the maker decides the heap; null when memory runs
 // out); an unregistered type opens as a plain resource. The components that own the classes
 // register them from their installers: the effects (Generater, Scheduler, KeyFrame, Vtx), the
-// world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw), the model library (Skd, Mod, Cib),
+// world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw), the model library (Skd, Mod, Cib, Osm, Afb),
 // the graphics foundation (Mtx, Ysh, Anm, with the menu-map conversion) and the sound library
 // (Sep, Wd). A null maker unregisters the type; a type outside the table is ignored. Start-up's
 // hook check names the first of those types left unregistered (table QeResClasses).

@@ -1,5 +1,6 @@
 #include "main/motion/motion.h"
 
+#include "main/motion/afterimage.h"
 #include "main/motion/pa_object.h"
 
 void PaInit() {
@@ -11,4 +12,5 @@ void PaInit() {
   QeRegisterResClass(QeResource::Mod, QeResMaker<QeModRes, true>);
   QeRegisterResClass(QeResource::Cib, QeResMaker<QeCibRes>);
   QeRegisterResClass(QeResource::Osm, QeResMaker<QeOsmRes, true>);
+  QeRegisterResClass(QeResource::Afb, QeResMaker<QeAfbRes>);
 }

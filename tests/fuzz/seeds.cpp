@@ -14,6 +14,7 @@
 #include "console/host/host.h"
 #include "console/io/partition.h"
 #include "main/net/engine_net/engine_net.h"
+#include "tools/datapack/afb.h"
 #include "tools/datapack/anm.h"
 #include "tools/datapack/cib.h"
 #include "tools/datapack/datapack.h"
@@ -581,6 +582,20 @@ void modelSeeds() {
   cib.legs4 = 1;
   cib.scale = {100, 110, 120, 0xFF};
   put("cib", "scales", datapack::cibChunk(cib));
+
+  // Trails: a blade of six keys, and one of two keys that never makes a curve point.
+  datapack::AfbFile afb;
+  afb.fps = 15;
+  afb.scale = {0.01f, 0.01f, 0.01f};
+  for (int i = 0; i < 6; ++i) {
+    const auto s = static_cast<std::int16_t>(100 * i);
+    afb.strand1.push_back({s, -20, 0, 0});
+    afb.strand2.push_back({s, -120, 40, 0});
+  }
+  put("afb", "blade", datapack::afbChunk(afb));
+  afb.strand1.resize(2);
+  afb.strand2.resize(2);
+  put("afb", "two-keys", datapack::afbChunk(afb));
 
   // Skinned meshes: a whole and a half model of two groups, and a cloth part.
   datapack::OsmFile osm;
