@@ -90,6 +90,20 @@ const QeRuntimeClass PaAfterImage::classPaAfterImage = {"PaAfterImage", sizeof(P
                                                         &QeSortElem::classQeSortElem};
 const QeRuntimeClass* PaAfterImage::GetRuntimeClass() const { return &classPaAfterImage; }
 
+namespace {
+
+// Four floats, or zeros when none are given.
+void copy4(float* dst, const float* src) {
+  for (int i = 0; i < 4; ++i) dst[i] = src ? src[i] : 0.0f;
+}
+
+// p (w 1) by the element matrix: the sum of p_i times row i; no matrix leaves it as it is.
+void toWorld(const MATRIX* m, const float* p, float* out) {
+  for (int j = 0; j < 4; ++j) out[j] = m ? p[0] * m->mat[0][j] + p[1] * m->mat[1][j] + p[2] * m->mat[2][j] + p[3] * m->mat[3][j] : p[j];
+}
+
+}  // namespace
+
 PaAfterImage::PaAfterImage(PaObject* m) : master(m) {}
 
 PaAfterImage::~PaAfterImage() {
@@ -108,25 +122,17 @@ void PaAfterImage::Init(QeAfbRes* r, float spd, const float* col0, const float* 
   speed = spd;
   res = r;
   wait_frame = wtframe;
-  std::memcpy(oCol, col0, sizeof oCol);
-  std::memcpy(iCol, col1_, sizeof iCol);
-  std::memcpy(oColVec, cvec0, sizeof oColVec);
-  std::memcpy(iColVec, cvec1, sizeof iColVec);
+  copy4(oCol, col0);
+  copy4(iCol, col1_);
+  copy4(oColVec, cvec0);
+  copy4(iColVec, cvec1);
   oPow = pow0;
   iPow = pow1;
   isDistortion = is_dist;
-  std::memcpy(distortionOfs, disofs, sizeof distortionOfs);
+  copy4(distortionOfs, disofs);
   if (res) res->AddRef();
 }
 
-namespace {
-
-// p (w 1) by the element matrix: the sum of p_i times row i; no matrix leaves it as it is.
-void toWorld(const MATRIX* m, const float* p, float* out) {
-  for (int j = 0; j < 4; ++j) out[j] = m ? p[0] * m->mat[0][j] + p[1] * m->mat[1][j] + p[2] * m->mat[2][j] + p[3] * m->mat[3][j] : p[j];
-}
-
-}  // namespace
 
 void PaAfterImage::addPoint(const float* p1, const float* p2) {
   for (int c = 0; c < 3; ++c) {
