@@ -129,7 +129,9 @@ TEST(AfterImageResource, RefusesChunksItCannotRead) {
           << motiontest::printed();
       EXPECT_NE(motiontest::printed().find(k.why), std::string::npos) << motiontest::printed();
       res->Close();  // a refused chunk stays as stored
-      EXPECT_EQ(std::memcmp(res->GetData(), k.payload.data(), k.payload.size()), 0);
+      if (!k.payload.empty()) {
+        EXPECT_EQ(std::memcmp(res->GetData(), k.payload.data(), k.payload.size()), 0);
+      }
       EXPECT_TRUE(f->Release());
     });
   }
