@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "main/actor/actor_util.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
@@ -38,16 +39,8 @@ float VmActor::boundingbox[8] = {};
 const QeRuntimeClass VmActor::classVmActor = {"VmActor", sizeof(VmActor), &QeElemCore::classQeElemCore};
 const QeRuntimeClass* VmActor::GetRuntimeClass() const { return &classVmActor; }
 
-namespace {
-bool onLine() { return is_playing && is_netconnected; }
-
-void copyName(char* dst, std::size_t cap, const char* src) {
-  std::size_t n = 0;
-  if (src)
-    for (; n + 1 < cap && src[n]; ++n) dst[n] = src[n];
-  dst[n] = 0;
-}
-}  // namespace
+using vmactor::copyName;
+using vmactor::onLine;
 
 float VmActorWrapAngle(float a) {
   // An angle that is not a number, or so large that a turn no longer changes it, would keep

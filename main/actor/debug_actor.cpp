@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "main/actor/actor_util.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
@@ -14,16 +15,8 @@
 
 char isMotView = 0;
 
-namespace {
-bool onLine() { return is_playing && is_netconnected; }
-
-void copyName(char* dst, std::size_t cap, const char* src) {
-  std::size_t n = 0;
-  if (src)
-    for (; n + 1 < cap && src[n]; ++n) dst[n] = src[n];
-  dst[n] = 0;
-}
-}  // namespace
+using vmactor::copyName;
+using vmactor::onLine;
 
 VmSkeletonActor* VmActor::DebugCreate(QeResourceFile* file) {
   alignas(16) float d[4] = {0.0f, 0.0f, 0.0f, 1.0f};

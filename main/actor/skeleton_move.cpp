@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "console/vu0/vu0.h"
+#include "main/actor/actor_util.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/attach.h"
@@ -16,6 +17,8 @@
 #include "main/render/db.h"
 
 namespace {
+
+using vmactor::onLine;
 
 constexpr float kSmooth = 0.125f;        // share of the remaining distance per elapsed frame
 constexpr float kDeadZone = 0.01f;       // displacements and facing changes below count as none
@@ -29,8 +32,6 @@ constexpr float kInvisibleFactor = 0.7f;
 
 constexpr u32 id4(const char (&s)[5]) { return SklFourCC(s); }
 constexpr u32 kNoMotion = id4("    ");
-
-bool onLine() { return is_playing && is_netconnected; }
 
 bool isFishing(s32 st) { return st == G_NOR_FISHING || (st >= G_NOR_FISHING1 && st <= G_NOR_FISHING6); }
 
