@@ -150,7 +150,7 @@ void cameraMatrix(float out[4][4], float ref_mat[4][4]) {
 
 Frame frameMatrices(ElemStatus flag, float ref_mat[4][4]) {
   Frame f;
-  float cmat[4][4] alignas(16);
+  alignas(16) float cmat[4][4];
   cameraMatrix(cmat, ref_mat);
   if (flag & kElemCamTransDisable) {
     cmat[3][0] = cmat[3][1] = cmat[3][2] = 0.0f;
@@ -426,7 +426,7 @@ void LU_DrawVuTriParticle(ElemStatus, float mat[4][4], float[4][4], VuParticleIn
   first.AD(lu_reg::CLAMP_1, 0);
   h.Kick();
   // Always the display's camera, with the translation rule; never a billboard.
-  float cmat[4][4] alignas(16), proj[4][4] alignas(16);
+  alignas(16) float cmat[4][4], proj[4][4];
   sceVu0CopyMatrix(cmat, qedb.camera.mat);
   sceVu0MulMatrix(proj, qedb.screen.mat, cmat);
   const int n = tri_list->poly_list ? tri_list->poly_num : 0;
