@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (a->IsMapping()) fuzz::fail("still mapped after close");
       res->Open();
       readAll(a, after);
+      // Bytes, not values: a NaN key must come back as the same NaN. No keys, nothing to compare.
       if (before.size() != after.size() ||
-          std::memcmp(before.data(), after.data(), before.size() * sizeof(float)) != 0) {
+          (!before.empty() && std::memcmp(before.data(), after.data(), before.size() * sizeof(float)) != 0)) {
         fuzz::fail("keys changed across a close and open");
       }
       const float col[4] = {128, 64, 32, 128}, vec[4] = {1, 1, 1, 3}, ofs[4] = {};
