@@ -1,6 +1,6 @@
 // The own character's skeleton file (race 1: the 20-element figure with its points, boxes,
-// look-at limits, traits and blink) and its two standard motion files (idle, walk and run on
-// the upper body; the normal waist file). Contents: docs/sample-installation.md.
+// look-at limits, traits and blink) and its two standard motion files (idle, walk, run and the
+// talking nod on the upper body; the normal waist file). Contents: docs/sample-installation.md.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -163,6 +163,17 @@ datapack::ModFile blink() {
   return m;
 }
 
+// Talking: the figure has no jaw, so the head nods lightly twice while the mouth would move.
+datapack::ModFile talk() {
+  constexpr int kKeys = 17;
+  datapack::ModFile m;
+  m.frames = kKeys;
+  datapack::ModChannel head = rotation(kHead);
+  for (int k = 0; k < kKeys; ++k) head.rot.push_back(aboutZ(0.06f * std::max(0.0f, std::sin(2.0f * phase(k, kKeys)))));
+  m.channels = {head};
+  return m;
+}
+
 // Waist motions: the hips turn a little with the stride.
 datapack::ModFile waist(int keys, float twist) {
   datapack::ModFile m;
@@ -198,6 +209,7 @@ Bytes standardFile() {
   addMod(img, "idl0", idle());
   addMod(img, "wlk0", stride(kWalk));
   addMod(img, "run0", stride(kRun));
+  addMod(img, "mou4", talk());
   img.end();
   return img.bytes();
 }

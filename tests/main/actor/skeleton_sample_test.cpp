@@ -54,6 +54,8 @@ TEST_F(SampleCharacterTest, TheOwnCharactersFilesBuildTheWholeFigure) {
     for (PaResfList* n = a->mod_resf; n; n = static_cast<PaResfList*>(n->next)) motion_files.push_back(n->dvdno);
     EXPECT_EQ(motion_files, (std::vector<int>{mkdata::kOwnWaistMotions, mkdata::kOwnStandardMotions}));
     EXPECT_EQ(a->IsReadCompleteResList(), 1);
+    // The talking mouth the speech step looks for among the character's motions.
+    EXPECT_NE(a->ReverseFindRes(QeResource::Mod, SklFourCC("mou4"), 0xFFFFFFFFu, 0), nullptr);
     // Only the empty slot-8 file warns (it holds no mesh).
     EXPECT_EQ(warnings().find("!Warning:"), warnings().rfind("!Warning:")) << warnings();
     EXPECT_NE(warnings().find("[9396]"), std::string::npos) << warnings();
