@@ -91,3 +91,5 @@ CHAR_ID* SearchUniqueID(u32 unique);
 // Whether the player's character may move now (events, status effects, open delivery or post
 // windows hold it); minimal until the zone session is built: always.
 inline int CanIMove() { return 1; }
+// Whether the player may change target now; minimal until the zone session is built: always.
+inline int CanITarget() { return 1; }
