@@ -14,7 +14,7 @@
 #include "main/render/db.h"
 #include "main/text/config.h"
 #include "main/ui/keys.h"
-#include "tests/main/core/res_fixture.h"
+#include "tests/main/actor/actor_world.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ class Walker : public VmControlActor {
   int IsTouchDown() override { return touch; }
 };
 
-std::string& warnings() {
-  static std::string s;
-  return s;
-}
+std::string& warnings() { return actortest::log(); }
 
 float len3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -66,39 +63,16 @@ struct ControlActorTest : ::testing::Test {
   // Runs body on the heaps with an empty actor list, on line (no offline camera moves), one
   // tick a frame, the camera looking along +z and the player's statics cleared.
   void run(const std::function<void()>& body) {
-    restest::run([&] {
-      const QeDiagHooks saved = QeGetDiagHooks();
-      const u8 saved_print = enable_msglog_print;
-      QeDiagHooks d = saved;
-      d.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-      d.debug_err_print_flag = [] { return 1; };  // warnings print on line too
-      QeSetDiagHooks(d);
-      enable_msglog_print = 1;
-      warnings().clear();
-      VmActor::SysInit();
-      VmActor::control_actor = nullptr;
-      VmActor::emulate_game_status = G_NOR_IDLE;
-      VmActor::emulate_type = 0;
-      VmControlActor::is_first_person_view = 0;
-      VmControlActor::is_auto_running = 0;
+    actortest::run(true, [&] {
       for (int i = 0; i < 4; ++i) VmControlActor::auto_run_vec[i] = i == 3 ? 1.0f : 0.0f;
       VmControlActor::follow_actor = nullptr;
       VmControlActor::user_control_target = nullptr;
       DebugJumpCount = 0;
       SetConfigDefaultAll();
       resetPad();
-      is_playing = 1;
-      is_netconnected = 1;
-      qedb.neck = 1;
-      qedb.camera_man = nullptr;
       lookAlong(0.0f, 1.0f);
       body();
-      VmActor::KillAll();
-      VmActor::control_actor = nullptr;
-      is_playing = is_netconnected = 0;
       resetPad();
-      QeSetDiagHooks(saved);
-      enable_msglog_print = saved_print;
     });
   }
 
