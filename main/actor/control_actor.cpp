@@ -6,6 +6,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/collision_actor.h"
+#include "main/actor/control_math.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
@@ -40,6 +41,8 @@ const char kDirUndecidedWarning[] =
     "\x95\xfb\x8c\xfc\x82\xaa\x8a\x6d\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
     "\x82\xbd\x81\x42\n";
 
+using namespace vmcontrol;
+
 namespace {
 
 // The system message that ends following.
@@ -55,41 +58,6 @@ float Ticks() { return static_cast<float>(qedb.neck); }
 
 // Offline mode: no game is being played through a server.
 bool Offline() { return !is_playing; }
-
-// (x, y, z) turned by `a` about the vertical axis.
-void RotY(float* out, const float* v, float a) {
-  float c = std::cos(a), s = std::sin(a);
-  float x = v[0] * c + v[2] * s;
-  float z = -v[0] * s + v[2] * c;
-  out[0] = x;
-  out[1] = v[1];
-  out[2] = z;
-}
-
-float Len3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// v scaled to unit length; a zero vector stays zero.
-void Unit3(float* out, const float* v) {
-  float l = Len3(v);
-  float k = l > 0.0f ? 1.0f / l : 0.0f;
-  out[0] = v[0] * k;
-  out[1] = v[1] * k;
-  out[2] = v[2] * k;
-}
-
-void Cross3(float* out, const float* a, const float* b) {
-  float x = a[1] * b[2] - a[2] * b[1];
-  float y = a[2] * b[0] - a[0] * b[2];
-  float z = a[0] * b[1] - a[1] * b[0];
-  out[0] = x;
-  out[1] = y;
-  out[2] = z;
-}
-
-void Copy4(float* out, const float* v) { std::memcpy(out, v, 4 * sizeof(float)); }
-
-bool XZZero(const float* v) { return v[0] == 0.0f && v[2] == 0.0f; }
 
 bool IsDead(s32 status) { return status == G_NOR_DEAD || status == G_BTL_DEAD; }
 
@@ -148,6 +116,14 @@ void VmControlActor::SetGroundNormal(float* n) { Copy4(ground_normal, n); }
 
 void VmControlActor::OnDeleteActor(VmActor* a) {
   if (user_control_target == a) user_control_target = nullptr;
+  // An approach towards the dying actor ends where it stands (it would read a freed actor).
+  for (VmActor* o = GetHead(); o; o = o->GetNext()) {
+    auto* c = dynamic_cast<VmControlActor*>(o);
+    if (c && c != a && c->approach_target == a) {
+      c->approach_target = nullptr;
+      c->is_approach = 0;
+    }
+  }
 }
 
 // ---- One frame ----------------------------------------------------------------------------
@@ -446,24 +422,10 @@ void VmControlActor::ModeControl(QePad* p) {
   if (is_playing && HeldByServer(atel_work)) return;
   if ((Offline() || !atel_work) && (p->just & 0x20)) Targetting();
   if (GetKey(0x3f, KEY_AUTORUNLOCK, JUST, -1)) IsAutoRunning(!is_auto_running);
-  switch (GetGameStatus()) {
-    case G_NOR_FISHING:
-    case G_NOR_FISHING1:
-    case G_NOR_FISHING2:
-    case G_NOR_FISHING3:
-    case G_NOR_FISHING4:
-    case G_NOR_FISHING5:
-    case G_NOR_FISHING6:
-    case G_NOR_OBL:
-    case G_NOR_ITEMMAKE:
-    case G_SIT:
-    case G_CAMP:
-    case G_BTL_DEAD:
-    case G_NOR_DEAD:
-      if (is_auto_running) IsAutoRunning(0);
-      break;
-    default:
-      break;
+  const s32 status = GetGameStatus();
+  if (IsFishingStatus(status) || status == G_NOR_OBL || status == G_NOR_ITEMMAKE || status == G_SIT ||
+      status == G_CAMP || IsDead(status)) {
+    if (is_auto_running) IsAutoRunning(0);
   }
   if (GetKey(0x3f, KEY_VIEWSELECT, JUST, -1)) {
     char on = !is_first_person_view;
@@ -693,14 +655,6 @@ float VmControlActor::GetCollisionSize(VmActor* actor) {
   actor->GetElemLocal(EID_EMPTY1, e);
   return 0.8f * std::sqrt(e[0] * e[0] + e[2] * e[2]);
 }
-
-// ---- Scripted moves: not built yet; their flags are never set ------------------------------
-
-void VmControlActor::ApproachControl(float*) {}
-void VmControlActor::BackJumpControl(float*) {}
-void VmControlActor::BlowBackControl(float*) {}
-void VmControlActor::ActorMoveControl(float*) {}
-void VmControlActor::Targetting() {}
 
 // ---- The walk key events ----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "console/ee/types.h"
 #include "main/actor/actor.h"
+#include "main/core/task.h"
 
 class QePad;
 
@@ -112,12 +113,46 @@ class VmControlActor : public VmAtelActor {
   // Called by the actor's destructor: forgets `a` as the player's target.
   static void OnDeleteActor(VmActor* a);
 
-  // ---- Scripted moves (minimal until they are built: they never run) -------------------
+  // ---- Scripted moves (control_action.cpp) ----------------------------------------------
+  // Runs the actor up to `target`'s body within `timer` ticks at `speed` a tick.
+  void Approach(VmControlActor* target, float timer, float speed);
+  // Brings the actor back to where the server has it (VmAtelActor::pos).
+  void BackJump(float timer, float speed);
+  // Knocks the actor away from (or, reversed, pulls it towards) the caster with the power,
+  // damping and push ticks of blow-back level 0 to 7; any other level does nothing.
+  void SetBlowBack(VmActor* caster, u32 resid, int reverse, int level);
+  // The same with explicit power (negative pulls), damping per tick and push ticks. Nothing
+  // without a caster or while riding or fishing.
+  void SetBlowBack(VmActor* caster, u32 resid, float power, float dumper, float ticks);
+  // Slides the actor straight ahead at `speed` a tick for `timer` ticks.
+  void SetActorMove(float timer, float speed);
+  // The per-frame steps of the moves; each edits the proposal `newpos`.
   void ApproachControl(float* newpos);
   void BackJumpControl(float* newpos);
   void BlowBackControl(float* newpos);
   void ActorMoveControl(float* newpos);
+  // The point on `target`'s body outline (its damage points) that `mover` aims at. The
+  // quadrant is chosen with the mover turned into the target's frame, while the damage points
+  // are world-oriented offsets: the point is right only for a target facing angle 0.
+  static float* GetApproachPoint(float* out, VmActor* mover, VmActor* target);
+
+  // ---- Targeting and actions (control_action.cpp) ----------------------------------------
+  // Off line: the visible actor whose name lies nearest the screen centre becomes the target.
   void Targetting();
+  // Off line or for an actor without a server record the player's target; on line the
+  // "/target" text command (when the zone session allows targeting) and this actor's target.
+  void SetTarget(VmActor* a) override;
+  // 1 while a schedule task of this caster finishes with FinishTechnic.
+  int IsMovingTechnic() override;
+  // An action the server reports: loads its file and starts its "main" schedule on caster
+  // and targets once every one of them is read.
+  void UseMagic(CVmSchStatus* st) override;
+  // A spell started directly (scripts, messages, schedules): posts `text` and loads file
+  // 2800 + magic; the last two arguments are ignored.
+  void UseMagic(u32 magic, VmActor* target, char* text, int, DAMAGE_KIND) override;
+  void ReplaceMagic(u32, VmActor*, char*, int, DAMAGE_KIND) override {}
+  // The follow-up effect of a technique (by the first result's proc_kind).
+  void UseProcMagic(CVmSchStatus* st);
 
   // ---- Fields ----------------------------------------------------------------------------
   sceVu0FVECTOR pos = {0.0f, 0.0f, 0.0f, 1.0f};  // the proposal, then the resolved position
@@ -176,6 +211,72 @@ extern const char EnableSpeedLimit;
 // The walk key events of the input controller: walk lock off / on for the control actor.
 void SetWalkOffCallBack(u32, u32);
 void SetWalkOnCallBack(u32, u32);
+
+// The fishing statuses (the line cast, waiting, the catch and its endings).
+inline bool IsFishingStatus(s32 status) {
+  return status == G_NOR_FISHING || (status >= G_NOR_FISHING1 && status <= G_NOR_FISHING6);
+}
+
+// One blow-back level: move per tick, damping fraction per tick, push ticks.
+struct BlowBackPara {
+  float power;
+  float dumper;
+  float ticks;
+};
+extern const BlowBackPara BlowBackParaTab[8];
+// The effect number (added to 2800) of a technique's follow-up, by proc_kind; 0 none.
+extern const u16 GA_WAZA_COMBO_EFFECT[16];
+// The action file base of a server command number (0 for commands without files); command 7
+// and 11 actions from 512 up live from 48727.
+int ActionFileBase(u32 cmd_no, u32 action_no);
+
+// One started action on its way from the request to the loaded file.
+struct FireMagicInfo {
+  VmActor* caster = nullptr;
+  VmActor* target = nullptr;  // the first target
+  CVmSchStatus* stat = nullptr;  // the server's status; null for a direct action
+  s16 target_num = 0;
+  s16 magic_no = 0;  // spell number + 1 for spells, else 0
+  char m_bMonsterTech = 0;  // the started task releases the file from the caster's lists
+  // The character records that took an action lock for it (caster first), given back once.
+  static constexpr int kMaxLocked = 37;
+  VmAtelBuff* locked[kMaxLocked] = {};
+  int locked_num = 0;
+};
+
+// Waits until the caster's technique files are read, then starts its "main" schedule.
+class ActorTechLoadPollingTask : public QeTask {
+ public:
+  static const QeRuntimeClass classActorTechLoadPollingTask;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  // Holds one more reference on `st` until it is destroyed.
+  ActorTechLoadPollingTask(CVmSchStatus* st, FireMagicInfo* info);
+  // Gives back the locks, frees the info and releases the status.
+  ~ActorTechLoadPollingTask() override;
+  // 1 when finished (the task is gone then).
+  int OnMove() override;
+
+  CVmSchStatus* stat = nullptr;
+  FireMagicInfo* info = nullptr;
+};
+
+class QeResourceFile;
+class QeSchedulerTask;
+// The point of the line q1->q2 on the plane through the origin that holds the direction
+// p1->p2 (out = q1, with a report, when they are parallel).
+float* GetIntsecOf2Line(float* out, float* p1, float* p2, float* q1, float* q2);
+// The load callback of an action file (`info` is the FireMagicInfo's address).
+void FireMagic(QeResourceFile* file, u32 info, char ok);
+// Schedule-task finish callbacks (`actor` is the caster's address).
+void FinishTechnic(QeSchedulerTask* task, u32 actor);
+void FinishMonsterTechnic(QeSchedulerTask* task, u32 actor);
+
+// The texts of the actions (Shift-JIS): the cancel of an action whose characters are not read,
+// a spell number out of range, the undecided quadrant and the parallel lines.
+extern const char kMagicCancelLog[];
+extern const char kMagicNumberError[];
+extern const char kQuadrantError[];
+extern const char kDivideByZeroError[];
 
 // The control lock's unbalanced-release warning and GetDirId_Div8's undecided-direction
 // warning (Shift-JIS).

@@ -20,23 +20,9 @@ constexpr float kStdWidth = 1.7f, kStdHeight = 1.9f, kStdDepth = 1.7f;
 
 // The box in force for a game status: 0 standing, 1 battle/riding/fishing, 2 lying dead.
 int boxIndex(s32 status) {
-  switch (status) {
-    case G_BTL_IDLE:
-    case G_NOR_PLOOVER:
-    case G_NOR_FISHING:
-    case G_NOR_FISHING1:
-    case G_NOR_FISHING2:
-    case G_NOR_FISHING3:
-    case G_NOR_FISHING4:
-    case G_NOR_FISHING5:
-    case G_NOR_FISHING6:
-      return 1;
-    case G_NOR_DEAD:
-    case G_BTL_DEAD:
-      return 2;
-    default:
-      return 0;
-  }
+  if (status == G_BTL_IDLE || status == G_NOR_PLOOVER || IsFishingStatus(status)) return 1;
+  if (status == G_NOR_DEAD || status == G_BTL_DEAD) return 2;
+  return 0;
 }
 
 // Minimum corner (back, top, right) and maximum corner (front, bottom, left) of a box.

@@ -13,48 +13,19 @@
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
 #include "main/render/db.h"
-#include "tests/main/core/res_fixture.h"
+#include "tests/main/actor/actor_world.h"
 
 namespace {
 
 constexpr u32 id(const char (&s)[5]) { return SklFourCC(s); }
 
-std::string& warnings() {
-  static std::string s;
-  return s;
-}
-
-// Runs body on the heaps with an empty actor list, one tick a frame, the camera's eye at the
-// origin and off line unless a case says otherwise.
+// Runs body in the actors' world off line (unless a case says otherwise) with the camera's eye
+// at the origin.
 void run(const std::function<void()>& body) {
-  restest::run([&] {
-    const QeDiagHooks saved = QeGetDiagHooks();
-    const u8 saved_print = enable_msglog_print;
-    QeDiagHooks d = saved;
-    d.add_line = [](const char* line, const DU_DATAHEDDER&) { warnings() += line; };
-    d.debug_err_print_flag = [] { return 1; };
-    QeSetDiagHooks(d);
-    enable_msglog_print = 1;
-    warnings().clear();
-    VmActor::SysInit();
-    VmActor::control_actor = nullptr;
-    VmActor::emulate_game_status = G_NOR_IDLE;
-    VmActor::emulate_type = 0;
-    VmControlActor::is_first_person_view = 0;
-    VmControlActor::is_auto_running = 0;
-    is_playing = 0;
-    is_netconnected = 0;
-    qedb.neck = 1;
-    qedb.camera_man = nullptr;
+  actortest::run(false, [&] {
     master_camera.eye = VECTOR(0.0f, 0.0f, 0.0f, 1.0f);
     master_camera.at = VECTOR(0.0f, 0.0f, 1.0f, 1.0f);
     body();
-    VmActor::KillAll();
-    VmActor::control_actor = nullptr;
-    is_playing = is_netconnected = 0;
-    qedb.neck = 1;
-    QeSetDiagHooks(saved);
-    enable_msglog_print = saved_print;
   });
 }
 
@@ -276,7 +247,7 @@ TEST(SkeletonMove, DrawnPositionTakesAnEighthOfTheWayPerElapsedFrame) {
 TEST(SkeletonMove, ScriptedMovesTakeTheWholeDifference) {
   run([] {
     VmSkeletonActor* a = character(200, 0);
-    a->is_actormove = 1;
+    a->SetActorMove(10.0f, 0.0f);  // a straight move that stands still keeps running
     propose(a, 203, 4);
     a->OnMove();
     EXPECT_FLOAT_EQ(a->pos[0], 203.0f);
@@ -315,13 +286,15 @@ TEST(SkeletonMove, LockedOrBlownBackCharactersKeepTheirFacing) {
     for (int lock = 0; lock < 2; ++lock) {
       SCOPED_TRACE(lock);
       VmSkeletonActor* a = character(200, 0);
+      VmSkeletonActor* caster = character(200, -8);
       a->dir[1] = 1.0f;
       if (lock) a->IsDirectionLock(1);
-      else a->is_blowback = 1;
+      else a->SetBlowBack(caster, 0, 0, 7);
       propose(a, 200, 8);
       a->OnMove();
       EXPECT_FLOAT_EQ(a->dir[1], 1.0f);
       delete a;
+      delete caster;
     }
   });
 }
