@@ -60,6 +60,7 @@ class PartsData {
   u8 light_no(int i) const { return b_[24 + i]; }
   float water_height() const { return le::loadF32(b_ + 28); }
   float mat(int r, int c) const { return le::loadF32(b_ + 32 + 16 * r + 4 * c); }
+  void setMat(int r, int c, float v) { le::storeF32(b_ + 32 + 16 * r + 4 * c, v); }
   s32 hide_group() const { return le::loadS32(b_ + 32 + 16 * 2 + 12); }  // entry [2][3]
   void setHideGroup(s32 v) { le::store32(b_ + 32 + 16 * 2 + 12, static_cast<u32>(v)); }
   // A copy of the matrix with the data entries [0..2][3] cleared, in one shared static.
@@ -258,4 +259,3 @@ class QeMldRes : public QeResource {
 
 // The ship path number the ship set-up chooses before a ship-route map loads.
 extern int LU_ship_path_no;
-

@@ -25,7 +25,9 @@ class LU_RectData {
   u32 arrow_flag() const { return le::load32(b_ + 48); }
   s16 lift_height(int i) const { return le::loadS16(b_ + 52 + 2 * i); }
   float lift_current_height() const { return f(56); }
+  void setLiftCurrentHeight(float v) { le::storeF32(b_ + 56, v); }
   u32 flag() const { return le::load32(b_ + 60); }
+  void setFlag(u32 v) { le::store32(b_ + 60, v); }
 
   int HitCheck(const float* p0, const float* p1, char ident) const;
   void RotClamp();
