@@ -1,3 +1,6 @@
 #include "main/faq/faq.h"
 
 void FaqSystemInit() {}
+// The error recorder is not built yet: nothing to pause or restart.
+int FDtVmPause() { return 0; }
+int FDtVmRestart() { return 0; }

@@ -2,3 +2,7 @@
 #pragma once
 
 void FaqSystemInit();  // creates the help-desk window object
+// Suspends the help desk's error recorder; 0.
+int FDtVmPause();
+// Restarts it and clears the buffer of GM notices; 0.
+int FDtVmRestart();

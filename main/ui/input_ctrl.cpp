@@ -1,6 +1,7 @@
 #include "main/ui/input_ctrl.h"
 
 CDuInputCtrl* g_pDuInputCtrl = nullptr;
+CDuTarget* g_pDuTarget = nullptr;
 
 void CDuInputCtrl::Loop() {}
 

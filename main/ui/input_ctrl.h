@@ -28,6 +28,15 @@ class CDuInputCtrl {
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
+// The target window. Minimal until targeting's window is built: a screen of its own puts it
+// in manual mode (m_manual) and holds its target there (m_manualLock).
+class CDuTarget {
+ public:
+  char m_manual = 0;
+  char m_manualLock = 0;
+};
+extern CDuTarget* g_pDuTarget;  // made by DuInit
+
 void ResetVirtualKey();
 // The pad buttons the USB keyboard's emulation keys hold this frame (none until the key
 // layer exists).

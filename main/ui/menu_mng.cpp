@@ -6,6 +6,7 @@
 
 namespace {
 CDuInputCtrl g_inputCtrl;
+CDuTarget g_target;
 CDuSpoolMsgBase g_eventMsg;
 CDuDbAccount g_dbAccount;
 constexpr char kMenuAccount[] = "menu    dbaccoun";
@@ -24,19 +25,51 @@ void CDuMenuMng::RegisterPrimitive(const char* id, CDuMenuPrimitive* window) {
     windows_[menuId(id)] = window;
   } else {
     windows_.erase(menuId(id));
+    open_.erase(menuId(id));
   }
 }
 
 void CDuMenuMng::CreateDrawMenu(const char* id, char, char) {
   if (!id) return;
   auto it = windows_.find(menuId(id));
-  if (it != windows_.end()) it->second->OnInitialUpdatePrimitive();
+  if (it == windows_.end()) return;
+  open_[it->first] = true;
+  it->second->OnInitialUpdatePrimitive();
 }
-void CDuMenuMng::DestroyDrawMenu(const char*) {}
+
+void CDuMenuMng::DestroyDrawMenu(const char* id) {
+  if (!id) return;
+  auto it = windows_.find(menuId(id));
+  if (it == windows_.end() || !open_[it->first]) return;
+  open_[it->first] = false;
+  it->second->OnDestroyPrimitive();
+}
+
+bool CDuMenuMng::IsOpen(const char* id) const {
+  if (!id) return false;
+  auto it = open_.find(menuId(id));
+  return it != open_.end() && it->second;
+}
+
+void CDuMenuMng::ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active) {
+  if (ctrl) ctrl->m_Active = active ? 1 : 0;
+}
+
 void CDuMenuMng::DeleteMenuAll() {}
 void CDuMenuMng::FrameLoad(int) {}
-void CDuMenuMng::OnCalc() {}
-void CDuMenuMng::OnDraw() {}
+
+// A window may close windows (itself among them) from its step, so each pass walks a copy.
+void CDuMenuMng::OnCalc() {
+  auto windows = windows_;
+  for (auto& [id, w] : windows)
+    if (IsOpen(id.c_str())) w->OnDrawCalc();
+}
+
+void CDuMenuMng::OnDraw() {
+  auto windows = windows_;
+  for (auto& [id, w] : windows)
+    if (IsOpen(id.c_str())) w->OnDrawPrimitive();
+}
 
 void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
 
@@ -45,6 +78,8 @@ void DuInit() {
   g_pDuDbAccount = &g_dbAccount;
   g_DuMenuMng.RegisterPrimitive(kMenuAccount, &g_dbAccount);
   g_pDuInputCtrl = &g_inputCtrl;
+  g_target = CDuTarget{};
+  g_pDuTarget = &g_target;
   // The message window's start-up made the store; a start-up without it gets one here.
   if (!g_pMsgZurData) g_pMsgZurData = DuNewMsgZurData();
   g_pDuEventMsg = &g_eventMsg;
@@ -54,9 +89,14 @@ void DuEnd() {
   g_DuMenuMng.RegisterPrimitive(kMenuAccount, nullptr);
   g_pDuDbAccount = nullptr;
   g_pDuInputCtrl = nullptr;
+  g_pDuTarget = nullptr;
   g_pMsgZurData = nullptr;
   g_pDuEventMsg = nullptr;
 }
+
+// The shared menu-shape files are not kept apart yet: none (null) until the framework's
+// frame loading is built.
+QeYshRes* GetMenuRes(int) { return nullptr; }
 
 // The fallback pen steps of the debug text: 17 pixels for two-byte characters, 10 else.
 int SetIndent(u32 code, int step) { return step + (code >= 0x80 ? 17 : 10); }

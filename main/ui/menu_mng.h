@@ -9,12 +9,42 @@
 
 #include "console/ee/types.h"
 
+// The states SetButtonStatus gives a window's button.
+enum ENUM_MENUCTRL_ID : int { TK_MENUCTRL_ENABLE = 0, TK_MENUCTRL_DISABLE = 1 };
+
+// A window's control data: whether the framework draws its frame and cursor, its property
+// bits (bit 0: the window is to close) and the state of its buttons 0 to 15.
+struct CDuMenuCtrlData {
+  char m_EnableWindowDraw = 1;
+  char m_EnableCursolDraw = 1;
+  u32 m_MenuProperty = 0;
+  char m_Active = 1;
+  u8 m_ButtonStatus[16] = {};
+};
+
 // The base of every window; the manager reaches a window only through these hooks.
 class CDuMenuPrimitive {
  public:
   virtual ~CDuMenuPrimitive() = default;
   // The window opens: it resets what it shows.
   virtual void OnInitialUpdatePrimitive() {}
+  virtual void OnDestroyPrimitive() {}  // the window closes
+  virtual void OnDrawPrimitive() {}     // draws the window once a frame
+  virtual void OnDrawCalc() {}          // the window's step once a frame, before drawing
+  // A key for the window: 1 down, 2 up, 3 right, 4 left, 5 OK, 6 cancel; `button` is the
+  // button under the cursor.
+  virtual void OnKeyDown(short key, short button) {
+    (void)key;
+    (void)button;
+  }
+  // Button `button` (0 to 15) takes the state; others are ignored.
+  void SetButtonStatus(ENUM_MENUCTRL_ID status, int button) {
+    if (button >= 0 && button < 16) m_ctrl.m_ButtonStatus[button] = static_cast<u8>(status);
+  }
+  CDuMenuCtrlData* GetCtrlData() { return &m_ctrl; }
+
+ protected:
+  CDuMenuCtrlData m_ctrl;
 };
 
 class CDuMenuMng {
@@ -26,14 +56,22 @@ class CDuMenuMng {
   // Opens the window registered under the 16-character id; an id nobody registered opens
   // nothing.
   void CreateDrawMenu(const char* id, char a, char b);
+  // Closes the window registered under the id when it is open.
   void DestroyDrawMenu(const char* id);
+  // Whether the window registered under the id is open.
+  bool IsOpen(const char* id) const;
+  // Activates (1) or deactivates (0) a window through its control data.
+  void ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active);
   void DeleteMenuAll();
   void FrameLoad(int file);
-  void OnCalc();
-  void OnDraw();
+  void OnCalc();  // the step of every open window
+  void OnDraw();  // the drawing of every open window
+
+  char m_StopCreate = 0;  // set: the window set in front asks to be closed
 
  private:
   std::map<std::string, CDuMenuPrimitive*> windows_;
+  std::map<std::string, bool> open_;
 };
 extern CDuMenuMng g_DuMenuMng;
 
@@ -47,6 +85,10 @@ extern CDuSpoolMsgBase* g_pDuEventMsg;
 // message window); DuEnd lets them go.
 void DuInit();
 void DuEnd();
+
+class QeYshRes;
+// The shared menu-shape file i (0 to 15), or null.
+QeYshRes* GetMenuRes(int i);
 
 // Set while the game's menus are hidden.
 extern char disp_game_menu_disable;

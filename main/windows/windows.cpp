@@ -1,5 +1,7 @@
 #include "main/windows/windows.h"
 
+#include <cstring>
+
 RoMyroom* g_pRoMyroom = nullptr;
 RoMyroom2* g_pRoMyroom2 = nullptr;
 
@@ -9,7 +11,42 @@ unsigned int g_debug_modes = 0;
 void RoSetDebugModes(unsigned int modes) { g_debug_modes = modes; }
 bool RoIsDebug(int bit) { return (g_debug_modes & static_cast<unsigned int>(bit)) != 0; }
 
-void RoInit() {}
+namespace {
+RoWndYesno g_yesno;
+RoWndPartyList g_partyList;
+}  // namespace
+RoWndYesno* g_pRoWndYesno = nullptr;
+RoWndPartyList* g_pRoWndPartyList = nullptr;
+
+void RoInit() {
+  g_yesno = RoWndYesno{};
+  g_pRoWndYesno = &g_yesno;
+  g_partyList = RoWndPartyList{};
+  g_pRoWndPartyList = &g_partyList;
+}
 void RoCommonInit() {}
 void RoMyroom::SysMove() {}
 void RoMyroom2::SysMove() {}
+
+void RoWndYesno::Open(Callback callback, void* user, const char* text, char, const char*, char) {
+  m_open = true;
+  m_callback = callback;
+  m_user = user;
+  std::strncpy(m_text, text ? text : "", sizeof m_text - 1);
+  m_text[sizeof m_text - 1] = '\0';
+}
+
+void RoWndYesno::Close(char) {
+  m_open = false;
+  m_callback = nullptr;
+  m_user = nullptr;
+}
+
+// The handler may open the dialog again, so the dialog closes before it runs.
+void RoWndYesno::Answer(char isYes) {
+  if (!m_open) return;
+  Callback cb = m_callback;
+  void* user = m_user;
+  Close(0);
+  if (cb) cb(user, isYes);
+}

@@ -2,6 +2,8 @@
 // until built).
 #pragma once
 
+#include "console/ee/types.h"
+
 void RoInit();        // every window object of the widget set
 void RoCommonInit();  // the shared menu-shape files
 
@@ -23,3 +25,36 @@ extern RoMyroom* g_pRoMyroom;
 void RoSetDebugModes(unsigned int modes);
 bool RoIsDebug(int bit);
 extern RoMyroom2* g_pRoMyroom2;
+
+// The yes/no dialog (minimal until the widgets are built): Open keeps the question and its
+// answer handler, the player's answer (Answer, which the dialog's buttons will call) hands
+// the handler the user pointer and the answer (nonzero: yes) and closes it.
+class RoWndYesno {
+ public:
+  using Callback = void (*)(void* user, char isYes);
+  void Open(Callback callback, void* user, const char* text, char defaultButton, const char* title,
+            char cancel);
+  void Close(char answer);
+  void Answer(char isYes);
+  bool IsOpen() const { return m_open; }
+  const char* Text() const { return m_text; }
+
+ private:
+  bool m_open = false;
+  Callback m_callback = nullptr;
+  void* m_user = nullptr;
+  char m_text[256] = {};
+};
+extern RoWndYesno* g_pRoWndYesno;  // made by RoInit
+
+// The party list window; a screen of its own sets m_manual and shows one given character.
+class RoWndPartyList {
+ public:
+  char m_manual = 0;
+  u8 m_hpmax = 0;
+  u8 m_mpmax = 0;
+  s16 m_hp = 0;
+  s16 m_mp = 0;
+  char* m_name = nullptr;
+};
+extern RoWndPartyList* g_pRoWndPartyList;  // made by RoInit

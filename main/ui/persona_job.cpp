@@ -1,0 +1,3 @@
+#include "main/ui/persona_job.h"
+
+CDuPersonaJob* g_pDuPersonaJob = nullptr;
