@@ -259,3 +259,4 @@ class QeMldRes : public QeResource {
 
 // The ship path number the ship set-up chooses before a ship-route map loads.
 extern int LU_ship_path_no;
+
