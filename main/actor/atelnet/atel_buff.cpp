@@ -1,6 +1,10 @@
 #include "main/actor/atelnet/atel_buff.h"
 
 #include <cstddef>
+#include <cstring>
+
+#include "main/actor/door_actor.h"
+#include "main/actor/lift_actor.h"
 
 const QeRuntimeClass VmAtelBuff::classVmAtelBuff = {"VmAtelBuff", sizeof(VmAtelBuff),
                                                     &QeElemObject::classQeElemObject};
@@ -22,6 +26,63 @@ const char* VmAtelBuff::GetGameStatusName() {
 }
 
 VmAtelBuff* ActerBuffPtr[kActerBuffNum] = {};
+s8 LiftReadFlag = 0;
+
+namespace {
+
+// Every position member of the actor's class chain at p (w 1), its direction d (wrapped).
+void placeActor(VmActor* a, const float* p, const float* d) {
+  alignas(16) float at[4] = {p[0], p[1], p[2], 1.0f};
+  std::memcpy(a->VmActor::pos, at, sizeof at);
+  if (a->IsKindOf(&VmAtelActor::classVmAtelActor))
+    std::memcpy(static_cast<VmAtelActor*>(a)->VmAtelActor::pos, at, sizeof at);
+  if (a->IsKindOf(&VmControlActor::classVmControlActor)) {
+    auto* c = static_cast<VmControlActor*>(a);
+    c->SetPos(at);
+    std::memcpy(c->VmControlActor::dir, d, 4 * sizeof(float));
+  }
+  if (a->IsKindOf(&VmDoorActor::classVmDoorActor)) {
+    auto* door = static_cast<VmDoorActor*>(a);
+    std::memcpy(door->pos, at, sizeof at);
+    std::memcpy(door->dir, d, 4 * sizeof(float));
+  }
+  alignas(16) float dir[4] = {d[0], d[1], d[2], d[3]};
+  a->SetDir(dir);
+}
+
+}  // namespace
+
+bool VmAtelBuff::ObjectNew() {
+  if (actp) {
+    if (!EventFlag) placeActor(actp, pos, dir);
+    return true;
+  }
+  if (type == 3) {
+    auto* door = new VmDoorActor();
+    if (!door) return false;
+    door->atel_work = this;
+    actp = door;
+    placeActor(door, pos, dir);
+    door->SetDoor(DoorId);
+    if (game_status == G_DOOROPEN || game_status == G_DOOROPEN2 || game_status == G_EVSP0 || game_status == G_EVSP3)
+      door->InitOpenDoor(game_status == G_DOOROPEN2 ? 1 : 0);
+    else
+      door->InitCloseDoor();
+    return true;
+  }
+  if (type == 4) {
+    auto* lift = new VmLiftActor();
+    if (!lift) return false;
+    lift->atel_work = this;
+    actp = lift;
+    placeActor(lift, pos, dir);
+    lift->SetLift(DoorId);
+    lift->LiftMove(game_status - G_LIFT0);
+    LiftReadFlag = 1;
+    return true;
+  }
+  return false;
+}
 
 CHAR_ID* SearchUniqueID(u32 unique) {
   for (int i = 0; i < kActerBuffCharNum; ++i)

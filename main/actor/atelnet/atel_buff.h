@@ -41,6 +41,12 @@ class VmAtelBuff : public QeElemObject {
   // Whether the character may be followed and shown on the compass; minimal until the zone
   // session is built: always.
   int IsCompassAct() { return 1; }
+  // Gives the buffer its actor by its kind on the first call (a door for kind 3: bound to map
+  // door DoorId, opened or closed by the status; a lift for kind 4: bound to DoorId and sent to
+  // floor game_status - 10) and keeps it at the buffer's position and direction on every call.
+  // Minimal until the zone session's display list is built: kinds other than 3 and 4 get no
+  // actor here (false).
+  bool ObjectNew();
 
   CHAR_ID id;
   char name[25] = {};
@@ -84,6 +90,8 @@ inline constexpr int kActerBuffNum = 1793;
 // Loops over the server's characters visit these entries.
 inline constexpr int kActerBuffCharNum = 1792;
 extern VmAtelBuff* ActerBuffPtr[kActerBuffNum];
+// Set when a lift actor is made (the zone session reads it).
+extern s8 LiftReadFlag;
 
 // The id of the first buffer of entries 0 to 1791 whose unique number is `unique`, or null.
 CHAR_ID* SearchUniqueID(u32 unique);

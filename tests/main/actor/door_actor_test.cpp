@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/door_actor.h"
 #include "main/core/effect/elem.h"
@@ -433,6 +434,53 @@ TEST(DoorActor, GoingPutsEveryPartBack) {
     for (int i = 0; i < 5; ++i)
       for (int k = 0; k < 16; ++k)
         EXPECT_EQ(at(partOf(kFiveParts, i), k / 4, k % 4), before[static_cast<std::size_t>(i * 16 + k)]) << i;
+  });
+}
+
+TEST(DoorActor, ADoorCharacterGetsItsDoorInTheStateOfItsStatus) {
+  struct Case {
+    s32 status;
+    const char* played;
+    int flag;
+  };
+  // The opening statuses open it (the second form keeping the doorway closed); any other closes.
+  const Case cases[] = {{G_DOOROPEN, "into", 0}, {G_DOOROPEN2, "into", 1}, {G_EVSP0, "into", 0},
+                        {G_EVSP3, "into", 0},    {G_DOORCLOSE, "intc", 1}, {G_NOR_IDLE, "intc", 1}};
+  withZone([&] {
+    openDoorZone();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.status);
+      VmAtelBuff buff;
+      buff.type = 3;
+      buff.DoorId = resName(kBoth);
+      buff.game_status = c.status;
+      buff.pos[0] = 5.0f;
+      buff.pos[3] = 0.0f;
+      buff.dir[1] = 0.5f;
+      ASSERT_TRUE(buff.ObjectNew());
+      ASSERT_NE(buff.actp, nullptr);
+      ASSERT_TRUE(buff.actp->IsKindOf(&VmDoorActor::classVmDoorActor));
+      auto* d = static_cast<VmDoorActor*>(buff.actp);
+      EXPECT_EQ(d->atel_work, &buff);
+      EXPECT_EQ(d->door_id, resName(kBoth));
+      EXPECT_EQ(started(d), std::vector<std::string>{c.played});
+      EXPECT_EQ(d->rect->flag(), static_cast<u32>(c.flag));
+      EXPECT_EQ(d->pos[0], 5.0f);
+      EXPECT_EQ(d->pos[3], 1.0f);
+      EXPECT_EQ(d->VmControlActor::pos[0], 5.0f);
+      EXPECT_EQ(d->dir[1], 0.5f);
+      // Later calls keep the actor at the buffer's position.
+      buff.pos[0] = 6.0f;
+      EXPECT_TRUE(buff.ObjectNew());
+      EXPECT_EQ(buff.actp, d);
+      EXPECT_EQ(d->VmActor::pos[0], 6.0f);
+      delete d;
+    }
+    // Characters of other kinds get no actor here.
+    VmAtelBuff npc;
+    npc.type = 1;
+    EXPECT_FALSE(npc.ObjectNew());
+    EXPECT_EQ(npc.actp, nullptr);
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/lift_actor.h"
 #include "tests/main/actor/map_parts_fixture.h"
 
@@ -208,6 +209,29 @@ TEST(LiftActor, TheFrameKeepsTheControlPositionWhole) {
     EXPECT_EQ(l->VmControlActor::pos[2], 3.0f);
     EXPECT_EQ(l->VmControlActor::pos[3], 1.0f);
     EXPECT_EQ(l->GetPos(), l->VmControlActor::pos);
+  });
+}
+
+TEST(LiftActor, ALiftCharacterGetsItsLiftSentToTheFloorOfItsStatus) {
+  withZone([] {
+    openLiftZone();
+    LiftReadFlag = 0;
+    VmAtelBuff buff;
+    buff.type = 4;
+    buff.DoorId = resName(kFull);
+    buff.game_status = G_LIFT1;
+    buff.pos[2] = -48.0f;
+    ASSERT_TRUE(buff.ObjectNew());
+    ASSERT_NE(buff.actp, nullptr);
+    ASSERT_TRUE(buff.actp->IsKindOf(&VmLiftActor::classVmLiftActor));
+    auto* l = static_cast<VmLiftActor*>(buff.actp);
+    EXPECT_EQ(l->atel_work, &buff);
+    EXPECT_EQ(started(l), std::vector<std::string>{"mv01"});
+    EXPECT_EQ(l->floor_index, 1);
+    EXPECT_EQ(l->GetLiftPos(), 10.25f);  // the drive moves it; the start leaves it at floor 0
+    EXPECT_EQ(l->VmControlActor::pos[2], -48.0f);
+    EXPECT_EQ(LiftReadFlag, 1);
+    delete l;
   });
 }
 
