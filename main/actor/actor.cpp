@@ -7,12 +7,14 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
+#include "main/actor/model_actor.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/actor/skeleton_draw.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
 #include "main/core/pad.h"
 #include "main/motion/motion_que.h"
+#include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_collision.h"
@@ -510,6 +512,11 @@ namespace {
 
 VmAtelBuff* own_buff = nullptr;
 VmSkeletonActor* own_actor = nullptr;
+// The sample's boat: a model character of its own buffer beside the house.
+VmAtelBuff* boat_buff = nullptr;
+VmModelActor* boat_actor = nullptr;
+// Where it stands: on the ground in front of the house and east of it.
+constexpr float kSampleBoatPoint[4] = {23.0f, 0.0f, 0.0f, 1.0f};
 s32 own_note_ticks = 0;
 // The motion and speed of the last "own motion:" note.
 u32 own_noted_motion = 0;
@@ -520,6 +527,45 @@ void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float
 void ForgetOwnCharacter() {
   own_buff = nullptr;
   own_actor = nullptr;
+  boat_buff = nullptr;
+  boat_actor = nullptr;
+}
+
+// Whether the actor is still in the list (the zone's close deletes every actor).
+bool IsListed(VmActor* a) {
+  for (VmActor* b = VmActor::GetHead(); b; b = b->GetNext())
+    if (b == a) return true;
+  return false;
+}
+
+// The sample's boat until the zone session makes model characters from the server's records:
+// record type 5 with model number 1 (data file kShipFileBase + 1), its route "seq0" (status
+// G_MODEL0) started now, standing on the ground beside the house and facing along +x.
+void MakeSampleBoat() {
+  boat_buff = new VmAtelBuff;
+  if (!boat_buff) return;
+  boat_buff->SetName("Boat");
+  boat_buff->type = 5;
+  boat_buff->DoorId = 1;
+  boat_buff->game_status = G_MODEL0;
+  boat_buff->ModelStartTime = ntGameTimeGet();
+  const float p[4] = {kSampleBoatPoint[0], kSampleBoatPoint[1], kSampleBoatPoint[2], 1.0f};
+  const float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  put4(boat_buff->pos, p);
+  put4(boat_buff->dir, d);
+  boat_actor = new VmModelActor(static_cast<int>(boat_buff->DoorId), boat_buff);
+  if (!boat_actor) return;
+  boat_buff->actp = boat_actor;
+  put4(boat_actor->VmActor::pos, boat_buff->pos);
+  put4(boat_actor->VmActor::dir, boat_buff->dir);
+  put4(boat_actor->VmAtelActor::pos, boat_buff->pos);
+  put4(boat_actor->VmControlActor::pos, boat_buff->pos);
+  put4(boat_actor->VmControlActor::dir, boat_buff->dir);
+  put4(boat_actor->VmModelActor::pos, boat_buff->pos);
+  put4(boat_actor->VmModelActor::dir, boat_buff->dir);
+  const u32 route = QeResName("seq0") + (static_cast<u32>(boat_buff->game_status - G_MODEL0) << 24);
+  boat_actor->SetShipAction(boat_buff->ModelStartTime * 60u, ntGameTimeGet() * 60u, route);
+  QeHostNote("sample boat: model %u %s\n", boat_buff->DoorId, boat_actor->mdl ? "with its mesh" : "without a mesh");
 }
 
 // "own motion: ID speed S" whenever the own character's chosen default motion or its speed
@@ -595,6 +641,7 @@ void InitLogin() {
     own_actor->SetDir(own_buff->dir);
     VmActor::control_actor = own_actor;
   }
+  MakeSampleBoat();
   own_note_ticks = 0;
   own_noted_motion = 0;
   own_noted_speed = 0.0f;
@@ -610,6 +657,10 @@ void Logout() {
   own_actor = nullptr;
   delete own_buff;
   own_buff = nullptr;
+  if (boat_actor && IsListed(boat_actor)) delete boat_actor;
+  boat_actor = nullptr;
+  delete boat_buff;
+  boat_buff = nullptr;
 }
 
 

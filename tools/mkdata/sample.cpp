@@ -275,6 +275,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
+  files[kSampleBoatFile] = sampleBoatFile();
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withLensFlare(withZoneEffects(sampleZoneFile()));
   return files;

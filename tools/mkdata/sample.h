@@ -77,6 +77,11 @@ struct Options {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The sample's boat, model 1 (30984 + 1): the mesh "fune" and the route "seq0"
+// (tools/mkdata/sample_boat.cpp).
+constexpr int kSampleBoatFile = 30985;
+std::vector<std::uint8_t> sampleBoatFile();
+
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).

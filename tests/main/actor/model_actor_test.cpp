@@ -20,6 +20,7 @@
 #include "main/zone/zone_map.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tools/datapack/world.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -356,6 +357,19 @@ TEST(ModelActor, OnLineTheBasePositionIsNotWrittenBack) {
       delete a;
     }
     is_playing = is_netconnected = 0;
+  });
+}
+
+TEST(ModelActor, TheSampleBoatShowsItsMeshAndPlaysItsRoute) {
+  served()[mkdata::kSampleBoatFile] = mkdata::sampleBoatFile();
+  withModels([] {
+    auto* a = new VmModelActor(mkdata::kSampleBoatFile - kShipFileBase, nullptr);
+    EXPECT_EQ(meshId(a), "fune");
+    ASSERT_NE(a->mdl, nullptr);
+    EXPECT_NE(LU_MeshOf(a->mdl), nullptr);  // the mesh passed its checks
+    a->SetShipAction(0, 0, QeResName("seq0"));
+    EXPECT_EQ(shipTasks(a).size(), 1u);
+    delete a;
   });
 }
 
