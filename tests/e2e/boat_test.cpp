@@ -1,0 +1,42 @@
+// The sample's boat as the user sees it: the model character the zone-session stand-in makes
+// beside the house, drawn from its ship file, at field 250 right of the house near the top of
+// the picture (the camera behind the own character looks past the house). Its note in the log
+// and its brown hull are probed here; the golden pictures of field 250 show it whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/e2e/capture.h"
+
+namespace {
+
+// The hull's lit brown: red over green over blue, far from the grass, the sky, the house's
+// greys and the debug lines' white and yellow.
+bool hull(int r, int g, int b) { return r > g + 15 && g > b + 5 && r > 40; }
+
+int countHull(const console::host::Image& img, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + static_cast<std::size_t>(x)) * 4];
+      if (hull(p[0], p[1], p[2])) ++n;
+    }
+  return n;
+}
+
+TEST(Boat, StandsDrawnBesideTheHouseAtField250) {
+  e2e::Shot shot;
+  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_boat", 260, 250, shot));
+  EXPECT_NE(shot.log.find("sample boat: model 1 with its mesh"), std::string::npos) << shot.log;
+  EXPECT_EQ(shot.log.find("DmaTimeOut"), std::string::npos);
+  const console::host::Image& img = shot.image;
+  const int w = static_cast<int>(img.width), h = static_cast<int>(img.height);
+  // Right of the house (which stands in the middle), in the top sixth of the picture.
+  const int right = countHull(img, w / 2 + 40, 0, w, h / 6);
+  EXPECT_GT(right, 300) << "no hull right of the house";
+  // Not in front of the house: its columns of that band hold its greys and the sky.
+  EXPECT_LT(countHull(img, w / 2 - 60, 0, w / 2 + 40, h / 6), right / 20);
+}
+
+}  // namespace
