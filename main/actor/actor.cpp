@@ -22,6 +22,7 @@
 #include "main/text/config.h"
 #include "main/ui/input_ctrl.h"
 #include "main/zone/zone.h"
+#include "main/zone/zone_env.h"
 
 int DISPOBJMAX = 50;
 u32 ActorSysMoveTime = 0;
@@ -512,6 +513,9 @@ namespace {
 
 VmAtelBuff* own_buff = nullptr;
 VmSkeletonActor* own_actor = nullptr;
+// The sample's door character (its actor is the buffer's actp).
+VmAtelBuff* door_buff = nullptr;
+constexpr float kSampleDoorPoint[4] = {16.0f, 0.0f, 20.0f, 1.0f};
 // The sample's boat: a model character of its own buffer beside the house.
 VmAtelBuff* boat_buff = nullptr;
 VmModelActor* boat_actor = nullptr;
@@ -525,6 +529,7 @@ float own_noted_speed = 0.0f;
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
 void ForgetOwnCharacter() {
+  door_buff = nullptr;
   own_buff = nullptr;
   own_actor = nullptr;
   boat_buff = nullptr;
@@ -588,9 +593,40 @@ void NoteOwnMotion() {
   QeHostNote("own motion: %c%c%c%c speed %.2f\n", ch(0), ch(1), ch(2), ch(3), speed);
 }
 
+// The sample's door until the zone session makes door characters from the server's records: a
+// closed door character (kind 3) of the house's door group "_dr0" in front of the house.
+void MakeSampleDoor() {
+  door_buff = new VmAtelBuff;
+  if (!door_buff) return;
+  door_buff->SetName("Door");
+  door_buff->type = 3;
+  door_buff->DoorId = QeResName("_dr0");
+  door_buff->game_status = G_DOORCLOSE;
+  put4(door_buff->pos, kSampleDoorPoint);
+}
+
+// The display list's step for the door: its actor is made once the zone file (and with it the
+// map's door record) is open, and kept at the buffer's place.
+void SampleDoorIdle() {
+  if (door_buff && zone_env.res_file) door_buff->ObjectNew();
+}
+
+void DeleteSampleDoor() {
+  if (!door_buff) return;
+  // The actor may be gone with the zone's actors already.
+  for (VmActor* a = VmActor::GetHead(); a && door_buff->actp; a = a->GetNext())
+    if (a == door_buff->actp) {
+      delete a;
+      break;
+    }
+  delete door_buff;
+  door_buff = nullptr;
+}
+
 }  // namespace
 
 void AtelIdle() {
+  SampleDoorIdle();
   if (!own_buff || !own_actor || VmActor::control_actor != own_actor) return;
   VmActor* a = own_actor;
   put4(own_buff->spos, a->VmActor::pos);
@@ -610,6 +646,7 @@ void AtelIdle() {
 void InitLogin() {
   if (zone) zone->Open(1);  // the sample's map until the log-in sequence chooses one
   Logout();
+  MakeSampleDoor();
   own_buff = new VmAtelBuff;
   if (own_buff) {
     own_buff->SetName("Sample01");
@@ -651,6 +688,7 @@ void InitLogin() {
 }
 
 void Logout() {
+  DeleteSampleDoor();
   // The zone's close may have deleted the actor already (it is then no longer the control
   // actor).
   if (own_actor && VmActor::control_actor == own_actor) delete own_actor;
