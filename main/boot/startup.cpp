@@ -40,6 +40,7 @@
 #include "main/render/vmem.h"
 #include "main/core/res_standins.h"
 #include "main/render/shape_anm.h"
+#include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
@@ -342,6 +343,7 @@ int VmBootInitialize() {
     NuMenuDrawInit();
     NuKeyboardInit();
     DuInit();
+    MhRozevaCreate();
     ObPktCreatePacket();
     LogPrintf("Installer Menu Init Done.\n");
   } else {
@@ -365,6 +367,7 @@ int VmBootInitialize() {
     NuMenuDrawInit();
     NuKeyboardInit();
     DuInit();
+    MhRozevaCreate();
     NuConfigInit();
     RoInit();
     FaqSystemInit();
@@ -457,6 +460,7 @@ void VmExit() {
   step("NT_SYS_BASE::End");
   if (g_pNtSys && g_pNtSys->initialised()) g_pNtSys->End();
   step("DuEnd");
+  MhRozevaDelete();
   DuEnd();
   step("NuConfigUninit");
   NuConfigUninit();

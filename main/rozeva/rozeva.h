@@ -11,6 +11,8 @@
 
 #include "console/ee/ee.h"
 
+struct MhAvatar;
+
 // m_flags bits.
 inline constexpr u32 kMhRozevaUsable = 0x1;       // set at construction
 inline constexpr u32 kMhRozevaLoaded = 0x2;       // overlay image loaded
@@ -93,6 +95,8 @@ extern MhRozeva* g_pMhRozeva;  // null while no overlay host exists
 // framework's DuInit and DuEnd.
 void MhRozevaCreate();
 void MhRozevaDelete();
+// The avatar record the host hands the overlay (debug views and tests read it).
+const MhAvatar& MhRozevaAvatar();
 
 // ---- Loader ---------------------------------------------------------------------------------
 
@@ -134,5 +138,12 @@ int MhOverlayState();
 // The loaded image's address and the bytes it occupies (file image and zeroed data).
 u32 MhOverlayGetAddress();
 u32 MhOverlayGetSize();
-// The finish step of a load: the image of n bytes sits at p.
-void MhOverlayFinish(u32 p, u32 n);
+// The finish step of a load: the image of n bytes sits at p. 0 loaded or interrupted, -1
+// refused (the host is told).
+int MhOverlayFinish(u32 p, u32 n);
+
+// How the request reads the file: up to `capacity` bytes into dst; answers the file's whole
+// size, or -1 when it cannot be opened or read. Null restores the file layer's reader
+// (VmFileBase); tests put their own.
+using MhOverlayReader = int (*)(const char* path, u8* dst, u32 capacity);
+void MhOverlaySetReader(MhOverlayReader reader);
