@@ -9,6 +9,7 @@
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mtx.h"
+#include "tools/datapack/overlay.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/ysh.h"
@@ -345,6 +346,8 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
       if (c == '\\') c = '/';
     out["cdrom0" + path] = bytes;
   }
+  // The avatar overlay image: a header for the overlay window and an inert payload.
+  out["host0/image/tzvm/prog/rozeva/Radoze.bin"] = datapack::overlayImage({});
   // The platform's profile database files, in its directory of type 20 below the debug root.
   const std::string db = "host0/image/obl/install/ps2/data/db/";
   out[db + "prof_obl.pib"] = datapack::profileTableFile({});
