@@ -406,6 +406,58 @@ TEST(ModelActor, EveryElementIsThePositionAndTheMouseAlwaysHits) {
   });
 }
 
+TEST(ModelActor, TheTargetArrowStandsAtTheOffsetFromThePosition) {
+  served()[kShipFileBase + 1] = boatFile({"fune"});
+  withModels([] {
+    // The camera is the unit matrix; the screen maps a camera-space point v to
+    // (v.x + 2048 v.z, v.y + 2048 v.z, 114688, v.z): a point ahead at z = 0.5 is projected at
+    // the nearest name-tag depth.
+    const MATRIX saved_screen = qedb.screen;
+    MATRIX screen;
+    screen.mat[0][0] = screen.mat[1][1] = 1.0f;
+    screen.mat[2][0] = screen.mat[2][1] = 2048.0f;
+    screen.mat[2][3] = 1.0f;
+    screen.mat[3][2] = 1835008.0f / 16.0f;
+    qedb.screen = screen;
+    is_playing = 1;  // name tags are shown only in play
+    auto* a = new VmModelActor(1, nullptr);
+    const float p[4] = {0.1f, 0.0f, 0.25f, 1.0f};
+    std::memcpy(a->pos, p, sizeof p);
+    struct Case {
+      const char* what;
+      float offset[4];
+      int shown;
+    } cases[] = {
+        {"above and beyond the boat", {0.0f, -0.05f, 0.25f, 0.0f}, 1},
+        {"pushed behind the camera", {0.0f, 0.0f, -1.0f, 0.0f}, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      float off[4];
+      std::memcpy(off, c.offset, sizeof off);
+      a->SetTargetPos(off);
+      // The name-tag projection of the point itself, as the arrow must give it.
+      alignas(16) float at[4] = {p[0] + off[0], p[1] + off[1], p[2] + off[2], 1.0f};
+      alignas(16) int iv[4] = {};
+      float size = 0.0f;
+      u32 colour = 0;
+      ASSERT_EQ(a->NameCalc(at, iv, size, colour), c.shown);
+      float want_x = 0.0f, want_y = 0.0f;
+      qedb.Translate3Dto2D(want_x, want_y, iv[0] / 16, iv[1] / 16);
+      float out[4] = {};
+      float got_size = 0.0f;
+      u32 got_colour = 0x12345678u;
+      EXPECT_EQ(a->GetArrowPos(out, got_size, got_colour), c.shown);
+      EXPECT_EQ(out[2], want_x);
+      EXPECT_EQ(out[3], want_y);
+      EXPECT_EQ(got_colour, 0x80808080u);
+    }
+    delete a;
+    qedb.screen = saved_screen;
+    is_playing = 0;
+  });
+}
+
 // ---- Drawing -------------------------------------------------------------------------------------
 
 TEST(ModelActor, TranslucentModelsGoThroughTheAlphaBuffer) {
