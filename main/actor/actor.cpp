@@ -501,12 +501,6 @@ void VmSortActorElem::OnDraw() {
   master->OnDrawName();
 }
 
-void QeCameraPathMatrix(unsigned int, float, int, float m[4][4], float eye[4]) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
-    eye[i] = i == 3 ? 1.0f : 0.0f;
-  }
-}
 // ---- The own character until the zone session exists -------------------------------------
 
 namespace {

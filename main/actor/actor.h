@@ -429,9 +429,9 @@ class VmSortActorElem : public QeSortElem {
   VmActor* master = nullptr;
 };
 
-// The view matrix and eye point of a camera path (a ship map's route) at phase t with scale
-// 1.0, played backwards with `reverse`. Minimal until camera paths are built: the unit matrix
-// and the origin.
+// The view matrix and eye point of the camera path (a ship map's route) at EE address `path`
+// at phase t with scale 1.0, played backwards with `reverse`; the unit matrix and the origin
+// when no path is there (main/actor/camera_res.cpp).
 void QeCameraPathMatrix(unsigned int path, float t, int reverse, float m[4][4], float eye[4]);
 
 // Zone session.

@@ -10,6 +10,7 @@
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_effect.h"
+#include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
@@ -146,6 +147,7 @@ void installResources() {
   QeSetResVideoHooks(v);
   QeResSetZoneResFileHook([] { return zone_env.res_file; });
   LU_WorldInstall();  // meshes, maps, region boxes, paths and water open as the renderer's classes
+  QeCameraInstall();  // camera chunks open as camera resources
 }
 
 // Memory exhaustion ends the program: the message in the application's language goes to

@@ -41,6 +41,7 @@ constexpr struct {
     {QeResource::Cib, "Cib"},             {QeResource::Mtx, "Mtx"},
     {QeResource::Ysh, "Ysh"},             {QeResource::Anm, "Anm"},
     {QeResource::Sep, "Sep"},             {QeResource::Wd, "Wd"},
+    {QeResource::Camera, "Camera"},
 };
 
 QeMenuMapConvertFunc g_menu_map_convert = nullptr;
@@ -51,7 +52,6 @@ QeResVideoHooks g_video;
 QeResource* makeForType(u32 type, u32 extend) {
   if (type < QeResource::Max && g_classes[type]) return g_classes[type](extend);
   switch (type) {
-    case QeResource::Camera: return QeNewResource<QeCameraRes>(extend, false);
     case QeResource::Mtb: return QeNewResource<QeMtbRes>(extend, false);
     case QeResource::Mbp: return QeNewResource<QeMbpRes>(extend, false);
     default: return QeNewResource<QeResource>(extend, false);

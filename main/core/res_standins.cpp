@@ -9,7 +9,6 @@
   const QeRuntimeClass Name::class##Name = {#Name, sizeof(Name), &Base::class##Base}; \
   const QeRuntimeClass* Name::GetRuntimeClass() const { return &class##Name; }
 
-QE_RES_RECORD(QeCameraRes, QeEditEnableResource)
 QE_RES_RECORD(QeWeatherRes, QeResource)
 
 #undef QE_RES_RECORD

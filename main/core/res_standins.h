@@ -1,5 +1,5 @@
 // Minimal resource classes of the types that open as a class of their own and whose
-// subsystems come later (movable models, cameras, weather, program markers, ...): for now each has its runtime class record and the set-up the opener relies on;
+// subsystems come later (movable models, weather, program markers, ...): for now each has its runtime class record and the set-up the opener relies on;
 // the rest is the plain resource. The classes of the components built so far belong to them
 // and register with the opener (QeRegisterResClass, main/core/resource.h).
 #pragma once
@@ -14,9 +14,6 @@
     const QeRuntimeClass* GetRuntimeClass() const override;          \
     ~Name() override = default;                                      \
   };
-
-// ---- Cameras (editable resources) -------------------------------------------------------
-QE_RES_STANDIN(QeCameraRes, QeEditEnableResource)
 
 // Plain data classes without overrides share the record of QeResource.
 class QeMtbRes : public QeResource {};

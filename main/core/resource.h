@@ -522,9 +522,10 @@ void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
 // out); an unregistered type opens as a plain resource. The components that own the classes
 // register them from their installers: the effects (Generater, Scheduler, KeyFrame, Vtx), the
 // world renderer (Vum, Bmd, Mmd, Mld, Rid, Rab, Sph, Psw), the model library (Skd, Mod, Cib, Osm, Afb),
-// the graphics foundation (Mtx, Ysh, Anm, with the menu-map conversion) and the sound library
-// (Sep, Wd). A null maker unregisters the type; a type outside the table is ignored. Start-up's
-// hook check names the first of those types left unregistered (table QeResClasses).
+// the graphics foundation (Mtx, Ysh, Anm, with the menu-map conversion), the sound library
+// (Sep, Wd) and the camera resources (Camera). A null maker unregisters the type; a type
+// outside the table is ignored. Start-up's hook check names the first of those types left
+// unregistered (table QeResClasses).
 using QeResClassMaker = QeResource* (*)(u32 extend);
 void QeRegisterResClass(u32 type, QeResClassMaker make);
 

@@ -15,6 +15,7 @@
 #include "console/io/partition.h"
 #include "main/net/engine_net/engine_net.h"
 #include "tools/datapack/afb.h"
+#include "tools/datapack/camera.h"
 #include "tools/datapack/anm.h"
 #include "tools/datapack/cib.h"
 #include "tools/datapack/datapack.h"
@@ -596,6 +597,26 @@ void modelSeeds() {
   afb.strand1.resize(2);
   afb.strand2.resize(2);
   put("afb", "two-keys", datapack::afbChunk(afb));
+
+  // Cameras: a spline of three keys on the caster, a two-point move from the current camera
+  // eased by a keyframe id, and a key count beyond the keys held.
+  datapack::CameraFile cam;
+  cam.attach_word = 1;
+  cam.recalc_rate = 64;
+  cam.move_mode = 4;
+  for (int i = 0; i < 3; ++i) {
+    datapack::CameraKey k;
+    k.eye = {static_cast<float>(i), -2.0f, -4.0f, 300.0f + 10.0f * static_cast<float>(i)};
+    k.at = {0.0f, -1.0f, 0.0f, 0.1f * static_cast<float>(i)};
+    cam.keys.push_back(k);
+  }
+  put("camera", "three-keys", datapack::cameraChunk(cam));
+  cam.keys.resize(1);
+  cam.continue_camera = true;
+  cam.move_mode = datapack::resName("kf01");
+  put("camera", "continue-one-key", datapack::cameraChunk(cam));
+  cam.key_num = 9;
+  put("camera", "count-beyond", datapack::cameraChunk(cam));
 
   // Skinned meshes: a whole and a half model of two groups, and a cloth part.
   datapack::OsmFile osm;

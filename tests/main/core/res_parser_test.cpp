@@ -151,7 +151,8 @@ TEST(OpenResource, ClassesByType) {
         // Skeletons come with the model library's classes; unregistered, plain.
         {R::Skd, &QeResource::classQeResource, false},
         {R::Mod, &RegisteredRes::classRegisteredRes, true},  // the registered maker decides
-        {R::Camera, &QeCameraRes::classQeCameraRes, false},
+        // Cameras come with the actors' classes; unregistered, plain.
+        {R::Camera, &QeResource::classQeResource, false},
         // The effect classes come with the effects; unregistered, plain resources.
         {R::Generater, &QeResource::classQeResource, false},
         {R::Scheduler, &QeResource::classQeResource, false},
@@ -175,7 +176,6 @@ TEST(OpenResource, ClassesByType) {
       EXPECT_EQ(QeIsBlockOf(QeDataMcb::head, m->Header()), c.movable);
       EXPECT_EQ(std::memcmp(m->GetData(), filled(24, 5).data(), 24), 0);
     }
-    EXPECT_TRUE(QeCameraRes::classQeCameraRes.base_class == &QeEditEnableResource::classQeEditEnableResource);
     EXPECT_TRUE(f->Release());
 
     // Unregistered again, the type opens as a plain resource.
