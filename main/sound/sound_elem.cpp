@@ -154,9 +154,20 @@ int QeSepSound::Play(QeSepRes* res, int pan, int vol) {
 
 int QeSepSound::PlayHere(QeSepRes* res, const float* position, float near, float far,
                          float width, int pan, int vol) {
-  if (!Calc3D(pan, vol, position, near, far, width, 0, 0)) return 0;
-  vol = static_cast<int>(static_cast<float>(vol) * QeSoundElem::effect_volume);
-  return Play(res, pan, vol);
+  // Every positioned play goes to the log with the volume asked for and the one sent (0:
+  // out of hearing).
+  const int asked = vol;
+  int id = 0;
+  if (Calc3D(pan, vol, position, near, far, width, 0, 0)) {
+    vol = static_cast<int>(static_cast<float>(vol) * QeSoundElem::effect_volume);
+    id = Play(res, pan, vol);
+  } else {
+    vol = 0;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "SePlayHere[No:%d][vol:%d][pan:%d][sent:%d]\n", Sequence(res), asked, pan, vol);
+  QeSoundElem::world->Log(text);
+  return id;
 }
 
 QeSoundElem* QeSepSound::Play(QeSepRes* res, const float (&position)[4], float near, float far,
