@@ -278,7 +278,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kSampleModelFile] = sampleModelFile();
   files[kSampleBoatFile] = sampleBoatFile();
   addOwnCharacterFiles(files);
-  files[kSampleZoneFile] = withLensFlare(withZoneEffects(sampleZoneFile()));
+  files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   return files;
 }
 
@@ -292,7 +292,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   std::map<std::string, Bytes> out;
   // The disc's modules directory.
   const std::string modules = "cdrom0/MODULES/";
-  if (o.systemFile) out[modules + "SYSTEM.RMP"] = emptyResourceFile("syst");
+  if (o.systemFile) out[modules + "SYSTEM.RMP"] = sampleSystemFile();
   out[modules + "WAVE.RMP"] = emptyResourceFile("wave");
   datapack::ResourceImage menu;
   menu.dir(resName("menu"), kFileShape);

@@ -68,6 +68,14 @@ std::vector<std::uint8_t> withZoneEffects(std::vector<std::uint8_t> zone_file);
 // The zone file with its lens flare "lf00" added (tools/mkdata/sample_flare.cpp).
 std::vector<std::uint8_t> withLensFlare(std::vector<std::uint8_t> zone_file);
 
+// Footsteps (tools/mkdata/sample_footsteps.cpp): the zone file with its footstep sets "fses"
+// (dry) and "fser" (rain) added to its root directory, and the system file holding the
+// fallback step "foot" and the footprint "fmrk". A set's sound "0" ground, 1, size digit is
+// numbered set base + 10 x ground + size digit; "foot" is kFallbackStepSound.
+constexpr std::int32_t kDryStepSounds = 1000, kWetStepSounds = 2000, kFallbackStepSound = 3000;
+std::vector<std::uint8_t> withFootsteps(std::vector<std::uint8_t> zone_file);
+std::vector<std::uint8_t> sampleSystemFile();
+
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {
   bool strings = true;                      // string files 4 and 5

@@ -116,7 +116,7 @@ std::vector<std::uint8_t> sampleZoneFile() {
   // The collision model: the unit box at 1/16 (region boxes and furniture scale it by 16 times
   // their sizes, docs/collision.md).
   img.chunk(kVum, resName("coll"), datapack::meshBody(datapack::boxMesh("coll", 1.0f / 16, {})));
-  img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh")));
+  img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh", 1)));
   img.chunk(kVum, resName("grn9"), datapack::meshBody(groundTile("bankh", 9)));
   img.chunk(kVum, resName("grn4"), datapack::meshBody(groundTile("sandh", 4)));
   img.chunk(kVum, resName("pilr"), datapack::meshBody(pillar()));
