@@ -647,6 +647,7 @@ void InitLogin() {
     own_buff->type = 0;
     own_buff->race = 1;
     own_buff->game_status = G_NOR_IDLE;
+    own_buff->FoodSoundFlag = 1;  // its footsteps are heard
     for (int i = 0; i < 9; ++i) own_buff->Equip[i] = static_cast<u16>(i << 12);  // model 0, slot i's kind
     // The sample's start point on map 1's ground, facing the house (+z).
     float h = 0.0f;

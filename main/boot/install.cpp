@@ -136,6 +136,9 @@ class CameraSoundWorld : public QeSoundWorld {
     for (int i = 0; i < 4; ++i) copyVector(out + 4 * i, qedb.camera.mat[i]);
   }
   float GetScrz() const override { return qedb.scrz; }
+  // The sound library's notes (positioned plays, zone sound changes) go to the program's log,
+  // as host notes: the game's own log printer is silent in play.
+  void Log(const char* text) override { QeHostNote("%s", text); }
 };
 CameraSoundWorld camera_sound_world;
 
