@@ -2,20 +2,25 @@
 // one of its 20 elements, element matrices, lighting, shadow passes, the model's packets for
 // 2,000 vertices in its own chain half). `send` 1 also sends the half, so the vector unit 1
 // model program the console runs for the character is counted; `send` 0 is the game's own
-// work alone.
+// work alone. And a crowd of 50 such characters around the camera: their footsteps (every
+// character touching down every frame, so each frame plays 50 steps and bursts 50 step
+// effects) with their head turns towards a point, and the mouse pick over them (the cursor at
+// the centre: every character is tested and its box projected).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "bench/common/on_core.h"
+#include "bench/common/bench_main.h"
 #include "console/dma/dma.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/actor/skeleton_draw.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
+#include "main/core/effect/effect.h"
+#include "main/core/effect/generater.h"
 #include "main/motion/motion.h"
 #include "main/motion/motion_que.h"
 #include "main/render/chain.h"
@@ -23,10 +28,14 @@
 #include "main/render/light.h"
 #include "main/render/lu_init.h"
 #include "main/render/vmem.h"
+#include "main/sound/sound.h"
+#include "main/zone/zone_env.h"
 #include "tests/main/render/frame_layout.h"
+#include "tools/datapack/effect.h"
 #include "tools/datapack/mod.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
+#include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
 
 namespace {
@@ -44,6 +53,14 @@ datapack::SkdFile skeleton() {
   }
   f.eids[12].elemno = 4;  // height
   f.eids[12].eidno = 12;
+  f.eids[3].elemno = 3;  // neck
+  f.eids[3].eidno = 3;
+  f.eids[8].elemno = 9;  // right and left feet below the ends of two limbs, on the ground
+  f.eids[8].eidno = 8;
+  f.eids[8].trans = {0, 200, 0};
+  f.eids[9].elemno = 14;
+  f.eids[9].eidno = 9;
+  f.eids[9].trans = {0, 200, 0};
   f.boxes[0] = {-2.0f, 0.0f, -0.4f, 0.4f, 0.3f, -0.3f, 2.0f};
   return f;
 }
@@ -119,10 +136,55 @@ void BM_SkeletonMoveDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SkeletonMoveDraw)->ArgName("send")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-struct Args {
-  int argc;
-  char** argv;
-};
+// The crowd: 50 characters 4 to 20 units in front of the camera on ground 1, and the zone's
+// dry footstep set with the sound and step effect they use.
+constexpr int kCrowd = 50;
+VmSkeletonActor* g_crowd[kCrowd] = {};
+PaElem g_pose[kElemBufBldLaySize];  // the crowd's pose, as the draw step leaves it
+
+std::vector<u8> zoneFile() {
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("zone"));
+  img.dir(datapack::resName("fses"));
+  img.chunk(QeResource::Sep, datapack::resName("0111"), datapack::sepChunk(111));
+  datapack::GeneraterHeader h;
+  img.chunk(QeResource::Generater, datapack::resName("w100"),
+            datapack::writeGenerater(
+                h, datapack::TagList().bytes(),
+                datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 4)).bytes(),
+                datapack::TagList().bytes(), datapack::TagList().bytes()));
+  img.end();
+  img.end();
+  return img.bytes();
+}
+
+void BM_FootStepsAndLookAt50(benchmark::State& state) {
+  for (auto _ : state) {
+    for (VmSkeletonActor* a : g_crowd) {
+      a->footL_height = -1.0f;  // the left foot comes down this frame
+      a->PlayFootSteps();
+      a->LookAt(g_pose);
+    }
+    // The bursts' elements end as their short lives would in the element pass.
+    for (VmSkeletonActor* a : g_crowd)
+      if (a->step_effect_clone) static_cast<QeGenerater*>(a->step_effect_clone)->KillAll(nullptr);
+  }
+  benchmark::DoNotOptimize(g_crowd[0]->touch_floor_pos[0]);
+  if (!g_crowd[0]->foot_sepres || !g_crowd[0]->step_effect_clone) state.SkipWithError("no step was played");
+  state.SetItemsProcessed(state.iterations() * kCrowd);
+}
+BENCHMARK(BM_FootStepsAndLookAt50)->Unit(benchmark::kMicrosecond);
+
+void BM_TargetScreen50(benchmark::State& state) {
+  float centre[2] = {0.0f, 0.0f};
+  VmActor* hit = nullptr;
+  for (auto _ : state) hit = VmActor::GetTargetScreen(centre, 0xFFFFFFFFu);
+  benchmark::DoNotOptimize(hit);
+  state.SetItemsProcessed(state.iterations() * kCrowd);
+}
+BENCHMARK(BM_TargetScreen50)->Unit(benchmark::kMicrosecond);
+
+VmSkeletonActor* character(QeResourceFile* f, float x, float z);
 
 VmSkeletonActor* setUp() {
   datapack::ResourceImage img;
@@ -137,7 +199,35 @@ VmSkeletonActor* setUp() {
     std::fprintf(stderr, "skeleton_bench: the character's file: %s\n", err.empty() ? "not opened" : err.c_str());
     return nullptr;
   }
-  f->AddRef(2);
+  f->AddRef(2 + kCrowd);
+  VmSkeletonActor* a = character(f, 0.0f, 5.0f);
+  if (!a) return nullptr;
+  for (int i = 0; i < kCrowd; ++i) {
+    g_crowd[i] = character(f, static_cast<float>(i % 10 - 5), 4.0f + static_cast<float>(i / 10) * 4.0f);
+    if (!g_crowd[i]) return nullptr;
+    g_crowd[i]->ground_material = 1;
+    g_crowd[i]->cib.material_foot = 1;
+    g_crowd[i]->cib.size_foot = 0;
+    g_crowd[i]->VmActor::SetModel(f);  // its files read, so its step effects burst
+    g_crowd[i]->move_vec_ratio = 0.4f;
+    g_crowd[i]->mot_resid = SklFourCC("wlk?");
+    g_crowd[i]->is_lookat = 1;  // a point straight ahead, 20 further on
+    g_crowd[i]->lookat_pos[0] = g_crowd[i]->pos[0] + 20.0f;
+    g_crowd[i]->lookat_pos[2] = g_crowd[i]->pos[2];
+    // Posed and placed as the draw step leaves it, at the depth the actor pass gives it.
+    PaObject* o = g_crowd[i]->obj;
+    o->UpdateMotion(g_crowd[i], g_pose);
+    alignas(16) float w[4][4];
+    o->GetWorldMatrix(w);
+    o->GetElemWorldMatrix(w, g_pose, 0, -1, -1);
+    g_crowd[i]->depth = g_crowd[i]->pos[2];
+  }
+  zone_env.res_file = bench::openImage(zoneFile());
+  return a;
+}
+
+// A character of the file at (x, 0, z), playing its motion.
+VmSkeletonActor* character(QeResourceFile* f, float x, float z) {
   auto* a = new VmSkeletonActor(0u);
   a->obj->ConnectSKD(
       static_cast<QeSkdRes*>(f->FindResourceMine(QeResource::Skd, datapack::resName("skel"))->GetMaster()));
@@ -152,13 +242,13 @@ VmSkeletonActor* setUp() {
   a->clip_flag.set_is_clip(false);
   a->prev_hide_status = 0;
   // In front of the camera, the area's lights as the sample's weather gives them.
-  a->pos[2] = 5.0f;
+  a->pos[0] = x;
+  a->pos[2] = z;
   a->obj->SetPos(a->pos);
   return a;
 }
 
-void mainThread(void* p) {
-  auto* args = static_cast<Args*>(p);
+void mainThread(bench::Args& args) {
   // Warnings (a refused file, a missing buffer) go to the console.
   QeDiagHooks diag;
   diag.add_line = [](const char* t, const DU_DATAHEDDER&) { std::fputs(t, stderr); };
@@ -175,25 +265,22 @@ void mainThread(void* p) {
   qedb.neck = 1;
   qedb.SetViewScreen(QeDB::TV_NORMAL);
   VmActor::SysInit();
+  QeEffectInstall();
+  QeGenerater::SysInit();
+  QeSoundResInstall();
   LU_light_color.Unit();
   LU_normal_light.Unit();
   g_actor = setUp();
   if (!g_actor) {
     std::fprintf(stderr, "skeleton_bench: the character did not set up\n");
   } else {
-    benchmark::Initialize(&args->argc, args->argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(args);
   }
   if (dmac.errorCount()) std::fprintf(stderr, "skeleton_bench: %s\n", dmac.lastError().c_str());
   VmActor::KillAll();
+  zone_env.res_file = nullptr;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ee::Kernel kernel;
-  Args a{argc, argv};
-  kernel.run(mainThread, &a);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::consoleMain(argc, argv, mainThread); }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/common/on_core.h"
+#include "bench/common/bench_main.h"
 #include "console/dma/dma.h"
 #include "main/core/core.h"
 #include "main/motion/motion.h"
@@ -94,11 +94,6 @@ void BM_Capture(benchmark::State& state) {
 }
 BENCHMARK(BM_Capture)->ArgName("half")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-struct Args {
-  int argc;
-  char** argv;
-};
-
 bool setUp(Scene& s, bool half) {
   datapack::SkdFile skd;
   skd.elems.resize(2);
@@ -134,8 +129,7 @@ bool setUp(Scene& s, bool half) {
   return true;
 }
 
-void mainThread(void* p) {
-  auto* a = static_cast<Args*>(p);
+void mainThread(bench::Args& a) {
   QeInitHeaps();
   QeResource::SysInit();
   PaInit();
@@ -150,9 +144,7 @@ void mainThread(void* p) {
   if (!ok) {
     std::fprintf(stderr, "capture_bench: the models did not set up\n");
   } else {
-    benchmark::Initialize(&a->argc, a->argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(a);
   }
   if (dmac.errorCount()) std::fprintf(stderr, "capture_bench: %s\n", dmac.lastError().c_str());
   for (Scene& s : scenes) {
@@ -163,9 +155,4 @@ void mainThread(void* p) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ee::Kernel kernel;
-  Args a{argc, argv};
-  kernel.run(mainThread, &a);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::consoleMain(argc, argv, mainThread); }
