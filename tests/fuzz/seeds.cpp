@@ -23,6 +23,7 @@
 #include "tools/datapack/mod.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/mtx.h"
+#include "tools/datapack/overlay.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/lfd.h"
@@ -775,6 +776,26 @@ void vu1Seeds() {
   seed("effect3-distortion", 0x13, 0x1F0, block(6, 3, 1, 6));
 }
 
+// Overlay images: a good one (with and without zeroed data), one linked for another address,
+// one whose constructor table lies past its end, and a bare header.
+void overlaySeeds() {
+  datapack::OverlayImage o;
+  o.payload = 256;
+  o.bssSize = 64;
+  put("overlay", "good", datapack::overlayImage(o));
+  o.bssSize = 0;
+  put("overlay", "no-bss", datapack::overlayImage(o));
+  datapack::OverlayImage moved = o;
+  moved.addr += 0x100;
+  put("overlay", "wrong-address", datapack::overlayImage(moved));
+  datapack::OverlayImage init = o;
+  init.staticInit = o.addr + 64;
+  init.staticInitEnd = o.addr + 64 + 257 * 4;
+  put("overlay", "init-past-end", datapack::overlayImage(init));
+  o.payload = 0;
+  put("overlay", "header-only", datapack::overlayImage(o));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -792,5 +813,6 @@ int main(int argc, char** argv) {
   modelSeeds();
   effectSeeds();
   vu1Seeds();
+  overlaySeeds();
   return g_ok ? 0 : 1;
 }
