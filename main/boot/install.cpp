@@ -44,6 +44,7 @@
 #include "main/platform/sys/kv_services.h"
 #include "main/render/shape_anm.h"
 #include "main/render/world.h"
+#include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
@@ -335,6 +336,16 @@ void installNetCodec() {
   enSetHooks(h);
 }
 
+// The job-change scene runs the game's frame itself and tells the application record its
+// phases.
+void installJobChange() {
+  WoJobChangeHooks h;
+  h.main_idle = MainIdle;
+  h.set_app_phase = [](int phase) { app.app_phase = static_cast<APP_PHASE>(phase); };
+  h.language = [] { return static_cast<int>(app.lang_kind); };
+  WoJobChangeSetHooks(h);
+}
+
 // The codec stands below the core (the zone server links it too) and cannot list its own table.
 const char* netCodecHooksGap() {
   const EnNetHooks& h = enGetHooks();
@@ -404,6 +415,7 @@ void VmInstallHooks() {
   installPlatform();
   installNetCodec();
   installCloth();
+  installJobChange();
 }
 
 int VmCheckHooks() {

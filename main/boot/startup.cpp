@@ -40,6 +40,7 @@
 #include "main/render/vmem.h"
 #include "main/core/res_standins.h"
 #include "main/render/shape_anm.h"
+#include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
@@ -368,6 +369,7 @@ int VmBootInitialize() {
     NuKeyboardInit();
     DuInit();
     MhRozevaCreate();
+    WoJobChangeCreate();
     NuConfigInit();
     RoInit();
     FaqSystemInit();
@@ -460,6 +462,7 @@ void VmExit() {
   step("NT_SYS_BASE::End");
   if (g_pNtSys && g_pNtSys->initialised()) g_pNtSys->End();
   step("DuEnd");
+  WoJobChangeDelete();
   MhRozevaDelete();
   DuEnd();
   step("NuConfigUninit");
