@@ -13,6 +13,8 @@
 #include "tests/fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::uint8_t kNone = 0;
+  if (size == 0) data = &kNone;  // an empty input may come as a null pointer
   const auto* zero = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
   const std::size_t name_len = zero ? static_cast<std::size_t>(zero - data) : size;
   std::array<char, 256> name{};
