@@ -252,7 +252,7 @@ QeCameraTask::QeCameraTask(QeParentTask* parent_task, QeCamera* camera, int fram
   Init(camera, frames);
 }
 
-QeCameraTask::QeCameraTask(QeCamera* camera) : QeTask() {
+QeCameraTask::QeCameraTask(QeCamera* camera, bool holds_file) : QeTask(), holds_file_(holds_file) {
   attach_data = camera->attach_data;
   builder = camera;
   Init(camera, 0);
@@ -262,7 +262,7 @@ QeCameraTask::~QeCameraTask() {
   FreeCurves();
   QeCamera* doc = document;
   document = nullptr;
-  if (doc) doc->SubRef();
+  if (doc && holds_file_) doc->SubRef();
 }
 
 void QeCameraTask::FreeCurves() {
@@ -277,10 +277,10 @@ void QeCameraTask::FreeCurves() {
 
 void QeCameraTask::Init(QeCamera* camera, int frames) {
   FreeCurves();
-  if (document) document->SubRef();
+  if (document && holds_file_) document->SubRef();
   life = org_life = static_cast<float>(frames);
   document = camera;
-  camera->AddRef();
+  if (holds_file_) camera->AddRef();
   camera->MakeAttachMatrix(ref_mtx.mat, nullptr, nullptr);
 
   const bool cc = camera->IsContinueCamera();
@@ -460,7 +460,7 @@ void QeCameraTask::KillAll() {
 
 // ---- Paths -----------------------------------------------------------------------------------
 
-QeCameraPath::QeCameraPath(QeCamera* camera) : QeCameraTask(camera) {}
+QeCameraPath::QeCameraPath(QeCamera* camera, bool holds_file) : QeCameraTask(camera, holds_file) {}
 
 void QeCameraPath::Matrix(float out[4][4], float* eye_out, float t, float scale, bool reverse) {
   alignas(16) float e[4], a[4], rp[2] = {0.0f, 0.0f};
@@ -586,3 +586,11 @@ void StopLiveCam() {
   is_moving_livecam = 0;
   VmActor::EnableUserControlCamera();
 }
+
+u32 QeCameraMakeMapPath(QeResource* camera, QeResource* map) {
+  if (!camera || !camera->IsKindOf(&QeCamera::classQeCamera)) return 0;
+  const bool same_file = map && camera->GetRootParent() == map->GetRootParent();
+  return ee::addr(new QeCameraPath(static_cast<QeCamera*>(camera), !same_file));
+}
+
+void QeCameraDeleteMapPath(u32 path) { delete QeCameraPath::FromAddr(path); }

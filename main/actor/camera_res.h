@@ -162,8 +162,9 @@ class QeCameraTask : public QeTask, public QeAttachments {
   float org_life = 0.0f;
 
  protected:
-  // A path: in the task list without parent.
-  explicit QeCameraTask(QeCamera* camera);
+  // A path: in the task list without parent; `holds_file` clear when the path's owner keeps
+  // the camera's file open itself (a map in the same file, which would otherwise never close).
+  QeCameraTask(QeCamera* camera, bool holds_file);
   // eye, look-at (camera frame, w 1) and (roll, projection) at eased progress t; false when
   // the camera has fewer than two points.
   bool Sample(float t, float* eye, float* at, float* rp);
@@ -171,6 +172,7 @@ class QeCameraTask : public QeTask, public QeAttachments {
  private:
   void FreeCurves();
   int point_num_ = 0;
+  bool holds_file_ = true;
 };
 
 class QeCameraPath : public QeCameraTask {
@@ -178,7 +180,7 @@ class QeCameraPath : public QeCameraTask {
   static const QeRuntimeClass classQeCameraPath;
   const QeRuntimeClass* GetRuntimeClass() const override;
 
-  explicit QeCameraPath(QeCamera* camera);
+  explicit QeCameraPath(QeCamera* camera, bool holds_file = true);
   ~QeCameraPath() override = default;
   int OnMove() override { return 0; }  // sampled, not played
 
@@ -193,6 +195,12 @@ class QeCameraPath : public QeCameraTask {
  private:
   void Matrix(float out[4][4], float* eye_out, float t, float scale, bool reverse);
 };
+
+// The route path of a ship map (the map drawer's hooks): made from `camera` for the map
+// resource `map`, as the path's EE address (0 when `camera` is not a camera resource); the path
+// holds the camera's file only when the map lies in another file. Deleted by its address.
+u32 QeCameraMakeMapPath(QeResource* camera, QeResource* map);
+void QeCameraDeleteMapPath(u32 path);
 
 // Registers the camera class with the resource opener.
 void QeCameraInstall();

@@ -238,6 +238,8 @@ void installRenderer() {
   };
   bg.game_time = ntGameTimeGet;
   bg.path_camera = QeCameraPathMatrix;
+  bg.make_path = QeCameraMakeMapPath;
+  bg.delete_path = QeCameraDeleteMapPath;
   LU_SetBgHooks(bg);
   VmZoneDisplayHooks zd;
   zd.set_back_color = [](u8 r, u8 g, u8 b) { qedb.SetBackColor(r, g, b); };

@@ -43,7 +43,9 @@ LU_BgHooks g_hooks;
 const char* bgHooksGap() {
   return QeFirstEmptySlot({{"key_frame_value", g_hooks.key_frame_value != nullptr},
                            {"game_time", g_hooks.game_time != nullptr},
-                           {"path_camera", g_hooks.path_camera != nullptr}});
+                           {"path_camera", g_hooks.path_camera != nullptr},
+                           {"make_path", g_hooks.make_path != nullptr},
+                           {"delete_path", g_hooks.delete_path != nullptr}});
 }
 [[maybe_unused]] const bool g_bgHooksListed = QeRegisterHookTable("LU_BgHooks", bgHooksGap);
 
@@ -403,6 +405,7 @@ void drawPlaced(LU_MapLocation* m, PartsData* p, const Placed& pl, bool scissor_
 }  // namespace
 
 void LU_SetBgHooks(const LU_BgHooks& hooks) { g_hooks = hooks; }
+const LU_BgHooks& LU_GetBgHooks() { return g_hooks; }
 
 void ShipInit(int start, int end, int path) { shipInit(start, end, path, 0); }
 void ShipInitReverse(int start, int end, int path) { shipInit(start, end, path, 1); }

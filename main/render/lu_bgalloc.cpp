@@ -8,6 +8,7 @@
 #include "main/core/diag.h"
 #include "main/render/db.h"
 #include "main/render/lu_rid.h"
+#include "main/render/world.h"
 #include "main/zone/zone_map.h"
 
 LU_MapManager MapManager;
@@ -507,8 +508,13 @@ void QeMldRes::Open() {
   const u32 id = GetId();
   if ((id & 0xFF) == 's' && (id >> 8 & 0xFF) == '_') {
     body[70] = 1;
-    // The route's camera path comes with the cameras; the map then draws without route
-    // movement (path_data stays null).
+    // The route's camera "c00<path number>", else "c000"; without one the map draws without
+    // route movement (path_data stays null).
+    const LU_BgHooks& hooks = LU_GetBgHooks();
+    const u32 route = 'c' | u32{'0'} << 8 | u32{'0'} << 16 | static_cast<u32>(static_cast<u8>('0' + LU_ship_path_no)) << 24;
+    QeResource* cam = FindResource(QeResource::Camera, route);
+    if (!cam) cam = FindResource(QeResource::Camera, QeResName("c000"));
+    if (cam && hooks.make_path) le::store32(body + 64, hooks.make_path(cam, this));
   }
   if (id == QeResName("ship")) body[70] = 2;
 
@@ -565,6 +571,10 @@ void QeMldRes::Close() {
   if (!IsValid()) return;
   LU_MapLocation* m = Map();
   MapManager.Unregister(m);
+  if (const u32 path = m->path_data()) {
+    le::store32(static_cast<u8*>(GetData()) + 64, 0);
+    if (LU_GetBgHooks().delete_path) LU_GetBgHooks().delete_path(path);
+  }
   for (int i = 0; i < m->env_num(); ++i) VmAreaDelete(m->EnvAreaId(i));
   VmZoneClearHide();
 }

@@ -41,8 +41,14 @@ struct LU_BgHooks {
   // The camera matrix and eye point of a map's ship path at phase t with scale 1.0
   // (QeCameraPath::GetCameraMatrix, or GetCameraMatrixReverse when `reverse`).
   void (*path_camera)(u32 path_data, float t, int reverse, float m[4][4], float eye[4]) = nullptr;
+  // The camera path a ship map plays from one of its file's camera resources
+  // (QeCamera::CraetePath), as its EE address, 0 when none is made; and its deletion when the
+  // map closes.
+  u32 (*make_path)(QeResource* camera, QeResource* map) = nullptr;
+  void (*delete_path)(u32 path_data) = nullptr;
 };
 void LU_SetBgHooks(const LU_BgHooks& hooks);
+const LU_BgHooks& LU_GetBgHooks();
 // The sky dome of radius r around the camera (screen x camera rotation), div_h bands with a
 // colour (0-255) and a height each, div_v divisions around.
 void LU_DrawSkyDome(float r, int div_h, int div_v, float (*col)[4], float* div_pos);

@@ -15,8 +15,11 @@
 #include "main/core/effect/keyframe.h"
 #include "main/core/effect/scheduler.h"
 #include "main/render/db.h"
+#include "main/render/lu_path.h"
+#include "main/render/world.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tools/datapack/camera.h"
+#include "tools/datapack/world.h"
 
 namespace {
 
@@ -559,6 +562,67 @@ TEST(CameraPath, ReverseIsTheMirroredTimeLookingBack) {
     }
     delete path;
     close(file);
+  });
+}
+
+// A ship map ("s_" ids) plays its route camera "c00<path number>", else "c000", through the
+// drawer's hooks as start-up sets them; closing the file deletes the path. A path over a camera
+// of the map's own file must not hold that file, or the file could never close.
+TEST(CameraPath, ShipMapPlaysItsRouteCameraAndTheFileStillCloses) {
+  withCameras([] {
+    LU_BgHooks h;
+    h.path_camera = QeCameraPathMatrix;
+    h.make_path = QeCameraMakeMapPath;
+    h.delete_path = QeCameraDeleteMapPath;
+    LU_SetBgHooks(h);
+    LU_WorldInstall();  // maps open as map resources
+    MapManager = LU_MapManager{};
+    datapack::Mld md;
+    md.xsize = md.zsize = 1;
+    md.xgrid = md.zgrid = 32;
+    md.cells.resize(1);
+    CameraFile f;
+    f.keys = {key(0, 0, 0), key(4, -1, 2), key(8, 0, 6)};
+    struct Case {
+      const char* map;
+      std::vector<const char*> cams;
+      int path_no;
+      const char* want;  // the camera the path plays, null for none
+    } cases[] = {
+        {"s_01", {"c000", "c003"}, 3, "c003"},
+        {"s_01", {"c000", "c002"}, 3, "c000"},
+        {"s_01", {"c002"}, 3, nullptr},
+        {"map0", {"c000"}, 0, nullptr},  // not a ship map
+    };
+    const int saved_path_no = LU_ship_path_no;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.map) + " " + std::to_string(c.path_no));
+      LU_ship_path_no = c.path_no;
+      ResourceImage img;
+      img.dir(resName("zone"));
+      for (const char* id : c.cams) img.chunk(datapack::kTypeCamera, resName(id), datapack::cameraChunk(f));
+      img.chunk(R::Mld, resName(c.map), datapack::mldBody(md));
+      img.end();
+      QeResourceFile* file = restest::open(img);
+      ASSERT_NE(file, nullptr);
+      QeResource* r = find(file, R::Mld, c.map);
+      ASSERT_TRUE(r && r->GetMaster()->IsKindOf(&QeMldRes::classQeMldRes));
+      auto* mld = static_cast<QeMldRes*>(r->GetMaster());
+      ASSERT_TRUE(mld->IsValid());
+      QeCameraPath* path = QeCameraPath::FromAddr(mld->Map()->path_data());
+      if (!c.want) {
+        EXPECT_EQ(mld->Map()->path_data(), 0u);
+      } else {
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->document, cameraOf(file, c.want));
+      }
+      file->Release();
+      EXPECT_EQ(cameraTasks(&QeCameraPath::classQeCameraPath), 0);
+      EXPECT_EQ(QeResource::top, nullptr);
+    }
+    LU_ship_path_no = saved_path_no;
+    MapManager = LU_MapManager{};
+    LU_SetBgHooks({});
   });
 }
 
