@@ -20,7 +20,7 @@ std::size_t g_size = 0;
 
 int readInput(const char*, u8* dst, u32 capacity) {
   if (g_size > 0x7FFFFFFF) return -1;
-  std::memcpy(dst, g_data, std::min<std::size_t>(g_size, capacity));
+  if (g_size) std::memcpy(dst, g_data, std::min<std::size_t>(g_size, capacity));
   return static_cast<int>(g_size);
 }
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("an image the check refuses was loaded");
       if (MhOverlayGetAddress() != window)
         fuzz::fail("loaded at 0x%08x, window 0x%08x", MhOverlayGetAddress(), window);
-      if (std::memcmp(ee::ptr<u8>(window, size), data, size) != 0) fuzz::fail("image not as read");
+      if (size && std::memcmp(ee::ptr<u8>(window, size), data, size) != 0) fuzz::fail("image not as read");
       const u8* bss = ee::ptr<u8>(window + static_cast<u32>(size), hdr.bssSize);
       for (u32 i = 0; i < hdr.bssSize; ++i)
         if (bss[i]) fuzz::fail("zeroed data byte %u is 0x%02x", i, bss[i]);
