@@ -428,8 +428,13 @@ TEST_F(CollisionActorTest, ScriptedMovesKeepTheBasePosition) {
     for (int which : {0, 1}) {
       SCOPED_TRACE(which ? "back-jump" : "approach");
       auto a = actor(false, 1, -2, 1);
-      (which ? a->is_backjump : a->is_approach) = 1;
+      auto far = actor(false, 9, -2, 9);
+      // Moves that stand still (speed 0) and so keep running through the frame.
+      if (which) a->BackJump(100.0f, 0.0f);
+      else a->Approach(far.get(), 100.0f, 0.0f);
+      a->VmActor::pos[0] = 5.0f;  // the server position the back-jump heads for
       frame(*a);
+      EXPECT_EQ(which ? a->is_backjump : a->is_approach, 1);
       EXPECT_EQ(a->pos[1], 0.0f);
       EXPECT_EQ(a->VmActor::pos[1], -2.0f);
       EXPECT_EQ(a->VmControlActor::pos[1], -2.0f);
