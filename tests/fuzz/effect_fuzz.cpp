@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QeGenerater::SysInit();
     QeScheduler::SysInit();
     fuzz::exerciseImage(fuzz::wrapChunks(type, {payload, payload}));
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
     QeSetResEffectHooks({});
   });

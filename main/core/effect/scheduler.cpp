@@ -242,10 +242,9 @@ void QeScheduler::SetFirstIdleCode(QeResource* schedule, int code) {
 }
 
 void QeScheduler::SysInit() {
-  while (QeSchedulerTask::top_task) delete QeSchedulerTask::top_task;
+  QeSchedulerTask::top_task = nullptr;
   enable_change_focus = 0;
   overrap_ratio = 0.0f;
-  if (overrap_image) QeFreeMem(overrap_image);
   overrap_image = nullptr;
   overrap_image_size = 0;
 }
@@ -261,6 +260,10 @@ QeSchedulerTask::QeSchedulerTask(QeScheduler* doc, VmAttachActor* caster_actor, 
   SetTarget(target_actor);
   next_task = top_task;
   top_task = this;
+}
+
+void QeSchedulerTask::KillAll() {
+  while (top_task) delete top_task;
 }
 
 QeSchedulerTask::~QeSchedulerTask() {

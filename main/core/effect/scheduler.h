@@ -60,7 +60,8 @@ class QeScheduler : public QeEditEnableResource, public QeAttachments {
   QeCodeTag* NextTag(QeCodeTag* t);
   bool IsUsable() const { return tags_ != nullptr; }
 
-  // Ends every task.
+  // Start-up: the schedule system starts empty. Tasks and the overlap image of an earlier run
+  // lived in memory that run's end took with it, so they are forgotten, never deleted.
   static void SysInit();
   // Sets the code of the schedule's first tag (start-up makes the system file's "proc"
   // schedule wait for the load process with IdleLoadProcMagic).
@@ -86,6 +87,8 @@ class QeSchedulerTask : public QeParentTask, public QeAttachments {
 
   QeSchedulerTask(QeScheduler* document, VmAttachActor* caster, VmAttachActor* target, CVmSchStatus* status);
   ~QeSchedulerTask() override;
+  // Deletes every task (each finish callback runs).
+  static void KillAll();
   // The timing value of Execute: the rate, the mark; a game-time schedule starts at the
   // current time of day.
   void StartInit(u32 flags);

@@ -492,6 +492,7 @@ class ControlActionTest : public skeltest::SkeletonTest {
       mem_alert = false;
       qedb.average_neck = 1;
       body();
+      QeSchedulerTask::KillAll();
       QeScheduler::SysInit();
       VmActor::KillAll();
       for (Char& c : chars_) delete c.buf;
@@ -549,6 +550,7 @@ TEST_F(ControlActionTest, ASpellStartsItsMainScheduleWhenEveryoneIsRead) {
     EXPECT_EQ(ObMenuMagicLastAction(), 4) << "the player's spell goes on recast";
     for (Char* c : {&me, &foe, &other}) EXPECT_EQ(c->buf->lock_status_cnt, 0);
     EXPECT_FALSE(gone);
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
     EXPECT_TRUE(gone);
 
@@ -635,6 +637,7 @@ TEST_F(ControlActionTest, UnderLoadOnlyThePlayersActionsOrThoseOnTheirCasterRun)
       EXPECT_EQ(gone, !c.runs);
       settle();
       EXPECT_EQ(tasksOf(c.caster->actor), c.runs ? 1 : 0);
+      QeSchedulerTask::KillAll();
       QeScheduler::SysInit();
     }
   });
@@ -694,6 +697,7 @@ TEST_F(ControlActionTest, DirectSpellsFollowUpsAndCommandSeven) {
     settle();
     EXPECT_EQ(tasksOf(me.actor), 1);
     EXPECT_EQ(foe.buf->lock_status_cnt, 0);
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
 
     // Follow-ups: only table entries that name an effect.
@@ -706,6 +710,7 @@ TEST_F(ControlActionTest, DirectSpellsFollowUpsAndCommandSeven) {
     me.actor->UseProcMagic(status(&gone, me, {&foe}, 3, 0, 1, 1));
     settle();
     EXPECT_EQ(tasksOf(me.actor), 1);
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
 
     me.actor->UseMagic(status(&gone, me, {&foe}, 7, 0, 7));

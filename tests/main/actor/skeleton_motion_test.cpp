@@ -401,6 +401,7 @@ TEST_F(MotionTest, TheStartingActionRunsOnceWhenEveryFileIsRead) {
     figure->ReadMotionPackPolling();
     EXPECT_EQ(sched->IsMoving(figure, figure), 1);
     VmActor::KillAll();
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
     QeSetResEffectHooks({});
   });
@@ -894,6 +895,7 @@ TEST_F(MotionTest, ActionsRunTheCharactersScheduleOrTheSystemOnes) {
     EXPECT_EQ(sysa->IsMoving(a, nullptr), 1);
 
     VmActor::KillAll();
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
     QeResource::sys_file->Release();
     QeResource::sys_file = nullptr;

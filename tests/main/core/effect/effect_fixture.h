@@ -39,6 +39,7 @@ inline void withEffects(const std::function<void()>& body) {
     EXPECT_EQ(QeSortElem::top, nullptr) << "elements outlive the test";
     QeSortElem::top = QeSortElem::top2 = nullptr;
     QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
+    QeSchedulerTask::KillAll();
     QeScheduler::SysInit();
     QeSetResEffectHooks({});
     QeSetDiagHooks(saved);

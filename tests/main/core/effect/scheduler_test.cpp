@@ -220,6 +220,7 @@ TEST(Scheduler, KillWhileLoadingCancelsTheStart) {
       }
       while (!f->Release()) {
       }
+      QeSchedulerTask::KillAll();
       QeScheduler::SysInit();
       QeSetResEffectHooks({});
     });
