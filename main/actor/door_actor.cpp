@@ -164,6 +164,7 @@ void VmDoorActor::ActivateEntModel(char open) {
   t->time = 0;
   t->flag = open;
   t->ent = &e->rgb;
+  t->owner = e;
 }
 
 // ---- Part matrices ----------------------------------------------------------------------------

@@ -467,6 +467,7 @@ int LU_EntAnmTask::OnMove() {
     delete this;
     return 1;
   }
+  if (ent && owner && !QeSortElem::IsListed(owner)) ent = nullptr;
   if (ent) {
     const float r = static_cast<float>(time) / static_cast<float>(life);
     const int a = flag ? static_cast<int>(128.0f * r) : static_cast<int>(128.0f - 128.0f * r);

@@ -240,6 +240,9 @@ class LU_EntAnmTask : public QeSortElem {
   s32 time = 0;
   s32 flag = 0;              // non-zero: fade in
   QeLargeRGB* ent = nullptr;  // the colour of the faded element
+  // The element `ent` belongs to, when set: once it has left the element lists (deleted) the
+  // fade stops writing, since the colour went with it.
+  const QeSortElem* owner = nullptr;
 };
 void LU_ClearEntTask();
 

@@ -85,6 +85,13 @@ void QeSortElem::ResetClass() {
 
 QeSortElem::QeSortElem() : QeSortElem(1.0f) {}
 
+bool QeSortElem::IsListed(const QeSortElem* e) {
+  for (const QeSortElem* head : {top, top2})
+    for (const QeSortElem* x = head; x; x = x->next)
+      if (x == e) return true;
+  return false;
+}
+
 QeSortElem::QeSortElem(float clip) : alpha_clip(clip) {
   ++instance_num;
   next = top;

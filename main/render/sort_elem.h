@@ -46,6 +46,8 @@ class QeSortElem : public QeElemCore {
   static constexpr int kBandBuckets = 1024;
   // Resets the lists' heads and the band mappings to their start-up values.
   static void ResetClass();
+  // Whether e is in one of the two lists (a live element).
+  static bool IsListed(const QeSortElem* e);
 
  private:
   void SetOT();

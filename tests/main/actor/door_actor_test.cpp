@@ -198,6 +198,7 @@ TEST(DoorActor, DirectoryIdAndTheEntranceFade) {
       EXPECT_EQ(v[0]->time, 0);
       EXPECT_EQ(v[0]->flag, open);
       EXPECT_EQ(v[0]->ent, &gen->childs->rgb);
+      EXPECT_EQ(v[0]->owner, gen->childs);
       LU_ClearEntTask();
     }
     // A door without its own "y" generator, and one without a map record, fade nothing.

@@ -223,6 +223,24 @@ TEST_F(MapTest, EntranceFadeEndsOnFrame61) {
     LU_ClearEntTask();
     EXPECT_EQ(QeSortElem::instance_num, live);
     EXPECT_NE(QeSortElem::top, u);
+
+    // A fade whose element goes first stops writing its colour (it went with the element).
+    auto* elem = new QeSortElem();
+    QeLargeRGB kept;
+    kept.r = 10;
+    auto* v = new LU_EntAnmTask();
+    v->life = 60;
+    v->flag = 1;
+    v->ent = &kept;
+    v->owner = elem;
+    v->OnMove();
+    EXPECT_EQ(kept.a, 2);
+    delete elem;
+    kept.a = 7;
+    v->OnMove();
+    EXPECT_EQ(kept.a, 7);
+    EXPECT_EQ(v->ent, nullptr);
+    LU_ClearEntTask();
   });
 }
 
