@@ -17,6 +17,7 @@
 #include "main/render/lu_vect_collision.h"
 #include "main/text/config.h"
 #include "main/ui/keys.h"
+#include "tests/main/actor/quad_map_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
 namespace {
@@ -34,32 +35,9 @@ using datapack::MeshVertex;
 constexpr float kWallX = 24.0f;
 constexpr float kRoofY = -2.5f;
 
-MeshVertex vtx(float x, float y, float z) {
-  MeshVertex v;
-  v.pos[0] = {static_cast<s16>(std::lround(x * 4096)), static_cast<s16>(std::lround(y * 4096)),
-              static_cast<s16>(std::lround(z * 4096)), 4};
-  v.pos[1] = v.pos[0];
-  v.rgba[3] = 128;
-  return v;
-}
-Mesh quadMesh(const char* name, MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d, float reach) {
-  Mesh m;
-  m.name = name;
-  MeshGroup g;
-  g.sphere = {0, 0, 0, reach * 1.5f};
-  g.runs.push_back(MeshRun{4, false, -1, {a, b, c, d}});
-  m.opaque.push_back(g);
-  m.bmin = {-reach, -reach, -reach};
-  m.bmax = {reach, reach, reach};
-  return m;
-}
-datapack::MldPlacement place(s16 no, float scale_xz, float x, float y, float z) {
-  datapack::MldPlacement p;
-  p.no = no;
-  p.lod = {100, 200};
-  p.mat = {{{scale_xz, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, scale_xz, 0}, {x, y, z, 1}}};
-  return p;
-}
+using quadmap::place;
+using quadmap::quadMesh;
+using quadmap::vtx;
 
 // A skeleton character whose mode flags and element points are the test's.
 class Character : public VmSkeletonActor {
