@@ -668,7 +668,14 @@ TEST_F(FootTest, WeaponPartsHideAndShowByNumber) {
     QeResourceFile* parts = restest::open(fileOf("prt ", {skeltest::osmRes(skeltest::meshPart(), "wep1"),
                                                           skeltest::osmRes(skeltest::meshPart(), "wep2"),
                                                           skeltest::osmRes(skeltest::meshPart(), "body")}));
-    for (const char* n : {"wep1", "wep2", "body"}) a->obj->ConnectOSM(parts->FindResourceMine(R::Osm, datapack::resName(n)), parts);
+    // Each slot takes over one reference of the file: the opening one and one more for each
+    // further slot.
+    bool first = true;
+    for (const char* n : {"wep1", "wep2", "body"}) {
+      if (!first) parts->AddRef(1);
+      first = false;
+      a->obj->ConnectOSM(parts->FindResourceMine(R::Osm, datapack::resName(n)), parts);
+    }
     auto hidden = [&] {
       std::string s;
       for (int i = 0; i < 3; ++i) s += a->obj->GetOsmWork(i)->is_hide ? '1' : '0';
