@@ -221,6 +221,23 @@ bool HasModelData(QeResourceFile* f) {
   return false;
 }
 
+// One frame's step of an approach or back-jump towards a point `left` away along the unit
+// vector u: within 0.01 of it nothing moves and the move ends (false); otherwise `speed` a
+// tick, never past the point (reaching it ends the timer).
+bool StepAlong(float* newpos, const float* u, float left, float speed, int ticks, float& timer) {
+  if (left < 0.01f) {
+    timer = 0.0f;
+    return false;
+  }
+  float step = speed * static_cast<float>(ticks);
+  if (step >= left) {
+    step = left;
+    timer = 0.0f;
+  }
+  for (int i = 0; i < 3; ++i) newpos[i] += u[i] * step;
+  return true;
+}
+
 }  // namespace
 
 int ActionFileBase(u32 cmd_no, u32 action_no) {
@@ -322,17 +339,10 @@ void VmControlActor::ApproachControl(float* newpos) {
     is_approach = 0;
     return;
   }
-  if (left < 0.01f) {
-    approach_timer = 0.0f;
+  if (!StepAlong(newpos, u, left, approach_speed, ticks, approach_timer)) {
     is_approach = 0;
     return;
   }
-  float step = approach_speed * static_cast<float>(ticks);
-  if (step >= left) {
-    step = left;
-    approach_timer = 0.0f;
-  }
-  for (int i = 0; i < 3; ++i) newpos[i] += u[i] * step;
   dir[1] = -std::atan2(d[2], d[0]);
 }
 
@@ -348,20 +358,9 @@ void VmControlActor::BackJumpControl(float* newpos) {
     return;
   }
   float d[3] = {server[0] - newpos[0], server[1] - newpos[1], server[2] - newpos[2]};
-  const float left = Len3(d);
-  if (left < 0.01f) {
-    approach_timer = 0.0f;
-    is_backjump = 0;
-    return;
-  }
-  float step = approach_speed * static_cast<float>(ticks);
-  if (step >= left) {
-    step = left;
-    approach_timer = 0.0f;
-  }
   float u[3];
   Unit3(u, d);
-  for (int i = 0; i < 3; ++i) newpos[i] += u[i] * step;
+  if (!StepAlong(newpos, u, Len3(d), approach_speed, ticks, approach_timer)) is_backjump = 0;
 }
 
 void VmControlActor::BlowBackControl(float* newpos) {
