@@ -22,8 +22,18 @@ constexpr char kMsgJunction[] =
     "Generater:Junction\x83R\x83}\x83\x93\x83h\x82\xcd\x94p\x8e~\x82\xc9\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81"
     "A\x8d\xed\x8f\x9c\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
 
+// "Generaterで不正なコマンドを使用(%s)[%s:%s-%s:%s]\n"
+constexpr char kMsgBadCommand[] =
+    "Generater\x82\xc5\x95s\x90\xb3\x82\xc8\x83R\x83}\x83\x93\x83h\x82\xf0\x8eg\x97p(%s)[%s:%s-%s:%s]\n";
+// A code's work slot outside the element's work area (ours: the data would write past the
+// element's block).
+constexpr char kMsgWorkSlot[] = "Generater: work slot out of range (%s)[%s] slot %u, %u words, work area %u bytes\n";
+
 // Whether a tag's own words hold `bytes` bytes from its tag word on.
 inline bool HasBytes(const QeCodeTag* t, u32 bytes) { return t->size() * 4 >= bytes; }
+
+// The init codes whose tag is InitCorrectKeyTag (a keyframe reference slot at operand 1).
+bool IsInitKeyCode(u32 c);
 
 // The name of a resource type for messages ("" when out of range).
 const char* TypeName(u32 type);

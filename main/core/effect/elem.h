@@ -28,6 +28,9 @@ class QeElem : public QeSortElem {
   virtual int IsNever();
   // A specular mesh keeps its colour here while hidden; other kinds have none.
   virtual u32* SpecularColor() { return nullptr; }
+  // The colour word (r low byte, then g, b, a): the rgb bytes, alpha scaled by alpha_clip
+  // unless that is exactly 1.
+  u32 GetRgbInt() const;
 
   void SetAttachDocument(QeGenerater* gen);
   // The matrix that places pos in the world: the own block's, else the attach document's,
@@ -68,6 +71,7 @@ class QeElem : public QeSortElem {
   QeGenerater* child = nullptr;
   QeResource* model = nullptr;
   u8* ref_mtx = nullptr;  // the own reference block, or null
+  u32 work_size = 0;      // bytes of the work area (InitLife `size`)
   QeElem* family_next = nullptr;
   QeElem* family_prev = nullptr;
   QeElem* attach_next = nullptr;

@@ -28,6 +28,12 @@ int QeGenerater::sys_generated_num = 0;
 
 using namespace effect_detail;
 
+bool effect_detail::IsInitKeyCode(u32 c) {
+  return (c >= 33 && c <= 47) || (c >= 51 && c <= 57) || (c >= 80 && c <= 82) || (c >= 89 && c <= 102) ||
+         c == 104 || c == 105 || (c >= 108 && c <= 112) || (c >= 116 && c <= 120) || c == 124 || c == 125 ||
+         (c >= 128 && c <= 133) || (c >= 139 && c <= 141) || c == 147;
+}
+
 namespace {
 
 // Stands for a list that was refused: an end tag alone.
@@ -47,19 +53,13 @@ const SlotOf kGenerateSlots[] = {{3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8
 const SlotOf kDieSlots[] = {{DieReborn, 1}, {DieKickScheduler, 1}, {DieJunction, 1}};
 const SlotOf kIdleSlots[] = {{71, 3}, {101, 2}};
 
-bool isInitKeyCode(u32 c) {
-  return (c >= 33 && c <= 47) || (c >= 51 && c <= 57) || (c >= 80 && c <= 82) || (c >= 89 && c <= 102) ||
-         c == 104 || c == 105 || (c >= 108 && c <= 112) || (c >= 116 && c <= 120) || c == 124 || c == 125 ||
-         (c >= 128 && c <= 133) || (c >= 139 && c <= 141) || c == 147;
-}
-
 // The init tags' slots: 1 for the keyframe, vertex, generator and disintegration slots; the
 // path tag's vertex slot at 4, the sound path's at 2, the specular texture's at 5, and the
 // model of InitLife at 2.
 void initSlots(u32 code, int* ops, int* n) {
   *n = 0;
   if (code == InitLife) ops[(*n)++] = 2;
-  if (isInitKeyCode(code) || code == 78 || code == 79 || code == 60 || code == 68 || code == 83 || code == 106 ||
+  if (IsInitKeyCode(code) || code == 78 || code == 79 || code == 60 || code == 68 || code == 83 || code == 106 ||
       code == 113 || code == 137 || code == 130) {
     ops[(*n)++] = 1;
   }
@@ -546,89 +546,4 @@ void QeGenerater::SysClose(QeResourceFile* file) {
     }
   }
   current_execute = nullptr;
-}
-
-// ---- Load-time set-up -----------------------------------------------------------------------------
-
-namespace {
-
-void resolve(QeGenerater* g, QeCodeTag* t, int res_op, int id_op, RES_TYPE type, const QeRuntimeClass* cls,
-             const char* code_name) {
-  if (!HasBytes(t, 4 * (std::max(res_op, id_op) + 1))) return;
-  if (t->u32At(res_op) != 0) return;
-  const u32 id = t->u32At(id_op);
-  QeResource* r = g->FindResource(type, id);
-  if (r && (!cls || r->IsKindOf(cls))) {
-    t->setU32At(res_op, ee::addr(r));
-    return;
-  }
-  char idtext[5];
-  le::store32(idtext, id);
-  idtext[4] = 0;
-  WarningPrintf(kMsgNoResource, code_name ? code_name : "", g->GetNameStr(), TypeName(type), idtext, g->GetFileName());
-}
-
-}  // namespace
-
-void QeGenerater::PreSet() {
-  GetModel();
-  for (int i = 0; i < 3; ++i) fit_pos_scale[i] = fit_model_scale[i] = 1.0f;
-  if (!usable_) return;
-  const QeRuntimeClass* key = &QeKeyFrame::classQeKeyFrame;
-  for (QeCodeTag* t = generate_tag(); t; t = NextTag(0, t)) {
-    const u32 c = t->code();
-    if ((c >= 5 && c <= 9) || (c >= 11 && c <= 16) || (c >= 18 && c <= 20) || c == 23) {
-      resolve(this, t, 1, 2, KeyFrame, key, QeGenerateCodeTag::GetName(t));
-    } else if (c == GenerateJunction) {
-      ErrPrintf("%s", kMsgJunction);
-    }
-  }
-  for (QeCodeTag* t = init_tag(); t; t = NextTag(1, t)) {
-    const u32 c = t->code();
-    const char* name = QeInitCodeTag::GetName(t);
-    if (isInitKeyCode(c)) {
-      resolve(this, t, 1, 2, KeyFrame, key, name);
-    } else if (c == 78 || c == 79) {
-      resolve(this, t, 1, 2, Vtx, &QeVtxRes::classQeVtxRes, name);
-      if (HasBytes(t, 8)) le::store32(Chunk() + gen_chunk::kVtxPos, t->u32At(1));
-    } else if (c == 84) {
-      resolve(this, t, 4, 5, Vtx, &QeVtxRes::classQeVtxRes, name);
-      if (HasBytes(t, 24) && t->u32At(2) != 0) resolve(this, t, 1, 2, KeyFrame, key, name);
-      if (HasBytes(t, 24)) le::store32(Chunk() + gen_chunk::kVtxPos, t->u32At(4));
-    } else if (c == 60 || c == 68 || c == 83 || c == 106) {
-      resolve(this, t, 1, 2, Generater, &QeGenerater::classQeGenerater, name);
-    } else if (c == 107) {
-      resolve(this, t, 2, 1, Sph, nullptr, name);
-    } else if (c == 85) {
-      if (HasBytes(t, 24) && t->u32At(4) != 0) resolve(this, t, 5, 4, TexInfo, nullptr, name);
-    } else if (c == 113) {
-      ErrPrintf("%s", kMsgJunction);
-    }
-  }
-  for (QeCodeTag* t = idle_tag(); t; t = NextTag(2, t)) {
-    const u32 c = t->code();
-    if (c == 71) {
-      resolve(this, t, 3, 2, TexInfo, nullptr, QeIdleCodeTag::GetName(t));
-    } else if (c == 101 && HasBytes(t, 12) && t->u32At(1) != 0) {
-      resolve(this, t, 2, 1, Generater, &QeGenerater::classQeGenerater, QeIdleCodeTag::GetName(t));
-    }
-  }
-  for (QeCodeTag* t = die_tag(); t; t = NextTag(3, t)) {
-    if (t->code() == DieReborn) {
-      resolve(this, t, 1, 2, Generater, &QeGenerater::classQeGenerater, QeDieCodeTag::GetName(t));
-    } else if (t->code() == DieKickScheduler) {
-      resolve(this, t, 1, 2, Scheduler, &QeScheduler::classQeScheduler, QeDieCodeTag::GetName(t));
-    }
-  }
-}
-
-QeResource* QeGenerater::GetModel() {
-  QeCodeTag* t = init_tag();
-  if (t->code() != InitLife || !HasBytes(t, init_life::kTagBytes)) return nullptr;
-  if (const u32 a = t->u32At(2)) return ee::ptr<QeResource>(a);
-  const int type = static_cast<s8>(t->bytes()[init_life::kResType]);
-  if (type <= 0 || type >= Max) return nullptr;
-  QeResource* r = FindResource(static_cast<RES_TYPE>(type), t->u32At(3));
-  if (r) t->setU32At(2, ee::addr(r));
-  return r;
 }
