@@ -140,14 +140,14 @@ class VmActor : public QeElemCore, public VmAttachActor {
   virtual u64 GetEmapAlphaMode();
   virtual void StartDisintegration(QeGeneraterRes* res);
   virtual void EndDisintegration();
-  virtual void DisintegrateByBBX(float* min, float* max);
-  virtual void DisintegrateByBSP(float* plane);
+  void DisintegrateByBBX(float* min, float* max) override;
+  void DisintegrateByBSP(float* plane) override;
   virtual void DisintegrateAll();
-  virtual void* GetDisintegratedTriList();
-  virtual void* GetDisintegrateVtxList();
+  void* GetDisintegratedTriList() override;
+  void* GetDisintegrateVtxList() override;
   float GetWidthScale() override;
   float GetHeightScale() override;
-  virtual float GetDepthScale();
+  float GetDepthScale() override;
   // With a character buffer its composed name line (a sub-actor's is empty) in a static text
   // that the next call overwrites; without one the debug name.
   virtual const char* GetEnglishName();
@@ -331,7 +331,7 @@ class VmActor : public QeElemCore, public VmAttachActor {
   void SuspendAllScheduler();
   void ResumeAllScheduler();
   void SetCastMagicID(u32 id);
-  int NameCalc(float* pos, int* scr, float& scale, u32& color);
+  int NameCalc(float* pos, int* scr, float& scale, u32& color) override;
 
   // ---- Fields (pos, dir, attached_caster, attached_target: the attachment part) ---------
   VmActor* next = nullptr;

@@ -44,6 +44,7 @@ class VmCollisionActor : public VmControlActor {
   char IsTouch = 0;
   char is_on_lift = 0;
   s32 current_area_id = 0;
+  s32 GetCurrentAreaId() override { return current_area_id; }
   s32 hit_check_count = 0;
   u32 current_plight[4] = {};  // the point-light record of the floor under the actor
 };

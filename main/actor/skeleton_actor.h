@@ -245,6 +245,10 @@ class VmSkeletonActor : public VmCollisionActor, public PaMotionActor {
   void IsAdjustDir(char on);
   void GetStanceMatrix(float ma[4][4], float wt1);
   void GetFootMarkMatrix(float ma[4][4]);
+  bool GetFootMarkMatrixIf(float (*ma)[4]) override {
+    GetFootMarkMatrix(ma);
+    return true;
+  }
   void LookAt(PaElem* ebuf);
   void HideWeapon(int no);
   void ShowWeapon(int no);

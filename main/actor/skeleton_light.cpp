@@ -209,13 +209,13 @@ void VmSkeletonActor::SerchPointLight() {
   if (!m) return;
   const u8* list = ee::ptr<u8>(m->light_list());
   if (!list) return;
-  const QePointLightProgElem* best = nullptr;
+  const LU_PointLight* best = nullptr;
   float best_l = 99999.9f;
   float best_d[3] = {};
   for (int k = 0; k < 4; ++k) {
     const u32 n = (current_plight[0] >> (8 * k)) & 0xFF;
     if (n == 0xFF || n >= static_cast<u32>(m->light_num())) continue;
-    const auto* e = ee::ptr<QePointLightProgElem>(le::load32(list + 8 * n + 4));
+    const auto* e = ee::ptr<LU_PointLight>(le::load32(list + 8 * n + 4));
     if (!e) continue;
     const float d[3] = {e->pos[0] - pos[0], e->pos[1] - pos[1], e->pos[2] - pos[2]};
     const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

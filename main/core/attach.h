@@ -71,6 +71,26 @@ class VmAttachActor {
   virtual float GetWidthScale() { return 1.0f; }
   virtual float GetHeightScale() { return 1.0f; }
 
+  // What effect elements ask of the actor they are cast by or on; the base answers as an
+  // actor without a body would.
+  // The depth scale (z offsets fitted to the actor); 1 in the base.
+  virtual float GetDepthScale() { return 1.0f; }
+  // Cuts the model along a sphere (x, y, z, radius) or inside a box (centre, half sizes);
+  // nothing in the base.
+  virtual void DisintegrateByBSP(float* /*plane*/) {}
+  virtual void DisintegrateByBBX(float* /*min*/, float* /*max*/) {}
+  // The disintegrated triangles and vertices (element-heap blocks the caller then owns or
+  // references); null in the base.
+  virtual void* GetDisintegratedTriList() { return nullptr; }
+  virtual void* GetDisintegrateVtxList() { return nullptr; }
+  // Screen position of the name point: scr x, y, depth, the scale and colour; 0 when off
+  // screen (the base always is).
+  virtual int NameCalc(float* /*pos*/, int* /*scr*/, float& /*scale*/, u32& /*color*/) { return 0; }
+  // The footprint matrix of a skeleton actor; false (nothing written) for other actors.
+  virtual bool GetFootMarkMatrixIf(float (*/*ma*/)[4]) { return false; }
+  // The id of the area the actor stands in; -1 for an actor that tracks none.
+  virtual s32 GetCurrentAreaId() { return -1; }
+
   QeAttachments* attached_caster = nullptr;
   QeAttachments* attached_target = nullptr;
   sceVu0FVECTOR pos = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -70,11 +70,11 @@ void LU_SetCharaEnv(VmArea* area) {
 
 void LU_SetFakePointLight(u32 light_id, const float* pos) {
   if (light_id == 0 || !pos) return;
-  QePointLightProgElem* light = nullptr;
+  LU_PointLight* light = nullptr;
   const int maps = MapManager.map_num < LU_MapManager::kMaxRegistered ? MapManager.map_num
                                                                        : LU_MapManager::kMaxRegistered;
   for (int i = 0; i < maps && !light; ++i)
-    if (MapManager.map[i]) light = ee::ptr<QePointLightProgElem>(MapManager.map[i]->FindLightPtr(light_id));
+    if (MapManager.map[i]) light = ee::ptr<LU_PointLight>(MapManager.map[i]->FindLightPtr(light_id));
   if (!light) return;
   const VECTOR d(light->pos[0] - pos[0], light->pos[1] - pos[1], light->pos[2] - pos[2], 0.0f);
   const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

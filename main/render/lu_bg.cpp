@@ -137,7 +137,7 @@ struct DrawSpec {
   int alt = 0;
   int ev = 0;
   int lights = 0;  // usable point lights (point-lit variants)
-  QePointLightProgElem* light[4] = {};
+  LU_PointLight* light[4] = {};
   VECTOR para;     // morph weights
 };
 
@@ -222,13 +222,13 @@ bool recordGroups(LU_Vum* model, const MATRIX& C, const MATRIX& W, const DrawSpe
 }
 
 // The usable point lights of a placement (at most four).
-int usableLights(const LU_MapLocation* m, const u8* light_no, QePointLightProgElem** out, u32* ids) {
+int usableLights(const LU_MapLocation* m, const u8* light_no, LU_PointLight** out, u32* ids) {
   int n = 0;
   const u8* list = ee::ptr<u8>(m->light_list());
   for (int i = 0; i < 4 && n < 4; ++i) {
     const u8 no = light_no[i];
     if (no == 0xFF || !list || no >= m->light_num()) continue;  // a number past the list names no light
-    auto* e = ee::ptr<QePointLightProgElem>(le::load32(list + 8 * no + 4));
+    auto* e = ee::ptr<LU_PointLight>(le::load32(list + 8 * no + 4));
     if (!e || e->cliped_power == 0.0f || (e->flag & 1)) continue;
     if (ids) ids[n] = le::load32(list + 8 * no);
     out[n++] = e;
@@ -745,7 +745,7 @@ void LU_MapLocation::DrawBGModelMIME(LU_Vum* model, const MATRIX& C, const MATRI
 
 void LU_MapLocation::DrawBGModelMIMEWithPointLight(LU_Vum* model, const MATRIX& C, const MATRIX& W, int alt,
                                                    const VECTOR& para, float depth, const u8* light_no) {
-  QePointLightProgElem* lights[4];
+  LU_PointLight* lights[4];
   u32 ids[4];
   const int n = usableLights(this, light_no, lights, ids);
   if (n > 0) LU_SetFakePointLight(ids[0], W.mat[3]);
@@ -796,14 +796,14 @@ void DrawShadowBGModel(LU_Vum* model, const MATRIX& C, const MATRIX& W) {
   recordGroups(model, C, W, s);
 }
 
-void AddLightPosTag(const MATRIX& W, QePointLightProgElem* const* lights, int count) {
+void AddLightPosTag(const MATRIX& W, LU_PointLight* const* lights, int count) {
   float inv[4][4];
   float w[4][4];
   std::memcpy(w, W.mat, sizeof w);
   LU_CalcInvMat2(inv, w);
   float P[4][4] = {}, K[4][4] = {};
   for (int i = 0; i < count && i < 4; ++i) {
-    const QePointLightProgElem* l = lights[i];
+    const LU_PointLight* l = lights[i];
     const float k = l->cliped_power / 16.0f;
     for (int c = 0; c < 3; ++c) K[i][c] = static_cast<float>(l->rgb[c]) * k / 128.0f;
     const float reach = l->range * l->range_ratio;

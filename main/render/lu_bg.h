@@ -11,7 +11,7 @@
 #include "main/render/math.h"
 
 class QeResource;
-struct QePointLightProgElem;
+struct LU_PointLight;
 
 // Shared state of the pass being drawn (read by the model draws and the scissor renderer).
 extern MATRIX LU_local_screen;  // world to screen of the map pass
@@ -34,7 +34,7 @@ void ShipInitReverse(int start, int end, int path);
 // The model draws that are not map members.
 void DrawShadowBGModel(LU_Vum* model, const MATRIX& C, const MATRIX& W);
 // One light record from up to four usable lights (positions into model space by W's inverse).
-void AddLightPosTag(const MATRIX& W, QePointLightProgElem* const* lights, int count);
+void AddLightPosTag(const MATRIX& W, LU_PointLight* const* lights, int count);
 
 
 // What the background met this frame that it could not draw as the data asked (reset at the

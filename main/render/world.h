@@ -15,7 +15,7 @@ class QeResource;
 
 // The fields of a map point light the renderer reads (the light element's, until the effects
 // make it); a map's light list holds its EE address.
-struct QePointLightProgElem {
+struct LU_PointLight {
   float pos[4] = {};
   u8 rgb[3] = {};
   float range = 0;

@@ -292,7 +292,7 @@ TEST(SkeletonLight, AreaFogShadowAndTint) {
 // Map 0 with three point lights (numbers 0 to 2) whose elements live in main memory.
 struct PointLights {
   QeResourceFile* file = nullptr;
-  QePointLightProgElem* l = nullptr;
+  LU_PointLight* l = nullptr;
   PointLights() {
     LU_WorldInstall();
     datapack::Mld map;
@@ -306,9 +306,9 @@ struct PointLights {
     file = OpenResource(buf, static_cast<u32>(img.bytes().size()), 0, nullptr, nullptr);
     QeFreeMem(buf);
     EXPECT_EQ(MapManager.map_num, 1);
-    l = static_cast<QePointLightProgElem*>(QeGetMem(3 * sizeof(QePointLightProgElem), MEM_ELEM));
+    l = static_cast<LU_PointLight*>(QeGetMem(3 * sizeof(LU_PointLight), MEM_ELEM));
     for (int i = 0; i < 3; ++i) {
-      new (l + i) QePointLightProgElem();
+      new (l + i) LU_PointLight();
       l[i].rgb[0] = 128;
       l[i].rgb[1] = 64;
       l[i].range = 10.0f;

@@ -205,10 +205,10 @@ TEST_F(BgTest, PointLightsPickTheProgramColumnAndLightRecords) {
       md.lights = {11, 12, 13, 14};
       LU_MapLocation* m = openMap(md, {{"lmp", chaintest::groupsMesh("lamph", {0, 2})}});
       // The map's light list holds EE addresses: the lights live in main memory.
-      auto* lights = static_cast<QePointLightProgElem*>(QeGetMem(4 * sizeof(QePointLightProgElem), MEM_WORK, "lights"));
+      auto* lights = static_cast<LU_PointLight*>(QeGetMem(4 * sizeof(LU_PointLight), MEM_WORK, "lights"));
       ASSERT_NE(lights, nullptr);
       for (int i = 0; i < 4; ++i) {
-        new (&lights[i]) QePointLightProgElem{};
+        new (&lights[i]) LU_PointLight{};
         lights[i].pos[3] = 1;
         lights[i].rgb[0] = 255;
         lights[i].rgb[1] = 128;

@@ -92,9 +92,9 @@ TEST(LightEnv, BackgroundAndCharacterSetsFillTheMatrices) {
 TEST(LightEnv, FakePointLightBorrowsSlotOne) {
   run([](Rig&) {
     // The light elements live in main memory: the maps' light lists hold their EE addresses.
-    auto* lights = static_cast<QePointLightProgElem*>(QeGetMem(2 * sizeof(QePointLightProgElem), MEM_ELEM));
-    QePointLightProgElem& near_light = *new (lights) QePointLightProgElem();
-    QePointLightProgElem& far_light = *new (lights + 1) QePointLightProgElem();
+    auto* lights = static_cast<LU_PointLight*>(QeGetMem(2 * sizeof(LU_PointLight), MEM_ELEM));
+    LU_PointLight& near_light = *new (lights) LU_PointLight();
+    LU_PointLight& far_light = *new (lights + 1) LU_PointLight();
     setVec(near_light.pos, 10, 2, 0, 1);
     near_light.rgb[0] = 128, near_light.rgb[1] = 64, near_light.rgb[2] = 0;
     near_light.range = 5;
