@@ -47,6 +47,9 @@ struct QeIdlePass {
   bool stop = false;  // the pass ends now (the freeze of the range clips)
 };
 using QeIdleStep = void (*)(QeIdlePass& p, QeCodeTag* t);
+// The idle pass of a sound element: gen's idle list on s with its work area; only the sound
+// code (the time-of-day volume) acts, and junctions are followed.
+void QeSoundElemIdle(QeGenerater* gen, QeSoundElem* s, u8* work, u32 work_bytes);
 
 // The dispatch tables: one step per code (null: the code does nothing). Each code file
 // fills the entries of the codes it owns; the passes call QeElemCodeTables() once.
@@ -61,6 +64,13 @@ void QeFillInitLinkCodes(QeElemCodeTables& t);   // keys, inheritance, children,
 void QeFillIdleCodes(QeElemCodeTables& t);       // integration and keyframe codes
 void QeFillIdleRangeCodes(QeElemCodeTables& t);  // range and screen codes
 void QeFillIdleLinkCodes(QeElemCodeTables& t);   // link, animation and world codes
+
+// The element kind for a model (its chunk type) and the InitLife status bits, built in a
+// block of the kind's size plus QeElemCore::extend_mem_size, which is reset to 0 on every
+// path. Null for a Psw model (silently), a sound model (the init pass makes a sound element
+// instead) and a failed allocation; null with the no-display-data warning for no model or a
+// type without a kind. `parent` names the light of a point-light element.
+QeElem* QeMakeElemOfKind(QeGenerater* gen, QeResource* model, u32 status, QeElem* parent);
 
 // ---- Shared helpers --------------------------------------------------------------------------
 
