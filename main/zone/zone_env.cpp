@@ -18,6 +18,13 @@ VmArea* VmArea::Find(u32 id) {
   return &zone_env.area;
 }
 
+const QeRuntimeClass QeCombineWeather::classQeCombineWeather = {"QeCombineWeather", sizeof(QeCombineWeather),
+                                                                 &QeElemObject::classQeElemObject};
+const QeRuntimeClass* QeCombineWeather::GetRuntimeClass() const { return &classQeCombineWeather; }
+
+QeCombineWeather::QeCombineWeather(VmArea* area, unsigned weather_id, VmDateTime length)
+    : parent(area), res_id(weather_id), transition(length), org_transition(length) {}
+
 VmArea* VmZoneArea() { return zone ? &zone_env.area : nullptr; }
 
 void VmZoneOpenIndoor(int no) {

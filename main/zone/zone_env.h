@@ -4,6 +4,8 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/core/mcb.h"
+#include "main/zone/date_time.h"
 
 class QeResourceFile;
 
@@ -80,6 +82,28 @@ class VmArea {
   // The area with area_id == id in the current zone's list, else the zone itself.
   static VmArea* Find(u32 id);
   static VmArea* GetHead();
+};
+
+// One requested weather of an area's weather chain, in the element heap. Its least form until
+// weather chains are built: it keeps what it was made with and the fade of its weather's
+// effects, `effect_alpha` (1.0: fully shown), which effect elements read through their
+// generator's `builder`; it joins no chain, finds no directory and starts no generator.
+class QeCombineWeather : public QeElemObject {
+ public:
+  static const QeRuntimeClass classQeCombineWeather;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+
+  QeCombineWeather(VmArea* parent, unsigned weather_id, VmDateTime transition);
+  virtual ~QeCombineWeather() = default;
+
+  VmArea* parent = nullptr;
+  QeCombineWeather* next = nullptr;  // the next older entry of the chain
+  QeResourceFile* res_file = nullptr;
+  QeResourceFile* vres_file = nullptr;
+  u32 res_id = 0;
+  VmDateTime transition;      // fade-in time still to run, in game ticks
+  VmDateTime org_transition;  // the whole fade-in time
+  float effect_alpha = 1.0f;  // visibility of the weather's effects, 0 to 1
 };
 
 // The current zone seen as an area, with the region state the idle reads and changes.

@@ -80,7 +80,7 @@ class QeElem : public QeSortElem {
   s32 org_life = 0;
   float z_offset = 0.0f;
   float alpha_clip_depth = 0.0f;
-  u32 when_cliped = 0;
+  u64 when_cliped = 0;  // the frame counter `when` at the freeze of the range clips; 0: not frozen
   u8 refresh_matrix = 1;
 
   static MATRIX disable_cam_x_mtx;
