@@ -13,6 +13,7 @@
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
 #include "main/actor/skeleton_actor.h"
+#include "main/actor/skeleton_elem.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
 #include "main/render/chain.h"
@@ -29,6 +30,7 @@
 #include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
+#include "main/core/effect/elem_kinds.h"
 #include "main/core/effect/keyframe.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
@@ -371,6 +373,7 @@ static void installClock() { VmDateTime::SetNeckSource(&qedb.neck); }
 static void installEffects() {
   QeEffectInstall();
   AtelInstallEffectHooks();
+  QeSetElemKindHooks(QeSkeletonElemHooks());
 }
 
 namespace {
@@ -386,6 +389,12 @@ const char* effectActorHooksGap() {
 }
 [[maybe_unused]] const bool g_effectActorHooksListed =
     QeRegisterHookTable("QeEffectActorHooks", effectActorHooksGap);
+const char* elemKindHooksGap() {
+  const QeElemKindHooks& h = QeGetElemKindHooks();
+  return QeFirstEmptySlot({{"make_skeleton_elem", h.make_skeleton_elem != nullptr},
+                           {"tri_particles", h.tri_particles != nullptr}});
+}
+[[maybe_unused]] const bool g_elemKindHooksListed = QeRegisterHookTable("QeElemKindHooks", elemKindHooksGap);
 }  // namespace
 
 // What the cloth asks of the actor that owns a model: whether it stands indoors (the control

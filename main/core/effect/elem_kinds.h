@@ -240,6 +240,9 @@ class QeDamValueProgElem : public QeElem {
   explicit QeDamValueProgElem(QeGenerater* gen);
   ~QeDamValueProgElem() override = default;
   void OnDraw() override;
+  // The colour the number is drawn in: the element's colour word, or the number's own colour
+  // (alpha kept) while the element's colour is the neutral 0x80, 0x80, 0x80.
+  u32 DrawColor() const;
 
   u32 str_color = 0;
   char str[28] = {};
@@ -255,15 +258,28 @@ class QeDisgregaterProgElem : public QeElem {
   int OnMove() override;  // VuOnMove
   void OnDraw() override;
 
-  void* tri_list = nullptr;  // owned: the actor's disintegrated triangles (element heap)
+  void* tri_list = nullptr;  // owned: the actor's disintegrated triangles (QeGetMem block)
   VuParticleInfo info;
+
+  // The sprite drawn when the actor gave no triangles (an Anm resource of the global list).
+  static constexpr u32 kFallbackAnmId = 0x79736965u;  // "eisy"
 };
 
-// The character-model kind (Rmp) is built with the actors (main/actor/skeleton_elem.h);
-// element creation reaches it through this hook, which start-up installs.
+// What the kinds need of the actors, which stand above the effects; start-up installs it
+// (main/actor/skeleton_elem.h). Unset, no character-model element is made and a
+// disintegration's triangles are not drawn.
 struct QeElemKindHooks {
+  // Builds the character-model kind (Rmp) for an element of `gen`; null when it cannot.
   QeElem* (*make_skeleton_elem)(QeGenerater* gen) = nullptr;
+  // The triangles of an actor's disintegrated triangle list (GetDisintegratedTriList) as the
+  // triangle drawer takes them; false when the list holds none.
+  bool (*tri_particles)(void* tri_list, LU_TriParticleList* out) = nullptr;
 };
 void QeSetElemKindHooks(const QeElemKindHooks& hooks);
 const QeElemKindHooks& QeGetElemKindHooks();
+// The character-model element through the hook; null (no element) while none is installed.
+QeElem* QeMakeSkeletonElem(QeGenerater* gen);
+
+// The angle wrap of the element codes (3.1415 and 6.283), for the kinds built above the effects.
+float QeElemWrapAngle(float a);
 
