@@ -45,7 +45,7 @@ u8 ChannelByte(float v) {
 }
 
 // The whole frame step: the catch-up can make it large; the integer part counts periods.
-s64 Periods(const QeIdlePass& p) { return p.n > 0.0f ? static_cast<s64>(p.n) : 0; }
+s64 Periods(const QeIdlePass& p) { return p.n > 0.0f ? static_cast<s64>(std::fmin(p.n, 1.0e18f)) : 0; }
 
 float TimeOfDay() { return VmDateTime::current_time_t; }
 

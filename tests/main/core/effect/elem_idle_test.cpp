@@ -25,7 +25,7 @@ constexpr float kHalfPi = 1.5707963f;
 enum : u32 {
   kPosV = 1, kPosV_W = 2, kPosG_W = 3, kRotV = 4, kRgbG_W = 12, kKeyFrameCorrect = 14, kKeyPosX = 15,
   kKeyRgbA = 27, kKeyUScroll = 28, kKeyDistSize = 35, kKeyDistAmount = 36, kTurn = 38, kTurbX = 41, kTurbY = 42,
-  kTurbZ = 43, kAccele = 44, kMoveAhead = 47, kKeyPosVX = 48, kTimeVolume = 67, kKeyAccele = 68, kKeyUScrollV = 84,
+  kTurbZ = 43, kAccele = 44, kUScroll = 39, kJunction = 81, kRangeAlphaClip = 46, kMoveAhead = 47, kKeyPosVX = 48, kTimeVolume = 67, kKeyAccele = 68, kKeyUScrollV = 84,
   kKeyLightRatio = 93, kTimePosX = 107,
 };
 
@@ -74,10 +74,10 @@ QeResourceFile* openIdle(const std::vector<Tag>& idle, bool vu_particle = false)
 u32 curve(QeResourceFile* f, const char* id) { return ee::addr(find(f, R::KeyFrame, id)); }
 
 // An element of kind K with a cleared work area of `work` bytes and that life.
-template <class K = QeElem>
-K* makeElem(QeGenerater* g, u32 work, s32 life, s32 org_life) {
+template <class K = QeElem, class... Args>
+K* makeElem(QeGenerater* g, u32 work, s32 life, s32 org_life, Args... args) {
   QeElemCore::extend_mem_size = work;
-  K* e = new K(g);
+  K* e = new K(g, args...);
   QeElemCore::extend_mem_size = 0;
   e->work_size = work;
   std::memset(e->GetWork(), 0, work);
@@ -397,27 +397,28 @@ TEST(ElemIdle, ColourStepAccelerationWrapsIn16Bits) {
   });
 }
 
-TEST(ElemIdle, TextureScrollKeysWrapBelowTwo) {
+TEST(ElemIdle, TextureScrollKeysWrapBelowTwoThePlainScrollBelowOne) {
   struct Case {
-    u32 code;
+    Tag tag;
     s32 life;
     float start, want;
   } cases[] = {
-      {kKeyUScroll, 5, 0.0f, 1.5f},         // key(0.5; 0) of 0 to 3
-      {kKeyUScroll, 1, 0.0f, 0.7f},         // 2.7
-      {kKeyUScroll, 0, 0.0f, 1.0f},         // 3.0
-      {kKeyUScrollV, 5, 1.9f, std::fmod(1.9f + 1.5f * 2.0f, 2.0f)},  // old + key × n
+      {{kKeyUScroll}, 5, 0.0f, 1.5f},  // key(0.5; 0) of 0 to 3
+      {{kKeyUScroll}, 1, 0.0f, 0.7f},  // 2.7
+      {{kKeyUScroll}, 0, 0.0f, 1.0f},  // 3.0
+      {{kKeyUScrollV}, 5, 1.9f, std::fmod(1.9f + 1.5f * 2.0f, 2.0f)},  // old + key × n
+      {{kUScroll, 0, {f32word(0.3f)}}, 5, 0.5f, std::fmod(0.5f + 0.3f * 2.0f, 1.0f)},
   };
   withEffects([&] {
     for (const Case& c : cases) {
-      QeResourceFile* f = openIdle({{kKeyFrameCorrect}, {c.code, 0}});
+      QeResourceFile* f = openIdle({{kKeyFrameCorrect}, c.tag});
       ASSERT_NE(f, nullptr);
       QeGenerater* g = generater(f, "test");
       auto* e = makeElem<QeVumElem>(g, 12, c.life, 10);
       e->s_ofs = c.start;
       setKey(e, 0, curve(f, "up3"), 0, 0.0f);
       idle(g, e, 2);
-      EXPECT_NEAR(e->s_ofs, c.want, 1e-5f) << c.code << " life " << c.life;
+      EXPECT_NEAR(e->s_ofs, c.want, 1e-5f) << c.tag.code << " life " << c.life;
       EXPECT_FLOAT_EQ(e->t_ofs, 0.0f);
       close(f);
     }
@@ -489,6 +490,151 @@ TEST(ElemIdle, AcceleKeyWritesOnlyIntoAnAcceleTagOfTheList) {
       EXPECT_EQ(posv->word(), posv_word) << c.name;
     }
     close(f);
+  });
+}
+
+TEST(ElemIdle, JunctionsGoOnInAnotherListAtMostSixteenTimesAPass) {
+  const u32 one = f32word(1.0f), z = f32word(0.0f);
+  const Tag step = {kPosV, 0, {one, z, z}};
+  auto junction = [](const char* id) { return Tag{kJunction, 0, {0, resName(id)}}; };
+  withEffects([&] {
+    ResourceImage img;
+    img.dir(resName("root"))
+        // Runs its step, then itself again: the chain ends after 16 hops.
+        .chunk(R::Generater, resName("loop"), generatorWith({step, junction("loop")}))
+        // No such generator: the list goes on.
+        .chunk(R::Generater, resName("miss"), generatorWith({junction("none"), step}))
+        // Goes on in "othr" and never comes back: its own step after the junction never runs.
+        .chunk(R::Generater, resName("jump"),
+               generatorWith({junction("othr"), {kPosV, 0, {f32word(100.0f), z, z}}}))
+        .chunk(R::Generater, resName("othr"), generatorWith({{kPosV_W, 1}}))
+        .end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    struct Case {
+      const char* gen;
+      float x;
+    } cases[] = {{"loop", 17.0f}, {"miss", 1.0f}, {"jump", 2.0f}};
+    for (const Case& c : cases) {
+      QeGenerater* g = generater(f, c.gen);
+      ASSERT_NE(g, nullptr) << c.gen;
+      QeElem* e = makeElem(g, 16, 30, 30);
+      setSlot(e, 1, {2.0f, 0.0f, 0.0f});  // the other list works in this element's slots
+      idle(g, e, 1);
+      EXPECT_FLOAT_EQ(e->pos.x, c.x) << c.gen;
+      // A second pass starts again from the element's own list.
+      idle(g, e, 1);
+      EXPECT_FLOAT_EQ(e->pos.x, 2.0f * c.x) << c.gen;
+    }
+    close(f);
+  });
+}
+
+TEST(ElemIdle, FreezeEndsThePassAndTheCatchUpStepsTheRestOfIt) {
+  // A range clip (10 to 20) before a move, on an element 100 away and then 5 away.
+  const u32 one = f32word(1.0f), z = f32word(0.0f);
+  const std::vector<Tag> list = {{kRangeAlphaClip, 0, {f32word(10.0f), f32word(20.0f), 0}}, {kPosV, 0, {one, z, z}}};
+  withEffects([&] {
+    GeneraterHeader h;
+    h.is_never_life = true;
+    ResourceImage img;
+    img.dir(resName("root"))
+        .chunk(R::Generater, resName("nevr"),
+               datapack::writeGenerater(
+                   h, TagList().bytes(),
+                   TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30)).bytes(),
+                   idleList(list), TagList().bytes()))
+        .chunk(R::Generater, resName("ends"), generatorWith(list))
+        .end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    const s64 saved_when = when;
+    struct Case {
+      const char* gen;
+      float x_out;   // after the pass out of range
+      float x_back;  // after the pass back in range, 60 frames later
+    } cases[] = {{"nevr", 0.0f, 10.0f}, {"ends", 1.0f, 2.0f}};  // 60 mod the life of 50
+    for (const Case& c : cases) {
+      QeGenerater* g = generater(f, c.gen);
+      QeElem* e = makeElem(g, 0, 50, 50);
+      when = 100;
+      e->alpha_clip = 1.0f;
+      e->trans_pos = {0.0f, 0.0f, 100.0f, 1.0f};
+      idle(g, e, 1);
+      EXPECT_FLOAT_EQ(e->pos.x, c.x_out) << c.gen;
+      when = 160;
+      e->alpha_clip = 1.0f;
+      e->trans_pos = {0.0f, 0.0f, 5.0f, 1.0f};
+      idle(g, e, 1);
+      EXPECT_FLOAT_EQ(e->pos.x, c.x_back) << c.gen;
+    }
+    when = saved_when;
+    close(f);
+  });
+}
+
+TEST(ElemIdle, KeyedFieldsOfTheKinds) {
+  // Each case: one keyed code on slot 0 after IdleKeyFrameCorrect; `at` is the key time
+  // (life 20 − 20 × at of 20) and T the time of day.
+  using Get = float (*)(QeElem*);
+  struct Case {
+    const char* name;
+    int kind;  // 0 sprite, 1 morph mesh, 2 specular mesh, 3 point light
+    u32 code;
+    const char* key;
+    u32 status;
+    float data, at, t, start;
+    Get get;
+    float want;
+  } cases[] = {
+      {"rot key", 0, 19, "ramp", 0, 0.5f, 0.0f, 0.0f, 0.0f, [](QeElem* e) { return e->rot.y; }, 1.57075f},
+      {"rot rate key wraps", 0, 88, "half", 0, 0.0f, 0.0f, 0.0f, 2.0f, [](QeElem* e) { return e->rot.z; },
+       2.0f + 1.57075f - 6.283f},
+      {"time rot", 0, 102, "ramp", 0, 0.0f, 0.0f, 0.25f, 0.0f, [](QeElem* e) { return e->rot.x; }, 0.785375f},
+      {"time rot rate", 0, 98, "ramp", 0, 0.0f, 0.0f, 0.5f, 0.1f, [](QeElem* e) { return e->rot.y; },
+       0.1f + 1.57075f - 6.283f + 1.57075f},
+      {"scale key", 0, 23, "ramp", 0, 2.0f, 0.5f, 0.0f, 1.0f, [](QeElem* e) { return e->scale.z; }, 1.5f},
+      {"time scale", 0, 65, "ramp", 0, 0.0f, 0.0f, 0.25f, 1.0f, [](QeElem* e) { return e->scale.y; }, 0.25f},
+      {"time green", 0, 61, "ramp", 0, 0.0f, 0.0f, 0.5f, 0.0f, [](QeElem* e) { return float(e->rgb.g); }, 127.0f},
+      {"time alpha factor", 0, 63, "ramp", 2u << 5, 0.0f, 0.0f, 0.75f, 0.8f,
+       [](QeElem* e) { return e->alpha_clip; }, 0.4f},
+      {"morph by the time of day", 1, 32, "ramp", 1u << 4, 0.0f, 0.5f, 0.25f, 0.0f,
+       [](QeElem* e) { return static_cast<QeMmdElem*>(e)->blend[2]; }, 0.25f},
+      {"morph by the key time, looped", 1, 32, "ramp", 2u << 5, 0.0f, 0.25f, 0.9f, 0.0f,
+       [](QeElem* e) { return static_cast<QeMmdElem*>(e)->blend[2]; }, 0.5f},
+      {"specular light turn", 2, 55, "ramp", 0, 0.5f, 0.0f, 0.0f, 0.0f,
+       [](QeElem* e) { return static_cast<QeSpecularVumElem*>(e)->light_rot.z; }, 1.57075f},
+      {"specular blue", 2, 58, "ramp", 0, 1.0f, 0.0f, 0.0f, 0.0f,
+       [](QeElem* e) { return float(static_cast<QeSpecularVumElem*>(e)->specular_rgb()[2]); }, 255.0f},
+      {"specular alpha by the time of day", 2, 77, "ramp", 0, 0.0f, 0.0f, 0.5f, 0.0f,
+       [](QeElem* e) { return float(static_cast<QeSpecularVumElem*>(e)->specular_rgb()[3]); }, 127.0f},
+      {"light range", 3, 92, "up4", 0, 2.0f, 0.5f, 0.0f, 0.0f,
+       [](QeElem* e) { return static_cast<QePointLightProgElem*>(e)->range; }, 3.0f},
+      {"light power by the time of day", 3, 73, "up4", 0, 0.0f, 0.0f, 0.25f, 0.0f,
+       [](QeElem* e) { return static_cast<QePointLightProgElem*>(e)->power; }, 1.0f},
+      {"light range ratio", 3, 94, "up4", 0, 9.0f, 0.5f, 0.0f, 0.0f,
+       [](QeElem* e) { return static_cast<QePointLightProgElem*>(e)->range_ratio; }, 2.0f},
+  };
+  withEffects([&] {
+    for (const Case& c : cases) {
+      QeResourceFile* f = openIdle({{kKeyFrameCorrect}, {c.code, 0}});
+      ASSERT_NE(f, nullptr);
+      QeGenerater* g = generater(f, "test");
+      const s32 life = static_cast<s32>(20.0f - 20.0f * c.at);
+      QeElem* e = c.kind == 1   ? makeElem<QeMmdElem>(g, 12, life, 20)
+                  : c.kind == 2 ? makeElem<QeSpecularVumElem>(g, 12, life, 20)
+                  : c.kind == 3 ? makeElem<QePointLightProgElem>(g, 12, life, 20, 0u, 0u)
+                                : makeElem(g, 12, life, 20);
+      e->rot = {c.start, c.start, c.start, 1.0f};
+      e->scale = {c.start, c.start, c.start, 1.0f};
+      e->alpha_clip = c.start;
+      setKey(e, 0, curve(f, c.key), c.status, c.data);
+      VmDateTime::current_time_t = c.t;
+      idle(g, e, c.code == 98 ? 2 : 1);
+      EXPECT_NEAR(c.get(e), c.want, 1e-4f) << c.name;
+      VmDateTime::current_time_t = 0.0f;
+      close(f);
+    }
   });
 }
 
