@@ -31,7 +31,10 @@ using namespace effect_detail;
 bool effect_detail::IsInitKeyCode(u32 c) {
   return (c >= 33 && c <= 47) || (c >= 51 && c <= 57) || (c >= 80 && c <= 82) || (c >= 89 && c <= 102) ||
          c == 104 || c == 105 || (c >= 108 && c <= 112) || (c >= 116 && c <= 120) || c == 124 || c == 125 ||
-         (c >= 128 && c <= 133) || (c >= 139 && c <= 141) || c == 147;
+         (c >= 128 && c <= 133) || (c >= 139 && c <= 141) || c == 147 ||
+         // The time-position keys share the layout: bound at load like the others, so that a
+         // slot never holds an address the file stored.
+         (c >= 149 && c <= 151);
 }
 
 namespace {
