@@ -42,11 +42,12 @@ QeElem::~QeElem() {
   if (QeGenerater* c = child) {
     child = nullptr;
     c->parent_elem = nullptr;
+    bool gone = false;
     if (c->IsNever()) {
       c->KillAll(nullptr);
-      c->SubRef();
+      gone = c->SubRef() != 0;  // its last reference: the clone is gone, not to be touched again
     }
-    c->SubRef();
+    if (!gone) c->SubRef();
   }
 }
 

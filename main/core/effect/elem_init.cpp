@@ -10,6 +10,7 @@
 #include "main/core/effect/elem.h"
 #include "main/core/effect/elem_code.h"
 #include "main/core/effect/elem_kinds.h"
+#include "main/core/effect/elem_sound.h"
 #include "main/core/effect/generater.h"
 #include "main/core/effect/keyframe.h"
 #include "main/render/db.h"
@@ -30,8 +31,11 @@ enum : u32 {
   kVertexPos = 78, kOrderVertexPos = 79, kReverseMove = 103, kZOffsetFit = 114,
 };
 
-// The codes that act on a sound element (the others need a QeElem).
-bool IsSoundCode(u32 c) { return c == 76 || c == 107 || c == 113 || c == 138 || c == 146 || c == 158; }
+// The codes that act on a sound element (the others need a QeElem); 104 binds the key slot of
+// the time-of-day volume, which the sound element's idle pass reads.
+bool IsSoundCode(u32 c) {
+  return c == 76 || c == 104 || c == 107 || c == 113 || c == 138 || c == 146 || c == 158;
+}
 
 // Operand layouts (bytes from the tag word).
 namespace op {
@@ -452,9 +456,21 @@ void ShapeAnimate(QeInitPass& p, QeCodeTag* t) {
 
 // ---- InitLife --------------------------------------------------------------------------------
 
-// Makes the sound element of a sound model (the init pass's sound side); null until it is
-// built.
-QeSoundElem* MakeSoundElement(QeInitPass&, QeCodeTag*, QeResource*) { return nullptr; }
+// Makes the sound element of a sound model (the init pass's sound side), with InitLife's
+// work area, position and life; null when none can be made.
+QeSoundElem* MakeSoundElement(QeInitPass& p, QeCodeTag* t, QeResource* model) {
+  if (!model->IsKindOf(&QeSepRes::classQeSepRes)) return nullptr;
+  const u32 work = t->bytes()[init_life::kSize];
+  s32 frames = le::loadS16(t->bytes() + init_life::kLife);
+  if (const s16 r = le::loadS16(t->bytes() + init_life::kLifeR)) frames += uirand(r);
+  const float pos[3] = {F(t, init_life::kPos), F(t, init_life::kPos + 4), F(t, init_life::kPos + 8)};
+  QeSoundElem* s = QeMakeSoundElem(p.gen, static_cast<QeSepRes*>(model), work, pos, frames);
+  if (!s) return nullptr;
+  p.w = QeSoundElemWork(s);
+  p.work_bytes = work;
+  ++p.gen->generated_num;
+  return s;
+}
 
 // The element's own reference block in its block's last 96 bytes: the generator's reference
 // matrix, else (with a parent) the unit matrix, and the generator's fit scales. Neither: no

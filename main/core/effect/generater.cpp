@@ -6,6 +6,7 @@
 
 #include "main/core/effect/effect_internal.h"
 #include "main/core/effect/elem.h"
+#include "main/core/effect/elem_sound.h"
 #include "main/core/effect/keyframe.h"
 #include "main/core/effect/scheduler.h"
 #include "main/render/db.h"
@@ -128,6 +129,7 @@ QeGenerater::QeGenerater(QeGenerater* src) {
 }
 
 QeGenerater::~QeGenerater() {
+  QeReleaseSoundGenerator(this);  // its sound elements end with it
   QeElem* pe = parent_elem;
   if (pe) pe->child = nullptr;
   if (is_active()) Unlink();
@@ -356,6 +358,7 @@ void QeGenerater::SubAttachElem(QeElem* e) {
 }
 
 int QeGenerater::KillAll(QeGenerater* gen) {
+  QeEndSoundElems(this);
   ref_cnt = static_cast<s16>(ref_cnt + 10000);
   while (attach_childs) delete attach_childs;
   int ran = 0;

@@ -17,6 +17,7 @@
 #include "main/render/math.h"
 
 class QeElem;
+class QeGeneraterSound;
 class QeKeyFrame;
 class QeVtxRes;
 
@@ -220,6 +221,7 @@ class QeGenerater : public QeEditEnableResource, public QeAttachments {
   s32 cnt = 0;
   s32 interval_wait = 0;
   float (*ref_mtx)[4] = nullptr;  // 64 bytes of the work heap, made on first need
+  QeGeneraterSound* sound_view = nullptr;  // sound's view of this owner, made on first need
 
   static QeGenerater* top;
   static QeGenerater* current_execute;
