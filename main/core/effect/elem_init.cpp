@@ -456,18 +456,31 @@ void ShapeAnimate(QeInitPass& p, QeCodeTag* t) {
 
 // ---- InitLife --------------------------------------------------------------------------------
 
+// The tag's life plus its random part (one draw when that is not 0).
+s32 LifeOf(const QeCodeTag* t) {
+  s32 life = le::loadS16(t->bytes() + init_life::kLife);
+  if (const s16 r = le::loadS16(t->bytes() + init_life::kLifeR)) life += uirand(r);
+  return life;
+}
+
+// The tag's position, given in camera space with on_attach_screen.
+VECTOR BirthPosition(const QeCodeTag* t, u32 status) {
+  VECTOR pos = {F(t, init_life::kPos), F(t, init_life::kPos + 4), F(t, init_life::kPos + 8), 1.0f};
+  if (status & elem_status::on_attach_screen) sceVu0ApplyMatrix(pos.data(), qedb.camera_inv.mat, pos.data());
+  return pos;
+}
+
 // Makes the sound element of a sound model (the init pass's sound side), with InitLife's
 // work area, position and life; null when none can be made.
-QeSoundElem* MakeSoundElement(QeInitPass& p, QeCodeTag* t, QeResource* model) {
+QeSoundElem* MakeSoundElement(QeInitPass& p, QeCodeTag* t, QeResource* model, u32 status, u32 work) {
   if (!model->IsKindOf(&QeSepRes::classQeSepRes)) return nullptr;
-  const u32 work = t->bytes()[init_life::kSize];
-  s32 frames = le::loadS16(t->bytes() + init_life::kLife);
-  if (const s16 r = le::loadS16(t->bytes() + init_life::kLifeR)) frames += uirand(r);
-  const float pos[3] = {F(t, init_life::kPos), F(t, init_life::kPos + 4), F(t, init_life::kPos + 8)};
-  QeSoundElem* s = QeMakeSoundElem(p.gen, static_cast<QeSepRes*>(model), work, pos, frames);
+  const s32 frames = LifeOf(t);
+  const VECTOR pos = BirthPosition(t, status);
+  QeSoundElem* s = QeMakeSoundElem(p.gen, static_cast<QeSepRes*>(model), work, pos.data(), frames);
   if (!s) return nullptr;
   p.w = QeSoundElemWork(s);
   p.work_bytes = work;
+  p.b = pos;
   ++p.gen->generated_num;
   return s;
 }
@@ -507,8 +520,8 @@ void Life(QeInitPass& p, QeCodeTag* t) {
   QeElemCore::extend_mem_size = work + (own_ref ? QeElem::kRefBlockBytes : 0);
   QeResource* model = g->GetModel();
   if (model && model->GetType() == QeResource::Sep) {
-    p.sound = MakeSoundElement(p, t, model);
-    QeElemCore::extend_mem_size = 0;
+    QeElemCore::extend_mem_size = 0;  // the sound element sizes its own block
+    p.sound = MakeSoundElement(p, t, model, st, work);
     if (!p.sound) p.stop = true;
     return;
   }
@@ -529,12 +542,10 @@ void Life(QeInitPass& p, QeCodeTag* t) {
     e->QeSortElem::Unlink();  // it lives in screen space
     e->Link2();
   }
-  e->life = le::loadS16(t->bytes() + init_life::kLife);
-  if (const s16 r = le::loadS16(t->bytes() + init_life::kLifeR)) e->life += uirand(r);
+  e->life = LifeOf(t);
   e->org_life = e->life;
   e->model = model;
-  e->pos = {F(t, init_life::kPos), F(t, init_life::kPos + 4), F(t, init_life::kPos + 8), 1.0f};
-  if (st & elem_status::on_attach_screen) sceVu0ApplyMatrix(e->pos.data(), qedb.camera_inv.mat, e->pos.data());
+  e->pos = BirthPosition(t, st);
   p.b = e->pos;
   ++g->generated_num;
 }
