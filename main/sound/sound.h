@@ -93,6 +93,8 @@ class QeSoundGenerator {
   virtual const float* GetRefMatrix() { return nullptr; }
   // Runs the element's schedule tags; true when they ended the element.
   virtual bool ExecTag(QeSoundElem*) { return false; }
+  // The element is gone (deleted by any path, already out of the element list).
+  virtual void ElemGone(QeSoundElem*) {}
 };
 
 // The sound behaviour of a sound effect, resource type Sep (QeSepRes). Its payload starts

@@ -288,6 +288,10 @@ QeSoundElem::~QeSoundElem() {
     model->SubRef();
     model = nullptr;
   }
+  if (QeSoundGenerator* d = document) {
+    document = nullptr;
+    d->ElemGone(this);
+  }
 }
 
 bool QeSoundElem::IsNever() {

@@ -6,7 +6,15 @@
 #include "main/core/effect/effect_internal.h"
 #include "main/core/effect/elem_code.h"
 
-QeGeneraterSound::~QeGeneraterSound() { EndAll(); }
+QeGeneraterSound::~QeGeneraterSound() {
+  releasing_ = true;
+  EndAll();
+}
+
+void QeGeneraterSound::ElemGone(QeSoundElem*) {
+  // The generator may go with this reference (and this view with it): nothing after it.
+  if (!releasing_) gen_->SubRef();
+}
 
 bool QeGeneraterSound::ExecTag(QeSoundElem* s) {
   // The element's block holds the work area InitLife gave it.
@@ -53,6 +61,7 @@ QeSoundElem* QeMakeSoundElem(QeGenerater* gen, QeSepRes* model, u32 work_bytes, 
   QeSoundElem* s = new QeSoundElem(owner, model);
   QeElemCore::extend_mem_size = 0;
   if (!s) return nullptr;
+  gen->AddRef();
   std::memset(QeSoundElemWork(s), 0, work_bytes);
   for (int i = 0; i < 3; ++i) s->pos[i] = pos ? pos[i] : 0.0f;
   s->pos[3] = 1.0f;

@@ -2,7 +2,8 @@
 // effect makes a QeSoundElem (main/sound) in place of a drawn element. Sound sees its owner
 // through QeSoundGenerator; QeGeneraterSound is that view of one generator, made on first
 // need and owned by the generator, which ends its live sound elements when it kills its
-// elements or goes. Sound elements hold no reference on their generator. docs/effects.md.
+// elements or goes. Each live sound element holds one reference on its generator, as a drawn
+// element does. docs/effects.md.
 #pragma once
 
 #include "main/core/effect/generater.h"
@@ -20,6 +21,9 @@ class QeGeneraterSound : public QeSoundGenerator {
   const float* GetRefMatrix() override { return gen_->ref_mtx ? &gen_->ref_mtx[0][0] : nullptr; }
   // The generator's idle list on the element (only the sound codes act); never ends it.
   bool ExecTag(QeSoundElem* s) override;
+  // A sound element went: its reference on the generator goes (not while the generator
+  // itself is going).
+  void ElemGone(QeSoundElem* s) override;
   QeGenerater* generater() const { return gen_; }
 
   // Deletes the live sound elements of this owner (their sounds fade out).
@@ -27,6 +31,7 @@ class QeGeneraterSound : public QeSoundGenerator {
 
  private:
   QeGenerater* gen_;
+  bool releasing_ = false;
 };
 
 // The generator's sound view, made on first need (null when no memory).

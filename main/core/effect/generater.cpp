@@ -129,7 +129,6 @@ QeGenerater::QeGenerater(QeGenerater* src) {
 }
 
 QeGenerater::~QeGenerater() {
-  QeReleaseSoundGenerator(this);  // its sound elements end with it
   QeElem* pe = parent_elem;
   if (pe) pe->child = nullptr;
   if (is_active()) Unlink();
@@ -148,6 +147,8 @@ QeGenerater::~QeGenerater() {
       if (howlong() != 0 && cnt < howlong() && f && f->GetRefCnt() > 0) SubRef();
     }
   }
+  // Its sound elements ended with its KillAll above (they hold references); the view goes.
+  QeReleaseSoundGenerator(this);
 }
 
 QeResource* QeGenerater::GetMaster() { return this; }
@@ -358,8 +359,8 @@ void QeGenerater::SubAttachElem(QeElem* e) {
 }
 
 int QeGenerater::KillAll(QeGenerater* gen) {
-  QeEndSoundElems(this);
   ref_cnt = static_cast<s16>(ref_cnt + 10000);
+  QeEndSoundElems(this);  // their references go while the count cannot reach 0
   while (attach_childs) delete attach_childs;
   int ran = 0;
   // The list is taken off first: elements `gen` makes meanwhile (gen may be this

@@ -849,7 +849,9 @@ TEST(ElemSound, MadeForASepModelAndEndedWithItsGenerator) {
       EXPECT_EQ(QeSoundElemGenerater(s), g);
       EXPECT_EQ(g->generated_num, made + 1);
       EXPECT_EQ(s->model, model);
-      EXPECT_EQ(f->GetRefCnt(), file_refs + 1) << "the sound holds its model's file";
+      // The sound holds its model's file and its generator (both of this file).
+      EXPECT_EQ(f->GetRefCnt(), file_refs + 2);
+      EXPECT_EQ(g->ref_cnt, 1);
       EXPECT_FLOAT_EQ(s->pos[2], 3.0f);
       EXPECT_FLOAT_EQ(s->life, 30.0f);
       EXPECT_EQ(s->is_normal_height, c.height) << c.gen;
@@ -870,6 +872,7 @@ TEST(ElemSound, MadeForASepModelAndEndedWithItsGenerator) {
       g->KillAll(nullptr);
       EXPECT_EQ(soundElems(), 0) << c.gen;
       EXPECT_EQ(f->GetRefCnt(), file_refs);
+      EXPECT_EQ(g->ref_cnt, 0);
     }
 
     // A clone that goes takes its sound with it; the master's stays.
@@ -884,6 +887,18 @@ TEST(ElemSound, MadeForASepModelAndEndedWithItsGenerator) {
     EXPECT_EQ(QeSoundElemGenerater(QeSoundElem::head), master);
     master->KillAll(nullptr);
     EXPECT_EQ(soundElems(), 0);
+    EXPECT_EQ(f->GetRefCnt(), file_refs) << "the clone's sound gave its references back";
+
+    // A clone whose run has ended lives on while its sound does, and goes with the sound.
+    clone = static_cast<QeGenerater*>(master->Clone());
+    clone->AddRef();  // the run's reference
+    clone->ElemGenerate(nullptr);
+    EXPECT_EQ(clone->SubRef(), 0) << "the run ends; the sound still holds the clone";
+    EXPECT_TRUE(anyClone(f));
+    ASSERT_EQ(soundElems(), 1);
+    delete QeSoundElem::head;  // as the close of its sound's file does
+    EXPECT_FALSE(anyClone(f));
+    EXPECT_EQ(f->GetRefCnt(), file_refs);
 
     // A sound code on a drawn element is the wrong kind: warned once, nothing written.
     QeElem* e = makeElem(master);
