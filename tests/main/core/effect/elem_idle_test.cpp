@@ -307,6 +307,24 @@ TEST(ElemIdle, PositionKeysFollowTheKeyTimeOrTheTimeOfDay) {
   });
 }
 
+TEST(ElemIdle, LifeStepRunsThePassWithTheAgeAfterTheStep) {
+  withEffects([] {
+    QeResourceFile* f = openIdle({{kKeyFrameCorrect}, {kKeyPosX, 0}});
+    ASSERT_NE(f, nullptr);
+    QeGenerater* g = generater(f, "test");
+    QeElem* e = makeElem(g, 12, 10, 10);
+    setKey(e, 0, curve(f, "ramp"), 0, 0.0f);
+    qedb.neck = 2;
+    EXPECT_EQ(e->ExecTag(), 0);
+    EXPECT_EQ(e->life, 8);
+    EXPECT_FLOAT_EQ(e->pos.x, 0.2f);
+    EXPECT_EQ(e->ExecTag(), 0);
+    EXPECT_FLOAT_EQ(e->pos.x, 0.4f);
+    qedb.neck = 1;
+    close(f);
+  });
+}
+
 TEST(ElemIdle, KeyTimeStartsAtZeroInEachPass) {
   // The key read before IdleKeyFrameCorrect sees 0, not the value of the pass before.
   withEffects([] {
