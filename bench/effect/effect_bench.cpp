@@ -8,6 +8,7 @@
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
+#include "main/core/res_standins.h"
 #include "main/render/db.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/resource_image.h"
@@ -20,6 +21,9 @@ u32 genName(int i) {
   return v;
 }
 
+// The program's empty model (of the system file): the elements draw nothing.
+constexpr std::int8_t kNullProg = 87;
+
 // `n` generators emitting `batch` elements of a long life every `interval` + 1 frames.
 std::vector<u8> generators(int n, u32 batch, s16 interval) {
   datapack::GeneraterHeader h;
@@ -28,7 +32,9 @@ std::vector<u8> generators(int n, u32 batch, s16 interval) {
   h.init_active = true;
   const std::vector<u8> g = datapack::writeGenerater(
       h, datapack::TagList().bytes(),
-      datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30000)).bytes(),
+      datapack::TagList()
+          .tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, datapack::resName("nulp"), kNullProg, 30000))
+          .bytes(),
       datapack::TagList().bytes(), datapack::TagList().bytes());
   datapack::ResourceImage img;
   img.dir(datapack::resName("gens"));
@@ -46,7 +52,14 @@ void onCore(benchmark::State& state, F body) {
     QeEffectInstall();
     QeGenerater::SysInit();
     qedb.neck = 1;
+    auto* sys = new QeResourceFile();
+    sys->Link();
+    sys->Add(new QeTerminateRes());
+    QeResource::sys_file = sys;
+    QeAddProgramResources(sys);
     body(state);
+    QeResource::sys_file = nullptr;
+    sys->Release();
   });
 }
 

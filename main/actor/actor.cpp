@@ -12,6 +12,8 @@
 #include "main/actor/skeleton_draw.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
+#include "main/core/effect/elem.h"
+#include "main/core/effect/generater.h"
 #include "main/core/pad.h"
 #include "main/motion/motion_que.h"
 #include "main/net/sys_ps2/sys_ps2.h"
@@ -635,6 +637,11 @@ void AtelIdle() {
              a->VmActor::dir[1], own_actor->IsTouchDown());
   QeHostNote("view: eye %.2f %.2f %.2f at %.2f %.2f %.2f\n", master_camera.eye.x, master_camera.eye.y,
              master_camera.eye.z, master_camera.at.x, master_camera.at.y, master_camera.at.z);
+  // The running effect generators and their living elements.
+  int running = 0, elements = 0;
+  for (QeGenerater* g = QeGenerater::top; g; g = g->next, ++running)
+    for (QeElem* e = g->childs; e; e = e->family_next) ++elements;
+  QeHostNote("effects: %d running, %d elements\n", running, elements);
 }
 
 void InitLogin() {

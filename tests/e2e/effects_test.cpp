@@ -1,10 +1,11 @@
 // Effects in the running program: start-up finds the battle-number schedules of file 27 and
-// notes them; with file 27 damaged, it names each schedule it lacks and goes on. (The zone
-// file's scenery generator shows in the golden picture's heap figures.)
+// notes them; with file 27 damaged, it names each schedule it lacks and goes on. The zone
+// file's scenery generators run from its opening and keep elements alive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 
@@ -95,6 +96,30 @@ TEST(SampleEffects, StartUpNotesTheBattleNumberSchedulesOfFile27) {
     // Start-up goes on either way: the game reaches the zone.
     EXPECT_TRUE(has(log, "zone: map 1 open (file 101, 1 maps)")) << log;
   }
+}
+
+TEST(SampleEffects, ZoneGeneratorsKeepElementsAlive) {
+  const std::string log = runSample("zone", [](const fs::path&) {});
+  // The once-a-second "effects: R running, E elements" notes after the log-in.
+  struct Note {
+    int running, elements;
+  };
+  std::vector<Note> notes;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    Note n{};
+    const std::size_t at = line.find("effects: ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "effects: %d running, %d elements", &n.running, &n.elements) == 2)
+      notes.push_back(n);
+  }
+  ASSERT_GE(notes.size(), 2u) << log;
+  // The sparks (two every 5 frames, living 50 to 59) and the ring (one every 30, living 60):
+  // both generators run, and once the first lives are full some twenty elements live.
+  const Note& last = notes.back();
+  EXPECT_GE(last.running, 2) << log;
+  EXPECT_GE(last.elements, 15) << log;
+  EXPECT_LE(last.elements, 40) << log;
 }
 
 }  // namespace e2e_effects

@@ -29,6 +29,13 @@ TagList& TagList::tag(std::uint32_t code, const std::vector<std::uint32_t>& oper
   return *this;
 }
 
+TagList& TagList::slotTag(std::uint32_t code, std::uint32_t work, const std::vector<std::uint32_t>& operands) {
+  tag(code, operands);
+  const std::size_t at = out_.size() - 4 * (operands.size() + 1);
+  le::store32(out_.data() + at, le::load32(out_.data() + at) | (work & 63u) << 13);
+  return *this;
+}
+
 std::vector<std::uint8_t> TagList::bytes() const {
   std::vector<std::uint8_t> out = out_;
   put32(out, 1u << 8);  // the end tag: code 0, one word
@@ -89,7 +96,8 @@ std::vector<std::uint8_t> writeGenerater(const GeneraterHeader& h, const std::ve
 }
 
 std::vector<std::uint32_t> initLifeOperands(std::uint32_t status, std::uint32_t model_id, std::int8_t model_type,
-                                            std::int16_t life, std::int16_t life_rnd, std::array<float, 3> pos) {
+                                            std::int16_t life, std::int16_t life_rnd, std::array<float, 3> pos,
+                                            std::uint8_t work_bytes) {
   // Byte offsets from the tag word: 4 status, 8 model slot, 12 model id, 16 reserved,
   // 20 position, 32 work bytes (u8) and model type (s8), 34 life, 36 life_rnd, to 48.
   std::vector<std::uint32_t> ops(11, 0);
@@ -98,9 +106,31 @@ std::vector<std::uint32_t> initLifeOperands(std::uint32_t status, std::uint32_t 
   ops[4] = f32word(pos[0]);
   ops[5] = f32word(pos[1]);
   ops[6] = f32word(pos[2]);
-  ops[7] = static_cast<std::uint32_t>(static_cast<std::uint8_t>(model_type)) << 8 |
+  ops[7] = work_bytes | static_cast<std::uint32_t>(static_cast<std::uint8_t>(model_type)) << 8 |
            static_cast<std::uint32_t>(static_cast<std::uint16_t>(life)) << 16;
   ops[8] = static_cast<std::uint16_t>(life_rnd);
+  return ops;
+}
+
+std::uint32_t rgbaWord(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return r | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16 |
+         static_cast<std::uint32_t>(a) << 24;
+}
+
+std::uint32_t s16Pair(std::int16_t lo, std::int16_t hi) {
+  return static_cast<std::uint16_t>(lo) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16;
+}
+
+std::vector<std::uint32_t> ringElemParamOperands(const std::array<float, 4>& radius,
+                                                 const std::array<std::uint32_t, 4>& colour, std::int8_t div_num,
+                                                 std::int8_t divr_num) {
+  // Bytes from the tag word: 4-16 the radii, 20-32 the colours, 36 div_num, 37 divr_num,
+  // 38 padding.
+  std::vector<std::uint32_t> ops;
+  for (float r : radius) ops.push_back(f32word(r));
+  for (std::uint32_t c : colour) ops.push_back(c);
+  ops.push_back(static_cast<std::uint8_t>(div_num) |
+                static_cast<std::uint32_t>(static_cast<std::uint8_t>(divr_num)) << 8);
   return ops;
 }
 

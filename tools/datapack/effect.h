@@ -28,6 +28,8 @@ class TagList {
  public:
   // A tag of `code` with these operand words (at most 30).
   TagList& tag(std::uint32_t code, const std::vector<std::uint32_t>& operands = {});
+  // The same, naming the tag's work slot: a word index into each element's work area.
+  TagList& slotTag(std::uint32_t code, std::uint32_t work, const std::vector<std::uint32_t>& operands = {});
   // The list with its end tag.
   std::vector<std::uint8_t> bytes() const;
 
@@ -73,7 +75,20 @@ std::vector<std::uint8_t> writeGenerater(const GeneraterHeader& h, const std::ve
 // its random part.
 std::vector<std::uint32_t> initLifeOperands(std::uint32_t status, std::uint32_t model_id, std::int8_t model_type,
                                             std::int16_t life, std::int16_t life_rnd = 0,
-                                            std::array<float, 3> pos = {0.0f, 0.0f, 0.0f});
+                                            std::array<float, 3> pos = {0.0f, 0.0f, 0.0f},
+                                            std::uint8_t work_bytes = 0);
+
+// A colour word as the effect tags store it: bytes r, g, b, a from the low byte up
+// (0x80 is full intensity).
+std::uint32_t rgbaWord(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+// Two signed 16-bit values in one operand word, the first in the low half.
+std::uint32_t s16Pair(std::int16_t lo, std::int16_t hi);
+
+// The ring's kind parameters (init code 58, 9 operand words): radii r0-r3, colours col0-col3
+// (rgbaWord), segments around (`div_num`) and the radius count less two (`divr_num`).
+std::vector<std::uint32_t> ringElemParamOperands(const std::array<float, 4>& radius,
+                                                 const std::array<std::uint32_t, 4>& colour, std::int8_t div_num,
+                                                 std::int8_t divr_num);
 
 // One schedule tag: code, start frame, length, operand words.
 struct SchedulerTag {

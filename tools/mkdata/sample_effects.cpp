@@ -12,12 +12,16 @@ Bytes sampleBattleSchedules() {
   img.dir(resName("btnv"));
   const char* const pairs[][2] = {{"damv", "damg"}, {"curv", "curg"}, {"misv", "misg"}};
   for (const auto& p : pairs) {
-    // One element a run that lives 30 frames; the number element's kind comes with the
-    // element kinds, so the model is none for now.
+    // One element a run that lives 30 frames, showing the program's number model "damv" (of
+    // the system file).
+    constexpr std::int8_t kDamValueProg = 92;
     GeneraterHeader h;
     h.howlong = 1;
     img.chunk(fx::kTypeGenerater, resName(p[1]),
-              writeGenerater(h, TagList().bytes(), TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, 30)).bytes(),
+              writeGenerater(h, TagList().bytes(),
+                             TagList()
+                                 .tag(fx::kInitLife, initLifeOperands(0, resName("damv"), kDamValueProg, 30))
+                                 .bytes(),
                              TagList().bytes(), TagList().bytes()));
     img.chunk(fx::kTypeScheduler, resName(p[0]),
               writeScheduler(0, 30, 0, {{fx::kSchGenerate, 0, 0, {resName(p[1]), 0, 0}}}));

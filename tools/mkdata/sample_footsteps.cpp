@@ -13,12 +13,15 @@ namespace {
 
 using namespace datapack;
 
-// An effect whose elements live `life` frames and carry no model (until the element kinds
-// come they draw nothing): `interval` frames apart when it runs for ever, else one a burst.
+// An effect whose elements live `life` frames and show the program's empty model "nulp" (of
+// the system file; they draw nothing): `interval` frames apart when it runs for ever, else one
+// a burst.
 std::vector<std::uint8_t> stepEffect(std::int16_t life, std::int16_t interval = 0) {
+  constexpr std::int8_t kNullProg = 87;
   GeneraterHeader h;
   h.interval_time = interval;
-  return writeGenerater(h, TagList().bytes(), TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, life)).bytes(),
+  return writeGenerater(h, TagList().bytes(),
+                        TagList().tag(fx::kInitLife, initLifeOperands(0, resName("nulp"), kNullProg, life)).bytes(),
                         TagList().bytes(), TagList().bytes());
 }
 
