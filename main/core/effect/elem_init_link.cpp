@@ -721,9 +721,9 @@ void InitDisintegrateVertexPos(QeInitPass& p, QeCodeTag* t) {
   u8* s = elem_code::Slot(p, t, 1);
   if (!s) return;
   const u32 res = t->u32At(1);
-  SetSlotU(s, 0, res);
-  if (!res) return;
-  DisintegrateVtxList* l = DisintegrateVtxList::At(res);
+  DisintegrateVtxList* l = DisintegrateVtxList::At(res);  // null for 0 or an address outside memory
+  SetSlotU(s, 0, l ? res : 0u);
+  if (!l) return;
   l->set_ref_cnt(l->ref_cnt() + 1);
   // The element is born on a vertex of the disintegrating actor.
   QeGenerater* owner = p.owner ? p.owner : p.gen;

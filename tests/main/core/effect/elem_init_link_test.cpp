@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/vu0/vu0.h"
@@ -700,6 +701,106 @@ TEST(ElemInitLinkLight, CasterAmbientLightsTheColourByItsArea) {
     g->SetCaster(nullptr);
     zone = saved_zone;
     zone_env.area = saved_area;
+    close(f);
+  });
+}
+
+struct FootActor : VmAttachActor {
+  bool skeleton = true;
+  float floor[4] = {4.0f, 5.0f, 6.0f, 1.0f};
+  bool GetFootMarkMatrixIf(float (*ma)[4]) override {
+    if (!skeleton) return false;
+    std::memset(ma, 0, 64);
+    ma[0][0] = ma[1][1] = ma[2][2] = 2.0f;
+    ma[3][3] = 1.0f;
+    return true;
+  }
+  const float* GetTouchFloorPos() override { return skeleton ? floor : nullptr; }
+};
+
+TEST(ElemInitLinkLight, FootprintTakesTheCastersFootMatrixAndFloor) {
+  withEffects([] {
+    ResourceImage img;
+    img.dir(resName("root")).chunk(R::Generater, resName("foot"), generator(withLife({{142}})));
+    QeResourceFile* f = openFile(img);
+    ASSERT_NE(f, nullptr);
+    QeGenerater* g = generater(f, "foot");
+    FootActor actor;
+    struct Case {
+      const char* what;
+      bool caster, skeleton, stamped;
+    } cases[] = {{"a skeleton caster", true, true, true},
+                 {"another actor", true, false, false},
+                 {"no caster", false, true, false}};
+    for (const Case& c : cases) {
+      actor.skeleton = c.skeleton;
+      g->SetCaster(c.caster ? &actor : nullptr);
+      QeElem* e = makeElem(g);
+      e->scale = VECTOR(1.5f, 1.0f, 1.0f, 1.0f);
+      QeInitPass p = pass(g, e);
+      step(p, initTag(g, 142));
+      EXPECT_EQ(e->refresh_matrix, c.stamped ? 0 : 1) << c.what;
+      EXPECT_FLOAT_EQ(e->pos.y, c.stamped ? 5.0f : 0.0f) << c.what;
+      if (c.stamped) EXPECT_FLOAT_EQ(e->local_mtx.mat[0][0], 3.0f) << "the footprint's matrix after the element's own";
+      delete e;
+    }
+    g->SetCaster(nullptr);
+    close(f);
+  });
+}
+
+TEST(ElemInitLinkKind, ParticleInfoGathersTheGeneratorsOtherCodes) {
+  withEffects([] {
+    GeneraterHeader h;
+    h.on_vu_particle = true;
+    h.generate_num = 4;
+    const Tag probe{86};
+    ResourceImage img;
+    img.dir(resName("root"))
+        .chunk(R::Generater, resName("full"),
+               generator(withLife({{8, 0, {f32word(1.5f)}},
+                                   {7, 0, {f32word(3.0f), 0, f32word(2.0f), f32word(3.0f), f32word(4.0f), 0, 0}},
+                                   {2, 4, {f32word(1.0f), f32word(2.0f), f32word(3.0f)}},
+                                   probe}),
+                         {{3, 8, {0, f32word(-1.0f), 0}}}, h))
+        .chunk(R::Generater, resName("bare"), generator(withLife({probe}), {{44, 8, {f32word(0.5f)}}}, h));
+    QeResourceFile* f = openFile(img);
+    ASSERT_NE(f, nullptr);
+    QeGenerater* full = generater(f, "full");
+    QeGenerater* bare = generater(f, "bare");
+    full->fit_pos_scale[2] = 2.0f;
+
+    std::srand(7);
+    const u32 seed = static_cast<u32>(std::rand()) & 0x7FFFFFFu;
+    std::srand(7);
+    auto* e = makeElem<QeVuLineProgElem>(full);
+    QeInitPass p = pass(full, e);
+    step(p, initTag(full, 86));
+    const VuParticleInfo& i = e->info;
+    EXPECT_EQ(i.howmany, 4);
+    EXPECT_FLOAT_EQ(i.explode, 1.5f);
+    EXPECT_FLOAT_EQ(i.range, 6.0f) << "the ranged codes' data times the fit scale's z";
+    EXPECT_FLOAT_EQ(i.range_scale[1], 3.0f);
+    EXPECT_FLOAT_EQ(i.range_scale[3], 1.0f);
+    EXPECT_FLOAT_EQ(i.velocity[2], 3.0f);
+    EXPECT_FLOAT_EQ(i.gravity[1], -1.0f);
+    EXPECT_FLOAT_EQ(i.gravity[3], 1.0f);
+    EXPECT_FLOAT_EQ(i.accele, 1.0f);
+    EXPECT_EQ(i.vtx_res, nullptr);
+    u32 bits;
+    std::memcpy(&bits, &i.rand_seed, sizeof bits);
+    EXPECT_EQ(bits, seed);
+    delete e;
+
+    auto* b = makeElem<QeVuAnmElem>(bare);
+    QeInitPass q = pass(bare, b);
+    step(q, initTag(bare, 86));
+    EXPECT_FLOAT_EQ(b->info.explode, 0.0f);
+    EXPECT_FLOAT_EQ(b->info.range, 0.0f);
+    EXPECT_FLOAT_EQ(b->info.range_scale[0], 1.0f);
+    EXPECT_FLOAT_EQ(b->info.velocity[0], 0.0f);
+    EXPECT_FLOAT_EQ(b->info.accele, 0.5f);
+    delete b;
     close(f);
   });
 }
