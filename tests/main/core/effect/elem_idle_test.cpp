@@ -25,8 +25,8 @@ constexpr float kHalfPi = 1.5707963f;
 enum : u32 {
   kPosV = 1, kPosV_W = 2, kPosG_W = 3, kRotV = 4, kRgbG_W = 12, kKeyFrameCorrect = 14, kKeyPosX = 15,
   kKeyRgbA = 27, kKeyUScroll = 28, kKeyDistSize = 35, kKeyDistAmount = 36, kTurn = 38, kTurbX = 41, kTurbY = 42,
-  kTurbZ = 43, kAccele = 44, kUScroll = 39, kJunction = 81, kRangeAlphaClip = 46, kMoveAhead = 47, kKeyPosVX = 48, kTimeVolume = 67, kKeyAccele = 68, kKeyUScrollV = 84,
-  kKeyLightRatio = 93, kTimePosX = 107,
+  kTurbZ = 43, kAccele = 44, kUScroll = 39, kJunction = 81, kRangeAlphaClip = 46, kMoveAhead = 47, kKeyPosVX = 48,
+  kTimeVolume = 67, kKeyAccele = 68, kKeyUScrollV = 84, kKeyLightRatio = 93, kTimePosX = 107,
 };
 
 // One idle tag: its code, work slot and operand words.
@@ -52,9 +52,8 @@ std::vector<u8> idleList(const std::vector<Tag>& tags) {
 std::vector<u8> generatorWith(const std::vector<Tag>& idle, bool vu_particle = false) {
   GeneraterHeader h;
   h.on_vu_particle = vu_particle;
-  return datapack::writeGenerater(h, TagList().bytes(),
-                                  TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30)).bytes(),
-                                  idleList(idle), TagList().bytes());
+  const auto init = TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30)).bytes();
+  return datapack::writeGenerater(h, TagList().bytes(), init, idleList(idle), TagList().bytes());
 }
 
 // A file of one generator "test" with that idle list and the curves "ramp" (0 to 1),
