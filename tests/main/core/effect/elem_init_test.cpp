@@ -551,4 +551,24 @@ TEST(ElemInit, WorkSlotOutsideTheWorkAreaDoesNothingAndWarnsOnce) {
   });
 }
 
+TEST(ElemInit, WrongKindWarnsOnTheFirstElementOnly) {
+  withEffects([] {
+    // The lens flare's parameters on a null-program element: a code of another kind.
+    Tags init;
+    init.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(75, {f32word(2), f32word(3), 0}).tag(9, vec(1, 0, 0));
+    ResourceImage img;  // not checked at load, which reports the misfit itself
+    img.dir(resName("root")).chunk(kNulp, resName("nulp"), std::vector<u8>(32, 0));
+    img.chunk(R::Generater, resName("gen0"), generator(init)).end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    for (int k = 0; k < 3; ++k) {
+      QeElem* e = generater(f, "gen0")->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      EXPECT_FLOAT_EQ(e->rot.x, 1.0f) << "the codes after it run";
+    }
+    EXPECT_EQ(occurrences("(InitLfdElemParam)[unknown file:gen0-"), 1) << logged();
+    close(f);
+  });
+}
+
 }  // namespace elem_init_test
