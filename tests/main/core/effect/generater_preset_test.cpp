@@ -95,7 +95,7 @@ std::vector<u8> everyReference() {
       .tag(107, {id("sph1"), z, z})
       .tag(85, {z, z, z, id("tex1"), z, z, z, z, z})
       .tag(113, {z, id("chld")});
-  idle.tag(71, {0x00010001, id("tex1"), z, z}).tag(101, {id("chld"), z, z, z}).tag(72);
+  idle.tag(71, {0x00010001, id("tex1"), z, z}).tag(101, {id("chld"), z, z, z}).tag(81, {z, id("chld")});
   die.tag(DieReborn, {z, id("chld")}).tag(DieKickScheduler, {z, id("sch1")}).tag(DieJunction, {z, z});
   return generator(R::NullProg, "null", generate, init, idle, die);
 }
@@ -146,7 +146,8 @@ TEST(GeneraterPreset, BindsEveryReferencePairOfTheFourLists) {
       EXPECT_EQ(g->fit_pos_scale[i], 1.0f);
       EXPECT_EQ(g->fit_model_scale[i], 1.0f);
     }
-    // Everything was found; the generate and init junctions are reported, the die one is not.
+    // Everything was found; the generate and init junctions are reported, the idle and die ones
+    // are not.
     EXPECT_EQ(linesOf(logged(), kMissing), "");
     EXPECT_EQ(count(logged(), effect_detail::kMsgJunction), 2);
     close(f);
