@@ -43,8 +43,9 @@ bool KindOrWarn(QeElem* e, const QeRuntimeClass* kind, QeCodeTag* t, QeGenerater
     char gen_id[5] = "";
     if (gen) std::snprintf(gen_id, sizeof gen_id, "%s", gen->GetNameStr());
     QeResource* m = e->model;
+    const char* type = m ? m->GetTypeStr() : nullptr;  // null for a type the table does not name
     WarningPrintf(effect_detail::kMsgBadCommand, code_name ? code_name : "", gen ? gen->GetFileName() : "", gen_id,
-                  m ? m->GetTypeStr() : "", m ? m->GetNameStr() : "");
+                  type ? type : "", m ? m->GetNameStr() : "");
   }
   return false;
 }
