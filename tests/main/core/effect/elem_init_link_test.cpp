@@ -24,7 +24,7 @@ using datapack::f32word;
 using datapack::GeneraterHeader;
 using datapack::TagList;
 
-constexpr u32 kWork = 128;       // bytes of work area of the test elements
+constexpr u32 kWork = 128;           // bytes of work area of the test elements
 constexpr u32 kUnset = 0xDEADBEEFu;  // what a slot word held before the code ran
 
 // One tag: its code, work slot and operand words.
@@ -114,7 +114,8 @@ TEST(ElemInitLinkKeys, SlotTakesCurveStatusAndTheBaseValueOfItsKind) {
     const u32 kf = resName("kf01");
     auto key = [&](u32 code, u32 status) { return Tag{code, 0, {0, kf, status}}; };
     std::vector<Tag> init;
-    for (u32 c : {33u, 36u, 38u, 42u, 46u, 56u, 57u, 80u, 82u, 91u, 98u, 105u, 124u, 150u}) init.push_back(key(c, 0x25));
+    for (u32 c : {33u, 36u, 38u, 42u, 46u, 56u, 57u, 80u, 82u, 91u, 98u, 105u, 124u, 150u})
+      init.push_back(key(c, 0x25));
     ResourceImage img;
     img.dir(resName("root"))
         .chunk(R::Generater, resName("keys"), generator(withLife(init), {{2, 4}, {44, 8, {f32word(0.5f)}}}))
@@ -380,7 +381,7 @@ ResourceImage childImage() {
              generator(withLife({{68, 0, {0, resName("chld")}},
                                  {83, 0, {0, resName("chld")}},
                                  {106, 0, {0, resName("chld")}},
-                                 {68 | 0, 0, {0, resName("nevr")}}})));
+                                 {68, 0, {0, resName("nevr")}}})));
   return img;
 }
 
@@ -421,7 +422,8 @@ TEST(ElemInitLinkChild, ShaftChildTakesTheElementsTurnAndBillboardTheCamerasToo)
       EXPECT_EQ(k->AttachKind(), 0u);
       ASSERT_NE(k->ref_mtx, nullptr);
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(k->ref_mtx[i][j], c.expect->mat[i][j], 1e-6f) << c.code << " " << i << j;
+        for (int j = 0; j < 3; ++j)
+          EXPECT_NEAR(k->ref_mtx[i][j], c.expect->mat[i][j], 1e-6f) << c.code << " " << i << j;
       EXPECT_FLOAT_EQ(k->ref_mtx[3][0], 1.0f);
       EXPECT_FLOAT_EQ(k->ref_mtx[3][2], 3.0f);
       EXPECT_FLOAT_EQ(k->fit_pos_scale[1], 3.0f);
