@@ -7,8 +7,12 @@
 #include <cmath>
 
 #include "main/core/effect/elem.h"
+#include "main/render/chain.h"
 #include "main/render/db.h"
+#include "main/render/lu_vect_collision.h"
 #include "tests/main/core/effect/init_fixture.h"
+#include "tests/main/render/collision_fixture.h"
+#include "tests/main/render/world_fixture.h"
 
 namespace elem_init_test {
 
@@ -568,6 +572,79 @@ TEST(ElemInit, WrongKindWarnsOnTheFirstElementOnly) {
     }
     EXPECT_EQ(occurrences("(InitLfdElemParam)[unknown file:gen0-"), 1) << logged();
     close(f);
+  });
+}
+
+// A map of one floor chip: the ground at height 0 over x and z from 4 to 16.
+class ElemInitGround : public worldtest::WorldTest {
+ protected:
+  void ground(const std::function<void()>& body) {
+    world([&] {
+      using collisiontest::vertex;
+      datapack::MeshGroup g;
+      g.sphere = {0, 0, 0, 9};
+      g.runs = {collisiontest::quad(vertex(-6, 0, -6), vertex(-6, 0, 6), vertex(6, 0, -6), vertex(6, 0, 6))};
+      datapack::Mesh floor;
+      floor.name = "groundh";
+      floor.opaque = {g};
+      floor.bmin = {-6, -6, -6};
+      floor.bmax = {6, 6, 6};
+      datapack::Mld m;
+      m.xsize = m.zsize = 7;
+      m.xgrid = m.zgrid = 32;
+      m.slots = {"ground"};
+      m.cells.resize(49);
+      datapack::MldPlacement chip;
+      chip.lod = {100, 200};
+      chip.mat[3] = {10, 0, 10, 1};
+      auto& cell = m.cells[3 * 7 + 3];
+      cell.chips.push_back(chip);
+      cell.box = {-8, -8, -8, 1, 40, 8, 40, 1};
+      ASSERT_NE(restest::open(collisiontest::collisionZone({{"g", floor}}, m, {})), nullptr);
+      ASSERT_EQ(MapManager.map_num, 1);
+      InitDMA();
+      dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);
+      IsBackClipCheck = 0;
+      QeEffectInstall();
+      QeGenerater::SysInit();
+      qedb.neck = 1;
+      body();
+      EXPECT_EQ(QeSortElem::top, nullptr) << "elements outlive the test";
+      dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+      chain_top = LU_DmaChain{};
+    });
+  }
+};
+
+TEST_F(ElemInitGround, FitGroundStandsOnTheHitAndKeepsAMiss) {
+  ground([] {
+    struct Case {
+      float y;        // the element's height (in its reference frame)
+      float ref_y;    // the reference matrix's translation (none when 0)
+      float stands;   // its height afterwards
+    } cases[] = {
+        {-3.0f, 0.0f, 0.0f},    // the query from −4 to 3 meets the ground
+        {-10.0f, 0.0f, -10.0f}, // from −11 to −4: nothing below reach
+        {0.5f, 0.0f, 0.0f},     // the ground half a unit above
+        {2.0f, -5.0f, 5.0f},    // at −3 in the world: back in the frame the ground is at 5
+    };
+    for (const Case& c : cases) {
+      Tags init;
+      init.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {10.0f, c.y, 10.0f})).tag(66);
+      ResourceImage img;
+      img.dir(resName("fx__")).chunk(kNulp, resName("nulp"), std::vector<u8>(32, 0));
+      img.chunk(R::Generater, resName("gen0"), generator(init)).end();
+      QeResourceFile* f = restest::open(img);
+      ASSERT_NE(f, nullptr);
+      QeGenerater* g = generater(f, "gen0");
+      if (c.ref_y != 0.0f) g->MakeRefMatrix()[3][1] = c.ref_y;
+      QeElem* e = g->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      EXPECT_NEAR(e->pos.y, c.stands, 1e-4f) << c.y << " " << c.ref_y;
+      EXPECT_NEAR(e->pos.x, 10.0f, 1e-4f) << c.y;
+      EXPECT_NEAR(e->pos.z, 10.0f, 1e-4f) << c.y;
+      close(f);
+    }
   });
 }
 
