@@ -6,11 +6,14 @@
 
 #include <cmath>
 
+#include "console/vu0/vu0.h"
+
 #include "main/core/effect/elem.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_vect_collision.h"
 #include "tests/main/core/effect/init_fixture.h"
+#include "tools/datapack/anm.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
@@ -552,6 +555,97 @@ TEST(ElemInit, WorkSlotOutsideTheWorkAreaDoesNothingAndWarnsOnce) {
     }
     EXPECT_EQ(occurrences("work slot out of range (InitPosV_W)"), 1) << logged();
     close(f);
+  });
+}
+
+// With the camera turned a quarter about y, the camera-facing shell and vertex pattern are
+// turned back by it (the reference frame's translation left out); without a reference matrix,
+// or with the flag clear, they are not.
+TEST(ElemInit, CameraFacingShellAndVertexPattern) {
+  withEffects([] {
+    const MATRIX saved = qedb.camera_rot;
+    sceVu0FMATRIX unit;
+    sceVu0UnitMatrix(unit);
+    sceVu0RotMatrixY(qedb.camera_rot.mat, unit, 1.57079633f);
+    const std::vector<std::array<float, 4>> verts = {{1, 0, 0, 1}};
+    auto shell = [](u32 flag) {
+      Tags t;  // min 1, no spread, scale 1, two even places (the first at angle 0): the point (1, 0, 0)
+      t.tag(InitLife, life(0, "nulp", kNulp, 10))
+          .tag(InitBallRangeDX2, {0, f32word(1), f32word(1), f32word(1), f32word(1), 0, 0, 0, 0, flag, 1});
+      return t;
+    };
+    auto pattern = [](u32 flag) {
+      Tags t;
+      t.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(78, {0, resName("vtx1"), flag});
+      return t;
+    };
+    QeResourceFile* f = openGenerators({{"shl1", generator(shell(1))}, {"shl0", generator(shell(0))},
+                                        {"pat1", generator(pattern(1))}, {"pat0", generator(pattern(0))}},
+                                       {{"vtx1", datapack::writeVtx(verts)}});
+    ASSERT_NE(f, nullptr);
+    bindVertexList(f, generater(f, "pat1"), 78, "vtx1");
+    bindVertexList(f, generater(f, "pat0"), 78, "vtx1");
+    struct Case {
+      const char* gen;
+      bool ref;       // the generator has a reference matrix (translated by (5, 6, 7))
+      float pos[3];
+    } cases[] = {
+        {"shl1", true, {0, 0, 1}}, {"shl1", false, {1, 0, 0}}, {"shl0", true, {1, 0, 0}},
+        {"pat1", true, {0, 0, 1}}, {"pat1", false, {1, 0, 0}}, {"pat0", true, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+      QeGenerater* g = generater(f, c.gen);
+      if (c.ref) {
+        float (*r)[4] = g->MakeRefMatrix();
+        r[3][0] = 5.0f;
+        r[3][1] = 6.0f;
+        r[3][2] = 7.0f;
+      }
+      g->generated_num = 0;  // each case is its generator's first element
+      QeElem* e = g->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR((&e->pos.x)[i], c.pos[i], 1e-5f) << c.gen << " ref " << c.ref << " " << i;
+      if (g->ref_mtx) {
+        QeFreeMem(g->ref_mtx);
+        g->ref_mtx = nullptr;
+      }
+    }
+    qedb.camera_rot = saved;
+    close(f);
+  });
+}
+
+TEST(ElemInit, ShapeAnimationSpreadsTheShapesOverTheLife) {
+  withEffects([] {
+    datapack::AnmFile anm;
+    anm.texture = "spark";
+    anm.shapes.resize(4);
+    struct Case {
+      s16 repeats;       // the operand: the run goes through the shapes repeats + 1 times
+      float interval;    // frames per shape for a life of 60
+    } cases[] = {{0, 15.0f}, {1, 7.5f}, {3, 3.75f}};
+    for (const Case& c : cases) {
+      Tags sprite, other;
+      sprite.tag(InitLife, life(0, "spk0", R::Anm, 60)).tag(29, {static_cast<u16>(c.repeats)});
+      other.tag(InitLife, life(0, "nulp", kNulp, 60)).tag(29, {static_cast<u16>(c.repeats)});
+      ResourceImage img;
+      img.dir(resName("root")).chunk(R::Anm, resName("spk0"), datapack::anmChunk(anm));
+      img.chunk(kNulp, resName("nulp"), std::vector<u8>(32, 0));
+      img.chunk(R::Generater, resName("sprt"), generator(sprite)).chunk(R::Generater, resName("othr"), generator(other));
+      img.end();
+      QeResourceFile* f = restest::open(img);
+      ASSERT_NE(f, nullptr);
+      QeElem* e = generater(f, "sprt")->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      ASSERT_TRUE(e->IsKindOf(&QeAnmElem::classQeAnmElem));
+      EXPECT_FLOAT_EQ(static_cast<QeAnmElem*>(e)->interval_time, c.interval) << c.repeats;
+      EXPECT_FLOAT_EQ(static_cast<QeAnmElem*>(e)->interval_wait, c.interval) << c.repeats;
+      // Another kind is left as it is, without a message.
+      logged().clear();
+      EXPECT_NE(generater(f, "othr")->ElemGenerate(nullptr), nullptr);
+      EXPECT_EQ(logged(), "");
+      close(f);
+    }
   });
 }
 
