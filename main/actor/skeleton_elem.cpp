@@ -31,8 +31,12 @@ QeSkeletonElem::QeSkeletonElem(QeGenerater* gen) : QeElem(gen) {
   watch_.owner = this;
   watch_.SetCaster(actor);
   if (model) {
-    // The actor releases its model file when it goes.
-    if (model->IsKindOf(&QeResourceFile::classQeResourceFile)) static_cast<QeResourceFile*>(model)->AddRef(1);
+    // The actor drops a reference of its model when it goes (a file's own, else the holding
+    // file's): one is taken for it here.
+    if (model->IsKindOf(&QeResourceFile::classQeResourceFile))
+      static_cast<QeResourceFile*>(model)->AddRef(1);
+    else
+      model->AddRef();
     actor->SetModel(model);
   }
   alignas(16) float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};

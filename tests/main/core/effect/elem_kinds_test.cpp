@@ -15,6 +15,7 @@
 #include "main/render/debug_prims.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_path.h"
+#include "main/render/lu_vum.h"
 #include "main/render/shape_anm.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/effect/effect_fixture.h"
@@ -448,6 +449,33 @@ TEST(ElemKindsDistance, MeshAndLightKindsKeepTheirDistanceBehindTheCamera) {
       EXPECT_FLOAT_EQ(c.e->GetCameraDistance(), c.behind) << c.what;
       delete c.e;
     }
+
+    // A mesh adds its model's size as the element turns and scales it.
+    QeRegisterResClass(R::Vum, QeResMaker<QeVumRes, true>);
+    ResourceImage img;
+    img.dir(resName("mesh")).chunk(R::Vum, resName("box0"), datapack::meshBody(datapack::boxMesh("box0", 2.0f, {}))).end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    QeResource* box = f->FindResourceMine(R::Vum, resName("box0"));
+    ASSERT_NE(box, nullptr);
+    LU_Vum* vum = LU_MeshOf(box);
+    ASSERT_NE(vum, nullptr);
+    const float size = vum->GetModelSize();
+    EXPECT_GT(size, 0.0f);
+    auto* mesh = new QeVumElem(nullptr);
+    mesh->model = box;
+    mesh->scale = VECTOR(3.0f, 3.0f, 3.0f, 1.0f);
+    mesh->rot = VECTOR(0.0f, 0.7f, 0.0f, 0.0f);
+    mesh->refresh_matrix = 1;
+    mesh->CalcMatrix();
+    for (float z : {4.0f, -4.0f}) {
+      mesh->pos = VECTOR(3.0f, 0.0f, z, 1.0f);
+      mesh->CalcTrans();
+      EXPECT_NEAR(mesh->GetCameraDistance(), 5.0f + 3.0f * size, 1e-3f) << z;
+    }
+    delete mesh;
+    f->Release();
+    QeRegisterResClass(R::Vum, nullptr);
     qedb.camera = saved;
   });
 }
