@@ -294,9 +294,10 @@ void FitGround(QeInitPass& p, QeCodeTag*) {
   LU_GetCrossedPosition(q, far_q);
   q[3] = 1.0f;
   if (r) {
-    float inv[4][4];
-    std::memcpy(inv, r, sizeof inv);
-    LU_CalcInvMat(inv);
+    // The affine inverse: a Gauss-Jordan pass without pivoting fails on a frame turned a
+    // quarter about an axis (a zero first pivot).
+    sceVu0FMATRIX inv;
+    sceVu0InversMatrix(inv, r);
     sceVu0ApplyMatrix(q, inv, q);
   }
   e->pos.x = q[0];

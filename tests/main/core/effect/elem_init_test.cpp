@@ -715,28 +715,40 @@ TEST_F(ElemInitGround, FitGroundStandsOnTheHitAndKeepsAMiss) {
     struct Case {
       float y;        // the element's height (in its reference frame)
       float ref_y;    // the reference matrix's translation (none when 0)
+      bool quarter;   // the frame turned a quarter about y, its origin over the chip
       float stands;   // its height afterwards
     } cases[] = {
-        {-3.0f, 0.0f, 0.0f},    // the query from −4 to 3 meets the ground
-        {-10.0f, 0.0f, -10.0f}, // from −11 to −4: nothing below reach
-        {0.5f, 0.0f, 0.0f},     // the ground half a unit above
-        {2.0f, -5.0f, 5.0f},    // at −3 in the world: back in the frame the ground is at 5
+        {-3.0f, 0.0f, false, 0.0f},     // the query from −4 to 3 meets the ground
+        {-10.0f, 0.0f, false, -10.0f},  // from −11 to −4: nothing below reach
+        {0.5f, 0.0f, false, 0.0f},      // the ground half a unit above
+        {2.0f, -5.0f, false, 5.0f},     // at −3 in the world: back in the frame the ground is at 5
+        {2.0f, -5.0f, true, 5.0f},
     };
     for (const Case& c : cases) {
+      const float x = c.quarter ? 0.0f : 10.0f;  // over the chip either way
       Tags init;
-      init.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {10.0f, c.y, 10.0f})).tag(66);
+      init.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {x, c.y, x})).tag(66);
       ResourceImage img;
       img.dir(resName("fx__")).chunk(kNulp, resName("nulp"), std::vector<u8>(32, 0));
       img.chunk(R::Generater, resName("gen0"), generator(init)).end();
       QeResourceFile* f = restest::open(img);
       ASSERT_NE(f, nullptr);
       QeGenerater* g = generater(f, "gen0");
-      if (c.ref_y != 0.0f) g->MakeRefMatrix()[3][1] = c.ref_y;
+      if (c.ref_y != 0.0f) {
+        float (*r)[4] = g->MakeRefMatrix();
+        if (c.quarter) {
+          sceVu0FMATRIX unit;
+          sceVu0UnitMatrix(unit);
+          sceVu0RotMatrixY(r, unit, 1.57079633f);
+          r[3][0] = r[3][2] = 10.0f;
+        }
+        r[3][1] = c.ref_y;
+      }
       QeElem* e = g->ElemGenerate(nullptr);
       ASSERT_NE(e, nullptr);
-      EXPECT_NEAR(e->pos.y, c.stands, 1e-4f) << c.y << " " << c.ref_y;
-      EXPECT_NEAR(e->pos.x, 10.0f, 1e-4f) << c.y;
-      EXPECT_NEAR(e->pos.z, 10.0f, 1e-4f) << c.y;
+      EXPECT_NEAR(e->pos.y, c.stands, 1e-4f) << c.y << " " << c.ref_y << " " << c.quarter;
+      EXPECT_NEAR(e->pos.x, x, 1e-4f) << c.y << " " << c.quarter;
+      EXPECT_NEAR(e->pos.z, x, 1e-4f) << c.y << " " << c.quarter;
       close(f);
     }
   });
