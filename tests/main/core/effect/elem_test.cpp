@@ -17,14 +17,15 @@ using datapack::TagList;
 std::vector<u8> lifeGenerator(s16 life, const TagList& die = TagList()) {
   return datapack::writeGenerater(
       GeneraterHeader(), TagList().bytes(),
-      TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, life)).bytes(), TagList().bytes(),
-      die.bytes());
+      TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, resName("anm0"), R::Anm, life)).bytes(),
+      TagList().bytes(), die.bytes());
 }
 
 // "life" ends into a batch of "rebn"; "never" starts its life again at its end.
 QeResourceFile* openElements() {
   ResourceImage img;
   img.dir(resName("root"))
+      .chunk(R::Anm, resName("anm0"), std::vector<u8>(32, 0))
       .chunk(R::Generater, resName("life"), lifeGenerator(10, TagList().tag(DieReborn, {0, resName("rebn")})))
       .chunk(R::Generater, resName("rebn"), lifeGenerator(5))
       .chunk(R::Generater, resName("nevr"), lifeGenerator(10, TagList().tag(DieNeverLife)))

@@ -21,9 +21,9 @@ using datapack::TagList;
 // lists.
 std::vector<u8> generator(const GeneraterHeader& h, s16 life, const TagList& generate = TagList(),
                           const TagList& die = TagList()) {
-  return datapack::writeGenerater(
-      h, generate.bytes(), TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, life)).bytes(),
-      TagList().bytes(), die.bytes());
+  const auto init = datapack::initLifeOperands(0, resName("nulp"), R::NullProg, life);  // the empty program model
+  return datapack::writeGenerater(h, generate.bytes(), TagList().tag(datapack::fx::kInitLife, init).bytes(),
+                                  TagList().bytes(), die.bytes());
 }
 
 GeneraterHeader header(u32 generate_num, bool init_active) {
@@ -52,7 +52,7 @@ TEST(GeneraterRun, KeyframeSetsACloneEmissionRate) {
       return generator(h, 30, TagList().tag(GenerateCorrectKeyGenerateNum, {0, resName(key_id), 0, 0}));
     };
     ResourceImage img;
-    img.dir(resName("root"))
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp"))
         .chunk(R::KeyFrame, resName("k30"), key(30.0f))
         .chunk(R::KeyFrame, resName("k0"), key(0.0f))
         .chunk(R::KeyFrame, resName("k120"), key(120.0f))
@@ -99,7 +99,7 @@ TEST(GeneraterRun, NeverEndingGeneratorMakesOneElementUntilOneLives) {
     GeneraterHeader flagged = header(2, true);
     flagged.is_never_life = true;
     ResourceImage img;
-    img.dir(resName("root"))
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp"))
         .chunk(R::Generater, resName("life"), generator(header(2, true), 0))  // element life 0
         .chunk(R::Generater, resName("flag"), generator(flagged, 10))        // is_never_life
         .end();
@@ -149,7 +149,10 @@ TEST(GeneraterRun, LeavingTheRangeAndComingBack) {
       const TagList clip =
           TagList().tag(GenerateRangeGClip, {datapack::f32word(100.0f), datapack::f32word(0.0f), c.deactivate ? 1u : 0u});
       ResourceImage img;
-      img.dir(resName("root")).chunk(R::Generater, resName("clip"), generator(h, 10, clip)).end();
+      img.dir(resName("root"))
+          .chunk(R::NullProg, resName("nulp"))
+          .chunk(R::Generater, resName("clip"), generator(h, 10, clip))
+          .end();
       QeResourceFile* f = restest::open(img);
       ASSERT_NE(f, nullptr);
       QeGenerater* g = generater(f, "clip");
@@ -200,7 +203,7 @@ TEST(GeneraterRun, FitScalesFollowTheActorsSize) {
   };
   withEffects([&] {
     ResourceImage img;
-    img.dir(resName("root"));
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp"));
     int n = 0;
     for (const Case& c : cases) {
       GeneraterHeader h;
@@ -235,7 +238,7 @@ TEST(GeneraterRun, FitScalesFollowTheActorsSize) {
 TEST(GeneraterRun, KillAllEmitsFromEachDyingElement) {
   withEffects([] {
     ResourceImage img;
-    img.dir(resName("root"))
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp"))
         .chunk(R::Generater, resName("kill"), generator(header(2, false), 10))
         .chunk(R::Generater, resName("from"), generator(header(0, false), 10))
         .end();
@@ -272,7 +275,7 @@ TEST(GeneraterRun, KillAllEmitsFromEachDyingElement) {
 TEST(GeneraterRun, SysCloseReachesNestedDirectoriesAndStopsAtTheFileEnd) {
   withEffects([] {
     ResourceImage img;
-    img.dir(resName("root"))
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp"))
         .chunk(R::Generater, resName("outa"), generator(header(2, false), 10))
         .dir(resName("sub"))
         .chunk(R::Generater, resName("inbb"), generator(header(2, false), 10))
@@ -283,7 +286,10 @@ TEST(GeneraterRun, SysCloseReachesNestedDirectoriesAndStopsAtTheFileEnd) {
         .chunk(R::Generater, resName("outd"), generator(header(2, false), 10))
         .end();
     ResourceImage other;
-    other.dir(resName("othr")).chunk(R::Generater, resName("othr"), generator(header(2, false), 10)).end();
+    other.dir(resName("othr"))
+        .chunk(R::NullProg, resName("nulp"))
+        .chunk(R::Generater, resName("othr"), generator(header(2, false), 10))
+        .end();
     QeResourceFile* f = restest::open(img);
     QeResourceFile* o = restest::open(other);
     ASSERT_NE(f, nullptr);

@@ -18,8 +18,10 @@ std::vector<u8> fountain(bool init_active = true) {
   h.generate_num = 2;
   h.init_active = init_active;
   return datapack::writeGenerater(h, datapack::TagList().bytes(),
-                                  datapack::TagList().tag(datapack::fx::kInitLife,
-                                                          datapack::initLifeOperands(0, 0, 0, 10)).bytes(),
+                                  datapack::TagList()
+                                      .tag(datapack::fx::kInitLife,
+                                           datapack::initLifeOperands(0, resName("nulp"), R::NullProg, 10))
+                                      .bytes(),
                                   datapack::TagList().bytes(), datapack::TagList().bytes());
 }
 
@@ -28,6 +30,7 @@ QeResourceFile* openFountains() {
   std::vector<u8> broken = fountain();
   le::store32(broken.data() + 112 + 4, 0x10000);  // the init list far outside the chunk
   img.dir(resName("root"))
+      .chunk(R::NullProg, resName("nulp"))
       .chunk(R::Generater, resName("fnt0"), fountain())
       .chunk(R::Generater, resName("idle"), fountain(false))
       .chunk(R::Generater, resName("brok"), broken)
