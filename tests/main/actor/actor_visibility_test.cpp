@@ -41,13 +41,14 @@ void withActors(const std::function<void()>& body) {
 }
 
 // A generator attached by `code` (sub_attach_point × 16 + attach_point); life 0 never ends.
-std::vector<u8> generator(u32 code, bool init_active, s16 life = 30) {
+// Its elements show the empty program model `model` (none: it makes no element).
+std::vector<u8> generator(u32 code, bool init_active, s16 life = 30, u32 model = 0) {
   GeneraterHeader h;
   h.attach_word = (code & 15u) | ((code >> 4) << 16);
   h.init_active = init_active;
-  return datapack::writeGenerater(
-      h, TagList().bytes(), TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, life)).bytes(),
-      TagList().bytes(), TagList().bytes());
+  const auto init = datapack::initLifeOperands(0, model, model ? R::NullProg : 0, life);
+  return datapack::writeGenerater(h, TagList().bytes(), TagList().tag(datapack::fx::kInitLife, init).bytes(),
+                                  TagList().bytes(), TagList().bytes());
 }
 
 std::string idOf(QeResource* r) {
@@ -288,8 +289,9 @@ TEST(ActorGeneraters, NeverEndingClonesPauseTheirElementsOrTheirRun) {
   withActors([] {
     ResourceImage img;
     img.dir(resName("mdl"))
-        .chunk(R::Generater, resName("nev1"), generator(1, true, 0))
-        .chunk(R::Generater, resName("nev2"), generator(1, true, 0))
+        .chunk(R::NullProg, resName("nulp"))
+        .chunk(R::Generater, resName("nev1"), generator(1, true, 0, resName("nulp")))
+        .chunk(R::Generater, resName("nev2"), generator(1, true, 0, resName("nulp")))
         .end();
     QeResourceFile* f = restest::open(img);
     ASSERT_NE(f, nullptr);

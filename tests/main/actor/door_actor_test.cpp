@@ -37,7 +37,7 @@ std::vector<u8> entranceGenerator() {
   datapack::GeneraterHeader h;
   return datapack::writeGenerater(
       h, datapack::TagList().bytes(),
-      datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 0)).bytes(),
+      datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, resName("nulp"), R::NullProg, 0)).bytes(),
       datapack::TagList().bytes(), datapack::TagList().bytes());
 }
 
@@ -55,6 +55,7 @@ QeResourceFile* openDoorZone() {
   region.sx = 4;
   region.ry = 1.5707964f;
   img.chunk(R::Rid, resName("rid0"), datapack::ridBody({both, region}));
+  img.chunk(R::NullProg, resName("nulp"));  // the entrance's empty model
   img.chunk(R::Generater, resName("ydr1"), entranceGenerator());
   img.dir(resName("_dr1"))
       .chunk(R::Scheduler, resName("into"), schedule(10))
