@@ -8,6 +8,7 @@
 
 #include "console/vu0/vu0.h"
 
+#include "main/core/attach.h"
 #include "main/core/effect/elem.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -523,19 +524,47 @@ TEST(ElemInit, ColourClampsAndStepSlots) {
   });
 }
 
+// A target whose z offsets scale by `depth`.
+struct DeepActor : VmAttachActor {
+  float depth = 1.0f;
+  float GetDepthScale() override { return depth; }
+};
+
 TEST(ElemInit, DepthOffsetFollowsTheTargetsDepthScale) {
   withEffects([] {
-    Tags plain, fit;
+    auto fit = [](float rate) {
+      Tags t;
+      t.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(114, {f32word(2.0f), f32word(rate)});
+      return t;
+    };
+    Tags plain;
     plain.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(48, {f32word(0.25f)});
-    fit.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(114, {f32word(2.0f), f32word(0.0f)});
-    QeResourceFile* f = openGenerators({{"plan", generator(plain)}, {"fit_", generator(fit)}});
+    QeResourceFile* f =
+        openGenerators({{"plan", generator(plain)}, {"fit0", generator(fit(0.0f))}, {"fit5", generator(fit(0.5f))}});
     ASSERT_NE(f, nullptr);
     QeElem* p = generater(f, "plan")->ElemGenerate(nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->z_offset, 0.25f);
-    QeElem* q = generater(f, "fit_")->ElemGenerate(nullptr);  // no target actor: the data as it is
-    ASSERT_NE(q, nullptr);
-    EXPECT_FLOAT_EQ(q->z_offset, 2.0f);
+    auto* deep = new DeepActor;
+    deep->depth = 3.0f;
+    struct Case {
+      const char* gen;
+      bool target;
+      float z_offset;
+    } cases[] = {
+        {"fit0", false, 2.0f},              // no target actor: the data as it is
+        {"fit0", true, 2.0f * (1 + 1.5f * 2)},  // rate 0 stands for 1.5
+        {"fit5", true, 2.0f * (1 + 0.5f * 2)},
+    };
+    for (const Case& c : cases) {
+      QeGenerater* g = generater(f, c.gen);
+      g->SetTarget(c.target ? deep : nullptr);
+      QeElem* e = g->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      EXPECT_FLOAT_EQ(e->z_offset, c.z_offset) << c.gen << " " << c.target;
+      g->SetTarget(nullptr);
+    }
+    delete deep;
     close(f);
   });
 }
