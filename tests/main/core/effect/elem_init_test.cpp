@@ -223,12 +223,14 @@ TEST(ElemInit, CountedCodesSeeTheElementItself) {
     // data 0, min 1, scale 1, no turn, mouth 0 / 0, status 0, sub_divide 3.
     dx2.tag(InitLife, life(0, "nulp", kNulp, 10))
         .tag(InitBallRangeDX2, {0, f32word(1), f32word(1), f32word(1), f32word(1), 0, 0, 0, 0, 0, 3});
-    QeResourceFile* f = openGenerators({{"cycl", generator(cycle)}, {"ordr", generator(order)}, {"dx2_", generator(dx2)}},
+    QeResourceFile* f =
+        openGenerators({{"cycl", generator(cycle)}, {"ordr", generator(order)}, {"dx2_", generator(dx2)}},
                                        {{"vtx3", datapack::writeVtx(verts)}});
     ASSERT_NE(f, nullptr);
     bindVertexList(f, generater(f, "ordr"), 79, "vtx3");
 
-    const float first[3] = {std::fmod(0.5f, 6.283f) - kPi, std::fmod(1.0f, 6.283f) - kPi, std::fmod(1.5f, 6.283f) - kPi};
+    const float first[3] = {std::fmod(0.5f, 6.283f) - kPi, std::fmod(1.0f, 6.283f) - kPi,
+                            std::fmod(1.5f, 6.283f) - kPi};
     for (int k = 0; k < 3; ++k) {
       QeElem* e = generater(f, "cycl")->ElemGenerate(nullptr);
       ASSERT_NE(e, nullptr);
@@ -354,7 +356,8 @@ TEST(ElemInit, ExplodeAlongTheRangeOffset) {
     moved.tag(InitLife, life(0, "nulp", kNulp, 10, 12)).tag(78, {0, resName("vtx1"), 0}).tag(8, {f32word(10)});
     still.tag(InitLife, life(0, "nulp", kNulp, 10, 12)).tag(8, {f32word(10)});
     random.tag(InitLife, life(0, "nulp", kNulp, 10, 12)).tag(78, {0, resName("vtx1"), 0}).tag(65, {f32word(10)});
-    QeResourceFile* f = openGenerators({{"movd", generator(moved)}, {"stil", generator(still)}, {"rand", generator(random)}},
+    QeResourceFile* f =
+        openGenerators({{"movd", generator(moved)}, {"stil", generator(still)}, {"rand", generator(random)}},
                                        {{"vtx1", datapack::writeVtx(verts)}});
     ASSERT_NE(f, nullptr);
     bindVertexList(f, generater(f, "movd"), 78, "vtx1");
@@ -383,7 +386,8 @@ TEST(ElemInit, VertexCodesOnEmptyAndMissingLists) {
     order.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {1, 1, 1})).tag(79, {0, resName("vtx0"), 0});
     any.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {1, 1, 1})).tag(78, {0, resName("vtx0"), 0});
     none.tag(InitLife, life(0, "nulp", kNulp, 10, 0, 0, {1, 1, 1})).tag(79, {0, resName("gone"), 0});
-    QeResourceFile* f = openGenerators({{"ordr", generator(order)}, {"any_", generator(any)}, {"none", generator(none)}},
+    QeResourceFile* f =
+        openGenerators({{"ordr", generator(order)}, {"any_", generator(any)}, {"none", generator(none)}},
                                        {{"vtx0", datapack::writeVtx({})}});
     ASSERT_NE(f, nullptr);
     bindVertexList(f, generater(f, "ordr"), 79, "vtx0");
@@ -660,7 +664,8 @@ TEST(ElemInit, ShapeAnimationSpreadsTheShapesOverTheLife) {
       ResourceImage img;
       img.dir(resName("root")).chunk(R::Anm, resName("spk0"), datapack::anmChunk(anm));
       img.chunk(kNulp, resName("nulp"), std::vector<u8>(32, 0));
-      img.chunk(R::Generater, resName("sprt"), generator(sprite)).chunk(R::Generater, resName("othr"), generator(other));
+      img.chunk(R::Generater, resName("sprt"), generator(sprite));
+      img.chunk(R::Generater, resName("othr"), generator(other));
       img.end();
       QeResourceFile* f = restest::open(img);
       ASSERT_NE(f, nullptr);

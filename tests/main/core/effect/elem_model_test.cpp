@@ -50,14 +50,15 @@ const std::string kRingNoParam =
     "\xb9\x82\xf1";
 // "Generater:VuLine<, yet there are no parameters>"
 const std::string kVuLineNoParam =
-    "Generater:VuLine\x82\xc8\x82\xcc\x82\xc9\x81" "A\x83p\x83\x89\x83\x81\x81[\x83^\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82"
-    "\xb9\x82\xf1";
+    "Generater:VuLine\x82\xc8\x82\xcc\x82\xc9\x81" "A\x83p\x83\x89\x83\x81\x81[\x83^\x82\xaa\x82\xa0\x82\xe8"
+    "\x82\xdc\x82\xb9\x82\xf1";
 // "Generater:<the display data named is missing>"
-const std::string kNoModel = "Generater:\x8ew\x92\xe8\x82\xcc\x95\x5c\x8e\xa6\x83" "f\x81[\x83^\x82\xaa\x82\xc8\x82\xa2";
+const std::string kNoModel =
+    "Generater:\x8ew\x92\xe8\x82\xcc\x95\x5c\x8e\xa6\x83" "f\x81[\x83^\x82\xaa\x82\xc8\x82\xa2";
 // "<there is a generator whose display data is missing>\n"
 const std::string kNoDisplayGen =
-    "\x8ew\x92\xe8\x82\xcc\x95\x5c\x8e\xa6\x83" "f\x81[\x83^\x82\xaa\x82\xc8\x82\xa2\x83W\x83" "F\x83l\x83\x8c\x81[\x83^"
-    "\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\n";
+    "\x8ew\x92\xe8\x82\xcc\x95\x5c\x8e\xa6\x83" "f\x81[\x83^\x82\xaa\x82\xc8\x82\xa2\x83W\x83" "F\x83l\x83\x8c"
+    "\x81[\x83^\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\n";
 
 constexpr u32 kDistParam = 50, kRingParam = 58, kSpecularParam = 85;
 
@@ -72,8 +73,8 @@ TEST(ElemModel, KindByModelTypeAndFlags) {
     std::vector<std::string> say;  // the warnings, in order
   } cases[] = {
       // Distortion wins over specular; the missing specular parameters are still reported.
-      {"mesh", R::Vum, st::on_distortion_draw | st::on_specular, false, {kDistParam}, &QeDistVumElem::classQeDistVumElem,
-       {kSpecularNoParam}},
+      {"mesh", R::Vum, st::on_distortion_draw | st::on_specular, false, {kDistParam},
+       &QeDistVumElem::classQeDistVumElem, {kSpecularNoParam}},
       {"mesh", R::Vum, st::on_distortion_draw | st::on_specular, false, {kSpecularParam},
        &QeDistVumElem::classQeDistVumElem, {kDistNoParam}},
       {"mesh", R::Vum, st::on_lightmap_draw | st::on_specular, false, {kSpecularParam},
@@ -102,7 +103,8 @@ TEST(ElemModel, KindByModelTypeAndFlags) {
     for (const Case& c : cases) {
       Tags init;
       init.tag(InitLife, life(c.status, c.model, static_cast<s8>(c.type), 10));
-      for (u32 code : c.params) init.tag(code, std::vector<u32>(code == kRingParam || code == kSpecularParam ? 9 : 2, 0));
+      for (u32 code : c.params)
+        init.tag(code, std::vector<u32>(code == kRingParam || code == kSpecularParam ? 9 : 2, 0));
       datapack::GeneraterHeader h;
       h.on_vu_particle = c.vu;
       h.area_id = 7;
@@ -118,14 +120,16 @@ TEST(ElemModel, KindByModelTypeAndFlags) {
       for (int k = 0; k < 2; ++k) {  // the checks run once, on the first look-up that finds the model
         QeElem* e = g->ElemGenerate(nullptr);
         ASSERT_NE(e, nullptr) << c.model << " " << c.status;
-        EXPECT_EQ(e->GetRuntimeClass(), c.kind) << c.model << " " << c.status << ": " << e->GetRuntimeClass()->class_name;
+        EXPECT_EQ(e->GetRuntimeClass(), c.kind)
+            << c.model << " " << c.status << ": " << e->GetRuntimeClass()->class_name;
         EXPECT_EQ(e->status, c.status) << c.model;
         EXPECT_EQ(e->model, find(f, c.type, c.model));
         if (c.type == R::Vum) EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 7u) << c.status;
         if (c.type == R::Mmd) EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 0u) << c.status;
       }
       std::string expected;
-      for (const std::string& s : c.say) expected += kWarn + s + "[gen:gen0[" + effect_detail::TypeName(c.type) + ":" + c.model + "]:";
+      for (const std::string& s : c.say)
+        expected += kWarn + s + "[gen:gen0[" + effect_detail::TypeName(c.type) + ":" + c.model + "]:";
       std::string got;  // each look-up warning up to its file path
       for (std::size_t at = 0; at < logged().size();) {
         const std::size_t end = logged().find('\n', at);
