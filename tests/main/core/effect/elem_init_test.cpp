@@ -402,6 +402,34 @@ TEST(ElemInit, VertexCodesOnEmptyAndMissingLists) {
   });
 }
 
+// A disintegrating actor's vertex list (a plain heap block, not a resource) serves the
+// vertex codes as a vertex-list resource does.
+TEST(ElemInit, VertexCodesReadADisintegratedList) {
+  withEffects([] {
+    Tags order;
+    order.tag(InitLife, life(0, "nulp", kNulp, 10)).tag(79, {0, 0, 0});
+    QeResourceFile* f = openGenerators({{"ordr", generator(order)}});
+    ASSERT_NE(f, nullptr);
+    DisintegrateVtxList* l = DisintegrateVtxList::Create(3);
+    ASSERT_NE(l, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      u8* v = reinterpret_cast<u8*>(l) + DisintegrateVtxList::kListOffset + QeVtxList::kHeaderBytes + 16 * i;
+      le::storeF32(v, 100.0f + static_cast<float>(i));
+      le::storeF32(v + 12, 1.0f);
+    }
+    QeGenerater* g = generater(f, "ordr");
+    g->init_tag()->Next()->setU32At(1, ee::addr(l));
+    for (float x : {101.0f, 102.0f, 100.0f}) {
+      QeElem* e = g->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr);
+      EXPECT_FLOAT_EQ(e->pos.x, x);
+    }
+    g->init_tag()->Next()->setU32At(1, 0);
+    QeFreeMem(l);
+    close(f);
+  });
+}
+
 TEST(ElemInit, RotationWrapsAndCycles) {
   withEffects([] {
     struct Case {
