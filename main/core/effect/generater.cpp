@@ -55,7 +55,10 @@ const SlotOf kGenerateSlots[] = {{3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8
                                  {13, 1}, {14, 1}, {15, 1}, {16, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 1},
                                  {23, 1}};
 const SlotOf kDieSlots[] = {{DieReborn, 1}, {DieKickScheduler, 1}, {DieJunction, 1}};
-const SlotOf kIdleSlots[] = {{71, 3}, {101, 2}};
+// The texture animation's frame cache (operands 4-29) and the junction's generator (1) too.
+const SlotOf kIdleSlots[] = {{71, 3}, {101, 2}, {81, 1}};
+constexpr u32 kTextureAnimateCode = 71;
+constexpr int kTextureFrameFirst = 4, kTextureFrameLast = 29;
 
 // The init tags' slots: 1 for the keyframe, vertex, generator and disintegration slots; the
 // path tag's vertex slot at 4, the sound path's at 2, the specular texture's at 5, and the
@@ -226,6 +229,8 @@ bool QeGenerater::SetUpLists() {
   for (QeCodeTag* t = lists_[2]; t; t = NextTag(2, t)) {
     for (const SlotOf& s : kIdleSlots)
       if (t->code() == s.code && HasBytes(t, 4 * (s.op + 1))) t->setU32At(s.op, 0);
+    if (t->code() == kTextureAnimateCode)
+      for (int op = kTextureFrameFirst; op <= kTextureFrameLast && HasBytes(t, 4 * (op + 1)); ++op) t->setU32At(op, 0);
   }
   for (QeCodeTag* t = lists_[3]; t; t = NextTag(3, t)) {
     for (const SlotOf& s : kDieSlots)

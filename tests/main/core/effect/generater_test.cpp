@@ -139,3 +139,42 @@ TEST(Generater, FastLogAndExp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words of a file's idle tags that this program caches resources in (the junction's
+// generator, the texture animation's base and frames) are cleared at load: a file's value
+// there would otherwise be used as an address.
+TEST(Generater, CachedResourceWordsOfIdleTagsAreClearedAtLoad) {
+  withEffects([] {
+    constexpr u32 kJunk = 0xDEADBEEFu;
+    std::vector<u32> anim(29, kJunk);  // cycle|tex_num, res_id, res, 26 frames
+    anim[0] = 4;
+    anim[1] = resName("none");
+    datapack::GeneraterHeader h;
+    h.init_active = false;
+    auto gen = datapack::writeGenerater(
+        h, datapack::TagList().bytes(),
+        datapack::TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, resName("nulp"), R::NullProg, 10)).bytes(),
+        datapack::TagList().tag(81, {kJunk, resName("none")}).tag(71, anim).bytes(), datapack::TagList().bytes());
+    ResourceImage img;
+    img.dir(resName("root")).chunk(R::NullProg, resName("nulp")).chunk(R::Generater, resName("gen0"), gen).end();
+    QeResourceFile* f = restest::open(img);
+    ASSERT_NE(f, nullptr);
+    auto* g = static_cast<QeGenerater*>(find(f, R::Generater, "gen0"));
+    ASSERT_NE(g, nullptr);
+    QeCodeTag* junction = g->idle_tag();
+    ASSERT_EQ(junction->code(), 81u);
+    EXPECT_EQ(junction->u32At(1), 0u);
+    QeCodeTag* frames = g->NextTag(2, junction);
+    ASSERT_EQ(frames->code(), 71u);
+    for (int op = 3; op <= 29; ++op) EXPECT_EQ(frames->u32At(op), 0u) << "operand " << op;
+    // An element runs both codes without touching the junk addresses.
+    QeElem* e = g->ElemGenerate(nullptr);
+    ASSERT_NE(e, nullptr);
+    g->ElemIdle(e);
+    g->KillAll(nullptr);
+  });
+}
+
+}  // namespace
