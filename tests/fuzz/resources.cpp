@@ -163,7 +163,7 @@ void exerciseImage(std::span<const u8> image) {
 }
 
 std::vector<u8> wrapChunks(std::uint32_t type, const std::vector<std::span<const u8>>& payloads,
-                           std::uint32_t file_type) {
+                           std::uint32_t file_type, const std::vector<ExtraChunk>& extra) {
   datapack::ResourceImage img;
   img.dir(datapack::resName("fuzz"), file_type);
   datapack::MtxTexture direct;
@@ -182,6 +182,7 @@ std::vector<u8> wrapChunks(std::uint32_t type, const std::vector<std::span<const
   indexed.cluts.emplace_back();
   for (u32 i = 0; i < 16; ++i) indexed.cluts.back().push_back(0x80000000u | i * 0x111111u);
   img.chunk(QeResource::Mtx, datapack::resName("clut"), datapack::mtxChunk(indexed));
+  for (const ExtraChunk& c : extra) img.chunk(c.type, datapack::resName(c.name), c.bytes);
   u32 k = 0;
   for (std::span<const u8> p : payloads) {
     const char name[5] = {'f', 'z', static_cast<char>('0' + k / 10 % 10), static_cast<char>('0' + k % 10), 0};

@@ -22,8 +22,14 @@ void exerciseImage(std::span<const u8> image);
 
 // An image holding one directory (file type `file_type`) with a few known-good textures
 // and then `type` chunks with the given payloads (padded to the 16-byte grid).
+// `extra` chunks follow the textures, before the payloads.
+struct ExtraChunk {
+  std::uint32_t type;
+  const char* name;
+  std::vector<u8> bytes;
+};
 std::vector<u8> wrapChunks(std::uint32_t type, const std::vector<std::span<const u8>>& payloads,
-                           std::uint32_t file_type = 0);
+                           std::uint32_t file_type = 0, const std::vector<ExtraChunk>& extra = {});
 
 // The known-good textures' names: "ui/tex0" (32-bit, 16 x 16) and "ui/clut" (4-bit with a
 // 16-entry table).

@@ -716,6 +716,41 @@ void effectSeeds() {
       with(0, writeGenerater(h, TagList().tag(1, {0, 0, 0}).bytes(),
                              TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, 10)).tag(2, {0, 0, 0}).bytes(),
                              TagList().tag(3, {0, 0, 0}).bytes(), TagList().tag(5).tag(6, {0}).bytes())));
+  // Generators whose elements are made and run: the models, curve and vertex list they name
+  // lie beside them in the fuzzed image.
+  const u32 one = f32word(1.0f), half = f32word(0.5f);
+  constexpr std::int8_t kNullProg = 87, kRingProg = 36;  // model types
+  put("effect", "elements",
+      with(0, writeGenerater(h, TagList().bytes(),
+                             TagList()
+                                 .tag(fx::kInitLife, initLifeOperands(0, resName("nulp"), kNullProg, 30, 4,
+                                                                      {0.0f, 1.0f, 0.0f}, 64))
+                                 .slotTag(2, 0, {half, one, 0})
+                                 .tag(6, {one, half, 0})
+                                 .tag(22, {0x40808080u})
+                                 .slotTag(45, 4, {0, resName("key0"), 0x21u})
+                                 .tag(78, {0, resName("vtx0"), 1})
+                                 .slotTag(80, 8, {0, resName("key0"), 0})
+                                 .bytes(),
+                             TagList()
+                                 .slotTag(2, 0, {})
+                                 .tag(3, {0, f32word(-0.1f), 0})
+                                 .tag(14)
+                                 .slotTag(27, 4, {})
+                                 .slotTag(48, 8, {})
+                                 .tag(81, {0, resName("fz01")})
+                                 .bytes(),
+                             TagList().bytes())));
+  put("effect", "ring",
+      with(0, writeGenerater(h, TagList().bytes(),
+                             TagList()
+                                 .tag(fx::kInitLife, initLifeOperands(0, resName("ring"), kRingProg, 20, 0,
+                                                                      {0.0f, 0.0f, 0.0f}, 32))
+                                 .tag(58, {one, f32word(2.0f), 0x80808080u, 0x00808080u, 0x00030010u})
+                                 .slotTag(39, 0, {0, resName("key0"), 0})
+                                 .bytes(),
+                             TagList().slotTag(21, 0, {}).tag(46, {f32word(10.0f), f32word(20.0f)}).bytes(),
+                             TagList().bytes())));
   put("effect", "scheduler",
       with(1, writeScheduler(0, 0, 0,
                              {{fx::kSchGenerate, 0, 0, {resName("gen0"), 0, 0}},
