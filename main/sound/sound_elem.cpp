@@ -357,6 +357,8 @@ void QeSoundElem::SysMove() {
   for (QeSoundElem* e = head; e; e = next_execute) {
     current_execute = e;
     next_execute = e->next;
+    // The element's own step first (its generator's codes, the path position), then play.
+    if (e->OnMove()) continue;
     e->OnMove2();
   }
   current_execute = nullptr;

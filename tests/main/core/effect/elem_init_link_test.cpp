@@ -1017,4 +1017,33 @@ TEST(ElemSound, MadeForASepModelAndEndedWithItsGenerator) {
   });
 }
 
+// The sound pass of the frame steps a generator's sound element: its idle codes run there.
+TEST(ElemSound, TheSoundPassRunsTheGeneratorsIdleCodes) {
+  withEffects([] {
+    QeSoundResInstall();
+    const u32 kf = resName("kf01");
+    std::vector<u32> ops = datapack::initLifeOperands(0, resName("se01"), R::Sep, 30);
+    ops[7] |= kWork;
+    ResourceImage img;
+    img.dir(resName("root"))
+        .chunk(R::Generater, resName("snd "),
+               generator({{datapack::fx::kInitLife, 0, ops}, {138}, {104, 2, {0, kf, 0}}}, {{67, 2}}))
+        .chunk(R::Sep, resName("se01"), sep())
+        .chunk(R::KeyFrame, kf, datapack::writeKeyFrame({{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    QeResourceFile* f = openFile(img);
+    ASSERT_NE(f, nullptr);
+    QeGenerater* g = generater(f, "snd ");
+    g->ElemGenerate(nullptr);
+    ASSERT_NE(QeSoundElem::head, nullptr);
+    VmDateTime::current_time_t = 1.0f;
+    QeSoundElem::SysMove();
+    ASSERT_NE(QeSoundElem::head, nullptr) << "a sound that does not die stays";
+    EXPECT_EQ(QeSoundElem::head->vol, 127);
+    VmDateTime::current_time_t = 0.0f;
+    g->KillAll(nullptr);
+    close(f);
+    QeSoundElem::SysReset();
+  });
+}
+
 }  // namespace elem_init_link_test
