@@ -220,7 +220,7 @@ void ExplodeR(QeInitPass& p, QeCodeTag* t) {
 // disintegrating actor (a plain heap block) that the disintegration codes put there.
 bool VertexList(u32 addr, QeVtxList* out) {
   if (!addr) return false;
-  void* b = ee::ptr<void>(addr);
+  void* b = ee::ptr<u8>(addr);
   if (QePtr2Mcb(b)->class_tag == kMcbTagObject) {
     auto* r = static_cast<QeResource*>(static_cast<QeObject*>(b));
     if (!r->IsKindOf(&QeVtxRes::classQeVtxRes)) return false;
