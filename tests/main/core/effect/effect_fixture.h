@@ -13,6 +13,28 @@ namespace efftest {
 
 using namespace restest;
 
+// One tag of a test list: its code, the work slot it names (a word index into each
+// element's work area) and its operand words.
+struct Tag {
+  u32 code;
+  u32 work = 0;
+  std::vector<u32> ops = {};
+};
+
+// The tags as one code-tag list with its end tag.
+inline std::vector<u8> tagList(const std::vector<Tag>& tags) {
+  datapack::TagList l;
+  for (const Tag& t : tags) l.slotTag(t.code, t.work, t.ops);
+  return l.bytes();
+}
+
+// Float operands as their words.
+inline std::vector<u32> floats(std::initializer_list<float> v) {
+  std::vector<u32> out;
+  for (float f : v) out.push_back(datapack::f32word(f));
+  return out;
+}
+
 // The warnings and errors printed to the message log since the last clear.
 inline std::string& logged() {
   static std::string s;

@@ -34,38 +34,13 @@ enum : u32 {
   kInitDisintegrateVertexPos = 137,
 };
 
-struct Tag {
-  u32 code;
-  u32 work = 0;
-  std::vector<u32> ops = {};
-};
-
-std::vector<u8> tagBytes(const std::vector<Tag>& tags) {
-  std::vector<u8> out;
-  auto put = [&](u32 w) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(w >> (8 * i)));
-  };
-  for (const Tag& t : tags) {
-    put((t.code & 0xFFu) | ((static_cast<u32>(t.ops.size()) + 1) << 8) | ((t.work & 63u) << 13));
-    for (u32 w : t.ops) put(w);
-  }
-  put(1u << 8);
-  return out;
-}
-
-std::vector<u32> floats(std::initializer_list<float> v) {
-  std::vector<u32> out;
-  for (float f : v) out.push_back(f32word(f));
-  return out;
-}
-
 std::vector<u8> generator(const std::vector<Tag>& idle, s16 life = 30, s32 howlong = 0,
                           const std::vector<Tag>& init_more = {}) {
   GeneraterHeader h;
   h.howlong = howlong;
   std::vector<Tag> init = {{datapack::fx::kInitLife, 0, datapack::initLifeOperands(0, 0, 0, life)}};
   init.insert(init.end(), init_more.begin(), init_more.end());
-  return datapack::writeGenerater(h, TagList().bytes(), tagBytes(init), tagBytes(idle), TagList().bytes());
+  return datapack::writeGenerater(h, TagList().bytes(), tagList(init), tagList(idle), TagList().bytes());
 }
 
 // A sprite model of `shapes` empty cells.
@@ -175,8 +150,8 @@ TEST(ElemIdleLink, ChildGeneratorsRunWhileTheElementLivesAndFollowItsAxis) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> sync = tagBytes({{kMoveSync}});
-    std::vector<u8> shaft = tagBytes({{kShaftMoveSync}});
+    std::vector<u8> sync = tagList({{kMoveSync}});
+    std::vector<u8> shaft = tagList({{kShaftMoveSync}});
     // The child runs while the element lives; the shaft codes also while the child has time.
     struct RunCase {
       std::vector<u8>* tag;
@@ -199,7 +174,7 @@ TEST(ElemIdleLink, ChildGeneratorsRunWhileTheElementLivesAndFollowItsAxis) {
     // The child's reference matrix: the element's rotation (turned to the camera for the
     // billboard form) at the element's world position; its fit scale this generator's times
     // the element's scale.
-    std::vector<u8> billboard = tagBytes({{kBillboardShaftMoveSync}});
+    std::vector<u8> billboard = tagList({{kBillboardShaftMoveSync}});
     const MATRIX saved_inv_rot = qedb.camera_inv_rot;
     qedb.camera_inv_rot.Unit();
     sceVu0RotMatrixZ(qedb.camera_inv_rot.mat, qedb.camera_inv_rot.mat, kHalfPi);
@@ -241,7 +216,7 @@ TEST(ElemIdleLink, PathMoveKeepsTheBirthOffset) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> tag = tagBytes({{kPathLineMove, 0}});
+    std::vector<u8> tag = tagList({{kPathLineMove, 0}});
     QeCodeTag* t = QeCodeTag::At(tag.data());
     QeElem* e = makeElem(g);
     e->pos = {100.0f, 7.0f, 0.0f, 1.0f};
@@ -348,7 +323,7 @@ TEST(ElemIdleLink, ShapeCellsAdvanceByTheFrameStep) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> tag = tagBytes({{kShapeAnimate}});
+    std::vector<u8> tag = tagList({{kShapeAnimate}});
     for (const Case& c : cases) {
       QeAnmElem* e = makeElem<QeAnmElem>(g);
       e->model = find(f, R::Anm, "anm4");
@@ -406,7 +381,7 @@ TEST(ElemIdleLink, TextureFramesAreNamedByTheirNinthCharacter) {
       ops[0] = static_cast<u16>(c.cycle) | static_cast<u32>(static_cast<u16>(c.tex_num)) << 16;
       ops[1] = resName("base");
       ops[2] = ee::addr(base);
-      std::vector<u8> tag = tagBytes({{kTextureAnimate, 0, ops}});
+      std::vector<u8> tag = tagList({{kTextureAnimate, 0, ops}});
       QeCodeTag* t = QeCodeTag::At(tag.data());
       QeVumElem* e = makeElem<QeVumElem>(g, 64, c.life, c.org_life);
       e->cnt = c.cnt;
@@ -428,7 +403,7 @@ TEST(ElemIdleLink, TextureFramesAreNamedByTheirNinthCharacter) {
     // Another kind warns once for the tag and is left alone.
     std::vector<u32> ops(29, 0);
     ops[2] = ee::addr(base);
-    std::vector<u8> tag = tagBytes({{kTextureAnimate, 0, ops}});
+    std::vector<u8> tag = tagList({{kTextureAnimate, 0, ops}});
     logged().clear();
     for (int i = 0; i < 2; ++i) {
       QeElem* plain = makeElem(g);
@@ -445,8 +420,8 @@ TEST(ElemIdleLink, ScrollsWrapBelowOne) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> u = tagBytes({{kUScroll, 0, floats({0.25f})}});
-    std::vector<u8> v = tagBytes({{kVScroll, 0, floats({0.25f})}});
+    std::vector<u8> u = tagList({{kUScroll, 0, floats({0.25f})}});
+    std::vector<u8> v = tagList({{kVScroll, 0, floats({0.25f})}});
     QeVumElem* e = makeElem<QeVumElem>(g);
     e->s_ofs = 0.5f;
     e->t_ofs = 0.1f;
@@ -480,7 +455,7 @@ TEST(ElemIdleLink, BankFollowsTheChangeOfHeading) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> tag = tagBytes({{kBunkRoll, 2, floats({0.0f, 0.0f, 2.0f, 0.0f})}});
+    std::vector<u8> tag = tagList({{kBunkRoll, 2, floats({0.0f, 0.0f, 2.0f, 0.0f})}});
     for (const Case& c : cases) {
       QeElem* e = makeElem(g);
       for (int i = 0; i < 3; ++i) le::storeF32(e->GetWork() + 8 + 12 + 4 * i, c.prev_move[i]);
@@ -511,7 +486,7 @@ TEST(ElemIdleLink, AreaLightColoursTheBaseColour) {
     VmZone* saved_zone = zone;
     const VmArea saved_area = zone_env.area;
     VmZone here;
-    std::vector<u8> tag = tagBytes({{kAreaAmbient2, 1}});
+    std::vector<u8> tag = tagList({{kAreaAmbient2, 1}});
     struct Case {
       const char* name;
       bool has_zone;
@@ -554,7 +529,7 @@ TEST(ElemIdleLink, WeatherFadeScalesTheAlphaOfItsEffects) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> tag = tagBytes({{kWeatherAlpha}});
+    std::vector<u8> tag = tagList({{kWeatherAlpha}});
     QeCombineWeather* rain = new QeCombineWeather(nullptr, resName("rain"), VmDateTime(60));
     ASSERT_NE(rain, nullptr);
     rain->effect_alpha = 0.25f;
@@ -604,8 +579,8 @@ TEST(ElemIdleLink, MoonAndWeekdayColoursFadeOverTheFirstMinute) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    std::vector<u8> shape_tag = tagBytes({{kMoonShapeColor, 0, shapes}});
-    std::vector<u8> day_tag = tagBytes({{kMoonColor, 0, days}});
+    std::vector<u8> shape_tag = tagList({{kMoonShapeColor, 0, shapes}});
+    std::vector<u8> day_tag = tagList({{kMoonColor, 0, days}});
     VmDateTime::ResetClass();
     VmDateTime::current_date_time.tick_count = 0;  // weekday 0, moon shape 0
     ASSERT_EQ(VmDateTime::GetMoonShapeNo(), 0);

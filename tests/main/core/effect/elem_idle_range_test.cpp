@@ -26,39 +26,13 @@ enum : u32 {
   kScreenFlash = 96, kRangeMorph = 110,
 };
 
-struct Tag {
-  u32 code;
-  u32 work = 0;
-  std::vector<u32> ops = {};
-};
-
-// A list of tags and its end tag.
-std::vector<u8> tagBytes(const std::vector<Tag>& tags) {
-  std::vector<u8> out;
-  auto put = [&](u32 w) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(w >> (8 * i)));
-  };
-  for (const Tag& t : tags) {
-    put((t.code & 0xFFu) | ((static_cast<u32>(t.ops.size()) + 1) << 8) | ((t.work & 63u) << 13));
-    for (u32 w : t.ops) put(w);
-  }
-  put(1u << 8);
-  return out;
-}
-
-std::vector<u32> floats(std::initializer_list<float> v) {
-  std::vector<u32> out;
-  for (float f : v) out.push_back(f32word(f));
-  return out;
-}
-
 // "life" lives 30 frames, "never" for ever (life 0), both with that idle list; "one" is a
 // curve of 1.0 and "half" one of 0.5.
 QeResourceFile* openRange(const std::vector<Tag>& idle) {
   auto gen = [&](s16 life) {
     return datapack::writeGenerater(
         GeneraterHeader(), TagList().bytes(),
-        TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, life)).bytes(), tagBytes(idle),
+        TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, life)).bytes(), tagList(idle),
         TagList().bytes());
   };
   ResourceImage img;
@@ -101,12 +75,12 @@ void placeAt(QeElem* e, float d) {
 }
 
 TEST(ElemIdleRange, AlphaClipsFadeAndClipByCameraDistance) {
-  const std::vector<u8> clip1 = tagBytes({{kRangeAlphaClip, 0, {f32word(10.0f), f32word(20.0f), 0}}});
-  const std::vector<u8> clip1_die = tagBytes({{kRangeAlphaClip, 0, {f32word(10.0f), f32word(20.0f), 1}}});
+  const std::vector<u8> clip1 = tagList({{kRangeAlphaClip, 0, {f32word(10.0f), f32word(20.0f), 0}}});
+  const std::vector<u8> clip1_die = tagList({{kRangeAlphaClip, 0, {f32word(10.0f), f32word(20.0f), 1}}});
   const std::vector<u8> clip2 =
-      tagBytes({{kRangeAlphaClip2, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 0}}});
+      tagList({{kRangeAlphaClip2, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 0}}});
   const std::vector<u8> clip2_die =
-      tagBytes({{kRangeAlphaClip2, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 1}}});
+      tagList({{kRangeAlphaClip2, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 1}}});
   struct Case {
     const std::vector<u8>* tag;
     float d;
@@ -193,7 +167,7 @@ TEST(ElemIdleRange, MorphWeightsFollowDistanceAndSumToOne) {
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "life");
     std::vector<u8> tag =
-        tagBytes({{kRangeMorph, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 0}}});
+        tagList({{kRangeMorph, 0, {f32word(1.0f), f32word(2.0f), f32word(10.0f), f32word(20.0f), 0}}});
     QeCodeTag* t = QeCodeTag::At(tag.data());
     for (const Case& c : cases) {
       QeMmdElem* e = makeElem<QeMmdElem>(g);
@@ -231,7 +205,7 @@ TEST(ElemIdleRange, DepthScaleGrowsPastNearAndDepthRollIgnoresItsRange) {
     QeResourceFile* f = openRange({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "life");
-    std::vector<u8> scale = tagBytes({{kDepthScale, 0, floats({1.0f, 2.0f, 3.0f, 10.0f, 0.5f})}});
+    std::vector<u8> scale = tagList({{kDepthScale, 0, floats({1.0f, 2.0f, 3.0f, 10.0f, 0.5f})}});
     struct ScaleCase {
       float depth;
       float s[3];
@@ -249,7 +223,7 @@ TEST(ElemIdleRange, DepthScaleGrowsPastNearAndDepthRollIgnoresItsRange) {
     }
     // rot.z = fmod(data + roll × depth, 6.283) − 3.1415, whatever the range.
     for (float range : {0.0f, 1000.0f}) {
-      std::vector<u8> roll = tagBytes({{kDepthRoll, 0, floats({0.5f, 1.0f, range})}});
+      std::vector<u8> roll = tagList({{kDepthRoll, 0, floats({0.5f, 1.0f, range})}});
       QeElem* e = makeElem(g);
       e->depth = 20.0f;
       e->refresh_matrix = 0;
@@ -291,7 +265,7 @@ TEST(ElemIdleRange, ScreenFlashScalesTheColourByCentreAndDistance) {
     qedb.scrz = 10.0f;
     for (const Case& c : cases) {
       // near_range 50, far_range 100, penalty 0, bonus mode: full strength without actors.
-      std::vector<u8> tag = tagBytes(
+      std::vector<u8> tag = tagList(
           {{kScreenFlash, 0, {f32word(50.0f), f32word(100.0f), f32word(c.center_near), f32word(c.center_far), 0, 1}}});
       QeElem* e = makeElem(g);
       e->depth = c.depth;
@@ -343,7 +317,7 @@ TEST(ElemIdleRange, PadVibrationAddsUpToTheMotorLimitAndOnlyTheLongTagShakes) {
     for (const Case& c : cases) {
       std::vector<u32> ops = {f32word(10.0f), f32word(20.0f)};
       if (c.long_tag) ops.push_back(f32word(2.0f));
-      std::vector<u8> tag = tagBytes({{kVibratePad, 1, ops}});
+      std::vector<u8> tag = tagList({{kVibratePad, 1, ops}});
       QeElem* e = makeElem(g);
       le::store32(e->GetWork() + 4, half);
       le::storeF32(e->GetWork() + 12, 0.5f);
@@ -362,7 +336,7 @@ TEST(ElemIdleRange, PadVibrationAddsUpToTheMotorLimitAndOnlyTheLongTagShakes) {
       delete e;
     }
     // Beyond far_range in depth nothing happens, whatever the distance.
-    std::vector<u8> tag = tagBytes({{kVibratePad, 1, floats({10.0f, 20.0f, 2.0f})}});
+    std::vector<u8> tag = tagList({{kVibratePad, 1, floats({10.0f, 20.0f, 2.0f})}});
     QeElem* e = makeElem(g);
     le::store32(e->GetWork() + 4, half);
     le::storeF32(e->GetWork() + 12, 0.5f);

@@ -29,31 +29,11 @@ enum : u32 {
   kTimeVolume = 67, kKeyAccele = 68, kKeyUScrollV = 84, kKeyLightRatio = 93, kTimePosX = 107,
 };
 
-// One idle tag: its code, work slot and operand words.
-struct Tag {
-  u32 code;
-  u32 work = 0;
-  std::vector<u32> ops = {};
-};
-
-std::vector<u8> idleList(const std::vector<Tag>& tags) {
-  std::vector<u8> out;
-  auto put = [&](u32 w) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(w >> (8 * i)));
-  };
-  for (const Tag& t : tags) {
-    put((t.code & 0xFFu) | ((static_cast<u32>(t.ops.size()) + 1) << 8) | ((t.work & 63u) << 13));
-    for (u32 w : t.ops) put(w);
-  }
-  put(1u << 8);
-  return out;
-}
-
 std::vector<u8> generatorWith(const std::vector<Tag>& idle, bool vu_particle = false) {
   GeneraterHeader h;
   h.on_vu_particle = vu_particle;
   const auto init = TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30)).bytes();
-  return datapack::writeGenerater(h, TagList().bytes(), init, idleList(idle), TagList().bytes());
+  return datapack::writeGenerater(h, TagList().bytes(), init, tagList(idle), TagList().bytes());
 }
 
 // A file of one generator "test" with that idle list and the curves "ramp" (0 to 1),
@@ -146,8 +126,8 @@ TEST(ElemIdle, VelocityAndGravityIntegrateInListOrderScaledByTheFrameStep) {
 TEST(ElemIdle, WalkStepsOverUnknownCodesAndStopsAtTheEnd) {
   // Code 200 lies beyond the idle codes; the tags after the end tag are never reached.
   const u32 one = f32word(1.0f), z = f32word(0.0f);
-  std::vector<u8> list = idleList({{kPosV, 0, {one, z, z}}, {200, 0, {one, one}}, {kPosV, 0, {one, z, z}}});
-  const std::vector<u8> tail = idleList({{kPosV, 0, {one, z, z}}});
+  std::vector<u8> list = tagList({{kPosV, 0, {one, z, z}}, {200, 0, {one, one}}, {kPosV, 0, {one, z, z}}});
+  const std::vector<u8> tail = tagList({{kPosV, 0, {one, z, z}}});
   list.insert(list.end(), tail.begin(), tail.end());
   withEffects([&] {
     ResourceImage img;
@@ -560,7 +540,7 @@ TEST(ElemIdle, FreezeEndsThePassAndTheCatchUpStepsTheRestOfIt) {
                datapack::writeGenerater(
                    h, TagList().bytes(),
                    TagList().tag(datapack::fx::kInitLife, datapack::initLifeOperands(0, 0, 0, 30)).bytes(),
-                   idleList(list), TagList().bytes()))
+                   tagList(list), TagList().bytes()))
         .chunk(R::Generater, resName("ends"), generatorWith(list))
         .end();
     QeResourceFile* f = restest::open(img);

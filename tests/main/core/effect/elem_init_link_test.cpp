@@ -27,26 +27,6 @@ using datapack::TagList;
 constexpr u32 kWork = 128;           // bytes of work area of the test elements
 constexpr u32 kUnset = 0xDEADBEEFu;  // what a slot word held before the code ran
 
-// One tag: its code, work slot and operand words.
-struct Tag {
-  u32 code;
-  u32 work = 0;
-  std::vector<u32> ops = {};
-};
-
-std::vector<u8> list(const std::vector<Tag>& tags) {
-  std::vector<u8> out;
-  auto put = [&](u32 w) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(w >> (8 * i)));
-  };
-  for (const Tag& t : tags) {
-    put((t.code & 0xFFu) | ((static_cast<u32>(t.ops.size()) + 1) << 8) | ((t.work & 63u) << 13));
-    for (u32 w : t.ops) put(w);
-  }
-  put(1u << 8);
-  return out;
-}
-
 // InitLife with a work area of kWork bytes, then the given init tags.
 std::vector<Tag> withLife(std::vector<Tag> tags, u32 status = 0, s16 life = 30, s8 model_type = 0,
                           const char* model = nullptr) {
@@ -58,7 +38,7 @@ std::vector<Tag> withLife(std::vector<Tag> tags, u32 status = 0, s16 life = 30, 
 
 std::vector<u8> generator(const std::vector<Tag>& init, const std::vector<Tag>& idle = {},
                           const GeneraterHeader& h = GeneraterHeader()) {
-  return datapack::writeGenerater(h, TagList().bytes(), list(init), list(idle), TagList().bytes());
+  return datapack::writeGenerater(h, TagList().bytes(), tagList(init), tagList(idle), TagList().bytes());
 }
 
 // The tag of `code` in the generator's init list.
