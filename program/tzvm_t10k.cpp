@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/cdvd/cdvd.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -32,6 +33,9 @@ std::FILE* g_log = nullptr;  // --log: the console's host log (TTY, log lines, s
 bool g_logLineOpen = false;  // the last text written did not end its line
 
 const auto g_started = std::chrono::steady_clock::now();
+
+// The battery clock of a stepped run at power-on: 2002-05-16 12:00:00 UTC.
+constexpr s64 kSteppedClockStart = 1021550400;
 // Text as it comes; a step on a line of its own, with the video field it ran in and the
 // host time since the program started.
 void writeLog(ee::LogEntry kind, const char* text) {
@@ -138,6 +142,11 @@ int main(int argc, char** argv) {
   // hands its return value back; should it not end, the console stops a while later.
   kc.fieldLimit = opts->frames ? opts->frames + kPowerOffGraceFields : 0;
   ee::Kernel kernel(kc);
+  // A stepped run reads the same battery clock every time: a fixed moment plus the virtual
+  // time since power-on (the game's random seed and calendar come from it).
+  if (kc.clock == ee::ClockMode::stepped) {
+    console::cdvd::setClock([] { return kSteppedClockStart + static_cast<s64>(ee::hsyncNow() / ee::kHsyncPerSecond); });
+  }
   if (g_log) ee::setLogSink(writeLog);  // steps read the kernel's clock
   if (opts->frames) {
     u64 pressAt = opts->frames;
