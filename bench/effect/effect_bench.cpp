@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "bench/common/on_core.h"
+#include "bench/effect/effect_core.h"
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
@@ -45,22 +45,7 @@ std::vector<u8> generators(int n, u32 batch, s16 interval) {
 
 template <class F>
 void onCore(benchmark::State& state, F body) {
-  bench::onCore([&] {
-    QeInitHeaps();
-    QeResource::SysInit();
-    QeTask::SysInit();
-    QeEffectInstall();
-    QeGenerater::SysInit();
-    qedb.neck = 1;
-    auto* sys = new QeResourceFile();
-    sys->Link();
-    sys->Add(new QeTerminateRes());
-    QeResource::sys_file = sys;
-    QeAddProgramResources(sys);
-    body(state);
-    QeResource::sys_file = nullptr;
-    sys->Release();
-  });
+  effect_bench::onEffectCore([&] { body(state); });
 }
 
 void BM_SysIdle200Generators(benchmark::State& state) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "bench/common/on_core.h"
+#include "bench/effect/effect_core.h"
 #include "main/core/effect/effect.h"
 #include "main/core/effect/elem.h"
 #include "main/core/res_standins.h"
@@ -69,25 +69,12 @@ std::vector<u8> image() {
 // The program's resources in a system file, the image opened (and checked at load) beside it.
 template <class F>
 void onCore(benchmark::State& state, F body) {
-  bench::onCore([&] {
-    QeInitHeaps();
-    QeResource::SysInit();
-    QeTask::SysInit();
-    QeEffectInstall();
-    QeGenerater::SysInit();
-    qedb.neck = 1;
-    auto* sys = new QeResourceFile();
-    sys->Link();
-    sys->Add(new QeTerminateRes());
-    QeResource::sys_file = sys;
-    QeAddProgramResources(sys);
+  effect_bench::onEffectCore([&] {
     QeResourceFile* f = bench::openImage(image());
     auto* g = static_cast<QeGenerater*>(f->FindResourceUnder(QeResource::Generater, resName("pass")));
     body(state, g);
     f->KillAllGenerater();
     f->Release();
-    QeResource::sys_file = nullptr;
-    sys->Release();
   });
 }
 
