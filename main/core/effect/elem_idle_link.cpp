@@ -118,15 +118,16 @@ void IdlePathLineMove(QeIdlePass& p, QeCodeTag* t) {
   if (!p.e) return;
   u8* s = elem_code::Slot(p, t, kPathWords);
   if (!s) return;
-  const u32 vtx = SlotU(s, kPathVtx);
-  if (!vtx) return;
+  // The word may name no memory: slots are data, and another code's value can lie there.
+  QeVtxRes* path = ee::ptr<QeVtxRes>(SlotU(s, kPathVtx));
+  if (!path) return;
   float at = p.k;
   if (elem_code::SlotKey(s)) {
     at = elem_code::Key(s, p.k);
     if (at > 1.0f) at = std::fmod(at, 1.0f);
   }
   float q[4];
-  ee::ptr<QeVtxRes>(vtx)->GetVtxList().GetSplinePos(q, at);
+  path->GetVtxList().GetSplinePos(q, at);
   float* pos = &p.e->pos.x;
   for (int i = 0; i < 3; ++i) {
     pos[i] += q[i] - SlotF(s, kPathLast + i);

@@ -515,6 +515,7 @@ namespace {
 float evalKey(u32 key, u32 status, float t, const float* first) {
   if (!key) return 0.0f;
   const QeKeyFrame* k = ee::ptr<QeKeyFrame>(key);
+  if (!k) return 0.0f;  // a word that names no memory: no curve
   if (status & 15u) {
     QeKeyFrameSpline s(k);
     return first ? s.GetFrameValue(t, *first) : s.GetFrameValue(t);

@@ -231,10 +231,13 @@ TEST(ElemIdleLink, PathMoveKeepsTheBirthOffset) {
     runStep(g, e, t, 1.0f, 0.75f);
     EXPECT_NEAR(e->pos.x, 105.0f, 1e-4f);
     EXPECT_NEAR(le::loadF32(e->GetWork() + 16), 5.0f, 1e-4f);
-    // Without a path nothing moves.
-    le::store32(e->GetWork() + 32, 0);
-    runStep(g, e, t, 1.0f, 1.0f);
-    EXPECT_NEAR(e->pos.x, 105.0f, 1e-4f);
+    // Without a path nothing moves; nor with a word that names no memory (slots are data: another
+    // code's float can lie there).
+    for (u32 word : {0u, 0x3F800000u}) {
+      le::store32(e->GetWork() + 32, word);
+      runStep(g, e, t, 1.0f, 1.0f);
+      EXPECT_NEAR(e->pos.x, 105.0f, 1e-4f) << std::hex << word;
+    }
     delete e;
     close(f);
   });

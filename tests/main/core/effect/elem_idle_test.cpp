@@ -286,6 +286,46 @@ TEST(ElemIdle, PositionKeysFollowTheKeyTimeOrTheTimeOfDay) {
   });
 }
 
+// The rotation keys set the angle or turn it by value × n (wrapped), from the key time or the
+// time of day; a curve word that names no memory reads as no curve.
+TEST(ElemIdle, RotationKeysSetOrTurnTheAngle) {
+  constexpr float kQuarterTurn = 0.5f * 3.1415f;  // the "half" curve as an angle
+  struct Case {
+    const char* name;
+    u32 code;
+    int axis;
+    bool bad_curve;
+    float angle;  // from 1.0, frame step 2
+  } cases[] = {
+      {"key", 18, 0, false, kQuarterTurn},
+      {"key, z", 20, 2, false, kQuarterTurn},
+      {"key step", 86, 0, false, 1.0f + 2.0f * kQuarterTurn - 6.283f},
+      {"time of day", 102, 0, false, kQuarterTurn},
+      {"time of day step", 97, 0, false, 1.0f + 2.0f * kQuarterTurn - 6.283f},
+      {"key, no memory", 18, 0, true, 0.0f},
+      {"key step, no memory", 86, 0, true, 1.0f},
+      {"time of day, no memory", 102, 0, true, 0.0f},
+      {"time of day step, no memory", 97, 0, true, 1.0f},
+  };
+  withEffects([&] {
+    for (const Case& c : cases) {
+      QeResourceFile* f = openIdle({{c.code, 0}});
+      ASSERT_NE(f, nullptr);
+      QeGenerater* g = generater(f, "test");
+      QeElem* e = makeElem(g, 12, 5, 10);
+      setKey(e, 0, c.bad_curve ? 0x3F800000u : curve(f, "half"), 0, 0.5f);  // 1.0f as a word: no memory
+      e->rot = {1.0f, 1.0f, 1.0f, 0.0f};
+      e->refresh_matrix = 0;
+      idle(g, e, 2);
+      EXPECT_NEAR(e->rot.data()[c.axis], c.angle, 1e-5f) << c.name;
+      EXPECT_FLOAT_EQ(e->rot.data()[1], 1.0f) << c.name;
+      EXPECT_EQ(e->refresh_matrix, 1) << c.name;
+      delete e;
+      close(f);
+    }
+  });
+}
+
 TEST(ElemIdle, LifeStepRunsThePassWithTheAgeAfterTheStep) {
   withEffects([] {
     QeResourceFile* f = openIdle({{kKeyFrameCorrect}, {kKeyPosX, 0}});
