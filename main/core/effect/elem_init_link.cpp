@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/vu0/vu0.h"
+#include "main/core/diag.h"
 #include "main/core/effect/effect_internal.h"
 #include "main/core/effect/elem.h"
 #include "main/core/effect/elem_code.h"
@@ -344,6 +345,29 @@ void InitInheritancePointLight(QeInitPass& p, QeCodeTag* t) {
 
 // ---- Child generators ----------------------------------------------------------------------------
 
+// Child runs made from inside child runs: a generator that names itself (or a ring of them)
+// as its child would nest them without end, so the nesting is cut off at this depth.
+constexpr int kMaxChildNesting = 16;
+int g_child_nesting = 0;  // child runs under way; 0 outside the init pass
+
+// Whether one more child run may start; the cut is reported once per tag.
+bool MayNestChild(QeInitPass& p, QeCodeTag* t) {
+  if (g_child_nesting < kMaxChildNesting) return true;
+  if (!t->error_yet()) {
+    t->set_error_yet(true);
+    WarningPrintf("Generater[%s]: child generators nest more than %d deep; %s not run\n", p.gen->GetNameStr(),
+                  kMaxChildNesting, QeInitCodeTag::GetName(t) ? QeInitCodeTag::GetName(t) : "");
+  }
+  return false;
+}
+
+// Runs the child generator once from the element, one level deeper.
+void RunChild(QeGenerater* g, QeElem* e) {
+  ++g_child_nesting;
+  g->Idle(e);
+  --g_child_nesting;
+}
+
 QeGenerater* SlotGenerater(QeCodeTag* t) {
   if (!Has(t, 12)) return nullptr;
   const u32 a = t->u32At(1);
@@ -352,9 +376,9 @@ QeGenerater* SlotGenerater(QeCodeTag* t) {
 
 void InitBornSync(QeInitPass& p, QeCodeTag* t) {
   QeGenerater* g = SlotGenerater(t);
-  if (!p.e || !g) return;
+  if (!p.e || !g || !MayNestChild(p, t)) return;
   g->interval_wait = 0;
-  g->Idle(p.e);
+  RunChild(g, p.e);
 }
 
 // Lets go of the element's child as its end would.
@@ -376,7 +400,7 @@ template <Shaft kShaft>
 void InitMoveSync(QeInitPass& p, QeCodeTag* t) {
   QeElem* e = p.e;
   QeGenerater* g = SlotGenerater(t);
-  if (!e || !g) return;
+  if (!e || !g || !MayNestChild(p, t)) return;
   QeResource* r = g->Clone();
   if (!r) return;
   auto* k = static_cast<QeGenerater*>(r);
@@ -419,7 +443,7 @@ void InitMoveSync(QeInitPass& p, QeCodeTag* t) {
       std::memcpy(km, m.mat, sizeof m.mat);
     }
   }
-  k->Idle(e);
+  RunChild(k, e);
 }
 
 void InitJunction(QeInitPass& p, QeCodeTag* t) {

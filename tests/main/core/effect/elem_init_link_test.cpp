@@ -455,6 +455,41 @@ TEST(ElemInitLinkChild, ChildIsReleasedWithItsElement) {
   });
 }
 
+// A generator that names itself (or a ring of generators) as its born or move child would
+// run child passes inside child passes without end; the nesting is cut off.
+TEST(ElemInitLinkChild, ChildRunsThatComeBackToTheirOwnGeneratorEnd) {
+  withEffects([] {
+    auto life = [] {
+      std::vector<u32> ops = datapack::initLifeOperands(0, resName("nulp"), R::NullProg, 30);
+      ops[7] |= kWork;
+      return Tag{datapack::fx::kInitLife, 0, ops};
+    };
+    ResourceImage img;
+    img.dir(resName("root"))
+        .chunk(R::NullProg, resName("nulp"), std::vector<u8>(32, 0))
+        .chunk(R::Generater, resName("born"), generator({life(), {60, 0, {0, resName("born")}}}))
+        .chunk(R::Generater, resName("move"), generator({life(), {68, 0, {0, resName("move")}}}))
+        .chunk(R::Generater, resName("rnga"), generator({life(), {60, 0, {0, resName("rngb")}}}))
+        .chunk(R::Generater, resName("rngb"), generator({life(), {60, 0, {0, resName("rnga")}}}));
+    QeResourceFile* f = openFile(img);
+    ASSERT_NE(f, nullptr);
+    struct Case {
+      const char* gen;
+      s32 made;  // elements of that generator itself: one a level, the ring's every other level
+    } cases[] = {{"born", 17}, {"move", 1}, {"rnga", 9}};
+    for (const Case& c : cases) {
+      QeGenerater* g = generater(f, c.gen);
+      QeElem* e = g->ElemGenerate(nullptr);
+      ASSERT_NE(e, nullptr) << c.gen;
+      EXPECT_EQ(e->document, g) << c.gen;
+      EXPECT_EQ(g->generated_num, c.made) << c.gen;
+      EXPECT_NE(logged().find("nest"), std::string::npos) << c.gen << ": the cut is reported";
+      logged().clear();
+    }
+    close(f);
+  });
+}
+
 // ---- Junction ------------------------------------------------------------------------------------
 
 TEST(ElemInitLinkJunction, PassGoesOnInTheFoundListAndALoopEndsAfterSixteenHops) {
