@@ -1,0 +1,3 @@
+#include "tools/datapack/eventasm.h"
+
+#include <gtest/gtest.h>
