@@ -257,7 +257,10 @@ QeElem* Build(QeGenerater* g, int type, u32 status, QeElem* parent) {
 QeResource* QeGenerater::GetModel() {
   QeCodeTag* t = CheckedLifeTag(this);
   if (!HasBytes(t, init_life::kTagBytes)) return nullptr;  // too short to be read as InitLife
-  if (const u32 a = t->u32At(init_life::kRes / 4)) return ee::ptr<QeResource>(a);
+  // Another code's word at the model slot is its own operand: never taken as a model nor
+  // overwritten; such a list looks its model up on every call.
+  const bool own_slot = t->code() == InitLife;
+  if (const u32 a = own_slot ? t->u32At(init_life::kRes / 4) : 0u) return ee::ptr<QeResource>(a);
   const int type = static_cast<s8>(t->bytes()[init_life::kResType]);
   QeResource* r = nullptr;
   if (type > 0 && type < Max) r = FindResource(static_cast<RES_TYPE>(type), t->u32At(init_life::kResId / 4));
@@ -267,6 +270,7 @@ QeResource* QeGenerater::GetModel() {
     WarningPrintf(kMsgNoModel, desc);
     return nullptr;
   }
+  if (!own_slot) return r;
   t->setU32At(init_life::kRes / 4, ee::addr(r));
   CheckModel(this, type, CheckedLifeTag(this)->u32At(init_life::kStatus / 4));
   return r;

@@ -211,23 +211,29 @@ TEST(ElemModel, TheFoundModelIsKeptInTheTag) {
 
 TEST(ElemModel, LeadingTagThatIsNotLifeIsReportedOnce) {
   withEffects([] {
-    // A 12-word tag of another code is read as InitLife all the same.
-    std::vector<u32> ops = life(0, "mesh", R::Vum, 10);
-    Tags init;
-    init.tag(InitPosV_W, ops);
-    ResourceImage img;
-    img.dir(resName("root")).chunk(R::Vum, resName("mesh"), std::vector<u8>(32, 0));
-    img.chunk(R::Generater, resName("gen0"), generator(init)).end();
-    QeResourceFile* f = restest::open(img);
-    ASSERT_NE(f, nullptr);
-    QeGenerater* g = generater(f, "gen0");
-    logged().clear();
-    g->init_tag()->set_error_yet(false);
-    EXPECT_EQ(g->GetModel(), find(f, R::Vum, "mesh"));
-    EXPECT_EQ(g->GetModel(), find(f, R::Vum, "mesh"));
-    EXPECT_EQ(occurrences("(InitLife)\n"), 1) << logged();
-    EXPECT_EQ(g->ElemGenerate(nullptr), nullptr) << "no InitLife makes no element";
-    close(f);
+    // A 12-word tag of another code is read as InitLife all the same. Its word at byte 8 is
+    // that code's own operand, not a model slot: neither taken as a model nor overwritten.
+    for (const u32 operand : {0u, 0x7FFFFFF0u, 0x00100000u}) {
+      std::vector<u32> ops = life(0, "mesh", R::Vum, 10);
+      ops[1] = operand;
+      Tags init;
+      init.tag(InitPosV_W, ops);
+      ResourceImage img;
+      img.dir(resName("root")).chunk(R::Vum, resName("mesh"), std::vector<u8>(32, 0));
+      img.chunk(R::Generater, resName("gen0"), generator(init)).end();
+      QeResourceFile* f = restest::open(img);
+      ASSERT_NE(f, nullptr) << operand;
+      f->PreSet();
+      QeGenerater* g = generater(f, "gen0");
+      logged().clear();
+      g->init_tag()->set_error_yet(false);
+      EXPECT_EQ(g->GetModel(), find(f, R::Vum, "mesh")) << operand;
+      EXPECT_EQ(g->GetModel(), find(f, R::Vum, "mesh")) << operand;
+      EXPECT_EQ(g->init_tag()->u32At(2), operand);
+      EXPECT_EQ(occurrences("(InitLife)\n"), 1) << logged();
+      EXPECT_EQ(g->ElemGenerate(nullptr), nullptr) << "no InitLife makes no element";
+      close(f);
+    }
   });
 }
 
