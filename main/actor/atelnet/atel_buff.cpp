@@ -26,6 +26,8 @@ const char* VmAtelBuff::GetGameStatusName() {
 }
 
 VmAtelBuff* ActerBuffPtr[kActerBuffNum] = {};
+u16 LoginActIndex = 0;
+STATUS_DATA status_data;
 s8 LiftReadFlag = 0;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "main/core/mcb.h"
 
 class VmActor;
+class VmEvent;
 
 // A character's identity as packets and windows carry it. UniqueNo 0 marks an empty buffer.
 struct CHAR_ID {
@@ -83,6 +84,36 @@ class VmAtelBuff : public QeElemObject {
   u32 groundflag : 1 = 0;
   u32 eventgroundflag : 1 = 0;
   u32 HackmoveFlag : 1 = 0;
+
+  // Event scripts: the script the character runs, the state shown during the event and the
+  // flags the scripts set. Minimal until the zone session is built.
+  VmEvent* evep = nullptr;
+  s32 event_status = 0;    // the game status shown during an event
+  float SpeedBase = 4.0f;  // the character's base movement speed
+  u32 DefMotion = 0;
+  u32 DefMotionOrg0 = 0;
+  u32 LastAction = 0;      // schedule id of the last action
+  VmActor* LastTarget = nullptr;
+  u16 LookIndex = 0;       // actor index of the character the head follows
+  s16 LookAtEid = -1;      // the element point the head follows
+  u32 EventFlag2 : 1 = 0;
+  u32 hideflag : 1 = 0;
+  u32 hideflag2 : 1 = 0;
+  u32 eventhideflag : 1 = 0;
+  u32 eventsleepflag : 1 = 0;
+  u32 HideNameFlag : 1 = 0;
+  u32 SkipSch : 1 = 0;
+  u32 SkipMapSch : 1 = 0;
+  u32 SkipMagicSch : 1 = 0;
+  u32 LookAtMode : 1 = 0;
+  u32 ResFlag : 1 = 0;
+  u32 Gender : 1 = 0;
+
+  void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
+  // Minimal until the zone session is built: no idle timer, no schedules, no mouth motion.
+  void IdleDefMotionReset() {}
+  void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
+  void StopMouth() {}
 };
 
 // Entries 0 to 1791 by actor index; 1792 is the private room's exit door.
@@ -90,6 +121,15 @@ inline constexpr int kActerBuffNum = 1793;
 // Loops over the server's characters visit these entries.
 inline constexpr int kActerBuffCharNum = 1792;
 extern VmAtelBuff* ActerBuffPtr[kActerBuffNum];
+// The player's own character's actor index.
+extern u16 LoginActIndex;
+// The player's status as the status packets report it; minimal until the zone session is
+// built: the main job and its level.
+struct STATUS_DATA {
+  u8 mjob_no = 0;
+  u8 mjob_lv = 0;
+};
+extern STATUS_DATA status_data;
 // Set when a lift actor is made (the zone session reads it).
 extern s8 LiftReadFlag;
 

@@ -34,3 +34,27 @@ int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob) {
 }
 
 const char* gcZoneNameGet() { return ""; }
+
+std::uint32_t gcZoneCharID = 0;
+std::uint16_t gcZoneActIndex = 0;
+std::uint32_t gcZoneNo = 0;
+
+namespace {
+constexpr int kGroupMax = 18;
+GC_GROUP_MEMBER g_group[kGroupMax];
+int g_groupCount = 0;
+int g_groupNext = 0;
+}  // namespace
+
+GC_GROUP_MEMBER* gcGroupLookStart(int /*kind*/) {
+  g_groupNext = 0;
+  return gcGroupLookNext();
+}
+
+GC_GROUP_MEMBER* gcGroupLookNext() { return g_groupNext < g_groupCount ? &g_group[g_groupNext++] : nullptr; }
+
+void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) {
+  g_groupCount = 0;
+  g_groupNext = 0;
+  for (int i = 0; members && i < count && i < kGroupMax; ++i) g_group[g_groupCount++] = members[i];
+}

@@ -49,3 +49,22 @@ void gcMyroomJobChangeSet(std::uint8_t mainJob, std::uint8_t supportJob);
 int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob);
 // The player's character name kept with the zone connection; empty without a connection.
 const char* gcZoneNameGet();
+
+// The zone connection's own character (unique number and actor index) and the number of the
+// zone it is in; 0 without a connection (the zone connection sets them once built).
+extern std::uint32_t gcZoneCharID;
+extern std::uint16_t gcZoneActIndex;
+extern std::uint32_t gcZoneNo;
+
+// One member of the party and alliance table of the zone connection.
+struct GC_GROUP_MEMBER {
+  std::uint32_t UniequeNo = 0;
+  std::uint16_t ActIndex = 0;
+  std::uint32_t ZoneNo = 0;  // the zone the member is in
+};
+// Walk the member table: each call gives the next member, null at the end or without a
+// connection. Until the zone connection is built the table is the one gcGroupMembersSet
+// gives (at most 18 members; null or 0 empties it).
+GC_GROUP_MEMBER* gcGroupLookStart(int kind);
+GC_GROUP_MEMBER* gcGroupLookNext();
+void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);

@@ -1,0 +1,1 @@
+#include "main/actor/event/event.h"
