@@ -108,12 +108,15 @@ class VmAtelBuff : public QeElemObject {
   u32 LookAtMode : 1 = 0;
   u32 ResFlag : 1 = 0;
   u32 Gender : 1 = 0;
+  u32 NowEventTurn : 1 = 0;  // an event turn of the character is running
 
   void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
   // Minimal until the zone session is built: no idle timer, no schedules, no mouth motion.
   void IdleDefMotionReset() {}
   void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
   void StopMouth() {}
+  // Cancels a running event turn; minimal until the event turn is built: clears its flag.
+  void TurnCancel() { NowEventTurn = 0; }
 };
 
 // Entries 0 to 1791 by actor index; 1792 is the private room's exit door.
