@@ -253,7 +253,10 @@ class Assembler {
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const EventAsmError& a, const EventAsmError& b) { return a.line < b.line; });
     r.errors = std::move(errors_);
-    if (r.ok()) r.block = block(owner);
+    if (r.ok()) {
+      r.block = block(owner);
+      r.labels = labels_;
+    }
     return r;
   }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct EventAsmError {
 struct EventAsmResult {
   std::vector<std::uint8_t> block;  // the event data block; empty when there are errors
   std::vector<EventAsmError> errors;
+  std::map<std::string, std::uint32_t> labels;  // code offset of each label
   bool ok() const { return errors.empty(); }
   // Every error as "line N: message", one a line.
   std::string errorText() const;

@@ -217,6 +217,7 @@ TEST(EventAsm, LabelsResolveForwardAndBackward) {
   ASSERT_TRUE(r.ok()) << r.errorText();
   Bytes c = code(r.block);
   EXPECT_EQ(u16(r.block, 8), 24u);  // the entry's offset
+  EXPECT_EQ(r.labels.at("sub"), 25u);
   EXPECT_EQ(u16(c, 9), 17u);
   EXPECT_EQ(u16(c, 12), 25u);
   EXPECT_EQ(u16(c, 15), 0u);
