@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "main/actor/control_actor.h"
+#include "main/actor/skeleton_actor.h"
 #include "tests/main/actor/event/event_fixture.h"
+#include "tests/main/core/res_fixture.h"
 
 namespace {
 
@@ -223,6 +225,51 @@ TEST(EventMachine, TheEventsEndStopsEveryScript) {
     EXPECT_EQ(first->Work_Local[0], cancel ? 1 : 0);
     EXPECT_EQ(second->Work_Local[0], 0);
   }
+}
+
+TEST(EventMachine, TheCharactersActorIsRestoredWhenTheScriptGoes) {
+  restest::run([] {
+    World w;
+    VmAtelBuff* b = w.put(kPlayer, kPlayerUnique);
+    auto* actor = new VmSkeletonActor(0u);
+    ASSERT_NE(actor, nullptr);
+    b->actp = actor;
+    LoginActIndex = kPlayer;
+    EvecEventPara = 5;
+    actor->mot_resid = 0x6B6C6177;
+    b->LookAtMode = 1;
+    b->LookAtEid = 3;
+    const std::vector<u8> img = entries({5}).bytes();
+    auto* e = new VmEvent(kPlayerUnique, kPlayer, img.data(), static_cast<u32>(img.size()));
+    EXPECT_EQ(actor->mot_resid, 0x20202020u) << "the player's own motion id is blanked at the start";
+    e->VmEventInit();
+    EXPECT_EQ(b->LookAtMode, 0u);
+    EXPECT_EQ(b->LookAtEid, -1);
+
+    b->LookAtMode = 1;
+    b->LookAtEid = 6;
+    b->HideNameFlag = 1;
+    b->LastAction = 0x31323334;
+    b->DefMotion = 0x6E757200;
+    b->DefMotionOrg0 = 0x6C646900;
+    actor->mot_resid = 0x6B6C6177;
+    delete e;
+    EXPECT_EQ(b->LookAtMode, 0u);
+    EXPECT_EQ(b->LookAtEid, -1);
+    EXPECT_EQ(b->HideNameFlag, 0u);
+    EXPECT_EQ(b->LastAction, 0u);
+    EXPECT_EQ(b->DefMotion, 0x6C646900u);
+    EXPECT_EQ(actor->mot_resid, 0x20202020u);
+
+    // Without an actor the buffer keeps its state.
+    b->actp = nullptr;
+    b->HideNameFlag = 1;
+    e = new VmEvent(kPlayerUnique, kPlayer, img.data(), static_cast<u32>(img.size()));
+    b->HideNameFlag = 1;
+    delete e;
+    EXPECT_EQ(b->HideNameFlag, 1u);
+    delete actor;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
