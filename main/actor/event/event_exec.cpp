@@ -100,8 +100,12 @@ void opGosub(VmEvent& e) {
     return;
   }
   const u16 target = e.eventgetcode(1);
+  if (target >= e.CodeSize()) {
+    e.CodeFault = true;  // nothing is pushed for a call that cannot be made
+    return;
+  }
   e.GosubRetAdrs[e.GosubStackPtr++] = static_cast<u16>(e.ExecPointer + 3);
-  jumpTo(e, target);
+  e.ExecPointer = target;
 }
 
 void opReturn(VmEvent& e) {
