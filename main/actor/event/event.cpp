@@ -1,5 +1,8 @@
 #include "main/actor/event/event.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/control_actor.h"
@@ -50,11 +53,23 @@ VmSkeletonActor* skeletonOf(VmAtelBuff* b) {
   return static_cast<VmSkeletonActor*>(b->actp);
 }
 
+// A float value as a signed 32-bit integer, truncated; out of range it saturates, NaN gives 0.
+s32 truncS32(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<s32>(v);
+}
+
 VmAtelBuff* playerBuff() { return ActerBuffPtr[LoginActIndex < kActerBuffNum ? LoginActIndex : 0]; }
 
 }  // namespace
 
 float EventWrapAngle(float a) {
+  // Stepping cannot move an angle that is not finite or so large that a step is lost in its
+  // rounding; those are cut down first so the wrap always ends.
+  if (!std::isfinite(a)) return 0.0f;
+  if (std::fabs(a) > 65536.0f) a = std::fmod(a, kEventWrap);
   while (a < 0.0f) a += kEventWrap;
   while (a > kEventWrap) a -= kEventWrap;
   return a;
@@ -94,8 +109,8 @@ VmEvent::VmEvent(u32 actorNumber, u16 actorIndex, const u8* data, u32 size) {
     b->LastTarget = nullptr;
     b->HideNameFlag = 0;
   }
-  const int tag = Actornumber ? FindTag(EvecEventPara) : -1;
-  const int def = Actornumber && tag < 0 ? FindTag(kEventDefaultEntry) : -1;
+  const int tag = EventData ? FindTag(EvecEventPara) : -1;
+  const int def = EventData && tag < 0 ? FindTag(kEventDefaultEntry) : -1;
   if (!b) return;
   if (tag >= 0) {
     b->EventFlag = 1;
@@ -180,7 +195,7 @@ void VmEvent::VmEventInit() {
   GosubStackPtr = 0;
   RetFlag = 0;
   FadeFlag = 0;
-  if (!Actornumber) return;
+  if (!EventData) return;
   Req[0].StackExecPointer = TagOffsetAt(0);
   Req[0].Tagnum = 0;
   Req[0].Priorty = kReqPriorityInit;
@@ -350,9 +365,9 @@ s32 VmEvent::SystemValue(VmAtelBuff* b, int k, bool own) {
     case 0:
     case 1:
     case 2:
-      return static_cast<s32>(pos[k] * 1000.0f);
+      return truncS32(pos[k] * 1000.0f);
     case 3:
-      return static_cast<s32>(EventWrapAngle(own ? Eventdir[1] : b->dir[1]) * 4096.0f / kEventTurn);
+      return truncS32(EventWrapAngle(own ? Eventdir[1] : b->dir[1]) * 4096.0f / kEventTurn);
     case 6:
     case 8: {
       // The job is known only for the player's own character (a unique number whose top byte

@@ -1,6 +1,7 @@
 // The event machine: blocks and entry points, the start run, slot choice, the end of the event,
 // work operands and system values, actor ids, and blocks or code that do not fit.
 #include <cmath>
+#include <cstdint>
 
 #include "main/actor/control_actor.h"
 #include "main/actor/skeleton_actor.h"
@@ -366,6 +367,15 @@ TEST(EventOperands, HeadingsInFourThousandsOfATurn) {
   OperandWorld o;
   o.e->SetWork(0x7F03, 1024);
   EXPECT_FLOAT_EQ(o.e->Eventdir[1], 1024.0f * 6.283f / 4096.0f);
+
+  // Headings a server may report that stepping alone would never bring into the turn.
+  for (const float bad : {INFINITY, -INFINITY, NAN, 1e30f, -3e9f}) {
+    SCOPED_TRACE(bad);
+    o.player->dir[1] = bad;
+    const s32 v = o.e->GetWork(0x7F83);
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 4096);
+  }
 }
 
 TEST(EventOperands, SystemValuesOfTheOwnAndThePlayersCharacter) {
@@ -392,6 +402,11 @@ TEST(EventOperands, SystemValuesOfTheOwnAndThePlayersCharacter) {
       {0x7F88, 37},         {0x7F8A, s32(kPlayerUnique)}, {0x7F8B, 0}, {0x7FFE, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(o.e->GetWork(c.v), c.value) << std::hex << c.v;
+
+  o.player->pos[1] = 3e9f;  // thousandths beyond 32 bits saturate
+  o.player->pos[2] = -3e9f;
+  EXPECT_EQ(o.e->GetWork(0x7F81), INT32_MAX);
+  EXPECT_EQ(o.e->GetWork(0x7F82), INT32_MIN);
 
   o.e->SetWork(0x7F00, -2500);
   o.e->SetWork(0x7F01, 10);
