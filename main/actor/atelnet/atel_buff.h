@@ -110,6 +110,12 @@ class VmAtelBuff : public QeElemObject {
   u32 Gender : 1 = 0;
   u32 NowEventTurn : 1 = 0;  // an event turn of the character is running
 
+  // Makes the character's event script from its data block (size bytes) unless EventFlag is
+  // already set; a block without an entry point for the event leaves evep null. Both live with
+  // the event machine (main/actor/event).
+  void EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size);
+  // Deletes the character's event script, if any.
+  void EventDelete();
   void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
   // Minimal until the zone session is built: no idle timer, no schedules, no mouth motion.
   void IdleDefMotionReset() {}

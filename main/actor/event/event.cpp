@@ -421,3 +421,17 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
   VmAtelBuff* b = index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
   return b && b->CheckId(unique) ? 1 : 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The character buffer's script
+
+void VmAtelBuff::EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size) {
+  if (EventFlag) return;
+  evep = new VmEvent(uniqueNo, actorIndex, block, size);
+  if (!EventFlag) EventDelete();
+}
+
+void VmAtelBuff::EventDelete() {
+  delete evep;
+  evep = nullptr;
+}
