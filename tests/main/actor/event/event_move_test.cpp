@@ -270,8 +270,10 @@ TEST_F(EventMoveGround, WalksFollowTheGroundUnlessTheCharacterMayLeaveIt) {
       {"walk, free of the ground", kMove, 3, 12, 0.0f, -3.0f},
       // The free move keeps the straight line from 0 to -3 over the distance sqrt(7²+3²+7²).
       {"free", kMove2, 0, 12, 0.0f, -3.0f / std::sqrt(107.0f)},
-      // Past the floor's edge no ground is found: the walk keeps the target's height.
+      // Past the floor's edge no ground is found: the walk keeps the target's height; also far
+      // outside the map (one step of the whole way in both).
       {"walk off the floor", kMove, 0, 40, kFloor, -3.0f},
+      {"walk out of the map", kMove, 0, 2000000, kFloor, -3.0f},
   };
   onGround([&] {
     for (const Case& c : cases) {
@@ -279,7 +281,7 @@ TEST_F(EventMoveGround, WalksFollowTheGroundUnlessTheCharacterMayLeaveIt) {
       Code main;
       moveTo(main, c.op).halt();
       Scene s;
-      s.start(main, {milli(c.target), milli(12), milli(-3), 100, 1}, c.target > 16 ? 6000.0f : 60.0f);
+      s.start(main, {milli(c.target), milli(12), milli(-3), 100, 1}, c.target > 16 ? 60.0f * c.target : 60.0f);
       s.self->groundflag = c.flag == 1;
       s.self->eventgroundflag = c.flag == 2;
       s.self->HackmoveFlag = c.flag == 3;
