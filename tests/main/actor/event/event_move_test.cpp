@@ -268,7 +268,7 @@ TEST_F(EventMoveGround, WalksFollowTheGroundUnlessTheCharacterMayLeaveIt) {
       {"walk, kept off the ground", kMove, 1, 12, 0.0f, -3.0f},
       {"walk, event leaves the ground", kMove, 2, 12, 0.0f, -3.0f},
       {"walk, free of the ground", kMove, 3, 12, 0.0f, -3.0f},
-      // The free move keeps the straight line from 0 to -3 over the distance sqrt(7²+3²+7²).
+      // The free move keeps the straight line from 0 to -3 over the distance sqrt(7 * 7 + 3 * 3 + 7 * 7).
       {"free", kMove2, 0, 12, 0.0f, -3.0f / std::sqrt(107.0f)},
       // Past the floor's edge no ground is found: the walk keeps the target's height; also far
       // outside the map (one step of the whole way in both).
