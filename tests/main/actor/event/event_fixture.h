@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/actor/atelnet/atel_buff.h"
@@ -134,6 +135,17 @@ class World {
   // the world.
   VmEvent* script(u16 index, u32 unique, const Block& block) {
     images_.push_back(block.bytes());
+    const std::vector<u8>& img = images_.back();
+    scripts_.push_back(
+        std::make_unique<VmEvent>(unique, index, img.data(), static_cast<u32>(img.size())));
+    VmEvent* e = scripts_.back().get();
+    if (VmAtelBuff* b = ActerBuffPtr[index]) b->evep = b->EventFlag ? e : nullptr;
+    return e;
+  }
+
+  // The same for a block already in bytes (an assembled script).
+  VmEvent* script(u16 index, u32 unique, std::vector<u8> bytes) {
+    images_.push_back(std::move(bytes));
     const std::vector<u8>& img = images_.back();
     scripts_.push_back(
         std::make_unique<VmEvent>(unique, index, img.data(), static_cast<u32>(img.size())));

@@ -2,22 +2,15 @@
 // queries, and the four request opcodes run frame by frame by two scripts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/main/actor/event/event_fixture.h"
+#include "tools/datapack/eventasm.h"
 
 namespace {
-
-using evtest::Block;
-using evtest::Code;
-using evtest::local;
-
-constexpr u8 kOpReq = 39;
-constexpr u8 kOpReqSW = 40;
-constexpr u8 kOpReqEW = 41;
-constexpr u8 kOpReqLevelWait = 42;
 
 // The asking character A and the target B; a unique number whose top byte is set resolves to
 // the actor index in its low bits.
@@ -25,26 +18,43 @@ constexpr u16 kIndexA = 5;
 constexpr u16 kIndexB = 6;
 constexpr u32 kUniqueA = 0x01000005;
 constexpr u32 kUniqueB = 0x01000006;
-constexpr u32 kUniqueNobody = 0x01000009;
 constexpr u32 kEvent = 100;
-constexpr u16 kNoEvent = 0xFFFF;
 
-Code& req(Code& c, u8 op, u8 priority, u32 target, u8 tag) { return c.byte(op).byte(priority).id(target).byte(tag); }
+// A script: entry 0 (the initialisation code) ends at once; `entries` follows with its own
+// `.entry` lines, the first for event 100 (the main entry), the others for event 65535 (never
+// started, only requested).
+std::vector<u8> assemble(u32 owner, const std::string& entries) {
+  const datapack::EventAsmResult r = datapack::assembleEvent(".entry 0\n END\n" + entries, owner);
+  EXPECT_TRUE(r.ok()) << r.errorText();
+  return r.block;
+}
 
-// A script whose entry 0 (the initialisation code) is END, entry 1 the main entry of the event
-// and the others entries that only requests start.
-Block script(u32 owner, const std::vector<Code>& entries) {
-  Block blk;
-  blk.owner = owner;
-  blk.tags.push_back(blk.code.here());
-  blk.events.push_back(kNoEvent);
-  blk.code.end();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    blk.tags.push_back(blk.code.here());
-    blk.events.push_back(i == 0 ? kEvent : kNoEvent);
-    blk.code.b.insert(blk.code.b.end(), entries[i].b.begin(), entries[i].b.end());
-  }
-  return blk;
+// The main entry followed by n requested entries, each `body`.
+std::string entries(const std::string& main, int n, const std::string& body) {
+  std::string s = ".entry 100\n" + main;
+  for (int i = 0; i < n; ++i) s += ".entry 65535\n" + body;
+  return s;
+}
+
+// A's main entry: the request instruction (e.g. "REQSW 10, 0x01000006, 2"), then L0 + 1 and a
+// halt, so L0 tells whether the instruction has finished.
+std::string asker(const std::string& request) { return ".entry 100\n " + request + "\n INC L0\n HALT\n"; }
+
+std::string request(const char* op, int priority, u32 target, int tag) {
+  char line[96];
+  if (tag < 0)
+    std::snprintf(line, sizeof line, "%s %d, 0x%08X", op, priority, static_cast<unsigned>(target));
+  else
+    std::snprintf(line, sizeof line, "%s %d, 0x%08X, %d", op, priority, static_cast<unsigned>(target), tag);
+  return line;
+}
+
+const char* const kHalt = " HALT\n";
+// An entry that yields n frames and ends in its (n + 1)-th run.
+std::string frames(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += " WAITFRAME\n";
+  return s + " END\n";
 }
 
 // Two characters with scripts, initialised; each frame A's script runs before B's. Table tests
@@ -52,19 +62,19 @@ Block script(u32 owner, const std::vector<Code>& entries) {
 class EventRequests : public ::testing::Test {
  protected:
   // A new world with buffers for A and B (B's only when withB) and A's and B's scripts (B's
-  // only when it has entries).
-  void start(const std::vector<Code>& aEntries, const std::vector<Code>& bEntries, bool withB = true) {
+  // only when it has a source).
+  void start(const std::string& aSource, const std::string& bSource, bool withB = true) {
     a = b = nullptr;
     world.reset();
     world = std::make_unique<evtest::World>();
     EvecEventPara = kEvent;
     world->put(kIndexA, kUniqueA);
     if (withB) buffB = world->put(kIndexB, kUniqueB);
-    a = world->script(kIndexA, kUniqueA, script(kUniqueA, aEntries));
+    a = world->script(kIndexA, kUniqueA, assemble(kUniqueA, aSource));
     ASSERT_EQ(ActerBuffPtr[kIndexA]->evep, a);
     a->VmEventInit();
-    if (withB && !bEntries.empty()) {
-      b = world->script(kIndexB, kUniqueB, script(kUniqueB, bEntries));
+    if (withB && !bSource.empty()) {
+      b = world->script(kIndexB, kUniqueB, assemble(kUniqueB, bSource));
       ASSERT_EQ(ActerBuffPtr[kIndexB]->evep, b);
       b->VmEventInit();
     }
@@ -75,32 +85,14 @@ class EventRequests : public ::testing::Test {
     if (b) b->EventIdle();
   }
 
-  // Frames until A's main entry has gone past its request opcode (0 when not within `limit`).
+  // Frames until A's main entry has gone past its request instruction (0 when not within
+  // `limit`).
   int framesUntilAGoesOn(int limit) {
     for (int f = 1; f <= limit; ++f) {
       frame();
       if (a->Work_Local[0]) return f;
     }
     return 0;
-  }
-
-  // A's main entry: the request opcode, then local 0 + 1 and a halt, so local 0 tells whether
-  // the opcode has finished.
-  static Code asker(u8 op, u8 priority, u32 target, u8 tag) {
-    Code c;
-    if (op == kOpReqLevelWait)
-      c.byte(op).byte(priority).id(target);
-    else
-      req(c, op, priority, target, tag);
-    return c.inc(local(0)).halt();
-  }
-
-  static Code halting() { return Code().halt(); }
-  // An entry that yields n frames and ends in its (n + 1)-th run.
-  static Code frames(int n) {
-    Code c;
-    for (int i = 0; i < n; ++i) c.waitframe();
-    return c.end();
   }
 
   std::unique_ptr<evtest::World> world;
@@ -110,7 +102,7 @@ class EventRequests : public ::testing::Test {
 };
 
 TEST_F(EventRequests, ReqSetFillsTheHighestFreeSlotOnceAndReportsAFullScript) {
-  start({halting()}, std::vector<Code>(18, halting()));
+  start(asker("NOP3"), entries(kHalt, 17, kHalt));
   ASSERT_EQ(b->Req[0].Tagnum, 1);  // the main entry
 
   ASSERT_EQ(b->ReqSet(kUniqueA, 2, 40), 1);
@@ -135,7 +127,7 @@ TEST_F(EventRequests, ReqSetFillsTheHighestFreeSlotOnceAndReportsAFullScript) {
 }
 
 TEST_F(EventRequests, StatusAndLevelOfTheTargetsSlots) {
-  start({halting()}, {halting(), halting(), halting()});
+  start(asker("NOP3"), entries(kHalt, 2, kHalt));
   frame();  // B's main entry (slot 0, priority 16) is the running slot
   ASSERT_EQ(b->RunPos, 0);
   ASSERT_EQ(b->ReqSet(kUniqueA, 2, 40), 1);
@@ -158,7 +150,7 @@ TEST_F(EventRequests, StatusAndLevelOfTheTargetsSlots) {
 // Requests for entry points the target does not have, or that a slot cannot name, are refused
 // like one already held: no slot changes.
 TEST_F(EventRequests, TagsOutsideTheTableOrAboveASignedByteAreRefused) {
-  start({halting()}, std::vector<Code>(140, halting()));
+  start(asker("NOP3"), entries(kHalt, 139, kHalt));
   ASSERT_GT(b->TagCount, 140);
   for (int tag : {128, 140, 141, 200, 255, -1, 1000}) {
     EXPECT_EQ(b->ReqSet(kUniqueA, tag, 10), 0) << tag;
@@ -169,9 +161,9 @@ TEST_F(EventRequests, TagsOutsideTheTableOrAboveASignedByteAreRefused) {
 }
 
 TEST_F(EventRequests, OpcodesNamingAnEntryTheTargetLacksGoOnAtOnce) {
-  for (u8 op : {kOpReq, kOpReqSW, kOpReqEW}) {
-    SCOPED_TRACE(int(op));
-    start({asker(op, 10, kUniqueB, 3)}, {halting(), halting()});  // B has entries 0 to 2
+  for (const char* op : {"REQ", "REQSW", "REQEW"}) {
+    SCOPED_TRACE(op);
+    start(asker(request(op, 10, kUniqueB, 3)), entries(kHalt, 1, kHalt));  // B has entries 0 to 2
     a->EventIdle();
     EXPECT_EQ(a->Work_Local[0], 1);
     EXPECT_EQ(a->Req[0].reqflag, 0);
@@ -191,8 +183,7 @@ TEST_F(EventRequests, ReqPriorityAgainstTheMainEntry) {
     SCOPED_TRACE(int(c.priority));
     // B's main counts in local 0 and halts; entry 2 copies local 0 into local 1, counts in
     // local 2 and ends.
-    start({asker(kOpReq, c.priority, kUniqueB, 2)},
-          {Code().inc(local(0)).halt(), Code().set(local(1), local(0)).inc(local(2)).end()});
+    start(asker(request("REQ", c.priority, kUniqueB, 2)), entries(" INC L0\n HALT\n", 1, " SET L1, L0\n INC L2\n END\n"));
     a->EventIdle();
     EXPECT_EQ(a->Work_Local[0], 1);  // REQ goes on in the same run
     EXPECT_EQ(b->Req[15].Tagnum, 2);
@@ -205,23 +196,37 @@ TEST_F(EventRequests, ReqPriorityAgainstTheMainEntry) {
   }
 }
 
-TEST_F(EventRequests, ReqWaitsWhileEveryTargetSlotIsBusy) {
-  std::vector<Code> bEntries{frames(2), halting()};
-  for (int tag = 3; tag <= 17; ++tag) bEntries.push_back(halting());
-  start({asker(kOpReq, 10, kUniqueB, 2)}, bEntries);
-  for (int tag = 3; tag <= 17; ++tag) ASSERT_EQ(b->ReqSet(kUniqueB, tag, 200), 1);
+// While all sixteen slots of the target are busy the request instructions stay where they are,
+// retrying every frame; the request is placed in the frame after a slot is freed.
+TEST_F(EventRequests, RequestsWaitWhileEveryTargetSlotIsBusy) {
+  for (const char* op : {"REQ", "REQSW", "REQEW"}) {
+    SCOPED_TRACE(op);
+    start(asker(request(op, 10, kUniqueB, 2)), entries(frames(2), 16, kHalt));  // entries 2 to 17 halt
+    for (int tag = 3; tag <= 17; ++tag) ASSERT_EQ(b->ReqSet(kUniqueB, tag, 200), 1);
 
-  // B's main entry ends in its third run and frees slot 0; until then REQ retries every frame.
-  EXPECT_EQ(framesUntilAGoesOn(8), 4);
-  EXPECT_EQ(b->Req[0].Tagnum, 2);
-  EXPECT_EQ(b->Req[0].Priorty, 10);
-  EXPECT_EQ(b->Req[0].who, kUniqueA);
+    // B's main entry ends in its third run and frees slot 0.
+    for (int f = 1; f <= 3; ++f) {
+      frame();
+      EXPECT_EQ(a->Work_Local[0], 0) << f;
+      EXPECT_EQ(a->Req[0].reqflag, 0) << f;
+      EXPECT_EQ(b->GetReqStatus(2), -1) << f;
+    }
+    frame();
+    EXPECT_EQ(b->Req[0].Tagnum, 2);
+    EXPECT_EQ(b->Req[0].Priorty, 10);
+    EXPECT_EQ(b->Req[0].who, kUniqueA);
+    if (std::string(op) == "REQ") {
+      EXPECT_EQ(a->Work_Local[0], 1);
+    } else {
+      EXPECT_EQ(a->Req[0].reqflag, 1);
+    }
+  }
 }
 
 // REQSW finishes in the first frame in which the target runs the entry; it does not wait for
 // the end.
 TEST_F(EventRequests, ReqSWWaitsForTheStartOnly) {
-  start({asker(kOpReqSW, 10, kUniqueB, 2)}, {halting(), Code().inc(local(0)).waitframe().waitframe().halt()});
+  start(asker(request("REQSW", 10, kUniqueB, 2)), entries(kHalt, 1, " INC L0\n WAITFRAME\n WAITFRAME\n HALT\n"));
 
   a->EventIdle();
   EXPECT_EQ(a->Req[0].reqflag, 1);
@@ -247,7 +252,7 @@ TEST_F(EventRequests, ReqEWWaitsForTheEnd) {
   };
   for (const Case& c : {Case{"ends at once", 0, 3}, Case{"runs three frames", 3, 5}}) {
     SCOPED_TRACE(c.name);
-    start({asker(kOpReqEW, 10, kUniqueB, 2)}, {halting(), frames(c.entryFrames)});
+    start(asker(request("REQEW", 10, kUniqueB, 2)), entries(kHalt, 1, frames(c.entryFrames)));
     std::vector<int> flags;
     int finished = 0;
     for (int f = 1; f <= 8 && !finished; ++f) {
@@ -266,7 +271,7 @@ TEST_F(EventRequests, ReqEWWaitsForTheEnd) {
 // Entry 0 is never gone while a slot of the target is free (free slots hold Tagnum 0), so a
 // REQEW on it keeps waiting after the entry has ended.
 TEST_F(EventRequests, ReqEWOnEntryZeroNeverEnds) {
-  start({asker(kOpReqEW, 10, kUniqueB, 0)}, {halting()});
+  start(asker(request("REQEW", 10, kUniqueB, 0)), entries(kHalt, 0, ""));
   frame();
   EXPECT_EQ(b->Req[15].Priorty, kReqFree);  // entry 0 (END) ran and ended in B's first run
   EXPECT_EQ(framesUntilAGoesOn(10), 0);
@@ -282,7 +287,7 @@ TEST_F(EventRequests, ReqLevelWait) {
   };
   for (const Case& c : {Case{15, 1}, Case{16, 4}, Case{100, 4}}) {
     SCOPED_TRACE(int(c.priority));
-    start({asker(kOpReqLevelWait, c.priority, kUniqueB, 0)}, {frames(2)});  // B's main ends in frame 3
+    start(asker(request("REQLEVELWAIT", c.priority, kUniqueB, -1)), entries(frames(2), 0, ""));  // B's main ends in frame 3
     EXPECT_EQ(framesUntilAGoesOn(8), c.finishesFrame);
   }
 }
@@ -291,9 +296,9 @@ TEST_F(EventRequests, ReqLevelWait) {
 // without a request and REQLEVELWAIT pass.
 TEST_F(EventRequests, MissingTargetsEndTheOpcodeAtOnce) {
   for (bool hasBuffer : {false, true}) {
-    for (u8 op : {kOpReq, kOpReqSW, kOpReqEW, kOpReqLevelWait}) {
-      SCOPED_TRACE(testing::Message() << "buffer " << hasBuffer << " op " << int(op));
-      start({asker(op, 10, kUniqueB, 1)}, {}, hasBuffer);  // B's buffer has no script
+    for (const char* op : {"REQ", "REQSW", "REQEW", "REQLEVELWAIT"}) {
+      SCOPED_TRACE(testing::Message() << "buffer " << hasBuffer << " " << op);
+      start(asker(request(op, 10, kUniqueB, std::string(op) == "REQLEVELWAIT" ? -1 : 1)), "", hasBuffer);  // B's buffer has no script
       a->EventIdle();
       EXPECT_EQ(a->Work_Local[0], 1);
       EXPECT_EQ(a->Req[0].reqflag, 0);
@@ -303,11 +308,11 @@ TEST_F(EventRequests, MissingTargetsEndTheOpcodeAtOnce) {
 
 // A target whose script goes away while the asker waits ends the wait.
 TEST_F(EventRequests, TargetLeavingDuringAWaitEndsIt) {
-  for (u8 op : {kOpReqSW, kOpReqEW, kOpReqLevelWait}) {
-    SCOPED_TRACE(int(op));
+  for (const char* op : {"REQSW", "REQEW", "REQLEVELWAIT"}) {
+    SCOPED_TRACE(op);
     // Priority 17 stays behind B's halting main entry: the request is placed and never starts,
     // and the level is taken.
-    start({asker(op, 17, kUniqueB, 2)}, {halting(), halting()});
+    start(asker(request(op, 17, kUniqueB, std::string(op) == "REQLEVELWAIT" ? -1 : 2)), entries(kHalt, 1, kHalt));
     EXPECT_EQ(framesUntilAGoesOn(3), 0);
     buffB->EventFlag = 0;
     a->EventIdle();
@@ -318,9 +323,8 @@ TEST_F(EventRequests, TargetLeavingDuringAWaitEndsIt) {
 
 // A request opcode cut off by the end of the code ends the slot and places nothing.
 TEST_F(EventRequests, TruncatedRequestEndsTheSlot) {
-  Code cut;
-  cut.byte(kOpReqSW).byte(10).id(kUniqueB);  // no tag byte
-  start({cut}, {halting(), halting()});
+  // REQSW, priority 10, the target's id, and no tag byte.
+  start(".entry 100\n .byte 40, 10, 6, 0, 0, 1\n", entries(kHalt, 1, kHalt));
   a->EventIdle();
   EXPECT_EQ(a->Req[0].Priorty, kReqFree);
   for (int i = 1; i < kReqNum; ++i) EXPECT_EQ(b->Req[i].Priorty, kReqFree);
