@@ -223,22 +223,31 @@ TEST_F(EventRequests, RequestsWaitWhileEveryTargetSlotIsBusy) {
   }
 }
 
-// REQSW finishes in the first frame in which the target runs the entry; it does not wait for
-// the end.
+// REQSW finishes in the first frame after its request in which the target runs the entry, or
+// the entry has already ended; it never waits for the end.
 TEST_F(EventRequests, ReqSWWaitsForTheStartOnly) {
-  start(asker(request("REQSW", 10, kUniqueB, 2)), entries(kHalt, 1, " INC L0\n WAITFRAME\n WAITFRAME\n HALT\n"));
+  struct Case {
+    const char* name;
+    const char* entry;
+    bool running;  // the entry still runs when A goes on
+  };
+  for (const Case& c : {Case{"keeps running", " INC L0\n WAITFRAME\n WAITFRAME\n HALT\n", true},
+                        Case{"ends at once", " INC L0\n END\n", false}}) {
+    SCOPED_TRACE(c.name);
+    start(asker(request("REQSW", 10, kUniqueB, 2)), entries(kHalt, 1, c.entry));
 
-  a->EventIdle();
-  EXPECT_EQ(a->Req[0].reqflag, 1);
-  EXPECT_EQ(a->Work_Local[0], 0);
-  EXPECT_EQ(b->GetReqStatus(2), 1);
-  b->EventIdle();
-  EXPECT_EQ(b->Work_Local[0], 1);  // the entry started
+    a->EventIdle();
+    EXPECT_EQ(a->Req[0].reqflag, 1);
+    EXPECT_EQ(a->Work_Local[0], 0);
+    EXPECT_EQ(b->GetReqStatus(2), 1);
+    b->EventIdle();
+    EXPECT_EQ(b->Work_Local[0], 1);  // the entry started
+    EXPECT_EQ(b->GetReqStatus(2), c.running ? 0 : -1);
 
-  a->EventIdle();
-  EXPECT_EQ(a->Work_Local[0], 1);
-  EXPECT_EQ(a->Req[0].reqflag, 0);
-  EXPECT_EQ(b->Req[15].Tagnum, 2);  // still running
+    a->EventIdle();
+    EXPECT_EQ(a->Work_Local[0], 1);
+    EXPECT_EQ(a->Req[0].reqflag, 0);
+  }
 }
 
 // REQEW finishes once the entry is gone from the target's slots: a long entry holds it frame
