@@ -183,7 +183,8 @@ TEST_F(EventRequests, ReqPriorityAgainstTheMainEntry) {
     SCOPED_TRACE(int(c.priority));
     // B's main counts in local 0 and halts; entry 2 copies local 0 into local 1, counts in
     // local 2 and ends.
-    start(asker(request("REQ", c.priority, kUniqueB, 2)), entries(" INC L0\n HALT\n", 1, " SET L1, L0\n INC L2\n END\n"));
+    start(asker(request("REQ", c.priority, kUniqueB, 2)),
+          entries(" INC L0\n HALT\n", 1, " SET L1, L0\n INC L2\n END\n"));
     a->EventIdle();
     EXPECT_EQ(a->Work_Local[0], 1);  // REQ goes on in the same run
     EXPECT_EQ(b->Req[15].Tagnum, 2);
@@ -296,7 +297,8 @@ TEST_F(EventRequests, ReqLevelWait) {
   };
   for (const Case& c : {Case{15, 1}, Case{16, 4}, Case{100, 4}}) {
     SCOPED_TRACE(int(c.priority));
-    start(asker(request("REQLEVELWAIT", c.priority, kUniqueB, -1)), entries(frames(2), 0, ""));  // B's main ends in frame 3
+    // B's main entry ends in frame 3.
+    start(asker(request("REQLEVELWAIT", c.priority, kUniqueB, -1)), entries(frames(2), 0, ""));
     EXPECT_EQ(framesUntilAGoesOn(8), c.finishesFrame);
   }
 }
@@ -307,7 +309,8 @@ TEST_F(EventRequests, MissingTargetsEndTheOpcodeAtOnce) {
   for (bool hasBuffer : {false, true}) {
     for (const char* op : {"REQ", "REQSW", "REQEW", "REQLEVELWAIT"}) {
       SCOPED_TRACE(testing::Message() << "buffer " << hasBuffer << " " << op);
-      start(asker(request(op, 10, kUniqueB, std::string(op) == "REQLEVELWAIT" ? -1 : 1)), "", hasBuffer);  // B's buffer has no script
+      // With a buffer, B has no script.
+      start(asker(request(op, 10, kUniqueB, std::string(op) == "REQLEVELWAIT" ? -1 : 1)), "", hasBuffer);
       a->EventIdle();
       EXPECT_EQ(a->Work_Local[0], 1);
       EXPECT_EQ(a->Req[0].reqflag, 0);
