@@ -22,6 +22,7 @@
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/mod.h"
 #include "tools/datapack/effect.h"
+#include "tools/datapack/eventasm.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
 #include "tools/datapack/osm.h"
@@ -831,6 +832,42 @@ void overlaySeeds() {
   put("overlay", "header-only", datapack::overlayImage(o));
 }
 
+// Event scripts: a frame count byte, then a block both characters run.
+void eventSeeds() {
+  auto seed = [](const char* name, u8 frames, const char* source) {
+    datapack::EventAsmResult r = datapack::assembleEvent(source, 1);
+    if (!r.ok()) {
+      std::fprintf(stderr, "event seed %s: %s", name, r.errorText().c_str());
+      std::exit(1);
+    }
+    Bytes b{frames};
+    b.insert(b.end(), r.block.begin(), r.block.end());
+    put("event", name, b);
+  };
+  seed("arith", 6,
+       ".entry 0\n"
+       "        SET L0, #7\n"
+       "loop:   INC L1\n"
+       "        ADD Z0, L0\n"
+       "        IF L1, #20, <, loop\n"
+       "        END\n");
+  seed("request", 9,
+       ".entry 0\n"
+       "        END\n"
+       ".entry default\n"
+       "        REQSW 10, 2, 2\n"
+       "        WAITFRAME\n"
+       "        EVENTEND\n"
+       ".entry 1\n"
+       "        SET Z1, #1\n"
+       "        END\n");
+  seed("move", 12,
+       ".entry 0\n"
+       "        MOVE #1, #0, #2\n"
+       "        DTURA self, player\n"
+       "        END\n");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -847,6 +884,7 @@ int main(int argc, char** argv) {
   platformSeeds();
   modelSeeds();
   effectSeeds();
+  eventSeeds();
   vu1Seeds();
   overlaySeeds();
   return g_ok ? 0 : 1;
