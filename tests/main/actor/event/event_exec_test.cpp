@@ -336,7 +336,7 @@ TEST_F(EventExec, BitArrays) {
   c.w(0).set(local(11), imm(1));
   c.patch(t2, c.here());
   c.halt();
-  VmEvent* e = start(c, {40, 1, 2, 41, 3, 32, 0x200A0, 0x7FFFFFFF, static_cast<u32>(-1)});
+  VmEvent* e = start(c, {40, 1, 2, 41, 3, 32, 0x2000A0, 0x7FFFFFFF, static_cast<u32>(-1)});
   e->Work_Local[6] = 0xF;
   frames(e);
   EXPECT_EQ(e->Work_Local[4], 0);
@@ -418,6 +418,7 @@ TEST_F(EventExec, CodeOutsideEndsTheSlot) {
     frames(e, 20);
     EXPECT_TRUE(slotFree(e));
     EXPECT_EQ(e->Work_Local[0], 42) << "no instruction wrote its destination";
+    EXPECT_EQ(e->GosubStackPtr, 0) << "no call left a return address";
     // The slot restarted still faults, without a second warning.
     e->Req[0] = REQSTACK{};
     e->Req[0].Priorty = kReqPriorityMain;
