@@ -758,7 +758,9 @@ TEST(ElemInitLinkLight, FootprintTakesTheCastersFootMatrixAndFloor) {
       step(p, initTag(g, 142));
       EXPECT_EQ(e->refresh_matrix, c.stamped ? 0 : 1) << c.what;
       EXPECT_FLOAT_EQ(e->pos.y, c.stamped ? 5.0f : 0.0f) << c.what;
-      if (c.stamped) EXPECT_FLOAT_EQ(e->local_mtx.mat[0][0], 3.0f) << "the footprint's matrix after the element's own";
+      if (c.stamped) {
+        EXPECT_FLOAT_EQ(e->local_mtx.mat[0][0], 3.0f) << "the footprint's matrix after the element's own";
+      }
       delete e;
     }
     g->SetCaster(nullptr);

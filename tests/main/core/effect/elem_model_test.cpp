@@ -124,8 +124,12 @@ TEST(ElemModel, KindByModelTypeAndFlags) {
             << c.model << " " << c.status << ": " << e->GetRuntimeClass()->class_name;
         EXPECT_EQ(e->status, c.status) << c.model;
         EXPECT_EQ(e->model, find(f, c.type, c.model));
-        if (c.type == R::Vum) EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 7u) << c.status;
-        if (c.type == R::Mmd) EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 0u) << c.status;
+        if (c.type == R::Vum) {
+          EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 7u) << c.status;
+        }
+        if (c.type == R::Mmd) {
+          EXPECT_EQ(static_cast<QeVumElem*>(e)->area_id, 0u) << c.status;
+        }
       }
       std::string expected;
       for (const std::string& s : c.say)
