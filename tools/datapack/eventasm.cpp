@@ -187,44 +187,37 @@ std::optional<std::string> parseQuoted(std::string_view s, std::string& why) {
   return out;
 }
 
-// Splits at commas outside quotes.
-std::vector<std::string_view> splitOperands(std::string_view s) {
-  std::vector<std::string_view> out;
-  if (trim(s).empty()) return out;
+// The position of the first `what` at or after `from` outside quotes (a backslash escapes
+// the next character inside them), or npos.
+std::size_t findUnquoted(std::string_view s, char what, std::size_t from = 0) {
   char quote = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = from; i < s.size(); ++i) {
     char c = s[i];
     if (quote) {
       if (c == '\\') ++i;
       else if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (c == ',') {
-      out.push_back(trim(s.substr(start, i - start)));
-      start = i + 1;
+    } else if (c == what) {
+      return i;
     }
   }
+  return std::string_view::npos;
+}
+
+// Splits at commas outside quotes.
+std::vector<std::string_view> splitOperands(std::string_view s) {
+  std::vector<std::string_view> out;
+  if (trim(s).empty()) return out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = findUnquoted(s, ',', start)) != std::string_view::npos; start = at + 1)
+    out.push_back(trim(s.substr(start, at - start)));
   out.push_back(trim(s.substr(start)));
   return out;
 }
 
 // The line without its comment (from a ';' outside quotes).
-std::string_view stripComment(std::string_view s) {
-  char quote = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == ';') {
-      return s.substr(0, i);
-    }
-  }
-  return s;
-}
+std::string_view stripComment(std::string_view s) { return s.substr(0, findUnquoted(s, ';')); }
 
 const OpDef* findOp(std::string_view name) {
   std::string u = upper(name);
