@@ -29,19 +29,18 @@ QeWeatherRes::QeWeatherRes() {
 
 namespace {
 
+// trunc(255 x c) for a component in 0.0 to 1.0; outside that range (and NaN) it saturates.
 u8 colourByte(float v) {
-  float x = v * 128.0f;
+  const float x = v * 255.0f;
   if (!(x > 0.0f)) return 0;
   if (x >= 255.0f) return 255;
-  return static_cast<u8>(std::lround(x));
+  return static_cast<u8>(x);
 }
 void colour(u8* out, const u8* rgba_floats) {
   for (int i = 0; i < 4; ++i) out[i] = colourByte(le::loadF32(rgba_floats + 4 * i));
 }
-u8 countByte(const u8* p) {
-  s16 v = le::loadS16(p);
-  return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
+// The low byte of a 16-bit step count.
+u8 countByte(const u8* p) { return static_cast<u8>(le::loadS16(p) & 0xff); }
 
 }  // namespace
 
@@ -54,8 +53,7 @@ void QeWeatherRes::ConvertWeather0611(const u8* old, u8* out) {
     colour(e + 8, old + 32);   // ambient
     colour(e + 12, old + 80);  // fog
     le::storeF32(e + 16, le::loadF32(old + 96));
-    le::storeF32(e + 20, le::loadF32(old + 100));
-    le::storeF32(e + 24, 1.0f);
+    le::storeF32(e + 20, le::loadF32(old + 100));  // light power stays 0
   }
   u8* w = out + 76;
   colour(w + 0, old + 64);

@@ -32,8 +32,8 @@ class QeWeatherRes : public QeResource {
   QeWeatherRes();  // type Weather, bnum 13, an empty set
   ~QeWeatherRes() override = default;
   u8* GetWeather() { return static_cast<u8*>(GetData()); }
-  // Builds a current set from the old 128-byte record (the zone's conversion replaces
-  // this one).
+  // Builds a current set from the old 128-byte record: colour floats (0.0 to 1.0) become
+  // trunc(255 x c) bytes, saturated outside that range; light powers 0.
   static void ConvertWeather0611(const u8* old_record, u8* out);
 };
 

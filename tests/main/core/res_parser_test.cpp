@@ -295,15 +295,16 @@ TEST(OpenResource, WeatherOldLayoutIsConvertedAndCurrentLayoutCopied) {
     EXPECT_EQ(w->GetBnum(), 13u);
     const u8* set = w->GetWeather();
     for (u32 env : {12u, 44u}) {
-      EXPECT_EQ(set[env + 0], 128);
-      EXPECT_EQ(set[env + 1], 64);
-      EXPECT_EQ(set[env + 3], 128);
+      EXPECT_EQ(set[env + 0], 255);
+      EXPECT_EQ(set[env + 1], 127);  // 127.5 cut toward zero
+      EXPECT_EQ(set[env + 3], 255);
       EXPECT_EQ(le::loadF32(set + env + 16), 900.0f);
+      EXPECT_EQ(le::loadF32(set + env + 24), 0.0f);  // no light power
     }
-    EXPECT_EQ(set[76], 32);  // back colour
+    EXPECT_EQ(set[76], 63);  // back colour
     EXPECT_EQ(le::loadF32(set + 76 + 12), 1500.0f);
     EXPECT_EQ(set[76 + 16], 3);
-    EXPECT_EQ(set[76 + 17], 0);  // a negative count saturates
+    EXPECT_EQ(set[76 + 17], 255);  // the low byte of -1
 
     auto* c = static_cast<QeWeatherRes*>(f->FindResourceMine(R::Weather, resName("1800")));
     ASSERT_NE(c, nullptr);
