@@ -7,22 +7,26 @@
 // QeCoreInitHooks, which start-up installs; an unset hook is skipped.
 #pragma once
 
+#include <cstddef>
+
 #include "console/ee/types.h"
 
 class QeResource;
 class QeResourceFile;
 
-// A colour set of the weather (colours are R, G, B, A bytes; 128 is full intensity).
+// A weather set as stored in weather resources and kept by the zone (172 bytes, the stored
+// form itself: little-endian, no padding). Colours are R, G, B, A bytes.
 struct VmColorEnv {
-  u8 main_light_col[4];
-  u8 sub_light_col[4];
+  u8 main_light_col[4];  // the room light colour in a room set
+  u8 sub_light_col[4];   // the room light direction (signed bytes) in a room set
   u8 ambient_col[4];
   u8 fog_col[4];
   float fog_far;
   float fog_near;
   float light_power;
+  s32 padding;
 };
-static_assert(sizeof(VmColorEnv) == 28);
+static_assert(sizeof(VmColorEnv) == 32);
 
 struct VmWorldEnv {
   u8 back_col[4];
@@ -31,21 +35,32 @@ struct VmWorldEnv {
   float clip_range;
   u8 focus_far_num;
   u8 focus_near_num;
-  u8 reserved[2];
+  u8 sphere_div_v_num;  // fewer than 3: no sky dome
+  u8 padding;
+  u8 effect_ambient_col[4];
+  u32 zone_sound_res;  // EE address; 0 in files
+  float sphere_r;
+  u8 sphere_col[8][4];
+  float sphere_div_h_pos[8];
 };
-static_assert(sizeof(VmWorldEnv) == 20);
+static_assert(sizeof(VmWorldEnv) == 96);
 
-// A weather set as the zone keeps it (172 bytes). The zone subsystem owns its behaviour
-// (SetDefault and the rest); the core only writes the defaults.
+// The zone subsystem owns its behaviour (SetDefault, blends); the core only writes the defaults.
 struct VmWeather {
+  static constexpr u32 kIsRoom = 1u << 0;
+  static constexpr u32 kHasWorldEnv = 1u << 1;
+  static constexpr u32 kIsShadow = 1u << 2;
+  u32 flags;
+  u32 point_light_num;
+  u32 point_light_tbl;  // EE address; 0 in files
   VmColorEnv chara_color_env;
   VmColorEnv bg_color_env;
   VmWorldEnv world_env;
-  u8 rest[96];
   // Makes `weather` the default weather (zone subsystem).
   static void SetDefault(VmWeather* weather);
 };
-static_assert(sizeof(VmWeather) == 172);
+static_assert(sizeof(VmWeather) == 172 && offsetof(VmWeather, chara_color_env) == 12 &&
+              offsetof(VmWeather, bg_color_env) == 44 && offsetof(VmWeather, world_env) == 76);
 
 struct QeKernelConfig {
   char show_ko_stat;

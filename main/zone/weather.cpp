@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
+#include "main/core/kernel_config.h"
 
 namespace weather {
+
+// The zone's VmWeather is this stored form.
+static_assert(sizeof(VmWeather) == kSize && offsetof(VmWeather, bg_color_env) == kBgColorEnv &&
+              offsetof(VmWeather, world_env) == kWorldEnv && offsetof(VmWorldEnv, sphere_col) == kSphereCol &&
+              offsetof(VmColorEnv, light_power) == kLightPower && VmWeather::kIsShadow == kIsShadow);
 
 namespace {
 

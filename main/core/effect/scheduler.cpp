@@ -64,19 +64,34 @@ void readColorEnv(const u8* p, VmColorEnv& e) {
   e.fog_far = le::loadF32(p + 16);
   e.fog_near = le::loadF32(p + 20);
   e.light_power = le::loadF32(p + 24);
+  e.padding = le::loadS32(p + 28);
 }
 
-// A Weather resource's record as the zone keeps it.
+void readWorldEnv(const u8* p, VmWorldEnv& e) {
+  std::memcpy(e.back_col, p, 4);
+  e.focus_far = le::loadF32(p + 4);
+  e.focus_near = le::loadF32(p + 8);
+  e.clip_range = le::loadF32(p + 12);
+  e.focus_far_num = p[16];
+  e.focus_near_num = p[17];
+  e.sphere_div_v_num = p[18];
+  e.padding = p[19];
+  std::memcpy(e.effect_ambient_col, p + 20, 4);
+  e.zone_sound_res = le::load32(p + 24);
+  e.sphere_r = le::loadF32(p + 28);
+  std::memcpy(e.sphere_col, p + 32, 32);
+  for (int i = 0; i < 8; ++i) e.sphere_div_h_pos[i] = le::loadF32(p + 64 + 4 * i);
+}
+
+// A Weather resource's stored set: flags, point lights, the two colour environments and the
+// world environment.
 void readWeather(const u8* p, VmWeather& w) {
-  readColorEnv(p, w.chara_color_env);
-  readColorEnv(p + 28, w.bg_color_env);
-  std::memcpy(w.world_env.back_col, p + 56, 4);
-  w.world_env.focus_far = le::loadF32(p + 60);
-  w.world_env.focus_near = le::loadF32(p + 64);
-  w.world_env.clip_range = le::loadF32(p + 68);
-  w.world_env.focus_far_num = p[72];
-  w.world_env.focus_near_num = p[73];
-  std::memcpy(w.rest, p + 76, sizeof w.rest);
+  w.flags = le::load32(p);
+  w.point_light_num = le::load32(p + 4);
+  w.point_light_tbl = le::load32(p + 8);
+  readColorEnv(p + 12, w.chara_color_env);
+  readColorEnv(p + 44, w.bg_color_env);
+  readWorldEnv(p + 76, w.world_env);
 }
 
 QeEffectActorHooks g_actor_hooks;
