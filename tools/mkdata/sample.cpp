@@ -279,6 +279,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kSampleBoatFile] = sampleBoatFile();
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
+  files[kSampleWeatherFile] = sampleWeatherFile();
   return files;
 }
 

@@ -11,6 +11,7 @@
 
 namespace datapack {
 struct MtxTexture;
+class ResourceImage;
 }
 
 namespace mkdata {
@@ -62,6 +63,15 @@ constexpr int kSampleZoneFile = 101;   // map 1's zone file (map + 100)
 // The zone file of map 1: textures, meshes, the map, region boxes, paths and water
 // (tools/mkdata/sample_world.cpp).
 std::vector<std::uint8_t> sampleZoneFile();
+// Map 1's weather (tools/mkdata/sample_weather.cpp): the directories "weat" (sets "fine" with
+// the sparkle generator "spkl", "suny", the virtual "rain"), the area directory 1 with its own
+// "weat" and "old0" with an older-form set, written into the zone file's root directory; and
+// the weather file (map + 700) whose bytes at kRainSeekPos are the "rain" directory image.
+constexpr int kSampleWeatherFile = 801;
+constexpr std::uint32_t kSampleWeatherArea = 1;  // the map's environment id and its directory id
+constexpr std::uint32_t kRainSeekPos = 0;
+void addZoneWeather(datapack::ResourceImage& img);
+std::vector<std::uint8_t> sampleWeatherFile();
 // The zone file with its effects added to its root directory: keyframe "fade", path "path",
 // generator "fall", schedule "flsh" (tools/mkdata/sample_zone_effects.cpp).
 std::vector<std::uint8_t> withZoneEffects(std::vector<std::uint8_t> zone_file);

@@ -107,6 +107,7 @@ datapack::MldPlacement housePlaced(float x, float z) {
 std::vector<std::uint8_t> sampleZoneFile() {
   datapack::ResourceImage img;
   img.dir(resName("z001"), 4);  // a map file: its textures stay resident
+  addZoneWeather(img);  // first, for the order of the root's resource list (sample_weather.cpp)
   img.chunk(kMtx, resName("grnd"), solid("ground", 64, 64, 0x80306040u));
   img.chunk(kMtx, resName("ston"), solid("stone", 64, 64, 0x80707070u));
   img.chunk(kMtx, resName("glas"), solid("glass", 64, 32, 0x40806040u));
@@ -177,6 +178,9 @@ std::vector<std::uint8_t> sampleZoneFile() {
   m.groups.push_back({{0, 0, 0, 1}, {{home, true, 1}}});
   m.lights = {1};
   m.clip_groups = {{{home, false, 0}, {home, true, 0}}};
+  // Environment 1: area 1 of the sound box "s001", with no placement of its own.
+  m.envs = {std::vector<datapack::MldCell>(64)};
+  m.env_ids = {kSampleWeatherArea};
   img.chunk(kMld, resName("map0"), datapack::mldBody(m));
 
   // Region boxes.
