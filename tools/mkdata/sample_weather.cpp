@@ -13,12 +13,16 @@ namespace {
 using namespace datapack;
 
 constexpr std::uint32_t kTypeAnm = 14, kTypeRingProg = 36;
+constexpr std::int8_t kTypeNullProg = 87;
+constexpr const char* kSparkleChild = "spkc";
 
 // Element codes the two generators use (docs/effects.md).
 namespace code {
-constexpr std::uint32_t kInitPosV_W = 2, kInitBallRange = 6, kInitScale = 15, kInitRgb = 22, kInitAlphaMode = 30,
-                        kInitRingElemParam = 58;
-constexpr std::uint32_t kIdlePosV_W = 2;
+constexpr std::uint32_t kInitPosV_W = 2, kInitBallRange = 6, kInitScale = 15, kInitRgb = 22, kInitShapeAnimate = 29,
+                        kInitAlphaMode = 30, kInitCorrectKeyRgbA = 45, kInitRingElemParam = 58,
+                        kInitShaftMoveSync = 83;
+constexpr std::uint32_t kIdlePosV_W = 2, kIdleShapeAnimate = 13, kIdleKeyFrameCorrect = 14,
+                        kIdleCorrectKeyRgbA = 27, kIdleShaftMoveSync = 51;
 }  // namespace code
 
 constexpr std::uint32_t kOnBillboard = 1u << 0;
@@ -133,21 +137,43 @@ void addWeather(ResourceImage& img, const char* start, const Weather& w) {
 }
 
 // Sparkles in the upper half of the sample camera's picture, above the own character (the
-// camera at about (16, -2, -28) looks along +z; y points down): five small additive sprites
-// "spk0" on a ball shell of radius 0.3 to 1.3 round (16, -4.2, -18). Their life is 0, so the
-// generator lives for ever: it makes its five once and rests while they stay.
+// camera at about (16, -2, -28) looks along +z; y points down), round (16, -4.2, -18). The
+// weather's generator "spkl" lives for ever: one element of life 0 showing the program's empty
+// model "nulp" (system file), which carries the child generator "spkc" at its place and runs it
+// every frame.
 std::vector<std::uint8_t> sparkleGenerator() {
   GeneraterHeader h;
   h.init_active = true;
-  h.generate_num = 4;
   TagList init;
-  init.tag(fx::kInitLife, initLifeOperands(kOnBillboard, resName("spk0"), static_cast<std::int8_t>(kTypeAnm), 0, 0,
-                                           {16.0f, -4.2f, -18.0f}))
+  init.tag(fx::kInitLife, initLifeOperands(0, resName("nulp"), kTypeNullProg, 0, 0, {16.0f, -4.2f, -18.0f}))
+      .tag(code::kInitShaftMoveSync, {0, resName(kSparkleChild)});
+  TagList idle;
+  idle.tag(code::kIdleShaftMoveSync);
+  return writeGenerater(h, TagList().bytes(), init.bytes(), idle.bytes(), TagList().bytes());
+}
+
+// The sparks of "spkl": two small additive sprites "spk0" every 10 frames on a ball shell of
+// radius 0.3 to 1.3 round the carrier, each living 40 frames, fading in and out by the zone's
+// keyframe "fade" and running through the sprite's four frames once; about eight at a time.
+// Runs for 2^30 frames (a child of a carrier of life 0 runs only while its own run lasts).
+std::vector<std::uint8_t> sparkleChild() {
+  GeneraterHeader h;
+  h.howlong = 1 << 30;
+  h.interval_time = 9;
+  h.generate_num = 1;
+  constexpr std::uint32_t kAlphaKey = 0;  // work slot words 0-2
+  TagList init;
+  init.tag(fx::kInitLife,
+           initLifeOperands(kOnBillboard, resName("spk0"), static_cast<std::int8_t>(kTypeAnm), 40, 0, {}, 12))
       .tag(code::kInitBallRange, {f(1.0f), f(0.3f), 0})
       .tag(code::kInitScale, {f(0.3f), f(0.3f), f(0.3f)})
-      .tag(code::kInitRgb, {rgbaWord(0x80, 0x80, 0x60, 0x80)})
-      .tag(code::kInitAlphaMode, {kAddAlpha});
-  return writeGenerater(h, TagList().bytes(), init.bytes(), TagList().bytes(), TagList().bytes());
+      .tag(code::kInitRgb, {rgbaWord(0x80, 0x80, 0x60, 0)})
+      .tag(code::kInitAlphaMode, {kAddAlpha})
+      .slotTag(code::kInitCorrectKeyRgbA, kAlphaKey, {0, resName("fade"), 0})
+      .tag(code::kInitShapeAnimate, {0});
+  TagList idle;
+  idle.tag(code::kIdleKeyFrameCorrect).slotTag(code::kIdleCorrectKeyRgbA, kAlphaKey).tag(code::kIdleShapeAnimate);
+  return writeGenerater(h, TagList().bytes(), init.bytes(), idle.bytes(), TagList().bytes());
 }
 
 // Rain on the screen: four streaks every 2 frames, born round a point 5 units ahead of the
@@ -220,6 +246,9 @@ void addZoneWeather(ResourceImage& img) {
   weatherDir(img, false);
   img.end();
   weatherDir(img, true);
+  // The sparks' generator beside the zone's other effects: the weather directory holds the
+  // one generator the weather starts.
+  img.chunk(fx::kTypeGenerater, resName(kSparkleChild), sparkleChild());
 }
 
 }  // namespace mkdata
