@@ -623,6 +623,8 @@ void DeleteSampleDoor() {
 
 void AtelIdle() {
   SampleDoorIdle();
+  SampleEventIdle();
+  AtelEventIdle();
   if (!own_buff || !own_actor || VmActor::control_actor != own_actor) return;
   VmActor* a = own_actor;
   put4(own_buff->spos, a->VmActor::pos);
@@ -681,6 +683,7 @@ void InitLogin() {
     VmActor::control_actor = own_actor;
   }
   MakeSampleBoat();
+  SampleEventLogin();
   own_note_ticks = 0;
   own_noted_motion = 0;
   own_noted_speed = 0.0f;
@@ -690,6 +693,7 @@ void InitLogin() {
 }
 
 void Logout() {
+  SampleEventLogout();
   DeleteSampleDoor();
   // The zone's close may have deleted the actor already (it is then no longer the control
   // actor).

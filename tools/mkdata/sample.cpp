@@ -277,6 +277,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
   files[kSampleBoatFile] = sampleBoatFile();
+  files[kSampleEventFile] = sampleEventFile(error);
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   files[kSampleWeatherFile] = sampleWeatherFile();

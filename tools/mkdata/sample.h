@@ -100,6 +100,14 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kSampleBoatFile = 30985;
 std::vector<std::uint8_t> sampleBoatFile();
 
+// The sample's event data file, event 1's (5820 + the event number): the scripts of the walker
+// and the keeper, the two characters without actors the zone-session stand-in adds ten seconds
+// after the log-in (tools/mkdata/sample_events.cpp). Empty with a message in `error` when a
+// script does not assemble.
+constexpr int kSampleEventFile = 5821;
+constexpr std::uint32_t kSampleWalkerId = 0x01000100, kSampleKeeperId = 0x01000101;
+std::vector<std::uint8_t> sampleEventFile(std::string* error = nullptr);
+
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).

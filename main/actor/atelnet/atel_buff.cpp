@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/actor/door_actor.h"
+#include "main/actor/event/event.h"
 #include "main/actor/lift_actor.h"
 
 const QeRuntimeClass VmAtelBuff::classVmAtelBuff = {"VmAtelBuff", sizeof(VmAtelBuff),
@@ -91,4 +92,28 @@ CHAR_ID* SearchUniqueID(u32 unique) {
     if (VmAtelBuff* b = ActerBuffPtr[i])
       if (CHAR_ID* id = b->CheckId(unique)) return id;
   return nullptr;
+}
+
+void AtelEventIdle() {
+  if (!EventRdyFlag) return;
+  // Each entry is read again after the previous script ran: a step may change the table.
+  for (int i = 0; i < kActerBuffNum; ++i) {
+    VmAtelBuff* b = ActerBuffPtr[i];
+    if (!b || !b->evep || !b->EventFlag) continue;
+    if (!b->eventsleepflag) b->evep->EventIdle();
+    if (b->ResFlag && b->actp && b->evep) {
+      b->actp->SetMoveSpeedBase(b->evep->MainSpeedBase);
+      b->actp->SetMoveSpeed(b->evep->MainSpeed);
+    }
+  }
+}
+
+void AtelEventDeleteAll() {
+  for (VmAtelBuff* b : ActerBuffPtr) {
+    if (!b) continue;
+    b->EventDelete();
+    b->EventFlag = 0;
+    b->EventFlag2 = 0;
+  }
+  EventRdyFlag = 0;
 }

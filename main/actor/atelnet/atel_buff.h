@@ -145,6 +145,23 @@ extern s8 LiftReadFlag;
 // The id of the first buffer of entries 0 to 1791 whose unique number is `unique`, or null.
 CHAR_ID* SearchUniqueID(u32 unique);
 
+// The zone session's per-frame step of the characters' event scripts, in actor index order:
+// every buffer of ActerBuffPtr with a script runs it once (VmEvent::EventIdle) while its
+// EventFlag and the global EventRdyFlag are set and its eventsleepflag is clear; one whose
+// actor is present (ResFlag) hands the script's speeds to it.
+void AtelEventIdle();
+// Deletes the script of every buffer of ActerBuffPtr (log-out, zone close) and clears their
+// event flags and EventRdyFlag.
+void AtelEventDeleteAll();
+
+// The sample's event until the event start and the server's character records are built
+// (atel_event.cpp, docs/event-scripts.md): the log-in arms it, the frame step starts it ten
+// seconds later (two characters without actors, their scripts from event data file 5821) and
+// notes its walker once a second, the log-out deletes its scripts and characters.
+void SampleEventLogin();
+void SampleEventIdle();
+void SampleEventLogout();
+
 // Whether the player's character may move now (events, status effects, open delivery or post
 // windows hold it); minimal until the zone session is built: always.
 inline int CanIMove() { return 1; }

@@ -16,6 +16,7 @@ s32 Work_Zone[kWorkZoneNum] = {};
 u32 EvecEventPara = 0;
 u8 EventExecEnd = 0;
 u8 CancelEvent = 0;
+u8 EventRdyFlag = 0;
 const u8* EventMess = nullptr;
 
 namespace {
@@ -73,6 +74,30 @@ float EventWrapAngle(float a) {
   while (a < 0.0f) a += kEventWrap;
   while (a > kEventWrap) a -= kEventWrap;
   return a;
+}
+
+int EventFileBlockCount(const u8* data, u32 size) {
+  if (!data || size < event_file::kSizes) return -1;
+  const u32 count = le::load32(data + event_file::kCount);
+  // Sums in 64 bits: neither a huge count nor huge sizes can wrap past the check.
+  u64 at = event_file::kSizes + 4ull * count;
+  if (at > size) return -1;
+  for (u32 i = 0; i < count; ++i) {
+    const u32 n = le::load32(data + event_file::kSizes + 4 * i);
+    if (n < event_file::kIdSize) return -1;
+    at += n;
+    if (at > size) return -1;
+  }
+  return count > static_cast<u32>(INT32_MAX) ? -1 : static_cast<int>(count);
+}
+
+const u8* EventFileBlock(const u8* data, u32 size, u32 i, u32* blockSize) {
+  const int count = EventFileBlockCount(data, size);
+  if (count < 0 || i >= static_cast<u32>(count)) return nullptr;
+  u32 at = event_file::kSizes + 4 * static_cast<u32>(count);
+  for (u32 k = 0; k < i; ++k) at += le::load32(data + event_file::kSizes + 4 * k);
+  if (blockSize) *blockSize = le::load32(data + event_file::kSizes + 4 * i);
+  return data + at;
 }
 
 int NowEventChar(u32, u16, const u8* data, u32 size) {

@@ -228,8 +228,24 @@ int REQSet(u32 target, u32 requester, int tag, int priority);
 extern s32 Work_Zone[kWorkZoneNum];  // word 0 an answer, 1 the event's result, 2-9 parameters
 extern u32 EvecEventPara;            // the event being started
 extern u8 EventExecEnd;              // the event has finished: no script steps
+extern u8 EventRdyFlag;              // the event's scripts have started: the zone session steps them
 extern u8 CancelEvent;               // the player cancelled the event: no script steps
 extern const u8* EventMess;          // the zone's event message file
+
+// Layout of an event data file (outside input): u32 block count N, N u32 block sizes, then the
+// N blocks in order; each block starts with the identifier of its character.
+namespace event_file {
+inline constexpr u32 kCount = 0;
+inline constexpr u32 kSizes = 4;
+inline constexpr u32 kIdSize = 4;
+}  // namespace event_file
+
+// The block count of the event data file at data (size bytes), or -1 when its count, its size
+// table or its blocks do not fit the size, or a block is too short to hold its identifier.
+int EventFileBlockCount(const u8* data, u32 size);
+// Block i of a file EventFileBlockCount accepted, its size in *blockSize; null when i is not
+// below the count.
+const u8* EventFileBlock(const u8* data, u32 size, u32 i, u32* blockSize);
 
 // Heading in radians wrapped into 0 to 2 pi by steps of kEventWrap.
 float EventWrapAngle(float a);
