@@ -34,8 +34,9 @@ std::vector<Note> notesOf(const std::string& log) {
   for (std::string line; std::getline(in, line);) {
     Note n{};
     const std::size_t at = line.find("event: Walker at ");
-    if (at != std::string::npos && std::sscanf(line.c_str() + at, "event: Walker at %f %f %f, zone work 20 = %d, warnings %u",
-                                                &n.x, &n.y, &n.z, &n.work, &n.warnings) == 5)
+    if (at == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + at, "event: Walker at %f %f %f, zone work 20 = %d, warnings %u", &n.x, &n.y, &n.z,
+                    &n.work, &n.warnings) == 5)
       out.push_back(n);
   }
   return out;

@@ -111,7 +111,8 @@ class VmAtelBuff : public QeElemObject {
   u32 NowEventTurn : 1 = 0;  // an event turn of the character is running
 
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
-  // already set; a block without an entry point for the event leaves evep null. Both live with
+  // already set; a block without an entry point for the event, or a full work heap, leaves
+  // evep null. The script lives in the work heap; only EventDelete frees it. Both live with
   // the event machine (main/actor/event).
   void EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size);
   // Deletes the character's event script, if any.
@@ -153,6 +154,15 @@ void AtelEventIdle();
 // Deletes the script of every buffer of ActerBuffPtr (log-out, zone close) and clears their
 // event flags and EventRdyFlag.
 void AtelEventDeleteAll();
+
+// Makes the scripts of an event data file (file, size bytes; it must outlive them) as the
+// event start does for characters already present: each block goes to the buffer its
+// identifier names (unique number, actor index in its low ten bits) when that buffer carries
+// the number, has no script yet and the block has an entry point for the event (EvecEventPara);
+// the player's and the party's identifiers are skipped. Then runs VmEventInit on every new
+// script (its position pair copied first). The number of scripts made, or -1 (and none made)
+// when the file's tables do not fit its size.
+int AtelEventNewFromFile(const u8* file, u32 size);
 
 // The sample's event until the event start and the server's character records are built
 // (atel_event.cpp, docs/event-scripts.md): the log-in arms it, the frame step starts it ten

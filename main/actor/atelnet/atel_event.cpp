@@ -5,7 +5,7 @@
 // of the house and asks the keeper's script for an entry that counts in a zone work word.
 //
 // Nothing of it shows on screen: the characters have no actor, and nothing is read or kept
-// before the event starts (the pictures of the first seconds after the log-in stay as they are).
+// before the event starts, so the heaps of the first seconds after the log-in are as before.
 #include <cstring>
 
 #include "console/bytes/bytes.h"
@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr u32 kSampleEventNum = 1;         // the event number
-constexpr u32 kSampleEventPara = 1;        // the entry point the scripts run
-constexpr int kEventDataFileBase = 5820;   // event data file = event number + 5820
-constexpr s32 kSampleEventDelay = 600;     // frame periods from the log-in to the start
-constexpr int kNotedZoneWord = 20;         // the keeper's count
-constexpr s32 kNotePeriod = 60;            // frame periods between two notes
-constexpr u32 kEventFileMax = 0x100000;    // a larger event data file is refused
+constexpr u32 kSampleEventNum = 1;        // the event number
+constexpr u32 kSampleEventPara = 1;       // the event parameter: it selects the scripts' entries
+constexpr int kEventDataFileBase = 5820;  // event data file = event number + 5820
+constexpr s32 kSampleEventDelay = 600;    // frame periods from the log-in to the start
+constexpr int kNotedZoneWord = 20;        // the keeper's count
+constexpr s32 kNotePeriod = 60;           // frame periods between two notes
+constexpr u32 kEventFileMax = 0x100000;   // a larger event data file is refused
 
 // The sample's characters (non-player characters: the top byte of the unique number is set,
 // its low ten bits are the actor index).
@@ -42,8 +42,8 @@ constexpr SampleChar kSampleChars[] = {
 constexpr int kSampleCharNum = sizeof kSampleChars / sizeof kSampleChars[0];
 
 VmAtelBuff* sample_buffs[kSampleCharNum] = {};
-u8* sample_file = nullptr;   // the loaded event data file; the scripts point into it
-s32 start_wait = -1;        // frame periods until the start; negative while none is due
+u8* sample_file = nullptr;  // the loaded event data file; the scripts point into it
+s32 start_wait = -1;       // frame periods until the start; negative while none is due
 s32 note_ticks = 0;
 bool running = false;
 
@@ -89,26 +89,6 @@ u8* ReadEventFile(int fileNo, u32* size) {
   return buf;
 }
 
-// Hands each block to the character its identifier names, as the event start does for
-// characters already present; the number of scripts made.
-int MakeScripts(const u8* file, u32 size, int blocks) {
-  int made = 0;
-  for (int i = 0; i < blocks; ++i) {
-    u32 n = 0;
-    const u8* block = EventFileBlock(file, size, static_cast<u32>(i), &n);
-    if (!block) continue;
-    const u32 id = console::le::load32(block);
-    // The player and the party positions name no character of the sample.
-    if (id >= kActorIdPlayer && id <= kActorIdPartyLast) continue;
-    const u16 index = static_cast<u16>(id & 0x3FF);
-    VmAtelBuff* b = ActerBuffPtr[index];
-    if (!b || !b->CheckId(id) || !NowEventChar(id, index, block, n)) continue;
-    b->EventNew(id, index, block, n);
-    if (b->evep) ++made;
-  }
-  return made;
-}
-
 void StartSampleEvent() {
   MakeSampleChars();
   EvecEventPara = kSampleEventPara;
@@ -126,12 +106,7 @@ void StartSampleEvent() {
     sample_file = nullptr;
     return;
   }
-  const int made = MakeScripts(sample_file, size, blocks);
-  for (VmAtelBuff* b : ActerBuffPtr)
-    if (b && b->EventFlag && b->evep && !b->evep->InitFlag) {
-      std::memcpy(b->spos, b->pos, sizeof b->pos);
-      b->evep->VmEventInit();
-    }
+  const int made = AtelEventNewFromFile(sample_file, size);
   EventRdyFlag = 1;
   running = true;
   QeHostNote("sample event: file %d, %d blocks, %d scripts\n", fileNo, blocks, made);
@@ -166,6 +141,32 @@ void NoteSampleEvent() {
 }
 
 }  // namespace
+
+int AtelEventNewFromFile(const u8* file, u32 size) {
+  const int blocks = EventFileBlockCount(file, size);
+  if (blocks < 0) return -1;
+  int made = 0;
+  for (int i = 0; i < blocks; ++i) {
+    u32 n = 0;
+    const u8* block = EventFileBlock(file, size, static_cast<u32>(i), &n);
+    if (!block) continue;
+    const u32 id = console::le::load32(block);
+    // The player and the party positions are not matched here: the player's character has
+    // no script of the sample.
+    if (id >= kActorIdPlayer && id <= kActorIdPartyLast) continue;
+    const u16 index = static_cast<u16>(id & 0x3FF);
+    VmAtelBuff* b = ActerBuffPtr[index];
+    if (!b || b->evep || !b->CheckId(id) || !NowEventChar(id, index, block, n)) continue;
+    b->EventNew(id, index, block, n);
+    if (b->evep) ++made;
+  }
+  for (VmAtelBuff* b : ActerBuffPtr)
+    if (b && b->EventFlag && b->evep && !b->evep->InitFlag) {
+      std::memcpy(b->spos, b->pos, sizeof b->pos);
+      b->evep->VmEventInit();
+    }
+  return made;
+}
 
 void SampleEventLogin() {
   SampleEventLogout();

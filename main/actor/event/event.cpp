@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
+#include "main/core/mcb.h"
 #include "main/net/game_cli/game_cli.h"
 
 namespace le = console::le;
@@ -452,11 +454,17 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
 
 void VmAtelBuff::EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size) {
   if (EventFlag) return;
-  evep = new VmEvent(uniqueNo, actorIndex, block, size);
+  EventDelete();  // a script left without the flag goes first
+  // The script lives in the work heap like the game's other objects; no room makes none.
+  void* mem = QeGetMem(sizeof(VmEvent), MEM_WORK);
+  if (!mem) return;
+  evep = new (mem) VmEvent(uniqueNo, actorIndex, block, size);
   if (!EventFlag) EventDelete();
 }
 
 void VmAtelBuff::EventDelete() {
-  delete evep;
+  if (!evep) return;
+  evep->~VmEvent();
+  QeFreeMem(evep);
   evep = nullptr;
 }

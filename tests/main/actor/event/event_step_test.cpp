@@ -127,33 +127,87 @@ TEST(EventStep, ACharacterWhoseActorIsPresentTakesTheScriptsSpeeds) {
 }
 
 TEST(EventStep, LogOutDeletesEveryScriptAndStopsTheStep) {
-  World w;
-  EvecEventPara = kEvent;
-  std::vector<std::vector<u8>> blocks;
-  for (u16 i = 1; i <= 3; ++i) blocks.push_back(counter(unique(i)));
-  VmAtelBuff* b[4] = {};
-  for (u16 i = 1; i <= 3; ++i) {
-    b[i] = w.put(i, unique(i));
-    b[i]->EventNew(unique(i), i, blocks[i - 1].data(), static_cast<u32>(blocks[i - 1].size()));
-    ASSERT_NE(b[i]->evep, nullptr);
-    b[i]->evep->VmEventInit();
-  }
-  b[2]->EventFlag2 = 1;
-  EventRdyFlag = 1;
-  AtelEventIdle();
-  AtelEventDeleteAll();
-  EXPECT_EQ(EventRdyFlag, 0);
-  for (u16 i = 1; i <= 3; ++i) {
-    EXPECT_EQ(b[i]->evep, nullptr) << i;
-    EXPECT_EQ(b[i]->EventFlag, 0u) << i;
-    EXPECT_EQ(b[i]->EventFlag2, 0u) << i;
-  }
-  // A later event makes new scripts for the same characters.
-  b[1]->EventNew(unique(1), 1, blocks[0].data(), static_cast<u32>(blocks[0].size()));
-  EXPECT_NE(b[1]->evep, nullptr);
-  AtelEventDeleteAll();
-  AtelEventDeleteAll();  // nothing left: no second delete
-  EXPECT_EQ(b[1]->evep, nullptr);
+  // Scripts made by the buffer live in the work heap.
+  restest::run([] {
+    World w;
+    EvecEventPara = kEvent;
+    std::vector<std::vector<u8>> blocks;
+    for (u16 i = 1; i <= 3; ++i) blocks.push_back(counter(unique(i)));
+    VmAtelBuff* b[4] = {};
+    for (u16 i = 1; i <= 3; ++i) {
+      b[i] = w.put(i, unique(i));
+      b[i]->EventNew(unique(i), i, blocks[i - 1].data(), static_cast<u32>(blocks[i - 1].size()));
+      ASSERT_NE(b[i]->evep, nullptr);
+      b[i]->evep->VmEventInit();
+    }
+    b[2]->EventFlag2 = 1;
+    EventRdyFlag = 1;
+    AtelEventIdle();
+    AtelEventDeleteAll();
+    EXPECT_EQ(EventRdyFlag, 0);
+    for (u16 i = 1; i <= 3; ++i) {
+      EXPECT_EQ(b[i]->evep, nullptr) << i;
+      EXPECT_EQ(b[i]->EventFlag, 0u) << i;
+      EXPECT_EQ(b[i]->EventFlag2, 0u) << i;
+    }
+    // A later event makes new scripts for the same characters.
+    b[1]->EventNew(unique(1), 1, blocks[0].data(), static_cast<u32>(blocks[0].size()));
+    EXPECT_NE(b[1]->evep, nullptr);
+    AtelEventDeleteAll();
+    AtelEventDeleteAll();  // nothing left: no second delete
+    EXPECT_EQ(b[1]->evep, nullptr);
+  });
+}
+
+TEST(EventStep, AFilesBlocksGoToThePresentCharactersTheyName) {
+  // Scripts made by the buffer live in the work heap.
+  restest::run([] {
+    World w;
+    EvecEventPara = kEvent;
+    auto block = [](u32 owner, const char* entries) {
+      const datapack::EventAsmResult r =
+          datapack::assembleEvent(std::string(".entry 0\n SET L1, #7\n END\n") + entries, owner);
+      EXPECT_TRUE(r.ok()) << r.errorText();
+      return r.block;
+    };
+    const char* kMain = ".entry 100\nloop: INC L0\n WAITFRAME\n JUMP loop\n";
+    constexpr u32 kPlayerId = 0x7FFFFFF0;
+    VmAtelBuff* named = w.put(1, unique(1));
+    VmAtelBuff* other = w.put(2, 0x02000002);  // another character at the index
+    VmAtelBuff* noEntry = w.put(4, unique(4));
+    VmAtelBuff* running = w.put(5, unique(5));
+    VmAtelBuff* playerLike = w.put(kPlayerId & 0x3FF, kPlayerId);
+    const std::vector<u8> earlier = block(unique(5), kMain);
+    running->EventNew(unique(5), 5, earlier.data(), static_cast<u32>(earlier.size()));
+    VmEvent* const earlierScript = running->evep;
+    ASSERT_NE(earlierScript, nullptr);
+    named->pos[0] = 3.0f;
+    const std::vector<u8> file = datapack::writeEventFile({
+        block(unique(1), kMain),
+        block(unique(2), kMain),          // the buffer at index 2 carries another number
+        block(unique(3), kMain),          // nobody at index 3
+        block(unique(4), ".entry 55\n END\n"),  // no entry point for event 100
+        block(unique(5), kMain),          // already runs a script
+        block(kPlayerId, kMain),          // the player's identifier
+    });
+    EXPECT_EQ(AtelEventNewFromFile(file.data(), static_cast<u32>(file.size())), 1);
+    ASSERT_NE(named->evep, nullptr);
+    EXPECT_EQ(named->evep->InitFlag, 1) << "started";
+    EXPECT_EQ(named->evep->Work_Local[1], 7) << "its start code ran";
+    EXPECT_FLOAT_EQ(named->spos[0], 3.0f);
+    EXPECT_EQ(other->evep, nullptr);
+    EXPECT_EQ(noEntry->evep, nullptr);
+    EXPECT_EQ(playerLike->evep, nullptr);
+    EXPECT_EQ(running->evep, earlierScript);
+    EXPECT_EQ(running->evep->InitFlag, 1) << "an unstarted script is started with the others";
+
+    // A file whose tables do not fit makes nothing.
+    AtelEventDeleteAll();
+    std::vector<u8> cut = file;
+    cut.resize(cut.size() - 4);
+    EXPECT_EQ(AtelEventNewFromFile(cut.data(), static_cast<u32>(cut.size())), -1);
+    EXPECT_EQ(named->evep, nullptr);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -108,22 +108,28 @@ TEST(EventMachine, ConstructionSetsTheEventStatusAndClearsTheBuffersEventState) 
 }
 
 TEST(EventMachine, TheBufferKeepsOnlyAScriptWithAnEntryPoint) {
-  World w;
-  VmAtelBuff* b = w.put(kNpc, kNpcUnique);
-  EvecEventPara = 5;
-  const std::vector<u8> other = entries({6}).bytes();
-  const std::vector<u8> mine = entries({5}).bytes();
-  b->EventNew(kNpcUnique, kNpc, other.data(), static_cast<u32>(other.size()));
-  EXPECT_EQ(b->evep, nullptr);
-  b->EventNew(kNpcUnique, kNpc, mine.data(), static_cast<u32>(mine.size()));
-  ASSERT_NE(b->evep, nullptr);
-  VmEvent* first = b->evep;
-  b->EventNew(kNpcUnique, kNpc, mine.data(), static_cast<u32>(mine.size()));
-  EXPECT_EQ(b->evep, first) << "a character runs one script at a time";
-  b->evep->VmEventInit();
-  EXPECT_EQ(b->evep->Work_Local[0], 10);
-  b->EventDelete();
-  EXPECT_EQ(b->evep, nullptr);
+  restest::run([] {
+    World w;
+    VmAtelBuff* b = w.put(kNpc, kNpcUnique);
+    EvecEventPara = 5;
+    const std::vector<u8> other = entries({6}).bytes();
+    const std::vector<u8> mine = entries({5}).bytes();
+    const int freeBefore = QeMcb::GetMaxFreeSize(QeElemMcb::head);
+    b->EventNew(kNpcUnique, kNpc, other.data(), static_cast<u32>(other.size()));
+    EXPECT_EQ(b->evep, nullptr);
+    EXPECT_EQ(QeMcb::GetMaxFreeSize(QeElemMcb::head), freeBefore) << "the refused script was freed";
+    b->EventNew(kNpcUnique, kNpc, mine.data(), static_cast<u32>(mine.size()));
+    ASSERT_NE(b->evep, nullptr);
+    EXPECT_TRUE(QeIsBlockOf(QeElemMcb::head, QePtr2Mcb(b->evep))) << "the script lives in the work heap";
+    VmEvent* first = b->evep;
+    b->EventNew(kNpcUnique, kNpc, mine.data(), static_cast<u32>(mine.size()));
+    EXPECT_EQ(b->evep, first) << "a character runs one script at a time";
+    b->evep->VmEventInit();
+    EXPECT_EQ(b->evep->Work_Local[0], 10);
+    b->EventDelete();
+    EXPECT_EQ(b->evep, nullptr);
+    EXPECT_EQ(QeMcb::GetMaxFreeSize(QeElemMcb::head), freeBefore);
+  });
 }
 
 TEST(EventMachine, StartRunTakesTheBuffersPlaceAndSpeed) {
