@@ -136,8 +136,9 @@ void addWeather(ResourceImage& img, const char* start, const Weather& w) {
   img.chunk(kTypeWeather, resName(start), weatherBody(w), kWeatherVersion);
 }
 
-// Sparkles in the upper half of the sample camera's picture, above the own character (the
-// camera at about (16, -2, -28) looks along +z; y points down), round (16, -4.2, -18). The
+// Sparkles in the upper half of the sample camera's picture, up and left of the own character's
+// head and right of the sparks "fall" (the camera at (16, -3.2, -28) looks down towards
+// (16, -1.2, -24); y points down), round (13.6, -1.6, -15.4), 12 units ahead. The
 // weather's generator "spkl" lives for ever: one element of life 0 showing the program's empty
 // model "nulp" (system file), which carries the child generator "spkc" at its place and runs it
 // every frame.
@@ -145,7 +146,7 @@ std::vector<std::uint8_t> sparkleGenerator() {
   GeneraterHeader h;
   h.init_active = true;
   TagList init;
-  init.tag(fx::kInitLife, initLifeOperands(0, resName("nulp"), kTypeNullProg, 0, 0, {16.0f, -4.2f, -18.0f}))
+  init.tag(fx::kInitLife, initLifeOperands(0, resName("nulp"), kTypeNullProg, 0, 0, {13.6f, -1.6f, -15.4f}))
       .tag(code::kInitShaftMoveSync, {0, resName(kSparkleChild)});
   TagList idle;
   idle.tag(code::kIdleShaftMoveSync);
@@ -153,7 +154,7 @@ std::vector<std::uint8_t> sparkleGenerator() {
 }
 
 // The sparks of "spkl": two small additive sprites "spk0" every 10 frames on a ball shell of
-// radius 0.3 to 1.3 round the carrier, each living 40 frames, fading in and out by the zone's
+// radius 0.15 to 0.6 round the carrier, each living 40 frames, fading in and out by the zone's
 // keyframe "fade" and running through the sprite's four frames once; about eight at a time.
 // Runs for 2^30 frames (a child of a carrier of life 0 runs only while its own run lasts).
 std::vector<std::uint8_t> sparkleChild() {
@@ -165,8 +166,8 @@ std::vector<std::uint8_t> sparkleChild() {
   TagList init;
   init.tag(fx::kInitLife,
            initLifeOperands(kOnBillboard, resName("spk0"), static_cast<std::int8_t>(kTypeAnm), 40, 0, {}, 12))
-      .tag(code::kInitBallRange, {f(1.0f), f(0.3f), 0})
-      .tag(code::kInitScale, {f(0.3f), f(0.3f), f(0.3f)})
+      .tag(code::kInitBallRange, {f(0.45f), f(0.15f), 0})
+      .tag(code::kInitScale, {f(0.45f), f(0.45f), f(0.45f)})
       .tag(code::kInitRgb, {rgbaWord(0x80, 0x80, 0x60, 0)})
       .tag(code::kInitAlphaMode, {kAddAlpha})
       .slotTag(code::kInitCorrectKeyRgbA, kAlphaKey, {0, resName("fade"), 0})

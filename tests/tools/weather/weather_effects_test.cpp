@@ -1,5 +1,5 @@
 // The sample's weather generators under the effect classes: the sparkles of the zone file's
-// "fine" keep coming above the own character, and the rain of the weather file, opened on its
+// "fine" keep coming in front of the sample camera, and the rain of the weather file, opened on its
 // own from the virtual directory, finds its model in the system file and falls.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(SampleWeatherEffects, SparklesStayAboveTheCharacterAndRainFallsFromTheScree
 
     // Started (the weather timeline does it with itself as the builder), it makes its carrier
     // once; the carrier's child makes two sparks ("spk0") every 10 frames living 40, on their
-    // shell round (16, -4.2, -18), above the own character's head (y below -2.5).
+    // shell round (13.6, -1.6, -15.4), clear of the ground (y below -0.9).
     spkl->Deactivate();
     spkl->Activate();
     for (int field = 1; field <= 600; ++field) {
@@ -65,11 +65,11 @@ TEST(SampleWeatherEffects, SparklesStayAboveTheCharacterAndRainFallsFromTheScree
       for (QeElem* e = sparks->childs; e; e = e->family_next) {
         float w[4];
         e->GetWorldPos(w);
-        const float dx = w[0] - 16.0f, dy = w[1] + 4.2f, dz = w[2] + 18.0f;
+        const float dx = w[0] - 13.6f, dy = w[1] + 1.6f, dz = w[2] + 15.4f;
         const float r = std::sqrt(dx * dx + dy * dy + dz * dz);
-        EXPECT_GE(r, 0.29f);
-        EXPECT_LE(r, 1.31f);
-        EXPECT_LT(w[1], -2.5f);
+        EXPECT_GE(r, 0.14f);
+        EXPECT_LE(r, 0.61f);
+        EXPECT_LT(w[1], -0.9f);
       }
     }
 
