@@ -202,10 +202,10 @@ std::vector<std::uint8_t> rainGenerator() {
 }
 
 // The weather directories "fine" and "suny" of one "weat"; the zone's own also holds the
-// sparkles and the virtual "rain". A directory links what it holds in its resource list
-// directories first, the last read at the head, and each other resource after the last of its
-// type, the first of a type at the head: written in this order, the list reads "fine", "suny",
-// "rain", and in "fine" the sets 1200 and 1205 in that order.
+// sparkles and the virtual "rain". Opening links each directory read at the head of its
+// directory's resource list, and every other resource after the last of its type there (the
+// first of a type at the head): written in this order, the list reads "fine", "suny", "rain",
+// and in "fine" the sets 1200 and 1205 in that order.
 void weatherDir(ResourceImage& img, bool zone_wide) {
   img.dir(resName("weat"));
   if (zone_wide) {
@@ -235,8 +235,8 @@ std::vector<std::uint8_t> sampleWeatherFile() {
 }
 
 // Written first in the root directory and in reverse: in the root's resource list the
-// zone-wide "weat" then comes before every other directory (area 1's "weat" included), its
-// "1200" is the file's first weather, and "old0" follows the area directory.
+// zone-wide "weat" then comes before area 1's directory (and the "weat" in it) and "old0", and
+// its "1200" is the file's first weather.
 void addZoneWeather(ResourceImage& img) {
   // The older record, where no weather look-up takes it for a start time.
   img.dir(resName("old0"));
