@@ -29,7 +29,7 @@
 #include "main/render/lu_init.h"
 #include "main/render/vmem.h"
 #include "main/sound/sound.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 #include "tests/main/render/frame_layout.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/mod.h"
@@ -222,7 +222,8 @@ VmSkeletonActor* setUp() {
     o->GetElemWorldMatrix(w, g_pose, 0, -1, -1);
     g_crowd[i]->depth = g_crowd[i]->pos[2];
   }
-  zone_env.res_file = bench::openImage(zoneFile());
+  if (!zone) VmZone::SysInit();
+  zone->file = zone->res_file = bench::openImage(zoneFile());
   return a;
 }
 
@@ -278,7 +279,7 @@ void mainThread(bench::Args& args) {
   }
   if (dmac.errorCount()) std::fprintf(stderr, "skeleton_bench: %s\n", dmac.lastError().c_str());
   VmActor::KillAll();
-  zone_env.res_file = nullptr;
+  zone = nullptr;
 }
 
 }  // namespace

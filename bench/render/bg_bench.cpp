@@ -20,7 +20,7 @@
 #include "main/render/vmem.h"
 #include "main/render/world.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 #include "tools/mkdata/sample.h"
 
 extern MATRIX LU_local_clip;
@@ -77,7 +77,7 @@ void BM_SampleBackgroundFrame(benchmark::State& state) {
   onCore(state, [](benchmark::State& st) {
     QeResourceFile* f = bench::openImage(mkdata::sampleZoneFile());
     VmZone::SysInit();
-    zone_env.res_file = f;
+    zone->file = zone->res_file = f;
     VmWeather w{};
     w.bg_color_env.main_light_col[0] = w.bg_color_env.main_light_col[1] = w.bg_color_env.main_light_col[2] = 192;
     w.bg_color_env.ambient_col[0] = w.bg_color_env.ambient_col[1] = w.bg_color_env.ambient_col[2] = 112;
@@ -85,7 +85,7 @@ void BM_SampleBackgroundFrame(benchmark::State& state) {
     w.bg_color_env.fog_near = 100.0f;
     w.bg_color_env.fog_far = 200.0f;
     w.world_env.clip_range = 200.0f;
-    VmAreaApplyWeather(zone_env.area, w);
+    VmWeather::SetDefault(&w);  // the zone shows it
     sampleView();
     LU_SetBgEnv(nullptr);
     for (auto _ : st) {

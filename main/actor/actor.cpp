@@ -24,7 +24,7 @@
 #include "main/text/config.h"
 #include "main/ui/input_ctrl.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 int DISPOBJMAX = 50;
 u32 ActorSysMoveTime = 0;
@@ -604,7 +604,7 @@ void MakeSampleDoor() {
 // The display list's step for the door: its actor is made once the zone file (and with it the
 // map's door record) is open, and kept at the buffer's place.
 void SampleDoorIdle() {
-  if (door_buff && zone_env.res_file) door_buff->ObjectNew();
+  if (door_buff && VmZoneResFile()) door_buff->ObjectNew();
 }
 
 void DeleteSampleDoor() {
@@ -644,10 +644,23 @@ void AtelIdle() {
   for (QeGenerater* g = QeGenerater::top; g; g = g->next, ++running)
     for (QeElem* e = g->childs; e; e = e->family_next) ++elements;
   QeHostNote("effects: %d running, %d elements\n", running, elements);
+  // The time of day and the zone's weather (the sky and lights follow them).
+  const VmDateTime now = VmDateTime::current_time;
+  const u32 w = zone ? zone->GetCurrentWeatherID() : 0;
+  const char id[5] = {static_cast<char>(w), static_cast<char>(w >> 8), static_cast<char>(w >> 16), static_cast<char>(w >> 24), 0};
+  QeHostNote("clock: %02d:%02d:%02d weather %s\n", now.GetHour(), now.GetMinute(), now.GetSecond(), w ? id : "none");
 }
 
+namespace {
+constexpr u32 kSampleWeather = 0x656e6966;  // "fine"
+}  // namespace
+
 void InitLogin() {
-  if (zone) zone->Open(1);  // the sample's map until the log-in sequence chooses one
+  if (zone) {
+    // The sample's map and weather until the log-in sequence and the zone connection choose them.
+    VmZone::Open(1);
+    zone->SetWeather(kSampleWeather, VmDateTime::GetCurrentDateTime(), VmDateTime(0));
+  }
   Logout();
   MakeSampleDoor();
   own_buff = new VmAtelBuff;
@@ -690,6 +703,13 @@ void InitLogin() {
   master_camera.InitPos();
   SetCameraInitTimer();
   VmActor::EnableUserControlCamera();
+  // The zone is open by now: the camera looks at the character's name height from the start,
+  // so its first view line does not end on the ground the character stands on.
+  if (own_actor && VmActor::control_actor == own_actor) {
+    const float* p = own_buff->pos;
+    const float at[4] = {p[0], p[1] - 1.23f, p[2], 1.0f};
+    master_camera.SetAt(at);
+  }
 }
 
 void Logout() {

@@ -13,7 +13,7 @@
 #include "main/render/lu_occlusion.h"
 #include "main/render/lu_rid.h"
 #include "main/render/view_clip.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 const QeRuntimeClass VmDoorActor::classVmDoorActor = {"VmDoorActor", sizeof(VmDoorActor),
                                                       &VmControlActor::classVmControlActor};
@@ -34,7 +34,7 @@ void copyMatrix(float dst[4][4], const float src[4][4]) { std::memcpy(dst, src, 
 
 // The directory of that id in the zone file, or null.
 QeResourceFile* zoneDirectory(u32 id) {
-  QeResourceFile* z = zone_env.res_file;
+  QeResourceFile* z = VmZoneResFile();
   if (!z) return nullptr;
   QeResource* r = z->FindResource(QeResource::Rmp, id);
   return r && r->IsKindOf(&QeResourceFile::classQeResourceFile) ? static_cast<QeResourceFile*>(r) : nullptr;
@@ -71,7 +71,7 @@ VmDoorActor::VmDoorActor() {
   depth = 0.0f;
   for (int i = 0; i < kPoseParts; ++i) angle[i][3] = slide[i][3] = 1.0f;
   // Every door shares the zone file as its model, so doors stand together in the list.
-  SetModel(zone_env.res_file);
+  SetModel(VmZoneResFile());
 }
 
 VmDoorActor::~VmDoorActor() {
@@ -152,9 +152,9 @@ void VmDoorActor::CloseDoor() {
 }
 
 void VmDoorActor::ActivateEntModel(char open) {
-  if (!door || !zone_env.res_file) return;
+  if (!door || !VmZoneResFile()) return;
   const u32 id = (GetDirID() & 0xFFFFFF00u) | 'y';
-  QeResource* r = zone_env.res_file->FindResource(QeResource::Generater, id);
+  QeResource* r = VmZoneResFile()->FindResource(QeResource::Generater, id);
   if (!r || !r->IsKindOf(&QeGenerater::classQeGenerater)) return;
   QeElem* e = static_cast<QeGenerater*>(r)->childs;
   if (!e) return;

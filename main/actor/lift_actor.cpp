@@ -9,7 +9,7 @@
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_rid.h"
 #include "main/render/name_plate.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 const QeRuntimeClass VmLiftActor::classVmLiftActor = {"VmLiftActor", sizeof(VmLiftActor),
                                                       &VmControlActor::classVmControlActor};
@@ -26,7 +26,7 @@ const char kLiftNoScheduleWarning[] =
 
 VmLiftActor::VmLiftActor() {
   // Lifts and doors share the zone file as their model.
-  SetModel(zone_env.res_file);
+  SetModel(VmZoneResFile());
 }
 
 VmLiftActor::~VmLiftActor() {
@@ -88,7 +88,7 @@ void VmLiftActor::LiftMove(int floor) {
   }
   const u32 id = QeResName("mv  ") & 0xFFFFu;
   const u32 sch = id | static_cast<u32>('0' + floor_index) << 16 | static_cast<u32>('0' + floor) << 24;
-  QeResourceFile* z = zone_env.res_file;
+  QeResourceFile* z = VmZoneResFile();
   QeResource* where = nullptr;
   if (z) {
     const u32 dir_id = GetDirID();

@@ -17,7 +17,7 @@
 #include "main/render/db.h"
 #include "main/sound/sound.h"
 #include "main/ui/input_ctrl.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 // Unbalanced releases of the two counters (Shift-JIS).
 extern const char kDirectionLockWarning[] =
@@ -203,7 +203,7 @@ void VmSkeletonActor::PlayFootSteps() {
   if (ground_material == 0 || cib.material_foot <= 0) return keepHeights();
 
   // The directory: the wet-ground set outdoors in rain, squall or thunder.
-  const VmArea* zone_area = VmZoneArea();
+  const VmArea* zone_area = VmArea::GetHead();
   const u32 weather = zone_area ? zone_area->GetCurrentWeatherID() : 0;
   const bool wet = !indoor_flag && (weather == SklFourCC("rain") || weather == SklFourCC("squl") ||
                                     weather == SklFourCC("bolt"));
@@ -215,8 +215,8 @@ void VmSkeletonActor::PlayFootSteps() {
     step_effect_res = nullptr;
     step_effect_resid = SklFourCC("    ");
   };
-  if (dir_id != foot_resf_id && zone_env.res_file) {
-    if (QeResource* dir = zone_env.res_file->FindResource(R::Rmp, dir_id))
+  if (dir_id != foot_resf_id && VmZoneResFile()) {
+    if (QeResource* dir = VmZoneResFile()->FindResource(R::Rmp, dir_id))
       useDirectory(static_cast<QeResourceFile*>(dir), dir_id);
   }
   if (!foot_resf) return keepHeights();

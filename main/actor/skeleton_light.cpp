@@ -19,7 +19,7 @@
 #include "main/render/lu_bg.h"
 #include "main/render/world.h"
 #include "main/ui/input_ctrl.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 namespace sklight {
 

@@ -9,6 +9,7 @@
 #include "console/dma/dma.h"
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
+#include "main/actor/camera_manager.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
@@ -30,6 +31,8 @@
 #include "main/core/res_standins.h"
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
+#include "main/core/effect/generater.h"
+#include "main/core/effect/scheduler.h"
 #include "main/core/effect/elem_kinds.h"
 #include "main/core/effect/keyframe.h"
 #include "main/core/kernel_config.h"
@@ -55,8 +58,8 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
+#include "main/zone/weather.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
 
 namespace {
 
@@ -151,7 +154,7 @@ void installResources() {
   QeResVideoHooks v;
   v.vmem_clear = QeVMem::Clear;
   QeSetResVideoHooks(v);
-  QeResSetZoneResFileHook([] { return zone_env.res_file; });
+  QeResSetZoneResFileHook([] { return VmZoneResFile(); });
   LU_WorldInstall();  // meshes, maps, region boxes, paths and water open as the renderer's classes
   QeCameraInstall();  // camera chunks open as camera resources
 }
@@ -194,13 +197,73 @@ void installAttachments() {
   };
   w.camera_inv_rot = [](float out[4][4]) { copyMatrix(out, qedb.camera_inv_rot.mat); };
   w.bg_main_light_pos = [](float* out) {
-    if (const VmArea* a = VmZoneArea()) copyVector(out, a->GetBgMainLightPos());
+    if (const VmArea* a = VmArea::GetHead()) copyVector(out, a->GetBgMainLightPos());
   };
   w.bg_sub_light_pos = [](float* out) {
-    if (const VmArea* a = VmZoneArea()) copyVector(out, a->GetBgSubLightPos());
+    if (const VmArea* a = VmArea::GetHead()) copyVector(out, a->GetBgSubLightPos());
   };
   w.ship_path_matrix = [](float out[4][4]) { copyMatrix(out, LU_GetShipPathMatrix()); };
   QeAttachSetWorld(w);
+}
+
+// What the zone's weather chains and event scripts ask of the effect generators and schedules.
+QeGenerater* asGenerater(QeResource* r) {
+  return r && r->IsKindOf(&QeGenerater::classQeGenerater) ? static_cast<QeGenerater*>(r) : nullptr;
+}
+QeScheduler* asScheduler(QeResource* r) {
+  return r && r->IsKindOf(&QeScheduler::classQeScheduler) ? static_cast<QeScheduler*>(r) : nullptr;
+}
+
+void installZoneEffects() {
+  VmZoneEffectHooks e;
+  e.generater_state = [](QeResource* r) -> u32 {
+    QeGenerater* g = asGenerater(r);
+    if (!g) return 0;
+    const u32 st = g->GetElemStatus();
+    return (g->init_active() ? gen_state::kInitActive : 0u) | (g->is_active() ? gen_state::kIsActive : 0u) |
+           (g->IsNever() ? gen_state::kIsNever : 0u) |
+           (st & elem_status::on_attach_screen ? gen_state::kOnAttachScreen : 0u) |
+           (st & elem_status::cam_trans_disable ? gen_state::kCamTransDisable : 0u);
+  };
+  e.activate = [](QeResource* r) {
+    if (QeGenerater* g = asGenerater(r)) g->Activate();
+  };
+  e.deactivate = [](QeResource* r) {
+    if (QeGenerater* g = asGenerater(r)) g->Deactivate();
+  };
+  e.kill_all = [](QeResource* r) {
+    if (QeGenerater* g = asGenerater(r)) g->KillAll(nullptr);
+  };
+  e.builder = [](QeResource* r) -> QeObject* {
+    QeGenerater* g = asGenerater(r);
+    return g ? g->builder : nullptr;
+  };
+  e.set_builder = [](QeResource* r, QeObject* b) {
+    if (QeGenerater* g = asGenerater(r)) g->builder = b;
+  };
+  e.running_next = [](QeResource* r) -> QeResource* {
+    if (!r) return QeGenerater::top;
+    QeGenerater* g = asGenerater(r);
+    return g ? g->next : nullptr;
+  };
+  e.schedule_execute = [](QeResource* r, VmActor* c, VmActor* t) {
+    if (QeScheduler* s = asScheduler(r)) s->Execute(c, t, 0, nullptr);
+  };
+  e.schedule_kill = [](QeResource* r, VmActor* c, VmActor* t) {
+    if (QeScheduler* s = asScheduler(r)) s->Kill(c, t);
+  };
+  e.schedule_is_moving = [](QeResource* r, VmActor* c, VmActor* t) -> char {
+    QeScheduler* s = asScheduler(r);
+    return s && s->IsMoving(c, t) ? 1 : 0;
+  };
+  e.focus_override = [](weather::FocusOverride* out) {
+    out->enabled = enable_change_focus != 0;
+    out->far = sch_focus_far;
+    out->far_num = sch_focus_far_num;
+    out->near = sch_focus_near;
+    out->near_num = sch_focus_near_num;
+  };
+  VmSetZoneEffectHooks(e);
 }
 
 // ---- The renderer's tables -------------------------------------------------------------
@@ -245,8 +308,23 @@ void installRenderer() {
   LU_SetBgHooks(bg);
   VmZoneDisplayHooks zd;
   zd.set_back_color = [](u8 r, u8 g, u8 b) { qedb.SetBackColor(r, g, b); };
+  zd.set_fog = [](u8 r, u8 g, u8 b, float fog_far, float fog_near) {
+    qedb.SetFarColor(r, g, b);
+    qedb.fog_far = fog_far;
+    qedb.fog_near = fog_near;
+  };
   zd.draw_sky = LU_DrawSkyDome;
+  zd.reset_blur = [] {
+    qedb.blur_col = QeRGB{128, 128, 128, 0};
+    qedb.blur_scale = 1.0f;
+  };
+  zd.camera_init_pos = [] {
+    if (qedb.camera_man) qedb.camera_man->InitPos();
+  };
+  zd.set_camera_init_timer = SetCameraInitTimer;
+  zd.kill_all_actors = VmActor::KillAll;
   VmSetZoneDisplayHooks(zd);
+  installZoneEffects();
   LU_CollisionHooks col;
   col.room_furniture = VmModelActor::RoomCollision;
   col.room_furniture_line = VmModelActor::RoomCollisionLine;

@@ -58,6 +58,8 @@ struct VmWeather {
   VmWorldEnv world_env;
   // Makes `weather` the default weather (zone subsystem).
   static void SetDefault(VmWeather* weather);
+  // The set every area without a weather of its own shows (zone subsystem).
+  static VmWeather default_weather;
 };
 static_assert(sizeof(VmWeather) == 172 && offsetof(VmWeather, chara_color_env) == 12 &&
               offsetof(VmWeather, bg_color_env) == 44 && offsetof(VmWeather, world_env) == 76);

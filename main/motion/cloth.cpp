@@ -12,7 +12,7 @@
 #include "main/motion/skd.h"
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 namespace {
 
@@ -288,11 +288,15 @@ void PaCloth::UpdateVertex(VmActor* actor) {
 
 // ---- Simulation ----------------------------------------------------------------------------
 
+namespace {
+constexpr float kStillAir[4] = {-1.0f, 0.0f, 0.0f, 1.0f};  // no zone: no wind
+}  // namespace
+
 void PaCloth::Idle(int indoor, PaObject* obj, const float (*vbuf)[4], const float (*nbuf)[4]) {
   const int nbvtx = GetNbVtx(), nbfix = GetNbFixVtx();
   const float dumper = GetDumper(), gravity = GetGravity();
-  const float* wind = zone_env.wind_vec;
-  const float power = zone_env.wind_power;
+  const float* wind = (zone ? zone->wind_vec : kStillAir);
+  const float power = (zone ? zone->wind_power : 0.0f);
   for (int i = nbfix; i < nbvtx; ++i) {
     u8* p = VertexPos(i);
     float pos[4], prev[4];

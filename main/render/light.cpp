@@ -5,7 +5,7 @@
 #include "console/ee/ee.h"
 #include "main/core/kernel_config.h"
 #include "main/render/world.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 MATRIX LU_light_color;
 MATRIX LU_normal_light;
@@ -28,7 +28,7 @@ struct LightSet {
 };
 
 void setEnv(VmArea* area, const LightSet& s) {
-  if (!area) area = VmZoneArea();
+  if (!area) area = VmArea::GetHead();
   if (!area) return;
   const float p = (area->*s.power)();
   const float* m = (area->*s.main_col)();
@@ -98,7 +98,7 @@ void LU_ClearFakePointLight() {
 }
 
 void LU_Env::UpdateEnv() {
-  const VmArea* z = VmZoneArea();
+  const VmArea* z = VmArea::GetHead();
   if (!z) return;
   bool changed = false;
   auto take = [&changed](auto& mine, auto value) {

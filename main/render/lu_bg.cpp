@@ -17,8 +17,8 @@
 #include "main/render/view_clip.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
-#include "main/zone/zone_env.h"
-#include "main/zone/zone_map.h"
+#include "main/zone/zone.h"
+#include "main/zone/zone.h"
 
 MATRIX LU_local_screen;
 MATRIX LU_local_world;
@@ -300,10 +300,10 @@ bool inside(QeResource* r, QeResourceFile* f) {
 
 void findKeyFrameDir() {
   BGKeyFrameRes = nullptr;
-  QeResourceFile* zf = zone_env.res_file;
+  QeResourceFile* zf = VmZoneResFile();
   if (!zf) return;
   QeResource* d = zf->FindResourceUnder(QeResource::Rmp, kIdMode);
-  if (QeResourceFile* indoor = VmZoneIndoorFile())
+  if (QeResourceFile* indoor = (zone ? zone->indoor_file : nullptr))
     while (d && inside(d, indoor)) d = zf->FindResourceNextUnder(d, QeResource::Rmp, kIdMode);
   if (!d) return;
   BGKeyFrameRes = asFile(d)->FindResourceUnder(QeResource::Rmp, kIdKfrm);
@@ -440,7 +440,7 @@ void LU_BgDrawFrame() {
   chain_top.SetReg(kAlphaOpaque, 0x43);
   chain_top.RegSetEnd();
   if (auto* c = reserve<LU_Vu1CommonTag>()) {
-    const VmArea* z = VmZoneArea();
+    const VmArea* z = VmArea::GetHead();
     const float r = z ? z->GetClipRange() : 4095.0f;
     c->SetRegData(VECTOR(0, 0, 0, 0.1f), VECTOR(4095.0f, 4095.0f, 0, r));
     chain_top.AddTag(c);

@@ -9,7 +9,7 @@
 #include "main/render/db.h"
 #include "main/render/lu_rid.h"
 #include "main/render/world.h"
-#include "main/zone/zone_map.h"
+#include "main/zone/zone.h"
 
 LU_MapManager MapManager;
 s32 current_clip_id = -1;
@@ -383,7 +383,7 @@ int LU_MapManager::LookForClipID() {
   current_clip_id = last_found_clip_id;
   current_mld_ptr = last_hit_mld_ptr;
   current_place = last_hit_place;
-  if (QeResourceFile* indoor = VmZoneIndoorFile()) {
+  if (QeResourceFile* indoor = (zone ? zone->indoor_file : nullptr)) {
     for (QeResource* r = indoor->FindResourceNextUnder(nullptr, QeResource::Mld, 0); r;
          r = indoor->FindResourceNextUnder(r, QeResource::Mld, 0)) {
       if (current_mld_ptr && current_mld_ptr == static_cast<LU_MapLocation*>(r->GetData())) {
@@ -577,5 +577,5 @@ void QeMldRes::Close() {
     if (LU_GetBgHooks().delete_path) LU_GetBgHooks().delete_path(path);
   }
   for (int i = 0; i < m->env_num(); ++i) VmAreaDelete(m->EnvAreaId(i));
-  VmZoneClearHide();
+  if (zone) zone->is_hide = 0;
 }

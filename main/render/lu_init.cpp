@@ -13,7 +13,7 @@
 #include "main/render/texture.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 MATRIX LU_local_clip;
 MATRIX LU_local_clip2;
@@ -90,7 +90,7 @@ void LU_CalcClipMatrix() {
   const float w = static_cast<float>(QeVMem::frame_0.w);
   const float h = static_cast<float>(QeVMem::frame_0.h);
   const float d = (g_hooks.overlay_state && g_hooks.overlay_state() == 3) ? 200.0f : qedb.scrz;
-  const VmArea* z = VmZoneArea();
+  const VmArea* z = VmArea::GetHead();
   const float r = z ? z->GetClipRange() : 4095.0f;
   LU_local_clip.SetViewClip(2.0f + w / qedb.aspect_x, h / qedb.aspect_y, d, 0.1f, r);
   LU_local_clip2.SetViewClip(2.0f + w / qedb.aspect_x, h / qedb.aspect_y, d, 0.1f, 4095.0f);
@@ -110,14 +110,14 @@ void LU_Idle() {
     spec_tex[0] = FindTexture(kSpec2.b);
     env_tex[0] = FindTexture(kEnv2.b);
   }
-  if (VmZoneArea() && zone_env.res_file) {
+  if (VmArea::GetHead() && VmZoneResFile()) {
     static constexpr u8 kBgSpec[8] = {'b', 'g', '_', 's', 'p', 'e', 'c', ' '};
     const u64 id = le::load64(kBgSpec);
-    bg_spec_tex = QeTexInfoOf(zone_env.res_file->FindTexture(id));
+    bg_spec_tex = QeTexInfoOf(VmZoneResFile()->FindTexture(id));
   }
   lu_env.UpdateEnv();
   if (config.boot_mode != 2) {
-    if (const VmArea* z = VmZoneArea()) {
+    if (const VmArea* z = VmArea::GetHead()) {
       const float* m = z->GetBgMainLightVec();
       const float* s = z->GetBgSubLightVec();
       LU_normal_light.SetNormalLight(VECTOR(m[0], m[1], m[2], m[3]), light2,
@@ -137,23 +137,23 @@ void LU_Idle2() {
   LU_CollisionModelDraw(eye);
   LU_DrawRailPath();
   LU_DrawRID();
-  VmArea* z = VmZoneArea();
+  VmArea* z = VmArea::GetHead();
   float p[4];
   if (z && g_hooks.control_actor_pos && g_hooks.control_actor_pos(p)) {
     p[1] = p[1] - 0.1f;
     ZoneRectHitCk(p, p);  // only its debug drawing matters here
     if (const LU_RectData* r = MapRectHitCk2(p, p)) {
       if (RectEventSendCheck())
-        VmZoneOpenIndoor(r->zone_no());
+        zone->OpenIndoor(r->zone_no());
       else
-        VmZoneOpenIndoorNoSend(r->zone_no());
+        zone->OpenIndoorNoSend(r->zone_no());
     }
-    if (const LU_RectData* r = SoundRectHitCk2(p, p)) VmZoneSetCurrentArea(VmArea::Find(static_cast<u32>(r->target_id())));
+    if (const LU_RectData* r = SoundRectHitCk2(p, p)) zone->SetCurrentArea(VmArea::Find(static_cast<u32>(r->target_id())));
   }
   if (!z) return;
   if (has_eye) {
-    if (const LU_RectData* r = TextureRectHitCk2(eye, eye)) VmZoneOpenExtendTexture(static_cast<int>(r->tex_map_no()));
+    if (const LU_RectData* r = TextureRectHitCk2(eye, eye)) zone->OpenExtendTexture(static_cast<int>(r->tex_map_no()));
   }
   const int place = static_cast<int>(MapManager.GetCurrentPlace() & 1);
-  if (place != zone_env.place_code) VmZoneChangePlace(place);
+  if (place != zone->place_code) zone->ChangePlace(place);
 }

@@ -18,7 +18,7 @@
 #include "main/render/texture.h"
 #include "main/render/view_clip.h"
 #include "main/render/vmem.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 MATRIX last_mat;
 MATRIX last_clip;
@@ -150,7 +150,7 @@ void LU_Vum::ActorDraw(const float mat[4][4], u32 col, u64 alpha, float w_offset
   regBlock(0, zbuf, true);
   if (auto* t = static_cast<LU_LoadMCDTag*>(chain_top.GetDmaBuff(sizeof(LU_LoadMCDTag))))
     if (t->SetMicroCode(0)) chain_top.AddTag(t);
-  const VmArea* zone = VmZoneArea();
+  const VmArea* zone = VmArea::GetHead();
   LU_FogCol = 0;
   if ((alpha & 0xF) == 4 && zone) {
     const float* c = zone->GetBgFogCol();

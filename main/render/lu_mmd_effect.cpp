@@ -16,7 +16,7 @@
 #include "main/render/lu_vum_effect.h"
 #include "main/render/ring.h"
 #include "main/render/view_clip.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 using namespace lu_effect;
 

@@ -13,7 +13,7 @@
 #include "main/render/lu_rid.h"
 #include "main/render/lu_vum.h"
 #include "main/render/texture.h"
-#include "main/zone/zone_map.h"
+#include "main/zone/zone.h"
 
 u8 RailPathDrawEnable = 0;
 u8 SoundPathDrawEnable = 0;
@@ -255,5 +255,15 @@ void LU_WorldInstall() {
     if (r && r->IsKindOf(&QeMldRes::classQeMldRes)) static_cast<QeMldRes*>(r)->InitArea(file);
   };
   z.send_texture = QeSendAllTexture;
+  z.has_indoor_pos = [](int n) {
+    float pos[4];
+    return GetIndoorPos(pos, n) != 0;
+  };
+  z.hide_indoor_parts = [](int n) { MapManager.HideIndoorParts(n); };
+  z.clear_ent_task = LU_ClearEntTask;
+  z.refind_texture = [](QeResource* r, QeResourceFile* dir) {
+    QeResource* m = r ? r->GetMaster() : nullptr;
+    if (m && m->IsKindOf(&QeVumRes::classQeVumRes)) static_cast<QeVumRes*>(m)->ReFindTexture(dir);
+  };
   VmSetZoneMapHooks(z);
 }

@@ -22,7 +22,7 @@
 #include "main/render/texture.h"
 #include "main/render/view_clip.h"
 #include "main/render/vmem.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 extern MATRIX LU_local_clip;
 bool LU_CameraEye(float out[4]);
@@ -37,7 +37,7 @@ u64 fogChannel(float v) { return static_cast<u64>(static_cast<u32>(v * 255.0f));
 
 VmArea* AreaOf(u32 env_id) {
   VmArea* a = env_id != 0 ? VmArea::Find(env_id) : nullptr;
-  return a ? a : VmZoneArea();
+  return a ? a : VmArea::GetHead();
 }
 
 void SetFog(const VmArea* area, u64 alpha, u32 flag) {
@@ -53,7 +53,7 @@ void SetFog(const VmArea* area, u64 alpha, u32 flag) {
 }
 
 u64 ZoneFogColour() {
-  const VmArea* z = VmZoneArea();
+  const VmArea* z = VmArea::GetHead();
   if (!z) return 0;
   const float* c = z->GetBgFogCol();
   return fogChannel(c[0]) | fogChannel(c[1]) << 8 | fogChannel(c[2]) << 16;
@@ -255,7 +255,7 @@ void LU_Vum::DistortionDraw(float mat[4][4], u32 col, float s_offset, float t_of
   std::memcpy(mat, m.mat, sizeof m.mat);
   LU_local_screen = qedb.screen * qedb.camera;
   const MATRIX D = DistortionParams(col, distortion_amount);
-  const VmArea* zone = VmZoneArea();
+  const VmArea* zone = VmArea::GetHead();
   if (zone) CalcFogValue(LU_fog_value, zone->GetBgFogNear(), zone->GetBgFogFar());
   const VECTOR offset(s_offset, t_offset, w_offset, 0);
 

@@ -26,7 +26,7 @@
 #include "main/windows/windows.h"
 #include "main/zone/date_time.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 WoJobChangeRoot* g_pWoJobChangeRoot = nullptr;
 WoJobChangeKind* g_pWoJobChangeKind = nullptr;
@@ -215,8 +215,7 @@ int _WoJobChangeInit() {
   }
 
   if (zone) zone->Open(kRoomMap);
-  zone_env.area.SetWeather(kWeatherFine, VmDateTime::GetCurrentDateTime().GetTickCount(),
-                           VmDateTime().GetTickCount());
+  if (zone) zone->SetWeather(kWeatherFine, VmDateTime::GetCurrentDateTime(), VmDateTime());
   QeSoundElem::SetMasterVolume(0.0f);
 
   QeCameraManager* camera = qedb.camera_man ? qedb.camera_man : &master_camera;

@@ -4,7 +4,7 @@
 #include "main/core/core.h"
 #include "main/core/diag.h"
 #include "main/net/sys_ps2/sys_ps2.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 VmDateTime VmDateTime::current_date_time(2592000);  // 12:00 of day 0
 VmDateTime VmDateTime::current_time;
@@ -28,6 +28,7 @@ bool onLine() { return is_playing && is_netconnected; }
 }  // namespace
 
 void VmDateTime::SetNeckSource(const s32* neck) { g_neck = neck; }
+s32 VmDateTime::FrameNeck() { return frameNeck(); }
 
 void VmDateTime::ResetClass() {
   current_date_time.tick_count = 2592000;
@@ -124,5 +125,5 @@ void VmDateTime::SysMove() {
 void VmDateTime::EnableGameTimer() {
   enable_game_timer = true;
   SysMove();
-  if (VmArea* a = VmZoneArea()) a->UpdateCombineWeather();
+  if (zone) zone->UpdateCombineWeather();
 }

@@ -64,6 +64,8 @@ class VmDateTime {
   // Where the last frame's length in frame periods is read (the display database's, which
   // stands above the zone); start-up sets it. Unset, the clock reads 0.
   static void SetNeckSource(const s32* neck);
+  // The last frame's length in frame periods from that source (0 unset).
+  static s32 FrameNeck();
   // Restores the class-level values of program start (tests).
   static void ResetClass();
 

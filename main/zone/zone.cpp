@@ -1,111 +1,312 @@
+// The zone: open and close, the default weather off line, areas from the maps, indoor
+// sub-maps and extra textures, texture re-binding, place changes, the frame step and the
+// zone's schedules.
 #include "main/zone/zone.h"
 
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
 #include "main/core/resource.h"
-#include "main/zone/zone_env.h"
-#include "main/zone/zone_map.h"
+#include "main/net/game_cli/game_cli.h"
+#include "main/sound/sound.h"
+#include "main/zone/combine_weather.h"
 
 VmZone* zone = nullptr;
+s32 VmZone::IsReady = 1;
 
 namespace {
-VmZone g_zone;
-VmWeather g_defaultWeather;
+
 VmZoneDisplayHooks g_display;
+int g_event_holds_player = 0;
+VmZoneMapHooks g_map;
+VmZoneEffectHooks g_effects;
 
 const char* displayHooksGap() {
   return QeFirstEmptySlot({{"set_back_color", g_display.set_back_color != nullptr},
-                           {"draw_sky", g_display.draw_sky != nullptr}});
+                           {"set_fog", g_display.set_fog != nullptr},
+                           {"draw_sky", g_display.draw_sky != nullptr},
+                           {"reset_blur", g_display.reset_blur != nullptr},
+                           {"camera_init_pos", g_display.camera_init_pos != nullptr},
+                           {"set_camera_init_timer", g_display.set_camera_init_timer != nullptr},
+                           {"kill_all_actors", g_display.kill_all_actors != nullptr}});
 }
-[[maybe_unused]] const bool g_displayHooksListed = QeRegisterHookTable("VmZoneDisplayHooks", displayHooksGap);
+const char* mapHooksGap() {
+  return QeFirstEmptySlot({{"init_area", g_map.init_area != nullptr},
+                           {"send_texture", g_map.send_texture != nullptr},
+                           {"has_indoor_pos", g_map.has_indoor_pos != nullptr},
+                           {"hide_indoor_parts", g_map.hide_indoor_parts != nullptr},
+                           {"clear_ent_task", g_map.clear_ent_task != nullptr},
+                           {"refind_texture", g_map.refind_texture != nullptr}});
+}
+const char* effectHooksGap() {
+  return QeFirstEmptySlot({{"generater_state", g_effects.generater_state != nullptr},
+                           {"activate", g_effects.activate != nullptr},
+                           {"deactivate", g_effects.deactivate != nullptr},
+                           {"kill_all", g_effects.kill_all != nullptr},
+                           {"builder", g_effects.builder != nullptr},
+                           {"set_builder", g_effects.set_builder != nullptr},
+                           {"running_next", g_effects.running_next != nullptr},
+                           {"schedule_execute", g_effects.schedule_execute != nullptr},
+                           {"schedule_kill", g_effects.schedule_kill != nullptr},
+                           {"schedule_is_moving", g_effects.schedule_is_moving != nullptr},
+                           {"focus_override", g_effects.focus_override != nullptr}});
+}
+[[maybe_unused]] const bool g_displayListed = QeRegisterHookTable("VmZoneDisplayHooks", displayHooksGap);
+[[maybe_unused]] const bool g_mapListed = QeRegisterHookTable("VmZoneMapHooks", mapHooksGap);
+[[maybe_unused]] const bool g_effectsListed = QeRegisterHookTable("VmZoneEffectHooks", effectHooksGap);
 
-// The sample sky until weathers carry their domes: eight bands from the horizon (a little below
-// it) to the zenith, radius well beyond any clip range, 16 vertical divisions.
-constexpr float kSkyRadius = 1500.0f;
-constexpr int kSkyDivV = 16;
-float g_sky_col[8][4] = {{150, 170, 190, 128}, {130, 160, 200, 128}, {110, 150, 205, 128}, {90, 135, 205, 128},
-                         {70, 120, 200, 128},  {55, 105, 190, 128}, {40, 90, 180, 128},   {30, 75, 170, 128}};
-float g_sky_key[8] = {-0.1f, 0.05f, 0.15f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f};
+template <class F>
+void eachUnder(QeResourceFile* dir, QeResource::RES_TYPE type, F&& f) {
+  if (!dir) return;
+  for (QeResource* r = dir->FindResourceNextUnder(nullptr, type, 0); r; r = dir->FindResourceNextUnder(r, type, 0))
+    f(r);
+}
 
-float colour(u8 c) { return static_cast<float>(c) / 255.0f; }
 }  // namespace
 
 void VmSetZoneDisplayHooks(const VmZoneDisplayHooks& hooks) { g_display = hooks; }
+void VmSetZoneMapHooks(const VmZoneMapHooks& hooks) { g_map = hooks; }
+void VmSetZoneEffectHooks(const VmZoneEffectHooks& hooks) { g_effects = hooks; }
+const VmZoneDisplayHooks& VmZoneDisplay() { return g_display; }
+const VmZoneMapHooks& VmZoneMap() { return g_map; }
+const VmZoneEffectHooks& VmZoneEffects() { return g_effects; }
 
-void VmAreaApplyWeather(VmArea& a, const VmWeather& w) {
-  auto set = [](VmAreaLightSet& l, const VmColorEnv& e) {
-    for (int i = 0; i < 3; ++i) {
-      l.main_col[i] = colour(e.main_light_col[i]);
-      l.sub_col[i] = colour(e.sub_light_col[i]);
-      l.ambient_col[i] = colour(e.ambient_col[i]);
-    }
-    l.power = e.light_power;
-    // Sun from above, a little from the front left; the sub light from below behind.
-    static constexpr float kMain[4] = {0.3f, 1.0f, 0.5f, 0.0f};
-    static constexpr float kSub[4] = {-0.2f, -0.3f, -1.0f, 0.0f};
-    for (int i = 0; i < 4; ++i) {
-      l.main_vec[i] = kMain[i];
-      l.sub_vec[i] = kSub[i];
-    }
-  };
-  set(a.bg, w.bg_color_env);
-  set(a.chara, w.chara_color_env);
-  for (int i = 0; i < 3; ++i) a.bg_fog_col[i] = colour(w.bg_color_env.fog_col[i]);
-  a.bg_fog_col[3] = 1.0f;
-  a.bg_fog_near = w.bg_color_env.fog_near;
-  a.bg_fog_far = w.bg_color_env.fog_far;
-  for (int i = 0; i < 3; ++i) a.chara_fog_col[i] = colour(w.chara_color_env.fog_col[i]);
-  a.chara_fog_col[3] = 1.0f;
-  a.chara_fog_near = w.chara_color_env.fog_near;
-  a.chara_fog_far = w.chara_color_env.fog_far;
-  a.clip_range = w.world_env.clip_range;
-  a.focus_far = w.world_env.focus_far;
-  a.focus_near = w.world_env.focus_near;
-  a.focus_far_num = w.world_env.focus_far_num;
-  a.focus_near_num = w.world_env.focus_near_num;
+VmZone::VmZone() {
+  sub_light_dummy = nullptr;
+  current_area = this;
+  file = indoor_file = extend_tex_file = nullptr;
+  SetCurrentWeather(&VmWeather::default_weather);
+  indoor_no = extend_tex_no = -1;
 }
 
 void VmZone::SysInit() {
-  zone = &g_zone;
-  // A new zone has no files yet.
-  zone_env.res_file = nullptr;
-  VmZoneSetIndoorFile(nullptr);
+  zone = nullptr;  // the new object must not link itself into an old list
+  IsReady = 1;
+  zone = new VmZone;
 }
-void VmZone::SysMove() {
-  // The default weather stands for the current one: its background colour, and the sky dome
-  // while a map is open.
-  const u8* back = g_defaultWeather.world_env.back_col;
-  if (g_display.set_back_color) g_display.set_back_color(back[0], back[1], back[2]);
-  if (zone_env.res_file && g_display.draw_sky) g_display.draw_sky(kSkyRadius, 8, kSkyDivV, g_sky_col, g_sky_key);
-}
-void VmZone::SendTexture() {
-  if (zone_env.res_file) VmZoneSendTexture(zone_env.res_file);
-}
-
-namespace {
-
-void zoneFileRead(QeResourceFile* file, unsigned int map, char) {
-  if (!file || !zone) return;
-  zone_env.res_file = file;
-  int maps = 0;
-  for (QeResource* r = file->FindResourceNextUnder(nullptr, QeResource::Mld, 0); r;
-       r = file->FindResourceNextUnder(r, QeResource::Mld, 0)) {
-    VmZoneInitArea(r, file);
-    ++maps;
-  }
-  // A note of the stand-in zone (the game gates its own log lines while on line).
-  QeHostNote("zone: map %d open (file %d, %d maps)\n", static_cast<int>(map), static_cast<int>(map) + 100, maps);
-}
-
-}  // namespace
 
 void VmZone::Open(int map) {
-  map_no = map;
-  QeResourceFile::ReferenceRead(map + 100, nullptr, zoneFileRead, static_cast<unsigned int>(map), 0);
+  if (!zone) return;
+  zone->map_num = map;
+  OpenByDvdPos(map + 100);
+  if (g_display.set_camera_init_timer) g_display.set_camera_init_timer();
 }
-void VmWeather::SetDefault(VmWeather* weather) {
-  if (!weather) return;
-  g_defaultWeather = *weather;
-  VmAreaApplyWeather(zone_env.area, g_defaultWeather);
-  for (VmArea* a = zone_env.head; a; a = a->next) VmAreaApplyWeather(*a, g_defaultWeather);
+
+void VmZone::OpenByDvdPos(int file_no) {
+  VmZone* z = zone;
+  if (!z) return;
+  z->map_num = file_no - 100;
+  z->Close();
+  QeHandleResource::disable_handle_resource = 1;
+  z->SetFile(QeResourceFile::Load(file_no, nullptr));
+  if (g_display.camera_init_pos) g_display.camera_init_pos();
+  z->SetPlaceCode(0);
+  z->SetCurrentArea(z);
+  QeHandleResource::disable_handle_resource = 0;
 }
+
+void VmZone::SetFile(QeResourceFile* f) {
+  file = f;
+  res_file = f;
+  if (!f) return;
+  f->DisableGC();
+  if (!(is_playing && is_netconnected)) {
+    if (QeResource* w = f->FindResource(QeResource::Weather, 0))
+      VmWeather::SetDefault(reinterpret_cast<VmWeather*>(static_cast<QeWeatherRes*>(w)->GetWeather()));
+  }
+  if (QeResource* weat = f->FindResource(QeResource::Rmp, QeCombineWeather::kWeat))
+    eachUnder(static_cast<QeResourceFile*>(weat), QeResource::Generater, [](QeResource* g) {
+      if (g_effects.deactivate) g_effects.deactivate(g);
+    });
+  int maps = 0;
+  eachUnder(res_file, QeResource::Mld, [&](QeResource* mld) {
+    if (g_map.init_area) g_map.init_area(mld, res_file);
+    ++maps;
+  });
+  SetCurrentArea(this);
+  // A note of the sample (the game gates its own log lines while on line).
+  QeHostNote("zone: map %d open (file %d, %d maps)\n", static_cast<int>(map_num), static_cast<int>(map_num) + 100, maps);
+}
+
+void VmZone::Close() {
+  if (g_display.kill_all_actors) g_display.kill_all_actors();
+  VmArea::Close();
+  while (next) delete next;  // each area unlinks itself
+  DeleteCombineWeather();
+  ReleaseIndoor();
+  ReleaseExtendTexture();
+  if (res_file) {
+    delete res_file;
+    SetFile(nullptr);
+  }
+  file = nullptr;
+  if (g_display.reset_blur) g_display.reset_blur();
+}
+
+bool VmZone::indoorStart(int n) const {
+  if (!IsReady || n == indoor_no) return false;
+  return n == 0 || (g_map.has_indoor_pos && g_map.has_indoor_pos(n));
+}
+
+void VmZone::OpenIndoor(int n) { openIndoor(n, true); }
+void VmZone::OpenIndoorNoSend(int n) { openIndoor(n, false); }
+
+void VmZone::openIndoor(int n, bool send) {
+  if (!indoorStart(n)) return;
+  if (send) gcZoneSubMapChangeSet(2, static_cast<u16>(n));
+  ReleaseIndoor();
+  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
+  indoor_no = n;
+  if (n <= 0) return;
+  IsReady = 0;
+  indoor_file = QeResourceFile::ReferenceRead(n + 100, res_file, indoorCallback, 0, 1);
+  if (!indoor_file) {  // nothing to wait for: take the next request
+    IsReady = 1;
+    indoor_no = -1;
+  }
+}
+
+void VmZone::OpenIndoorWait(int n) {
+  if (!IsReady || n == indoor_no || !g_map.has_indoor_pos || !g_map.has_indoor_pos(n)) return;
+  gcZoneSubMapChangeSet(2, static_cast<u16>(n));
+  ReleaseIndoor();
+  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
+  indoor_file = QeResourceFile::Load(n + 100, res_file);
+  indoor_no = n;
+  if (indoor_file) indoorLoaded(indoor_file);
+}
+
+void VmZone::indoorCallback(QeResourceFile* f, unsigned int, char ok) {
+  if (!zone) return;
+  if (!ok || !f) {
+    // A failed load would keep every later request out: take requests again.
+    WarningPrintf("zone: indoor map %d did not load\n", static_cast<int>(zone->indoor_no));
+    IsReady = 1;
+    zone->indoor_no = -1;
+    return;
+  }
+  zone->indoorLoaded(f);
+}
+
+void VmZone::indoorLoaded(QeResourceFile* f) {
+  f->DisableGC();
+  QeResource* maps[kMaxIndoorMaps];
+  int count = 0;
+  bool more = false;
+  eachUnder(f, QeResource::Mld, [&](QeResource* mld) {
+    if (count < kMaxIndoorMaps)
+      maps[count++] = mld;
+    else
+      more = true;
+  });
+  if (more) WarningPrintf("zone: indoor map %d holds more than %d maps; the first %d are used\n",
+                          static_cast<int>(indoor_no), kMaxIndoorMaps, kMaxIndoorMaps);
+  while (count > 0)
+    if (g_map.init_area) g_map.init_area(maps[--count], f);
+  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(indoor_no);
+  ReAttachTexture();
+  IsReady = 1;
+}
+
+void VmZone::ReleaseIndoor() {
+  if (g_map.clear_ent_task) g_map.clear_ent_task();
+  if (indoor_file) delete indoor_file;
+  indoor_file = nullptr;
+  indoor_no = -1;
+  rebindTextures();
+}
+
+void VmZone::OpenExtendTexture(int n) {
+  if (!IsReady || n == extend_tex_no) return;
+  ReleaseExtendTexture();
+  extend_tex_no = n;
+  IsReady = 0;
+  extend_tex_file = QeResourceFile::ReferenceRead(n + 100, res_file, textureCallback, 0, 1);
+  if (!extend_tex_file) {
+    IsReady = 1;
+    extend_tex_no = -1;
+  }
+}
+
+void VmZone::textureCallback(QeResourceFile* f, unsigned int, char ok) {
+  if (!zone) return;
+  if (!ok || !f) {
+    WarningPrintf("zone: texture set %d did not load\n", static_cast<int>(zone->extend_tex_no));
+    IsReady = 1;
+    zone->extend_tex_no = -1;
+    return;
+  }
+  f->DisableGC();
+  zone->ReAttachTexture();
+  IsReady = 1;
+}
+
+void VmZone::ReleaseExtendTexture() {
+  if (extend_tex_file) delete extend_tex_file;
+  extend_tex_file = nullptr;
+  extend_tex_no = -1;
+  rebindTextures();
+}
+
+void VmZone::ReAttachTexture() { rebindTextures(); }
+
+void VmZone::rebindTextures() {
+  if (!res_file) return;
+  res_file->ReallocAllTexture();
+  eachUnder(res_file, QeResource::Vum, [this](QeResource* vum) {
+    if (g_map.refind_texture) g_map.refind_texture(vum, res_file);
+  });
+}
+
+void VmZone::ChangePlace(int code) {
+  if (code == place_code) return;
+  place_code = code;
+  for (VmArea* a = this; a; a = a->next) {
+    a->UpdateCombineWeather();
+    if (code != 0)
+      a->RainDeactivate();
+    else
+      a->RainActivate();
+  }
+}
+
+void VmZone::SendTexture() {
+  if (res_file && g_map.send_texture) g_map.send_texture(res_file);
+}
+
+void VmZone::SysMove() {
+  OnMove();
+  if (current_weather) {
+    const VmWorldEnv& w = current_weather->world_env;
+    if (g_display.set_back_color) g_display.set_back_color(w.back_col[0], w.back_col[1], w.back_col[2]);
+    if (w.sphere_div_v_num >= 3 && g_display.draw_sky) {
+      float col[8][4];
+      float pos[8];
+      for (int i = 0; i < 8; ++i) {
+        for (int c = 0; c < 4; ++c) col[i][c] = static_cast<float>(w.sphere_col[i][c]);
+        pos[i] = w.sphere_div_h_pos[i];
+      }
+      g_display.draw_sky(w.sphere_r, 8, w.sphere_div_v_num, col, pos);
+    }
+  }
+  if (current_area) SetCurrentSound(current_area->current_sound);
+}
+
+void VmZone::SetCurrentSound(QeSepRes* s) { QeSoundElem::SetZoneSound(s); }
+
+void VmZone::SetAction(unsigned id, VmActor* caster, VmActor* target) {
+  QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
+  if (sch && g_effects.schedule_execute) g_effects.schedule_execute(sch, caster, target);
+}
+
+void VmZone::KillAction(unsigned id, VmActor* caster, VmActor* target) {
+  QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
+  if (sch && g_effects.schedule_kill) g_effects.schedule_kill(sch, caster, target);
+}
+
+char VmZone::IsMovingAction(unsigned id, VmActor* caster, VmActor* target) {
+  QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
+  return sch && g_effects.schedule_is_moving ? g_effects.schedule_is_moving(sch, caster, target) : 0;
+}
+
+int RectEventSendCheck() { return g_event_holds_player ? 0 : 1; }
+void VmZoneSetEventHoldsPlayer(int holds) { g_event_holds_player = holds; }

@@ -15,7 +15,8 @@
 #include "main/render/shape_anm.h"
 #include "main/render/texture.h"
 #include "main/zone/date_time.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "main/zone/combine_weather.h"
 
 using namespace effect_detail;
 
@@ -182,7 +183,7 @@ void IdleAreaAmbient2(QeIdlePass& p, QeCodeTag* t) {
   if (!p.e) return;
   u8* s = elem_code::Slot(p, t, kBaseColourWords);
   if (!s) return;
-  VmArea* area = VmZoneArea();
+  VmArea* area = VmArea::GetHead();
   if (!area) return;
   const float* main = area->GetCharaMainLightCol();
   const float* amb = area->GetCharaAmbientCol();

@@ -17,7 +17,7 @@
 #include "main/core/effect/keyframe.h"
 #include "main/render/db.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 using namespace effect_detail;
 using elem_code::SetSlotF;
@@ -667,7 +667,7 @@ void LightByArea(QeElem* e, const VmArea* area) {
 
 void InitCasterAmbient(QeInitPass& p, QeCodeTag*) {
   VmAttachActor* a = p.e ? p.gen->GetCaster() : nullptr;
-  if (!a || !VmZoneArea()) return;
+  if (!a || !VmArea::GetHead()) return;
   const s32 id = a->GetCurrentAreaId();
   if (id < 0) return;  // an actor that keeps no area
   if (const VmArea* area = VmArea::Find(static_cast<u32>(id))) LightByArea(p.e, area);
@@ -675,7 +675,7 @@ void InitCasterAmbient(QeInitPass& p, QeCodeTag*) {
 
 void InitAreaAmbient(QeInitPass& p, QeCodeTag*) {
   if (!p.e) return;
-  if (const VmArea* z = VmZoneArea()) LightByArea(p.e, z);
+  if (const VmArea* z = VmArea::GetHead()) LightByArea(p.e, z);
 }
 
 void InitAreaAmbient2(QeInitPass& p, QeCodeTag* t) {

@@ -14,7 +14,7 @@
 #include "main/render/db.h"
 #include "main/render/view_clip.h"
 #include "main/zone/date_time.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 using namespace effect_detail;
 
@@ -279,7 +279,7 @@ bool QeGenerater::GeneratePass(float f) {
         const float d = QeLength(p, eye);
         float limit = t->floatAt(1);
         if (limit == 0.0f) {
-          VmArea* a = VmZoneArea();
+          VmArea* a = VmArea::GetHead();
           limit = a ? a->GetClipRange() : 0.0f;
         }
         if (d > limit || d < t->floatAt(2)) {

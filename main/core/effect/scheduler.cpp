@@ -7,7 +7,7 @@
 #include "main/render/db.h"
 #include "main/sound/sound.h"
 #include "main/zone/date_time.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 
 const QeRuntimeClass QeScheduler::classQeScheduler = {"QeScheduler", sizeof(QeScheduler),
                                                       &QeEditEnableResource::classQeEditEnableResource};
@@ -367,8 +367,8 @@ void QeSchedulerTask::Enter(QeCodeTag* t) {
       break;
     }
     case SchWeather:
-      if (VmArea* a = VmZoneArea())
-        a->SetWeather(opU32(t, kOp0), VmDateTime::current_time.tick_count, static_cast<int>(opU32(t, kOp1)));
+      if (VmArea* a = VmArea::GetHead())
+        a->SetWeather(opU32(t, kOp0), VmDateTime::current_time, VmDateTime(static_cast<int>(opU32(t, kOp1))));
       break;
     case SchDefaultWeather: {
       QeResource* w = Ref(t, QeResource::Weather);

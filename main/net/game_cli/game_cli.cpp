@@ -58,3 +58,21 @@ void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) {
   g_groupNext = 0;
   for (int i = 0; members && i < count && i < kGroupMax; ++i) g_group[g_groupCount++] = members[i];
 }
+
+namespace {
+int g_subMapQueued = 0;
+int g_subMapKind = 0;
+std::uint16_t g_subMapNo = 0;
+}  // namespace
+
+void gcZoneSubMapChangeSet(int kind, std::uint16_t no) {
+  ++g_subMapQueued;
+  g_subMapKind = kind;
+  g_subMapNo = no;
+}
+
+int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
+  if (kind) *kind = g_subMapKind;
+  if (no) *no = g_subMapNo;
+  return g_subMapQueued;
+}

@@ -68,3 +68,8 @@ struct GC_GROUP_MEMBER {
 GC_GROUP_MEMBER* gcGroupLookStart(int kind);
 GC_GROUP_MEMBER* gcGroupLookNext();
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);
+// Queues the report of a sub-map change (kind 2: indoor sub-map n) for the zone server. Until
+// the zone connection is built the latest request is kept: gcZoneSubMapChangeQueued answers
+// how many were queued and, when the pointers are not null, the latest kind and number.
+void gcZoneSubMapChangeSet(int kind, std::uint16_t no);
+int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no);

@@ -16,7 +16,8 @@
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_path.h"
 #include "main/render/lu_rid.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tools/datapack/world.h"
 
@@ -77,7 +78,7 @@ inline datapack::RidBox box(const char* id, float x, float y, float z) {
 // Opens the image as the zone's file.
 inline QeResourceFile* openZone(const datapack::ResourceImage& img) {
   QeResourceFile* f = restest::open(img);
-  zone_env.res_file = f;
+  zonesetup::useFile(f);
   return f;
 }
 
@@ -88,12 +89,12 @@ inline void withZone(const std::function<void()>& body) {
     MapManager = LU_MapManager{};
     LU_WorldInstall();
     VmActor::SysInit();
-    zone_env.res_file = nullptr;
+    zonesetup::fresh();
     body();
     VmActor::KillAll();
     LU_ClearEntTask();
-    if (zone_env.res_file) close(zone_env.res_file);
-    zone_env.res_file = nullptr;
+    if (zone && zone->res_file) close(zone->res_file);
+    zonesetup::forget();
     LU_ResetWorldState();
     MapManager = LU_MapManager{};
   });

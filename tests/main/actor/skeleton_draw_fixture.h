@@ -23,7 +23,8 @@
 #include "main/render/lu_init.h"
 #include "main/render/vmem.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tests/main/motion/motion_fixture.h"
 #include "tests/main/render/frame_layout.h"
@@ -149,13 +150,12 @@ inline void run(const std::function<void()>& body, bool real = false) {
     VmActor::SysInit();
     // The zone's own area without fog, its lights taken as loaded: the renderer's light
     // matrices stay as a test sets them.
-    zone = nullptr;
-    zone_env.head = nullptr;
-    zone_env.area = VmArea();
+    zonesetup::fresh();
     PrevArea = VmArea::Find(0);
     install(real);
     body();
     VmActor::KillAll();
+    zonesetup::forget();
     VmGetSkeletonDrawPasses() = VmRendererSkeletonDrawPasses();
   });
 }

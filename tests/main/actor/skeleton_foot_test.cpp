@@ -18,7 +18,8 @@
 #include "main/render/db.h"
 #include "main/sound/sound.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tools/datapack/effect.h"
 
@@ -125,19 +126,15 @@ class FootTest : public skeltest::SkeletonTest {
       heard_.log.clear();
       qedb.camera_man = nullptr;
       master_camera.eye = VECTOR(0.0f, 0.0f, 0.0f, 1.0f);
-      VmZone* saved_zone = zone;
-      static VmZone test_zone;
-      zone = &test_zone;
-      zone_env.area.current_weather_id = 0;
-      zone_env.res_file = restest::open(zoneFile());
+      zonesetup::fresh();
+      zonesetup::useFile(restest::open(zoneFile()));
       R::sys_file = restest::open(systemFile());
       body();
       VmActor::KillAll();
       if (auto* mark = static_cast<QeGenerater*>(R::sys_file->FindResource(R::Generater, id4("fmrk")))) mark->KillAll(nullptr);
-      zone_env.res_file = nullptr;
+      zonesetup::weatherId(0);
       R::sys_file = nullptr;
-      zone_env.area.current_weather_id = 0;
-      zone = saved_zone;
+      zonesetup::forget();
       QeSoundElem::world = QeSoundDefaultWorld();
     });
   }
@@ -208,7 +205,7 @@ TEST_F(FootTest, TheSoundFollowsGroundFootWeatherAndPace) {
   scene([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      zone_env.area.current_weather_id = datapack::resName(c.weather);
+      zonesetup::weatherId(datapack::resName(c.weather));
       Walker* w = walker();
       w->ground_material = c.ground;
       w->cib.material_foot = c.material;
@@ -283,7 +280,7 @@ TEST_F(FootTest, TheDirectoryAndSoundAreCachedUntilWeatherOrIdChange) {
     QeSepRes* first = w->foot_sepres;
     w->step();
     EXPECT_EQ(w->foot_sepres, first);
-    zone_env.area.current_weather_id = id4("rain");
+    zonesetup::weatherId(id4("rain"));
     w->step();
     EXPECT_EQ(w->foot_resf_id, id4("fser"));
     EXPECT_NE(w->foot_resf, dry);
@@ -293,12 +290,12 @@ TEST_F(FootTest, TheDirectoryAndSoundAreCachedUntilWeatherOrIdChange) {
 
 TEST_F(FootTest, AZoneWithoutFootstepSetsIsSilent) {
   scene([&] {
-    zone_env.res_file = restest::open(fileOf("zone", {sound("0111", 110)}));
+    zonesetup::useFile(restest::open(fileOf("zone", {sound("0111", 110)})));
     Walker* w = walker();
     w->step();
     EXPECT_TRUE(plays().empty());
     EXPECT_EQ(w->foot_resf, nullptr);
-    zone_env.res_file = nullptr;
+    zonesetup::useFile(nullptr);
     w->step();
     EXPECT_TRUE(plays().empty());
   });

@@ -18,7 +18,8 @@
 #include "main/render/world.h"
 #include "main/ui/input_ctrl.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/actor/skeleton_draw_fixture.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
@@ -241,15 +242,16 @@ TEST(SkeletonLight, NineTenthsOfLastFrameUnlessItWasHidden) {
 
 TEST(SkeletonLight, AreaFogShadowAndTint) {
   skldraw::run([] {
-    VmZone::SysInit();
-    VmArea& area = zone_env.area;
-    area.chara_fog_col[0] = 1.0f, area.chara_fog_col[1] = 0.5f, area.chara_fog_col[2] = 0.0f;
-    area.chara_fog_near = 10.0f;
-    area.chara_fog_far = 20.0f;
-    area.chara.power = 1.0f;
-    area.chara.main_col[0] = area.chara.main_col[1] = area.chara.main_col[2] = 1.0f;
-    area.chara.ambient_col[0] = area.chara.ambient_col[1] = area.chara.ambient_col[2] = 0.5f;
-    area.chara.main_vec[1] = 1.0f;  // the light shines down (+y): it lies above
+    zonesetup::fresh();
+    VmWeather& w = VmWeather::default_weather;  // the zone's current set
+    w.chara_color_env.fog_near = 10.0f;
+    w.chara_color_env.fog_far = 20.0f;
+    w.chara_color_env.light_power = 1.0f;
+    VmColorEnvF& chara = zone->current_color.chara;
+    chara.fog_col[0] = 1.0f, chara.fog_col[1] = 0.5f, chara.fog_col[2] = 0.0f;
+    chara.main_light_col[0] = chara.main_light_col[1] = chara.main_light_col[2] = 1.0f;
+    chara.ambient_col[0] = chara.ambient_col[1] = chara.ambient_col[2] = 0.5f;
+    chara.main_light_vec[1] = 1.0f;  // the light shines down (+y): it lies above
     PrevArea = nullptr;  // the area's lights are loaded by the first draw
     VmSkeletonActor* a = figure();
     a->pos[0] = a->pos[1] = a->pos[2] = 0.0f;
@@ -273,7 +275,7 @@ TEST(SkeletonLight, AreaFogShadowAndTint) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(-LightSpaceMatrix.mat[1][c], c == 2 ? 1.0f : 0.0f, 1e-5f) << c;
 
     // A light from below: the fixed slant.
-    area.chara.main_vec[1] = -1.0f;
+    chara.main_light_vec[1] = -1.0f;
     PrevArea = nullptr;
     a->prev_hide_status = 1;
     a->alpha = 0.9f;

@@ -36,8 +36,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
 #include "main/ui/title.h"
-#include "main/zone/zone_env.h"
-#include "main/zone/zone_map.h"
+#include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
 #include "tests/temp_dir.h"
@@ -84,7 +83,7 @@ inline void resetGame() {
   QeForgetFontTables();
   QeHandleResource::disable_handle_resource = 0;
   // The zone's files too, and the effect elements that lived in them.
-  zone_env.res_file = nullptr;
+  zone = nullptr;
   QeSortElem::top = QeSortElem::top2 = nullptr;
   QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
   QeSortElem::instance_num = 0;
@@ -95,7 +94,6 @@ inline void resetGame() {
   MapManager.InitMap();
   chain_top = LU_DmaChain{};
   DataNum = 0;  // the region-box files
-  VmZoneSetIndoorFile(nullptr);
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
   KvsSysReset();

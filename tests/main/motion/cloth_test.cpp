@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "main/core/mcb.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/motion/cloth_fixture.h"
 #include "tools/datapack/skd.h"
 
@@ -84,9 +85,9 @@ void expectNear(const V& a, const V& b, float eps = 1e-5f) {
 
 class ClothTest : public ::testing::Test {
  protected:
-  void SetUp() override { zone_env = VmZoneEnv{}; }
+  void SetUp() override { zonesetup::forget(); }
   void TearDown() override {
-    zone_env = VmZoneEnv{};
+    zonesetup::forget();
     PaSetClothActorHooks({});
   }
 };
@@ -212,9 +213,10 @@ TEST_F(ClothTest, WindBlowsOutdoorsOnlyAndTurnsBackAlongTheNormal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     motiontest::run([&] {
-      zone_env.wind_vec[0] = 1.0f;
-      zone_env.wind_vec[1] = zone_env.wind_vec[2] = 0.0f;
-      zone_env.wind_power = 2.0f;
+      zonesetup::fresh();
+      zone->wind_vec[0] = 1.0f;
+      zone->wind_vec[1] = zone->wind_vec[2] = 0.0f;
+      zone->wind_power = 2.0f;
       datapack::OsmFile net = clothtest::net();
       net.cloth.spring = {0, 0};
       Scene s(net);

@@ -14,8 +14,8 @@
 #include "main/render/lu_mesh.h"
 #include "main/render/world.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
-#include "main/zone/zone_map.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/render/chain_records.h"
 #include "tests/main/render/world_fixture.h"
 
@@ -72,11 +72,12 @@ class BgTest : public WorldTest {
   void bg(const std::function<void()>& body, float range = 250.0f) {
     world([&] {
       InitDMA();
-      VmZone::SysInit();
-      zone_env.area = VmArea{};
-      zone_env.area.clip_range = range;
-      zone_env.area.bg_fog_near = 100;
-      zone_env.area.bg_fog_far = 200;
+      zonesetup::fresh();
+      VmWeather w = VmWeather::default_weather;
+      w.world_env.clip_range = range;
+      w.bg_color_env.fog_near = 100;
+      w.bg_color_env.fog_far = 200;
+      zonesetup::show(w);
       LU_IdleHooks h;
       h.camera_eye = [](float* out) {
         std::memcpy(out, g_eye, 16);
@@ -87,7 +88,7 @@ class BgTest : public WorldTest {
       chain_top.SwapDB();
       body();
       LU_SetIdleHooks({});
-      zone = nullptr;
+      zonesetup::forget();
     });
   }
 
@@ -99,7 +100,7 @@ class BgTest : public WorldTest {
     img.chunk(R::Mld, resName("map0"), datapack::mldBody(m)).end();
     QeResourceFile* f = restest::open(img);
     EXPECT_NE(f, nullptr);
-    zone_env.res_file = f;
+    zonesetup::useFile(f);
     // The GS paths report busy from here: mode-0 sends wait, one waiting send times out.
     chain_top.SwapDB();
     dmac.stallPaths(0x100, 1);
@@ -359,9 +360,11 @@ TEST_F(BgTest, EachEnvironmentIsAPassWithItsOwnArea) {
       ASSERT_EQ(m->env_num(), 2);
       VmArea* a1 = VmAreaMake(nullptr, 0x101);
       VmArea* a2 = VmAreaMake(nullptr, 0x102);
-      a1->clip_range = a2->clip_range = 250;
-      a1->bg_fog_near = 10;
-      a1->bg_fog_far = 20;
+      static VmWeather near_fog;  // a1's own set; a2 shows the zone's (range 250, fog 100 to 200)
+      near_fog = VmWeather::default_weather;
+      near_fog.bg_color_env.fog_near = 10;
+      near_fog.bg_color_env.fog_far = 20;
+      a1->SetCurrentWeather(&near_fog);
       a2->is_hide = hide_second;
       seeEverything();
       LU_BgDraw();
@@ -404,7 +407,7 @@ TEST_F(BgTest, MorphPhaseAndCurve) {
     img.end().end().end();
     QeResourceFile* f = restest::open(img);
     ASSERT_NE(f, nullptr);
-    zone_env.res_file = f;
+    zonesetup::useFile(f);
     static QeResource* first = nullptr;
     first = f->FindResourceUnder(R::KeyFrame, 0);
     LU_BgHooks h;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/net/game_cli/game_cli.h"
 #include "tests/main/render/text_fixture.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
@@ -47,18 +48,21 @@ QeResourceFile* openWorld(u32 type, const char* id, const std::vector<u8>& body)
 
 TEST(LightEnv, BackgroundAndCharacterSetsFillTheMatrices) {
   run([](Rig&) {
-    VmArea& a = zone_env.area;
-    setVec(a.bg.main_col, 100, 50, 10);
-    setVec(a.bg.sub_col, 20, 40, 60);
-    setVec(a.bg.ambient_col, 30, 31, 32);
-    a.bg.power = 2.0f;
-    setVec(a.bg.main_vec, 0, -2, 0);
-    setVec(a.bg.sub_vec, 3, 0, 0);
-    setVec(a.chara.main_col, 1, 2, 3);
-    setVec(a.chara.ambient_col, 7, 8, 9);
-    a.chara.power = 10.0f;
-    setVec(a.chara.main_vec, 0, 0, 5);
-    a.has_weather = true;
+    VmArea& a = *zone;
+    VmWeather& w = VmWeather::default_weather;  // the zone's current set
+    VmColorEnvF& bg = a.current_color.bg;
+    VmColorEnvF& chara = a.current_color.chara;
+    setVec(bg.main_light_col, 100, 50, 10);
+    setVec(bg.sub_light_col, 20, 40, 60);
+    setVec(bg.ambient_col, 30, 31, 32);
+    w.bg_color_env.light_power = 2.0f;
+    setVec(bg.main_light_vec, 0, -2, 0);
+    setVec(bg.sub_light_vec, 3, 0, 0);
+    setVec(chara.main_light_col, 1, 2, 3);
+    setVec(chara.ambient_col, 7, 8, 9);
+    w.chara_color_env.light_power = 10.0f;
+    setVec(chara.main_light_vec, 0, 0, 5);
+    w.flags &= ~VmWeather::kIsRoom;
 
     LU_SetBgEnv(nullptr);
     expectRow(LU_light_color, 0, 200, 100, 20, 0);
@@ -71,7 +75,7 @@ TEST(LightEnv, BackgroundAndCharacterSetsFillTheMatrices) {
     expectRow(LU_normal_light, 2, 0, 0, 0, 0);
 
     // A room has no sub light: zero colour and zero columns for slots 1 and 2.
-    a.is_room = true;
+    w.flags |= VmWeather::kIsRoom;
     LU_SetCharaEnv(&a);
     expectRow(LU_light_color, 0, 10, 20, 30, 0);
     expectRow(LU_light_color, 2, 0, 0, 0, 0);
@@ -138,9 +142,10 @@ TEST(LightEnv, UpdateEnvRestartsFocusOnlyOnChange) {
   run([](Rig&) {
     lu_env.UpdateEnv();  // zone all zero, lu_env all zero
     EXPECT_TRUE(world_spy.focus.empty());
-    zone_env.area.focus_far = 90;
-    zone_env.area.focus_near = 15;
-    zone_env.area.focus_far_num = 4;
+    VmWorldEnv& world = VmWeather::default_weather.world_env;  // the zone's current set
+    world.focus_far = 90;
+    world.focus_near = 15;
+    world.focus_far_num = 4;
     lu_env.UpdateEnv();
     ASSERT_EQ(world_spy.focus.size(), 1u);
     EXPECT_FLOAT_EQ(world_spy.focus[0].near_, 15);
@@ -149,7 +154,7 @@ TEST(LightEnv, UpdateEnvRestartsFocusOnlyOnChange) {
     EXPECT_EQ(world_spy.focus[0].far_num, 4);
     lu_env.UpdateEnv();
     EXPECT_EQ(world_spy.focus.size(), 1u);
-    zone_env.area.focus_near_num = 2;
+    world.focus_near_num = 2;
     lu_env.UpdateEnv();
     ASSERT_EQ(world_spy.focus.size(), 2u);
     EXPECT_EQ(world_spy.focus[1].near_num, 2);
@@ -221,7 +226,7 @@ TEST(LuInit, ClipMatricesFollowAreaRangeAndOverlay) {
     qedb.aspect_x = 1.0f;
     qedb.aspect_y = 0.5f;
     qedb.scrz = 512.0f;
-    zone_env.area.clip_range = 600.0f;
+    VmWeather::default_weather.world_env.clip_range = 600.0f;
     qedb.camera.Unit();
     qedb.camera.mat[3][2] = 10.0f;  // the camera moves z by 10
     qedb.screen.Unit();
@@ -288,9 +293,8 @@ TEST(LuIdle, RegionBoxDispatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run([&](Rig&) {
-      VmArea area12;
-      area12.area_id = 12;
-      zone_env.head = &area12;
+      VmArea* area12 = VmAreaMake(nullptr, 12);
+      const int reports = gcZoneSubMapChangeQueued(nullptr, nullptr);
       // Boxes: an indoor switch (-0.5 < y < 10), an extra texture box around the eye, sound
       // boxes of areas 12 (20 < y < 30) and 77 (30.5 < y < 40).
       auto box = [](const char* id, float y, float sy) {
@@ -310,7 +314,7 @@ TEST(LuIdle, RegionBoxDispatch) {
       boxes[3].target_id = 77;
       QeResourceFile* rid = openWorld(QeResource::Rid, "rid0", datapack::ridBody(boxes));
       current_place = static_cast<s32>(c.place);
-      zone_env.event_holds_player = c.event_holds;
+      VmZoneSetEventHoldsPlayer(c.event_holds);
       g_has_actor = c.actor;
       setVec(g_actor, 0, c.y, 0, 1);
       setVec(g_eye, 100, 100, 100, 1);
@@ -326,14 +330,21 @@ TEST(LuIdle, RegionBoxDispatch) {
       LU_SetIdleHooks(h);
 
       LU_Idle2();
-      EXPECT_EQ(zone_env.indoor_no, c.indoor);
+      EXPECT_EQ(zone->indoor_no, c.indoor);
       if (c.indoor >= 0) {
-        EXPECT_EQ(zone_env.indoor_sent, c.indoor_sent);
+        EXPECT_EQ(gcZoneSubMapChangeQueued(nullptr, nullptr) - reports, c.indoor_sent);
       }
-      const VmArea* want = c.area == 99 ? nullptr : c.area == 0 ? &zone_env.area : &area12;
-      EXPECT_EQ(zone_env.current_area, want);
-      EXPECT_EQ(zone_env.extend_texture_no, c.texture);
-      EXPECT_EQ(zone_env.place_code, c.place_code);
+      // No sound box keeps the zone's own area current.
+      const VmArea* want = c.area == 12 ? area12 : zone;
+      EXPECT_EQ(zone->current_area, want);
+      // One load at a time: a sub-map load started this frame keeps the texture set out.
+      EXPECT_EQ(zone->extend_tex_no, c.indoor > 0 ? -1 : c.texture);
+      EXPECT_EQ(zone->place_code, c.place_code);
+      VmZoneSetEventHoldsPlayer(0);
+      VmAreaDelete(12);
+      zone->ReleaseIndoor();  // the loads started, which never finish here
+      zone->ReleaseExtendTexture();
+      VmZone::IsReady = 1;
       EXPECT_EQ(world_spy.fill_noise, 1);
       rid->Release();
     });
@@ -344,8 +355,8 @@ TEST(LuIdle, BackgroundStepAndBootModeTwo) {
   for (int mode : {4, 2}) {
     run([mode](Rig&) {
       config.boot_mode = static_cast<char>(mode);
-      setVec(zone_env.area.bg.main_vec, 0, -4, 0);
-      setVec(zone_env.area.bg.sub_vec, 2, 0, 0);
+      setVec(zone->current_color.bg.main_light_vec, 0, -4, 0);
+      setVec(zone->current_color.bg.sub_light_vec, 2, 0, 0);
       LU_normal_light.mat[1][0] = 7;
       LU_Idle();
       if (mode == 2) {

@@ -16,7 +16,8 @@
 #include "main/render/lu_init.h"
 #include "main/render/lu_mesh.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/render/chain_records.h"
 #include "tests/main/render/world_fixture.h"
 
@@ -99,12 +100,11 @@ class EffectTest : public WorldTest {
       QeVMem::alloc_cnt = 2;
       LU_EnableGifTagTransfer();
       InitDMA();
-      VmZone::SysInit();
-      zone_env.area = VmArea{};
-      zone_env.area.bg_fog_near = 100;
-      zone_env.area.bg_fog_far = 200;
-      zone_env.area.bg_fog_col[0] = 0.5f;
-      zone_env.area.bg_fog_col[1] = 0.25f;
+      zonesetup::fresh();
+      VmWeather::default_weather.bg_color_env.fog_near = 100;  // the zone's current set
+      VmWeather::default_weather.bg_color_env.fog_far = 200;
+      zone->current_color.bg.fog_col[0] = 0.5f;
+      zone->current_color.bg.fog_col[1] = 0.25f;
       g_eye[0] = g_eye[1] = g_eye[2] = 0;
       LU_IdleHooks h;
       h.camera_eye = [](float* out) {
@@ -116,7 +116,7 @@ class EffectTest : public WorldTest {
       trace.clear();
       body();
       LU_SetIdleHooks({});
-      zone = nullptr;
+      zonesetup::forget();
     });
   }
 

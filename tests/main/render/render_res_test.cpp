@@ -16,7 +16,8 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/ysh.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 
 namespace {
 
@@ -112,14 +113,13 @@ TEST_F(FontTableTest, IdleFindsTheMapsOnceAndTheZoneMapEveryFrame) {
       auto tex = [](QeResourceFile* f, const char (&id)[5]) {
         return static_cast<QeTexInfoRes*>(f->FindResource(QeResource::TexInfo, QeResName(id)));
       };
-      zone_env = VmZoneEnv{};
       rendertest::world_spy = rendertest::WorldSpy{};
-      VmZone::SysInit();
+      zonesetup::fresh();
       config.boot_mode = static_cast<char>(mode);
       spec_tex[0] = spec_tex[1] = env_tex[0] = env_tex[1] = nullptr;
       bg_spec_tex = nullptr;
       QeResource::sys_file = s;
-      zone_env.res_file = z;
+      zonesetup::useFile(z);
 
       LU_Idle();
       EXPECT_EQ(spec_tex[1], tex(s, "spec"));
@@ -130,17 +130,16 @@ TEST_F(FontTableTest, IdleFindsTheMapsOnceAndTheZoneMapEveryFrame) {
 
       // Later frames keep the system maps without searching; the zone's map follows its file.
       QeResource::sys_file = nullptr;
-      zone_env.res_file = s;
+      zonesetup::useFile(s);
       LU_Idle();
       EXPECT_EQ(spec_tex[1], tex(s, "spec"));
       EXPECT_EQ(bg_spec_tex, nullptr);
-      zone_env.res_file = nullptr;  // no zone file: the last value stays
+      zonesetup::useFile(nullptr);  // no zone file: the last value stays
       bg_spec_tex = tex(z, "bgsp");
       LU_Idle();
       EXPECT_EQ(bg_spec_tex, tex(z, "bgsp"));
       config.boot_mode = 4;
-      zone = nullptr;
-      zone_env = VmZoneEnv{};
+      zonesetup::forget();
     });
   }
 }

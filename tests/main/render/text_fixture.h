@@ -22,8 +22,10 @@
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
+#include "main/core/load_task.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/render/glyph_spy.h"
 #include "tests/main/render/warnings.h"
@@ -40,7 +42,8 @@ struct Rig {
 };
 
 inline void resetState() {
-  zone_env = VmZoneEnv{};
+  zonesetup::forget();
+  QeLoadResourceTask::SysInit();  // loads the zone starts live in the test's heaps
   MapManager = LU_MapManager{};
   for (LU_Rid*& r : DataTbl) r = nullptr;
   DataNum = 0;
@@ -84,7 +87,7 @@ inline void run(const std::function<void(Rig&)>& body) {
     qedb.disp_width = 640;
     qedb.disp_height = 448;
     qedb.far_z = 0x10000;
-    VmZone::SysInit();
+    zonesetup::fresh();
     rig.dmac.setTrace(&rig.trace);
     body(rig);
     rig.dmac.setTrace(nullptr);

@@ -14,6 +14,7 @@
 #include "main/render/lu_rid.h"
 #include "main/render/lu_vum.h"
 #include "tests/main/render/gfx_fixture.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
@@ -52,8 +53,10 @@ class WorldTest : public gfxtest::GfxTest {
     run([&] {
       resetWorld();
       LU_WorldInstall();
+      zonesetup::fresh();  // the maps make their areas in the zone's list
       body();
       resetWorld();
+      zonesetup::forget();
     });
   }
 };

@@ -5,7 +5,7 @@
 
 #include "console/ee/ee.h"
 #include "main/render/db.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
 #include "tests/main/render/world_fixture.h"
 
 namespace {
@@ -181,8 +181,8 @@ TEST_F(MapTest, EnvironmentAreasComeAndGoWithTheMap) {
     EXPECT_EQ(VmArea::Find(12)->area_id, 12u);
     EXPECT_EQ(VmArea::Find(77)->area_id, 77u);
     EXPECT_TRUE(f->Release());
-    EXPECT_EQ(VmArea::Find(12), &zone_env.area);
-    EXPECT_EQ(zone_env.head, nullptr);
+    EXPECT_EQ(VmArea::Find(12), zone);
+    EXPECT_EQ(zone->next, nullptr);
   });
 }
 

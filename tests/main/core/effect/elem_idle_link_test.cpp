@@ -14,7 +14,8 @@
 #include "main/render/texture.h"
 #include "main/zone/date_time.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/core/effect/effect_fixture.h"
 
 // Named: the test sources are built as one unit.
@@ -486,9 +487,7 @@ TEST(ElemIdleLink, AreaLightColoursTheBaseColour) {
     QeResourceFile* f = openLink({});
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "test");
-    VmZone* saved_zone = zone;
-    const VmArea saved_area = zone_env.area;
-    VmZone here;
+    VmZone* here = zonesetup::fresh();
     std::vector<u8> tag = tagList({{kAreaAmbient2, 1}});
     struct Case {
       const char* name;
@@ -501,15 +500,19 @@ TEST(ElemIdleLink, AreaLightColoursTheBaseColour) {
         {"the stronger sub light", true, true, {250, 125, 62}},
     };
     for (const Case& c : cases) {
-      zone = c.has_zone ? &here : nullptr;
-      zone_env.area.chara = VmAreaLightSet();
+      zone = c.has_zone ? here : nullptr;
+      VmColorEnvF& chara = here->current_color.chara;
+      chara = VmColorEnvF{};
       for (int i = 0; i < 3; ++i) {
-        zone_env.area.chara.main_col[i] = 0.25f;
-        zone_env.area.chara.ambient_col[i] = 0.25f;
-        zone_env.area.chara.sub_col[i] = 1.0f;
+        chara.main_light_col[i] = 0.25f;
+        chara.ambient_col[i] = 0.25f;
+        chara.sub_light_col[i] = 1.0f;
       }
-      zone_env.area.has_weather = c.sub_light;
-      zone_env.area.is_room = false;
+      // A room set has no sub light.
+      if (c.sub_light)
+        VmWeather::default_weather.flags &= ~VmWeather::kIsRoom;
+      else
+        VmWeather::default_weather.flags |= VmWeather::kIsRoom;
       QeElem* e = makeElem(g);
       const u8 base[4] = {200, 100, 50, 128};
       std::memcpy(e->GetWork() + 4, base, 4);
@@ -521,8 +524,7 @@ TEST(ElemIdleLink, AreaLightColoursTheBaseColour) {
       EXPECT_EQ(e->rgb.a, 9) << c.name;
       delete e;
     }
-    zone = saved_zone;
-    zone_env.area = saved_area;
+    zonesetup::forget();
     close(f);
   });
 }

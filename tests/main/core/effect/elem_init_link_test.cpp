@@ -13,7 +13,8 @@
 #include "main/core/effect/keyframe.h"
 #include "main/sound/sound.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/core/effect/effect_fixture.h"
 
 // Named: the test sources are built as one unit.
@@ -651,10 +652,7 @@ TEST(ElemInitLinkLight, CasterAmbientLightsTheColourByItsArea) {
     QeResourceFile* f = openFile(img);
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "lit ");
-    VmZone z;
-    VmZone* saved_zone = zone;
-    const VmArea saved_area = zone_env.area;
-    zone = &z;
+    zonesetup::fresh();
     AreaActor actor;
     actor.area = 0;  // no area of that id: the zone's own
     g->SetCaster(&actor);
@@ -671,13 +669,17 @@ TEST(ElemInitLinkLight, CasterAmbientLightsTheColourByItsArea) {
         {"a product beyond 255 keeps its low byte", 1.5f, 0.0f, 0.5f, false, 400 & 255, 200, 100},
     };
     for (const Case& c : cases) {
+      VmColorEnvF& chara = zone->current_color.chara;
       for (int i = 0; i < 3; ++i) {
-        zone_env.area.chara.main_col[i] = c.main;
-        zone_env.area.chara.sub_col[i] = c.sub;
-        zone_env.area.chara.ambient_col[i] = c.ambient;
+        chara.main_light_col[i] = c.main;
+        chara.sub_light_col[i] = c.sub;
+        chara.ambient_col[i] = c.ambient;
       }
-      zone_env.area.has_weather = c.has_sub;
-      zone_env.area.is_room = false;
+      // A room set has no sub light.
+      if (c.has_sub)
+        VmWeather::default_weather.flags &= ~VmWeather::kIsRoom;
+      else
+        VmWeather::default_weather.flags |= VmWeather::kIsRoom;
       for (u32 code : {143u, 144u}) {
         QeElem* e = makeElem(g);
         e->rgb.r = 200;
@@ -716,8 +718,7 @@ TEST(ElemInitLinkLight, CasterAmbientLightsTheColourByItsArea) {
     EXPECT_EQ(word(e, 3, 0), 0x04030201u);
     delete e;
     g->SetCaster(nullptr);
-    zone = saved_zone;
-    zone_env.area = saved_area;
+    zonesetup::forget();
     close(f);
   });
 }

@@ -4,7 +4,8 @@
 
 #include "main/render/db.h"
 #include "main/zone/zone.h"
-#include "main/zone/zone_env.h"
+#include "main/zone/zone.h"
+#include "tests/main/zone/zone_setup.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tests/main/core/load_fixture.h"
 
@@ -42,8 +43,7 @@ QeResourceFile* openSchedules(int dvd = 0) {
 
 TEST(Scheduler, TagsEnterRunAndLeaveOnTheClock) {
   withEffects([] {
-    VmZone::SysInit();
-    zone_env.area.requested_weather = 0;
+    zonesetup::fresh();
     QeResourceFile* f = openSchedules();
     ASSERT_NE(f, nullptr);
     static_cast<QeScheduler*>(find(f, R::Scheduler, "loop"))->KillAll();
@@ -69,11 +69,11 @@ TEST(Scheduler, TagsEnterRunAndLeaveOnTheClock) {
       EXPECT_EQ(enable_change_focus, st.focus) << st.frame;
       EXPECT_EQ(qedb.screen_color[0], st.colour) << st.frame;
       EXPECT_EQ(qedb.screen_color[3], 128) << st.frame;
-      EXPECT_EQ(zone_env.area.requested_weather, st.weather) << st.frame;
+      EXPECT_EQ(zone->GetCurrentWeatherID(), st.weather) << st.frame;
     }
     EXPECT_FLOAT_EQ(sch_focus_far, 30.0f);
     EXPECT_EQ(sch_focus_near_num, 2);
-    EXPECT_EQ(zone_env.area.requested_weather_length, 300);
+    EXPECT_EQ(zone->weathers->org_transition.tick_count, 300);
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(s->IsMoving(nullptr, nullptr), 1);
     frame();  // frame 10: the fade ends at its colour and the task with it
@@ -85,7 +85,7 @@ TEST(Scheduler, TagsEnterRunAndLeaveOnTheClock) {
 
 TEST(Scheduler, LoopStartsAtOpenAndRepeatsUntilKilled) {
   withEffects([] {
-    VmZone::SysInit();
+    zonesetup::fresh();
     QeResourceFile* f = openSchedules();
     auto* s = static_cast<QeScheduler*>(find(f, R::Scheduler, "loop"));
     ASSERT_NE(s, nullptr);
@@ -93,9 +93,9 @@ TEST(Scheduler, LoopStartsAtOpenAndRepeatsUntilKilled) {
     EXPECT_EQ(s->IsMoving(nullptr, nullptr), 1);  // started by Open
     int requests = 0;
     for (int i = 0; i < 16; ++i) {
-      zone_env.area.requested_weather = 0;
+      zonesetup::weatherId(0);
       frame();
-      if (zone_env.area.requested_weather == resName("snow")) ++requests;
+      if (zone->GetCurrentWeatherID() == resName("snow")) ++requests;
     }
     EXPECT_EQ(requests, 4);  // frames 0, 5, 10 and 15
     EXPECT_EQ(s->IsMoving(nullptr, nullptr), 1);
@@ -107,7 +107,7 @@ TEST(Scheduler, LoopStartsAtOpenAndRepeatsUntilKilled) {
 
 TEST(Scheduler, TimingValueSetsTheRateAndMarks) {
   withEffects([] {
-    VmZone::SysInit();
+    zonesetup::fresh();
     QeResourceFile* f = openSchedules();
     auto* s = static_cast<QeScheduler*>(find(f, R::Scheduler, "show"));
     struct Case {
@@ -151,7 +151,7 @@ TEST(Scheduler, BrokenListIsRefusedAndItsStatusReleased) {
 
 TEST(Scheduler, StartByFileNumberKillAndIsMoving) {
   withEffects([] {
-    VmZone::SysInit();
+    zonesetup::fresh();
     QeResourceFile* f = openSchedules(4321);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(QeResourceFile::FindFile(4321), f);
@@ -184,8 +184,7 @@ TEST(Scheduler, KillWhileLoadingCancelsTheStart) {
       QeEffectInstall();
       QeGenerater::SysInit();
       QeScheduler::SysInit();
-      VmZone::SysInit();
-      zone_env.area.requested_weather = 0;
+      zonesetup::fresh();
       loadtest::FakeFiles fake;
       ResourceImage img;
       img.dir(resName("sch_"))
@@ -209,7 +208,7 @@ TEST(Scheduler, KillWhileLoadingCancelsTheStart) {
       EXPECT_TRUE(f->IsReadDone());
       frame();
       const bool started = then == Then::nothing;
-      EXPECT_EQ(zone_env.area.requested_weather, started ? resName("rain") : 0u) << static_cast<int>(then);
+      EXPECT_EQ(zone->GetCurrentWeatherID(), started ? resName("rain") : 0u) << static_cast<int>(then);
       auto* s = static_cast<QeScheduler*>(find(f, R::Scheduler, "rain"));
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(s->IsMoving(caster, nullptr), started ? 1 : 0) << static_cast<int>(then);
