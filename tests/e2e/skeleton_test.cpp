@@ -33,7 +33,8 @@ int count(const console::host::Image& img, Rect r, F match) {
 }
 
 // The tunic: a clear blue, far from the sky's grey-blue and the grass.
-bool tunic(int r, int g, int b) { return b > 60 && b > r + 40 && b > g + 25 && r < 90; }
+// (Its shade follows the time of day's light: the sun stands high at noon.)
+bool tunic(int r, int g, int b) { return b > 35 && b > r + 25 && b > g + 15 && r < 90; }
 // The name plate's letters: white.
 bool letter(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 

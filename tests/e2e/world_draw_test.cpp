@@ -23,13 +23,13 @@ TEST(WorldDraw, SkyHouseAndGroundAtField250) {
     const u8* p = img.pixels.data() + 4 * (static_cast<std::size_t>(y) * img.width + x);
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  // The top, beside the house the camera behind the own character looks past: the dome's
-  // upper bands, blue over green over red.
+  // The top, beside the house the camera behind the own character looks past: the sky dome
+  // of the weather "fine" a little after noon, its day bands turning towards dusk (the weather
+  // test follows the change): bright, and bluer than the ground below.
   for (u32 x : {20u, img.width - 20}) {
     const auto c = px(x, 4);
+    EXPECT_GT(c[0] + c[1] + c[2], 350) << x;
     EXPECT_GT(c[2], c[1]) << x;
-    EXPECT_GT(c[1], c[0]) << x;
-    EXPECT_GT(c[2], 150) << x;
   }
   // The bottom 40 rows: ground everywhere, never the clear colour (black).
   for (u32 y = img.height - 40; y < img.height; ++y)

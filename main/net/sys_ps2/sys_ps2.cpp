@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "main/core/diag.h"
+#include "console/cdvd/cdvd.h"
 #include "main/platform/sys/kv_platform.h"
+#include "main/platform/sys/kv_services.h"
 
 namespace {
 NT_SYS g_ntSys;
@@ -19,9 +21,40 @@ NT_SYS* g_pNtSys = &g_ntSys;
 int NT_GAME::CliMode = 0;
 unsigned int NT_GAME::GamePacketMaxSize = 0;
 
-// The clock stands at 0, where network start-up sets it, until it is built.
-unsigned int ntTimeNowGetSec() { return 0; }
-unsigned int ntTimeNowGetMSec() { return 0; }
+// Until the network clock is built the server's time is the console's battery clock (Japan
+// standard time, taken as seconds since 1970 UTC), read once and carried on by the platform's
+// millisecond timer so that seconds and milliseconds agree.
+namespace {
+struct ClockBase {
+  bool taken = false;
+  u64 msec = 0;
+  u32 tick = 0;
+};
+ClockBase g_clockBase;
+u64 nowMSec() {
+  if (!g_clockBase.taken) {
+    sceCdCLOCK c{};
+    u64 seconds = 0;
+    if (sceCdReadClock(&c)) {
+      auto dec = [](u8 b) { return static_cast<s32>((b >> 4) * 10 + (b & 0x0F)); };
+      kvTm tm{};
+      tm.sec = dec(c.second);
+      tm.min = dec(c.minute);
+      tm.hour = dec(c.hour);
+      tm.mday = dec(c.day);
+      tm.mon = dec(c.month & 0x1F) - 1;
+      tm.year = 2000 + dec(c.year);
+      const u32 jst = kvGmTime_r(&tm);
+      if (jst >= static_cast<u32>(kvJapanOffsetSeconds)) seconds = jst - static_cast<u32>(kvJapanOffsetSeconds);
+    }
+    g_clockBase = {true, seconds * 1000u, kvGetTickCount()};
+  }
+  return g_clockBase.msec + (kvGetTickCount() - g_clockBase.tick);
+}
+}  // namespace
+unsigned int ntTimeNowGetSec() { return static_cast<unsigned int>(nowMSec() / 1000u); }
+// Milliseconds, wrapping at a multiple of 1000 so that the part within the second stays right.
+unsigned int ntTimeNowGetMSec() { return static_cast<unsigned int>(nowMSec() % 1000000000u); }
 
 void NT_SYS_BASE::End() { m_initialised = false; }
 

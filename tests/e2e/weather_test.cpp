@@ -1,0 +1,91 @@
+// The zone's timed weather in the running program: the log-in asks for "fine", whose sets
+// "1200" (day) and "1205" (dusk) are blended by the time of day. The game clock stands a
+// little after noon at field 250 and about two game minutes later at field 550, so the sky and
+// the background move from the day colours towards the dusk ones; the weather's sparkle
+// generator runs with it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/capture.h"
+#include "tests/e2e/sample_run.h"
+
+namespace {
+
+e2e::Shot weatherShot(const e2e::SampleRun& run, int field) {
+  e2e::Shot s;
+  char file[32];
+  std::snprintf(file, sizeof file, "field-%08d.png", field);
+  s.file = run.dir / "shots" / file;
+  s.log = run.log;
+  std::string error;
+  auto img = console::host::readPng(s.file.string(), error);
+  EXPECT_TRUE(img) << error;
+  if (img) s.image = std::move(*img);
+  return s;
+}
+
+std::array<int, 3> skyPixel(const console::host::Image& img, u32 x, u32 y) {
+  const u8* p = img.pixels.data() + 4 * (static_cast<std::size_t>(y) * img.width + x);
+  return {p[0], p[1], p[2]};
+}
+
+// The first "clock:" note at or after `from` in the log: hours and minutes of the game clock.
+bool clockNote(const std::string& log, std::size_t from, int& h, int& m, std::string& weather) {
+  const std::size_t at = log.find("clock: ", from);
+  if (at == std::string::npos) return false;
+  char w[8] = {};
+  int s = 0;
+  if (std::sscanf(log.c_str() + at, "clock: %d:%d:%d weather %7s", &h, &m, &s, w) != 4) return false;
+  weather = w;
+  return true;
+}
+
+TEST(Weather, TheSkyMovesFromTheDayColoursTowardsDuskAndTheSparklesShow) {
+  constexpr int kNoon = 250, kLater = 550;
+  const e2e::SampleRun r = e2e::runSample("e2e_weather", "at 0 plug\n", "", kLater + 10,
+                                          std::to_string(kNoon) + "," + std::to_string(kLater));
+  const e2e::Shot noon = weatherShot(r, kNoon), later = weatherShot(r, kLater);
+  ASSERT_TRUE(noon.image.valid());
+  ASSERT_TRUE(later.image.valid());
+
+  // The zone asked for "fine", and the clock runs through 12:00-12:05 over the pictures.
+  int h = 0, m = 0;
+  std::string weather;
+  ASSERT_TRUE(clockNote(r.log, 0, h, m, weather)) << "no clock note";
+  EXPECT_EQ(weather, "fine");
+  EXPECT_EQ(h, 12);
+  EXPECT_LE(m, 2);
+  std::size_t last = r.log.rfind("clock: ");
+  ASSERT_TRUE(clockNote(r.log, last, h, m, weather));
+  EXPECT_EQ(h, 12);
+  EXPECT_GE(m, 3);
+  EXPECT_LT(m, 5);
+
+  // The sky above the house: redder and less blue later, and between the horizon colours of
+  // the two sets ((150, 170, 190) day, (230, 120, 60) dusk) at both times.
+  for (u32 x : {20u, noon.image.width - 20}) {
+    const auto a = skyPixel(noon.image, x, 4), b = skyPixel(later.image, x, 4);
+    EXPECT_GT(b[0], a[0] + 20) << x;
+    EXPECT_LT(b[2], a[2] - 30) << x;
+    EXPECT_LT(b[1], a[1]) << x;
+    for (const auto& c : {a, b}) {
+      EXPECT_GE(c[0], 140) << x;
+      EXPECT_LE(c[0], 235) << x;
+      EXPECT_GE(c[2], 55) << x;
+      EXPECT_LE(c[2], 195) << x;
+    }
+  }
+
+  // The weather's generators run: the sparkles and the schedules' own (three at least), and
+  // nothing in the weather look-ups warned.
+  EXPECT_NE(r.log.find("effects: 3 running"), std::string::npos);
+  for (const char* bad : {"Weather[", "area\x83\x8a"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
+
+  e2e::expectGolden(noon, "weather_noon.png");
+  e2e::expectGolden(later, "weather_later.png");
+}
+
+}  // namespace
