@@ -7,6 +7,7 @@
 #include "main/core/diag.h"
 #include "main/core/res_standins.h"
 #include "main/core/resource.h"
+#include "main/sound/sound.h"
 #include "main/zone/area.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
@@ -90,6 +91,37 @@ bool soundCounts(QeResource* r, QeResourceFile* indo) {
   if (inside && placeCode() == 0) return false;
   if (!inside && indo && placeCode() != 0) return false;
   return true;
+}
+
+// Of the resources of `type` under `dir` that `counts` lets through, in directory order: the one
+// whose start time lies before now (or at it, when `at_now` counts) nearest to now, the first
+// found on ties; when none does, the last of them.
+template <class Counts>
+QeResource* pickPrev(QeResourceFile* dir, QeResource::RES_TYPE type, s32 now, bool at_now, Counts counts) {
+  QeResource *best = nullptr, *last = nullptr;
+  if (!dir) return nullptr;
+  for (QeResource* r = dir->FindResourceNextUnder(nullptr, type, 0); r; r = dir->FindResourceNextUnder(r, type, 0)) {
+    if (!counts(r)) continue;
+    last = r;
+    const s32 s = startOf(r);
+    if ((at_now ? s <= now : s < now) && (!best || now - s < now - startOf(best))) best = r;
+  }
+  return best ? best : last;
+}
+
+// The one whose start time comes after now nearest to it; when none does, the earliest. The
+// first found on ties.
+template <class Counts>
+QeResource* pickNext(QeResourceFile* dir, QeResource::RES_TYPE type, s32 now, Counts counts) {
+  QeResource *best = nullptr, *earliest = nullptr;
+  if (!dir) return nullptr;
+  for (QeResource* r = dir->FindResourceNextUnder(nullptr, type, 0); r; r = dir->FindResourceNextUnder(r, type, 0)) {
+    if (!counts(r)) continue;
+    const s32 s = startOf(r);
+    if (!earliest || s < startOf(earliest)) earliest = r;
+    if (s > now && (!best || s - now < startOf(best) - now)) best = r;
+  }
+  return best ? best : earliest;
 }
 
 }  // namespace
@@ -218,65 +250,28 @@ void QeCombineWeather::releaseVirtual() {
 }
 
 QeWeatherRes* QeCombineWeather::FindPrevWeather(unsigned) {
-  if (!res_file) return nullptr;
   const s32 now = VmDateTime::current_time.tick_count;
-  QeResource* best = nullptr;
-  QeResource* last = nullptr;
-  s32 best_d = 0;
-  for (QeResource* r = res_file->FindResourceNextUnder(nullptr, R::Weather, 0); r;
-       r = res_file->FindResourceNextUnder(r, R::Weather, 0)) {
-    last = r;
-    const s32 s = startOf(r);
-    if (s > now) continue;
-    if (!best || now - s < best_d) {
-      best = r;
-      best_d = now - s;
-    }
-  }
-  return static_cast<QeWeatherRes*>(best ? best : last);
+  return static_cast<QeWeatherRes*>(pickPrev(res_file, R::Weather, now, true, [](QeResource*) { return true; }));
 }
 
 QeWeatherRes* QeCombineWeather::FindNextWeather(unsigned) {
-  if (!res_file) return nullptr;
   const s32 now = VmDateTime::current_time.tick_count;
-  QeResource *best = nullptr, *earliest = nullptr;
-  for (QeResource* r = res_file->FindResourceNextUnder(nullptr, R::Weather, 0); r;
-       r = res_file->FindResourceNextUnder(r, R::Weather, 0)) {
-    const s32 s = startOf(r);
-    if (!earliest || s < startOf(earliest)) earliest = r;
-    if (s > now && (!best || s - now < startOf(best) - now)) best = r;
-  }
-  return static_cast<QeWeatherRes*>(best ? best : earliest);
+  return static_cast<QeWeatherRes*>(pickNext(res_file, R::Weather, now, [](QeResource*) { return true; }));
 }
 
 QeSepRes* QeCombineWeather::FindPrevSound(unsigned) {
-  if (!res_file) return nullptr;
   const s32 now = VmDateTime::current_time.tick_count;
   QeResourceFile* indo = dirUnder(res_file, kIndo);
-  QeResource *best = nullptr, *last = nullptr;
-  for (QeResource* r = res_file->FindResourceNextUnder(nullptr, R::Sep, 0); r;
-       r = res_file->FindResourceNextUnder(r, R::Sep, 0)) {
-    if (!soundCounts(r, indo) || !isDigitId(r->GetId())) continue;
-    last = r;
-    const s32 s = startOf(r);
-    if (s < now && (!best || now - s < now - startOf(best))) best = r;
-  }
-  return reinterpret_cast<QeSepRes*>(best ? best : last);
+  return static_cast<QeSepRes*>(pickPrev(res_file, R::Sep, now, false, [indo](QeResource* r) {
+    return soundCounts(r, indo) && isDigitId(r->GetId());
+  }));
 }
 
 QeSepRes* QeCombineWeather::FindNextSound(unsigned) {
-  if (!res_file) return nullptr;
   const s32 now = VmDateTime::current_time.tick_count;
   QeResourceFile* indo = dirUnder(res_file, kIndo);
-  QeResource *best = nullptr, *earliest = nullptr;
-  for (QeResource* r = res_file->FindResourceNextUnder(nullptr, R::Sep, 0); r;
-       r = res_file->FindResourceNextUnder(r, R::Sep, 0)) {
-    if (!soundCounts(r, indo)) continue;
-    const s32 s = startOf(r);
-    if (!earliest || s < startOf(earliest)) earliest = r;
-    if (s > now && (!best || s - now < startOf(best) - now)) best = r;
-  }
-  return reinterpret_cast<QeSepRes*>(best ? best : earliest);
+  return static_cast<QeSepRes*>(
+      pickNext(res_file, R::Sep, now, [indo](QeResource* r) { return soundCounts(r, indo); }));
 }
 
 void QeCombineWeather::lookUpSounds() {

@@ -24,6 +24,20 @@ struct Shot {
   std::string log;
 };
 
+// The screenshot of `field` in the program's screenshot directory `shots`, with the run's log.
+inline Shot readShot(const std::filesystem::path& shots, int field, std::string log) {
+  Shot out;
+  char file[32];
+  std::snprintf(file, sizeof file, "field-%08d.png", field);
+  out.file = shots / file;
+  out.log = std::move(log);
+  std::string error;
+  auto shot = console::host::readPng(out.file.string(), error);
+  EXPECT_TRUE(shot) << error;
+  if (shot) out.image = std::move(*shot);
+  return out;
+}
+
 // Writes the sample installation below the test's own directory `name`, runs the program
 // headless on the stepped clock for `frames` fields with a screenshot at `field`, and reads
 // the screenshot and the log back.
@@ -42,13 +56,8 @@ inline void captureField(const char* name, int frames, int field, Shot& out) {
   std::ifstream f(dir / "log.txt");
   std::stringstream s;
   s << f.rdbuf();
-  out.log = s.str();
-  char file[32];
-  std::snprintf(file, sizeof file, "field-%08d.png", field);
-  out.file = shots / file;
-  auto shot = console::host::readPng(out.file.string(), error);
-  ASSERT_TRUE(shot) << error;
-  out.image = std::move(*shot);
+  out = readShot(shots, field, s.str());
+  ASSERT_TRUE(out.image.valid());
 }
 
 // The shot against the committed picture `golden` (TZVM_UPDATE_GOLDEN=1 replaces it first).

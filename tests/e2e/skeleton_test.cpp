@@ -38,25 +38,14 @@ bool tunic(int r, int g, int b) { return b > 35 && b > r + 25 && b > g + 15 && r
 // The name plate's letters: white.
 bool letter(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
-e2e::Shot shotOf(const e2e::SampleRun& run, int field) {
-  e2e::Shot s;
-  char file[32];
-  std::snprintf(file, sizeof file, "field-%08d.png", field);
-  s.file = run.dir / "shots" / file;
-  s.log = run.log;
-  std::string error;
-  auto img = console::host::readPng(s.file.string(), error);
-  EXPECT_TRUE(img) << error;
-  if (img) s.image = std::move(*img);
-  return s;
-}
 
 TEST(Skeleton, TheSampleCharacterStandsWithItsNameThenWalks) {
   constexpr int kStand = 250, kWalk = 420;
   const e2e::SampleRun r =
       e2e::runSample("e2e_skeleton_pictures", "at 0 plug\nat 300 stick left 128 64\n", "", kWalk + 10,
                      std::to_string(kStand) + "," + std::to_string(kWalk));
-  const e2e::Shot stand = shotOf(r, kStand), walk = shotOf(r, kWalk);
+  const e2e::Shot stand = e2e::readShot(r.dir / "shots", kStand, r.log);
+  const e2e::Shot walk = e2e::readShot(r.dir / "shots", kWalk, r.log);
   ASSERT_TRUE(stand.image.valid());
   ASSERT_TRUE(walk.image.valid());
   const int w = static_cast<int>(stand.image.width), h = static_cast<int>(stand.image.height);

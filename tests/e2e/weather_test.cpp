@@ -14,19 +14,6 @@
 
 namespace {
 
-e2e::Shot weatherShot(const e2e::SampleRun& run, int field) {
-  e2e::Shot s;
-  char file[32];
-  std::snprintf(file, sizeof file, "field-%08d.png", field);
-  s.file = run.dir / "shots" / file;
-  s.log = run.log;
-  std::string error;
-  auto img = console::host::readPng(s.file.string(), error);
-  EXPECT_TRUE(img) << error;
-  if (img) s.image = std::move(*img);
-  return s;
-}
-
 std::array<int, 3> skyPixel(const console::host::Image& img, u32 x, u32 y) {
   const u8* p = img.pixels.data() + 4 * (static_cast<std::size_t>(y) * img.width + x);
   return {p[0], p[1], p[2]};
@@ -47,7 +34,8 @@ TEST(Weather, TheSkyMovesFromTheDayColoursTowardsDuskAndTheSparklesShow) {
   constexpr int kNoon = 250, kLater = 550;
   const e2e::SampleRun r = e2e::runSample("e2e_weather", "at 0 plug\n", "", kLater + 10,
                                           std::to_string(kNoon) + "," + std::to_string(kLater));
-  const e2e::Shot noon = weatherShot(r, kNoon), later = weatherShot(r, kLater);
+  const e2e::Shot noon = e2e::readShot(r.dir / "shots", kNoon, r.log);
+  const e2e::Shot later = e2e::readShot(r.dir / "shots", kLater, r.log);
   ASSERT_TRUE(noon.image.valid());
   ASSERT_TRUE(later.image.valid());
 
