@@ -29,9 +29,11 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/sef.h"
+#include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/world.h"
+#include "tools/datapack/weather.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
 
@@ -868,6 +870,101 @@ void eventSeeds() {
        "        END\n");
 }
 
+// The zone's weather: the choice bytes (hour, minute, minutes a frame, fade-in, frames, flags,
+// an id), then the zone file.
+void weatherSeeds() {
+  using namespace datapack;
+  auto with = [](std::uint8_t hour, std::uint8_t flags, const char* other, const Bytes& image) {
+    Bytes b{hour, 1, 2, 8, 20, flags};
+    b.insert(b.end(), other, other + 4);
+    b.insert(b.end(), image.begin(), image.end());
+    return b;
+  };
+  auto set = [](std::uint8_t tone, std::uint8_t div_v) {
+    Weather w;
+    w.has_world_env = true;
+    w.chara.main = w.bg.main = {tone, tone, tone, 128};
+    w.chara.ambient = w.bg.ambient = {64, 64, 64, 128};
+    w.chara.fog_far = w.bg.fog_far = 1000.0f;
+    w.chara.light_power = w.bg.light_power = 1.0f;
+    w.world.back = {tone, 0, 0, 128};
+    w.world.clip_range = 500.0f;
+    w.world.sphere_div_v_num = div_v;
+    w.world.sphere_r = 300.0f;
+    for (int i = 0; i < 8; ++i) w.world.band_height[i] = static_cast<float>(i) / 8.0f;
+    return weatherBody(w);
+  };
+  GeneraterHeader h;
+  h.howlong = 20;
+  h.generate_num = 1;
+  h.init_active = true;
+  const Bytes gen = writeGenerater(h, TagList().bytes(), TagList().tag(fx::kInitLife, initLifeOperands(0, 0, 0, 10)).bytes(),
+                                   TagList().tag(3, {0, 0, 0}).bytes(), TagList().bytes());
+
+  ResourceImage fine;  // "fine" at noon and five past, sounds outdoors and under a roof, a generator
+  fine.dir(resName("zone")).dir(resName("weat")).dir(resName("fine"));
+  fine.chunk(kTypeWeather, resName("1200"), set(200, 4), kWeatherVersion);
+  fine.chunk(kTypeWeather, resName("1205"), set(40, 3), kWeatherVersion);
+  fine.chunk(kTypeSep, resName("1200"), sepChunk(1));
+  fine.dir(resName("indo")).chunk(kTypeSep, resName("1201"), sepChunk(2)).end();
+  fine.chunk(fx::kTypeGenerater, resName("gen0"), gen);
+  fine.end().end().end();
+  put("weather", "fine", with(12, 0x18, "rain", fine.bytes()));
+
+  ResourceImage missing;  // neither "fine" nor the id asked for: the "suny" fallback
+  missing.dir(resName("zone")).dir(resName("weat")).dir(resName("suny"));
+  missing.chunk(kTypeWeather, resName("0000"), set(90, 0), kWeatherVersion);
+  missing.end().end().end();
+  put("weather", "missing", with(6, 0x24, "ar02", missing.bytes()));
+
+  // A virtual "rain" whose contents lie in the weather file (the same image) after the zone.
+  ResourceImage stored;
+  stored.dir(resName("rain"));
+  stored.chunk(kTypeWeather, resName("0600"), set(120, 5), kWeatherVersion);
+  stored.chunk(kTypeWeather, resName("1800"), set(20, 5), kWeatherVersion);
+  stored.end();
+  auto zoneWith = [&](std::uint32_t seek) {
+    ResourceImage z;
+    z.dir(resName("zone")).dir(resName("weat"));
+    z.virtualDir(resName("rain"), seek, static_cast<std::uint32_t>(stored.bytes().size()));
+    z.end().end();
+    return z.bytes();
+  };
+  const Bytes zone_part = zoneWith(static_cast<std::uint32_t>(zoneWith(0).size()));
+  put("weather", "virtual", with(17, 0x52, "ar01", cat({zone_part, stored.bytes()})));
+}
+
+// Event data files: the sample's, and small hand-made ones.
+void eventFileSeeds() {
+  std::string error;
+  const Bytes sample = mkdata::sampleEventFile(&error);
+  if (sample.empty()) {
+    std::fprintf(stderr, "event file seed: %s\n", error.c_str());
+    std::exit(1);
+  }
+  put("event_file", "sample", sample);
+  Bytes cut(sample.begin(), sample.end() - 8);
+  put("event_file", "truncated", cut);
+  put("event_file", "oversize-count", cat({u32le(0xFFFFFFFFu), u32le(8), u32le(1)}));
+  put("event_file", "oversize-block", cat({u32le(2), u32le(8), u32le(0xFFFFFFF8u), u32le(2), u32le(0)}));
+  put("event_file", "empty", u32le(0));
+  const datapack::EventAsmResult r = datapack::assembleEvent(
+      ".entry 0\n"
+      "        SET L0, #3\n"
+      "        END\n"
+      ".entry default\n"
+      "        REQ 32, 0x01000100, 1\n"
+      "        WAIT #2\n"
+      "        EVENTEND\n",
+      2);
+  if (!r.ok()) {
+    std::fprintf(stderr, "event file seed: %s", r.errorText().c_str());
+    std::exit(1);
+  }
+  const datapack::EventAsmResult player = datapack::assembleEvent(".entry default\n        END\n", 0x7FFFFFF0u);
+  put("event_file", "three", datapack::writeEventFile({r.block, player.block, r.block}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -885,6 +982,8 @@ int main(int argc, char** argv) {
   modelSeeds();
   effectSeeds();
   eventSeeds();
+  weatherSeeds();
+  eventFileSeeds();
   vu1Seeds();
   overlaySeeds();
   return g_ok ? 0 : 1;
