@@ -16,6 +16,7 @@
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/res_standins.h"
+#include "main/sound/sound.h"
 #include "main/zone/area.h"
 #include "main/zone/combine_weather.h"
 #include "main/zone/date_time.h"
@@ -218,6 +219,7 @@ inline void withZone(const std::function<void()>& body) {
     QeSetDiagHooks(d);
     enable_msglog_print = 1;
     VmDateTime::SetNeckSource(&one);
+    QeRegisterResClass(QeResource::Sep, QeResMaker<QeSepRes>);  // ambient sounds open as themselves
     VmZone::SysInit();
     body();
     QeSetDiagHooks(saved);
