@@ -87,6 +87,7 @@ void eachEntry(F&& f) {
 
 // Whether the sound counts under the indoor rule.
 bool soundCounts(QeResource* r, QeResourceFile* indo) {
+  if (!r->IsKindOf(&QeSepRes::classQeSepRes)) return false;  // sounds the sound system opened
   const bool inside = indo && r->GetParent() == indo;
   if (inside && placeCode() == 0) return false;
   if (!inside && indo && placeCode() != 0) return false;
