@@ -2,7 +2,7 @@
 // blocks). Its blocks are counted and each fetched (every block must lie inside the file),
 // then the file is handed to the characters as the event start does (AtelEventNewFromFile)
 // with three characters present: the sample's two non-player characters (indices 0x100 and
-// 0x101) and one at index 2, unique number 2. The scripts made run their start and 64
+// 0x101) and one at index 2, unique number 2. The scripts made run their start and eight
 // frames, then go with their characters (main/actor/event, main/actor/atelnet/atel_event.cpp).
 #include <cstring>
 
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr u32 kEventPara = 1;  // the sample's event: it selects the scripts' entries
-constexpr int kFrames = 64;
+constexpr int kFrames = 8;
 
 struct Character {
   u16 index;

@@ -21,6 +21,7 @@
 #include "main/core/core.h"
 #include "main/core/effect/effect.h"
 #include "main/core/resource.h"
+#include "main/sound/sound.h"
 #include "main/zone/area.h"
 #include "main/zone/combine_weather.h"
 #include "main/zone/weather.h"
@@ -142,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::runOnEe([&] {
     static const s32 kOneFrame = 1;
     fuzz::setUpResources();
+    QeSoundResInstall();  // ambient sounds are QeSepRes, as at start-up
     QeEffectInstall();
     QeGenerater::SysInit();
     QeScheduler::SysInit();
