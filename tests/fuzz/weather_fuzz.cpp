@@ -12,7 +12,8 @@
 //   byte 5      bits 0-1: which of "fine", "suny", "rain" is asked for last of the three (3:
 //               "fine"); bit 2: then also the id below; bit 3: the place code goes to 1
 //               half-way; bit 4: an area "ar01"; bit 5: an area named by the id below; bit 6:
-//               the file has a data file number (virtual directories are read)
+//               the file has a data file number (virtual directories are read); bit 7: the
+//               sound classes are not installed (ambient sound chunks open as plain resources)
 //   bytes 6-9   a weather id
 //   the rest    the zone file, a resource image; it is also the weather file the virtual
 //               directories read from.
@@ -143,7 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::runOnEe([&] {
     static const s32 kOneFrame = 1;
     fuzz::setUpResources();
-    QeSoundResInstall();  // ambient sounds are QeSepRes, as at start-up
+    if (flags & 0x80)
+      QeRegisterResClass(QeResource::Sep, nullptr);
+    else
+      QeSoundResInstall();  // ambient sounds are QeSepRes, as at start-up
     QeEffectInstall();
     QeGenerater::SysInit();
     QeScheduler::SysInit();
