@@ -33,6 +33,8 @@ constexpr int kFont = 16352;
 
 // Sets the fixed areas for a layout whose alpha buffer ends at block a_end.
 inline void layout(int a_end = kABuff + 1024) {
+  // The display as at program start: tests of other fixtures set up frame buffers of their own.
+  QeGfxDisp() = QeGfxDisplay{};
   QeInitVMem();
   QeVMem::frame_0.addr = 0;
   QeVMem::frame_0.size = kFrameBlocks / 2;
