@@ -207,45 +207,13 @@ void installAttachments() {
 }
 
 // What the zone's weather chains and event scripts ask of the effect generators and schedules.
-QeGenerater* asGenerater(QeResource* r) {
-  return r && r->IsKindOf(&QeGenerater::classQeGenerater) ? static_cast<QeGenerater*>(r) : nullptr;
-}
 QeScheduler* asScheduler(QeResource* r) {
   return r && r->IsKindOf(&QeScheduler::classQeScheduler) ? static_cast<QeScheduler*>(r) : nullptr;
 }
 
 void installZoneEffects() {
   VmZoneEffectHooks e;
-  e.generater_state = [](QeResource* r) -> u32 {
-    QeGenerater* g = asGenerater(r);
-    if (!g) return 0;
-    const u32 st = g->GetElemStatus();
-    return (g->init_active() ? gen_state::kInitActive : 0u) | (g->is_active() ? gen_state::kIsActive : 0u) |
-           (g->IsNever() ? gen_state::kIsNever : 0u) |
-           (st & elem_status::on_attach_screen ? gen_state::kOnAttachScreen : 0u) |
-           (st & elem_status::cam_trans_disable ? gen_state::kCamTransDisable : 0u);
-  };
-  e.activate = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->Activate();
-  };
-  e.deactivate = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->Deactivate();
-  };
-  e.kill_all = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->KillAll(nullptr);
-  };
-  e.builder = [](QeResource* r) -> QeObject* {
-    QeGenerater* g = asGenerater(r);
-    return g ? g->builder : nullptr;
-  };
-  e.set_builder = [](QeResource* r, QeObject* b) {
-    if (QeGenerater* g = asGenerater(r)) g->builder = b;
-  };
-  e.running_next = [](QeResource* r) -> QeResource* {
-    if (!r) return QeGenerater::top;
-    QeGenerater* g = asGenerater(r);
-    return g ? g->next : nullptr;
-  };
+  QeFillZoneEffectHooks(e);
   e.schedule_execute = [](QeResource* r, VmActor* c, VmActor* t) {
     if (QeScheduler* s = asScheduler(r)) s->Execute(c, t, 0, nullptr);
   };
@@ -255,13 +223,6 @@ void installZoneEffects() {
   e.schedule_is_moving = [](QeResource* r, VmActor* c, VmActor* t) -> char {
     QeScheduler* s = asScheduler(r);
     return s && s->IsMoving(c, t) ? 1 : 0;
-  };
-  e.focus_override = [](weather::FocusOverride* out) {
-    out->enabled = enable_change_focus != 0;
-    out->far = sch_focus_far;
-    out->far_num = sch_focus_far_num;
-    out->near = sch_focus_near;
-    out->near_num = sch_focus_near_num;
   };
   VmSetZoneEffectHooks(e);
 }

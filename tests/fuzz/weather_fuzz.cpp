@@ -59,48 +59,9 @@ void serveWeatherFile() {
 
 // The zone's effect hooks as start-up installs them; the schedule hooks serve the zone's
 // actions, which no weather asks for.
-QeGenerater* asGenerater(QeResource* r) {
-  return r && r->IsKindOf(&QeGenerater::classQeGenerater) ? static_cast<QeGenerater*>(r) : nullptr;
-}
 void installZoneEffects() {
   VmZoneEffectHooks e;
-  e.generater_state = [](QeResource* r) -> u32 {
-    QeGenerater* g = asGenerater(r);
-    if (!g) return 0;
-    const u32 st = g->GetElemStatus();
-    return (g->init_active() ? gen_state::kInitActive : 0u) | (g->is_active() ? gen_state::kIsActive : 0u) |
-           (g->IsNever() ? gen_state::kIsNever : 0u) |
-           (st & elem_status::on_attach_screen ? gen_state::kOnAttachScreen : 0u) |
-           (st & elem_status::cam_trans_disable ? gen_state::kCamTransDisable : 0u);
-  };
-  e.activate = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->Activate();
-  };
-  e.deactivate = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->Deactivate();
-  };
-  e.kill_all = [](QeResource* r) {
-    if (QeGenerater* g = asGenerater(r)) g->KillAll(nullptr);
-  };
-  e.builder = [](QeResource* r) -> QeObject* {
-    QeGenerater* g = asGenerater(r);
-    return g ? g->builder : nullptr;
-  };
-  e.set_builder = [](QeResource* r, QeObject* b) {
-    if (QeGenerater* g = asGenerater(r)) g->builder = b;
-  };
-  e.running_next = [](QeResource* r) -> QeResource* {
-    if (!r) return QeGenerater::top;
-    QeGenerater* g = asGenerater(r);
-    return g ? g->next : nullptr;
-  };
-  e.focus_override = [](weather::FocusOverride* out) {
-    out->enabled = enable_change_focus != 0;
-    out->far = sch_focus_far;
-    out->far_num = sch_focus_far_num;
-    out->near = sch_focus_near;
-    out->near_num = sch_focus_near_num;
-  };
+  QeFillZoneEffectHooks(e);
   VmSetZoneEffectHooks(e);
 }
 

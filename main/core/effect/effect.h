@@ -36,3 +36,9 @@ const QeEffectActorHooks& QeGetEffectActorHooks();
 // Installs the effect classes and the generators' file hooks in the resource loader and
 // fills the code-info tables. Start-up runs it before any resource file opens.
 void QeEffectInstall();
+
+// Fills what the zone's weather chains ask of the generators (state bits, activation, kill,
+// builder, the running list) and the schedules' depth-of-field override; the schedule entries,
+// which take the zone's actors, are left to whoever knows the actors.
+struct VmZoneEffectHooks;
+void QeFillZoneEffectHooks(VmZoneEffectHooks& e);
