@@ -44,4 +44,29 @@ inline datapack::ResourceImage collisionZone(const std::vector<std::pair<std::st
   return img;
 }
 
+// A 7 x 7 map of 32-unit cells whose cell (0, 0) holds one chip: a flat floor 12 units square
+// at height `y` (material `attr`) placed at (10, 0, 10), so that it spans x and z 4 to 16.
+inline datapack::ResourceImage floorZone(float y, s16 attr = 0) {
+  datapack::MeshGroup g;
+  g.sphere = {0, 0, 0, 9};
+  g.runs = {quad(vertex(-6, y, -6, attr), vertex(-6, y, 6, attr), vertex(6, y, -6, attr), vertex(6, y, 6, attr))};
+  datapack::Mesh floor;
+  floor.name = "groundh";
+  floor.opaque = {g};
+  floor.bmin = {-6, -6, -6};
+  floor.bmax = {6, 6, 6};
+  datapack::Mld m;
+  m.xsize = m.zsize = 7;
+  m.xgrid = m.zgrid = 32;
+  m.slots = {"ground"};
+  m.cells.resize(49);
+  datapack::MldPlacement chip;
+  chip.lod = {100, 200};
+  chip.mat[3] = {10, 0, 10, 1};
+  auto& cell = m.cells[3 * 7 + 3];  // cell (0, 0): x and z from 0 to 32
+  cell.chips.push_back(chip);
+  cell.box = {-8, -8, -8, 1, 40, 8, 40, 1};
+  return collisionZone({{"g", floor}}, m, {});
+}
+
 }  // namespace collisiontest

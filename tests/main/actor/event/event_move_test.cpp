@@ -218,30 +218,8 @@ class EventMoveGround : public worldtest::WorldTest {
   static constexpr float kFloor = 1.5f;
 
   void onGround(const std::function<void()>& body) {
-    using collisiontest::quad;
-    using collisiontest::vertex;
     world([&] {
-      datapack::MeshGroup g;
-      g.sphere = {0, 0, 0, 9};
-      g.runs = {quad(vertex(-6, kFloor, -6, 4), vertex(-6, kFloor, 6, 4), vertex(6, kFloor, -6, 4),
-                     vertex(6, kFloor, 6, 4))};
-      datapack::Mesh mesh;
-      mesh.name = "groundh";
-      mesh.opaque = {g};
-      mesh.bmin = {-6, -6, -6};
-      mesh.bmax = {6, 6, 6};
-      datapack::Mld map;
-      map.xsize = map.zsize = 7;
-      map.xgrid = map.zgrid = 32;
-      map.slots = {"ground"};
-      map.cells.resize(49);
-      datapack::MldPlacement at;
-      at.lod = {100, 200};
-      at.mat[3] = {10, 0, 10, 1};
-      auto& cell = map.cells[3 * 7 + 3];  // cell (0, 0): x and z from 0 to 32
-      cell.chips.push_back(at);
-      cell.box = {-8, -8, -8, 1, 40, 8, 40, 1};
-      ASSERT_NE(restest::open(collisiontest::collisionZone({{"g", mesh}}, map, {})), nullptr);
+      ASSERT_NE(restest::open(collisiontest::floorZone(kFloor, 4)), nullptr);
       ASSERT_EQ(MapManager.map_num, 1) << worldtest::errors();
       InitDMA();
       dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);

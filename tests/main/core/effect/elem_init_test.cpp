@@ -736,27 +736,7 @@ class ElemInitGround : public worldtest::WorldTest {
  protected:
   void ground(const std::function<void()>& body) {
     world([&] {
-      using collisiontest::vertex;
-      datapack::MeshGroup g;
-      g.sphere = {0, 0, 0, 9};
-      g.runs = {collisiontest::quad(vertex(-6, 0, -6), vertex(-6, 0, 6), vertex(6, 0, -6), vertex(6, 0, 6))};
-      datapack::Mesh floor;
-      floor.name = "groundh";
-      floor.opaque = {g};
-      floor.bmin = {-6, -6, -6};
-      floor.bmax = {6, 6, 6};
-      datapack::Mld m;
-      m.xsize = m.zsize = 7;
-      m.xgrid = m.zgrid = 32;
-      m.slots = {"ground"};
-      m.cells.resize(49);
-      datapack::MldPlacement chip;
-      chip.lod = {100, 200};
-      chip.mat[3] = {10, 0, 10, 1};
-      auto& cell = m.cells[3 * 7 + 3];
-      cell.chips.push_back(chip);
-      cell.box = {-8, -8, -8, 1, 40, 8, 40, 1};
-      ASSERT_NE(restest::open(collisiontest::collisionZone({{"g", floor}}, m, {})), nullptr);
+      ASSERT_NE(restest::open(collisiontest::floorZone(0.0f)), nullptr);
       ASSERT_EQ(MapManager.map_num, 1);
       InitDMA();
       dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);
