@@ -369,21 +369,23 @@ TEST(EventMove, TurnsAndLookAtsSkipWhatTheyCannotResolveAndStillAdvance) {
   }
 
   // LOOKATPOINT aims at the element point its operand names; the unique number must match.
-  Turns p;
-  Code c;
-  c.byte(kLookAtPoint).id(0x02000007).id(0x02000009).w(imm(0)).set(local(kDone), imm(4)).halt();
-  p.start(c);
-  p.frame();
-  EXPECT_EQ(p.done(), 1);
-  EXPECT_EQ(p.a->LookAtMode, 1u);
-  EXPECT_EQ(p.a->LookAtEid, 6);  // immediate 0 holds 6
-  Turns q;
-  Code d;
-  d.byte(kLookAtPoint).id(0x03000007).id(0x02000009).w(imm(0)).set(local(kDone), imm(4)).halt();
-  q.start(d);
-  q.frame();
-  EXPECT_EQ(q.done(), 1);
-  EXPECT_EQ(q.a->LookAtMode, 0u);
+  struct LookCase {
+    u32 looker;
+    u32 mode;
+  };
+  for (const LookCase& k : {LookCase{0x02000007, 1u}, LookCase{0x03000007, 0u}}) {
+    SCOPED_TRACE(k.looker);
+    Turns p;
+    Code c;
+    c.byte(kLookAtPoint).id(k.looker).id(0x02000009).w(imm(0)).set(local(kDone), imm(4)).halt();
+    p.start(c);
+    p.frame();
+    EXPECT_EQ(p.done(), 1);
+    EXPECT_EQ(p.a->LookAtMode, k.mode);
+    if (k.mode) {
+      EXPECT_EQ(p.a->LookAtEid, 6);  // immediate 0 holds 6
+    }
+  }
 }
 
 }  // namespace
