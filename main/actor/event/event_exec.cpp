@@ -7,6 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event.h"
+#include "main/actor/event/event_ops.h"
 #include "main/core/diag.h"
 #include "main/core/util.h"
 #include "main/render/db.h"
@@ -14,9 +15,14 @@
 
 namespace {
 
-using ExecFn = void (*)(VmEvent&);
+using ExecFn = EventExecFn;
+using eventop::advance;
+using eventop::fits;
+using eventop::jumpTo;
+using eventop::member;
+using eventop::yield;
 
-constexpr int kOpcodeNum = 167;
+constexpr int kOpcodeNum = kEventOpcodeNum;
 
 // Angle factors: a 4096th of a turn (single precision of 6.283 / 4096) and the ATAN2 scale.
 constexpr float kAngleStep = 0.0015339355f;
@@ -32,27 +38,6 @@ s32 truncToInt(double v) {
   if (v <= -2147483648.0) return INT_MIN;
   return static_cast<s32>(v);
 }
-
-// Whether the whole instruction of len bytes lies in the code; when it does not, marks the fault
-// so that the run loop ends the slot before any operand takes effect.
-bool fits(VmEvent& e, int len) {
-  if (e.CodeFits(0, len)) return true;
-  e.CodeFault = true;
-  return false;
-}
-
-// Continues at code offset `target`; a target outside the code ends the slot.
-void jumpTo(VmEvent& e, u32 target) {
-  if (target >= e.CodeSize()) {
-    e.CodeFault = true;
-    return;
-  }
-  e.ExecPointer = static_cast<u16>(target);
-}
-
-void advance(VmEvent& e, int len) { e.ExecPointer = static_cast<u16>(e.ExecPointer + len); }
-
-void yield(VmEvent& e) { e.RetFlag = 1; }
 
 // A handler of a later part of the instruction set: frees the slot until it is built.
 void opUnbuilt(VmEvent& e) { e.EndSlot(); }
@@ -341,15 +326,9 @@ void opIfRangeRect(VmEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // The table
 
-// Handlers in other files, called through captureless wrappers.
-template <EventOpFunc F>
-void member(VmEvent& e) {
-  (e.*F)();
-}
-
 struct OpTable {
   ExecFn fn[kOpcodeNum];
-  constexpr OpTable() : fn() {
+  OpTable() : fn() {
     for (ExecFn& f : fn) f = opUnbuilt;
     fn[0] = opEnd;
     fn[1] = opJump;
@@ -406,10 +385,19 @@ struct OpTable {
     fn[122] = member<&VmEvent::CodeLOOKATPOINT>;
     fn[130] = opIfRangeRect;
     fn[157] = opTable;
+    EventFillQueryOps(fn);
+    EventFillSceneOps(fn);
+    EventFillSchedOps(fn);
+    EventFillWorldOps(fn);
+    EventFillServerOps(fn);
   }
 };
 
-constexpr OpTable kOps;
+// Built once, on the first instruction: the handler files fill their entries.
+const OpTable& Ops() {
+  static const OpTable table;
+  return table;
+}
 
 }  // namespace
 
@@ -418,5 +406,5 @@ void VmEvent::ExecProg(s16 opcode) {
     EndSlot();
     return;
   }
-  kOps.fn[opcode](*this);
+  Ops().fn[opcode](*this);
 }

@@ -1,5 +1,10 @@
 #include "main/net/game_cli/game_cli.h"
 
+#include <cstring>
+#include <vector>
+
+#include "main/net/engine_net/en_que.h"
+
 void gcOblMessageInit() {}
 int gcOblMessageTerm(int) { return 1; }
 int OblSysComAllRepeat() { return 0; }
@@ -75,4 +80,53 @@ int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
   if (kind) *kind = g_subMapKind;
   if (no) *no = g_subMapNo;
   return g_subMapQueued;
+}
+
+namespace {
+EN_QUE_SYS g_sendQueSys{};
+std::vector<EN_QUE> g_sendQue;
+}  // namespace
+
+void gcZoneSendQueOpen(int slots) {
+  gcZoneSendQueClose();
+  if (slots < 2) return;
+  g_sendQue.assign(static_cast<std::size_t>(slots), EN_QUE{});
+  enQueInit(&g_sendQueSys, g_sendQue.data(), static_cast<unsigned int>(slots), 0);
+}
+
+void gcZoneSendQueClose() {
+  g_sendQue.clear();
+  g_sendQueSys = EN_QUE_SYS{};
+}
+
+GP_GAME* gcZoneSendQueSearch(unsigned int command, unsigned int searchSub, unsigned int setSub) {
+  if (g_sendQue.empty()) return nullptr;
+  EN_QUE* q = enQueSearch2(&g_sendQueSys, command, searchSub, setSub);
+  if (!q) return nullptr;
+  std::memset(q->Game.Data(), 0, GP_GAME::kDataMax);
+  q->Game.SetID(command);
+  q->Game.SetSize2(0);
+  q->Game.SetSendCnt(0);
+  return &q->Game;
+}
+
+void gcZoneSendQueSet(GP_GAME* slot, int size, int addSize) {
+  if (slot) enQueSet(EN_QUE::of(slot), size, addSize);
+}
+
+int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* user) {
+  if (g_sendQue.empty()) return 0;
+  EN_QUE_SYS& s = g_sendQueSys;
+  int n = 0;
+  while (s.ReadNo != s.WriteNo) {
+    EN_QUE& q = s.pQue[s.ReadNo];
+    if (q.ID() != 0 && q.Size2() == 0) break;  // still being filled
+    if (q.ID() != 0) {
+      if (sent) sent(q.Game, user);
+      ++n;
+    }
+    q = EN_QUE{};
+    s.ReadNo = (s.ReadNo + 1) % s.QueNum;
+  }
+  return n;
 }

@@ -73,3 +73,19 @@ void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);
 // how many were queued and, when the pointers are not null, the latest kind and number.
 void gcZoneSubMapChangeSet(int kind, std::uint16_t no);
 int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no);
+
+// The zone connection's send queue; minimal until the zone connection is built: the zone
+// session's stand-in opens a queue of `slots` slots at log-in (gcZoneSendQueOpen) and hands
+// the committed requests out once a frame (gcZoneSendQueFlush), which acknowledges them.
+class GP_GAME;
+// A slot for a request of `command` (its data cleared), or null when no queue is open or the
+// queue has no free slot. A non-zero searchSub takes back a waiting slot of the same command
+// and key; setSub is the slot's key.
+GP_GAME* gcZoneSendQueSearch(unsigned int command, unsigned int searchSub, unsigned int setSub);
+// Commits a filled slot of size fixed bytes (header included) and addSize variable ones.
+void gcZoneSendQueSet(GP_GAME* slot, int size, int addSize);
+void gcZoneSendQueOpen(int slots);
+void gcZoneSendQueClose();
+// Hands every committed request, oldest first, to sent and frees its slot; stops at a slot
+// that is handed out but not committed yet. The number handed out.
+int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* user);
