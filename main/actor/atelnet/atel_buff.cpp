@@ -87,6 +87,26 @@ bool VmAtelBuff::ObjectNew() {
   return false;
 }
 
+void VmAtelBuff::SetAllPos() {
+  if (actp) placeActor(actp, pos, dir);
+}
+
+void VmAtelBuff::CopyAllSPos() {
+  std::memcpy(pos, spos, sizeof pos);
+  std::memcpy(dir, sdir, sizeof dir);
+  SetAllPos();
+}
+
+void VmAtelBuff::CopyAllPosEvent() {
+  if (actp && evep) placeActor(actp, evep->Eventpos, evep->Eventdir);
+}
+
+void VmAtelBuff::MouthLength(int length) {
+  // Two frame periods a byte, at most 10 seconds.
+  const int t = length < 0 ? 0 : (length > 300 ? 600 : 2 * length);
+  MouthCounter = static_cast<s16>(t);
+}
+
 CHAR_ID* SearchUniqueID(u32 unique) {
   for (int i = 0; i < kActerBuffCharNum; ++i)
     if (VmAtelBuff* b = ActerBuffPtr[i])

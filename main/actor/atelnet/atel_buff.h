@@ -124,6 +124,47 @@ class VmAtelBuff : public QeElemObject {
   void StopMouth() {}
   // Cancels a running event turn; minimal until the event turn is built: clears its flag.
   void TurnCancel() { NowEventTurn = 0; }
+
+  // Event state the scene opcodes and the event end set (until the zone session is built
+  // the character's own steps do not read them yet).
+  u32 KillFlag : 1 = 0;         // the character is leaving: the event asks the server again
+  u32 ShadowFlag : 1 = 0;
+  u32 MoveXZYFlag : 1 = 0;
+  u32 MouthFlag : 1 = 1;        // the mouth moves with the character's talk
+  u32 EventTurnOnFlag : 1 = 0;
+  u32 SubResFlag : 1 = 0;       // the mount's resources exist
+  u32 SingleFlag : 1 = 0;       // the name takes the singular (0) or plural (1) article
+  u32 NamedFlag : 1 = 0;        // the name is a proper name (no article)
+  u32 EventEndReqFlag : 1 = 0;  // the event end asked for the character's data again
+  u32 ExecHitCheck : 1 = 0;     // a hit check of the position is due
+  float EventTurnSpeed = 0.0f;
+  s8 ExtMotionMode = 0;         // an extra motion is pending (9: an emote of EmotionFileNo)
+  s32 EmotionFileNo = 0;
+  s16 MouthCounter = 0;         // frame periods the mouth still moves
+  s16 EventEndReqCounter = 0;
+  s32 server_statsu = 0;        // the status the server reports (game_status is the shown one)
+  u16 PetIndex = 0;             // actor index of the character's pet; 0 none
+  u8 EventNpcStat = 0;          // the status an event gave the character (SetEventNpcStat)
+  u32 EventNpcStatFlag : 1 = 0;
+
+  // The actor takes the buffer's position and direction.
+  void SetAllPos();
+  // The reported position and direction (spos, sdir) become the current ones, actor included.
+  void CopyAllSPos();
+  // The actor takes the script's event position and direction (the buffer keeps its own).
+  void CopyAllPosEvent();
+  // Asks for a hit check of the character's position; minimal until the zone session is
+  // built: the request flag only.
+  void ReqExecHitCheck() { ExecHitCheck = 1; }
+  // Starts the character's default idle motion; minimal until the zone session is built.
+  void IdleDefMotion() {}
+  // Lets the actor go (the display list makes it again); minimal until the zone session's
+  // display list is built: the actor stays (nothing else would make it again).
+  void ObjectDelete() {}
+  void SetEventNpcStat(u8 stat) { EventNpcStat = stat; EventNpcStatFlag = 1; }
+  void EndEventNpcStat() { EventNpcStatFlag = 0; }
+  // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
+  void MouthLength(int length);
 };
 
 // Entries 0 to 1791 by actor index; 1792 is the private room's exit door.
