@@ -1,0 +1,19 @@
+#include "main/ui/item_data.h"
+
+namespace {
+CDuItemData s_itemData;
+}  // namespace
+
+CDuItemData* g_pDuItemData = &s_itemData;
+
+CDuItemDataMenber* CDuItemData::GetItemDataMenber(int num) {
+  auto it = items_.find(num);
+  return it == items_.end() ? nullptr : &it->second;
+}
+
+CDuItemDataMenber& CDuItemData::Set(int num, const CDuItemDataMenber& m) { return items_[num] = m; }
+
+void CDuItemData::SetLoaded(int num, bool loaded) {
+  auto it = items_.find(num);
+  if (it != items_.end()) it->second.loaded = loaded;
+}
