@@ -106,6 +106,14 @@ struct VmMenuShapeFiles {
 VmMenuShapeFiles VmMenuShapeFilesFor(int language);
 // The string file of the language; -1 for a language without one.
 int VmStringFileFor(int language);
+// The name pages the message decoder reads: 15 the sixteen compass points, 16 the weather names
+// (20 + 20). Their files by language: 7040 + page (Japanese), 7070 + page (English); -1 for
+// other pages and languages.
+inline constexpr int kStrPageCompass = 15;
+inline constexpr int kStrPageWeather = 16;
+inline constexpr int kNamePageFileJapanese = 7040;
+inline constexpr int kNamePageFileEnglish = 7070;
+int VmNamePageFileFor(int page, int language);
 
 // Thin kernel wrappers.
 int VmSifCallRpc(sceSifClientData* client, u32 number, u32 mode, void* send, int sendSize,

@@ -254,6 +254,13 @@ int VmStringFileFor(int language) {
   return -1;
 }
 
+int VmNamePageFileFor(int page, int language) {
+  if (page != kStrPageCompass && page != kStrPageWeather) return -1;
+  if (language == LANGUAGE_JAPANESE) return kNamePageFileJapanese + page;
+  if (language == LANGUAGE_ENGLISH) return kNamePageFileEnglish + page;
+  return -1;
+}
+
 int VmBootInitialize() {
   step("VmPowerThreadInit");
   VmPowerThreadInit();
@@ -317,6 +324,12 @@ int VmBootInitialize() {
   if (!StringDateCheck(kStringSlot, static_cast<int>(kStringStamp))) {
     scePrintf("string date error\n");
     return 1;
+  }
+  // The compass and weather names of the message decoder; a missing page leaves its names empty.
+  for (int page : {kStrPageCompass, kStrPageWeather}) {
+    const int file = VmNamePageFileFor(page, app.lang_kind);
+    if (file >= 0 && g_vmFileManager->getFileSize(file) > 0 && !StringPageLoad(page, file))
+      LogPrintf("string page %d (file %d) not loaded\n", page, file);
   }
 
   LogPrintf("load system resource\n");
