@@ -51,19 +51,21 @@ inline constexpr s16 kMessDeadWait = 60;       // wait after the target died or 
 inline constexpr u32 kMessMagicMode9 = 510;
 inline constexpr u32 kMessMagicMode11 = 509;
 
-class VmAtelMess : public QeElemObject {
+class VmAtelMess final : public QeElemObject {
  public:
   static const QeRuntimeClass classVmAtelMess;
   const QeRuntimeClass* GetRuntimeClass() const override;
 
-  // Copies the head (up to 63 bytes, or zeros for null), the template (up to 767 bytes; null
-  // is empty), the header (zeros for null) and the snapshot of Work_Zone words 2 to 9,
+  // Copies the head (up to 63 bytes, or zeros for null), the template (whole codes up to its
+  // end code, at most 767 bytes and never more than the MesSize bytes readable at MesPtr;
+  // a code's argument bytes may be 0, so a creator that takes the template from a block
+  // passes the bytes left in the block; null is empty), the header (zeros for null) and the snapshot of Work_Zone words 2 to 9,
   // EventStrBuf, CommandMessWork, MESCASNAMEINDEX, MESTARNAMEINDEX, ServerEventIndex and
   // CliEventIndex. The first element made while the queue is empty becomes its head (decflag
   // clear); every later one is appended at the tail with decflag set. `cp` set sends the text
   // to QueryBuf; `gs` is the hold mode; `type` is kept and changes nothing.
   VmAtelMess(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, char cp, u8 gs, u32 type,
-             u16 MouthIndex);
+             u16 MouthIndex, u32 MesSize = kMessTextSize - 1);
   // Unlinks the element (a last element makes its predecessor the tail; the head empties the
   // queue). `delete` frees its block.
   ~VmAtelMess();
@@ -144,7 +146,8 @@ float GetNeck();
 // Field copies. Each returns the pointer to the NUL it wrote, so copies chain; `end` is one
 // past the last byte of the destination buffer: a copy stops where the next unit (a one-,
 // two- or three-byte character or code) and the NUL would not fit, and always writes the NUL
-// when dst < end.
+// when dst < end. A source NUL ends the copy even inside a unit (the cut unit is dropped), so
+// a copy never reads past the source's NUL.
 // CopyField copies src with its control codes whole up to its NUL.
 u8* CopyField(u8* dst, const u8* src, const u8* end);
 // CopyFieldCap copies src changing the case of single bytes by capType.
