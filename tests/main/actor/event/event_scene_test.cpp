@@ -1,0 +1,644 @@
+// Scene opcodes of the event scripts, run through the machine frame by frame: the flags of the
+// script's and of named characters, positions on the ground, directions and positions of
+// characters with and without scripts, emote and turn waits, cancel permission, the map change,
+// clock and weather, music and sound volumes, the area map and item windows, and the requests
+// to the server with their send, wait and retry states.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "main/actor/atelnet/atel_weather.h"
+#include "main/actor/control_actor.h"
+#include "main/actor/event/event_state.h"
+#include "main/net/game_prot/game_prot.h"
+#include "main/render/chain.h"
+#include "main/render/lu_collision.h"
+#include "main/render/lu_vect_collision.h"
+#include "main/sound/sound.h"
+#include "main/windows/item_info.h"
+#include "main/windows/map_main.h"
+#include "main/zone/date_time.h"
+#include "tests/main/actor/event/event_fixture.h"
+#include "tests/main/render/collision_fixture.h"
+#include "tests/main/render/world_fixture.h"
+
+namespace evscene {
+namespace {
+
+using evtest::Block;
+using evtest::Code;
+using evtest::imm;
+using evtest::local;
+using evtest::logged;
+using evtest::World;
+
+constexpr u16 kSelf = 5;
+constexpr u32 kSelfUnique = 0x01001005;
+constexpr u16 kOther = 7;  // a character without a script
+constexpr u32 kOtherUnique = 0x02000007;
+constexpr u16 kScripted = 9;  // a character running its own script
+constexpr u32 kScriptedUnique = 0x02000009;
+constexpr u32 kMissing = 0x0200000B;  // no buffer at index 11
+constexpr u16 kDone = 5;              // local word the scripts set to 1 after the instruction
+
+// Immediates every scene gets: 0 -> 0, 1 -> 1, and the test's own from 2 on.
+constexpr u16 kImmOne = imm(1);
+
+// The script's character at index 5 (actor present) running `main` after an initialisation
+// code that only yields; the scene's globals cleared.
+struct Scene {
+  World world;
+  VmAtelBuff* self = nullptr;
+  VmEvent* ev = nullptr;
+
+  Scene() {
+    CliEventCancelSetFlag = CliEventCancelSetData = CliEventCancelFlag = 0;
+    CliEventUcFlag = 0;
+    EventMapLoadFlag = 0;
+    MenuMapOpenFlag = 0;
+    Environmentflag[0] = Environmentflag[1] = 0;
+    RecPendingFlag = RecPendingXZYFlag = RecFriendPassFlag = RecRecipeFlag = recvEventMapNumFlag = 0;
+    recvEventMapNum = 0;
+    for (u16& m : MusicBuff) m = 0;
+    MusicBuffOldPos = 0;
+    CurrentMusicNum = 0;
+  }
+  ~Scene() {
+    if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
+    gcZoneSendQueClose();
+  }
+
+  void start(const Code& main, std::vector<u32> imms = {}) {
+    self = world.put(kSelf, kSelfUnique);
+    self->groundflag = 1;
+    self->ResFlag = 1;
+    Block b;
+    b.code.waitframe();
+    const u16 entry = b.code.here();
+    b.code.b.insert(b.code.b.end(), main.b.begin(), main.b.end());
+    b.tags = {0, entry};
+    b.events = {0x1234, kEventDefaultEntry};
+    b.imms = {0, 1};
+    b.imms.insert(b.imms.end(), imms.begin(), imms.end());
+    ev = world.script(kSelf, kSelfUnique, b);
+    ASSERT_NE(self->evep, nullptr);
+    ev->VmEventInit();
+  }
+  // The instruction under test, then the done mark and a halt.
+  void startOne(Code c, std::vector<u32> imms = {}) {
+    c.set(local(kDone), kImmOne).halt();
+    start(c, std::move(imms));
+  }
+  void frame() { ev->EventIdle(); }
+  int done() const { return ev->Work_Local[kDone]; }
+  // Where slot 0 stands, as a code offset from the main entry.
+  u16 at() const { return static_cast<u16>(ev->Req[0].StackExecPointer - ev->TagOffsetAt(1)); }
+
+  VmAtelBuff* other() { return world.put(kOther, kOtherUnique); }
+  // A character at index 9 whose script halts at once.
+  VmAtelBuff* scripted(VmEvent** script) {
+    VmAtelBuff* b = world.put(kScripted, kScriptedUnique);
+    Block bb;
+    bb.code.halt();
+    bb.tags = {0};
+    bb.events = {kEventDefaultEntry};
+    *script = world.script(kScripted, kScriptedUnique, bb);
+    EXPECT_EQ(b->evep, *script);
+    return b;
+  }
+};
+
+u32 milli(float v) { return static_cast<u32>(static_cast<s32>(std::lround(v * 1000.0f))); }
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
+  struct Case {
+    const char* name;
+    Code code;
+    std::function<bool(const VmAtelBuff&)> set;
+  };
+  std::vector<Case> cases;
+  // A byte operand sets the bit to its lowest bit: 3 sets, 2 clears.
+  cases.push_back({"HIDE 3", Code().byte(34).byte(3), [](const VmAtelBuff& b) { return b.eventhideflag == 1; }});
+  cases.push_back({"GROUNDFLAG 1", Code().byte(51).byte(1), [](const VmAtelBuff& b) { return b.eventgroundflag == 1; }});
+  cases.push_back({"SKIPSCH 1", Code().byte(95).byte(1), [](const VmAtelBuff& b) { return b.SkipSch == 1; }});
+  cases.push_back({"SKIPMAPSCH 1", Code().byte(96).byte(1), [](const VmAtelBuff& b) { return b.SkipMapSch == 1; }});
+  cases.push_back({"SKIPMAGICSCH 1", Code().byte(116).byte(1), [](const VmAtelBuff& b) { return b.SkipMagicSch == 1; }});
+  cases.push_back({"FOODSOUND 1", Code().byte(97).byte(1), [](const VmAtelBuff& b) { return b.FoodSoundFlag == 1; }});
+  cases.push_back({"NEARALPHA 1", Code().byte(164).byte(1), [](const VmAtelBuff& b) { return b.NearAlphaFlag == 1; }});
+  cases.push_back({"SHADOW 2 clears", Code().byte(165).byte(2), [](const VmAtelBuff& b) { return b.ShadowFlag == 0; }});
+  cases.push_back({"MOVEXZYON", Code().byte(132), [](const VmAtelBuff& b) { return b.MoveXZYFlag == 1; }});
+  cases.push_back({"HIDEKILL", Code().byte(144),
+                   [](const VmAtelBuff& b) { return b.eventhideflag == 1 && b.KillFlag == 1; }});
+  cases.push_back({"DOOROPEN", Code().byte(76), [](const VmAtelBuff& b) { return b.event_status == G_DOOROPEN; }});
+  cases.push_back({"DOORCLOSE", Code().byte(77), [](const VmAtelBuff& b) { return b.event_status == G_DOORCLOSE; }});
+  cases.push_back({"DOOROPEN2", Code().byte(142), [](const VmAtelBuff& b) { return b.event_status == G_DOOROPEN2; }});
+  cases.push_back({"DOORCLOSE2", Code().byte(143), [](const VmAtelBuff& b) { return b.event_status == G_DOORCLOSE2; }});
+  cases.push_back({"SETMODEL 3", Code().byte(79).w(imm(2)), [](const VmAtelBuff& b) { return b.event_status == G_MODEL3; }});
+  cases.push_back({"SETTURNSPEED 1024", Code().byte(89).w(imm(3)),
+                   [](const VmAtelBuff& b) { return std::fabs(b.EventTurnSpeed - 6.283f / 4.0f) < 1e-6f; }});
+  // The status is taken as a byte.
+  cases.push_back({"NPCSTAT 0x1FF", Code().byte(149).w(imm(4)),
+                   [](const VmAtelBuff& b) { return b.EventNpcStat == 0xFF && b.EventNpcStatFlag == 1; }});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.startOne(c.code, {3, 1024, 0x1FF});
+    s.self->ShadowFlag = 1;
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_TRUE(c.set(*s.self));
+  }
+
+  // NPCSTATEND ends the event status.
+  Scene s;
+  s.startOne(Code().byte(150));
+  s.self->SetEventNpcStat(4);
+  s.frame();
+  EXPECT_EQ(s.self->EventNpcStatFlag, 0u);
+
+  // Without a buffer (the character left during the event) the instructions just advance.
+  Scene t;
+  t.startOne(Code().byte(34).byte(1).byte(144).byte(79).w(imm(1)).byte(99).w(imm(1)).byte(112).byte(155));
+  ActerBuffPtr[kSelf] = nullptr;
+  t.ev->RunPos = 0;
+  t.ev->ExecPointer = t.ev->Req[0].StackExecPointer;
+  t.ev->RetFlag = 0;
+  for (int i = 0; i < 6; ++i) t.ev->ExecProg(t.ev->EventData[t.ev->ExecPointer]);
+  EXPECT_EQ(t.ev->ExecPointer - t.ev->TagOffsetAt(1), 2 + 1 + 3 + 3 + 1 + 1);
+  EXPECT_EQ(t.ev->RetFlag, 0);
+}
+
+TEST(EventScene, FlagsOfNamedCharactersNeedTheCharacterAndSomeItsActor) {
+  struct Case {
+    const char* name;
+    u8 op;
+    bool needsActor;
+    std::function<bool(const VmAtelBuff&)> set;
+  } cases[] = {
+      {"SLEEPOTHER", 47, false, [](const VmAtelBuff& b) { return b.eventsleepflag == 1; }},
+      {"HIDEOTHER", 78, false, [](const VmAtelBuff& b) { return b.eventhideflag == 1; }},
+      {"HIDENAME", 146, false, [](const VmAtelBuff& b) { return b.HideNameFlag == 1; }},
+      {"NOCLIP", 148, false, [](const VmAtelBuff& b) { return b.NoClip == 1; }},
+      {"MOUTHFLAG off", 124, true, [](const VmAtelBuff& b) { return b.MouthFlag == 0; }},
+      {"EVENTTURNON", 134, true, [](const VmAtelBuff& b) { return b.EventTurnOnFlag == 1; }},
+  };
+  for (const Case& c : cases) {
+    for (int who = 0; who < 3; ++who) {  // 0 present, 1 without its actor, 2 an id that does not resolve
+      SCOPED_TRACE(std::string(c.name) + " case " + std::to_string(who));
+      Scene s;
+      const u8 value = c.op == 124 ? 0 : 1;
+      s.startOne(Code().byte(c.op).byte(value).id(who == 2 ? kMissing : kOtherUnique));
+      VmAtelBuff* o = s.other();
+      o->ResFlag = who == 0;
+      s.frame();
+      EXPECT_EQ(s.done(), 1);  // always advances
+      const bool expectSet = who == 0 || (who == 1 && !c.needsActor);
+      EXPECT_EQ(c.set(*o), expectSet);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// A map whose only ground is a floor at height 1.5 under x and z from 4 to 16.
+class EventSceneGround : public worldtest::WorldTest {
+ protected:
+  static constexpr float kFloor = 1.5f;
+
+  void onGround(const std::function<void()>& body) {
+    world([&] {
+      ASSERT_NE(restest::open(collisiontest::floorZone(kFloor, 4)), nullptr);
+      ASSERT_EQ(MapManager.map_num, 1) << worldtest::errors();
+      InitDMA();
+      dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);
+      IsBackClipCheck = 0;
+      body();
+      LU_SetCollisionHooks({});
+      dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+      chain_top = LU_DmaChain{};
+    });
+  }
+};
+
+TEST_F(EventSceneGround, SetPosSnapsToTheGroundUnlessTheCharacterMayLeaveIt) {
+  struct Case {
+    const char* name;
+    int flag;  // 0 none, 1 groundflag, 2 eventgroundflag, 3 HackmoveFlag
+    float x;
+    float y;   // expected height
+  } cases[] = {
+      {"on the floor", 0, 5, kFloor},
+      {"kept off the ground", 1, 5, -3.0f},
+      {"event leaves the ground", 2, 5, -3.0f},
+      {"free of the ground", 3, 5, -3.0f},
+      {"past the floor's edge", 0, 40, -3.0f},
+  };
+  onGround([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Scene s;
+      // SETPOSDIR (x, 6, -3) facing a quarter turn.
+      s.startOne(Code().byte(55).w(imm(2)).w(imm(3)).w(imm(4)).w(imm(5)), {milli(c.x), milli(6), milli(-3), 1024});
+      s.self->groundflag = c.flag == 1;
+      s.self->eventgroundflag = c.flag == 2;
+      s.self->HackmoveFlag = c.flag == 3;
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_FLOAT_EQ(s.ev->Eventpos[0], c.x);
+      EXPECT_FLOAT_EQ(s.ev->Eventpos[2], 6.0f);
+      EXPECT_NEAR(s.ev->Eventpos[1], c.y, 1e-4f);
+      EXPECT_FLOAT_EQ(s.ev->Eventdir[1], 1024.0f * 6.283f / 4096.0f);
+      EXPECT_EQ(s.self->ExecHitCheck, 1u);
+    }
+  });
+}
+
+TEST(EventScene, DirectionsAndPositionsOfCharactersWithAndWithoutScripts) {
+  // SETDIROTHER on a character running a script turns the script, not its buffer; on one
+  // without a script it turns the buffer.
+  Scene s;
+  s.startOne(Code().byte(75).id(kScriptedUnique).w(imm(2)).byte(75).id(kOtherUnique).w(imm(2)), {2048});
+  VmEvent* sev = nullptr;
+  VmAtelBuff* scripted = s.scripted(&sev);
+  VmAtelBuff* plain = s.other();
+  scripted->dir[1] = 0.25f;
+  sev->Eventdir[0] = sev->Eventdir[2] = 0.5f;
+  plain->dir[0] = 0.5f;
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+  EXPECT_FLOAT_EQ(sev->Eventdir[1], 2048.0f * 6.283f / 4096.0f);
+  EXPECT_EQ(sev->Eventdir[0], 0.0f);
+  EXPECT_EQ(sev->Eventdir[2], 0.0f);
+  EXPECT_EQ(scripted->dir[1], 0.25f);
+  EXPECT_FLOAT_EQ(plain->dir[1], 2048.0f * 6.283f / 4096.0f);
+  EXPECT_EQ(plain->dir[0], 0.0f);
+
+  // GETPOS and GETDIR read the script's position and heading (wrapped into one turn); an id
+  // that does not resolve leaves the result words as they were.
+  Scene g;
+  Code c;
+  c.byte(59).id(kScriptedUnique).w(local(10)).w(local(11)).w(local(12));
+  c.byte(58).id(kScriptedUnique).w(local(13));
+  c.byte(59).id(kMissing).w(local(20)).w(local(21)).w(local(22));
+  c.byte(58).id(kMissing).w(local(23));
+  g.startOne(c);
+  for (int i = 20; i < 24; ++i) g.ev->Work_Local[i] = -77;
+  VmEvent* gev = nullptr;
+  g.scripted(&gev);
+  gev->Eventpos[0] = 1.5f;
+  gev->Eventpos[1] = -2.25f;
+  gev->Eventpos[2] = 3.0f;
+  gev->Eventdir[1] = -6.283f / 4.0f;  // a quarter turn back: three quarters forward
+  g.frame();
+  EXPECT_EQ(g.done(), 1);
+  EXPECT_EQ(g.ev->Work_Local[10], 1500);
+  EXPECT_EQ(g.ev->Work_Local[11], 3000);
+  EXPECT_EQ(g.ev->Work_Local[12], -2250);
+  EXPECT_NEAR(g.ev->Work_Local[13], 3072, 1);
+  for (int i = 20; i < 24; ++i) EXPECT_EQ(g.ev->Work_Local[i], -77) << i;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EventScene, EmotesAndTurnsHoldTheScriptWhileTheyRun) {
+  // EMOTION waits for a running emote before it starts its own.
+  Scene s;
+  s.startOne(Code().byte(99).w(imm(2)), {42});
+  s.self->ExtMotionMode = 3;
+  s.frame();
+  s.frame();
+  EXPECT_EQ(s.done(), 0);
+  EXPECT_EQ(s.self->EmotionFileNo, 0);
+  EXPECT_EQ(s.self->ExtMotionMode, 3);
+  s.self->ExtMotionMode = 0;
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+  EXPECT_EQ(s.self->EmotionFileNo, 42);
+  EXPECT_EQ(s.self->ExtMotionMode, 9);
+
+  struct Case {
+    const char* name;
+    Code code;
+    bool other;  // the wait is on the character at index 7
+    bool turn;   // a turn (else an emote) runs
+  };
+  std::vector<Case> cases;
+  cases.push_back({"EMOTEWAITSELF", Code().byte(155), false, false});
+  cases.push_back({"EMOTEWAIT", Code().byte(153).id(kOtherUnique), true, false});
+  cases.push_back({"TURNWAIT", Code().byte(112), false, true});
+  cases.push_back({"TURNWAITOTHER", Code().byte(118).id(kOtherUnique), true, true});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene w;
+    w.startOne(c.code);
+    VmAtelBuff* o = w.other();
+    o->ResFlag = 1;
+    VmAtelBuff* b = c.other ? o : w.self;
+    if (c.turn) b->NowEventTurn = 1; else b->ExtMotionMode = 9;
+    w.frame();
+    EXPECT_EQ(w.done(), 0);
+    EXPECT_EQ(w.at(), 0);
+    if (c.turn) b->NowEventTurn = 0; else b->ExtMotionMode = 0;
+    w.frame();
+    EXPECT_EQ(w.done(), 1);
+
+    // A named character without its actor never holds the script.
+    if (c.other) {
+      Scene n;
+      n.startOne(c.code);
+      VmAtelBuff* p = n.other();
+      if (c.turn) p->NowEventTurn = 1; else p->ExtMotionMode = 9;
+      n.frame();
+      EXPECT_EQ(n.done(), 1);
+    }
+  }
+}
+
+TEST(EventScene, CancelPermissionIsNotedBeforeTheEventAppliedItAndTakesEffectAfter) {
+  struct Case {
+    u8 op;
+    u8 setFlag;
+    u8 data, flag;  // expected
+  } cases[] = {
+      {46, 0, 1, 0},  // CANCELON before: noted for the event start
+      {46, 1, 0, 1},  // after: at once
+      {66, 0, 0, 1},  // CANCELOFF before (flag left as it was)
+      {66, 1, 1, 0},  // after
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.op) << " set " << int(c.setFlag));
+    Scene s;
+    s.startOne(Code().byte(c.op));
+    CliEventCancelSetFlag = c.setFlag;
+    CliEventCancelSetData = c.op == 66 ? 1 : 0;
+    CliEventCancelFlag = c.op == 66 ? 1 : 0;
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_EQ(CliEventCancelSetData, c.data);
+    EXPECT_EQ(CliEventCancelFlag, c.flag);
+  }
+}
+
+TEST(EventScene, MapChangeYieldsAfterOpeningTheMap) {
+  for (u8 op : {u8{52}, u8{53}}) {
+    Scene s;
+    s.startOne(Code().byte(op).w(imm(2)), {230});
+    s.frame();
+    EXPECT_EQ(EventMapLoadFlag, 1);
+    EXPECT_EQ(s.done(), 0);  // yielded after advancing
+    EXPECT_EQ(s.at(), 3);
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+  }
+}
+
+TEST(EventScene, EnvironmentSetsTheClockAndWeatherOnlyWhereNot255) {
+  VmDateTime::EnableGameTimer();
+  VmDateTime before = VmDateTime::GetCurrentDateTime();
+  before.SetHour(15);
+  before.SetMinute(40);
+  VmDateTime::SetCurrentDateTime(before);
+  WeatherServerSet(2);
+  {
+    Scene s;
+    s.startOne(Code().byte(119).w(imm(2)).w(imm(2)), {255});
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_EQ(Environmentflag[0], 0);
+    EXPECT_EQ(Environmentflag[1], 0);
+    EXPECT_TRUE(VmDateTime::enable_game_timer);
+    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetTickCount(), before.GetTickCount());
+    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
+  }
+  {
+    // Hour 7, weather 6 ("rain"); then the reset restarts the clock and the server's weather.
+    Scene s;
+    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)).byte(120), {7, 6});
+    s.frame();
+    EXPECT_EQ(Environmentflag[0], 1);
+    EXPECT_EQ(Environmentflag[1], 1);
+    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetHour(), 7);
+    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetMinute(), 0);
+    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetDay(), before.GetDay());
+    EXPECT_TRUE(VmDateTime::enable_game_timer);  // the reset ran in the same frame
+    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
+    EXPECT_EQ(Environmentflag[0], 1);  // the flags stay
+  }
+  {
+    Scene s;
+    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 6});
+    s.frame();
+    EXPECT_EQ(WeatherNowNum(), 6);
+    EXPECT_EQ(WeatherIdOf(6), 0x6E696172u);  // "rain"
+  }
+  ResetWeatherNow();
+  WeatherServerSet(kWeatherNone);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EventScene, SoundMuteSilencesOrRestoresTheKindsOfItsMask) {
+  struct Case {
+    u8 off;
+    u32 mask;
+    float effect, system, zone;
+  } cases[] = {
+      {1, 4, 0.5f, 0.5f, 0.0f},  // the zone volume only
+      {0, 2, 0.5f, 1.0f, 0.5f},  // the system volume back to full
+      {1, 8, 0.0f, 0.0f, 0.0f},  // master: all three
+      {1, 1, 0.0f, 0.5f, 0.5f},
+  };
+  QeSoundElem::SetBaseVolume(1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "off " << int(c.off) << " mask " << c.mask);
+    QeSoundElem::SetMasterVolume(0.5f);
+    Scene s;
+    s.startOne(Code().byte(105).byte(c.off).w(imm(2)), {c.mask});
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_FLOAT_EQ(QeSoundElem::effect_volume, c.effect);
+    EXPECT_FLOAT_EQ(QeSoundElem::system_volume, c.system);
+    EXPECT_FLOAT_EQ(QeSoundElem::zone_volume, c.zone);
+  }
+  QeSoundElem::SetMasterVolume(1.0f);
+}
+
+TEST(EventScene, MusicSlotsOutsideTheTableAreNotWrittenOrRead) {
+  // Slot 2 takes the music; slot 8 (one past the table) writes nothing; both choose again.
+  Scene s;
+  s.startOne(Code().byte(92).byte(2).w(imm(2)).byte(92).byte(kMusicBuffNum).w(imm(3)), {105, 999});
+  MusicBuffOldPos = 0x5A5A;  // follows the table: must not take the 999
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+  for (int i = 0; i < kMusicBuffNum; ++i) EXPECT_EQ(MusicBuff[i], i == 2 ? 105 : 0) << i;
+  EXPECT_EQ(MusicBuffOldPos, 0x5A5A);
+  EXPECT_EQ(CurrentMusicNum, 0xFFFF);
+
+  // MUSICWAIT: waits for the slot's music, always yielding; a slot outside the table waits
+  // for nothing but the read.
+  Scene w;
+  w.startOne(Code().byte(154));
+  MusicBuff[1] = 33;
+  MusicBuffOldPos = 1;
+  CurrentMusicNum = 0xFFFF;
+  w.frame();
+  EXPECT_EQ(w.at(), 0);
+  CurrentMusicNum = 33;
+  w.frame();
+  EXPECT_EQ(w.at(), 1);
+  EXPECT_EQ(w.done(), 0);
+  w.frame();
+  EXPECT_EQ(w.done(), 1);
+
+  Scene o;
+  o.startOne(Code().byte(154));
+  MusicBuffOldPos = 0xFFFF;
+  o.frame();
+  EXPECT_EQ(o.at(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(EventScene, AreaMapOpensOncePerZoneAndClosesWithItsFlag) {
+  Scene s;
+  Code c;
+  c.byte(137).w(imm(2));             // zone 230
+  c.byte(88);                        // a frame
+  c.byte(137).w(imm(2));             // the same zone: nothing
+  c.byte(88);
+  c.byte(141).w(imm(3)).w(imm(4));   // zone 231, floor 2
+  c.byte(88);
+  c.byte(138);                       // close
+  s.startOne(c, {230, 231, 2});
+  s.frame();
+  ASSERT_NE(g_pRoWndMapMain, nullptr);
+  RoWndMapMain* first = g_pRoWndMapMain;
+  EXPECT_EQ(first->Zone(), 230);
+  EXPECT_EQ(first->Floor(), -1);
+  EXPECT_EQ(first->Mode(), 1);
+  EXPECT_EQ(MenuMapOpenFlag, 230);
+  first->AddMark(1, 2, 3.0f, 4.0f);
+  s.frame();
+  ASSERT_EQ(g_pRoWndMapMain, first);
+  EXPECT_NE(first->FindMark(1, 2), nullptr);  // the same window, marks kept
+  s.frame();
+  ASSERT_NE(g_pRoWndMapMain, nullptr);
+  EXPECT_EQ(g_pRoWndMapMain->Zone(), 231);
+  EXPECT_EQ(g_pRoWndMapMain->Floor(), 2);
+  EXPECT_EQ(g_pRoWndMapMain->FindMark(1, 2), nullptr);
+  EXPECT_EQ(MenuMapOpenFlag, 231);
+  s.frame();
+  EXPECT_EQ(g_pRoWndMapMain, nullptr);
+  EXPECT_EQ(MenuMapOpenFlag, 0);
+  EXPECT_EQ(s.done(), 1);
+}
+
+TEST(EventScene, ItemInfoOpensForAnItemAndClosesForZero) {
+  Scene s;
+  s.startOne(Code().byte(147).w(imm(2)).byte(88).byte(147).w(imm(0)), {4096});
+  s.frame();
+  ASSERT_NE(g_pDuItemInfo, nullptr);
+  EXPECT_TRUE(g_DuMenuMng.IsOpen(kItemInfoMenuId));
+  EXPECT_EQ(g_pDuItemInfo->Item(), 4096);
+  EXPECT_TRUE(g_pDuItemInfo->Chasing());
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+  EXPECT_FALSE(g_DuMenuMng.IsOpen(kItemInfoMenuId));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Sent {
+  unsigned id;
+  std::vector<u8> bytes;
+};
+
+std::vector<Sent> flushed() {
+  std::vector<Sent> out;
+  gcZoneSendQueFlush(
+      [](const GP_GAME& r, void* user) {
+        static_cast<std::vector<Sent>*>(user)->push_back({r.ID(), std::vector<u8>(r.bytes(), r.bytes() + r.Size())});
+      },
+      &out);
+  return out;
+}
+
+TEST(EventScene, RequestsSendTheirRecordsYieldAndWaitForTheirFlags) {
+  struct Case {
+    const char* name;
+    Code send;  // sub 0
+    u8 op;
+    int len;
+    unsigned command;
+    unsigned size;
+    std::vector<std::pair<u32, u32>> u16s;  // record offset, 16-bit value
+    std::vector<std::pair<u32, u32>> u32s;
+    u8* flag;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"FRIENDPASS0", Code().byte(135).byte(0), 135, 2, GP_CLI_COMMAND_FRIENDPASS, 28, {}, {{4, 0}},
+                   &RecFriendPassFlag});
+  cases.push_back({"FRIENDPASS1", Code().byte(136).byte(0), 136, 2, GP_CLI_COMMAND_FRIENDPASS, 28, {}, {{4, 1}},
+                   &RecFriendPassFlag});
+  cases.push_back({"RECIPE", Code().byte(140).byte(0).w(imm(2)).w(imm(3)).w(imm(4)), 140, 8, GP_CLI_COMMAND_RECIPE,
+                   12, {{4, 3}, {6, 70}, {8, 4097}}, {}, &RecRecipeFlag});
+  cases.push_back({"SUBMAPNUM", Code().byte(166).byte(0), 166, 2, GP_CLI_COMMAND_REQSUBMAPNUM, 4, {}, {},
+                   &recvEventMapNumFlag});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    Code code = c.send;
+    code.byte(c.op).byte(1);
+    s.startOne(code, {3, 70, 4097});
+    s.frame();  // no queue: nothing, again next frame
+    EXPECT_EQ(s.at(), 0);
+    EXPECT_EQ(*c.flag, 0);
+    gcZoneSendQueOpen(4);
+    s.frame();
+    EXPECT_EQ(*c.flag, 1);
+    EXPECT_EQ(s.at(), c.len);  // sent and yielded
+    std::vector<Sent> sent = flushed();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, c.command);
+    EXPECT_EQ(sent[0].bytes.size(), c.size);
+    for (auto [at, v] : c.u16s) EXPECT_EQ(le::load16(sent[0].bytes.data() + at), v) << at;
+    for (auto [at, v] : c.u32s) EXPECT_EQ(le::load32(sent[0].bytes.data() + at), v) << at;
+    s.frame();
+    EXPECT_EQ(s.at(), c.len);
+    *c.flag = 0;
+    s.frame();
+    EXPECT_EQ(s.at(), c.len + 2);
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_TRUE(flushed().empty());
+  }
+}
+
+TEST(EventScene, SubMapNumberIsReadBySub2AndOtherSubStatesHold) {
+  Scene s;
+  s.startOne(Code().byte(166).byte(2).w(local(30)));
+  recvEventMapNum = 17;
+  s.frame();
+  EXPECT_EQ(s.ev->Work_Local[30], 17);
+  EXPECT_EQ(s.at(), 4);
+  EXPECT_EQ(s.done(), 0);
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+
+  for (u8 op : {u8{135}, u8{140}, u8{166}}) {
+    SCOPED_TRACE(int(op));
+    Scene b;
+    b.startOne(Code().byte(op).byte(op == 166 ? 3 : 2).w(imm(0)).w(imm(0)).w(imm(0)).w(imm(0)));
+    gcZoneSendQueOpen(4);
+    b.frame();
+    b.frame();
+    EXPECT_EQ(b.at(), 0);
+    EXPECT_EQ(b.ev->Req[0].Priorty, kReqPriorityMain);  // the slot stays
+    EXPECT_TRUE(flushed().empty());
+  }
+}
+
+}  // namespace
+}  // namespace evscene
