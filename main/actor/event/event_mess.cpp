@@ -723,6 +723,10 @@ void VmAtelMess::FieldSep(int count) {
     ++p;
   }
   while (*p != kEnd && *p != kGroupNext && *p != kGroupClose) {
+    if (isLead(*p) && step(p) == p + 1) {  // a character cut by the template's end
+      ++p;
+      break;
+    }
     u8* q = step(p);
     const auto len = static_cast<std::size_t>(q - p);
     if (chosen && p2 + len < end) {
