@@ -12,6 +12,7 @@
 #include "main/actor/atelnet/atel_puf.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
+#include "main/boot/boot.h"
 #include "main/core/resource.h"
 #include "main/menus/ob_data.h"
 #include "main/net/engine_net/en_acv.h"
@@ -49,8 +50,6 @@ s32 TractarWindowFlag = 0;
 
 namespace {
 
-EventMessHooks s_hooks;
-
 // Control codes of templates.
 constexpr u8 kEnd = 0x00;
 constexpr u8 kTwoByteLead = 0x80;  // a byte from here on starts a two-byte character
@@ -77,8 +76,6 @@ constexpr u32 kMonWazaBase = 256;
 constexpr s64 kStatusSecond = 256;      // code 0x7F 0x89
 constexpr int kBitNameGroup = 32;
 constexpr int kBitWord = 4;             // CommMessWork word of code 0x7F 0x84
-
-constexpr u8 kLangEnglish = 2;
 
 bool isLead(u8 b) { return b >= kTwoByteLead; }
 
@@ -153,8 +150,6 @@ const char* buffName(u32 index) {
   VmAtelBuff* b = buffAt(index);
   return b ? b->name : nullptr;
 }
-
-int language() { return s_hooks.language ? s_hooks.language() : 1; }
 
 const char* weatherName(s64 i) {
   if (i == kWeatherNone || i < 0 || i >= kWeatherNum) return nullptr;
@@ -234,8 +229,6 @@ u8* CopyUsNum(u8* dst, USITEMNAMETYPE nameType, int number, const u8* end) {
 }
 
 float GetNeck() { return static_cast<float>(qedb.neck); }
-
-void EventMessSetHooks(const EventMessHooks& hooks) { s_hooks = hooks; }
 
 void ResCall(CDuQueryWindow*, int yes) {
   ResMode = yes == 1 ? 0 : 1;
@@ -405,7 +398,7 @@ const char* VmAtelMess::GetItemPtr(int num, USITEMNAMETYPE nameType) {
   ItemPtr = g_pDuItemData->GetItemDataMenber(num);
   if (!ItemPtr || !g_pDuItemData->IsLoaded(ItemPtr)) return nullptr;
   ItemNameReadFlag = 0;
-  if (language() != kLangEnglish) return ItemPtr->name.c_str();
+  if (app.lang_kind != LANGUAGE_ENGLISH) return ItemPtr->name.c_str();
   switch (nameType) {
     case USITEMNAMETYPE_NONE:
     case USITEMNAMETYPE_NAME_ONLY:

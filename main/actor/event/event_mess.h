@@ -165,12 +165,6 @@ extern s32 ResWindowFlag;
 extern s32 TractarMode;
 extern s32 TractarWindowFlag;
 
-// What the decoder asks of the application; unset: Japanese.
-struct EventMessHooks {
-  int (*language)() = nullptr;  // the application's LANGUAGE (1 Japanese, 2 English)
-};
-void EventMessSetHooks(const EventMessHooks& hooks);
-
 // Global state of the queue, shared with the zone session and the event machine.
 extern VmAtelMess* MessStart;  // the head; null outside a zone session
 extern VmAtelMess* MessTail;

@@ -12,6 +12,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
+#include "main/boot/boot.h"
 #include "main/core/core.h"
 #include "main/menus/ob_data.h"
 #include "main/ui/item_data.h"
@@ -74,11 +75,9 @@ void resetMessGlobals() {
   g_ObDataMagicNum = 0;
   g_pObDataAbility = nullptr;
   g_ObDataAbilityNum = 0;
-  EventMessSetHooks({});
+  app.lang_kind = LANGUAGE_JAPANESE;
   SetPufIndex(0);
 }
-
-int english() { return 2; }
 
 // A zone session's message queue: fresh heaps, the compass and weather pages, an open queue
 // with its head, a player, a caster and a target. Afterwards the queue is closed and every
@@ -391,7 +390,7 @@ void potions(bool englishNames = true) {
   m.ShortName = "Potion";
   m.Kansi = 0;
   g_pDuItemData->Set(0x1001, m);
-  if (englishNames) EventMessSetHooks({english});
+  if (englishNames) app.lang_kind = LANGUAGE_ENGLISH;
 }
 
 TEST(EventMessDecode, ItemNamesTakeTheirCountAndArticle) {
@@ -420,7 +419,7 @@ TEST(EventMessDecode, ItemNamesTakeTheirCountAndArticle) {
     Work_Zone[2] = 2;
     Work_Zone[3] = 0x1001;
     for (const Case& c : cases) EXPECT_EQ(z.decode(c.tmpl), c.want) << c.what;
-    EventMessSetHooks({});
+    app.lang_kind = LANGUAGE_JAPANESE;
     EXPECT_EQ(z.decode("\x7F\x81\x03\x7F\x82\x03\x11\x01"s), open + "\x83\x7C\x81\x5B\x83\x56\x83\x87\x83\x93" + close)
         << "Japanese takes the name whatever the type";
   });
