@@ -19,3 +19,10 @@ void ResetVirtualKey() {}
 u64 GetEmuKeydata() { return 0; }
 
 int IsEnemy(VmAtelBuff*) { return 0; }
+
+namespace {
+int g_eventLock = 0;
+}  // namespace
+
+void EventLock(int on) { g_eventLock = on ? 1 : 0; }
+int EventLocked() { return g_eventLock; }

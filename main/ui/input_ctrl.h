@@ -44,3 +44,7 @@ u64 GetEmuKeydata();
 // Nonzero when the character of buffer b is a hostile target for the player. Minimal until the
 // target rules are built: no character is hostile (0).
 int IsEnemy(VmAtelBuff* b);
+// Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
+// state is kept (EventLocked) and nothing reads it yet.
+void EventLock(int on);
+int EventLocked();

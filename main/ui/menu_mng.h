@@ -47,6 +47,8 @@ class CDuMenuPrimitive {
   CDuMenuCtrlData m_ctrl;
 };
 
+class CDuQueryWindow;
+
 class CDuMenuMng {
  public:
   // The window sets built outside the framework register their window objects under their
@@ -64,6 +66,10 @@ class CDuMenuMng {
   void ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active);
   void DeleteMenuAll();
   void FrameLoad(int file);
+  // Opens a choice window (query_window.h), or null; DestroyQueryWindow closes and frees one
+  // that CreateQueryWindow made (others are ignored).
+  static CDuQueryWindow* CreateQueryWindow();
+  static void DestroyQueryWindow(CDuQueryWindow* window);
   void OnCalc();  // the step of every open window
   void OnDraw();  // the drawing of every open window
 

@@ -20,6 +20,7 @@ CDuMsgZurData* DuNewMsgZurData() {
 void CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
   if (lines_.size() == kLines) lines_.erase(lines_.begin());
   lines_.push_back(Line{line ? line : "", header ? *header : DU_DATAHEDDER{0, 0, 0}});
+  QeHostNote("message [%u]: %s\n", static_cast<unsigned>(lines_.back().header.type), lines_.back().text.c_str());
 }
 void CDuMsgZurData::AddErrorString(const char* text) {
   DU_DATAHEDDER h{123, 0, 0};

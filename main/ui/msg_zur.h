@@ -17,11 +17,17 @@ class CDuMsgZurData {
     std::string text;
     DU_DATAHEDDER header;
   };
+  // Adds a line; until the log windows exist each line is also noted in the host log with its
+  // kind ("message [kind]: line").
   void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
   void AddErrorString(const char* text);   // header kind 123
   void AddSystemString(const char* text);  // header kind 121
   // Posts text n of string page 9 as a system message; nothing while the page is not loaded.
   void AddMsg(int n);
+  // Removes all event text (the event text window's pages) and sets CliEventMessOpenFlag to 2
+  // (msg_zur_event.cpp, linked with the event state). Minimal until the event text window is
+  // built: the store's lines stay.
+  void EventMessageRemoveALL();
   const std::vector<Line>& Lines() const { return lines_; }
   void Clear() { lines_.clear(); }
 
