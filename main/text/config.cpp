@@ -8,6 +8,7 @@ struct Range {
 
 Range RangeOf(int id) {
   switch (id) {
+    case NU_CONFIG_DAMAGEDISPLAY: return {0, 2, 1};
     case NU_CONFIG_TVMODE: return {0, 1, 0};
     case NU_CONFIG_CAMERAFOVY: return {242, 902, 350};
     case NU_CONFIG_CAMERA_H: return {0, 1, 0};

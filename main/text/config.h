@@ -6,6 +6,7 @@
 enum NU_CONFIG : int {
   NU_CONFIG_ERROR = 0,
   NU_CONFIG_NONE = 1,
+  NU_CONFIG_DAMAGEDISPLAY = 19,  // 0 damage in the log only, 1 log and pop-ups, 2 pop-ups only
   NU_CONFIG_TVMODE = 23,       // 0 normal, 1 wide view screen
   NU_CONFIG_CAMERAFOVY = 62,   // projection distance, 242 to 902, default 350
   NU_CONFIG_CAMERA_H = 128,    // nonzero: the horizontal camera stick is inverted

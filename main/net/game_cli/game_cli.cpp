@@ -46,23 +46,62 @@ std::uint32_t gcZoneNo = 0;
 
 namespace {
 constexpr int kGroupMax = 18;
-GC_GROUP_MEMBER g_group[kGroupMax];
-int g_groupCount = 0;
+struct GroupTable {
+  GC_GROUP_MEMBER members[kGroupMax];
+  int count = 0;
+};
+GroupTable g_party;
+GroupTable g_alliance;
+GroupTable* g_groupWalk = nullptr;  // the table gcGroupLookNext walks
 int g_groupNext = 0;
+
+GroupTable* GroupOf(int kind) {
+  if (kind == kGcGroupParty) return &g_party;
+  if (kind == kGcGroupAlliance) return &g_alliance;
+  return nullptr;
+}
 }  // namespace
 
-GC_GROUP_MEMBER* gcGroupLookStart(int /*kind*/) {
+GC_GROUP_MEMBER* gcGroupLookStart(int kind) {
+  g_groupWalk = GroupOf(kind);
   g_groupNext = 0;
   return gcGroupLookNext();
 }
 
-GC_GROUP_MEMBER* gcGroupLookNext() { return g_groupNext < g_groupCount ? &g_group[g_groupNext++] : nullptr; }
-
-void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) {
-  g_groupCount = 0;
-  g_groupNext = 0;
-  for (int i = 0; members && i < count && i < kGroupMax; ++i) g_group[g_groupCount++] = members[i];
+GC_GROUP_MEMBER* gcGroupLookNext() {
+  if (!g_groupWalk || g_groupNext >= g_groupWalk->count) return nullptr;
+  return &g_groupWalk->members[g_groupNext++];
 }
+
+void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count) {
+  GroupTable* t = GroupOf(kind);
+  if (!t) return;
+  t->count = 0;
+  for (int i = 0; members && i < count && i < kGroupMax; ++i) t->members[t->count++] = members[i];
+  g_groupWalk = nullptr;
+  g_groupNext = 0;
+}
+
+void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) { gcGroupMembersSet(kGcGroupParty, members, count); }
+
+namespace {
+SAVE_CONF g_conf{};
+bool g_hasConf = false;
+}  // namespace
+
+char gcConfGet(SAVE_CONF** conf) {
+  if (!g_hasConf) return 0;
+  if (conf) *conf = &g_conf;
+  return 1;
+}
+
+void gcConfSet(const SAVE_CONF* conf) {
+  g_hasConf = conf != nullptr;
+  g_conf = conf ? *conf : SAVE_CONF{};
+}
+
+GC_ZONE* pGlobalNowZone = nullptr;
+std::uint8_t RecvKingCounterFlag = 0;
 
 namespace {
 int g_subMapQueued = 0;

@@ -63,11 +63,38 @@ struct GC_GROUP_MEMBER {
   std::uint32_t ZoneNo = 0;  // the zone the member is in
 };
 // Walk the member table: each call gives the next member, null at the end or without a
-// connection. Until the zone connection is built the table is the one gcGroupMembersSet
-// gives (at most 18 members; null or 0 empties it).
+// connection. kind 0 walks the party, kind 2 the alliance; any other kind walks nothing.
+// Until the zone connection is built the tables are the ones gcGroupMembersSet gives (at most
+// 18 members each; null or 0 empties one; the two-argument form sets the party).
+inline constexpr int kGcGroupParty = 0;
+inline constexpr int kGcGroupAlliance = 2;
 GC_GROUP_MEMBER* gcGroupLookStart(int kind);
 GC_GROUP_MEMBER* gcGroupLookNext();
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);
+void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count);
+
+// The player's configuration record as the zone connection holds it (the server stores it).
+// Minimal until the zone connection is built: only the fields read so far.
+struct SAVE_CONF {
+  std::uint32_t MassageFilter = 0;     // battle message filter: a set bit hides its messages
+  std::uint32_t SysMesFilterLevel : 2 = 0;  // system messages below this level are dropped
+};
+// Sets *conf to the record and returns 1; 0 (conf untouched) without a zone connection.
+// Minimal until the zone connection is built: the record is the one gcConfSet gives (null
+// forgets it, as a closed connection does).
+char gcConfGet(SAVE_CONF** conf);
+void gcConfSet(const SAVE_CONF* conf);
+
+// The current zone of the zone connection; minimal until the zone connection is built.
+struct GC_ZONE {
+  std::uint32_t ZoneNo = 0;
+  std::uint16_t MapNumber = 0;
+};
+// Null outside a zone; the zone session's stand-in and the tests point it at a record.
+extern GC_ZONE* pGlobalNowZone;
+// Set once the zone session's start-up data is complete; minimal until the zone session is
+// built (the stand-in and the tests set it).
+extern std::uint8_t RecvKingCounterFlag;
 // Queues the report of a sub-map change (kind 2: indoor sub-map n) for the zone server. Until
 // the zone connection is built the latest request is kept: gcZoneSubMapChangeQueued answers
 // how many were queued and, when the pointers are not null, the latest kind and number.
