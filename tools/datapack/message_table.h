@@ -1,0 +1,18 @@
+// Name table blocks: event message files and the zone session's name tables
+// (docs/message-tables.md). A 4-byte header whose byte 3 is 0 (plain) or 16 (scrambled), one
+// 32-bit little-endian offset per entry (entry i at byte 4 + offset[i]; offset[i] stored at
+// byte 4 + 4 i), then the entries' strings in order, each NUL-terminated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datapack {
+
+// The block of `entries` (byte strings: Shift-JIS and control codes pass unchanged; an entry
+// must not hold a NUL, which would end it early). When `scrambled`, every byte from offset 4 on
+// is stored rotated right by 3 bits and byte 3 is 16, as the event message files ship.
+std::vector<std::uint8_t> writeMessageTable(const std::vector<std::string>& entries, bool scrambled);
+
+}  // namespace datapack
