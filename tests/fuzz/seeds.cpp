@@ -28,6 +28,7 @@
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/lfd.h"
+#include "tools/datapack/message_table.h"
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
@@ -965,6 +966,17 @@ void eventFileSeeds() {
   put("event_file", "three", datapack::writeEventFile({r.block, player.block, r.block}));
 }
 
+// Event message files: a plain and a scrambled table of texts with Shift-JIS and control codes,
+// a header alone, and a table whose second offset points past the end.
+void messageFileSeeds() {
+  const std::vector<std::string> texts = {"Welcome.\x01", "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x07",
+                                          "\x7f\x31\x02 and \x0a more", ""};
+  put("message_file", "plain", datapack::writeMessageTable(texts, false));
+  put("message_file", "scrambled", datapack::writeMessageTable(texts, true));
+  put("message_file", "header-only", datapack::writeMessageTable({}, true));
+  put("message_file", "offset-past-end", cat({u32le(0), u32le(8), u32le(0x100), text("ab"), {0}}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -984,6 +996,7 @@ int main(int argc, char** argv) {
   eventSeeds();
   weatherSeeds();
   eventFileSeeds();
+  messageFileSeeds();
   vu1Seeds();
   overlaySeeds();
   return g_ok ? 0 : 1;
