@@ -305,7 +305,8 @@ TEST_F(MessageFilterWorld, CompassNeedsTheStartUpDataAndAZoneOutsideTheClosedMap
       {1, false, 100, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("map " + std::to_string(c.map) + (c.ready ? "" : ", start-up pending") + (c.inZone ? "" : ", no zone"));
+    SCOPED_TRACE("map " + std::to_string(c.map) + (c.ready ? "" : ", start-up pending") +
+                 (c.inZone ? "" : ", no zone"));
     zone.MapNumber = c.map;
     RecvKingCounterFlag = c.ready;
     pGlobalNowZone = c.inZone ? &zone : nullptr;
