@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event.h"
@@ -631,6 +632,45 @@ void waitReply(VmEvent& e, bool pending) {
 // The sub-state byte, or -1 (and the fault mark) when the instruction is cut off.
 int subState(VmEvent& e) { return fits(e, 2) ? e.eventgetbyte(1) : -1; }
 
+void opPendingTag(VmEvent& e) {
+  const int sub = subState(e);
+  if (sub < 0) return;
+  if (sub == kSubSend) {
+    if (!SendPendingTag()) {
+      yield(e);  // no room in the send queue: again next frame
+      return;
+    }
+    RecPendingFlag = 1;
+    advance(e, 2);
+  } else if (sub == kSubWait) {
+    waitReply(e, RecPendingFlag != 0);
+  } else {
+    badSubState(e);
+  }
+}
+
+void opPendingXzyTag(VmEvent& e) {
+  const int sub = subState(e);
+  if (sub < 0) return;
+  if (sub == kSubSend) {
+    if (!fits(e, 10)) return;
+    const s32 x = e.getworkofs(2), z = e.getworkofs(4), y = e.getworkofs(6), dir = e.getworkofs(8);
+    if (e.CodeFault) return;
+    if (!SendPendingXzyTag(static_cast<float>(x) / kCoordScale, static_cast<float>(z) / kCoordScale,
+                           static_cast<float>(y) / kCoordScale, turnToRadians(dir))) {
+      yield(e);
+      return;
+    }
+    RecPendingFlag = 1;
+    RecPendingXZYFlag = 1;
+    advance(e, 10);
+  } else if (sub == kSubWait) {
+    waitReply(e, RecPendingFlag != 0 || RecPendingXZYFlag != 0);
+  } else {
+    badSubState(e);
+  }
+}
+
 // Queues a record of `command` filled by fill; false when the queue gives no slot.
 template <typename Fill>
 bool sendRecord(unsigned command, int size, Fill fill) {
@@ -725,6 +765,8 @@ void EventFillSceneOps(EventExecFn* fn) {
   fn[58] = opGetDir;
   fn[59] = opGetPos;
   fn[66] = opCancel<0>;
+  fn[67] = opPendingTag;
+  fn[71] = opPendingXzyTag;
   fn[75] = opSetDirOther;
   fn[76] = opOwn<setStatus<G_DOOROPEN>>;
   fn[77] = opOwn<setStatus<G_DOORCLOSE>>;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_state.h"
+#include "main/boot/boot.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
@@ -21,6 +23,7 @@
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
+#include "tests/main/zone/zone_setup.h"
 
 namespace evscene {
 namespace {
@@ -253,6 +256,92 @@ TEST_F(EventSceneGround, SetPosSnapsToTheGroundUnlessTheCharacterMayLeaveIt) {
       EXPECT_EQ(s.self->ExecHitCheck, 1u);
     }
   });
+}
+
+TEST_F(EventSceneGround, WindIsSavedOnceAndIndoorMapsAreReleasedAfterTheirLoad) {
+  onGround([&] {
+    VmZone* z = zonesetup::fresh();
+    ASSERT_NE(z, nullptr);
+    z->wind_power_base = 4;
+    z->wind_power_width = 10;
+    SaveWindFlag = SaveWindBase = SaveWindWidth = 0;
+    Scene s;
+    // Two SETWINDs: the zone's own values are saved by the first only.
+    s.startOne(Code().byte(151).w(imm(2)).w(imm(3)).byte(151).w(imm(4)).w(imm(5)).byte(152), {7, 20, 9, 30});
+    VmZone::IsReady = 0;  // an indoor load runs
+    s.frame();
+    EXPECT_EQ(z->wind_power_base, 9);
+    EXPECT_EQ(z->wind_power_width, 30);
+    EXPECT_EQ(SaveWindFlag, 1);
+    EXPECT_EQ(SaveWindBase, 4);
+    EXPECT_EQ(SaveWindWidth, 10);
+    EXPECT_EQ(s.at(), 10);  // RELEASEINDOOR waits for the load
+    s.frame();
+    EXPECT_EQ(s.done(), 0);
+    VmZone::IsReady = 1;
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    SaveWindFlag = 0;
+    zonesetup::forget();
+  });
+}
+
+TEST(EventScene, EventControlWordsAndSpeeds) {
+  struct Case {
+    const char* name;
+    Code code;
+    std::function<bool(const VmEvent&)> holds;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"SETUCFLAG", Code().byte(32).byte(2), [](const VmEvent&) { return CliEventUcFlag == 2; }});
+  cases.push_back({"UCOFFCLEAR", Code().byte(48), [](const VmEvent&) { return ucoff_continue == 0; }});
+  cases.push_back({"SETMODE low 16 bits", Code().byte(56).w(imm(2)),
+                   [](const VmEvent&) { return CliEventModeLocal == 0x2345; }});
+  // The region-box reports are held back when the operand is 0.
+  cases.push_back({"RECTEVENTSEND 0", Code().byte(158).byte(0), [](const VmEvent&) { return RectEventSendFlag == 1; }});
+  cases.push_back({"RECTEVENTSEND 1", Code().byte(158).byte(1), [](const VmEvent&) { return RectEventSendFlag == 0; }});
+  cases.push_back({"EVENTMESMODE", Code().byte(103).w(imm(0)).w(imm(1)), [](const VmEvent&) { return CompassDrow == 1; }});
+  cases.push_back({"EVENTMESMODEOFF", Code().byte(104), [](const VmEvent&) { return CompassDrow == 0; }});
+  cases.push_back({"SETSPEED", Code().byte(50).w(imm(3)), [](const VmEvent& e) { return e.MainSpeed == 2.5f; }});
+  cases.push_back({"SETSPEEDBASE", Code().byte(145).w(imm(3)), [](const VmEvent& e) { return e.MainSpeedBase == 250.0f; }});
+  cases.push_back({"GETLANGUAGE", Code().byte(156).w(local(30)),
+                   [](const VmEvent& e) { return e.Work_Local[30] == static_cast<s32>(app.lang_kind); }});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.startOne(c.code, {0x12345, 25});
+    ucoff_continue = 1;
+    RectEventSendFlag = 5;
+    CompassDrow = 7;
+    CliEventModeLocal = 0;
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_TRUE(c.holds(*s.ev));
+  }
+}
+
+TEST(EventScene, DefaultMotionAndLookAtOffNeedTheActorsResources) {
+  constexpr u32 kMotion = 0x31646977;  // "wid1"
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    Scene s;
+    Code c;
+    c.byte(94).id(kMotion).byte(107).id(kMotion).id(kOtherUnique).byte(123).id(kOtherUnique);
+    s.startOne(c);
+    VmAtelBuff* o = s.other();
+    s.self->ResFlag = o->ResFlag = present;
+    s.self->LastAction = o->LastAction = 3;
+    o->LookAtMode = 1;
+    o->LookAtEid = 6;
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    for (VmAtelBuff* b : {s.self, o}) {
+      EXPECT_EQ(b->DefMotion, present ? kMotion : 0u);
+      EXPECT_EQ(b->LastAction, present ? 0u : 3u);
+    }
+    EXPECT_EQ(o->LookAtMode, present ? 0u : 1u);
+    EXPECT_EQ(o->LookAtEid, present ? -1 : 6);
+  }
 }
 
 TEST(EventScene, DirectionsAndPositionsOfCharactersWithAndWithoutScripts) {
@@ -565,6 +654,60 @@ std::vector<Sent> flushed() {
   return out;
 }
 
+TEST(EventScene, PendingTagContinuesWhenQueuedRetriesWhenFullAndWaitsForTheReply) {
+  Scene s;
+  s.startOne(Code().byte(67).byte(0).set(local(kDone), kImmOne).byte(67).byte(1));
+  Work_Zone[1] = 1234;
+  // No queue: the request stays and is tried again next frame.
+  s.frame();
+  EXPECT_EQ(s.at(), 0);
+  EXPECT_EQ(RecPendingFlag, 0);
+  gcZoneSendQueOpen(4);
+  s.frame();
+  EXPECT_EQ(RecPendingFlag, 1);
+  EXPECT_EQ(s.done(), 1);  // the run went on in the same frame
+  std::vector<Sent> sent = flushed();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, unsigned{GP_CLI_COMMAND_EVENTEND});
+  EXPECT_EQ(le::load16(sent[0].bytes.data() + event_end_rec::kMode), 1u);
+  EXPECT_EQ(le::loadS32(sent[0].bytes.data() + event_end_rec::kEndPara), 1234);
+  // Sub 1 yields until the reply clears the flag.
+  const u16 wait = s.at();
+  s.frame();
+  s.frame();
+  EXPECT_EQ(s.at(), wait);
+  RecPendingFlag = 0;
+  s.frame();
+  EXPECT_EQ(s.at(), wait + 2);
+}
+
+TEST(EventScene, PendingXzyTagSendsThePositionAndWaitsForBothReplies) {
+  Scene s;
+  s.startOne(Code().byte(71).byte(0).w(imm(2)).w(imm(3)).w(imm(4)).w(imm(5)).byte(71).byte(1),
+             {milli(1.5f), milli(-2), milli(0.25f), 2048});
+  gcZoneSendQueOpen(4);
+  s.frame();
+  EXPECT_EQ(RecPendingFlag, 1);
+  EXPECT_EQ(RecPendingXZYFlag, 1);
+  EXPECT_EQ(s.at(), 10);
+  std::vector<Sent> sent = flushed();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, unsigned{GP_CLI_COMMAND_EVENTENDXZY});
+  const u8* r = sent[0].bytes.data();
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kX), 1.5f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kY), 0.25f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kZ), -2.0f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kDir), 2048.0f * 6.283f / 4096.0f);
+  RecPendingFlag = 0;
+  s.frame();
+  EXPECT_EQ(s.at(), 10);  // the position reply is still due
+  RecPendingXZYFlag = 0;
+  s.frame();
+  EXPECT_EQ(s.at(), 12);
+  s.frame();
+  EXPECT_EQ(s.done(), 1);
+}
+
 TEST(EventScene, RequestsSendTheirRecordsYieldAndWaitForTheirFlags) {
   struct Case {
     const char* name;
@@ -627,7 +770,7 @@ TEST(EventScene, SubMapNumberIsReadBySub2AndOtherSubStatesHold) {
   s.frame();
   EXPECT_EQ(s.done(), 1);
 
-  for (u8 op : {u8{135}, u8{140}, u8{166}}) {
+  for (u8 op : {u8{67}, u8{71}, u8{135}, u8{140}, u8{166}}) {
     SCOPED_TRACE(int(op));
     Scene b;
     b.startOne(Code().byte(op).byte(op == 166 ? 3 : 2).w(imm(0)).w(imm(0)).w(imm(0)).w(imm(0)));
