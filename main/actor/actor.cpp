@@ -5,6 +5,7 @@
 
 #include "main/actor/actor_util.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_event.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
 #include "main/actor/model_actor.h"
@@ -623,8 +624,7 @@ void DeleteSampleDoor() {
 
 void AtelIdle() {
   SampleDoorIdle();
-  SampleEventIdle();
-  AtelEventIdle();
+  AtelEventFrame();
   if (!own_buff || !own_actor || VmActor::control_actor != own_actor) return;
   VmActor* a = own_actor;
   put4(own_buff->spos, a->VmActor::pos);
@@ -696,7 +696,7 @@ void InitLogin() {
     VmActor::control_actor = own_actor;
   }
   MakeSampleBoat();
-  SampleEventLogin();
+  AtelEventLogin(own_buff);
   own_note_ticks = 0;
   own_noted_motion = 0;
   own_noted_speed = 0.0f;
@@ -713,7 +713,7 @@ void InitLogin() {
 }
 
 void Logout() {
-  SampleEventLogout();
+  AtelEventLogout();
   DeleteSampleDoor();
   // The zone's close may have deleted the actor already (it is then no longer the control
   // actor).

@@ -25,7 +25,7 @@ class CDuMsgZurData {
   // Posts text n of string page 9 as a system message; nothing while the page is not loaded.
   void AddMsg(int n);
   // Removes all event text (the event text window's pages) and sets CliEventMessOpenFlag to 2
-  // (msg_zur_event.cpp, linked with the event state). Minimal until the event text window is
+  // (main/actor/event/event_text.cpp, beside the event state). Minimal until the event text window is
   // built: the store's lines stay.
   void EventMessageRemoveALL();
   const std::vector<Line>& Lines() const { return lines_; }

@@ -205,14 +205,6 @@ void AtelEventDeleteAll();
 // when the file's tables do not fit its size.
 int AtelEventNewFromFile(const u8* file, u32 size);
 
-// The sample's event until the event start and the server's character records are built
-// (atel_event.cpp, docs/event-scripts.md): the log-in arms it, the frame step starts it ten
-// seconds later (two characters without actors, their scripts from event data file 5821) and
-// notes its walker once a second, the log-out deletes its scripts and characters.
-void SampleEventLogin();
-void SampleEventIdle();
-void SampleEventLogout();
-
 // Whether the player's character may move now (events, status effects, open delivery or post
 // windows hold it); minimal until the zone session is built: always.
 inline int CanIMove() { return 1; }

@@ -19,7 +19,7 @@ u32 EvecEventPara = 0;
 u8 EventExecEnd = 0;
 u8 CancelEvent = 0;
 u8 EventRdyFlag = 0;
-const u8* EventMess = nullptr;
+u8* EventMess = nullptr;
 
 namespace {
 

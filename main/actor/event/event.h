@@ -230,7 +230,7 @@ extern u32 EvecEventPara;            // the event being started
 extern u8 EventExecEnd;              // the event has finished: no script steps
 extern u8 EventRdyFlag;              // the event's scripts have started: the zone session steps them
 extern u8 CancelEvent;               // the player cancelled the event: no script steps
-extern const u8* EventMess;          // the zone's event message file
+extern u8* EventMess;                // the zone's event message file
 
 // Layout of an event data file (outside input): u32 block count N, N u32 block sizes, then the
 // N blocks in order; each block starts with the identifier of its character.

@@ -1,0 +1,35 @@
+// The zone session's part in events, minimal until the zone session is built: the log-in opens
+// the send queue and the message queue, registers the player's buffer and the sample's guide
+// and starts the zone's opening event (event 1); the frame step starts and ends events, runs
+// the message queue and hands the queued requests out (one log note each); the log-out tears a
+// running event down and lets everything go.
+#pragma once
+
+#include "console/ee/ee.h"
+
+class VmAtelBuff;
+
+// The player's character in the zone session stand-in and the sample's guide.
+inline constexpr u16 kSampleLoginActIndex = 0x400;
+inline constexpr u32 kSampleLoginUniqueNo = 0x00100400;  // top byte 0: a player character
+inline constexpr u16 kSampleGuideIndex = 0x10;
+inline constexpr u32 kSampleGuideUniqueNo = 0x01000010;
+inline constexpr u16 kSampleOpeningEvent = 1;
+inline constexpr int kZoneSendQueSlots = 64;
+
+// Log-in: `own` is the player's buffer (its actor, when it has one, already in actp).
+void AtelEventLogin(VmAtelBuff* own);
+// Once a frame: EventStartWait until the event starts, the characters' scripts, the end, the
+// message queue, the send queue.
+void AtelEventFrame();
+// Log-out (also the zone's close).
+void AtelEventLogout();
+
+// Clears the input control's target at the end of an event; minimal until targeting is built:
+// there is no target to clear.
+void EventTargetCancel();
+// Clears the zone work area of the event scripts.
+void ClrZoneWork();
+// Runs the message-of-the-day command once after zone entry if it is still due; minimal until
+// the zone session is built: none is ever due.
+void CallMotd();
