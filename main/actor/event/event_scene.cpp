@@ -41,7 +41,6 @@ using eventop::yield;
 constexpr float kCoordScale = 1000.0f;  // operands are thousandths of a world unit
 constexpr float kGroundRange = 50.0f;   // how far SETPOS looks for the ground under the point
 constexpr int kByteAt = 1;              // first operand
-constexpr int kSecondAt = 2;            // after a byte operand
 constexpr int kActorAfterByteAt = 2;    // actor id after a byte operand
 constexpr int kAfterActorAt = 5;        // operand after an actor id
 
@@ -143,7 +142,9 @@ void npcStatEnd(VmAtelBuff& b) {
   b.ObjectDelete();
 }
 
-void setModel(VmAtelBuff& b, s32 n) { b.event_status = static_cast<s32>(static_cast<u32>(G_MODEL0) + static_cast<u32>(n)); }
+void setModel(VmAtelBuff& b, s32 n) {
+  b.event_status = static_cast<s32>(static_cast<u32>(G_MODEL0) + static_cast<u32>(n));
+}
 void setTurnSpeed(VmAtelBuff& b, s32 v) { b.EventTurnSpeed = turnToRadians(v); }
 void npcStat(VmAtelBuff& b, s32 v) {
   b.SetEventNpcStat(static_cast<u8>(v));

@@ -124,10 +124,12 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
   std::vector<Case> cases;
   // A byte operand sets the bit to its lowest bit: 3 sets, 2 clears.
   cases.push_back({"HIDE 3", Code().byte(34).byte(3), [](const VmAtelBuff& b) { return b.eventhideflag == 1; }});
-  cases.push_back({"GROUNDFLAG 1", Code().byte(51).byte(1), [](const VmAtelBuff& b) { return b.eventgroundflag == 1; }});
+  cases.push_back({"GROUNDFLAG 1", Code().byte(51).byte(1),
+                   [](const VmAtelBuff& b) { return b.eventgroundflag == 1; }});
   cases.push_back({"SKIPSCH 1", Code().byte(95).byte(1), [](const VmAtelBuff& b) { return b.SkipSch == 1; }});
   cases.push_back({"SKIPMAPSCH 1", Code().byte(96).byte(1), [](const VmAtelBuff& b) { return b.SkipMapSch == 1; }});
-  cases.push_back({"SKIPMAGICSCH 1", Code().byte(116).byte(1), [](const VmAtelBuff& b) { return b.SkipMagicSch == 1; }});
+  cases.push_back({"SKIPMAGICSCH 1", Code().byte(116).byte(1),
+                   [](const VmAtelBuff& b) { return b.SkipMagicSch == 1; }});
   cases.push_back({"FOODSOUND 1", Code().byte(97).byte(1), [](const VmAtelBuff& b) { return b.FoodSoundFlag == 1; }});
   cases.push_back({"NEARALPHA 1", Code().byte(164).byte(1), [](const VmAtelBuff& b) { return b.NearAlphaFlag == 1; }});
   cases.push_back({"SHADOW 2 clears", Code().byte(165).byte(2), [](const VmAtelBuff& b) { return b.ShadowFlag == 0; }});
@@ -138,7 +140,8 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
   cases.push_back({"DOORCLOSE", Code().byte(77), [](const VmAtelBuff& b) { return b.event_status == G_DOORCLOSE; }});
   cases.push_back({"DOOROPEN2", Code().byte(142), [](const VmAtelBuff& b) { return b.event_status == G_DOOROPEN2; }});
   cases.push_back({"DOORCLOSE2", Code().byte(143), [](const VmAtelBuff& b) { return b.event_status == G_DOORCLOSE2; }});
-  cases.push_back({"SETMODEL 3", Code().byte(79).w(imm(2)), [](const VmAtelBuff& b) { return b.event_status == G_MODEL3; }});
+  cases.push_back({"SETMODEL 3", Code().byte(79).w(imm(2)),
+                   [](const VmAtelBuff& b) { return b.event_status == G_MODEL3; }});
   cases.push_back({"SETTURNSPEED 1024", Code().byte(89).w(imm(3)),
                    [](const VmAtelBuff& b) { return std::fabs(b.EventTurnSpeed - 6.283f / 4.0f) < 1e-6f; }});
   // The status is taken as a byte.
@@ -300,10 +303,12 @@ TEST(EventScene, EventControlWordsAndSpeeds) {
   // The region-box reports are held back when the operand is 0.
   cases.push_back({"RECTEVENTSEND 0", Code().byte(158).byte(0), [](const VmEvent&) { return RectEventSendFlag == 1; }});
   cases.push_back({"RECTEVENTSEND 1", Code().byte(158).byte(1), [](const VmEvent&) { return RectEventSendFlag == 0; }});
-  cases.push_back({"EVENTMESMODE", Code().byte(103).w(imm(0)).w(imm(1)), [](const VmEvent&) { return CompassDrow == 1; }});
+  cases.push_back({"EVENTMESMODE", Code().byte(103).w(imm(0)).w(imm(1)),
+                   [](const VmEvent&) { return CompassDrow == 1; }});
   cases.push_back({"EVENTMESMODEOFF", Code().byte(104), [](const VmEvent&) { return CompassDrow == 0; }});
   cases.push_back({"SETSPEED", Code().byte(50).w(imm(3)), [](const VmEvent& e) { return e.MainSpeed == 2.5f; }});
-  cases.push_back({"SETSPEEDBASE", Code().byte(145).w(imm(3)), [](const VmEvent& e) { return e.MainSpeedBase == 250.0f; }});
+  cases.push_back({"SETSPEEDBASE", Code().byte(145).w(imm(3)),
+                   [](const VmEvent& e) { return e.MainSpeedBase == 250.0f; }});
   cases.push_back({"GETLANGUAGE", Code().byte(156).w(local(30)),
                    [](const VmEvent& e) { return e.Work_Local[30] == static_cast<s32>(app.lang_kind); }});
   for (Case& c : cases) {
