@@ -162,6 +162,34 @@ class VmEvent {
   void CodeREQEW();
   void CodeREQLEVELWAIT();
 
+  // --- schedules (event_sched.cpp) and scene and world (event_world.cpp) ----------------------
+  void CodeSCHEDULOR();
+  void CodeENDSCHEDULOR();
+  void CodeWAITSCHEDULOR();
+  void CodeMAPSCHEDULOR();
+  void CodeENDMAPSCHEDULOR();
+  void CodeWAITMAPSCHEDULOR();
+  void CodeLOADSCHEDULER();
+  void CodeLOADEVENTSCHEDULER();
+  void CodeLOADEVENTSCHEDULER2();
+  void CodeENDLOADSCHEDULER_Main(int base);
+  void CodeWAITLOADSCHEDULER_Main(int base);
+  void CodeMAGICSCHEDULOR();
+  void CodeLOADEXTSCHEDULERMain(int kind);
+  void CodeSETBITWORK();
+  void CodeGETBITWORK();
+  void CodeDEFCAMERA();
+  void CodeGETDISTANCEAA();
+  void CodeTRANSPAR();
+  void CodeEMOT();
+  void CodePLOOVER();
+  void CodeLOADWAIT();
+  // The buffer of a resolved inline actor id, or null (event_world.cpp).
+  VmAtelBuff* ActorBuff(u32 id);
+  // Another character's position as the scripts see it: its script's event position while it
+  // has one, else the reported position (event_world.cpp).
+  static const float* CharacterPosition(const VmAtelBuff* b);
+
   // --- fields ---------------------------------------------------------------------------------
   s32 Actornumber = 0;  // unique number of the script's character; 0 means no script
   s16 ActorIndex = 0;   // its server actor index
@@ -231,6 +259,13 @@ extern u8 EventExecEnd;              // the event has finished: no script steps
 extern u8 EventRdyFlag;              // the event's scripts have started: the zone session steps them
 extern u8 CancelEvent;               // the player cancelled the event: no script steps
 extern u8* EventMess;                // the zone's event message file
+
+// Emote number -> emote motion file (event_world.cpp): -1 an emote without one, 127 the emote
+// whose file depends on a parameter.
+inline constexpr int kEmotionNum = 43;
+inline constexpr s8 kEmotionNoFile = -1;
+inline constexpr s8 kEmotionByParam = 127;
+extern const s8 EmotionNumTbl[kEmotionNum];
 
 // Layout of an event data file (outside input): u32 block count N, N u32 block sizes, then the
 // N blocks in order; each block starts with the identifier of its character.
