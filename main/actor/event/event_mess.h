@@ -59,8 +59,8 @@ class VmAtelMess final : public QeElemObject {
   // Copies the head (up to 63 bytes, or zeros for null), the template (whole codes up to its
   // end code, at most 767 bytes and never more than the MesSize bytes readable at MesPtr;
   // a code's argument bytes may be 0, so a creator that takes the template from a block
-  // passes the bytes left in the block; null is empty), the header (zeros for null) and the snapshot of Work_Zone words 2 to 9,
-  // EventStrBuf, CommandMessWork, MESCASNAMEINDEX, MESTARNAMEINDEX, ServerEventIndex and
+  // passes the bytes left in the block, MessTableEntryRoom; null is empty), the header (zeros
+  // for null) and the snapshot of Work_Zone words 2 to 9, EventStrBuf, CommandMessWork, MESCASNAMEINDEX, MESTARNAMEINDEX, ServerEventIndex and
   // CliEventIndex. The first element made while the queue is empty becomes its head (decflag
   // clear); every later one is appended at the tail with decflag set. `cp` set sends the text
   // to QueryBuf; `gs` is the hold mode; `type` is kept and changes nothing.

@@ -59,3 +59,8 @@ const char* MessTable::Entry(s64 i) const {
   if (i < 0 || i >= count_) return nullptr;
   return stringAt(block_, size_, static_cast<u32>(i));
 }
+
+u32 MessTableEntryRoom(const u8* block, u32 size, s64 i) {
+  const char* s = MessTableEntry(block, size, i);
+  return s ? static_cast<u32>(block + size - reinterpret_cast<const u8*>(s)) : 0;
+}

@@ -17,6 +17,9 @@
 // Entry i of the block of `size` bytes, or null (block null, i out of range, string not
 // terminated inside the block). Checks slots 0 to i: O(i); for repeated look-ups use MessTable.
 const char* MessTableEntry(const u8* block, u32 size, s64 i);
+// Bytes from the start of entry i to the end of the block (0 when there is no entry i): what a
+// reader of the entry may read, codes with 0 argument bytes included.
+u32 MessTableEntryRoom(const u8* block, u32 size, s64 i);
 // The number of entries of the block by the rule above (0 for null or short blocks).
 int MessTableCount(const u8* block, u32 size);
 

@@ -237,6 +237,8 @@ TEST(EventMessTable, EntriesLieInsideTheBlock) {
     EXPECT_EQ(MessTableEntry(t.data(), static_cast<u32>(t.size()), i), nullptr) << i;
   }
   EXPECT_STREQ(MessTableEntry(t.data(), static_cast<u32>(t.size()), 1), "Sleep");
+  EXPECT_EQ(MessTableEntryRoom(t.data(), static_cast<u32>(t.size()), 2), 6u);  // "Blind" and its NUL
+  EXPECT_EQ(MessTableEntryRoom(t.data(), static_cast<u32>(t.size()), 3), 0u);
 
   // The last string without its NUL, cut by the block's end.
   MessTable cut(t.data(), static_cast<u32>(t.size() - 1));
@@ -336,7 +338,8 @@ TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
         {"key item article", "\x7F\x81\x03\x7F\x80\x01\x1A\x00"s, {}, {12}, kCaster,
          "\x1E\x03" "A airship pass\x1E\x01"s},
         {"event string", "\x1C\x02!"s, {}, {}, kCaster, "third!"},
-        {"display codes", "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s, {}, {}, kCaster, "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s},
+        {"display codes", "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s, {}, {}, kCaster,
+         "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s},
     };
     std::strcpy(EventStrBuf[2], "third");
     for (const Case& c : cases) {
@@ -510,6 +513,23 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     const std::string out = z.decode(nearEnd + "\x11\x00"s);
     EXPECT_LE(out.size(), 767u);
     EXPECT_EQ(out.substr(out.size() - 2), "\x1E\x01");
+  });
+}
+
+TEST(EventMessBounds, ATemplateFromABlockIsReadOnlyInsideIt) {
+  inZone([](Zone& z) {
+    // The last entry ends in a code whose argument is the entry's NUL, at the block's end.
+    std::vector<u8> block = nameTable({"first", "ab\x0A"});
+    const u32 size = static_cast<u32>(block.size());
+    const u8* t = reinterpret_cast<const u8*>(MessTableEntry(block.data(), size, 1));
+    ASSERT_NE(t, nullptr);
+    Work_Zone[2] = 5;
+    g_pMsgZurData->Clear();
+    const DU_DATAHEDDER h{150, 2, 0};
+    new VmAtelMess(nullptr, t, 0, &h, 0, 0, 1, 0, MessTableEntryRoom(block.data(), size, 1));
+    z.frame();
+    ASSERT_EQ(z.lines().size(), 1u);
+    EXPECT_EQ(z.lines()[0].text, "ab5");
   });
 }
 
