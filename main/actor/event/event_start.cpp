@@ -62,7 +62,9 @@ VmSkeletonActor* skeletonOf(VmAtelBuff* b) {
 }
 
 bool reqBit(u16 index) { return (EventCharReqFlag[index >> 3] >> (index & 7)) & 1; }
-void setReqBit(u16 index) { EventCharReqFlag[index >> 3] = static_cast<u8>(EventCharReqFlag[index >> 3] | 1u << (index & 7)); }
+void setReqBit(u16 index) {
+  EventCharReqFlag[index >> 3] = static_cast<u8>(EventCharReqFlag[index >> 3] | 1u << (index & 7));
+}
 
 int dataFileNo() { return kEventDataFileBase + LastReadEventNum; }
 int messFileNo() {
@@ -183,7 +185,8 @@ void InitEvent(u16 eventnum, u16 para) {
   VmAtelBuff* own = playerBuff();
   if (own && own->ResFlag && own->actp) {
     NowView = VmControlActor::is_first_person_view;
-    if (own->actp->IsKindOf(&VmControlActor::classVmControlActor)) static_cast<VmControlActor*>(own->actp)->IsAutoRunning(0);
+    if (own->actp->IsKindOf(&VmControlActor::classVmControlActor))
+      static_cast<VmControlActor*>(own->actp)->IsAutoRunning(0);
   }
   for (int i = 0; i < kActerBuffCharNum; ++i)
     if (VmAtelBuff* b = ActerBuffPtr[i]) {

@@ -217,7 +217,8 @@ TEST(EventMessage, WithoutAMessageListTheTextStateOpensAndTheScriptRunsOn) {
   q.step();
   EXPECT_EQ(q.b->MouthCounter, 0);
   EXPECT_EQ(q.e->Work_Local[0], 6);
-  // MESSAGEBY with a character nobody is leaves the text state; SYSMESSAGE opens it again.
+  // MESSAGEBY naming nobody leaves the text state as it was (0); MESSAGEOTHER and SYSMESSAGE
+  // open it again.
   EXPECT_EQ(CliEventMessOpenFlag, 1);
   EXPECT_EQ(q.e->MouthIndex, 0);
   CliEventMessOpenFlag = 0;

@@ -52,7 +52,8 @@ std::vector<Sent> flush() {
 
 // A script whose start code sets L1 to 7 and whose entry for kEvent counts its frames in L0.
 std::vector<u8> script(u32 owner, const char* entries = ".entry 7\nloop: INC L0\n WAITFRAME\n JUMP loop\n") {
-  const datapack::EventAsmResult r = datapack::assembleEvent(std::string(".entry 0\n SET L1, #7\n END\n") + entries, owner);
+  const datapack::EventAsmResult r =
+      datapack::assembleEvent(std::string(".entry 0\n SET L1, #7\n END\n") + entries, owner);
   EXPECT_TRUE(r.ok()) << r.errorText();
   return r.block;
 }
