@@ -89,6 +89,15 @@ void queueMessRead() {
   eventmess_read_done = -1;
 }
 
+// A pending read that the file manager no longer holds was dropped without its callback (the
+// file is missing, or the worker gave up): it counts as failed. The queue is asked before the
+// flag is read again, so a callback that ran in between is not mistaken for a drop.
+void failDroppedRead(s8& done, int fileNo) {
+  if (done != 0 || !g_vmFileManager) return;
+  if (g_vmFileManager->isReadingFileCB(fileNo)) return;
+  if (done == 0) done = -1;
+}
+
 // The end of an event whose data file is not an event data file: no script could ever end it,
 // so it ends at once as cancelled.
 void refuseDataFile() {
@@ -197,6 +206,8 @@ void InitEvent(u16 eventnum, u16 para) {
 
 char EventStartWait() {
   if (!EventExecFlag) return 1;
+  failDroppedRead(eventdata_read_done, dataFileNo());
+  failDroppedRead(eventmess_read_done, messFileNo());
   if (eventdata_read_done == -1) {
     if (warnOnce(kWarnedData)) ErrPrintf("ERROR!:Read Error EventData\n");
     queueDataRead();

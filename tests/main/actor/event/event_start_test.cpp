@@ -459,4 +459,32 @@ TEST_F(EventStartFiles, AReadThatKeepsFailingIsRetriedEveryFrameWithOneErrorLine
   });
 }
 
+TEST_F(EventStartFiles, AFileMissingFromTheDiscIsReadAgainUntilItAppears) {
+  const std::vector<u8> data = datapack::writeEventFile({script(0x01000030)});
+  layout({{5827, data}, {6127, nameTable({"m"})}});
+  std::filesystem::remove(paths_[6127]);  // in the table, not on the disc
+  run([&](eetest::Scenario&) {
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    {
+      StartWorld s;
+      app.lang_kind = LANGUAGE_JAPANESE;
+      VmAtelBuff* b = s.w.put(0x30, 0x01000030);
+      b->ResFlag = 1;
+      logged().clear();
+      EventExecFlag = 1;
+      InitEvent(7, kEvent);
+      EXPECT_EQ(startFrames(5), -1);
+      const std::string line = "Read Error EventMessageData";
+      EXPECT_NE(logged().find(line), std::string::npos) << logged();
+      EXPECT_EQ(logged().find(line), logged().rfind(line)) << "one line per event";
+      putBytes(paths_[6127], nameTable({"m"}));
+      EXPECT_GT(startFrames(10), 0);
+      EXPECT_NE(b->evep, nullptr);
+    }
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+  });
+}
+
 }  // namespace event_start
