@@ -11,6 +11,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/atelnet/atel_effect.h"
+#include "main/actor/event/event_server.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
 #include "main/actor/skeleton_actor.h"
@@ -256,6 +257,7 @@ void installRenderer() {
     return true;
   };
   idle.overlay_state = MhOverlayState;
+  idle.rect_event_send_check = RectEventSendCheck;
   LU_SetIdleHooks(idle);
 
   LU_BgHooks bg;

@@ -57,7 +57,8 @@ namespace {
 const char* luIdleHooksGap() {
   return QeFirstEmptySlot({{"control_actor_pos", g_hooks.control_actor_pos != nullptr},
                            {"camera_eye", g_hooks.camera_eye != nullptr},
-                           {"overlay_state", g_hooks.overlay_state != nullptr}});
+                           {"overlay_state", g_hooks.overlay_state != nullptr},
+                           {"rect_event_send_check", g_hooks.rect_event_send_check != nullptr}});
 }
 [[maybe_unused]] const bool g_luIdleHooksListed = QeRegisterHookTable("LU_IdleHooks", luIdleHooksGap);
 }  // namespace
@@ -143,7 +144,7 @@ void LU_Idle2() {
     p[1] = p[1] - 0.1f;
     ZoneRectHitCk(p, p);  // only its debug drawing matters here
     if (const LU_RectData* r = MapRectHitCk2(p, p)) {
-      if (RectEventSendCheck())
+      if (!g_hooks.rect_event_send_check || g_hooks.rect_event_send_check())
         zone->OpenIndoor(r->zone_no());
       else
         zone->OpenIndoorNoSend(r->zone_no());

@@ -31,6 +31,9 @@ struct LU_IdleHooks {
   // The eye position of qedb's camera manager; false when there is no camera.
   bool (*camera_eye)(float* out) = nullptr;
   int (*overlay_state)() = nullptr;  // MhOverlayState
+  // Whether a region box may be reported to the server now (RectEventSendCheck of the events);
+  // unset: always.
+  int (*rect_event_send_check)() = nullptr;
   // Called with each LU_Init step's name before it runs (diagnostics and tests).
   void (*init_step)(const char* step) = nullptr;
 };

@@ -16,7 +16,6 @@ s32 VmZone::IsReady = 1;
 namespace {
 
 VmZoneDisplayHooks g_display;
-int g_event_holds_player = 0;
 VmZoneMapHooks g_map;
 VmZoneEffectHooks g_effects;
 
@@ -307,6 +306,3 @@ char VmZone::IsMovingAction(unsigned id, VmActor* caster, VmActor* target) {
   QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
   return sch && g_effects.schedule_is_moving ? g_effects.schedule_is_moving(sch, caster, target) : 0;
 }
-
-int RectEventSendCheck() { return g_event_holds_player ? 0 : 1; }
-void VmZoneSetEventHoldsPlayer(int holds) { g_event_holds_player = holds; }

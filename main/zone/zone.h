@@ -65,10 +65,5 @@ class VmZone : public VmArea {
 };
 extern VmZone* zone;
 
-// Whether region reports may be sent to the server now (0 while an event holds the player).
-// Minimal until event start and end are built: the flag VmZoneSetEventHoldsPlayer sets.
-int RectEventSendCheck();
-void VmZoneSetEventHoldsPlayer(int holds);
-
 // The zone's resource directory, null without a zone or a zone file.
 inline QeResourceFile* VmZoneResFile() { return ::zone ? ::zone->res_file : nullptr; }

@@ -190,6 +190,12 @@ class VmEvent {
   // has one, else the reported position (event_world.cpp).
   static const float* CharacterPosition(const VmAtelBuff* b);
 
+  // --- window, file and server opcodes (event_server.cpp) -------------------------------------
+  void CodeOPENPASSWIN();
+  void CodeGETWEATER();
+  void CodeLOADROOM();
+  void CodeSETEVENTMARK();
+
   // --- fields ---------------------------------------------------------------------------------
   s32 Actornumber = 0;  // unique number of the script's character; 0 means no script
   s16 ActorIndex = 0;   // its server actor index

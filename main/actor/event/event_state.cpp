@@ -54,5 +54,6 @@ u8 PassBuffRecFlag = 0;
 u8 PassBuff[16] = {};
 s8 weather_read_done = 0;
 u8* WeatherData = nullptr;
+u32 WeatherDataSize = 0;
 u8* WeatherHead = nullptr;
 u32 WeatherHeadSize = 0;

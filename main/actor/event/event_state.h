@@ -86,5 +86,6 @@ extern u8 PassBuffRecFlag;      // the password window is open
 extern u8 PassBuff[16];         // the entered password; cleared once sent
 extern s8 weather_read_done;
 extern u8* WeatherData;
+extern u32 WeatherDataSize;      // its size in bytes
 extern u8* WeatherHead;         // the zone weather index table (file 7032), by zone - 100
 extern u32 WeatherHeadSize;

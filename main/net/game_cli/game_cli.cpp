@@ -1,8 +1,11 @@
 #include "main/net/game_cli/game_cli.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "main/net/engine_net/en_que.h"
 
 void gcOblMessageInit() {}
@@ -109,10 +112,16 @@ int g_subMapKind = 0;
 std::uint16_t g_subMapNo = 0;
 }  // namespace
 
-void gcZoneSubMapChangeSet(int kind, std::uint16_t no) {
+int gcZoneSubMapChangeSet(int kind, std::uint16_t no) {
   ++g_subMapQueued;
   g_subMapKind = kind;
   g_subMapNo = no;
+  GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_SUBMAPCHANGE, 0, 0);
+  if (!slot) return 0;
+  le::store16(slot->Data() + 0, static_cast<std::uint16_t>(kind));  // State
+  le::store16(slot->Data() + 2, no);                                 // SubMapNumber
+  gcZoneSendQueSet(slot, 8, 0);
+  return 1;
 }
 
 int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
@@ -169,3 +178,16 @@ int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* us
   }
   return n;
 }
+
+namespace {
+char g_gmPrintLast[256] = {};
+}  // namespace
+
+void gcGmPrintSend(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(g_gmPrintLast, sizeof g_gmPrintLast, format, args);
+  va_end(args);
+}
+
+const char* gcGmPrintLast() { return g_gmPrintLast; }

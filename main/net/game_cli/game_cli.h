@@ -95,10 +95,12 @@ extern GC_ZONE* pGlobalNowZone;
 // Set once the zone session's start-up data is complete; minimal until the zone session is
 // built (the stand-in and the tests set it).
 extern std::uint8_t RecvKingCounterFlag;
-// Queues the report of a sub-map change (kind 2: indoor sub-map n) for the zone server. Until
-// the zone connection is built the latest request is kept: gcZoneSubMapChangeQueued answers
-// how many were queued and, when the pointers are not null, the latest kind and number.
-void gcZoneSubMapChangeSet(int kind, std::uint16_t no);
+// Queues the report of a sub-map change (kind 2: indoor sub-map n) for the zone server: the
+// request GP_CLI_COMMAND_SUBMAPCHANGE (8 bytes: header, u16 State, u16 SubMapNumber) in the
+// send queue; 1 when it was queued, 0 without an open queue or a free slot. Until the zone
+// connection is built the latest request is also kept: gcZoneSubMapChangeQueued answers how
+// many were asked for and, when the pointers are not null, the latest kind and number.
+int gcZoneSubMapChangeSet(int kind, std::uint16_t no);
 int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no);
 
 // The zone connection's send queue; minimal until the zone connection is built: the zone
@@ -116,3 +118,8 @@ void gcZoneSendQueClose();
 // Hands every committed request, oldest first, to sent and frees its slot; stops at a slot
 // that is handed out but not committed yet. The number handed out.
 int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* user);
+
+// Sends one formatted line to the server as a game master's print. Minimal until the zone
+// connection is built: the line is kept (cut to 255 bytes) and gcGmPrintLast reads it back.
+void gcGmPrintSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* gcGmPrintLast();

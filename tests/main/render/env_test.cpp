@@ -267,6 +267,7 @@ TEST(LuInit, ClipMatricesFollowAreaRangeAndOverlay) {
 
 float g_actor[4];
 bool g_has_actor = false;
+bool g_event_holds = false;  // the events hold region reports back
 float g_eye[4];
 
 TEST(LuIdle, RegionBoxDispatch) {
@@ -314,7 +315,7 @@ TEST(LuIdle, RegionBoxDispatch) {
       boxes[3].target_id = 77;
       QeResourceFile* rid = openWorld(QeResource::Rid, "rid0", datapack::ridBody(boxes));
       current_place = static_cast<s32>(c.place);
-      VmZoneSetEventHoldsPlayer(c.event_holds);
+      g_event_holds = c.event_holds;
       g_has_actor = c.actor;
       setVec(g_actor, 0, c.y, 0, 1);
       setVec(g_eye, 100, 100, 100, 1);
@@ -327,6 +328,7 @@ TEST(LuIdle, RegionBoxDispatch) {
         std::memcpy(out, g_eye, sizeof g_eye);
         return true;
       };
+      h.rect_event_send_check = [] { return g_event_holds ? 0 : 1; };
       LU_SetIdleHooks(h);
 
       LU_Idle2();
@@ -340,7 +342,6 @@ TEST(LuIdle, RegionBoxDispatch) {
       // One load at a time: a sub-map load started this frame keeps the texture set out.
       EXPECT_EQ(zone->extend_tex_no, c.indoor > 0 ? -1 : c.texture);
       EXPECT_EQ(zone->place_code, c.place_code);
-      VmZoneSetEventHoldsPlayer(0);
       VmAreaDelete(12);
       zone->ReleaseIndoor();  // the loads started, which never finish here
       zone->ReleaseExtendTexture();
