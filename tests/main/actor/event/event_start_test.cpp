@@ -341,6 +341,31 @@ TEST(EventStart, ADataFileWhoseTablesDoNotFitEndsTheEventAsCancelled) {
   });
 }
 
+TEST(EventEnd, PendingTagsAnswerWithModeOneAndThePositionHeightSecond) {
+  StartWorld s;
+  Work_Zone[1] = 42;
+  CliEventPara = 3;
+  ASSERT_EQ(SendPendingTag(), 1);
+  ASSERT_EQ(SendPendingXzyTag(1.5f, -2.0f, 0.25f, 3.0f), 1);  // x, z, y (height), direction
+  const std::vector<Sent> sent = flush();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].command, static_cast<unsigned>(GP_CLI_COMMAND_EVENTEND));
+  EXPECT_EQ(sent[1].command, static_cast<unsigned>(GP_CLI_COMMAND_EVENTENDXZY));
+  ASSERT_EQ(sent[0].bytes.size(), event_end_rec::kSize);
+  ASSERT_EQ(sent[1].bytes.size(), event_end_rec::kSizeXzy);
+  for (const Sent& r : sent) {
+    EXPECT_EQ(le::load16(r.bytes.data() + event_end_rec::kMode), 1);
+    EXPECT_EQ(le::load32(r.bytes.data() + event_end_rec::kEndPara), 42u);
+    EXPECT_EQ(le::load16(r.bytes.data() + event_end_rec::kEventPara), 3) << "a pending tag keeps the parameter";
+  }
+  const u8* r = sent[1].bytes.data();
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kX), 1.5f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kY), 0.25f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kZ), -2.0f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kDir), 3.0f);
+  EXPECT_EQ(CliEventPara, 3);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The files, read through the file manager
 
