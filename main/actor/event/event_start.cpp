@@ -10,6 +10,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
+#include "main/actor/event/event_server.h"
 #include "main/actor/event/mess_table.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
@@ -415,6 +416,7 @@ void EndEvent2() {
   }
   EventRdyFlag = 0;
 
+  LoadWind();
   ClrZoneWork();
 
   if (MenuMapOpenFlag) {

@@ -258,6 +258,7 @@ TEST(EventEnd, SendsTheResultAndTearsTheEventDown) {
       s.frame();
       ASSERT_NE(guide->evep, nullptr);
       Work_Zone[1] = 17000;
+      SaveWindFlag = 1;  // a script saved the wind
       EventExecEnd = 1;
       CancelEvent = c.cancel;
       EndEvent();
@@ -288,6 +289,7 @@ TEST(EventEnd, SendsTheResultAndTearsTheEventDown) {
       EXPECT_EQ(OpeningFlag, 0);
       EXPECT_EQ(Work_Zone[1], 0) << "the zone work is cleared";
       EXPECT_EQ(CliEventMessOpenFlag, 2) << "all event text removed";
+      EXPECT_EQ(SaveWindFlag, 0) << "the saved wind is restored";
     });
   }
 }
