@@ -81,7 +81,9 @@ class VmAtelMess final : public QeElemObject {
   char MesDecode();
   // Copies alternative `count` of the choice group at p and moves p past the group.
   void FieldSep(int count);
-  // The item name to write ("" for item 0), or null while its definition is not loaded.
+  // The item name to write ("" for item 0), or null while its definition is not loaded. Once
+  // asked for, the definition is only waited for: an item the cache does not know keeps the
+  // element waiting, as one still loading does (the behind ones still run).
   const char* GetItemPtr(int num, USITEMNAMETYPE ItemNameType);
   // Key-item name ("" when unknown).
   static const char* GetSCItemNamePtr(int itemnum);
