@@ -14,6 +14,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
+#include "main/core/resource.h"
 #include "main/menus/ob_data.h"
 #include "main/ui/item_data.h"
 #include "main/ui/msg_zur.h"
@@ -621,6 +622,70 @@ TEST(EventMessQueue, HoldsEndWhenTheTargetGoesOrTheLongestHoldRunsOut) {
       EXPECT_EQ(z.lines()[0].text, "held");
     });
   }
+}
+
+// An actor that notes the spell uses and actions asked of it.
+class RecActor : public VmActor {
+ public:
+  void SetAction(u32 id, VmActor* target, CVmSchStatus*) override {
+    actions.push_back(id);
+    actionTarget = target;
+  }
+  void UseMagic(u32 id, VmActor* target, char* data, int, DAMAGE_KIND) override {
+    spells.push_back(id);
+    spellTarget = target;
+    spellText = data ? data : "(null)";
+  }
+  std::vector<u32> actions;
+  VmActor* actionTarget = nullptr;
+  std::vector<u32> spells;
+  VmActor* spellTarget = nullptr;
+  std::string spellText;
+};
+
+TEST(EventMessQueue, ActorsTakeSpellTextsAndHelperActions) {
+  struct Case {
+    u8 mode;
+    bool present;  // the caster's actor is present (ResFlag)
+    u32 spell;     // 0: the text goes to the message store
+  } cases[] = {{9, true, 510}, {11, true, 509}, {9, false, 0}, {1, true, 0}};
+  for (const Case& c : cases) {
+    inZone([&](Zone& z) {
+      auto* actor = new RecActor;
+      ASSERT_NE(actor, nullptr);
+      z.caster->actp = actor;
+      z.caster->ResFlag = c.present ? 1 : 0;
+      MESCASNAMEINDEX = kCaster;
+      MESTARNAMEINDEX = kTarget;
+      z.target->game_status = G_NOR_DEAD;  // the hold ends at once
+      z.queue("\x0E casts.", c.mode, "> ");
+      for (int f = 0; f < 70; ++f) z.frame();
+      if (c.spell) {
+        EXPECT_TRUE(z.lines().empty()) << int{c.mode};
+        EXPECT_EQ(actor->spells, std::vector<u32>{c.spell});
+        EXPECT_EQ(actor->spellTarget, actor);
+        EXPECT_EQ(actor->spellText, "> Goblin casts.");
+      } else {
+        EXPECT_TRUE(actor->spells.empty()) << int{c.mode};
+        ASSERT_EQ(z.lines().size(), 1u);
+        EXPECT_EQ(z.lines()[0].text, "> Goblin casts.");
+      }
+      z.caster->actp = nullptr;
+      delete actor;
+    });
+  }
+  // The helper creature's actions by index; one past the table does nothing.
+  inZone([](Zone& z) {
+    auto* actor = new RecActor;
+    ASSERT_NE(actor, nullptr);
+    z.caster->actp = actor;
+    SetPufIndex(kCaster);
+    z.decode("\x17\x00\x17\x14\x17\x15"s);
+    EXPECT_EQ(actor->actions, (std::vector<u32>{QeResName("exp0"), QeResName("daz0")}));
+    EXPECT_EQ(actor->actionTarget, actor);
+    z.caster->actp = nullptr;
+    delete actor;
+  });
 }
 
 TEST(EventMessQueue, WaitsCountFramePeriods) {
