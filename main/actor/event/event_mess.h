@@ -60,8 +60,8 @@ class VmAtelMess final : public QeElemObject {
   // end code, at most 767 bytes and never more than the MesSize bytes readable at MesPtr;
   // a code's argument bytes may be 0, so a creator that takes the template from a block
   // passes the bytes left in the block, MessTableEntryRoom; null is empty), the header (zeros
-  // for null) and the snapshot of Work_Zone words 2 to 9, EventStrBuf, CommandMessWork, MESCASNAMEINDEX, MESTARNAMEINDEX, ServerEventIndex and
-  // CliEventIndex. The first element made while the queue is empty becomes its head (decflag
+  // for null) and the snapshot of Work_Zone words 2 to 9, EventStrBuf, CommandMessWork,
+  // MESCASNAMEINDEX, MESTARNAMEINDEX, ServerEventIndex and CliEventIndex. The first element made while the queue is empty becomes its head (decflag
   // clear); every later one is appended at the tail with decflag set. `cp` set sends the text
   // to QueryBuf; `gs` is the hold mode; `type` is kept and changes nothing.
   VmAtelMess(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, char cp, u8 gs, u32 type,
