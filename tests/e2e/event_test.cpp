@@ -1,12 +1,11 @@
-// Event scripts in the running program: ten seconds after the log-in the sample's event starts
-// with the scripts of event data file 5821; the zone session's step runs them once a frame.
-// The walker's script walks between its two points and asks the keeper's script to count in
-// zone work 20, which the once-a-second "event:" notes show. A damaged or missing event data
-// file is named in the log and makes no scripts; the game goes on.
+// The sample's opening event in the running program: at the log-in the zone session starts
+// event 1. The guide's script turns to the player, speaks message 0 through the message decoder
+// into the message store ("Sample Guide : Welcome, Sample01!", kind 150), lets the map's burst
+// (a flash of the screen with a short shake) play on the player, walks three units and ends the
+// event; the end record carries the guide's new x in thousandths. Damaged or missing event and
+// message files are read no further than they reach; the game goes on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,85 +13,51 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/capture.h"
 #include "tests/e2e/sample_run.h"
+#include "tools/datapack/message_table.h"
 
 namespace e2e_event {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// One "event: Walker at X Y Z, zone work 20 = N, warnings W" note.
-struct Note {
-  float x, y, z;
-  int work;
-  unsigned warnings;
-};
+constexpr const char* kGreeting = "message [150]: Sample Guide : Welcome, Sample01!";
+constexpr const char* kEndRecord = "event end: unique 0x01000010 index 16 event 1 para 0 result ";
+// A field inside the burst (the flash fades over 30 fields from about field 286).
+constexpr int kBurstField = 290;
 
-std::vector<Note> notesOf(const std::string& log) {
-  std::vector<Note> out;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    Note n{};
-    const std::size_t at = line.find("event: Walker at ");
-    if (at == std::string::npos) continue;
-    if (std::sscanf(line.c_str() + at, "event: Walker at %f %f %f, zone work 20 = %d, warnings %u", &n.x, &n.y, &n.z,
-                    &n.work, &n.warnings) == 5)
-      out.push_back(n);
-  }
-  return out;
-}
-
-// How many "own:" notes (one a second from the log-in) come before `text` in the log.
-int ownNotesBefore(const std::string& log, const std::string& text) {
-  const std::size_t end = log.find(text);
+int count(const std::string& log, const std::string& text) {
   int n = 0;
-  for (std::size_t at = log.find("own: "); at != std::string::npos && at < end; at = log.find("own: ", at + 1)) ++n;
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
   return n;
 }
 
-TEST(SampleEvent, TheWalkersScriptMovesBetweenItsPointsAndItsRequestsCount) {
-  const e2e::SampleRun r = e2e::runSample("e2e_event", "", "", 1500, 0);
-  ASSERT_NE(r.log.find("sample event: file 5821, 2 blocks, 2 scripts"), std::string::npos) << r.log.substr(0, 4000);
-  // Nothing of the event before ten seconds after the log-in (the pictures of fields 250 to
-  // 600 are those of the sample without it).
-  EXPECT_GE(ownNotesBefore(r.log, "sample event:"), 9);
-
-  const std::vector<Note> notes = notesOf(r.log);
-  ASSERT_GE(notes.size(), 8u) << r.log.substr(r.log.find("sample event:"));
-  float lo = notes[0].x, hi = notes[0].x;
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    SCOPED_TRACE(i);
-    const Note& n = notes[i];
-    lo = std::min(lo, n.x);
-    hi = std::max(hi, n.x);
-    // Along the line z = -8 between x 10 and 22, on the ground.
-    EXPECT_GE(n.x, 10.0f - 0.01f);
-    EXPECT_LE(n.x, 22.0f + 0.01f);
-    EXPECT_NEAR(n.z, -8.0f, 0.01f);
-    EXPECT_NEAR(n.y, 0.0f, 0.5f);
-    EXPECT_EQ(n.warnings, 0u) << "a script gave a warning";
-    if (i) {
-      EXPECT_GE(n.work, notes[i - 1].work);
-    }
-  }
-  // It reached both ends and turned back (x rose, then fell).
-  EXPECT_LT(lo, 12.0f);
-  EXPECT_GT(hi, 20.0f);
-  bool turned = false;
-  for (std::size_t i = 2; i < notes.size(); ++i)
-    turned = turned || (notes[i - 1].x > notes[i - 2].x && notes[i].x < notes[i - 1].x);
-  EXPECT_TRUE(turned);
-  // Each arrival asks the keeper once: two counts by the walk back to the start.
-  EXPECT_GE(notes.back().work, 2);
-  EXPECT_LE(notes.back().work, 4);
-
-  // The player's character is not moved by the scripts: it stands where it started.
+TEST(OpeningEvent, TheGuideGreetsThePlayerPlaysTheBurstWalksAndEndsWithItsX) {
+  const e2e::SampleRun r = e2e::runSample("e2e_event", "", "", 600, kBurstField);
+  const std::size_t greet = r.log.find(kGreeting);
+  ASSERT_NE(greet, std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_EQ(count(r.log, kGreeting), 1);
+  // The end comes after the greeting, once, with the guide's x after its walk (16 + 3 units),
+  // and goes out as one event end command of 20 bytes.
+  const std::size_t end = r.log.find(std::string(kEndRecord) + "19000\n");
+  ASSERT_NE(end, std::string::npos) << r.log.substr(greet);
+  EXPECT_LT(greet, end);
+  EXPECT_EQ(count(r.log, kEndRecord), 1);
+  EXPECT_NE(r.log.find("send: command 91, 20 bytes", end), std::string::npos);
+  // The scripts and the decoder warned of nothing.
+  for (const char* bad : {"ERROR!", "gosub"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
+  // The player's character is not moved by the event.
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   ASSERT_FALSE(own.empty());
   for (const e2e::OwnLine& o : own) {
     EXPECT_FLOAT_EQ(o.x, own.front().x);
     EXPECT_FLOAT_EQ(o.z, own.front().z);
   }
+
+  const e2e::Shot burst = e2e::readShot(r.dir / "shots", kBurstField, r.log);
+  ASSERT_TRUE(burst.image.valid());
+  e2e::expectGolden(burst, "event_burst.png");
 }
 
 Bytes readBytes(const fs::path& path) {
@@ -100,18 +65,17 @@ Bytes readBytes(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// Writes the sample installation with every copy of the event data file replaced by `bytes`
-// (removed when `remove`), runs 900 stepped fields and returns the log.
-std::string runWithEventFile(const std::string& name, const Bytes& bytes, bool remove) {
+// Writes the sample installation with every copy of the file whose bytes are `original`
+// replaced by `bytes` (removed when `remove`), runs 700 stepped fields and returns the log.
+std::string runWithFile(const std::string& name, const Bytes& original, const Bytes& bytes, bool remove) {
   const fs::path dir = testtemp::path("e2e_event_" + name);
   fs::remove_all(dir);
   const fs::path root = dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const Bytes whole = mkdata::sampleEventFile();
   std::vector<fs::path> copies;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && entry.file_size() == whole.size() && readBytes(entry.path()) == whole)
+    if (entry.is_regular_file() && entry.file_size() == original.size() && readBytes(entry.path()) == original)
       copies.push_back(entry.path());
   EXPECT_FALSE(copies.empty());
   for (const fs::path& p : copies) {
@@ -123,7 +87,7 @@ std::string runWithEventFile(const std::string& name, const Bytes& bytes, bool r
   }
   const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
                                           (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "900"});
+                                          "--frames", "700"});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;
@@ -131,26 +95,41 @@ std::string runWithEventFile(const std::string& name, const Bytes& bytes, bool r
   return s.str();
 }
 
-TEST(SampleEvent, ABadEventFileIsNamedAndMakesNoScripts) {
-  Bytes truncated = mkdata::sampleEventFile();
+TEST(OpeningEvent, BadEventAndMessageFilesAreReadNoFurtherAndTheGameGoesOn) {
+  const Bytes data = mkdata::sampleEventFile();
+  Bytes truncated = data;
   ASSERT_GT(truncated.size(), 40u);
   truncated.resize(40);  // the size table promises more than the file holds
+  // A message table whose one offset points past its end.
+  Bytes pastEnd = datapack::writeMessageTable({"Welcome, \x08!"}, false);
+  ASSERT_GE(pastEnd.size(), 8u);
+  pastEnd[4] = 0xF0;
+  const Bytes messages = mkdata::sampleEventMessages(true);
   const struct {
     const char* name;
+    const Bytes& original;
     Bytes bytes;
     bool remove;
-    const char* note;
+    const char* end;  // the end record's result, or null when the event never starts
   } cases[] = {
-      {"truncated", truncated, false, "sample event: file 5821 (40 bytes) is not an event data file: no scripts"},
-      {"missing", {}, true, "sample event: file 5821 is missing or empty: no scripts"},
+      // No script can end it: the event ends at once as cancelled.
+      {"truncated", data, truncated, false, "1073741824"},
+      // The read is asked for again every frame; the event waits.
+      {"missing", data, {}, true, nullptr},
+      // Message 0 shows nothing; the script goes on to its end.
+      {"message_past_end", messages, pastEnd, false, "19000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string log = runWithEventFile(c.name, c.bytes, c.remove);
-    EXPECT_NE(log.find(c.note), std::string::npos) << log.substr(log.find("zone:"));
-    EXPECT_EQ(log.find("event: Walker"), std::string::npos);
-    // The game goes on: the own character's notes continue after the refusal.
-    EXPECT_NE(log.find("own: ", log.find("sample event:")), std::string::npos);
+    const std::string log = runWithFile(c.name, c.original, c.bytes, c.remove);
+    // No text of the damaged files reaches the message store.
+    EXPECT_EQ(log.find("message [150]"), std::string::npos);
+    if (c.end)
+      EXPECT_EQ(count(log, std::string(kEndRecord) + c.end + "\n"), 1) << log.substr(0, 4000);
+    else
+      EXPECT_EQ(log.find(kEndRecord), std::string::npos);
+    // The game goes on: the own character's notes continue to the end of the run.
+    EXPECT_GE(count(log, "own: "), 7);
   }
 }
 

@@ -48,6 +48,36 @@ constexpr const char* kJapaneseTexts = R"(0: \x83\x54\x83\x93\x83\x76\x83\x8B
 6: \x83\x58\x83\x5E\x81\x5B\x83\x67\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 )";
 
+// Placeholder compass points (page 15) and weather names (page 16: 20 weathers, then 20 more
+// forms of them), the same in both languages.
+constexpr const char* kCompassTexts = R"(0: North
+1: North-northeast
+2: Northeast
+3: East-northeast
+4: East
+5: East-southeast
+6: Southeast
+7: South-southeast
+8: South
+9: South-southwest
+10: Southwest
+11: West-southwest
+12: West
+13: West-northwest
+14: Northwest
+15: North-northwest
+)";
+
+std::string weatherTexts() {
+  static const char* kNames[20] = {"clear",  "sunny",   "cloudy",     "foggy",   "hot",    "heat wave", "rain",
+                                   "squall", "dust",    "sandstorm",  "wind",    "gale",   "snow",      "blizzard",
+                                   "storm",  "thunder", "aurora",     "glow",    "gloom",  "darkness"};
+  std::string s;
+  for (int i = 0; i < 20; ++i) s += std::to_string(i) + ": " + kNames[i] + "\n";
+  for (int i = 0; i < 20; ++i) s += std::to_string(20 + i) + ": " + kNames[i] + " skies\n";
+  return s;
+}
+
 // Compiles a page; empty with a message in `error` when the source does not compile.
 Bytes stringFile(const char* texts, std::uint32_t date, std::string* error) {
   std::string source = ".version 2\n.date " + std::to_string(date) + "\n" + texts;
@@ -267,6 +297,13 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
     files[kStringsJapanese] = stringFile(kJapaneseTexts, o.stringDate, error);
     files[kStringsEnglish] = stringFile(kEnglishTexts, o.stringDate, error);
   }
+  if (o.strings) {
+    const std::string weather = weatherTexts();
+    for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
+      files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
+      files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
+    }
+  }
   files[kShapesJapanese] = mainShapeFile("shpj");
   files[kShapesEnglish] = mainShapeFile("shpe");
   files[kWindowsJapanese] = shapeFile("winj", windowTexture(), "wind", windowShapes("window"));
@@ -278,6 +315,10 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kSampleModelFile] = sampleModelFile();
   files[kSampleBoatFile] = sampleBoatFile();
   files[kSampleEventFile] = sampleEventFile(error);
+  files[kSampleEventMessJapanese] = sampleEventMessages(false);
+  files[kSampleEventMessEnglish] = sampleEventMessages(true);
+  files[kSampleWeatherIndexFile] = sampleWeatherIndex();
+  files[kSampleWeatherEntryFile] = sampleWeatherEntries();
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   files[kSampleWeatherFile] = sampleWeatherFile();

@@ -24,6 +24,10 @@ constexpr int kFileZero = 0;           // the name file must describe number 0
 constexpr int kShapesJapanese = 1;     // menu shapes with the font and glyph textures
 constexpr int kStringsJapanese = 4;
 constexpr int kStringsEnglish = 5;
+// The name pages of the message decoder (15 compass points, 16 weather names) and the bases of
+// their files by language (file = base + page).
+constexpr int kStrPageCompass = 15, kStrPageWeather = 16;
+constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 // The battle-number schedules "damv", "curv" and "misv" with their generators
@@ -100,13 +104,19 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kSampleBoatFile = 30985;
 std::vector<std::uint8_t> sampleBoatFile();
 
-// The sample's event data file, event 1's (5820 + the event number): the scripts of the walker
-// and the keeper, the two characters without actors the zone-session stand-in adds ten seconds
-// after the log-in (tools/mkdata/sample_events.cpp). Empty with a message in `error` when a
-// script does not assemble.
+// The sample's opening event, event 1: its data file (5820 + the event number: the guide's
+// script), its message files (6120 / 6420 + the event number), and the zone weather tables
+// (tools/mkdata/sample_events.cpp). The event data file is empty with a message in `error`
+// when the script does not assemble.
 constexpr int kSampleEventFile = 5821;
-constexpr std::uint32_t kSampleWalkerId = 0x01000100, kSampleKeeperId = 0x01000101;
+constexpr int kSampleEventMessJapanese = 6121, kSampleEventMessEnglish = 6421;
+constexpr int kSampleWeatherIndexFile = 7032, kSampleWeatherEntryFile = 7033;
+// The guide of the opening event: actor index 0x10.
+constexpr std::uint32_t kSampleGuideId = 0x01000010;
 std::vector<std::uint8_t> sampleEventFile(std::string* error = nullptr);
+std::vector<std::uint8_t> sampleEventMessages(bool english);
+std::vector<std::uint8_t> sampleWeatherIndex();
+std::vector<std::uint8_t> sampleWeatherEntries();
 
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their

@@ -1,60 +1,73 @@
-// The sample's event data file: the scripts of event 1 for the two characters without actors
-// that the zone-session stand-in adds ten seconds after the log-in (docs/event-scripts.md).
+// The sample's opening event (event 1): the guide's script, its messages in both languages,
+// the zone weather tables the scripts may read, and the compass and weather names of the
+// message decoder (docs/event-scripts.md, docs/message-tables.md).
 #include <string>
 #include <vector>
 
 #include "tools/datapack/eventasm.h"
+#include "tools/datapack/message_table.h"
 #include "tools/mkdata/sample.h"
 
 namespace mkdata {
 
 namespace {
 
-// The walker: from its place (10, -8) it walks to (22, -8) and back for ever; at each end it
-// asks the keeper to count and rests half a second.
-constexpr const char* kWalker = R"(
-.entry 0                    ; the start: nothing to prepare
+// The guide greets the player, lets the map's sparkle burst play on the player, walks three
+// units along x and ends the event with its new x (in thousandths) as the result.
+constexpr const char* kGuide = R"(
+.entry 65535                ; the start code: nothing to prepare
         END
-.entry 1                    ; the sample's event
-walk:   MOVE #22000, #-8000, #0     ; x, z, y in thousandths
-        REQ 32, 0x01000101, 2       ; the keeper's entry 2
-        WAIT #30
-        MOVE #10000, #-8000, #0
-        REQ 32, 0x01000101, 2
-        WAIT #30
-        JUMP walk
+.entry 0                    ; the opening event (parameter 0)
+        TURNTO player
+        MESSAGE #0
+        WAIT #90
+        MAPSCHEDULOR player, player, 'flsh'
+        MOVE #19000, #-4000, #0     ; x, z, y in thousandths
+        GETPOS self, Z1, Z16, Z17   ; x into the event's result word
+        EVENTEND
 )";
 
-// The keeper: no work of its own; its entry 2, run when the walker asks, counts in zone work 20.
-constexpr const char* kKeeper = R"(
-.entry 0
-        END
-.entry default              ; every event: its slots wait for requests
-        END
-.entry 65535                ; never started, only requested
-        INC Z20
-        WAIT #10
-        END
-)";
+// Message 0: "Welcome, <the player's name>!" (code 0x08 names the player).
+const std::vector<std::string> kMessagesEnglish = {"Welcome, \x08!"};
+// "ようこそ、<name>！"
+const std::vector<std::string> kMessagesJapanese = {"\x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41\x08\x81\x49"};
 
 }  // namespace
 
 Bytes sampleEventFile(std::string* error) {
-  const struct {
-    const char* name;
-    const char* source;
-    std::uint32_t owner;
-  } scripts[] = {{"walker", kWalker, kSampleWalkerId}, {"keeper", kKeeper, kSampleKeeperId}};
-  std::vector<Bytes> blocks;
-  for (const auto& s : scripts) {
-    const datapack::EventAsmResult r = datapack::assembleEvent(s.source, s.owner);
-    if (!r.ok()) {
-      if (error && error->empty()) *error = std::string("event script ") + s.name + ":\n" + r.errorText();
-      return {};
-    }
-    blocks.push_back(r.block);
+  const datapack::EventAsmResult r = datapack::assembleEvent(kGuide, kSampleGuideId);
+  if (!r.ok()) {
+    if (error && error->empty()) *error = "event script guide:\n" + r.errorText();
+    return {};
   }
-  return datapack::writeEventFile(blocks);
+  return datapack::writeEventFile({r.block});
+}
+
+// The English file is stored scrambled, the Japanese one plain: the event start reads both forms.
+Bytes sampleEventMessages(bool english) {
+  return english ? datapack::writeMessageTable(kMessagesEnglish, true) : datapack::writeMessageTable(kMessagesJapanese, false);
+}
+
+// Zone weather index (one byte a zone from zone 100 on: its record in the entry file) and the
+// entry file (records of 2160 entries of three bytes). The sample has two records; zones 100 to
+// 149 use record 0, the others record 1. Entry k of record r holds (r, k mod 256, k / 256).
+Bytes sampleWeatherIndex() {
+  Bytes b(156, 0);
+  for (std::size_t z = 50; z < b.size(); ++z) b[z] = 1;
+  return b;
+}
+
+Bytes sampleWeatherEntries() {
+  constexpr std::size_t kEntries = 2160, kRecords = 2;
+  Bytes b(kRecords * kEntries * 3);
+  for (std::size_t r = 0; r < kRecords; ++r)
+    for (std::size_t k = 0; k < kEntries; ++k) {
+      std::uint8_t* e = &b[(r * kEntries + k) * 3];
+      e[0] = static_cast<std::uint8_t>(r);
+      e[1] = static_cast<std::uint8_t>(k & 0xFF);
+      e[2] = static_cast<std::uint8_t>(k >> 8);
+    }
+  return b;
 }
 
 }  // namespace mkdata
