@@ -1,7 +1,6 @@
 #include "main/actor/event/event_mess.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,8 +157,7 @@ const char* weatherName(s64 i) {
 
 // Parses the decimal number of an event string (clamped to 32 bits; 0 when there is none).
 s32 decimalOf(const char* s) {
-  errno = 0;
-  long long v = std::strtoll(s, nullptr, 10);
+  const long long v = std::strtoll(s, nullptr, 10);
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<s32>(v);
@@ -253,6 +251,8 @@ VmAtelMess::VmAtelMess(const u8* Head, const u8* MesPtr, char Mesmode, const DU_
   copyTemplate(Mesbuffer, MesPtr, MesSize, kMessTextSize - 1);
   for (int i = 0; i < kMessEventParaNum; ++i) EventPara[i] = Work_Zone[2 + i];
   std::memcpy(EventStr, EventStrBuf, sizeof EventStr);
+  // A string that fills its slot is cut at its last byte: the decoder reads each to its NUL.
+  for (auto& str : EventStr) str[kEventStrSize - 1] = 0;
   for (auto& s : EventStr) s[kEventStrSize - 1] = 0;
   std::memcpy(CommMessWork, CommandMessWork, sizeof CommMessWork);
   MCasterIndex = MESCASNAMEINDEX;
