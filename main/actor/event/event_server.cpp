@@ -150,8 +150,12 @@ void VmEvent::CodeGETWEATER() {
     }
     case 1: {
       if (!eventop::fits(*this, 6)) return;
+      // A read the file manager no longer holds was dropped without its callback (the file is
+      // missing): it counts as failed rather than waiting for ever. The queue is asked before
+      // the flag, so a callback that ran in between is not taken for a drop.
+      const bool pending = g_vmFileManager && g_vmFileManager->isReadingFileCB(kWeatherFileNo);
       const s8 done = weather_read_done;  // the flag before the buffer
-      if (done == 0) break;
+      if (done == 0 && pending) break;
       if (done == 1) {
         if (const u8* entry = weatherEntry(getworkofs(2), getworkofs(4))) {
           Work_Zone[2] = entry[0];
@@ -160,8 +164,8 @@ void VmEvent::CodeGETWEATER() {
         }
         freeWeatherData();
       }
-      // A failed read, a zone outside the index table or an entry outside the table: the work
-      // words stay as they are and the script goes on.
+      // A failed or dropped read, a zone outside the index table or an entry outside the table:
+      // the work words stay as they are and the script goes on.
       eventop::advance(*this, 6);
       break;
     }

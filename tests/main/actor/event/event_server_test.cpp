@@ -19,7 +19,9 @@
 #include "main/core/load_task.h"
 #include "main/zone/zone.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/files/file_manager_fixture.h"
 #include "tools/datapack/eventasm.h"
+#include "tools/datapack/file_tables.h"
 
 // Named, not anonymous: the test files are compiled as one unit.
 namespace server_test {
@@ -264,10 +266,6 @@ TEST_F(EventServer, WeatherEntryByZoneAndTime) {
       ASSERT_NE(buf, nullptr);
       for (u32 i = 0; i < size; ++i) buf[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
       std::vector<u8> copy(buf, buf + size);
-      // The opcode waits while the read runs.
-      e->EventIdle();
-      e->EventIdle();
-      EXPECT_EQ(pos(e), at("q"));
       _WeatherReadCallBack(buf, c.failed ? -1 : static_cast<int>(size), &weather_read_done);
       EXPECT_EQ(weather_read_done, c.failed ? -1 : 1);
       e->EventIdle();
@@ -301,6 +299,106 @@ TEST_F(EventServer, WeatherQueryWithoutIndexTableLeavesTheWords) {
     EXPECT_EQ(pos(e), at("done"));
     EXPECT_EQ(Work_Zone[2], 4);
     EXPECT_EQ(WeatherData, nullptr);
+  });
+}
+
+// The index table and the weather table read through the file manager: the zone start's read of
+// the index, then the opcode's queued read served by the file worker.
+class EventServerFiles : public fmtest::Fixture {
+ protected:
+  void TearDown() override {
+    g_vmFileManager = nullptr;
+    WeatherHead = nullptr;
+    WeatherHeadSize = 0;
+    WeatherData = nullptr;
+    WeatherDataSize = 0;
+    weather_read_done = 0;
+    Fixture::TearDown();
+  }
+  // A number table up to file 7033 holding the files given; the others are missing.
+  void layout(const std::vector<std::pair<int, std::vector<u8>>>& files) {
+    const std::string data = root_ + "/host0/data";
+    std::vector<std::uint16_t> entries(7034, datapack::numberTableEntry(0, 0));
+    int next = 1;
+    for (const auto& [no, bytes] : files) {
+      entries[static_cast<std::size_t>(no)] = datapack::numberTableEntry(next / 100 + 1, next % 100);
+      ++next;
+      putBytes(data + datapack::numberPath(entries[static_cast<std::size_t>(no)], 1), bytes);
+    }
+    putBytes(data + "/FTABLE.DAT", datapack::fileTable(entries));
+  }
+};
+
+TEST_F(EventServerFiles, TheOpcodeReadsItsEntryFromTheWeatherFile) {
+  std::vector<u8> table(2 * kWeatherRecordSize);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<u8>(i % 253);
+  layout({{7032, {1, 0}}, {7033, table}});
+  run([&](eetest::Scenario&) {
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    ASSERT_EQ(EventWeatherHeadRead(), 1);
+    ASSERT_EQ(WeatherHeadSize, 2u);
+    EXPECT_EQ(WeatherHead[0], 1);
+    {
+      evtest::World w;
+      w.put(kIndex, kUnique);
+      EvecEventPara = kEvent;
+      const datapack::EventAsmResult r = datapack::assembleEvent(
+          ".entry 0\n END\n.entry 7\n GETWEATER #100, #2161\n INC L63\n HALT\n", kUnique);
+      ASSERT_TRUE(r.ok()) << r.errorText();
+      VmEvent* e = w.script(kIndex, kUnique, r.block);
+      e->VmEventInit();
+      e->EventIdle();  // queues the read
+      const u16 query = e->Req[0].StackExecPointer;
+      e->EventIdle();
+      e->EventIdle();
+      EXPECT_EQ(e->Req[0].StackExecPointer, query) << "waits while the read is queued";
+      for (int f = 0; f < 10 && e->Work_Local[63] == 0; ++f) {
+        g_vmFileManager->finishAll();
+        e->EventIdle();
+      }
+      EXPECT_EQ(e->Work_Local[63], 1);
+      const std::size_t at = kWeatherRecordSize + 3;  // record 1, entry 1
+      EXPECT_EQ(Work_Zone[2], table[at]);
+      EXPECT_EQ(Work_Zone[3], table[at + 1]);
+      EXPECT_EQ(Work_Zone[4], table[at + 2]);
+      EXPECT_EQ(WeatherData, nullptr);
+    }
+    EventWeatherHeadFree();
+    EXPECT_EQ(WeatherHead, nullptr);
+    EXPECT_EQ(WeatherHeadSize, 0u);
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+    // Without a file manager there is no index table.
+    EXPECT_EQ(EventWeatherHeadRead(), 0);
+    EXPECT_EQ(WeatherHead, nullptr);
+  });
+}
+
+TEST_F(EventServerFiles, AWeatherFileMissingFromTheDiscSkipsTheQuery) {
+  layout({{7032, {1, 0}}});  // no 7033: the file manager drops the read without its callback
+  run([&](eetest::Scenario&) {
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    {
+      evtest::World w;
+      w.put(kIndex, kUnique);
+      EvecEventPara = kEvent;
+      const datapack::EventAsmResult r = datapack::assembleEvent(
+          ".entry 0\n END\n.entry 7\n GETWEATER #100, #5\n INC L63\n HALT\n", kUnique);
+      ASSERT_TRUE(r.ok()) << r.errorText();
+      Work_Zone[2] = 31;
+      VmEvent* e = w.script(kIndex, kUnique, r.block);
+      e->VmEventInit();
+      for (int f = 0; f < 4; ++f) {
+        e->EventIdle();
+        g_vmFileManager->finishAll();
+      }
+      EXPECT_EQ(e->Work_Local[63], 1) << "the script went on";
+      EXPECT_EQ(Work_Zone[2], 31);
+    }
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
   });
 }
 
