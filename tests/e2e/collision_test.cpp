@@ -23,10 +23,11 @@ using e2e::SampleRun;
 // The own character starts at (16, 0, -24) facing the house; the stick pulled down walks it
 // back towards the pillar behind the start, whose drawn group is of a kind that does not
 // collide: only its collision group, read for its placement's source 1, stops it short of the
-// pillar's face (z = -29). (Walking into the house is tests/e2e/actor_walk_test.cpp.)
+// pillar's face (z = -29). The walk starts after the opening event, whose end puts the camera
+// behind the character. (Walking into the house is tests/e2e/actor_walk_test.cpp.)
 TEST(CollisionWalk, WalkingBackStopsAtThePillarsCollisionGroup) {
   const SampleRun r =
-      runSample("e2e_collision_pillar", "at 0 plug\nat 200 stick left 128 255\nat 600 stick left 128 128\n", "",
+      runSample("e2e_collision_pillar", "at 0 plug\nat 400 stick left 128 255\nat 640 stick left 128 128\n", "",
                 700, 0);
   const std::vector<e2e::OwnLine> lines = e2e::ownLines(r.log);
   ASSERT_GE(lines.size(), 8u) << r.log.substr(0, 2000);
