@@ -44,9 +44,10 @@ VmAtelBuff* buffAt(u16 index) { return index < kActerBuffNum ? ActerBuffPtr[inde
 // without that message.
 void queueMessage(s32 n, const u8* head, const DU_DATAHEDDER& header, u32 type, u16 mouth) {
   if (!MessStart) return;
-  const u8* text = EventMessageText(static_cast<s16>(n));
+  u32 room = 0;
+  const u8* text = EventMessageText(static_cast<s16>(n), &room);
   if (!text) return;
-  new VmAtelMess(head, text, 0, &header, 0, 0, type, mouth);
+  new VmAtelMess(head, text, 0, &header, 0, 0, type, mouth, room);
 }
 
 void opMessage(VmEvent& e) {
@@ -210,9 +211,11 @@ void opQuery(VmEvent& e) {
     // Without the message list the element would become the list's head and never decode:
     // the question is asked again next frame, once the list (and the element heap) allow it.
     if (MessStart) {
-      const u8* text = EventMessageText(static_cast<s16>(e.getworkofs(1)));
+      u32 room = 0;
+      const u8* text = EventMessageText(static_cast<s16>(e.getworkofs(1)), &room);
       static const u8 kEmpty[1] = {0};
-      if (new VmAtelMess(nullptr, text ? text : kEmpty, 0, &kQueryHeader, 1, 0, 0, 0)) QueryReqFlag = 1;
+      if (new VmAtelMess(nullptr, text ? text : kEmpty, 0, &kQueryHeader, 1, 0, 0, 0, text ? room : 1))
+        QueryReqFlag = 1;
     }
     yield(e);
     return;

@@ -117,9 +117,12 @@ void EventTextRemoveAll() {
     CliEventMessOpenFlag = 2;
 }
 
-const u8* EventMessageText(s32 n) {
+const u8* EventMessageText(s32 n, u32* room) {
+  if (room) *room = 0;
   if (!EventMess || eventmess_read_done != 1 || LastEventMessSize <= 0) return nullptr;
-  return reinterpret_cast<const u8*>(MessTableEntry(EventMess, static_cast<u32>(LastEventMessSize), n));
+  const u32 size = static_cast<u32>(LastEventMessSize);
+  if (room) *room = MessTableEntryRoom(EventMess, size, n);
+  return reinterpret_cast<const u8*>(MessTableEntry(EventMess, size, n));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,5 +45,6 @@ void _EventMessReadCallBack(char* MemPtr, int resultLen, void* userData);
 // Removes all event text (the message store's EventMessageRemoveALL; without a store only
 // CliEventMessOpenFlag becomes 2).
 void EventTextRemoveAll();
-// The event message file's entry n (its name table), or null when there is none.
-const u8* EventMessageText(s32 n);
+// The event message file's entry n (its name table), or null when there is none; *room (when
+// given) receives the bytes from the entry to the file's end, which is all a reader may read.
+const u8* EventMessageText(s32 n, u32* room = nullptr);

@@ -274,4 +274,35 @@ TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
   });
 }
 
+// The last text of the file ends inside a code (0x7F 0x81 takes the text's own end as its
+// argument): the message reads nothing beyond the file, even where memory goes on.
+TEST(EventMessage, ATextEndingInsideACodeReadsNothingBeyondTheFile) {
+  restest::run([] {
+    std::vector<u8> file = messFile({"Hi\x7F\x81"});
+    const std::size_t size = file.size();
+    const std::string beyond = "LEAK]";
+    file.insert(file.end(), beyond.begin(), beyond.end());
+    file.push_back(0);
+    EventMess = file.data();
+    LastEventMessSize = static_cast<s32>(size);
+    eventmess_read_done = 1;
+    CDuMsgZurData* saved = g_pMsgZurData;
+    g_pMsgZurData = DuNewMsgZurData();
+    ASSERT_TRUE(EventMessQueueOpen());
+    {
+      QueryWorld q("MESSAGE #0\n END\n");
+      q.step();
+      for (int f = 0; f < 3; ++f) EventMessQueueIdle();
+      const auto& lines = g_pMsgZurData->Lines();
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].text, "Guide : Hi");
+    }
+    EventMessQueueClose();
+    g_pMsgZurData = saved;
+    EventMess = nullptr;
+    LastEventMessSize = 0;
+    eventmess_read_done = 0;
+  });
+}
+
 }  // namespace event_query
