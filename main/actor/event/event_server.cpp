@@ -47,7 +47,8 @@ void wipe(u8* p, int n) {
 
 // A sub-state byte the code never holds: the instruction waits without looping in the frame.
 void unknownState(VmEvent& e, const char* op) {
-  if (e.WarnOnce(kEventWarnSubState)) WarningPrintf("event %s: sub-state byte %u is not one of its states\n", op, e.eventgetbyte(1));
+  if (e.WarnOnce(kEventWarnSubState))
+    WarningPrintf("event %s: sub-state byte %u is not one of its states\n", op, e.eventgetbyte(1));
   eventop::yield(e);
 }
 
@@ -265,8 +266,8 @@ const char TestStatsuName[kTestStatsuNameNum][16] = {
 };
 
 const char EventTaskName[kEventTaskNameNum][16] = {
-    "NONE",   "EVEFILE1READ", "EVEFILE2READ",   "SETUP1",         "SETUP2", "SETUPEND",
-    "WAITRECVCHAR", "WAITCASTMOTION", "WAITLOCKSTATUS", "NONE", "NONE", "NONE",
+    "NONE",         "EVEFILE1READ",   "EVEFILE2READ",   "SETUP1", "SETUP2", "SETUPEND",
+    "WAITRECVCHAR", "WAITCASTMOTION", "WAITLOCKSTATUS", "NONE",   "NONE",   "NONE",
 };
 
 const char* EventStatusName(s32 s) { return s >= 0 && s < kTestStatsuNameNum ? TestStatsuName[s] : "(?)"; }
@@ -277,8 +278,8 @@ void ReqEventInfo() {
   VmAtelBuff* b = LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr;
   if (!b || !b->ResFlag || !b->actp) return;
   gcGmPrintSend("EventInfo:CSTAT=%s,SSTAT=%s,UC=%d,EF=%d,Slock=%d,ETask=%s\n", EventStatusName(b->game_status),
-                EventStatusName(b->server_statsu), CliEventUcFlag, EventExecFlag, b->actp->IsLockedStatus() != 0 ? 1 : 0,
-                EventTaskStepName(EventTaskCounter));
+                EventStatusName(b->server_statsu), CliEventUcFlag, EventExecFlag,
+                b->actp->IsLockedStatus() != 0 ? 1 : 0, EventTaskStepName(EventTaskCounter));
 }
 
 // ---- the weather index table --------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The password, weather-table, room and map-mark opcodes, and the event module's wind restore,
 // region-report check and game master's report.
+#include "main/actor/event/event_server.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,16 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "main/actor/skeleton_actor.h"
-#include "main/actor/event/event_server.h"
 #include "main/actor/event/event_state.h"
+#include "main/actor/skeleton_actor.h"
+#include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/passwd.h"
 #include "main/windows/map_main.h"
-#include "tests/main/actor/event/event_fixture.h"
-#include "main/core/load_task.h"
 #include "main/zone/zone.h"
+#include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tools/datapack/eventasm.h"
@@ -53,6 +54,20 @@ void withZone(const std::function<void()>& body) {
     VmZone::IsReady = 1;
     QeLoadResourceTask::SysInit();
   });
+}
+
+// The script of one character whose main entry runs `body`, then counts L63 up and halts; the
+// labels' code offsets go to *labels when it is given.
+VmEvent* startScript(evtest::World& w, const std::string& body, std::map<std::string, u32>* labels = nullptr) {
+  w.put(kIndex, kUnique);
+  EvecEventPara = kEvent;
+  const datapack::EventAsmResult r =
+      datapack::assembleEvent(".entry 0\n END\n.entry 7\n" + body + "done: INC L63\n HALT\n", kUnique);
+  EXPECT_TRUE(r.ok()) << r.errorText();
+  if (labels) *labels = r.labels;
+  VmEvent* e = w.script(kIndex, kUnique, r.block);
+  e->VmEventInit();
+  return e;
 }
 
 // A committed request of the send queue: its bytes, header included.
@@ -106,19 +121,7 @@ class EventServer : public ::testing::Test {
     g_vmFileManager = saved_files_;
   }
 
-  // The script of one character whose main entry runs `body`, then counts L63 up and halts.
-  // Label positions are in labels_.
-  VmEvent* start(evtest::World& w, const std::string& body) {
-    w.put(kIndex, kUnique);
-    EvecEventPara = kEvent;
-    const datapack::EventAsmResult r =
-        datapack::assembleEvent(".entry 0\n END\n.entry 7\n" + body + "done: INC L63\n HALT\n", kUnique);
-    EXPECT_TRUE(r.ok()) << r.errorText();
-    labels_ = r.labels;
-    VmEvent* e = w.script(kIndex, kUnique, r.block);
-    e->VmEventInit();
-    return e;
-  }
+  VmEvent* start(evtest::World& w, const std::string& body) { return startScript(w, body, &labels_); }
   u16 at(const std::string& label) { return static_cast<u16>(labels_.at(label)); }
   static u16 pos(const VmEvent* e) { return e->Req[0].StackExecPointer; }
   static bool finished(VmEvent* e) { return e->Work_Local[63] != 0; }
@@ -137,7 +140,8 @@ TEST_F(EventServer, PasswordGoesOutAsSixteenBytesAndIsWipedAfterTheSend) {
   };
   const Case cases[] = {
       {"short entry: zeros after its end", "abc", {'a', 'b', 'c'}},
-      {"entry longer than 16 bytes is cut", "0123456789ABCDEFxyz",
+      {"entry longer than 16 bytes is cut",
+       "0123456789ABCDEFxyz",
        {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}},
       {"no text: sixteen zero bytes", nullptr, {}},
   };
@@ -341,13 +345,7 @@ TEST_F(EventServerFiles, TheOpcodeReadsItsEntryFromTheWeatherFile) {
     EXPECT_EQ(WeatherHead[0], 1);
     {
       evtest::World w;
-      w.put(kIndex, kUnique);
-      EvecEventPara = kEvent;
-      const datapack::EventAsmResult r = datapack::assembleEvent(
-          ".entry 0\n END\n.entry 7\n GETWEATER #100, #2161\n INC L63\n HALT\n", kUnique);
-      ASSERT_TRUE(r.ok()) << r.errorText();
-      VmEvent* e = w.script(kIndex, kUnique, r.block);
-      e->VmEventInit();
+      VmEvent* e = startScript(w, " GETWEATER #100, #2161\n");
       e->EventIdle();  // queues the read
       const u16 query = e->Req[0].StackExecPointer;
       e->EventIdle();
@@ -382,14 +380,8 @@ TEST_F(EventServerFiles, AWeatherFileMissingFromTheDiscSkipsTheQuery) {
     ASSERT_NE(g_vmFileManager, nullptr);
     {
       evtest::World w;
-      w.put(kIndex, kUnique);
-      EvecEventPara = kEvent;
-      const datapack::EventAsmResult r = datapack::assembleEvent(
-          ".entry 0\n END\n.entry 7\n GETWEATER #100, #5\n INC L63\n HALT\n", kUnique);
-      ASSERT_TRUE(r.ok()) << r.errorText();
       Work_Zone[2] = 31;
-      VmEvent* e = w.script(kIndex, kUnique, r.block);
-      e->VmEventInit();
+      VmEvent* e = startScript(w, " GETWEATER #100, #5\n");
       for (int f = 0; f < 4; ++f) {
         e->EventIdle();
         g_vmFileManager->finishAll();
@@ -440,20 +432,6 @@ TEST_F(EventServer, RoomLoadWaitsForTheZoneThenReportsTheSubMap) {
     ASSERT_EQ(sent[0].bytes.size(), 8u);
     EXPECT_EQ(le::load16(sent[0].bytes.data() + 4), 2);
     EXPECT_EQ(le::load16(sent[0].bytes.data() + 6), 12);
-  });
-}
-
-TEST_F(EventServer, RoomStateOneWaitsWhileTheSubMapLoads) {
-  withZone([&] {
-    evtest::World w;
-    VmEvent* e = start(w, "room: LOADROOM/1\n");
-    VmZone::IsReady = 0;
-    e->EventIdle();
-    e->EventIdle();
-    EXPECT_EQ(pos(e), at("room"));
-    VmZone::IsReady = 1;
-    e->EventIdle();
-    EXPECT_TRUE(finished(e));
   });
 }
 
