@@ -977,6 +977,33 @@ void messageFileSeeds() {
   put("message_file", "offset-past-end", cat({u32le(0), u32le(8), u32le(0x100), text("ab"), {0}}));
 }
 
+// A string literal with its embedded zeros (not its terminating one).
+template <std::size_t N>
+std::string lit(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+// One decoder input: flags, the five server values, event parameters 2 to 9, an event
+// string, the template (16-bit length first) and a name table block.
+Bytes messDecodeInput(std::uint8_t flags, const std::string& tmpl, const Bytes& names) {
+  Bytes values;
+  for (std::uint32_t v : {1u, 3725u, 7u, 0u, 0x0005u}) values = cat({values, u32le(v)});
+  for (std::uint32_t v : {1u, 2u, 3u, 255u, 0u, 0u, 0u, 0u}) values = cat({values, u32le(v)});
+  const std::string str = "12";
+  const Bytes len = {static_cast<std::uint8_t>(tmpl.size()), static_cast<std::uint8_t>(tmpl.size() >> 8)};
+  return cat({{flags}, values, {static_cast<std::uint8_t>(str.size())}, text(str), len, text(tmpl), names});
+}
+
+void messDecodeSeeds() {
+  const Bytes names = datapack::writeMessageTable({"Poison", "Sleep", "Haste"}, false);
+  put("mess_decode", "names", messDecodeInput(0, lit("\x0e hits \x0f for \x12\x01 (\x04\x00)."), names));
+  put("mess_decode", "choices",
+      messDecodeInput(0x08, lit("\x7f\x86\x00[ item / items ] \x0c\x00[a/b/c] \x7f\x88\x00[x/y]"), names));
+  put("mess_decode", "time-and-codes",
+      messDecodeInput(0x02, lit("\x14\x01 \x1c\x00 \x7f\x8c\x00 \x1f\x79 \x7f\x84\x00 \x15\x03 \x1d"), names));
+  put("mess_decode", "cut-code", messDecodeInput(0x90, lit("Hi\x7f\x81"), {}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -997,6 +1024,7 @@ int main(int argc, char** argv) {
   weatherSeeds();
   eventFileSeeds();
   messageFileSeeds();
+  messDecodeSeeds();
   vu1Seeds();
   overlaySeeds();
   return g_ok ? 0 : 1;
