@@ -13,6 +13,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
+#include "main/actor/event/event_server.h"
 #include "main/actor/event/event_start.h"
 #include "main/actor/event/event_state.h"
 #include "main/core/diag.h"
@@ -27,6 +28,10 @@ const char kGuideName[] = "Sample Guide";
 
 VmAtelBuff* own_buff = nullptr;
 VmAtelBuff* guide_buff = nullptr;
+// What the zone connection holds once logged in: the player's settings record (nothing
+// filtered) and the zone the player is in (map 1).
+SAVE_CONF sample_conf;
+GC_ZONE sample_zone{0, 1};
 
 void registerBuff(VmAtelBuff* b, u16 index, u32 unique) {
   b->id.GuideNo = index;
@@ -80,6 +85,12 @@ void AtelEventLogin(VmAtelBuff* own) {
   LoginActIndex = kSampleLoginActIndex;
   gcZoneCharID = kSampleLoginUniqueNo;
   gcZoneActIndex = kSampleLoginActIndex;
+  sample_conf = SAVE_CONF{};
+  gcConfSet(&sample_conf);
+  sample_zone.ZoneNo = gcZoneNo;
+  pGlobalNowZone = &sample_zone;
+  RecvKingCounterFlag = 1;
+  EventWeatherHeadRead();
   makeGuide();
 
   // The zone's opening event, with the guide as the event's character.
@@ -122,6 +133,10 @@ void AtelEventLogout() {
   LoginActIndex = 0;
   gcZoneCharID = 0;
   gcZoneActIndex = 0;
+  gcConfSet(nullptr);
+  pGlobalNowZone = nullptr;
+  RecvKingCounterFlag = 0;
+  EventWeatherHeadFree();
   gcZoneSendQueClose();
 }
 
