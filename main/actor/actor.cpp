@@ -217,6 +217,7 @@ void VmActor::SysInit() {
   VmControlActor::user_control_target = nullptr;
   VmControlActor::follow_actor = nullptr;
   ForgetOwnCharacter();
+  AtelEventForget();
 }
 
 void VmActor::SysMove() {

@@ -140,6 +140,33 @@ void AtelEventLogout() {
   gcZoneSendQueClose();
 }
 
+void AtelEventForget() {
+  own_buff = nullptr;
+  guide_buff = nullptr;
+  for (VmAtelBuff*& b : ActerBuffPtr) b = nullptr;
+  MessStart = nullptr;
+  MessTail = nullptr;
+  EventData = nullptr;
+  EventMess = nullptr;
+  EventExecFlag = 0;
+  EventRdyFlag = 0;
+  EventExecEnd = 0;
+  CancelEvent = 0;
+  TalkpQW = nullptr;
+  TalkZurFlag = 0;
+  QueryReqFlag = 0;
+  QueryEndFlag = 0;
+  WeatherHead = nullptr;
+  WeatherHeadSize = 0;
+  WeatherData = nullptr;
+  WeatherDataSize = 0;
+  LoginActIndex = 0;
+  gcConfSet(nullptr);
+  pGlobalNowZone = nullptr;
+  RecvKingCounterFlag = 0;
+  gcZoneSendQueClose();
+}
+
 int AtelEventNewFromFile(const u8* file, u32 size) {
   const int blocks = EventFileBlockCount(file, size);
   if (blocks < 0) return -1;

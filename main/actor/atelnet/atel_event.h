@@ -24,6 +24,10 @@ void AtelEventLogin(VmAtelBuff* own);
 void AtelEventFrame();
 // Log-out (also the zone's close).
 void AtelEventLogout();
+// A boot starts with no characters, events or queues: the pointers of an earlier boot in the
+// same process (tests boot several times, and a boot may end without a log-out) lived in heaps
+// this boot reset, so they are forgotten, not freed.
+void AtelEventForget();
 
 // Clears the input control's target at the end of an event; minimal until targeting is built:
 // there is no target to clear.

@@ -51,21 +51,6 @@ void setEventStatus(VmAtelBuff* b) {
     b->event_status = b->game_status;
 }
 
-VmSkeletonActor* skeletonOf(VmAtelBuff* b) {
-  if (!b->actp || !b->actp->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
-  return static_cast<VmSkeletonActor*>(b->actp);
-}
-
-// A float value as a signed 32-bit integer, truncated; out of range it saturates, NaN gives 0.
-s32 truncS32(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<s32>(v);
-}
-
-VmAtelBuff* playerBuff() { return ActerBuffPtr[LoginActIndex < kActerBuffNum ? LoginActIndex : 0]; }
-
 }  // namespace
 
 float EventWrapAngle(float a) {
@@ -143,7 +128,7 @@ VmEvent::VmEvent(u32 actorNumber, u16 actorIndex, const u8* data, u32 size) {
     b->EventFlag = 1;
     setEventStatus(b);
     if (actorIndex == LoginActIndex)
-      if (VmSkeletonActor* s = skeletonOf(b)) s->mot_resid = kBlankResId;
+      if (VmSkeletonActor* s = EventSkeletonOf(b)) s->mot_resid = kBlankResId;
     b->SkipSch = 0;
     b->SkipMapSch = 0;
     b->SkipMagicSch = 0;
@@ -167,7 +152,7 @@ VmEvent::~VmEvent() {
   if (!b || !b->actp) return;
   b->KillLastAction();
   b->HideNameFlag = 0;
-  if (VmSkeletonActor* s = skeletonOf(b)) {
+  if (VmSkeletonActor* s = EventSkeletonOf(b)) {
     b->LookAtMode = 0;
     b->LookAtEid = -1;
     b->StopMouth();
@@ -211,7 +196,7 @@ void VmEvent::VmEventInit() {
       Eventdir[i] = b->dir[i];
     }
     MainSpeedBase = b->SpeedBase;
-    if (skeletonOf(b)) {
+    if (EventSkeletonOf(b)) {
       b->LookAtMode = 0;
       b->LookAtEid = -1;
     }
@@ -366,7 +351,7 @@ s32 VmEvent::GetWork(u32 v) {
   if (v >= kOperandZoneBase && v < kOperandZoneBase + kWorkZoneNum) return Work_Zone[v - kOperandZoneBase];
   if (v >= kOperandOwnSys && v < kOperandPlayerSys) return SystemValue(OwnBuff(), static_cast<int>(v - kOperandOwnSys), true);
   if (v >= kOperandPlayerSys && v < kOperandNone)
-    return SystemValue(playerBuff(), static_cast<int>(v - kOperandPlayerSys), false);
+    return SystemValue(EventPlayerBuff(), static_cast<int>(v - kOperandPlayerSys), false);
   return 0;
 }
 
@@ -392,14 +377,14 @@ s32 VmEvent::SystemValue(VmAtelBuff* b, int k, bool own) {
     case 0:
     case 1:
     case 2:
-      return truncS32(pos[k] * 1000.0f);
+      return EventTruncS32(pos[k] * 1000.0f);
     case 3:
-      return truncS32(EventWrapAngle(own ? Eventdir[1] : b->dir[1]) * 4096.0f / kEventTurn);
+      return EventTruncS32(EventWrapAngle(own ? Eventdir[1] : b->dir[1]) * 4096.0f / kEventTurn);
     case 6:
     case 8: {
       // The job is known only for the player's own character (a unique number whose top byte
       // is 0 is a player character).
-      const bool mine = !own || (b == playerBuff() && (static_cast<u32>(Actornumber) >> 24) == 0);
+      const bool mine = !own || (b == EventPlayerBuff() && (static_cast<u32>(Actornumber) >> 24) == 0);
       if (!mine) return k == 8 ? 1 : 0;
       return k == 6 ? status_data.mjob_no : status_data.mjob_lv;
     }
@@ -468,3 +453,30 @@ void VmAtelBuff::EventDelete() {
   QeFreeMem(evep);
   evep = nullptr;
 }
+
+VmAtelBuff* EventPlayerBuff() { return LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr; }
+
+VmSkeletonActor* EventSkeletonOf(VmAtelBuff* b) {
+  if (!b || !b->actp || !b->actp->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
+  return static_cast<VmSkeletonActor*>(b->actp);
+}
+
+s32 EventTruncS32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<s32>(v);
+}
+
+VmAtelBuff* VmEvent::ActorBuff(u32 id) {
+  u32 unique = 0;
+  u16 index = 0;
+  if (!GetActorIndex(id, &unique, &index)) return nullptr;
+  return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
+}
+
+float* VmEvent::CharacterPosition(VmAtelBuff* b) { return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos; }
+const float* VmEvent::CharacterPosition(const VmAtelBuff* b) {
+  return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos;
+}
+float* VmEvent::CharacterDirection(VmAtelBuff* b) { return b->EventFlag && b->evep ? b->evep->Eventdir : b->dir; }

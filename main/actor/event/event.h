@@ -15,6 +15,7 @@
 #include "console/ee/ee.h"
 
 class VmAtelBuff;
+class VmSkeletonActor;
 struct CHAR_ID;
 
 // One request slot: a thread of the script.
@@ -129,6 +130,13 @@ class VmEvent {
   int GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex);
   // The script's character's buffer, or null.
   VmAtelBuff* OwnBuff() const;
+  // The buffer of a resolved inline actor id, or null.
+  VmAtelBuff* ActorBuff(u32 id);
+  // A character's position and direction as the scripts see them: its script's event position
+  // and direction while it runs one, else the buffer's.
+  static float* CharacterPosition(VmAtelBuff* b);
+  static const float* CharacterPosition(const VmAtelBuff* b);
+  static float* CharacterDirection(VmAtelBuff* b);
 
   // Frees the running slot as END does and yields.
   void EndSlot();
@@ -184,11 +192,6 @@ class VmEvent {
   void CodeEMOT();
   void CodePLOOVER();
   void CodeLOADWAIT();
-  // The buffer of a resolved inline actor id, or null (event_world.cpp).
-  VmAtelBuff* ActorBuff(u32 id);
-  // Another character's position as the scripts see it: its script's event position while it
-  // has one, else the reported position (event_world.cpp).
-  static const float* CharacterPosition(const VmAtelBuff* b);
 
   // --- window, file and server opcodes (event_server.cpp) -------------------------------------
   void CodeOPENPASSWIN();
@@ -287,6 +290,13 @@ int EventFileBlockCount(const u8* data, u32 size);
 // Block i of a file EventFileBlockCount accepted, its size in *blockSize; null when i is not
 // below the count.
 const u8* EventFileBlock(const u8* data, u32 size, u32 i, u32* blockSize);
+
+// The player's buffer (ActerBuffPtr[LoginActIndex]), or null.
+VmAtelBuff* EventPlayerBuff();
+// The character's skeleton actor, or null (no buffer, no actor, or an actor of another kind).
+VmSkeletonActor* EventSkeletonOf(VmAtelBuff* b);
+// A value as a signed 32-bit integer, truncated; out of range it saturates, NaN gives 0.
+s32 EventTruncS32(double v);
 
 // Heading in radians wrapped into 0 to 2 pi by steps of kEventWrap.
 float EventWrapAngle(float a);

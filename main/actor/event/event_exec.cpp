@@ -31,14 +31,6 @@ constexpr float kAtanScale = 4096.0f / 3.1415f;
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// Float to int, truncating; values the int cannot hold saturate (NaN gives 0).
-s32 truncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT_MAX;
-  if (v <= -2147483648.0) return INT_MIN;
-  return static_cast<s32>(v);
-}
-
 // A handler of a later part of the instruction set: frees the slot until it is built.
 void opUnbuilt(VmEvent& e) { e.EndSlot(); }
 
@@ -218,13 +210,13 @@ s32 fnRandMax(s32, s32 s) { return randMax(s); }
 s32 fnAddFrames(s32 d) { return wrapAdd(d, qedb.neck); }
 
 s32 fnSin(s32 angle, s32 radius) {
-  return truncToInt(-std::sin(static_cast<float>(angle) * kAngleStep) * static_cast<float>(radius));
+  return EventTruncS32(-std::sin(static_cast<float>(angle) * kAngleStep) * static_cast<float>(radius));
 }
 s32 fnCos(s32 angle, s32 radius) {
-  return truncToInt(std::cos(static_cast<float>(angle) * kAngleStep) * static_cast<float>(radius));
+  return EventTruncS32(std::cos(static_cast<float>(angle) * kAngleStep) * static_cast<float>(radius));
 }
 s32 fnAtan2(s32 y, s32 x) {
-  return truncToInt(std::atan2(-static_cast<float>(y), static_cast<float>(x)) * kAtanScale);
+  return EventTruncS32(std::atan2(-static_cast<float>(y), static_cast<float>(x)) * kAtanScale);
 }
 
 void opSwap(VmEvent& e) {
@@ -241,7 +233,7 @@ void opDistance(VmEvent& e) {
   if (!fits(e, 11)) return;
   const double dx = static_cast<double>(static_cast<s64>(e.getworkofs(7)) - e.getworkofs(3));
   const double dz = static_cast<double>(static_cast<s64>(e.getworkofs(9)) - e.getworkofs(5));
-  e.setworkofs(1, truncToInt(std::sqrt(dx * dx + dz * dz)));
+  e.setworkofs(1, EventTruncS32(std::sqrt(dx * dx + dz * dz)));
   advance(e, 11);
 }
 

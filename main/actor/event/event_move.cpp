@@ -29,22 +29,8 @@ constexpr float kCoordScale = 1000.0f;  // operands are thousandths of a world u
 constexpr float kGroundRange = 50.0f;   // how far the ground is searched under a moving character
 constexpr float kFramesPerSecond = 60.0f;
 
-// The position of another character as the scripts see it: its script's event position while
-// it has one, else the position the server reported.
-const float* CharacterPos(const VmAtelBuff* b) {
-  return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos;
-}
-
 // Heading from `from` towards `to` in the horizontal plane (y is vertical).
 float HeadingTowards(const float* from, const float* to) { return std::atan2(-(to[2] - from[2]), to[0] - from[0]); }
-
-// The buffer of a resolved actor id, or null.
-VmAtelBuff* Resolve(VmEvent& ev, u32 id) {
-  u32 unique = 0;
-  u16 index = 0;
-  if (!ev.GetActorIndex(id, &unique, &index)) return nullptr;
-  return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
-}
 
 }  // namespace
 
@@ -133,8 +119,8 @@ void VmEvent::CodeMOVE2() { Move(*this, MoveKind::Free); }
 void VmEvent::CodeTURNTO() {
   const u32 id = eventgetlong(kFirstActorAt);
   if (CodeFault) return;
-  if (const VmAtelBuff* other = Resolve(*this, id)) {
-    Eventdir[1] = HeadingTowards(Eventpos, CharacterPos(other));
+  if (const VmAtelBuff* other = ActorBuff(id)) {
+    Eventdir[1] = HeadingTowards(Eventpos, CharacterPosition(other));
     lookatone(static_cast<u32>(Actornumber), id, kEidEyeCenter);
   }
   ExecPointer += kTurnToLen;
@@ -144,10 +130,10 @@ void VmEvent::CodeDTURA() {
   const u32 who = eventgetlong(kFirstActorAt);
   const u32 towards = eventgetlong(kSecondActorAt);
   if (CodeFault) return;
-  VmAtelBuff* turner = Resolve(*this, who);
-  const VmAtelBuff* other = turner ? Resolve(*this, towards) : nullptr;
+  VmAtelBuff* turner = ActorBuff(who);
+  const VmAtelBuff* other = turner ? ActorBuff(towards) : nullptr;
   if (turner && other) {
-    const float heading = HeadingTowards(CharacterPos(turner), CharacterPos(other));
+    const float heading = HeadingTowards(CharacterPosition(turner), CharacterPosition(other));
     // A character without a script shows its buffer direction.
     float* dir = turner->EventFlag && turner->evep ? turner->evep->Eventdir : turner->dir;
     dir[0] = 0.0f;
@@ -176,8 +162,8 @@ void VmEvent::CodeLOOKATPOINT() {
 }
 
 void VmEvent::lookatone(u32 looker, u32 target, u16 eid) {
-  VmAtelBuff* a = Resolve(*this, looker);
-  const VmAtelBuff* b = a ? Resolve(*this, target) : nullptr;
+  VmAtelBuff* a = ActorBuff(looker);
+  const VmAtelBuff* b = a ? ActorBuff(target) : nullptr;
   if (!a || !b || !a->ResFlag || !b->ResFlag) return;
   a->LookAtMode = 1;
   a->LookAtEid = static_cast<s16>(eid);

@@ -54,35 +54,10 @@ constexpr s32 kEnvironmentKeep = 255;
 // 4096ths of a turn to radians and back.
 float turnToRadians(s32 v) { return static_cast<float>(v) * kEventTurn / 4096.0f; }
 
-// Float to int, truncating; values the int cannot hold saturate (NaN gives 0).
-s32 truncS32(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return 0x7FFFFFFF;
-  if (v <= -2147483648.0f) return static_cast<s32>(0x80000000u);
-  return static_cast<s32>(v);
-}
-
-// The buffer of a resolved actor id, or null.
-VmAtelBuff* resolve(VmEvent& e, u32 id) {
-  u32 unique = 0;
-  u16 index = 0;
-  if (!e.GetActorIndex(id, &unique, &index)) return nullptr;
-  return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
-}
-
 // The same, only when the character's actor is present.
 VmAtelBuff* resolvePresent(VmEvent& e, u32 id) {
-  VmAtelBuff* b = resolve(e, id);
+  VmAtelBuff* b = e.ActorBuff(id);
   return b && b->ResFlag ? b : nullptr;
-}
-
-// A character's current position and direction: its script's while it runs one.
-float* positionOf(VmAtelBuff* b) { return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos; }
-float* directionOf(VmAtelBuff* b) { return b->EventFlag && b->evep ? b->evep->Eventdir : b->dir; }
-
-VmSkeletonActor* skeletonOf(VmAtelBuff* b) {
-  if (!b->actp || !b->actp->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
-  return static_cast<VmSkeletonActor*>(b->actp);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,7 +136,7 @@ void opOtherByte(VmEvent& e) {
   if (!fits(e, 6)) return;
   const u8 v = e.eventgetbyte(kByteAt);
   const u32 id = e.eventgetlong(kActorAfterByteAt);
-  VmAtelBuff* b = NeedActor ? resolvePresent(e, id) : resolve(e, id);
+  VmAtelBuff* b = NeedActor ? resolvePresent(e, id) : e.ActorBuff(id);
   if (b) F(*b, v);
   advance(e, 6);
 }
@@ -173,7 +148,7 @@ void setNoClip(VmAtelBuff& b, u8 v) { b.NoClip = v & 1u; }
 void setMouth(VmAtelBuff& b, u8 v) { b.MouthFlag = v != 0; }
 void setEventTurnOn(VmAtelBuff& b, u8 v) { b.EventTurnOnFlag = v & 1u; }
 void setBlinkEye(VmAtelBuff& b, u8 v) {
-  if (VmSkeletonActor* s = skeletonOf(&b)) s->is_blinkeye = v != 0;
+  if (VmSkeletonActor* s = EventSkeletonOf(&b)) s->is_blinkeye = v != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,8 +193,8 @@ void opSetDirOther(VmEvent& e) {
   const u32 id = e.eventgetlong(1);
   const s32 dir = e.getworkofs(kAfterActorAt);
   if (e.CodeFault) return;
-  if (VmAtelBuff* b = resolve(e, id)) {
-    float* d = directionOf(b);
+  if (VmAtelBuff* b = e.ActorBuff(id)) {
+    float* d = VmEvent::CharacterDirection(b);
     d[0] = 0.0f;
     d[1] = turnToRadians(dir);
     d[2] = 0.0f;
@@ -229,20 +204,20 @@ void opSetDirOther(VmEvent& e) {
 
 void opGetDir(VmEvent& e) {
   if (!fits(e, 7)) return;
-  if (VmAtelBuff* b = resolve(e, e.eventgetlong(1))) {
-    const float heading = EventWrapAngle(directionOf(b)[1]);
-    e.setworkofs(kAfterActorAt, truncS32(heading * 4096.0f / kEventTurn));
+  if (VmAtelBuff* b = e.ActorBuff(e.eventgetlong(1))) {
+    const float heading = EventWrapAngle(VmEvent::CharacterDirection(b)[1]);
+    e.setworkofs(kAfterActorAt, EventTruncS32(heading * 4096.0f / kEventTurn));
   }
   if (!e.CodeFault) advance(e, 7);
 }
 
 void opGetPos(VmEvent& e) {
   if (!fits(e, 11)) return;
-  if (VmAtelBuff* b = resolve(e, e.eventgetlong(1))) {
-    const float* p = positionOf(b);
-    e.setworkofs(5, truncS32(p[0] * kCoordScale));
-    e.setworkofs(7, truncS32(p[2] * kCoordScale));
-    e.setworkofs(9, truncS32(p[1] * kCoordScale));
+  if (VmAtelBuff* b = e.ActorBuff(e.eventgetlong(1))) {
+    const float* p = VmEvent::CharacterPosition(b);
+    e.setworkofs(5, EventTruncS32(p[0] * kCoordScale));
+    e.setworkofs(7, EventTruncS32(p[2] * kCoordScale));
+    e.setworkofs(9, EventTruncS32(p[1] * kCoordScale));
   }
   if (!e.CodeFault) advance(e, 11);
 }
@@ -255,7 +230,7 @@ void setDefMotion(VmAtelBuff* b, u32 id) {
   b->KillLastAction();
   b->DefMotion = id;
   b->IdleDefMotion();
-  if (VmSkeletonActor* s = skeletonOf(b)) {
+  if (VmSkeletonActor* s = EventSkeletonOf(b)) {
     s->mot_def_resid[0] = id;
     s->mot_resid = kBlankMotion;
   }
@@ -270,7 +245,7 @@ void opSetDefMotion(VmEvent& e) {
 void opSetDefMotionOther(VmEvent& e) {
   if (!fits(e, 9)) return;
   const u32 id = e.eventgetlong(1);
-  setDefMotion(resolve(e, e.eventgetlong(kAfterActorAt)), id);
+  setDefMotion(e.ActorBuff(e.eventgetlong(kAfterActorAt)), id);
   advance(e, 9);
 }
 
@@ -339,7 +314,7 @@ void opMainScheduler(VmEvent& e) {
   if (!fits(e, 3)) return;
   const s32 n = e.getworkofs(1);
   if (e.CodeFault) return;
-  VmAtelBuff* player = LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr;
+  VmAtelBuff* player = EventPlayerBuff();
   if (player && player->ResFlag && player->actp) {
     LoadStartScheduler(kMainSchedulerFileBase + n, kMainScheduleId, player->actp, player->actp, 0);
   }

@@ -275,7 +275,7 @@ const char* EventStatusName(s32 s) { return s >= 0 && s < kTestStatsuNameNum ? T
 const char* EventTaskStepName(int n) { return n >= 0 && n < kEventTaskNameNum ? EventTaskName[n] : "NONE"; }
 
 void ReqEventInfo() {
-  VmAtelBuff* b = LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr;
+  VmAtelBuff* b = EventPlayerBuff();
   if (!b || !b->ResFlag || !b->actp) return;
   gcGmPrintSend("EventInfo:CSTAT=%s,SSTAT=%s,UC=%d,EF=%d,Slock=%d,ETask=%s\n", EventStatusName(b->game_status),
                 EventStatusName(b->server_statsu), CliEventUcFlag, EventExecFlag,

@@ -55,13 +55,6 @@ bool warnOnce(u8 bit) {
   return true;
 }
 
-VmAtelBuff* playerBuff() { return LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr; }
-
-VmSkeletonActor* skeletonOf(VmAtelBuff* b) {
-  if (!b || !b->actp || !b->actp->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
-  return static_cast<VmSkeletonActor*>(b->actp);
-}
-
 bool reqBit(u16 index) { return (EventCharReqFlag[index >> 3] >> (index & 7)) & 1; }
 void setReqBit(u16 index) {
   EventCharReqFlag[index >> 3] = static_cast<u8>(EventCharReqFlag[index >> 3] | 1u << (index & 7));
@@ -195,7 +188,7 @@ void InitEvent(u16 eventnum, u16 para) {
   queueMessRead();
 
   NowView = 0;
-  VmAtelBuff* own = playerBuff();
+  VmAtelBuff* own = EventPlayerBuff();
   if (own && own->ResFlag && own->actp) {
     NowView = VmControlActor::is_first_person_view;
     if (own->actp->IsKindOf(&VmControlActor::classVmControlActor))
@@ -277,7 +270,7 @@ char InitEvent2() {
       if (b->ExtMotionMode != 0 && b->game_status != G_SIT) return 0;
       if ((num >> 24) == 0) {
         if (a) a->SetCastMagicID(0);
-        if (VmSkeletonActor* s = skeletonOf(b)) s->mot_resid = kBlankResId;
+        if (VmSkeletonActor* s = EventSkeletonOf(b)) s->mot_resid = kBlankResId;
       }
       if (!b->hideflag && !b->hideflag2 && a && a->IsLockedStatus()) return 0;
     }
@@ -332,7 +325,7 @@ void EventCharReqDec() {
 // End
 
 void SetViewMode(char v) {
-  VmAtelBuff* own = playerBuff();
+  VmAtelBuff* own = EventPlayerBuff();
   if (own && own->ResFlag) VmControlActor::IsFirstPersonView(v);
 }
 
@@ -377,14 +370,14 @@ void EndEvent2() {
     b->EventFlag2 = 0;
     if (b->ResFlag && b->actp && (b->type < 3 || b->type > 5)) {
       b->DefMotion = b->DefMotionOrg0;
-      if (VmSkeletonActor* s = skeletonOf(b)) {
+      if (VmSkeletonActor* s = EventSkeletonOf(b)) {
         s->mot_resid = kBlankResId;
         s->is_blinkeye = 1;
       }
     }
   }
 
-  VmAtelBuff* own = playerBuff();
+  VmAtelBuff* own = EventPlayerBuff();
   if (own) own->ReqExecHitCheck();
   if (((CliEventMode | CliEventModeLocal) & kCliEventModeCameraBack) || OpeningFlag) {
     if (own) {

@@ -24,17 +24,6 @@ const s8 EmotionNumTbl[kEmotionNum] = {
     40, 48, 56,
 };
 
-VmAtelBuff* VmEvent::ActorBuff(u32 id) {
-  u32 unique = 0;
-  u16 index = 0;
-  if (!GetActorIndex(id, &unique, &index)) return nullptr;
-  return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
-}
-
-const float* VmEvent::CharacterPosition(const VmAtelBuff* b) {
-  return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos;
-}
-
 namespace {
 
 // Instruction lengths and operand offsets.
@@ -100,7 +89,7 @@ void VmEvent::CodeGETBITWORK() {
 void VmEvent::CodeDEFCAMERA() {
   if (!eventop::fits(*this, kDefCameraLen)) return;
   const u8 state = eventgetbyte(kSubStateAt);
-  VmAtelBuff* player = ActerBuffPtr[LoginActIndex];
+  VmAtelBuff* player = EventPlayerBuff();
   if (player && player->ResFlag) {
     if (state == 0) {
       VmControlActor::IsFirstPersonView(NowView);
