@@ -12,22 +12,12 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
+#include "tools/datapack/message_table.h"
 
 namespace {
 
 constexpr u16 kCaster = 7;
 constexpr u16 kTarget = 9;
-
-std::vector<u8> nameTable(const std::vector<std::string>& names) {
-  std::vector<u8> out(4 + 4 * names.size(), 0);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const u32 off = static_cast<u32>(out.size() - 4);
-    for (int k = 0; k < 4; ++k) out[4 + 4 * i + k] = static_cast<u8>(off >> (8 * k));
-    out.insert(out.end(), names[i].begin(), names[i].end());
-    out.push_back(0);
-  }
-  return out;
-}
 
 void BM_MesDecode(benchmark::State& state) {
   std::deque<VmAtelBuff> buffs;  // in place: the class's own new takes the element heap
@@ -37,7 +27,7 @@ void BM_MesDecode(benchmark::State& state) {
   target->SetName("Tarutaru");
   ActerBuffPtr[kCaster] = caster;
   ActerBuffPtr[kTarget] = target;
-  const std::vector<u8> status = nameTable({"poisoned", "asleep", "paralyzed", "blinded"});
+  const std::vector<u8> status = datapack::writeMessageTable({"poisoned", "asleep", "paralyzed", "blinded"});
   StatusMess.Set(status.data(), static_cast<u32>(status.size()));
   MESCASNAMEINDEX = kCaster;
   MESTARNAMEINDEX = kTarget;

@@ -13,6 +13,6 @@ namespace datapack {
 // The block of `entries` (byte strings: Shift-JIS and control codes pass unchanged; an entry
 // must not hold a NUL, which would end it early). When `scrambled`, every byte from offset 4 on
 // is stored rotated right by 3 bits and byte 3 is 16, as the event message files ship.
-std::vector<std::uint8_t> writeMessageTable(const std::vector<std::string>& entries, bool scrambled);
+std::vector<std::uint8_t> writeMessageTable(const std::vector<std::string>& entries, bool scrambled = false);
 
 }  // namespace datapack

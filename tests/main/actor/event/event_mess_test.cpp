@@ -21,6 +21,7 @@
 #include "main/ui/strings.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tools/datapack/string_page.h"
+#include "tools/datapack/message_table.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ const char* const kCompass[16] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SS
 
 std::string text(const u8* s) { return reinterpret_cast<const char*>(s); }
 const u8* bytes(const std::string& s) { return reinterpret_cast<const u8*>(s.c_str()); }
-
-// A name table block as the data files hold it.
-std::vector<u8> nameTable(const std::vector<std::string>& names) {
-  std::vector<u8> out(4 + 4 * names.size(), 0);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const u32 off = static_cast<u32>(out.size() - 4);
-    for (int k = 0; k < 4; ++k) out[4 + 4 * i + k] = static_cast<u8>(off >> (8 * k));
-    out.insert(out.end(), names[i].begin(), names[i].end());
-    out.push_back(0);
-  }
-  return out;
-}
 
 void loadPage(int page, const std::vector<std::string>& texts) {
   datapack::StringPageFile f;
@@ -228,7 +217,7 @@ TEST(EventMessCopy, CopyUsNumWritesTheCountOnlyForNumberNames) {
 // Name table blocks
 
 TEST(EventMessTable, EntriesLieInsideTheBlock) {
-  std::vector<u8> t = nameTable({"Poison", "Sleep", "Blind"});
+  std::vector<u8> t = datapack::writeMessageTable({"Poison", "Sleep", "Blind"});
   MessTable table(t.data(), static_cast<u32>(t.size()));
   EXPECT_EQ(table.Count(), 3);
   EXPECT_STREQ(table.Entry(0), "Poison");
@@ -256,7 +245,7 @@ TEST(EventMessTable, EntriesLieInsideTheBlock) {
 
 TEST(EventMessTable, TheEarliestStringEndsTheSlots) {
   // Slot 1 points at slot 2's bytes: the table has one entry, slot 2 is text, not a slot.
-  std::vector<u8> t = nameTable({"Poison", "Sleep", "Blind"});
+  std::vector<u8> t = datapack::writeMessageTable({"Poison", "Sleep", "Blind"});
   t[8] = 4;
   t[9] = t[10] = t[11] = 0;
   MessTable table(t.data(), static_cast<u32>(t.size()));
@@ -265,7 +254,7 @@ TEST(EventMessTable, TheEarliestStringEndsTheSlots) {
   EXPECT_EQ(table.Entry(1), nullptr);
   EXPECT_EQ(MessTableEntry(t.data(), static_cast<u32>(t.size()), 1), nullptr);
   // An offset far past the block.
-  std::vector<u8> far = nameTable({"Poison", "Sleep"});
+  std::vector<u8> far = datapack::writeMessageTable({"Poison", "Sleep"});
   far[8] = far[9] = far[10] = far[11] = 0xFF;
   EXPECT_EQ(MessTable(far.data(), static_cast<u32>(far.size())).Entry(1), nullptr);
 }
@@ -275,9 +264,9 @@ TEST(EventMessTable, TheEarliestStringEndsTheSlots) {
 
 TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
   inZone([](Zone& z) {
-    std::vector<u8> status = nameTable({"Poison", "Sleep"});
-    std::vector<u8> bits = nameTable({"Fire", "Ice", "Wind"});
-    std::vector<u8> waza = nameTable({"Bite", "Howl"});
+    std::vector<u8> status = datapack::writeMessageTable({"Poison", "Sleep"});
+    std::vector<u8> bits = datapack::writeMessageTable({"Fire", "Ice", "Wind"});
+    std::vector<u8> waza = datapack::writeMessageTable({"Bite", "Howl"});
     StatusMess.Set(status.data(), static_cast<u32>(status.size()));
     BitName.Set(bits.data(), static_cast<u32>(bits.size()));
     MonWazaMess.Set(waza.data(), static_cast<u32>(waza.size()));
@@ -356,7 +345,7 @@ TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
 
 TEST(EventMessDecode, IndexBytesOutOfRangeWriteNothing) {
   inZone([](Zone& z) {
-    std::vector<u8> bits = nameTable({"Fire"});
+    std::vector<u8> bits = datapack::writeMessageTable({"Fire"});
     BitName.Set(bits.data(), static_cast<u32>(bits.size()));
     CommandMessWork[4] = 1;
     Work_Zone[2] = 40;  // past the weather names
@@ -520,7 +509,7 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
 TEST(EventMessBounds, ATemplateFromABlockIsReadOnlyInsideIt) {
   inZone([](Zone& z) {
     // The last entry ends in a code whose argument is the entry's NUL, at the block's end.
-    std::vector<u8> block = nameTable({"first", "ab\x0A"});
+    std::vector<u8> block = datapack::writeMessageTable({"first", "ab\x0A"});
     const u32 size = static_cast<u32>(block.size());
     const u8* t = reinterpret_cast<const u8*>(MessTableEntry(block.data(), size, 1));
     ASSERT_NE(t, nullptr);

@@ -15,6 +15,7 @@
 #include "main/ui/query_window.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
+#include "tools/datapack/message_table.h"
 
 namespace event_query {
 
@@ -227,20 +228,9 @@ TEST(EventMessage, WithoutAMessageListTheTextStateOpensAndTheScriptRunsOn) {
 }
 
 // The event message file: a name table block of the texts.
-std::vector<u8> messFile(const std::vector<std::string>& texts) {
-  std::vector<u8> out(4 + 4 * texts.size(), 0);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const u32 at = static_cast<u32>(out.size() - 4);
-    for (int k = 0; k < 4; ++k) out[4 + 4 * i + k] = static_cast<u8>(at >> (8 * k));
-    out.insert(out.end(), texts[i].begin(), texts[i].end());
-    out.push_back(0);
-  }
-  return out;
-}
-
 TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
   restest::run([] {
-    std::vector<u8> file = messFile({"Welcome!", "Stay?\x07\x0Byes\x07no"});
+    std::vector<u8> file = datapack::writeMessageTable({"Welcome!", "Stay?\x07\x0Byes\x07no"});
     EventMess = file.data();
     LastEventMessSize = static_cast<s32>(file.size());
     eventmess_read_done = 1;
@@ -278,7 +268,7 @@ TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
 // argument): the message reads nothing beyond the file, even where memory goes on.
 TEST(EventMessage, ATextEndingInsideACodeReadsNothingBeyondTheFile) {
   restest::run([] {
-    std::vector<u8> file = messFile({"Hi\x7F\x81"});
+    std::vector<u8> file = datapack::writeMessageTable({"Hi\x7F\x81"});
     const std::size_t size = file.size();
     const std::string beyond = "LEAK]";
     file.insert(file.end(), beyond.begin(), beyond.end());

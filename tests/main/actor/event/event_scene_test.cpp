@@ -21,6 +21,7 @@
 #include "main/windows/map_main.h"
 #include "main/zone/date_time.h"
 #include "tests/main/actor/event/event_fixture.h"
+#include "tests/main/actor/event/event_ground_fixture.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 #include "tests/main/zone/zone_setup.h"
@@ -208,25 +209,7 @@ TEST(EventScene, FlagsOfNamedCharactersNeedTheCharacterAndSomeItsActor) {
 
 // ---------------------------------------------------------------------------------------------
 
-// A map whose only ground is a floor at height 1.5 under x and z from 4 to 16.
-class EventSceneGround : public worldtest::WorldTest {
- protected:
-  static constexpr float kFloor = 1.5f;
-
-  void onGround(const std::function<void()>& body) {
-    world([&] {
-      ASSERT_NE(restest::open(collisiontest::floorZone(kFloor, 4)), nullptr);
-      ASSERT_EQ(MapManager.map_num, 1) << worldtest::errors();
-      InitDMA();
-      dmaVif1 = sceDmaGetChan(SCE_DMA_VIF1);
-      IsBackClipCheck = 0;
-      body();
-      LU_SetCollisionHooks({});
-      dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
-      chain_top = LU_DmaChain{};
-    });
-  }
-};
+using EventSceneGround = eventtest::EventGround;
 
 TEST_F(EventSceneGround, SetPosSnapsToTheGroundUnlessTheCharacterMayLeaveIt) {
   struct Case {
