@@ -60,6 +60,18 @@ void makeGuide() {
   std::memcpy(guide_buff->spos, p, sizeof p);
 }
 
+// What the zone connection holds while logged in: the player's identity, settings and zone,
+// the start-up flag and the send queue.
+void dropZoneConnection() {
+  LoginActIndex = 0;
+  gcZoneCharID = 0;
+  gcZoneActIndex = 0;
+  gcConfSet(nullptr);
+  pGlobalNowZone = nullptr;
+  RecvKingCounterFlag = 0;
+  gcZoneSendQueClose();
+}
+
 // "send: command N, S bytes" for each request handed to the zone connection.
 void noteSent(const GP_GAME& record, void*) {
   QeHostNote("send: command %u, %u bytes\n", record.ID(), record.Size());
@@ -130,14 +142,8 @@ void AtelEventLogout() {
     unregisterBuff(own_buff);
     own_buff = nullptr;
   }
-  LoginActIndex = 0;
-  gcZoneCharID = 0;
-  gcZoneActIndex = 0;
-  gcConfSet(nullptr);
-  pGlobalNowZone = nullptr;
-  RecvKingCounterFlag = 0;
   EventWeatherHeadFree();
-  gcZoneSendQueClose();
+  dropZoneConnection();
 }
 
 void AtelEventForget() {
@@ -160,11 +166,7 @@ void AtelEventForget() {
   WeatherHeadSize = 0;
   WeatherData = nullptr;
   WeatherDataSize = 0;
-  LoginActIndex = 0;
-  gcConfSet(nullptr);
-  pGlobalNowZone = nullptr;
-  RecvKingCounterFlag = 0;
-  gcZoneSendQueClose();
+  dropZoneConnection();
 }
 
 int AtelEventNewFromFile(const u8* file, u32 size) {

@@ -60,24 +60,10 @@ void opMessage(VmEvent& e) {
   advance(e, 3);
 }
 
-void opMessageBy(VmEvent& e) {
-  if (!fits(e, 7)) return;
-  e.MouthIndex = 0;
-  u32 unique = 0;
-  u16 index = 0;
-  if (!e.GetActorIndex(e.eventgetlong(1), &unique, &index)) {
-    advance(e, 7);
-    return;
-  }
-  u8 head[kMessHeadSize] = {};
-  speakerHead(head, buffAt(index));
-  CliEventMessOpenFlag = 1;
-  queueMessage(e.getworkofs(5), head, kTalkHeader, kMessTypeTalk, index);
-  e.MouthIndex = index;
-  advance(e, 7);
-}
-
-void opMessageOther(VmEvent& e) {
+// MESSAGEBY (speaker: the named character, whose mouth moves) and MESSAGEOTHER (no speaker):
+// a text of the named character; nothing but the advance when the id does not resolve.
+template <bool Speaker>
+void opMessageNamed(VmEvent& e) {
   if (!fits(e, 7)) return;
   e.MouthIndex = 0;
   u32 unique = 0;
@@ -87,7 +73,14 @@ void opMessageOther(VmEvent& e) {
     return;
   }
   CliEventMessOpenFlag = 1;
-  queueMessage(e.getworkofs(5), nullptr, kTalkHeader, 0, 0);
+  if (Speaker) {
+    u8 head[kMessHeadSize] = {};
+    speakerHead(head, buffAt(index));
+    queueMessage(e.getworkofs(5), head, kTalkHeader, kMessTypeTalk, index);
+    e.MouthIndex = index;
+  } else {
+    queueMessage(e.getworkofs(5), nullptr, kTalkHeader, 0, 0);
+  }
   advance(e, 7);
 }
 
@@ -266,8 +259,8 @@ void opQueryWait2(VmEvent& e) { queryWait(e, false); }
 
 void EventFillQueryOps(EventExecFn* fn) {
   fn[29] = opMessage;
-  fn[43] = opMessageBy;
-  fn[73] = opMessageOther;
+  fn[43] = opMessageNamed<true>;
+  fn[73] = opMessageNamed<false>;
   fn[72] = opSysMessage;
   fn[35] = opMesWait;
   fn[36] = opQuery;
