@@ -81,7 +81,9 @@ void noteSent(const GP_GAME& record, void*) {
 
 void EventTargetCancel() {}
 
-void ClrZoneWork() { std::memset(Work_Zone, 0, sizeof Work_Zone); }
+void ClrZoneWork() {
+  for (int i = 2; i < 10; ++i) Work_Zone[i] = 0;
+}
 
 void CallMotd() {}
 

@@ -32,7 +32,7 @@ void AtelEventForget();
 // Clears the input control's target at the end of an event; minimal until targeting is built:
 // there is no target to clear.
 void EventTargetCancel();
-// Clears the zone work area of the event scripts.
+// Clears the event parameter words of the zone work area (words 2 to 9).
 void ClrZoneWork();
 // Runs the message-of-the-day command once after zone entry if it is still due; minimal until
 // the zone session is built: none is ever due.

@@ -4,6 +4,7 @@
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
 #include "main/core/diag.h"
+#include "main/net/engine_net/en_acv.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"
 
@@ -11,19 +12,16 @@ namespace le = console::le;
 
 namespace {
 
-// Fills the event fields of an EVENTEND or EVENTENDXZY record in `rec` (the record start).
-void putEventFields(u8* rec, u16 mode, s32 result) {
+// Fills an EVENTEND record in `rec` (the record start).
+void putEventEnd(u8* rec, u16 mode, s32 result) {
   using namespace event_end_rec;
   le::store32(rec + kUniqueNo, CliEventUniqueNo);
+  le::store32(rec + kEndPara, static_cast<u32>(result));
   le::store16(rec + kActIndex, CliEventIndex);
+  le::store16(rec + kMode, mode);
   le::store16(rec + kEventNum, CliEventNum);
   le::store16(rec + kEventPara, CliEventPara);
-  le::store16(rec + kMode, mode);
-  le::store32(rec + kEndPara, static_cast<u32>(result));
 }
-
-// The record start of a slot (the header precedes Data()).
-u8* recordOf(GP_GAME* slot) { return slot->bytes(); }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ int SendEventEnd() {
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTEND, 0, 0);
   if (!slot) return 0;
   const s32 result = CancelEvent ? kEventCancelResult : Work_Zone[1];
-  putEventFields(recordOf(slot), 0, result);
+  putEventEnd(slot->bytes(), 0, result);
   gcZoneSendQueSet(slot, event_end_rec::kSize, 0);
   QeHostNote("event end: unique 0x%08x index %u event %u para %u result %d\n", static_cast<unsigned>(CliEventUniqueNo),
              static_cast<unsigned>(CliEventIndex), static_cast<unsigned>(CliEventNum),
@@ -43,20 +41,26 @@ int SendEventEnd() {
 int SendPendingTag() {
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTEND, 0, 0);
   if (!slot) return 0;
-  putEventFields(recordOf(slot), 1, Work_Zone[1]);
+  putEventEnd(slot->bytes(), 1, Work_Zone[1]);
   gcZoneSendQueSet(slot, event_end_rec::kSize, 0);
   return 1;
 }
 
 int SendPendingXzyTag(float x, float z, float y, float dir) {
+  using namespace event_end_xzy_rec;
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTENDXZY, 0, 0);
   if (!slot) return 0;
-  u8* rec = recordOf(slot);
-  putEventFields(rec, 1, Work_Zone[1]);
-  le::storeF32(rec + event_end_rec::kX, x);
-  le::storeF32(rec + event_end_rec::kY, y);
-  le::storeF32(rec + event_end_rec::kZ, z);
-  le::storeF32(rec + event_end_rec::kDir, dir);
-  gcZoneSendQueSet(slot, event_end_rec::kSizeXzy, 0);
+  u8* rec = slot->bytes();
+  le::storeF32(rec + kX, x);
+  le::storeF32(rec + kY, y);
+  le::storeF32(rec + kZ, z);
+  le::store32(rec + kUniqueNo, CliEventUniqueNo);
+  le::store32(rec + kEndPara, static_cast<u32>(Work_Zone[1]));
+  le::store16(rec + kEventNum, CliEventNum);
+  le::store16(rec + kEventPara, CliEventPara);
+  le::store16(rec + kActIndex, CliEventIndex);
+  rec[kMode] = 1;
+  rec[kDir] = enDirCliToNet(dir);
+  gcZoneSendQueSet(slot, kSize, 0);
   return 1;
 }

@@ -6,22 +6,32 @@
 
 #include "console/ee/ee.h"
 
-// Layout of the EVENTEND record (offsets from the record start; the 4-byte sub-packet header
-// first). EVENTENDXZY carries the same fields and then x, y, z and the direction as floats.
+// Layouts of the two records (offsets from the record start; the 4-byte sub-packet header first).
 namespace event_end_rec {
+// GP_CLI_EVENTEND (command 91, 20 bytes).
 inline constexpr u32 kUniqueNo = 4;    // u32 the event character's unique number
-inline constexpr u32 kActIndex = 8;    // u16 its actor index
-inline constexpr u32 kEventNum = 10;   // u16 the event number
-inline constexpr u32 kEventPara = 12;  // u16 the event parameter
+inline constexpr u32 kEndPara = 8;     // s32 the result (zone work word 1, or the cancel value)
+inline constexpr u32 kActIndex = 12;   // u16 its actor index
 inline constexpr u32 kMode = 14;       // u16 0 the end, 1 a pending tag's answer
-inline constexpr u32 kEndPara = 16;    // s32 the result (zone work word 1, or the cancel value)
+inline constexpr u32 kEventNum = 16;   // u16 the event number
+inline constexpr u32 kEventPara = 18;  // u16 the event parameter
 inline constexpr u32 kSize = 20;
-inline constexpr u32 kX = 20;          // EVENTENDXZY: f32 x, y, z, direction (radians)
-inline constexpr u32 kY = 24;
-inline constexpr u32 kZ = 28;
-inline constexpr u32 kDir = 32;
-inline constexpr u32 kSizeXzy = 36;
 }  // namespace event_end_rec
+
+namespace event_end_xzy_rec {
+// GP_CLI_EVENTENDXZY (command 92, 32 bytes).
+inline constexpr u32 kX = 4;           // f32 x, y (height), z
+inline constexpr u32 kY = 8;
+inline constexpr u32 kZ = 12;
+inline constexpr u32 kUniqueNo = 16;   // u32
+inline constexpr u32 kEndPara = 20;    // s32
+inline constexpr u32 kEventNum = 24;   // u16
+inline constexpr u32 kEventPara = 26;  // u16
+inline constexpr u32 kActIndex = 28;   // u16
+inline constexpr u32 kMode = 30;       // u8 1
+inline constexpr u32 kDir = 31;        // s8 the direction in the protocol's 256 steps a turn
+inline constexpr u32 kSize = 32;
+}  // namespace event_end_xzy_rec
 
 // Queues the event's end: the result is 0x40000000 when CancelEvent is set, else zone work word
 // 1; then CliEventPara := 0xFFFF and a note of the record goes to the log. 0 (nothing queued)

@@ -682,10 +682,13 @@ TEST(EventScene, PendingXzyTagSendsThePositionAndWaitsForBothReplies) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, unsigned{GP_CLI_COMMAND_EVENTENDXZY});
   const u8* r = sent[0].bytes.data();
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kX), 1.5f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kY), 0.25f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kZ), -2.0f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kDir), 2048.0f * 6.283f / 4096.0f);
+  ASSERT_EQ(sent[0].bytes.size(), event_end_xzy_rec::kSize);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kX), 1.5f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kY), 0.25f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kZ), -2.0f);
+  EXPECT_EQ(r[event_end_xzy_rec::kMode], 1);
+  // Half a turn (2048 of 4096) in the protocol's 256 steps a turn.
+  EXPECT_NEAR(r[event_end_xzy_rec::kDir], 128, 1);
   RecPendingFlag = 0;
   s.frame();
   EXPECT_EQ(s.at(), 10);  // the position reply is still due

@@ -258,6 +258,7 @@ TEST(EventEnd, SendsTheResultAndTearsTheEventDown) {
       s.frame();
       ASSERT_NE(guide->evep, nullptr);
       Work_Zone[1] = 17000;
+      Work_Zone[5] = 9;  // a parameter of the event
       SaveWindFlag = 1;  // a script saved the wind
       EventExecEnd = 1;
       CancelEvent = c.cancel;
@@ -287,7 +288,7 @@ TEST(EventEnd, SendsTheResultAndTearsTheEventDown) {
       EXPECT_EQ(EventExecFlag, 0);
       EXPECT_EQ(EventRdyFlag, 0);
       EXPECT_EQ(OpeningFlag, 0);
-      EXPECT_EQ(Work_Zone[1], 0) << "the zone work is cleared";
+      for (int i = 2; i < 10; ++i) EXPECT_EQ(Work_Zone[i], 0) << "the event's parameter words are cleared";
       EXPECT_EQ(CliEventMessOpenFlag, 2) << "all event text removed";
       EXPECT_EQ(SaveWindFlag, 0) << "the saved wind is restored";
     });
@@ -354,17 +355,20 @@ TEST(EventEnd, PendingTagsAnswerWithModeOneAndThePositionHeightSecond) {
   EXPECT_EQ(sent[0].command, static_cast<unsigned>(GP_CLI_COMMAND_EVENTEND));
   EXPECT_EQ(sent[1].command, static_cast<unsigned>(GP_CLI_COMMAND_EVENTENDXZY));
   ASSERT_EQ(sent[0].bytes.size(), event_end_rec::kSize);
-  ASSERT_EQ(sent[1].bytes.size(), event_end_rec::kSizeXzy);
-  for (const Sent& r : sent) {
-    EXPECT_EQ(le::load16(r.bytes.data() + event_end_rec::kMode), 1);
-    EXPECT_EQ(le::load32(r.bytes.data() + event_end_rec::kEndPara), 42u);
-    EXPECT_EQ(le::load16(r.bytes.data() + event_end_rec::kEventPara), 3) << "a pending tag keeps the parameter";
-  }
+  ASSERT_EQ(sent[1].bytes.size(), event_end_xzy_rec::kSize);
+  const u8* e = sent[0].bytes.data();
+  EXPECT_EQ(le::load16(e + event_end_rec::kMode), 1);
+  EXPECT_EQ(le::load32(e + event_end_rec::kEndPara), 42u);
+  EXPECT_EQ(le::load16(e + event_end_rec::kEventPara), 3) << "a pending tag keeps the parameter";
   const u8* r = sent[1].bytes.data();
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kX), 1.5f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kY), 0.25f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kZ), -2.0f);
-  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_rec::kDir), 3.0f);
+  EXPECT_EQ(r[event_end_xzy_rec::kMode], 1);
+  EXPECT_EQ(le::load32(r + event_end_xzy_rec::kEndPara), 42u);
+  EXPECT_EQ(le::load16(r + event_end_xzy_rec::kEventPara), 3);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kX), 1.5f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kY), 0.25f);
+  EXPECT_FLOAT_EQ(le::loadF32(r + event_end_xzy_rec::kZ), -2.0f);
+  // 3 radians in the protocol's 256 steps a turn.
+  EXPECT_NEAR(r[event_end_xzy_rec::kDir], 3.0 * 256.0 / 6.2831853, 1.0);
   EXPECT_EQ(CliEventPara, 3);
 }
 
