@@ -585,7 +585,7 @@ constexpr int kSubWaitLen = 2;
 
 // Layouts of the records sent directly (offsets from the record start, the 4-byte header
 // first).
-constexpr u32 kFriendPassPara = 4;  // u32 0 or 1
+constexpr u32 kFriendPassPara = 4;  // u16 0 or 1, then u16 Dammy
 constexpr int kFriendPassSize = 28;
 constexpr u32 kRecipeSkill = 4;     // u16
 constexpr u32 kRecipeLevel = 6;     // u16
@@ -663,7 +663,7 @@ void opFriendPass(VmEvent& e) {
   if (sub < 0) return;
   if (sub == kSubSend) {
     const bool sent = sendRecord(GP_CLI_COMMAND_FRIENDPASS, kFriendPassSize,
-                                 [](u8* rec) { le::store32(rec + kFriendPassPara, Para); });
+                                 [](u8* rec) { le::store16(rec + kFriendPassPara, Para); });
     if (sent) {
       RecFriendPassFlag = 1;
       advance(e, 2);
