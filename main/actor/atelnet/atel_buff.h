@@ -138,7 +138,7 @@ class VmAtelBuff : public QeElemObject {
   u32 EventEndReqFlag : 1 = 0;  // the event end asked for the character's data again
   u32 ExecHitCheck : 1 = 0;     // a hit check of the position is due
   float EventTurnSpeed = 0.0f;
-  s8 ExtMotionMode = 0;         // an extra motion is pending (9: an emote of EmotionFileNo)
+  s8 ExtMotionMode = 0;         // an extra motion is pending (9 EMOTION, 12 EMOT: EmotionFileNo)
   s32 EmotionFileNo = 0;
   s16 MouthCounter = 0;         // frame periods the mouth still moves
   s16 EventEndReqCounter = 0;
