@@ -3,7 +3,7 @@
 // into the message store ("Sample Guide : Welcome, Sample01!", kind 150), lets the map's burst
 // (a flash of the screen with a short shake) play on the player, walks three units and ends the
 // event; the end record carries the guide's new x in thousandths. Damaged or missing event and
-// message files are read no further than they reach; the game goes on.
+// message files are named in the log once and read no further than they reach; the game goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,7 +95,7 @@ std::string runWithFile(const std::string& name, const Bytes& original, const By
   return s.str();
 }
 
-TEST(OpeningEvent, BadEventAndMessageFilesAreReadNoFurtherAndTheGameGoesOn) {
+TEST(OpeningEvent, BadEventAndMessageFilesAreNamedAndReadNoFurtherAndTheGameGoesOn) {
   const Bytes data = mkdata::sampleEventFile();
   Bytes truncated = data;
   ASSERT_GT(truncated.size(), 40u);
@@ -110,18 +110,22 @@ TEST(OpeningEvent, BadEventAndMessageFilesAreReadNoFurtherAndTheGameGoesOn) {
     const Bytes& original;
     Bytes bytes;
     bool remove;
-    const char* end;  // the end record's result, or null when the event never starts
+    const char* note;  // the log's note of the fault, given once; null for none
+    const char* end;   // the end record's result, or null when the event never starts
   } cases[] = {
       // No script can end it: the event ends at once as cancelled.
-      {"truncated", data, truncated, false, "1073741824"},
+      {"truncated", data, truncated, false, "event 1: ERROR!:Event file [5821] (40 bytes) is not an event data file",
+       "1073741824"},
       // The read is asked for again every frame; the event waits.
-      {"missing", data, {}, true, nullptr},
+      {"missing", data, {}, true, "event 1: ERROR!:Read Error EventData", nullptr},
       // Message 0 shows nothing; the script goes on to its end.
-      {"message_past_end", messages, pastEnd, false, "19000"},
+      {"message_past_end", messages, pastEnd, false, nullptr, "19000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = runWithFile(c.name, c.original, c.bytes, c.remove);
+    if (c.note) EXPECT_EQ(count(log, c.note), 1) << log.substr(0, 4000);
+    if (!c.note) EXPECT_EQ(log.find("event 1: "), std::string::npos);
     // No text of the damaged files reaches the message store.
     EXPECT_EQ(log.find("message [150]"), std::string::npos);
     if (c.end)

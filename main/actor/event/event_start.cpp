@@ -1,5 +1,7 @@
 #include "main/actor/event/event_start.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "console/bytes/bytes.h"
@@ -55,6 +57,20 @@ bool warnOnce(u8 bit) {
   return true;
 }
 
+// The game's error line, once per event, and the same as a note in the host log: the game's
+// own lines are silenced on line, and a player should see why an event does not run.
+void errorOnce(u8 bit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void errorOnce(u8 bit, const char* format, ...) {
+  if (!warnOnce(bit)) return;
+  char line[kDiagTextMax + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  ErrPrintf("%s", line);
+  QeHostNote("event %u: %s", static_cast<unsigned>(LastReadEventNum), line);
+}
+
 bool reqBit(u16 index) { return (EventCharReqFlag[index >> 3] >> (index & 7)) & 1; }
 void setReqBit(u16 index) {
   EventCharReqFlag[index >> 3] = static_cast<u8>(EventCharReqFlag[index >> 3] | 1u << (index & 7));
@@ -70,7 +86,7 @@ void queueDataRead() {
   eventdata_read_done = 0;
   const int fileNo = dataFileNo();
   if (g_vmFileManager && g_vmFileManager->readFileCB(fileNo, 0, 0, nullptr, _EventDataReadCallBack) == 1) return;
-  if (warnOnce(kWarnedData)) ErrPrintf("ERROR!:Event file ga nee! [%d]\n", fileNo);
+  errorOnce(kWarnedData, "ERROR!:Event file ga nee! [%d]\n", fileNo);
   eventdata_read_done = -1;
 }
 
@@ -79,7 +95,7 @@ void queueMessRead() {
   const int fileNo = messFileNo();
   LastEventMessSize = g_vmFileManager ? g_vmFileManager->getFileSize(fileNo) : -1;
   if (g_vmFileManager && g_vmFileManager->readFileCB(fileNo, 0, 0, nullptr, _EventMessReadCallBack) == 1) return;
-  if (warnOnce(kWarnedMess)) ErrPrintf("ERROR!:EventMess file ga nee! [%d]\n", fileNo);
+  errorOnce(kWarnedMess, "ERROR!:EventMess file ga nee! [%d]\n", fileNo);
   eventmess_read_done = -1;
 }
 
@@ -95,8 +111,8 @@ void failDroppedRead(s8& done, int fileNo) {
 // The end of an event whose data file is not an event data file: no script could ever end it,
 // so it ends at once as cancelled.
 void refuseDataFile() {
-  if (warnOnce(kWarnedBadData))
-    ErrPrintf("ERROR!:Event file [%d] (%d bytes) is not an event data file\n", dataFileNo(), LastEventDataSize);
+  errorOnce(kWarnedBadData, "ERROR!:Event file [%d] (%d bytes) is not an event data file\n", dataFileNo(),
+            LastEventDataSize);
   EventExecEnd = 1;
   CancelEvent = 1;
 }
@@ -206,12 +222,12 @@ char EventStartWait() {
   failDroppedRead(eventdata_read_done, dataFileNo());
   failDroppedRead(eventmess_read_done, messFileNo());
   if (eventdata_read_done == -1) {
-    if (warnOnce(kWarnedData)) ErrPrintf("ERROR!:Read Error EventData\n");
+    errorOnce(kWarnedData, "ERROR!:Read Error EventData\n");
     queueDataRead();
     return 0;
   }
   if (eventmess_read_done == -1) {
-    if (warnOnce(kWarnedMess)) ErrPrintf("ERROR!:Read Error EventMessageData\n");
+    errorOnce(kWarnedMess, "ERROR!:Read Error EventMessageData\n");
     queueMessRead();
     return 0;
   }
