@@ -366,7 +366,7 @@ void VmEvent::SetWork(u32 v, s32 value) {
     if (k < 3)
       Eventpos[k] = static_cast<float>(value) / 1000.0f;
     else
-      Eventdir[1] = static_cast<float>(value) * kEventTurn / 4096.0f;
+      Eventdir[1] = EventTurnToRadians(value);
   }
 }
 
@@ -379,7 +379,7 @@ s32 VmEvent::SystemValue(VmAtelBuff* b, int k, bool own) {
     case 2:
       return EventTruncS32(pos[k] * 1000.0f);
     case 3:
-      return EventTruncS32(EventWrapAngle(own ? Eventdir[1] : b->dir[1]) * 4096.0f / kEventTurn);
+      return EventTruncS32(EventRadiansToTurnUnits(EventWrapAngle(own ? Eventdir[1] : b->dir[1])));
     case 6:
     case 8: {
       // The job is known only for the player's own character (a unique number whose top byte

@@ -72,6 +72,10 @@ inline constexpr u16 kEidEyeCenter = 6;
 // Heading scale of the system values and the angle wrap.
 inline constexpr float kEventTurn = 6.283f;            // a turn in the 4096ths conversion
 inline constexpr float kEventWrap = 6.283185005f;      // a step below the float nearest 2 pi
+// An angle operand in 4096ths of a turn as radians, and back (truncated, saturating: see
+// EventTruncS32).
+inline float EventTurnToRadians(s32 v) { return static_cast<float>(v) * kEventTurn / 4096.0f; }
+inline double EventRadiansToTurnUnits(float radians) { return radians * 4096.0f / kEventTurn; }
 
 // A run of this many instructions without a yield ends the frame's run (a script looping
 // without a yielding instruction would otherwise hang the frame).

@@ -69,7 +69,6 @@ constexpr int kWeatherPage = 16;
 constexpr int kWeatherNum = 40;
 constexpr int kWeatherNameSecond = 20;  // code 0x7F 0x8E names the second half
 constexpr s32 kWeatherNone = 255;
-constexpr float kTurn = 6.283f;
 constexpr int kAbilityByteBase = 128;   // code 0x16 values below 256 name ability 128 + v
 constexpr u32 kMonWazaBase = 256;
 constexpr s64 kStatusSecond = 256;      // code 0x7F 0x89
@@ -646,7 +645,7 @@ bool Decoder::control(u8 b) {
     case 0x1D:
       if (VmAtelBuff* caster = buffAt(m_->MCasterIndex)) {
         const float h = enDirCli(caster->dir[1]);
-        const int point = static_cast<int>(std::floor(16.0f * h / kTurn)) & (kDirectionNum - 1);
+        const int point = static_cast<int>(std::floor(16.0f * h / kEventTurn)) & (kDirectionNum - 1);
         writeText(VmStrGet(kDirectionPage, point));
       }
       break;

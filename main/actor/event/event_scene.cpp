@@ -51,9 +51,6 @@ constexpr u8 kEmotionStart = 9;  // ExtMotionMode of a pending emote
 constexpr u16 kMusicRestart = 0xFFFF;
 constexpr s32 kEnvironmentKeep = 255;
 
-// 4096ths of a turn to radians and back.
-float turnToRadians(s32 v) { return static_cast<float>(v) * kEventTurn / 4096.0f; }
-
 // The same, only when the character's actor is present.
 VmAtelBuff* resolvePresent(VmEvent& e, u32 id) {
   VmAtelBuff* b = e.ActorBuff(id);
@@ -120,7 +117,7 @@ void npcStatEnd(VmAtelBuff& b) {
 void setModel(VmAtelBuff& b, s32 n) {
   b.event_status = static_cast<s32>(static_cast<u32>(G_MODEL0) + static_cast<u32>(n));
 }
-void setTurnSpeed(VmAtelBuff& b, s32 v) { b.EventTurnSpeed = turnToRadians(v); }
+void setTurnSpeed(VmAtelBuff& b, s32 v) { b.EventTurnSpeed = EventTurnToRadians(v); }
 void npcStat(VmAtelBuff& b, s32 v) {
   b.SetEventNpcStat(static_cast<u8>(v));
   b.ObjectDelete();
@@ -165,7 +162,7 @@ void setPosition(VmEvent& e, bool withDir) {
   e.Eventpos[0] = static_cast<float>(x) / kCoordScale;
   e.Eventpos[1] = static_cast<float>(y) / kCoordScale;
   e.Eventpos[2] = static_cast<float>(z) / kCoordScale;
-  if (withDir) e.Eventdir[1] = turnToRadians(dir);
+  if (withDir) e.Eventdir[1] = EventTurnToRadians(dir);
   if (VmAtelBuff* b = e.OwnBuff()) {
     if (!b->groundflag && !b->eventgroundflag && !b->HackmoveFlag) {
       float h = 0.0f;
@@ -184,7 +181,7 @@ void opSetDir(VmEvent& e) {
   if (!fits(e, 3)) return;
   const s32 dir = e.getworkofs(1);
   if (e.CodeFault) return;
-  e.Eventdir[1] = turnToRadians(dir);
+  e.Eventdir[1] = EventTurnToRadians(dir);
   advance(e, 3);
 }
 
@@ -196,7 +193,7 @@ void opSetDirOther(VmEvent& e) {
   if (VmAtelBuff* b = e.ActorBuff(id)) {
     float* d = VmEvent::CharacterDirection(b);
     d[0] = 0.0f;
-    d[1] = turnToRadians(dir);
+    d[1] = EventTurnToRadians(dir);
     d[2] = 0.0f;
   }
   advance(e, 7);
@@ -206,7 +203,7 @@ void opGetDir(VmEvent& e) {
   if (!fits(e, 7)) return;
   if (VmAtelBuff* b = e.ActorBuff(e.eventgetlong(1))) {
     const float heading = EventWrapAngle(VmEvent::CharacterDirection(b)[1]);
-    e.setworkofs(kAfterActorAt, EventTruncS32(heading * 4096.0f / kEventTurn));
+    e.setworkofs(kAfterActorAt, EventTruncS32(EventRadiansToTurnUnits(heading)));
   }
   if (!e.CodeFault) advance(e, 7);
 }
@@ -633,7 +630,7 @@ void opPendingXzyTag(VmEvent& e) {
     const s32 x = e.getworkofs(2), z = e.getworkofs(4), y = e.getworkofs(6), dir = e.getworkofs(8);
     if (e.CodeFault) return;
     if (!SendPendingXzyTag(static_cast<float>(x) / kCoordScale, static_cast<float>(z) / kCoordScale,
-                           static_cast<float>(y) / kCoordScale, turnToRadians(dir))) {
+                           static_cast<float>(y) / kCoordScale, EventTurnToRadians(dir))) {
       yield(e);
       return;
     }

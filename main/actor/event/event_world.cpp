@@ -44,7 +44,6 @@ constexpr int kLoadWaitIdAt = 1;
 
 constexpr int kWordBits = 32;
 constexpr double kDistanceScale = 1000.0;
-constexpr double kDistanceMax = 2147483647.0;
 constexpr s8 kExtMotionEmote = 12;  // ExtMotionMode: play the emote file EmotionFileNo
 constexpr s32 kPoseComputed = 2;    // skeleton status bit: the first pose has been computed
 constexpr u32 kAlphaShift = 24;
@@ -120,9 +119,9 @@ void VmEvent::CodeGETDISTANCEAA() {
     const float dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
     const float sq = dx * dx + dy * dy + dz * dz;
     const double m = std::sqrt(static_cast<double>(sq)) * kDistanceScale;
-    // Reported positions are outside input: a distance beyond the word (or not a number) is
-    // held at the word's largest value (0) rather than converted out of range.
-    d = m < kDistanceMax ? static_cast<s32>(m) : (m >= kDistanceMax ? INT32_MAX : 0);
+    // Reported positions are outside input: a distance beyond the word saturates, not a number
+    // gives 0.
+    d = EventTruncS32(m);
   }
   setworkofs(kDistDestAt, d);
   eventop::advance(*this, kDistanceLen);
