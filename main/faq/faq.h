@@ -6,3 +6,8 @@ void FaqSystemInit();  // creates the help-desk window object
 int FDtVmPause();
 // Restarts it and clears the buffer of GM notices; 0.
 int FDtVmRestart();
+// The help-desk service the network starts, steps once a frame and ends (minimal until built:
+// nothing to do).
+void FDtVmInit();
+void FDtVmProc();
+void FDtVmTerminate();

@@ -33,3 +33,7 @@ class NuInstaller {
  public:
   static void setMode(NU_SRCMEDIA media, const char* source, const char* destination);
 };
+
+// Masks the offensive words of a text in place through the platform's word dictionaries
+// (minimal until built: no dictionary is loaded, the text stays as it is).
+void VulgarFilter(char* text);

@@ -27,3 +27,16 @@ void NuMenuDrawInit();
 void NuKeyboardInit();
 void NuKeyboardUninit();
 void NuKeyboardIdle();
+
+// The tell partners: who sent the last tells (minimal until text entry is built: the last
+// sender only, up to 15 characters).
+class NuAcquaintanceContainer {
+ public:
+  void setRecvPerson(const char* name);
+  // The n-th most recent sender; null when there is none.
+  const char* getRecvPerson(int n) const;
+
+ private:
+  char m_last[16] = {};
+};
+extern NuAcquaintanceContainer* g_pNuAcqContainer;

@@ -1,0 +1,5 @@
+#include "main/actor/atelnet/atel_fade.h"
+
+s8 CliZoneFadeOutFlag = 0;
+
+void CliLocalTask() { CliZoneFadeOutFlag = 0; }
