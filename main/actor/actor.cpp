@@ -1,3 +1,4 @@
+#include "main/net/game_cli/game_cli.h"
 #include "main/actor/actor.h"
 
 #include <cmath>
@@ -657,6 +658,10 @@ constexpr u32 kSampleWeather = 0x656e6966;  // "fine"
 }  // namespace
 
 void InitLogin() {
+  // The log-in's clock first, and the calendar taken from it, so that the sample's weather is
+  // chosen for the zone's time of day.
+  gcZoneLoginClockSet();
+  VmDateTime::SysMove();
   if (zone) {
     // The sample's map and weather until the log-in sequence and the zone connection choose them.
     VmZone::Open(1);

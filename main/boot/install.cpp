@@ -372,12 +372,12 @@ const char* fileCipherGap() {
 // the packer fills datagrams up to the network settings' largest size.
 void installNetCodec() {
   EnNetHooks h;
-  h.errNoSet = [](const char* source, int line) { ErrNoSet(source, line); };
+  h.errNoSet = [](const char* source, int line) { ErrNoSet(source, static_cast<u32>(line)); };
   h.errPrint = [](const char* text) { err_print("%s", text); };
   h.wngPrint = [](const char* text) { wng_print("%s", text); };
   h.timeNowGetSec = ntTimeNowGetSec;
   h.timeNowGetMSec = ntTimeNowGetMSec;
-  h.gamePacketMaxSize = [] { return NT_GAME::GamePacketMaxSize; };
+  h.gamePacketMaxSize = [] { return pGame ? pGame->GamePacketMaxSize : 0u; };
   enSetHooks(h);
 }
 
@@ -468,6 +468,7 @@ void VmInstallHooks() {
   installNetCodec();
   installCloth();
   installJobChange();
+  VmInstallNetHooks();
 }
 
 int VmCheckHooks() {

@@ -10,3 +10,8 @@ void VmInstallHooks();
 // After start-up: 0 when every registered table is complete; otherwise 1, with the table
 // and the slot named in the log and handed to the platform as the exit message (-1).
 int VmCheckHooks();
+
+// The network system's tables (install_net.cpp): the lobby client's mode handlers and lists,
+// the zone connection, the job-change scene, the system information records, the per-client
+// services, the message store and the platform's browser address.
+void VmInstallNetHooks();

@@ -165,7 +165,7 @@ int MainFlow() {
                   g_pDuDbAccount->m_ServerIP, g_pDuDbAccount->m_ServerPORT,
                   g_pDuDbAccount->m_Password, g_pDuDbAccount->m_Account);
   }
-  g_pNtSys->Init();
+  NtSys.Init();
   int lobbyReturn = 0;
 
   for (;;) {
@@ -173,7 +173,7 @@ int MainFlow() {
     app.app_phase = APP_LOBBY;
     NuGameLobbyStart();
     InitAutoOffline();
-    if (NT_GAME::CliMode == 1) {
+    if (ntGameGetCliMode() == 1) {
       MainIdle();
       app.app_phase = APP_LOBBY;
       MainIdle();

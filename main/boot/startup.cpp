@@ -97,6 +97,15 @@ void applyLaunchOptions() {
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));
   copyText(g_vmDeveloper.platform_address, setting("platform-address"));
   copyText(g_vmDeveloper.platform_id_prefix, setting("platform-id-prefix"));
+  // The network's deployment values: the developer server is the zone server's host, the
+  // platform log-in uses the debug platform server, the browser's pages the web host.
+  NT_DEPLOYMENT d{};
+  auto zone = o.servers.find("zone");
+  if (zone != o.servers.end()) copyText(d.developerServer, zone->second.host.c_str());
+  copyText(d.platformServer, g_vmDeveloper.platform_host);
+  copyText(d.nameServer, g_vmDeveloper.platform_address);
+  copyText(d.webHost, setting("web-host"));
+  ntGameSetDeployment(d);
   RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
 }
 
@@ -131,10 +140,11 @@ QeResourceFile* loadPinned(int number, QeResourceFile* link) {
 bool debugSignIn() {
   if (config.ps2_ip[0] == '\0') copyText(config.ps2_ip, g_vmDeveloper.default_login);
   copyText(sCommandLine, config.ps2_ip);
+  // A value is one word of the command line; the account keeps 79 characters of it.
+  char word[kCommandLineMax] = {};
   char account[80] = {};
-  ArgGetParam("-name", account, sizeof account);
-  char over[80] = {};
-  if (ArgGetParam("-accunt", over, sizeof over)) std::memcpy(account, over, sizeof account);
+  if (ArgGetParam("-name", word)) copyText(account, word);
+  if (ArgGetParam("-accunt", word)) copyText(account, word);
   if (std::strlen(account) < 4) return false;
   // The identifier: the two-character prefix (a setting), then the account's fifth to eighth
   // characters (fewer when the account is shorter). It is wiped once handed over.
@@ -173,6 +183,7 @@ int ee_main(int argc, char** argv) {
 
 int VmHardInitialize(int, char**) {
   VmInstallHooks();
+  ntSysForget();
   step("sceSifInitRpc");
   sceSifInitRpc(0);
   sceCdInit(SCECdINIT);
@@ -473,7 +484,7 @@ void VmExit() {
   step("EndTextInputThread");
   EndTextInputThread();
   step("NT_SYS_BASE::End");
-  if (g_pNtSys && g_pNtSys->initialised()) g_pNtSys->End();
+  if (g_pNtSys) g_pNtSys->End();
   step("DuEnd");
   WoJobChangeDelete();
   MhRozevaDelete();

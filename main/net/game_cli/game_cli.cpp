@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "console/cdvd/cdvd.h"
 #include "main/net/engine_net/en_que.h"
+#include "main/net/sys_ps2/nt_time.h"
+#include "main/platform/sys/kv_services.h"
 
 void gcOblMessageInit() {}
 int gcOblMessageTerm(int) { return 1; }
@@ -191,3 +194,38 @@ void gcGmPrintSend(const char* format, ...) {
 }
 
 const char* gcGmPrintLast() { return g_gmPrintLast; }
+
+namespace {
+u32 g_zoneFlags = 0;
+}  // namespace
+
+u32 gcZoneFlg() { return g_zoneFlags; }
+void gcZoneFlgOrSet(u32 flags) { g_zoneFlags |= flags; }
+void gcZoneFlgClear(u32 flags) { g_zoneFlags &= ~flags; }
+void gcZoneBackUpPos() {}
+char gcZoneOBLProc() { return 1; }
+char gcZoneEnd() {
+  g_zoneFlags = 0;
+  return 1;
+}
+int gcZoneChangeStateSet(u32, u32, float, float, float, float) { return 0; }
+
+void gcZoneLoginClockSet() {
+  sceCdCLOCK c{};
+  u32 seconds = 0;
+  if (sceCdReadClock(&c)) {
+    auto dec = [](u8 b) { return static_cast<s32>((b >> 4) * 10 + (b & 0x0F)); };
+    kvTm tm{};
+    tm.sec = dec(c.second);
+    tm.min = dec(c.minute);
+    tm.hour = dec(c.hour);
+    tm.mday = dec(c.day);
+    tm.mon = dec(c.month & 0x1F) - 1;
+    tm.year = 2000 + dec(c.year);
+    // The battery clock keeps Japan standard time.
+    const u32 jst = kvGmTime_r(&tm);
+    if (jst >= static_cast<u32>(kvJapanOffsetSeconds)) seconds = jst - static_cast<u32>(kvJapanOffsetSeconds);
+  }
+  ntTimeSet(seconds, 0);
+  ntGameTimeInit(seconds, seconds);
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/ee/types.h"
+
 void gcOblMessageInit();
 // Stops the platform message service step by step; 1 when stopped, 0 while stopping.
 int gcOblMessageTerm(int force);
@@ -123,3 +125,20 @@ int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* us
 // connection is built: the line is kept (cut to 255 bytes) and gcGmPrintLast reads it back.
 void gcGmPrintSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* gcGmPrintLast();
+
+// The zone connection's flag word and the calls the network mode machine makes of it. Minimal
+// until the zone connection is built: the word is one the zone session's stand-in or a test
+// sets (0, no connection, at start); the reduced step and the end succeed at once; there is no
+// connection to take a zone change's destination.
+u32 gcZoneFlg();
+void gcZoneFlgOrSet(u32 flags);
+void gcZoneFlgClear(u32 flags);
+void gcZoneBackUpPos();
+char gcZoneOBLProc();
+char gcZoneEnd();
+int gcZoneChangeStateSet(u32 zoneNo, u32 mapNo, float x, float y, float z, float dir);
+
+// The zone log-in sets the network clock and the game time from the server's clock (minimal
+// until the zone log-in is built: the console's battery clock stands for the server's, and the
+// game time is that clock's seconds).
+void gcZoneLoginClockSet();

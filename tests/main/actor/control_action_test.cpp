@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/collision_actor.h"
@@ -194,6 +195,7 @@ TEST(ControlActionMoves, NoBlowBackWhileRidingOrFishingOrWithoutCasterOrLevel) {
 
 TEST(ControlActionMoves, ApproachPointByQuadrant) {
   eetest::LogCapture cap;
+  nettest::NetworkUp network;  // the report carries the place that ErrNoSet recorded
   actortest::run(false, [&] {
     Body* target = body(10, 0);
     struct Case {

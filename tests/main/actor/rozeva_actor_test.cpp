@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "console/ee/ee.h"
 #include "main/actor/rozeva_actor.h"
 #include "tests/main/actor/skeleton_fixture.h"
@@ -43,6 +44,7 @@ std::vector<std::string>& netLines() {
 
 class RozevaTest : public SkeletonTest {
  protected:
+  nettest::NetworkUp network;  // the reports carry the place that ErrNoSet recorded
   void SetUp() override {
     SkeletonTest::SetUp();
     install(kRace1Skeleton, skeletonFile());

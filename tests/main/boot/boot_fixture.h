@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "main/core/effect/generater.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
+#include "main/boot/install.h"
+#include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/sys.h"
 #include "main/render/chain.h"
@@ -47,9 +50,12 @@ inline std::vector<std::string>& trace() {
   static std::vector<std::string> t;
   return t;
 }
-// Start-up and shutdown steps; the frame loop's numbered steps are left out.
+inline void reinstallScript();
+// Start-up and shutdown steps; the frame loop's numbered steps are left out. Start-up has
+// installed its network tables by "MainFlow": a network script takes its handlers back there.
 inline void recordSteps(const char* step) {
   if (step[0] >= '0' && step[0] <= '9') return;
+  if (std::strcmp(step, "MainFlow") == 0) reinstallScript();
   trace().push_back(step);
 }
 // Every step, the frame loop's included.
@@ -69,8 +75,11 @@ inline void resetGame() {
   g_vmFileManager = nullptr;
   g_vmPowerOff = nullptr;
   g_force_exit = 0;
-  NT_GAME::CliMode = 0;
   polircstts = 0;
+  // The network of a previous run: its object, records and the zone connection's flags.
+  ntSysForget();
+  gcZoneFlgClear(~0u);
+  sCommandLine[0] = '\0';
   QeResource::sys_file = nullptr;
   QeResourceFile::root_head = nullptr;
   // The resource list and the load tasks too: files a previous run's characters still held
@@ -113,12 +122,10 @@ struct Console {
     console::iop::registerStandardModules(iop, usb);
     console::iop::registerSoundModule(iop);
     resetGame();
-    savedNt = g_pNtSys;
     trace().clear();
     QeSetTraceHook(recordSteps);
   }
   ~Console() {
-    g_pNtSys = savedNt;
     QeSetTraceHook(nullptr);
     QeSetDiagHooks(QeDiagHooks{});
     QeSetMessageHook(nullptr);
@@ -131,7 +138,6 @@ struct Console {
   console::iop::UsbDevices usb;
   console::iop::Iop iop;
   console::pad::Pads pads;
-  NT_SYS* savedNt = nullptr;
 };
 
 // Counts frames (MainIdle calls) through the trace.
@@ -139,51 +145,132 @@ inline int& frames() {
   static int n = 0;
   return n;
 }
+inline void scriptFrame(int frame);
 inline void recordStepsAndFrames(const char* step) {
-  if (std::string(step) == "1 caller") ++frames();
+  if (std::string(step) == "1 caller") {
+    ++frames();
+    scriptFrame(frames());
+  }
   recordSteps(step);
 }
 
-// A network mode machine driven by a script: answer(mode, calls) gives modeGet's value
-// for the mode last set after `calls` earlier questions about it.
-struct ScriptNt : NT_SYS {
+// Drives the real network mode machine with scripted mode handlers: answer(mode, calls) is
+// the handler's answer (1 done, 0 going on, -1 failed) on its calls-th call since the mode was
+// set; without a script every mode is done at once. The script installs start-up's network
+// tables with its own handlers, at once and again when start-up reaches "MainFlow" (start-up
+// installs its own before). `sets` lists the modes in the order their handlers first ran, with
+// the frame of each; `procs` counts the calls of the handlers other than the zone session's
+// ends (the zone modes' handlers run in every network step) and onProc sees each; onInit runs
+// at the first handler call.
+struct ScriptNt {
   std::function<int(int mode, int calls)> answer;
   std::vector<int> sets;
   std::vector<int> framesAtSet;
   int procs = 0;
-  int calls = 0;
   std::function<void(int procs)> onProc;
   std::function<void()> onInit;
+  // Every frame (MainIdle) with its number, where the frames are counted.
+  std::function<void(int frame)> onFrame;
+  bool initDone = false;
+  int lastMode = -1;
+  int calls = 0;
 
-  void Init() override {
-    m_initialised = true;
-    if (onInit) onInit();
+  ScriptNt() {
+    current() = this;
+    install();
   }
-  void Proc() override {
-    ++procs;
-    if (onProc) onProc(procs);
+  ~ScriptNt() {
+    if (current() == this) current() = nullptr;
   }
-  void modeSet(int mode, int) override {
-    sets.push_back(mode);
-    framesAtSet.push_back(frames());
-    m_mode = mode;
-    calls = 0;
+  static ScriptNt*& current() {
+    static ScriptNt* s = nullptr;
+    return s;
   }
-  int modeGet() override { return answer ? answer(m_mode, calls++) : m_mode; }
+  // Start-up's tables with the script's handlers.
+  static void install() {
+    VmInstallNetHooks();
+    NtSysHooks h = ntGetHooks();
+    NtModeHooks& m = h.mode;
+    m.gcLoginProc = [](s32* p) { return handle(1, p); };
+    m.gcLoginCharLoadProc = [](s32* p) { return handle(19, p); };
+    m.gcLoginChrListProc = [](s32* p) { return handle(2, p); };
+    m.gcLoginChrSelectProc = [](s32* p, s32) { return handle(3, p); };
+    m.gcLoginChrCreatePreProc = [](s32* p, s32) { return handle(20, p); };
+    m.gcLoginChrCreateProc = [](s32* p, s32) { return handle(4, p); };
+    m.gcLoginRenameChrProc = [](s32* p, s32) { return handle(22, p); };
+    m.gcLoginMoveGMChrProc = [](s32* p, s32) { return handle(23, p); };
+    m.gcLoginChrDeleteProc = [](s32* p, s32) { return handle(5, p); };
+    m.gcHnCreateProc = [](s32* p) { return handle(18, p); };
+    m.gcChrBindProc = [](s32* p) { return handle(17, p); };
+    m.gcLoginCliinitProc = [](s32* p) { return handle(6, p); };
+    m.gcLoginDataloadProc = [](s32* p) { return handle(7, p); };
+    m.gcLoginDatareloadProc = [](s32* p) { return handle(8, p); };
+    m.gcLoginZoneProc = [](s32* p) { return handle(9, p); };
+    m.gcLoginZonechangeProc = [](s32* p) { return handle(10, p, true); };
+    m.gcLoginTZVMoutProc = [](s32* p) { return handle(g_pNtSys ? g_pNtSys->m_currentMode : 14, p, true); };
+    m.gcLoginRagoutProc = [](s32* p) { return handle(g_pNtSys ? g_pNtSys->m_currentMode : 12, p, true); };
+    ntSetHooks(h);
+  }
+  // One handler call: a mode whose phase counter stands at its start was just set.
+  static int handle(int mode, s32* phase, bool endsZone = false) {
+    ScriptNt* s = current();
+    if (endsZone) gcZoneEnd();
+    if (!s) return 1;
+    const bool fresh = *phase == 0 || (mode == 6 && *phase == 15) || mode != s->lastMode;
+    if (fresh) {
+      s->sets.push_back(mode);
+      s->framesAtSet.push_back(frames());
+      s->lastMode = mode;
+      s->calls = 0;
+    }
+    ++*phase;
+    if (!s->initDone) {
+      s->initDone = true;
+      if (s->onInit) s->onInit();
+    }
+    // The end of a zone session may run in the same step as the zone mode's handler that
+    // asked for it: only the other handlers count steps.
+    if (!endsZone) {
+      ++s->procs;
+      if (s->onProc) s->onProc(s->procs);
+    }
+    const int r = s->answer ? s->answer(mode, s->calls) : 1;
+    ++s->calls;
+    return r;
+  }
 };
 
-// Zone visits: the zone mode is reached at once and ends, after `frames` frames, in the
-// visit's end mode; other modes come to rest at once.
+inline void reinstallScript() {
+  if (ScriptNt::current()) ScriptNt::install();
+}
+inline void scriptFrame(int frame) {
+  if (ScriptNt* s = ScriptNt::current(); s && s->onFrame) s->onFrame(frame);
+}
+
+// Ends a zone visit the way the zone session's own ends come: the server's reply to a zone
+// change (10) or a log-out (14; 11 when the log-out leaves for the platform), or a forced end
+// the text commands ask for (12, 21).
+inline void endZoneVisit(int end) {
+  switch (end) {
+    case 10: gcZoneFlgOrSet(0x0044); break;
+    case 11:
+      g_pNtSys->setLogoutStts(1);
+      gcZoneFlgOrSet(0x0040);
+      break;
+    case 14: gcZoneFlgOrSet(0x0040); break;
+    default: g_pNtSys->modeSet(end, 0); break;
+  }
+}
+
+// Zone visits: the zone mode is reached at once and ends, after `frames` network steps in it,
+// in the visit's end mode; other modes are done at once.
 inline std::function<int(int, int)> visits(std::vector<int> ends, int framesInZone = 3) {
   auto visit = std::make_shared<int>(-1);
   return [ends, framesInZone, visit](int mode, int calls) {
-    if (mode != 9) return mode;
-    if (calls == 0) {
-      ++*visit;
-      return 9;
-    }
-    if (calls < framesInZone) return 9;
-    return ends[std::min<std::size_t>(*visit, ends.size() - 1)];
+    if (mode != 9) return 1;
+    if (calls == 0) ++*visit;
+    if (calls == framesInZone) endZoneVisit(ends[std::min<std::size_t>(*visit, ends.size() - 1)]);
+    return 1;
   };
 }
 

@@ -5,6 +5,7 @@
 #include "main/core/pad.h"
 #include "main/menus/menus.h"
 #include "main/render/print.h"
+#include "main/platform/sys/kv_services.h"
 #include "main/text/text.h"
 #include "tests/main/boot/boot_fixture.h"
 
@@ -16,10 +17,16 @@ struct Flow {
   explicit Flow(const char* name) : c(makeRoot(rootDir(name))) {
     frames() = 0;
     QeSetTraceHook(recordStepsAndFrames);
-    g_pNtSys = &nt;
+    std::snprintf(sCommandLine, sizeof sCommandLine, "-net 3");  // the lobby client
   }
   ee::RunResult run() {
     return c.run([this] {
+      // The memory server and the platform timer, as start-up has them before the flow: the
+      // network clock runs on the timer.
+      sceSifInitRpc(0);
+      sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr);
+      kvSysMemInit();
+      kvInitTimer();
       QeInitHeaps();
       QeTask::SysInit();
       VmActor::SysInit();  // as the core's initialisation does: no actors of an earlier run
@@ -29,6 +36,9 @@ struct Flow {
       result = MainFlow();
       returned = true;
       VmPowerThreadEnd();
+      if (g_pNtSys) g_pNtSys->End();
+      kvUninitTimer();
+      kvSysMemUnInit();
     });
   }
   Console c;
@@ -38,27 +48,58 @@ struct Flow {
 };
 
 TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
-  for (int cliMode : {0, 1}) {
+  struct Case {
+    int cliMode;
+    int lobbies;
+    int firstEntryFrame;  // the frame whose network step first ran the client set-up
+  };
+  // With the lobby: its five modes, then 40 frames after the choice and one more before the
+  // entry. Without a network (client mode 0) no handler runs: every mode ends at the next step.
+  for (Case k : {Case{1, 0, 2}, Case{3, 1, 46}, Case{0, 1, -1}}) {
+    SCOPED_TRACE(k.cliMode);
     Flow f("cli");
-    NT_GAME::CliMode = cliMode;
+    std::snprintf(sCommandLine, sizeof sCommandLine, "-net %d", k.cliMode);
     f.nt.answer = visits({21});
+    bool asked = false;
+    f.nt.onFrame = [&](int) {
+      if (k.cliMode == 0 && app.app_phase == APP_ZONEIN && !asked) {
+        asked = true;
+        g_pNtSys->modeSet(21, 0);
+      }
+    };
     f.run();
     EXPECT_TRUE(f.returned);
     EXPECT_EQ(f.result, 0);
-    EXPECT_EQ(count(trace(), "lobby"), cliMode ? 0 : 1);
-    ASSERT_FALSE(f.nt.framesAtSet.empty());
-    // With the lobby: 40 frames after the choice and one more before the entry.
-    EXPECT_EQ(f.nt.framesAtSet[0], cliMode ? 2 : 41);
-    EXPECT_EQ(f.nt.m_login, cliMode ? 0 : 1);
+    EXPECT_EQ(count(trace(), "lobby"), k.lobbies);
+    EXPECT_EQ(count(trace(), "zone"), 1);
+    if (k.firstEntryFrame >= 0) {
+      ASSERT_FALSE(f.nt.framesAtSet.empty());
+      EXPECT_EQ(f.nt.sets[0], k.cliMode == 1 ? 6 : 1);
+      auto at = std::find(f.nt.sets.begin(), f.nt.sets.end(), 6);
+      ASSERT_NE(at, f.nt.sets.end());
+      EXPECT_EQ(f.nt.framesAtSet[at - f.nt.sets.begin()], k.firstEntryFrame);
+    } else {
+      EXPECT_TRUE(f.nt.sets.empty());
+    }
+    EXPECT_EQ(NtSys.m_login, k.cliMode == 1 ? 0 : 1);
   }
-  NT_GAME::CliMode = 0;
+}
+
+// The zone-entry modes among the modes the machine ran.
+std::vector<int> entries(const std::vector<int>& sets) {
+  std::vector<int> out;
+  for (int m : sets) {
+    if (m >= 6 && m <= 9) out.push_back(m);
+  }
+  return out;
 }
 
 TEST(MainFlow, FirstEntryLoadsDataAndLaterEntriesReloadIt) {
   Flow f("reload");
   f.nt.answer = visits({10, 10, 21});
   f.run();
-  EXPECT_EQ(f.nt.sets, (std::vector<int>{6, 7, 9, 6, 8, 9, 6, 8, 9}));
+  // The lobby's modes, three visits each ended by a zone change or the platform exit.
+  EXPECT_EQ(f.nt.sets, (std::vector<int>{1, 19, 2, 3, 6, 7, 9, 10, 6, 8, 9, 10, 6, 8, 9, 21}));
   EXPECT_EQ(count(trace(), "zone"), 3);
   EXPECT_EQ(count(trace(), "lobby"), 1);
   EXPECT_EQ(is_first_login, 1);
@@ -82,25 +123,35 @@ TEST(MainFlow, EndModesReturnToTheLobbyOrLeaveWithOrWithoutTheDialog) {
     EXPECT_EQ(app.app_phase, APP_ERR);
     // The second lobby is entered anew: first entry again with data load.
     if (k.lobbies == 2) {
-      EXPECT_EQ(f.nt.sets, (std::vector<int>{6, 7, 9, 6, 7, 9}));
+      EXPECT_EQ(entries(f.nt.sets), (std::vector<int>{6, 7, 9, 6, 7, 9}));
     }
   }
 }
 
 TEST(MainFlow, ErrorModesRaiseTheirDispositionEveryFrameWithoutStacking) {
+  // In the zone: a request out of order (201), an abort (202), a failed handler (203). The
+  // machine then rests in its idle mode; the log-out disposition that follows is the platform
+  // exit asked for a few frames later.
   for (int err : {201, 202, 203}) {
     SCOPED_TRACE(err);
     Flow f("errors");
-    // An error while the client sets up, then an error in the zone, then leaving.
     f.nt.answer = [err](int mode, int calls) {
-      if (mode == 6) return calls < 5 ? err : 6;
-      if (mode == 9) return calls == 0 ? 9 : calls < 30 ? err : 21;
-      return mode;
+      if (mode != 9 || calls != 5) return 1;
+      if (err == 201) g_pNtSys->modeSet(7, 0);
+      if (err == 202) g_pNtSys->modeSet(202, 0);
+      return err == 203 ? -1 : 1;
+    };
+    int errorFrame = -1;
+    f.nt.onFrame = [&](int frame) {
+      if (errorFrame < 0 && VmErrInForce(4001)) errorFrame = frame;
+      if (errorFrame >= 0 && frame == errorFrame + 10) g_pNtSys->modeSet(21, 0);
     };
     f.run();
     EXPECT_TRUE(f.returned);
+    EXPECT_GE(errorFrame, 0);
     EXPECT_TRUE(VmErrInForce(4001));
     EXPECT_FALSE(VmErrInForce(2001));
+    EXPECT_EQ(count(trace(), "platform exit"), 1);
   }
   Flow f("polirc");
   polircstts = -5;
@@ -114,7 +165,7 @@ TEST(MainFlow, ErrorModesRaiseTheirDispositionEveryFrameWithoutStacking) {
 
 TEST(MainFlow, PowerButtonDuringAModeWaitLeavesInThatFrame) {
   Flow f("power");
-  f.nt.answer = [](int mode, int) { return mode == 6 ? 100 : mode; };  // set-up never ends
+  f.nt.answer = [](int mode, int) { return mode == 6 ? 0 : 1; };  // set-up never ends
   int pressedAt = -1;
   f.nt.onProc = [&](int procs) {
     if (procs == 10) {

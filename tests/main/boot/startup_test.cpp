@@ -72,7 +72,6 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                std::string(data->Password) == "ppabcd" && std::string(data->DhcpSwitch) == "ON";
     kvOblconReleaseConnectionData();
   };
-  g_pNtSys = &nt;
   c.run([] { runMain(); });
   EXPECT_TRUE(recordOk);
   EXPECT_EQ(trace(),
@@ -157,7 +156,6 @@ TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
     Console c(makeRoot(rootDir("programs")), {}, bounded);
     ScriptNt nt;
     nt.answer = visits({21});
-    g_pNtSys = &nt;
     c.run([&] {
       QeInitHeaps();
       QeTask::SysInit();
@@ -273,7 +271,6 @@ TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
   Console c(makeRoot(rootDir("netlog")), {}, bounded);
   ScriptNt nt;
   nt.answer = visits({21});
-  g_pNtSys = &nt;
   eetest::LogCapture log;
   c.run([] {
     QeInitHeaps();

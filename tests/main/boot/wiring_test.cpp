@@ -42,7 +42,6 @@ struct ZoneRun {
       if (app.app_phase != APP_ZONEIN || !inZone) return;
       inZone(zoneFrame++);
     };
-    g_pNtSys = &nt;
   }
   ee::RunResult run() {
     return c.run([] { runMain(); });
@@ -258,7 +257,6 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
       if (std::strcmp(step, "Load SYSTEM.RMP") == 0) current->empty();
     });
     ScriptNt nt;
-    g_pNtSys = &nt;
     c.run([] { runMain(); });
     EXPECT_EQ(count(trace(), "boot done"), 0);
     EXPECT_EQ(count(trace(), "MainFlow"), 0);
@@ -271,7 +269,6 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
   Console c(makeRoot(rootDir("hookcheck")), gameBoot());
   ScriptNt nt;
   nt.answer = visits({21});
-  g_pNtSys = &nt;
   c.run([] { runMain(); });
   EXPECT_EQ(count(trace(), "boot done"), 1);
 }

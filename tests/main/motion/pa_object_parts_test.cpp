@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "console/host/host.h"
 #include "main/motion/osm_capture.h"
 #include "main/render/lu_init.h"
@@ -25,6 +26,7 @@ using paobjtest::Object;
 
 class PaObjectPartsTest : public osmtest::OsmTest {
  protected:
+  nettest::NetworkUp network;  // the reports carry the place that ErrNoSet recorded
   // A file holding the skeleton "skel", the texture and the given parts "pt00", "pt01"...;
   // `refs` references are added for the object's slots and skeleton.
   QeResourceFile* openModel(const datapack::SkdFile& skd, const std::vector<datapack::OsmFile>& parts,

@@ -49,10 +49,11 @@ struct JobWindow : CDuPersonaJob {
   }
 };
 
-// The network step, counted.
-struct CountingNet : NT_SYS {
+// The network steps the scene runs: the machine's own, in the state in which it hands the
+// frame loop to the scene (only its clock, thread hook, UDP pump and the reduced zone step,
+// counted here, run).
+struct CountingNet {
   int procs = 0;
-  void Proc() override { ++procs; }
 };
 
 // The game frame runs the test's script with its frame number (from 0).
@@ -96,7 +97,15 @@ struct Scene {
     DuInit();
     RoInit();
     WoJobChangeCreate();
-    g_pNtSys = &net;
+    ntSysForget();
+    g_pNtSys = &NtSys;
+    NtSys.m_Step = 4;
+    NtSysHooks nh;
+    nh.zone.gcZoneOBLProc = [] {
+      ++current()->net.procs;
+      return static_cast<char>(1);
+    };
+    ntSetHooks(nh);
     // The host stores what the scene gives it but loads no overlay: showing the avatar is
     // a test of its own.
     host.m_flags &= ~kMhRozevaUsable;
@@ -129,6 +138,8 @@ struct Scene {
     gcMyroomRozevaSet(nullptr);
     g_pDuPersonaJob = nullptr;
     g_pMhRozeva = nullptr;
+    ntSetHooks({});
+    ntSysForget();
     g_pNtSys = savedNet;
     g_script = nullptr;
     QeSetDiagHooks(savedDiag);

@@ -1,5 +1,6 @@
 // The graphics-table check on tables with one fault each (and a clean one): what it corrects,
 // what it leaves, what it reports through the network side's error print, what it answers.
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "main/net/game_cli/grap_check.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ class GrapCheck : public ::testing::Test {
     });
   }
   void TearDown() override { ee::setLogSink({}); }
+  nettest::NetworkUp network;  // the reports carry the place that ErrNoSet recorded
 };
 
 // Face 5 of race 2, then every slot's model 3 (slot 6 and 7 near their larger limit).

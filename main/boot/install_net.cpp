@@ -1,0 +1,175 @@
+// Start-up's installation of the network system's hook tables: who answers each call the
+// network makes upward. Where the neighbour is not built yet its stand-in answers.
+#include <cstring>
+
+#include "main/actor/atelnet/atel_fade.h"
+#include "main/boot/boot.h"
+#include "main/boot/handoff.h"
+#include "main/boot/info.h"
+#include "main/boot/install.h"
+#include "main/faq/faq.h"
+#include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_login.h"
+#include "main/net/sys_ps2/sys_ps2.h"
+#include "main/platform/sys/kv_platform.h"
+#include "main/rozeva/job_change.h"
+#include "main/text/settings.h"
+#include "main/text/text_input.h"
+#include "main/ui/designation.h"
+#include "main/ui/msg_zur.h"
+
+namespace {
+
+NtModeHooks modeHooks() {
+  NtModeHooks h;
+  h.gcLoginProc = gcLoginProc;
+  h.gcLoginCharLoadProc = gcLoginCharLoadProc;
+  h.gcLoginChrListProc = gcLoginChrListProc;
+  h.gcLoginChrSelectProc = gcLoginChrSelectProc;
+  h.gcLoginChrCreatePreProc = gcLoginChrCreatePreProc;
+  h.gcLoginChrCreateProc = gcLoginChrCreateProc;
+  h.gcLoginRenameChrProc = gcLoginRenameChrProc;
+  h.gcLoginMoveGMChrProc = gcLoginMoveGMChrProc;
+  h.gcLoginChrDeleteProc = gcLoginChrDeleteProc;
+  h.gcHnCreateProc = gcHnCreateProc;
+  h.gcChrBindProc = gcChrBindProc;
+  h.gcLoginCliinitProc = gcLoginCliinitProc;
+  h.gcLoginDataloadProc = gcLoginDataloadProc;
+  h.gcLoginDatareloadProc = gcLoginDatareloadProc;
+  h.gcLoginZoneProc = gcLoginZoneProc;
+  h.gcLoginZonechangeProc = gcLoginZonechangeProc;
+  h.gcLoginTZVMoutProc = gcLoginTZVMoutProc;
+  h.gcLoginRagoutProc = gcLoginRagoutProc;
+  h.gcLoginGetIsZoneChange = gcLoginGetIsZoneChange;
+  h.gcLoginGetIsLogout = gcLoginGetIsLogout;
+  h.OBLSTAT_Reset = OBLSTAT_Reset;
+  h.gcLoginGetInfoMationString = gcLoginGetInfoMationString;
+  return h;
+}
+
+NtZoneHooks zoneHooks() {
+  NtZoneHooks h;
+  h.gcZoneFlg = gcZoneFlg;
+  h.gcZoneFlgOrSet = gcZoneFlgOrSet;
+  h.gcZoneBackUpPos = gcZoneBackUpPos;
+  h.gcZoneOBLProc = gcZoneOBLProc;
+  h.gcZoneEnd = gcZoneEnd;
+  h.gcZoneChangeStateSet = gcZoneChangeStateSet;
+  h.CliZoneFadeOutFlagGet = [] { return static_cast<s32>(CliZoneFadeOutFlag); };
+  h.CliZoneFadeOutFlagSet = [](s32 v) { CliZoneFadeOutFlag = static_cast<s8>(v); };
+  h.CliLocalTask = CliLocalTask;
+  h.RozevaJobChange = RozevaJobChange;
+  h.VmInfoStart = [](int n) {
+    if (g_pVmInfo) g_pVmInfo->Start(n);
+  };
+  h.VmInfoWrite = VmInfoWrite;
+  return h;
+}
+
+// The version option ends the program at once with the exit code.
+[[noreturn]] void exitProgram(int code) {
+  kvOblSetReturnValue2(code, "");
+  VmExit();
+}
+
+NtServiceHooks serviceHooks() {
+  NtServiceHooks h;
+  h.gcOblLoginProcLoop = gcOblLoginProcLoop;
+  h.gcOblLoginProcLoopConsole = gcOblLoginProcLoopConsole;
+  h.OblSysInit = OblSysInit;
+  h.OBLSTAT_Init = OBLSTAT_Init;
+  h.gcCacheInit = gcCacheInit;
+  h.gcCacheProc = gcCacheProc;
+  h.gcCacheTerminate = gcCacheTerminate;
+  h.gcFriendInit = gcFriendInit;
+  h.FDtVmInit = FDtVmInit;
+  h.FDtVmProc = FDtVmProc;
+  h.FDtVmTerminate = FDtVmTerminate;
+  h.gcOblMessageInit = gcOblMessageInit;
+  h.gcOblMessageProc = gcOblMessageProc;
+  h.gcOblMessageTerm = gcOblMessageTerm;
+  h.gcLoginProcBreak = gcLoginProcBreak;
+  h.exitProgram = exitProgram;
+  h.appPhase = [] { return static_cast<int>(app.app_phase); };
+  h.langKind = [] { return static_cast<int>(app.lang_kind); };
+  return h;
+}
+
+NtTextHooks textHooks() {
+  NtTextHooks h;
+  h.addChatLine = [](const char* line, u8 type) {
+    if (!g_pMsgZurData) return false;
+    DU_DATAHEDDER header{type, 0, 0};
+    g_pMsgZurData->AddString(line, &header, 0, 1);
+    return true;
+  };
+  h.VulgarFilter = VulgarFilter;
+  h.setLastTeller = [](const char* name) {
+    if (g_pNuAcqContainer) g_pNuAcqContainer->setRecvPerson(name);
+  };
+  h.getLastTeller = []() -> const char* {
+    return g_pNuAcqContainer ? g_pNuAcqContainer->getRecvPerson(0) : nullptr;
+  };
+  h.designationText = [](u32 no) -> const char* {
+    DESIGNATION_DATA* d = GetDesignationDataNow(no);
+    return d ? d->str : nullptr;
+  };
+  // The platform reads a 1024-byte text area.
+  h.setOblUrl = [](const char* url, int pattern) {
+    static char area[1024];
+    std::memset(area, 0, sizeof area);
+    std::strncpy(area, url ? url : "", sizeof area - 1);
+    setOblUrl(area, pattern);
+  };
+  h.resetOblUrl = resetOblUrl;
+  return h;
+}
+
+NtLobbyHooks lobbyHooks() {
+  NtLobbyHooks h;
+  h.gcLoginGetTotalCharacters = gcLoginGetTotalCharacters;
+  h.gcLoginGetChrName = gcLoginGetChrName;
+  h.gcLoginGetChrStatus = gcLoginGetChrStatus;
+  h.gcLoginGetRenameFlag = gcLoginGetRenameFlag;
+  h.gcLoginGetMonsNo = gcLoginGetMonsNo;
+  h.gcLoginGetJob = gcLoginGetJob;
+  h.gcLoginGetFaceNo = gcLoginGetFaceNo;
+  h.gcLoginGetTownNo = gcLoginGetTownNo;
+  h.gcLoginGetHair = gcLoginGetHair;
+  h.gcLoginGetSize = gcLoginGetSize;
+  h.gcLoginGetEuip = gcLoginGetEuip;
+  h.gcLoginGetWorld = gcLoginGetWorld;
+  h.gcLoginGetTZVMID = gcLoginGetTZVMID;
+  h.gcLoginGetWorldName = gcLoginGetWorldName;
+  h.gcLoginGetArea = gcLoginGetArea;
+  h.gcLoginGetLv = gcLoginGetLv;
+  h.gcLoginSetChrInfo = gcLoginSetChrInfo;
+  h.gcLoginSetChrName = gcLoginSetChrName;
+  h.gcLoginSetFriendPasswd = gcLoginSetFriendPasswd;
+  h.gcLoginSetWorldName = gcLoginSetWorldName;
+  h.gcLoginSetVersionString = gcLoginSetVersionString;
+  h.gcLoginSetGMWorldNo = gcLoginSetGMWorldNo;
+  h.gcLoginGetWorldNameByNo = gcLoginGetWorldNameByNo;
+  h.gcLoginGetVmError = gcLoginGetVmError;
+  h.gcLoginSafeError = gcLoginSafeError;
+  h.gcLoginIsConnect = gcLoginIsConnect;
+  h.gcChrMakeSetMonsNo = gcChrMakeSetMonsNo;
+  h.gcChrMakeSetJob = gcChrMakeSetJob;
+  h.gcChrMakeSetFaceNo = gcChrMakeSetFaceNo;
+  h.gcChrMakeSetTownNo = gcChrMakeSetTownNo;
+  h.gcChrMakeSetHairNo = gcChrMakeSetHairNo;
+  h.gcChrMakeSetSize = gcChrMakeSetSize;
+  return h;
+}
+
+}  // namespace
+
+void VmInstallNetHooks() {
+  NtSysHooks h;
+  h.mode = modeHooks();
+  h.zone = zoneHooks();
+  h.service = serviceHooks();
+  h.text = textHooks();
+  h.lobby = lobbyHooks();
+  ntSetHooks(h);
+}

@@ -1,0 +1,169 @@
+// What the network system asks of the components above it: the lobby client's mode handlers
+// and queries, the zone connection, the job-change scene, the system information records, the
+// per-client services the start-up runs, the message store and the platform's browser address.
+// The network stands below all of them (the zone, the clock's users and the windows call it),
+// so these are hook tables; start-up installs them (VmInstallNetHooks in main/boot) and its
+// check stops the program when a slot is empty. Until a neighbour is built its stand-in, in the
+// neighbour's own directory, answers the slot.
+#pragma once
+
+#include "console/ee/types.h"
+
+struct GC_MAIN_SYS;
+
+// A mode handler: one frame's work with the address of the mode's phase counter (and, for the
+// character modes, the list index). -1 failed, 1 complete, 0 going on.
+using NtModeProc = int (*)(s32* phase);
+using NtModeSelectProc = int (*)(s32* phase, s32 select);
+
+// The lobby client's mode handlers and the queries the mode machine makes of it.
+struct NtModeHooks {
+  NtModeProc gcLoginProc = nullptr;               // 1: lobby log-in
+  NtModeProc gcLoginCharLoadProc = nullptr;       // 19
+  NtModeProc gcLoginChrListProc = nullptr;        // 2
+  NtModeSelectProc gcLoginChrSelectProc = nullptr;     // 3
+  NtModeSelectProc gcLoginChrCreatePreProc = nullptr;  // 20
+  NtModeSelectProc gcLoginChrCreateProc = nullptr;     // 4
+  NtModeSelectProc gcLoginRenameChrProc = nullptr;     // 22
+  NtModeSelectProc gcLoginMoveGMChrProc = nullptr;     // 23
+  NtModeSelectProc gcLoginChrDeleteProc = nullptr;     // 5
+  NtModeProc gcHnCreateProc = nullptr;            // 18
+  NtModeProc gcChrBindProc = nullptr;             // 17
+  NtModeProc gcLoginCliinitProc = nullptr;        // 6: zone client set-up
+  NtModeProc gcLoginDataloadProc = nullptr;       // 7
+  NtModeProc gcLoginDatareloadProc = nullptr;     // 8
+  NtModeProc gcLoginZoneProc = nullptr;           // 9
+  NtModeProc gcLoginZonechangeProc = nullptr;     // 10
+  NtModeProc gcLoginTZVMoutProc = nullptr;        // 11 and 14
+  NtModeProc gcLoginRagoutProc = nullptr;         // 12 and 21
+  // 1 once when the zone connection reports an accepted log-out that is a zone change
+  // (respectively a plain log-out); 0 otherwise.
+  char (*gcLoginGetIsZoneChange)() = nullptr;
+  char (*gcLoginGetIsLogout)() = nullptr;
+  // Re-reads the player's platform online status.
+  void (*OBLSTAT_Reset)() = nullptr;
+  // The lobby client's current progress text.
+  const char* (*gcLoginGetInfoMationString)() = nullptr;
+};
+
+// The zone connection, the job-change scene and the system information records.
+struct NtZoneHooks {
+  // The zone connection's flag word; 0 without a connection.
+  u32 (*gcZoneFlg)() = nullptr;
+  void (*gcZoneFlgOrSet)(u32 flags) = nullptr;
+  // Puts the log-in position back after the job-change scene.
+  void (*gcZoneBackUpPos)() = nullptr;
+  // The reduced zone step while the job-change scene owns the frame loop; 1 when it went well.
+  char (*gcZoneOBLProc)() = nullptr;
+  // Ends the zone connection; 1 when it ended.
+  char (*gcZoneEnd)() = nullptr;
+  // Writes the destination of a requested zone change into the zone connection; 0 without one.
+  int (*gcZoneChangeStateSet)(u32 zoneNo, u32 mapNo, float x, float y, float z, float dir) = nullptr;
+  // The zone fade-out step before the job-change scene: its flag (0 once the fade has ended),
+  // the step that carries the fade on, and the scene itself (its own frame loop).
+  s32 (*CliZoneFadeOutFlagGet)() = nullptr;
+  void (*CliZoneFadeOutFlagSet)(s32 value) = nullptr;
+  void (*CliLocalTask)() = nullptr;
+  void (*RozevaJobChange)() = nullptr;
+  // The client information records: load record n once (when the information object exists),
+  // and write record n.
+  void (*VmInfoStart)(int n) = nullptr;
+  void (*VmInfoWrite)(int n, char* data, int size) = nullptr;
+};
+
+// The per-client services the start-up, the frame step and the shutdown run.
+struct NtServiceHooks {
+  // The platform log-in when the platform owns the connection (negative: failed), and the
+  // console form that only sets the application state (client modes 0 and 1).
+  int (*gcOblLoginProcLoop)(const char* server, const char* dhcp, const char* nameServer,
+                            const char* account) = nullptr;
+  int (*gcOblLoginProcLoopConsole)(const char* server, const char* dhcp, const char* nameServer,
+                                   const char* account) = nullptr;
+  void (*OblSysInit)() = nullptr;
+  void (*OBLSTAT_Init)() = nullptr;
+  void (*gcCacheInit)(GC_MAIN_SYS* work) = nullptr;
+  void (*gcCacheProc)(GC_MAIN_SYS* work) = nullptr;
+  void (*gcCacheTerminate)(GC_MAIN_SYS* work) = nullptr;
+  void (*gcFriendInit)(int cycle) = nullptr;
+  void (*FDtVmInit)() = nullptr;
+  void (*FDtVmProc)() = nullptr;
+  void (*FDtVmTerminate)() = nullptr;
+  void (*gcOblMessageInit)() = nullptr;
+  void (*gcOblMessageProc)() = nullptr;
+  int (*gcOblMessageTerm)(int force) = nullptr;
+  // Stops a running lobby client; 1 when it stopped one.
+  int (*gcLoginProcBreak)() = nullptr;
+  // Ends the program at once with the exit code (the version option); does not return.
+  void (*exitProgram)(int code) = nullptr;
+  // The application record: its phase (APP_PHASE) and its language kind.
+  int (*appPhase)() = nullptr;
+  int (*langKind)() = nullptr;
+};
+
+// The message store and the texts the chat print and the lobby accessors reach.
+struct NtTextHooks {
+  // Adds a line to the message store under the header kind (from and to 0); false without a
+  // message store.
+  bool (*addChatLine)(const char* line, u8 type) = nullptr;
+  // Masks offensive words of the text in place.
+  void (*VulgarFilter)(char* text) = nullptr;
+  // The tell-partner list: record the last sender, and read the most recent one (null without
+  // the list).
+  void (*setLastTeller)(const char* name) = nullptr;
+  const char* (*getLastTeller)() = nullptr;
+  // The text of a title number; null when there is none.
+  const char* (*designationText)(u32 designationNo) = nullptr;
+  // The platform's browser address when control returns to it.
+  void (*setOblUrl)(const char* url, int pattern) = nullptr;
+  void (*resetOblUrl)() = nullptr;
+};
+
+// The lobby client's character list, world list, errors and creation record.
+struct NtLobbyHooks {
+  int (*gcLoginGetTotalCharacters)() = nullptr;
+  char* (*gcLoginGetChrName)(u32 chrno) = nullptr;
+  int (*gcLoginGetChrStatus)(u32 chrno) = nullptr;
+  int (*gcLoginGetRenameFlag)(u32 chrno) = nullptr;
+  int (*gcLoginGetMonsNo)(u32 chrno) = nullptr;
+  int (*gcLoginGetJob)(u32 chrno) = nullptr;
+  int (*gcLoginGetFaceNo)(u32 chrno) = nullptr;
+  int (*gcLoginGetTownNo)(u32 chrno) = nullptr;
+  int (*gcLoginGetHair)(u32 chrno) = nullptr;
+  int (*gcLoginGetSize)(u32 chrno) = nullptr;
+  u16* (*gcLoginGetEuip)(u32 chrno) = nullptr;
+  int (*gcLoginGetWorld)(u32 chrno) = nullptr;
+  u32 (*gcLoginGetTZVMID)(u32 chrno) = nullptr;
+  char* (*gcLoginGetWorldName)(u32 chrno) = nullptr;
+  int (*gcLoginGetArea)(u32 chrno) = nullptr;
+  int (*gcLoginGetLv)(u32 chrno) = nullptr;
+  int (*gcLoginSetChrInfo)(u32 chrno, void* info) = nullptr;
+  int (*gcLoginSetChrName)(u32 chrno, char* name) = nullptr;
+  int (*gcLoginSetFriendPasswd)(u32 chrno, char* passwd) = nullptr;
+  int (*gcLoginSetWorldName)(u32 chrno, char* worldname) = nullptr;
+  int (*gcLoginSetVersionString)(char* version) = nullptr;
+  int (*gcLoginSetGMWorldNo)(int worldno) = nullptr;
+  char* (*gcLoginGetWorldNameByNo)(int worldno) = nullptr;
+  int (*gcLoginGetVmError)() = nullptr;
+  int (*gcLoginSafeError)() = nullptr;
+  int (*gcLoginIsConnect)() = nullptr;
+  void (*gcChrMakeSetMonsNo)(void* record, int value) = nullptr;
+  void (*gcChrMakeSetJob)(void* record, int value) = nullptr;
+  void (*gcChrMakeSetFaceNo)(void* record, int value) = nullptr;
+  void (*gcChrMakeSetTownNo)(void* record, int value) = nullptr;
+  void (*gcChrMakeSetHairNo)(void* record, int value) = nullptr;
+  void (*gcChrMakeSetSize)(void* record, int value) = nullptr;
+};
+
+struct NtSysHooks {
+  NtModeHooks mode;
+  NtZoneHooks zone;
+  NtServiceHooks service;
+  NtTextHooks text;
+  NtLobbyHooks lobby;
+};
+
+// Installs the tables (copied); the one installer is start-up's, tests install their own.
+void ntSetHooks(const NtSysHooks& hooks);
+const NtSysHooks& ntGetHooks();
+// The name of the first empty slot, or null when every slot is set (start-up's check).
+const char* ntHooksEmptySlot();

@@ -1,0 +1,9 @@
+// UDP transport (minimal until built).
+#pragma once
+
+#include "console/ee/types.h"
+
+char ntUdpInit();
+char ntUdpEnd();
+char ntUdpProc();
+u32 ntUdpMyIP();
