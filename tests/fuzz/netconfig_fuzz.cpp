@@ -2,7 +2,8 @@
 // file (both through the one file reader, which keeps the first 2,048 bytes), then every
 // line of it goes through inet_aton and the hosts table's look-up. Every text the readers
 // keep must end inside its field, the route slots and the table must stay within their
-// counts, and each entry's address must be what inet_aton makes of its text.
+// counts, and each entry's address must be what inet_aton makes of its text (when it was
+// kept whole).
 #include <cstring>
 #include <string>
 
@@ -49,9 +50,12 @@ void checkHosts(const NT_IP_HOSTLIST& list) {
     terminated(e.sHostName, sizeof e.sHostName, "a host name");
     terminated(e.sHostAddr, sizeof e.sHostAddr, "a host address");
     if (!e.sHostName[0] || !e.sHostAddr[0]) fuzz::fail("entry %d has an empty part", i);
+    // A text of 63 characters or more may have been cut when it was kept.
     in_addr a{};
-    if (!inet_aton(e.sHostAddr, &a)) fuzz::fail("entry %d's address text is refused", i);
-    if (std::memcmp(e.inAddr, &a.s_addr, 4) != 0) fuzz::fail("entry %d's address differs from its text", i);
+    if (std::strlen(e.sHostAddr) < kNtIPTextMax - 1) {
+      if (!inet_aton(e.sHostAddr, &a)) fuzz::fail("entry %d's address text is refused", i);
+      if (std::memcmp(e.inAddr, &a.s_addr, 4) != 0) fuzz::fail("entry %d's address differs from its text", i);
+    }
     if (e._host_ent.h_name != e.sHostName || e._host_ent.h_addr_list[0] != reinterpret_cast<const char*>(e.inAddr))
       fuzz::fail("entry %d's hostent points elsewhere", i);
   }
