@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "main/net/sys_ps2/nt_udp.h"
 #include "tests/main/net/sys_ps2/net_fixture.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -288,6 +290,22 @@ TEST_F(IpService, TextsFromTheFilesArePrintedAsTheyStand) {
     ASSERT_EQ(ntIPinitIPservice(nullptr), 0);
     EXPECT_EQ(logged("...got \"my\" hostname : %s%n%x"), 1) << logText();
     EXPECT_EQ(logged("Interface Name   : %s%n%x"), 1);
+  });
+}
+
+TEST_F(IpService, TheSampleInstallationGivesTheLoopbackClient) {
+  putNetFiles({{mkdata::kNetconfigFile, mkdata::sampleNetconfig()},
+               {mkdata::kHostsCommonFile, mkdata::sampleHostsCommon()},
+               {mkdata::kHostsLocalFile, mkdata::sampleHostsLocal()}});
+  runNet([&] {
+    ASSERT_EQ(ntIPinitIPservice(nullptr), 0);
+    EXPECT_EQ(NtIP_IP_source, NTIP_SOURCE_NAME) << "the own name's hosts line comes before ClientIP";
+    EXPECT_STREQ(pNtIP_configure->sHostName, mkdata::kSampleClientName);
+    EXPECT_EQ(ifConfig(), (std::vector<std::string>{"127.0.0.1", "255.0.0.0", "127.0.255.255"}));
+    EXPECT_EQ(logged("ntIP("), 0) << logText();
+    ASSERT_EQ(ntUdpInit(), 1);
+    EXPECT_EQ(ntUdpMyIP(), htonl(0x7F000001u));
+    ntUdpEnd();
   });
 }
 
