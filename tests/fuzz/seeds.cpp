@@ -176,6 +176,8 @@ void resourceSeeds() {
   // The sample installation's smaller resource images.
   for (const auto& [number, bytes] : mkdata::gameFiles()) {
     if (number == mkdata::kStringsJapanese || number == mkdata::kStringsEnglish) continue;
+    if (number == mkdata::kNetconfigFile || number == mkdata::kHostsCommonFile || number == mkdata::kHostsLocalFile)
+      continue;  // texts: the netconfig target's seeds
     if (bytes.size() <= 16384) put("resource_image", "sample-" + std::to_string(number), bytes);
   }
 
@@ -529,6 +531,21 @@ void platformSeeds() {
   a.lobbyCharacters = {{{"slot", "0"}, {"name", "Rin"}}};
   accounts.accounts.push_back(a);
   put("accounts", "sample", datapack::accountsText(accounts));
+
+  put("netconfig", "sample-netconfig", mkdata::sampleNetconfig());
+  put("netconfig", "sample-hosts", mkdata::sampleHostsCommon() + mkdata::sampleHostsLocal());
+  datapack::NetconfigFields dial;
+  dial.interfaceKind = "PPP";
+  dial.dialUp = "*99#";
+  dial.tonePulse = "PULSE";
+  dial.authId = "user";
+  dial.authPassword = "password";
+  dial.separator = "\t:";
+  dial.lineEnd = "\r\n";
+  dial.exRoutes = {"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"};
+  put("netconfig", "dial-up-routes", datapack::netconfigText(dial));
+  put("netconfig", "long-lines", std::string(300, 'C') + "\nClientIP : " + std::string(80, '1') +
+                                     "\n0x0a.1.2.3 hex\n1.2. dot\n10.0.0.1 " + std::string(200, 'n') + "\n");
 
   put("profile_db", "table", cat({{0}, datapack::profileTableFile({})}));
   put("profile_db", "form", cat({{1}, datapack::profileFormFile({}, {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef})}));

@@ -290,6 +290,23 @@ constexpr const char* kPartitionInfo =
 
 }  // namespace
 
+std::string sampleNetconfig() {
+  datapack::NetconfigFields f;
+  f.comment = "netconfig of the sample installation";
+  f.clientName = kSampleClientName;
+  f.clientIp = "127.0.0.1";
+  f.clientMask = "255.0.0.0";
+  f.interfaceKind = "ETHER";
+  f.useDhcp = "OFF";
+  return datapack::netconfigText(f);
+}
+
+std::string sampleHostsCommon() {
+  return datapack::hostsText({{kSampleClientName, "127.0.0.1"}, {"localhost", "127.0.0.1"}}, "hosts_common");
+}
+
+std::string sampleHostsLocal() { return datapack::hostsText({{"peers.tzvm.test", "127.0.0.1"}}, "hosts_local"); }
+
 std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   std::map<int, Bytes> files;
   files[kFileZero] = emptyResourceFile("zero");
@@ -322,6 +339,9 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   files[kSampleWeatherFile] = sampleWeatherFile();
+  files[kNetconfigFile] = text(sampleNetconfig());
+  files[kHostsCommonFile] = text(sampleHostsCommon());
+  files[kHostsLocalFile] = text(sampleHostsLocal());
   return files;
 }
 

@@ -118,6 +118,16 @@ std::vector<std::uint8_t> sampleEventMessages(bool english);
 std::vector<std::uint8_t> sampleWeatherIndex();
 std::vector<std::uint8_t> sampleWeatherEntries();
 
+// The network configuration (docs/network.md): "netconfig" (file 5814: the own address
+// 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
+// files 5812 (hosts_common: the client's name and localhost at 127.0.0.1) and 5815
+// (hosts_local: the loopback name of the stand-in servers).
+constexpr int kHostsCommonFile = 5812, kNetconfigFile = 5814, kHostsLocalFile = 5815;
+constexpr const char* kSampleClientName = "tzvm-client";
+std::string sampleNetconfig();
+std::string sampleHostsCommon();
+std::string sampleHostsLocal();
+
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).
