@@ -115,4 +115,30 @@ struct ProfileForm {
 // ".pfb": the form enciphered with the library's file cipher under the 8-byte key.
 std::vector<std::uint8_t> profileFormFile(const ProfileForm& form, const std::array<std::uint8_t, 8>& key);
 
+// ---- the network configuration "netconfig" and the hosts files (docs/network.md) -------------
+//
+// "netconfig": one "Key<separator>Value" line a field that is set, in the key table's order,
+// then one "ExRoute" line a route. Values are written as given (the reader cuts a value at its
+// first blank and after 63 characters). A hosts file: one "address<TAB>name" line a pair.
+
+struct NetconfigFields {
+  std::string clientName, domainName, primaryDns, secondaryDns, gateway;
+  std::string clientIp, clientMask, clientBcast;
+  std::string dialUp, tonePulse, authId, authPassword;
+  std::string useHostsFile, useDns, useDhcp;  // "ON", "OFF" or empty (not written)
+  std::string interfaceKind;                   // "ETHER", "PPP" or empty (not written)
+  std::string hostsCommon, hostsLocal;
+  std::vector<std::string> exRoutes;
+  std::string separator = " ";       // between key and value: " ", " : ", "\t:" ...
+  std::string lineEnd = "\n";        // "\r\n" for a file from another system
+  std::string comment = "netconfig";  // the first line, after "# "; empty: none
+};
+std::string netconfigText(const NetconfigFields& fields);
+
+struct HostsEntry {
+  std::string name;
+  std::string address;  // dotted
+};
+std::string hostsText(const std::vector<HostsEntry>& hosts, const std::string& comment = "hosts");
+
 }  // namespace datapack
