@@ -44,7 +44,7 @@ std::string runSample(const std::string& name, Edit edit) {
   edit(root);
   const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
                                           (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "300"});
+                                          "--frames", "360"});
   EXPECT_EQ(o.status, 0) << o.output;
   return readText(dir / "log.txt");
 }

@@ -14,6 +14,8 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/sys_ps2/nt_ip.h"
+#include "main/net/sys_ps2/nt_udp.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
@@ -100,6 +102,15 @@ struct Scene {
     ntSysForget();
     g_pNtSys = &NtSys;
     NtSys.m_Step = 4;
+    // The UDP pump runs before the reduced zone step: a transport without sockets, whose
+    // own address is the one name of a hosts table.
+    static NT_IP_HOSTLIST hosts;
+    const char kHosts[] = "127.0.0.1 localhost\n";
+    _PrepRead(kHosts, static_cast<int>(sizeof kHosts - 1));
+    __initHostList(&hosts);
+    hostsLinesRead(&hosts);
+    pNtIP_hostlist = &hosts;
+    ntUdpInit();
     NtSysHooks nh;
     nh.zone.gcZoneOBLProc = [] {
       ++current()->net.procs;
@@ -139,6 +150,8 @@ struct Scene {
     g_pDuPersonaJob = nullptr;
     g_pMhRozeva = nullptr;
     ntSetHooks({});
+    ntUdpEnd();
+    ntIPReset();
     ntSysForget();
     g_pNtSys = savedNet;
     g_script = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "console/ee/ee.h"
 #include "main/net/sys_ps2/nt_ip.h"
 #include "tools/datapack/datapack.h"
@@ -151,6 +152,7 @@ TEST(Netconfig, NineRoutesFillEightSlotsAndReportTheNinth) {
   datapack::NetconfigFields f;
   for (int i = 1; i <= 9; ++i) f.exRoutes.push_back("route" + std::to_string(i));
   LogCapture log;
+  nettest::NetworkUp network;  // the report carries the place
   NT_IP_CONFIG c = parseConfig(datapack::netconfigText(f));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(std::string(c.sExRoute[i]), "route" + std::to_string(i + 1));
   ASSERT_EQ(log.lines.size(), 1u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/net/sys_ps2/network_up.h"
 #include "main/net/sys_ps2/nt_udp.h"
 #include "tests/main/net/sys_ps2/net_fixture.h"
 #include "tools/mkdata/sample.h"
@@ -195,6 +196,7 @@ TEST_F(IpService, NoAddressFailsAndASecondStartOnlyRepeatsTheInterface) {
   Fields f = ether();
   f.clientName = "tzvm-client";
   files(f, {{"localhost", "127.0.0.1"}});
+  nettest::NetworkUp network;  // the reports carry the place
   runNet([&] {
     EXPECT_EQ(ntIPinitIPservice(nullptr), -1);
     EXPECT_EQ(logged("NO IP ADDRESS WAS GIVEN!!!!"), 1);
