@@ -94,6 +94,8 @@ const char* diagHooksGap() {
 void QeSetDiagHooks(const QeDiagHooks& hooks) { g_hooks = hooks; }
 const QeDiagHooks& QeGetDiagHooks() { return g_hooks; }
 
+bool QeLogPrintSilenced() { return gated(); }
+
 void LogPrintf(const char* format, ...) {
   if (gated()) return;
   char line[kDiagTextMax + 1];

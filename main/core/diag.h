@@ -43,6 +43,9 @@ void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WarningPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ErrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Whether LogPrintf is silent now (on-line play without the network's debug print).
+bool QeLogPrintSilenced();
+
 // A note of this rebuild about itself, not a line of the game (a start-up error, a call
 // that failed because its neighbour is still a stand-in): straight to the console's host
 // log, past the on-line gate that silences the game's own lines.

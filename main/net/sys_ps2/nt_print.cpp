@@ -20,10 +20,16 @@ constexpr int kAppZoneIn = 96;    // the application phases in which chat lines 
 constexpr int kAppZoneOut = 112;
 
 // Prints a finished line: silent while a job-change scene is pending; to the debug log, and
-// into the chat log when the debug echo is on (as text, never as a format).
+// into the chat log when the debug echo is on (as text, never as a format). Where the debug
+// log is silent (on-line play) the line is noted in the host log instead: the network's
+// reports are what a user of the servers needs to see.
 void output(const char* line) {
   if (ntJobChangePending()) return;
-  LogPrintf("%s", line);
+  if (QeLogPrintSilenced()) {
+    QeHostNote("net: %s", line);
+  } else {
+    LogPrintf("%s", line);
+  }
   if (pDebug && pDebug->ErrPrintFlg != 0) ntSysChatPrint(kChatEcho, "%s", line);
 }
 
