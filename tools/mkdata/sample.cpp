@@ -302,7 +302,7 @@ std::string sampleNetconfig() {
 }
 
 std::string sampleHostsCommon() {
-  return datapack::hostsText({{kSampleClientName, "127.0.0.1"}, {"localhost", "127.0.0.1"}}, "hosts_common");
+  return datapack::hostsText({{"localhost", "127.0.0.1"}}, "hosts_common");
 }
 
 std::string sampleHostsLocal() { return datapack::hostsText({{"peers.tzvm.test", "127.0.0.1"}}, "hosts_local"); }

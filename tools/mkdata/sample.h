@@ -120,8 +120,9 @@ std::vector<std::uint8_t> sampleWeatherEntries();
 
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
-// files 5812 (hosts_common: the client's name and localhost at 127.0.0.1) and 5815
-// (hosts_local: the loopback name of the stand-in servers).
+// files 5812 (hosts_common: localhost at 127.0.0.1; the start-up adds the client's own name
+// from the netconfig's address) and 5815 (hosts_local: the loopback name of the stand-in
+// servers).
 constexpr int kHostsCommonFile = 5812, kNetconfigFile = 5814, kHostsLocalFile = 5815;
 constexpr const char* kSampleClientName = "tzvm-client";
 std::string sampleNetconfig();

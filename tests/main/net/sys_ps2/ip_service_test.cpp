@@ -301,7 +301,11 @@ TEST_F(IpService, TheSampleInstallationGivesTheLoopbackClient) {
                {mkdata::kHostsLocalFile, mkdata::sampleHostsLocal()}});
   runNet([&] {
     ASSERT_EQ(ntIPinitIPservice(nullptr), 0);
-    EXPECT_EQ(NtIP_IP_source, NTIP_SOURCE_NAME) << "the own name's hosts line comes before ClientIP";
+    // The own name has no hosts line: the address is the netconfig's, and the start-up adds
+    // the name with it to the table, where the UDP start finds it.
+    EXPECT_EQ(NtIP_IP_source, NTIP_SOURCE_FILE);
+    EXPECT_EQ(logged("IP configure by file description..."), 1) << logText();
+    EXPECT_EQ(logged("...add my own entry to hosts database..."), 1) << logText();
     EXPECT_STREQ(pNtIP_configure->sHostName, mkdata::kSampleClientName);
     EXPECT_EQ(ifConfig(), (std::vector<std::string>{"127.0.0.1", "255.0.0.0", "127.0.255.255"}));
     EXPECT_EQ(logged("ntIP("), 0) << logText();
