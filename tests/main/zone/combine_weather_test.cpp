@@ -333,7 +333,9 @@ TEST(WeatherTimeline, AFadeInOfSixtyTicksTakesThreeFramesAndTheOlderEntryGoesOnT
       frameAt(0);
       EXPECT_EQ(chainLength(zone), f.chain);
       EXPECT_FLOAT_EQ(newer->effect_alpha, f.alpha);
-      if (f.chain == 2) EXPECT_NEAR(older->effect_alpha, f.older_alpha, 1e-6);
+      if (f.chain == 2) {
+        EXPECT_NEAR(older->effect_alpha, f.older_alpha, 1e-6);
+      }
       EXPECT_EQ(toneOf(zone->current_weather), f.tone);
     }
     EXPECT_EQ(newer->next, nullptr);

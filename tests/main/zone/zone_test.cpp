@@ -300,7 +300,9 @@ TEST(Zone, TheSkyDomeNeedsThreeVerticalDivisions) {
       VmWeather::SetDefault(&w);
       zone->SysMove();
       EXPECT_EQ(rec().sky_draws, c.draws);
-      if (c.draws) EXPECT_EQ(rec().sky_div_v, c.div_v);
+      if (c.draws) {
+        EXPECT_EQ(rec().sky_div_v, c.div_v);
+      }
     });
   }
 }
