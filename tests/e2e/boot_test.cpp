@@ -7,17 +7,11 @@
 #include <sstream>
 
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_run.h"
 #include "tests/main/boot/boot_root.h"
 #include "tests/temp_dir.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct BootRun {
   std::string root, exitFile, settings;
@@ -39,7 +33,7 @@ TEST(Boot, GameFlowRunsItsFramesAndPowersOffWithExitCodeZero) {
   EXPECT_NE(o.output.find("console: powered off"), std::string::npos) << o.output;
   EXPECT_EQ(o.output.find("frame limit"), std::string::npos) << o.output;
   EXPECT_NE(o.output.find("exit code 0:"), std::string::npos) << o.output;
-  EXPECT_EQ(readText(r.exitFile), "0\n\n");
+  EXPECT_EQ(e2e::readText(r.exitFile), "0\n\n");
   // Started frames; the power button came at 300 and the console went off soon after.
   auto at = o.output.find("powered off after ");
   ASSERT_NE(at, std::string::npos);
@@ -57,7 +51,7 @@ TEST(Boot, InstallerBootEndsThroughTheShutdownAndHandsBackZero) {
   auto at = o.output.find("powered off after ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(std::stol(o.output.substr(at + 18)), 3000);  // the program ended by itself
-  EXPECT_EQ(readText(r.exitFile), "0\n\n");
+  EXPECT_EQ(e2e::readText(r.exitFile), "0\n\n");
 }
 
 TEST(Boot, ABadSettingsFileStopsBeforeStarting) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_run.h"
 #include "tests/temp_dir.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/resource_image.h"
@@ -20,19 +21,7 @@ namespace e2e_effects {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string readText(const fs::path& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-Bytes readBytes(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// Writes the sample installation, lets `edit` change it, runs 300 stepped frames and returns
+// Writes the sample installation, lets `edit` change it, runs 360 stepped frames and returns
 // the --log file.
 template <typename Edit>
 std::string runSample(const std::string& name, Edit edit) {
@@ -46,29 +35,14 @@ std::string runSample(const std::string& name, Edit edit) {
                                           (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
                                           "--frames", "360"});
   EXPECT_EQ(o.status, 0) << o.output;
-  return readText(dir / "log.txt");
+  return e2e::readText(dir / "log.txt");
 }
 
 bool has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
 
 // Puts `bytes` in place of file 27 in every medium (removes it when empty).
 void replaceFile27(const fs::path& root, const Bytes& bytes) {
-  const Bytes whole = mkdata::sampleBattleSchedules();
-  int replaced = 0;
-  std::vector<fs::path> copies;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && entry.file_size() == whole.size() && readBytes(entry.path()) == whole)
-      copies.push_back(entry.path());
-  for (const fs::path& p : copies) {
-    if (bytes.empty()) {
-      fs::remove(p);
-    } else {
-      std::ofstream(p, std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ++replaced;
-  }
-  EXPECT_GT(replaced, 0);
+  EXPECT_GT(e2e::replaceSampleFile(root, mkdata::sampleBattleSchedules(), bytes.empty() ? nullptr : &bytes), 0);
 }
 
 TEST(SampleEffects, StartUpNotesTheBattleNumberSchedulesOfFile27) {

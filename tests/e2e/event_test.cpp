@@ -60,11 +60,6 @@ TEST(OpeningEvent, TheGuideGreetsThePlayerPlaysTheBurstWalksAndEndsWithItsX) {
   e2e::expectGolden(burst, "event_burst.png");
 }
 
-Bytes readBytes(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // Writes the sample installation with every copy of the file whose bytes are `original`
 // replaced by `bytes` (removed when `remove`), runs 700 stepped fields and returns the log.
 std::string runWithFile(const std::string& name, const Bytes& original, const Bytes& bytes, bool remove) {
@@ -73,18 +68,7 @@ std::string runWithFile(const std::string& name, const Bytes& original, const By
   const fs::path root = dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  std::vector<fs::path> copies;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && entry.file_size() == original.size() && readBytes(entry.path()) == original)
-      copies.push_back(entry.path());
-  EXPECT_FALSE(copies.empty());
-  for (const fs::path& p : copies) {
-    if (remove)
-      fs::remove(p);
-    else
-      std::ofstream(p, std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  EXPECT_GT(e2e::replaceSampleFile(root, original, remove ? nullptr : &bytes), 0);
   const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
                                           (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
                                           "--frames", "700"});
@@ -124,8 +108,11 @@ TEST(OpeningEvent, BadEventAndMessageFilesAreNamedAndReadNoFurtherAndTheGameGoes
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = runWithFile(c.name, c.original, c.bytes, c.remove);
-    if (c.note) EXPECT_EQ(count(log, c.note), 1) << log.substr(0, 4000);
-    if (!c.note) EXPECT_EQ(log.find("event 1: "), std::string::npos);
+    if (c.note) {
+      EXPECT_EQ(count(log, c.note), 1) << log.substr(0, 4000);
+    } else {
+      EXPECT_EQ(log.find("event 1: "), std::string::npos);
+    }
     // No text of the damaged files reaches the message store.
     EXPECT_EQ(log.find("message [150]"), std::string::npos);
     if (c.end)

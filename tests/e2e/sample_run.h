@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,18 @@
 #include "tools/mkdata/sample.h"
 
 namespace e2e {
+
+inline std::string readText(const std::filesystem::path& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 
 struct SampleRun {
   std::filesystem::path dir;
@@ -47,10 +61,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
   const Outcome o = runProgram(args);
   EXPECT_EQ(o.status, 0) << o.output;
-  std::ifstream f(r.dir / "log.txt");
-  std::stringstream s;
-  s << f.rdbuf();
-  r.log = s.str();
+  r.log = readText(r.dir / "log.txt");
   return r;
 }
 
@@ -58,6 +69,27 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
                            int frames, int shot) {
   return runSample(name, script, extra_settings, frames, shot ? std::to_string(shot) : std::string());
+}
+
+// Replaces every copy in the installation at `root` of the file whose bytes are `original`
+// (a game data file stands in several devices' trees) by `bytes`, or removes it when `bytes` is
+// null; how many copies there were.
+inline int replaceSampleFile(const std::filesystem::path& root, const std::vector<std::uint8_t>& original,
+                             const std::vector<std::uint8_t>* bytes) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.file_size() == original.size() && readFileBytes(entry.path()) == original)
+      copies.push_back(entry.path());
+  for (const fs::path& p : copies) {
+    if (!bytes) {
+      fs::remove(p);
+    } else {
+      std::ofstream(p, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+  }
+  return static_cast<int>(copies.size());
 }
 
 // One "own: X Y Z dir D touch T" note: the own character's feet, facing and floor contact.

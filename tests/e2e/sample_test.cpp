@@ -11,19 +11,13 @@
 
 #include "console/host/host.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_run.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // The --log file: start-up, shutdown and flow steps ("step: NAME (field N)"), and the
 // frames (the frame loop's first step, "1 caller").
@@ -40,7 +34,7 @@ struct Log {
 
 Log readLog(const fs::path& path) {
   Log log;
-  std::istringstream in(readText(path));
+  std::istringstream in(e2e::readText(path));
   std::string line;
   while (std::getline(in, line)) {
     auto at = line.find("step: ");
@@ -101,10 +95,10 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
                   "--shots", std::to_string(kShotField)});
   ASSERT_EQ(o.status, 0) << o.output;
   EXPECT_NE(o.output.find("console: powered off"), std::string::npos) << o.output;
-  EXPECT_EQ(readText(s.dir / "exit.txt"), "0\n\n");
+  EXPECT_EQ(e2e::readText(s.dir / "exit.txt"), "0\n\n");
 
   Log log = s.log();
-  ASSERT_GE(log.steps.size(), kGameStartUp.size()) << readText(s.dir / "log.txt");
+  ASSERT_GE(log.steps.size(), kGameStartUp.size()) << e2e::readText(s.dir / "log.txt");
   EXPECT_EQ(std::vector<std::string>(log.steps.begin(), log.steps.begin() + kGameStartUp.size()),
             kGameStartUp);
   // The flow goes through the lobby into the zone, where the power button finds it.
@@ -187,10 +181,10 @@ TEST(Sample, EachMediumBootsFromItsOwnTables) {
     EXPECT_EQ(o.status, 0) << o.output;
     Log log = s.log();
     if (c.program) {
-      EXPECT_GE(log.fieldOf("boot done"), 0) << readText(s.dir / "log.txt");
-      EXPECT_GE(log.fieldOf(c.program), 0) << readText(s.dir / "log.txt");
+      EXPECT_GE(log.fieldOf("boot done"), 0) << e2e::readText(s.dir / "log.txt");
+      EXPECT_GE(log.fieldOf(c.program), 0) << e2e::readText(s.dir / "log.txt");
     } else {
-      EXPECT_EQ(log.fieldOf("boot done"), -1) << readText(s.dir / "log.txt");
+      EXPECT_EQ(log.fieldOf("boot done"), -1) << e2e::readText(s.dir / "log.txt");
       EXPECT_GE(log.fieldOf("VmExit"), 0);
     }
   }
@@ -204,7 +198,7 @@ TEST(Sample, WhatTheGamePrintsReachesTheTerminalAndTheLog) {
   auto o = s.run({"--frames", "100"});
   EXPECT_EQ(o.status, 0) << o.output;
   EXPECT_NE(o.output.find("string load error\n"), std::string::npos) << o.output;
-  const std::string log = readText(s.dir / "log.txt");
+  const std::string log = e2e::readText(s.dir / "log.txt");
   const auto printed = log.find("string load error\n");
   ASSERT_NE(printed, std::string::npos) << log;
   EXPECT_LT(printed, log.find("step: VmExit")) << log;  // in the order it happened
@@ -239,12 +233,12 @@ TEST(Sample, TheToolWritesABootableInstallation) {
                             (dir / "root" / mkdata::kSettingsFile).string(), "--log",
                             (dir / "log.txt").string()});
   EXPECT_EQ(o.status, 0) << o.output;
-  EXPECT_GE(readLog(dir / "log.txt").fieldOf("MainFlow"), 0) << readText(dir / "log.txt");
+  EXPECT_GE(readLog(dir / "log.txt").fieldOf("MainFlow"), 0) << e2e::readText(dir / "log.txt");
   // Both string pages carry the date stamp start-up checks (the boot reads only the
   // English one).
   for (int page : {mkdata::kStringsJapanese, mkdata::kStringsEnglish}) {
     fs::path file = dir / "root/host0/image/tzvm/data" / (std::to_string(page) + ".dat");
-    std::string bytes = readText(file);
+    std::string bytes = e2e::readText(file);
     ASSERT_GE(bytes.size(), 56u) << page;
     std::uint32_t date = 0;
     for (int i = 0; i < 4; ++i) date |= std::uint32_t(std::uint8_t(bytes[52 + i])) << (8 * i);

@@ -72,8 +72,13 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                std::string(data->Password) == "ppabcd" && std::string(data->DhcpSwitch) == "ON";
     kvOblconReleaseConnectionData();
   };
+  eetest::LogCapture log;
   c.run([] { runMain(); });
   EXPECT_TRUE(recordOk);
+  // The network started its IP service and UDP transport, and the exit ended them (its
+  // reports reach the host log in on-line play, where the debug log is silent).
+  EXPECT_NE(log.lines().find("net: ntIPinitIPservice(), start"), std::string::npos) << log.lines();
+  EXPECT_NE(log.lines().find("ntUdpEnd(), all end"), std::string::npos) << log.lines();
   EXPECT_EQ(trace(),
             join({kHardInit, kBootCommon,
                   {"menu shapes", "FrameLoad", "debug sign-in", "game set", "boot done",
