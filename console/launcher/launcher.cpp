@@ -46,7 +46,7 @@ bool parsePort(const std::string& s, u16& out, bool zeroAllowed) {
 
 const std::map<std::string, ServerAddress>& defaultServers() {
   static const std::map<std::string, ServerAddress> d = {
-      {"lobby", {"127.0.0.1", 54001}},  {"zone", {"127.0.0.1", 54230}},
+      {"lobby", {"127.0.0.1", 54001}},  {"zone", {"127.0.0.1", 54100}},
       {"search", {"127.0.0.1", 54002}}, {"platform", {"127.0.0.1", 54003}},
       {"mail", {"127.0.0.1", 54025}},
   };
