@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "main/net/sys_ps2/nt_ip.h"
+#include "main/net/sys_ps2/nt_ip_text.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ int hexValue(char c) {
   return -1;
 }
 
-// Copies at most max characters of the text and terminates (out holds max + 1).
-void copyText(char* out, const char* in, std::size_t max) {
-  std::size_t n = 0;
-  while (n < max && in[n]) {
-    out[n] = in[n];
-    ++n;
-  }
-  out[n] = '\0';
-}
 
 char g_ntoaBuffer[17];
 
@@ -141,8 +133,8 @@ int __make_one_host_entry(NT_IP_HOSTLIST* list, const char* name, const char* ad
   if (!inet_aton(address, &a)) return 0;
   if (list->entry_count < 0 || list->entry_count >= kNtIPHostsMax) return 0;
   NT_IP_HOSTS_ENTRY& e = list->hosts[list->entry_count];
-  copyText(e.sHostName, name, kNtIPTextMax - 1);
-  copyText(e.sHostAddr, address, kNtIPTextMax - 1);
+  ntIPCopyText(e.sHostName, name, kNtIPTextMax - 1);
+  ntIPCopyText(e.sHostAddr, address, kNtIPTextMax - 1);
   e.sin_family = 2;
   std::memset(e.inAddr, 0, sizeof e.inAddr);
   std::memcpy(e.inAddr, &a.s_addr, 4);
@@ -191,4 +183,13 @@ int ntIPgethostname(char* name, u32 namelen) {
   for (; n < namelen && own[n]; ++n) name[n] = own[n];
   if (n < namelen) name[n] = '\0';
   return 0;
+}
+
+void ntIPCopyText(char* out, const char* in, std::size_t max) {
+  std::size_t n = 0;
+  while (n < max && in[n]) {
+    out[n] = in[n];
+    ++n;
+  }
+  out[n] = '\0';
 }

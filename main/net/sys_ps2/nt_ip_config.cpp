@@ -7,6 +7,7 @@
 #include "main/core/diag.h"
 #include "main/files/file_manager.h"
 #include "main/net/sys_ps2/nt_ip.h"
+#include "main/net/sys_ps2/nt_ip_text.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/online/online.h"
 
@@ -53,14 +54,6 @@ FileReader g_reader;
 
 const char* const kSourceNames[7] = {"unknown", "asis", "ppp", "dhcp", "name", "file", "extra"};
 
-void copyText(char* out, const char* in, std::size_t max) {
-  std::size_t n = 0;
-  while (n < max && in[n]) {
-    out[n] = in[n];
-    ++n;
-  }
-  out[n] = '\0';
-}
 
 // Host-order numbers of the platform's address record.
 u32 hostOrder(const kvInternetAddress& a) {
@@ -81,7 +74,7 @@ bool textToHost(const char* text, u32* host) {
   return true;
 }
 const char* hostToText(u32 host) { return IPToStr(htonl(host)); }
-void setText(char* field, u32 host) { copyText(field, hostToText(host), kNtIPTextMax - 1); }
+void setText(char* field, u32 host) { ntIPCopyText(field, hostToText(host), kNtIPTextMax - 1); }
 
 }  // namespace
 
@@ -170,22 +163,22 @@ void __check_description(NT_IP_CONFIG* config, const char* line) {
                            config->sAuthPassword};
   const int tag = __tag_search(key);
   if (tag >= 1 && tag <= 12) {
-    copyText(texts[tag], value, kValueMax);
+    ntIPCopyText(texts[tag], value, kValueMax);
   } else if (tag >= 13 && tag <= 15) {
     char* const flags[3] = {&config->fUseHostsFile, &config->fUseDNS, &config->fUseDHCP};
     if (std::strcmp(value, "ON") == 0) *flags[tag - 13] = 1;  // a later "OFF" leaves it on
   } else if (tag == 16) {
     config->fInterface = std::strcmp(value, "PPP") == 0 ? 1 : 0;
   } else if (tag == 17) {
-    copyText(config->sLocalHostsFile_common, value, kValueMax);
+    ntIPCopyText(config->sLocalHostsFile_common, value, kValueMax);
   } else if (tag == 18) {
-    copyText(config->sLocalHostsFile_local, value, kValueMax);
+    ntIPCopyText(config->sLocalHostsFile_local, value, kValueMax);
   } else if (tag == 19) {
     if (g_exRouteCount >= kNtIPExRouteMax) {
       NTIP_ERR("too many ex-route\n");
       return;
     }
-    copyText(config->sExRoute[g_exRouteCount++], value, kValueMax);
+    ntIPCopyText(config->sExRoute[g_exRouteCount++], value, kValueMax);
   }
 }
 
@@ -228,9 +221,9 @@ int ntIPinitConfig() {
   if (pNtIP_configure) return 0;
   NT_IP_CONFIG* config = &NtIP_configure;
   std::memset(config, 0, sizeof *config);
-  copyText(config->sLocalConfigFile, NtIP_conf_filepath, kNtIPPathMax - 1);
-  copyText(config->sLocalHostsFile_common, NtIP_host_common_filepath, kNtIPPathMax - 1);
-  copyText(config->sLocalHostsFile_local, NtIP_host_local_filepath, kNtIPPathMax - 1);
+  ntIPCopyText(config->sLocalConfigFile, NtIP_conf_filepath, kNtIPPathMax - 1);
+  ntIPCopyText(config->sLocalHostsFile_common, NtIP_host_common_filepath, kNtIPPathMax - 1);
+  ntIPCopyText(config->sLocalHostsFile_local, NtIP_host_local_filepath, kNtIPPathMax - 1);
   if (configureFileRead(config) == 0) {
     wng_print("ntIPinitConfig() : %d(fileno)\n", kNtIPFileNetconfig);
   } else {
@@ -278,7 +271,7 @@ char* build_Hostname(char* out, int source, const char* address, const char* dom
     put(domain);
   }
   text[n] = '\0';
-  copyText(out, text, kNtIPTextMax - 1);
+  ntIPCopyText(out, text, kNtIPTextMax - 1);
   return out;
 }
 
@@ -364,7 +357,7 @@ int ntIPtryDHCP(kvInternetAddress* address, kvInternetAddress* netmask, kvIntern
     wng_print(" SECONDARY_DNS IP addr: %s\n", c->sSecondaryDnsServer);
   }
   if (r & 16) {
-    copyText(c->sDomainName, domain, kNtIPTextMax - 1);
+    ntIPCopyText(c->sDomainName, domain, kNtIPTextMax - 1);
     wng_print("DHCP result : KV_DHCP_REP_DOMAINNAME\n");
     wng_print(" DOMAINNAME           : %s\n", c->sDomainName);
   }
@@ -539,9 +532,9 @@ int ntIPinitInterface() {
           setText(c->sLocalIPaddr, address);
           NtIP_IP_source = NTIP_SOURCE_EXTRA;
           wng_print("IP configure by EXTRA description...\n");
-          if (NtIP_ExIPnetmask[0]) copyText(c->sLocalIPnetmask, NtIP_ExIPnetmask, kNtIPTextMax - 1);
-          if (NtIP_ExIPbcast[0]) copyText(c->sLocalIPbcast, NtIP_ExIPbcast, kNtIPTextMax - 1);
-          if (NtIP_ExIPgateway[0]) copyText(c->sGateWay, NtIP_ExIPgateway, kNtIPTextMax - 1);
+          if (NtIP_ExIPnetmask[0]) ntIPCopyText(c->sLocalIPnetmask, NtIP_ExIPnetmask, kNtIPTextMax - 1);
+          if (NtIP_ExIPbcast[0]) ntIPCopyText(c->sLocalIPbcast, NtIP_ExIPbcast, kNtIPTextMax - 1);
+          if (NtIP_ExIPgateway[0]) ntIPCopyText(c->sGateWay, NtIP_ExIPgateway, kNtIPTextMax - 1);
         }
       }
       if (address == 0) {
