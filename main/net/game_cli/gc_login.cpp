@@ -8,18 +8,17 @@ char g_empty[1] = {};
 constexpr int kNoLobbyError = 113;   // no TCP error and no platform error kept
 constexpr int kNoMainWork = 101;
 
-// The zone connection's flags of an accepted log-out: O (accepted), C (a zone change), Y (the
-// log-out has been taken by the mode machine).
-constexpr u32 kZoneFlagC = 0x0004;
-constexpr u32 kZoneFlagO = 0x0040;
-constexpr u32 kZoneFlagY = 0x0080;
+// The zone connection's flags of a leave: pending, a zone change, reported to the mode machine.
+constexpr u32 kZoneFlagLeave = 0x0004;
+constexpr u32 kZoneFlagChange = 0x0040;
+constexpr u32 kZoneFlagReported = 0x0080;
 
-// Answers once, marking the log-out taken, when the flags show an accepted log-out of the kind.
+// Answers once, marking the leave reported, when the flags show a pending leave of the kind.
 char takeLogout(bool zoneChange) {
   const u32 f = gcZoneFlg();
-  if (f == 0 || (f & kZoneFlagY) || !(f & kZoneFlagO)) return 0;
-  if (((f & kZoneFlagC) != 0) != zoneChange) return 0;
-  gcZoneFlgOrSet(kZoneFlagY);
+  if (f == 0 || (f & kZoneFlagReported) || !(f & kZoneFlagLeave)) return 0;
+  if (((f & kZoneFlagChange) != 0) != zoneChange) return 0;
+  gcZoneFlgOrSet(kZoneFlagReported);
   return 1;
 }
 }  // namespace

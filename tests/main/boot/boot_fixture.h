@@ -255,9 +255,9 @@ inline void endZoneVisit(int end) {
     case 10: gcZoneFlgOrSet(0x0044); break;
     case 11:
       g_pNtSys->setLogoutStts(1);
-      gcZoneFlgOrSet(0x0040);
+      gcZoneFlgOrSet(0x0004);
       break;
-    case 14: gcZoneFlgOrSet(0x0040); break;
+    case 14: gcZoneFlgOrSet(0x0004); break;
     default: g_pNtSys->modeSet(end, 0); break;
   }
 }
