@@ -200,6 +200,22 @@ TEST_F(NtGameConsole, OptionsAndTheirDefaults) {
   });
 }
 
+// "-conf" hands the rest of the line to the IP set-up, which takes its first word as the local
+// configuration file; without the option it gets nothing.
+TEST_F(NtGameConsole, ConfigurationFileOption) {
+  runConsole([&] {
+    boot("-net 3", [](char r) {
+      ASSERT_EQ(r, 1);
+      EXPECT_STREQ(NtIP_conf_filepath, "");
+    });
+    boot("-net 3 -conf  local.cfg -port 54001", [](char r) {
+      ASSERT_EQ(r, 1);
+      EXPECT_STREQ(NtIP_conf_filepath, "local.cfg");
+      EXPECT_EQ(GcMainSys.LobbyPort, htons(54001)) << "the words after it are still options";
+    });
+  });
+}
+
 // Values are cut to their fields, and a value word to the 127 characters of the work buffer.
 TEST_F(NtGameConsole, LongValuesAreCut) {
   runConsole([&] {
