@@ -528,7 +528,15 @@ void platformSeeds() {
   a.characters = {{0, "Rin", 1, 1, 7, 77, 0}};
   a.friends = {{0, 0x1002, 0, "Bass", 0x221, 1, false}};
   a.messages = {{0x1002, 0, "Bass", 0, 1, "Hello", "First"}};
-  a.lobbyCharacters = {{{"slot", "0"}, {"name", "Rin"}}};
+  a.lobbyPassword = "rin-pass";
+  datapack::AccountsFile::LobbyCharacter lobby;
+  lobby.name = "Rin";
+  lobby.userId = 77;
+  lobby.world = 1;
+  lobby.id = 7;
+  lobby.renamef = 1;
+  lobby.gear = {0x0100, 0x1000, 0x2008, 0x3008, 0x4008, 0x5008, 0x6000, 0x7000};
+  a.lobbyCharacters = {lobby};
   accounts.accounts.push_back(a);
   put("accounts", "sample", datapack::accountsText(accounts));
 
