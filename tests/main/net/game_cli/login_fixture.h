@@ -20,6 +20,7 @@
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/platform/online/online_fixture.h"
+#include "peers/tzvm_peers/peer_set.h"
 
 namespace logintest {
 
@@ -144,5 +145,103 @@ inline void forgetNetwork() {
   ntSysForget();
   ntSetHooks(NtSysHooks{});
 }
+
+// The sample accounts with the lobby's side: Sample01's platform characters Rin (attached to
+// handle 0), Kai (not attached) and Mio (world 2, attached to handle 2) are its lobby
+// characters too, with Nix, a lobby character the platform does not know; Sample04 has one
+// unattached character and no handle name to attach it to.
+inline datapack::AccountsFile lobbyAccounts() {
+  datapack::AccountsFile f = onlinetest::sampleAccounts();
+  f.worlds = {{1, "Sample"}, {2, "Second"}};
+  auto& a = f.accounts[0];
+  a.lobbyPassword = "sample01";
+  a.lobbyExpansions = 0b1011;
+  auto lobbyCharacter = [](const char* name, u32 userId, int world, int id) {
+    datapack::AccountsFile::LobbyCharacter l;
+    l.name = name;
+    l.userId = userId;
+    l.world = world;
+    l.id = id;
+    l.model = 1;
+    l.level = 1;
+    return l;
+  };
+  a.lobbyCharacters = {lobbyCharacter("Rin", 77, 1, 7), lobbyCharacter("Kai", 78, 1, 8),
+                       lobbyCharacter("Mio", 79, 2, 9), lobbyCharacter("Nix", 90, 1, 10)};
+  a.lobbyCharacters[1].renamef = 1;
+  datapack::AccountsFile::Account d;
+  d.name = "Sample04";
+  d.identifier = "pple04";
+  d.salt[0] = 4;
+  d.userId = 0x1004;
+  d.userIndex = 4;
+  d.characters = {{0, "Ode", 1, 1, 12, 82, -1}};
+  d.lobbyCharacters = {lobbyCharacter("Ode", 82, 1, 12)};
+  f.accounts.push_back(d);
+  return f;
+}
+
+// The peers with the lobby, on a console with the heaps.
+struct LobbyTest : onlinetest::OnlineTest {
+  u16 lobbyPort = 0;
+  static constexpr u16 kZonePort = 54230;
+  static constexpr u16 kSearchPort = 54202;
+
+  void startLobby(std::vector<std::string> faults = {}) {
+    accounts = lobbyAccounts();
+    std::string error;
+    peerOptions = peers::PeersOptions{};
+    peerOptions.servers["platform"] = 0;
+    peerOptions.servers["lobby"] = 0;
+    peerOptions.unserved["zone"] = kZonePort;
+    peerOptions.unserved["search"] = kSearchPort;
+    peerOptions.settleTimeoutMs = 2000;
+    for (auto& f : faults) {
+      auto parsed = peers::parseFault(f, &error);
+      ASSERT_TRUE(parsed) << error;
+      peerOptions.faults.push_back(*parsed);
+    }
+    auto parsed = peers::parseAccounts(datapack::accountsText(accounts), &error);
+    ASSERT_TRUE(parsed) << error;
+    peerSet = peers::PeerSet::start(peerOptions, *parsed, &error);
+    ASSERT_TRUE(peerSet) << error;
+    lobbyPort = peerSet->ports().at("lobby");
+    console::launcher::LaunchOptions lo;
+    lo.servers = console::launcher::defaultServers();
+    lo.servers["platform"].port = peerSet->ports().at("platform");
+    lo.servers["lobby"].port = lobbyPort;
+    console::launcher::setOptions(lo);
+    stackOptions.servers["platform"] = {"127.0.0.1", peerSet->ports().at("platform")};
+    stackOptions.servers["lobby"] = {"127.0.0.1", lobbyPort};
+    stackOptions.lockstepHost = "127.0.0.1";
+    stackOptions.lockstepPort = peerSet->lockstepPort();
+    stackOptions.lockstepTimeoutMs = 3000;
+  }
+
+  // The body on the console, the network up for the lobby client: with the platform signed in
+  // through the start-up log-in, else with the interface up by hand and the lobby's address
+  // and the account's password from the command line.
+  void runLobby(bool platform, const std::function<void()>& body, const char* account = "Sample01",
+                const char* password = "sample01") {
+    run([&] {
+      QeInitHeaps();
+      networkUp(platform, StrToIP("127.0.0.1"), lobbyPort, account, platform ? "" : password);
+      if (platform) {
+        ASSERT_EQ(gcOblLoginProcLoop("platform.tzvm.test", "ON", "", account), 0);
+      } else {
+        onlinetest::interfaceUp();
+      }
+      body();
+      forgetNetwork();
+    });
+  }
+
+  std::vector<std::string> transcript() { return peerSet->host().transcript().lines(); }
+  std::vector<peers::LobbyCharacter> store(const char* account = "Sample01") {
+    auto c = peerSet->lobby()->characters(account);
+    return c ? *c : std::vector<peers::LobbyCharacter>{};
+  }
+};
+
 
 }  // namespace logintest
