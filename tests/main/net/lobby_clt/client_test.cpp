@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/net/lobby_clt/ntlogin.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/net/lobby_clt/lobby_fixture.h"
 #include "tests/main/net/sys_ps2/host_stream.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 using namespace lobbytest;
 using Answer = LobbyServer::Answer;
+
+std::string hex(const std::array<u8, 16>& d) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (u8 b : d) out += {digits[b >> 4], digits[b & 15]};
+  return out;
+}
 
 TEST_F(LobbyTest, CreationFillsWithOnesAndSetsItsFields) {
   online([&] {
@@ -93,7 +101,8 @@ TEST_F(LobbyTest, ConnectionIsBusyUntilTheLinkIsActive) {
 }
 
 // Every request: the packet the server receives and what the reply leaves. The key moves by
-// one for the request's password field and one for the reply taken.
+// one for the request's password field and one for the reply taken. Neither the password nor
+// a digest of it reaches the log, with the transport's trace on.
 TEST_F(LobbyTest, EachRequestSendsItsPacketAndTakesItsReply) {
   struct Case {
     const char* name;
@@ -114,9 +123,12 @@ TEST_F(LobbyTest, EachRequestSendsItsPacketAndTakesItsReply) {
       {"deletion", [](void* o) { return ntTcpDLLRequestDeleteChr(o, 15); }, 17, 20, 52, ack(), 2},
   };
   online([&] {
+    eetest::LogCapture log;
+    ntTcpSetTrace(1);
     NT_TCP_OBJECT* o = connected();
     ASSERT_EQ(ntTcpDLLRequestOption(o, 1), 1);
     EXPECT_EQ(poll(o), 0);
+    std::vector<std::string> secrets = {"secret"};
     for (const Case& k : cases) {
       SCOPED_TRACE(k.name);
       server.script({Answer{{k.reply}}});
@@ -136,7 +148,11 @@ TEST_F(LobbyTest, EachRequestSendsItsPacketAndTakesItsReply) {
       }
       EXPECT_EQ(error(o), 0);
       EXPECT_EQ(ringCount(o->tcpList.recvQ), 4u) << "the reply's buffer is back";
+      if (k.command != 38) secrets.push_back(hex(md5(cat({{'s', 'e', 'c', 'r', 'e', 't'}, u32le(key)}))));
     }
+    ntTcpSetTrace(0);
+    ASSERT_FALSE(log.lines().empty()) << "the transport's trace was on";
+    for (const std::string& s : secrets) EXPECT_EQ(log.lines().find(s), std::string::npos) << s << " in\n" << log.lines();
     EXPECT_EQ(o->pPktWork->md5key, 501u + 16) << "the log-in's key, then eight requests and replies";
     int ex = 0;
     ntTcpDLLGetExCodeServer(o, &ex);

@@ -172,6 +172,7 @@ struct LobbyTest : onlinetest::OnlineTest {
     stackOptions.lockstepTimeoutMs = 3000;
   }
   void TearDown() override {
+    ntTcpSetTrace(0);
     host.reset();
     OnlineTest::TearDown();
   }
