@@ -556,7 +556,7 @@ TEST_F(LobbyPeerTest, CreationChecksTheNameAndTheWorldAndThenStoresTheCharacter)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->command, 3u);
     ASSERT_EQ(store().size(), 3u);
-    const peers::LobbyCharacter& n = store()[2];
+    const peers::LobbyCharacter n = store()[2];
     EXPECT_EQ(std::make_tuple(n.name, n.world, n.userId, n.id), std::make_tuple(std::string("Lou"), 2, 114u, 24))
         << "a new content id past every other, the next id of its world";
     EXPECT_EQ(n.make[0], 2);
