@@ -259,8 +259,11 @@ struct LobbyPeer::Impl {
     const std::string name = fieldText(&p[28], 16);
     const std::string version = fieldText(&p[116], 16);
     const u32 excode = le::load32(&p[132]);
-    o.asked = "login" + (name.empty() ? std::string(" by=platform") : " account=" + shown(name) + " by=password") +
-              " version=" + shown(version) + " expansions=" + hex32(excode);
+    auto asked = [&](const std::string& account) {
+      return "login" + (account.empty() ? std::string() : " account=" + shown(account)) + " by=" +
+             (name.empty() ? "platform" : "password") + " version=" + shown(version) + " expansions=" + hex32(excode);
+    };
+    o.asked = asked(name);
     if (s.loggedIn) return refuse(o, kLbOutOfOrder);
     Account* a = nullptr;
     std::vector<u8> secret;
@@ -278,7 +281,7 @@ struct LobbyPeer::Impl {
       if (a && !a->lobbyPassword.empty()) secret.assign(a->lobbyPassword.begin(), a->lobbyPassword.end());
     }
     if (!a || secret.empty()) return refuse(o, kLbRefusedLogin);
-    if (name.empty()) o.asked += " account=" + shown(a->name);
+    o.asked = asked(a->name);
     u32 key = 0;
     RAND_bytes(reinterpret_cast<unsigned char*>(&key), sizeof key);
     s.loggedIn = true;
@@ -537,7 +540,7 @@ struct LobbyPeer::Impl {
       }
     }
     if (intact && o.commit) o.commit();
-    std::string line = o.asked + " -> " + o.answered + mark;
+    std::string line = o.asked + " -> " + o.answered;
     const bool closeAfter = o.reply == kLbNextLoginReply && !(f && f->action == Fault::keepOpen);
     if (intact && o.selected) {
       // The key the client signs in to the zone with: its key after reply 11, two steps on.
@@ -552,7 +555,7 @@ struct LobbyPeer::Impl {
       line += " ticket=" + std::to_string(t.uniqueNo);
     }
     if (closeAfter) line += " closed";
-    note(c, line);
+    note(c, line + mark);
     if (f && (f->action == Fault::delay || f->action == Fault::split)) {
       std::vector<u8> late = bytes;
       if (f->action == Fault::split) {
