@@ -79,10 +79,12 @@ int gcLoginCliinitProcStart2(s32* phase) {
       m.UniqueNo = e.tzvm_id_world;
       std::memset(m.sPass, 0, sizeof m.sPass);
       ntTcpDLLRequestMakeMD5(object(), m.sPass);
-      // The key is a secret: its bytes are shown masked.
+      // The key is a secret: its 16 bytes are shown masked, on one line.
       wng_print("Passwd to Login to Zone\n");
-      for (int i = 0; i < 16; ++i) wng_print("**:");
-      wng_print("\n");
+      char masked[16 * 3 + 2] = {};
+      for (int i = 0; i < 16; ++i) std::memcpy(masked + 3 * i, "**:", 3);
+      masked[16 * 3] = '\n';
+      wng_print("%s", masked);
       *phase = 11;
       return 0;
     }
