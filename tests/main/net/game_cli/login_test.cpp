@@ -111,9 +111,11 @@ TEST_F(LobbyTest, LobbyFaultsEndTheLogInWithTheirCodes) {
   struct Case {
     const char* fault;
     int code;
+    bool orLinkCode = false;  // a closed link may report the link's own (negative) code
   } cases[] = {
-      {"lobby:refuse-login=302", 302}, {"lobby:wrong-key", 301},       {"lobby:bad-identifier", 101},
-      {"lobby:wrong-reply", 101},      {"lobby:oversize=count", 103},  {"lobby:error=world-list:310", 310},
+      {"lobby:refuse-login=302", 302}, {"lobby:wrong-key", 301},         {"lobby:bad-identifier", 101},
+      {"lobby:wrong-reply", 101},      {"lobby:oversize=count", 103},    {"lobby:error=world-list:310", 310},
+      {"lobby:drop=login", 101, true}, {"lobby:drop=get-characters", 101, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -121,7 +123,9 @@ TEST_F(LobbyTest, LobbyFaultsEndTheLogInWithTheirCodes) {
     const auto before = store();
     runLobby(true, [&] {
       EXPECT_EQ(runMode(NT_MODE_LOGIN).result, NT_MODE_ERR_FAIL);
-      EXPECT_EQ(gcLoginGetVmError(), c.code);
+      const int code = gcLoginGetVmError();
+      if (c.orLinkCode && code < 0) return;
+      EXPECT_EQ(code, c.code);
     });
     EXPECT_EQ(store().size(), before.size());
     peerSet.reset();
