@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* rec = data + 1;
   const std::size_t given = std::min<std::size_t>(size - 1, 4096);
 
-  std::uint8_t head[4] = {};
+  std::uint8_t head[4] = {0xA5, 0xA5, 0xA5, 0xA5};  // as the buffer's padding
   std::memcpy(head, rec, std::min<std::size_t>(given, 4));
   const u32 sizeWord = le::load32(head);
   const std::size_t len = std::clamp<std::size_t>(sizeWord, 28, 4096);
