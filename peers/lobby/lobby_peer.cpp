@@ -275,6 +275,8 @@ struct LobbyPeer::Impl {
       if (session) {
         a = accounts.find(session->account);
         secret.assign(session->random.begin(), session->random.end());
+        session->random.fill(0);
+        session->authCode.fill(0);
       }
     } else {
       a = accounts.find(name);
