@@ -92,6 +92,9 @@ NtServiceHooks serviceHooks() {
   h.exitProgram = exitProgram;
   h.appPhase = [] { return static_cast<int>(app.app_phase); };
   h.langKind = [] { return static_cast<int>(app.lang_kind); };
+  h.appExpansionDisk = [] { return &app.exist_expansion_disk; };
+  h.appExpansionId = [] { return &app.exist_expansion_id; };
+  h.dbgOblInit = dbgOblInit;
   return h;
 }
 

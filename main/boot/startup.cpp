@@ -105,6 +105,8 @@ void applyLaunchOptions() {
   copyText(d.platformServer, g_vmDeveloper.platform_host);
   copyText(d.nameServer, g_vmDeveloper.platform_address);
   copyText(d.webHost, setting("web-host"));
+  copyText(d.lobbyHost, o.settings.count("lobby-host") ? setting("lobby-host") : "lobby.tzvm.test");
+  copyText(d.platformIdPrefix, g_vmDeveloper.platform_id_prefix);
   ntGameSetDeployment(d);
   RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
 }

@@ -183,6 +183,58 @@ void noMore(const std::vector<Token>& t, std::size_t n) {
   if (t.size() > n) throw LineError{"unexpected \"" + t[n].value + "\""};
 }
 
+// lobby-character name=TEXT user-id=N world=N [id=N] [status=N] [renamef=N] [make=HEX]
+// [model=N] [job=N] [support-job=N] [face=N] [town=N] [hair=N] [size=N] [zone=N] [level=N]
+// [gear=N,N,N,N,N,N,N,N]: the make record is `make` (96 bytes in hexadecimal, zeros without
+// it) with the named fields written over it, and its world number is the character's world.
+LobbyCharacter lobbyCharacter(const std::vector<Token>& t, int lineNo) {
+  Pairs p(t, 1, {"name", "user-id", "world", "id", "status", "renamef", "make", "model", "job", "support-job", "face",
+                 "town", "hair", "size", "zone", "level", "gear"});
+  LobbyCharacter c;
+  c.line = lineNo;
+  c.name = p.text("name", 15, true);
+  if (c.name.empty()) throw LineError{"field name needs 1-15 bytes"};
+  c.userId = static_cast<std::uint32_t>(p.num("user-id", 0xFFFFFFFFu, 0, true));
+  c.world = static_cast<int>(p.num("world", 65535, 0, true));
+  c.id = static_cast<int>(p.num("id", 65535, 0));
+  c.status = static_cast<int>(p.num("status", 65535, 0));
+  c.renamef = static_cast<int>(p.num("renamef", 65535, 0));
+  if (p.has("make") && !hexBytes(p.text("make", 192), c.make.data(), c.make.size()))
+    throw LineError{"field make needs 192 hexadecimal digits"};
+  auto put8 = [&](const char* k, std::size_t at) {
+    if (p.has(k)) c.make[at] = static_cast<std::uint8_t>(p.num(k, 255, 0));
+  };
+  auto put16 = [&](std::size_t at, std::uint64_t v) {
+    c.make[at] = static_cast<std::uint8_t>(v);
+    c.make[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  if (p.has("model")) put16(0, p.num("model", 65535, 0));
+  put8("job", 2);
+  put8("support-job", 3);
+  if (p.has("face")) put16(4, p.num("face", 65535, 0));
+  put8("town", 6);
+  put8("hair", 8);
+  put8("size", 9);
+  put16(10, static_cast<std::uint64_t>(c.world));
+  put8("zone", 28);
+  put8("level", 29);
+  if (p.has("gear")) {
+    const std::string g = p.text("gear", 200);
+    std::size_t at = 0;
+    for (int i = 0; i < 8; ++i) {
+      std::size_t comma = g.find(',', at);
+      const bool last = i == 7;
+      if (last != (comma == std::string::npos)) throw LineError{"field gear needs 8 numbers 0-65535, comma-separated"};
+      std::uint64_t v = 0;
+      if (!number(g.substr(at, last ? std::string::npos : comma - at), 65535, &v))
+        throw LineError{"field gear needs 8 numbers 0-65535, comma-separated"};
+      put16(12 + 2 * static_cast<std::size_t>(i), v);
+      at = comma + 1;
+    }
+  }
+  return c;
+}
+
 }  // namespace
 
 const Account* Accounts::find(const std::string& name) const {
@@ -266,6 +318,7 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         noMore(t, 3);
         for (auto& o : out.worlds)
           if (o.id == w.id) throw LineError{"world " + std::to_string(w.id) + " twice"};
+        if (out.worlds.size() >= 200) throw LineError{"more than 200 worlds (the lobby's list holds 200)"};
         out.worlds.push_back(w);
         continue;
       }
@@ -362,18 +415,36 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
       } else if (kind == "mail") {
         a.newMails = static_cast<int>(word(t, 1, 9999, "a count of new mails"));
         noMore(t, 2);
+      } else if (kind == "lobby-password") {
+        a.lobbyPassword = text(t, 1, 16, "a lobby password");
+        noMore(t, 2);
+      } else if (kind == "lobby-expansions") {
+        a.lobbyExpansions = static_cast<std::uint32_t>(word(t, 1, 0xFFFFFFFFu, "an expansion bit set"));
+        noMore(t, 2);
       } else if (kind == "lobby-character") {
-        std::map<std::string, std::string> fields;
-        for (std::size_t i = 1; i < t.size(); ++i) {
-          if (t[i].key.empty()) throw LineError{"expected NAME=VALUE, found \"" + t[i].value + "\""};
-          if (!fields.emplace(t[i].key, t[i].value).second) throw LineError{"field " + t[i].key + " twice"};
-        }
-        a.lobbyCharacters.push_back(std::move(fields));
+        if (a.lobbyCharacters.size() >= 16) throw LineError{"account " + a.name + " has more than 16 lobby characters"};
+        a.lobbyCharacters.push_back(lobbyCharacter(t, lineNo));
       } else {
         throw LineError{"unknown record " + kind};
       }
     }
     finishAccount(cur);
+    // Lobby characters name worlds that may come later in the file; their ids are unique, and
+    // so is a name within its world.
+    std::set<std::uint32_t> userIds;
+    std::set<std::pair<int, int>> ids;
+    std::set<std::pair<int, std::string>> names;
+    for (auto& acc : out.accounts)
+      for (auto& c : acc.lobbyCharacters) {
+        bool known = false;
+        for (auto& w : out.worlds) known = known || w.id == c.world;
+        if (!known) throw LineError{"lobby character " + c.name + " is in world " + std::to_string(c.world) + ", which the file does not have", c.line};
+        if (!userIds.insert(c.userId).second) throw LineError{"lobby user-id " + std::to_string(c.userId) + " twice", c.line};
+        if (!ids.insert({c.world, c.id}).second)
+          throw LineError{"lobby character id " + std::to_string(c.id) + " twice in world " + std::to_string(c.world), c.line};
+        if (!names.insert({c.world, c.name}).second)
+          throw LineError{"lobby character name " + c.name + " twice in world " + std::to_string(c.world), c.line};
+      }
   } catch (const LineError& e) {
     *error = "accounts line " + std::to_string(e.line ? e.line : lineNo) + ": " + e.why;
     return std::nullopt;

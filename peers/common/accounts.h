@@ -53,6 +53,20 @@ struct AccountMessage {
   int line = 0;
 };
 
+// A character of the lobby: the entry the lobby peer lists, selects, creates, renames, moves and
+// deletes. `userId`, `world` and `id` are the ids a platform `character` record names
+// (ContentsUserId, world and id of ContentsUserSubId), so the two correspond when they agree.
+struct LobbyCharacter {
+  std::string name;                     // 1-15 bytes, Shift-JIS
+  std::uint32_t userId = 0;             // the content id (tzvm_id); unique in the file
+  int world = 0;                        // the world (a `world` record)
+  int id = 0;                           // the id within the world (tzvm_id_world, 0-65535)
+  int status = 0;                       // 0-65535, reported as it stands
+  int renamef = 0;                      // 0-65535; not 0: one rename is allowed
+  std::array<std::uint8_t, 96> make{};  // the character-make record, as on the wire
+  int line = 0;
+};
+
 struct AccountStatus {
   int handle = -1, character = -1;
   int onlineMessage = 0, open = 0, friendMode = 0;
@@ -73,8 +87,12 @@ struct Account {
   std::vector<AccountFriend> blacks;
   std::vector<AccountMessage> messages;
   int newMails = 0;  // platform mails the server holds: announced after each sign-in
-  // Lobby characters: NAME=VALUE pairs the lobby peer reads.
-  std::vector<std::map<std::string, std::string>> lobbyCharacters;
+  // The lobby: the password a client without the platform signs in with (kept as text: the
+  // lobby's challenge digest is computed over it), the expansion bits its key reply carries,
+  // and the characters (at most 16, the lobby list's size).
+  std::string lobbyPassword;  // empty: no log-in without the platform
+  std::uint32_t lobbyExpansions = 1;
+  std::vector<LobbyCharacter> lobbyCharacters;
   int line = 0;  // where it starts in the file
 };
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -62,7 +63,30 @@ int loopbackSocket(int type, u16 port, u16* bound, std::string* error) {
 
 // ---- faults ---------------------------------------------------------------------------------
 
-std::optional<Fault> parseFault(const std::string& text, std::string* error) {
+namespace {
+
+struct ActionInfo {
+  Fault::Action action;
+  const char* name;
+  int needs;  // 0 no value, 1 a value, 2 milliseconds
+};
+constexpr ActionInfo kActions[] = {
+    {Fault::code, "code", 1},
+    {Fault::drop, "drop", 0},
+    {Fault::silent, "silent", 0},
+    {Fault::delay, "delay", 2},
+    {Fault::split, "split", 2},
+    {Fault::oversize, "oversize", 0},
+    {Fault::unknown, "unknown", 0},
+    {Fault::wrongKey, "wrong-key", 0},
+    {Fault::badIdentifier, "bad-identifier", 0},
+    {Fault::wrongReply, "wrong-reply", 0},
+    {Fault::keepOpen, "keep-open", 0},
+    {Fault::oversizeRecord, "oversize-record", 0},
+    {Fault::oversizeCount, "oversize-count", 0},
+};
+
+std::vector<std::string> splitColons(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t pos = 0;
   for (;;) {
@@ -71,25 +95,62 @@ std::optional<Fault> parseFault(const std::string& text, std::string* error) {
     if (c == std::string::npos) break;
     pos = c + 1;
   }
+  return parts;
+}
+
+// The lobby's short forms, as KIND:ACTION[:VALUE]; empty when `spec` is none of them.
+std::string lobbyShortForm(const std::string& spec) {
+  const std::size_t eq = spec.find('=');
+  const std::string name = spec.substr(0, eq);
+  const std::string value = eq == std::string::npos ? std::string() : spec.substr(eq + 1);
+  const bool has = eq != std::string::npos;
+  if (name == "refuse-login") return "login:code:" + (has ? value : std::string("302"));
+  if (!has && (name == "wrong-key" || name == "bad-identifier" || name == "wrong-reply")) return "any:" + name;
+  if (!has && name == "keep-open") return "select:keep-open";
+  if (has && name == "drop") return value + ":drop";
+  if (has && name == "silence") return value + ":silent";
+  if (has && name == "error") {  // error=REQ:CODE
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return value + ":code";
+    return value.substr(0, colon) + ":code:" + value.substr(colon + 1);
+  }
+  if (has && name == "oversize") {
+    if (value == "size") return "any:oversize";
+    if (value == "record") return "any:oversize-record";
+    if (value == "count") return "any:oversize-count";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string faultActionName(Fault::Action a) {
+  for (auto& i : kActions)
+    if (i.action == a) return i.name;
+  return "?";
+}
+
+std::optional<Fault> parseFault(const std::string& text, std::string* error) {
+  std::vector<std::string> parts = splitColons(text);
   auto fail = [&](const std::string& why) -> std::optional<Fault> {
     *error = "--fault " + text + ": " + why;
     return std::nullopt;
   };
+  if (parts[0] == "lobby" && parts.size() >= 2 && (parts.size() == 2 || parts[1].find('=') != std::string::npos)) {
+    std::string longForm = lobbyShortForm(text.substr(6));
+    if (longForm.empty()) return fail("unknown lobby fault " + text.substr(6));
+    parts = splitColons("lobby:" + longForm);
+  }
   if (parts.size() < 3 || parts[0].empty() || parts[1].empty()) return fail("expected PEER:KIND:ACTION[:VALUE]");
-  static const std::map<std::string, std::pair<Fault::Action, int>> actions = {
-      // action -> (what, 0 no value / 1 a value / 2 a positive value)
-      {"code", {Fault::code, 1}},       {"drop", {Fault::drop, 0}},         {"silent", {Fault::silent, 0}},
-      {"delay", {Fault::delay, 2}},     {"split", {Fault::split, 2}},       {"oversize", {Fault::oversize, 0}},
-      {"unknown", {Fault::unknown, 0}},
-  };
-  auto it = actions.find(parts[2]);
-  if (it == actions.end()) return fail("unknown action " + parts[2]);
+  const ActionInfo* info = nullptr;
+  for (auto& i : kActions)
+    if (parts[2] == i.name) info = &i;
+  if (!info) return fail("unknown action " + parts[2]);
   Fault f;
   f.peer = parts[0];
   f.kind = parts[1];
-  f.action = it->second.first;
-  const int needs = it->second.second;
-  if (needs == 0) {
+  f.action = info->action;
+  if (info->needs == 0) {
     if (parts.size() != 3) return fail(parts[2] + " takes no value");
     return f;
   }
@@ -98,8 +159,10 @@ std::optional<Fault> parseFault(const std::string& text, std::string* error) {
   errno = 0;
   long v = std::strtol(parts[3].c_str(), &end, 10);
   if (*end != '\0' || errno != 0 || v < -2147483647L || v > 2147483647L) return fail("bad value " + parts[3]);
-  if (needs == 2 && (v <= 0 || v > 60000)) return fail(parts[2] + " needs 1-60000 milliseconds");
-  if (f.action == Fault::code && v >= 0) return fail("code needs a negative status");
+  if (info->needs == 2 && (v <= 0 || v > 60000)) return fail(parts[2] + " needs 1-60000 milliseconds");
+  // The lobby's error replies carry positive codes; the platform answers negative statuses.
+  if (f.action == Fault::code && f.peer == "lobby" && v <= 0) return fail("code needs a positive lobby error code");
+  if (f.action == Fault::code && f.peer != "lobby" && v >= 0) return fail("code needs a negative status");
   f.value = static_cast<int>(v);
   return f;
 }
@@ -154,6 +217,23 @@ std::optional<PlatformSession> SessionRegistry::platformByAuthCode(const std::ar
 void SessionRegistry::removePlatform(const std::string& account) {
   std::lock_guard lk(mu_);
   platform_.erase(account);
+}
+
+void SessionRegistry::putZoneTicket(const ZoneTicket& t) {
+  std::lock_guard lk(mu_);
+  zone_[t.uniqueNo] = t;
+}
+
+std::optional<ZoneTicket> SessionRegistry::zoneTicket(u32 uniqueNo) const {
+  std::lock_guard lk(mu_);
+  auto it = zone_.find(uniqueNo);
+  if (it == zone_.end()) return std::nullopt;
+  return it->second;
+}
+
+void SessionRegistry::removeZoneTicket(u32 uniqueNo) {
+  std::lock_guard lk(mu_);
+  zone_.erase(uniqueNo);
 }
 
 // ---- the host -----------------------------------------------------------------------------------

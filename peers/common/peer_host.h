@@ -24,16 +24,26 @@ using s32 = std::int32_t;
 
 // ---- faults -------------------------------------------------------------------------------
 // "--fault PEER:KIND:ACTION[:VALUE]": what a peer does to every request of a kind ("any" for
-// all kinds). Actions: code:N (answer status N), drop (close the link instead of answering),
-// silent (never answer), delay:MS (answer MS milliseconds late), split:MS (answer in two
-// writes MS apart), oversize (answer with a frame over the protocol's bound), unknown (answer
-// with a frame of a kind the client does not know).
+// all kinds). Actions: code:N (answer status N: negative for the platform, a positive error
+// code for the lobby), drop (close the link instead of answering), silent (never answer),
+// delay:MS (answer MS milliseconds late), split:MS (answer in two writes MS apart), oversize
+// (answer with a frame over the protocol's bound), unknown (answer with a frame of a kind the
+// client does not know). The lobby's own: wrong-key (its key slips by one), bad-identifier (a
+// reply whose identifier does not check), wrong-reply (a reply of another command), keep-open
+// (no close after the selection's reply), oversize-record (a record over the client's 5,840
+// bytes), oversize-count (a list count over the client's table). The lobby also takes the
+// short forms of docs/peers.md ("lobby:refuse-login=302", "lobby:error=select:316", ...).
 struct Fault {
   std::string peer;
   std::string kind;
-  enum Action { code, drop, silent, delay, split, oversize, unknown } action = code;
+  enum Action {
+    code, drop, silent, delay, split, oversize, unknown,
+    wrongKey, badIdentifier, wrongReply, keepOpen, oversizeRecord, oversizeCount
+  } action = code;
   int value = 0;
 };
+// The action's name as the command line writes it ("code", "wrong-key", ...).
+std::string faultActionName(Fault::Action a);
 std::optional<Fault> parseFault(const std::string& text, std::string* error);
 
 // ---- the transcript -------------------------------------------------------------------------
@@ -52,13 +62,25 @@ class Transcript {
 };
 
 // ---- the session registry -------------------------------------------------------------------
-// What one peer hands to another: the platform's signed-in sessions now; the zone's keys later.
+// What one peer hands to another: the platform's signed-in sessions, and the zone log-in keys
+// the lobby handed characters over with.
 struct PlatformSession {
   std::string account;
   u64 userId = 0;
   int userIndex = 0;
   std::array<u8, 16> random{};
   std::array<u8, 52> authCode{};
+};
+
+// A character the lobby handed over to the zone: the key its client will sign in to the zone
+// with (the lobby's password digest two key steps past the selection, docs/peers.md).
+struct ZoneTicket {
+  u32 uniqueNo = 0;  // the character's id within its world: the zone log-in's UniqueNo
+  std::string account;
+  std::string character;
+  u32 userId = 0;    // the character's content id
+  int world = 0;
+  std::array<u8, 16> key{};
 };
 
 class SessionRegistry {
@@ -68,9 +90,15 @@ class SessionRegistry {
   std::optional<PlatformSession> platformByAuthCode(const std::array<u8, 52>& code) const;
   void removePlatform(const std::string& account);
 
+  // The latest hand-over of a UniqueNo replaces an earlier one.
+  void putZoneTicket(const ZoneTicket& t);
+  std::optional<ZoneTicket> zoneTicket(u32 uniqueNo) const;
+  void removeZoneTicket(u32 uniqueNo);
+
  private:
   mutable std::mutex mu_;
   std::map<std::string, PlatformSession> platform_;
+  std::map<u32, ZoneTicket> zone_;
 };
 
 // ---- links --------------------------------------------------------------------------------

@@ -250,6 +250,10 @@ struct PlatformPeer::Impl {
         note(c, line + " unknown kind (fault)");
         c.send(frame(0x7777, ticket, 0, {}));
         break;
+      default:  // the lobby's own actions: tzvm_peers refuses them for the platform
+        note(c, line + " status=" + std::to_string(status));
+        c.send(frame(kind, ticket, status, fields));
+        break;
     }
   }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "console/launcher/launcher.h"
+#include "peers/lobby/lobby_peer.h"
 #include "peers/platform/platform_peer.h"
 
 namespace peers {
@@ -12,7 +13,7 @@ namespace peers {
 namespace {
 
 // The servers a peer exists for so far.
-const char* const kBuilt[] = {"platform"};
+const char* const kBuilt[] = {"platform", "lobby"};
 
 bool isBuilt(const std::string& name) {
   for (const char* b : kBuilt)
@@ -39,7 +40,7 @@ std::string peersUsage() {
 std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& args, std::string* error) {
   PeersOptions o;
   for (auto& [name, a] : console::launcher::defaultServers())
-    if (isBuilt(name)) o.servers[name] = a.port;
+    (isBuilt(name) ? o.servers : o.unserved)[name] = a.port;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string* v) {
@@ -68,7 +69,8 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
         *error = "--server " + name + ": the peers listen on 127.0.0.1 only, not " + host;
         return std::nullopt;
       }
-      if (isBuilt(name)) o.servers[name] = p;  // a server without its peer yet is not served
+      // A server without its peer yet is not served; the lobby still hands its port out.
+      (isBuilt(name) ? o.servers : o.unserved)[name] = p;
     } else if (a == "--accounts") {
       if (!value(&o.accountsFile)) return std::nullopt;
     } else if (a == "--fault") {
@@ -79,10 +81,17 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
         *error = "--fault " + v + ": no peer " + f->peer;
         return std::nullopt;
       }
-      bool known = f->kind == "any";
-      for (u32 k = 1; k <= 16 && !known; ++k) known = platformKindName(k) == f->kind;
-      if (!known) {
-        *error = "--fault " + v + ": the platform has no request " + f->kind;
+      std::string problem;
+      if (f->peer == "lobby") {
+        problem = lobbyFaultProblem(*f);
+      } else {
+        bool known = f->kind == "any";
+        for (u32 k = 1; k <= 16 && !known; ++k) known = platformKindName(k) == f->kind;
+        if (!known) problem = "the platform has no request " + f->kind;
+        if (f->action > Fault::unknown) problem = faultActionName(f->action) + " is a lobby fault";
+      }
+      if (!problem.empty()) {
+        *error = "--fault " + v + ": " + problem;
         return std::nullopt;
       }
       o.faults.push_back(*f);
@@ -137,13 +146,31 @@ std::unique_ptr<PeerSet> PeerSet::start(const PeersOptions& options, const Accou
   set->host_ = std::make_unique<PeerHost>(ho);
   if (!options.transcriptFile.empty()) set->host_->transcript().open(options.transcriptFile);
   for (auto& [name, p] : options.servers) {
+    std::unique_ptr<StreamService> peer;
     if (name == "platform") {
-      auto peer = std::make_unique<PlatformPeer>(*set->host_, accounts, options.faults);
-      u16 bound = set->host_->listenStream(name, p, peer.get(), error);
-      if (!bound) return nullptr;
-      set->ports_[name] = bound;
-      set->streams_.push_back(std::move(peer));
+      peer = std::make_unique<PlatformPeer>(*set->host_, accounts, options.faults);
+    } else if (name == "lobby") {
+      auto lobby = std::make_unique<LobbyPeer>(*set->host_, accounts, options.faults);
+      set->lobby_ = lobby.get();
+      peer = std::move(lobby);
     }
+    if (!peer) continue;
+    u16 bound = set->host_->listenStream(name, p, peer.get(), error);
+    if (!bound) return nullptr;
+    set->ports_[name] = bound;
+    set->streams_.push_back(std::move(peer));
+  }
+  if (set->lobby_) {
+    // Reply 11 names the zone and search servers: a peer's bound port, else the port given.
+    auto portOf = [&](const std::string& name) -> u16 {
+      if (auto it = set->ports_.find(name); it != set->ports_.end()) return it->second;
+      if (auto it = options.unserved.find(name); it != options.unserved.end()) return it->second;
+      return console::launcher::defaultServers().at(name).port;
+    };
+    LobbyHandOver h;
+    h.zonePort = portOf("zone");
+    h.searchPort = portOf("search");
+    set->lobby_->setHandOver(h);
   }
   set->lockstepPort_ = set->host_->listenControl(options.lockstepPort, error);
   if (!set->lockstepPort_) return nullptr;

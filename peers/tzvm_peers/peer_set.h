@@ -10,11 +10,15 @@
 
 #include "peers/common/accounts.h"
 #include "peers/common/peer_host.h"
+#include "peers/lobby/lobby_peer.h"
 
 namespace peers {
 
 struct PeersOptions {
   std::map<std::string, u16> servers;  // name -> port (0: ephemeral); the launcher's by default
+  // Servers no peer serves yet (zone, search): the ports the lobby's selection reply names,
+  // the launcher's by default.
+  std::map<std::string, u16> unserved;
   std::string accountsFile;
   std::vector<Fault> faults;
   u16 lockstepPort = 0;
@@ -41,12 +45,15 @@ class PeerSet {
   // The lines tzvm_peers prints: "listening NAME 127.0.0.1:PORT" each, then "lockstep PORT".
   std::vector<std::string> banner() const;
   PeerHost& host() { return *host_; }
+  // The lobby peer when "lobby" is served (its store: LobbyPeer::characters), else null.
+  LobbyPeer* lobby() { return lobby_; }
 
  private:
   PeerSet() = default;
   std::unique_ptr<PeerHost> host_;
   std::vector<std::unique_ptr<StreamService>> streams_;
   std::map<std::string, u16> ports_;
+  LobbyPeer* lobby_ = nullptr;
   u16 lockstepPort_ = 0;
 };
 

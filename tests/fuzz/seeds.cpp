@@ -490,6 +490,37 @@ void netSeeds() {
   put("zone_datagram", "walk", cat({{3, 21}, body}));
 }
 
+// Lobby replies, sealed by the target (flag 1): each reply of the table, a list at its table's
+// size, a count over it, and one record whose identifier does not check (flag 0).
+void lobbySeeds() {
+  auto reply = [](std::uint32_t command, const Bytes& body) {
+    return cat({{1}, u32le(static_cast<std::uint32_t>(28 + body.size())), text("MVZT"), u32le(command), Bytes(16, 0), body});
+  };
+  auto name16 = [](const std::string& s) {
+    Bytes b(16, 0);
+    std::memcpy(b.data(), s.data(), s.size() < 15 ? s.size() : 15);
+    return b;
+  };
+  auto entry = [&](std::uint32_t id, const std::string& name) {
+    return cat({u32le(id), u16le(id & 0xFFFF), u16le(1), u16le(0), u16le(1), name16(name), name16("Sample"), Bytes(96, 3)});
+  };
+  Bytes chr = u32le(16), worlds = u32le(200);
+  for (std::uint32_t i = 0; i < 16; ++i) chr = cat({chr, entry(100 + i, "Chr" + std::to_string(i))});
+  for (std::uint32_t i = 0; i < 200; ++i) worlds = cat({worlds, u32le(i + 1), name16("W" + std::to_string(i))});
+  put("lobby_reply", "key", reply(5, cat({u32le(41), u32le(0b1011)})));
+  put("lobby_reply", "characters", reply(32, cat({u32le(1), entry(7, "Rin")})));
+  put("lobby_reply", "characters-16", reply(32, chr));
+  put("lobby_reply", "characters-17", reply(32, cat({u32le(17), Bytes(chr.begin() + 4, chr.end()), entry(9, "More")})));
+  put("lobby_reply", "worlds-200", reply(35, worlds));
+  put("lobby_reply", "next-login",
+      reply(11, cat({u32le(7), u32le(7), name16("Rin"), u32le(1), {10, 1, 2, 3}, u32le(54230), {10, 1, 2, 4}, u32le(54231)})));
+  put("lobby_reply", "ack", reply(3, {}));
+  put("lobby_reply", "error", reply(4, cat({u32le(1), u32le(316)})));
+  Bytes unsealed = reply(32, cat({u32le(1), entry(7, "Rin")}));
+  unsealed[0] = 0;
+  put("lobby_reply", "unsealed", unsealed);
+}
+
 // The platform library's inputs: frames from the platform server, the peers' accounts file,
 // the profile database's files and message file names, each in the layout of its target.
 void platformSeeds() {
@@ -528,7 +559,15 @@ void platformSeeds() {
   a.characters = {{0, "Rin", 1, 1, 7, 77, 0}};
   a.friends = {{0, 0x1002, 0, "Bass", 0x221, 1, false}};
   a.messages = {{0x1002, 0, "Bass", 0, 1, "Hello", "First"}};
-  a.lobbyCharacters = {{{"slot", "0"}, {"name", "Rin"}}};
+  a.lobbyPassword = "rin-pass";
+  datapack::AccountsFile::LobbyCharacter lobby;
+  lobby.name = "Rin";
+  lobby.userId = 77;
+  lobby.world = 1;
+  lobby.id = 7;
+  lobby.renamef = 1;
+  lobby.gear = {0x0100, 0x1000, 0x2008, 0x3008, 0x4008, 0x5008, 0x6000, 0x7000};
+  a.lobbyCharacters = {lobby};
   accounts.accounts.push_back(a);
   put("accounts", "sample", datapack::accountsText(accounts));
 
@@ -1034,6 +1073,7 @@ int main(int argc, char** argv) {
   fileSeeds();
   streamSeeds();
   netSeeds();
+  lobbySeeds();
   platformSeeds();
   modelSeeds();
   effectSeeds();

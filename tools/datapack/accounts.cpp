@@ -87,9 +87,15 @@ std::string accountsText(const AccountsFile& file) {
            " from-name=" + quote(m.fromName) + " to-handle=" + num(static_cast<std::uint64_t>(m.toHandle)) +
            " type=" + num(static_cast<std::uint64_t>(m.type)) + " title=" + quote(m.title) + " body=" + quote(m.body) + "\n";
     if (a.mails) t += "  mail " + num(static_cast<std::uint64_t>(a.mails)) + "\n";
+    if (!a.lobbyPassword.empty()) t += "  lobby-password " + quote(a.lobbyPassword) + "\n";
+    if (a.lobbyExpansions != 1) t += "  lobby-expansions " + num(a.lobbyExpansions) + "\n";
     for (auto& l : a.lobbyCharacters) {
-      t += "  lobby-character";
-      for (auto& [k, v] : l) t += " " + k + "=" + quote(v);
+      auto n = [](int v) { return num(static_cast<std::uint64_t>(v)); };
+      t += "  lobby-character name=" + quote(l.name) + " user-id=" + num(l.userId) + " world=" + n(l.world) +
+           " id=" + n(l.id) + " status=" + n(l.status) + " renamef=" + n(l.renamef) + " model=" + n(l.model) +
+           " job=" + n(l.job) + " support-job=" + n(l.supportJob) + " face=" + n(l.face) + " town=" + n(l.town) +
+           " hair=" + n(l.hair) + " size=" + n(l.size) + " zone=" + n(l.zone) + " level=" + n(l.level) + " gear=";
+      for (std::size_t i = 0; i < l.gear.size(); ++i) t += (i ? "," : "") + num(l.gear[i]);
       t += "\n";
     }
   }

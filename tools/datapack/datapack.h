@@ -71,6 +71,17 @@ struct AccountsFile {
     int type = 1;
     std::string title, body;
   };
+  // A character of the lobby (the lobby peer's list entry); `userId`, `world` and `id` match
+  // a platform character's `userId`, `world` and `id` when the two are the same character.
+  struct LobbyCharacter {
+    std::string name;
+    std::uint32_t userId = 0;
+    int world = 0, id = 0, status = 0, renamef = 0;
+    // The character-make record: model (race and gender), jobs, face, home nation, hair,
+    // body size, zone, main job level and the eight graphic ids; the rest is zeros.
+    int model = 0, job = 0, supportJob = 0, face = 0, town = 0, hair = 0, size = 0, zone = 0, level = 0;
+    std::array<std::uint16_t, 8> gear{};
+  };
   struct Account {
     std::string name;
     std::string identifier;                 // written only as its check
@@ -83,7 +94,9 @@ struct AccountsFile {
     std::vector<Friend> friends, blacks;
     std::vector<Message> messages;
     int mails = 0;
-    std::vector<std::map<std::string, std::string>> lobbyCharacters;
+    std::string lobbyPassword;          // the lobby's log-in without the platform; empty: none
+    std::uint32_t lobbyExpansions = 1;  // the expansion bits the lobby's key reply carries
+    std::vector<LobbyCharacter> lobbyCharacters;
   };
   std::vector<std::pair<int, std::string>> worlds;
   std::vector<Account> accounts;

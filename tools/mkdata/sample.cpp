@@ -481,6 +481,21 @@ std::string sampleAccounts() {
   a.open = 1;
   a.handles = {{0, "Sample", 0x20001, 3, 0, ""}};
   a.characters = {{0, "Alto", 1, 1, 1, 1, 0}};
+  // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
+  // attached to handle 0), the lobby password a run without the platform signs in with, and
+  // race 1's model with graphic 0 in every slot.
+  a.lobbyPassword = "sample01";
+  datapack::AccountsFile::LobbyCharacter l;
+  l.name = "Sample01";
+  l.userId = 1;
+  l.world = 1;
+  l.id = 1;
+  l.model = 1;
+  l.job = 1;
+  l.town = 1;
+  l.level = 1;
+  l.gear = {0x0100, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
+  a.lobbyCharacters = {l};
   f.accounts.push_back(a);
   return datapack::accountsText(f);
 }

@@ -1,6 +1,8 @@
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_login.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,12 +10,95 @@
 #include "console/bytes/bytes.h"
 #include "console/cdvd/cdvd.h"
 #include "main/net/engine_net/en_que.h"
+#include "main/net/sys_ps2/nt_game.h"
+#include "main/net/sys_ps2/nt_ip.h"
+#include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
+#include "main/platform/online/online.h"
 #include "main/platform/sys/kv_services.h"
 
 void gcOblMessageInit() {}
 int gcOblMessageTerm(int) { return 1; }
-int OblSysComAllRepeat() { return 0; }
+
+namespace {
+// The runner's one command.
+struct RunnerSlot {
+  bool used = false, automatic = false, started = false;
+  int type = 0;
+  OblComStartFunc start = nullptr;
+  OblComEndFunc end = nullptr;
+  void* arg = nullptr;
+  void* result = nullptr;
+  OblComCallBack callBack = nullptr;
+  int session = 0;
+};
+}  // namespace
+
+struct tagOblComWorkType {
+  RunnerSlot slot;
+};
+
+namespace {
+tagOblComWorkType g_runner;
+unsigned short g_friendWorld = 0;
+}  // namespace
+
+// The runner starts empty with the main work.
+void OblSysInit() { g_runner.slot = RunnerSlot{}; }
+
+tagOblComWorkType* OBL_ComIdleCreateFunc(int type, OblComStartFunc start, OblComEndFunc end) {
+  if (type < 0 || type > 11 || g_runner.slot.used) return nullptr;
+  g_runner.slot = RunnerSlot{};
+  g_runner.slot.used = true;
+  g_runner.slot.type = type;
+  g_runner.slot.start = start;
+  g_runner.slot.end = end;
+  return &g_runner;
+}
+
+int OBL_ComRepeatAuto(tagOblComWorkType* com, void* pArg, void* pResult, OblComCallBack CallBack) {
+  if (com != &g_runner || !g_runner.slot.used) return -1;
+  g_runner.slot.arg = pArg;
+  g_runner.slot.result = pResult;
+  g_runner.slot.callBack = CallBack;
+  g_runner.slot.automatic = true;
+  return 0;
+}
+
+int OblSysComAllRepeat() {
+  RunnerSlot& s = g_runner.slot;
+  if (!s.used || !s.automatic) return 0;
+  int response = 0;
+  if (!s.started) {
+    s.session = s.start ? s.start(s.arg) : -1;
+    s.started = true;
+    if (s.session < 0) response = s.session;
+  } else {
+    response = s.end ? s.end(s.session) : 1;
+  }
+  if (response != 0) {
+    const OblComCallBack callBack = s.callBack;
+    void* result = s.result;
+    s = RunnerSlot{};
+    if (callBack) callBack(response, result);
+  }
+  return 1;
+}
+
+int OBL_STATUS_ActiveCharacterStoreComRepeatStart(void* pArg) {
+  if (!ntGameGetOBLCON()) return -1;
+  return kvOrbilaneChangeMyStatus(-2, static_cast<int>(reinterpret_cast<std::intptr_t>(pArg)), -2, -2, -1, -2);
+}
+
+int OBL_STATUS_AllStoreComRepeatEnd(int SessionId) {
+  if (!ntGameGetOBLCON()) return -1;
+  return kvOrbilaneChangeMyStatusCheck(SessionId);
+}
+
+void gcFriendWorldNoSet(unsigned short world) { g_friendWorld = world; }
+int gcFriendChrUpdateAll() { return 1; }
+int gcFriendChrUpdateAllCheck() { return 1; }
+unsigned short gcFriendWorldNoGet() { return g_friendWorld; }
 int gcConfGmLevelGet() { return 0; }
 int gcConfInvisGet() { return 0; }
 
@@ -208,6 +293,35 @@ char gcZoneEnd() {
   g_zoneFlags = 0;
   return 1;
 }
+
+namespace {
+GC_ZONE_INIT_ARGS g_zoneInit;
+constexpr u32 kZoneLoggedIn = 0x0001;
+}  // namespace
+
+char gcZoneInit(unsigned int Num, unsigned short MyPort, unsigned int ZoneIP, unsigned short ZonePort,
+                unsigned char* pName, unsigned char* pPass, unsigned int PacketCnt, char mode) {
+  const int calls = g_zoneInit.calls;
+  g_zoneInit = GC_ZONE_INIT_ARGS{};
+  g_zoneInit.Num = Num;
+  g_zoneInit.MyPort = MyPort;
+  g_zoneInit.ZoneIP = ZoneIP;
+  g_zoneInit.ZonePort = ZonePort;
+  if (pName) std::snprintf(g_zoneInit.name, sizeof g_zoneInit.name, "%s", reinterpret_cast<const char*>(pName));
+  if (pPass) std::memcpy(g_zoneInit.pass, pPass, sizeof g_zoneInit.pass);
+  g_zoneInit.PacketCnt = PacketCnt;
+  g_zoneInit.mode = mode;
+  g_zoneInit.calls = calls + 1;
+  // The key is not shown.
+  wng_print("gcZoneInit(%s:%u %s mode %d)\n", IPToStr(ZoneIP), static_cast<unsigned>(ntohs(ZonePort)),
+            g_zoneInit.name, static_cast<int>(mode));
+  g_zoneFlags |= kZoneLoggedIn;
+  return 1;
+}
+
+char gcZoneProc() { return 1; }
+
+const GC_ZONE_INIT_ARGS& gcZoneInitArgs() { return g_zoneInit; }
 int gcZoneChangeStateSet(u32, u32, float, float, float, float) { return 0; }
 
 void gcZoneLoginClockSet() {

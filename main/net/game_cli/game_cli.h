@@ -9,8 +9,30 @@
 void gcOblMessageInit();
 // Stops the platform message service step by step; 1 when stopped, 0 while stopping.
 int gcOblMessageTerm(int force);
-// Repeats every pending platform command once; how many are still pending.
+// The platform command runner (minimal until built: one command at a time). A created command
+// handed over with OBL_ComRepeatAuto runs in the runner's passes: its start, then its end
+// polled until it answers nonzero, then the callback, if any, gets the answer.
+struct tagOblComWorkType;
+using OblComStartFunc = int (*)(void* pArg);
+using OblComEndFunc = int (*)(int SessionId);
+using OblComCallBack = int (*)(int Response, void* pResult);
+// A command of the type (0 to 11), or null while the runner holds one.
+tagOblComWorkType* OBL_ComIdleCreateFunc(int type, OblComStartFunc start, OblComEndFunc end);
+// 0, or -1 when the command is null or not the runner's.
+int OBL_ComRepeatAuto(tagOblComWorkType* com, void* pArg, void* pResult, OblComCallBack CallBack);
+// One pass of the runner: how many automatic commands it visited, 0 when none is pending.
 int OblSysComAllRepeat();
+// The status command's start (the active character only; pArg is the character index, -1 none)
+// and its check.
+int OBL_STATUS_ActiveCharacterStoreComRepeatStart(void* pArg);
+int OBL_STATUS_AllStoreComRepeatEnd(int SessionId);
+
+// The friend list's world and its sweep over the friends' characters (minimal until built:
+// the world is kept, a sweep is complete at once).
+void gcFriendWorldNoSet(unsigned short world);
+int gcFriendChrUpdateAll();
+int gcFriendChrUpdateAllCheck();
+unsigned short gcFriendWorldNoGet();
 
 // The player's own GM level as the zone connection holds it; 0 when not connected (always 0
 // until the zone connection is built).
@@ -136,6 +158,27 @@ void gcZoneFlgClear(u32 flags);
 void gcZoneBackUpPos();
 char gcZoneOBLProc();
 char gcZoneEnd();
+// The zone session's start with the client's own UDP port, the zone server's address and port
+// (network order), the account, the zone log-in key, the send interval and the start mode;
+// its per-frame step. Minimal until the zone connection is built: the start keeps its
+// arguments, logs "gcZoneInit(ADDRESS:PORT ...)" with the port in host order, marks the zone
+// log-in done (flag 0x01) and answers 1; the step answers 1.
+char gcZoneInit(unsigned int Num, unsigned short MyPort, unsigned int ZoneIP, unsigned short ZonePort,
+                unsigned char* pName, unsigned char* pPass, unsigned int PacketCnt, char mode);
+char gcZoneProc();
+struct GC_ZONE_INIT_ARGS {
+  unsigned int Num = 0;
+  unsigned short MyPort = 0;
+  unsigned int ZoneIP = 0;
+  unsigned short ZonePort = 0;
+  char name[80] = {};
+  unsigned char pass[16] = {};
+  unsigned int PacketCnt = 0;
+  char mode = 0;
+  int calls = 0;  // starts so far
+};
+// What the latest start was given (the stand-in's record).
+const GC_ZONE_INIT_ARGS& gcZoneInitArgs();
 int gcZoneChangeStateSet(u32 zoneNo, u32 mapNo, float x, float y, float z, float dir);
 
 // The zone log-in sets the network clock and the game time from the server's clock (minimal

@@ -100,8 +100,6 @@ enum GC_MAIN_STATE : s32 {
   GC_MAIN_STATE_END = 10,
 };
 
-struct NT_TCP_SYS;
-
 // The client main work shared by the lobby client and the zone connection (one global,
 // reached through pGcMainSys once gcMainWorkInit has set it up). Addresses and ports are in
 // network byte order. The lobby client's own records (friend list, input, work) are kept
@@ -123,7 +121,7 @@ struct GC_MAIN_SYS {
   GC_MAIN_STATE State;
   char ZoneInitMode;
   u8 FriendSys[71920];
-  NT_TCP_SYS* pTcpObject;
+  void* pTcpObject;  // the lobby client's object (untyped: the lobby client stands above)
   u32 tcpPhaseNo;
   s32 stts;
   void* pCacheClient;
@@ -134,8 +132,9 @@ struct GC_MAIN_SYS {
   s32 i32SessionId;
   s32 oblError;      // the kept platform error code
   s32 Ticket;
-  u8 input[40];
-  u8 work[6692];
+  // The lobby client's lpkt_input (its pointers at the host's width) and lpkt_work.
+  alignas(8) u8 input[56];
+  alignas(8) u8 work[6692];
   HuffmanTree m_huffmanTree;
   HuffmanTable m_huffmanTable;
   char sNetWorkDivision[9];
@@ -152,13 +151,16 @@ extern NT_SYS2* pNtSys2;
 // What the network takes from the installation rather than from the command line: the
 // developer server (the default server address, a dotted address or a name of the hosts
 // table), the platform's debug server and name server for the platform log-in, and the web
-// server's host name. Start-up sets them from its settings before the network starts; empty
+// server's host name; the lobby server's host name and the platform log-in identifier's
+// two-character prefix. Start-up sets them from its settings before the network starts; empty
 // by default.
 struct NT_DEPLOYMENT {
   char developerServer[64];
   char platformServer[64];
   char nameServer[64];
   char webHost[128];
+  char lobbyHost[128];
+  char platformIdPrefix[3];
 };
 void ntGameSetDeployment(const NT_DEPLOYMENT& d);
 const NT_DEPLOYMENT& ntGameDeployment();

@@ -32,6 +32,7 @@ const char* emptySlot() {
       NT_SLOT(service, gcOblMessageInit), NT_SLOT(service, gcOblMessageProc),
       NT_SLOT(service, gcOblMessageTerm), NT_SLOT(service, gcLoginProcBreak),
       NT_SLOT(service, exitProgram), NT_SLOT(service, appPhase), NT_SLOT(service, langKind),
+      NT_SLOT(service, appExpansionDisk), NT_SLOT(service, appExpansionId), NT_SLOT(service, dbgOblInit),
       NT_SLOT(text, addChatLine), NT_SLOT(text, VulgarFilter), NT_SLOT(text, setLastTeller),
       NT_SLOT(text, getLastTeller), NT_SLOT(text, designationText), NT_SLOT(text, setOblUrl),
       NT_SLOT(text, resetOblUrl),

@@ -98,6 +98,12 @@ struct NtServiceHooks {
   // The application record: its phase (APP_PHASE) and its language kind.
   int (*appPhase)() = nullptr;
   int (*langKind)() = nullptr;
+  // The application record's expansion bit sets: the discs present, and the expansions
+  // enabled for the account (the lobby log-in sends the first and adds to the second).
+  u32* (*appExpansionDisk)() = nullptr;
+  u32* (*appExpansionId)() = nullptr;
+  // Sets the platform's debug root directory once the platform log-in is through.
+  void (*dbgOblInit)() = nullptr;
 };
 
 // The message store and the texts the chat print and the lobby accessors reach.

@@ -59,6 +59,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   o.boot = cl::BootMode::game;
   o.settings["login"] = "-name Tester01 -accunt 0123abcd";
   o.settings["platform-id-prefix"] = "pp";
+  o.settings["lobby-host"] = "lobby.example.test";
   Console c(makeRoot(rootDir("game")), o);
   ScriptNt nt;
   nt.answer = visits({21});
@@ -90,6 +91,10 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_STREQ(sCommandLine, "-net 3 -f -ip  -port  -pass  -print -accunt ");
   EXPECT_EQ(config.boot_mode, 0);  // the launch option's game flow
   EXPECT_STREQ(config.ps2_ip, "-name Tester01 -accunt 0123abcd");
+  // The network's platform and lobby log-ins take the prefix and the lobby host from the
+  // settings.
+  EXPECT_STREQ(ntGameDeployment().platformIdPrefix, "pp");
+  EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.example.test");
 }
 
 TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
@@ -139,6 +144,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
       EXPECT_TRUE(VmErrInForce(2003));  // the file system could not start
     }
     EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
+    EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.tzvm.test") << "the default";
   }
 }
 

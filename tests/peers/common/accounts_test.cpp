@@ -46,7 +46,10 @@ TEST(AccountsFile, AFullFileReadsBack) {
                            "  black 3 user-id=4099 handle=1 name=Pest temporary=1\n"
                            "  message from=4098 from-handle=0 from-name=Sample02 to-handle=0 title=Hi body=\"a \\\"b\\\"\"\n"
                            "  mail 2\n"
-                           "  lobby-character slot=0 name=Alto job=3\n"
+                           "  lobby-password \"open sesame\"\n"
+                           "  lobby-expansions 0xb\n"
+                           "  lobby-character name=Alto user-id=99 world=1 id=7 renamef=1 job=3 face=0x102 "
+                           "gear=1,2,3,4,5,6,7,0xffff\n"
                            "account Sample02  # the friend\n"
                            "  " + identifierLine("pple02") + "\n"
                            "  user-id 4098\n";
@@ -70,7 +73,17 @@ TEST(AccountsFile, AFullFileReadsBack) {
   EXPECT_TRUE(s.blacks[0].temporary);
   EXPECT_EQ(s.messages[0].body, "a \"b\"");
   EXPECT_EQ(s.newMails, 2);
-  EXPECT_EQ(s.lobbyCharacters[0].at("job"), "3");
+  EXPECT_EQ(s.lobbyPassword, "open sesame");
+  EXPECT_EQ(s.lobbyExpansions, 0xbu);
+  ASSERT_EQ(s.lobbyCharacters.size(), 1u);
+  const peers::LobbyCharacter& l = s.lobbyCharacters[0];
+  EXPECT_EQ(std::make_tuple(l.name, l.userId, l.world, l.id, l.renamef), std::make_tuple(std::string("Alto"), 99u, 1, 7, 1));
+  // The make record as the wire carries it: job at 2, face at 4, the world at 10, gear from 12.
+  EXPECT_EQ(l.make[2], 3);
+  EXPECT_EQ(l.make[4] | l.make[5] << 8, 0x102);
+  EXPECT_EQ(l.make[10] | l.make[11] << 8, 1);
+  EXPECT_EQ(l.make[12] | l.make[13] << 8, 1);
+  EXPECT_EQ(l.make[26] | l.make[27] << 8, 0xffff);
   EXPECT_TRUE(peers::identifierMatches(s, "pple01"));
   EXPECT_FALSE(peers::identifierMatches(s, "pple02"));
   EXPECT_FALSE(peers::identifierMatches(s, ""));
@@ -102,6 +115,24 @@ TEST(AccountsFile, FaultsNameTheirLine) {
               "character 3 d handle=0\ncharacter 4 e handle=0\ncharacter 5 f handle=0\ncharacter 6 g handle=0\n"
               "character 7 h handle=0\ncharacter 8 i handle=0\n",
        "accounts line 13: handle 0 has more than 8 characters"},
+      {head + "lobby-character name=A world=1\n", "accounts line 4: field user-id is missing"},
+      {head + "lobby-character name=ABCDEFGHIJKLMNOP user-id=1 world=1\n", "accounts line 4: field name is longer than 15 bytes"},
+      {head + "lobby-character name=A user-id=1 world=1 gear=1,2,3\n",
+       "accounts line 4: field gear needs 8 numbers 0-65535, comma-separated"},
+      {head + "lobby-character name=A user-id=1 world=1 make=00\n", "accounts line 4: field make needs 192 hexadecimal digits"},
+      {head + "lobby-password ABCDEFGHIJKLMNOPQ\n", "accounts line 4: a lobby password needs 1-16 bytes"},
+      {head + "lobby-character name=A user-id=1 world=9\nworld 1 W\n",
+       "accounts line 4: lobby character A is in world 9, which the file does not have"},
+      {head + "world 1 W\nlobby-character name=A user-id=1 world=1\nlobby-character name=B user-id=1 world=1 id=1\n",
+       "accounts line 6: lobby user-id 1 twice"},
+      {head + "world 1 W\nlobby-character name=A user-id=1 world=1\nlobby-character name=A user-id=2 world=1 id=1\n",
+       "accounts line 6: lobby character name A twice in world 1"},
+      {head + [] {
+         std::string t;
+         for (int i = 0; i < 17; ++i) t += "lobby-character name=c" + std::to_string(i) + " user-id=" + std::to_string(i + 1) + " world=1 id=" + std::to_string(i) + "\n";
+         return t;
+       }(),
+       "accounts line 20: account A has more than 16 lobby characters"},
   };
   for (auto& c : cases) {
     std::string error;
