@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/host/host.h"
+#include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
@@ -48,10 +49,8 @@ inline void captureField(const char* name, int frames, int field, Shot& out) {
   const fs::path root = dir / "root", shots = dir / "shots";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const Outcome o = runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                "--frames", std::to_string(frames), "--screenshots", shots.string(), "--shots",
-                                std::to_string(field)});
+  const Outcome o = runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", std::to_string(frames),
+                                       "--screenshots", shots.string(), "--shots", std::to_string(field)});
   ASSERT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;

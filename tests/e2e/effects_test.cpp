@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/temp_dir.h"
@@ -31,9 +32,7 @@ std::string runSample(const std::string& name, Edit edit) {
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   edit(root);
-  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "360"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "360"});
   EXPECT_EQ(o.status, 0) << o.output;
   return e2e::readText(dir / "log.txt");
 }

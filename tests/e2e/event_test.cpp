@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/sample_run.h"
 #include "tools/datapack/message_table.h"
@@ -69,9 +70,7 @@ std::string runWithFile(const std::string& name, const Bytes& original, const By
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   EXPECT_GT(e2e::replaceSampleFile(root, original, remove ? nullptr : &bytes), 0);
-  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "700"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "700"});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
 #include "tools/mkdata/sample.h"
 
@@ -57,9 +58,7 @@ std::string runWithNetFile(const std::string& name, const std::string& original,
   std::vector<std::uint8_t> to;
   if (bytes) to.assign(bytes->begin(), bytes->end());
   EXPECT_GT(e2e::replaceSampleFile(root, from, bytes ? &to : nullptr), 0);
-  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "300"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "300"});
   EXPECT_EQ(o.status, 0) << o.output;
   return e2e::readText(dir / "log.txt");
 }

@@ -3,15 +3,13 @@
 // them, and its log shows the platform connection's record built from the sample account,
 // with none of the account's secrets in it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
@@ -25,47 +23,6 @@ std::string platformLog(const std::string& path) {
   return s.str();
 }
 
-// tzvm_peers as a child; its banner read from its standard output.
-struct Peers {
-  pid_t pid = -1;
-  std::string banner;
-  std::string port(const std::string& prefix) const {
-    auto at = banner.find(prefix);
-    if (at == std::string::npos) return "";
-    auto end = banner.find('\n', at);
-    return banner.substr(at + prefix.size(), end - at - prefix.size());
-  }
-  explicit Peers(const std::vector<std::string>& args) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(TZVM_PEERS)};
-      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(TZVM_PEERS, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    // Until the control port's line, which comes last.
-    char c;
-    while (banner.find("lockstep ") == std::string::npos || banner.back() != '\n') {
-      if (::read(out[0], &c, 1) != 1) break;
-      banner += c;
-    }
-    ::close(out[0]);
-  }
-  ~Peers() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      int status;
-      ::waitpid(pid, &status, 0);
-    }
-  }
-};
-
 TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   namespace fs = std::filesystem;
   const fs::path dir = testtemp::path("e2e_platform");
@@ -75,7 +32,7 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   ASSERT_TRUE(mkdata::writeInstallation(dir / "root", {}, &error)) << error;
   const std::string root = (dir / "root").string();
 
-  Peers peers({"--accounts", root + "/" + mkdata::kAccountsFile, "--server", "platform=127.0.0.1:0",
+  e2e::Peers peers({"--accounts", root + "/" + mkdata::kAccountsFile, "--server", "platform=127.0.0.1:0",
                "--lockstep-port", "0", "--transcript", (dir / "transcript.txt").string()});
   ASSERT_GT(peers.pid, 0);
   const std::string platform = peers.port("listening platform ");

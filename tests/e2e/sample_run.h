@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
@@ -54,12 +55,10 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
     std::ofstream input(r.dir / "input.txt");
     input << script;
   }
-  std::vector<std::string> args = {"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                   (root / mkdata::kSettingsFile).string(), "--log", (r.dir / "log.txt").string(),
-                                   "--input", (r.dir / "input.txt").string()};
+  std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string()};
   args.insert(args.end(), {"--frames", std::to_string(frames)});
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
-  const Outcome o = runProgram(args);
+  const Outcome o = runOnSample(root, args, r.dir / "transcript.txt");
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = readText(r.dir / "log.txt");
   return r;

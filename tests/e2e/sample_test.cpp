@@ -11,6 +11,7 @@
 
 #include "console/host/host.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
@@ -63,14 +64,9 @@ struct Sample {
     EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   }
   e2e::Outcome run(std::vector<std::string> args) const {
-    std::vector<std::string> all = {"--root",     root.string(),
-                                    "--clock",    "stepped",
-                                    "--headless", "--settings",
-                                    (root / mkdata::kSettingsFile).string(),
-                                    "--log",      (dir / "log.txt").string(),
-                                    "--exit-file", (dir / "exit.txt").string()};
+    std::vector<std::string> all = {"--log", (dir / "log.txt").string(), "--exit-file", (dir / "exit.txt").string()};
     all.insert(all.end(), args.begin(), args.end());
-    return e2e::runProgram(all);
+    return e2e::runOnSample(root, all);
   }
   Log log() const { return readLog(dir / "log.txt"); }
 };
@@ -228,10 +224,7 @@ TEST(Sample, TheToolWritesABootableInstallation) {
   EXPECT_EQ(tool(e2e::quote((dir / "file" / "root").string())), 1);  // below a file
 
   ASSERT_EQ(tool(e2e::quote((dir / "root").string())), 0);
-  auto o = e2e::runProgram({"--root", (dir / "root").string(), "--clock", "stepped",
-                            "--headless", "--frames", "150", "--settings",
-                            (dir / "root" / mkdata::kSettingsFile).string(), "--log",
-                            (dir / "log.txt").string()});
+  auto o = e2e::runOnSample(dir / "root", {"--frames", "150", "--log", (dir / "log.txt").string()});
   EXPECT_EQ(o.status, 0) << o.output;
   EXPECT_GE(readLog(dir / "log.txt").fieldOf("MainFlow"), 0) << e2e::readText(dir / "log.txt");
   // Both string pages carry the date stamp start-up checks (the boot reads only the

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
@@ -20,9 +21,7 @@ TEST(SampleWorld, MapOneOpensFromItsZoneFileWithoutWarnings) {
   const fs::path root = dir / "root";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const e2e::Outcome o = e2e::runProgram({"--root", root.string(), "--clock", "stepped", "--headless", "--settings",
-                                          (root / mkdata::kSettingsFile).string(), "--log", (dir / "log.txt").string(),
-                                          "--frames", "300"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "300"});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;
