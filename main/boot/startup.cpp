@@ -45,6 +45,8 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
+#include "main/ui/db_account.h"
+#include "main/ui/lobby.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
@@ -107,6 +109,25 @@ void applyLaunchOptions() {
   copyText(d.webHost, setting("web-host"));
   ntGameSetDeployment(d);
   RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
+  // The developer account window's texts; the server defaults to the lobby's address.
+  auto lobbyServer = o.servers.find("lobby");
+  const cl::ServerAddress lobby =
+      lobbyServer != o.servers.end() ? lobbyServer->second : cl::defaultServers().at("lobby");
+  DuDbAccountSettings account;
+  copyText(account.server, *setting("dbaccount-server") ? setting("dbaccount-server") : lobby.host.c_str());
+  if (*setting("dbaccount-port")) {
+    copyText(account.port, setting("dbaccount-port"));
+  } else {
+    std::snprintf(account.port, sizeof account.port, "%u", static_cast<unsigned int>(lobby.port));
+  }
+  copyText(account.account, setting("dbaccount-account"));
+  copyText(account.password, setting("dbaccount-password"));
+  DuSetDbAccountSettings(account);
+  // The scripted lobby's choices (docs/tasks.md).
+  EfLobbySettings lobbySettings;
+  copyText(lobbySettings.character, setting("lobby-character"));
+  lobbySettings.selectOnEmptyList = std::strcmp(setting("lobby-empty-list"), "select") == 0;
+  EfSetLobbySettings(lobbySettings);
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {

@@ -24,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kGreeting = "message [150]: Sample Guide : Welcome, Sample01!";
 constexpr const char* kEndRecord = "event end: unique 0x01000010 index 16 event 1 para 0 result ";
-// A field inside the burst (the flash fades over 30 fields from about field 296).
+// A field inside the burst (the flash fades over 30 fields from about field 286).
 constexpr int kBurstField = 300;
 
 int count(const std::string& log, const std::string& text) {

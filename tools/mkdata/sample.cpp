@@ -547,7 +547,14 @@ std::string sampleSettings() {
          "platform-host = platform.tzvm.test\n"
          "platform-id-prefix = pp\n"
          "# The profile database form file's key.\n"
-         "platform-form-key = " + key + "\n";
+         "platform-form-key = " + key + "\n"
+         "# The developer account window's account (its text goes into the network command line as\n"
+         "# typed). \"-OBLCON\" after it would give the connection to the platform, whose log-in is\n"
+         "# still a stand-in that leaves the interface down: the network's start-up then fails.\n"
+         "dbaccount-account = Sample01\n"
+         "# The network's lobby client is still a stand-in whose character list is empty: the lobby\n"
+         "# selects entry 0 anyway. Remove this line when the lobby client lands.\n"
+         "lobby-empty-list = select\n";
 }
 
 std::string sampleAccounts() {

@@ -93,7 +93,8 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                    "NuConfigUninit"},
                   kExitTail,
                   {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
-  EXPECT_STREQ(sCommandLine, "-net 3 -f -ip  -port  -pass  -print -accunt ");
+  // The account window's texts: no account or password set, the lobby's default address.
+  EXPECT_STREQ(sCommandLine, "-net 3 -f -ip 127.0.0.1 -port 54001 -pass  -print -accunt ");
   EXPECT_EQ(config.boot_mode, 0);  // the launch option's game flow
   EXPECT_STREQ(config.ps2_ip, "-name Tester01 -accunt 0123abcd");
 }
