@@ -50,10 +50,12 @@
 
 namespace boottest {
 
-// What start-up has done before the main flow runs: the memory server, the platform timer
-// (the network clock runs on it), the heaps, tasks, a cleared actor list (none of an earlier
-// run) and the pads.
+// What start-up has done before the main flow runs: an earlier boot's memory-server client
+// and timer forgotten, the memory server, the platform timer (the network clock runs on it),
+// the heaps, tasks, a cleared actor list (none of an earlier run) and the pads.
 inline void startBeforeFlow() {
+  kvSysMemForget();
+  kvTimerForget();
   sceSifInitRpc(0);
   sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr);
   kvSysMemInit();
