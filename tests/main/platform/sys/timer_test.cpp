@@ -204,7 +204,12 @@ TEST(KvTimerBoot, ANewConsoleForgetsTheClientAndTimerOfTheOneBefore) {
       s32 now = 0;
       EXPECT_EQ(kvGetCalendarTime(&now), 0);
       EXPECT_NEAR(now, base, 1) << "the calendar starts from this console's battery clock";
-      // No shutdown: the next console finds both still marked as started.
+      // The first console ends without its shutdown: the second finds both still marked as
+      // started. The second shuts down, leaving the library as the next test expects it.
+      if (base != kvtest::kClockBase) {
+        kvUninitTimer();
+        kvSysMemUnInit();
+      }
     });
   }
 }
