@@ -721,6 +721,8 @@ struct ZonePeer::Impl {
       }
       if (haveBefore && !newer(subSendCnt(p), youBefore)) {
         ++s.stats.repeats;
+      } else if (s.stats.state == ZoneSessionStats::loggingIn && subId(p) != GP_CLI_COMMAND_LOGIN) {
+        // Before a log-in nothing is taken: the client sends its requests again.
       } else {
         request(s, p, size, plain, head);
         if (s.stats.state == ZoneSessionStats::ended) return;
