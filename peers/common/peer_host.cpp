@@ -233,6 +233,12 @@ std::optional<ZoneTicket> SessionRegistry::zoneTicket(u32 uniqueNo) const {
   return it->second;
 }
 
+void SessionRegistry::takeZoneEntry(u32 uniqueNo, int n) {
+  std::lock_guard lk(mu_);
+  auto it = zone_.find(uniqueNo);
+  if (it != zone_.end() && n > it->second.entry) it->second.entry = n;
+}
+
 void SessionRegistry::removeZoneTicket(u32 uniqueNo) {
   std::lock_guard lk(mu_);
   zone_.erase(uniqueNo);

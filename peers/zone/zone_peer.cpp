@@ -400,9 +400,14 @@ struct ZonePeer::Impl {
       return std::equal(t.begin(), t.end(), p + 64);
     };
     *ticket = host.sessions().zoneTicket(unique);
-    if (*ticket && matches((*ticket)->key)) {
-      *source = "lobby";
-      return effectiveKey((*ticket)->key);
+    if (*ticket) {
+      // This entry's key or a later one's (a log-in taken again keeps its entry).
+      for (int n = (*ticket)->entry; const std::array<u8, 16>* k = (*ticket)->entryKey(n); ++n) {
+        if (!matches(*k)) continue;
+        host.sessions().takeZoneEntry(unique, n);
+        *source = n == 0 ? "lobby" : "lobby entry " + std::to_string(n + 1);
+        return effectiveKey(*k);
+      }
     }
     if (matches(scenario.key)) {
       *source = "configured";

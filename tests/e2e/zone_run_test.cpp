@@ -53,7 +53,7 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const std::size_t eventEnd = after(transcript, "<- EVENTEND event=1", login);
   const std::size_t change = after(transcript, "-> LOGOUT zonechange", login);
   const std::size_t netEnd = after(transcript, "<- NETEND", change);
-  const std::size_t second = after(transcript, "<- LOGIN unique=1 account=\"Sample01\"", netEnd);
+  const std::size_t second = after(transcript, "<- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 2 -> LOGIN", netEnd);
   EXPECT_NE(login, std::string::npos) << transcript;
   EXPECT_NE(eventEnd, std::string::npos) << transcript;
   EXPECT_NE(netEnd, std::string::npos) << transcript;

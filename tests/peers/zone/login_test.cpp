@@ -60,6 +60,44 @@ TEST(ZonePeerLogin, TheLobbysKeyForTheCharacterComesFirstAndTheConfiguredOneAfte
   EXPECT_EQ(lobby.errDigest, 0) << "the peer enciphers with the key the ticket matched";
 }
 
+// Each zone change derives the key two lobby steps further on: the ticket carries the keys of
+// the later entries; a log-in takes its entry's key or a later one's, never an earlier one's
+// once a later entry was taken, and a log-in taken again keeps its entry.
+TEST(ZonePeerLogin, LaterEntriesSignInWithTheirOwnKeysAndEarlierKeysAreRefusedAfterThem) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  peers::ZoneTicket t;
+  t.uniqueNo = 9;
+  t.account = "Sample01";
+  t.key.fill(0x21);
+  for (u8 v : {0x22, 0x23}) t.later.push_back(std::array<u8, 16>{v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v});
+  server->host().sessions().putZoneTicket(t);
+  struct Step {
+    const std::array<u8, 16>* key;
+    bool taken;
+    const char* noted;
+  };
+  const std::array<u8, 16> unknown{0x55};
+  const Step steps[] = {
+      {&t.key, true, "ticket=lobby ->"},
+      {&t.later[0], true, "ticket=lobby entry 2 ->"},
+      {&t.later[0], true, "ticket=lobby entry 2 ->"},  // the same entry again
+      {&t.key, false, "refused: the ticket matches neither"},
+      {&unknown, false, "refused: the ticket matches neither"},
+      {&t.later[1], true, "ticket=lobby entry 3 ->"},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.noted);
+    const int before = count(*server, k.noted);
+    Client c(*server);
+    c.unique = 9;
+    c.key = *k.key;
+    c.rekey();
+    EXPECT_EQ(c.logIn(2), k.taken) << joined(*server);
+    EXPECT_EQ(count(*server, k.noted), before + 1) << joined(*server);
+  }
+}
+
 TEST(ZonePeerLogin, AClientOfModeOneIsTakenDespiteALobbyTicketForItsNumber) {
   auto server = startServer("");
   ASSERT_TRUE(server);
