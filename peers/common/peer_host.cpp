@@ -41,8 +41,10 @@ int loopbackSocket(int type, u16 port, u16* bound, std::string* error) {
     *error = std::string("socket: ") + std::strerror(errno);
     return -1;
   }
+  // A stream port is taken again at once after a run (its old connections may linger); a
+  // datagram port is not shared: two datagram sockets with this option could bind one port.
   int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (type == SOCK_STREAM) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(kLoopback);  // loopback only, never a wildcard address
@@ -231,6 +233,12 @@ std::optional<ZoneTicket> SessionRegistry::zoneTicket(u32 uniqueNo) const {
   return it->second;
 }
 
+void SessionRegistry::takeZoneEntry(u32 uniqueNo, int n) {
+  std::lock_guard lk(mu_);
+  auto it = zone_.find(uniqueNo);
+  if (it != zone_.end() && n > it->second.entry) it->second.entry = n;
+}
+
 void SessionRegistry::removeZoneTicket(u32 uniqueNo) {
   std::lock_guard lk(mu_);
   zone_.erase(uniqueNo);
@@ -345,6 +353,22 @@ u16 PeerHost::listenControl(u16 port, std::string* error) {
   impl_->controlListen = fd;
   impl_->controlPort = bound;
   return bound;
+}
+
+bool PeerHost::sendDatagram(u16 fromPort, u16 toPort, const std::vector<u8>& bytes) {
+  const Impl::Listener* l = impl_->listener(fromPort, false);
+  if (!l) return false;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(kLoopback);
+  to.sin_port = htons(toPort);
+  const ssize_t r = ::sendto(l->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                             reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r < 0) return false;
+  Impl::UdpFlow& f = impl_->udpFlows[{fromPort, toPort}];
+  ++f.datagramsOut;
+  f.bytesOut += static_cast<u64>(r);
+  return true;
 }
 
 void PeerHost::start() {

@@ -73,14 +73,25 @@ struct PlatformSession {
 };
 
 // A character the lobby handed over to the zone: the key its client will sign in to the zone
-// with (the lobby's password digest two key steps past the selection, docs/peers.md).
+// with (the lobby's password digest two key steps past the selection, docs/peers.md), and the
+// keys of its later entries (each zone change derives the key two steps further on).
 struct ZoneTicket {
+  static constexpr int kLaterEntries = 15;
   u32 uniqueNo = 0;  // the character's id within its world: the zone log-in's UniqueNo
   std::string account;
   std::string character;
   u32 userId = 0;    // the character's content id
   int world = 0;
   std::array<u8, 16> key{};
+  std::vector<std::array<u8, 16>> later;  // the second entry's key first
+  int entry = 0;  // the newest entry a log-in took: keys of earlier entries are refused
+
+  // The key of entry `n` (0: `key`); null past the keys handed over.
+  const std::array<u8, 16>* entryKey(int n) const {
+    if (n == 0) return &key;
+    if (n < 0 || static_cast<std::size_t>(n) > later.size()) return nullptr;
+    return &later[static_cast<std::size_t>(n - 1)];
+  }
 };
 
 class SessionRegistry {
@@ -94,6 +105,8 @@ class SessionRegistry {
   void putZoneTicket(const ZoneTicket& t);
   std::optional<ZoneTicket> zoneTicket(u32 uniqueNo) const;
   void removeZoneTicket(u32 uniqueNo);
+  // Marks entry `n` of a UniqueNo's ticket taken (never moves back).
+  void takeZoneEntry(u32 uniqueNo, int n);
 
  private:
   mutable std::mutex mu_;
@@ -171,6 +184,12 @@ class PeerHost {
   u16 listenStream(const std::string& name, u16 port, StreamService* service, std::string* error);
   u16 listenDatagram(const std::string& name, u16 port, DatagramService* service, std::string* error);
   u16 listenControl(u16 port, std::string* error);
+
+  // Sends a datagram from the datagram listener bound to `fromPort` to 127.0.0.1:`toPort`: a
+  // service's datagram from another of its ports (the zone peer's foreign sender). Call on the
+  // loop thread, from a service's callback; false when there is no such listener or the send
+  // fails. Counted as the flow (fromPort, toPort) sent it.
+  bool sendDatagram(u16 fromPort, u16 toPort, const std::vector<u8>& bytes);
 
   void start();  // the loop thread
   void stop();   // closes everything; services are called no more

@@ -553,6 +553,8 @@ struct LobbyPeer::Impl {
       t.userId = o.selected->userId;
       t.world = o.selected->world;
       t.key = passwordDigest(s.secret, s.key + 2);
+      for (int n = 1; n <= ZoneTicket::kLaterEntries; ++n)
+        t.later.push_back(passwordDigest(s.secret, s.key + 2 + 2 * static_cast<u32>(n)));
       host.sessions().putZoneTicket(t);
       line += " ticket=" + std::to_string(t.uniqueNo);
     }

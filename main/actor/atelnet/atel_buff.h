@@ -4,15 +4,13 @@
 #pragma once
 
 #include "main/core/mcb.h"
+#include "main/net/game_cli/gc_zone.h"
 
 class VmActor;
 class VmEvent;
 
-// A character's identity as packets and windows carry it. UniqueNo 0 marks an empty buffer.
-struct CHAR_ID {
-  u32 GuideNo = 0;   // the server's actor index
-  u32 UniqueNo = 0;  // the server's unique number
-};
+// CHAR_ID, a character's identity as packets and windows carry it, comes with the zone
+// connection (main/net/game_cli/gc_zone.h).
 
 class VmAtelBuff : public QeElemObject {
  public:
