@@ -183,7 +183,7 @@ int AtelEventNewFromFile(const u8* file, u32 size) {
     // The player and the party positions are not matched here.
     if (id >= kActorIdPlayer && id <= kActorIdPartyLast) continue;
     const u16 index = static_cast<u16>(id & 0x3FF);
-    VmAtelBuff* b = ActerBuffPtr[index];
+    VmAtelBuff* b = AtelBuffAt(index);
     if (!b || b->evep || !b->CheckId(id) || !NowEventChar(id, index, block, n)) continue;
     b->EventNew(id, index, block, n);
     if (b->evep) ++made;

@@ -145,9 +145,9 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
                    [](const VmAtelBuff& b) { return b.event_status == G_MODEL3; }});
   cases.push_back({"SETTURNSPEED 1024", Code().byte(89).w(imm(3)),
                    [](const VmAtelBuff& b) { return std::fabs(b.EventTurnSpeed - 6.283f / 4.0f) < 1e-6f; }});
-  // The status is taken as a byte.
+  // The buffer keeps the state's two low bits.
   cases.push_back({"NPCSTAT 0x1FF", Code().byte(149).w(imm(4)),
-                   [](const VmAtelBuff& b) { return b.EventNpcStat == 0xFF && b.EventNpcStatFlag == 1; }});
+                   [](const VmAtelBuff& b) { return b.EventNpcStat == 3 && b.EventNpcStatMode == 1; }});
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene s;
@@ -163,7 +163,7 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
   s.startOne(Code().byte(150));
   s.self->SetEventNpcStat(4);
   s.frame();
-  EXPECT_EQ(s.self->EventNpcStatFlag, 0u);
+  EXPECT_EQ(s.self->EventNpcStatMode, 0u);
 
   // Without a buffer (the character left during the event) the instructions just advance.
   Scene t;
@@ -324,7 +324,8 @@ TEST(EventScene, DefaultMotionAndLookAtOffNeedTheActorsResources) {
     s.frame();
     EXPECT_EQ(s.done(), 1);
     for (VmAtelBuff* b : {s.self, o}) {
-      EXPECT_EQ(b->DefMotion, present ? kMotion : 0u);
+      // Without the actor's resources the default motion the buffer was built with stays.
+      EXPECT_EQ(b->DefMotion, present ? kMotion : AtelMotionId("idl "));
       EXPECT_EQ(b->LastAction, present ? 0u : 3u);
     }
     EXPECT_EQ(o->LookAtMode, present ? 0u : 1u);
@@ -387,12 +388,12 @@ TEST(EventScene, EmotesAndTurnsHoldTheScriptWhileTheyRun) {
   s.frame();
   s.frame();
   EXPECT_EQ(s.done(), 0);
-  EXPECT_EQ(s.self->EmotionFileNo, 0);
+  EXPECT_EQ(s.self->EmotionFileNo, 0xFFFFFFFFu);  // none yet
   EXPECT_EQ(s.self->ExtMotionMode, 3);
   s.self->ExtMotionMode = 0;
   s.frame();
   EXPECT_EQ(s.done(), 1);
-  EXPECT_EQ(s.self->EmotionFileNo, 42);
+  EXPECT_EQ(s.self->EmotionFileNo, 42u);
   EXPECT_EQ(s.self->ExtMotionMode, 9);
 
   struct Case {
