@@ -92,10 +92,7 @@ void AtelZoneTablesRead(u32 zoneNo) {
   if (MonName) QeFreeMem(MonName);
   const TableBlock names = readWhole(kMonNameFileBase + zone);
   MonName = names.data;
-  MonNameCount = static_cast<s32>(names.size / monster_name_rec::kSize);
-  // A name that fills its field keeps 23 bytes and a NUL, so every name ends inside its record.
-  for (s32 i = 0; i < MonNameCount; ++i)
-    MonName[static_cast<u32>(i) * monster_name_rec::kSize + monster_name_rec::kNameSize - 1] = 0;
+  MonNameCount = AtelMonNameTake(names.data, names.size);
   ItemNameDataRead();
   ReadCliSysFlag = 1;
 }
@@ -114,6 +111,15 @@ void AtelZoneTablesFree() {
   freeTable(monwaza_block, MonWazaMess);
   ReadCliSysFlag = 0;
   MonNameCount = 0;
+}
+
+s32 AtelMonNameTake(u8* block, u32 size) {
+  if (!block) return 0;
+  const s32 count = static_cast<s32>(size / monster_name_rec::kSize);
+  // A name that fills its field keeps 23 bytes and a NUL, so every name ends inside its record.
+  for (s32 i = 0; i < count; ++i)
+    block[static_cast<u32>(i) * monster_name_rec::kSize + monster_name_rec::kNameSize - 1] = 0;
+  return count;
 }
 
 const char* GetMonsterName(u16 index) {

@@ -55,6 +55,10 @@ void AtelZoneTablesFree();
 // The name of the first record of MonName whose number agrees with index in the low 10 bits,
 // or null.
 const char* GetMonsterName(u16 index);
+// Takes a monster name table of `size` bytes (a file's bytes) for MonName: the number of whole
+// records, each name cut to 23 bytes and a NUL when it fills its field; stray bytes after the
+// last whole record are not used.
+s32 AtelMonNameTake(u8* block, u32 size);
 
 // A boot starts with no tables: the blocks of an earlier boot in the same process lived in
 // heaps this boot reset, so they are forgotten, not freed.
