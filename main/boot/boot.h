@@ -106,9 +106,11 @@ struct VmMenuShapeFiles {
 VmMenuShapeFiles VmMenuShapeFilesFor(int language);
 // The string file of the language; -1 for a language without one.
 int VmStringFileFor(int language);
-// The name pages the message decoder reads: 15 the sixteen compass points, 16 the weather names
-// (20 + 20). Their files by language: 7040 + page (Japanese), 7070 + page (English); -1 for
-// other pages and languages.
+// The name pages start-up loads: 5 the area names (text ZoneNo - 100 names a zone; the zone
+// log-in announces it), and for the message decoder 15 the sixteen compass points and 16 the
+// weather names (20 + 20). Their files by language: 7040 + page (Japanese), 7070 + page
+// (English); -1 for other pages and languages.
+inline constexpr int kStrPageArea = 5;
 inline constexpr int kStrPageCompass = 15;
 inline constexpr int kStrPageWeather = 16;
 inline constexpr int kNamePageFileJapanese = 7040;

@@ -268,7 +268,7 @@ int VmStringFileFor(int language) {
 }
 
 int VmNamePageFileFor(int page, int language) {
-  if (page != kStrPageCompass && page != kStrPageWeather) return -1;
+  if (page != kStrPageArea && page != kStrPageCompass && page != kStrPageWeather) return -1;
   if (language == LANGUAGE_JAPANESE) return kNamePageFileJapanese + page;
   if (language == LANGUAGE_ENGLISH) return kNamePageFileEnglish + page;
   return -1;
@@ -338,8 +338,9 @@ int VmBootInitialize() {
     scePrintf("string date error\n");
     return 1;
   }
-  // The compass and weather names of the message decoder; a missing page leaves its names empty.
-  for (int page : {kStrPageCompass, kStrPageWeather}) {
+  // The area names, and the compass and weather names of the message decoder; a missing page
+  // leaves its names empty.
+  for (int page : {kStrPageArea, kStrPageCompass, kStrPageWeather}) {
     const int file = VmNamePageFileFor(page, app.lang_kind);
     if (file >= 0 && g_vmFileManager->getFileSize(file) > 0 && !StringPageLoad(page, file))
       LogPrintf("string page %d (file %d) not loaded\n", page, file);

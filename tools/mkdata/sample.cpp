@@ -68,6 +68,11 @@ constexpr const char* kCompassTexts = R"(0: North
 15: North-northwest
 )";
 
+// Area names (page 5): text ZoneNo - 100 names zone ZoneNo; the sample's zone 101 is text 1.
+constexpr const char* kAreaTexts = R"(0: Sample Outskirts
+1: Sample Village
+)";
+
 std::string weatherTexts() {
   static const char* kNames[20] = {"clear",  "sunny",   "cloudy",     "foggy",   "hot",    "heat wave", "rain",
                                    "squall", "dust",    "sandstorm",  "wind",    "gale",   "snow",      "blizzard",
@@ -319,6 +324,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
       files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
       files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
+      files[base + kStrPageArea] = stringFile(kAreaTexts, o.stringDate, error);
     }
   }
   files[kShapesJapanese] = mainShapeFile("shpj");
@@ -336,6 +342,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kSampleEventMessEnglish] = sampleEventMessages(true);
   files[kSampleWeatherIndexFile] = sampleWeatherIndex();
   files[kSampleWeatherEntryFile] = sampleWeatherEntries();
+  addZoneTables(files);
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   files[kSampleWeatherFile] = sampleWeatherFile();
