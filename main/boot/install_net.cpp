@@ -50,8 +50,8 @@ NtModeHooks modeHooks() {
 NtZoneHooks zoneHooks() {
   NtZoneHooks h;
   h.gcZoneFlg = gcZoneFlg;
-  h.gcZoneFlgOrSet = gcZoneFlgOrSet;
-  h.gcZoneBackUpPos = gcZoneBackUpPos;
+  h.gcZoneFlgOrSet = [](u32 flags) { gcZoneFlgOrSet(flags); };
+  h.gcZoneBackUpPos = [] { gcZoneBackUpPos(); };
   h.gcZoneOBLProc = gcZoneOBLProc;
   h.gcZoneEnd = gcZoneEnd;
   h.gcZoneChangeStateSet = gcZoneChangeStateSet;
@@ -175,4 +175,10 @@ void VmInstallNetHooks() {
   h.text = textHooks();
   h.lobby = lobbyHooks();
   ntSetHooks(h);
+  GcZoneHooks z;
+  // The zone session's system messages are not decoded yet: the zone connection's own line
+  // is all that shows of them.
+  z.PutSystemMessage = [](SYSMES*) -> char { return 1; };
+  z.VmInfoRead = VmInfoRead;
+  gcZoneSetHooks(z);
 }

@@ -7,3 +7,6 @@ int FDtVmRestart() { return 0; }
 void FDtVmInit() {}
 void FDtVmProc() {}
 void FDtVmTerminate() {}
+int FDtVmGmParamInit() { return 1; }
+void FDtVmGmParamEnd() {}
+void FDtGmNoticeInit() {}

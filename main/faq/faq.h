@@ -11,3 +11,9 @@ int FDtVmRestart();
 void FDtVmInit();
 void FDtVmProc();
 void FDtVmTerminate();
+// The help desk's part of a zone record: its set-up registers the GM-parameter and GM-notice
+// handlers (minimal until built: none; answers 1), its end, and the clearing of the GM-notice
+// buffer at each zone connection's start.
+int FDtVmGmParamInit();
+void FDtVmGmParamEnd();
+void FDtGmNoticeInit();

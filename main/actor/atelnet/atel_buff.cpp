@@ -324,7 +324,8 @@ bool VmAtelBuff::ObjectNew() {
     return false;
   }
   actp = made;
-  if (id.UniqueNo != 0 && id.UniqueNo == gcZoneCharID && VmActor::can_control) {
+  const CHAR_ID* own = gcZoneCharID();
+  if (own && id.UniqueNo != 0 && id.UniqueNo == own->UniqueNo && VmActor::can_control) {
     VmActor::control_actor = made;
     if (made->IsKindOf(&VmControlActor::classVmControlActor)) static_cast<VmControlActor*>(made)->IsAutoRunning(0);
   }

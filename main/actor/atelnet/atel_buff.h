@@ -6,16 +6,13 @@
 
 #include "main/actor/control_actor.h"
 #include "main/core/mcb.h"
+#include "main/net/game_cli/gc_zone.h"
 
 class VmActor;
 class VmEvent;
 
-// A character's identity as packets and windows carry it. UniqueNo 0 marks an empty buffer; a
-// UniqueNo whose top byte is 0 is a player character, any other a character of the server's own.
-struct CHAR_ID {
-  u32 GuideNo = 0;   // the server's actor index
-  u32 UniqueNo = 0;  // the server's unique number
-};
+// CHAR_ID, a character's identity as packets and windows carry it, comes with the zone
+// connection (main/net/game_cli/gc_zone.h).
 
 // What the input control and the windows wait on.
 enum ACTOR_STATUS : s32 { ACTOR_NORMAL = 0, ACTOR_TARGETCHG = 1, ACTOR_TALKWAIT = 2 };

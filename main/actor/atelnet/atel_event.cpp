@@ -28,10 +28,9 @@ const char kGuideName[] = "Sample Guide";
 
 VmAtelBuff* own_buff = nullptr;
 VmAtelBuff* guide_buff = nullptr;
-// What the zone connection holds once logged in: the player's settings record (nothing
-// filtered) and the zone the player is in (map 1).
+// What the zone connection holds once logged in without a zone server: the player's settings
+// record (nothing filtered) and the zone the player is in (map 1).
 SAVE_CONF sample_conf;
-GC_ZONE sample_zone{0, 1};
 
 void registerBuff(VmAtelBuff* b, u16 index, u32 unique) {
   b->id.GuideNo = index;
@@ -64,10 +63,6 @@ void makeGuide() {
 // the start-up flag and the send queue.
 void dropZoneConnection() {
   LoginActIndex = 0;
-  gcZoneCharID = 0;
-  gcZoneActIndex = 0;
-  gcConfSet(nullptr);
-  pGlobalNowZone = nullptr;
   RecvKingCounterFlag = 0;
   gcZoneSendQueClose();
 }
@@ -97,12 +92,14 @@ void AtelEventLogin(VmAtelBuff* own) {
     own_buff->ResFlag = own_buff->actp ? 1 : 0;
   }
   LoginActIndex = kSampleLoginActIndex;
-  gcZoneCharID = kSampleLoginUniqueNo;
-  gcZoneActIndex = kSampleLoginActIndex;
-  sample_conf = SAVE_CONF{};
-  gcConfSet(&sample_conf);
-  sample_zone.ZoneNo = gcZoneNo;
-  pGlobalNowZone = &sample_zone;
+  // Without a zone server the record the queue was opened with stands for the log-in's.
+  if (GC_ZONE* z = pGlobalNowZone; z && !z->pUdp) {
+    z->UniqueNo = kSampleLoginUniqueNo;
+    z->ActIndex = kSampleLoginActIndex;
+    z->MapNumber = 1;
+    sample_conf = SAVE_CONF{};
+    gcConfSet(&sample_conf);
+  }
   RecvKingCounterFlag = 1;
   EventWeatherHeadRead();
   makeGuide();

@@ -406,8 +406,8 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
   u32 unique = 0;
   u16 index = 0;
   if (id == kActorIdPlayer) {
-    unique = gcZoneCharID;
-    index = gcZoneActIndex;
+    if (const CHAR_ID* own = gcZoneCharID()) unique = own->UniqueNo;
+    index = gcZoneActIndex();
   } else if (id > kActorIdPlayer && id <= kActorIdPartyLast) {
     const u32 want = id - kActorIdPlayer;
     u32 n = 0;
@@ -418,7 +418,7 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
         break;
       }
     }
-    if (!found || found->ZoneNo != gcZoneNo) return 0;
+    if (!found || found->ZoneNo != (pGlobalNowZone ? pGlobalNowZone->ZoneNo : 0)) return 0;
     unique = found->UniequeNo;
     index = found->ActIndex;
   } else if (id == kActorIdSelf || (id >> 24) == 0) {

@@ -299,8 +299,8 @@ char GetActorNum(u32 num, u32* actnum, u16* index) {
   u32 unique = 0;
   u16 at = 0;
   if (num == kActorIdPlayer) {
-    unique = gcZoneCharID;
-    at = gcZoneActIndex;
+    if (const CHAR_ID* own = gcZoneCharID()) unique = own->UniqueNo;
+    at = gcZoneActIndex();
   } else if (num > kActorIdPlayer && num <= kActorIdPartyLast) {
     const u32 want = num - kActorIdPlayer;
     u32 n = 0;
@@ -310,7 +310,7 @@ char GetActorNum(u32 num, u32* actnum, u16* index) {
         found = m;
         break;
       }
-    if (!found || found->ZoneNo != gcZoneNo) return 0;
+    if (!found || found->ZoneNo != (pGlobalNowZone ? pGlobalNowZone->ZoneNo : 0)) return 0;
     unique = found->UniequeNo;
     at = found->ActIndex;
   } else {

@@ -161,7 +161,8 @@ const MessageFilterTable& ChooseTable(const CHAR_ID* cas, const CHAR_ID* tar) {
   if (cas->GuideNo == LoginActIndex) return MessageFilterType;
   const VmAtelBuff* player = AtelBuffAt(LoginActIndex);
   // Without the player's buffer the zone connection's own number stands for it.
-  const u32 own = player ? player->id.UniqueNo : gcZoneCharID;
+  const CHAR_ID* zoneOwn = gcZoneCharID();
+  const u32 own = player ? player->id.UniqueNo : (zoneOwn ? zoneOwn->UniqueNo : 0);
   const u32 pet = player ? player->PetIndex : 0;
   if (pet != 0 && pet == cas->GuideNo) return MessageFilterType3;
   if (InGroup(kGcGroupParty, cas->UniqueNo, own)) return MessageFilterType3;

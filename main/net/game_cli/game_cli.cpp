@@ -1,11 +1,11 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
+#include "main/net/game_cli/gc_zone_local.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "console/bytes/bytes.h"
 #include "console/cdvd/cdvd.h"
@@ -129,12 +129,6 @@ int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob) {
   return g_jobChangeCount;
 }
 
-const char* gcZoneNameGet() { return ""; }
-
-std::uint32_t gcZoneCharID = 0;
-std::uint16_t gcZoneActIndex = 0;
-std::uint32_t gcZoneNo = 0;
-
 namespace {
 constexpr int kGroupMax = 18;
 struct GroupTable {
@@ -175,23 +169,21 @@ void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count) {
 
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) { gcGroupMembersSet(kGcGroupParty, members, count); }
 
-namespace {
-SAVE_CONF g_conf{};
-bool g_hasConf = false;
-}  // namespace
 
 char gcConfGet(SAVE_CONF** conf) {
-  if (!g_hasConf) return 0;
-  if (conf) *conf = &g_conf;
+  if (!pGlobalNowZone) {
+    ErrNoSet("gcconf", __LINE__);
+    err_print("ERR_GOTO\n");
+    return 0;
+  }
+  if (conf) *conf = &pGlobalNowZone->ConfSys.ConfData;
   return 1;
 }
 
 void gcConfSet(const SAVE_CONF* conf) {
-  g_hasConf = conf != nullptr;
-  g_conf = conf ? *conf : SAVE_CONF{};
+  if (pGlobalNowZone) pGlobalNowZone->ConfSys.ConfData = conf ? *conf : SAVE_CONF{};
 }
 
-GC_ZONE* pGlobalNowZone = nullptr;
 std::uint8_t RecvKingCounterFlag = 0;
 
 namespace {
@@ -200,16 +192,11 @@ int g_subMapKind = 0;
 std::uint16_t g_subMapNo = 0;
 }  // namespace
 
-int gcZoneSubMapChangeSet(int kind, std::uint16_t no) {
+
+void gcZoneSubMapChangeNote(int kind, std::uint16_t no) {
   ++g_subMapQueued;
   g_subMapKind = kind;
   g_subMapNo = no;
-  GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_SUBMAPCHANGE, 0, 0);
-  if (!slot) return 0;
-  le::store16(slot->Data() + 0, static_cast<std::uint16_t>(kind));  // State
-  le::store16(slot->Data() + 2, no);                                 // SubMapNumber
-  gcZoneSendQueSet(slot, 8, 0);
-  return 1;
 }
 
 int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
@@ -218,54 +205,6 @@ int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
   return g_subMapQueued;
 }
 
-namespace {
-EN_QUE_SYS g_sendQueSys{};
-std::vector<EN_QUE> g_sendQue;
-}  // namespace
-
-void gcZoneSendQueOpen(int slots) {
-  gcZoneSendQueClose();
-  if (slots < 2) return;
-  g_sendQue.assign(static_cast<std::size_t>(slots), EN_QUE{});
-  enQueInit(&g_sendQueSys, g_sendQue.data(), static_cast<unsigned int>(slots), 0);
-}
-
-void gcZoneSendQueClose() {
-  g_sendQue.clear();
-  g_sendQueSys = EN_QUE_SYS{};
-}
-
-GP_GAME* gcZoneSendQueSearch(unsigned int command, unsigned int searchSub, unsigned int setSub) {
-  if (g_sendQue.empty()) return nullptr;
-  EN_QUE* q = enQueSearch2(&g_sendQueSys, command, searchSub, setSub);
-  if (!q) return nullptr;
-  std::memset(q->Game.Data(), 0, GP_GAME::kDataMax);
-  q->Game.SetID(command);
-  q->Game.SetSize2(0);
-  q->Game.SetSendCnt(0);
-  return &q->Game;
-}
-
-void gcZoneSendQueSet(GP_GAME* slot, int size, int addSize) {
-  if (slot) enQueSet(EN_QUE::of(slot), size, addSize);
-}
-
-int gcZoneSendQueFlush(void (*sent)(const GP_GAME& record, void* user), void* user) {
-  if (g_sendQue.empty()) return 0;
-  EN_QUE_SYS& s = g_sendQueSys;
-  int n = 0;
-  while (s.ReadNo != s.WriteNo) {
-    EN_QUE& q = s.pQue[s.ReadNo];
-    if (q.ID() != 0 && q.Size2() == 0) break;  // still being filled
-    if (q.ID() != 0) {
-      if (sent) sent(q.Game, user);
-      ++n;
-    }
-    q = EN_QUE{};
-    s.ReadNo = (s.ReadNo + 1) % s.QueNum;
-  }
-  return n;
-}
 
 namespace {
 char g_gmPrintLast[256] = {};
@@ -280,51 +219,9 @@ void gcGmPrintSend(const char* format, ...) {
 
 const char* gcGmPrintLast() { return g_gmPrintLast; }
 
-namespace {
-u32 g_zoneFlags = 0;
-}  // namespace
-
-u32 gcZoneFlg() { return g_zoneFlags; }
-void gcZoneFlgOrSet(u32 flags) { g_zoneFlags |= flags; }
-void gcZoneFlgClear(u32 flags) { g_zoneFlags &= ~flags; }
-void gcZoneBackUpPos() {}
-char gcZoneOBLProc() { return 1; }
-char gcZoneEnd() {
-  g_zoneFlags = 0;
-  return 1;
-}
-
-namespace {
-GC_ZONE_INIT_ARGS g_zoneInit;
-constexpr u32 kZoneLoggedIn = 0x0001;
-}  // namespace
-
-char gcZoneInit(unsigned int Num, unsigned short MyPort, unsigned int ZoneIP, unsigned short ZonePort,
-                unsigned char* pName, unsigned char* pPass, unsigned int PacketCnt, char mode) {
-  const int calls = g_zoneInit.calls;
-  g_zoneInit = GC_ZONE_INIT_ARGS{};
-  g_zoneInit.Num = Num;
-  g_zoneInit.MyPort = MyPort;
-  g_zoneInit.ZoneIP = ZoneIP;
-  g_zoneInit.ZonePort = ZonePort;
-  if (pName) std::snprintf(g_zoneInit.name, sizeof g_zoneInit.name, "%s", reinterpret_cast<const char*>(pName));
-  if (pPass) std::memcpy(g_zoneInit.pass, pPass, sizeof g_zoneInit.pass);
-  g_zoneInit.PacketCnt = PacketCnt;
-  g_zoneInit.mode = mode;
-  g_zoneInit.calls = calls + 1;
-  // The key is not shown.
-  wng_print("gcZoneInit(%s:%u %s mode %d)\n", IPToStr(ZoneIP), static_cast<unsigned>(ntohs(ZonePort)),
-            g_zoneInit.name, static_cast<int>(mode));
-  g_zoneFlags |= kZoneLoggedIn;
-  return 1;
-}
-
-char gcZoneProc() { return 1; }
-
-const GC_ZONE_INIT_ARGS& gcZoneInitArgs() { return g_zoneInit; }
-int gcZoneChangeStateSet(u32, u32, float, float, float, float) { return 0; }
 
 void gcZoneLoginClockSet() {
+  if (pZoneSys && pGlobalNowZone && pGlobalNowZone->step == 2 && pGlobalNowZone->pUdp) return;
   sceCdCLOCK c{};
   u32 seconds = 0;
   if (sceCdReadClock(&c)) {

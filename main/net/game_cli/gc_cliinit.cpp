@@ -18,12 +18,11 @@ namespace {
 constexpr int kSetUpError = 4001;
 constexpr int kCliModeLobby = 3;
 
-// The zone session's flags.
-constexpr u32 kZoneLoggedIn = 0x0001;
-constexpr u32 kZoneLeave = 0x0004;
-constexpr u32 kZoneLeft = 0x0008;
-constexpr u32 kZoneChange = 0x0040;
-constexpr u32 kZoneReported = 0x0080;
+constexpr u32 kZoneLoggedIn = GC_ZONE_FLG_G;
+constexpr u32 kZoneLeave = GC_ZONE_FLG_O;
+constexpr u32 kZoneLeft = GC_ZONE_FLG_E;
+constexpr u32 kZoneChange = GC_ZONE_FLG_C;
+constexpr u32 kZoneReported = GC_ZONE_FLG_Y;
 
 constexpr int kPhaseZoneStart = 15;
 
@@ -115,8 +114,8 @@ int gcLoginCliinitProcStart2(s32* phase) {
 // Phase 15: the zone session starts with the key.
 int gcLoginCliinitProcStart(s32* phase) {
   GC_MAIN_SYS& m = *pGcMainSys;
-  if (gcZoneInit(1, m.MyZonePort, m.ZoneIP, m.ZonePort, reinterpret_cast<u8*>(m.sAccunt),
-                 reinterpret_cast<u8*>(m.sPass), m.PacketCnt, m.ZoneInitMode) != 1) {
+  if (gcZoneInit(1, m.MyZonePort, m.ZoneIP, m.ZonePort, reinterpret_cast<const u8*>(m.sAccunt),
+                 reinterpret_cast<const u8*>(m.sPass), m.PacketCnt) != 1) {
     return -1;
   }
   *phase = 16;
@@ -265,8 +264,7 @@ int gcLoginDatareloadProc(s32* localPhase) {
 
 int gcLoginZoneProc(s32*) {
   if (!pGcMainSys) return -1;
-  gcZoneProc();
-  return 1;
+  return gcZoneProc();
 }
 
 int gcLoginZonechangeProc(s32* localPhase) { return runSteps(kZonechangeSteps, localPhase); }

@@ -104,4 +104,9 @@ void gcCacheInit(GC_MAIN_SYS* work);
 void gcCacheProc(GC_MAIN_SYS* work);
 void gcCacheTerminate(GC_MAIN_SYS* work);
 void gcFriendInit(int cycle);
+// One step of the friend list's client, the last of the zone connection's module steps.
+void gcFriendProc();
+// The player's platform online status number (a plain zone log-in puts 1 back to 0).
+int OBLSTAT_OnlineStatGet();
+void OBLSTAT_OnlineStatSet(int stat);
 void gcOblMessageProc();

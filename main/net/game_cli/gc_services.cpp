@@ -9,4 +9,12 @@ void gcCacheInit(GC_MAIN_SYS*) {}
 void gcCacheProc(GC_MAIN_SYS*) {}
 void gcCacheTerminate(GC_MAIN_SYS*) {}
 void gcFriendInit(int) {}
+void gcFriendProc() {}
+
+namespace {
+int g_onlineStat = 0;
+}  // namespace
+
+int OBLSTAT_OnlineStatGet() { return g_onlineStat; }
+void OBLSTAT_OnlineStatSet(int stat) { g_onlineStat = stat; }
 void gcOblMessageProc() {}

@@ -8,7 +8,3 @@
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/net/sys_ps2/nt_time.h"
-
-int gcZoneDebugErrPrintFlgGet();
-void gcZoneDebugErrPrintFlgSet(int flag);
-const char* gcZonePingTime(const char* version);

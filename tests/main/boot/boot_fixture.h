@@ -78,7 +78,7 @@ inline void resetGame() {
   polircstts = 0;
   // The network of a previous run: its object, records and the zone connection's flags.
   ntSysForget();
-  gcZoneFlgClear(~0u);
+  gcZoneEnd();
   sCommandLine[0] = '\0';
   QeResource::sys_file = nullptr;
   QeResourceFile::root_head = nullptr;
@@ -251,6 +251,8 @@ inline void scriptFrame(int frame) {
 // change (10) or a log-out (14; 11 when the log-out leaves for the platform), or a forced end
 // the text commands ask for (12, 21).
 inline void endZoneVisit(int end) {
+  // The flags live in a zone record: one without a server stands for the visit's connection.
+  if (!pGlobalNowZone) gcZoneSendQueOpen(4);
   switch (end) {
     case 10: gcZoneFlgOrSet(0x0044); break;
     case 11:

@@ -98,6 +98,15 @@ inline std::string& logged() {
   return s;
 }
 
+// The player as the zone connection knows it: a record without a zone server (opened when
+// there is none) carries the unique number, the actor index and the zone number.
+inline void setZoneOwn(u32 unique, u16 index, u32 zoneNo) {
+  if (!pGlobalNowZone) gcZoneSendQueOpen(16);
+  pGlobalNowZone->UniqueNo = unique;
+  pGlobalNowZone->ActIndex = index;
+  pGlobalNowZone->ZoneNo = zoneNo;
+}
+
 // Character buffers at chosen actor indices, the machine's globals cleared, one frame period
 // a frame and the warnings captured; everything restored at the end.
 class World {
@@ -165,9 +174,7 @@ class World {
     CancelEvent = 0;
     LoginActIndex = 0;
     status_data = {};
-    gcZoneCharID = 0;
-    gcZoneActIndex = 0;
-    gcZoneNo = 0;
+    gcZoneSendQueClose();
     gcGroupMembersSet(nullptr, 0);
     qedb.neck = 1;
   }

@@ -87,9 +87,7 @@ struct StartWorld {
     gcZoneSendQueOpen(slots);
     player = w.put(kPlayerIndex, kPlayerUnique);
     LoginActIndex = kPlayerIndex;
-    gcZoneCharID = kPlayerUnique;
-    gcZoneActIndex = kPlayerIndex;
-    gcZoneNo = kZone;
+    setZoneOwn(kPlayerUnique, kPlayerIndex, kZone);
     EventRdyFlag = 0;
     EventExecFlag = 0;
     OpeningFlag = 0;

@@ -470,9 +470,7 @@ TEST(EventActors, IdsResolveToCharactersWhoseBufferCarriesTheNumber) {
   w.put(0x155, 0x12345555);
   w.put(30, 0x0200001E);
   w.put(31, 0x0200001F);
-  gcZoneCharID = kPlayerUnique;
-  gcZoneActIndex = kPlayer;
-  gcZoneNo = 230;
+  setZoneOwn(kPlayerUnique, kPlayer, 230);
   const GC_GROUP_MEMBER party[] = {
       {kPlayerUnique, kPlayer, 230}, {0x0200001E, 30, 230}, {0x0200001F, 31, 231}, {0x0200001E, 30, 230}};
   gcGroupMembersSet(party, 4);

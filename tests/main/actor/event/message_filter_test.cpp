@@ -55,11 +55,10 @@ class MessageFilterWorld : public ::testing::Test {
   static void reset() {
     for (VmAtelBuff*& p : ActerBuffPtr) p = nullptr;
     LoginActIndex = 0;
-    gcZoneCharID = 0;
     gcGroupMembersSet(kGcGroupParty, nullptr, 0);
     gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
-    gcConfSet(nullptr);
     SetConfigDefaultAll();
+    gcZoneSendQueClose();
     pGlobalNowZone = nullptr;
     RecvKingCounterFlag = 0;
   }
@@ -74,6 +73,7 @@ class MessageFilterWorld : public ::testing::Test {
   static void setFilter(u32 word) {
     SAVE_CONF conf;
     conf.MassageFilter = word;
+    if (!pGlobalNowZone) gcZoneSendQueOpen(4);  // the zone record that keeps it
     gcConfSet(&conf);
   }
   // The id of the character at `index` as a packet names it (its buffer's, or a made-up one).
@@ -139,7 +139,7 @@ TEST_F(MessageFilterWorld, NullCharacterIdsAndAPlayerWithoutBufferAreJudgedSafel
   // Without the player's buffer there is no pet; the party still counts, the player's own
   // number coming from the zone connection.
   ActerBuffPtr[kPlayer] = nullptr;
-  gcZoneCharID = kPlayerUnique;
+  pGlobalNowZone->UniqueNo = kPlayerUnique;
   setFilter(0x4000);
   EXPECT_EQ(filter(kPartyMember, kMonster, 1, kMessageFilterLog), 1);
   EXPECT_EQ(filter(kPet, kMonster, 1, kMessageFilterLog), 0);
@@ -150,7 +150,7 @@ TEST_F(MessageFilterWorld, NullCharacterIdsAndAPlayerWithoutBufferAreJudgedSafel
 }
 
 TEST_F(MessageFilterWorld, WithoutConfigurationRecordEveryMessageIsHidden) {
-  gcConfSet(nullptr);
+  gcZoneSendQueClose();  // no zone record, no configuration
   u8 pop = 9;
   EXPECT_EQ(filter(kPlayer, kMonster, 1, kMessageFilterLog, &pop), 1);
   EXPECT_EQ(pop, 0);

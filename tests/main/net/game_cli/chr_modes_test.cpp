@@ -64,13 +64,13 @@ TEST_F(LobbyTest, SelectionOfAnAttachedCharacterSetsTheStatusAndHandsOverTheZone
     EXPECT_EQ(gcLoginObjectState(), 0);
 
     // The set-up computes the key the lobby registered for the character's zone log-in.
-    ASSERT_EQ(runMode(NT_MODE_CLIINIT).result, NT_MODE_CLIINIT);
+    ASSERT_TRUE(logintest::runSetUpToZoneStart());
     EXPECT_EQ(GcMainSys.UniqueNo, 7u);
     EXPECT_STREQ(GcMainSys.sName, "Rin");
     auto ticket = peerSet->host().sessions().zoneTicket(7);
     ASSERT_TRUE(ticket);
-    EXPECT_EQ(std::memcmp(ticket->key.data(), gcZoneInitArgs().pass, 16), 0) << "the zone key matches";
-    EXPECT_EQ(gcZoneInitArgs().ZonePort, htons(kZonePort));
+    EXPECT_EQ(std::memcmp(ticket->key.data(), GcMainSys.sPass, 16), 0) << "the zone key matches";
+    EXPECT_EQ(GcMainSys.ZonePort, htons(kZonePort));
     EXPECT_EQ(GcMainSys.pTcpObject, nullptr);
   });
 }
@@ -154,10 +154,10 @@ TEST_F(LobbyTest, SelectionWithoutThePlatformSkipsItsSteps) {
     const Phases p = runPhases(NT_MODE_CHRSELECT, 2);
     ASSERT_EQ(p.result, NT_MODE_CHRSELECT);
     EXPECT_FALSE(passed(p, 16, 21));
-    ASSERT_EQ(runMode(NT_MODE_CLIINIT).result, NT_MODE_CLIINIT);
+    ASSERT_TRUE(logintest::runSetUpToZoneStart());
     auto ticket = peerSet->host().sessions().zoneTicket(9);
     ASSERT_TRUE(ticket);
-    EXPECT_EQ(std::memcmp(ticket->key.data(), gcZoneInitArgs().pass, 16), 0);
+    EXPECT_EQ(std::memcmp(ticket->key.data(), GcMainSys.sPass, 16), 0);
   });
 }
 

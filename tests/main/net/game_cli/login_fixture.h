@@ -58,8 +58,8 @@ inline void installHooks() {
   m.gcLoginGetInfoMationString = gcLoginGetInfoMationString;
   NtZoneHooks& z = h.zone;
   z.gcZoneFlg = gcZoneFlg;
-  z.gcZoneFlgOrSet = gcZoneFlgOrSet;
-  z.gcZoneBackUpPos = gcZoneBackUpPos;
+  z.gcZoneFlgOrSet = [](u32 flags) { gcZoneFlgOrSet(flags); };
+  z.gcZoneBackUpPos = [] { gcZoneBackUpPos(); };
   z.gcZoneOBLProc = gcZoneOBLProc;
   z.gcZoneEnd = gcZoneEnd;
   z.gcZoneChangeStateSet = gcZoneChangeStateSet;
@@ -137,6 +137,19 @@ inline ModeRun runMode(int mode, int select = 0, int maxFrames = 5000) {
   }
   r.result = kNtModeBusy;
   return r;
+}
+
+// Runs the set-up (mode 6) up to the zone connection's start: its phase 15, the zone key
+// computed and not yet handed to gcZoneInit. Whether it got there.
+inline bool runSetUpToZoneStart(int maxFrames = 3000) {
+  NtSys.modeSet(NT_MODE_CLIINIT, 0);
+  for (int i = 0; i < maxFrames; ++i) {
+    NtSys.Proc();
+    sceGsSyncV(0);
+    if (NtSys.m_currentMode == NT_MODE_CLIINIT && NtSys.m_localPhase == 15) return true;
+    if (NtSys.modeGet() != kNtModeBusy) return false;
+  }
+  return false;
 }
 
 inline void forgetNetwork() {

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "tests/main/net/game_cli/login_fixture.h"
+#include "tests/main/net/game_cli/zone_net.h"
 
 namespace {
 
 using logintest::mainInput;
 using logintest::mainWork;
 using logintest::runMode;
+using logintest::runSetUpToZoneStart;
 
 // MD5("secret" || LE32(key)) for the keys below, computed outside the project:
 //   python3 -c "import hashlib,struct; print(hashlib.md5(b'secret'+struct.pack('<I',K)).hexdigest())"
@@ -74,8 +76,15 @@ struct ZoneModes : onlinetest::OnlineTest {
         ASSERT_EQ(bringOnLine(), 28);
       }
       logintest::networkUp(platform);
+      if (!platform) {
+        // The zone connection's transport, on the interface set up by hand.
+        onlinetest::interfaceUp();
+        zonenet::records();
+        ASSERT_TRUE(zonenet::udpUp());
+      }
       body();
       logintest::forgetNetwork();
+      zonenet::down();
     });
   }
 };
@@ -88,24 +97,29 @@ TEST_F(ZoneModes, SetUpAdvancesTheLobbyKeyExactlyTwiceForTheZoneKey) {
       selectionLeft(v.key - 2, 1);
       loginLeftParameters();
       NtSys.m_currentMode = NT_MODE_CHRSELECT;
-      const auto r = runMode(NT_MODE_CLIINIT);
-      EXPECT_EQ(r.result, NT_MODE_CLIINIT);
-      const GC_ZONE_INIT_ARGS& z = gcZoneInitArgs();
-      EXPECT_EQ(hex(z.pass, 16), v.digest);
-      EXPECT_EQ(std::memcmp(GcMainSys.sPass, z.pass, 16), 0);
+      ASSERT_TRUE(runSetUpToZoneStart());
+      EXPECT_EQ(hex(reinterpret_cast<const u8*>(GcMainSys.sPass), 16), v.digest);
       for (int i = 16; i < 80; ++i) EXPECT_EQ(GcMainSys.sPass[i], 0);
       EXPECT_EQ(mainWork().md5key, v.key) << "the work record keeps the advanced key";
       EXPECT_EQ(GcMainSys.UniqueNo, 78u);
       EXPECT_STREQ(GcMainSys.sName, "Kai");
-      EXPECT_EQ(z.Num, 1u);
+      EXPECT_EQ(GcMainSys.pTcpObject, nullptr) << "no lobby object after the set-up";
+      EXPECT_EQ(gcLoginObjectState(), 0);
+      // Phase 15 opens the zone connection with the main work's address, ports, account and
+      // key, and phase 16 waits for its log-in.
+      NtSys.Proc();
+      sceGsSyncV(0);
+      EXPECT_EQ(NtSys.m_localPhase, 16);
+      ASSERT_NE(pGlobalNowZone, nullptr);
+      const GC_ZONE& z = *pGlobalNowZone;
+      EXPECT_EQ(z.step, 1);
+      EXPECT_EQ(hex(z.sPass, 16), v.digest);
       EXPECT_EQ(z.MyPort, htons(54090));
       EXPECT_EQ(z.ZoneIP, StrToIP("127.0.0.1"));
       EXPECT_EQ(z.ZonePort, htons(54230));
-      EXPECT_STREQ(z.name, "Sample01");
-      EXPECT_EQ(z.PacketCnt, 100u);
-      EXPECT_EQ(z.mode, 1);
-      EXPECT_EQ(GcMainSys.pTcpObject, nullptr) << "no lobby object after the set-up";
-      EXPECT_EQ(gcLoginObjectState(), 0);
+      EXPECT_STREQ(reinterpret_cast<const char*>(z.sAccunt), "Sample01");
+      EXPECT_EQ(z.UniqueNo, 78u);
+      EXPECT_EQ(z.SendTimer, 500u) << "five times the send interval until the log-in";
       // The key is a secret: shown masked, never in hexadecimal.
       const std::string& text = log.lines();
       const auto at = text.find("Passwd to Login to Zone\n");
@@ -114,7 +128,10 @@ TEST_F(ZoneModes, SetUpAdvancesTheLobbyKeyExactlyTwiceForTheZoneKey) {
       for (int i = 0; i < 16; ++i) masked += "**:";
       EXPECT_NE(text.find(masked + "\n", at), std::string::npos);
       EXPECT_EQ(text.find(std::string(v.digest).substr(0, 6)), std::string::npos);
-      EXPECT_NE(text.find("gcZoneInit(127.0.0.1:54230 "), std::string::npos) << "the port in host order";
+      EXPECT_NE(text.find("gcZoneInit( Num=1 MyPort=54090 ZoneIP=127.0.0.1 ZonePort=54230 pName=Sample01 pcnt=100 )"),
+                std::string::npos)
+          << "the ports in host order";
+      EXPECT_NE(text.find("gcZoneCreate(0 Name Sample01 UniqueNo78 Port54090 Zone127.0.0.1(54230))"), std::string::npos);
     });
   }
 }
@@ -124,8 +141,8 @@ TEST_F(ZoneModes, SetUpWithoutDigestOptionHandsOverTheRawPassword) {
     selectionLeft(0x1234, 0);
     loginLeftParameters();
     NtSys.m_currentMode = NT_MODE_CHRSELECT;
-    EXPECT_EQ(runMode(NT_MODE_CLIINIT).result, NT_MODE_CLIINIT);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gcZoneInitArgs().pass), 16), std::string("secret\0\0\0\0\0\0\0\0\0\0", 16));
+    ASSERT_TRUE(runSetUpToZoneStart());
+    EXPECT_EQ(std::string(GcMainSys.sPass, 16), std::string("secret\0\0\0\0\0\0\0\0\0\0", 16));
     EXPECT_EQ(mainWork().md5key, 0x1236u) << "the key advances all the same";
   });
 }
@@ -144,8 +161,7 @@ TEST_F(ZoneModes, SetUpWaitsForTheZoneLogInWithinItsBudget) {
       sceGsSyncV(0);
       ++frames;
     }
-    ASSERT_EQ(NtSys.m_localPhase, 16);
-    gcZoneFlgClear(0x01);  // the zone server has not answered yet
+    ASSERT_EQ(NtSys.m_localPhase, 16);  // no zone server answers
     for (int i = 0; i < 50; ++i) {
       NtSys.Proc();
       EXPECT_EQ(NtSys.modeGet(), kNtModeBusy);
@@ -175,8 +191,8 @@ TEST_F(ZoneModes, SetUpReusesALobbyObjectAndEndsIt) {
     ASSERT_NE(GcMainSys.pTcpObject, nullptr);
     ASSERT_EQ(gcLoginObjectState(), 2);
     NtSys.m_currentMode = NT_MODE_CHRSELECT;
-    EXPECT_EQ(runMode(NT_MODE_CLIINIT).result, NT_MODE_CLIINIT);
-    EXPECT_EQ(hex(gcZoneInitArgs().pass, 16), kSecretDigests[0].digest);
+    ASSERT_TRUE(runSetUpToZoneStart());
+    EXPECT_EQ(hex(reinterpret_cast<const u8*>(GcMainSys.sPass), 16), kSecretDigests[0].digest);
     EXPECT_EQ(GcMainSys.pTcpObject, nullptr);
     EXPECT_EQ(gcLoginObjectState(), 0);
   });
@@ -208,6 +224,7 @@ TEST(LeaveQueries, AnswerOncePerPendingLeave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     gcZoneEnd();
+    if (c.flags) gcZoneSendQueOpen(4);  // a zone record without a server
     gcZoneFlgOrSet(c.flags);
     EXPECT_EQ(gcLoginGetIsZoneChange(), c.zoneChange);
     EXPECT_EQ(gcLoginGetIsLogout(), c.logout);
@@ -225,6 +242,7 @@ TEST(LeaveQueries, AnswerOncePerPendingLeave) {
 TEST_F(ZoneModes, LogOutWaitsForTheLeaveAndEndsTheSession) {
   runConsole([&] {
     NtSys.m_currentMode = NT_MODE_DATALOAD;
+    gcZoneSendQueOpen(4);  // a zone record without a server: flags set by hand
     gcZoneFlgOrSet(0x01);
     NtSys.modeSet(NT_MODE_ZONE, 0);
     NtSys.Proc();
@@ -247,6 +265,7 @@ TEST_F(ZoneModes, LogOutWaitsForTheLeaveAndEndsTheSession) {
 TEST_F(ZoneModes, ZoneChangeWaitsForTheRunnerAndTheLeave) {
   runConsole([&] {
     NtSys.m_currentMode = NT_MODE_DATALOAD;
+    gcZoneSendQueOpen(4);  // a zone record without a server: flags set by hand
     gcZoneFlgOrSet(0x01);
     NtSys.modeSet(NT_MODE_ZONE, 0);
     NtSys.Proc();
@@ -278,6 +297,7 @@ TEST_F(ZoneModes, LeaveWithThePlatformWaitsForTheRunnerAndTheSession) {
         ASSERT_EQ(kvOrbilaneGetActiveCharacterIndex(), 0);
         NtSys.m_currentMode = NT_MODE_DATALOAD;
         NtSys.m_logoutstts = 1;  // back to the platform: mode 11
+        gcZoneSendQueOpen(4);
         gcZoneFlgOrSet(0x01);
         NtSys.modeSet(NT_MODE_ZONE, 0);
         NtSys.Proc();
@@ -303,6 +323,7 @@ TEST_F(ZoneModes, LeaveWithThePlatformWaitsForTheRunnerAndTheSession) {
 
 TEST_F(ZoneModes, ErrorEndEndsTheSession) {
   runConsole([&] {
+    gcZoneSendQueOpen(4);
     gcZoneFlgOrSet(0x01);
     NtSys.m_currentMode = NT_MODE_ZONE;
     EXPECT_EQ(runMode(NT_MODE_RAGOUT).result, NT_MODE_RAGOUT);
