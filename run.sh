@@ -46,7 +46,8 @@ fi
 # The stand-in servers on loopback (docs/peers.md), for as long as the program runs; on a stepped
 # clock the program runs in lockstep with them (docs/network.md).
 peers_out=$(mktemp)
-"$build/tzvm_peers" --accounts "$sample/accounts.txt" >"$peers_out" &
+"$build/tzvm_peers" --accounts "$sample/accounts.txt" --zone-scenario "$root/peers/zone/scenarios/sample.zs" \
+  >"$peers_out" &
 peers_pid=$!
 trap 'kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; rm -f "$peers_out"' EXIT
 lockstep=""

@@ -35,6 +35,14 @@ LAYERS = {
     "tools/": ("main/", "peers/", "tests/"),
 }
 
+# The exceptions to LAYERS: what a directory may include of one it is kept from. The zone
+# datagram codec and its records are the protocol's one definition, written as plain code over
+# buffers without a console call, so that the loopback zone server codes with them as the
+# client does (two codecs could agree with each other and not with the protocol).
+LAYER_EXCEPTIONS = {
+    "peers/": ("main/net/engine_net/", "main/net/game_prot/"),
+}
+
 # Files and libraries under these directories run on the console and never call the host.
 HOST_CALL_DIRS = ("main/",)
 
@@ -317,8 +325,9 @@ class Checker:
             included.append(header)
             for prefix, banned in LAYERS.items():
                 if f.startswith(prefix):
+                    allowed = LAYER_EXCEPTIONS.get(prefix, ())
                     for b in banned:
-                        if header.startswith(b):
+                        if header.startswith(b) and not header.startswith(allowed):
                             self.add("layering", f, line,
                                      f"{prefix} may not include {b} ({header})",
                                      f"{f} -> {header}")

@@ -347,6 +347,22 @@ u16 PeerHost::listenControl(u16 port, std::string* error) {
   return bound;
 }
 
+bool PeerHost::sendDatagram(u16 fromPort, u16 toPort, const std::vector<u8>& bytes) {
+  const Impl::Listener* l = impl_->listener(fromPort, false);
+  if (!l) return false;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(kLoopback);
+  to.sin_port = htons(toPort);
+  const ssize_t r = ::sendto(l->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                             reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r < 0) return false;
+  Impl::UdpFlow& f = impl_->udpFlows[{fromPort, toPort}];
+  ++f.datagramsOut;
+  f.bytesOut += static_cast<u64>(r);
+  return true;
+}
+
 void PeerHost::start() {
   if (impl_->running) return;
   impl_->running = true;

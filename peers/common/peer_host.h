@@ -172,6 +172,12 @@ class PeerHost {
   u16 listenDatagram(const std::string& name, u16 port, DatagramService* service, std::string* error);
   u16 listenControl(u16 port, std::string* error);
 
+  // Sends a datagram from the datagram listener bound to `fromPort` to 127.0.0.1:`toPort`: a
+  // service's datagram from another of its ports (the zone peer's foreign sender). Call on the
+  // loop thread, from a service's callback; false when there is no such listener or the send
+  // fails. Counted as the flow (fromPort, toPort) sent it.
+  bool sendDatagram(u16 fromPort, u16 toPort, const std::vector<u8>& bytes);
+
   void start();  // the loop thread
   void stop();   // closes everything; services are called no more
 

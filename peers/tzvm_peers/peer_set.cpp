@@ -13,7 +13,7 @@ namespace peers {
 namespace {
 
 // The servers a peer exists for so far.
-const char* const kBuilt[] = {"platform", "lobby"};
+const char* const kBuilt[] = {"platform", "lobby", "zone"};
 
 bool isBuilt(const std::string& name) {
   for (const char* b : kBuilt)
@@ -32,9 +32,11 @@ bool port(const std::string& s, u16* out, bool zero) {
 }  // namespace
 
 std::string peersUsage() {
-  return "usage: tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--fault PEER:KIND:ACTION[:VALUE]]...\n"
-         "                  [--lockstep-port PORT] [--settle-timeout MS] [--transcript FILE]\n"
-         "  HOST is 127.0.0.1 or localhost; PORT 0 takes an ephemeral port.\n";
+  return "usage: tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--zone-scenario FILE]\n"
+         "                  [--fault PEER:KIND:ACTION[:VALUE]]... [--lockstep-port PORT] [--settle-timeout MS]\n"
+         "                  [--transcript FILE]\n"
+         "  HOST is 127.0.0.1 or localhost; PORT 0 takes an ephemeral port. The zone peer's faults\n"
+         "  are its scenario's (docs/zone-peer.md).\n";
 }
 
 std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& args, std::string* error) {
@@ -73,6 +75,8 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
       (isBuilt(name) ? o.servers : o.unserved)[name] = p;
     } else if (a == "--accounts") {
       if (!value(&o.accountsFile)) return std::nullopt;
+    } else if (a == "--zone-scenario") {
+      if (!value(&o.zoneScenarioFile)) return std::nullopt;
     } else if (a == "--fault") {
       if (!value(&v)) return std::nullopt;
       auto f = parseFault(v, error);
@@ -82,7 +86,9 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
         return std::nullopt;
       }
       std::string problem;
-      if (f->peer == "lobby") {
+      if (f->peer == "zone") {
+        problem = "the zone peer's faults are lines of its scenario (--zone-scenario)";
+      } else if (f->peer == "lobby") {
         problem = lobbyFaultProblem(*f);
       } else {
         bool known = f->kind == "any";
@@ -146,6 +152,18 @@ std::unique_ptr<PeerSet> PeerSet::start(const PeersOptions& options, const Accou
   set->host_ = std::make_unique<PeerHost>(ho);
   if (!options.transcriptFile.empty()) set->host_->transcript().open(options.transcriptFile);
   for (auto& [name, p] : options.servers) {
+    if (name == "zone") {
+      std::optional<ZoneScenario> scenario = options.zoneScenario;
+      if (!scenario && !options.zoneScenarioFile.empty()) {
+        scenario = readZoneScenario(options.zoneScenarioFile, error);
+        if (!scenario) return nullptr;
+      }
+      set->zone_ = std::make_unique<ZonePeer>(*set->host_, scenario ? std::move(*scenario) : ZoneScenario());
+      const u16 bound = set->zone_->listen(p, error);
+      if (!bound) return nullptr;
+      set->ports_[name] = bound;
+      continue;
+    }
     std::unique_ptr<StreamService> peer;
     if (name == "platform") {
       peer = std::make_unique<PlatformPeer>(*set->host_, accounts, options.faults);

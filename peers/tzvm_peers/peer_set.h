@@ -11,6 +11,7 @@
 #include "peers/common/accounts.h"
 #include "peers/common/peer_host.h"
 #include "peers/lobby/lobby_peer.h"
+#include "peers/zone/zone_peer.h"
 
 namespace peers {
 
@@ -20,14 +21,18 @@ struct PeersOptions {
   // the launcher's by default.
   std::map<std::string, u16> unserved;
   std::string accountsFile;
+  // The zone peer's scenario (docs/zone-peer.md): given whole, else read from the file, else
+  // the empty scenario (the log-in record's defaults).
+  std::optional<ZoneScenario> zoneScenario;
+  std::string zoneScenarioFile;
   std::vector<Fault> faults;
   u16 lockstepPort = 0;
   u32 settleTimeoutMs = 5000;
   std::string transcriptFile;
 };
 
-// tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--fault PEER:SPEC]...
-//            [--lockstep-port PORT] [--settle-timeout MS] [--transcript FILE]
+// tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--zone-scenario FILE]
+//            [--fault PEER:SPEC]... [--lockstep-port PORT] [--settle-timeout MS] [--transcript FILE]
 // HOST must be 127.0.0.1 or localhost: the peers listen on loopback only.
 std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& args, std::string* error);
 std::string peersUsage();
@@ -47,6 +52,8 @@ class PeerSet {
   PeerHost& host() { return *host_; }
   // The lobby peer when "lobby" is served (its store: LobbyPeer::characters), else null.
   LobbyPeer* lobby() { return lobby_; }
+  // The zone peer when "zone" is served (its sessions: ZonePeer::sessions), else null.
+  ZonePeer* zone() { return zone_.get(); }
 
  private:
   PeerSet() = default;
@@ -54,6 +61,7 @@ class PeerSet {
   std::vector<std::unique_ptr<StreamService>> streams_;
   std::map<std::string, u16> ports_;
   LobbyPeer* lobby_ = nullptr;
+  std::unique_ptr<ZonePeer> zone_;
   u16 lockstepPort_ = 0;
 };
 

@@ -580,8 +580,9 @@ char RecvMessage(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   const unsigned size = pRecv->Size();
   const unsigned tail = size > GP_SERV_MESSAGE::kDataOffset ? size - GP_SERV_MESSAGE::kDataOffset : 0;
   char text[GP_GAME::kSizeMax + 1] = {};
-  std::memcpy(text, r.bytes() + GP_SERV_MESSAGE::kDataOffset, tail);
-  text[tail] = '\0';
+  const unsigned n = tail < GP_GAME::kSizeMax ? tail : GP_GAME::kSizeMax;
+  std::memcpy(text, r.bytes() + GP_SERV_MESSAGE::kDataOffset, n);
+  text[n] = '\0';
   s.CasUniqueNo = static_cast<u32>(keyNumber(text, "CasUniqueNo"));
   s.TarUniqueNo = static_cast<u32>(keyNumber(text, "TarUniqueNo"));
   s.Para[0] = keyNumber(text, "Para0");

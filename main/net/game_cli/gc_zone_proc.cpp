@@ -312,9 +312,9 @@ char RecvProc(GC_ZONE* pZone) {
       countRecvErr(pZone, 3);
       break;
     }
-    // A sub-packet that runs past its datagram, or is shorter than its command's record,
-    // reaches no handler, and nothing after it is trusted.
-    if (size > static_cast<u32>(len) - off) {
+    // A sub-packet longer than any record, that runs past its datagram, or that is shorter
+    // than its command's record reaches no handler, and nothing after it is trusted.
+    if (size > GP_GAME::kSizeMax || size > static_cast<u32>(len) - off) {
       countRecvErr(pZone, kRecvErrMalformed);
       wng_print("gczone: sub-packet ID=%d Size=%u runs past the datagram (%d bytes)\n", static_cast<int>(g->ID()),
                 static_cast<unsigned>(size), len);

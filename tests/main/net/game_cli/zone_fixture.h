@@ -136,7 +136,8 @@ inline bool decodeClient(const u8* data, std::size_t size, ClientDatagram* out, 
   Bytes plain;
   if (data[12] == 0) {
     if (size < 44) return false;
-    plain.assign(data, data + size - 16);
+    // An empty body takes the coded form (49 bytes): nothing after the head.
+    plain.assign(data, data + ((size - 44) % 4 == 0 ? size - 16 : 28));
   } else {
     EN_ACV acv{};
     u8 k[80] = {};

@@ -1,0 +1,898 @@
+// The scenario text: one directive a line, words, quoted texts and NAME=VALUE fields
+// (docs/zone-peer.md).
+#include "peers/zone/scenario.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "console/bytes/bytes.h"
+#include "main/net/game_prot/game_prot.h"
+#include "peers/zone/zone_records.h"
+
+namespace peers {
+
+namespace {
+
+using zone::FieldDef;
+using zone::parseNumber;
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+
+struct NamedCommand {
+  const char* name;
+  u32 command;
+};
+
+// Every command of both directions but NON and END, by the name after the prefix.
+const NamedCommand kClientCommands[] = {
+    {"LOGIN", GP_CLI_COMMAND_LOGIN},
+    {"LOGOUT", GP_CLI_COMMAND_LOGOUT},
+    {"GAMEOK", GP_CLI_COMMAND_GAMEOK},
+    {"NETEND", GP_CLI_COMMAND_NETEND},
+    {"SYSLOG", GP_CLI_COMMAND_SYSLOG},
+    {"CLSTAT", GP_CLI_COMMAND_CLSTAT},
+    {"HELO", CP_CLI_COMMAND_HELO},
+    {"POS", GP_CLI_COMMAND_POS},
+    {"CHARREQ", GP_CLI_COMMAND_CHARREQ},
+    {"CHARREQ2", GP_CLI_COMMAND_CHARREQ2},
+    {"ACTION", GP_CLI_COMMAND_ACTION},
+    {"FRIENDPASS", GP_CLI_COMMAND_FRIENDPASS},
+    {"GM", GP_CLI_COMMAND_GM},
+    {"GMCOMMAND", GP_CLI_COMMAND_GMCOMMAND},
+    {"ITEM_DUMP", GP_CLI_COMMAND_ITEM_DUMP},
+    {"ITEM_MOVE", GP_CLI_COMMAND_ITEM_MOVE},
+    {"ITEM_ATTR", GP_CLI_COMMAND_ITEM_ATTR},
+    {"ITEM_TRADE_REQ", GP_CLI_COMMAND_ITEM_TRADE_REQ},
+    {"ITEM_TRADE_RES", GP_CLI_COMMAND_ITEM_TRADE_RES},
+    {"ITEM_TRADE_LIST", GP_CLI_COMMAND_ITEM_TRADE_LIST},
+    {"ITEM_PRESENT", GP_CLI_COMMAND_ITEM_PRESENT},
+    {"ITEM_TRANSFER", GP_CLI_COMMAND_ITEM_TRANSFER},
+    {"ITEM_USE", GP_CLI_COMMAND_ITEM_USE},
+    {"ITEM_MAKE", GP_CLI_COMMAND_ITEM_MAKE},
+    {"ITEM_LIST", GP_CLI_COMAMND_ITEM_LIST},
+    {"ITEM_STACK", GP_CLI_COMMAND_ITEM_STACK},
+    {"BLACK_LIST", GP_CLI_COMMAND_BLACK_LIST},
+    {"BLACK_EDIT", GP_CLI_COMMAND_BLACK_EDIT},
+    {"TROPHY_ENTRY", GP_CLI_COMMAND_TROPHY_ENTRY},
+    {"TROPHY_ABSENCE", GP_CLI_COMMAND_TROPHY_ABSENCE},
+    {"QMSG_WRITE", GP_CLI_COMMAND_QMSG_WRITE},
+    {"QMSG_READ", GP_CLI_COMMAND_QMSG_READ},
+    {"QMSG_PEEK", GP_CLI_COMMAND_QMSG_PEEK},
+    {"QMSG_MOTD", GP_CLI_COMMAND_QMSG_MOTD},
+    {"QMSG_COUNT", GP_CLI_COMMAND_QMSG_COUNT},
+    {"FRAGMENTS", GP_CLI_COMMAND_FRAGMENTS},
+    {"PBX", GP_CLI_COMMAND_PBX},
+    {"AUC", GP_CLI_COMMAND_AUC},
+    {"EQUIP_SET", GP_CLI_COMMAND_EQUIP_SET},
+    {"RECIPE", GP_CLI_COMMAND_RECIPE},
+    {"EFFECTEND", GP_CLI_COMMAND_EFFECTEND},
+    {"REQCONQUEST", GP_CLI_COMMAND_REQCONQUEST},
+    {"EVENTEND", GP_CLI_COMMAND_EVENTEND},
+    {"EVENTENDXZY", GP_CLI_COMMAND_EVENTENDXZY},
+    {"MOTION", GP_CLI_COMMAND_MOTION},
+    {"MAPRECT", GP_CLI_COMMAND_MAPRECT},
+    {"DEBUG", GP_CLI_COMMAND_DEBUG},
+    {"PASSWARDS", GP_CLI_COMMAND_PASSWARDS},
+    {"CLISTATUS", GP_CLI_COMMAND_CLISTATUS},
+    {"FISHING", GP_CLI_COMMAND_FISHING},
+    {"DIG", GP_CLI_COMMAND_DIG},
+    {"SCENARIOITEM", GP_CLI_COMMAND_SCENARIOITEM},
+    {"GROUP_SOLICIT_REQ", GP_CLI_COMMAND_GROUP_SOLICIT_REQ},
+    {"GROUP_LEAVE", GP_CLI_COMMAND_GROUP_LEAVE},
+    {"GROUP_BREAKUP", GP_CLI_COMMAND_GROUP_BREAKUP},
+    {"GROUP_STRIKE", GP_CLI_COMMAND_GROUP_STRIKE},
+    {"GROUP_KICK", GP_CLI_COMMAND_GROUP_KICK},
+    {"GROUP_CHANGE", GP_CLI_COMMAND_GROUP_CHANGE},
+    {"GROUP_SOLICIT_RES", GP_CLI_COMMAND_GROUP_SOLICIT_RES},
+    {"GROUP_TALK", GP_CLI_COMMAND_GROUP_TALK},
+    {"GROUP_LIST_REQ", GP_CLI_COMMAND_GROUP_LIST_REQ},
+    {"GROUP_CHANGE2", GP_CLI_COMMAND_GROUP_CHANGE2},
+    {"GROUP_CHECKID", GP_CLI_COMMAND_GROUP_CHECKID},
+    {"SHOP_REQ", GP_CLI_COMMAND_SHOP_REQ},
+    {"SHOP_BUY", GP_CLI_COMMAND_SHOP_BUY},
+    {"SHOP_SELL_REQ", GP_CLI_COMMAND_SHOP_SELL_REQ},
+    {"SHOP_SELL_SET", GP_CLI_COMMAND_SHOP_SELL_SET},
+    {"PREFERENCE_READ", GP_CLI_COMMAND_PREFERENCE_READ},
+    {"PREFERENCE_SAVE", GP_CLI_COMMAND_PREFERENCE_SAVE},
+    {"COMBINE_ASK", GP_CLI_COMMAND_COMBINE_ASK},
+    {"COMBINE_ANS", GP_CLI_COMMAND_COMBINE_ANS},
+    {"SWITCH_PROPOSAL", GP_CLI_COMMAND_SWITCH_PROPOSAL},
+    {"SWITCH_VOTE", GP_CLI_COMMAND_SWITCH_VOTE},
+    {"DICE", GP_CLI_COMMAND_DICE},
+    {"GUILD_BUY", GP_CLI_COMMAND_GUILD_BUY},
+    {"GUILD_BUYLIST", GP_CLI_COMMAND_GUILD_BUYLIST},
+    {"GUILD_SELL", GP_CLI_COMMAND_GUILD_SELL},
+    {"GUILD_SELLLIST", GP_CLI_COMMAND_GUILD_SELLLIST},
+    {"CHAT_STD", GP_CLI_COMMAND_CHAT_STD},
+    {"CHAT_NAME", GP_CLI_COMMAND_CHAT_NAME},
+    {"GROUP_COMLINK_MAKE", GP_CLI_COMMAND_GROUP_COMLINK_MAKE},
+    {"GROUP_COMLINK_ACTIVE", GP_CLI_COMMAND_GROUP_COMLINK_ACTIVE},
+    {"MYROOM_ENTER", GP_CLI_COMMAND_MYROOM_ENTER},
+    {"MYROOM_EXIT", GP_CLI_COMMAND_MYROOM_EXIT},
+    {"MYROOM_IS", GP_CLI_COMMAND_MYROOM_IS},
+    {"MYROOM_EXIST", GP_CLI_COMMAND_MYROOM_EXIST},
+    {"MYROOM_PLANT", GP_CLI_COMMAND_MYROOM_PLANT},
+    {"MYROOM_RAISE", GP_CLI_COMMAND_MYROOM_RAISE},
+    {"MYROOM_HARVEST", GP_CLI_COMMAND_MYROOM_HARVEST},
+    {"MYROOM_DIARY", GP_CLI_COMMAND_MYROOM_DIARY},
+    {"MYROOM_PLACE", GP_CLI_COMMAND_MYROOM_PLACE},
+    {"MAP_GROUP", GP_CLI_COMMAND_MAP_GROUP},
+    {"FAQ_GMCALL", GP_CLI_COMMAND_FAQ_GMCALL},
+    {"FAQ_GMPARAM", GP_CLI_COMMAND_FAQ_GMPARAM},
+    {"ACK_GMMSG", GP_CLI_COMMAND_ACK_GMMSG},
+    {"CONFIG", GP_CLI_COMMAND_CONFIG},
+    {"EQUIP_INSPECT", GP_CLI_COMMAND_EQUIP_INSPECT},
+    {"INSPECT_MESSAGE", GP_CLI_COMMAND_INSPECT_MESSAGE},
+    {"GET_USERMSG", GP_CLI_COMMAND_GET_USERMSG},
+    {"SET_USERMSG", GP_CLI_COMMAND_SET_USERMSG},
+    {"GET_CLMSG", GP_CLI_COMMAND_GET_CLMSG},
+    {"SET_CLMSG", GP_CLI_COMMAND_SET_CLMSG},
+    {"GET_CLPUB", GP_CLI_COMMAND_GET_CLPUB},
+    {"GET_CLPRIV", GP_CLI_COMMAND_GET_CLPRIV},
+    {"OBLLOGOUT", GP_CLI_COMMAND_OBLLOGOUT},
+    {"REQLOGOUT", GP_CLI_COMMAND_REQLOGOUT},
+    {"CAMP", GP_CLI_COMMAND_CAMP},
+    {"GLOBALUNIQUENO_REQ", GP_CLI_COMMAND_GLOBALUNIQUENO_REQ},
+    {"SIT", GP_CLI_COMMAND_SIT},
+    {"REQSUBMAPNUM", GP_CLI_COMMAND_REQSUBMAPNUM},
+    {"REQLOGOUTINFO", GP_CLI_COMMAND_REQLOGOUTINFO},
+    {"RESCUE", GP_CLI_COMMAND_RESCUE},
+    {"BUFFCANCEL", GP_CLI_COMMAND_BUFFCANCEL},
+    {"SUBMAPCHANGE", GP_CLI_COMMAND_SUBMAPCHANGE},
+    {"TRACKING_LIST", GP_CLI_COMMAND_TRACKING_LIST},
+    {"TRACKING_START", GP_CLI_COMMAND_TRACKING_START},
+    {"TRACKING_END", GP_CLI_COMMAND_TRACKING_END},
+    {"MYROOM_LAYOUT", GP_CLI_COMMAND_MYROOM_LAYOUT},
+    {"MYROOM_BANKIN", GP_CLI_COMMAND_MYROOM_BANKIN},
+    {"MYROOM_PLANT_ADD", GP_CLI_COMMAND_MYROOM_PLANT_ADD},
+    {"MYROOM_PLANT_CHECK", GP_CLI_COMMAND_MYROOM_PLANT_CHECK},
+    {"MYROOM_PLANT_CROP", GP_CLI_COMMAND_MYROOM_PLANT_CROP},
+    {"MYROOM_PLANT_STOP", GP_CLI_COMMAND_MYROOM_PLANT_STOP},
+    {"MYROOM_JOB", GP_CLI_COMMAND_MYROOM_JOB},
+    {"MYROOM_ROZEVA", GP_CLI_COMMAND_MYROOM_ROZEVA},
+    {"BAZAAR_EXIT", GP_CLI_COMMAND_BAZAAR_EXIT},
+    {"BAZAAR_LIST", GP_CLI_COMMAND_BAZAAR_LIST},
+    {"BAZAAR_BUY", GP_CLI_COMMAND_BAZAAR_BUY},
+    {"BAZAAR_OPEN", GP_CLI_COMMAND_BAZAAR_OPEN},
+    {"BAZAAR_ITEMSET", GP_CLI_COMMAND_BAZAAR_ITEMSET},
+    {"BAZAAR_CLOSE", GP_CLI_COMMAND_BAZAAR_CLOSE},
+};
+
+const NamedCommand kServerCommands[] = {
+    {"PACKETCONTROL", GP_SERV_COMMAND_PACKETCONTROL},
+    {"NARAKU", GP_SERV_COMMAND_NARAKU},
+    {"ENTERZONE", GP_SERV_COMMAND_ENTERZONE},
+    {"MESSAGE", GP_SERV_COMMAND_MESSAGE},
+    {"LOGIN", GP_SERV_COMMAND_LOGIN},
+    {"LOGOUT", GP_SERV_COMMAND_LOGOUT},
+    {"CHAR_POS", GP_SERV_COMMAND_CHAR_POS},
+    {"CHAR_PC", GP_SERV_COMMAND_CHAR_PC},
+    {"CHAR_NPC", GP_SERV_COMMAND_CHAR_NPC},
+    {"THING", GP_SERV_COMMAND_THING},
+    {"INFO", GP_SERV_COMMAND_INFO},
+    {"CHAR_DEL", GP_SERV_COMMAND_CHAR_DEL},
+    {"GM", GP_SERV_COMMAND_GM},
+    {"GMCOMMAND", GP_SERV_COMMAND_GMCOMMAND},
+    {"TELL", GP_SERV_COMMAND_TELL},
+    {"MES", GP_SERV_COMMAND_MES},
+    {"TALK", GP_SERV_COMMAND_TALK},
+    {"CHAT_STD", GP_SERV_COMMAND_CHAT_STD},
+    {"MYROOM_ENTER_ANSWER", GP_SERV_COMMAND_MYROOM_ENTER_ANSWER},
+    {"MYROOM_EXIT_OLD", GP_SERV_COMMAND_MYROOM_EXIT_OLD},
+    {"ROOM_JOBCHANGE", GP_SERV_COMMAND_ROOM_JOBCHANGE},
+    {"ITEM_MAX", GP_SERV_COMMAND_ITEM_MAX},
+    {"ITEM_SAME", GP_SERV_COMMAND_ITEM_SAME},
+    {"ITEM_NUM", GP_SERV_COMMAND_ITEM_NUM},
+    {"ITEM_LIST", GP_SERV_COMMAND_ITEM_LIST},
+    {"ITEM_ATTR", GP_SERV_COMMAND_ITEM_ATTR},
+    {"ITEM_TRADE_REQ", GP_SERV_COMMAND_ITEM_TRADE_REQ},
+    {"ITEM_TRADE_RES", GP_SERV_COMMAND_ITEM_TRADE_RES},
+    {"ITEM_TRADE_LIST", GP_SERV_COMMAND_ITEM_TRADE_LIST},
+    {"ITEM_PRESENT", GP_SERV_COMMAND_ITEM_PRESENT},
+    {"ITEM_TRADE_MYLIST", GP_SERV_COMMAND_ITEM_TRADE_MYLIST},
+    {"TALKNUMWORK2", GP_SERV_COMMAND_TALKNUMWORK2},
+    {"BATTLE2", GP_SERV_COMMAND_BATTLE2},
+    {"BATTLE_MESSAGE", GP_SERV_COMMAND_BATTLE_MESSAGE},
+    {"TALKNUMWORK", GP_SERV_COMMAND_TALKNUMWORK},
+    {"CHANNEL_ITEM", GP_SERV_COMMAND_CHANNEL_ITEM},
+    {"CHANNEL_STATE", GP_SERV_COMMAND_CHANNEL_STATE},
+    {"BATTLE_MESSAGE2", GP_SERV_COMMAND_BATTLE_MESSAGE2},
+    {"OPENPUFMENU", GP_SERV_COMMAND_OPENPUFMENU},
+    {"DIG", GP_SERV_COMMAND_DIG},
+    {"EFFECT", GP_SERV_COMMAND_EFFECT},
+    {"RECIPE", GP_SERV_COMMAND_RECIPE},
+    {"EVENT", GP_SERV_COMMAND_EVENT},
+    {"EVENTSTR", GP_SERV_COMMAND_EVENTSTR},
+    {"EVENTNUM", GP_SERV_COMMAND_EVENTNUM},
+    {"BATTLE", GP_SERV_COMMAND_BATTLE},
+    {"TALKNUM", GP_SERV_COMMAND_TALKNUM},
+    {"SERVERSTATUS", GP_SERV_COMMAND_SERVERSTATUS},
+    {"SCHEDULOR", GP_SERV_COMMAND_SCHEDULOR},
+    {"MAPSCHEDULOR", GP_SERV_COMMAND_MAPSCHEDULOR},
+    {"MAGICSCHEDULOR", GP_SERV_COMMAND_MAGICSCHEDULOR},
+    {"EVENTMES", GP_SERV_COMMAND_EVENTMES},
+    {"SHOP_LIST", GP_SERV_COMMAND_SHOP_LIST},
+    {"SHOP_SELL", GP_SERV_COMMAND_SHOP_SELL},
+    {"SHOP_OPEN", GP_SERV_COMMAND_SHOP_OPEN},
+    {"SHOP_BUY", GP_SERV_COMMAND_SHOP_BUY},
+    {"BLACK_LIST", GP_SERV_COMMAND_BLACK_LIST},
+    {"BLACK_EDIT", GP_SERV_COMMAND_BLACK_EDIT},
+    {"TALKNUMNAME", GP_SERV_COMMAND_TALKNUMNAME},
+    {"QMSG_WRITE_RESULT", GP_SERV_COMMAND_QMSG_WRITE_RESULT},
+    {"QMSG_READ_RESULT", GP_SERV_COMMAND_QMSG_READ_RESULT},
+    {"QMSG_PEEK_RESULT", GP_SERV_COMMAND_QMSG_PEEK_RESULT},
+    {"QMSG_MOTD_RESULT", GP_SERV_COMMAND_QMSG_MOTD_RESULT},
+    {"QMSG_COUNT_RESULT", GP_SERV_COMMAND_QMSG_COUNT_RESULT},
+    {"PBX_RESULT", GP_SERV_COMMAND_PBX_RESULT},
+    {"AUC", GP_SERV_COMMAND_AUC},
+    {"FRAGMENTS", GP_SERV_COMMAND_FRAGMENTS},
+    {"EQUIP_CLEAR", GP_SERV_COMMAND_EQUIP_CLEAR},
+    {"EQUIP_LIST", GP_SERV_COMMAND_EQUIP_LIST},
+    {"GRAP_LIST", GP_SERV_COMMAND_GRAP_LIST},
+    {"EVENTUCOFF", GP_SERV_COMMAND_EVENTUCOFF},
+    {"SYSTEMMES", GP_SERV_COMMAND_SYSTEMMES},
+    {"DEBUGPRINT", GP_SERV_COMMAND_DEBUGPRINT},
+    {"SCENARIOITEM", GP_SERV_COMMAND_SCENARIOITEM},
+    {"MISSION", GP_SERV_COMMAND_MISSION},
+    {"WEATHER", GP_SERV_COMMAND_WEATHER},
+    {"ASSIST", GP_SERV_COMMAND_ASSIST},
+    {"FRIENDPASS", GP_SERV_COMMAND_FRIENDPASS},
+    {"MOTIONMES", GP_SERV_COMMAND_MOTIONMES},
+    {"WPOS", GP_SERV_COMMAND_WPOS},
+    {"PENDINGNUM", GP_SERV_COMMAND_PENDINGNUM},
+    {"AUCTIONHOUSE", GP_SERV_COMMAND_AUCTIONHOUSE},
+    {"CONQUEST", GP_SERV_COMMAND_CONQUEST},
+    {"MUSIC", GP_SERV_COMMAND_MUSIC},
+    {"MUSICVOLUME", GP_SERV_COMMAND_MUSICVOLUME},
+    {"CLISTATUS", GP_SERV_COMMAND_CLISTATUS},
+    {"CLISTATUS2", GP_SERV_COMMAND_CLISTATUS2},
+    {"PREFERENCE_DATA", GP_SERV_COMMAND_PREFERENCE_DATA},
+    {"WPOS2", GP_SERV_COMMAND_WPOS2},
+    {"PENDINGXZY", GP_SERV_COMMAND_PENDINGXZY},
+    {"COMBINE_ASK", GP_SERV_COMMAND_COMBINE_ASK},
+    {"COMBINE_ANS", GP_SERV_COMMAND_COMBINE_ANS},
+    {"COMBINE_INF", GP_SERV_COMMAND_COMBINE_INF},
+    {"SWITCH_START", GP_SERV_COMMAND_SWITCH_START},
+    {"SWITCH_PROC", GP_SERV_COMMAND_SWITCH_PROC},
+    {"GUILD_BUY", GP_SERV_COMMAND_GUILD_BUY},
+    {"GUILD_BUYLIST", GP_SERV_COMMAND_GUILD_BUYLIST},
+    {"GUILD_SELL", GP_SERV_COMMAND_GUILD_SELL},
+    {"GUILD_SELLLIST", GP_SERV_COMMAND_GUILD_SELLLIST},
+    {"GUILD_OPEN", GP_SERV_COMMAND_GUILD_OPEN},
+    {"MYROOM_ENTER", GP_SERV_COMMAND_MYROOM_ENTER},
+    {"MYROOM_EXIT", GP_SERV_COMMAND_MYROOM_EXIT},
+    {"MYROOM_IS", GP_SERV_COMMAND_MYROOM_IS},
+    {"MYROOM_EXIST", GP_SERV_COMMAND_MYROOM_EXIST},
+    {"MYROOM_PLANT", GP_SERV_COMMAND_MYROOM_PLANT},
+    {"MYROOM_RAISE", GP_SERV_COMMAND_MYROOM_RAISE},
+    {"MYROOM_HARVEST", GP_SERV_COMMAND_MYROOM_HARVEST},
+    {"MYROOM_DIARY", GP_SERV_COMMAND_MYROOM_DIARY},
+    {"MYROOM_PLACE", GP_SERV_COMMAND_MYROOM_PLACE},
+    {"MAP_GROUP", GP_SERV_COMMAND_MAP_GROUP},
+    {"MAGIC_DATA", GP_SERV_COMMAND_MAGIC_DATA},
+    {"FEAT_DATA", GP_SERV_COMMAND_FEAT_DATA},
+    {"COMMAND_DATA", GP_SERV_COMMAND_COMMAND_DATA},
+    {"CONFIG", GP_SERV_COMMAND_CONFIG},
+    {"FAQ_GMPARAM", GP_SERV_COMMAND_FAQ_GMPARAM},
+    {"SET_GMMSG", GP_SERV_COMMAND_SET_GMMSG},
+    {"GMSCITEM", GP_SERV_COMMAND_GMSCITEM},
+    {"GLOBALUNIQUENO_RES", GP_SERV_COMMAND_GLOBALUNIQUENO_RES},
+    {"GROUP_TBL", GP_SERV_COMMAND_GROUP_TBL},
+    {"EQUIP_INSPECT", GP_SERV_COMMAND_EQUIP_INSPECT},
+    {"INSPECT_MESSAGE", GP_SERV_COMMAND_INSPECT_MESSAGE},
+    {"USER_MESSAGE", GP_SERV_COMMAND_USER_MESSAGE},
+    {"CHIMELINK_MESSAGE", GP_SERV_COMMAND_CHIMELINK_MESSAGE},
+    {"TROPHY_LIST", GP_SERV_COMMAND_TROPHY_LIST},
+    {"TROPHY_SOLUTION", GP_SERV_COMMAND_TROPHY_SOLUTION},
+    {"GROUP_SOLICIT_REQ", GP_SERV_COMMAND_GROUP_SOLICIT_REQ},
+    {"GROUP_LIST", GP_SERV_COMMAND_GROUP_LIST},
+    {"GROUP_SOLICIT_NO", GP_SERV_COMMAND_GROUP_SOLICIT_NO},
+    {"GROUP_ATTR", GP_SERV_COMMAND_GROUP_ATTR},
+    {"GROUP_COMLINK", GP_SERV_COMMAND_GROUP_COMLINK},
+    {"GROUP_CHECKID", GP_SERV_COMMAND_GROUP_CHECKID},
+    {"GROUP_LIST2", GP_SERV_COMMAND_GROUP_LIST2},
+    {"TRACKING_LIST", GP_SERV_COMMAND_TRACKING_LIST},
+    {"TRACKING_POS", GP_SERV_COMMAND_TRACKING_POS},
+    {"TRACKING_STATE", GP_SERV_COMMAND_TRACKING_STATE},
+    {"RES", GP_SERV_COMMAND_RES},
+    {"MYROOM_OPERATION", GP_SERV_COMMAND_MYROOM_OPERATION},
+    {"BAZAAR_LIST", GP_SERV_COMMAND_BAZAAR_LIST},
+    {"BAZAAR_BUY", GP_SERV_COMMAND_BAZAAR_BUY},
+    {"BAZAAR_CLOSE", GP_SERV_COMMAND_BAZAAR_CLOSE},
+    {"BAZAAR_SHOPPING", GP_SERV_COMMAND_BAZAAR_SHOPPING},
+    {"BAZAAR_SELL", GP_SERV_COMMAND_BAZAAR_SELL},
+    {"BAZAAR_SALE", GP_SERV_COMMAND_BAZAAR_SALE},
+    {"ECHO", GP_SERV_COMMAND_ECHO},
+    {"REQSUBMAPNUM", GP_SERV_COMMAND_REQSUBMAPNUM},
+    {"REQLOGOUTINFO", GP_SERV_COMMAND_REQLOGOUTINFO},
+};
+
+// ---- words ------------------------------------------------------------------------------------
+
+struct Token {
+  std::string key;  // NAME of NAME=VALUE; empty for a plain word
+  std::string value;
+};
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Words, quoted texts (\" \\ \n \xNN) and NAME=VALUE pairs; '#' outside quotes starts a comment.
+bool tokenize(const std::string& line, std::vector<Token>* out, std::string* why) {
+  std::size_t i = 0;
+  auto readValue = [&](std::string* v) -> bool {
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= line.size()) {
+          *why = "a quoted text does not end";
+          return false;
+        }
+        const char c = line[i++];
+        if (c == '"') break;
+        if (c != '\\') {
+          v->push_back(c);
+          continue;
+        }
+        if (i >= line.size()) {
+          *why = "a quoted text ends in a backslash";
+          return false;
+        }
+        const char e = line[i++];
+        if (e == '"' || e == '\\') {
+          v->push_back(e);
+        } else if (e == 'n') {
+          v->push_back('\n');
+        } else if (e == 'x' && i + 2 <= line.size() && hexDigit(line[i]) >= 0 && hexDigit(line[i + 1]) >= 0) {
+          v->push_back(static_cast<char>(hexDigit(line[i]) * 16 + hexDigit(line[i + 1])));
+          i += 2;
+        } else {
+          *why = std::string("unknown escape \\") + e;
+          return false;
+        }
+      }
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        *why = "a quoted text runs into the next word";
+        return false;
+      }
+      return true;
+    }
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+      if (line[i] == '"') {
+        *why = "a quote inside a word";
+        return false;
+      }
+      v->push_back(line[i++]);
+    }
+    return true;
+  };
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') return true;
+    Token t;
+    if (line[i] != '"') {
+      std::size_t j = i;
+      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '=' && line[j] != '"' &&
+             line[j] != '#' && line[j] != '\r')
+        ++j;
+      if (j < line.size() && line[j] == '=') {
+        t.key = line.substr(i, j - i);
+        if (t.key.empty()) {
+          *why = "a value without a name";
+          return false;
+        }
+        i = j + 1;
+      }
+    }
+    if (!readValue(&t.value)) return false;
+    out->push_back(std::move(t));
+  }
+}
+
+struct Fail {
+  std::string why;
+};
+
+// The reader of one line: its words from `at` on.
+struct Line {
+  const std::vector<Token>& t;
+  std::size_t at = 0;
+
+  bool more() const { return at < t.size(); }
+  const Token* peek() const { return more() ? &t[at] : nullptr; }
+  // The next plain word, or a failure naming what was wanted.
+  std::string word(const std::string& what) {
+    if (!more()) throw Fail{what + " is missing"};
+    if (!t[at].key.empty()) throw Fail{"a field " + t[at].key + "= where " + what + " belongs"};
+    return t[at++].value;
+  }
+  std::int64_t number(const std::string& what, std::int64_t min, std::int64_t max) {
+    const std::string w = word(what);
+    std::int64_t v = 0;
+    if (!parseNumber(w, min, max, &v))
+      throw Fail{what + " needs a number of " + std::to_string(min) + "-" + std::to_string(max) + ", not " + w};
+    return v;
+  }
+  void end() const {
+    if (more()) throw Fail{"more than the directive takes: " + (t[at].key.empty() ? t[at].value : t[at].key + "=")};
+  }
+  // The remaining words as NAME=VALUE fields, each at most once, in their order.
+  std::vector<std::pair<std::string, std::string>> fields() {
+    std::vector<std::pair<std::string, std::string>> f;
+    for (; at < t.size(); ++at) {
+      if (t[at].key.empty()) throw Fail{"a word where NAME=VALUE fields belong: " + t[at].value};
+      for (auto& [k, v] : f)
+        if (k == t[at].key) throw Fail{t[at].key + " twice"};
+      f.emplace_back(t[at].key, t[at].value);
+    }
+    return f;
+  }
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+bool has(const Fields& f, const std::string& name) {
+  for (auto& [k, v] : f)
+    if (k == name) return true;
+  return false;
+}
+
+const std::string* get(const Fields& f, const std::string& name) {
+  for (auto& [k, v] : f)
+    if (k == name) return &v;
+  return nullptr;
+}
+
+void apply(const std::vector<FieldDef>& defs, const Fields& fields, std::vector<u8>& rec, std::vector<u8>* mask,
+           const std::string& directive) {
+  for (auto& [k, v] : fields) {
+    const FieldDef* d = zone::findField(defs, k);
+    if (!d) throw Fail{directive + " has no field " + k};
+    std::string why;
+    if (!zone::setField(*d, rec, mask, v, &why)) throw Fail{why};
+  }
+}
+
+// ActIndex and UniqueNo of a character record: both needed, the index a table slot (0-1791).
+void needCharacter(const Fields& f, const std::string& directive) {
+  const std::string* act = get(f, "ActIndex");
+  if (!act || !get(f, "UniqueNo")) throw Fail{directive + " needs ActIndex= and UniqueNo="};
+  std::int64_t v = 0;
+  if (!parseNumber(*act, 0, 1791, &v)) throw Fail{"ActIndex: a character's index is 0-1791, not " + *act};
+}
+
+std::vector<u8> charPc(const Fields& f) {
+  needCharacter(f, "char-pc");
+  std::vector<u8> rec(76, 0);
+  rec[10] = 0x1F;   // SendFlg: a full report
+  rec[28] = 40;     // Speed 4.0
+  rec[29] = 40;     // SpeedBase
+  rec[30] = 100;    // HpMax
+  apply(zone::charPcFields(), f, rec, nullptr, "char-pc");
+  zone::finishRecord(rec, GP_SERV_COMMAND_CHAR_PC);
+  return rec;
+}
+
+std::vector<u8> charNpc(const Fields& f) {
+  needCharacter(f, "char-npc");
+  std::int64_t kind = 0;
+  if (const std::string* k = get(f, "SubKind"); k && !parseNumber(*k, 0, 7, &kind))
+    throw Fail{"SubKind: needs a number of 0-7 (" + *k + ")"};
+  auto only = [&](const char* field, bool ok, const char* kinds) {
+    if (has(f, field) && !ok) throw Fail{std::string(field) + " belongs to sub-kind " + kinds};
+  };
+  only("name", kind == 0, "0");
+  only("Grap", kind == 0, "0");
+  only("GrapIDTbl", kind == 1, "1");
+  only("id", kind >= 2 && kind <= 4, "2 to 4");
+  only("Time", kind >= 2 && kind <= 4, "2 to 4");
+  only("EndTime", kind >= 2 && kind <= 4, "2 to 4");
+  const std::size_t size = kind == 1 ? 68 : (kind >= 2 && kind <= 4) ? 64 : 56;
+  std::vector<u8> rec(size, 0);
+  rec[10] = static_cast<u8>(0x07 | (has(f, "name") ? 0x08 : 0) | (kind == 1 ? 0x10 : 0));
+  rec[28] = 40;
+  rec[29] = 40;
+  rec[30] = 100;
+  if (kind == 0) rec.resize(52, 0);  // the name ends the record (at least its NUL)
+  apply(zone::charNpcFields(), f, rec, nullptr, "char-npc");
+  if (rec.size() < size) rec.resize(size, 0);
+  zone::finishRecord(rec, GP_SERV_COMMAND_CHAR_NPC);
+  return rec;
+}
+
+std::vector<u8> plainRecord(const zone::RecordDef& def, const Fields& f) {
+  std::vector<u8> rec(def.size, 0);
+  for (auto& [k, v] : f) {
+    const FieldDef* d = zone::findField(def, k);
+    if (!d) throw Fail{std::string(def.directive) + " has no field " + k};
+    std::string why;
+    if (!zone::setField(*d, rec, nullptr, v, &why)) throw Fail{why};
+  }
+  // A tail text that was not given still ends with its NUL.
+  for (std::size_t i = 0; i < def.count; ++i)
+    if (def.fields[i].type == zone::FieldType::tail && rec.size() == def.size) rec.push_back(0);
+  zone::finishRecord(rec, def.command);
+  return rec;
+}
+
+std::vector<u8> event(const Fields& f) {
+  bool strings = false, nums = false;
+  for (auto& [k, v] : f) {
+    if (k.rfind("String", 0) == 0) strings = true;
+    if (k == "num") nums = true;
+  }
+  if (strings && nums) throw Fail{"event takes String0-3= (EVENTSTR) or num= (EVENTNUM), not both"};
+  return plainRecord(*zone::recordDef(strings ? "eventstr" : nums ? "eventnum" : "event"), f);
+}
+
+const char* const kLogoutStates[] = {"none",    "logout",  "zonechange", "myroom",   "cancell", "oblexit",
+                                     "jobexit", "oblexit_myroom", "timeout", "gmlogout", "end"};
+
+// HOST:PORT on loopback: the client's stack goes nowhere else.
+void loopbackAddress(const std::string& s, ZoneAction& a) {
+  const std::size_t colon = s.rfind(':');
+  if (colon == std::string::npos) throw Fail{"logout needs HOST:PORT, not " + s};
+  const std::string host = s.substr(0, colon);
+  std::int64_t port = 0;
+  if (!parseNumber(s.substr(colon + 1), 1, 65535, &port)) throw Fail{"logout: a port is 1-65535 (" + s + ")"};
+  std::vector<u8> rec(8, 0);
+  std::string why;
+  if (host == "localhost") {
+    rec[4] = 127;
+    rec[7] = 1;
+  } else if (!zone::setField({"HOST", 4, zone::FieldType::octets}, rec, nullptr, host, &why)) {
+    throw Fail{"logout: " + why};
+  }
+  if (rec[4] != 127) throw Fail{"logout: the peers hand out loopback addresses (127.x.x.x) only, not " + host};
+  std::copy(rec.begin() + 4, rec.begin() + 8, a.logoutIp.begin());
+  a.logoutPort = static_cast<u16>(port);
+  a.logoutAddress = true;
+}
+
+struct FaultWord {
+  const char* name;
+  ZoneFault::Kind kind;
+  int value;  // 0 none, 1 a number, 2 per cent, 3 milliseconds
+};
+const FaultWord kFaultWords[] = {
+    {"drop", ZoneFault::drop, 2},
+    {"duplicate", ZoneFault::duplicate, 0},
+    {"reorder", ZoneFault::reorder, 1},
+    {"corrupt head", ZoneFault::corruptHead, 0},
+    {"corrupt body", ZoneFault::corruptBody, 0},
+    {"corrupt digest", ZoneFault::corruptDigest, 0},
+    {"corrupt bitcount", ZoneFault::corruptBitcount, 0},
+    {"truncate", ZoneFault::truncate, 1},
+    {"silence", ZoneFault::silence, 3},
+    {"foreign-sender", ZoneFault::foreignSender, 0},
+    {"stale", ZoneFault::stale, 0},
+    {"oversize size2", ZoneFault::oversizeSize2, 0},
+    {"oversize zero-size2", ZoneFault::oversizeZeroSize2, 0},
+    {"oversize actindex", ZoneFault::oversizeActIndex, 0},
+    {"oversize count", ZoneFault::oversizeCount, 0},
+    {"oversize string", ZoneFault::oversizeString, 0},
+};
+
+// The fault's kind from its words ("corrupt body"); the words taken.
+const FaultWord* faultWord(Line& l) {
+  const std::string first = l.word("the fault's kind");
+  if (first == "corrupt" || first == "oversize") {
+    const std::string second = l.word("what " + first + " spoils");
+    for (const FaultWord& w : kFaultWords)
+      if (first + " " + second == w.name) return &w;
+    throw Fail{"unknown fault " + first + " " + second};
+  }
+  for (const FaultWord& w : kFaultWords)
+    if (first == w.name) return &w;
+  throw Fail{"unknown fault " + first};
+}
+
+ZoneFault fault(Line& l, int line) {
+  ZoneFault f;
+  f.line = line;
+  const Token* t = l.peek();
+  if (t && t->key.empty() && t->value == "off") {
+    ++l.at;
+    f.kind = ZoneFault::off;
+    if (l.more()) {
+      const FaultWord* w = faultWord(l);
+      f.offAll = false;
+      f.offKind = w->kind;
+    }
+    l.end();
+    return f;
+  }
+  const FaultWord* w = faultWord(l);
+  f.kind = w->kind;
+  switch (w->value) {
+    case 1:
+      if (f.kind == ZoneFault::reorder) f.value = static_cast<u32>(l.number("reorder's datagrams", 1, 8));
+      else f.value = static_cast<u32>(l.number("truncate's bytes", 1, 1399));
+      break;
+    case 2: {
+      std::string p = l.word("drop's per cent");
+      if (p.empty() || p.back() != '%') throw Fail{"drop needs a per cent such as 30%, not " + p};
+      p.pop_back();
+      std::int64_t v = 0;
+      if (!parseNumber(p, 0, 100, &v)) throw Fail{"drop needs 0-100%, not " + p + "%"};
+      f.value = static_cast<u32>(v);
+      break;
+    }
+    case 3:
+      f.value = static_cast<u32>(l.number("silence's milliseconds", 1, 600000));
+      break;
+    default:
+      break;
+  }
+  if (l.more()) {
+    if (zoneFaultOnce(f.kind) || f.kind == ZoneFault::silence)
+      throw Fail{zoneFaultName(f.kind) + " takes no times (it is used up once)"};
+    const std::string times = l.word("times");
+    if (times != "times") throw Fail{"after the fault only times N: " + times};
+    f.times = static_cast<u32>(l.number("times", 1, 100000));
+  }
+  l.end();
+  return f;
+}
+
+ZoneAction action(Line& l, int line) {
+  ZoneAction a;
+  const std::string what = l.word("the action");
+  try {
+    if (what == "char-pc") {
+      a.kind = ZoneAction::charPc;
+      a.record = charPc(l.fields());
+    } else if (what == "char-npc") {
+      a.kind = ZoneAction::charNpc;
+      a.record = charNpc(l.fields());
+    } else if (what == "move") {
+      a.kind = ZoneAction::move;
+      const Fields f = l.fields();
+      const std::string* act = get(f, "ActIndex");
+      std::int64_t v = 0;
+      if (!act || !parseNumber(*act, 0, 1791, &v)) throw Fail{"move needs ActIndex= of 0-1791"};
+      a.actIndex = static_cast<u16>(v);
+      std::vector<u8> rec(48, 0), mask(48, 0);
+      if (!has(f, "SendFlg")) {
+        rec[10] = 0x01;  // the position
+        mask[10] = 0xFF;
+      }
+      apply(zone::posHeadFields(), f, rec, &mask, "move");
+      std::copy(rec.begin() + 4, rec.end(), a.patch.begin());
+      std::copy(mask.begin() + 4, mask.end(), a.mask.begin());
+    } else if (what == "remove") {
+      a.kind = ZoneAction::remove;
+      const Fields f = l.fields();
+      const std::string* act = get(f, "ActIndex");
+      std::int64_t v = 0;
+      if (f.size() != 1 || !act || !parseNumber(*act, 0, 1791, &v)) throw Fail{"remove takes ActIndex= of 0-1791 alone"};
+      a.actIndex = static_cast<u16>(v);
+    } else if (what == "event") {
+      a.kind = ZoneAction::event;
+      a.record = event(l.fields());
+    } else if (const zone::RecordDef* def = zone::recordDef(what);
+               def && what != "eventstr" && what != "eventnum" && what != "packetcontrol") {
+      static const std::map<std::string, ZoneAction::Kind> kinds = {
+          {"systemmes", ZoneAction::systemmes}, {"talknum", ZoneAction::talknum}, {"message", ZoneAction::message},
+          {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos}};
+      a.kind = kinds.at(what);
+      a.record = plainRecord(*def, l.fields());
+    } else if (what == "packetcontrol") {
+      a.kind = ZoneAction::packetcontrol;
+      const std::int64_t ms = l.number("packetcontrol's milliseconds", 0, 0xFFFFFFFFll);
+      l.end();
+      a.record = plainRecord(*zone::recordDef("packetcontrol"), {{"PacketCnt", std::to_string(ms)}});
+    } else if (what == "logout") {
+      a.kind = ZoneAction::logout;
+      const std::string s = l.word("logout's state");
+      std::int64_t v = -1;
+      for (std::size_t i = 0; i < std::size(kLogoutStates); ++i)
+        if (s == kLogoutStates[i]) v = static_cast<std::int64_t>(i);
+      if (v < 0 && !parseNumber(s, 0, 0xFFFFFFFFll, &v)) throw Fail{"logout needs a state (a number or a name), not " + s};
+      a.logoutState = static_cast<u32>(v);
+      if (l.more()) loopbackAddress(l.word("HOST:PORT"), a);
+      l.end();
+    } else if (what == "motd") {
+      a.kind = ZoneAction::motd;
+      a.motdText = l.word("the message");
+      l.end();
+      if (a.motdText.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
+      if (a.motdText.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
+    } else if (what == "raw") {
+      a.kind = ZoneAction::raw;
+      const std::int64_t cmd = l.number("raw's command", 0, 511);
+      std::string hex = l.more() ? l.word("raw's bytes") : std::string();
+      l.end();
+      if (hex.size() % 2 != 0 || hex.size() > 2 * 256) throw Fail{"raw takes at most 256 bytes as pairs of hexadecimal digits"};
+      std::vector<u8> rec(4, 0);
+      for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) throw Fail{"raw: not hexadecimal: " + hex.substr(i, 2)};
+        rec.push_back(static_cast<u8>(hi * 16 + lo));
+      }
+      zone::finishRecord(rec, static_cast<u16>(cmd));
+      a.record = std::move(rec);
+    } else if (what == "fault") {
+      a.kind = ZoneAction::fault;
+      a.faultSpec = fault(l, line);
+    } else {
+      throw Fail{"unknown action " + what};
+    }
+  } catch (Fail& f) {
+    if (f.why.rfind(what, 0) != 0) f.why = what + ": " + f.why;
+    throw;
+  }
+  return a;
+}
+
+void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
+  Line l{tokens};
+  const std::string first = l.word("a directive");
+  if (first == "seed") {
+    s.seed = static_cast<u32>(l.number("seed", 0, 0xFFFFFFFFll));
+    l.end();
+  } else if (first == "key") {
+    const std::string hex = l.word("the key");
+    l.end();
+    if (hex.size() != 32) throw Fail{"key needs 32 hexadecimal digits (16 bytes)"};
+    for (std::size_t i = 0; i < 16; ++i) {
+      const int hi = hexDigit(hex[2 * i]), lo = hexDigit(hex[2 * i + 1]);
+      if (hi < 0 || lo < 0) throw Fail{"key needs 32 hexadecimal digits (16 bytes)"};
+      s.key[i] = static_cast<u8>(hi * 16 + lo);
+    }
+  } else if (first == "set") {
+    const std::string name = l.word("the field");
+    const std::string value = l.word("the value");
+    l.end();
+    if (name == "EnterZone") {
+      s.enterZone.fill(0);
+      std::size_t pos = 0;
+      for (;;) {
+        const std::size_t c = value.find(',', pos);
+        const std::string z = value.substr(pos, c == std::string::npos ? std::string::npos : c - pos);
+        std::int64_t v = 0;
+        if (!parseNumber(z, 0, 255, &v)) throw Fail{"EnterZone: zones of 0-255 separated by commas, not " + z};
+        s.enterZone[static_cast<std::size_t>(v / 8)] |= static_cast<u8>(1u << (v % 8));
+        if (c == std::string::npos) break;
+        pos = c + 1;
+      }
+      s.enterZoneSet = true;
+      return;
+    }
+    const FieldDef* d = zone::findField(zone::loginFields(), name);
+    if (!d) throw Fail{"the log-in record has no field " + name};
+    std::string why;
+    if (!zone::setField(*d, s.login, &s.loginSet, value, &why)) throw Fail{why};
+    if (name == "ActIndex" && le::load16(s.login.data() + 8) > 1791)
+      throw Fail{"ActIndex: the own character's index is 0-1791 (the oversize actindex fault sends 1792)"};
+  } else if (first == "motd") {
+    std::string m = l.word("the message");
+    l.end();
+    if (m.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
+    if (m.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
+    s.motd = std::move(m);
+  } else if (first == "fault") {
+    if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
+    s.faults.push_back(fault(l, line));
+  } else {
+    ZoneTrigger t;
+    t.line = line;
+    std::string kind = first;
+    if (kind == "session") {
+      t.session = static_cast<int>(l.number("session", 1, 1000));
+      kind = l.word("a trigger after session N (at, every or on)");
+    }
+    if (kind == "at") {
+      t.kind = ZoneTrigger::at;
+      t.ms = static_cast<u32>(l.number("at's milliseconds", 0, kZoneScenarioMaxMs));
+    } else if (kind == "every") {
+      t.kind = ZoneTrigger::every;
+      t.ms = static_cast<u32>(l.number("every's milliseconds", kZoneScenarioMinEvery, kZoneScenarioMaxMs));
+    } else if (kind == "on") {
+      t.kind = ZoneTrigger::on;
+      const std::string c = l.word("on's command");
+      const auto command = zoneClientCommand(c);
+      if (!command) throw Fail{"on needs a client command (a name such as GAMEOK, or 0-267), not " + c};
+      t.command = *command;
+    } else if (t.session) {
+      throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
+    } else {
+      throw Fail{"unknown directive " + kind + " (a trigger action needs at MS, every MS or on COMMAND)"};
+    }
+    if (s.triggers.size() >= kZoneScenarioMaxTriggers) throw Fail{"more than 1024 triggers"};
+    t.action = action(l, line);
+    s.triggers.push_back(std::move(t));
+  }
+}
+
+}  // namespace
+
+ZoneScenario::ZoneScenario() : login(260, 0), loginSet(260, 0) {
+  login[10] = 0x1F;                // SendFlg
+  le::store16(&login[8], 0x400);   // ActIndex
+  login[28] = 40;                  // Speed 4.0
+  login[29] = 40;                  // SpeedBase
+  login[30] = 100;                 // HpMax
+  le::store32(&login[128], 2);     // LoginState: SAVE_LOGIN_STATE_GAME
+  zone::finishRecord(login, GP_SERV_COMMAND_LOGIN);
+}
+
+bool ZoneScenario::loginFieldSet(std::size_t offset, std::size_t size) const {
+  for (std::size_t i = offset; i < offset + size && i < loginSet.size(); ++i)
+    if (loginSet[i]) return true;
+  return false;
+}
+
+std::string zoneFaultName(ZoneFault::Kind kind) {
+  if (kind == ZoneFault::off) return "off";
+  for (const FaultWord& w : kFaultWords)
+    if (w.kind == kind) return w.name;
+  return "?";
+}
+
+bool zoneFaultOnce(ZoneFault::Kind kind) {
+  return kind == ZoneFault::oversizeSize2 || kind == ZoneFault::oversizeZeroSize2 ||
+         kind == ZoneFault::oversizeActIndex || kind == ZoneFault::oversizeCount || kind == ZoneFault::oversizeString;
+}
+
+std::optional<std::uint32_t> zoneClientCommand(const std::string& name) {
+  for (const NamedCommand& c : kClientCommands)
+    if (name == c.name) return c.command;
+  std::int64_t v = 0;
+  if (parseNumber(name, 0, GP_CLI_COMMAND_END - 1, &v)) return static_cast<u32>(v);
+  return std::nullopt;
+}
+
+std::string zoneClientCommandName(std::uint32_t command) {
+  for (const NamedCommand& c : kClientCommands)
+    if (command == c.command) return c.name;
+  return std::to_string(command);
+}
+
+std::string zoneServerCommandName(std::uint32_t command) {
+  for (const NamedCommand& c : kServerCommands)
+    if (command == c.command) return c.name;
+  return std::to_string(command);
+}
+
+std::optional<ZoneScenario> parseZoneScenario(const std::string& text, std::string* error) {
+  if (text.size() > kZoneScenarioMaxBytes) {
+    *error = "scenario: more than 1 MiB";
+    return std::nullopt;
+  }
+  ZoneScenario s;
+  int line = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string l = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    ++line;
+    auto fail = [&](const std::string& why) {
+      *error = "scenario line " + std::to_string(line) + ": " + why;
+      return std::nullopt;
+    };
+    if (l.size() > kZoneScenarioMaxLine) return fail("longer than 4096 bytes");
+    if (l.find('\0') != std::string::npos) return fail("a zero byte");
+    std::vector<Token> tokens;
+    std::string why;
+    if (!tokenize(l, &tokens, &why)) return fail(why);
+    if (tokens.empty()) continue;
+    try {
+      parseLine(tokens, line, s);
+    } catch (const Fail& f) {
+      return fail(f.why);
+    }
+  }
+  return s;
+}
+
+}  // namespace peers

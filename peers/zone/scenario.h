@@ -1,0 +1,120 @@
+// The zone peer's scenario: what the loopback zone server tells a client and when. A text of
+// ours, one directive a line (docs/zone-peer.md): `set` lines fill the log-in record, triggers
+// (`at MS`, `every MS`, `on COMMAND`) send the server's records, change the message of the day
+// or set faults. Parsed whole before the peer starts; a fault names its line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace peers {
+
+// Bounds of a scenario (docs/zone-peer.md, "Bounds").
+inline constexpr std::size_t kZoneScenarioMaxBytes = 1u << 20;
+inline constexpr std::size_t kZoneScenarioMaxLine = 4096;
+inline constexpr std::size_t kZoneScenarioMaxTriggers = 1024;
+inline constexpr std::size_t kZoneScenarioMaxFaults = 64;
+inline constexpr std::uint32_t kZoneScenarioMaxMs = 86400000;  // a day
+inline constexpr std::uint32_t kZoneScenarioMinEvery = 16;      // about one field
+inline constexpr std::size_t kZoneMotdMax = 1024;               // what the client assembles
+
+// What a fault does to the datagrams the peer sends.
+struct ZoneFault {
+  enum Kind : std::uint8_t {
+    drop,             // value: per cent of datagrams not sent
+    duplicate,        // each datagram sent twice
+    reorder,          // value N: a datagram held back and sent after the next N
+    corruptHead,      // the head's counter set back to a number the client has taken
+    corruptBody,      // a bit of the coded body flipped (the digest no longer checks)
+    corruptDigest,    // a bit of the digest flipped
+    corruptBitcount,  // a bit count past the content, the digest made to check
+    truncate,         // value N: the datagram cut to its first N bytes
+    silence,          // value MS: nothing sent for MS milliseconds
+    foreignSender,    // a copy of each datagram first sent from another port
+    stale,            // the datagram sent before it is sent again first
+    oversizeSize2,    // a last sub-packet whose Size2 runs past the datagram
+    oversizeZeroSize2,  // a sub-packet of Size2 0, a record behind it
+    oversizeActIndex,   // an actor index of 1792 (the log-in record, else a character)
+    oversizeCount,      // a fragment whose size is more than its sub-packet carries
+    oversizeString,     // a message whose text has no end inside its sub-packet
+    off,                // ends the faults of `offKind`, or all of them
+  };
+  Kind kind = drop;
+  std::uint32_t value = 0;
+  std::uint32_t times = 0;  // datagrams it lasts (0: for good; the oversize kinds: once)
+  bool offAll = true;
+  Kind offKind = drop;
+  int line = 0;
+};
+
+// The fault's name as a scenario writes it ("drop", "corrupt body", "oversize size2", ...).
+std::string zoneFaultName(ZoneFault::Kind kind);
+// True for the kinds that change one datagram and are then used up.
+bool zoneFaultOnce(ZoneFault::Kind kind);
+
+// What a trigger does.
+struct ZoneAction {
+  enum Kind : std::uint8_t {
+    charPc, charNpc, move, remove, talknum, systemmes, message, weather, music, event, wpos,
+    packetcontrol, logout, motd, raw, fault,
+  };
+  Kind kind = raw;
+  // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
+  // remove, logout, motd and fault. For move, the position header's bytes to lay over the
+  // character's last record (`patch` under `mask`, offsets from the record's byte 4).
+  std::vector<std::uint8_t> record;
+  std::array<std::uint8_t, 44> patch{};
+  std::array<std::uint8_t, 44> mask{};
+  std::uint16_t actIndex = 0;  // move, remove: the character
+  std::uint32_t logoutState = 0;
+  bool logoutAddress = false;  // logout: HOST:PORT given
+  std::array<std::uint8_t, 4> logoutIp{};
+  std::uint16_t logoutPort = 0;
+  std::string motdText;
+  ZoneFault faultSpec;
+};
+
+struct ZoneTrigger {
+  enum Kind : std::uint8_t { at, every, on };
+  Kind kind = at;
+  std::uint32_t ms = 0;       // at, every: client network-clock ms since the session's log-in
+  std::uint32_t command = 0;  // on: a client command (0-267)
+  int session = 0;            // 0: every session; N: only the N-th log-in the peer answers
+  int line = 0;
+  ZoneAction action;
+};
+
+struct ZoneScenario {
+  std::uint32_t seed = 1;
+  std::array<std::uint8_t, 16> key{};  // the configured zone key: client mode 1's 16 zero bytes
+  // GP_SERV_LOGIN as the `set` lines leave it (260 bytes, header included, certificate 0), and
+  // a bit mask of what they wrote; the peer fills what they left of UniqueNo, name and the
+  // clocks from the log-in request.
+  std::vector<std::uint8_t> login;
+  std::vector<std::uint8_t> loginSet;
+  std::array<std::uint8_t, 32> enterZone{};  // GP_SERV_ENTERZONE's bits
+  bool enterZoneSet = false;                 // without it: the log-in's ZoneNo alone
+  std::vector<ZoneFault> faults;             // in force from the start
+  std::optional<std::string> motd;           // from the start
+  std::vector<ZoneTrigger> triggers;
+
+  // The log-in record's defaults, nothing set.
+  ZoneScenario();
+  // Whether any bit of the log-in record's bytes [offset, offset + size) was set.
+  bool loginFieldSet(std::size_t offset, std::size_t size) const;
+};
+
+// Reads a scenario; nothing and `error` ("scenario line N: ...") when it does not read.
+std::optional<ZoneScenario> parseZoneScenario(const std::string& text, std::string* error);
+
+// A client command by its name without the prefix ("GAMEOK", "ITEM_LIST") or its number.
+std::optional<std::uint32_t> zoneClientCommand(const std::string& name);
+// The client command's name ("LOGIN"), or its number for one without a name.
+std::string zoneClientCommandName(std::uint32_t command);
+// The server command's name ("CHAR_NPC"), or its number for one without a name.
+std::string zoneServerCommandName(std::uint32_t command);
+
+}  // namespace peers

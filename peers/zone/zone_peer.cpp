@@ -1,0 +1,1151 @@
+// The zone peer's sessions: the plain log-in, the enciphered exchange with its counters and
+// repeats, the answers to the connection's requests, the scenario's triggers and faults
+// (docs/zone-peer.md).
+#include "peers/zone/zone_peer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "console/bytes/bytes.h"
+#include "main/net/engine_net/engine_net.h"
+#include "main/net/game_prot/game_prot.h"
+#include "peers/zone/zone_records.h"
+
+namespace peers {
+
+namespace {
+
+constexpr std::size_t kHead = GP_GAME_PACKET_HEAD::kSize;  // 28
+constexpr std::size_t kDigest = EN_ACV_CHECKSUM_LEN;       // 16
+constexpr std::size_t kPlainMin = kHead + kDigest;         // a plain datagram's head and digest
+constexpr std::size_t kMaxDatagram = EN_ACV_MAX_LEN;       // 1400
+constexpr std::size_t kPlainBodyMax = 4000;                // what one datagram packs at most
+constexpr std::size_t kTextMax = 10000;                    // the decoder's buffer, as the client's
+constexpr u16 kLoginSize = 92;                             // GP_CLI_LOGIN
+constexpr u16 kOversizeIndex = 1792;                       // one past the client's table
+constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
+constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
+
+// GP_SERV_LOGIN's offsets the peer fills at run time.
+constexpr std::size_t kLoginUniqueNo = 4, kLoginActIndex = 8, kLoginZoneNo = 48, kLoginNtTime = 52,
+                      kLoginNtTimeSec = 56, kLoginGameTime = 60, kLoginMapNumber = 66, kLoginName = 132,
+                      kLoginCertificate = 148;
+
+u16 subId(const u8* p) { return static_cast<u16>(le::load16(p) & 0x1FFu); }
+unsigned subSize(const u8* p) { return 4u * (p[1] >> 1); }
+u16 subSendCnt(const u8* p) { return le::load16(p + 2); }
+
+// a is later than b in the 16-bit circle of datagram numbers.
+bool newer(u16 a, u16 b) { return static_cast<u16>(b - a) >= 0x8000u; }
+
+u16 nextCnt(u16 c) { return c == 0xFFFF ? 1 : static_cast<u16>(c + 1); }
+
+std::array<u8, 16> md5(const u8* p, std::size_t n) {
+  nu::MD5_CTX c;
+  nu_MD5Init(&c);
+  nu_MD5Update(&c, p, static_cast<unsigned>(n));
+  nu_MD5Final(&c);
+  std::array<u8, 16> d{};
+  std::memcpy(d.data(), c.digest, 16);
+  return d;
+}
+
+// The key the client's cipher states hold: enAcvCreate keeps the key text up to its first
+// zero byte, so the bytes after one are zero.
+std::array<u8, 16> effectiveKey(std::array<u8, 16> k) {
+  bool zero = false;
+  for (u8& b : k) {
+    if (b == 0) zero = true;
+    if (zero) b = 0;
+  }
+  return k;
+}
+
+// A cipher state keyed as enAcvCreate keys it, without its report (which would go through
+// another component's printers when the client shares the process).
+void keyState(EN_ACV* acv, const std::array<u8, 16>& key) {
+  std::memset(acv, 0, sizeof *acv);
+  std::memcpy(acv->sPass, key.data(), key.size());
+  acv->PassSize = 16;
+  newBlowfishKey(&acv->keyStructure, sizeof acv->keyStructure, reinterpret_cast<const char*>(acv->sPass), 16);
+}
+
+std::string text(const u8* p, std::size_t n) {
+  std::size_t len = 0;
+  while (len < n && p[len]) ++len;
+  return std::string(reinterpret_cast<const char*>(p), len);
+}
+
+// A text as the transcript writes it: quoted, bytes outside printable ASCII as \xNN.
+std::string shown(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char ch : s) {
+    if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
+      char b[5];
+      std::snprintf(b, sizeof b, "\\x%02X", ch);
+      q += b;
+    } else {
+      q += static_cast<char>(ch);
+    }
+  }
+  return q + "\"";
+}
+
+std::string hex32(u32 v) {
+  char b[11];
+  std::snprintf(b, sizeof b, "0x%x", v);
+  return b;
+}
+
+std::vector<u8> record(u16 command, std::size_t size) {
+  std::vector<u8> r(size, 0);
+  zone::finishRecord(r, command);
+  return r;
+}
+
+const char* const kLogoutNames[] = {"none",    "logout",  "zonechange",     "myroom",  "cancell",  "oblexit",
+                                    "jobexit", "oblexit_myroom", "timeout", "gmlogout", "end"};
+
+std::string logoutName(u32 state) {
+  return state < std::size(kLogoutNames) ? kLogoutNames[state] : std::to_string(state);
+}
+
+struct Outgoing {
+  std::vector<u8> bytes;  // the sub-packet; its SendCnt is stamped when it first goes out
+};
+
+struct Known {
+  bool npc = false;
+  std::vector<u8> record;  // the last full report
+};
+
+struct ActiveFault {
+  ZoneFault f;
+  u32 left = 0;  // datagrams still to spoil; 0: for good
+};
+
+struct Session {
+  ZoneSessionStats stats;
+  std::array<u8, 16> key{};
+  EN_ACV acv{};
+  std::array<s32, 2> certificate{};
+  bool haveYou = false;  // a datagram of the client's taken
+  std::deque<Outgoing> pending;
+  u64 base = 0;          // the client's clock (ms) the log-in record set
+  u32 headSec = 0, headMs = 0;
+  bool loginPending = false;  // the log-in record is not acknowledged yet
+  std::string loginRefused;   // the last refusal noted
+  std::vector<bool> atFired;
+  std::vector<u64> everyNext;
+  std::map<u16, Known> known;
+  std::vector<u8> lastSent;
+  std::vector<u8> held;       // reorder: the datagram held back
+  u32 heldAfter = 0;          // datagrams still to go before it
+  u64 silenceUntil = 0;
+  bool silenced = false;
+  bool endAfter = false;      // NETEND: the session ends with this datagram
+  bool notedAfterEnd = false;
+  std::string trigger;        // what queued the records being noted ("at 3000")
+};
+
+thread_local ZonePeer::Impl* tl_peer = nullptr;
+thread_local char tl_where[64] = "";
+
+}  // namespace
+
+struct ZonePeer::Impl {
+  PeerHost& host;
+  ZoneScenario scenario;
+  u16 zonePort = 0, foreignPort = 0;
+  std::map<u16, std::unique_ptr<Session>> sessions;  // by client port: the current one
+  std::vector<ZoneSessionStats> ended;
+  int logins = 0;
+  std::mt19937 rng;
+  std::vector<ActiveFault> faults;
+  std::optional<std::string> motd;
+  u32 motdStamp = 1;
+  HuffmanTable table{};
+  HuffmanTree tree{};
+  std::vector<u8> textBuf;
+  mutable std::mutex statsMu;
+  std::vector<ZoneSessionStats> snapshot;
+
+  struct Sink : DatagramService {
+    void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
+  } sink;
+
+  Impl(PeerHost& h, ZoneScenario s) : host(h), scenario(std::move(s)), rng(scenario.seed), textBuf(kTextMax) {
+    newHuffmanTable(&table, sizeof table);
+    newHuffmanTree(&tree, sizeof tree);
+    for (const ZoneFault& f : scenario.faults) arm(f, nullptr);
+    motd = scenario.motd;
+  }
+
+  // ---- the transcript ----------------------------------------------------------------------
+
+  static std::string prefix(const Session& s) {
+    if (s.stats.number) return "zone#" + std::to_string(s.stats.number);
+    return "zone (port " + std::to_string(s.stats.clientPort) + ")";
+  }
+  void note(const Session& s, const std::string& what) { host.transcript().add(prefix(s) + " " + what); }
+
+  void codecReport(const char* text) {
+    std::string t(text);
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+    for (char& c : t)
+      if (c == '\n') c = ' ';
+    host.transcript().add(std::string("zone codec ") + tl_where + ": " + t);
+  }
+
+  // ---- faults --------------------------------------------------------------------------------
+
+  void arm(const ZoneFault& f, Session* s) {
+    if (f.kind == ZoneFault::off) {
+      faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                  [&](const ActiveFault& a) { return f.offAll || a.f.kind == f.offKind; }),
+                   faults.end());
+      if (s) {
+        if (f.offAll || f.offKind == ZoneFault::silence) s->silenceUntil = 0;
+      }
+      return;
+    }
+    if (f.kind == ZoneFault::silence) {
+      if (s) s->silenceUntil = elapsed(*s) + f.value;
+      else faults.push_back({f, 0});  // from the start: applied at each log-in
+      return;
+    }
+    // A new fault of a kind replaces the one in force.
+    faults.erase(std::remove_if(faults.begin(), faults.end(), [&](const ActiveFault& a) { return a.f.kind == f.kind; }),
+                 faults.end());
+    faults.push_back({f, f.times});
+  }
+
+  ActiveFault* fault(ZoneFault::Kind k) {
+    for (ActiveFault& a : faults)
+      if (a.f.kind == k) return &a;
+    return nullptr;
+  }
+
+  // Counts one use of a fault; the last use removes it.
+  void use(ZoneFault::Kind k) {
+    for (auto it = faults.begin(); it != faults.end(); ++it)
+      if (it->f.kind == k) {
+        if (zoneFaultOnce(k) || (it->left && --it->left == 0)) faults.erase(it);
+        return;
+      }
+  }
+
+  // ---- the clock -----------------------------------------------------------------------------
+
+  static u64 clockOf(u32 sec, u32 ms) { return static_cast<u64>(sec) * 1000u + ms; }
+
+  // Client network-clock ms since the session's log-in, as its latest head shows it.
+  static u64 elapsed(const Session& s) {
+    const u64 now = clockOf(s.headSec, s.headMs);
+    return now > s.base ? now - s.base : 0;
+  }
+
+  // ---- sessions ------------------------------------------------------------------------------
+
+  Session& fresh(u16 port) {
+    auto s = std::make_unique<Session>();
+    s->stats.clientPort = port;
+    Session& ref = *s;
+    sessions[port] = std::move(s);
+    return ref;
+  }
+
+  void close(Session& s, const std::string& why) {
+    if (s.stats.state == ZoneSessionStats::ended) return;
+    s.stats.state = ZoneSessionStats::ended;
+    s.pending.clear();
+    s.held.clear();
+    if (s.stats.number) {
+      note(s, why + " (" + std::to_string(s.stats.datagramsIn) + " datagrams in, " +
+                  std::to_string(s.stats.datagramsOut) + " out, " + std::to_string(s.stats.refused) + " refused)");
+      ended.push_back(s.stats);
+    }
+  }
+
+  void refuse(Session& s, const std::string& why) {
+    ++s.stats.refused;
+    note(s, "datagram refused: " + why);
+  }
+
+  void publish() {
+    std::vector<ZoneSessionStats> all = ended;
+    for (auto& [port, s] : sessions) {
+      if (s->stats.state == ZoneSessionStats::ended && s->stats.number) continue;  // in `ended`
+      ZoneSessionStats st = s->stats;
+      st.pending = s->pending.size();
+      all.push_back(st);
+    }
+    std::lock_guard lk(statsMu);
+    snapshot = std::move(all);
+  }
+
+  // ---- records -------------------------------------------------------------------------------
+
+  void queue(Session& s, std::vector<u8> rec, const std::string& what) {
+    if (!what.empty()) note(s, (s.trigger.empty() ? std::string() : s.trigger + " ") + "-> " + what);
+    s.pending.push_back({std::move(rec)});
+  }
+
+  // A record as the transcript names it: its command, size and the field that tells it apart.
+  static std::string recordName(const std::vector<u8>& r) {
+    const u16 id = subId(r.data());
+    std::string s = zoneServerCommandName(id) + " (" + std::to_string(r.size()) + " bytes)";
+    auto field = [&](const char* name, std::size_t at, int bytes) {
+      if (at + static_cast<std::size_t>(bytes) > r.size()) return;
+      const u32 v = bytes == 1 ? r[at] : bytes == 2 ? le::load16(&r[at]) : le::load32(&r[at]);
+      s += std::string(" ") + name + "=" + std::to_string(v);
+    };
+    switch (id) {
+      case GP_SERV_COMMAND_SYSTEMMES: field("Number", 12, 2); break;
+      case GP_SERV_COMMAND_MESSAGE: field("MesNo", 10, 2); break;
+      case GP_SERV_COMMAND_TALKNUM: field("MesNum", 10, 2); break;
+      case GP_SERV_COMMAND_WEATHER: field("WeatherNumber", 8, 2); break;
+      case GP_SERV_COMMAND_MUSIC: field("Slot", 4, 2); field("MusicNum", 6, 2); break;
+      case GP_SERV_COMMAND_EVENT:
+      case GP_SERV_COMMAND_EVENTSTR: field("EventNum", 10, 2); break;
+      case GP_SERV_COMMAND_EVENTNUM: field("EventNum", 42, 2); break;
+      case GP_SERV_COMMAND_WPOS: field("ActIndex", 20, 2); field("Mode", 22, 1); break;
+      case GP_SERV_COMMAND_PACKETCONTROL: field("PacketCnt", 4, 4); break;
+      default: break;
+    }
+    return s;
+  }
+
+  std::vector<u8> logoutRecord(u32 state, const std::array<u8, 4>& ip, u16 port) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_LOGOUT, 28);
+    le::store32(&r[4], state);
+    std::copy(ip.begin(), ip.end(), r.begin() + 8);  // the address as the network layer takes it
+    le::store32(&r[12], port);                       // the port as a host-order number
+    return r;
+  }
+
+  void queueLogout(Session& s, u32 state, bool address, const std::array<u8, 4>& ip, u16 port) {
+    std::array<u8, 4> to = ip;
+    u16 toPort = port;
+    if (!address && state == 2) {  // a zone change to this server itself
+      to = {127, 0, 0, 1};
+      toPort = zonePort;
+    }
+    std::string what = "LOGOUT " + logoutName(state);
+    if (toPort)
+      what += " to " + std::to_string(to[0]) + "." + std::to_string(to[1]) + "." + std::to_string(to[2]) + "." +
+              std::to_string(to[3]) + ":" + std::to_string(toPort);
+    queue(s, logoutRecord(state, to, toPort), what);
+  }
+
+  std::vector<u8> cliStatus(const Session& s) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_CLISTATUS, 84);
+    le::store32(&r[4], 100);  // hpmax
+    le::store32(&r[8], 50);   // mpmax
+    r[12] = 1;                // mjob_no
+    r[13] = 1;                // mjob_lv
+    for (int i = 0; i < 7; ++i) le::store16(&r[20 + 2 * i], 10);  // bp_base
+    le::store16(&r[74], static_cast<u16>(le::load32(&scenario.login[kLoginZoneNo])));  // BindZoneNo
+    (void)s;
+    return r;
+  }
+
+  std::vector<u8> fragments(u8 command, std::int8_t result, u8 no, u8 total, u32 signature, s32 stamp, s32 offset,
+                            const std::string& text, s32 size) {
+    std::vector<u8> r(24 + text.size(), 0);
+    r[4] = command;
+    r[5] = static_cast<u8>(result);
+    r[6] = no;
+    r[7] = total;
+    le::store32(&r[8], signature);
+    le::store32(&r[12], static_cast<u32>(stamp));
+    le::store32(&r[16], static_cast<u32>(offset));
+    le::store32(&r[20], static_cast<u32>(size));
+    std::memcpy(r.data() + 24, text.data(), text.size());
+    zone::finishRecord(r, GP_SERV_COMMAND_FRAGMENTS);
+    return r;
+  }
+
+  // ---- the log-in ----------------------------------------------------------------------------
+
+  // Checks a log-in request; the key it was made with, or why it is refused.
+  std::optional<std::array<u8, 16>> checkLogin(const u8* p, unsigned size, std::string* why, std::string* source,
+                                               std::optional<ZoneTicket>* ticket) {
+    if (size < kLoginSize) {
+      *why = "a log-in request of " + std::to_string(size) + " bytes (92 wanted)";
+      return std::nullopt;
+    }
+    unsigned sum = 0;
+    for (unsigned i = 8; i < kLoginSize; ++i) sum += p[i];
+    if ((sum & 0xFFu) != p[4]) {
+      *why = "LoginPacketCheck does not match the request";
+      return std::nullopt;
+    }
+    const u32 unique = le::load32(p + 12);
+    auto matches = [&](const std::array<u8, 16>& key) {
+      const std::array<u8, 16> k = effectiveKey(key);
+      u8 in[31];
+      std::memcpy(in, p + 49, 15);  // the account, 15 bytes as the ticket takes them
+      std::memcpy(in + 15, k.data(), 16);
+      const std::array<u8, 16> t = md5(in, sizeof in);
+      std::memset(in, 0, sizeof in);
+      return std::equal(t.begin(), t.end(), p + 64);
+    };
+    *ticket = host.sessions().zoneTicket(unique);
+    if (*ticket && matches((*ticket)->key)) {
+      *source = "lobby";
+      return effectiveKey((*ticket)->key);
+    }
+    if (matches(scenario.key)) {
+      *source = "configured";
+      return effectiveKey(scenario.key);
+    }
+    *why = *ticket ? "the ticket matches neither the lobby's key nor the configured one"
+                   : "the ticket does not match the configured key (the lobby registered no key for the character)";
+    return std::nullopt;
+  }
+
+  // A log-in request in a plain datagram of a session not yet answered, or answered with a
+  // record the client did not take.
+  bool login(Session& s, const u8* p, unsigned size, const u8* head) {
+    std::string why, source;
+    std::optional<ZoneTicket> ticket;
+    const u32 unique = size >= 16 ? le::load32(p + 12) : 0;
+    const std::string account = size >= 64 ? text(p + 49, 15) : std::string();
+    const auto key = checkLogin(p, size, &why, &source, &ticket);
+    const std::string who = "unique=" + std::to_string(unique) + " account=" + shown(account);
+    if (!key) {
+      if (why != s.loginRefused) note(s, "<- LOGIN " + who + " refused: " + why);
+      s.loginRefused = why;
+      return false;
+    }
+    const bool again = s.stats.number != 0;
+    if (!again) s.stats.number = ++logins;
+    s.loginRefused.clear();
+    s.key = *key;
+    keyState(&s.acv, s.key);
+    if (!again) {
+      const u32 a = rng(), b = rng();
+      s.certificate = {static_cast<s32>(a | 1u), static_cast<s32>(b)};
+    }
+    s.stats.state = ZoneSessionStats::answered;
+    s.stats.uniqueNo = unique;
+    s.pending.clear();
+    s.known.clear();
+    s.atFired.assign(scenario.triggers.size(), false);
+    s.everyNext.clear();
+    for (const ZoneTrigger& t : scenario.triggers) s.everyNext.push_back(t.ms);
+
+    // The log-in record: the scenario's, and what it left to the request and the head.
+    std::vector<u8> r = scenario.login;
+    if (!scenario.loginFieldSet(kLoginUniqueNo, 4)) le::store32(&r[kLoginUniqueNo], unique);
+    if (!scenario.loginFieldSet(kLoginName, 16)) {
+      std::string name = ticket ? ticket->character : std::string();
+      if (name.empty()) name = text(p + 34, 15);
+      if (name.empty() || name == " ") name = account;
+      std::memset(&r[kLoginName], 0, 16);
+      std::memcpy(&r[kLoginName], name.data(), std::min<std::size_t>(name.size(), 15));
+    }
+    const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(head);
+    if (!scenario.loginFieldSet(kLoginNtTime, 4)) le::store32(&r[kLoginNtTime], h->ntTime() % 1000u);
+    if (!scenario.loginFieldSet(kLoginNtTimeSec, 4)) le::store32(&r[kLoginNtTimeSec], h->GameTime());
+    if (!scenario.loginFieldSet(kLoginGameTime, 4)) le::store32(&r[kLoginGameTime], le::load32(&r[kLoginNtTimeSec]));
+    le::store32(&r[kLoginCertificate], static_cast<u32>(s.certificate[0]));
+    le::store32(&r[kLoginCertificate + 4], static_cast<u32>(s.certificate[1]));
+    s.base = clockOf(le::load32(&r[kLoginNtTimeSec]), le::load32(&r[kLoginNtTime]));
+    s.silenceUntil = 0;
+    if (fault(ZoneFault::silence)) s.silenceUntil = fault(ZoneFault::silence)->f.value;
+
+    const u32 zoneNo = le::load32(&r[kLoginZoneNo]);
+    note(s, std::string("<- LOGIN ") + who + " ticket=" + source + (again ? " (again: the last record was not taken)" : "") +
+                " -> LOGIN zone=" + std::to_string(zoneNo) + " map=" + std::to_string(le::load16(&r[kLoginMapNumber])) +
+                " act=" + std::to_string(le::load16(&r[kLoginActIndex])) + ", ENTERZONE");
+    s.pending.push_back({std::move(r)});
+    s.loginPending = true;
+    std::vector<u8> e = record(GP_SERV_COMMAND_ENTERZONE, 36);
+    if (scenario.enterZoneSet) std::copy(scenario.enterZone.begin(), scenario.enterZone.end(), e.begin() + 4);
+    else if (zoneNo < 256) e[4 + zoneNo / 8] = static_cast<u8>(1u << (zoneNo % 8));
+    s.pending.push_back({std::move(e)});
+    fireOn(s, GP_CLI_COMMAND_LOGIN);
+    return true;
+  }
+
+  // ---- the client's requests -----------------------------------------------------------------
+
+  void fireOn(Session& s, u32 command) {
+    for (std::size_t i = 0; i < scenario.triggers.size(); ++i) {
+      const ZoneTrigger& t = scenario.triggers[i];
+      if (t.kind == ZoneTrigger::on && t.command == command && (!t.session || t.session == s.stats.number))
+        fire(s, t, "on " + zoneClientCommandName(command));
+    }
+  }
+
+  // One new sub-packet of the client's.
+  void request(Session& s, const u8* p, unsigned size, bool plain, const u8* head) {
+    const u16 id = subId(p);
+    ++s.stats.subPackets;
+    const std::string name = id < GP_CLI_COMMAND_END ? zoneClientCommandName(id) : "command " + std::to_string(id);
+    auto line = [&](const std::string& more) { note(s, "<- " + name + more); };
+    auto shortOf = [&](unsigned need) {
+      if (size >= need) return false;
+      line(" of " + std::to_string(size) + " bytes (" + std::to_string(need) + " wanted): not answered");
+      return true;
+    };
+    switch (id) {
+      case GP_CLI_COMMAND_LOGIN:
+        if (!plain) {
+          line(" in an enciphered datagram: ignored");
+        } else if (s.loginPending) {
+          line(" (repeated: the log-in record is on its way)");
+        } else {
+          login(s, p, size, head);
+        }
+        return;
+      case GP_CLI_COMMAND_LOGOUT: {
+        if (shortOf(28)) break;
+        const u16 state = le::load16(p + 24);
+        line(" state=" + std::to_string(state) + " zone=" + std::to_string(le::load32(p + 4)));
+        if (state == 1 || state == 2) queueLogout(s, state, false, {}, 0);
+        else queueLogout(s, 4, false, {}, 0);  // no such request: the log-out is cancelled
+        break;
+      }
+      case GP_CLI_COMMAND_NETEND:
+        s.endAfter = true;  // noted as the session closes
+        break;
+      case GP_CLI_COMMAND_CHARREQ:
+      case GP_CLI_COMMAND_CHARREQ2: {
+        if (shortOf(id == GP_CLI_COMMAND_CHARREQ ? 8 : 20)) break;
+        const u16 act = le::load16(p + 4);
+        line(" act=" + std::to_string(act));
+        auto it = s.known.find(act);
+        if (it == s.known.end()) note(s, "   no character at " + std::to_string(act) + ": nothing to send");
+        else queue(s, it->second.record, recordName(it->second.record) + " act=" + std::to_string(act));
+        break;
+      }
+      case GP_CLI_COMMAND_CLISTATUS:
+        line("");
+        queue(s, cliStatus(s), "CLISTATUS");
+        break;
+      case GP_CLI_COMMAND_FRAGMENTS:
+        if (shortOf(24)) break;
+        motdRequest(s, p, line);
+        break;
+      case GP_CLI_COMMAND_MAPRECT:
+        line("");
+        queueLogout(s, 2, false, {}, 0);
+        break;
+      case GP_CLI_COMMAND_EVENTEND: {
+        if (shortOf(20)) break;
+        const u16 mode = le::load16(p + 14);
+        line(" event=" + std::to_string(le::load16(p + 16)) + " para=" + std::to_string(le::load16(p + 18)) +
+             " mode=" + std::to_string(mode) + " end=" + hex32(le::load32(p + 8)));
+        if (mode <= 1) queueUcOff(s, mode);
+        break;
+      }
+      case GP_CLI_COMMAND_EVENTENDXZY:
+        if (shortOf(32)) break;
+        line(" event=" + std::to_string(le::load16(p + 24)) + " para=" + std::to_string(le::load16(p + 26)));
+        queueUcOff(s, 1);
+        break;
+      case GP_CLI_COMMAND_PASSWARDS:
+        // The password an event script asked for never reaches the transcript.
+        line(size >= 28 ? " String=********" : " (short)");
+        break;
+      default:
+        line(" (" + std::to_string(id) + ", " + std::to_string(size) + " bytes)");
+        break;
+    }
+    if (id < GP_CLI_COMMAND_END) fireOn(s, id);
+  }
+
+  void queueUcOff(Session& s, u32 mode) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_EVENTUCOFF, 8);
+    le::store32(&r[4], mode);
+    queue(s, std::move(r), "EVENTUCOFF mode=" + std::to_string(mode));
+  }
+
+  template <class Line>
+  void motdRequest(Session& s, const u8* p, const Line& line) {
+    const u8 command = p[4];
+    const u32 signature = le::load32(p + 8);
+    const std::string& m = motd ? *motd : std::string();
+    const u8 total = static_cast<u8>((m.size() + kMotdFragment - 1) / kMotdFragment);
+    const s32 stamp = static_cast<s32>(motdStamp);
+    bool known = false;
+    for (u32 sig : kMotdSignatures) known = known || sig == signature;
+    if (command == 1) {
+      line(" query");
+      if (!known || m.empty()) {
+        queue(s, fragments(1, -1, 0, 0, signature, 0, 0, "", 0), "FRAGMENTS no message");
+      } else {
+        queue(s, fragments(1, 0, 0, total, signature, stamp, 0, "", static_cast<s32>(m.size())),
+              "FRAGMENTS " + std::to_string(m.size()) + " bytes in " + std::to_string(total));
+      }
+    } else if (command == 3) {
+      const u8 no = p[6];
+      line(" fragment " + std::to_string(no));
+      if (!known || m.empty() || no == 0 || no > total || static_cast<s32>(le::load32(p + 12)) != stamp) {
+        queue(s, fragments(3, -1, no, total, signature, 0, 0, "", 0), "FRAGMENTS refused");
+      } else {
+        const std::size_t off = (no - 1u) * kMotdFragment;
+        const std::string part = m.substr(off, kMotdFragment);
+        queue(s, fragments(3, 0, no, total, signature, stamp, static_cast<s32>(off), part, static_cast<s32>(part.size())),
+              "FRAGMENTS " + std::to_string(no) + "/" + std::to_string(total));
+      }
+    } else {
+      line(" command " + std::to_string(command) + ": not answered");
+    }
+  }
+
+  // ---- the scenario's triggers -----------------------------------------------------------------
+
+  void fire(Session& s, const ZoneTrigger& t, const std::string& why) {
+    const std::string saved = s.trigger;
+    s.trigger = why;
+    const ZoneAction& a = t.action;
+    switch (a.kind) {
+      case ZoneAction::charPc:
+      case ZoneAction::charNpc: {
+        const u16 act = le::load16(&a.record[8]);
+        s.known[act] = {a.kind == ZoneAction::charNpc, a.record};
+        queue(s, a.record, recordName(a.record) + " act=" + std::to_string(act));
+        break;
+      }
+      case ZoneAction::move: {
+        auto it = s.known.find(a.actIndex);
+        if (it == s.known.end()) {
+          note(s, why + " move: no character at " + std::to_string(a.actIndex));
+          break;
+        }
+        std::vector<u8> r = it->second.record;
+        const u8 full = r[10];
+        for (std::size_t i = 0; i < a.patch.size(); ++i)
+          r[4 + i] = static_cast<u8>((r[4 + i] & ~a.mask[i]) | (a.patch[i] & a.mask[i]));
+        it->second.record = r;
+        it->second.record[10] = full;  // the copy a character request gets stays a full report
+        queue(s, std::move(r), "move act=" + std::to_string(a.actIndex));
+        break;
+      }
+      case ZoneAction::remove: {
+        auto it = s.known.find(a.actIndex);
+        std::vector<u8> r;
+        if (it != s.known.end()) {
+          r = it->second.record;
+          s.known.erase(it);
+        } else {
+          r = record(GP_SERV_COMMAND_CHAR_NPC, 56);
+          le::store16(&r[8], a.actIndex);
+        }
+        r[10] = 0x20;  // removal
+        queue(s, std::move(r), "remove act=" + std::to_string(a.actIndex));
+        break;
+      }
+      case ZoneAction::logout:
+        queueLogout(s, a.logoutState, a.logoutAddress, a.logoutIp, a.logoutPort);
+        break;
+      case ZoneAction::motd:
+        motd = a.motdText;
+        ++motdStamp;
+        note(s, why + " motd: " + std::to_string(a.motdText.size()) + " bytes");
+        break;
+      case ZoneAction::fault:
+        arm(a.faultSpec, &s);
+        note(s, why + " fault " + zoneFaultName(a.faultSpec.kind) + (a.faultSpec.value ? " " + std::to_string(a.faultSpec.value) : "") +
+                    (a.faultSpec.times ? " times " + std::to_string(a.faultSpec.times) : ""));
+        break;
+      default:
+        queue(s, a.record, recordName(a.record));
+        break;
+    }
+    s.trigger = saved;
+  }
+
+  void fireTimes(Session& s) {
+    const u64 t = elapsed(s);
+    for (std::size_t i = 0; i < scenario.triggers.size(); ++i) {
+      const ZoneTrigger& z = scenario.triggers[i];
+      if (z.session && z.session != s.stats.number) continue;
+      if (z.kind == ZoneTrigger::at && !s.atFired[i] && t >= z.ms) {
+        s.atFired[i] = true;
+        fire(s, z, "at " + std::to_string(z.ms));
+      } else if (z.kind == ZoneTrigger::every && t >= s.everyNext[i]) {
+        while (s.everyNext[i] <= t) s.everyNext[i] += z.ms;
+        fire(s, z, "every " + std::to_string(z.ms));
+      }
+    }
+  }
+
+  // ---- receiving -----------------------------------------------------------------------------
+
+  // Frees the records the client's acknowledgement covers.
+  void acknowledge(Session& s, u16 ack) {
+    if (!s.stats.checkCnt || newer(ack, s.stats.checkCnt)) s.stats.checkCnt = ack;
+    while (!s.pending.empty()) {
+      const u16 sent = subSendCnt(s.pending.front().bytes.data());
+      if (sent == 0 || static_cast<u16>(ack - sent) >= 0x8000u) break;
+      if (subId(s.pending.front().bytes.data()) == GP_SERV_COMMAND_LOGIN) s.loginPending = false;
+      s.pending.pop_front();
+    }
+    // A record sent after one still waiting may be covered too.
+    for (auto it = s.pending.begin(); it != s.pending.end();) {
+      const u16 sent = subSendCnt(it->bytes.data());
+      if (sent != 0 && static_cast<u16>(ack - sent) < 0x8000u) {
+        if (subId(it->bytes.data()) == GP_SERV_COMMAND_LOGIN) s.loginPending = false;
+        it = s.pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The sub-packets of a taken datagram, each new one passed on once.
+  void walk(Session& s, const u8* body, std::size_t len, bool plain, const u8* head, u16 youBefore, bool haveBefore) {
+    std::size_t at = 0;
+    while (at + 4 <= len) {
+      const u8* p = body + at;
+      const unsigned size = subSize(p);
+      if (size == 0) {
+        note(s, "a sub-packet of length 0: the rest of the datagram is ignored");
+        return;
+      }
+      if (at + size > len) {
+        note(s, "a sub-packet of " + std::to_string(size) + " bytes runs past the datagram: the rest is ignored");
+        return;
+      }
+      if (haveBefore && !newer(subSendCnt(p), youBefore)) {
+        ++s.stats.repeats;
+      } else {
+        request(s, p, size, plain, head);
+        if (s.stats.state == ZoneSessionStats::ended) return;
+      }
+      at += size;
+    }
+  }
+
+  void plainDatagram(Session*& sp, u16 port, const u8* data, std::size_t size,
+                     const std::function<void(std::vector<u8>)>& reply) {
+    const u8* body = data + kHead;
+    std::size_t len = size - kPlainMin;
+    const std::array<u8, 16> d = md5(body, len);
+    if (!std::equal(d.begin(), d.end(), data + size - kDigest)) return refuse(*sp, "a plain datagram whose digest does not match");
+    static const u8 kEmpty[5] = {1, 8, 0, 0, 0};  // an empty body still takes the coded form
+    if (len == 5 && std::equal(body, body + 5, kEmpty)) len = 0;
+    const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(data);
+    const u16 cnt = h->MyCnt();
+    bool hasLogin = false;
+    for (std::size_t at = 0; at + 4 <= len && subSize(body + at); at += subSize(body + at))
+      if (subId(body + at) == GP_CLI_COMMAND_LOGIN) hasLogin = true;
+    Session* s = sp;
+    if (s->stats.state == ZoneSessionStats::active || s->stats.state == ZoneSessionStats::ended) {
+      if (!hasLogin) return refuse(*s, "a plain datagram after the log-in");
+      close(*s, "closed: the client logs in again");
+      s = sp = &fresh(port);
+    } else if (s->stats.state == ZoneSessionStats::answered && s->haveYou && !newer(cnt, s->stats.youCnt)) {
+      if (cnt == 1 && hasLogin) {  // the client started a new connection
+        close(*s, "closed: the client started over");
+        s = sp = &fresh(port);
+      } else {
+        return refuse(*s, "datagram " + std::to_string(cnt) + " is not newer than " + std::to_string(s->stats.youCnt));
+      }
+    }
+    s->headSec = h->GameTime();
+    s->headMs = h->ntTime();
+    const bool answeredBefore = s->stats.state == ZoneSessionStats::answered;
+    if (answeredBefore) acknowledge(*s, h->YouCnt());
+    walk(*s, body, len, true, data, s->stats.youCnt, s->haveYou);
+    if (s->stats.state != ZoneSessionStats::answered) return;  // refused: nothing taken, no answer
+    ++s->stats.datagramsIn;
+    s->stats.youCnt = cnt;
+    s->haveYou = true;
+    fireTimes(*s);
+    send(*s, reply);
+  }
+
+  void codedDatagram(Session& s, const u8* data, std::size_t size, const std::function<void(std::vector<u8>)>& reply) {
+    if (s.stats.state == ZoneSessionStats::ended) {
+      if (!s.notedAfterEnd) note(s, "a datagram after NETEND: not answered");
+      s.notedAfterEnd = true;
+      return;
+    }
+    if (s.stats.state != ZoneSessionStats::answered && s.stats.state != ZoneSessionStats::active)
+      return refuse(s, "an enciphered datagram before the log-in");
+    const int n = enAcvGet(textBuf.data(), static_cast<unsigned>(textBuf.size()), &s.acv, &tree, data,
+                           static_cast<unsigned>(size));
+    if (n == 0) return refuse(s, "its digest does not match");
+    if (n < static_cast<int>(kHead)) return refuse(s, "it does not decode");
+    const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(textBuf.data());
+    if (h->MyCertificate(0) != s.certificate[0] || h->MyCertificate(1) != s.certificate[1])
+      return refuse(s, "its certificate is not the session's");
+    const u16 cnt = h->MyCnt();
+    if (s.haveYou && !newer(cnt, s.stats.youCnt))
+      return refuse(s, "datagram " + std::to_string(cnt) + " is not newer than " + std::to_string(s.stats.youCnt));
+    if (s.stats.state == ZoneSessionStats::answered) s.stats.state = ZoneSessionStats::active;
+    s.headSec = h->GameTime();
+    s.headMs = h->ntTime();
+    acknowledge(s, h->YouCnt());
+    const u16 youBefore = s.stats.youCnt;
+    const bool haveBefore = s.haveYou;
+    ++s.stats.datagramsIn;
+    s.stats.youCnt = cnt;
+    s.haveYou = true;
+    walk(s, textBuf.data() + kHead, static_cast<std::size_t>(n) - kHead, false, textBuf.data(), youBefore, haveBefore);
+    if (s.endAfter) {
+      close(s, "<- NETEND: closed");
+      return;
+    }
+    fireTimes(s);
+    send(s, reply);
+  }
+
+  // ---- sending -------------------------------------------------------------------------------
+
+  // Sub-packets that spoil the datagram they end (the oversize faults); empty when none is due.
+  std::vector<u8> spoilers(Session& s, std::vector<u8>& plain, std::string* what) {
+    std::vector<u8> extra;
+    auto stamp = [&](std::vector<u8>& r) { le::store16(&r[2], s.stats.myCnt); };
+    if (fault(ZoneFault::oversizeActIndex)) {
+      bool login = false;
+      for (std::size_t at = kHead; at + 4 <= plain.size(); at += subSize(&plain[at]))
+        if (subId(&plain[at]) == GP_SERV_COMMAND_LOGIN) {
+          le::store16(&plain[at + kLoginActIndex], kOversizeIndex);
+          login = true;
+        }
+      if (!login) {
+        std::vector<u8> r(76, 0);
+        le::store32(&r[4], 0x00FFFFFFu);
+        le::store16(&r[8], kOversizeIndex);
+        r[10] = 0x1F;
+        const char name[] = "Oversize";
+        r.resize(72 + sizeof name, 0);
+        std::memcpy(&r[72], name, sizeof name);
+        zone::finishRecord(r, GP_SERV_COMMAND_CHAR_PC);
+        stamp(r);
+        extra.insert(extra.end(), r.begin(), r.end());
+      }
+      *what += login ? " the log-in record's ActIndex 1792" : " a character at 1792";
+      use(ZoneFault::oversizeActIndex);
+    }
+    if (fault(ZoneFault::oversizeCount)) {
+      for (std::size_t at = kHead; at + 4 <= plain.size(); at += subSize(&plain[at]))
+        if (subId(&plain[at]) == GP_SERV_COMMAND_FRAGMENTS && plain[at + 4] == 3 && plain[at + 5] == 0) {
+          le::store32(&plain[at + 20], le::load32(&plain[at + 20]) + 512);
+          *what += " a fragment's size 512 bytes past its text";
+          use(ZoneFault::oversizeCount);
+          break;
+        }
+    }
+    if (fault(ZoneFault::oversizeString)) {
+      std::vector<u8> r(260, 'A');
+      std::memset(&r[4], 0, 9);
+      le::store16(&r[10], 1);  // MesNo
+      const char key[] = "string2 ";
+      std::memcpy(&r[13], key, sizeof key - 1);
+      zone::finishRecord(r, GP_SERV_COMMAND_MESSAGE);
+      stamp(r);
+      extra.insert(extra.end(), r.begin(), r.end());
+      *what += " a message without its end";
+      use(ZoneFault::oversizeString);
+    }
+    if (fault(ZoneFault::oversizeZeroSize2)) {
+      std::vector<u8> z = record(GP_SERV_COMMAND_SYSTEMMES, 4);
+      z[1] &= 1;  // Size2 0
+      std::vector<u8> m = record(GP_SERV_COMMAND_SYSTEMMES, 16);
+      le::store16(&m[12], 999);
+      stamp(z);
+      stamp(m);
+      extra.insert(extra.end(), z.begin(), z.end());
+      extra.insert(extra.end(), m.begin(), m.end());
+      *what += " a sub-packet of Size2 0";
+      use(ZoneFault::oversizeZeroSize2);
+    }
+    if (fault(ZoneFault::oversizeSize2)) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_SYSTEMMES, 16);
+      r.resize(8);  // 16 bytes announced, 8 there
+      stamp(r);
+      extra.insert(extra.end(), r.begin(), r.end());
+      *what += " a last sub-packet past the end";
+      use(ZoneFault::oversizeSize2);
+    }
+    return extra;
+  }
+
+  // Codes head and sub-packets into a datagram; its length, or 0 when it does not fit.
+  std::size_t code(Session& s, const std::vector<u8>& plain, u8* out) {
+    tl_peer = this;
+    const int n = enAcvSet(out, kMaxDatagram, &s.acv, plain.data(), static_cast<unsigned>(plain.size()), &table);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+
+  void corrupt(Session& s, std::vector<u8>& d, std::string* what) {
+    if (fault(ZoneFault::corruptHead) && s.stats.checkCnt) {
+      // The head lies outside the digest: the number the client last acknowledged makes the
+      // datagram stale to it, whatever it carries.
+      le::store16(d.data(), s.stats.checkCnt);
+      *what += " corrupt head";
+      use(ZoneFault::corruptHead);
+    }
+    if (fault(ZoneFault::corruptBody)) {
+      d[kHead + 1 + rng() % (d.size() - kHead - 1 - kDigest)] ^= static_cast<u8>(1u << (rng() % 8));
+      *what += " corrupt body";
+      use(ZoneFault::corruptBody);
+    }
+    if (fault(ZoneFault::corruptDigest)) {
+      d[d.size() - 1 - rng() % kDigest] ^= static_cast<u8>(1u << (rng() % 8));
+      *what += " corrupt digest";
+      use(ZoneFault::corruptDigest);
+    }
+    if (fault(ZoneFault::corruptBitcount)) {
+      // A bit count past the content, sealed with a digest that checks.
+      char* c = reinterpret_cast<char*>(d.data() + kHead);
+      const unsigned len = static_cast<unsigned>(d.size() - kHead);
+      const unsigned content = len - static_cast<unsigned>(kDigest);
+      blowfishDecryptString(&s.acv.keyStructure, c, len);
+      le::store32(c + content - 4, 8u * content + 8u);
+      const std::array<u8, 16> digest = md5(reinterpret_cast<const u8*>(c), content);
+      std::memcpy(c + content, digest.data(), kDigest);
+      blowfishEncryptString(&s.acv.keyStructure, c, len);
+      *what += " corrupt bitcount";
+      use(ZoneFault::corruptBitcount);
+    }
+    if (fault(ZoneFault::truncate)) {
+      const std::size_t to = fault(ZoneFault::truncate)->f.value;
+      *what += " truncate " + std::to_string(to) + (d.size() > to ? "" : " (shorter already)");
+      if (d.size() > to) d.resize(to);
+      use(ZoneFault::truncate);
+    }
+  }
+
+  // One datagram to the client: the waiting records that fit, behind a fresh head; then the
+  // faults in force decide what goes out.
+  void send(Session& s, const std::function<void(std::vector<u8>)>& reply) {
+    if (s.silenceUntil && elapsed(s) < s.silenceUntil) {
+      if (!s.silenced) note(s, "fault silence: no answer until " + std::to_string(s.silenceUntil) + " ms");
+      s.silenced = true;
+      return;
+    }
+    if (s.silenced) note(s, "fault silence over");
+    s.silenced = false;
+    s.silenceUntil = 0;
+
+    if (!s.stats.myCnt) s.stats.myCnt = 1;
+    const u16 cnt = s.stats.myCnt;
+    std::vector<u8> plain(kHead, 0);
+    GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(plain.data());
+    h->SetMyCnt(cnt);
+    h->SetYouCnt(s.stats.youCnt);
+    h->SetntTime(s.headMs);  // the peer's clock is the client's, as its heads show it
+    h->SetGameTime(s.headSec);
+    h->SetPacketFlag(1);
+    std::vector<Outgoing*> packed;
+    for (Outgoing& o : s.pending) {
+      if (plain.size() + o.bytes.size() > kHead + kPlainBodyMax) break;
+      const std::size_t before = plain.size();
+      plain.insert(plain.end(), o.bytes.begin(), o.bytes.end());
+      if (subSendCnt(o.bytes.data()) == 0) le::store16(&plain[before + 2], cnt);  // its first datagram
+      const unsigned bytes = static_cast<unsigned>(plain.size() - kHead);
+      const int coded = huffman_packet_encoded_length(reinterpret_cast<const char*>(plain.data() + kHead), bytes, &table);
+      if (49u + std::min<unsigned>(static_cast<unsigned>(coded), bytes) > kMaxDatagram) {
+        plain.resize(before);
+        break;
+      }
+      packed.push_back(&o);
+    }
+    std::string spoiled;
+    std::vector<u8> extra = spoilers(s, plain, &spoiled);
+    std::vector<u8> withExtra = plain;
+    withExtra.insert(withExtra.end(), extra.begin(), extra.end());
+    std::vector<u8> d(kMaxDatagram);
+    std::size_t n = code(s, withExtra, d.data());
+    if (!n && !extra.empty()) {
+      spoiled += " (left out: the datagram was full)";
+      n = code(s, plain, d.data());
+    }
+    while (!n && !packed.empty()) {  // the estimate was short: one record less
+      plain.resize(plain.size() - packed.back()->bytes.size());
+      packed.pop_back();
+      n = code(s, plain, d.data());
+    }
+    if (!n) {
+      note(s, "datagram " + std::to_string(cnt) + " does not code: not sent");
+      return;
+    }
+    d.resize(n);
+    for (Outgoing* o : packed)  // stamped as they went out
+      if (subSendCnt(o->bytes.data()) == 0) le::store16(&o->bytes[2], cnt);
+    s.stats.myCnt = nextCnt(cnt);
+
+    std::string what;
+    if (!spoiled.empty()) what += " oversize:" + spoiled;
+    corrupt(s, d, &what);
+    std::vector<std::vector<u8>> out;
+    if (fault(ZoneFault::stale) && !s.lastSent.empty()) {
+      out.push_back(s.lastSent);
+      what += " stale (the last datagram again first)";
+      use(ZoneFault::stale);
+    }
+    bool lost = false;
+    if (ActiveFault* f = fault(ZoneFault::drop)) {
+      lost = rng() % 100 < f->f.value;
+      if (lost) what += " drop";
+      use(ZoneFault::drop);
+    }
+    if (!lost && fault(ZoneFault::reorder)) {
+      if (s.held.empty()) {
+        s.held = d;
+        s.heldAfter = fault(ZoneFault::reorder)->f.value;
+        what += " reorder (held back)";
+        use(ZoneFault::reorder);
+        lost = true;
+      }
+    }
+    if (!lost) {
+      out.push_back(d);
+      if (fault(ZoneFault::duplicate)) {
+        out.push_back(d);
+        what += " duplicate";
+        use(ZoneFault::duplicate);
+      }
+    }
+    if (!s.held.empty() && !lost && s.heldAfter && --s.heldAfter == 0) {
+      out.push_back(s.held);
+      s.held.clear();
+      what += " (the held datagram after it)";
+    }
+    if (fault(ZoneFault::foreignSender) && !out.empty()) {
+      host.sendDatagram(foreignPort, s.stats.clientPort, out.back());
+      what += " foreign-sender (a copy from port " + std::to_string(foreignPort) + " first)";
+      use(ZoneFault::foreignSender);
+    }
+    if (!what.empty()) note(s, "datagram " + std::to_string(cnt) + " fault:" + what);
+    for (auto& b : out) {
+      ++s.stats.datagramsOut;
+      reply(b);
+    }
+    s.lastSent = d;
+  }
+
+  // ---- the entry -----------------------------------------------------------------------------
+
+  void datagram(u16 port, const u8* data, std::size_t size, const std::function<void(std::vector<u8>)>& reply) {
+    auto it = sessions.find(port);
+    Session* s = it != sessions.end() ? it->second.get() : &fresh(port);
+    std::snprintf(tl_where, sizeof tl_where, "%s", prefix(*s).c_str());
+    if (size < kPlainMin || size > kMaxDatagram) {
+      refuse(*s, "a datagram of " + std::to_string(size) + " bytes (44-1400 taken)");
+    } else if (GP_GAME_PACKET_HEAD::at(data)->PacketFlag() == 0) {
+      plainDatagram(s, port, data, size, reply);
+    } else {
+      codedDatagram(*s, data, size, reply);
+    }
+    publish();
+  }
+};
+
+// ---- the codec's hooks ------------------------------------------------------------------------
+
+namespace {
+void hookErrNoSet(const char* source, int line) {
+  if (tl_peer) std::snprintf(tl_where, sizeof tl_where, "%s(%d)", source, line);
+}
+void hookErrPrint(const char* text) {
+  if (tl_peer) tl_peer->codecReport(text);
+}
+void hookWngPrint(const char*) {}
+unsigned int hookSec() { return 0; }
+unsigned int hookMSec() { return 0; }
+unsigned int hookMax() { return static_cast<unsigned int>(kMaxDatagram); }
+}  // namespace
+
+void ZonePeer::installCodecHooks() {
+  EnNetHooks h;
+  h.errNoSet = hookErrNoSet;
+  h.errPrint = hookErrPrint;
+  h.wngPrint = hookWngPrint;
+  h.timeNowGetSec = hookSec;  // the peer writes its heads' clock itself
+  h.timeNowGetMSec = hookMSec;
+  h.gamePacketMaxSize = hookMax;
+  enSetHooks(h);
+}
+
+// ---- the peer ---------------------------------------------------------------------------------
+
+ZonePeer::ZonePeer(PeerHost& host, ZoneScenario scenario)
+    : impl_(std::make_unique<Impl>(host, std::move(scenario))) {
+  const EnNetHooks& h = enGetHooks();
+  if (!h.errNoSet && !h.errPrint && !h.wngPrint && !h.timeNowGetSec && !h.timeNowGetMSec && !h.gamePacketMaxSize)
+    installCodecHooks();
+}
+
+ZonePeer::~ZonePeer() = default;
+
+u16 ZonePeer::listen(u16 port, std::string* error) {
+  impl_->zonePort = impl_->host.listenDatagram("zone", port, this, error);
+  if (!impl_->zonePort) return 0;
+  impl_->foreignPort = impl_->host.listenDatagram("zone-foreign", 0, &impl_->sink, error);
+  return impl_->foreignPort ? impl_->zonePort : 0;
+}
+
+u16 ZonePeer::port() const { return impl_->zonePort; }
+
+std::vector<ZoneSessionStats> ZonePeer::sessions() const {
+  std::lock_guard lk(impl_->statsMu);
+  return impl_->snapshot;
+}
+
+void ZonePeer::onDatagram(u16 clientPort, const u8* data, std::size_t size,
+                          const std::function<void(std::vector<u8>)>& reply) {
+  tl_peer = impl_.get();
+  impl_->datagram(clientPort, data, size, reply);
+  tl_peer = nullptr;
+}
+
+std::optional<ZoneScenario> readZoneScenario(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the scenario " + path;
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kZoneScenarioMaxBytes) break;
+  }
+  auto s = parseZoneScenario(text, error);
+  if (!s) *error = path + ": " + *error;
+  return s;
+}
+
+// ---- the server on a host of its own ----------------------------------------------------------
+
+std::unique_ptr<ZoneServer> ZoneServer::start(const ZoneServerOptions& options, std::string* error) {
+  std::unique_ptr<ZoneServer> z(new ZoneServer());
+  HostOptions ho;
+  ho.settleTimeoutMs = options.settleTimeoutMs;
+  z->host_ = std::make_unique<PeerHost>(ho);
+  if (!options.transcriptFile.empty()) z->host_->transcript().open(options.transcriptFile);
+  z->peer_ = std::make_unique<ZonePeer>(*z->host_, options.scenario);
+  z->port_ = z->peer_->listen(options.port, error);
+  if (!z->port_) return nullptr;
+  if (options.lockstep) {
+    z->lockstepPort_ = z->host_->listenControl(options.lockstepPort, error);
+    if (!z->lockstepPort_) return nullptr;
+  }
+  z->host_->start();
+  return z;
+}
+
+ZoneServer::~ZoneServer() { stop(); }
+
+void ZoneServer::stop() {
+  if (host_) host_->stop();
+}
+
+}  // namespace peers

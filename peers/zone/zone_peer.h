@@ -1,0 +1,105 @@
+// The zone peer: the server side of the zone protocol on loopback (docs/zone-peer.md). It
+// checks a client's plain log-in datagram (the digest, LoginPacketCheck and the ticket against
+// the key the lobby registered for the character, else its configured key), answers with the
+// log-in record and the entered zones, and then exchanges enciphered datagrams with it: its own
+// counters, acknowledgements, every record repeated until the client acknowledges it, the
+// client's sub-packets passed on once, the certificate checked, one datagram for each datagram
+// taken. It answers the connection's requests (log-out and zone change, NETEND, GAMEOK,
+// character requests, client status, message-of-the-day fragments, zone lines, event ends),
+// plays its scenario's triggers and faults, and writes every sub-packet to the transcript.
+// It codes with the client's own codec (main/net/engine_net, main/net/game_prot).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peers/common/peer_host.h"
+#include "peers/zone/scenario.h"
+
+namespace peers {
+
+// What the peer can tell of a session (any thread).
+struct ZoneSessionStats {
+  enum State { loggingIn, answered, active, ended };
+  int number = 0;          // zone#N: the N-th log-in the peer answered; 0 before one
+  u16 clientPort = 0;
+  State state = loggingIn;
+  u32 uniqueNo = 0;
+  u64 datagramsIn = 0;     // datagrams taken (whole, newer than the last)
+  u64 datagramsOut = 0;    // datagrams sent (a duplicate counts twice)
+  u64 refused = 0;         // datagrams refused (length, digest, certificate, order, session)
+  u64 subPackets = 0;      // client sub-packets passed on
+  u64 repeats = 0;         // client sub-packets already passed on, skipped
+  u16 myCnt = 0;           // the number of the peer's next datagram
+  u16 youCnt = 0;          // the last client datagram taken
+  u16 checkCnt = 0;        // the last datagram of the peer's the client acknowledged
+  std::size_t pending = 0; // records not acknowledged yet
+};
+
+class ZonePeer : public DatagramService {
+ public:
+  // Call listen() before the host starts.
+  ZonePeer(PeerHost& host, ZoneScenario scenario);
+  ~ZonePeer() override;
+  ZonePeer(const ZonePeer&) = delete;
+  ZonePeer& operator=(const ZonePeer&) = delete;
+
+  // Listens on 127.0.0.1:port (0: ephemeral), and on a second, ephemeral port the
+  // foreign-sender fault sends from. The bound zone port, or 0 with `error`.
+  u16 listen(u16 port, std::string* error);
+  u16 port() const;
+
+  // Every session the peer has had, the ended ones too (any thread).
+  std::vector<ZoneSessionStats> sessions() const;
+
+  void onDatagram(u16 clientPort, const u8* data, std::size_t size,
+                  const std::function<void(std::vector<u8>)>& reply) override;
+
+  // The codec's hooks for a process of peers: reports of the codec go to the transcript of the
+  // peer that made the call, the head's clock is that peer's. The constructor installs them
+  // when no hooks are installed; a process that also runs the client keeps the client's (the
+  // peer writes its heads itself and needs them for nothing else).
+  static void installCodecHooks();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Reads a scenario file; nothing and `error` (naming the file and the line) when it does not.
+std::optional<ZoneScenario> readZoneScenario(const std::string& path, std::string* error);
+
+// The peer on a host of its own: the in-process server of tests and of tzvm_zone_peer.
+struct ZoneServerOptions {
+  u16 port = 0;                  // 0: ephemeral
+  ZoneScenario scenario;
+  std::string transcriptFile;    // also written there when given
+  bool lockstep = true;          // a lockstep control port (docs/network.md)
+  u16 lockstepPort = 0;          // 0: ephemeral
+  u32 settleTimeoutMs = 5000;
+};
+
+class ZoneServer {
+ public:
+  static std::unique_ptr<ZoneServer> start(const ZoneServerOptions& options, std::string* error);
+  ~ZoneServer();
+
+  u16 port() const { return port_; }
+  u16 lockstepPort() const { return lockstepPort_; }
+  ZonePeer& peer() { return *peer_; }
+  PeerHost& host() { return *host_; }
+  Transcript& transcript() { return host_->transcript(); }
+  // Stops the host; the peer answers no more.
+  void stop();
+
+ private:
+  ZoneServer() = default;
+  std::unique_ptr<PeerHost> host_;
+  std::unique_ptr<ZonePeer> peer_;
+  u16 port_ = 0, lockstepPort_ = 0;
+};
+
+}  // namespace peers

@@ -1,0 +1,442 @@
+#include "peers/zone/zone_records.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/bytes/bytes.h"
+
+namespace peers::zone {
+
+namespace {
+
+using T = FieldType;
+
+FieldDef bits(const char* name, u16 offset, u8 shift, u8 width) { return {name, offset, T::bits32, shift, width, 0}; }
+FieldDef bits16(const char* name, u16 offset, u8 shift, u8 width) { return {name, offset, T::bits16, shift, width, 0}; }
+
+// GP_SERV_POS_HEAD at byte 4 of the log-in and character records.
+std::vector<FieldDef> makePosHead() {
+  return {
+      {"UniqueNo", 4, T::u32},
+      {"ActIndex", 8, T::u16},
+      {"SendFlg", 10, T::u8},
+      {"dir", 11, T::u8},
+      {"x", 12, T::f32},
+      {"y", 16, T::f32},
+      {"z", 20, T::f32},
+      bits("MovTime", 24, 0, 13),
+      bits("RunMode", 24, 13, 1),
+      bits("TargetMode", 24, 14, 1),
+      bits("GroundFlag", 24, 15, 1),
+      bits("KingFlag", 24, 16, 1),
+      bits("facetarget", 24, 17, 15),
+      {"Speed", 28, T::u8},
+      {"SpeedBase", 29, T::u8},
+      {"HpMax", 30, T::u8},
+      {"server_status", 31, T::u8},
+      bits("MonsterFlag", 32, 0, 1),
+      bits("HideFlag", 32, 1, 1),
+      bits("SleepFlag", 32, 2, 1),
+      bits("MonStat", 32, 3, 2),
+      bits("Ploover_Index", 32, 5, 3),
+      bits("CliPosInitFlag", 32, 8, 1),
+      bits("GraphSize", 32, 9, 2),
+      bits("LfgFlag", 32, 11, 1),
+      bits("AnonymousFlag", 32, 12, 1),
+      bits("YellFlag", 32, 13, 1),
+      bits("AwayFlag", 32, 14, 1),
+      bits("Gender", 32, 15, 1),
+      bits("OrbileaneFlag", 32, 16, 1),
+      bits("ChimelinkFlag", 32, 17, 1),
+      bits("LinkDeadFlag", 32, 18, 1),
+      bits("TargetOffFlag", 32, 19, 1),
+      bits("TalkUcoffFlag", 32, 20, 1),
+      bits("PartyLeaderFlg", 32, 21, 1),
+      bits("AllianceLeaderFlg", 32, 22, 1),
+      bits("DebugClientFlg", 32, 23, 1),
+      bits("GmLevel", 32, 24, 3),
+      bits("Hackmove", 32, 27, 1),
+      bits("GMInvisFlag", 32, 28, 1),
+      bits("InvisFlag", 32, 29, 1),
+      bits("TurnFlag", 32, 30, 1),
+      bits("BazaarFlag", 32, 31, 1),
+      bits("r", 36, 0, 8),
+      bits("g", 36, 8, 8),
+      bits("b", 36, 16, 8),
+      bits("PvPFlag", 36, 24, 1),
+      bits("ShadowFlag", 36, 25, 1),
+      bits("ShipStartMode", 36, 26, 1),
+      bits("CharmFlag", 36, 27, 1),
+      bits("GmIconFlag", 36, 28, 1),
+      bits("NamedFlag", 36, 29, 1),
+      bits("SingleFlag", 36, 30, 1),
+      bits("AutoPartyFlag", 36, 31, 1),
+      bits("PetMode", 40, 0, 2),
+      bits("PetNewFlag", 40, 2, 1),
+      bits("PetKillFlag", 40, 3, 1),
+      bits("MotStopFlag", 40, 4, 1),
+      bits("CliPriorityFlag", 40, 5, 1),
+      bits("NpcPetFlag", 40, 6, 1),
+      bits("OcclusionoffFlag", 40, 7, 1),
+      {"BtTargetID", 44, T::u32},
+  };
+}
+
+std::vector<FieldDef> withPosHead(std::vector<FieldDef> own) {
+  std::vector<FieldDef> all = makePosHead();
+  all.insert(all.end(), own.begin(), own.end());
+  return all;
+}
+
+// GP_SERV_LOGIN after the position header (the certificate at 148 is the peer's own).
+std::vector<FieldDef> makeLogin() {
+  return withPosHead({
+      {"ZoneNo", 48, T::u32},
+      {"ntTime", 52, T::u32},
+      {"ntTimeSec", 56, T::u32},
+      {"GameTime", 60, T::u32},
+      {"EventNo", 64, T::u16},
+      {"MapNumber", 66, T::u16},
+      {"GrapIDTbl", 68, T::u16list, 0, 0, 9},
+      {"MusicNum", 86, T::u16list, 0, 0, 5},
+      {"SubMapNumber", 96, T::u16},
+      {"EventNum", 98, T::u16},
+      {"EventPara", 100, T::u16},
+      {"EventMode", 102, T::u16},
+      {"WeatherNumber", 104, T::u16},
+      {"WeatherNumber2", 106, T::u16},
+      {"WeatherTime", 108, T::u32},
+      {"WeatherTime2", 112, T::u32},
+      {"WeatherOffsetTime", 116, T::u16},
+      {"WeatherOffsetTime2", 118, T::u16},
+      {"ShipStart", 120, T::u32},
+      {"ShipEnd", 124, T::u32},
+      {"LoginState", 128, T::u32},
+      {"name", 132, T::text, 0, 0, 16},
+      {"Ver", 156, T::u32},
+      {"PlayTime", 160, T::u32},
+      {"DeadCounter", 164, T::s32},
+      {"MyRoomFlag", 168, T::u8},
+      {"WGMLevel", 169, T::u8},
+      {"MyroomMapNumber", 170, T::u16},
+      {"SendCount", 172, T::u16},
+      {"MyRoomExitBit", 174, T::u8},
+      {"PufZoneFlag", 175, T::u8},
+      {"Radoze", 176, T::hex, 0, 0, 68},
+      {"ConfData", 244, T::hex, 0, 0, 12},
+      {"UpperNetworkMark", 256, T::u16},
+      {"LowerNetworkMark", 258, T::u16},
+  });
+}
+
+// CHAR_PC: IP and Port are not read by the client; the name at 72 ends the record.
+std::vector<FieldDef> makeCharPc() {
+  return withPosHead({
+      {"IP", 48, T::u32},
+      {"Port", 52, T::u16},
+      {"GrapIDTbl", 54, T::u16list, 0, 0, 9},
+      {"name", 72, T::tail, 0, 0, 16},
+  });
+}
+
+// CHAR_NPC and its layouts by sub-kind: 0 the model number and a name, 1 a model table, 2 to
+// 4 a door, lift or model with its schedule.
+std::vector<FieldDef> makeCharNpc() {
+  return withPosHead({
+      bits16("SubKind", 48, 0, 3),
+      bits16("Status", 48, 3, 13),
+      {"Grap", 50, T::u16},
+      {"GrapIDTbl", 50, T::u16list, 0, 0, 9},
+      {"id", 52, T::u32},
+      {"Time", 56, T::u32},
+      {"EndTime", 60, T::u16},
+      {"name", 52, T::tail, 0, 0, 16},
+  });
+}
+
+const FieldDef kSystemMes[] = {{"para", 4, T::u32}, {"para2", 8, T::u32}, {"Number", 12, T::u16}};
+const FieldDef kTalkNum[] = {
+    {"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"MesNum", 10, T::u16}, {"Type", 12, T::u8}};
+const FieldDef kMessage[] = {{"UniqueNo", 4, T::u32},
+                             {"ActIndex", 8, T::u16},
+                             {"MesNo", 10, T::u16},
+                             {"Attr", 12, T::u8},
+                             {"Data", 13, T::tail, 0, 0, 247}};
+const FieldDef kWeather[] = {
+    {"StartTime", 4, T::u32}, {"WeatherNumber", 8, T::u16}, {"WeatherOffsetTime", 10, T::u16}};
+const FieldDef kMusic[] = {{"Slot", 4, T::u16}, {"MusicNum", 6, T::u16}};
+const FieldDef kEvent[] = {{"UniqueNo", 4, T::u32},
+                           {"ActIndex", 8, T::u16},
+                           {"EventNum", 10, T::u16},
+                           {"EventPara", 12, T::u16},
+                           {"Mode", 14, T::u16}};
+// EVENTSTR: EVENT's fields and four strings of 16 bytes (a string may fill its 16).
+const FieldDef kEventStr[] = {{"UniqueNo", 4, T::u32},
+                              {"ActIndex", 8, T::u16},
+                              {"EventNum", 10, T::u16},
+                              {"EventPara", 12, T::u16},
+                              {"Mode", 14, T::u16},
+                              {"String0", 16, T::text, 0, 1, 16},
+                              {"String1", 32, T::text, 0, 1, 16},
+                              {"String2", 48, T::text, 0, 1, 16},
+                              {"String3", 64, T::text, 0, 1, 16}};
+const FieldDef kEventNum[] = {{"UniqueNo", 4, T::u32},
+                              {"num", 8, T::s32list, 0, 0, 8},
+                              {"ActIndex", 40, T::u16},
+                              {"EventNum", 42, T::u16},
+                              {"EventPara", 44, T::u16},
+                              {"Mode", 46, T::u16}};
+const FieldDef kWpos[] = {{"x", 4, T::f32},          {"y", 8, T::f32},          {"z", 12, T::f32},
+                          {"UniqueNo", 16, T::u32}, {"ActIndex", 20, T::u16}, {"Mode", 22, T::u8},
+                          {"dir", 23, T::u8}};
+const FieldDef kPacketControl[] = {{"PacketCnt", 4, T::u32}};
+
+const RecordDef kRecords[] = {
+    {"systemmes", 83, 16, kSystemMes, std::size(kSystemMes)},
+    {"talknum", 54, 16, kTalkNum, std::size(kTalkNum)},
+    {"message", 9, 13, kMessage, std::size(kMessage)},
+    {"weather", 87, 12, kWeather, std::size(kWeather)},
+    {"music", 95, 8, kMusic, std::size(kMusic)},
+    {"event", 50, 16, kEvent, std::size(kEvent)},
+    {"eventstr", 51, 80, kEventStr, std::size(kEventStr)},
+    {"eventnum", 52, 48, kEventNum, std::size(kEventNum)},
+    {"wpos", 91, 24, kWpos, std::size(kWpos)},
+    {"packetcontrol", 5, 28, kPacketControl, std::size(kPacketControl)},
+};
+
+std::size_t fieldBytes(const FieldDef& f) {
+  switch (f.type) {
+    case T::u8: return 1;
+    case T::u16: case T::bits16: return 2;
+    case T::u32: case T::s32: case T::f32: case T::bits32: case T::octets: return 4;
+    case T::text: case T::hex: return f.count;
+    case T::tail: return 0;
+    case T::u16list: return 2u * f.count;
+    case T::s32list: return 4u * f.count;
+  }
+  return 0;
+}
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t c = s.find(',', pos);
+    parts.push_back(s.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
+    if (c == std::string::npos) return parts;
+    pos = c + 1;
+  }
+}
+
+void markBytes(std::vector<u8>* mask, std::size_t at, std::size_t n) {
+  if (!mask) return;
+  for (std::size_t i = 0; i < n && at + i < mask->size(); ++i) (*mask)[at + i] = 0xFF;
+}
+
+}  // namespace
+
+const std::vector<FieldDef>& posHeadFields() {
+  static const std::vector<FieldDef> f = makePosHead();
+  return f;
+}
+const std::vector<FieldDef>& loginFields() {
+  static const std::vector<FieldDef> f = makeLogin();
+  return f;
+}
+const std::vector<FieldDef>& charPcFields() {
+  static const std::vector<FieldDef> f = makeCharPc();
+  return f;
+}
+const std::vector<FieldDef>& charNpcFields() {
+  static const std::vector<FieldDef> f = makeCharNpc();
+  return f;
+}
+
+const RecordDef* recordDef(const std::string& directive) {
+  for (const RecordDef& r : kRecords)
+    if (directive == r.directive) return &r;
+  return nullptr;
+}
+
+const FieldDef* findField(const std::vector<FieldDef>& defs, const std::string& name) {
+  for (const FieldDef& f : defs)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+const FieldDef* findField(const RecordDef& def, const std::string& name) {
+  for (std::size_t i = 0; i < def.count; ++i)
+    if (name == def.fields[i].name) return &def.fields[i];
+  return nullptr;
+}
+
+bool parseNumber(const std::string& s, std::int64_t min, std::int64_t max, std::int64_t* out) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && s[i] == '-') {
+    neg = true;
+    ++i;
+  }
+  int base = 10;
+  if (s.size() > i + 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= s.size()) return false;
+  std::uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (v > (std::uint64_t{1} << 40)) return false;  // far past any field
+  }
+  const std::int64_t r = neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  if (r < min || r > max) return false;
+  *out = r;
+  return true;
+}
+
+bool parseFloat(const std::string& s, float* out) {
+  if (s.empty() || s.size() > 32) return false;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+  // Hexadecimal floats, "inf" and "nan" are no positions.
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  *out = static_cast<float>(v);
+  return true;
+}
+
+bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, const std::string& value,
+              std::string* why) {
+  auto fail = [&](const std::string& w) {
+    *why = std::string(f.name) + ": " + w;
+    return false;
+  };
+  if (f.type != T::tail && f.offset + fieldBytes(f) > rec.size()) return fail("beyond the record");
+  u8* p = rec.data() + f.offset;
+  std::int64_t n = 0;
+  switch (f.type) {
+    case T::u8:
+      if (!parseNumber(value, -128, 255, &n)) return fail("needs a number of 0-255 (" + value + ")");
+      *p = static_cast<u8>(n);
+      markBytes(mask, f.offset, 1);
+      return true;
+    case T::u16:
+      if (!parseNumber(value, 0, 65535, &n)) return fail("needs a number of 0-65535 (" + value + ")");
+      le::store16(p, static_cast<u16>(n));
+      markBytes(mask, f.offset, 2);
+      return true;
+    case T::u32:
+      if (!parseNumber(value, 0, 0xFFFFFFFFll, &n)) return fail("needs a 32-bit number (" + value + ")");
+      le::store32(p, static_cast<u32>(n));
+      markBytes(mask, f.offset, 4);
+      return true;
+    case T::s32:
+      if (!parseNumber(value, -2147483648ll, 2147483647ll, &n)) return fail("needs a signed 32-bit number (" + value + ")");
+      le::store32(p, static_cast<u32>(static_cast<std::int32_t>(n)));
+      markBytes(mask, f.offset, 4);
+      return true;
+    case T::f32: {
+      float v = 0;
+      if (!parseFloat(value, &v)) return fail("needs a number within 10,000,000 (" + value + ")");
+      le::storeF32(p, v);
+      markBytes(mask, f.offset, 4);
+      return true;
+    }
+    case T::bits16:
+    case T::bits32: {
+      const std::int64_t max = (std::int64_t{1} << f.width) - 1;
+      if (!parseNumber(value, 0, max, &n))
+        return fail("needs a number of 0-" + std::to_string(max) + " (" + value + ")");
+      const u32 m = static_cast<u32>(max) << f.shift;
+      if (f.type == T::bits16) {
+        const u16 w = static_cast<u16>((le::load16(p) & ~m) | (static_cast<u32>(n) << f.shift));
+        le::store16(p, w);
+      } else {
+        le::store32(p, (le::load32(p) & ~m) | (static_cast<u32>(n) << f.shift));
+      }
+      if (mask) {
+        const std::size_t bytes = f.type == T::bits16 ? 2 : 4;
+        for (std::size_t i = 0; i < bytes && f.offset + i < mask->size(); ++i)
+          (*mask)[f.offset + i] |= static_cast<u8>(m >> (8 * i));
+      }
+      return true;
+    }
+    case T::text: {
+      const std::size_t room = f.width ? f.count : f.count - 1u;
+      if (value.size() > room) return fail("at most " + std::to_string(room) + " bytes");
+      std::memset(p, 0, f.count);
+      std::memcpy(p, value.data(), value.size());
+      markBytes(mask, f.offset, f.count);
+      return true;
+    }
+    case T::tail: {
+      if (value.size() + 1 > f.count) return fail("at most " + std::to_string(f.count - 1) + " bytes");
+      if (value.find('\0') != std::string::npos) return fail("a text holds no zero byte");
+      rec.resize(std::max<std::size_t>(rec.size(), f.offset + value.size() + 1), 0);
+      std::memcpy(rec.data() + f.offset, value.data(), value.size());
+      rec[f.offset + value.size()] = 0;
+      return true;
+    }
+    case T::u16list:
+    case T::s32list: {
+      const std::vector<std::string> parts = splitCommas(value);
+      if (parts.size() > f.count) return fail("at most " + std::to_string(f.count) + " numbers");
+      const bool wide = f.type == T::s32list;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (wide ? !parseNumber(parts[i], -2147483648ll, 2147483647ll, &n) : !parseNumber(parts[i], 0, 65535, &n))
+          return fail("needs numbers separated by commas (" + parts[i] + ")");
+        if (wide) le::store32(p + 4 * i, static_cast<u32>(static_cast<std::int32_t>(n)));
+        else le::store16(p + 2 * i, static_cast<u16>(n));
+      }
+      markBytes(mask, f.offset, fieldBytes(f));
+      return true;
+    }
+    case T::hex: {
+      if (value.size() != 2u * f.count) return fail("needs " + std::to_string(2 * f.count) + " hexadecimal digits");
+      for (std::size_t i = 0; i < f.count; ++i) {
+        if (!parseNumber("0x" + value.substr(2 * i, 2), 0, 255, &n)) return fail("needs hexadecimal digits");
+        p[i] = static_cast<u8>(n);
+      }
+      markBytes(mask, f.offset, f.count);
+      return true;
+    }
+    case T::octets: {
+      const std::vector<std::string> parts = [&] {
+        std::vector<std::string> v;
+        std::size_t pos = 0;
+        for (;;) {
+          const std::size_t d = value.find('.', pos);
+          v.push_back(value.substr(pos, d == std::string::npos ? std::string::npos : d - pos));
+          if (d == std::string::npos) return v;
+          pos = d + 1;
+        }
+      }();
+      if (parts.size() != 4) return fail("needs an address a.b.c.d");
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (parts[i].empty() || parts[i].size() > 3 || !parseNumber(parts[i], 0, 255, &n))
+          return fail("needs an address a.b.c.d");
+        p[i] = static_cast<u8>(n);
+      }
+      markBytes(mask, f.offset, 4);
+      return true;
+    }
+  }
+  return fail("unknown field type");
+}
+
+void finishRecord(std::vector<u8>& rec, u16 command) {
+  rec.resize((rec.size() + 3) & ~std::size_t{3}, 0);
+  const std::size_t size2 = rec.size() / 4;
+  le::store16(rec.data(), static_cast<u16>((command & 0x1FFu) | (size2 & 0x7Fu) << 9));
+  le::store16(rec.data() + 2, 0);
+}
+
+}  // namespace peers::zone

@@ -1,0 +1,75 @@
+// The zone server's records as the scenario names their fields: one table of fields a record,
+// each field at its offset with its type, written from a scenario's text. Layouts:
+// docs/zone-peer.md (the records are the zone protocol's, docs/zone-protocol.md).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace peers::zone {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+
+enum class FieldType : u8 {
+  u8,
+  u16,
+  u32,
+  s32,
+  f32,
+  bits16,   // `width` bits from `shift` of the little-endian u16 at the offset
+  bits32,   // of the u32
+  text,     // `count` bytes, the text and zeros; `width` 1: the text may fill them all
+  tail,     // a text at the offset ending the record, with its NUL; at most `count` bytes
+  u16list,  // `count` u16, comma-separated (fewer leave the rest 0)
+  s32list,  // `count` s32
+  hex,      // `count` bytes in hexadecimal
+  octets,   // an IPv4 address, its four octets in order
+};
+
+struct FieldDef {
+  const char* name;
+  u16 offset;  // from the start of the record (its header included)
+  FieldType type;
+  u8 shift = 0;
+  u8 width = 0;
+  u16 count = 0;
+};
+
+struct RecordDef {
+  const char* directive;  // the scenario's name for it
+  u16 command;            // GP_SERV_COMMAND
+  u16 size;               // bytes before a tail text (the whole record without one)
+  const FieldDef* fields;
+  std::size_t count;
+};
+
+// The position header's fields, as they sit in the log-in and character records (from byte 4).
+const std::vector<FieldDef>& posHeadFields();
+// GP_SERV_LOGIN's fields: the position header and the rest of the record.
+const std::vector<FieldDef>& loginFields();
+// The records a directive writes whole; null for a directive that is none of them.
+const RecordDef* recordDef(const std::string& directive);
+// Character records: CHAR_PC's and CHAR_NPC's own fields beside the position header.
+const std::vector<FieldDef>& charPcFields();
+const std::vector<FieldDef>& charNpcFields();
+
+const FieldDef* findField(const std::vector<FieldDef>& defs, const std::string& name);
+const FieldDef* findField(const RecordDef& def, const std::string& name);
+
+// Writes `value` into the field of `rec` (grown for a tail text); the bits written are set in
+// `mask` when it is given (as long as the record's fixed part). False with `why`.
+bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, const std::string& value,
+              std::string* why);
+
+// Numbers of the scenario: decimal, or hexadecimal after 0x; a leading '-' where `negative`.
+bool parseNumber(const std::string& s, std::int64_t min, std::int64_t max, std::int64_t* out);
+bool parseFloat(const std::string& s, float* out);
+
+// Pads a record to whole 4-byte words and writes its header {command, Size2, SendCnt 0}.
+void finishRecord(std::vector<u8>& rec, u16 command);
+
+}  // namespace peers::zone

@@ -1,0 +1,284 @@
+// The zone connection against the loopback zone server (peers/zone) on the peer host, in
+// lockstep with the IP stack: log-in, zone change to the server itself and log-out; the
+// server's faults (loss, duplicates, reordering, stale, corrupt and truncated datagrams,
+// silence, foreign senders, oversize records) leave a clear count and lose no request.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "peers/zone/zone_peer.h"
+#include "tests/main/net/game_cli/zone_fixture.h"
+
+namespace {
+
+using zonetest::ZoneTest;
+
+int& systemMessages() {
+  static int n = 0;
+  return n;
+}
+
+struct ZoneLive : ZoneTest {
+  std::unique_ptr<peers::ZoneServer> server;
+
+  // The server with the test's zone key and the scenario's lines.
+  void serve(const std::string& lines) {
+    std::string error;
+    std::string text = "key 8c1ff41a4d7f07184da061b42bd8a229\n" + lines;
+    auto scenario = peers::parseZoneScenario(text, &error);
+    ASSERT_TRUE(scenario) << error;
+    peers::ZoneServerOptions o;
+    o.scenario = *scenario;
+    o.settleTimeoutMs = 3000;
+    server = peers::ZoneServer::start(o, &error);
+    ASSERT_TRUE(server) << error;
+    stackOptions.lockstepHost = "127.0.0.1";
+    stackOptions.lockstepPort = server->lockstepPort();
+    stackOptions.lockstepTimeoutMs = 3000;
+  }
+  void TearDown() override {
+    server.reset();
+    ZoneTest::TearDown();
+  }
+
+  // One frame of the network as its mode step runs it: the clock, the transport, the zone step.
+  static char frame() {
+    sceGsSyncV(0);
+    ntTimeProc();
+    ntUdpProc();
+    return gcZoneProc();
+  }
+  // Frames until done() holds (at most max); whether it did.
+  static bool until(const std::function<bool()>& done, int max = 1200) {
+    for (int i = 0; i < max; ++i) {
+      frame();
+      if (done()) return true;
+    }
+    return false;
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // Opens the connection to the server's port and waits for the log-in.
+  bool connectAndLogIn() {
+    GcMainSys.ZonePort = htons(server->port());
+    if (gcZoneInit(1, GcMainSys.MyZonePort, GcMainSys.ZoneIP, GcMainSys.ZonePort,
+                   reinterpret_cast<const u8*>(GcMainSys.sAccunt), reinterpret_cast<const u8*>(GcMainSys.sPass),
+                   GcMainSys.PacketCnt) != 1)
+      return false;
+    gcZoneRecvCallBack(GP_SERV_COMMAND_SYSTEMMES, [](GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) -> char {
+      ++systemMessages();
+      return 1;
+    });
+    systemMessages() = 0;
+    return until([] { return gcZoneFlg() & GC_ZONE_FLG_G; });
+  }
+
+  std::vector<std::string> transcript() const { return server->transcript().lines(); }
+  // Transcript lines that contain every text.
+  int lines(std::initializer_list<std::string> texts) const {
+    int n = 0;
+    for (const std::string& l : transcript()) {
+      bool all = true;
+      for (const std::string& t : texts) all = all && l.find(t) != std::string::npos;
+      n += all;
+    }
+    return n;
+  }
+  std::string dump() const {
+    std::string all;
+    for (const std::string& l : transcript()) all += l + "\n";
+    return all;
+  }
+};
+
+// The log-in with the ticket checked, a zone change to the server itself, the second log-in
+// at the address the reply named, the log-out: each request once.
+TEST_F(ZoneLive, LogInZoneChangeAndLogOut) {
+  serve("");
+  zone(
+      [&] {
+        ASSERT_TRUE(connectAndLogIn()) << dump();
+        EXPECT_EQ(z().step, 2);
+        EXPECT_EQ(z().ActIndex, 0x400) << "the scenario's default";
+        EXPECT_EQ(lines({"zone#1 <- LOGIN", "ticket="}), 1) << dump();
+        EXPECT_EQ(lines({"refused"}), 0) << dump();
+        // The zone change: the server answers it with a change to itself.
+        gcZoneChangeStateSet(101, 1, 16.0f, 0.0f, -24.0f, 0.0f);
+        ASSERT_EQ(gcZoneChangeSet(), 1);
+        ASSERT_TRUE(until([] { return gcZoneFlg() & GC_ZONE_FLG_E; })) << dump();
+        EXPECT_EQ(gcZoneFlg() & (GC_ZONE_FLG_O | GC_ZONE_FLG_C), GC_ZONE_FLG_O | GC_ZONE_FLG_C);
+        frames(30);  // the closing request's acknowledgement
+        EXPECT_EQ(gcZoneEnd(), 1);
+        EXPECT_EQ(GcMainSys.ZonePort, htons(server->port())) << "the server named itself";
+        ASSERT_TRUE(connectAndLogIn()) << dump();
+        EXPECT_EQ(lines({"zone#2 <- LOGIN"}), 1) << dump();
+        ASSERT_EQ(gcZoneLogOut(), 1);
+        ASSERT_TRUE(until([] { return gcZoneFlg() & GC_ZONE_FLG_E; })) << dump();
+        EXPECT_EQ(gcZoneFlg() & (GC_ZONE_FLG_O | GC_ZONE_FLG_C), GC_ZONE_FLG_O) << "a log-out, not a zone change";
+        frames(30);
+        for (const char* s : {"zone#1", "zone#2"}) {
+          SCOPED_TRACE(s);
+          EXPECT_EQ(lines({s, "<- LOGOUT"}), 1) << dump();
+          EXPECT_EQ(lines({s, "<- NETEND"}), 1) << dump();
+        }
+        for (int i : {0, 1, 2, 3, 6, 7}) EXPECT_EQ(z().RecvErrCountTbl[i], 0u) << "element " << i;
+      },
+      false);
+}
+
+// Under each fault every client request reaches the server once and every record of the
+// server's reaches its handler once.
+TEST_F(ZoneLive, FaultsLoseNoRequestAndRepeatNone) {
+  const char* faults[] = {"fault drop 30%", "fault duplicate", "fault reorder 2", "fault stale", "fault drop 30%\nfault reorder 1"};
+  for (const char* f : faults) {
+    SCOPED_TRACE(f);
+    serve(std::string("seed 7\n") + f + "\nevery 400 systemmes Number=2 para=101\n");
+    zone(
+        [&] {
+          SCOPED_TRACE(f);
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          // Requests the server takes without leaving the zone.
+          const unsigned commands[] = {GP_CLI_COMMAND_CLISTATUS, GP_CLI_COMMAND_DIG, GP_CLI_COMMAND_FISHING,
+                                       GP_CLI_COMMAND_CHARREQ, GP_CLI_COMMAND_ACTION};
+          for (unsigned c : commands) {
+            GP_GAME* g = gcZoneSendQueSearch(c, 0, 0);
+            ASSERT_NE(g, nullptr);
+            gcZoneSendQueSet(g, c == GP_CLI_COMMAND_CLISTATUS ? 24 : 16, 0);
+            frames(7);
+          }
+          frames(300);
+          for (unsigned c : commands) {
+            EXPECT_EQ(lines({"<- " + peers::zoneClientCommandName(c)}), 1) << peers::zoneClientCommandName(c) << "\n" << dump();
+          }
+          const int sent = lines({"-> SYSTEMMES"});
+          EXPECT_GT(sent, 3) << dump();
+          // What was sent and not yet acknowledged may still be on its way.
+          EXPECT_LE(systemMessages(), sent);
+          EXPECT_GE(systemMessages(), sent - 2);
+          EXPECT_FALSE(gcZoneFlg() & GC_ZONE_FLG_T);
+        },
+        false);
+    server.reset();
+  }
+}
+
+// Corrupt and truncated datagrams count in elements 0 and 1 and dispatch nothing; a set-back
+// counter counts as stale; the connection goes on.
+TEST_F(ZoneLive, CorruptDatagramsCountAndTheConnectionGoesOn) {
+  struct Case {
+    const char* fault;
+    int kind;
+  } cases[] = {{"corrupt body", 0}, {"corrupt digest", 0}, {"corrupt bitcount", 1}, {"truncate 40", 1},
+               {"truncate 47", 0}, {"corrupt head", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    serve(std::string("at 600 fault ") + c.fault + " times 3\nat 600 systemmes Number=2\n");
+    zone(
+        [&] {
+          SCOPED_TRACE(c.fault);
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          frames(300);
+          EXPECT_GE(z().RecvErrCountTbl[c.kind], 1u) << dump();
+          EXPECT_EQ(systemMessages(), 1) << "the record arrives once, after the spoilt datagrams";
+          EXPECT_EQ(lines({"-> SYSTEMMES"}), 1);
+          EXPECT_FALSE(gcZoneFlg() & GC_ZONE_FLG_T);
+          GP_GAME* g = gcZoneSendQueSearch(GP_CLI_COMMAND_ACTION, 0, 0);
+          ASSERT_NE(g, nullptr);
+          gcZoneSendQueSet(g, 16, 0);
+          frames(60);
+          EXPECT_EQ(lines({"<- ACTION"}), 1) << dump();
+        },
+        false);
+    server.reset();
+  }
+}
+
+// Silence below twice the time-out is waited out; beyond it the connection times out once.
+TEST_F(ZoneLive, SilenceBelowTwiceTheTimeOutRecoversBeyondItTimesOut) {
+  timeOut = 1000;
+  struct Case {
+    int silence;
+    bool timedOut;
+  } cases[] = {{1500, false}, {3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.silence);
+    serve("at 300 fault silence " + std::to_string(c.silence) + "\nat 400 systemmes Number=2\n");
+    zone(
+        [&] {
+          SCOPED_TRACE(c.silence);
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          frames(360);
+          EXPECT_EQ((gcZoneFlg() & GC_ZONE_FLG_T) != 0, c.timedOut) << dump();
+          EXPECT_EQ(VmErrInForce(4001), c.timedOut);
+          EXPECT_EQ(logged("TIME OUT! --------"), c.timedOut ? 1 : 0);
+          if (!c.timedOut) {
+            EXPECT_EQ(systemMessages(), 1) << "delivered once the silence is over";
+          }
+        },
+        false);
+    server.reset();
+  }
+}
+
+// Datagrams from another port of the server's host are dropped and counted; the session is
+// not kept alive by them.
+TEST_F(ZoneLive, ForeignSendersAreCountedAndIgnored) {
+  serve("at 300 fault foreign-sender times 5\nat 300 systemmes Number=2\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(connectAndLogIn()) << dump();
+        frames(200);
+        EXPECT_GE(z().RecvErrCountTbl[6], 1u) << dump();
+        EXPECT_EQ(systemMessages(), 1);
+        EXPECT_GE(logged("not the zone server"), 1);
+      },
+      false);
+}
+
+// The oversize records reach no handler: a Size2 past the datagram (element 7), a zero Size2
+// (element 3), a message without its end (read within its sub-packet), a fragment longer than
+// its sub-packet, a log-in record with an actor index past the table (refused, and the
+// server's repeat of the record is taken).
+TEST_F(ZoneLive, OversizeRecordsAreRefused) {
+  struct Case {
+    const char* fault;
+    int kind;  // the element counted, -1 none
+  } cases[] = {{"oversize size2", 7}, {"oversize zero-size2", 3}, {"oversize string", -1}, {"oversize count", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    serve(std::string("at 300 fault ") + c.fault + "\nat 300 message UniqueNo=1 MesNo=4 Data=\"Para0 5\"\n");
+    zone(
+        [&] {
+          SCOPED_TRACE(c.fault);
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          frames(200);
+          if (c.kind >= 0) {
+            EXPECT_GE(z().RecvErrCountTbl[c.kind], 1u) << dump();
+          }
+          EXPECT_EQ(z().step, 2);
+          EXPECT_FALSE(gcZoneFlg() & GC_ZONE_FLG_T);
+        },
+        false);
+    server.reset();
+  }
+  serve("fault oversize actindex\n");
+  zone(
+      [&] {
+        GcMainSys.ZonePort = htons(server->port());
+        ASSERT_EQ(gcZoneInit(1, GcMainSys.MyZonePort, GcMainSys.ZoneIP, GcMainSys.ZonePort,
+                             reinterpret_cast<const u8*>(GcMainSys.sAccunt),
+                             reinterpret_cast<const u8*>(GcMainSys.sPass), 100),
+                  1);
+        // The spoilt record is refused; the log-in request goes on and the server's next
+        // log-in record is taken.
+        ASSERT_TRUE(until([] { return gcZoneFlg() & GC_ZONE_FLG_G; })) << dump();
+        EXPECT_EQ(logged("ActIndex 1792 out of range"), 1) << dump();
+        EXPECT_EQ(z().ActIndex, 0x400);
+        EXPECT_EQ(infoMarks(), (std::vector<std::pair<u8, u8>>{{2, 3}, {2, 5}, {2, 3}, {2, 4}}));
+      },
+      false);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+// The zone peer's exchange after the log-in: its own counters, the acknowledgement, records
+// repeated until the client acknowledges them, the client's sub-packets passed on once,
+// refusals (certificate, order, length, session), the answers to the connection's requests and
+// the end of a session.
+#include <gtest/gtest.h>
+
+#include "tests/peers/zone/zone_client.h"
+
+namespace {
+
+using namespace zonetest;
+
+TEST(ZonePeerExchange, CountersStepAndAcknowledgeOneDatagramForEachTaken) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  for (int i = 0; i < 5; ++i) {
+    const u16 mine = c.myCnt;
+    const auto answers = c.exchange();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Client::head16(answers[0], 0), i + 2) << "the peer's datagrams count on from its log-in answer";
+    EXPECT_EQ(Client::head16(answers[0], 2), mine) << "and acknowledge the datagram they answer";
+  }
+  const auto st = server->peer().sessions().at(0);
+  EXPECT_EQ(st.datagramsIn, 6u);
+  EXPECT_EQ(st.datagramsOut, 6u);
+  EXPECT_EQ(st.myCnt, 7);
+  EXPECT_EQ(st.youCnt, 6);
+  EXPECT_EQ(st.checkCnt, 5) << "the client took every datagram before the last answer";
+  EXPECT_EQ(st.pending, 0u);
+}
+
+TEST(ZonePeerExchange, ARecordGoesOutInEveryDatagramUntilTheClientAcknowledgesIt) {
+  auto server = startServer("on GAMEOK systemmes Number=7\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+  c.acknowledge = false;  // the client's heads keep acknowledging what they did
+  u16 first = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto answers = c.exchange();
+    ASSERT_EQ(answers.size(), 1u);
+    const auto subs = c.decode(answers[0]);
+    ASSERT_EQ(subs.size(), 1u) << "round " << i;
+    EXPECT_EQ(subId(subs[0]), GP_SERV_COMMAND_SYSTEMMES);
+    if (!first) first = Client::head16(subs[0], 2);
+    EXPECT_EQ(Client::head16(subs[0], 2), first) << "stamped once, with the datagram that first carried it";
+  }
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_SYSTEMMES).size(), 1u) << "passed on once by the client";
+  EXPECT_EQ(server->peer().sessions().at(0).pending, 1u);
+  c.acknowledge = true;
+  c.exchange();  // this one acknowledges
+  const auto answers = c.exchange();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(c.decode(answers[0]).empty());
+  EXPECT_EQ(server->peer().sessions().at(0).pending, 0u);
+  EXPECT_EQ(count(*server, "<- GAMEOK"), 1) << "the client's repeats of it were passed on once";
+  EXPECT_EQ(server->peer().sessions().at(0).repeats, 3u);
+}
+
+TEST(ZonePeerExchange, OldAndRepeatedClientDatagramsAreRefused) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_CLISTATUS);
+  const Bytes d1 = c.datagram();
+  const Bytes d2 = c.datagram();
+  EXPECT_EQ(c.send(d2).size(), 1u);
+  EXPECT_TRUE(c.send(d1).empty()) << "older than the one taken";
+  EXPECT_TRUE(c.send(d2).empty()) << "the same again";
+  EXPECT_EQ(count(*server, "datagram refused: datagram 2 is not newer than 3"), 1) << joined(*server);
+  EXPECT_EQ(count(*server, "datagram refused: datagram 3 is not newer than 3"), 1);
+  EXPECT_EQ(count(*server, "<- CLISTATUS"), 1);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_CLISTATUS).size(), 1u);
+}
+
+TEST(ZonePeerExchange, DatagramsTheSessionCannotTakeAreRefusedWithoutAnAnswer) {
+  struct Case {
+    const char* what;
+    std::function<Bytes(Client&)> make;
+    const char* noted;
+  };
+  const Case cases[] = {
+      {"a wrong certificate",
+       [](Client& c) {
+         c.certificate[1] ^= 1;
+         Bytes d = c.datagram();
+         c.certificate[1] ^= 1;
+         return d;
+       },
+       "its certificate is not the session's"},
+      {"a spoilt digest",
+       [](Client& c) {
+         Bytes d = c.datagram();
+         d[d.size() - 3] ^= 1;
+         return d;
+       },
+       "its digest does not match"},
+      {"ten bytes", [](Client&) { return Bytes(10, 1); }, "a datagram of 10 bytes (44-1400 taken)"},
+      {"1401 bytes", [](Client&) { return Bytes(1401, 1); }, "a datagram of 1401 bytes"},
+      {"a plain datagram after the log-in",
+       [](Client& c) {
+         c.loggedIn = false;
+         c.loginOverride = subPacket(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+         Bytes d = c.datagram();
+         c.loggedIn = true;
+         return d;
+       },
+       "a plain datagram after the log-in"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto server = startServer("");
+    ASSERT_TRUE(server);
+    Client c(*server);
+    ASSERT_TRUE(c.logIn());
+    c.exchange();
+    EXPECT_TRUE(c.send(k.make(c)).empty());
+    EXPECT_EQ(count(*server, "datagram refused: " + std::string(k.noted)), 1) << joined(*server);
+    EXPECT_EQ(server->peer().sessions().at(0).refused, 1u);
+    c.loginOverride.reset();
+    EXPECT_EQ(c.exchange().size(), 1u) << "the session goes on";
+  }
+  // Enciphered datagrams before a log-in have no key to be read with.
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  c.loggedIn = true;
+  EXPECT_TRUE(c.exchange().empty());
+  EXPECT_EQ(count(*server, "datagram refused: an enciphered datagram before the log-in"), 1) << joined(*server);
+}
+
+TEST(ZonePeerExchange, ASubPacketOfLengthZeroEndsTheDatagramWhichIsStillTaken) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+  Bytes zero = subPacket(GP_CLI_COMMAND_MAPRECT, Bytes(20, 0));
+  zero[1] &= 1;  // Size2 0
+  c.requestRaw(zero);
+  c.request(GP_CLI_COMMAND_CLISTATUS);
+  EXPECT_EQ(c.exchange().size(), 1u) << "taken and answered";
+  EXPECT_EQ(count(*server, "<- GAMEOK"), 1) << joined(*server);
+  EXPECT_EQ(count(*server, "a sub-packet of length 0: the rest of the datagram is ignored"), 1);
+  EXPECT_EQ(count(*server, "<- CLISTATUS"), 0);
+  EXPECT_EQ(count(*server, "<- MAPRECT"), 0);
+  // One that runs past the datagram's end is the last read too.
+  Bytes past = subPacket(GP_CLI_COMMAND_CLISTATUS, {});
+  past[1] = static_cast<u8>((past[1] & 1) | 40 << 1);  // 160 bytes announced
+  c.requestRaw(past);
+  c.exchange();
+  EXPECT_EQ(count(*server, "a sub-packet of 160 bytes runs past the datagram: the rest is ignored"), 1) << joined(*server);
+}
+
+struct Answer {
+  const char* what;
+  u16 command;
+  Bytes data;
+  u16 reply;  // 0: none
+  std::function<void(const Bytes&, u16 zonePort)> check;
+};
+
+TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
+  auto logout = [](u16 state) {
+    Bytes d(24, 0);
+    le::store32(&d[0], 101);
+    le::store16(&d[20], state);
+    return d;
+  };
+  auto eventEnd = [](u16 mode) {
+    Bytes d(16, 0);
+    le::store32(&d[0], 0x01000010);
+    le::store32(&d[4], 0x2A);
+    le::store16(&d[8], 0x10);
+    le::store16(&d[10], mode);
+    le::store16(&d[12], 1);
+    return d;
+  };
+  const Answer answers[] = {
+      {"log-out", GP_CLI_COMMAND_LOGOUT, logout(1), GP_SERV_COMMAND_LOGOUT,
+       [](const Bytes& r, u16) {
+         EXPECT_EQ(r.size(), 28u);
+         EXPECT_EQ(le::load32(&r[4]), 1u);
+         EXPECT_EQ(le::load32(&r[8]), 0u) << "no next server";
+         EXPECT_EQ(le::load32(&r[12]), 0u);
+       }},
+      {"zone change", GP_CLI_COMMAND_LOGOUT, logout(2), GP_SERV_COMMAND_LOGOUT,
+       [](const Bytes& r, u16 port) {
+         EXPECT_EQ(le::load32(&r[4]), 2u);
+         EXPECT_EQ((Bytes{r[8], r[9], r[10], r[11]}), (Bytes{127, 0, 0, 1})) << "this server, octets in order";
+         EXPECT_EQ(le::load32(&r[12]), port) << "its port as a host-order number";
+       }},
+      {"a state of no request", GP_CLI_COMMAND_LOGOUT, logout(7), GP_SERV_COMMAND_LOGOUT,
+       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 4u) << "cancelled"; }},
+      {"a zone line", GP_CLI_COMMAND_MAPRECT, Bytes(20, 0), GP_SERV_COMMAND_LOGOUT,
+       [](const Bytes& r, u16 port) {
+         EXPECT_EQ(le::load32(&r[4]), 2u);
+         EXPECT_EQ(le::load32(&r[12]), port);
+       }},
+      {"the client status", GP_CLI_COMMAND_CLISTATUS, {}, GP_SERV_COMMAND_CLISTATUS,
+       [](const Bytes& r, u16) {
+         EXPECT_EQ(r.size(), 84u);
+         EXPECT_EQ(le::load32(&r[4]), 100u);
+         EXPECT_EQ(r[12], 1);
+         EXPECT_EQ(le::load16(&r[74]), 101) << "the home point is the zone";
+       }},
+      {"an event's end", GP_CLI_COMMAND_EVENTEND, eventEnd(0), GP_SERV_COMMAND_EVENTUCOFF,
+       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 0u); }},
+      {"an event's waiting step", GP_CLI_COMMAND_EVENTEND, eventEnd(1), GP_SERV_COMMAND_EVENTUCOFF,
+       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 1u); }},
+      {"a waiting step with a position", GP_CLI_COMMAND_EVENTENDXZY, Bytes(28, 0), GP_SERV_COMMAND_EVENTUCOFF,
+       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 1u); }},
+      {"a character request of an unknown index", GP_CLI_COMMAND_CHARREQ, Bytes(4, 0), 0, nullptr},
+      {"a short log-out", GP_CLI_COMMAND_LOGOUT, Bytes(8, 0), 0, nullptr},
+      {"any other request", GP_CLI_COMMAND_POS, Bytes(20, 0), 0, nullptr},
+  };
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.what);
+    auto server = startServer("set ZoneNo 101\n");
+    ASSERT_TRUE(server);
+    Client c(*server);
+    ASSERT_TRUE(c.logIn());
+    c.request(a.command, a.data);
+    const std::size_t before = c.got.size();
+    c.exchange();
+    if (!a.reply) {
+      EXPECT_EQ(c.got.size(), before) << joined(*server);
+    } else {
+      ASSERT_EQ(c.got.size(), before + 1) << joined(*server);
+      EXPECT_EQ(subId(c.got.back()), a.reply);
+      a.check(c.got.back(), server->port());
+    }
+    EXPECT_EQ(count(*server, "<- " + peers::zoneClientCommandName(a.command)), 1) << joined(*server);
+  }
+}
+
+TEST(ZonePeerExchange, ACharacterRequestGetsTheCharactersLastFullReport) {
+  auto server = startServer(
+      "on LOGIN char-npc ActIndex=16 UniqueNo=0x01000010 x=16 z=-4 Grap=540 name=\"Guide\"\n"
+      "on GAMEOK move ActIndex=16 x=19\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+  c.exchange();
+  Bytes req(4, 0);
+  le::store16(&req[0], 16);
+  c.request(GP_CLI_COMMAND_CHARREQ2, Bytes(16, 0));  // index 0: nothing there
+  c.request(GP_CLI_COMMAND_CHARREQ, req);
+  c.exchange();
+  const auto npc = c.records(GP_SERV_COMMAND_CHAR_NPC);
+  ASSERT_EQ(npc.size(), 3u) << joined(*server);
+  EXPECT_EQ(npc[1][10], 0x01) << "the move: the position only";
+  EXPECT_EQ(le::loadF32(&npc[1][12]), 19.0f);
+  EXPECT_EQ(npc[2][10], 0x0F) << "the answer: a full report with the name";
+  EXPECT_EQ(le::loadF32(&npc[2][12]), 19.0f) << "where the character is now";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&npc[2][52])), "Guide");
+  EXPECT_EQ(count(*server, "no character at 0: nothing to send"), 1) << joined(*server);
+}
+
+TEST(ZonePeerExchange, TheMessageOfTheDayComesInFragments) {
+  std::string motd(450, 'm');
+  motd[0] = 'W';
+  auto server = startServer("motd \"" + motd + "\"\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  auto request = [&](u8 command, u8 no, u32 stamp, u32 signature) {
+    Bytes d(20, 0);
+    d[0] = command;
+    d[2] = no;
+    d[3] = 3;
+    le::store32(&d[4], signature);
+    le::store32(&d[8], stamp);
+    c.request(GP_CLI_COMMAND_FRAGMENTS, d);
+    c.exchange();
+    return c.got.back();
+  };
+  const Bytes q = request(1, 0, 0, 0x736D454E);
+  EXPECT_EQ(subId(q), GP_SERV_COMMAND_FRAGMENTS);
+  EXPECT_EQ(q[4], 1);
+  EXPECT_EQ(static_cast<int8_t>(q[5]), 0);
+  EXPECT_EQ(q[7], 3) << "450 bytes in fragments of 200";
+  EXPECT_EQ(le::load32(&q[8]), 0x736D454Eu);
+  EXPECT_EQ(le::load32(&q[20]), 450u);
+  const u32 stamp = le::load32(&q[12]);
+  EXPECT_NE(stamp, 0u);
+  std::string got;
+  for (u8 no = 1; no <= 3; ++no) {
+    const Bytes f = request(3, no, stamp, 0x736D454E);
+    EXPECT_EQ(f[4], 3);
+    EXPECT_EQ(f[6], no);
+    EXPECT_EQ(le::load32(&f[16]), (no - 1u) * 200u);
+    const u32 size = le::load32(&f[20]);
+    EXPECT_EQ(size, no < 3 ? 200u : 50u);
+    ASSERT_LE(24 + size, f.size());
+    got.append(reinterpret_cast<const char*>(&f[24]), size);
+  }
+  EXPECT_EQ(got, motd);
+  const Bytes past = request(3, 4, stamp, 0x736D454E);
+  EXPECT_EQ(static_cast<int8_t>(past[5]), -1) << "no fourth fragment";
+  const Bytes other = request(1, 0, 0, 0x12345678);
+  EXPECT_EQ(static_cast<int8_t>(other[5]), -1) << "a signature of no language";
+}
+
+TEST(ZonePeerExchange, NetEndClosesTheSessionAndALogInStartsTheNext) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  Bytes state(24, 0);
+  le::store16(&state[20], 2);
+  c.request(GP_CLI_COMMAND_LOGOUT, state);
+  c.exchange();
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_LOGOUT).size(), 1u);
+  c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
+  EXPECT_TRUE(c.exchange().empty()) << "the session's end is the answer";
+  EXPECT_TRUE(c.exchange().empty()) << "and nothing after it";
+  EXPECT_EQ(count(*server, "zone#1 <- NETEND: closed (3 datagrams in, 2 out, 0 refused)"), 1) << joined(*server);
+  EXPECT_EQ(count(*server, "zone#1 a datagram after NETEND: not answered"), 1);
+  // The zone change: the client connects anew from its port.
+  c.restart();
+  ASSERT_TRUE(c.logIn());
+  EXPECT_EQ(count(*server, "zone#2 <- LOGIN unique=1"), 1) << joined(*server);
+  const auto st = server->peer().sessions();
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(st[0].state, peers::ZoneSessionStats::ended);
+  EXPECT_EQ(st[1].number, 2);
+  EXPECT_EQ(st[1].state, peers::ZoneSessionStats::answered);
+}
+
+TEST(ZonePeerExchange, AClientThatStartsOverEndsItsSession) {
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.exchange();
+  c.restart();  // its connection timed out and a new one logs in
+  ASSERT_TRUE(c.logIn());
+  EXPECT_EQ(count(*server, "zone#1 closed: the client logs in again"), 1) << joined(*server);
+  EXPECT_EQ(count(*server, "zone#2 <- LOGIN"), 1);
+}
+
+}  // namespace
