@@ -393,18 +393,20 @@ CHAR_ID* SearchUniqueID(u32 unique) {
   return nullptr;
 }
 
+void VmAtelBuff::Idle() {
+  if (!EventRdyFlag || !evep || !EventFlag) return;
+  if (!eventsleepflag) evep->EventIdle();
+  if (ResFlag && actp && evep) {
+    actp->SetMoveSpeedBase(evep->MainSpeedBase);
+    actp->SetMoveSpeed(evep->MainSpeed);
+  }
+}
+
 void AtelEventIdle() {
   if (!EventRdyFlag) return;
   // Each entry is read again after the previous script ran: a step may change the table.
-  for (int i = 0; i < kActerBuffNum; ++i) {
-    VmAtelBuff* b = ActerBuffPtr[i];
-    if (!b || !b->evep || !b->EventFlag) continue;
-    if (!b->eventsleepflag) b->evep->EventIdle();
-    if (b->ResFlag && b->actp && b->evep) {
-      b->actp->SetMoveSpeedBase(b->evep->MainSpeedBase);
-      b->actp->SetMoveSpeed(b->evep->MainSpeed);
-    }
-  }
+  for (int i = 0; i < kActerBuffNum; ++i)
+    if (VmAtelBuff* b = ActerBuffPtr[i]) b->Idle();
 }
 
 void AtelEventDeleteAll() {

@@ -272,6 +272,17 @@ class VmAtelBuff : public QeElemObject {
   // 6.283 / 64 (bits 0x3DC90E56).
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
+  // ---- The per-frame step and the queries of later parts ------------------------------------
+  // The buffer's step, once a frame from the zone session's step. Minimal until the per-frame
+  // step is built: the character's event script runs once while its EventFlag and the global
+  // EventRdyFlag are set and it does not sleep, and a present actor takes the script's speeds.
+  void Idle();
+  // The own character's position report; minimal until it is built: nothing is reported.
+  void SendCharPos() {}
+  // The character's visibility at the start of an event; minimal until the character queries
+  // are built: it stays as it is.
+  void EventInitInvis() {}
+
   // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
   // already set; a block without an entry point for the event, or a full work heap, leaves

@@ -7,6 +7,7 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_event.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/mes_conv.h"
 #include "main/actor/control_actor.h"

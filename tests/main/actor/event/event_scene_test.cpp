@@ -472,47 +472,62 @@ TEST(EventScene, MapChangeYieldsAfterOpeningTheMap) {
   }
 }
 
-TEST(EventScene, EnvironmentSetsTheClockAndWeatherOnlyWhereNot255) {
-  VmDateTime::EnableGameTimer();
-  VmDateTime before = VmDateTime::GetCurrentDateTime();
-  before.SetHour(15);
-  before.SetMinute(40);
-  VmDateTime::SetCurrentDateTime(before);
-  WeatherServerSet(2);
-  {
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(2)), {255});
-    s.frame();
-    EXPECT_EQ(s.done(), 1);
-    EXPECT_EQ(Environmentflag[0], 0);
-    EXPECT_EQ(Environmentflag[1], 0);
-    EXPECT_TRUE(VmDateTime::enable_game_timer);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetTickCount(), before.GetTickCount());
-    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
-  }
-  {
-    // Hour 7, weather 6 ("rain"); then the reset restarts the clock and the server's weather.
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)).byte(120), {7, 6});
-    s.frame();
-    EXPECT_EQ(Environmentflag[0], 1);
-    EXPECT_EQ(Environmentflag[1], 1);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetHour(), 7);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetMinute(), 0);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetDay(), before.GetDay());
-    EXPECT_TRUE(VmDateTime::enable_game_timer);  // the reset ran in the same frame
-    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
-    EXPECT_EQ(Environmentflag[0], 1);  // the flags stay
-  }
-  {
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 6});
-    s.frame();
-    EXPECT_EQ(WeatherNowNum(), 6);
-    EXPECT_EQ(WeatherIdOf(6), 0x6E696172u);  // "rain"
-  }
-  ResetWeatherNow();
-  WeatherServerSet(kWeatherNone);
+TEST_F(EventSceneGround, EnvironmentSetsTheClockAndWeatherOnlyWhereNot255) {
+  onGround([&] {
+    VmZone* z = zonesetup::fresh();
+    ASSERT_NE(z, nullptr);
+    VmDateTime::EnableGameTimer();
+    VmDateTime before = VmDateTime::GetCurrentDateTime();
+    before.SetHour(15);
+    before.SetMinute(40);
+    VmDateTime::SetCurrentDateTime(before);
+    WeatherNumber = 2;  // the server's weather: "clod"
+    WeatherNowSet(WeatherNumber);
+    ASSERT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    {
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(2)), {255});
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_EQ(Environmentflag[0], 0);
+      EXPECT_EQ(Environmentflag[1], 0);
+      EXPECT_TRUE(VmDateTime::enable_game_timer);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetTickCount(), before.GetTickCount());
+      EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    }
+    {
+      // Hour 7, weather 6 ("rain"); then the reset restarts the clock and the server's weather.
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)).byte(120), {7, 6});
+      s.frame();
+      EXPECT_EQ(Environmentflag[0], 1);
+      EXPECT_EQ(Environmentflag[1], 1);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetHour(), 7);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetMinute(), 0);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetDay(), before.GetDay());
+      EXPECT_TRUE(VmDateTime::enable_game_timer);  // the reset ran in the same frame
+      EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+      EXPECT_EQ(Environmentflag[0], 1);  // the flags stay
+    }
+    {
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 6});
+      s.frame();
+      EXPECT_EQ(z->GetCurrentWeatherID(), 0x6E696172u);  // "rain"
+    }
+    {
+      // A weather number the table does not hold keeps the weather.
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 20});
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_EQ(z->GetCurrentWeatherID(), 0x6E696172u);
+    }
+    ResetWeatherNow();
+    EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    WeatherNumber = 0;
+    zonesetup::forget();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
