@@ -9,6 +9,7 @@
 #include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_music.h"
+#include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_weather.h"
@@ -130,6 +131,13 @@ void startFirstEvent(VmAtelBuff* own) {
   CliEventUniqueNo = own ? own->id.UniqueNo : 0;
   CliEventIndex = LoginActIndex;
   z->EventNum = 0;
+}
+
+// Step 9: the own character's ready action, once its actor exists; tried again each frame
+// while the send queue has no slot (the world does not wait for it).
+void readyAction(const VmAtelBuff* own) {
+  if (SendResRdyFlag || !own || !own->ResFlag) return;
+  if (makeActionPacket(own->id.GuideNo, own->id.UniqueNo, kActionReady, 0) == 0) SendResRdyFlag = 1;
 }
 
 // Step 11: the event's start is waited for; once it has started the characters in it take
@@ -266,6 +274,7 @@ bool AtelIdle() {
   if (app.app_phase != APP_ZONEIN) return false;
   VmAtelBuff* own = AtelBuffAt(LoginActIndex);
   startFirstEvent(own);
+  readyAction(own);
   waitEventStart();
   killSweep();
   frameResets();

@@ -92,7 +92,8 @@ void mark(int value, char kind) {
 
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
-// The zone session's 50 handlers of table 1, in registration order.
+// The zone session's 50 handlers of table 1, in registration order (the windows' log-out
+// handler follows them).
 struct Registration {
   unsigned command;
   GC_ZONE_RECV_FUNC func;
@@ -183,6 +184,9 @@ void openMap(GC_ZONE* z) {
 
 void registerHandlers() {
   for (const Registration& r : kHandlers) gcZoneRecvCallBack(r.command, r.func);
+  prepFragmentWork(0);
+  mark(7, kMarkStep);
+  gcZoneRecvCallBack(GP_SERV_COMMAND_LOGOUT, DuZoneOutCallBack);
 }
 
 // The own character's buffer from the log-in data and its actor; null when the heap has no room.
@@ -368,6 +372,7 @@ char InitLogin() {
   }
   MessTail = MessStart = nullptr;
   EventMessQueueOpen();  // the queue's empty first element
+  DuZoneIn();
   MissionInit();
   for (int i = 0; i < 16; ++i) {
     ScenarioData.GetItemFlag[i] = 0;
@@ -436,8 +441,6 @@ char ZoneSetUp() {
 
   mark(6, kMarkStep);
   registerHandlers();
-  prepFragmentWork(0);
-  mark(7, kMarkStep);
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

@@ -25,6 +25,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/text/command.h"
+#include "main/ui/menu_mng.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
@@ -154,11 +155,9 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
   std::vector<std::vector<u8>> sent;
   bool checked = false;
   s.onZoneFrame = [&](int frame) {
-    // The set-up runs in the first frame of the zone.
-    if (frame == 1) {
+    // The set-up runs in the first frame of the zone; the requests of the first frames.
+    if (frame <= 10)
       for (auto& r : s.sent()) sent.push_back(r);
-      return;
-    }
     if (frame != 2 || checked) return;
     checked = true;
     // The own character from the log-in record.
@@ -186,12 +185,13 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The map of the record.
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
-    // The 50 handlers in table 1.
+    // The 50 handlers and the windows' log-out handler in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 50);
+    EXPECT_EQ(handlers, 51);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
     // The characters the server will report, counted as first reports.
     ASSERT_NE(AtelBuffAt(kSampleGuideIndex), nullptr);
     EXPECT_STREQ(AtelBuffAt(kSampleGuideIndex)->name, "Sample Guide");
@@ -217,10 +217,25 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The game-start report once, and the world running.
     EXPECT_EQ(ZoneStartOkFlag, 0);
     EXPECT_EQ(CommandRdyFlag, 1);
-    EXPECT_TRUE(s.sent().empty()) << "one game-start report only";
+    EXPECT_EQ(SendResRdyFlag, 1);
   };
   s.run();
   EXPECT_TRUE(checked);
+  // One game-start report and one ready action (20) of the own character.
+  int gameoks = 0, actions = 0;
+  for (const auto& r : sent) {
+    const unsigned command = console::le::load16(r.data()) & 0x1FF;
+    gameoks += command == GP_CLI_COMMAND_GAMEOK;
+    actions += command == GP_CLI_COMMAND_ACTION;
+  }
+  EXPECT_EQ(gameoks, 1);
+  EXPECT_EQ(actions, 1);
+  const std::vector<u8> action = firstOf(sent, GP_CLI_COMMAND_ACTION);
+  ASSERT_EQ(action.size(), 16u);
+  EXPECT_EQ(console::le::load32(action.data() + 4), kOwnUnique);
+  EXPECT_EQ(console::le::load16(action.data() + 8), kOwnIndex);
+  EXPECT_EQ(console::le::load16(action.data() + 10), 20);
+  EXPECT_EQ(console::le::load32(action.data() + 12), 0u);
   const std::vector<u8> gameok = firstOf(sent, GP_CLI_COMMAND_GAMEOK);
   ASSERT_EQ(gameok.size(), 12u);
   EXPECT_EQ(console::le::load32(gameok.data() + 4), 0u);  // ClientState
@@ -439,7 +454,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 50);
+  EXPECT_EQ(handlersSecond, 51);
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 
