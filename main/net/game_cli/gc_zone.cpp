@@ -92,6 +92,9 @@ char gcZoneCreate(u32 Index, const u8* pAccunt, const u8* pPass, const u8* pName
   copyBounded(z->sAccunt, pAccunt, sizeof z->sAccunt);
   copyBounded(z->sPass, pPass, sizeof z->sPass);
   copyBounded(z->sName, pName, sizeof z->sName);
+  // The texts end inside their fields: the key follows them.
+  z->sAccunt[sizeof z->sAccunt - 1] = 0;
+  z->sName[sizeof z->sName - 1] = 0;
   z->CliIndex = Index;
   z->step = 1;
   z->UniqueNo = UniqueNo;

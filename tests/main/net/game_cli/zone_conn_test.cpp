@@ -87,6 +87,23 @@ TEST_F(ZoneConn, InitWithoutTheTransportFailsAndReports) {
       false);
 }
 
+// Account and character names of 16 bytes or more end inside their fields, so that nothing
+// read as a name runs on into the key that follows them.
+TEST_F(ZoneConn, NamesEndInsideTheirFields) {
+  zone(
+      [&] {
+        const u8 longName[] = "ABCDEFGHIJKLMNOPQRSTUVWX";
+        ASSERT_EQ(gcZoneInit(1, htons(54090), StrToIP("127.0.0.1"), htons(kServerPort), longName, zonetest::kKey, 100), 1);
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(z().sName)), 15u);
+        EXPECT_EQ(std::strlen(gcZoneNameGet()), 15u);
+        EXPECT_EQ(std::strlen(GcMainSys.sName), 15u);
+        std::strcpy(GcMainSys.sAccunt, "ABCDEFGHIJKLMNOPQRST");
+        ASSERT_EQ(gcZoneInit(1, htons(54090), StrToIP("127.0.0.1"), htons(kServerPort), longName, zonetest::kKey, 100), 1);
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(z().sAccunt)), 15u);
+      },
+      false);
+}
+
 // Requests of one command with the keys 0, 0: one a second, strictly; the clock's wrap changes
 // nothing; a refusal records no time, a full queue does.
 TEST_F(ZoneConn, OneRequestOfACommandASecondWithTheKeysZero) {
