@@ -60,13 +60,14 @@ struct Peers {
 
 // Runs the program on the sample installation at `root` as ./run.sh does: stepped and
 // headless, with the installation's settings, beside tzvm_peers serving its accounts (the
-// platform and the lobby, in lockstep), the peers' transcript written to `transcript` when
-// given; `args` follow.
+// platform and the lobby) and the zone with the sample scenario, in lockstep, the peers'
+// transcript written to `transcript` when given; `args` follow.
 inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<std::string>& args,
                            const std::filesystem::path& transcript = {}) {
   std::vector<std::string> peerArgs = {"--accounts", (root / mkdata::kAccountsFile).string(), "--server",
-                                       "platform=127.0.0.1:0", "--server", "lobby=127.0.0.1:0", "--lockstep-port",
-                                       "0"};
+                                       "platform=127.0.0.1:0", "--server", "lobby=127.0.0.1:0", "--server",
+                                       "zone=127.0.0.1:0", "--zone-scenario", TZVM_ZONE_SCENARIO,
+                                       "--lockstep-port", "0"};
   if (!transcript.empty()) peerArgs.insert(peerArgs.end(), {"--transcript", transcript.string()});
   Peers peers(peerArgs);
   const std::string platform = peers.port("listening platform ");
