@@ -157,6 +157,11 @@ struct ModeScript {
     m.gcLoginZonechangeProc = [](s32* p) { return on(10, p, true); };
     m.gcLoginTZVMoutProc = [](s32* p) { return on(g_pNtSys ? g_pNtSys->m_currentMode : 14, p, true); };
     m.gcLoginRagoutProc = [](s32* p) { return on(g_pNtSys ? g_pNtSys->m_currentMode : 12, p, true); };
+    // The lobby's list: the sample's one character, which the lobby selects.
+    NtLobbyHooks& l = h.lobby;
+    l.gcLoginGetTotalCharacters = [] { return 1; };
+    l.gcLoginGetChrName = [](u32 i) { return i == 0 ? const_cast<char*>("Sample01") : nullptr; };
+    l.gcLoginGetWorldName = [](u32 i) { return i == 0 ? const_cast<char*>("Sample") : nullptr; };
     ntSetHooks(h);
   }
 };
