@@ -13,6 +13,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_music.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_standin.h"
@@ -279,6 +280,40 @@ TEST(ZoneSession, ASubMapOtherThanTheMapIsMarkedAndTheWeatherNumberIsBounded) {
     for (const auto& m : marks()) marked |= m == subMark;
     EXPECT_EQ(marked, k.subMark);
     EXPECT_EQ(weather, k.weatherId);
+  }
+}
+
+TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
+  struct Case {
+    s32 login;  // the log-in record's DeadCounter
+    s32 clock;
+    s32 bind;
+    s32 window;
+  };
+  // None: the full clock; one above the offset: what is left of it; one below: the home-point
+  // return at once.
+  for (const Case& k : {Case{0, 216000, 0, 0}, Case{30000, 8400, 1, 0}, Case{100, -21500, 1, 2}}) {
+    SCOPED_TRACE(k.login);
+    SessionRun s("session_dead");
+    s.login = [&](GC_ZONE& z) {
+      sampleLogin(z);
+      z.DeadCounter = k.login;
+    };
+    // A previous zone's state that the set-up replaces.
+    s.afterLogin = [] {
+      DeadCounter = 5;
+      StartEventBindFlag = 1;
+    };
+    bool seen = false;
+    s.onZoneFrame = [&](int frame) {
+      if (frame != 1) return;
+      seen = true;
+      EXPECT_EQ(DeadCounter, k.clock);
+      EXPECT_EQ(StartEventBindFlag, k.bind);
+      EXPECT_EQ(BindWindowFlag, k.window);
+    };
+    s.run();
+    EXPECT_TRUE(seen);
   }
 }
 
