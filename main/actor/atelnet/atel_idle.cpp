@@ -31,6 +31,7 @@
 #include "main/render/lu_rid.h"
 #include "main/render/print.h"
 #include "main/sound/sound.h"
+#include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
 #include "main/windows/myroom_menu.h"
 #include "main/zone/zone.h"
@@ -38,6 +39,7 @@
 namespace {
 
 constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr u8 kTargetLockEvent = 0x02;
 
 // ---- The sample's notes -------------------------------------------------------------------
 // Notes of the rebuild's own (QeHostNote), not lines of the game: they reach the log in on-line
@@ -138,6 +140,15 @@ void startFirstEvent(VmAtelBuff* own) {
 void readyAction(const VmAtelBuff* own) {
   if (SendResRdyFlag || !own || !own->ResFlag) return;
   if (makeActionPacket(own->id.GuideNo, own->id.UniqueNo, kActionReady, 0) == 0) SendResRdyFlag = 1;
+}
+
+// Step 10: the input controller's target lock follows the own character's event.
+void eventTargetLock() {
+  if (!g_pDuInputCtrl) return;
+  if (EventExecFlag)
+    g_pDuInputCtrl->m_TargetLock = static_cast<u8>(g_pDuInputCtrl->m_TargetLock | kTargetLockEvent);
+  else
+    g_pDuInputCtrl->m_TargetLock = static_cast<u8>(g_pDuInputCtrl->m_TargetLock & ~kTargetLockEvent);
 }
 
 // Step 11: the event's start is waited for; once it has started the characters in it take
@@ -275,6 +286,7 @@ bool AtelIdle() {
   VmAtelBuff* own = AtelBuffAt(LoginActIndex);
   startFirstEvent(own);
   readyAction(own);
+  eventTargetLock();
   waitEventStart();
   killSweep();
   frameResets();
@@ -286,6 +298,7 @@ bool AtelIdle() {
   PutDisplayList();
   serverCancel();
   if (EventExecEnd) EndEvent();
+  CommandMainLoop();
   if (own) {
     own->SendCharPos();
     AtelDeadTask();

@@ -26,6 +26,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/text/command.h"
+#include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
@@ -364,6 +365,7 @@ TEST(ZoneSession, TheLogInsEventStartsOnceAndHoldsTheMessagesOfTheDay) {
     int starts = 0;
     u16 lastNum = 0xFFFF;
     bool afterSetUp = false;
+    bool targetLocked = false;
     s.onZoneFrame = [&](int frame) {
       if (frame == 1) {
         afterSetUp = true;
@@ -378,9 +380,13 @@ TEST(ZoneSession, TheLogInsEventStartsOnceAndHoldsTheMessagesOfTheDay) {
         EXPECT_EQ(pGlobalNowZone->EventNum, 0);
       }
       if (frame == 30) commandsInZone = CommandCalcCount();
+      // From the first steady frame on (the step sets or clears it each frame).
+      if (frame >= 3 && g_pDuInputCtrl && (g_pDuInputCtrl->m_TargetLock & 0x02)) targetLocked = true;
     };
     s.run();
     EXPECT_TRUE(afterSetUp);
+    // The target lock is held while the event runs, and only then.
+    EXPECT_EQ(targetLocked, k.event != 0);
     if (k.event) {
       EXPECT_EQ(starts, 1);
       EXPECT_EQ(CliEventUniqueNo, kOwnUnique);
