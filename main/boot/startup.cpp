@@ -45,6 +45,8 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
+#include "main/ui/db_account.h"
+#include "main/ui/lobby.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
@@ -109,6 +111,24 @@ void applyLaunchOptions() {
   copyText(d.platformIdPrefix, g_vmDeveloper.platform_id_prefix);
   ntGameSetDeployment(d);
   RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
+  // The developer account window's texts; the server defaults to the lobby's address.
+  auto lobbyServer = o.servers.find("lobby");
+  const cl::ServerAddress lobby =
+      lobbyServer != o.servers.end() ? lobbyServer->second : cl::defaultServers().at("lobby");
+  DuDbAccountSettings account;
+  copyText(account.server, *setting("dbaccount-server") ? setting("dbaccount-server") : lobby.host.c_str());
+  if (*setting("dbaccount-port")) {
+    copyText(account.port, setting("dbaccount-port"));
+  } else {
+    std::snprintf(account.port, sizeof account.port, "%u", static_cast<unsigned int>(lobby.port));
+  }
+  copyText(account.account, setting("dbaccount-account"));
+  copyText(account.password, setting("dbaccount-password"));
+  DuSetDbAccountSettings(account);
+  // The scripted lobby's choices (docs/tasks.md).
+  EfLobbySettings lobbySettings;
+  copyText(lobbySettings.character, setting("lobby-character"));
+  EfSetLobbySettings(lobbySettings);
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
@@ -268,7 +288,7 @@ int VmStringFileFor(int language) {
 }
 
 int VmNamePageFileFor(int page, int language) {
-  if (page != kStrPageArea && page != kStrPageCompass && page != kStrPageWeather) return -1;
+  if (page != kStrPageArea && page != kStrPageLobby && page != kStrPageCompass && page != kStrPageWeather) return -1;
   if (language == LANGUAGE_JAPANESE) return kNamePageFileJapanese + page;
   if (language == LANGUAGE_ENGLISH) return kNamePageFileEnglish + page;
   return -1;
@@ -338,9 +358,9 @@ int VmBootInitialize() {
     scePrintf("string date error\n");
     return 1;
   }
-  // The area names, and the compass and weather names of the message decoder; a missing page
-  // leaves its names empty.
-  for (int page : {kStrPageArea, kStrPageCompass, kStrPageWeather}) {
+  // The area names, the lobby client's progress texts and the compass and weather names of the
+  // message decoder; a missing page leaves its texts empty.
+  for (int page : {kStrPageArea, kStrPageLobby, kStrPageCompass, kStrPageWeather}) {
     const int file = VmNamePageFileFor(page, app.lang_kind);
     if (file >= 0 && g_vmFileManager->getFileSize(file) > 0 && !StringPageLoad(page, file))
       LogPrintf("string page %d (file %d) not loaded\n", page, file);

@@ -18,7 +18,6 @@ void NuGameProc() {}
 void NuGameLobbyStart() {}
 void InitAutoOffline() {}
 void EndAutoOffline() {}
-void sa_task_start() {}
 void DrawScreenShot() {}
 void CalcScreenShot() {}
 

@@ -1,8 +1,9 @@
-// Text entry, text commands and macros, settings, user files and the installer's settings:
-// the public interface of main/text.
+// Text entry, text commands and macros, settings, user files, the task switcher and the
+// installer's settings: the public interface of main/text.
 #pragma once
 
 #include "main/text/config.h"
 #include "main/text/macro.h"
+#include "main/text/sa_task.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"

@@ -1,13 +1,15 @@
 // The developer account window: before the network starts in the development boot mode, the
-// phase machine opens it and waits for its texts (minimal until built: it has nothing to ask
-// and ends as soon as it opens, with empty texts).
+// phase machine opens it and builds the network command line from its texts (minimal until
+// built: it asks nothing; its texts come from the installation's settings, docs/startup.md, and
+// it ends as soon as it opens).
 #pragma once
 
 #include "main/ui/menu_mng.h"
 
 class CDuDbAccount : public CDuMenuPrimitive {
  public:
-  void OnInitialUpdatePrimitive() override { m_IsEnd = 1; }
+  // Takes the texts of the settings and ends.
+  void OnInitialUpdatePrimitive() override;
 
   int m_IsEnd = 0;
   char m_Account[33] = {};
@@ -16,3 +18,14 @@ class CDuDbAccount : public CDuMenuPrimitive {
   char m_ServerPORT[33] = {};
 };
 extern CDuDbAccount* g_pDuDbAccount;
+
+// What the window's texts are, from the settings dbaccount-server, dbaccount-port,
+// dbaccount-account and dbaccount-password (each cut to the window's 32 characters). The
+// password is a secret: nothing here writes it to a log.
+struct DuDbAccountSettings {
+  char server[33] = {};
+  char port[33] = {};
+  char account[33] = {};
+  char password[33] = {};
+};
+void DuSetDbAccountSettings(const DuDbAccountSettings& settings);

@@ -1,8 +1,10 @@
 // The title and lobby screens: the entry points the phase machine calls (minimal until
-// built: the lobby chooses a character at once and the OK dialog is confirmed as it opens).
+// built: the lobby task is a scripted one, main/ui/lobby.h, and the OK dialog is confirmed as
+// it opens).
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/ui/lobby.h"
 #include "main/ui/menu_mng.h"
 
 class CEfOkMenu : public CDuMenuPrimitive {
@@ -27,8 +29,4 @@ extern CEfOnePic* g_pEfOnePic;
 // Creates the screens' window objects (the OK dialog, the picture window).
 void EfInit();
 void EfEnd();
-void _EfLobbyInit(int flag);
-// 0 while the lobby runs, 1 when a character was chosen, -1 when the user quits.
-int _EfLobbyMain();
-void _EfLobbyInitSetCursor(int cursor);
 extern s32 polircstts;

@@ -63,12 +63,13 @@ std::vector<ViewLine> viewLines(const std::string& log) {
 }
 
 // The start point (16, 0, -24) faces the house, whose near wall is the plane z = 12; the stick
-// pushed up from field 200 to 1400 walks the character forward long enough to press against
-// the wall for a while, and the notes after field 1400 find it standing there.
+// pushed up from just before the zone to 1,195 fields into it walks the character forward long enough to press against
+// the wall for a while, and the notes after that find it standing there.
 TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   const e2e::SampleRun r =
-      e2e::runSample("e2e_actor_walk", "at 0 plug\nat 200 stick left 128 0\nat 1400 stick left 128 128\n", "",
-                     1700, 0);
+      e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(1195) +
+                         " stick left 128 128\n",
+                     "", e2e::kZoneField + 1495, 0);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);
   ASSERT_GE(own.size(), 20u) << r.log.substr(0, 3000);
@@ -115,13 +116,14 @@ TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
     EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 }
 
-// Half a push from field 300 walks the character towards the house, a full push from field
-// 600 runs it, and from field 800 it stands again: the motion notes go idle, walk, run, idle,
+// Half a push 95 fields into the zone walks the character towards the house, a full push 300
+// fields later runs it, and 200 fields after that it stands again: the motion notes go idle, walk, run, idle,
 // the walk slower than the run, while the camera stays behind the character.
 TEST(ActorWalk, AHalfPushWalksAFullPushRunsAndReleasingIdles) {
   const e2e::SampleRun r = e2e::runSample(
-      "e2e_skeleton_walk", "at 0 plug\nat 300 stick left 128 64\nat 600 stick left 128 0\nat 800 stick left 128 128\n",
-      "", 1000, 0);
+      "e2e_skeleton_walk", "at 0 plug\nat " + e2e::zoneAt(95) + " stick left 128 64\nat " + e2e::zoneAt(395) +
+          " stick left 128 0\nat " + e2e::zoneAt(595) + " stick left 128 128\n",
+      "", e2e::kZoneField + 795, 0);
   const std::vector<MotionLine> motion = motionLines(r.log);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);

@@ -1,7 +1,7 @@
 // The sample's boat as the user sees it: the model character the zone-session stand-in makes
-// beside the house, drawn from its ship file, at field 250 right of the house near the top of
+// beside the house, drawn from its ship file, 45 fields into the zone right of the house near the top of
 // the picture (the camera behind the own character looks past the house). Its note in the log
-// and its brown hull are probed here; the golden pictures of field 250 show it whole.
+// and its brown hull are probed here; the golden pictures of that field show it whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,9 +25,9 @@ int countHull(const console::host::Image& img, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-TEST(Boat, StandsDrawnBesideTheHouseAtField250) {
+TEST(Boat, StandsDrawnBesideTheHouseOnceTheZoneBegins) {
   e2e::Shot shot;
-  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_boat", 260, 250, shot));
+  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_boat", e2e::kZoneField + 55, e2e::kZoneField + 45, shot));
   EXPECT_NE(shot.log.find("sample boat: model 1 with its mesh"), std::string::npos) << shot.log;
   EXPECT_EQ(shot.log.find("DmaTimeOut"), std::string::npos);
   const console::host::Image& img = shot.image;

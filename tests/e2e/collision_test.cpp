@@ -27,8 +27,9 @@ using e2e::SampleRun;
 // behind the character. (Walking into the house is tests/e2e/actor_walk_test.cpp.)
 TEST(CollisionWalk, WalkingBackStopsAtThePillarsCollisionGroup) {
   const SampleRun r =
-      runSample("e2e_collision_pillar", "at 0 plug\nat 400 stick left 128 255\nat 640 stick left 128 128\n", "",
-                700, 0);
+      runSample("e2e_collision_pillar", "at 0 plug\nat " + e2e::zoneAt(195) + " stick left 128 255\nat " + e2e::zoneAt(435) +
+                    " stick left 128 128\n",
+                "", e2e::kZoneField + 495, 0);
   const std::vector<e2e::OwnLine> lines = e2e::ownLines(r.log);
   ASSERT_GE(lines.size(), 8u) << r.log.substr(0, 2000);
   constexpr float kFace = -29.0f;
@@ -47,9 +48,9 @@ TEST(CollisionWalk, WalkingBackStopsAtThePillarsCollisionGroup) {
 // and the far tiles' near the top).
 TEST(CollisionWalk, CollisionViewShowsTheWireframes) {
   const SampleRun r = runSample("e2e_collision_view", "at 0 plug\nat 0 pad1 plug\nat 150 pad1 tap select\n",
-                          "debug_modes = 0x80\n", 300, 250);
+                          "debug_modes = 0x80\n", e2e::kZoneField + 95, e2e::kZoneField + 45);
   std::string error;
-  const fs::path shot = r.dir / "shots" / "field-00000250.png";
+  const fs::path shot = r.dir / "shots" / e2e::shotFile(e2e::kZoneField + 45);
   auto img = console::host::readPng(shot.string(), error);
   ASSERT_TRUE(img) << error;
   int red = 0;

@@ -22,7 +22,7 @@ namespace e2e_effects {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Writes the sample installation, lets `edit` change it, runs 360 stepped frames and returns
+// Writes the sample installation, lets `edit` change it, runs the sample 155 fields into its zone and returns
 // the --log file.
 template <typename Edit>
 std::string runSample(const std::string& name, Edit edit) {
@@ -32,7 +32,7 @@ std::string runSample(const std::string& name, Edit edit) {
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   edit(root);
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "360"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(155)});
   EXPECT_EQ(o.status, 0) << o.output;
   return e2e::readText(dir / "log.txt");
 }

@@ -27,8 +27,8 @@ constexpr const char* kGreeting = "message [150]: Sample Guide : Welcome, Sample
 // The log-in's event belongs to the own character (the sample scenario's unique number 1 at
 // actor index 1024).
 constexpr const char* kEndRecord = "event end: unique 0x00000001 index 1024 event 1 para 0 result ";
-// A field inside the burst (the flash fades over 30 fields from about field 296).
-constexpr int kBurstField = 300;
+// A field inside the burst (the flash fades over 30 fields from about 81 fields into the zone).
+constexpr int kBurstField = e2e::kZoneField + 95;
 
 int count(const std::string& log, const std::string& text) {
   int n = 0;
@@ -37,7 +37,7 @@ int count(const std::string& log, const std::string& text) {
 }
 
 TEST(OpeningEvent, TheGuideGreetsThePlayerPlaysTheBurstWalksAndEndsWithItsX) {
-  const e2e::SampleRun r = e2e::runSample("e2e_event", "", "", 600, kBurstField);
+  const e2e::SampleRun r = e2e::runSample("e2e_event", "", "", e2e::kZoneField + 395, kBurstField);
   const std::size_t greet = r.log.find(kGreeting);
   ASSERT_NE(greet, std::string::npos) << r.log.substr(0, 4000);
   EXPECT_EQ(count(r.log, kGreeting), 1);
@@ -73,7 +73,7 @@ std::string runWithFile(const std::string& name, const Bytes& original, const By
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   EXPECT_GT(e2e::replaceSampleFile(root, original, remove ? nullptr : &bytes), 0);
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "700"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(495)});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;

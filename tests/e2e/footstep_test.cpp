@@ -42,8 +42,9 @@ std::vector<Step> stepsOf(const std::string& log) {
 
 TEST(Footsteps, EachTouchDownPlaysTheGroundsStepWalkingQuieterThanRunning) {
   const e2e::SampleRun r = e2e::runSample(
-      "e2e_footsteps", "at 0 plug\nat 300 stick left 128 64\nat 600 stick left 128 0\nat 1000 stick left 128 128\n", "",
-      1150, 0);
+      "e2e_footsteps", "at 0 plug\nat " + e2e::zoneAt(95) + " stick left 128 64\nat " + e2e::zoneAt(395) +
+          " stick left 128 0\nat " + e2e::zoneAt(795) + " stick left 128 128\n",
+      "", e2e::kZoneField + 945, 0);
   const std::vector<Step> steps = stepsOf(r.log);
   ASSERT_FALSE(steps.empty()) << r.log.substr(0, 3000);
 

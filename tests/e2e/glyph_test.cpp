@@ -17,11 +17,11 @@ namespace {
 
 TEST(Glyphs, OverlayLineDrawnFromTheGlyphSheet) {
   const e2e::SampleRun r = e2e::runSample(
-      "e2e_glyph", "at 0 plug\nat 0 pad1 plug\nat 100 pad1 tap left\nat 150 pad1 tap right\n", "", 260, 250);
+      "e2e_glyph", "at 0 plug\nat 0 pad1 plug\nat 100 pad1 tap left\nat 150 pad1 tap right\n", "", e2e::kZoneField + 55, e2e::kZoneField + 45);
   for (const char* bad : {"DmaTimeOut", "DMA:"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 
   e2e::Shot shot;
-  shot.file = r.dir / "shots" / "field-00000250.png";
+  shot.file = r.dir / "shots" / e2e::shotFile(e2e::kZoneField + 45);
   std::string error;
   auto img = console::host::readPng(shot.file.string(), error);
   ASSERT_TRUE(img) << error;

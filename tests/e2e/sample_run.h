@@ -15,6 +15,7 @@
 
 #include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_timing.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 

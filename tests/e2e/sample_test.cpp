@@ -81,8 +81,8 @@ const std::vector<std::string> kGameStartUp = {
     "Load WAVE.RMP", "QeLoadSysResousce", "menu shapes", "FrameLoad", "debug sign-in",
     "game set", "boot done", "MainFlow"};
 
-constexpr long kFrames = 300;     // the power button is pressed when this field begins
-constexpr long kShotField = 250;  // the field compared with the golden image
+constexpr long kFrames = e2e::kZoneField + 96;     // the power button is pressed when this field begins
+constexpr long kShotField = e2e::kZoneField + 45;  // the field compared with the golden image
 
 TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
   Sample s("game");
@@ -102,6 +102,7 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
   long off = log.fieldOf("power-off exit");
   EXPECT_GE(lobby, log.fieldOf("MainFlow"));
   EXPECT_GT(zone, lobby);
+  EXPECT_EQ(zone, e2e::kZoneField) << "the way into the zone took another time: tests/e2e/sample_timing.h";
   EXPECT_EQ(off, kFrames);
 
   // Frames: the first right after the boot, then one every frame time (the swap paces a

@@ -1,5 +1,5 @@
 // The own character as the user sees it: built from its skeleton and part files, it stands in
-// front of the camera with its name plate above it at field 250, and walks under a half push
+// front of the camera with its name plate above it at field 240, and walks under a half push
 // of the stick (the second picture, mid-stride). Both pictures against goldens, and probes of
 // what must be in them whatever else changes: the tunic's blue in the middle of the picture,
 // the name plate's white letters above it.
@@ -40,9 +40,9 @@ bool letter(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
 
 TEST(Skeleton, TheSampleCharacterStandsWithItsNameThenWalks) {
-  constexpr int kStand = 250, kWalk = 420;
+  constexpr int kStand = e2e::kZoneField + 35, kWalk = e2e::kZoneField + 215;
   const e2e::SampleRun r =
-      e2e::runSample("e2e_skeleton_pictures", "at 0 plug\nat 300 stick left 128 64\n", "", kWalk + 10,
+      e2e::runSample("e2e_skeleton_pictures", "at 0 plug\nat " + e2e::zoneAt(95) + " stick left 128 64\n", "", kWalk + 10,
                      std::to_string(kStand) + "," + std::to_string(kWalk));
   const e2e::Shot stand = e2e::readShot(r.dir / "shots", kStand, r.log);
   const e2e::Shot walk = e2e::readShot(r.dir / "shots", kWalk, r.log);

@@ -1,6 +1,6 @@
 // The zone's timed weather in the running program: the log-in asks for "fine", whose sets
 // "1200" (day) and "1205" (dusk) are blended by the time of day. The game clock stands a
-// little after noon at field 250 and about two game minutes later at field 550, so the sky and
+// little after noon 45 fields into the zone and about two game minutes later, 300 fields after that, so the sky and
 // the background move from the day colours towards the dusk ones; the weather's sparkle
 // generator runs with it.
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ bool clockNote(const std::string& log, std::size_t from, int& h, int& m, std::st
 }
 
 TEST(Weather, TheSkyMovesFromTheDayColoursTowardsDuskAndTheSparklesShow) {
-  constexpr int kNoon = 250, kLater = 550;
+  constexpr int kNoon = e2e::kZoneField + 45, kLater = e2e::kZoneField + 345;
   const e2e::SampleRun r = e2e::runSample("e2e_weather", "at 0 plug\n", "", kLater + 10,
                                           std::to_string(kNoon) + "," + std::to_string(kLater));
   const e2e::Shot noon = e2e::readShot(r.dir / "shots", kNoon, r.log);

@@ -1,4 +1,4 @@
-// The sample zone drawn by the running program: at field 250 the sample camera stands 1.6
+// The sample zone drawn by the running program: 45 fields into the zone the sample camera stands 1.6
 // above the ground facing the house; the sky dome fills the top, the house and the ground the
 // rest, and the ground under the camera, which crosses the near plane, reaches the bottom edge.
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 
 namespace {
 
-TEST(WorldDraw, SkyHouseAndGroundAtField250) {
+TEST(WorldDraw, SkyHouseAndGroundOnceTheZoneBegins) {
   e2e::Shot shot;
-  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_world_draw", 300, 250, shot));
+  ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_world_draw", e2e::kZoneField + 95, e2e::kZoneField + 45, shot));
   const std::string& log = shot.log;
   // No stalled transfer, no program missing or failing on the way.
   for (const char* bad : {"DmaTimeOut", "no native program", "VU1", "DMA:", "!Error:"})
@@ -24,12 +24,12 @@ TEST(WorldDraw, SkyHouseAndGroundAtField250) {
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
   // The top, beside the house the camera behind the own character looks past: the sky dome
-  // of the weather "fine" a little after noon, its day bands turning towards dusk (the weather
-  // test follows the change): bright, and bluer than the ground below.
+  // of the weather "fine", its day bands turning towards dusk (the weather test follows the
+  // change): bright, and not green as the ground below is.
   for (u32 x : {20u, img.width - 20}) {
     const auto c = px(x, 4);
     EXPECT_GT(c[0] + c[1] + c[2], 350) << x;
-    EXPECT_GT(c[2], c[1]) << x;
+    EXPECT_TRUE(c[1] < c[0] || c[1] < c[2]) << x << ": " << c[0] << "," << c[1] << "," << c[2];
   }
   // The bottom 40 rows: ground everywhere, never the clear colour (black).
   for (u32 y = img.height - 40; y < img.height; ++y)

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_timing.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
@@ -21,7 +22,7 @@ TEST(SampleWorld, MapOneOpensFromItsZoneFileWithoutWarnings) {
   const fs::path root = dir / "root";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", "300"});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(95)});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;

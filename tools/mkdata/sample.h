@@ -24,9 +24,10 @@ constexpr int kFileZero = 0;           // the name file must describe number 0
 constexpr int kShapesJapanese = 1;     // menu shapes with the font and glyph textures
 constexpr int kStringsJapanese = 4;
 constexpr int kStringsEnglish = 5;
-// The name pages of the message decoder (15 compass points, 16 weather names) and the bases of
-// their files by language (file = base + page).
-constexpr int kStrPageCompass = 15, kStrPageWeather = 16;
+// The pages start-up loads beside page 24 (8 the lobby client's progress texts; the message
+// decoder's names: 15 compass points, 16 weather names) and the bases of their files by
+// language (file = base + page).
+constexpr int kStrPageLobby = 8, kStrPageCompass = 15, kStrPageWeather = 16;
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present

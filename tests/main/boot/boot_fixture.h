@@ -38,6 +38,7 @@
 #include "main/sound/kvs.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
+#include "main/ui/db_account.h"
 #include "main/ui/title.h"
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -109,6 +110,9 @@ inline void resetGame() {
   kvFileResetAll();
   VmErrDisposeReset();
   console::cdvd::reset();
+  // The settings the launch options hand the lobby and the account window.
+  EfSetLobbySettings({});
+  DuSetDbAccountSettings({});
 }
 
 struct Console {
@@ -161,9 +165,18 @@ inline void recordStepsAndFrames(const char* step) {
 // installs its own before). `sets` lists the modes in the order their handlers first ran, with
 // the frame of each; `procs` counts the calls of the handlers other than the zone session's
 // ends (the zone modes' handlers run in every network step) and onProc sees each; onInit runs
-// at the first handler call.
+// at the first handler call. The lobby client's list is `characters` (one by default), its
+// error `lastError`, its progress text `progress`; `terminates` counts its stops (terminateTCP).
 struct ScriptNt {
+  struct Character {
+    std::string name, world;
+  };
   std::function<int(int mode, int calls)> answer;
+  std::vector<Character> characters = {{"Alto", "Sample"}};
+  int lastError = 113;
+  std::string progress;
+  int terminates = 0;
+  std::string version;  // what the lobby client was given to send at log-in
   std::vector<int> sets;
   std::vector<int> framesAtSet;
   int procs = 0;
@@ -209,7 +222,25 @@ struct ScriptNt {
     m.gcLoginZonechangeProc = [](s32* p) { return handle(10, p, true); };
     m.gcLoginTZVMoutProc = [](s32* p) { return handle(g_pNtSys ? g_pNtSys->m_currentMode : 14, p, true); };
     m.gcLoginRagoutProc = [](s32* p) { return handle(g_pNtSys ? g_pNtSys->m_currentMode : 12, p, true); };
+    m.gcLoginGetInfoMationString = [] { return current() ? current()->progress.c_str() : ""; };
+    NtLobbyHooks& l = h.lobby;
+    l.gcLoginGetTotalCharacters = [] { return current() ? static_cast<int>(current()->characters.size()) : 0; };
+    l.gcLoginGetChrName = [](u32 i) { return character(i) ? character(i)->name.data() : nullptr; };
+    l.gcLoginGetWorldName = [](u32 i) { return character(i) ? character(i)->world.data() : nullptr; };
+    l.gcLoginGetVmError = [] { return current() ? current()->lastError : 113; };
+    l.gcLoginSetVersionString = [](char* v) {
+      if (current()) current()->version = v ? v : "";
+      return 1;
+    };
+    h.service.gcLoginProcBreak = [] {
+      if (current()) ++current()->terminates;
+      return 1;
+    };
     ntSetHooks(h);
+  }
+  static Character* character(u32 i) {
+    ScriptNt* s = current();
+    return s && i < s->characters.size() ? &s->characters[i] : nullptr;
   }
   // One handler call: a mode whose phase counter stands at its start was just set.
   static int handle(int mode, s32* phase, bool endsZone = false) {

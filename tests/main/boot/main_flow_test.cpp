@@ -53,9 +53,10 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
     int lobbies;
     int firstEntryFrame;  // the frame whose network step first ran the client set-up
   };
-  // With the lobby: its five modes, then 40 frames after the choice and one more before the
-  // entry. Without a network (client mode 0) no handler runs: every mode ends at the next step.
-  for (Case k : {Case{1, 0, 2}, Case{3, 1, 46}, Case{0, 1, -1}}) {
+  // With the lobby: the log-in and the selection (a frame each, after the frame that asks for
+  // the log-in), then 40 frames after the choice and one more before the entry. Without a
+  // network (client mode 0) no handler runs: every mode ends at the next step.
+  for (Case k : {Case{1, 0, 2}, Case{3, 1, 43}, Case{0, 1, -1}}) {
     SCOPED_TRACE(k.cliMode);
     Flow f("cli");
     std::snprintf(sCommandLine, sizeof sCommandLine, "-net %d", k.cliMode);
@@ -99,7 +100,7 @@ TEST(MainFlow, FirstEntryLoadsDataAndLaterEntriesReloadIt) {
   f.nt.answer = visits({10, 10, 21});
   f.run();
   // The lobby's modes, three visits each ended by a zone change or the platform exit.
-  EXPECT_EQ(f.nt.sets, (std::vector<int>{1, 19, 2, 3, 6, 7, 9, 10, 6, 8, 9, 10, 6, 8, 9, 21}));
+  EXPECT_EQ(f.nt.sets, (std::vector<int>{1, 3, 6, 7, 9, 10, 6, 8, 9, 10, 6, 8, 9, 21}));
   EXPECT_EQ(count(trace(), "zone"), 3);
   EXPECT_EQ(count(trace(), "lobby"), 1);
   EXPECT_EQ(is_first_login, 1);

@@ -64,6 +64,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   ScriptNt nt;
   nt.answer = visits({21});
   bool recordOk = false;
+  std::string lobbyTexts;
   nt.onInit = [&] {
     // The debug sign-in built the online library's record, in the element heap through the
     // allocation functions it handed over, from "-accunt" and the identifier's prefix.
@@ -72,10 +73,15 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
     recordOk = QeIsBlockOf(QeElemMcb::GetHead(), QePtr2Mcb(data)) && std::string(data->Account) == "0123abcd" &&
                std::string(data->Password) == "ppabcd" && std::string(data->DhcpSwitch) == "ON";
     kvOblconReleaseConnectionData();
+    // The lobby's page is loaded for the lobby client's progress texts.
+    const char* t0 = VmStrGet(8, 0);
+    const char* t193 = VmStrGet(8, 193);
+    lobbyTexts = std::string(t0 ? t0 : "") + "|" + (t193 ? t193 : "");
   };
   eetest::LogCapture log;
   c.run([] { runMain(); });
   EXPECT_TRUE(recordOk);
+  EXPECT_EQ(lobbyTexts, "Looking up the lobby server...|Leaving the lobby...");
   // The network started its IP service and UDP transport, and the exit ended them (its
   // reports reach the host log in on-line play, where the debug log is silent).
   EXPECT_NE(log.lines().find("net: ntIPinitIPservice(), start"), std::string::npos) << log.lines();
@@ -88,7 +94,8 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                    "NuConfigUninit"},
                   kExitTail,
                   {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
-  EXPECT_STREQ(sCommandLine, "-net 3 -f -ip  -port  -pass  -print -accunt ");
+  // The account window's texts: no account or password set, the lobby's default address.
+  EXPECT_STREQ(sCommandLine, "-net 3 -f -ip 127.0.0.1 -port 54001 -pass  -print -accunt ");
   EXPECT_EQ(config.boot_mode, 0);  // the launch option's game flow
   EXPECT_STREQ(config.ps2_ip, "-name Tester01 -accunt 0123abcd");
   // The network's platform and lobby log-ins take the prefix and the lobby host from the
@@ -222,6 +229,14 @@ TEST(Startup, LanguageChoosesTheStringAndShapeFiles) {
     EXPECT_EQ(f.shape, k.shapes.shape);
     EXPECT_EQ(f.second, k.shapes.second);
     EXPECT_EQ(f.third, k.shapes.third);
+  }
+  // The pages beside 24: the lobby client's progress texts, the compass points, the weathers.
+  struct Page {
+    int page, language, file;
+  };
+  for (Page p : {Page{8, LANGUAGE_ENGLISH, 7078}, Page{8, LANGUAGE_JAPANESE, 7048},
+                 Page{16, LANGUAGE_ENGLISH, 7086}, Page{8, LANGUAGE_ALL, -1}, Page{9, LANGUAGE_ENGLISH, -1}}) {
+    EXPECT_EQ(VmNamePageFileFor(p.page, p.language), p.file) << p.page << " " << p.language;
   }
 }
 

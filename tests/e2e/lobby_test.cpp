@@ -1,0 +1,52 @@
+// The lobby in the running program: the scripted lobby task signs in (through the platform with
+// "-OBLCON", as the sample does, or straight to the lobby with the account window's password),
+// lists the characters and selects one through the network's modes, and the zone loop follows;
+// a character the list does not hold ends the program through the lobby's end instead. The
+// lobby password never reaches the log.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/sample_run.h"
+
+namespace e2e_lobby {
+
+std::size_t at(const std::string& log, const std::string& text) { return log.find(text); }
+
+TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollowsOrItEndsTheProgram) {
+  struct Case {
+    const char* name;
+    const char* settings;  // added to the sample's (a later line replaces an earlier one)
+    bool zone;             // the zone loop is reached
+    const char* last;      // the lobby's last lines
+  };
+  const Case cases[] = {
+      {"e2e_lobby_platform", "", true, "lobby: 0 Sample01 Sample\nlobby: select 0\n"},
+      {"e2e_lobby_direct", "dbaccount-account = Sample01\ndbaccount-password = sample01\n", true,
+       "lobby: 0 Sample01 Sample\nlobby: select 0\n"},
+      {"e2e_lobby_unknown", "lobby-character = Nobody\n", false, "lobby: no character \"Nobody\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::SampleRun r = e2e::runSample(c.name, "", c.settings, e2e::kZoneField + 20, "");
+    const std::size_t lobby = at(r.log, "step: lobby");
+    const std::size_t count = at(r.log, "lobby: 1 characters\n");
+    const std::size_t last = at(r.log, c.last);
+    const std::size_t zone = at(r.log, "gcZoneInit(");
+    ASSERT_NE(lobby, std::string::npos) << r.log.substr(0, 6000);
+    EXPECT_LT(lobby, count);
+    EXPECT_NE(last, std::string::npos) << r.log.substr(lobby, 4000);
+    EXPECT_LT(count, last);
+    EXPECT_EQ(at(r.log, "sample01"), std::string::npos);
+    if (c.zone) {
+      EXPECT_LT(last, zone);
+      EXPECT_NE(zone, std::string::npos);
+    } else {
+      // The main flow's lobby end: no zone, the power-off way out.
+      EXPECT_EQ(zone, std::string::npos) << r.log.substr(lobby, 4000);
+      EXPECT_NE(at(r.log, "step: power-off exit"), std::string::npos) << r.log.substr(lobby, 4000);
+    }
+  }
+}
+
+}  // namespace e2e_lobby
