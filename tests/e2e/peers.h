@@ -58,15 +58,21 @@ struct Peers {
   Peers& operator=(const Peers&) = delete;
 };
 
+// The zone server's port in the end-to-end runs: a fixed one, because the network overlay in
+// the pictures shows it (the runs are serial; ./run.sh's zone takes 54100).
+constexpr int kZonePort = 54180;
+
 // Runs the program on the sample installation at `root` as ./run.sh does: stepped and
 // headless, with the installation's settings, beside tzvm_peers serving its accounts (the
-// platform and the lobby) and the zone with the sample scenario, in lockstep, the peers'
-// transcript written to `transcript` when given; `args` follow.
+// platform and the lobby) and the zone (tests/e2e/sample_zone.zs: the sample's log-in at a
+// fixed time, then no zone change), in lockstep, the peers' transcript written to `transcript`
+// when given; `args` follow.
 inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<std::string>& args,
                            const std::filesystem::path& transcript = {}) {
   std::vector<std::string> peerArgs = {"--accounts", (root / mkdata::kAccountsFile).string(), "--server",
                                        "platform=127.0.0.1:0", "--server", "lobby=127.0.0.1:0", "--server",
-                                       "zone=127.0.0.1:0", "--zone-scenario", TZVM_ZONE_SCENARIO,
+                                       "zone=127.0.0.1:" + std::to_string(kZonePort), "--zone-scenario",
+                                       TZVM_ZONE_SCENARIO,
                                        "--lockstep-port", "0"};
   if (!transcript.empty()) peerArgs.insert(peerArgs.end(), {"--transcript", transcript.string()});
   Peers peers(peerArgs);

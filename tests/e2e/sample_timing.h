@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-constexpr int kZoneField = 313;
+constexpr int kZoneField = 317;
 
 // A field `after` fields into the zone, as the input script's text.
 inline std::string zoneAt(int after) { return std::to_string(kZoneField + after); }
