@@ -22,8 +22,10 @@ target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TZVM_SANITIZE)
   # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
   # rasterise every frame, run in a fraction of the -O0 time.
+  # -g1: line tables only, which is all the sanitizers' reports need; the full debug
+  # information of every test program would take several times the disk.
   target_compile_options(tzvm_options INTERFACE
-    -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
 endif()
 

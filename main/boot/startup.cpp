@@ -206,6 +206,8 @@ int ee_main(int argc, char** argv) {
 int VmHardInitialize(int, char**) {
   VmInstallHooks();
   ntSysForget();
+  kvSysMemForget();
+  kvTimerForget();
   step("sceSifInitRpc");
   sceSifInitRpc(0);
   sceCdInit(SCECdINIT);

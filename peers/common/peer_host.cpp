@@ -41,8 +41,10 @@ int loopbackSocket(int type, u16 port, u16* bound, std::string* error) {
     *error = std::string("socket: ") + std::strerror(errno);
     return -1;
   }
+  // A stream port is taken again at once after a run (its old connections may linger); a
+  // datagram port is not shared: two datagram sockets with this option could bind one port.
   int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (type == SOCK_STREAM) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(kLoopback);  // loopback only, never a wildcard address

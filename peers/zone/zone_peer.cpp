@@ -157,6 +157,7 @@ struct Session {
 
 thread_local ZonePeer::Impl* tl_peer = nullptr;
 thread_local char tl_where[64] = "";
+thread_local u32 tl_sec = 0, tl_ms = 0;  // the clock of the session being served
 
 }  // namespace
 
@@ -721,6 +722,8 @@ struct ZonePeer::Impl {
       }
       if (haveBefore && !newer(subSendCnt(p), youBefore)) {
         ++s.stats.repeats;
+      } else if (s.stats.state == ZoneSessionStats::loggingIn && subId(p) != GP_CLI_COMMAND_LOGIN) {
+        // Before a log-in nothing is taken: the client sends its requests again.
       } else {
         request(s, p, size, plain, head);
         if (s.stats.state == ZoneSessionStats::ended) return;
@@ -879,6 +882,8 @@ struct ZonePeer::Impl {
   // Codes head and sub-packets into a datagram; its length, or 0 when it does not fit.
   std::size_t code(Session& s, const std::vector<u8>& plain, u8* out) {
     tl_peer = this;
+    tl_sec = s.headSec;
+    tl_ms = s.headMs;
     const int n = enAcvSet(out, kMaxDatagram, &s.acv, plain.data(), static_cast<unsigned>(plain.size()), &table);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
@@ -1058,8 +1063,8 @@ void hookErrPrint(const char* text) {
   if (tl_peer) tl_peer->codecReport(text);
 }
 void hookWngPrint(const char*) {}
-unsigned int hookSec() { return 0; }
-unsigned int hookMSec() { return 0; }
+unsigned int hookSec() { return tl_peer ? tl_sec : 0; }
+unsigned int hookMSec() { return tl_peer ? tl_ms : 0; }
 unsigned int hookMax() { return static_cast<unsigned int>(kMaxDatagram); }
 }  // namespace
 
@@ -1068,7 +1073,7 @@ void ZonePeer::installCodecHooks() {
   h.errNoSet = hookErrNoSet;
   h.errPrint = hookErrPrint;
   h.wngPrint = hookWngPrint;
-  h.timeNowGetSec = hookSec;  // the peer writes its heads' clock itself
+  h.timeNowGetSec = hookSec;  // the served session's clock (the peer also writes its heads itself)
   h.timeNowGetMSec = hookMSec;
   h.gamePacketMaxSize = hookMax;
   enSetHooks(h);

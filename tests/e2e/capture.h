@@ -69,7 +69,7 @@ inline void expectGolden(const Shot& shot, const char* golden) {
   std::string error;
   auto expected = console::host::readPng(path.string(), error);
   ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-  const auto cmp = console::host::compareImages(*expected, shot.image);
+  const auto cmp = compareZoneShot(*expected, shot.image);
   EXPECT_TRUE(cmp.same) << golden << ": " << cmp.message;
 }
 

@@ -66,7 +66,7 @@ TEST(CollisionWalk, CollisionViewShowsTheWireframes) {
   if (update && std::string(update) == "1") fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
   auto expected = console::host::readPng(golden.string(), error);
   ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-  const auto cmp = console::host::compareImages(*expected, *img);
+  const auto cmp = e2e::compareZoneShot(*expected, *img);
   EXPECT_TRUE(cmp.same) << cmp.message;
 }
 

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/host/host.h"
 #include "tests/e2e/program.h"
 #include "tools/mkdata/sample.h"
 
@@ -58,22 +61,52 @@ struct Peers {
   Peers& operator=(const Peers&) = delete;
 };
 
-// The zone server's port in the end-to-end runs: a fixed one, because the network overlay in
-// the pictures shows it (the runs are serial; ./run.sh's zone takes 54100).
-constexpr int kZonePort = 54180;
+// How the zone peer plays the sample scenario: `stay` leaves out its scripted zone change and
+// log-out (the character stays in the zone for the whole run: the runs that look at the zone
+// itself), `whole` plays it as ./run.sh does.
+enum class ZoneScript { stay, whole };
+
+constexpr unsigned kStayingLoginSeconds = 1021550403;
+
+// The sample scenario without its "logout" directives, at a fixed time, written to `path`.
+inline bool writeStayingScenario(const std::filesystem::path& path) {
+  std::ifstream in(TZVM_ZONE_SAMPLE);
+  std::ofstream out(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string w;
+    bool leave = false;
+    while (words >> w && w[0] != '#') leave = leave || w == "logout";
+    if (!leave) out << line << '\n';
+  }
+  // The zone's time of day is the log-in's: the staying runs are served the stepped battery
+  // clock three seconds after power-on (2002-05-16 12:00:03 UTC) as the network clock and the
+  // game time, so their pictures show the same noon in every run.
+  out << "set ntTime 0\nset ntTimeSec " << kStayingLoginSeconds << "\nset GameTime " << kStayingLoginSeconds << '\n';
+  return in.eof() && static_cast<bool>(out);
+}
 
 // Runs the program on the sample installation at `root` as ./run.sh does: stepped and
 // headless, with the installation's settings, beside tzvm_peers serving its accounts (the
-// platform and the lobby) and the zone (tests/e2e/sample_zone.zs: the sample's log-in at a
-// fixed time, then no zone change), in lockstep, the peers' transcript written to `transcript`
-// when given; `args` follow.
+// platform, the lobby and the zone with the sample scenario as `zone` says, in lockstep; the
+// zone's ephemeral port reaches the program through the lobby's hand-over), the peers'
+// transcript written to `transcript` when given; `args` follow.
 inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<std::string>& args,
-                           const std::filesystem::path& transcript = {}) {
+                           const std::filesystem::path& transcript = {}, ZoneScript zone = ZoneScript::stay) {
+  std::string scenario = TZVM_ZONE_SAMPLE;
+  if (zone == ZoneScript::stay) {
+    scenario = (root.parent_path() / "zone_stay.zs").string();
+    if (!writeStayingScenario(scenario)) {
+      Outcome o;
+      o.output = "the staying zone scenario could not be written: " + scenario;
+      return o;
+    }
+  }
   std::vector<std::string> peerArgs = {"--accounts", (root / mkdata::kAccountsFile).string(), "--server",
                                        "platform=127.0.0.1:0", "--server", "lobby=127.0.0.1:0", "--server",
-                                       "zone=127.0.0.1:" + std::to_string(kZonePort), "--zone-scenario",
-                                       TZVM_ZONE_SCENARIO,
-                                       "--lockstep-port", "0"};
+                                       "zone=127.0.0.1:0", "--zone-scenario", scenario, "--lockstep-port",
+                                       "0"};
   if (!transcript.empty()) peerArgs.insert(peerArgs.end(), {"--transcript", transcript.string()});
   Peers peers(peerArgs);
   const std::string platform = peers.port("listening platform ");
@@ -89,6 +122,20 @@ inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<
                                   "--server", "lobby=" + lobby, "--lockstep", "127.0.0.1:" + lockstep};
   all.insert(all.end(), args.begin(), args.end());
   return runProgram(all);
+}
+
+// A zone picture against its golden one. The zone server's port is ephemeral, and the debug
+// overlay draws it twice (the division text takes its last three digits, the address line the
+// port): that part of the overlay is left out of the comparison, everything else counts.
+inline console::host::ImageComparison compareZoneShot(console::host::Image expected, console::host::Image actual) {
+  constexpr u32 kLeft = 88, kTop = 64, kRight = 208, kBottom = 100;
+  for (console::host::Image* img : {&expected, &actual}) {
+    if (!img->valid()) continue;
+    for (u32 y = kTop; y <= kBottom && y < img->height; ++y)
+      for (u32 x = kLeft; x <= kRight && x < img->width; ++x)
+        for (int c = 0; c < 4; ++c) img->pixels[4 * (static_cast<std::size_t>(y) * img->width + x) + c] = 0;
+  }
+  return console::host::compareImages(expected, actual);
 }
 
 }  // namespace e2e

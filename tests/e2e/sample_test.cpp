@@ -131,7 +131,7 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
   }
   auto expected = console::host::readPng(golden.string(), error);
   ASSERT_TRUE(expected) << error << " (TZVM_UPDATE_GOLDEN=1 writes it)";
-  auto cmp = console::host::compareImages(*expected, *shot);
+  auto cmp = e2e::compareZoneShot(*expected, *shot);
   EXPECT_TRUE(cmp.same) << cmp.message;
 }
 

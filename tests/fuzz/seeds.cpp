@@ -1071,6 +1071,40 @@ void messDecodeSeeds() {
   put("mess_decode", "cut-code", messDecodeInput(0x90, lit("Hi\x7f\x81"), {}));
 }
 
+// The zone peer's scenarios: the sample's log-in and changes, every directive, every fault.
+void zoneSeeds() {
+  put("zone_scenario", "sample",
+      std::string("set ZoneNo 101\nset MapNumber 1\nset ActIndex 1024\nset name \"Sample01\"\n"
+                  "set x 16\nset y 0\nset z -24\nset dir 192  # facing the house\nset WeatherNumber 0\n"
+                  "set MusicNum 101,102,103,104,105\nset EventNum 1\nset EventMode 0x80\n"
+                  "session 1 at 1000 message UniqueNo=1 MesNo=1 Data=\"CasUniqueNo 1 Para0 5\"\n"
+                  "session 1 at 1500 systemmes Number=2 para=101\nsession 1 at 3000 logout zonechange\n"
+                  "session 2 at 3000 logout logout\n"));
+  put("zone_scenario", "directives",
+      std::string("seed 3\nkey 00112233445566778899aabbccddeeff\nmotd \"Welcome\\n\\x82\\xA0\"\n"
+                  "set EnterZone 1,101\nset ConfData 000102030405060708090a0b\n"
+                  "on LOGIN char-pc ActIndex=1025 UniqueNo=0x401 x=1 z=2 name=\"Other\" GrapIDTbl=1,2,3\n"
+                  "on LOGIN char-npc ActIndex=16 UniqueNo=0x01000010 Grap=540 name=\"Guide\" KingFlag=1\n"
+                  "on LOGIN char-npc ActIndex=20 UniqueNo=0x01000014 SubKind=4 id=1 Time=5 EndTime=60\n"
+                  "at 200 move ActIndex=16 x=3 dir=64\nat 300 remove ActIndex=20\n"
+                  "at 400 talknum UniqueNo=0x01000010 ActIndex=16 MesNum=0x8001 Type=1\n"
+                  "every 500 systemmes Number=5 para=1\nat 600 weather WeatherNumber=6 WeatherOffsetTime=2\n"
+                  "at 700 music Slot=1 MusicNum=9\non GAMEOK event UniqueNo=1 ActIndex=16 EventNum=1\n"
+                  "at 800 event EventNum=2 String0=abc\nat 900 event EventNum=3 num=1,2,-3\n"
+                  "at 1000 wpos x=1 y=2 z=3 UniqueNo=1 ActIndex=1024 Mode=5 dir=7\n"
+                  "at 1100 packetcontrol 200\nat 1200 raw 93\nat 1300 raw 84 0100000002\n"
+                  "at 1400 motd \"Later\"\nat 3500 logout 2 127.0.0.1:54100\n"));
+  put("zone_scenario", "faults",
+      std::string("fault drop 20% times 4\non LOGIN fault duplicate times 2\nat 300 fault reorder 2 times 1\n"
+                  "at 500 fault corrupt head times 1\nat 600 fault corrupt body times 1\n"
+                  "at 700 fault corrupt digest times 1\nat 800 fault corrupt bitcount times 1\n"
+                  "at 900 fault truncate 40 times 1\nat 1000 fault silence 300\n"
+                  "at 1500 fault foreign-sender times 1\nat 1600 fault stale times 1\n"
+                  "at 1700 fault oversize size2\nat 1800 fault oversize zero-size2\n"
+                  "at 1900 fault oversize actindex\nat 2000 fault oversize string\n"
+                  "at 2100 fault oversize count\nat 2200 fault off\n"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1096,5 +1130,6 @@ int main(int argc, char** argv) {
   messDecodeSeeds();
   vu1Seeds();
   overlaySeeds();
+  zoneSeeds();
   return g_ok ? 0 : 1;
 }

@@ -126,6 +126,20 @@ bool dispatch(GC_ZONE* z, GP_GAME_PACKET_HEAD* head, GP_GAME* g) {
 
 bool stillOpen(const GC_ZONE* z) { return pZoneSys && z->step != 0 && z->pUdp; }
 
+// Names each request of the logged-in session that this datagram carries for the first time
+// (a repeat keeps the counter of the datagram that first carried it).
+void noteFirstSent(u16 myCnt, unsigned len) {
+  for (unsigned off = GP_GAME_PACKET_HEAD::kSize; off + GP_GAME::kHeadSize <= len;) {
+    const GP_GAME* g = GP_GAME::at(g_sendBuf + off);
+    const unsigned size = g->Size();
+    if (size == 0 || size > len - off) break;
+    if (g->SendCnt() == myCnt) {
+      wng_print("send: command %u, %u bytes\n", static_cast<unsigned>(g->ID()), size);
+    }
+    off += size;
+  }
+}
+
 }  // namespace
 
 char gcZoneProc() {
@@ -208,6 +222,7 @@ bool SendProc(GC_ZONE* pZone) {
   int size = -1;
   if (len >= GP_GAME_PACKET_HEAD::kSize) {
     GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(g_sendBuf);
+    if (pZone->step == 2) noteFirstSent(pZone->MyCnt, len);
     if (pZone->step < 2) {
       head->SetPacketFlag(0);
       size = enAcvSet(slot->Buf, EN_ACV_MAX_LEN, nullptr, g_sendBuf, len, &pGcMainSys->m_huffmanTable);

@@ -108,6 +108,11 @@ int kvSysMemInit() {
   return 0;
 }
 
+void kvSysMemForget() {
+  InitDone = 0;
+  __MemClient = sceSifClientData{};
+}
+
 void kvSysMemUnInit() {
   if (!InitDone) return;
   kvUnInitLockObject(&iopmemLock);

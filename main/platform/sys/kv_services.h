@@ -33,6 +33,9 @@ constexpr int kvSysMemBufferSize = 208;
 
 int kvSysMemInit();  // 0, or -3 when the server cannot be bound
 void kvSysMemUnInit();
+// Forgets an earlier boot's client without touching it (its console is gone): a boot starts
+// unbound, as the program does.
+void kvSysMemForget();
 
 // Non-waiting requests: 0 started, -4 the previous request runs, -3 the call failed.
 int kvSysMemGetFlag(int flag);
@@ -88,6 +91,8 @@ constexpr s32 kvJapanOffsetSeconds = 32400;
 int kvInitTimer();
 int kvInitTimer2(int videoMode);  // 0 NTSC, else PAL
 void kvUninitTimer();
+// Forgets an earlier boot's timer (its alarm lived in that boot's kernel) without releasing it.
+void kvTimerForget();
 int __kvTimerAvailable();
 int kvTimerGetVideoMode();
 u32 kvGetTickCount();  // milliseconds since start, never decreasing

@@ -112,6 +112,11 @@ void kvUninitTimer() {
   InitDone = 0;
 }
 
+void kvTimerForget() {
+  KvTimerAlarmId = -1;
+  InitDone = 0;
+}
+
 int __kvTimerAvailable() { return InitDone; }
 int kvTimerGetVideoMode() { return g_VideoMode; }
 

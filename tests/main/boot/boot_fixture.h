@@ -20,14 +20,17 @@
 #include "console/iop/sound.h"
 #include "console/launcher/launcher.h"
 #include "console/pad/pad.h"
+#include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
 #include "main/core/effect/generater.h"
 #include "main/core/load_task.h"
+#include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/boot/install.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"
+#include "main/platform/sys/kv_services.h"
 #include "main/platform/sys/sys.h"
 #include "main/render/chain.h"
 #include "main/render/lu_bgalloc.h"
@@ -46,6 +49,22 @@
 #include "tests/temp_dir.h"
 
 namespace boottest {
+
+// What start-up has done before the main flow runs: an earlier boot's memory-server client
+// and timer forgotten, the memory server, the platform timer (the network clock runs on it),
+// the heaps, tasks, a cleared actor list (none of an earlier run) and the pads.
+inline void startBeforeFlow() {
+  kvSysMemForget();
+  kvTimerForget();
+  sceSifInitRpc(0);
+  sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr);
+  kvSysMemInit();
+  kvInitTimer();
+  QeInitHeaps();
+  QeTask::SysInit();
+  VmActor::SysInit();
+  QeInitPad();
+}
 
 inline std::vector<std::string>& trace() {
   static std::vector<std::string> t;

@@ -27,14 +27,7 @@ struct Lobby {
   // starts and after it ends.
   void run(int limit = 100) {
     c.run([&] {
-      sceSifInitRpc(0);
-      sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr);
-      kvSysMemInit();
-      kvInitTimer();
-      QeInitHeaps();
-      QeTask::SysInit();
-      VmActor::SysInit();
-      QeInitPad();
+      startBeforeFlow();
       NtSys.Init();
       blocksBefore = QeCheckHeap(QeDataMcb::head);
       freeBefore = QeMcb::GetMaxFreeSize(QeDataMcb::head);

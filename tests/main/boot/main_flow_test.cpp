@@ -21,16 +21,7 @@ struct Flow {
   }
   ee::RunResult run() {
     return c.run([this] {
-      // The memory server and the platform timer, as start-up has them before the flow: the
-      // network clock runs on the timer.
-      sceSifInitRpc(0);
-      sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr);
-      kvSysMemInit();
-      kvInitTimer();
-      QeInitHeaps();
-      QeTask::SysInit();
-      VmActor::SysInit();  // as the core's initialisation does: no actors of an earlier run
-      QeInitPad();
+      startBeforeFlow();
       ChangeThreadPriority(TH_SELF, 2);
       VmPowerThreadInit();
       result = MainFlow();

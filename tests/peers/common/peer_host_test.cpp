@@ -179,4 +179,50 @@ TEST(PeerHostSettle, APeerThatClosesIsReportedClosed) {
   ::close(control);
 }
 
+// Answers every datagram from a second listener of the same host.
+struct Sideways : peers::DatagramService {
+  peers::PeerHost* host = nullptr;
+  u16 other = 0;
+  void onDatagram(u16 clientPort, const u8* d, std::size_t n, const std::function<void(std::vector<u8>)>&) override {
+    host->sendDatagram(other, clientPort, std::vector<u8>(d, d + n));
+  }
+};
+struct Deaf : peers::DatagramService {
+  void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
+};
+
+TEST(PeerHostDatagrams, APortIsNotSharedAndAServiceMaySendFromItsOtherPort) {
+  peers::PeerHost host;
+  Sideways side;
+  Deaf deaf;
+  std::string error;
+  const u16 port = host.listenDatagram("side", 0, &side, &error);
+  const u16 other = host.listenDatagram("other", 0, &deaf, &error);
+  ASSERT_TRUE(port && other) << error;
+  side.host = &host;
+  side.other = other;
+  peers::PeerHost second;
+  EXPECT_EQ(second.listenDatagram("again", port, &deaf, &error), 0) << "a second server on the same port";
+  EXPECT_NE(error.find(std::to_string(port)), std::string::npos) << error;
+  EXPECT_FALSE(host.sendDatagram(1, 9, {1})) << "no listener of the host's there";
+  host.start();
+
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  const u8 hello[3] = {1, 2, 3};
+  ASSERT_EQ(::sendto(fd, hello, 3, 0, reinterpret_cast<sockaddr*>(&a), sizeof a), 3);
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 3000), 1);
+  sockaddr_in from{};
+  socklen_t fl = sizeof from;
+  u8 back[8];
+  EXPECT_EQ(::recvfrom(fd, back, sizeof back, 0, reinterpret_cast<sockaddr*>(&from), &fl), 3);
+  EXPECT_EQ(ntohs(from.sin_port), other);
+  EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000001u);
+  ::close(fd);
+}
+
 }  // namespace

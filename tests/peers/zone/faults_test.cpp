@@ -62,6 +62,20 @@ TEST(ZonePeerFaults, LossCopiesReorderingAndReplaysLoseNoRequestAndRepeatNone) {
   }
 }
 
+TEST(ZonePeerFaults, TheSameSeedAndTheSameDatagramsMakeTheSameRun) {
+  std::vector<std::string> runs[2];
+  for (auto& run : runs) {
+    auto server = startServer("seed 11\non POS systemmes Number=4\non LOGIN fault drop 40%\n");
+    ASSERT_TRUE(server);
+    Client c(*server);
+    ASSERT_TRUE(c.logIn(20));
+    converse(*server, c, 10);
+    run = lines(*server);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_GT(std::count_if(runs[0].begin(), runs[0].end(), [](const std::string& l) { return l.find("fault: drop") != std::string::npos; }), 2);
+}
+
 TEST(ZonePeerFaults, TheSettleCountsWhatAFaultSendsForADatagram) {
   auto server = startServer(
       "on GAMEOK fault drop 100% times 1\non CLISTATUS fault duplicate times 1\non ACTION fault stale times 1\n");

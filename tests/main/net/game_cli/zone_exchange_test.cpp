@@ -111,6 +111,10 @@ TEST_F(ZoneExchange, RequestsRepeatUntilAcknowledged) {
     ASSERT_TRUE(a.has(GP_CLI_COMMAND_ACTION));
     EXPECT_EQ(le::load16(a.find(GP_CLI_COMMAND_ACTION)->data() + 2), 65535) << "stamped with the first datagram";
     EXPECT_TRUE(sendOne().has(GP_CLI_COMMAND_ACTION)) << "repeated while unacknowledged";
+    // The log names the request once, when it first goes out; the log-in request not at all.
+    const std::string named = "send: command " + std::to_string(GP_CLI_COMMAND_ACTION) + ", 12 bytes";
+    EXPECT_EQ(logged(named), 1);
+    EXPECT_EQ(logged("send: command " + std::to_string(GP_CLI_COMMAND_LOGIN) + ","), 0);
     EXPECT_EQ(receive(2, {}, 2), 1);  // acknowledges 2: 65535 is covered across the wrap
     EXPECT_FALSE(sendOne().has(GP_CLI_COMMAND_ACTION));
   });

@@ -181,4 +181,32 @@ TEST_F(TimerTest, ServerTimeOnlyEverMovesTheClockForward) {
   });
 }
 
+// A boot after one that ended without its shutdown (tests boot many consoles in one process):
+// the client and the alarm of the console that is gone are forgotten, and the new console's
+// memory server gives the battery clock again. Without the forget the new boot keeps the old
+// binding and waits for a server that no longer answers.
+TEST(KvTimerBoot, ANewConsoleForgetsTheClientAndTimerOfTheOneBefore) {
+  for (s64 base : {kvtest::kClockBase, kvtest::kClockBase + 86400}) {
+    SCOPED_TRACE(base);
+    console::iop::UsbDevices devices;
+    eetest::Scenario s;
+    console::iop::Iop iop;
+    console::iop::StandardModuleOptions o;
+    o.clock = [base] { return base; };
+    console::iop::registerStandardModules(iop, devices, o);
+    s.run([&] {
+      kvSysMemForget();
+      kvTimerForget();
+      sceSifInitRpc(0);
+      ASSERT_GT(sceSifLoadModule(console::iop::kMemoryServerPath, 0, nullptr), 0);
+      ASSERT_EQ(kvSysMemInit(), 0);
+      ASSERT_EQ(kvInitTimer(), 1);
+      s32 now = 0;
+      EXPECT_EQ(kvGetCalendarTime(&now), 0);
+      EXPECT_NEAR(now, base, 1) << "the calendar starts from this console's battery clock";
+      // No shutdown: the next console finds both still marked as started.
+    });
+  }
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+// The zone connection in the running program, against the zone peer playing the whole sample
+// scenario as ./run.sh serves it: the log-in with the lobby's ticket, the server's messages,
+// the scripted zone change to the same server answered by NETEND, and the log-in that follows
+// it. The zone key never reaches the log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/peers.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+#include "tests/temp_dir.h"
+#include "tools/mkdata/sample.h"
+
+namespace e2e_zone {
+
+namespace fs = std::filesystem;
+
+std::size_t after(const std::string& text, const std::string& what, std::size_t from) {
+  return from == std::string::npos ? std::string::npos : text.find(what, from);
+}
+
+TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
+  const fs::path dir = testtemp::path("e2e_zone_run");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  // The zone change comes 3 s of network clock after the log-in: 180 fields and the way back.
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(300)},
+                                          dir / "transcript.txt", e2e::ZoneScript::whole);
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = e2e::readText(dir / "log.txt");
+  const std::string transcript = e2e::readText(dir / "transcript.txt");
+
+  // The program's side: the connection opens, the zone loop runs, the server's message reaches
+  // the decoder, and the zone change opens the connection a second time.
+  const std::size_t init = log.find("gcZoneInit(");
+  const std::size_t create = after(log, "gcZoneCreate(", init);
+  const std::size_t zone = after(log, "step: zone", create);
+  const std::size_t message = after(log, "PutSystemMessage(MesNo1 ", zone);
+  const std::size_t again = after(log, "gcZoneInit(", message);
+  EXPECT_NE(create, std::string::npos) << log.substr(0, 8000);
+  EXPECT_NE(zone, std::string::npos);
+  EXPECT_NE(message, std::string::npos) << (zone != std::string::npos ? log.substr(zone, 6000) : log);
+  EXPECT_NE(again, std::string::npos);
+  EXPECT_EQ(log.find("TIME OUT!"), std::string::npos);
+
+  // The server's side: the log-in with the ticket the lobby's key makes, the opening event's
+  // end, the zone change answered by NETEND, then a second log-in.
+  const std::size_t login = transcript.find("<- LOGIN unique=1 account=\"Sample01\" ticket=lobby -> LOGIN zone=101");
+  const std::size_t eventEnd = after(transcript, "<- EVENTEND event=1", login);
+  const std::size_t change = after(transcript, "-> LOGOUT zonechange", login);
+  const std::size_t netEnd = after(transcript, "<- NETEND", change);
+  const std::size_t second = after(transcript, "<- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 2 -> LOGIN", netEnd);
+  EXPECT_NE(login, std::string::npos) << transcript;
+  EXPECT_NE(eventEnd, std::string::npos) << transcript;
+  EXPECT_NE(netEnd, std::string::npos) << transcript;
+  EXPECT_NE(second, std::string::npos) << transcript;
+}
+
+}  // namespace e2e_zone
