@@ -6,7 +6,7 @@
 
 #include "main/actor/actor_util.h"
 #include "main/actor/atelnet/atel_buff.h"
-#include "main/actor/atelnet/atel_event.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/doll_actor.h"
 #include "main/actor/model_actor.h"
@@ -206,10 +206,6 @@ void VmActor::KillControl() {
   control_actor = nullptr;
 }
 
-namespace {
-void ForgetOwnCharacter();
-}
-
 // A boot starts with no actors. The actors, the own character and the pointers to them of an
 // earlier boot in the same process (tests boot several times) lived in heaps this boot reset.
 void VmActor::SysInit() {
@@ -217,8 +213,7 @@ void VmActor::SysInit() {
   control_actor = nullptr;
   VmControlActor::user_control_target = nullptr;
   VmControlActor::follow_actor = nullptr;
-  ForgetOwnCharacter();
-  AtelEventForget();
+  AtelSessionForget();
 }
 
 void VmActor::SysMove() {
@@ -505,233 +500,3 @@ void VmSortActorElem::OnDraw() {
   if (master->is_enable_sort_draw) master->OnDraw();
   master->OnDrawName();
 }
-
-// ---- The own character until the zone session exists -------------------------------------
-
-namespace {
-
-VmAtelBuff* own_buff = nullptr;
-VmSkeletonActor* own_actor = nullptr;
-// The sample's door character (its actor is the buffer's actp).
-VmAtelBuff* door_buff = nullptr;
-constexpr float kSampleDoorPoint[4] = {16.0f, 0.0f, 20.0f, 1.0f};
-// The sample's boat: a model character of its own buffer beside the house.
-VmAtelBuff* boat_buff = nullptr;
-VmModelActor* boat_actor = nullptr;
-// Where it stands: on the ground in front of the house and east of it.
-constexpr float kSampleBoatPoint[4] = {23.0f, 0.0f, 0.0f, 1.0f};
-s32 own_note_ticks = 0;
-// The motion and speed of the last "own motion:" note.
-u32 own_noted_motion = 0;
-float own_noted_speed = 0.0f;
-
-void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
-
-void ForgetOwnCharacter() {
-  door_buff = nullptr;
-  own_buff = nullptr;
-  own_actor = nullptr;
-  boat_buff = nullptr;
-  boat_actor = nullptr;
-}
-
-// Whether the actor is still in the list (the zone's close deletes every actor).
-bool IsListed(VmActor* a) {
-  for (VmActor* b = VmActor::GetHead(); b; b = b->GetNext())
-    if (b == a) return true;
-  return false;
-}
-
-// The sample's boat until the zone session makes model characters from the server's records:
-// record type 5 with model number 1 (data file kShipFileBase + 1), its route "seq0" (status
-// G_MODEL0) started now, standing on the ground beside the house and facing along +x.
-void MakeSampleBoat() {
-  boat_buff = new VmAtelBuff;
-  if (!boat_buff) return;
-  boat_buff->SetName("Boat");
-  boat_buff->type = 5;
-  boat_buff->DoorId = 1;
-  boat_buff->game_status = G_MODEL0;
-  boat_buff->ModelStartTime = ntGameTimeGet();
-  const float p[4] = {kSampleBoatPoint[0], kSampleBoatPoint[1], kSampleBoatPoint[2], 1.0f};
-  const float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  put4(boat_buff->pos, p);
-  put4(boat_buff->dir, d);
-  boat_actor = new VmModelActor(static_cast<int>(boat_buff->DoorId), boat_buff);
-  if (!boat_actor) return;
-  boat_buff->actp = boat_actor;
-  put4(boat_actor->VmActor::pos, boat_buff->pos);
-  put4(boat_actor->VmActor::dir, boat_buff->dir);
-  put4(boat_actor->VmAtelActor::pos, boat_buff->pos);
-  put4(boat_actor->VmControlActor::pos, boat_buff->pos);
-  put4(boat_actor->VmControlActor::dir, boat_buff->dir);
-  put4(boat_actor->VmModelActor::pos, boat_buff->pos);
-  put4(boat_actor->VmModelActor::dir, boat_buff->dir);
-  const u32 route = QeResName("seq0") + (static_cast<u32>(boat_buff->game_status - G_MODEL0) << 24);
-  boat_actor->SetShipAction(boat_buff->ModelStartTime * 60u, ntGameTimeGet() * 60u, route);
-  QeHostNote("sample boat: model %u %s\n", boat_buff->DoorId, boat_actor->mdl ? "with its mesh" : "without a mesh");
-}
-
-// "own motion: ID speed S" whenever the own character's chosen default motion or its speed
-// changes: ID is the motion on the newest queue of layer 0 (the file's own id), else the id
-// chosen. A note of the sample's own, like "own:".
-void NoteOwnMotion() {
-  const u32 resid = own_actor->mot_resid;
-  const float speed = own_actor->mot_speed;
-  if (resid == SklFourCC("    ") || resid == 0) return;
-  if (resid == own_noted_motion && speed == own_noted_speed) return;
-  own_noted_motion = resid;
-  own_noted_speed = speed;
-  u32 id = resid;
-  if (PaObject* o = own_actor->obj)
-    if (PaQue* q = o->motionMan.motionQueList[0].GetTail()) id = q->GetResId();
-  auto ch = [id](int i) {
-    const char c = static_cast<char>(id >> (8 * i));
-    return c >= 0x20 && c < 0x7F ? c : '?';
-  };
-  QeHostNote("own motion: %c%c%c%c speed %.2f\n", ch(0), ch(1), ch(2), ch(3), speed);
-}
-
-// The sample's door until the zone session makes door characters from the server's records: a
-// closed door character (kind 3) of the house's door group "_dr0" in front of the house.
-void MakeSampleDoor() {
-  door_buff = new VmAtelBuff;
-  if (!door_buff) return;
-  door_buff->SetName("Door");
-  door_buff->type = 3;
-  door_buff->DoorId = QeResName("_dr0");
-  door_buff->game_status = G_DOORCLOSE;
-  put4(door_buff->pos, kSampleDoorPoint);
-}
-
-// The display list's step for the door: its actor is made once the zone file (and with it the
-// map's door record) is open, and kept at the buffer's place.
-void SampleDoorIdle() {
-  if (door_buff && VmZoneResFile()) door_buff->ObjectNew();
-}
-
-void DeleteSampleDoor() {
-  if (!door_buff) return;
-  // The actor may be gone with the zone's actors already.
-  for (VmActor* a = VmActor::GetHead(); a && door_buff->actp; a = a->GetNext())
-    if (a == door_buff->actp) {
-      delete a;
-      break;
-    }
-  delete door_buff;
-  door_buff = nullptr;
-}
-
-}  // namespace
-
-void AtelIdle() {
-  SampleDoorIdle();
-  AtelEventFrame();
-  if (!own_buff || !own_actor || VmActor::control_actor != own_actor) return;
-  VmActor* a = own_actor;
-  put4(own_buff->spos, a->VmActor::pos);
-  put4(own_buff->sdir, a->VmActor::dir);
-  NoteOwnMotion();
-  own_note_ticks += qedb.neck;
-  if (own_note_ticks < 60) return;
-  own_note_ticks %= 60;
-  // Notes of the sample's own, not lines of the game: they reach the log in on-line play too,
-  // where the game's log printer is silent.
-  QeHostNote("own: %.2f %.2f %.2f dir %.3f touch %d\n", a->VmActor::pos[0], a->VmActor::pos[1], a->VmActor::pos[2],
-             a->VmActor::dir[1], own_actor->IsTouchDown());
-  QeHostNote("view: eye %.2f %.2f %.2f at %.2f %.2f %.2f\n", master_camera.eye.x, master_camera.eye.y,
-             master_camera.eye.z, master_camera.at.x, master_camera.at.y, master_camera.at.z);
-  // The running effect generators and their living elements.
-  int running = 0, elements = 0;
-  for (QeGenerater* g = QeGenerater::top; g; g = g->next, ++running)
-    for (QeElem* e = g->childs; e; e = e->family_next) ++elements;
-  QeHostNote("effects: %d running, %d elements\n", running, elements);
-  // The time of day and the zone's weather (the sky and lights follow them).
-  const VmDateTime now = VmDateTime::current_time;
-  const u32 w = zone ? zone->GetCurrentWeatherID() : 0;
-  const char id[5] = {static_cast<char>(w), static_cast<char>(w >> 8), static_cast<char>(w >> 16), static_cast<char>(w >> 24), 0};
-  QeHostNote("clock: %02d:%02d:%02d weather %s\n", now.GetHour(), now.GetMinute(), now.GetSecond(), w ? id : "none");
-}
-
-namespace {
-constexpr u32 kSampleWeather = 0x656e6966;  // "fine"
-}  // namespace
-
-void InitLogin() {
-  // The log-in's clock first, and the calendar taken from it, so that the sample's weather is
-  // chosen for the zone's time of day.
-  gcZoneLoginClockSet();
-  VmDateTime::SysMove();
-  if (zone) {
-    // The sample's map and weather until the log-in sequence and the zone connection choose them.
-    VmZone::Open(1);
-    zone->SetWeather(kSampleWeather, VmDateTime::GetCurrentDateTime(), VmDateTime(0));
-  }
-  Logout();
-  MakeSampleDoor();
-  own_buff = new VmAtelBuff;
-  if (own_buff) {
-    own_buff->SetName("Sample01");
-    own_buff->type = 0;
-    own_buff->race = 1;
-    own_buff->game_status = G_NOR_IDLE;
-    own_buff->FoodSoundFlag = 1;  // its footsteps are heard
-    for (int i = 0; i < 9; ++i) own_buff->Equip[i] = static_cast<u16>(i << 12);  // model 0, slot i's kind
-    // The sample's start point on map 1's ground, facing the house (+z).
-    float h = 0.0f;
-    if (!VCalibrate2(kSampleStartPoint[0], kSampleStartPoint[1] - 10.0f, kSampleStartPoint[2], 40.0f, &h)) h = 0.0f;
-    const float p[4] = {kSampleStartPoint[0], h, kSampleStartPoint[2], 1.0f};
-    const float d[4] = {0.0f, kSampleStartFacing, 0.0f, 0.0f};
-    put4(own_buff->pos, p);
-    put4(own_buff->dir, d);
-    put4(own_buff->spos, p);
-    put4(own_buff->sdir, d);
-    // Built from the buffer: race 1 with model 0 in every slot requests the sample's files.
-    float at[4] = {p[0], p[1], p[2], 1.0f};
-    own_actor = new VmSkeletonActor(at, own_buff, 0u);
-  }
-  if (own_actor) {
-    own_buff->actp = own_actor;
-    put4(own_actor->VmActor::pos, own_buff->pos);
-    put4(own_actor->VmActor::dir, own_buff->dir);
-    put4(own_actor->VmAtelActor::pos, own_buff->pos);
-    put4(own_actor->VmControlActor::pos, own_buff->pos);
-    put4(own_actor->VmControlActor::dir, own_buff->dir);
-    put4(own_actor->VmCollisionActor::pos, own_buff->pos);
-    own_actor->SetDir(own_buff->dir);
-    VmActor::control_actor = own_actor;
-  }
-  MakeSampleBoat();
-  AtelEventLogin(own_buff);
-  own_note_ticks = 0;
-  own_noted_motion = 0;
-  own_noted_speed = 0.0f;
-  master_camera.InitPos();
-  SetCameraInitTimer();
-  VmActor::EnableUserControlCamera();
-  // The zone is open by now: the camera looks at the character's name height from the start,
-  // so its first view line does not end on the ground the character stands on.
-  if (own_actor && VmActor::control_actor == own_actor) {
-    const float* p = own_buff->pos;
-    const float at[4] = {p[0], p[1] - 1.23f, p[2], 1.0f};
-    master_camera.SetAt(at);
-  }
-}
-
-void Logout() {
-  AtelEventLogout();
-  DeleteSampleDoor();
-  // The zone's close may have deleted the actor already (it is then no longer the control
-  // actor).
-  if (own_actor && VmActor::control_actor == own_actor) delete own_actor;
-  own_actor = nullptr;
-  delete own_buff;
-  own_buff = nullptr;
-  if (boat_actor && IsListed(boat_actor)) delete boat_actor;
-  boat_actor = nullptr;
-  delete boat_buff;
-  boat_buff = nullptr;
-}
-
-
-char ZoneStartOk() { return 1; }

@@ -436,21 +436,6 @@ void QeCameraPathMatrix(unsigned int path, float t, int reverse, float m[4][4], 
 
 // Zone session.
 extern int DISPOBJMAX;
-// The player's own character until the zone session builds it from the server's records:
-// InitLogin makes its buffer and a skeleton actor built from it at the sample's start point (on
-// map 1's ground under kSampleStartPoint, facing kSampleStartFacing: towards the house) as the
-// control actor and puts the camera behind it (the actor's own step runs the camera from then
-// on); AtelIdle copies the actor's position and facing into the buffer's report, notes its
-// place once a second and each new motion; Logout deletes both. docs/actors.md "The own
-// character".
-inline constexpr float kSampleStartPoint[4] = {16.0f, 0.0f, -24.0f, 1.0f};
-inline constexpr float kSampleStartFacing = -1.57075f;
-void AtelIdle();
-void InitLogin();
-void Logout();
-// Reports the zone start to the server once per zone: 0 when the send queue had no room, else
-// 1. Minimal until the zone session's send queue exists: nothing is pending off line, 1.
-char ZoneStartOk();
 
 // The control layer: its player statics take part in every actor's life (the destructor, the
 // first-person test of the name tags).

@@ -3,6 +3,7 @@
 #include "main/actor/skeleton_actor.h"
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/camera_manager.h"
 #include "main/core/diag.h"
 #include "main/core/effect/generater.h"

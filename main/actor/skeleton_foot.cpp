@@ -133,8 +133,8 @@ QeGenerater* boundClone(QeGenerater* gen, VmSkeletonActor* self) {
 // (0, or an index without a shown character, is none).
 VmActor* faceTargetActor(VmActor* self) {
   const int n = self->GetFaceTarget();
-  if (n <= 0 || n >= kActerBuffNum || !ActerBuffPtr[n]) return nullptr;
-  return ActerBuffPtr[n]->actp;
+  VmAtelBuff* b = n > 0 ? AtelBuffAt(n) : nullptr;
+  return b ? b->actp : nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/boot/boot.h"
 #include "main/core/effect/effect.h"
 #include "main/core/resource.h"

@@ -11,6 +11,7 @@
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"

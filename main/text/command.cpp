@@ -17,6 +17,8 @@ void CommandCalc(char* line, u8) {
   ++g_count;
 }
 
+void CommandMainLoop() {}
+
 const char* CommandCalcLastLine() { return g_last; }
 u32 CommandCalcCount() { return g_count; }
 

@@ -10,5 +10,8 @@ void CommandCalc(char* line, u8 flag);
 // The last line CommandCalc was given (empty before any), and how many it was given.
 const char* CommandCalcLastLine();
 u32 CommandCalcCount();
+// The commands' per-frame step (the zone session runs it once a frame). Minimal until the
+// command interpreter is built: no command waits for a later frame.
+void CommandMainLoop();
 // Forgets the record (a new console).
 void CommandCalcReset();

@@ -25,6 +25,9 @@ class CDuInputCtrl {
   void FreeNotice();
   void (*key_event_recv[4])(u32, u32) = {};
   char m_IsWalk = 0;  // walk mode on
+  // Target locks: bit 1 (0x02) is held by the zone session while an event of the own
+  // character runs.
+  u8 m_TargetLock = 0;
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 

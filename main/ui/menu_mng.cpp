@@ -85,6 +85,10 @@ void DuInit() {
   g_pDuEventMsg = &g_eventMsg;
 }
 
+void DuZoneIn() {}
+
+char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
+
 void DuEnd() {
   g_DuMenuMng.RegisterPrimitive(kMenuAccount, nullptr);
   g_pDuDbAccount = nullptr;

@@ -92,6 +92,16 @@ extern CDuSpoolMsgBase* g_pDuEventMsg;
 void DuInit();
 void DuEnd();
 
+struct GC_ZONE;
+class GP_GAME_PACKET_HEAD;
+class GP_GAME;
+// The windows' zone entry, called by the zone session before each zone. Minimal until the
+// zone windows are built: nothing to prepare.
+void DuZoneIn();
+// The windows' part in the server's log-out notice (handler table 1, command 11, registered by
+// the zone session). Minimal until the zone windows are built: the record is not taken (0).
+char DuZoneOutCallBack(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+
 class QeYshRes;
 // The shared menu-shape file i (0 to 15), or null.
 QeYshRes* GetMenuRes(int i);

@@ -128,7 +128,8 @@ TEST(ActorWalk, AHalfPushWalksAFullPushRunsAndReleasingIdles) {
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);
   ASSERT_FALSE(motion.empty()) << notes(r.log);
-  ASSERT_GE(own.size(), 15u);
+  // A note a second from the zone's set-up on (the own character is made from the log-in).
+  ASSERT_GE(own.size(), 13u);
   ASSERT_EQ(view.size(), own.size());
 
   // The distinct motions in order, from the character's standard motion file.

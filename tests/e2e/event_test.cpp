@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kGreeting = "message [150]: Sample Guide : Welcome, Sample01!";
-constexpr const char* kEndRecord = "event end: unique 0x01000010 index 16 event 1 para 0 result ";
+// The log-in's event belongs to the own character (the sample scenario's unique number 1 at
+// actor index 1024).
+constexpr const char* kEndRecord = "event end: unique 0x00000001 index 1024 event 1 para 0 result ";
 // A field inside the burst (the flash fades over 30 fields from about 81 fields into the zone).
 constexpr int kBurstField = e2e::kZoneField + 95;
 
@@ -40,12 +42,13 @@ TEST(OpeningEvent, TheGuideGreetsThePlayerPlaysTheBurstWalksAndEndsWithItsX) {
   ASSERT_NE(greet, std::string::npos) << r.log.substr(0, 4000);
   EXPECT_EQ(count(r.log, kGreeting), 1);
   // The end comes after the greeting, once, with the guide's x after its walk (16 + 3 units),
-  // and goes out as one event end command of 20 bytes.
+  // and reaches the zone server as one event end command.
   const std::size_t end = r.log.find(std::string(kEndRecord) + "19000\n");
   ASSERT_NE(end, std::string::npos) << r.log.substr(greet);
   EXPECT_LT(greet, end);
   EXPECT_EQ(count(r.log, kEndRecord), 1);
-  EXPECT_NE(r.log.find("send: command 91, 20 bytes", end), std::string::npos);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  EXPECT_EQ(count(transcript, "<- EVENTEND event=1 para=0 mode=0"), 1) << transcript;
   // The scripts and the decoder warned of nothing.
   for (const char* bad : {"ERROR!", "gosub"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
   // The player's character is not moved by the event.

@@ -66,7 +66,9 @@ struct Peers {
 // itself), `whole` plays it as ./run.sh does.
 enum class ZoneScript { stay, whole };
 
-// The sample scenario without its "logout" directives, written to `path`.
+constexpr unsigned kStayingLoginSeconds = 1021550403;
+
+// The sample scenario without its "logout" directives, at a fixed time, written to `path`.
 inline bool writeStayingScenario(const std::filesystem::path& path) {
   std::ifstream in(TZVM_ZONE_SAMPLE);
   std::ofstream out(path);
@@ -78,6 +80,10 @@ inline bool writeStayingScenario(const std::filesystem::path& path) {
     while (words >> w && w[0] != '#') leave = leave || w == "logout";
     if (!leave) out << line << '\n';
   }
+  // The zone's time of day is the log-in's: the staying runs are served the stepped battery
+  // clock three seconds after power-on (2002-05-16 12:00:03 UTC) as the network clock and the
+  // game time, so their pictures show the same noon in every run.
+  out << "set ntTime 0\nset ntTimeSec " << kStayingLoginSeconds << "\nset GameTime " << kStayingLoginSeconds << '\n';
   return in.eof() && static_cast<bool>(out);
 }
 

@@ -1033,6 +1033,17 @@ void messageFileSeeds() {
   put("message_file", "offset-past-end", cat({u32le(0), u32le(8), u32le(0x100), text("ab"), {0}}));
 }
 
+// A zone's monster name table: three names (one number with high bits, two sharing the low
+// ten bits), and one whose name fills its field followed by stray bytes.
+void monsterNameSeeds() {
+  put("monster_names", "three", datapack::writeMonsterNameTable({{"Rabbit", 0x0C05}, {"Crab", 5}, {"Bat", 0x3FF}}));
+  Bytes full = datapack::writeMonsterNameTable({{"Bee", 17}});
+  for (int i = 0; i < 24; ++i) full.push_back('W');
+  const Bytes tail = cat({u32le(9), text("xy")});
+  full.insert(full.end(), tail.begin(), tail.end());
+  put("monster_names", "full-name", full);
+}
+
 // A string literal with its embedded zeros (not its terminating one).
 template <std::size_t N>
 std::string lit(const char (&s)[N]) {
@@ -1115,6 +1126,7 @@ int main(int argc, char** argv) {
   weatherSeeds();
   eventFileSeeds();
   messageFileSeeds();
+  monsterNameSeeds();
   messDecodeSeeds();
   vu1Seeds();
   overlaySeeds();

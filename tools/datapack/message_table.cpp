@@ -30,4 +30,16 @@ std::vector<std::uint8_t> writeMessageTable(const std::vector<std::string>& entr
   return out;
 }
 
+std::vector<std::uint8_t> writeMonsterNameTable(const std::vector<MonsterName>& names) {
+  constexpr std::size_t kNameField = 24;
+  std::vector<std::uint8_t> out(names.size() * kMonsterNameRecordSize, 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t at = i * kMonsterNameRecordSize;
+    const std::string& n = names[i].name;
+    for (std::size_t c = 0; c < n.size() && c + 1 < kNameField; ++c) out[at + c] = static_cast<std::uint8_t>(n[c]);
+    put32(out, at + kNameField, names[i].number);
+  }
+  return out;
+}
+
 }  // namespace datapack

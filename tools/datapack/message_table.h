@@ -4,6 +4,7 @@
 // byte 4 + 4 i), then the entries' strings in order, each NUL-terminated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,5 +15,17 @@ namespace datapack {
 // must not hold a NUL, which would end it early). When `scrambled`, every byte from offset 4 on
 // is stored rotated right by 3 bits and byte 3 is 16, as the event message files ship.
 std::vector<std::uint8_t> writeMessageTable(const std::vector<std::string>& entries, bool scrambled = false);
+
+// One record of a zone's monster name table: the name (at most 23 bytes of Shift-JIS are
+// kept, the field is NUL-filled) and the monster number (its low 10 bits are what the client
+// matches).
+struct MonsterName {
+  std::string name;
+  std::uint32_t number = 0;
+};
+inline constexpr std::size_t kMonsterNameRecordSize = 28;
+// The table: one 28-byte record per entry (24-byte name field, u32 number little-endian), in
+// the order given.
+std::vector<std::uint8_t> writeMonsterNameTable(const std::vector<MonsterName>& names);
 
 }  // namespace datapack

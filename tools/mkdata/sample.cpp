@@ -150,6 +150,11 @@ constexpr const char* kCompassTexts = R"(0: North
 15: North-northwest
 )";
 
+// Area names (page 5): text ZoneNo - 100 names zone ZoneNo; the sample's zone 101 is text 1.
+constexpr const char* kAreaTexts = R"(0: Sample Outskirts
+1: Sample Village
+)";
+
 std::string weatherTexts() {
   static const char* kNames[20] = {"clear",  "sunny",   "cloudy",     "foggy",   "hot",    "heat wave", "rain",
                                    "squall", "dust",    "sandstorm",  "wind",    "gale",   "snow",      "blizzard",
@@ -401,6 +406,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
       files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
       files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
+      files[base + kStrPageArea] = stringFile(kAreaTexts, o.stringDate, error);
     }
     files[kNamePageFileJapanese + kStrPageLobby] = stringFile(kLobbyJapaneseTexts, o.stringDate, error);
     files[kNamePageFileEnglish + kStrPageLobby] = stringFile(kLobbyEnglishTexts, o.stringDate, error);
@@ -420,6 +426,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   files[kSampleEventMessEnglish] = sampleEventMessages(true);
   files[kSampleWeatherIndexFile] = sampleWeatherIndex();
   files[kSampleWeatherEntryFile] = sampleWeatherEntries();
+  addZoneTables(files);
   addOwnCharacterFiles(files);
   files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
   files[kSampleWeatherFile] = sampleWeatherFile();

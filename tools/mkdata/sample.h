@@ -119,6 +119,24 @@ std::vector<std::uint8_t> sampleEventMessages(bool english);
 std::vector<std::uint8_t> sampleWeatherIndex();
 std::vector<std::uint8_t> sampleWeatherEntries();
 
+// The sample zone: its number (the log-in record's ZoneNo; map 1), its numbered server talk
+// (6120 / 6420 + the zone number), its monster names (6720 + the zone number), the eight
+// general tables of the zone session (7020 to 7035 with the weather index 7032 and entries
+// 7033; English = Japanese + 1) and the area names on string page 5 (7045 / 7075: text
+// ZoneNo - 100 names the zone) (tools/mkdata/sample_zone_tables.cpp).
+constexpr std::uint32_t kSampleZoneNo = 101;
+constexpr int kSampleZoneTalkJapanese = 6120 + static_cast<int>(kSampleZoneNo);
+constexpr int kSampleZoneTalkEnglish = 6420 + static_cast<int>(kSampleZoneNo);
+constexpr int kSampleMonsterNames = 6720 + static_cast<int>(kSampleZoneNo);
+constexpr int kSkillNameFileBase = 7020, kBitNameFileBase = 7022, kEmotionMessFileBase = 7024,
+              kBtlMessFileBase = 7026, kStatusMessFileBase = 7028, kSystemMessFileBase = 7030,
+              kMonWazaMessFileBase = 7034;
+constexpr int kStrPageArea = 5;
+std::vector<std::uint8_t> sampleZoneTalk(bool english);
+std::vector<std::uint8_t> sampleMonsterNames();
+// Puts the zone's tables into `files`.
+void addZoneTables(std::map<int, std::vector<std::uint8_t>>& files);
+
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
 // files 5812 (hosts_common: localhost at 127.0.0.1; the start-up adds the client's own name

@@ -1,8 +1,10 @@
-// The zone session's character buffers: one record per character that the zone server
-// reports, held in ActerBuffPtr by the server's actor index. The packet handlers fill the
-// table; until the zone session is built it stays empty.
+// The zone session's character buffers: one record per character that the zone server reports
+// (players, monsters, non-player characters, doors, lifts, ships), held in ActerBuffPtr by the
+// server's actor index. Buffers are element-heap blocks: the zone set-up makes the own one, the
+// character packets the others; the zone log-out frees them all. docs/zone-session.md.
 #pragma once
 
+#include "main/actor/control_actor.h"
 #include "main/core/mcb.h"
 #include "main/net/game_cli/gc_zone.h"
 
@@ -12,26 +14,66 @@ class VmEvent;
 // CHAR_ID, a character's identity as packets and windows carry it, comes with the zone
 // connection (main/net/game_cli/gc_zone.h).
 
+// What the input control and the windows wait on.
+enum ACTOR_STATUS : s32 { ACTOR_NORMAL = 0, ACTOR_TARGETCHG = 1, ACTOR_TALKWAIT = 2 };
+enum CLI_STATUS : s32 { CLI_NORMAL = 0, CLI_TARGET = 1, CLI_TALKWIN = 2 };
+
+// The private room's exit door: its unique number and the table entry it lives in.
+inline constexpr u32 kMyroomDoorUniqueNo = 0x1000000u;
+inline constexpr int kMyroomDoorIndex = 1792;
+
+// ActorInfo bits (the per-frame step computes them afresh from the flags and the party).
+inline constexpr u32 kActorInfoPc = 0x001;
+inline constexpr u32 kActorInfoNpc = 0x002;
+inline constexpr u32 kActorInfoParty = 0x004;
+inline constexpr u32 kActorInfoAlliance = 0x008;
+inline constexpr u32 kActorInfoMonster = 0x010;
+inline constexpr u32 kActorInfoDoor = 0x020;
+inline constexpr u32 kActorInfoLift = 0x040;
+inline constexpr u32 kActorInfoModel = 0x080;
+inline constexpr u32 kActorInfoCharmed = 0x100;
+inline constexpr u32 kActorInfoOwn = 0x200;
+inline constexpr u32 kActorInfoPvP = 0x400;
+
+// A motion id: four characters packed, the first in the low byte ("idl " is 0x206C6469).
+constexpr u32 AtelMotionId(const char (&s)[5]) {
+  return static_cast<u32>(static_cast<u8>(s[0])) | static_cast<u32>(static_cast<u8>(s[1])) << 8 |
+         static_cast<u32>(static_cast<u8>(s[2])) << 16 | static_cast<u32>(static_cast<u8>(s[3])) << 24;
+}
+
 class VmAtelBuff : public QeElemObject {
  public:
   static const QeRuntimeClass classVmAtelBuff;
   const QeRuntimeClass* GetRuntimeClass() const override;
 
-  VmAtelBuff() = default;
-  virtual ~VmAtelBuff() = default;
+  // Builds the buffer and resets it: Reset(0), or Reset(n) (the private room, n = 0x1000000).
+  VmAtelBuff();
+  explicit VmAtelBuff(u32 n);
+  // Deletes its event script and its actors; the block goes with the object.
+  virtual ~VmAtelBuff();
   VmAtelBuff(const VmAtelBuff&) = delete;
   VmAtelBuff& operator=(const VmAtelBuff&) = delete;
 
+  // Puts every field to its reset value (sdir, posofs, dirofs, KillTime, subkind,
+  // lock_status_timeout, the item-effect fields, event_status, the fishing counters and the
+  // bits FishingMode, FishingTask, NowEventTurn, EventNpcStat, PutDisplayFlag and NpcPetFlag are
+  // kept). n = 0x1000000 makes the private room's exit door {1792, 0x1000000} with no motions;
+  // any other n chooses the default motions. UniqueNo stays 0 for every other n.
+  void Reset(u32 n);
+
   // The buffer's id when its unique number is idnum (also when both are 0), else null.
   CHAR_ID* CheckId(u32 idnum) { return id.UniqueNo == idnum ? &id : nullptr; }
+  // The buffer's id when it is in use and its name equals cmpname; never for an empty buffer.
+  CHAR_ID* CheckName(const char* cmpname);
 
-  // Copies a character name into `name` (cut to 24 characters, always terminated).
+  // Copies at most 24 bytes of a character name into `name` (stopping at its NUL) and always
+  // terminates it.
   void SetName(const char* text);
   int IsPet() const { return NpcPetFlag; }
   // One action lock more / less.
   void AddLockStatus() { ++lock_status_cnt; }
   void SubLockStatus() { --lock_status_cnt; }
-  // Minimal until the zone session is built: no face target, no default schedule.
+  // Minimal until the character queries are built: no face target, no default schedule.
   int GetFaceTarget() { return 0; }
   int DefSchedularCall() { return 0; }
   // The display name line (empty for hidden characters) in a static text; until the zone
@@ -40,127 +82,236 @@ class VmAtelBuff : public QeElemObject {
   // Whether the character may be followed and shown on the compass; minimal until the zone
   // session is built: always.
   int IsCompassAct() { return 1; }
-  // Gives the buffer its actor by its kind on the first call (a door for kind 3: bound to map
-  // door DoorId, opened or closed by the status; a lift for kind 4: bound to DoorId and sent to
-  // floor game_status - 10) and keeps it at the buffer's position and direction on every call.
-  // Minimal until the zone session's display list is built: kinds other than 3 and 4 get no
-  // actor here (false).
+  // Gives the buffer its actor by its kind on the first call and keeps it at the buffer's
+  // position and direction on every call: a skeleton actor for kinds 0 to 2 (made control
+  // actor when it is the own character), a door for kind 3 (bound to map door DoorId, opened or
+  // closed by the status), a lift for kind 4 (bound to DoorId and sent to floor game_status -
+  // 10), a model for kind 5 (model file DoorId, its route started from ModelStartTime). Sets
+  // ResFlag with the actor. False when the heap has no room for it (or the kind makes none).
   bool ObjectNew();
 
+  // Default motions (the set by the non-player state and the status) into DefMotion,
+  // DefMotionOrg0/1, WalkMotion and RunMotion, then MotionSetReset.
+  void MotionSetChg();
+  // The default motions into the actor, when it is a skeleton actor.
+  void MotionSetReset();
+  // IdleWaitCounter reloaded (0 for a monster, else 600 to 1199), DefMotion = DefMotionOrg0
+  // and, when the actor is a skeleton actor, into its idle id.
+  void IdleDefMotionReset();
+
+  // ---- Fields, in the record's order ----------------------------------------------------
+  float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed position, smoothed toward spos
+  float dir[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed direction
+  float spos[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // last position the server reported (own: the actor's)
+  float sdir[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // last direction the server reported
+  float posofs[4] = {};                      // per-frame step of pos while smoothing
+  float dirofs[4] = {};                      // per-frame step of dir in the debug move mode
   CHAR_ID id;
   char name[25] = {};
-  u8 type = 0;  // 0 player character, 1 non-player character, 2 monster, 3 door, 4 lift, 5 model
-  u8 race = 0;
-  s32 game_status = 0;
-  u16 Equip[13] = {};  // 0 to 8 graphics slots: bits 12 to 15 slot kind, 0 to 11 model number
-  u16 EquipBit = 0;    // bit n: Equip[n] changed
-  float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float dir[4] = {};
-  float spos[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the own character's position report
-  float sdir[4] = {};
+  float Speed = 4.0f;
+  float SpeedBase = 4.0f;
   VmActor* actp = nullptr;     // the actor that shows the character; null while none
   VmActor* actsubp = nullptr;  // its mount or fishing rod
-  s16 ActorLockFlag = 0;       // the display list keeps the actor while above 0
-  s16 lock_status_cnt = 0;     // action locks
-  u32 ActorInfo = 0;           // kind bits
-  u32 DoorId = 0;              // a model actor's model number
-  u32 ModelStartTime = 0;
-  u32 MonsterFlag : 1 = 0;
-  u32 CliMoveMode : 1 = 0;
-  u32 GraphSize : 2 = 0;
-  u32 TargetNameFlag : 1 = 0;
-  u32 TargetCurFlag : 1 = 0;
-  u32 GmLevel : 3 = 0;
-  u32 MotStopFlag : 1 = 0;
-  u32 NpcPetFlag : 1 = 0;
-  u32 FoodSoundFlag : 1 = 0;
-  u32 NearAlphaFlag : 1 = 0;
-  u32 NoClip : 1 = 0;
-  u32 OcclusionoffFlag : 1 = 0;
-  u32 EventFlag : 1 = 0;
-  u32 CharmFlag : 1 = 0;
-  u32 groundflag : 1 = 0;
-  u32 eventgroundflag : 1 = 0;
-  u32 HackmoveFlag : 1 = 0;
+  VmEvent* evep = nullptr;     // its running event script
+  float TalkLen = 0.0f;        // dx*dx + dz*dz from the talk point
+  float KillTime = 0.0f;       // ageing counter (60 at every record)
+  float EventTurnSpeed = kEventTurnSpeed;
+  float TurnSpeed = 0.0f;
+  float OldDirction = 0.0f;
+  VmAtelBuff* next = nullptr;  // next buffer of the same display-list bucket
+  u8 HpMax = 0;
+  s8 subkind = 0;
+  u8 type = 0;  // 0 player, 1 player-like model, 2 one model number, 3 door, 4 lift, 5 ship or model
+  u8 race = 0;
+  s16 LocalMoveCount = 0;
+  s16 ActorLockFlag = 0;  // locks on the actor: the display list keeps it while above 0
+  u16 EquipBit = 0;       // bit n: Equip[n] changed
+  float RectCounter = 0.0f;
+  u32 DoorId = 0;         // a door's or lift's map id; a model character's model number
+  u16 Equip[13] = {};     // 0 to 8 graphics slots: bits 12 to 15 slot kind, 0 to 11 model number
+  s16 lock_status_cnt = 0;
+  s16 lock_status_timeout = 0;
 
-  // Event scripts: the script the character runs, the state shown during the event and the
-  // flags the scripts set. Minimal until the zone session is built.
-  VmEvent* evep = nullptr;
-  s32 event_status = 0;    // the game status shown during an event
-  float SpeedBase = 4.0f;  // the character's base movement speed
-  u32 DefMotion = 0;
-  u32 DefMotionOrg0 = 0;
-  u32 LastAction = 0;      // schedule id of the last action
-  VmActor* LastTarget = nullptr;
-  u16 LookIndex = 0;       // actor index of the character the head follows
-  s16 LookAtEid = -1;      // the element point the head follows
+  u32 EventFlag : 1 = 0;
   u32 EventFlag2 : 1 = 0;
+  u32 ResFlag : 1 = 0;  // an actor exists (actp valid)
+  u32 SubResFlag : 1 = 0;
+  u32 SubResType : 1 = 0;
+  u32 MonsterFlag : 1 = 0;
+  u32 DispFlag : 1 = 0;
   u32 hideflag : 1 = 0;
   u32 hideflag2 : 1 = 0;
+  u32 hidekillflag : 1 = 0;
   u32 eventhideflag : 1 = 0;
+  u32 sleepflag : 1 = 0;
   u32 eventsleepflag : 1 = 0;
-  u32 HideNameFlag : 1 = 0;
+  u32 groundflag : 1 = 0;
+  u32 eventgroundflag : 1 = 0;
+  u32 CliPosInitFlag : 1 = 0;
+  u32 displistoff : 1 = 0;
+  u32 PlooverIndex : 3 = 0;
+  u32 ChrReqFlag : 1 = 0;
+  u32 GraphSize : 2 = 0;
+  u32 MonStat : 2 = 0;
+  u32 MonStatold : 3 = 7;
+  u32 KillFlag : 1 = 0;
+  u32 NpcStat : 2 = 0;
+  u32 LocalMoveFlag : 1 = 0;
+  u32 SevRecFlag : 1 = 0;
+  u32 CliMoveMode : 1 = 0;
+  u32 CliTargetMode : 1 = 0;
+  u32 CliRunMode : 1 = 0;
+  u32 LfgFlag : 1 = 0;
+  u32 AutoPartyFlag : 1 = 0;
+  u32 AwayFlag : 1 = 0;
+  u32 AnonymousFlag : 1 = 0;
+  u32 Partyflag : 1 = 0;
+  u32 YellFlag : 1 = 0;
+  u32 Gender : 1 = 0;
+  u32 OrbilaneFlag : 1 = 0;
+  u32 ChimelinkFlag : 1 = 0;
+  u32 LinkDeadFlag : 1 = 0;
   u32 SkipSch : 1 = 0;
   u32 SkipMapSch : 1 = 0;
   u32 SkipMagicSch : 1 = 0;
+  u32 FoodSoundFlag : 1 = 1;
+  u32 EmotReadFlag : 1 = 0;
+  u32 TargetNameFlag : 1 = 0;
+  u32 TargetCurFlag : 1 = 0;
+  u32 TalkUcoffFlag : 1 = 0;
+  u32 InvisFlag : 1 = 0;
+  u32 OldInvisFlag : 1 = 0;
+  u32 BazaarFlag : 1 = 0;
+  u32 ServerDelFlag : 1 = 0;
+  u32 GmLevel : 3 = 0;
+  u32 HackmoveFlag : 1 = 0;
+  u32 FreezeFlag : 1 = 0;
+  u32 GMInvisFlag : 1 = 0;
+  u32 MouthFlag : 1 = 1;
+  u32 FishingMode : 2 = 0;
+  u32 FishingTask : 3 = 0;
+  u32 ItemEffectFlag : 1 = 0;
+  u32 InitCallFlag : 1 = 0;
+  u32 MoveXZYFlag : 1 = 0;
+  u32 NowEventTurn : 1 = 0;
+  u32 TurnOnFlag : 1 = 0;
+  u32 EventTurnOnFlag : 1 = 0;
+  u32 ReqDigFlag : 1 = 0;
+  u32 ReqDigSendFlag : 1 = 0;
+  u32 PvPFlag : 1 = 0;
   u32 LookAtMode : 1 = 0;
-  u32 ResFlag : 1 = 0;
-  u32 Gender : 1 = 0;
-  u32 NowEventTurn : 1 = 0;  // an event turn of the character is running
+  u32 ShadowFlag : 1 = 0;
+  u32 EventShadowFlag : 1 = 0;
+  u32 CharmFlag : 1 = 0;
+  u32 RecvKingFlag : 1 = 0;
+  u32 ReqChrDataFlag : 1 = 0;
+  u32 HideNameFlag : 1 = 0;
+  u32 NoClip : 1 = 0;
+  u32 GmIconFlag : 1 = 0;
+  u32 NamedFlag : 1 = 0;   // the name is a proper name (no article)
+  u32 SingleFlag : 1 = 0;  // the name takes the singular (0) or plural (1) article
+  u32 EventNpcStatMode : 1 = 0;
+  u32 EventNpcStat : 2 = 0;
+  u32 PetMode : 2 = 0;
+  u32 PetNewFlag : 1 = 0;
+  u32 PetKillFlag : 1 = 0;
+  u32 MotStopFlag : 1 = 0;
+  u32 NearAlphaFlag : 1 = 0;
+  u32 CliPriorityFlag : 1 = 0;
+  u32 CliPriorityFlag2 : 1 = 0;
+  u32 PutDisplayFlag : 1 = 0;
+  u32 NpcPetFlag : 1 = 0;
+  u32 OcclusionoffFlag : 1 = 0;
+  // Ours: a hit check of the position was asked for (ReqExecHitCheck), until the per-frame step
+  // runs it on the actor.
+  u32 ExecHitCheck : 1 = 0;
 
+  s8 ReqPopFlag = 0;
+  u8 RecvBit = 0;
+  u16 LookIndex = 0;    // actor index of the character the head follows
+  s16 LookAtEid = 0;    // the element point the head follows; -1 asks to stop
+  s16 MouthCounter = 0;
+  s16 MouthWaitCounter = 0;
+  s32 ItemEffectUniqueNo = 0;
+  s16 ItemEffectNum = 0;
+  s8 ItemEffectCount = 0;
+  s8 ItemEffectType = 0;
+  float MoveSpeed = 4.0f;
+  u16 MoveTime = 0;
+  u16 MoveTimeOld = 0;
+  s16 MoveMainTime = 0;
+  GAME_STATUS server_statsu = G_NOR_IDLE;  // the status the server reports
+  GAME_STATUS game_status = G_NOR_IDLE;    // the status in force (motions follow it)
+  GAME_STATUS event_status = G_NOR_IDLE;   // the status an event script asks for
+  ACTOR_STATUS actor_status = ACTOR_NORMAL;
+  CLI_STATUS cli_status = CLI_NORMAL;
+  u32 ModelTime = 0;
+  u32 ModelStartTime = 0;
+  u32 BtTargetID = 0;
+  u32 DefMotion = 0;
+  u32 DefMotionOrg0 = 0;
+  u32 DefMotionOrg1 = 0;
+  u32 WalkMotion = 0;
+  u32 RunMotion = 0;
+  u16 CliMoveTime = 0;
+  s16 IdleWaitCounter = 0;
+  s8 ExtMotionMode = 0;  // an extra motion is pending (9 EMOTION, 12 EMOT: EmotionFileNo)
+  u32 EmotionFileNo = 0xFFFFFFFFu;
+  u32 ActorInfo = 0;     // kind bits, kActorInfo...
+  u32 NameIconColor = 0;
+  s32 FishingCounter = 0;
+  s32 FishingStartCounter = 0;
+  u32 LastAction = 0;    // schedule id of the last action
+  u32 PufMotionID = 0;
+  VmActor* LastTarget = nullptr;
+  u16 FaceTarget = 0;
+  u16 PetIndex = 0;      // actor index of the character's pet; 0 none
+  s16 EventEndReqCounter = 0;
+  s8 EventEndReqFlag = 0;
+
+  // 6.283 / 64 (bits 0x3DC90E56).
+  static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
+
+  // ---- The per-frame step and the queries of later parts ------------------------------------
+  // The buffer's step, once a frame from the zone session's step. Minimal until the per-frame
+  // step is built: the character's event script runs once while its EventFlag and the global
+  // EventRdyFlag are set and it does not sleep, and a present actor takes the script's speeds.
+  void Idle();
+  // The own character's position report; minimal until it is built: nothing is reported.
+  void SendCharPos() {}
+  // The character's visibility at the start of an event; minimal until the character queries
+  // are built: it stays as it is.
+  void EventInitInvis() {}
+
+  // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
   // already set; a block without an entry point for the event, or a full work heap, leaves
-  // evep null. The script lives in the work heap; only EventDelete frees it. Both live with
-  // the event machine (main/actor/event).
+  // evep null. The script lives in the work heap; only EventDelete frees it.
   void EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size);
   // Deletes the character's event script, if any.
   void EventDelete();
   void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
-  // Minimal until the zone session is built: no idle timer, no schedules, no mouth motion.
-  void IdleDefMotionReset() {}
   void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
+  // Minimal until the mouth movements are built: no mouth motion.
   void StopMouth() {}
   // Cancels a running event turn; minimal until the event turn is built: clears its flag.
   void TurnCancel() { NowEventTurn = 0; }
-
-  // Event state the scene opcodes and the event end set (until the zone session is built
-  // the character's own steps do not read them yet).
-  u32 KillFlag : 1 = 0;         // the character is leaving: the event asks the server again
-  u32 ShadowFlag : 1 = 0;
-  u32 MoveXZYFlag : 1 = 0;
-  u32 MouthFlag : 1 = 1;        // the mouth moves with the character's talk
-  u32 EventTurnOnFlag : 1 = 0;
-  u32 SubResFlag : 1 = 0;       // the mount's resources exist
-  u32 SingleFlag : 1 = 0;       // the name takes the singular (0) or plural (1) article
-  u32 NamedFlag : 1 = 0;        // the name is a proper name (no article)
-  u32 EventEndReqFlag : 1 = 0;  // the event end asked for the character's data again
-  u32 ExecHitCheck : 1 = 0;     // a hit check of the position is due
-  float EventTurnSpeed = 0.0f;
-  s8 ExtMotionMode = 0;         // an extra motion is pending (9 EMOTION, 12 EMOT: EmotionFileNo)
-  s32 EmotionFileNo = 0;
-  s16 MouthCounter = 0;         // frame periods the mouth still moves
-  s16 EventEndReqCounter = 0;
-  s32 server_statsu = 0;        // the status the server reports (game_status is the shown one)
-  u16 PetIndex = 0;             // actor index of the character's pet; 0 none
-  u8 EventNpcStat = 0;          // the status an event gave the character (SetEventNpcStat)
-  u32 EventNpcStatFlag : 1 = 0;
-
   // The actor takes the buffer's position and direction.
   void SetAllPos();
   // The reported position and direction (spos, sdir) become the current ones, actor included.
   void CopyAllSPos();
   // The actor takes the script's event position and direction (the buffer keeps its own).
   void CopyAllPosEvent();
-  // Asks for a hit check of the character's position; minimal until the zone session is
-  // built: the request flag only.
+  // Asks for a hit check of the character's position; minimal until the per-frame step runs
+  // it: the request flag only.
   void ReqExecHitCheck() { ExecHitCheck = 1; }
-  // Starts the character's default idle motion; minimal until the zone session is built.
+  // Starts the character's default idle motion; minimal until the per-frame step is built.
   void IdleDefMotion() {}
-  // Lets the actor go (the display list makes it again); minimal until the zone session's
-  // display list is built: the actor stays (nothing else would make it again).
-  void ObjectDelete() {}
-  void SetEventNpcStat(u8 stat) { EventNpcStat = stat; EventNpcStatFlag = 1; }
-  void EndEventNpcStat() { EventNpcStatFlag = 0; }
+  // Lets the actor and the sub-actor go (the display list makes them again); ResFlag and
+  // SubResFlag are cleared.
+  void ObjectDelete();
+  void SetEventNpcStat(u8 stat) { EventNpcStat = stat & 3; EventNpcStatMode = 1; }
+  void EndEventNpcStat() { EventNpcStatMode = 0; }
   // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
   void MouthLength(int length);
 };
@@ -169,18 +320,54 @@ class VmAtelBuff : public QeElemObject {
 inline constexpr int kActerBuffNum = 1793;
 // Loops over the server's characters visit these entries.
 inline constexpr int kActerBuffCharNum = 1792;
+// The table. Loops walk it; a look-up by an index goes through AtelBuffAt.
 extern VmAtelBuff* ActerBuffPtr[kActerBuffNum];
-// The player's own character's actor index.
-extern u16 LoginActIndex;
-// The player's status as the status packets report it; minimal until the zone session is
-// built: the main job and its level.
+// The buffer at table entry `index`, or null: also for any index outside 0 to 1792, so an index
+// a packet or a file carries may be handed over as it is.
+inline VmAtelBuff* AtelBuffAt(s64 index) {
+  return index >= 0 && index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
+}
+
+// Session globals read by many parts of the zone session (docs/zone-session.md).
+extern u16 LoginActIndex;         // the own character's actor index (0 before the zone set-up)
+extern s32 ZoneStartOkFlag;       // 1 from the zone log-in until the game-start report is queued
+extern s8 SendResRdyFlag;         // the own ready action has been queued
+
+// The player's status as the status packets report it; minimal until the own status packets
+// are built: the main job and its level and the ready flag.
 struct STATUS_DATA {
   u8 mjob_no = 0;
   u8 mjob_lv = 0;
+  u8 RdyFlag = 0;
 };
 extern STATUS_DATA status_data;
+
+// The quests and missions the server reports (the mission packets fill it).
+struct MISSION_DATA {
+  u32 QuestOffer[64] = {};
+  u32 QuestComplete[64] = {};
+  u32 MissionComplete[16] = {};
+  u32 ScCounter = 0;
+  u32 QuestStart = 0;
+  u32 Nation = 0;
+  u32 RdyFlag = 0;
+  u32 RecBitFlag = 0;
+  void (*CallPtr)() = nullptr;
+};
+extern MISSION_DATA MissionData;
+
 // Set when a lift actor is made (the zone session reads it).
 extern s8 LiftReadFlag;
+
+// 1 once the zone start is complete (ZoneStartOkFlag 0) and the first reports are in.
+char IsGameOk();
+// Whether the own character is busy: an event runs, or (unless `ignore` has 0x04, 0x01, 0x02)
+// it is frozen, charmed or fishing. 0 without an own buffer.
+char IsEvent(u8 ignore);
+// 1 once the own ready action has been queued.
+char IsCliRdy();
+// Clears every field of MissionData.
+void MissionInit();
 
 // The id of the first buffer of entries 0 to 1791 whose unique number is `unique`, or null.
 CHAR_ID* SearchUniqueID(u32 unique);

@@ -1,39 +1,32 @@
-// The zone session's part in events, minimal until the zone session is built: the log-in opens
-// the send queue and the message queue, registers the player's buffer and the sample's guide
-// and starts the zone's opening event (event 1); the frame step starts and ends events, runs
-// the message queue and hands the queued requests out (one log note each); the log-out tears a
-// running event down and lets everything go.
+// The zone session's part in events: the event packets of the server, and the helpers the
+// event start and end call. The event packets are minimal until they are built: the records
+// are not taken (0).
 #pragma once
 
 #include "console/ee/ee.h"
 
-class VmAtelBuff;
+struct GC_ZONE;
+class GP_GAME_PACKET_HEAD;
+class GP_GAME;
 
-// The player's character in the zone session stand-in and the sample's guide.
-inline constexpr u16 kSampleLoginActIndex = 0x400;
-inline constexpr u32 kSampleLoginUniqueNo = 0x00100400;  // top byte 0: a player character
-inline constexpr u16 kSampleGuideIndex = 0x10;
-inline constexpr u32 kSampleGuideUniqueNo = 0x01000010;
-inline constexpr u16 kSampleOpeningEvent = 1;
-inline constexpr int kZoneSendQueSlots = 64;
-
-// Log-in: `own` is the player's buffer (its actor, when it has one, already in actp).
-void AtelEventLogin(VmAtelBuff* own);
-// Once a frame: EventStartWait until the event starts, the characters' scripts, the end, the
-// message queue, the send queue.
-void AtelEventFrame();
-// Log-out (also the zone's close).
-void AtelEventLogout();
-// A boot starts with no characters, events or queues: the pointers of an earlier boot in the
-// same process (tests boot several times, and a boot may end without a log-out) lived in heaps
-// this boot reset, so they are forgotten, not freed.
-void AtelEventForget();
+// Event state the server's event packets drive: the server's wish to cancel the event, the
+// parameter it names, and the second hold of key input.
+extern char ServerReqEventCancel;
+extern u16 CliEventPara2;
+extern u8 CliEventUcFlag2;
 
 // Clears the input control's target at the end of an event; minimal until targeting is built:
 // there is no target to clear.
 void EventTargetCancel();
 // Clears the event parameter words of the zone work area (words 2 to 9).
 void ClrZoneWork();
-// Runs the message-of-the-day command once after zone entry if it is still due; minimal until
-// the zone session is built: none is ever due.
-void CallMotd();
+
+// Handler table 1 (registered by the zone set-up).
+char RecvEventCalc(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvEventCalcNum(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvEventCalcStr(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvUcOff(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvPendingNum(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvEventMes(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvFriendPass(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvRecipe(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);

@@ -64,3 +64,16 @@ int SendPendingXzyTag(float x, float z, float y, float dir) {
   gcZoneSendQueSet(slot, kSize, 0);
   return 1;
 }
+
+int makeActionPacket(u32 ActIndex, u32 UniqueNo, u16 ActionID, u32 ActionBuf) {
+  using namespace action_rec;
+  GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_ACTION, 0, 0);
+  if (!slot) return -1;
+  u8* rec = slot->bytes();
+  le::store32(rec + kUniqueNo, UniqueNo);
+  le::store16(rec + kActIndex, static_cast<u16>(ActIndex));
+  le::store16(rec + kActionID, ActionID);
+  le::store32(rec + kActionBuf, ActionBuf);
+  gcZoneSendQueSet(slot, kSize, 0);
+  return 0;
+}

@@ -41,3 +41,18 @@ int SendEventEnd();
 int SendPendingTag();
 // The same with a position (x, z, y: height last, as the scripts give it) and a direction.
 int SendPendingXzyTag(float x, float z, float y, float dir);
+
+// GP_CLI_ACTION (command 26, 16 bytes): an action of a character on a target.
+namespace action_rec {
+inline constexpr u32 kUniqueNo = 4;   // u32 the target's unique number
+inline constexpr u32 kActIndex = 8;   // u16 the target's actor index
+inline constexpr u32 kActionID = 10;  // u16 the kind of action
+inline constexpr u32 kActionBuf = 12; // u32 its parameter
+inline constexpr u32 kSize = 16;
+}  // namespace action_rec
+
+// The zone session's ready action of the own character, once its actor exists.
+inline constexpr u16 kActionReady = 20;
+
+// Queues an action request (keys 0, 0): 0 when queued, -1 when the send queue has no slot.
+int makeActionPacket(u32 ActIndex, u32 UniqueNo, u16 ActionID, u32 ActionBuf);

@@ -1,23 +1,42 @@
-// The zone's weather as the zone session keeps it: the weather number the server sent and the
-// one an event fixed for its scene. Minimal until the zone session is built: the numbers are
-// remembered and the zone's weather chain is asked for the weather the number names.
+// The zone's weather as the zone session sets it: the server's weather number from the log-in
+// (and later the weather packet), and the immediate changes the event scripts ask for. Weather
+// numbers name the 20 weathers of WeatherResId; any other number keeps the weather, with a
+// warning. docs/zone-session.md.
 #pragma once
 
-// Server weather numbers 0 to 19 name the weathers of kWeatherIds; others name none.
+#include "console/ee/ee.h"
+#include "main/zone/date_time.h"
+
+struct GC_ZONE;
+class GP_GAME_PACKET_HEAD;
+class GP_GAME;
+
 inline constexpr int kWeatherNumberNum = 20;
-inline constexpr int kWeatherNone = -1;
 
-// The weather id (four characters packed, the first in the lowest byte) of weather number n,
-// or 0 when n names none.
-unsigned WeatherIdOf(int n);
+// The weathers' resource ids (four characters packed, the first in the lowest byte) and names,
+// by weather number.
+extern const u32 WeatherResId[kWeatherNumberNum];
+extern const char WeatherNameTbl[kWeatherNumberNum][8];
 
-// The server's weather: remembered and, when it names a weather, set on the zone at once.
-void WeatherServerSet(int n);
-// An event's weather: remembered and set on the zone at once as above.
+// The zone weather the server reported: its start (seconds), number and transition (minutes).
+extern u32 WeatherStartTime;
+extern u16 WeatherNumber;
+extern u16 WeatherOffsetTime;
+
+// The resource id of weather number n, or 0 when n names none.
+u32 WeatherIdOf(int n);
+// Sets weather number n on the zone from `start` over `transition`: the zone's answer (1 when
+// its weather changed), or 0 (and a warning, the weather kept) when n names no weather or
+// there is no zone.
+char AtelSetZoneWeather(int n, VmDateTime start, VmDateTime transition);
+// The zone takes weather n at once (an event's weather).
 void WeatherNowSet(int n);
-// Forgets the event's weather and sets the server's again (when it names one).
+// The zone takes the server's weather (WeatherNumber) back at once; when it already has it,
+// the weather chains of all areas are refreshed instead.
 void ResetWeatherNow();
 
-// The server's and the event's weather numbers (kWeatherNone when none).
-int WeatherServerNum();
-int WeatherNowNum();
+// The weather orders of the server. Minimal until they are built: the record is not taken (0)
+// and no order waits.
+extern s8 ReqWeatherFlag;
+char RecvWeather(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+void RecWeatherTask();

@@ -183,7 +183,7 @@ int VmEvent::FindTag(u32 num) const {
 
 VmAtelBuff* VmEvent::OwnBuff() const {
   const u16 i = static_cast<u16>(ActorIndex);
-  return i < kActerBuffNum ? ActerBuffPtr[i] : nullptr;
+  return AtelBuffAt(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,7 +430,7 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
   }
   if (uniqueNumber) *uniqueNumber = unique;
   if (actorIndex) *actorIndex = index;
-  VmAtelBuff* b = index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
+  VmAtelBuff* b = AtelBuffAt(index);
   return b && b->CheckId(unique) ? 1 : 0;
 }
 
@@ -454,7 +454,7 @@ void VmAtelBuff::EventDelete() {
   evep = nullptr;
 }
 
-VmAtelBuff* EventPlayerBuff() { return LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr; }
+VmAtelBuff* EventPlayerBuff() { return AtelBuffAt(LoginActIndex); }
 
 VmSkeletonActor* EventSkeletonOf(VmAtelBuff* b) {
   if (!b || !b->actp || !b->actp->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return nullptr;
@@ -472,7 +472,7 @@ VmAtelBuff* VmEvent::ActorBuff(u32 id) {
   u32 unique = 0;
   u16 index = 0;
   if (!GetActorIndex(id, &unique, &index)) return nullptr;
-  return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr;
+  return AtelBuffAt(index);
 }
 
 float* VmEvent::CharacterPosition(VmAtelBuff* b) { return b->EventFlag && b->evep ? b->evep->Eventpos : b->pos; }

@@ -142,7 +142,7 @@ u32 fieldUnit(const u8* s) {
   return 1;
 }
 
-VmAtelBuff* buffAt(u32 index) { return index < static_cast<u32>(kActerBuffNum) ? ActerBuffPtr[index] : nullptr; }
+VmAtelBuff* buffAt(u32 index) { return AtelBuffAt(index); }
 
 const char* buffName(u32 index) {
   VmAtelBuff* b = buffAt(index);

@@ -38,7 +38,7 @@ void speakerHead(u8* head, const VmAtelBuff* b) {
   std::snprintf(reinterpret_cast<char*>(head), kMessHeadSize, "%s : ", b ? b->name : "???");
 }
 
-VmAtelBuff* buffAt(u16 index) { return index < kActerBuffNum ? ActerBuffPtr[index] : nullptr; }
+VmAtelBuff* buffAt(u16 index) { return AtelBuffAt(index); }
 
 // Queues the text of message n of the event message file; nothing without the message list or
 // without that message.

@@ -26,8 +26,7 @@ constexpr s8 kReqStarted = 2;  // REQEW: waiting for the target to finish it
 // The buffer of the character with this unique number when it runs a script, else null.
 VmAtelBuff* scriptBuff(u32 unique) {
   const CHAR_ID* id = SearchUniqueID(unique);
-  if (!id || id->GuideNo >= static_cast<u32>(kActerBuffNum)) return nullptr;
-  VmAtelBuff* b = ActerBuffPtr[id->GuideNo];
+  VmAtelBuff* b = id ? AtelBuffAt(id->GuideNo) : nullptr;
   return b && b->EventFlag ? b : nullptr;
 }
 

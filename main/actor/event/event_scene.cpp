@@ -107,7 +107,7 @@ void hideKill(VmAtelBuff& b) {
 }
 template <s32 Status>
 void setStatus(VmAtelBuff& b) {
-  b.event_status = Status;
+  b.event_status = static_cast<GAME_STATUS>(Status);
 }
 void npcStatEnd(VmAtelBuff& b) {
   b.EndEventNpcStat();
@@ -115,7 +115,7 @@ void npcStatEnd(VmAtelBuff& b) {
 }
 
 void setModel(VmAtelBuff& b, s32 n) {
-  b.event_status = static_cast<s32>(static_cast<u32>(G_MODEL0) + static_cast<u32>(n));
+  b.event_status = static_cast<GAME_STATUS>(static_cast<u32>(G_MODEL0) + static_cast<u32>(n));
 }
 void setTurnSpeed(VmAtelBuff& b, s32 v) { b.EventTurnSpeed = EventTurnToRadians(v); }
 void npcStat(VmAtelBuff& b, s32 v) {

@@ -7,6 +7,7 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_event.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/mes_conv.h"
 #include "main/actor/control_actor.h"
@@ -268,7 +269,7 @@ char InitEvent2() {
     if (!GetActorNum(le::load32(block), &num, &index)) continue;
     if (index >= kActerBuffCharNum) continue;  // a server index outside the table names nobody
     if (NowEventChar(num, index, block, n) != 1) continue;
-    VmAtelBuff* b = ActerBuffPtr[index];
+    VmAtelBuff* b = AtelBuffAt(index);
     // A buffer carrying another unique number is not the character asked for.
     if (!b || b->KillFlag || !b->CheckId(num)) {
       if (!reqBit(index) && ReqChrData(static_cast<s16>(index))) {

@@ -143,8 +143,7 @@ namespace {
 
 // A character's buffer, or null when the client has none (an index outside the table too).
 VmAtelBuff* BuffOf(const CHAR_ID* id) {
-  if (!id || id->GuideNo >= static_cast<u32>(kActerBuffNum)) return nullptr;
-  return ActerBuffPtr[id->GuideNo];
+  return id ? AtelBuffAt(id->GuideNo) : nullptr;
 }
 
 // Whether a member of the group `kind` (party or alliance) has the unique number `unique`,
@@ -160,7 +159,7 @@ const MessageFilterTable& ChooseTable(const CHAR_ID* cas, const CHAR_ID* tar) {
   if (!BuffOf(cas) || !BuffOf(tar)) return MessageFilterType7;
   if (tar->GuideNo == LoginActIndex) return MessageFilterType2;
   if (cas->GuideNo == LoginActIndex) return MessageFilterType;
-  const VmAtelBuff* player = LoginActIndex < kActerBuffNum ? ActerBuffPtr[LoginActIndex] : nullptr;
+  const VmAtelBuff* player = AtelBuffAt(LoginActIndex);
   // Without the player's buffer the zone connection's own number stands for it.
   const CHAR_ID* zoneOwn = gcZoneCharID();
   const u32 own = player ? player->id.UniqueNo : (zoneOwn ? zoneOwn->UniqueNo : 0);

@@ -532,7 +532,7 @@ TEST(ActorBuffer, ReadersAndTheirFallbacks) {
     auto* b = new VmAtelBuff;
     p->atel_work = b;
     b->id.UniqueNo = 0x01000042;
-    b->game_status = 5;
+    b->game_status = G_NOR_PLOOVER;
     b->type = 0xFF;
     b->race = 0x80;
     b->Equip[3] = 0x3456;

@@ -174,7 +174,7 @@ TEST(ControlActionMoves, NoBlowBackWhileRidingOrFishingOrWithoutCasterOrLevel) {
     Body* hit = body(2, 0);
     hit->atel_work = buf;
     for (s32 st : {G_NOR_PLOOVER, G_NOR_FISHING, G_NOR_FISHING1, G_NOR_FISHING3, G_NOR_FISHING6}) {
-      buf->game_status = st;
+      buf->game_status = static_cast<GAME_STATUS>(st);
       hit->SetBlowBack(caster, 1, 0, 5);
       EXPECT_EQ(hit->is_blowback, 0) << st;
     }

@@ -455,7 +455,7 @@ TEST(DoorActor, ADoorCharacterGetsItsDoorInTheStateOfItsStatus) {
       VmAtelBuff buff;
       buff.type = 3;
       buff.DoorId = resName(kBoth);
-      buff.game_status = c.status;
+      buff.server_statsu = static_cast<GAME_STATUS>(c.status);  // the actor's creation takes it over
       buff.pos[0] = 5.0f;
       buff.pos[3] = 0.0f;
       buff.dir[1] = 0.5f;
@@ -464,6 +464,8 @@ TEST(DoorActor, ADoorCharacterGetsItsDoorInTheStateOfItsStatus) {
       ASSERT_TRUE(buff.actp->IsKindOf(&VmDoorActor::classVmDoorActor));
       auto* d = static_cast<VmDoorActor*>(buff.actp);
       EXPECT_EQ(d->atel_work, &buff);
+      EXPECT_EQ(buff.game_status, c.status);
+      EXPECT_EQ(buff.ResFlag, 1u);
       EXPECT_EQ(d->door_id, resName(kBoth));
       EXPECT_EQ(started(d), std::vector<std::string>{c.played});
       EXPECT_EQ(d->rect->flag(), static_cast<u32>(c.flag));
@@ -476,13 +478,10 @@ TEST(DoorActor, ADoorCharacterGetsItsDoorInTheStateOfItsStatus) {
       EXPECT_TRUE(buff.ObjectNew());
       EXPECT_EQ(buff.actp, d);
       EXPECT_EQ(d->VmActor::pos[0], 6.0f);
-      delete d;
+      buff.ObjectDelete();
+      EXPECT_EQ(buff.actp, nullptr);
+      EXPECT_EQ(buff.ResFlag, 0u);
     }
-    // Characters of other kinds get no actor here.
-    VmAtelBuff npc;
-    npc.type = 1;
-    EXPECT_FALSE(npc.ObjectNew());
-    EXPECT_EQ(npc.actp, nullptr);
   });
 }
 

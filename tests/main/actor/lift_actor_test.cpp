@@ -219,7 +219,7 @@ TEST(LiftActor, ALiftCharacterGetsItsLiftSentToTheFloorOfItsStatus) {
     VmAtelBuff buff;
     buff.type = 4;
     buff.DoorId = resName(kFull);
-    buff.game_status = G_LIFT1;
+    buff.server_statsu = G_LIFT1;  // the actor's creation takes it over
     buff.pos[2] = -48.0f;
     ASSERT_TRUE(buff.ObjectNew());
     ASSERT_NE(buff.actp, nullptr);

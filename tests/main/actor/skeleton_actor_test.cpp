@@ -179,7 +179,7 @@ TEST_F(SkeletonActorTest, ConstraintRuleHoldsBattleStancePlayersAndFlaggedMonste
     const std::string what = (testing::Message() << c.type << " " << c.status << " " << c.monster << " " << c.with_dvdno).GetString();
     world([&] {
       VmAtelBuff* buf = buffer(c.type, 1);
-      buf->game_status = c.status;
+      buf->game_status = static_cast<GAME_STATUS>(c.status);
       buf->MonsterFlag = c.monster;
       float v[4] = {};
       auto* a = c.with_dvdno ? new VmSkeletonActor(v, buf, 0, 0u) : new VmSkeletonActor(v, buf, 0u);

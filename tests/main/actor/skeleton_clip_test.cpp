@@ -128,7 +128,7 @@ TEST_F(SkeletonClipTest, BoxInForceFollowsTheGameStatus) {
         {G_NOR_DEAD, kLying.top},     {G_BTL_DEAD, kLying.top},
     };
     for (const Case& c : cases) {
-      buf.game_status = c.status;
+      buf.game_status = static_cast<GAME_STATUS>(c.status);
       EXPECT_EQ(a->GetBoundingBox()[0], c.top) << c.status;
       EXPECT_EQ(a->GetNormalBoundingBox()->top, kStand.top) << c.status;
     }
@@ -205,7 +205,7 @@ TEST_F(SkeletonClipTest, ViewVolumeAndWallsByTheCharactersFlags) {
       const float at[4] = {c.x, 40, 1500, 1};
       Figure* a = figure(at, chain(4));
       VmAtelBuff buf;
-      buf.game_status = c.status;
+      buf.game_status = static_cast<GAME_STATUS>(c.status);
       buf.NoClip = c.no_clip;
       buf.OcclusionoffFlag = c.occlusion_off;
       a->atel_work = &buf;
@@ -382,7 +382,7 @@ TEST_F(SkeletonClipTest, CameraMeasuresSkeletonCharactersByTheirBoxesAndMounts) 
     enable_user_control_camera = 1;
     // Behind the controlled character, looking at 0.6 of the height of its current box.
     for (s32 status : {G_NOR_IDLE, G_BTL_IDLE}) {
-      buf.game_status = status;
+      buf.game_status = static_cast<GAME_STATUS>(status);
       const float h = status == G_BTL_IDLE ? kBattle.bottom - kBattle.top : kStand.bottom - kStand.top;
       float e[4], l[4];
       cm.GetDefaultCamera(e, l);

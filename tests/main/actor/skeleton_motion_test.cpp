@@ -84,7 +84,7 @@ class MotionTest : public skeltest::SkeletonTest {
   // without requesting model files (the buffer-less constructor, then the buffer).
   VmSkeletonActor* character(int type, int race, s32 status = G_NOR_IDLE) {
     VmAtelBuff* b = buffer(type, race);
-    b->game_status = status;
+    b->game_status = static_cast<GAME_STATUS>(status);
     buffers_.push_back(b);
     auto* a = new VmSkeletonActor(0u);
     a->atel_work = b;

@@ -122,6 +122,8 @@ class World {
     reset();
   }
   ~World() {
+    // The scripts are the world's own, not the buffers' (their destructor would free them).
+    for (VmAtelBuff& b : buffs_) b.evep = nullptr;
     for (auto& s : scripts_) s.reset();
     reset();
     QeSetDiagHooks(saved_hooks_);

@@ -145,9 +145,9 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
                    [](const VmAtelBuff& b) { return b.event_status == G_MODEL3; }});
   cases.push_back({"SETTURNSPEED 1024", Code().byte(89).w(imm(3)),
                    [](const VmAtelBuff& b) { return std::fabs(b.EventTurnSpeed - 6.283f / 4.0f) < 1e-6f; }});
-  // The status is taken as a byte.
+  // The buffer keeps the state's two low bits.
   cases.push_back({"NPCSTAT 0x1FF", Code().byte(149).w(imm(4)),
-                   [](const VmAtelBuff& b) { return b.EventNpcStat == 0xFF && b.EventNpcStatFlag == 1; }});
+                   [](const VmAtelBuff& b) { return b.EventNpcStat == 3 && b.EventNpcStatMode == 1; }});
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene s;
@@ -163,7 +163,7 @@ TEST(EventScene, FlagsAndStatusesOfTheScriptsCharacter) {
   s.startOne(Code().byte(150));
   s.self->SetEventNpcStat(4);
   s.frame();
-  EXPECT_EQ(s.self->EventNpcStatFlag, 0u);
+  EXPECT_EQ(s.self->EventNpcStatMode, 0u);
 
   // Without a buffer (the character left during the event) the instructions just advance.
   Scene t;
@@ -324,7 +324,8 @@ TEST(EventScene, DefaultMotionAndLookAtOffNeedTheActorsResources) {
     s.frame();
     EXPECT_EQ(s.done(), 1);
     for (VmAtelBuff* b : {s.self, o}) {
-      EXPECT_EQ(b->DefMotion, present ? kMotion : 0u);
+      // Without the actor's resources the default motion the buffer was built with stays.
+      EXPECT_EQ(b->DefMotion, present ? kMotion : AtelMotionId("idl "));
       EXPECT_EQ(b->LastAction, present ? 0u : 3u);
     }
     EXPECT_EQ(o->LookAtMode, present ? 0u : 1u);
@@ -387,12 +388,12 @@ TEST(EventScene, EmotesAndTurnsHoldTheScriptWhileTheyRun) {
   s.frame();
   s.frame();
   EXPECT_EQ(s.done(), 0);
-  EXPECT_EQ(s.self->EmotionFileNo, 0);
+  EXPECT_EQ(s.self->EmotionFileNo, 0xFFFFFFFFu);  // none yet
   EXPECT_EQ(s.self->ExtMotionMode, 3);
   s.self->ExtMotionMode = 0;
   s.frame();
   EXPECT_EQ(s.done(), 1);
-  EXPECT_EQ(s.self->EmotionFileNo, 42);
+  EXPECT_EQ(s.self->EmotionFileNo, 42u);
   EXPECT_EQ(s.self->ExtMotionMode, 9);
 
   struct Case {
@@ -471,47 +472,62 @@ TEST(EventScene, MapChangeYieldsAfterOpeningTheMap) {
   }
 }
 
-TEST(EventScene, EnvironmentSetsTheClockAndWeatherOnlyWhereNot255) {
-  VmDateTime::EnableGameTimer();
-  VmDateTime before = VmDateTime::GetCurrentDateTime();
-  before.SetHour(15);
-  before.SetMinute(40);
-  VmDateTime::SetCurrentDateTime(before);
-  WeatherServerSet(2);
-  {
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(2)), {255});
-    s.frame();
-    EXPECT_EQ(s.done(), 1);
-    EXPECT_EQ(Environmentflag[0], 0);
-    EXPECT_EQ(Environmentflag[1], 0);
-    EXPECT_TRUE(VmDateTime::enable_game_timer);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetTickCount(), before.GetTickCount());
-    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
-  }
-  {
-    // Hour 7, weather 6 ("rain"); then the reset restarts the clock and the server's weather.
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)).byte(120), {7, 6});
-    s.frame();
-    EXPECT_EQ(Environmentflag[0], 1);
-    EXPECT_EQ(Environmentflag[1], 1);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetHour(), 7);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetMinute(), 0);
-    EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetDay(), before.GetDay());
-    EXPECT_TRUE(VmDateTime::enable_game_timer);  // the reset ran in the same frame
-    EXPECT_EQ(WeatherNowNum(), kWeatherNone);
-    EXPECT_EQ(Environmentflag[0], 1);  // the flags stay
-  }
-  {
-    Scene s;
-    s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 6});
-    s.frame();
-    EXPECT_EQ(WeatherNowNum(), 6);
-    EXPECT_EQ(WeatherIdOf(6), 0x6E696172u);  // "rain"
-  }
-  ResetWeatherNow();
-  WeatherServerSet(kWeatherNone);
+TEST_F(EventSceneGround, EnvironmentSetsTheClockAndWeatherOnlyWhereNot255) {
+  onGround([&] {
+    VmZone* z = zonesetup::fresh();
+    ASSERT_NE(z, nullptr);
+    VmDateTime::EnableGameTimer();
+    VmDateTime before = VmDateTime::GetCurrentDateTime();
+    before.SetHour(15);
+    before.SetMinute(40);
+    VmDateTime::SetCurrentDateTime(before);
+    WeatherNumber = 2;  // the server's weather: "clod"
+    WeatherNowSet(WeatherNumber);
+    ASSERT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    {
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(2)), {255});
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_EQ(Environmentflag[0], 0);
+      EXPECT_EQ(Environmentflag[1], 0);
+      EXPECT_TRUE(VmDateTime::enable_game_timer);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetTickCount(), before.GetTickCount());
+      EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    }
+    {
+      // Hour 7, weather 6 ("rain"); then the reset restarts the clock and the server's weather.
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)).byte(120), {7, 6});
+      s.frame();
+      EXPECT_EQ(Environmentflag[0], 1);
+      EXPECT_EQ(Environmentflag[1], 1);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetHour(), 7);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetMinute(), 0);
+      EXPECT_EQ(VmDateTime::GetCurrentDateTime().GetDay(), before.GetDay());
+      EXPECT_TRUE(VmDateTime::enable_game_timer);  // the reset ran in the same frame
+      EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+      EXPECT_EQ(Environmentflag[0], 1);  // the flags stay
+    }
+    {
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 6});
+      s.frame();
+      EXPECT_EQ(z->GetCurrentWeatherID(), 0x6E696172u);  // "rain"
+    }
+    {
+      // A weather number the table does not hold keeps the weather.
+      Scene s;
+      s.startOne(Code().byte(119).w(imm(2)).w(imm(3)), {255, 20});
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_EQ(z->GetCurrentWeatherID(), 0x6E696172u);
+    }
+    ResetWeatherNow();
+    EXPECT_EQ(z->GetCurrentWeatherID(), WeatherResId[2]);
+    WeatherNumber = 0;
+    zonesetup::forget();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -568,8 +568,8 @@ TEST_F(EventServer, EventInfoLineNamesStatusesAndTaskStep) {
     CliEventUcFlag = 1;
     EventExecFlag = 1;
     for (const Case& c : cases) {
-      b->game_status = c.status;
-      b->server_statsu = c.server;
+      b->game_status = static_cast<GAME_STATUS>(c.status);
+      b->server_statsu = static_cast<GAME_STATUS>(c.server);
       EventTaskCounter = c.task;
       b->lock_status_cnt = c.locks;
       ReqEventInfo();

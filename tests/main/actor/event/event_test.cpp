@@ -94,7 +94,7 @@ TEST(EventMachine, ConstructionSetsTheEventStatusAndClearsTheBuffersEventState) 
     World w;
     VmAtelBuff* b = w.put(kNpc, kNpcUnique);
     b->type = c.type;
-    b->game_status = c.game_status;
+    b->game_status = static_cast<GAME_STATUS>(c.game_status);
     b->hideflag2 = 1;
     b->eventgroundflag = b->eventsleepflag = b->HideNameFlag = 1;
     b->LastAction = 0x41424344;

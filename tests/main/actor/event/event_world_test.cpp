@@ -335,7 +335,7 @@ TEST(EventWorld, PlooverSetsTheEventStatusAndYields) {
       Code c;
       c.byte(kPloover).byte(k.state).id(kOther);
       s.start(c);
-      s.other->event_status = 33;
+      s.other->event_status = G_CAMP;
       s.frame();
       EXPECT_EQ(s.other->event_status, k.status) << static_cast<int>(k.state);
       EXPECT_EQ(s.done(), 0) << "yields";

@@ -1,0 +1,17 @@
+// The message of the day in fragments and the replies of the delivery box and the auction house.
+// Minimal until they are built: the records are not taken (0).
+#pragma once
+
+#include "console/ee/ee.h"
+
+struct GC_ZONE;
+class GP_GAME_PACKET_HEAD;
+class GP_GAME;
+
+// Prepares the fragment work of the message of the day; minimal: nothing to prepare.
+void prepFragmentWork(int mode);
+
+// Handler table 1 (registered by the zone set-up).
+char RecvReqPostReplyCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvFragments(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);

@@ -1,0 +1,4 @@
+#include "main/actor/atelnet/atel_gmtell.h"
+
+void GmTellInit() {}
+void GmTellTask() {}
