@@ -1,7 +1,8 @@
 // The zone connection in the running program, against the zone peer playing the whole sample
 // scenario as ./run.sh serves it: the log-in with the lobby's ticket, the server's messages,
-// the scripted zone change to the same server answered by NETEND, and the log-in that follows
-// it. The zone key never reaches the log.
+// the game's start report, the scripted zone change to the same server answered by NETEND, the
+// log-in that follows it with the next entry's key, and the second session's log-out. The zone
+// key never reaches the log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +28,11 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const fs::path root = dir / "root";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  // The zone change comes 3 s of network clock after the log-in: 180 fields and the way back.
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(300)},
+  // The zone change comes 3 s of network clock after the log-in (180 fields); the leave, the
+  // hand-over's set-up and the second log-in take the zone loop's second start to 400 fields
+  // after the first, and the second session's log-out 3 s later ends the visits about 645
+  // fields after the first start.
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(680)},
                                           dir / "transcript.txt", e2e::ZoneScript::whole);
   ASSERT_EQ(o.status, 0) << o.output;
   const std::string log = e2e::readText(dir / "log.txt");
@@ -58,6 +62,12 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   EXPECT_NE(eventEnd, std::string::npos) << transcript;
   EXPECT_NE(netEnd, std::string::npos) << transcript;
   EXPECT_NE(second, std::string::npos) << transcript;
+  // The second session's scripted log-out ends the zone visits.
+  const std::size_t gameOk = after(transcript, "<- GAMEOK", login);
+  const std::size_t logout = after(transcript, "-> LOGOUT logout", second);
+  EXPECT_LT(gameOk, change) << transcript;
+  EXPECT_NE(after(transcript, "<- NETEND", logout), std::string::npos) << transcript;
+  EXPECT_NE(after(log, "step: zone end", again), std::string::npos) << log.substr(again == std::string::npos ? 0 : again);
 }
 
 }  // namespace e2e_zone

@@ -8,12 +8,10 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
-#include "console/cdvd/cdvd.h"
 #include "main/net/engine_net/en_que.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_print.h"
-#include "main/net/sys_ps2/nt_time.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_services.h"
 
@@ -218,25 +216,3 @@ void gcGmPrintSend(const char* format, ...) {
 }
 
 const char* gcGmPrintLast() { return g_gmPrintLast; }
-
-
-void gcZoneLoginClockSet() {
-  if (pZoneSys && pGlobalNowZone && pGlobalNowZone->step == 2 && pGlobalNowZone->pUdp) return;
-  sceCdCLOCK c{};
-  u32 seconds = 0;
-  if (sceCdReadClock(&c)) {
-    auto dec = [](u8 b) { return static_cast<s32>((b >> 4) * 10 + (b & 0x0F)); };
-    kvTm tm{};
-    tm.sec = dec(c.second);
-    tm.min = dec(c.minute);
-    tm.hour = dec(c.hour);
-    tm.mday = dec(c.day);
-    tm.mon = dec(c.month & 0x1F) - 1;
-    tm.year = 2000 + dec(c.year);
-    // The battery clock keeps Japan standard time.
-    const u32 jst = kvGmTime_r(&tm);
-    if (jst >= static_cast<u32>(kvJapanOffsetSeconds)) seconds = jst - static_cast<u32>(kvJapanOffsetSeconds);
-  }
-  ntTimeSet(seconds, 0);
-  ntGameTimeInit(seconds, seconds);
-}

@@ -89,7 +89,3 @@ void gcGmPrintSend(const char* format, ...) __attribute__((format(printf, 1, 2))
 const char* gcGmPrintLast();
 
 
-// The clocks for a zone visit without a zone server (the zone session's stand-in until it is
-// built): the console's battery clock stands for the server's, and the game time is that
-// clock's seconds. Nothing once a zone log-in has set them from the server.
-void gcZoneLoginClockSet();
