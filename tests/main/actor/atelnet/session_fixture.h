@@ -46,6 +46,7 @@
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
+#include "tests/main/boot/game_reset.h"
 #include "tests/temp_dir.h"
 
 #include "main/net/game_cli/gc_zone.h"
@@ -55,50 +56,7 @@ namespace sessiontest {
 
 using boottest::makeRoot;
 
-inline void resetGame() {
-  app = VmApplication{APP_INIT, 0, LANGUAGE_JAPANESE, 1, 1};
-  config = QeKernelConfig{};
-  is_playing = 0;
-  is_netconnected = 0;
-  enable_msglog_print = 0;
-  g_vmFileManager = nullptr;
-  g_vmPowerOff = nullptr;
-  g_force_exit = 0;
-  polircstts = 0;
-  // The network of a previous run: its object, records and the zone connection's flags.
-  ntSysForget();
-  gcZoneEnd();
-  sCommandLine[0] = '\0';
-  QeResource::sys_file = nullptr;
-  QeResourceFile::root_head = nullptr;
-  // The resource list and the load tasks too: files a previous run's characters still held
-  // would otherwise be closed into the new heaps.
-  QeResource::SysInit();
-  QeLoadResourceTask::SysInit();
-  // The menu shapes' file and the textures found in it went with the previous console's heaps.
-  QeYshRes::file = nullptr;
-  QeSetMojiTex(nullptr);
-  QeForgetFontTables();
-  QeHandleResource::disable_handle_resource = 0;
-  // The zone's files too, and the effect elements that lived in them.
-  zone = nullptr;
-  QeSortElem::top = QeSortElem::top2 = nullptr;
-  QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
-  QeSortElem::instance_num = 0;
-  // The active generators, the registered maps and region boxes and the draw chain lived in
-  // the previous console's heaps too: a test that enters the program without the renderer's
-  // and the effects' start-up would walk them.
-  QeGenerater::SysInit();
-  MapManager.InitMap();
-  chain_top = LU_DmaChain{};
-  DataNum = 0;  // the region-box files
-  QeResSetDataFileAccess({});
-  QeLoadResourceTask::SetFileAccess({});
-  KvsSysReset();
-  kvFileResetAll();
-  VmErrDisposeReset();
-  console::cdvd::reset();
-}
+using boottest::resetGame;
 
 
 inline std::string rootDir(const char* name) { return testtemp::path(std::string("session_") + name).string(); }
