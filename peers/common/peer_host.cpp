@@ -177,6 +177,26 @@ void Transcript::open(const std::string& path) {
   if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
 }
 
+std::string shown(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char ch : s) {
+    if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
+      char b[5];
+      std::snprintf(b, sizeof b, "\\x%02X", ch);
+      q += b;
+    } else {
+      q += static_cast<char>(ch);
+    }
+  }
+  return q + "\"";
+}
+
+std::string hex32(u32 v) {
+  char b[11];
+  std::snprintf(b, sizeof b, "0x%x", v);
+  return b;
+}
+
 void Transcript::add(const std::string& line) {
   std::lock_guard lk(mu_);
   if (lines_.size() < 100000) lines_.push_back(line);

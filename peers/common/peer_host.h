@@ -61,6 +61,11 @@ class Transcript {
   std::string path_;
 };
 
+// A text as the transcript writes it: quoted, bytes outside printable ASCII as \xNN.
+std::string shown(const std::string& s);
+// A number as the transcript writes it in hexadecimal ("0x1f").
+std::string hex32(u32 v);
+
 // ---- the session registry -------------------------------------------------------------------
 // What one peer hands to another: the platform's signed-in sessions, and the zone log-in keys
 // the lobby handed characters over with.

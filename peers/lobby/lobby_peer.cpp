@@ -103,27 +103,6 @@ void appendText(std::vector<u8>& b, const std::string& s, std::size_t field) {
   for (std::size_t i = 0; i < field; ++i) b.push_back(i < s.size() && i + 1 < field ? static_cast<u8>(s[i]) : 0);
 }
 
-// A name as the transcript writes it: quoted, bytes outside printable ASCII as \xNN.
-std::string shown(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char ch : s) {
-    if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
-      char b[5];
-      std::snprintf(b, sizeof b, "\\x%02X", ch);
-      q += b;
-    } else {
-      q += static_cast<char>(ch);
-    }
-  }
-  return q + "\"";
-}
-
-std::string hex32(u32 v) {
-  char b[11];
-  std::snprintf(b, sizeof b, "0x%x", v);
-  return b;
-}
-
 struct Session {
   std::vector<u8> rx;
   bool dead = false;

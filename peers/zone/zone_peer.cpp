@@ -83,27 +83,6 @@ std::string text(const u8* p, std::size_t n) {
   return std::string(reinterpret_cast<const char*>(p), len);
 }
 
-// A text as the transcript writes it: quoted, bytes outside printable ASCII as \xNN.
-std::string shown(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char ch : s) {
-    if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
-      char b[5];
-      std::snprintf(b, sizeof b, "\\x%02X", ch);
-      q += b;
-    } else {
-      q += static_cast<char>(ch);
-    }
-  }
-  return q + "\"";
-}
-
-std::string hex32(u32 v) {
-  char b[11];
-  std::snprintf(b, sizeof b, "0x%x", v);
-  return b;
-}
-
 std::vector<u8> record(u16 command, std::size_t size) {
   std::vector<u8> r(size, 0);
   zone::finishRecord(r, command);
