@@ -15,8 +15,10 @@ namespace {
 
 // Buffers placed in ActerBuffPtr for one test and taken out again.
 struct BuffTable {
+  // A buffer deletes the actors it holds when it goes; the test's actors live on its stack.
   ~BuffTable() {
     for (VmAtelBuff*& p : ActerBuffPtr) p = nullptr;
+    for (VmAtelBuff& b : buffs) b.actp = b.actsubp = nullptr;
   }
   VmAtelBuff* put(int index, u32 unique, VmActor* actor = nullptr) {
     VmAtelBuff& b = buffs[used++];
