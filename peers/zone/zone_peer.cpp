@@ -22,6 +22,9 @@ namespace peers {
 
 namespace {
 
+// The service's calendar for a client whose network clock no server has set yet (seconds).
+constexpr u32 kServerClockBase = 1021550400;
+
 constexpr std::size_t kHead = GP_GAME_PACKET_HEAD::kSize;  // 28
 constexpr std::size_t kDigest = EN_ACV_CHECKSUM_LEN;       // 16
 constexpr std::size_t kPlainMin = kHead + kDigest;         // a plain datagram's head and digest
@@ -440,7 +443,15 @@ struct ZonePeer::Impl {
     }
     const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(head);
     if (!scenario.loginFieldSet(kLoginNtTime, 4)) le::store32(&r[kLoginNtTime], h->ntTime() % 1000u);
-    if (!scenario.loginFieldSet(kLoginNtTimeSec, 4)) le::store32(&r[kLoginNtTimeSec], h->GameTime());
+    if (!scenario.loginFieldSet(kLoginNtTimeSec, 4)) {
+      // The server's clock: the client's own once it holds one a server gave (so a second
+      // log-in goes on from the first); a client clock still counting from its start is put on
+      // the service's calendar from the console's stepped battery clock (2002-05-16 12:00 UTC),
+      // so the zone comes up in daylight.
+      u32 sec = h->GameTime();
+      if (sec < kServerClockBase) sec += kServerClockBase;
+      le::store32(&r[kLoginNtTimeSec], sec);
+    }
     if (!scenario.loginFieldSet(kLoginGameTime, 4)) le::store32(&r[kLoginGameTime], le::load32(&r[kLoginNtTimeSec]));
     le::store32(&r[kLoginCertificate], static_cast<u32>(s.certificate[0]));
     le::store32(&r[kLoginCertificate + 4], static_cast<u32>(s.certificate[1]));

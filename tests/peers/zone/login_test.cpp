@@ -98,6 +98,30 @@ TEST(ZonePeerLogin, LaterEntriesSignInWithTheirOwnKeysAndEarlierKeysAreRefusedAf
   }
 }
 
+// The log-in record's clock: a client clock a server set goes on as it is (a second log-in
+// after a zone change); one still counting from the client's start (no server set it yet) is
+// put on the service's calendar from the stepped battery clock's start, so the zone comes up
+// at the calendar's noon rather than at midnight of 1970.
+TEST(ZonePeerLogin, TheRecordsClockGoesOnFromTheClientsOrStartsOnTheCalendar) {
+  struct Case {
+    u32 clientSec;
+    u32 recordSec;
+  };
+  for (const Case k : {Case{kStartSec + 5, kStartSec + 5}, Case{4, kStartSec + 4}, Case{0, kStartSec},
+                       Case{kStartSec, kStartSec}}) {
+    SCOPED_TRACE(k.clientSec);
+    auto server = startServer("");
+    ASSERT_TRUE(server);
+    Client c(*server);
+    c.sec = k.clientSec;
+    c.ms = 250;
+    ASSERT_TRUE(c.logIn());
+    EXPECT_EQ(le::load32(&c.login[52]), 250u);
+    EXPECT_EQ(le::load32(&c.login[56]), k.recordSec);
+    EXPECT_EQ(le::load32(&c.login[60]), k.recordSec) << "game time as the clock";
+  }
+}
+
 TEST(ZonePeerLogin, AClientOfModeOneIsTakenDespiteALobbyTicketForItsNumber) {
   auto server = startServer("");
   ASSERT_TRUE(server);
