@@ -46,7 +46,7 @@
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
-#include "tests/main/boot/game_reset.h"
+#include "tests/main/boot/game_console.h"
 #include "tests/temp_dir.h"
 
 namespace boottest {
@@ -87,33 +87,12 @@ inline std::string rootDir(const char* name) {
 }
 
 
-struct Console {
+struct Console : GameConsole {
   explicit Console(const std::string& root, console::launcher::LaunchOptions o = {},
                    ee::KernelConfig kc = {})
-      : scenario(kc) {
-    o.root = root;
-    console::launcher::setOptions(o);
-    console::launcher::setReturnValue(-7, "unset");
-    console::io::setRoot(root);
-    console::iop::registerStandardModules(iop, usb);
-    console::iop::registerSoundModule(iop);
-    resetGame();
+      : GameConsole(root, recordSteps, std::move(o), kc) {
     trace().clear();
-    QeSetTraceHook(recordSteps);
   }
-  ~Console() {
-    QeSetTraceHook(nullptr);
-    QeSetDiagHooks(QeDiagHooks{});
-    QeSetMessageHook(nullptr);
-    QeSetAlertHook(nullptr);
-  }
-  // Runs body as the console's main thread; returns how the run ended.
-  ee::RunResult run(std::function<void()> body) { return scenario.run(std::move(body)); }
-
-  eetest::Scenario scenario;
-  console::iop::UsbDevices usb;
-  console::iop::Iop iop;
-  console::pad::Pads pads;
 };
 
 // Counts frames (MainIdle calls) through the trace.

@@ -46,7 +46,7 @@
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
-#include "tests/main/boot/game_reset.h"
+#include "tests/main/boot/game_console.h"
 #include "tests/temp_dir.h"
 
 #include "main/net/game_cli/gc_zone.h"
@@ -133,32 +133,10 @@ inline void traceStep(const char* step) {
   if (std::strcmp(step, "1 caller") == 0 && frameHook()) frameHook()();
 }
 
-struct Console {
+struct Console : boottest::GameConsole {
   explicit Console(const std::string& root, console::launcher::LaunchOptions o = {},
                    ee::KernelConfig kc = {})
-      : scenario(kc) {
-    o.root = root;
-    console::launcher::setOptions(o);
-    console::launcher::setReturnValue(-7, "unset");
-    console::io::setRoot(root);
-    console::iop::registerStandardModules(iop, usb);
-    console::iop::registerSoundModule(iop);
-    resetGame();
-    QeSetTraceHook(traceStep);
-  }
-  ~Console() {
-    QeSetTraceHook(nullptr);
-    QeSetDiagHooks(QeDiagHooks{});
-    QeSetMessageHook(nullptr);
-    QeSetAlertHook(nullptr);
-  }
-  // Runs body as the console's main thread; returns how the run ended.
-  ee::RunResult run(std::function<void()> body) { return scenario.run(std::move(body)); }
-
-  eetest::Scenario scenario;
-  console::iop::UsbDevices usb;
-  console::iop::Iop iop;
-  console::pad::Pads pads;
+      : GameConsole(root, traceStep, std::move(o), kc) {}
 };
 
 }  // namespace sessiontest

@@ -1,6 +1,11 @@
-// Forgets what a previous console left in the game's globals: tests boot many consoles in one
-// process, and the program's globals would otherwise point into heaps that are gone.
+// A stepped console for the game's start-up (kernel, I/O processor with its standard modules
+// and the sound module, pads) over a console root, and the reset of what a previous console
+// left in the game's globals: tests boot many consoles in one process, and the program's
+// globals would otherwise point into heaps that are gone.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "console/cdvd/cdvd.h"
 #include "console/io/io.h"
@@ -33,6 +38,7 @@
 #include "main/ui/title.h"
 #include "main/zone/zone.h"
 #include "main/ui/lobby.h"
+#include "tests/console/ee/ee_fixture.h"
 
 namespace boottest {
 
@@ -84,5 +90,36 @@ inline void resetGame() {
   EfSetLobbySettings({});
   DuSetDbAccountSettings({});
 }
+
+// The console with `trace` as the trace hook while it lives.
+struct GameConsole {
+  GameConsole(const std::string& root, QeTraceFunc trace, console::launcher::LaunchOptions o = {},
+              ee::KernelConfig kc = {})
+      : scenario(kc) {
+    o.root = root;
+    console::launcher::setOptions(o);
+    console::launcher::setReturnValue(-7, "unset");
+    console::io::setRoot(root);
+    console::iop::registerStandardModules(iop, usb);
+    console::iop::registerSoundModule(iop);
+    resetGame();
+    QeSetTraceHook(trace);
+  }
+  ~GameConsole() {
+    QeSetTraceHook(nullptr);
+    QeSetDiagHooks(QeDiagHooks{});
+    QeSetMessageHook(nullptr);
+    QeSetAlertHook(nullptr);
+  }
+  GameConsole(const GameConsole&) = delete;
+  GameConsole& operator=(const GameConsole&) = delete;
+  // Runs body as the console's main thread; returns how the run ended.
+  ee::RunResult run(std::function<void()> body) { return scenario.run(std::move(body)); }
+
+  eetest::Scenario scenario;
+  console::iop::UsbDevices usb;
+  console::iop::Iop iop;
+  console::pad::Pads pads;
+};
 
 }  // namespace boottest
