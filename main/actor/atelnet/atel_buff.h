@@ -298,8 +298,17 @@ class VmAtelBuff : public QeElemObject {
   void TurnCancel() { NowEventTurn = 0; }
   // The actor takes the buffer's position and direction.
   void SetAllPos();
-  // The reported position and direction (spos, sdir) become the current ones, actor included.
+  // The reported position and direction (spos, sdir) become the current ones, then CopyAllPos:
+  // the snap.
   void CopyAllSPos();
+  // For a present actor of kinds 0 to 2: its position members take pos, its direction members
+  // dir (VmActor's wrapped by AtelDirWrap, the skeleton's unless its direction is locked).
+  void CopyAllPos();
+  // One frame of movement: the turn actions ("@tl0", "@tr0" for more than 512 of 4096 units),
+  // the smoothing of pos toward spos over MoveMainTime frames (a report farther than 12 snaps,
+  // except on a lift), the platform offsets of G_EVSP2 and G_EVSP5, and the model 777 that
+  // follows model 776. docs/zone-session.md ("Movement").
+  void CalcMove();
   // The actor takes the script's event position and direction (the buffer keeps its own).
   void CopyAllPosEvent();
   // Asks for a hit check of the character's position; minimal until the per-frame step runs
@@ -315,6 +324,10 @@ class VmAtelBuff : public QeElemObject {
   // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
   void MouthLength(int length);
 };
+
+// The wrap of a direction component written into an actor: beyond +-3.1415 a full turn
+// (6.283) is taken off, and beyond a full turn the remainder by 3.1415.
+float AtelDirWrap(float d);
 
 // Entries 0 to 1791 by actor index; 1792 is the private room's exit door.
 inline constexpr int kActerBuffNum = 1793;
