@@ -354,7 +354,7 @@ void VmAtelBuff::SetAllPos() {
 void VmAtelBuff::CopyAllSPos() {
   std::memcpy(pos, spos, sizeof pos);
   std::memcpy(dir, sdir, sizeof dir);
-  CopyAllPos();
+  SetAllPos();
 }
 
 void VmAtelBuff::CopyAllPosEvent() {

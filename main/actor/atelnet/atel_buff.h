@@ -298,8 +298,8 @@ class VmAtelBuff : public QeElemObject {
   void TurnCancel() { NowEventTurn = 0; }
   // The actor takes the buffer's position and direction.
   void SetAllPos();
-  // The reported position and direction (spos, sdir) become the current ones, then CopyAllPos:
-  // the snap.
+  // The reported position and direction (spos, sdir) become the current ones, actor included
+  // (every kind, through the actor's own SetDir): the snap.
   void CopyAllSPos();
   // For a present actor of kinds 0 to 2: its position members take pos, its direction members
   // dir (VmActor's wrapped by AtelDirWrap, the skeleton's unless its direction is locked).
