@@ -1,9 +1,10 @@
 // The accounts file: one record a line, words and quoted texts (docs/peers.md).
 #include "peers/common/accounts.h"
 
+#include "peers/common/line_words.h"
+
 #include <openssl/sha.h>
 
-#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -11,87 +12,15 @@ namespace peers {
 
 namespace {
 
-struct Token {
-  std::string key;    // for NAME=VALUE; empty for a plain word
-  std::string value;
-};
+using Token = LineWord;
 
 struct LineError {
   std::string why;
   int line = 0;  // when the fault lies on an earlier line than the one being read
 };
 
-// Splits a line into words, quoted texts and NAME=VALUE pairs. '#' outside quotes starts a
-// comment. Quoted texts know \" \\ \n and \xNN (Shift-JIS bytes).
 bool tokenize(const std::string& line, std::vector<Token>* out, std::string* why) {
-  std::size_t i = 0;
-  auto readValue = [&](std::string* v) -> bool {
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      for (;;) {
-        if (i >= line.size()) {
-          *why = "a quoted text does not end";
-          return false;
-        }
-        char c = line[i++];
-        if (c == '"') break;
-        if (c != '\\') {
-          v->push_back(c);
-          continue;
-        }
-        if (i >= line.size()) {
-          *why = "a quoted text ends in a backslash";
-          return false;
-        }
-        char e = line[i++];
-        if (e == '"' || e == '\\') {
-          v->push_back(e);
-        } else if (e == 'n') {
-          v->push_back('\n');
-        } else if (e == 'x' && i + 2 <= line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
-                   std::isxdigit(static_cast<unsigned char>(line[i + 1]))) {
-          v->push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
-          i += 2;
-        } else {
-          *why = std::string("unknown escape \\") + e;
-          return false;
-        }
-      }
-      if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-        *why = "a quoted text runs into the next word";
-        return false;
-      }
-      return true;
-    }
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#') {
-      if (line[i] == '"') {
-        *why = "a quote inside a word";
-        return false;
-      }
-      v->push_back(line[i++]);
-    }
-    return true;
-  };
-  for (;;) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    if (i >= line.size() || line[i] == '#') return true;
-    Token t;
-    if (line[i] != '"') {
-      std::size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '=' && line[j] != '"' && line[j] != '#')
-        ++j;
-      if (j < line.size() && line[j] == '=') {
-        t.key = line.substr(i, j - i);
-        if (t.key.empty()) {
-          *why = "a value without a name";
-          return false;
-        }
-        i = j + 1;
-      }
-    }
-    if (!readValue(&t.value)) return false;
-    out->push_back(std::move(t));
-  }
+  return splitLine(line, false, out, why);
 }
 
 bool number(const std::string& s, std::uint64_t max, std::uint64_t* out) {

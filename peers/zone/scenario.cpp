@@ -9,6 +9,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/net/game_prot/game_prot.h"
+#include "peers/common/line_words.h"
 #include "peers/zone/zone_records.h"
 
 namespace peers {
@@ -312,10 +313,7 @@ const NamedCommand kServerCommands[] = {
 
 // ---- words ------------------------------------------------------------------------------------
 
-struct Token {
-  std::string key;  // NAME of NAME=VALUE; empty for a plain word
-  std::string value;
-};
+using Token = LineWord;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -324,76 +322,8 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Words, quoted texts (\" \\ \n \xNN) and NAME=VALUE pairs; '#' outside quotes starts a comment.
 bool tokenize(const std::string& line, std::vector<Token>* out, std::string* why) {
-  std::size_t i = 0;
-  auto readValue = [&](std::string* v) -> bool {
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      for (;;) {
-        if (i >= line.size()) {
-          *why = "a quoted text does not end";
-          return false;
-        }
-        const char c = line[i++];
-        if (c == '"') break;
-        if (c != '\\') {
-          v->push_back(c);
-          continue;
-        }
-        if (i >= line.size()) {
-          *why = "a quoted text ends in a backslash";
-          return false;
-        }
-        const char e = line[i++];
-        if (e == '"' || e == '\\') {
-          v->push_back(e);
-        } else if (e == 'n') {
-          v->push_back('\n');
-        } else if (e == 'x' && i + 2 <= line.size() && hexDigit(line[i]) >= 0 && hexDigit(line[i + 1]) >= 0) {
-          v->push_back(static_cast<char>(hexDigit(line[i]) * 16 + hexDigit(line[i + 1])));
-          i += 2;
-        } else {
-          *why = std::string("unknown escape \\") + e;
-          return false;
-        }
-      }
-      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-        *why = "a quoted text runs into the next word";
-        return false;
-      }
-      return true;
-    }
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
-      if (line[i] == '"') {
-        *why = "a quote inside a word";
-        return false;
-      }
-      v->push_back(line[i++]);
-    }
-    return true;
-  };
-  for (;;) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    if (i >= line.size() || line[i] == '#') return true;
-    Token t;
-    if (line[i] != '"') {
-      std::size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '=' && line[j] != '"' &&
-             line[j] != '#' && line[j] != '\r')
-        ++j;
-      if (j < line.size() && line[j] == '=') {
-        t.key = line.substr(i, j - i);
-        if (t.key.empty()) {
-          *why = "a value without a name";
-          return false;
-        }
-        i = j + 1;
-      }
-    }
-    if (!readValue(&t.value)) return false;
-    out->push_back(std::move(t));
-  }
+  return splitLine(line, true, out, why);
 }
 
 struct Fail {
