@@ -1,5 +1,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 
+#include "main/actor/atelnet/atel_place.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -28,24 +30,15 @@ s8 LiftReadFlag = 0;
 
 namespace {
 
-constexpr u32 kMotDft = AtelMotionId("dft "), kMotDf1 = AtelMotionId("df1 "), kMotArk = AtelMotionId("ark "),
-              kMotHsr = AtelMotionId("hsr ");
-constexpr u32 kMotSi1 = AtelMotionId("si1 "), kMotIdl = AtelMotionId("idl "), kMotId1 = AtelMotionId("id1 "),
-              kMotWlk = AtelMotionId("wlk "), kMotRun = AtelMotionId("run ");
-// Ship and model schedules by game_status - G_MODEL0.
-constexpr u32 ModelStatusIDTbl[8] = {AtelMotionId("seq0"), AtelMotionId("seq1"), AtelMotionId("seq2"),
-                                     AtelMotionId("seq3"), AtelMotionId("seq4"), AtelMotionId("seq5"),
-                                     AtelMotionId("seq6"), AtelMotionId("seq7")};
-
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
-VmSkeletonActor* skeletonOf(VmActor* a) {
+}  // namespace
+
+VmSkeletonActor* AtelSkeletonOf(VmActor* a) {
   return a && a->IsKindOf(&VmSkeletonActor::classVmSkeletonActor) ? static_cast<VmSkeletonActor*>(a) : nullptr;
 }
 
-// Every position member of the actor's class chain at p (w 1), every direction member at d
-// (angles wrapped; a skeleton actor keeps its own when its direction is locked).
-void placeActor(VmActor* a, const float* p, const float* d) {
+void AtelPlaceActor(VmActor* a, const float* p, const float* d) {
   alignas(16) float at[4] = {p[0], p[1], p[2], 1.0f};
   alignas(16) float dir[4] = {d[0], d[1], d[2], d[3]};
   put4(a->VmActor::pos, at);
@@ -57,7 +50,7 @@ void placeActor(VmActor* a, const float* p, const float* d) {
     put4(c->VmControlActor::dir, dir);
   }
   if (a->IsKindOf(&VmCollisionActor::classVmCollisionActor)) put4(static_cast<VmCollisionActor*>(a)->VmCollisionActor::pos, at);
-  if (VmSkeletonActor* s = skeletonOf(a)) {
+  if (VmSkeletonActor* s = AtelSkeletonOf(a)) {
     put4(s->VmSkeletonActor::pos, at);
     s->SetDir(dir);
   }
@@ -68,14 +61,11 @@ void placeActor(VmActor* a, const float* p, const float* d) {
   }
 }
 
-// Whether the actor is still in the actor list (the zone's close deletes every actor).
-bool isListed(const VmActor* a) {
+bool AtelActorListed(const VmActor* a) {
   for (VmActor* b = VmActor::GetHead(); b; b = b->GetNext())
     if (b == a) return true;
   return false;
 }
-
-}  // namespace
 
 VmAtelBuff::VmAtelBuff() { Reset(0); }
 VmAtelBuff::VmAtelBuff(u32 n) { Reset(n); }
@@ -213,160 +203,6 @@ const char* VmAtelBuff::GetGameStatusName() {
   return line;
 }
 
-void VmAtelBuff::MotionSetChg() {
-  const u32 st = EventNpcStatMode ? EventNpcStat : NpcStat;
-  if (st == 2) {
-    DefMotionOrg0 = DefMotion = kMotDft;
-    DefMotionOrg1 = kMotDf1;
-    WalkMotion = kMotArk;
-    RunMotion = kMotHsr;
-  } else {
-    if (game_status == G_SIT) {
-      DefMotionOrg0 = DefMotion = DefMotionOrg1 = kMotSi1;
-    } else {
-      DefMotionOrg0 = DefMotion = kMotIdl;
-      DefMotionOrg1 = kMotId1;
-    }
-    WalkMotion = kMotWlk;
-    RunMotion = kMotRun;
-    if (type == 2 && Equip[0] >= 960 && Equip[0] <= 969) DefMotionOrg1 = kMotIdl;
-  }
-  MotionSetReset();
-}
-
-void VmAtelBuff::MotionSetReset() {
-  if (!ResFlag) return;
-  if (VmSkeletonActor* s = skeletonOf(actp)) {
-    s->mot_def_resid[0] = DefMotion;
-    s->mot_def_resid[1] = WalkMotion;
-    s->mot_def_resid[2] = RunMotion;
-  }
-}
-
-void VmAtelBuff::IdleDefMotionReset() {
-  IdleWaitCounter = MonsterFlag ? 0 : static_cast<s16>(qe::rand() % 600 + 600);
-  DefMotion = DefMotionOrg0;
-  if (!ResFlag) return;
-  if (VmSkeletonActor* s = skeletonOf(actp))
-    if (s->mot_def_resid[0] != DefMotion) s->mot_def_resid[0] = DefMotion;
-}
-
-bool VmAtelBuff::ObjectNew() {
-  const bool during = EventFlag && EventRdyFlag && evep;
-  if (ResFlag && actp) {
-    if (during)
-      placeActor(actp, evep->Eventpos, evep->Eventdir);
-    else if (!EventFlag)
-      placeActor(actp, pos, dir);
-    return true;
-  }
-  ResFlag = 1;
-  game_status = server_statsu;
-  InitCallFlag = 0;
-  const float* p = during ? evep->Eventpos : pos;
-  const float* d = during ? evep->Eventdir : dir;
-  VmActor* made = nullptr;
-  switch (type) {
-    case 3: {
-      auto* door = new VmDoorActor();
-      if (!door) break;
-      door->atel_work = this;
-      made = door;
-      placeActor(door, pos, dir);
-      door->SetDoor(DoorId);
-      if (game_status == G_DOOROPEN || game_status == G_DOOROPEN2 || game_status == G_EVSP0 || game_status == G_EVSP3)
-        door->InitOpenDoor(game_status == G_DOOROPEN2 ? 1 : 0);
-      else
-        door->InitCloseDoor();
-      break;
-    }
-    case 4: {
-      auto* lift = new VmLiftActor();
-      if (!lift) break;
-      lift->atel_work = this;
-      made = lift;
-      placeActor(lift, pos, dir);
-      lift->SetLift(DoorId);
-      lift->LiftMove(game_status - G_LIFT0);
-      LiftReadFlag = 1;
-      break;
-    }
-    case 5: {
-      auto* model = new VmModelActor(static_cast<int>(DoorId), this);
-      if (!model) break;
-      made = model;
-      placeActor(model, pos, dir);
-      // A status outside G_MODEL0 to G_MODEL7 names no route: the model stands where it is put.
-      const int route = game_status - G_MODEL0;
-      if (route >= 0 && route < 8)
-        model->SetShipAction(ModelStartTime * 60u, ntGameTimeGet() * 60u, ModelStatusIDTbl[route]);
-      break;
-    }
-    default: {
-      alignas(16) float at[4] = {p[0], p[1], p[2], 1.0f};
-      const u32 st = EventNpcStatMode ? EventNpcStat : NpcStat;
-      VmSkeletonActor* s = nullptr;
-      if (st == 1)
-        s = new VmSkeletonActor(at, this, static_cast<int>(race) - 1, 0u);
-      else
-        s = new VmSkeletonActor(at, this, 0u);
-      if (!s) break;
-      made = s;
-      placeActor(s, p, d);
-      MonStat = 0;
-      MonStatold = 7;
-      MotionSetChg();
-      break;
-    }
-  }
-  if (!made) {
-    ResFlag = 0;
-    return false;
-  }
-  actp = made;
-  const CHAR_ID* own = gcZoneCharID();
-  if (own && id.UniqueNo != 0 && id.UniqueNo == own->UniqueNo && VmActor::can_control) {
-    VmActor::control_actor = made;
-    if (made->IsKindOf(&VmControlActor::classVmControlActor)) static_cast<VmControlActor*>(made)->IsAutoRunning(0);
-  }
-  OldDirction = dir[1];
-  return true;
-}
-
-void VmAtelBuff::ObjectDelete() {
-  // An actor the zone's close deleted already is not deleted again.
-  if (actsubp) {
-    if (isListed(actsubp)) delete actsubp;
-    actsubp = nullptr;
-  }
-  if (actp) {
-    if (isListed(actp)) delete actp;
-    actp = nullptr;
-  }
-  ResFlag = 0;
-  SubResFlag = 0;
-}
-
-void VmAtelBuff::SetAllPos() {
-  if (actp) placeActor(actp, pos, dir);
-}
-
-void VmAtelBuff::CopyAllSPos() {
-  std::memcpy(pos, spos, sizeof pos);
-  std::memcpy(dir, sdir, sizeof dir);
-  SetAllPos();
-}
-
-void VmAtelBuff::CopyAllPosEvent() {
-  if (actp && evep) placeActor(actp, evep->Eventpos, evep->Eventdir);
-}
-
-void VmAtelBuff::MouthLength(int length) {
-  // Two frame periods a byte, at most 10 seconds.
-  const int t = length < 0 ? 0 : (length > 300 ? 600 : 2 * length);
-  MouthCounter = static_cast<s16>(t);
-}
-
 char IsGameOk() { return ZoneStartOkFlag == 0 && RecvKingCounterFlag ? 1 : 0; }
 
 char IsEvent(u8 ignore) {
@@ -391,15 +227,6 @@ CHAR_ID* SearchUniqueID(u32 unique) {
     if (VmAtelBuff* b = ActerBuffPtr[i])
       if (CHAR_ID* id = b->CheckId(unique)) return id;
   return nullptr;
-}
-
-void VmAtelBuff::Idle() {
-  if (!EventRdyFlag || !evep || !EventFlag) return;
-  if (!eventsleepflag) evep->EventIdle();
-  if (ResFlag && actp && evep) {
-    actp->SetMoveSpeedBase(evep->MainSpeedBase);
-    actp->SetMoveSpeed(evep->MainSpeed);
-  }
 }
 
 void AtelEventIdle() {

@@ -69,27 +69,19 @@ class VmAtelBuff : public QeElemObject {
   // Copies at most 24 bytes of a character name into `name` (stopping at its NUL) and always
   // terminates it.
   void SetName(const char* text);
-  int IsPet() const { return NpcPetFlag; }
   // One action lock more / less.
   void AddLockStatus() { ++lock_status_cnt; }
   void SubLockStatus() { --lock_status_cnt; }
-  // Minimal until the character queries are built: no face target, no default schedule.
+  // Minimal until the character queries are built: no face target.
   int GetFaceTarget() { return 0; }
-  int DefSchedularCall() { return 0; }
   // The display name line (empty for hidden characters) in a static text; until the zone
   // session composes the line with its icon, the name alone.
   const char* GetGameStatusName();
   // Whether the character may be followed and shown on the compass; minimal until the zone
   // session is built: always.
   int IsCompassAct() { return 1; }
-  // Gives the buffer its actor by its kind on the first call and keeps it at the buffer's
-  // position and direction on every call: a skeleton actor for kinds 0 to 2 (made control
-  // actor when it is the own character), a door for kind 3 (bound to map door DoorId, opened or
-  // closed by the status), a lift for kind 4 (bound to DoorId and sent to floor game_status -
-  // 10), a model for kind 5 (model file DoorId, its route started from ModelStartTime). Sets
-  // ResFlag with the actor. False when the heap has no room for it (or the kind makes none).
-  bool ObjectNew();
 
+  // ---- Motions (atel_motion.cpp) ----------------------------------------------------------
   // Default motions (the set by the non-player state and the status) into DefMotion,
   // DefMotionOrg0/1, WalkMotion and RunMotion, then MotionSetReset.
   void MotionSetChg();
@@ -98,6 +90,25 @@ class VmAtelBuff : public QeElemObject {
   // IdleWaitCounter reloaded (0 for a monster, else 600 to 1199), DefMotion = DefMotionOrg0
   // and, when the actor is a skeleton actor, into its idle id.
   void IdleDefMotionReset();
+
+  // ---- Actor creation, placing and deletion (atel_object.cpp) -----------------------------
+  // Gives the buffer its actor by its kind on the first call and keeps it at the buffer's
+  // position and direction on every call: a skeleton actor for kinds 0 to 2 (made control
+  // actor when it is the own character), a door for kind 3 (bound to map door DoorId, opened or
+  // closed by the status), a lift for kind 4 (bound to DoorId and sent to floor game_status -
+  // 10), a model for kind 5 (model file DoorId, its route started from ModelStartTime). Sets
+  // ResFlag with the actor. False when the heap has no room for it (or the kind makes none).
+  bool ObjectNew();
+
+  // ---- Name colour (atel_color.cpp) -------------------------------------------------------
+  // The name colour class of the character into its actor's name colour.
+  void NameColorSet();
+
+  // ---- Display list (atel_disp.cpp) -------------------------------------------------------
+
+  // ---- Per-frame step (atel_step.cpp) -----------------------------------------------------
+  int IsPet() const { return NpcPetFlag; }
+  int DefSchedularCall() { return 0; }
 
   // ---- Fields, in the record's order ----------------------------------------------------
   float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed position, smoothed toward spos
@@ -273,15 +284,19 @@ class VmAtelBuff : public QeElemObject {
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
   // ---- The per-frame step and the queries of later parts ------------------------------------
-  // The buffer's step, once a frame from the zone session's step. Minimal until the per-frame
-  // step is built: the character's event script runs once while its EventFlag and the global
-  // EventRdyFlag are set and it does not sleep, and a present actor takes the script's speeds.
+  // The buffer's step, once a frame from the zone session's step (atel_step.cpp). Minimal until
+  // the per-frame step is built: the character's event script runs once while its EventFlag
+  // and the global EventRdyFlag are set and it does not sleep, and a present actor takes the
+  // script's speeds.
   void Idle();
   // The own character's position report; minimal until it is built: nothing is reported.
   void SendCharPos() {}
   // The character's visibility at the start of an event; minimal until the character queries
   // are built: it stays as it is.
   void EventInitInvis() {}
+  // Asks for a hit check of the character's position; minimal until the per-frame step runs
+  // it: the request flag only.
+  void ReqExecHitCheck() { ExecHitCheck = 1; }
 
   // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
@@ -291,16 +306,33 @@ class VmAtelBuff : public QeElemObject {
   // Deletes the character's event script, if any.
   void EventDelete();
   void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
+
+  // ---- More motions (atel_motion.cpp) -----------------------------------------------------
   void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
   // Minimal until the mouth movements are built: no mouth motion.
   void StopMouth() {}
   // Cancels a running event turn; minimal until the event turn is built: clears its flag.
   void TurnCancel() { NowEventTurn = 0; }
+  // Starts the character's default idle motion; minimal until the per-frame step is built.
+  void IdleDefMotion() {}
+  void SetEventNpcStat(u8 stat) { EventNpcStat = stat & 3; EventNpcStatMode = 1; }
+  void EndEventNpcStat() { EventNpcStatMode = 0; }
+  // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
+  void MouthLength(int length);
+
+  // ---- More of actor placing and deletion (atel_object.cpp) -------------------------------
   // The actor takes the buffer's position and direction.
   void SetAllPos();
   // The reported position and direction (spos, sdir) become the current ones, actor included
   // (every kind, through the actor's own SetDir): the snap.
   void CopyAllSPos();
+  // The actor takes the script's event position and direction (the buffer keeps its own).
+  void CopyAllPosEvent();
+  // Lets the actor and the sub-actor go (the display list makes them again); ResFlag and
+  // SubResFlag are cleared.
+  void ObjectDelete();
+
+  // ---- Movement (atel_move.cpp) -----------------------------------------------------------
   // For a present actor of kinds 0 to 2: its position members take pos, its direction members
   // dir (VmActor's wrapped by AtelDirWrap, the skeleton's unless its direction is locked).
   void CopyAllPos();
@@ -309,20 +341,6 @@ class VmAtelBuff : public QeElemObject {
   // except on a lift), the platform offsets of G_EVSP2 and G_EVSP5, and the model 777 that
   // follows model 776. docs/zone-session.md ("Movement").
   void CalcMove();
-  // The actor takes the script's event position and direction (the buffer keeps its own).
-  void CopyAllPosEvent();
-  // Asks for a hit check of the character's position; minimal until the per-frame step runs
-  // it: the request flag only.
-  void ReqExecHitCheck() { ExecHitCheck = 1; }
-  // Starts the character's default idle motion; minimal until the per-frame step is built.
-  void IdleDefMotion() {}
-  // Lets the actor and the sub-actor go (the display list makes them again); ResFlag and
-  // SubResFlag are cleared.
-  void ObjectDelete();
-  void SetEventNpcStat(u8 stat) { EventNpcStat = stat & 3; EventNpcStatMode = 1; }
-  void EndEventNpcStat() { EventNpcStatMode = 0; }
-  // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
-  void MouthLength(int length);
 };
 
 // The wrap of a direction component written into an actor: beyond +-3.1415 a full turn
@@ -371,6 +389,9 @@ extern MISSION_DATA MissionData;
 
 // Set when a lift actor is made (the zone session reads it).
 extern s8 LiftReadFlag;
+
+// Ship and model schedules "seq0" to "seq7" by game_status - G_MODEL0.
+extern const u32 ModelStatusIDTbl[8];
 
 // 1 once the zone start is complete (ZoneStartOkFlag 0) and the first reports are in.
 char IsGameOk();
