@@ -1105,6 +1105,40 @@ void zoneSeeds() {
                   "at 2100 fault oversize count\nat 2200 fault off\n"));
 }
 
+// Character records, each a selector (0 CHAR_PC, 1 CHAR_NPC, 2 CHAR_DEL), Size2 and the bytes
+// after the header: the position header (unique number, index, update flags, heading,
+// position, the move-time word, speeds, status words), then the kind's own fields.
+Bytes charRecord(std::uint8_t selector, std::uint8_t size2, std::uint32_t unique, std::uint16_t index,
+                 std::uint8_t flags, float x, float z, std::uint32_t movTime, const Bytes& tail) {
+  Bytes r = cat({{selector, size2}, u32le(unique), {static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8),
+                                                     flags, 64}});
+  auto f32 = [](float v) {
+    std::uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return u32le(w);
+  };
+  r = cat({r, f32(x), f32(0.0f), f32(z), u32le(movTime), {45, 40, 100, 0}, u32le(0), u32le(0), u32le(0), u32le(0), tail});
+  r.resize(2 + 4 * size2 - 4, 0);
+  return r;
+}
+
+void charRecordSeeds() {
+  const Bytes model = {0x03, 0x02, 1, 0x10, 2, 0x20, 3, 0x30, 4, 0x40, 5, 0x50, 6, 0x60, 7, 0x70, 8, 0x80};
+  const Bytes pcTail = cat({Bytes(8, 0), model, Bytes{'W', 'a', 'l', 'k', 'e', 'r', 0, 0}});
+  const Bytes full = charRecord(0, 25, 0x401, 40, 0x1F, 10.0f, 20.0f, 90, pcTail);
+  const Bytes moved = charRecord(0, 25, 0x401, 40, 0x01, 12.0f, 22.0f, 180, pcTail);
+  put("char_records", "player-walks", cat({{2}, full, moved, moved}));
+  put("char_records", "partial-first", cat({{1}, charRecord(0, 25, 0x402, 41, 0x01, 1.0f, 2.0f, 8, pcTail)}));
+  const Bytes npcName = cat({{0, 0, 0x1C, 0x02}, Bytes{'G', 'u', 'i', 'd', 'e', 0, 0, 0}});
+  put("char_records", "npc-named",
+      cat({{1}, charRecord(1, 16, 0x01000010, 16, 0x0F, 5.0f, 5.0f, 0, npcName)}));
+  const Bytes door = cat({{2, 0, 0, 0}, u32le(0x30726400), u32le(5), u32le(60)});
+  put("char_records", "door-removed", cat({{0}, charRecord(1, 16, 0x01000014, 20, 0x07, 16.0f, 20.0f, 0, door),
+                                          charRecord(1, 16, 0x01000014, 20, 0x20, 16.0f, 20.0f, 0, door)}));
+  put("char_records", "beyond-the-table", cat({{0}, charRecord(0, 25, 0x403, 1792, 0x1F, 0.0f, 0.0f, 0, pcTail),
+                                              charRecord(2, 2, 0x403, 1792, 0x20, 0.0f, 0.0f, 0, {})}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1131,5 +1165,6 @@ int main(int argc, char** argv) {
   vu1Seeds();
   overlaySeeds();
   zoneSeeds();
+  charRecordSeeds();
   return g_ok ? 0 : 1;
 }
