@@ -1139,6 +1139,36 @@ void charRecordSeeds() {
                                               charRecord(2, 2, 0x403, 1792, 0x20, 0.0f, 0.0f, 0, {})}));
 }
 
+// A server sub-packet: ID and Size2 (the data padded to whole words), SendCnt, the data.
+Bytes servSub(unsigned id, Bytes data, std::uint16_t sendCnt) {
+  while ((data.size() + 4) % 4) data.push_back(0);
+  const unsigned size2 = static_cast<unsigned>((data.size() + 4) / 4);
+  const std::uint16_t w = static_cast<std::uint16_t>((id & 0x1FF) | size2 << 9);
+  return cat({{static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(sendCnt),
+               static_cast<std::uint8_t>(sendCnt >> 8)},
+              data});
+}
+
+void zoneReceiverSeeds() {
+  // The head: MyCnt 5, YouCnt 1, the clocks, the flags and certificates left 0.
+  const Bytes head = cat({{5, 0, 1, 0}, u32le(1000), u32le(2000), Bytes(16, 0)});
+  const Bytes full = charRecord(0, 25, 0x401, 40, 0x1F, 10.0f, 20.0f, 90, Bytes(28, 0));
+  const Bytes pc(full.begin() + 6, full.end());  // the record after its header
+  Bytes message = cat({u32le(1), {16, 0, 1, 0, 0, 0}});
+  for (char c : std::string("CasUniqueNo 1 Para0 5")) message.push_back(static_cast<std::uint8_t>(c));
+  message.push_back(0);
+  put("zone_receivers", "steady",
+      cat({{0, 0, 0}, head, servSub(5, u32le(200), 1), servSub(9, message, 2), servSub(13, pc, 3),
+           servSub(11, cat({u32le(4), u32le(0), u32le(0)}), 4)}));
+  Bytes login(256, 0);
+  login[4] = 1;  // UniqueNo 1
+  login[8] = 0;
+  login[9] = 4;  // ActIndex 1024
+  put("zone_receivers", "login", cat({{1, 0, 0}, head, servSub(10, login, 1)}));
+  put("zone_receivers", "old", cat({{0, 9, 0}, head, servSub(5, u32le(200), 1)}));
+  put("zone_receivers", "short", Bytes{0, 0, 0, 5, 0, 1});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1166,5 +1196,6 @@ int main(int argc, char** argv) {
   overlaySeeds();
   zoneSeeds();
   charRecordSeeds();
+  zoneReceiverSeeds();
   return g_ok ? 0 : 1;
 }

@@ -364,6 +364,12 @@ char gcZoneProc();
 char gcZoneOBLProc();
 bool SendProc(GC_ZONE* pZone);
 char RecvProc(GC_ZONE* pZone);
+// Walks a decoded datagram (len bytes from buf, its head first) and hands every sub-packet not
+// seen before to its handlers; a sub-packet that runs past the datagram, is longer than any
+// record or shorter than its command's record ends the walk (counted). 0 when the datagram
+// is dropped whole (shorter than its head, or older than the last one taken), -1 when a
+// handler ended the connection, else 1.
+int gcZoneRecvWalk(GC_ZONE* pZone, u8* buf, u32 len);
 char RecvPacketControl(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char gcZoneTimeSet(GC_ZONE* pZone, u32 ntTime, u32 GameTime);
 // The network overlay text (one static buffer of 512 bytes); empty without a connection or

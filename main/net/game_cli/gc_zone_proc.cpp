@@ -142,6 +142,63 @@ void noteFirstSent(u16 myCnt, unsigned len) {
 
 }  // namespace
 
+int gcZoneRecvWalk(GC_ZONE* pZone, u8* buf, u32 len) {
+  // A datagram shorter than its head carries no counters to trust.
+  if (len < GP_GAME_PACKET_HEAD::kSize) {
+    countRecvErr(pZone, kRecvErrMalformed);
+    wng_print("gczone: datagram of %u bytes has no head\n", static_cast<unsigned>(len));
+    return 0;
+  }
+  GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(buf);
+  const u16 cnt = head->MyCnt();
+  if (pZone->step == 2 && static_cast<u16>(pZone->YouCnt - cnt) < 0x8000) {
+    wng_print("old pZone->YouCnt=%d YouCnt=%d\n", static_cast<int>(pZone->YouCnt), static_cast<int>(cnt));
+    countRecvErr(pZone, 2);
+    return 0;
+  }
+
+  const u16 youBefore = pZone->YouCnt;
+  for (u32 off = GP_GAME_PACKET_HEAD::kSize; off < len;) {
+    if (len - off < GP_GAME::kHeadSize) {
+      countRecvErr(pZone, kRecvErrMalformed);
+      wng_print("gczone: %u bytes after the last sub-packet ignored\n", static_cast<unsigned>(len) - off);
+      break;
+    }
+    GP_GAME* g = GP_GAME::at(buf + off);
+    const u32 size = g->Size();
+    if (size == 0) {
+      wng_print("pProt=%x pProt->ID=%d pProt->Size2=%d  \x83`\x81[\x83g\x8ds\x88\xd7\x82\xf0\x8e\xf3\x82\xaf\x82\xbd"
+                "\x81I\x81I\x81I\x81I\x81I\x81I\n",
+                off, static_cast<int>(g->ID()), static_cast<int>(g->Size2()));
+      countRecvErr(pZone, 3);
+      break;
+    }
+    // A sub-packet longer than any record, that runs past its datagram, or that is shorter
+    // than its command's record reaches no handler, and nothing after it is trusted.
+    if (size > GP_GAME::kSizeMax || size > len - off) {
+      countRecvErr(pZone, kRecvErrMalformed);
+      wng_print("gczone: sub-packet ID=%d Size=%u runs past the datagram (%u bytes)\n", static_cast<int>(g->ID()),
+                static_cast<unsigned>(size), len);
+      break;
+    }
+    off += size;
+    if (static_cast<u16>(youBefore - g->SendCnt()) < 0x8000) {
+      countRecvErr(pZone, 4);
+      continue;
+    }
+    if (g->ID() < GP_SERV_COMMAND_END && size < gpServCommandMinSize(g->ID())) {
+      countRecvErr(pZone, kRecvErrMalformed);
+      wng_print("gczone: sub-packet ID=%d Size=%u shorter than its record (%u)\n", static_cast<int>(g->ID()),
+                static_cast<unsigned>(size), gpServCommandMinSize(g->ID()));
+      break;
+    }
+    if (!dispatch(pZone, head, g)) countRecvErr(pZone, 5);
+    if (!stillOpen(pZone)) return -1;
+  }
+
+  return 1;
+}
+
 char gcZoneProc() {
   if (!pZoneSys) return 0;
   if (gcZoneDetached()) return 1;
@@ -301,55 +358,16 @@ char RecvProc(GC_ZONE* pZone) {
     return 0;
   }
 
-  GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(g_recvBuf);
-  const u16 cnt = head->MyCnt();
-  const u16 ack = head->YouCnt();
-  if (pZone->step == 2 && static_cast<u16>(pZone->YouCnt - cnt) < 0x8000) {
-    wng_print("old pZone->YouCnt=%d YouCnt=%d\n", static_cast<int>(pZone->YouCnt), static_cast<int>(cnt));
-    countRecvErr(pZone, 2);
+  const int walked = gcZoneRecvWalk(pZone, g_recvBuf, static_cast<u32>(len));
+  if (walked == 0) {
     ntUdpRecvLose(udp);
     return 0;
   }
+  if (walked < 0) return 1;  // a handler ended the connection
 
-  const u16 youBefore = pZone->YouCnt;
-  for (u32 off = GP_GAME_PACKET_HEAD::kSize; off < static_cast<u32>(len);) {
-    if (static_cast<u32>(len) - off < GP_GAME::kHeadSize) {
-      countRecvErr(pZone, kRecvErrMalformed);
-      wng_print("gczone: %u bytes after the last sub-packet ignored\n", static_cast<unsigned>(len) - off);
-      break;
-    }
-    GP_GAME* g = GP_GAME::at(g_recvBuf + off);
-    const u32 size = g->Size();
-    if (size == 0) {
-      wng_print("pProt=%x pProt->ID=%d pProt->Size2=%d  \x83`\x81[\x83g\x8ds\x88\xd7\x82\xf0\x8e\xf3\x82\xaf\x82\xbd"
-                "\x81I\x81I\x81I\x81I\x81I\x81I\n",
-                off, static_cast<int>(g->ID()), static_cast<int>(g->Size2()));
-      countRecvErr(pZone, 3);
-      break;
-    }
-    // A sub-packet longer than any record, that runs past its datagram, or that is shorter
-    // than its command's record reaches no handler, and nothing after it is trusted.
-    if (size > GP_GAME::kSizeMax || size > static_cast<u32>(len) - off) {
-      countRecvErr(pZone, kRecvErrMalformed);
-      wng_print("gczone: sub-packet ID=%d Size=%u runs past the datagram (%d bytes)\n", static_cast<int>(g->ID()),
-                static_cast<unsigned>(size), len);
-      break;
-    }
-    off += size;
-    if (static_cast<u16>(youBefore - g->SendCnt()) < 0x8000) {
-      countRecvErr(pZone, 4);
-      continue;
-    }
-    if (g->ID() < GP_SERV_COMMAND_END && size < gpServCommandMinSize(g->ID())) {
-      countRecvErr(pZone, kRecvErrMalformed);
-      wng_print("gczone: sub-packet ID=%d Size=%u shorter than its record (%u)\n", static_cast<int>(g->ID()),
-                static_cast<unsigned>(size), gpServCommandMinSize(g->ID()));
-      break;
-    }
-    if (!dispatch(pZone, head, g)) countRecvErr(pZone, 5);
-    if (!stillOpen(pZone)) return 1;  // a handler ended the connection
-  }
-
+  const GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(g_recvBuf);
+  const u16 cnt = head->MyCnt();
+  const u16 ack = head->YouCnt();
   pZone->YouCnt = cnt;
   pZone->CheckCnt = ack;
   enAcvChange(&pZone->Acv[1]);
