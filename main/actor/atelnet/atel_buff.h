@@ -364,12 +364,32 @@ extern u16 LoginActIndex;         // the own character's actor index (0 before t
 extern s32 ZoneStartOkFlag;       // 1 from the zone log-in until the game-start report is queued
 extern s8 SendResRdyFlag;         // the own ready action has been queued
 
-// The player's status as the status packets report it; minimal until the own status packets
-// are built: the main job and its level and the ready flag.
+// The player's own status as the client status records report it (atel_status.h): command 97
+// fills all but skill_base and CommandRecast, command 98 those two and RdyFlag.
 struct STATUS_DATA {
+  s32 hpmax = 0;
+  s32 mpmax = 0;
   u8 mjob_no = 0;
   u8 mjob_lv = 0;
-  u8 RdyFlag = 0;
+  u8 sjob_no = 0;
+  u8 sjob_lv = 0;
+  u16 exp_now = 0;  // sent as s16, kept as read
+  u16 exp_next = 0;
+  u16 bp_base[7] = {};
+  s16 bp_adj[7] = {};
+  s16 atk = 0;
+  s16 def = 0;
+  s16 def_elem[8] = {};
+  u16 designation = 0;
+  u16 rank = 0;
+  u16 rankbar = 0;
+  u8 nation = 0;
+  u8 myroom = 0;
+  u16 BindZoneNo = 0;
+  u16 skill_base[64] = {};
+  u32 CommandRecast[31] = {};
+  u32 MonsterBuster = 0;
+  u8 RdyFlag = 0;  // the second half (command 98) has arrived
 };
 extern STATUS_DATA status_data;
 
