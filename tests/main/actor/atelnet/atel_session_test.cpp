@@ -287,18 +287,24 @@ TEST(ZoneSession, ASubMapOtherThanTheMapIsMarkedAndTheWeatherNumberIsBounded) {
 TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
   struct Case {
     s32 login;  // the log-in record's DeadCounter
+    bool dead;  // the own character logs in knocked out
     s32 clock;
     s32 bind;
     s32 window;
+    int returns;  // home-point returns (action 11) among the first requests
   };
   // None: the full clock; one above the offset: what is left of it; one below: the home-point
-  // return at once.
-  for (const Case& k : {Case{0, 216000, 0, 0}, Case{30000, 8400, 1, 0}, Case{100, -21500, 1, 2}}) {
-    SCOPED_TRACE(k.login);
-    SessionRun s("session_dead");
+  // return at once (the knock-out block rests the clock as it tries), which goes out once, as
+  // soon as the action request's one-second interval, begun by the ready action, allows. A
+  // character that is up keeps the clock and closes the window.
+  for (const Case& k : {Case{0, false, 216000, 0, 0, 0}, Case{30000, false, 8400, 1, 0, 0},
+                        Case{100, false, -21500, 1, 0, 0}, Case{100, true, 216000, 1, 2, 1}}) {
+    SCOPED_TRACE(testing::Message() << k.login << (k.dead ? " knocked out" : ""));
+    SessionRun s("session_dead", {21}, 150);
     s.login = [&](GC_ZONE& z) {
       sampleLogin(z);
       z.DeadCounter = k.login;
+      if (k.dead) z.server_status = G_NOR_DEAD;
     };
     // A previous zone's state that the set-up replaces.
     s.afterLogin = [] {
@@ -306,7 +312,11 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
       StartEventBindFlag = 1;
     };
     bool seen = false;
+    int returns = 0;
     s.onZoneFrame = [&](int frame) {
+      for (const auto& r : s.sent())
+        if ((console::le::load16(r.data()) & 0x1FF) == GP_CLI_COMMAND_ACTION && console::le::load16(r.data() + 10) == 11)
+          ++returns;
       if (frame != 1) return;
       seen = true;
       EXPECT_EQ(DeadCounter, k.clock);
@@ -315,6 +325,7 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
     };
     s.run();
     EXPECT_TRUE(seen);
+    EXPECT_EQ(returns, k.returns);
   }
 }
 
