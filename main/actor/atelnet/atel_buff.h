@@ -341,6 +341,16 @@ class VmAtelBuff : public QeElemObject {
   // except on a lift), the platform offsets of G_EVSP2 and G_EVSP5, and the model 777 that
   // follows model 776. docs/zone-session.md ("Movement").
   void CalcMove();
+
+  // ---- Fishing (atel_fishing.cpp) ---------------------------------------------------------
+  // The fishing exchange, once a frame for every buffer: outside the fishing, knock-out and
+  // event statuses the step returns to 0; the own character with its rod waits after the
+  // cast, asks whether a fish bit, answers the prompt or gives up, and ends the fishing once
+  // the end animation has played. docs/zone-session.md ("Fishing").
+  void FishingIdle();
+  // The rod has been given (actor creation): a fresh wait of `wait` frames after the cast
+  // (300 to 1800), 180 frames before a stop request may go out, step 0, no stop asked for.
+  void FishingStart(s32 wait);
 };
 
 // The wrap of a direction component written into an actor: beyond +-3.1415 a full turn
