@@ -223,15 +223,21 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
   };
   s.run();
   EXPECT_TRUE(checked);
-  // One game-start report and one ready action (20) of the own character.
-  int gameoks = 0, actions = 0;
+  // One game-start report, one ready action (20) of the own character and one request for the
+  // client status (the header alone).
+  int gameoks = 0, actions = 0, statusRequests = 0;
   for (const auto& r : sent) {
     const unsigned command = console::le::load16(r.data()) & 0x1FF;
     gameoks += command == GP_CLI_COMMAND_GAMEOK;
     actions += command == GP_CLI_COMMAND_ACTION;
+    if (command == GP_CLI_COMMAND_CLISTATUS) {
+      ++statusRequests;
+      EXPECT_EQ(r.size(), 4u);
+    }
   }
   EXPECT_EQ(gameoks, 1);
   EXPECT_EQ(actions, 1);
+  EXPECT_EQ(statusRequests, 1);
   const std::vector<u8> action = firstOf(sent, GP_CLI_COMMAND_ACTION);
   ASSERT_EQ(action.size(), 16u);
   EXPECT_EQ(console::le::load32(action.data() + 4), kOwnUnique);
