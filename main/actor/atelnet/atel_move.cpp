@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_place.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/collision_actor.h"
@@ -28,8 +29,10 @@ bool isFigure(const VmAtelBuff& b) { return b.type <= 2; }
 
 void copy4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
+}  // namespace
+
 // The position members of the actor's levels take p (VmActor's with w 1).
-void putPosition(VmActor* a, const float* p) {
+void AtelPutPosition(VmActor* a, const float* p) {
   alignas(16) float at[4] = {p[0], p[1], p[2], p[3]};
   copy4(a->VmActor::pos, at);
   a->VmActor::pos[3] = 1.0f;
@@ -42,7 +45,7 @@ void putPosition(VmActor* a, const float* p) {
 }
 
 // The direction members: VmActor's wrapped, the skeleton's unless locked, the control actor's.
-void putDirection(VmActor* a, const float* d) {
+void AtelPutDirection(VmActor* a, const float* d) {
   for (int i = 0; i < 3; ++i) a->VmActor::dir[i] = AtelDirWrap(d[i]);
   a->VmActor::dir[3] = d[3];
   if (a->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) {
@@ -52,8 +55,6 @@ void putDirection(VmActor* a, const float* d) {
   if (a->IsKindOf(&VmControlActor::classVmControlActor)) copy4(static_cast<VmControlActor*>(a)->VmControlActor::dir, d);
 }
 
-}  // namespace
-
 float AtelDirWrap(float d) {
   if (d > kPi) d = d <= kTurn ? d - kTurn : std::fmod(d, kPi);
   if (d < -kPi) d = d >= -kTurn ? d + kTurn : std::fmod(d, -kPi);
@@ -62,8 +63,8 @@ float AtelDirWrap(float d) {
 
 void VmAtelBuff::CopyAllPos() {
   if (!ResFlag || !actp || !isFigure(*this)) return;
-  putPosition(actp, pos);
-  putDirection(actp, dir);
+  AtelPutPosition(actp, pos);
+  AtelPutDirection(actp, dir);
 }
 
 void VmAtelBuff::CalcMove() {
@@ -175,7 +176,7 @@ void VmAtelBuff::CalcMove() {
     SpBossCopyFlag = 1;
   } else if (Equip[0] == kBossFollower && SpBossCopyFlag) {
     copy4(pos, SpBossPos);
-    if (ResFlag && actp) putPosition(actp, pos);
+    if (ResFlag && actp) AtelPutPosition(actp, pos);
     copy4(spos, pos);
     copy4(sdir, SpBossDir);
     SpBossCopyFlag = 0;
