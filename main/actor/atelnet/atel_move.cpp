@@ -13,6 +13,9 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/net/engine_net/en_acv.h"
+#include "main/render/db.h"
+#include "main/render/debug_prims.h"
+#include "console/vu0/vu0.h"
 
 namespace {
 
@@ -94,6 +97,19 @@ void VmAtelBuff::CalcMove() {
       }
     } else if (type == 0) {
       OldDirction = dir[1];
+    }
+  }
+  // Debug marker: a wire ball half a unit above every other character's reported position.
+  if (DebugPosFlag && id.UniqueNo != 0) {
+    const CHAR_ID* own = gcZoneCharID();
+    if (!own || own->UniqueNo != id.UniqueNo) {
+      alignas(16) float view[4][4], at[4][4], m[4][4];
+      sceVu0MulMatrix(view, qedb.screen.mat, qedb.camera.mat);
+      sceVu0UnitMatrix(at);
+      alignas(16) const float t[4] = {spos[0], spos[1] - 0.5f, spos[2], 0.0f};
+      sceVu0TransMatrix(at, at, t);
+      sceVu0MulMatrix(m, view, at);
+      LU_DrawShpere(m, 0.5f, 8, 6);
     }
   }
   if (!EventFlag) eventgroundflag = 0;
