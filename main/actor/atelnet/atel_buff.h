@@ -90,18 +90,32 @@ class VmAtelBuff : public QeElemObject {
   // IdleWaitCounter reloaded (0 for a monster, else 600 to 1199), DefMotion = DefMotionOrg0
   // and, when the actor is a skeleton actor, into its idle id.
   void IdleDefMotionReset();
+  // One step of the extra-motion sets; 1 when the character is settled. sw 0 is the per-frame
+  // call. Minimal until the motions are built: always settled.
+  int CheckReadMotion(int sw);
 
   // ---- Actor creation, placing and deletion (atel_object.cpp) -----------------------------
-  // Gives the buffer its actor by its kind on the first call and keeps it at the buffer's
-  // position and direction on every call: a skeleton actor for kinds 0 to 2 (made control
-  // actor when it is the own character), a door for kind 3 (bound to map door DoorId, opened or
-  // closed by the status), a lift for kind 4 (bound to DoorId and sent to floor game_status -
-  // 10), a model for kind 5 (model file DoorId, its route started from ModelStartTime). Sets
-  // ResFlag with the actor. False when the heap has no room for it (or the kind makes none).
+  // Gives the buffer its actor and keeps it in step, once a frame for a displayed character.
+  // The first call (no actor yet) makes the actor of the buffer's kind: a door for kind 3
+  // (bound to map door DoorId, opened, opened keeping its collision for G_DOOROPEN2, or closed
+  // by the status), a lift for kind 4 (bound to DoorId, sent to floor game_status - G_LIFT0),
+  // a ship or model for kind 5 (model file DoorId, its "seq" route joined from ModelStartTime),
+  // a skeleton actor for any other kind (from model race - 1 for non-player state 1, with the
+  // appearance action "spop" for a new pet); the own character's becomes the control actor
+  // while actors may be controlled. Later calls keep the actor at the buffer's position, or
+  // the event's during an event. Every call then starts the monster-state and pop-up actions
+  // of a figure whose motions are read, sets the shadow, and makes or removes the mount or
+  // rod the status calls for. False, with ResFlag clear, when the heap had no room for the
+  // main actor (the next call tries again); a sub-actor without room is retried next call.
   bool ObjectNew();
+  // Deletes the mount or rod and releases its motion files; the actor's motion id is blanked.
+  void ObjectDeleteSub();
 
   // ---- Name colour (atel_color.cpp) -------------------------------------------------------
-  // The name colour class of the character into its actor's name colour.
+  // The colour class of the name shown above the character (docs/zone-session.md, "Name
+  // colour"); a monster fighting a party member raises CliPriorityFlag2.
+  NAMECOL NameColorClass();
+  // The class's colour into the actor's name colour; nothing without an actor.
   void NameColorSet();
 
   // ---- Display list (atel_disp.cpp) -------------------------------------------------------
@@ -109,6 +123,9 @@ class VmAtelBuff : public QeElemObject {
   // ---- Per-frame step (atel_step.cpp) -----------------------------------------------------
   int IsPet() const { return NpcPetFlag; }
   int DefSchedularCall() { return 0; }
+  // Whether the character is hidden and kept off the display list. Minimal until the per-frame
+  // step is built: both stay as they are.
+  void CheckHide();
 
   // ---- Fields, in the record's order ----------------------------------------------------
   float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed position, smoothed toward spos
@@ -279,6 +296,8 @@ class VmAtelBuff : public QeElemObject {
   u16 PetIndex = 0;      // actor index of the character's pet; 0 none
   s16 EventEndReqCounter = 0;
   s8 EventEndReqFlag = 0;
+  // Actor creation: a mount index that names no mount has been reported for this actor.
+  u8 PlooverWarned = 0;
 
   // 6.283 / 64 (bits 0x3DC90E56).
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
@@ -321,15 +340,18 @@ class VmAtelBuff : public QeElemObject {
   void MouthLength(int length);
 
   // ---- More of actor placing and deletion (atel_object.cpp) -------------------------------
-  // The actor takes the buffer's position and direction.
+  // An event lets the character go: with an actor and EventFlag, pos takes spos and the actor
+  // its position (a figure that is not on the ground from its report is put on the ground
+  // below it); the own character only while the event's mode bit 0 is set, its direction too.
   void SetAllPos();
   // The reported position and direction (spos, sdir) become the current ones, actor included
   // (every kind, through the actor's own SetDir): the snap.
   void CopyAllSPos();
-  // The actor takes the script's event position and direction (the buffer keeps its own).
+  // During an event, a figure's actor takes the script's event position and direction (the
+  // buffer keeps its own); OldDirction takes the event heading.
   void CopyAllPosEvent();
-  // Lets the actor and the sub-actor go (the display list makes them again); ResFlag and
-  // SubResFlag are cleared.
+  // Lets the sub-actor, then the actor and its emotion motions go (the display list makes
+  // them again); a pending extra motion set (ExtMotionMode 1 or 2) is marked for reloading (3).
   void ObjectDelete();
 
   // ---- Movement (atel_move.cpp) -----------------------------------------------------------
@@ -392,6 +414,35 @@ extern s8 LiftReadFlag;
 
 // Ship and model schedules "seq0" to "seq7" by game_status - G_MODEL0.
 extern const u32 ModelStatusIDTbl[8];
+
+// Actor creation: how ObjectNew makes its actors and sets up doors, lifts and ships. The
+// table holds the actor classes' own constructors and calls; a test puts recorders in its
+// slots. A maker answers null when the element heap has no room.
+class VmDoorActor;
+class VmLiftActor;
+class VmModelActor;
+class VmSkeletonActor;
+struct AtelActorMakers {
+  VmDoorActor* (*door)();
+  VmLiftActor* (*lift)();
+  VmModelActor* (*model)(int file, VmAtelBuff* buf);
+  // A figure with the appearance action resid (0 none), and one of model file dvdno.
+  VmSkeletonActor* (*figure)(float (&at)[4], VmAtelBuff* buf, u32 resid);
+  VmSkeletonActor* (*figureOfModel)(float (&at)[4], VmAtelBuff* buf, int dvdno, u32 resid);
+  // A mount (SUB_PLOOVER0 to 3) or the fishing rod (5) of the buffer's actor.
+  VmSkeletonActor* (*subActor)(float (&at)[4], VmAtelBuff* buf, SUBACTOR_STATUS status);
+  // The first state of a new door (collision: the doorway stays closed while it is open).
+  void (*openDoor)(VmDoorActor* door, char collision);
+  void (*closeDoor)(VmDoorActor* door);
+  void (*moveLift)(VmLiftActor* lift, int floor);
+  void (*shipAction)(VmModelActor* model, u32 start, u32 now, u32 schedule);
+};
+extern AtelActorMakers AtelMakers;
+// The actor classes' own set (what AtelMakers holds at start).
+const AtelActorMakers& AtelDefaultMakers();
+
+// The name colour class by game-master rank 0 to 7.
+extern const NAMECOL GmColor[8];
 
 // 1 once the zone start is complete (ZoneStartOkFlag 0) and the first reports are in.
 char IsGameOk();

@@ -60,6 +60,8 @@ void VmAtelBuff::IdleDefMotionReset() {
     if (s->mot_def_resid[0] != DefMotion) s->mot_def_resid[0] = DefMotion;
 }
 
+int VmAtelBuff::CheckReadMotion(int) { return 1; }
+
 void VmAtelBuff::MouthLength(int length) {
   // Two frame periods a byte, at most 10 seconds.
   const int t = length < 0 ? 0 : (length > 300 ? 600 : 2 * length);

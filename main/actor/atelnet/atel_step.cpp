@@ -12,3 +12,5 @@ void VmAtelBuff::Idle() {
     actp->SetMoveSpeed(evep->MainSpeed);
   }
 }
+
+void VmAtelBuff::CheckHide() {}
