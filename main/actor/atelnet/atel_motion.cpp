@@ -213,7 +213,7 @@ void VmAtelBuff::IdleDefMotionReset() {
 void VmAtelBuff::IdleDefMotion() {
   if (MonsterFlag || (id.UniqueNo >> 24) == 0) return;
   if (type == 2 && Equip[0] >= 960 && Equip[0] <= 969) return;
-  if (EventFlag || game_status != G_NOR_IDLE || type >= 3) return;
+  if (EventFlag || game_status != G_NOR_IDLE || (type >= 3 && type <= 5)) return;
   IdleWaitCounter = static_cast<s16>(static_cast<float>(IdleWaitCounter) - GetNeck());
   if (IdleWaitCounter < 0) {
     IdleWaitCounter = static_cast<s16>(qe::rand() % 600 + 600);
