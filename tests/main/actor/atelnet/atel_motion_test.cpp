@@ -225,6 +225,27 @@ TEST(CharMotion, TheDefaultSetFollowsTheNonPlayerStateTheStatusAndTheModel) {
   });
 }
 
+TEST(CharMotion, WithoutAnActorTheDefaultsStayInTheBuffer) {
+  restest::run([] {
+    Char ch(2);
+    ch.b->ResFlag = 0;
+    ch.b->NpcStat = 2;
+    ch.b->MotionSetChg();
+    ch.b->IdleDefMotionReset();
+    EXPECT_EQ(ch.b->DefMotion, AtelMotionId("dft "));
+    EXPECT_EQ(ch.skel->mot_def_resid[0], SklFourCC("idl?"));
+    EXPECT_EQ(ch.skel->mot_def_resid[1], SklFourCC("wlk?"));
+    // Once the actor is there the reset writes the idle motion in; a monster never waits.
+    ch.b->ResFlag = 1;
+    ch.b->MonsterFlag = 1;
+    ch.b->DefMotion = AtelMotionId("df1 ");
+    ch.b->IdleDefMotionReset();
+    EXPECT_EQ(ch.b->IdleWaitCounter, 0);
+    EXPECT_EQ(ch.skel->mot_def_resid[0], AtelMotionId("dft "));
+    EXPECT_EQ(ch.skel->mot_def_resid[1], SklFourCC("wlk?"));
+  });
+}
+
 TEST(CharMotion, AnIdlingNonPlayerCharacterSwitchesBetweenItsIdleMotions) {
   restest::run([] {
     // The counter runs down by the frame step; when it falls below 0 it is reloaded and the
