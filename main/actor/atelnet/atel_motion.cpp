@@ -566,7 +566,8 @@ int VmAtelBuff::CheckReadMotion(int sw) {
     case kExtEmotionSchPlay:
       if (loaded) {
         VmControlActor* c = controlOf(actp);
-        if (!c || !c->is_moving) actp->SetAction(o.GetEmotionSchResId(actp, static_cast<int>(EmotionFileNo & 7)), actp, nullptr);
+        if (!c || !c->is_moving)
+          actp->SetAction(o.GetEmotionSchResId(actp, static_cast<int>(EmotionFileNo & 7)), actp, nullptr);
         ExtMotionMode = kExtEmotionEnd;
       }
       return 0;

@@ -307,6 +307,7 @@ TEST(CharMotion, EachStatusStartsItsAction) {
       c.insert(c.end(), more.begin(), more.end());
       return c;
     };
+    const Calls fromEffect = {"a.KillAction(inte,a)", "a.KillAction(ntoe,a)", "a.SetAction(eton,a)"};
     enum : int { kPetKill = 1, kInit = 2, kNotIdle = 4, kSub = 8, kEvent = 16 };
     struct Case {
       u8 kind;
@@ -322,10 +323,11 @@ TEST(CharMotion, EachStatusStartsItsAction) {
         {1, G_NOR_FISHING, G_NOR_DEAD, 0, then({"a.SetAction(dead,a)"}), G_NOR_DEAD, true},
         {3, G_NOR_FISHING2, G_DOORCLOSE, 0, {"a.CloseDoor"}, G_DOORCLOSE, false},
         // The effect state.
-        {0, G_EFF0, G_NOR_IDLE, 0, {"a.KillAction(inte,a)", "a.KillAction(ntoe,a)", "a.SetAction(eton,a)"}, G_NOR_IDLE, true},
-        {2, G_EFF0, G_CAMP, 0, {"a.KillAction(inte,a)", "a.KillAction(ntoe,a)", "a.SetAction(eton,a)"}, G_CAMP, true},
+        {0, G_EFF0, G_NOR_IDLE, 0, fromEffect, G_NOR_IDLE, true},
+        {2, G_EFF0, G_CAMP, 0, fromEffect, G_CAMP, true},
         {0, G_BTL_IDLE, G_NOR_IDLE, 0, {}, G_NOR_IDLE, false},
-        {0, G_NOR_IDLE, G_EFF0, 0, {"a.KillAction(inte,a)", "a.KillAction(eton,a)", "a.SetAction(ntoe,a)"}, G_EFF0, true},
+        {0, G_NOR_IDLE, G_EFF0, 0, {"a.KillAction(inte,a)", "a.KillAction(eton,a)", "a.SetAction(ntoe,a)"}, G_EFF0,
+         true},
         {0, G_BTL_IDLE, G_EFF0, 0, {}, G_EFF0, false},
         // Battle idle: kind 2 only.
         {2, G_NOR_IDLE, G_BTL_IDLE, 0, {"a.SetAction(ntob,a)"}, G_BTL_IDLE, false},
@@ -337,7 +339,8 @@ TEST(CharMotion, EachStatusStartsItsAction) {
         // Fishing: the rod casts with the character; the first cast waits for the idle motion.
         {0, G_NOR_IDLE, G_NOR_FISHING, kSub, {"a.SetAction(fsh0,a)", "s.SetAction(fsh0,a)"}, G_NOR_FISHING, true},
         {0, G_NOR_IDLE, G_NOR_FISHING, kInit | kNotIdle | kSub, {}, G_NOR_IDLE, false},
-        {0, G_NOR_IDLE, G_NOR_FISHING, kInit | kSub, {"a.SetAction(fsh0,a)", "s.SetAction(fsh0,a)"}, G_NOR_FISHING, true},
+        {0, G_NOR_IDLE, G_NOR_FISHING, kInit | kSub, {"a.SetAction(fsh0,a)", "s.SetAction(fsh0,a)"}, G_NOR_FISHING,
+         true},
         {0, G_NOR_FISHING, G_NOR_FISHING3, kInit | kNotIdle, then({"a.SetAction(fsh3,a)"}), G_NOR_FISHING3, true},
         // Doors.
         {3, G_DOORCLOSE, G_DOOROPEN, 0, {"a.OpenDoor(0)"}, G_DOOROPEN, false},
