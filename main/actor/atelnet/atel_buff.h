@@ -9,6 +9,7 @@
 #include "main/net/game_cli/gc_zone.h"
 
 class VmActor;
+class VmDateTime;
 class VmEvent;
 
 // CHAR_ID, a character's identity as packets and windows carry it, comes with the zone
@@ -90,9 +91,36 @@ class VmAtelBuff : public QeElemObject {
   // IdleWaitCounter reloaded (0 for a monster, else 600 to 1199), DefMotion = DefMotionOrg0
   // and, when the actor is a skeleton actor, into its idle id.
   void IdleDefMotionReset();
-  // One step of the extra-motion sets; 1 when the character is settled. sw 0 is the per-frame
-  // call. Minimal until the motions are built: always settled.
+  // Per frame: an idling non-player character switches now and then between its two idle
+  // motions; the idle id in force goes into a skeleton actor every frame.
+  void IdleDefMotion();
+  // Starts the first action once the actor's resources have loaded (a fishing character also
+  // waits for its rod); sets InitCallFlag. Kinds 3 to 5 only set the flag.
+  void CallInitMotion();
+  // Starts the action of the status now in game_status, coming from `oldstatus` (the fishing
+  // actions of a fishing oldstatus are stopped first). A status outside 0 to 47 starts no
+  // action. Returns 1.
+  int SetStatusMotion(GAME_STATUS oldstatus);
+  // One step of the extra-motion machine (battle stance, rest, seat, mount, emotions; a lift's
+  // schedule): 1 when the character is settled and a status change may be applied, 0 while a
+  // motion set loads or a transition runs. sw 0 is the per-frame call (a locked actor waits).
   int CheckReadMotion(int sw);
+  // The mouth moves for a Shift-JIS text (NUL-terminated): (characters + 20) / 20 movements.
+  void MouthLength(const unsigned char* buff);
+  // Stops the mouth at once.
+  void StopMouth();
+  // Per frame: the head follows element LookAtEid of the character at LookIndex while
+  // LookAtMode is set (ended at once when that character or its actor is gone); LookAtEid -1
+  // with LookAtMode clear ends the look-at.
+  void LookAtIdle();
+  // Stops the action last started on the character (event scripts), then forgets it.
+  void KillLastAction();
+  // Stops the turn actions.
+  void TurnCancel();
+  // An event's non-player state (n & 3) in place of NpcStat until EndEventNpcStat; the next
+  // MotionSetChg takes it.
+  void SetEventNpcStat(u8 n);
+  void EndEventNpcStat();
 
   // ---- Actor creation, placing and deletion (atel_object.cpp) -----------------------------
   // Gives the buffer its actor and keeps it in step, once a frame for a displayed character.
@@ -327,17 +355,7 @@ class VmAtelBuff : public QeElemObject {
   void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
 
   // ---- More motions (atel_motion.cpp) -----------------------------------------------------
-  void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
-  // Minimal until the mouth movements are built: no mouth motion.
-  void StopMouth() {}
-  // Cancels a running event turn; minimal until the event turn is built: clears its flag.
-  void TurnCancel() { NowEventTurn = 0; }
-  // Starts the character's default idle motion; minimal until the per-frame step is built.
-  void IdleDefMotion() {}
-  void SetEventNpcStat(u8 stat) { EventNpcStat = stat & 3; EventNpcStatMode = 1; }
-  void EndEventNpcStat() { EventNpcStatMode = 0; }
-  // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
-  void MouthLength(int length);
+  // (declared with the motions above)
 
   // ---- More of actor placing and deletion (atel_object.cpp) -------------------------------
   // An event lets the character go: with an actor and EventFlag, pos takes spos and the actor
@@ -412,8 +430,42 @@ extern MISSION_DATA MissionData;
 // Set when a lift actor is made (the zone session reads it).
 extern s8 LiftReadFlag;
 
+// ---- Motions (atel_motion.cpp) ------------------------------------------------------------
+// The action of each GAME_STATUS 0 to 47 ("btid", "dead", "idle", "fsh0" to "fsh6", else
+// "noid").
+extern const u32 GameStatusIDTbl[48];
 // Ship and model schedules "seq0" to "seq7" by game_status - G_MODEL0.
 extern const u32 ModelStatusIDTbl[8];
+// The first action by MonStat: "init", "ini1", "ini2", "ini3".
+extern const u32 MonStatIDTbl[4];
+
+// The actor operations the motion routines call that the actor classes do not make virtual,
+// one slot each. The defaults (AtelMotionActorDefaults) call the actor when it is of the class
+// the operation belongs to and otherwise do nothing (the queries answer 0, except that an actor
+// that is no skeleton actor has loaded once IsReadComplete says so). Tests put recording slots
+// in and restore the defaults after; no slot is ever null.
+struct AtelMotionActorOps {
+  char (*IsReadCompleteResList)(VmActor* a);
+  char (*IsIdleMotion)(VmActor* a);
+  void (*ReadStdMotionRes)(VmActor* a);
+  void (*ReadAtkMotionRes)(VmActor* a);
+  void (*ReadAtkMotionRes_2Sword)(VmActor* a);
+  void (*ReadEMotionRes)(VmActor* a, int file);
+  // category: a PaResfList::CATEGORY.
+  void (*DeleteResp)(VmActor* a, int category);
+  u32 (*GetBattleInSchResId)(VmActor* a);
+  u32 (*GetBattleOutSchResId)(VmActor* a);
+  u32 (*GetEmotionSchResId)(VmActor* a, int n);
+  void (*SpeakStop)(VmActor* a);
+  void (*IsAutoRunning)(VmActor* a, char on);
+  void (*OpenDoor)(VmActor* door, char mode);
+  void (*CloseDoor)(VmActor* door);
+  void (*SetLiftSchedule)(VmActor* lift, int n, VmDateTime t);
+  void (*SetShipAction)(VmActor* model, u32 start, u32 now, u32 id);
+};
+const AtelMotionActorOps& AtelMotionActorDefaults();
+// The slots in use.
+AtelMotionActorOps& AtelMotionOps();
 
 // Actor creation: how ObjectNew makes its actors and sets up doors, lifts and ships. The
 // table holds the actor classes' own constructors and calls; a test puts recorders in its

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The monster-state actions by MonStat. To be replaced by the motions' MonStatIDTbl.
-const u32 MonStatIDTbl[4] = {AtelMotionId("init"), AtelMotionId("ini1"), AtelMotionId("ini2"), AtelMotionId("ini3")};
-
 // The mount's sub-actor status by PlooverIndex (the index has room for 8; 4 to 7 name none).
 const SUBACTOR_STATUS Ploover_gra_info[4] = {SUB_PLOOVER0, SUB_PLOOVER1, SUB_PLOOVER1, SUB_PLOOVER2};
 constexpr SUBACTOR_STATUS kFishingRod = static_cast<SUBACTOR_STATUS>(5);
