@@ -65,3 +65,9 @@ void VmAtelBuff::MouthLength(int length) {
   const int t = length < 0 ? 0 : (length > 300 ? 600 : 2 * length);
   MouthCounter = static_cast<s16>(t);
 }
+
+// ---- Minimal entry points of the per-frame step (until the motions are built) ----------------
+void VmAtelBuff::LookAtIdle() {}
+int VmAtelBuff::CheckReadMotion(int) { return 1; }
+int VmAtelBuff::SetStatusMotion(GAME_STATUS) { return 1; }
+void VmAtelBuff::CallInitMotion() {}
