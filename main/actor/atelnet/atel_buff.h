@@ -147,13 +147,43 @@ class VmAtelBuff : public QeElemObject {
   void NameColorSet();
 
   // ---- Display list (atel_disp.cpp) -------------------------------------------------------
+  // 1 when an equipment change may be shown now: no action lock, no actor lock, no event, no
+  // event, synthesis or fishing status and no dig report pending; else 0 (EquipBit waits).
+  char IsEquipChg() const;
 
   // ---- Per-frame step (atel_step.cpp) -----------------------------------------------------
-  int IsPet() const { return NpcPetFlag; }
-  int DefSchedularCall() { return 0; }
-  // Whether the character is hidden and kept off the display list. Minimal until the per-frame
-  // step is built: both stay as they are.
+  // The buffer's step, once a frame from the zone session's step: the character-data request,
+  // the action lock's time-out, the kind bits and name colour, speeds, movement and motions,
+  // mouth, fishing, dig and item effect, the status motion, the event script (or, outside an
+  // event, ageing and the talk distance), hiding, the display bucket and the event end's
+  // repeated request. False (nothing done) for an empty buffer (unique number 0).
+  bool Idle();
+  // The event part of the step alone: the script runs once while the event has started
+  // (EventFlag and EventRdyFlag) and it does not sleep, and a present actor takes the script's
+  // speeds. AtelEventIdle uses it.
+  void IdleEventScript();
+  // ActorInfo afresh: PvP, own, player / monster / other (charmed), door, lift, model, and the
+  // party's and alliance's members by unique number.
+  void ActorInfoSet();
+  // Shows or hides the actor (events: eventhideflag alone decides) and sets displistoff for a
+  // character the display list must not show (hidden, sleeping, or kept out by the event mode).
   void CheckHide();
+  // The dig: a requested "plor" on the mount and the rider once the rider idles, then the own
+  // character's GP_CLI_DIG once the dig has played (kept while the send queue is full).
+  void CheckDig();
+  // 1 for a pet: the low 16 bits of the actor index are 0x600 or more.
+  char IsPet() const { return (id.GuideNo & 0xFFFFu) >= 0x600u ? 1 : 0; }
+  // eventhideflag := n & 1 (the event scripts).
+  void SetEventHideFlag(unsigned char n) { eventhideflag = n & 1u; }
+  // Whether the actor's default movement leaves out its default motion: 1 for G_EFF0 and for a
+  // state-3 non-player character (which then starts "@scd" once its first action ran), else 0.
+  char DefSchedularCall();
+  // Marks the request (ExecHitCheck) and runs the actor's hit check, for a present actor of
+  // kinds 0 to 2.
+  void ReqExecHitCheck();
+  // Points the camera at the own character (its buffer's position, then the camera placed
+  // around its actor at CamPos).
+  static void ResetCamera();
 
   // ---- Fields, in the record's order ----------------------------------------------------
   float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed position, smoothed toward spos
@@ -278,8 +308,7 @@ class VmAtelBuff : public QeElemObject {
   u32 PutDisplayFlag : 1 = 0;
   u32 NpcPetFlag : 1 = 0;
   u32 OcclusionoffFlag : 1 = 0;
-  // Ours: a hit check of the position was asked for (ReqExecHitCheck), until the per-frame step
-  // runs it on the actor.
+  // Ours: a hit check of the position was asked for (ReqExecHitCheck); the events read it.
   u32 ExecHitCheck : 1 = 0;
 
   s8 ReqPopFlag = 0;
@@ -330,32 +359,34 @@ class VmAtelBuff : public QeElemObject {
   // 6.283 / 64 (bits 0x3DC90E56).
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
-  // ---- The per-frame step and the queries of later parts ------------------------------------
-  // The buffer's step, once a frame from the zone session's step (atel_step.cpp). Minimal until
-  // the per-frame step is built: the character's event script runs once while its EventFlag
-  // and the global EventRdyFlag are set and it does not sleep, and a present actor takes the
-  // script's speeds.
-  void Idle();
+  // ---- Queries of later parts ------------------------------------------------------------------
   // The own character's position report; minimal until it is built: nothing is reported.
   void SendCharPos() {}
   // The character's visibility at the start of an event; minimal until the character queries
   // are built: it stays as it is.
   void EventInitInvis() {}
-  // Asks for a hit check of the character's position; minimal until the per-frame step runs
-  // it: the request flag only.
-  void ReqExecHitCheck() { ExecHitCheck = 1; }
 
   // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
-  // already set; a block without an entry point for the event, or a full work heap, leaves
-  // evep null. The script lives in the work heap; only EventDelete frees it.
+  // already set; the script's constructor sets EventFlag when it takes the event, else it is
+  // deleted at once (a block without an entry point for the event, or a full work heap, leaves
+  // evep null). The script lives in the work heap; only EventDelete frees it.
   void EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size);
-  // Deletes the character's event script, if any.
+  // Ends the character's event: while EventFlag is set the move mode and the skipped schedules
+  // are cleared, the default motions chosen again, the script deleted and EventFlag and
+  // EventFlag2 cleared. A script left without EventFlag is deleted too.
   void EventDelete();
-  void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
 
   // ---- More motions (atel_motion.cpp) -----------------------------------------------------
   // (declared with the motions above)
+
+  // ---- Fishing (atel_fishing.cpp) ---------------------------------------------------------
+  // The fishing exchange, once a frame; minimal until fishing is built: nothing.
+  void FishingIdle();
+
+  // ---- Item-making effect (atel_dig.cpp) --------------------------------------------------
+  // One step of the item-making effect, once a frame; minimal until it is built: nothing.
+  void ItemEffectTask();
 
   // ---- More of actor placing and deletion (atel_object.cpp) -------------------------------
   // An event lets the character go: with an actor and EventFlag, pos takes spos and the actor

@@ -196,6 +196,7 @@ void killSweep() {
   }
 }
 
+// Step 13: the buckets and the talk candidate are built afresh by the characters' steps.
 void frameResets() {
   AtelDispBuffClear();
   TalkMLen = 1000.0f;
@@ -297,6 +298,16 @@ void debugPorts() {
 
 }  // namespace
 
+bool AtelCharacterFrame(VmAtelBuff* own, int* buffers) {
+  frameResets();
+  partyMarks();
+  zoneLine(own);
+  AtelFollowOwnActor(own);
+  if (!characterSteps(buffers)) return false;
+  PutDisplayList();
+  return true;
+}
+
 bool AtelIdle() {
   if (!(gcZoneFlg() & GC_ZONE_FLG_G)) return false;
   if (!ZoneSetUp()) return false;
@@ -310,13 +321,8 @@ bool AtelIdle() {
   eventTargetLock();
   waitEventStart();
   killSweep();
-  frameResets();
-  partyMarks();
-  zoneLine(own);
-  AtelFollowOwnActor(own);
   int buffers = 0;
-  if (!characterSteps(&buffers)) return false;
-  PutDisplayList();
+  if (!AtelCharacterFrame(own, &buffers)) return false;
   serverCancel();
   if (EventExecEnd) EndEvent();
   CommandMainLoop();

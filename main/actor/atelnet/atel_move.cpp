@@ -117,9 +117,11 @@ void VmAtelBuff::CalcMove() {
     if (ResFlag && actp && evep) copy4(evep->Eventpos, actp->GetPos());
     return;
   }
-  // The own character: the actor leads.
+  // The own character: the actor leads. Its position is the one the player's move writes
+  // (VmActor's, as the zone session's position follow reads it); the class's own copy lags a
+  // frame behind while it walks.
   if ((ActorInfo & kActorInfoOwn) && ResFlag && actp && !CharmFlag) {
-    copy4(spos, actp->GetPos());
+    copy4(spos, actp->VmActor::pos);
     copy4(sdir, actp->GetDir());
     if (VmActor::can_control) VmActor::control_actor = actp;
   }
@@ -128,7 +130,7 @@ void VmAtelBuff::CalcMove() {
   float c[4];
   if (DebugMoveMode == 0) {
     if (ResFlag && actp) {
-      copy4(c, actp->GetPos());
+      copy4(c, actp->VmActor::pos);
       copy4(pos, c);
     } else {
       copy4(c, pos);
