@@ -175,7 +175,7 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     EXPECT_EQ(own->EquipBit, 0);
     EXPECT_FLOAT_EQ(own->MoveSpeed, 4.0f);
     EXPECT_EQ(own->NameIconColor, 0x332211u);
-    EXPECT_EQ(own->SevRecFlag, 1u);
+    EXPECT_EQ(own->SevRecFlag, 0u) << "the first frame's step takes the log-in's report";
     EXPECT_EQ(own->MoveMainTime, 8);
     EXPECT_FLOAT_EQ(own->pos[0], 16.0f);
     EXPECT_FLOAT_EQ(own->pos[2], -24.0f);
