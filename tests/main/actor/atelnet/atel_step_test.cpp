@@ -216,6 +216,16 @@ TEST(CharStep, TheKindBitsFollowTheFlagsAndThePartyWalks) {
     }
     own->Idle();
     EXPECT_EQ(own->ActorInfo, kActorInfoOwn | kActorInfoPc | kActorInfoParty | kActorInfoAlliance);
+
+    // Before any party record the walks give the own character alone: it keeps both bits, the
+    // others get none.
+    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
+    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
+    own->ActorInfoSet();
+    EXPECT_EQ(own->ActorInfo, kActorInfoOwn | kActorInfoPc | kActorInfoParty | kActorInfoAlliance);
+    VmAtelBuff* other = w.put(70, 0x456, 0);
+    other->ActorInfoSet();
+    EXPECT_EQ(other->ActorInfo, kActorInfoPc);
   });
 }
 
