@@ -150,7 +150,7 @@ void VmSkeletonActor::OnDraw() {
   int constrain = 0;
   const s32 type = GetType();
   if (type == 0 || (type == 2 && GetMonsterFlag() == 1)) constrain = IsConstrain();
-  // IsPet answers NpcPetFlag itself, so this holds for no character; kept as the rule reads.
+  // A pet (actor index 0x600 on) that the server does not mark as a non-player's pet.
   if (atel_work && atel_work->IsPet() && atel_work->NpcPetFlag == 0) constrain = 1;
   o->GetElemWorldMatrix(w, ElemBuf, constrain, cib.constrain_no, cib.constrain_no1);
 

@@ -100,7 +100,9 @@ void LU_CollideBox(const float R[4][4], const float* A, const float M[4][4], con
 // size, turned about y, moved to its place.
 void LU_RectBoxMatrix(const LU_RectData* box, float R[4][4]);
 // The cell of a coordinate on a grid of `grid`: truncated, one less below zero (a zero or
-// negative grid size has no cells).
+// negative grid size has no cells). A coordinate that is not a number, or whose cell lies
+// beyond kLU_CollisionCellLimit either way, gives kLU_CollisionCellLimit, a cell of no map.
+inline constexpr int kLU_CollisionCellLimit = 1 << 24;
 int LU_CollisionCell(float v, s32 grid);
 
 // Fast ground test: out = pos with y replaced by the ground height when a downward line query

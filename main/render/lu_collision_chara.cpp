@@ -68,6 +68,10 @@ void LU_SetCollisionHooks(const LU_CollisionHooks& hooks) { g_hooks = hooks; }
 
 int LU_CollisionCell(float v, s32 grid) {
   const float q = v / static_cast<float>(grid);
+  // Far beyond every map's cells, and far enough from the integer limits that the callers'
+  // walks over the cells around it cannot overflow: a coordinate that is no number (a server
+  // may send one) or a huge one lands there and meets nothing.
+  if (!(q > -kLU_CollisionCellLimit && q < kLU_CollisionCellLimit)) return kLU_CollisionCellLimit;
   int c = console::vu0::ftoi(q, 0);
   if (q < 0.0f) --c;
   return c;

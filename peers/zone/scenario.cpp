@@ -410,8 +410,17 @@ std::vector<u8> charPc(const Fields& f) {
   return rec;
 }
 
-std::vector<u8> charNpc(const Fields& f) {
+// `Time=now` (sub-kinds 2 to 4): the session's game clock when the record goes out, which the
+// peer writes itself; the record keeps 0 there.
+std::vector<u8> charNpc(Fields f, bool* timeNow) {
   needCharacter(f, "char-npc");
+  *timeNow = false;
+  for (auto it = f.begin(); it != f.end(); ++it)
+    if (it->first == "Time" && it->second == "now") {
+      *timeNow = true;
+      it->second = "0";
+      break;
+    }
   std::int64_t kind = 0;
   if (const std::string* k = get(f, "SubKind"); k && !parseNumber(*k, 0, 7, &kind))
     throw Fail{"SubKind: needs a number of 0-7 (" + *k + ")"};
@@ -581,7 +590,7 @@ ZoneAction action(Line& l, int line) {
       a.record = charPc(l.fields());
     } else if (what == "char-npc") {
       a.kind = ZoneAction::charNpc;
-      a.record = charNpc(l.fields());
+      a.record = charNpc(l.fields(), &a.timeNow);
     } else if (what == "move") {
       a.kind = ZoneAction::move;
       const Fields f = l.fields();

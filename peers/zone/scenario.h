@@ -69,6 +69,7 @@ struct ZoneAction {
   std::array<std::uint8_t, 44> patch{};
   std::array<std::uint8_t, 44> mask{};
   std::uint16_t actIndex = 0;  // move, remove: the character
+  bool timeNow = false;        // char-npc: `Time` is the session's game clock as it goes out
   std::uint32_t logoutState = 0;
   bool logoutAddress = false;  // logout: HOST:PORT given
   std::array<std::uint8_t, 4> logoutIp{};

@@ -108,6 +108,15 @@ struct Known {
   std::vector<u8> record;  // the last full report
 };
 
+constexpr u8 kRemoved = 0x20;  // SendFlg: the character leaves
+
+// The update flags that make a character record a full report: every part of a player; the
+// position, target and status of a server character, with the model for sub-kind 1.
+u8 fullFlags(const std::vector<u8>& r) {
+  if (r.size() < 50 || (le::load16(&r[0]) & 0x1FF) != GP_SERV_COMMAND_CHAR_NPC) return 0x1F;
+  return (r[48] & 7) == 1 ? 0x17 : 0x07;
+}
+
 struct ActiveFault {
   ZoneFault f;
   u32 left = 0;  // datagrams still to spoil; 0: for good
@@ -121,6 +130,7 @@ struct Session {
   bool haveYou = false;  // a datagram of the client's taken
   std::deque<Outgoing> pending;
   u64 base = 0;          // the client's clock (ms) the log-in record set
+  u32 gameTime = 0;      // the game clock (s) the log-in record set
   u32 headSec = 0, headMs = 0;
   bool loginPending = false;  // the log-in record is not acknowledged yet
   std::string loginRefused;   // the last refusal noted
@@ -456,6 +466,7 @@ struct ZonePeer::Impl {
     le::store32(&r[kLoginCertificate], static_cast<u32>(s.certificate[0]));
     le::store32(&r[kLoginCertificate + 4], static_cast<u32>(s.certificate[1]));
     s.base = clockOf(le::load32(&r[kLoginNtTimeSec]), le::load32(&r[kLoginNtTime]));
+    s.gameTime = le::load32(&r[kLoginGameTime]);
     s.silenceUntil = 0;
     if (fault(ZoneFault::silence)) s.silenceUntil = fault(ZoneFault::silence)->f.value;
 
@@ -521,8 +532,15 @@ struct ZonePeer::Impl {
         const u16 act = le::load16(p + 4);
         line(" act=" + std::to_string(act));
         auto it = s.known.find(act);
-        if (it == s.known.end()) note(s, "   no character at " + std::to_string(act) + ": nothing to send");
-        else queue(s, it->second.record, recordName(it->second.record) + " act=" + std::to_string(act));
+        if (it == s.known.end()) {
+          note(s, "   no character at " + std::to_string(act) + ": nothing to send");
+        } else {
+          // Always a full report, whatever the scenario first sent: the client asks because it
+          // refused a part of one, and would refuse a part again.
+          std::vector<u8> r = it->second.record;
+          r[10] = static_cast<u8>((r[10] & ~kRemoved) | fullFlags(r));
+          queue(s, std::move(r), recordName(it->second.record) + " act=" + std::to_string(act));
+        }
         break;
       }
       case GP_CLI_COMMAND_CLISTATUS:
@@ -610,8 +628,11 @@ struct ZonePeer::Impl {
       case ZoneAction::charPc:
       case ZoneAction::charNpc: {
         const u16 act = le::load16(&a.record[8]);
-        s.known[act] = {a.kind == ZoneAction::charNpc, a.record};
-        queue(s, a.record, recordName(a.record) + " act=" + std::to_string(act));
+        std::vector<u8> r = a.record;
+        // The game clock now: the log-in's, moved on by the session's time.
+        if (a.timeNow && r.size() >= 60) le::store32(&r[56], s.gameTime + static_cast<u32>(elapsed(s) / 1000u));
+        s.known[act] = {a.kind == ZoneAction::charNpc, r};
+        queue(s, std::move(r), recordName(a.record) + " act=" + std::to_string(act));
         break;
       }
       case ZoneAction::move: {

@@ -63,11 +63,12 @@ std::vector<ViewLine> viewLines(const std::string& log) {
 }
 
 // The start point (16, 0, -24) faces the house, whose near wall is the plane z = 12; the stick
-// pushed up from just before the zone to 1,195 fields into it walks the character forward long enough to press against
-// the wall for a while, and the notes after that find it standing there.
+// pushed up from just before the zone to 1,135 fields into it walks the character forward long
+// enough to press against the wall for a while (the turning view slides it along the wall the
+// longer it presses), and the notes after that find it standing there.
 TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   const e2e::SampleRun r =
-      e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(1195) +
+      e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(1135) +
                          " stick left 128 128\n",
                      "", e2e::kZoneField + 1495, 0);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
@@ -75,6 +76,7 @@ TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   ASSERT_GE(own.size(), 20u) << r.log.substr(0, 3000);
   ASSERT_EQ(view.size(), own.size());
   constexpr float kWall = 12.0f;
+  for (const auto& w : own) fprintf(stderr, "OWN %.2f %.2f %.2f\n", w.x, w.y, w.z);
 
   // Standing at the start point before the stick moves, on the bank's ground.
   EXPECT_FLOAT_EQ(own[0].x, 16.0f);

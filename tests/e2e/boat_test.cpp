@@ -1,7 +1,7 @@
-// The sample's boat as the user sees it: the model character the zone-session stand-in makes
-// beside the house, drawn from its ship file, 45 fields into the zone right of the house near the top of
-// the picture (the camera behind the own character looks past the house). Its note in the log
-// and its brown hull are probed here; the golden pictures of that field show it whole.
+// The sample's boat as the user sees it: the model character the zone server reports beside
+// the house, drawn from its ship file, 45 fields into the zone right of the house near the top of
+// the picture (the camera behind the own character looks past the house). Its brown hull is
+// probed here; the golden pictures of that field show it whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,7 +28,6 @@ int countHull(const console::host::Image& img, int x0, int y0, int x1, int y1) {
 TEST(Boat, StandsDrawnBesideTheHouseOnceTheZoneBegins) {
   e2e::Shot shot;
   ASSERT_NO_FATAL_FAILURE(e2e::captureField("e2e_boat", e2e::kZoneField + 55, e2e::kZoneField + 45, shot));
-  EXPECT_NE(shot.log.find("sample boat: model 1 with its mesh"), std::string::npos) << shot.log;
   EXPECT_EQ(shot.log.find("DmaTimeOut"), std::string::npos);
   const console::host::Image& img = shot.image;
   const int w = static_cast<int>(img.width), h = static_cast<int>(img.height);

@@ -68,8 +68,9 @@ enum class ZoneScript { stay, whole };
 
 constexpr unsigned kStayingLoginSeconds = 1021550403;
 
-// The sample scenario without its "logout" directives, at a fixed time, written to `path`.
-inline bool writeStayingScenario(const std::filesystem::path& path) {
+// The sample scenario without its "logout" directives, at a fixed time, with the lines `extra`
+// after it, written to `path`.
+inline bool writeStayingScenario(const std::filesystem::path& path, const std::string& extra = {}) {
   std::ifstream in(TZVM_ZONE_SAMPLE);
   std::ofstream out(path);
   std::string line;
@@ -84,6 +85,7 @@ inline bool writeStayingScenario(const std::filesystem::path& path) {
   // clock three seconds after power-on (2002-05-16 12:00:03 UTC) as the network clock and the
   // game time, so their pictures show the same noon in every run.
   out << "set ntTime 0\nset ntTimeSec " << kStayingLoginSeconds << "\nset GameTime " << kStayingLoginSeconds << '\n';
+  out << extra;
   return in.eof() && static_cast<bool>(out);
 }
 
@@ -91,13 +93,15 @@ inline bool writeStayingScenario(const std::filesystem::path& path) {
 // headless, with the installation's settings, beside tzvm_peers serving its accounts (the
 // platform, the lobby and the zone with the sample scenario as `zone` says, in lockstep; the
 // zone's ephemeral port reaches the program through the lobby's hand-over), the peers'
-// transcript written to `transcript` when given; `args` follow.
+// transcript written to `transcript` when given; `args` follow. A staying run's scenario gets
+// the lines `extra` after the sample's.
 inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<std::string>& args,
-                           const std::filesystem::path& transcript = {}, ZoneScript zone = ZoneScript::stay) {
+                           const std::filesystem::path& transcript = {}, ZoneScript zone = ZoneScript::stay,
+                           const std::string& extra = {}) {
   std::string scenario = TZVM_ZONE_SAMPLE;
   if (zone == ZoneScript::stay) {
     scenario = (root.parent_path() / "zone_stay.zs").string();
-    if (!writeStayingScenario(scenario)) {
+    if (!writeStayingScenario(scenario, extra)) {
       Outcome o;
       o.output = "the staying zone scenario could not be written: " + scenario;
       return o;

@@ -13,6 +13,14 @@ namespace e2e {
 
 constexpr int kZoneField = 317;
 
+// The zone server's characters (peers/zone/scenarios/sample.zs), in a run that stays in the
+// zone: the first reports arrive before the zone loop's first step ends; the character the
+// client asked for comes with the answer to its next datagram, about 100 fields into the zone;
+// the scripted removal (2.4 s after the log-in) reaches it about 170 fields into the zone. Fields
+// well inside those spans: all of them reported, and one of them removed.
+constexpr int kAllCharactersAfter = 130;
+constexpr int kCharacterRemovedAfter = 250;
+
 // A field `after` fields into the zone, as the input script's text.
 inline std::string zoneAt(int after) { return std::to_string(kZoneField + after); }
 

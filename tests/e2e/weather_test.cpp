@@ -5,6 +5,7 @@
 // generator runs with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -69,7 +70,13 @@ TEST(Weather, TheSkyMovesFromTheDayColoursTowardsDuskAndTheSparklesShow) {
 
   // The weather's generators run: the sparkles and the schedules' own (three at least), and
   // nothing in the weather look-ups warned.
-  EXPECT_NE(r.log.find("effects: 3 running"), std::string::npos);
+  // (The zone's characters run generators of their own beside them.)
+  int most = 0;
+  for (std::size_t at = r.log.find("effects: "); at != std::string::npos; at = r.log.find("effects: ", at + 1)) {
+    int running = 0;
+    if (std::sscanf(r.log.c_str() + at, "effects: %d running", &running) == 1) most = std::max(most, running);
+  }
+  EXPECT_GE(most, 3);
   for (const char* bad : {"Weather[", "area\x83\x8a"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 
   e2e::expectGolden(noon, "weather_noon.png");

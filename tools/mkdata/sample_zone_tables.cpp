@@ -26,8 +26,11 @@ Bytes sampleZoneTalk(bool english) {
   return datapack::writeMessageTable(numbered(english ? "Zone talk" : "Zone talk (ja)", 8), english);
 }
 
+// Server characters below index 1536 take their names from this table by unique number: the
+// monsters, and the opening event's guide.
 Bytes sampleMonsterNames() {
-  return datapack::writeMonsterNameTable({{"Sample Rabbit", 1}, {"Sample Crab", 2}, {"Sample Bat", 3}});
+  return datapack::writeMonsterNameTable(
+      {{"Sample Rabbit", 1}, {"Sample Crab", 2}, {"Sample Bat", 3}, {"Sample Guide", kSampleGuideId}});
 }
 
 void addZoneTables(std::map<int, Bytes>& files) {

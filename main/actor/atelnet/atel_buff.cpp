@@ -233,7 +233,7 @@ void AtelEventIdle() {
   if (!EventRdyFlag) return;
   // Each entry is read again after the previous script ran: a step may change the table.
   for (int i = 0; i < kActerBuffNum; ++i)
-    if (VmAtelBuff* b = ActerBuffPtr[i]) b->Idle();
+    if (VmAtelBuff* b = ActerBuffPtr[i]) b->IdleEventScript();
 }
 
 void AtelEventDeleteAll() {

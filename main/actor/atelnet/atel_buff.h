@@ -9,6 +9,7 @@
 #include "main/net/game_cli/gc_zone.h"
 
 class VmActor;
+class VmDateTime;
 class VmEvent;
 
 // CHAR_ID, a character's identity as packets and windows carry it, comes with the zone
@@ -90,25 +91,99 @@ class VmAtelBuff : public QeElemObject {
   // IdleWaitCounter reloaded (0 for a monster, else 600 to 1199), DefMotion = DefMotionOrg0
   // and, when the actor is a skeleton actor, into its idle id.
   void IdleDefMotionReset();
+  // Per frame: an idling non-player character switches now and then between its two idle
+  // motions; the idle id in force goes into a skeleton actor every frame.
+  void IdleDefMotion();
+  // Starts the first action once the actor's resources have loaded (a fishing character also
+  // waits for its rod); sets InitCallFlag. Kinds 3 to 5 only set the flag.
+  void CallInitMotion();
+  // Starts the action of the status now in game_status, coming from `oldstatus` (the fishing
+  // actions of a fishing oldstatus are stopped first). A status outside 0 to 47 starts no
+  // action. Returns 1.
+  int SetStatusMotion(GAME_STATUS oldstatus);
+  // One step of the extra-motion machine (battle stance, rest, seat, mount, emotions; a lift's
+  // schedule): 1 when the character is settled and a status change may be applied, 0 while a
+  // motion set loads or a transition runs. sw 0 is the per-frame call (a locked actor waits).
+  int CheckReadMotion(int sw);
+  // The mouth moves for a Shift-JIS text (NUL-terminated): (characters + 20) / 20 movements.
+  void MouthLength(const unsigned char* buff);
+  // Stops the mouth at once.
+  void StopMouth();
+  // Per frame: the head follows element LookAtEid of the character at LookIndex while
+  // LookAtMode is set (ended at once when that character or its actor is gone); LookAtEid -1
+  // with LookAtMode clear ends the look-at.
+  void LookAtIdle();
+  // Stops the action last started on the character (event scripts), then forgets it.
+  void KillLastAction();
+  // Stops the turn actions.
+  void TurnCancel();
+  // An event's non-player state (n & 3) in place of NpcStat until EndEventNpcStat; the next
+  // MotionSetChg takes it.
+  void SetEventNpcStat(u8 n);
+  void EndEventNpcStat();
 
   // ---- Actor creation, placing and deletion (atel_object.cpp) -----------------------------
-  // Gives the buffer its actor by its kind on the first call and keeps it at the buffer's
-  // position and direction on every call: a skeleton actor for kinds 0 to 2 (made control
-  // actor when it is the own character), a door for kind 3 (bound to map door DoorId, opened or
-  // closed by the status), a lift for kind 4 (bound to DoorId and sent to floor game_status -
-  // 10), a model for kind 5 (model file DoorId, its route started from ModelStartTime). Sets
-  // ResFlag with the actor. False when the heap has no room for it (or the kind makes none).
+  // Gives the buffer its actor and keeps it in step, once a frame for a displayed character.
+  // The first call (no actor yet) makes the actor of the buffer's kind: a door for kind 3
+  // (bound to map door DoorId, opened, opened keeping its collision for G_DOOROPEN2, or closed
+  // by the status), a lift for kind 4 (bound to DoorId, sent to floor game_status - G_LIFT0),
+  // a ship or model for kind 5 (model file DoorId, its "seq" route joined from ModelStartTime),
+  // a skeleton actor for any other kind (from model race - 1 for non-player state 1, with the
+  // appearance action "spop" for a new pet); the own character's becomes the control actor
+  // while actors may be controlled. Later calls keep the actor at the buffer's position, or
+  // the event's during an event. Every call then starts the monster-state and pop-up actions
+  // of a figure whose motions are read, sets the shadow, and makes or removes the mount or
+  // rod the status calls for. False, with ResFlag clear, when the heap had no room for the
+  // main actor (the next call tries again); a sub-actor without room is retried next call.
   bool ObjectNew();
+  // Deletes the mount or rod and releases its motion files; the actor's motion id is blanked.
+  void ObjectDeleteSub();
 
   // ---- Name colour (atel_color.cpp) -------------------------------------------------------
-  // The name colour class of the character into its actor's name colour.
+  // The colour class of the name shown above the character (docs/zone-session.md, "Name
+  // colour"); a monster fighting a party member raises CliPriorityFlag2.
+  NAMECOL NameColorClass();
+  // The class's colour into the actor's name colour; nothing without an actor.
   void NameColorSet();
 
   // ---- Display list (atel_disp.cpp) -------------------------------------------------------
+  // 1 when an equipment change may be shown now: no action lock, no actor lock, no event, no
+  // event, synthesis or fishing status and no dig report pending; else 0 (EquipBit waits).
+  char IsEquipChg() const;
 
   // ---- Per-frame step (atel_step.cpp) -----------------------------------------------------
-  int IsPet() const { return NpcPetFlag; }
-  int DefSchedularCall() { return 0; }
+  // The buffer's step, once a frame from the zone session's step: the character-data request,
+  // the action lock's time-out, the kind bits and name colour, speeds, movement and motions,
+  // mouth, fishing, dig and item effect, the status motion, the event script (or, outside an
+  // event, ageing and the talk distance), hiding, the display bucket and the event end's
+  // repeated request. False (nothing done) for an empty buffer (unique number 0).
+  bool Idle();
+  // The event part of the step alone: the script runs once while the event has started
+  // (EventFlag and EventRdyFlag) and it does not sleep, and a present actor takes the script's
+  // speeds. AtelEventIdle uses it.
+  void IdleEventScript();
+  // ActorInfo afresh: PvP, own, player / monster / other (charmed), door, lift, model, and the
+  // party's and alliance's members by unique number.
+  void ActorInfoSet();
+  // Shows or hides the actor (events: eventhideflag alone decides) and sets displistoff for a
+  // character the display list must not show (hidden, sleeping, or kept out by the event mode).
+  void CheckHide();
+  // The dig: a requested "plor" on the mount and the rider once the rider idles, then the own
+  // character's GP_CLI_DIG once the dig has played (kept while the send queue is full).
+  void CheckDig();
+  // 1 for a pet: the low 16 bits of the actor index are 0x600 or more.
+  char IsPet() const { return (id.GuideNo & 0xFFFFu) >= 0x600u ? 1 : 0; }
+  // eventhideflag := n & 1 (the event scripts).
+  void SetEventHideFlag(unsigned char n) { eventhideflag = n & 1u; }
+  // Whether the actor's default movement leaves out its default motion: 1 for G_EFF0 and for a
+  // state-3 non-player character (which then starts "@scd" once its first action ran), else 0.
+  char DefSchedularCall();
+  // Marks the request (ExecHitCheck) and runs the actor's hit check, for a present actor of
+  // kinds 0 to 2.
+  void ReqExecHitCheck();
+  // Points the camera at the own character (its buffer's position, then the camera placed
+  // around its actor at CamPos).
+  static void ResetCamera();
 
   // ---- Fields, in the record's order ----------------------------------------------------
   float pos[4] = {0.0f, 0.0f, 0.0f, 1.0f};   // displayed position, smoothed toward spos
@@ -233,8 +308,7 @@ class VmAtelBuff : public QeElemObject {
   u32 PutDisplayFlag : 1 = 0;
   u32 NpcPetFlag : 1 = 0;
   u32 OcclusionoffFlag : 1 = 0;
-  // Ours: a hit check of the position was asked for (ReqExecHitCheck), until the per-frame step
-  // runs it on the actor.
+  // Ours: a hit check of the position was asked for (ReqExecHitCheck); the events read it.
   u32 ExecHitCheck : 1 = 0;
 
   s8 ReqPopFlag = 0;
@@ -279,57 +353,50 @@ class VmAtelBuff : public QeElemObject {
   u16 PetIndex = 0;      // actor index of the character's pet; 0 none
   s16 EventEndReqCounter = 0;
   s8 EventEndReqFlag = 0;
+  // Actor creation: a mount index that names no mount has been reported for this actor.
+  u8 PlooverWarned = 0;
 
   // 6.283 / 64 (bits 0x3DC90E56).
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
-  // ---- The per-frame step and the queries of later parts ------------------------------------
-  // The buffer's step, once a frame from the zone session's step (atel_step.cpp). Minimal until
-  // the per-frame step is built: the character's event script runs once while its EventFlag
-  // and the global EventRdyFlag are set and it does not sleep, and a present actor takes the
-  // script's speeds.
-  void Idle();
+  // ---- Queries of later parts ------------------------------------------------------------------
   // The own character's position report; minimal until it is built: nothing is reported.
   void SendCharPos() {}
   // The character's visibility at the start of an event; minimal until the character queries
   // are built: it stays as it is.
   void EventInitInvis() {}
-  // Asks for a hit check of the character's position; minimal until the per-frame step runs
-  // it: the request flag only.
-  void ReqExecHitCheck() { ExecHitCheck = 1; }
 
   // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
-  // already set; a block without an entry point for the event, or a full work heap, leaves
-  // evep null. The script lives in the work heap; only EventDelete frees it.
+  // already set; the script's constructor sets EventFlag when it takes the event, else it is
+  // deleted at once (a block without an entry point for the event, or a full work heap, leaves
+  // evep null). The script lives in the work heap; only EventDelete frees it.
   void EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size);
-  // Deletes the character's event script, if any.
+  // Ends the character's event: while EventFlag is set the move mode and the skipped schedules
+  // are cleared, the default motions chosen again, the script deleted and EventFlag and
+  // EventFlag2 cleared. A script left without EventFlag is deleted too.
   void EventDelete();
-  void SetEventHideFlag(int flag) { eventhideflag = flag ? 1 : 0; }
 
   // ---- More motions (atel_motion.cpp) -----------------------------------------------------
-  void KillLastAction() { LastAction = 0; LastTarget = nullptr; }
-  // Minimal until the mouth movements are built: no mouth motion.
-  void StopMouth() {}
-  // Cancels a running event turn; minimal until the event turn is built: clears its flag.
-  void TurnCancel() { NowEventTurn = 0; }
-  // Starts the character's default idle motion; minimal until the per-frame step is built.
-  void IdleDefMotion() {}
-  void SetEventNpcStat(u8 stat) { EventNpcStat = stat & 3; EventNpcStatMode = 1; }
-  void EndEventNpcStat() { EventNpcStatMode = 0; }
-  // Moves the mouth for a text of `length` bytes: MouthCounter frame periods.
-  void MouthLength(int length);
+  // (declared with the motions above)
+
+  // ---- Item-making effect (atel_dig.cpp) --------------------------------------------------
+  // One step of the item-making effect, once a frame; minimal until it is built: nothing.
+  void ItemEffectTask();
 
   // ---- More of actor placing and deletion (atel_object.cpp) -------------------------------
-  // The actor takes the buffer's position and direction.
+  // An event lets the character go: with an actor and EventFlag, pos takes spos and the actor
+  // its position (a figure that is not on the ground from its report is put on the ground
+  // below it); the own character only while the event's mode bit 0 is set, its direction too.
   void SetAllPos();
   // The reported position and direction (spos, sdir) become the current ones, actor included
   // (every kind, through the actor's own SetDir): the snap.
   void CopyAllSPos();
-  // The actor takes the script's event position and direction (the buffer keeps its own).
+  // During an event, a figure's actor takes the script's event position and direction (the
+  // buffer keeps its own); OldDirction takes the event heading.
   void CopyAllPosEvent();
-  // Lets the actor and the sub-actor go (the display list makes them again); ResFlag and
-  // SubResFlag are cleared.
+  // Lets the sub-actor, then the actor and its emotion motions go (the display list makes
+  // them again); a pending extra motion set (ExtMotionMode 1 or 2) is marked for reloading (3).
   void ObjectDelete();
 
   // ---- Movement (atel_move.cpp) -----------------------------------------------------------
@@ -420,8 +487,71 @@ extern MISSION_DATA MissionData;
 // Set when a lift actor is made (the zone session reads it).
 extern s8 LiftReadFlag;
 
+// ---- Motions (atel_motion.cpp) ------------------------------------------------------------
+// The action of each GAME_STATUS 0 to 47 ("btid", "dead", "idle", "fsh0" to "fsh6", else
+// "noid").
+extern const u32 GameStatusIDTbl[48];
 // Ship and model schedules "seq0" to "seq7" by game_status - G_MODEL0.
 extern const u32 ModelStatusIDTbl[8];
+// The first action by MonStat: "init", "ini1", "ini2", "ini3".
+extern const u32 MonStatIDTbl[4];
+
+// The actor operations the motion routines call that the actor classes do not make virtual,
+// one slot each. The defaults (AtelMotionActorDefaults) call the actor when it is of the class
+// the operation belongs to and otherwise do nothing (the queries answer 0, except that an actor
+// that is no skeleton actor has loaded once IsReadComplete says so). Tests put recording slots
+// in and restore the defaults after; no slot is ever null.
+struct AtelMotionActorOps {
+  char (*IsReadCompleteResList)(VmActor* a);
+  char (*IsIdleMotion)(VmActor* a);
+  void (*ReadStdMotionRes)(VmActor* a);
+  void (*ReadAtkMotionRes)(VmActor* a);
+  void (*ReadAtkMotionRes_2Sword)(VmActor* a);
+  void (*ReadEMotionRes)(VmActor* a, int file);
+  // category: a PaResfList::CATEGORY.
+  void (*DeleteResp)(VmActor* a, int category);
+  u32 (*GetBattleInSchResId)(VmActor* a);
+  u32 (*GetBattleOutSchResId)(VmActor* a);
+  u32 (*GetEmotionSchResId)(VmActor* a, int n);
+  void (*SpeakStop)(VmActor* a);
+  void (*IsAutoRunning)(VmActor* a, char on);
+  void (*OpenDoor)(VmActor* door, char mode);
+  void (*CloseDoor)(VmActor* door);
+  void (*SetLiftSchedule)(VmActor* lift, int n, VmDateTime t);
+  void (*SetShipAction)(VmActor* model, u32 start, u32 now, u32 id);
+};
+const AtelMotionActorOps& AtelMotionActorDefaults();
+// The slots in use.
+AtelMotionActorOps& AtelMotionOps();
+
+// Actor creation: how ObjectNew makes its actors and sets up doors, lifts and ships. The
+// table holds the actor classes' own constructors and calls; a test puts recorders in its
+// slots. A maker answers null when the element heap has no room.
+class VmDoorActor;
+class VmLiftActor;
+class VmModelActor;
+class VmSkeletonActor;
+struct AtelActorMakers {
+  VmDoorActor* (*door)();
+  VmLiftActor* (*lift)();
+  VmModelActor* (*model)(int file, VmAtelBuff* buf);
+  // A figure with the appearance action resid (0 none), and one of model file dvdno.
+  VmSkeletonActor* (*figure)(float (&at)[4], VmAtelBuff* buf, u32 resid);
+  VmSkeletonActor* (*figureOfModel)(float (&at)[4], VmAtelBuff* buf, int dvdno, u32 resid);
+  // A mount (SUB_PLOOVER0 to 3) or the fishing rod (5) of the buffer's actor.
+  VmSkeletonActor* (*subActor)(float (&at)[4], VmAtelBuff* buf, SUBACTOR_STATUS status);
+  // The first state of a new door (collision: the doorway stays closed while it is open).
+  void (*openDoor)(VmDoorActor* door, char collision);
+  void (*closeDoor)(VmDoorActor* door);
+  void (*moveLift)(VmLiftActor* lift, int floor);
+  void (*shipAction)(VmModelActor* model, u32 start, u32 now, u32 schedule);
+};
+extern AtelActorMakers AtelMakers;
+// The actor classes' own set (what AtelMakers holds at start).
+const AtelActorMakers& AtelDefaultMakers();
+
+// The name colour class by game-master rank 0 to 7.
+extern const NAMECOL GmColor[8];
 
 // 1 once the zone start is complete (ZoneStartOkFlag 0) and the first reports are in.
 char IsGameOk();

@@ -166,6 +166,27 @@ char refuse(VmAtelBuff* b, u16 index) {
   return 0;
 }
 
+// The record's identity, then a removal or the full-report gate, as both record kinds take
+// them: 1 (a removal, taken) or 0 (a partial update refused) ends the record; -1 lets the
+// record's parts be copied.
+int takeIdentity(VmAtelBuff* b, u16 index, u32 unique, u8 flg, bool full) {
+  b->id.GuideNo = index;
+  b->id.UniqueNo = unique;
+  b->KillFlag = 0;
+  if (flg & kCharSendRemove) {
+    b->KillFlag = 1;
+    b->RecvBit = 0;
+    if (!b->EventFlag2) b->hideflag = 1;
+    return 1;
+  }
+  b->TargetNameFlag = 0;
+  if (b->RecvBit == 0) {
+    if (!full) return refuse(b, index);
+    b->RecvBit = flg;
+  }
+  return -1;
+}
+
 // The sub-kind's layout length.
 unsigned npcLayoutSize(u32 subKind) {
   switch (subKind) {
@@ -223,21 +244,8 @@ char RecvCharPc(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   }
   b->KillTime = 60.0f;
   b->DispFlag = 0;
-  b->id.GuideNo = index;
-  b->id.UniqueNo = unique;
-  b->KillFlag = 0;
   b->type = 0;
-  if (flg & kCharSendRemove) {
-    b->KillFlag = 1;
-    b->RecvBit = 0;
-    if (!b->EventFlag2) b->hideflag = 1;
-    return 1;
-  }
-  b->TargetNameFlag = 0;
-  if (b->RecvBit == 0) {
-    if (!full) return refuse(b, index);
-    b->RecvBit = flg;
-  }
+  if (const int ended = takeIdentity(b, index, unique, flg, full); ended >= 0) return static_cast<char>(ended);
   if (flg & kCharSendName) copyName(b, pRecv, kCharPcNameAt, kCharPcSize);
   if (flg & kCharSendPos) applyPosition(b, h, true);
   if (flg & kCharSendTarget) b->BtTargetID = h.BtTargetID();
@@ -279,20 +287,7 @@ char RecvCharNpc(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     copyName(b, pRecv, kCharNpcNameAt, kCharNpcSize);
   else if (index < kNamedIndexMin)
     monsterName(b, unique);
-  b->id.GuideNo = index;
-  b->id.UniqueNo = unique;
-  b->KillFlag = 0;
-  if (flg & kCharSendRemove) {
-    b->KillFlag = 1;
-    b->RecvBit = 0;
-    if (!b->EventFlag2) b->hideflag = 1;
-    return 1;
-  }
-  b->TargetNameFlag = 0;
-  if (b->RecvBit == 0) {
-    if (!full) return refuse(b, index);
-    b->RecvBit = flg;
-  }
+  if (const int ended = takeIdentity(b, index, unique, flg, full); ended >= 0) return static_cast<char>(ended);
   if (flg & kCharSendPos) {
     const bool calibrate = (unique >> 24) == 0x01 && !h.GroundFlag() && subKind != 2 && subKind != 3;
     applyPosition(b, h, calibrate);

@@ -3,6 +3,7 @@
 
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_char.h"
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_disp.h"
 #include "main/actor/atelnet/atel_event.h"
@@ -75,6 +76,24 @@ void noteOwnMotion(VmSkeletonActor* a) {
   QeHostNote("own motion: %c%c%c%c speed %.2f\n", ch(0), ch(1), ch(2), ch(3), speed);
 }
 
+// The characters as the overlay counts them (every actor) and as the server reported them
+// (buffers holding a unique number), with the character records dropped: noted when one of
+// them changes.
+int noted_actors = -1, noted_reported = -1;
+u32 noted_drops = 0;
+void noteCharacters() {
+  const int actors = VmActor::GetActorsNum();
+  int reported = 0;
+  for (int i = 0; i < kActerBuffCharNum; ++i)
+    if (const VmAtelBuff* b = ActerBuffPtr[i]; b && b->id.UniqueNo != 0 && !b->KillFlag) ++reported;
+  const u32 drops = AtelCharDropCount();
+  if (actors == noted_actors && reported == noted_reported && drops == noted_drops) return;
+  noted_actors = actors;
+  noted_reported = reported;
+  noted_drops = drops;
+  QeHostNote("characters: %d actors, %d reported, %u dropped\n", actors, reported, static_cast<unsigned>(drops));
+}
+
 // Once a second: the own character's place ("own:"), the camera ("view:"), the running effect
 // generators and their living elements ("effects:") and the time of day with the zone's
 // weather ("clock:").
@@ -86,8 +105,10 @@ void noteSample(VmAtelBuff* own) {
     note_ticks = 0;
     noted_motion = 0;
     noted_speed = 0.0f;
+    noted_actors = -1;
   }
   noteOwnMotion(a);
+  noteCharacters();
   note_ticks += qedb.neck;
   if (note_ticks < 60) return;
   note_ticks %= 60;
@@ -175,6 +196,7 @@ void killSweep() {
   }
 }
 
+// Step 13: the buckets and the talk candidate are built afresh by the characters' steps.
 void frameResets() {
   AtelDispBuffClear();
   TalkMLen = 1000.0f;
@@ -276,6 +298,16 @@ void debugPorts() {
 
 }  // namespace
 
+bool AtelCharacterFrame(VmAtelBuff* own, int* buffers) {
+  frameResets();
+  partyMarks();
+  zoneLine(own);
+  AtelFollowOwnActor(own);
+  if (!characterSteps(buffers)) return false;
+  PutDisplayList();
+  return true;
+}
+
 bool AtelIdle() {
   if (!(gcZoneFlg() & GC_ZONE_FLG_G)) return false;
   if (!ZoneSetUp()) return false;
@@ -289,13 +321,8 @@ bool AtelIdle() {
   eventTargetLock();
   waitEventStart();
   killSweep();
-  frameResets();
-  partyMarks();
-  zoneLine(own);
-  AtelFollowOwnActor(own);
   int buffers = 0;
-  if (!characterSteps(&buffers)) return false;
-  PutDisplayList();
+  if (!AtelCharacterFrame(own, &buffers)) return false;
   serverCancel();
   if (EventExecEnd) EndEvent();
   CommandMainLoop();

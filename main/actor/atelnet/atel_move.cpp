@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_place.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/collision_actor.h"
@@ -12,6 +13,9 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/net/engine_net/en_acv.h"
+#include "main/render/db.h"
+#include "main/render/debug_prims.h"
+#include "console/vu0/vu0.h"
 
 namespace {
 
@@ -28,8 +32,10 @@ bool isFigure(const VmAtelBuff& b) { return b.type <= 2; }
 
 void copy4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }
 
+}  // namespace
+
 // The position members of the actor's levels take p (VmActor's with w 1).
-void putPosition(VmActor* a, const float* p) {
+void AtelPutPosition(VmActor* a, const float* p) {
   alignas(16) float at[4] = {p[0], p[1], p[2], p[3]};
   copy4(a->VmActor::pos, at);
   a->VmActor::pos[3] = 1.0f;
@@ -42,7 +48,7 @@ void putPosition(VmActor* a, const float* p) {
 }
 
 // The direction members: VmActor's wrapped, the skeleton's unless locked, the control actor's.
-void putDirection(VmActor* a, const float* d) {
+void AtelPutDirection(VmActor* a, const float* d) {
   for (int i = 0; i < 3; ++i) a->VmActor::dir[i] = AtelDirWrap(d[i]);
   a->VmActor::dir[3] = d[3];
   if (a->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) {
@@ -52,8 +58,6 @@ void putDirection(VmActor* a, const float* d) {
   if (a->IsKindOf(&VmControlActor::classVmControlActor)) copy4(static_cast<VmControlActor*>(a)->VmControlActor::dir, d);
 }
 
-}  // namespace
-
 float AtelDirWrap(float d) {
   if (d > kPi) d = d <= kTurn ? d - kTurn : std::fmod(d, kPi);
   if (d < -kPi) d = d >= -kTurn ? d + kTurn : std::fmod(d, -kPi);
@@ -62,8 +66,8 @@ float AtelDirWrap(float d) {
 
 void VmAtelBuff::CopyAllPos() {
   if (!ResFlag || !actp || !isFigure(*this)) return;
-  putPosition(actp, pos);
-  putDirection(actp, dir);
+  AtelPutPosition(actp, pos);
+  AtelPutDirection(actp, dir);
 }
 
 void VmAtelBuff::CalcMove() {
@@ -95,14 +99,29 @@ void VmAtelBuff::CalcMove() {
       OldDirction = dir[1];
     }
   }
+  // Debug marker: a wire ball half a unit above every other character's reported position.
+  if (DebugPosFlag && id.UniqueNo != 0) {
+    const CHAR_ID* own = gcZoneCharID();
+    if (!own || own->UniqueNo != id.UniqueNo) {
+      alignas(16) float view[4][4], at[4][4], m[4][4];
+      sceVu0MulMatrix(view, qedb.screen.mat, qedb.camera.mat);
+      sceVu0UnitMatrix(at);
+      alignas(16) const float t[4] = {spos[0], spos[1] - 0.5f, spos[2], 0.0f};
+      sceVu0TransMatrix(at, at, t);
+      sceVu0MulMatrix(m, view, at);
+      LU_DrawShpere(m, 0.5f, 8, 6);
+    }
+  }
   if (!EventFlag) eventgroundflag = 0;
   if (EventFlag) {
     if (ResFlag && actp && evep) copy4(evep->Eventpos, actp->GetPos());
     return;
   }
-  // The own character: the actor leads.
+  // The own character: the actor leads. Its position is the one the player's move writes
+  // (VmActor's, as the zone session's position follow reads it); the class's own copy lags a
+  // frame behind while it walks.
   if ((ActorInfo & kActorInfoOwn) && ResFlag && actp && !CharmFlag) {
-    copy4(spos, actp->GetPos());
+    copy4(spos, actp->VmActor::pos);
     copy4(sdir, actp->GetDir());
     if (VmActor::can_control) VmActor::control_actor = actp;
   }
@@ -111,7 +130,7 @@ void VmAtelBuff::CalcMove() {
   float c[4];
   if (DebugMoveMode == 0) {
     if (ResFlag && actp) {
-      copy4(c, actp->GetPos());
+      copy4(c, actp->VmActor::pos);
       copy4(pos, c);
     } else {
       copy4(c, pos);
@@ -175,7 +194,7 @@ void VmAtelBuff::CalcMove() {
     SpBossCopyFlag = 1;
   } else if (Equip[0] == kBossFollower && SpBossCopyFlag) {
     copy4(pos, SpBossPos);
-    if (ResFlag && actp) putPosition(actp, pos);
+    if (ResFlag && actp) AtelPutPosition(actp, pos);
     copy4(spos, pos);
     copy4(sdir, SpBossDir);
     SpBossCopyFlag = 0;

@@ -11,3 +11,9 @@ VmSkeletonActor* AtelSkeletonOf(VmActor* a);
 void AtelPlaceActor(VmActor* a, const float* p, const float* d);
 // Whether the actor is still in the actor list (the zone's close deletes every actor).
 bool AtelActorListed(const VmActor* a);
+// The position members of the actor's levels take p (VmActor's with w 1), as the copy of a
+// figure's position does.
+void AtelPutPosition(VmActor* a, const float* p);
+// The direction members: VmActor's wrapped (AtelDirWrap), the skeleton's unless its direction
+// is locked, the control actor's as they are.
+void AtelPutDirection(VmActor* a, const float* d);

@@ -17,7 +17,6 @@
 #include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_mission.h"
 #include "main/actor/atelnet/atel_music.h"
-#include "main/actor/atelnet/atel_standin.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/atelnet/atel_weather.h"
@@ -444,7 +443,6 @@ char ZoneSetUp() {
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);
-  AtelStandInReportedCharacters(own);
   mark(10, kMarkStep);
 
   placeCamera(own);

@@ -437,21 +437,43 @@ int VmEvent::GetActorIndex(u32 id, u32* uniqueNumber, u16* actorIndex) {
 // ---------------------------------------------------------------------------------------------
 // The character buffer's script
 
+namespace {
+
+void destroyBuffScript(VmAtelBuff* b) {
+  if (!b->evep) return;
+  b->evep->~VmEvent();
+  QeFreeMem(b->evep);
+  b->evep = nullptr;
+}
+
+}  // namespace
+
 void VmAtelBuff::EventNew(u32 uniqueNo, u16 actorIndex, const u8* block, u32 size) {
   if (EventFlag) return;
-  EventDelete();  // a script left without the flag goes first
+  destroyBuffScript(this);  // a script left without the flag goes first
   // The script lives in the work heap like the game's other objects; no room makes none.
   void* mem = QeGetMem(sizeof(VmEvent), MEM_WORK);
   if (!mem) return;
   evep = new (mem) VmEvent(uniqueNo, actorIndex, block, size);
-  if (!EventFlag) EventDelete();
+  // The script's constructor takes the event by setting EventFlag; a script that did not is
+  // not kept.
+  if (!EventFlag) destroyBuffScript(this);
 }
 
 void VmAtelBuff::EventDelete() {
-  if (!evep) return;
-  evep->~VmEvent();
-  QeFreeMem(evep);
-  evep = nullptr;
+  if (EventFlag) {
+    CliMoveMode = 0;
+    MotionSetChg();
+    SkipSch = 0;
+    SkipMapSch = 0;
+    SkipMagicSch = 0;
+    destroyBuffScript(this);
+    EventFlag = 0;
+    EventFlag2 = 0;
+    return;
+  }
+  // Never leaked: a script without the flag goes as well.
+  destroyBuffScript(this);
 }
 
 VmAtelBuff* EventPlayerBuff() { return AtelBuffAt(LoginActIndex); }

@@ -324,7 +324,7 @@ void output(VmAtelMess* m) {
   if (!m->cpflag) {
     if (m->MMouthIndex != 0)
       if (VmAtelBuff* mouth = buffAt(m->MMouthIndex))
-        mouth->MouthLength(static_cast<int>(std::strlen(reinterpret_cast<const char*>(m->putbuffer))));
+        mouth->MouthLength(m->putbuffer);
     if (g_pMsgZurData) g_pMsgZurData->AddString(reinterpret_cast<const char*>(mesbuf), &m->thhead, 0, 1);
     return;
   }

@@ -137,6 +137,9 @@ GroupTable g_party;
 GroupTable g_alliance;
 GroupTable* g_groupWalk = nullptr;  // the table gcGroupLookNext walks
 int g_groupNext = 0;
+// Until the party's records fill the tables, a walk of an empty table gives the own character
+// alone (the walks begin with it once they are filled).
+GroupTable g_ownAlone;
 
 GroupTable* GroupOf(int kind) {
   if (kind == kGcGroupParty) return &g_party;
@@ -148,6 +151,16 @@ GroupTable* GroupOf(int kind) {
 GC_GROUP_MEMBER* gcGroupLookStart(int kind) {
   g_groupWalk = GroupOf(kind);
   g_groupNext = 0;
+  if (g_groupWalk && g_groupWalk->count == 0) {
+    const CHAR_ID* own = gcZoneCharID();
+    g_ownAlone.count = 0;
+    if (own && own->UniqueNo != 0) {
+      g_ownAlone.members[0] = GC_GROUP_MEMBER{own->UniqueNo, static_cast<std::uint16_t>(own->GuideNo),
+                                              pGlobalNowZone ? pGlobalNowZone->ZoneNo : 0u};
+      g_ownAlone.count = 1;
+    }
+    g_groupWalk = &g_ownAlone;
+  }
   return gcGroupLookNext();
 }
 

@@ -60,8 +60,9 @@ struct GC_GROUP_MEMBER {
 };
 // Walk the member table: each call gives the next member, null at the end or without a
 // connection. kind 0 walks the party, kind 2 the alliance; any other kind walks nothing.
-// Until the zone connection is built the tables are the ones gcGroupMembersSet gives (at most
-// 18 members each; null or 0 empties one; the two-argument form sets the party).
+// Until the party's records are built the tables are the ones gcGroupMembersSet gives (at most
+// 18 members each; null or 0 empties one; the two-argument form sets the party); a walk of an
+// empty table gives the own character alone, once the zone connection knows it.
 inline constexpr int kGcGroupParty = 0;
 inline constexpr int kGcGroupAlliance = 2;
 GC_GROUP_MEMBER* gcGroupLookStart(int kind);

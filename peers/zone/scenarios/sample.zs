@@ -6,6 +6,12 @@
 # fields is about 10 s of it, of which the platform, the lobby and the set-up take the first
 # few. In the first session: a message and two system messages, then at 3 s a zone change to
 # this server itself; in the second: a system message, then at 3 s the log-out.
+#
+# In both sessions the zone's characters come once the client reports the game ready: the
+# opening event's guide, the house's door, the boat, a monster (the four counted by SendCount,
+# so the event waits for its guide), and two players, who walk near the start point. A third
+# player is first sent only as a position, which the client refuses and asks for (CHARREQ);
+# the second player leaves at 2.4 s.
 
 set ZoneNo 101
 set MapNumber 1
@@ -19,6 +25,38 @@ set WeatherNumber 0               # "fine"
 set MusicNum 101,102,103,104,105  # day, night, battle alone, battle in a party, riding
 set EventNum 1                    # the opening event, with its opening scene
 set EventMode 0x80
+set SendCount 4                   # the server characters flagged KingFlag below
+
+# The guide (unique number 0x01000010, the event's), sub-kind 0 with monster model 0, set on
+# the ground by the client; the door "_dr0" closed (status 9); the boat, model 1 on its route
+# "seq0" (status 18) from now, on the ground as sent; the crab (monster name 2, model 0).
+on GAMEOK char-npc ActIndex=0x10 UniqueNo=0x01000010 KingFlag=1 x=16 y=0 z=-4 dir=64 Grap=0
+on GAMEOK char-npc ActIndex=0x11 UniqueNo=0x01000011 KingFlag=1 SubKind=2 x=16 y=0 z=20 server_status=9 id=0x3072645F
+on GAMEOK char-npc ActIndex=0x12 UniqueNo=0x01000012 KingFlag=1 SubKind=4 x=23 y=0 z=0 GroundFlag=1 server_status=18 id=1 Time=now
+on GAMEOK char-npc ActIndex=0x20 UniqueNo=2 KingFlag=1 MonsterFlag=1 x=21 y=0 z=-10 dir=128 Grap=0
+# Players (race 1, model 0 in every slot, as the own character).
+on GAMEOK char-pc ActIndex=0x401 UniqueNo=0x1001 x=12 y=0 z=-16 dir=0 name="Walker01"
+on GAMEOK char-pc ActIndex=0x402 UniqueNo=0x1002 x=20 y=0 z=-18 dir=192 name="Walker02"
+# Only a position for a character the client has no report of: it asks for the whole.
+on GAMEOK char-pc ActIndex=0x403 UniqueNo=0x1003 SendFlg=0x01 x=14 y=0 z=-12 dir=192 name="Walker03"
+
+# The walks: a step of about a unit every 400 ms (a walking pace), there and back.
+at 600 move ActIndex=0x401 x=13 z=-16 MovTime=24
+at 1000 move ActIndex=0x401 x=14 z=-16 MovTime=48
+at 1400 move ActIndex=0x401 x=15 z=-16 MovTime=72
+at 1800 move ActIndex=0x401 x=14 z=-16 dir=128 MovTime=96
+at 2200 move ActIndex=0x401 x=13 z=-16 dir=128 MovTime=120
+at 2600 move ActIndex=0x401 x=12 z=-16 dir=128 MovTime=144
+at 600 move ActIndex=0x402 x=20 z=-17 MovTime=24
+at 1000 move ActIndex=0x402 x=20 z=-16 MovTime=48
+at 1400 move ActIndex=0x402 x=20 z=-15 MovTime=72
+at 1800 move ActIndex=0x402 x=20 z=-14 MovTime=96
+at 1200 move ActIndex=0x403 x=14 z=-11 MovTime=24
+at 1600 move ActIndex=0x403 x=14 z=-10 MovTime=48
+at 2000 move ActIndex=0x403 x=14 z=-9 MovTime=72
+at 2400 move ActIndex=0x403 x=14 z=-10 dir=64 MovTime=96
+at 2800 move ActIndex=0x403 x=14 z=-11 dir=64 MovTime=120
+at 2400 remove ActIndex=0x402
 
 session 1 at 1000 message UniqueNo=1 MesNo=1 Data="CasUniqueNo 1 TarUniqueNo 1 Para0 5"
 session 1 at 1500 systemmes Number=2 para=101
@@ -27,3 +65,4 @@ session 1 at 3000 logout zonechange
 
 session 2 at 1000 systemmes Number=2 para=101
 session 2 at 3000 logout logout
+

@@ -3,6 +3,7 @@
 // groups, the vertical queries, the fast ground test and the fishing and digging tests.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
@@ -215,6 +216,34 @@ TEST_F(LineTest, VerticalQueriesAndTheFloorNumber) {
           EXPECT_EQ(VCalibrateUpSideDown(10, 3.0f, 10, 2.0f, &h), 0);
           EXPECT_EQ(CheckFloorNumber(10, -1, 10), 2);  // place code 5: indoor, floor 2
           EXPECT_EQ(CheckFloorNumber(-90, -1, -90), 0);
+        });
+}
+
+// A point that is no number or lies far off every map (a server may send one) finds no ground
+// and walks no cells: the cell index stops at a bound the walks around it cannot overflow.
+TEST_F(LineTest, PointsThatAreNoNumberOrFarOffFindNoGround) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Cell {
+    float v;
+    int cell;
+  };
+  for (const Cell& c : {Cell{25.0f, 2}, Cell{-5.0f, -1}, Cell{0.0f, 0}, Cell{nan, kLU_CollisionCellLimit},
+                        Cell{inf, kLU_CollisionCellLimit}, Cell{-inf, kLU_CollisionCellLimit},
+                        Cell{3e38f, kLU_CollisionCellLimit}, Cell{-3e38f, kLU_CollisionCellLimit}})
+    EXPECT_EQ(LU_CollisionCell(c.v, 10), c.cell) << c.v;
+  scene({{"g", lmesh("groundh", {lgroup({lfloor(0, 4)})})}}, lmap({"ground"}, {{{0, 0}, at(0, 10, 10, 0, 0, 5)}}),
+        {}, [&] {
+          struct Point {
+            float x, y, z;
+          };
+          for (const Point& p : {Point{nan, 0.5f, 10}, Point{10, 0.5f, nan}, Point{inf, 0.5f, -inf},
+                                 Point{3e38f, 0.5f, 10}}) {
+            float h = -99.0f;
+            EXPECT_EQ(VCalibrate(p.x, p.y, p.z, 10, &h), 0) << p.x << " " << p.z;
+            EXPECT_EQ(h, -99.0f);
+          }
+          float h = -99.0f;
+          EXPECT_EQ(VCalibrate(10, 0.5f, 10, 10, &h), 1) << "the ground is there for a point on it";
         });
 }
 

@@ -262,6 +262,69 @@ TEST(ZonePeerExchange, ACharacterRequestGetsTheCharactersLastFullReport) {
   EXPECT_EQ(count(*server, "no character at 0: nothing to send"), 1) << joined(*server);
 }
 
+// A character the scenario first sends only in part (the client refuses such a record for an
+// index it has no report of, and asks): the answer carries the full report's flags of its kind,
+// with the parts it had, never the removal.
+TEST(ZonePeerExchange, ACharacterSentInPartIsAnsweredAsAFullReport) {
+  struct Case {
+    const char* what;
+    const char* line;
+    u16 index;
+    u16 command;
+    u8 flags;  // of the answer
+  };
+  const Case cases[] = {
+      {"a player by its position", "char-pc ActIndex=1027 UniqueNo=0x1003 SendFlg=0x01 x=14 name=\"W\"", 1027,
+       GP_SERV_COMMAND_CHAR_PC, 0x1F},
+      {"a server character by its name", "char-npc ActIndex=40 UniqueNo=0x01000028 SendFlg=0x08 name=\"N\"", 40,
+       GP_SERV_COMMAND_CHAR_NPC, 0x0F},
+      {"a kind-1 character by its model", "char-npc ActIndex=41 UniqueNo=0x01000029 SubKind=1 SendFlg=0x10", 41,
+       GP_SERV_COMMAND_CHAR_NPC, 0x17},
+      {"a removal as its first record", "char-npc ActIndex=42 UniqueNo=0x0100002A SubKind=2 SendFlg=0x21", 42,
+       GP_SERV_COMMAND_CHAR_NPC, 0x07},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto server = startServer(std::string("on GAMEOK ") + k.line + "\n");
+    ASSERT_TRUE(server);
+    Client c(*server);
+    ASSERT_TRUE(c.logIn());
+    c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+    c.exchange();
+    Bytes req(4, 0);
+    le::store16(&req[0], k.index);
+    c.request(GP_CLI_COMMAND_CHARREQ, req);
+    c.exchange();
+    const auto got = c.records(k.command);
+    ASSERT_EQ(got.size(), 2u) << joined(*server);
+    EXPECT_NE(got[0][10], k.flags) << "the scenario's record as written";
+    EXPECT_EQ(got[1][10], k.flags);
+    EXPECT_EQ(le::load16(&got[1][8]), k.index);
+  }
+}
+
+// `Time=now` gives a model's schedule the session's game clock as the record goes out: the
+// log-in's game time moved on by the client's clock since the log-in.
+TEST(ZonePeerExchange, AModelsStartTimeNowIsTheSessionsGameClock) {
+  auto server = startServer(
+      "set GameTime 5000\n"
+      "at 0 char-npc ActIndex=18 UniqueNo=0x01000012 SubKind=4 id=1 Time=now\n"
+      "at 3000 char-npc ActIndex=19 UniqueNo=0x01000013 SubKind=3 id=2 Time=now\n"
+      "at 3000 char-npc ActIndex=20 UniqueNo=0x01000014 SubKind=4 id=3 Time=77\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.exchange();
+  c.sec += 3;
+  c.ms += 500;
+  c.exchange();
+  const auto got = c.records(GP_SERV_COMMAND_CHAR_NPC);
+  ASSERT_EQ(got.size(), 3u) << joined(*server);
+  EXPECT_EQ(le::load32(&got[0][56]), 5000u);
+  EXPECT_EQ(le::load32(&got[1][56]), 5003u) << "3.5 s later, in whole seconds";
+  EXPECT_EQ(le::load32(&got[2][56]), 77u) << "a number as given";
+}
+
 TEST(ZonePeerExchange, TheMessageOfTheDayComesInFragments) {
   std::string motd(450, 'm');
   motd[0] = 'W';

@@ -38,6 +38,8 @@ TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
       {"at 100 char-pc ActIndex=1 UniqueNo=1 name=\"ABCDEFGHIJKLMNOP\"", "name: at most 15 bytes"},
       {"at 100 char-npc ActIndex=1 UniqueNo=2 SubKind=2 name=\"x\"", "name belongs to sub-kind 0"},
       {"at 100 char-npc ActIndex=1 UniqueNo=2 GrapIDTbl=1", "GrapIDTbl belongs to sub-kind 1"},
+      {"at 100 char-npc ActIndex=1 UniqueNo=2 Time=now", "Time belongs to sub-kind 2 to 4"},
+      {"at 100 char-npc ActIndex=1 UniqueNo=2 SubKind=4 Time=later", "Time: "},
       {"at 0 move x=1", "move needs ActIndex= of 0-1791"},
       {"at 0 move ActIndex=1 Grap=4", "move has no field Grap"},
       {"at 0 remove ActIndex=1 UniqueNo=2", "remove takes ActIndex= of 0-1791 alone"},

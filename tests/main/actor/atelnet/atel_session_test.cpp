@@ -16,7 +16,6 @@
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_music.h"
 #include "main/actor/atelnet/atel_session.h"
-#include "main/actor/atelnet/atel_standin.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/event/event.h"
@@ -176,7 +175,7 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     EXPECT_EQ(own->EquipBit, 0);
     EXPECT_FLOAT_EQ(own->MoveSpeed, 4.0f);
     EXPECT_EQ(own->NameIconColor, 0x332211u);
-    EXPECT_EQ(own->SevRecFlag, 1u);
+    EXPECT_EQ(own->SevRecFlag, 0u) << "the first frame's step takes the log-in's report";
     EXPECT_EQ(own->MoveMainTime, 8);
     EXPECT_FLOAT_EQ(own->pos[0], 16.0f);
     EXPECT_FLOAT_EQ(own->pos[2], -24.0f);
@@ -194,14 +193,12 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     EXPECT_EQ(handlers, 51);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
-    // The characters the server will report, counted as first reports.
-    ASSERT_NE(AtelBuffAt(kSampleGuideIndex), nullptr);
-    EXPECT_STREQ(AtelBuffAt(kSampleGuideIndex)->name, "Sample Guide");
-    ASSERT_NE(AtelBuffAt(kSampleDoorIndex), nullptr);
-    EXPECT_NE(AtelBuffAt(kSampleDoorIndex)->actp, nullptr) << "the door's actor once the zone file is open";
-    ASSERT_NE(AtelBuffAt(kSampleBoatIndex), nullptr);
-    EXPECT_NE(AtelBuffAt(kSampleBoatIndex)->actp, nullptr);
-    EXPECT_EQ(RecvKingCounter, 3);
+    // No character but the own one until the server reports them (no report came here, and
+    // none was announced).
+    int others = 0;
+    for (int i = 0; i < kActerBuffCharNum; ++i) others += i != kOwnIndex && AtelBuffAt(static_cast<u16>(i)) ? 1 : 0;
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(RecvKingCounter, 0);
     EXPECT_EQ(RecvKingCounterFlag, 1);
     // The zone's tables.
     EXPECT_EQ(ReadCliSysFlag, 1);
@@ -456,18 +453,20 @@ TEST(ZoneSession, TheWorldWaitsForTheAnnouncedReportsOrTheTimeOut) {
     s32 wait;  // ticks left to wait, put in at the log-in
     bool timeOut;
   };
+  constexpr s32 kReported = 3;  // first reports counted once the zone is set up
   for (const Case& k : {Case{3, 600, false}, Case{5, 30, true}}) {
     SCOPED_TRACE(k.announced);
     SessionRun s("session_batch", {21}, 120);
     s.login = [&](GC_ZONE& z) {
       sampleLogin(z);
-      z.SendCount = k.announced;  // the stand-in reports three
+      z.SendCount = k.announced;
       z.EventNum = 1;
     };
     s.afterLogin = [&] { RecvKingCounter2 = k.wait; };
     s32 waitWhenStarted = 0;
     bool started = false;
-    s.onZoneFrame = [&](int) {
+    s.onZoneFrame = [&](int frame) {
+      if (frame == 1) RecvKingCounter = kReported;  // as the character packets count them
       if (!started && pGlobalNowZone && pGlobalNowZone->EventNum == 0 && CliEventNum == 1) {
         started = true;
         waitWhenStarted = RecvKingCounter2;
