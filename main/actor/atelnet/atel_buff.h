@@ -360,8 +360,6 @@ class VmAtelBuff : public QeElemObject {
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
   // ---- Queries of later parts ------------------------------------------------------------------
-  // The own character's position report; minimal until it is built: nothing is reported.
-  void SendCharPos() {}
   // The character's visibility at the start of an event; minimal until the character queries
   // are built: it stays as it is.
   void EventInitInvis() {}
@@ -418,6 +416,13 @@ class VmAtelBuff : public QeElemObject {
   // The rod has been given (actor creation): a fresh wait of `wait` frames after the cast
   // (300 to 1800), 180 frames before a stop request may go out, step 0, no stop asked for.
   void FishingStart(s32 wait);
+
+  // ---- Own position report (atel_send.cpp) ------------------------------------------------
+  // Once a frame on the own buffer: refreshes the one position record (command 21, keyed by
+  // the own unique number) in the zone send queue, keeps spos (unless charmed) and the walking
+  // time CliMoveTime. Nothing in the platform statuses G_EVSP2 and G_EVSP5, without an actor,
+  // or in an event that does not let the player move (mode bit 2). docs/zone-session.md.
+  void SendCharPos();
 };
 
 // The wrap of a direction component written into an actor: beyond +-3.1415 a full turn

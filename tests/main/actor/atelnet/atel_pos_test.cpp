@@ -1,0 +1,256 @@
+// The own character's position report: the walking time while walking, stopping and standing,
+// the event's position, a charmed character, the heading and the mode bits, the statuses that
+// send nothing, one record in the queue however many frames refresh it, a full queue.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_send.h"
+#include "main/actor/event/event.h"
+#include "main/actor/event/event_state.h"
+#include "main/actor/skeleton_actor.h"
+#include "main/render/db.h"
+#include "tests/main/actor/atelnet/own_fixture.h"
+#include "tests/main/core/res_fixture.h"
+
+namespace atel_pos_test {
+
+using namespace owntest;
+
+// One report as it left.
+struct Pos {
+  float x, y, z;
+  u16 movTime, moveFlame;
+  u8 dir, modes;
+  u16 faceTarget;
+};
+
+Pos decode(const Sent& s) {
+  using namespace pos_rec;
+  EXPECT_EQ(s.size, kSize);
+  return {le::loadF32(s.bytes.data() + kX), le::loadF32(s.bytes.data() + kY), le::loadF32(s.bytes.data() + kZ),
+          s.u16at(kMovTime),               s.u16at(kMoveFlame),               s.bytes[kDir],
+          s.bytes[kModes],                 s.u16at(kFaceTarget)};
+}
+
+// The own character with a skeleton actor, standing at (1, 2, 3).
+struct PosWorld : OwnWorld {
+  PosWorld() {
+    qedb.neck = 1;
+    actor = new VmSkeletonActor(0u);
+    own->actp = actor;
+    own->ResFlag = 1;
+    const float at[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+    std::memcpy(own->pos, at, sizeof at);
+    EventRdyFlag = 0;
+    CliEventMode = CliEventModeLocal = 0;
+  }
+  ~PosWorld() {
+    EventRdyFlag = 0;
+    CliEventMode = CliEventModeLocal = 0;
+    qedb.neck = 1;
+  }
+  // One frame's report and what the queue sends after it (empty when nothing was queued).
+  std::vector<Pos> frame() {
+    own->SendCharPos();
+    std::vector<Pos> out;
+    for (const Sent& s : sentOf(GP_CLI_COMMAND_POS)) out.push_back(decode(s));
+    return out;
+  }
+  std::vector<u16> walkTimes(int frames) {
+    std::vector<u16> out;
+    for (int i = 0; i < frames; ++i)
+      for (const Pos& p : frame()) out.push_back(p.moveFlame);
+    return out;
+  }
+  VmSkeletonActor* actor = nullptr;
+};
+
+TEST(OwnPos, WalkingTimeGrowsWhileWalkingAndTheStopFrameCarriesItPlusItsStep) {
+  restest::run([] {
+    struct Case {
+      int neck;
+      int walk;  // frames walked before two standing frames
+      std::vector<u16> want;
+    };
+    const Case cases[] = {
+        {1, 0, {1, 1}},            // standing: the step each frame
+        {2, 0, {2, 2}},            // at 30 frames a second
+        {1, 3, {1, 2, 3, 4, 1}},   // walked 3 ticks: the first standing frame 3 + 1
+        {2, 2, {2, 4, 6, 2}},
+    };
+    for (const Case& c : cases) {
+      PosWorld w;
+      qedb.neck = static_cast<float>(c.neck);
+      w.actor->is_moving = 1;
+      std::vector<u16> got = w.walkTimes(c.walk);
+      w.actor->is_moving = 0;
+      for (u16 t : w.walkTimes(2)) got.push_back(t);
+      EXPECT_EQ(got, c.want) << "step " << c.neck << " walk " << c.walk;
+      EXPECT_EQ(w.own->CliMoveTime, 0);
+    }
+  });
+}
+
+TEST(OwnPos, NinetyTicksOfWalkingThenStanding) {
+  restest::run([] {
+    PosWorld w;
+    w.actor->is_moving = 1;
+    const std::vector<u16> walk = w.walkTimes(90);
+    ASSERT_EQ(walk.size(), 90u);
+    EXPECT_EQ(walk.front(), 1);
+    EXPECT_EQ(walk.back(), 90);
+    w.actor->is_moving = 0;
+    EXPECT_EQ(w.walkTimes(2), (std::vector<u16>{91, 1}));
+  });
+}
+
+TEST(OwnPos, WalkingReturnsTheIdleMotionToTheDefault) {
+  restest::run([] {
+    PosWorld w;
+    w.own->DefMotionOrg0 = 0x30306469;
+    w.own->DefMotion = 0x31306469;
+    w.actor->mot_def_resid[0] = 0x31306469;
+    w.own->IdleWaitCounter = 0;
+    w.actor->is_moving = 1;
+    w.frame();
+    EXPECT_EQ(w.own->DefMotion, 0x30306469u);
+    EXPECT_EQ(w.actor->mot_def_resid[0], 0x30306469u);
+    EXPECT_GE(w.own->IdleWaitCounter, 600);
+    EXPECT_LE(w.own->IdleWaitCounter, 1199);
+    w.own->MonsterFlag = 1;
+    w.frame();
+    EXPECT_EQ(w.own->IdleWaitCounter, 0);
+  });
+}
+
+TEST(OwnPos, PositionHeadingModesAndTheUnwrittenFields) {
+  restest::run([] {
+    struct Case {
+      float heading;
+      u32 target, run, ground, eventGround, hack;
+      u8 dir, modes;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0, 0, 0, 0, 0, 0x00},
+        {1.5707964f, 0, 0, 0, 0, 0, 64, 0x00},  // a quarter turn
+        {0.0f, 1, 0, 0, 0, 0, 0, 0x01},
+        {0.0f, 0, 1, 0, 0, 0, 0, 0x02},
+        {0.0f, 0, 0, 1, 0, 0, 0, 0x04},
+        {0.0f, 0, 0, 0, 1, 0, 0, 0x04},
+        {0.0f, 0, 0, 0, 0, 1, 0, 0x04},
+        {0.0f, 1, 1, 1, 1, 1, 0, 0x07},
+    };
+    for (const Case& c : cases) {
+      PosWorld w;
+      // Bytes left over from an earlier request in the same slot go out as zeros.
+      GP_GAME* old = gcZoneSendQueSearch(GP_CLI_COMMAND_POS, kOwnUnique, kOwnUnique);
+      ASSERT_NE(old, nullptr);
+      std::memset(old->bytes() + 4, 0xFF, pos_rec::kSize - 4);
+      gcZoneSendQueSet(old, pos_rec::kSize, 0);
+      w.own->dir[1] = c.heading;
+      w.own->CliTargetMode = c.target;
+      w.own->CliRunMode = c.run;
+      w.own->groundflag = c.ground;
+      w.own->eventgroundflag = c.eventGround;
+      w.own->HackmoveFlag = c.hack;
+      const std::vector<Pos> got = w.frame();
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].x, 1.0f);
+      EXPECT_EQ(got[0].y, 2.0f);
+      EXPECT_EQ(got[0].z, 3.0f);
+      EXPECT_EQ(got[0].dir, c.dir) << c.heading;
+      EXPECT_EQ(got[0].modes, c.modes);
+      EXPECT_EQ(got[0].movTime, 0);
+      EXPECT_EQ(got[0].faceTarget, 0);  // no target
+    }
+  });
+}
+
+TEST(OwnPos, FramesBeforeTheSendRefreshOneRecord) {
+  restest::run([] {
+    PosWorld w;
+    w.own->SendCharPos();
+    w.own->pos[0] = 5.0f;
+    w.own->SendCharPos();
+    const std::vector<Pos> got = w.frame();  // a third refresh, then the send
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].x, 5.0f);
+  });
+}
+
+TEST(OwnPos, StatusesAndStatesThatReportNothing) {
+  restest::run([] {
+    struct Case {
+      const char* what;
+      void (*set)(PosWorld&);
+    };
+    const Case cases[] = {
+        {"platform status 2", [](PosWorld& w) { w.own->game_status = G_EVSP2; }},
+        {"platform status 5", [](PosWorld& w) { w.own->game_status = G_EVSP5; }},
+        {"no actor", [](PosWorld& w) { w.own->ResFlag = 0; }},
+        {"event without mode bit 2",
+         [](PosWorld& w) {
+           w.own->EventFlag = 1;
+           EventRdyFlag = 1;
+           CliEventMode = 0x03;
+           CliEventModeLocal = 0x08;
+         }},
+    };
+    for (const Case& c : cases) {
+      PosWorld w;
+      c.set(w);
+      EXPECT_TRUE(w.frame().empty()) << c.what;
+    }
+    // A full queue skips the frame; the next one reports again.
+    PosWorld w;
+    w.fillQueue();
+    w.own->SendCharPos();
+    w.sent();
+    EXPECT_EQ(w.frame().size(), 1u);
+  });
+}
+
+TEST(OwnPos, AnEventWithModeBit2ReportsTheEventsPlace) {
+  restest::run([] {
+    for (const u16 local : {u16{0}, u16{4}}) {
+      PosWorld w;
+      VmEvent ev(kOwnUnique, kOwnIndex, nullptr, 0);
+      const float at[4] = {7.0f, 8.0f, 9.0f, 1.0f};
+      std::memcpy(ev.Eventpos, at, sizeof at);
+      ev.Eventdir[1] = 1.5707964f;
+      w.own->evep = &ev;
+      w.own->EventFlag = 1;
+      EventRdyFlag = 1;
+      CliEventMode = local ? 0 : 4;
+      CliEventModeLocal = local;
+      const std::vector<Pos> got = w.frame();
+      w.own->evep = nullptr;
+      w.own->EventFlag = 0;
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].x, 7.0f);
+      EXPECT_EQ(got[0].z, 9.0f);
+      EXPECT_EQ(got[0].dir, 64);
+    }
+  });
+}
+
+TEST(OwnPos, TheServerCopyFollowsUnlessCharmed) {
+  restest::run([] {
+    for (const u32 charmed : {0u, 1u}) {
+      PosWorld w;
+      const float server[4] = {-4.0f, 0.0f, 6.0f, 1.0f};
+      std::memcpy(w.own->spos, server, sizeof server);
+      w.own->CharmFlag = charmed;
+      const std::vector<Pos> got = w.frame();
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].x, 1.0f);  // the displayed place either way
+      EXPECT_EQ(w.own->spos[0], charmed ? -4.0f : 1.0f);
+      EXPECT_EQ(w.own->spos[2], charmed ? 6.0f : 3.0f);
+    }
+  });
+}
+
+}  // namespace atel_pos_test
