@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_send.h"
+#include "main/actor/atelnet/atel_session.h"
+#include "main/actor/atelnet/atel_wpos.h"
+#include "main/boot/boot.h"
+#include "main/actor/camera_manager.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
@@ -254,3 +259,169 @@ TEST(OwnPos, TheServerCopyFollowsUnlessCharmed) {
 }
 
 }  // namespace atel_pos_test
+
+namespace atel_wpos_test {
+
+using namespace owntest;
+
+// A position record for the own buffer's index and number.
+Rec wpos(u8 mode, u16 index = kOwnIndex, u32 unique = kOwnUnique) {
+  using namespace wpos_rec;
+  Rec r(kSize);
+  le::storeF32(r.at(kX), 10.0f);
+  le::storeF32(r.at(kY), 20.0f);
+  le::storeF32(r.at(kZ), 30.0f);
+  r.u32at(kUniqueNo, unique).u16at(kActIndex, index).u8at(kMode, mode).u8at(kDir, 64);
+  return r;
+}
+
+struct WposWorld : OwnWorld {
+  WposWorld() {
+    RecPendingXZYFlag = 1;
+    ZoneChgReqFlag = 1;
+    CliEventUcFlag = 1;
+    CliZoneFadeInFlag = CliZoneFadeOutFlag = 0;
+    app.app_phase = APP_ZONEIN;
+  }
+  ~WposWorld() {
+    RecPendingXZYFlag = 0;
+    ZoneChgReqFlag = 0;
+    CliEventUcFlag = 0;
+    CliZoneFadeInFlag = CliZoneFadeOutFlag = 0;
+    app.app_phase = APP_ZONEIN;
+  }
+  char recv(Rec r) { return RecvWpos(nullptr, nullptr, r.game()); }
+};
+
+TEST(ServerPos, ModesOnABufferWithoutAnActor) {
+  restest::run([] {
+    struct Case {
+      u8 mode;
+      bool warped, turned;
+      u8 pending, zoneReq, fadeIn, fadeOut;
+      APP_PHASE phase;
+    };
+    const Case cases[] = {
+        {0, true, true, 1, 1, 0, 0, APP_ZONEIN},    {1, true, true, 0, 1, 0, 0, APP_ZONEIN},
+        {2, false, false, 0, 1, 0, 0, APP_ZONEIN},  {4, false, false, 1, 1, 0, 0, APP_ZONEIN},
+        {5, true, true, 1, 0, 1, 0, APP_ZONEIN},    {8, false, false, 1, 1, 0, 1, APP_ZONEOUT},
+        {9, false, false, 1, 1, 1, 0, APP_ZONEIN},  {10, false, true, 1, 1, 0, 0, APP_ZONEIN},
+        {11, false, false, 1, 1, 0, 0, APP_ZONEIN}, {200, false, false, 1, 1, 0, 0, APP_ZONEIN},
+      {7, true, true, 1, 1, 0, 0, APP_ZONEIN},
+    };
+    for (const Case& c : cases) {
+      WposWorld w;
+      if (c.mode == 8) app.app_phase = APP_ZONEIN;
+      EXPECT_EQ(w.recv(wpos(c.mode)), 1) << int(c.mode);
+      EXPECT_EQ(w.own->pos[0], c.warped ? 10.0f : 0.0f) << int(c.mode);
+      EXPECT_EQ(w.own->spos[2], c.warped ? 30.0f : 0.0f) << int(c.mode);
+      EXPECT_NEAR(w.own->dir[1], c.turned ? 1.5707964f : 0.0f, 1e-5) << int(c.mode);
+      EXPECT_NEAR(w.own->sdir[1], c.turned ? 1.5707964f : 0.0f, 1e-5) << int(c.mode);
+      EXPECT_EQ(RecPendingXZYFlag, c.pending) << int(c.mode);
+      EXPECT_EQ(ZoneChgReqFlag, c.zoneReq) << int(c.mode);
+      EXPECT_EQ(CliZoneFadeInFlag, c.fadeIn) << int(c.mode);
+      EXPECT_EQ(CliZoneFadeOutFlag, c.fadeOut) << int(c.mode);
+      EXPECT_EQ(app.app_phase, c.phase) << int(c.mode);
+    }
+  });
+}
+
+TEST(ServerPos, ArrivalForAnotherCharacterStillEndsTheZoneChange) {
+  restest::run([] {
+    WposWorld w;
+    auto* other = new VmAtelBuff;
+    other->id.UniqueNo = 0x01000077;
+    ActerBuffPtr[0x77] = other;
+    EXPECT_EQ(w.recv(wpos(5, 0x77, 0x01000077)), 1);
+    EXPECT_EQ(other->pos[0], 10.0f);
+    EXPECT_EQ(w.own->pos[0], 0.0f);
+    EXPECT_EQ(ZoneChgReqFlag, 0);
+    EXPECT_EQ(CliEventUcFlag, 0);
+    EXPECT_EQ(CliZoneFadeInFlag, 1);
+  });
+}
+
+TEST(ServerPos, RecordsForNoBufferAnotherNumberOrBeyondTheCharactersAreDropped) {
+  restest::run([] {
+    struct Case {
+      u16 index;
+      u32 unique;
+    };
+    const Case cases[] = {{kOwnIndex, kOwnUnique + 1}, {kOwnIndex + 1, kOwnUnique}, {1792, kMyroomDoorUniqueNo},
+                          {0xFFFF, kOwnUnique}};
+    for (const Case& c : cases) {
+      WposWorld w;
+      ActerBuffPtr[1792] = new VmAtelBuff;
+      ActerBuffPtr[1792]->id.UniqueNo = kMyroomDoorUniqueNo;
+      EXPECT_EQ(w.recv(wpos(5, c.index, c.unique)), 0) << c.index;
+      EXPECT_EQ(ActerBuffPtr[1792]->pos[0], 0.0f);
+      EXPECT_EQ(ZoneChgReqFlag, 1);
+      EXPECT_EQ(CliZoneFadeInFlag, 0);
+    }
+  });
+}
+
+TEST(ServerPos, TurnWithUniqueNumberZeroKeepsTheDirection) {
+  restest::run([] {
+    WposWorld w;
+    w.own->id.UniqueNo = 0;
+    w.own->dir[1] = 0.5f;
+    EXPECT_EQ(w.recv(wpos(10, kOwnIndex, 0)), 1);
+    EXPECT_EQ(w.own->dir[1], 0.5f);
+    // A warp for number 0 changes nothing either.
+    EXPECT_EQ(w.recv(wpos(0, kOwnIndex, 0)), 1);
+    EXPECT_EQ(w.own->pos[0], 0.0f);
+  });
+}
+
+TEST(ServerPos, TheCameraLooksAtThePlayerAfterItsWarps) {
+  restest::run([] {
+    struct Case {
+      u8 mode;
+      bool player, moves;
+    };
+    const Case cases[] = {{0, true, true},  {1, true, true},   {5, true, true},  {7, true, true},
+                          {2, true, false}, {10, true, false}, {0, false, false}, {5, false, false}};
+    for (const Case& c : cases) {
+      WposWorld w;
+      pGlobalNowZone->UniqueNo = c.player ? kOwnUnique : kOwnUnique + 1;
+      master_camera.Init();
+      const float before = master_camera.at.x;
+      EXPECT_EQ(w.recv(wpos(c.mode)), 1);
+      EXPECT_EQ(master_camera.at.x, c.moves ? 10.0f : before) << int(c.mode) << " player " << c.player;
+    }
+  });
+}
+
+TEST(ServerPos, ReappearanceDropsTheActorAndMarksTheExtraMotions) {
+  restest::run([] {
+    for (const u8 mode : {u8{3}, u8{6}}) {
+      WposWorld w;
+      w.own->actp = new VmSkeletonActor(0u);
+      w.own->ResFlag = 1;
+      w.own->hideflag = 1;
+      w.own->ExtMotionMode = 2;
+      EXPECT_EQ(w.recv(wpos(mode)), 1);
+      EXPECT_EQ(w.own->actp, nullptr);
+      EXPECT_EQ(w.own->ResFlag, 0u);
+      EXPECT_EQ(w.own->hideflag, 0u);
+      EXPECT_EQ(w.own->ReqPopFlag, mode);
+      EXPECT_EQ(w.own->ExtMotionMode, 3);
+      EXPECT_EQ(w.own->pos[1], 20.0f);
+    }
+  });
+}
+
+TEST(ServerPos, AWarpMovesAPresentActor) {
+  restest::run([] {
+    WposWorld w;
+    auto* a = new VmSkeletonActor(0u);
+    w.own->actp = a;
+    w.own->ResFlag = 1;
+    EXPECT_EQ(w.recv(wpos(0)), 1);
+    EXPECT_EQ(a->VmActor::pos[0], 10.0f);
+    EXPECT_EQ(a->VmSkeletonActor::pos[2], 30.0f);
+  });
+}
+
+}  // namespace atel_wpos_test
