@@ -423,6 +423,12 @@ class VmAtelBuff : public QeElemObject {
   // time CliMoveTime. Nothing in the platform statuses G_EVSP2 and G_EVSP5, without an actor,
   // or in an event that does not let the player move (mode bit 2). docs/zone-session.md.
   void SendCharPos();
+
+  // ---- Zone change from the private room (atel_fade.cpp) ----------------------------------
+  // Asks for the zone change through the private room's exit (num: the exit mode): the
+  // fade-out, the request "zmrq" and the zone-out phase. 0, and nothing changes, without an
+  // actor, during an event or while a change is already asked for; else 1.
+  char MyroomOut(char num);
 };
 
 // The wrap of a direction component written into an actor: beyond +-3.1415 a full turn

@@ -15,8 +15,12 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
+#include "main/actor/event/event_mess.h"
 #include "main/actor/skeleton_actor.h"
+#include "main/core/effect/scheduler.h"
+#include "main/core/load_task.h"
 #include "main/render/db.h"
+#include "main/sound/sound.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
 
@@ -425,3 +429,217 @@ TEST(ServerPos, AWarpMovesAPresentActor) {
 }
 
 }  // namespace atel_wpos_test
+
+namespace atel_fade_test {
+
+using namespace owntest;
+
+// The zone accepting commands, the own character present with an actor, no fade running.
+struct FadeWorld : OwnWorld {
+  FadeWorld() {
+    forgetTasks();
+    qedb.neck = 1;
+    qedb.camera_man = &master_camera;
+    actor = new VmSkeletonActor(0u);
+    own->actp = actor;
+    own->ResFlag = 1;
+    CommandRdyFlag = 1;
+    CliZoneFadeOutFlag = CliZoneFadeInFlag = 0;
+    ZoneChgReqFlag = 0;
+    ZoneChgId = -1;
+    ZoneChgMode = 0;
+    EffectFadeFlag = 0;
+    LiftReadFlag = 0;
+    EventExecFlag = 0;
+    CliEventUcFlag = 0;
+    app.app_phase = APP_ZONEIN;
+  }
+  ~FadeWorld() {
+    CommandRdyFlag = 0;
+    CliZoneFadeOutFlag = CliZoneFadeInFlag = 0;
+    ZoneChgReqFlag = 0;
+    ZoneChgId = -1;
+    ZoneChgMode = 0;
+    EffectFadeFlag = 0;
+    LiftReadFlag = 0;
+    CliEventUcFlag = 0;
+    app.app_phase = APP_ZONEIN;
+    qedb.camera_man = nullptr;
+    forgetTasks();
+  }
+  // The volume changes, the fades' loads and schedules lived in this run's heaps.
+  static void forgetTasks() {
+    QeSoundElem::SysReset();
+    QeLoadResourceTask::head = nullptr;
+    QeLoadResourceTask::locked = nullptr;
+    QeLoadResourceTask::read_count = QeLoadResourceTask::read_res_num = 0;
+    QeSchedulerTask::top_task = nullptr;
+  }
+  // A zone change asked for through zone exit `rect`.
+  void askChange(s32 rect, s32 mode) {
+    ZoneChgReqFlag = 1;
+    ZoneChgId = rect;
+    ZoneChgMode = mode;
+    CliZoneFadeOutFlag = 1;
+  }
+  // Runs frames until a zone change request leaves (at most `limit`): the frame (0 the first)
+  // it left in, or -1.
+  int framesToRequest(int limit, std::vector<Sent>* req = nullptr) {
+    for (int f = 0; f < limit; ++f) {
+      CliLocalTask();
+      std::vector<Sent> s = sentOf(GP_CLI_COMMAND_MAPRECT);
+      if (!s.empty()) {
+        if (req) *req = s;
+        return f;
+      }
+    }
+    return -1;
+  }
+  VmSkeletonActor* actor = nullptr;
+};
+
+TEST(ZoneFade, TheRequestLeaves63FramesAfterTheFadeOutStartsWithEveryFieldWritten) {
+  restest::run([] {
+    FadeWorld w;
+    w.askChange(0x1234, 2);
+    std::vector<Sent> req;
+    EXPECT_EQ(w.framesToRequest(100, &req), 63);
+    ASSERT_EQ(req.size(), 1u);
+    using namespace maprect_rec;
+    EXPECT_EQ(req[0].size, kSize);
+    EXPECT_EQ(req[0].u32at(kRectID), 0x1234u);
+    for (u32 off = kX; off < kMyRoomExitBit; ++off) EXPECT_EQ(req[0].bytes[off], 0) << off;
+    EXPECT_EQ(req[0].bytes[kMyRoomExitBit], 0);  // not the private room
+    EXPECT_EQ(req[0].bytes[kMyRoomExitMode], 2);
+    EXPECT_EQ(ZoneChgReqFlag, 2);
+    EXPECT_EQ(CliZoneFadeOutFlag, 0);
+    // Sent once.
+    EXPECT_EQ(w.framesToRequest(10), -1);
+  });
+}
+
+TEST(ZoneFade, TheRequestWaitsForTheFadeInAndForAFreeSlot) {
+  restest::run([] {
+    {
+      FadeWorld w;
+      CliZoneFadeInFlag = 1;
+      CliLocalTask();  // the fade-in starts: 60 frames
+      EXPECT_EQ(CliZoneFadeInFlag, 2);
+      EXPECT_EQ(EffectFadeFlag, 1);
+      ZoneChgReqFlag = 1;
+      ZoneChgId = 9;
+      // 61 frames to run out, one to stop the schedule, then the request.
+      EXPECT_EQ(w.framesToRequest(100), 62);
+    }
+    {
+      FadeWorld w;
+      ZoneChgReqFlag = 1;
+      w.fillQueue();
+      for (int f = 0; f < 3; ++f) CliLocalTask();
+      EXPECT_EQ(ZoneChgReqFlag, 1);
+      w.sent();
+      EXPECT_EQ(w.framesToRequest(2), 0);
+      EXPECT_EQ(ZoneChgReqFlag, 2);
+    }
+    {
+      // At 30 frames a second the fade-out counts two a frame.
+      FadeWorld w;
+      qedb.neck = 2;
+      w.askChange(1, 0);
+      EXPECT_EQ(w.framesToRequest(100), 33);
+    }
+  });
+}
+
+TEST(ZoneFade, WithoutCommandsBothFadesAreCleared) {
+  restest::run([] {
+    FadeWorld w;
+    CommandRdyFlag = 0;
+    w.askChange(3, 0);
+    CliZoneFadeInFlag = 2;
+    EXPECT_EQ(w.framesToRequest(5), -1);
+    EXPECT_EQ(CliZoneFadeOutFlag, 0);
+    EXPECT_EQ(CliZoneFadeInFlag, 0);
+    EXPECT_EQ(ZoneChgReqFlag, 1);
+  });
+}
+
+TEST(ZoneFade, TheFadeInWaitsForTheOwnCharacterAndOnALiftForTheLift) {
+  restest::run([] {
+    {
+      FadeWorld w;
+      w.own->ResFlag = 0;
+      CliZoneFadeInFlag = 1;
+      CliLocalTask();
+      EXPECT_EQ(CliZoneFadeInFlag, 1);
+      EXPECT_EQ(EffectFadeFlag, 0);
+      w.own->ResFlag = 1;
+      CliLocalTask();
+      EXPECT_EQ(CliZoneFadeInFlag, 2);
+      EXPECT_EQ(CliZoneFadeInCount, kZoneFadeFrames);
+    }
+    {
+      FadeWorld w;
+      w.actor->is_on_lift = 1;
+      const float at[4] = {12.0f, 3.0f, -7.0f, 1.0f};
+      std::memcpy(w.own->pos, at, sizeof at);
+      std::memcpy(w.actor->VmActor::pos, at, sizeof at);
+      CamPos[0] = 5.0f;
+      master_camera.Init();
+      CliZoneFadeInFlag = 1;
+      for (int f = 0; f < 3; ++f) CliLocalTask();
+      EXPECT_EQ(CliZoneFadeInFlag, 1);  // the lift is not set up yet
+      EXPECT_EQ(EffectFadeFlag, 1);
+      LiftReadFlag = 1;
+      CliLocalTask();
+      EXPECT_EQ(CliZoneFadeInFlag, 4);
+      EXPECT_EQ(CamPos[0], 5.0f);
+      const float eyeBefore[3] = {master_camera.eye.x, master_camera.eye.y, master_camera.eye.z};
+      CliLocalTask();  // the camera goes behind the character first, then the fade starts
+      EXPECT_EQ(CliZoneFadeInFlag, 2);
+      EXPECT_EQ(CliZoneFadeInCount, kZoneFadeFrames);
+      EXPECT_EQ(CamPos[0], 0.0f);
+      EXPECT_FALSE(master_camera.eye.x == eyeBefore[0] && master_camera.eye.y == eyeBefore[1] &&
+                   master_camera.eye.z == eyeBefore[2]);
+    }
+  });
+}
+
+TEST(ZoneFade, LeavingThePrivateRoom) {
+  restest::run([] {
+    struct Case {
+      const char* what;
+      void (*set)(FadeWorld&);
+    };
+    const Case refused[] = {
+        {"no actor", [](FadeWorld& w) { w.own->ResFlag = 0; }},
+        {"during an event", [](FadeWorld&) { EventExecFlag = 1; }},
+        {"a change already asked for", [](FadeWorld&) { ZoneChgReqFlag = 2; }},
+    };
+    for (const Case& c : refused) {
+      FadeWorld w;
+      c.set(w);
+      const char req = ZoneChgReqFlag;
+      EXPECT_EQ(w.own->MyroomOut(3), 0) << c.what;
+      EXPECT_EQ(ZoneChgReqFlag, req) << c.what;
+      EXPECT_EQ(CliZoneFadeOutFlag, 0) << c.what;
+      EXPECT_EQ(CliEventUcFlag, 0) << c.what;
+      EXPECT_EQ(ZoneChgId, -1) << c.what;
+      EXPECT_EQ(ZoneChgMode, 0) << c.what;
+      EXPECT_EQ(app.app_phase, APP_ZONEIN) << c.what;
+      EventExecFlag = 0;
+    }
+    FadeWorld w;
+    EXPECT_EQ(w.own->MyroomOut(3), 1);
+    EXPECT_EQ(CliZoneFadeOutFlag, 1);
+    EXPECT_EQ(CliEventUcFlag, 1);
+    EXPECT_EQ(app.app_phase, APP_ZONEOUT);
+    std::vector<Sent> req;
+    EXPECT_EQ(w.framesToRequest(100, &req), 63);
+    ASSERT_EQ(req.size(), 1u);
+    EXPECT_EQ(req[0].u32at(maprect_rec::kRectID), 0x71726D7Au);  // "zmrq"
+    EXPECT_EQ(req[0].bytes[maprect_rec::kMyRoomExitMode], 3);
+  });
+}
+
+}  // namespace atel_fade_test
