@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_music.h"
@@ -297,11 +298,11 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
     int returns;  // home-point returns (action 11) among the first requests
   };
   // None: the full clock; one above the offset: what is left of it; one below: the home-point
-  // return at once (the knock-out block rests the clock as it tries), which goes out once, as
-  // soon as the action request's one-second interval, begun by the ready action, allows. A
-  // character that is up keeps the clock and closes the window.
+  // return at once (the knock-out block rests the clock as it tries), which goes out once: in
+  // the first step after the zone's fade-in the action request's one-second interval, begun by
+  // the ready action, has passed. A character that is up keeps the clock and closes the window.
   for (const Case& k : {Case{0, false, 216000, 0, 0, 0}, Case{30000, false, 8400, 1, 0, 0},
-                        Case{100, false, -21500, 1, 0, 0}, Case{100, true, 216000, 1, 2, 1}}) {
+                        Case{100, false, -21500, 1, 0, 0}, Case{100, true, 216000, 1, kBindReturned, 1}}) {
     SCOPED_TRACE(testing::Message() << k.login << (k.dead ? " knocked out" : ""));
     SessionRun s("session_dead", {21}, 150);
     s.login = [&](GC_ZONE& z) {
@@ -320,7 +321,8 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
       for (const auto& r : s.sent())
         if ((console::le::load16(r.data()) & 0x1FF) == GP_CLI_COMMAND_ACTION && console::le::load16(r.data() + 10) == 11)
           ++returns;
-      if (frame != 1) return;
+      // The knock-out block waits for the zone's fade-in: the first frame after it.
+      if (seen || frame < 1 || CliZoneFadeInFlag != 0) return;
       seen = true;
       EXPECT_EQ(DeadCounter, k.clock);
       EXPECT_EQ(StartEventBindFlag, k.bind);
