@@ -397,6 +397,26 @@ TEST(ServerPos, TheCameraLooksAtThePlayerAfterItsWarps) {
   });
 }
 
+TEST(ServerPos, AWarpDuringAnEventMovesTheEventsPlace) {
+  restest::run([] {
+    for (const u32 res : {0u, 1u}) {
+      WposWorld w;
+      VmEvent ev(kOwnUnique, kOwnIndex, nullptr, 0);
+      w.own->evep = &ev;
+      w.own->EventFlag = 1;
+      w.own->ResFlag = res;
+      EXPECT_EQ(w.recv(wpos(1)), 1);
+      w.own->evep = nullptr;
+      w.own->EventFlag = 0;
+      w.own->ResFlag = 0;
+      EXPECT_EQ(ev.Eventpos[0], res ? 10.0f : 0.0f);
+      EXPECT_EQ(ev.Eventpos[2], res ? 30.0f : 0.0f);
+      EXPECT_NEAR(ev.Eventdir[1], res ? 1.5707964f : 0.0f, 1e-5);
+      EXPECT_EQ(RecPendingXZYFlag, 0);
+    }
+  });
+}
+
 TEST(ServerPos, ReappearanceDropsTheActorAndMarksTheExtraMotions) {
   restest::run([] {
     for (const u8 mode : {u8{3}, u8{6}}) {
