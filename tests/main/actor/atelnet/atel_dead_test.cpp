@@ -9,6 +9,7 @@
 
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_fade.h"
+#include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/event/event_mess.h"
@@ -245,6 +246,27 @@ TEST(KnockOut, StandingUpTurnsAnAnswerLeftOverIntoADeclineAndClosesTheWindow) {
     EXPECT_EQ(d.frames(10), kNone);
     EXPECT_EQ(DeadCounter, kDeadCounterStart);
     EXPECT_EQ(BindWindowFlag, kBindClosed);
+  });
+}
+
+// The server's offer record names the offer and its maker; a raise offer that arrives while the
+// character is down opens the raise dialog, one that the server's raising overtakes is declined.
+TEST(KnockOut, TheOfferRecordSetsThePendingOfferThatStandingUpDeclines) {
+  restest::run([] {
+    Dead d;
+    d.frames();
+    Rec r(res_rec::kSize);
+    r.u32at(res_rec::kUniqueNo, 0x01000010).u16at(res_rec::kActIndex, 0x10).u16at(res_rec::kType, 1);
+    EXPECT_EQ(RecvServRes(nullptr, nullptr, r.game()), 1);
+    EXPECT_EQ(resTask, 1);
+    EXPECT_EQ(resTaskNo, 0x01000010u);
+    EXPECT_EQ(resTaskIndex, 0x10);
+    EXPECT_EQ(d.frames(), kNone);
+    EXPECT_TRUE(d.raise().IsOpen());
+    d.own->game_status = G_NOR_IDLE;
+    EXPECT_EQ(d.frames(), kNone);
+    EXPECT_EQ(d.frames(), one(kActionRaise, 1));
+    EXPECT_EQ(d.frames(30), kNone) << "declined once";
   });
 }
 
