@@ -1,7 +1,8 @@
 // The own character against the zone peer in the running program: its position reports follow
 // a walk and a server warp, the status request at zone start is answered with both halves of
-// the status, and a knock-out the server ends itself while its offer to raise the character is
-// still pending makes the client decline the offer once.
+// the status, a knock-out the server ends itself while its offer to raise the character is
+// still pending makes the client decline the offer once, and a fishing status runs the fishing
+// exchange through the bite check, the stop and the end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +134,37 @@ TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOf
   EXPECT_GT(find(t, "action=13 para=1"), up) << text;
   EXPECT_EQ(count(t, "action=13 para=0"), 0);
   EXPECT_EQ(count(t, "action=11 "), 0);
+}
+
+// The server puts the character to fishing (status 6): it gets its rod, waits the cast's random
+// time (the stepped run's generator makes it the same every run), asks whether a fish bites and
+// gets one on the line (38); with no prompt up it stops at once (reaction time 0) and gets the
+// first ending (39), whose motion has played when it reports the end and stands again (0).
+TEST(OwnCharacter, FishesThroughTheBiteCheckTheStopAndTheEnd) {
+  const fs::path dir = testtemp::path("e2e_own_fishing");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  const e2e::Outcome o =
+      e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(2450)},
+                       dir / "transcript.txt", e2e::ZoneScript::stay, "at 4000 serverstatus server_status=6\n");
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string text = e2e::readText(dir / "transcript.txt");
+  const std::vector<std::string> t = lines(text);
+  const std::size_t cast = find(t, "-> SERVERSTATUS server_status=6");
+  const std::size_t bite = find(t, "<- FISHING mode=2 para=0", cast);
+  const std::size_t hooked = find(t, "-> SERVERSTATUS server_status=38", bite);
+  const std::size_t stop = find(t, "<- FISHING mode=3 para=0", hooked);
+  const std::size_t caught = find(t, "-> SERVERSTATUS server_status=39", stop);
+  const std::size_t end = find(t, "<- FISHING mode=4 para=0", caught);
+  const std::size_t up = find(t, "-> SERVERSTATUS server_status=0", end);
+  EXPECT_LT(up, t.size()) << text;
+  EXPECT_EQ(count(t, "<- FISHING"), 3) << "each step once";
+  // The cast waits at least its 300 frames: several datagrams go by before the bite check.
+  int between = 0;
+  for (std::size_t i = cast; i < bite && i < t.size(); ++i) between += t[i].find("<- POS") != std::string::npos;
+  EXPECT_GE(between, 10);
 }
 
 }  // namespace e2e_own
