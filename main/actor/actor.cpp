@@ -476,7 +476,7 @@ int VmActor::GetTargetCursol() {
   if (!atel_work) return 1;
   return isSubActor ? 1 : atel_work->TargetCurFlag;
 }
-int VmActor::GetFaceTarget() { return atel_work ? atel_work->GetFaceTarget() : 0; }
+VmActor* VmActor::GetFaceTarget() { return atel_work ? atel_work->GetFaceTarget() : nullptr; }
 int VmActor::DefSchedularCall() { return atel_work ? atel_work->DefSchedularCall() : 0; }
 int VmActor::GetGmLevel() { return atel_work ? atel_work->GmLevel : 0; }
 int VmActor::GetMotStop() { return atel_work ? atel_work->MotStopFlag : 0; }

@@ -315,7 +315,7 @@ class VmActor : public QeElemCore, public VmAttachActor {
   int GetMonsterFlag();
   int GetTargetName();
   int GetTargetCursol();
-  int GetFaceTarget();
+  VmActor* GetFaceTarget();  // the actor the character faces, or null
   int DefSchedularCall();
   int GetGmLevel();
   int GetMotStop();

@@ -129,13 +129,8 @@ QeGenerater* boundClone(QeGenerater* gen, VmSkeletonActor* self) {
   return c;
 }
 
-// The actor of a character's face target: a server actor index into the character buffers
-// (0, or an index without a shown character, is none).
-VmActor* faceTargetActor(VmActor* self) {
-  const int n = self->GetFaceTarget();
-  VmAtelBuff* b = n > 0 ? AtelBuffAt(n) : nullptr;
-  return b ? b->actp : nullptr;
-}
+// The actor of a character's face target (none without a shown character there).
+VmActor* faceTargetActor(VmActor* self) { return self->GetFaceTarget(); }
 
 }  // namespace
 

@@ -25,6 +25,8 @@ u64 KeyBits(KEYTYPE key) {
     case KEY_ZOOMIN: return kKeyZoomInButton | kZoomInEmuBit;
     case KEY_ZOOMOUT: return kKeyZoomOutButton | kZoomOutEmuBit;
     case KEY_CAMCENTER: return kKeyCamCenterButton;
+    case KEY_OK: return kKeyOkButton;
+    case KEY_CANCEL: return kKeyCancelButton;
     default: return 0;
   }
 }

@@ -15,12 +15,16 @@ enum KEYTYPE : int {
   KEY_MOVEVERTICAL = 5,      // vertical move axis: left stick y (down positive)
   KEY_CAMERAHIGH = 6,        // right stick x
   KEY_CAMERAVERTICAL = 7,    // right stick y
+  KEY_OK = 14,               // confirm: cross
+  KEY_CANCEL = 15,           // cancel: circle
   KEY_VIEWSELECT = 16,
   KEY_AUTORUNLOCK = 28,
   KEY_NOTICE = 48,
   KEY_ZOOMIN = 79,
   KEY_ZOOMOUT = 80,
   KEY_CAMCENTER = 81,
+  KEY_MOUSEOK = 139,          // mouse buttons: no mouse is read yet
+  KEY_MOUSECANCEL = 140,
   KEY_MOVESHIFT = 156,
   KEY_MAX = 166,
 };
@@ -45,3 +49,5 @@ inline constexpr u64 kKeyMoveShiftButton = 0x0040;   // cross
 inline constexpr u64 kKeyZoomInButton = 0x0008;      // R1
 inline constexpr u64 kKeyZoomOutButton = 0x0002;     // R2
 inline constexpr u64 kKeyCamCenterButton = 0x0001;   // L2
+inline constexpr u64 kKeyOkButton = 0x0040;          // cross
+inline constexpr u64 kKeyCancelButton = 0x0020;      // circle

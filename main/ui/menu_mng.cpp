@@ -3,6 +3,7 @@
 #include "main/ui/db_account.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/query_window.h"
 
 namespace {
 CDuInputCtrl g_inputCtrl;
@@ -43,6 +44,12 @@ void CDuMenuMng::DestroyDrawMenu(const char* id) {
   if (it == windows_.end() || !open_[it->first]) return;
   open_[it->first] = false;
   it->second->OnDestroyPrimitive();
+}
+
+bool CDuMenuMng::HaveActiveWindow() const {
+  for (const auto& [id, open] : open_)
+    if (open) return true;
+  return !OpenQueryWindows().empty();
 }
 
 bool CDuMenuMng::IsOpen(const char* id) const {

@@ -62,6 +62,8 @@ class CDuMenuMng {
   void DestroyDrawMenu(const char* id);
   // Whether the window registered under the id is open.
   bool IsOpen(const char* id) const;
+  // Whether a window has the input: a registered window or a choice window is open.
+  bool HaveActiveWindow() const;
   // Activates (1) or deactivates (0) a window through its control data.
   void ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active);
   void DeleteMenuAll();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "main/windows/delivery.h"
+
 RoMyroom* g_pRoMyroom = nullptr;
 RoMyroom2* g_pRoMyroom2 = nullptr;
 
@@ -13,14 +15,22 @@ bool RoIsDebug(int bit) { return (g_debug_modes & static_cast<unsigned int>(bit)
 
 namespace {
 RoWndYesno g_yesno;
+RoWndYesno g_resYesno;
+CDuDelivery g_delivery;
 RoWndPartyList g_partyList;
 }  // namespace
 RoWndYesno* g_pRoWndYesno = nullptr;
+RoWndYesno* g_pRoWndResYesno = nullptr;
+CDuDelivery* g_pDuDelivery = nullptr;
 RoWndPartyList* g_pRoWndPartyList = nullptr;
 
 void RoInit() {
   g_yesno = RoWndYesno{};
   g_pRoWndYesno = &g_yesno;
+  g_resYesno = RoWndYesno{};
+  g_pRoWndResYesno = &g_resYesno;
+  g_delivery = CDuDelivery{};
+  g_pDuDelivery = &g_delivery;
   g_partyList = RoWndPartyList{};
   g_pRoWndPartyList = &g_partyList;
 }

@@ -38,6 +38,8 @@ class RoWndYesno {
   void Answer(char isYes);
   bool IsOpen() const { return m_open; }
   const char* Text() const { return m_text; }
+  // The answer handler of the open dialog (null while closed).
+  Callback GetCallback() const { return m_callback; }
 
  private:
   bool m_open = false;
@@ -46,6 +48,8 @@ class RoWndYesno {
   char m_text[256] = {};
 };
 extern RoWndYesno* g_pRoWndYesno;  // made by RoInit
+// The dialog that asks a knocked-out player whether to accept being raised (made by RoInit).
+extern RoWndYesno* g_pRoWndResYesno;
 
 // The party list window; a screen of its own sets m_manual and shows one given character.
 class RoWndPartyList {

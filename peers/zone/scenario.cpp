@@ -448,6 +448,7 @@ std::vector<u8> charNpc(Fields f, bool* timeNow) {
 
 std::vector<u8> plainRecord(const zone::RecordDef& def, const Fields& f) {
   std::vector<u8> rec(def.size, 0);
+  if (def.defaults) def.defaults(rec);
   for (auto& [k, v] : f) {
     const FieldDef* d = zone::findField(def, k);
     if (!d) throw Fail{std::string(def.directive) + " has no field " + k};
@@ -620,9 +621,13 @@ ZoneAction action(Line& l, int line) {
                def && what != "eventstr" && what != "eventnum" && what != "packetcontrol") {
       static const std::map<std::string, ZoneAction::Kind> kinds = {
           {"systemmes", ZoneAction::systemmes}, {"talknum", ZoneAction::talknum}, {"message", ZoneAction::message},
-          {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos}};
+          {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos},
+          {"serverstatus", ZoneAction::serverstatus}, {"res", ZoneAction::res}, {"mission", ZoneAction::mission},
+          {"scenarioitem", ZoneAction::scenarioitem}};
       a.kind = kinds.at(what);
-      a.record = plainRecord(*def, l.fields());
+      const Fields f = l.fields();
+      a.ownUnique = a.kind == ZoneAction::serverstatus && !has(f, "UniqueNo");
+      a.record = plainRecord(*def, f);
     } else if (what == "packetcontrol") {
       a.kind = ZoneAction::packetcontrol;
       const std::int64_t ms = l.number("packetcontrol's milliseconds", 0, 0xFFFFFFFFll);
@@ -717,6 +722,9 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     if (m.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
     if (m.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
     s.motd = std::move(m);
+  } else if (first == "fishing") {
+    for (std::uint8_t& status : s.fishing) status = static_cast<u8>(l.number("fishing's statuses (three)", 0, 255));
+    l.end();
   } else if (first == "fault") {
     if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
     s.faults.push_back(fault(l, line));

@@ -59,7 +59,7 @@ bool zoneFaultOnce(ZoneFault::Kind kind);
 struct ZoneAction {
   enum Kind : std::uint8_t {
     charPc, charNpc, move, remove, talknum, systemmes, message, weather, music, event, wpos,
-    packetcontrol, logout, motd, raw, fault,
+    packetcontrol, logout, motd, raw, fault, serverstatus, res, mission, scenarioitem,
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -70,6 +70,7 @@ struct ZoneAction {
   std::array<std::uint8_t, 44> mask{};
   std::uint16_t actIndex = 0;  // move, remove: the character
   bool timeNow = false;        // char-npc: `Time` is the session's game clock as it goes out
+  bool ownUnique = false;      // serverstatus: `UniqueNo` is the session's own as it goes out
   std::uint32_t logoutState = 0;
   bool logoutAddress = false;  // logout: HOST:PORT given
   std::array<std::uint8_t, 4> logoutIp{};
@@ -101,6 +102,10 @@ struct ZoneScenario {
   std::vector<ZoneFault> faults;             // in force from the start
   std::optional<std::string> motd;           // from the start
   std::vector<ZoneTrigger> triggers;
+  // The own character's status the peer's SERVERSTATUS answers to the client's fishing requests
+  // carry, by the request's mode (2 the bite check, 3 the stop, 4 the end): a fish on the line
+  // (G_NOR_FISHING1), the first ending (G_NOR_FISHING2), standing.
+  std::array<std::uint8_t, 3> fishing{38, 39, 0};
 
   // The log-in record's defaults, nothing set.
   ZoneScenario();

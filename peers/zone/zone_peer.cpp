@@ -92,6 +92,17 @@ std::vector<u8> record(u16 command, std::size_t size) {
   return r;
 }
 
+// A position report's fields as the transcript shows them (GP_CLI_POS: the feet, the walking
+// time of the frame, the heading in 256 steps, the mode bits, the target).
+std::string posFields(const u8* p) {
+  char b[160];
+  std::snprintf(b, sizeof b, " x=%.2f y=%.2f z=%.2f dir=%u MovTime=%u MoveFlame=%u modes=0x%02X facetarget=%u",
+                static_cast<double>(le::loadF32(p + 4)), static_cast<double>(le::loadF32(p + 8)),
+                static_cast<double>(le::loadF32(p + 12)), static_cast<unsigned>(p[20]), le::load16(p + 16),
+                le::load16(p + 18), static_cast<unsigned>(p[21]), le::load16(p + 22));
+  return b;
+}
+
 const char* const kLogoutNames[] = {"none",    "logout",  "zonechange",     "myroom",  "cancell",  "oblexit",
                                     "jobexit", "oblexit_myroom", "timeout", "gmlogout", "end"};
 
@@ -137,6 +148,8 @@ struct Session {
   std::vector<bool> atFired;
   std::vector<u64> everyNext;
   std::map<u16, Known> known;
+  std::vector<u8> ownStatus;     // the last SERVERSTATUS sent (the fishing answers start from it)
+  std::vector<u8> scenarioItems; // the last SCENARIOITEM sent, the client's reported words in it
   std::vector<u8> lastSent;
   std::vector<u8> held;       // reorder: the datagram held back
   u32 heldAfter = 0;          // datagrams still to go before it
@@ -311,6 +324,9 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_EVENTNUM: field("EventNum", 42, 2); break;
       case GP_SERV_COMMAND_WPOS: field("ActIndex", 20, 2); field("Mode", 22, 1); break;
       case GP_SERV_COMMAND_PACKETCONTROL: field("PacketCnt", 4, 4); break;
+      case GP_SERV_COMMAND_SERVERSTATUS: field("server_status", 48, 1); break;
+      case GP_SERV_COMMAND_RES: field("ActIndex", 8, 2); field("type", 10, 2); break;
+      case GP_SERV_COMMAND_MISSION: field("Port", 36, 2); break;
       default: break;
     }
     return s;
@@ -348,6 +364,35 @@ struct ZonePeer::Impl {
     le::store16(&r[74], static_cast<u16>(le::load32(&scenario.login[kLoginZoneNo])));  // BindZoneNo
     (void)s;
     return r;
+  }
+
+  // The second half: no recast running, every skill at 0 (a character of level 1).
+  static std::vector<u8> cliStatus2() { return record(GP_SERV_COMMAND_CLISTATUS2, 256); }
+
+
+  // The region-control standings: the first of the world, every region of the log-in's nation
+  // (0), no points of its own, the tally not running.
+  static std::vector<u8> conquest() {
+    std::vector<u8> r = record(GP_SERV_COMMAND_CONQUEST, 156);
+    r[4] = 1;  // world_info.rank
+    for (int i = 0; i < 32; ++i) r[6 + 4 * i] = 1;  // local_infos[i].rankPOINT
+    return r;
+  }
+
+  // The own character's status as the session last sent it (the defaults before one).
+  std::vector<u8> ownStatus(const Session& s) {
+    if (!s.ownStatus.empty()) return s.ownStatus;
+    std::vector<u8> r = record(GP_SERV_COMMAND_SERVERSTATUS, 56);
+    std::memset(&r[4], 0xFF, 32);
+    le::store32(&r[36], s.stats.uniqueNo);
+    le::store32(&r[40], 100u << 16);
+    le::store32(&r[44], 40u | 40u << 17);
+    return r;
+  }
+
+  void queueOwnStatus(Session& s, std::vector<u8> r) {
+    s.ownStatus = r;
+    queue(s, std::move(r), "SERVERSTATUS server_status=" + std::to_string(s.ownStatus[48]));
   }
 
   std::vector<u8> fragments(u8 command, std::int8_t result, u8 no, u8 total, u32 signature, s32 stamp, s32 offset,
@@ -546,6 +591,43 @@ struct ZonePeer::Impl {
       case GP_CLI_COMMAND_CLISTATUS:
         line("");
         queue(s, cliStatus(s), "CLISTATUS");
+        queue(s, cliStatus2(), "CLISTATUS2");
+        break;
+      case GP_CLI_COMMAND_POS:
+        if (shortOf(24)) break;
+        line(posFields(p));
+        break;
+      case GP_CLI_COMMAND_ACTION:
+        if (shortOf(16)) break;
+        line(" act=" + std::to_string(le::load16(p + 8)) + " unique=" + hex32(le::load32(p + 4)) +
+             " action=" + std::to_string(le::load16(p + 10)) + " para=" + std::to_string(le::load32(p + 12)));
+        break;
+      case GP_CLI_COMMAND_FISHING: {
+        if (shortOf(16)) break;
+        const int mode = static_cast<std::int8_t>(p[14]);
+        line(" mode=" + std::to_string(mode) + " para=" + std::to_string(static_cast<s32>(le::load32(p + 8))));
+        if (mode < 2 || mode > 4) {
+          note(s, "   no such fishing step: not answered");
+          break;
+        }
+        std::vector<u8> r = ownStatus(s);
+        r[48] = scenario.fishing[static_cast<std::size_t>(mode - 2)];
+        queueOwnStatus(s, std::move(r));
+        break;
+      }
+      case GP_CLI_COMMAND_SCENARIOITEM: {
+        if (shortOf(76)) break;
+        line("");
+        // The items the session sent, with the not-looked-at words as the client now reports them.
+        std::vector<u8> r = s.scenarioItems.empty() ? record(GP_SERV_COMMAND_SCENARIOITEM, 132) : s.scenarioItems;
+        std::memcpy(&r[68], p + 8, 64);
+        s.scenarioItems = r;
+        queue(s, std::move(r), "SCENARIOITEM");
+        break;
+      }
+      case GP_CLI_COMMAND_REQCONQUEST:
+        line("");
+        queue(s, conquest(), "CONQUEST");
         break;
       case GP_CLI_COMMAND_FRAGMENTS:
         if (shortOf(24)) break;
@@ -664,6 +746,16 @@ struct ZonePeer::Impl {
         queue(s, std::move(r), "remove act=" + std::to_string(a.actIndex));
         break;
       }
+      case ZoneAction::serverstatus: {
+        std::vector<u8> r = a.record;
+        if (a.ownUnique) le::store32(&r[36], s.stats.uniqueNo);
+        queueOwnStatus(s, std::move(r));
+        break;
+      }
+      case ZoneAction::scenarioitem:
+        s.scenarioItems = a.record;
+        queue(s, a.record, recordName(a.record));
+        break;
       case ZoneAction::logout:
         queueLogout(s, a.logoutState, a.logoutAddress, a.logoutIp, a.logoutPort);
         break;

@@ -191,6 +191,35 @@ const FieldDef kWpos[] = {{"x", 4, T::f32},          {"y", 8, T::f32},          
                           {"UniqueNo", 16, T::u32}, {"ActIndex", 20, T::u16}, {"Mode", 22, T::u8},
                           {"dir", 23, T::u8}};
 const FieldDef kPacketControl[] = {{"PacketCnt", 4, T::u32}};
+const FieldDef kRes[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"type", 10, T::u16}};
+const FieldDef kMission[] = {{"Data", 4, T::u32list, 0, 0, 8}, {"Port", 36, T::u16}};
+const FieldDef kScenarioItem[] = {{"GetItemFlag", 4, T::u32list, 0, 0, 16}, {"LookItemFlag", 68, T::u32list, 0, 0, 16}};
+// GP_SERV_SERVERSTATUS: the own character's status effects, flags, speed and status.
+const FieldDef kServerStatus[] = {{"BufStatus", 4, T::hex, 0, 0, 32},
+                                  {"UniqueNo", 36, T::u32},
+                                  bits("hideflag", 40, 0, 1),
+                                  bits("sleepflag", 40, 1, 1),
+                                  bits("GroundFlag", 40, 2, 1),
+                                  bits("HpMax", 40, 16, 8),
+                                  bits("ChimelinkFlag", 40, 25, 1),
+                                  bits("GmLevel", 40, 29, 3),
+                                  bits("Speed", 44, 0, 12),
+                                  bits("FreezeFlag", 44, 13, 1),
+                                  bits("InvisFlag", 44, 15, 1),
+                                  bits("SpeedBase", 44, 17, 12),
+                                  bits("CharmFlag", 44, 30, 1),
+                                  {"server_status", 48, T::u8},
+                                  {"r", 49, T::u8},
+                                  {"g", 50, T::u8},
+                                  {"b", 51, T::u8},
+                                  bits("PetIndex", 52, 3, 16)};
+
+// No status effect in any slot, speed 4.0, the log-in record's hit points.
+void serverStatusDefaults(std::vector<u8>& rec) {
+  std::memset(rec.data() + 4, 0xFF, 32);
+  le::store32(rec.data() + 40, 100u << 16);
+  le::store32(rec.data() + 44, 40u | 40u << 17);
+}
 
 const RecordDef kRecords[] = {
     {"systemmes", 83, 16, kSystemMes, std::size(kSystemMes)},
@@ -203,6 +232,10 @@ const RecordDef kRecords[] = {
     {"eventnum", 52, 48, kEventNum, std::size(kEventNum)},
     {"wpos", 91, 24, kWpos, std::size(kWpos)},
     {"packetcontrol", 5, 28, kPacketControl, std::size(kPacketControl)},
+    {"res", 249, 12, kRes, std::size(kRes)},
+    {"mission", 86, 40, kMission, std::size(kMission)},
+    {"scenarioitem", 85, 132, kScenarioItem, std::size(kScenarioItem)},
+    {"serverstatus", 55, 56, kServerStatus, std::size(kServerStatus), serverStatusDefaults},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {
@@ -213,7 +246,7 @@ std::size_t fieldBytes(const FieldDef& f) {
     case T::text: case T::hex: return f.count;
     case T::tail: return 0;
     case T::u16list: return 2u * f.count;
-    case T::s32list: return 4u * f.count;
+    case T::s32list: case T::u32list: return 4u * f.count;
   }
   return 0;
 }
@@ -386,14 +419,16 @@ bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, co
       return true;
     }
     case T::u16list:
-    case T::s32list: {
+    case T::s32list:
+    case T::u32list: {
       const std::vector<std::string> parts = splitCommas(value);
       if (parts.size() > f.count) return fail("at most " + std::to_string(f.count) + " numbers");
-      const bool wide = f.type == T::s32list;
+      const bool wide = f.type != T::u16list;
+      const std::int64_t min = f.type == T::s32list ? -2147483648ll : 0;
+      const std::int64_t max = f.type == T::s32list ? 2147483647ll : f.type == T::u32list ? 0xFFFFFFFFll : 65535;
       for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (wide ? !parseNumber(parts[i], -2147483648ll, 2147483647ll, &n) : !parseNumber(parts[i], 0, 65535, &n))
-          return fail("needs numbers separated by commas (" + parts[i] + ")");
-        if (wide) le::store32(p + 4 * i, static_cast<u32>(static_cast<std::int32_t>(n)));
+        if (!parseNumber(parts[i], min, max, &n)) return fail("needs numbers separated by commas (" + parts[i] + ")");
+        if (wide) le::store32(p + 4 * i, static_cast<u32>(n));
         else le::store16(p + 2 * i, static_cast<u16>(n));
       }
       markBytes(mask, f.offset, fieldBytes(f));

@@ -26,6 +26,7 @@ enum class FieldType : u8 {
   tail,     // a text at the offset ending the record, with its NUL; at most `count` bytes
   u16list,  // `count` u16, comma-separated (fewer leave the rest 0)
   s32list,  // `count` s32
+  u32list,  // `count` u32
   hex,      // `count` bytes in hexadecimal
   octets,   // an IPv4 address, its four octets in order
 };
@@ -45,6 +46,7 @@ struct RecordDef {
   u16 size;               // bytes before a tail text (the whole record without one)
   const FieldDef* fields;
   std::size_t count;
+  void (*defaults)(std::vector<u8>& rec) = nullptr;  // what the record holds where no field is given
 };
 
 // The position header's fields, as they sit in the log-in and character records (from byte 4).

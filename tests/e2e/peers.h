@@ -62,14 +62,15 @@ struct Peers {
 };
 
 // How the zone peer plays the sample scenario: `stay` leaves out its scripted zone change and
-// log-out (the character stays in the zone for the whole run: the runs that look at the zone
-// itself), `whole` plays it as ./run.sh does.
+// log-out and what it does to the own character (the warp, the knock-out and the offer: the
+// character stays in the zone, where it stands, for the whole run: the runs that look at the
+// zone itself), `whole` plays it as ./run.sh does.
 enum class ZoneScript { stay, whole };
 
 constexpr unsigned kStayingLoginSeconds = 1021550403;
 
-// The sample scenario without its "logout" directives, at a fixed time, with the lines `extra`
-// after it, written to `path`.
+// The sample scenario without its "logout", "wpos", "serverstatus" and "res" directives, at a
+// fixed time, with the lines `extra` after it, written to `path`.
 inline bool writeStayingScenario(const std::filesystem::path& path, const std::string& extra = {}) {
   std::ifstream in(TZVM_ZONE_SAMPLE);
   std::ofstream out(path);
@@ -78,7 +79,7 @@ inline bool writeStayingScenario(const std::filesystem::path& path, const std::s
     std::istringstream words(line);
     std::string w;
     bool leave = false;
-    while (words >> w && w[0] != '#') leave = leave || w == "logout";
+    while (words >> w && w[0] != '#') leave = leave || w == "logout" || w == "wpos" || w == "serverstatus" || w == "res";
     if (!leave) out << line << '\n';
   }
   // The zone's time of day is the log-in's: the staying runs are served the stepped battery

@@ -28,11 +28,11 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const fs::path root = dir / "root";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  // The zone change comes 3 s of network clock after the log-in (180 fields); the leave, the
-  // hand-over's set-up and the second log-in take the zone loop's second start to 400 fields
-  // after the first, and the second session's log-out 3 s later ends the visits about 645
-  // fields after the first start.
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(680)},
+  // The zone change comes 4.5 s of network clock after the log-in (270 fields); the leave, the
+  // hand-over's set-up and the second log-in take the zone loop's second start to about 470
+  // fields after the first, and the second session's log-out 3 s later ends the visits about
+  // 660 fields after the first start.
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(760)},
                                           dir / "transcript.txt", e2e::ZoneScript::whole);
   ASSERT_EQ(o.status, 0) << o.output;
   const std::string log = e2e::readText(dir / "log.txt");
@@ -62,6 +62,16 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   EXPECT_NE(eventEnd, std::string::npos) << transcript;
   EXPECT_NE(netEnd, std::string::npos) << transcript;
   EXPECT_NE(second, std::string::npos) << transcript;
+  // The first session's script for the own character: the warp, reported at its place by the
+  // next position report, and the knock-out the server ends while the guide's raise offer is
+  // pending, which the client declines once.
+  const std::size_t warp = after(transcript, "zone#1 at 2000 -> WPOS", login);
+  EXPECT_NE(after(transcript, "zone#1 <- POS x=18.00 y=0.00 z=-21.00 dir=192", warp), std::string::npos) << transcript;
+  const std::size_t up = after(transcript, "zone#1 at 3400 -> SERVERSTATUS server_status=0", warp);
+  const std::size_t decline = after(transcript, "zone#1 <- ACTION act=1024 unique=0x1 action=13 para=1", up);
+  EXPECT_NE(decline, std::string::npos) << transcript;
+  EXPECT_LT(decline, change);
+  EXPECT_EQ(after(transcript, "action=13 para=1", after(transcript, "\n", decline)), std::string::npos) << "declined once";
   // The second session's scripted log-out ends the zone visits.
   const std::size_t gameOk = after(transcript, "<- GAMEOK", login);
   const std::size_t logout = after(transcript, "-> LOGOUT logout", second);

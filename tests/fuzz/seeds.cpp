@@ -1139,6 +1139,35 @@ void charRecordSeeds() {
                                               charRecord(2, 2, 0x403, 1792, 0x20, 0.0f, 0.0f, 0, {})}));
 }
 
+// Records about the own character (selector, Size2, the bytes after the header) and frames of
+// the knock-out block and fishing (selector 9, status, offer, the player's doings).
+Bytes ownRecord(std::uint8_t selector, std::uint8_t size2, Bytes body) {
+  body.resize(4 * size2 - 4, 0);
+  return cat({{selector, size2}, body});
+}
+Bytes ownFrame(std::uint8_t status, std::uint8_t offer, std::uint8_t doings) { return {9, status, offer, doings}; }
+
+void ownRecordSeeds() {
+  Bytes cliStatus = cat({u32le(1500), u32le(300), {3, 75, 6, 37}, u16le(0xFFFF), u16le(9000)});
+  Bytes serverStatus = cat({Bytes(31, 1), {255}, u32le(0x401), u32le(0x12340000), u32le(45 | 1u << 30),
+                            {2, 0x10, 0x20, 0x30}, u32le(0x123u << 3)});
+  put("own_records", "status-halves",
+      cat({ownRecord(0, 21, cliStatus), ownRecord(1, 64, Bytes(252, 7)), ownRecord(2, 14, serverStatus),
+           ownRecord(3, 6, cat({u16le(0x0207), u16le(0x1001), u16le(0x2002)})), ownRecord(4, 1, {})}));
+  put("own_records", "knocked-out-raise",
+      cat({ownFrame(2, 0, 0), ownFrame(2, 0, 8), ownFrame(2, 0, 0), ownFrame(2, 1, 0), ownFrame(2, 1, 1 | 4),
+           ownFrame(2, 0, 0), ownFrame(2, 2, 0), ownFrame(2, 2, 2), ownFrame(0, 1, 0), ownFrame(0, 0, 0)}));
+  put("own_records", "fishing",
+      cat({ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(38, 0, 0x10),
+           ownFrame(38, 0, 0), ownFrame(38, 0, 0x00), ownFrame(40, 0, 0), ownFrame(40, 0, 0), ownFrame(0, 0, 0)}));
+  Bytes gmList = cat({Bytes(4, 0), u32le(5), Bytes(56, 0), u32le(4660), text("SixteenLetterNam")});
+  put("own_records", "scenario-and-missions",
+      cat({ownRecord(5, 33, cat({Bytes(64, 0x11), Bytes(64, 0x22)})), ownRecord(5, 33, cat({Bytes(64, 0x11), Bytes(64, 0x26)})),
+           ownRecord(6, 10, cat({Bytes(32, 3), u16le(80)})), ownRecord(6, 10, cat({Bytes(32, 3), u16le(137)})),
+           ownRecord(6, 10, cat({Bytes(32, 4), u16le(216)})), ownRecord(6, 10, cat({Bytes(32, 5), u16le(0xFFFF)})),
+           ownRecord(7, 22, gmList), ownRecord(8, 39, Bytes(152, 0x81))}));
+}
+
 // A server sub-packet: ID and Size2 (the data padded to whole words), SendCnt, the data.
 Bytes servSub(unsigned id, Bytes data, std::uint16_t sendCnt) {
   while ((data.size() + 4) % 4) data.push_back(0);
@@ -1197,5 +1226,6 @@ int main(int argc, char** argv) {
   zoneSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
+  ownRecordSeeds();
   return g_ok ? 0 : 1;
 }

@@ -43,6 +43,7 @@ constexpr int kSampleModelFile = 1300;  // monster 0's model file (1300 + its eq
 constexpr int kOwnSkeletonFile = 7052;     // race 1's skeleton file
 constexpr int kOwnStandardMotions = 7053;  // skeleton + 1 (no shield): idle, walk, run
 constexpr int kOwnWaistMotions = 7055;     // skeleton + 3: the normal waist file
+constexpr int kOwnFishingMotions = 38584;  // race 1's extended set + 1: fishing (no waist file)
 constexpr int kOwnFaceFile = 7060;         // slot 0
 constexpr int kOwnHeadFile = 7092;         // slot 1
 constexpr int kOwnBodyFile = 7348;         // slot 2

@@ -1,6 +1,6 @@
 // The own character's skeleton file (race 1: the 20-element figure with its points, boxes,
-// look-at limits, traits and blink) and its two standard motion files (idle, walk, run and the
-// talking nod on the upper body; the normal waist file). Contents: docs/sample-installation.md.
+// look-at limits, traits and blink), its two standard motion files (idle, walk, run and the
+// talking nod on the upper body; the normal waist file) and its fishing motions. Contents: docs/sample-installation.md.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -224,12 +224,37 @@ Bytes waistFile() {
   return img.bytes();
 }
 
+// Fishing: the rod held out over the water (the cast's wait), tugged at while a fish is on the
+// line, and each of the five endings drawing the arm back once.
+datapack::ModFile fishing(int keys, float reach, float tug, float back) {
+  datapack::ModFile m;
+  m.frames = keys;
+  datapack::ModChannel ru = rotation(kRUpperArm);
+  for (int k = 0; k < keys; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(keys - 1);
+    ru.rot.push_back(aboutZ(reach + tug * std::sin(phase(k, keys)) - back * t));
+  }
+  m.channels = {ru};
+  return m;
+}
+
+Bytes fishingFile() {
+  datapack::ResourceImage img;
+  img.dir(resName("f001"));
+  addMod(img, "fsh0", fishing(61, 1.2f, 0.0f, 0.0f));
+  addMod(img, "fsh1", fishing(17, 1.2f, 0.15f, 0.0f));
+  for (const char* id : {"fsh2", "fsh3", "fsh4", "fsh5", "fsh6"}) addMod(img, id, fishing(31, 1.2f, 0.0f, 1.2f));
+  img.end();
+  return img.bytes();
+}
+
 }  // namespace
 
 void addOwnCharacterFiles(std::map<int, Bytes>& files) {
   files[kOwnSkeletonFile] = skeletonFile();
   files[kOwnStandardMotions] = standardFile();
   files[kOwnWaistMotions] = waistFile();
+  files[kOwnFishingMotions] = fishingFile();
   addOwnPartFiles(files);
 }
 

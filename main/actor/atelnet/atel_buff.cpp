@@ -195,14 +195,6 @@ void VmAtelBuff::SetName(const char* text) {
   std::memset(name + n, 0, sizeof(name) - n);
 }
 
-const char* VmAtelBuff::GetGameStatusName() {
-  static char line[128];
-  std::size_t n = 0;
-  for (; n + 1 < sizeof(line) && n < sizeof(name) && name[n]; ++n) line[n] = name[n];
-  line[n] = 0;
-  return line;
-}
-
 char IsGameOk() { return ZoneStartOkFlag == 0 && RecvKingCounterFlag ? 1 : 0; }
 
 char IsEvent(u8 ignore) {

@@ -73,14 +73,6 @@ class VmAtelBuff : public QeElemObject {
   // One action lock more / less.
   void AddLockStatus() { ++lock_status_cnt; }
   void SubLockStatus() { --lock_status_cnt; }
-  // Minimal until the character queries are built: no face target.
-  int GetFaceTarget() { return 0; }
-  // The display name line (empty for hidden characters) in a static text; until the zone
-  // session composes the line with its icon, the name alone.
-  const char* GetGameStatusName();
-  // Whether the character may be followed and shown on the compass; minimal until the zone
-  // session is built: always.
-  int IsCompassAct() { return 1; }
 
   // ---- Motions (atel_motion.cpp) ----------------------------------------------------------
   // Default motions (the set by the non-player state and the status) into DefMotion,
@@ -359,13 +351,6 @@ class VmAtelBuff : public QeElemObject {
   // 6.283 / 64 (bits 0x3DC90E56).
   static constexpr float kEventTurnSpeed = 6.283f / 64.0f;
 
-  // ---- Queries of later parts ------------------------------------------------------------------
-  // The own character's position report; minimal until it is built: nothing is reported.
-  void SendCharPos() {}
-  // The character's visibility at the start of an event; minimal until the character queries
-  // are built: it stays as it is.
-  void EventInitInvis() {}
-
   // ---- Event scripts (main/actor/event) ---------------------------------------------------
   // Makes the character's event script from its data block (size bytes) unless EventFlag is
   // already set; the script's constructor sets EventFlag when it takes the event, else it is
@@ -379,10 +364,6 @@ class VmAtelBuff : public QeElemObject {
 
   // ---- More motions (atel_motion.cpp) -----------------------------------------------------
   // (declared with the motions above)
-
-  // ---- Fishing (atel_fishing.cpp) ---------------------------------------------------------
-  // The fishing exchange, once a frame; minimal until fishing is built: nothing.
-  void FishingIdle();
 
   // ---- Item-making effect (atel_dig.cpp) --------------------------------------------------
   // One step of the item-making effect, once a frame; minimal until it is built: nothing.
@@ -412,6 +393,53 @@ class VmAtelBuff : public QeElemObject {
   // except on a lift), the platform offsets of G_EVSP2 and G_EVSP5, and the model 777 that
   // follows model 776. docs/zone-session.md ("Movement").
   void CalcMove();
+
+  // ---- Fishing (atel_fishing.cpp) ---------------------------------------------------------
+  // The fishing exchange, once a frame for every buffer: outside the fishing, knock-out and
+  // event statuses the step returns to 0; the own character with its rod waits after the
+  // cast, asks whether a fish bit, answers the prompt or gives up, and ends the fishing once
+  // the end animation has played. docs/zone-session.md ("Fishing").
+  void FishingIdle();
+  // The rod has been given (actor creation): a fresh wait of `wait` frames after the cast
+  // (300 to 1800), 180 frames before a stop request may go out, step 0, no stop asked for.
+  void FishingStart(s32 wait);
+
+  // ---- Own position report (atel_send.cpp) ------------------------------------------------
+  // Once a frame on the own buffer: refreshes the one position record (command 21, keyed by
+  // the own unique number) in the zone send queue, keeps spos (unless charmed) and the walking
+  // time CliMoveTime. Nothing in the platform statuses G_EVSP2 and G_EVSP5, without an actor,
+  // or in an event that does not let the player move (mode bit 2). docs/zone-session.md.
+  void SendCharPos();
+
+  // ---- Zone change from the private room (atel_fade.cpp) ----------------------------------
+  // Asks for the zone change through the private room's exit (num: the exit mode): the
+  // fade-out, the request "zmrq" and the zone-out phase. 0, and nothing changes, without an
+  // actor, during an event or while a change is already asked for; else 1.
+  char MyroomOut(char num);
+  // ---- Character queries (atel_query.cpp) -------------------------------------------------
+  // 1 when the shown player character is invisible: the own one is coloured 0x27808080,
+  // another 0x00808080, unless a schedule holds the actor's colour; 0 (and the colour back to
+  // 0x80808080) when not. Always 0 without an actor, during its event and for a server
+  // character.
+  char IsInvis();
+  // At the start of an event an invisible character becomes visible again unless the event's
+  // mode bit 0x200 keeps it so.
+  void EventInitInvis();
+  // The icon drawn before the name: `headicon`, replaced by each flag that holds (bazaar,
+  // looking for a party, auto-party, game-master level, link dead, away, the last winning).
+  u8 GetHeadIcon(u8 headicon);
+  // The text drawn above the character: icon, space and name (the name alone without an
+  // icon; empty when hidden or invisible), with the monster number and the status name while
+  // the status dump is on. A static 128-byte text, rebuilt at every call; it sets the actor's
+  // name-icon colour.
+  const char* GetGameStatusName();
+  // 1 when the compass may point at the character and it may be followed: kinds 0 to 2 that
+  // are shown, not invisible, not hidden by their event, not a few scenery models, and not
+  // killed outside an event.
+  char IsCompassAct();
+  // The actor of the character this one faces (FaceTarget, a server actor index), or null when
+  // there is none, the index names no buffer, or that buffer has no actor.
+  VmActor* GetFaceTarget();
 };
 
 // The wrap of a direction component written into an actor: beyond +-3.1415 a full turn
@@ -435,12 +463,32 @@ extern u16 LoginActIndex;         // the own character's actor index (0 before t
 extern s32 ZoneStartOkFlag;       // 1 from the zone log-in until the game-start report is queued
 extern s8 SendResRdyFlag;         // the own ready action has been queued
 
-// The player's status as the status packets report it; minimal until the own status packets
-// are built: the main job and its level and the ready flag.
+// The player's own status as the client status records report it (atel_status.h): command 97
+// fills all but skill_base and CommandRecast, command 98 those two and RdyFlag.
 struct STATUS_DATA {
+  s32 hpmax = 0;
+  s32 mpmax = 0;
   u8 mjob_no = 0;
   u8 mjob_lv = 0;
-  u8 RdyFlag = 0;
+  u8 sjob_no = 0;
+  u8 sjob_lv = 0;
+  u16 exp_now = 0;  // sent as s16, kept as read
+  u16 exp_next = 0;
+  u16 bp_base[7] = {};
+  s16 bp_adj[7] = {};
+  s16 atk = 0;
+  s16 def = 0;
+  s16 def_elem[8] = {};
+  u16 designation = 0;
+  u16 rank = 0;
+  u16 rankbar = 0;
+  u8 nation = 0;
+  u8 myroom = 0;
+  u16 BindZoneNo = 0;
+  u16 skill_base[64] = {};
+  u32 CommandRecast[31] = {};
+  u32 MonsterBuster = 0;
+  u8 RdyFlag = 0;  // the second half (command 98) has arrived
 };
 extern STATUS_DATA status_data;
 
@@ -558,8 +606,29 @@ void AtelEventDeleteAll();
 // when the file's tables do not fit its size.
 int AtelEventNewFromFile(const u8* file, u32 size);
 
-// Whether the player's character may move now (events, status effects, open delivery or post
-// windows hold it); minimal until the zone session is built: always.
-inline int CanIMove() { return 1; }
-// Whether the player may change target now; minimal until the zone session is built: always.
-inline int CanITarget() { return 1; }
+// ---- Character queries (atel_query.cpp) -----------------------------------------------------
+// Head icons (characters of the game font) by game-master level 0 to 7.
+extern const u8 GmIcon[8];
+// (The status dump's names, TestStatsuName, come with the event machine: event_server.h.)
+// By nation row: {nation, room map, second room map}.
+extern const s16 myroomtbl[4][3];
+// By nation row: the city maps whose private-room services answer.
+extern const u16 myroomrettbl[4][4];
+// Actor colours: shown, the own character while invisible, another while invisible.
+inline constexpr u32 kAtelColorNormal = 0x80808080u;
+inline constexpr u32 kAtelColorOwnInvis = 0x27808080u;
+inline constexpr u32 kAtelColorInvis = 0x00808080u;
+
+// 1 when the player's character may move now; 0 without an own buffer, while an extended
+// motion holds it, a dig report is out, an event or the client's event holds run, a status
+// effect 0, 2, 7, 10, 14 or 28 is held, the zone's first batch of characters is awaited, it
+// fishes or synthesises (status in force or reported), it is frozen, or the delivery box or
+// the post window is open.
+char CanIMove();
+// Whether the player may change target now: always 1.
+char CanITarget();
+// 1 when the private-room services answer here: no status data yet or no zone connection
+// gives 0; so does a city map of the player's own nation (status_data.nation) when the room
+// lies in another nation (status_data.myroom); a map outside the city table gives 0; 1
+// otherwise.
+char PufCheck();

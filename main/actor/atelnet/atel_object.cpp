@@ -212,11 +212,8 @@ bool VmAtelBuff::ObjectNew() {
     } else {
       s->ReadFishingRodRes();
       SubResType = 1;
-      FishingCounter = qe::rand() % 1501 + 300;
-      FishingStartCounter = 180;
-      FishingTask = 0;
+      FishingStart(qe::rand() % 1501 + 300);
       InitCallFlag = 0;
-      FishReqCancelFlag = 0;
     }
     if (make) {
       alignas(16) float at[4] = {p[0], p[1], p[2], 1.0f};

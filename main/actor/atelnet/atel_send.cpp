@@ -1,12 +1,17 @@
 #include "main/actor/atelnet/atel_send.h"
 
 #include "console/bytes/bytes.h"
+#include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/control_actor.h"
 #include "main/actor/event/event.h"
+#include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/core/diag.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/ui/input_ctrl.h"
 
 namespace le = console::le;
 
@@ -76,4 +81,60 @@ int makeActionPacket(u32 ActIndex, u32 UniqueNo, u16 ActionID, u32 ActionBuf) {
   le::store32(rec + kActionBuf, ActionBuf);
   gcZoneSendQueSet(slot, kSize, 0);
   return 0;
+}
+
+namespace {
+
+// The low 16 bits of the actor index of the player's target, 0 without a controller or target.
+u16 faceTarget() {
+  if (!g_pDuInputCtrl) return 0;
+  VmActor* t = g_pDuInputCtrl->GetTargetACTORwithCheck();
+  if (!t || !t->atel_work) return 0;
+  return static_cast<u16>(t->atel_work->id.GuideNo);
+}
+
+}  // namespace
+
+void VmAtelBuff::SendCharPos() {
+  if (game_status == G_EVSP2 || game_status == G_EVSP5 || !ResFlag) return;
+  const float* at = pos;
+  const float* heading = dir;
+  if (EventFlag && EventRdyFlag) {
+    if (((CliEventMode | CliEventModeLocal) & 4) == 0) return;
+    if (evep) {
+      at = evep->Eventpos;
+      heading = evep->Eventdir;
+    }
+  }
+  if (!CharmFlag)
+    for (int i = 0; i < 4; ++i) spos[i] = pos[i];
+  const u16 step = static_cast<u16>(static_cast<s32>(GetNeck()));
+  const bool moving =
+      actp && actp->IsKindOf(&VmControlActor::classVmControlActor) && static_cast<VmControlActor*>(actp)->is_moving;
+  u16 moveFlame;
+  if (moving) {
+    CliMoveTime = static_cast<u16>(CliMoveTime + step);
+    moveFlame = CliMoveTime;
+    IdleDefMotionReset();
+  } else {
+    moveFlame = static_cast<u16>(CliMoveTime + step);
+    CliMoveTime = 0;
+  }
+  GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_POS, id.UniqueNo, id.UniqueNo);
+  if (!slot) return;
+  using namespace pos_rec;
+  u8* rec = slot->bytes();
+  le::storeF32(rec + kX, at[0]);
+  le::storeF32(rec + kY, at[1]);
+  le::storeF32(rec + kZ, at[2]);
+  le::store16(rec + kMovTime, 0);
+  le::store16(rec + kMoveFlame, moveFlame);
+  rec[kDir] = enDirCliToNet(heading[1]);
+  u8 modes = 0;
+  if (CliTargetMode) modes |= kTargetMode;
+  if (CliRunMode) modes |= kRunMode;
+  if (groundflag || eventgroundflag || HackmoveFlag) modes |= kGroundMode;
+  rec[kModes] = modes;
+  le::store16(rec + kFaceTarget, faceTarget());
+  gcZoneSendQueSet(slot, kSize, 0);
 }

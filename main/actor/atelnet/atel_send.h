@@ -56,3 +56,17 @@ inline constexpr u16 kActionReady = 20;
 
 // Queues an action request (keys 0, 0): 0 when queued, -1 when the send queue has no slot.
 int makeActionPacket(u32 ActIndex, u32 UniqueNo, u16 ActionID, u32 ActionBuf);
+
+// GP_CLI_POS (command 21, 24 bytes): the own character's position report.
+namespace pos_rec {
+inline constexpr u32 kX = 4;           // f32 x, y (height), z
+inline constexpr u32 kY = 8;
+inline constexpr u32 kZ = 12;
+inline constexpr u32 kMovTime = 16;    // u16 0
+inline constexpr u32 kMoveFlame = 18;  // u16 the walking time of this frame
+inline constexpr u32 kDir = 20;        // s8 the heading in the protocol's 256 steps a turn
+inline constexpr u32 kModes = 21;      // u8 bit 0 target mode, 1 run mode, 2 on the ground; 3-7 0
+inline constexpr u32 kFaceTarget = 22; // u16 the low 16 bits of the target's actor index, or 0
+inline constexpr u32 kSize = 24;
+inline constexpr u8 kTargetMode = 0x01, kRunMode = 0x02, kGroundMode = 0x04;
+}  // namespace pos_rec

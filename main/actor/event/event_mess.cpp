@@ -227,12 +227,12 @@ u8* CopyUsNum(u8* dst, USITEMNAMETYPE nameType, int number, const u8* end) {
 
 float GetNeck() { return static_cast<float>(qedb.neck); }
 
-void ResCall(CDuQueryWindow*, int yes) {
+void ResCall(void*, char yes) {
   ResMode = yes == 1 ? 0 : 1;
   ResWindowFlag = 1;
 }
 
-void TractarCall(CDuQueryWindow*, int yes) {
+void TractarCall(void*, char yes) {
   TractarMode = yes == 1 ? 0 : 1;
   TractarWindowFlag = 1;
 }

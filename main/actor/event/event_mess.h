@@ -157,11 +157,10 @@ u8* CopyFieldCap(u8* dst, const u8* src, USCAPTYPE capType, const u8* end);
 // CopyUsNum writes "<number> " for USITEMNAMETYPE_NUMBER_NAME; otherwise returns dst.
 u8* CopyUsNum(u8* dst, USITEMNAMETYPE nameType, int number, const u8* end);
 
-// Answers of the zone session's yes/no windows for being raised and being pulled: the mode
-// becomes 0 for yes (1) and 1 otherwise, and the window's flag is set.
-class CDuQueryWindow;
-void ResCall(CDuQueryWindow* window, int yes);
-void TractarCall(CDuQueryWindow* window, int yes);
+// Answers of the zone session's yes/no dialogs (RoWndYesno) for being raised and being pulled:
+// the mode becomes 0 for yes (1) and 1 otherwise, and the window's flag is set.
+void ResCall(void* user, char yes);
+void TractarCall(void* user, char yes);
 extern s32 ResMode;
 extern s32 ResWindowFlag;
 extern s32 TractarMode;

@@ -11,7 +11,12 @@
 # opening event's guide, the house's door, the boat, a monster (the four counted by SendCount,
 # so the event waits for its guide), and two players, who walk near the start point. A third
 # player is first sent only as a position, which the client refuses and asks for (CHARREQ);
-# the second player leaves at 2.4 s.
+# the second player leaves at 2.4 s. The quests and missions come with the characters.
+#
+# In the first session, once the opening event is over, the server moves the own character a
+# few steps along the bank (a warp), knocks it out with the guide's offer to raise it pending,
+# and raises it itself before the offer is answered: the client declines the offer left over
+# (ACTION 13 with 1).
 
 set ZoneNo 101
 set MapNumber 1
@@ -40,6 +45,26 @@ on GAMEOK char-pc ActIndex=0x402 UniqueNo=0x1002 x=20 y=0 z=-18 dir=192 name="Wa
 # Only a position for a character the client has no report of: it asks for the whole.
 on GAMEOK char-pc ActIndex=0x403 UniqueNo=0x1003 SendFlg=0x01 x=14 y=0 z=-12 dir=192 name="Walker03"
 
+# The quests and missions: the header (nation 0, quests from 0, scenario counter 3) and every
+# part, two quests offered, one completed.
+on GAMEOK mission Port=0xFFFF Data=0,0,3
+on GAMEOK mission Port=80 Data=0x5
+on GAMEOK mission Port=88
+on GAMEOK mission Port=96
+on GAMEOK mission Port=104
+on GAMEOK mission Port=112
+on GAMEOK mission Port=120
+on GAMEOK mission Port=128
+on GAMEOK mission Port=136
+on GAMEOK mission Port=144 Data=0x1
+on GAMEOK mission Port=152
+on GAMEOK mission Port=160
+on GAMEOK mission Port=168
+on GAMEOK mission Port=176
+on GAMEOK mission Port=184
+on GAMEOK mission Port=192
+on GAMEOK mission Port=200
+
 # The walks: a step of about a unit every 400 ms (a walking pace), there and back.
 at 600 move ActIndex=0x401 x=13 z=-16 MovTime=24
 at 1000 move ActIndex=0x401 x=14 z=-16 MovTime=48
@@ -61,7 +86,11 @@ at 2400 remove ActIndex=0x402
 session 1 at 1000 message UniqueNo=1 MesNo=1 Data="CasUniqueNo 1 TarUniqueNo 1 Para0 5"
 session 1 at 1500 systemmes Number=2 para=101
 session 1 at 2000 systemmes Number=3
-session 1 at 3000 logout zonechange
+session 1 at 2000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192
+session 1 at 2600 serverstatus server_status=2
+session 1 at 2600 res UniqueNo=0x01000010 ActIndex=0x10 type=1
+session 1 at 3400 serverstatus server_status=0
+session 1 at 4500 logout zonechange
 
 session 2 at 1000 systemmes Number=2 para=101
 session 2 at 3000 logout logout

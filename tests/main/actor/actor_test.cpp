@@ -562,10 +562,20 @@ TEST(ActorBuffer, ReadersAndTheirFallbacks) {
     EXPECT_EQ(p->IsLockedStatus(), 1);
     p->SubLockStatus();
     EXPECT_EQ(p->IsLockedStatus(), 0);
+    // The name line is the shown character's, and empty while the target window shows the name.
+    EXPECT_STREQ(p->GetEnglishName(), "");
+    b->actp = p;
+    b->ResFlag = 1;
+    EXPECT_STREQ(p->GetEnglishName(), "");
+    b->TargetNameFlag = 0;
+    EXPECT_STREQ(p->GetEnglishName(), "\x97 Someone");  // the level-5 game master's icon
+    b->GmIconFlag = 1;
     EXPECT_STREQ(p->GetEnglishName(), "Someone");
     EXPECT_EQ(VmActor::FindActor("Someone"), p);
     b->actsubp = p;  // a sub-actor has no name line
     EXPECT_STREQ(p->GetEnglishName(), "");
+    b->actp = nullptr;
+    b->ResFlag = 0;
     p->atel_work = nullptr;
     delete b;
   });

@@ -109,7 +109,13 @@ TEST_F(DebugActorTest, FindActorByExactNameNearestTheHead) {
       VmSkeletonActor* pc = plain();
       pc->atel_work = buffer(0, 1);
       std::strcpy(pc->atel_work->name, "Aldo");
+      // The character is shown by this actor: only a shown character has a name line.
+      pc->atel_work->actp = pc;
+      pc->atel_work->ResFlag = 1;
       EXPECT_EQ(VmActor::FindActor("Aldo"), pc);
+      pc->atel_work->ResFlag = 0;
+      EXPECT_EQ(VmActor::FindActor("Aldo"), nullptr);
+      pc->atel_work->actp = nullptr;
       delete pc->atel_work;
       pc->atel_work = nullptr;
       delete pc;

@@ -47,7 +47,7 @@ TEST_F(Keys, FixedButtonsAnswerTheirTriggers) {
     u64 button;
   } cases[] = {{KEY_VIEWSELECT, 0x0400}, {KEY_AUTORUNLOCK, 0x0004}, {KEY_NOTICE, 0x0200},
                {KEY_MOVESHIFT, 0x0040},  {KEY_ZOOMIN, 0x0008},      {KEY_ZOOMOUT, 0x0002},
-               {KEY_CAMCENTER, 0x0001}};
+               {KEY_CAMCENTER, 0x0001},  {KEY_OK, 0x0040},          {KEY_CANCEL, 0x0020}};
   for (const Case& c : cases) {
     Reset();
     p.key = c.button;

@@ -160,9 +160,24 @@ struct Answer {
   const char* what;
   u16 command;
   Bytes data;
-  u16 reply;  // 0: none
-  std::function<void(const Bytes&, u16 zonePort)> check;
+  std::vector<u16> replies;  // the records the request gets, in order; none for no answer
+  std::function<void(const std::vector<Bytes>&, u16 zonePort)> check;  // the replies
+  const char* noted = nullptr;  // what the transcript shows of the request, when checked
 };
+
+// A client record's body (after its 4-byte header) with a few fields written.
+Bytes body(std::size_t size, std::initializer_list<std::pair<std::size_t, u32>> words = {}) {
+  Bytes d(size, 0);
+  for (auto [at, v] : words) le::store32(&d[at], v);
+  return d;
+}
+
+Bytes fishing(u8 mode, u32 para) {
+  Bytes d = body(12, {{0, 1}, {4, para}});
+  le::store16(&d[8], 0x400);
+  d[10] = mode;
+  return d;
+}
 
 TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
   auto logout = [](u16 state) {
@@ -181,42 +196,96 @@ TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
     return d;
   };
   const Answer answers[] = {
-      {"log-out", GP_CLI_COMMAND_LOGOUT, logout(1), GP_SERV_COMMAND_LOGOUT,
-       [](const Bytes& r, u16) {
+      {"log-out", GP_CLI_COMMAND_LOGOUT, logout(1), {GP_SERV_COMMAND_LOGOUT},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0];
          EXPECT_EQ(r.size(), 28u);
          EXPECT_EQ(le::load32(&r[4]), 1u);
          EXPECT_EQ(le::load32(&r[8]), 0u) << "no next server";
          EXPECT_EQ(le::load32(&r[12]), 0u);
        }},
-      {"zone change", GP_CLI_COMMAND_LOGOUT, logout(2), GP_SERV_COMMAND_LOGOUT,
-       [](const Bytes& r, u16 port) {
+      {"zone change", GP_CLI_COMMAND_LOGOUT, logout(2), {GP_SERV_COMMAND_LOGOUT},
+       [](const std::vector<Bytes>& g, u16 port) {
+         const Bytes& r = g[0];
          EXPECT_EQ(le::load32(&r[4]), 2u);
          EXPECT_EQ((Bytes{r[8], r[9], r[10], r[11]}), (Bytes{127, 0, 0, 1})) << "this server, octets in order";
          EXPECT_EQ(le::load32(&r[12]), port) << "its port as a host-order number";
        }},
-      {"a state of no request", GP_CLI_COMMAND_LOGOUT, logout(7), GP_SERV_COMMAND_LOGOUT,
-       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 4u) << "cancelled"; }},
-      {"a zone line", GP_CLI_COMMAND_MAPRECT, Bytes(20, 0), GP_SERV_COMMAND_LOGOUT,
-       [](const Bytes& r, u16 port) {
+      {"a state of no request", GP_CLI_COMMAND_LOGOUT, logout(7), {GP_SERV_COMMAND_LOGOUT},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0]; EXPECT_EQ(le::load32(&r[4]), 4u) << "cancelled"; }},
+      {"a zone line", GP_CLI_COMMAND_MAPRECT, Bytes(20, 0), {GP_SERV_COMMAND_LOGOUT},
+       [](const std::vector<Bytes>& g, u16 port) {
+         const Bytes& r = g[0];
          EXPECT_EQ(le::load32(&r[4]), 2u);
          EXPECT_EQ(le::load32(&r[12]), port);
        }},
-      {"the client status", GP_CLI_COMMAND_CLISTATUS, {}, GP_SERV_COMMAND_CLISTATUS,
-       [](const Bytes& r, u16) {
+      {"the client status", GP_CLI_COMMAND_CLISTATUS, {}, {GP_SERV_COMMAND_CLISTATUS, GP_SERV_COMMAND_CLISTATUS2},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0];
          EXPECT_EQ(r.size(), 84u);
+         EXPECT_EQ(g[1].size(), 256u) << "the second half: recast times and skills";
          EXPECT_EQ(le::load32(&r[4]), 100u);
          EXPECT_EQ(r[12], 1);
          EXPECT_EQ(le::load16(&r[74]), 101) << "the home point is the zone";
        }},
-      {"an event's end", GP_CLI_COMMAND_EVENTEND, eventEnd(0), GP_SERV_COMMAND_EVENTUCOFF,
-       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 0u); }},
-      {"an event's waiting step", GP_CLI_COMMAND_EVENTEND, eventEnd(1), GP_SERV_COMMAND_EVENTUCOFF,
-       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 1u); }},
-      {"a waiting step with a position", GP_CLI_COMMAND_EVENTENDXZY, Bytes(28, 0), GP_SERV_COMMAND_EVENTUCOFF,
-       [](const Bytes& r, u16) { EXPECT_EQ(le::load32(&r[4]), 1u); }},
-      {"a character request of an unknown index", GP_CLI_COMMAND_CHARREQ, Bytes(4, 0), 0, nullptr},
-      {"a short log-out", GP_CLI_COMMAND_LOGOUT, Bytes(8, 0), 0, nullptr},
-      {"any other request", GP_CLI_COMMAND_POS, Bytes(20, 0), 0, nullptr},
+      {"an event's end", GP_CLI_COMMAND_EVENTEND, eventEnd(0), {GP_SERV_COMMAND_EVENTUCOFF},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 0u); }},
+      {"an event's waiting step", GP_CLI_COMMAND_EVENTEND, eventEnd(1), {GP_SERV_COMMAND_EVENTUCOFF},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 1u); }},
+      {"a waiting step with a position", GP_CLI_COMMAND_EVENTENDXZY, Bytes(28, 0), {GP_SERV_COMMAND_EVENTUCOFF},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 1u); }},
+      {"the fishing bite check", GP_CLI_COMMAND_FISHING, fishing(2, 0), {GP_SERV_COMMAND_SERVERSTATUS},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0];
+         EXPECT_EQ(r.size(), 56u);
+         EXPECT_EQ(r[48], 38) << "a fish on the line";
+         EXPECT_EQ(le::load32(&r[36]), 1u) << "the session's own character";
+         EXPECT_EQ(r[4], 0xFF) << "no status effect";
+         EXPECT_EQ(le::load32(&r[44]) & 0xFFF, 40u) << "the speed stays";
+       },
+       "<- FISHING mode=2 para=0"},
+      {"the fishing stop with the reaction time", GP_CLI_COMMAND_FISHING, fishing(3, 151),
+       {GP_SERV_COMMAND_SERVERSTATUS}, [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(g[0][48], 39); },
+       "<- FISHING mode=3 para=151"},
+      {"the fishing end", GP_CLI_COMMAND_FISHING, fishing(4, 0), {GP_SERV_COMMAND_SERVERSTATUS},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(g[0][48], 0) << "standing"; }},
+      {"a fishing step there is none of", GP_CLI_COMMAND_FISHING, fishing(5, 0), {}, nullptr},
+      {"the scenario items looked at", GP_CLI_COMMAND_SCENARIOITEM, body(72, {{0, 1}, {4, 0x80000001u}, {64, 0xFFFFu}}),
+       {GP_SERV_COMMAND_SCENARIOITEM},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0];
+         EXPECT_EQ(r.size(), 132u);
+         EXPECT_EQ(le::load32(&r[4]), 0u) << "no items sent to the session";
+         EXPECT_EQ(le::load32(&r[68]), 0x80000001u) << "the not-looked-at words as reported";
+         EXPECT_EQ(le::load32(&r[128]), 0xFFFFu);
+       }},
+      {"the region-control standings", GP_CLI_COMMAND_REQCONQUEST, {}, {GP_SERV_COMMAND_CONQUEST},
+       [](const std::vector<Bytes>& g, u16) {
+         EXPECT_EQ(g[0].size(), 156u);
+         EXPECT_EQ(g[0][4], 1) << "first of the world";
+       }},
+      {"a position report", GP_CLI_COMMAND_POS, [] {
+         Bytes d(20, 0);
+         le::storeF32(&d[0], 16.5f);
+         le::storeF32(&d[8], -24.25f);
+         le::store16(&d[14], 24);
+         d[16] = 64;
+         d[17] = 0x05;
+         le::store16(&d[18], 0x123);
+         return d;
+       }(), {}, nullptr,
+       "<- POS x=16.50 y=0.00 z=-24.25 dir=64 MovTime=0 MoveFlame=24 modes=0x05 facetarget=291"},
+      {"an action", GP_CLI_COMMAND_ACTION, [] {
+         Bytes d = body(12, {{0, 1}, {8, 1}});
+         le::store16(&d[4], 0x400);
+         le::store16(&d[6], 13);
+         return d;
+       }(), {}, nullptr, "<- ACTION act=1024 unique=0x1 action=13 para=1"},
+      {"a character request of an unknown index", GP_CLI_COMMAND_CHARREQ, Bytes(4, 0), {}, nullptr},
+      {"a short log-out", GP_CLI_COMMAND_LOGOUT, Bytes(8, 0), {}, nullptr},
+      {"a short position report", GP_CLI_COMMAND_POS, Bytes(12, 0), {}, nullptr, "<- POS of 16 bytes (24 wanted)"},
+      {"any other request", GP_CLI_COMMAND_DIG, Bytes(20, 0), {}, nullptr},
   };
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.what);
@@ -227,15 +296,36 @@ TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
     c.request(a.command, a.data);
     const std::size_t before = c.got.size();
     c.exchange();
-    if (!a.reply) {
-      EXPECT_EQ(c.got.size(), before) << joined(*server);
-    } else {
-      ASSERT_EQ(c.got.size(), before + 1) << joined(*server);
-      EXPECT_EQ(subId(c.got.back()), a.reply);
-      a.check(c.got.back(), server->port());
-    }
+    ASSERT_EQ(c.got.size(), before + a.replies.size()) << joined(*server);
+    std::vector<Bytes> replies(c.got.begin() + static_cast<std::ptrdiff_t>(before), c.got.end());
+    for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(subId(replies[i]), a.replies[i]) << "reply " << i;
+    if (a.check) a.check(replies, server->port());
     EXPECT_EQ(count(*server, "<- " + peers::zoneClientCommandName(a.command)), 1) << joined(*server);
+    if (a.noted) {
+      EXPECT_EQ(count(*server, a.noted), 1) << joined(*server);
+    }
   }
+}
+
+// The scenario scripts the statuses of the fishing answers; each answer is the own status as
+// last sent with the step's status in it, and becomes the status sent.
+TEST(ZonePeerExchange, FishingAnswersCarryTheScriptedStatusesOverTheLastStatusSent) {
+  auto server = startServer("fishing 40 42 6\non LOGIN serverstatus server_status=6 Speed=45 InvisFlag=1\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  for (const auto& [mode, status] : std::vector<std::pair<u8, u8>>{{2, 40}, {3, 42}, {4, 6}}) {
+    SCOPED_TRACE(mode);
+    c.request(GP_CLI_COMMAND_FISHING, fishing(mode, 0));
+    const std::size_t before = c.got.size();
+    c.exchange();
+    ASSERT_EQ(c.got.size(), before + 1) << joined(*server);
+    const Bytes& r = c.got.back();
+    EXPECT_EQ(r[48], status);
+    EXPECT_EQ(le::load32(&r[44]) & 0xFFF, 45u) << "the speed as last sent";
+    EXPECT_EQ(le::load32(&r[44]) >> 15 & 1, 1u) << "and the flags";
+  }
+  EXPECT_EQ(count(*server, "-> SERVERSTATUS server_status=42"), 1) << joined(*server);
 }
 
 TEST(ZonePeerExchange, ACharacterRequestGetsTheCharactersLastFullReport) {

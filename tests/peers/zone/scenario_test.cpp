@@ -63,6 +63,15 @@ TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
       {"at 0 logout 2 127.0.0.1:0", "a port is 1-65535"},
       {"at 0 logout 2 127.0.0:54100", "needs an address a.b.c.d"},
       {"at 0 logout bogus", "logout needs a state"},
+      {"at 0 serverstatus BufStatus=ff", "BufStatus: needs 64 hexadecimal digits"},
+      {"at 0 serverstatus Speed=4096", "Speed: needs a number of 0-4095"},
+      {"at 0 mission Data=1,2,3,4,5,6,7,8,9", "Data: at most 8 numbers"},
+      {"at 0 mission Data=0x100000000", "Data: needs numbers separated by commas"},
+      {"at 0 scenarioitem GetItemFlag=-1", "GetItemFlag: needs numbers separated by commas"},
+      {"at 0 res kind=1", "res has no field kind"},
+      {"fishing 38 39", "fishing's statuses (three) is missing"},
+      {"fishing 38 39 256", "fishing's statuses (three) needs a number of 0-255"},
+      {"fishing 38 39 0 1", "more than the directive takes"},
       {"at 0 raw 512 00", "raw's command needs a number of 0-511"},
       {"at 0 raw 83 0", "pairs of hexadecimal digits"},
       {"at 0 raw 83 zz", "not hexadecimal"},
@@ -233,6 +242,40 @@ TEST(ZoneScenarioDirectives, EachWritesItsRecord) {
          EXPECT_EQ((Bytes{r[8], r[9], r[10], r[11]}), (Bytes{127, 0, 0, 1}));
          EXPECT_EQ(le::load32(&r[12]), 54230u);
        }},
+      {"serverstatus server_status=2", GP_SERV_COMMAND_SERVERSTATUS, 56,
+       [](const Bytes& r) {
+         for (int i = 0; i < 32; ++i) EXPECT_EQ(r[4 + i], 0xFF) << "no status effect in slot " << i;
+         EXPECT_EQ(le::load32(&r[36]), 1u) << "the session's own unique number";
+         EXPECT_EQ(le::load32(&r[40]) >> 16 & 0xFF, 100u);
+         EXPECT_EQ(le::load32(&r[44]) & 0xFFF, 40u) << "Speed 4.0";
+         EXPECT_EQ(le::load32(&r[44]) >> 17 & 0xFFF, 40u);
+         EXPECT_EQ(r[48], 2);
+       }},
+      {"serverstatus UniqueNo=7 Speed=45 InvisFlag=1 PetIndex=0x500 BufStatus=" + std::string(62, 'f') + "03",
+       GP_SERV_COMMAND_SERVERSTATUS, 56,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[36]), 7u) << "as given";
+         EXPECT_EQ(r[35], 3);
+         EXPECT_EQ(le::load32(&r[44]) & 0xFFF, 45u);
+         EXPECT_EQ(le::load32(&r[44]) >> 15 & 1, 1u);
+         EXPECT_EQ(le::load32(&r[52]) >> 3 & 0xFFFF, 0x500u);
+       }},
+      {"res UniqueNo=0x01000010 ActIndex=16 type=1", GP_SERV_COMMAND_RES, 12,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 0x01000010u);
+         EXPECT_EQ(le::load16(&r[8]), 16);
+         EXPECT_EQ(le::load16(&r[10]), 1);
+       }},
+      {"mission Port=0xFFFF Data=0,0,0xFFFFFFFF", GP_SERV_COMMAND_MISSION, 40,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[12]), 0xFFFFFFFFu);
+         EXPECT_EQ(le::load16(&r[36]), 0xFFFF);
+       }},
+      {"scenarioitem GetItemFlag=1,2 LookItemFlag=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,9", GP_SERV_COMMAND_SCENARIOITEM, 132,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 2u);
+         EXPECT_EQ(le::load32(&r[128]), 9u);
+       }},
       {"raw 93", GP_SERV_COMMAND_AUCTIONHOUSE, 4, [](const Bytes&) {}},
       {"raw 300 0102030405", 300, 12,
        [](const Bytes& r) {
@@ -349,8 +392,9 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load16(&r[104]), 0) << "fine";
   c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
   // The first session, at about a frame's network clock a datagram: a message, system
-  // messages, the zone change at 3 s; the client answers it with NETEND.
-  for (int i = 0; i < 40 && c.records(GP_SERV_COMMAND_LOGOUT).empty(); ++i) {
+  // messages, the own character's warp, knock-out, raise offer and raising, the zone change at
+  // 4.5 s; the client answers it with NETEND.
+  for (int i = 0; i < 60 && c.records(GP_SERV_COMMAND_LOGOUT).empty(); ++i) {
     c.advance(100);
     c.exchange();
   }
@@ -359,6 +403,12 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load32(&c.records(GP_SERV_COMMAND_LOGOUT)[0][12]), server->port());
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MESSAGE).size(), 1u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_SYSTEMMES).size(), 2u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_WPOS).size(), 1u);
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS).size(), 2u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[0][48], 2) << "knocked out";
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[1][48], 0) << "raised";
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_RES).size(), 1u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();
   // The second session, to the log-out.
@@ -374,7 +424,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   c.exchange();
   EXPECT_EQ(count(*server, "zone#1 <- LOGIN unique=1 account=\"Sample01\" ticket=configured"), 1) << joined(*server);
   EXPECT_EQ(count(*server, "zone#1 <- GAMEOK"), 1);
-  EXPECT_EQ(count(*server, "zone#1 at 3000 -> LOGOUT zonechange to 127.0.0.1:" + std::to_string(server->port())), 1);
+  EXPECT_EQ(count(*server, "zone#1 at 4500 -> LOGOUT zonechange to 127.0.0.1:" + std::to_string(server->port())), 1);
   EXPECT_EQ(count(*server, "zone#1 <- NETEND: closed"), 1);
   EXPECT_EQ(count(*server, "zone#2 <- LOGIN unique=1"), 1);
   EXPECT_EQ(count(*server, "zone#2 at 3000 -> LOGOUT logout"), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_music.h"
@@ -220,15 +221,21 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
   };
   s.run();
   EXPECT_TRUE(checked);
-  // One game-start report and one ready action (20) of the own character.
-  int gameoks = 0, actions = 0;
+  // One game-start report, one ready action (20) of the own character and one request for the
+  // client status (the header alone).
+  int gameoks = 0, actions = 0, statusRequests = 0;
   for (const auto& r : sent) {
     const unsigned command = console::le::load16(r.data()) & 0x1FF;
     gameoks += command == GP_CLI_COMMAND_GAMEOK;
     actions += command == GP_CLI_COMMAND_ACTION;
+    if (command == GP_CLI_COMMAND_CLISTATUS) {
+      ++statusRequests;
+      EXPECT_EQ(r.size(), 4u);
+    }
   }
   EXPECT_EQ(gameoks, 1);
   EXPECT_EQ(actions, 1);
+  EXPECT_EQ(statusRequests, 1);
   const std::vector<u8> action = firstOf(sent, GP_CLI_COMMAND_ACTION);
   ASSERT_EQ(action.size(), 16u);
   EXPECT_EQ(console::le::load32(action.data() + 4), kOwnUnique);
@@ -284,18 +291,24 @@ TEST(ZoneSession, ASubMapOtherThanTheMapIsMarkedAndTheWeatherNumberIsBounded) {
 TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
   struct Case {
     s32 login;  // the log-in record's DeadCounter
+    bool dead;  // the own character logs in knocked out
     s32 clock;
     s32 bind;
     s32 window;
+    int returns;  // home-point returns (action 11) among the first requests
   };
   // None: the full clock; one above the offset: what is left of it; one below: the home-point
-  // return at once.
-  for (const Case& k : {Case{0, 216000, 0, 0}, Case{30000, 8400, 1, 0}, Case{100, -21500, 1, 2}}) {
-    SCOPED_TRACE(k.login);
-    SessionRun s("session_dead");
+  // return at once (the knock-out block rests the clock as it tries), which goes out once: in
+  // the first step after the zone's fade-in the action request's one-second interval, begun by
+  // the ready action, has passed. A character that is up keeps the clock and closes the window.
+  for (const Case& k : {Case{0, false, 216000, 0, 0, 0}, Case{30000, false, 8400, 1, 0, 0},
+                        Case{100, false, -21500, 1, 0, 0}, Case{100, true, 216000, 1, kBindReturned, 1}}) {
+    SCOPED_TRACE(testing::Message() << k.login << (k.dead ? " knocked out" : ""));
+    SessionRun s("session_dead", {21}, 150);
     s.login = [&](GC_ZONE& z) {
       sampleLogin(z);
       z.DeadCounter = k.login;
+      if (k.dead) z.server_status = G_NOR_DEAD;
     };
     // A previous zone's state that the set-up replaces.
     s.afterLogin = [] {
@@ -303,8 +316,13 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
       StartEventBindFlag = 1;
     };
     bool seen = false;
+    int returns = 0;
     s.onZoneFrame = [&](int frame) {
-      if (frame != 1) return;
+      for (const auto& r : s.sent())
+        if ((console::le::load16(r.data()) & 0x1FF) == GP_CLI_COMMAND_ACTION && console::le::load16(r.data() + 10) == 11)
+          ++returns;
+      // The knock-out block waits for the zone's fade-in: the first frame after it.
+      if (seen || frame < 1 || CliZoneFadeInFlag != 0) return;
       seen = true;
       EXPECT_EQ(DeadCounter, k.clock);
       EXPECT_EQ(StartEventBindFlag, k.bind);
@@ -312,6 +330,7 @@ TEST(ZoneSession, TheKnockOutClockComesFromTheLogInWhenItCarriesOne) {
     };
     s.run();
     EXPECT_TRUE(seen);
+    EXPECT_EQ(returns, k.returns);
   }
 }
 

@@ -1,0 +1,11 @@
+// The ability menu's recast times. Minimal until the action menus are built: the 31 times the
+// client status hands over are kept.
+#pragma once
+
+#include "console/ee/types.h"
+
+inline constexpr int kAbilityRecastNum = 31;
+// Takes the 31 recast times of the abilities.
+void ObMenuAbilitySetRecastTime(const u32* recast);
+// The recast time last handed over for ability slot i (0 outside 0 to 30).
+u32 ObMenuAbilityRecastTime(int i);

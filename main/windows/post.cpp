@@ -1,0 +1,3 @@
+#include "main/windows/post.h"
+
+CDuPost* g_pDuPost = nullptr;

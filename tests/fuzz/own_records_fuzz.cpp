@@ -1,0 +1,174 @@
+// The zone server's records about the player's own character as the zone connection hands
+// them to the zone session, with frames of the knock-out block and of fishing between them:
+// items until the input ends, each a selector byte; selectors 0 to 8 (modulo 10) are a record
+// of the client status (97), its second half (98), the server status (55), the equipment list
+// (81), the delivery box (93), the scenario items (85), a mission part (86), a game master's
+// item list (183) or the region-control standings (94), followed by a length byte (Size2,
+// raised to the command's least length as the receiver does, at most 65) and the bytes after
+// the header (zeros past the input), in a buffer of exactly its length; selector 9 is a frame:
+// a status byte, an offer byte (resTask) and a byte of the player's doings (bit 0 answers the
+// raise dialog, bit 1 the shared one, bit 2 yes, bit 3 confirms the return, bits 4-5 the event
+// message state). Whatever the records say: every handler answers 0 or 1, status slots hold a
+// status byte or 0xFFFF, the mission bits stay within their 18, the knock-out and fishing steps
+// stay among their states, every request queued has its record's length, and the game
+// master's list names end within their 16 bytes.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_dead.h"
+#include "main/actor/atelnet/atel_fishing.h"
+#include "main/actor/atelnet/atel_mission.h"
+#include "main/actor/atelnet/atel_status.h"
+#include "main/actor/event/event_mess.h"
+#include "main/actor/event/event_state.h"
+#include "main/menus/dead_bind.h"
+#include "main/menus/menus.h"
+#include "main/net/game_cli/gc_zone.h"
+#include "main/net/game_prot/game_prot.h"
+#include "main/render/db.h"
+#include "main/ui/msg_zur.h"
+#include "main/windows/windows.h"
+#include "tests/fuzz/fuzz.h"
+
+namespace {
+
+constexpr u16 kOwnIndex = 0x123;
+constexpr u32 kOwnUnique = 0x401;
+constexpr unsigned kCommands[9] = {GP_SERV_COMMAND_CLISTATUS, GP_SERV_COMMAND_CLISTATUS2, GP_SERV_COMMAND_SERVERSTATUS,
+                                   GP_SERV_COMMAND_GRAP_LIST, GP_SERV_COMMAND_AUCTIONHOUSE, GP_SERV_COMMAND_SCENARIOITEM,
+                                   GP_SERV_COMMAND_MISSION, GP_SERV_COMMAND_GMSCITEM, GP_SERV_COMMAND_CONQUEST};
+
+char noteCall() { return 1; }
+void noteVoid() {}
+char noteConquest(CONQUESTDATA*) { return 1; }
+
+char deliver(unsigned command, GP_GAME* g) {
+  switch (command) {
+    case GP_SERV_COMMAND_CLISTATUS: return RecvCliStatus(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_CLISTATUS2: return RecvCliStatus2(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_SERVERSTATUS: return RecvServerStatus(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_GRAP_LIST: return RecvGrapList(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_AUCTIONHOUSE: return RecvAuctionHouse(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_SCENARIOITEM: return RecvScenarioItem(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_MISSION: return RecvMissionItem(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_GMSCITEM: return RecvGmScitem(nullptr, nullptr, g);
+    default: return RecvConquest(nullptr, nullptr, g);
+  }
+}
+
+// A frame of the player's doings, then the knock-out block and the own fishing step.
+void frame(VmAtelBuff* own, u8 status, u8 offer, u8 doings) {
+  own->game_status = static_cast<GAME_STATUS>(status % 48);
+  resTask = offer;
+  CliEventMessOpenFlag = static_cast<s8>((doings >> 4) % 3);
+  const char yes = (doings & 4) ? 1 : 0;
+  if (doings & 1) g_pRoWndResYesno->Answer(yes);
+  if (doings & 2) g_pRoWndYesno->Answer(yes);
+  if (doings & 8) g_pDuDeadBind->Confirm();
+  AtelDeadTask();
+  own->FishingIdle();
+  if (BindWindowFlag != 0 && BindWindowFlag != 1 && BindWindowFlag != 2 && BindWindowFlag != 3 &&
+      BindWindowFlag != 16 && BindWindowFlag != -1)
+    fuzz::fail("knocked-out window state %d", static_cast<int>(BindWindowFlag));
+  if (own->FishingTask > kFishDone) fuzz::fail("fishing step %u", static_cast<unsigned>(own->FishingTask));
+}
+
+void checkState() {
+  for (u16 s : CliStatus)
+    if (s != kCliStatusNone && s > 254) fuzz::fail("status slot 0x%x", static_cast<unsigned>(s));
+  if (MissionData.RecBitFlag & ~0x3FFFFu) fuzz::fail("mission bits 0x%x", static_cast<unsigned>(MissionData.RecBitFlag));
+}
+
+unsigned requestSize(unsigned command) {
+  switch (command) {
+    case GP_CLI_COMMAND_CLISTATUS: return kCliStatusReqSize;
+    case GP_CLI_COMMAND_SCENARIOITEM: return cli_scenario_item_rec::kSize;
+    case GP_CLI_COMMAND_REQCONQUEST: return kReqConquestSize;
+    case GP_CLI_COMMAND_FISHING: return fishing_rec::kSize;
+    case GP_CLI_COMMAND_ACTION: return 16;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  fuzz::runOnEe([&] {
+    qedb.neck = 1;
+    gcZoneSendQueOpen(8);
+    RoInit();
+    ObInit();
+    CDuMsgZurData* store = DuNewMsgZurData();
+    g_pMsgZurData = store;
+    auto* own = new VmAtelBuff;
+    own->id.GuideNo = kOwnIndex;
+    own->id.UniqueNo = kOwnUnique;
+    own->SubResFlag = 1;
+    own->SubResType = 1;
+    own->ActorInfo = kActorInfoOwn;
+    own->FishingStart(2);
+    ActerBuffPtr[kOwnIndex] = own;
+    LoginActIndex = kOwnIndex;
+    ScenarioData = SCENARIO_DATA{};
+    ScenarioData.CallPtr = noteVoid;
+    MissionInit();
+    MissionData.CallPtr = noteVoid;
+    ReqCliStatus(noteCall);
+    ReqConquest(noteConquest);
+    SendScenarioItem();
+    int items = 0;
+    while (!in.empty() && items < 256) {
+      ++items;
+      const u8 selector = in.byte() % 10;
+      if (selector == 9) {
+        const u8 status = in.byte(), offer = in.byte(), doings = in.byte();
+        frame(own, status, offer, doings);
+      } else {
+        const unsigned command = kCommands[selector];
+        unsigned size2 = in.byte() % 66;
+        const unsigned least = gpServCommandMinSize(command);
+        if (4 * size2 < least) size2 = (least + 3) / 4;
+        const unsigned len = 4 * size2;
+        auto buf = std::make_unique<std::uint8_t[]>(len);
+        std::memset(buf.get(), 0, len);
+        const auto body = in.bytes(len - GP_GAME::kHeadSize);
+        if (!body.empty()) std::memcpy(buf.get() + GP_GAME::kHeadSize, body.data(), body.size());
+        GP_GAME* g = GP_GAME::at(buf.get());
+        g->SetID(command);
+        g->SetSize2(size2);
+        const char taken = deliver(command, g);
+        if (taken != 0 && taken != 1) fuzz::fail("command %u answered %d", command, taken);
+      }
+      checkState();
+      gcZoneSendQueFlush(
+          [](const GP_GAME& r, void*) {
+            const unsigned want = requestSize(r.ID());
+            if (want == 0) fuzz::fail("a request of command %u", r.ID());
+            if (r.Size() != want) fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
+          },
+          nullptr);
+    }
+    for (const CDuMsgZurData::Line& l : store->Lines()) {
+      if (l.text.rfind("UserName:", 0) != 0) continue;
+      const std::size_t end = l.text.find(" UniqueNo:");
+      if (end == std::string::npos || end - 9 > 16) fuzz::fail("a name beyond its field: %s", l.text.c_str());
+    }
+    store->Clear();
+    g_pMsgZurData = nullptr;
+    for (VmAtelBuff*& b : ActerBuffPtr) {
+      delete b;
+      b = nullptr;
+    }
+    LoginActIndex = 0;
+    resTask = 0;
+    CliStatusCallPtr = nullptr;
+    ConquestCallPtr = nullptr;
+    ScenarioData = SCENARIO_DATA{};
+    MissionInit();
+    gcZoneSendQueClose();
+  });
+  return 0;
+}
