@@ -18,6 +18,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/db.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/server_record.h"
 
 namespace {
 
@@ -55,20 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty() && records < 256) {
       ++records;
       const unsigned command = kCommands[in.byte() % 3];
-      unsigned size2 = in.byte() % 66;
-      const unsigned least = gpServCommandMinSize(command);
-      if (4 * size2 < least) size2 = (least + 3) / 4;
-      const unsigned len = 4 * size2;
-      auto buf = std::make_unique<std::uint8_t[]>(len);
-      std::memset(buf.get(), 0, len);
-      const auto body = in.bytes(len - GP_GAME::kHeadSize);
-      if (!body.empty()) std::memcpy(buf.get() + GP_GAME::kHeadSize, body.data(), body.size());
-      GP_GAME* g = GP_GAME::at(buf.get());
-      g->SetID(command);
-      g->SetSize2(size2);
-      const u16 index = le::load16(buf.get() + 8);
-      const u8 flags = buf[10];
-      const char taken = deliver(command, g);
+      const fuzz::ServerRecord r = fuzz::serverRecord(in, command);
+      const u16 index = le::load16(r.bytes.get() + 8);
+      const u8 flags = r.bytes[10];
+      const char taken = deliver(command, r.game);
       if (taken != 0 && taken != 1) fuzz::fail("handler answer %d", taken);
       if (index >= kActerBuffCharNum && flags != 0 && command != GP_SERV_COMMAND_CHAR_DEL) {
         if (taken) fuzz::fail("a record for index %u was taken", index);

@@ -31,6 +31,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/server_record.h"
 
 namespace {
 
@@ -128,18 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame(own, status, offer, doings);
       } else {
         const unsigned command = kCommands[selector];
-        unsigned size2 = in.byte() % 66;
-        const unsigned least = gpServCommandMinSize(command);
-        if (4 * size2 < least) size2 = (least + 3) / 4;
-        const unsigned len = 4 * size2;
-        auto buf = std::make_unique<std::uint8_t[]>(len);
-        std::memset(buf.get(), 0, len);
-        const auto body = in.bytes(len - GP_GAME::kHeadSize);
-        if (!body.empty()) std::memcpy(buf.get() + GP_GAME::kHeadSize, body.data(), body.size());
-        GP_GAME* g = GP_GAME::at(buf.get());
-        g->SetID(command);
-        g->SetSize2(size2);
-        const char taken = deliver(command, g);
+        const fuzz::ServerRecord r = fuzz::serverRecord(in, command);
+        const char taken = deliver(command, r.game);
         if (taken != 0 && taken != 1) fuzz::fail("command %u answered %d", command, taken);
       }
       checkState();
