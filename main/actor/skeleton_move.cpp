@@ -33,8 +33,6 @@ constexpr float kInvisibleFactor = 0.7f;
 constexpr u32 id4(const char (&s)[5]) { return SklFourCC(s); }
 constexpr u32 kNoMotion = id4("    ");
 
-bool isFishing(s32 st) { return st == G_NOR_FISHING || (st >= G_NOR_FISHING1 && st <= G_NOR_FISHING6); }
-
 float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // Once per elapsed frame the facing takes 0.125 of the way to `t` (the yaw the short way
@@ -132,7 +130,7 @@ int VmSkeletonActor::OnMove() {
   // The motion choice, once the skeleton is connected.
   const bool skeleton = obj && obj->GetSkdp();
   if (skeleton) {
-    const bool fishing = isFishing(status);
+    const bool fishing = IsFishingStatus(status);
     if (ref_cnt == 0) {
       if (!is_blowback && !is_actormove && !IsPloover() && !IsFishingRod()) {
         DefaultMove(vec);
@@ -252,7 +250,7 @@ void VmSkeletonActor::SelectMotionResId(float ratio, unsigned int& resid, float&
     case G_BTL_DEAD: still(id4("cor ")); return;
     case G_BTL_IDLE: resid = mot_btl_resid; break;
     default:
-      if (isFishing(status)) resid = onLine() ? mot_resid : id4("fh1 ");
+      if (IsFishingStatus(status)) resid = onLine() ? mot_resid : id4("fh1 ");
       break;
   }
   if (ratio > kWalkRatio) {

@@ -205,7 +205,7 @@ char IsEvent(u8 ignore) {
   if (!(ignore & 0x01) && own->CharmFlag) return 1;
   if (!(ignore & 0x02)) {
     const GAME_STATUS s = own->game_status;
-    if (s == G_NOR_FISHING || (s >= G_NOR_FISHING1 && s <= G_NOR_FISHING6)) return 1;
+    if (IsFishingStatus(s)) return 1;
   }
   return 0;
 }

@@ -30,7 +30,7 @@ bool fishingOrLater(GAME_STATUS s) { return s >= G_NOR_FISHING1 && s <= G_NOR_FI
 
 // The statuses in which the exchange keeps its step.
 bool keepsStep(GAME_STATUS s) {
-  return s == G_NOR_DEAD || s == G_BTL_DEAD || s == G_NOR_EVT || s == G_NOR_FISHING || fishingOrLater(s);
+  return s == G_NOR_DEAD || s == G_BTL_DEAD || s == G_NOR_EVT || IsFishingStatus(s);
 }
 
 bool keysFree() { return !g_DuMenuMng.HaveActiveWindow(); }

@@ -128,7 +128,6 @@ const AtelMotionActorOps kDefaults = {
 
 AtelMotionActorOps& ops() { return AtelMotionOps(); }
 
-bool isFishing(GAME_STATUS s) { return s == G_NOR_FISHING || (s >= G_NOR_FISHING1 && s <= G_NOR_FISHING6); }
 bool isLiftStatus(s32 s) { return s >= G_LIFT0 && s <= G_LIFT7; }
 // The action GameStatusIDTbl gives a status, 0 (none) outside the table.
 u32 statusAction(GAME_STATUS s) {
@@ -250,7 +249,7 @@ void VmAtelBuff::CallInitMotion() {
 int VmAtelBuff::SetStatusMotion(GAME_STATUS oldstatus) {
   if (!ResFlag || !actp) return 1;
   const bool character = type <= 2;
-  if (isFishing(oldstatus) && !(type >= 3 && type <= 5)) {
+  if (IsFishingStatus(oldstatus) && !(type >= 3 && type <= 5)) {
     static constexpr u32 kFishing[7] = {AtelMotionId("fsh0"), AtelMotionId("fsh1"), AtelMotionId("fsh2"),
                                         AtelMotionId("fsh3"), AtelMotionId("fsh4"), AtelMotionId("fsh5"),
                                         AtelMotionId("fsh6")};

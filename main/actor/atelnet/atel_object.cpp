@@ -52,7 +52,6 @@ void placeActor(VmActor* a, const float* p, const float* d) { AtelPlaceActor(a, 
 // The actor when it is still in the actor list (the zone's close deletes every actor).
 VmActor* living(VmActor* a) { return a && AtelActorListed(a) ? a : nullptr; }
 
-bool isFishing(GAME_STATUS s) { return s == G_NOR_FISHING || (s >= G_NOR_FISHING1 && s <= G_NOR_FISHING6); }
 
 // Whether the actor is a figure whose motion files are all read.
 bool motionsRead(VmActor* a) {
@@ -189,7 +188,7 @@ bool VmAtelBuff::ObjectNew() {
 
   // The mount or the fishing rod the status calls for.
   const bool mount = game_status == G_NOR_PLOOVER;
-  const bool fishing = isFishing(game_status);
+  const bool fishing = IsFishingStatus(game_status);
   if ((mount || fishing) && !SubResFlag && motionsRead(actp)) {
     VmSkeletonActor* s = AtelSkeletonOf(actp);
     SUBACTOR_STATUS status = kFishingRod;

@@ -42,7 +42,7 @@ bool holdsEffect(u16 effect) {
 }
 
 bool fishingOrMaking(GAME_STATUS s) {
-  return s == G_NOR_FISHING || (s >= G_NOR_FISHING1 && s <= G_NOR_FISHING6) || s == G_NOR_ITEMMAKE;
+  return IsFishingStatus(s) || s == G_NOR_ITEMMAKE;
 }
 
 // Extended motions that hold a player in place.
