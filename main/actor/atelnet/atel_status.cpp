@@ -5,6 +5,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/menus/ob_menu_ability.h"
 #include "main/net/game_cli/gc_zone.h"
+#include "main/net/game_cli/gc_zone_records.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/windows/delivery.h"
 
@@ -15,8 +16,6 @@ char (*CliStatusCallPtr)() = nullptr;
 float StatusOffset1[4] = {}, StatusOffset2[4] = {}, StatusOffset3[4] = {}, StatusOffset4[4] = {};
 
 namespace {
-
-constexpr u32 bits(u32 word, unsigned first, unsigned count) { return (word >> first) & ((1u << count) - 1u); }
 
 constexpr int kGrapNum = 9;
 
@@ -83,46 +82,46 @@ char RecvServerStatus(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     CliStatus[i] = v == 0xFF ? kCliStatusNone : v;
   }
   const u32 f0 = le::load32(r + kFlags0);
-  b->hideflag = bits(f0, 0, 1);
-  b->sleepflag = bits(f0, 1, 1);
-  b->groundflag = bits(f0, 2, 1);
-  b->CliPosInitFlag = bits(f0, 3, 1);
-  b->LfgFlag = bits(f0, 4, 1);
-  b->AnonymousFlag = bits(f0, 5, 1);
-  b->YellFlag = bits(f0, 6, 1);
-  b->AwayFlag = bits(f0, 7, 1);
-  b->Gender = bits(f0, 8, 1);
-  b->NpcStat = bits(f0, 9, 2);  // the own character is no monster: its MonStat is a player's state
-  b->GraphSize = bits(f0, 11, 2);
-  b->PlooverIndex = bits(f0, 13, 3);
-  b->HpMax = static_cast<u8>(bits(f0, 16, 8));
-  b->OrbilaneFlag = bits(f0, 24, 1);
-  b->ChimelinkFlag = bits(f0, 25, 1);
+  b->hideflag = gcBits(f0, 0, 1);
+  b->sleepflag = gcBits(f0, 1, 1);
+  b->groundflag = gcBits(f0, 2, 1);
+  b->CliPosInitFlag = gcBits(f0, 3, 1);
+  b->LfgFlag = gcBits(f0, 4, 1);
+  b->AnonymousFlag = gcBits(f0, 5, 1);
+  b->YellFlag = gcBits(f0, 6, 1);
+  b->AwayFlag = gcBits(f0, 7, 1);
+  b->Gender = gcBits(f0, 8, 1);
+  b->NpcStat = gcBits(f0, 9, 2);  // the own character is no monster: its MonStat is a player's state
+  b->GraphSize = gcBits(f0, 11, 2);
+  b->PlooverIndex = gcBits(f0, 13, 3);
+  b->HpMax = static_cast<u8>(gcBits(f0, 16, 8));
+  b->OrbilaneFlag = gcBits(f0, 24, 1);
+  b->ChimelinkFlag = gcBits(f0, 25, 1);
   if (b->ChimelinkFlag) CallClMotd();
-  b->LinkDeadFlag = bits(f0, 26, 1);
-  b->TargetCurFlag = bits(f0, 27, 1);
-  b->TalkUcoffFlag = bits(f0, 28, 1);
-  b->GmLevel = bits(f0, 29, 3);
+  b->LinkDeadFlag = gcBits(f0, 26, 1);
+  b->TargetCurFlag = gcBits(f0, 27, 1);
+  b->TalkUcoffFlag = gcBits(f0, 28, 1);
+  b->GmLevel = gcBits(f0, 29, 3);
   const u32 sp = le::load32(r + kSpeedWord);
-  b->MoveSpeed = static_cast<float>(bits(sp, 0, 12)) / 10.0f;
-  b->HackmoveFlag = bits(sp, 12, 1);
-  b->FreezeFlag = bits(sp, 13, 1);
-  b->GMInvisFlag = bits(sp, 14, 1);
-  b->InvisFlag = bits(sp, 15, 1);
-  b->PvPFlag = bits(sp, 16, 1);
-  b->BazaarFlag = bits(sp, 29, 1);
-  b->CharmFlag = bits(sp, 30, 1);
-  b->GmIconFlag = bits(sp, 31, 1);
+  b->MoveSpeed = static_cast<float>(gcBits(sp, 0, 12)) / 10.0f;
+  b->HackmoveFlag = gcBits(sp, 12, 1);
+  b->FreezeFlag = gcBits(sp, 13, 1);
+  b->GMInvisFlag = gcBits(sp, 14, 1);
+  b->InvisFlag = gcBits(sp, 15, 1);
+  b->PvPFlag = gcBits(sp, 16, 1);
+  b->BazaarFlag = gcBits(sp, 29, 1);
+  b->CharmFlag = gcBits(sp, 30, 1);
+  b->GmIconFlag = gcBits(sp, 31, 1);
   b->server_statsu = static_cast<GAME_STATUS>(r[kServerStatus]);
   b->NameIconColor = (static_cast<u32>(r[kB]) << 16) + (static_cast<u32>(r[kG]) << 8) + r[kR];
   const u32 f2 = le::load32(r + kFlags2);
-  b->NamedFlag = bits(f2, 0, 1);
-  b->SingleFlag = bits(f2, 1, 1);
-  b->AutoPartyFlag = bits(f2, 2, 1);
+  b->NamedFlag = gcBits(f2, 0, 1);
+  b->SingleFlag = gcBits(f2, 1, 1);
+  b->AutoPartyFlag = gcBits(f2, 2, 1);
   // Kept as sent: every reader looks the pet up through AtelBuffAt.
-  b->PetIndex = static_cast<u16>(bits(f2, 3, 16));
-  b->MotStopFlag = bits(f2, 19, 1);
-  b->CliPriorityFlag = bits(f2, 20, 1);
+  b->PetIndex = static_cast<u16>(gcBits(f2, 3, 16));
+  b->MotStopFlag = gcBits(f2, 19, 1);
+  b->CliPriorityFlag = gcBits(f2, 20, 1);
   return 1;
 }
 
