@@ -9,5 +9,5 @@ class CDuPost {
  private:
   bool m_open = false;
 };
-// Null while no post window exists (nothing makes one yet).
+// The start-up's window set (RoInit) makes it; null before.
 extern CDuPost* g_pDuPost;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/windows/delivery.h"
+#include "main/windows/post.h"
 
 RoMyroom* g_pRoMyroom = nullptr;
 RoMyroom2* g_pRoMyroom2 = nullptr;
@@ -17,6 +18,7 @@ namespace {
 RoWndYesno g_yesno;
 RoWndYesno g_resYesno;
 CDuDelivery g_delivery;
+CDuPost g_post;
 RoWndPartyList g_partyList;
 }  // namespace
 RoWndYesno* g_pRoWndYesno = nullptr;
@@ -31,6 +33,8 @@ void RoInit() {
   g_pRoWndResYesno = &g_resYesno;
   g_delivery = CDuDelivery{};
   g_pDuDelivery = &g_delivery;
+  g_post = CDuPost{};
+  g_pDuPost = &g_post;
   g_partyList = RoWndPartyList{};
   g_pRoWndPartyList = &g_partyList;
 }
