@@ -1,14 +1,16 @@
 // The zone server's records about the player's own character as the zone connection hands
 // them to the zone session, with frames of the knock-out block and of fishing between them:
-// items until the input ends, each a selector byte; selectors 0 to 8 (modulo 10) are a record
+// items until the input ends, each a selector byte; selectors 0 to 9 (modulo 11) are a record
 // of the client status (97), its second half (98), the server status (55), the equipment list
 // (81), the delivery box (93), the scenario items (85), a mission part (86), a game master's
-// item list (183) or the region-control standings (94), followed by a length byte (Size2,
-// raised to the command's least length as the receiver does, at most 65) and the bytes after
-// the header (zeros past the input), in a buffer of exactly its length; selector 9 is a frame:
+// item list (183), the region-control standings (94) or an offer to the knocked-out character
+// (249), followed by a length byte (Size2, raised to the command's least length as the receiver
+// does, at most 65) and the bytes after the header (zeros past the input), in a buffer of
+// exactly its length; selector 10 is a frame:
 // a status byte, an offer byte (resTask) and a byte of the player's doings (bit 0 answers the
 // raise dialog, bit 1 the shared one, bit 2 yes, bit 3 confirms the return, bits 4-5 the event
-// message state). Whatever the records say: every handler answers 0 or 1, status slots hold a
+// message state). Whatever the records say: every handler answers 0 or 1, an offer record's
+// kind is the pending offer until a frame takes it, status slots hold a
 // status byte or 0xFFFF, the mission bits stay within their 18, the knock-out and fishing steps
 // stay among their states, every request queued has its record's length, and the game
 // master's list names end within their 16 bytes.
@@ -16,9 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_dead.h"
 #include "main/actor/atelnet/atel_fishing.h"
+#include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_mission.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/event/event_mess.h"
@@ -35,11 +39,15 @@
 
 namespace {
 
+namespace le = console::le;
+
 constexpr u16 kOwnIndex = 0x123;
 constexpr u32 kOwnUnique = 0x401;
-constexpr unsigned kCommands[9] = {GP_SERV_COMMAND_CLISTATUS, GP_SERV_COMMAND_CLISTATUS2, GP_SERV_COMMAND_SERVERSTATUS,
-                                   GP_SERV_COMMAND_GRAP_LIST, GP_SERV_COMMAND_AUCTIONHOUSE, GP_SERV_COMMAND_SCENARIOITEM,
-                                   GP_SERV_COMMAND_MISSION, GP_SERV_COMMAND_GMSCITEM, GP_SERV_COMMAND_CONQUEST};
+constexpr unsigned kCommands[10] = {GP_SERV_COMMAND_CLISTATUS,    GP_SERV_COMMAND_CLISTATUS2,
+                                    GP_SERV_COMMAND_SERVERSTATUS, GP_SERV_COMMAND_GRAP_LIST,
+                                    GP_SERV_COMMAND_AUCTIONHOUSE, GP_SERV_COMMAND_SCENARIOITEM,
+                                    GP_SERV_COMMAND_MISSION,      GP_SERV_COMMAND_GMSCITEM,
+                                    GP_SERV_COMMAND_CONQUEST,     GP_SERV_COMMAND_RES};
 
 char noteCall() { return 1; }
 void noteVoid() {}
@@ -55,6 +63,7 @@ char deliver(unsigned command, GP_GAME* g) {
     case GP_SERV_COMMAND_SCENARIOITEM: return RecvScenarioItem(nullptr, nullptr, g);
     case GP_SERV_COMMAND_MISSION: return RecvMissionItem(nullptr, nullptr, g);
     case GP_SERV_COMMAND_GMSCITEM: return RecvGmScitem(nullptr, nullptr, g);
+    case GP_SERV_COMMAND_RES: return RecvServRes(nullptr, nullptr, g);
     default: return RecvConquest(nullptr, nullptr, g);
   }
 }
@@ -123,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int items = 0;
     while (!in.empty() && items < 256) {
       ++items;
-      const u8 selector = in.byte() % 10;
-      if (selector == 9) {
+      const u8 selector = in.byte() % 11;
+      if (selector == 10) {
         const u8 status = in.byte(), offer = in.byte(), doings = in.byte();
         frame(own, status, offer, doings);
       } else {
@@ -132,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const fuzz::ServerRecord r = fuzz::serverRecord(in, command);
         const char taken = deliver(command, r.game);
         if (taken != 0 && taken != 1) fuzz::fail("command %u answered %d", command, taken);
+        if (command == GP_SERV_COMMAND_RES && static_cast<u32>(resTask) != le::load16(r.bytes.get() + res_rec::kType))
+          fuzz::fail("offer record of kind %u left offer %d", le::load16(r.bytes.get() + res_rec::kType),
+                     static_cast<int>(resTask));
       }
       checkState();
       gcZoneSendQueFlush(

@@ -1093,7 +1093,10 @@ void zoneSeeds() {
                   "at 800 event EventNum=2 String0=abc\nat 900 event EventNum=3 num=1,2,-3\n"
                   "at 1000 wpos x=1 y=2 z=3 UniqueNo=1 ActIndex=1024 Mode=5 dir=7\n"
                   "at 1100 packetcontrol 200\nat 1200 raw 93\nat 1300 raw 84 0100000002\n"
-                  "at 1400 motd \"Later\"\nat 3500 logout 2 127.0.0.1:54100\n"));
+                  "at 1400 motd \"Later\"\nat 3500 logout 2 127.0.0.1:54100\n"
+                  "fishing 38 40 0\non GAMEOK serverstatus server_status=6 Speed=45 InvisFlag=1\n"
+                  "at 1500 res UniqueNo=0x01000010 ActIndex=16 type=1\non GAMEOK mission Port=0xFFFF Data=0,0,3\n"
+                  "at 1600 scenarioitem GetItemFlag=1,2 LookItemFlag=3\n"));
   put("zone_scenario", "faults",
       std::string("fault drop 20% times 4\non LOGIN fault duplicate times 2\nat 300 fault reorder 2 times 1\n"
                   "at 500 fault corrupt head times 1\nat 600 fault corrupt body times 1\n"
@@ -1145,7 +1148,7 @@ Bytes ownRecord(std::uint8_t selector, std::uint8_t size2, Bytes body) {
   body.resize(4 * size2 - 4, 0);
   return cat({{selector, size2}, body});
 }
-Bytes ownFrame(std::uint8_t status, std::uint8_t offer, std::uint8_t doings) { return {9, status, offer, doings}; }
+Bytes ownFrame(std::uint8_t status, std::uint8_t offer, std::uint8_t doings) { return {10, status, offer, doings}; }
 
 void ownRecordSeeds() {
   Bytes cliStatus = cat({u32le(1500), u32le(300), {3, 75, 6, 37}, u16le(0xFFFF), u16le(9000)});
@@ -1157,6 +1160,10 @@ void ownRecordSeeds() {
   put("own_records", "knocked-out-raise",
       cat({ownFrame(2, 0, 0), ownFrame(2, 0, 8), ownFrame(2, 0, 0), ownFrame(2, 1, 0), ownFrame(2, 1, 1 | 4),
            ownFrame(2, 0, 0), ownFrame(2, 2, 0), ownFrame(2, 2, 2), ownFrame(0, 1, 0), ownFrame(0, 0, 0)}));
+  // The offer arriving as the server's record while the character is down, then standing up.
+  put("own_records", "offer-record",
+      cat({ownFrame(2, 0, 0), ownRecord(9, 3, cat({u32le(0x01000010), u16le(0x10), u16le(1)})), ownFrame(2, 1, 0),
+           ownFrame(0, 1, 0), ownFrame(0, 0, 0), ownRecord(9, 3, cat({u32le(7), u16le(0x700), u16le(0xFFFF)}))}));
   put("own_records", "fishing",
       cat({ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(6, 0, 0), ownFrame(38, 0, 0x10),
            ownFrame(38, 0, 0), ownFrame(38, 0, 0x00), ownFrame(40, 0, 0), ownFrame(40, 0, 0), ownFrame(0, 0, 0)}));
