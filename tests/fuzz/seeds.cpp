@@ -1108,6 +1108,38 @@ void zoneSeeds() {
                   "at 2100 fault oversize count\nat 2200 fault off\n"));
 }
 
+// Client requests to the zone peer: a selector (an index of the target's answered commands,
+// the top bit ending the datagram), the words after the header and those words.
+Bytes peerRequest(std::uint8_t selector, const Bytes& body) {
+  Bytes b = body;
+  b.resize((b.size() + 3) & ~std::size_t{3}, 0);
+  return cat({{static_cast<std::uint8_t>(selector | 0x80), static_cast<std::uint8_t>(b.size() / 4)}, b});
+}
+
+void zonePeerRequestSeeds() {
+  auto f32 = [](float v) {
+    std::uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return u32le(w);
+  };
+  auto fishing = [](std::uint8_t mode) { return cat({u32le(1), u32le(0), {0x00, 0x04, mode, 0}}); };
+  put("zone_peer_requests", "requests",
+      cat({peerRequest(7, cat({f32(16), f32(0), f32(-24), {0, 0, 2, 0, 192, 4, 0, 0}})),
+           peerRequest(4, {0x01, 0x04, 0, 0}), peerRequest(5, Bytes(16, 0)), peerRequest(6, {}),
+           peerRequest(8, cat({u32le(1), {0x00, 0x04, 13, 0}, u32le(1)})), peerRequest(9, fishing(2)),
+           peerRequest(9, fishing(3)), peerRequest(9, fishing(4)), peerRequest(9, fishing(5)),
+           peerRequest(10, cat({u32le(1), Bytes(64, 0x5A), {0x00, 0x04, 0, 0}})), peerRequest(11, {}),
+           peerRequest(12, cat({{1, 0, 0, 0}, Bytes(16, 0)})), peerRequest(12, cat({{3, 0, 2, 0}, Bytes(16, 0)})),
+           peerRequest(16, Bytes(24, 0x41)), peerRequest(14, cat({u32le(0x01000010), u32le(0x2A), {16, 0, 0, 0, 1, 0, 0, 0}})),
+           peerRequest(15, Bytes(28, 0)), peerRequest(13, Bytes(16, 0)), peerRequest(1, cat({u32le(101), Bytes(16, 0), {1, 0, 0, 0}})),
+           peerRequest(2, {})}));
+  // Every request too short for its record, several to a datagram, and commands the peer has no
+  // answer for.
+  Bytes shortOnes;
+  for (std::uint8_t i = 0; i < 17; ++i) shortOnes = cat({shortOnes, Bytes{i, 0}});
+  put("zone_peer_requests", "short", cat({shortOnes, Bytes{40, 1, 1, 2, 3, 4}, Bytes{0xFF, 2, 9, 9, 9, 9, 9, 9, 9, 9}}));
+}
+
 // Character records, each a selector (0 CHAR_PC, 1 CHAR_NPC, 2 CHAR_DEL), Size2 and the bytes
 // after the header: the position header (unique number, index, update flags, heading,
 // position, the move-time word, speeds, status words), then the kind's own fields.
@@ -1231,6 +1263,7 @@ int main(int argc, char** argv) {
   vu1Seeds();
   overlaySeeds();
   zoneSeeds();
+  zonePeerRequestSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
   ownRecordSeeds();

@@ -11,6 +11,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "peers/zone/zone_peer.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/fuzz/zone_peer_client.h"
 
 namespace {
 
@@ -22,80 +23,10 @@ void checkRecord(const Bytes& r, const char* what) {
   if (4u * (r[1] >> 1) != r.size()) fuzz::fail("a %s record whose Size2 is not its length", what);
 }
 
-// The client's side of one datagram: plain with the log-in request before it is answered,
-// else enciphered with the session's certificate.
-Bytes datagram(u16 cnt, u16 ack, std::uint32_t ms, const Bytes& login, const EN_ACV* acv, const std::int32_t* cert,
-               const HuffmanTable& table) {
-  Bytes plain(28, 0);
-  GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(plain.data());
-  h->SetMyCnt(cnt);
-  h->SetYouCnt(ack);
-  h->SetntTime(ms % 1000);
-  h->SetGameTime(1000000 + ms / 1000);
-  Bytes sub = login;
-  if (acv) {
-    h->SetPacketFlag(1);
-    h->SetMyCertificate(0, cert[0]);
-    h->SetMyCertificate(1, cert[1]);
-    sub.assign(12, 0);  // a GAMEOK, so that the triggers on it run too
-    le::store16(sub.data(), static_cast<u16>(GP_CLI_COMMAND_GAMEOK | 3u << 9));
-  }
-  le::store16(&sub[2], cnt);
-  plain.insert(plain.end(), sub.begin(), sub.end());
-  Bytes out(1400);
-  const int n = enAcvSet(out.data(), 1400, acv, plain.data(), static_cast<unsigned>(plain.size()), &table);
-  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
-
 void play(const peers::ZoneScenario& s) {
-  static HuffmanTable table;
-  static HuffmanTree tree;
-  static bool made = [] {
-    newHuffmanTable(&table, sizeof table);
-    newHuffmanTree(&tree, sizeof tree);
-    return true;
-  }();
-  (void)made;
   peers::PeerHost host;  // not started: the target calls the peer itself
   peers::ZonePeer peer(host, s);
-  EN_ACV acv;
-  u8 key[17] = {};
-  std::memcpy(key, s.key.data(), 16);
-  enAcvCreate(&acv, key);
-  Bytes login(92, 0);
-  le::store16(login.data(), static_cast<u16>(GP_CLI_COMMAND_LOGIN | 23u << 9));
-  le::store32(&login[12], 1);
-  std::memcpy(&login[49], "Sample01", 8);
-  createLoginTicket(&login[64], 16, &login[49], 15, acv.sPass, 16);
-  unsigned sum = 0;
-  for (int i = 8; i < 92; ++i) sum += login[i];
-  login[4] = static_cast<u8>(sum);
-
-  bool in = false;
-  std::int32_t cert[2] = {};
-  u16 cnt = 1, you = 0;
-  for (std::uint32_t ms = 0; ms <= 4000; ms += 100, ++cnt) {
-    const Bytes d = datagram(cnt, you, ms, login, in ? &acv : nullptr, cert, table);
-    if (d.empty()) fuzz::fail("the target's own datagram does not code");
-    peer.onDatagram(40000, d.data(), d.size(), [&](std::vector<u8> b) {
-      if (b.size() > 1400) fuzz::fail("a datagram of %zu bytes from the peer", b.size());
-      std::vector<u8> text(10000);
-      const int n = enAcvGet(text.data(), 10000, &acv, &tree, b.data(), static_cast<unsigned>(b.size()));
-      if (n < 28) return;  // a fault spoilt it
-      you = GP_GAME_PACKET_HEAD::at(text.data())->MyCnt();
-      for (std::size_t at = 28; at + 4 <= static_cast<std::size_t>(n);) {
-        const unsigned size = 4u * (text[at + 1] >> 1);
-        if (size == 0 || at + size > static_cast<std::size_t>(n)) break;
-        if ((le::load16(&text[at]) & 0x1FF) == GP_SERV_COMMAND_LOGIN && !in && le::load16(&text[at + 8]) < 1792) {
-          in = true;
-          cert[0] = static_cast<std::int32_t>(le::load32(&text[at + 148]));
-          cert[1] = static_cast<std::int32_t>(le::load32(&text[at + 152]));
-        }
-        at += size;
-      }
-    });
-  }
+  fuzz::playZoneClient(peer, s, 4000, [](u16) { return Bytes(); });  // a GAMEOK a datagram, so that its triggers run
 }
 
 }  // namespace
