@@ -59,32 +59,46 @@ int count(const std::vector<std::string>& t, const std::string& what) {
   return n;
 }
 
+// A staying sample run of `fields` fields into the zone with the input script `input` (none
+// when empty) and the scenario lines `script`: the transcript's lines and the program's log.
+struct Visit {
+  std::vector<std::string> t;
+  std::string text, log;
+};
+
+Visit run(const char* name, int fields, const std::string& input, const std::string& script) {
+  Visit v;
+  const fs::path dir = testtemp::path(name);
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(fields)};
+  if (!input.empty()) {
+    std::ofstream(dir / "input.txt") << input;
+    args.insert(args.end(), {"--input", (dir / "input.txt").string()});
+  }
+  const e2e::Outcome o = e2e::runOnSample(root, args, dir / "transcript.txt", e2e::ZoneScript::stay, script);
+  EXPECT_EQ(o.status, 0) << o.output;
+  v.text = e2e::readText(dir / "transcript.txt");
+  v.t = lines(v.text);
+  v.log = e2e::readText(dir / "log.txt");
+  return v;
+}
+
 // The staying sample run: the stick pushed forward for 90 fields once the opening event is
 // over (the character walks from its start point towards the house, +z), then the server warps
 // it along the bank, knocks it out with the guide's raise offer and raises it itself.
 TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOffer) {
-  const fs::path dir = testtemp::path("e2e_own_char");
-  fs::remove_all(dir);
-  const fs::path root = dir / "root";
-  std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  {
-    std::ofstream input(dir / "input.txt");
-    input << "at 0 plug\nat " << e2e::zoneAt(200) << " stick left 128 0\nat " << e2e::zoneAt(290)
-          << " stick left 128 128\n";
-  }
-  const std::string script =
-      "at 7000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192\n"
-      "at 7800 serverstatus server_status=2\n"
-      "at 7800 res UniqueNo=0x01000010 ActIndex=0x10 type=1\n"
-      "at 8600 serverstatus server_status=0\n";
-  const e2e::Outcome o =
-      e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--input", (dir / "input.txt").string(), "--frames",
-                              e2e::zoneAt(560)},
-                       dir / "transcript.txt", e2e::ZoneScript::stay, script);
-  ASSERT_EQ(o.status, 0) << o.output;
-  const std::string text = e2e::readText(dir / "transcript.txt");
-  const std::vector<std::string> t = lines(text);
+  const Visit v = run("e2e_own_char", 560,
+                      "at 0 plug\nat " + e2e::zoneAt(200) + " stick left 128 0\nat " + e2e::zoneAt(290) +
+                          " stick left 128 128\n",
+                      "at 7000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192\n"
+                      "at 7800 serverstatus server_status=2\n"
+                      "at 7800 res UniqueNo=0x01000010 ActIndex=0x10 type=1\n"
+                      "at 8600 serverstatus server_status=0\n");
+  const std::vector<std::string>& t = v.t;
+  const std::string& text = v.text;
 
   // One status request at zone start, answered by the status's two halves.
   const std::size_t request = find(t, "zone#1 <- CLISTATUS");
@@ -114,7 +128,7 @@ TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOf
   // The report after the warp carries the warp's place, where the character now stands (the
   // log's last "own:" note).
   ASSERT_FALSE(after.empty()) << text;
-  const std::vector<e2e::OwnLine> own = e2e::ownLines(e2e::readText(dir / "log.txt"));
+  const std::vector<e2e::OwnLine> own = e2e::ownLines(v.log);
   ASSERT_FALSE(own.empty());
   EXPECT_NEAR(own.back().x, 18.0f, 0.01f);
   EXPECT_NEAR(own.back().z, -21.0f, 0.01f);
@@ -141,17 +155,9 @@ TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOf
 // gets one on the line (38); with no prompt up it stops at once (reaction time 0) and gets the
 // first ending (39), whose motion has played when it reports the end and stands again (0).
 TEST(OwnCharacter, FishesThroughTheBiteCheckTheStopAndTheEnd) {
-  const fs::path dir = testtemp::path("e2e_own_fishing");
-  fs::remove_all(dir);
-  const fs::path root = dir / "root";
-  std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const e2e::Outcome o =
-      e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(2450)},
-                       dir / "transcript.txt", e2e::ZoneScript::stay, "at 4000 serverstatus server_status=6\n");
-  ASSERT_EQ(o.status, 0) << o.output;
-  const std::string text = e2e::readText(dir / "transcript.txt");
-  const std::vector<std::string> t = lines(text);
+  const Visit v = run("e2e_own_fishing", 2450, "", "at 4000 serverstatus server_status=6\n");
+  const std::vector<std::string>& t = v.t;
+  const std::string& text = v.text;
   const std::size_t cast = find(t, "-> SERVERSTATUS server_status=6");
   const std::size_t bite = find(t, "<- FISHING mode=2 para=0", cast);
   const std::size_t hooked = find(t, "-> SERVERSTATUS server_status=38", bite);
