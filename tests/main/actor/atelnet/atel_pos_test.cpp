@@ -463,19 +463,18 @@ struct FadeWorld : OwnWorld {
     actor = new VmSkeletonActor(0u);
     own->actp = actor;
     own->ResFlag = 1;
+    resetFades();
     CommandRdyFlag = 1;
-    CliZoneFadeOutFlag = CliZoneFadeInFlag = 0;
-    ZoneChgReqFlag = 0;
-    ZoneChgId = -1;
-    ZoneChgMode = 0;
-    EffectFadeFlag = 0;
-    LiftReadFlag = 0;
     EventExecFlag = 0;
-    CliEventUcFlag = 0;
-    app.app_phase = APP_ZONEIN;
   }
   ~FadeWorld() {
+    resetFades();
     CommandRdyFlag = 0;
+    qedb.camera_man = nullptr;
+    forgetTasks();
+  }
+  // No fade, no zone change asked for, the zone's phase.
+  static void resetFades() {
     CliZoneFadeOutFlag = CliZoneFadeInFlag = 0;
     ZoneChgReqFlag = 0;
     ZoneChgId = -1;
@@ -484,8 +483,6 @@ struct FadeWorld : OwnWorld {
     LiftReadFlag = 0;
     CliEventUcFlag = 0;
     app.app_phase = APP_ZONEIN;
-    qedb.camera_man = nullptr;
-    forgetTasks();
   }
   // The volume changes, the fades' loads and schedules lived in this run's heaps.
   static void forgetTasks() {
