@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/core/char_id.h"
 #include "main/ui/keys.h"
 
 class VmActor;
@@ -17,6 +18,28 @@ class CDuInputCtrl {
   VmActor* GetTargetACTORwithCheck() { return nullptr; }
   // Forgets an actor that is being deleted as the main or previous target.
   void ReleaseActor(VmActor*) {}
+  // Whether a target is held. Minimal until targeting is built: the character last given to
+  // SetTarget is kept (m_Target) until ClearTarget, and nothing is drawn or looked at.
+  char HaveTarget() const { return m_HaveTarget; }
+  // Makes the character the player's target; `mode` 1 for a target another character gave
+  // (assist), 0 otherwise.
+  void SetTarget(const CHAR_ID& id, int mode) {
+    m_Target = id;
+    m_TargetMode = mode;
+    m_HaveTarget = 1;
+  }
+  void ClearTarget() {
+    m_Target = CHAR_ID{};
+    m_HaveTarget = 0;
+  }
+  // Tells the server the player looks at the new target (the automatic notice). Minimal until
+  // targeting is built: counted in m_NoticeCount.
+  void SetNotice() { ++m_NoticeCount; }
+  CHAR_ID m_Target{};
+  int m_TargetMode = 0;
+  char m_HaveTarget = 0;
+  char m_IsAutoNotice = 0;  // the player's automatic notice of a new target is on
+  int m_NoticeCount = 0;
   // Stores `fn` as the receiver of key events of `kind` (0 to 3; 2 walk on, 3 walk off) and
   // returns 1; 0 for another kind.
   int KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32));

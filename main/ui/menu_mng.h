@@ -48,6 +48,7 @@ class CDuMenuPrimitive {
 };
 
 class CDuQueryWindow;
+class CDuGMTellWindow;
 
 class CDuMenuMng {
  public:
@@ -72,6 +73,16 @@ class CDuMenuMng {
   // that CreateQueryWindow made (others are ignored).
   static CDuQueryWindow* CreateQueryWindow();
   static void DestroyQueryWindow(CDuQueryWindow* window);
+  // The game master's question window, listed with the choice windows; DestroyGMTellWindow
+  // closes and frees one that CreateGMTellWindow made.
+  static CDuGMTellWindow* CreateGMTellWindow();
+  static void DestroyGMTellWindow(CDuGMTellWindow* window);
+  // Whether an open window has the property bits. Minimal until the window table is built: the
+  // registered windows carry none (false).
+  bool IsPropertyWindow(u32 bits) const {
+    (void)bits;
+    return false;
+  }
   void OnCalc();  // the step of every open window
   void OnDraw();  // the drawing of every open window
 

@@ -37,3 +37,11 @@ void CDuMenuMng::DestroyQueryWindow(CDuQueryWindow* window) {
   g_open.erase(it);
   delete window;
 }
+
+CDuGMTellWindow* CDuMenuMng::CreateGMTellWindow() {
+  auto* w = new CDuGMTellWindow;
+  g_open.push_back(w);
+  return w;
+}
+
+void CDuMenuMng::DestroyGMTellWindow(CDuGMTellWindow* window) { DestroyQueryWindow(window); }

@@ -9,6 +9,7 @@
 
 class CDuQueryWindow {
  public:
+  virtual ~CDuQueryWindow() = default;
   static constexpr int kUndecided = 0;
   static constexpr int kCancelled = 255;
 
@@ -41,6 +42,10 @@ class CDuQueryWindow {
   int cursol_ = -1;
   int result_ = kUndecided;
 };
+
+// The game master's question window ("menu    gmtell  "): a choice window whose question is
+// the tell's title and whose choices are its answers.
+class CDuGMTellWindow final : public CDuQueryWindow {};
 
 // The open choice windows, oldest first (what the window manager's table would list).
 const std::vector<CDuQueryWindow*>& OpenQueryWindows();

@@ -2,6 +2,8 @@
 #include "main/net/game_cli/gc_modules.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 char gcItemInit() { return 1; }
 char gcEquipInit() { return 1; }
@@ -52,6 +54,41 @@ char gcChatEnd() { return 1; }
 char gcConfEnd() { return 1; }
 
 char gcCheckBlackID(u32) { return 0; }
+
+namespace {
+std::vector<std::string> g_blackNames;
+std::string g_chatName, g_chatText;
+int g_chatKind = 0;
+bool g_hasChat = false;
+}  // namespace
+
+char gcCheckBlack(const char* name) {
+  if (!name) return 0;
+  for (const std::string& n : g_blackNames)
+    if (n == name) return 1;
+  return 0;
+}
+
+void gcBlackNamesSet(const char* const* names, int count) {
+  g_blackNames.clear();
+  for (int i = 0; names && i < count; ++i)
+    if (names[i]) g_blackNames.emplace_back(names[i]);
+}
+
+char gcChatNameSend(const char* name, int kind, const char* text) {
+  g_chatName = name ? name : "";
+  g_chatText = text ? text : "";
+  g_chatKind = kind;
+  g_hasChat = true;
+  return 1;
+}
+
+const char* gcChatNameSendLast(const char** text, int* kind) {
+  if (!g_hasChat) return nullptr;
+  if (text) *text = g_chatText.c_str();
+  if (kind) *kind = g_chatKind;
+  return g_chatName.c_str();
+}
 
 namespace {
 char g_gmCommand[256] = {};

@@ -58,6 +58,14 @@ char gcConfEnd();
 // 1 when the character with the unique number is on the ignore list (minimal until built: no
 // one is).
 char gcCheckBlackID(u32 UniqueNo);
+// The same by name: 1 listed, 0 not listed, 2 while the list has not arrived (minimal until the
+// black list is built: the names gcBlackNamesSet gives are listed, no one else; never 2).
+char gcCheckBlack(const char* name);
+void gcBlackNamesSet(const char* const* names, int count);
+// Sends a chat line by name (kind 3: a tell). Minimal until chat is built: the latest is kept
+// and gcChatNameSendLast reads it back (name and text; null before any); 1.
+char gcChatNameSend(const char* name, int kind, const char* text);
+const char* gcChatNameSendLast(const char** text, int* kind);
 // Queues a GM command line (minimal until built: the latest line is kept, gcGmCommandLast
 // reads it back; null without one).
 char gcGmCommandSet(const char* text);

@@ -15,16 +15,11 @@
 #include "console/ee/types.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/net/engine_net/en_que.h"
+#include "main/core/char_id.h"
 #include "main/net/game_prot/game_prot.h"
 
 struct NT_UDP;
 
-// A character's identity as packets and windows carry it. UniqueNo 0 marks an empty buffer;
-// a UniqueNo whose top byte is 0 is a player character.
-struct CHAR_ID {
-  u32 GuideNo = 0;   // the server's actor index
-  u32 UniqueNo = 0;  // the server's unique number
-};
 
 // The private room's figure and job record (68 bytes as the server sends it): race + 1, face,
 // main job, hair, size + 1, support job, the jobs held, the level per job, the seven
