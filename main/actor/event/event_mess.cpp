@@ -360,14 +360,14 @@ bool runElement(VmAtelMess* m) {
 }  // namespace
 
 VmAtelMess* EventMessDecodePut(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, u8 gs,
-                               u8 type) {
-  return EventMessDecodePutMoute(Head, MesPtr, Mesmode, thp, gs, type, 0);
+                               u8 type, u32 MesSize) {
+  return EventMessDecodePutMoute(Head, MesPtr, Mesmode, thp, gs, type, 0, MesSize);
 }
 
 VmAtelMess* EventMessDecodePutMoute(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, u8 gs,
-                                    u8 type, u16 MouthIndex) {
+                                    u8 type, u16 MouthIndex, u32 MesSize) {
   if (!MessStart) return nullptr;
-  return new VmAtelMess(Head, MesPtr, Mesmode, thp, 0, gs, type, MouthIndex);
+  return new VmAtelMess(Head, MesPtr, Mesmode, thp, 0, gs, type, MouthIndex, MesSize);
 }
 
 bool EventMessQueueOpen() {

@@ -129,12 +129,13 @@ class VmAtelMess final : public QeElemObject {
 };
 
 // Queues a template behind the head; null (nothing queued) when the queue has no head or the
-// element heap is full. No mouth moves.
+// element heap is full. No mouth moves. MesSize bounds the template's bytes as for VmAtelMess
+// (a template out of a table passes MessTableEntryRoom).
 VmAtelMess* EventMessDecodePut(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, u8 gs,
-                               u8 type);
+                               u8 type, u32 MesSize = kMessTextSize - 1);
 // The same with the character whose mouth moves with the text.
 VmAtelMess* EventMessDecodePutMoute(const u8* Head, const u8* MesPtr, char Mesmode, const DU_DATAHEDDER* thp, u8 gs,
-                                    u8 type, u16 MouthIndex);
+                                    u8 type, u16 MouthIndex, u32 MesSize = kMessTextSize - 1);
 
 // The zone session's use of the queue: the log-in makes the head (false when the element
 // heap cannot), the frame step runs it, the log-out deletes every element and the head.
