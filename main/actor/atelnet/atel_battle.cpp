@@ -304,7 +304,7 @@ char RecvBattleCalc2(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     case 6:
     case 11:
     case 13:
-      if (caster == VmActor::control_actor && EventExecFlag && !(modes & kEventModeOwnActions)) return drop();
+      if (casBuff == AtelBuffAt(LoginActIndex) && EventExecFlag && !(modes & kEventModeOwnActions)) return drop();
       caster->UseMagic(st);
       return 1;
     case 7:
