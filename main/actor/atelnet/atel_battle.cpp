@@ -296,6 +296,8 @@ char RecvBattleCalc2(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   switch (cmd_no) {
     case 1:
     case 2:
+      // Only a figure plays an attack and takes the status; any other actor would drop it.
+      if (!caster->IsKindOf(&VmSkeletonActor::classVmSkeletonActor)) return drop();
       caster->SetAttack(st);
       return 1;
     case 3:
@@ -305,6 +307,7 @@ char RecvBattleCalc2(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     case 11:
     case 13:
       if (casBuff == AtelBuffAt(LoginActIndex) && EventExecFlag && !(modes & kEventModeOwnActions)) return drop();
+      if (!caster->IsKindOf(&VmControlActor::classVmControlActor)) return drop();
       caster->UseMagic(st);
       return 1;
     case 7:

@@ -612,6 +612,37 @@ TEST(BattleResult, TheActionKindChoosesWhatTheCasterPlays) {
   });
 }
 
+// An actor of a class that plays neither attacks nor actions of a status.
+class Plain : public VmActor {
+ public:
+  void SetAction(u32 id, VmActor*, CVmSchStatus* st) override {
+    calls().push_back("plain.SetAction(" + idText(id) + ")");
+    if (st) st->Release();
+  }
+};
+
+TEST(BattleResult, AStatusIsHandedOnlyToAnActorThatPlaysIt) {
+  struct Case {
+    u32 cmd_no;
+    char taken;
+    Calls calls;
+  } cases[] = {{1, 0, {}}, {3, 0, {}}, {13, 0, {}}, {12, 1, {"plain.SetAction(sk01)"}}};
+  inWorld([&](World& w) {
+    VmAtelBuff* door = w.add(0x70, 0x01000770, "Door");
+    delete door->actp;
+    door->actp = new Plain;
+    door->actp->atel_work = door;
+    const int blocks = QeCheckHeap(QeElemMcb::head);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.cmd_no);
+      Rec r = attack(c.cmd_no, Id("sk01"), 0x01000770, kOtherUnique);
+      EXPECT_EQ(RecvBattleCalc2(nullptr, nullptr, r.game()), c.taken);
+      EXPECT_EQ(World::taken(), c.calls);
+      EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "the status was lost";
+    }
+  });
+}
+
 TEST(BattleResult, CastingCallsTheMenusOnlyForThePlayersOwnCasting) {
   struct Case {
     bool own;
