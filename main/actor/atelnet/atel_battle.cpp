@@ -98,7 +98,8 @@ const u8* battleTemplate(u16 n, u32* room) {
   return reinterpret_cast<const u8*>(t);
 }
 
-// Steps 1 to 4 shared by the three schedule orders: the two characters, or false to drop.
+// What the three schedule orders share: both characters named, loaded and not held back by the
+// event modes (the skip flags are each order's own); false to drop.
 bool scheduleParties(const u8* rec, u32 casAt, u32 tarAt, u32 uCasAt, u32 uTarAt, VmAtelBuff** cas,
                      VmAtelBuff** tar) {
   *cas = namedBuff(le::load16(rec + casAt), le::load32(rec + uCasAt));
@@ -145,7 +146,8 @@ QeScheduler* popSchedule(u8 pop) {
   return r && r->IsKindOf(&QeScheduler::classQeScheduler) ? static_cast<QeScheduler*>(r) : nullptr;
 }
 
-// Steps 2 to 5 of the two battle message records, once their characters are known.
+// The line of a battle message record once its characters are known: the decoder's inputs, the
+// filters, the template.
 void battleLine(u16 casIndex, u16 tarIndex, CHAR_ID* cas, CHAR_ID* tar, u32 data, u32 data2, u16 mes, s8 type) {
   MESCASNAMEINDEX = casIndex;
   MESTARNAMEINDEX = tarIndex;
