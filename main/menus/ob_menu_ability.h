@@ -9,3 +9,12 @@ inline constexpr int kAbilityRecastNum = 31;
 void ObMenuAbilitySetRecastTime(const u32* recast);
 // The recast time last handed over for ability slot i (0 outside 0 to 30).
 u32 ObMenuAbilityRecastTime(int i);
+
+// The server reports the player's ability being readied or interrupted (its casting bar
+// closes). Minimal until the ability menu is built: the last call is recorded.
+void ObMenuAbilityUseCallBack(u16 ability);
+void ObMenuAbilityCancelCallBack(u16 ability);
+// The same record as the spell menu's (ob_menu_magic.h).
+struct ObMenuCastRecord;
+const ObMenuCastRecord& ObMenuAbilityCastRecord();
+void ObMenuAbilityCastReset();

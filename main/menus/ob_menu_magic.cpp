@@ -17,3 +17,12 @@ void ObMenuMagicActionReset() {
   g_last = -1;
   g_count = 0;
 }
+
+namespace {
+ObMenuCastRecord g_cast;
+}  // namespace
+
+void ObMenuMagicUseCallBack(u16 spell) { g_cast = {kCastUse, spell, g_cast.count + 1}; }
+void ObMenuMagicCancelCallBack(u16 spell) { g_cast = {kCastCancel, spell, g_cast.count + 1}; }
+const ObMenuCastRecord& ObMenuMagicCastRecord() { return g_cast; }
+void ObMenuMagicCastReset() { g_cast = {}; }

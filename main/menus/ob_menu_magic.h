@@ -2,9 +2,26 @@
 // spell goes on recast. Minimal until the action menus are built: the spell is recorded.
 #pragma once
 
+#include "console/ee/types.h"
+
 void ObMenuMagicActionCallBack(int spell);
 // The last spell reported (-1 before any) and how many were reported.
 int ObMenuMagicLastAction();
 int ObMenuMagicActionCount();
 // Forgets the record (a new console).
 void ObMenuMagicActionReset();
+
+// The server reports the player's spell being cast (its casting bar opens) or interrupted (the
+// bar closes). Minimal until the spell menu is built: the last call is recorded.
+void ObMenuMagicUseCallBack(u16 spell);
+void ObMenuMagicCancelCallBack(u16 spell);
+// What the casting calls recorded: the last call (kCastNone, kCastUse, kCastCancel), its number
+// and how many calls came since the last reset.
+enum ObMenuCastCall : int { kCastNone = 0, kCastUse = 1, kCastCancel = 2 };
+struct ObMenuCastRecord {
+  ObMenuCastCall last = kCastNone;
+  u16 number = 0;
+  int count = 0;
+};
+const ObMenuCastRecord& ObMenuMagicCastRecord();
+void ObMenuMagicCastReset();

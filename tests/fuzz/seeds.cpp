@@ -1237,6 +1237,91 @@ void zoneReceiverSeeds() {
   put("zone_receivers", "short", Bytes{0, 0, 0, 5, 0, 1});
 }
 
+// Schedule orders and battle records among the battle target's six characters (selector, Size2,
+// the bytes after the header), frames (6), scenes (7), the playing actions' messages (8) and
+// results unpacked alone (9, a u16 length).
+Bytes battleRec(std::uint8_t selector, Bytes body) {
+  while ((body.size() + 4) % 4) body.push_back(0);
+  return cat({{selector, static_cast<std::uint8_t>((body.size() + 4) / 4)}, body});
+}
+// The packed result: the first byte unread, then fields from their lowest bit, bytes from theirs.
+struct BattleBits {
+  Bytes b{0};
+  unsigned pos = 0;
+  BattleBits& put(std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i, ++pos) {
+      if (1 + pos / 8 >= b.size()) b.push_back(0);
+      b[1 + pos / 8] |= static_cast<std::uint8_t>(((v >> i) & 1u) << (pos % 8));
+    }
+    return *this;
+  }
+  // One target with `results` results of message `mes` (flagged blocks when asked).
+  BattleBits& target(std::uint32_t uid, int results, unsigned mes, bool blocks) {
+    put(uid, 32).put(results, 4);
+    for (int r = 0; r < results; ++r) {
+      put(0, 2).put(1, 2).put(5, 10).put(0, 4).put(3, 5).put(40 + r, 16).put(mes, 9).put(0x10, 32);
+      put(blocks, 1);
+      if (blocks) put(2, 6).put(1, 4).put(12, 14).put(6, 9);
+      put(blocks, 1);
+      if (blocks) put(3, 6).put(2, 4).put(7, 14).put(1, 9);
+    }
+    return *this;
+  }
+};
+Bytes battleAction(std::uint32_t caster, unsigned cmd_no, std::uint32_t cmd_arg, std::uint32_t target, unsigned mes,
+                   bool blocks) {
+  BattleBits bits;
+  bits.put(caster, 32).put(1, 6).put(0, 4).put(cmd_no, 4).put(cmd_arg, 32).target(target, 1, mes, blocks);
+  return bits.b;
+}
+std::uint32_t id4(const char* s) {
+  return static_cast<std::uint32_t>(s[0]) | static_cast<std::uint32_t>(s[1]) << 8 |
+         static_cast<std::uint32_t>(s[2]) << 16 | static_cast<std::uint32_t>(s[3]) << 24;
+}
+
+void battleRecordSeeds() {
+  const std::uint32_t own = 1, foe = 0x01000002, ally = 3, door = 0x01000004;
+  auto schedule = [](std::uint8_t sel, std::uint32_t cas, std::uint32_t tar, std::uint32_t id, unsigned ci,
+                     unsigned ti) {
+    if (sel == 2) return battleRec(2, cat({u32le(cas), u32le(tar), u16le(ci), u16le(ti), u16le(id), u16le(0)}));
+    return battleRec(sel, cat({u32le(cas), u32le(tar), u32le(id), u16le(ci), u16le(ti)}));
+  };
+  auto message = [](std::uint8_t sel, std::uint32_t cas, std::uint32_t tar, unsigned ci, unsigned ti, unsigned mes,
+                    std::uint8_t type) {
+    if (sel == 4)
+      return battleRec(4, cat({u32le(cas), u32le(tar), u32le(5), u32le(77), u16le(ci), u16le(ti), u16le(mes),
+                               {type, 0}}));
+    return battleRec(5, cat({u32le(cas), u32le(tar), u16le(ci), u16le(ti), u32le(5), u32le(77), u16le(mes),
+                             {type, 0}}));
+  };
+  put("battle_records", "schedules",
+      cat({schedule(0, foe, ally, id4("sp01"), 2, 3), schedule(1, foe, ally, id4("zs01"), 2, 3),
+           schedule(2, foe, own, 301, 2, 1), Bytes{7, 0x18, 0x08, 0x40 | 0x1D}, schedule(0, foe, ally, id4("sp01"), 2, 3),
+           schedule(1, ally, foe, id4("zs01"), 3, 2)}));
+  put("battle_records", "attack-and-messages",
+      cat({battleRec(3, battleAction(foe, 1, id4("atk0"), own, 1, true)), Bytes{8, 0, 0}, Bytes{8, 1, 0},
+           Bytes{8, 2, 0}, Bytes{6}, Bytes{6}, Bytes{7, 0, 0x0A, 0x21}, Bytes{8, 0, 0}, Bytes{6}}));
+  put("battle_records", "castings",
+      cat({battleRec(3, battleAction(own, 8, id4("ca01"), foe, 9, false)),
+           battleRec(3, battleAction(own, 8, id4("ci01"), foe, 0, false)),
+           battleRec(3, battleAction(own, 10, id4("ca02"), foe, 0, false)),
+           battleRec(3, battleAction(ally, 9, id4("it03"), foe, 0, false)),
+           battleRec(3, battleAction(foe, 12, id4("sk01"), own, 0, false)),
+           battleRec(3, battleAction(door, 1, id4("atk0"), own, 1, false)),
+           battleRec(3, battleAction(door, 3, 5, own, 1, false))}));
+  Bytes cut = battleRec(3, battleAction(foe, 2, id4("atk1"), own, 15, true));
+  cut[1] = static_cast<std::uint8_t>(cut[1] - 1);
+  cut.resize(cut.size() - 4);
+  put("battle_records", "truncated", cut);
+  put("battle_records", "battle-messages",
+      cat({message(4, foe, own, 2, 1, 1, 0), message(5, foe, 0, 2, 0x60, 7, 0), message(4, foe, own, 2, 1, 9, 0),
+           message(4, foe, own, 2, 1, 512, 0), message(5, own, ally, 1, 3, 30, 2), Bytes{6}, Bytes{6}}));
+  BattleBits many;
+  many.put(foe, 32).put(40, 6).put(0, 4).put(1, 4).put(id4("atk0"), 32).target(own, 10, 1, true);
+  for (int i = 0; i < 39; ++i) many.target(0x01000100u + i, 0, 0, false);
+  put("battle_records", "many-targets", cat({{9}, u16le(static_cast<unsigned>(many.b.size())), many.b}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1267,5 +1352,6 @@ int main(int argc, char** argv) {
   charRecordSeeds();
   zoneReceiverSeeds();
   ownRecordSeeds();
+  battleRecordSeeds();
   return g_ok ? 0 : 1;
 }
