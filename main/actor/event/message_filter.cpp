@@ -32,14 +32,14 @@ constexpr MesRange kRowDamage[] = {{1, 2},     {67, 67},   {110, 110}, {130, 130
 constexpr MesRange kRowDamageNoPop[] = {{160, 160}, {164, 164}, {329, 335}};
 // The same seen from the other side (the target's message).
 constexpr MesRange kRowDamageReverse[] = {{33, 33}, {44, 44}};
-// Recovery.
-constexpr MesRange kRowRecover[] = {{15, 15},   {30, 32},   {63, 63},   {69, 70},   {75, 76},   {85, 86},
-                                    {137, 137}, {139, 139}, {153, 153}, {156, 156}, {158, 158}, {188, 189},
-                                    {221, 221}, {240, 240}, {244, 245}, {248, 248}, {282, 284}, {312, 312},
-                                    {323, 324}, {354, 355}};
-// Misses and evasions.
-constexpr MesRange kRowMiss[] = {{7, 7},     {24, 26},   {102, 103}, {122, 122}, {224, 224}, {238, 238},
-                                 {263, 263}, {276, 276}, {306, 306}, {318, 318}};
+// Misses and evasions (pop-up kind 3, the miss numbers).
+constexpr MesRange kRowMiss[] = {{15, 15},   {30, 32},   {63, 63},   {69, 70},   {75, 76},   {85, 86},
+                                 {137, 137}, {139, 139}, {153, 153}, {156, 156}, {158, 158}, {188, 189},
+                                 {221, 221}, {240, 240}, {244, 245}, {248, 248}, {282, 284}, {312, 312},
+                                 {323, 324}, {354, 355}};
+// Recoveries (pop-up kind 2, the recovery numbers).
+constexpr MesRange kRowRecover[] = {{7, 7},     {24, 26},   {102, 103}, {122, 122}, {224, 224}, {238, 238},
+                                    {263, 263}, {276, 276}, {306, 306}, {318, 318}};
 // Effects on the caster's side.
 constexpr MesRange kRowEffectCas[] = {{23, 23},   {100, 101}, {108, 109}, {115, 121}, {123, 126}, {128, 129},
                                       {131, 135}, {140, 140}, {142, 148}, {150, 150}, {152, 152}, {203, 206},
@@ -62,8 +62,8 @@ constexpr Row kRows[] = {
      count(kRowDamageNoPop)},
     {kRowDamageReverse, count(kRowDamageReverse), {0x200, 0x40, 0x20000, 0x4000, 0x400000, 0x80000, 0x800}, 1,
      nullptr, 0},
-    {kRowRecover, count(kRowRecover), {0x80, 0x100, 0x8000, 0x10000, 0x100000, 0x200000, 0x1000}, 3, nullptr, 0},
-    {kRowMiss, count(kRowMiss), {0x20, 0x20, 0, 0x2000, 0, 0x40000, 0x400}, 2, nullptr, 0},
+    {kRowMiss, count(kRowMiss), {0x80, 0x100, 0x8000, 0x10000, 0x100000, 0x200000, 0x1000}, 3, nullptr, 0},
+    {kRowRecover, count(kRowRecover), {0x20, 0x20, 0, 0x2000, 0, 0x40000, 0x400}, 2, nullptr, 0},
     {kRowEffectCas, count(kRowEffectCas), {0x20, 0x20, 0x2000, 0x400, 0x40000, 0x400, 0x400}, 0, nullptr, 0},
     {kRowEffectTar, count(kRowEffectTar), {0x20, 0x20, 0x400, 0x2000, 0x400, 0x40000, 0x400}, 0, nullptr, 0},
     {kRowDefeat, count(kRowDefeat), {0x10, 0x10, 0x800000, 0x2000000, 0x1000000, 0x2000000, 0x2000000}, 0,
