@@ -359,6 +359,22 @@ TEST(SystemMessage, TheZoneRecordNamesTheOwnCharacter) {
   });
 }
 
+// The zone connection's own message record hands its SYSMES to the hook start-up sets to
+// PutSystemMessage.
+TEST(SystemMessage, TheConnectionsMessageRecordReachesTheDecoderThroughItsHook) {
+  inZone([](MsgZone& z) {
+    const GcZoneHooks saved = gcZoneGetHooks();
+    GcZoneHooks h = saved;
+    h.PutSystemMessage = PutSystemMessage;
+    gcZoneSetHooks(h);
+    Rec r(GP_GAME::kSizeMax);
+    r.u16at(10, 1).text(13, "CasUniqueNo 1281 TarUniqueNo 16777520 Para0 5 Para3 8 string2 left string3 right");
+    EXPECT_EQ(RecvMessage(nullptr, nullptr, r.game()), 1);
+    gcZoneSetHooks(saved);
+    EXPECT_EQ(z.texts(), std::vector<std::string>{"Tarou>Guide 5/0/0/8 [left][right]"});
+  });
+}
+
 // ---- Numbered talk ----------------------------------------------------------------------------
 
 enum class Talk { Num, Name, Work, Work2 };
