@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_fade.h"
+#include "main/actor/atelnet/atel_message.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
@@ -176,9 +177,7 @@ void VmInstallNetHooks() {
   h.lobby = lobbyHooks();
   ntSetHooks(h);
   GcZoneHooks z;
-  // The zone session's system messages are not decoded yet: the zone connection's own line
-  // is all that shows of them.
-  z.PutSystemMessage = [](SYSMES*) -> char { return 1; };
+  z.PutSystemMessage = PutSystemMessage;
   z.VmInfoRead = VmInfoRead;
   gcZoneSetHooks(z);
 }

@@ -6,6 +6,18 @@ NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
 void NuPs2TextInput::unInit() {}
+
+int NuTextInput::convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char, char) {
+  if (!buffer || bufferLen <= 0) return 0;
+  int n = 0;
+  if (code)
+    while (n < codeLen && n < bufferLen - 1 && code[n] != '\0') {
+      buffer[n] = code[n];
+      ++n;
+    }
+  buffer[n] = '\0';
+  return n;
+}
 int NuTextInputInit() { return 0; }
 void NuTextInputUninit() {}
 void EndTextInputThread() {}

@@ -8,6 +8,16 @@ class NuPs2TextInput {
   void unInit();
 };
 extern NuPs2TextInput* g_nuTextInput;
+
+// The engine's conversion of stored text (dictionary words as indexed codes) into display
+// text. Minimal until the text-input dictionary is built: the text is copied as it stands,
+// indexed codes included, up to codeLen bytes or its NUL and at most bufferLen - 1 bytes, and
+// terminated. Returns the bytes written (0, with nothing written, for a null or empty
+// buffer). sign and color change nothing yet.
+class NuTextInput {
+ public:
+  static int convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color);
+};
 int NuTextInputInit();  // negative on failure
 void NuTextInputUninit();
 void EndTextInputThread();

@@ -1322,6 +1322,44 @@ void battleRecordSeeds() {
   put("battle_records", "many-targets", cat({{9}, u16le(static_cast<unsigned>(many.b.size())), many.b}));
 }
 
+// System and talk records (zone_messages_fuzz.cpp): a settings byte, then items of a selector,
+// Size2 and the bytes after the header, or a SYSMES, or an attendant's message number.
+Bytes msgSysmes(std::uint16_t mesno, std::uint32_t cas, std::uint32_t tar, const std::string& s2) {
+  Bytes b(80, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0, cas);
+  put32(4, tar);
+  b[8] = static_cast<std::uint8_t>(mesno);
+  b[9] = static_cast<std::uint8_t>(mesno >> 8);
+  put32(12, 5);
+  std::memcpy(b.data() + 28, s2.data(), s2.size() < 24 ? s2.size() : 24);
+  return cat({{13}, b});
+}
+
+void zoneMessageSeeds() {
+  const Bytes talkNum = cat({u32le(0x01000012), u16le(0x12), u16le(3), {2, 0, 0, 0}});
+  const Bytes talkName = cat({talkNum, text("SixteenCharName!")});
+  const Bytes work = cat({u32le(0x01000012), u32le(1), u32le(2), u32le(3), u32le(4), u16le(0x12), u16le(6), {1, 0, 0, 0}});
+  const Bytes work2 = cat({u32le(0x01000012), u16le(0x12), u16le(0x8006), u16le(4), u16le(0), u32le(9),
+                           text("A string of thirty-two bytes!!!!")});
+  put("zone_messages", "talk",
+      cat({{0}, ownRecord(5, 4, talkNum), ownRecord(6, 8, talkName), ownRecord(3, 8, work), ownRecord(2, 13, work2),
+           ownRecord(1, 5, cat({{0, 0, 0}, text("hello there")})), ownRecord(0, 6, cat({u32le(0x11), u16le(0x11), {0, 0}, text("psst")}))}));
+  put("zone_messages", "system-and-filters",
+      cat({{0x06}, msgSysmes(1, 0x11, 0x01000012, "twenty-four characters!!"), msgSysmes(100, 0x11, 0x10, "x"),
+           msgSysmes(90, 0x10, 0x10, ""), msgSysmes(300, 0x10, 0x10, ""), ownRecord(7, 4, cat({u32le(3), u32le(4), u16le(1)})),
+           {14}, u16le(5), {14}, u16le(0xFFFF)}));
+  put("zone_messages", "emotes-and-notices",
+      cat({{0x80}, ownRecord(9, 5, cat({u32le(0x11), u32le(0), u16le(0x11), u16le(0), u16le(2), {0, 3}})),
+           ownRecord(9, 5, cat({u32le(0x11), u32le(0x01000012), u16le(0x11), u16le(0x12), u16le(42), {1, 0}})),
+           ownRecord(9, 5, cat({u32le(0x11), u32le(0), u16le(0x11), u16le(0), u16le(43), {2, 0}})),
+           ownRecord(8, 3, cat({u32le(77), {9}})), ownRecord(4, 1, {}), ownRecord(10, 3, cat({u32le(0x12), u16le(0x12), u16le(1)})),
+           ownRecord(11, 2, u32le(33)), ownRecord(12, 2, u32le(0x1FF))}));
+  put("zone_messages", "held-and-pending", cat({{0x50}, ownRecord(5, 4, talkNum), msgSysmes(1, 0x10, 0x10, "")}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1353,5 +1391,6 @@ int main(int argc, char** argv) {
   zoneReceiverSeeds();
   ownRecordSeeds();
   battleRecordSeeds();
+  zoneMessageSeeds();
   return g_ok ? 0 : 1;
 }

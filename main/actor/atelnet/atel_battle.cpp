@@ -6,6 +6,7 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
@@ -24,45 +25,6 @@
 #include "main/ui/menu_mng.h"
 #include "main/windows/item_use.h"
 #include "main/zone/zone.h"
-
-// The ignore-list filter and the name look-up of the system and talk messages
-// (atel_message.cpp).
-char MessageFilterBlack(char* name, u16 mesnum, char type);
-char* SearthPcNameIndex(u32 uniqueNo, u16* index);
-
-// Stand-ins while the system and talk messages are built apart: the same rules, so that this
-// part's ignore-list path behaves as it will.
-__attribute__((weak)) char* SearthPcNameIndex(u32 uniqueNo, u16* index) {
-  static char empty[1] = "";
-  for (const GC_GROUP_MEMBER* m = gcGroupLookStart(kGcGroupAlliance); m; m = gcGroupLookNext())
-    if (m->UniequeNo == uniqueNo) {
-      if (index) *index = m->ActIndex;
-      return empty;  // the members' names come with the party records
-    }
-  for (int i = 0; i < kActerBuffCharNum; ++i)
-    if (VmAtelBuff* b = ActerBuffPtr[i])
-      if (b->id.UniqueNo == uniqueNo) {
-        if (index) *index = static_cast<u16>(i);
-        return b->name;
-      }
-  if (index) *index = 0;
-  return empty;
-}
-
-__attribute__((weak)) char MessageFilterBlack(char* name, u16 mesnum, char type) {
-  if (!name) return 0;
-  const VmAtelBuff* own = AtelBuffAt(LoginActIndex);
-  if (own && std::strcmp(name, own->name) == 0) return 0;
-  switch (type) {
-    case 0:
-      return (mesnum == 89 || mesnum == 90 || (mesnum >= 100 && mesnum <= 103)) && gcCheckBlack(name) ? 1 : 0;
-    case 1:
-    case 2:
-      return gcCheckBlack(name) ? 1 : 0;
-    default:
-      return 0;
-  }
-}
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "event_fixture.h"
-#include "main/actor/atelnet/atel_puf.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
@@ -66,7 +65,6 @@ void resetMessGlobals() {
   g_pObDataAbility = nullptr;
   g_ObDataAbilityNum = 0;
   app.lang_kind = LANGUAGE_JAPANESE;
-  SetPufIndex(0);
 }
 
 // A zone session's message queue: fresh heaps, the compass and weather pages, an open queue
@@ -668,7 +666,8 @@ TEST(EventMessQueue, ActorsTakeSpellTextsAndHelperActions) {
     auto* actor = new RecActor;
     ASSERT_NE(actor, nullptr);
     z.caster->actp = actor;
-    SetPufIndex(kCaster);
+    z.caster->ResFlag = 1;  // the attendant: a server character of kind 2 with its actor
+    z.caster->type = 2;
     z.decode("\x17\x00\x17\x14\x17\x15"s);
     EXPECT_EQ(actor->actions, (std::vector<u32>{QeResName("exp0"), QeResName("daz0")}));
     EXPECT_EQ(actor->actionTarget, actor);
