@@ -1360,6 +1360,45 @@ void zoneMessageSeeds() {
   put("zone_messages", "held-and-pending", cat({{0x50}, ownRecord(5, 4, talkNum), msgSysmes(1, 0x10, 0x10, "")}));
 }
 
+// The event, weather, effect, dig and assist records (selector, Size2, the bytes after the
+// header) and frames (selector 12, the event's doings, their argument).
+Bytes evtRecord(std::uint8_t selector, std::uint8_t size2, Bytes body) {
+  body.resize(4 * size2 - 4, 0);
+  return cat({{selector, size2}, body});
+}
+Bytes evtFrame(std::uint8_t doings, std::uint8_t arg = 0) { return {12, doings, arg}; }
+
+void eventRecordSeeds() {
+  const Bytes guide = cat({u32le(0x01000010), u16le(0x10)});
+  const Bytes start = cat({guide, u16le(5), u16le(0x123), u16le(0)});
+  put("event_records", "start-message-release-end",
+      cat({evtRecord(1, 4, start), evtRecord(1, 4, start), evtRecord(4, 3, cat({guide, u16le(1)})),
+           evtRecord(4, 3, cat({guide, u16le(0x8000)})), evtRecord(4, 3, cat({guide, u16le(0x7FFF)})),
+           evtRecord(5, 2, u32le(0x00012302)), evtRecord(5, 2, u32le(0)), evtFrame(2), evtFrame(1)}));
+  const Bytes strings = cat({text("ABCDEFGHIJKLMNOP"), text("short"), Bytes(11, 0), text("0123456789abcdef"),
+                             text("QRSTUVWXYZ012345")});
+  Bytes nums;
+  for (std::uint32_t i = 0; i < 8; ++i) nums = cat({nums, u32le(0xFFFFFFF0u + i)});
+  Bytes recipe;
+  for (unsigned i = 0; i < 22; ++i) recipe = cat({recipe, u16le(0xFFF0 + i)});
+  put("event_records", "strings-numbers-recipe-pass",
+      cat({evtRecord(2, 20, cat({start, strings})), evtFrame(1), evtRecord(3, 12, cat({u32le(0x01000010), nums,
+           u16le(0x10), u16le(6), u16le(1), u16le(0)})), evtRecord(7, 9, nums), evtRecord(0, 12, recipe),
+           evtRecord(6, 9, cat({u32le(3), u32le(20), u32le(1), text("PASSWORD12345678"), {0xFF}}))}));
+  put("event_records", "weather",
+      cat({evtRecord(8, 3, cat({u32le(100), u16le(6), u16le(2)})), evtRecord(1, 4, start),
+           evtRecord(8, 3, cat({u32le(200), u16le(25), u16le(0)})), evtFrame(0), evtFrame(1), evtFrame(0),
+           evtRecord(8, 3, cat({u32le(7), u16le(19), u16le(0)})), evtFrame(0)}));
+  const Bytes own = cat({u32le(0x401), u16le(0x123)});
+  put("event_records", "effect-completed-and-interrupted",
+      cat({evtRecord(10, 4, cat({own, u16le(7), {0, 44}})), evtFrame(16), evtFrame(16), evtFrame(16), evtFrame(16),
+           evtFrame(16), evtFrame(16), evtFrame(16), evtRecord(10, 4, cat({own, u16le(7), {5, 44}})), evtFrame(16),
+           evtFrame(16), evtFrame(16), evtFrame(8 | 16), evtFrame(16), evtFrame(16)}));
+  put("event_records", "dig-assist-cancel",
+      cat({evtRecord(9, 3, cat({own, u16le(0)})), evtRecord(11, 4, cat({u32le(0x401), u32le(0x01000010), u16le(0x123)})),
+           evtRecord(11, 4, cat({u32le(0x401), u32le(0x01000011), u16le(0x123)})), evtFrame(4, 5), evtFrame(4, 5)}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1392,5 +1431,6 @@ int main(int argc, char** argv) {
   ownRecordSeeds();
   battleRecordSeeds();
   zoneMessageSeeds();
+  eventRecordSeeds();
   return g_ok ? 0 : 1;
 }

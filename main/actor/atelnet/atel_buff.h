@@ -70,9 +70,18 @@ class VmAtelBuff : public QeElemObject {
   // Copies at most 24 bytes of a character name into `name` (stopping at its NUL) and always
   // terminates it.
   void SetName(const char* text);
-  // One action lock more / less.
-  void AddLockStatus() { ++lock_status_cnt; }
-  void SubLockStatus() { --lock_status_cnt; }
+  // One action lock more / less; either restarts the lock's time-out (kLockStatusTimeout
+  // frame periods, after which the per-frame step lets every lock go). The count never goes
+  // below 0.
+  static constexpr s16 kLockStatusTimeout = 1800;
+  void AddLockStatus() {
+    ++lock_status_cnt;
+    lock_status_timeout = kLockStatusTimeout;
+  }
+  void SubLockStatus() {
+    lock_status_timeout = kLockStatusTimeout;
+    if (lock_status_cnt > 0) --lock_status_cnt;
+  }
 
   // ---- Motions (atel_motion.cpp) ----------------------------------------------------------
   // Default motions (the set by the non-player state and the status) into DefMotion,

@@ -3,6 +3,7 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_status.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
@@ -30,7 +31,7 @@ void putEventEnd(u8* rec, u16 mode, s32 result) {
 
 }  // namespace
 
-int SendEventEnd() {
+char SendEventEnd() {
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTEND, 0, 0);
   if (!slot) return 0;
   const s32 result = CancelEvent ? kEventCancelResult : Work_Zone[1];
@@ -43,7 +44,7 @@ int SendEventEnd() {
   return 1;
 }
 
-int SendPendingTag() {
+char SendPendingTag() {
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTEND, 0, 0);
   if (!slot) return 0;
   putEventEnd(slot->bytes(), 1, Work_Zone[1]);
@@ -51,7 +52,7 @@ int SendPendingTag() {
   return 1;
 }
 
-int SendPendingXzyTag(float x, float z, float y, float dir) {
+char SendPendingXzyTag(float x, float z, float y, float dir) {
   using namespace event_end_xzy_rec;
   GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_EVENTENDXZY, 0, 0);
   if (!slot) return 0;
@@ -67,6 +68,19 @@ int SendPendingXzyTag(float x, float z, float y, float dir) {
   rec[kMode] = 1;
   rec[kDir] = enDirCliToNet(dir);
   gcZoneSendQueSet(slot, kSize, 0);
+  return 1;
+}
+
+char SendBuffCancel(u16 BuffNo) {
+  using namespace buff_cancel_rec;
+  GP_GAME* slot = gcZoneSendQueSearch(GP_CLI_COMMAND_BUFFCANCEL, 0, 0);
+  if (!slot) return 0;
+  u8* rec = slot->bytes();
+  le::store16(rec + kBuffNo, BuffNo);
+  le::store16(rec + kDammy, 0);
+  gcZoneSendQueSet(slot, kSize, 0);
+  for (u16& s : CliStatus)
+    if (s == BuffNo) s = kCliStatusNone;
   return 1;
 }
 

@@ -1,7 +1,7 @@
-// The zone session's requests that end an event or answer its pending tags: one record of
-// GP_CLI_COMMAND_EVENTEND (91) or GP_CLI_COMMAND_EVENTENDXZY (92) in the zone send queue.
-// Minimal until the zone session is built: the event fields come from the event state
-// (CliEventUniqueNo, CliEventIndex, CliEventNum, CliEventPara) and the result from Work_Zone.
+// The zone session's requests: the end of an event or the answer to one of its pending tags
+// (GP_CLI_COMMAND_EVENTEND 91, GP_CLI_COMMAND_EVENTENDXZY 92; the event fields come from the
+// event state CliEventUniqueNo, CliEventIndex, CliEventNum, CliEventPara and the result from
+// Work_Zone), the cancel of a status effect (241), an action and the own position report.
 #pragma once
 
 #include "console/ee/ee.h"
@@ -33,14 +33,25 @@ inline constexpr u32 kDir = 31;        // s8 the direction in the protocol's 256
 inline constexpr u32 kSize = 32;
 }  // namespace event_end_xzy_rec
 
-// Queues the event's end: the result is 0x40000000 when CancelEvent is set, else zone work word
-// 1; then CliEventPara := 0xFFFF and a note of the record goes to the log. 0 (nothing queued)
-// when the send queue has no slot.
-int SendEventEnd();
-// Queues a pending tag's answer (mode 1, result zone work word 1); 0 when the queue is full.
-int SendPendingTag();
+// GP_CLI_BUFFCANCEL (command 241, 8 bytes): the player asks to lose one status effect.
+namespace buff_cancel_rec {
+inline constexpr u32 kBuffNo = 4;  // u16 the status effect's number
+inline constexpr u32 kDammy = 6;   // u16 0
+inline constexpr u32 kSize = 8;
+}  // namespace buff_cancel_rec
+
+// The senders take a slot with keys 0, 0 and answer 1 when the request is queued, 0 (nothing
+// changed) when the send queue gives no slot; the caller decides whether to try again.
+// The event's end: the result is 0x40000000 when CancelEvent is set, else zone work word 1;
+// then CliEventPara := 0xFFFF and a note of the record goes to the log.
+char SendEventEnd();
+// A pending tag's answer (mode 1, result zone work word 1); CliEventPara stays.
+char SendPendingTag();
 // The same with a position (x, z, y: height last, as the scripts give it) and a direction.
-int SendPendingXzyTag(float x, float z, float y, float dir);
+char SendPendingXzyTag(float x, float z, float y, float dir);
+// Asks the server to cancel status effect BuffNo; once queued, every CliStatus entry holding
+// it is emptied (0xFFFF) at once.
+char SendBuffCancel(u16 BuffNo);
 
 // GP_CLI_ACTION (command 26, 16 bytes): an action of a character on a target.
 namespace action_rec {

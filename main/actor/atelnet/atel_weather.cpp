@@ -1,8 +1,13 @@
 #include "main/actor/atelnet/atel_weather.h"
 
+#include "console/bytes/bytes.h"
+#include "main/actor/event/event_state.h"
 #include "main/core/diag.h"
 #include "main/core/resource.h"
+#include "main/net/game_prot/game_prot.h"
 #include "main/zone/zone.h"
+
+namespace le = console::le;
 
 const u32 WeatherResId[kWeatherNumberNum] = {
     QeResName("fine"), QeResName("suny"), QeResName("clod"), QeResName("mist"), QeResName("dryw"),
@@ -43,5 +48,35 @@ void ResetWeatherNow() {
 }
 
 s8 ReqWeatherFlag = 0;
-char RecvWeather(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
-void RecWeatherTask() {}
+u32 ReqWeatherStartTime = 0;
+u16 ReqWeatherNumber = 0;
+u16 ReqWeatherOffsetTime = 0;
+
+char RecvWeather(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  using namespace weather_rec;
+  const u8* r = pRecv->bytes();
+  const u16 number = le::load16(r + kWeatherNumber);
+  if (!WeatherIdOf(number)) {
+    WarningPrintf("weather order %u is none of the %d weathers: dropped\n", static_cast<unsigned>(number),
+                  kWeatherNumberNum);
+    return 0;
+  }
+  ReqWeatherStartTime = le::load32(r + kStartTime);
+  ReqWeatherNumber = number;
+  ReqWeatherOffsetTime = le::load16(r + kWeatherOffsetTime);
+  ReqWeatherFlag = 1;
+  return 1;
+}
+
+void RecWeatherTask() {
+  if (!ReqWeatherFlag || EventExecFlag) return;
+  WeatherStartTime = ReqWeatherStartTime;
+  WeatherNumber = ReqWeatherNumber;
+  WeatherOffsetTime = ReqWeatherOffsetTime;
+  VmDateTime start;
+  start.SetTickRealFrame(WeatherStartTime * 60u);
+  VmDateTime length;
+  length.SetTickFrame(static_cast<int>(static_cast<u32>(WeatherOffsetTime) * 3600u));
+  AtelSetZoneWeather(WeatherNumber, start, length);
+  ReqWeatherFlag = 0;
+}

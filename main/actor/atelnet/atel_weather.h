@@ -35,8 +35,23 @@ void WeatherNowSet(int n);
 // the weather chains of all areas are refreshed instead.
 void ResetWeatherNow();
 
-// The weather orders of the server. Minimal until they are built: the record is not taken (0)
-// and no order waits.
+// GP_SERV_WEATHER (command 87, 12 bytes).
+namespace weather_rec {
+inline constexpr u32 kStartTime = 4;          // u32 seconds of real time (60 frames each)
+inline constexpr u32 kWeatherNumber = 8;      // u16 index into WeatherResId
+inline constexpr u32 kWeatherOffsetTime = 10; // u16 the change-over, minutes of game time
+inline constexpr u32 kSize = 12;
+}  // namespace weather_rec
+
+// The server's weather order waiting for the first frame without an event of the player.
 extern s8 ReqWeatherFlag;
+extern u32 ReqWeatherStartTime;
+extern u16 ReqWeatherNumber;
+extern u16 ReqWeatherOffsetTime;
+// Keeps the order (a newer one replaces one not yet applied) and answers 1; an order whose
+// number names none of the 20 weathers is dropped with a warning (0), and an order already
+// waiting stays.
 char RecvWeather(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+// Once a frame: while no event of the player runs, a waiting order becomes the current weather
+// and goes to the zone (start StartTime x 60 real frames, change-over OffsetTime game minutes).
 void RecWeatherTask();
