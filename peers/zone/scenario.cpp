@@ -484,6 +484,7 @@ std::vector<u8> battle(Line& l) {
   zone::BattleResult* result = nullptr;
   std::vector<std::string> seen;      // the fields of the target or result being read, each once
   std::vector<std::string> headSeen;  // the header's
+  std::vector<std::array<int, 2>> flags;  // each result's proc= and react=, -1 when not given
   auto once = [&](const std::string& k) {
     for (const std::string& s : seen)
       if (s == k) throw Fail{k + " twice"};
@@ -502,6 +503,7 @@ std::vector<u8> battle(Line& l) {
       if (!target) throw Fail{"a result before its target="};
       target->results.emplace_back();
       result = &target->results.back();
+      flags.push_back({-1, -1});
       seen.clear();
       continue;
     }
@@ -551,7 +553,7 @@ std::vector<u8> battle(Line& l) {
       }
     } else if (result) {
       if (k == "proc" || k == "react") {
-        (k == "proc" ? result->proc : result->react) = num(k, v, 1) != 0;
+        flags.back()[k == "proc" ? 0 : 1] = static_cast<int>(num(k, v, 1));
         continue;
       }
       std::size_t i = 0;
@@ -566,6 +568,14 @@ std::vector<u8> battle(Line& l) {
       target->resultSum = static_cast<int>(num(k, v, 15));
     }
   }
+  // proc= and react= as given, whatever the fields of the blocks.
+  std::size_t at = 0;
+  for (zone::BattleTarget& t : b.targets)
+    for (zone::BattleResult& r : t.results) {
+      if (flags[at][0] >= 0) r.proc = flags[at][0] != 0;
+      if (flags[at][1] >= 0) r.react = flags[at][1] != 0;
+      ++at;
+    }
   std::string why;
   std::vector<u8> rec = zone::packBattle(b, &why);
   if (rec.empty()) throw Fail{why};

@@ -517,6 +517,8 @@ TEST(ZoneBattleRecord, PacksEachFieldLeastSignificantBitFirstFromByteFive) {
        5 + (78 + 36 + 148 + 7) / 8, 0},
       {"a reaction alone", fields + " react=1", head + target + plain + "0" + "1" + std::string(33, '0'),
        5 + (78 + 36 + 82 + 33 + 7) / 8, 0},
+      {"proc=0 leaves the added effect out however its fields come", fields + " proc=0 proc_value=5",
+       head + target + plain + "00", 5 + (78 + 36 + 82 + 7) / 8, 0},
       {"the unread first byte 0xFF changes no bit", "first=0xFF " + fields, head + target + plain + "00",
        5 + (78 + 36 + 82 + 7) / 8, 0xFF},
       {"counts as given, not as the blocks", "caster=1 trg_sum=63 target=2 result_sum=15",
