@@ -1271,6 +1271,9 @@ void zoneActionSeeds() {
                   "at 900 dig TarUniqueNo=1 TarActIndex=1024\nat 950 assist UniqueNo=1 AssistNo=2 ActIndex=1024\n"
                   "at 1000 pbx Command=2 Result=-6\nat 1100 auc Command=2 Result=-1 Param=000102030405060708090a0b\n"
                   "on EVENTEND ucoff Mode=1\non EFFECTEND systemmes Number=5\n"));
+  // The item-making effect's end and a status effect's cancel, whole and short.
+  put("zone_peer_requests", "effects",
+      cat({peerRequest(17, u32le(1)), peerRequest(18, cat({{5, 0, 0, 0}})), peerRequest(17, {}), peerRequest(18, {})}));
 }
 
 int main(int argc, char** argv) {
