@@ -524,10 +524,6 @@ std::vector<u8> battle(Line& l) {
       for (const std::string& h : headSeen)
         if (h == k) throw Fail{k + " twice"};
       headSeen.push_back(k);
-    } else {
-      once(k);
-    }
-    if (head) {
       if (k == "caster") {
         b.caster = static_cast<u32>(num(k, v, 0xFFFFFFFFll));
       } else if (k == "cmd_no") {
@@ -551,7 +547,10 @@ std::vector<u8> battle(Line& l) {
       } else {
         throw Fail{"battle has no field " + k};
       }
-    } else if (result) {
+      continue;
+    }
+    once(k);
+    if (result) {
       if (k == "proc" || k == "react") {
         flags.back()[k == "proc" ? 0 : 1] = static_cast<int>(num(k, v, 1));
         continue;
@@ -561,8 +560,8 @@ std::vector<u8> battle(Line& l) {
       if (i == zone::kBattleResultFields) throw Fail{"a result has no field " + k};
       result->v[i] = static_cast<u32>(num(k, v, fields[i].width == 32 ? 0xFFFFFFFFll : (1ll << fields[i].width) - 1));
       // Giving a field of the added effect or the reaction sends its block.
-      if (i >= 8 && i < 12) result->proc = true;
-      if (i >= 12) result->react = true;
+      if (i >= zone::kBattleProcFirst && i < zone::kBattleReactFirst) result->proc = true;
+      if (i >= zone::kBattleReactFirst) result->react = true;
     } else {
       if (k != "result_sum") throw Fail{"a target has result_sum= and results, not " + k};
       target->resultSum = static_cast<int>(num(k, v, 15));

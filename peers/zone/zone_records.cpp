@@ -576,7 +576,6 @@ const BattleField kBattleResult[kBattleResultFields] = {
     {"proc_kind", 6}, {"proc_info", 4},  {"proc_value", 14}, {"proc_message", 9},
     {"react_kind", 6}, {"react_info", 4}, {"react_value", 14}, {"react_message", 9},
 };
-constexpr std::size_t kProcFirst = 8, kReactFirst = 12;
 constexpr std::size_t kMaxRecord = 260;
 constexpr u16 kBattle2Command = 40;  // GP_SERV_COMMAND_BATTLE2
 
@@ -622,9 +621,9 @@ std::vector<u8> packBattle(const Battle& b, std::string* why) {
       for (std::size_t i = 0; i < kBattleResultFields; ++i) {
         const unsigned width = kBattleResult[i].width;
         if (width < 32 && r.v[i] >> width) return fail(std::string(kBattleResult[i].name) + " is " + std::to_string(width) + " bits");
-        if (i == kProcFirst) w.put(r.proc, 1);
-        if (i == kReactFirst) w.put(r.react, 1);
-        const bool sent = i < kProcFirst || (i < kReactFirst ? r.proc : r.react);
+        if (i == kBattleProcFirst) w.put(r.proc, 1);
+        if (i == kBattleReactFirst) w.put(r.react, 1);
+        const bool sent = i < kBattleProcFirst || (i < kBattleReactFirst ? r.proc : r.react);
         if (sent) w.put(r.v[i], width);
       }
     }

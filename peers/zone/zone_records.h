@@ -84,6 +84,7 @@ void unterminateTail(std::vector<u8>& rec, std::size_t textAt);
 // GP_SERV_BATTLE2's packed result: byte 4 unread, then fields taken from bit 0 of each byte
 // on, bytes in order, each field's first bit its least significant (docs/zone-peer.md).
 inline constexpr std::size_t kBattleResultFields = 16;
+inline constexpr std::size_t kBattleProcFirst = 8, kBattleReactFirst = 12;  // the two blocks' first fields
 struct BattleField {
   const char* name;
   u8 width;
