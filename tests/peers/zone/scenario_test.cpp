@@ -538,6 +538,20 @@ TEST(ZoneBattleRecord, PacksEachFieldLeastSignificantBitFirstFromByteFive) {
     EXPECT_EQ(got.substr(0, c.bits.size()), c.bits);
     EXPECT_EQ(got.find('1', c.bits.size()), std::string::npos) << "nothing after the last field";
   }
+  // More targets and results than the client keeps (36, 8) go out as written.
+  std::string many = "at 0 battle caster=2";
+  for (int i = 0; i < 37; ++i) many += " target=" + std::to_string(i + 1);
+  many += "\nat 0 battle caster=2 target=1";
+  for (int i = 0; i < 9; ++i) many += " result value=" + std::to_string(i);
+  std::string error;
+  auto sc = peers::parseZoneScenario(many + "\n", &error);
+  ASSERT_TRUE(sc) << error;
+  const Bytes& targets = sc->triggers[0].action.record;
+  EXPECT_EQ(targets.size(), (5 + (78 + 37 * 36 + 7) / 8 + 3) & ~std::size_t{3});
+  EXPECT_EQ(stream(targets).substr(32, 6), lsb(37, 6));
+  const Bytes& results = sc->triggers[1].action.record;
+  EXPECT_EQ(results.size(), (5 + (78 + 36 + 9 * 82 + 7) / 8 + 3) & ~std::size_t{3});
+  EXPECT_EQ(stream(results).substr(78 + 32, 4), lsb(9, 4));
 }
 
 TEST(ZoneScenarioDirectives, MoveAndRemoveActOnTheCharacterAsLastReported) {
