@@ -446,9 +446,22 @@ std::vector<u8> charNpc(Fields f, bool* timeNow) {
   return rec;
 }
 
-std::vector<u8> plainRecord(const zone::RecordDef& def, const Fields& f) {
+std::vector<u8> plainRecord(const zone::RecordDef& def, Fields f) {
   std::vector<u8> rec(def.size, 0);
   if (def.defaults) def.defaults(rec);
+  // `noend=1`: the tail text runs to the record's end without its zero.
+  const FieldDef* tail = nullptr;
+  for (std::size_t i = 0; i < def.count; ++i)
+    if (def.fields[i].type == zone::FieldType::tail) tail = &def.fields[i];
+  bool noEnd = false;
+  for (auto it = f.begin(); it != f.end(); ++it)
+    if (it->first == "noend") {
+      if (!tail) throw Fail{std::string(def.directive) + " has no text to leave without its end"};
+      if (it->second != "1" && it->second != "0") throw Fail{"noend: 0 or 1 (" + it->second + ")"};
+      noEnd = it->second == "1";
+      f.erase(it);
+      break;
+    }
   for (auto& [k, v] : f) {
     const FieldDef* d = zone::findField(def, k);
     if (!d) throw Fail{std::string(def.directive) + " has no field " + k};
@@ -456,9 +469,115 @@ std::vector<u8> plainRecord(const zone::RecordDef& def, const Fields& f) {
     if (!zone::setField(*d, rec, nullptr, v, &why)) throw Fail{why};
   }
   // A tail text that was not given still ends with its NUL.
-  for (std::size_t i = 0; i < def.count; ++i)
-    if (def.fields[i].type == zone::FieldType::tail && rec.size() == def.size) rec.push_back(0);
+  if (tail && rec.size() == def.size) rec.push_back(0);
   zone::finishRecord(rec, def.command);
+  if (noEnd) zone::unterminateTail(rec, tail->offset);
+  return rec;
+}
+
+// `battle`: the header's fields (anywhere on the line; `info` before the first target), then
+// per target `target=UID` (with `result_sum=N` to send another count) and its results, each
+// opened by the word `result` and followed by its fields.
+std::vector<u8> battle(Line& l) {
+  zone::Battle b;
+  zone::BattleTarget* target = nullptr;
+  zone::BattleResult* result = nullptr;
+  std::vector<std::string> seen;      // the fields of the target or result being read, each once
+  std::vector<std::string> headSeen;  // the header's
+  std::vector<std::array<int, 2>> flags;  // each result's proc= and react=, -1 when not given
+  auto once = [&](const std::string& k) {
+    for (const std::string& s : seen)
+      if (s == k) throw Fail{k + " twice"};
+    seen.push_back(k);
+  };
+  auto num = [](const std::string& k, const std::string& v, std::int64_t max) {
+    std::int64_t n = 0;
+    if (!parseNumber(v, 0, max, &n)) throw Fail{k + ": needs a number of 0-" + std::to_string(max) + " (" + v + ")"};
+    return n;
+  };
+  const zone::BattleField* fields = zone::battleResultFields();
+  for (; l.more(); ++l.at) {
+    const Token& t = l.t[l.at];
+    if (t.key.empty()) {
+      if (t.value != "result") throw Fail{"a word where fields or `result` belong: " + t.value};
+      if (!target) throw Fail{"a result before its target="};
+      target->results.emplace_back();
+      result = &target->results.back();
+      flags.push_back({-1, -1});
+      seen.clear();
+      continue;
+    }
+    const std::string& k = t.key;
+    const std::string& v = t.value;
+    if (k == "target") {
+      b.targets.emplace_back();
+      target = &b.targets.back();
+      target->uid = static_cast<u32>(num(k, v, 0xFFFFFFFFll));
+      result = nullptr;
+      seen.clear();
+      continue;
+    }
+    static const char* const kHeadOnly[] = {"caster", "cmd_no", "cmd_arg", "trg_sum", "first", "truncate"};
+    bool head = !target;  // `info` is the header's before the first target, else the result's
+    for (const char* h : kHeadOnly) head = head || k == h;
+    if (head) {
+      for (const std::string& h : headSeen)
+        if (h == k) throw Fail{k + " twice"};
+      headSeen.push_back(k);
+      if (k == "caster") {
+        b.caster = static_cast<u32>(num(k, v, 0xFFFFFFFFll));
+      } else if (k == "cmd_no") {
+        b.cmdNo = static_cast<u32>(num(k, v, 15));
+      } else if (k == "info") {
+        b.info = static_cast<u32>(num(k, v, 15));
+      } else if (k == "cmd_arg") {
+        std::vector<u8> w(4, 0);
+        std::string why;
+        if (!zone::setField({"cmd_arg", 0, zone::FieldType::u32}, w, nullptr, v, &why) &&
+            !zone::setField({"cmd_arg", 0, zone::FieldType::id4}, w, nullptr, v, &why))
+          throw Fail{"cmd_arg: needs a number or four characters (" + v + ")"};
+        b.cmdArg = le::load32(w.data());
+      } else if (k == "trg_sum") {
+        b.trgSum = static_cast<int>(num(k, v, 63));
+      } else if (k == "first") {
+        b.first = static_cast<u8>(num(k, v, 255));
+      } else if (k == "truncate") {
+        b.truncate = static_cast<std::size_t>(num(k, v, 256));
+        if (b.truncate == 0) throw Fail{"truncate: at least 4 bytes (the header)"};
+      } else {
+        throw Fail{"battle has no field " + k};
+      }
+      continue;
+    }
+    once(k);
+    if (result) {
+      if (k == "proc" || k == "react") {
+        flags.back()[k == "proc" ? 0 : 1] = static_cast<int>(num(k, v, 1));
+        continue;
+      }
+      std::size_t i = 0;
+      while (i < zone::kBattleResultFields && k != fields[i].name) ++i;
+      if (i == zone::kBattleResultFields) throw Fail{"a result has no field " + k};
+      result->v[i] = static_cast<u32>(num(k, v, fields[i].width == 32 ? 0xFFFFFFFFll : (1ll << fields[i].width) - 1));
+      // Giving a field of the added effect or the reaction sends its block.
+      if (i >= zone::kBattleProcFirst && i < zone::kBattleReactFirst) result->proc = true;
+      if (i >= zone::kBattleReactFirst) result->react = true;
+    } else {
+      if (k != "result_sum") throw Fail{"a target has result_sum= and results, not " + k};
+      target->resultSum = static_cast<int>(num(k, v, 15));
+    }
+  }
+  // proc= and react= as given, whatever the fields of the blocks.
+  std::size_t at = 0;
+  for (zone::BattleTarget& t : b.targets)
+    for (zone::BattleResult& r : t.results) {
+      if (flags[at][0] >= 0) r.proc = flags[at][0] != 0;
+      if (flags[at][1] >= 0) r.react = flags[at][1] != 0;
+      ++at;
+    }
+  std::string why;
+  std::vector<u8> rec = zone::packBattle(b, &why);
+  if (rec.empty()) throw Fail{why};
   return rec;
 }
 
@@ -617,14 +736,17 @@ ZoneAction action(Line& l, int line) {
     } else if (what == "event") {
       a.kind = ZoneAction::event;
       a.record = event(l.fields());
-    } else if (const zone::RecordDef* def = zone::recordDef(what);
-               def && what != "eventstr" && what != "eventnum" && what != "packetcontrol") {
+    } else if (what == "battle") {
+      a.kind = ZoneAction::battle;
+      a.record = battle(l);
+    } else if (const zone::RecordDef* def = zone::recordDef(what); def && what != "packetcontrol") {
       static const std::map<std::string, ZoneAction::Kind> kinds = {
           {"systemmes", ZoneAction::systemmes}, {"talknum", ZoneAction::talknum}, {"message", ZoneAction::message},
           {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos},
           {"serverstatus", ZoneAction::serverstatus}, {"res", ZoneAction::res}, {"mission", ZoneAction::mission},
-          {"scenarioitem", ZoneAction::scenarioitem}};
-      a.kind = kinds.at(what);
+          {"scenarioitem", ZoneAction::scenarioitem}, {"eventstr", ZoneAction::event}, {"eventnum", ZoneAction::event}};
+      const auto kind = kinds.find(what);
+      a.kind = kind == kinds.end() ? ZoneAction::plain : kind->second;
       const Fields f = l.fields();
       a.ownUnique = a.kind == ZoneAction::serverstatus && !has(f, "UniqueNo");
       a.record = plainRecord(*def, f);

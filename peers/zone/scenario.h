@@ -60,6 +60,8 @@ struct ZoneAction {
   enum Kind : std::uint8_t {
     charPc, charNpc, move, remove, talknum, systemmes, message, weather, music, event, wpos,
     packetcontrol, logout, motd, raw, fault, serverstatus, res, mission, scenarioitem,
+    plain,   // any other record a directive writes whole (tell, emote, schedule, pbx, ...)
+    battle,  // GP_SERV_BATTLE2 with its packed result
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,

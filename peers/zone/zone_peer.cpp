@@ -313,6 +313,9 @@ struct ZonePeer::Impl {
       const u32 v = bytes == 1 ? r[at] : bytes == 2 ? le::load16(&r[at]) : le::load32(&r[at]);
       s += std::string(" ") + name + "=" + std::to_string(v);
     };
+    auto signedByte = [&](const char* name, std::size_t at) {
+      if (at < r.size()) s += std::string(" ") + name + "=" + std::to_string(static_cast<std::int8_t>(r[at]));
+    };
     switch (id) {
       case GP_SERV_COMMAND_SYSTEMMES: field("Number", 12, 2); break;
       case GP_SERV_COMMAND_MESSAGE: field("MesNo", 10, 2); break;
@@ -327,6 +330,20 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_SERVERSTATUS: field("server_status", 48, 1); break;
       case GP_SERV_COMMAND_RES: field("ActIndex", 8, 2); field("type", 10, 2); break;
       case GP_SERV_COMMAND_MISSION: field("Port", 36, 2); break;
+      case GP_SERV_COMMAND_TALKNUMNAME: field("MesNum", 10, 2); break;
+      case GP_SERV_COMMAND_TALKNUMWORK: field("MesNum", 26, 2); break;
+      case GP_SERV_COMMAND_TALKNUMWORK2: field("MesNum", 10, 2); break;
+      case GP_SERV_COMMAND_MOTIONMES: field("MesNum", 16, 2); field("Mode", 18, 1); break;
+      case GP_SERV_COMMAND_BATTLE_MESSAGE:
+      case GP_SERV_COMMAND_BATTLE_MESSAGE2: field("MessageNum", 24, 2); break;
+      case GP_SERV_COMMAND_SCHEDULOR:
+      case GP_SERV_COMMAND_MAPSCHEDULOR: field("ActIndexCas", 16, 2); break;
+      case GP_SERV_COMMAND_MAGICSCHEDULOR: field("fileNum", 16, 2); break;
+      case GP_SERV_COMMAND_EVENTMES: field("Number", 10, 2); break;
+      case GP_SERV_COMMAND_EVENTUCOFF: field("Mode", 4, 4); break;
+      case GP_SERV_COMMAND_EFFECT: field("ActIndex", 8, 2); field("type", 12, 1); break;
+      case GP_SERV_COMMAND_PBX_RESULT: field("Command", 4, 1); signedByte("Result", 12); break;
+      case GP_SERV_COMMAND_AUC: field("Command", 4, 1); signedByte("Result", 6); break;
       default: break;
     }
     return s;
@@ -641,13 +658,24 @@ struct ZonePeer::Impl {
         if (shortOf(20)) break;
         const u16 mode = le::load16(p + 14);
         line(" event=" + std::to_string(le::load16(p + 16)) + " para=" + std::to_string(le::load16(p + 18)) +
-             " mode=" + std::to_string(mode) + " end=" + hex32(le::load32(p + 8)));
+             " mode=" + std::to_string(mode) + " end=" + hex32(le::load32(p + 8)) + " unique=" +
+             hex32(le::load32(p + 4)) + " act=" + std::to_string(le::load16(p + 12)));
         if (mode <= 1) queueUcOff(s, mode);
         break;
       }
+      case GP_CLI_COMMAND_EFFECTEND:
+        if (shortOf(8)) break;
+        line(" effectpara=" + std::to_string(le::load32(p + 4)));
+        break;
+      case GP_CLI_COMMAND_BUFFCANCEL:
+        if (shortOf(8)) break;
+        line(" BuffNo=" + std::to_string(le::load16(p + 4)));
+        break;
       case GP_CLI_COMMAND_EVENTENDXZY:
         if (shortOf(32)) break;
-        line(" event=" + std::to_string(le::load16(p + 24)) + " para=" + std::to_string(le::load16(p + 26)));
+        line(" event=" + std::to_string(le::load16(p + 24)) + " para=" + std::to_string(le::load16(p + 26)) +
+             " end=" + hex32(le::load32(p + 20)) + " unique=" + hex32(le::load32(p + 16)) + " act=" +
+             std::to_string(le::load16(p + 28)));
         queueUcOff(s, 1);
         break;
       case GP_CLI_COMMAND_PASSWARDS:

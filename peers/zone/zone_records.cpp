@@ -214,6 +214,61 @@ const FieldDef kServerStatus[] = {{"BufStatus", 4, T::hex, 0, 0, 32},
                                   {"b", 51, T::u8},
                                   bits("PetIndex", 52, 3, 16)};
 
+// The messages, schedules, battle messages, event data, item-making, digging, assist,
+// delivery-box and auction answers and the small notices.
+const FieldDef kTell[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"Attr", 10, T::u8},
+                          {"Str", 12, T::tail, 0, 0, 248}};
+const FieldDef kTalk[] = {{"Attr", 4, T::u8}, {"Channel", 5, T::u8}, {"Type", 6, T::u8}, {"Str", 7, T::tail, 0, 0, 253}};
+const FieldDef kTalkNumName[] = {{"UniqueNo", 4, T::u32},
+                                 {"ActIndex", 8, T::u16},
+                                 {"MesNum", 10, T::u16},
+                                 {"Type", 12, T::u8},
+                                 {"sName", 16, T::text, 0, 1, 16}};
+const FieldDef kTalkNumWork[] = {{"UniqueNo", 4, T::u32},
+                                 {"num", 8, T::s32list, 0, 0, 4},
+                                 {"ActIndex", 24, T::u16},
+                                 {"MesNum", 26, T::u16},
+                                 {"Type", 28, T::u8}};
+const FieldDef kTalkNumWork2[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"MesNum", 10, T::u16},
+                                  {"Type", 12, T::u16},    {"num", 16, T::s32},       {"String", 20, T::text, 0, 1, 32}};
+const FieldDef kMotionMes[] = {{"CasUniqueNo", 4, T::u32}, {"TarUniqueNo", 8, T::u32}, {"CasActIndex", 12, T::u16},
+                               {"TarActIndex", 14, T::u16}, {"MesNum", 16, T::u16},     {"Mode", 18, T::u8},
+                               {"type", 19, T::u8}};
+const FieldDef kSchedulor[] = {{"UniqueNoCas", 4, T::u32},  {"UniqueNoTar", 8, T::u32}, {"id", 12, T::id4},
+                               {"ActIndexCas", 16, T::u16}, {"ActIndexTar", 18, T::u16}};
+const FieldDef kMagicSchedulor[] = {{"UniqueNoCas", 4, T::u32}, {"UniqueNoTar", 8, T::u32}, {"ActIndexCas", 12, T::u16},
+                                    {"ActIndexTar", 14, T::u16}, {"fileNum", 16, T::u16}};
+const FieldDef kBattleMessage[] = {{"UniqueNoCas", 4, T::u32},  {"UniqueNoTar", 8, T::u32}, {"data", 12, T::u32},
+                                   {"data2", 16, T::u32},       {"ActIndexCas", 20, T::u16}, {"ActIndexTar", 22, T::u16},
+                                   {"MessageNum", 24, T::u16},  {"Type", 26, T::u8}};
+const FieldDef kBattleMessage2[] = {{"UniqueNoCas", 4, T::u32},  {"UniqueNoTar", 8, T::u32}, {"ActIndexCas", 12, T::u16},
+                                    {"ActIndexTar", 14, T::u16}, {"data", 16, T::u32},       {"data2", 20, T::u32},
+                                    {"MessageNum", 24, T::u16},  {"Type", 26, T::u8}};
+const FieldDef kEventMes[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"Number", 10, T::u16}};
+const FieldDef kUcOff[] = {{"Mode", 4, T::u32}};
+const FieldDef kPendingNum[] = {{"num", 4, T::s32list, 0, 0, 8}};
+const FieldDef kRecipe[] = {{"productitem", 4, T::u16},  {"need_skill_1", 6, T::u16}, {"need_skill_2", 8, T::u16},
+                            {"need_skill_3", 10, T::u16}, {"need_item", 12, T::u16},   {"itemnum", 16, T::u16list, 0, 0, 8},
+                            {"itemcount", 32, T::u16list, 0, 0, 8}};
+const FieldDef kFriendPass[] = {{"leftNum", 4, T::s32},
+                                {"leftDays", 8, T::s32},
+                                {"passPop", 12, T::s32},
+                                {"String", 16, T::text, 0, 1, 16},
+                                {"Type", 32, T::u8}};
+const FieldDef kEffect[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}, {"effectnum", 10, T::s16},
+                            {"type", 12, T::u8},     {"status", 13, T::u8}};
+const FieldDef kDig[] = {{"TarUniqueNo", 4, T::u32}, {"TarActIndex", 8, T::u16}};
+const FieldDef kAssist[] = {{"UniqueNo", 4, T::u32}, {"AssistNo", 8, T::u32}, {"ActIndex", 12, T::u16}};
+const FieldDef kPbxResult[] = {{"Command", 4, T::u8},    {"BoxNo", 5, T::u8},      {"PostWorkNo", 6, T::u8},
+                               {"ItemWorkNo", 7, T::u8}, {"ItemStacks", 8, T::s32}, {"Result", 12, T::u8},
+                               {"ResParam1", 13, T::u8}, {"ResParam2", 14, T::u8},  {"ResParam3", 15, T::u8},
+                               {"Represent", 16, T::u32},   {"State", 20, T::hex, 0, 0, 40}};
+const FieldDef kAuc[] = {{"Command", 4, T::u8},      {"AucWorkIndex", 5, T::u8},     {"Result", 6, T::u8},
+                         {"ResultStatus", 7, T::u8}, {"Param", 8, T::hex, 0, 0, 12}, {"Parcel", 20, T::hex, 0, 0, 40}};
+const FieldDef kDebugPrint[] = {{"data", 4, T::s32}, {"port", 8, T::u8}};
+const FieldDef kSubMapNum[] = {{"MapNum", 4, T::u32}};
+const FieldDef kLogoutInfo[] = {{"Mode", 4, T::u32}};
+
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
   std::memset(rec.data() + 4, 0xFF, 32);
@@ -236,13 +291,39 @@ const RecordDef kRecords[] = {
     {"mission", 86, 40, kMission, std::size(kMission)},
     {"scenarioitem", 85, 132, kScenarioItem, std::size(kScenarioItem)},
     {"serverstatus", 55, 56, kServerStatus, std::size(kServerStatus), serverStatusDefaults},
+    {"tell", 20, 12, kTell, std::size(kTell)},
+    {"talk", 22, 7, kTalk, std::size(kTalk)},
+    {"talknumname", 67, 32, kTalkNumName, std::size(kTalkNumName)},
+    {"talknumwork", 42, 32, kTalkNumWork, std::size(kTalkNumWork)},
+    {"talknumwork2", 39, 52, kTalkNumWork2, std::size(kTalkNumWork2)},
+    {"emote", 90, 20, kMotionMes, std::size(kMotionMes)},
+    {"schedule", 56, 20, kSchedulor, std::size(kSchedulor)},
+    {"mapschedule", 57, 20, kSchedulor, std::size(kSchedulor)},
+    {"magicschedule", 58, 20, kMagicSchedulor, std::size(kMagicSchedulor)},
+    {"battlemes", 41, 28, kBattleMessage, std::size(kBattleMessage)},
+    {"battlemes2", 45, 28, kBattleMessage2, std::size(kBattleMessage2)},
+    {"eventmes", 59, 12, kEventMes, std::size(kEventMes)},
+    {"ucoff", 82, 8, kUcOff, std::size(kUcOff)},
+    {"pendingnum", 92, 36, kPendingNum, std::size(kPendingNum)},
+    {"recipe", 49, 48, kRecipe, std::size(kRecipe)},
+    {"friendpass", 89, 36, kFriendPass, std::size(kFriendPass)},
+    {"effect", 48, 16, kEffect, std::size(kEffect)},
+    {"dig", 47, 12, kDig, std::size(kDig)},
+    {"assist", 88, 16, kAssist, std::size(kAssist)},
+    // 60 bytes: the client takes the delivery box's state behind the answer's own fields.
+    {"pbx", 75, 60, kPbxResult, std::size(kPbxResult)},
+    {"auc", 76, 60, kAuc, std::size(kAuc)},
+    {"debugprint", 84, 12, kDebugPrint, std::size(kDebugPrint)},
+    {"openpufmenu", 46, 4, nullptr, 0},
+    {"submapnum", 270, 8, kSubMapNum, std::size(kSubMapNum)},
+    {"logoutinfo", 271, 8, kLogoutInfo, std::size(kLogoutInfo)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {
   switch (f.type) {
     case T::u8: return 1;
-    case T::u16: case T::bits16: return 2;
-    case T::u32: case T::s32: case T::f32: case T::bits32: case T::octets: return 4;
+    case T::u16: case T::s16: case T::bits16: return 2;
+    case T::u32: case T::s32: case T::f32: case T::bits32: case T::octets: case T::id4: return 4;
     case T::text: case T::hex: return f.count;
     case T::tail: return 0;
     case T::u16list: return 2u * f.count;
@@ -366,6 +447,21 @@ bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, co
       le::store16(p, static_cast<u16>(n));
       markBytes(mask, f.offset, 2);
       return true;
+    case T::s16:
+      if (!parseNumber(value, -32768, 65535, &n)) return fail("needs a number of -32768-65535 (" + value + ")");
+      le::store16(p, static_cast<u16>(n));
+      markBytes(mask, f.offset, 2);
+      return true;
+    case T::id4:
+      if (value.size() == 4 && value.rfind("0x", 0) != 0) {
+        std::memcpy(p, value.data(), 4);  // the first character in the low byte
+      } else if (value.rfind("0x", 0) == 0 && parseNumber(value, 0, 0xFFFFFFFFll, &n)) {
+        le::store32(p, static_cast<u32>(n));
+      } else {
+        return fail("needs four characters or a 0x number (" + value + ")");
+      }
+      markBytes(mask, f.offset, 4);
+      return true;
     case T::u32:
       if (!parseNumber(value, 0, 0xFFFFFFFFll, &n)) return fail("needs a 32-bit number (" + value + ")");
       le::store32(p, static_cast<u32>(n));
@@ -465,6 +561,82 @@ bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, co
     }
   }
   return fail("unknown field type");
+}
+
+void unterminateTail(std::vector<u8>& rec, std::size_t textAt) {
+  for (std::size_t i = textAt; i < rec.size(); ++i)
+    if (rec[i] == 0) rec[i] = ' ';
+}
+
+namespace {
+
+const BattleField kBattleResult[kBattleResultFields] = {
+    {"miss", 2},      {"kind", 2},       {"sub_kind", 10},   {"info", 4},
+    {"scale", 5},     {"value", 16},     {"message", 9},     {"bit", 32},
+    {"proc_kind", 6}, {"proc_info", 4},  {"proc_value", 14}, {"proc_message", 9},
+    {"react_kind", 6}, {"react_info", 4}, {"react_value", 14}, {"react_message", 9},
+};
+constexpr std::size_t kMaxRecord = 260;
+constexpr u16 kBattle2Command = 40;  // GP_SERV_COMMAND_BATTLE2
+
+// Bits from byte 5 on, each byte filled from its least significant bit.
+struct BitWriter {
+  std::vector<u8>& rec;
+  std::size_t bit = 0;
+  void put(u32 v, unsigned width) {
+    for (unsigned i = 0; i < width; ++i, ++bit) {
+      const std::size_t at = 5 + bit / 8;
+      if (at >= rec.size()) rec.resize(at + 1, 0);
+      if (v >> i & 1u) rec[at] = static_cast<u8>(rec[at] | 1u << (bit % 8));
+    }
+  }
+};
+
+}  // namespace
+
+const BattleField* battleResultFields() { return kBattleResult; }
+
+std::vector<u8> packBattle(const Battle& b, std::string* why) {
+  auto fail = [&](const std::string& w) {
+    *why = w;
+    return std::vector<u8>();
+  };
+  const std::size_t trgSum = b.trgSum >= 0 ? static_cast<std::size_t>(b.trgSum) : b.targets.size();
+  if (trgSum > 63 || b.targets.size() > 63) return fail("at most 63 targets (6 bits)");
+  if (b.info > 15 || b.cmdNo > 15) return fail("info and cmd_no are 4 bits (0-15)");
+  std::vector<u8> rec(5, 0);
+  rec[4] = b.first;
+  BitWriter w{rec};
+  w.put(b.caster, 32);
+  w.put(static_cast<u32>(trgSum), 6);
+  w.put(b.info, 4);
+  w.put(b.cmdNo, 4);
+  w.put(b.cmdArg, 32);
+  for (const BattleTarget& t : b.targets) {
+    const std::size_t sum = t.resultSum >= 0 ? static_cast<std::size_t>(t.resultSum) : t.results.size();
+    if (sum > 15 || t.results.size() > 15) return fail("at most 15 results a target (4 bits)");
+    w.put(t.uid, 32);
+    w.put(static_cast<u32>(sum), 4);
+    for (const BattleResult& r : t.results) {
+      for (std::size_t i = 0; i < kBattleResultFields; ++i) {
+        const unsigned width = kBattleResult[i].width;
+        if (width < 32 && r.v[i] >> width) return fail(std::string(kBattleResult[i].name) + " is " + std::to_string(width) + " bits");
+        if (i == kBattleProcFirst) w.put(r.proc, 1);
+        if (i == kBattleReactFirst) w.put(r.react, 1);
+        const bool sent = i < kBattleProcFirst || (i < kBattleReactFirst ? r.proc : r.react);
+        if (sent) w.put(r.v[i], width);
+      }
+    }
+  }
+  if (rec.size() > kMaxRecord) return fail("the packed result needs " + std::to_string(rec.size()) + " bytes (260 at most)");
+  finishRecord(rec, kBattle2Command);
+  if (b.truncate) {
+    if (b.truncate % 4 || b.truncate >= rec.size())
+      return fail("truncate needs whole words shorter than the record's " + std::to_string(rec.size()) + " bytes");
+    rec.resize(b.truncate);
+    finishRecord(rec, kBattle2Command);
+  }
+  return rec;
 }
 
 void finishRecord(std::vector<u8>& rec, u16 command) {

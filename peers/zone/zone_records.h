@@ -3,6 +3,7 @@
 // docs/zone-peer.md (the records are the zone protocol's, docs/zone-protocol.md).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@ using u32 = std::uint32_t;
 enum class FieldType : u8 {
   u8,
   u16,
+  s16,
   u32,
   s32,
   f32,
@@ -29,6 +31,7 @@ enum class FieldType : u8 {
   u32list,  // `count` u32
   hex,      // `count` bytes in hexadecimal
   octets,   // an IPv4 address, its four octets in order
+  id4,      // a four-character id (first character in the low byte) or a 0x number
 };
 
 struct FieldDef {
@@ -73,5 +76,42 @@ bool parseFloat(const std::string& s, float* out);
 
 // Pads a record to whole 4-byte words and writes its header {command, Size2, SendCnt 0}.
 void finishRecord(std::vector<u8>& rec, u16 command);
+
+// A record whose tail text runs to its end with no zero byte: the text's zero and the padding
+// after it become blanks (a text a client must read within its sub-packet).
+void unterminateTail(std::vector<u8>& rec, std::size_t textAt);
+
+// GP_SERV_BATTLE2's packed result: byte 4 unread, then fields taken from bit 0 of each byte
+// on, bytes in order, each field's first bit its least significant (docs/zone-peer.md).
+inline constexpr std::size_t kBattleResultFields = 16;
+inline constexpr std::size_t kBattleProcFirst = 8, kBattleReactFirst = 12;  // the two blocks' first fields
+struct BattleField {
+  const char* name;
+  u8 width;
+};
+// A result block's fields in stream order: miss ... bit, then the added effect's four
+// (proc_...) and the reaction's four (react_...), each group behind its flag bit.
+const BattleField* battleResultFields();
+struct BattleResult {
+  std::array<u32, kBattleResultFields> v{};
+  bool proc = false;   // the added-effect block follows (else its fields are not sent)
+  bool react = false;  // the reaction block follows
+};
+struct BattleTarget {
+  u32 uid = 0;
+  int resultSum = -1;  // the count sent; -1: the number of results given
+  std::vector<BattleResult> results;
+};
+struct Battle {
+  u8 first = 0;  // byte 4, not read by the client
+  u32 caster = 0;
+  int trgSum = -1;  // the count sent; -1: the number of targets given
+  u32 info = 0, cmdNo = 0, cmdArg = 0;
+  std::vector<BattleTarget> targets;
+  std::size_t truncate = 0;  // the record cut to this many bytes (header included); 0: whole
+};
+// The record (header included, SendCnt 0), or empty with `why` (a count or the bits past a
+// sub-packet of 260 bytes, a cut not shorter than the record or not a whole word).
+std::vector<u8> packBattle(const Battle& b, std::string* why);
 
 }  // namespace peers::zone

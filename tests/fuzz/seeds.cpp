@@ -1399,6 +1399,45 @@ void eventRecordSeeds() {
            evtRecord(11, 4, cat({u32le(0x401), u32le(0x01000011), u16le(0x123)})), evtFrame(4, 5), evtFrame(4, 5)}));
 }
 
+// The zone peer's scenario actions of the zone session's messages, battle results, events,
+// item-making, digging, assist and the delivery-box and auction answers, and their faults.
+void zoneActionSeeds() {
+  put("zone_scenario", "messages",
+      std::string("on LOGIN tell UniqueNo=0x1001 ActIndex=0x401 Str=\"Hello there\"\n"
+                  "at 100 talk Attr=1 Str=\"hi\" noend=1\nat 150 tell Str=abcdef noend=1\n"
+                  "at 200 talknumname UniqueNo=0x01000010 ActIndex=16 MesNum=3 sName=ABCDEFGHIJKLMNOP\n"
+                  "at 300 talknumwork UniqueNo=0x01000010 ActIndex=16 MesNum=4 num=7,-1\n"
+                  "at 400 talknumwork2 ActIndex=16 MesNum=0x8001 num=3 String=" + std::string(32, 's') + "\n"
+                  "at 500 emote CasUniqueNo=0x1001 CasActIndex=0x401 MesNum=2 Mode=2 type=3\n"
+                  "at 600 talknum MesNum=0x7FFF\nat 650 systemmes Number=65535\n"
+                  "at 700 debugprint data=-5 port=9\nat 800 openpufmenu\nat 900 submapnum MapNum=7\n"
+                  "at 950 logoutinfo Mode=0x1FF\n"));
+  put("zone_scenario", "battle",
+      std::string("at 100 schedule UniqueNoCas=2 UniqueNoTar=1 id=ca01 ActIndexCas=32 ActIndexTar=1024\n"
+                  "at 150 mapschedule id=0x6873666C\nat 200 magicschedule fileNum=300\n"
+                  "at 300 battle caster=2 cmd_no=1 target=1 result value=25 message=1\n"
+                  "at 350 battle first=0xFF caster=2 cmd_no=8 cmd_arg=ca01 info=3 target=1 result value=3 "
+                  "proc_value=9 proc_message=15 react=1 result miss=1 target=2\n"
+                  "at 400 battle caster=2 trg_sum=63 target=1 result_sum=15 result value=1\n"
+                  "at 450 battle caster=2 cmd_no=1 target=1 result value=25 message=1 truncate=20\n"
+                  "at 500 battlemes UniqueNoCas=2 UniqueNoTar=1 ActIndexCas=32 ActIndexTar=1024 MessageNum=0xFFFF "
+                  "data2=7\nat 600 battlemes2 UniqueNoCas=2 ActIndexCas=32 MessageNum=6 Type=-1\n"));
+  put("zone_scenario", "events",
+      std::string("at 100 event UniqueNo=0x01000010 ActIndex=16 EventNum=1\nat 150 event EventNum=1\n"
+                  "at 200 eventstr EventNum=2 String0=ABCDEFGHIJKLMNOP\nat 250 eventnum num=1,2,3,4,5,6,7,8\n"
+                  "at 300 eventmes UniqueNo=0x01000010 ActIndex=16 Number=0x8001\n"
+                  "at 400 ucoff Mode=0x00012302\nat 450 pendingnum num=-1\n"
+                  "at 500 recipe productitem=1 itemnum=1,2 itemcount=3\n"
+                  "at 600 friendpass leftNum=1 String=ABCDEFGHIJKLMNOP Type=-1\n"
+                  "at 700 weather WeatherNumber=20\nat 800 effect UniqueNo=1 ActIndex=1024 effectnum=1 type=3\n"
+                  "at 900 dig TarUniqueNo=1 TarActIndex=1024\nat 950 assist UniqueNo=1 AssistNo=2 ActIndex=1024\n"
+                  "at 1000 pbx Command=2 Result=-6\nat 1100 auc Command=2 Result=-1 Param=000102030405060708090a0b\n"
+                  "on EVENTEND ucoff Mode=1\non EFFECTEND systemmes Number=5\n"));
+  // The item-making effect's end and a status effect's cancel, whole and short.
+  put("zone_peer_requests", "effects",
+      cat({peerRequest(17, u32le(1)), peerRequest(18, cat({{5, 0, 0, 0}})), peerRequest(17, {}), peerRequest(18, {})}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1432,5 +1471,6 @@ int main(int argc, char** argv) {
   battleRecordSeeds();
   zoneMessageSeeds();
   eventRecordSeeds();
+  zoneActionSeeds();
   return g_ok ? 0 : 1;
 }

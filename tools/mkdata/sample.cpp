@@ -155,6 +155,28 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 1: Sample Village
 )";
 
+// The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
+// and auction answers; 127 the event refusal; 128 to 132 the game-master tell answers, their
+// %s the own name, the question's title and the answer chosen), page 10 entry 34 the welcome
+// line after the message of the day (%s the world's name), page 14 entry 96 the pull-out
+// offer's question. The %s are filled with snprintf, so each text names exactly the arguments
+// its caller passes.
+constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
+54: The item has been put up for auction.
+55: The item could not be put up for auction.
+62: The auction house is closed.
+127: You cannot do that during an event.
+128: Sorry, I am busy right now.
+129: Sorry, I cannot take another question now.
+130: %s is busy and cannot answer "%s" now.
+131: %s gave no answer to "%s".
+132: %s answers "%s": %s
+)";
+constexpr const char* kZoneNetworkTexts = R"(34: Welcome to %s!
+)";
+constexpr const char* kZoneDialogTexts = R"(96: Someone offers to pull you out to safety. Accept?
+)";
+
 std::string weatherTexts() {
   static const char* kNames[20] = {"clear",  "sunny",   "cloudy",     "foggy",   "hot",    "heat wave", "rain",
                                    "squall", "dust",    "sandstorm",  "wind",    "gale",   "snow",      "blizzard",
@@ -407,6 +429,9 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
       files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
       files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
       files[base + kStrPageArea] = stringFile(kAreaTexts, o.stringDate, error);
+      files[base + kStrPageMessages] = stringFile(kZoneMessageTexts, o.stringDate, error);
+      files[base + kStrPageNetwork] = stringFile(kZoneNetworkTexts, o.stringDate, error);
+      files[base + kStrPageDialogs] = stringFile(kZoneDialogTexts, o.stringDate, error);
     }
     files[kNamePageFileJapanese + kStrPageLobby] = stringFile(kLobbyJapaneseTexts, o.stringDate, error);
     files[kNamePageFileEnglish + kStrPageLobby] = stringFile(kLobbyEnglishTexts, o.stringDate, error);

@@ -28,6 +28,11 @@ constexpr int kStringsEnglish = 5;
 // decoder's names: 15 compass points, 16 weather names) and the bases of their files by
 // language (file = base + page).
 constexpr int kStrPageLobby = 8, kStrPageCompass = 15, kStrPageWeather = 16;
+// The zone session's pages (the same texts in both languages): 9 the system's answers
+// (delivery box, auction, the event refusal 127, the game-master tell answers 128-132), 10 the
+// welcome line 34, 14 the pull-out offer's question 96. Files 7049 / 7079, 7050 / 7080 and
+// 7054 / 7084 (7054 is also race 1's upper-body file with a shield, which the sample has not).
+constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present

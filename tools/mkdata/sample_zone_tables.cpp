@@ -1,7 +1,8 @@
 // The sample zone's message tables (docs/sample-installation.md, docs/message-tables.md): the
 // zone's numbered server talk and monster names, the eight general tables of the zone session
-// and the zone's area name on string page 5. Placeholder texts of ours; the English tables are
-// stored scrambled and the Japanese ones plain, so both forms are read.
+// (with the templates of a few system and battle messages and emotes) and the zone's area name
+// on string page 5. Placeholder texts of ours; the English tables are stored scrambled and the
+// Japanese ones plain, so both forms are read.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace mkdata {
 
 namespace {
 
+using namespace std::string_literals;
+
 // Message n of a table reads "<what> <n>"; the system messages name what the sample's server
 // sends with them (docs/zone-peer.md).
 std::vector<std::string> numbered(const std::string& what, int count) {
@@ -20,10 +23,69 @@ std::vector<std::string> numbered(const std::string& what, int count) {
   return out;
 }
 
+// The message decoder's codes the templates use (docs/message-tables.md): the caster's and the
+// target's names by their actor indexes, string slot n, a number of the decoder's numbers
+// (CommandMessWork word n) and of the event's numbers (zone work word 2 + n). A code's argument
+// byte may be 0: the decoder takes it whole, within the table's block.
+std::string caster() { return "\x0E"s; }
+std::string target() { return "\x0F"s; }
+std::string slot(int n) { return "\x1C"s + static_cast<char>(n); }
+std::string number(int n) { return "\x12"s + static_cast<char>(n); }
+std::string eventNumber(int n) { return "\x0A"s + static_cast<char>(n); }
+
+// `table` with the entries of `texts` put in by number.
+std::vector<std::string> with(std::vector<std::string> table, const std::vector<std::pair<int, std::string>>& texts) {
+  for (const auto& [n, text] : texts) table.at(static_cast<std::size_t>(n)) = text;
+  return table;
+}
+
+// System messages (their senders fill slot 0 and 1 with the caster's and the target's names
+// and the decoder's numbers 0 to 3 with the parameters): 5 and 7 shown at every filter level
+// but the last, 89 and 90 ignore-filtered and hidden from level 1 and 2 on, 100 ignore-filtered.
+std::vector<std::string> systemMessages() {
+  return with(numbered("System message", 101),
+              {{5, slot(0) + " finds " + number(0) + " coins."},
+               {7, slot(0) + " gains " + number(0) + " experience points."},
+               {89, slot(0) + " invites you to a party."},
+               {90, slot(0) + " waves at " + slot(1) + "."},
+               {100, slot(0) + " wants to trade with you."}});
+}
+
+// Battle messages (the result's value is the decoder's number 1; a battle message record's
+// data2 too): 1 damage, 3 a defeat, 6 an aim, 7 a miss, 15 a recovery.
+std::vector<std::string> battleMessages() {
+  return with(numbered("Battle message", 16),
+              {{1, caster() + " hits " + target() + " for " + number(1) + " points of damage."},
+               {3, caster() + " defeats " + target() + "."},
+               {6, caster() + " takes aim at " + target() + "."},
+               {7, caster() + " misses " + target() + "."},
+               {15, caster() + " restores " + number(1) + " hit points to " + target() + "."}});
+}
+
+// Emote n: entry 2n with a target, 2n + 1 without.
+std::vector<std::string> emotes() {
+  const char* const verbs[][2] = {{"bows to", "bows"}, {"waves to", "waves"}, {"points at", "points ahead"},
+                                  {"nods to", "nods"}, {"claps for", "claps"}};
+  std::vector<std::string> table = numbered("Emote", 16);
+  for (std::size_t n = 0; n < std::size(verbs); ++n) {
+    table[2 * n] = caster() + " " + verbs[n][0] + " " + target() + ".";
+    table[2 * n + 1] = caster() + " " + verbs[n][1] + ".";
+  }
+  return table;
+}
+
 }  // namespace
 
+// The numbered server talk (the speaker's name and " : " come before it): 1 and 2 plain, 3
+// with the name a talk record carries (slot 0), 4 with the first of its numbers.
 Bytes sampleZoneTalk(bool english) {
-  return datapack::writeMessageTable(numbered(english ? "Zone talk" : "Zone talk (ja)", 8), english);
+  const std::vector<std::string> talk =
+      with(numbered(english ? "Zone talk" : "Zone talk (ja)", 8),
+           {{1, "Welcome to the village."},
+            {2, "Mind the crabs on the bank."},
+            {3, "Good day, " + slot(0) + "."},
+            {4, "I caught " + eventNumber(0) + " fish today."}});
+  return datapack::writeMessageTable(talk, english);
 }
 
 // Server characters below index 1536 take their names from this table by unique number: the
@@ -47,8 +109,12 @@ void addZoneTables(std::map<int, Bytes>& files) {
       {kSystemMessFileBase, "System message", 16}, {kMonWazaMessFileBase, "Monster ability", 8},
   };
   for (const auto& t : tables) {
-    files[t.file] = datapack::writeMessageTable(numbered(t.what, t.count), false);
-    files[t.file + 1] = datapack::writeMessageTable(numbered(t.what, t.count), true);
+    std::vector<std::string> entries = numbered(t.what, t.count);
+    if (t.file == kSystemMessFileBase) entries = systemMessages();
+    if (t.file == kBtlMessFileBase) entries = battleMessages();
+    if (t.file == kEmotionMessFileBase) entries = emotes();
+    files[t.file] = datapack::writeMessageTable(entries, false);
+    files[t.file + 1] = datapack::writeMessageTable(entries, true);
   }
 }
 

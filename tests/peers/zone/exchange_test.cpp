@@ -230,11 +230,18 @@ TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
          EXPECT_EQ(le::load16(&r[74]), 101) << "the home point is the zone";
        }},
       {"an event's end", GP_CLI_COMMAND_EVENTEND, eventEnd(0), {GP_SERV_COMMAND_EVENTUCOFF},
-       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 0u); }},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 0u); },
+       "<- EVENTEND event=1 para=0 mode=0 end=0x2a unique=0x1000010 act=16"},
       {"an event's waiting step", GP_CLI_COMMAND_EVENTEND, eventEnd(1), {GP_SERV_COMMAND_EVENTUCOFF},
        [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 1u); }},
       {"a waiting step with a position", GP_CLI_COMMAND_EVENTENDXZY, Bytes(28, 0), {GP_SERV_COMMAND_EVENTUCOFF},
        [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(le::load32(&g[0][4]), 1u); }},
+      {"an item-making effect's end", GP_CLI_COMMAND_EFFECTEND, body(4, {{0, 1}}), {}, nullptr,
+       "<- EFFECTEND effectpara=1"},
+      {"a status effect's cancel", GP_CLI_COMMAND_BUFFCANCEL, body(4, {{0, 0xAB0005}}), {}, nullptr,
+       "<- BUFFCANCEL BuffNo=5"},
+      {"a short effect's end", GP_CLI_COMMAND_EFFECTEND, Bytes(0, 0), {}, nullptr,
+       "<- EFFECTEND of 4 bytes (8 wanted): not answered"},
       {"the fishing bite check", GP_CLI_COMMAND_FISHING, fishing(2, 0), {GP_SERV_COMMAND_SERVERSTATUS},
        [](const std::vector<Bytes>& g, u16) {
          const Bytes& r = g[0];

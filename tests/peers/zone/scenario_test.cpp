@@ -76,6 +76,37 @@ TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
       {"at 0 raw 83 0", "pairs of hexadecimal digits"},
       {"at 0 raw 83 zz", "not hexadecimal"},
       {"at 0 raw 83 " + longHex, "at most 256 bytes"},
+      {"at 0 tell Str=\"" + std::string(248, 't') + "\"", "Str: at most 247 bytes"},
+      {"at 0 talk Str=\"" + std::string(253, 't') + "\"", "Str: at most 252 bytes"},
+      {"at 0 tell noend=2", "noend: 0 or 1"},
+      {"at 0 systemmes noend=1", "systemmes has no text to leave without its end"},
+      {"at 0 talknumname sName=ABCDEFGHIJKLMNOPQ", "sName: at most 16 bytes"},
+      {"at 0 talknumwork2 String=" + std::string(33, 's'), "String: at most 32 bytes"},
+      {"at 0 friendpass String=ABCDEFGHIJKLMNOPQ", "String: at most 16 bytes"},
+      {"at 0 schedule id=abc", "id: needs four characters or a 0x number"},
+      {"at 0 effect effectnum=-32769", "effectnum: needs a number of -32768-65535"},
+      {"at 0 auc Param=00", "Param: needs 24 hexadecimal digits"},
+      {"at 0 emote Mood=1", "emote has no field Mood"},
+      {"at 0 battle cmd_no=16", "cmd_no: needs a number of 0-15"},
+      {"at 0 battle trg_sum=64", "trg_sum: needs a number of 0-63"},
+      {"at 0 battle cmd_arg=abcde", "cmd_arg: needs a number or four characters"},
+      {"at 0 battle result value=1", "a result before its target="},
+      {"at 0 battle target=1 foo=1", "a target has result_sum= and results, not foo"},
+      {"at 0 battle target=1 result_sum=16", "result_sum: needs a number of 0-15"},
+      {"at 0 battle target=1 result value=65536", "value: needs a number of 0-65535"},
+      {"at 0 battle target=1 result message=512", "message: needs a number of 0-511"},
+      {"at 0 battle target=1 result proc_value=16384", "proc_value: needs a number of 0-16383"},
+      {"at 0 battle target=1 result value=1 value=2", "value twice"},
+      {"at 0 battle target=1 result bogus=1", "a result has no field bogus"},
+      {"at 0 battle target=1 result miss", "a word where fields or `result` belong: miss"},
+      {"at 0 battle bogus=1", "battle has no field bogus"},
+      {"at 0 battle truncate=6", "truncate needs whole words shorter than the record's 16 bytes"},
+      {"at 0 battle truncate=16", "truncate needs whole words shorter than the record's 16 bytes"},
+      {"at 0 battle target=1" + [] {
+         std::string r;
+         for (int i = 0; i < 14; ++i) r += " result proc=1 react=1";
+         return r;
+       }(), "the packed result needs 279 bytes (260 at most)"},
       {"fault drop 30", "drop needs a per cent such as 30%"},
       {"fault drop 101%", "drop needs 0-100%"},
       {"fault reorder 9", "reorder's datagrams needs a number of 1-8"},
@@ -276,6 +307,154 @@ TEST(ZoneScenarioDirectives, EachWritesItsRecord) {
          EXPECT_EQ(le::load32(&r[8]), 2u);
          EXPECT_EQ(le::load32(&r[128]), 9u);
        }},
+      {"tell UniqueNo=0x1001 ActIndex=0x401 Attr=1 Str=\"Hello there\"", GP_SERV_COMMAND_TELL, 24,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 0x1001u);
+         EXPECT_EQ(le::load16(&r[8]), 0x401);
+         EXPECT_EQ(r[10], 1);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[12])), "Hello there");
+       }},
+      {"talk Attr=1 Channel=2 Type=3 Str=hi", GP_SERV_COMMAND_TALK, 12,
+       [](const Bytes& r) {
+         EXPECT_EQ((Bytes{r[4], r[5], r[6]}), (Bytes{1, 2, 3}));
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[7])), "hi");
+       }},
+      {"talk Str=abcde noend=1", GP_SERV_COMMAND_TALK, 16,
+       [](const Bytes& r) {
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[7]), 9), "abcde    ") << "blanks to the end, no zero";
+       }},
+      {"tell Str=\"" + std::string(247, 'x') + "\"", GP_SERV_COMMAND_TELL, 260,
+       [](const Bytes& r) { EXPECT_EQ(r[259], 0) << "the longest text still ends in its record"; }},
+      {"talknumname UniqueNo=0x01000010 ActIndex=16 MesNum=0x8001 Type=7 sName=ABCDEFGHIJKLMNOP",
+       GP_SERV_COMMAND_TALKNUMNAME, 32,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[10]), 0x8001);
+         EXPECT_EQ(r[12], 7);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[16]), 16), "ABCDEFGHIJKLMNOP") << "16 bytes whole";
+       }},
+      {"talknumwork UniqueNo=0x01000010 num=1,-2,3,4 ActIndex=16 MesNum=2 Type=1", GP_SERV_COMMAND_TALKNUMWORK, 32,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::loadS32(&r[12]), -2);
+         EXPECT_EQ(le::load32(&r[20]), 4u);
+         EXPECT_EQ(le::load16(&r[24]), 16);
+         EXPECT_EQ(le::load16(&r[26]), 2);
+         EXPECT_EQ(r[28], 1);
+       }},
+      {"talknumwork2 UniqueNo=0x01000010 ActIndex=16 MesNum=3 Type=5 num=-7 String=" + std::string(32, 's'),
+       GP_SERV_COMMAND_TALKNUMWORK2, 52,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[12]), 5);
+         EXPECT_EQ(le::loadS32(&r[16]), -7);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[20]), 32), std::string(32, 's'));
+       }},
+      {"emote CasUniqueNo=0x1001 TarUniqueNo=0x1002 CasActIndex=0x401 TarActIndex=0x402 MesNum=2 Mode=2 type=3",
+       GP_SERV_COMMAND_MOTIONMES, 20,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 0x1002u);
+         EXPECT_EQ(le::load16(&r[12]), 0x401);
+         EXPECT_EQ(le::load16(&r[14]), 0x402);
+         EXPECT_EQ(le::load16(&r[16]), 2);
+         EXPECT_EQ((Bytes{r[18], r[19]}), (Bytes{2, 3}));
+       }},
+      {"schedule UniqueNoCas=0x01000010 UniqueNoTar=1 id=ca01 ActIndexCas=16 ActIndexTar=1024", GP_SERV_COMMAND_SCHEDULOR,
+       20,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[12]), 0x31306163u) << "the first character in the low byte";
+         EXPECT_EQ(le::load16(&r[16]), 16);
+         EXPECT_EQ(le::load16(&r[18]), 1024);
+       }},
+      {"mapschedule id=0x6873666C", GP_SERV_COMMAND_MAPSCHEDULOR, 20,
+       [](const Bytes& r) { EXPECT_EQ(le::load32(&r[12]), 0x6873666Cu); }},
+      {"magicschedule ActIndexCas=16 ActIndexTar=1024 fileNum=300", GP_SERV_COMMAND_MAGICSCHEDULOR, 20,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[12]), 16);
+         EXPECT_EQ(le::load16(&r[16]), 300);
+       }},
+      // A template number past any table is only a value here: the client bounds it.
+      {"battlemes UniqueNoCas=2 UniqueNoTar=1 data=25 data2=7 ActIndexCas=32 ActIndexTar=1024 MessageNum=0xFFFF Type=-1",
+       GP_SERV_COMMAND_BATTLE_MESSAGE, 28,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[12]), 25u);
+         EXPECT_EQ(le::load16(&r[20]), 32);
+         EXPECT_EQ(le::load16(&r[24]), 0xFFFF);
+         EXPECT_EQ(r[26], 0xFF);
+       }},
+      {"battlemes2 UniqueNoCas=2 ActIndexCas=32 ActIndexTar=5 data=9 data2=8 MessageNum=6 Type=9",
+       GP_SERV_COMMAND_BATTLE_MESSAGE2, 28,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[12]), 32);
+         EXPECT_EQ(le::load16(&r[14]), 5);
+         EXPECT_EQ(le::load32(&r[16]), 9u);
+         EXPECT_EQ(le::load32(&r[20]), 8u);
+         EXPECT_EQ(le::load16(&r[24]), 6);
+       }},
+      {"systemmes Number=65535", GP_SERV_COMMAND_SYSTEMMES, 16,
+       [](const Bytes& r) { EXPECT_EQ(le::load16(&r[12]), 65535); }},
+      {"eventmes UniqueNo=0x01000010 ActIndex=16 Number=0x8003", GP_SERV_COMMAND_EVENTMES, 12,
+       [](const Bytes& r) { EXPECT_EQ(le::load16(&r[10]), 0x8003); }},
+      {"eventstr EventNum=4 String1=abc", GP_SERV_COMMAND_EVENTSTR, 80,
+       [](const Bytes& r) { EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[32])), "abc"); }},
+      {"eventnum EventNum=5 num=0,0,0,0,0,0,0,-8", GP_SERV_COMMAND_EVENTNUM, 48,
+       [](const Bytes& r) { EXPECT_EQ(le::loadS32(&r[36]), -8); }},
+      {"ucoff Mode=0x00012302", GP_SERV_COMMAND_EVENTUCOFF, 8,
+       [](const Bytes& r) { EXPECT_EQ(le::load32(&r[4]), 0x00012302u); }},
+      {"pendingnum num=1,2,3,4,5,6,7,-8", GP_SERV_COMMAND_PENDINGNUM, 36,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::loadS32(&r[4]), 1);
+         EXPECT_EQ(le::loadS32(&r[32]), -8);
+       }},
+      {"recipe productitem=100 need_skill_1=1 need_skill_2=2 need_skill_3=3 need_item=4 itemnum=5,6 itemcount=0,0,0,0,0,0,0,9",
+       GP_SERV_COMMAND_RECIPE, 48,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[4]), 100);
+         EXPECT_EQ(le::load16(&r[12]), 4);
+         EXPECT_EQ(le::load16(&r[18]), 6);
+         EXPECT_EQ(le::load16(&r[46]), 9);
+       }},
+      {"friendpass leftNum=3 leftDays=-1 passPop=2 String=ABCDEFGHIJKLMNOP Type=-2", GP_SERV_COMMAND_FRIENDPASS, 36,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::loadS32(&r[8]), -1);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[16]), 16), "ABCDEFGHIJKLMNOP");
+         EXPECT_EQ(r[32], 0xFE);
+       }},
+      {"effect UniqueNo=1 ActIndex=1024 effectnum=-1 type=3 status=44", GP_SERV_COMMAND_EFFECT, 16,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[10]), 0xFFFF);
+         EXPECT_EQ((Bytes{r[12], r[13]}), (Bytes{3, 44}));
+       }},
+      {"dig TarUniqueNo=0x1001 TarActIndex=0x401", GP_SERV_COMMAND_DIG, 12,
+       [](const Bytes& r) { EXPECT_EQ(le::load16(&r[8]), 0x401); }},
+      {"assist UniqueNo=1 AssistNo=2 ActIndex=1024", GP_SERV_COMMAND_ASSIST, 16,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 2u);
+         EXPECT_EQ(le::load16(&r[12]), 1024);
+       }},
+      {"pbx Command=2 Result=-6 ItemStacks=-3 Represent=7", GP_SERV_COMMAND_PBX_RESULT, 60,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[4], 2);
+         EXPECT_EQ(le::loadS32(&r[8]), -3);
+         EXPECT_EQ(static_cast<int8_t>(r[12]), -6);
+         EXPECT_EQ(le::load32(&r[16]), 7u);
+       }},
+      {"auc Command=2 Result=-1 Parcel=" + std::string(78, '0') + "ab", GP_SERV_COMMAND_AUC, 60,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[4], 2);
+         EXPECT_EQ(static_cast<int8_t>(r[6]), -1);
+         EXPECT_EQ(r[59], 0xAB);
+       }},
+      {"debugprint data=-5 port=9", GP_SERV_COMMAND_DEBUGPRINT, 12,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::loadS32(&r[4]), -5);
+         EXPECT_EQ(r[8], 9) << "as written: the client takes the low 3 bits";
+       }},
+      {"openpufmenu", GP_SERV_COMMAND_OPENPUFMENU, 4, [](const Bytes&) {}},
+      {"submapnum MapNum=7", GP_SERV_COMMAND_REQSUBMAPNUM, 8, [](const Bytes& r) { EXPECT_EQ(le::load32(&r[4]), 7u); }},
+      {"logoutinfo Mode=0x1FF", GP_SERV_COMMAND_REQLOGOUTINFO, 8,
+       [](const Bytes& r) { EXPECT_EQ(le::load32(&r[4]), 0x1FFu); }},
+      {"battle caster=2 cmd_no=1 target=1 result value=25 message=1", GP_SERV_COMMAND_BATTLE2, 32,
+       [](const Bytes& r) { EXPECT_EQ(r[4], 0) << "the unread first byte"; }},
+      {"battle caster=2 cmd_no=1 target=1 result value=25 message=1 truncate=20", GP_SERV_COMMAND_BATTLE2, 20,
+       [](const Bytes& r) { EXPECT_EQ(r[1] >> 1, 5) << "Size2 of the cut record"; }},
       {"raw 93", GP_SERV_COMMAND_AUCTIONHOUSE, 4, [](const Bytes&) {}},
       {"raw 300 0102030405", 300, 12,
        [](const Bytes& r) {
@@ -297,6 +476,82 @@ TEST(ZoneScenarioDirectives, EachWritesItsRecord) {
     d.check(r);
     EXPECT_EQ(count(*server, "zone#1 on LOGIN -> "), 1) << joined(*server);
   }
+}
+
+// The packed battle result against bit strings written by hand: each field least significant
+// bit first, the stream from bit 0 of byte 5 on, byte 4 left as given.
+TEST(ZoneBattleRecord, PacksEachFieldLeastSignificantBitFirstFromByteFive) {
+  auto lsb = [](u32 v, int width) {
+    std::string b;
+    for (int i = 0; i < width; ++i) b += (v >> i & 1) ? '1' : '0';
+    return b;
+  };
+  auto stream = [](const Bytes& r) {
+    std::string b;
+    for (std::size_t i = 5; i < r.size(); ++i)
+      for (int k = 0; k < 8; ++k) b += (r[i] >> k & 1) ? '1' : '0';
+    return b;
+  };
+  // caster 0x01000010, 1 target, info 3, cmd_no 8, cmd_arg "ca01"
+  const std::string head = lsb(0x01000010, 32) + "100000" + "1100" + "0001" + lsb(0x31306163, 32);
+  const std::string target = lsb(0x1001, 32) + "1000";  // one result
+  // miss 1, kind 2, sub_kind 0x155, info 9, scale 17, value 300, message 6, bit 0x80000001
+  const std::string plain = std::string("10") + "01" + lsb(0x155, 10) + "1001" + lsb(17, 5) + lsb(300, 16) + lsb(6, 9) +
+                            lsb(0x80000001u, 32);
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string bits;  // the stream up to its last field
+    std::size_t size;
+    u8 first;
+  };
+  const std::string fields = "caster=0x01000010 info=3 cmd_no=8 cmd_arg=ca01 target=0x1001 result miss=1 kind=2 "
+                             "sub_kind=0x155 info=9 scale=17 value=300 message=6 bit=0x80000001";
+  const Case cases[] = {
+      {"both flags 0: an 82-bit result", fields, head + target + plain + "0" + "0", 5 + (78 + 36 + 82 + 7) / 8, 0},
+      {"the added effect and the reaction: 148 bits",
+       fields + " proc_kind=63 proc_info=5 proc_value=0x2001 proc_message=511 react_kind=1 react_info=2 react_value=3 "
+                "react_message=4",
+       head + target + plain + "1" + lsb(63, 6) + lsb(5, 4) + lsb(0x2001, 14) + lsb(511, 9) + "1" + lsb(1, 6) +
+           lsb(2, 4) + lsb(3, 14) + lsb(4, 9),
+       5 + (78 + 36 + 148 + 7) / 8, 0},
+      {"a reaction alone", fields + " react=1", head + target + plain + "0" + "1" + std::string(33, '0'),
+       5 + (78 + 36 + 82 + 33 + 7) / 8, 0},
+      {"proc=0 leaves the added effect out however its fields come", fields + " proc=0 proc_value=5",
+       head + target + plain + "00", 5 + (78 + 36 + 82 + 7) / 8, 0},
+      {"the unread first byte 0xFF changes no bit", "first=0xFF " + fields, head + target + plain + "00",
+       5 + (78 + 36 + 82 + 7) / 8, 0xFF},
+      {"counts as given, not as the blocks", "caster=1 trg_sum=63 target=2 result_sum=15",
+       lsb(1, 32) + lsb(63, 6) + "0000" + "0000" + lsb(0, 32) + lsb(2, 32) + "1111", 5 + (78 + 36 + 7) / 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto sc = peers::parseZoneScenario("at 0 battle " + c.line + "\n", &error);
+    ASSERT_TRUE(sc) << error;
+    const Bytes& r = sc->triggers[0].action.record;
+    EXPECT_EQ(subId(r), GP_SERV_COMMAND_BATTLE2);
+    EXPECT_EQ(r.size(), (c.size + 3) & ~std::size_t{3});
+    EXPECT_EQ(r[4], c.first);
+    const std::string got = stream(r);
+    ASSERT_GE(got.size(), c.bits.size());
+    EXPECT_EQ(got.substr(0, c.bits.size()), c.bits);
+    EXPECT_EQ(got.find('1', c.bits.size()), std::string::npos) << "nothing after the last field";
+  }
+  // More targets and results than the client keeps (36, 8) go out as written.
+  std::string many = "at 0 battle caster=2";
+  for (int i = 0; i < 37; ++i) many += " target=" + std::to_string(i + 1);
+  many += "\nat 0 battle caster=2 target=1";
+  for (int i = 0; i < 9; ++i) many += " result value=" + std::to_string(i);
+  std::string error;
+  auto sc = peers::parseZoneScenario(many + "\n", &error);
+  ASSERT_TRUE(sc) << error;
+  const Bytes& targets = sc->triggers[0].action.record;
+  EXPECT_EQ(targets.size(), (5 + (78 + 37 * 36 + 7) / 8 + 3) & ~std::size_t{3});
+  EXPECT_EQ(stream(targets).substr(32, 6), lsb(37, 6));
+  const Bytes& results = sc->triggers[1].action.record;
+  EXPECT_EQ(results.size(), (5 + (78 + 36 + 9 * 82 + 7) / 8 + 3) & ~std::size_t{3});
+  EXPECT_EQ(stream(results).substr(78 + 32, 4), lsb(9, 4));
 }
 
 TEST(ZoneScenarioDirectives, MoveAndRemoveActOnTheCharacterAsLastReported) {
