@@ -107,11 +107,17 @@ VmMenuShapeFiles VmMenuShapeFilesFor(int language);
 // The string file of the language; -1 for a language without one.
 int VmStringFileFor(int language);
 // The pages start-up loads beside page 24: 5 the area names (text ZoneNo - 100 names a zone;
-// the zone log-in announces it), 8 the lobby client's progress texts, and the names the message
-// decoder reads, 15 the sixteen compass points and 16 the weather names (20 + 20). Their files
-// by language: 7040 + page (Japanese), 7070 + page (English); -1 for other pages and languages.
+// the zone log-in announces it), 8 the lobby client's progress texts, 9 the system's answers
+// (the message store's numbered messages, the event refusal, the game-master tell answers), 10
+// the network texts (the welcome line after the message of the day), 14 the dialogs' questions,
+// and the names the message decoder reads, 15 the sixteen compass points and 16 the weather
+// names (20 + 20). Their files by language: 7040 + page (Japanese), 7070 + page (English); -1
+// for other pages and languages.
 inline constexpr int kStrPageArea = 5;
 inline constexpr int kStrPageLobby = 8;
+inline constexpr int kStrPageMessages = 9;
+inline constexpr int kStrPageNetwork = 10;
+inline constexpr int kStrPageDialogs = 14;
 inline constexpr int kStrPageCompass = 15;
 inline constexpr int kStrPageWeather = 16;
 inline constexpr int kNamePageFileJapanese = 7040;

@@ -290,7 +290,9 @@ int VmStringFileFor(int language) {
 }
 
 int VmNamePageFileFor(int page, int language) {
-  if (page != kStrPageArea && page != kStrPageLobby && page != kStrPageCompass && page != kStrPageWeather) return -1;
+  if (page != kStrPageArea && page != kStrPageLobby && page != kStrPageMessages && page != kStrPageNetwork &&
+      page != kStrPageDialogs && page != kStrPageCompass && page != kStrPageWeather)
+    return -1;
   if (language == LANGUAGE_JAPANESE) return kNamePageFileJapanese + page;
   if (language == LANGUAGE_ENGLISH) return kNamePageFileEnglish + page;
   return -1;
@@ -360,9 +362,11 @@ int VmBootInitialize() {
     scePrintf("string date error\n");
     return 1;
   }
-  // The area names, the lobby client's progress texts and the compass and weather names of the
-  // message decoder; a missing page leaves its texts empty.
-  for (int page : {kStrPageArea, kStrPageLobby, kStrPageCompass, kStrPageWeather}) {
+  // The area names, the lobby client's progress texts, the system's answers, the network texts,
+  // the dialogs' questions and the compass and weather names of the message decoder; a missing
+  // page leaves its texts empty.
+  for (int page : {kStrPageArea, kStrPageLobby, kStrPageMessages, kStrPageNetwork, kStrPageDialogs, kStrPageCompass,
+                   kStrPageWeather}) {
     const int file = VmNamePageFileFor(page, app.lang_kind);
     if (file >= 0 && g_vmFileManager->getFileSize(file) > 0 && !StringPageLoad(page, file))
       LogPrintf("string page %d (file %d) not loaded\n", page, file);
