@@ -13,7 +13,8 @@ namespace mkdata {
 namespace {
 
 // The guide greets the player, lets the map's sparkle burst play on the player, walks three
-// units along x and ends the event with its new x (in thousandths) as the result.
+// units along x and ends the event with its new x (in thousandths) as the result; asked again
+// by the server (parameter 1), it turns to the player and says a word.
 constexpr const char* kGuide = R"(
 .entry 65535                ; the start code: nothing to prepare
         END
@@ -25,12 +26,19 @@ constexpr const char* kGuide = R"(
         MOVE #19000, #-4000, #0     ; x, z, y in thousandths
         GETPOS self, Z1, Z16, Z17   ; x into the event's result word
         EVENTEND
+.entry 1                    ; the guide's word when the server asks for it (parameter 1)
+        TURNTO player
+        MESSAGE #1
+        WAIT #30
+        EVENTEND
 )";
 
-// Message 0: "Welcome, <the player's name>!" (code 0x08 names the player).
-const std::vector<std::string> kMessagesEnglish = {"Welcome, \x08!"};
-// "ようこそ、<name>！"
-const std::vector<std::string> kMessagesJapanese = {"\x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41\x08\x81\x49"};
+// Message 0: "Welcome, <the player's name>!" (code 0x08 names the player); message 1 the
+// guide's word.
+const std::vector<std::string> kMessagesEnglish = {"Welcome, \x08!", "Mind the crabs on the bank."};
+// "ようこそ、<name>！", "岸のカニに気をつけて。"
+const std::vector<std::string> kMessagesJapanese = {"\x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41\x08\x81\x49",
+                                                    "\x8A\xDD\x82\xCC\x83\x4A\x83\x6A\x82\xC9\x8B\x43\x82\xF0\x82\xC2\x82\xAF\x82\xC4\x81\x42"};
 
 }  // namespace
 
