@@ -1,4 +1,4 @@
-// The message of the day in fragments and the replies of the delivery box and the auction house.
+// The message of the day in fragments.
 // Minimal until they are built: the records are not taken (0).
 #pragma once
 
@@ -12,6 +12,4 @@ class GP_GAME;
 void prepFragmentWork(int mode);
 
 // Handler table 1 (registered by the zone set-up).
-char RecvReqPostReplyCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
-char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char RecvFragments(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
