@@ -42,7 +42,7 @@ void tellFormatted(const GMTELLMES& e, int text, A... args) {
 // Copies at most size - 1 bytes of a text that need not be terminated, and terminates it.
 void copyBounded(u8* dst, const char* src, std::size_t size) {
   const std::size_t n = src ? strnlen(src, size - 1) : 0;
-  std::memcpy(dst, src, n);
+  if (n) std::memcpy(dst, src, n);
   std::memset(dst + n, 0, size - n);
 }
 
