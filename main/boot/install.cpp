@@ -11,6 +11,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/atelnet/atel_effect.h"
+#include "main/actor/atelnet/atel_fragments.h"
 #include "main/actor/event/event_server.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
@@ -55,6 +56,7 @@
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
+#include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -454,6 +456,13 @@ static void installCloth() {
   PaSetClothActorHooks(h);
 }
 
+// "/servmes" fetches the zone server's message of the day in the application's language.
+static void installCommands() {
+  CommandHooks h;
+  h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
+  CommandSetHooks(h);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -469,6 +478,7 @@ void VmInstallHooks() {
   installNetCodec();
   installCloth();
   installJobChange();
+  installCommands();
   VmInstallNetHooks();
 }
 

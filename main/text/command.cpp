@@ -2,11 +2,23 @@
 
 #include <cstring>
 
+#include "main/core/hooks.h"
+
 namespace {
 
 constexpr std::size_t kLineMax = 256;
 char g_last[kLineMax] = {};
 u32 g_count = 0;
+CommandHooks g_hooks;
+
+const char* hooksGap() { return QeFirstEmptySlot({{"servmes", g_hooks.servmes != nullptr}}); }
+[[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
+
+// Whether the line's first word is `command`.
+bool isCommand(const char* line, const char* command) {
+  const std::size_t n = std::strlen(command);
+  return std::strncmp(line, command, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\t');
+}
 
 }  // namespace
 
@@ -15,7 +27,10 @@ void CommandCalc(char* line, u8) {
   std::strncpy(g_last, line, kLineMax - 1);
   g_last[kLineMax - 1] = '\0';
   ++g_count;
+  if (isCommand(line, "/servmes") && g_hooks.servmes) g_hooks.servmes();
 }
+
+void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 
 void CommandMainLoop() {}
 

@@ -1,8 +1,16 @@
 // Text commands: the lines the user types that start with "/" (and the lines the game issues
-// as if typed). Minimal until the command interpreter is built: each line is recorded.
+// as if typed). Minimal until the command interpreter is built: each line is recorded, and
+// "/servmes" asks for the server's message of the day.
 #pragma once
 
 #include "console/ee/types.h"
+
+// What the commands ask of the components above them; start-up installs it (a hook table).
+struct CommandHooks {
+  // "/servmes": fetch and print the zone server's message of the day.
+  void (*servmes)() = nullptr;
+};
+void CommandSetHooks(const CommandHooks& hooks);
 
 // Interprets one text-command line exactly as if the user had typed it; `flag` is passed on
 // by the caller's kind of input.

@@ -34,6 +34,9 @@ void CDuMsgZurData::AddSystemString(const char* text) {
 void CDuMsgZurData::AddMsg(int n) {
   if (const char* text = VmStrGet(9, n)) AddSystemString(text);
 }
+void CDuMsgZurData::AddErr(int n) {
+  if (const char* text = VmStrGet(7, n)) AddErrorString(text);
+}
 
 void EnableVmErr() { g_errEnabled = true; }
 void DisableVmErr() { g_errEnabled = false; }

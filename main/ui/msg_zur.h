@@ -24,6 +24,8 @@ class CDuMsgZurData {
   void AddSystemString(const char* text);  // header kind 121
   // Posts text n of string page 9 as a system message; nothing while the page is not loaded.
   void AddMsg(int n);
+  // Posts text n of string page 7 as an error line; nothing while the page is not loaded.
+  void AddErr(int n);
   // Removes all event text (the event text window's pages) and sets CliEventMessOpenFlag to 2
   // (main/actor/event/event_text.cpp, beside the event state). Minimal until the event text window is
   // built: the store's lines stay.

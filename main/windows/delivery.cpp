@@ -4,3 +4,5 @@ char CDuDelivery::RequestEnterDeliveryMode() {
   m_open = true;
   return 1;
 }
+
+void CDuDelivery::Log_Operation(const GP_GAME*) { ++m_logged; }

@@ -1,13 +1,23 @@
-// The post window (minimal until the item windows are built): only whether it is open.
+// The post window (minimal until the item windows are built): whether it is open, and the
+// delivery-box answers it logs.
 #pragma once
+
+class GP_GAME;
 
 class CDuPost {
  public:
   char IsOpenPost() const { return m_open ? 1 : 0; }
   void SetOpen(bool open) { m_open = open; }
+  // The server's answer to a box operation, for the window's log; minimal: counted.
+  void Log_Operation(const GP_GAME* pRecv);
+  // The server let the post menu open, or closed it.
+  void RequestEnterPostMode() { m_open = true; }
+  void RequestExitPostMode() { m_open = false; }
+  int LoggedOperations() const { return m_logged; }
 
  private:
   bool m_open = false;
+  int m_logged = 0;
 };
 // The start-up's window set (RoInit) makes it; null before.
 extern CDuPost* g_pDuPost;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/windows/auction.h"
 #include "main/windows/delivery.h"
 #include "main/windows/post.h"
 
@@ -20,6 +21,8 @@ RoWndYesno g_resYesno;
 CDuDelivery g_delivery;
 CDuPost g_post;
 RoWndPartyList g_partyList;
+RoWndAuctionMain g_auctionMain;
+RoWndAuctionItem g_auctionItem;
 }  // namespace
 RoWndYesno* g_pRoWndYesno = nullptr;
 RoWndYesno* g_pRoWndResYesno = nullptr;
@@ -37,6 +40,11 @@ void RoInit() {
   g_pDuPost = &g_post;
   g_partyList = RoWndPartyList{};
   g_pRoWndPartyList = &g_partyList;
+  g_auctionMain = RoWndAuctionMain{};
+  g_pRoWndAuctionMain = &g_auctionMain;
+  g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, g_pRoWndAuctionMain);
+  g_auctionItem = RoWndAuctionItem{};
+  g_pRoWndAuctionItem = &g_auctionItem;
 }
 void RoCommonInit() {}
 void RoMyroom::SysMove() {}

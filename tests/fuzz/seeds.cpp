@@ -1438,6 +1438,38 @@ void zoneActionSeeds() {
       cat({peerRequest(17, u32le(1)), peerRequest(18, cat({{5, 0, 0, 0}})), peerRequest(17, {}), peerRequest(18, {})}));
 }
 
+// A record for the motd_fragments target: Size2 and the bytes after the header, padded to
+// whole words.
+Bytes motdSized(Bytes body) {
+  while ((body.size() + 4) % 4) body.push_back(0);
+  return cat({{static_cast<std::uint8_t>((body.size() + 4) / 4)}, body});
+}
+Bytes fragmentsRecord(std::uint8_t command, std::uint8_t no, std::uint8_t total, std::int32_t offset,
+                      const std::string& t, std::int32_t size = -1) {
+  const std::int32_t n = size < 0 ? static_cast<std::int32_t>(t.size()) : size;
+  return cat({{1}, motdSized(cat({{command, 0, no, total}, u32le(0x736D4A50), u32le(0x5E000001),
+                                  u32le(static_cast<std::uint32_t>(offset)), u32le(static_cast<std::uint32_t>(n)),
+                                  text(t)}))});
+}
+
+void motdSeeds() {
+  put("motd_fragments", "in-order",
+      cat({{0, 1}, fragmentsRecord(2, 0, 3, 0, "", 18), fragmentsRecord(4, 1, 3, 0, "Hello "),
+           fragmentsRecord(4, 2, 3, 6, "there,\n"), fragmentsRecord(4, 3, 3, 13, "world"), {2, 1}}));
+  put("motd_fragments", "out-of-order-and-short",
+      cat({{0, 2}, fragmentsRecord(2, 0, 3, 0, "", 30), fragmentsRecord(4, 1, 3, 0, "Hello "),
+           fragmentsRecord(4, 3, 3, 13, "late"), fragmentsRecord(4, 2, 3, 6, "abcd", 200)}));
+  put("motd_fragments", "stalls", cat({{0, 0}, {2, 120}, {2, 120}, {2, 120}, {2, 120}, {0, 2}}));
+  put("motd_fragments", "gm-tells",
+      cat({{3}, text("GM_Kai"), {0}, text("\"Are you there?\" yes no"), {0}, {4, 0}, {4, 0x12},
+           {3}, text("GM_B"), {0}, text("Q a b"), {0}, {3}, text("GM_C"), {0}, text(" dropped"), {0}, {4, 0},
+           {4, 1}, {4, 0}, {6}, text("\"q\x82 b\" \t c \x82"), {0}}));
+  put("motd_fragments", "post-and-auction",
+      cat({{5, 0}, motdSized(cat({{10, 0, 0, 0}, u32le(1), {0xFA}, Bytes(43, 0)})), {5, 1},
+           motdSized(cat({{2, 0, 0xFF, 0}, Bytes(52, 0)})), {5, 0},
+           motdSized(cat({{15, 0, 0, 0}, u32le(1), {1}, Bytes(43, 0)}))}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1472,5 +1504,6 @@ int main(int argc, char** argv) {
   zoneMessageSeeds();
   eventRecordSeeds();
   zoneActionSeeds();
+  motdSeeds();
   return g_ok ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_mission.h"
+#include "main/actor/atelnet/atel_post.h"
 #include "main/actor/atelnet/atel_music.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_tables.h"

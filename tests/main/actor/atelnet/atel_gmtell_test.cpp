@@ -1,0 +1,260 @@
+// Game-master tells: fields (quoted titles, extra blanks, two-byte characters), the window and
+// its answers, the four entries and a fifth tell, the busy answers during an event (once per
+// waiting tell, each with its own title), and received names and texts that are too long.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/actor/atelnet/atel_gmtell.h"
+#include "main/actor/event/event_state.h"
+#include "main/net/game_cli/gc_modules.h"
+#include "main/ui/query_window.h"
+#include "main/ui/strings.h"
+#include "tests/main/actor/atelnet/own_fixture.h"
+#include "tests/main/core/res_fixture.h"
+#include "tools/datapack/string_page.h"
+
+namespace atel_gmtell_test {
+
+using namespace owntest;
+
+struct Told {
+  std::string name, text;
+  int kind;
+  bool operator==(const Told&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Told& t) {
+  return os << "{" << t.name << " [" << t.kind << "] " << t.text << "}";
+}
+
+// The own character "Ayla", string page 9's answers, no event, no tells.
+struct GmWorld : OwnWorld {
+  GmWorld() {
+    std::strcpy(own->name, "Ayla");
+    std::vector<u8> page;
+    std::string error;
+    EXPECT_TRUE(datapack::buildStringPage("128: busy now\n129: too many\n130: {str 0} busy: {str 1}\n"
+                                          "131: {str 0} no answer: {str 1}\n132: {str 0} on {str 1}: {str 2}\n",
+                                          &page, &error))
+        << error;
+    EXPECT_EQ(StringPageLoadImage(9, page.data(), static_cast<u32>(page.size())), 1);
+    EventExecFlag = 0;
+    GmTellInit();
+    mark();
+  }
+  ~GmWorld() {
+    GmTellInit();
+    EventExecFlag = 0;
+    StringPageDestroy(9);
+  }
+  // The stand-in keeps only the latest tell: a marker shows whether another went out.
+  void mark() { gcChatNameSend("-", 0, "-"); }
+  // The tell sent since the last mark, if any.
+  std::vector<Told> told() {
+    const char* text = nullptr;
+    int kind = 0;
+    const char* name = gcChatNameSendLast(&text, &kind);
+    std::vector<Told> out;
+    if (name && std::string(name) != "-") out.push_back({name, text, kind});
+    mark();
+    return out;
+  }
+  void receive(const char* name, const char* text) {
+    std::vector<char> n(name, name + std::strlen(name) + 1), t(text, text + std::strlen(text) + 1);
+    OpenGmTellMessage(n.data(), t.data());
+  }
+  int waiting() const {
+    int n = 0;
+    for (const GMTELLMES& e : GmTellMess) n += e.info ? 1 : 0;
+    return n;
+  }
+};
+
+std::vector<std::string> shownItems() {
+  std::vector<std::string> out;
+  for (const auto& i : GmQW->Items()) out.push_back(i.line);
+  return out;
+}
+
+TEST(GmTell, FieldsAreCutAtBlanksAndTabsOrAroundQuotes) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> fields;  // up to the end of the text
+  };
+  const std::vector<Case> cases = {
+      {"one two  three", {"one", "two", "three"}},
+      {"\"a quoted title\" yes no", {" a quoted title", "yes", "no"}},
+      {"\"never closed  here", {" never closed  here"}},
+      {"tab\t\t sep", {"tab", "sep"}},
+      {" lead", {"", "lead"}},
+      // A trail byte is no separator (0x82 0x20 is not a legal pair, but the walk takes it whole).
+      {"\x82\x20x y", {"\x82\x20x", "y"}},
+      {"ab \x82", {"ab", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<u8> buf(c.text, c.text + std::strlen(c.text) + 1);
+    std::vector<std::string> fields;
+    u8* p = buf.data();
+    for (;;) {
+      u8* start = p;
+      p = SplitField(p);
+      fields.emplace_back(reinterpret_cast<char*>(start));
+      if (*p == 0) break;
+    }
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
+// A tell from its arrival to its answer: the window's question and choices, the player's
+// choice, the tell that answers it.
+TEST(GmTell, TheWindowShowsTheQuestionAndTheChoiceIsToldBack) {
+  struct Case {
+    const char* text;
+    int choose;  // -1 cancels
+    std::string title;
+    std::vector<std::string> items;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"\"Are you there?\" yes no", 1, "Are you there?", {"yes", "no"}, "Ayla on Are you there?: no"},
+      {"Q  a\t\tb  \"c d\"", 2, "Q", {"a", "b", "c d"}, "Ayla on Q: c d"},
+      {"Q 1 2 3 4 5 6 7 8 9 10", 7, "Q", {"1", "2", "3", "4", "5", "6", "7", "8"}, "Ayla on Q: 8"},
+      {"Q yes no", -1, "Q", {"yes", "no"}, "Ayla no answer: Q"},
+  };
+  restest::run([&] {
+    GmWorld w;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      w.receive("GM_Kai", c.text);
+      GmTellTask();
+      ASSERT_NE(GmQW, nullptr);
+      EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{c.title});
+      EXPECT_EQ(shownItems(), c.items);
+      GmTellTask();
+      EXPECT_TRUE(w.told().empty()) << "no answer yet";
+      if (c.choose < 0) GmQW->Cancel();
+      else ASSERT_TRUE(GmQW->Decide(c.choose));
+      GmTellTask();
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_Kai", c.answer, 3})});
+      EXPECT_EQ(GmQW, nullptr);
+      EXPECT_EQ(GmOpenWindowFlag, 0);
+      EXPECT_EQ(w.waiting(), 0);
+    }
+  });
+}
+
+TEST(GmTell, TellsWithoutATitleOrAnswersAreDroppedSilently) {
+  restest::run([] {
+    GmWorld w;
+    for (const char* text : {" starts with a blank", "\tstarts with a tab", "title-only", "\"title only\"", ""}) {
+      SCOPED_TRACE(text);
+      w.receive("GM_Kai", text);
+      GmTellTask();
+      EXPECT_EQ(GmQW, nullptr);
+      EXPECT_EQ(w.waiting(), 0);
+      EXPECT_TRUE(OpenQueryWindows().empty());
+      EXPECT_TRUE(w.told().empty());
+    }
+  });
+}
+
+TEST(GmTell, FourTellsWaitInTurnAndAFifthIsToldThereIsNoRoom) {
+  restest::run([] {
+    GmWorld w;
+    for (int i = 0; i < 4; ++i) w.receive(("GM" + std::to_string(i)).c_str(), ("Q" + std::to_string(i) + " ok").c_str());
+    EXPECT_TRUE(w.told().empty());
+    w.receive("GM4", "Q4 ok");
+    EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM4", "too many", 3})});
+    EXPECT_EQ(w.waiting(), 4);
+    for (int i = 0; i < 4; ++i) {
+      GmTellTask();
+      ASSERT_NE(GmQW, nullptr);
+      EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{"Q" + std::to_string(i)}) << "in entry order";
+      GmQW->Decide(0);
+      GmTellTask();
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM" + std::to_string(i), "Ayla on Q" + std::to_string(i) + ": ok", 3})});
+    }
+    EXPECT_EQ(w.waiting(), 0);
+  });
+}
+
+// During an event: a tell that arrives is answered busy; every waiting tell is answered busy
+// once, naming its own question, and freed; nothing goes out again on the next frames.
+TEST(GmTell, DuringAnEventEachWaitingTellIsAnsweredBusyOnceWithItsOwnTitle) {
+  struct Case {
+    const char* name;
+    bool shown;                     // the first tell's window is open when the event starts
+    std::vector<const char*> tells; // "name|text"
+    Told last;                      // the last busy answer of the step
+  };
+  const std::vector<Case> cases = {
+      {"shown", true, {"GM_A|First yes"}, {"GM_A", "Ayla busy: First", 3}},
+      {"shown and one waiting", true, {"GM_A|First yes", "GM_B|\"Second one\" yes"},
+       {"GM_B", "Ayla busy: Second one", 3}},
+      {"waiting, none shown", false, {"GM_A|First yes", "GM_B|Second yes"}, {"GM_B", "Ayla busy: Second", 3}},
+  };
+  restest::run([&] {
+    GmWorld w;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const char* t : c.tells) {
+        std::string s(t);
+        const std::size_t bar = s.find('|');
+        w.receive(s.substr(0, bar).c_str(), s.substr(bar + 1).c_str());
+      }
+      if (c.shown) GmTellTask();
+      ASSERT_EQ(GmQW != nullptr, c.shown);
+      EventExecFlag = 1;
+      GmTellTask();
+      EXPECT_EQ(w.told(), std::vector<Told>{c.last});
+      EXPECT_EQ(w.waiting(), 0);
+      EXPECT_EQ(GmQW, nullptr);
+      EXPECT_TRUE(OpenQueryWindows().empty());
+      GmTellTask();
+      EXPECT_TRUE(w.told().empty()) << "answered once";
+      w.receive("GM_C", "Late yes");
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_C", "busy now", 3})});
+      EXPECT_EQ(w.waiting(), 0);
+      EventExecFlag = 0;
+    }
+  });
+}
+
+TEST(GmTell, LongNamesAndTextsAreCutAndTerminated) {
+  restest::run([] {
+    GmWorld w;
+    // Neither is terminated within the bytes the entry takes.
+    std::vector<char> name(40, 'N'), text(300, 'x');
+    name.back() = 0;
+    text.back() = 0;
+    std::memcpy(text.data(), "T ", 2);
+    OpenGmTellMessage(name.data(), text.data());
+    const GMTELLMES& e = GmTellMess[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.name)), std::string(23, 'N'));
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(e.orgMess)), 255u);
+    GmTellTask();
+    ASSERT_NE(GmQW, nullptr);
+    EXPECT_EQ(shownItems(), std::vector<std::string>{std::string(253, 'x')});
+  });
+}
+
+TEST(GmTell, TheZoneLogInForgetsTheTellsAndClosesTheWindow) {
+  restest::run([] {
+    GmWorld w;
+    w.receive("GM_A", "Q yes");
+    w.receive("GM_B", "Q yes");
+    GmTellTask();
+    ASSERT_NE(GmQW, nullptr);
+    GmTellInit();
+    EXPECT_EQ(GmQW, nullptr);
+    EXPECT_EQ(w.waiting(), 0);
+    EXPECT_TRUE(OpenQueryWindows().empty());
+    GmTellTask();
+    EXPECT_TRUE(w.told().empty());
+  });
+}
+
+}  // namespace atel_gmtell_test
