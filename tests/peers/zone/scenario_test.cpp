@@ -646,9 +646,10 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load16(&r[98]), 1) << "the opening event";
   EXPECT_EQ(le::load16(&r[104]), 0) << "fine";
   c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
-  // The first session, at about a frame's network clock a datagram: a message, system
-  // messages, the own character's warp, knock-out, raise offer and raising, the zone change at
-  // 4.5 s; the client answers it with NETEND.
+  // The first session, at about a frame's network clock a datagram: a message, numbered talk,
+  // system messages, an emote, a battle message, the item-making effect, the own character's
+  // warp, knock-out, raise offer and raising, the zone change at 4.5 s; the client answers it
+  // with NETEND.
   for (int i = 0; i < 60 && c.records(GP_SERV_COMMAND_LOGOUT).empty(); ++i) {
     c.advance(100);
     c.exchange();
@@ -657,7 +658,10 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load32(&c.records(GP_SERV_COMMAND_LOGOUT)[0][4]), 2u);
   EXPECT_EQ(le::load32(&c.records(GP_SERV_COMMAND_LOGOUT)[0][12]), server->port());
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MESSAGE).size(), 1u);
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_SYSTEMMES).size(), 2u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_SYSTEMMES).size(), 3u);
+  for (u32 command : {GP_SERV_COMMAND_TALKNUM, GP_SERV_COMMAND_MOTIONMES, GP_SERV_COMMAND_BATTLE_MESSAGE,
+                      GP_SERV_COMMAND_EFFECT})
+    EXPECT_EQ(c.records(command).size(), 1u) << command;
   EXPECT_EQ(c.records(GP_SERV_COMMAND_WPOS).size(), 1u);
   ASSERT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS).size(), 2u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[0][48], 2) << "knocked out";
@@ -666,10 +670,10 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();
-  // The second session, to the log-out.
+  // The second session: the guide's word (an event), then the log-out.
   c.restart();
   ASSERT_TRUE(c.logIn());
-  for (int i = 0; i < 40 && c.records(GP_SERV_COMMAND_LOGOUT).size() < 2; ++i) {
+  for (int i = 0; i < 45 && c.records(GP_SERV_COMMAND_LOGOUT).size() < 2; ++i) {
     c.advance(100);
     c.exchange();
   }
@@ -682,7 +686,8 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(count(*server, "zone#1 at 4500 -> LOGOUT zonechange to 127.0.0.1:" + std::to_string(server->port())), 1);
   EXPECT_EQ(count(*server, "zone#1 <- NETEND: closed"), 1);
   EXPECT_EQ(count(*server, "zone#2 <- LOGIN unique=1"), 1);
-  EXPECT_EQ(count(*server, "zone#2 at 3000 -> LOGOUT logout"), 1);
+  EXPECT_EQ(count(*server, "zone#2 at 2200 -> EVENT (16 bytes) EventNum=1"), 1);
+  EXPECT_EQ(count(*server, "zone#2 at 3500 -> LOGOUT logout"), 1);
   EXPECT_EQ(count(*server, "zone#2 <- NETEND: closed"), 1);
 }
 
