@@ -159,7 +159,7 @@ int VmStrSnprintfStr(char* out, int size, int page, int index, int strCount, A..
   const char* strs[kStrs + 1] = {};
   int ints[kInts + 1] = {};
   int si = 0, ii = 0;
-  auto take = [&](auto v) {
+  [[maybe_unused]] auto take = [&](auto v) {
     using T = decltype(v);
     if constexpr (vmstr_detail::kIsStr<T>) {
       strs[si++] = vmstr_detail::asStr(v);
