@@ -157,10 +157,10 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 
 // The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
 // and auction answers; 127 the event refusal; 128 to 132 the game-master tell answers, their
-// %s the own name, the question's title and the answer chosen), page 10 entry 34 the welcome
-// line after the message of the day (%s the world's name), page 14 entry 96 the pull-out
-// offer's question. The %s are filled with snprintf, so each text names exactly the arguments
-// its caller passes.
+// string arguments the own name, the question's title and the answer chosen), page 10 entry
+// 34 the welcome line after the message of the day (its argument the world's name), page 14
+// entry 96 the pull-out offer's question. The callers format them with VmStrSnprintfStr, so
+// each text names exactly the string arguments its caller passes ({str N}, docs/strings.md).
 constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 54: The item has been put up for auction.
 55: The item could not be put up for auction.
@@ -168,11 +168,11 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
 129: Sorry, I cannot take another question now.
-130: %s is busy and cannot answer "%s" now.
-131: %s gave no answer to "%s".
-132: %s answers "%s": %s
+130: {str 0} is busy and cannot answer "{str 1}" now.
+131: {str 0} gave no answer to "{str 1}".
+132: {str 0} answers "{str 1}": {str 2}
 )";
-constexpr const char* kZoneNetworkTexts = R"(34: Welcome to %s!
+constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
 )";
 constexpr const char* kZoneDialogTexts = R"(96: Someone offers to pull you out to safety. Accept?
 )";

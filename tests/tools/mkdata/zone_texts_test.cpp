@@ -1,7 +1,7 @@
 // The sample zone's message templates and the zone session's string pages, read back as the
 // client reads them: each template at the number its sender uses, in both languages, with the
 // decoder codes that name the inputs its handler fills; each page text at its page's file with
-// exactly the %s arguments its caller formats it with.
+// exactly the string arguments its caller formats it with.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,8 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/mes_conv.h"
 #include "main/actor/event/mess_table.h"
+#include "main/ui/strings.h"
+#include "tests/main/ui/ui_fixture.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -90,49 +92,52 @@ TEST(SampleZoneTexts, TemplatesSitAtTheirNumbersInBothLanguages) {
   }
 }
 
-// Text n of a string page file (version 2: 12-byte index entries, offsets from the body).
-std::string pageText(const Bytes& f, int n) {
-  if (f.size() < 56) return "<no page>";
-  const u32 count = le::load32(&f[36]);
-  if (static_cast<u32>(n) >= count) return "<none>";
-  const std::size_t body = 56 + 12u * count;
-  const std::size_t at = body + le::load32(&f[56 + 12u * static_cast<u32>(n)]);
-  std::string s;
-  for (std::size_t i = at; i < f.size() && f[i]; ++i) s += static_cast<char>(f[i]);
-  return s;
-}
-
-// The conversions of a printf format: "s" for each %s, the other letters as they stand.
-std::string conversions(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '%') out += text[++i];
-  return out;
-}
-
+// Each text formatted as its caller formats it (VmStrSnprintfStr with its string arguments):
+// every argument shows once, in order, and nothing is left unformatted.
 TEST(SampleZoneTexts, PageTextsTakeExactlyTheArgumentsTheirCallersFormat) {
   struct Case {
     int page, entry;
-    const char* args;  // one s for each string argument the caller passes
+    int args;  // string arguments the caller passes
   };
   const Case cases[] = {
-      {mkdata::kStrPageMessages, 45, ""},  {mkdata::kStrPageMessages, 54, ""},   {mkdata::kStrPageMessages, 55, ""},
-      {mkdata::kStrPageMessages, 62, ""},  {mkdata::kStrPageMessages, 127, ""},  {mkdata::kStrPageMessages, 128, ""},
-      {mkdata::kStrPageMessages, 129, ""}, {mkdata::kStrPageMessages, 130, "ss"}, {mkdata::kStrPageMessages, 131, "ss"},
-      {mkdata::kStrPageMessages, 132, "sss"}, {mkdata::kStrPageNetwork, 34, "s"}, {mkdata::kStrPageDialogs, 96, ""},
+      {mkdata::kStrPageMessages, 45, 0},  {mkdata::kStrPageMessages, 54, 0},  {mkdata::kStrPageMessages, 55, 0},
+      {mkdata::kStrPageMessages, 62, 0},  {mkdata::kStrPageMessages, 127, 0}, {mkdata::kStrPageMessages, 128, 0},
+      {mkdata::kStrPageMessages, 129, 0}, {mkdata::kStrPageMessages, 130, 2}, {mkdata::kStrPageMessages, 131, 2},
+      {mkdata::kStrPageMessages, 132, 3}, {mkdata::kStrPageNetwork, 34, 1},  {mkdata::kStrPageDialogs, 96, 0},
   };
-  for (const Case& c : cases) {
-    for (int base : {mkdata::kNamePageFileJapanese, mkdata::kNamePageFileEnglish}) {
-      SCOPED_TRACE(testing::Message() << "file " << base + c.page << " text " << c.entry);
-      auto it = files().find(base + c.page);
-      ASSERT_NE(it, files().end());
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(it->second.data()), 7), "STRPAGE")
-          << "no other file at the page's number";
-      const std::string text = pageText(it->second, c.entry);
-      EXPECT_FALSE(text.empty() || text == "<none>");
-      EXPECT_EQ(conversions(text), c.args) << text;
+  uitest::runStrings([&] {
+    for (const Case& c : cases) {
+      for (int base : {mkdata::kNamePageFileJapanese, mkdata::kNamePageFileEnglish}) {
+        SCOPED_TRACE(testing::Message() << "file " << base + c.page << " text " << c.entry);
+        auto it = files().find(base + c.page);
+        ASSERT_NE(it, files().end());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(it->second.data()), 7), "STRPAGE")
+            << "no other file at the page's number";
+        ASSERT_EQ(StringPageLoadImage(c.page, it->second.data(), static_cast<u32>(it->second.size())), 1);
+        char out[256] = {};
+        const char* a = "<arg0>";
+        const char* b = "<arg1>";
+        const char* d = "<arg2>";
+        const int n = c.args == 0   ? VmStrSnprintfStr(out, sizeof out, c.page, c.entry, 0)
+                      : c.args == 1 ? VmStrSnprintfStr(out, sizeof out, c.page, c.entry, 1, a)
+                      : c.args == 2 ? VmStrSnprintfStr(out, sizeof out, c.page, c.entry, 2, a, b)
+                                    : VmStrSnprintfStr(out, sizeof out, c.page, c.entry, 3, a, b, d);
+        const std::string text(out);
+        EXPECT_GT(n, 0);
+        std::size_t at = 0;
+        for (int i = 0; i < c.args; ++i) {
+          const std::string arg = "<arg" + std::to_string(i) + ">";
+          const std::size_t found = text.find(arg, at);
+          EXPECT_NE(found, std::string::npos) << text;
+          if (found != std::string::npos) {
+            EXPECT_EQ(text.find(arg, found + 1), std::string::npos) << "once: " << text;
+            at = found;
+          }
+        }
+        EXPECT_EQ(text.find('%'), std::string::npos) << "a printf format the caller does not fill: " << text;
+      }
     }
-  }
+  });
 }
 
 }  // namespace
