@@ -2,11 +2,39 @@
 
 #include "main/ui/strings.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
 bool g_errEnabled = true;
 std::map<int, bool> g_errInForce;
+
+// Bytes of a line's text one log note carries: a note is at most a diagnostic line long, so a
+// longer line goes on in further notes, never splitting a two-byte character.
+constexpr std::size_t kNoteChunk = 192;
+
+void noteLine(unsigned kind, const std::string& text) {
+  std::size_t at = 0;
+  do {
+    std::size_t n = std::min(kNoteChunk, text.size() - at);
+    if (at + n < text.size()) {
+      // Do not end the note between a character's two bytes.
+      std::size_t lead = 0;
+      for (std::size_t i = at; i < at + n; ++i) {
+        const u8 b0 = static_cast<u8>(text[i]);
+        const u8 b1 = i + 1 < text.size() ? static_cast<u8>(text[i + 1]) : 0;
+        if (IsMbcLegal(b0, b1)) {
+          if (i + 1 == at + n) lead = 1;
+          ++i;
+        }
+      }
+      n -= lead;
+    }
+    QeHostNote(at == 0 ? "message [%u]: %.*s\n" : "message [%u] (continued): %.*s\n", kind, static_cast<int>(n),
+               text.c_str() + at);
+    at += n;
+  } while (at < text.size());
+}
 }  // namespace
 
 CDuMsgZurData* g_pMsgZurData = nullptr;
@@ -20,7 +48,7 @@ CDuMsgZurData* DuNewMsgZurData() {
 void CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
   if (lines_.size() == kLines) lines_.erase(lines_.begin());
   lines_.push_back(Line{line ? line : "", header ? *header : DU_DATAHEDDER{0, 0, 0}});
-  QeHostNote("message [%u]: %s\n", static_cast<unsigned>(lines_.back().header.type), lines_.back().text.c_str());
+  noteLine(lines_.back().header.type, lines_.back().text);
 }
 void CDuMsgZurData::AddErrorString(const char* text) {
   DU_DATAHEDDER h{123, 0, 0};

@@ -18,7 +18,8 @@ class CDuMsgZurData {
     DU_DATAHEDDER header;
   };
   // Adds a line; until the log windows exist each line is also noted in the host log with its
-  // kind ("message [kind]: line").
+  // kind ("message [kind]: line"; a line longer than a note goes on in "message [kind]
+  // (continued): ..." notes).
   void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
   void AddErrorString(const char* text);   // header kind 123
   void AddSystemString(const char* text);  // header kind 121

@@ -1,6 +1,10 @@
 // The error dispositions: which codes are in force.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "console/ee/ee.h"
 #include "main/ui/msg_zur.h"
 
 namespace {
@@ -36,6 +40,41 @@ TEST_F(ErrDisposition, InForceFromRaiseUntilDoneAndOnlyWhileSwitchedOn) {
   EXPECT_FALSE(VmErrInForce(2003));
   VmErrDispose(2001);
   EXPECT_TRUE(VmErrInForce(2001));
+}
+
+}  // namespace
+
+namespace {
+
+// The message store's host-log notes: a line longer than one note goes on in continued notes,
+// which together carry the whole line, and a two-byte character is never cut between notes.
+TEST(MsgZurNotes, ALongLineIsNotedWholeInPiecesThatKeepTwoByteCharactersWhole) {
+  std::vector<std::string> notes;
+  ee::setLogSink([&](ee::LogEntry, const char* text) { notes.emplace_back(text); });
+  CDuMsgZurData* store = DuNewMsgZurData();
+  // 191 single bytes put a two-byte character across the first note's end.
+  std::string line(191, 'a');
+  line += "\x82\xA0";
+  line += std::string(300, 'b');
+  DU_DATAHEDDER h{200, 0, 0};
+  store->AddString(line.c_str(), &h, 0, 1);
+  ee::setLogSink({});
+  ASSERT_GE(notes.size(), 3u);
+  std::string whole;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const std::string head = i == 0 ? "message [200]: " : "message [200] (continued): ";
+    ASSERT_EQ(notes[i].rfind(head, 0), 0u) << notes[i];
+    std::string part = notes[i].substr(head.size());
+    if (!part.empty() && part.back() == '\n') part.pop_back();
+    if (i == 0) {
+      EXPECT_EQ(part, std::string(191, 'a')) << "the character goes to the next note";
+    }
+    whole += part;
+  }
+  EXPECT_EQ(whole, line);
+  ASSERT_EQ(store->Lines().size(), 1u);
+  EXPECT_EQ(store->Lines()[0].text, line);
+  store->Clear();
 }
 
 }  // namespace
