@@ -1,6 +1,7 @@
 // The zone connection in the running program, against the zone peer playing the whole sample
-// scenario as ./run.sh serves it: the log-in with the lobby's ticket, the server's messages,
-// the game's start report, the scripted zone change to the same server answered by NETEND, the
+// scenario as ./run.sh serves it: the log-in with the lobby's ticket, the server's messages
+// and the message of the day, the item-making effect and an event the server starts, the
+// game's start report, the scripted zone change to the same server answered by NETEND, the
 // log-in that follows it with the next entry's key, and the second session's log-out. The zone
 // key never reaches the log.
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   // The zone change comes 4.5 s of network clock after the log-in (270 fields); the leave, the
   // hand-over's set-up and the second log-in take the zone loop's second start to about 470
-  // fields after the first, and the second session's log-out 3 s later ends the visits about
-  // 660 fields after the first start.
+  // fields after the first, and the second session's log-out 3.5 s later ends the visits about
+  // 690 fields after the first start.
   const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(760)},
                                           dir / "transcript.txt", e2e::ZoneScript::whole);
   ASSERT_EQ(o.status, 0) << o.output;
@@ -72,6 +73,30 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   EXPECT_NE(decline, std::string::npos) << transcript;
   EXPECT_LT(decline, change);
   EXPECT_EQ(after(transcript, "action=13 para=1", after(transcript, "\n", decline)), std::string::npos) << "declined once";
+  // The zone's messages reach the message store: the welcome line and the message of the day
+  // (three fragments, asked for in order), the guide's numbered talk with its name, a system
+  // message with its number, a walker's emote and the crab's blow.
+  const std::size_t motd = after(transcript, "zone#1 <- FRAGMENTS query", login);
+  std::size_t fragment = motd;
+  for (const char* no : {"fragment 1", "fragment 2", "fragment 3"}) fragment = after(transcript, no, fragment);
+  EXPECT_NE(fragment, std::string::npos) << transcript;
+  const std::size_t welcome = after(log, "message [200]: Welcome to ", zone);
+  EXPECT_NE(after(log, "message [200]: Welcome to the sample village.", welcome), std::string::npos) << log;
+  EXPECT_NE(after(log, "and come back soon!", welcome), std::string::npos);
+  for (const char* line : {"message [142]: Sample Guide : Welcome to the village.",
+                           "message [0]: Sample01 finds 12 coins.", "message [7]: Walker01 waves.",
+                           "message [40]: Sample Crab hits Walker01 for 25 points of damage."}) {
+    EXPECT_NE(after(log, line, zone), std::string::npos) << line;
+  }
+  // The own character's item-making effect runs to its end and is reported; the guide's word,
+  // an event the server starts in the second session, is reported ended with its parameter.
+  const std::size_t effect = after(transcript, "zone#1 at 1800 -> EFFECT", login);
+  EXPECT_NE(after(transcript, "zone#1 <- EFFECTEND effectpara=0", effect), std::string::npos) << transcript;
+  const std::size_t word = after(transcript, "zone#2 at 2200 -> EVENT", second);
+  EXPECT_NE(after(transcript, "zone#2 <- EVENTEND event=1 para=1 mode=0 end=0x0 unique=0x1000010 act=16", word),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(after(log, "message [150]: Sample Guide : Mind the crabs on the bank.", again), std::string::npos);
   // The second session's scripted log-out ends the zone visits.
   const std::size_t gameOk = after(transcript, "<- GAMEOK", login);
   const std::size_t logout = after(transcript, "-> LOGOUT logout", second);
