@@ -88,14 +88,14 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
                            "message [40]: Sample Crab hits Walker01 for 25 points of damage."}) {
     EXPECT_NE(after(log, line, zone), std::string::npos) << line;
   }
-  // The own character's item-making effect runs to its end and is reported; the guide's word,
-  // an event the server starts in the second session, is reported ended with its parameter.
-  const std::size_t effect = after(transcript, "zone#1 at 1800 -> EFFECT", login);
-  EXPECT_NE(after(transcript, "zone#1 <- EFFECTEND effectpara=0", effect), std::string::npos) << transcript;
+  // In the second session the guide's word, an event the server starts, is reported ended with
+  // its parameter, and the own character's item-making effect runs to its end and is reported.
   const std::size_t word = after(transcript, "zone#2 at 2200 -> EVENT", second);
   EXPECT_NE(after(transcript, "zone#2 <- EVENTEND event=1 para=1 mode=0 end=0x0 unique=0x1000010 act=16", word),
             std::string::npos)
       << transcript;
+  const std::size_t effect = after(transcript, "zone#2 at 2800 -> EFFECT", second);
+  EXPECT_NE(after(transcript, "zone#2 <- EFFECTEND effectpara=0", effect), std::string::npos) << transcript;
   EXPECT_NE(after(log, "message [150]: Sample Guide : Mind the crabs on the bank.", again), std::string::npos);
   // The second session's scripted log-out ends the zone visits.
   const std::size_t gameOk = after(transcript, "<- GAMEOK", login);

@@ -5,9 +5,9 @@
 # Times are the client's network clock in milliseconds since each log-in; a stepped run of 600
 # fields is about 10 s of it, of which the platform, the lobby and the set-up take the first
 # few. In the first session: the message of the day, a message, numbered talk, system
-# messages, an emote, a battle message and an item-making effect, then at 4.5 s a zone change
-# to this server itself; in the second: a system message, the guide's word (an event the server
-# starts at 2.2 s), then at 3.5 s the log-out.
+# messages, an emote and a battle message, then at 4.5 s a zone change to this server itself;
+# in the second: a system message, the guide's word (an event the server starts at 2.2 s), the
+# own character's item-making, then at 3.5 s the log-out.
 #
 # In both sessions the zone's characters come once the client reports the game ready: the
 # opening event's guide, the house's door, the boat, a monster (the four counted by SendCount,
@@ -90,14 +90,12 @@ at 2400 remove ActIndex=0x402
 motd "Welcome to the sample village. The river is high this season, so mind the crabs on the bank and keep to the path by the house. The guide waits at the landing to show newcomers around; the boat leaves from beside the house when the bell rings. Walkers pass along the bank every day. This message of the day is long enough to come in three fragments of two hundred bytes: the first, the second and a short third one. Enjoy your stay, and come back soon!"
 
 # The first session's talk: the guide's numbered talk, a system message with a number, a
-# walker's wave, the crab's blow at that walker, and the item-making effect of the own character
-# (the client reports its end, EFFECTEND).
+# walker's wave and the crab's blow at that walker.
 session 1 at 1000 message UniqueNo=1 MesNo=1 Data="CasUniqueNo 1 TarUniqueNo 1 Para0 5"
 session 1 at 1100 talknum UniqueNo=0x01000010 ActIndex=0x10 MesNum=1
 session 1 at 1200 systemmes Number=5 para=12
 session 1 at 1300 emote CasUniqueNo=0x1001 CasActIndex=0x401 MesNum=1 Mode=0
 session 1 at 1400 battlemes UniqueNoCas=2 UniqueNoTar=0x1001 ActIndexCas=0x20 ActIndexTar=0x401 MessageNum=1 data2=25
-session 1 at 1800 effect UniqueNo=1 ActIndex=1024 effectnum=0 type=0 status=44
 session 1 at 1500 systemmes Number=2 para=101
 session 1 at 2000 systemmes Number=3
 session 1 at 2000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192
@@ -109,5 +107,8 @@ session 1 at 4500 logout zonechange
 session 2 at 1000 systemmes Number=2 para=101
 # The guide's word: an event the server starts (the client reports its end, EVENTEND).
 session 2 at 2200 event UniqueNo=0x01000010 ActIndex=0x10 EventNum=1 EventPara=1
+# The own character's item-making (the client reports its end, EFFECTEND); it keeps the
+# making's status until the log-out.
+session 2 at 2800 effect UniqueNo=1 ActIndex=1024 effectnum=0 type=0 status=44
 session 2 at 3500 logout logout
 

@@ -647,9 +647,8 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load16(&r[104]), 0) << "fine";
   c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
   // The first session, at about a frame's network clock a datagram: a message, numbered talk,
-  // system messages, an emote, a battle message, the item-making effect, the own character's
-  // warp, knock-out, raise offer and raising, the zone change at 4.5 s; the client answers it
-  // with NETEND.
+  // system messages, an emote, a battle message, the own character's warp, knock-out, raise
+  // offer and raising, the zone change at 4.5 s; the client answers it with NETEND.
   for (int i = 0; i < 60 && c.records(GP_SERV_COMMAND_LOGOUT).empty(); ++i) {
     c.advance(100);
     c.exchange();
@@ -659,8 +658,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(le::load32(&c.records(GP_SERV_COMMAND_LOGOUT)[0][12]), server->port());
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MESSAGE).size(), 1u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_SYSTEMMES).size(), 3u);
-  for (u32 command : {GP_SERV_COMMAND_TALKNUM, GP_SERV_COMMAND_MOTIONMES, GP_SERV_COMMAND_BATTLE_MESSAGE,
-                      GP_SERV_COMMAND_EFFECT})
+  for (u32 command : {GP_SERV_COMMAND_TALKNUM, GP_SERV_COMMAND_MOTIONMES, GP_SERV_COMMAND_BATTLE_MESSAGE})
     EXPECT_EQ(c.records(command).size(), 1u) << command;
   EXPECT_EQ(c.records(GP_SERV_COMMAND_WPOS).size(), 1u);
   ASSERT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS).size(), 2u);
@@ -670,7 +668,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();
-  // The second session: the guide's word (an event), then the log-out.
+  // The second session: the guide's word (an event), the item-making, then the log-out.
   c.restart();
   ASSERT_TRUE(c.logIn());
   for (int i = 0; i < 45 && c.records(GP_SERV_COMMAND_LOGOUT).size() < 2; ++i) {
@@ -687,6 +685,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(count(*server, "zone#1 <- NETEND: closed"), 1);
   EXPECT_EQ(count(*server, "zone#2 <- LOGIN unique=1"), 1);
   EXPECT_EQ(count(*server, "zone#2 at 2200 -> EVENT (16 bytes) EventNum=1"), 1);
+  EXPECT_EQ(count(*server, "zone#2 at 2800 -> EFFECT (16 bytes) ActIndex=1024 type=0"), 1);
   EXPECT_EQ(count(*server, "zone#2 at 3500 -> LOGOUT logout"), 1);
   EXPECT_EQ(count(*server, "zone#2 <- NETEND: closed"), 1);
 }
