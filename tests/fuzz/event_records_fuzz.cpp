@@ -209,13 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (taken != 0 && taken != 1) fuzz::fail("command %u answered %d", command, taken);
       }
       check(ctrl);
-      gcZoneSendQueFlush(
-          [](const GP_GAME& r, void*) {
-            const unsigned want = requestSize(r.ID());
-            if (want == 0) fuzz::fail("a request of command %u", r.ID());
-            if (r.Size() != want) fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
-          },
-          nullptr);
+      fuzz::checkQueuedRequests(requestSize);
     }
     // No schedule start may outlive the input's actors.
     for (int i = 0; i < 4; ++i) QeLoadResourceTask::SysIdle();

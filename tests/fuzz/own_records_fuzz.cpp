@@ -146,13 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<int>(resTask));
       }
       checkState();
-      gcZoneSendQueFlush(
-          [](const GP_GAME& r, void*) {
-            const unsigned want = requestSize(r.ID());
-            if (want == 0) fuzz::fail("a request of command %u", r.ID());
-            if (r.Size() != want) fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
-          },
-          nullptr);
+      fuzz::checkQueuedRequests(requestSize);
     }
     for (const CDuMsgZurData::Line& l : store->Lines()) {
       if (l.text.rfind("UserName:", 0) != 0) continue;
