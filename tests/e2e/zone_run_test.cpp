@@ -105,4 +105,50 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   EXPECT_NE(after(log, "step: zone end", again), std::string::npos) << log.substr(again == std::string::npos ? 0 : again);
 }
 
+// The zone's messages from a faulty server in a staying run: template numbers past the tables, a
+// battle message number past the kind tables, a battle result cut inside its blocks, a tell whose
+// text runs to its sub-packet's end without its zero and a fragment of the message of the day
+// claiming 512 bytes more than it carries. Each is refused or cut without reading past its
+// record; the message of the day ends with what its first fragment carried, and a good talk line
+// after the faults shows the run goes on.
+TEST(ZoneRun, FaultyMessagesAreRefusedOrCutWithinTheirRecordsAndTheRunGoesOn) {
+  const fs::path dir = testtemp::path("e2e_zone_faults");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  const std::string extra =
+      "fault oversize count\n"
+      "at 1600 talknum UniqueNo=0x01000010 ActIndex=0x10 MesNum=0x7FFF\n"
+      "at 1600 systemmes Number=65535\n"
+      "at 1600 battlemes UniqueNoCas=2 UniqueNoTar=0x1001 ActIndexCas=0x20 ActIndexTar=0x401 MessageNum=0xFFFF\n"
+      "at 1600 battle caster=2 cmd_no=1 target=0x1001 result value=25 message=1 truncate=20\n"
+      "at 1600 tell UniqueNo=0x1001 ActIndex=0x401 Str=\"psst\" noend=1\n"
+      "at 1700 talknum UniqueNo=0x01000010 ActIndex=0x10 MesNum=4\n";
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(260)},
+                                          dir / "transcript.txt", e2e::ZoneScript::stay, extra);
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = e2e::readText(dir / "log.txt");
+  const std::string transcript = e2e::readText(dir / "transcript.txt");
+  EXPECT_NE(transcript.find("a fragment's size 512 bytes past its text"), std::string::npos) << transcript;
+  const std::size_t zone = log.find("step: zone");
+  // The message of the day: the first fragment's 200 bytes, then the fetch ends.
+  const std::size_t welcome = after(log, "message [200]: Welcome to ", zone);
+  const std::size_t motd = after(log, "message [200]: Welcome to the sample village.", welcome);
+  EXPECT_NE(motd, std::string::npos) << log;
+  EXPECT_EQ(log.find("come back soon!"), std::string::npos) << "only what the fragment carried";
+  EXPECT_EQ(after(transcript, "fragment 2", transcript.find("FRAGMENTS query")), std::string::npos) << transcript;
+  // The refused records make no line (the guide's only numbered talk lines are the sample's and
+  // the good one after the faults); the tell's text ends where its sub-packet does.
+  std::size_t talk = 0;
+  for (std::size_t at = log.find("message [142]"); at != std::string::npos; at = log.find("message [142]", at + 1)) ++talk;
+  EXPECT_EQ(talk, 2u) << log;
+  EXPECT_EQ(log.find("message [0]: System message 65535"), std::string::npos);
+  const std::size_t tell = log.find("message [191]: psst");
+  ASSERT_NE(tell, std::string::npos) << log.substr(zone == std::string::npos ? 0 : zone);
+  EXPECT_LT(log.find('\n', tell) - tell, std::string("message [191]: psst").size() + 256) << "within its sub-packet";
+  EXPECT_NE(after(log, "message [142]: Sample Guide : I caught 0 fish today.", tell), std::string::npos) << log;
+  EXPECT_EQ(log.find("TIME OUT!"), std::string::npos);
+}
+
 }  // namespace e2e_zone
