@@ -299,6 +299,62 @@ TEST(DuMenuData, ARecordRunningPastItsBytesIsRefusedWithALogLine) {
   });
 }
 
+// With the element heap full but for one free block of `room` bytes, a layout is read as far as
+// its allocations go and kept partly filled (the list's node comes from its pool), and every
+// look-up answers safely; with room enough it is read whole.
+TEST(DuMenuRecords, ALayoutWhoseAllocationsFailIsKeptPartlyFilledAndAnswersSafely) {
+  onHeap([] {
+    datapack::MenuLayout l = twoButtons();
+    l.buttons.push_back(l.buttons[1]);
+    const std::vector<u8> full = layoutBytes(l);
+    std::string answers;
+    for (u32 room = 0; room <= 1024; room += 8) {
+      SCOPED_TRACE(room);
+      std::vector<u8> bytes = full;
+      CDuMenuRecords records;
+      CDuObject pooled[CDuObList::kPoolReuse];
+      std::vector<__POSITION*> at;
+      for (CDuObject& o : pooled) at.push_back(records.m_ResourceDatas.AddTail(&o));
+      for (__POSITION* p : at) records.m_ResourceDatas.RemoveAt(p);
+
+      void* hole = room ? QeGetMem(room, MEM_WORK) : nullptr;
+      std::vector<void*> fill;
+      for (int n; (n = QeElemMcb::GetMaxFreeSize(QeElemMcb::head)) > 0;) {
+        void* p = QeGetMem(static_cast<u32>(n), MEM_WORK);
+        if (!p) break;
+        fill.push_back(p);
+      }
+      QeFreeMem(hole);
+      unsigned char* pos = bytes.data();
+      const int r = records.AddResourceMenu(&pos, bytes.data() + bytes.size(), kDuLangJapanese);
+      if (answers.empty() || answers.back() != "01"[r == 1]) answers += "01"[r == 1];
+      CDuMenuData* d = records.GetResourceMenu(kEquip.c_str());
+      if (r == 0 && records.m_ResourceDatas.GetCount() == 0) {
+        EXPECT_EQ(d, nullptr);  // not even the layout's object could be had
+      } else {
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(r == 0 || r == 1) << r;
+        for (short n = 0; n <= 4; ++n) {
+          if (CDuMenuButton* b = d->GetButton(n)) {
+            EXPECT_TRUE(b->m_pRR == nullptr || b->buttonNo() == n);
+          }
+          for (short key = 1; key <= 4; ++key) EXPECT_LE(d->GetJumpTag(n, key), 3);
+          const char* c = d->GetCommand(n);
+          EXPECT_TRUE(c == nullptr || std::string(c) == "abc");
+        }
+        if (r == 1) {
+          EXPECT_EQ(d->m_ButtonNum, 3);
+          EXPECT_STREQ(d->GetCommand(3), "abc");
+          EXPECT_NE(d->GetCursol(), nullptr);
+        }
+      }
+      records.DeleteAll();
+      for (void* p : fill) QeFreeMem(p);
+    }
+    EXPECT_EQ(answers, "01") << "failures up to some room, then whole layouts";
+  });
+}
+
 // A menu resource file of layouts and help records, opened into the resource list.
 class Loaded {
  public:
