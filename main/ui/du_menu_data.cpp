@@ -301,7 +301,7 @@ CDuMenuData* CDuMenuRecords::GetResourceMenu(const char* id) {
       if (g_pMsgZurData) g_pMsgZurData->AddSystemString("====DUMSG  m_ResourceDatas.GetNext() NULLED====");
       continue;
     }
-    if (std::memcmp(d->m_ID, id, kDuIdLen) == 0) return d;
+    if (std::strncmp(d->m_ID, id, kDuIdLen) == 0) return d;
   }
   return nullptr;
 }

@@ -200,7 +200,8 @@ class CDuMenuRecords {
   // could be had.
   int AddResourceMenu(unsigned char** pos, const unsigned char* end, int lang);
   int AddResourceHelp(unsigned char** pos, const unsigned char* end);
-  // The first layout whose id is the first 16 characters of id; null when none.
+  // The first layout whose id is the first 16 characters of id (a shorter id matches none);
+  // null when none.
   CDuMenuData* GetResourceMenu(const char* id);
   // For each help record with a layout: the texts of lang become the layout's frame and
   // button titles and helps (English: the second language's; any other: the first's). A help

@@ -454,6 +454,8 @@ TEST(DuMenuRecords, TheStoreReadsEveryLoadedRecordAndAttachesTheTextsOfTheLangua
       EXPECT_STREQ(o->GetFrame()->m_pTitleMsg, "Equip");
       EXPECT_STREQ(o->GetButton(2)->m_pHelpMsg, "second");
       EXPECT_EQ(records.GetResourceMenu(stray.id.c_str()), nullptr);
+      EXPECT_EQ(records.GetResourceMenu("menu    equip"), nullptr);  // no 16 characters
+      EXPECT_EQ(records.GetResourceMenu(nullptr), nullptr);
 
       // A second store starts over.
       records.ResourceStoreMbp(c.lang);
