@@ -1470,6 +1470,49 @@ void motdSeeds() {
            motdSized(cat({{15, 0, 0, 0}, u32le(1), {1}, Bytes(43, 0)}))}));
 }
 
+#include "tools/datapack/menu_layout.h"
+
+// Layout and help records: the language, the layout's length and bytes, the help texts.
+Bytes menuLayoutSeed(int lang, const datapack::MenuLayout& layout, const datapack::MenuHelp& help) {
+  Bytes l, h;
+  std::string error;
+  if (!datapack::writeMenuLayout(layout, &l, &error) || !datapack::writeMenuHelp(help, &h, &error)) {
+    std::fprintf(stderr, "fuzz_seeds: menu layout: %s\n", error.c_str());
+    g_ok = false;
+  }
+  return cat({{static_cast<std::uint8_t>(lang)}, u16le(static_cast<unsigned>(l.size())), l,
+              Bytes(h.begin() + (h.size() < 16 ? 0 : 16), h.end())});
+}
+
+void menuLayoutSeeds() {
+  datapack::MenuLayout l;
+  l.id = datapack::menuId("menu", "comyn");
+  l.frame.x = 100, l.frame.y = 120, l.frame.w = 200, l.frame.h = 80, l.frame.cursolX = -12;
+  l.frame.shapes = {{0, 1, datapack::menuId("menu", "frames")}, {6, 2, datapack::menuId("menu", "key1top")}};
+  l.frame.title = "Confirm";
+  l.frame.pad = 6;
+  datapack::MenuButton yes;
+  yes.x = 20, yes.y = 40, yes.w = 60, yes.h = 16, yes.jpRight = 2, yes.jpLeft = 1;
+  yes.command = "yes";
+  yes.help = "Accept.";
+  datapack::MenuButton no = yes;
+  no.x = 120, no.jpRight = 2, no.jpLeft = 1;
+  no.command.clear();
+  no.shapes = {{1, 3, datapack::menuId("menu", "frames")}};
+  l.buttons = {yes, no};
+  datapack::MenuHelp h;
+  h.id = l.id;
+  h.frame = {"kakunin", "", "Confirm", "Choose."};
+  h.buttons = {{"hai", "", "Yes", ""}, {"iie", "x", "", ""}};
+  put("menu_layout", "two-buttons-english", menuLayoutSeed(2, l, h));
+  put("menu_layout", "two-buttons-japanese", menuLayoutSeed(1, l, h));
+  datapack::MenuLayout bare;
+  bare.id = datapack::menuId("menu", "ok");
+  datapack::MenuHelp none;
+  none.id = bare.id;
+  put("menu_layout", "frame-only", menuLayoutSeed(2, bare, none));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1505,5 +1548,6 @@ int main(int argc, char** argv) {
   eventRecordSeeds();
   zoneActionSeeds();
   motdSeeds();
+  menuLayoutSeeds();
   return g_ok ? 0 : 1;
 }
