@@ -12,6 +12,8 @@
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/icon.h"
 #include "tools/datapack/menu_records.h"
+#include "tools/datapack/ysh.h"
+#include "main/render/menu_shape.h"
 
 namespace {
 
@@ -174,6 +176,34 @@ TEST(ObComResourceTest, TakesTheFirstWholeNameOfTheType) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(out[3], d->GetData());  // the first of two
     EXPECT_EQ(out[4], nullptr);
+    restest::resetResources();
+  });
+}
+
+TEST(ObComShapeTest, NamesTheShapeFilesOfTheLoadedShapeResources) {
+  eetest::Scenario s;
+  s.run([] {
+    QeInitHeaps();
+    restest::resetResources();
+    QeMenuShapeInstall();
+    datapack::ResourceImage img;
+    img.dir(datapack::resName("menu"), kResFileShape);
+    for (const char* n : {"menu    windowps", "menu    keytops "}) {
+      datapack::YshFile f;
+      f.name = n;
+      img.chunk(QeResourceTypes::Ysh, datapack::resName(n + 8), datapack::yshChunk(f));
+    }
+    img.end();
+    ASSERT_NE(restest::open(img), nullptr);
+    char window[] = "menu    windowps", keys[] = "menu    keytops ", none[] = "menu    nothere ";
+    char* names[] = {keys, none, window, nullptr};
+    QeMenuShapeFile* out[3] = {};
+    ObComGetShapeTbl(names, out);
+    for (int i : {0, 2}) {
+      ASSERT_NE(out[i], nullptr) << i;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(out[i]->Name()), 16), names[i]);
+    }
+    EXPECT_EQ(out[1], nullptr);
     restest::resetResources();
   });
 }
