@@ -29,6 +29,9 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/message_table.h"
+#include "tools/datapack/icon.h"
+#include "tools/datapack/menu_layout.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
@@ -1470,8 +1473,6 @@ void motdSeeds() {
            motdSized(cat({{15, 0, 0, 0}, u32le(1), {1}, Bytes(43, 0)}))}));
 }
 
-#include "tools/datapack/menu_layout.h"
-
 // Layout and help records: the language, the layout's length and bytes, the help texts.
 Bytes menuLayoutSeed(int lang, const datapack::MenuLayout& layout, const datapack::MenuHelp& help) {
   Bytes l, h;
@@ -1513,6 +1514,23 @@ void menuLayoutSeeds() {
   put("menu_layout", "frame-only", menuLayoutSeed(2, bare, none));
 }
 
+// The menus' paged records: record size, icon offset (0xFFFF none), then the record as the
+// datapack writer stores it (an icon block that fits, one whose count runs one past the record).
+void menuRecordSeeds() {
+  auto record = [](std::uint16_t size, std::uint16_t iconOfs, const Bytes& stored) {
+    return cat({u16le(size), u16le(iconOfs), stored});
+  };
+  const Bytes body = text("effect 12");
+  put("menu_records", "plain-1024", record(1024, 0xFFFF, datapack::writeMenuRecords({{body, {}}}, 1024)));
+  const Bytes icon = datapack::iconMtxData(datapack::iconTexture("icon/a", 8, 8, 0x80402010u));
+  put("menu_records", "icon-at-512", record(3072, 512, datapack::writeMenuRecords({{body, icon}}, 3072, 512)));
+  Bytes past = datapack::writeMenuRecords({{body, {}}}, 600, 64);
+  const Bytes count = u32le(600 - 64 - 3);
+  std::copy(count.begin(), count.end(), past.begin() + 64);
+  put("menu_records", "icon-count-past", record(600, 64, past));
+  put("menu_records", "short", record(5, 1, {1, 2, 3}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1549,5 +1567,6 @@ int main(int argc, char** argv) {
   zoneActionSeeds();
   motdSeeds();
   menuLayoutSeeds();
+  menuRecordSeeds();
   return g_ok ? 0 : 1;
 }
