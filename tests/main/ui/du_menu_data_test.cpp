@@ -14,7 +14,7 @@
 #include "main/core/core.h"
 #include "main/core/resource.h"
 #include "main/ui/du_menu_data.h"
-#include "tests/console/ee/ee_fixture.h"
+#include "tests/main/ui/heap_fixture.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/resource_image.h"
 
@@ -32,13 +32,7 @@ void onHeap(const std::function<void()>& body) {
   ee::setLogSink([](ee::LogEntry kind, const char* t) {
     if (kind == ee::LogEntry::line) logged() += t;
   });
-  eetest::Scenario s;
-  s.run([&] {
-    QeInitHeaps();
-    const int blocks = QeCheckHeap(QeElemMcb::head);
-    body();
-    EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "element heap blocks leaked";
-  });
+  uitest::onElementHeap(body);
   ee::setLogSink({});
 }
 

@@ -9,21 +9,11 @@
 
 #include "main/core/core.h"
 #include "main/ui/du_object.h"
-#include "tests/console/ee/ee_fixture.h"
+#include "tests/main/ui/heap_fixture.h"
 
 namespace du_object_test {
 
-// Runs body on the EE main thread with fresh heaps; afterwards the element heap must hold the
-// blocks it held before (every node freed once).
-void onHeap(const std::function<void()>& body) {
-  eetest::Scenario s;
-  s.run([&] {
-    QeInitHeaps();
-    const int blocks = QeCheckHeap(QeElemMcb::head);
-    body();
-    EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "element heap blocks leaked";
-  });
-}
+using uitest::onElementHeap;
 
 struct Item : CDuObject {
   explicit Item(char c) : name(c) {}
@@ -43,7 +33,7 @@ std::string backward(const CDuObList& l) {
 }
 
 TEST(DuObList, InsertionsPlaceTheirNodeAndANullPositionAppends) {
-  onHeap([] {
+  onElementHeap([] {
     Item a('a'), b('b'), c('c'), d('d'), e('e'), f('f');
     CDuObList l;
     EXPECT_EQ(l.GetHeadPosition(), nullptr);
@@ -67,7 +57,7 @@ TEST(DuObList, InsertionsPlaceTheirNodeAndANullPositionAppends) {
 }
 
 TEST(DuObList, FindIndexCountsFromTheHeadOverRemovedNodes) {
-  onHeap([] {
+  onElementHeap([] {
     Item it[5] = {Item('a'), Item('b'), Item('c'), Item('d'), Item('e')};
     CDuObList l;
     std::vector<__POSITION*> at;
@@ -91,7 +81,7 @@ TEST(DuObList, FindIndexCountsFromTheHeadOverRemovedNodes) {
 }
 
 TEST(DuObList, RemovingTheOnlyElementEmptiesTheListAndPoolsItsNode) {
-  onHeap([] {
+  onElementHeap([] {
     Item a('a');
     CDuObList l;
     __POSITION* p = l.AddTail(&a);
@@ -108,7 +98,7 @@ TEST(DuObList, RemovingTheOnlyElementEmptiesTheListAndPoolsItsNode) {
 }
 
 TEST(DuObList, AWalkGoesOnWhenItsElementsAreRemovedUnderIt) {
-  onHeap([] {
+  onElementHeap([] {
     Item it[6] = {Item('a'), Item('b'), Item('c'), Item('d'), Item('e'), Item('f')};
     CDuObList l;
     for (Item& i : it) l.AddTail(&i);
@@ -142,7 +132,7 @@ TEST(DuObList, AWalkGoesOnWhenItsElementsAreRemovedUnderIt) {
 }
 
 TEST(DuObList, ThePoolIsDrawnOnFromNineFreeNodesOldestFirst) {
-  onHeap([] {
+  onElementHeap([] {
     Item it[10] = {Item('0'), Item('1'), Item('2'), Item('3'), Item('4'),
                    Item('5'), Item('6'), Item('7'), Item('8'), Item('9')};
     CDuObList l;
@@ -167,7 +157,7 @@ TEST(DuObList, ThePoolIsDrawnOnFromNineFreeNodesOldestFirst) {
 }
 
 TEST(DuObList, AFullHeapGivesNoPositionAndLeavesTheListAsItWas) {
-  onHeap([] {
+  onElementHeap([] {
     Item a('a'), b('b');
     CDuObList l;
     l.AddTail(&a);

@@ -12,6 +12,7 @@
 #include "main/core/core.h"
 #include "main/ui/strings.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/ui/heap_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace uitest {
@@ -28,14 +29,10 @@ inline void capturePrint(const char* t) { printed() += t; }
 inline void runStrings(const std::function<void()>& body) {
   printed().clear();
   QeSetMessageHook(capturePrint);
-  eetest::Scenario s;
-  s.run([&] {
-    QeInitHeaps();
+  onElementHeap([&] {
     StringPageInit();
-    int blocks = QeCheckHeap(QeElemMcb::head);
     body();
     EXPECT_EQ(StringPageDestroyAll(), 1);
-    EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "work heap blocks leaked";
   });
   QeSetMessageHook(nullptr);
 }
