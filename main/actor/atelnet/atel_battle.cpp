@@ -54,10 +54,9 @@ bool isPlayerCharacter(u32 unique) { return (unique >> 24) == 0; }
 // The template of battle message n in BtlMess and the bytes a reader of it may take; null with a
 // warning when the table has no such entry.
 const u8* battleTemplate(u16 n, u32* room) {
-  const char* t = BtlMess.Entry(n);
-  *room = MessTableEntryRoom(BtlMess.data(), BtlMess.size(), n);
+  const u8* t = BtlMess.Template(n, room);
   if (!t) wng_print("battle message %u has no template\n", static_cast<unsigned>(n));
-  return reinterpret_cast<const u8*>(t);
+  return t;
 }
 
 // What the three schedule orders share: both characters named, loaded and not held back by the

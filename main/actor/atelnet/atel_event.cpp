@@ -140,15 +140,14 @@ char RecvEventMes(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!b || unique == 0 || !b->CheckId(unique)) return 0;
   const u16 number = le::load16(r + kNumber);
   const s64 entry = number & 0x7FFF;
-  const char* text = SevMess.Entry(entry);
-  if (!text) {
+  u32 room = 0;
+  const u8* tmpl = SevMess.Template(entry, &room);
+  if (!tmpl) {
     // No such template in the zone's table: nothing is shown, and the event does not wait for
     // a message that never opens.
     WarningPrintf("event message %d is not in the zone's table\n", static_cast<int>(entry));
     return 0;
   }
-  const u8* tmpl = reinterpret_cast<const u8*>(text);
-  const u32 room = MessTableEntryRoom(SevMess.data(), SevMess.size(), entry);
   ServerEventIndex = index;
   CliEventMessOpenFlag = 1;
   if (number & 0x8000) {

@@ -52,13 +52,10 @@ struct Template {
   u32 room = 0;
 };
 Template tableEntry(const MessTable& table, s64 n, const char* tableName) {
-  const char* e = table.Entry(n);
-  if (!e) {
-    WarningPrintf("%s: no template %lld\n", tableName, static_cast<long long>(n));
-    return {};
-  }
-  const u8* p = reinterpret_cast<const u8*>(e);
-  return {p, static_cast<u32>(table.data() + table.size() - p)};
+  Template t;
+  t.bytes = table.Template(n, &t.room);
+  if (!t.bytes) WarningPrintf("%s: no template %lld\n", tableName, static_cast<long long>(n));
+  return t;
 }
 
 // Copies at most n bytes of a field that may lack its NUL into a string slot, terminated.

@@ -39,16 +39,15 @@ void PutPufMessage(u16 MessNum) {
   for (int i = 0; i < 4; ++i) CommandMessWork[i] = 0;
   const DU_DATAHEDDER header{0, 0, 0};
   if (MessageFilterLvl(MessNum)) return;
-  const char* e = SystemMess.Entry(MessNum);
-  if (!e) {
+  u32 room = 0;
+  const u8* t = SystemMess.Template(MessNum, &room);
+  if (!t) {
     WarningPrintf("SystemMess: no template %u\n", static_cast<unsigned>(MessNum));
     return;
   }
-  const u8* t = reinterpret_cast<const u8*>(e);
   char prefix[kMessHeadSize];
   std::snprintf(prefix, sizeof prefix, "%.24s : ", puf->name);
-  EventMessDecodePut(reinterpret_cast<const u8*>(prefix), t, 1, &header, 0, 0,
-                     static_cast<u32>(SystemMess.data() + SystemMess.size() - t));
+  EventMessDecodePut(reinterpret_cast<const u8*>(prefix), t, 1, &header, 0, 0, room);
   std::memcpy(EventStrBuf[0], saved[0], kPufSaveSize);
   std::memcpy(EventStrBuf[1], saved[1], kPufSaveSize);
 }

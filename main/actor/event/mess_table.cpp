@@ -60,6 +60,12 @@ const char* MessTable::Entry(s64 i) const {
   return stringAt(block_, size_, static_cast<u32>(i));
 }
 
+const u8* MessTable::Template(s64 i, u32* room) const {
+  const u8* t = reinterpret_cast<const u8*>(Entry(i));
+  *room = t ? static_cast<u32>(block_ + size_ - t) : 0;
+  return t;
+}
+
 u32 MessTableEntryRoom(const u8* block, u32 size, s64 i) {
   const char* s = MessTableEntry(block, size, i);
   return s ? static_cast<u32>(block + size - reinterpret_cast<const u8*>(s)) : 0;

@@ -37,6 +37,10 @@ class MessTable {
   int Count() const { return count_; }
   // Entry i, or null.
   const char* Entry(s64 i) const;
+  // Entry i as a message template: its bytes, and in *room the bytes from it to the end of the
+  // block (what the message decoder may read, codes with 0 argument bytes included); null and
+  // 0 when there is no entry i.
+  const u8* Template(s64 i, u32* room) const;
 
  private:
   const u8* block_ = nullptr;
