@@ -12,6 +12,7 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/atelnet/atel_fragments.h"
+#include "main/actor/atelnet/atel_status.h"
 #include "main/actor/event/event_server.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
@@ -42,6 +43,7 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
+#include "main/menus/ob_com.h"
 #include "main/motion/cloth.h"
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
@@ -463,6 +465,9 @@ static void installCommands() {
   CommandSetHooks(h);
 }
 
+// The menus' status-effect test reads the player's status effects the zone session keeps.
+static void installMenus() { ObComSetStatusList(CliStatus); }
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -479,6 +484,7 @@ void VmInstallHooks() {
   installCloth();
   installJobChange();
   installCommands();
+  installMenus();
   VmInstallNetHooks();
 }
 

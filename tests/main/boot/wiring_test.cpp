@@ -10,10 +10,12 @@
 #include <string>
 
 #include "console/cdvd/cdvd.h"
+#include "main/actor/atelnet/atel_status.h"
 #include "main/actor/camera_manager.h"
 #include "main/boot/info.h"
 #include "main/core/effect/effect.h"
 #include "main/core/pad.h"
+#include "main/menus/ob_com.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"
@@ -288,6 +290,23 @@ TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
   auto at = log.lines().find(note);
   ASSERT_NE(at, std::string::npos) << log.lines();
   EXPECT_EQ(log.lines().find(note, at + 1), std::string::npos);
+}
+
+// The menus' status-effect test reads the status effects the zone session keeps for the player.
+TEST(Wiring, TheMenusSeeThePlayersStatusEffects) {
+  ZoneRun z("statuslist");
+  int carried = -1, notCarried = -1;
+  z.inZone = [&](int frame) {
+    if (frame != 1) return;
+    const u16 kept = CliStatus[3];
+    CliStatus[3] = 42;
+    carried = ObComCheckBuffStatus(42);
+    notCarried = ObComCheckBuffStatus(43);
+    CliStatus[3] = kept;
+  };
+  z.run();
+  EXPECT_EQ(carried, 1);
+  EXPECT_EQ(notCarried, 0);
 }
 
 // Positioned sounds take the eye and view of the camera the display shows.
