@@ -48,6 +48,7 @@
 #include "main/ui/db_account.h"
 #include "main/ui/lobby.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/setup/du_setup.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"

@@ -101,7 +101,7 @@ void setManualLock(char on) {
 
 // The job window is asked to close, and with it the scene's windows.
 void closeJobWindow() {
-  if (g_pDuPersonaJob) g_pDuPersonaJob->GetCtrlData()->m_MenuProperty |= 1;
+  if (g_pDuPersonaJob && g_pDuPersonaJob->m_pParentMCD) g_pDuPersonaJob->m_pParentMCD->m_MenuProperty |= 1;
   g_DuMenuMng.m_StopCreate = 1;
 }
 
@@ -223,7 +223,7 @@ int _WoJobChangeInit() {
   camera->at = VECTOR(0.0f, -2.0f, 20.0f, 1.0f);
 
   g_DuMenuMng.CreateDrawMenu(kMenuRoot, 1, 0);
-  if (g_pDuPersonaJob) g_DuMenuMng.ActiveDrawMenu(g_pDuPersonaJob->GetCtrlData(), 0);
+  if (g_pDuPersonaJob) g_DuMenuMng.ActiveDrawMenu(g_pDuPersonaJob->m_pParentMCD, 0);
 
   if (g_pMhRozeva) {
     g_pMhRozeva->SetJobsActive(0);
@@ -312,8 +312,10 @@ void WoJobChangeRoot::OnInitialUpdatePrimitive() {
   m_targetShapeNdx = 0;
   m_targetShapeX = m_targetShapeY = 0;
 
-  m_ctrl.m_EnableWindowDraw = 0;
-  m_ctrl.m_EnableCursolDraw = 0;
+  if (m_pParentMCD) {
+    m_pParentMCD->m_EnableWindowDraw = 0;
+    m_pParentMCD->m_EnableCursolDraw = 0;
+  }
 
   GP_MYROOM_ROZEVA* room = gcMyroomRozevaGet();
   g_DuMenuMng.CreateDrawMenu(kMenuParty, 1, 0);
@@ -361,7 +363,7 @@ void WoJobChangeRoot::SetJob(int jobNdx) {
   if (jobNdx >= 0 && jobNdx <= kJobs) m_jobNdx = jobNdx;
 }
 
-void WoJobChangeRoot::OnDrawCalc() {
+void WoJobChangeRoot::OnDrawCalc(char) {
   m_neck -= qedb.neck;
   if (m_neck < 0) {
     m_neck = 3;
@@ -461,15 +463,19 @@ void WoJobChangeRoot::OnKeyDown(short onKey, short) {
 
 WoJobChangeKind::~WoJobChangeKind() = default;
 
+void WoJobChangeKind::setButton(ENUM_MENUCTRL_ID status, int button) {
+  if (m_pParentMCD) m_pParentMCD->SetButtonStatus(status, button);
+}
+
 void WoJobChangeKind::OnInitialUpdatePrimitive() {
-  for (int b = 1; b <= 2; ++b) SetButtonStatus(TK_MENUCTRL_ENABLE, b);
+  for (int b = 1; b <= 2; ++b) setButton(TK_MENUCTRL_ENABLE, b);
   GP_MYROOM_ROZEVA* room = gcMyroomRozevaGet();
   if (!room) return;
-  if (room->sjobflg == 0) SetButtonStatus(TK_MENUCTRL_DISABLE, 2);
+  if (room->sjobflg == 0) setButton(TK_MENUCTRL_DISABLE, 2);
   int job = markerJob();
   if (job == room->mjob_no || job == room->sjob_no) {
-    SetButtonStatus(TK_MENUCTRL_DISABLE, 1);
-    SetButtonStatus(TK_MENUCTRL_DISABLE, 2);
+    setButton(TK_MENUCTRL_DISABLE, 1);
+    setButton(TK_MENUCTRL_DISABLE, 2);
   }
 }
 

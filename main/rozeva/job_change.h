@@ -56,7 +56,7 @@ class WoJobChangeRoot : public CDuMenuPrimitive {
   void OnDestroyPrimitive() override;
   void OnDrawPrimitive() override;
   void OnKeyDown(short onKey, short buttonNo) override;
-  void OnDrawCalc() override;
+  void OnDrawCalc(char isActive) override;
   // Puts the marker's job to jobNdx when it is 0 to 15.
   void SetJob(int jobNdx);
 
@@ -78,6 +78,10 @@ class WoJobChangeKind : public CDuMenuPrimitive {
   ~WoJobChangeKind() override;
   void OnInitialUpdatePrimitive() override;
   void OnKeyDown(short onKey, short buttonNo) override;
+
+ private:
+  // Button `button` of the open window takes the state (nothing while it is not linked).
+  void setButton(ENUM_MENUCTRL_ID status, int button);
 };
 
 extern WoJobChangeRoot* g_pWoJobChangeRoot;

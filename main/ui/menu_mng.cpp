@@ -6,26 +6,26 @@
 #include "main/ui/query_window.h"
 
 namespace {
-CDuInputCtrl g_inputCtrl;
-CDuTarget g_target;
-CDuSpoolMsgBase g_eventMsg;
-CDuDbAccount g_dbAccount;
-constexpr char kMenuAccount[] = "menu    dbaccoun";
-
 std::string menuId(const char* id) { return std::string(id, 16); }
 }  // namespace
 
 CDuMenuMng g_DuMenuMng;
 CDuSpoolMsgBase* g_pDuEventMsg = nullptr;
 CDuDbAccount* g_pDuDbAccount = nullptr;
+
+bool CDuMenuPrimitive::IsDrawWindow() const { return m_pParentMCD && m_pParentMCD->m_Open; }
 char disp_game_menu_disable = 0;
 
 void CDuMenuMng::RegisterPrimitive(const char* id, CDuMenuPrimitive* window) {
   if (!id) return;
   if (window) {
     windows_[menuId(id)] = window;
+    window->m_pParentMCD = &ctrls_[menuId(id)];
   } else {
+    auto it = windows_.find(menuId(id));
+    if (it != windows_.end()) it->second->m_pParentMCD = nullptr;
     windows_.erase(menuId(id));
+    ctrls_.erase(menuId(id));
     open_.erase(menuId(id));
   }
 }
@@ -35,6 +35,7 @@ void CDuMenuMng::CreateDrawMenu(const char* id, char, char) {
   auto it = windows_.find(menuId(id));
   if (it == windows_.end()) return;
   open_[it->first] = true;
+  ctrls_[it->first].m_Open = 1;
   it->second->OnInitialUpdatePrimitive();
 }
 
@@ -43,6 +44,7 @@ void CDuMenuMng::DestroyDrawMenu(const char* id) {
   auto it = windows_.find(menuId(id));
   if (it == windows_.end() || !open_[it->first]) return;
   open_[it->first] = false;
+  ctrls_[it->first].m_Open = 0;
   it->second->OnDestroyPrimitive();
 }
 
@@ -63,13 +65,19 @@ void CDuMenuMng::ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active) {
 }
 
 void CDuMenuMng::DeleteMenuAll() {}
+void CDuMenuMng::Init() { m_CurMenuPhase = 0; }
+char CDuMenuMng::SetMenuPhase(u16 mph, char IsCompulsion) {
+  if (!IsCompulsion && mph < m_CurMenuPhase) return 0;
+  m_CurMenuPhase = mph;
+  return 1;
+}
 void CDuMenuMng::FrameLoad(int) {}
 
 // A window may close windows (itself among them) from its step, so each pass walks a copy.
 void CDuMenuMng::OnCalc() {
   auto windows = windows_;
   for (auto& [id, w] : windows)
-    if (IsOpen(id.c_str())) w->OnDrawCalc();
+    if (IsOpen(id.c_str())) w->OnDrawCalc(0);
 }
 
 void CDuMenuMng::OnDraw() {
@@ -80,30 +88,9 @@ void CDuMenuMng::OnDraw() {
 
 void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
 
-void DuInit() {
-  g_dbAccount = CDuDbAccount{};
-  g_pDuDbAccount = &g_dbAccount;
-  g_DuMenuMng.RegisterPrimitive(kMenuAccount, &g_dbAccount);
-  g_pDuInputCtrl = &g_inputCtrl;
-  g_target = CDuTarget{};
-  g_pDuTarget = &g_target;
-  // The message window's start-up made the store; a start-up without it gets one here.
-  if (!g_pMsgZurData) g_pMsgZurData = DuNewMsgZurData();
-  g_pDuEventMsg = &g_eventMsg;
-}
-
 void DuZoneIn() {}
 
 char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
-
-void DuEnd() {
-  g_DuMenuMng.RegisterPrimitive(kMenuAccount, nullptr);
-  g_pDuDbAccount = nullptr;
-  g_pDuInputCtrl = nullptr;
-  g_pDuTarget = nullptr;
-  g_pMsgZurData = nullptr;
-  g_pDuEventMsg = nullptr;
-}
 
 // The shared menu-shape files are not kept apart yet: none (null) until the framework's
 // frame loading is built.

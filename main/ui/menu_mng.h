@@ -8,43 +8,26 @@
 #include <string>
 
 #include "console/ee/types.h"
+#include "main/ui/du_primitive.h"
+#include "main/ui/primitive_tbl.h"
 
 // The states SetButtonStatus gives a window's button.
 enum ENUM_MENUCTRL_ID : int { TK_MENUCTRL_ENABLE = 0, TK_MENUCTRL_DISABLE = 1 };
 
 // A window's control data: whether the framework draws its frame and cursor, its property
 // bits (bit 0: the window is to close) and the state of its buttons 0 to 15.
-struct CDuMenuCtrlData {
+class CDuMenuCtrlData {
+ public:
+  // Button `button` (0 to 15) takes the state; others are ignored.
+  void SetButtonStatus(ENUM_MENUCTRL_ID status, int button) {
+    if (button >= 0 && button < 16) m_ButtonStatus[button] = static_cast<u8>(status);
+  }
   char m_EnableWindowDraw = 1;
   char m_EnableCursolDraw = 1;
   u32 m_MenuProperty = 0;
   char m_Active = 1;
+  char m_Open = 0;
   u8 m_ButtonStatus[16] = {};
-};
-
-// The base of every window; the manager reaches a window only through these hooks.
-class CDuMenuPrimitive {
- public:
-  virtual ~CDuMenuPrimitive() = default;
-  // The window opens: it resets what it shows.
-  virtual void OnInitialUpdatePrimitive() {}
-  virtual void OnDestroyPrimitive() {}  // the window closes
-  virtual void OnDrawPrimitive() {}     // draws the window once a frame
-  virtual void OnDrawCalc() {}          // the window's step once a frame, before drawing
-  // A key for the window: 1 down, 2 up, 3 right, 4 left, 5 OK, 6 cancel; `button` is the
-  // button under the cursor.
-  virtual void OnKeyDown(short key, short button) {
-    (void)key;
-    (void)button;
-  }
-  // Button `button` (0 to 15) takes the state; others are ignored.
-  void SetButtonStatus(ENUM_MENUCTRL_ID status, int button) {
-    if (button >= 0 && button < 16) m_ctrl.m_ButtonStatus[button] = static_cast<u8>(status);
-  }
-  CDuMenuCtrlData* GetCtrlData() { return &m_ctrl; }
-
- protected:
-  CDuMenuCtrlData m_ctrl;
 };
 
 class CDuQueryWindow;
@@ -83,13 +66,22 @@ class CDuMenuMng {
     (void)bits;
     return false;
   }
+  // Start-up's reset of the manager; the window table is the one start-up gave
+  // (m_pPrimitiveTBL).
+  void Init();
+  // Stores the menu phase and answers 1, unless IsCompulsion is 0 and mph is below the stored
+  // phase (then 0, unchanged).
+  char SetMenuPhase(u16 mph, char IsCompulsion);
   void OnCalc();  // the step of every open window
   void OnDraw();  // the drawing of every open window
 
   char m_StopCreate = 0;  // set: the window set in front asks to be closed
+  u16 m_CurMenuPhase = 0;
+  const PRIMITIVE_INFO* m_pPrimitiveTBL = nullptr;  // the window table, ended by an empty id
 
  private:
   std::map<std::string, CDuMenuPrimitive*> windows_;
+  std::map<std::string, CDuMenuCtrlData> ctrls_;
   std::map<std::string, bool> open_;
 };
 extern CDuMenuMng g_DuMenuMng;
@@ -100,10 +92,6 @@ class CDuSpoolMsgBase {
 };
 extern CDuSpoolMsgBase* g_pDuEventMsg;
 
-// Creates the framework's own objects (the message store, the input control, the event
-// message window); DuEnd lets them go.
-void DuInit();
-void DuEnd();
 
 struct GC_ZONE;
 class GP_GAME_PACKET_HEAD;

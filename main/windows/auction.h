@@ -14,6 +14,7 @@ class RoWndAuctionMain : public CDuMenuPrimitive {
   // Closes it (the window manager's close of its menu).
   void Close();
   bool IsOpen() const { return m_open; }
+  void Reset() { m_open = false; }
   void OnInitialUpdatePrimitive() override { m_open = true; }
   void OnDestroyPrimitive() override { m_open = false; }
 

@@ -22,6 +22,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/persona_job.h"
+#include "main/ui/setup/du_setup.h"
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"
 #include "tests/main/core/res_fixture.h"
@@ -83,7 +84,7 @@ struct Scene {
   NT_SYS* savedNet = g_pNtSys;
   MhRozeva host;
   JobWindow jobWindow;
-  RecordingWindow target, party, jobLevel;
+  RecordingWindow target, party;
   std::vector<int> phases;
   std::string log;  // the lines the scene printed
   QeDiagHooks savedDiag = QeGetDiagHooks();
@@ -124,7 +125,7 @@ struct Scene {
     g_pDuPersonaJob = &jobWindow;
     g_DuMenuMng.RegisterPrimitive(kMenuTarget, &target);
     g_DuMenuMng.RegisterPrimitive(kMenuParty, &party);
-    g_DuMenuMng.RegisterPrimitive(kMenuJobLevel, &jobLevel);
+    g_DuMenuMng.RegisterPrimitive(kMenuJobLevel, &jobWindow);
     g_DuMenuMng.m_StopCreate = 0;
     gcMyroomRozevaSet(nullptr);
     g_script = nullptr;
@@ -225,7 +226,7 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
       // The job window showed the choice and was asked to close.
       EXPECT_EQ(s.jobWindow.m_mjob, c.main);
       EXPECT_EQ(s.jobWindow.m_sjob, c.support);
-      EXPECT_EQ(s.jobWindow.GetCtrlData()->m_MenuProperty & 1, 1u);
+      EXPECT_EQ(s.jobWindow.m_pParentMCD->m_MenuProperty & 1, 1u);
       EXPECT_EQ(g_DuMenuMng.m_StopCreate, 1);
       // The way out: the job-chosen flag is down again, the windows closed, the phases told.
       EXPECT_EQ(s.host.m_flags & kMhRozevaJobSelected, 0u);
@@ -272,7 +273,7 @@ TEST(JobChangeScene, LeavingEndsTheSceneWithoutARequest) {
       EXPECT_EQ(gcMyroomJobChangeQueued(nullptr, nullptr), queued) << c.what;
       EXPECT_EQ(g_pDuTarget->m_manualLock, 0) << c.what;
       EXPECT_EQ(s.host.m_jobNdx, 0) << c.what;
-      EXPECT_EQ(s.jobWindow.GetCtrlData()->m_MenuProperty & 1, 1u) << c.what;
+      EXPECT_EQ(s.jobWindow.m_pParentMCD->m_MenuProperty & 1, 1u) << c.what;
       EXPECT_EQ(g_DuMenuMng.m_StopCreate, 1) << c.what;
     });
   }
@@ -342,7 +343,7 @@ TEST(JobChangeChoice, ButtonsFollowTheHeldJobsAndTheSupportRight) {
       g_DuMenuMng.DestroyDrawMenu(kMenuKind);
       g_pWoJobChangeRoot->SetJob(c.marker);
       g_DuMenuMng.CreateDrawMenu(kMenuKind, 1, 0);
-      const CDuMenuCtrlData* ctrl = g_pWoJobChangeKind->GetCtrlData();
+      const CDuMenuCtrlData* ctrl = g_pWoJobChangeKind->m_pParentMCD;
       EXPECT_EQ(ctrl->m_ButtonStatus[1] == TK_MENUCTRL_ENABLE, c.mainUsable) << c.what;
       EXPECT_EQ(ctrl->m_ButtonStatus[2] == TK_MENUCTRL_ENABLE, c.supportUsable) << c.what;
     });
@@ -422,7 +423,7 @@ TEST(JobChangeRoot, MarkerWalksAndReleasesTheLock) {
     QePad& p = pad.pad[0];
     auto lock = [&] {
       p.just = kKeyNoticeButton;
-      root->OnDrawCalc();
+      root->OnDrawCalc(0);
       p.just = 0;
     };
     auto markerAt = [&](int job) {
@@ -502,7 +503,7 @@ TEST(JobChangeRoot, OpeningAndClosingDriveTheOtherWindows) {
     EXPECT_EQ(s.jobWindow.m_sjob, 6);
     EXPECT_EQ(s.jobWindow.m_jobChange, 1);
     EXPECT_TRUE(g_DuMenuMng.IsOpen(kMenuJobLevel));
-    EXPECT_EQ(s.jobWindow.GetCtrlData()->m_Active, 0);
+    EXPECT_EQ(s.jobWindow.m_pParentMCD->m_Active, 0);
     // The avatar host was given the room's looks.
     EXPECT_EQ(s.host.m_sizeNdx, 1);
     EXPECT_EQ(s.host.m_hairNdx, 1);
