@@ -10,7 +10,6 @@ std::string menuId(const char* id) { return std::string(id, 16); }
 }  // namespace
 
 CDuMenuMng g_DuMenuMng;
-CDuSpoolMsgBase* g_pDuEventMsg = nullptr;
 CDuDbAccount* g_pDuDbAccount = nullptr;
 
 bool CDuMenuPrimitive::IsDrawWindow() const { return m_pParentMCD && m_pParentMCD->m_Open; }
@@ -86,7 +85,6 @@ void CDuMenuMng::OnDraw() {
     if (IsOpen(id.c_str())) w->OnDrawPrimitive();
 }
 
-void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
 
 void DuZoneIn() {}
 

@@ -10,6 +10,7 @@
 #include "console/ee/types.h"
 #include "main/ui/du_primitive.h"
 #include "main/ui/primitive_tbl.h"
+#include "main/ui/du_spool_msg.h"
 
 // The states SetButtonStatus gives a window's button.
 enum ENUM_MENUCTRL_ID : int { TK_MENUCTRL_ENABLE = 0, TK_MENUCTRL_DISABLE = 1 };
@@ -86,11 +87,6 @@ class CDuMenuMng {
 };
 extern CDuMenuMng g_DuMenuMng;
 
-class CDuSpoolMsgBase {
- public:
-  void PresetEventMessageMode(char mode, short a, short b);
-};
-extern CDuSpoolMsgBase* g_pDuEventMsg;
 
 
 struct GC_ZONE;

@@ -22,6 +22,9 @@ bool CDuQueryWindow::Decide(int index) {
   return true;
 }
 
+CDuQueryWindow* g_pDuQueryWindow = nullptr;
+CDuGMTellWindow* g_pDuGMTellWindow = nullptr;
+
 const std::vector<CDuQueryWindow*>& OpenQueryWindows() { return g_open; }
 
 CDuQueryWindow* CDuMenuMng::CreateQueryWindow() {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-class CDuQueryWindow {
+#include "main/ui/du_primitive.h"
+
+class CDuQueryWindow : public CDuMenuPrimitive {
  public:
-  virtual ~CDuQueryWindow() = default;
   static constexpr int kUndecided = 0;
   static constexpr int kCancelled = 255;
 
@@ -46,6 +47,10 @@ class CDuQueryWindow {
 // The game master's question window ("menu    gmtell  "): a choice window whose question is
 // the tell's title and whose choices are its answers.
 class CDuGMTellWindow final : public CDuQueryWindow {};
+
+// The window objects of "menu    query   " and "menu    gmtell  " (null until made).
+extern CDuQueryWindow* g_pDuQueryWindow;
+extern CDuGMTellWindow* g_pDuGMTellWindow;
 
 // The open choice windows, oldest first (what the window manager's table would list).
 const std::vector<CDuQueryWindow*>& OpenQueryWindows();

@@ -1,0 +1,5 @@
+#include "main/ui/du_spool_msg.h"
+
+CDuSpoolMsgBase* g_pDuEventMsg = nullptr;
+
+void CDuSpoolMsgBase::PresetEventMessageMode(char, short, short) {}
