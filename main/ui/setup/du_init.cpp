@@ -62,11 +62,12 @@ T* make(int step) {
 }
 
 // Step `step` for an object whose owner deletes it later (the query windows: the manager's
-// final DeleteMenuAll).
+// DeleteMenuAll, which sets the global null). One still there from an earlier start-up is kept:
+// the manager may still hold it.
 template <class T, auto& Global>
 void makeKept(int step) {
   endStep(step);
-  Global = new (std::nothrow) T;
+  if (!Global) Global = new (std::nothrow) T;
 }
 
 // The job-change root and the overlay host have creation and deletion functions of their own;

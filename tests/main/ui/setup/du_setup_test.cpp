@@ -236,6 +236,18 @@ TEST(DuSetup, StartUpAndEndTwiceInARow) {
       shutDown();
       for (const Window& w : kWindows) EXPECT_EQ(w.object(), nullptr) << w.id;
     }
+    // The query windows are the manager's to delete: an end without its DeleteMenuAll leaves
+    // them, and the next start-up keeps them rather than losing them.
+    DuInit();
+    CDuQueryWindow* const query = g_pDuQueryWindow;
+    CDuGMTellWindow* const tell = g_pDuGMTellWindow;
+    DuEnd();
+    EXPECT_EQ(g_pDuQueryWindow, query);
+    EXPECT_EQ(g_pDuGMTellWindow, tell);
+    DuInit();
+    EXPECT_EQ(g_pDuQueryWindow, query);
+    EXPECT_EQ(g_pDuGMTellWindow, tell);
+    shutDown();
   });
 }
 
