@@ -40,8 +40,6 @@
 #include "main/render/vmem.h"
 #include "main/core/res_standins.h"
 #include "main/render/shape_anm.h"
-#include "main/rozeva/job_change.h"
-#include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/text.h"
@@ -398,7 +396,6 @@ int VmBootInitialize() {
     NuMenuDrawInit();
     NuKeyboardInit();
     DuInit();
-    MhRozevaCreate();
     ObPktCreatePacket();
     LogPrintf("Installer Menu Init Done.\n");
   } else {
@@ -422,8 +419,6 @@ int VmBootInitialize() {
     NuMenuDrawInit();
     NuKeyboardInit();
     DuInit();
-    MhRozevaCreate();
-    WoJobChangeCreate();
     NuConfigInit();
     RoInit();
     FaqSystemInit();
@@ -516,9 +511,9 @@ void VmExit() {
   step("NT_SYS_BASE::End");
   if (g_pNtSys) g_pNtSys->End();
   step("DuEnd");
-  WoJobChangeDelete();
-  MhRozevaDelete();
   DuEnd();
+  // The manager's final deletion: every window instance and record, and the query windows.
+  g_DuMenuMng.DeleteMenuAll();
   step("NuConfigUninit");
   NuConfigUninit();
   if (config.boot_mode != kBootModeInstaller && g_nuTextInput) {

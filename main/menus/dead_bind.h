@@ -5,8 +5,9 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/ui/du_primitive.h"
 
-class CDuDeadBind {
+class CDuDeadBind : public CDuMenuPrimitive {
  public:
   // Shows the window counting down from `seconds`; the confirmation starts clear.
   void OpenDeadBind(u16 seconds);
@@ -24,4 +25,4 @@ class CDuDeadBind {
   bool m_open = false;
   u16 m_seconds = 0;
 };
-extern CDuDeadBind* g_pDuDeadBind;  // made by ObInit
+extern CDuDeadBind* g_pDuDeadBind;  // made by DuInit

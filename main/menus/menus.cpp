@@ -1,5 +1,7 @@
 #include "main/menus/menus.h"
 
+#include <new>
+
 #include "main/menus/dead_bind.h"
 
 namespace {
@@ -7,6 +9,10 @@ CDuDeadBind g_deadBind;
 }
 
 void ObInit() {
-  g_deadBind = CDuDeadBind{};
-  g_pDuDeadBind = &g_deadBind;
+  // The knocked-out window is the framework's (DuInit); without its start-up (the tests of the
+  // menus) the menus' own object stands in, fresh at each call.
+  if (!g_pDuDeadBind || g_pDuDeadBind == &g_deadBind) {
+    g_deadBind.~CDuDeadBind();
+    g_pDuDeadBind = new (&g_deadBind) CDuDeadBind();
+  }
 }

@@ -2,14 +2,41 @@
 // that start-up (or a test) hands over, and a small key-item name table.
 #pragma once
 
+#include <cstddef>
+
 #include "console/ee/ee.h"
 
+// A spell record (64 bytes) and an ability record (48 bytes) as the tables of the menu
+// resources hold them once the framework's start-up has turned them back (little-endian, no
+// padding: the fields lie at their natural offsets).
 struct ObDataMagic {
-  char name[32] = {};
+  s16 no = 0;  // 0: an empty record
+  s16 category = 0;
+  s16 status = 0;
+  u16 targetInfo = 0;
+  u16 skillNumber = 0;
+  u16 mp = 0;
+  u8 castTime = 0;
+  u8 recastTime = 0;
+  u8 useLevel[16] = {};
+  u8 iconNo = 0;
+  char name[20] = {};
+  u8 dummy[13] = {};
 };
+static_assert(sizeof(ObDataMagic) == 64 && offsetof(ObDataMagic, useLevel) == 14 &&
+              offsetof(ObDataMagic, name) == 31 && offsetof(ObDataMagic, dummy) == 51);
 struct ObDataAbility {
+  u16 no = 0;  // 0: an empty record
+  u8 type = 0;
+  u8 iconNo = 0;
+  u16 mp = 0;
+  u16 recastTime = 0;
+  u16 targetInfo = 0;
   char name[32] = {};
+  u8 dummy[6] = {};
 };
+static_assert(sizeof(ObDataAbility) == 48 && offsetof(ObDataAbility, name) == 10 &&
+              offsetof(ObDataAbility, dummy) == 42);
 
 // Spell and ability records by number, with their counts; null / 0 while not loaded.
 extern ObDataMagic* g_pObDataMagic;

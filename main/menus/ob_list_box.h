@@ -2,7 +2,9 @@
 // it keeps whether it is drawn.
 #pragma once
 
-class ObListBox {
+#include "main/ui/du_primitive.h"
+
+class ObListBox : public CDuMenuPrimitive {
  public:
   // Hides the list box while keeping it open; EnableDraw shows it again.
   void DisableDraw() { draw_ = false; }

@@ -1,6 +1,6 @@
-// The event-message window ("menu    rem4line"): the window that shows event texts. Minimal
-// until the event and spooled message windows are built: the event scripts' mode presets are
-// taken and nothing is shown.
+// The event-message window ("menu    rem4line") and the spooled message window
+// ("menu    spoolmsg"): the windows that show event texts and queued messages. Minimal until
+// they are built: the event scripts' mode presets are taken and nothing is shown.
 #pragma once
 
 #include "main/ui/du_primitive.h"
@@ -10,4 +10,9 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
   // Mode 1 places the window at (x, y) for an event; 0 puts it back.
   void PresetEventMessageMode(char mode, short x, short y);
 };
-extern CDuSpoolMsgBase* g_pDuEventMsg;
+
+class CDuEventMsg : public CDuSpoolMsgBase {};
+class CDuSpoolMsg : public CDuSpoolMsgBase {};
+
+extern CDuSpoolMsgBase* g_pDuEventMsg;  // made by DuInit
+extern CDuSpoolMsg* g_pDuSpoolMsg;      // made by DuInit

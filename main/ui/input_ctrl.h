@@ -4,6 +4,7 @@
 
 #include "console/ee/types.h"
 #include "main/core/char_id.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/keys.h"
 
 class VmActor;
@@ -54,9 +55,9 @@ class CDuInputCtrl {
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
-// The target window. Minimal until targeting's window is built: a screen of its own puts it
-// in manual mode (m_manual) and holds its target there (m_manualLock).
-class CDuTarget {
+// The target window ("menu    targetwi"). Minimal until targeting's window is built: a screen
+// of its own puts it in manual mode (m_manual) and holds its target there (m_manualLock).
+class CDuTarget : public CDuMenuPrimitive {
  public:
   char m_manual = 0;
   char m_manualLock = 0;

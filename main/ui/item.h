@@ -13,6 +13,8 @@ class UgItem {
   void Start(SAVE_ITEM_CATEGORY category, const char* file);
   void End(const char* file);
 };
+// Made by the framework's start-up (DuInit); before it static objects stand in for the first
+// two.
 extern UgItem* g_pUgItemProperty;
 extern UgItem* g_pUgItemMyroom;
 extern UgItem* g_pUgItemCloset;

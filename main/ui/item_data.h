@@ -34,5 +34,6 @@ class CDuItemData {
  private:
   std::map<int, CDuItemDataMenber> items_;
 };
-// The program's item cache (a static object until the item windows own it).
+// The program's item cache: made by the framework's start-up (DuInit); before it (and in tests
+// without it) a static object stands in.
 extern CDuItemData* g_pDuItemData;

@@ -2,7 +2,9 @@
 // callback, and the entry is answered through Confirm (the player's confirmed text) or Cancel.
 #pragma once
 
-class RoWndPasswd {
+#include "main/ui/du_primitive.h"
+
+class RoWndPasswd : public CDuMenuPrimitive {
  public:
   // Called with (user data, the entered text in the window's 20-byte buffer); null when the
   // entry was cancelled.

@@ -2,9 +2,11 @@
 // mode only marks the window open; the answers it logs are counted.
 #pragma once
 
+#include "main/ui/du_primitive.h"
+
 class GP_GAME;
 
-class CDuDelivery {
+class CDuDelivery : public CDuMenuPrimitive {
  public:
   // Opens the delivery box: 1 when it opened (also when it already was open).
   char RequestEnterDeliveryMode();
@@ -18,4 +20,4 @@ class CDuDelivery {
   bool m_open = false;
   int m_logged = 0;
 };
-extern CDuDelivery* g_pDuDelivery;  // made by RoInit
+extern CDuDelivery* g_pDuDelivery;  // made by DuInit

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "console/ee/types.h"
+#include "main/ui/du_primitive.h"
 
-class RoWndMapMain {
+class RoWndMapMain : public CDuMenuPrimitive {
  public:
   // One mark on the map: its group and number, place (world x, z), name and whether it shows.
   struct Mark {

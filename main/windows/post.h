@@ -2,9 +2,11 @@
 // delivery-box answers it logs.
 #pragma once
 
+#include "main/ui/du_primitive.h"
+
 class GP_GAME;
 
-class CDuPost {
+class CDuPost : public CDuMenuPrimitive {
  public:
   char IsOpenPost() const { return m_open ? 1 : 0; }
   void SetOpen(bool open) { m_open = open; }
@@ -19,5 +21,5 @@ class CDuPost {
   bool m_open = false;
   int m_logged = 0;
 };
-// The start-up's window set (RoInit) makes it; null before.
+// The framework's start-up (DuInit) makes it; null before.
 extern CDuPost* g_pDuPost;

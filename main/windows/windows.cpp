@@ -1,6 +1,7 @@
 #include "main/windows/windows.h"
 
 #include <cstring>
+#include <new>
 
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"
@@ -29,17 +30,23 @@ RoWndYesno* g_pRoWndResYesno = nullptr;
 CDuDelivery* g_pDuDelivery = nullptr;
 RoWndPartyList* g_pRoWndPartyList = nullptr;
 
+namespace {
+// Puts a window object of the set back to its first state (window objects are not copied).
+template <class T>
+T* renew(T& window) {
+  window.~T();
+  return new (&window) T();
+}
+}  // namespace
+
 void RoInit() {
-  g_yesno = RoWndYesno{};
-  g_pRoWndYesno = &g_yesno;
-  g_resYesno = RoWndYesno{};
-  g_pRoWndResYesno = &g_resYesno;
-  g_delivery = CDuDelivery{};
-  g_pDuDelivery = &g_delivery;
-  g_post = CDuPost{};
-  g_pDuPost = &g_post;
-  g_partyList = RoWndPartyList{};
-  g_pRoWndPartyList = &g_partyList;
+  g_pRoWndYesno = renew(g_yesno);
+  g_pRoWndResYesno = renew(g_resYesno);
+  // The delivery box and the post window are the framework's (DuInit); without its start-up
+  // (the installer, the tests of the set) the set's own objects stand in, fresh at each call.
+  if (!g_pDuDelivery || g_pDuDelivery == &g_delivery) g_pDuDelivery = renew(g_delivery);
+  if (!g_pDuPost || g_pDuPost == &g_post) g_pDuPost = renew(g_post);
+  g_pRoWndPartyList = renew(g_partyList);
   g_auctionMain.Reset();
   g_pRoWndAuctionMain = &g_auctionMain;
   g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, g_pRoWndAuctionMain);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/ui/du_primitive.h"
 
 void RoInit();        // every window object of the widget set
 void RoCommonInit();  // the shared menu-shape files
@@ -29,7 +30,7 @@ extern RoMyroom2* g_pRoMyroom2;
 // The yes/no dialog (minimal until the widgets are built): Open keeps the question and its
 // answer handler, the player's answer (Answer, which the dialog's buttons will call) hands
 // the handler the user pointer and the answer (nonzero: yes) and closes it.
-class RoWndYesno {
+class RoWndYesno : public CDuMenuPrimitive {
  public:
   using Callback = void (*)(void* user, char isYes);
   void Open(Callback callback, void* user, const char* text, char defaultButton, const char* title,
@@ -52,7 +53,7 @@ extern RoWndYesno* g_pRoWndYesno;  // made by RoInit
 extern RoWndYesno* g_pRoWndResYesno;
 
 // The party list window; a screen of its own sets m_manual and shows one given character.
-class RoWndPartyList {
+class RoWndPartyList : public CDuMenuPrimitive {
  public:
   char m_manual = 0;
   u8 m_hpmax = 0;

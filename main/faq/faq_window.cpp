@@ -1,0 +1,3 @@
+#include "main/faq/faq_window.h"
+
+CDuMenuPrimitive* g_pFaqMainWindow = nullptr;

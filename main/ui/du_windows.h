@@ -1,0 +1,106 @@
+// The in-game windows the framework's start-up (DuInit) makes once and its end (DuEnd) deletes.
+// Minimal until their subsystems are built: each is a window object with the base part only
+// (plus the one call start-up makes on it), so the window table can name its global and the
+// manager can link it; nothing is drawn.
+#pragma once
+
+#include "main/core/mouse.h"
+#include "main/ui/du_primitive.h"
+
+class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
+class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
+class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
+class CDuFullLog : public CDuMenuPrimitive {};       // "menu    fulllog "
+class CDuMenuWind : public CDuMenuPrimitive {};      // "menu    menuwind"
+class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
+class CDuMoney : public CDuMenuPrimitive {};         // "menu    money   "
+class CDuTrade : public CDuMenuPrimitive {};         // "menu    trade   "
+class CDuChat : public CDuMenuPrimitive {};          // "menu    chatctrl"
+class CDuSocial : public CDuMenuPrimitive {};        // "menu    socialme"
+class CDuMyRoom : public CDuMenuPrimitive {};        // "menu    myroom  "
+class CDuStringDlg : public CDuMenuPrimitive {};     // "menu    stringdl"
+class CDuItemCtrl : public CDuMenuPrimitive {};      // "menu    itemctrl"
+class CDuMoneyCtrl : public CDuMenuPrimitive {};     // "menu    moneyctr"
+class CDuLoot : public CDuMenuPrimitive {};          // "menu    loot    "
+class CDuLootMenu : public CDuMenuPrimitive {};      // "menu    lootope "
+class CDuHandOver : public CDuMenuPrimitive {};      // "menu    handover"
+class CDuDrawMessageWindow : public CDuMenuPrimitive {};  // "menu    logwindo"
+class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
+class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
+class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
+class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
+class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
+class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
+class CDuSubWindow : public CDuMenuPrimitive {};     // "menu    subwindo"
+class CDuPostCtrl : public CDuMenuPrimitive {};      // "menu    post2   "
+
+// The gift window ("menu    gift    "). Minimal: its member list is only marked made.
+class CDuGift : public CDuMenuPrimitive {
+ public:
+  // Makes the list of the gift's members (start-up calls it once after construction).
+  void CreateGiftMenber() { m_MenberMade = 1; }
+  char m_MenberMade = 0;
+};
+
+extern CDuEquip* g_pDuEquip;
+extern CDuInspect* g_pDuInspect;
+extern CDuBattleMode* g_pDuBattleMode;
+extern CDuFullLog* g_pDuFullLog;
+extern CDuMenuWind* g_pDuMenuWind;
+extern CDuPersona* g_pDuPersona;
+extern CDuMoney* g_pDuMoney;
+extern CDuTrade* g_pDuTrade;
+extern CDuGift* g_pDuGift;
+extern CDuChat* g_pDuChat;
+extern CDuSocial* g_pDuSocial;
+extern CDuMyRoom* g_pDuMyRoom;
+extern CDuStringDlg* g_pDuStringDlg;
+extern CDuItemCtrl* g_pDuItemCtrl;
+extern CDuMoneyCtrl* g_pDuMoneyCtrl;
+extern CDuLoot* g_pDuLoot;
+extern CDuLootMenu* g_pDuLootMenu;
+extern CDuHandOver* g_pDuHandOver;
+extern CDuDrawMessageWindow* g_pDrawMessageWindow;
+extern CDuMagicSelect* g_pDuMagicSelect;
+extern CDuMagicSelect2* g_pDuMagicSelect2;
+extern CDuAbiSelect* g_pDuAbiSelect;
+extern CDuAbiSelect2* g_pDuAbiSelect2;
+extern CDuGuageWindow* g_pDuGuageWindow;
+extern CDuCastTime* g_pDuCastTime;
+extern CDuSubWindow* g_pDuSubWindow;
+extern CDuPostCtrl* g_pDuPostCtrl;
+
+// The status and private-room sub-windows: made by their parent windows as those are built;
+// null until then.
+extern CDuMenuPrimitive* g_pDuPersonaMain;
+extern CDuMenuPrimitive* g_pDuPersonaLevel;
+extern CDuMenuPrimitive* g_pDuPersonaProf;
+extern CDuMenuPrimitive* g_pDuPersonaBattle;
+extern CDuMenuPrimitive* g_pDuPersonaMagic;
+extern CDuMenuPrimitive* g_pDuPersonaCombine;
+extern CDuMenuPrimitive* g_pDuMyroomPost;
+extern CDuMenuPrimitive* g_pDuMyRoom2;
+extern CDuMenuPrimitive* g_pDuMyroomJobMain;
+extern CDuMenuPrimitive* g_pDuMyroomJobKind;
+
+// The framework's mouse object, which the mouse front end drives through g_pDuMouse (declared
+// with the front end). Minimal until the pointer is built: it takes the events and does
+// nothing with them.
+class CDuMouse : public QeMouseListener {
+ public:
+  void ReptCalc() override {}
+  void OnMouseMove(QePoint movement, int wheel) override {
+    (void)movement;
+    (void)wheel;
+  }
+  void OnLButtonDown() override {}
+  void OnLButtonUp() override {}
+  void OnRButtonDown() override {}
+  void OnRButtonUp() override {}
+  void OnMButtonDown() override {}
+  void OnMButtonUp() override {}
+};
+
+// The event control (not a window). Minimal until the event windows are built: nothing.
+class CDuEventCtrl {};
+extern CDuEventCtrl* g_pDuEventCtrl;
