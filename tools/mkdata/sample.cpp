@@ -8,6 +8,7 @@
 #include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
 #include "tools/datapack/resource_image.h"
@@ -352,7 +353,7 @@ void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& 
 
 // The first menu-shape file: the glyph sheet, the name-plate font and the debug font
 // ("moji", "font", "dg_f"), with their shapes and the name colours; then the windows' layouts
-// and help records.
+// and help records and the spell and ability tables of the language.
 Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
@@ -363,6 +364,9 @@ Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   add(img, "font", glyphShapes("name font", "font"));
   add(img, "ncol", nameColours());
   addMenuRecords(img, set, error);
+  const bool english = set == MenuSet::english;
+  img.chunk(datapack::kSpellTableType, resName("mgb0"), sampleSpellTable(english, error));
+  img.chunk(datapack::kAbilityTableType, resName("acb0"), sampleAbilityTable(english, error));
   img.end();
   return img.bytes();
 }

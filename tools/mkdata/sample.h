@@ -99,7 +99,7 @@ std::vector<std::uint8_t> withFootsteps(std::vector<std::uint8_t> zone_file);
 std::vector<std::uint8_t> sampleSystemFile();
 
 // The window layouts and help records (tools/mkdata/sample_menus.cpp; which file carries
-// what: docs/menu-layouts.md, "The sample's layouts"). The game's menu-shape files
+// what: docs/menu-layouts.md, "The sample's layouts and tables"). The game's menu-shape files
 // 1 (Japanese) and 78 (other languages) and the installer's MENU.RMP carry every window, with
 // the layouts' own texts in Japanese, English and Japanese; the help records carry both
 // languages everywhere. The layouts name the frame shapes kMenuFramesJapanese (the English
@@ -123,6 +123,11 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);
 datapack::YshFile menuCursorShapes();
+// The spell table (type 73, 512 entries of 64 bytes) and the ability table (type 83, 767 of 48),
+// scrambled, names in English or Japanese; files 78 and 1 carry them. Empty with a message in
+// `error` when a record cannot be written.
+std::vector<std::uint8_t> sampleSpellTable(bool english, std::string* error = nullptr);
+std::vector<std::uint8_t> sampleAbilityTable(bool english, std::string* error = nullptr);
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {

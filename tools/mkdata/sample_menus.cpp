@@ -1,10 +1,11 @@
-// The sample's window layouts and help records (menu ids "menu    " + name) and the shape
-// files they name. Which file carries what:
-// docs/menu-layouts.md, "The sample's layouts".
+// The sample's window layouts and help records (menu ids "menu    " + name), the shape files
+// they name and the spell and ability tables. Which file carries what:
+// docs/menu-layouts.md, "The sample's layouts and tables".
 #include <string>
 #include <vector>
 
 #include "tools/datapack/menu_layout.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
@@ -336,6 +337,86 @@ datapack::YshFile menuCursorShapes() {
   f.shapes.push_back({{datapack::yshRectCell(0, 0, 0, 16, 16, 0, 0)}});
   f.shapes.push_back({{datapack::yshRectCell(0, 2, 0, 16, 16, 0, 0)}});
   return f;
+}
+
+Bytes sampleSpellTable(bool english, std::string* error) {
+  // The level each job (by number) needs; 0: the job cannot cast it.
+  auto levels = [](std::initializer_list<std::pair<int, int>> jobLevels) {
+    std::array<std::uint8_t, 16> l{};
+    for (auto [job, level] : jobLevels) l[static_cast<std::size_t>(job)] = static_cast<std::uint8_t>(level);
+    return l;
+  };
+  constexpr std::uint16_t kAlly = 92, kFoe = 32;  // the target kinds the windows pick from
+  struct Spell {
+    std::int16_t no, category;
+    std::uint16_t target, mp;
+    std::uint8_t cast, recast;
+    std::array<std::uint8_t, 16> levels;
+    std::uint8_t icon;
+    const char *ja, *en;
+  };
+  const Spell spells[] = {
+      {1, 1, kAlly, 8, 2, 20, levels({{3, 1}, {5, 3}}), 0, "\x82\xA2\x82\xE2\x82\xB5", "Mend"},
+      {2, 1, kAlly, 24, 2, 24, levels({{3, 11}, {5, 14}}), 0, "\x82\xBE\x82\xA2\x82\xA2\x82\xE2\x82\xB5", "Greater Mend"},
+      {3, 2, kFoe, 7, 2, 20, levels({{4, 1}, {5, 5}}), 1, "\x82\xD9\x82\xCC\x82\xA8", "Ember"},
+      {4, 2, kFoe, 9, 3, 24, levels({{4, 5}, {5, 9}}), 2, "\x82\xB1\x82\xA8\x82\xE8", "Frost"},
+      {5, 4, kAlly, 0, 2, 120, levels({{13, 12}}), 3, "\x82\xA9\x82\xB0\x82\xA0\x82\xE4\x82\xDD", "Veil Step"},
+      {6, 5, kAlly, 0, 8, 96, levels({{10, 5}}), 3, "\x82\xA0\x82\xA9\x82\xC2\x82\xAB\x82\xCC\x82\xA4\x82\xBD", "Dawn March"},
+  };
+  std::vector<datapack::SpellRecord> records;
+  for (const Spell& s : spells) {
+    datapack::SpellRecord r;
+    r.no = s.no;
+    r.category = s.category;
+    r.targetInfo = s.target;
+    r.skillNumber = static_cast<std::uint16_t>(32 + s.category);
+    r.mp = s.mp;
+    r.castTime = s.cast;
+    r.recastTime = s.recast;
+    r.useLevel = s.levels;
+    r.iconNo = s.icon;
+    r.name = english ? s.en : s.ja;
+    records.push_back(r);
+  }
+  Bytes out;
+  std::string why;
+  if (!datapack::writeSpellTable(records, &out, &why) && error && error->empty()) *error = "spell table: " + why;
+  return out;
+}
+
+Bytes sampleAbilityTable(bool english, std::string* error) {
+  struct Ability {
+    std::uint16_t no;
+    std::uint8_t type, icon;
+    std::uint16_t mp, recast, target;
+    const char *ja, *en;
+  };
+  // Job abilities from 16, a pet command, weapon skills from 128 (weapon skill = number - 128)
+  // and one of the high range.
+  const Ability abilities[] = {
+      {16, 1, 0, 0, 300, 92, "\x82\xD3\x82\xE9\x82\xA2\x82\xBD\x82\xC2", "Rally"},
+      {17, 1, 1, 0, 180, 92, "\x82\xCB\x82\xE7\x82\xA2\x82\xB7\x82\xDC\x82\xB7", "Steady Aim"},
+      {100, 2, 2, 0, 60, 32, "\x82\xC6\x82\xC1\x82\xC4\x82\xB1\x82\xA2", "Fetch"},
+      {128, 3, 3, 0, 0, 32, "\x82\xC8\x82\xAC\x82\xCD\x82\xE7\x82\xA2", "Cleave"},
+      {129, 3, 3, 0, 0, 32, "\x82\xC9\x82\xEA\x82\xF1\x82\xB0\x82\xAB", "Twin Strike"},
+      {512, 1, 0, 0, 600, 92, "\x82\xDC\x82\xE0\x82\xE8\x82\xCC\x82\xA9\x82\xDC\x82\xA6", "Guard Stance"},
+  };
+  std::vector<datapack::AbilityRecord> records;
+  for (const Ability& a : abilities) {
+    datapack::AbilityRecord r;
+    r.no = a.no;
+    r.type = a.type;
+    r.iconNo = a.icon;
+    r.mp = a.mp;
+    r.recastTime = a.recast;
+    r.targetInfo = a.target;
+    r.name = english ? a.en : a.ja;
+    records.push_back(r);
+  }
+  Bytes out;
+  std::string why;
+  if (!datapack::writeAbilityTable(records, &out, &why) && error && error->empty()) *error = "ability table: " + why;
+  return out;
 }
 
 }  // namespace mkdata

@@ -1,8 +1,8 @@
 // The sample's window layouts, help records and spell and ability tables, read back through the
 // game's own readers from the files each boot loads: every window the program opens is there in
 // both languages with its help texts, its rectangles fit the menu screen, its jump targets stay
-// among its buttons, its shape references name shape files and shapes the same boot loads, and
-// the main menu is a six-command vertical list.
+// among its buttons, its shape references name shape files and shapes the same boot loads, the
+// main menu is a six-command vertical list, and the tables descramble into their records.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "main/menus/ob_com.h"
 #include "main/ui/du_menu_data.h"
 #include "tests/main/core/res_fixture.h"
 #include "tools/datapack/menu_layout.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
@@ -207,6 +209,66 @@ TEST(SampleMenus, TheMainMenuIsAVerticalListOfSixCommands) {
           }
         }
       });
+    }
+  });
+}
+
+// The spell and ability tables of a language's menu-shape file, taken as the framework's
+// start-up takes them: the last loaded resource of each type, descrambled entry by entry.
+TEST(SampleMenus, TheTablesDescrambleIntoRecordsAtTheirNumbers) {
+  struct Case {
+    int file;
+    const char* spell1;
+    const char* ability128;
+  };
+  const Case cases[] = {{78, "Mend", "Cleave"}, {1, "\x82\xA2\x82\xE2\x82\xB5", "\x82\xC8\x82\xAC\x82\xCD\x82\xE7\x82\xA2"}};
+  run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      QeResourceFile* f = open(files().at(c.file));
+      ASSERT_NE(f, nullptr);
+      auto table = [](RES_TYPE type, std::size_t size, std::size_t count) {
+        QeResource* last = nullptr;
+        for (QeResource* r = FindResourceNext(nullptr, type, 0); r; r = FindResourceNext(r, type, 0)) last = r;
+        Bytes b;
+        EXPECT_NE(last, nullptr);
+        if (!last) return b;
+        EXPECT_GE(last->GetDataSize(), size * count);
+        const u8* d = static_cast<const u8*>(last->GetData());
+        b.assign(d, d + size * count);
+        for (std::size_t i = 0; i < count; ++i) DecodeDUDATA(b.data() + i * size, static_cast<int>(size));
+        return b;
+      };
+      const Bytes spells = table(R::Mgb, 64, 512);
+      const Bytes abilities = table(R::Acb, 48, 767);
+      ASSERT_EQ(spells.size(), 512u * 64);
+      ASSERT_EQ(abilities.size(), 767u * 48);
+      int spellCount = 0, abilityCount = 0;
+      for (std::size_t i = 0; i < 512; ++i) {
+        const u8* e = spells.data() + i * 64;
+        const int no = le::loadS16(e);
+        if (no == 0) continue;
+        ++spellCount;
+        EXPECT_EQ(no, static_cast<int>(i));
+        EXPECT_GE(le::loadS16(e + 2), 1) << "spell " << i << ": a kind";
+        EXPECT_NE(e[31], 0) << "spell " << i << ": a name";
+        EXPECT_EQ(e[50], 0) << "spell " << i << ": the name ends in its field";
+      }
+      for (std::size_t i = 0; i < 767; ++i) {
+        const u8* e = abilities.data() + i * 48;
+        const int no = le::load16(e);
+        if (no == 0) continue;
+        ++abilityCount;
+        EXPECT_EQ(no, static_cast<int>(i));
+        EXPECT_TRUE(e[2] == 1 || e[2] == 2 || e[2] == 3) << "ability " << i << ": a list kind";
+        EXPECT_NE(e[10], 0) << "ability " << i << ": a name";
+        EXPECT_EQ(e[41], 0) << "ability " << i << ": the name ends in its field";
+      }
+      EXPECT_GT(spellCount, 1);
+      EXPECT_GT(abilityCount, 1);
+      EXPECT_STREQ(reinterpret_cast<const char*>(spells.data() + 64 + 31), c.spell1);
+      EXPECT_STREQ(reinterpret_cast<const char*>(abilities.data() + 128 * 48 + 10), c.ability128);
+      f->Release();
     }
   });
 }
