@@ -122,8 +122,8 @@ std::vector<std::uint8_t> sampleSystemFile();
 
 // The window layouts and help records (tools/mkdata/sample_menus.cpp; which file carries
 // what: docs/menu-layouts.md, "The sample's layouts and tables"). The game's menu-shape files
-// 1 (Japanese) and 78 (other languages) and the installer's MENU.RMP carry every window, with
-// the layouts' own texts in Japanese, English and Japanese; the help records carry both
+// 1 (Japanese) and 78 (English) and the installer's MENU.RMP carry every window; the layouts'
+// own texts are Japanese in 1 and MENU.RMP and English in 78, and the help records carry both
 // languages everywhere. The layouts name the frame shapes kMenuFramesJapanese (the English
 // reading rewrites it to kMenuFramesEnglish) or, in MENU.RMP, kMenuFramesInstaller (English:
 // kMenuFramesInstallerEnglish), and the cursor kMenuCursorShapes.
