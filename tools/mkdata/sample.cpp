@@ -8,6 +8,7 @@
 #include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
 #include "tools/datapack/resource_image.h"
@@ -351,8 +352,9 @@ void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& 
 }
 
 // The first menu-shape file: the glyph sheet, the name-plate font and the debug font
-// ("moji", "font", "dg_f"), with their shapes and the name colours.
-Bytes mainShapeFile(const char* dirName) {
+// ("moji", "font", "dg_f"), with their shapes and the name colours; then the windows' layouts
+// and help records and the spell and ability tables of the language.
+Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
   add(img, sampleGlyphSheet());
@@ -361,8 +363,54 @@ Bytes mainShapeFile(const char* dirName) {
   add(img, "dg_f", glyphShapes("debug font", "dg_f"));
   add(img, "font", glyphShapes("name font", "font"));
   add(img, "ncol", nameColours());
+  addMenuRecords(img, set, error);
+  const bool english = set == MenuSet::english;
+  img.chunk(datapack::kSpellTableType, resName("mgb0"), sampleSpellTable(english, error));
+  img.chunk(datapack::kAbilityTableType, resName("acb0"), sampleAbilityTable(english, error));
   img.end();
   return img.bytes();
+}
+
+// The window shapes: the window texture with the generic window shapes and the frame shapes
+// the layouts name.
+Bytes windowShapeFile(const char* dirName, const char* framesName) {
+  datapack::ResourceImage img;
+  img.dir(resName(dirName), kFileShape);
+  add(img, windowTexture());
+  add(img, "wind", windowShapes("window"));
+  add(img, "frms", menuFrameShapes(framesName));
+  img.end();
+  return img.bytes();
+}
+
+// The pointer: its texture, its shape and the windows' cursor.
+Bytes cursorShapeFile() {
+  datapack::ResourceImage img;
+  img.dir(resName("curs"), kFileShape);
+  add(img, cursorTexture());
+  add(img, "curs", cursorShapes());
+  add(img, "mcur", menuCursorShapes());
+  img.end();
+  return img.bytes();
+}
+
+// The installer's menu file: the three font textures and the glyph shapes, the window and
+// pointer textures with the frame shapes of both languages and the cursor, and the layouts.
+Bytes installerMenuFile(std::string* error) {
+  datapack::ResourceImage menu;
+  menu.dir(resName("menu"), kFileShape);
+  add(menu, sampleGlyphSheet());
+  add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
+  add(menu, windowTexture());
+  add(menu, cursorTexture());
+  add(menu, "frmj", menuFrameShapes(kMenuFramesInstaller));
+  add(menu, "frme", menuFrameShapes(kMenuFramesInstallerEnglish));
+  add(menu, "mcur", menuCursorShapes());
+  addMenuRecords(menu, MenuSet::installer, error);
+  menu.end();
+  return menu.bytes();
 }
 
 Bytes shapeFile(const char* dirName, const datapack::MtxTexture& t, const char* id,
@@ -416,50 +464,67 @@ std::string sampleHostsCommon() {
 
 std::string sampleHostsLocal() { return datapack::hostsText({{"peers.tzvm.test", "127.0.0.1"}}, "hosts_local"); }
 
-std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
-  std::map<int, Bytes> files;
-  files[kFileZero] = emptyResourceFile("zero");
+void GameFileSet::put(int number, Bytes bytes, std::string what) {
+  auto [it, fresh] = what_.try_emplace(number, what);
+  if (!fresh) {
+    clashes_.push_back({number, it->second, what});
+    it->second = what;
+  }
+  files_[number] = std::move(bytes);
+}
+
+GameFileSet gameFileSet(const Options& o, std::string* error) {
+  GameFileSet files;
+  files.put(kFileZero, emptyResourceFile("zero"), "the empty file 0");
   if (o.strings) {
-    files[kStringsJapanese] = stringFile(kJapaneseTexts, o.stringDate, error);
-    files[kStringsEnglish] = stringFile(kEnglishTexts, o.stringDate, error);
+    files.put(kStringsJapanese, stringFile(kJapaneseTexts, o.stringDate, error), "the string file (Japanese)");
+    files.put(kStringsEnglish, stringFile(kEnglishTexts, o.stringDate, error), "the string file (English)");
   }
   if (o.strings) {
     const std::string weather = weatherTexts();
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
-      files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
-      files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
-      files[base + kStrPageArea] = stringFile(kAreaTexts, o.stringDate, error);
-      files[base + kStrPageMessages] = stringFile(kZoneMessageTexts, o.stringDate, error);
-      files[base + kStrPageNetwork] = stringFile(kZoneNetworkTexts, o.stringDate, error);
-      files[base + kStrPageDialogs] = stringFile(kZoneDialogTexts, o.stringDate, error);
+      const std::string lang = base == kNamePageFileJapanese ? " (Japanese)" : " (English)";
+      auto page = [&](int n, const char* texts, const char* what) {
+        files.put(base + n, stringFile(texts, o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+      };
+      page(kStrPageCompass, kCompassTexts, "the compass points");
+      page(kStrPageWeather, weather.c_str(), "the weather names");
+      page(kStrPageArea, kAreaTexts, "the area names");
+      page(kStrPageMessages, kZoneMessageTexts, "the system's answers");
+      page(kStrPageNetwork, kZoneNetworkTexts, "the network texts");
+      page(kStrPageDialogs, kZoneDialogTexts, "the dialogs' questions");
     }
-    files[kNamePageFileJapanese + kStrPageLobby] = stringFile(kLobbyJapaneseTexts, o.stringDate, error);
-    files[kNamePageFileEnglish + kStrPageLobby] = stringFile(kLobbyEnglishTexts, o.stringDate, error);
+    files.put(kNamePageFileJapanese + kStrPageLobby, stringFile(kLobbyJapaneseTexts, o.stringDate, error),
+              "string page 8, the lobby texts (Japanese)");
+    files.put(kNamePageFileEnglish + kStrPageLobby, stringFile(kLobbyEnglishTexts, o.stringDate, error),
+              "string page 8, the lobby texts (English)");
   }
-  files[kShapesJapanese] = mainShapeFile("shpj");
-  files[kShapesEnglish] = mainShapeFile("shpe");
-  files[kWindowsJapanese] = shapeFile("winj", windowTexture(), "wind", windowShapes("window"));
-  files[kWindowsEnglish] = shapeFile("wine", windowTexture(), "wind", windowShapes("window"));
-  files[kIconsJapanese] = shapeFile("icoj", iconTexture(), "icon", iconShapes("icons"));
-  files[kIconsEnglish] = shapeFile("icoe", iconTexture(), "icon", iconShapes("icons"));
-  files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
-  files[kBattleSchedules] = sampleBattleSchedules();
-  files[kSampleModelFile] = sampleModelFile();
-  files[kSampleBoatFile] = sampleBoatFile();
-  files[kSampleEventFile] = sampleEventFile(error);
-  files[kSampleEventMessJapanese] = sampleEventMessages(false);
-  files[kSampleEventMessEnglish] = sampleEventMessages(true);
-  files[kSampleWeatherIndexFile] = sampleWeatherIndex();
-  files[kSampleWeatherEntryFile] = sampleWeatherEntries();
+  files.put(kShapesJapanese, mainShapeFile("shpj", MenuSet::japanese, error), "the menu-shape file (Japanese)");
+  files.put(kShapesEnglish, mainShapeFile("shpe", MenuSet::english, error), "the menu-shape file (English)");
+  files.put(kWindowsJapanese, windowShapeFile("winj", kMenuFramesJapanese), "the window shapes (Japanese)");
+  files.put(kWindowsEnglish, windowShapeFile("wine", kMenuFramesEnglish), "the window shapes (English)");
+  files.put(kIconsJapanese, shapeFile("icoj", iconTexture(), "icon", iconShapes("icons")), "the icons (Japanese)");
+  files.put(kIconsEnglish, shapeFile("icoe", iconTexture(), "icon", iconShapes("icons")), "the icons (English)");
+  files.put(kCursorShapes, cursorShapeFile(), "the pointer");
+  files.put(kBattleSchedules, sampleBattleSchedules(), "the battle-number schedules");
+  files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
+  files.put(kSampleBoatFile, sampleBoatFile(), "the boat");
+  files.put(kSampleEventFile, sampleEventFile(error), "event 1's data");
+  files.put(kSampleEventMessJapanese, sampleEventMessages(false), "event 1's messages (Japanese)");
+  files.put(kSampleEventMessEnglish, sampleEventMessages(true), "event 1's messages (English)");
+  files.put(kSampleWeatherIndexFile, sampleWeatherIndex(), "the zone weather index");
+  files.put(kSampleWeatherEntryFile, sampleWeatherEntries(), "the zone weather entries");
   addZoneTables(files);
   addOwnCharacterFiles(files);
-  files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
-  files[kSampleWeatherFile] = sampleWeatherFile();
-  files[kNetconfigFile] = text(sampleNetconfig());
-  files[kHostsCommonFile] = text(sampleHostsCommon());
-  files[kHostsLocalFile] = text(sampleHostsLocal());
+  files.put(kSampleZoneFile, withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile()))), "map 1's zone file");
+  files.put(kSampleWeatherFile, sampleWeatherFile(), "map 1's weather file");
+  files.put(kNetconfigFile, text(sampleNetconfig()), "netconfig");
+  files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
+  files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
   return files;
 }
+
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) { return gameFileSet(o, error).take(); }
 
 std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
   std::string why;
@@ -473,14 +538,11 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   const std::string modules = "cdrom0/MODULES/";
   if (o.systemFile) out[modules + "SYSTEM.RMP"] = sampleSystemFile();
   out[modules + "WAVE.RMP"] = emptyResourceFile("wave");
-  datapack::ResourceImage menu;
-  menu.dir(resName("menu"), kFileShape);
-  add(menu, sampleGlyphSheet());
-  add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
-  add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
-  add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
-  menu.end();
-  out[modules + "MENU.RMP"] = menu.bytes();
+  out[modules + "MENU.RMP"] = installerMenuFile(&why);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return {};
+  }
   for (const char* m : kModules)
     out[modules + m] = text(std::string("placeholder: the console layer provides ") + m + "\n");
 

@@ -12,9 +12,32 @@
 namespace datapack {
 struct MtxTexture;
 class ResourceImage;
+struct YshFile;
 }
 
 namespace mkdata {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The game files while they are made: each number with its bytes and what they are. A number
+// put a second time keeps the later bytes and is noted as a clash, so that two files meant for
+// one number are seen (the installation holds only one of them).
+class GameFileSet {
+ public:
+  struct Clash {
+    int number;
+    std::string earlier, later;  // what was there, what replaced it
+  };
+  void put(int number, Bytes bytes, std::string what);
+  const std::map<int, Bytes>& files() const { return files_; }
+  std::map<int, Bytes> take() { return std::move(files_); }
+  const std::vector<Clash>& clashes() const { return clashes_; }
+
+ private:
+  std::map<int, Bytes> files_;
+  std::map<int, std::string> what_;
+  std::vector<Clash> clashes_;
+};
 
 // The date stamp start-up wants in the string page.
 constexpr std::uint32_t kStringStamp = 0x1202ED44u;
@@ -97,6 +120,37 @@ constexpr std::int32_t kDryStepSounds = 1000, kWetStepSounds = 2000, kFallbackSt
 std::vector<std::uint8_t> withFootsteps(std::vector<std::uint8_t> zone_file);
 std::vector<std::uint8_t> sampleSystemFile();
 
+// The window layouts and help records (tools/mkdata/sample_menus.cpp; which file carries
+// what: docs/menu-layouts.md, "The sample's layouts and tables"). The game's menu-shape files
+// 1 (Japanese) and 78 (English) and the installer's MENU.RMP carry every window; the layouts'
+// own texts are Japanese in 1 and MENU.RMP and English in 78, and the help records carry both
+// languages everywhere. The layouts name the frame shapes kMenuFramesJapanese (the English
+// reading rewrites it to kMenuFramesEnglish) or, in MENU.RMP, kMenuFramesInstaller (English:
+// kMenuFramesInstallerEnglish), and the cursor kMenuCursorShapes.
+enum class MenuSet { japanese, english, installer };
+constexpr const char* kMenuFramesJapanese = "menu    frames  ";
+constexpr const char* kMenuFramesEnglish = "menu    framesus";
+constexpr const char* kMenuFramesInstaller = "menu    installp";
+constexpr const char* kMenuFramesInstallerEnglish = "menu    installu";
+constexpr const char* kMenuCursorShapes = "menu    cursor  ";
+// Shapes of a frame shape file: the window decoration, a button at rest, under the cursor,
+// disabled, and the full-screen loading picture.
+constexpr int kFrameShapeWindow = 0, kFrameShapeButton = 1, kFrameShapeButtonCursor = 2,
+              kFrameShapeButtonDisabled = 3, kFrameShapePicture = 4;
+// The windows' names (the second half of their ids), in the order the files carry them.
+std::vector<std::string> sampleMenuNames();
+// Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
+// with a message when a record cannot be written.
+bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error);
+// A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
+datapack::YshFile menuFrameShapes(const std::string& name);
+datapack::YshFile menuCursorShapes();
+// The spell table (type 73, 512 entries of 64 bytes) and the ability table (type 83, 767 of 48),
+// scrambled, names in English or Japanese; files 78 and 1 carry them. Empty with a message in
+// `error` when a record cannot be written.
+std::vector<std::uint8_t> sampleSpellTable(bool english, std::string* error = nullptr);
+std::vector<std::uint8_t> sampleAbilityTable(bool english, std::string* error = nullptr);
+
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {
   bool strings = true;                      // string files 4 and 5
@@ -141,7 +195,7 @@ constexpr int kStrPageArea = 5;
 std::vector<std::uint8_t> sampleZoneTalk(bool english);
 std::vector<std::uint8_t> sampleMonsterNames();
 // Puts the zone's tables into `files`.
-void addZoneTables(std::map<int, std::vector<std::uint8_t>>& files);
+void addZoneTables(GameFileSet& files);
 
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
@@ -157,12 +211,14 @@ std::string sampleHostsLocal();
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).
-void addOwnCharacterFiles(std::map<int, Bytes>& files);
-void addOwnPartFiles(std::map<int, Bytes>& files);
+void addOwnCharacterFiles(GameFileSet& files);
+void addOwnPartFiles(GameFileSet& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
 // out and says why in `error`.
 std::map<int, Bytes> gameFiles(const Options& o = {}, std::string* error = nullptr);
+// The same with what each file is and the numbers put twice.
+GameFileSet gameFileSet(const Options& o = {}, std::string* error = nullptr);
 
 // Every file of the installation: path relative to the console root ('/'-separated) and
 // its bytes; empty with a message in `error` when a file cannot be made.
