@@ -5,7 +5,6 @@
 namespace {
 CEfOkMenu g_okMenu;
 CEfOnePic g_onePic;
-constexpr char kMenuOk[] = "menu    ok      ";
 }  // namespace
 
 CEfOkMenu* g_pEfOkMenu = nullptr;
@@ -18,6 +17,5 @@ void CEfOnePic::init(int) {}
 void EfInit() {
   g_pEfOkMenu = &g_okMenu;
   g_pEfOnePic = &g_onePic;
-  g_DuMenuMng.RegisterPrimitive(kMenuOk, &g_okMenu);
 }
 void EfEnd() {}

@@ -5,11 +5,8 @@ CDuItemInfo* g_pDuItemInfo = nullptr;
 CDuItemInfo* CDuItemInfo::Open(int mode, int parent, int flags) {
   (void)parent;
   (void)flags;
-  if (!g_pDuItemInfo) {
-    g_pDuItemInfo = new CDuItemInfo;
-    g_DuMenuMng.RegisterPrimitive(kItemInfoMenuId, g_pDuItemInfo);
-  }
-  g_DuMenuMng.CreateDrawMenu(kItemInfoMenuId, 0, 0);
+  if (!g_pDuItemInfo) g_pDuItemInfo = new CDuItemInfo;
+  g_DuMenuMng.CreateDrawMenu(kItemInfoMenuId, 1, 0);
   g_pDuItemInfo->m_mode = mode;
   return g_pDuItemInfo;
 }

@@ -40,9 +40,7 @@ void RoInit() {
   g_pDuPost = &g_post;
   g_partyList = RoWndPartyList{};
   g_pRoWndPartyList = &g_partyList;
-  g_auctionMain.Reset();
   g_pRoWndAuctionMain = &g_auctionMain;
-  g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, g_pRoWndAuctionMain);
   g_auctionItem = RoWndAuctionItem{};
   g_pRoWndAuctionItem = &g_auctionItem;
 }
