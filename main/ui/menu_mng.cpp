@@ -404,8 +404,13 @@ void CDuMenuMng::DeleteMenuAll() {
   for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
     auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
     if (!it) continue;
-    // No hooks run, but no primitive may keep pointing at the deleted instance.
-    if (it->m_pMP && it->m_pMP->m_pParentMCD == it) it->m_pMP->m_pParentMCD = nullptr;
+    // No hooks run, but no window object may keep pointing at the deleted instance. The
+    // objects are reached through the table's globals, not the instance: an owner may have
+    // deleted its object already (and cleared its global).
+    for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row && row->ID[0]; ++row) {
+      CDuMenuPrimitive* mp = row->ppMP.Get();
+      if (mp && mp->m_pParentMCD == it) mp->m_pParentMCD = nullptr;
+    }
     delete it;
   }
   m_DrawDatas.RemoveAll();

@@ -345,10 +345,12 @@ TEST(DuMenuMng, TheCurrentWindowFollowsActivationAndTheOneFlag) {
 
 // Every deletion unlinks the window objects; a row whose global holds null links none.
 TEST(DuMenuMng, DeletionsUnlinkTheWindowObjects) {
-  const std::string kA = "menu    a       ", kB = "menu    b       ", kNone = "menu    none    ";
+  const std::string kA = "menu    a       ", kB = "menu    b       ", kC = "menu    c       ",
+                    kNone = "menu    none    ";
   withWindows([&](Window& a, Window& b, Window&) {
     MenuFixture f({{kA, DuPrimitiveOf(&g_a), 0, 0x01, 1, 0, 1, {}, true},
                    {kB, DuPrimitiveOf(&g_b), 0, 0x01, 1, 0, 1, {}, true},
+                   {kC, DuPrimitiveOf(&g_c), 0, 0x01, 1, 0, 1, {}, true},
                    {kNone, DuPrimitiveOf(&g_null), 0, 0x01, 1, 0, 1, {}, true}});
     CDuMenuCtrlData* none = g_DuMenuMng.CreateDrawMenu(kNone.c_str(), 1, 0);
     ASSERT_NE(none, nullptr);
@@ -367,6 +369,16 @@ TEST(DuMenuMng, DeletionsUnlinkTheWindowObjects) {
     EXPECT_EQ(g_pDuQueryWindow, nullptr);
     EXPECT_EQ(g_DuMenuMng.m_DrawDatas.GetCount(), 0);
     EXPECT_FALSE(a.IsDrawWindow());
+
+    // An owner that deletes its window object first (and clears its global) leaves the
+    // instance naming a dead object, which deleting everything must not touch.
+    g_c = new Window;
+    f.addLayout(uitest::columnLayout(kC, 1));  // deleting everything took the layouts too
+    ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kC.c_str(), 1, 0), nullptr);
+    delete g_c;
+    g_c = nullptr;
+    g_DuMenuMng.DeleteMenuAll();
+    EXPECT_EQ(g_DuMenuMng.m_DrawDatas.GetCount(), 0);
   });
 }
 
