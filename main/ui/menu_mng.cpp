@@ -77,7 +77,7 @@ bool sameId(const char* a, const char* b) { return std::strncmp(a, b, kDuIdLen) 
 
 bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_CLOSE; }
 
-// The ids whose missing layout was already reported.
+// The ids whose missing layout was already reported while the records loaded now last.
 std::vector<std::string>& reportedLayouts() {
   static std::vector<std::string> ids;
   return ids;
@@ -415,6 +415,7 @@ void CDuMenuMng::DeleteMenuAll() {
   }
   m_DrawDatas.RemoveAll();
   m_Records.DeleteAll();
+  reportedLayouts().clear();  // the next records get their own reports
   delete g_pDuQueryWindow;
   g_pDuQueryWindow = nullptr;
   delete g_pDuGMTellWindow;
