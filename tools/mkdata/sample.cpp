@@ -8,6 +8,7 @@
 #include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
 #include "tools/datapack/resource_image.h"
@@ -351,8 +352,9 @@ void add(datapack::ResourceImage& img, const char* id, const datapack::YshFile& 
 }
 
 // The first menu-shape file: the glyph sheet, the name-plate font and the debug font
-// ("moji", "font", "dg_f"), with their shapes and the name colours.
-Bytes mainShapeFile(const char* dirName) {
+// ("moji", "font", "dg_f"), with their shapes and the name colours; then the windows' layouts
+// and help records and the spell and ability tables of the language.
+Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
   add(img, sampleGlyphSheet());
@@ -361,8 +363,54 @@ Bytes mainShapeFile(const char* dirName) {
   add(img, "dg_f", glyphShapes("debug font", "dg_f"));
   add(img, "font", glyphShapes("name font", "font"));
   add(img, "ncol", nameColours());
+  addMenuRecords(img, set, error);
+  const bool english = set == MenuSet::english;
+  img.chunk(datapack::kSpellTableType, resName("mgb0"), sampleSpellTable(english, error));
+  img.chunk(datapack::kAbilityTableType, resName("acb0"), sampleAbilityTable(english, error));
   img.end();
   return img.bytes();
+}
+
+// The window shapes: the window texture with the generic window shapes and the frame shapes
+// the layouts name.
+Bytes windowShapeFile(const char* dirName, const char* framesName) {
+  datapack::ResourceImage img;
+  img.dir(resName(dirName), kFileShape);
+  add(img, windowTexture());
+  add(img, "wind", windowShapes("window"));
+  add(img, "frms", menuFrameShapes(framesName));
+  img.end();
+  return img.bytes();
+}
+
+// The pointer: its texture, its shape and the windows' cursor.
+Bytes cursorShapeFile() {
+  datapack::ResourceImage img;
+  img.dir(resName("curs"), kFileShape);
+  add(img, cursorTexture());
+  add(img, "curs", cursorShapes());
+  add(img, "mcur", menuCursorShapes());
+  img.end();
+  return img.bytes();
+}
+
+// The installer's menu file: the three font textures and the glyph shapes, the window and
+// pointer textures with the frame shapes of both languages and the cursor, and the layouts.
+Bytes installerMenuFile(std::string* error) {
+  datapack::ResourceImage menu;
+  menu.dir(resName("menu"), kFileShape);
+  add(menu, sampleGlyphSheet());
+  add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
+  add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
+  add(menu, windowTexture());
+  add(menu, cursorTexture());
+  add(menu, "frmj", menuFrameShapes(kMenuFramesInstaller));
+  add(menu, "frme", menuFrameShapes(kMenuFramesInstallerEnglish));
+  add(menu, "mcur", menuCursorShapes());
+  addMenuRecords(menu, MenuSet::installer, error);
+  menu.end();
+  return menu.bytes();
 }
 
 Bytes shapeFile(const char* dirName, const datapack::MtxTexture& t, const char* id,
@@ -436,13 +484,13 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
     files[kNamePageFileJapanese + kStrPageLobby] = stringFile(kLobbyJapaneseTexts, o.stringDate, error);
     files[kNamePageFileEnglish + kStrPageLobby] = stringFile(kLobbyEnglishTexts, o.stringDate, error);
   }
-  files[kShapesJapanese] = mainShapeFile("shpj");
-  files[kShapesEnglish] = mainShapeFile("shpe");
-  files[kWindowsJapanese] = shapeFile("winj", windowTexture(), "wind", windowShapes("window"));
-  files[kWindowsEnglish] = shapeFile("wine", windowTexture(), "wind", windowShapes("window"));
+  files[kShapesJapanese] = mainShapeFile("shpj", MenuSet::japanese, error);
+  files[kShapesEnglish] = mainShapeFile("shpe", MenuSet::english, error);
+  files[kWindowsJapanese] = windowShapeFile("winj", kMenuFramesJapanese);
+  files[kWindowsEnglish] = windowShapeFile("wine", kMenuFramesEnglish);
   files[kIconsJapanese] = shapeFile("icoj", iconTexture(), "icon", iconShapes("icons"));
   files[kIconsEnglish] = shapeFile("icoe", iconTexture(), "icon", iconShapes("icons"));
-  files[kCursorShapes] = shapeFile("curs", cursorTexture(), "curs", cursorShapes());
+  files[kCursorShapes] = cursorShapeFile();
   files[kBattleSchedules] = sampleBattleSchedules();
   files[kSampleModelFile] = sampleModelFile();
   files[kSampleBoatFile] = sampleBoatFile();
@@ -473,14 +521,11 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   const std::string modules = "cdrom0/MODULES/";
   if (o.systemFile) out[modules + "SYSTEM.RMP"] = sampleSystemFile();
   out[modules + "WAVE.RMP"] = emptyResourceFile("wave");
-  datapack::ResourceImage menu;
-  menu.dir(resName("menu"), kFileShape);
-  add(menu, sampleGlyphSheet());
-  add(menu, fontTexture("font", rgba(0xFF, 0xFF, 0xFF)));
-  add(menu, fontTexture("dg_f", rgba(0xFF, 0xFF, 0xFF)));
-  add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
-  menu.end();
-  out[modules + "MENU.RMP"] = menu.bytes();
+  out[modules + "MENU.RMP"] = installerMenuFile(&why);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return {};
+  }
   for (const char* m : kModules)
     out[modules + m] = text(std::string("placeholder: the console layer provides ") + m + "\n");
 

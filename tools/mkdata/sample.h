@@ -12,6 +12,7 @@
 namespace datapack {
 struct MtxTexture;
 class ResourceImage;
+struct YshFile;
 }
 
 namespace mkdata {
@@ -96,6 +97,37 @@ std::vector<std::uint8_t> withLensFlare(std::vector<std::uint8_t> zone_file);
 constexpr std::int32_t kDryStepSounds = 1000, kWetStepSounds = 2000, kFallbackStepSound = 3000;
 std::vector<std::uint8_t> withFootsteps(std::vector<std::uint8_t> zone_file);
 std::vector<std::uint8_t> sampleSystemFile();
+
+// The window layouts and help records (tools/mkdata/sample_menus.cpp; which file carries
+// what: docs/menu-layouts.md, "The sample's layouts and tables"). The game's menu-shape files
+// 1 (Japanese) and 78 (other languages) and the installer's MENU.RMP carry every window, with
+// the layouts' own texts in Japanese, English and Japanese; the help records carry both
+// languages everywhere. The layouts name the frame shapes kMenuFramesJapanese (the English
+// reading rewrites it to kMenuFramesEnglish) or, in MENU.RMP, kMenuFramesInstaller (English:
+// kMenuFramesInstallerEnglish), and the cursor kMenuCursorShapes.
+enum class MenuSet { japanese, english, installer };
+constexpr const char* kMenuFramesJapanese = "menu    frames  ";
+constexpr const char* kMenuFramesEnglish = "menu    framesus";
+constexpr const char* kMenuFramesInstaller = "menu    installp";
+constexpr const char* kMenuFramesInstallerEnglish = "menu    installu";
+constexpr const char* kMenuCursorShapes = "menu    cursor  ";
+// Shapes of a frame shape file: the window decoration, a button at rest, under the cursor,
+// disabled, and the full-screen loading picture.
+constexpr int kFrameShapeWindow = 0, kFrameShapeButton = 1, kFrameShapeButtonCursor = 2,
+              kFrameShapeButtonDisabled = 3, kFrameShapePicture = 4;
+// The windows' names (the second half of their ids), in the order the files carry them.
+std::vector<std::string> sampleMenuNames();
+// Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
+// with a message when a record cannot be written.
+bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error);
+// A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
+datapack::YshFile menuFrameShapes(const std::string& name);
+datapack::YshFile menuCursorShapes();
+// The spell table (type 73, 512 entries of 64 bytes) and the ability table (type 83, 767 of 48),
+// scrambled, names in English or Japanese; files 78 and 1 carry them. Empty with a message in
+// `error` when a record cannot be written.
+std::vector<std::uint8_t> sampleSpellTable(bool english, std::string* error = nullptr);
+std::vector<std::uint8_t> sampleAbilityTable(bool english, std::string* error = nullptr);
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {

@@ -1,0 +1,422 @@
+// The sample's window layouts and help records (menu ids "menu    " + name), the shape files
+// they name and the spell and ability tables. Which file carries what:
+// docs/menu-layouts.md, "The sample's layouts and tables".
+#include <string>
+#include <vector>
+
+#include "tools/datapack/menu_layout.h"
+#include "tools/datapack/menu_records.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/ysh.h"
+#include "tools/mkdata/sample.h"
+
+namespace mkdata {
+
+namespace {
+
+// A text in both languages: Japanese (Shift-JIS) and English.
+struct Text {
+  const char* ja = "";
+  const char* en = "";
+};
+
+struct Button {
+  std::int16_t x, y, w, h;
+  Text title, help;
+  const char* command = "";
+  // Jump targets up, down, right, left; 0 here: the button's own number (the cursor stays).
+  std::uint8_t up = 0, down = 0, right = 0, left = 0;
+};
+
+struct Window {
+  const char* name;
+  std::int16_t x, y, w, h;
+  Text title, help;
+  std::vector<Button> buttons;
+  bool picture = false;  // a plain picture frame (the window's row draws no window frame)
+};
+
+// The cursor sits left of the button it is on.
+constexpr std::int16_t kCursorX = -18, kCursorY = 1;
+
+// n buttons of w x h, one below the other from (x, y), `step` apart: down and up move, the ends
+// stay, right and left stay.
+std::vector<Button> column(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t step,
+                           const std::vector<std::pair<Text, Text>>& texts) {
+  std::vector<Button> out;
+  const int n = static_cast<int>(texts.size());
+  for (int i = 0; i < n; ++i) {
+    Button b{x, static_cast<std::int16_t>(y + step * i), w, h, texts[static_cast<std::size_t>(i)].first,
+             texts[static_cast<std::size_t>(i)].second};
+    b.up = static_cast<std::uint8_t>(i == 0 ? 1 : i);
+    b.down = static_cast<std::uint8_t>(i == n - 1 ? n : i + 2);
+    out.push_back(b);
+  }
+  return out;
+}
+
+// n buttons side by side: right and left move, the ends stay, up and down stay.
+std::vector<Button> row(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t step,
+                        const std::vector<std::pair<Text, Text>>& texts) {
+  std::vector<Button> out;
+  const int n = static_cast<int>(texts.size());
+  for (int i = 0; i < n; ++i) {
+    Button b{static_cast<std::int16_t>(x + step * i), y, w, h, texts[static_cast<std::size_t>(i)].first,
+             texts[static_cast<std::size_t>(i)].second};
+    b.left = static_cast<std::uint8_t>(i == 0 ? 1 : i);
+    b.right = static_cast<std::uint8_t>(i == n - 1 ? n : i + 2);
+    out.push_back(b);
+  }
+  return out;
+}
+
+const Text kYes{"\x82\xCD\x82\xA2", "Yes"};
+const Text kNo{"\x82\xA2\x82\xA2\x82\xA6", "No"};
+
+std::vector<Button> yesNo(Text yesHelp, Text noHelp) {
+  return row(24, 48, 64, 18, 80, {{kYes, yesHelp}, {kNo, noHelp}});
+}
+
+std::vector<Button> withCommands(std::vector<Button> b, const std::vector<const char*>& commands) {
+  for (std::size_t i = 0; i < b.size() && i < commands.size(); ++i) b[i].command = commands[i];
+  return b;
+}
+
+// Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
+// Japanese (kana, Shift-JIS) and in English, which says the same.
+std::vector<Window> windows() {
+  std::vector<Window> w;
+  w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
+               {"\x83\x4A\x81\x5B\x83\x5C\x83\x8B\x82\xCC\x82\xB3\x82\xB7\x82\xE0\x82\xCC\x82\xF0\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Explains what the cursor is on."}, {}});
+  w.push_back({"titlewin", 16, 8, 224, 24, {"\x83\x5E\x83\x43\x83\x67\x83\x8B", "Title"},
+               {"\x82\xC2\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xCC\x82\xC8\x82\xDC\x82\xA6\x82\xC5\x82\xB7\x81\x42", "The name of the window in use."}, {}});
+  w.push_back({"titlehan", 248, 8, 120, 24, {"\x83\x6E\x83\x93\x83\x68\x83\x8B", "Handle"},
+               {"\x82\xA2\x82\xDC\x82\xCC\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80\x82\xC5\x82\xB7\x81\x42", "Your active handle name."}, {}});
+  // One button over the whole log: OK on it opens the full log.
+  w.push_back({"logwindo", 8, 272, 366, 136, {"\x83\x8D\x83\x4F", "Log"},
+               {"\x82\xB3\x82\xA2\x82\xAB\x82\xF1\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xC5\x82\xB7\x81\x42", "The latest messages."},
+               {{0, 0, 366, 136, {"\x83\x8D\x83\x4F", "Log"}, {"\x83\x8D\x83\x4F\x82\xF0\x82\xBA\x82\xF1\x82\xD4\x82\xE6\x82\xDD\x82\xDC\x82\xB7\x81\x42", "Read the whole log."}}}});
+  // The five filters in the order of the viewer's modes (say, tell, party, chat group, shout).
+  w.push_back({"fulllog", 8, 36, 366, 376, {"\x83\x8D\x83\x4F\x82\xA2\x82\xBF\x82\xE7\x82\xF1", "Full Log"},
+               {"\x82\xA4\x82\xA6\x82\xC6\x82\xB5\x82\xBD\x82\xC5\x83\x58\x83\x4E\x83\x8D\x81\x5B\x83\x8B\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Up and down scroll the log."},
+               column(370, 4, 68, 18, 22,
+                      {{{"\x82\xCD\x82\xC8\x82\xB7", "Say"}, {"\x82\xBF\x82\xA9\x82\xAD\x82\xCC\x82\xA9\x82\xA2\x82\xED\x82\xBE\x82\xAF\x81\x42", "Only what is said nearby."}},
+                       {{"\x82\xB3\x82\xB3\x82\xE2\x82\xAD", "Tell"}, {"\x82\xB3\x82\xB3\x82\xE2\x82\xAB\x82\xBE\x82\xAF\x81\x42", "Only tells."}},
+                       {{"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"}, {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x82\xA9\x82\xA2\x82\xED\x82\xBE\x82\xAF\x81\x42", "Only the party."}},
+                       {{"\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Group"}, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76\x82\xBE\x82\xAF\x81\x42", "Only the chat group."}},
+                       {{"\x82\xB3\x82\xAF\x82\xD4", "Shout"}, {"\x82\xB3\x82\xAF\x82\xD1\x82\xBE\x82\xAF\x81\x42", "Only shouts."}}})});
+  {
+    // Five chat modes, then the two place-holders the window keeps at the end (no texts; the
+    // cursor never reaches them from the modes).
+    std::vector<Button> b =
+        column(8, 6, 104, 18, 20,
+               {{{"\x82\xCD\x82\xC8\x82\xB7", "Say"}, {"\x82\xBF\x82\xA9\x82\xAD\x82\xCC\x82\xD0\x82\xC6\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to those nearby."}},
+                {{"\x82\xB3\x82\xB3\x82\xE2\x82\xAD", "Tell"}, {"\x82\xD0\x82\xC6\x82\xE8\x82\xC9\x82\xB3\x82\xB3\x82\xE2\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Speak to one player."}},
+                {{"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"}, {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to your party."}},
+                {{"\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Group"}, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to your chat group."}},
+                {{"\x82\xB3\x82\xAF\x82\xD4", "Shout"}, {"\x83\x47\x83\x8A\x83\x41\x82\xB6\x82\xE3\x82\xA4\x82\xC9\x82\xB3\x82\xAF\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Shout to the whole area."}}});
+    for (std::uint8_t n : {6, 7}) {
+      Button p{8, static_cast<std::int16_t>(6 + 20 * (n - 1)), 104, 18, {}, {}};
+      p.up = p.down = p.right = p.left = n;
+      b.push_back(p);
+    }
+    w.push_back({"chatctrl", 384, 196, 120, 148, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x82\x81\x5B\x83\x68", "Chat Mode"},
+                 {"\x82\xCD\x82\xC2\x82\xB0\x82\xF1\x82\xCC\x82\xB5\x82\xA9\x82\xBD\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose how your lines are sent."}, b});
+  }
+  const Button next{338, 48, 24, 16, {"\x82\xC2\x82\xAC\x82\xD6", "Next"}, {"OK\x82\xC5\x82\xC2\x82\xAC\x82\xD6\x82\xB7\x82\xB7\x82\xDD\x82\xDC\x82\xB7\x81\x42", "OK reads on."}};
+  w.push_back({"rem4line", 8, 340, 366, 68, {"\x83\x43\x83\x78\x83\x93\x83\x67", "Event"},
+               {"OK\x82\xC5\x82\xC2\x82\xAC\x82\xD6\x82\xB7\x82\xB7\x82\xDD\x82\xDC\x82\xB7\x81\x42", "OK reads on."}, {next}});
+  w.push_back({"spoolmsg", 8, 204, 366, 68, {"\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57", "Messages"},
+               {"\x82\xB3\x82\xA2\x82\xAB\x82\xF1\x82\xCC\x83\x60\x83\x83\x83\x62\x83\x67\x82\xC5\x82\xB7\x81\x42", "The latest chat lines."},
+               {{338, 48, 24, 16, {"\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57", "Messages"}, {"\x82\xB3\x82\xA2\x82\xAB\x82\xF1\x82\xCC\x83\x60\x83\x83\x83\x62\x83\x67\x82\xC5\x82\xB7\x81\x42", "The latest chat lines."}}}});
+  // A comment line, then three choice lines.
+  auto choices = [](Text help) {
+    return column(16, 24, 200, 16, 18,
+                  {{{"\x82\xB9\x82\xF1\x82\xBD\x82\xAD\x82\x50", "Choice 1"}, help}, {{"\x82\xB9\x82\xF1\x82\xBD\x82\xAD\x82\x51", "Choice 2"}, help},
+                   {{"\x82\xB9\x82\xF1\x82\xBD\x82\xAD\x82\x52", "Choice 3"}, help}});
+  };
+  w.push_back({"query", 144, 136, 224, 84, {"\x82\xB9\x82\xF1\x82\xBD\x82\xAD", "Choose"},
+               {"\x82\xB1\x82\xBD\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Choose an answer."},
+               choices({"\x82\xB1\x82\xCC\x82\xB1\x82\xBD\x82\xA6\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Answer with this choice."})});
+  w.push_back({"gmtell", 144, 136, 224, 84, {"\x83\x51\x81\x5B\x83\x80\x83\x7D\x83\x58\x83\x5E\x81\x5B", "Game Master"},
+               {"\x82\xD6\x82\xF1\x82\xB6\x82\xF0\x82\xA6\x82\xE7\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Choose your reply."},
+               choices({"\x82\xB1\x82\xCC\x82\xD6\x82\xF1\x82\xB6\x82\xF0\x82\xA8\x82\xAD\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Send this reply."})});
+  {
+    // The text line on top, the two key tops below it.
+    Button line{8, 8, 144, 18, {"\x82\xC8\x82\xDC\x82\xA6", "Name"}, {"\x82\xB1\x82\xB1\x82\xC9\x82\xC8\x82\xDC\x82\xA6\x82\xF0\x82\xA2\x82\xEA\x82\xDC\x82\xB7\x81\x42", "Type the name here."}};
+    line.up = line.right = line.left = 1;
+    line.down = 2;
+    Button ok{8, 32, 64, 18, {"\x82\xAF\x82\xC1\x82\xC4\x82\xA2", "OK"}, {"\x82\xB1\x82\xCC\x82\xC8\x82\xDC\x82\xA6\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Use this name."}};
+    ok.up = 1;
+    ok.down = ok.left = 2;
+    ok.right = 3;
+    Button cancel{88, 32, 64, 18, {"\x82\xE2\x82\xDF\x82\xE9", "Cancel"}, {"\x82\xC8\x82\xDC\x82\xA6\x82\xF0\x82\xA2\x82\xEA\x82\xB8\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Go back without a name."}};
+    cancel.up = 1;
+    cancel.down = cancel.right = 3;
+    cancel.left = 2;
+    w.push_back({"stringdl", 16, 144, 160, 58, {"\x82\xC8\x82\xDC\x82\xA6", "Name"},
+                 {"\x82\xC8\x82\xDC\x82\xA6\x82\xF0\x82\xA2\x82\xEA\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Enter a name."}, {line, ok, cancel}});
+  }
+  w.push_back({"targetwi", 376, 8, 128, 40, {"\x83\x5E\x81\x5B\x83\x51\x83\x62\x83\x67", "Target"},
+               {"\x82\xCB\x82\xE7\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xA0\x82\xA2\x82\xC4\x82\xC5\x82\xB7\x81\x42", "What you are targeting."}, {}});
+  w.push_back({"menuwind", 392, 48, 104, 128, {"\x83\x81\x83\x43\x83\x93\x83\x81\x83\x6A\x83\x85\x81\x5B", "Main Menu"},
+               {"\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a menu."},
+               withCommands(column(8, 6, 88, 18, 20,
+                                   {{{"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"}, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "See your status."}},
+                                    {{"\x82\xDC\x82\xD9\x82\xA4", "Magic"}, {"\x82\xDC\x82\xD9\x82\xA4\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Cast a spell."}},
+                                    {{"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42", "Abilities"}, {"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use an ability."}},
+                                    {{"\x83\x41\x83\x43\x83\x65\x83\x80", "Items"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use your items."}},
+                                    {{"\x82\xBB\x82\xA4\x82\xD1", "Equipment"}, {"\x82\xBB\x82\xA4\x82\xD1\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change your equipment."}},
+                                    {{"\x83\x52\x83\x93\x83\x74\x83\x42\x83\x4F", "Config"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change the settings."}}}),
+                            {"statcom", "mgcmenu", "abimenu", "inventor", "equip", "config"})});
+  w.push_back({"comyn", 160, 176, 192, 72, {"\x82\xA9\x82\xAD\x82\xC9\x82\xF1", "Confirm"},
+               {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose yes or no."},
+               yesNo({"\x82\xB5\x82\xE5\x82\xA4\x82\xBF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Agree."}, {"\x82\xB1\x82\xC6\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Decline."})});
+  for (const char* name : {"resyn", "resynus"})
+    w.push_back({name, 160, 176, 192, 72, {"\x82\xD3\x82\xC1\x82\xA9\x82\xC2", "Return"},
+                 {"\x83\x7A\x81\x5B\x83\x80\x83\x7C\x83\x43\x83\x93\x83\x67\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x82\xA9\x81\x48", "Return to your home point?"},
+                 yesNo({"\x83\x7A\x81\x5B\x83\x80\x83\x7C\x83\x43\x83\x93\x83\x67\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Return now."}, {"\x82\xB1\x82\xCC\x82\xDC\x82\xDC\x82\xDC\x82\xBF\x82\xDC\x82\xB7\x81\x42", "Wait here."})});
+  w.push_back({"passinpu", 108, 200, 296, 28, {"\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68", "Password"},
+               {"\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68\x82\xF0\x82\xA2\x82\xEA\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Enter the password."},
+               {{80, 4, 200, 18, {"\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68", "Password"}, {"\x82\xB1\x82\xB1\x82\xC9\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68\x82\xF0\x82\xA2\x82\xEA\x82\xDC\x82\xB7\x81\x42", "Type the password here."}}}});
+  w.push_back({"ok", 128, 184, 256, 80, {"\x82\xA8\x82\xB5\x82\xE7\x82\xB9", "Notice"}, {"OK\x82\xC5\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7\x81\x42", "OK goes on."},
+               {{96, 54, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xB1\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x82\xC6\x82\xB6\x82\xDC\x82\xB7\x81\x42", "Close this message."}}}});
+  w.push_back({"dbaccwin", 128, 112, 256, 122, {"\x82\xA9\x82\xA2\x82\xCD\x82\xC2\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67", "Developer Account"},
+               {"\x82\xA9\x82\xA2\x82\xCD\x82\xC2\x82\xE6\x82\xA4\x82\xCC\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xC5\x82\xCD\x82\xA2\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sign in with a developer account."},
+               column(8, 6, 240, 18, 22,
+                      {{{"\x83\x54\x81\x5B\x83\x6F\x81\x5B", "Server"}, {"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x83\x41\x83\x68\x83\x8C\x83\x58\x82\xC5\x82\xB7\x81\x42", "The server's address."}},
+                       {{"\x83\x7C\x81\x5B\x83\x67", "Port"}, {"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x82\xCC\x83\x7C\x81\x5B\x83\x67\x82\xC5\x82\xB7\x81\x42", "The server's port."}},
+                       {{"\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68", "Password"}, {"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xCC\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42", "The account's password."}},
+                       {{"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67", "Account"}, {"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xCC\x82\xC8\x82\xDC\x82\xA6\x82\xC5\x82\xB7\x81\x42", "The account's name."}},
+                       {{"\x83\x54\x83\x43\x83\x93\x83\x43\x83\x93", "Sign In"}, {"\x82\xB1\x82\xCC\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xC5\x82\xCD\x82\xA2\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sign in with these settings."}}})});
+  // The windows the program opens by itself: the loading picture, the item and auction
+  // windows, the party list and the job change scene's windows.
+  w.push_back({"chdummy", 0, 0, 512, 448, {"\x82\xE6\x82\xDD\x82\xB1\x82\xDD\x82\xBF\x82\xE3\x82\xA4", "Loading"},
+               {"\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x82\xDC\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Please wait."}, {}, true});
+  w.push_back({"iteminfo", 256, 56, 240, 120, {"\x83\x41\x83\x43\x83\x65\x83\x80", "Item"},
+               {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xCC\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xC5\x82\xB7\x81\x42", "About the item."}, {}});
+  w.push_back({"auc1", 32, 64, 160, 72, {"\x83\x49\x81\x5B\x83\x4E\x83\x56\x83\x87\x83\x93", "Auction House"},
+               {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xA4\x82\xE8\x82\xA9\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Buy and sell items."},
+               column(8, 6, 144, 18, 20,
+                      {{{"\x82\xA9\x82\xA4", "Buy"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Bid on an item."}},
+                       {{"\x82\xA4\x82\xE9", "Sell"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xB5\x82\xE3\x82\xC1\x82\xD2\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Put up an item."}},
+                       {{"\x82\xE8\x82\xEA\x82\xAB", "History"}, {"\x82\xB1\x82\xEA\x82\xDC\x82\xC5\x82\xCC\x82\xC6\x82\xE8\x82\xD0\x82\xAB\x82\xC5\x82\xB7\x81\x42", "Past sales and bids."}}})});
+  w.push_back({"partywin", 376, 296, 128, 112, {"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"},
+               {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x93\x83\x6F\x81\x5B\x82\xC5\x82\xB7\x81\x42", "Your party's members."}, {}});
+  w.push_back({"joblevel", 32, 64, 200, 96, {"\x83\x57\x83\x87\x83\x75\x83\x8C\x83\x78\x83\x8B", "Job Levels"},
+               {"\x83\x57\x83\x87\x83\x75\x82\xCC\x83\x8C\x83\x78\x83\x8B\x82\xC5\x82\xB7\x81\x42", "The levels of your jobs."}, {}});
+  w.push_back({"jobchang", 240, 160, 144, 52, {"\x83\x57\x83\x87\x83\x75\x83\x60\x83\x46\x83\x93\x83\x57", "Change Job"},
+               {"\x82\xA9\x82\xA6\x82\xE9\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose which job to change."},
+               column(8, 6, 128, 18, 20,
+                      {{{"\x83\x81\x83\x43\x83\x93\x83\x57\x83\x87\x83\x75", "Main Job"}, {"\x83\x81\x83\x43\x83\x93\x83\x57\x83\x87\x83\x75\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Make it your main job."}},
+                       {{"\x83\x54\x83\x7C\x81\x5B\x83\x67\x83\x57\x83\x87\x83\x75", "Support Job"}, {"\x83\x54\x83\x7C\x81\x5B\x83\x67\x83\x57\x83\x87\x83\x75\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Make it your support job."}}})});
+  w.push_back({"ptw0", 0, 0, 512, 448, {"\x83\x57\x83\x87\x83\x75\x83\x60\x83\x46\x83\x93\x83\x57", "Job Change"},
+               {"\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a job."}, {}});
+  return w;
+}
+
+datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::string& file) {
+  return {kind, number, file};
+}
+
+// The layout of a window in a set: the frame's shape (a picture or the window decoration), the
+// cursor when there are buttons, and each button's plate at rest, under the cursor and
+// disabled (shape kinds 0, 3 and 4). Japanese texts in the Japanese and installer sets.
+datapack::MenuLayout layout(const Window& win, bool english, const std::string& frames) {
+  auto text = [&](const Text& t) { return std::string(english ? t.en : t.ja); };
+  datapack::MenuLayout l;
+  l.id = datapack::menuId("menu", win.name);
+  datapack::MenuFrame& f = l.frame;
+  f.x = win.x;
+  f.y = win.y;
+  f.w = win.w;
+  f.h = win.h;
+  f.title = text(win.title);
+  f.help = text(win.help);
+  f.shapes.push_back(ref(0, win.picture ? kFrameShapePicture : kFrameShapeWindow, frames));
+  if (!win.buttons.empty()) f.shapes.push_back(ref(6, 0, kMenuCursorShapes));
+  std::int16_t n = 0;
+  for (const Button& b : win.buttons) {
+    datapack::MenuButton m;
+    m.buttonNo = ++n;
+    m.x = b.x;
+    m.y = b.y;
+    m.w = b.w;
+    m.h = b.h;
+    m.cursolX = kCursorX;
+    m.cursolY = kCursorY;
+    auto own = [&](std::uint8_t t) { return t ? t : static_cast<std::uint8_t>(n); };
+    m.jpUp = own(b.up);
+    m.jpDown = own(b.down);
+    m.jpRight = own(b.right);
+    m.jpLeft = own(b.left);
+    m.command = b.command;
+    m.title = text(b.title);
+    m.help = text(b.help);
+    m.shapes = {ref(0, kFrameShapeButton, frames), ref(3, kFrameShapeButtonCursor, frames),
+                ref(4, kFrameShapeButtonDisabled, frames)};
+    l.buttons.push_back(m);
+  }
+  return l;
+}
+
+datapack::MenuHelp help(const Window& win) {
+  auto texts = [](const Text& title, const Text& help) {
+    return datapack::MenuHelpTexts{title.ja, help.ja, title.en, help.en};
+  };
+  datapack::MenuHelp h;
+  h.id = datapack::menuId("menu", win.name);
+  h.frame = texts(win.title, win.help);
+  for (const Button& b : win.buttons) h.buttons.push_back(texts(b.title, b.help));
+  return h;
+}
+
+std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a = 0x80) {
+  return r | g << 8 | b << 16 | a << 24;
+}
+
+// A w x h cell showing the whole 64 x 64 window texture, tinted.
+datapack::YshCell plate(int w, int h, std::uint32_t colour) {
+  datapack::YshCell c = datapack::yshRectCell(0, 0, 0, w, h, 0, 0);
+  c.w = 64;
+  c.h = 64;
+  for (auto& k : c.cols) k = colour;
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::string> sampleMenuNames() {
+  std::vector<std::string> names;
+  for (const Window& w : windows()) names.push_back(w.name);
+  return names;
+}
+
+bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error) {
+  const bool english = set == MenuSet::english;
+  const std::string frames = set == MenuSet::installer ? kMenuFramesInstaller : kMenuFramesJapanese;
+  int n = 0;
+  auto put = [&](std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
+    const std::string name = (type == datapack::kMenuLayoutType ? "L" : "H") + std::to_string(n / 2 % 1000);
+    img.chunk(type, datapack::resName(name.c_str()), bytes);
+    ++n;
+  };
+  for (const Window& w : windows()) {
+    std::vector<std::uint8_t> l, h;
+    std::string why;
+    if (!datapack::writeMenuLayout(layout(w, english, frames), &l, &why) ||
+        !datapack::writeMenuHelp(help(w), &h, &why)) {
+      if (error && error->empty()) *error = std::string("menu layout ") + w.name + ": " + why;
+      return false;
+    }
+    put(datapack::kMenuLayoutType, l);
+    put(datapack::kMenuHelpType, h);
+  }
+  return true;
+}
+
+datapack::YshFile menuFrameShapes(const std::string& name) {
+  datapack::YshFile f;
+  f.name = name;
+  f.textures = {"wind"};
+  // The window decoration: the body (not drawn over a window frame) and a bar along the top.
+  datapack::YshCell bar = plate(256, 4, rgba(0xE0, 0xE0, 0xF0));
+  f.shapes.push_back({{plate(256, 96, rgba(0x80, 0x80, 0x80)), bar}});
+  f.shapes.push_back({{plate(96, 18, rgba(0x60, 0x60, 0x70))}});  // a button at rest
+  f.shapes.push_back({{plate(96, 18, rgba(0x80, 0x80, 0x40))}});  // under the cursor
+  f.shapes.push_back({{plate(96, 18, rgba(0x30, 0x30, 0x30))}});  // disabled
+  f.shapes.push_back({{plate(512, 448, rgba(0x10, 0x10, 0x20))}});  // the loading picture
+  return f;
+}
+
+datapack::YshFile menuCursorShapes() {
+  // Two frames of the pointer, the second two pixels to the right: the cursor bobs.
+  datapack::YshFile f;
+  f.name = kMenuCursorShapes;
+  f.textures = {"curs"};
+  f.shapes.push_back({{datapack::yshRectCell(0, 0, 0, 16, 16, 0, 0)}});
+  f.shapes.push_back({{datapack::yshRectCell(0, 2, 0, 16, 16, 0, 0)}});
+  return f;
+}
+
+Bytes sampleSpellTable(bool english, std::string* error) {
+  // The level each job (by number) needs; 0: the job cannot cast it.
+  auto levels = [](std::initializer_list<std::pair<int, int>> jobLevels) {
+    std::array<std::uint8_t, 16> l{};
+    for (auto [job, level] : jobLevels) l[static_cast<std::size_t>(job)] = static_cast<std::uint8_t>(level);
+    return l;
+  };
+  constexpr std::uint16_t kAlly = 92, kFoe = 32;  // the target kinds the windows pick from
+  struct Spell {
+    std::int16_t no, category;
+    std::uint16_t target, mp;
+    std::uint8_t cast, recast;
+    std::array<std::uint8_t, 16> levels;
+    std::uint8_t icon;
+    const char *ja, *en;
+  };
+  const Spell spells[] = {
+      {1, 1, kAlly, 8, 2, 20, levels({{3, 1}, {5, 3}}), 0, "\x82\xA2\x82\xE2\x82\xB5", "Mend"},
+      {2, 1, kAlly, 24, 2, 24, levels({{3, 11}, {5, 14}}), 0, "\x82\xBE\x82\xA2\x82\xA2\x82\xE2\x82\xB5", "Greater Mend"},
+      {3, 2, kFoe, 7, 2, 20, levels({{4, 1}, {5, 5}}), 1, "\x82\xD9\x82\xCC\x82\xA8", "Ember"},
+      {4, 2, kFoe, 9, 3, 24, levels({{4, 5}, {5, 9}}), 2, "\x82\xB1\x82\xA8\x82\xE8", "Frost"},
+      {5, 4, kAlly, 0, 2, 120, levels({{13, 12}}), 3, "\x82\xA9\x82\xB0\x82\xA0\x82\xE4\x82\xDD", "Veil Step"},
+      {6, 5, kAlly, 0, 8, 96, levels({{10, 5}}), 3, "\x82\xA0\x82\xA9\x82\xC2\x82\xAB\x82\xCC\x82\xA4\x82\xBD", "Dawn March"},
+  };
+  std::vector<datapack::SpellRecord> records;
+  for (const Spell& s : spells) {
+    datapack::SpellRecord r;
+    r.no = s.no;
+    r.category = s.category;
+    r.targetInfo = s.target;
+    r.skillNumber = static_cast<std::uint16_t>(32 + s.category);
+    r.mp = s.mp;
+    r.castTime = s.cast;
+    r.recastTime = s.recast;
+    r.useLevel = s.levels;
+    r.iconNo = s.icon;
+    r.name = english ? s.en : s.ja;
+    records.push_back(r);
+  }
+  Bytes out;
+  std::string why;
+  if (!datapack::writeSpellTable(records, &out, &why) && error && error->empty()) *error = "spell table: " + why;
+  return out;
+}
+
+Bytes sampleAbilityTable(bool english, std::string* error) {
+  struct Ability {
+    std::uint16_t no;
+    std::uint8_t type, icon;
+    std::uint16_t mp, recast, target;
+    const char *ja, *en;
+  };
+  // Job abilities from 16, a pet command, weapon skills from 128 (weapon skill = number - 128)
+  // and one of the high range.
+  const Ability abilities[] = {
+      {16, 1, 0, 0, 300, 92, "\x82\xD3\x82\xE9\x82\xA2\x82\xBD\x82\xC2", "Rally"},
+      {17, 1, 1, 0, 180, 92, "\x82\xCB\x82\xE7\x82\xA2\x82\xB7\x82\xDC\x82\xB7", "Steady Aim"},
+      {100, 2, 2, 0, 60, 32, "\x82\xC6\x82\xC1\x82\xC4\x82\xB1\x82\xA2", "Fetch"},
+      {128, 3, 3, 0, 0, 32, "\x82\xC8\x82\xAC\x82\xCD\x82\xE7\x82\xA2", "Cleave"},
+      {129, 3, 3, 0, 0, 32, "\x82\xC9\x82\xEA\x82\xF1\x82\xB0\x82\xAB", "Twin Strike"},
+      {512, 1, 0, 0, 600, 92, "\x82\xDC\x82\xE0\x82\xE8\x82\xCC\x82\xA9\x82\xDC\x82\xA6", "Guard Stance"},
+  };
+  std::vector<datapack::AbilityRecord> records;
+  for (const Ability& a : abilities) {
+    datapack::AbilityRecord r;
+    r.no = a.no;
+    r.type = a.type;
+    r.iconNo = a.icon;
+    r.mp = a.mp;
+    r.recastTime = a.recast;
+    r.targetInfo = a.target;
+    r.name = english ? a.en : a.ja;
+    records.push_back(r);
+  }
+  Bytes out;
+  std::string why;
+  if (!datapack::writeAbilityTable(records, &out, &why) && error && error->empty()) *error = "ability table: " + why;
+  return out;
+}
+
+}  // namespace mkdata
