@@ -101,7 +101,15 @@ bool CDuMenuPrimitive::IsDrawWindow() const {
 
 CDuMenuMng::CDuMenuMng() { Init(); }
 
-CDuMenuMng::~CDuMenuMng() { DeleteMenuAll(); }
+// At program exit the console's heaps, which hold the instances, the records and the list
+// nodes, are gone: the lists let go of them without freeing. The running program deletes
+// everything through DuEnd.
+CDuMenuMng::~CDuMenuMng() {
+  for (CDuObList* l : {&m_DrawDatas, &m_Records.m_ResourceDatas, &m_Records.m_HelpDatas}) {
+    l->m_pTopNode = l->m_pLastNode = l->m_pTopFreeNode = l->m_pLastFreeNode = nullptr;
+    l->m_num = l->m_nodeNum = l->m_freeNodeNum = 0;
+  }
+}
 
 void CDuMenuMng::Init() {
   m_EnableSaveCursol = 1;
