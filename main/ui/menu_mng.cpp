@@ -563,6 +563,29 @@ void CDuMenuMng::OnCalc() {
     DeleteDrawMenu(it);
   }
 
+  // Hidden pop-ups waiting for their areas go in front of the first window that shares one.
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    __POSITION* at = pos;
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it || it->m_ReqestDestroy || !it->m_IsExecluseAuto || !it->m_IsRepositionMCD) continue;
+    m_DrawDatas.RemoveAt(at);
+    __POSITION* before = nullptr;
+    for (__POSITION* q = m_DrawDatas.GetHeadPosition(); q;) {
+      __POSITION* here = q;
+      auto* other = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(q));
+      if (other && (other->m_MenuExecluseArea & it->m_MenuExecluseArea)) {
+        before = here;
+        break;
+      }
+    }
+    if (before) {
+      m_DrawDatas.InsertBefore(before, it);
+    } else {
+      m_DrawDatas.AddTail(it);
+    }
+    it->m_IsRepositionMCD = 0;
+  }
+
   bool activated = false;
   for (u8 n = 1; n < m_ActiveRequestNo; ++n) {
     for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
@@ -586,6 +609,26 @@ void CDuMenuMng::OnCalc() {
     if (!it || it->m_ReqestDestroy || it->m_WishDelete || !it->m_pMP) continue;
     it->m_pMP->OnDrawCalc(it == m_pCurMCD ? 1 : 0);
   }
+
+  // Screen areas, from the front: a window sharing an area held by one in front of it closes
+  // (and comes back when the area is free again, as a pop-up waiting for it).
+  u16 held = 0;
+  for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
+    if (!it || it->m_WishDelete || !it->m_MenuExecluseArea) continue;
+    if (it->m_MenuExecluseArea & held) {
+      if (!isClosed(it)) CloseDrawMenu(it, 1, 1, 0, 1);
+    } else if (isClosed(it)) {
+      if (!it->m_ReqestDestroy && it->m_IsPopUp == 1 && it->m_IsExecluseAuto) {
+        OpenDrawMenu(it);
+        held |= it->m_MenuExecluseArea;
+      } else if (it->m_IsLockCurMCD == 1) {
+        held |= it->m_MenuExecluseArea;
+      }
+    } else {
+      held |= it->m_MenuExecluseArea;
+    }
+  }
 }
 
 void CDuMenuMng::OnDraw() {
@@ -601,9 +644,18 @@ void CDuMenuMng::OnDraw() {
   }
 }
 
+char CDuMenuMng::IsNoWindow() {
+  return m_MenuHideMode == 1 && !(m_pCurMCD && (m_pCurMCD->m_MenuProperty & kPropMainMenuWhileHidden)) ? 1 : 0;
+}
+
+void CDuMenuMng::SetHideMode(char mode) {
+  if (m_HideModeLock) return;
+  m_MenuHideMode = mode == 1 ? 1 : 0;
+}
+
 const char* CDuMenuMng::OnKeyDown(short keyNum) {
   CDuMenuCtrlData* cur = m_pCurMCD;
-  if (m_MenuHideMode == 1 && !(cur && (cur->m_MenuProperty & kPropMainMenuWhileHidden))) return nullptr;
+  if (IsNoWindow()) return nullptr;
   if (cur && !isClosed(cur) && !cur->m_WishDelete && m_MenuHideMode != 1) return cur->OnKeyDown(keyNum);
   if (keyNum == 7 && g_pDuInputCtrl && g_pDuInputCtrl->m_DefaultMode == 0) CreateDrawMenu(kMainMenuId, 1, 0);
   return nullptr;

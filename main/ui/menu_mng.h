@@ -87,6 +87,13 @@ class CDuMenuMng {
   void OnDraw();
   // Hands a window key code to the current window; its result, or null.
   const char* OnKeyDown(short keyNum);
+  // 1 when windows must not take input: menus are hidden and the current window lacks
+  // property 0x40.
+  char IsNoWindow();
+  // Hide mode 0 (menus shown) or 1 (hidden); a mode of 2 or more is 0; locked, it stays.
+  char GetHideMode() const { return m_MenuHideMode; }
+  char IsHideMode() const { return m_MenuHideMode == 1; }
+  void SetHideMode(char mode);
   void FrameLoad(int frameNo);
 
   static CDuQueryWindow* CreateQueryWindow();

@@ -343,6 +343,31 @@ TEST(DuMenuMng, TheCurrentWindowFollowsActivationAndTheOneFlag) {
   });
 }
 
+// Two open windows sharing a screen area: the one behind closes and comes back once the area
+// is free; a window on another area stays.
+TEST(DuMenuMng, WindowsSharingAnAreaGiveWayAndComeBack) {
+  const std::string kBack = "menu    back    ", kFront = "menu    front   ", kOther = "menu    other   ";
+  withWindows([&](Window&, Window&, Window&) {
+    MenuFixture f({{kBack, DuPrimitiveOf(&g_a), 0x8, 0x01, 1, 0x6, 1, {}, true},
+                   {kFront, DuPrimitiveOf(&g_b), 0x8, 0x01, 1, 0x4, 1, {}, true},
+                   {kOther, DuPrimitiveOf(&g_c), 0x8, 0x01, 1, 0x1, 1, {}, true}});
+    CDuMenuCtrlData* back = g_DuMenuMng.CreateDrawMenu(kBack.c_str(), 1, 0);
+    CDuMenuCtrlData* other = g_DuMenuMng.CreateDrawMenu(kOther.c_str(), 1, 0);
+    CDuMenuCtrlData* front = g_DuMenuMng.CreateDrawMenu(kFront.c_str(), 1, 0);
+    f.frame();
+    EXPECT_EQ(drawOrder(), "bof");
+    EXPECT_EQ(back->m_MenuCtrlID, DU_MENUCTRL_CLOSE);
+    EXPECT_EQ(back->m_IsExecluseAuto, 1);
+    EXPECT_EQ(other->m_MenuCtrlID, DU_MENUCTRL_NORMAL);
+    EXPECT_EQ(front->m_MenuCtrlID, DU_MENUCTRL_NORMAL);
+    g_DuMenuMng.DestroyDrawMenu(front, 1);
+    f.frame();  // closing to be destroyed, it holds its area no more
+    EXPECT_EQ(back->m_MenuCtrlID, DU_MENUCTRL_NORMAL);
+    f.frame();
+    EXPECT_EQ(drawOrder(), "bo");
+  });
+}
+
 // Every deletion unlinks the window objects; a row whose global holds null links none.
 TEST(DuMenuMng, DeletionsUnlinkTheWindowObjects) {
   const std::string kA = "menu    a       ", kB = "menu    b       ", kC = "menu    c       ",
@@ -399,6 +424,21 @@ TEST(DuMenuMng, AMissingLayoutIsLoggedOncePerId) {
 
 // Keys go to the current window while menus are shown; with none, code 7 asks for the main
 // menu; with menus hidden no window gets a key and nothing is drawn.
+TEST(DuMenuMng, HideModeWrapsAndStaysWhileLocked) {
+  struct Case {
+    char lock, from, set, after;
+  } cases[] = {{0, 0, 1, 1}, {0, 1, 2, 0}, {0, 0, 2, 0}, {1, 0, 1, 0}, {1, 1, 0, 1}};
+  for (const Case& c : cases) {
+    g_DuMenuMng.m_HideModeLock = 0;
+    g_DuMenuMng.SetHideMode(c.from);
+    g_DuMenuMng.m_HideModeLock = c.lock;
+    g_DuMenuMng.SetHideMode(c.set);
+    EXPECT_EQ(g_DuMenuMng.GetHideMode(), c.after) << int(c.lock) << int(c.from) << int(c.set);
+  }
+  g_DuMenuMng.m_HideModeLock = 0;
+  g_DuMenuMng.SetHideMode(0);
+}
+
 TEST(DuMenuMng, KeysAndDrawingFollowTheCurrentWindowAndTheHideMode) {
   withWindows([](Window& a, Window&, Window& c) {
     const std::string kMain = "menu    menuwind";
