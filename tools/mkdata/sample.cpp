@@ -464,50 +464,67 @@ std::string sampleHostsCommon() {
 
 std::string sampleHostsLocal() { return datapack::hostsText({{"peers.tzvm.test", "127.0.0.1"}}, "hosts_local"); }
 
-std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
-  std::map<int, Bytes> files;
-  files[kFileZero] = emptyResourceFile("zero");
+void GameFileSet::put(int number, Bytes bytes, std::string what) {
+  auto [it, fresh] = what_.try_emplace(number, what);
+  if (!fresh) {
+    clashes_.push_back({number, it->second, what});
+    it->second = what;
+  }
+  files_[number] = std::move(bytes);
+}
+
+GameFileSet gameFileSet(const Options& o, std::string* error) {
+  GameFileSet files;
+  files.put(kFileZero, emptyResourceFile("zero"), "the empty file 0");
   if (o.strings) {
-    files[kStringsJapanese] = stringFile(kJapaneseTexts, o.stringDate, error);
-    files[kStringsEnglish] = stringFile(kEnglishTexts, o.stringDate, error);
+    files.put(kStringsJapanese, stringFile(kJapaneseTexts, o.stringDate, error), "the string file (Japanese)");
+    files.put(kStringsEnglish, stringFile(kEnglishTexts, o.stringDate, error), "the string file (English)");
   }
   if (o.strings) {
     const std::string weather = weatherTexts();
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
-      files[base + kStrPageCompass] = stringFile(kCompassTexts, o.stringDate, error);
-      files[base + kStrPageWeather] = stringFile(weather.c_str(), o.stringDate, error);
-      files[base + kStrPageArea] = stringFile(kAreaTexts, o.stringDate, error);
-      files[base + kStrPageMessages] = stringFile(kZoneMessageTexts, o.stringDate, error);
-      files[base + kStrPageNetwork] = stringFile(kZoneNetworkTexts, o.stringDate, error);
-      files[base + kStrPageDialogs] = stringFile(kZoneDialogTexts, o.stringDate, error);
+      const std::string lang = base == kNamePageFileJapanese ? " (Japanese)" : " (English)";
+      auto page = [&](int n, const char* texts, const char* what) {
+        files.put(base + n, stringFile(texts, o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+      };
+      page(kStrPageCompass, kCompassTexts, "the compass points");
+      page(kStrPageWeather, weather.c_str(), "the weather names");
+      page(kStrPageArea, kAreaTexts, "the area names");
+      page(kStrPageMessages, kZoneMessageTexts, "the system's answers");
+      page(kStrPageNetwork, kZoneNetworkTexts, "the network texts");
+      page(kStrPageDialogs, kZoneDialogTexts, "the dialogs' questions");
     }
-    files[kNamePageFileJapanese + kStrPageLobby] = stringFile(kLobbyJapaneseTexts, o.stringDate, error);
-    files[kNamePageFileEnglish + kStrPageLobby] = stringFile(kLobbyEnglishTexts, o.stringDate, error);
+    files.put(kNamePageFileJapanese + kStrPageLobby, stringFile(kLobbyJapaneseTexts, o.stringDate, error),
+              "string page 8, the lobby texts (Japanese)");
+    files.put(kNamePageFileEnglish + kStrPageLobby, stringFile(kLobbyEnglishTexts, o.stringDate, error),
+              "string page 8, the lobby texts (English)");
   }
-  files[kShapesJapanese] = mainShapeFile("shpj", MenuSet::japanese, error);
-  files[kShapesEnglish] = mainShapeFile("shpe", MenuSet::english, error);
-  files[kWindowsJapanese] = windowShapeFile("winj", kMenuFramesJapanese);
-  files[kWindowsEnglish] = windowShapeFile("wine", kMenuFramesEnglish);
-  files[kIconsJapanese] = shapeFile("icoj", iconTexture(), "icon", iconShapes("icons"));
-  files[kIconsEnglish] = shapeFile("icoe", iconTexture(), "icon", iconShapes("icons"));
-  files[kCursorShapes] = cursorShapeFile();
-  files[kBattleSchedules] = sampleBattleSchedules();
-  files[kSampleModelFile] = sampleModelFile();
-  files[kSampleBoatFile] = sampleBoatFile();
-  files[kSampleEventFile] = sampleEventFile(error);
-  files[kSampleEventMessJapanese] = sampleEventMessages(false);
-  files[kSampleEventMessEnglish] = sampleEventMessages(true);
-  files[kSampleWeatherIndexFile] = sampleWeatherIndex();
-  files[kSampleWeatherEntryFile] = sampleWeatherEntries();
+  files.put(kShapesJapanese, mainShapeFile("shpj", MenuSet::japanese, error), "the menu-shape file (Japanese)");
+  files.put(kShapesEnglish, mainShapeFile("shpe", MenuSet::english, error), "the menu-shape file (English)");
+  files.put(kWindowsJapanese, windowShapeFile("winj", kMenuFramesJapanese), "the window shapes (Japanese)");
+  files.put(kWindowsEnglish, windowShapeFile("wine", kMenuFramesEnglish), "the window shapes (English)");
+  files.put(kIconsJapanese, shapeFile("icoj", iconTexture(), "icon", iconShapes("icons")), "the icons (Japanese)");
+  files.put(kIconsEnglish, shapeFile("icoe", iconTexture(), "icon", iconShapes("icons")), "the icons (English)");
+  files.put(kCursorShapes, cursorShapeFile(), "the pointer");
+  files.put(kBattleSchedules, sampleBattleSchedules(), "the battle-number schedules");
+  files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
+  files.put(kSampleBoatFile, sampleBoatFile(), "the boat");
+  files.put(kSampleEventFile, sampleEventFile(error), "event 1's data");
+  files.put(kSampleEventMessJapanese, sampleEventMessages(false), "event 1's messages (Japanese)");
+  files.put(kSampleEventMessEnglish, sampleEventMessages(true), "event 1's messages (English)");
+  files.put(kSampleWeatherIndexFile, sampleWeatherIndex(), "the zone weather index");
+  files.put(kSampleWeatherEntryFile, sampleWeatherEntries(), "the zone weather entries");
   addZoneTables(files);
   addOwnCharacterFiles(files);
-  files[kSampleZoneFile] = withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile())));
-  files[kSampleWeatherFile] = sampleWeatherFile();
-  files[kNetconfigFile] = text(sampleNetconfig());
-  files[kHostsCommonFile] = text(sampleHostsCommon());
-  files[kHostsLocalFile] = text(sampleHostsLocal());
+  files.put(kSampleZoneFile, withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile()))), "map 1's zone file");
+  files.put(kSampleWeatherFile, sampleWeatherFile(), "map 1's weather file");
+  files.put(kNetconfigFile, text(sampleNetconfig()), "netconfig");
+  files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
+  files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
   return files;
 }
+
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) { return gameFileSet(o, error).take(); }
 
 std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
   std::string why;

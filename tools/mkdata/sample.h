@@ -17,6 +17,28 @@ struct YshFile;
 
 namespace mkdata {
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The game files while they are made: each number with its bytes and what they are. A number
+// put a second time keeps the later bytes and is noted as a clash, so that two files meant for
+// one number are seen (the installation holds only one of them).
+class GameFileSet {
+ public:
+  struct Clash {
+    int number;
+    std::string earlier, later;  // what was there, what replaced it
+  };
+  void put(int number, Bytes bytes, std::string what);
+  const std::map<int, Bytes>& files() const { return files_; }
+  std::map<int, Bytes> take() { return std::move(files_); }
+  const std::vector<Clash>& clashes() const { return clashes_; }
+
+ private:
+  std::map<int, Bytes> files_;
+  std::map<int, std::string> what_;
+  std::vector<Clash> clashes_;
+};
+
 // The date stamp start-up wants in the string page.
 constexpr std::uint32_t kStringStamp = 0x1202ED44u;
 
@@ -100,8 +122,8 @@ std::vector<std::uint8_t> sampleSystemFile();
 
 // The window layouts and help records (tools/mkdata/sample_menus.cpp; which file carries
 // what: docs/menu-layouts.md, "The sample's layouts and tables"). The game's menu-shape files
-// 1 (Japanese) and 78 (other languages) and the installer's MENU.RMP carry every window, with
-// the layouts' own texts in Japanese, English and Japanese; the help records carry both
+// 1 (Japanese) and 78 (English) and the installer's MENU.RMP carry every window; the layouts'
+// own texts are Japanese in 1 and MENU.RMP and English in 78, and the help records carry both
 // languages everywhere. The layouts name the frame shapes kMenuFramesJapanese (the English
 // reading rewrites it to kMenuFramesEnglish) or, in MENU.RMP, kMenuFramesInstaller (English:
 // kMenuFramesInstallerEnglish), and the cursor kMenuCursorShapes.
@@ -173,7 +195,7 @@ constexpr int kStrPageArea = 5;
 std::vector<std::uint8_t> sampleZoneTalk(bool english);
 std::vector<std::uint8_t> sampleMonsterNames();
 // Puts the zone's tables into `files`.
-void addZoneTables(std::map<int, std::vector<std::uint8_t>>& files);
+void addZoneTables(GameFileSet& files);
 
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
@@ -189,12 +211,14 @@ std::string sampleHostsLocal();
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).
-void addOwnCharacterFiles(std::map<int, Bytes>& files);
-void addOwnPartFiles(std::map<int, Bytes>& files);
+void addOwnCharacterFiles(GameFileSet& files);
+void addOwnPartFiles(GameFileSet& files);
 
 // The game files by number. A text source of ours that does not compile leaves its page
 // out and says why in `error`.
 std::map<int, Bytes> gameFiles(const Options& o = {}, std::string* error = nullptr);
+// The same with what each file is and the numbers put twice.
+GameFileSet gameFileSet(const Options& o = {}, std::string* error = nullptr);
 
 // Every file of the installation: path relative to the console root ('/'-separated) and
 // its bytes; empty with a message in `error` when a file cannot be made.

@@ -250,11 +250,11 @@ Bytes fishingFile() {
 
 }  // namespace
 
-void addOwnCharacterFiles(std::map<int, Bytes>& files) {
-  files[kOwnSkeletonFile] = skeletonFile();
-  files[kOwnStandardMotions] = standardFile();
-  files[kOwnWaistMotions] = waistFile();
-  files[kOwnFishingMotions] = fishingFile();
+void addOwnCharacterFiles(GameFileSet& files) {
+  files.put(kOwnSkeletonFile, skeletonFile(), "race 1's skeleton");
+  files.put(kOwnStandardMotions, standardFile(), "race 1's standard motions");
+  files.put(kOwnWaistMotions, waistFile(), "race 1's normal waist motions");
+  files.put(kOwnFishingMotions, fishingFile(), "race 1's fishing motions");
   addOwnPartFiles(files);
 }
 

@@ -287,16 +287,16 @@ Bytes thirdWeaponFile() {
 
 }  // namespace
 
-void addOwnPartFiles(std::map<int, Bytes>& files) {
-  files[kOwnFaceFile] = faceFile();
-  files[kOwnHeadFile] = headFile();
-  files[kOwnBodyFile] = bodyFile();
-  files[kOwnHandsFile] = handsFile();
-  files[kOwnLegsFile] = legsFile();
-  files[kOwnFeetFile] = feetFile();
-  files[kOwnWeaponFile] = weaponFile();
-  files[kOwnOffHandFile] = offHandFile();
-  files[kOwnThirdWeaponFile] = thirdWeaponFile();
+void addOwnPartFiles(GameFileSet& files) {
+  files.put(kOwnFaceFile, faceFile(), "race 1's face");
+  files.put(kOwnHeadFile, headFile(), "race 1's hair");
+  files.put(kOwnBodyFile, bodyFile(), "race 1's tunic");
+  files.put(kOwnHandsFile, handsFile(), "race 1's gloves");
+  files.put(kOwnLegsFile, legsFile(), "race 1's trousers");
+  files.put(kOwnFeetFile, feetFile(), "race 1's boots");
+  files.put(kOwnWeaponFile, weaponFile(), "race 1's main weapon");
+  files.put(kOwnOffHandFile, offHandFile(), "race 1's off-hand");
+  files.put(kOwnThirdWeaponFile, thirdWeaponFile(), "race 1's third weapon");
 }
 
 }  // namespace mkdata

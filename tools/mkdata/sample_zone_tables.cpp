@@ -95,10 +95,10 @@ Bytes sampleMonsterNames() {
       {{"Sample Rabbit", 1}, {"Sample Crab", 2}, {"Sample Bat", 3}, {"Sample Guide", kSampleGuideId}});
 }
 
-void addZoneTables(std::map<int, Bytes>& files) {
-  files[kSampleZoneTalkJapanese] = sampleZoneTalk(false);
-  files[kSampleZoneTalkEnglish] = sampleZoneTalk(true);
-  files[kSampleMonsterNames] = sampleMonsterNames();
+void addZoneTables(GameFileSet& files) {
+  files.put(kSampleZoneTalkJapanese, sampleZoneTalk(false), "the zone's talk (Japanese)");
+  files.put(kSampleZoneTalkEnglish, sampleZoneTalk(true), "the zone's talk (English)");
+  files.put(kSampleMonsterNames, sampleMonsterNames(), "the zone's monster names");
   const struct {
     int file;  // Japanese; English is the next number
     const char* what;
@@ -113,8 +113,8 @@ void addZoneTables(std::map<int, Bytes>& files) {
     if (t.file == kSystemMessFileBase) entries = systemMessages();
     if (t.file == kBtlMessFileBase) entries = battleMessages();
     if (t.file == kEmotionMessFileBase) entries = emotes();
-    files[t.file] = datapack::writeMessageTable(entries, false);
-    files[t.file + 1] = datapack::writeMessageTable(entries, true);
+    files.put(t.file, datapack::writeMessageTable(entries, false), std::string(t.what) + " table (Japanese)");
+    files.put(t.file + 1, datapack::writeMessageTable(entries, true), std::string(t.what) + " table (English)");
   }
 }
 
