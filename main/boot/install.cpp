@@ -10,6 +10,7 @@
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
 #include "main/actor/camera_manager.h"
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/atelnet/atel_fragments.h"
 #include "main/actor/atelnet/atel_status.h"
@@ -59,6 +60,7 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/command.h"
+#include "main/text/text_input.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -465,6 +467,20 @@ static void installCommands() {
   CommandSetHooks(h);
 }
 
+// The window manager asks the phase, the zone connection, the event state and the frame count;
+// the menu key dispatcher's creation re-reads the window layouts in the application's language.
+static void installWindowManager() {
+  DuMenuMngHooks h;
+  h.app_phase = [] { return static_cast<int>(app.app_phase); };
+  h.zone_connected = [] { return pGlobalNowZone != nullptr; };
+  h.is_event = [] { return IsEvent(0) != 0; };
+  h.frame_neck = [] { return static_cast<int>(qedb.neck); };
+  DuMenuMngSetHooks(h);
+  NuMenuDrawHooks m;
+  m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };
+  NuMenuDrawSetHooks(m);
+}
+
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
@@ -485,6 +501,7 @@ void VmInstallHooks() {
   installJobChange();
   installCommands();
   installMenus();
+  installWindowManager();
   VmInstallNetHooks();
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char kMenuAccount[] = "menu    dbaccoun";
 constexpr char kMenuDummy[] = "menu    chdummy ";
 constexpr char kMenuOk[] = "menu    ok      ";
 constexpr int kServiceWaitFrames = 900;
@@ -98,6 +97,15 @@ int platformExit() {
   return 0;
 }
 
+// Creates a window that ends itself and tells whether the manager made it. A window the
+// manager refuses (its layout missing from the installation, which the manager logs) would
+// never end: its object is reset as an opening would and the flow goes on without waiting.
+bool openSelfEnding(const char* id, CDuMenuPrimitive* window) {
+  if (g_DuMenuMng.CreateDrawMenu(id, 1, 0)) return true;
+  if (window) window->OnInitialUpdatePrimitive();
+  return false;
+}
+
 // The lobby's OK dialog with the last error text; false when the power button ended it.
 bool errorDialog() {
   QeTrace("error dialog");
@@ -110,8 +118,8 @@ bool errorDialog() {
     if (polircstts < 0) EfSetErrorString2(polircstts);
     g_pEfOkMenu->m_msg = g_ErrMsg;
   }
-  g_DuMenuMng.CreateDrawMenu(kMenuOk, 1, 0);
-  while (g_pEfOkMenu && g_pEfOkMenu->m_IsEnd != 1) {
+  const bool opened = openSelfEnding(kMenuOk, g_pEfOkMenu);
+  while (opened && g_pEfOkMenu && g_pEfOkMenu->m_IsEnd != 1) {
     MainIdle();
     if (VmCheckPowerOff()) return false;
   }
@@ -158,8 +166,8 @@ int MainFlow() {
   versionText();
   sa_task_start();
   EfInit();
-  g_DuMenuMng.CreateDrawMenu(kMenuAccount, 1, 0);
-  while (g_pDuDbAccount && !g_pDuDbAccount->m_IsEnd) MainIdle();
+  const bool accountOpened = openSelfEnding(kDuDbAccountMenuId, g_pDuDbAccount);
+  while (accountOpened && g_pDuDbAccount && !g_pDuDbAccount->m_IsEnd) MainIdle();
   if (g_pDuDbAccount) {
     std::snprintf(sCommandLine, sizeof sCommandLine,
                   "-net 3 -f -ip %s -port %s -pass %s -print -accunt %s",

@@ -65,6 +65,9 @@ const char* hooksGap() {
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("WoJobChangeHooks", hooksGap);
 
 int s_jobChangeState = kJobChangeStarting;
+// Set while the scene drives its root window itself: the window table has no row for the
+// root's id, so the manager refuses to create it.
+bool s_rootDriven = false;
 int s_jobChangeTargetting = 0;
 int s_jobMain = 0;
 int s_jobSupp = 0;
@@ -134,6 +137,22 @@ bool validJob(int job) { return job > 0 && job <= kJobs; }
 // The marker's job, 0 without the root window.
 int markerJob() { return g_pWoJobChangeRoot ? g_pWoJobChangeRoot->m_jobNdx : 0; }
 
+// Opens the root window through the manager, or drives it directly when the manager refuses.
+void openRoot() {
+  if (g_DuMenuMng.CreateDrawMenu(kMenuRoot, 1, 0) || !g_pWoJobChangeRoot) return;
+  s_rootDriven = true;
+  g_pWoJobChangeRoot->OnInitialUpdatePrimitive();
+}
+
+void closeRoot() {
+  if (s_rootDriven) {
+    s_rootDriven = false;
+    if (g_pWoJobChangeRoot) g_pWoJobChangeRoot->OnDestroyPrimitive();
+    return;
+  }
+  g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+}
+
 // The scene's frame loop: one network step and one game frame per frame until it ends; in
 // state 2 the avatar host reports the job as chosen, and the 32nd such frame is the last.
 void frameLoop() {
@@ -146,6 +165,7 @@ void frameLoop() {
     } else if (s_jobChangeState != kJobChangeStarting && s_jobChangeState != kJobChangeRunning) {
       finished = true;
     }
+    if (s_rootDriven && g_pWoJobChangeRoot) g_pWoJobChangeRoot->OnDrawCalc(1);
     mainIdle();
     if (VmCheckPowerOff()) finished = true;
   }
@@ -159,6 +179,10 @@ int WoJobChangeState() { return s_jobChangeState; }
 int WoJobChangeMainJob() { return s_jobMain; }
 int WoJobChangeSupportJob() { return s_jobSupp; }
 int WoJobChangeTargetting() { return s_jobChangeTargetting; }
+int WoJobChangeRootOpen() {
+  return s_rootDriven || (g_pWoJobChangeRoot && g_pWoJobChangeRoot->IsDrawWindow()) ? 1 : 0;
+}
+void WoJobChangeCloseRoot() { closeRoot(); }
 
 void RozevaJobChange() {
   s_jobChangeState = kJobChangeStarting;
@@ -176,7 +200,7 @@ void RozevaJobChange() {
 
   frameLoop();
 
-  g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+  closeRoot();
   if (g_pEfOnePic) g_pEfOnePic->init(2);
   g_DuMenuMng.CreateDrawMenu(kMenuDummy, 1, 0);
   QeSoundElem::SetEffectVolume(0.0f);
@@ -222,7 +246,7 @@ int _WoJobChangeInit() {
   camera->eye = VECTOR(0.0f, -5.0f, 40.0f, 1.0f);
   camera->at = VECTOR(0.0f, -2.0f, 20.0f, 1.0f);
 
-  g_DuMenuMng.CreateDrawMenu(kMenuRoot, 1, 0);
+  openRoot();
   if (g_pDuPersonaJob) g_DuMenuMng.ActiveDrawMenu(g_pDuPersonaJob->m_pParentMCD, 0);
 
   if (g_pMhRozeva) {
@@ -468,14 +492,14 @@ void WoJobChangeKind::setButton(ENUM_MENUCTRL_ID status, int button) {
 }
 
 void WoJobChangeKind::OnInitialUpdatePrimitive() {
-  for (int b = 1; b <= 2; ++b) setButton(TK_MENUCTRL_ENABLE, b);
+  for (int b = 1; b <= 2; ++b) setButton(DU_MENUCTRL_ENABLE, b);
   GP_MYROOM_ROZEVA* room = gcMyroomRozevaGet();
   if (!room) return;
-  if (room->sjobflg == 0) setButton(TK_MENUCTRL_DISABLE, 2);
+  if (room->sjobflg == 0) setButton(DU_MENUCTRL_DISABLE, 2);
   int job = markerJob();
   if (job == room->mjob_no || job == room->sjob_no) {
-    setButton(TK_MENUCTRL_DISABLE, 1);
-    setButton(TK_MENUCTRL_DISABLE, 2);
+    setButton(DU_MENUCTRL_DISABLE, 1);
+    setButton(DU_MENUCTRL_DISABLE, 2);
   }
 }
 
@@ -502,13 +526,10 @@ void WoJobChangeKind::OnKeyDown(short onKey, short buttonNo) {
 void WoJobChangeCreate() {
   if (g_pWoJobChangeRoot) return;
   g_pWoJobChangeRoot = new WoJobChangeRoot();
-  g_DuMenuMng.RegisterPrimitive(kMenuRoot, g_pWoJobChangeRoot);
-  g_DuMenuMng.RegisterPrimitive(kMenuKind, g_pWoJobChangeKind);
 }
 
 void WoJobChangeDelete() {
-  g_DuMenuMng.RegisterPrimitive(kMenuRoot, nullptr);
-  g_DuMenuMng.RegisterPrimitive(kMenuKind, nullptr);
+  closeRoot();
   delete g_pWoJobChangeRoot;
   g_pWoJobChangeRoot = nullptr;
 }

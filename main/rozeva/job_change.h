@@ -46,6 +46,11 @@ int WoJobChangeMainJob();
 int WoJobChangeSupportJob();
 // Whether the target marker is shown.
 int WoJobChangeTargetting();
+// Whether the root window is open: created by the window manager, or driven by the scene
+// itself while the window table has no row for its id ("menu    ptw0    "), which the
+// manager refuses. WoJobChangeCloseRoot closes it either way.
+int WoJobChangeRootOpen();
+void WoJobChangeCloseRoot();
 
 // The scene's root window: the target marker, the information panel and the keys.
 class WoJobChangeRoot : public CDuMenuPrimitive {
@@ -87,8 +92,8 @@ class WoJobChangeKind : public CDuMenuPrimitive {
 extern WoJobChangeRoot* g_pWoJobChangeRoot;
 extern WoJobChangeKind* g_pWoJobChangeKind;
 
-// The window framework's start-up makes the root (which makes the choice window) and
-// registers both under their menu ids ("menu    ptw0    " and "menu    jobchang"); the
+// The window framework's start-up makes the root (which makes the choice window); the window
+// table names them under their menu ids ("menu    ptw0    " and "menu    jobchang"), and the
 // framework's end deletes them.
 void WoJobChangeCreate();
 void WoJobChangeDelete();

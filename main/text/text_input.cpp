@@ -2,6 +2,18 @@
 
 #include <cstdio>
 
+#include "main/core/hooks.h"
+
+namespace {
+NuMenuDrawHooks g_menuDrawHooks;
+const char* menuDrawHooksGap() {
+  return QeFirstEmptySlot({{"resource_store", g_menuDrawHooks.resource_store != nullptr}});
+}
+[[maybe_unused]] const bool g_menuDrawHooksListed = QeRegisterHookTable("NuMenuDrawHooks", menuDrawHooksGap);
+}  // namespace
+
+void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks) { g_menuDrawHooks = hooks; }
+
 NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
@@ -23,7 +35,9 @@ void NuTextInputUninit() {}
 void EndTextInputThread() {}
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDraw::onMenuKeyDispatch() {}
-void NuMenuDrawInit() {}
+void NuMenuDrawInit() {
+  if (g_menuDrawHooks.resource_store) g_menuDrawHooks.resource_store();
+}
 void NuKeyboardInit() {}
 void NuKeyboardUninit() {}
 void NuKeyboardIdle() {}

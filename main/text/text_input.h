@@ -32,7 +32,15 @@ class NuMenuDraw {
   void onMenuKeyDispatch();
 };
 extern NuMenuDraw* g_nuMenuDraw;
+// Makes the menu key dispatcher; the window layouts and help records are read again from the
+// loaded menu resources in the application's language first.
 void NuMenuDrawInit();
+// What the dispatcher's creation asks of the window framework above it: re-reading the window
+// layouts. Start-up installs it (VmInstallHooks).
+struct NuMenuDrawHooks {
+  void (*resource_store)() = nullptr;
+};
+void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks);
 
 void NuKeyboardInit();
 void NuKeyboardUninit();

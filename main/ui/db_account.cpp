@@ -11,6 +11,8 @@ void copyText(char (&out)[N], const char* in) {
 }
 }  // namespace
 
+CDuDbAccount* g_pDuDbAccount = nullptr;
+
 void DuSetDbAccountSettings(const DuDbAccountSettings& settings) { g_settings = settings; }
 
 void CDuDbAccount::OnInitialUpdatePrimitive() {

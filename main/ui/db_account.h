@@ -6,6 +6,9 @@
 
 #include "main/ui/menu_mng.h"
 
+// The window's menu id.
+inline constexpr char kDuDbAccountMenuId[] = "menu    dbaccwin";
+
 class CDuDbAccount : public CDuMenuPrimitive {
  public:
   // Takes the texts of the settings and ends.

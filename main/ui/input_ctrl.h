@@ -52,6 +52,8 @@ class CDuInputCtrl {
   // Target locks: bit 1 (0x02) is held by the zone session while an event of the own
   // character runs.
   u8 m_TargetLock = 0;
+  u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
+  s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 

@@ -70,3 +70,13 @@ float GetAnalogKey(unsigned int, KEYTYPE key) {
     default: return 0.0f;
   }
 }
+
+namespace {
+int g_keyProcessed[KEY_MAX] = {};
+}  // namespace
+
+void KeyProcessed(KEYTYPE key) {
+  if (key >= 0 && key < KEY_MAX) ++g_keyProcessed[key];
+}
+
+int KeyProcessedCount(KEYTYPE key) { return key >= 0 && key < KEY_MAX ? g_keyProcessed[key] : 0; }

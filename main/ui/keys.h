@@ -40,6 +40,10 @@ char GetKey(unsigned int pads, KEYTYPE key, TRGTYPE trg, int flag);
 // The deflection of a stick axis, -1.0 to +1.0 ((axis - 128) / 128 of the pad's axis after
 // its dead zone; 0 inside it), 1.0 or 0.0 for a key on a button, 0.0 for any other key.
 float GetAnalogKey(unsigned int pads, KEYTYPE key);
+// Hides the key's triggers of this frame from later queries. Minimal until the key layer is
+// built: the request is counted (KeyProcessedCount) and no query is changed yet.
+void KeyProcessed(KEYTYPE key);
+int KeyProcessedCount(KEYTYPE key);
 
 // The pad buttons (QePad words) of the stand-in's fixed keys.
 inline constexpr u64 kKeyViewSelectButton = 0x0400;  // R3

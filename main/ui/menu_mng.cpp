@@ -1,90 +1,675 @@
 #include "main/ui/menu_mng.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/ui/db_account.h"
 #include "main/ui/input_ctrl.h"
+#include "main/ui/keys.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/query_window.h"
 
 namespace {
-std::string menuId(const char* id) { return std::string(id, 16); }
+
+// The application phases (APP_PHASE of the application record) the manager tells apart.
+enum : int {
+  kAppInit = 0,
+  kAppInstall = 16,
+  kAppPatch = 32,
+  kAppTitle = 48,
+  kAppLobby = 64,
+  kAppWorld = 80,
+  kAppZoneIn = 96,
+  kAppZoneOut = 112,
+  kAppZoneChg = 128,
+  kAppErr = 144,
+  kAppEnd = 160,
+  kAppOblIn = 176,
+  kAppOblOut = 192,
+  kAppJobChangeIn = 208,
+  kAppJobChangeOut = 224,
+  kAppXxxx = -1,
+};
+
+constexpr u32 kPropNoAutoCurrent = 0x1;
+constexpr u32 kPropNoFrameAnim = 0x8;
+constexpr u32 kPropMainMenuWhileHidden = 0x40;
+constexpr u32 kPropAnyInputMode = 0x80;
+constexpr u32 kPropChaseLog = 0x1000;
+constexpr u32 kPropChaseParty = 0x2000;
+constexpr u32 kPropChaseTarget = 0x4000;
+constexpr u32 kPropWorking = 0x20000;
+constexpr u32 kPropNotWhileWorking = 0x40000;
+constexpr u32 kPropZoom = 0x100000;
+constexpr u32 kPropDummyTitle = 0x200000;
+
+constexpr u8 kExclZone = 0x01;
+constexpr u8 kExclEvent = 0x04;
+constexpr u8 kExclLobby = 0x08;
+constexpr u8 kExclStatusMode = 0x10;
+constexpr u8 kExclLogMode = 0x20;
+constexpr u8 kExclJobChange = 0x40;
+constexpr u8 kExclAlways = 0xFF;
+
+constexpr s8 kFrontPriority = 4;
+constexpr char kMainMenuId[] = "menu    menuwind";
+constexpr char kQueryId[] = "menu    query   ";
+constexpr char kGMTellId[] = "menu    gmtell  ";
+
+DuMenuMngHooks g_hooks;
+
+const char* hooksGap() {
+  return QeFirstEmptySlot({{"app_phase", g_hooks.app_phase != nullptr},
+                           {"zone_connected", g_hooks.zone_connected != nullptr},
+                           {"is_event", g_hooks.is_event != nullptr},
+                           {"frame_neck", g_hooks.frame_neck != nullptr}});
+}
+[[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
+
+int appPhase() { return g_hooks.app_phase ? g_hooks.app_phase() : kAppXxxx; }
+bool zoneConnected() { return g_hooks.zone_connected && g_hooks.zone_connected(); }
+bool isEvent() { return g_hooks.is_event && g_hooks.is_event(); }
+
+bool sameId(const char* a, const char* b) { return std::strncmp(a, b, kDuIdLen) == 0; }
+
+bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_CLOSE; }
+
+// The ids whose missing layout was already reported while the records loaded now last.
+std::vector<std::string>& reportedLayouts() {
+  static std::vector<std::string> ids;
+  return ids;
+}
+
 }  // namespace
 
-CDuMenuMng g_DuMenuMng;
-CDuDbAccount* g_pDuDbAccount = nullptr;
+void DuMenuMngSetHooks(const DuMenuMngHooks& hooks) { g_hooks = hooks; }
+const DuMenuMngHooks& DuMenuMngGetHooks() { return g_hooks; }
+int DuFrameNeck() { return g_hooks.frame_neck ? g_hooks.frame_neck() : 1; }
 
-bool CDuMenuPrimitive::IsDrawWindow() const { return m_pParentMCD && m_pParentMCD->m_Open; }
+CDuMenuMng g_DuMenuMng;
 char disp_game_menu_disable = 0;
 
-void CDuMenuMng::RegisterPrimitive(const char* id, CDuMenuPrimitive* window) {
-  if (!id) return;
-  if (window) {
-    windows_[menuId(id)] = window;
-    window->m_pParentMCD = &ctrls_[menuId(id)];
-  } else {
-    auto it = windows_.find(menuId(id));
-    if (it != windows_.end()) it->second->m_pParentMCD = nullptr;
-    windows_.erase(menuId(id));
-    ctrls_.erase(menuId(id));
-    open_.erase(menuId(id));
+bool CDuMenuPrimitive::IsDrawWindow() const {
+  if (!m_pParentMCD || m_pParentMCD->m_MenuCtrlID == DU_MENUCTRL_CLOSE) return false;
+  for (__POSITION* pos = g_DuMenuMng.m_DrawDatas.GetHeadPosition(); pos;)
+    if (g_DuMenuMng.GetDrawNext(pos) == m_pParentMCD) return true;
+  return false;
+}
+
+CDuMenuMng::CDuMenuMng() { Init(); }
+
+// At program exit the console's heaps, which hold the instances, the records and the list
+// nodes, are gone: the lists let go of them without freeing. The running program deletes
+// everything through DuEnd.
+CDuMenuMng::~CDuMenuMng() {
+  for (CDuObList* l : {&m_DrawDatas, &m_Records.m_ResourceDatas, &m_Records.m_HelpDatas}) {
+    l->m_pTopNode = l->m_pLastNode = l->m_pTopFreeNode = l->m_pLastFreeNode = nullptr;
+    l->m_num = l->m_nodeNum = l->m_freeNodeNum = 0;
   }
 }
 
-void CDuMenuMng::CreateDrawMenu(const char* id, char, char) {
-  if (!id) return;
-  auto it = windows_.find(menuId(id));
-  if (it == windows_.end()) return;
-  open_[it->first] = true;
-  ctrls_[it->first].m_Open = 1;
-  it->second->OnInitialUpdatePrimitive();
+void CDuMenuMng::Init() {
+  m_EnableSaveCursol = 1;
+  m_lastIsEvent = 0;
+  m_StopCreate = 0;
+  m_ZurRect = DURECT{0, 0, 512, 448};
+  // The follow anchors (log window, party list, target window) are not windows of the table
+  // yet; following does nothing until they are.
+  for (auto& a : m_chasewnd) a = nullptr;
+  m_LoginZone = 1;
+  m_MenuHideMode = 0;
+  m_HideModeLock = 0;
+  std::memset(m_id, ' ', 32);
+  m_id[16] = '\0';
+  ZoneInit();
 }
 
-void CDuMenuMng::DestroyDrawMenu(const char* id) {
-  if (!id) return;
-  auto it = windows_.find(menuId(id));
-  if (it == windows_.end() || !open_[it->first]) return;
-  open_[it->first] = false;
-  ctrls_[it->first].m_Open = 0;
-  it->second->OnDestroyPrimitive();
+char* CDuMenuMng::convertMenuID(const char* pID) {
+  std::memset(m_id, ' ', 32);
+  m_id[16] = '\0';
+  const char* name = pID ? pID : "";
+  while (*name == ' ') ++name;
+  const std::size_t len = std::strlen(name);
+  if (len >= 9) {
+    std::memcpy(m_id, name, len < kDuIdLen ? len : kDuIdLen);
+  } else {
+    std::memcpy(m_id, "menu    ", 8);
+    std::memcpy(m_id + 8, name, len);
+  }
+  return m_id;
 }
 
-bool CDuMenuMng::HaveActiveWindow() const {
-  for (const auto& [id, open] : open_)
-    if (open) return true;
-  return !OpenQueryWindows().empty();
+const PRIMITIVE_INFO* CDuMenuMng::findRow(const char* id16) const {
+  if (!m_pPrimitiveTBL) return nullptr;
+  for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row->ID[0]; ++row)
+    if (std::strncmp(row->ID, id16, sizeof row->ID) == 0) return row;
+  return nullptr;
 }
 
-bool CDuMenuMng::IsOpen(const char* id) const {
-  if (!id) return false;
-  auto it = open_.find(menuId(id));
-  return it != open_.end() && it->second;
+char CDuMenuMng::IsEnableCreateDrawMenu(const char* pID) {
+  if (!m_pPrimitiveTBL || !pID) return 0;
+  const int phase = appPhase();
+  for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row->ID[0]; ++row) {
+    if (!sameId(row->ID, pID)) continue;
+    const u8 e = row->Exclusion;
+    const u32 p = row->Property;
+    bool allowed = false;
+    switch (phase) {
+      case kAppEnd:
+      case kAppErr:
+      case kAppPatch:
+      case kAppWorld:
+      case kAppZoneChg:
+      case kAppZoneOut:
+      case kAppOblIn:
+      case kAppOblOut:
+      case kAppJobChangeOut:
+        allowed = e == kExclAlways;
+        break;
+      case kAppInstall:
+        allowed = (e & kExclZone) != 0;
+        break;
+      case kAppInit:
+      case kAppTitle:
+      case kAppLobby:
+        allowed = (e & kExclLobby) != 0;
+        break;
+      case kAppJobChangeIn:
+        allowed = m_StopCreate ? e == kExclAlways : (e & kExclJobChange) != 0;
+        break;
+      case kAppZoneIn:
+        if (!zoneConnected()) {
+          allowed = false;
+        } else if (m_StopCreate) {
+          allowed = e == kExclAlways;
+        } else if (isEvent()) {
+          allowed = (e & kExclEvent) != 0;
+        } else if (!(e & kExclZone)) {
+          allowed = false;
+        } else if (p & kPropAnyInputMode) {
+          allowed = true;
+        } else if (!g_pDuInputCtrl) {
+          allowed = false;
+        } else if (g_pDuInputCtrl->m_DefaultMode == 1) {
+          allowed = (e & kExclLogMode) != 0;
+        } else if (g_pDuInputCtrl->m_DefaultMode == 2) {
+          allowed = (e & kExclStatusMode) != 0;
+        } else {
+          allowed = !((p & kPropNotWhileWorking) && [this] {
+            for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+              auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+              if (it && (it->m_MenuProperty & kPropWorking)) return true;
+            }
+            return false;
+          }());
+        }
+        break;
+      default:
+        allowed = false;
+        break;
+    }
+    if (allowed) return 1;
+  }
+  return 0;
 }
 
-void CDuMenuMng::ActiveDrawMenu(CDuMenuCtrlData* ctrl, char active) {
-  if (ctrl) ctrl->m_Active = active ? 1 : 0;
+void CDuMenuMng::MenuPrimitiveLink(CDuMenuCtrlData* pMCD, const char* id16) {
+  const PRIMITIVE_INFO* row = findRow(id16);
+  if (!row) return;
+  pMCD->m_MenuExclusion = row->Exclusion;
+  pMCD->m_MenuProperty = row->Property;
+  pMCD->m_Priority = row->Priority;
+  pMCD->m_MenuExecluseArea = row->MenuExecluseArea;
+  pMCD->m_isZoom = (row->Property & kPropZoom) ? 1 : 0;
+  // A row whose global still holds null links nothing.
+  CDuMenuPrimitive* mp = row->ppMP.Get();
+  pMCD->m_pMP = mp;
+  if (mp) mp->m_pParentMCD = pMCD;
 }
 
-void CDuMenuMng::DeleteMenuAll() {}
-void CDuMenuMng::Init() { m_CurMenuPhase = 0; }
+void CDuMenuMng::logMissingLayout(const char* id16) {
+  std::vector<std::string>& ids = reportedLayouts();
+  const std::string id(id16, kDuIdLen);
+  for (const std::string& s : ids)
+    if (s == id) return;
+  ids.push_back(id);
+  LogPrintf("menu: no layout record for \"%s\"\n", id.c_str());
+}
+
+void CDuMenuMng::stamp(CDuMenuCtrlData* pMCD, char isCarrige) {
+  pMCD->m_ActiveRequestNo = m_ActiveRequestNo++;
+  pMCD->m_isCarrigeActive = isCarrige;
+}
+
+CDuMenuCtrlData* CDuMenuMng::CreateDrawMenu(const char* pID, char withOpen, char meahide) {
+  char id[kDuIdLen + 1];
+  std::memcpy(id, convertMenuID(pID), kDuIdLen);
+  id[kDuIdLen] = '\0';
+  if (!IsEnableCreateDrawMenu(id)) return nullptr;
+  CDuMenuData* md = GetResourceMenu(id);
+  if (!md) {
+    logMissingLayout(id);
+    return nullptr;
+  }
+  if (CDuMenuCtrlData* it = GetMenuCtrlData(id)) {
+    MenuPrimitiveLink(it, id);
+    it->LoadCursolInfo();
+    if (isClosed(it) || it->m_ReqestDestroy || it->m_WishDelete) {
+      it->Reinit();
+      if (it->m_pMP) it->m_pMP->OnInitialUpdatePrimitive();
+      it->m_ReqestDestroy = 0;
+      bool show = withOpen != 0;
+      if (meahide && IsAreaWindow(it->m_MenuExecluseArea, it, 0)) {
+        it->m_IsExecluseAuto = 1;
+        it->m_IsRepositionMCD = 1;
+        show = false;
+      }
+      if (show) {
+        OpenDrawMenu(it);
+        stamp(it, 0);
+      }
+      return it;
+    }
+    if (it->m_pMP) {
+      it->m_pMP->OnInitialUpdatePrimitive();
+      it->m_pMP->OnUpdatePrimitive();
+    }
+    stamp(it, 0);
+    return it;
+  }
+  auto* it = new CDuMenuCtrlData;
+  if (!it) return nullptr;
+  MenuPrimitiveLink(it, id);
+  it->SetResourceData(md);
+  it->m_MenuCtrlID = DU_MENUCTRL_CLOSE;
+  if (it->m_MenuProperty & kPropDummyTitle) it->DummyTitleButton();
+  it->LoadCursolInfo();
+  if (it->m_pMP) it->m_pMP->OnInitialUpdatePrimitive();
+  bool show = withOpen != 0;
+  if (meahide && IsAreaWindow(it->m_MenuExecluseArea, it, 0)) {
+    it->m_IsExecluseAuto = 1;
+    show = false;
+  }
+  AddDrawMenu(it);
+  if (!inDrawList(it)) {  // no list node could be had
+    if (it->m_pMP && it->m_pMP->m_pParentMCD == it) it->m_pMP->m_pParentMCD = nullptr;
+    delete it;
+    return nullptr;
+  }
+  if (show) {
+    OpenDrawMenu(it);
+    stamp(it, 0);
+  }
+  return it;
+}
+
+void CDuMenuMng::OpenDrawMenu(CDuMenuCtrlData* pMCD) {
+  if (!pMCD || pMCD->m_ReqestDestroy || !pMCD->m_pMD || !isClosed(pMCD)) return;
+  KeyProcessed(KEY_OK);
+  pMCD->Reinit();
+  pMCD->m_MenuCtrlID = DU_MENUCTRL_NORMAL;
+  pMCD->m_ReqestDestroy = 0;
+  const PRIMITIVE_INFO* row = findRow(pMCD->m_pMD->m_ID);
+  CDuMenuPrimitive* mp = row ? row->ppMP.Get() : nullptr;
+  pMCD->m_pMP = mp;
+  if (mp) {
+    pMCD->AddPrimitive(mp);
+    pMCD->InitialSetMessage();
+    mp->OnUpdatePrimitive();
+    DuMouseRequestJumpWindow(pMCD);
+    const u32 p = pMCD->m_MenuProperty;
+    if (p & kPropChaseLog) ChaseWindow(m_chasewnd[0], pMCD);
+    if ((p & kPropChaseTarget) && !ChaseWindow(m_chasewnd[2], pMCD)) ChaseWindow(m_chasewnd[1], pMCD);
+    if (p & kPropChaseParty) ChaseWindow(m_chasewnd[1], pMCD);
+  }
+  CDuDrawCtrlFrame* frame = pMCD->GetDrawCtrlFrame();
+  if (pMCD->m_MenuProperty & kPropNoFrameAnim) {
+    pMCD->m_EnableFrameAnim = 0;
+    if (frame) frame->OffAnimFrame();
+  } else {
+    pMCD->m_EnableFrameAnim = 1;
+    if (frame) frame->OnAnimFrame();
+  }
+  if (pMCD->m_MenuProperty & kPropWorking) {
+    for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
+      auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
+      if (it && (it->m_MenuProperty & kPropNotWhileWorking)) DestroyDrawMenu(it, 1);
+    }
+  }
+}
+
+void CDuMenuMng::giveBackTargetLocks(CDuMenuCtrlData* pMCD) {
+  if (g_pDuInputCtrl)
+    g_pDuInputCtrl->m_MenuTargetLock = static_cast<s16>(g_pDuInputCtrl->m_MenuTargetLock - pMCD->m_TargetLockIncCnt);
+  pMCD->m_TargetLockIncCnt = 0;
+}
+
+void CDuMenuMng::CloseDrawMenu(CDuMenuCtrlData* pMCD, char isWait, char isPopUp, char isLockCurMCD, char isAuto) {
+  if (!pMCD) return;
+  pMCD->SaveCursolInfo();
+  if (isClosed(pMCD)) {
+    pMCD->m_IsExecluseAuto = isAuto;
+    return;
+  }
+  KeyProcessed(KEY_CANCEL);
+  pMCD->m_IsLockCurMCD = isLockCurMCD;
+  pMCD->m_IsPopUp = isPopUp;
+  pMCD->CloseCallback();
+  pMCD->ReqWindowClose(isWait);
+  if (!(pMCD->m_MenuProperty & kPropNoAutoCurrent) && !pMCD->m_IsLockCurMCD && g_pDuInputCtrl)
+    giveBackTargetLocks(pMCD);
+  if (m_pLastCurMCD == pMCD) m_pLastCurMCD = nullptr;
+  pMCD->m_IsExecluseAuto = isAuto;
+}
+
+void CDuMenuMng::DestroyDrawMenu(CDuMenuCtrlData* pMCD, char isWait) {
+  if (!pMCD) return;
+  if (!pMCD->m_ReqestDestroy) {
+    pMCD->m_ReqestDestroy = 1;
+    pMCD->DestroyPrimitive();
+  }
+  if (isClosed(pMCD)) {
+    pMCD->m_WishDelete = 1;
+  } else {
+    pMCD->m_IsLockCurMCD = 0;
+    CloseDrawMenu(pMCD, isWait, 1, 0, 0);
+  }
+}
+
+void CDuMenuMng::DestroyDrawMenu(const char* pID) {
+  char id[kDuIdLen + 1];
+  std::memcpy(id, convertMenuID(pID), kDuIdLen);
+  id[kDuIdLen] = '\0';
+  DestroyDrawMenu(GetMenuCtrlData(id), 1);
+}
+
+bool CDuMenuMng::inDrawList(CDuMenuCtrlData* pMCD) const {
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;)
+    if (m_DrawDatas.GetNext(pos) == pMCD) return true;
+  return false;
+}
+
+void CDuMenuMng::DeleteDrawMenu(CDuMenuCtrlData* pMCD) {
+  if (!pMCD) return;
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    __POSITION* at = pos;
+    if (m_DrawDatas.GetNext(pos) != pMCD) continue;
+    pMCD->RemoveResourceData();
+    m_DrawDatas.RemoveAt(at);
+    pMCD->RemovePrimitive();
+    if (m_pLastCurMCD == pMCD) m_pLastCurMCD = nullptr;
+    // Deleting the current window directly must not leave the manager pointing at it.
+    if (m_pCurMCD == pMCD) m_pCurMCD = nullptr;
+    delete pMCD;
+    return;
+  }
+}
+
+void CDuMenuMng::DeleteMenuAll() {
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it) continue;
+    // No hooks run, but no window object may keep pointing at the deleted instance. The
+    // objects are reached through the table's globals, not the instance: an owner may have
+    // deleted its object already (and cleared its global).
+    for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row && row->ID[0]; ++row) {
+      CDuMenuPrimitive* mp = row->ppMP.Get();
+      if (mp && mp->m_pParentMCD == it) mp->m_pParentMCD = nullptr;
+    }
+    delete it;
+  }
+  m_DrawDatas.RemoveAll();
+  m_Records.DeleteAll();
+  reportedLayouts().clear();  // the next records get their own reports
+  delete g_pDuQueryWindow;
+  g_pDuQueryWindow = nullptr;
+  delete g_pDuGMTellWindow;
+  g_pDuGMTellWindow = nullptr;
+  m_pCurMCD = nullptr;
+  m_pLastCurMCD = nullptr;
+}
+
+void CDuMenuMng::ResourceStoreMbp(int lang) {
+  DeleteMenuAll();
+  m_Records.ResourceStoreMbp(lang);
+}
+
+void CDuMenuMng::AddDrawMenu(CDuMenuCtrlData* pMCD) {
+  if (!pMCD) return;
+  if (pMCD->m_Priority >= kFrontPriority) {
+    m_DrawDatas.AddTail(pMCD);
+    return;
+  }
+  for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
+    __POSITION* at = pos;
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
+    if (it && it->m_Priority < kFrontPriority) {
+      m_DrawDatas.InsertAfter(at, pMCD);
+      return;
+    }
+  }
+  m_DrawDatas.AddHead(pMCD);
+}
+
+void CDuMenuMng::ActiveDrawMenu(CDuMenuCtrlData* pMCD, char isCarrige) {
+  if (pMCD) stamp(pMCD, isCarrige);
+}
+
+void CDuMenuMng::ActiveDrawMenu(CDuMenuPrimitive* pMP, char isCarrige) {
+  if (pMP && pMP->m_pParentMCD) ActiveDrawMenu(pMP->m_pParentMCD, isCarrige);
+}
+
+void CDuMenuMng::SetCurMCD(CDuMenuCtrlData* pMCD) {
+  if (pMCD == m_pCurMCD) return;
+  CDuMenuCtrlData* old = m_pCurMCD;
+  if (old) {
+    old->OnActive(0);
+    old->m_isCarrigeActive = 0;
+  }
+  m_pLastCurMCD = old;
+  m_pCurMCD = pMCD;
+  if (pMCD) {
+    pMCD->OnActive(1);
+    DuMouseRequestJumpWindow(pMCD);
+  }
+}
+
+void CDuMenuMng::ResetCurMCD(CDuMenuCtrlData*) { ActiveDrawMenu(SearchCurMCD(), 0); }
+
+CDuMenuCtrlData* CDuMenuMng::SearchCurMCD() {
+  for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
+    if (!it || it->m_ReqestDestroy || it->m_WishDelete) continue;
+    if (!(it->m_MenuProperty & kPropNoAutoCurrent) || it->m_isCarrigeActive) return it;
+  }
+  return nullptr;
+}
+
 char CDuMenuMng::SetMenuPhase(u16 mph, char IsCompulsion) {
   if (!IsCompulsion && mph < m_CurMenuPhase) return 0;
   m_CurMenuPhase = mph;
   return 1;
 }
-void CDuMenuMng::FrameLoad(int) {}
 
-// A window may close windows (itself among them) from its step, so each pass walks a copy.
+CDuMenuCtrlData* CDuMenuMng::GetMenuCtrlData(const char* pID) {
+  if (!pID) return nullptr;
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (it && it->m_pMD && sameId(it->m_pMD->m_ID, pID)) return it;
+  }
+  return nullptr;
+}
+
+char CDuMenuMng::IsDrawWindow(const char* pID) {
+  if (!pID) return 0;
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (it && it->m_pMD && sameId(it->m_pMD->m_ID, pID) && !isClosed(it) && !it->m_WishDelete) return 1;
+  }
+  return 0;
+}
+
+char CDuMenuMng::IsPropertyWindow(u32 property) {
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (it && !isClosed(it) && !it->m_WishDelete && (it->m_MenuProperty & property)) return 1;
+  }
+  return 0;
+}
+
+char CDuMenuMng::IsAreaWindow(u16 area, CDuMenuCtrlData* own, char checkhide) {
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it || it == own || it->m_WishDelete || !(it->m_MenuExecluseArea & area)) continue;
+    if (!isClosed(it) || checkhide) return 1;
+  }
+  return 0;
+}
+
+char CDuMenuMng::IsCurrentWindow(CDuMenuCtrlData* pMCD) {
+  return pMCD && pMCD == m_pCurMCD && !isClosed(pMCD) && !pMCD->m_WishDelete ? 1 : 0;
+}
+
+char CDuMenuMng::HaveActiveWindow() { return IsCurrentWindow(m_pCurMCD); }
+
+char CDuMenuMng::IsActiveBlink(CDuMenuCtrlData* pMCD) {
+  if (!pMCD || (pMCD->m_MenuProperty & 0x4)) return 0;
+  if (pMCD->m_IsBlink) return 1;
+  return m_pCurMCD && pMCD == m_pCurMCD ? 1 : 0;
+}
+
+CDuMenuCtrlData* CDuMenuMng::GetDrawNext(__POSITION*& pos) {
+  auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+  return it && it->m_WishDelete ? nullptr : it;
+}
+
+// The mouse object's pointer position is not kept yet: p stays as it is.
+void CDuMenuMng::GetMousePoint(tagPOINT&) {}
+
+char CDuMenuMng::ChaseWindow(CDuMenuPrimitive**, CDuMenuCtrlData*) { return 0; }
+
 void CDuMenuMng::OnCalc() {
-  auto windows = windows_;
-  for (auto& [id, w] : windows)
-    if (IsOpen(id.c_str())) w->OnDrawCalc(0);
+  const int phase = appPhase();
+  if (phase != m_lastPhase) m_StopCreate = 0;
+  m_lastPhase = phase;
+
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it || !it->m_WishDelete || it == m_pCurMCD) continue;
+    giveBackTargetLocks(it);
+    DeleteDrawMenu(it);
+  }
+
+  // Hidden pop-ups waiting for their areas go in front of the first window that shares one.
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    __POSITION* at = pos;
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it || it->m_ReqestDestroy || !it->m_IsExecluseAuto || !it->m_IsRepositionMCD) continue;
+    m_DrawDatas.RemoveAt(at);
+    __POSITION* before = nullptr;
+    for (__POSITION* q = m_DrawDatas.GetHeadPosition(); q;) {
+      __POSITION* here = q;
+      auto* other = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(q));
+      if (other && (other->m_MenuExecluseArea & it->m_MenuExecluseArea)) {
+        before = here;
+        break;
+      }
+    }
+    if (before) {
+      m_DrawDatas.InsertBefore(before, it);
+    } else {
+      m_DrawDatas.AddTail(it);
+    }
+    it->m_IsRepositionMCD = 0;
+  }
+
+  bool activated = false;
+  for (u8 n = 1; n < m_ActiveRequestNo; ++n) {
+    for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+      __POSITION* at = pos;
+      auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+      if (!it || it->m_ActiveRequestNo != n || it->m_ReqestDestroy) continue;
+      m_DrawDatas.RemoveAt(at);
+      AddDrawMenu(it);
+      it->m_ActiveRequestNo = 0;
+      if ((it->m_MenuProperty & kPropNoAutoCurrent) && !it->m_isCarrigeActive) break;
+      SetCurMCD(it);
+      activated = true;
+      break;
+    }
+  }
+  m_ActiveRequestNo = 1;
+  if (!activated) SetCurMCD(SearchCurMCD());
+
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+    if (!it || it->m_ReqestDestroy || it->m_WishDelete || !it->m_pMP) continue;
+    it->m_pMP->OnDrawCalc(it == m_pCurMCD ? 1 : 0);
+  }
+
+  // Screen areas, from the front: a window sharing an area held by one in front of it closes
+  // (and comes back when the area is free again, as a pop-up waiting for it).
+  u16 held = 0;
+  for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
+    if (!it || it->m_WishDelete || !it->m_MenuExecluseArea) continue;
+    if (it->m_MenuExecluseArea & held) {
+      if (!isClosed(it)) CloseDrawMenu(it, 1, 1, 0, 1);
+    } else if (isClosed(it)) {
+      if (!it->m_ReqestDestroy && it->m_IsPopUp == 1 && it->m_IsExecluseAuto) {
+        OpenDrawMenu(it);
+        held |= it->m_MenuExecluseArea;
+      } else if (it->m_IsLockCurMCD == 1) {
+        held |= it->m_MenuExecluseArea;
+      }
+    } else {
+      held |= it->m_MenuExecluseArea;
+    }
+  }
 }
 
 void CDuMenuMng::OnDraw() {
-  auto windows = windows_;
-  for (auto& [id, w] : windows)
-    if (IsOpen(id.c_str())) w->OnDrawPrimitive();
+  if (m_MenuHideMode == 1) return;
+  for (s8 level = 0; level < 8; ++level) {
+    for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+      auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+      if (!it || it->m_WishDelete || it->m_Priority != level) continue;
+      it->OnCalc();
+      if (it->m_InputDelay > 0) --it->m_InputDelay;
+      if (it->m_pMP && it->m_EnablePrimitiveDraw && !isClosed(it)) it->m_pMP->OnDrawPrimitive();
+    }
+  }
 }
 
+char CDuMenuMng::IsNoWindow() {
+  return m_MenuHideMode == 1 && !(m_pCurMCD && (m_pCurMCD->m_MenuProperty & kPropMainMenuWhileHidden)) ? 1 : 0;
+}
+
+void CDuMenuMng::SetHideMode(char mode) {
+  if (m_HideModeLock) return;
+  m_MenuHideMode = mode == 1 ? 1 : 0;
+}
+
+const char* CDuMenuMng::OnKeyDown(short keyNum) {
+  CDuMenuCtrlData* cur = m_pCurMCD;
+  if (IsNoWindow()) return nullptr;
+  if (cur && !isClosed(cur) && !cur->m_WishDelete && m_MenuHideMode != 1) return cur->OnKeyDown(keyNum);
+  if (keyNum == 7 && g_pDuInputCtrl && g_pDuInputCtrl->m_DefaultMode == 0) CreateDrawMenu(kMainMenuId, 1, 0);
+  return nullptr;
+}
+
+void CDuMenuMng::FrameLoad(int) {}
+
+char DuCheckExecluseArea(u16 MenuExecluseArea) {
+  for (__POSITION* pos = g_DuMenuMng.m_DrawDatas.GetHeadPosition(); pos;) {
+    auto* it = static_cast<CDuMenuCtrlData*>(g_DuMenuMng.m_DrawDatas.GetNext(pos));
+    if (it && !it->m_WishDelete && (it->m_MenuExecluseArea & MenuExecluseArea)) return 0;
+  }
+  return 1;
+}
 
 void DuZoneIn() {}
 

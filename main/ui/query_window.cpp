@@ -1,12 +1,15 @@
 #include "main/ui/query_window.h"
 
-#include <algorithm>
+#include <new>
 
 #include "main/ui/menu_mng.h"
 
-namespace {
-std::vector<CDuQueryWindow*> g_open;
-}  // namespace
+void CDuQueryWindow::OnInitialUpdatePrimitive() {
+  comments_.clear();
+  items_.clear();
+  cursol_ = -1;
+  result_ = kUndecided;
+}
 
 void CDuQueryWindow::AddComment(const char* line) { comments_.emplace_back(line ? line : ""); }
 
@@ -25,26 +28,34 @@ bool CDuQueryWindow::Decide(int index) {
 CDuQueryWindow* g_pDuQueryWindow = nullptr;
 CDuGMTellWindow* g_pDuGMTellWindow = nullptr;
 
-const std::vector<CDuQueryWindow*>& OpenQueryWindows() { return g_open; }
-
+// The object is returned whether or not the window could be created now. A refused creation
+// runs no hook, so the object is emptied here: the last question's answer must not be read as
+// the answer to this one.
 CDuQueryWindow* CDuMenuMng::CreateQueryWindow() {
-  auto* w = new CDuQueryWindow;
-  g_open.push_back(w);
-  return w;
+  if (!g_pDuQueryWindow) g_pDuQueryWindow = new (std::nothrow) CDuQueryWindow;
+  if (!g_pDuQueryWindow) return nullptr;
+  if (!g_DuMenuMng.CreateDrawMenu(kDuQueryMenuId, 1, 0)) g_pDuQueryWindow->OnInitialUpdatePrimitive();
+  return g_pDuQueryWindow;
 }
 
-void CDuMenuMng::DestroyQueryWindow(CDuQueryWindow* window) {
-  if (!window) return;
-  auto it = std::find(g_open.begin(), g_open.end(), window);
-  if (it == g_open.end()) return;  // not one of ours (or already gone)
-  g_open.erase(it);
-  delete window;
+void CDuMenuMng::DestroyQueryWindow(CDuQueryWindow*) {
+  g_DuMenuMng.DestroyDrawMenu(g_DuMenuMng.GetMenuCtrlData(kDuQueryMenuId), 1);
 }
 
+// A refused creation gives the object up.
 CDuGMTellWindow* CDuMenuMng::CreateGMTellWindow() {
-  auto* w = new CDuGMTellWindow;
-  g_open.push_back(w);
-  return w;
+  if (!g_pDuGMTellWindow) g_pDuGMTellWindow = new (std::nothrow) CDuGMTellWindow;
+  if (!g_pDuGMTellWindow) return nullptr;
+  g_pDuGMTellWindow->ParamInit();
+  if (!g_DuMenuMng.CreateDrawMenu(kDuGMTellMenuId, 1, 0)) {
+    // An instance left from an earlier opening must not keep the object being deleted.
+    if (CDuMenuCtrlData* it = g_pDuGMTellWindow->m_pParentMCD) it->m_pMP = nullptr;
+    delete g_pDuGMTellWindow;
+    g_pDuGMTellWindow = nullptr;
+  }
+  return g_pDuGMTellWindow;
 }
 
-void CDuMenuMng::DestroyGMTellWindow(CDuGMTellWindow* window) { DestroyQueryWindow(window); }
+void CDuMenuMng::DestroyGMTellWindow(CDuGMTellWindow*) {
+  g_DuMenuMng.DestroyDrawMenu(g_DuMenuMng.GetMenuCtrlData(kDuGMTellMenuId), 1);
+}

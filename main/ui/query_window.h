@@ -1,7 +1,8 @@
 // The choice window ("menu    query   "): question lines, the choices with their answer numbers
-// and a cursor; the player decides or cancels. Minimal until the window framework is built: it
-// keeps its lines and the cursor and draws nothing; Decide and Cancel stand in for the
-// player's keys (the tests and the sample's drivers call them).
+// and a cursor; the player decides or cancels. One object of each kind is made on first use
+// and re-used; the window manager opens and closes it by its id, and each creation starts it
+// empty and undecided. It draws nothing yet; Decide and Cancel stand in for the player's keys
+// (the tests and the sample's drivers call them).
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@ class CDuQueryWindow : public CDuMenuPrimitive {
  public:
   static constexpr int kUndecided = 0;
   static constexpr int kCancelled = 255;
+
+  // Each creation of the window: no lines, no cursor, undecided.
+  void OnInitialUpdatePrimitive() override;
 
   // A question line.
   void AddComment(const char* line);
@@ -46,11 +50,15 @@ class CDuQueryWindow : public CDuMenuPrimitive {
 
 // The game master's question window ("menu    gmtell  "): a choice window whose question is
 // the tell's title and whose choices are its answers.
-class CDuGMTellWindow final : public CDuQueryWindow {};
+class CDuGMTellWindow final : public CDuQueryWindow {
+ public:
+  void ParamInit() { OnInitialUpdatePrimitive(); }
+};
 
 // The window objects of "menu    query   " and "menu    gmtell  " (null until made).
 extern CDuQueryWindow* g_pDuQueryWindow;
 extern CDuGMTellWindow* g_pDuGMTellWindow;
 
-// The open choice windows, oldest first (what the window manager's table would list).
-const std::vector<CDuQueryWindow*>& OpenQueryWindows();
+// The windows' menu ids.
+inline constexpr char kDuQueryMenuId[] = "menu    query   ";
+inline constexpr char kDuGMTellMenuId[] = "menu    gmtell  ";

@@ -3,7 +3,7 @@
 RoWndAuctionMain* g_pRoWndAuctionMain = nullptr;
 RoWndAuctionItem* g_pRoWndAuctionItem = nullptr;
 
-void RoWndAuctionMain::Open() { g_DuMenuMng.CreateDrawMenu(kAuctionMainMenuId, 0, 0); }
+void RoWndAuctionMain::Open() { g_DuMenuMng.CreateDrawMenu(kAuctionMainMenuId, 1, 0); }
 void RoWndAuctionMain::Close() { g_DuMenuMng.DestroyDrawMenu(kAuctionMainMenuId); }
 
 void RoWndAuctionItem::Open(char page, char) {

@@ -1,6 +1,7 @@
 // The auction house's windows (minimal until the auction windows are built): the main window
 // and the item list only know whether they are open. The main window is the menu
-// "menu    auc1    " of the window manager, so closing that menu closes it.
+// "menu    auc1    " of the window table, so it is open while the window manager shows it and
+// closing that menu closes it.
 #pragma once
 
 #include "main/ui/menu_mng.h"
@@ -13,16 +14,10 @@ class RoWndAuctionMain : public CDuMenuPrimitive {
   void Open();
   // Closes it (the window manager's close of its menu).
   void Close();
-  bool IsOpen() const { return m_open; }
-  void Reset() { m_open = false; }
-  void OnInitialUpdatePrimitive() override { m_open = true; }
-  void OnDestroyPrimitive() override { m_open = false; }
-
- private:
-  bool m_open = false;
+  bool IsOpen() const { return IsDrawWindow(); }
 };
 
-class RoWndAuctionItem {
+class RoWndAuctionItem : public CDuMenuPrimitive {
  public:
   // Opens the item list on page `page`; `mode` 0 lists the items on sale.
   void Open(char page, char mode);

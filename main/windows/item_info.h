@@ -1,6 +1,6 @@
 // The item description window that event scripts open beside their text. Minimal until the
 // item windows are built: the window records the item it shows and whether it follows its
-// parent window, and draws nothing. It lives in the menu manager under kItemInfoMenuId, so
+// parent window, and draws nothing. The window table names it under kItemInfoMenuId, so
 // closing it goes through CDuMenuMng::DestroyDrawMenu like any menu.
 #pragma once
 
@@ -10,11 +10,13 @@ inline constexpr char kItemInfoMenuId[] = "menu    iteminfo";
 
 class CDuItemInfo : public CDuMenuPrimitive {
  public:
-  // Opens the window (made and registered on first use) and returns it; the three values are
+  // Opens the window (made on first use) and returns it; the three values are
   // the opening mode of the window set (kept, not used until it is built).
   static CDuItemInfo* Open(int mode, int parent, int flags);
   // Shows `item` (the other two values choose the view; kept).
   void SetItemInfo(int item, int a, int b);
+  // Forgets the item, the mode and the following.
+  void Clear();
   // Follows the parent window's position from now on.
   void ChaseMessage() { m_chase = true; }
 

@@ -47,11 +47,8 @@ void RoInit() {
   if (!g_pDuDelivery || g_pDuDelivery == &g_delivery) g_pDuDelivery = renew(g_delivery);
   if (!g_pDuPost || g_pDuPost == &g_post) g_pDuPost = renew(g_post);
   g_pRoWndPartyList = renew(g_partyList);
-  g_auctionMain.Reset();
   g_pRoWndAuctionMain = &g_auctionMain;
-  g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, g_pRoWndAuctionMain);
-  g_auctionItem = RoWndAuctionItem{};
-  g_pRoWndAuctionItem = &g_auctionItem;
+  g_pRoWndAuctionItem = renew(g_auctionItem);
 }
 void RoCommonInit() {}
 void RoMyroom::SysMove() {}

@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fuzz::usedBlocks() != blocks) fuzz::fail("%d blocks left", fuzz::usedBlocks() - blocks);
     EventExecFlag = 0;
     gcPostCallsClear();
-    g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, nullptr);
+    g_DuMenuMng.DeleteMenuAll();
     for (VmAtelBuff*& b : ActerBuffPtr) {
       delete b;
       b = nullptr;

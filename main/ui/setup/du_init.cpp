@@ -25,11 +25,6 @@
 
 namespace {
 
-// TEMPORARY: until the window manager walks PrimitiveTBL, the windows the running program opens
-// by id are registered with it under these ids.
-constexpr char kMenuAccount[] = "menu    dbaccoun";
-constexpr char kMenuOk[] = "menu    ok      ";
-
 // What DuInit made, one slot per step of its list: DuEnd ends exactly these objects, whatever
 // their globals hold by then (a global pointed elsewhere meanwhile is only set null), so it
 // never deletes an object someone else made and never leaks one of its own.
@@ -136,7 +131,7 @@ void DuInit() {
   make<CDuSpoolMsg, g_pDuSpoolMsg>(11);
   make<CDuFullLog, g_pDuFullLog>(12);
   make<CDuItemData, g_pDuItemData>(13);
-  make<CDuItemInfo, g_pDuItemInfo>(14);
+  if (CDuItemInfo* info = make<CDuItemInfo, g_pDuItemInfo>(14)) info->Clear();
   make<CDuMenuWind, g_pDuMenuWind>(15);
   make<CDuPersona, g_pDuPersona>(16);
   make<CDuMoney, g_pDuMoney>(17);
@@ -174,12 +169,6 @@ void DuInit() {
   if (CEfOnePic* pic = make<CEfOnePic, g_pEfOnePic>(49)) pic->init(0);
   makeRozeva(50);
 
-  {  // TEMPORARY: the stand-in manager knows only the windows registered with it.
-    if (g_pDuDbAccount) g_DuMenuMng.RegisterPrimitive(kMenuAccount, g_pDuDbAccount);
-    if (g_pEfOkMenu) g_DuMenuMng.RegisterPrimitive(kMenuOk, g_pEfOkMenu);
-    if (g_pDuItemInfo) g_DuMenuMng.RegisterPrimitive(kItemInfoMenuId, g_pDuItemInfo);
-  }
-
   // The message window's start-up made the store; a start-up without it gets one here.
   if (!g_pMsgZurData) g_pMsgZurData = DuNewMsgZurData();
 
@@ -194,11 +183,6 @@ void DuInit() {
 }
 
 void DuEnd() {
-  {  // TEMPORARY: the stand-in manager's registrations go with their objects.
-    g_DuMenuMng.RegisterPrimitive(kMenuAccount, nullptr);
-    g_DuMenuMng.RegisterPrimitive(kMenuOk, nullptr);
-    g_DuMenuMng.RegisterPrimitive(kItemInfoMenuId, nullptr);
-  }
   for (int step = 0; step < kSteps; ++step) endStep(step);
   g_pMsgZurData = nullptr;
 }

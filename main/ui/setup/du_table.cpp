@@ -180,8 +180,7 @@ const PRIMITIVE_INFO PrimitiveTBL[kDuPrimitiveRows] = {
     {"menu    aucfood ", DuPrimitiveOf(&g_pRoWndAuctionMenuFood), 0x220000, 0x1, 1, 0x81, 0},
     {"menu    aucmeals", DuPrimitiveOf(&g_pRoWndAuctionMenuDish), 0x220000, 0x1, 1, 0x81, 0},
     {"menu    aucitem ", DuPrimitiveOf(&g_pRoWndAuctionMenuEtc), 0x220000, 0x1, 1, 0x81, 0},
-    // TEMPORARY: the auction's item list is not a window object yet (g_pRoWndAuctionItem).
-    {"menu    auclist ", {}, 0x30000, 0x1, 1, 0x10, 0},
+    {"menu    auclist ", DuPrimitiveOf(&g_pRoWndAuctionItem), 0x30000, 0x1, 1, 0x10, 0},
     {"menu    auchisto", DuPrimitiveOf(&g_pRoWndAuctionHistory), 0x30000, 0x1, 1, 0x10, 0},
     {"menu    auc3    ", DuPrimitiveOf(&g_pRoWndAuctionMarket), 0x200000, 0x1, 1, 0x81, 0},
     {"menu    auc4    ", DuPrimitiveOf(&g_pRoWndAuctionOwn), 0x200000, 0x1, 1, 0x81, 0},

@@ -7,7 +7,10 @@
 #include "main/render/print.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/text/text.h"
+#include "main/ui/db_account.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 
 namespace boottest {
 namespace {
@@ -74,6 +77,45 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
       EXPECT_TRUE(f.nt.sets.empty());
     }
     EXPECT_EQ(NtSys.m_login, k.cliMode == 1 ? 0 : 1);
+  }
+}
+
+// The start asks the window manager for the account window by its table's id and takes the
+// command line from its texts. Without its layout (an installation fault the manager reports)
+// the flow does not wait for a window that would never end.
+TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart) {
+  for (bool withLayout : {true, false}) {
+    SCOPED_TRACE(withLayout);
+    eetest::LogCapture log;
+    Flow f("account");
+    DuDbAccountSettings settings;
+    std::snprintf(settings.server, sizeof settings.server, "10.0.0.7");
+    DuSetDbAccountSettings(settings);
+    CDuDbAccount account;
+    g_pDuDbAccount = &account;
+    f.nt.answer = visits({21});
+    bool opened = false;
+    f.c.run([&] {
+      startBeforeFlow();
+      uitest::MenuFixture menus({{kDuDbAccountMenuId, DuPrimitiveOf(&g_pDuDbAccount), 0xE, 0xFF, 1, 0, 0, {}, withLayout}},
+                                0);
+      ChangeThreadPriority(TH_SELF, 2);
+      VmPowerThreadInit();
+      f.nt.onFrame = [&](int) { opened |= g_DuMenuMng.IsDrawWindow(kDuDbAccountMenuId) != 0; };
+      f.result = MainFlow();
+      f.returned = true;
+      VmPowerThreadEnd();
+      if (g_pNtSys) g_pNtSys->End();
+      kvUninitTimer();
+      kvSysMemUnInit();
+    });
+    g_pDuDbAccount = nullptr;
+    DuSetDbAccountSettings(DuDbAccountSettings{});
+    EXPECT_TRUE(f.returned);
+    EXPECT_EQ(opened, withLayout);
+    EXPECT_EQ(log.lines().find("no layout record for \"menu    dbaccwin\"") != std::string::npos, !withLayout)
+        << log.lines();
+    EXPECT_NE(std::string(sCommandLine).find("-ip 10.0.0.7"), std::string::npos) << sCommandLine;
   }
 }
 

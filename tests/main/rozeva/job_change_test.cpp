@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace {
 
-constexpr char kMenuRoot[] = "menu    ptw0    ";
 constexpr char kMenuKind[] = "menu    jobchang";
 constexpr char kMenuTarget[] = "menu    targetwi";
 constexpr char kMenuParty[] = "menu    partywin";
@@ -51,6 +52,10 @@ struct JobWindow : CDuPersonaJob {
     CDuPersonaJob::SetJobChange(on);
   }
 };
+
+// The globals the test's window table names for the recording windows.
+RecordingWindow* g_target = nullptr;
+RecordingWindow* g_party = nullptr;
 
 // The network steps the scene runs: the machine's own, in the state in which it hands the
 // frame loop to the scene (only its clock, thread hook, UDP pump and the reduced zone step,
@@ -87,6 +92,8 @@ struct Scene {
   RecordingWindow target, party;
   std::vector<int> phases;
   std::string log;  // the lines the scene printed
+  // The scene's windows in the job-change phase; the root's id has no row, as in the game.
+  std::optional<uitest::MenuFixture> menus;
   QeDiagHooks savedDiag = QeGetDiagHooks();
   u8 savedMsglog = enable_msglog_print;
 
@@ -123,9 +130,14 @@ struct Scene {
     host.m_flags &= ~kMhRozevaUsable;
     g_pMhRozeva = &host;
     g_pDuPersonaJob = &jobWindow;
-    g_DuMenuMng.RegisterPrimitive(kMenuTarget, &target);
-    g_DuMenuMng.RegisterPrimitive(kMenuParty, &party);
-    g_DuMenuMng.RegisterPrimitive(kMenuJobLevel, &jobWindow);
+    g_target = &target;
+    g_party = &party;
+    menus.emplace(std::vector<uitest::MenuRow>{
+                      {kMenuKind, DuPrimitiveOf(&g_pWoJobChangeKind), 0x21002, 0x40, 1, 0x4, 2, {}, true},
+                      {kMenuTarget, DuPrimitiveOf(&g_target), 0x2401, 0x40, 1, 0x2, 0, {}, true},
+                      {kMenuParty, DuPrimitiveOf(&g_party), 0x83, 0x40, 2, 0x0, 0, {}, true},
+                      {kMenuJobLevel, DuPrimitiveOf(&g_pDuPersonaJob), 0x10001, 0x41, 1, 0x0, 0, {}, true}},
+                  uitest::kPhaseJobChangeIn);
     g_DuMenuMng.m_StopCreate = 0;
     gcMyroomRozevaSet(nullptr);
     g_script = nullptr;
@@ -142,8 +154,9 @@ struct Scene {
   }
   ~Scene() {
     WoJobChangeSetHooks({});
-    for (const char* id : {kMenuTarget, kMenuParty, kMenuJobLevel}) g_DuMenuMng.RegisterPrimitive(id, nullptr);
     WoJobChangeDelete();
+    menus.reset();
+    g_target = g_party = nullptr;
     DuEnd();
     QeLoadResourceTask::SetFileAccess({});
     QeLoadResourceTask::SysInit();
@@ -198,7 +211,7 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
           for (QeLoadResourceTask* t = QeLoadResourceTask::head; t; t = t->next)
             fadeRequested |= t->dvd_pos == 33173;
         // Frames of the scene's own loop after the answer: the root window is still open.
-        if (WoJobChangeState() == kJobChangeConfirmed && g_DuMenuMng.IsOpen(kMenuRoot)) {
+        if (WoJobChangeState() == kJobChangeConfirmed && WoJobChangeRootOpen()) {
           ++confirmedFrames;
           if (s.host.m_flags & kMhRozevaJobSelected) ++flaggedFrames;
         }
@@ -230,9 +243,9 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
       EXPECT_EQ(g_DuMenuMng.m_StopCreate, 1);
       // The way out: the job-chosen flag is down again, the windows closed, the phases told.
       EXPECT_EQ(s.host.m_flags & kMhRozevaJobSelected, 0u);
-      EXPECT_FALSE(g_DuMenuMng.IsOpen(kMenuRoot));
-      EXPECT_FALSE(g_DuMenuMng.IsOpen(kMenuParty));
-      EXPECT_FALSE(g_DuMenuMng.IsOpen(kMenuJobLevel));
+      EXPECT_FALSE(WoJobChangeRootOpen());
+      EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kMenuParty));
+      EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kMenuJobLevel));
       EXPECT_EQ(s.party.closed, 1);
       EXPECT_EQ(s.phases, (std::vector<int>{208, 224}));
     });
@@ -312,7 +325,7 @@ TEST(JobChangeScene, QuestionNamesTheMainJobAndIsNoFormat) {
     ASSERT_TRUE(g_pRoWndYesno->IsOpen());
     EXPECT_STREQ(g_pRoWndYesno->Text(), "Become Thief? %n%s %d 100%");
     g_pRoWndYesno->Close(0);
-    g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+    WoJobChangeCloseRoot();
     StringPageDestroyAll();
   });
 }
@@ -343,9 +356,10 @@ TEST(JobChangeChoice, ButtonsFollowTheHeldJobsAndTheSupportRight) {
       g_DuMenuMng.DestroyDrawMenu(kMenuKind);
       g_pWoJobChangeRoot->SetJob(c.marker);
       g_DuMenuMng.CreateDrawMenu(kMenuKind, 1, 0);
-      const CDuMenuCtrlData* ctrl = g_pWoJobChangeKind->m_pParentMCD;
-      EXPECT_EQ(ctrl->m_ButtonStatus[1] == TK_MENUCTRL_ENABLE, c.mainUsable) << c.what;
-      EXPECT_EQ(ctrl->m_ButtonStatus[2] == TK_MENUCTRL_ENABLE, c.supportUsable) << c.what;
+      CDuMenuCtrlData* ctrl = g_pWoJobChangeKind->m_pParentMCD;
+      ASSERT_NE(ctrl, nullptr) << c.what;
+      EXPECT_EQ(ctrl->GetButtonStatus(1) == DU_MENUCTRL_ENABLE, c.mainUsable) << c.what;
+      EXPECT_EQ(ctrl->GetButtonStatus(2) == DU_MENUCTRL_ENABLE, c.supportUsable) << c.what;
     });
   }
 }
@@ -377,7 +391,7 @@ void startWithAvatar(Scene& s, const GP_MYROOM_ROZEVA& r) {
 }
 
 void endWithAvatar(Scene& s) {
-  g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+  WoJobChangeCloseRoot();
   s.host.SetVisible(0, 0, 0, 0);
   MhOverlaySetReader(nullptr);
 }
@@ -470,7 +484,7 @@ TEST(JobChangeRoot, MarkerWalksAndReleasesTheLock) {
 
     // OK opens the choice for the marker's job.
     root->OnKeyDown(5, 0);
-    EXPECT_TRUE(g_DuMenuMng.IsOpen(kMenuKind));
+    EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kMenuKind));
     g_DuMenuMng.DestroyDrawMenu(kMenuKind);
 
     lock();
@@ -502,18 +516,20 @@ TEST(JobChangeRoot, OpeningAndClosingDriveTheOtherWindows) {
     EXPECT_EQ(s.jobWindow.m_mjob, 4);
     EXPECT_EQ(s.jobWindow.m_sjob, 6);
     EXPECT_EQ(s.jobWindow.m_jobChange, 1);
-    EXPECT_TRUE(g_DuMenuMng.IsOpen(kMenuJobLevel));
-    EXPECT_EQ(s.jobWindow.m_pParentMCD->m_Active, 0);
+    EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kMenuJobLevel));
+    // The job window was asked to become current without the carry flag.
+    EXPECT_NE(s.jobWindow.m_pParentMCD->m_ActiveRequestNo, 0);
+    EXPECT_EQ(s.jobWindow.m_pParentMCD->m_isCarrigeActive, 0);
     // The avatar host was given the room's looks.
     EXPECT_EQ(s.host.m_sizeNdx, 1);
     EXPECT_EQ(s.host.m_hairNdx, 1);
     EXPECT_EQ(s.host.m_camNdx, 3);
 
-    g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+    WoJobChangeCloseRoot();
     EXPECT_EQ(g_pRoWndPartyList->m_manual, 0);
     EXPECT_EQ(g_pDuTarget->m_manual, 0);
-    EXPECT_FALSE(g_DuMenuMng.IsOpen(kMenuParty));
-    EXPECT_FALSE(g_DuMenuMng.IsOpen(kMenuJobLevel));
+    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kMenuParty));
+    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kMenuJobLevel));
   });
 }
 
@@ -531,7 +547,7 @@ TEST(JobChangeRoot, MissingRoomDataGivesDefaultLooks) {
       EXPECT_NE(s.log.find(withRoom ? "raceNdx    = 8" : "raceNdx    = -1"), std::string::npos) << s.log;
       EXPECT_EQ(s.host.m_sizeNdx, 1);
       EXPECT_EQ(s.host.m_hairNdx, 0);
-      g_DuMenuMng.DestroyDrawMenu(kMenuRoot);
+      WoJobChangeCloseRoot();
     });
   }
 }

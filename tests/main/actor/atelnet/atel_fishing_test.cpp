@@ -15,8 +15,10 @@
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/query_window.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 
 namespace atel_fishing_test {
 
@@ -154,12 +156,16 @@ TEST(Fishing, AStopKeyBeforeTheFirst180FramesOnlyAsksAndTheRequestFollows) {
       {"confirm under a window", kKeyOkButton, true, false},
   };
   restest::run([&] {
+    // The choice window's row of the window table.
+    uitest::MenuFixture menus{{{kDuQueryMenuId, DuPrimitiveOf(&g_pDuQueryWindow), 0x11012, 0x5, 1, 0xC, 0, {}, true}}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Fishing f;
       f.own->FishingStart(1000);
       FishReqCancelFlag = 0;
       CDuQueryWindow* w = c.window ? CDuMenuMng::CreateQueryWindow() : nullptr;
+      g_DuMenuMng.OnCalc();  // the window manager's pass makes the new window current
+      ASSERT_EQ(g_DuMenuMng.HaveActiveWindow(), c.window ? 1 : 0);
       f.frames(9);
       EXPECT_EQ(f.press(c.button), kNone);
       EXPECT_EQ(FishReqCancelFlag, c.stops ? 1 : 0);

@@ -14,6 +14,7 @@
 #include "main/ui/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_gmtell_test {
@@ -31,6 +32,8 @@ std::ostream& operator<<(std::ostream& os, const Told& t) {
 
 // The own character "Ayla", string page 9's answers, no event, no tells.
 struct GmWorld : OwnWorld {
+  // The window table's row of the tell window, which may be created in any situation.
+  uitest::MenuFixture menus{{{kDuGMTellMenuId, DuPrimitiveOf(&g_pDuGMTellWindow), 0x11012, 0xFF, 3, 0, 0, {}, true}}};
   GmWorld() {
     std::strcpy(own->name, "Ayla");
     std::vector<u8> page;
@@ -131,6 +134,7 @@ TEST(GmTell, TheWindowShowsTheQuestionAndTheChoiceIsToldBack) {
       w.receive("GM_Kai", c.text);
       GmTellTask();
       ASSERT_NE(GmQW, nullptr);
+      EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
       EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{c.title});
       EXPECT_EQ(shownItems(), c.items);
       GmTellTask();
@@ -155,7 +159,7 @@ TEST(GmTell, TellsWithoutATitleOrAnswersAreDroppedSilently) {
       GmTellTask();
       EXPECT_EQ(GmQW, nullptr);
       EXPECT_EQ(w.waiting(), 0);
-      EXPECT_TRUE(OpenQueryWindows().empty());
+      EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
       EXPECT_TRUE(w.told().empty());
     }
   });
@@ -212,7 +216,7 @@ TEST(GmTell, DuringAnEventEachWaitingTellIsAnsweredBusyOnceWithItsOwnTitle) {
       EXPECT_EQ(w.told(), std::vector<Told>{c.last});
       EXPECT_EQ(w.waiting(), 0);
       EXPECT_EQ(GmQW, nullptr);
-      EXPECT_TRUE(OpenQueryWindows().empty());
+      EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
       GmTellTask();
       EXPECT_TRUE(w.told().empty()) << "answered once";
       w.receive("GM_C", "Late yes");
@@ -251,7 +255,7 @@ TEST(GmTell, TheZoneLogInForgetsTheTellsAndClosesTheWindow) {
     GmTellInit();
     EXPECT_EQ(GmQW, nullptr);
     EXPECT_EQ(w.waiting(), 0);
-    EXPECT_TRUE(OpenQueryWindows().empty());
+    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
     GmTellTask();
     EXPECT_TRUE(w.told().empty());
   });

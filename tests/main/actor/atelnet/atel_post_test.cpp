@@ -19,6 +19,7 @@
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_post_test {
@@ -28,6 +29,8 @@ using owntest::Rec;
 // The window set, the message store and the texts the answers print: page 9 entries 45, 54,
 // 55 and 62 and page 7 entry 110.
 struct PostWorld {
+  // The auction main window's row of the window table.
+  uitest::MenuFixture menus{{{kAuctionMainMenuId, DuPrimitiveOf(&g_pRoWndAuctionMain), 0x220000, 0x1, 1, 0x81, 0, {}, true}}};
   PostWorld() {
     RoInit();
     loadPage(9, "45: busy\n54: lot in\n55: lot refused\n62: auction refused\n");
@@ -37,7 +40,6 @@ struct PostWorld {
     gcPostCallsClear();
   }
   ~PostWorld() {
-    g_DuMenuMng.RegisterPrimitive(kAuctionMainMenuId, nullptr);
     g_pMsgZurData = saved;
     StringPageDestroy(9);
     StringPageDestroy(7);
@@ -185,7 +187,7 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
       SCOPED_TRACE(::testing::Message() << "command " << int(c.command) << " result " << int(c.result));
       RoInit();
       if (c.mainBefore) g_pRoWndAuctionMain->Open();
-      ASSERT_EQ(g_DuMenuMng.IsOpen(kAucMenuId), c.mainBefore);
+      ASSERT_EQ(g_DuMenuMng.IsDrawWindow(kAucMenuId), c.mainBefore);
       Rec r(60);
       r.game()->SetID(GP_SERV_COMMAND_AUC);
       r.u8at(auc_rec::kCommand, c.command).u8at(auc_rec::kResult, static_cast<u8>(c.result));

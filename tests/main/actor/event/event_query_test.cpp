@@ -11,7 +11,9 @@
 #include "main/actor/event/event_state.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/query_window.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "main/ui/query_window.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
@@ -80,6 +82,9 @@ TEST(EventQuery, TheChoiceWindowShowsTheQuestionAndTheChoicesNotHidden) {
       {"default hidden: no cursor", 1, 2, {"one", "three"}, {1, 3}, -1, 0, 0},
       {"none hidden", 0, 0, {"one", "two", "three"}, {1, 2, 3}, 0, 1, 1},
   };
+  restest::run([&] {
+  // The choice window's row of the window table.
+  uitest::MenuFixture menus{{{kDuQueryMenuId, DuPrimitiveOf(&g_pDuQueryWindow), 0x11012, 0x5, 1, 0xC, 0, {}, true}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QueryWorld q("QUERY #0, #" + std::to_string(c.def) + ", #" + std::to_string(c.mask) +
@@ -88,6 +93,7 @@ TEST(EventQuery, TheChoiceWindowShowsTheQuestionAndTheChoicesNotHidden) {
     q.step();
     ASSERT_EQ(TalkZurFlag, 1);
     ASSERT_NE(TalkpQW, nullptr);
+    EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId));
     EXPECT_EQ(TalkpQW->Comments(), (std::vector<std::string>{"Where to?", "\x82\xA0"}));
     std::vector<std::string> lines;
     std::vector<int> numbers;
@@ -105,11 +111,12 @@ TEST(EventQuery, TheChoiceWindowShowsTheQuestionAndTheChoicesNotHidden) {
     EXPECT_EQ(Work_Zone[0], c.stored);
     EXPECT_EQ(TalkZurFlag, 0);
     EXPECT_EQ(TalkpQW, nullptr);
-    EXPECT_TRUE(OpenQueryWindows().empty()) << "the window is destroyed";
+    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId)) << "the window is destroyed";
     EXPECT_EQ(QueryEndFlag | QueryReqFlag, 0);
     q.step();
     EXPECT_EQ(q.e->Work_Local[0], 1) << "the script goes on";
   }
+  });
 }
 
 TEST(EventQuery, ACancelledQuestionEndsTheEventUnderTheFirstWaitOnly) {

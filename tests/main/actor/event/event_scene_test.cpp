@@ -21,6 +21,8 @@
 #include "main/windows/map_main.h"
 #include "main/zone/date_time.h"
 #include "tests/main/actor/event/event_fixture.h"
+#include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tests/main/actor/event/event_ground_fixture.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
@@ -629,16 +631,20 @@ TEST(EventScene, AreaMapOpensOncePerZoneAndClosesWithItsFlag) {
 }
 
 TEST(EventScene, ItemInfoOpensForAnItemAndClosesForZero) {
-  Scene s;
-  s.startOne(Code().byte(147).w(imm(2)).byte(88).byte(147).w(imm(0)), {4096});
-  s.frame();
-  ASSERT_NE(g_pDuItemInfo, nullptr);
-  EXPECT_TRUE(g_DuMenuMng.IsOpen(kItemInfoMenuId));
-  EXPECT_EQ(g_pDuItemInfo->Item(), 4096);
-  EXPECT_TRUE(g_pDuItemInfo->Chasing());
-  s.frame();
-  EXPECT_EQ(s.done(), 1);
-  EXPECT_FALSE(g_DuMenuMng.IsOpen(kItemInfoMenuId));
+  restest::run([] {
+    // The item description window's row of the window table.
+    uitest::MenuFixture menus{{{kItemInfoMenuId, DuPrimitiveOf(&g_pDuItemInfo), 0x400003, 0x5, 1, 0x8, 0, {}, true}}};
+    Scene s;
+    s.startOne(Code().byte(147).w(imm(2)).byte(88).byte(147).w(imm(0)), {4096});
+    s.frame();
+    ASSERT_NE(g_pDuItemInfo, nullptr);
+    EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
+    EXPECT_EQ(g_pDuItemInfo->Item(), 4096);
+    EXPECT_TRUE(g_pDuItemInfo->Chasing());
+    s.frame();
+    EXPECT_EQ(s.done(), 1);
+    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,172 @@
+// One open window: its layout record, its window object (the primitive) and the elements drawn
+// from the layout (frame, buttons, cursor); the window state and its close timers, the button
+// states, the cursor and how window key codes move it over the layout's jump targets, OK and
+// cancel with their sounds, the help and title texts of the cursor button and the remembered
+// cursor. Only the window manager creates and deletes instances.
+#pragma once
+
+#include "console/ee/types.h"
+#include "main/ui/du_draw_ctrl.h"
+#include "main/ui/du_menu_data.h"
+#include "main/ui/du_object.h"
+
+class CDuMenuPrimitive;
+class ObScrollBar;
+
+struct tagPOINT {
+  s32 x = 0;
+  s32 y = 0;
+};
+
+// Whether the mouse pointer is the input in use (the mouse object's chase time is over and it
+// is drawn). There is no mouse object yet: never.
+bool DuMousePointerInUse();
+// Asks the mouse to jump to an open window. There is no mouse object yet: nothing.
+void DuMouseRequestJumpWindow(class CDuMenuCtrlData* pMCD);
+
+// The system sounds an instance plays for cursor moves, OK, cancel and refused OK (the sound
+// module's QeSePlayCursor, QeSePlayClick, QeSePlayCancel, QeSePlayBeep unless replaced).
+struct DuMenuSounds {
+  int (*cursor)() = nullptr;
+  int (*click)() = nullptr;
+  int (*cancel)() = nullptr;
+  int (*beep)() = nullptr;
+};
+void DuSetMenuSounds(const DuMenuSounds& sounds);
+const DuMenuSounds& DuGetMenuSounds();
+
+class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
+ public:
+  using CloseFunc = void (*)(short cursor, void* param);
+
+  CDuMenuCtrlData() = default;
+  ~CDuMenuCtrlData();
+  CDuMenuCtrlData(const CDuMenuCtrlData&) = delete;
+  CDuMenuCtrlData& operator=(const CDuMenuCtrlData&) = delete;
+
+  // Attaches a layout and builds its elements (a failed allocation ends the build there).
+  void SetResourceData(CDuMenuData* md);
+  void RemoveResourceData();
+  // Gives back this window's target locks and clears the destruction marks.
+  void Reinit();
+  void AddPrimitive(CDuMenuPrimitive* p);
+  void RemovePrimitive();
+  void DestroyPrimitive();
+  void OnTargetLost();
+  void DummyTitleButton();
+
+  // The window timers of one frame (close wait, close animation, pressed-button effect) and
+  // the buttons' press timers.
+  void OnCalc();
+  // Handles one window key code; the chosen button's command text, or null.
+  const char* OnKeyDown(short code);
+
+  void SetCursol(short n, char moveMouse);
+  void SetCursolNoSelect(short n);
+  void RepositionCursol(short n);
+  void SaveCursolInfo();
+  void LoadCursolInfo();
+
+  void SetButtonStatus(ENUM_MENUCTRL_ID id, int n);
+  ENUM_MENUCTRL_ID GetButtonStatus(int n);
+  CDuDrawCtrlButton* GetDrawCtrlButton(short n);
+  CDuDrawCtrlFrame* GetDrawCtrlFrame();
+  CDuDrawCtrlCursol* GetDrawCtrlCursol();
+  void DisableDrawButton(short n, char keepHelp);
+  void EnableDrawButton(short n);
+  void DisableDrawButtonALL();
+  void EnableDrawButtonALL();
+  void EnableButtonALL();
+  void SetButtonHelpString(short n, const char* text);
+  void SetButtonTitleString(short n, const char* text);
+  void SetFrameHelpString(const char* text);
+  void SetFrameTitleString(const char* text);
+  void SetButtonShape(short n, CShape* shape);
+  // The scroll bar belongs to the menus' drawing, which this layer cannot reach yet: nothing.
+  void CreateScrollBar(short itemMax, short item);
+
+  char IsOnWindow(const tagPOINT& p) const;
+  short IsOnButton(const tagPOINT& p, char* enabled);
+
+  void SetButtonHelp();
+  void InitialSetMessage();
+  void DestroySetMessage();
+  void OnActive(unsigned char active);
+  void ReqWindowClose(char flag);
+  void CloseCallback();
+  char IsShow();
+
+  CDuMenuData* m_pMD = nullptr;
+  CDuDrawCtrlButton* m_pCurDCB = nullptr;
+  CDuMenuPrimitive* m_pMP = nullptr;
+  ENUM_MENUCTRL_ID m_MenuCtrlID = DU_MENUCTRL_NORMAL;
+  CDuObList m_DrawShapes;
+  u8 m_MenuExclusion = 0xFF;
+  u32 m_MenuProperty = 0xFFFF;
+  u16 m_MenuExecluseArea = 0;
+  DURECT m_ZurRect;
+  DURECT m_OrgZurRect;
+  s16 m_StartCursolNum = -1;
+  s16 m_CursolNum = -1;
+  s16 m_CursolOption = 0;
+  s16 m_DelayTime = 0;
+  s16 m_LocX = 0;
+  s16 m_LocY = 0;
+  s16 m_InputDelay = 0;
+  s16 m_ButtonSuu = 0;
+  s16 m_OnKey_AtDisableMove = 0;
+  s8 m_MenuCtrlStatus = 1;
+  s8 m_IsWaiting = 0;
+  s16 m_ActiveButtonNeckTime = 0;
+  s8 m_Priority = 0;
+  s8 m_EnableCursolMove = 1;
+  s8 m_EnableCursolDraw = 1;
+  s8 m_EnableButtonDrawSelect = 1;
+  s16 m_CloseWindowNeckTime = 0;
+  s16 m_CloseWaitNeckTime = 0;
+  s8 m_EnableFrameAnim = 1;
+  s8 m_EnableWindowDraw = 1;
+  s8 m_EnablePrimitiveDraw = 1;
+  s8 m_IsBlink = 0;
+  s8 m_IsMostClearTitle = 0;
+  s8 m_IsMostClearHelp = 0;
+  s8 m_ReqestDestroy = 0;
+  s8 m_TargetLockIncCnt = 0;
+  s8 m_WishDelete = 0;
+  u8 m_ActiveRequestNo = 0;
+  s8 m_IsLockCurMCD = 0;
+  s8 m_IsPopUp = 1;
+  s8 m_isdrawScrollBar = 1;
+  s8 m_IsExecluseAuto = 0;
+  s8 m_IsRepositionMCD = 0;
+  s8 m_HaveMouseCtrl = 1;
+  CloseFunc m_func = nullptr;
+  void* m_closeCallbackParam = nullptr;
+  s8 m_EnableSeCancel = 1;
+  s8 m_EnableSeCursol = 1;
+  s8 m_EnableSeOk = 1;
+  ObScrollBar* m_pObScrollBar = nullptr;  // stays null until the menus' drawing is reachable
+  s16 m_reqX = 0;
+  s16 m_reqY = 0;
+  s16 m_reqW = 0;
+  s16 m_reqH = 0;
+  s32 m_lastResizeNeck = -999;
+  s8 m_isCarrigeActive = 0;
+  s8 m_isZoom = 0;
+  s8 m_AutoCursorWidth = 0;
+  s8 m_isSizWindow = 0;
+  DURECT m_sizZurRect;
+  s32 m_sizL = 0;
+  s32 m_sizT = 0;
+  s32 m_sizW = 0;
+  s32 m_sizH = 0;
+  s32 m_sizORGH = 0;
+  s32 m_sizDrawY = 0;
+  DURECT m_areaRect;
+  s8 m_isNoframe = 0;
+
+ private:
+  CDuDrawCtrlButton* cursolButton() { return GetDrawCtrlButton(m_CursolNum); }
+  void moveCursol(short n, bool pointerEffects, char moveMouse);
+  void deleteElements();
+};

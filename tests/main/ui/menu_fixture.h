@@ -1,0 +1,139 @@
+// Windows that exist for tests: the window manager gets a table of the test's own rows (each
+// naming one of the test's globals, or none) and a layout record per row built with the
+// datapack writer, and answers the application phase, the zone connection, the event state
+// and the frame count that the test sets, and a field input control when there is none. The records are read into the manager's store, so
+// the body must run on the console's heaps (restest::run, uitest::onElementHeap).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/ui/input_ctrl.h"
+#include "main/ui/menu_mng.h"
+#include "tools/datapack/menu_layout.h"
+
+namespace uitest {
+
+inline constexpr int kPhaseLobby = 64;
+inline constexpr int kPhaseZoneIn = 96;
+inline constexpr int kPhaseJobChangeIn = 208;
+
+struct MenuRow {
+  std::string id;  // 16 characters
+  DuPrimitiveRef window;
+  u32 property = 0;
+  u8 exclusion = 0x01;
+  s8 priority = 1;
+  u16 area = 0;
+  int buttons = 0;  // buttons of a generated layout: one column, down and up to the neighbours
+  std::optional<datapack::MenuLayout> layout;  // replaces the generated one
+  bool withLayout = true;                      // false: the id has no layout record
+};
+
+// A generated layout: a 100 x 100 frame at (10, 20) and `buttons` buttons of 64 x 16 below
+// each other, button i with the command "cmd<i>"; the ends of the column jump to themselves.
+inline datapack::MenuLayout columnLayout(const std::string& id, int buttons) {
+  datapack::MenuLayout l;
+  l.id = id;
+  l.frame.x = 10;
+  l.frame.y = 20;
+  l.frame.w = 100;
+  l.frame.h = 100;
+  for (int i = 1; i <= buttons; ++i) {
+    datapack::MenuButton b;
+    b.y = static_cast<std::int16_t>(16 * (i - 1));
+    b.w = 64;
+    b.h = 16;
+    b.jpUp = static_cast<std::uint8_t>(i > 1 ? i - 1 : i);
+    b.jpDown = static_cast<std::uint8_t>(i < buttons ? i + 1 : i);
+    b.jpLeft = b.jpRight = static_cast<std::uint8_t>(i);
+    b.command = "cmd" + std::to_string(i);
+    l.buttons.push_back(b);
+  }
+  return l;
+}
+
+class MenuFixture {
+ public:
+  explicit MenuFixture(std::vector<MenuRow> rows, int phase = kPhaseZoneIn) : phase(phase) {
+    savedTable_ = g_DuMenuMng.m_pPrimitiveTBL;
+    // In a zone windows need the field input control; a test without one gets the fixture's.
+    savedInput_ = g_pDuInputCtrl;
+    if (!g_pDuInputCtrl) g_pDuInputCtrl = &input_;
+    savedHooks_ = DuMenuMngGetHooks();
+    current() = this;
+    DuMenuMngHooks h;
+    h.app_phase = [] { return current()->phase; };
+    h.zone_connected = [] { return current()->zone; };
+    h.is_event = [] { return current()->event; };
+    h.frame_neck = [] { return current()->neck; };
+    DuMenuMngSetHooks(h);
+    g_DuMenuMng.DeleteMenuAll();
+    for (const MenuRow& r : rows) {
+      PRIMITIVE_INFO row{};
+      std::memcpy(row.ID, r.id.data(), r.id.size() < 16 ? r.id.size() : 16);
+      row.ppMP = r.window;
+      row.Property = r.property;
+      row.Exclusion = r.exclusion;
+      row.Priority = r.priority;
+      row.MenuExecluseArea = r.area;
+      table_.push_back(row);
+      if (r.withLayout) addLayout(r.layout ? *r.layout : columnLayout(r.id, r.buttons));
+    }
+    table_.push_back(PRIMITIVE_INFO{});
+    g_DuMenuMng.m_pPrimitiveTBL = table_.data();
+    g_DuMenuMng.Init();
+    g_DuMenuMng.m_ActiveRequestNo = 1;
+    g_DuMenuMng.m_lastPhase = phase;
+  }
+  ~MenuFixture() {
+    g_DuMenuMng.DeleteMenuAll();
+    g_DuMenuMng.m_pPrimitiveTBL = savedTable_;
+    g_DuMenuMng.m_pCurMCD = nullptr;
+    DuMenuMngSetHooks(savedHooks_);
+    if (g_pDuInputCtrl == &input_) g_pDuInputCtrl = savedInput_;
+    current() = nullptr;
+  }
+  MenuFixture(const MenuFixture&) = delete;
+  MenuFixture& operator=(const MenuFixture&) = delete;
+
+  // Reads one more layout record into the manager's store.
+  void addLayout(const datapack::MenuLayout& l) {
+    std::string error;
+    std::vector<std::uint8_t>& bytes = records_.emplace_back();
+    ASSERT_TRUE(datapack::writeMenuLayout(l, &bytes, &error)) << error;
+    unsigned char* pos = bytes.data();
+    ASSERT_EQ(g_DuMenuMng.m_Records.AddResourceMenu(&pos, bytes.data() + bytes.size(), kDuLangJapanese), 1);
+  }
+
+  // One frame of both passes.
+  void frame() {
+    g_DuMenuMng.OnCalc();
+    g_DuMenuMng.OnDraw();
+  }
+
+  int phase;
+  bool zone = true;
+  bool event = false;
+  int neck = 1;
+
+  static MenuFixture*& current() {
+    static MenuFixture* f = nullptr;
+    return f;
+  }
+
+ private:
+  std::vector<PRIMITIVE_INFO> table_;
+  std::deque<std::vector<std::uint8_t>> records_;  // the layouts point into these bytes
+  const PRIMITIVE_INFO* savedTable_ = nullptr;
+  DuMenuMngHooks savedHooks_;
+  CDuInputCtrl input_;
+  CDuInputCtrl* savedInput_ = nullptr;
+};
+
+}  // namespace uitest
