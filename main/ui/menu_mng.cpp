@@ -77,12 +77,6 @@ bool sameId(const char* a, const char* b) { return std::strncmp(a, b, kDuIdLen) 
 
 bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_CLOSE; }
 
-// The ids whose missing layout was already reported while the records loaded now last.
-std::vector<std::string>& reportedLayouts() {
-  static std::vector<std::string> ids;
-  return ids;
-}
-
 }  // namespace
 
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks) { g_hooks = hooks; }
@@ -231,7 +225,7 @@ void CDuMenuMng::MenuPrimitiveLink(CDuMenuCtrlData* pMCD, const char* id16) {
 }
 
 void CDuMenuMng::logMissingLayout(const char* id16) {
-  std::vector<std::string>& ids = reportedLayouts();
+  std::vector<std::string>& ids = m_reportedLayouts;
   const std::string id(id16, kDuIdLen);
   for (const std::string& s : ids)
     if (s == id) return;
@@ -423,7 +417,7 @@ void CDuMenuMng::DeleteMenuAll() {
   }
   m_DrawDatas.RemoveAll();
   m_Records.DeleteAll();
-  reportedLayouts().clear();  // the next records get their own reports
+  m_reportedLayouts.clear();  // the next records get their own reports
   delete g_pDuQueryWindow;
   g_pDuQueryWindow = nullptr;
   delete g_pDuGMTellWindow;

@@ -7,6 +7,9 @@
 // deletes instances once their close has finished.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "console/ee/types.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_menu_data.h"
@@ -126,6 +129,9 @@ class CDuMenuMng {
   const PRIMITIVE_INFO* m_pPrimitiveTBL = nullptr;
 
  private:
+  // The ids whose missing layout was already reported while the records loaded now last.
+  std::vector<std::string> m_reportedLayouts;
+
   const PRIMITIVE_INFO* findRow(const char* id16) const;
   void MenuPrimitiveLink(CDuMenuCtrlData* pMCD, const char* id16);
   bool inDrawList(CDuMenuCtrlData* pMCD) const;
