@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -38,6 +39,7 @@
 #include "main/windows/post.h"
 #include "main/windows/windows.h"
 #include "tests/main/ui/heap_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/resource_image.h"
 
@@ -66,16 +68,13 @@ void onHeap(const std::function<void()>& body) {
   ee::setLogSink({});
 }
 
-// The shutdown's order: the framework's end, then the manager's final deletion. The stand-in
-// manager's DeleteMenuAll does not delete the query windows yet; what it leaves is freed here
-// (a manager that deleted them has set their globals null).
+// The shutdown's order: the framework's end, then the manager's final deletion, which deletes
+// the query windows and sets their globals null.
 void shutDown() {
   DuEnd();
   g_DuMenuMng.DeleteMenuAll();
-  delete g_pDuQueryWindow;
-  g_pDuQueryWindow = nullptr;
-  delete g_pDuGMTellWindow;
-  g_pDuGMTellWindow = nullptr;
+  EXPECT_EQ(g_pDuQueryWindow, nullptr);
+  EXPECT_EQ(g_pDuGMTellWindow, nullptr);
 }
 
 // ---- The table ----------------------------------------------------------------------------
@@ -402,6 +401,75 @@ TEST(DuSetup, TheTablesComeFromTheLastResourceOfTheirTypeTurnedBackOnce) {
       g_pObDataAbility = nullptr;
       g_ObDataMagicNum = g_ObDataAbilityNum = 0;
     }
+  });
+}
+
+// The manager over the whole table: each object the start-up made is linked both ways when its
+// window is created by id; two ids that share one object are windows of their own; a window
+// without an object (race1, a title-screen row) is created and shown without hooks.
+TEST(DuSetup, TheManagerLinksTheStartUpsObjectsThroughTheirRows) {
+  onHeap([] {
+    DuInit();
+    const DuMenuMngHooks saved = DuMenuMngGetHooks();
+    static int phase = uitest::kPhaseZoneIn;
+    DuMenuMngHooks h;
+    h.app_phase = [] { return phase; };
+    h.zone_connected = [] { return true; };
+    h.is_event = [] { return false; };
+    h.frame_neck = [] { return 1; };
+    DuMenuMngSetHooks(h);
+    std::deque<std::vector<std::uint8_t>> bytes;  // the layouts point into these
+    auto addLayout = [&](const char* id) {
+      std::string error;
+      std::vector<std::uint8_t>& b = bytes.emplace_back();
+      ASSERT_TRUE(datapack::writeMenuLayout(uitest::columnLayout(id, 2), &b, &error)) << error;
+      unsigned char* pos = b.data();
+      ASSERT_EQ(g_DuMenuMng.m_Records.AddResourceMenu(&pos, b.data() + b.size(), kDuLangJapanese), 1);
+    };
+
+    for (const Window& w : kWindows) {
+      SCOPED_TRACE(w.id);
+      addLayout(w.id);
+      CDuMenuCtrlData* mcd = g_DuMenuMng.CreateDrawMenu(w.id, 1, 0);
+      ASSERT_NE(mcd, nullptr);
+      EXPECT_EQ(mcd->m_pMP, w.object());
+      EXPECT_EQ(w.object()->m_pParentMCD, mcd);
+      EXPECT_TRUE(w.object()->IsDrawWindow());
+    }
+
+    CDuMenuPrimitive keypad;
+    g_nuSkb = &keypad;
+    addLayout("menu    keypad  ");
+    addLayout("menu    keypadus");
+    CDuMenuCtrlData* jp = g_DuMenuMng.CreateDrawMenu("keypad", 1, 0);
+    CDuMenuCtrlData* us = g_DuMenuMng.CreateDrawMenu("keypadus", 1, 0);
+    ASSERT_NE(jp, nullptr);
+    ASSERT_NE(us, nullptr);
+    EXPECT_NE(jp, us);
+    EXPECT_EQ(jp->m_pMP, &keypad);
+    EXPECT_EQ(us->m_pMP, &keypad);
+    EXPECT_EQ(keypad.m_pParentMCD, us) << "the object follows the window created last";
+    EXPECT_EQ(std::memcmp(us->m_pMD->m_ID, "menu    keypadus", 16), 0);
+
+    phase = uitest::kPhaseLobby;  // race1 is a lobby window
+    addLayout("menu    race1   ");
+    CDuMenuCtrlData* race = g_DuMenuMng.CreateDrawMenu("race1", 1, 0);
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->m_pMP, nullptr);
+    EXPECT_EQ(race->m_MenuCtrlID, DU_MENUCTRL_NORMAL);
+    EXPECT_EQ(race->m_MenuProperty, 0x23u);
+    g_DuMenuMng.DestroyDrawMenu(race, 1);
+    for (int i = 0; i < 30; ++i) {
+      g_DuMenuMng.OnCalc();
+      g_DuMenuMng.OnDraw();
+    }
+    EXPECT_EQ(g_DuMenuMng.GetMenuCtrlData("menu    race1   "), nullptr) << "deleted without hooks";
+
+    shutDown();
+    EXPECT_EQ(keypad.m_pParentMCD, nullptr);
+    g_nuSkb = nullptr;
+    DuMenuMngSetHooks(saved);
+    phase = uitest::kPhaseZoneIn;
   });
 }
 
