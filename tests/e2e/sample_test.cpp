@@ -104,6 +104,10 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
   EXPECT_GT(zone, lobby);
   EXPECT_EQ(zone, e2e::kZoneField) << "the way into the zone took another time: tests/e2e/sample_timing.h";
   EXPECT_EQ(off, kFrames);
+  // Every window the run creates by id (the account window, the OK dialog, the picture window,
+  // the zone's windows) finds its layout among the sample's menu records.
+  EXPECT_EQ(e2e::readText(s.dir / "log.txt").find("no layout record"), std::string::npos)
+      << e2e::readText(s.dir / "log.txt");
 
   // Frames: the first right after the boot, then one every frame time (the swap paces a
   // frame to at least two fields) until the console goes off.
