@@ -15,6 +15,7 @@
 #include "main/core/resource.h"
 #include "main/ui/du_menu_data.h"
 #include "tests/main/ui/heap_fixture.h"
+#include "tests/main/ui/loaded_chunks.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/resource_image.h"
 
@@ -350,26 +351,9 @@ TEST(DuMenuRecords, ALayoutWhoseAllocationsFailIsKeptPartlyFilledAndAnswersSafel
 }
 
 // A menu resource file of layouts and help records, opened into the resource list.
-class Loaded {
- public:
-  explicit Loaded(const std::vector<std::pair<u32, std::vector<u8>>>& chunks) {
-    datapack::ResourceImage img;
-    img.dir(datapack::resName("menu"));
-    int n = 0;
-    for (const auto& [type, bytes] : chunks) img.chunk(type, datapack::resName(("mb0" + std::to_string(n++)).c_str()), bytes);
-    img.end();
-    void* buf = QeGetMem(static_cast<u32>(img.bytes().size()), MEM_UPPER);
-    std::memcpy(buf, img.bytes().data(), img.bytes().size());
-    file_ = OpenResource(buf, static_cast<u32>(img.bytes().size()), 0, nullptr, nullptr);
-    QeFreeMem(buf);
-    EXPECT_NE(file_, nullptr);
-  }
-  ~Loaded() {
-    if (file_) file_->Release();
-  }
-
- private:
-  QeResourceFile* file_ = nullptr;
+struct Loaded : uitest::LoadedChunks {
+  explicit Loaded(const std::vector<std::pair<u32, std::vector<u8>>>& chunks)
+      : uitest::LoadedChunks("menu", "mb0", chunks) {}
 };
 
 TEST(DuMenuRecords, TheStoreReadsEveryLoadedRecordAndAttachesTheTextsOfTheLanguage) {

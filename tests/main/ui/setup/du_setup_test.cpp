@@ -39,6 +39,7 @@
 #include "main/windows/post.h"
 #include "main/windows/windows.h"
 #include "tests/main/ui/heap_fixture.h"
+#include "tests/main/ui/loaded_chunks.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/resource_image.h"
@@ -318,26 +319,10 @@ std::vector<u8> table(int entries, int size, int nameOfs, const std::string& tag
   return b;
 }
 
-class Loaded {
- public:
-  explicit Loaded(const std::vector<std::pair<u32, std::vector<u8>>>& chunks) {
-    datapack::ResourceImage img;
-    img.dir(datapack::resName("tbl"));
-    int n = 0;
-    for (const auto& [type, bytes] : chunks) img.chunk(type, datapack::resName(("t" + std::to_string(n++)).c_str()), bytes);
-    img.end();
-    void* buf = QeGetMem(static_cast<u32>(img.bytes().size()), MEM_UPPER);
-    std::memcpy(buf, img.bytes().data(), img.bytes().size());
-    file_ = OpenResource(buf, static_cast<u32>(img.bytes().size()), 0, nullptr, nullptr);
-    QeFreeMem(buf);
-    EXPECT_NE(file_, nullptr);
-  }
-  ~Loaded() {
-    if (file_) file_->Release();
-  }
-
- private:
-  QeResourceFile* file_ = nullptr;
+// A resource file of the chunks, opened for the object's life.
+struct Loaded : uitest::LoadedChunks {
+  explicit Loaded(const std::vector<std::pair<u32, std::vector<u8>>>& chunks)
+      : uitest::LoadedChunks("tbl", "t", chunks) {}
 };
 
 TEST(DuSetup, TheTablesComeFromTheLastResourceOfTheirTypeTurnedBackOnce) {
