@@ -284,6 +284,7 @@ int SjisFontTextHeightGetStrWidthHSpace(const char* s, short width, int hspace) 
       int n = SjisFontCharNumGetStrWidth(rest, static_cast<unsigned int>(left), width);
       if (n >= left) break;
       if (n <= 0) n = charLen(bytes(rest));  // narrower than one character: one a line
+      if (n >= left) break;
       h += kKvLineHeight;
       rest += n;
       left -= n;
