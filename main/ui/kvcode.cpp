@@ -456,6 +456,11 @@ short SetOneLineKvdata(short* out, const char** text, char indent, unsigned char
       }
       while (n > 0 && src[n - 1] && src[n - 1] >= found) --n;
       p = found;
+      // A 0x7F pair right at the break ends this line with it.
+      if (p[0] == 0x7F && p[1] != 0) {
+        put(controlCode(p[0], p[1]), p);
+        p += 2;
+      }
       if (isLineEnd(*p)) ++p;
       break;
     }

@@ -323,6 +323,11 @@ TEST_F(Kv, LineBreakerEnglishMovesTheWholeWord) {
   EXPECT_EQ(l.consumed, 25u);
   l = cut(text, 25);
   EXPECT_EQ(l.codes, (std::vector<short>{33, 34, 35}));
+  // A 0x7F pair right at the break goes with the ending line.
+  const std::string marked = repeat("W", 24) + " \x7F\x03" "ABC";
+  l = cut(marked);
+  EXPECT_EQ(l.codes, codes(kW, 24) + (std::vector<short>{0, -3}));
+  EXPECT_EQ(l.consumed, 27u);
   // After a hyphen: 23 W and "-" (330), "AB" to 352, the C at 363 takes "AB" with it.
   const std::string hyphen = repeat("W", 23) + "-ABC";
   l = cut(hyphen);
