@@ -311,10 +311,17 @@ void installRenderer() {
   LU_SetCollisionHooks(col);
 
   QePrintHooks p;
-  p.get_kvcode = GetKvcode;
-  p.set_indent = SetIndent;
+  p.get_kvcode = static_cast<u32 (*)(u32)>(GetKvcode);
+  p.set_indent = static_cast<int (*)(u32, int)>(SetIndent);
   p.menu_disabled = [] { return disp_game_menu_disable != 0; };
   QeSetPrintHooks(p);
+  // The text metrics draw through the print layer; no text icon shapes are loaded yet, so an
+  // icon has no width (and draws nothing).
+  KvTextHooks kv;
+  kv.language = [] { return static_cast<int>(app.lang_kind); };
+  kv.draw_string = QeDrawString;
+  kv.icon_width = [](int) { return 0; };
+  KvSetTextHooks(kv);
 
   QeGlyphHooks g;
   g.packet_open = [] { return Activate_ObPkt != 0; };

@@ -672,6 +672,3 @@ char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
 // The shared menu-shape files are not kept apart yet: none (null) until the framework's
 // frame loading is built.
 QeYshRes* GetMenuRes(int) { return nullptr; }
-
-// The fallback pen steps of the debug text: 17 pixels for two-byte characters, 10 else.
-int SetIndent(u32 code, int step) { return step + (code >= 0x80 ? 17 : 10); }

@@ -161,6 +161,3 @@ QeYshRes* GetMenuRes(int i);
 
 // Set while the game's menus are hidden.
 extern char disp_game_menu_disable;
-// The internal character code of a two-byte character and the pen step of a code. Until the
-// message windows exist codes are their own internal codes.
-int SetIndent(u32 code, int step);

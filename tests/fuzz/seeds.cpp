@@ -1531,6 +1531,18 @@ void menuRecordSeeds() {
   put("menu_records", "short", record(5, 1, {1, 2, 3}));
 }
 
+// Texts for the line breaker: mode byte (language, indent), wrapping width, the text.
+void kvLineSeeds() {
+  const std::string w30(30, 'W');
+  put("kv_lines", "english-word-wrap", std::string("\x02\x28") + std::string(24, 'W') + " ABC def-ghi\nnext line");
+  put("kv_lines", "english-long-run", std::string("\x02\x10") + w30 + w30);
+  std::string kanji;
+  for (int i = 0; i < 27; ++i) kanji += "\x88\x9F";
+  put("kv_lines", "japanese-full-stop", std::string("\x05\x30") + kanji + "\x81\x42\x81\x42" + kanji);
+  put("kv_lines", "colours-and-icons", std::string("\x01\x40\x1E\x05") + w30 + "\x1E\x01\x7F\x02\x1F\xC8\xEF\x1F\xEF\x29" + w30);
+  put("kv_lines", "no-glyph-bytes", std::string("\x03\x01" "A\xA0\xF0\x81"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1568,5 +1580,6 @@ int main(int argc, char** argv) {
   motdSeeds();
   menuLayoutSeeds();
   menuRecordSeeds();
+  kvLineSeeds();
   return g_ok ? 0 : 1;
 }
