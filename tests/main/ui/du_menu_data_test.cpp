@@ -21,21 +21,8 @@
 
 namespace du_menu_data_test {
 
-std::string& logged() {
-  static std::string s;
-  return s;
-}
-
-// Runs body on the EE main thread with fresh heaps and the developer log captured; afterwards
-// the element heap must hold the blocks it held before.
-void onHeap(const std::function<void()>& body) {
-  logged().clear();
-  ee::setLogSink([](ee::LogEntry kind, const char* t) {
-    if (kind == ee::LogEntry::line) logged() += t;
-  });
-  uitest::onElementHeap(body);
-  ee::setLogSink({});
-}
+using uitest::logged;
+void onHeap(const std::function<void()>& body) { uitest::onElementHeapLogged(body); }
 
 const std::string kEquip = datapack::menuId("menu", "equip");
 const std::string kFrames = datapack::menuId("menu", "frames");

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "tests/console/ee/ee_fixture.h"
 
@@ -20,6 +22,22 @@ inline void onElementHeap(const std::function<void()>& body) {
     body();
     EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "element heap blocks leaked";
   });
+}
+
+// The developer log lines written while onElementHeapLogged's body ran.
+inline std::string& logged() {
+  static std::string s;
+  return s;
+}
+
+// onElementHeap with the developer log captured into logged() (cleared first).
+inline void onElementHeapLogged(const std::function<void()>& body) {
+  logged().clear();
+  ee::setLogSink([](ee::LogEntry kind, const char* t) {
+    if (kind == ee::LogEntry::line) logged() += t;
+  });
+  onElementHeap(body);
+  ee::setLogSink({});
 }
 
 }  // namespace uitest

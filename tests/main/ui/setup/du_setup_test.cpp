@@ -53,21 +53,8 @@ const PRIMITIVE_INFO* row(const char* id) {
   return nullptr;
 }
 
-std::string& logged() {
-  static std::string s;
-  return s;
-}
-
-// Runs body on the EE main thread with fresh heaps and the developer log captured; the element
-// heap must hold the blocks it held before.
-void onHeap(const std::function<void()>& body) {
-  logged().clear();
-  ee::setLogSink([](ee::LogEntry kind, const char* t) {
-    if (kind == ee::LogEntry::line) logged() += t;
-  });
-  uitest::onElementHeap(body);
-  ee::setLogSink({});
-}
+using uitest::logged;
+void onHeap(const std::function<void()>& body) { uitest::onElementHeapLogged(body); }
 
 // The shutdown's order: the framework's end, then the manager's final deletion, which deletes
 // the query windows and sets their globals null.
