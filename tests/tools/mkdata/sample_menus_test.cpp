@@ -14,6 +14,7 @@
 #include "main/menus/ob_com.h"
 #include "main/ui/du_menu_data.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/tools/mkdata/game_files.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/menu_records.h"
 #include "tools/mkdata/sample.h"
@@ -23,15 +24,7 @@ namespace {
 using namespace restest;
 using Bytes = std::vector<u8>;
 
-const std::map<int, Bytes>& files() {
-  static const std::map<int, Bytes> f = [] {
-    std::string error;
-    auto all = mkdata::gameFiles({}, &error);
-    EXPECT_EQ(error, "");
-    return all;
-  }();
-  return f;
-}
+const std::map<int, Bytes>& files() { return mkdatatest::sampleGameFiles(); }
 
 const Bytes& installerMenu() {
   static const Bytes b = [] {

@@ -12,21 +12,14 @@
 #include "main/actor/event/mess_table.h"
 #include "main/ui/strings.h"
 #include "tests/main/ui/ui_fixture.h"
+#include "tests/tools/mkdata/game_files.h"
 #include "tools/mkdata/sample.h"
 
 namespace {
 
 using Bytes = std::vector<u8>;
 
-const std::map<int, Bytes>& files() {
-  static const std::map<int, Bytes> f = [] {
-    std::string error;
-    auto all = mkdata::gameFiles({}, &error);
-    EXPECT_EQ(error, "");
-    return all;
-  }();
-  return f;
-}
+const std::map<int, Bytes>& files() { return mkdatatest::sampleGameFiles(); }
 
 // A template with its codes written out: the names by actor index, the string slots, the
 // decoder's numbers and the event's numbers; the entry's room is the rest of the block, so a
