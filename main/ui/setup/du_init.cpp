@@ -67,21 +67,13 @@ void makeKept(int step) {
 
 // The job-change root and the overlay host have creation and deletion functions of their own;
 // DuEnd calls the deletion only while the global still holds the object made here.
-void makeJobChange(int step) {
+template <auto& Global, void (*Create)(), void (*Delete)()>
+void makeBy(int step) {
   endStep(step);
-  WoJobChangeCreate();
-  g_made[step] = {g_pWoJobChangeRoot, [](void* o) {
-                    if (o && g_pWoJobChangeRoot == o) WoJobChangeDelete();
-                    else g_pWoJobChangeRoot = nullptr;
-                  }};
-}
-
-void makeRozeva(int step) {
-  endStep(step);
-  MhRozevaCreate();
-  g_made[step] = {g_pMhRozeva, [](void* o) {
-                    if (o && g_pMhRozeva == o) MhRozevaDelete();
-                    else g_pMhRozeva = nullptr;
+  Create();
+  g_made[step] = {Global, [](void* o) {
+                    if (o && Global == o) Delete();
+                    else Global = nullptr;
                   }};
 }
 
@@ -140,7 +132,7 @@ void DuInit() {
   make<CDuChat, g_pDuChat>(20);
   make<CDuSocial, g_pDuSocial>(21);
   make<CDuMyRoom, g_pDuMyRoom>(22);
-  makeJobChange(23);
+  makeBy<g_pWoJobChangeRoot, WoJobChangeCreate, WoJobChangeDelete>(23);
   make<CDuDelivery, g_pDuDelivery>(24);
   make<CDuPost, g_pDuPost>(25);
   make<CDuStringDlg, g_pDuStringDlg>(26);
@@ -167,7 +159,7 @@ void DuInit() {
   make<UgItem, g_pUgItemCloset>(47);
   make<CEfOkMenu, g_pEfOkMenu>(48);
   if (CEfOnePic* pic = make<CEfOnePic, g_pEfOnePic>(49)) pic->init(0);
-  makeRozeva(50);
+  makeBy<g_pMhRozeva, MhRozevaCreate, MhRozevaDelete>(50);
 
   // The message window's start-up made the store; a start-up without it gets one here.
   if (!g_pMsgZurData) g_pMsgZurData = DuNewMsgZurData();
