@@ -44,7 +44,8 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_packet.h"
+#include "main/ui/ob_com.h"
 #include "main/motion/cloth.h"
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
@@ -315,6 +316,9 @@ void installRenderer() {
   p.set_indent = static_cast<int (*)(u32, int)>(SetIndent);
   p.menu_disabled = [] { return disp_game_menu_disable != 0; };
   QeSetPrintHooks(p);
+  QeMsgZurHooks mz;
+  mz.create_store = [] { g_pMsgZurData = DuNewMsgZurData(); };
+  QeSetMsgZurHooks(mz);
   // The text metrics draw through the print layer; no text icon shapes are loaded yet, so an
   // icon has no width (and draws nothing).
   KvTextHooks kv;

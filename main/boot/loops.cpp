@@ -26,6 +26,7 @@
 #include "main/core/effect/effect.h"
 #include "main/actor/actor.h"
 #include "main/menus/menus.h"
+#include "main/ui/ob_packet.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/sound/sound.h"

@@ -22,6 +22,7 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
+#include "main/ui/ob_packet.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/chain.h"

@@ -28,6 +28,7 @@
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/menus/menus.h"
+#include "main/ui/ob_packet.h"
 #include "main/motion/motion.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/chain.h"

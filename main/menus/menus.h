@@ -1,8 +1,4 @@
-// Menu drawing pieces: the entry points start-up and the frame loop call, and the frame's
-// 2D menu packet (ob_packet.h).
+// Menu drawing pieces: the entry points start-up calls.
 #pragma once
-
-#include "console/ee/types.h"
-#include "main/menus/ob_packet.h"
 
 void ObInit();

@@ -4,12 +4,12 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
+#include "main/core/hooks.h"
 #include "main/core/kernel_config.h"
 #include "main/core/resource.h"
 #include "main/render/colour.h"
 #include "main/render/menu_shape.h"
 #include "main/render/texture.h"
-#include "main/ui/msg_zur.h"
 
 const QeRuntimeClass QeIcon::classQeIcon = {"QeIcon", sizeof(QeIcon), &QeWorkObject::classQeWorkObject};
 const QeRuntimeClass* QeIcon::GetRuntimeClass() const { return &classQeIcon; }
@@ -162,7 +162,15 @@ void QeIcon::DrawTo(int x, int y, bool scaled, float scale, u32 argb) {
   }
 }
 
+namespace {
+QeMsgZurHooks g_msgZurHooks;
+const char* msgZurHooksGap() { return QeFirstEmptySlot({{"create_store", g_msgZurHooks.create_store != nullptr}}); }
+[[maybe_unused]] const bool g_msgZurHooksListed = QeRegisterHookTable("QeMsgZurHooks", msgZurHooksGap);
+}  // namespace
+
+void QeSetMsgZurHooks(const QeMsgZurHooks& hooks) { g_msgZurHooks = hooks; }
+
 void QeMsgZur::SysInit() {
-  g_pMsgZurData = DuNewMsgZurData();
+  if (g_msgZurHooks.create_store) g_msgZurHooks.create_store();
   g_pMsgZur = new QeMsgZur();
 }

@@ -53,8 +53,16 @@ class QeMsgZur : public QeElemObject {
  public:
   static const QeRuntimeClass classQeMsgZur;
   const QeRuntimeClass* GetRuntimeClass() const override;
-  // Once, when the system resources load: creates the message store (g_pMsgZurData) in the
-  // work heap and the message window (g_pMsgZur); each stays null when memory runs out.
+  // Once, when the system resources load: creates the message store (g_pMsgZurData, through
+  // the window framework's hook) and the message window (g_pMsgZur); each stays null when
+  // memory runs out.
   static void SysInit();
 };
 extern QeMsgZur* g_pMsgZur;
+
+// The message store belongs to the window framework above the graphics layer; start-up
+// installs its creation (VmInstallHooks).
+struct QeMsgZurHooks {
+  void (*create_store)() = nullptr;
+};
+void QeSetMsgZurHooks(const QeMsgZurHooks& hooks);

@@ -10,7 +10,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/files/file_manager.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "main/render/icon.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/resources.h"

@@ -3,7 +3,7 @@
 #include "main/core/diag.h"
 #include "main/core/resource.h"
 #include "main/menus/dead_bind.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "main/menus/ob_data.h"
 #include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"

@@ -4,6 +4,7 @@
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/menus/menus.h"
+#include "main/ui/ob_packet.h"
 #include "main/render/print.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/text/text.h"

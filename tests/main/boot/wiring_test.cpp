@@ -15,7 +15,7 @@
 #include "main/boot/info.h"
 #include "main/core/effect/effect.h"
 #include "main/core/pad.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"

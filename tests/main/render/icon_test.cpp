@@ -5,7 +5,6 @@
 #include "console/bytes/bytes.h"
 #include "main/core/kernel_config.h"
 #include "main/render/icon.h"
-#include "main/ui/msg_zur.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/icon.h"
 #include "tools/datapack/resource_image.h"
@@ -193,15 +192,18 @@ TEST_F(IconTest, OddSizesAndDataWithoutTexture) {
 
 TEST_F(IconTest, MessageWindowStartUp) {
   run([&] {
-    g_pMsgZurData = nullptr;
+    static int stores = 0;
+    stores = 0;
+    QeMsgZurHooks h;
+    h.create_store = [] { ++stores; };
+    QeSetMsgZurHooks(h);
     g_pMsgZur = nullptr;
     QeMsgZur::SysInit();
-    ASSERT_NE(g_pMsgZurData, nullptr);
-    EXPECT_TRUE(g_pMsgZurData->Lines().empty());
+    EXPECT_EQ(stores, 1);  // the window framework makes its store
     ASSERT_NE(g_pMsgZur, nullptr);
     EXPECT_EQ(g_pMsgZur->GetRuntimeClass(), &QeMsgZur::classQeMsgZur);
-    g_pMsgZurData = nullptr;
     g_pMsgZur = nullptr;
+    QeSetMsgZurHooks({});
   });
 }
 

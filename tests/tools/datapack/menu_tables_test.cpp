@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "tools/datapack/menu_records.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "main/ui/du_menu_data.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/tools/mkdata/game_files.h"

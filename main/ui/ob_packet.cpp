@@ -1,4 +1,4 @@
-#include "main/menus/ob_packet.h"
+#include "main/ui/ob_packet.h"
 
 #include <cstring>
 

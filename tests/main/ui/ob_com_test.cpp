@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 #include "main/render/icon.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"

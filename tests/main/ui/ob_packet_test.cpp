@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/core/mcb.h"
-#include "main/menus/ob_packet.h"
+#include "main/ui/ob_packet.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/vmem.h"

@@ -1,4 +1,4 @@
-#include "main/menus/ob_com.h"
+#include "main/ui/ob_com.h"
 
 #include <climits>
 #include <cstring>
