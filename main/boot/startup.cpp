@@ -49,6 +49,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/setup/du_setup.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/ro_common.h"
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"

@@ -21,6 +21,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/keys.h"
 #include "main/ui/persona_job.h"
+#include "main/ui/ro_common.h"
 #include "main/ui/strings.h"
 #include "main/ui/title.h"
 #include "main/windows/windows.h"
@@ -325,8 +326,7 @@ void WoJobChangeRoot::OnInitialUpdatePrimitive() {
   }
 
   m_targetShapeCount = 0;
-  QeYshRes* shapes = GetMenuRes(6);
-  QeMenuShapeFile* file = shapes ? QeShapeFile(shapes) : nullptr;
+  QeMenuShapeFile* file = GetMenuRes(6);
   for (int i = 0; file && i < 16; ++i) {
     QeMenuShape* s = (*file)[static_cast<u32>(i)];
     if (!s) break;

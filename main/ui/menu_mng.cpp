@@ -668,7 +668,3 @@ char DuCheckExecluseArea(u16 MenuExecluseArea) {
 void DuZoneIn() {}
 
 char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
-
-// The shared menu-shape files are not kept apart yet: none (null) until the framework's
-// frame loading is built.
-QeYshRes* GetMenuRes(int) { return nullptr; }

@@ -155,9 +155,5 @@ void DuZoneIn();
 // the zone session). Minimal until the zone windows are built: the record is not taken (0).
 char DuZoneOutCallBack(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 
-class QeYshRes;
-// The shared menu-shape file i (0 to 15), or null.
-QeYshRes* GetMenuRes(int i);
-
 // Set while the game's menus are hidden.
 extern char disp_game_menu_disable;

@@ -50,7 +50,6 @@ void RoInit() {
   g_pRoWndAuctionMain = &g_auctionMain;
   g_pRoWndAuctionItem = renew(g_auctionItem);
 }
-void RoCommonInit() {}
 void RoMyroom::SysMove() {}
 void RoMyroom2::SysMove() {}
 

@@ -6,7 +6,6 @@
 #include "main/ui/du_primitive.h"
 
 void RoInit();        // every window object of the widget set
-void RoCommonInit();  // the shared menu-shape files
 
 class RoMyroom {
  public:
