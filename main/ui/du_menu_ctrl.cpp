@@ -444,3 +444,16 @@ char CDuMenuCtrlData::IsShow() {
   CDuDrawCtrlFrame* f = GetDrawCtrlFrame();
   return f && m_EnableWindowDraw && f->m_fadeMode == 0 ? 1 : 0;
 }
+
+void CDuMenuCtrlData::OnDraw() {
+  OnCalc();
+  if (m_InputDelay > 0) --m_InputDelay;
+  if (m_pMP && m_EnablePrimitiveDraw && m_MenuCtrlID != DU_MENUCTRL_CLOSE) m_pMP->OnDrawPrimitive();
+}
+
+void CDuMenuCtrlData::ResizeWindow(short, short, short, short, char, char, char) {}
+void CDuMenuCtrlData::RePosition(tagPOINT) {}
+void CDuMenuCtrlData::RestoreWindow(char*) {}
+void CDuMenuCtrlData::CenteringWindow() {}
+void CDuMenuCtrlData::GetWindowLocate(DURECT& r) { r = m_ZurRect; }
+char CDuMenuCtrlData::GetTargetButtonPoint(tagPOINT&) { return 0; }

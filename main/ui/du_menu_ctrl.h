@@ -60,6 +60,17 @@ class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
   void OnCalc();
   // Handles one window key code; the chosen button's command text, or null.
   const char* OnKeyDown(short code);
+  // One frame of calculation and drawing (frame, buttons, contents, cursor, scroll bar).
+  void OnDraw();
+
+  // Geometry: a new frame rectangle (immediate, or one glide step a call), the origin moved,
+  // the layout rectangle centred on the screen, the rectangle drawn.
+  void ResizeWindow(short x, short y, short w, short h, char flag, char anim, char autoCursorWidth);
+  void RePosition(tagPOINT p);
+  void RestoreWindow(char* menuId);
+  void CenteringWindow();
+  void GetWindowLocate(DURECT& r);
+  char GetTargetButtonPoint(tagPOINT& p);
 
   void SetCursol(short n, char moveMouse);
   void SetCursolNoSelect(short n);

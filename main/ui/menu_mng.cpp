@@ -631,9 +631,7 @@ void CDuMenuMng::OnDraw() {
     for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
       auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
       if (!it || it->m_WishDelete || it->m_Priority != level) continue;
-      it->OnCalc();
-      if (it->m_InputDelay > 0) --it->m_InputDelay;
-      if (it->m_pMP && it->m_EnablePrimitiveDraw && !isClosed(it)) it->m_pMP->OnDrawPrimitive();
+      it->OnDraw();
     }
   }
 }

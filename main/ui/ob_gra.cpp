@@ -11,13 +11,3 @@ CShape* ObGraGetShape(int, int) { return nullptr; }
 QeMenuShapeFile* ObGraGetShapeData(int) { return nullptr; }
 CShape* ObGraGetFrameShape(int) { return nullptr; }
 void ObGraDrawText(OBGRATEXT*, int, int, int) {}
-
-void ObAnm::Set(QeMenuShapeFile* file, OBGRAANM* steps) {
-  m_pShape = file;
-  m_pDat = steps;
-  m_idx = -1;
-  m_wait = 1;
-}
-void ObAnm::Exec() {}
-CShape* ObAnm::GetShape() { return nullptr; }
-void ObAnm::Draw(int, int) {}
