@@ -1,5 +1,7 @@
 #include "main/ui/input_ctrl.h"
 
+#include "main/ui/menu_mng.h"
+
 CDuInputCtrl* g_pDuInputCtrl = nullptr;
 CDuTarget* g_pDuTarget = nullptr;
 
@@ -13,6 +15,19 @@ int CDuInputCtrl::KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32)) {
 
 void CDuInputCtrl::FreeNotice() {
   if (key_event_recv[1]) key_event_recv[1](0, 0);
+}
+
+void CDuInputCtrl::OnIntoBattle() { ResetAllFlg(); }
+
+void CDuInputCtrl::ResetCallBack() {
+  if (m_pCancelCallBack) m_pCancelCallBack(0, nullptr);
+  m_pCancelCallBack = nullptr;
+  m_pActionCallBack = nullptr;
+}
+
+void CDuInputCtrl::ResetAllFlg() {
+  m_DefaultMode = 0;
+  g_DuMenuMng.SetCurMCD(nullptr);
 }
 
 void ResetVirtualKey() {}

@@ -54,6 +54,18 @@ class CDuInputCtrl {
   u8 m_TargetLock = 0;
   u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
   s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
+  // A window picking a target: its action callback (non-null while it picks) and the callback
+  // told (0, null) when the picking is cancelled. Minimal until targeting is built: no window
+  // sets them yet.
+  void (*m_pActionCallBack)(VmActor* actor, CHAR_ID* id) = nullptr;
+  void (*m_pCancelCallBack)(u16 code, void* param) = nullptr;
+  // A battle began: input mode 0 and no current window.
+  void OnIntoBattle();
+  // Ends a window's picking: the cancel callback gets (0, null) when there is one, then both
+  // callbacks are cleared.
+  void ResetCallBack();
+  // Input mode 0 and no current window.
+  void ResetAllFlg();
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
