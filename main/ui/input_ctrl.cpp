@@ -35,6 +35,11 @@ u64 GetEmuKeydata() { return 0; }
 
 int IsEnemy(VmAtelBuff*) { return 0; }
 
+char IsGameStatus(int gstat) {
+  const int status = DuControlGameStatus();
+  return status != kDuNoGameStatus && status == gstat ? 1 : 0;
+}
+
 namespace {
 int g_eventLock = 0;
 }  // namespace

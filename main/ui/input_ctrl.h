@@ -85,6 +85,9 @@ u64 GetEmuKeydata();
 // Nonzero when the character of buffer b is a hostile target for the player. Minimal until the
 // target rules are built: no character is hostile (0).
 int IsEnemy(VmAtelBuff* b);
+// 1 when the controlled character's status is `gstat` (a GAME_STATUS value), 0 otherwise and
+// while it has no character buffer (the window manager's game_status hook answers it).
+char IsGameStatus(int gstat);
 // Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
 // state is kept (EventLocked) and nothing reads it yet.
 void EventLock(int on);
