@@ -1,9 +1,12 @@
 // The drawing fixture itself (what its decoder reads out of the frame's 2D packet is what the
-// GS puts on the screen), the shared shape table by language, its getters and the text list.
+// GS puts on the screen), the shared shape table by language, its getters, the text list and
+// the menu drawing layer's start-up.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "main/menus/dead_bind.h"
+#include "main/menus/menus.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
@@ -176,6 +179,16 @@ TEST_F(ObGraTest, TextListDrawsCountItemsAtTheirOffsets) {
     EXPECT_EQ(at[1], (std::array{130, 240}));
     EXPECT_EQ(at[2][1], 240);
     EXPECT_GT(at[2][0], 130);
+  });
+}
+
+TEST_F(ObGraTest, ObInitFillsTheShapeTableAndAnswersTheCompass) {
+  run(allGroupFiles(), [&] {
+    g_pDuDeadBind = nullptr;
+    EXPECT_EQ(ObInit(), 1);
+    EXPECT_EQ(l_ShapeTbl[4], shapeFile("menu    frames  "));
+    EXPECT_NE(g_pDuDeadBind, nullptr);
+    g_pDuDeadBind = nullptr;
   });
 }
 
