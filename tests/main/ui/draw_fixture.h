@@ -64,8 +64,10 @@ inline constexpr std::array<u32, 10> kFrameColour = {
     0x80603010u, 0x800000C0u, 0x8000C000u, 0x80C00000u, 0x8000C0C0u,
     0x80C000C0u, 0x80C0C000u, 0x80E0E0E0u, 0x800060C0u, 0x80206020u,
 };
-// Scroll bar shapes 0..3: top cap, track, bottom cap, thumb.
-inline constexpr std::array<u32, 4> kScrollColour = {0x800000C0u, 0x80404040u, 0x80C00000u, 0x8000C0C0u};
+// Scroll bar shapes 0..3: top cap, track, bottom cap, thumb. The track is translucent (its
+// cell blends by itself, kScrollTrackAlpha) so that the thumb drawn before it shows through.
+inline constexpr std::array<u32, 4> kScrollColour = {0x800000C0u, 0x40808080u, 0x80C00000u, 0x8000C0C0u};
+inline constexpr u8 kScrollTrackAlpha = 0x44;  // ALPHA_1: (Cs - Cd) * As + Cd
 
 // The texture every fixture shape samples (16 characters, zero-padded).
 inline std::string plainTextureName() {
@@ -106,7 +108,10 @@ inline datapack::YshFile frameShapes(const std::string& name = "menu    frames  
 // The scroll bar shapes: caps 8 x 4, track 8 x 8, thumb 6 x 8.
 inline datapack::YshFile scrollShapes(const std::string& name = "menu    scroll  ") {
   const auto& c = kScrollColour;
-  return plainShapes(name, {{8, 4, c[0]}, {8, 8, c[1]}, {8, 4, c[2]}, {6, 8, c[3]}});
+  datapack::YshFile f = plainShapes(name, {{8, 4, c[0]}, {8, 8, c[1]}, {8, 4, c[2]}, {6, 8, c[3]}});
+  f.shapes[1].cells[0].alpha_enable = true;
+  f.shapes[1].cells[0].alpha = kScrollTrackAlpha;
+  return f;
 }
 
 // ---- Decoded packets --------------------------------------------------------------------------
