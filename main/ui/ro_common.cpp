@@ -1,13 +1,45 @@
 #include "main/ui/ro_common.h"
 
+#include "main/core/resource.h"
+#include "main/render/menu_shape.h"
+#include "main/ui/du_menu_data.h"
+#include "main/ui/kvcode.h"
+
 QeMenuShapeFile* g_shape[kRoShapeNum] = {};
 
-void RoCommonInit() {}
-QeMenuShapeFile* GetMenuRes(int type) { return type >= 0 && type < kRoShapeNum ? g_shape[type] : nullptr; }
-QeMenuShapeFile* RoLoadShape(int, QeResourceFile** res) {
-  if (res) *res = nullptr;
-  return nullptr;
+namespace {
+
+// The menu ids of the shared shape files, in table order; entry 4 has an English form.
+constexpr const char* kRoShapeIds[kRoShapeNum] = {
+    "font    fontshp ", "menu    windowps", "menu    keytops3", "menu    pname   ",
+    "menu    frames  ", "menu    contents", "anc     anc_l   ", "anc     anc_s   ",
+    "menu    numctrl ", "anc     anc_scan", "anc     anc_regi", "anc     anc_equi",
+    "anc     kaipage ", "menu    hpcol   ", "font    usgaiji ", "menu    fep     ",
+};
+constexpr int kRoFramesIndex = 4;
+constexpr const char* kRoFramesEnglish = "menu    framesus";
+
+}  // namespace
+
+void RoCommonInit() {
+  for (QeMenuShapeFile*& f : g_shape) f = nullptr;
+  for (int i = 0; i < kRoShapeNum; ++i) {
+    const char* id = kRoShapeIds[i];
+    if (i == kRoFramesIndex && KvLanguage() == kDuLangEnglish) id = kRoFramesEnglish;
+    if (QeYshRes* res = FindMenuShapeFile(id)) g_shape[i] = QeShapeFile(res);
+  }
 }
+
+QeMenuShapeFile* GetMenuRes(int type) { return type >= 0 && type < kRoShapeNum ? g_shape[type] : nullptr; }
+
+QeMenuShapeFile* RoLoadShape(int fileno, QeResourceFile** res) {
+  QeResourceFile* file = QeResourceFile::ReferenceLoad(fileno, QeYshRes::file);
+  if (res) *res = file;
+  if (!file) return nullptr;
+  QeYshRes* ysh = QeYshOf(file->FindResource(QeResourceTypes::Ysh, 0));
+  return ysh ? QeShapeFile(ysh) : nullptr;
+}
+
 int RoDrawString(short x, short, const char*, unsigned long) { return x; }
 int RoDrawStringReverse(short x, short, char*, unsigned long, char) { return x; }
 int RoDrawStringLimited(short, short x, short, char*, unsigned long) { return x; }
