@@ -54,6 +54,7 @@
 #include "main/net/engine_net/engine_net.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
+#include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
@@ -66,6 +67,7 @@
 #include "main/sound/sound.h"
 #include "main/text/command.h"
 #include "main/text/text_input.h"
+#include "main/ui/du_help.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -516,6 +518,14 @@ static void installWindowManager() {
   NuMenuDrawSetHooks(m);
 }
 
+// The handle window shows the platform's active handle name and its id.
+static void installHelpLine() {
+  DuHelpHooks h;
+  h.handle_name = OBL_ActiveHandleNameStrGet;
+  h.handle_id = OBL_ActiveHandleNameIdStrGet;
+  DuHelpSetHooks(h);
+}
+
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
@@ -537,6 +547,7 @@ void VmInstallHooks() {
   installCommands();
   installMenus();
   installWindowManager();
+  installHelpLine();
   VmInstallNetHooks();
 }
 

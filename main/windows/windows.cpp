@@ -6,6 +6,7 @@
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"
 #include "main/windows/post.h"
+#include "main/ui/ro_common.h"
 
 RoMyroom* g_pRoMyroom = nullptr;
 RoMyroom2* g_pRoMyroom2 = nullptr;
@@ -40,6 +41,8 @@ T* renew(T& window) {
 }  // namespace
 
 void RoInit() {
+  // The shared shape table again: the set's windows take their shapes from it.
+  RoCommonInit();
   g_pRoWndYesno = renew(g_yesno);
   g_pRoWndResYesno = renew(g_resYesno);
   // The delivery box and the post window are the framework's (DuInit); without its start-up

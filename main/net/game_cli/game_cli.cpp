@@ -93,6 +93,9 @@ int OBL_STATUS_AllStoreComRepeatEnd(int SessionId) {
   return kvOrbilaneChangeMyStatusCheck(SessionId);
 }
 
+int OBL_ActiveHandleNameStrGet(char*) { return -1; }
+int OBL_ActiveHandleNameIdStrGet(char*) { return -1; }
+
 void gcFriendWorldNoSet(unsigned short world) { g_friendWorld = world; }
 int gcFriendChrUpdateAll() { return 1; }
 int gcFriendChrUpdateAllCheck() { return 1; }

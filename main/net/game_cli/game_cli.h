@@ -27,6 +27,10 @@ int OblSysComAllRepeat();
 // and its check.
 int OBL_STATUS_ActiveCharacterStoreComRepeatStart(void* pArg);
 int OBL_STATUS_AllStoreComRepeatEnd(int SessionId);
+// The active handle's name and its id text, each into a 16-byte buffer; a negative result
+// (the buffer untouched) when there is none. Minimal until the handle names are built: none (-1).
+int OBL_ActiveHandleNameStrGet(char* out);
+int OBL_ActiveHandleNameIdStrGet(char* out);
 
 // The friend list's world and its sweep over the friends' characters (minimal until built:
 // the world is kept, a sweep is complete at once).

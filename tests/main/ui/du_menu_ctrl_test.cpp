@@ -291,23 +291,25 @@ TEST(DuMenuCtrlTexts, HelpAndTitleOfTheCurrentWindow) {
     l.buttons[0].help = "first help";
     l.buttons[0].title = "first title";
     uitest::MenuRow row{kId, {}, 0, 0x01, 1, 0, 0, l, true};
+    // The text each line shows (the instance sets level 1; nothing else is set here).
+    auto shown = [](ObHelpMes& line) -> const char* { return line.m_pDisp ? line.m_mesBuf[line.m_dispLevel] : nullptr; };
     {
       uitest::MenuFixture f({row});
       CDuMenuCtrlData* m = g_DuMenuMng.CreateDrawMenu(kId.c_str(), 1, 0);
       ASSERT_NE(m, nullptr);
-      EXPECT_EQ(help.m_pHelp, nullptr) << "not current yet";
+      EXPECT_EQ(shown(help.m_helpMes), nullptr) << "not current yet";
       f.frame();
       ASSERT_EQ(g_DuMenuMng.m_pCurMCD, m);
-      EXPECT_STREQ(help.m_pHelp, "first help");
-      EXPECT_STREQ(title.m_pTitle, "first title");
+      EXPECT_STREQ(shown(help.m_helpMes), "first help");
+      EXPECT_STREQ(shown(title.m_helpMes), "first title");
       EXPECT_EQ(input.m_TargetLock & 1, 1);
       m->SetCursolNoSelect(2);
-      EXPECT_STREQ(help.m_pHelp, "frame help") << "a button without help shows the frame's";
+      EXPECT_STREQ(shown(help.m_helpMes), "frame help") << "a button without help shows the frame's";
       m->SetButtonHelpString(2, "user help");
-      EXPECT_STREQ(help.m_pHelp, "user help");
+      EXPECT_STREQ(shown(help.m_helpMes), "user help");
       g_DuMenuMng.SetCurMCD(nullptr);
-      EXPECT_EQ(help.m_pHelp, nullptr);
-      EXPECT_EQ(title.m_pTitle, nullptr);
+      EXPECT_EQ(shown(help.m_helpMes), nullptr);
+      EXPECT_EQ(shown(title.m_helpMes), nullptr);
       EXPECT_EQ(input.m_TargetLock & 1, 0);
     }
     g_pDuHelp = savedHelp;
