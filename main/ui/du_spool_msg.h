@@ -9,9 +9,9 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
  public:
   // Mode 1 places the window at (x, y) for an event; 0 puts it back.
   void PresetEventMessageMode(char mode, short x, short y);
-  // Frameless mode: the event text is drawn at a fixed point without the window frame, and
-  // other windows take no input (CDuMenuMng::IsNoWindow). Minimal: the preset does not set it
-  // yet; the event window's opening will.
+
+  // Set while the event message window shows without its frame: then only windows that keep
+  // drawing during it (and this window) are drawn.
   s8 m_IsNoZur = 0;
 };
 

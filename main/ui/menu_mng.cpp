@@ -600,6 +600,10 @@ CDuMenuCtrlData* CDuMenuMng::GetDrawNext(__POSITION*& pos) {
 // The mouse object's pointer position is not kept yet: p stays as it is.
 void CDuMenuMng::GetMousePoint(tagPOINT&) {}
 
+void CDuMenuMng::GetZurCoefficient(float& x, float& y) { x = y = 1.0f; }
+void CDuMenuMng::GetZurCoefficient640(float& x, float& y) { x = y = 1.0f; }
+void CDuMenuMng::GetZurCoefficient512to640(float& x, float& y) { x = y = 1.0f; }
+
 char CDuMenuMng::ChaseWindow(const DuPrimitiveRef& anchor, CDuMenuCtrlData* pMCD) {
   CDuMenuPrimitive* anchorMP = anchor.Get();
   if (!anchorMP || !anchorMP->m_pParentMCD) return 0;

@@ -109,6 +109,11 @@ class CDuMenuMng {
   // GetNext on the draw list, but null for an instance marked for deletion (the walk goes on).
   CDuMenuCtrlData* GetDrawNext(__POSITION*& pos);
   void GetMousePoint(tagPOINT& p);
+  // The window coefficients zoomed windows are drawn with (layouts are designed on 512 x 448):
+  // 1.0 on both axes.
+  void GetZurCoefficient(float& x, float& y);
+  void GetZurCoefficient640(float& x, float& y);
+  void GetZurCoefficient512to640(float& x, float& y);
   // Places a window directly above the anchor window the reference names (in its place when
   // the anchor's frame is hidden or fading out), no higher than the top of its area
   // rectangle; 1 when it did.
@@ -149,10 +154,6 @@ class CDuMenuMng {
   // Loads window frame set frameNo (shape file frameNo + 14) in place of the loaded one; the
   // resource file, or null when it did not load.
   QeResourceFile* FrameLoad(int frameNo);
-  // The window coefficients: 1.0 on both axes.
-  void GetZurCoefficient(float& x, float& y) const { x = y = 1.0f; }
-  void GetZurCoefficient640(float& x, float& y) const { x = y = 1.0f; }
-  void GetZurCoefficient512to640(float& x, float& y) const { x = y = 1.0f; }
   // The yes/no dialog's handler of the platform question: yes runs "/obl".
   static void OblCallBack(void* user, char yes);
 
