@@ -1,14 +1,18 @@
 // The window manager's per-frame work over a test table: the phase control (phases, zone
 // connection, battles, events, the hide-mode keys and the platform key), the transition masks
 // and what survives them, zone entries and target loss, the order of the calculation pass,
-// the main-menu request and the follow windows.
+// the main-menu request, the follow windows and the window frame sets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "main/core/pad.h"
+#include "main/core/resource.h"
+#include "main/render/menu_shape.h"
 #include "main/text/command.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
@@ -18,9 +22,12 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
+#include "main/ui/ro_common.h"
+#include "tests/main/core/res_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/ui_fixture.h"
+#include "tools/datapack/ysh.h"
 
 namespace du_menu_phase_test {
 
@@ -733,6 +740,89 @@ TEST(DuMenuPhase, FollowersSitAboveTheirAnchor) {
     });
   }
   EXPECT_EQ(g_DuMenuMng.FlashChase(3, nullptr), 0);
+}
+
+// ---- Window frame sets -------------------------------------------------------------------
+
+std::map<int, std::vector<u8>>& served() {
+  static std::map<int, std::vector<u8>> files;
+  return files;
+}
+int servedSize(int n) {
+  auto it = served().find(n);
+  return it == served().end() ? -1 : static_cast<int>(it->second.size());
+}
+int servedRead(int n, void* buf, int size, int offset) {
+  auto it = served().find(n);
+  if (it == served().end() || offset + size > static_cast<int>(it->second.size())) return -1;
+  std::memcpy(buf, it->second.data() + offset, static_cast<std::size_t>(size));
+  return size;
+}
+
+// A resource file of one shape file with that id.
+std::vector<u8> shapeImage(const char* shapeId) {
+  datapack::YshFile f;
+  f.name = shapeId;
+  f.textures = {std::string("ui/none", 7) + std::string(9, '\0')};
+  datapack::YshShape shape;
+  shape.cells = {datapack::yshRectCell(0, 0, 0, 8, 8, 0, 0)};
+  f.shapes.push_back(shape);
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("frm"));
+  img.chunk(QeResource::Ysh, datapack::resName("shpa"), datapack::yshChunk(f));
+  img.end();
+  return img.bytes();
+}
+
+QeMenuShapeFile* shapeById(const char* shapeId) {
+  QeYshRes* r = FindMenuShapeFile(shapeId);
+  return r ? QeShapeFile(r) : nullptr;
+}
+
+// Frame set n is shape file n + 14; loading one gives the last one's reference back, so it is
+// gone unless another holder shares it.
+TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
+  served() = {{14, shapeImage("menu    frame0  ")}, {15, shapeImage("menu    frame1  ")}};
+  restest::run([] {
+    QeMenuShapeInstall();
+    QeResSetDataFileAccess({servedSize, servedRead});
+    // The sets load under the menu resource file, which the test keeps.
+    QeResourceFile* menu = restest::open(shapeImage("menu    parent  "));
+    ASSERT_NE(menu, nullptr);
+    menu->AddRef(1);
+    QeYshRes::file = menu;
+
+    QeResourceFile* first = g_DuMenuMng.FrameLoad(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameRes, first);
+    EXPECT_EQ(first->GetParent(), menu);
+    ASSERT_NE(shapeById("menu    frame0  "), nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameShape, shapeById("menu    frame0  "));
+    EXPECT_EQ(first->GetRefCnt(), 1u);
+
+    QeResourceFile* second = g_DuMenuMng.FrameLoad(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameShape, shapeById("menu    frame1  "));
+    EXPECT_EQ(shapeById("menu    frame0  "), nullptr) << "the last set is gone";
+
+    // Another holder of the loaded set keeps it when the manager moves on.
+    QeResourceFile* other = nullptr;
+    ASSERT_EQ(RoLoadShape(15, &other), shapeById("menu    frame1  "));
+    ASSERT_EQ(other, second);
+    EXPECT_EQ(g_DuMenuMng.FrameLoad(0), g_DuMenuMng.m_FrameRes);
+    EXPECT_NE(shapeById("menu    frame1  "), nullptr);
+    EXPECT_EQ(other->GetRefCnt(), 1u);
+    EXPECT_TRUE(other->Release());
+
+    // A set that cannot be read leaves none loaded.
+    EXPECT_EQ(g_DuMenuMng.FrameLoad(5), nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameRes, nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameShape, nullptr);
+    EXPECT_EQ(shapeById("menu    frame0  "), nullptr);
+    QeResSetDataFileAccess({});
+    QeYshRes::file = nullptr;
+  });
+  served().clear();
 }
 
 }  // namespace du_menu_phase_test
