@@ -925,9 +925,10 @@ void CDuMenuMng::OnTargetLost() {
 }
 
 QeResourceFile* CDuMenuMng::FrameLoad(int frameNo) {
-  // The file was loaded by reference: giving the reference back deletes it unless another
-  // holder shares it.
-  if (m_FrameRes) m_FrameRes->Release();
+  // Deleted, not released: a loaded child's last release also takes a reference from the
+  // menu resource file it was loaded under, which would end up deleting that file and every
+  // menu shape with it. Nothing else loads the frame sets.
+  delete m_FrameRes;
   m_FrameRes = nullptr;
   m_FrameShape = RoLoadShape(frameNo + kFrameFileBase, &m_FrameRes);
   if (m_FrameRes) m_FrameRes->RefreshMenuShape();

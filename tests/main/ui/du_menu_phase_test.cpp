@@ -779,17 +779,16 @@ QeMenuShapeFile* shapeById(const char* shapeId) {
   return r ? QeShapeFile(r) : nullptr;
 }
 
-// Frame set n is shape file n + 14; loading one gives the last one's reference back, so it is
-// gone unless another holder shares it.
+// Frame set n is shape file n + 14, loaded in place of the last one; the menu resource file
+// the sets load under keeps its one reference however often they are replaced.
 TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
   served() = {{14, shapeImage("menu    frame0  ")}, {15, shapeImage("menu    frame1  ")}};
   restest::run([] {
     QeMenuShapeInstall();
     QeResSetDataFileAccess({servedSize, servedRead});
-    // The sets load under the menu resource file, which the test keeps.
     QeResourceFile* menu = restest::open(shapeImage("menu    parent  "));
     ASSERT_NE(menu, nullptr);
-    menu->AddRef(1);
+    ASSERT_EQ(menu->GetRefCnt(), 1u);
     QeYshRes::file = menu;
 
     QeResourceFile* first = g_DuMenuMng.FrameLoad(0);
@@ -798,27 +797,27 @@ TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
     EXPECT_EQ(first->GetParent(), menu);
     ASSERT_NE(shapeById("menu    frame0  "), nullptr);
     EXPECT_EQ(g_DuMenuMng.m_FrameShape, shapeById("menu    frame0  "));
-    EXPECT_EQ(first->GetRefCnt(), 1u);
 
-    QeResourceFile* second = g_DuMenuMng.FrameLoad(1);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(g_DuMenuMng.m_FrameShape, shapeById("menu    frame1  "));
-    EXPECT_EQ(shapeById("menu    frame0  "), nullptr) << "the last set is gone";
-
-    // Another holder of the loaded set keeps it when the manager moves on.
-    QeResourceFile* other = nullptr;
-    ASSERT_EQ(RoLoadShape(15, &other), shapeById("menu    frame1  "));
-    ASSERT_EQ(other, second);
-    EXPECT_EQ(g_DuMenuMng.FrameLoad(0), g_DuMenuMng.m_FrameRes);
-    EXPECT_NE(shapeById("menu    frame1  "), nullptr);
-    EXPECT_EQ(other->GetRefCnt(), 1u);
-    EXPECT_TRUE(other->Release());
-
-    // A set that cannot be read leaves none loaded.
-    EXPECT_EQ(g_DuMenuMng.FrameLoad(5), nullptr);
-    EXPECT_EQ(g_DuMenuMng.m_FrameRes, nullptr);
-    EXPECT_EQ(g_DuMenuMng.m_FrameShape, nullptr);
-    EXPECT_EQ(shapeById("menu    frame0  "), nullptr);
+    struct Step {
+      int set;
+      const char* shown;  // the id of the loaded set's shape file, null for none
+      const char* gone;   // the id of a set that must be gone
+    } steps[] = {{1, "menu    frame1  ", "menu    frame0  "},
+                 {0, "menu    frame0  ", "menu    frame1  "},
+                 {1, "menu    frame1  ", "menu    frame0  "},
+                 {5, nullptr, "menu    frame1  "}};  // a set that cannot be read: none loaded
+    for (const Step& s : steps) {
+      QeResourceFile* res = g_DuMenuMng.FrameLoad(s.set);
+      EXPECT_EQ(res, g_DuMenuMng.m_FrameRes) << s.set;
+      EXPECT_EQ(res != nullptr, s.shown != nullptr) << s.set;
+      EXPECT_EQ(g_DuMenuMng.m_FrameShape, s.shown ? shapeById(s.shown) : nullptr) << s.set;
+      if (s.shown) {
+        EXPECT_NE(shapeById(s.shown), nullptr) << s.set;
+      }
+      EXPECT_EQ(shapeById(s.gone), nullptr) << s.set;
+      EXPECT_EQ(menu->GetRefCnt(), 1u) << s.set;
+      EXPECT_NE(shapeById("menu    parent  "), nullptr) << s.set;
+    }
     QeResSetDataFileAccess({});
     QeYshRes::file = nullptr;
   });
