@@ -1,4 +1,10 @@
 // Menu drawing pieces: the entry points start-up calls.
 #pragma once
 
-void ObInit();
+// Start-up of the menu drawing layer: the menu packet, the shared shape table, the menus and
+// the compass, in this order; the compass's result.
+int ObInit();
+// The menus' start-up (stand-in: the knocked-out window only); 1.
+int ObMenuInit();
+// The compass's start-up (stand-in: nothing to prepare yet); 1.
+int ObCompassInit();

@@ -175,6 +175,7 @@ short controlCode(u8 kind, u8 b) {
 short lg_currentcolor = 0;
 
 void KvSetTextHooks(const KvTextHooks& hooks) { g_hooks = hooks; }
+int KvLanguage() { return language(); }
 
 int IsChar(const unsigned char* p) { return IsSjisLead(*p) ? 0 : 1; }
 

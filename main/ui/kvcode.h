@@ -35,6 +35,8 @@ struct KvTextHooks {
   int (*icon_width)(int index) = nullptr;
 };
 void KvSetTextHooks(const KvTextHooks& hooks);
+// The application's language as the hooks answer it (Japanese while unset).
+int KvLanguage();
 
 // The colour control code the last consumed 0x1E pair set (0 after 0x1E 0x01); a new line of
 // SetOneLineKvdata starts with it. The message store clears it before each message.

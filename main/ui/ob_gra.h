@@ -29,8 +29,13 @@ struct OBGRAANM {
 // 1 track, 2 bottom cap, 3 thumb), 3 key tops, 4 frames, 5 magic icons.
 inline constexpr int kObGraShapeGroups = 6;
 extern QeMenuShapeFile* l_ShapeTbl[kObGraShapeGroups];
+// The 16-character names of the groups' shape files, Japanese and English, each ended by a
+// null entry.
+extern char* l_ShapeResource[kObGraShapeGroups + 1];
+extern char* l_ShapeResourceE[kObGraShapeGroups + 1];
 
-// Fills l_ShapeTbl from the language's name list (left empty for any other language).
+// Fills l_ShapeTbl from the language's name list (KvLanguage: Japanese or English); with
+// any other language the table is left empty.
 void ObGraInitShape();
 // Shape n of group's file; null past its shape count or without a file.
 CShape* ObGraGetShape(int group, int n);
