@@ -789,9 +789,9 @@ void CDuMenuCtrlData::GetWindowLocate(DURECT& r) {
   }
   float cx, cy;
   g_DuMenuMng.GetZurCoefficient(cx, cy);
-  r = DURECT{static_cast<s32>(static_cast<float>(m_ZurRect.left) * cx), static_cast<s32>(static_cast<float>(m_ZurRect.top) * cy),
-             static_cast<s32>(static_cast<float>(m_ZurRect.right) * cx),
-             static_cast<s32>(static_cast<float>(m_ZurRect.bottom) * cy)};
+  auto scaled = [](s32 v, float c) { return static_cast<s32>(static_cast<float>(v) * c); };
+  r = DURECT{scaled(m_ZurRect.left, cx), scaled(m_ZurRect.top, cy), scaled(m_ZurRect.right, cx),
+             scaled(m_ZurRect.bottom, cy)};
 }
 
 void CDuMenuCtrlData::GetWindowLocateCompen(DURECT* r) {

@@ -335,8 +335,8 @@ TEST_F(MenuDrawTest, APointerPressEndsWhenThePointLeavesTheButton) {
 }
 
 // Shape number 0 animates: shapes 0, 1, 2 of the file for four frames each, then 0 again
-// (shape 0 shows from the start, and the first step of four shows it once more). Any other number stands still; a new file and
-// first shape show only through the animation.
+// (shape 0 shows from the start, and the first step of four shows it once more). Any other
+// number stands still; a new file and first shape show only through the animation.
 TEST_F(MenuDrawTest, TheCursorAnimatesOverItsFileAndStandsStillOnANumber) {
   withWindow({.layout = drawLayout(kId, 0), .skipOpening = false}, [&](CDuMenuCtrlData& m, uitest::MenuFixture&) {
     QeMenuShapeFile* cursor = file(kCursor);
