@@ -45,7 +45,8 @@ u32 vertexOf(u32 argb) {
 
 // Buttons: 0 the general shape, 1 the one under the cursor, 2 disabled, 3 pressed, 4 any other
 // state (all 64 x 16, neutral, so a draw shows the colour it was given), 5 the window's own
-// contents, 6 a general shape that blends by itself (the alpha of the colour it is given shows).
+// contents, 6 a general shape that blends by itself (the alpha of the colour it is given shows),
+// 7 a shape of no width.
 datapack::YshFile buttonShapes() {
   datapack::YshFile f = uitest::plainShapes(kButtons, {{64, 16, kNeutral},
                                                        {64, 16, kNeutral},
@@ -53,7 +54,8 @@ datapack::YshFile buttonShapes() {
                                                        {64, 16, kNeutral},
                                                        {64, 16, kNeutral},
                                                        {10, 10, kContentsColour},
-                                                       {64, 16, kNeutral}});
+                                                       {64, 16, kNeutral},
+                                                       {0, 14, kCursorColour}});
   f.shapes[6].cells[0].alpha_enable = true;
   f.shapes[6].cells[0].alpha = 0x44;
   return f;
@@ -546,6 +548,12 @@ TEST_F(MenuDrawTest, TheCursorIsDrawnOnlyForTheCurrentWindow) {
       {"window code's offset", [](CDuMenuCtrlData& m) { m.SetCursolOffsetADD(3, -2); }, 43, 46, 14},
       {"window code's place", [](CDuMenuCtrlData& m) { m.SetCursolLocate(100, 110); }, 100, 110, 14},
       {"stretched to the window", [](CDuMenuCtrlData& m) { m.ResizeWindow(40, 30, 200, 120, 1, 0, 1); }, 40, 48, 200},
+      {"a shape of no width is not stretched",
+       [](CDuMenuCtrlData& m) {
+         m.GetDrawCtrlCursol()->m_pShape[0] = DuShapeOf(DrawTest::shapeFile(kButtons), 7);
+         m.ResizeWindow(40, 30, 200, 120, 1, 0, 1);
+       },
+       40, 48, 0},
       {"zoomed with coefficients of 1", [](CDuMenuCtrlData& m) { m.m_isZoom = 1; }, 40, 48, 14},
       {"not current",
        [](CDuMenuCtrlData& m) {
