@@ -9,6 +9,10 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
  public:
   // Mode 1 places the window at (x, y) for an event; 0 puts it back.
   void PresetEventMessageMode(char mode, short x, short y);
+
+  // Set while the event message window shows without its frame: then only windows that keep
+  // drawing during it (and this window) are drawn.
+  s8 m_IsNoZur = 0;
 };
 
 class CDuEventMsg : public CDuSpoolMsgBase {};

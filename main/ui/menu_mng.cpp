@@ -543,6 +543,10 @@ CDuMenuCtrlData* CDuMenuMng::GetDrawNext(__POSITION*& pos) {
 // The mouse object's pointer position is not kept yet: p stays as it is.
 void CDuMenuMng::GetMousePoint(tagPOINT&) {}
 
+void CDuMenuMng::GetZurCoefficient(float& x, float& y) { x = y = 1.0f; }
+void CDuMenuMng::GetZurCoefficient640(float& x, float& y) { x = y = 1.0f; }
+void CDuMenuMng::GetZurCoefficient512to640(float& x, float& y) { x = y = 1.0f; }
+
 char CDuMenuMng::ChaseWindow(CDuMenuPrimitive**, CDuMenuCtrlData*) { return 0; }
 
 void CDuMenuMng::OnCalc() {

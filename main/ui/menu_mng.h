@@ -81,6 +81,11 @@ class CDuMenuMng {
   // GetNext on the draw list, but null for an instance marked for deletion (the walk goes on).
   CDuMenuCtrlData* GetDrawNext(__POSITION*& pos);
   void GetMousePoint(tagPOINT& p);
+  // The window coefficients zoomed windows are drawn with (layouts are designed on 512 x 448):
+  // 1.0 on both axes.
+  void GetZurCoefficient(float& x, float& y);
+  void GetZurCoefficient640(float& x, float& y);
+  void GetZurCoefficient512to640(float& x, float& y);
   // Places a window above an anchor window. The windows' positions are not kept yet: 0.
   char ChaseWindow(CDuMenuPrimitive** ppMP, CDuMenuCtrlData* pMCD);
 
