@@ -226,16 +226,20 @@ int main(int argc, char** argv) {
     }
     return f;
   };
-  // A window shows every field; without one only the selected fields are read, and the last
-  // picture once at exit when its field was not among them.
+  // A window shows every field; without one only the selected fields are presented, and the
+  // last field's picture at exit when it was not among them. That picture is read at its own
+  // field: by exit the game may already have swapped in a frame no field showed.
   int vsync = -1;
-  u64 lastField = 0;
   bool lastPresented = true;
+  ch::Frame lastFrame;
   if (presenter->windowed() || !opts->screenshotDir.empty()) {
     vsync = kernel.addVSyncHandler([&](u64 field) {
-      lastField = field;
       lastPresented = presenter->windowed() || po.screenshots.selects(field);
-      if (lastPresented) presenter->present(readFrame(field));
+      if (lastPresented) {
+        presenter->present(readFrame(field));
+      } else if (po.screenshots.last) {
+        lastFrame = readFrame(field);
+      }
     });
   }
 
@@ -262,7 +266,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, SIG_DFL);
   if (vsync >= 0) kernel.removeVSyncHandler(vsync);
   if (usbScript >= 0) kernel.removeVSyncHandler(usbScript);
-  if (!lastPresented && po.screenshots.last) presenter->present(readFrame(lastField));
+  if (!lastPresented && po.screenshots.last) presenter->present(lastFrame.valid() ? std::move(lastFrame) : readFrame(0));
   if (!presenter->finish(error)) std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
   if (!opts->screenshotDir.empty())
     std::fprintf(stderr, "console: screenshots in %s\n", opts->screenshotDir.c_str());

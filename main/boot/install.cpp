@@ -52,7 +52,6 @@
 #include "main/motion/cloth.h"
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
-#include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"

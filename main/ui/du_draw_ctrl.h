@@ -1,7 +1,10 @@
 // The drawn elements of an open window, made from its layout: one frame, one drawn button per
 // layout button and at most one cursor. Each is located from its layout record's header (x, y,
-// w, h, minx, miny); shapes and pixels are not produced here yet (the pointers stay null).
+// w, h, minx, miny) and chooses its shape for its state from the layout's shape references;
+// the open window (CDuMenuCtrlData) draws them.
 #pragma once
+
+#include <new>
 
 #include "console/ee/types.h"
 #include "main/ui/du_menu_data.h"
@@ -10,6 +13,20 @@
 class CShape;
 class ObWindow;
 class QeMenuShapeFile;
+
+// An object of the drawing (a frame drawer, a scroll bar) in an element-heap block: null when
+// the heap is full. Freed with DuHeapDelete.
+template <class T>
+T* DuHeapNew() {
+  void* p = CDuHeapBlock::operator new(sizeof(T));
+  return p ? new (p) T() : nullptr;
+}
+template <class T>
+void DuHeapDelete(T* p) {
+  if (!p) return;
+  p->~T();
+  CDuHeapBlock::operator delete(p);
+}
 
 // Window and button states (32-bit; there is no value 12).
 enum ENUM_MENUCTRL_ID : s32 {
@@ -36,6 +53,15 @@ inline constexpr s16 kDuDrawFrame = 0;
 inline constexpr s16 kDuDrawButton = 1;
 inline constexpr s16 kDuDrawCursol = 2;
 
+// The state code a shape reference names (CDuResourceID::m_kind) for an element's state: 0 rest
+// (kind 0 also matches every state), 1 pressed, 2 off the cursor, 3 under the cursor, 4
+// disabled, 5 cancelled, 6 any other state.
+s16 DuShapeKindOf(ENUM_MENUCTRL_ID state);
+
+// Frames of the opening and closing zoom and of a fade.
+inline constexpr s16 kDuZoomFrames = 25;
+inline constexpr s32 kDuFadeFrames = 20;
+
 class CDuDrawCtrlFrame : public CDuObject, public CDuHeapBlock {
  public:
   CDuDrawCtrlFrame() { m_RecKind = kDuDrawFrame; }
@@ -50,8 +76,12 @@ class CDuDrawCtrlFrame : public CDuObject, public CDuHeapBlock {
   void SetResourceData(CDuMenuFrame* mf);
   // With a layout frame: position = the record's position + (x, y), texts from the frame.
   void LocateCalc(int x, int y, char zoom);
+  // One frame, with a layout frame: the frame drawer is made on the first step (sized from the
+  // record; later steps give it the frame's size), the opening zoom or the fade runs on, and
+  // the shape is chosen again when the state changed.
+  void ShapeCalc(char zoom);
 
-  ObWindow* m_pObWindow = nullptr;  // owned by the drawing; never made yet
+  ObWindow* m_pObWindow = nullptr;  // owned; null until the first step (or while none could be had)
   CShape* m_pShape = nullptr;
   float m_shapeAlpha = 1.0f;
   float m_shapeScaleX = 1.0f;
@@ -92,6 +122,9 @@ class CDuDrawCtrlButton : public CDuObject, public CDuHeapBlock {
   // cursor (when under it) or rests; a negative one sends it back to rest once the pointer is
   // outside it.
   void StepPressTimer(bool pointerOutside);
+  // One frame, with a layout button: the press timer against the mouse point, then the shape
+  // chosen again when the state changed; a shape set by window code is drawn instead.
+  void ShapeCalc(char zoom);
 
   CShape* m_pShape = nullptr;
   CShape* m_pUserShape = nullptr;
@@ -117,15 +150,29 @@ class CDuDrawCtrlButton : public CDuObject, public CDuHeapBlock {
   s8 m_ButtonDrawHelpStatus = 1;
   const char* m_pUserHelpMsg = nullptr;
   const char* m_pUserTitleMsg = nullptr;
+
+ private:
+  CShape* m_pChosenShape = nullptr;  // the layout's shape for the state; m_pUserShape goes over it
 };
 
 class CDuDrawCtrlCursol : public CDuObject, public CDuHeapBlock {
  public:
   CDuDrawCtrlCursol() { m_RecKind = kDuDrawCursol; }
 
-  void SetResourceData(CDuMenuCursol* mc) { m_pMC = mc; }
+  void SetResourceData(CDuMenuCursol* mc) {
+    m_pMC = mc;
+    ShapeInit();
+  }
+  // Finds the layout cursor's shape file (once; nothing more when it is not loaded): shape
+  // number 0 animates over the whole file, any other is shown still.
+  void ShapeInit();
   // With b and a layout cursor: b's position + b's cursor offset + the cursor's own offset.
   void LocateCalc(const CDuDrawCtrlButton* b);
+  // One frame of the animation: every fourth frame (at one frame a tick) the next shape of the
+  // file, back to shape 0 after the last.
+  void ShapeCalc();
+  // Another file and first shape; the shown shape changes only through the animation.
+  void SetCursolShape(QeMenuShapeFile* file, short first, char anim);
 
   QeMenuShapeFile* m_CursolShapes[2] = {};
   CShape* m_pShape[2] = {};

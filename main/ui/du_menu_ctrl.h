@@ -12,6 +12,7 @@
 
 class CDuMenuPrimitive;
 class ObScrollBar;
+class ObWindow;
 
 struct tagPOINT {
   s32 x = 0;
@@ -55,22 +56,59 @@ class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
   void OnTargetLost();
   void DummyTitleButton();
 
-  // The window timers of one frame (close wait, close animation, pressed-button effect) and
-  // the buttons' press timers.
+  // One frame of the elements (the frame's zoom, fade, shape and resize glide; the buttons'
+  // press timers and shapes; the cursor's animation) and of the window timers (close wait,
+  // close animation, pressed-button effect).
   void OnCalc();
   // Handles one window key code; the chosen button's command text, or null.
   const char* OnKeyDown(short code);
-  // One frame of calculation and drawing (frame, buttons, contents, cursor, scroll bar).
+  // One frame of calculation and drawing: frame, buttons, the window's own contents, cursor,
+  // scroll bar. While the frame zooms open or shut only the frame is drawn.
   void OnDraw();
 
-  // Geometry: a new frame rectangle (immediate, or one glide step a call), the origin moved,
-  // the layout rectangle centred on the screen, the rectangle drawn.
+  // A new frame rectangle: at once, or (anim) one glide step at the next calculation, in which
+  // the left and top edges move 1/1.8 of the way (at least a pixel) and the right and bottom
+  // edges reach the target. Callers that want a glide ask every frame. `flag` has no effect.
   void ResizeWindow(short x, short y, short w, short h, char flag, char anim, char autoCursorWidth);
+  // Moves the window's origin to p, then tells the window (m_Reposition, OnUpdatePrimitive).
   void RePosition(tagPOINT p);
+  // The frame takes the frame record of another layout (its position and size at once).
   void RestoreWindow(char* menuId);
+  // Centres the layout rectangle on the manager's screen rectangle.
   void CenteringWindow();
+  // The frame takes the size of its current shape (it must have one).
+  void UpdateMenuFrameSize_forUS();
+  // The window's rectangle, scaled by the window coefficient when zoomed; Compen adds the
+  // frame record's offsets of the drawn window frame.
   void GetWindowLocate(DURECT& r);
+  void GetWindowLocateCompen(DURECT* r);
+  char GetOrignalRect(DURECT& r);
+  short GetDrawLocalOffsetX();
+  short GetDrawLocalOffsetY();
+  // The rectangle button n is drawn at (with the cursor button's highlight offset); r is left
+  // alone without button n.
+  void GetButtonLocate(DURECT& r, int n);
+  void GetButtonScale(float& sx, float& sy, int n);
+  CShape* GetButtonShape(short n);
+  CShape* GetCursolShape();
+  char GetCursolLocate(short& x, short& y);
+  // The centre of the cursor button (halves rounded towards zero); 0 without one.
   char GetTargetButtonPoint(tagPOINT& p);
+
+  // Of the last cursor element.
+  void SetCursolShape(QeMenuShapeFile* file, short first, char anim);
+  void SetCursolScale(float s);
+  void SetCursolOffsetADD(short x, short y);
+  void SetCursolLocate(short x, short y);
+
+  // The pressed button's pop, and the frame's zoom open or shut over `total` frames with
+  // `left` of them gone.
+  void Blur4Draw(CShape* s, short x, short y, short total, short left);
+  void BlurFrame(CShape* s, short x, short y, short total, short left);
+  void BlurFrame(ObWindow* w, short x, short y, short total, short left);
+  // Drawing clipped to m_sizZurRect, and back to the whole frame buffer.
+  void startSizWindow();
+  void endSizWindow();
 
   void SetCursol(short n, char moveMouse);
   void SetCursolNoSelect(short n);
@@ -93,7 +131,8 @@ class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
   void SetFrameHelpString(const char* text);
   void SetFrameTitleString(const char* text);
   void SetButtonShape(short n, CShape* shape);
-  // The scroll bar belongs to the menus' drawing, which this layer cannot reach yet: nothing.
+  // Makes the scroll bar once (a full heap leaves the window without one) and sets it up at
+  // the window's right edge: item rows fit (-1: as many as there are buttons) of itemMax.
   void CreateScrollBar(short itemMax, short item);
 
   char IsOnWindow(const tagPOINT& p) const;
@@ -156,7 +195,7 @@ class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
   s8 m_EnableSeCancel = 1;
   s8 m_EnableSeCursol = 1;
   s8 m_EnableSeOk = 1;
-  ObScrollBar* m_pObScrollBar = nullptr;  // stays null until the menus' drawing is reachable
+  ObScrollBar* m_pObScrollBar = nullptr;  // owned
   s16 m_reqX = 0;
   s16 m_reqY = 0;
   s16 m_reqW = 0;
@@ -178,6 +217,16 @@ class CDuMenuCtrlData : public CDuObject, public CDuHeapBlock {
 
  private:
   CDuDrawCtrlButton* cursolButton() { return GetDrawCtrlButton(m_CursolNum); }
+  CDuDrawCtrlCursol* lastCursol();
   void moveCursol(short n, bool pointerEffects, char moveMouse);
   void deleteElements();
+  void glideFrame(CDuDrawCtrlFrame* f);
+  // Buttons at the frame's position (the window origin without a frame), the cursor on its
+  // button.
+  void locateButtonsAndCursol();
+  // Draws the frame; false when it zooms open or shut, and nothing else may be drawn.
+  bool drawFrame(CDuDrawCtrlFrame* f);
+  // Draws a button; false when the cursor must be hidden this frame.
+  bool drawButton(CDuDrawCtrlButton* b);
+  void drawCursol(CDuDrawCtrlCursol* c);
 };

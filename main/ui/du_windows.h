@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main/core/mouse.h"
+#include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_primitive.h"
 
 class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
@@ -85,9 +86,10 @@ extern CDuMenuPrimitive* g_pDuMyroomJobKind;
 
 // The framework's mouse object, which the mouse front end drives through g_pDuMouse (declared
 // with the front end). Minimal until the pointer is built: it takes the events and does
-// nothing with them.
+// nothing with them; the pointer's point (screen pixels) stays where it was put.
 class CDuMouse : public QeMouseListener {
  public:
+  tagPOINT m_mousept;
   void ReptCalc() override {}
   void OnMouseMove(QePoint movement, int wheel) override {
     (void)movement;

@@ -195,7 +195,10 @@ inline std::vector<DrawnQuad> decodeGif(const u8* begin, const u8* end) {
       case 0x0D: case 0x0C: break;  // XYZ3 / XYZF3: no kick
       case 0x06: tex0 = v; break;
       case 0x42: alpha = v; break;
-      case 0x40: scissor = v; break;
+      case 0x40:  // a new scissor ends the run drawn under the old one
+        flush();
+        scissor = v;
+        break;
       default: break;
     }
   };

@@ -442,7 +442,9 @@ TEST(DuMenuMng, HideModeWrapsAndStaysWhileLocked) {
 TEST(DuMenuMng, KeysAndDrawingFollowTheCurrentWindowAndTheHideMode) {
   withWindows([](Window& a, Window&, Window& c) {
     const std::string kMain = "menu    menuwind";
-    MenuFixture f({{kEquip, DuPrimitiveOf(&g_a), 0, 0x01, 1, 0, 2, {}, true},
+    // Without the opening zoom (property 0x8) the window's contents are drawn from its first
+    // frame.
+    MenuFixture f({{kEquip, DuPrimitiveOf(&g_a), 0x8, 0x01, 1, 0, 2, {}, true},
                    {kMain, DuPrimitiveOf(&g_c), 0, 0x01, 1, 0, 1, {}, true}});
     EXPECT_EQ(g_DuMenuMng.OnKeyDown(5), nullptr);
     EXPECT_EQ(c.take(), "") << "OK with no window opens nothing";
