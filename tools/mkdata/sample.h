@@ -133,10 +133,11 @@ constexpr const char* kMenuFramesEnglish = "menu    framesus";
 constexpr const char* kMenuFramesInstaller = "menu    installp";
 constexpr const char* kMenuFramesInstallerEnglish = "menu    installu";
 constexpr const char* kMenuCursorShapes = "menu    cursor  ";
-// Shapes of a frame shape file: the window decoration, a button at rest, under the cursor,
-// disabled, and the full-screen loading picture.
-constexpr int kFrameShapeWindow = 0, kFrameShapeButton = 1, kFrameShapeButtonCursor = 2,
-              kFrameShapeButtonDisabled = 3, kFrameShapePicture = 4;
+// Shapes of a frame shape file: the window decoration (its body alone, so that over a window
+// frame nothing of it is drawn), the full-screen loading picture, then three plates for each
+// size of button the layouts use (at rest, under the cursor, disabled), the sizes in the order
+// of their first use.
+constexpr int kFrameShapeWindow = 0, kFrameShapePicture = 1, kFrameShapeButtons = 2;
 // The windows' names (the second half of their ids), in the order the files carry them.
 std::vector<std::string> sampleMenuNames();
 // Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
