@@ -371,14 +371,15 @@ Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   return img.bytes();
 }
 
-// The window shapes: the window texture with the generic window shapes and the frame shapes
-// the layouts name.
+// The window shapes: the window texture with the generic window shapes, the frame shapes
+// the layouts name and the shared shape files the windows find by id.
 Bytes windowShapeFile(const char* dirName, const char* framesName) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
   add(img, windowTexture());
   add(img, "wind", windowShapes("window"));
   add(img, "frms", menuFrameShapes(framesName));
+  addSharedShapes(img);
   img.end();
   return img.bytes();
 }
@@ -506,6 +507,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kIconsJapanese, shapeFile("icoj", iconTexture(), "icon", iconShapes("icons")), "the icons (Japanese)");
   files.put(kIconsEnglish, shapeFile("icoe", iconTexture(), "icon", iconShapes("icons")), "the icons (English)");
   files.put(kCursorShapes, cursorShapeFile(), "the pointer");
+  files.put(kFrameShapesFile, sampleFrameFile(), "the window frame 0");
   files.put(kBattleSchedules, sampleBattleSchedules(), "the battle-number schedules");
   files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
   files.put(kSampleBoatFile, sampleBoatFile(), "the boat");

@@ -133,10 +133,11 @@ constexpr const char* kMenuFramesEnglish = "menu    framesus";
 constexpr const char* kMenuFramesInstaller = "menu    installp";
 constexpr const char* kMenuFramesInstallerEnglish = "menu    installu";
 constexpr const char* kMenuCursorShapes = "menu    cursor  ";
-// Shapes of a frame shape file: the window decoration, a button at rest, under the cursor,
-// disabled, and the full-screen loading picture.
-constexpr int kFrameShapeWindow = 0, kFrameShapeButton = 1, kFrameShapeButtonCursor = 2,
-              kFrameShapeButtonDisabled = 3, kFrameShapePicture = 4;
+// Shapes of a frame shape file: the window decoration (its body alone, so that over a window
+// frame nothing of it is drawn), the full-screen loading picture, then three plates for each
+// size of button the layouts use (at rest, under the cursor, disabled), the sizes in the order
+// of their first use.
+constexpr int kFrameShapeWindow = 0, kFrameShapePicture = 1, kFrameShapeButtons = 2;
 // The windows' names (the second half of their ids), in the order the files carry them.
 std::vector<std::string> sampleMenuNames();
 // Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
@@ -145,6 +146,49 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);
 datapack::YshFile menuCursorShapes();
+// The window shapes (tools/mkdata/sample_shapes.cpp; docs/menu-shapes.md). Placeholder art.
+// The window frames: frame n is file kFrameShapesFile + n, loaded by the window manager; the
+// sample has frame 0, one shape file of the ten parts of the nine-part frame (0 the inactive
+// and 9 the active background, 1-8 the corners of kFrameCorner x kFrameCorner and the edges
+// kFrameEdge thick), beside its own textures kFramePlainTexture and kFrameCornerTexture.
+constexpr int kFrameShapesFile = 14;
+constexpr const char* kFrameShapeFileName = "menu    wframe0 ";
+constexpr int kFrameCorner = 24, kFrameEdge = 5;
+constexpr const char *kFramePlainTexture = "wfpl", *kFrameCornerTexture = "wfco";
+datapack::YshFile sampleFrameShapes();
+std::vector<std::uint8_t> sampleFrameFile();
+// The shared shape files the windows find by id, written into each window-shape file (80 and
+// 82, beside its frame shapes) with the textures they draw from: a plain white one, the menu
+// font's letters, the cursors' pointer, the gauges' base and the scroll bar's rails.
+constexpr const char *kPlainTexture = "wpln", *kMenuFontTexture = "fnts", *kPointerTexture = "ancs",
+                     *kGaugeTexture = "wgau", *kRailTexture = "wscr";
+constexpr const char* kMenuFontShapes = "font    fontshp ";     // glyph b - 32 of bytes 32..147
+constexpr const char* kWindowPartShapes = "menu    windowps";   // gauges, lock mark, help label
+constexpr const char* kKeyTopShapes = "menu    keytops3";       // key tops, loading and auction
+constexpr const char* kStatusShapes = "menu    pname   ";       // a search result's status line
+constexpr const char* kFriendListShapes = "menu    contents";
+constexpr const char* kLargeCursorShapes = "anc     anc_l   ";
+constexpr const char* kSmallCursorShapes = "anc     anc_s   ";
+constexpr const char* kPartyNumberShapes = "menu    numctrl ";
+constexpr const char* kScanCursorShapes = "anc     anc_scan";
+constexpr const char* kRegionCursorShapes = "anc     anc_regi";
+constexpr const char* kEquipCursorShapes = "anc     anc_equi";
+constexpr const char* kCompassCursorShapes = "anc     kaipage ";
+constexpr const char* kPartyColourShapes = "menu    hpcol   ";
+constexpr const char* kTextIconShapes = "font    usgaiji ";      // icons of codes 0x2115-0x211F
+constexpr const char* kInputModeShapes = "menu    fep     ";
+constexpr const char* kCompassShapes = "menu    compass ";
+constexpr const char* kScrollShapes = "menu    scroll  ";        // top cap, track, bottom cap, thumb
+constexpr const char* kMagicIconShapes = "menu    magicon ";
+constexpr int kMenuFontFirstByte = 32, kMenuFontGlyphs = 116, kMenuFontEllipsisByte = 140;
+constexpr int kHpGaugeBase = 38, kMpGaugeBase = 39, kHpGaugeFill = 97, kMpGaugeFill = 98;
+constexpr int kGaugeFillW = 64, kGaugeFillH = 6;
+constexpr int kLockMarkShape = 212, kHelpLabelShape = 361;
+constexpr int kLoadingAnimFirst = 165, kAuctionAnimFirst = 302, kAnimFrames = 5;
+constexpr int kStatusRaceFirst = 16;
+constexpr int kTextIcons = 11;
+// Appends the shared files' textures and shape chunks to the open directory.
+void addSharedShapes(datapack::ResourceImage& img);
 // The spell table (type 73, 512 entries of 64 bytes) and the ability table (type 83, 767 of 48),
 // scrambled, names in English or Japanese; files 78 and 1 carry them. Empty with a message in
 // `error` when a record cannot be written.

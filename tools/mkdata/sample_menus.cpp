@@ -1,7 +1,9 @@
 // The sample's window layouts and help records (menu ids "menu    " + name), the shape files
 // they name and the spell and ability tables. Which file carries what:
 // docs/menu-layouts.md, "The sample's layouts and tables".
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datapack/menu_layout.h"
@@ -201,6 +203,12 @@ std::vector<Window> windows() {
                       {{{"\x82\xA9\x82\xA4", "Buy"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Bid on an item."}},
                        {{"\x82\xA4\x82\xE9", "Sell"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xB5\x82\xE3\x82\xC1\x82\xD2\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Put up an item."}},
                        {{"\x82\xE8\x82\xEA\x82\xAB", "History"}, {"\x82\xB1\x82\xEA\x82\xDC\x82\xC5\x82\xCC\x82\xC6\x82\xE8\x82\xD0\x82\xAB\x82\xC5\x82\xB7\x81\x42", "Past sales and bids."}}})});
+  // The two other windows the zone set-up opens: the connection's state under the handle
+  // window, the effects on the player under the title.
+  w.push_back({"netstat", 248, 36, 120, 24, {"\x83\x6C\x83\x62\x83\x67\x83\x8F\x81\x5B\x83\x4E", "Network"},
+               {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xCC\x82\xB6\x82\xE5\x82\xA4\x82\xBD\x82\xA2\x82\xC5\x82\xB7\x81\x42", "The state of the connection."}, {}});
+  w.push_back({"buff", 16, 36, 224, 24, {"\x82\xB1\x82\xA4\x82\xA9", "Effects"},
+               {"\x82\xA9\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xB1\x82\xA4\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The effects on you."}, {}});
   w.push_back({"partywin", 376, 296, 128, 112, {"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"},
                {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x93\x83\x6F\x81\x5B\x82\xC5\x82\xB7\x81\x42", "Your party's members."}, {}});
   w.push_back({"joblevel", 32, 64, 200, 96, {"\x83\x57\x83\x87\x83\x75\x83\x8C\x83\x78\x83\x8B", "Job Levels"},
@@ -219,9 +227,27 @@ datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::st
   return {kind, number, file};
 }
 
+// The sizes of the buttons, each once, in the order of their first use; a frame shape file
+// holds three plates of each size (kFrameShapeButtons on).
+std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
+  std::vector<std::pair<std::int16_t, std::int16_t>> sizes;
+  for (const Window& w : windows())
+    for (const Button& b : w.buttons)
+      if (std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) == sizes.end()) sizes.push_back({b.w, b.h});
+  return sizes;
+}
+
+// The first of the three plates of a button's size: at rest, under the cursor, disabled.
+std::int16_t buttonPlates(const Button& b) {
+  const auto sizes = buttonSizes();
+  const auto at = std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) - sizes.begin();
+  return static_cast<std::int16_t>(kFrameShapeButtons + 3 * at);
+}
+
 // The layout of a window in a set: the frame's shape (a picture or the window decoration), the
-// cursor when there are buttons, and each button's plate at rest, under the cursor and
-// disabled (shape kinds 0, 3 and 4). Japanese texts in the Japanese and installer sets.
+// cursor when there are buttons, and each button's plates of its size at rest, under the
+// cursor and disabled (shape kinds 0, 3 and 4). Japanese texts in the Japanese and installer
+// sets.
 datapack::MenuLayout layout(const Window& win, bool english, const std::string& frames) {
   auto text = [&](const Text& t) { return std::string(english ? t.en : t.ja); };
   datapack::MenuLayout l;
@@ -253,8 +279,9 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
     m.command = b.command;
     m.title = text(b.title);
     m.help = text(b.help);
-    m.shapes = {ref(0, kFrameShapeButton, frames), ref(3, kFrameShapeButtonCursor, frames),
-                ref(4, kFrameShapeButtonDisabled, frames)};
+    const std::int16_t plates = buttonPlates(b);
+    m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
+                ref(4, static_cast<std::int16_t>(plates + 2), frames)};
     l.buttons.push_back(m);
   }
   return l;
@@ -319,13 +346,16 @@ datapack::YshFile menuFrameShapes(const std::string& name) {
   datapack::YshFile f;
   f.name = name;
   f.textures = {"wind"};
-  // The window decoration: the body (not drawn over a window frame) and a bar along the top.
-  datapack::YshCell bar = plate(256, 4, rgba(0xE0, 0xE0, 0xF0));
-  f.shapes.push_back({{plate(256, 96, rgba(0x80, 0x80, 0x80)), bar}});
-  f.shapes.push_back({{plate(96, 18, rgba(0x60, 0x60, 0x70))}});  // a button at rest
-  f.shapes.push_back({{plate(96, 18, rgba(0x80, 0x80, 0x40))}});  // under the cursor
-  f.shapes.push_back({{plate(96, 18, rgba(0x30, 0x30, 0x30))}});  // disabled
+  // The window decoration: the body alone. Over a window frame a decoration's cell 0 is not
+  // drawn, so the nine-part frame of the window manager's frame file is all that shows of the
+  // window.
+  f.shapes.push_back({{plate(256, 96, rgba(0x80, 0x80, 0x80))}});
   f.shapes.push_back({{plate(512, 448, rgba(0x10, 0x10, 0x20))}});  // the loading picture
+  for (auto [w, h] : buttonSizes()) {
+    f.shapes.push_back({{plate(w, h, rgba(0x60, 0x60, 0x70))}});  // a button at rest
+    f.shapes.push_back({{plate(w, h, rgba(0x80, 0x80, 0x40))}});  // under the cursor
+    f.shapes.push_back({{plate(w, h, rgba(0x30, 0x30, 0x30))}});  // disabled
+  }
   return f;
 }
 

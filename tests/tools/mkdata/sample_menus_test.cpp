@@ -41,7 +41,7 @@ const Bytes& installerMenu() {
 const char* const kWindows[] = {"helpwind", "titlewin", "titlehan", "logwindo", "fulllog", "chatctrl", "rem4line",
                                 "spoolmsg", "query",    "gmtell",   "stringdl", "targetwi", "menuwind", "comyn",
                                 "resyn",    "resynus",  "passinpu", "ok",       "dbaccwin", "chdummy",  "iteminfo",
-                                "auc1",     "partywin", "joblevel", "jobchang"};
+                                "auc1",     "partywin", "joblevel", "jobchang", "netstat",  "buff"};
 
 // A boot's menu files: what the game boot loads for a language (its menu-shape files and the
 // pointer's), or the installer's MENU.RMP, opened in load order.

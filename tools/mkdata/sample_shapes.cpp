@@ -1,0 +1,451 @@
+// The sample's window shapes: the window frame file (frame 0, file 14) and the shared shape
+// files the windows find by id (fonts, window parts, key tops, status icons, cursors, text
+// icons, scroll bar, ...). Placeholder art: plain plates in distinct colours, labels and digits
+// spelled with the menu font. Which file holds which shapes: docs/menu-shapes.md.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "console/font/debug_glyphs.h"
+#include "tools/datapack/mtx.h"
+#include "tools/datapack/resource_image.h"
+#include "tools/datapack/ysh.h"
+#include "tools/mkdata/sample.h"
+
+namespace mkdata {
+
+namespace {
+
+using datapack::MtxTexture;
+using datapack::YshCell;
+using datapack::YshFile;
+using datapack::YshShape;
+using u32 = std::uint32_t;
+
+// Chunk types and the directory type of menu-shape files (docs/resources.md).
+constexpr u32 kTypeMtx = 8, kTypeYsh = 52, kFileShape = 8;
+
+// A draw colour: R in the low byte, alpha 0x80 opaque. The textures' texels are white at full
+// strength, so a cell shows twice its colour (0x40 gives 0x80, 0x80 and above full).
+constexpr u32 rgba(u32 r, u32 g, u32 b, u32 a = 0x80) { return r | g << 8 | b << 16 | a << 24; }
+
+constexpr u32 kTexWhite = 0x80FFFFFFu, kTexShadow = 0x80101010u, kTexClear = 0;
+
+// ---- Textures ----------------------------------------------------------------------------
+
+// 8 x 8 opaque white: plates of any size, and tiles that repeat without a seam.
+MtxTexture plainTexture(const char* name) {
+  MtxTexture t;
+  t.name = name;
+  t.bitmap_mode = 4;
+  t.width = t.height = 8;
+  t.pixels.assign(64, kTexWhite);
+  return t;
+}
+
+// A 4-bit texture with one CLUT: index 0 clear, 1 white, 2 a dark shadow.
+MtxTexture indexedTexture(const char* name, int w, int h) {
+  MtxTexture t;
+  t.name = name;
+  t.bitmap_mode = 1;
+  t.clut_mode = 2;
+  t.width = w;
+  t.height = h;
+  t.pixels.assign(static_cast<std::size_t>(w * h), 0);
+  std::vector<u32> clut(16, kTexClear);
+  clut[1] = kTexWhite;
+  clut[2] = kTexShadow;
+  t.cluts = {clut};
+  return t;
+}
+
+// The menu font's letters: up to seven columns of seven rows, bit (cols - 1) the leftmost.
+struct Letter {
+  int cols = 5;
+  std::array<std::uint8_t, 7> rows{};
+};
+
+// Byte b of the ASCII menu font (32..147): the program's 5 x 7 letters for 0x21-0x7E, an
+// empty space, the ellipsis at 140 and an outline box for every other byte.
+Letter letterOf(int b) {
+  Letter l;
+  if (b == 0x20) return l;
+  if (b > 0x20 && b < 0x7F) {
+    std::copy(std::begin(kDebugGlyphRows[b - 0x20]), std::end(kDebugGlyphRows[b - 0x20]), l.rows.begin());
+    return l;
+  }
+  if (b == kMenuFontEllipsisByte) {
+    l.cols = 7;
+    l.rows[6] = 0x49;  // three dots, two columns apart
+    return l;
+  }
+  l.rows = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+  return l;
+}
+
+bool on(const Letter& l, int x, int y) { return (l.rows[static_cast<std::size_t>(y)] >> (l.cols - 1 - x)) & 1; }
+
+// Where a glyph of the menu font lies in its texture: cells of 16 x 8 texels, eight a row;
+// the letter starts at the cell's left edge, its shadow one texel right and down.
+constexpr int kFontCellW = 16, kFontCellH = 8, kFontPerRow = 8;
+struct GlyphPlace {
+  u32 u = 0, v = 0;
+  int first = 0;  // the letter's leftmost column
+  int width = 0;  // the shape's width: letter, shadow column and the column shared with the next
+};
+
+GlyphPlace placeOf(int b) {
+  const Letter l = letterOf(b);
+  int lo = l.cols, hi = -1;
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < l.cols; ++x)
+      if (on(l, x, y)) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+  const int g = b - kMenuFontFirstByte;
+  GlyphPlace p;
+  p.u = static_cast<u32>(g % kFontPerRow * kFontCellW);
+  p.v = static_cast<u32>(g / kFontPerRow * kFontCellH);
+  p.first = hi < 0 ? 0 : lo;
+  p.width = (hi < 0 ? 3 : hi - lo + 1) + 2;  // the space: three columns of nothing
+  return p;
+}
+
+MtxTexture fontTexture() {
+  MtxTexture t = indexedTexture(kMenuFontTexture, 128, 128);
+  for (int b = kMenuFontFirstByte; b < kMenuFontFirstByte + kMenuFontGlyphs; ++b) {
+    const Letter l = letterOf(b);
+    const GlyphPlace p = placeOf(b);
+    auto put = [&](int x, int y, u32 v) {
+      std::size_t i = static_cast<std::size_t>((static_cast<int>(p.v) + y) * 128 + static_cast<int>(p.u) + x);
+      if (v == 1 || t.pixels[i] == 0) t.pixels[i] = v;
+    };
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < l.cols; ++x)
+        if (on(l, x, y)) {
+          put(x - p.first + 1, y + 1, 2);
+          put(x - p.first, y, 1);
+        }
+  }
+  return t;
+}
+
+// The pointer of the cursors: a triangle pointing up and left, white with a dark edge.
+constexpr int kPointerSide = 24;
+MtxTexture pointerTexture() {
+  MtxTexture t = indexedTexture(kPointerTexture, 32, 32);
+  for (int y = 0; y < kPointerSide; ++y)
+    for (int x = 0; x <= y * 2 / 3; ++x) {
+      const bool edge = x == 0 || x == y * 2 / 3 || y == kPointerSide - 1;
+      t.pixels[static_cast<std::size_t>(y * 32 + x)] = edge ? 2 : 1;
+    }
+  return t;
+}
+
+// The frame's corners: four 24 x 24 quadrants of a 64 x 64 texture (top-left at 0, 0,
+// top-right at 32, 0, bottom-left at 0, 32, bottom-right at 32, 32), each the two 5-pixel bands
+// along its outer sides and a 4 x 4 mark 7 pixels in from its outer corner; clear elsewhere.
+MtxTexture cornerTexture() {
+  MtxTexture t = indexedTexture(kFrameCornerTexture, 64, 64);
+  for (int q = 0; q < 4; ++q) {
+    const bool right = q & 1, bottom = q & 2;
+    for (int y = 0; y < kFrameCorner; ++y)
+      for (int x = 0; x < kFrameCorner; ++x) {
+        const int ox = right ? kFrameCorner - 1 - x : x, oy = bottom ? kFrameCorner - 1 - y : y;
+        const bool band = ox < kFrameEdge || oy < kFrameEdge;
+        const bool mark = ox >= 7 && ox <= 10 && oy >= 7 && oy <= 10;
+        if (band || mark) t.pixels[static_cast<std::size_t>((y + 32 * bottom) * 64 + x + 32 * right)] = 1;
+      }
+  }
+  return t;
+}
+
+// A gauge's base: an outline of (fill + 8) x (fill + 2) texels with 1-pixel lines along the
+// top and bottom and 4-pixel caps at the ends, open where the fill lies (from 4, 1).
+constexpr int kGaugeBaseW = kGaugeFillW + 8, kGaugeBaseH = kGaugeFillH + 2;
+MtxTexture gaugeTexture() {
+  MtxTexture t = indexedTexture(kGaugeTexture, 128, 8);
+  for (int y = 0; y < kGaugeBaseH; ++y)
+    for (int x = 0; x < kGaugeBaseW; ++x)
+      if (y == 0 || y == kGaugeBaseH - 1 || x < 4 || x >= kGaugeBaseW - 4) t.pixels[static_cast<std::size_t>(y * 128 + x)] = 1;
+  return t;
+}
+
+// The scroll bar's track: two rails at its outer columns, clear between them. The track is
+// drawn after the thumb, which shows between the rails.
+MtxTexture railTexture() {
+  MtxTexture t = indexedTexture(kRailTexture, 8, 8);
+  for (int y = 0; y < 8; ++y) t.pixels[static_cast<std::size_t>(y * 8)] = t.pixels[static_cast<std::size_t>(y * 8 + 7)] = 1;
+  return t;
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+void tint(YshCell& c, u32 colour) {
+  for (u32& k : c.cols) k = colour;
+}
+
+// A plain w x h plate at (x, y) of texture tex_no (a plain white one).
+YshCell plate(int tex_no, int x, int y, int w, int h, u32 colour) {
+  YshCell c = datapack::yshRectCell(tex_no, x, y, w, h, 0, 0);
+  c.w = c.h = 8;  // the whole plain texture, stretched
+  tint(c, colour);
+  return c;
+}
+
+// A translucent plate, blended over what lies below (ALPHA_1 0x44: source over destination).
+YshCell glass(int tex_no, int x, int y, int w, int h, u32 colour) {
+  YshCell c = plate(tex_no, x, y, w, h, colour);
+  c.alpha_enable = true;
+  c.alpha = 0x44;
+  return c;
+}
+
+// A glyph of the menu font at (x, y) of texture tex_no (the font texture).
+YshCell glyph(int tex_no, int x, int y, int b, u32 colour = rgba(0x80, 0x80, 0x80)) {
+  const GlyphPlace p = placeOf(b);
+  YshCell c = datapack::yshRectCell(tex_no, x, y, p.width, kFontCellH, p.u, p.v);
+  tint(c, colour);
+  return c;
+}
+
+// The pen advance of a text in the menu font: each glyph's width less the shared column.
+int textWidth(const std::string& s) {
+  int w = 0;
+  for (unsigned char b : s) w += placeOf(b).width - 1;
+  return w;
+}
+
+// Cells spelling s from (x, y), each glyph one advance after the previous.
+void spell(std::vector<YshCell>& cells, int tex_no, int x, int y, const std::string& s,
+           u32 colour = rgba(0x80, 0x80, 0x80)) {
+  for (unsigned char b : s) {
+    cells.push_back(glyph(tex_no, x, y, b, colour));
+    x += placeOf(b).width - 1;
+  }
+}
+
+// Textures of the shared files: 0 the plain white, 1 the menu font, 2 the pointer, 3 the gauge
+// base, 4 the scroll bar's rails.
+constexpr int kPlain = 0, kFont = 1, kPointer = 2, kGauge = 3, kRail = 4;
+
+YshFile sharedFile(const char* id) {
+  YshFile f;
+  f.name = id;
+  f.textures = {kPlainTexture, kMenuFontTexture, kPointerTexture, kGaugeTexture, kRailTexture};
+  return f;
+}
+
+// A plate of w x h with a label centred on it.
+YshShape labelled(int w, int h, u32 colour, const std::string& text, u32 text_colour = rgba(0x80, 0x80, 0x80)) {
+  YshShape s;
+  s.cells.push_back(plate(kPlain, 0, 0, w, h, colour));
+  spell(s.cells, kFont, (w - textWidth(text)) / 2, (h - kFontCellH + 1) / 2, text, text_colour);
+  return s;
+}
+
+// The shape at every index no window draws something of its own from: a small grey plate.
+YshShape filler() { return {{plate(kPlain, 0, 0, 8, 8, rgba(0x40, 0x40, 0x40))}}; }
+
+// A file of n shapes, fillers until set.
+YshFile filled(const char* id, int n) {
+  YshFile f = sharedFile(id);
+  f.shapes.assign(static_cast<std::size_t>(n), filler());
+  return f;
+}
+
+// Distinct hues for runs of icons.
+u32 hue(int i) {
+  static const u32 kHues[] = {rgba(0x70, 0x30, 0x30), rgba(0x30, 0x70, 0x30), rgba(0x30, 0x30, 0x70),
+                              rgba(0x70, 0x70, 0x20), rgba(0x70, 0x30, 0x70), rgba(0x20, 0x70, 0x70),
+                              rgba(0x78, 0x50, 0x20), rgba(0x50, 0x50, 0x50)};
+  return kHues[static_cast<std::size_t>(i) % std::size(kHues)];
+}
+
+// ---- The shared files ------------------------------------------------------------------------
+
+YshFile menuFont() {
+  YshFile f = sharedFile(kMenuFontShapes);
+  for (int b = kMenuFontFirstByte; b < kMenuFontFirstByte + kMenuFontGlyphs; ++b) f.shapes.push_back({{glyph(kFont, 0, 0, b)}});
+  return f;
+}
+
+// Window parts: the HP and MP gauges (bases 38, 39, fills 97, 98), the target's lock mark
+// (212) and the help label (361).
+YshFile windowParts() {
+  YshFile f = filled(kWindowPartShapes, kHelpLabelShape + 1);
+  // A gauge base is an outline drawn over its fill.
+  auto base = [](u32 colour) {
+    YshCell c = datapack::yshRectCell(kGauge, 0, 0, kGaugeBaseW, kGaugeBaseH, 0, 0);
+    tint(c, colour);
+    return YshShape{{c}};
+  };
+  f.shapes[kHpGaugeBase] = base(rgba(0x60, 0x58, 0x40));
+  f.shapes[kMpGaugeBase] = base(rgba(0x40, 0x50, 0x60));
+  f.shapes[kHpGaugeFill] = {{plate(kPlain, 0, 0, kGaugeFillW, kGaugeFillH, rgba(0x40, 0x70, 0x30))}};
+  f.shapes[kMpGaugeFill] = {{plate(kPlain, 0, 0, kGaugeFillW, kGaugeFillH, rgba(0x30, 0x48, 0x78))}};
+  f.shapes[kLockMarkShape] = labelled(12, 12, rgba(0x78, 0x40, 0x10), "L");
+  f.shapes[kHelpLabelShape] = labelled(64, 12, rgba(0x18, 0x50, 0x50), "HELP");
+  return f;
+}
+
+// Key tops: the text-entry dialog's OK (53), Yes (56) and Cancel (59), the loading animation
+// (165-169) and the auction animation (302-306): five squares, one lit in turn.
+YshFile keyTops() {
+  YshFile f = filled(kKeyTopShapes, kAuctionAnimFirst + kAnimFrames);
+  f.shapes[53] = labelled(64, 18, rgba(0x30, 0x50, 0x30), "OK");
+  f.shapes[56] = labelled(64, 18, rgba(0x30, 0x40, 0x60), "Yes");
+  f.shapes[59] = labelled(64, 18, rgba(0x60, 0x30, 0x30), "Cancel");
+  auto frames = [&](int first, u32 lit, u32 dim) {
+    for (int k = 0; k < kAnimFrames; ++k) {
+      YshShape s;
+      for (int i = 0; i < kAnimFrames; ++i) s.cells.push_back(plate(kPlain, 8 * i, 5, 6, 6, i == k ? lit : dim));
+      f.shapes[static_cast<std::size_t>(first + k)] = s;
+    }
+  };
+  frames(kLoadingAnimFirst, rgba(0x40, 0x80, 0x80), rgba(0x10, 0x20, 0x20));
+  frames(kAuctionAnimFirst, rgba(0x80, 0x68, 0x20), rgba(0x28, 0x20, 0x08));
+  return f;
+}
+
+// The status line of a search result: the plate (0), job icons by job number (1-15), race
+// icons (16-20), a divider (21), home emblems (22-24) and the digits 0-9 (25-34).
+YshFile statusIcons() {
+  YshFile f = sharedFile(kStatusShapes);
+  f.shapes.push_back({{plate(kPlain, 0, 0, 140, 12, rgba(0x18, 0x20, 0x30))}});
+  for (int job = 1; job < kStatusRaceFirst; ++job)
+    f.shapes.push_back(labelled(22, 10, hue(job), "J" + std::to_string(job)));
+  for (int r = 0; r < 5; ++r) f.shapes.push_back(labelled(22, 10, hue(r + 3), "R" + std::to_string(r + 1)));
+  f.shapes.push_back({{plate(kPlain, 0, 0, 1, 10, rgba(0x60, 0x60, 0x60))}});
+  for (int home = 0; home < 3; ++home) f.shapes.push_back(labelled(12, 12, hue(home), std::string(1, static_cast<char>('A' + home))));
+  for (int d = 0; d < 10; ++d) f.shapes.push_back({{glyph(kFont, 0, 0, '0' + d)}});
+  return f;
+}
+
+// The text icons of codes 0x2115-0x211F: eleven 14 x 14 plates, each with its number.
+YshFile textIcons() {
+  YshFile f = sharedFile(kTextIconShapes);
+  for (int i = 0; i < kTextIcons; ++i) f.shapes.push_back(labelled(14, 14, hue(i), std::string(1, "0123456789A"[i])));
+  return f;
+}
+
+// The scroll bar: top cap, track, bottom cap, thumb; each tiles to the length drawn.
+YshFile scrollBar() {
+  YshFile f = sharedFile(kScrollShapes);
+  f.shapes.push_back({{plate(kPlain, 0, 0, 8, 4, rgba(0x50, 0x58, 0x68))}});
+  YshCell rails = datapack::yshRectCell(kRail, 0, 0, 8, 8, 0, 0);
+  tint(rails, rgba(0x38, 0x40, 0x50));
+  f.shapes.push_back({{rails}});
+  f.shapes.push_back({{plate(kPlain, 0, 0, 8, 4, rgba(0x50, 0x58, 0x68))}});
+  f.shapes.push_back({{plate(kPlain, 0, 0, 6, 8, rgba(0x70, 0x78, 0x80))}});
+  return f;
+}
+
+// A cursor file: four frames of the pointer of that size and colour, bobbing right and back.
+YshFile cursor(const char* id, int side, u32 colour) {
+  YshFile f = sharedFile(id);
+  for (int dx : {0, 1, 2, 1}) {
+    YshCell c = datapack::yshRectCell(kPointer, dx, 0, side, side, 0, 0);
+    c.w = c.h = kPointerSide;
+    tint(c, colour);
+    f.shapes.push_back({{c}});
+  }
+  return f;
+}
+
+// One labelled plate: a file whose shapes no window indexes here.
+YshFile single(const char* id, int w, int h, u32 colour, const std::string& text) {
+  YshFile f = sharedFile(id);
+  f.shapes.push_back(labelled(w, h, colour, text));
+  return f;
+}
+
+// The magic icons: one per icon number the sample's spells and abilities use.
+YshFile magicIcons() {
+  YshFile f = sharedFile(kMagicIconShapes);
+  for (int i = 0; i < 4; ++i) f.shapes.push_back(labelled(16, 16, hue(i), std::string(1, static_cast<char>('0' + i))));
+  return f;
+}
+
+std::vector<YshFile> sharedFiles() {
+  return {menuFont(),
+          windowParts(),
+          keyTops(),
+          statusIcons(),
+          single(kFriendListShapes, 16, 16, rgba(0x30, 0x60, 0x40), "F"),
+          cursor(kLargeCursorShapes, 24, rgba(0x80, 0x70, 0x30)),
+          cursor(kSmallCursorShapes, 16, rgba(0x80, 0x80, 0x80)),
+          single(kPartyNumberShapes, 16, 12, rgba(0x40, 0x40, 0x60), "N"),
+          cursor(kScanCursorShapes, 16, rgba(0x40, 0x80, 0x40)),
+          cursor(kRegionCursorShapes, 16, rgba(0x80, 0x40, 0x40)),
+          cursor(kEquipCursorShapes, 20, rgba(0x40, 0x78, 0x80)),
+          cursor(kCompassCursorShapes, 16, rgba(0x78, 0x50, 0x80)),
+          single(kPartyColourShapes, 16, 8, rgba(0x40, 0x70, 0x40), ""),
+          textIcons(),
+          single(kInputModeShapes, 20, 12, rgba(0x50, 0x30, 0x60), "IM"),
+          single(kCompassShapes, 32, 32, rgba(0x30, 0x40, 0x50), "N"),
+          scrollBar(),
+          magicIcons()};
+}
+
+void add(datapack::ResourceImage& img, const MtxTexture& t) {
+  img.chunk(kTypeMtx, datapack::resName(t.name.c_str()), datapack::mtxChunk(t));
+}
+
+}  // namespace
+
+void addSharedShapes(datapack::ResourceImage& img) {
+  add(img, plainTexture(kPlainTexture));
+  add(img, fontTexture());
+  add(img, pointerTexture());
+  add(img, gaugeTexture());
+  add(img, railTexture());
+  int n = 0;
+  for (const YshFile& f : sharedFiles()) {
+    const std::string name = "S" + std::to_string(n++);
+    img.chunk(kTypeYsh, datapack::resName(name.c_str()), datapack::yshChunk(f));
+  }
+}
+
+datapack::YshFile sampleFrameShapes() {
+  YshFile f;
+  f.name = kFrameShapeFileName;
+  f.textures = {kFramePlainTexture, kFrameCornerTexture};
+  constexpr int plain = 0, corners = 1;
+  auto corner = [&](u32 u, u32 v) {
+    YshCell c = datapack::yshRectCell(corners, 0, 0, kFrameCorner, kFrameCorner, u, v);
+    tint(c, rgba(0x70, 0x60, 0x28));
+    return YshShape{{c}};
+  };
+  const u32 edge = rgba(0x50, 0x58, 0x68);
+  const YshShape across{{plate(plain, 0, 0, kFrameCorner, kFrameEdge, edge)}};
+  const YshShape down{{plate(plain, 0, 0, kFrameEdge, kFrameCorner, edge)}};
+  f.shapes = {
+      {{glass(plain, 0, 0, 32, 32, rgba(0x08, 0x10, 0x28, 0x60))}},  // 0 background, inactive
+      corner(0, 0),                                                   // 1 top-left
+      across,                                                         // 2 top edge
+      corner(32, 0),                                                  // 3 top-right
+      down,                                                           // 4 left edge
+      down,                                                           // 5 right edge
+      corner(0, 32),                                                  // 6 bottom-left
+      across,                                                         // 7 bottom edge
+      corner(32, 32),                                                 // 8 bottom-right
+      {{glass(plain, 0, 0, 32, 32, rgba(0x10, 0x20, 0x48, 0x70))}},  // 9 background, active
+  };
+  return f;
+}
+
+Bytes sampleFrameFile() {
+  datapack::ResourceImage img;
+  img.dir(datapack::resName("frm0"), kFileShape);
+  add(img, plainTexture(kFramePlainTexture));
+  add(img, cornerTexture());
+  img.chunk(kTypeYsh, datapack::resName("frm0"), datapack::yshChunk(sampleFrameShapes()));
+  img.end();
+  return img.bytes();
+}
+
+}  // namespace mkdata
