@@ -11,7 +11,7 @@
 
 namespace e2e {
 
-constexpr int kZoneField = 324;
+constexpr int kZoneField = 317;
 
 // The zone server's characters (peers/zone/scenarios/sample.zs), in a run that stays in the
 // zone: the first reports arrive before the zone loop's first step ends; the character the
