@@ -928,11 +928,16 @@ QeResourceFile* CDuMenuMng::FrameLoad(int frameNo) {
   // Deleted, not released: a loaded child's last release also takes a reference from the
   // menu resource file it was loaded under, which would end up deleting that file and every
   // menu shape with it. Nothing else loads the frame sets.
-  delete m_FrameRes;
-  m_FrameRes = nullptr;
+  FrameFree();
   m_FrameShape = RoLoadShape(frameNo + kFrameFileBase, &m_FrameRes);
   if (m_FrameRes) m_FrameRes->RefreshMenuShape();
   return m_FrameRes;
+}
+
+void CDuMenuMng::FrameFree() {
+  delete m_FrameRes;
+  m_FrameRes = nullptr;
+  m_FrameShape = nullptr;
 }
 
 void CDuMenuMng::OblCallBack(void*, char yes) {

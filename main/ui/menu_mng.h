@@ -154,6 +154,8 @@ class CDuMenuMng {
   // Loads window frame set frameNo (shape file frameNo + 14) in place of the loaded one; the
   // resource file, or null when it did not load.
   QeResourceFile* FrameLoad(int frameNo);
+  // Deletes the loaded frame set (the framework's end): none is loaded afterwards.
+  void FrameFree();
   // The yes/no dialog's handler of the platform question: yes runs "/obl".
   static void OblCallBack(void* user, char yes);
 

@@ -180,4 +180,5 @@ void DuInit() {
 void DuEnd() {
   for (int step = 0; step < kSteps; ++step) endStep(step);
   g_pMsgZurData = nullptr;
+  g_DuMenuMng.FrameFree();
 }

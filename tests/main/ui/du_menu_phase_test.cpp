@@ -780,7 +780,7 @@ QeMenuShapeFile* shapeById(const char* shapeId) {
 }
 
 // Frame set n is shape file n + 14, loaded in place of the last one; the menu resource file
-// the sets load under keeps its one reference however often they are replaced.
+// the sets load under keeps its one reference however often they are replaced or given up.
 TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
   served() = {{14, shapeImage("menu    frame0  ")}, {15, shapeImage("menu    frame1  ")}};
   restest::run([] {
@@ -818,6 +818,13 @@ TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
       EXPECT_EQ(menu->GetRefCnt(), 1u) << s.set;
       EXPECT_NE(shapeById("menu    parent  "), nullptr) << s.set;
     }
+    // The framework's end gives the loaded set up.
+    ASSERT_NE(g_DuMenuMng.FrameLoad(0), nullptr);
+    g_DuMenuMng.FrameFree();
+    EXPECT_EQ(g_DuMenuMng.m_FrameRes, nullptr);
+    EXPECT_EQ(g_DuMenuMng.m_FrameShape, nullptr);
+    EXPECT_EQ(shapeById("menu    frame0  "), nullptr);
+    EXPECT_EQ(menu->GetRefCnt(), 1u);
     QeResSetDataFileAccess({});
     QeYshRes::file = nullptr;
   });
