@@ -74,18 +74,10 @@ datapack::MenuLayout layout(int i) {
   l.frame.w = 120;
   l.frame.h = 160;
   l.frame.shapes = {{0, 2, "menu    bparts  "}, {6, 1, "menu    bparts  "}};
-  for (int b = 1; b <= kButtons; ++b) {
-    datapack::MenuButton m;
-    m.x = 16;
-    m.y = static_cast<std::int16_t>(8 + 18 * (b - 1));
-    m.w = 64;
-    m.h = 16;
+  l.buttons = datapack::buttonColumn(kButtons, 16, 8, 18, 64, 16);
+  for (datapack::MenuButton& m : l.buttons) {
     m.cursolX = -16;
-    m.jpUp = static_cast<std::uint8_t>(b > 1 ? b - 1 : b);
-    m.jpDown = static_cast<std::uint8_t>(b < kButtons ? b + 1 : b);
-    m.jpLeft = m.jpRight = static_cast<std::uint8_t>(b);
     m.shapes = {{0, 0, "menu    bparts  "}};
-    l.buttons.push_back(m);
   }
   return l;
 }

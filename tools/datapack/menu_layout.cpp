@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace datapack {
 namespace {
@@ -134,6 +135,24 @@ bool writeMenuHelp(const MenuHelp& help, std::vector<std::uint8_t>* out, std::st
   }
   *out = std::move(b);
   return true;
+}
+
+std::vector<MenuButton> buttonColumn(int count, std::int16_t x, std::int16_t y, std::int16_t step, std::int16_t w,
+                                     std::int16_t h) {
+  std::vector<MenuButton> column;
+  for (int i = 1; i <= count; ++i) {
+    MenuButton b;
+    b.x = x;
+    b.y = static_cast<std::int16_t>(y + step * (i - 1));
+    b.w = w;
+    b.h = h;
+    b.jpUp = static_cast<std::uint8_t>(i > 1 ? i - 1 : i);
+    b.jpDown = static_cast<std::uint8_t>(i < count ? i + 1 : i);
+    b.jpLeft = b.jpRight = static_cast<std::uint8_t>(i);
+    b.command = "cmd" + std::to_string(i);
+    column.push_back(b);
+  }
+  return column;
 }
 
 }  // namespace datapack

@@ -51,6 +51,12 @@ struct MenuLayout {
   std::vector<MenuButton> buttons;
 };
 
+// `count` buttons of w x h in one column from (x, y), `step` pixels apart, button i with the
+// command "cmd<i>": up and down go to the neighbours, the ends and left and right to the
+// button itself.
+std::vector<MenuButton> buttonColumn(int count, std::int16_t x, std::int16_t y, std::int16_t step, std::int16_t w,
+                                     std::int16_t h);
+
 // The texts of one frame or button: title and help in the first language (Japanese), then in
 // the second (English).
 struct MenuHelpTexts {

@@ -90,19 +90,10 @@ datapack::MenuLayout drawLayout(const std::string& id = kId, s16 cursorShape = 1
   l.frame.minY = 2;
   l.frame.cursolY = 2;
   l.frame.shapes = {{0, 0, kDeco}, {6, cursorShape, kCursor}};
-  for (int i = 1; i <= 3; ++i) {
-    datapack::MenuButton b;
-    b.x = 16;
-    b.y = static_cast<std::int16_t>(16 + 24 * (i - 1));
-    b.w = 64;
-    b.h = 16;
+  l.buttons = datapack::buttonColumn(3, 16, 16, 24, 64, 16);
+  for (datapack::MenuButton& b : l.buttons) {
     b.cursolX = -16;
-    b.jpUp = static_cast<std::uint8_t>(i > 1 ? i - 1 : i);
-    b.jpDown = static_cast<std::uint8_t>(i < 3 ? i + 1 : i);
-    b.jpLeft = b.jpRight = static_cast<std::uint8_t>(i);
-    b.command = "cmd" + std::to_string(i);
     b.shapes = {{0, 0, kButtons}};
-    l.buttons.push_back(b);
   }
   l.buttons[2].shapes.push_back({3, 1, kButtons});
   return l;

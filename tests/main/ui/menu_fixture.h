@@ -47,17 +47,7 @@ inline datapack::MenuLayout columnLayout(const std::string& id, int buttons) {
   l.frame.y = 20;
   l.frame.w = 100;
   l.frame.h = 100;
-  for (int i = 1; i <= buttons; ++i) {
-    datapack::MenuButton b;
-    b.y = static_cast<std::int16_t>(16 * (i - 1));
-    b.w = 64;
-    b.h = 16;
-    b.jpUp = static_cast<std::uint8_t>(i > 1 ? i - 1 : i);
-    b.jpDown = static_cast<std::uint8_t>(i < buttons ? i + 1 : i);
-    b.jpLeft = b.jpRight = static_cast<std::uint8_t>(i);
-    b.command = "cmd" + std::to_string(i);
-    l.buttons.push_back(b);
-  }
+  l.buttons = datapack::buttonColumn(buttons, 0, 0, 16, 64, 16);
   return l;
 }
 
