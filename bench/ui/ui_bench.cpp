@@ -108,7 +108,7 @@ void BM_TwentyWindowsOneFrame(benchmark::State& state) {
     hooks.app_phase = [] { return kPhaseZoneIn; };
     hooks.zone_connected = [] { return true; };
     hooks.is_event = [] { return false; };
-    hooks.frame_neck = [] { return 1; };
+    qedb.neck = 1;  // the frame count the windows count down by
     DuMenuMngSetHooks(hooks);
     CDuInputCtrl input;
     g_pDuInputCtrl = &input;

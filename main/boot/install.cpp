@@ -44,6 +44,9 @@
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"
 #include "main/menus/menus.h"
+#include "main/menus/ob_compass.h"
+#include "main/menus/ob_menu_ability.h"
+#include "main/menus/ob_menu_magic.h"
 #include "main/ui/ob_packet.h"
 #include "main/ui/ob_com.h"
 #include "main/motion/cloth.h"
@@ -480,14 +483,34 @@ static void installCommands() {
   CommandSetHooks(h);
 }
 
-// The window manager asks the phase, the zone connection, the event state and the frame count;
-// the menu key dispatcher's creation re-reads the window layouts in the application's language.
+// The window manager asks the phase, the zone connection, the event state, the live camera,
+// the controlled character's status, the GM level and the room's mode; it opens the shared
+// yes/no dialog, steps the compass and the recast countdowns in a zone and removes the event
+// texts. The menu key dispatcher's creation re-reads the window layouts in the application's
+// language.
 static void installWindowManager() {
   DuMenuMngHooks h;
   h.app_phase = [] { return static_cast<int>(app.app_phase); };
   h.zone_connected = [] { return pGlobalNowZone != nullptr; };
   h.is_event = [] { return IsEvent(0) != 0; };
-  h.frame_neck = [] { return static_cast<int>(qedb.neck); };
+  h.is_moving_livecam = [] { return is_moving_livecam != 0; };
+  h.game_status = [] {
+    const VmActor* a = VmActor::control_actor;
+    return a && a->atel_work ? static_cast<int>(a->atel_work->game_status) : kDuNoGameStatus;
+  };
+  h.gm_level = gcConfGmLevelGet;
+  h.myroom_mode = [] { return g_pRoMyroom ? static_cast<int>(g_pRoMyroom->m_mode) : 0; };
+  h.yesno_open = [](DuYesnoCallback callback, const char* text) {
+    if (g_pRoWndYesno) g_pRoWndYesno->Open(callback, nullptr, text, 0, nullptr, 1);
+  };
+  h.yesno_callback = []() -> DuYesnoCallback { return g_pRoWndYesno ? g_pRoWndYesno->GetCallback() : nullptr; };
+  h.yesno_instance = []() -> CDuMenuCtrlData* { return g_pRoWndYesno ? g_pRoWndYesno->m_pParentMCD : nullptr; };
+  h.compass_draw = ObCompassDraw;
+  h.magic_recast_update = ObMenuMagicUpdateRecastTime;
+  h.ability_recast_update = ObMenuAbilityUpdateRecastTime;
+  h.event_message_remove_all = [] {
+    if (g_pMsgZurData) g_pMsgZurData->EventMessageRemoveALL();
+  };
   DuMenuMngSetHooks(h);
   NuMenuDrawHooks m;
   m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };

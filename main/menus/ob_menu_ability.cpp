@@ -12,6 +12,8 @@ void ObMenuAbilitySetRecastTime(const u32* recast) {
 
 u32 ObMenuAbilityRecastTime(int i) { return i >= 0 && i < kAbilityRecastNum ? g_recast[i] : 0; }
 
+void ObMenuAbilityUpdateRecastTime() {}
+
 namespace {
 ObMenuCastRecord g_cast;
 }  // namespace

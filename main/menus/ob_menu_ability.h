@@ -9,6 +9,10 @@ inline constexpr int kAbilityRecastNum = 31;
 void ObMenuAbilitySetRecastTime(const u32* recast);
 // The recast time last handed over for ability slot i (0 outside 0 to 30).
 u32 ObMenuAbilityRecastTime(int i);
+// The abilities' recast countdowns of one frame (the window manager's calculation pass in the
+// zone phases). Minimal until the ability menu is built: the handed-over times are kept as
+// they are.
+void ObMenuAbilityUpdateRecastTime();
 
 // The server reports the player's ability being readied or interrupted (its casting bar
 // closes). Minimal until the ability menu is built: the last call is recorded.

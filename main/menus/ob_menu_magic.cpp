@@ -10,6 +10,8 @@ void ObMenuMagicActionCallBack(int spell) {
   ++g_count;
 }
 
+void ObMenuMagicUpdateRecastTime() {}
+
 int ObMenuMagicLastAction() { return g_last; }
 int ObMenuMagicActionCount() { return g_count; }
 

@@ -5,6 +5,9 @@
 #include "console/ee/types.h"
 
 void ObMenuMagicActionCallBack(int spell);
+// The spells' recast countdowns of one frame (the window manager's calculation pass in the
+// zone phases). Minimal until the spell menu is built: no countdown runs yet.
+void ObMenuMagicUpdateRecastTime();
 // The last spell reported (-1 before any) and how many were reported.
 int ObMenuMagicLastAction();
 int ObMenuMagicActionCount();

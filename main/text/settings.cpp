@@ -4,6 +4,7 @@
 
 namespace {
 char g_argument[64] = {};
+bool g_autoOfflineOn = false;
 }  // namespace
 
 void NuUserDataInit() {}
@@ -16,8 +17,11 @@ void NuGameIn() {}
 void NuGameOut() {}
 void NuGameProc() {}
 void NuGameLobbyStart() {}
-void InitAutoOffline() {}
-void EndAutoOffline() {}
+void InitAutoOffline() { g_autoOfflineOn = true; }
+void EndAutoOffline() { g_autoOfflineOn = false; }
+void StartAutoOffline() { g_autoOfflineOn = true; }
+void PauseAutoOffline() { g_autoOfflineOn = false; }
+bool AutoOfflineTimerOn() { return g_autoOfflineOn; }
 void DrawScreenShot() {}
 void CalcScreenShot() {}
 

@@ -16,8 +16,14 @@ void NuGameIn();
 void NuGameOut();
 void NuGameProc();
 void NuGameLobbyStart();
+// The platform's no-operation disconnect timer: armed (Init), switched off (End), restarted
+// (Start) and paused (Pause). Minimal until the platform connection's timer is built: only
+// whether it runs is kept (AutoOfflineTimerOn; off at start).
 void InitAutoOffline();
 void EndAutoOffline();
+void StartAutoOffline();
+void PauseAutoOffline();
+bool AutoOfflineTimerOn();
 void DrawScreenShot();
 void CalcScreenShot();
 

@@ -6,6 +6,10 @@
 class NuPs2TextInput {
  public:
   void unInit();
+  // Whether a text field takes the keys now. Minimal until text entry is built: never opened
+  // (m_isInputOn stays 0 unless set).
+  char isInputOn() const { return m_isInputOn; }
+  char m_isInputOn = 0;
 };
 extern NuPs2TextInput* g_nuTextInput;
 

@@ -1,5 +1,7 @@
 #include "main/ui/input_ctrl.h"
 
+#include "main/ui/menu_mng.h"
+
 CDuInputCtrl* g_pDuInputCtrl = nullptr;
 CDuTarget* g_pDuTarget = nullptr;
 
@@ -15,10 +17,28 @@ void CDuInputCtrl::FreeNotice() {
   if (key_event_recv[1]) key_event_recv[1](0, 0);
 }
 
+void CDuInputCtrl::OnIntoBattle() { ResetAllFlg(); }
+
+void CDuInputCtrl::ResetCallBack() {
+  if (m_pCancelCallBack) m_pCancelCallBack(0, nullptr);
+  m_pCancelCallBack = nullptr;
+  m_pActionCallBack = nullptr;
+}
+
+void CDuInputCtrl::ResetAllFlg() {
+  m_DefaultMode = 0;
+  g_DuMenuMng.SetCurMCD(nullptr);
+}
+
 void ResetVirtualKey() {}
 u64 GetEmuKeydata() { return 0; }
 
 int IsEnemy(VmAtelBuff*) { return 0; }
+
+char IsGameStatus(int gstat) {
+  const int status = DuControlGameStatus();
+  return status != kDuNoGameStatus && status == gstat ? 1 : 0;
+}
 
 namespace {
 int g_eventLock = 0;

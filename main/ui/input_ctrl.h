@@ -54,6 +54,18 @@ class CDuInputCtrl {
   u8 m_TargetLock = 0;
   u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
   s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
+  // A window picking a target: its action callback (non-null while it picks) and the callback
+  // told (0, null) when the picking is cancelled. Minimal until targeting is built: no window
+  // sets them yet.
+  void (*m_pActionCallBack)(VmActor* actor, CHAR_ID* id) = nullptr;
+  void (*m_pCancelCallBack)(u16 code, void* param) = nullptr;
+  // A battle began: input mode 0 and no current window.
+  void OnIntoBattle();
+  // Ends a window's picking: the cancel callback gets (0, null) when there is one, then both
+  // callbacks are cleared.
+  void ResetCallBack();
+  // Input mode 0 and no current window.
+  void ResetAllFlg();
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
@@ -73,6 +85,9 @@ u64 GetEmuKeydata();
 // Nonzero when the character of buffer b is a hostile target for the player. Minimal until the
 // target rules are built: no character is hostile (0).
 int IsEnemy(VmAtelBuff* b);
+// 1 when the controlled character's status is `gstat` (a GAME_STATUS value), 0 otherwise and
+// while it has no character buffer (the window manager's game_status hook answers it).
+char IsGameStatus(int gstat);
 // Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
 // state is kept (EventLocked) and nothing reads it yet.
 void EventLock(int on);

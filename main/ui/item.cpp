@@ -9,3 +9,4 @@ UgItem* g_pUgItemMyroom = &g_itemMyroom;
 UgItem* g_pUgItemCloset = nullptr;
 void UgItem::Start(SAVE_ITEM_CATEGORY, const char*) {}
 void UgItem::End(const char*) {}
+void UgItem::Proc() {}

@@ -12,6 +12,9 @@ class UgItem {
  public:
   void Start(SAVE_ITEM_CATEGORY category, const char* file);
   void End(const char* file);
+  // The container's step of a frame in the zone phases (nothing to step until the containers
+  // are built).
+  void Proc();
 };
 // Made by the framework's start-up (DuInit); before it static objects stand in for the first
 // two.

@@ -27,6 +27,8 @@ u64 KeyBits(KEYTYPE key) {
     case KEY_CAMCENTER: return kKeyCamCenterButton;
     case KEY_OK: return kKeyOkButton;
     case KEY_CANCEL: return kKeyCancelButton;
+    case KEY_OBL: return kKeyOblButton;
+    case KEY_SCREENMODE: return kKeyScreenModeButton;
     default: return 0;
   }
 }
@@ -80,3 +82,11 @@ void KeyProcessed(KEYTYPE key) {
 }
 
 int KeyProcessedCount(KEYTYPE key) { return key >= 0 && key < KEY_MAX ? g_keyProcessed[key] : 0; }
+
+namespace {
+unsigned int g_keyLevel = 0xFFFF;
+}  // namespace
+
+void SetKeyLevel(unsigned int level) { g_keyLevel = level; }
+unsigned int GetKeyLevel() { return g_keyLevel; }
+char CanIGetKey(unsigned int classes) { return (classes & g_keyLevel) != 0 ? 1 : 0; }

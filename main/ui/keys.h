@@ -5,7 +5,8 @@
 
 #include "console/ee/types.h"
 
-// The logical keys read by the actors and the camera (values as the key layer numbers them).
+// The logical keys read so far by the actors, the camera and the window manager (values as
+// the key layer numbers them).
 enum KEYTYPE : int {
   KEY_UP = 0,
   KEY_DOWN = 1,
@@ -18,13 +19,16 @@ enum KEYTYPE : int {
   KEY_OK = 14,               // confirm: cross
   KEY_CANCEL = 15,           // cancel: circle
   KEY_VIEWSELECT = 16,
+  KEY_OBL = 19,              // the platform key: Start
   KEY_AUTORUNLOCK = 28,
   KEY_NOTICE = 48,
   KEY_ZOOMIN = 79,
   KEY_ZOOMOUT = 80,
   KEY_CAMCENTER = 81,
+  KEY_SCREENMODE = 86,        // shows and hides the menus: Select
   KEY_MOUSEOK = 139,          // mouse buttons: no mouse is read yet
   KEY_MOUSECANCEL = 140,
+  KEY_MOUSEEXTRA = 150,
   KEY_MOVESHIFT = 156,
   KEY_MAX = 166,
 };
@@ -44,6 +48,13 @@ float GetAnalogKey(unsigned int pads, KEYTYPE key);
 // built: the request is counted (KeyProcessedCount) and no query is changed yet.
 void KeyProcessed(KEYTYPE key);
 int KeyProcessedCount(KEYTYPE key);
+// The key level: the classes of keys that may be read now (0xFFFF, every class, at start).
+// Minimal until the key layer is built: the level is kept and CanIGetKey answers from it, but
+// GetKey does not consult it yet.
+void SetKeyLevel(unsigned int level);
+unsigned int GetKeyLevel();
+// 1 when `classes` and the key level have a bit in common.
+char CanIGetKey(unsigned int classes);
 
 // The pad buttons (QePad words) of the stand-in's fixed keys.
 inline constexpr u64 kKeyViewSelectButton = 0x0400;  // R3
@@ -55,3 +66,5 @@ inline constexpr u64 kKeyZoomOutButton = 0x0002;     // R2
 inline constexpr u64 kKeyCamCenterButton = 0x0001;   // L2
 inline constexpr u64 kKeyOkButton = 0x0040;          // cross
 inline constexpr u64 kKeyCancelButton = 0x0020;      // circle
+inline constexpr u64 kKeyOblButton = 0x0800;         // Start
+inline constexpr u64 kKeyScreenModeButton = 0x0100;  // Select

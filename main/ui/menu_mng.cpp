@@ -6,11 +6,21 @@
 
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
+#include "main/core/resource.h"
+#include "main/render/db.h"
+#include "main/text/command.h"
+#include "main/text/settings.h"
+#include "main/text/text_input.h"
 #include "main/ui/db_account.h"
+#include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
+#include "main/ui/item.h"
 #include "main/ui/keys.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/ob_window.h"
 #include "main/ui/query_window.h"
+#include "main/ui/ro_common.h"
+#include "main/ui/strings.h"
 
 namespace {
 
@@ -37,7 +47,11 @@ enum : int {
 constexpr u32 kPropNoAutoCurrent = 0x1;
 constexpr u32 kPropNoFrameAnim = 0x8;
 constexpr u32 kPropMainMenuWhileHidden = 0x40;
-constexpr u32 kPropAnyInputMode = 0x80;
+constexpr u32 kPropAnyInputMode = 0x80;  // also: created and shown when the zone set-up completes
+constexpr u32 kPropKeptOutOfZone = 0x100;
+constexpr u32 kPropGoneWithTarget = 0x200;
+constexpr u32 kPropBattleWindow = 0x400;
+constexpr u32 kPropGoneAfterBattle = 0x800;
 constexpr u32 kPropChaseLog = 0x1000;
 constexpr u32 kPropChaseParty = 0x2000;
 constexpr u32 kPropChaseTarget = 0x4000;
@@ -55,6 +69,31 @@ constexpr u8 kExclJobChange = 0x40;
 constexpr u8 kExclAlways = 0xFF;
 
 constexpr s8 kFrontPriority = 4;
+constexpr int kGameStatusBattle = 1;  // G_BTL_IDLE
+// The transition masks.
+constexpr int kReqSetupDone = 0x4;
+constexpr int kReqZoneLeft = 0x8;
+constexpr int kReqTargetLost = 0x10;
+constexpr int kReqBattleStart = 0x20;
+constexpr int kReqBattleEnd = 0x40;
+constexpr int kReqWorld = 0x80;
+constexpr int kReqLobbyIn = 0x200;
+constexpr int kReqLobbyOut = 0x400;
+constexpr int kReqEventStart = 0x800;
+constexpr int kReqEventEnd = 0x1000;
+constexpr int kReqJobChangeIn = 0x2000;
+constexpr int kReqSceneLeft = 0x4000;
+// Key levels and classes the manager reads keys with.
+constexpr unsigned kKeyLevelAll = 0xFFFF;
+constexpr unsigned kKeyClassMenus = 0x4;
+constexpr unsigned kKeyQueryLevel = 63;
+// The question of the platform key: string page 14, text 75.
+constexpr int kOblQuestionPage = 14;
+constexpr int kOblQuestionIndex = 75;
+// Error message of the platform key while a working window is open.
+constexpr int kErrMsgWorking = 3;
+// The window frame sets are shape files 14 on.
+constexpr int kFrameFileBase = 14;
 constexpr char kMainMenuId[] = "menu    menuwind";
 constexpr char kQueryId[] = "menu    query   ";
 constexpr char kGMTellId[] = "menu    gmtell  ";
@@ -65,13 +104,29 @@ const char* hooksGap() {
   return QeFirstEmptySlot({{"app_phase", g_hooks.app_phase != nullptr},
                            {"zone_connected", g_hooks.zone_connected != nullptr},
                            {"is_event", g_hooks.is_event != nullptr},
-                           {"frame_neck", g_hooks.frame_neck != nullptr}});
+                           {"is_moving_livecam", g_hooks.is_moving_livecam != nullptr},
+                           {"game_status", g_hooks.game_status != nullptr},
+                           {"gm_level", g_hooks.gm_level != nullptr},
+                           {"myroom_mode", g_hooks.myroom_mode != nullptr},
+                           {"yesno_open", g_hooks.yesno_open != nullptr},
+                           {"yesno_callback", g_hooks.yesno_callback != nullptr},
+                           {"yesno_instance", g_hooks.yesno_instance != nullptr},
+                           {"compass_draw", g_hooks.compass_draw != nullptr},
+                           {"magic_recast_update", g_hooks.magic_recast_update != nullptr},
+                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr},
+                           {"event_message_remove_all", g_hooks.event_message_remove_all != nullptr}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 
 int appPhase() { return g_hooks.app_phase ? g_hooks.app_phase() : kAppXxxx; }
 bool zoneConnected() { return g_hooks.zone_connected && g_hooks.zone_connected(); }
 bool isEvent() { return g_hooks.is_event && g_hooks.is_event(); }
+bool liveCameraMoving() { return g_hooks.is_moving_livecam && g_hooks.is_moving_livecam(); }
+int gmLevel() { return g_hooks.gm_level ? g_hooks.gm_level() : 0; }
+int myroomMode() { return g_hooks.myroom_mode ? g_hooks.myroom_mode() : 0; }
+void call(void (*fn)()) {
+  if (fn) fn();
+}
 
 bool sameId(const char* a, const char* b) { return std::strncmp(a, b, kDuIdLen) == 0; }
 
@@ -81,7 +136,8 @@ bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_
 
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks) { g_hooks = hooks; }
 const DuMenuMngHooks& DuMenuMngGetHooks() { return g_hooks; }
-int DuFrameNeck() { return g_hooks.frame_neck ? g_hooks.frame_neck() : 1; }
+int DuFrameNeck() { return qedb.neck; }
+int DuControlGameStatus() { return g_hooks.game_status ? g_hooks.game_status() : kDuNoGameStatus; }
 
 CDuMenuMng g_DuMenuMng;
 char disp_game_menu_disable = 0;
@@ -110,9 +166,9 @@ void CDuMenuMng::Init() {
   m_lastIsEvent = 0;
   m_StopCreate = 0;
   m_ZurRect = DURECT{0, 0, 512, 448};
-  // The follow anchors (log window, party list, target window) are not windows of the table
-  // yet; following does nothing until they are.
-  for (auto& a : m_chasewnd) a = nullptr;
+  m_chasewnd[0] = DuPrimitiveOf(&g_pDrawMessageWindow);
+  m_chasewnd[1] = DuPrimitiveRef{};  // g_pRoWndPartyList, set by the framework's start-up
+  m_chasewnd[2] = DuPrimitiveOf(&g_pDuTarget);
   m_LoginZone = 1;
   m_MenuHideMode = 0;
   m_HideModeLock = 0;
@@ -540,6 +596,7 @@ CDuMenuCtrlData* CDuMenuMng::GetDrawNext(__POSITION*& pos) {
   return it && it->m_WishDelete ? nullptr : it;
 }
 
+
 // The mouse object's pointer position is not kept yet: p stays as it is.
 void CDuMenuMng::GetMousePoint(tagPOINT&) {}
 
@@ -547,12 +604,43 @@ void CDuMenuMng::GetZurCoefficient(float& x, float& y) { x = y = 1.0f; }
 void CDuMenuMng::GetZurCoefficient640(float& x, float& y) { x = y = 1.0f; }
 void CDuMenuMng::GetZurCoefficient512to640(float& x, float& y) { x = y = 1.0f; }
 
-char CDuMenuMng::ChaseWindow(CDuMenuPrimitive**, CDuMenuCtrlData*) { return 0; }
+char CDuMenuMng::ChaseWindow(const DuPrimitiveRef& anchor, CDuMenuCtrlData* pMCD) {
+  CDuMenuPrimitive* anchorMP = anchor.Get();
+  if (!anchorMP || !anchorMP->m_pParentMCD) return 0;
+  if (!pMCD || !pMCD->m_pMP || pMCD->m_pMP->m_pParentMCD != pMCD) return 0;
+  if (isEvent() && g_pDuEventMsg && g_pDuEventMsg->m_IsNoZur) return 0;
+  CDuMenuCtrlData* a = anchorMP->m_pParentMCD;
+  DURECT A, R;
+  a->GetWindowLocate(A);
+  pMCD->GetWindowLocate(R);
+  const DURECT& T = pMCD->m_areaRect;
+  const s32 height = R.bottom - R.top;
+  const CDuDrawCtrlFrame* frame = a->GetDrawCtrlFrame();
+  // An anchor that is hidden or fading out leaves its place to the follower.
+  const bool anchorGone = frame && (frame->m_fadeMode == 1 || frame->m_fadeMode == 2);
+  s32 y = anchorGone ? A.bottom - height : A.top - height - 2;
+  if (T.top != T.bottom && y < T.top) y = T.top;
+  tagPOINT p;
+  p.x = R.left;
+  p.y = y;
+  pMCD->RePosition(p);
+  if (ObScrollBar* bar = pMCD->m_pObScrollBar) {
+    bar->m_x = R.right - ObScrollBar::kWidth;
+    bar->m_y = y;
+  }
+  return 1;
+}
+
+char CDuMenuMng::FlashChase(int wnd, CDuMenuCtrlData* pMCD) {
+  if (!pMCD || wnd < 0 || wnd >= static_cast<int>(sizeof m_chasewnd / sizeof m_chasewnd[0])) return 0;
+  return ChaseWindow(m_chasewnd[wnd], pMCD);
+}
 
 void CDuMenuMng::OnCalc() {
-  const int phase = appPhase();
-  if (phase != m_lastPhase) m_StopCreate = 0;
-  m_lastPhase = phase;
+  InitDraw();
+  if (GetKey(kKeyQueryLevel, KEY_MOUSEEXTRA, JUSTUP, -1) && CanIGetKey(kKeyClassMenus)) OnKeyDown(7);
+
+  OnPhaseCtrl();
 
   for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
     auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
@@ -561,7 +649,7 @@ void CDuMenuMng::OnCalc() {
     DeleteDrawMenu(it);
   }
 
-  // Hidden pop-ups waiting for their areas go in front of the first window that shares one.
+  // Hidden pop-ups waiting for their areas go behind the first window that shares one.
   for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
     __POSITION* at = pos;
     auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
@@ -584,7 +672,8 @@ void CDuMenuMng::OnCalc() {
     it->m_IsRepositionMCD = 0;
   }
 
-  bool activated = false;
+  // Activation in stamp order. The mouse pointer would also be put on an activated window's
+  // target button point; there is no mouse object yet.
   for (u8 n = 1; n < m_ActiveRequestNo; ++n) {
     for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
       __POSITION* at = pos;
@@ -593,14 +682,13 @@ void CDuMenuMng::OnCalc() {
       m_DrawDatas.RemoveAt(at);
       AddDrawMenu(it);
       it->m_ActiveRequestNo = 0;
-      if ((it->m_MenuProperty & kPropNoAutoCurrent) && !it->m_isCarrigeActive) break;
-      SetCurMCD(it);
-      activated = true;
+      if (!(it->m_MenuProperty & kPropNoAutoCurrent) || it->m_isCarrigeActive) SetCurMCD(it);
       break;
     }
   }
   m_ActiveRequestNo = 1;
-  if (!activated) SetCurMCD(SearchCurMCD());
+
+  SetCurMCD(SearchCurMCD());
 
   for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
     auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
@@ -627,20 +715,32 @@ void CDuMenuMng::OnCalc() {
       held |= it->m_MenuExecluseArea;
     }
   }
-}
 
-void CDuMenuMng::OnDraw() {
-  if (m_MenuHideMode == 1) return;
-  for (s8 level = 0; level < 8; ++level) {
-    for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
-      auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
-      if (!it || it->m_WishDelete || it->m_Priority != level) continue;
-      it->OnDraw();
-    }
+  const int phase = appPhase();
+  if (phase == kAppZoneIn || phase == kAppZoneOut) {
+    call(g_hooks.compass_draw);
+    for (UgItem* items : {g_pUgItemProperty, g_pUgItemMyroom, g_pUgItemCloset})
+      if (items) items->Proc();
+    call(g_hooks.magic_recast_update);
+    call(g_hooks.ability_recast_update);
   }
 }
 
+void CDuMenuMng::OnDraw() {
+  if (m_MenuHideMode != 1) {
+    for (s8 level = 0; level < 8; ++level) {
+      for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;) {
+        auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos));
+        if (!it || it->m_WishDelete || it->m_Priority != level) continue;
+        it->OnDraw();
+      }
+    }
+  }
+  EndDraw();
+}
+
 char CDuMenuMng::IsNoWindow() {
+  if (g_pDuEventMsg && g_pDuEventMsg->m_IsNoZur) return 1;
   return m_MenuHideMode == 1 && !(m_pCurMCD && (m_pCurMCD->m_MenuProperty & kPropMainMenuWhileHidden)) ? 1 : 0;
 }
 
@@ -650,14 +750,201 @@ void CDuMenuMng::SetHideMode(char mode) {
 }
 
 const char* CDuMenuMng::OnKeyDown(short keyNum) {
-  CDuMenuCtrlData* cur = m_pCurMCD;
   if (IsNoWindow()) return nullptr;
+  CDuMenuCtrlData* cur = m_pCurMCD;
   if (cur && !isClosed(cur) && !cur->m_WishDelete && m_MenuHideMode != 1) return cur->OnKeyDown(keyNum);
-  if (keyNum == 7 && g_pDuInputCtrl && g_pDuInputCtrl->m_DefaultMode == 0) CreateDrawMenu(kMainMenuId, 1, 0);
+  if (keyNum == 7) RequestOpenMainMenu();
   return nullptr;
 }
 
-void CDuMenuMng::FrameLoad(int) {}
+char CDuMenuMng::RequestOpenMainMenu() {
+  CDuInputCtrl* input = g_pDuInputCtrl;
+  if (!input || input->m_DefaultMode != 0 || input->m_pActionCallBack || myroomMode() != 0) return 0;
+  CreateDrawMenu(kMainMenuId, 1, 0);
+  return 1;
+}
+
+void CDuMenuMng::OnPhaseCtrl() {
+  const int phase = appPhase();
+  char show = 0;
+  if (phase != m_lastPhase) {
+    m_StopCreate = 0;
+    switch (phase) {
+      case kAppEnd:
+      case kAppErr:
+      case kAppTitle:
+      case kAppPatch:
+      case kAppInstall:
+      case kAppInit:
+        break;
+      case kAppOblOut:
+        InitAutoOffline();
+        break;
+      case kAppOblIn:
+        EndAutoOffline();
+        break;
+      case kAppZoneChg:
+        OnMenuSwitchCtrl(kReqZoneLeft);
+        break;
+      case kAppZoneOut:
+      case kAppJobChangeOut:
+        OnMenuSwitchCtrl(kReqZoneLeft);
+        SetKeyLevel(kKeyLevelAll);
+        call(g_hooks.event_message_remove_all);
+        OnMenuSwitchCtrl(kReqSceneLeft);
+        break;
+      case kAppJobChangeIn:
+        show = 1;
+        OnMenuSwitchCtrl(kReqJobChangeIn);
+        break;
+      case kAppZoneIn:
+        show = liveCameraMoving() ? 0 : 1;
+        m_Setup = 1;
+        break;
+      case kAppWorld:
+        OnMenuSwitchCtrl(kReqWorld);
+        break;
+      case kAppLobby:
+        show = 1;
+        OnMenuSwitchCtrl(kReqLobbyIn);
+        break;
+      default:
+        show = 1;
+        break;
+    }
+    if (m_lastPhase == kAppLobby) {
+      OnMenuSwitchCtrl(kReqLobbyOut);
+    } else if (phase == kAppLobby) {
+      OnMenuSwitchCtrl(kReqLobbyIn);
+    }
+  }
+
+  const bool zone = zoneConnected();
+  if (m_Setup && phase == kAppZoneIn && zone) {
+    OnMenuSwitchCtrl(kReqSetupDone);
+    m_Setup = 0;
+  }
+  m_lastPhase = phase;
+
+  if (m_lastZoneConnected && !zone) OnMenuSwitchCtrl(kReqZoneLeft);
+  m_lastZoneConnected = zone ? 1 : 0;
+
+  const int status = DuControlGameStatus();
+  if (status != kDuNoGameStatus) {
+    if (status != m_lastGameStatus) {
+      if (status == kGameStatusBattle) {
+        OnMenuSwitchCtrl(kReqBattleStart);
+      } else if (m_lastGameStatus == kGameStatusBattle) {
+        OnMenuSwitchCtrl(kReqBattleEnd);
+      }
+    }
+    m_lastGameStatus = status;
+  }
+
+  const char event = isEvent() ? 1 : 0;
+  if (event != m_lastIsEvent) {
+    OnMenuSwitchCtrl(event ? kReqEventStart : kReqEventEnd);
+    m_lastIsEvent = event;
+  }
+
+  if (phase != kAppInstall) {
+    if (GetKey(kKeyQueryLevel, KEY_SCREENMODE, JUST, -1)) SetHideMode(static_cast<char>(GetHideMode() + 1));
+    if (IsHideMode() && GetKey(kKeyQueryLevel, KEY_CANCEL, JUST, -1)) {
+      SetHideMode(static_cast<char>(GetHideMode() + 1));
+      KeyProcessed(KEY_CANCEL);
+    }
+  }
+
+  if (event && !m_isAllwayMenuHide) show = 1;
+  if (phase != kAppLobby && gmLevel() != 0) show = 0;
+  if (show) SetHideMode(0);
+
+  if (phase == kAppZoneIn) {
+    if (GetKey(kKeyQueryLevel, KEY_OBL, JUST, -1) && !(g_nuTextInput && g_nuTextInput->isInputOn()) &&
+        !(g_pDuInputCtrl && g_pDuInputCtrl->m_pActionCallBack) && !IsHideMode() &&
+        !IsGameStatus(kGameStatusBattle) && !event) {
+      if (IsPropertyWindow(kPropWorking)) {
+        if (g_pMsgZurData) g_pMsgZurData->AddErrMsg(kErrMsgWorking);
+      } else if (g_hooks.yesno_open) {
+        g_hooks.yesno_open(OblCallBack, VmStrGet(kOblQuestionPage, kOblQuestionIndex));
+      }
+    }
+  } else if (g_hooks.yesno_callback && g_hooks.yesno_callback() == OblCallBack) {
+    DestroyDrawMenu(g_hooks.yesno_instance ? g_hooks.yesno_instance() : nullptr, 1);
+  }
+}
+
+namespace {
+// A row's window destroyed by a transition: its instance by the row's id; a row whose window
+// object exists but is not linked to an instance has nothing to destroy.
+void destroyRowWindow(CDuMenuMng& mng, const PRIMITIVE_INFO& row) {
+  const CDuMenuPrimitive* mp = row.ppMP.Get();
+  if (mp && !mp->m_pParentMCD) return;
+  mng.DestroyDrawMenu(mng.GetMenuCtrlData(row.ID), 1);
+}
+}  // namespace
+
+void CDuMenuMng::OnMenuSwitchCtrl(int req) {
+  for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row && row->ID[0]; ++row) {
+    if (CDuMenuPrimitive* mp = row->ppMP.Get()) mp->OnRecvRequest(static_cast<unsigned int>(req));
+    const u8 e = row->Exclusion;
+    const u32 p = row->Property;
+    char id[kDuIdLen + 1];
+    std::memcpy(id, row->ID, kDuIdLen);
+    id[kDuIdLen] = '\0';
+    if ((req & kReqEventStart) && !(e & kExclEvent)) destroyRowWindow(*this, *row);
+    if ((req & kReqLobbyIn) && !(e & kExclLobby)) destroyRowWindow(*this, *row);
+    if (req & kReqBattleStart) {
+      if (g_pDuInputCtrl) g_pDuInputCtrl->OnIntoBattle();
+      if (!(e & kExclEvent)) destroyRowWindow(*this, *row);
+      if (p & kPropBattleWindow) CreateDrawMenu(id, 1, 1);
+    }
+    if ((req & kReqBattleEnd) && (p & kPropGoneAfterBattle)) destroyRowWindow(*this, *row);
+    if ((req & kReqTargetLost) && (p & kPropGoneWithTarget)) destroyRowWindow(*this, *row);
+    if ((req & kReqZoneLeft) && !(p & kPropKeptOutOfZone)) destroyRowWindow(*this, *row);
+    if ((req & kReqSetupDone) && (p & kPropAnyInputMode)) CreateDrawMenu(id, 1, 0);
+  }
+  if (g_pDuInputCtrl) {
+    if (req & (kReqEventStart | kReqLobbyIn | kReqBattleStart | kReqZoneLeft)) g_pDuInputCtrl->ResetCallBack();
+    if ((req & kReqEventStart) && g_pDuInputCtrl->m_DefaultMode != 0) g_pDuInputCtrl->ResetAllFlg();
+  }
+  if (req & kReqLobbyIn) m_LoginZone = 1;
+  if (req & (kReqEventEnd | kReqLobbyIn | kReqSetupDone)) StartAutoOffline();
+  if (req & (kReqEventStart | kReqLobbyOut | kReqZoneLeft)) PauseAutoOffline();
+}
+
+void CDuMenuMng::OnZoneChange(char isExit) {
+  for (const PRIMITIVE_INFO* row = m_pPrimitiveTBL; row && row->ID[0]; ++row)
+    if (CDuMenuPrimitive* mp = row->ppMP.Get()) mp->OnZoneChange(isExit, m_LoginZone);
+  if (!isExit) m_LoginZone = 0;
+}
+
+void CDuMenuMng::OnTargetLost() {
+  for (__POSITION* pos = m_DrawDatas.GetHeadPosition(); pos;)
+    if (auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetNext(pos))) it->OnTargetLost();
+}
+
+QeResourceFile* CDuMenuMng::FrameLoad(int frameNo) {
+  // Deleted, not released: a loaded child's last release also takes a reference from the
+  // menu resource file it was loaded under, which would end up deleting that file and every
+  // menu shape with it. Nothing else loads the frame sets.
+  FrameFree();
+  m_FrameShape = RoLoadShape(frameNo + kFrameFileBase, &m_FrameRes);
+  if (m_FrameRes) m_FrameRes->RefreshMenuShape();
+  return m_FrameRes;
+}
+
+void CDuMenuMng::FrameFree() {
+  delete m_FrameRes;
+  m_FrameRes = nullptr;
+  m_FrameShape = nullptr;
+}
+
+void CDuMenuMng::OblCallBack(void*, char yes) {
+  if (!yes) return;
+  char line[] = "/obl";
+  CommandCalc(line, 0);
+}
 
 char DuCheckExecluseArea(u16 MenuExecluseArea) {
   for (__POSITION* pos = g_DuMenuMng.m_DrawDatas.GetHeadPosition(); pos;) {
@@ -667,6 +954,13 @@ char DuCheckExecluseArea(u16 MenuExecluseArea) {
   return 1;
 }
 
-void DuZoneIn() {}
+char DuZoneIn() {
+  g_DuMenuMng.ZoneInit();
+  g_DuMenuMng.OnZoneChange(0);
+  return 1;
+}
 
-char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 0; }
+char DuZoneOutCallBack(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) {
+  g_DuMenuMng.OnZoneChange(1);
+  return 1;
+}

@@ -23,19 +23,45 @@ class CDuGMTellWindow;
 class QeResourceFile;
 class QeMenuShapeFile;
 
-// What the manager asks of the layers above it: the application phase (an APP_PHASE value),
-// whether a zone connection exists, whether an event runs, and the frame count of the last
-// frame. Start-up installs them (VmInstallHooks).
+// The game_status hook's answer while the controlled character has no character buffer (or
+// there is no controlled character).
+inline constexpr int kDuNoGameStatus = -1;
+// A yes/no dialog's answer handler (nonzero isYes: yes).
+using DuYesnoCallback = void (*)(void* user, char isYes);
+
+// What the manager asks of the layers above it. Start-up installs them (VmInstallHooks); a
+// hook left unset answers "no phase", no zone, no event, no live camera, no character
+// buffer, GM level 0, the room's normal mode, no dialog, and does nothing.
 struct DuMenuMngHooks {
-  int (*app_phase)() = nullptr;
-  bool (*zone_connected)() = nullptr;
-  bool (*is_event)() = nullptr;
-  int (*frame_neck)() = nullptr;
+  int (*app_phase)() = nullptr;        // an APP_PHASE value
+  bool (*zone_connected)() = nullptr;  // a zone connection exists (pGlobalNowZone)
+  bool (*is_event)() = nullptr;        // IsEvent(0)
+  bool (*is_moving_livecam)() = nullptr;
+  // The controlled character's game_status (a GAME_STATUS value), kDuNoGameStatus without
+  // its buffer.
+  int (*game_status)() = nullptr;
+  int (*gm_level)() = nullptr;  // the player's GM level, 0 for a player
+  // The player's room controller's mode; 0 also while there is no room controller.
+  int (*myroom_mode)() = nullptr;
+  // The shared yes/no dialog: open it on a text with an answer handler (default button 0, no
+  // title, cancel allowed), its handler now (null while closed), its open window instance.
+  void (*yesno_open)(DuYesnoCallback callback, const char* text) = nullptr;
+  DuYesnoCallback (*yesno_callback)() = nullptr;
+  CDuMenuCtrlData* (*yesno_instance)() = nullptr;
+  // The per-frame steps of the zone phases: the compass and the spells' and abilities'
+  // recast countdowns.
+  void (*compass_draw)() = nullptr;
+  void (*magic_recast_update)() = nullptr;
+  void (*ability_recast_update)() = nullptr;
+  // Every event text removed (the message store's EventMessageRemoveALL).
+  void (*event_message_remove_all)() = nullptr;
 };
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
 const DuMenuMngHooks& DuMenuMngGetHooks();
-// The frame count of the last frame (1 while no hook answers).
+// The frame count of the last frame (qedb.neck).
 int DuFrameNeck();
+// The controlled character's game_status, kDuNoGameStatus without its buffer.
+int DuControlGameStatus();
 
 class CDuMenuMng {
  public:
@@ -44,7 +70,9 @@ class CDuMenuMng {
   CDuMenuMng(const CDuMenuMng&) = delete;
   CDuMenuMng& operator=(const CDuMenuMng&) = delete;
 
-  // Initial values (also run by the framework's start-up); ZoneInit at each zone entry.
+  // Initial values (also run by the framework's start-up); ZoneInit at each zone entry. The
+  // party list's follow anchor names a global of the window sets above this component: the
+  // framework's start-up fills it after Init.
   void Init();
   void ZoneInit() { m_isAllwayMenuHide = 0; }
 
@@ -86,23 +114,50 @@ class CDuMenuMng {
   void GetZurCoefficient(float& x, float& y);
   void GetZurCoefficient640(float& x, float& y);
   void GetZurCoefficient512to640(float& x, float& y);
-  // Places a window above an anchor window. The windows' positions are not kept yet: 0.
-  char ChaseWindow(CDuMenuPrimitive** ppMP, CDuMenuCtrlData* pMCD);
+  // Places a window directly above the anchor window the reference names (in its place when
+  // the anchor's frame is hidden or fading out), no higher than the top of its area
+  // rectangle; 1 when it did.
+  char ChaseWindow(const DuPrimitiveRef& anchor, CDuMenuCtrlData* pMCD);
+  // ChaseWindow on follow anchor wnd: 0 the log window, 1 the party list, 2 the target window.
+  char FlashChase(int wnd, CDuMenuCtrlData* pMCD);
 
-  // The per-frame passes: instance timers, stepping of the linked windows, deletion of the
-  // closed ones, focus (OnCalc); drawing of the open ones (OnDraw).
+  // The per-frame passes. Calculation: the mouse's main-menu button, the phase control, the
+  // deletion of finished windows, the draw list's order, activation and focus, the windows'
+  // steps, the screen areas and, in a zone, the compass, item containers and recast
+  // countdowns. Drawing: the windows by priority 0 to 7, nothing while menus are hidden.
   void OnCalc();
   void OnDraw();
-  // Hands a window key code to the current window; its result, or null.
+  void InitDraw() {}
+  void EndDraw() {}
+  // Routes a window key code: the current window's result, or null.
   const char* OnKeyDown(short keyNum);
-  // 1 when windows must not take input: menus are hidden and the current window lacks
-  // property 0x40.
+  // Creates and shows "menu    menuwind" when the field may open it; 1 when it did.
+  char RequestOpenMainMenu();
+  // 1 when windows must not take input: the event window is frameless, or menus are hidden
+  // and the current window lacks property 0x40.
   char IsNoWindow();
+  // Follows the phase, the zone connection, battles and events; the hide-mode keys and the
+  // platform key.
+  void OnPhaseCtrl();
+  // Applies a transition mask to every window of the table, then to the input control and
+  // the no-operation timer.
+  void OnMenuSwitchCtrl(int req);
+  // Every table window's object gets OnZoneChange(isExit, m_LoginZone); entering (0) ends
+  // the first entry.
+  void OnZoneChange(char isExit);
+  // The field target was lost: every instance's window is told.
+  void OnTargetLost();
   // Hide mode 0 (menus shown) or 1 (hidden); a mode of 2 or more is 0; locked, it stays.
   char GetHideMode() const { return m_MenuHideMode; }
   char IsHideMode() const { return m_MenuHideMode == 1; }
   void SetHideMode(char mode);
-  void FrameLoad(int frameNo);
+  // Loads window frame set frameNo (shape file frameNo + 14) in place of the loaded one; the
+  // resource file, or null when it did not load.
+  QeResourceFile* FrameLoad(int frameNo);
+  // Deletes the loaded frame set (the framework's end): none is loaded afterwards.
+  void FrameFree();
+  // The yes/no dialog's handler of the platform question: yes runs "/obl".
+  static void OblCallBack(void* user, char yes);
 
   static CDuQueryWindow* CreateQueryWindow();
   static void DestroyQueryWindow(CDuQueryWindow* window);
@@ -121,7 +176,7 @@ class CDuMenuMng {
   u16 m_CurMenuPhase = 0;
   char m_id[33] = {};
   DURECT m_ZurRect;
-  CDuMenuPrimitive** m_chasewnd[3] = {};
+  DuPrimitiveRef m_chasewnd[3];  // the follow anchors: log window, party list, target window
   char m_LoginZone = 0;
   char m_Setup = 0;
   char m_isAllwayMenuHide = 0;
@@ -130,6 +185,7 @@ class CDuMenuMng {
   char m_MenuHideMode = 0;
   QeResourceFile* m_FrameRes = nullptr;
   QeMenuShapeFile* m_FrameShape = nullptr;
+  char m_lastZoneConnected = 0;  // a zone connection existed at the last phase control
   // The window table, ended by the row with an empty id; null refuses every creation.
   const PRIMITIVE_INFO* m_pPrimitiveTBL = nullptr;
 
@@ -153,11 +209,11 @@ char DuCheckExecluseArea(u16 MenuExecluseArea);
 struct GC_ZONE;
 class GP_GAME_PACKET_HEAD;
 class GP_GAME;
-// The windows' zone entry, called by the zone session before each zone. Minimal until the
-// zone windows are built: nothing to prepare.
-void DuZoneIn();
+// The windows' zone entry, called by the zone log-in before each zone: ZoneInit, then
+// OnZoneChange(0). Returns 1.
+char DuZoneIn();
 // The windows' part in the server's log-out notice (handler table 1, command 11, registered by
-// the zone session). Minimal until the zone windows are built: the record is not taken (0).
+// the zone set-up): OnZoneChange(1). Returns 1.
 char DuZoneOutCallBack(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 
 // Set while the game's menus are hidden.

@@ -66,6 +66,30 @@ void CDuMsgZurData::AddErr(int n) {
   if (const char* text = VmStrGet(7, n)) AddErrorString(text);
 }
 
+namespace {
+// The predefined error messages: kind and index of string page 7.
+struct ErrMsgRow {
+  u8 kind;
+  u8 msgNo;
+};
+constexpr ErrMsgRow kErrMsgRows[] = {
+    {123, 66}, {123, 67}, {123, 68}, {123, 69}, {123, 70}, {123, 71}, {123, 72}, {123, 73},
+    {123, 74}, {123, 75}, {123, 76}, {123, 78}, {123, 79}, {123, 80}, {123, 159}, {123, 81},
+    {123, 82}, {122, 85}, {122, 86}, {122, 87}, {122, 88}, {122, 89}, {122, 90}, {122, 91},
+    {122, 92}, {122, 93}, {122, 94}, {123, 96}, {123, 97},
+};
+static_assert(sizeof kErrMsgRows / sizeof kErrMsgRows[0] == 29);
+}  // namespace
+
+char CDuMsgZurData::AddErrMsg(int n) {
+  if (n < 0 || n >= static_cast<int>(sizeof kErrMsgRows / sizeof kErrMsgRows[0])) return 0;
+  const char* text = VmStrGet(7, kErrMsgRows[n].msgNo);
+  if (!text) return 0;
+  DU_DATAHEDDER h{kErrMsgRows[n].kind, 3, 0};
+  AddString(text, &h, 0, 1);
+  return 1;
+}
+
 void EnableVmErr() { g_errEnabled = true; }
 void DisableVmErr() { g_errEnabled = false; }
 void VmErrDispose(int code) {

@@ -27,6 +27,9 @@ class CDuMsgZurData {
   void AddMsg(int n);
   // Posts text n of string page 7 as an error line; nothing while the page is not loaded.
   void AddErr(int n);
+  // Posts predefined error message n (0 to 28): its kind and its text of string page 7, from
+  // 3. 1 when posted; 0 for a number out of range or while the page text is missing.
+  char AddErrMsg(int n);
   // Removes all event text (the event text window's pages) and sets CliEventMessOpenFlag to 2
   // (main/actor/event/event_text.cpp, beside the event state). Minimal until the event text window is
   // built: the store's lines stay.

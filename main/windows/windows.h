@@ -13,6 +13,9 @@ class RoMyroom {
   // True when a zone is loaded and its room flag marks the room in use as rented (no room
   // is rented until the room windows are built).
   bool IsRent() const { return false; }
+  // The room mode: 0 normal, 1 layout, 2 garden (the window manager opens the main menu only
+  // in the normal mode). Minimal until the room is built: always normal.
+  s16 m_mode = 0;
 };
 class RoMyroom2 {
  public:

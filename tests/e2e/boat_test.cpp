@@ -15,10 +15,25 @@ namespace {
 // greys and the debug lines' white and yellow.
 bool hull(int r, int g, int b) { return r > g + 15 && g > b + 5 && r > 40; }
 
+// The windows the zone opens over the top of the picture, with their frames' borders: the title
+// line, the status effects and the network status (the sample's layouts). Their frames are
+// brown too, so they are left out of the counts.
+struct WindowRect {
+  int x0, y0, x1, y1;
+};
+constexpr WindowRect kTopWindows[] = {{14, 6, 242, 34}, {14, 34, 242, 62}, {246, 34, 370, 62}};
+
+bool underWindow(int x, int y) {
+  for (const WindowRect& r : kTopWindows)
+    if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+  return false;
+}
+
 int countHull(const console::host::Image& img, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
+      if (underWindow(x, y)) continue;
       const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + static_cast<std::size_t>(x)) * 4];
       if (hull(p[0], p[1], p[2])) ++n;
     }

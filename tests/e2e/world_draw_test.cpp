@@ -31,12 +31,15 @@ TEST(WorldDraw, SkyHouseAndGroundOnceTheZoneBegins) {
     EXPECT_GT(c[0] + c[1] + c[2], 350) << x;
     EXPECT_TRUE(c[1] < c[0] || c[1] < c[2]) << x << ": " << c[0] << "," << c[1] << "," << c[2];
   }
-  // The bottom 40 rows: ground everywhere, never the clear colour (black).
+  // The bottom 40 rows: never the clear colour (black); ground wherever the help line window,
+  // which the zone opens at rows 416 to 440, does not lie over it.
   for (u32 y = img.height - 40; y < img.height; ++y)
     for (u32 x = 0; x < img.width; ++x) {
       const auto c = px(x, y);
       ASSERT_FALSE(c[0] == 0 && c[1] == 0 && c[2] == 0) << x << "," << y;
-      ASSERT_GT(c[1], c[2]) << "ground is green at " << x << "," << y;
+      if (y > 440 || x < 16 || x >= 496) {
+        ASSERT_GT(c[1], c[2]) << "ground is green at " << x << "," << y;
+      }
     }
 
   e2e::expectGolden(shot, "world_draw.png");

@@ -22,6 +22,7 @@
 #include "main/windows/delivery.h"
 #include "main/windows/item_info.h"
 #include "main/windows/post.h"
+#include "main/windows/windows.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ void* takeTable(RES_TYPE type, const char* what, int entries, int entrySize, con
 void DuInit() {
   g_DuMenuMng.m_pPrimitiveTBL = PrimitiveTBL;
   g_DuMenuMng.Init();
+  // The party list belongs to the window sets above the manager, which cannot name it.
+  g_DuMenuMng.m_chasewnd[1] = DuPrimitiveOf(&g_pRoWndPartyList);
 
   make<CDuTarget, g_pDuTarget>(0);
   make<CDuHelp, g_pDuHelp>(1);
@@ -177,4 +180,5 @@ void DuInit() {
 void DuEnd() {
   for (int step = 0; step < kSteps; ++step) endStep(step);
   g_pMsgZurData = nullptr;
+  g_DuMenuMng.FrameFree();
 }

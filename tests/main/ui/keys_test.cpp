@@ -47,7 +47,8 @@ TEST_F(Keys, FixedButtonsAnswerTheirTriggers) {
     u64 button;
   } cases[] = {{KEY_VIEWSELECT, 0x0400}, {KEY_AUTORUNLOCK, 0x0004}, {KEY_NOTICE, 0x0200},
                {KEY_MOVESHIFT, 0x0040},  {KEY_ZOOMIN, 0x0008},      {KEY_ZOOMOUT, 0x0002},
-               {KEY_CAMCENTER, 0x0001},  {KEY_OK, 0x0040},          {KEY_CANCEL, 0x0020}};
+               {KEY_CAMCENTER, 0x0001},  {KEY_OK, 0x0040},          {KEY_CANCEL, 0x0020},
+               {KEY_OBL, 0x0800},        {KEY_SCREENMODE, 0x0100}};
   for (const Case& c : cases) {
     Reset();
     p.key = c.button;
@@ -81,6 +82,18 @@ TEST_F(Keys, ConsumingTriggersHidesThemButNotTheHeldButton) {
   EXPECT_EQ(GetKey(0x3f, KEY_AUTORUNLOCK, KEY, -1), 1);
   p.just_up = kKeyViewSelectButton;
   EXPECT_EQ(GetKey(0x3f, KEY_VIEWSELECT, JUSTUP, -1), 1);
+}
+
+// The key level answers CanIGetKey by the classes it shares; every class at start.
+TEST_F(Keys, TheKeyLevelAnswersByClass) {
+  EXPECT_EQ(GetKeyLevel(), 0xFFFFu);
+  EXPECT_EQ(CanIGetKey(0x4), 1);
+  SetKeyLevel(0x3E);
+  EXPECT_EQ(CanIGetKey(0x4), 1);
+  EXPECT_EQ(CanIGetKey(0x1), 0);
+  EXPECT_EQ(CanIGetKey(0x41), 0);
+  EXPECT_EQ(CanIGetKey(0x42), 1);
+  SetKeyLevel(0xFFFF);
 }
 
 TEST(Config, DefaultsRangesAndUnknownIds) {

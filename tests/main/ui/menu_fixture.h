@@ -1,8 +1,10 @@
 // Windows that exist for tests: the window manager gets a table of the test's own rows (each
 // naming one of the test's globals, or none) and a layout record per row built with the
-// datapack writer, and answers the application phase, the zone connection, the event state
-// and the frame count that the test sets, and a field input control when there is none. The records are read into the manager's store, so
-// the body must run on the console's heaps (restest::run, uitest::onElementHeap).
+// datapack writer, and answers the application phase, the zone connection, the event state,
+// the controlled character's status and the rest of its hooks as the test sets them, a frame
+// count of 1 (qedb.neck) and a field input control when there is none. The records are read
+// into the manager's store, so the body must run on the console's heaps (restest::run,
+// uitest::onElementHeap).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "main/render/db.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "tools/datapack/menu_layout.h"
@@ -61,8 +64,24 @@ class MenuFixture {
     h.app_phase = [] { return current()->phase; };
     h.zone_connected = [] { return current()->zone; };
     h.is_event = [] { return current()->event; };
-    h.frame_neck = [] { return current()->neck; };
+    h.is_moving_livecam = [] { return current()->liveCamera; };
+    h.game_status = [] { return current()->gameStatus; };
+    h.gm_level = [] { return current()->gmLevel; };
+    h.myroom_mode = [] { return current()->myroomMode; };
+    h.yesno_open = [](DuYesnoCallback callback, const char* text) {
+      current()->yesnoCallback = callback;
+      current()->yesnoText = text ? text : "";
+      ++current()->yesnoOpened;
+    };
+    h.yesno_callback = [] { return current()->yesnoCallback; };
+    h.yesno_instance = [] { return current()->yesnoInstance; };
+    h.compass_draw = [] { current()->zoneSteps += "c"; };
+    h.magic_recast_update = [] { current()->zoneSteps += "m"; };
+    h.ability_recast_update = [] { current()->zoneSteps += "a"; };
+    h.event_message_remove_all = [] { ++current()->eventTextsRemoved; };
     DuMenuMngSetHooks(h);
+    savedNeck_ = qedb.neck;
+    qedb.neck = 1;
     g_DuMenuMng.DeleteMenuAll();
     for (const MenuRow& r : rows) {
       PRIMITIVE_INFO row{};
@@ -79,13 +98,18 @@ class MenuFixture {
     g_DuMenuMng.m_pPrimitiveTBL = table_.data();
     g_DuMenuMng.Init();
     g_DuMenuMng.m_ActiveRequestNo = 1;
+    // What the phase control saw last: this phase, a zone connection, no event, no status.
     g_DuMenuMng.m_lastPhase = phase;
+    g_DuMenuMng.m_lastZoneConnected = 1;
+    g_DuMenuMng.m_lastGameStatus = 0;
+    g_DuMenuMng.m_Setup = 0;
   }
   ~MenuFixture() {
     g_DuMenuMng.DeleteMenuAll();
     g_DuMenuMng.m_pPrimitiveTBL = savedTable_;
     g_DuMenuMng.m_pCurMCD = nullptr;
     DuMenuMngSetHooks(savedHooks_);
+    qedb.neck = savedNeck_;
     if (g_pDuInputCtrl == &input_) g_pDuInputCtrl = savedInput_;
     current() = nullptr;
   }
@@ -110,7 +134,18 @@ class MenuFixture {
   int phase;
   bool zone = true;
   bool event = false;
-  int neck = 1;
+  bool liveCamera = false;
+  int gameStatus = kDuNoGameStatus;
+  int gmLevel = 0;
+  int myroomMode = 0;
+  // The shared yes/no dialog as the manager sees it: what it was opened with and how often,
+  // and the instance the test names as its window.
+  DuYesnoCallback yesnoCallback = nullptr;
+  std::string yesnoText;
+  int yesnoOpened = 0;
+  CDuMenuCtrlData* yesnoInstance = nullptr;
+  std::string zoneSteps;  // c compass, m spells' recast, a abilities' recast, in call order
+  int eventTextsRemoved = 0;
 
   static MenuFixture*& current() {
     static MenuFixture* f = nullptr;
@@ -122,6 +157,7 @@ class MenuFixture {
   std::deque<std::vector<std::uint8_t>> records_;  // the layouts point into these bytes
   const PRIMITIVE_INFO* savedTable_ = nullptr;
   DuMenuMngHooks savedHooks_;
+  s32 savedNeck_ = 0;
   CDuInputCtrl input_;
   CDuInputCtrl* savedInput_ = nullptr;
 };

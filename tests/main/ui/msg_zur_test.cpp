@@ -6,6 +6,7 @@
 
 #include "console/ee/ee.h"
 #include "main/ui/msg_zur.h"
+#include "tests/main/ui/ui_fixture.h"
 
 namespace {
 
@@ -75,6 +76,48 @@ TEST(MsgZurNotes, ALongLineIsNotedWholeInPiecesThatKeepTwoByteCharactersWhole) {
   ASSERT_EQ(store->Lines().size(), 1u);
   EXPECT_EQ(store->Lines()[0].text, line);
   store->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A predefined error message posts its kind and its text of string page 7, from 3; a number
+// out of range or a missing text posts nothing.
+TEST(MsgZurErrors, PredefinedErrorMessagesTakeTheirKindAndPageText) {
+  uitest::runStrings([] {
+    ASSERT_TRUE(uitest::loadSource(7,
+                                   "66: first\n"
+                                   "76: eleventh\n78: twelfth\n"
+                                   "81: sixteenth\n82: seventeenth\n85: eighteenth\n"
+                                   "94: twenty-seventh\n96: twenty-eighth\n97: last\n159: fifteenth\n"));
+    CDuMsgZurData* store = DuNewMsgZurData();
+    struct Case {
+      int n;
+      const char* text;  // null: nothing posted
+      u8 kind;
+    } cases[] = {{0, "first", 123},   {10, "eleventh", 123},       {11, "twelfth", 123},
+                 {14, "fifteenth", 123}, {15, "sixteenth", 123},    {16, "seventeenth", 123},
+                 {17, "eighteenth", 122}, {26, "twenty-seventh", 122}, {27, "twenty-eighth", 123},
+                 {28, "last", 123},   {-1, nullptr, 0},            {29, nullptr, 0}};
+    for (const Case& c : cases) {
+      store->Clear();
+      EXPECT_EQ(store->AddErrMsg(c.n), c.text ? 1 : 0) << c.n;
+      if (!c.text) {
+        EXPECT_TRUE(store->Lines().empty()) << c.n;
+        continue;
+      }
+      ASSERT_EQ(store->Lines().size(), 1u) << c.n;
+      EXPECT_EQ(store->Lines()[0].text, c.text) << c.n;
+      EXPECT_EQ(store->Lines()[0].header.type, c.kind) << c.n;
+      EXPECT_EQ(store->Lines()[0].header.from, 3) << c.n;
+      EXPECT_EQ(store->Lines()[0].header.to, 0) << c.n;
+    }
+    store->Clear();
+    ASSERT_EQ(StringPageDestroy(7), 1);
+    EXPECT_EQ(store->AddErrMsg(0), 0) << "the page is not loaded";
+    EXPECT_TRUE(store->Lines().empty());
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "main/menus/dead_bind.h"
 #include "main/menus/menus.h"
 #include "main/menus/ob_data.h"
+#include "main/render/db.h"
 #include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/text/nu_windows.h"
@@ -388,8 +389,8 @@ TEST(DuSetup, TheManagerLinksTheStartUpsObjectsThroughTheirRows) {
     h.app_phase = [] { return phase; };
     h.zone_connected = [] { return true; };
     h.is_event = [] { return false; };
-    h.frame_neck = [] { return 1; };
     DuMenuMngSetHooks(h);
+    qedb.neck = 1;
     std::deque<std::vector<std::uint8_t>> bytes;  // the layouts point into these
     auto addLayout = [&](const char* id) {
       std::string error;

@@ -1,0 +1,3 @@
+#include "main/menus/ob_compass.h"
+
+void ObCompassDraw() {}
