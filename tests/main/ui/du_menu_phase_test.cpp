@@ -27,6 +27,7 @@
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/ui_fixture.h"
+#include "tests/main/ui/served_files.h"
 #include "tools/datapack/ysh.h"
 
 namespace du_menu_phase_test {
@@ -744,20 +745,7 @@ TEST(DuMenuPhase, FollowersSitAboveTheirAnchor) {
 
 // ---- Window frame sets -------------------------------------------------------------------
 
-std::map<int, std::vector<u8>>& served() {
-  static std::map<int, std::vector<u8>> files;
-  return files;
-}
-int servedSize(int n) {
-  auto it = served().find(n);
-  return it == served().end() ? -1 : static_cast<int>(it->second.size());
-}
-int servedRead(int n, void* buf, int size, int offset) {
-  auto it = served().find(n);
-  if (it == served().end() || offset + size > static_cast<int>(it->second.size())) return -1;
-  std::memcpy(buf, it->second.data() + offset, static_cast<std::size_t>(size));
-  return size;
-}
+using uitest::servedFiles;
 
 // A resource file of one shape file with that id.
 std::vector<u8> shapeImage(const char* shapeId) {
@@ -782,10 +770,10 @@ QeMenuShapeFile* shapeById(const char* shapeId) {
 // Frame set n is shape file n + 14, loaded in place of the last one; the menu resource file
 // the sets load under keeps its one reference however often they are replaced or given up.
 TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
-  served() = {{14, shapeImage("menu    frame0  ")}, {15, shapeImage("menu    frame1  ")}};
+  servedFiles() = {{14, shapeImage("menu    frame0  ")}, {15, shapeImage("menu    frame1  ")}};
   restest::run([] {
     QeMenuShapeInstall();
-    QeResSetDataFileAccess({servedSize, servedRead});
+    QeResSetDataFileAccess(uitest::servedAccess());
     QeResourceFile* menu = restest::open(shapeImage("menu    parent  "));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetRefCnt(), 1u);
@@ -828,7 +816,7 @@ TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
     QeResSetDataFileAccess({});
     QeYshRes::file = nullptr;
   });
-  served().clear();
+  servedFiles().clear();
 }
 
 }  // namespace du_menu_phase_test

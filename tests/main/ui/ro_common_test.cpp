@@ -23,6 +23,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/served_files.h"
 #include "tools/datapack/ysh.h"
 
 namespace {
@@ -144,23 +145,10 @@ TEST(RoShapeTableTest, MissingIdsStayNullAndAnInitStartsAfresh) {
 
 // ---- Shape files by number ---------------------------------------------------------------
 
-std::map<int, Bytes>& served() {
-  static std::map<int, Bytes> files;
-  return files;
-}
-int servedSize(int n) {
-  auto it = served().find(n);
-  return it == served().end() ? -1 : static_cast<int>(it->second.size());
-}
-int servedRead(int n, void* buf, int size, int offset) {
-  auto it = served().find(n);
-  if (it == served().end() || offset + size > static_cast<int>(it->second.size())) return -1;
-  std::memcpy(buf, it->second.data() + offset, static_cast<std::size_t>(size));
-  return size;
-}
+using uitest::servedFiles;
 
 TEST(RoLoadShapeTest, LoadsOnceSharesAndReturnsTheFirstShapeFile) {
-  served() = {{40, menuImage({shapeFile("menu    first   "), shapeFile("menu    second  ")})},
+  servedFiles() = {{40, menuImage({shapeFile("menu    first   "), shapeFile("menu    second  ")})},
               {41, [] {
                  datapack::ResourceImage img;
                  img.dir(datapack::resName("none"));
@@ -169,7 +157,7 @@ TEST(RoLoadShapeTest, LoadsOnceSharesAndReturnsTheFirstShapeFile) {
                  return img.bytes();
                }()}};
   run([&] {
-    QeResSetDataFileAccess({servedSize, servedRead});
+    QeResSetDataFileAccess(uitest::servedAccess());
     // Files load under the menu resource file; a child's last release would take a parent
     // of one reference with it, so the test holds one more.
     QeResourceFile* menu = restest::open(menuImage({shapeFile("menu    parent  ")}));
