@@ -1543,6 +1543,18 @@ void kvLineSeeds() {
   put("kv_lines", "no-glyph-bytes", std::string("\x03\x01" "A\xA0\xF0\x81"));
 }
 
+// Texts for the windows' common drawers and the help line: mode byte (colour, autopos, three
+// lines, vulgar filter, help level, English), width, the text.
+void roTextSeeds() {
+  put("ro_texts", "label-colon-value", std::string("\x01\x50") + "Level: 75 White Mage");
+  put("ro_texts", "long-name-tinted", std::string("\x06\x40") + "Abcdefghijklmnopqrstuvwxyz-Abcdefghij'kl@mnopq rstu");
+  put("ro_texts", "too-long-for-split", std::string("\x01\x80") + std::string(90, 'x'));
+  std::string kanji;
+  for (int i = 0; i < 30; ++i) kanji += "\x88\x9F";
+  put("ro_texts", "japanese-scrolling", std::string("\x19\x30") + kanji + "\x81\x42");
+  put("ro_texts", "icons-and-high-bytes", std::string("\x31\x10") + "\xEF\x1F\xEF\x29\x8C\x93\xA0\x7F\xFF");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1581,5 +1593,6 @@ int main(int argc, char** argv) {
   menuLayoutSeeds();
   menuRecordSeeds();
   kvLineSeeds();
+  roTextSeeds();
   return g_ok ? 0 : 1;
 }
