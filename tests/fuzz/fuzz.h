@@ -42,6 +42,14 @@ class Input {
   std::span<const u8> until(u8 separator);
   std::span<const u8> rest() { return bytes(n_); }
   std::string text(std::span<const u8> b) const { return std::string(b.begin(), b.end()); }
+  // The rest as a C text in a host buffer of its exact size and a terminator, so that the
+  // sanitizer sees every read past it (the text ends at its first zero byte).
+  std::vector<char> restText() {
+    const auto r = rest();
+    std::vector<char> t(r.begin(), r.end());
+    t.push_back(0);
+    return t;
+  }
 
  private:
   const u8* p_;

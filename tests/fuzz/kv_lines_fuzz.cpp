@@ -33,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const u8 mode = in.byte();
   const short width = in.byte();
-  const auto rest = in.rest();
-  std::vector<char> text(rest.begin(), rest.end());
-  text.push_back(0);
+  std::vector<char> text = in.restText();
   const std::size_t len = std::strlen(text.data());
 
   g_lang = mode & 3;
