@@ -35,10 +35,6 @@ constexpr u32 kBlendFrame40 = 40;
 // Colour with the alpha byte from a 0..1 opacity (0x80 full) over the given colour bytes.
 u32 withAlpha(float a, u32 rgb) { return static_cast<u32>(128.0f * a) << 24 | rgb; }
 
-// One edge of the scissor register: an 11-bit field; a rectangle reaching past the frame
-// buffer's origin clips at it.
-u64 scissorField(s32 v) { return static_cast<u64>(v < 0 ? 0 : v > 0x7FF ? 0x7FF : v); }
-
 DuMenuSounds g_sounds{QeSePlayCursor, QeSePlayClick, QeSePlayCancel, QeSePlayBeep};
 
 void play(int (*sound)()) {
@@ -693,8 +689,7 @@ void CDuMenuCtrlData::BlurFrame(ObWindow* w, short x, short y, short total, shor
 
 void CDuMenuCtrlData::startSizWindow() {
   const DURECT& r = m_sizZurRect;
-  ObPktSetScissor(scissorField(r.left) | scissorField(r.right) << 16 | scissorField(r.top) << 32 |
-                  scissorField(r.bottom) << 48);
+  ObPktSetScissor(ObPktScissorValue(r.left, r.right, r.top, r.bottom));
 }
 
 void CDuMenuCtrlData::endSizWindow() { ObPktSetScissor(0); }

@@ -1,5 +1,6 @@
 #include "main/ui/ob_help_mes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "main/render/db.h"
@@ -26,8 +27,6 @@ void store(char* to, const char* text, std::size_t count) {
   std::memmove(to, text, count);
   to[count] = 0;
 }
-
-int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
 
@@ -127,9 +126,7 @@ void ObHelpMes::Draw() {
   }
   if (!m_pDisp || m_mesW == 0) return;
   const int fbw = QeVMem::frame_1.w, fbh = QeVMem::frame_1.h;
-  const u64 x0 = static_cast<u64>(clampTo(m_x, 0, fbw));
-  const u64 x1 = static_cast<u64>(clampTo(m_x + m_clipW, 0, fbw));
-  ObPktSetScissor(x0 | x1 << 16 | static_cast<u64>(fbh) << 48);
+  ObPktSetScissor(ObPktScissorValue(std::min(m_x, fbw), std::min(m_x + m_clipW, fbw), 0, fbh));
 
   // Characters go down at the print layer's cursor, which centres the screen on 2048.
   const int ox = 2048 - qedb.disp_width / 2, oy = 2048 - qedb.disp_height / 2;

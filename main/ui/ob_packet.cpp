@@ -92,6 +92,11 @@ char ObPktSetScissor(unsigned long value) {
   return ObPktSetRegister(kRegScissor1, value);
 }
 
+unsigned long ObPktScissorValue(int x0, int x1, int y0, int y1) {
+  auto field = [](int v) { return static_cast<unsigned long>(v < 0 ? 0 : v > 0x7FF ? 0x7FF : v); };
+  return field(x0) | field(x1) << 16 | field(y0) << 32 | field(y1) << 48;
+}
+
 void MakeDefaultPacket() {
   if (!ObPkt_pNowPkt) return;
   append(kRegGifTagLo, kRegGifTagHi);

@@ -39,5 +39,8 @@ char ObPktSetRegister(unsigned long reg, unsigned long data);
 // SCISSOR_1 = value (SCAX0 bits 0-10, SCAX1 16-26, SCAY0 32-42, SCAY1 48-58); 0 means the
 // whole display buffer. 0 and nothing written when 32 bytes do not fit.
 char ObPktSetScissor(unsigned long value);
+// The SCISSOR_1 value of a rectangle, each edge clamped to the register's 11 bits (an edge
+// left of or above the frame buffer's origin clips at it).
+unsigned long ObPktScissorValue(int x0, int x1, int y0, int y1);
 // The closing block, written at the packet's end without the end test.
 void MakeDefaultPacket();
