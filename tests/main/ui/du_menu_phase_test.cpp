@@ -748,19 +748,7 @@ TEST(DuMenuPhase, FollowersSitAboveTheirAnchor) {
 using uitest::servedFiles;
 
 // A resource file of one shape file with that id.
-std::vector<u8> shapeImage(const char* shapeId) {
-  datapack::YshFile f;
-  f.name = shapeId;
-  f.textures = {std::string("ui/none", 7) + std::string(9, '\0')};
-  datapack::YshShape shape;
-  shape.cells = {datapack::yshRectCell(0, 0, 0, 8, 8, 0, 0)};
-  f.shapes.push_back(shape);
-  datapack::ResourceImage img;
-  img.dir(datapack::resName("frm"));
-  img.chunk(QeResource::Ysh, datapack::resName("shpa"), datapack::yshChunk(f));
-  img.end();
-  return img.bytes();
-}
+std::vector<u8> shapeImage(const char* shapeId) { return uitest::shapeImage({uitest::shapeFile(shapeId)}, "frm"); }
 
 QeMenuShapeFile* shapeById(const char* shapeId) {
   QeYshRes* r = FindMenuShapeFile(shapeId);

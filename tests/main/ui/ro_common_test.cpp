@@ -32,30 +32,9 @@ using Bytes = std::vector<u8>;
 
 constexpr int kJapanese = 1, kEnglish = 2;
 
-// A shape file of `shapes` one-cell shapes, shape i being (i + 2) pixels wide.
-datapack::YshFile shapeFile(const std::string& id, int shapes = 1) {
-  datapack::YshFile f;
-  f.name = id;
-  f.textures = {std::string("ui/none", 7) + std::string(9, '\0')};
-  for (int i = 0; i < shapes; ++i) {
-    datapack::YshShape s;
-    s.cells = {datapack::yshRectCell(0, 0, 0, i + 2, 8, 0, 0)};
-    f.shapes.push_back(s);
-  }
-  return f;
-}
+using uitest::shapeFile;
 
-Bytes menuImage(const std::vector<datapack::YshFile>& files) {
-  datapack::ResourceImage img;
-  img.dir(datapack::resName("menu"));
-  int n = 0;
-  for (const datapack::YshFile& f : files) {
-    const char name[5] = {'s', 'h', 'p', static_cast<char>('a' + n++), 0};
-    img.chunk(QeResource::Ysh, datapack::resName(name), datapack::yshChunk(f));
-  }
-  img.end();
-  return img.bytes();
-}
+Bytes menuImage(const std::vector<datapack::YshFile>& files) { return uitest::shapeImage(files); }
 
 // The language the text metrics' hook answers.
 int g_language = kJapanese;
