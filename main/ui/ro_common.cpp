@@ -17,6 +17,7 @@
 #include "main/ui/du_menu_data.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/ob_gra.h"
+#include "main/ui/ob_help_mes.h"
 #include "main/ui/ro_codec.h"
 
 QeMenuShapeFile* g_shape[kRoShapeNum] = {};
@@ -78,11 +79,7 @@ bool isBreak(u8 c) { return c == ' ' || c == '-' || c == '@' || c == '\'' || c =
 
 constexpr int kRoom16 = 16;  // kept free for the ellipsis of internal-code texts
 
-int advance16(int code) {
-  tagPOINT pen{};
-  SetIndent(static_cast<short>(code), pen);
-  return pen.x;
-}
+int advance16(int code) { return GetIndent(static_cast<short>(code)); }
 
 // Draws the first len bytes of s with mojishadow, handed over in pieces of at most 255 bytes
 // cut between characters, each at the pen the earlier ones reached.
