@@ -15,7 +15,6 @@ CDuTitleHandle* g_pDuTitleHandle = nullptr;
 namespace {
 
 constexpr u32 kNeutral = 0x80808080u;
-constexpr int kAppZoneIn = 96;       // APP_ZONEIN: the player is in the field
 constexpr int kHandleBuf = 16;       // the platform's handle texts, terminator included
 constexpr std::size_t kTitleMax = 200;  // characters of a title that get upper-cased
 
@@ -107,8 +106,7 @@ void CDuTitleHandle::OnInitialUpdatePrimitive() {
 void CDuTitleHandle::OnDrawCalc(char) {}
 
 void CDuTitleHandle::OnDrawPrimitive() {
-  const DuMenuMngHooks& mng = DuMenuMngGetHooks();
-  if (!mng.app_phase || mng.app_phase() != kAppZoneIn) return;
+  if (DuAppPhase() != kDuAppZoneIn) return;
   char text[kHandleBuf];
   if (handleText(g_hooks.handle_name, text)) {
     const int left = m_rect.left + 4;

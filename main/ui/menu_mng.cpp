@@ -24,26 +24,6 @@
 
 namespace {
 
-// The application phases (APP_PHASE of the application record) the manager tells apart.
-enum : int {
-  kAppInit = 0,
-  kAppInstall = 16,
-  kAppPatch = 32,
-  kAppTitle = 48,
-  kAppLobby = 64,
-  kAppWorld = 80,
-  kAppZoneIn = 96,
-  kAppZoneOut = 112,
-  kAppZoneChg = 128,
-  kAppErr = 144,
-  kAppEnd = 160,
-  kAppOblIn = 176,
-  kAppOblOut = 192,
-  kAppJobChangeIn = 208,
-  kAppJobChangeOut = 224,
-  kAppXxxx = -1,
-};
-
 constexpr u32 kPropNoAutoCurrent = 0x1;
 constexpr u32 kPropNoFrameAnim = 0x8;
 constexpr u32 kPropMainMenuWhileHidden = 0x40;
@@ -118,7 +98,7 @@ const char* hooksGap() {
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 
-int appPhase() { return g_hooks.app_phase ? g_hooks.app_phase() : kAppXxxx; }
+int appPhase() { return DuAppPhase(); }
 bool zoneConnected() { return g_hooks.zone_connected && g_hooks.zone_connected(); }
 bool isEvent() { return g_hooks.is_event && g_hooks.is_event(); }
 bool liveCameraMoving() { return g_hooks.is_moving_livecam && g_hooks.is_moving_livecam(); }
@@ -137,6 +117,7 @@ bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks) { g_hooks = hooks; }
 const DuMenuMngHooks& DuMenuMngGetHooks() { return g_hooks; }
 int DuFrameNeck() { return qedb.neck; }
+int DuAppPhase() { return g_hooks.app_phase ? g_hooks.app_phase() : kDuAppXxxx; }
 int DuControlGameStatus() { return g_hooks.game_status ? g_hooks.game_status() : kDuNoGameStatus; }
 
 CDuMenuMng g_DuMenuMng;
@@ -208,29 +189,29 @@ char CDuMenuMng::IsEnableCreateDrawMenu(const char* pID) {
     const u32 p = row->Property;
     bool allowed = false;
     switch (phase) {
-      case kAppEnd:
-      case kAppErr:
-      case kAppPatch:
-      case kAppWorld:
-      case kAppZoneChg:
-      case kAppZoneOut:
-      case kAppOblIn:
-      case kAppOblOut:
-      case kAppJobChangeOut:
+      case kDuAppEnd:
+      case kDuAppErr:
+      case kDuAppPatch:
+      case kDuAppWorld:
+      case kDuAppZoneChg:
+      case kDuAppZoneOut:
+      case kDuAppOblIn:
+      case kDuAppOblOut:
+      case kDuAppJobChangeOut:
         allowed = e == kExclAlways;
         break;
-      case kAppInstall:
+      case kDuAppInstall:
         allowed = (e & kExclZone) != 0;
         break;
-      case kAppInit:
-      case kAppTitle:
-      case kAppLobby:
+      case kDuAppInit:
+      case kDuAppTitle:
+      case kDuAppLobby:
         allowed = (e & kExclLobby) != 0;
         break;
-      case kAppJobChangeIn:
+      case kDuAppJobChangeIn:
         allowed = m_StopCreate ? e == kExclAlways : (e & kExclJobChange) != 0;
         break;
-      case kAppZoneIn:
+      case kDuAppZoneIn:
         if (!zoneConnected()) {
           allowed = false;
         } else if (m_StopCreate) {
@@ -717,7 +698,7 @@ void CDuMenuMng::OnCalc() {
   }
 
   const int phase = appPhase();
-  if (phase == kAppZoneIn || phase == kAppZoneOut) {
+  if (phase == kDuAppZoneIn || phase == kDuAppZoneOut) {
     call(g_hooks.compass_draw);
     for (UgItem* items : {g_pUgItemProperty, g_pUgItemMyroom, g_pUgItemCloset})
       if (items) items->Proc();
@@ -770,41 +751,41 @@ void CDuMenuMng::OnPhaseCtrl() {
   if (phase != m_lastPhase) {
     m_StopCreate = 0;
     switch (phase) {
-      case kAppEnd:
-      case kAppErr:
-      case kAppTitle:
-      case kAppPatch:
-      case kAppInstall:
-      case kAppInit:
+      case kDuAppEnd:
+      case kDuAppErr:
+      case kDuAppTitle:
+      case kDuAppPatch:
+      case kDuAppInstall:
+      case kDuAppInit:
         break;
-      case kAppOblOut:
+      case kDuAppOblOut:
         InitAutoOffline();
         break;
-      case kAppOblIn:
+      case kDuAppOblIn:
         EndAutoOffline();
         break;
-      case kAppZoneChg:
+      case kDuAppZoneChg:
         OnMenuSwitchCtrl(kReqZoneLeft);
         break;
-      case kAppZoneOut:
-      case kAppJobChangeOut:
+      case kDuAppZoneOut:
+      case kDuAppJobChangeOut:
         OnMenuSwitchCtrl(kReqZoneLeft);
         SetKeyLevel(kKeyLevelAll);
         call(g_hooks.event_message_remove_all);
         OnMenuSwitchCtrl(kReqSceneLeft);
         break;
-      case kAppJobChangeIn:
+      case kDuAppJobChangeIn:
         show = 1;
         OnMenuSwitchCtrl(kReqJobChangeIn);
         break;
-      case kAppZoneIn:
+      case kDuAppZoneIn:
         show = liveCameraMoving() ? 0 : 1;
         m_Setup = 1;
         break;
-      case kAppWorld:
+      case kDuAppWorld:
         OnMenuSwitchCtrl(kReqWorld);
         break;
-      case kAppLobby:
+      case kDuAppLobby:
         show = 1;
         OnMenuSwitchCtrl(kReqLobbyIn);
         break;
@@ -812,15 +793,15 @@ void CDuMenuMng::OnPhaseCtrl() {
         show = 1;
         break;
     }
-    if (m_lastPhase == kAppLobby) {
+    if (m_lastPhase == kDuAppLobby) {
       OnMenuSwitchCtrl(kReqLobbyOut);
-    } else if (phase == kAppLobby) {
+    } else if (phase == kDuAppLobby) {
       OnMenuSwitchCtrl(kReqLobbyIn);
     }
   }
 
   const bool zone = zoneConnected();
-  if (m_Setup && phase == kAppZoneIn && zone) {
+  if (m_Setup && phase == kDuAppZoneIn && zone) {
     OnMenuSwitchCtrl(kReqSetupDone);
     m_Setup = 0;
   }
@@ -847,7 +828,7 @@ void CDuMenuMng::OnPhaseCtrl() {
     m_lastIsEvent = event;
   }
 
-  if (phase != kAppInstall) {
+  if (phase != kDuAppInstall) {
     if (GetKey(kKeyQueryLevel, KEY_SCREENMODE, JUST, -1)) SetHideMode(static_cast<char>(GetHideMode() + 1));
     if (IsHideMode() && GetKey(kKeyQueryLevel, KEY_CANCEL, JUST, -1)) {
       SetHideMode(static_cast<char>(GetHideMode() + 1));
@@ -856,10 +837,10 @@ void CDuMenuMng::OnPhaseCtrl() {
   }
 
   if (event && !m_isAllwayMenuHide) show = 1;
-  if (phase != kAppLobby && gmLevel() != 0) show = 0;
+  if (phase != kDuAppLobby && gmLevel() != 0) show = 0;
   if (show) SetHideMode(0);
 
-  if (phase == kAppZoneIn) {
+  if (phase == kDuAppZoneIn) {
     if (GetKey(kKeyQueryLevel, KEY_OBL, JUST, -1) && !(g_nuTextInput && g_nuTextInput->isInputOn()) &&
         !(g_pDuInputCtrl && g_pDuInputCtrl->m_pActionCallBack) && !IsHideMode() &&
         !IsGameStatus(kGameStatusBattle) && !event) {

@@ -62,6 +62,27 @@ const DuMenuMngHooks& DuMenuMngGetHooks();
 int DuFrameNeck();
 // The controlled character's game_status, kDuNoGameStatus without its buffer.
 int DuControlGameStatus();
+// The application phases (APP_PHASE of the application record) the windows tell apart.
+enum DU_APP_PHASE : int {
+  kDuAppInit = 0,
+  kDuAppInstall = 16,
+  kDuAppPatch = 32,
+  kDuAppTitle = 48,
+  kDuAppLobby = 64,
+  kDuAppWorld = 80,
+  kDuAppZoneIn = 96,
+  kDuAppZoneOut = 112,
+  kDuAppZoneChg = 128,
+  kDuAppErr = 144,
+  kDuAppEnd = 160,
+  kDuAppOblIn = 176,
+  kDuAppOblOut = 192,
+  kDuAppJobChangeIn = 208,
+  kDuAppJobChangeOut = 224,
+  kDuAppXxxx = -1,
+};
+// The application phase as the hook answers it (kDuAppXxxx while none is installed).
+int DuAppPhase();
 
 class CDuMenuMng {
  public:
