@@ -6,17 +6,17 @@
 
 #include "main/core/mouse.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_full_log.h"
+#include "main/ui/du_log_window.h"
 #include "main/ui/du_primitive.h"
 
 class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
 class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
 class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
-class CDuFullLog : public CDuMenuPrimitive {};       // "menu    fulllog "
 class CDuMenuWind : public CDuMenuPrimitive {};      // "menu    menuwind"
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
 class CDuMoney : public CDuMenuPrimitive {};         // "menu    money   "
 class CDuTrade : public CDuMenuPrimitive {};         // "menu    trade   "
-class CDuChat : public CDuMenuPrimitive {};          // "menu    chatctrl"
 class CDuSocial : public CDuMenuPrimitive {};        // "menu    socialme"
 class CDuMyRoom : public CDuMenuPrimitive {};        // "menu    myroom  "
 class CDuStringDlg : public CDuMenuPrimitive {};     // "menu    stringdl"
@@ -25,7 +25,6 @@ class CDuMoneyCtrl : public CDuMenuPrimitive {};     // "menu    moneyctr"
 class CDuLoot : public CDuMenuPrimitive {};          // "menu    loot    "
 class CDuLootMenu : public CDuMenuPrimitive {};      // "menu    lootope "
 class CDuHandOver : public CDuMenuPrimitive {};      // "menu    handover"
-class CDuDrawMessageWindow : public CDuMenuPrimitive {};  // "menu    logwindo"
 class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
 class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
 class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
@@ -46,13 +45,11 @@ class CDuGift : public CDuMenuPrimitive {
 extern CDuEquip* g_pDuEquip;
 extern CDuInspect* g_pDuInspect;
 extern CDuBattleMode* g_pDuBattleMode;
-extern CDuFullLog* g_pDuFullLog;
 extern CDuMenuWind* g_pDuMenuWind;
 extern CDuPersona* g_pDuPersona;
 extern CDuMoney* g_pDuMoney;
 extern CDuTrade* g_pDuTrade;
 extern CDuGift* g_pDuGift;
-extern CDuChat* g_pDuChat;
 extern CDuSocial* g_pDuSocial;
 extern CDuMyRoom* g_pDuMyRoom;
 extern CDuStringDlg* g_pDuStringDlg;
@@ -61,7 +58,6 @@ extern CDuMoneyCtrl* g_pDuMoneyCtrl;
 extern CDuLoot* g_pDuLoot;
 extern CDuLootMenu* g_pDuLootMenu;
 extern CDuHandOver* g_pDuHandOver;
-extern CDuDrawMessageWindow* g_pDrawMessageWindow;
 extern CDuMagicSelect* g_pDuMagicSelect;
 extern CDuMagicSelect2* g_pDuMagicSelect2;
 extern CDuAbiSelect* g_pDuAbiSelect;

@@ -3,11 +3,8 @@
 #include "main/ui/strings.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
-bool g_errEnabled = true;
-std::map<int, bool> g_errInForce;
 
 // Bytes of a line's text one log note carries: a note is at most a diagnostic line long, so a
 // longer line goes on in further notes, never splitting a two-byte character.
@@ -45,25 +42,28 @@ CDuMsgZurData* DuNewMsgZurData() {
   return &store;
 }
 
-void CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
-  if (lines_.size() == kLines) lines_.erase(lines_.begin());
+int CDuMsgZurData::AddString(const char* line, DU_DATAHEDDER* header, char, char) {
+  if (lines_.size() == 64) lines_.erase(lines_.begin());
   lines_.push_back(Line{line ? line : "", header ? *header : DU_DATAHEDDER{0, 0, 0}});
   noteLine(lines_.back().header.type, lines_.back().text);
+  return 1;
 }
-void CDuMsgZurData::AddErrorString(const char* text) {
+int CDuMsgZurData::AddErrorString(const char* text) {
   DU_DATAHEDDER h{123, 0, 0};
-  AddString(text, &h, 0, 1);
+  return AddString(text, &h, 0, 1);
 }
-void CDuMsgZurData::AddSystemString(const char* text) {
+int CDuMsgZurData::AddSystemString(const char* text) {
   DU_DATAHEDDER h{121, 0, 0};
-  AddString(text, &h, 0, 1);
+  return AddString(text, &h, 0, 1);
 }
 
-void CDuMsgZurData::AddMsg(int n) {
-  if (const char* text = VmStrGet(9, n)) AddSystemString(text);
+int CDuMsgZurData::AddMsg(int n) {
+  const char* text = VmStrGet(9, n);
+  return text ? AddSystemString(text) : 0;
 }
-void CDuMsgZurData::AddErr(int n) {
-  if (const char* text = VmStrGet(7, n)) AddErrorString(text);
+int CDuMsgZurData::AddErr(int n) {
+  const char* text = VmStrGet(7, n);
+  return text ? AddErrorString(text) : 0;
 }
 
 namespace {
@@ -81,7 +81,7 @@ constexpr ErrMsgRow kErrMsgRows[] = {
 static_assert(sizeof kErrMsgRows / sizeof kErrMsgRows[0] == 29);
 }  // namespace
 
-char CDuMsgZurData::AddErrMsg(int n) {
+int CDuMsgZurData::AddErrMsg(int n) {
   if (n < 0 || n >= static_cast<int>(sizeof kErrMsgRows / sizeof kErrMsgRows[0])) return 0;
   const char* text = VmStrGet(7, kErrMsgRows[n].msgNo);
   if (!text) return 0;
@@ -90,20 +90,38 @@ char CDuMsgZurData::AddErrMsg(int n) {
   return 1;
 }
 
-void EnableVmErr() { g_errEnabled = true; }
-void DisableVmErr() { g_errEnabled = false; }
-void VmErrDispose(int code) {
-  if (!g_errEnabled) return;
-  bool& inForce = g_errInForce[code];
-  if (inForce) return;  // already shown: raising it again must not stack a dialog
-  inForce = true;       // the dialog opens here once the dialogs exist
+
+CDuMsgZurData::CDuMsgZurData() = default;
+int CDuMsgZurData::AddLogString(const char*, DU_LOGDATAHEDDER*, char) { return 1; }
+CDuMsgZurData::Slot* CDuMsgZurData::MallocLine(short) { return nullptr; }
+CDuMsgZurData::Slot* CDuMsgZurData::MallocLineTOP(short) { return nullptr; }
+s16* CDuMsgZurData::GetPrevString(short& slot, DU_LOGDATAHEDDER**) {
+  slot = -1;
+  return nullptr;
 }
-void VmErrDisposeDone(int code) { g_errInForce[code] = false; }
-void VmErrDisposeReset() {
-  g_errInForce.clear();
-  g_errEnabled = true;
-}
-bool VmErrInForce(int code) {
-  auto it = g_errInForce.find(code);
-  return it != g_errInForce.end() && it->second;
-}
+short CDuMsgZurData::GetNextLineNo(short slot, DU_LOGDATAHEDDER**) { return slot < 0 ? -1 : (slot + 1) % kRingLines; }
+int CDuMsgZurData::GetUpdateCnt(int) { return 0; }
+int CDuMsgZurData::GetLogModeCnt(int) const { return 0; }
+void CDuMsgZurData::SetLogModeCnt(unsigned char, int) {}
+void CDuMsgZurData::AddLogModeCnt(unsigned char, int) {}
+void CDuMsgZurData::RemoveEventFlg(int) {}
+const DU_MSGKIND* CDuMsgZurData::GetLineKindData(short) { return nullptr; }
+int CDuMsgZurData::isMsgChat(unsigned char) { return 0; }
+u32 CDuMsgZurData::GetColorData(short) const { return 0x80808080u; }
+u32 CDuMsgZurData::GetLineColorData(short) const { return 0x80808080u; }
+u32 CDuMsgZurData::GetLineColorDataABGR(short) const { return 0x80808080u; }
+int CDuMsgZurData::GetTextColorNo(NU_CONFIG) { return 1; }
+int CDuMsgZurData::TextColorCallback(NU_CONFIG, int, void*) { return 1; }
+void CDuMsgZurData::SetTestColor(const char*) {}
+int CDuMsgZurData::IsNCallForce(const char*) { return 0; }
+void CDuMsgZurData::InitALL() { Clear(); }
+void CDuMsgZurData::Init() {}
+int CDuMsgZurData::StoreLogString(int, int) { return 0; }
+int CDuMsgZurData::storeBuffKvdata(char, const char*, DU_LOGDATAHEDDER*, char) { return 0; }
+char CDuMsgZurData::StoreStragePrevData(int) { return 0; }
+char CDuMsgZurData::StoreStrageNextData(int) { return 0; }
+char CDuMsgZurData::seekStrageData(int) { return 0; }
+int CDuMsgZurData::isTargetLog(const DU_LOGDATAHEDDER&, int) { return 0; }
+int encodeLogDataHedder(char*, int, const DU_LOGDATAHEDDER&, char, unsigned char, const char*, int) { return 0; }
+const char* decodeLogDataHedder(DU_LOGDATAHEDDER*, char*, const char*) { return nullptr; }
+int NuChatPoolConfigCallback(NU_CONFIG, int, void*) { return 1; }

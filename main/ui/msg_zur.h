@@ -1,39 +1,146 @@
-// The message store every subsystem reports to the player through, and the error
-// dispositions (minimal until the log windows and the dialogs are built).
+// The message store: the one store of chat and system message lines. Adding a message gives
+// it its kind's colour and filter class, plays a party line's call chime, hands event texts to
+// the event pager and chat lines to the chat pop-up, cuts it into display lines of internal
+// codes, keeps those in a ring of 100 lines that the log windows draw, and writes every line
+// as a record to the chat log (docs/chat-log.md). The paging operations bring chat-log records
+// back into the ring.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "main/core/diag.h"
+#include "console/ee/types.h"
+#include "main/core/diag.h"  // DU_DATAHEDDER
+#include "main/text/config.h"
+#include "main/ui/vm_err.h"
 
-// The message store keeps its lines (at most kLines, the oldest dropped first) until the
-// log windows that show them exist.
+// The header of every stored display line.
+struct DU_LOGDATAHEDDER {
+  DU_DATAHEDDER msghdr;
+  s32 color = 0;         // 0xAARRGGBB, from the colour table
+  s32 strageLineno = 0;  // message number: all lines of one message share it
+  s32 drawLineno = 0;    // line number: one more for every line stored
+  u16 num = 0;           // 16-bit codes of the line, terminator included
+  u8 spoolMsgType = 0;   // 0 none, 1 kinds 152 and 190, 2 chat line for the chat pop-up
+  char isTalk = 0;       // always 1
+  u8 filterType = 0;     // 0 other, 1 chat, 2 battle
+};
+
+// Row of the kind table and of the colour table.
+struct DU_MSGKIND {
+  s16 kind;
+  u8 colorId;
+  u8 filterType;
+};
+struct DU_MSGCOLOR {
+  u8 colorId;
+  u32 color;
+};
+// A predefined error message: its header and its index in string page 7.
+struct DU_ERRMSGDATA {
+  DU_DATAHEDDER hed;
+  u8 msgNo;
+};
+
+// Log modes: the filters of the full log viewer, of the channel counters and of the paging.
+enum : int {
+  kDuLogAll = 0,
+  kDuLogParty = 1,
+  kDuLogChimeLink = 2,
+  kDuLogSay = 3,
+  kDuLogTell = 4,
+  kDuLogShout = 5,
+};
+
 class CDuMsgZurData {
  public:
-  static constexpr std::size_t kLines = 64;
+  static constexpr int kRingLines = 100;
+  static constexpr int kLineCodes = 244;     // codes of a slot, terminator included
+  static constexpr int kPieceLines = 20;     // display lines one piece or record yields
+  static constexpr int kStoreLines = 50;     // display lines one reload brings back
+  static constexpr int kStoreRecords = 9;    // records one reload call looks at
+  static constexpr int kRecordHeader = 53;   // characters of a chat-log record's header
+
+  // One ring slot: the header and the codes.
+  struct Slot {
+    DU_LOGDATAHEDDER hdr;
+    s16 codes[kLineCodes];
+  };
+
+  CDuMsgZurData();
+
+  // Adding; 1 when the message was taken.
+  int AddString(const char* text, DU_DATAHEDDER* hdr, char indentRest, char convert);
+  int AddMsg(int n);        // page 9 text n (0-191), kind 121 from 3
+  int AddErr(int n);        // page 7 text n (0-164), kind 123 from 3
+  int AddErrMsg(int n);     // predefined error message n (0-28)
+  int AddSystemString(const char* text);  // kind 121 from 3
+  int AddErrorString(const char* text);   // kind 123 from 3
+  int AddLogString(const char* text, DU_LOGDATAHEDDER* header, char indent);
+
+  // Ring access.
+  Slot* MallocLine(short unused);
+  Slot* MallocLineTOP(short unused);
+  s16* GetPrevString(short& slot, DU_LOGDATAHEDDER** hdr);
+  short GetNextLineNo(short slot, DU_LOGDATAHEDDER** unused);
+  short GetTailBufferLineNo() const { return m_lastBufferLine; }
+  int GetUpdateCnt(int mode);
+  int GetLogModeCnt(int mode) const;
+  void SetLogModeCnt(unsigned char mode, int n);
+  void AddLogModeCnt(unsigned char kind, int n);
+  void RemoveEventFlg(int drawLineno);
+  int EventMessageRemoveALL();
+
+  // Tables and colours.
+  static const DU_MSGKIND* GetLineKindData(short kind);
+  static int isMsgChat(unsigned char kind);
+  u32 GetColorData(short id) const;
+  u32 GetLineColorData(short kind) const;
+  u32 GetLineColorDataABGR(short kind) const;
+  static int GetTextColorNo(NU_CONFIG id);
+  static int TextColorCallback(NU_CONFIG id, int value, void* user);
+  static void SetTestColor(const char* text);
+  static int IsNCallForce(const char* text);
+
+  // Life.
+  void InitALL();
+  void Init();
+
+  // Chat-log paging.
+  int StoreLogString(int mode, int phase);
+  int storeBuffKvdata(char where, const char* text, DU_LOGDATAHEDDER* hdr, char indent);
+  char StoreStragePrevData(int mode);
+  char StoreStrageNextData(int mode);
+  char seekStrageData(int drawLineno);
+  static int isTargetLog(const DU_LOGDATAHEDDER& hdr, int mode);
+
+  s32 m_topDrawLineno = 0;
+  s32 m_lastDrawLineno = 0;
+  s32 m_curDrawLineno = 0;
+  s32 m_appendStrageLineno = 0;
+  s32 m_appendDrawLineno = 0;
+  s16 m_lastBufferLine = 0;
+  s16 m_topBufferLine = 0;
+  s16 m_lineSuu = 8;
+  s16 m_lineCnt = 0;
+  s32 m_totalLineCnt = 0;
+  Slot m_MessageBuff[kRingLines];
+  u8 m_stackCnt_SAY = 0;
+  u8 m_stackCnt_SHOUT = 0;
+  u8 m_stackCnt_TELL = 0;
+  u8 m_stackCnt_PARTY = 0;
+  u8 m_stackCnt_CHIMELINK = 0;
+  s16 m_buffedLineno = 0;
+  s16 m_updateCnt[6] = {};
+  s32 m_lastdrawLineno = 0;
+  s32 m_cfgSpool = 0;
+
+  // The stand-in's line list, until the tests observe the chat log (goes with the store).
   struct Line {
     std::string text;
     DU_DATAHEDDER header;
   };
-  // Adds a line; until the log windows exist each line is also noted in the host log with its
-  // kind ("message [kind]: line"; a line longer than a note goes on in "message [kind]
-  // (continued): ..." notes).
-  void AddString(const char* line, DU_DATAHEDDER* header, char a, char b);
-  void AddErrorString(const char* text);   // header kind 123
-  void AddSystemString(const char* text);  // header kind 121
-  // Posts text n of string page 9 as a system message; nothing while the page is not loaded.
-  void AddMsg(int n);
-  // Posts text n of string page 7 as an error line; nothing while the page is not loaded.
-  void AddErr(int n);
-  // Posts predefined error message n (0 to 28): its kind and its text of string page 7, from
-  // 3. 1 when posted; 0 for a number out of range or while the page text is missing.
-  char AddErrMsg(int n);
-  // Removes all event text (the event text window's pages) and sets CliEventMessOpenFlag to 2
-  // (main/actor/event/event_text.cpp, beside the event state). Minimal until the event text window is
-  // built: the store's lines stay.
-  void EventMessageRemoveALL();
   const std::vector<Line>& Lines() const { return lines_; }
   void Clear() { lines_.clear(); }
 
@@ -41,19 +148,15 @@ class CDuMsgZurData {
   std::vector<Line> lines_;
 };
 extern CDuMsgZurData* g_pMsgZurData;
-// The program's one message store, emptied (the message window's start-up hands it out;
-// its lines live in host memory, so it is a static object rather than a heap block).
+// The program's one message store, emptied.
 CDuMsgZurData* DuNewMsgZurData();
 
-// Error disposition. A disposition that is in force is not raised again: the phase machine
-// reports 4001 and 2001 every frame while their condition lasts, and that must not stack
-// dialogs. The disposition ends when its dialog is closed (VmErrDisposeDone).
-void EnableVmErr();
-void DisableVmErr();
-void VmErrDispose(int code);
-void VmErrDisposeDone(int code);
-// Forgets the dispositions in force and switches disposition on again (a new console).
-void VmErrDisposeReset();
-// True while the disposition is in force: raised (with disposition switched on) and its
-// dialog not yet closed.
-bool VmErrInForce(int code);
+// The chat-log record of a display line (53-character header, colour pair, text), and its
+// reader: null for a null record or one shorter than the header or with a header that does
+// not read; else the record's text from the colour pair on.
+int encodeLogDataHedder(char* out, int size, const DU_LOGDATAHEDDER& hdr, char indent,
+                        unsigned char colour, const char* text, int textBytes);
+const char* decodeLogDataHedder(DU_LOGDATAHEDDER* hdr, char* indent, const char* record);
+
+// The configuration callback of the chat pool flags: stores the value in m_cfgSpool.
+int NuChatPoolConfigCallback(NU_CONFIG id, int value, void* user);

@@ -3,4 +3,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/ui/msg_zur.h"
 
-void CDuMsgZurData::EventMessageRemoveALL() { CliEventMessOpenFlag = 2; }
+int CDuMsgZurData::EventMessageRemoveALL() {
+  CliEventMessOpenFlag = 2;
+  return 1;
+}

@@ -1,0 +1,91 @@
+// The chat-log pager: every line the message store hands it, kept in pages of 50 lines. The
+// page being filled stays in memory; each full page goes to a temporary file of the file
+// manager, and the 20 newest full pages stay on disk in a ring of files "0.log" to "19.log".
+// A reader pages through the log by a reading position; the pages around it are loaded on
+// demand and dropped again (docs/chat-log.md).
+#pragma once
+
+#include "console/ee/types.h"
+
+// One page of up to 50 lines, back to back with their zeros in a string area.
+class NuLogPage {
+ public:
+  static constexpr int kLines = 50;
+  static constexpr int kGrow = 3200;    // the string area is made and grown by this much
+  static constexpr int kIndexBytes = 100;
+
+  NuLogPage();
+  ~NuLogPage();
+  NuLogPage(const NuLogPage&) = delete;
+  NuLogPage& operator=(const NuLogPage&) = delete;
+
+  // 1 when taken (a null line too), -1 when the page holds 50 lines already.
+  int addLine(const char* line);
+  // Writes the page as temporary file `name` (index truncating, then strings appending);
+  // queued unless block mode is set. 1, or -1 when the ring of files stays busy.
+  int save(const char* name);
+  // Reads temporary file `name` into the page; 1, or -1 when it is missing or short.
+  int load(const char* name);
+  void _clear();
+  void _check();
+  // The line in slot s, or null when the slot holds none.
+  const char* line(int s) const;
+
+  s16 m_stringIndex[kLines];
+  s16 m_stringIndexSaving[kLines];
+  u8 m_indexNum = 0;
+  char* m_stringBuffer = nullptr;
+  char* m_stringBufferSaving = nullptr;
+  s32 m_stringBufferSize = 0;
+  u16 m_stringContentSize = 0;
+  char m_blockMode = 0;
+};
+
+// The pages loaded for reading: a copy of each retained page file, oldest first.
+class NuReadingPages {
+ public:
+  static constexpr int kPages = 20;
+  virtual ~NuReadingPages();
+  void close();
+
+  NuLogPage* m_logPageTable[kPages] = {};
+  u8 m_logPageNum = 0;
+  u32 m_uniquePageNum = 0;
+  char m_open = 0;
+};
+
+class NuBufferedLog {
+ public:
+  using PageClearCallback = void (*)(int, NuBufferedLog*, void*);
+
+  NuBufferedLog();
+  virtual ~NuBufferedLog();
+  NuBufferedLog(const NuBufferedLog&) = delete;
+  NuBufferedLog& operator=(const NuBufferedLog&) = delete;
+
+  int init();
+  void addString(const char* line);
+  int open();
+  int close();
+  const char* getCurrent();
+  const char* getPrev();
+  const char* getNext();
+  void setBlockMode(char mode);
+
+  NuLogPage* m_writingPage = nullptr;
+  s32 m_writingLineIndex = 0;
+  NuReadingPages* m_readingPages = nullptr;
+  s32 m_readingLineIndex = 0;
+  PageClearCallback m_pageClearCallback = nullptr;
+  void* m_userData = nullptr;
+};
+extern NuBufferedLog* g_pNuBufferedLog;
+
+// What the pager asks of the window framework above it: posting a system line to the message
+// store (the notices of a busy page file) and clearing the store when the log starts over.
+// Start-up installs them (VmInstallHooks).
+struct NuBufferedLogHooks {
+  void (*system_line)(const char* text) = nullptr;
+  void (*store_clear)() = nullptr;
+};
+void NuBufferedLogSetHooks(const NuBufferedLogHooks& hooks);
