@@ -39,6 +39,7 @@ CDuMsgZurData* g_pMsgZurData = nullptr;
 CDuMsgZurData* DuNewMsgZurData() {
   static CDuMsgZurData store;
   store.Clear();
+  store.InitALL();
   return &store;
 }
 
@@ -91,37 +92,9 @@ int CDuMsgZurData::AddErrMsg(int n) {
 }
 
 
-CDuMsgZurData::CDuMsgZurData() = default;
-int CDuMsgZurData::AddLogString(const char*, DU_LOGDATAHEDDER*, char) { return 1; }
-CDuMsgZurData::Slot* CDuMsgZurData::MallocLine(short) { return nullptr; }
-CDuMsgZurData::Slot* CDuMsgZurData::MallocLineTOP(short) { return nullptr; }
-s16* CDuMsgZurData::GetPrevString(short& slot, DU_LOGDATAHEDDER**) {
-  slot = -1;
-  return nullptr;
-}
-short CDuMsgZurData::GetNextLineNo(short slot, DU_LOGDATAHEDDER**) { return slot < 0 ? -1 : (slot + 1) % kRingLines; }
-int CDuMsgZurData::GetUpdateCnt(int) { return 0; }
-int CDuMsgZurData::GetLogModeCnt(int) const { return 0; }
-void CDuMsgZurData::SetLogModeCnt(unsigned char, int) {}
-void CDuMsgZurData::AddLogModeCnt(unsigned char, int) {}
-void CDuMsgZurData::RemoveEventFlg(int) {}
-const DU_MSGKIND* CDuMsgZurData::GetLineKindData(short) { return nullptr; }
-int CDuMsgZurData::isMsgChat(unsigned char) { return 0; }
-u32 CDuMsgZurData::GetColorData(short) const { return 0x80808080u; }
-u32 CDuMsgZurData::GetLineColorData(short) const { return 0x80808080u; }
-u32 CDuMsgZurData::GetLineColorDataABGR(short) const { return 0x80808080u; }
-int CDuMsgZurData::GetTextColorNo(NU_CONFIG) { return 1; }
-int CDuMsgZurData::TextColorCallback(NU_CONFIG, int, void*) { return 1; }
-void CDuMsgZurData::SetTestColor(const char*) {}
-int CDuMsgZurData::IsNCallForce(const char*) { return 0; }
-void CDuMsgZurData::InitALL() { Clear(); }
-void CDuMsgZurData::Init() {}
 int CDuMsgZurData::StoreLogString(int, int) { return 0; }
 int CDuMsgZurData::storeBuffKvdata(char, const char*, DU_LOGDATAHEDDER*, char) { return 0; }
 char CDuMsgZurData::StoreStragePrevData(int) { return 0; }
 char CDuMsgZurData::StoreStrageNextData(int) { return 0; }
 char CDuMsgZurData::seekStrageData(int) { return 0; }
-int CDuMsgZurData::isTargetLog(const DU_LOGDATAHEDDER&, int) { return 0; }
-int encodeLogDataHedder(char*, int, const DU_LOGDATAHEDDER&, char, unsigned char, const char*, int) { return 0; }
-const char* decodeLogDataHedder(DU_LOGDATAHEDDER*, char*, const char*) { return nullptr; }
 int NuChatPoolConfigCallback(NU_CONFIG, int, void*) { return 1; }

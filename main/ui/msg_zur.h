@@ -17,7 +17,7 @@
 
 // The header of every stored display line.
 struct DU_LOGDATAHEDDER {
-  DU_DATAHEDDER msghdr;
+  DU_DATAHEDDER msghdr{};
   s32 color = 0;         // 0xAARRGGBB, from the colour table
   s32 strageLineno = 0;  // message number: all lines of one message share it
   s32 drawLineno = 0;    // line number: one more for every line stored
@@ -65,7 +65,7 @@ class CDuMsgZurData {
   // One ring slot: the header and the codes.
   struct Slot {
     DU_LOGDATAHEDDER hdr;
-    s16 codes[kLineCodes];
+    s16 codes[kLineCodes] = {};
   };
 
   CDuMsgZurData();
