@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/ui/msg_zur.h"  // DU_LOGDATAHEDDER
 
 class CDuSpoolMsgBase : public CDuMenuPrimitive {
  public:
@@ -16,7 +17,18 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
 };
 
 class CDuEventMsg : public CDuSpoolMsgBase {};
-class CDuSpoolMsg : public CDuSpoolMsgBase {};
+// The chat pop-up. Minimal until it is built: CreateSpoolMsg keeps the last chat line handed
+// to it, with its header, so that the window can pick it up; nothing is shown.
+class CDuSpoolMsg : public CDuSpoolMsgBase {
+ public:
+  static constexpr int kTextBytes = 512;
+  // Takes a chat line for the pop-up (a line of spool type 2). 1.
+  int CreateSpoolMsg(const char* text, DU_LOGDATAHEDDER* hdr);
+
+  char m_text[kTextBytes] = {};  // the last line, cut to its buffer
+  DU_LOGDATAHEDDER m_hdr;
+  char m_hasData = 0;            // 1 once a line was handed over
+};
 
 extern CDuSpoolMsgBase* g_pDuEventMsg;  // made by DuInit
 extern CDuSpoolMsg* g_pDuSpoolMsg;      // made by DuInit

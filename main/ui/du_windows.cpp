@@ -40,3 +40,28 @@ CDuMenuPrimitive* g_pDuMyroomJobMain = nullptr;
 CDuMenuPrimitive* g_pDuMyroomJobKind = nullptr;
 
 CDuEventCtrl* g_pDuEventCtrl = nullptr;
+
+namespace {
+// Copies text into a buffer of n bytes, cut to it and terminated.
+void keepText(char* out, int n, const char* text) {
+  int i = 0;
+  if (text)
+    for (; i < n - 1 && text[i]; ++i) out[i] = text[i];
+  out[i] = '\0';
+}
+}  // namespace
+
+int CDuEventCtrl::AddData(const char* text, DU_LOGDATAHEDDER* hdr, char indent) {
+  keepText(m_text, kTextBytes, text);
+  m_hdr = hdr ? *hdr : DU_LOGDATAHEDDER{};
+  m_indent = indent;
+  m_hasData = 1;
+  return 1;
+}
+
+void CDuEventCtrl::RemoveAllData() {
+  m_text[0] = '\0';
+  m_hdr = DU_LOGDATAHEDDER{};
+  m_indent = 0;
+  m_hasData = 0;
+}

@@ -99,6 +99,20 @@ class CDuMouse : public QeMouseListener {
   void OnMButtonUp() override {}
 };
 
-// The event control (not a window). Minimal until the event windows are built: nothing.
-class CDuEventCtrl {};
+// The event control (not a window): the pages of event text the event message window shows.
+// Minimal until the event windows are built: it keeps the last event text handed to it, with
+// its header and indent flag, so that the window can pick it up; nothing is paged or shown.
+class CDuEventCtrl {
+ public:
+  static constexpr int kTextBytes = 512;
+  // Takes an event text (the message store's kinds 150 and 151). 1.
+  int AddData(const char* text, DU_LOGDATAHEDDER* hdr, char indent);
+  // Removes every page: the kept text goes.
+  void RemoveAllData();
+
+  char m_text[kTextBytes] = {};  // the last text, cut to its buffer
+  DU_LOGDATAHEDDER m_hdr;
+  char m_indent = 0;
+  char m_hasData = 0;            // 1 while a text is kept
+};
 extern CDuEventCtrl* g_pDuEventCtrl;
