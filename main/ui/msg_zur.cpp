@@ -332,7 +332,7 @@ int CDuMsgZurData::AddLogString(const char* text, DU_LOGDATAHEDDER* header, char
       // A record is one line: a line end the cut consumed stays out of it.
       int bytes = c.bytes;
       if (bytes > 0 && isPieceEnd(c.from[bytes - 1])) --bytes;
-      char record[kRecordHeader + 2 + 2 + kTextBytes + 1];
+      char record[kRecordHeader + 2 + 2 * kKvLineEntries + 1];  // a line consumes 2 bytes an entry at most
       encodeLogDataHedder(record, static_cast<int>(sizeof record), slot->hdr, c.indent, c.tail[1], c.from, bytes);
       g_pNuBufferedLog->addString(record);
     }
