@@ -65,6 +65,7 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/command.h"
+#include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_help.h"
 #include "main/ui/input_ctrl.h"
@@ -528,6 +529,19 @@ static void installHelpLine() {
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
+// The chat-log pager posts its notices to the message store and clears it when the log
+// starts over.
+static void installChatLogAndConfig() {
+  NuBufferedLogHooks b;
+  b.system_line = [](const char* text) {
+    if (g_pMsgZurData) g_pMsgZurData->AddSystemString(text);
+  };
+  b.store_clear = [] {
+    if (g_pMsgZurData) g_pMsgZurData->InitALL();
+  };
+  NuBufferedLogSetHooks(b);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -547,6 +561,7 @@ void VmInstallHooks() {
   installMenus();
   installWindowManager();
   installHelpLine();
+  installChatLogAndConfig();
   VmInstallNetHooks();
 }
 

@@ -1,6 +1,9 @@
 #include "main/text/settings.h"
 
 #include <cstring>
+#include <new>
+
+#include "main/text/nu_buffered_log.h"
 
 namespace {
 char g_argument[64] = {};
@@ -9,14 +12,30 @@ bool g_autoOfflineOn = false;
 
 void NuUserDataInit() {}
 void NuUserDataUninit() {}
-void NuMiscInit() {}
-void NuMiscUninit() {}
+void NuMiscInit() {
+  NuMiscUninit();
+  g_pNuBufferedLog = new (std::nothrow) NuBufferedLog;
+  if (g_pNuBufferedLog) g_pNuBufferedLog->init();
+}
+
+void NuMiscUninit() {
+  // The global goes first: notices the pages post while they are destroyed come back to
+  // the pager through the message store.
+  NuBufferedLog* log = g_pNuBufferedLog;
+  g_pNuBufferedLog = nullptr;
+  delete log;
+  NuLogPageReleaseOrphans();
+}
+
 void NuConfigInit() {}
 void NuConfigUninit() {}
 void NuGameIn() {}
 void NuGameOut() {}
 void NuGameProc() {}
-void NuGameLobbyStart() {}
+// The chat log starts empty at every lobby start (and clears the message store).
+void NuGameLobbyStart() {
+  if (g_pNuBufferedLog) g_pNuBufferedLog->init();
+}
 void InitAutoOffline() { g_autoOfflineOn = true; }
 void EndAutoOffline() { g_autoOfflineOn = false; }
 void StartAutoOffline() { g_autoOfflineOn = true; }
