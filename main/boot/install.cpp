@@ -65,9 +65,11 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/command.h"
+#include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_help.h"
+#include "main/ui/du_log_window.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -530,7 +532,8 @@ static void installHelpLine() {
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
 // The chat-log pager posts its notices to the message store and clears it when the log
-// starts over.
+// starts over; the configuration start-up registers the message store's colour and pooling
+// listeners and the log window's.
 static void installChatLogAndConfig() {
   NuBufferedLogHooks b;
   b.system_line = [](const char* text) {
@@ -540,6 +543,11 @@ static void installChatLogAndConfig() {
     if (g_pMsgZurData) g_pMsgZurData->InitALL();
   };
   NuBufferedLogSetHooks(b);
+  NuConfigHooks c;
+  c.text_color = CDuMsgZurData::TextColorCallback;
+  c.chat_pool = NuChatPoolConfigCallback;
+  c.menu = NuMenuConfigCallback;
+  NuConfigSetHooks(c);
 }
 
 void VmInstallHooks() {

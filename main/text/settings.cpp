@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
 
 namespace {
@@ -27,8 +28,19 @@ void NuMiscUninit() {
   NuLogPageReleaseOrphans();
 }
 
-void NuConfigInit() {}
-void NuConfigUninit() {}
+// The listeners of the window framework, in the order of the configuration start-up: the
+// message store's colour table, its pooling bits, then the log window's settings.
+void NuConfigInit() {
+  const NuConfigHooks& h = NuConfigGetHooks();
+  for (int id = NU_CONFIG_SAYCOLOR; id <= NU_CONFIG_SYSTEMCOLOR; ++id)
+    RegisterConfigCallback(static_cast<NU_CONFIG>(id), h.text_color, nullptr);
+  RegisterConfigCallback(NU_CONFIG_CHATPOOLFLAGS, h.chat_pool, nullptr);
+  for (NU_CONFIG id : {NU_CONFIG_REACTIVEWINDOW, NU_CONFIG_LINEMAX, NU_CONFIG_LINEMIN,
+                       NU_CONFIG_RESIZETIME, NU_CONFIG_AUTOTARGET, NU_CONFIG_WINDOWTYPE})
+    RegisterConfigCallback(id, h.menu, nullptr);
+}
+
+void NuConfigUninit() { ClearConfigCallbacks(); }
 void NuGameIn() {}
 void NuGameOut() {}
 void NuGameProc() {}
