@@ -8,6 +8,12 @@ struct Range {
 
 Range RangeOf(int id) {
   switch (id) {
+    case NU_CONFIG_AUTOTARGET: return {0, 1, 0};
+    case NU_CONFIG_REACTIVEWINDOW: return {0, 1, 0};
+    case NU_CONFIG_LINEMAX: return {6, 8, 8};
+    case NU_CONFIG_LINEMIN: return {0, 7, 0};
+    case NU_CONFIG_RESIZETIME: return {3, 30, 5};
+    case NU_CONFIG_WINDOWTYPE: return {0, 7, 0};
     case NU_CONFIG_DAMAGEDISPLAY: return {0, 2, 1};
     case NU_CONFIG_TVMODE: return {0, 1, 0};
     case NU_CONFIG_CAMERAFOVY: return {242, 902, 350};
