@@ -433,7 +433,7 @@ TEST_F(LogWindowTest, HoldsWhileAWindowDependsOnIt) {
     withLog({}, [&](Env& e) {
       e.log.SetTimeForDECREMENTLINE(3.0f);
       messages(e.store, e.log, 10);
-      quiet(40);  // scrolled in
+      quiet(120);  // scrolled in
       c.set(e);
       quiet(8 * 180 + 30);
       EXPECT_EQ(e.log.m_drawWindowLineCnt, c.lines);
@@ -472,7 +472,7 @@ TEST_F(LogWindowTest, TheDropKeyAndRequestsTakeALine) {
                                                                    : kEventId;
         ASSERT_NE(open(id), nullptr);
       }
-      quiet(40);  // the new lines scrolled in
+      quiet(120);  // the new lines scrolled in
       e.log.m_drawStringNeckTime = kFull;
       e.log.m_scrollNeckTime = 15;
       e.log.m_reqLineDecrement = c.request ? 1 : 0;
@@ -499,6 +499,85 @@ TEST_F(LogWindowTest, ADropStopsAtTheMinimum) {
     quiet();
     pad.pad[0].just = 0;
     EXPECT_EQ(e.log.m_drawStringNeckTime, 7 * 180);
+  });
+}
+
+// The lines are drawn in the window less 3 pixels at the top and 4 at the bottom, one line
+// fewer and 16 pixels higher while a text entry is open below; the event window's and the
+// chat pop-up's lines (the larger count, at most 4, while their windows draw) are taken from
+// the top.
+TEST_F(LogWindowTest, TheDrawingRectangleMakesRoomForEntriesAndThePopUps) {
+  struct Case {
+    const char* what;
+    std::function<void(Env&)> set;
+    int drawn, top, bottom, offset;  // top and bottom from the window's edges
+  } cases[] = {
+      {"plain", [](Env&) {}, 9, 3, -4, 0},
+      {"a text entry below", [](Env& e) { e.log.m_editing = 1; }, 8, 3, -20, -16},
+      {"the typed-text line", [](Env&) { ASSERT_NE(open(kTextLineId), nullptr); }, 8, 3, -20, -16},
+      {"two event lines",
+       [](Env& e) {
+         ASSERT_NE(open(kEventId), nullptr);
+         e.event.m_LineCnt = 2;
+       },
+       7, 35, -4, 0},
+      {"event lines not drawn",
+       [](Env& e) {
+         ASSERT_NE(open(kEventId), nullptr);
+         e.event.m_LineCnt = 2;
+         e.event.m_pParentMCD->m_EnableWindowDraw = 0;
+       },
+       9, 3, -4, 0},
+      {"the larger of both",
+       [](Env& e) {
+         ASSERT_NE(open(kEventId), nullptr);
+         ASSERT_NE(open(kPopupId), nullptr);
+         e.event.m_LineCnt = 2;
+         e.popup.m_LineCnt = 3;
+       },
+       6, 51, -4, 0},
+      {"at most four",
+       [](Env& e) {
+         ASSERT_NE(open(kPopupId), nullptr);
+         e.popup.m_LineCnt = 6;
+       },
+       5, 67, -4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    withLog({}, [&](Env& e) {
+      e.log.SetTimeForDECREMENTLINE(3.0f);
+      messages(e.store, e.log, 12);
+      quiet(120);  // scrolled in
+      c.set(e);
+      e.log.m_drawStringNeckTime = 8 * 180;
+      quiet();
+      ASSERT_EQ(e.log.m_drawWindowLineCnt, 8);
+      EXPECT_EQ(e.log.m_drawStringLineCnt, c.drawn);
+      EXPECT_EQ(e.log.m_drawRect.top, e.mcd->m_ZurRect.top + c.top);
+      EXPECT_EQ(e.log.m_drawRect.bottom, e.mcd->m_ZurRect.bottom + c.bottom);
+      EXPECT_EQ(e.log.m_drawStartOffsetY, c.offset);
+    });
+  }
+}
+
+// Made current in log-window input (as the input control and the full log viewer do), the
+// log window shows all its lines while it stays current.
+TEST_F(LogWindowTest, TheCurrentLogWindowShowsAllItsLines) {
+  withLog({}, [&](Env& e) {
+    e.log.SetTimeForDECREMENTLINE(3.0f);
+    messages(e.store, e.log, 10);
+    g_pDuInputCtrl->m_DefaultMode = 1;
+    g_DuMenuMng.ActiveDrawMenu(e.mcd, 1);
+    quiet(400);
+    EXPECT_EQ(g_DuMenuMng.IsCurrentWindow(e.mcd), 1);
+    EXPECT_EQ(e.log.m_drawWindowLineCnt, 8);
+    g_pDuInputCtrl->m_DefaultMode = 0;
+    g_DuMenuMng.SetCurMCD(nullptr);
+    e.mcd->m_isCarrigeActive = 0;
+    quiet(400);
+    EXPECT_EQ(g_DuMenuMng.IsCurrentWindow(e.mcd), 0);
+    EXPECT_EQ(e.log.m_drawWindowLineCnt, 6);
   });
 }
 
@@ -570,7 +649,7 @@ TEST_F(LogWindowTest, AnEventLineReachedInAFullWindowShowsTheEventWindow) {
     withLog({}, [&](Env& e) {
       e.log.SetTimeForDECREMENTLINE(3.0f);
       messages(e.store, e.log, 12);
-      quiet(40);
+      quiet(120);  // scrolled in
       e.log.m_drawStringNeckTime = c.windowLines * 180;
       quiet();
       ASSERT_EQ(e.log.m_drawWindowLineCnt, c.windowLines);
@@ -607,7 +686,7 @@ TEST_F(LogWindowTest, ChatLinesGoToThePopUpOnceTheyLeaveItsRows) {
     withLog({}, [&](Env& e) {
       e.log.SetTimeForDECREMENTLINE(3.0f);
       messages(e.store, e.log, 30);
-      quiet(60);
+      quiet(120);  // scrolled in
       e.log.m_drawStringNeckTime = c.windowLines * 180;
       quiet();
       ASSERT_EQ(e.log.m_drawWindowLineCnt, c.windowLines);
@@ -704,7 +783,7 @@ TEST_F(LogWindowTest, DrawsControlColoursAndTheMoreFollowsMark) {
     message(e.store, &e.log, "AB\x1E\x05" "CD\x1E\x01" "EF\x1F\x7B" "GH\x7F\x01" "I");
     message(e.store, &e.log, "Wait\xEF\x1F", 152, 1);
     message(e.store, &e.log, "Newest");
-    quiet(60);
+    quiet(120);  // scrolled in
     const std::vector<DrawnQuad> d = frame([&] {
       g_DuMenuMng.OnCalc();
       g_DuMenuMng.OnDraw();
