@@ -66,12 +66,16 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/command.h"
+#include "main/text/config.h"
+#include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_help.h"
+#include "main/ui/du_log_window.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/ro_codec.h"
 #include "main/windows/windows.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
@@ -526,6 +530,14 @@ static void installHelpLine() {
   DuHelpSetHooks(h);
 }
 
+// The common codecs read the debug switches of the Ro window set (the year's clock offset).
+static void installCodecs() {
+  RoCodecHooks h;
+  h.is_debug = RoIsDebug;
+  h.debug_param = [] { return static_cast<const char*>(RoGetDebugParam()); };
+  RoCodecSetHooks(h);
+}
+
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
@@ -555,6 +567,25 @@ static void installMessageStore() {
   DuMsgZurSetHooks(h);
 }
 
+// The chat-log pager posts its notices to the message store and clears it when the log
+// starts over; the configuration start-up registers the message store's colour and pooling
+// listeners and the log window's.
+static void installChatLogAndConfig() {
+  NuBufferedLogHooks b;
+  b.system_line = [](const char* text) {
+    if (g_pMsgZurData) g_pMsgZurData->AddSystemString(text);
+  };
+  b.store_clear = [] {
+    if (g_pMsgZurData) g_pMsgZurData->InitALL();
+  };
+  NuBufferedLogSetHooks(b);
+  NuConfigHooks c;
+  c.text_color = CDuMsgZurData::TextColorCallback;
+  c.chat_pool = NuChatPoolConfigCallback;
+  c.menu = NuMenuConfigCallback;
+  NuConfigSetHooks(c);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -574,6 +605,8 @@ void VmInstallHooks() {
   installMenus();
   installWindowManager();
   installHelpLine();
+  installCodecs();
+  installChatLogAndConfig();
   installMessageStore();
   VmInstallNetHooks();
 }

@@ -31,7 +31,14 @@ class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
 class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
 class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
 class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
-class CDuSubWindow : public CDuMenuPrimitive {};     // "menu    subwindo"
+// "menu    subwindo". Minimal: the chat mode is always 0 until the sub window's chat modes
+// are built; it keeps one icon shape per chat mode (null: no icon), drawn by the log window.
+class CDuSubWindow : public CDuMenuPrimitive {
+ public:
+  static constexpr int kChatModes = 5;
+  int GetChatMode() const { return 0; }
+  CShape* m_pChatModeShape[kChatModes] = {};
+};
 class CDuPostCtrl : public CDuMenuPrimitive {};      // "menu    post2   "
 
 // The gift window ("menu    gift    "). Minimal: its member list is only marked made.
@@ -86,6 +93,12 @@ extern CDuMenuPrimitive* g_pDuMyroomJobKind;
 class CDuMouse : public QeMouseListener {
  public:
   tagPOINT m_mousept;
+  float m_chaseCursolNeck = 0.0f;  // pointer-chase time of a pointer placed by program
+  // Puts the pointer at `to` (not clamped); a non-zero chase becomes the chase time.
+  void SetMousePoint(const tagPOINT& to, float chase) {
+    m_mousept = to;
+    if (chase != 0.0f) m_chaseCursolNeck = chase;
+  }
   void ReptCalc() override {}
   void OnMouseMove(QePoint movement, int wheel) override {
     (void)movement;
