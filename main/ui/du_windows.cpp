@@ -52,16 +52,15 @@ void keepText(char* out, int n, const char* text) {
 }  // namespace
 
 int CDuEventCtrl::AddData(const char* text, DU_LOGDATAHEDDER* hdr, char indent) {
-  keepText(m_text, kTextBytes, text);
-  m_hdr = hdr ? *hdr : DU_LOGDATAHEDDER{};
-  m_indent = indent;
-  m_hasData = 1;
+  if (m_pageCnt == kPages) {
+    for (int i = 1; i < kPages; ++i) m_pages[i - 1] = m_pages[i];
+    --m_pageCnt;
+  }
+  Page& p = m_pages[m_pageCnt++];
+  keepText(p.text, kTextBytes, text);
+  p.hdr = hdr ? *hdr : DU_LOGDATAHEDDER{};
+  p.indent = indent;
   return 1;
 }
 
-void CDuEventCtrl::RemoveAllData() {
-  m_text[0] = '\0';
-  m_hdr = DU_LOGDATAHEDDER{};
-  m_indent = 0;
-  m_hasData = 0;
-}
+void CDuEventCtrl::RemoveAllData() { m_pageCnt = 0; }

@@ -45,6 +45,7 @@ class Paging : public fmtest::Fixture {
         g_vmFileManager->finishAll();
       }
       g_pMsgZurData = saved;
+      NuLogPageReleaseOrphans();
       delete g_vmFileManager;
       g_vmFileManager = nullptr;
       finished = true;

@@ -495,10 +495,10 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
         for (u8 kind : {150, 151}) {
           g_pDuEventCtrl->RemoveAllData();
           EXPECT_EQ(add(store, "event text\nsecond", kind, 1), 1);
-          EXPECT_EQ(g_pDuEventCtrl->m_hasData, 1) << int{kind};
-          EXPECT_STREQ(g_pDuEventCtrl->m_text, "event text\nsecond");
-          EXPECT_EQ(g_pDuEventCtrl->m_hdr.msghdr.type, kind);
-          EXPECT_EQ(g_pDuEventCtrl->m_indent, 1);
+          ASSERT_EQ(g_pDuEventCtrl->m_pageCnt, 1) << int{kind};
+          EXPECT_STREQ(g_pDuEventCtrl->m_pages[0].text, "event text\nsecond");
+          EXPECT_EQ(g_pDuEventCtrl->m_pages[0].hdr.msghdr.type, kind);
+          EXPECT_EQ(g_pDuEventCtrl->m_pages[0].indent, 1);
         }
         ee::setLogSink({});
         EXPECT_EQ(store.m_lineCnt, 0);
@@ -506,6 +506,12 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
         EXPECT_EQ(store.m_appendStrageLineno, 0);
         ASSERT_EQ(notes.size(), 2u);
         EXPECT_EQ(notes[0], "message [150]: event text\nsecond\n");
+        // The event control keeps the newest of them until its window takes them.
+        g_pDuEventCtrl->RemoveAllData();
+        for (int i = 0; i < 9; ++i) add(store, "page " + std::to_string(i), 150);
+        ASSERT_EQ(g_pDuEventCtrl->m_pageCnt, CDuEventCtrl::kPages);
+        EXPECT_STREQ(g_pDuEventCtrl->m_pages[0].text, "page 1") << "the oldest went";
+        EXPECT_STREQ(g_pDuEventCtrl->m_pages[7].text, "page 8");
 
         struct Case {
           u8 kind;
@@ -543,7 +549,7 @@ TEST(MsgZurAdd, RemovingTheEventTextsClosesTheirWindow) {
         ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEventWindow.c_str(), 1, 0), nullptr);
         ASSERT_TRUE(g_pDuEventMsg->IsDrawWindow());
         EXPECT_EQ(store.EventMessageRemoveALL(), 1);
-        EXPECT_EQ(g_pDuEventCtrl->m_hasData, 0);
+        EXPECT_EQ(g_pDuEventCtrl->m_pageCnt, 0);
         EXPECT_EQ(eventFlag(), 2);
         EXPECT_FALSE(g_pDuEventMsg->IsDrawWindow());
       },
@@ -567,7 +573,10 @@ TEST(MsgZurRing, TheHundredAndFirstFreshLineRemovesOnlyTheOldest) {
         EXPECT_EQ(lines.back().drawLineno, 100);
         EXPECT_EQ(store.m_topDrawLineno, 1);
         EXPECT_EQ(store.m_lastDrawLineno, 100);
-        EXPECT_EQ(log.lines().size(), 101u) << "the chat log keeps every line";
+        // The chat log took every line (without a file manager only its writing page reads back).
+        EXPECT_EQ(log.log().m_writingLineIndex, 101);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back().text, "line 100");
       },
       true);
 }
