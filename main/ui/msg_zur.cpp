@@ -190,7 +190,6 @@ CDuMsgZurData* DuNewMsgZurData() {
   // deleted; a static object keeps it out of the console's heaps, whose sizes are the
   // console's and whose blocks the tests account for.
   static CDuMsgZurData store;
-  store.Clear();
   store.InitALL();
   return &store;
 }
@@ -244,8 +243,6 @@ int CDuMsgZurData::AddString(const char* text, DU_DATAHEDDER* hdr, char indentRe
   }
   buffer[kTextBytes - 1] = '\0';
   noteMessage(hdr->type, buffer);
-  if (lines_.size() == 64) lines_.erase(lines_.begin());
-  lines_.push_back(Line{buffer, *hdr});
 
   if (hdr->type == 150 || hdr->type == 151) {
     if (g_pDuEventCtrl) g_pDuEventCtrl->AddData(buffer, &header, indentRest);

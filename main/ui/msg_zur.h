@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
 
 #include "console/ee/types.h"
 #include "main/core/diag.h"  // DU_DATAHEDDER
@@ -135,17 +133,6 @@ class CDuMsgZurData {
   s16 m_updateCnt[6] = {};
   s32 m_lastdrawLineno = 0;
   s32 m_cfgSpool = 0;
-
-  // The stand-in's list of messages, until the tests read the chat log instead.
-  struct Line {
-    std::string text;
-    DU_DATAHEDDER header;
-  };
-  const std::vector<Line>& Lines() const { return lines_; }
-  void Clear() { lines_.clear(); }
-
- private:
-  std::vector<Line> lines_;
 };
 extern CDuMsgZurData* g_pMsgZurData;
 // The program's one message store, emptied (InitALL).

@@ -21,6 +21,7 @@
 #include "main/sound/sound.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/ui/chat_log.h"
 
 namespace boottest {
 namespace {
@@ -157,13 +158,16 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
     bool prefixed = false;
   };
   Seen seen[3];
+  std::unique_ptr<uitest::ChatLog> chat;
   z.inZone = [&](int frame) {
     // Case i faults in frame 2i + 1 and is looked at in the frame after.
     int i = (frame - 1) / 2;
     if (frame < 1 || i >= 3) return;
     if (frame % 2 == 1) {
       gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
-      g_pMsgZurData->Clear();
+      // The program's chat log, read on from what it holds before the fault.
+      chat.reset(g_pNuBufferedLog ? new uitest::ChatLog(*g_pNuBufferedLog) : nullptr);
+      if (chat) chat->takeNew();
       VmErrDisposeReset();
       cases[i].fault();
       return;
@@ -171,10 +175,10 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
     Seen& s = seen[i];
     s.lines = 0;
     s.prefixed = true;
-    for (const CDuMsgZurData::Line& l : g_pMsgZurData->Lines()) {
+    for (const uitest::ChatMessage& l : chat ? chat->takeNew() : std::vector<uitest::ChatMessage>{}) {
       if (l.text.rfind("!Error:", 0) != 0) continue;
       ++s.lines;
-      s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.header.type == 123;
+      s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.msghdr.type == 123;
     }
     s.disposed = VmErrInForce(kErrDisposeDiag);
   };
