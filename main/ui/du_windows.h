@@ -31,7 +31,18 @@ class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
 class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
 class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
 class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
-class CDuSubWindow : public CDuMenuPrimitive {};     // "menu    subwindo"
+// The sub window ("menu    subwindo"). Minimal until the status menus are built: it draws
+// nothing; the chat-mode window writes the chat mode it shows and clears the values it
+// redraws.
+class CDuSubWindow : public CDuMenuPrimitive {
+ public:
+  s32 m_chat = 0;  // chat mode shown: 1 say, 2 shout, 3 yell, 4 tell, 5 party, 6 chat group
+  s32 m_mp = 0;
+  s32 m_sec = 0;
+  s32 m_mode = 0;
+  u8 m_hp = 0;
+  u32 m_target = 0;
+};
 class CDuPostCtrl : public CDuMenuPrimitive {};      // "menu    post2   "
 
 // The gift window ("menu    gift    "). Minimal: its member list is only marked made.
