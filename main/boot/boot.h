@@ -106,20 +106,26 @@ struct VmMenuShapeFiles {
 VmMenuShapeFiles VmMenuShapeFilesFor(int language);
 // The string file of the language; -1 for a language without one.
 int VmStringFileFor(int language);
-// The pages start-up loads beside page 24: 5 the area names (text ZoneNo - 100 names a zone;
-// the zone log-in announces it), 8 the lobby client's progress texts, 9 the system's answers
-// (the message store's numbered messages, the event refusal, the game-master tell answers), 10
-// the network texts (the welcome line after the message of the day), 14 the dialogs' questions,
-// and the names the message decoder reads, 15 the sixteen compass points and 16 the weather
-// names (20 + 20). Their files by language: 7040 + page (Japanese), 7070 + page (English); -1
-// for other pages and languages.
+// The pages start-up loads beside page 24: 4 the short zone names and 21 the full ones (text
+// ZoneNo - 100), 5 the area names (text ZoneNo - 100 names a zone; the zone log-in announces
+// it), 7 the error texts (the error dispositions' formats and texts, the message store's error
+// texts), 8 the lobby client's progress texts, 9 the system's answers (the message store's
+// numbered messages, the event refusal, the game-master tell answers), 10 the network texts
+// (the welcome line after the message of the day), 14 the dialogs' questions, 23 further
+// error texts of the dispositions, and the names the message decoder reads, 15 the sixteen
+// compass points and 16 the weather names (20 + 20). Their files by language: 7040 + page
+// (Japanese), 7070 + page (English); -1 for other pages and languages.
+inline constexpr int kStrPageZoneNames = 4;
 inline constexpr int kStrPageArea = 5;
+inline constexpr int kStrPageErrors = 7;
 inline constexpr int kStrPageLobby = 8;
 inline constexpr int kStrPageMessages = 9;
 inline constexpr int kStrPageNetwork = 10;
 inline constexpr int kStrPageDialogs = 14;
 inline constexpr int kStrPageCompass = 15;
 inline constexpr int kStrPageWeather = 16;
+inline constexpr int kStrPageZoneFullNames = 21;
+inline constexpr int kStrPageErrorNotes = 23;
 inline constexpr int kNamePageFileJapanese = 7040;
 inline constexpr int kNamePageFileEnglish = 7070;
 int VmNamePageFileFor(int page, int language);

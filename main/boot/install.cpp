@@ -72,6 +72,7 @@
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
+#include "main/ui/ro_codec.h"
 #include "main/windows/windows.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
@@ -526,6 +527,14 @@ static void installHelpLine() {
   DuHelpSetHooks(h);
 }
 
+// The common codecs read the debug switches of the Ro window set (the year's clock offset).
+static void installCodecs() {
+  RoCodecHooks h;
+  h.is_debug = RoIsDebug;
+  h.debug_param = [] { return static_cast<const char*>(RoGetDebugParam()); };
+  RoCodecSetHooks(h);
+}
+
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
@@ -563,6 +572,7 @@ void VmInstallHooks() {
   installMenus();
   installWindowManager();
   installHelpLine();
+  installCodecs();
   installChatWindows();
   VmInstallNetHooks();
 }

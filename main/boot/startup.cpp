@@ -290,10 +290,17 @@ int VmStringFileFor(int language) {
   return -1;
 }
 
+namespace {
+// The pages start-up loads beside page 24, in loading order.
+constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
+                                 kStrPageDialogs,   kStrPageCompass,   kStrPageWeather,       kStrPageZoneNames,
+                                 kStrPageErrors,    kStrPageZoneFullNames, kStrPageErrorNotes};
+}  // namespace
+
 int VmNamePageFileFor(int page, int language) {
-  if (page != kStrPageArea && page != kStrPageLobby && page != kStrPageMessages && page != kStrPageNetwork &&
-      page != kStrPageDialogs && page != kStrPageCompass && page != kStrPageWeather)
-    return -1;
+  bool listed = false;
+  for (int p : kStartupPages) listed = listed || p == page;
+  if (!listed) return -1;
   if (language == LANGUAGE_JAPANESE) return kNamePageFileJapanese + page;
   if (language == LANGUAGE_ENGLISH) return kNamePageFileEnglish + page;
   return -1;
@@ -364,10 +371,9 @@ int VmBootInitialize() {
     return 1;
   }
   // The area names, the lobby client's progress texts, the system's answers, the network texts,
-  // the dialogs' questions and the compass and weather names of the message decoder; a missing
-  // page leaves its texts empty.
-  for (int page : {kStrPageArea, kStrPageLobby, kStrPageMessages, kStrPageNetwork, kStrPageDialogs, kStrPageCompass,
-                   kStrPageWeather}) {
+  // the dialogs' questions, the compass and weather names of the message decoder, the zone
+  // names and the error texts; a missing page leaves its texts empty.
+  for (int page : kStartupPages) {
     const int file = VmNamePageFileFor(page, app.lang_kind);
     if (file >= 0 && g_vmFileManager->getFileSize(file) > 0 && !StringPageLoad(page, file))
       LogPrintf("string page %d (file %d) not loaded\n", page, file);

@@ -18,6 +18,11 @@ void RoSetDebugModes(unsigned int modes) { g_debug_modes = modes; }
 bool RoIsDebug(int bit) { return (g_debug_modes & static_cast<unsigned int>(bit)) != 0; }
 
 namespace {
+char g_debug_param[64] = "";
+}
+char* RoGetDebugParam() { return g_debug_param; }
+
+namespace {
 RoWndYesno g_yesno;
 RoWndYesno g_resYesno;
 CDuDelivery g_delivery;

@@ -27,6 +27,8 @@ extern RoMyroom* g_pRoMyroom;
 // when that bit is set.
 void RoSetDebugModes(unsigned int modes);
 bool RoIsDebug(int bit);
+// The debug parameter text (64 bytes, always terminated; empty until a debug command sets it).
+char* RoGetDebugParam();
 extern RoMyroom2* g_pRoMyroom2;
 
 // The yes/no dialog (minimal until the widgets are built): Open keeps the question and its

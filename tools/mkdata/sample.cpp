@@ -157,15 +157,18 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 )";
 
 // The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
-// and auction answers; 127 the event refusal; 128 to 132 the game-master tell answers, their
+// and auction answers; 64 the name of a zone without a short name; 65 the end of following;
+// 127 the event refusal; 128 to 132 the game-master tell answers, their
 // string arguments the own name, the question's title and the answer chosen), page 10 entry
 // 34 the welcome line after the message of the day (its argument the world's name), page 14
-// entry 96 the pull-out offer's question. The callers format them with VmStrSnprintfStr, so
+// entry 75 the platform key's question and entry 96 the pull-out offer's question. The callers format them with VmStrSnprintfStr, so
 // each text names exactly the string arguments its caller passes ({str N}, docs/strings.md).
 constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 54: The item has been put up for auction.
 55: The item could not be put up for auction.
 62: The auction house is closed.
+64: an unknown area
+65: You stop following.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
 129: Sorry, I cannot take another question now.
@@ -175,7 +178,8 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
 )";
-constexpr const char* kZoneDialogTexts = R"(96: Someone offers to pull you out to safety. Accept?
+constexpr const char* kZoneDialogTexts = R"(75: Leave the game for the platform?
+96: Someone offers to pull you out to safety. Accept?
 )";
 
 std::string weatherTexts() {
@@ -494,6 +498,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageMessages, kZoneMessageTexts, "the system's answers");
       page(kStrPageNetwork, kZoneNetworkTexts, "the network texts");
       page(kStrPageDialogs, kZoneDialogTexts, "the dialogs' questions");
+      page(kStrPageZoneNames, sampleZoneNameTexts(), "the short zone names");
+      page(kStrPageZoneFullNames, sampleZoneFullNameTexts(), "the full zone names");
+      page(kStrPageErrors, sampleErrorTexts(), "the error texts");
+      page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
     }
     files.put(kNamePageFileJapanese + kStrPageLobby, stringFile(kLobbyJapaneseTexts, o.stringDate, error),
               "string page 8, the lobby texts (Japanese)");

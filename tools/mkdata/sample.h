@@ -56,7 +56,17 @@ constexpr int kStrPageLobby = 8, kStrPageCompass = 15, kStrPageWeather = 16;
 // welcome line 34, 14 the pull-out offer's question 96. Files 7049 / 7079, 7050 / 7080 and
 // 7054 / 7084 (7054 is also race 1's upper-body file with a shield, which the sample has not).
 constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
+// The zone names (4 short, 21 full: text ZoneNo - 100) and the error texts (7 the error
+// dispositions' two formats and their texts and the message store's error texts, 23 further
+// texts of the dispositions), the same in both languages (tools/mkdata/sample_pages.cpp):
+// files 7044 / 7074, 7061 / 7091, 7047 / 7077 and 7063 / 7093.
+constexpr int kStrPageZoneNames = 4, kStrPageErrors = 7, kStrPageZoneFullNames = 21, kStrPageErrorNotes = 23;
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
+// The sources of those pages (docs/strings.md, "Text source").
+const char* sampleZoneNameTexts();
+const char* sampleZoneFullNameTexts();
+const char* sampleErrorTexts();
+const char* sampleErrorNoteTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 // The battle-number schedules "damv", "curv" and "misv" with their generators

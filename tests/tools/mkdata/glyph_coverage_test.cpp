@@ -60,7 +60,9 @@ std::set<int> pageCodes() {
   std::set<int> codes;
   std::vector<int> numbers = {mkdata::kStringsJapanese, mkdata::kStringsEnglish};
   for (int page : {mkdata::kStrPageArea, mkdata::kStrPageLobby, mkdata::kStrPageMessages, mkdata::kStrPageNetwork,
-                   mkdata::kStrPageDialogs, mkdata::kStrPageCompass, mkdata::kStrPageWeather})
+                   mkdata::kStrPageDialogs, mkdata::kStrPageCompass, mkdata::kStrPageWeather,
+                   mkdata::kStrPageZoneNames, mkdata::kStrPageErrors, mkdata::kStrPageZoneFullNames,
+                   mkdata::kStrPageErrorNotes})
     for (int base : {mkdata::kNamePageFileJapanese, mkdata::kNamePageFileEnglish}) numbers.push_back(base + page);
   uitest::runStrings([&] {
     for (int n : numbers) {

@@ -1,0 +1,138 @@
+// The sample's zone-name and error-text pages (4, 21, 7 and 23): placeholder English texts, the
+// same in both languages, written as page sources for datapack::buildStringPage.
+#include "tools/mkdata/sample.h"
+
+namespace mkdata {
+
+// Page 4: the short zone names, text ZoneNo - 100 (the sample's zone 101 is text 1).
+const char* sampleZoneNameTexts() {
+  return R"(0: Outskirts
+1: Village
+)";
+}
+
+// Page 21: the full zone names, numbered as page 4.
+const char* sampleZoneFullNameTexts() {
+  return R"(0: The Outskirts of Sample Village
+1: Sample Village
+)";
+}
+
+// Page 7. Texts 0 and 1 are the error dispositions' number lines, each taking one integer (a
+// platform error code's absolute value, a game error code); 2 to 61 the lobby's error texts
+// (error 3000 + the lobby's code), 62 the line under a platform error the lobby shows itself,
+// 63 to 65 the texts of errors 2002, 4001 and 2001; 66 to 97 the message store's predefined
+// error messages and the refusals of the game-status checks (75 riding, 76 fishing, 80
+// resting); 110 the auction's refused withdrawal, 159 the refusal while seated.
+const char* sampleErrorTexts() {
+  return R"(0 args=1: Platform error {num $1}
+1 args=1: Error {num $1}
+2: Could not connect to the lobby server.
+3: The lobby server sent an unexpected reply.
+4: The lobby server did not answer.
+5: The lobby server's reply could not be read.
+6: The lobby could not start the request.
+7: The connection to the lobby was closed.
+8: The lobby could not log you in.
+9: The character list is not available.
+10: The lobby server did not answer in time.
+11: The world list is not available.
+12: The character list could not be reloaded.
+13: The character could not be selected.
+14: The character could not be created.
+15: The character could not be deleted.
+16: The character could not be renamed.
+17: The lobby cannot do that now.
+18: The lobby request was cancelled.
+19: The lobby is busy. Please try again later.
+20: The lobby session has ended.
+21: The lobby request failed.
+22: The character could not move to another world.
+23: The lobby refused the request.
+24: The handle name could not be set.
+25: The handle names are not available.
+26: The lobby server reported an error.
+27: The password was not accepted.
+28: The log-in was refused.
+29: The request came out of order.
+30: There is no such character.
+31: This character cannot be renamed.
+32: The lobby server refused the request.
+33: The lobby server refused the request.
+34: The lobby server refused the request.
+35: The lobby server refused the request.
+36: The lobby server refused the request.
+37: The lobby server refused the request.
+38: The lobby server refused the request.
+39: That name cannot be used.
+40: The lobby server refused the request.
+41: The lobby server refused the request.
+42: That name is already in use in this world.
+43: The lobby server refused the request.
+44: The lobby server refused the request.
+45: The lobby server refused the request.
+46: The lobby server refused the request.
+47: The lobby server refused the request.
+48: There is no such world.
+49: This account already has as many characters as it may hold.
+50: The lobby server refused the request.
+51: The lobby server refused the request.
+52: The lobby server refused the request.
+53: The lobby server refused the request.
+54: The lobby server refused the request.
+55: This account cannot be used now.
+56: This account may not log in as a game master.
+57: The lobby server refused the request.
+58: That name cannot be used.
+59: The lobby server refused the request.
+60: The lobby server refused the request.
+61: Use the virtual mode for this operation.
+62: Check the network connection and try again.
+63: The game stopped because of an error.
+64: The connection to the server was lost.
+65: The connection to the network service was lost.
+66: You cannot use that command now.
+67: You cannot do that during an event.
+68: You cannot do that in a residence.
+69: Another window is in use.
+70: You cannot choose a target now.
+71: That cannot be used in a rented room.
+72: You can only do that in your own room.
+73: There is no place to fish here.
+74: You cannot dig here.
+75: You cannot do that while riding.
+76: You cannot do that while fishing.
+77: You cannot do that now.
+78: You cannot do that while knocked out.
+79: You cannot do that while arranging your room.
+80: You cannot do that while resting.
+81: Ready your weapon first.
+82: You cannot do that during a trade.
+83: That cannot be done here.
+84: That cannot be done yet.
+85: That command is not available.
+86: The target is out of reach.
+87: No target is chosen.
+88: That target cannot be chosen.
+89: That cannot be used on this target.
+90: That cannot be used in this area.
+91: That cannot be used now.
+92: That cannot be used in battle.
+93: That can only be used in battle.
+94: Nothing happens.
+95: That is not available.
+96: You cannot open the map while on a lift.
+97: There is no map of this area.
+110: The listing could not be withdrawn.
+159: You cannot do that while sitting.
+)";
+}
+
+// Page 23: text 0 the lobby's error 117 (error 3117), text 1 the file error 2003.
+const char* sampleErrorNoteTexts() {
+  return R"(0: The lobby cannot accept you now. Please try again later.
+1: A game data file could not be read.
+)";
+}
+
+}  // namespace mkdata
