@@ -1,7 +1,6 @@
 #include "main/ui/du_full_log.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "main/core/diag.h"  // is_playing
 #include "main/core/hooks.h"
@@ -17,6 +16,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
+#include "main/ui/ro_codec.h"
 #include "main/ui/ro_common.h"
 
 namespace {
@@ -90,7 +90,7 @@ u32 comlinkColour(const u8* item) {
 }
 
 // The chat-group item's attribute bytes: the packed group name (15 bytes) at 9.
-constexpr int kComlinkNameAt = 9, kComlinkNameBytes = 15;
+constexpr int kComlinkNameAt = 9;
 
 }  // namespace
 
@@ -415,9 +415,7 @@ void CDuChat::OnDrawPrimitive() {
       g_pDuItemData->DrawIcon(number, static_cast<short>(r.left + 125), static_cast<short>(r.top + 35), 0.5f,
                               comlinkColour(item));
     }
-    // The group's name as the item carries it (packed; unpacking comes with the common codecs).
-    std::memcpy(text, item + kComlinkNameAt, kComlinkNameBytes);
-    text[kComlinkNameBytes] = '\0';
+    copyText(text, sizeof text, FromCompressStr(reinterpret_cast<const char*>(item + kComlinkNameAt)));
     RoDrawStringLimited(110, nameX, nameY, text, 0x80808080);
   } else {
     copyText(text, sizeof text, "No Chimelink");
