@@ -65,9 +65,12 @@
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
 #include "main/text/command.h"
+#include "main/text/config.h"
+#include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_full_log.h"
 #include "main/ui/du_help.h"
+#include "main/ui/du_log_window.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -538,6 +541,25 @@ static void installCodecs() {
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
+// The chat-log pager posts its notices to the message store and clears it when the log
+// starts over; the configuration start-up registers the message store's colour and pooling
+// listeners and the log window's.
+static void installChatLogAndConfig() {
+  NuBufferedLogHooks b;
+  b.system_line = [](const char* text) {
+    if (g_pMsgZurData) g_pMsgZurData->AddSystemString(text);
+  };
+  b.store_clear = [] {
+    if (g_pMsgZurData) g_pMsgZurData->InitALL();
+  };
+  NuBufferedLogSetHooks(b);
+  NuConfigHooks c;
+  c.text_color = CDuMsgZurData::TextColorCallback;
+  c.chat_pool = NuChatPoolConfigCallback;
+  c.menu = NuMenuConfigCallback;
+  NuConfigSetHooks(c);
+}
+
 // The chat-mode window shows the equipped chat-group item (the game-state client's chat group;
 // no inventory look-up yet, so its item number is 0) and the name of the main target's
 // character from the zone session's buffers.
@@ -573,6 +595,7 @@ void VmInstallHooks() {
   installWindowManager();
   installHelpLine();
   installCodecs();
+  installChatLogAndConfig();
   installChatWindows();
   VmInstallNetHooks();
 }

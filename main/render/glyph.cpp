@@ -98,4 +98,10 @@ int moji_print2(u32 index, u32 rgba, int alpha, int) {
   return 0;
 }
 
-bool DrawMojiShape(int, int, int, u32) { return false; }
+bool DrawMojiShape(int idx, int x, int y, u32 rgba) {
+  if (!g_pMojiShapes || idx < 0) return false;
+  QeMenuShape* s = (*g_pMojiShapes)[static_cast<u32>(idx)];
+  if (!s) return false;
+  s->Draw(x, y, rgba, 0, 0);
+  return true;
+}

@@ -15,8 +15,9 @@
 int moji_print(u32 code, u32 rgba, int alpha_a, int alpha_b);
 // Glyph `index` drawn once, blended with `alpha`, unscaled at the cursor (not moved).
 int moji_print2(u32 index, u32 rgba, int alpha, int unused);
-// Draws the special-character shape idx (internal codes 0x2115-0x211F); false while the
-// message windows have set no shape file.
+// Draws the special-character shape idx (internal codes 0x2115-0x211F) of g_pMojiShapes with
+// its top-left corner at display pixel (x, y); false while the message windows have set no
+// shape file or it has no shape idx.
 bool DrawMojiShape(int idx, int x, int y, u32 rgba);
 
 // The glyph rectangle of an index: TEX0 (CLUT switched for the right half of the grid) and

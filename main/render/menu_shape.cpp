@@ -304,6 +304,8 @@ QeYshRes* QeYshOf(QeResource* r) {
   return r && r->IsKindOf(&QeYshRes::classQeYshRes) ? static_cast<QeYshRes*>(r) : nullptr;
 }
 
+QeMenuShapeFile* g_pMojiShapes = nullptr;
+
 QeYshRes* FindMenuShapeFile(const void* name16) {
   if (!name16) return nullptr;
   for (QeResource* r = FindResourceNext(nullptr, QeResource::Ysh, 0); r;

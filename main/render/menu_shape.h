@@ -120,6 +120,9 @@ QeMenuShapeFile* QeShapeFile(QeYshRes* res);
 QeYshRes* QeYshOf(QeResource* r);
 // The first shape file in the global resource list whose 16-byte name equals name16.
 QeYshRes* FindMenuShapeFile(const void* name16);
+// The text icon shapes (shape file "font    usgaiji ", internal codes 0x2115-0x211F), set
+// by the main log window when it first opens; null until then.
+extern QeMenuShapeFile* g_pMojiShapes;
 
 // The frame's 2D menu packet: the draws ask it for each cell's bytes (main memory); null
 // means no room. Set by the window framework's packet chain (ObPktGetPacket).

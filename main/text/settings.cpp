@@ -1,6 +1,10 @@
 #include "main/text/settings.h"
 
 #include <cstring>
+#include <new>
+
+#include "main/text/config.h"
+#include "main/text/nu_buffered_log.h"
 
 namespace {
 char g_argument[64] = {};
@@ -9,14 +13,41 @@ bool g_autoOfflineOn = false;
 
 void NuUserDataInit() {}
 void NuUserDataUninit() {}
-void NuMiscInit() {}
-void NuMiscUninit() {}
-void NuConfigInit() {}
-void NuConfigUninit() {}
+void NuMiscInit() {
+  NuMiscUninit();
+  g_pNuBufferedLog = new (std::nothrow) NuBufferedLog;
+  if (g_pNuBufferedLog) g_pNuBufferedLog->init();
+}
+
+void NuMiscUninit() {
+  // The global goes first: notices the pages post while they are destroyed come back to
+  // the pager through the message store.
+  NuBufferedLog* log = g_pNuBufferedLog;
+  g_pNuBufferedLog = nullptr;
+  delete log;
+  NuLogPageReleaseOrphans();
+}
+
+// The listeners of the window framework, in the order of the configuration start-up: the
+// message store's colour table, its pooling bits, then the log window's settings.
+void NuConfigInit() {
+  const NuConfigHooks& h = NuConfigGetHooks();
+  for (int id = NU_CONFIG_SAYCOLOR; id <= NU_CONFIG_SYSTEMCOLOR; ++id)
+    RegisterConfigCallback(static_cast<NU_CONFIG>(id), h.text_color, nullptr);
+  RegisterConfigCallback(NU_CONFIG_CHATPOOLFLAGS, h.chat_pool, nullptr);
+  for (NU_CONFIG id : {NU_CONFIG_REACTIVEWINDOW, NU_CONFIG_LINEMAX, NU_CONFIG_LINEMIN,
+                       NU_CONFIG_RESIZETIME, NU_CONFIG_AUTOTARGET, NU_CONFIG_WINDOWTYPE})
+    RegisterConfigCallback(id, h.menu, nullptr);
+}
+
+void NuConfigUninit() { ClearConfigCallbacks(); }
 void NuGameIn() {}
 void NuGameOut() {}
 void NuGameProc() {}
-void NuGameLobbyStart() {}
+// The chat log starts empty at every lobby start (and clears the message store).
+void NuGameLobbyStart() {
+  if (g_pNuBufferedLog) g_pNuBufferedLog->init();
+}
 void InitAutoOffline() { g_autoOfflineOn = true; }
 void EndAutoOffline() { g_autoOfflineOn = false; }
 void StartAutoOffline() { g_autoOfflineOn = true; }

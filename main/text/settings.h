@@ -7,15 +7,18 @@
 
 void NuUserDataInit();
 void NuUserDataUninit();
+// Builds the chat-log pager (g_pNuBufferedLog) and starts it empty; the shut-down deletes it.
 void NuMiscInit();
 void NuMiscUninit();
+// Registers the window framework's configuration listeners (NuConfigHooks, main/text/config.h);
+// the shut-down forgets every listener.
 void NuConfigInit();
 void NuConfigUninit();
 
 void NuGameIn();
 void NuGameOut();
 void NuGameProc();
-void NuGameLobbyStart();
+void NuGameLobbyStart();  // the chat log starts over
 // The platform's no-operation disconnect timer: armed (Init), switched off (End), restarted
 // (Start) and paused (Pause). Minimal until the platform connection's timer is built: only
 // whether it runs is kept (AutoOfflineTimerOn; off at start).

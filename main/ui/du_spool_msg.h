@@ -10,13 +10,35 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
   // Mode 1 places the window at (x, y) for an event; 0 puts it back.
   void PresetEventMessageMode(char mode, short x, short y);
 
+  // Shows the window once the main log window has scrolled its text's first line into view.
+  // Minimal until the event window is built: the requests are counted (m_EnableDrawCalls).
+  void EnableDraw();
+
   // Set while the event message window shows without its frame: then only windows that keep
   // drawing during it (and this window) are drawn.
   s8 m_IsNoZur = 0;
+  // The window's lines in arrival order (nothing adds lines until the windows are built).
+  CDuObList m_SpoolMsgDatas;
+  s16 m_LineCnt = 0;  // lines of the last page (event window) or active lines, at most 4
+  s32 m_drawcnt = 0;  // lines to draw, at most 4
+  int m_EnableDrawCalls = 0;
 };
 
 class CDuEventMsg : public CDuSpoolMsgBase {};
-class CDuSpoolMsg : public CDuSpoolMsgBase {};
+
+// The chat pop-up ("menu    spoolmsg").
+class CDuSpoolMsg : public CDuSpoolMsgBase {
+ public:
+  // Releases the waiting chat lines up to a draw line number, as the main log window's lines
+  // advance. Minimal until the pop-up is built: the last number released is kept
+  // (m_ReleasedLineNo, -1 for none) and the calls counted.
+  void EnableChatDraw(int lineNo);
+  // 0 when the window is not open, has no frame, or its frame is hidden or fading out; else 1.
+  char IsActive() const;
+
+  s32 m_ReleasedLineNo = -1;
+  int m_EnableChatDrawCalls = 0;
+};
 
 extern CDuSpoolMsgBase* g_pDuEventMsg;  // made by DuInit
 extern CDuSpoolMsg* g_pDuSpoolMsg;      // made by DuInit

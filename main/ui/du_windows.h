@@ -32,10 +32,14 @@ class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
 class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
 class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
 // The sub window ("menu    subwindo"). Minimal until the status menus are built: it draws
-// nothing; the chat-mode window writes the chat mode it shows and clears the values it
-// redraws.
+// nothing and its chat mode is always 0; it keeps one icon shape per chat mode (null: no icon),
+// drawn by the log window, and the values the chat-mode window writes: the chat mode it shows
+// and the values it redraws, cleared.
 class CDuSubWindow : public CDuMenuPrimitive {
  public:
+  static constexpr int kChatModes = 5;
+  int GetChatMode() const { return 0; }
+  CShape* m_pChatModeShape[kChatModes] = {};
   s32 m_chat = 0;  // chat mode shown: 1 say, 2 shout, 3 yell, 4 tell, 5 party, 6 chat group
   s32 m_mp = 0;
   s32 m_sec = 0;
@@ -97,6 +101,12 @@ extern CDuMenuPrimitive* g_pDuMyroomJobKind;
 class CDuMouse : public QeMouseListener {
  public:
   tagPOINT m_mousept;
+  float m_chaseCursolNeck = 0.0f;  // pointer-chase time of a pointer placed by program
+  // Puts the pointer at `to` (not clamped); a non-zero chase becomes the chase time.
+  void SetMousePoint(const tagPOINT& to, float chase) {
+    m_mousept = to;
+    if (chase != 0.0f) m_chaseCursolNeck = chase;
+  }
   void ReptCalc() override {}
   void OnMouseMove(QePoint movement, int wheel) override {
     (void)movement;

@@ -53,7 +53,9 @@ class CDuInputCtrl {
   // character runs.
   u8 m_TargetLock = 0;
   u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
-  char m_ModeChangeLock = 0;  // set while the full log viewer is open: no input-mode cycling
+  // Set by the log window when it opens the full log viewer (cleared by the viewer): the input
+  // mode is not cycled meanwhile.
+  char m_ModeChangeLock = 0;
   s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
   // A window picking a target: its action callback (non-null while it picks) and the callback
   // told (0, null) when the picking is cancelled. Minimal until targeting is built: no window

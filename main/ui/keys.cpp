@@ -27,6 +27,7 @@ u64 KeyBits(KEYTYPE key) {
     case KEY_CAMCENTER: return kKeyCamCenterButton;
     case KEY_OK: return kKeyOkButton;
     case KEY_CANCEL: return kKeyCancelButton;
+    case KEY_MSGLINESUB: return kKeyCancelButton;
     case KEY_OBL: return kKeyOblButton;
     case KEY_SCREENMODE: return kKeyScreenModeButton;
     default: return 0;

@@ -28,6 +28,7 @@ enum KEYTYPE : int {
   KEY_SCREENMODE = 86,        // shows and hides the menus: Select
   KEY_MOUSEOK = 139,          // mouse buttons: no mouse is read yet
   KEY_MOUSECANCEL = 140,
+  KEY_MSGLINESUB = 149,       // drops a line of the main log window: circle
   KEY_MOUSEEXTRA = 150,
   KEY_MOVESHIFT = 156,
   KEY_MAX = 166,
