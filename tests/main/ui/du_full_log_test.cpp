@@ -360,9 +360,9 @@ TEST(DuFullLog, ChannelModesCountTheScrollBarFromTheModesLines) {
   });
 }
 
-// Every way out closes the viewer, reopens the main log window and gives back the input mode's
-// lock.
-TEST(DuFullLog, EveryWayOutReopensTheLogWindow) {
+// Every way out closes the viewer, reopens the main log window, gives back the input mode's
+// lock and ends the chat log's immediate page writes.
+TEST(DuFullLog, EveryWayOutReopensTheLogWindowAndEndsTheBlockMode) {
   enum Way { kCancel, kInputMode, kEvent };
   for (Way way : {kCancel, kInputMode, kEvent}) {
     SCOPED_TRACE(way);
@@ -370,6 +370,8 @@ TEST(DuFullLog, EveryWayOutReopensTheLogWindow) {
       ASSERT_NE(openCurrent(f, kFullLogId), nullptr);
       w.input.m_ModeChangeLock = 1;  // as the log window sets it when it opens the viewer
       f.frame();
+      ASSERT_NE(w.chatLog.m_writingPage, nullptr);
+      EXPECT_EQ(w.chatLog.m_writingPage->m_blockMode, 1) << "pages written at once while the viewer reads";
       ASSERT_FALSE(g_DuMenuMng.IsDrawWindow(kLogWindowId));
       const int cancels = KeyProcessedCount(KEY_CANCEL);
       switch (way) {
@@ -381,6 +383,7 @@ TEST(DuFullLog, EveryWayOutReopensTheLogWindow) {
       EXPECT_EQ(g_DuMenuMng.GetMenuCtrlData(kFullLogId), nullptr);
       EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kLogWindowId));
       EXPECT_EQ(w.input.m_ModeChangeLock, 0);
+      EXPECT_EQ(w.chatLog.m_writingPage->m_blockMode, 0);
       if (way == kCancel) {
         EXPECT_GT(KeyProcessedCount(KEY_CANCEL), cancels) << "the cancel key is consumed";
         EXPECT_EQ(g_DuMenuMng.m_pCurMCD, w.logWindow.m_pParentMCD) << "the log window in front";
