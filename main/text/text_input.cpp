@@ -18,6 +18,14 @@ NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
 void NuPs2TextInput::unInit() {}
+void NuPs2TextInput::onMenuEvent(unsigned int event, unsigned int, unsigned int) {
+  if (event != 8) return;
+  if (m_hasWorkingString) {
+    m_hasWorkingString = 0;
+  } else {
+    m_isInputOn = 0;
+  }
+}
 
 int NuPs2TextInput::openCommandline(const char* text) {
   ++m_commandlineOpens;

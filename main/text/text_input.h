@@ -9,7 +9,16 @@ class NuPs2TextInput {
   // Whether a text field takes the keys now. Minimal until text entry is built: never opened
   // (m_isInputOn stays 0 unless set).
   char isInputOn() const { return m_isInputOn; }
+  // Whether a text is being composed in the input method, and its discarding. Minimal until
+  // the engine is built: the flag m_hasWorkingString stands for the composition.
+  char hasWorkingString() const { return m_hasWorkingString; }
+  void clearWorkingString() { m_hasWorkingString = 0; }
+  // A menu event for the text entry. Minimal until the engine is built: event 8 (the Escape
+  // key) takes one step back, discarding the composition when there is one, else closing the
+  // open entry (m_isInputOn = 0); other events do nothing.
+  void onMenuEvent(unsigned int event, unsigned int, unsigned int);
   char m_isInputOn = 0;
+  char m_hasWorkingString = 0;
   // Opens the typed-text line with `text` as its decided text. Minimal until text entry is
   // built: nothing is opened; the request is counted (m_commandlineOpens) and its text kept
   // (m_commandlineText, cut to 127 bytes). Returns 1.
