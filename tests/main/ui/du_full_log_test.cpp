@@ -241,6 +241,52 @@ TEST(DuFullLog, OptionKeyCyclesTheModesAndPutsTheViewAtTheNewestLine) {
   });
 }
 
+// A one-line say record of the chat log as the store writes it: header, colour pair, text.
+std::string sayRecord(s32 drawLineno) {
+  const std::string text = "line " + std::to_string(drawLineno);
+  DU_LOGDATAHEDDER h;
+  h.msghdr = {1, 0, 0};
+  h.strageLineno = h.drawLineno = drawLineno;
+  h.num = static_cast<u16>(text.size() + 1);
+  h.isTalk = 1;
+  char out[256];
+  encodeLogDataHedder(out, sizeof out, h, 0, 0x01, text.data(), static_cast<int>(text.size()));
+  return out;
+}
+
+s32 newestLineno(CDuMsgZurData& store) {
+  DU_LOGDATAHEDDER* h = nullptr;
+  short slot = store.GetTailBufferLineNo();
+  return store.GetPrevString(slot, &h) && h ? h->drawLineno : -1;
+}
+
+// The chat log holds lines newer than the ring's newest: in mode 0 the viewer brings them in
+// by itself until it stands at the newest line, but not while the player has scrolled back.
+// Waiting: it needs the message store's chat-log paging (StoreLogString, StoreStrageNextData),
+// which is not on this branch yet; enable it once that is merged.
+TEST(DuFullLog, DISABLED_ModeZeroFollowsTheChatLogToItsNewestLine) {
+  withWorld([](World& w, MenuFixture& f) {
+    for (s32 i = 0; i < 30; ++i) w.chatLog.addString(sayRecord(i).c_str());
+    w.store->m_appendDrawLineno = 30;
+    ASSERT_NE(openCurrent(f, kFullLogId), nullptr);  // its first frame reloads the ring
+    ASSERT_EQ(w.fullLog.m_isStoring, 0);
+    ASSERT_EQ(newestLineno(*w.store), 29);
+    for (s32 i = 30; i < 36; ++i) w.chatLog.addString(sayRecord(i).c_str());
+    w.store->m_appendDrawLineno = 36;
+    f.frame();
+    EXPECT_EQ(newestLineno(*w.store), 35);
+    EXPECT_EQ(w.fullLog.m_backOffset, 0);
+    EXPECT_EQ(w.fullLog.m_isLastHook, 1);
+
+    g_DuMenuMng.OnKeyDown(2);  // scrolled back a line
+    for (s32 i = 36; i < 40; ++i) w.chatLog.addString(sayRecord(i).c_str());
+    w.store->m_appendDrawLineno = 40;
+    f.frame();
+    EXPECT_EQ(newestLineno(*w.store), 35);
+    EXPECT_EQ(w.fullLog.m_isLastHook, 0);
+  });
+}
+
 TEST(DuFullLog, PageUpAtTheOldestLineHoldsUpKeysUntilADownKey) {
   for (short clearing : {1, 3}) {
     SCOPED_TRACE(clearing);
