@@ -69,6 +69,7 @@
 #include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
+#include "main/ui/du_full_log.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/input_ctrl.h"
@@ -586,6 +587,21 @@ static void installChatLogAndConfig() {
   NuConfigSetHooks(c);
 }
 
+// The chat-mode window shows the equipped chat-group item (the game-state client's chat group;
+// no inventory look-up yet, so its item number is 0) and the name of the main target's
+// character from the zone session's buffers.
+static void installChatWindows() {
+  DuChatHooks h;
+  h.comlink_active = [](const u8** item, int* slot) { return static_cast<int>(gcGroupComlinkActiveGet(item, slot)); };
+  h.item_no = [](int) -> u16 { return 0; };
+  h.target_name = []() -> const char* {
+    if (!g_pDuInputCtrl || !g_pDuInputCtrl->HaveTarget()) return nullptr;
+    const VmAtelBuff* b = AtelBuffAt(g_pDuInputCtrl->m_Target.GuideNo);
+    return b && b->id.UniqueNo == g_pDuInputCtrl->m_Target.UniqueNo ? b->name : nullptr;
+  };
+  DuChatSetHooks(h);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -608,6 +624,7 @@ void VmInstallHooks() {
   installCodecs();
   installChatLogAndConfig();
   installMessageStore();
+  installChatWindows();
   VmInstallNetHooks();
 }
 

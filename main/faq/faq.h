@@ -1,13 +1,16 @@
-// The help desk: the entry point start-up calls (minimal until built).
+// The help desk: the entry points start-up calls (minimal until built).
 #pragma once
+
+#include "console/ee/types.h"
 
 void FaqSystemInit();  // creates the help-desk window object
 // Suspends the help desk's error recorder; 0.
 int FDtVmPause();
 // Restarts it and clears the buffer of GM notices; 0.
 int FDtVmRestart();
-// The help-desk service the network starts, steps once a frame and ends (minimal until built:
-// nothing to do).
+// The help-desk service the network starts, steps once a frame and ends. The step delivers
+// the text of a platform error asked for with FDtVmGetOblErrorMessage; the end answers a
+// request still pending with no text, so that its callback always comes.
 void FDtVmInit();
 void FDtVmProc();
 void FDtVmTerminate();
@@ -17,3 +20,34 @@ void FDtVmTerminate();
 int FDtVmGmParamInit();
 void FDtVmGmParamEnd();
 void FDtGmNoticeInit();
+
+// ---------------------------------------------------------------------------------------
+// The error ring: the last reported error codes with their time and an attachment.
+
+inline constexpr int kFDtVmErrorRingSize = 16;
+inline constexpr unsigned kFDtVmErrorDataMax = 64;
+
+struct FDtVmErrorRecord {
+  u32 time = 0;  // calendar time in seconds (kvGetCalendarTime) when it was reported
+  u16 code = 0;  // the error code's low 16 bits (a platform code -5 is 0xFFFB)
+  u16 size = 0;  // bytes of data kept, at most kFDtVmErrorDataMax
+  u8 data[kFDtVmErrorDataMax] = {};
+};
+
+// Code 0 does nothing. Else appends {time, code, the first 64 bytes of data} to the ring,
+// overwriting the oldest record once 16 are kept. Null data or size 0 attaches nothing. The
+// reporting to the help-desk service itself is not built (minimal).
+void FDtVmReportVmError(int code, const void* data, unsigned int size);
+// Records appended since the program started; the ring holds the newest 16 of them.
+u32 FDtVmErrorRecordCount();
+// The record with serial number serial (0 the first ever appended): false, out untouched,
+// when it has not been appended yet or has been overwritten.
+bool FDtVmGetErrorRecord(u32 serial, FDtVmErrorRecord* out);
+
+// Asks the platform message service for the text of a platform error code. Minimal until that
+// service is built: the help desk answers with a text of its own. 1: the request is started and
+// callback(user, text) comes once, at the next FDtVmProc; 0: refused, because a request is
+// pending, the callback is null or the service is not running (FDtVmInit not called, or
+// FDtVmTerminate since).
+using FDtVmOblErrorMessageCallBack = void (*)(void* user, const unsigned char* text);
+int FDtVmGetOblErrorMessage(int code, FDtVmOblErrorMessageCallBack callback, void* user);

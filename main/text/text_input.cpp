@@ -18,6 +18,30 @@ NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
 void NuPs2TextInput::unInit() {}
+void NuPs2TextInput::onMenuEvent(unsigned int event, unsigned int, unsigned int) {
+  if (event != 8) return;
+  if (m_hasWorkingString) {
+    m_hasWorkingString = 0;
+  } else {
+    m_isInputOn = 0;
+  }
+}
+
+int NuPs2TextInput::openCommandline(const char* text) {
+  ++m_commandlineOpens;
+  std::snprintf(m_commandlineText, sizeof m_commandlineText, "%s", text ? text : "");
+  return 1;
+}
+
+namespace {
+NuPreParser g_preParser;
+}  // namespace
+NuPreParser* g_nuPreParser = &g_preParser;
+
+void NuPreParser::setDefaultHeader(NU_CMD_INDEX index, const char* name) {
+  m_currentIndex = index;
+  std::snprintf(m_name, sizeof m_name, "%s", name ? name : "");
+}
 
 int NuTextInput::convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char, char) {
   if (!buffer || bufferLen <= 0) return 0;

@@ -9,7 +9,22 @@ class NuPs2TextInput {
   // Whether a text field takes the keys now. Minimal until text entry is built: never opened
   // (m_isInputOn stays 0 unless set).
   char isInputOn() const { return m_isInputOn; }
+  // Whether a text is being composed in the input method, and its discarding. Minimal until
+  // the engine is built: the flag m_hasWorkingString stands for the composition.
+  char hasWorkingString() const { return m_hasWorkingString; }
+  void clearWorkingString() { m_hasWorkingString = 0; }
+  // A menu event for the text entry. Minimal until the engine is built: event 8 (the Escape
+  // key) takes one step back, discarding the composition when there is one, else closing the
+  // open entry (m_isInputOn = 0); other events do nothing.
+  void onMenuEvent(unsigned int event, unsigned int, unsigned int);
   char m_isInputOn = 0;
+  char m_hasWorkingString = 0;
+  // Opens the typed-text line with `text` as its decided text. Minimal until text entry is
+  // built: nothing is opened; the request is counted (m_commandlineOpens) and its text kept
+  // (m_commandlineText, cut to 127 bytes). Returns 1.
+  int openCommandline(const char* text);
+  int m_commandlineOpens = 0;
+  char m_commandlineText[128] = {};
 };
 extern NuPs2TextInput* g_nuTextInput;
 
@@ -50,13 +65,56 @@ void NuKeyboardInit();
 void NuKeyboardUninit();
 void NuKeyboardIdle();
 
-// The tell partners: who sent the last tells (minimal until text entry is built: the last
-// sender only, up to 15 characters).
+// The chat mode of the default header put in front of typed lines.
+enum NU_CMD_INDEX : int {
+  NU_CMD_ERROR = 0,
+  NU_CMD_OTHER = 1,
+  NU_CMD_SAY = 2,
+  NU_CMD_LOUD = 3,
+  NU_CMD_TALK = 4,
+  NU_CMD_PARTY = 5,
+  NU_CMD_CHIMELINK = 6,
+  NU_CMD_FEELING = 7,
+  NU_CMD_MESSAGE = 8,
+  NU_CMD_YELL = 9,
+  NU_CMD_WORLDMES = 10,
+};
+
+// The chat pre-parser's default header. Minimal until text entry is built: only the mode and
+// the name given with it are kept (no header text, no saved mode, no line processing); the mode
+// is say until a header is set.
+class NuPreParser {
+ public:
+  NU_CMD_INDEX getCommandIndex() const { return m_currentIndex; }
+  // Makes index the default header's mode; name is the partner's name for NU_CMD_TALK (null
+  // otherwise), kept cut to 127 bytes (empty for null).
+  void setDefaultHeader(NU_CMD_INDEX index, const char* name);
+
+  NU_CMD_INDEX m_currentIndex = NU_CMD_SAY;
+  char m_name[128] = {};
+};
+extern NuPreParser* g_nuPreParser;
+
+// The tell partners: who sent the last tells, and the list of players this character tells
+// (minimal until text entry is built: the last sender only, up to 15 characters; the partner
+// list is never loaded or added to, so it holds no one unless filled in).
 class NuAcquaintanceContainer {
  public:
+  static constexpr int kTellPersons = 8;
   void setRecvPerson(const char* name);
   // The n-th most recent sender; null when there is none.
   const char* getRecvPerson(int n) const;
+  // The partner of the current tell header; -1 for none.
+  int getCurrentTellPersonIndex() const { return m_currentDefaultTellPerson; }
+  // The partner's name at index i of the list's copy (possibly empty), null outside 0 to 7.
+  const char* getTellPerson(int i) const {
+    return i >= 0 && i < kTellPersons ? m_tellPersonBackup[i] : nullptr;
+  }
+
+  char m_tellPersonBackup[kTellPersons][16] = {};
+  int m_tellPersonBackupNum = 0;      // names in the copy
+  int m_currentDefaultTellPerson = 0;
+  char m_locked = 0;                  // 1 keeps the copy from changing (the chat-mode window)
 
  private:
   char m_last[16] = {};

@@ -11,6 +11,11 @@ CDuItemDataMenber* CDuItemData::GetItemDataMenber(int num) {
   return it == items_.end() ? nullptr : &it->second;
 }
 
+void CDuItemData::DrawIcon(unsigned short itemNumber, short x, short y, float scale, unsigned int colour) {
+  m_lastIcon = IconRequest{itemNumber, x, y, scale, colour};
+  ++m_iconRequests;
+}
+
 CDuItemDataMenber& CDuItemData::Set(int num, const CDuItemDataMenber& m) { return items_[num] = m; }
 
 void CDuItemData::SetLoaded(int num, bool loaded) {

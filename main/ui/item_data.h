@@ -26,6 +26,18 @@ class CDuItemData {
   // Whether the definition has arrived.
   int IsLoaded(const CDuItemDataMenber* m) const { return m && m->loaded ? 1 : 0; }
 
+  // Draws the icon of an item number at x, y with a scale and a colour. Minimal until the item
+  // icons are built: nothing is drawn; the last request is kept (m_lastIcon) and counted.
+  void DrawIcon(unsigned short itemNumber, short x, short y, float scale, unsigned int colour);
+  struct IconRequest {
+    unsigned short itemNumber = 0;
+    short x = 0, y = 0;
+    float scale = 0.0f;
+    unsigned int colour = 0;
+  };
+  IconRequest m_lastIcon;
+  int m_iconRequests = 0;
+
   // Minimal table: enter or replace a definition, mark one loaded or not, forget all.
   CDuItemDataMenber& Set(int num, const CDuItemDataMenber& m);
   void SetLoaded(int num, bool loaded);

@@ -98,14 +98,15 @@ TEST(OpeningEvent, BadEventAndMessageFilesAreNamedAndReadNoFurtherAndTheGameGoes
     bool remove;
     const char* note;  // the log's note of the fault, given once; null for none
     const char* end;   // the end record's result, or null when the event never starts
+    bool leaves;       // the file error's disposition (2003) leaves the game for the platform
   } cases[] = {
       // No script can end it: the event ends at once as cancelled.
       {"truncated", data, truncated, false, "event 1: ERROR!:Event file [5821] (40 bytes) is not an event data file",
-       "1073741824"},
-      // The read is asked for again every frame; the event waits.
-      {"missing", data, {}, true, "event 1: ERROR!:Read Error EventData", nullptr},
+       "1073741824", false},
+      // The file manager raises its error: the game shows it and leaves for the platform.
+      {"missing", data, {}, true, "event 1: ERROR!:Read Error EventData", nullptr, true},
       // Message 0 shows nothing; the script goes on to its end.
-      {"message_past_end", messages, pastEnd, false, nullptr, "19000"},
+      {"message_past_end", messages, pastEnd, false, nullptr, "19000", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,8 +122,13 @@ TEST(OpeningEvent, BadEventAndMessageFilesAreNamedAndReadNoFurtherAndTheGameGoes
       EXPECT_EQ(count(log, std::string(kEndRecord) + c.end + "\n"), 1) << log.substr(0, 4000);
     else
       EXPECT_EQ(log.find(kEndRecord), std::string::npos);
-    // The game goes on: the own character's notes continue to the end of the run.
-    EXPECT_GE(count(log, "own: "), 7);
+    if (c.leaves) {
+      EXPECT_EQ(count(log, "step: error dialog"), 1) << log.substr(0, 4000);
+      EXPECT_EQ(count(log, "step: platform exit"), 1);
+    } else {
+      // The game goes on: the own character's notes continue to the end of the run.
+      EXPECT_GE(count(log, "own: "), 7);
+    }
   }
 }
 

@@ -108,21 +108,25 @@ std::vector<Window> windows() {
                        {{"\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Group"}, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76\x82\xBE\x82\xAF\x81\x42", "Only the chat group."}},
                        {{"\x82\xB3\x82\xAF\x82\xD4", "Shout"}, {"\x82\xB3\x82\xAF\x82\xD1\x82\xBE\x82\xAF\x81\x42", "Only shouts."}}})});
   {
-    // Five chat modes, then the two place-holders the window keeps at the end (no texts; the
-    // cursor never reaches them from the modes).
+    // Five chat modes side by side (left on the first closes the window; up and down stay, so
+    // that they step through the tell partners), then the two place-holders the window keeps
+    // at the end (no texts; the cursor never reaches them from the modes: it opens on 6 under
+    // the yell header, and up leads from there to the first mode). Right of the place-holders
+    // the window draws the chat-group row (y 35) and the tell row (y 67) from x 125 on.
     std::vector<Button> b =
-        column(8, 6, 104, 18, 20,
+        row(24, 8, 24, 18, 44,
                {{{"\x82\xCD\x82\xC8\x82\xB7", "Say"}, {"\x82\xBF\x82\xA9\x82\xAD\x82\xCC\x82\xD0\x82\xC6\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to those nearby."}},
                 {{"\x82\xB3\x82\xB3\x82\xE2\x82\xAD", "Tell"}, {"\x82\xD0\x82\xC6\x82\xE8\x82\xC9\x82\xB3\x82\xB3\x82\xE2\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Speak to one player."}},
                 {{"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"}, {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to your party."}},
                 {{"\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Group"}, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Speak to your chat group."}},
                 {{"\x82\xB3\x82\xAF\x82\xD4", "Shout"}, {"\x83\x47\x83\x8A\x83\x41\x82\xB6\x82\xE3\x82\xA4\x82\xC9\x82\xB3\x82\xAF\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Shout to the whole area."}}});
     for (std::uint8_t n : {6, 7}) {
-      Button p{8, static_cast<std::int16_t>(6 + 20 * (n - 1)), 104, 18, {}, {}};
-      p.up = p.down = p.right = p.left = n;
+      Button p{24, static_cast<std::int16_t>(n == 6 ? 36 : 64), 24, 18, {}, {}};
+      p.up = n == 6 ? 1 : n;
+      p.down = p.right = p.left = n;
       b.push_back(p);
     }
-    w.push_back({"chatctrl", 384, 196, 120, 148, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x82\x81\x5B\x83\x68", "Chat Mode"},
+    w.push_back({"chatctrl", 240, 176, 264, 92, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x82\x81\x5B\x83\x68", "Chat Mode"},
                  {"\x82\xCD\x82\xC2\x82\xB0\x82\xF1\x82\xCC\x82\xB5\x82\xA9\x82\xBD\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose how your lines are sent."}, b});
   }
   const Button next{338, 48, 24, 16, {"\x82\xC2\x82\xAC\x82\xD6", "Next"}, {"OK\x82\xC5\x82\xC2\x82\xAC\x82\xD6\x82\xB7\x82\xB7\x82\xDD\x82\xDC\x82\xB7\x81\x42", "OK reads on."}};

@@ -181,6 +181,8 @@ void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count) {
   g_groupNext = 0;
 }
 
+char gcGroupComlinkActiveGet(const std::uint8_t**, int*) { return 0; }
+
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) { gcGroupMembersSet(kGcGroupParty, members, count); }
 
 

@@ -73,6 +73,10 @@ GC_GROUP_MEMBER* gcGroupLookStart(int kind);
 GC_GROUP_MEMBER* gcGroupLookNext();
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);
 void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count);
+// Whether a chat-group item is equipped: 1 with a pointer to the item's 24 attribute bytes and
+// its inventory slot (each written only when its pointer is given), else 0. Minimal until the
+// chat group is built: no chat-group item is ever equipped (0, nothing written).
+char gcGroupComlinkActiveGet(const std::uint8_t** item, int* slot);
 
 // Sets *conf to the player's configuration kept in the current zone record and returns 1; 0
 // (conf untouched, reported) without one.

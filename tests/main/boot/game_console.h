@@ -39,6 +39,7 @@
 #include "main/zone/zone.h"
 #include "main/ui/lobby.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/faq/error_ring.h"
 
 namespace boottest {
 
@@ -84,7 +85,7 @@ inline void resetGame() {
   QeLoadResourceTask::SetFileAccess({});
   KvsSysReset();
   kvFileResetAll();
-  VmErrDisposeReset();
+  faqtest::resetErrors();
   console::cdvd::reset();
   // The settings the launch options hand the lobby and the account window.
   EfSetLobbySettings({});

@@ -13,6 +13,7 @@
 #include "main/platform/sys/kv_services.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/faq/error_ring.h"
 
 namespace boottest {
 namespace lobbytest {
@@ -101,7 +102,7 @@ TEST(Lobby, AFailedModeRaisesTheLobbyErrorClosesTheConnectionAndEnds) {
     EXPECT_EQ(l.result, -1);
     EXPECT_EQ(l.frame, k.failing == 1 ? 2 : 3);
     EXPECT_TRUE(l.logged("lobby: error " + std::to_string(k.raised) + "\n")) << l.log.lines();
-    EXPECT_TRUE(VmErrInForce(k.raised));
+    EXPECT_TRUE(faqtest::reported(k.raised));
     EXPECT_EQ(l.nt.terminates, 1);
     EXPECT_EQ(l.blocksAfter, l.blocksBefore);
   }
@@ -143,7 +144,7 @@ TEST(Lobby, AnEmptyListEndsTheLobby) {
   EXPECT_TRUE(l.logged("lobby: no character\n"));
   EXPECT_EQ(l.nt.sets, (std::vector<int>{1}));
   EXPECT_EQ(l.nt.terminates, 1);
-  EXPECT_FALSE(VmErrInForce(3113));  // nothing failed: no error is raised
+  EXPECT_FALSE(faqtest::reported(3113));  // nothing failed: no error is raised
 }
 
 TEST(Lobby, WithoutRoomForTheSwitcherTheLobbyEndsAtOnce) {

@@ -1,6 +1,8 @@
 // The phase machine driven by scripted network modes, and the frame loop's step order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/menus/menus.h"
@@ -11,6 +13,7 @@
 #include "main/ui/db_account.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/ui/menu_fixture.h"
 
 namespace boottest {
@@ -163,38 +166,45 @@ TEST(MainFlow, EndModesReturnToTheLobbyOrLeaveWithOrWithoutTheDialog) {
   }
 }
 
-TEST(MainFlow, ErrorModesRaiseTheirDispositionEveryFrameWithoutStacking) {
+TEST(MainFlow, ErrorModesRaiseTheirDispositionWhichEndsTheVisit) {
   // In the zone: a request out of order (201), an abort (202), a failed handler (203). The
-  // machine then rests in its idle mode; the log-out disposition that follows is the platform
-  // exit asked for a few frames later.
+  // flow raises 4001, whose disposition logs out (mode 12): the visit ends with the error
+  // dialog and the lobby comes again; the machine is busy with the log-out from then on, so
+  // the error is raised once. The second visit leaves for the platform.
   for (int err : {201, 202, 203}) {
     SCOPED_TRACE(err);
     Flow f("errors");
-    f.nt.answer = [err](int mode, int calls) {
+    auto second = visits({21});
+    int visit = 0;
+    f.nt.answer = [err, &visit, second](int mode, int calls) {
+      if (mode == 9 && calls == 0) ++visit;
+      if (visit >= 2) return second(mode, calls);
       if (mode != 9 || calls != 5) return 1;
       if (err == 201) g_pNtSys->modeSet(7, 0);
       if (err == 202) g_pNtSys->modeSet(202, 0);
       return err == 203 ? -1 : 1;
     };
-    int errorFrame = -1;
-    f.nt.onFrame = [&](int frame) {
-      if (errorFrame < 0 && VmErrInForce(4001)) errorFrame = frame;
-      if (errorFrame >= 0 && frame == errorFrame + 10) g_pNtSys->modeSet(21, 0);
-    };
     f.run();
     EXPECT_TRUE(f.returned);
-    EXPECT_GE(errorFrame, 0);
-    EXPECT_TRUE(VmErrInForce(4001));
-    EXPECT_FALSE(VmErrInForce(2001));
+    EXPECT_EQ(faqtest::reportCount(4001), 1);
+    EXPECT_FALSE(faqtest::reported(2001));
+    EXPECT_EQ(std::count(f.nt.sets.begin(), f.nt.sets.end(), 12), 1) << "the log-out mode";
+    EXPECT_EQ(count(trace(), "error dialog"), 2);
+    EXPECT_EQ(count(trace(), "lobby"), 2);
     EXPECT_EQ(count(trace(), "platform exit"), 1);
   }
+  // The lobby's platform result failed: the flow raises 2001 in the zone, whose disposition
+  // leaves for the platform (mode 21) long before the script would end the visit.
   Flow f("polirc");
   polircstts = -5;
   f.nt.answer = visits({21}, 20);
   f.run();
   EXPECT_TRUE(f.returned);
-  EXPECT_TRUE(VmErrInForce(2001));
-  EXPECT_FALSE(VmErrInForce(4001));
+  EXPECT_TRUE(faqtest::reported(2001));
+  EXPECT_FALSE(faqtest::reported(4001));
+  EXPECT_EQ(count(trace(), "zone"), 1);
+  EXPECT_LT(f.nt.procs, 20) << "the zone mode ran " << f.nt.procs << " steps";
+  EXPECT_EQ(count(trace(), "platform exit"), 1);
   polircstts = 0;
 }
 

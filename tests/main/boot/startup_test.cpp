@@ -12,6 +12,7 @@
 #include "main/render/vmem.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/faq/error_ring.h"
 
 namespace boottest {
 namespace {
@@ -148,7 +149,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     EXPECT_EQ(trace().back(), "sceCdPowerOff");
     EXPECT_EQ(count(trace(), "fileSystemUninit"), k.nameFile ? 1 : 0);
     if (!k.nameFile) {
-      EXPECT_TRUE(VmErrInForce(2003));  // the file system could not start
+      EXPECT_TRUE(faqtest::reported(2003));  // the file system could not start
     }
     EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
     EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.tzvm.test") << "the default";

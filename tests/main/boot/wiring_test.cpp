@@ -21,6 +21,7 @@
 #include "main/sound/sound.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/ui/chat_log.h"
 
 namespace boottest {
@@ -151,44 +152,42 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
        },
        2, "!Error:!ERROR:memory sema error"},
   };
-  ZoneRun z("coreerrors");
-  struct Seen {
-    int lines = -1;
-    bool disposed = false;
+  // Each case faults in zone frame 1 and is looked at a whole frame later. Its disposition
+  // (2004) leaves for the platform, which ends the visit long before the script would.
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ZoneRun z("coreerrors");
+    QeSetTraceHook(recordStepsAndFrames);
+    int faultFrame = -1, lines = -1, zoneFrames = 0;
     bool prefixed = false;
-  };
-  Seen seen[3];
-  std::unique_ptr<uitest::ChatLog> chat;
-  z.inZone = [&](int frame) {
-    // Case i faults in frame 2i + 1 and is looked at in the frame after.
-    int i = (frame - 1) / 2;
-    if (frame < 1 || i >= 3) return;
-    if (frame % 2 == 1) {
+    std::unique_ptr<uitest::ChatLog> chat;  // the program's chat log, read on from the fault
+    z.inZone = [&](int frame) {
+      zoneFrames = frame + 1;
+      if (frame != 1) return;
       gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
-      // The program's chat log, read on from what it holds before the fault.
       chat.reset(g_pNuBufferedLog ? new uitest::ChatLog(*g_pNuBufferedLog) : nullptr);
-      if (chat) chat->takeNew();
-      VmErrDisposeReset();
-      cases[i].fault();
-      return;
-    }
-    Seen& s = seen[i];
-    s.lines = 0;
-    s.prefixed = true;
-    for (const uitest::ChatMessage& l : chat ? chat->takeNew() : std::vector<uitest::ChatMessage>{}) {
-      if (l.text.rfind("!Error:", 0) != 0) continue;
-      ++s.lines;
-      s.prefixed &= l.text.rfind(cases[i].starts, 0) == 0 && l.msghdr.type == 123;
-    }
-    s.disposed = VmErrInForce(kErrDisposeDiag);
-  };
-  z.run();
-  gcZoneDebugErrPrintFlgSet(0);
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(seen[i].lines, cases[i].lines);
-    EXPECT_TRUE(seen[i].prefixed);
-    EXPECT_TRUE(seen[i].disposed);
+      if (chat) chat->takeNew();  // what it held before
+      faqtest::resetErrors();
+      faultFrame = frames();
+      k.fault();
+    };
+    z.nt.onFrame = [&](int frame) {
+      if (faultFrame < 0 || frame != faultFrame + 2 || !chat) return;
+      lines = 0;
+      prefixed = true;
+      for (const uitest::ChatMessage& l : chat->takeNew()) {
+        if (l.text.rfind("!Error:", 0) != 0) continue;
+        ++lines;
+        prefixed &= l.text.rfind(k.starts, 0) == 0 && l.msghdr.type == 123;
+      }
+    };
+    z.run();
+    gcZoneDebugErrPrintFlgSet(0);
+    EXPECT_EQ(lines, k.lines);
+    EXPECT_TRUE(prefixed);
+    EXPECT_TRUE(faqtest::reported(kErrDisposeDiag));
+    EXPECT_LT(zoneFrames, ZoneRun::kZoneFrames) << "the disposition ended the visit";
+    EXPECT_EQ(count(trace(), "platform exit"), 1);
   }
 }
 

@@ -1,64 +1,24 @@
-// The error dispositions: which codes are in force.
+// The message store: adding messages and what the player gets of them in the chat log and the
+// log window's ring, the call chime, the tables and colours, the counters and the chat-log
+// record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/ee/ee.h"
-#include "main/ui/msg_zur.h"
-#include "tests/main/ui/ui_fixture.h"
-
-namespace {
-
-// Every case starts and ends with nothing in force and disposition switched on.
-struct ErrDisposition : ::testing::Test {
-  void SetUp() override { VmErrDisposeReset(); }
-  void TearDown() override { VmErrDisposeReset(); }
-};
-
-TEST_F(ErrDisposition, InForceFromRaiseUntilDoneAndOnlyWhileSwitchedOn) {
-  EXPECT_FALSE(VmErrInForce(4001));
-  VmErrDispose(4001);
-  VmErrDispose(4001);  // raised again every frame: still the one disposition
-  EXPECT_TRUE(VmErrInForce(4001));
-  EXPECT_FALSE(VmErrInForce(2001));
-  VmErrDisposeDone(4001);
-  EXPECT_FALSE(VmErrInForce(4001));
-  VmErrDispose(4001);  // a new raise after its dialog closed
-  EXPECT_TRUE(VmErrInForce(4001));
-
-  DisableVmErr();
-  VmErrDispose(2003);
-  EXPECT_FALSE(VmErrInForce(2003));
-  EXPECT_TRUE(VmErrInForce(4001));  // switching off does not close what is shown
-  EnableVmErr();
-  VmErrDispose(2003);
-  EXPECT_TRUE(VmErrInForce(2003));
-
-  DisableVmErr();
-  VmErrDisposeReset();  // a new console: nothing in force, disposition on again
-  EXPECT_FALSE(VmErrInForce(4001));
-  EXPECT_FALSE(VmErrInForce(2003));
-  VmErrDispose(2001);
-  EXPECT_TRUE(VmErrInForce(2001));
-}
-
-}  // namespace
-
-// The message store: adding messages and what the player gets of them in the chat log and the
-// log window's ring, the call chime, the tables and colours, the counters and the chat-log
-// record.
-#include <cstring>
-#include <functional>
-
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/msg_zur.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/ui_fixture.h"
 
 namespace {
 

@@ -272,6 +272,9 @@ TEST(ZoneSession, ASubMapOtherThanTheMapIsMarkedAndTheWeatherNumberIsBounded) {
     SessionRun s("session_submap");
     s.login = [&](GC_ZONE& z) {
       sampleLogin(z);
+      // The sample installation has no event texts for these maps: the missing file's error
+      // disposition would leave the game before the frame looked at.
+      DisableVmErr();
       z.SubMapNumber = k.sub;
       z.WeatherNumber = z.WeatherNumber2 = k.weather;
     };
@@ -427,6 +430,7 @@ TEST(ZoneSession, ThePrivateRoomOpensItsMapPlaysItsTuneAndWaitsForNoReports) {
     SessionRun s("session_room");
     s.login = [&](GC_ZONE& z) {
       sampleLogin(z);
+      DisableVmErr();  // no event texts for the room's maps in the sample installation
       z.Flg |= GC_ZONE_FLG_R;
       z.MyroomMapNumber = k.map;
       z.SendCount = 50;  // no wait in the room

@@ -19,6 +19,7 @@
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/log_capture.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/platform/online/online_fixture.h"
 #include "peers/tzvm_peers/peer_set.h"
 
@@ -108,7 +109,7 @@ inline void networkUp(bool platform, u32 lobbyIP = 0, u16 lobbyPort = 0, const c
   GcMainSys.MyZonePort = htons(54090);
   GcMainSys.PacketCnt = 100;
   GcMainSys.ZoneInitMode = 1;
-  VmErrDisposeReset();
+  faqtest::resetErrors();
   gcLoginSetInfoMationString("");
   char version[] = "tzvm-test";
   gcLoginSetVersionString(version);

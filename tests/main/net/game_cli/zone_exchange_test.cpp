@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/net/game_cli/zone_fixture.h"
 
 namespace {
@@ -285,18 +286,17 @@ TEST_F(ZoneExchange, TimeOutAtExactlyTwiceTheNetworkTimeOut) {
     clockAtMs(recvTime + 3999);
     EXPECT_EQ(gcZoneProc(), 1);
     EXPECT_FALSE(gcZoneFlg() & GC_ZONE_FLG_T);
-    EXPECT_FALSE(VmErrInForce(4001));
+    EXPECT_FALSE(faqtest::reported(4001));
     clockAtMs(recvTime + 4000);
     EXPECT_EQ(gcZoneProc(), 0);
     EXPECT_TRUE(gcZoneFlg() & GC_ZONE_FLG_T);
-    EXPECT_TRUE(VmErrInForce(4001));
+    EXPECT_EQ(faqtest::reportCount(4001), 1);
     EXPECT_EQ(logged("TIME OUT! --------"), 1);
-    VmErrDisposeDone(4001);
     takeSent();
     clockAtMs(recvTime + 9000);
     EXPECT_EQ(gcZoneProc(), 0);
     EXPECT_EQ(gcZoneProc(), 0);
-    EXPECT_FALSE(VmErrInForce(4001)) << "handed over once";
+    EXPECT_EQ(faqtest::reportCount(4001), 1) << "handed over once";
     EXPECT_EQ(logged("TIME OUT! --------"), 1);
     EXPECT_TRUE(takeSent().empty()) << "a timed-out connection sends nothing";
   });

@@ -32,6 +32,7 @@
 #include "main/ui/msg_zur.h"
 #include "peers/common/peer_host.h"
 #include "tests/console/ee/log_capture.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/net/game_cli/zone_net.h"
 #include "tests/main/platform/online/online_fixture.h"
 
@@ -237,7 +238,7 @@ struct ZoneTest : onlinetest::OnlineTest {
       std::memcpy(GcMainSys.sPass, kKey, 16);
       zonenet::records(true, timeOut);
       ASSERT_TRUE(zonenet::udpUp());
-      VmErrDisposeReset();
+      faqtest::resetErrors();
       NtSysHooks h;
       h.zone.VmInfoWrite = [](int n, char* data, int size) {
         if (n == 0 && size == 2) infoMarks().push_back({static_cast<u8>(data[0]), static_cast<u8>(data[1])});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "peers/zone/zone_peer.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/net/game_cli/zone_fixture.h"
 
 namespace {
@@ -211,7 +212,7 @@ TEST_F(ZoneLive, SilenceBelowTwiceTheTimeOutRecoversBeyondItTimesOut) {
           ASSERT_TRUE(connectAndLogIn()) << dump();
           frames(360);
           EXPECT_EQ((gcZoneFlg() & GC_ZONE_FLG_T) != 0, c.timedOut) << dump();
-          EXPECT_EQ(VmErrInForce(4001), c.timedOut);
+          EXPECT_EQ(faqtest::reported(4001), c.timedOut);
           EXPECT_EQ(logged("TIME OUT! --------"), c.timedOut ? 1 : 0);
           if (!c.timedOut) {
             EXPECT_EQ(systemMessages(), 1) << "delivered once the silence is over";

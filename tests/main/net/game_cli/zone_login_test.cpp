@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/net/game_cli/gc_modules.h"
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/net/game_cli/zone_fixture.h"
 
 namespace {
@@ -281,7 +282,7 @@ TEST_F(ZoneLogin, LogOutRepliesByState) {
       r.u32at(4, c.state).u32at(8, StrToIP("127.0.0.9")).u32at(12, 0x10000 | 54300);
       EXPECT_EQ(receive(2, {r.as(2)}), 1);
       EXPECT_EQ(gcZoneFlg(), 0x01u | c.flags);
-      EXPECT_EQ(VmErrInForce(4001), c.timeOut);
+      EXPECT_EQ(faqtest::reported(4001), c.timeOut);
       const ClientDatagram d = sendOne();
       EXPECT_EQ(d.has(GP_CLI_COMMAND_NETEND), c.netEnd);
       if (const Bytes* e = d.find(GP_CLI_COMMAND_NETEND)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/main/faq/error_ring.h"
 #include "tests/main/net/game_cli/login_fixture.h"
 #include "tests/main/net/game_cli/zone_net.h"
 
@@ -148,7 +149,8 @@ TEST_F(ZoneModes, SetUpWithoutDigestOptionHandsOverTheRawPassword) {
 }
 
 // The zone log-in is not through until the zone session says so: the phase stays at 16 and the
-// zone step runs every frame meanwhile; the budget ends it with 4001.
+// zone step runs every frame meanwhile; the budget ends it with 4001, whose disposition logs
+// out (mode 12) in place of the failed set-up.
 TEST_F(ZoneModes, SetUpWaitsForTheZoneLogInWithinItsBudget) {
   runConsole([&] {
     selectionLeft(10, 1);
@@ -168,15 +170,15 @@ TEST_F(ZoneModes, SetUpWaitsForTheZoneLogInWithinItsBudget) {
       sceGsSyncV(0);
     }
     EXPECT_EQ(NtSys.m_localPhase, 16);
-    EXPECT_FALSE(VmErrInForce(4001));
+    EXPECT_FALSE(faqtest::reported(4001));
     // The budget: 3600 frames from phase 1 on.
     int more = 0;
     while (NtSys.modeGet() == kNtModeBusy && more < 4000) {
       NtSys.Proc();
       ++more;
     }
-    EXPECT_EQ(NtSys.m_lastError, NT_MODE_ERR_FAIL);
-    EXPECT_TRUE(VmErrInForce(4001));
+    EXPECT_EQ(NtSys.modeGet(), NT_MODE_RAGOUT);
+    EXPECT_EQ(faqtest::reportCount(4001), 1);
     EXPECT_EQ(frames + 50 + more, 3601) << frames << " " << more << ": the budget counts from the first frame after phase 0";
   });
 }
@@ -203,7 +205,7 @@ TEST_F(ZoneModes, SetUpWithoutMainWorkReports4001) {
     pGcMainSys = nullptr;
     s32 phase = 0;
     EXPECT_EQ(gcLoginCliinitProc(&phase), -1);
-    EXPECT_TRUE(VmErrInForce(4001));
+    EXPECT_TRUE(faqtest::reported(4001));
     pGcMainSys = &GcMainSys;
   });
 }
