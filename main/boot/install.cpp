@@ -15,6 +15,7 @@
 #include "main/actor/atelnet/atel_fragments.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/event/event_server.h"
+#include "main/actor/event/event_state.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/model_actor.h"
 #include "main/actor/skeleton_actor.h"
@@ -541,6 +542,32 @@ static void installCodecs() {
 // The menus' status-effect test reads the player's status effects the zone session keeps.
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
+// The message store's "<ncall>" chime looks the sender up among the server's characters
+// (GetActorByString: the buffer of that name, then its actor) and measures against the
+// controlled actor; removing the event texts sets the event machine's message flag.
+static void installMessageStore() {
+  DuMsgZurHooks h;
+  h.actor_by_name = [](const char* name) -> const void* {
+    if (!name || !name[0]) return nullptr;
+    for (int i = 0; i < kActerBuffNum; ++i) {
+      VmAtelBuff* b = ActerBuffPtr[i];
+      if (b && b->CheckName(name)) return b->actp;
+    }
+    return nullptr;
+  };
+  h.control_actor = []() -> const void* { return VmActor::control_actor; };
+  h.actor_name = [](const void* actor) -> const char* {
+    const VmAtelBuff* b = static_cast<const VmActor*>(actor)->atel_work;
+    return b ? b->name : nullptr;
+  };
+  h.actor_pos = [](const void* actor, float xyz[3]) {
+    const float* p = const_cast<VmActor*>(static_cast<const VmActor*>(actor))->GetPos();
+    for (int i = 0; i < 3; ++i) xyz[i] = p ? p[i] : 0.0f;
+  };
+  h.set_event_message_flag = [](int value) { CliEventMessOpenFlag = static_cast<s8>(value); };
+  DuMsgZurSetHooks(h);
+}
+
 // The chat-log pager posts its notices to the message store and clears it when the log
 // starts over; the configuration start-up registers the message store's colour and pooling
 // listeners and the log window's.
@@ -596,6 +623,7 @@ void VmInstallHooks() {
   installHelpLine();
   installCodecs();
   installChatLogAndConfig();
+  installMessageStore();
   installChatWindows();
   VmInstallNetHooks();
 }

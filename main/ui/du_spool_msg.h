@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/ui/msg_zur.h"  // DU_LOGDATAHEDDER
 
 class CDuSpoolMsgBase : public CDuMenuPrimitive {
  public:
@@ -25,19 +26,26 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
 };
 
 class CDuEventMsg : public CDuSpoolMsgBase {};
-
 // The chat pop-up ("menu    spoolmsg").
 class CDuSpoolMsg : public CDuSpoolMsgBase {
  public:
+  static constexpr int kTextBytes = 512;
   // Releases the waiting chat lines up to a draw line number, as the main log window's lines
   // advance. Minimal until the pop-up is built: the last number released is kept
   // (m_ReleasedLineNo, -1 for none) and the calls counted.
   void EnableChatDraw(int lineNo);
   // 0 when the window is not open, has no frame, or its frame is hidden or fading out; else 1.
   char IsActive() const;
+  // Takes a chat line for the pop-up (a line of spool type 2). Minimal until the pop-up is
+  // built: the last line handed over is kept with its header, so that the window can pick it
+  // up; nothing is shown. 1.
+  int CreateSpoolMsg(const char* text, DU_LOGDATAHEDDER* hdr);
 
   s32 m_ReleasedLineNo = -1;
   int m_EnableChatDrawCalls = 0;
+  char m_text[kTextBytes] = {};  // the last line, cut to its buffer
+  DU_LOGDATAHEDDER m_hdr;
+  char m_hasData = 0;            // 1 once a line was handed over
 };
 
 extern CDuSpoolMsgBase* g_pDuEventMsg;  // made by DuInit

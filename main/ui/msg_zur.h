@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
 
 #include "console/ee/types.h"
 #include "main/core/diag.h"  // DU_DATAHEDDER
@@ -135,21 +133,29 @@ class CDuMsgZurData {
   s16 m_updateCnt[6] = {};
   s32 m_lastdrawLineno = 0;
   s32 m_cfgSpool = 0;
-
-  // The stand-in's line list, until the tests observe the chat log (goes with the store).
-  struct Line {
-    std::string text;
-    DU_DATAHEDDER header;
-  };
-  const std::vector<Line>& Lines() const { return lines_; }
-  void Clear() { lines_.clear(); }
-
- private:
-  std::vector<Line> lines_;
 };
 extern CDuMsgZurData* g_pMsgZurData;
-// The program's one message store, emptied.
+// The program's one message store, emptied (InitALL).
 CDuMsgZurData* DuNewMsgZurData();
+
+// What the store asks of the layers above it: the actors for a party line's "<ncall>" chime
+// (GetActorByString, the controlled actor, an actor's character-buffer name and position; an
+// actor is a handle the store only hands back) and the event machine's one-byte message flag
+// CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2. Start-up installs them
+// (VmInstallHooks).
+struct DuMsgZurHooks {
+  const void* (*actor_by_name)(const char* name) = nullptr;   // null: no such character
+  const void* (*control_actor)() = nullptr;                   // null: none controlled
+  const char* (*actor_name)(const void* actor) = nullptr;     // null: no character buffer
+  void (*actor_pos)(const void* actor, float xyz[3]) = nullptr;
+  void (*set_event_message_flag)(int value) = nullptr;
+};
+void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
+
+// The call chime goes to the sound layer's QeSePlayChime; a test may put its own player in
+// its place (null puts QeSePlayChime back). Returns the player that was in force.
+using DuChimePlayer = void (*)(u32 chime, float strength, bool force);
+DuChimePlayer DuMsgZurSetChimePlayer(DuChimePlayer player);
 
 // The chat-log record of a display line (53-character header, colour pair, text), and its
 // reader: null for a null record or one shorter than the header or with a header that does

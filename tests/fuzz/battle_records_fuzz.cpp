@@ -36,6 +36,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/message_table.h"
 
@@ -145,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VmZone::SysInit();
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;
+    uitest::ChatLog chat;  // what the player gets
+    uitest::EventTexts events;
     std::vector<std::string> texts(24);
     for (std::size_t i = 0; i < texts.size(); ++i)
       texts[i] = "m" + std::to_string(i) + " \x0E>\x0F \x12\x01 \x12\x02 \x12\x03 \x12\x04";
@@ -206,9 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         unpackOwn(in);
       }
-      for (const CDuMsgZurData::Line& l : store->Lines())
-        if (!kinds.count(l.header.type)) fuzz::fail("a line of kind %u", static_cast<unsigned>(l.header.type));
-      store->Clear();
+      for (const uitest::ChatMessage& m : uitest::takeMessages(chat, events))
+        if (!kinds.count(m.msghdr.type)) fuzz::fail("a line of kind %u", static_cast<unsigned>(m.msghdr.type));
     }
     EventMessQueueClose();
     for (VmAtelBuff*& b : ActerBuffPtr) {
@@ -216,7 +218,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       b = nullptr;
     }
     if (fuzz::usedBlocks() != baseline) fuzz::fail("%d blocks not given back", fuzz::usedBlocks() - baseline);
-    store->Clear();
     g_pMsgZurData = nullptr;
     g_pDuInputCtrl = nullptr;
     VmActor::control_actor = nullptr;

@@ -215,7 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i) QeLoadResourceTask::SysIdle();
     EventMessQueueClose();
     SevMess.Clear();
-    store->Clear();
     g_pMsgZurData = nullptr;
     g_pDuInputCtrl = savedCtrl;
     for (VmAtelBuff*& b : ActerBuffPtr) {

@@ -3,9 +3,9 @@
 // block used for the status, skill, bit and monster ability names. The template is queued
 // behind the queue's head and the queue runs for enough frames to release every hold. Checks:
 // the template is read only within the bytes given (it lives in a host block of exactly that
-// size), every line the message store takes fits the composition buffer, the question buffer
-// stays terminated, and the queue and the element heap come back empty
-// (main/actor/event/event_mess.cpp, main/actor/event/mess_table.cpp).
+// size), every message the player gets (chat-log lines and event texts) fits the composition
+// buffer, that buffer and the question buffer stay terminated, and the queue and the element
+// heap come back empty (main/actor/event/event_mess.cpp, main/actor/event/mess_table.cpp).
 #include <cstring>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "main/render/db.h"
 #include "main/ui/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/ui/chat_log.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void run(const u8* data, std::size_t size) {
   CDuMsgZurData* store = DuNewMsgZurData();
   CDuMsgZurData* saved = g_pMsgZurData;
   g_pMsgZurData = store;
+  uitest::ChatLog chat;  // what the player gets
+  uitest::EventTexts events;
   LoginActIndex = kPlayer;
   VmAtelBuff* buffs[] = {makeBuff(kCaster, 0x01000001, "Caster", flags >> 2),
                          makeBuff(kTarget, 0x01000002, "Target", flags >> 5),
@@ -74,10 +77,10 @@ void run(const u8* data, std::size_t size) {
     EventMessQueueClose();
   }
   if (MessStart || MessTail) fuzz::fail("the queue is not empty after its close");
-  for (const CDuMsgZurData::Line& l : store->Lines())
-    if (l.text.size() >= kMessComposeSize) fuzz::fail("a line of %zu bytes", l.text.size());
+  for (const uitest::ChatMessage& m : uitest::takeMessages(chat, events))
+    if (m.text.size() >= kMessComposeSize) fuzz::fail("a line of %zu bytes", m.text.size());
+  if (!std::memchr(mesbuf, 0, sizeof mesbuf)) fuzz::fail("the composition buffer is not terminated");
   if (!std::memchr(QueryBuf, 0, sizeof QueryBuf)) fuzz::fail("the question buffer is not terminated");
-  store->Clear();
   g_pMsgZurData = saved;
   for (VmAtelBuff* b : buffs) {
     if (!b) continue;

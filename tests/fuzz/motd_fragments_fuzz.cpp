@@ -40,6 +40,7 @@
 #include "main/windows/auction.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/string_page.h"
 
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadPage(7, "110: cancel\n");
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;
+    uitest::ChatLog chat;  // what the player gets
     const NtSysHooks savedHooks = ntGetHooks();
     NtSysHooks hooks = savedHooks;
     hooks.lobby.gcLoginGetWorldName = [](u32) -> char* {
@@ -161,9 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
           },
           nullptr);
-      for (const CDuMsgZurData::Line& l : store->Lines())
-        if (l.header.type == 200 && l.text.size() > kMotdLineMax) fuzz::fail("a line of %zu bytes", l.text.size());
-      store->Clear();
+      for (const uitest::ChatMessage& m : chat.takeNew())
+        if (m.msghdr.type == 200 && m.text.size() > kMotdLineMax) fuzz::fail("a line of %zu bytes", m.text.size());
     }
     prepFragmentWork(0);
     QeTask::SysIdle();
@@ -179,7 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoginActIndex = 0;
     g_pNtSys = nullptr;
     ntSetHooks(savedHooks);
-    store->Clear();
     g_pMsgZurData = nullptr;
     StringPageDestroyAll();
     gcZoneSendQueClose();

@@ -35,6 +35,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 
 namespace {
@@ -113,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObInit();
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;
+    uitest::ChatLog chat;  // what the player gets
     auto* own = new VmAtelBuff;
     own->id.GuideNo = kOwnIndex;
     own->id.UniqueNo = kOwnUnique;
@@ -148,12 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkState();
       fuzz::checkQueuedRequests(requestSize);
     }
-    for (const CDuMsgZurData::Line& l : store->Lines()) {
-      if (l.text.rfind("UserName:", 0) != 0) continue;
-      const std::size_t end = l.text.find(" UniqueNo:");
-      if (end == std::string::npos || end - 9 > 16) fuzz::fail("a name beyond its field: %s", l.text.c_str());
+    for (const uitest::ChatMessage& m : chat.messages()) {
+      if (m.text.rfind("UserName:", 0) != 0) continue;
+      const std::size_t end = m.text.find(" UniqueNo:");
+      if (end == std::string::npos || end - 9 > 16) fuzz::fail("a name beyond its field: %s", m.text.c_str());
     }
-    store->Clear();
     g_pMsgZurData = nullptr;
     for (VmAtelBuff*& b : ActerBuffPtr) {
       delete b;

@@ -35,6 +35,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/message_table.h"
 
@@ -108,6 +109,8 @@ void run(const u8* data, std::size_t size) {
 
   CDuMsgZurData* store = DuNewMsgZurData();
   g_pMsgZurData = store;
+  uitest::ChatLog chat;  // what the player gets
+  uitest::EventTexts events;
   if (!(settings & 0x20)) {
     gcZoneSendQueOpen(8);
     SAVE_CONF* conf = nullptr;
@@ -176,9 +179,9 @@ void run(const u8* data, std::size_t size) {
         b->EmotionFileNo = 0xFFFFFFFFu;
       }
       for (int f = 0; f < 3; ++f) EventMessQueueIdle();
-      for (const CDuMsgZurData::Line& l : store->Lines())
-        if (l.text.size() >= kMessComposeSize) fuzz::fail("a line of %zu bytes", l.text.size());
-      store->Clear();
+      for (const uitest::ChatMessage& m : uitest::takeMessages(chat, events))
+        if (m.text.size() >= kMessComposeSize) fuzz::fail("a line of %zu bytes", m.text.size());
+      if (!std::memchr(mesbuf, 0, sizeof mesbuf)) fuzz::fail("the composition buffer is not terminated");
     }
     EventMessQueueClose();
   }
@@ -190,7 +193,6 @@ void run(const u8* data, std::size_t size) {
     delete b;
   }
   delete actor;
-  store->Clear();
   g_pMsgZurData = nullptr;
   gcBlackNamesSet(nullptr, 0);
   ZoneStartOkFlag = 0;

@@ -22,6 +22,7 @@
 #include "tests/main/actor/actor_world.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/actor/skeleton_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/effect.h"
 
 namespace {
@@ -687,14 +688,16 @@ TEST_F(ControlActionTest, AFileOutsideTheTablesOrWithoutMainReturnsTheLocks) {
 TEST_F(ControlActionTest, DirectSpellsFollowUpsAndCommandSeven) {
   scene([&] {
     g_pMsgZurData = DuNewMsgZurData();
+    uitest::ChatLog chat;
     chars_.reserve(2);
     Char& me = chara(1);
     Char& foe = chara(2);
     char text[] = "a spell";
     me.actor->UseMagic(5, foe.actor, text, 0, VmActor::DAMAGE_KIND{});
-    ASSERT_EQ(g_pMsgZurData->Lines().size(), 1u);
-    EXPECT_EQ(g_pMsgZurData->Lines()[0].text, "a spell");
-    EXPECT_EQ(g_pMsgZurData->Lines()[0].header.type, 191);
+    const std::vector<uitest::ChatMessage> got = chat.messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, "a spell");
+    EXPECT_EQ(got[0].msghdr.type, 191);
     EXPECT_EQ(foe.buf->lock_status_cnt, 1);
     settle();
     EXPECT_EQ(tasksOf(me.actor), 1);

@@ -14,6 +14,7 @@
 #include "main/motion/motion.h"
 #include "main/ui/msg_zur.h"
 #include "tests/main/actor/skeleton_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/effect.h"
 
 namespace {
@@ -854,6 +855,7 @@ TEST_F(MotionTest, ActionsRunTheCharactersScheduleOrTheSystemOnes) {
     QeScheduler::SysInit();
     CDuMsgZurData* saved_store = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
+    uitest::ChatLog chat;
     ResourceImage sys, mot;
     sys.dir(resName("sys ")).chunk(R::Scheduler, resName("sysa"), datapack::writeScheduler(0, 1000, 0, {})).end();
     mot.dir(resName("mot ")).chunk(R::Scheduler, resName("atk0"), datapack::writeScheduler(0, 1000, 0, {})).end();
@@ -882,9 +884,10 @@ TEST_F(MotionTest, ActionsRunTheCharactersScheduleOrTheSystemOnes) {
     char text[] = "hits";
     a->SetAttack(resName("atk0"), foe, text, 0, VmActor::DAMAGE_KIND{});
     EXPECT_EQ(atk->IsMoving(a, foe), 1);
-    ASSERT_FALSE(g_pMsgZurData->Lines().empty());
-    EXPECT_EQ(g_pMsgZurData->Lines().back().text, "hits");
-    EXPECT_EQ(g_pMsgZurData->Lines().back().header.type, 20);
+    const std::vector<uitest::ChatMessage> posted = chat.messages();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().text, "hits");
+    EXPECT_EQ(posted.back().msghdr.type, 20);
     a->ReplaceAttack(resName("atk0"), foe, text, 0, VmActor::DAMAGE_KIND{});  // nothing
 
     // A server action: the schedule id is the first command argument.
@@ -899,7 +902,6 @@ TEST_F(MotionTest, ActionsRunTheCharactersScheduleOrTheSystemOnes) {
     QeScheduler::SysInit();
     QeResource::sys_file->Release();
     QeResource::sys_file = nullptr;
-    g_pMsgZurData->Clear();
     g_pMsgZurData = saved_store;
     QeSetResEffectHooks({});
   });

@@ -22,6 +22,7 @@
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
+#include "tests/main/ui/chat_log.h"
 
 namespace boottest {
 namespace {
@@ -159,23 +160,25 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
     QeSetTraceHook(recordStepsAndFrames);
     int faultFrame = -1, lines = -1, zoneFrames = 0;
     bool prefixed = false;
+    std::unique_ptr<uitest::ChatLog> chat;  // the program's chat log, read on from the fault
     z.inZone = [&](int frame) {
       zoneFrames = frame + 1;
       if (frame != 1) return;
       gcZoneDebugErrPrintFlgSet(1);  // errors show during on-line play only with the flag
-      g_pMsgZurData->Clear();
+      chat.reset(g_pNuBufferedLog ? new uitest::ChatLog(*g_pNuBufferedLog) : nullptr);
+      if (chat) chat->takeNew();  // what it held before
       faqtest::resetErrors();
       faultFrame = frames();
       k.fault();
     };
     z.nt.onFrame = [&](int frame) {
-      if (faultFrame < 0 || frame != faultFrame + 2 || !g_pMsgZurData) return;
+      if (faultFrame < 0 || frame != faultFrame + 2 || !chat) return;
       lines = 0;
       prefixed = true;
-      for (const CDuMsgZurData::Line& l : g_pMsgZurData->Lines()) {
+      for (const uitest::ChatMessage& l : chat->takeNew()) {
         if (l.text.rfind("!Error:", 0) != 0) continue;
         ++lines;
-        prefixed &= l.text.rfind(k.starts, 0) == 0 && l.header.type == 123;
+        prefixed &= l.text.rfind(k.starts, 0) == 0 && l.msghdr.type == 123;
       }
     };
     z.run();

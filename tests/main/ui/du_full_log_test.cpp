@@ -262,9 +262,7 @@ s32 newestLineno(CDuMsgZurData& store) {
 
 // The chat log holds lines newer than the ring's newest: in mode 0 the viewer brings them in
 // by itself until it stands at the newest line, but not while the player has scrolled back.
-// Waiting: it needs the message store's chat-log paging (StoreLogString, StoreStrageNextData),
-// which is not on this branch yet; enable it once that is merged.
-TEST(DuFullLog, DISABLED_ModeZeroFollowsTheChatLogToItsNewestLine) {
+TEST(DuFullLog, ModeZeroFollowsTheChatLogToItsNewestLine) {
   withWorld([](World& w, MenuFixture& f) {
     for (s32 i = 0; i < 30; ++i) w.chatLog.addString(sayRecord(i).c_str());
     w.store->m_appendDrawLineno = 30;

@@ -24,6 +24,7 @@
 #include "main/ui/ob_window.h"
 #include "main/ui/ro_common.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/ui_fixture.h"
@@ -326,6 +327,7 @@ TEST(DuMenuPhase, ThePlatformKeyAsksOrRefuses) {
       CDuMsgZurData* savedStore = g_pMsgZurData;
       g_pMsgZurData = DuNewMsgZurData();
       {
+        uitest::ChatLog chat;  // what the player is told
         Pad pad;
         MenuFixture f({{id("work"), DuPrimitiveOf(&g_w[0]), 0x20000, 0x01, 1, 0, 1, {}, true}}, c.phase);
         if (c.workOpen || c.workClosed) {
@@ -340,7 +342,8 @@ TEST(DuMenuPhase, ThePlatformKeyAsksOrRefuses) {
         g_DuMenuMng.m_lastIsEvent = c.event;
         if (c.pressed) Pad::press(kKeyOblButton);
         g_DuMenuMng.OnPhaseCtrl();
-        const std::string outcome = f.yesnoOpened ? "ask" : g_pMsgZurData->Lines().empty() ? "" : "refuse";
+        const std::vector<uitest::ChatMessage> told = chat.messages();
+        const std::string outcome = f.yesnoOpened ? "ask" : told.empty() ? "" : "refuse";
         EXPECT_EQ(outcome, c.outcome) << c.what;
         if (outcome == "ask") {
           EXPECT_EQ(f.yesnoOpened, 1) << c.what;
@@ -348,10 +351,10 @@ TEST(DuMenuPhase, ThePlatformKeyAsksOrRefuses) {
           EXPECT_EQ(f.yesnoCallback, &CDuMenuMng::OblCallBack) << c.what;
         }
         if (outcome == "refuse") {
-          ASSERT_EQ(g_pMsgZurData->Lines().size(), 1u) << c.what;
-          EXPECT_EQ(g_pMsgZurData->Lines()[0].text, "no platform while working") << c.what;
-          EXPECT_EQ(g_pMsgZurData->Lines()[0].header.type, 123) << c.what;
-          EXPECT_EQ(g_pMsgZurData->Lines()[0].header.from, 3) << c.what;
+          ASSERT_EQ(told.size(), 1u) << c.what;
+          EXPECT_EQ(told[0].text, "no platform while working") << c.what;
+          EXPECT_EQ(told[0].msghdr.type, 123) << c.what;
+          EXPECT_EQ(told[0].msghdr.from, 3) << c.what;
         }
       }
       g_pMsgZurData = savedStore;

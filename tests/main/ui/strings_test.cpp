@@ -58,6 +58,7 @@ TEST(StringPage, DateCheckComparesAllThirtyTwoBits) {
 }
 
 std::vector<u8> le32(std::vector<u8> f, u32 at, u32 v) {
+  if (f.size() < at + 4u) return f;  // (also keeps the compiler from seeing an empty vector)
   for (int i = 0; i < 4; ++i) f[at + i] = static_cast<u8>(v >> (8 * i));
   return f;
 }

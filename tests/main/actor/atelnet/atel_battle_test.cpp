@@ -33,6 +33,7 @@
 #include "main/windows/item_use.h"
 #include "main/zone/zone_hooks.h"
 #include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/message_table.h"
 
@@ -285,7 +286,6 @@ struct World {
     dam_value_sch = cure_value_sch = miss_value_sch = nullptr;
     file->Release();
     BtlMess.Clear();
-    store->Clear();
     g_pMsgZurData = nullptr;
     SetConfigDefaultAll();
     gcZoneSendQueClose();
@@ -312,8 +312,8 @@ struct World {
   std::vector<std::string> lines() {
     for (int i = 0; i < 4; ++i) EventMessQueueIdle();
     std::vector<std::string> out;
-    for (const CDuMsgZurData::Line& l : store->Lines()) out.push_back(std::to_string(l.header.type) + ": " + l.text);
-    store->Clear();
+    for (const uitest::ChatMessage& m : chat.messages()) out.push_back(std::to_string(m.msghdr.type) + ": " + m.text);
+    chat.clear();
     return out;
   }
   // The number pop-ups running, oldest first; all ended afterwards.
@@ -338,6 +338,7 @@ struct World {
   APP_PHASE saved_phase;
   std::vector<u8> table;
   CDuMsgZurData* store = nullptr;
+  uitest::ChatLog chat;  // what the player gets of the messages
   QeResourceFile* file = nullptr;
   CDuInputCtrl input;
   VmAtelBuff* own = nullptr;
@@ -1083,7 +1084,7 @@ TEST(BattleMessageRecord, MessagesNineAndElevenHoldByTheirNumberOthersByTheRecor
         EXPECT_EQ(MessTail->MTargetIndex, kOwn);
         EventMessQueueClose();
         ASSERT_TRUE(EventMessQueueOpen());
-        w.store->Clear();
+        w.chat.clear();
       }
   });
 }

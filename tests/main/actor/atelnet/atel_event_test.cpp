@@ -25,6 +25,7 @@
 #include "main/ui/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/string_page.h"
 
@@ -86,18 +87,18 @@ struct Events : OwnWorld {
     EventMessQueueClose();
     SevMess.Clear();
     StringPageDestroyAll();
-    store->Clear();
     g_pMsgZurData = savedStore;
     g_pDuInputCtrl = savedCtrl;
     app.app_phase = savedPhase;
     clearEventState();
   }
-  // The lines of the message store with their kind, after one frame of the message queue.
+  // The messages the player got with their kind, after one frame of the message queue.
   std::vector<std::string> lines() {
     EventMessQueueIdle();
     std::vector<std::string> out;
-    for (const CDuMsgZurData::Line& l : store->Lines()) out.push_back(std::to_string(l.header.type) + " " + l.text);
-    store->Clear();
+    for (const uitest::ChatMessage& m : chat.messages()) out.push_back(std::to_string(m.msghdr.type) + " " + m.text);
+    chat.clear();
+    for (const std::string& text : events.take()) out.push_back(text);
     return out;
   }
 
@@ -107,6 +108,9 @@ struct Events : OwnWorld {
   CDuInputCtrl* savedCtrl = nullptr;
   CDuMsgZurData* store = nullptr;
   CDuMsgZurData* savedStore = nullptr;
+  // What the player gets: chat-log lines, and event texts through the event control.
+  uitest::ChatLog chat;
+  uitest::EventTexts events;
   decltype(app.app_phase) savedPhase{};
 };
 

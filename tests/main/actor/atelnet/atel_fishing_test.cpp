@@ -58,10 +58,16 @@ struct Fishing : OwnWorld {
     store = DuNewMsgZurData();
     saved = g_pMsgZurData;
     g_pMsgZurData = store;
+    // The store removes the event messages through its hook to the event state, as start-up
+    // installs it.
+    DuMsgZurHooks h;
+    h.set_event_message_flag = [](int value) { CliEventMessOpenFlag = static_cast<s8>(value); };
+    DuMsgZurSetHooks(h);
     pad.pad[0] = QePad{};
   }
   ~Fishing() {
     pad.pad[0] = QePad{};
+    DuMsgZurSetHooks({});
     g_pMsgZurData = saved;
   }
   // Runs `n` frames and returns the fishing requests queued meanwhile.

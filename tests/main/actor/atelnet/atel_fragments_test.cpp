@@ -19,6 +19,7 @@
 #include "main/ui/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_fragments_test {
@@ -131,19 +132,22 @@ struct Motd : OwnWorld {
     }
     return out;
   }
+  // The messages the player got, as the chat log holds them (line ends are not kept; the store
+  // takes 511 bytes of a message).
   std::vector<std::string> lines() {
     std::vector<std::string> out;
-    for (const auto& l : g_pMsgZurData->Lines()) {
-      EXPECT_EQ(l.header.type, 200);
-      out.push_back(l.text);
+    for (const uitest::ChatMessage& m : chat.messages()) {
+      EXPECT_EQ(m.msghdr.type, 200);
+      out.push_back(m.text);
     }
-    g_pMsgZurData->Clear();
+    chat.clear();
     return out;
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) QeTask::SysIdle();
   }
   CDuMsgZurData* savedStore = nullptr;
+  uitest::ChatLog chat;
   NtSysHooks savedHooks;
   NT_SYS* savedSys = nullptr;
 };
@@ -190,17 +194,17 @@ TEST(Motd, FetchesAssembleTheFragmentsAndPrintTheWelcomeLineThenTheMessage) {
       {"in order",
        {query(18, 3), fragment(1, 3, 0, "Hello "), fragment(2, 3, 6, "there,\n"), fragment(3, 3, 13, "world")},
        {fragReq(1, 3), fragReq(2, 3), fragReq(3, 3)},
-       {kWelcome, "Hello there,\n", "world"}},
+       {kWelcome, "Hello there,", "world"}},
       {"out of order and a repeat",
        {query(18, 3), fragment(1, 3, 0, "Hello "), fragment(3, 3, 13, "world"), fragment(1, 3, 0, "XXXXXX"),
         fragment(2, 3, 6, "there,\n"), fragment(3, 3, 13, "world")},
        {fragReq(1, 3), fragReq(2, 3), fragReq(2, 3), fragReq(2, 3), fragReq(3, 3)},
-       {kWelcome, "Hello there,\n", "world"}},
+       {kWelcome, "Hello there,", "world"}},
       {"past byte 1024",
        {query(1024, 6), fragment(1, 6, 0, a200), fragment(2, 6, 200, a200), fragment(3, 6, 400, a200),
         fragment(4, 6, 600, a200), fragment(5, 6, 800, a200), fragment(6, 6, 1000, std::string(100, 'b'))},
        {fragReq(1, 6), fragReq(2, 6), fragReq(3, 6), fragReq(4, 6), fragReq(5, 6), fragReq(6, 6)},
-       {kWelcome, std::string(512, 'a'), std::string(488, 'a') + std::string(24, 'b')}},
+       {kWelcome, std::string(511, 'a'), std::string(488, 'a') + std::string(23, 'b')}},
       {"a fragment claiming more text than it carries",
        {query(30, 3), fragment(1, 3, 0, "Hello "), claimsMore},
        {fragReq(1, 3), fragReq(2, 3)},
@@ -284,9 +288,9 @@ TEST(Motd, MessagesAreCutIntoLinesWithoutSplittingATwoByteCharacter) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"breaks", "one\ntwo\rthree\afour", {"one\n", "two\r", "three\a", "four"}},
-      {"blank lines", "\n\nend", {"\n", "\n", "end"}},
-      {"long", std::string(600, 'x'), {std::string(512, 'x'), std::string(88, 'x')}},
+      {"breaks", "one\ntwo\rthree\afour", {"one", "two", "three", "four"}},
+      {"blank lines", "\n\nend", {"", "", "end"}},
+      {"long", std::string(600, 'x'), {std::string(511, 'x'), std::string(88, 'x')}},
       {"two-byte at the edge", std::string(509, 'x') + kanji + kanji,
        {std::string(509, 'x') + kanji, kanji}},
       {"no room for a two-byte", std::string(510, 'x') + kanji, {std::string(510, 'x'), kanji}},

@@ -28,6 +28,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/message_table.h"
 
 namespace atel_message_test {
@@ -85,6 +86,8 @@ struct MsgZone {
   VmAtelBuff* own = nullptr;
   VmAtelBuff* other = nullptr;
   VmAtelBuff* npc = nullptr;
+  uitest::ChatLog chat;
+  uitest::EventTexts events;
 
   VmAtelBuff* put(u16 index, u32 unique, const char* name) {
     auto* b = new VmAtelBuff;
@@ -99,12 +102,11 @@ struct MsgZone {
     EXPECT_TRUE(gcConfGet(&c));
     return *c;
   }
-  // The queue decodes its messages; the lines that reached the store since the last call.
-  std::vector<CDuMsgZurData::Line> lines() {
+  // The queue decodes its messages; the messages the player got since the last call (the
+  // chat log's, and an event text the event control took).
+  std::vector<uitest::ChatMessage> lines() {
     for (int i = 0; i < 4; ++i) EventMessQueueIdle();
-    std::vector<CDuMsgZurData::Line> out = g_pMsgZurData->Lines();
-    g_pMsgZurData->Clear();
-    return out;
+    return uitest::takeMessages(chat, events);
   }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
@@ -168,7 +170,6 @@ void inZone(const std::function<void(MsgZone&)>& body) {
       resetGlobals();
     }
     gcZoneSendQueClose();
-    g_pMsgZurData->Clear();
   });
 }
 
@@ -225,7 +226,7 @@ TEST(SystemMessage, NamesStringsAndNumbersReachTheLineAndTheSlotsArePutBack) {
       const auto lines = z.lines();
       ASSERT_EQ(lines.size(), 1u) << c.what;
       EXPECT_EQ(lines[0].text, c.want) << c.what;
-      EXPECT_EQ(lines[0].header.type, 121) << c.what;
+      EXPECT_EQ(lines[0].msghdr.type, 121) << c.what;
     });
   }
 }
@@ -443,8 +444,8 @@ TEST(NumberedTalk, EachRecordFillsItsInputsAndPutsThemBack) {
       const auto lines = z.lines();
       ASSERT_EQ(lines.size(), 1u) << c.want;
       EXPECT_EQ(lines[0].text, c.want);
-      EXPECT_EQ(lines[0].header.type, 144);
-      EXPECT_EQ(lines[0].header.from, 2);
+      EXPECT_EQ(lines[0].msghdr.type, 144);
+      EXPECT_EQ(lines[0].msghdr.from, 2);
       EXPECT_EQ(z.npc->MouthCounter > 0, c.mouth) << c.want;
     });
   }
@@ -498,7 +499,7 @@ TEST(NumberedTalk, SpeakerEventModeAndTemplateDecideWhetherALineIsMade) {
         std::string want = c.line;
         if (kind == Talk::Work2 && want.rfind("Guide", 0) == 0) want.replace(0, 5, "Courier");
         EXPECT_EQ(lines[0].text, want) << c.what;
-        EXPECT_EQ(lines[0].header.type, c.kind) << c.what;
+        EXPECT_EQ(lines[0].msghdr.type, c.kind) << c.what;
       });
     }
   }
@@ -555,7 +556,7 @@ TEST(TalkAndTell, TextsEndWithinTheirRecord) {
       }
       ASSERT_EQ(lines.size(), 1u) << c.what;
       EXPECT_EQ(lines[0].text, c.want) << c.what;
-      EXPECT_EQ(lines[0].header.type, kMesKindTalk) << c.what;
+      EXPECT_EQ(lines[0].msghdr.type, kMesKindTalk) << c.what;
     });
   }
 }
@@ -619,7 +620,7 @@ TEST(EmoteMessage, ModeAndPostureChooseTextAndMotion) {
       } else {
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_EQ(lines[0].text, c.text) << c.what;
-        EXPECT_EQ(lines[0].header.type, c.kind) << c.what;
+        EXPECT_EQ(lines[0].msghdr.type, c.kind) << c.what;
       }
       EXPECT_EQ(z.other->EmotionFileNo, c.file) << c.what;
       EXPECT_EQ(z.other->ExtMotionMode, c.file == 0xFFFFFFFF ? 0 : 12) << c.what;
@@ -759,7 +760,7 @@ TEST(Attendant, ItSpeaksSystemMessagesWithItsNameAndPutsTheNameSlotsBack) {
     const auto lines = z.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "Moogle : sys5");
-    EXPECT_EQ(lines[0].header.type, 0);
+    EXPECT_EQ(lines[0].msghdr.type, 0);
     z.conf().SysMesFilterLevel = 1;
     PutPufMessage(89);   // hidden by the level
     PutPufMessage(500);  // beyond the tables

@@ -9,6 +9,7 @@
 #include "main/ui/msg_zur.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/chat_log.h"
 
 namespace atel_mission_test {
 
@@ -216,15 +217,15 @@ TEST(GmScenarioList, TheNameIsReadWithinItsFieldAndTheItemsInOrder) {
     r.u32at(kItemFlag + 4, 0x5).u32at(kItemFlag + 4 * 15, 1u << 31).u32at(kUniqueNo, 4660);
     std::memcpy(r.at(kName), "SixteenLetterNam", kNameSize);  // no terminator in the field
     std::memset(r.at(kSize), 'X', 16);                         // and bytes beyond the record
+    uitest::ChatLog chat;
     EXPECT_EQ(RecvGmScitem(nullptr, nullptr, r.game()), 1);
-    const auto& lines = store->Lines();
+    const std::vector<uitest::ChatMessage> lines = chat.messages();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "UserName:SixteenLetterNam UniqueNo:4660");
     EXPECT_EQ(lines[1].text.rfind("Num032:", 0), 0u) << lines[1].text;
     EXPECT_EQ(lines[2].text.rfind("Num034:", 0), 0u) << lines[2].text;
     EXPECT_EQ(lines[3].text.rfind("Num511:", 0), 0u) << lines[3].text;
-    for (const auto& l : lines) EXPECT_EQ(l.header.type, 191);
-    store->Clear();
+    for (const auto& l : lines) EXPECT_EQ(l.msghdr.type, 191);
     g_pMsgZurData = saved;
   });
 }

@@ -20,6 +20,7 @@
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_post_test {
@@ -50,10 +51,10 @@ struct PostWorld {
     EXPECT_TRUE(datapack::buildStringPage(source, &page, &error)) << error;
     EXPECT_EQ(StringPageLoadImage(n, page.data(), static_cast<u32>(page.size())), 1);
   }
+  // The messages the player got since the last call.
   std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (const auto& l : g_pMsgZurData->Lines()) out.push_back(l.text);
-    g_pMsgZurData->Clear();
+    std::vector<std::string> out = chat.texts();
+    chat.clear();
     return out;
   }
   std::vector<std::string> calls() {
@@ -62,6 +63,7 @@ struct PostWorld {
     return out;
   }
   CDuMsgZurData* saved = nullptr;
+  uitest::ChatLog chat;
 };
 
 TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {

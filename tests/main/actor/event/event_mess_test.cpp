@@ -19,6 +19,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/ui/strings.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/message_table.h"
 
@@ -83,14 +84,44 @@ struct Zone {
                           static_cast<u32>(t.size() + 1));
   }
   // One frame of the queue.
-  void frame() { EventMessQueueIdle(); }
-  const std::vector<CDuMsgZurData::Line>& lines() { return g_pMsgZurData->Lines(); }
+  void frame() {
+    EventMessQueueIdle();
+    poll();
+  }
+  // A message the player got: the event control's texts (kinds 150 and 151) and the chat log's
+  // lines of other kinds, in the order they were taken.
+  struct Line {
+    std::string text;
+    DU_DATAHEDDER header;
+  };
+  // The messages since the last clearLines(). The event control keeps one text, so they are
+  // taken after every frame.
+  const std::vector<Line>& lines() {
+    poll();
+    return got;
+  }
+  void clearLines() {
+    poll();
+    got.clear();
+  }
+  // What the decoder composed for the last text it put out (head and text), before the store
+  // took its first 511 bytes.
+  static std::string composed() { return reinterpret_cast<const char*>(mesbuf); }
   // Decodes one template in one frame; "<none>" when no line came out.
   std::string decode(const std::string& t) {
-    g_pMsgZurData->Clear();
+    clearLines();
     queue(t);
     frame();
     return lines().empty() ? "<none>" : lines().back().text;
+  }
+
+  uitest::ChatLog* chat;
+  uitest::EventTexts* events;
+  std::vector<Line> got;
+
+ private:
+  void poll() {
+    for (const uitest::ChatMessage& m : uitest::takeMessages(*chat, *events)) got.push_back({m.text, m.msghdr});
   }
 };
 
@@ -107,8 +138,11 @@ void inZone(const std::function<void(Zone&)>& body) {
     resetMessGlobals();
     {
       evtest::World world;
+      uitest::ChatLog chat;
+      uitest::EventTexts events;
       const int blocks = QeCheckHeap(QeElemMcb::head);
-      Zone z{world, world.put(kPlayer, 0x00000101), world.put(kCaster, 0x01000202), world.put(kTarget, 0x01000303)};
+      Zone z{world, world.put(kPlayer, 0x00000101), world.put(kCaster, 0x01000202), world.put(kTarget, 0x01000303),
+             &chat, &events, {}};
       z.player->SetName("Tarou");
       z.caster->SetName("Goblin");
       z.target->SetName("Bat");
@@ -360,7 +394,7 @@ TEST(EventMessDecode, IndexBytesOutOfRangeWriteNothing) {
 TEST(EventMessDecode, LayoutCodesSetTheWindowAndTheLineKind) {
   inZone([](Zone& z) {
     MESTARNAMEINDEX = kPlayer;
-    g_pMsgZurData->Clear();
+    z.clearLines();
     z.queue("\x02\x10\x01\x03\x20\x00\x1F\x79hi\x13\x01"s);
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
@@ -459,15 +493,18 @@ TEST(EventMessDecode, TemplatesEndingInsideAUnitEndThere) {
 
 TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
   inZone([](Zone& z) {
-    // A template longer than the buffer: 767 bytes are kept.
+    // A template longer than the buffer: 767 bytes are kept (the player gets the 511 the store
+    // takes of them).
     const std::string longText(2000, 'a');
-    EXPECT_EQ(z.decode(longText), std::string(767, 'a'));
+    EXPECT_EQ(z.decode(longText), std::string(511, 'a'));
+    EXPECT_EQ(z.composed(), std::string(767, 'a'));
     // A two-byte character that would end at byte 768 is dropped whole.
-    EXPECT_EQ(z.decode(std::string(766, 'a') + "\x82\xA0"), std::string(766, 'a'));
+    z.decode(std::string(766, 'a') + "\x82\xA0");
+    EXPECT_EQ(z.composed(), std::string(766, 'a'));
 
     // A head longer than 63 bytes.
     const std::string head(100, 'h');
-    g_pMsgZurData->Clear();
+    z.clearLines();
     z.queue("text", 0, head.c_str());
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
@@ -478,11 +515,12 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     std::string wide;
     for (int i = 0; i < 127; ++i) wide += "\x82\xA0";
     std::strcpy(EventStrBuf[0], wide.c_str());
-    g_pMsgZurData->Clear();
+    z.clearLines();
     VmAtelMess* m = z.queue("a\x1C\x00\x1C\x00\x1C\x00\x1C\x00"s, 0, "H: ");
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
-    const std::string& line = z.lines()[0].text;
+    const std::string line = z.composed();
+    EXPECT_EQ(z.lines()[0].text, line.substr(0, 511));
     ASSERT_EQ(line.substr(0, 3), "H: ");
     EXPECT_EQ(line.size(), 3u + 1u + 2u * 383u);
     EXPECT_EQ(line.substr(4), wide + wide + wide + wide.substr(0, 2 * (383 - 3 * 127)));
@@ -492,13 +530,15 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     Work_Zone[2] = 0;
     const std::string filler(255, 'f');
     std::strcpy(EventStrBuf[1], filler.c_str());
-    EXPECT_EQ(z.decode("\x1C\x01\x1C\x01\x1C\x01\x0C\x00[0123456789/x]"s), filler + filler + filler + "01");
+    z.decode("\x1C\x01\x1C\x01\x1C\x01\x0C\x00[0123456789/x]"s);
+    EXPECT_EQ(z.composed(), filler + filler + filler + "01");
 
     // Item marks stay paired at the bound.
     potions();
     CommandMessWork[0] = 0x1001;
     const std::string nearEnd(758, 'n');
-    const std::string out = z.decode(nearEnd + "\x11\x00"s);
+    z.decode(nearEnd + "\x11\x00"s);
+    const std::string out = z.composed();
     EXPECT_LE(out.size(), 767u);
     EXPECT_EQ(out.substr(out.size() - 2), "\x1E\x01");
   });
@@ -512,7 +552,7 @@ TEST(EventMessBounds, ATemplateFromABlockIsReadOnlyInsideIt) {
     const u8* t = reinterpret_cast<const u8*>(MessTableEntry(block.data(), size, 1));
     ASSERT_NE(t, nullptr);
     Work_Zone[2] = 5;
-    g_pMsgZurData->Clear();
+    z.clearLines();
     const DU_DATAHEDDER h{150, 2, 0};
     new VmAtelMess(nullptr, t, 0, &h, 0, 0, 1, 0, MessTableEntryRoom(block.data(), size, 1));
     z.frame();

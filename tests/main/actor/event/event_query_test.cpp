@@ -14,6 +14,7 @@
 #include "main/ui/query_window.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/chat_log.h"
 #include "main/ui/query_window.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
@@ -243,19 +244,24 @@ TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
     eventmess_read_done = 1;
     CDuMsgZurData* saved = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
+    uitest::ChatLog chat;  // what the player gets: the chat log and the event texts
+    uitest::EventTexts events;
     ASSERT_TRUE(EventMessQueueOpen());
     {
       QueryWorld q("MESSAGE #0\n SYSMESSAGE #0\n MESSAGE #9\n QUERY #1, #1, #0\n QUERYWAIT\n END\n");
       q.step();  // the messages, then the question's text goes to the queue
       EXPECT_EQ(QueryReqFlag, 1);
       EXPECT_EQ(TalkpQW, nullptr);
-      for (int f = 0; f < 3; ++f) EventMessQueueIdle();
-      const auto& lines = g_pMsgZurData->Lines();
+      std::vector<uitest::ChatMessage> lines;
+      for (int f = 0; f < 3; ++f) {
+        EventMessQueueIdle();
+        for (const uitest::ChatMessage& m : uitest::takeMessages(chat, events)) lines.push_back(m);
+      }
       ASSERT_EQ(lines.size(), 2u) << "message 9 does not exist: nothing is shown for it";
       EXPECT_EQ(lines[0].text, "Guide : Welcome!");
-      EXPECT_EQ(lines[0].header.type, 150);
+      EXPECT_EQ(lines[0].msghdr.type, 150);
       EXPECT_EQ(lines[1].text, "Welcome!");
-      EXPECT_EQ(lines[1].header.type, 151);
+      EXPECT_EQ(lines[1].msghdr.type, 151);
       EXPECT_EQ(QueryEndFlag, 1);
       q.step();
       ASSERT_NE(TalkpQW, nullptr);
@@ -285,12 +291,17 @@ TEST(EventMessage, ATextEndingInsideACodeReadsNothingBeyondTheFile) {
     eventmess_read_done = 1;
     CDuMsgZurData* saved = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
+    uitest::ChatLog chat;  // what the player gets: the chat log and the event texts
+    uitest::EventTexts events;
     ASSERT_TRUE(EventMessQueueOpen());
     {
       QueryWorld q("MESSAGE #0\n END\n");
       q.step();
-      for (int f = 0; f < 3; ++f) EventMessQueueIdle();
-      const auto& lines = g_pMsgZurData->Lines();
+      std::vector<uitest::ChatMessage> lines;
+      for (int f = 0; f < 3; ++f) {
+        EventMessQueueIdle();
+        for (const uitest::ChatMessage& m : uitest::takeMessages(chat, events)) lines.push_back(m);
+      }
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_EQ(lines[0].text, "Guide : Hi");
     }

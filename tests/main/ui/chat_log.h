@@ -1,0 +1,183 @@
+// Tests observe the messages the player gets as the chat log's records: a ChatLog installs a
+// fresh pager as g_pNuBufferedLog for its lifetime (made and destroyed on the console's heaps,
+// inside the test's run) and reads its records back, as display lines and, grouped by message
+// number, as messages.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/text/nu_buffered_log.h"
+#include "main/ui/du_windows.h"  // CDuEventCtrl
+#include "main/ui/msg_zur.h"
+
+namespace uitest {
+
+// Event texts (kinds 150 and 151) never reach the chat log: the store hands them to the event
+// control. An EventTexts installs a fresh one as g_pDuEventCtrl for its lifetime.
+class EventTexts {
+ public:
+  EventTexts() : saved_(g_pDuEventCtrl) { g_pDuEventCtrl = &ctrl_; }
+  ~EventTexts() { g_pDuEventCtrl = saved_; }
+  EventTexts(const EventTexts&) = delete;
+  EventTexts& operator=(const EventTexts&) = delete;
+
+  // "kind text" of each text kept since the last take, oldest first.
+  std::vector<std::string> take() {
+    std::vector<std::string> out;
+    for (int i = 0; i < ctrl_.m_pageCnt; ++i)
+      out.push_back(std::to_string(ctrl_.m_pages[i].hdr.msghdr.type) + " " + ctrl_.m_pages[i].text);
+    ctrl_.RemoveAllData();
+    return out;
+  }
+  CDuEventCtrl& ctrl() { return ctrl_; }
+
+ private:
+  CDuEventCtrl* saved_;
+  CDuEventCtrl ctrl_;
+};
+
+// One display line as its record holds it.
+struct ChatLine {
+  DU_LOGDATAHEDDER hdr;
+  char indent = 0;
+  unsigned char colour = 0;  // the colour byte of the record's 0x1E pair (0x01: the line's own)
+  std::string text;          // the bytes the line consumed
+};
+
+// The lines of one message (one strageLineno), in order.
+struct ChatMessage {
+  DU_DATAHEDDER msghdr{};
+  s32 strageLineno = 0;
+  std::string text;                // the lines' texts joined
+  std::vector<std::string> lines;  // each line's text
+};
+
+class ChatLog {
+ public:
+  ChatLog() : own_(new NuBufferedLog), log_(*own_), saved_(g_pNuBufferedLog) {
+    log_.init();
+    g_pNuBufferedLog = &log_;
+  }
+  // Reads a log that is there already (the program's), installing nothing.
+  explicit ChatLog(NuBufferedLog& existing) : log_(existing), saved_(g_pNuBufferedLog) {}
+  ~ChatLog() {
+    if (own_) g_pNuBufferedLog = saved_;
+  }
+  ChatLog(const ChatLog&) = delete;
+  ChatLog& operator=(const ChatLog&) = delete;
+
+  NuBufferedLog& log() { return log_; }
+  // The log starts over. (An empty log is left as it is: starting over reallocates its pages,
+  // which tests that account for heap blocks would see.) Without a file manager only the
+  // writing page reads back: the newest 50 records at most.
+  void clear() {
+    if (log_.m_writingLineIndex > 0) log_.init();
+    taken_ = 0;
+  }
+
+  // Every record, oldest first; one the pager cannot read back (a page it could not keep)
+  // reads as "".
+  std::vector<std::string> records() { return recordsFrom(0); }
+
+  // The messages of the records added since the last take (or since the log began), without
+  // starting the log over: reading allocates nothing that stays.
+  std::vector<ChatMessage> takeNew() {
+    if (log_.m_writingLineIndex < taken_) taken_ = 0;  // the log started over
+    std::vector<ChatMessage> out = group(decode(recordsFrom(taken_)));
+    taken_ = log_.m_writingLineIndex;
+    return out;
+  }
+
+  // The records as display lines. A record that does not decode, or whose text does not begin
+  // with its colour pair, is left out and counted in malformed().
+  std::vector<ChatLine> lines() { return decode(records()); }
+
+  // The display lines grouped by message number, in order of their first line.
+  std::vector<ChatMessage> messages() { return group(lines()); }
+
+  // Records the last lines() or messages() left out.
+  int malformed() const { return malformed_; }
+
+  // The messages' texts only.
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const ChatMessage& m : messages()) out.push_back(m.text);
+    return out;
+  }
+
+ private:
+  std::vector<std::string> recordsFrom(int from) {
+    std::vector<std::string> out;
+    const int n = log_.m_writingLineIndex;
+    if (n <= from) return out;
+    log_.close();
+    log_.open();
+    for (int i = 0; i < n && log_.m_readingLineIndex > from; ++i) log_.getPrev();
+    for (int i = from; i < n; ++i) {
+      const char* r = log_.getCurrent();
+      out.emplace_back(r ? r : "");
+      if (i + 1 < n) log_.getNext();
+    }
+    log_.close();
+    return out;
+  }
+
+  std::vector<ChatLine> decode(const std::vector<std::string>& records) {
+    std::vector<ChatLine> out;
+    malformed_ = 0;
+    for (const std::string& r : records) {
+      ChatLine l;
+      const char* text = decodeLogDataHedder(&l.hdr, &l.indent, r.c_str());
+      if (!text || text[0] != 0x1E || !text[1]) {
+        ++malformed_;
+        continue;
+      }
+      l.colour = static_cast<unsigned char>(text[1]);
+      l.text = text + 2;
+      out.push_back(l);
+    }
+    return out;
+  }
+
+  static std::vector<ChatMessage> group(const std::vector<ChatLine>& lines) {
+    std::vector<ChatMessage> out;
+    for (const ChatLine& l : lines) {
+      if (out.empty() || out.back().strageLineno != l.hdr.strageLineno) {
+        ChatMessage m;
+        m.msghdr = l.hdr.msghdr;
+        m.strageLineno = l.hdr.strageLineno;
+        out.push_back(m);
+      }
+      out.back().text += l.text;
+      out.back().lines.push_back(l.text);
+    }
+    return out;
+  }
+
+  int malformed_ = 0;
+  int taken_ = 0;
+  std::unique_ptr<NuBufferedLog> own_;
+  NuBufferedLog& log_;
+  NuBufferedLog* saved_;
+};
+
+// The messages the player got since the last take: the chat log's new ones, then the event
+// texts the event control kept (each as one message, line breaks included), which go.
+inline std::vector<ChatMessage> takeMessages(ChatLog& log, EventTexts& events) {
+  std::vector<ChatMessage> out = log.takeNew();
+  const CDuEventCtrl& ctrl = events.ctrl();
+  for (int i = 0; i < ctrl.m_pageCnt; ++i) {
+    ChatMessage m;
+    m.msghdr = ctrl.m_pages[i].hdr.msghdr;
+    m.strageLineno = ctrl.m_pages[i].hdr.strageLineno;
+    m.text = ctrl.m_pages[i].text;
+    m.lines.push_back(m.text);
+    out.push_back(m);
+  }
+  events.ctrl().RemoveAllData();
+  return out;
+}
+
+}  // namespace uitest
