@@ -22,6 +22,7 @@
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
+#include "main/net/sys_ps2/nt_print.h"
 #include "tests/main/ui/chat_log.h"
 
 namespace boottest {
@@ -330,6 +331,29 @@ TEST(Wiring, SoundHearsFromTheDisplayedCamera) {
   };
   z.run();
   EXPECT_TRUE(checked);
+}
+
+// A line the zone prints for the player (the area line of the zone's log-in) reaches the
+// program's chat log as a record through the program's own store and pager. (This scripted
+// network connects no zone, so the zone's windows stay closed: the end-to-end pictures show the
+// line in the log window.)
+TEST(Wiring, AZoneLineReachesTheProgramsChatLog) {
+  ZoneRun z("arealine");
+  constexpr const char* kLine = "=== Area: Wiring Field ===";
+  std::vector<uitest::ChatMessage> logged;
+  std::unique_ptr<uitest::ChatLog> chat;
+  z.inZone = [&](int frame) {
+    if (frame == 4) {
+      ASSERT_NE(g_pNuBufferedLog, nullptr);
+      chat.reset(new uitest::ChatLog(*g_pNuBufferedLog));
+      chat->takeNew();
+      ntSysChatPrint(24, "%s", kLine);
+    }
+    if (frame == 5 && chat) logged = chat->takeNew();
+  };
+  z.run();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].text, kLine);
 }
 
 }  // namespace
