@@ -211,28 +211,29 @@ char CDuMsgZurData::seekStrageData(int drawLineno) {
   return 0;
 }
 
-char CDuMsgZurData::StoreStragePrevData(int mode) {
+namespace {
+// Puts the first record of the mode next to the one numbered `bound` (older or newer) at that
+// end of the ring and moves the bound to it; 1 when one was put.
+char storeNeighbour(CDuMsgZurData& store, int mode, s32& bound, bool older) {
   NuBufferedLog* log = g_pNuBufferedLog;
-  if (!log || m_topDrawLineno <= 0 || !seekStrageData(m_topDrawLineno)) return 0;
-  for (const char* rec = log->getPrev(); rec; rec = log->getPrev()) {
+  if (!log || !store.seekStrageData(bound)) return 0;
+  for (const char* rec = older ? log->getPrev() : log->getNext(); rec; rec = older ? log->getPrev() : log->getNext()) {
     Record r;
-    if (!readRecord(rec, &r) || !isTargetLog(r.hdr, mode)) continue;
-    storeBuffKvdata(1, r.text, &r.hdr, r.indent);
-    m_topDrawLineno = r.hdr.drawLineno;
+    if (!readRecord(rec, &r) || !CDuMsgZurData::isTargetLog(r.hdr, mode)) continue;
+    store.storeBuffKvdata(older ? 1 : 0, r.text, &r.hdr, r.indent);
+    bound = r.hdr.drawLineno;
     return 1;
   }
   return 0;
 }
+}  // namespace
+
+char CDuMsgZurData::StoreStragePrevData(int mode) {
+  if (m_topDrawLineno <= 0) return 0;
+  return storeNeighbour(*this, mode, m_topDrawLineno, true);
+}
 
 char CDuMsgZurData::StoreStrageNextData(int mode) {
-  NuBufferedLog* log = g_pNuBufferedLog;
-  if (!log || m_lastDrawLineno >= m_appendDrawLineno - 1 || !seekStrageData(m_lastDrawLineno)) return 0;
-  for (const char* rec = log->getNext(); rec; rec = log->getNext()) {
-    Record r;
-    if (!readRecord(rec, &r) || !isTargetLog(r.hdr, mode)) continue;
-    storeBuffKvdata(0, r.text, &r.hdr, r.indent);
-    m_lastDrawLineno = r.hdr.drawLineno;
-    return 1;
-  }
-  return 0;
+  if (m_lastDrawLineno >= m_appendDrawLineno - 1) return 0;  // the newest line is in the ring
+  return storeNeighbour(*this, mode, m_lastDrawLineno, false);
 }
