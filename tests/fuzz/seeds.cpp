@@ -14,6 +14,8 @@
 #include "console/host/host.h"
 #include "console/io/partition.h"
 #include "main/net/engine_net/engine_net.h"
+#include "main/ui/kvcode.h"
+#include "main/ui/msg_zur.h"
 #include "tools/datapack/afb.h"
 #include "tools/datapack/camera.h"
 #include "tools/datapack/anm.h"
@@ -1555,6 +1557,95 @@ void roTextSeeds() {
   put("ro_texts", "icons-and-high-bytes", std::string("\x31\x10") + "\xEF\x1F\xEF\x29\x8C\x93\xA0\x7F\xFF");
 }
 
+// Chat-log records as the message store writes them: the header's num is what the text (its
+// colour pair first) cuts to as a first display line.
+int g_seedLang = 1;
+std::string chatRecord(u8 kind, s32 lineno, const std::string& line, char indent = 0, unsigned char colour = 0x01) {
+  const std::string withPair = std::string("\x1E") + static_cast<char>(colour) + line;
+  KvTextHooks kv;
+  kv.language = [] { return g_seedLang; };
+  KvSetTextHooks(kv);
+  lg_currentcolor = 0;
+  std::vector<short> work(kKvLineEntries);
+  const char* p = withPair.c_str();
+  const int codes = SetOneLineKvdata(work.data(), &p, indent, nullptr);
+  KvSetTextHooks({});
+  DU_LOGDATAHEDDER h;
+  h.msghdr = {kind, 0, 0};
+  h.color = static_cast<s32>(0x60808080u);
+  h.strageLineno = lineno;
+  h.drawLineno = lineno;
+  h.num = static_cast<u16>(codes < 1 ? 1 : codes > CDuMsgZurData::kLineCodes ? CDuMsgZurData::kLineCodes : codes);
+  h.isTalk = 1;
+  h.filterType = CDuMsgZurData::isMsgChat(kind) ? 1 : 0;
+  std::vector<char> out(CDuMsgZurData::kRecordHeader + 3 + line.size());
+  encodeLogDataHedder(out.data(), static_cast<int>(out.size()), h, indent, colour, line.data(), static_cast<int>(line.size()));
+  return out.data();
+}
+
+// A page file: 50 little-endian offsets (-1 for an empty slot), then the string area.
+Bytes logPage(const std::vector<std::string>& lines, const std::vector<int>& slots) {
+  Bytes index, area;
+  std::vector<int> off(50, -1);
+  for (std::size_t i = 0; i < lines.size() && i < slots.size(); ++i) {
+    off[static_cast<std::size_t>(slots[i])] = static_cast<int>(area.size());
+    area.insert(area.end(), lines[i].begin(), lines[i].end());
+    area.push_back(0);
+  }
+  for (int o : off) {
+    const Bytes b = u16le(static_cast<unsigned>(o) & 0xFFFF);
+    index.insert(index.end(), b.begin(), b.end());
+  }
+  return cat({index, area});
+}
+
+void chatLogSeeds() {
+  auto input = [](int lang, u32 target, u32 append, const std::vector<std::string>& records) {
+    std::string body;
+    for (const std::string& r : records) body += r + "\n";
+    return cat({{static_cast<u8>(lang)}, u32le(target), u32le(append), text(body)});
+  };
+  const u8 kinds[] = {1, 5, 6, 4, 2, 121, 9, 13};  // say, party, linkshell, tell, shout, system
+  std::vector<std::string> say, mixed, english, damaged, overPage;
+  g_seedLang = 1;
+  for (int i = 0; i < 12; ++i) say.push_back(chatRecord(1, i, "line " + std::to_string(i)));
+  for (int i = 0; i < 45; ++i) mixed.push_back(chatRecord(kinds[i % 8], 100 + i, "Name : message " + std::to_string(i)));
+  for (int i = 0; i < 55; ++i) overPage.push_back(chatRecord(kinds[i % 3], i, "over " + std::to_string(i)));
+  put("chat_records", "say-lines", input(1, 5, 100, say));
+  put("chat_records", "mixed-channels", input(1, 120, 200, mixed));
+  put("chat_records", "over-a-page", input(1, 52, 60, overPage));
+  g_seedLang = 2;
+  const std::string longText = "Someone : a rather long line of chat that a log window cuts into more than one display line "
+                               "and then some more words so that it runs on";
+  for (int i = 0; i < 8; ++i)
+    english.push_back(chatRecord(kinds[i % 5], 10 + i, longText, static_cast<char>(i & 1), i % 2 ? 0x05 : 0x01));
+  put("chat_records", "english-long-lines", input(2, 13, 30, english));
+  g_seedLang = 1;
+  for (int i = 0; i < 10; ++i) {
+    std::string r = chatRecord(1, i, "damaged " + std::to_string(i));
+    if (i % 3 == 1) r[40] = 'X';                       // num's comma gone
+    if (i % 3 == 2) r = r.substr(0, 30);               // shorter than the header
+    damaged.push_back(r);
+    if (i % 4 == 0) damaged.push_back("");
+  }
+  put("chat_records", "damaged-records", input(1, 4, 20, damaged));
+
+  put("log_pages", "three-lines", logPage({"line 0", "line 1", "line 2"}, {0, 1, 2}));
+  std::vector<std::string> full;
+  std::vector<int> slots;
+  g_seedLang = 1;
+  for (int i = 0; i < 50; ++i) {
+    full.push_back(chatRecord(kinds[i % 8], i, "page line " + std::to_string(i)));
+    slots.push_back(i);
+  }
+  put("log_pages", "full-page-of-records", logPage(full, slots));
+  put("log_pages", "slots-with-gaps", logPage({"first", "", "third"}, {0, 7, 49}));
+  put("log_pages", "only-the-index", logPage({}, {}));
+  Bytes unterminated = logPage({"a", "bb", "last"}, {0, 1, 2});
+  unterminated.pop_back();
+  put("log_pages", "last-line-unterminated", unterminated);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1594,5 +1685,6 @@ int main(int argc, char** argv) {
   menuRecordSeeds();
   kvLineSeeds();
   roTextSeeds();
+  chatLogSeeds();
   return g_ok ? 0 : 1;
 }
