@@ -514,9 +514,6 @@ static void installWindowManager() {
   h.compass_draw = ObCompassDraw;
   h.magic_recast_update = ObMenuMagicUpdateRecastTime;
   h.ability_recast_update = ObMenuAbilityUpdateRecastTime;
-  h.event_message_remove_all = [] {
-    if (g_pMsgZurData) g_pMsgZurData->EventMessageRemoveALL();
-  };
   DuMenuMngSetHooks(h);
   NuMenuDrawHooks m;
   m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };

@@ -93,8 +93,7 @@ const char* hooksGap() {
                            {"yesno_instance", g_hooks.yesno_instance != nullptr},
                            {"compass_draw", g_hooks.compass_draw != nullptr},
                            {"magic_recast_update", g_hooks.magic_recast_update != nullptr},
-                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr},
-                           {"event_message_remove_all", g_hooks.event_message_remove_all != nullptr}});
+                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 
@@ -771,7 +770,7 @@ void CDuMenuMng::OnPhaseCtrl() {
       case kDuAppJobChangeOut:
         OnMenuSwitchCtrl(kReqZoneLeft);
         SetKeyLevel(kKeyLevelAll);
-        call(g_hooks.event_message_remove_all);
+        if (g_pMsgZurData) g_pMsgZurData->EventMessageRemoveALL();
         OnMenuSwitchCtrl(kReqSceneLeft);
         break;
       case kDuAppJobChangeIn:

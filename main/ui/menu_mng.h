@@ -53,8 +53,6 @@ struct DuMenuMngHooks {
   void (*compass_draw)() = nullptr;
   void (*magic_recast_update)() = nullptr;
   void (*ability_recast_update)() = nullptr;
-  // Every event text removed (the message store's EventMessageRemoveALL).
-  void (*event_message_remove_all)() = nullptr;
 };
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
 const DuMenuMngHooks& DuMenuMngGetHooks();

@@ -157,11 +157,20 @@ TEST(DuMenuPhase, EachPhaseSendsItsMasksAndCallsItsNeighbours) {
       g_DuMenuMng.m_MenuHideMode = 1;
       c.timerBefore ? StartAutoOffline() : PauseAutoOffline();
       SetKeyLevel(0x3E);
+      // One event text waiting: leaving the zone removes it through the message store.
+      uitest::EventTexts events;
+      CDuMsgZurData* savedStore = g_pMsgZurData;
+      g_pMsgZurData = DuNewMsgZurData();
+      DU_LOGDATAHEDDER eventHdr;
+      eventHdr.msghdr.type = 150;
+      events.ctrl().AddData("waiting", &eventHdr, 0);
       g_DuMenuMng.OnPhaseCtrl();
+      const bool eventTextsRemoved = events.ctrl().m_pageCnt == 0;
+      g_pMsgZurData = savedStore;
       EXPECT_EQ(masks(w[0]), c.masks) << c.what;
       EXPECT_EQ(AutoOfflineTimerOn(), c.timerAfter) << c.what;
       EXPECT_EQ(GetKeyLevel(), c.keyLevelOpened ? 0xFFFFu : 0x3Eu) << c.what;
-      EXPECT_EQ(f.eventTextsRemoved, c.eventTextsRemoved ? 1 : 0) << c.what;
+      EXPECT_EQ(eventTextsRemoved, c.eventTextsRemoved) << c.what;
       EXPECT_EQ(g_DuMenuMng.m_MenuHideMode, c.hiddenAfter) << c.what;
       EXPECT_EQ(g_DuMenuMng.m_StopCreate, c.from == c.to ? 1 : 0) << c.what;
       EXPECT_EQ(g_DuMenuMng.m_lastPhase, c.to) << c.what;

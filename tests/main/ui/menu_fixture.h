@@ -78,7 +78,6 @@ class MenuFixture {
     h.compass_draw = [] { current()->zoneSteps += "c"; };
     h.magic_recast_update = [] { current()->zoneSteps += "m"; };
     h.ability_recast_update = [] { current()->zoneSteps += "a"; };
-    h.event_message_remove_all = [] { ++current()->eventTextsRemoved; };
     DuMenuMngSetHooks(h);
     savedNeck_ = qedb.neck;
     qedb.neck = 1;
@@ -145,7 +144,6 @@ class MenuFixture {
   int yesnoOpened = 0;
   CDuMenuCtrlData* yesnoInstance = nullptr;
   std::string zoneSteps;  // c compass, m spells' recast, a abilities' recast, in call order
-  int eventTextsRemoved = 0;
 
   static MenuFixture*& current() {
     static MenuFixture* f = nullptr;
