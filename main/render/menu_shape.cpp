@@ -21,31 +21,8 @@ QeResourceFile* QeYshRes::file = nullptr;
 QeTexInfoRes* moji_tex = nullptr;
 QeTexInfoRes* font_tex = nullptr;
 
-namespace {
-// The character sheets are drawn every frame while their places stay in their register words:
-// their GS areas must never be taken by other textures as old cache areas (a sheet whose CLUT
-// area another texture took shows two glyphs of a texel at once).
-void keepResident(QeTexInfoRes* tex) {
-  QeTexInfoRes::Gs* g = tex ? tex->GetGs() : nullptr;
-  if (!g) return;
-  g->resident = 1;  // areas not placed yet are locked as they are placed
-  for (QeVMem* a : {&g->tex, &g->clut}) {
-    if (a->size == 0) continue;
-    a->locked = 1;
-    // Taken out of the list by an earlier emptying: back at the place its registers name.
-    if (!a->IsLinked()) a->AllocSamePlace();
-  }
-}
-}  // namespace
-
-void QeSetMojiTex(QeTexInfoRes* tex) {
-  moji_tex = tex;
-  keepResident(tex);
-}
-void QeSetFontTex(QeTexInfoRes* tex) {
-  font_tex = tex;
-  keepResident(tex);
-}
+void QeSetMojiTex(QeTexInfoRes* tex) { moji_tex = tex; }
+void QeSetFontTex(QeTexInfoRes* tex) { font_tex = tex; }
 
 namespace {
 

@@ -233,7 +233,6 @@ int QeTexInfoRes::Alloc() {
     } else {
       x.SetTexAddr(a.BlockAddr());
     }
-    if (g->resident) a.locked = 1;
     fresh[clut] = &a;
     placed = 1;
   };
@@ -242,9 +241,7 @@ int QeTexInfoRes::Alloc() {
   if (failed) {
     // An upload to an address not ours would overwrite another area: send nothing.
     for (QeVMem* a : fresh) {
-      if (!a) continue;
-      a->locked = 0;
-      a->Remove();
+      if (a) a->Remove();
     }
     noMemory(this, g);
     return 0;
@@ -393,7 +390,6 @@ void QeTexInfoRes::MemoryEnv() {
 
 void QeTexInfoRes::ReleaseVMem() {
   if (Gs* g = GetGs()) {
-    if (g->resident) g->tex.locked = g->clut.locked = 0;  // placed afresh next time
     g->tex.Remove();
     g->clut.Remove();
   }

@@ -126,7 +126,6 @@ struct alignas(16) QeTexInfoRes::Gs {
   u8 has_clut = 0;
   u8 valid = 0;             // the image's chain passed its layout check
   u8 warned = 0;            // the "no GS memory" warning was given
-  u8 resident = 0;          // once placed, its areas are never taken by other textures
   alignas(16) u8 immediate[80] = {};  // the immediate register packet of Send/Send2
 };
 

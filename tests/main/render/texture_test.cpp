@@ -384,42 +384,5 @@ TEST_F(TextureTest, ChunksStoredWithTheCompanionsTypeAreNoTextures) {
   });
 }
 
-// The character sheets are drawn every frame from the places their register words hold: when
-// the texture space runs out, the other textures' old areas are taken, never the sheets' (a
-// sheet whose CLUT area went to another texture shows two glyphs of a texel at once).
-TEST_F(TextureTest, TheCharacterSheetsAreNeverTakenAsOldAreas) {
-  run([&] {
-    QeResourceFile* f = restest::open(image(0, {{"moji", fixture("ui/moji", 1, 2, 64, 32, 2)},
-                                                {"dg_f", fixture("ui/dg_f", 1, 2, 64, 32, 1)},
-                                                {"othr", fixture("ui/othr", 1, 2, 64, 32, 1)}}));
-    QeTexInfoRes* moji = tex(f, "moji");
-    QeTexInfoRes* font = tex(f, "dg_f");
-    QeTexInfoRes* other = tex(f, "othr");
-    ASSERT_TRUE(moji && font && other);
-    QeSetMojiTex(moji);
-    QeSetFontTex(font);
-    for (QeTexInfoRes* t : {moji, font, other}) t->SendTexture();
-    const int mojiAt = moji->GetGs()->tex.BlockAddr(), mojiClutAt = moji->GetGs()->clut.BlockAddr();
-    const int fontClutAt = font->GetGs()->clut.BlockAddr();
-    ASSERT_TRUE(moji->GetGs()->tex.IsLinked() && moji->GetGs()->clut.IsLinked() && other->GetGs()->clut.IsLinked());
-    QeVMem::alloc_cnt += 16;  // every area placed so far is old
-    std::vector<QeVMem> fill(4096);
-    std::size_t used = 0;
-    while (used < fill.size() && other->GetGs()->clut.IsLinked()) fill[used++].Alloc(256, 2);
-    ASSERT_FALSE(other->GetGs()->clut.IsLinked()) << "the space never ran out";
-    for (QeTexInfoRes* t : {moji, font}) {
-      EXPECT_TRUE(t->GetGs()->tex.IsLinked());
-      EXPECT_TRUE(t->GetGs()->clut.IsLinked());
-    }
-    EXPECT_EQ(moji->GetGs()->tex.BlockAddr(), mojiAt);
-    EXPECT_EQ(moji->GetGs()->clut.BlockAddr(), mojiClutAt);
-    EXPECT_EQ(font->GetGs()->clut.BlockAddr(), fontClutAt);
-    for (std::size_t k = 0; k < used; ++k) fill[k].Remove();
-    QeSetMojiTex(nullptr);
-    QeSetFontTex(nullptr);
-    EXPECT_TRUE(f->Release());
-  });
-}
-
 }  // namespace
 }  // namespace gfxtest
