@@ -100,105 +100,10 @@ void gcFriendWorldNoSet(unsigned short world) { g_friendWorld = world; }
 int gcFriendChrUpdateAll() { return 1; }
 int gcFriendChrUpdateAllCheck() { return 1; }
 unsigned short gcFriendWorldNoGet() { return g_friendWorld; }
-int gcConfGmLevelGet() { return 0; }
-int gcConfInvisGet() { return 0; }
-
-namespace {
-GP_MYROOM_ROZEVA g_myroom{};
-bool g_hasMyroom = false;
-int g_jobChangeCount = 0;
-std::uint8_t g_jobChangeMain = 0;
-std::uint8_t g_jobChangeSupport = 0;
-}  // namespace
-
-GP_MYROOM_ROZEVA* gcMyroomRozevaGet() { return g_hasMyroom ? &g_myroom : nullptr; }
-
-void gcMyroomRozevaSet(const GP_MYROOM_ROZEVA* record) {
-  g_hasMyroom = record != nullptr;
-  g_myroom = record ? *record : GP_MYROOM_ROZEVA{};
-}
-
-void gcMyroomJobChangeSet(std::uint8_t mainJob, std::uint8_t supportJob) {
-  ++g_jobChangeCount;
-  g_jobChangeMain = mainJob;
-  g_jobChangeSupport = supportJob;
-}
-
-int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob) {
-  if (mainJob) *mainJob = g_jobChangeMain;
-  if (supportJob) *supportJob = g_jobChangeSupport;
-  return g_jobChangeCount;
-}
-
-namespace {
-constexpr int kGroupMax = 18;
-struct GroupTable {
-  GC_GROUP_MEMBER members[kGroupMax];
-  int count = 0;
-};
-GroupTable g_party;
-GroupTable g_alliance;
-GroupTable* g_groupWalk = nullptr;  // the table gcGroupLookNext walks
-int g_groupNext = 0;
-// Until the party's records fill the tables, a walk of an empty table gives the own character
-// alone (the walks begin with it once they are filled).
-GroupTable g_ownAlone;
-
-GroupTable* GroupOf(int kind) {
-  if (kind == kGcGroupParty) return &g_party;
-  if (kind == kGcGroupAlliance) return &g_alliance;
-  return nullptr;
-}
-}  // namespace
-
-GC_GROUP_MEMBER* gcGroupLookStart(int kind) {
-  g_groupWalk = GroupOf(kind);
-  g_groupNext = 0;
-  if (g_groupWalk && g_groupWalk->count == 0) {
-    const CHAR_ID* own = gcZoneCharID();
-    g_ownAlone.count = 0;
-    if (own && own->UniqueNo != 0) {
-      g_ownAlone.members[0] = GC_GROUP_MEMBER{own->UniqueNo, static_cast<std::uint16_t>(own->GuideNo),
-                                              pGlobalNowZone ? pGlobalNowZone->ZoneNo : 0u};
-      g_ownAlone.count = 1;
-    }
-    g_groupWalk = &g_ownAlone;
-  }
-  return gcGroupLookNext();
-}
-
-GC_GROUP_MEMBER* gcGroupLookNext() {
-  if (!g_groupWalk || g_groupNext >= g_groupWalk->count) return nullptr;
-  return &g_groupWalk->members[g_groupNext++];
-}
-
-void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count) {
-  GroupTable* t = GroupOf(kind);
-  if (!t) return;
-  t->count = 0;
-  for (int i = 0; members && i < count && i < kGroupMax; ++i) t->members[t->count++] = members[i];
-  g_groupWalk = nullptr;
-  g_groupNext = 0;
-}
-
-char gcGroupComlinkActiveGet(const std::uint8_t**, int*) { return 0; }
-
-void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) { gcGroupMembersSet(kGcGroupParty, members, count); }
 
 
-char gcConfGet(SAVE_CONF** conf) {
-  if (!pGlobalNowZone) {
-    ErrNoSet("gcconf", __LINE__);
-    err_print("ERR_GOTO\n");
-    return 0;
-  }
-  if (conf) *conf = &pGlobalNowZone->ConfSys.ConfData;
-  return 1;
-}
 
-void gcConfSet(const SAVE_CONF* conf) {
-  if (pGlobalNowZone) pGlobalNowZone->ConfSys.ConfData = conf ? *conf : SAVE_CONF{};
-}
+
 
 std::uint8_t RecvKingCounterFlag = 0;
 

@@ -6,6 +6,7 @@
 
 #include "console/ee/types.h"
 #include "main/net/game_cli/gc_zone.h"
+#include "main/net/game_cli/gc_modules.h"
 
 void gcOblMessageInit();
 // Stops the platform message service step by step; 1 when stopped, 0 while stopping.
@@ -39,50 +40,8 @@ int gcFriendChrUpdateAll();
 int gcFriendChrUpdateAllCheck();
 unsigned short gcFriendWorldNoGet();
 
-// The player's own GM level as the zone connection holds it; 0 when not connected (always 0
-// until the zone connection is built).
-int gcConfGmLevelGet();
-// The player's "invisible" setting (0 or 1) as the zone connection holds it; 0 when not
-// connected (always 0 until the zone connection is built).
-int gcConfInvisGet();
 
-// The record of the zone connection, or null (none until the zone connection is built; the
-// room packet's receiver stores it with gcMyroomRozevaSet, null forgets it).
-GP_MYROOM_ROZEVA* gcMyroomRozevaGet();
-void gcMyroomRozevaSet(const GP_MYROOM_ROZEVA* record);
-// Queues the request that changes the main and support jobs; its reply is handled by the
-// zone connection. Until the connection is built the request is kept, the latest one
-// answered by gcMyroomJobChangeQueued (how many were queued; main and support job of the
-// latest when the pointers are not null).
-void gcMyroomJobChangeSet(std::uint8_t mainJob, std::uint8_t supportJob);
-int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob);
-// One member of the party and alliance table of the zone connection.
-struct GC_GROUP_MEMBER {
-  std::uint32_t UniequeNo = 0;
-  std::uint16_t ActIndex = 0;
-  std::uint32_t ZoneNo = 0;  // the zone the member is in
-};
-// Walk the member table: each call gives the next member, null at the end or without a
-// connection. kind 0 walks the party, kind 2 the alliance; any other kind walks nothing.
-// Until the party's records are built the tables are the ones gcGroupMembersSet gives (at most
-// 18 members each; null or 0 empties one; the two-argument form sets the party); a walk of an
-// empty table gives the own character alone, once the zone connection knows it.
-inline constexpr int kGcGroupParty = 0;
-inline constexpr int kGcGroupAlliance = 2;
-GC_GROUP_MEMBER* gcGroupLookStart(int kind);
-GC_GROUP_MEMBER* gcGroupLookNext();
-void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count);
-void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count);
-// Whether a chat-group item is equipped: 1 with a pointer to the item's 24 attribute bytes and
-// its inventory slot (each written only when its pointer is given), else 0. Minimal until the
-// chat group is built: no chat-group item is ever equipped (0, nothing written).
-char gcGroupComlinkActiveGet(const std::uint8_t** item, int* slot);
 
-// Sets *conf to the player's configuration kept in the current zone record and returns 1; 0
-// (conf untouched, reported) without one.
-char gcConfGet(SAVE_CONF** conf);
-// Writes the configuration into the current zone record (null clears it); nothing without one.
-void gcConfSet(const SAVE_CONF* conf);
 
 // Set once the zone session's start-up data is complete; minimal until the zone session is
 // built (the stand-in and the tests set it).

@@ -17,52 +17,14 @@
 #include "main/net/engine_net/en_que.h"
 #include "main/core/char_id.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/net/game_cli/gc_item.h"
+#include "main/net/game_cli/gc_group.h"
+#include "main/net/game_cli/gc_black.h"
+#include "main/net/game_cli/gc_conf.h"
+#include "main/net/game_cli/gc_myroom.h"
 
 struct NT_UDP;
 
-
-// The private room's figure and job record (68 bytes as the server sends it): race + 1, face,
-// main job, hair, size + 1, support job, the jobs held, the level per job, the seven
-// attributes' base values and adjustments, the maxima of HP and MP, and whether the character
-// may take a support job. Decoded from the log-in record field by field.
-struct GP_MYROOM_ROZEVA {
-  std::uint16_t mon_no;
-  std::uint16_t face_no;
-  std::uint8_t mjob_no;
-  std::uint8_t hair_no;
-  std::uint8_t size;
-  std::uint8_t sjob_no;
-  std::uint32_t get_job_flag;
-  std::int8_t job_lev[16];
-  std::uint16_t bp_base[7];
-  std::int16_t bp_adj[7];
-  std::int32_t hpmax;
-  std::int32_t mpmax;
-  std::uint8_t sjobflg;
-};
-static_assert(sizeof(GP_MYROOM_ROZEVA) == 68);
-
-// The player's configuration as the server keeps it (12 bytes on the wire; decoded from the
-// log-in record field by field).
-struct SAVE_CONF {
-  u8 InviteFlg : 1 = 0;
-  u8 AwayFlg : 1 = 0;
-  u8 AnonymityFlg : 1 = 0;
-  u8 Language : 2 = 0;
-  u8 GmLevel : 3 = 0;
-  u8 InvisFlg : 1 = 0;
-  u8 InvulFlg : 1 = 0;
-  u8 IgnoreFlg : 1 = 0;
-  u8 SysMesFilterLevel : 2 = 0;  // system messages below this level are dropped
-  u8 GmNoPrintFlg : 1 = 0;
-  u8 AutoTargetOffFlg : 1 = 0;
-  u8 AutoPartyFlg : 1 = 0;
-  u8 JailNo = 0;
-  u8 DammyByte2 = 0;
-  u32 MassageFilter = 0;   // battle message filter: a set bit hides its messages
-  u32 MassageFilter2 = 0;
-};
-static_assert(sizeof(SAVE_CONF) == 12);
 
 // The system-message record that every writer clears and fills before it hands it to
 // PutSystemMessage (the zone session's message decoder).
@@ -81,15 +43,9 @@ static_assert(sizeof(SYSMES) == 80);
 // The per-zone state blocks of the game-state modules. Each module keeps its own state in its
 // block; the modules fill them as they are built.
 struct GC_SHOP_SYS {};
-struct GC_GROUP_SYS {};
-struct GC_ITEM_SYS {};
 struct GC_EQUIP_SYS {};
 struct GC_COMBINE_SYS {};
 struct GC_GUILD_SYS {};
-struct GC_MYROOM_SYS {
-  GP_MYROOM_ROZEVA Radoze;  // filled by the log-in
-};
-struct GC_BLACK_SYS {};
 struct GC_MAP_SYS {};
 struct GC_TEST_SYS {};
 struct GC_POST_SYS {};
@@ -97,9 +53,6 @@ struct GC_AUC_SYS {};
 struct GC_TIME_SYS {};
 struct GC_FEAT_SYS {};
 struct GC_MAGIC_SYS {};
-struct GC_CONF_SYS {
-  SAVE_CONF ConfData;  // filled by the log-in
-};
 struct GC_PLAY_SYS {
   u32 PlayTime;   // total play time in seconds at the log-in
   u32 LoginTime;  // the game-clock second at which the log-in arrived
