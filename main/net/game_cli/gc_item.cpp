@@ -10,3 +10,7 @@
 #include "main/net/sys_ps2/nt_print.h"
 
 char gcItemInit() { return 1; }
+
+GC_ITEM_DATA* gcItemIndex(int, int) { return nullptr; }
+int gcItemMaxSpaceGet(int) { return 255; }
+void gcItemTrophyAllClear() {}
