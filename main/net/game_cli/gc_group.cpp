@@ -67,3 +67,5 @@ void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count) {
 char gcGroupComlinkActiveGet(const std::uint8_t**, int*) { return 0; }
 
 void gcGroupMembersSet(const GC_GROUP_MEMBER* members, int count) { gcGroupMembersSet(kGcGroupParty, members, count); }
+
+int gcGroupNumGet(int) { return 1; }

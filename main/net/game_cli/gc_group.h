@@ -35,3 +35,6 @@ void gcGroupMembersSet(int kind, const GC_GROUP_MEMBER* members, int count);
 // its inventory slot (each written only when its pointer is given), else 0. Minimal until the
 // chat group is built: no chat-group item is ever equipped (0, nothing written).
 char gcGroupComlinkActiveGet(const std::uint8_t** item, int* slot);
+// The number of used entries of the group table: kind 0 the player's party, kind 2 the whole
+// table (the player included). Minimal until the group tables are built: the player alone (1).
+int gcGroupNumGet(int kind);
