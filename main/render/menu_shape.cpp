@@ -1,4 +1,6 @@
 #include "main/render/menu_shape.h"
+
+#include <utility>
 #include "main/render/print.h"
 
 #include <algorithm>
@@ -21,8 +23,84 @@ QeResourceFile* QeYshRes::file = nullptr;
 QeTexInfoRes* moji_tex = nullptr;
 QeTexInfoRes* font_tex = nullptr;
 
-void QeSetMojiTex(QeTexInfoRes* tex) { moji_tex = tex; }
-void QeSetFontTex(QeTexInfoRes* tex) { font_tex = tex; }
+namespace {
+// The character sheets are drawn every frame from the GS places their register words name, so
+// those places are held by locked areas of our own while the sheet is in use: no other texture
+// may take them, as a free gap or as an old cache area (a sheet whose CLUT area another texture
+// took shows two glyphs of a texel). The held areas live here, not in the sheet's resource: a
+// resource can go with its heap, and the area list must never keep an area in freed memory.
+struct SheetAreas {
+  const QeTexInfoRes* owner = nullptr;  // compared only, never read through
+  QeVMem tex, clut;
+};
+SheetAreas g_sheetAreas[2];  // the glyph sheet, the debug font
+
+void releaseSheet(SheetAreas& s) {
+  s.tex.Remove();
+  s.clut.Remove();
+  s.tex = QeVMem{};
+  s.clut = QeVMem{};
+  s.owner = nullptr;
+}
+
+// Holds the places the sheet's areas record (once placed) with locked copies; its own areas
+// leave the list so that none overlaps the copies.
+void holdPlaces(SheetAreas& s, QeTexInfoRes* tex) {
+  QeTexInfoRes::Gs* g = tex->GetGs();
+  if (!g) return;
+  for (auto [own, held] : {std::pair{&g->tex, &s.tex}, std::pair{&g->clut, &s.clut}}) {
+    if (own->size == 0 || held->IsLinked()) continue;
+    own->Remove();
+    QeVMem copy = *own;
+    copy.next = copy.prev = nullptr;
+    copy.locked = 1;
+    *held = copy;
+    held->AllocSamePlace();
+  }
+}
+
+// A sheet set again may be a new resource at the old one's address: its places start afresh.
+void useSheet(SheetAreas& s, QeTexInfoRes* tex) {
+  releaseSheet(s);
+  if (!tex) return;
+  s.owner = tex;
+  holdPlaces(s, tex);
+}
+}  // namespace
+
+void QeSetMojiTex(QeTexInfoRes* tex) {
+  moji_tex = tex;
+  useSheet(g_sheetAreas[0], tex);
+}
+void QeSetFontTex(QeTexInfoRes* tex) {
+  font_tex = tex;
+  useSheet(g_sheetAreas[1], tex);
+}
+
+bool QeSheetPlacesHeld(const QeTexInfoRes* tex) {
+  for (const SheetAreas& s : g_sheetAreas)
+    if (tex && s.owner == tex && (s.tex.IsLinked() || s.clut.IsLinked())) return true;
+  return false;
+}
+
+void QeSheetPlaced(QeTexInfoRes* tex) {
+  for (SheetAreas& s : g_sheetAreas)
+    if (tex && s.owner == tex) holdPlaces(s, tex);
+}
+
+void QeSheetGone(const QeTexInfoRes* tex) {
+  for (SheetAreas& s : g_sheetAreas)
+    if (tex && s.owner == tex) releaseSheet(s);
+}
+
+void QeSheetPlacesForget() {
+  for (SheetAreas& s : g_sheetAreas) {
+    // The list they were in is gone: nothing to unlink them from.
+    s.tex = QeVMem{};
+    s.clut = QeVMem{};
+    s.owner = nullptr;
+  }
+}
 
 namespace {
 

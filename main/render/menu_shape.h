@@ -136,6 +136,14 @@ extern QeTexInfoRes* moji_tex;
 extern QeTexInfoRes* font_tex;
 void QeSetMojiTex(QeTexInfoRes* tex);
 void QeSetFontTex(QeTexInfoRes* tex);
+// The sheets' GS places, held by locked areas of the sheet module while a sheet is in use:
+// whether the texture is a sheet whose places are held (it is then never placed again), the
+// texture's first placement (its places become held), its end (released), and a new area list
+// (the held areas forgotten without unlinking).
+bool QeSheetPlacesHeld(const QeTexInfoRes* tex);
+void QeSheetPlaced(QeTexInfoRes* tex);
+void QeSheetGone(const QeTexInfoRes* tex);
+void QeSheetPlacesForget();
 
 // Registers QeYshRes with the resource opener (QeGfxInstall does).
 void QeMenuShapeInstall();

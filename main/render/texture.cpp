@@ -200,6 +200,7 @@ int QeTexInfoRes::Alloc() {
   Gs* g = GetGs();
   QeMtxRes* m = QeTexImage(this);
   if (!g || !g->valid || !m) return 0;
+  if (QeSheetPlacesHeld(this)) return 0;  // resident where its registers name it
   QeTex x = viewOf(m);
   int placed = 0;
   bool failed = false;
@@ -246,6 +247,7 @@ int QeTexInfoRes::Alloc() {
     noMemory(this, g);
     return 0;
   }
+  if (placed) QeSheetPlaced(this);
   return placed;
 }
 
@@ -307,9 +309,13 @@ QeTexInfoRes::QeTexInfoRes() {
   h->setBnum(kChunkBytes / 16);
 }
 
-QeTexInfoRes::~QeTexInfoRes() { ReleaseVMem(); }
+QeTexInfoRes::~QeTexInfoRes() {
+  QeSheetGone(this);
+  ReleaseVMem();
+}
 
 void QeTexInfoRes::Close() {
+  QeSheetGone(this);
   ReleaseVMem();
   QeResource::Close();
 }

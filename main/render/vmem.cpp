@@ -46,6 +46,7 @@ void unlinkUnlocked() {
 }  // namespace
 
 void QeInitVMem() {
+  QeSheetPlacesForget();  // before the list they were in starts afresh
   QeVMem& f0 = QeVMem::frame_0;
   QeVMem& ft = QeVMem::font;
   QeVMem::head = &f0;

@@ -1,11 +1,12 @@
 // The private-room module: the requests of the player's own room, its answers handed to the
 // room windows' callbacks, and the avatar record of the log-in (source "gcmyroom"). Its state
-// is GC_ZONE::GcMyroom.
+// is GC_ZONE::GcMyroom. Records: docs/zone-protocol.md ("Private room").
 #pragma once
 
 #include <cstdint>
 
 #include "console/ee/types.h"
+#include "main/net/game_prot/game_prot.h"
 
 struct GC_ZONE;
 
@@ -30,20 +31,126 @@ struct GP_MYROOM_ROZEVA {
 };
 static_assert(sizeof(GP_MYROOM_ROZEVA) == 68);
 
-struct GC_MYROOM_SYS {
-  GP_MYROOM_ROZEVA Radoze;  // filled by the log-in
+// A room window's receiver of one kind of answer: the server's record, its 4-byte header
+// included (read it through the views below; its whole view is there).
+using GC_MYROOM_FUNC = void (*)(const GP_GAME* pRecv);
+
+// The callback slot of each answer. Slot 8 has no answer.
+enum GC_MYROOM_CB_KIND : int {
+  GC_MYROOM_CB_ENTER = 0,    // 150
+  GC_MYROOM_CB_EXIT = 1,     // 151
+  GC_MYROOM_CB_IS = 2,       // 152
+  GC_MYROOM_CB_EXIST = 3,    // 153
+  GC_MYROOM_CB_PLANT = 4,    // 154
+  GC_MYROOM_CB_RAISE = 5,    // 155
+  GC_MYROOM_CB_HARVEST = 6,  // 156
+  GC_MYROOM_CB_DIARY = 7,    // 157
+  GC_MYROOM_CB_JOB = 9,      // 158
+  GC_MYROOM_CB_NUM = 10,
 };
 
+struct GC_MYROOM_SYS {
+  GC_MYROOM_FUNC CB[GC_MYROOM_CB_NUM];  // null: the answer is dropped
+  GP_MYROOM_ROZEVA Radoze;              // filled by the log-in
+};
+
+enum GP_MYROOM_RESULT : std::uint32_t {
+  GP_MYROOM_RESULT_OK = 0,
+  GP_MYROOM_RESULT_NG_PLANT_ADD_PARAM = 1,
+  GP_MYROOM_RESULT_NG_PLANT_CHECK_PARAM = 2,
+  GP_MYROOM_RESULT_NG_PLANT_CORP_PARAM = 3,
+  GP_MYROOM_RESULT_NG_PLANT_STOP_PARAM = 4,
+  GP_MYROOM_RESULT_NG_LAYOUT_PARAM = 5,
+  GP_MYROOM_RESULT_NG_BANKIN_PARAM = 6,
+};
+
+// ---- the answers as byte views over the record ------------------------------------------------
+
+#define GCMR_VIEW(Type, Size)                                                                \
+ public:                                                                                     \
+  static constexpr unsigned kSize = (Size);                                                  \
+  static const Type* at(const GP_GAME* g) { return reinterpret_cast<const Type*>(g); }      \
+  const unsigned char* bytes() const { return b_; }                                          \
+                                                                                             \
+ private:                                                                                    \
+  unsigned char b_[Size];                                                                    \
+                                                                                             \
+ public:
+
+// Entering, leaving, whether in the room, whether one exists (150 to 153).
+class GP_MYROOM_GATE {
+  GCMR_VIEW(GP_MYROOM_GATE, 5)
+  std::uint8_t Result() const { return b_[4]; }
+};
+// Planting, tending, harvesting (154 to 156).
+class GP_MYROOM_PLANT {
+  GCMR_VIEW(GP_MYROOM_PLANT, 5)
+  std::uint8_t Result() const { return b_[4]; }
+};
+// The diary (157).
+class GP_MYROOM_DIARY {
+  GCMR_VIEW(GP_MYROOM_DIARY, 52)
+  std::uint32_t KillCount() const { return le::load32(b_ + 4); }
+  std::uint32_t DeadCount() const { return le::load32(b_ + 8); }
+  std::uint16_t Rare(int i) const { return le::load16(b_ + 12 + 2 * (i % 10)); }
+  std::uint16_t Event(int i) const { return le::load16(b_ + 32 + 2 * (i % 10)); }
+};
+// The jobs (158).
+class GP_MYROOM_JOB {
+  GCMR_VIEW(GP_MYROOM_JOB, 23)
+  std::int8_t job_lev(int i) const { return static_cast<std::int8_t>(b_[4 + (i % 16)]); }
+  std::uint8_t curjob(int i) const { return b_[20 + (i % 2)]; }
+  std::uint8_t second() const { return b_[22]; }
+};
+// A furniture or pot operation's result (250; not handed on).
+class GP_SERV_MYROOM_OPERATION {
+  GCMR_VIEW(GP_SERV_MYROOM_OPERATION, 13)
+  std::uint32_t MyroomItemNo() const { return le::load32(b_ + 4); }
+  std::uint32_t Result() const { return le::load32(b_ + 8); }
+  std::uint8_t MyroomItemIndex() const { return b_[12]; }
+};
+
+#undef GCMR_VIEW
+
+static_assert(sizeof(GP_MYROOM_GATE) == 5 && sizeof(GP_MYROOM_DIARY) == 52 && sizeof(GP_MYROOM_JOB) == 23 &&
+              sizeof(GP_SERV_MYROOM_OPERATION) == 13 && alignof(GP_MYROOM_JOB) == 1);
+
+// ---- the module --------------------------------------------------------------------------------
+
+// Registers the ten answer handlers in table 1; 1, or 0 at the first failed registration.
 char gcInitMyroom();
 char gcEndMyroom();
 
-// The record of the zone connection, or null (none until the zone connection is built; the
-// room packet's receiver stores it with gcMyroomRozevaSet, null forgets it).
+// Answer handlers (table 1): each hands its record to its callback when one is set. 1; 0 for
+// a record shorter than its view (reported, not handed on).
+char gcRecvMyroomEnter(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomExit(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomIs(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomExist(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomPlant(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomRaise(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomHarvest(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomDiary(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char gcRecvMyroomJob(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+char RecvOperation(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
+
+// Requests: 1 when queued, 0 without a zone connection or queue slot (reported). Item
+// indices are slots of the room container. The keys make a repeated request for the same
+// furniture slot or pot, and a repeated enter, leave or appearance request, replace the one
+// still waiting.
+char gcMyroomEnter(u16 value);
+char gcMyroomExit();
+char gcMyroomLayoutSet(u8 index, u16 itemNo, s8 x, s8 y, s8 z, s8 v);
+char gcMyroomBankSet(u8 index, u16 itemNo);
+char gcMyroomPlantAddSet(u8 potIndex, u16 potItemNo, u8 addIndex, u16 addItemNo);
+char gcMyroomPlantCheckSet(u8 potIndex, u16 potItemNo);
+char gcMyroomPlantCropSet(u8 potIndex, u16 potItemNo, u8 cancel);
+char gcMyroomPlantStopSet(u8 potIndex, u16 potItemNo);
+// Changes the main and support jobs (keys 0, 0: once a second).
+char gcMyroomJobChangeSet(u8 mainJob, u8 supportJob);
+char gcMyroomRozevaChengeSet();
+
+// 1 while the zone connection is inside the private room (zone flag 0x100), else 0.
+char gcMyRoomCheck();
+// The avatar record of the zone connection, null without one.
 GP_MYROOM_ROZEVA* gcMyroomRozevaGet();
-void gcMyroomRozevaSet(const GP_MYROOM_ROZEVA* record);
-// Queues the request that changes the main and support jobs; its reply is handled by the
-// zone connection. Until the connection is built the request is kept, the latest one
-// answered by gcMyroomJobChangeQueued (how many were queued; main and support job of the
-// latest when the pointers are not null).
-void gcMyroomJobChangeSet(std::uint8_t mainJob, std::uint8_t supportJob);
-int gcMyroomJobChangeQueued(std::uint8_t* mainJob, std::uint8_t* supportJob);

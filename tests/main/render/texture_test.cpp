@@ -386,3 +386,88 @@ TEST_F(TextureTest, ChunksStoredWithTheCompanionsTypeAreNoTextures) {
 
 }  // namespace
 }  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+// Whether any of the areas overlaps blocks [at, at + blocks).
+bool overlaps(const std::vector<QeVMem>& areas, std::size_t used, int at, int blocks) {
+  for (std::size_t k = 0; k < used; ++k) {
+    const QeVMem& a = areas[k];
+    if (a.IsLinked() && a.BlockAddr() < at + blocks && at < a.BlockAddr() + a.Blocks()) return true;
+  }
+  return false;
+}
+
+// The character sheets are drawn every frame from the places their register words hold: when
+// the texture space runs out, the other textures' old areas are taken, never the sheets' places
+// (a sheet whose CLUT area went to another texture shows two glyphs of a texel at once), and
+// sending a sheet again leaves it where it is. Once its file is released, its places are free.
+TEST_F(TextureTest, TheCharacterSheetsPlacesAreNeverTakenWhileTheyAreInUse) {
+  run([&] {
+    QeResourceFile* f = restest::open(image(0, {{"moji", fixture("ui/moji", 1, 2, 64, 32, 2)},
+                                                {"dg_f", fixture("ui/dg_f", 1, 2, 64, 32, 1)},
+                                                {"othr", fixture("ui/othr", 1, 2, 64, 32, 1)}}));
+    QeTexInfoRes* moji = tex(f, "moji");
+    QeTexInfoRes* font = tex(f, "dg_f");
+    QeTexInfoRes* other = tex(f, "othr");
+    ASSERT_TRUE(moji && font && other);
+    QeSetMojiTex(moji);
+    QeSetFontTex(font);
+    for (QeTexInfoRes* t : {moji, font, other}) t->SendTexture();
+    struct Place {
+      int at, blocks;
+    };
+    const Place places[] = {{moji->GetGs()->tex.BlockAddr(), moji->GetGs()->tex.Blocks()},
+                            {moji->GetGs()->clut.BlockAddr(), moji->GetGs()->clut.Blocks()},
+                            {font->GetGs()->tex.BlockAddr(), font->GetGs()->tex.Blocks()},
+                            {font->GetGs()->clut.BlockAddr(), font->GetGs()->clut.Blocks()}};
+    ASSERT_TRUE(other->GetGs()->clut.IsLinked());
+    QeVMem::alloc_cnt += 16;  // every area placed so far is old
+    std::vector<QeVMem> fill(4096);
+    std::size_t used = 0;
+    while (used < fill.size() && other->GetGs()->clut.IsLinked()) fill[used++].Alloc(256, 2);
+    ASSERT_FALSE(other->GetGs()->clut.IsLinked()) << "the space never ran out";
+    while (used < fill.size() && fill[used].Alloc(256, 2)) ++used;  // every gap filled
+    for (const Place& p : places) EXPECT_FALSE(overlaps(fill, used, p.at, p.blocks)) << "block " << p.at;
+    // A frame's Clear and the sheets sent again: still where their registers name them.
+    QeVMem::Clear();
+    for (QeTexInfoRes* t : {moji, font}) EXPECT_EQ(t->SendTexture(), 0);
+    EXPECT_EQ(moji->GetGs()->tex.BlockAddr(), places[0].at);
+    EXPECT_EQ(moji->GetGs()->clut.BlockAddr(), places[1].at);
+    used = 0;
+    while (used < fill.size() && fill[used].Alloc(256, 2)) ++used;
+    for (const Place& p : places) EXPECT_FALSE(overlaps(fill, used, p.at, p.blocks)) << "block " << p.at;
+    for (std::size_t k = 0; k < used; ++k) fill[k].Remove();
+    // The file released with the sheets still set: their places are given back.
+    EXPECT_TRUE(f->Release());
+    used = 0;
+    while (used < fill.size() && fill[used].Alloc(256, 2)) ++used;
+    EXPECT_TRUE(overlaps(fill, used, places[1].at, places[1].blocks));
+    for (std::size_t k = 0; k < used; ++k) fill[k].Remove();
+    QeSetMojiTex(nullptr);
+    QeSetFontTex(nullptr);
+  });
+}
+
+// A new area list (a new session of the renderer, its heaps gone) forgets the held places
+// without reaching into the old list.
+TEST_F(TextureTest, ANewAreaListForgetsTheSheetsHeldPlaces) {
+  run([&] {
+    QeResourceFile* f = restest::open(image(0, {{"moji", fixture("ui/moji", 1, 2, 64, 32, 2)}}));
+    QeTexInfoRes* moji = tex(f, "moji");
+    ASSERT_TRUE(moji);
+    QeSetMojiTex(moji);
+    moji->SendTexture();
+    ASSERT_TRUE(QeSheetPlacesHeld(moji));
+    QeInitVMem();
+    EXPECT_FALSE(QeSheetPlacesHeld(moji));
+    int linked = 0;
+    for (QeVMem* a = QeVMem::head; a; a = a->next) ++linked;
+    EXPECT_EQ(linked, 5);  // the frames, the Z and A buffers and the font page
+    EXPECT_TRUE(f->Release());
+  });
+}
+
+}  // namespace
+}  // namespace gfxtest

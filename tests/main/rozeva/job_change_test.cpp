@@ -27,6 +27,7 @@
 #include "main/ui/strings.h"
 #include "main/windows/windows.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/myroom_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/string_page.h"
 
@@ -139,7 +140,7 @@ struct Scene {
                       {kMenuJobLevel, DuPrimitiveOf(&g_pDuPersonaJob), 0x10001, 0x41, 1, 0x0, 0, {}, true}},
                   uitest::kPhaseJobChangeIn);
     g_DuMenuMng.m_StopCreate = 0;
-    gcMyroomRozevaSet(nullptr);
+    myroomtest::setRozeva(nullptr);
     g_script = nullptr;
     g_frame = 0;
     WoJobChangeHooks h;
@@ -160,7 +161,7 @@ struct Scene {
     DuEnd();
     QeLoadResourceTask::SetFileAccess({});
     QeLoadResourceTask::SysInit();
-    gcMyroomRozevaSet(nullptr);
+    myroomtest::setRozeva(nullptr);
     g_pDuPersonaJob = nullptr;
     g_pMhRozeva = nullptr;
     ntSetHooks({});
@@ -202,8 +203,7 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
     restest::run([&] {
       Scene s;
       GP_MYROOM_ROZEVA r = room(1, 2, 1);
-      gcMyroomRozevaSet(&r);
-      const int queued = gcMyroomJobChangeQueued(nullptr, nullptr);
+      myroomtest::setRozeva(&r);
       int yesFrame = -1, confirmedFrames = 0, flaggedFrames = 0;
       bool fadeRequested = false;
       g_script = [&](int frame) {
@@ -232,10 +232,8 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
       // Both fades, the frames up to the answer, the answer's and the 32 after it.
       EXPECT_EQ(g_frame, kFade + yesFrame - kFade + 1 + kJobChangeConfirmFrames + kFade);
       EXPECT_EQ(s.net.procs, g_frame);
-      u8 m = 0, sup = 0;
-      EXPECT_EQ(gcMyroomJobChangeQueued(&m, &sup), queued + 1);
-      EXPECT_EQ(m, c.main);
-      EXPECT_EQ(sup, c.support);
+      // One request with the choice.
+      EXPECT_EQ(myroomtest::jobChanges(), (std::vector<std::pair<u8, u8>>{{static_cast<u8>(c.main), static_cast<u8>(c.support)}}));
       // The job window showed the choice and was asked to close.
       EXPECT_EQ(s.jobWindow.m_mjob, c.main);
       EXPECT_EQ(s.jobWindow.m_sjob, c.support);
@@ -264,8 +262,7 @@ TEST(JobChangeScene, LeavingEndsTheSceneWithoutARequest) {
     restest::run([&] {
       Scene s;
       GP_MYROOM_ROZEVA r = room(1, 2, 1);
-      gcMyroomRozevaSet(&r);
-      const int queued = gcMyroomJobChangeQueued(nullptr, nullptr);
+      myroomtest::setRozeva(&r);
       int leaveFrame = -1;
       bool dialogOpened = false;
       g_script = [&](int frame) {
@@ -283,7 +280,7 @@ TEST(JobChangeScene, LeavingEndsTheSceneWithoutARequest) {
       EXPECT_EQ(WoJobChangeState(), kJobChangeLeave) << c.what;
       // One more frame of the loop after the one that left, then the closing fade.
       EXPECT_EQ(g_frame, leaveFrame + 1 + 1 + kFade) << c.what;
-      EXPECT_EQ(gcMyroomJobChangeQueued(nullptr, nullptr), queued) << c.what;
+      EXPECT_TRUE(myroomtest::jobChanges().empty()) << c.what;
       EXPECT_EQ(g_pDuTarget->m_manualLock, 0) << c.what;
       EXPECT_EQ(s.host.m_jobNdx, 0) << c.what;
       EXPECT_EQ(s.jobWindow.m_pParentMCD->m_MenuProperty & 1, 1u) << c.what;
@@ -318,7 +315,7 @@ TEST(JobChangeScene, QuestionNamesTheMainJobAndIsNoFormat) {
     ASSERT_EQ(StringPageLoadImage(10, p10.data(), static_cast<u32>(p10.size())), 1);
     ASSERT_EQ(StringPageLoadImage(19, p19.data(), static_cast<u32>(p19.size())), 1);
     GP_MYROOM_ROZEVA r = room(1, 2, 1);
-    gcMyroomRozevaSet(&r);
+    myroomtest::setRozeva(&r);
     _WoJobChangeInit();
     choose(3, 1);
     RozevaJobChangeExit();
@@ -349,7 +346,7 @@ TEST(JobChangeChoice, ButtonsFollowTheHeldJobsAndTheSupportRight) {
     restest::run([&] {
       Scene s;
       GP_MYROOM_ROZEVA r = room(3, 4, c.sjobflg);
-      gcMyroomRozevaSet(&r);
+      myroomtest::setRozeva(&r);
       // The window opened before for another job must not keep that job's buttons.
       g_pWoJobChangeRoot->SetJob(3);
       g_DuMenuMng.CreateDrawMenu(kMenuKind, 1, 0);
@@ -383,7 +380,7 @@ int headerOnlyImage(const char*, u8* dst, u32 capacity) {
 void startWithAvatar(Scene& s, const GP_MYROOM_ROZEVA& r) {
   s.host.m_flags |= kMhRozevaUsable;
   MhOverlaySetReader(headerOnlyImage);
-  gcMyroomRozevaSet(&r);
+  myroomtest::setRozeva(&r);
   _WoJobChangeInit();
   s.host.Update();  // the overlay is loaded: the avatar starts
   ASSERT_TRUE(s.host.m_flags & kMhRozevaRunning);
@@ -504,7 +501,7 @@ TEST(JobChangeRoot, OpeningAndClosingDriveTheOtherWindows) {
   restest::run([&] {
     Scene s;
     GP_MYROOM_ROZEVA r = room(4, 6, 1);
-    gcMyroomRozevaSet(&r);
+    myroomtest::setRozeva(&r);
     _WoJobChangeInit();
     EXPECT_EQ(WoJobChangeMainJob(), 4);
     EXPECT_EQ(WoJobChangeSupportJob(), 6);
@@ -541,7 +538,7 @@ TEST(JobChangeRoot, MissingRoomDataGivesDefaultLooks) {
       Scene s;
       GP_MYROOM_ROZEVA r = room(1, 2, 1);
       r.mon_no = 9;  // race 8
-      if (withRoom) gcMyroomRozevaSet(&r);
+      if (withRoom) myroomtest::setRozeva(&r);
       _WoJobChangeInit();
       EXPECT_NE(s.log.find("gcMyroomRozevaGet() failed"), std::string::npos) << withRoom;
       EXPECT_NE(s.log.find(withRoom ? "raceNdx    = 8" : "raceNdx    = -1"), std::string::npos) << s.log;
