@@ -36,9 +36,9 @@
 #include "main/ui/msg_zur.h"
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
-#include "tests/main/net/game_cli/group_fixture.h"
 #include "tools/datapack/message_table.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #include "main/windows/item_use.h"
 #include "main/zone/zone_hooks.h"
 #include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/main/zone/zone_setup.h"
-#include "tests/main/net/game_cli/group_fixture.h"
 #include "tools/datapack/message_table.h"
 
 namespace atel_battle_test {

@@ -412,7 +412,6 @@ TEST_F(Group, EachRequestCarriesItsFieldsAtTheirOffsets) {
   ASSERT_EQ(table(0, {{kOwn, kOwnIndex, kZone}, {0x2002, 0x21, 7}}), 1);
   ASSERT_EQ(list(221, 0, 0x2002, 0, "Hanako"), 1);
   ASSERT_EQ(list(221, 0, kOwn, 0xFF, "Tarou"), 1);  // every right
-  const std::string longName(40, 'x');
   struct Case {
     const char* what;
     char (*call)();
@@ -490,14 +489,11 @@ TEST_F(Group, EachRequestCarriesItsFieldsAtTheirOffsets) {
 
 TEST_F(Group, RequestsOutsideTheirRulesAreNotSent) {
   ASSERT_EQ(table(0, {{kOwn, kOwnIndex, kZone}, {0x2002, 0x21, 7}}), 1);
-  const std::string name150(150, 'n'), name151(151, 'n');
+  static const std::string s150(150, 'n'), s151(151, 'n');
   struct Case {
     const char* what;
     char (*call)();
   };
-  static std::string s150, s151;
-  s150 = name150;
-  s151 = name151;
   const Case refused[] = {
       {"an invitation of nobody", [] { return gcGroupSolicitReqSet(0, 1, 0); }},
       {"an invitation to kind 3", [] { return gcGroupSolicitReqSet(5, 1, 3); }},
@@ -633,9 +629,7 @@ TEST_F(Group, BoardRequestsNumberTheirSequenceWritesInFifteenBits) {
 }
 
 TEST_F(Group, BoardRequestsCarryTheirTextRightsAndNumber) {
-  const std::string big(200, 'q');
-  static std::string s;
-  s = big;
+  static const std::string s(200, 'q');
   struct Case {
     const char* what;
     char (*call)();
