@@ -57,8 +57,7 @@ void BM_CharacterFrame1792(benchmark::State& state) {
       b->ResFlag = 1;
       ActerBuffPtr[i] = b;
     }
-    const GC_GROUP_MEMBER self{0x100, kOwn, 0};
-    gcGroupMembersSet(kGcGroupParty, &self, 1);
+    // The party walk gives the player alone, from the zone record.
     VmAtelBuff* own = ActerBuffPtr[kOwn];
     int frame = 0;
     for (auto _ : st) {
@@ -82,7 +81,6 @@ void BM_CharacterFrame1792(benchmark::State& state) {
       delete b;
       b = nullptr;
     }
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
     gcZoneSendQueClose();
     ::zone = nullptr;
   });

@@ -36,6 +36,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/message_table.h"
@@ -183,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     LoginActIndex = 1;
     VmActor::control_actor = ActerBuffPtr[1]->actp;
-    const GC_GROUP_MEMBER party[] = {{uniqueOf(1), 1, 1}, {uniqueOf(3), 3, 1}};
-    gcGroupMembersSet(kGcGroupParty, party, 2);
+    pGlobalNowZone->UniqueNo = uniqueOf(1);
+    pGlobalNowZone->ActIndex = 1;
+    pGlobalNowZone->ZoneNo = 1;
+    if (!group_fixture::Set({{uniqueOf(3), 3, 1}})) fuzz::fail("the party table refused its records");
     app.app_phase = APP_ZONEIN;
     int items = 0;
     while (!in.empty() && items < 256) {
@@ -222,7 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_pDuInputCtrl = nullptr;
     VmActor::control_actor = nullptr;
     LoginActIndex = 0;
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
     BtlMess.Clear();
     ::zone = nullptr;
     EventExecFlag = 0;

@@ -219,10 +219,7 @@ char* SearthPcNameIndex(u32 uniqueNo, u16* index) {
   for (GC_GROUP_MEMBER* m = gcGroupLookStart(kGcGroupAlliance); m; m = gcGroupLookNext()) {
     if (m->UniequeNo != uniqueNo) continue;
     *index = m->ActIndex;
-    // The member table carries no names yet: the name is the member's buffer's, when the
-    // buffer carries the member's number.
-    if (const VmAtelBuff* b = AtelBuffAt(m->ActIndex); b && b->id.UniqueNo == uniqueNo)
-      slotCopy(found, b->name, 16);
+    slotCopy(found, reinterpret_cast<const char*>(m->sName), sizeof m->sName);
     return found;
   }
   for (int i = 0; i < kActerBuffCharNum; ++i)

@@ -33,6 +33,7 @@
 #include "main/windows/item_use.h"
 #include "main/zone/zone_hooks.h"
 #include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/message_table.h"
@@ -257,10 +258,11 @@ struct World {
     add(kAlly, kAllyUnique, "Hanako");
     add(kFriend, kFriendUnique, "Jirou");
     add(kOther, kOtherUnique, "Saburo");
-    const GC_GROUP_MEMBER party[] = {{kOwnUnique, kOwn, 1}, {kAllyUnique, kAlly, 1}};
-    gcGroupMembersSet(kGcGroupParty, party, 2);
-    const GC_GROUP_MEMBER alliance[] = {{kOwnUnique, kOwn, 1}, {kAllyUnique, kAlly, 1}, {kFriendUnique, kFriend, 1}};
-    gcGroupMembersSet(kGcGroupAlliance, alliance, 3);
+    // The ally in the player's party, the friend in the alliance's other party.
+    pGlobalNowZone->UniqueNo = kOwnUnique;
+    pGlobalNowZone->ActIndex = kOwn;
+    pGlobalNowZone->ZoneNo = 1;
+    EXPECT_TRUE(group_fixture::Set({{kAllyUnique, kAlly, 1, 0}, {kFriendUnique, kFriend, 1, 1}}));
     EventExecFlag = 0;
     CliEventMode = CliEventModeLocal = 0;
     ObMenuMagicCastReset();
@@ -278,8 +280,6 @@ struct World {
     VmActor::control_actor = nullptr;
     LoginActIndex = 0;
     g_pDuInputCtrl = nullptr;
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
-    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
     gcBlackNamesSet(nullptr, 0);
     VmSetZoneEffectHooks(saved_zone_effects);
     zonesetup::forget();

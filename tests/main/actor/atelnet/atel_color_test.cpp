@@ -7,6 +7,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 
 namespace atel_color_test {
 
@@ -21,14 +22,11 @@ enum Flags : u32 {
 struct Party {
   Party() {
     zone.UniqueNo = kOwn;
+    zone.ActIndex = 1;
     pGlobalNowZone = &zone;
-    const GC_GROUP_MEMBER members[] = {{kOwn, 1, 0}, {kMember, 2, 0}};
-    gcGroupMembersSet(kGcGroupParty, members, 2);
+    EXPECT_TRUE(group_fixture::Set({{kMember, 2}}));
   }
-  ~Party() {
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
-    pGlobalNowZone = nullptr;
-  }
+  ~Party() { pGlobalNowZone = nullptr; }
   GC_ZONE zone{};
 };
 

@@ -18,6 +18,7 @@
 #include "main/render/db.h"
 #include "main/zone/zone.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/zone/zone_setup.h"
 
 namespace atel_disp_test {
@@ -58,7 +59,6 @@ struct DispWorld {
       delete b;
       b = nullptr;
     }
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
     gcZoneSendQueClose();
     ::zone = nullptr;
     LoginActIndex = 0;
@@ -84,9 +84,9 @@ struct DispWorld {
   }
   // The party: the own record first, then these members.
   void party(const std::vector<u16>& members) {
-    std::vector<GC_GROUP_MEMBER> m{{kOwnUniqueNo, kOwnIndex, 0}};
-    for (u16 i : members) m.push_back({ActerBuffPtr[i]->id.UniqueNo, i, 0});
-    gcGroupMembersSet(kGcGroupParty, m.data(), static_cast<int>(m.size()));
+    std::vector<group_fixture::Member> m;
+    for (u16 i : members) m.push_back({ActerBuffPtr[i]->id.UniqueNo, i});
+    EXPECT_TRUE(group_fixture::Set(m));
   }
   void frame() {
     int buffers = 0;

@@ -28,6 +28,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tools/datapack/message_table.h"
 
@@ -133,8 +134,6 @@ void resetGlobals() {
   LogoutInfoCallPtr = nullptr;
   LogoutInfoCallFlag = 0;
   gcBlackNamesSet(nullptr, 0);
-  gcGroupMembersSet(nullptr, 0);
-  gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
   SystemMess.Clear();
   SevMess.Clear();
   EmotionMess.Clear();
@@ -160,6 +159,7 @@ void inZone(const std::function<void(MsgZone&)>& body) {
       LoginActIndex = kOwn;
       pGlobalNowZone->UniqueNo = kOwnUnique;
       pGlobalNowZone->ActIndex = kOwn;
+      std::memcpy(pGlobalNowZone->sName, "Tarou", 6);  // the player heads the group walk by it
       ASSERT_TRUE(EventMessQueueOpen());
       body(z);
       EventMessQueueClose();
@@ -827,14 +827,12 @@ TEST(ServerNotices, DebugPortsOffersSubMapAndLogOutInformation) {
 // The party and alliance table names a player first; the buffers after it.
 TEST(SystemMessage, PlayerNamesComeFromTheGroupTableThenTheBuffers) {
   inZone([](MsgZone&) {
-    GC_GROUP_MEMBER member;
-    member.UniequeNo = kOtherUnique;
-    member.ActIndex = 0x33;  // the member's index as the party knows it
-    gcGroupMembersSet(kGcGroupAlliance, &member, 1);
+    // The member's index as the party knows it; the table's name, not the buffer's.
+    EXPECT_TRUE(group_fixture::Set({{kOtherUnique, 0x33, 0, 1, "Hana"}}));
     u16 index = 0;
-    EXPECT_STREQ(SearthPcNameIndex(kOtherUnique, &index), "");
-    EXPECT_EQ(index, 0x33) << "no buffer at the member's index: no name, its index";
-    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
+    EXPECT_STREQ(SearthPcNameIndex(kOtherUnique, &index), "Hana");
+    EXPECT_EQ(index, 0x33);
+    group_fixture::Clear();
     EXPECT_STREQ(SearthPcNameIndex(kOtherUnique, &index), "Hanako");
     EXPECT_EQ(index, kOther);
     EXPECT_STREQ(SearthPcNameIndex(0x00000777, &index), "");

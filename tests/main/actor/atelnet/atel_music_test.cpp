@@ -12,10 +12,12 @@
 #include "main/actor/event/event_state.h"
 #include "main/core/task.h"
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/sound/sound.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 
 namespace atel_music_test {
 
@@ -39,15 +41,22 @@ struct World {
     ActerBuffPtr[kOwn] = nullptr;
     LoginActIndex = 0;
     delete own;
-    gcGroupMembersSet(nullptr, 0);
+    gcZoneSendQueClose();
     delete QeMusicLoadTask::task;
     QeMusicServer::SysReset();
   }
   void at(GAME_STATUS status, u32 hour, int members) {
     own->game_status = status;
     ntGameTimeSet(hour * kGameHour + 7);
-    std::vector<GC_GROUP_MEMBER> party(static_cast<std::size_t>(members));
-    gcGroupMembersSet(party.data(), members);
+    // No zone record: the walk gives nobody. Else the player and members - 1 others.
+    gcZoneSendQueClose();
+    if (members == 0) return;
+    gcZoneSendQueOpen(4);
+    pGlobalNowZone->UniqueNo = 0x100;
+    pGlobalNowZone->ActIndex = kOwn;
+    std::vector<group_fixture::Member> party;
+    for (int i = 1; i < members; ++i) party.push_back({0x100u + static_cast<u32>(i), static_cast<u16>(kOwn + i)});
+    EXPECT_TRUE(group_fixture::Set(party));
   }
   // The tune the last NormalMusicPlay started, or -1 when it started none.
   int played() {

@@ -23,6 +23,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/db.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 
 namespace atel_step_test {
 
@@ -74,8 +75,6 @@ struct StepWorld {
       delete b;
       b = nullptr;
     }
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
-    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
     gcZoneSendQueClose();
     LoginActIndex = 0;
     EventRdyFlag = 0;
@@ -182,10 +181,8 @@ TEST(CharStep, TheKindBitsFollowTheFlagsAndThePartyWalks) {
   restest::run([] {
     StepWorld w;
     VmAtelBuff* own = w.put(kOwn, kOwnUnique, 0);
-    const GC_GROUP_MEMBER party[] = {{kOwnUnique, kOwn, 0}, {0x00000456, 60, 0}};
-    const GC_GROUP_MEMBER alliance[] = {{kOwnUnique, kOwn, 0}, {0x00000789, 61, 0}};
-    gcGroupMembersSet(kGcGroupParty, party, 2);
-    gcGroupMembersSet(kGcGroupAlliance, alliance, 2);
+    // 0x456 in the player's party, 0x789 in the alliance's other party.
+    EXPECT_TRUE(group_fixture::Set({{0x00000456, 60, 0, 0}, {0x00000789, 61, 0, 1}}));
     struct Case {
       const char* name;
       u32 unique;
@@ -194,7 +191,8 @@ TEST(CharStep, TheKindBitsFollowTheFlagsAndThePartyWalks) {
       u32 info;
     };
     const Case cases[] = {
-        {"party member", 0x456, 0, 0, 0, 0, kActorInfoPc | kActorInfoParty},
+        {"party member (the alliance walk holds the party too)", 0x456, 0, 0, 0, 0,
+         kActorInfoPc | kActorInfoParty | kActorInfoAlliance},
         {"alliance member in PvP", 0x789, 0, 0, 0, 1, kActorInfoPc | kActorInfoAlliance | kActorInfoPvP},
         {"charmed player", 0x333, 0, 0, 1, 0, kActorInfoPc},
         {"monster", 0x01000020, 2, 1, 0, 0, kActorInfoMonster},
@@ -219,8 +217,7 @@ TEST(CharStep, TheKindBitsFollowTheFlagsAndThePartyWalks) {
 
     // Before any party record the walks give the own character alone: it keeps both bits, the
     // others get none.
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
-    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
+    group_fixture::Clear();
     own->ActorInfoSet();
     EXPECT_EQ(own->ActorInfo, kActorInfoOwn | kActorInfoPc | kActorInfoParty | kActorInfoAlliance);
     VmAtelBuff* other = w.put(70, 0x456, 0);

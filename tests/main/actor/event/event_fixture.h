@@ -175,7 +175,6 @@ class World {
     LoginActIndex = 0;
     status_data = {};
     gcZoneSendQueClose();
-    gcGroupMembersSet(nullptr, 0);
     qedb.neck = 1;
   }
 

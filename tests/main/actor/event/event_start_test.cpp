@@ -21,6 +21,7 @@
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 
@@ -122,12 +123,11 @@ struct StartWorld {
 
 TEST(EventStart, BlockIdentifiersNameThePlayerThePartyOrAUniqueNumber) {
   StartWorld s;
-  const GC_GROUP_MEMBER party[] = {
+  EXPECT_TRUE(group_fixture::Set({
       {0x00100400, kPlayerIndex, kZone},  // position 0: the player
       {0x00100401, 0x401, kZone},
       {0x00100402, 0x402, kZone + 1},     // in another zone
-  };
-  gcGroupMembersSet(party, 3);
+  }));
   const struct {
     u32 id;
     char ok;
@@ -155,12 +155,11 @@ TEST(EventStart, BlockIdentifiersNameThePlayerThePartyOrAUniqueNumber) {
 TEST(EventStart, TheBlocksGoToTheirCharactersWhoseScriptsStartBeforeTheEventReports) {
   restest::run([] {
     StartWorld s;
-    const GC_GROUP_MEMBER party[] = {
+    EXPECT_TRUE(group_fixture::Set({
         {kPlayerUnique, kPlayerIndex, kZone},
         {0x00100401, 0x401, kZone},
         {0x00100402, 0x402, kZone + 1},
-    };
-    gcGroupMembersSet(party, 3);
+    }));
     VmAtelBuff* member = s.w.put(0x401, 0x00100401);
     VmAtelBuff* away = s.w.put(0x402, 0x00100402);
     VmAtelBuff* npc = s.w.put(0x167, 0x01000167);

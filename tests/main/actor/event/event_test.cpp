@@ -7,6 +7,7 @@
 #include "main/actor/skeleton_actor.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 
 namespace {
 
@@ -471,9 +472,8 @@ TEST(EventActors, IdsResolveToCharactersWhoseBufferCarriesTheNumber) {
   w.put(30, 0x0200001E);
   w.put(31, 0x0200001F);
   setZoneOwn(kPlayerUnique, kPlayer, 230);
-  const GC_GROUP_MEMBER party[] = {
-      {kPlayerUnique, kPlayer, 230}, {0x0200001E, 30, 230}, {0x0200001F, 31, 231}, {0x0200001E, 30, 230}};
-  gcGroupMembersSet(party, 4);
+  w.put(32, 0x02000020);
+  EXPECT_TRUE(group_fixture::Set({{kPlayerUnique, kPlayer, 230}, {0x0200001E, 30, 230}, {0x0200001F, 31, 231}, {0x02000020, 32, 230}}));
   EvecEventPara = 5;
   VmEvent* e = w.script(kNpc, kNpcUnique, entries({5}));
   struct Case {
@@ -489,7 +489,7 @@ TEST(EventActors, IdsResolveToCharactersWhoseBufferCarriesTheNumber) {
       {0x7FFFFFF0, 1, kPlayerUnique, kPlayer},     // the player
       {0x7FFFFFF1, 1, 0x0200001E, 30},             // party position 1, this zone
       {0x7FFFFFF2, 0, 0, 0},                       // position 2 is in another zone
-      {0x7FFFFFF3, 1, 0x0200001E, 30},             // position 3
+      {0x7FFFFFF3, 1, 0x02000020, 32},             // position 3
       {0x7FFFFFF4, 0, 0, 0},                       // no such position
       {0x12345555, 1, 0x12345555, 0x155},          // by number: index from the low ten bits
       {0x12345556, 0, 0x12345556, 0x156},          // no buffer there

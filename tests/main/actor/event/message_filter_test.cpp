@@ -13,6 +13,7 @@
 #include "main/actor/event/message_filter.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/text/config.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 
 namespace {
 
@@ -42,11 +43,13 @@ class MessageFilterWorld : public ::testing::Test {
     put(kStranger, 0x0000103C);
     put(kImpostor, kPlayerUnique);
     LoginActIndex = kPlayer;
-    // The party table lists the player too, as the server's does.
-    const GC_GROUP_MEMBER party[] = {{kPlayerUnique, kPlayer, 1}, {kPartyUnique, kPartyMember, 1}};
-    gcGroupMembersSet(kGcGroupParty, party, 2);
-    const GC_GROUP_MEMBER alliance[] = {{kPlayerUnique, kPlayer, 1}, {kAllianceUnique, kAllianceMember, 1}};
-    gcGroupMembersSet(kGcGroupAlliance, alliance, 2);
+    // The party and alliance table lists the player too, as the server's does; the alliance
+    // member is in the alliance's other party.
+    gcZoneSendQueOpen(4);
+    pGlobalNowZone->UniqueNo = kPlayerUnique;
+    pGlobalNowZone->ActIndex = kPlayer;
+    pGlobalNowZone->ZoneNo = 1;
+    EXPECT_TRUE(group_fixture::Set({{kPartyUnique, kPartyMember, 1, 0}, {kAllianceUnique, kAllianceMember, 1, 1}}));
     setFilter(0);
     SetConfig(NU_CONFIG_DAMAGEDISPLAY, 1);
   }
@@ -55,8 +58,6 @@ class MessageFilterWorld : public ::testing::Test {
   static void reset() {
     for (VmAtelBuff*& p : ActerBuffPtr) p = nullptr;
     LoginActIndex = 0;
-    gcGroupMembersSet(kGcGroupParty, nullptr, 0);
-    gcGroupMembersSet(kGcGroupAlliance, nullptr, 0);
     SetConfigDefaultAll();
     gcZoneSendQueClose();
     pGlobalNowZone = nullptr;
