@@ -20,6 +20,7 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 
 namespace chat_test {
@@ -151,12 +152,8 @@ struct ChatZone {
     return f ? f(pGlobalNowZone, &head, r.game()) : 0;
   }
 
-  // The group table with the player and one more member in the party.
-  void partyOfTwo() {
-    Rec r(GP_SERV_COMMAND_GROUP_TBL, 168);
-    r.u8at(4, 0).u32at(8, kOwnUnique).u16at(12, 0x20).u32at(16, kOtherUnique).u16at(20, 0x21);
-    EXPECT_EQ(dispatch(r), 1);
-  }
+  // The party: the player and one more member.
+  static void partyOfTwo() { EXPECT_TRUE(group_fixture::Set({{kOtherUnique, 0x21}})); }
   // The ignore list, complete, with one name.
   void ignoring(const std::string& name) {
     Rec r(GP_SERV_COMMAND_BLACK_LIST, 248);
@@ -293,6 +290,25 @@ TEST(ChatRequests, ALineWithinASecondOfTheLastOfItsCommandIsRefused) {
     s = z.chatSent();
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].text(6, 150), "later");
+  });
+}
+
+TEST(ChatRequests, APartyLineNeedsAPartyOfTwoAndAChatGroupLineItsItem) {
+  inZone([](ChatZone& z) {
+    EXPECT_EQ(gcChatStdSend(4, nullptr, "anyone?"), 1) << "refused with a message";
+    EXPECT_EQ(seen().systemMessages, std::vector<u16>{36});
+    EXPECT_TRUE(z.chatSent().empty());
+    EXPECT_EQ(gcChatStdSend(5, nullptr, "group?"), 1);
+    EXPECT_EQ(seen().systemMessages, (std::vector<u16>{36, 37}));
+    EXPECT_TRUE(z.chatSent().empty());
+
+    z.partyOfTwo();
+    EXPECT_EQ(gcChatStdSend(4, nullptr, "hello party"), 1);
+    const std::vector<Sent> s = z.chatSent();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].bytes[4], 4);
+    EXPECT_EQ(s[0].text(6, 150), "hello party");
+    EXPECT_EQ(seen().systemMessages.size(), 2u);
   });
 }
 
