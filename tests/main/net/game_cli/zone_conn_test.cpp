@@ -38,9 +38,11 @@ TEST_F(ZoneConn, InitCreatesTheRecordAndEndClosesIt) {
     ASSERT_NE(r.pUdp, nullptr);
     EXPECT_EQ(r.pUdp->Use, 2);
     EXPECT_EQ(pUdpSys->countInUse, 1);
-    // The log-in receivers are in table 2; table 1 is empty.
-    for (unsigned c : {5u, 8u, 9u, 10u, 11u, 13u, 14u}) EXPECT_NE(pZoneSys->pCommandRunTbl2[c], nullptr) << c;
-    for (auto f : pZoneSys->pCommandRunTbl) ASSERT_EQ(f, nullptr);
+    // The log-in receivers are in table 2, none in table 1 (which holds only modules' handlers).
+    for (unsigned c : {5u, 8u, 9u, 10u, 11u, 13u, 14u}) {
+      EXPECT_NE(pZoneSys->pCommandRunTbl2[c], nullptr) << c;
+      EXPECT_EQ(pZoneSys->pCommandRunTbl[c], nullptr) << c;
+    }
     // The key never reaches the log; the opening's lines do.
     EXPECT_EQ(logged("gcZoneInit( Num=1 MyPort=54090 ZoneIP=127.0.0.1 ZonePort=54230 pName=Sample01 pcnt=100 )"), 1);
     EXPECT_EQ(logged("gcZoneCreate(0 Name Sample01 UniqueNo78 Port54090 Zone127.0.0.1(54230))"), 1);
