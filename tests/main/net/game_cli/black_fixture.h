@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@ namespace blackfix {
 // A server list record (command 65, 248 bytes) in a buffer of 260: entries (id, name of up
 // to 15 bytes) from offset 4, 20 bytes each; Stat at 244, Num at 245 (the entries' count
 // unless given).
-inline std::vector<u8> listRecord(const std::vector<std::pair<u32, std::string>>& entries, u8 stat, int num = -1) {
+inline std::vector<u8> listRecord(const std::vector<std::pair<u32, std::string>>& entries, u8 stat,
+                                  std::optional<int> num = std::nullopt) {
   std::vector<u8> b(GP_GAME::kSizeMax, 0);
   le::store16(b.data(), static_cast<u16>(GP_SERV_COMMAND_BLACK_LIST | (248 / 4) << 9));
   for (std::size_t i = 0; i < entries.size() && i < 12; ++i) {
@@ -30,7 +32,7 @@ inline std::vector<u8> listRecord(const std::vector<std::pair<u32, std::string>>
     std::memcpy(e + 4, entries[i].second.data(), std::min<std::size_t>(entries[i].second.size(), 15));
   }
   b[244] = stat;
-  b[245] = static_cast<u8>(num < 0 ? static_cast<int>(entries.size()) : num);
+  b[245] = static_cast<u8>(num ? *num : static_cast<int>(entries.size()));
   return b;
 }
 
@@ -66,6 +68,25 @@ inline bool clearNames() { return setNames(std::vector<std::string>{}); }
 inline SAVE_CONF* conf() {
   SAVE_CONF* c = nullptr;
   return gcConfGet(&c) ? c : nullptr;
+}
+
+// A request as the detached zone record's queue committed it: its command, its length in bytes
+// (4 x Size2) and its bytes, header included.
+struct Sent {
+  unsigned id = 0;
+  unsigned size = 0;
+  std::vector<u8> bytes;
+};
+// The requests committed since the last call, oldest first (the detached record's flush).
+inline std::vector<Sent> sent() {
+  std::vector<Sent> out;
+  gcZoneSendQueFlush(
+      [](const GP_GAME& g, void* user) {
+        auto* v = static_cast<std::vector<Sent>*>(user);
+        v->push_back({g.ID(), g.Size(), std::vector<u8>(g.bytes(), g.bytes() + g.Size())});
+      },
+      &out);
+  return out;
 }
 
 }  // namespace blackfix
