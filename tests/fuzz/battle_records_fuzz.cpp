@@ -37,6 +37,7 @@
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/message_table.h"
@@ -142,8 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QeEffectActorHooks savedHooks = QeGetEffectActorHooks();
     AtelInstallEffectHooks();
     gcZoneSendQueOpen(4);
-    SAVE_CONF conf;
-    gcConfSet(&conf);
+    blackfix::clearNames();  // nobody on the ignore list
     VmZone::SysInit();
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;

@@ -35,6 +35,7 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
 #include "tools/datapack/message_table.h"
@@ -115,14 +116,16 @@ void run(const u8* data, std::size_t size) {
     gcZoneSendQueOpen(8);
     SAVE_CONF* conf = nullptr;
     if (gcConfGet(&conf)) {
-      conf->SysMesFilterLevel = settings & 3;
-      conf->MassageFilter = (settings & 8) ? 0x08u : 0u;
+      conf->SetSysMesFilterLevel(settings & 3);
+      conf->SetMassageFilter((settings & 8) ? 0x08u : 0u);
     }
     pGlobalNowZone->UniqueNo = kOwnUnique;
     pGlobalNowZone->ActIndex = kOwnIndex;
+    if (settings & 4)
+      blackfix::setNames({"Other"});
+    else
+      blackfix::clearNames();
   }
-  const char* listed[] = {"Other"};
-  gcBlackNamesSet(listed, (settings & 4) ? 1 : 0);
   ZoneStartOkFlag = (settings & 0x10) ? 1 : 0;
   CliEventMode = (settings & 0x40) ? 0x40 : 0;
   recvEventMapNumFlag = (settings & 0x80) ? 1 : 0;
@@ -194,7 +197,6 @@ void run(const u8* data, std::size_t size) {
   }
   delete actor;
   g_pMsgZurData = nullptr;
-  gcBlackNamesSet(nullptr, 0);
   ZoneStartOkFlag = 0;
   CliEventMode = 0;
   recvEventMapNumFlag = 0;

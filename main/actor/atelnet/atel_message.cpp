@@ -236,7 +236,7 @@ char MessageFilterLvl(u16 mesnum) {
   SAVE_CONF* conf = nullptr;
   if (!gcConfGet(&conf) || !conf) return 1;
   if (mesnum >= kSysMesNum) return 1;
-  return sysmes_mask_level[mesnum] < static_cast<s8>(conf->SysMesFilterLevel) ? 1 : 0;
+  return sysmes_mask_level[mesnum] < static_cast<s8>(conf->SysMesFilterLevel()) ? 1 : 0;
 }
 
 char MessageFilterBlack(const char* name, u16 mesnum, char type) {
@@ -359,7 +359,7 @@ char RecvEmotionMes(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (MessageFilterBlack(SearthPcNameIndex(casUnique, &scratch), mesnum, 2)) return 1;
 
   SAVE_CONF* conf = nullptr;
-  if ((mode == 0 || mode == 1) && gcConfGet(&conf) && conf && (conf->MassageFilter & kEmoteTextFilter) == 0) {
+  if ((mode == 0 || mode == 1) && gcConfGet(&conf) && conf && (conf->MassageFilter() & kEmoteTextFilter) == 0) {
     const Template t = tableEntry(EmotionMess, 2 * mesnum + variant, "EmotionMess");
     if (t.bytes) EventMessDecodePut(reinterpret_cast<const u8*>(""), t.bytes, 0, &header, 0, 0, t.room);
   }

@@ -181,7 +181,7 @@ char MessageFilter(CHAR_ID* cas, CHAR_ID* tar, u16 mesnum, char mode, u8* retval
   if (!gcConfGet(&conf) || !conf) return 1;
   // Numbers past the tables read entry 0 (no entry, no pop-up).
   const int mes = mesnum < kMessageFilterNum ? mesnum : 0;
-  if (conf->MassageFilter & ChooseTable(cas, tar)[mes]) return 1;
+  if (conf->MassageFilter() & ChooseTable(cas, tar)[mes]) return 1;
   const int display = GetConfig(NU_CONFIG_DAMAGEDISPLAY);
   const u8 pop = MessagePopType[mes];
   if (retvalue) *retvalue = pop;

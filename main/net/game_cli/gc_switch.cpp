@@ -1,5 +1,295 @@
 #include "main/net/game_cli/gc_switch.h"
 
-char gcSwitchInit() { return 1; }
+#include <cstdio>
+#include <cstring>
+
+#include "console/bytes/bytes.h"
+#include "main/net/game_cli/gc_black.h"
+#include "main/net/game_cli/gc_chat.h"
+#include "main/net/game_cli/gc_zone.h"
+#include "main/net/sys_ps2/nt_game.h"
+#include "main/net/sys_ps2/nt_print.h"
+#include "main/ui/kvcode.h"
+
+namespace {
+
+constexpr const char* kSource = "gcswitch";
+constexpr int kVoteCounts = 9;
+constexpr int kLineSize = 200;  // the progress line
+
+// The last proposer announced: where a vote without a name goes.
+char sCName[kGcSwitchNameMax + 1];
+
+// By proposal kind 1 to 4: the log kind of the announcement and its system messages.
+struct KindEntry {
+  u8 logKind;
+  u16 startMes;
+  u16 procMes;   // progress (State not 2)
+  u16 endMes;    // State 2
+};
+constexpr KindEntry kKinds[] = {
+    {15, 101, 151, 152},
+    {16, 102, 153, 154},
+    {13, 146, 147, 148},
+    {14, 100, 149, 150},
+};
+const KindEntry* kindEntry(u8 kind) {
+  return kind >= 1 && kind <= 4 ? &kKinds[kind - 1] : nullptr;
+}
+
+// GP_CLI_SWITCH_PROPOSAL (160): Kind at 4, Str at 5. GP_CLI_SWITCH_VOTE (161): Index at 4,
+// Name at 5. GP_CLI_DICE (162): Dammy (u32) at 4, 8 bytes.
+class GP_CLI_SWITCH_PROPOSAL {
+ public:
+  static constexpr unsigned kSize = 6;  // the text's length is added
+  static GP_CLI_SWITCH_PROPOSAL* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_SWITCH_PROPOSAL*>(g); }
+  void SetKind(u8 v) { b_[4] = v; }
+  char* Str() { return reinterpret_cast<char*>(b_ + 5); }
+
+ private:
+  unsigned char b_[GP_GAME::kSizeMax];
+};
+class GP_CLI_SWITCH_VOTE {
+ public:
+  static constexpr unsigned kSize = 6;  // the name's length is added
+  static GP_CLI_SWITCH_VOTE* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_SWITCH_VOTE*>(g); }
+  void SetIndex(u8 v) { b_[4] = v; }
+  char* Name() { return reinterpret_cast<char*>(b_ + 5); }
+
+ private:
+  unsigned char b_[GP_GAME::kSizeMax];
+};
+class GP_CLI_DICE {
+ public:
+  static constexpr unsigned kSize = 8;
+  static GP_CLI_DICE* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_DICE*>(g); }
+  void SetDammy(u32 v) { le::store32(b_ + 4, v); }
+
+ private:
+  unsigned char b_[kSize];
+};
+
+// GP_SERV_SWITCH_START (120): UniqueNo at 4, AllNum at 8, ActIndex at 12, sName (15) at 14,
+// Kind at 29, the question from 30 to the record's end.
+class GP_SERV_SWITCH_START {
+ public:
+  static constexpr unsigned kSize = 30;
+  static const GP_SERV_SWITCH_START* at(const GP_GAME* g) { return reinterpret_cast<const GP_SERV_SWITCH_START*>(g); }
+  const unsigned char* sName() const { return b_ + 14; }
+  u8 Kind() const { return b_[29]; }
+  const unsigned char* Str() const { return b_ + 30; }
+
+ private:
+  unsigned char b_[GP_GAME::kSizeMax];
+};
+// GP_SERV_SWITCH_PROC (121): AllNum at 4, VoteNumTbl (nine u16) at 8, Kind at 26, State at 27,
+// QuestionNum at 28, sPropName (15) at 29, the text from 44.
+class GP_SERV_SWITCH_PROC {
+ public:
+  static constexpr unsigned kSize = 44;
+  static const GP_SERV_SWITCH_PROC* at(const GP_GAME* g) { return reinterpret_cast<const GP_SERV_SWITCH_PROC*>(g); }
+  u16 VoteNumTbl(int i) const { return le::load16(b_ + 8 + 2 * (i % kVoteCounts)); }
+  u8 Kind() const { return b_[26]; }
+  u8 State() const { return b_[27]; }
+  u8 QuestionNum() const { return b_[28]; }
+  const unsigned char* sPropName() const { return b_ + 29; }
+  const unsigned char* Str() const { return b_ + 44; }
+
+ private:
+  unsigned char b_[GP_GAME::kSizeMax];
+};
+
+void fail(int line, const char* text) {
+  ErrNoSet(kSource, static_cast<u32>(line));
+  err_print("%s", text);
+}
+
+// Copies at most n bytes of a text, stopping at its end, and terminates it (to holds n + 1).
+void copyBounded(char* to, const unsigned char* from, std::size_t n) {
+  std::size_t i = 0;
+  for (; i < n && from[i] != 0; ++i) to[i] = static_cast<char>(from[i]);
+  to[i] = 0;
+}
+
+bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+
+}  // namespace
+
+char gcSwitchInit() {
+  std::memset(sCName, 0, sizeof sCName);
+  if (!gcZoneRecvCallBack2(GP_SERV_COMMAND_SWITCH_START, RecvStart)) {
+    fail(__LINE__, "gcZoneRecvCallBack2( GP_SERV_COMMAND_SWITCH_START , (COMMAND_FUNC)RecvStart )\n");
+    return 0;
+  }
+  if (!gcZoneRecvCallBack2(GP_SERV_COMMAND_SWITCH_PROC, RecvProc)) {
+    fail(__LINE__, "gcZoneRecvCallBack2( GP_SERV_COMMAND_SWITCH_PROC , (COMMAND_FUNC)RecvProc )\n");
+    return 0;
+  }
+  return 1;
+}
+
 char gcSwitchProc() { return 1; }
 char gcSwitchEnd() { return 1; }
+
+char gcSwitchProposal(u8 kind, const char* text) {
+  if (!pGlobalNowZone) {
+    fail(__LINE__, "pGlobalNowZone\n");
+    return 0;
+  }
+  GP_GAME* g = gcZoneSendQueSearch(GP_CLI_COMMAND_SWITCH_PROPOSAL, 0, 0);
+  if (!g) {
+    fail(__LINE__, "pSend = (GP_CLI_SWITCH_PROPOSAL*)gcZoneSendQueSearch( GP_CLI_COMMAND_SWITCH_PROPOSAL , 0 , 0 )\n");
+    return 0;
+  }
+  GP_CLI_SWITCH_PROPOSAL* r = GP_CLI_SWITCH_PROPOSAL::at(g);
+  r->SetKind(kind);
+  copyBounded(r->Str(), reinterpret_cast<const unsigned char*>(text ? text : ""), kGcSwitchQuestionMax);
+  gcZoneSendQueSet(g, GP_CLI_SWITCH_PROPOSAL::kSize, static_cast<int>(std::strlen(r->Str())));
+  return 1;
+}
+
+char gcSwitchVote(const char* name, u8 index) {
+  if (!pGlobalNowZone) {
+    fail(__LINE__, "pGlobalNowZone\n");
+    return 0;
+  }
+  char to[kGcSwitchNameMax + 1];
+  gcSwitchNameCopy(to, name ? name : "", kGcSwitchNameMax);
+  if (to[0] == 0) copyBounded(to, reinterpret_cast<const unsigned char*>(sCName), kGcSwitchNameMax);
+  // Checked before a slot is taken: a refused vote leaves no slot handed out and uncommitted.
+  if (gcCheckBlack(to) != 0) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return 0;
+  }
+  GP_GAME* g = gcZoneSendQueSearch(GP_CLI_COMMAND_SWITCH_VOTE, 0, 0);
+  if (!g) {
+    fail(__LINE__, "pSend = (GP_CLI_SWITCH_VOTE*)gcZoneSendQueSearch( GP_CLI_COMMAND_SWITCH_VOTE , 0 , 0 )\n");
+    return 0;
+  }
+  GP_CLI_SWITCH_VOTE* r = GP_CLI_SWITCH_VOTE::at(g);
+  r->SetIndex(index);
+  std::memcpy(r->Name(), to, std::strlen(to) + 1);
+  gcZoneSendQueSet(g, GP_CLI_SWITCH_VOTE::kSize, static_cast<int>(std::strlen(to)));
+  return 1;
+}
+
+char gcDiceSet(u32 value) {
+  if (!pGlobalNowZone) {
+    fail(__LINE__, "pGlobalNowZone\n");
+    return 0;
+  }
+  GP_GAME* g = gcZoneSendQueSearch(GP_CLI_COMMAND_DICE, 0, 0);
+  if (!g) {
+    fail(__LINE__, "pSend = (GP_CLI_DICE*)gcZoneSendQueSearch( GP_CLI_COMMAND_DICE , 0 , 0 )\n");
+    return 0;
+  }
+  GP_CLI_DICE::at(g)->SetDammy(value);
+  gcZoneSendQueSet(g, GP_CLI_DICE::kSize, 0);
+  return 1;
+}
+
+void gcSwitchNameCopy(char* dst, const char* src, u16 max) {
+  if (!dst) return;
+  const bool normalise = pGame && pGame->CliMode >= 2;
+  int n = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(src ? src : "");
+  while (*p && n < max) {
+    const unsigned char c = *p;
+    if (isUpper(c) || isLower(c)) {
+      unsigned char out = c;
+      if (normalise) {
+        if (n == 0 && isLower(c)) out = static_cast<unsigned char>(c - 'a' + 'A');
+        if (n != 0 && isUpper(c)) out = static_cast<unsigned char>(c - 'A' + 'a');
+      }
+      dst[n++] = static_cast<char>(out);
+      ++p;
+      continue;
+    }
+    auto* q = const_cast<unsigned char*>(p);
+    GetKvcode(&q);
+    const long len = q - p;
+    if (len == 1) {
+      dst[n++] = static_cast<char>(*p++);
+    } else if (len == 2 && p[1] != 0 && n + 2 <= max) {
+      dst[n++] = static_cast<char>(p[0]);
+      dst[n++] = static_cast<char>(p[1]);
+      p += 2;
+    } else {
+      break;
+    }
+  }
+  dst[n] = 0;
+}
+
+char RecvStart(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_START::kSize) return 0;
+  const GP_SERV_SWITCH_START& r = *GP_SERV_SWITCH_START::at(pRecv);
+  char name[kGcSwitchNameMax + 1];
+  copyBounded(name, r.sName(), kGcSwitchNameMax);
+  if (gcCheckBlack(name) != 0) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return 0;
+  }
+  const KindEntry* k = kindEntry(r.Kind());
+  if (!k) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return 0;
+  }
+  SYSMES s;
+  std::memset(&s, 0, sizeof s);
+  s.MesNo = k->startMes;
+  std::memcpy(s.String2, name, sizeof name);
+  gcChatScrub(s.String2);
+  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  // The question: the rest of the record, bounded by it.
+  char question[GP_GAME::kSizeMax];
+  copyBounded(question, r.Str(), pRecv->Size() - GP_SERV_SWITCH_START::kSize);
+  gcChatScrub(question);
+  ntSysChatPrint(k->logKind, "%s", question);
+  std::memcpy(sCName, name, sizeof sCName);
+  return 1;
+}
+
+char RecvProc(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_PROC::kSize) return 0;
+  const GP_SERV_SWITCH_PROC& r = *GP_SERV_SWITCH_PROC::at(pRecv);
+  char name[kGcSwitchNameMax + 1];
+  copyBounded(name, r.sPropName(), kGcSwitchNameMax);
+  if (gcCheckBlack(name) != 0) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return 0;
+  }
+  const KindEntry* k = kindEntry(r.Kind());
+  if (!k) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return 0;
+  }
+  SYSMES s;
+  std::memset(&s, 0, sizeof s);
+  s.MesNo = r.State() == 2 ? k->endMes : k->procMes;
+  std::memcpy(s.String2, name, sizeof name);
+  gcChatScrub(s.String2);
+  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  // The text: Size2 x 4 less 48 bytes of the tail, at most 199.
+  char line[kLineSize];
+  const unsigned size = pRecv->Size();
+  unsigned len = size > 48 ? size - 48 : 0;
+  if (len > kLineSize - 1) len = kLineSize - 1;
+  copyBounded(line, r.Str(), len);
+  gcChatScrub(line);
+  if (r.State() != 2) {
+    // Answers 1 to QuestionNum - 1, never past the nine counts; a count that would not fit
+    // the line whole is left off.
+    std::size_t used = std::strlen(line);
+    for (int i = 1; i < r.QuestionNum() && i < kVoteCounts; ++i) {
+      char part[32];
+      const int n = std::snprintf(part, sizeof part, " %d[%d]", i, static_cast<int>(r.VoteNumTbl(i)));
+      if (n <= 0 || used + static_cast<std::size_t>(n) >= sizeof line) break;
+      std::memcpy(line + used, part, static_cast<std::size_t>(n) + 1);
+      used += static_cast<std::size_t>(n);
+    }
+  }
+  ntSysChatPrint(k->logKind, "%s", line);
+  return 1;
+}

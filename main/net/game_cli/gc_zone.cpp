@@ -201,7 +201,7 @@ char gcZoneSysEnd(GC_ZONE*) {
   gcGmEnd();
   gcGroupEnd();
   gcShopEnd();
-  gcEndBlack(0);
+  gcEndBlack();
   gcEndGuild();
   gcEndMap();
   gcEndMyroom();

@@ -84,23 +84,8 @@ GP_MYROOM_ROZEVA rozevaFrom(const unsigned char* b) {
 }
 
 SAVE_CONF confFrom(const unsigned char* b) {
-  SAVE_CONF c{};
-  c.InviteFlg = b[0] & 1;
-  c.AwayFlg = (b[0] >> 1) & 1;
-  c.AnonymityFlg = (b[0] >> 2) & 1;
-  c.Language = (b[0] >> 3) & 3;
-  c.GmLevel = (b[0] >> 5) & 7;
-  c.InvisFlg = b[1] & 1;
-  c.InvulFlg = (b[1] >> 1) & 1;
-  c.IgnoreFlg = (b[1] >> 2) & 1;
-  c.SysMesFilterLevel = (b[1] >> 3) & 3;
-  c.GmNoPrintFlg = (b[1] >> 5) & 1;
-  c.AutoTargetOffFlg = (b[1] >> 6) & 1;
-  c.AutoPartyFlg = (b[1] >> 7) & 1;
-  c.JailNo = b[2];
-  c.DammyByte2 = b[3];
-  c.MassageFilter = le::load32(b + 4);
-  c.MassageFilter2 = le::load32(b + 8);
+  SAVE_CONF c;
+  std::memcpy(c.bytes(), b, SAVE_CONF::kSize);
   return c;
 }
 

@@ -91,7 +91,8 @@ at 2400 remove ActIndex=0x402
 
 # The game state at each log-in: the three containers' capacities, the money and two items in
 # the carried inventory, the group table with the player alone, the ignore list with one name
-# ("Walker04", whose chat the client drops) and the configuration (accepting invitations).
+# ("Walker04", whose chat the client drops: until a list has come the client counts every
+# player as ignored) and the configuration (accepting invitations).
 on LOGIN itemmax ItemNum=30,80,80
 on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200
 on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=1 ItemNum=12

@@ -34,6 +34,7 @@
 #include "main/zone/zone_hooks.h"
 #include "tests/main/core/effect/effect_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/message_table.h"
@@ -222,9 +223,8 @@ struct World {
     saved_phase = app.app_phase;
     app.app_phase = APP_ZONEIN;
     gcZoneSendQueOpen(4);
-    SAVE_CONF conf;
-    conf.MassageFilter = 0;
-    gcConfSet(&conf);
+    *blackfix::conf() = SAVE_CONF{};  // hides nothing
+    EXPECT_TRUE(blackfix::clearNames()) << "an empty ignore list: nobody listed";
     SetConfig(NU_CONFIG_DAMAGEDISPLAY, 1);
     table = datapack::writeMessageTable(kBtlMess);
     BtlMess.Set(table.data(), static_cast<u32>(table.size()));
@@ -280,7 +280,6 @@ struct World {
     VmActor::control_actor = nullptr;
     LoginActIndex = 0;
     g_pDuInputCtrl = nullptr;
-    gcBlackNamesSet(nullptr, 0);
     VmSetZoneEffectHooks(saved_zone_effects);
     zonesetup::forget();
     dam_value_sch = cure_value_sch = miss_value_sch = nullptr;
@@ -1029,23 +1028,13 @@ TEST(BattleMessageRecord, TheLineNamesBothCharactersAndTheRecordsNumbers) {
       {"message 0xFFFF", [](World&) {}, kFoe, kFoeUnique, kOwn, kOwnUnique, 0xFFFF, {0, 0}, {{}, {}}},
       {"message without a template", [](World&) {}, kFoe, kFoeUnique, kOwn, kOwnUnique, 45, {1, 1}, {{}, {}}},
       {"caster ignored",
-       [](World&) {
-         const char* names[] = {"Saburo"};
-         gcBlackNamesSet(names, 1);
-       },
+       [](World&) { EXPECT_TRUE(blackfix::setNames({"Saburo"})); },
        kOther, kOtherUnique, kOwn, kOwnUnique, 1, {1, 1}, {{}, {}}},
       {"another ignored",
-       [](World&) {
-         const char* names[] = {"Saburo"};
-         gcBlackNamesSet(names, 1);
-       },
+       [](World&) { EXPECT_TRUE(blackfix::setNames({"Saburo"})); },
        kFoe, kFoeUnique, kOwn, kOwnUnique, 1, {1, 1}, {hit, hit}},
       {"hidden by the filter word",
-       [](World&) {
-         SAVE_CONF conf;
-         conf.MassageFilter = MessageFilterType2[1];
-         gcConfSet(&conf);
-       },
+       [](World&) { blackfix::conf()->SetMassageFilter(MessageFilterType2[1]); },
        kFoe, kFoeUnique, kOwn, kOwnUnique, 1, {1, 1}, {{}, {}}},
   };
   const unsigned commands[2] = {GP_SERV_COMMAND_BATTLE_MESSAGE, GP_SERV_COMMAND_BATTLE_MESSAGE2};

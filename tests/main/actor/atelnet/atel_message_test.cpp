@@ -29,6 +29,7 @@
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/ui/chat_log.h"
 #include "tools/datapack/message_table.h"
 
@@ -99,8 +100,8 @@ struct MsgZone {
     return b;
   }
   SAVE_CONF& conf() {
-    SAVE_CONF* c = nullptr;
-    EXPECT_TRUE(gcConfGet(&c));
+    SAVE_CONF* c = blackfix::conf();
+    EXPECT_NE(c, nullptr);
     return *c;
   }
   // The queue decodes its messages; the messages the player got since the last call (the
@@ -133,7 +134,6 @@ void resetGlobals() {
   OpenPufMenuFlag = 0;
   LogoutInfoCallPtr = nullptr;
   LogoutInfoCallFlag = 0;
-  gcBlackNamesSet(nullptr, 0);
   SystemMess.Clear();
   SevMess.Clear();
   EmotionMess.Clear();
@@ -146,6 +146,7 @@ void inZone(const std::function<void(MsgZone&)>& body) {
     g_pMsgZurData = DuNewMsgZurData();
     resetGlobals();
     gcZoneSendQueOpen(8);
+    ASSERT_TRUE(blackfix::clearNames()) << "an empty ignore list: nobody listed";
     {
       MsgZone z;
       SystemMess.Set(z.sys.data(), static_cast<u32>(z.sys.size()));
@@ -265,8 +266,7 @@ TEST(SystemMessage, TheIgnoreListHidesOnlyItsMessagesAndNeverTheOwnCharacter) {
   };
   for (const Case& c : cases) {
     inZone([&](MsgZone& z) {
-      const char* listed[] = {"Hanako", "Tarou", "Guide"};
-      gcBlackNamesSet(listed, 3);
+      ASSERT_TRUE(blackfix::setNames({"Hanako", "Tarou", "Guide"}));
       SYSMES s = sysmes(c.mesno, c.cas, kOwnUnique);
       markSlots();
       EXPECT_EQ(PutSystemMessage(&s), c.want) << c.cas << " " << c.mesno;
@@ -276,8 +276,7 @@ TEST(SystemMessage, TheIgnoreListHidesOnlyItsMessagesAndNeverTheOwnCharacter) {
     });
   }
   inZone([](MsgZone&) {
-    const char* listed[] = {"Hanako"};
-    gcBlackNamesSet(listed, 1);
+    ASSERT_TRUE(blackfix::setNames({"Hanako"}));
     // By type: 0 only the ignore-filtered messages, 1 and 2 every message, others none.
     EXPECT_EQ(MessageFilterBlack("Hanako", 5, 0), 0);
     EXPECT_EQ(MessageFilterBlack("Hanako", 90, 0), 1);
@@ -301,7 +300,7 @@ TEST(SystemMessage, TheFilterLevelHidesByTheLevelTable) {
   const u16 probe[] = {0, 5, 7, 8, 89, 90, 91, 92, 117, 118, 119, 120};
   for (const Case& c : cases) {
     inZone([&](MsgZone& z) {
-      z.conf().SysMesFilterLevel = c.level & 3;
+      z.conf().SetSysMesFilterLevel(c.level & 3);
       for (u16 m : probe) {
         const bool hide = std::find(c.hidden.begin(), c.hidden.end(), m) != c.hidden.end();
         EXPECT_EQ(MessageFilterLvl(m), hide ? 1 : 0) << "level " << int(c.level) << " message " << m;
@@ -682,12 +681,9 @@ TEST(EmoteMessage, RefusedCastersTargetsNumbersAndFilters) {
       {"emote 43", {.num = 43}, nullptr, 0},
       {"emote 0xFFFF", {.num = 0xFFFF}, nullptr, 0},
       {"an ignored caster", {.num = 0},
-       [](MsgZone&) {
-         static const char* listed[] = {"Hanako"};
-         gcBlackNamesSet(listed, 1);
-       },
+       [](MsgZone&) { EXPECT_TRUE(blackfix::setNames({"Hanako"})); },
        1},
-      {"emote texts filtered", {.num = 0}, [](MsgZone& z) { z.conf().MassageFilter = 0x08; }, 1},
+      {"emote texts filtered", {.num = 0}, [](MsgZone& z) { z.conf().SetMassageFilter(0x08); }, 1},
   };
   for (const Case& c : cases) {
     inZone([&](MsgZone& z) {
@@ -761,7 +757,7 @@ TEST(Attendant, ItSpeaksSystemMessagesWithItsNameAndPutsTheNameSlotsBack) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "Moogle : sys5");
     EXPECT_EQ(lines[0].msghdr.type, 0);
-    z.conf().SysMesFilterLevel = 1;
+    z.conf().SetSysMesFilterLevel(1);
     PutPufMessage(89);   // hidden by the level
     PutPufMessage(500);  // beyond the tables
     PutPufMessage(121);  // beyond the template table

@@ -14,6 +14,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/text/config.h"
 #include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 
 namespace {
 
@@ -72,10 +73,11 @@ class MessageFilterWorld : public ::testing::Test {
     return b;
   }
   static void setFilter(u32 word) {
-    SAVE_CONF conf;
-    conf.MassageFilter = word;
     if (!pGlobalNowZone) gcZoneSendQueOpen(4);  // the zone record that keeps it
-    gcConfSet(&conf);
+    SAVE_CONF* conf = blackfix::conf();
+    ASSERT_NE(conf, nullptr);
+    *conf = SAVE_CONF{};
+    conf->SetMassageFilter(word);
   }
   // The id of the character at `index` as a packet names it (its buffer's, or a made-up one).
   static CHAR_ID idOf(u16 index) {
