@@ -20,6 +20,7 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/ui/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/ui/chat_log.h"
 
@@ -155,11 +156,7 @@ struct ChatZone {
   // The party: the player and one more member.
   static void partyOfTwo() { EXPECT_TRUE(group_fixture::Set({{kOtherUnique, 0x21}})); }
   // The ignore list, complete, with one name.
-  void ignoring(const std::string& name) {
-    Rec r(GP_SERV_COMMAND_BLACK_LIST, 248);
-    r.u32at(4, 0x00000777).text(8, name).u8at(244, 3).u8at(245, 1);
-    EXPECT_EQ(dispatch(r), 1);
-  }
+  static void ignoring(const char* name) { EXPECT_TRUE(blackfix::setNames({name})); }
 
   // The messages the store got since the last look: "type text".
   std::vector<std::string> shown() {
@@ -379,6 +376,33 @@ TEST(ChatReceived, EachKindIsShownAsItsLineOrNotAtAll) {
       EXPECT_EQ(seen().lastTeller, c.lastTeller);
       EXPECT_EQ(seen().gmTells, c.gmTells);
     }
+  });
+}
+
+// Until the ignore list has come every line is shown; once it has, a listed sender's lines are
+// dropped (and name no last teller) unless a GM sends them.
+TEST(ChatReceived, AListedSendersLinesAreDroppedButAGMsAreNot) {
+  inZone([](ChatZone& z) {
+    Rec before = chatLine(0, "Mallory", 3, "psst");
+    EXPECT_EQ(z.dispatch(before), 1) << "the list is not ready: shown";
+    EXPECT_EQ(z.shown(), std::vector<std::string>{"12 Mallory>> psst"});
+    seen().lastTeller.clear();
+
+    z.ignoring("Mallory");
+    for (u8 kind : {0, 3, 21}) {
+      SCOPED_TRACE(static_cast<int>(kind));
+      Rec r = chatLine(0, "Mallory", kind, "psst");
+      EXPECT_EQ(z.dispatch(r), 0);
+      EXPECT_TRUE(z.shown().empty());
+      EXPECT_EQ(seen().lastTeller, "");
+    }
+    Rec gm = chatLine(1, "Mallory", 3, "psst");
+    EXPECT_EQ(z.dispatch(gm), 1);
+    EXPECT_EQ(z.shown(), std::vector<std::string>{"12 [GM]Mallory>> psst"});
+    EXPECT_EQ(seen().lastTeller, "Mallory");
+    Rec other = chatLine(0, "Alice", 0, "hi");
+    EXPECT_EQ(z.dispatch(other), 1);
+    EXPECT_EQ(z.shown(), std::vector<std::string>{"9 Alice : hi"});
   });
 }
 
