@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_fade.h"
+#include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
@@ -179,5 +180,6 @@ void VmInstallNetHooks() {
   GcZoneHooks z;
   z.PutSystemMessage = PutSystemMessage;
   z.VmInfoRead = VmInfoRead;
+  z.OpenGmTellMessage = OpenGmTellMessage;
   gcZoneSetHooks(z);
 }

@@ -475,6 +475,17 @@ std::vector<u8> plainRecord(const zone::RecordDef& def, Fields f) {
   return rec;
 }
 
+// The entries a black-list record gives: one past the highest numbered ID or Name.
+u8 blackListCount(const Fields& f) {
+  int n = 0;
+  for (auto& [k, v] : f) {
+    const std::size_t digits = k.find_first_of("0123456789");
+    if (digits == std::string::npos || (k.compare(0, digits, "ID") != 0 && k.compare(0, digits, "Name") != 0)) continue;
+    n = std::max(n, std::stoi(k.substr(digits)) + 1);
+  }
+  return static_cast<u8>(n);
+}
+
 // `battle`: the header's fields (anywhere on the line; `info` before the first target), then
 // per target `target=UID` (with `result_sum=N` to send another count) and its results, each
 // opened by the word `result` and followed by its fields.
@@ -744,12 +755,16 @@ ZoneAction action(Line& l, int line) {
           {"systemmes", ZoneAction::systemmes}, {"talknum", ZoneAction::talknum}, {"message", ZoneAction::message},
           {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos},
           {"serverstatus", ZoneAction::serverstatus}, {"res", ZoneAction::res}, {"mission", ZoneAction::mission},
-          {"scenarioitem", ZoneAction::scenarioitem}, {"eventstr", ZoneAction::event}, {"eventnum", ZoneAction::event}};
+          {"scenarioitem", ZoneAction::scenarioitem}, {"eventstr", ZoneAction::event}, {"eventnum", ZoneAction::event},
+          {"blacklist", ZoneAction::blacklist}, {"grouptbl", ZoneAction::grouptbl}};
       const auto kind = kinds.find(what);
       a.kind = kind == kinds.end() ? ZoneAction::plain : kind->second;
       const Fields f = l.fields();
-      a.ownUnique = a.kind == ZoneAction::serverstatus && !has(f, "UniqueNo");
+      a.ownUnique = (a.kind == ZoneAction::serverstatus && !has(f, "UniqueNo")) ||
+                    (a.kind == ZoneAction::grouptbl && !has(f, "UniqueNo0"));
+      a.ownIndex = a.kind == ZoneAction::grouptbl && !has(f, "ActIndex0");
       a.record = plainRecord(*def, f);
+      if (a.kind == ZoneAction::blacklist && !has(f, "Num")) a.record[245] = blackListCount(f);
     } else if (what == "packetcontrol") {
       a.kind = ZoneAction::packetcontrol;
       const std::int64_t ms = l.number("packetcontrol's milliseconds", 0, 0xFFFFFFFFll);

@@ -62,6 +62,8 @@ struct ZoneAction {
     packetcontrol, logout, motd, raw, fault, serverstatus, res, mission, scenarioitem,
     plain,   // any other record a directive writes whole (tell, emote, schedule, pbx, ...)
     battle,  // GP_SERV_BATTLE2 with its packed result
+    blacklist,  // GP_SERV_BLACK_LIST: the peer holds the list it tells
+    grouptbl,   // GP_SERV_GROUP_TBL: its first entry the own character unless given
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -72,7 +74,8 @@ struct ZoneAction {
   std::array<std::uint8_t, 44> mask{};
   std::uint16_t actIndex = 0;  // move, remove: the character
   bool timeNow = false;        // char-npc: `Time` is the session's game clock as it goes out
-  bool ownUnique = false;      // serverstatus: `UniqueNo` is the session's own as it goes out
+  bool ownUnique = false;      // serverstatus, grouptbl: `UniqueNo` (`UniqueNo0`) is the session's own as it goes out
+  bool ownIndex = false;       // grouptbl: `ActIndex0` is the log-in record's as it goes out
   std::uint32_t logoutState = 0;
   bool logoutAddress = false;  // logout: HOST:PORT given
   std::array<std::uint8_t, 4> logoutIp{};

@@ -35,6 +35,7 @@ constexpr u16 kLoginSize = 92;                             // GP_CLI_LOGIN
 constexpr u16 kOversizeIndex = 1792;                       // one past the client's table
 constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
 constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
+constexpr std::size_t kBlackListMax = 100;                  // entries a character's list holds
 
 // GP_SERV_LOGIN's offsets the peer fills at run time.
 constexpr std::size_t kLoginUniqueNo = 4, kLoginActIndex = 8, kLoginZoneNo = 48, kLoginNtTime = 52,
@@ -180,8 +181,10 @@ struct ZonePeer::Impl {
   HuffmanTable table{};
   HuffmanTree tree{};
   std::vector<u8> textBuf;
-  mutable std::mutex statsMu;
+  mutable std::mutex statsMu;  // also guards requestLog and blackLists
   std::vector<ZoneSessionStats> snapshot;
+  std::deque<ZoneRequest> requestLog;
+  std::map<u32, std::vector<ZoneBlackEntry>> blackLists;  // by the character's unique number
 
   struct Sink : DatagramService {
     void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
@@ -344,6 +347,15 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_EFFECT: field("ActIndex", 8, 2); field("type", 12, 1); break;
       case GP_SERV_COMMAND_PBX_RESULT: field("Command", 4, 1); signedByte("Result", 12); break;
       case GP_SERV_COMMAND_AUC: field("Command", 4, 1); signedByte("Result", 6); break;
+      case GP_SERV_COMMAND_CHAT_STD: field("Kind", 20, 1); break;
+      case GP_SERV_COMMAND_ITEM_NUM: field("Category", 8, 1); field("ItemIndex", 9, 1); break;
+      case GP_SERV_COMMAND_ITEM_LIST: field("Category", 10, 1); field("ItemIndex", 11, 1); break;
+      case GP_SERV_COMMAND_ITEM_ATTR: field("Category", 14, 1); field("ItemIndex", 15, 1); break;
+      case GP_SERV_COMMAND_GROUP_TBL: field("Kind", 4, 1); break;
+      case GP_SERV_COMMAND_BLACK_LIST: field("Stat", 244, 1); field("Num", 245, 1); break;
+      case GP_SERV_COMMAND_BLACK_EDIT: signedByte("Mode", 24); break;
+      case GP_SERV_COMMAND_SWITCH_START: field("Kind", 29, 1); break;
+      case GP_SERV_COMMAND_SWITCH_PROC: field("Kind", 26, 1); field("State", 27, 1); break;
       default: break;
     }
     return s;
@@ -426,6 +438,74 @@ struct ZonePeer::Impl {
     std::memcpy(r.data() + 24, text.data(), text.size());
     zone::finishRecord(r, GP_SERV_COMMAND_FRAGMENTS);
     return r;
+  }
+
+  // ---- the black list ------------------------------------------------------------------------
+
+  // A character's list as a BLACK_LIST record tells it: the first record starts it over, its
+  // entries are added in order (100 at most, as the client keeps).
+  void heldBlackList(const Session& s, const std::vector<u8>& r) {
+    std::lock_guard lk(statsMu);
+    std::vector<ZoneBlackEntry>& list = blackLists[s.stats.uniqueNo];
+    if (r[244] & 1) list.clear();
+    const std::size_t n = std::min<std::size_t>(r[245], zone::kBlackListEntries);
+    for (std::size_t i = 0; i < n && list.size() < kBlackListMax; ++i)
+      list.push_back({le::load32(&r[4 + 20 * i]), text(&r[8 + 20 * i], 15)});
+  }
+
+  // The list request: the list held, 12 entries a record, the first and last marked; an empty
+  // list is one record with none.
+  void answerBlackList(Session& s) {
+    std::vector<ZoneBlackEntry> list;
+    {
+      std::lock_guard lk(statsMu);
+      list = blackLists[s.stats.uniqueNo];
+    }
+    const std::size_t records = std::max<std::size_t>(1, (list.size() + zone::kBlackListEntries - 1) / zone::kBlackListEntries);
+    for (std::size_t k = 0; k < records; ++k) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_BLACK_LIST, 248);
+      const std::size_t from = k * zone::kBlackListEntries;
+      const std::size_t n = std::min<std::size_t>(zone::kBlackListEntries, list.size() - std::min(from, list.size()));
+      for (std::size_t i = 0; i < n; ++i) {
+        le::store32(&r[4 + 20 * i], list[from + i].id);
+        std::memcpy(&r[8 + 20 * i], list[from + i].name.data(), std::min<std::size_t>(15, list[from + i].name.size()));
+      }
+      r[244] = static_cast<u8>((k == 0 ? 1 : 0) | (k + 1 == records ? 2 : 0));
+      r[245] = static_cast<u8>(n);
+      queue(s, std::move(r), "BLACK_LIST " + std::to_string(k + 1) + "/" + std::to_string(records) + " Num=" + std::to_string(n));
+    }
+  }
+
+  // An edit: the entry added (mode 0) or removed by name (1), answered with the entry and the
+  // mode as asked; another mode, an addition to a full list or of a name listed already, and
+  // the removal of a name not listed are refused (mode 2).
+  void answerBlackEdit(Session& s, const u8* p) {
+    const u32 id = le::load32(p + 4);
+    const std::string name = text(p + 8, 15);
+    const auto mode = static_cast<std::int8_t>(p[24]);
+    std::int8_t answer = 2;
+    {
+      std::lock_guard lk(statsMu);
+      std::vector<ZoneBlackEntry>& list = blackLists[s.stats.uniqueNo];
+      const auto it = std::find_if(list.begin(), list.end(), [&](const ZoneBlackEntry& e) { return e.name == name; });
+      if (mode == 0 && it == list.end() && list.size() < kBlackListMax && !name.empty()) {
+        list.push_back({id, name});
+        answer = 0;
+      } else if (mode == 1 && it != list.end()) {
+        list.erase(it);
+        answer = 1;
+      }
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_BLACK_EDIT, 28);
+    std::memcpy(&r[4], p + 4, 20);  // the entry as asked
+    r[24] = static_cast<u8>(answer);
+    queue(s, std::move(r), "BLACK_EDIT Mode=" + std::to_string(answer));
+  }
+
+  void keepRequest(const Session& s, const u8* p, unsigned size) {
+    std::lock_guard lk(statsMu);
+    requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
+    if (requestLog.size() > kZoneRequestsKept) requestLog.pop_front();
   }
 
   // ---- the log-in ----------------------------------------------------------------------------
@@ -567,6 +647,7 @@ struct ZonePeer::Impl {
       line(" of " + std::to_string(size) + " bytes (" + std::to_string(need) + " wanted): not answered");
       return true;
     };
+    if (id != GP_CLI_COMMAND_LOGIN) keepRequest(s, p, size);
     switch (id) {
       case GP_CLI_COMMAND_LOGIN:
         if (!plain) {
@@ -576,7 +657,18 @@ struct ZonePeer::Impl {
         } else {
           login(s, p, size, head);
         }
+        keepRequest(s, p, size);  // with the session the log-in opened
         return;
+      case GP_CLI_COMMAND_BLACK_LIST:
+        line("");
+        answerBlackList(s);
+        break;
+      case GP_CLI_COMMAND_BLACK_EDIT:
+        if (shortOf(28)) break;
+        line(" ID=" + hex32(le::load32(p + 4)) + " Name=" + shown(text(p + 8, 15)) +
+             " Mode=" + std::to_string(static_cast<std::int8_t>(p[24])));
+        answerBlackEdit(s, p);
+        break;
       case GP_CLI_COMMAND_LOGOUT: {
         if (shortOf(28)) break;
         const u16 state = le::load16(p + 24);
@@ -780,6 +872,17 @@ struct ZonePeer::Impl {
         queueOwnStatus(s, std::move(r));
         break;
       }
+      case ZoneAction::grouptbl: {
+        std::vector<u8> r = a.record;
+        if (a.ownUnique) le::store32(&r[8], s.stats.uniqueNo);
+        if (a.ownIndex) le::store16(&r[12], le::load16(&scenario.login[kLoginActIndex]));
+        queue(s, std::move(r), recordName(a.record));
+        break;
+      }
+      case ZoneAction::blacklist:
+        heldBlackList(s, a.record);
+        queue(s, a.record, recordName(a.record));
+        break;
       case ZoneAction::scenarioitem:
         s.scenarioItems = a.record;
         queue(s, a.record, recordName(a.record));
@@ -1238,6 +1341,20 @@ u16 ZonePeer::port() const { return impl_->zonePort; }
 std::vector<ZoneSessionStats> ZonePeer::sessions() const {
   std::lock_guard lk(impl_->statsMu);
   return impl_->snapshot;
+}
+
+std::vector<ZoneRequest> ZonePeer::requests(int session) const {
+  std::lock_guard lk(impl_->statsMu);
+  std::vector<ZoneRequest> out;
+  for (const ZoneRequest& r : impl_->requestLog)
+    if (!session || r.session == session) out.push_back(r);
+  return out;
+}
+
+std::vector<ZoneBlackEntry> ZonePeer::blackList(u32 uniqueNo) const {
+  std::lock_guard lk(impl_->statsMu);
+  const auto it = impl_->blackLists.find(uniqueNo);
+  return it == impl_->blackLists.end() ? std::vector<ZoneBlackEntry>{} : it->second;
 }
 
 void ZonePeer::onDatagram(u16 clientPort, const u8* data, std::size_t size,

@@ -38,6 +38,24 @@ struct ZoneSessionStats {
   std::size_t pending = 0; // records not acknowledged yet
 };
 
+// A client sub-packet the peer passed on: the session it came in (zone#N; 0 for a log-in the
+// peer did not answer), its command and its bytes as they came, header included.
+struct ZoneRequest {
+  int session = 0;
+  u16 command = 0;
+  std::vector<u8> bytes;
+};
+
+// The requests the peer keeps for requests(): the newest ones, older ones go.
+inline constexpr std::size_t kZoneRequestsKept = 10000;
+
+// A black-list entry as the peer holds it for a character.
+struct ZoneBlackEntry {
+  u32 id = 0;
+  std::string name;
+  bool operator==(const ZoneBlackEntry&) const = default;
+};
+
 class ZonePeer : public DatagramService {
  public:
   // Call listen() before the host starts.
@@ -53,6 +71,12 @@ class ZonePeer : public DatagramService {
 
   // Every session the peer has had, the ended ones too (any thread).
   std::vector<ZoneSessionStats> sessions() const;
+  // The client sub-packets passed on, oldest first: every session's, or the N-th session's
+  // alone (any thread; at most the newest kZoneRequestsKept).
+  std::vector<ZoneRequest> requests(int session = 0) const;
+  // The ignore list the peer holds for the character (what its BLACK_LIST records told and the
+  // client's edits made it), in order (any thread).
+  std::vector<ZoneBlackEntry> blackList(u32 uniqueNo) const;
 
   void onDatagram(u16 clientPort, const u8* data, std::size_t size,
                   const std::function<void(std::vector<u8>)>& reply) override;
@@ -90,6 +114,7 @@ class ZoneServer {
   u16 port() const { return port_; }
   u16 lockstepPort() const { return lockstepPort_; }
   ZonePeer& peer() { return *peer_; }
+  std::vector<ZoneRequest> requests(int session = 0) const { return peer_->requests(session); }
   PeerHost& host() { return *host_; }
   Transcript& transcript() { return host_->transcript(); }
   // Stops the host; the peer answers no more.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "console/bytes/bytes.h"
 
@@ -269,6 +270,108 @@ const FieldDef kDebugPrint[] = {{"data", 4, T::s32}, {"port", 8, T::u8}};
 const FieldDef kSubMapNum[] = {{"MapNum", 4, T::u32}};
 const FieldDef kLogoutInfo[] = {{"Mode", 4, T::u32}};
 
+// The game-state records. Items: capacities, a slot's count, its item, its attributes, the
+// tables being changed.
+const FieldDef kItemMax[] = {{"ItemNum", 4, T::u8list, 0, 0, 3}};
+const FieldDef kItemNum[] = {
+    {"ItemNum", 4, T::u32}, {"Category", 8, T::u8}, {"ItemIndex", 9, T::u8}, {"LockFlg", 10, T::u8}};
+const FieldDef kItemList[] = {{"ItemNum", 4, T::u32},    {"ItemNo", 8, T::u16}, {"Category", 10, T::u8},
+                              {"ItemIndex", 11, T::u8}, {"LockFlg", 12, T::u8}};
+const FieldDef kItemAttr[] = {{"ItemNum", 4, T::u32},   {"Price", 8, T::u32},     {"ItemNo", 12, T::u16},
+                              {"Category", 14, T::u8},  {"ItemIndex", 15, T::u8}, {"LockFlg", 16, T::u8},
+                              {"Attr", 17, T::hex, 0, 0, 24}};
+const FieldDef kItemSame[] = {{"State", 4, T::u8}};
+// The configuration block as the log-in record carries it, and the level the client does not read.
+const FieldDef kConfig[] = {{"ConfData", 4, T::hex, 0, 0, 12}, {"GmLevel", 16, T::u8}};
+// A chat line: the sender's name may fill its 15 bytes; the text ends the record.
+const FieldDef kChat[] = {{"Attr", 4, T::u8},
+                          {"sName", 5, T::text, 0, 1, 15},
+                          {"Kind", 20, T::u8},
+                          {"Mes", 21, T::tail, 0, 0, 239}};
+// A vote's start and its progress; the proposer's name may fill its 15 bytes.
+const FieldDef kSwitchStart[] = {{"UniqueNo", 4, T::u32},          {"AllNum", 8, T::u32}, {"ActIndex", 12, T::u16},
+                                 {"sName", 14, T::text, 0, 1, 15}, {"Kind", 29, T::u8},   {"Str", 30, T::tail, 0, 0, 230}};
+const FieldDef kSwitchProc[] = {{"AllNum", 4, T::u32},
+                                {"VoteNumTbl", 8, T::u16list, 0, 0, 9},
+                                {"Kind", 26, T::u8},
+                                {"State", 27, T::u8},
+                                {"QuestionNum", 28, T::u8},
+                                {"sPropName", 29, T::text, 0, 1, 15},
+                                {"Str", 44, T::tail, 0, 0, 216}};
+// A group member's list record (221, and 226 the same layout): GAttr whole or by its bits.
+const FieldDef kGroupList[] = {{"UniqueNo", 4, T::u32},
+                               {"Hp", 8, T::s32},
+                               {"Mp", 12, T::s32},
+                               {"Tp", 16, T::s32},
+                               {"GAttr", 20, T::u32},
+                               bits("PartyNo", 20, 0, 2),
+                               bits("PartyLeaderFlg", 20, 2, 1),
+                               bits("AllianceLeaderFlg", 20, 3, 1),
+                               bits("PartyRFlg", 20, 4, 1),
+                               bits("AllianceRFlg", 20, 5, 1),
+                               bits("MasterComFlg", 20, 6, 1),
+                               bits("SubMasterComFlg", 20, 7, 1),
+                               {"ActIndex", 24, T::u16},
+                               {"Kind", 28, T::u8},
+                               {"HpMax", 29, T::u8},
+                               {"MpMax", 30, T::u8},
+                               {"ZoneNo", 31, T::u8},
+                               {"Name", 32, T::tail, 0, 0, 16}};
+
+// Field names made at start-up (an entry's number after its field's); they stay for good.
+const char* madeName(const std::string& n) {
+  static std::deque<std::string> names;
+  names.push_back(n);
+  return names.back().c_str();
+}
+
+// The group table: Kind, then 20 entries of 8 bytes, each field named with its entry (UniqueNo0
+// ... UniqueNo19).
+std::vector<FieldDef> makeGroupTbl() {
+  std::vector<FieldDef> f = {{"Kind", 4, T::u8}};
+  for (int i = 0; i < kGroupTblEntries; ++i) {
+    const u16 at = static_cast<u16>(8 + 8 * i);
+    const std::string n = std::to_string(i);
+    f.push_back({madeName("UniqueNo" + n), at, T::u32});
+    f.push_back({madeName("ActIndex" + n), static_cast<u16>(at + 4), T::u16});
+    static const struct {
+      const char* name;
+      u8 shift, width;
+    } kBits[] = {{"PartyNo", 0, 2},      {"PartyLeaderFlg", 2, 1}, {"AllianceLeaderFlg", 3, 1}, {"PartyRFlg", 4, 1},
+                 {"AllianceRFlg", 5, 1}, {"MasterComFlg", 6, 1},   {"SubMasterComFlg", 7, 1},   {"ZoneNo", 8, 8}};
+    for (const auto& b : kBits) f.push_back(bits16(madeName(b.name + n), static_cast<u16>(at + 6), b.shift, b.width));
+  }
+  return f;
+}
+
+// The black list: 12 entries of 20 bytes (ID0, Name0 ... ID11, Name11; a name of at most 15
+// bytes), the first and last record bits and the count.
+std::vector<FieldDef> makeBlackList() {
+  std::vector<FieldDef> f;
+  for (int i = 0; i < kBlackListEntries; ++i) {
+    const u16 at = static_cast<u16>(4 + 20 * i);
+    f.push_back({madeName("ID" + std::to_string(i)), at, T::u32});
+    f.push_back({madeName("Name" + std::to_string(i)), static_cast<u16>(at + 4), T::text, 0, 0, 16});
+  }
+  f.push_back({"Stat", 244, T::u8});
+  f.push_back(bits16("First", 244, 0, 1));
+  f.push_back(bits16("Last", 244, 1, 1));
+  f.push_back({"Num", 245, T::u8});
+  return f;
+}
+
+const std::vector<FieldDef> kGroupTbl = makeGroupTbl();
+const std::vector<FieldDef> kBlackList = makeBlackList();
+
+// The private room's answers: a result; the diary; the jobs' levels.
+const FieldDef kMyroomResult[] = {{"Result", 4, T::u8}};
+const FieldDef kMyroomDiary[] = {{"KillCount", 4, T::u32},
+                                 {"DeadCount", 8, T::u32},
+                                 {"Rare", 12, T::u16list, 0, 0, 10},
+                                 {"Event", 32, T::u16list, 0, 0, 10}};
+const FieldDef kMyroomPlace[] = {
+    {"job_lev", 4, T::u8list, 0, 0, 16}, {"curjob", 20, T::u8list, 0, 0, 2}, {"second", 22, T::u8}};
+
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
   std::memset(rec.data() + 4, 0xFF, 32);
@@ -317,6 +420,29 @@ const RecordDef kRecords[] = {
     {"openpufmenu", 46, 4, nullptr, 0},
     {"submapnum", 270, 8, kSubMapNum, std::size(kSubMapNum)},
     {"logoutinfo", 271, 8, kLogoutInfo, std::size(kLogoutInfo)},
+    {"itemmax", 28, 8, kItemMax, std::size(kItemMax)},
+    {"itemnum", 30, 12, kItemNum, std::size(kItemNum)},
+    {"itemlist", 31, 16, kItemList, std::size(kItemList)},
+    // 41 bytes used: the attribute bytes run past the 20 the record declares.
+    {"itemattr", 32, 44, kItemAttr, std::size(kItemAttr)},
+    {"itemsame", 29, 8, kItemSame, std::size(kItemSame)},
+    {"grouptbl", 200, 168, kGroupTbl.data(), kGroupTbl.size()},
+    {"grouplist", 221, 32, kGroupList, std::size(kGroupList)},
+    {"grouplist2", 226, 32, kGroupList, std::size(kGroupList)},
+    {"blacklist", 65, 248, kBlackList.data(), kBlackList.size()},
+    {"config", 180, 20, kConfig, std::size(kConfig)},
+    {"chat", 23, 21, kChat, std::size(kChat)},
+    {"switchstart", 120, 30, kSwitchStart, std::size(kSwitchStart)},
+    {"switchproc", 121, 44, kSwitchProc, std::size(kSwitchProc)},
+    {"myroomenter", 150, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomexit", 151, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomis", 152, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomexist", 153, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomplant", 154, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomraise", 155, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomharvest", 156, 8, kMyroomResult, std::size(kMyroomResult)},
+    {"myroomdiary", 157, 52, kMyroomDiary, std::size(kMyroomDiary)},
+    {"myroomplace", 158, 24, kMyroomPlace, std::size(kMyroomPlace)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {
@@ -326,6 +452,7 @@ std::size_t fieldBytes(const FieldDef& f) {
     case T::u32: case T::s32: case T::f32: case T::bits32: case T::octets: case T::id4: return 4;
     case T::text: case T::hex: return f.count;
     case T::tail: return 0;
+    case T::u8list: return f.count;
     case T::u16list: return 2u * f.count;
     case T::s32list: case T::u32list: return 4u * f.count;
   }
@@ -514,17 +641,22 @@ bool setField(const FieldDef& f, std::vector<u8>& rec, std::vector<u8>* mask, co
       rec[f.offset + value.size()] = 0;
       return true;
     }
+    case T::u8list:
     case T::u16list:
     case T::s32list:
     case T::u32list: {
       const std::vector<std::string> parts = splitCommas(value);
       if (parts.size() > f.count) return fail("at most " + std::to_string(f.count) + " numbers");
-      const bool wide = f.type != T::u16list;
-      const std::int64_t min = f.type == T::s32list ? -2147483648ll : 0;
-      const std::int64_t max = f.type == T::s32list ? 2147483647ll : f.type == T::u32list ? 0xFFFFFFFFll : 65535;
+      const bool wide = f.type == T::s32list || f.type == T::u32list;
+      const std::int64_t min = f.type == T::s32list ? -2147483648ll : f.type == T::u8list ? -128 : 0;
+      const std::int64_t max = f.type == T::s32list   ? 2147483647ll
+                               : f.type == T::u32list ? 0xFFFFFFFFll
+                               : f.type == T::u8list  ? 255
+                                                      : 65535;
       for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!parseNumber(parts[i], min, max, &n)) return fail("needs numbers separated by commas (" + parts[i] + ")");
         if (wide) le::store32(p + 4 * i, static_cast<u32>(n));
+        else if (f.type == T::u8list) p[i] = static_cast<u8>(n);
         else le::store16(p + 2 * i, static_cast<u16>(n));
       }
       markBytes(mask, f.offset, fieldBytes(f));

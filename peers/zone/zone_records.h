@@ -26,6 +26,7 @@ enum class FieldType : u8 {
   bits32,   // of the u32
   text,     // `count` bytes, the text and zeros; `width` 1: the text may fill them all
   tail,     // a text at the offset ending the record, with its NUL; at most `count` bytes
+  u8list,   // `count` bytes (-128 to 255 each), comma-separated (fewer leave the rest 0)
   u16list,  // `count` u16, comma-separated (fewer leave the rest 0)
   s32list,  // `count` s32
   u32list,  // `count` u32
@@ -51,6 +52,10 @@ struct RecordDef {
   std::size_t count;
   void (*defaults)(std::vector<u8>& rec) = nullptr;  // what the record holds where no field is given
 };
+
+// The group table's entries and the black list's entries in one record.
+inline constexpr int kGroupTblEntries = 20;
+inline constexpr int kBlackListEntries = 12;
 
 // The position header's fields, as they sit in the log-in and character records (from byte 4).
 const std::vector<FieldDef>& posHeadFields();

@@ -17,7 +17,6 @@ s32 NowGmOpenWindow = 0;
 namespace {
 
 constexpr int kTextPage = 9;
-constexpr int kTellKind = 3;
 
 const char* str(const u8* p) { return reinterpret_cast<const char*>(p); }
 
@@ -26,14 +25,15 @@ const char* ownName() {
   return own ? own->name : "";
 }
 
-void tell(const u8* name, const char* text) {
-  if (text && *text) gcChatNameSend(str(name), kTellKind, text);
+// A tell to the GM; the chat module may upper-case the name's first letter in place.
+void tell(u8* name, const char* text) {
+  if (text && *text) gcChatNameSend(reinterpret_cast<char*>(name), nullptr, text);
 }
 
-void tellPlain(const char* name, int text) { tell(reinterpret_cast<const u8*>(name), VmStrGet(kTextPage, text)); }
+void tellPlain(char* name, int text) { tell(reinterpret_cast<u8*>(name), VmStrGet(kTextPage, text)); }
 
 template <class... A>
-void tellFormatted(const GMTELLMES& e, int text, A... args) {
+void tellFormatted(GMTELLMES& e, int text, A... args) {
   char out[256] = {};
   if (VmStrSnprintfStr(out, sizeof out, kTextPage, text, static_cast<int>(sizeof...(A)), args...) > 0)
     tell(e.name, out);

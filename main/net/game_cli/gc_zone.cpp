@@ -51,7 +51,8 @@ constexpr Letter kLetters[] = {
 
 const char* hooksEmptySlot() {
   return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != nullptr},
-                           {"VmInfoRead", g_hooks.VmInfoRead != nullptr}});
+                           {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
+                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);

@@ -15,6 +15,10 @@
 # player is first sent only as a position, which the client refuses and asks for (CHARREQ);
 # the second player leaves at 2.4 s. The quests and missions come with the characters.
 #
+# At each log-in the game state: item capacities and items, the group table, the ignore list
+# and the configuration. In the first session, after the raising, a few chat lines: one of
+# them from the ignored name, one with control bytes in its text.
+#
 # In the first session, once the opening event is over, the server moves the own character a
 # few steps along the bank (a warp), knocks it out with the guide's offer to raise it pending,
 # and raises it itself before the offer is answered: the client declines the offer left over
@@ -67,11 +71,6 @@ on GAMEOK mission Port=184
 on GAMEOK mission Port=192
 on GAMEOK mission Port=200
 
-# The player's ignore list, empty, as one record that is both the first and the last (server
-# command 65: twelve empty entries, Stat 3, Num 0): until a list has come the client treats
-# every player as ignored.
-at 0 raw 65 00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000003000000
-
 # The walks: a step of about a unit every 400 ms (a walking pace), there and back.
 at 600 move ActIndex=0x401 x=13 z=-16 MovTime=24
 at 1000 move ActIndex=0x401 x=14 z=-16 MovTime=48
@@ -90,6 +89,18 @@ at 2400 move ActIndex=0x403 x=14 z=-10 dir=64 MovTime=96
 at 2800 move ActIndex=0x403 x=14 z=-11 dir=64 MovTime=120
 at 2400 remove ActIndex=0x402
 
+# The game state at each log-in: the three containers' capacities, the money and two items in
+# the carried inventory, the group table with the player alone, the ignore list with one name
+# ("Walker04", whose chat the client drops: until a list has come the client counts every
+# player as ignored) and the configuration (accepting invitations).
+on LOGIN itemmax ItemNum=30,80,80
+on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200
+on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=1 ItemNum=12
+on LOGIN itemattr Category=0 ItemIndex=2 ItemNo=2 ItemNum=1 Price=50 Attr=010000000000000000000000000000000000000000000000
+on LOGIN grouptbl Kind=0 ZoneNo0=101
+on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0="Walker04"
+on LOGIN config ConfData=010000000000000000000000
+
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.
 motd "Welcome to the sample village. The river is high this season, so mind the crabs on the bank and keep to the path by the house. The guide waits at the landing to show newcomers around; the boat leaves from beside the house when the bell rings. Walkers pass along the bank every day. This message of the day is long enough to come in three fragments of two hundred bytes: the first, the second and a short third one. Enjoy your stay, and come back soon!"
@@ -107,6 +118,15 @@ session 1 at 2000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192
 session 1 at 2600 serverstatus server_status=2
 session 1 at 2600 res UniqueNo=0x01000010 ActIndex=0x10 type=1
 session 1 at 3400 serverstatus server_status=0
+# Chat after the raising: a say, a shout, a tell, a system line, a line from the ignored
+# "Walker04" (the client drops it) and a line whose control bytes would colour it and break it
+# into a fake second line (the client shows it as one plain line).
+session 1 at 3600 chat Kind=0 sName="Walker01" Mes="Nice weather for a walk."
+session 1 at 3700 chat Kind=1 sName="Walker02" Mes="Crabs on the bank, watch out!"
+session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house."
+session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
+session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
+session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
 session 1 at 4500 logout zonechange
 
 session 2 at 1000 systemmes Number=2 para=101

@@ -172,6 +172,14 @@ Bytes body(std::size_t size, std::initializer_list<std::pair<std::size_t, u32>> 
   return d;
 }
 
+// GP_CLI_BLACK_EDIT's fields after the header: the entry (ID, a name of 15 bytes and a pad), Mode.
+Bytes blackEdit(u32 id, const std::string& name, u8 mode) {
+  Bytes d = body(24, {{0, id}});
+  std::memcpy(&d[4], name.data(), std::min<std::size_t>(name.size(), 15));
+  d[20] = mode;
+  return d;
+}
+
 Bytes fishing(u8 mode, u32 para) {
   Bytes d = body(12, {{0, 1}, {4, para}});
   le::store16(&d[8], 0x400);
@@ -289,6 +297,27 @@ TEST(ZonePeerExchange, TheConnectionsRequestsAreAnswered) {
          le::store16(&d[6], 13);
          return d;
        }(), {}, nullptr, "<- ACTION act=1024 unique=0x1 action=13 para=1"},
+      {"a black-list addition", GP_CLI_COMMAND_BLACK_EDIT, blackEdit(0x1004, "Walker04", 0), {GP_SERV_COMMAND_BLACK_EDIT},
+       [](const std::vector<Bytes>& g, u16) {
+         const Bytes& r = g[0];
+         EXPECT_EQ(r.size(), 28u);
+         EXPECT_EQ(le::load32(&r[4]), 0x1004u) << "the entry as asked";
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[8])), "Walker04");
+         EXPECT_EQ(r[24], 0) << "added";
+       },
+       "<- BLACK_EDIT ID=0x1004 Name=\"Walker04\" Mode=0"},
+      {"the removal of a name not listed", GP_CLI_COMMAND_BLACK_EDIT, blackEdit(5, "Nobody", 1),
+       {GP_SERV_COMMAND_BLACK_EDIT}, [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(g[0][24], 2) << "refused"; }},
+      {"an edit of no mode", GP_CLI_COMMAND_BLACK_EDIT, blackEdit(5, "Walker04", 7), {GP_SERV_COMMAND_BLACK_EDIT},
+       [](const std::vector<Bytes>& g, u16) { EXPECT_EQ(g[0][24], 2) << "refused"; }},
+      {"a short black-list edit", GP_CLI_COMMAND_BLACK_EDIT, Bytes(8, 0), {}, nullptr,
+       "<- BLACK_EDIT of 12 bytes (28 wanted): not answered"},
+      {"the black list, empty", GP_CLI_COMMAND_BLACK_LIST, Bytes(24, 0), {GP_SERV_COMMAND_BLACK_LIST},
+       [](const std::vector<Bytes>& g, u16) {
+         EXPECT_EQ(g[0].size(), 248u);
+         EXPECT_EQ(g[0][244], 3) << "first and last";
+         EXPECT_EQ(g[0][245], 0);
+       }},
       {"a character request of an unknown index", GP_CLI_COMMAND_CHARREQ, Bytes(4, 0), {}, nullptr},
       {"a short log-out", GP_CLI_COMMAND_LOGOUT, Bytes(8, 0), {}, nullptr},
       {"a short position report", GP_CLI_COMMAND_POS, Bytes(12, 0), {}, nullptr, "<- POS of 16 bytes (24 wanted)"},
@@ -503,6 +532,81 @@ TEST(ZonePeerExchange, AClientThatStartsOverEndsItsSession) {
   ASSERT_TRUE(c.logIn());
   EXPECT_EQ(count(*server, "zone#1 closed: the client logs in again"), 1) << joined(*server);
   EXPECT_EQ(count(*server, "zone#2 <- LOGIN"), 1);
+}
+
+// The peer holds the ignore list its records told, edits it as the client asks, answers the list
+// request with it in records of 12, and keeps it for the character's next session.
+TEST(ZonePeerExchange, TheBlackListIsHeldEditedAndSentBackInRecordsOfTwelve) {
+  auto server = startServer("on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0=Walker04\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
+  c.request(GP_CLI_COMMAND_BLACK_EDIT, blackEdit(0x1005, "Mallory", 0));
+  c.request(GP_CLI_COMMAND_BLACK_EDIT, blackEdit(0x1004, "Walker04", 1));
+  c.request(GP_CLI_COMMAND_BLACK_EDIT, blackEdit(0x1005, "Mallory", 0));
+  c.exchange();
+  std::vector<Bytes> edits = c.records(GP_SERV_COMMAND_BLACK_EDIT);
+  ASSERT_EQ(edits.size(), 3u);
+  EXPECT_EQ(edits[0][24], 0) << "added";
+  EXPECT_EQ(edits[1][24], 1) << "removed";
+  EXPECT_EQ(edits[2][24], 2) << "listed already";
+  EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1005, "Mallory"}}));
+
+  for (int i = 0; i < 12; ++i) c.request(GP_CLI_COMMAND_BLACK_EDIT, blackEdit(0x2000 + i, "Name" + std::to_string(i), 0));
+  c.request(GP_CLI_COMMAND_BLACK_LIST, Bytes(24, 0));
+  c.exchange();
+  std::vector<Bytes> lists = c.records(GP_SERV_COMMAND_BLACK_LIST);
+  ASSERT_EQ(lists.size(), 3u) << "the scenario's, then the answer in two";
+  EXPECT_EQ((Bytes{lists[1][244], lists[1][245]}), (Bytes{1, 12})) << "the first record: 12 entries";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&lists[1][8])), "Mallory");
+  EXPECT_EQ(le::load32(&lists[1][24]), 0x2000u);
+  EXPECT_EQ((Bytes{lists[2][244], lists[2][245]}), (Bytes{2, 1})) << "the last: the 13th entry";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&lists[2][8])), "Name11");
+
+  // The next session of the character: the scenario's list starts it over, the edits go on.
+  c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
+  c.exchange();
+  c.restart();
+  ASSERT_TRUE(c.logIn());
+  EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
+  EXPECT_TRUE(server->peer().blackList(2).empty()) << "another character has none";
+}
+
+// Every client sub-packet passed on is kept with its session and its bytes as they came; a
+// repeat is not kept again.
+TEST(ZonePeerExchange, TheClientsRequestsAreKeptBySession) {
+  auto server = startServer("set ZoneNo 101\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  const Bytes chat = subPacket(GP_CLI_COMMAND_CHAT_STD, {0, 0, 'h', 'i', 0});
+  c.requestRaw(chat);
+  c.request(GP_CLI_COMMAND_POS, Bytes(20, 0));
+  c.exchange();
+  c.acknowledge = false;  // the next datagram carries the same requests again
+  c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
+  c.exchange();
+  c.acknowledge = true;
+  c.restart();
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+  c.exchange();
+
+  const std::vector<peers::ZoneRequest> first = server->requests(1);
+  std::vector<u16> commands;
+  for (const peers::ZoneRequest& r : first) commands.push_back(r.command);
+  EXPECT_EQ(commands, (std::vector<u16>{GP_CLI_COMMAND_LOGIN, GP_CLI_COMMAND_CHAT_STD, GP_CLI_COMMAND_POS,
+                                        GP_CLI_COMMAND_NETEND}));
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[1].bytes.size(), chat.size());
+  EXPECT_EQ(Bytes(first[1].bytes.begin() + 4, first[1].bytes.end()), Bytes(chat.begin() + 4, chat.end()))
+      << "the bytes after the header as sent";
+  EXPECT_EQ(first[0].bytes.size(), 92u) << "the log-in request whole";
+  const std::vector<peers::ZoneRequest> second = server->requests(2);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[1].command, GP_CLI_COMMAND_GAMEOK);
+  EXPECT_EQ(server->requests().size(), first.size() + second.size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace zonetest;
+using namespace std::string_literals;
 
 TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
   const std::string longHex(2 * 257, 'a');
@@ -117,6 +118,18 @@ TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
       {"fault oversize size2 times 2", "takes no times"},
       {"fault silence 100 times 2", "takes no times"},
       {"fault corrupt nose", "unknown fault corrupt nose"},
+      {"at 0 itemmax ItemNum=1,2,3,4", "ItemNum: at most 3 numbers"},
+      {"at 0 itemmax ItemNum=256", "ItemNum: needs numbers separated by commas"},
+      {"at 0 itemattr Attr=00", "Attr: needs 48 hexadecimal digits"},
+      {"at 0 chat sName=ABCDEFGHIJKLMNOP", "sName: at most 15 bytes"},
+      {"at 0 chat Mes=\"" + std::string(239, 'm') + "\"", "Mes: at most 238 bytes"},
+      {"at 0 blacklist Name0=ABCDEFGHIJKLMNOP", "Name0: at most 15 bytes"},
+      {"at 0 blacklist ID12=1", "blacklist has no field ID12"},
+      {"at 0 grouptbl ZoneNo0=256", "ZoneNo0: needs a number of 0-255"},
+      {"at 0 grouptbl UniqueNo20=1", "grouptbl has no field UniqueNo20"},
+      {"at 0 config ConfData=00", "ConfData: needs 24 hexadecimal digits"},
+      {"at 0 switchproc VoteNumTbl=1,2,3,4,5,6,7,8,9,10", "VoteNumTbl: at most 9 numbers"},
+      {"at 0 myroomplace job_lev=-129", "job_lev: needs numbers separated by commas"},
       {"fault", "the fault's kind is missing"},
       {"fault off corrupt", "what corrupt spoils is missing"},
       {"session 0 at 1 systemmes", "session needs a number of 1-1000"},
@@ -455,6 +468,130 @@ TEST(ZoneScenarioDirectives, EachWritesItsRecord) {
        [](const Bytes& r) { EXPECT_EQ(r[4], 0) << "the unread first byte"; }},
       {"battle caster=2 cmd_no=1 target=1 result value=25 message=1 truncate=20", GP_SERV_COMMAND_BATTLE2, 20,
        [](const Bytes& r) { EXPECT_EQ(r[1] >> 1, 5) << "Size2 of the cut record"; }},
+      {"itemmax ItemNum=30,80,80", GP_SERV_COMMAND_ITEM_MAX, 8,
+       [](const Bytes& r) { EXPECT_EQ((Bytes{r[4], r[5], r[6], r[7]}), (Bytes{30, 80, 80, 0})); }},
+      {"itemnum ItemNum=5 Category=1 ItemIndex=80 LockFlg=1", GP_SERV_COMMAND_ITEM_NUM, 12,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 5u);
+         EXPECT_EQ((Bytes{r[8], r[9], r[10]}), (Bytes{1, 80, 1}));
+       }},
+      {"itemlist ItemNum=1200 ItemNo=0xFFFF Category=2 ItemIndex=7 LockFlg=3", GP_SERV_COMMAND_ITEM_LIST, 16,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 1200u);
+         EXPECT_EQ(le::load16(&r[8]), 0xFFFF);
+         EXPECT_EQ((Bytes{r[10], r[11], r[12]}), (Bytes{2, 7, 3}));
+       }},
+      {"itemattr ItemNum=1 Price=50 ItemNo=2 Category=1 ItemIndex=3 LockFlg=4 Attr=01" + std::string(44, '0') + "ff",
+       GP_SERV_COMMAND_ITEM_ATTR, 44,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 50u);
+         EXPECT_EQ(le::load16(&r[12]), 2);
+         EXPECT_EQ((Bytes{r[14], r[15], r[16]}), (Bytes{1, 3, 4}));
+         EXPECT_EQ(r[17], 1) << "the attribute bytes from 17";
+         EXPECT_EQ(r[40], 0xFF) << "to 40, which the client reads";
+       }},
+      {"itemsame State=1", GP_SERV_COMMAND_ITEM_SAME, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 1); }},
+      {"grouptbl Kind=2 UniqueNo1=0x502 ActIndex1=0x21 PartyNo1=1 PartyLeaderFlg1=1 ZoneNo1=101 UniqueNo19=9",
+       GP_SERV_COMMAND_GROUP_TBL, 168,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[4], 2);
+         EXPECT_EQ(le::load32(&r[8]), 1u) << "the first entry: the session's own character";
+         EXPECT_EQ(le::load16(&r[12]), 0x400) << "at the log-in's index";
+         EXPECT_EQ(le::load32(&r[16]), 0x502u);
+         EXPECT_EQ(le::load16(&r[20]), 0x21);
+         EXPECT_EQ(le::load16(&r[22]), 1 | 1 << 2 | 101 << 8);
+         EXPECT_EQ(le::load32(&r[160]), 9u) << "the twentieth entry";
+       }},
+      {"grouptbl UniqueNo0=0x77 ActIndex0=5", GP_SERV_COMMAND_GROUP_TBL, 168,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 0x77u) << "as given";
+         EXPECT_EQ(le::load16(&r[12]), 5);
+       }},
+      {"grouplist UniqueNo=0x502 Hp=-1 Mp=2 Tp=3 GAttr=0x5 ActIndex=0x21 Kind=0 HpMax=100 MpMax=50 ZoneNo=101 Name=Hanako",
+       GP_SERV_COMMAND_GROUP_LIST, 40,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 0x502u);
+         EXPECT_EQ(le::loadS32(&r[8]), -1);
+         EXPECT_EQ(le::load32(&r[20]), 5u);
+         EXPECT_EQ(le::load16(&r[24]), 0x21);
+         EXPECT_EQ((Bytes{r[28], r[29], r[30], r[31]}), (Bytes{0, 100, 50, 101}));
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[32])), "Hanako");
+       }},
+      {"grouplist2 UniqueNo=3 PartyLeaderFlg=1 Name=ABCDEFGHIJKLMNO", GP_SERV_COMMAND_GROUP_LIST2, 48,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[20]), 4u) << "the bit of GAttr";
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[32])), "ABCDEFGHIJKLMNO");
+       }},
+      {"blacklist First=1 Last=1 ID0=0x1004 Name0=Walker04 ID1=5 Name1=ABCDEFGHIJKLMNO", GP_SERV_COMMAND_BLACK_LIST, 248,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 0x1004u);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[8])), "Walker04");
+         EXPECT_EQ(le::load32(&r[24]), 5u);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[28]), 16), "ABCDEFGHIJKLMNO"s + '\0');
+         EXPECT_EQ(r[244], 3) << "first and last";
+         EXPECT_EQ(r[245], 2) << "the entries given";
+       }},
+      {"blacklist Name11=z Num=0", GP_SERV_COMMAND_BLACK_LIST, 248,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[228], 'z') << "the twelfth entry's name";
+         EXPECT_EQ(r[244], 0);
+         EXPECT_EQ(r[245], 0) << "as given";
+       }},
+      {"config ConfData=a1b2c3d4e5f60718293a4b5c GmLevel=7", GP_SERV_COMMAND_CONFIG, 20,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[4], 0xA1);
+         EXPECT_EQ(r[15], 0x5C);
+         EXPECT_EQ(r[16], 7);
+       }},
+      {"chat Attr=1 sName=ABCDEFGHIJKLMNO Kind=3 Mes=\"a\\x1Eb\\x0Ac\"", GP_SERV_COMMAND_CHAT_STD, 28,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[4], 1);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[5]), 15), "ABCDEFGHIJKLMNO") << "the name fills its field";
+         EXPECT_EQ(r[20], 3);
+         EXPECT_EQ(Bytes(r.begin() + 21, r.begin() + 27), (Bytes{'a', 0x1E, 'b', 0x0A, 'c', 0}));
+       }},
+      {"chat Mes=\"" + std::string(238, 'm') + "\"", GP_SERV_COMMAND_CHAT_STD, 260,
+       [](const Bytes& r) {
+         EXPECT_EQ(r[258], 'm');
+         EXPECT_EQ(r[259], 0) << "the longest text still ends in its record";
+       }},
+      {"chat Kind=0", GP_SERV_COMMAND_CHAT_STD, 24, [](const Bytes& r) { EXPECT_EQ(r[21], 0) << "an empty text"; }},
+      {"switchstart UniqueNo=0x1001 AllNum=5 ActIndex=0x401 sName=Walker01 Kind=1 Str=\"Go east?\"",
+       GP_SERV_COMMAND_SWITCH_START, 40,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[8]), 5u);
+         EXPECT_EQ(le::load16(&r[12]), 0x401);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[14])), "Walker01");
+         EXPECT_EQ(r[29], 1);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[30])), "Go east?");
+       }},
+      {"switchproc AllNum=5 VoteNumTbl=1,2,3 Kind=2 State=1 QuestionNum=4 sPropName=Walker01 Str=Result",
+       GP_SERV_COMMAND_SWITCH_PROC, 52,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load16(&r[12]), 3);
+         EXPECT_EQ((Bytes{r[26], r[27], r[28]}), (Bytes{2, 1, 4}));
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[29])), "Walker01");
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[44])), "Result");
+       }},
+      {"myroomenter Result=1", GP_SERV_COMMAND_MYROOM_ENTER, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 1); }},
+      {"myroomexit Result=2", GP_SERV_COMMAND_MYROOM_EXIT, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 2); }},
+      {"myroomis Result=3", GP_SERV_COMMAND_MYROOM_IS, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 3); }},
+      {"myroomexist Result=4", GP_SERV_COMMAND_MYROOM_EXIST, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 4); }},
+      {"myroomplant Result=5", GP_SERV_COMMAND_MYROOM_PLANT, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 5); }},
+      {"myroomraise Result=6", GP_SERV_COMMAND_MYROOM_RAISE, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 6); }},
+      {"myroomharvest Result=7", GP_SERV_COMMAND_MYROOM_HARVEST, 8, [](const Bytes& r) { EXPECT_EQ(r[4], 7); }},
+      {"myroomdiary KillCount=10 DeadCount=2 Rare=1,2 Event=0,0,0,0,0,0,0,0,0,9", GP_SERV_COMMAND_MYROOM_DIARY, 52,
+       [](const Bytes& r) {
+         EXPECT_EQ(le::load32(&r[4]), 10u);
+         EXPECT_EQ(le::load32(&r[8]), 2u);
+         EXPECT_EQ(le::load16(&r[14]), 2);
+         EXPECT_EQ(le::load16(&r[50]), 9);
+       }},
+      {"myroomplace job_lev=1,-1,75 curjob=3,4 second=1", GP_SERV_COMMAND_MYROOM_PLACE, 24,
+       [](const Bytes& r) {
+         EXPECT_EQ((Bytes{r[4], r[5], r[6], r[7]}), (Bytes{1, 0xFF, 75, 0}));
+         EXPECT_EQ((Bytes{r[20], r[21], r[22]}), (Bytes{3, 4, 1}));
+       }},
       {"raw 93", GP_SERV_COMMAND_AUCTIONHOUSE, 4, [](const Bytes&) {}},
       {"raw 300 0102030405", 300, 12,
        [](const Bytes& r) {
@@ -666,6 +803,15 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[1][48], 0) << "raised";
   EXPECT_EQ(c.records(GP_SERV_COMMAND_RES).size(), 1u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
+  // The game state at the log-in, the chat after the raising.
+  for (u32 command : {GP_SERV_COMMAND_ITEM_MAX, GP_SERV_COMMAND_ITEM_ATTR, GP_SERV_COMMAND_GROUP_TBL,
+                      GP_SERV_COMMAND_BLACK_LIST, GP_SERV_COMMAND_CONFIG})
+    EXPECT_EQ(c.records(command).size(), 1u) << command;
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 2u);
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[4][5])), "Walker04")
+      << "the ignored name's line";
+  EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();
   // The second session: the guide's word (an event), the item-making, then the log-out.

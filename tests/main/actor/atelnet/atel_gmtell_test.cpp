@@ -1,6 +1,7 @@
 // Game-master tells: fields (quoted titles, extra blanks, two-byte characters), the window and
 // its answers, the four entries and a fifth tell, the busy answers during an event (once per
-// waiting tell, each with its own title), and received names and texts that are too long.
+// waiting tell, each with its own title, one tell a second), and received names and texts that
+// are too long. Answers are read back as the queued tell requests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,14 +22,12 @@ namespace atel_gmtell_test {
 
 using namespace owntest;
 
+// A tell as it was queued: the addressee and the text (request 182).
 struct Told {
   std::string name, text;
-  int kind;
   bool operator==(const Told&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Told& t) {
-  return os << "{" << t.name << " [" << t.kind << "] " << t.text << "}";
-}
+std::ostream& operator<<(std::ostream& os, const Told& t) { return os << "{" << t.name << ": " << t.text << "}"; }
 
 // The own character "Ayla", string page 9's answers, no event, no tells.
 struct GmWorld : OwnWorld {
@@ -45,23 +44,23 @@ struct GmWorld : OwnWorld {
     EXPECT_EQ(StringPageLoadImage(9, page.data(), static_cast<u32>(page.size())), 1);
     EventExecFlag = 0;
     GmTellInit();
-    mark();
+    TimeSys.TimeSec += 10;  // a clock past 0: a search at 0 sets no interval
   }
   ~GmWorld() {
     GmTellInit();
     EventExecFlag = 0;
     StringPageDestroy(9);
   }
-  // The stand-in keeps only the latest tell: a marker shows whether another went out.
-  void mark() { gcChatNameSend("-", 0, "-"); }
-  // The tell sent since the last mark, if any.
+  // The tells queued since the last look. The clock then moves on two seconds, past the tell's
+  // one-second interval, so the next tell of the test finds a slot.
   std::vector<Told> told() {
-    const char* text = nullptr;
-    int kind = 0;
-    const char* name = gcChatNameSendLast(&text, &kind);
     std::vector<Told> out;
-    if (name && std::string(name) != "-") out.push_back({name, text, kind});
-    mark();
+    for (const owntest::Sent& r : sent()) {
+      if (r.command != GP_CLI_COMMAND_CHAT_NAME) continue;
+      const char* b = reinterpret_cast<const char*>(r.bytes.data());
+      out.push_back({std::string(b + 5, strnlen(b + 5, 15)), std::string(b + 20, strnlen(b + 20, r.size - 20))});
+    }
+    TimeSys.TimeSec += 2;
     return out;
   }
   void receive(const char* name, const char* text) {
@@ -142,7 +141,7 @@ TEST(GmTell, TheWindowShowsTheQuestionAndTheChoiceIsToldBack) {
       if (c.choose < 0) GmQW->Cancel();
       else ASSERT_TRUE(GmQW->Decide(c.choose));
       GmTellTask();
-      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_Kai", c.answer, 3})});
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_Kai", c.answer})});
       EXPECT_EQ(GmQW, nullptr);
       EXPECT_EQ(GmOpenWindowFlag, 0);
       EXPECT_EQ(w.waiting(), 0);
@@ -171,7 +170,7 @@ TEST(GmTell, FourTellsWaitInTurnAndAFifthIsToldThereIsNoRoom) {
     for (int i = 0; i < 4; ++i) w.receive(("GM" + std::to_string(i)).c_str(), ("Q" + std::to_string(i) + " ok").c_str());
     EXPECT_TRUE(w.told().empty());
     w.receive("GM4", "Q4 ok");
-    EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM4", "too many", 3})});
+    EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM4", "too many"})});
     EXPECT_EQ(w.waiting(), 4);
     for (int i = 0; i < 4; ++i) {
       GmTellTask();
@@ -179,26 +178,28 @@ TEST(GmTell, FourTellsWaitInTurnAndAFifthIsToldThereIsNoRoom) {
       EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{"Q" + std::to_string(i)}) << "in entry order";
       GmQW->Decide(0);
       GmTellTask();
-      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM" + std::to_string(i), "Ayla on Q" + std::to_string(i) + ": ok", 3})});
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM" + std::to_string(i), "Ayla on Q" + std::to_string(i) + ": ok"})});
     }
     EXPECT_EQ(w.waiting(), 0);
   });
 }
 
 // During an event: a tell that arrives is answered busy; every waiting tell is answered busy
-// once, naming its own question, and freed; nothing goes out again on the next frames.
+// once, naming its own question, and freed; nothing goes out again on the next frames. The
+// answers of one step share the tell's one-second interval: the first goes out, the later ones
+// get no slot (and are freed all the same).
 TEST(GmTell, DuringAnEventEachWaitingTellIsAnsweredBusyOnceWithItsOwnTitle) {
   struct Case {
     const char* name;
     bool shown;                     // the first tell's window is open when the event starts
     std::vector<const char*> tells; // "name|text"
-    Told last;                      // the last busy answer of the step
+    std::vector<Told> answers;      // the busy answers that went out
   };
   const std::vector<Case> cases = {
-      {"shown", true, {"GM_A|First yes"}, {"GM_A", "Ayla busy: First", 3}},
-      {"shown and one waiting", true, {"GM_A|First yes", "GM_B|\"Second one\" yes"},
-       {"GM_B", "Ayla busy: Second one", 3}},
-      {"waiting, none shown", false, {"GM_A|First yes", "GM_B|Second yes"}, {"GM_B", "Ayla busy: Second", 3}},
+      {"shown", true, {"GM_A|First yes"}, {{"GM_A", "Ayla busy: First"}}},
+      {"waiting, none shown", false, {"GM_B|\"Second one\" yes"}, {{"GM_B", "Ayla busy: Second one"}}},
+      {"shown and one waiting", true, {"GM_A|First yes", "GM_B|Second yes"}, {{"GM_A", "Ayla busy: First"}}},
+      {"two waiting", false, {"GM_A|First yes", "GM_B|Second yes"}, {{"GM_A", "Ayla busy: First"}}},
   };
   restest::run([&] {
     GmWorld w;
@@ -213,14 +214,14 @@ TEST(GmTell, DuringAnEventEachWaitingTellIsAnsweredBusyOnceWithItsOwnTitle) {
       ASSERT_EQ(GmQW != nullptr, c.shown);
       EventExecFlag = 1;
       GmTellTask();
-      EXPECT_EQ(w.told(), std::vector<Told>{c.last});
+      EXPECT_EQ(w.told(), c.answers);
       EXPECT_EQ(w.waiting(), 0);
       EXPECT_EQ(GmQW, nullptr);
       EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
       GmTellTask();
       EXPECT_TRUE(w.told().empty()) << "answered once";
       w.receive("GM_C", "Late yes");
-      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_C", "busy now", 3})});
+      EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_C", "busy now"})});
       EXPECT_EQ(w.waiting(), 0);
       EventExecFlag = 0;
     }
