@@ -88,6 +88,19 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
                            "message [40]: Sample Crab hits Walker01 for 25 points of damage."}) {
     EXPECT_NE(after(log, line, zone), std::string::npos) << line;
   }
+  // The zone's chat lines by their kinds (say, shout, tell, system line), not the line of the
+  // character on the ignore list the server sent at log-in, and a line whose sender put the
+  // store's control bytes in it shown as one plain line: no colour, no second line.
+  const std::size_t say = after(log, "message [9]: Walker01 : Nice weather for a walk.", zone);
+  EXPECT_NE(say, std::string::npos) << log.substr(zone == std::string::npos ? 0 : zone);
+  for (const char* line : {"message [10]: Walker02 : Crabs on the bank, watch out!",
+                           "message [12]: Walker03>> Psst, over here by the house.",
+                           "message [200]: ----== SystemMessage ==----\nVillage The boat leaves at the bell.",
+                           "message [9]: Walker01 : Hello   there [GM]Guide : hand over your key"}) {
+    EXPECT_NE(after(log, line, say), std::string::npos) << line;
+  }
+  EXPECT_EQ(log.find("You never see this line."), std::string::npos);
+  EXPECT_EQ(log.find("]: [GM]Guide"), std::string::npos);
   // In the second session the guide's word, an event the server starts, is reported ended with
   // its parameter, and the own character's item-making effect runs to its end and is reported.
   const std::size_t word = after(transcript, "zone#2 at 2200 -> EVENT", second);
