@@ -1,6 +1,7 @@
 // The item module: containers from the server's item records, the getters the windows read
 // them through, and the item requests.
 #include "main/net/game_cli/gc_item.h"
+#include "main/net/game_cli/gc_record_view.h"
 
 #include <cstring>
 
@@ -20,113 +21,85 @@ void fail(int line) {
 // ---- records ------------------------------------------------------------------------------------
 // Byte views over a sub-packet, its 4-byte header included.
 
-#define GI_VIEW(Type, Size)                                                       \
- public:                                                                          \
-  static constexpr unsigned kSize = (Size);                                       \
-  static Type* at(GP_GAME* g) { return reinterpret_cast<Type*>(g); }              \
-  static const Type* at(const GP_GAME* g) { return reinterpret_cast<const Type*>(g); } \
-                                                                                  \
- private:                                                                         \
-  unsigned char b_[Size];                                                         \
-                                                                                  \
- public:
-#define GI_U8(name, off) \
-  std::uint8_t name() const { return b_[off]; } \
-  void Set##name(std::uint8_t v) { b_[off] = v; }
-#define GI_U16(name, off) \
-  std::uint16_t name() const { return le::load16(b_ + (off)); } \
-  void Set##name(std::uint16_t v) { le::store16(b_ + (off), v); }
-#define GI_U32(name, off) \
-  std::uint32_t name() const { return le::load32(b_ + (off)); } \
-  void Set##name(std::uint32_t v) { le::store32(b_ + (off), v); }
-#define GI_BYTES(name, off, n) \
-  const unsigned char* name() const { return b_ + (off); } \
-  static constexpr unsigned k##name##Size = (n);
-
 // Requests.
 class GP_CLI_ITEM_USE {
-  GI_VIEW(GP_CLI_ITEM_USE, 16)
-  GI_U32(UniqueNo, 4)
-  GI_U32(ItemNum, 8)
-  GI_U16(ActIndex, 12)
-  GI_U8(PropertyItemIndex, 14)
-  GI_U8(dammy2, 15)
+  GC_REC_VIEW(GP_CLI_ITEM_USE, 16)
+  GC_REC_U32(UniqueNo, 4)
+  GC_REC_U32(ItemNum, 8)
+  GC_REC_U16(ActIndex, 12)
+  GC_REC_U8(PropertyItemIndex, 14)
+  GC_REC_U8(dammy2, 15)
 };
 class GP_CLI_ITEM_DUMP {
-  GI_VIEW(GP_CLI_ITEM_DUMP, 12)
-  GI_U32(ItemNum, 4)
-  GI_U8(Category, 8)
-  GI_U8(ItemIndex, 9)
+  GC_REC_VIEW(GP_CLI_ITEM_DUMP, 12)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U8(Category, 8)
+  GC_REC_U8(ItemIndex, 9)
 };
 class GP_CLI_ITEM_MOVE {
-  GI_VIEW(GP_CLI_ITEM_MOVE, 12)
-  GI_U32(ItemNum, 4)
-  GI_U8(Category1, 8)
-  GI_U8(Category2, 9)
-  GI_U8(ItemIndex1, 10)
-  GI_U8(ItemIndex2, 11)
+  GC_REC_VIEW(GP_CLI_ITEM_MOVE, 12)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U8(Category1, 8)
+  GC_REC_U8(Category2, 9)
+  GC_REC_U8(ItemIndex1, 10)
+  GC_REC_U8(ItemIndex2, 11)
 };
 class GP_CLI_ITEM_ATTR {
-  GI_VIEW(GP_CLI_ITEM_ATTR, 6)
-  GI_U8(Category, 4)
-  GI_U8(ItemIndex, 5)
+  GC_REC_VIEW(GP_CLI_ITEM_ATTR, 6)
+  GC_REC_U8(Category, 4)
+  GC_REC_U8(ItemIndex, 5)
 };
 class GP_CLI_ITEM_LIST {
-  GI_VIEW(GP_CLI_ITEM_LIST, 4)
+  GC_REC_VIEW(GP_CLI_ITEM_LIST, 4)
 };
 class GP_CLI_ITEM_STACK {
-  GI_VIEW(GP_CLI_ITEM_STACK, 8)
-  GI_U32(Category, 4)
+  GC_REC_VIEW(GP_CLI_ITEM_STACK, 8)
+  GC_REC_U32(Category, 4)
 };
 class GP_CLI_ITEM_MAKE {
-  GI_VIEW(GP_CLI_ITEM_MAKE, 12)
-  GI_U32(ItemNum, 4)
-  GI_U16(ItemNo, 8)
+  GC_REC_VIEW(GP_CLI_ITEM_MAKE, 12)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U16(ItemNo, 8)
 };
 
 // Records of the server.
 class GP_SERV_ITEM_MAX {
-  GI_VIEW(GP_SERV_ITEM_MAX, 8)
-  GI_U8(ItemNum0, 4)
-  GI_U8(ItemNum1, 5)
-  GI_U8(ItemNum2, 6)
+  GC_REC_VIEW(GP_SERV_ITEM_MAX, 8)
+  GC_REC_U8(ItemNum0, 4)
+  GC_REC_U8(ItemNum1, 5)
+  GC_REC_U8(ItemNum2, 6)
 };
 class GP_SERV_ITEM_NUM {
-  GI_VIEW(GP_SERV_ITEM_NUM, 12)
-  GI_U32(ItemNum, 4)
-  GI_U8(Category, 8)
-  GI_U8(ItemIndex, 9)
-  GI_U8(LockFlg, 10)
+  GC_REC_VIEW(GP_SERV_ITEM_NUM, 12)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U8(Category, 8)
+  GC_REC_U8(ItemIndex, 9)
+  GC_REC_U8(LockFlg, 10)
 };
 class GP_SERV_ITEM_LIST {
-  GI_VIEW(GP_SERV_ITEM_LIST, 16)
-  GI_U32(ItemNum, 4)
-  GI_U16(ItemNo, 8)
-  GI_U8(Category, 10)
-  GI_U8(ItemIndex, 11)
-  GI_U8(LockFlg, 12)
+  GC_REC_VIEW(GP_SERV_ITEM_LIST, 16)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U16(ItemNo, 8)
+  GC_REC_U8(Category, 10)
+  GC_REC_U8(ItemIndex, 11)
+  GC_REC_U8(LockFlg, 12)
 };
 // Declared as 20 bytes; the attribute bytes run to byte 41.
 class GP_SERV_ITEM_ATTR {
-  GI_VIEW(GP_SERV_ITEM_ATTR, 41)
-  GI_U32(ItemNum, 4)
-  GI_U32(Price, 8)
-  GI_U16(ItemNo, 12)
-  GI_U8(Category, 14)
-  GI_U8(ItemIndex, 15)
-  GI_U8(LockFlg, 16)
-  GI_BYTES(Attr, 17, 24)
+  GC_REC_VIEW(GP_SERV_ITEM_ATTR, 41)
+  GC_REC_U32(ItemNum, 4)
+  GC_REC_U32(Price, 8)
+  GC_REC_U16(ItemNo, 12)
+  GC_REC_U8(Category, 14)
+  GC_REC_U8(ItemIndex, 15)
+  GC_REC_U8(LockFlg, 16)
+  GC_REC_BYTES(Attr, 17, 24)
 };
 class GP_SERV_ITEM_SAME {
-  GI_VIEW(GP_SERV_ITEM_SAME, 6)
-  GI_U8(State, 4)
+  GC_REC_VIEW(GP_SERV_ITEM_SAME, 6)
+  GC_REC_U8(State, 4)
 };
 
-#undef GI_VIEW
-#undef GI_U8
-#undef GI_U16
-#undef GI_U32
-#undef GI_BYTES
 
 static_assert(sizeof(GP_SERV_ITEM_ATTR) == 41 && alignof(GP_SERV_ITEM_ATTR) == 1);
 static_assert(sizeof(GC_ITEM_DATA::Data) == GP_SERV_ITEM_ATTR::kAttrSize);

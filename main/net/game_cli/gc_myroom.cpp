@@ -1,6 +1,7 @@
 // The private-room module: the room's requests, its answers handed to the windows' callbacks,
 // the room check and the avatar record of the log-in.
 #include "main/net/game_cli/gc_myroom.h"
+#include "main/net/game_cli/gc_record_view.h"
 
 #include "console/bytes/bytes.h"
 #include "main/net/game_cli/gc_zone.h"
@@ -17,71 +18,51 @@ void fail(int line) {
 
 // ---- requests as byte views over the queue slot ----------------------------------------------
 
-#define MR_VIEW(Type, Size)                                                  \
- public:                                                                     \
-  static constexpr unsigned kSize = (Size);                                  \
-  static Type* at(GP_GAME* g) { return reinterpret_cast<Type*>(g); }         \
-                                                                             \
- private:                                                                    \
-  unsigned char b_[Size];                                                    \
-                                                                             \
- public:
-#define MR_U8(name, off) \
-  void Set##name(std::uint8_t v) { b_[off] = v; }
-#define MR_S8(name, off) \
-  void Set##name(std::int8_t v) { b_[off] = static_cast<std::uint8_t>(v); }
-#define MR_U16(name, off) \
-  void Set##name(std::uint16_t v) { le::store16(b_ + (off), v); }
-
 class GP_CLI_MYROOM_ENTER {
-  MR_VIEW(GP_CLI_MYROOM_ENTER, 6)
-  MR_U16(Value, 4)
+  GC_REC_VIEW(GP_CLI_MYROOM_ENTER, 6)
+  GC_REC_U16(Value, 4)
 };
 class GP_CLI_MYROOM_EXIT {
-  MR_VIEW(GP_CLI_MYROOM_EXIT, 6)
+  GC_REC_VIEW(GP_CLI_MYROOM_EXIT, 6)
 };
 class GP_CLI_MYROOM_LAYOUT {
-  MR_VIEW(GP_CLI_MYROOM_LAYOUT, 12)
-  MR_U16(MyroomItemNo, 4)
-  MR_U8(MyroomItemIndex, 6)
-  MR_S8(x, 7)
-  MR_S8(y, 8)
-  MR_S8(z, 9)
-  MR_S8(v, 10)
+  GC_REC_VIEW(GP_CLI_MYROOM_LAYOUT, 12)
+  GC_REC_U16(MyroomItemNo, 4)
+  GC_REC_U8(MyroomItemIndex, 6)
+  GC_REC_S8(x, 7)
+  GC_REC_S8(y, 8)
+  GC_REC_S8(z, 9)
+  GC_REC_S8(v, 10)
 };
 class GP_CLI_MYROOM_BANKIN {
-  MR_VIEW(GP_CLI_MYROOM_BANKIN, 8)
-  MR_U16(MyroomItemNo, 4)
-  MR_U8(MyroomItemIndex, 6)
+  GC_REC_VIEW(GP_CLI_MYROOM_BANKIN, 8)
+  GC_REC_U16(MyroomItemNo, 4)
+  GC_REC_U8(MyroomItemIndex, 6)
 };
 class GP_CLI_MYROOM_PLANT_ADD {
-  MR_VIEW(GP_CLI_MYROOM_PLANT_ADD, 10)
-  MR_U16(MyroomPlantItemNo, 4)
-  MR_U16(MyroomAddItemNo, 6)
-  MR_U8(MyroomPlantItemIndex, 8)
-  MR_U8(MyroomAddItemIndex, 9)
+  GC_REC_VIEW(GP_CLI_MYROOM_PLANT_ADD, 10)
+  GC_REC_U16(MyroomPlantItemNo, 4)
+  GC_REC_U16(MyroomAddItemNo, 6)
+  GC_REC_U8(MyroomPlantItemIndex, 8)
+  GC_REC_U8(MyroomAddItemIndex, 9)
 };
 // Checking, harvesting and stopping a pot share one layout; the harvest's byte 7 says whether
 // it is called off.
 class GP_CLI_MYROOM_PLANT {
-  MR_VIEW(GP_CLI_MYROOM_PLANT, 8)
-  MR_U16(MyroomPlantItemNo, 4)
-  MR_U8(MyroomPlantItemIndex, 6)
-  MR_U8(CancellFlg, 7)
+  GC_REC_VIEW(GP_CLI_MYROOM_PLANT, 8)
+  GC_REC_U16(MyroomPlantItemNo, 4)
+  GC_REC_U8(MyroomPlantItemIndex, 6)
+  GC_REC_U8(CancellFlg, 7)
 };
 class GP_CLI_MYROOM_JOB {
-  MR_VIEW(GP_CLI_MYROOM_JOB, 6)
-  MR_U8(MainJobIndex, 4)
-  MR_U8(SupportJobIndex, 5)
+  GC_REC_VIEW(GP_CLI_MYROOM_JOB, 6)
+  GC_REC_U8(MainJobIndex, 4)
+  GC_REC_U8(SupportJobIndex, 5)
 };
 class GP_CLI_MYROOM_ROZEVA {
-  MR_VIEW(GP_CLI_MYROOM_ROZEVA, 4)
+  GC_REC_VIEW(GP_CLI_MYROOM_ROZEVA, 4)
 };
 
-#undef MR_VIEW
-#undef MR_U8
-#undef MR_S8
-#undef MR_U16
 
 // A slot for the request; null (reported) without one.
 GP_GAME* slot(unsigned command, unsigned key, int line) {
