@@ -222,26 +222,38 @@ void gcSwitchNameCopy(char* dst, const char* src, u16 max) {
   dst[n] = 0;
 }
 
+namespace {
+// An announcement's proposer (copied bounded into name) and its kind's row; null, reported, for
+// a proposer on the ignore list (or a list not yet there) and for an unknown kind.
+const KindEntry* announcement(const unsigned char* proposer, u8 kind, char (&name)[kGcSwitchNameMax + 1]) {
+  copyBounded(name, proposer, kGcSwitchNameMax);
+  if (gcCheckBlack(name) != 0) {
+    fail(__LINE__, "ERR_GOTO\n");
+    return nullptr;
+  }
+  const KindEntry* k = kindEntry(kind);
+  if (!k) fail(__LINE__, "ERR_GOTO\n");
+  return k;
+}
+
+// The system message naming the proposer, its control bytes shown as blanks.
+void putProposerMessage(u16 mesNo, const char* name) {
+  SYSMES s;
+  std::memset(&s, 0, sizeof s);
+  s.MesNo = mesNo;
+  std::snprintf(s.String2, sizeof s.String2, "%s", name);
+  gcChatScrub(s.String2);
+  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+}
+}  // namespace
+
 char RecvStart(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_START::kSize) return 0;
   const GP_SERV_SWITCH_START& r = *GP_SERV_SWITCH_START::at(pRecv);
   char name[kGcSwitchNameMax + 1];
-  copyBounded(name, r.sName(), kGcSwitchNameMax);
-  if (gcCheckBlack(name) != 0) {
-    fail(__LINE__, "ERR_GOTO\n");
-    return 0;
-  }
-  const KindEntry* k = kindEntry(r.Kind());
-  if (!k) {
-    fail(__LINE__, "ERR_GOTO\n");
-    return 0;
-  }
-  SYSMES s;
-  std::memset(&s, 0, sizeof s);
-  s.MesNo = k->startMes;
-  std::memcpy(s.String2, name, sizeof name);
-  gcChatScrub(s.String2);
-  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  const KindEntry* k = announcement(r.sName(), r.Kind(), name);
+  if (!k) return 0;
+  putProposerMessage(k->startMes, name);
   // The question: the rest of the record, bounded by it.
   char question[GP_GAME::kSizeMax];
   copyBounded(question, r.Str(), pRecv->Size() - GP_SERV_SWITCH_START::kSize);
@@ -255,22 +267,9 @@ char RecvProc(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_PROC::kSize) return 0;
   const GP_SERV_SWITCH_PROC& r = *GP_SERV_SWITCH_PROC::at(pRecv);
   char name[kGcSwitchNameMax + 1];
-  copyBounded(name, r.sPropName(), kGcSwitchNameMax);
-  if (gcCheckBlack(name) != 0) {
-    fail(__LINE__, "ERR_GOTO\n");
-    return 0;
-  }
-  const KindEntry* k = kindEntry(r.Kind());
-  if (!k) {
-    fail(__LINE__, "ERR_GOTO\n");
-    return 0;
-  }
-  SYSMES s;
-  std::memset(&s, 0, sizeof s);
-  s.MesNo = r.State() == 2 ? k->endMes : k->procMes;
-  std::memcpy(s.String2, name, sizeof name);
-  gcChatScrub(s.String2);
-  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  const KindEntry* k = announcement(r.sPropName(), r.Kind(), name);
+  if (!k) return 0;
+  putProposerMessage(r.State() == 2 ? k->endMes : k->procMes, name);
   // The text: Size2 x 4 less 48 bytes of the tail, at most 199.
   char line[kLineSize];
   const unsigned size = pRecv->Size();
