@@ -1242,6 +1242,38 @@ void zoneReceiverSeeds() {
   put("zone_receivers", "short", Bytes{0, 0, 0, 5, 0, 1});
 }
 
+// Game-state records: a mode byte, then each record as its command, its length (header
+// included) and the bytes after its header.
+Bytes gameRecord(unsigned command, const Bytes& body) {
+  return cat({u16le(command), {static_cast<std::uint8_t>(4 + body.size())}, body});
+}
+
+void gameStateSeeds() {
+  Bytes fill(24, 0x41);
+  const Bytes itemMax = gameRecord(28, {30, 80, 255, 0});
+  const Bytes itemList = gameRecord(31, cat({u32le(12), u16le(1), {0, 1, 0, 0, 0, 0}}));
+  const Bytes itemAttr = gameRecord(32, cat({u32le(1), u32le(100), u16le(7), {0, 2, 0}, fill, {0, 0, 0}}));
+  const Bytes itemNum = gameRecord(30, cat({u32le(0), {0, 1, 0, 0}}));
+  Bytes tbl = cat({{0, 0, 0, 0}, u32le(0x1000001), u16le(1024), u16le(0x6504)});
+  tbl.resize(164, 0);
+  Bytes list = cat({u32le(0x1000001), u32le(100), u32le(50), u32le(0), u32le(0), u16le(1024), {0, 0, 0, 100, 50, 101},
+                    text("Sample01"), Bytes(4, 0)});
+  Bytes black = cat({u32le(0x1004), text("Walker04"), Bytes(8, 0)});
+  black.resize(240, 0);
+  black.insert(black.end(), {3, 1, 0, 0});
+  Bytes conf = cat({{1, 0, 0, 0}, u32le(0), u32le(0), {0, 0, 0, 0}});
+  Bytes chat = cat({{0}, text("Walker01"), Bytes(7, 0), {0}, text("Hello\x1e\x05 there\n")});
+  Bytes start = cat({u32le(0x1000002), u32le(3), u16le(1025), text("Walker02"), Bytes(7, 0), {1}, text("Lunch?"), {0, 0}});
+  Bytes proc = cat({u32le(3), Bytes(18, 0), {1, 1, 4}, text("Walker02"), Bytes(7, 0), text("Lunch?"), {0, 0}});
+  put("game_state_records", "zone-entry",
+      cat({{0}, itemMax, itemList, itemAttr, itemNum, gameRecord(200, tbl), gameRecord(221, list), gameRecord(65, black),
+           gameRecord(180, conf), gameRecord(23, chat)}));
+  put("game_state_records", "votes-and-room",
+      cat({{0}, gameRecord(65, black), gameRecord(120, start), gameRecord(121, proc), gameRecord(150, {1}),
+           gameRecord(224, {12, 0, 0, 0}), gameRecord(66, cat({Bytes(black.begin(), black.begin() + 20), {1, 0, 0, 0}}))}));
+  put("game_state_records", "held-back", cat({{3}, gameRecord(65, black), gameRecord(23, chat), gameRecord(29, {1, 0})}));
+}
+
 // Schedule orders and battle records among the battle target's six characters (selector, Size2,
 // the bytes after the header), frames (6), scenes (7), the playing actions' messages (8) and
 // results unpacked alone (9, a u16 length).
@@ -1675,6 +1707,7 @@ int main(int argc, char** argv) {
   zonePeerRequestSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
+  gameStateSeeds();
   ownRecordSeeds();
   battleRecordSeeds();
   zoneMessageSeeds();
