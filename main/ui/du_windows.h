@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main/core/mouse.h"
+#include "main/ui/du_mouse.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_full_log.h"
 #include "main/ui/du_log_window.h"
@@ -95,30 +96,6 @@ extern CDuMenuPrimitive* g_pDuMyRoom2;
 extern CDuMenuPrimitive* g_pDuMyroomJobMain;
 extern CDuMenuPrimitive* g_pDuMyroomJobKind;
 
-// The framework's mouse object, which the mouse front end drives through g_pDuMouse (declared
-// with the front end). Minimal until the pointer is built: it takes the events and does
-// nothing with them; the pointer's point (screen pixels) stays where it was put.
-class CDuMouse : public QeMouseListener {
- public:
-  tagPOINT m_mousept;
-  float m_chaseCursolNeck = 0.0f;  // pointer-chase time of a pointer placed by program
-  // Puts the pointer at `to` (not clamped); a non-zero chase becomes the chase time.
-  void SetMousePoint(const tagPOINT& to, float chase) {
-    m_mousept = to;
-    if (chase != 0.0f) m_chaseCursolNeck = chase;
-  }
-  void ReptCalc() override {}
-  void OnMouseMove(QePoint movement, int wheel) override {
-    (void)movement;
-    (void)wheel;
-  }
-  void OnLButtonDown() override {}
-  void OnLButtonUp() override {}
-  void OnRButtonDown() override {}
-  void OnRButtonUp() override {}
-  void OnMButtonDown() override {}
-  void OnMButtonUp() override {}
-};
 
 // The event control (not a window): the pages of event text the event message window shows.
 // Minimal until the event windows are built: it keeps the last kPages event texts handed to

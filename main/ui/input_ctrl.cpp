@@ -3,7 +3,6 @@
 #include "main/ui/menu_mng.h"
 
 CDuInputCtrl* g_pDuInputCtrl = nullptr;
-CDuTarget* g_pDuTarget = nullptr;
 
 void CDuInputCtrl::Loop() {}
 
@@ -30,19 +29,3 @@ void CDuInputCtrl::ResetAllFlg() {
   g_DuMenuMng.SetCurMCD(nullptr);
 }
 
-void ResetVirtualKey() {}
-u64 GetEmuKeydata() { return 0; }
-
-int IsEnemy(VmAtelBuff*) { return 0; }
-
-char IsGameStatus(int gstat) {
-  const int status = DuControlGameStatus();
-  return status != kDuNoGameStatus && status == gstat ? 1 : 0;
-}
-
-namespace {
-int g_eventLock = 0;
-}  // namespace
-
-void EventLock(int on) { g_eventLock = on ? 1 : 0; }
-int EventLocked() { return g_eventLock; }

@@ -5,6 +5,9 @@
 #include "console/ee/types.h"
 #include "main/core/char_id.h"
 #include "main/ui/du_primitive.h"
+#include "main/ui/du_target.h"
+#include "main/ui/game_status.h"
+#include "main/ui/key_emu.h"
 #include "main/ui/keys.h"
 
 class VmActor;
@@ -72,26 +75,4 @@ class CDuInputCtrl {
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
-// The target window ("menu    targetwi"). Minimal until targeting's window is built: a screen
-// of its own puts it in manual mode (m_manual) and holds its target there (m_manualLock).
-class CDuTarget : public CDuMenuPrimitive {
- public:
-  char m_manual = 0;
-  char m_manualLock = 0;
-};
-extern CDuTarget* g_pDuTarget;  // made by DuInit
 
-void ResetVirtualKey();
-// The pad buttons the USB keyboard's emulation keys hold this frame (none until the key
-// layer exists).
-u64 GetEmuKeydata();
-// Nonzero when the character of buffer b is a hostile target for the player. Minimal until the
-// target rules are built: no character is hostile (0).
-int IsEnemy(VmAtelBuff* b);
-// 1 when the controlled character's status is `gstat` (a GAME_STATUS value), 0 otherwise and
-// while it has no character buffer (the window manager's game_status hook answers it).
-char IsGameStatus(int gstat);
-// Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
-// state is kept (EventLocked) and nothing reads it yet.
-void EventLock(int on);
-int EventLocked();

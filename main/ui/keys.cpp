@@ -91,3 +91,12 @@ unsigned int g_keyLevel = 0xFFFF;
 void SetKeyLevel(unsigned int level) { g_keyLevel = level; }
 unsigned int GetKeyLevel() { return g_keyLevel; }
 char CanIGetKey(unsigned int classes) { return (classes & g_keyLevel) != 0 ? 1 : 0; }
+
+void ResetVirtualKey() {}
+
+namespace {
+int g_eventLock = 0;
+}  // namespace
+
+void EventLock(int on) { g_eventLock = on ? 1 : 0; }
+int EventLocked() { return g_eventLock; }

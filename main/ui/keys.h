@@ -216,3 +216,10 @@ inline constexpr u64 kKeyOkButton = 0x0040;          // cross
 inline constexpr u64 kKeyCancelButton = 0x0020;      // circle
 inline constexpr u64 kKeyOblButton = 0x0800;         // Start
 inline constexpr u64 kKeyScreenModeButton = 0x0100;  // Select
+
+// Clears the frame's key consumption (once a frame, before the field input control).
+void ResetVirtualKey();
+// Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
+// state is kept (EventLocked) and nothing reads it yet.
+void EventLock(int on);
+int EventLocked();

@@ -1,0 +1,1 @@
+#include "main/ui/du_mouse.h"

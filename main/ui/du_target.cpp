@@ -1,0 +1,3 @@
+#include "main/ui/du_target.h"
+
+CDuTarget* g_pDuTarget = nullptr;

@@ -1,0 +1,3 @@
+#include "main/ui/key_emu.h"
+
+u64 GetEmuKeydata() { return 0; }
