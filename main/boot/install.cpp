@@ -72,6 +72,7 @@
 #include "main/ui/du_full_log.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_log_window.h"
+#include "main/ui/du_target.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
@@ -599,6 +600,32 @@ static void installChatWindows() {
   DuChatSetHooks(h);
 }
 
+// The target window reads the main target's character buffer by its actor index (the zone
+// session's table) and the actors' arrow points and name colours.
+static void installTargetWindow() {
+  DuTargetHooks h;
+  h.character = [](u32 index, DuTargetCharacter* out) {
+    VmAtelBuff* b = AtelBuffAt(index);
+    if (!b || !out) return false;
+    out->unique_no = b->id.UniqueNo;
+    out->hp_max = b->HpMax;
+    out->target_name_flag = b->TargetNameFlag ? 1 : 0;
+    out->head_icon = b->GetHeadIcon(0);
+    return true;
+  };
+  h.arrow_point = [](VmActor* actor, s16* x, s16* y) {
+    alignas(16) float out[4] = {};
+    float scale = 1.0f;
+    u32 colour = 0;
+    if (!actor || !actor->GetArrowPos(out, scale, colour)) return false;
+    *x = static_cast<s16>(out[2]);
+    *y = static_cast<s16>(out[3]);
+    return true;
+  };
+  h.name_colour = [](VmActor* actor) { return actor ? actor->name_col : 0x80808080u; };
+  DuTargetSetHooks(h);
+}
+
 void VmInstallHooks() {
   installDiagnostics();
   installClock();
@@ -622,6 +649,7 @@ void VmInstallHooks() {
   installChatLogAndConfig();
   installMessageStore();
   installChatWindows();
+  installTargetWindow();
   VmInstallNetHooks();
 }
 

@@ -53,9 +53,6 @@ T* elementOf(CDuObject* ob, s16 kind) {
 void DuSetMenuSounds(const DuMenuSounds& sounds) { g_sounds = sounds; }
 const DuMenuSounds& DuGetMenuSounds() { return g_sounds; }
 
-bool DuMousePointerInUse() { return false; }
-void DuMouseRequestJumpWindow(CDuMenuCtrlData*) {}
-
 CDuMenuCtrlData::~CDuMenuCtrlData() {
   deleteElements();
   m_pMD = nullptr;

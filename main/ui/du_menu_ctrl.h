@@ -20,9 +20,10 @@ struct tagPOINT {
 };
 
 // Whether the mouse pointer is the input in use (the mouse object's chase time is over and it
-// is drawn). There is no mouse object yet: never.
+// is drawn); never without a mouse object (main/ui/du_mouse.cpp).
 bool DuMousePointerInUse();
-// Asks the mouse to jump to an open window. There is no mouse object yet: nothing.
+// Asks the mouse to jump to the current window (CDuMouse::RequestJumpWindow); nothing without
+// a mouse object.
 void DuMouseRequestJumpWindow(class CDuMenuCtrlData* pMCD);
 
 // The system sounds an instance plays for cursor moves, OK, cancel and refused OK (the sound

@@ -13,6 +13,20 @@
 class VmActor;
 class VmAtelBuff;
 
+// A held target. Minimal until targeting is built: what the target window reads of it.
+class CObTarget {
+ public:
+  // The id while a target is held, else null.
+  CHAR_ID* GetTargetCharID() { return m_IsValidTarget ? &m_chrId : nullptr; }
+  // The target's actor while a target is held, else null.
+  VmActor* GetTargetActor() const { return m_IsValidTarget ? m_pTargetAct : nullptr; }
+  CHAR_ID m_chrId{0, 0x04000000};  // GuideNo: the index into the zone session's character table
+  VmAtelBuff* m_pAtelWork = nullptr;
+  VmActor* m_pTargetAct = nullptr;
+  char m_IsValidTarget = 0;
+  char m_IsModelActor = 0;  // an actor without a character buffer (room furniture)
+};
+
 // The field input controller. Minimal until targeting is built: there is never a target, and
 // the key-event receivers are kept but no key event is sent yet.
 class CDuInputCtrl {
@@ -39,6 +53,9 @@ class CDuInputCtrl {
   // Tells the server the player looks at the new target (the automatic notice). Minimal until
   // targeting is built: counted in m_NoticeCount.
   void SetNotice() { ++m_NoticeCount; }
+  CObTarget m_MainTarget;  // the player's target
+  CObTarget m_OldTarget;   // while a window picks a target: the one held before
+  char m_IsNotice = 0;     // the notice (the character turns toward the target) is on
   CHAR_ID m_Target{};
   int m_TargetMode = 0;
   char m_HaveTarget = 0;

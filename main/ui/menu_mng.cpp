@@ -578,7 +578,6 @@ CDuMenuCtrlData* CDuMenuMng::GetDrawNext(__POSITION*& pos) {
 
 
 // The mouse object's pointer position is not kept yet: p stays as it is.
-void CDuMenuMng::GetMousePoint(tagPOINT&) {}
 
 void CDuMenuMng::GetZurCoefficient(float& x, float& y) { x = y = 1.0f; }
 void CDuMenuMng::GetZurCoefficient640(float& x, float& y) { x = y = 1.0f; }
