@@ -623,6 +623,7 @@ void VmInstallHooks() {
   installMessageStore();
   installChatWindows();
   VmInstallNetHooks();
+  VmInstallKeyHooks();
 }
 
 int VmCheckHooks() {

@@ -13,6 +13,15 @@ class CDuMouse : public QeMouseListener {
  public:
   tagPOINT m_mousept;
   float m_chaseCursolNeck = 0.0f;  // pointer-chase time of a pointer placed by program
+  char m_enableDraw = 0;  // 1 while the mouse is the input in use (the pointer counts as shown)
+  // The buttons (bit 1 left, 2 right, 4 middle): held, repeating, pressed and released in this
+  // frame. The logical keys read and consume them.
+  int m_key = 0;
+  int m_rept = 0;
+  int m_just = 0;
+  int m_just_up = 0;
+  // A logical key answered: 1 for a mouse key (shows the pointer), 0 for any other (hides it).
+  void OnTrgButtons(char isMouse) { m_enableDraw = isMouse ? 1 : 0; }
   // Puts the pointer at `to` (not clamped); a non-zero chase becomes the chase time.
   void SetMousePoint(const tagPOINT& to, float chase) {
     m_mousept = to;
