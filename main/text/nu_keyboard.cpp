@@ -93,7 +93,9 @@ void NuKeyboard::onPs2Keyboard() {
     m_firstTime = false;
   }
   clearCaches();
-  if (kvKbdUpdate(id()) == 0) return;
+  // The library answers 0 for a frame that brought no new report; its state record still holds
+  // the keys down, so a held key stays held and its repeat counts on (docs/input.md).
+  kvKbdUpdate(id());
   u32 code = static_cast<u32>(kvKbdGetKeyCodeLastUpdated(id()));
   const u32 ascii = static_cast<u32>(kvKbdGetAsciiCodeLastUpdated(id()));
   const bool shift = kvKbdTestShiftKeyDown(id()) != 0;
