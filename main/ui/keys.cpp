@@ -227,32 +227,42 @@ constexpr bool isMacroKey(int key) {
 }
 constexpr bool isMouseKey(int key) { return key == KEY_MOUSEOK || key == KEY_MOUSECANCEL || key == KEY_MOUSEEXTRA; }
 
+// The keyboard's modifiers, asked of it once a query and only when a condition needs them.
+struct Modifiers {
+  const NuKeyboard* kb;
+  signed char shift = -1, ctrl = -1, alt = -1;
+  bool Shift() { return shift < 0 ? (shift = kb->isShiftDown() ? 1 : 0) : shift; }
+  bool Ctrl() { return ctrl < 0 ? (ctrl = kb->isCtrlDown() ? 1 : 0) : ctrl; }
+  bool Alt() { return alt < 0 ? (alt = kb->isAltDown() ? 1 : 0) : alt; }
+};
+
 // The conditions of an assignment word's high byte, all of which must hold.
-bool conditionsHold(u16 word, bool shift, bool ctrl, bool alt) {
+bool conditionsHold(u16 word, Modifiers& m) {
   const u16 c = word & 0xFF00;
-  if ((c & 0x0100) && !shift) return false;
-  if ((c & 0x0200) && !ctrl) return false;
-  if ((c & 0x0400) && !alt) return false;
-  if ((c & 0x0800) && !(ctrl && alt)) return false;
-  if ((c & 0x1000) && !((ctrl || alt) && IsEnableShortcut())) return false;
-  if ((c & 0x2000) && shift) return false;
+  if ((c & 0x0100) && !m.Shift()) return false;
+  if ((c & 0x0200) && !m.Ctrl()) return false;
+  if ((c & 0x0400) && !m.Alt()) return false;
+  if ((c & 0x0800) && !(m.Ctrl() && m.Alt())) return false;
+  if ((c & 0x1000) && !((m.Ctrl() || m.Alt()) && IsEnableShortcut())) return false;
+  if ((c & 0x2000) && m.Shift()) return false;
   if ((c & 0x4000) && textInputOn()) return false;
-  if ((c & 0x8000) && (ctrl || alt)) return false;
+  if ((c & 0x8000) && (m.Ctrl() || m.Alt())) return false;
   return true;
 }
 
 char keyboardAnswer(int key, TRGTYPE trg) {
   const NuKeyboard* kb = g_nuKeyboard;
-  if (!kb) return 0;
-  const bool shift = kb->isShiftDown(), ctrl = kb->isCtrlDown(), alt = kb->isAltDown();
-  for (u16 word : iskeyAssinTable[key].w) {
-    if (word == 0 || !conditionsHold(word, shift, ctrl, alt)) continue;
+  const Assign& a = iskeyAssinTable[key];
+  if (!kb || (a.w[0] | a.w[1] | a.w[2]) == 0) return 0;
+  Modifiers m{kb};
+  for (u16 word : a.w) {
+    if (word == 0 || !conditionsHold(word, m)) continue;
     const u8 code = static_cast<u8>(word);
     char r;
     switch (code) {
-      case 0x10: r = trg == KEY && shift; break;
-      case 0x11: r = trg == KEY && ctrl; break;
-      case 0x12: r = trg == KEY && alt; break;
+      case 0x10: r = trg == KEY && m.Shift(); break;
+      case 0x11: r = trg == KEY && m.Ctrl(); break;
+      case 0x12: r = trg == KEY && m.Alt(); break;
       default: r = isKeyboard(code, trg); break;
     }
     if (r) return 1;
