@@ -651,6 +651,7 @@ void VmInstallHooks() {
   installChatWindows();
   installTargetWindow();
   VmInstallNetHooks();
+  VmInstallKeyHooks();
 }
 
 int VmCheckHooks() {

@@ -15,3 +15,7 @@ int VmCheckHooks();
 // the zone connection, the job-change scene, the system information records, the per-client
 // services, the message store and the platform's browser address.
 void VmInstallNetHooks();
+
+// The key layer's tables (install_keys.cpp): the logical keys' language, zone, keyboard
+// configuration and map windows, and the menu key dispatcher's queries of the window framework.
+void VmInstallKeyHooks();

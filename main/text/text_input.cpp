@@ -14,6 +14,49 @@ const char* menuDrawHooksGap() {
 
 void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks) { g_menuDrawHooks = hooks; }
 
+namespace {
+NuMenuKeyHooks g_menuKeyHooks;
+const char* menuKeyHooksGap() {
+  return QeFirstEmptySlot({{"get_key", g_menuKeyHooks.get_key != nullptr},
+                           {"picking_target", g_menuKeyHooks.picking_target != nullptr},
+                           {"menu_key_down", g_menuKeyHooks.menu_key_down != nullptr}});
+}
+[[maybe_unused]] const bool g_menuKeyHooksListed = QeRegisterHookTable("NuMenuKeyHooks", menuKeyHooksGap);
+
+// The keys sent each on its own when just pressed, in order, with their window key codes.
+struct KeyCode {
+  int key;
+  short code;
+};
+constexpr KeyCode kJustKeys[] = {
+    {kNuKeyMenuOk, 5},       {kNuKeyMenuCancel, 6},   {kNuKeyMainMenu, 7},       {kNuKeyOption, 8},
+    {kNuKeyDecide, 17},      {kNuKeySkBack, 21},      {kNuKeySupplement, 18},    {kNuKeySkCursolL, 10},
+    {kNuKeySkCursolR, 11},   {kNuKeyTrans, 12},       {kNuKeySoftkey, 14},       {kNuKeyCskModeChange, 15},
+    {kNuKeyCskOff, 16},      {kNuKeyChatResume, 19},
+};
+// At most one direction a frame: the first of these that repeats.
+constexpr KeyCode kDirectionKeys[] = {
+    {kNuKeyMenuUp, 2}, {kNuKeyMenuDown, 1}, {kNuKeyMenuLeft, 4}, {kNuKeyMenuRight, 3}};
+
+NuMenuDraw g_menuDraw;
+}  // namespace
+
+void NuMenuKeySetHooks(const NuMenuKeyHooks& hooks) { g_menuKeyHooks = hooks; }
+
+void NuMenuDraw::onMenuKeyDispatch() {
+  const NuMenuKeyHooks& h = g_menuKeyHooks;
+  if (!h.get_key || !h.picking_target || !h.menu_key_down) return;
+  const bool typing = g_nuTextInput && g_nuTextInput->isInputOn();
+  if (h.picking_target() && !typing) return;
+  for (const KeyCode& k : kDirectionKeys)
+    if (h.get_key(k.key, kNuTrgRept)) {
+      h.menu_key_down(k.code);
+      break;
+    }
+  for (const KeyCode& k : kJustKeys)
+    if (h.get_key(k.key, kNuTrgJust)) h.menu_key_down(k.code);
+}
+
 NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
@@ -58,13 +101,10 @@ int NuTextInputInit() { return 0; }
 void NuTextInputUninit() {}
 void EndTextInputThread() {}
 void NuShortcutManager::onKeyDown() {}
-void NuMenuDraw::onMenuKeyDispatch() {}
 void NuMenuDrawInit() {
+  g_nuMenuDraw = &g_menuDraw;
   if (g_menuDrawHooks.resource_store) g_menuDrawHooks.resource_store();
 }
-void NuKeyboardInit() {}
-void NuKeyboardUninit() {}
-void NuKeyboardIdle() {}
 
 namespace {
 NuAcquaintanceContainer g_acquaintances;

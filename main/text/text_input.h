@@ -3,6 +3,8 @@
 // frame loop call them (minimal until built).
 #pragma once
 
+#include "main/text/nu_keyboard.h"
+
 class NuPs2TextInput {
  public:
   void unInit();
@@ -46,24 +48,59 @@ class NuShortcutManager {
   static void onKeyDown();
 };
 
+// The menu key dispatcher: once a frame it turns the frame's logical menu keys into window key
+// codes for the window manager (1 down, 2 up, 3 right, 4 left, 5 OK, 6 cancel, 7 main menu,
+// 8 option, 10/11 soft-keyboard cursor left/right, 12 trans, 14 soft keyboard, 15 its mode,
+// 16 its off, 17 decide, 18 supplement, 19 chat resume, 21 soft-keyboard back). Nothing is
+// sent while a window picks a target, unless a text field takes the keys.
 class NuMenuDraw {
  public:
   void onMenuKeyDispatch();
 };
 extern NuMenuDraw* g_nuMenuDraw;
-// Makes the menu key dispatcher; the window layouts and help records are read again from the
-// loaded menu resources in the application's language first.
+// Makes the menu key dispatcher (g_nuMenuDraw), then reads the window layouts and help
+// records again from the loaded menu resources in the application's language.
 void NuMenuDrawInit();
+
+// The logical keys the dispatcher reads (KEYTYPE values of the window framework's key layer;
+// start-up checks them against it) and the two trigger kinds it uses.
+inline constexpr int kNuKeyOption = 17;
+inline constexpr int kNuKeySupplement = 19;
+inline constexpr int kNuKeyMainMenu = 25;
+inline constexpr int kNuKeyDecide = 30;
+inline constexpr int kNuKeySkBack = 31;
+inline constexpr int kNuKeyTrans = 34;
+inline constexpr int kNuKeySoftkey = 36;
+inline constexpr int kNuKeyCskModeChange = 37;
+inline constexpr int kNuKeyCskOff = 38;
+inline constexpr int kNuKeyMenuUp = 43;
+inline constexpr int kNuKeyMenuDown = 44;
+inline constexpr int kNuKeyMenuRight = 45;
+inline constexpr int kNuKeyMenuLeft = 46;
+inline constexpr int kNuKeyChatResume = 47;
+inline constexpr int kNuKeySkCursolR = 133;
+inline constexpr int kNuKeySkCursolL = 134;
+inline constexpr int kNuKeyMenuOk = 147;
+inline constexpr int kNuKeyMenuCancel = 148;
+inline constexpr int kNuTrgRept = 0;
+inline constexpr int kNuTrgJust = 1;
+
+// What the dispatcher asks of the window framework above text entry: a logical key query
+// (GetKey), whether the field input control has a target-action callback, and the window
+// manager's key handler (CDuMenuMng::OnKeyDown). Start-up installs them (VmInstallKeyHooks);
+// while one is unset the dispatcher sends nothing.
+struct NuMenuKeyHooks {
+  char (*get_key)(int key, int trg) = nullptr;
+  bool (*picking_target)() = nullptr;
+  void (*menu_key_down)(short code) = nullptr;
+};
+void NuMenuKeySetHooks(const NuMenuKeyHooks& hooks);
 // What the dispatcher's creation asks of the window framework above it: re-reading the window
 // layouts. Start-up installs it (VmInstallHooks).
 struct NuMenuDrawHooks {
   void (*resource_store)() = nullptr;
 };
 void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks);
-
-void NuKeyboardInit();
-void NuKeyboardUninit();
-void NuKeyboardIdle();
 
 // The chat mode of the default header put in front of typed lines.
 enum NU_CMD_INDEX : int {

@@ -1,6 +1,6 @@
-// Logical keys: game code asks for a KEYTYPE with a trigger kind instead of reading the pad.
-// Minimal until the key layer with its class levels, keyboard assignments and analog sources
-// is built: every key reads the first pad only, on the fixed buttons of docs/input.md.
+// Logical keys: game code and windows ask for a KEYTYPE with a trigger kind instead of reading
+// the pad, the USB keyboard or the mouse. Four fixed tables bind every key to a class, a pad
+// predicate, up to three keyboard assignments and two analog sources (docs/input.md).
 #pragma once
 
 #include "console/ee/types.h"
@@ -186,40 +186,155 @@ enum KEYTYPE : int {
 // this frame.
 enum TRGTYPE : int { REPT = 0, JUST = 1, REPTOFF = 2, JUSTOFF = 3, KEY = 4, JUSTUP = 5 };
 
-// 1 when `key` is in the `trg` state on the first pad, else 0 (also for keys without a
-// button and for an unknown trigger). `pads` and `flag` are not consulted.
-char GetKey(unsigned int pads, KEYTYPE key, TRGTYPE trg, int flag);
-// The deflection of a stick axis, -1.0 to +1.0 ((axis - 128) / 128 of the pad's axis after
-// its dead zone; 0 inside it), 1.0 or 0.0 for a key on a button, 0.0 for any other key.
-float GetAnalogKey(unsigned int pads, KEYTYPE key);
-// Hides the key's triggers of this frame from later queries. Minimal until the key layer is
-// built: the request is counted (KeyProcessedCount) and no query is changed yet.
+// 1 when `key` is in the `trg` state on the pad, the keyboard or the mouse, else 0. `level`
+// and `column` are not consulted: the key level set by SetKeyLevel decides which classes
+// answer. A key outside KEY_UP..KEY_MAPZOOMOUT, or an unknown trigger, answers 0.
+char GetKey(unsigned int level, KEYTYPE key, TRGTYPE trg, int column);
+// The key's analog value, -1.0 to +1.0: the larger in magnitude of its pad source and its
+// keyboard source (the keyboard's on a tie). `level` is not consulted.
+float GetAnalogKey(unsigned int level, KEYTYPE key);
+// Hides every trigger (all but KEY) from later queries until ResetVirtualKey; `key` is only
+// counted (KeyProcessedCount, for diagnostics).
 void KeyProcessed(KEYTYPE key);
 int KeyProcessedCount(KEYTYPE key);
 // The key level: the classes of keys that may be read now (0xFFFF, every class, at start).
-// Minimal until the key layer is built: the level is kept and CanIGetKey answers from it, but
-// GetKey does not consult it yet.
 void SetKeyLevel(unsigned int level);
 unsigned int GetKeyLevel();
 // 1 when `classes` and the key level have a bit in common.
 char CanIGetKey(unsigned int classes);
-
-// The pad buttons (QePad words) of the stand-in's fixed keys.
-inline constexpr u64 kKeyViewSelectButton = 0x0400;  // R3
-inline constexpr u64 kKeyAutoRunButton = 0x0004;     // L1
-inline constexpr u64 kKeyNoticeButton = 0x0200;      // L3
-inline constexpr u64 kKeyMoveShiftButton = 0x0040;   // cross
-inline constexpr u64 kKeyZoomInButton = 0x0008;      // R1
-inline constexpr u64 kKeyZoomOutButton = 0x0002;     // R2
-inline constexpr u64 kKeyCamCenterButton = 0x0001;   // L2
-inline constexpr u64 kKeyOkButton = 0x0040;          // cross
-inline constexpr u64 kKeyCancelButton = 0x0020;      // circle
-inline constexpr u64 kKeyOblButton = 0x0800;         // Start
-inline constexpr u64 kKeyScreenModeButton = 0x0100;  // Select
-
 // Clears the frame's key consumption (once a frame, before the field input control).
 void ResetVirtualKey();
-// Locks (1) or unlocks (0) key input for an event. Minimal until the key layer is built: the
-// state is kept (EventLocked) and nothing reads it yet.
-void EventLock(int on);
+// Stores the event lock flag and returns it; no query reads it.
+char EventLock(char on);
 int EventLocked();
+// Clears the first pad's triggers, repeat and sticks (QePad::Clear); held buttons stay.
+void KeyClear();
+
+// The key classes (keykind) the callers name.
+inline constexpr unsigned int kKeyClassTarget = 0x0001;
+inline constexpr unsigned int kKeyClassChat = 0x0002;
+inline constexpr unsigned int kKeyClassMenu = 0x0004;
+inline constexpr unsigned int kKeyClassMove = 0x0008;
+inline constexpr unsigned int kKeyClassCamera = 0x0010;
+inline constexpr unsigned int kKeyClassTrans = 0x0020;
+inline constexpr unsigned int kKeyClassWindow = 0x003E;
+inline constexpr unsigned int kKeyClassArrange = 0x0040;
+// A key's class; 0 (never readable) outside the table.
+u16 GetKeyKind(KEYTYPE key);
+// The keyboard assignment word `slot` (0 to 2) of a key: the key code in the low byte, the
+// conditions in the high byte; 0 for none, and outside the table.
+u16 GetKeyAssign(KEYTYPE key, int slot);
+
+// The pad words' buttons (QePad bits) and the emulation-only bits.
+inline constexpr u64 kPadL2 = 0x0001, kPadR2 = 0x0002, kPadL1 = 0x0004, kPadR1 = 0x0008;
+inline constexpr u64 kPadRUp = 0x0010, kPadRRight = 0x0020, kPadRDown = 0x0040, kPadRLeft = 0x0080;
+inline constexpr u64 kPadSelect = 0x0100, kPadL3 = 0x0200, kPadR3 = 0x0400, kPadStart = 0x0800;
+inline constexpr u64 kPadUp = 0x1000, kPadRight = 0x2000, kPadDown = 0x4000, kPadLeft = 0x8000;
+inline constexpr u64 kPadZoomBit = 1ull << 27;  // zoom in
+inline constexpr u64 kPadFadeBit = 1ull << 28;  // zoom out
+inline constexpr u64 kPadWalkBit = 1ull << 29;
+inline constexpr u64 kPadShotBit = 1ull << 30;  // screen shot
+
+// The pad buttons that answer some keys (confirm and cancel as for any language but
+// Japanese, the default while no language hook is installed).
+inline constexpr u64 kKeyViewSelectButton = kPadR3;
+inline constexpr u64 kKeyAutoRunButton = kPadL1;
+inline constexpr u64 kKeyNoticeButton = kPadL3;
+inline constexpr u64 kKeyMoveShiftButton = kPadRRight;  // cancel
+inline constexpr u64 kKeyZoomInButton = kPadZoomBit;
+inline constexpr u64 kKeyZoomOutButton = kPadFadeBit;
+inline constexpr u64 kKeyOkButton = kPadRDown;          // confirm
+inline constexpr u64 kKeyCancelButton = kPadRRight;     // cancel
+inline constexpr u64 kKeyOblButton = kPadStart;
+inline constexpr u64 kKeyScreenModeButton = kPadSelect;
+inline constexpr u64 kKeyMainMenuButton = kPadRLeft;
+
+// The confirm and cancel buttons of the application's language: R-right and R-down in
+// Japanese, exchanged in any other language.
+u64 KeyConfirmButton();
+u64 KeyCancelButton();
+
+// Pad predicates of the first pad: 1 when the button's bit is in the trigger's word
+// (REPTOFF/JUSTOFF then take it out of just, just_up and rept).
+char isLUp(TRGTYPE trg);
+char isLDown(TRGTYPE trg);
+char isLRight(TRGTYPE trg);
+char isLLeft(TRGTYPE trg);
+char isRUp(TRGTYPE trg);
+char isRRight(TRGTYPE trg);  // the confirm button
+char isRDown(TRGTYPE trg);   // the cancel button
+char isRLeft(TRGTYPE trg);
+char isL1(TRGTYPE trg);
+char isL2(TRGTYPE trg);
+char isL3(TRGTYPE trg);
+char isR1(TRGTYPE trg);
+char isR2(TRGTYPE trg);
+char isR3(TRGTYPE trg);
+char isSelect(TRGTYPE trg);
+char isStart(TRGTYPE trg);
+char isScreenShot(TRGTYPE trg);
+char isKeyZoom(TRGTYPE trg);
+char isKeyFade(TRGTYPE trg);
+char isKeyWalk(TRGTYPE trg);
+// Left stick up, else down; right, else left.
+char isALHigh(TRGTYPE trg);
+char isALVertical(TRGTYPE trg);
+// L1 then L3; R1 then R3; L2, L3, R2, R3 (each tested only while those before answered 1).
+char isL13(TRGTYPE trg);
+char isR13(TRGTYPE trg);
+char isL23R23(TRGTYPE trg);
+// R-up held, then L2 (R2).
+char isWindowUp(TRGTYPE trg);
+char isWindowDown(TRGTYPE trg);
+// JUST only: a button other than the directions went down.
+char isAny(TRGTYPE trg);
+// The mouse buttons (bits 1, 2, 4 of the mouse object's words); 0 without the mouse object.
+char isMouseLButton(TRGTYPE trg);
+char isMouseRButton(TRGTYPE trg);
+char isMouseMButton(TRGTYPE trg);
+// One keyboard key code in the trigger's state; 0 without the keyboard object.
+char isKeyboard(unsigned int code, TRGTYPE trg);
+
+// Pad analog sources: sticks (axis - 128) / 128, the direction pad +1/-1 (up or right
+// positive), buttons 1.0 while held, the mouse buttons 0.0.
+float getlh();
+float getlv();
+float getrh();
+float getrv();
+float getdh();
+float getdv();
+float getLUp();
+float getLDown();
+float getLRight();
+float getLLeft();
+float getRUp();
+float getRRight();
+float getRDown();
+float getRLeft();
+float getL1();
+float getL2();
+float getL3();
+float getR1();
+float getR2();
+float getR3();
+float getStart();
+float getSelect();
+float getMouseL();
+float getMouseR();
+float getMouseM();
+
+// What the key layer asks of the layers above the window framework. Start-up installs them
+// (VmInstallKeyHooks); unset, the language is LANGUAGE_ALL (0), the zone is reachable, the
+// compact keyboard is not chosen, no key code is a shortcut's and no map window is open.
+struct DuKeyHooks {
+  int (*language)() = nullptr;              // the application's LANGUAGE
+  bool (*network_unreachable)() = nullptr;  // the zone connection is marked unreachable
+  bool (*compact_keyboard)() = nullptr;     // IsCompactKeyboard
+  bool (*shortcut_assigned)(u8 code) = nullptr;  // isShortcutAssined
+  bool (*map_window_open)() = nullptr;      // the map window has an open instance
+  bool (*map_list_window_open)() = nullptr; // the map list window has one
+};
+void DuKeySetHooks(const DuKeyHooks& hooks);
+const DuKeyHooks& DuKeyGetHooks();
+// The application's language as the hooks answer it (LANGUAGE_ALL while unset).
+int DuKeyLanguage();

@@ -18,6 +18,7 @@
 #include "main/text/config.h"
 #include "main/ui/keys.h"
 #include "tests/main/actor/quad_map_fixture.h"
+#include "tests/main/ui/kbd_state.h"
 #include "tests/main/render/world_fixture.h"
 
 namespace {
@@ -457,7 +458,8 @@ TEST_F(FollowTest, CameraCentreEasesTheEyeBehindTheCharacterAtItsNameHeight) {
     c.GetDir()[1] = 3.1415927f / 2;  // facing -z: behind is +z
     look({12, -1.5f, 32}, {16, -1.5f, 32});
     PrevYDelta = 0.0f;
-    pad.pad[0].key = kKeyCamCenterButton;
+    kbdtest::Keyboard keyboard;
+    kbdtest::hold({0x24});  // Home: the camera-centre key
     const VECTOR e0 = cam.eye;
     cam.Follow(&c);
     // Behind: (16, -1.6, 35); an eighth of the way from the eye.

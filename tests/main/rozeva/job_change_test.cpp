@@ -433,6 +433,7 @@ TEST(JobChangeRoot, MarkerWalksAndReleasesTheLock) {
     WoJobChangeRoot* root = g_pWoJobChangeRoot;
     QePad& p = pad.pad[0];
     auto lock = [&] {
+      ResetVirtualKey();  // a new frame
       p.just = kKeyNoticeButton;
       root->OnDrawCalc(0);
       p.just = 0;

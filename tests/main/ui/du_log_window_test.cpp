@@ -168,6 +168,7 @@ class LogWindowTest : public uitest::DrawTest {
   // Frames of both passes into the packet, not sent to the GS.
   static void quiet(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
+      ResetVirtualKey();  // the frame's key consumption ends
       ObPktOpenPacket();
       g_DuMenuMng.OnCalc();
       g_DuMenuMng.OnDraw();

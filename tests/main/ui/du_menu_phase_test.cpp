@@ -111,10 +111,12 @@ struct Pad {
   Pad() { clear(); }
   ~Pad() { clear(); }
   static void clear() {
+    ResetVirtualKey();  // a new frame
     QePad& p = pad.pad[0];
     p.key = p.just = p.just_up = p.rept = 0;
   }
   static void press(u64 buttons) {
+    ResetVirtualKey();
     pad.pad[0].just = buttons;
     pad.pad[0].key = buttons;
   }

@@ -72,7 +72,10 @@ struct Fishing : OwnWorld {
   }
   // Runs `n` frames and returns the fishing requests queued meanwhile.
   std::vector<FishRequest> frames(int n = 1) {
-    for (int i = 0; i < n; ++i) own->FishingIdle();
+    for (int i = 0; i < n; ++i) {
+      ResetVirtualKey();  // as each frame does before the characters read keys
+      own->FishingIdle();
+    }
     std::vector<FishRequest> out;
     for (const Sent& s : sentOf(GP_CLI_COMMAND_FISHING)) {
       using namespace fishing_rec;

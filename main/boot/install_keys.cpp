@@ -1,0 +1,60 @@
+// The key layer's hook tables: what the logical keys and the keyboard emulation ask above the
+// window framework, and what text entry's menu key dispatcher asks of the framework.
+#include "main/boot/boot.h"
+#include "main/boot/install.h"
+#include "main/net/game_cli/gc_zone.h"
+#include "main/text/text_input.h"
+#include "main/ui/du_primitive.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/key_emu.h"
+#include "main/ui/keys.h"
+#include "main/ui/menu_mng.h"
+#include "main/windows/map_main.h"
+#include "main/windows/ro_windows.h"
+
+namespace {
+
+// The dispatcher names the keys by value: they must be the key layer's.
+static_assert(kNuKeyOption == KEY_OPTION && kNuKeySupplement == KEY_SUPPLEMENT && kNuKeyMainMenu == KEY_MAINMENU);
+static_assert(kNuKeyDecide == KEY_DECIDE && kNuKeySkBack == KEY_SK_BACK && kNuKeyTrans == KEY_TRANS);
+static_assert(kNuKeySoftkey == KEY_SOFTKEY && kNuKeyCskModeChange == KEY_CSK_MODECHANGE && kNuKeyCskOff == KEY_CSK_OFF);
+static_assert(kNuKeyMenuUp == KEY_MENUUP && kNuKeyMenuDown == KEY_MENUDOWN && kNuKeyMenuRight == KEY_MENURIGHT &&
+              kNuKeyMenuLeft == KEY_MENULEFT);
+static_assert(kNuKeyChatResume == KEY_CHATRESUME && kNuKeySkCursolR == KEY_SK_CURSOL_R &&
+              kNuKeySkCursolL == KEY_SK_CURSOL_L);
+static_assert(kNuKeyMenuOk == KEY_MENUOK && kNuKeyMenuCancel == KEY_MENUCANCEL);
+static_assert(kNuTrgRept == REPT && kNuTrgJust == JUST);
+
+// The first keys of the 26 assignable shortcut items of the shortcut configuration.
+constexpr KEYTYPE kShortcutItemKeys[26] = {
+    KEY_SHORTCUT_A, KEY_SHORTCUT_I, KEY_SHORTCUT_M, KEY_SHORTCUT_J, KEY_SHORTCUT_W, KEY_SHORTCUT_B, KEY_OK,
+    KEY_CANCEL,     KEY_MAINMENU,   KEY_WINDOWCHANGE, KEY_SCREENMODE, KEY_SCREENSHOT, KEY_WALK, KEY_ZOOMIN,
+    KEY_ZOOMOUT,    KEY_SHORTCUT_D, KEY_SHORTCUT_G, KEY_SHORTCUT_E, KEY_SHORTCUT_V, KEY_SHORTCUT_H,
+    KEY_SHORTCUT_C, KEY_SHORTCUT_S, KEY_SHORTCUT_P, KEY_SHORTCUT_T, KEY_SHORTCUT_L, KEY_SHORTCUT_R,
+};
+
+bool hasOpenInstance(const CDuMenuPrimitive* w) { return w && w->m_pParentMCD; }
+
+}  // namespace
+
+void VmInstallKeyHooks() {
+  DuKeyHooks k;
+  k.language = [] { return static_cast<int>(app.lang_kind); };
+  k.network_unreachable = [] { return pGlobalNowZone && pGlobalNowZone->IsNetworkUnreach; };
+  // The language windows have no keyboard choice yet: the compact keyboard is never chosen.
+  k.compact_keyboard = [] { return false; };
+  k.shortcut_assigned = [](u8 code) {
+    for (KEYTYPE key : kShortcutItemKeys)
+      if (GetShortcutVkcode(static_cast<short>(key)) == code) return true;
+    return false;
+  };
+  k.map_window_open = [] { return hasOpenInstance(g_pRoWndMapMain); };
+  k.map_list_window_open = [] { return hasOpenInstance(g_pRoWndMapList); };
+  DuKeySetHooks(k);
+
+  NuMenuKeyHooks m;
+  m.get_key = [](int key, int trg) { return GetKey(0x3F, static_cast<KEYTYPE>(key), static_cast<TRGTYPE>(trg), -1); };
+  m.picking_target = [] { return g_pDuInputCtrl && g_pDuInputCtrl->m_pActionCallBack; };
+  m.menu_key_down = [](short code) { g_DuMenuMng.OnKeyDown(code); };
+  NuMenuKeySetHooks(m);
+}
