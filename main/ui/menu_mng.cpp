@@ -363,6 +363,9 @@ void CDuMenuMng::OpenDrawMenu(CDuMenuCtrlData* pMCD) {
     pMCD->m_EnableFrameAnim = 1;
     if (frame) frame->OnAnimFrame();
   }
+  // The host log's note of every window opened and closed (this rebuild's own, for the
+  // end-to-end tests; the console has no device for it).
+  QeHostNote("window open: %.16s\n", pMCD->m_pMD->m_ID);
   if (pMCD->m_MenuProperty & kPropWorking) {
     for (__POSITION* pos = m_DrawDatas.GetTailPosition(); pos;) {
       auto* it = static_cast<CDuMenuCtrlData*>(m_DrawDatas.GetPrev(pos));
@@ -385,6 +388,7 @@ void CDuMenuMng::CloseDrawMenu(CDuMenuCtrlData* pMCD, char isWait, char isPopUp,
     return;
   }
   KeyProcessed(KEY_CANCEL);
+  if (pMCD->m_pMD) QeHostNote("window close: %.16s\n", pMCD->m_pMD->m_ID);
   pMCD->m_IsLockCurMCD = isLockCurMCD;
   pMCD->m_IsPopUp = isPopUp;
   pMCD->CloseCallback();

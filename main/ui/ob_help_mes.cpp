@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/core/diag.h"
 #include "main/render/db.h"
 #include "main/render/print.h"
 #include "main/render/vmem.h"
@@ -61,6 +62,7 @@ int ObHelpMes::SetHelpMes(const char* pText, int level) {
     m_scrollFlg = 0;
   }
   SetDispBuffer();
+  QeHostNote("help [%d]: %s\n", level, pText);  // for the end-to-end tests, as the windows' notes
   return 1;
 }
 
