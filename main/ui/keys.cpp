@@ -85,6 +85,13 @@ void KeyProcessed(KEYTYPE key) {
 int KeyProcessedCount(KEYTYPE key) { return key >= 0 && key < KEY_MAX ? g_keyProcessed[key] : 0; }
 
 namespace {
+int g_keyClears = 0;
+}  // namespace
+
+void KeyClear() { ++g_keyClears; }
+int KeyClearCount() { return g_keyClears; }
+
+namespace {
 unsigned int g_keyLevel = 0xFFFF;
 }  // namespace
 

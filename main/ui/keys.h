@@ -196,6 +196,10 @@ float GetAnalogKey(unsigned int pads, KEYTYPE key);
 // built: the request is counted (KeyProcessedCount) and no query is changed yet.
 void KeyProcessed(KEYTYPE key);
 int KeyProcessedCount(KEYTYPE key);
+// Drops every key's triggers of this frame (a target cancel). Minimal until the key layer is
+// built: counted (KeyClearCount).
+void KeyClear();
+int KeyClearCount();
 // The key level: the classes of keys that may be read now (0xFFFF, every class, at start).
 // Minimal until the key layer is built: the level is kept and CanIGetKey answers from it, but
 // GetKey does not consult it yet.
