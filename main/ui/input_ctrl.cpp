@@ -403,7 +403,10 @@ char CDuInputCtrl::IsLost() {
     if (!m_pActionCallBack) {
       g_DuMenuMng.OnMenuSwitchCtrl(kReqTargetLost);
       g_DuMenuMng.OnTargetLost();
-      if (m_IsNotice) SendKeyEvent(kEventNoticeOff, 0);
+      if (m_IsNotice) {
+        SendKeyEvent(kEventNoticeOff, 0);
+        m_IsNotice = 0;
+      }
     }
     setBlink(m_MainTarget.m_pTargetAct, 0);
     m_MainTarget.ClearTarget();
