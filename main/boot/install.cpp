@@ -14,6 +14,7 @@
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/atelnet/atel_fragments.h"
 #include "main/actor/atelnet/atel_status.h"
+#include "main/actor/atelnet/atel_target.h"
 #include "main/actor/event/event_server.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/camera_res.h"
@@ -585,17 +586,19 @@ static void installChatLogAndConfig() {
   NuConfigSetHooks(c);
 }
 
-// The chat-mode window shows the equipped chat-group item (the game-state client's chat group;
-// no inventory look-up yet, so its item number is 0) and the name of the main target's
-// character from the zone session's buffers.
+// The chat-mode window shows the equipped chat-group item (the game-state client's chat group),
+// its item number (RoGetItemNo) and the name of the main target's character from the zone
+// session's buffers.
 static void installChatWindows() {
   DuChatHooks h;
   h.comlink_active = [](const u8** item, int* slot) { return static_cast<int>(gcGroupComlinkActiveGet(item, slot)); };
-  h.item_no = [](int) -> u16 { return 0; };
+  h.item_no = RoGetItemNo;
   h.target_name = []() -> const char* {
-    if (!g_pDuInputCtrl || !g_pDuInputCtrl->HaveTarget()) return nullptr;
-    const VmAtelBuff* b = AtelBuffAt(g_pDuInputCtrl->m_Target.GuideNo);
-    return b && b->id.UniqueNo == g_pDuInputCtrl->m_Target.UniqueNo ? b->name : nullptr;
+    if (!g_pDuInputCtrl) return nullptr;
+    const CHAR_ID* id = g_pDuInputCtrl->CheckValidTarget();
+    if (!id || g_pDuInputCtrl->m_MainTarget.m_IsModelActor) return nullptr;
+    const VmAtelBuff* b = AtelBuffAt(id->GuideNo);
+    return b && b->id.UniqueNo == id->UniqueNo ? b->name : nullptr;
   };
   DuChatSetHooks(h);
 }
@@ -625,6 +628,9 @@ static void installTargetWindow() {
   h.name_colour = [](VmActor* actor) { return actor ? actor->name_col : 0x80808080u; };
   DuTargetSetHooks(h);
 }
+// Targeting and the game-status checks read the server characters, the actors, the items and
+// key items, the zone flags, the own room and the status-effect window.
+static void installTargeting() { AtelInstallTargetHooks(); }
 
 void VmInstallHooks() {
   installDiagnostics();
@@ -650,6 +656,7 @@ void VmInstallHooks() {
   installMessageStore();
   installChatWindows();
   installTargetWindow();
+  installTargeting();
   VmInstallNetHooks();
   VmInstallKeyHooks();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/core/char_id.h"
 #include "main/core/hooks.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 constexpr std::size_t kLineMax = 256;
 char g_last[kLineMax] = {};
 u32 g_count = 0;
+CHAR_ID g_talkLast{};
+u32 g_talkCount = 0;
 CommandHooks g_hooks;
 
 const char* hooksGap() { return QeFirstEmptySlot({{"servmes", g_hooks.servmes != nullptr}}); }
@@ -34,10 +37,20 @@ void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 
 void CommandMainLoop() {}
 
+int servtalk2NPC(CHAR_ID* id) {
+  if (id) g_talkLast = *id;
+  ++g_talkCount;
+  return 0;
+}
+const CHAR_ID* Servtalk2NPCLast() { return &g_talkLast; }
+u32 Servtalk2NPCCount() { return g_talkCount; }
+
 const char* CommandCalcLastLine() { return g_last; }
 u32 CommandCalcCount() { return g_count; }
 
 void CommandCalcReset() {
   g_last[0] = '\0';
   g_count = 0;
+  g_talkLast = CHAR_ID{};
+  g_talkCount = 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/core/char_id.h"
 
 // What the commands ask of the components above them; start-up installs it (a hook table).
 struct CommandHooks {
@@ -18,6 +19,12 @@ void CommandCalc(char* line, u8 flag);
 // The last line CommandCalc was given (empty before any), and how many it was given.
 const char* CommandCalcLastLine();
 u32 CommandCalcCount();
+// Asks the server to talk with a non-player character (after the target, distance and state
+// checks); non-zero when the request was sent. Minimal until the command interpreter is built:
+// nothing is sent (0); the id is recorded (Servtalk2NPCLast, Servtalk2NPCCount).
+int servtalk2NPC(CHAR_ID* id);
+const CHAR_ID* Servtalk2NPCLast();
+u32 Servtalk2NPCCount();
 // The commands' per-frame step (the zone session runs it once a frame). Minimal until the
 // command interpreter is built: no command waits for a later frame.
 void CommandMainLoop();

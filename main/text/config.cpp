@@ -33,6 +33,7 @@ Range RangeOf(int id) {
     case NU_CONFIG_DAMAGEDISPLAY: return {0, 2, 1};
     case NU_CONFIG_TVMODE: return {0, 1, 0};
     case NU_CONFIG_CHATPOOLFLAGS: return {0, -1, 0};
+    case NU_CONFIG_MOVESTANDUP: return {0, 1, 1};
     case NU_CONFIG_CAMERAFOVY: return {242, 902, 350};
     case NU_CONFIG_CAMERA_H: return {0, 1, 0};
     case NU_CONFIG_CAMERA_V: return {0, 1, 0};

@@ -40,6 +40,7 @@ enum NU_CONFIG : int {
   NU_CONFIG_HELPREQUESTCOLOR = 48,
   NU_CONFIG_SYSTEMCOLOR = 49,
   NU_CONFIG_CHATPOOLFLAGS = 51,    // the message store's pooling bits, no range
+  NU_CONFIG_MOVESTANDUP = 59,      // 1: pushing the stick stands a resting or sitting character up
   NU_CONFIG_CAMERAFOVY = 62,   // projection distance, 242 to 902, default 350
   NU_CONFIG_CAMERA_H = 128,    // nonzero: the horizontal camera stick is inverted
   NU_CONFIG_CAMERA_V = 129,    // nonzero: the vertical camera stick is inverted

@@ -38,6 +38,10 @@ extern NuPs2TextInput* g_nuTextInput;
 class NuTextInput {
  public:
   static int convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color);
+  // The software keyboard's key (KEY_SOFTKEY) was pressed in the field. Minimal until the
+  // software keyboards are built: counted (softKeyTriggers).
+  static void onSoftKeyTrigger() { ++softKeyTriggers; }
+  static inline int softKeyTriggers = 0;
 };
 int NuTextInputInit();  // negative on failure
 void NuTextInputUninit();

@@ -1,5 +1,8 @@
-// Logical keys and the input control: the entry points the frame loop and the pad front end
-// call (minimal until the key layer is built).
+// The field input control: while the player walks the world and no window holds the input, it
+// turns logical keys into the player's target and into actions on it (talking, the action
+// menu, a window's pick), rests and stands up by text commands, sends the notice and walk key
+// events to the controlled character and cycles the input between the field, the log window
+// and the status-effect window. docs/input.md ("Targeting").
 #pragma once
 
 #include "console/ee/types.h"
@@ -12,84 +15,184 @@
 
 class VmActor;
 class VmAtelBuff;
+using CDuVmActor = VmActor;
 
-// A held target. Minimal until targeting is built: what the target window reads of it.
+// What targeting asks of the actors, the zone session and the windows above this component.
+// Start-up installs it (VmInstallTargetHooks).
+struct DuInputCtrlHooks {
+  // The actor's character buffer (atel_work), its buffer's unique number (GetId, 0 without a
+  // buffer), whether its display is switched off, its own name (GetEnglishName), and the
+  // blinking of its name tag.
+  VmAtelBuff* (*actor_buff)(VmActor* a) = nullptr;
+  u32 (*actor_id)(VmActor* a) = nullptr;
+  char (*actor_disp_off)(VmActor* a) = nullptr;
+  const char* (*actor_name)(VmActor* a) = nullptr;
+  void (*set_name_blinking)(VmActor* a, char on) = nullptr;
+  // VmActor::CheckTargetDistance: 1 when the squared distance is at most `limit` and b's
+  // target_flag is not 2.
+  int (*check_distance)(VmActor* a, VmActor* b, float limit) = nullptr;
+  VmActor* (*control_actor)() = nullptr;
+  void (*set_user_control_target)(VmActor* a) = nullptr;
+  // The candidate picks of the actors (kinds: ActorInfo bits).
+  VmActor* (*target_auto)(u32 kinds) = nullptr;
+  VmActor* (*target_nearest_npc)(u32 kinds) = nullptr;
+  VmActor* (*target_nearest_pc)(u32 kinds) = nullptr;
+  VmActor* (*target_left)(VmActor* from, u32 kinds) = nullptr;
+  VmActor* (*target_right)(VmActor* from, u32 kinds) = nullptr;
+  VmActor* (*target_screen)(float* point, u32 kinds) = nullptr;
+  // The zone session: the game takes player input (IsGameOk), an event runs (IsEvent(0)),
+  // the event's input lock (CliEventUcFlag).
+  char (*is_game_ok)() = nullptr;
+  char (*is_event)() = nullptr;
+  char (*event_uc_flag)() = nullptr;
+  // The player is in the own room (gcMyRoomCheck).
+  char (*in_own_room)() = nullptr;
+  // The party list: the actor of a row (0 the player), membership of a unique number (own
+  // party only, or the alliance), its cursor put on a character, moved by the pad, and the
+  // actor under it.
+  VmActor* (*party_actor)(int row) = nullptr;
+  char (*party_is_member)(u32 unique, char ownPartyOnly) = nullptr;
+  void (*party_check_actor)(VmAtelBuff* b) = nullptr;
+  void (*party_active_ctrl)() = nullptr;
+  VmActor* (*party_cursor_actor)() = nullptr;
+  // The status-effect window object (g_pObMenuBuff), one of the input modes' windows.
+  CDuMenuPrimitive* (*status_window)() = nullptr;
+};
+void DuInputCtrlSetHooks(const DuInputCtrlHooks& hooks);
+const DuInputCtrlHooks& DuInputCtrlGetHooks();
+
+// The key queries targeting makes (GetKey, GetAnalogKey, KeyProcessed and KeyClear unless a
+// test replaces them).
+struct DuInputCtrlKeys {
+  char (*get)(unsigned int level, KEYTYPE key, TRGTYPE trg, int flag) = nullptr;
+  float (*analog)(unsigned int level, KEYTYPE key) = nullptr;
+  void (*processed)(KEYTYPE key) = nullptr;
+  void (*clear)() = nullptr;
+};
+void DuInputCtrlSetKeys(const DuInputCtrlKeys& keys);  // null members: the key layer's
+
+// A held target.
 class CObTarget {
  public:
-  // The id while a target is held, else null.
+  CObTarget() { ClearTarget(); }
+  // The empty state: id {0, 0x04000000}, no buffer, no actor, not valid, no model actor.
+  void ClearTarget();
+  // Holds the actor: a model actor (its buffer's UniqueNo 0x01000000) as such, a character
+  // by its id; 0 for an actor without a character (nothing changes) and for null (reported,
+  // emptied).
+  char SetTarget(VmActor* actor);
+  // Refreshes the buffer and actor of a held character; empties a target no longer valid.
+  void SetTargetActor();
   CHAR_ID* GetTargetCharID() { return m_IsValidTarget ? &m_chrId : nullptr; }
-  // The target's actor while a target is held, else null.
-  VmActor* GetTargetActor() const { return m_IsValidTarget ? m_pTargetAct : nullptr; }
-  CHAR_ID m_chrId{0, 0x04000000};  // GuideNo: the index into the zone session's character table
-  VmAtelBuff* m_pAtelWork = nullptr;
-  VmActor* m_pTargetAct = nullptr;
-  char m_IsValidTarget = 0;
-  char m_IsModelActor = 0;  // an actor without a character buffer (room furniture)
+  VmActor* GetTargetActor() { return m_IsValidTarget ? m_pTargetAct : nullptr; }
+  // The id while held: always for a model actor, else while CheckValidChar holds.
+  CHAR_ID* CheckValidTarget();
+  // 1 when the id's buffer exists (GuideNo below 1793), has ResFlag and the same UniqueNo.
+  static char CheckValidChar(const CHAR_ID* id);
+  char CheckSameChar(const CHAR_ID* id) const;
+  // Whether the controlled actor and the target lie no farther apart than `length`.
+  char CheckTargetLength(float length);
+  char IsTargetMonster();
+  char IsTargetNPC();
+  // Whether a held target is lost: invalid, hidden, a dead monster, or too far away.
+  char IsLost();
+  char ReleaseActor(VmActor* actor);
+
+  CHAR_ID m_chrId;
+  VmAtelBuff* m_pAtelWork;
+  VmActor* m_pTargetAct;
+  char m_IsValidTarget;
+  char m_IsModelActor;
 };
 
-// The field input controller. Minimal until targeting is built: there is never a target, and
-// the key-event receivers are kept but no key event is sent yet.
 class CDuInputCtrl {
  public:
+  using ActionCallBack = void (*)(VmActor* actor, CHAR_ID* id);
+  using CancelCallBack = void (*)(u16 code, void* param);
+  using MyroomCallBack = char (*)(VmActor* actor);
+  using KeyCallBack = void (*)(u32 event, u32 value);
+
+  CDuInputCtrl();
+  // Input mode 0, every flag and lock 0, all kinds allowed, both targets and the callbacks
+  // emptied (also at log-out).
+  void Init();
+  // The per-frame step, after the server characters' step.
   void Loop();
-  // The actor of the player's current target after its validity test; null (no target yet).
-  VmActor* GetTargetACTORwithCheck() { return nullptr; }
-  // Forgets an actor that is being deleted as the main or previous target.
-  void ReleaseActor(VmActor*) {}
-  // Whether a target is held. Minimal until targeting is built: the character last given to
-  // SetTarget is kept (m_Target) until ClearTarget, and nothing is drawn or looked at.
-  char HaveTarget() const { return m_HaveTarget; }
-  // Makes the character the player's target; `mode` 1 for a target another character gave
-  // (assist), 0 otherwise.
-  void SetTarget(const CHAR_ID& id, int mode) {
-    m_Target = id;
-    m_TargetMode = mode;
-    m_HaveTarget = 1;
-  }
-  void ClearTarget() {
-    m_Target = CHAR_ID{};
-    m_HaveTarget = 0;
-  }
-  // Tells the server the player looks at the new target (the automatic notice). Minimal until
-  // targeting is built: counted in m_NoticeCount.
-  void SetNotice() { ++m_NoticeCount; }
-  CObTarget m_MainTarget;  // the player's target
-  CObTarget m_OldTarget;   // while a window picks a target: the one held before
-  char m_IsNotice = 0;     // the notice (the character turns toward the target) is on
-  CHAR_ID m_Target{};
-  int m_TargetMode = 0;
-  char m_HaveTarget = 0;
-  char m_IsAutoNotice = 0;  // the player's automatic notice of a new target is on
-  int m_NoticeCount = 0;
-  // Stores `fn` as the receiver of key events of `kind` (0 to 3; 2 walk on, 3 walk off) and
-  // returns 1; 0 for another kind.
-  int KeyEventRecvCallBack(u32 kind, void (*fn)(u32, u32));
-  // Ends the notice (look-at-target) mode: sends the notice-off key event (kind 1) to its
-  // receiver once.
-  void FreeNotice();
-  void (*key_event_recv[4])(u32, u32) = {};
-  char m_IsWalk = 0;  // walk mode on
-  // Target locks: bit 1 (0x02) is held by the zone session while an event of the own
-  // character runs.
-  u8 m_TargetLock = 0;
-  u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
-  // Set by the log window when it opens the full log viewer (cleared by the viewer): the input
-  // mode is not cycled meanwhile.
-  char m_ModeChangeLock = 0;
-  s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
-  // A window picking a target: its action callback (non-null while it picks) and the callback
-  // told (0, null) when the picking is cancelled. Minimal until targeting is built: no window
-  // sets them yet.
-  void (*m_pActionCallBack)(VmActor* actor, CHAR_ID* id) = nullptr;
-  void (*m_pCancelCallBack)(u16 code, void* param) = nullptr;
-  // A battle began: input mode 0 and no current window.
-  void OnIntoBattle();
-  // Ends a window's picking: the cancel callback gets (0, null) when there is one, then both
-  // callbacks are cleared.
-  void ResetCallBack();
-  // Input mode 0 and no current window.
+  // A battle began / the flags back: input mode 0 and no current window.
+  void OnIntoBattle() { ResetAllFlg(); }
   void ResetAllFlg();
+
+  char SetTarget(VmActor* actor, char sub);
+  // The character's actor, when its id is valid and its buffer exists (0 otherwise).
+  char SetTarget(CHAR_ID id, char sub);
+  // Empties the main target; the next loss test reports the loss once.
+  void ClearTarget();
+  // An actor is being deleted: no holder keeps it.
+  void ReleaseActor(VmActor* actor);
+  char HaveTarget() { return CheckValidTarget() ? 1 : 0; }
+  CHAR_ID* CheckValidTarget();
+  // The main target's actor, null for a model actor.
+  VmActor* GetTargetACTORwithCheck();
+  // The first live monster, by actor index, whose battle target is the player.
+  VmAtelBuff* SearchTargetedAtelWork();
+
+  void SetNotice();
+  void FreeNotice();
+
+  // A window starts picking a target of the requested kinds; 0 when none fits.
+  char SetTargetActionCallBack(ActionCallBack callback, u32 kinds);
+  void SetTargetCancelCallBack(CancelCallBack callback) { m_pCancelCallBack = callback; }
+  void SetTargetMyroomCallBack(MyroomCallBack callback) { m_pMyroomCallBack = callback; }
+  // The cancel callback gets (0, null) when there is one; then both callbacks are cleared.
+  void ResetCallBack();
+  void ExecTargetAction();
+  void CancelTarget();
+
+  // Key events 0 notice on, 1 notice off, 2 walking on, 3 walking off, each with one
+  // receiver (the controlled character's classes register them).
+  static char KeyEventRecvCallBack(u32 event, KeyCallBack callback);
+  static char SendKeyEvent(u32 event, u32 value);
+  static KeyCallBack duKeyCallBack[4];
+
+  CObTarget m_MainTarget;
+  CObTarget m_OldTarget;
+  char m_IsWalk = 0;
+  char m_IsNotice = 0;
+  char m_IsAutoNotice = 0;
+  char m_IsMemoryMode = 0;
+  char m_IsDirectLost = 0;
+  // Set by the log window and the full log viewer: the input mode is not cycled meanwhile.
+  char m_ModeChangeLock = 0;
+  char m_OldNotice = 0;
+  u32 m_targetType = 0xFFFFFFFFu;
+  u16 m_DefaultMode = 0;      // input mode: 0 field, 1 log window, 2 status-effect window
+  s16 m_MenuTargetLock = 0;   // windows that keep the target while they are open
+  // Target locks: any bit stops key targeting while no window picks; bit 0x02 (held by the
+  // zone session while an event of the own character runs) stops it always.
+  u8 m_TargetLock = 0;
+  float m_targetPosF[2] = {0.0f, 0.0f};
+  char m_isJustMove = 0;
+  ActionCallBack m_pActionCallBack = nullptr;
+  CancelCallBack m_pCancelCallBack = nullptr;
+  MyroomCallBack m_pMyroomCallBack = nullptr;
+
+ private:
+  bool picking() const { return m_pActionCallBack || m_pCancelCallBack; }
+  char IsLost();
+  char CampCalc();
+  void InputModeCtrl();
+  void SelectTarget();
+  char LockTarget(int command);
+  VmActor* GetPartyTarget();
+  VmActor* GetLRTarget(int right);
+  VmActor* GetShortCutTarget(int next);
+  VmActor* GetMouseTarget();
+  void TargetON(VmActor* actor);
+  void SetOldTarget();
+  char SetDefaultTarget();
+  void ExecDefaultTask();
 };
 extern CDuInputCtrl* g_pDuInputCtrl;
 
-
+// 1 without a controlled actor or its buffer, or when that buffer is dead.
+char IsPlayerDead();

@@ -22,6 +22,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/atelnet/atel_tables.h"
+#include "main/actor/atelnet/atel_target.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
@@ -160,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const MessageColorTable* t : {&MessageColorType, &MessageColorType2, &MessageColorType3, &MessageColorType4,
                                        &MessageColorType5, &MessageColorType6, &MessageColorType7})
       kinds.insert(t->begin(), t->end());
+    AtelInstallTargetHooks();  // targets are held on the real buffers and actors
     CDuInputCtrl input;
     g_pDuInputCtrl = &input;
     const int baseline = fuzz::usedBlocks();

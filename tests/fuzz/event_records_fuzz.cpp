@@ -25,6 +25,7 @@
 #include "main/actor/atelnet/atel_event.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_status.h"
+#include "main/actor/atelnet/atel_target.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/event/event.h"
@@ -136,7 +137,7 @@ void frame(VmAtelBuff* own, std::vector<PlayActor*>& actors, u8 doings, u8 arg) 
   QeLoadResourceTask::SysIdle();
 }
 
-void check(const CDuInputCtrl& ctrl) {
+void check(CDuInputCtrl& ctrl) {
   for (const auto& s : EventStrBuf)
     if (strnlen(s, sizeof s) > 16) fuzz::fail("an event string of %zu characters", strnlen(s, sizeof s));
   if (ReqWeatherFlag && ReqWeatherNumber >= kWeatherNumberNum) fuzz::fail("weather order %u", ReqWeatherNumber);
@@ -146,10 +147,10 @@ void check(const CDuInputCtrl& ctrl) {
     const s8 n = b->ItemEffectCount;
     if (n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 10 && n != 11) fuzz::fail("effect step %d", n);
   }
-  if (ctrl.HaveTarget()) {
-    const VmAtelBuff* b = AtelBuffAt(ctrl.m_Target.GuideNo);
-    if (!b || b->id.UniqueNo != ctrl.m_Target.UniqueNo || (b->type != 0 && b->type != 2) || !b->ResFlag)
-      fuzz::fail("a target at index %u that is no figure", static_cast<unsigned>(ctrl.m_Target.GuideNo));
+  if (const CHAR_ID* id = ctrl.CheckValidTarget()) {
+    const VmAtelBuff* b = AtelBuffAt(id->GuideNo);
+    if (!b || b->id.UniqueNo != id->UniqueNo || (b->type != 0 && b->type != 2) || !b->ResFlag)
+      fuzz::fail("a target at index %u that is no figure", static_cast<unsigned>(id->GuideNo));
   }
 }
 
@@ -170,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clearEventState();
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;
+    AtelInstallTargetHooks();  // targets are held on the real buffers and actors
     CDuInputCtrl ctrl;
     CDuInputCtrl* const savedCtrl = g_pDuInputCtrl;
     g_pDuInputCtrl = &ctrl;

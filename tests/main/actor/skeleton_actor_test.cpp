@@ -65,6 +65,7 @@ class SkeletonActorTest : public SkeletonTest {
       CDuInputCtrl* saved = g_pDuInputCtrl;
       g_pDuInputCtrl = &ctrl;
       body(ctrl);
+      for (auto& receiver : CDuInputCtrl::duKeyCallBack) receiver = nullptr;
       VmActor::KillAll();
       VmActor::control_actor = nullptr;
       VmControlActor::user_control_target = nullptr;
@@ -247,21 +248,21 @@ TEST_F(SkeletonActorTest, NoticeReceiversRegisteredByEveryCharacterStillActOnce)
   const Case cases[] = {{1, -2.0f}, {5, -2.0f * 0.8f}, {6, -2.0f * 0.8f}, {7, -2.0f}};
   for (const Case& c : cases) {
     const std::string what = (testing::Message() << int{c.race}).GetString();
-    withInput([&](CDuInputCtrl& ctrl) {
+    withInput([&](CDuInputCtrl&) {
       VmAtelBuff* buf = buffer(0, c.race);
       float v[4] = {};
       auto* own = new VmSkeletonActor(v, buf, 0u);
       auto* target = new Target();  // a second construction registers the same receivers
-      EXPECT_EQ(ctrl.key_event_recv[0], &SetNoticeOnCallBack) << what;
-      EXPECT_EQ(ctrl.key_event_recv[1], &SetNoticeOffCallBack) << what;
+      EXPECT_EQ(CDuInputCtrl::duKeyCallBack[0], &SetNoticeOnCallBack) << what;
+      EXPECT_EQ(CDuInputCtrl::duKeyCallBack[1], &SetNoticeOffCallBack) << what;
       VmActor::control_actor = own;
       VmControlActor::user_control_target = target;
       NoticeModeHeight = 0.0f;
-      ctrl.key_event_recv[0](0, 0);
+      CDuInputCtrl::duKeyCallBack[0](0, 0);
       EXPECT_EQ(own->IsFreeRun(), 0) << what;
       EXPECT_EQ(target->asked, 1) << what;
       EXPECT_FLOAT_EQ(NoticeModeHeight, c.height) << what;
-      ctrl.key_event_recv[1](0, 0);
+      CDuInputCtrl::duKeyCallBack[1](0, 0);
       EXPECT_EQ(own->IsFreeRun(), 1) << what;
       EXPECT_EQ(target->asked, 1) << what;
       delete target;
@@ -273,13 +274,13 @@ TEST_F(SkeletonActorTest, NoticeReceiversRegisteredByEveryCharacterStillActOnce)
 }
 
 TEST_F(SkeletonActorTest, NoticeReceiversWithoutControlledActorOrTargetDoNothing) {
-  withInput([&](CDuInputCtrl& ctrl) {
+  withInput([&](CDuInputCtrl&) {
     auto* a = new VmSkeletonActor();
-    ctrl.key_event_recv[0](0, 0);  // no controlled actor
-    ctrl.key_event_recv[1](0, 0);
+    CDuInputCtrl::duKeyCallBack[0](0, 0);  // no controlled actor
+    CDuInputCtrl::duKeyCallBack[1](0, 0);
     VmActor::control_actor = a;
     NoticeModeHeight = 1.5f;
-    ctrl.key_event_recv[0](0, 0);  // no target: the height stays
+    CDuInputCtrl::duKeyCallBack[0](0, 0);  // no target: the height stays
     EXPECT_EQ(a->IsFreeRun(), 0);
     EXPECT_EQ(NoticeModeHeight, 1.5f);
     delete a;
@@ -297,7 +298,8 @@ TEST_F(SkeletonActorTest, DestroyingTheControlledCharacterEndsNoticeModeOnlyWhen
     const std::string what = (testing::Message() << c.controlled << " " << int{c.free_run}).GetString();
     withInput([&](CDuInputCtrl& ctrl) {
       auto* a = new VmSkeletonActor();
-      ctrl.key_event_recv[1] = countNoticeOff;
+      CDuInputCtrl::duKeyCallBack[1] = countNoticeOff;
+      ctrl.m_IsNotice = 1;  // the notice-off event goes only while the notice is on
       notice_off_sent = 0;
       if (c.controlled) VmActor::control_actor = a;
       a->IsFreeRun(c.free_run);

@@ -24,6 +24,7 @@
 #include "main/ui/ob_window.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/target_fixture.h"
 
 namespace du_full_log_test {
 
@@ -543,7 +544,11 @@ TEST(DuChat, OkSetsTheHeaderOfTheButtonOpensTheTypedLineAndCloses) {
     withChat([&](World& w, MenuFixture& f) {
       w.comlink = c.comlink;
       w.target = c.target;
-      if (c.target) w.input.SetTarget(CHAR_ID{5, 0x1005}, 0);
+      targettest::World chars;  // the target's character buffer and actor
+      chars.add(5, 0x1005, "Target");
+      if (c.target) {
+        ASSERT_EQ(w.input.SetTarget(CHAR_ID{5, 0x1005}, 0), 1);
+      }
       std::strcpy(w.partners.m_tellPersonBackup[0], "Shiro");
       std::strcpy(w.partners.m_tellPersonBackup[1], "Kuro");
       w.partners.m_tellPersonBackupNum = c.partners;
@@ -587,7 +592,11 @@ TEST(DuChat, UpAndDownOnTheTellButtonStepThroughThePartners) {
       for (int i = 0; i < 3; ++i) std::strcpy(w.partners.m_tellPersonBackup[i], i == 0 ? "Aki" : i == 1 ? "Ban" : "Chi");
       w.partners.m_tellPersonBackupNum = 3;
       w.partners.m_currentDefaultTellPerson = 0;
-      if (c.target) w.input.SetTarget(CHAR_ID{5, 0x1005}, 0);
+      targettest::World chars;  // the target's character buffer and actor
+      chars.add(5, 0x1005, "Target");
+      if (c.target) {
+        ASSERT_EQ(w.input.SetTarget(CHAR_ID{5, 0x1005}, 0), 1);
+      }
       w.preParser.setDefaultHeader(NU_CMD_TALK, "Aki");
       ASSERT_NE(openCurrent(f, kChatId), nullptr);
       ASSERT_EQ(w.chat.m_cur, 0);

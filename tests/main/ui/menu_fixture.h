@@ -1,7 +1,8 @@
 // Windows that exist for tests: the window manager gets a table of the test's own rows (each
 // naming one of the test's globals, or none) and a layout record per row built with the
 // datapack writer, and answers the application phase, the zone connection, the event state,
-// the controlled character's status and the rest of its hooks as the test sets them, a frame
+// the controlled character's status (also the own character's, for the game-status checks) and
+// the rest of its hooks as the test sets them, a frame
 // count of 1 (qedb.neck) and a field input control when there is none. The records are read
 // into the manager's store, so the body must run on the console's heaps (restest::run,
 // uitest::onElementHeap).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "main/render/db.h"
+#include "main/ui/game_status.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "tools/datapack/menu_layout.h"
@@ -79,6 +81,18 @@ class MenuFixture {
     h.magic_recast_update = [] { current()->zoneSteps += "m"; };
     h.ability_recast_update = [] { current()->zoneSteps += "a"; };
     DuMenuMngSetHooks(h);
+    // The own character (index 1) exists while a status is set, and has that status.
+    savedStatus_ = RoStatusGetHooks();
+    RoStatusHooks s;
+    s.buff_at = [](int i) -> VmAtelBuff* {
+      return i == 1 && current()->gameStatus != kDuNoGameStatus ? reinterpret_cast<VmAtelBuff*>(current()) : nullptr;
+    };
+    s.login_act_index = [] { return u16{1}; };
+    s.read_buff = [](const VmAtelBuff*, RoAtelView* out) {
+      out->game_status = current()->gameStatus;
+      out->ResFlag = 1;
+    };
+    RoStatusSetHooks(s);
     savedNeck_ = qedb.neck;
     qedb.neck = 1;
     g_DuMenuMng.DeleteMenuAll();
@@ -108,6 +122,7 @@ class MenuFixture {
     g_DuMenuMng.m_pPrimitiveTBL = savedTable_;
     g_DuMenuMng.m_pCurMCD = nullptr;
     DuMenuMngSetHooks(savedHooks_);
+    RoStatusSetHooks(savedStatus_);
     qedb.neck = savedNeck_;
     if (g_pDuInputCtrl == &input_) g_pDuInputCtrl = savedInput_;
     current() = nullptr;
@@ -155,6 +170,7 @@ class MenuFixture {
   std::deque<std::vector<std::uint8_t>> records_;  // the layouts point into these bytes
   const PRIMITIVE_INFO* savedTable_ = nullptr;
   DuMenuMngHooks savedHooks_;
+  RoStatusHooks savedStatus_;
   s32 savedNeck_ = 0;
   CDuInputCtrl input_;
   CDuInputCtrl* savedInput_ = nullptr;

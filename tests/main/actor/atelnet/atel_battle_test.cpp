@@ -14,6 +14,7 @@
 #include "main/actor/atelnet/atel_battle.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
+#include "main/actor/atelnet/atel_target.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
@@ -219,6 +220,9 @@ void PrintTo(const Pop& p, std::ostream* os) {
 struct World {
   World() {
     saved_hooks = QeGetEffectActorHooks();
+    saved_target_hooks = DuInputCtrlGetHooks();
+    saved_status_hooks = RoStatusGetHooks();
+    AtelInstallTargetHooks();  // the input control holds targets on these buffers and actors
     AtelInstallEffectHooks();
     saved_phase = app.app_phase;
     app.app_phase = APP_ZONEIN;
@@ -292,6 +296,8 @@ struct World {
     CliEventMode = CliEventModeLocal = 0;
     app.app_phase = saved_phase;
     QeSetEffectActorHooks(saved_hooks);
+    DuInputCtrlSetHooks(saved_target_hooks);
+    RoStatusSetHooks(saved_status_hooks);
   }
 
   VmAtelBuff* add(u16 index, u32 unique, const char* name) {
@@ -333,6 +339,8 @@ struct World {
   }
 
   QeEffectActorHooks saved_hooks;
+  DuInputCtrlHooks saved_target_hooks;
+  RoStatusHooks saved_status_hooks;
   VmZoneEffectHooks saved_zone_effects;
   APP_PHASE saved_phase;
   std::vector<u8> table;
@@ -746,12 +754,14 @@ TEST(BattleResult, ABlowAtThePlayerMakesTheAttackerTheTargetWhenThePlayerHasNone
       EXPECT_EQ(RecvBattleCalc2(nullptr, nullptr, r.game()), 1);
       g_pDuInputCtrl = &w.input;
       EventExecFlag = 0;
+      const CHAR_ID* held = w.input.CheckValidTarget();
       if (c.made) {
-        EXPECT_EQ(w.input.m_Target.UniqueNo, kFoeUnique);
-        EXPECT_EQ(w.input.m_Target.GuideNo, kFoe);
-        EXPECT_EQ(w.input.m_TargetMode, 0);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->UniqueNo, kFoeUnique);
+        EXPECT_EQ(held->GuideNo, kFoe);
+        EXPECT_EQ(w.input.GetTargetACTORwithCheck(), World::actor(kFoe));
       } else {
-        EXPECT_EQ(w.input.m_Target.UniqueNo, c.hadTarget ? kAllyUnique : 0u);
+        EXPECT_EQ(held ? held->UniqueNo : 0u, c.hadTarget ? kAllyUnique : 0u);
       }
       World::taken();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/actor/atelnet/atel_dig.h"
+#include "main/actor/atelnet/atel_target.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/effect/scheduler.h"
 #include "main/core/resource.h"
@@ -293,7 +294,16 @@ TEST(Assist, TheFirstShownCharacterWithTheNumberBecomesTheTargetWhenItIsAFigure)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     restest::run([&] {
+      const DuInputCtrlHooks savedTargetHooks = DuInputCtrlGetHooks();
+      const RoStatusHooks savedStatusHooks = RoStatusGetHooks();
+      AtelInstallTargetHooks();  // targets are held on these buffers and their actors
       OwnWorld w;
+      // The player's own figure, alive, is the controlled actor (the notice needs one).
+      auto* ownActor = new VmActor;
+      ownActor->atel_work = w.own;
+      w.own->actp = ownActor;
+      w.own->ResFlag = 1;
+      VmActor::control_actor = ownActor;
       CDuInputCtrl ctrl;
       CDuInputCtrl* saved = g_pDuInputCtrl;
       g_pDuInputCtrl = &ctrl;
@@ -304,6 +314,10 @@ TEST(Assist, TheFirstShownCharacterWithTheNumberBecomesTheTargetWhenItIsAFigure)
         p->type = b.type;
         p->ResFlag = b.res;
         p->MonsterFlag = b.monster;
+        if (b.res) {
+          p->actp = new VmActor;
+          p->actp->atel_work = p;
+        }
         ActerBuffPtr[b.index] = p;
       }
       if (c.assist == 0) ActerBuffPtr[0x50]->id.UniqueNo = 0;  // an emptied buffer
@@ -312,12 +326,16 @@ TEST(Assist, TheFirstShownCharacterWithTheNumberBecomesTheTargetWhenItIsAFigure)
       EXPECT_EQ(RecvAssist(nullptr, nullptr, r.game()), 1);
       EXPECT_EQ(ctrl.HaveTarget(), c.target ? 1 : 0);
       if (c.target) {
-        EXPECT_EQ(ctrl.m_Target.GuideNo, c.target);
-        EXPECT_EQ(ctrl.m_Target.UniqueNo, kAssisted);
-        EXPECT_EQ(ctrl.m_TargetMode, 1);
+        ASSERT_NE(ctrl.CheckValidTarget(), nullptr);
+        EXPECT_EQ(ctrl.CheckValidTarget()->GuideNo, c.target);
+        EXPECT_EQ(ctrl.CheckValidTarget()->UniqueNo, kAssisted);
+        EXPECT_EQ(ctrl.GetTargetACTORwithCheck(), ActerBuffPtr[c.target]->actp);
       }
-      EXPECT_EQ(ctrl.m_NoticeCount, c.notices);
+      EXPECT_EQ(ctrl.m_IsNotice, c.notices);
       g_pDuInputCtrl = saved;
+      VmActor::control_actor = nullptr;
+      DuInputCtrlSetHooks(savedTargetHooks);
+      RoStatusSetHooks(savedStatusHooks);
     });
   }
 }

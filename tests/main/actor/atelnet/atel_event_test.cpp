@@ -14,6 +14,8 @@
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_tables.h"
+#include "main/actor/atelnet/atel_target.h"
+#include "main/actor/actor.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_start.h"
@@ -319,12 +321,20 @@ TEST(EventUcOff, EachLowByteReleasesItsWait) {
     SCOPED_TRACE(c.name);
     restest::run([&] {
       Events e;
+      const DuInputCtrlHooks savedTargetHooks = DuInputCtrlGetHooks();
+      const RoStatusHooks savedStatusHooks = RoStatusGetHooks();
+      AtelInstallTargetHooks();
+      // The guide shown, as a target is held (before the event runs: none is taken during one).
+      auto* guideActor = new VmActor;
+      guideActor->atel_work = e.guide;
+      e.guide->actp = guideActor;
+      e.guide->ResFlag = 1;
+      ASSERT_EQ(e.ctrl.SetTarget(CHAR_ID{kGuide, kGuideUnique}, 0), 1);
       EventExecFlag = c.running;
       CliEventPara = 0x0123;
       CliEventMode = c.eventMode;
       CliEventModeLocal = c.localMode;
       CliEventUcFlag = CliEventUcFlag2 = RecPendingFlag = RecPassWdWindowFLag = 1;
-      e.ctrl.SetTarget(CHAR_ID{kGuide, kGuideUnique}, 0);
       Rec r(ucoff_rec::kSize);
       r.u32at(ucoff_rec::kMode, c.mode);
       EXPECT_EQ(RecvUcOff(nullptr, nullptr, r.game()), 1);
@@ -337,6 +347,11 @@ TEST(EventUcOff, EachLowByteReleasesItsWait) {
       EXPECT_EQ(CliEventPara2, released(ServerCancel) ? 0x0123 : 0);
       EXPECT_EQ(RecPassWdWindowFLag, released(PassWd) ? 0 : 1);
       EXPECT_EQ(CliEventUcFlag2, released(UcFlag2) ? 0 : 1);
+      delete guideActor;
+      e.guide->actp = nullptr;
+      e.guide->ResFlag = 0;
+      DuInputCtrlSetHooks(savedTargetHooks);
+      RoStatusSetHooks(savedStatusHooks);
     });
   }
 }

@@ -149,13 +149,15 @@ struct Char {
       b->SubResFlag = 1;
     }
     AtelMotionOps() = recordingOps();
-    input.key_event_recv[1] = [](u32, u32) { log().push_back("FreeNotice"); };
+    CDuInputCtrl::duKeyCallBack[1] = [](u32, u32) { log().push_back("FreeNotice"); };
+    input.m_IsNotice = 1;  // FreeNotice sends the notice-off event only while the notice is on
     g_pDuInputCtrl = &input;
     log().clear();
     qedb.neck = 1;
   }
   ~Char() {
     AtelMotionOps() = AtelMotionActorDefaults();
+    CDuInputCtrl::duKeyCallBack[1] = nullptr;
     g_pDuInputCtrl = nullptr;
     LoginActIndex = 0;
     EventRdyFlag = 0;

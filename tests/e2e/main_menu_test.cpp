@@ -1,0 +1,107 @@
+// The main menu in the running sample zone from each device: the pad's main-menu button, the
+// keyboard's keypad minus and the mouse's middle button open "menu    menuwind"; a down key moves
+// its cursor and the help line follows with the new button's help text; cancel closes it. The
+// picture of the open menu is compared with a committed one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/capture.h"
+#include "tests/e2e/peers.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+#include "tests/temp_dir.h"
+#include "tools/mkdata/sample.h"
+
+namespace e2e_menu {
+
+namespace fs = std::filesystem;
+
+constexpr char kOpen[] = "window open: menu    menuwind";
+constexpr char kClose[] = "window close: menu    menuwind";
+
+std::size_t after(const std::string& text, const std::string& what, std::size_t from) {
+  return from == std::string::npos ? std::string::npos : text.find(what, from);
+}
+
+// The help texts shown between two places of the log, in order.
+std::vector<std::string> helps(const std::string& log, std::size_t from, std::size_t to) {
+  std::vector<std::string> out;
+  for (std::size_t at = log.find("help [", from); at != std::string::npos && at < to; at = log.find("help [", at + 1)) {
+    const std::size_t colon = log.find("]: ", at), end = log.find('\n', at);
+    if (colon != std::string::npos && end != std::string::npos && colon < end) out.push_back(log.substr(colon + 3, end - colon - 3));
+  }
+  return out;
+}
+
+// The log's window and help notes (what a failure shows).
+std::string notes(const std::string& log) {
+  std::string out;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (line.rfind("window ", 0) == 0 || line.rfind("help [", 0) == 0) out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAndCancelCloses) {
+  const fs::path dir = testtemp::path("e2e_main_menu");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root", shots = dir / "shots";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  // Once the opening event is over: the pad opens the menu, moves its cursor down and cancels;
+  // then the keyboard opens it and closes it with Esc (USB usage 41); then the mouse's middle
+  // button opens it (on its release) and the pad cancels.
+  const int padOpen = 320, shot = padOpen + 45;
+  const std::string input = "at 0 plug\n"
+                            "at " + e2e::zoneAt(padOpen) + " tap square\n"
+                            "at +30 tap down\n"
+                            "at +30 tap cross\n"
+                            "at +40 key tap 86\n"
+                            "at +30 key tap 41\n"
+                            "at +40 mouse buttons 4\n"
+                            "at +6 mouse buttons 0\n"
+                            "at +30 tap cross\n";
+  std::ofstream(dir / "input.txt") << input;
+  const e2e::Outcome o =
+      e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(padOpen + 300), "--input",
+                              (dir / "input.txt").string(), "--screenshots", shots.string(), "--shots",
+                              e2e::zoneAt(shot)});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = e2e::readText(dir / "log.txt");
+  const std::size_t zone = log.find("step: zone");
+  ASSERT_NE(zone, std::string::npos) << log.substr(0, 4000);
+
+  // The pad: open, the cursor's move with a new help text, cancel.
+  const std::size_t open1 = after(log, kOpen, zone);
+  ASSERT_NE(open1, std::string::npos) << notes(log);
+  const std::size_t close1 = after(log, kClose, open1);
+  ASSERT_NE(close1, std::string::npos) << notes(log);
+  const std::vector<std::string> shown = helps(log, open1, close1);
+  ASSERT_GE(shown.size(), 2u) << notes(log);
+  EXPECT_NE(shown.front(), shown.back()) << "the help line follows the cursor";
+  // The keyboard and the mouse each open it once more; each time it closes again.
+  const std::size_t open2 = after(log, kOpen, close1);
+  const std::size_t close2 = after(log, kClose, open2);
+  const std::size_t open3 = after(log, kOpen, close2);
+  const std::size_t close3 = after(log, kClose, open3);
+  EXPECT_NE(open2, std::string::npos) << "keypad minus";
+  EXPECT_NE(close2, std::string::npos) << "Esc";
+  EXPECT_NE(open3, std::string::npos) << "the middle button";
+  EXPECT_NE(close3, std::string::npos) << "cancel";
+
+  // The open menu after the cursor's move.
+  e2e::Shot picture;
+  picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(shot)), log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "main_menu.png");
+}
+
+}  // namespace e2e_menu
