@@ -1,10 +1,16 @@
 #include "main/ui/du_windows.h"
 
+#include "main/ui/menu_mng.h"
+
 CDuEquip* g_pDuEquip = nullptr;
 CDuInspect* g_pDuInspect = nullptr;
 CDuBattleMode* g_pDuBattleMode = nullptr;
 CDuFullLog* g_pDuFullLog = nullptr;
 CDuMenuWind* g_pDuMenuWind = nullptr;
+
+void CDuMenuWind::OnKeyDown(short onKey, short) {
+  if (onKey == 6) g_DuMenuMng.DestroyDrawMenu("menu    menuwind");
+}
 CDuPersona* g_pDuPersona = nullptr;
 CDuMoney* g_pDuMoney = nullptr;
 CDuTrade* g_pDuTrade = nullptr;

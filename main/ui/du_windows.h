@@ -14,7 +14,13 @@
 class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
 class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
 class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
-class CDuMenuWind : public CDuMenuPrimitive {};      // "menu    menuwind"
+// The main menu ("menu    menuwind"). Minimal until the status and action menus are built: the
+// window table keeps it open on cancel (property 0x2), so it closes itself on the cancel key;
+// its commands open nothing yet.
+class CDuMenuWind : public CDuMenuPrimitive {
+ public:
+  void OnKeyDown(short onKey, short buttonNo) override;
+};
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
 class CDuMoney : public CDuMenuPrimitive {};         // "menu    money   "
 class CDuTrade : public CDuMenuPrimitive {};         // "menu    trade   "

@@ -56,19 +56,20 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   const fs::path root = dir / "root", shots = dir / "shots";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  // Once the opening event is over: the pad opens the menu, moves its cursor down and cancels;
-  // then the keyboard opens it and closes it with Esc (USB usage 41); then the mouse's middle
-  // button opens it (on its release) and the pad cancels.
+  // Once the opening event is over: the pad opens the menu, moves its cursor down and cancels
+  // (circle: the sample's language is not Japanese); then the keyboard opens it with keypad minus
+  // (USB usage 86) and closes it with Esc (41); then the mouse's middle button opens it (on its
+  // release) and the pad cancels.
   const int padOpen = 320, shot = padOpen + 45;
   const std::string input = "at 0 plug\n"
                             "at " + e2e::zoneAt(padOpen) + " tap square\n"
                             "at +30 tap down\n"
-                            "at +30 tap cross\n"
+                            "at +30 tap circle\n"
                             "at +40 key tap 86\n"
                             "at +30 key tap 41\n"
                             "at +40 mouse buttons 4\n"
                             "at +6 mouse buttons 0\n"
-                            "at +30 tap cross\n";
+                            "at +30 tap circle\n";
   std::ofstream(dir / "input.txt") << input;
   const e2e::Outcome o =
       e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(padOpen + 300), "--input",
