@@ -12,12 +12,11 @@
 
 #include "main/net/game_cli/gc_modules.h"
 #include "peers/zone/zone_peer.h"
-#include "tests/main/net/game_cli/zone_fixture.h"
+#include "tests/main/net/game_cli/zone_live_fixture.h"
 
 namespace {
 
 using zonetest::Bytes;
-using zonetest::ZoneTest;
 
 // Bytes from hexadecimal digits; blanks between them are for reading.
 Bytes hex(const std::string& digits) {
@@ -40,60 +39,14 @@ Bytes cat(std::initializer_list<Bytes> parts) {
   return b;
 }
 
-struct RequestsLive : ZoneTest {
-  std::unique_ptr<peers::ZoneServer> server;
-
-  // The server with the test's zone key and the scenario's lines.
-  void serve(const std::string& lines) {
-    std::string error;
-    auto scenario = peers::parseZoneScenario("key 8c1ff41a4d7f07184da061b42bd8a229\n" + lines, &error);
-    ASSERT_TRUE(scenario) << error;
-    peers::ZoneServerOptions o;
-    o.scenario = *scenario;
-    o.settleTimeoutMs = 3000;
-    server = peers::ZoneServer::start(o, &error);
-    ASSERT_TRUE(server) << error;
-    stackOptions.lockstepHost = "127.0.0.1";
-    stackOptions.lockstepPort = server->lockstepPort();
-    stackOptions.lockstepTimeoutMs = 3000;
-  }
-  void TearDown() override {
-    server.reset();
-    ZoneTest::TearDown();
-  }
-  // One frame of the network as its mode step runs it.
-  static void frame() {
-    sceGsSyncV(0);
-    ntTimeProc();
-    ntUdpProc();
-    gcZoneProc();
-  }
-  static bool until(const std::function<bool()>& done, int max = 600) {
-    for (int i = 0; i < max; ++i) {
-      frame();
-      if (done()) return true;
-    }
-    return false;
-  }
-  bool connectAndLogIn() {
-    GcMainSys.ZonePort = htons(server->port());
-    if (gcZoneInit(1, GcMainSys.MyZonePort, GcMainSys.ZoneIP, GcMainSys.ZonePort,
-                   reinterpret_cast<const u8*>(GcMainSys.sAccunt), reinterpret_cast<const u8*>(GcMainSys.sPass),
-                   GcMainSys.PacketCnt) != 1)
-      return false;
-    return until([] { return gcZoneFlg() & GC_ZONE_FLG_G; });
-  }
+struct RequestsLive : zonetest::ZoneLiveTest {
+  bool connectAndLogIn() { return openConnection() && waitLogIn(); }
   // The newest request of the command the server took in the first session; empty for none.
   Bytes lastRequest(unsigned command) const {
     Bytes b;
     for (const peers::ZoneRequest& r : server->requests(1))
       if (r.command == command) b = r.bytes;
     return b;
-  }
-  std::string dump() const {
-    std::string all;
-    for (const std::string& l : server->transcript().lines()) all += l + "\n";
-    return all;
   }
 };
 

@@ -9,71 +9,27 @@
 
 #include "peers/zone/zone_peer.h"
 #include "tests/main/faq/error_ring.h"
-#include "tests/main/net/game_cli/zone_fixture.h"
+#include "tests/main/net/game_cli/zone_live_fixture.h"
 
 namespace {
 
-using zonetest::ZoneTest;
 
 int& systemMessages() {
   static int n = 0;
   return n;
 }
 
-struct ZoneLive : ZoneTest {
-  std::unique_ptr<peers::ZoneServer> server;
-
-  // The server with the test's zone key and the scenario's lines.
-  void serve(const std::string& lines) {
-    std::string error;
-    std::string text = "key 8c1ff41a4d7f07184da061b42bd8a229\n" + lines;
-    auto scenario = peers::parseZoneScenario(text, &error);
-    ASSERT_TRUE(scenario) << error;
-    peers::ZoneServerOptions o;
-    o.scenario = *scenario;
-    o.settleTimeoutMs = 3000;
-    server = peers::ZoneServer::start(o, &error);
-    ASSERT_TRUE(server) << error;
-    stackOptions.lockstepHost = "127.0.0.1";
-    stackOptions.lockstepPort = server->lockstepPort();
-    stackOptions.lockstepTimeoutMs = 3000;
-  }
-  void TearDown() override {
-    server.reset();
-    ZoneTest::TearDown();
-  }
-
-  // One frame of the network as its mode step runs it: the clock, the transport, the zone step.
-  static char frame() {
-    sceGsSyncV(0);
-    ntTimeProc();
-    ntUdpProc();
-    return gcZoneProc();
-  }
-  // Frames until done() holds (at most max); whether it did.
-  static bool until(const std::function<bool()>& done, int max = 1200) {
-    for (int i = 0; i < max; ++i) {
-      frame();
-      if (done()) return true;
-    }
-    return false;
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  // Opens the connection to the server's port and waits for the log-in.
+struct ZoneLive : zonetest::ZoneLiveTest {
+  // Opens the connection to the server's port and waits for the log-in, counting the system
+  // messages the zone sends.
   bool connectAndLogIn() {
-    GcMainSys.ZonePort = htons(server->port());
-    if (gcZoneInit(1, GcMainSys.MyZonePort, GcMainSys.ZoneIP, GcMainSys.ZonePort,
-                   reinterpret_cast<const u8*>(GcMainSys.sAccunt), reinterpret_cast<const u8*>(GcMainSys.sPass),
-                   GcMainSys.PacketCnt) != 1)
-      return false;
+    if (!openConnection()) return false;
     gcZoneRecvCallBack(GP_SERV_COMMAND_SYSTEMMES, [](GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) -> char {
       ++systemMessages();
       return 1;
     });
     systemMessages() = 0;
-    return until([] { return gcZoneFlg() & GC_ZONE_FLG_G; });
+    return waitLogIn();
   }
 
   std::vector<std::string> transcript() const { return server->transcript().lines(); }
@@ -86,11 +42,6 @@ struct ZoneLive : ZoneTest {
       n += all;
     }
     return n;
-  }
-  std::string dump() const {
-    std::string all;
-    for (const std::string& l : transcript()) all += l + "\n";
-    return all;
   }
 };
 
