@@ -111,6 +111,9 @@ struct ZoneScenario {
   // carry, by the request's mode (2 the bite check, 3 the stop, 4 the end): a fish on the line
   // (G_NOR_FISHING1), the first ending (G_NOR_FISHING2), standing.
   std::array<std::uint8_t, 3> fishing{38, 39, 0};
+  // The 64-byte preference record the peer holds for every character until the client saves
+  // its own (`preferences`; zeros without it).
+  std::array<std::uint8_t, 64> preferences{};
 
   // The log-in record's defaults, nothing set.
   ZoneScenario();
