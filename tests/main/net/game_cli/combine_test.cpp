@@ -2,7 +2,10 @@
 // sorted with their slots, the check byte worked by hand, only the used entries sent), one
 // synthesis at a time, the 31-second give-up, the pause after an answer (10 seconds, 3 with a GM
 // level), the callback, counts of 0 or more than 8 ingredients refused, and other characters'
-// results as system messages. Records are built by the protocol's offsets.
+// results as system messages. Records are built by the protocol's offsets. Then against the
+// loopback zone server, which checks the request's order and check byte: the request's bytes,
+// the answer reaching the callback, a request with a wrong check byte refused, and another
+// character's result as a system message.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +19,8 @@
 #include "main/net/game_cli/gc_conf.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
+#include "peers/zone/zone_peer.h"
+#include "tests/main/net/game_cli/zone_live_fixture.h"
 
 namespace combinetest {
 
@@ -349,6 +354,65 @@ TEST_F(CombineZone, OtherCharactersResultsBecomeSystemMessages) {
   messages().clear();
   EXPECT_EQ(feed(cut), 0);
   EXPECT_TRUE(messages().empty());
+}
+
+// ---- against the loopback zone server ---------------------------------------------------------
+
+struct CombineLive : zonetest::ZoneLiveTest {
+  int lines(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : server->transcript().lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(CombineLive, TheServerChecksTheRequestAndItsAnswerReachesTheCallback) {
+  serve("on LOGIN combineinf Result=0 Grade=2 ItemNo=0x1234 Count=3 UniqueNo=0x1001 ActIndex=0x401 name=\"Walker01\"\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        // Another character's result: message 202 with the product, its count and the name.
+        ASSERT_TRUE(until([] { return !sysmes().empty(); })) << dump();
+        ASSERT_EQ(sysmes().size(), 1u);
+        EXPECT_EQ(sysmes()[0].MesNo, 202);
+        EXPECT_EQ(sysmes()[0].Para[0], 0x1234);
+        EXPECT_EQ(sysmes()[0].Para[1], 3);
+        EXPECT_STREQ(sysmes()[0].String2, "Walker01");
+
+        seen() = {};
+        GP_COMBINE_ASK a = ask(0x1000, 3, {{0x1234, 5}, {0x0100, 2}, {0x0800, 9}});
+        static GC_COMBINE_FUNC const cb = [](const GP_COMBINE_ANS* r) {
+          ++seen().calls;
+          seen().result = r->Result();
+          seen().itemNo = r->ItemNo();
+        };
+        ASSERT_EQ(gcCombine(&a, cb), 1);
+        ASSERT_TRUE(until([] { return seen().calls == 1; })) << dump();
+        EXPECT_EQ(seen().result, 0);
+        EXPECT_EQ(seen().itemNo, 0x0101) << "the first ingredient's number + 1";
+        EXPECT_EQ(lines("<- COMBINE_ASK HashNo=111 Crystal=4096 Items=3"), 1) << dump();
+        Bytes request;
+        for (const peers::ZoneRequest& r : server->requests(1))
+          if (r.command == GP_CLI_COMMAND_COMBINE_ASK) request = r.bytes;
+        ASSERT_EQ(request.size(), 36u);
+        EXPECT_EQ(Bytes(request.begin() + 4, request.begin() + 10), (Bytes{0x6F, 0, 0x00, 0x10, 3, 3}));
+        EXPECT_EQ(Bytes(request.begin() + 10, request.begin() + 16), (Bytes{0x00, 0x01, 0x00, 0x08, 0x34, 0x12}));
+        EXPECT_EQ(Bytes(request.begin() + 26, request.begin() + 29), (Bytes{2, 9, 5}));
+        EXPECT_EQ(gcCheckCombine(), 0) << "the pause runs";
+
+        // A request whose check byte does not match is refused by the server.
+        GP_GAME* g = nullptr;
+        ASSERT_TRUE(until([&] { return (g = gcZoneSendQueSearch(GP_CLI_COMMAND_COMBINE_ASK, 0, 0)) != nullptr; }));
+        GP_COMBINE_ASK bad = ask(0x1000, 3, {{0x0100, 2}});
+        EncodeCombine(&bad);
+        std::memcpy(g->bytes() + 4, bad.bytes() + 4, GP_COMBINE_ASK::kSize - 4);
+        g->bytes()[4] ^= 1;
+        gcZoneSendQueSet(g, GP_COMBINE_ASK::kSize, 0);
+        ASSERT_TRUE(until([&] { return lines("-> COMBINE_ANS Result=2 (HashNo=") == 1; })) << dump();
+        EXPECT_EQ(seen().calls, 2) << "the callback stays until the pause ends";
+        EXPECT_EQ(seen().result, 2);
+      },
+      false);
 }
 
 }  // namespace combinetest

@@ -4,7 +4,9 @@
 // five-second re-ask guard, a repeated item, counts past a record's thirty entries and entries
 // past the list's 128, the trade answers and requests, and the guild shop's opening. Records
 // are built by the protocol's offsets, each exactly as long as it says (a read past its end is
-// seen by the address sanitizer).
+// seen by the address sanitizer). Then against the loopback zone server: each request's bytes
+// as the server took them, and its answers (a shop list in two records, a guild list in three,
+// the sell price, the trades, a scripted opening) in the modules' tables and triggers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,8 @@
 #include "main/net/game_cli/gc_shop.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
+#include "peers/zone/zone_peer.h"
+#include "tests/main/net/game_cli/zone_live_fixture.h"
 
 namespace shoptest {
 
@@ -479,6 +483,91 @@ TEST_F(ShopZone, TheGuildShopsOpeningEmptiesBothLists) {
   EXPECT_EQ(guild().List[0].Time, 1000u);
   EXPECT_EQ(gcGuildNewList(0), 1);
   EXPECT_TRUE(sent().empty());
+}
+
+// ---- against the loopback zone server ---------------------------------------------------------
+
+struct ShopLive : zonetest::ZoneLiveTest {
+  // The newest request of the command in the first session, after its header; empty for none.
+  Bytes lastRequest(unsigned command) const {
+    Bytes b;
+    for (const peers::ZoneRequest& r : server->requests(1))
+      if (r.command == command && r.bytes.size() >= 4) b.assign(r.bytes.begin() + 4, r.bytes.end());
+    return b;
+  }
+  int lines(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : server->transcript().lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(ShopLive, RequestsReachTheServerAndItsAnswersTheTables) {
+  // A shop of 16 (items 0x101 ...; price 100 + 10 x index), a guild shop selling 65 items (three
+  // records) and buying one; an item in slot 4 to sell; the sale answered by a new opening.
+  std::string scenario = "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x0103 ItemNum=5\n"
+                         "on SHOP_SELL_SET shopopen ShopListNum=16\n"
+                         "guild sell 0x500 2 10 40\n";
+  for (int i = 0; i < 16; ++i)
+    scenario += "shop " + std::to_string(i) + " " + std::to_string(0x101 + i) + " " + std::to_string(100 + 10 * i) + "\n";
+  for (int i = 0; i < 65; ++i) scenario += "guild buy " + std::to_string(0x300 + i) + " 9 20 " + std::to_string(5 + i) + "\n";
+  serve(scenario);
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        ASSERT_TRUE(until([] { return gcItemIndex(0, 4) != nullptr; })) << dump();
+
+        // The list: two records fill the 16 entries.
+        ASSERT_EQ(gcShopReqSet(0), 1);
+        ASSERT_TRUE(until([] { return gcShopItemList(nullptr, 15) == 1; })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_REQ), (Bytes{0, 0, 0, 0}));
+        EXPECT_EQ(lines("-> SHOP_LIST offset=0 entries=8"), 1) << dump();
+        EXPECT_EQ(lines("-> SHOP_LIST offset=8 entries=8"), 1) << dump();
+        EXPECT_EQ(shop().Trg, GC_SHOP_TRG_LIST);
+        for (int i = 0; i < 16; ++i) {
+          GC_SHOP_ITEM* e = nullptr;
+          ASSERT_EQ(gcShopItemList(&e, i), 1) << i;
+          EXPECT_EQ(e->ItemPrice, 100u + 10u * static_cast<u32>(i));
+          EXPECT_EQ(e->Item.Head.ItemNo, 0x101 + i);
+        }
+
+        // A purchase and a sale of the item in slot 4: a quarter of the shop's 120, five times.
+        ASSERT_EQ(gcShopBuyReqSet(3, 2, 7), 1);
+        ASSERT_EQ(gcShopSellReq(4, 5), 1);
+        ASSERT_TRUE(until([] { return shop().Trg == GC_SHOP_TRG_SELL; })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_BUY), (Bytes{2, 0, 0, 0, 0, 0, 3, 0, 7, 0, 0, 0}));
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_SELL_REQ), (Bytes{5, 0, 0, 0, 0x03, 0x01, 4, 0}));
+        EXPECT_EQ(lines("-> SHOP_BUY ShopItemIndex=3 BuyState=1"), 1) << dump();
+        EXPECT_EQ(shop().SellPrice, 150u);
+        EXPECT_EQ(shop().SellItemIndex, 4);
+        ASSERT_EQ(gcShopSellSet(), 1);
+        ASSERT_TRUE(until([] { return shop().Trg == GC_SHOP_TRG_OPEN; })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_SELL_SET), (Bytes{1, 0, 0, 0}));
+        EXPECT_EQ(gcShopItemList(nullptr, 0), 0) << "the opening cleared the table";
+
+        // The guild shop: the buy list in three records, asked for once; then both trades.
+        ASSERT_EQ(gcGuildNewList(0), 0);
+        ASSERT_EQ(gcGuildNewList(1), 0);
+        ASSERT_TRUE(until([] { return gcGuildMaxList(0) == 65 && gcGuildMaxList(1) == 1; })) << dump();
+        EXPECT_EQ(gcGuildNewList(0), 1);
+        EXPECT_EQ(lines("-> GUILD_BUYLIST "), 3) << dump();
+        EXPECT_EQ(lines("-> GUILD_BUYLIST 3/3 Count=5"), 1) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_BUYLIST), Bytes{});
+        GP_GUILD_ITEM* e = nullptr;
+        ASSERT_EQ(gcGuildGetList(0, 64, &e), 0);
+        EXPECT_EQ(e->ItemNo, 0x340);
+        EXPECT_EQ(e->Price, 69);
+        ASSERT_EQ(gcGuildTrade(0, 0x340, 3, 1), 1);
+        ASSERT_EQ(gcGuildTrade(1, 0x500, 2, 1), 1);
+        ASSERT_TRUE(until([] {
+          GP_GUILD_ITEM* b = nullptr;
+          GP_GUILD_ITEM* s = nullptr;
+          return gcGuildGetList(0, 64, &b) == 0 && b->Count == 6 && gcGuildGetList(1, 0, &s) == 0 && s->Count == 4;
+        })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_BUY), (Bytes{0x40, 0x03, 3, 1}));
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_SELL), (Bytes{0x00, 0x05, 2, 1}));
+      },
+      false);
 }
 
 }  // namespace shoptest
