@@ -408,9 +408,10 @@ TEST_F(CombineLive, TheServerChecksTheRequestAndItsAnswerReachesTheCallback) {
         std::memcpy(g->bytes() + 4, bad.bytes() + 4, GP_COMBINE_ASK::kSize - 4);
         g->bytes()[4] ^= 1;
         gcZoneSendQueSet(g, GP_COMBINE_ASK::kSize, 0);
-        ASSERT_TRUE(until([&] { return lines("-> COMBINE_ANS Result=2 (HashNo=") == 1; })) << dump();
-        EXPECT_EQ(seen().calls, 2) << "the callback stays until the pause ends";
+        // The callback stays until the pause ends, so the refusal reaches it too.
+        ASSERT_TRUE(until([] { return seen().calls == 2; })) << dump();
         EXPECT_EQ(seen().result, 2);
+        EXPECT_EQ(lines("-> COMBINE_ANS Result=2 (HashNo="), 1) << dump();
       },
       false);
 }
