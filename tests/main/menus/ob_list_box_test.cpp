@@ -248,6 +248,19 @@ TEST(ObListBox, RowsSideBySide) {
       EXPECT_EQ(w.button(), c.idx - w.box.m_drawIdx + 1);
     });
   }
+  // A split below 1 counts as a plain list.
+  withBox(5, [](World& w) {
+    w.box.Create(recordRow, 0, 12, 5);
+    w.box.m_split = 0;
+    w.box.SetCursor(10);
+    EXPECT_EQ(w.box.m_drawIdx, 6);
+    w.press(2);
+    EXPECT_EQ(w.box.m_idx, 9);
+    w.box.SetCursor(0);
+    w.frame();  // the up key let go
+    w.press(2);
+    EXPECT_EQ(w.box.m_idx, 11);
+  });
 }
 
 // Paging by whole pages: on the last page page down goes to the last row, on the last row it
@@ -447,6 +460,15 @@ TEST(ObListBox, RowsGoToTheCallbackAtTheirButtons) {
     ASSERT_EQ(g_rows.size(), 2u);
     EXPECT_EQ(g_rows[0].y, buttonTop(3) - 1);
     EXPECT_EQ(g_rows[1].y, buttonTop(4));
+
+    // Rows past the layout's last button are not drawn.
+    w.box.Create(recordRow, 0, 3, 3);
+    w.box.m_buttonOfs = 4;
+    w.box.SetCursor(0);
+    g_rows.clear();
+    w.frame();
+    ASSERT_EQ(g_rows.size(), 2u);
+    EXPECT_EQ(g_rows[1].index, 1);
 
     w.box.m_stsFlag = ObListBox::kFlagHideCursor;
     w.box.cursors.clear();

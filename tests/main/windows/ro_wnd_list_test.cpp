@@ -412,6 +412,7 @@ TEST(RoWndList, ShrinkingTheRowsPutsTheCursorOnTheLastRowNextFrame) {
       {12, 7, 5, 0, 0, 1},
       {12, 7, 3, 8, 3, 3},   // the cursor row is still there
       {12, 7, 5, 10, 5, 5},
+      {12, 7, 5, -3, 0, 1},  // a negative count is an empty list
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << " rows, top " << c.top << " button " << c.button << " to " << c.count);
@@ -426,9 +427,12 @@ TEST(RoWndList, ShrinkingTheRowsPutsTheCursorOnTheLastRowNextFrame) {
       w.frame();
       EXPECT_EQ(w.button(), c.newButton);
       EXPECT_EQ(w.list.m_lastcur, c.newButton);
-      EXPECT_EQ(w.window->m_pObScrollBar->m_itemMax, c.count);
+      EXPECT_EQ(w.window->m_pObScrollBar->m_itemMax, std::max(c.count, 0));
       EXPECT_EQ(w.window->m_pObScrollBar->m_idx, c.newTop);
       EXPECT_EQ(g_sounds, "");
+      // Rows without their array: an empty list.
+      w.list.SetItem(nullptr, 4);
+      EXPECT_EQ(w.list.m_listmax, 0);
     }, [&](TestList& l) { l.SetItem(rows.data(), rows.count()); });
   }
 }
@@ -526,6 +530,7 @@ TEST(RoWndList, SetCurPosAndGetCurPos) {
       {-1, 2, 4, 2},     // the top unchanged
       {2, 9, 2, 4},      // a cursor past the page stays
       {-5, -1, 4, 1},
+      {0x7FFFFFFF, 0, 7, 5},  // the button of a top that far is bounded before it is used
   };
   Rows rows(12);
   withList([&](World& w) {
@@ -643,6 +648,7 @@ TEST_F(ListDrawTest, ColumnTypesDrawTheirTexts) {
         {7, minusOne, "? G", kRight},
         {8, 1, "(+0  G)", kRight},
         {8, minusOne, "(+? G)", kRight},
+        {7, 0x80000000u, "? G", kRight},  // the lowest amount + 1 there is: no overflow
         {9, 5, "", kNone},
         {20, reinterpret_cast<uintptr_t>(abc), "abc", kLeft2},
         {18, reinterpret_cast<uintptr_t>(abc), "(abc)", kLeft2},
@@ -784,6 +790,9 @@ TEST_F(ListDrawTest, TwelveRowsOnTheSecondPage) {
     EXPECT_EQ(m->m_pObScrollBar->m_idx, 5);
     EXPECT_EQ(m->m_pObScrollBar->m_itemMax, 12);
     uitest::expectGolden("list_window_page2.png", picture(30, 30, 270, 124));
+    // Without the subclass's column offsets no column is drawn.
+    list.m_offset = nullptr;
+    EXPECT_EQ(textOf(frame([&] { f.frame(); })), "");
     g_list = nullptr;
   });
 }
