@@ -113,6 +113,9 @@ struct ZoneScenario {
   // carry, by the request's mode (2 the bite check, 3 the stop, 4 the end): a fish on the line
   // (G_NOR_FISHING1), the first ending (G_NOR_FISHING2), standing.
   std::array<std::uint8_t, 3> fishing{38, 39, 0};
+  // The 64-byte preference record the peer holds for every character until the client saves
+  // its own (`preferences`; zeros without it).
+  std::array<std::uint8_t, 64> preferences{};
 
   // The shop and the guild shop the peer keeps (`shop` and `guild` lines): the shop's entries by
   // their index, in the scenario's order; the guild shop's buy list (0: what it sells) and sell

@@ -185,6 +185,7 @@ struct ZonePeer::Impl {
   std::vector<ZoneSessionStats> snapshot;
   std::deque<ZoneRequest> requestLog;
   std::map<u32, std::vector<ZoneBlackEntry>> blackLists;  // by the character's unique number
+  std::map<u32, std::array<u8, kZonePreferenceSize>> preferences;  // by unique number; guarded by statsMu
   // The guild shop's lists as the client's trades leave them (every session's), from the
   // scenario's `guild` lines.
   std::array<std::vector<ZoneScenario::GuildEntry>, 2> guildLists = scenario.guild;
@@ -359,6 +360,8 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_BLACK_EDIT: signedByte("Mode", 24); break;
       case GP_SERV_COMMAND_SWITCH_START: field("Kind", 29, 1); break;
       case GP_SERV_COMMAND_SWITCH_PROC: field("Kind", 26, 1); field("State", 27, 1); break;
+      case GP_SERV_COMMAND_GMCOMMAND: field("GMUniqueNo", 4, 4); break;
+      case GP_SERV_COMMAND_PREFERENCE_DATA: field("SegmentIndex", 8, 4); field("SendDone", 62, 1); break;
       default: break;
     }
     return s;
@@ -503,6 +506,48 @@ struct ZonePeer::Impl {
     std::memcpy(&r[4], p + 4, 20);  // the entry as asked
     r[24] = static_cast<u8>(answer);
     queue(s, std::move(r), "BLACK_EDIT Mode=" + std::to_string(answer));
+  }
+
+  // ---- the preferences ------------------------------------------------------------------------
+
+  // The record held for the session's character: the scenario's until the client saves.
+  std::array<u8, kZonePreferenceSize> heldPreferences(const Session& s) {
+    std::lock_guard lk(statsMu);
+    const auto it = preferences.find(s.stats.uniqueNo);
+    return it == preferences.end() ? scenario.preferences : it->second;
+  }
+
+  // The read: the held record in its two segments, the last marked.
+  void answerPreferenceRead(Session& s) {
+    const std::array<u8, kZonePreferenceSize> held = heldPreferences(s);
+    for (std::size_t k = 0; k < kZonePreferenceSegments; ++k) {
+      const std::size_t from = k * kZonePreferenceSegment;
+      const std::size_t n = std::min(kZonePreferenceSegment, held.size() - from);
+      std::vector<u8> r = record(GP_SERV_COMMAND_PREFERENCE_DATA, 64);
+      le::store32(&r[4], static_cast<u32>(n));
+      le::store32(&r[8], static_cast<u32>(k));
+      std::memcpy(&r[12], held.data() + from, n);
+      r[62] = k + 1 == kZonePreferenceSegments ? 1 : 0;
+      queue(s, std::move(r), "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(r[62]));
+    }
+  }
+
+  // A save: segment 0 or 1 replaces its bytes of the held record (as many as ContentLen says,
+  // at most the segment's); another segment is not kept. No answer.
+  void keepPreferenceSave(Session& s, const u8* p) {
+    const s32 len = static_cast<s32>(le::load32(p + 4));
+    const s32 segment = static_cast<s32>(le::load32(p + 8));
+    if (segment < 0 || segment >= static_cast<s32>(kZonePreferenceSegments)) {
+      note(s, "   no such segment: not kept");
+      return;
+    }
+    const std::size_t from = static_cast<std::size_t>(segment) * kZonePreferenceSegment;
+    const std::size_t n = std::min<std::size_t>(len < 0 ? 0 : static_cast<std::size_t>(len),
+                                                std::min(kZonePreferenceSegment, kZonePreferenceSize - from));
+    std::array<u8, kZonePreferenceSize> held = heldPreferences(s);
+    std::memcpy(held.data() + from, p + 12, n);
+    std::lock_guard lk(statsMu);
+    preferences[s.stats.uniqueNo] = held;
   }
 
   // ---- the shops and synthesis ----------------------------------------------------------------
@@ -954,6 +999,24 @@ struct ZonePeer::Impl {
              " end=" + hex32(le::load32(p + 20)) + " unique=" + hex32(le::load32(p + 16)) + " act=" +
              std::to_string(le::load16(p + 28)));
         queueUcOff(s, 1);
+        break;
+      case GP_CLI_COMMAND_GM:
+        line(" Command=" + shown(text(p + 4, size - 4)));
+        break;
+      case GP_CLI_COMMAND_GMCOMMAND:
+        if (shortOf(12)) break;
+        line(" GMUniqueNo=" + hex32(le::load32(p + 4)) + " Mes=" + shown(text(p + 8, size - 8)));
+        break;
+      case GP_CLI_COMMAND_PREFERENCE_READ:
+        line("");
+        answerPreferenceRead(s);
+        break;
+      case GP_CLI_COMMAND_PREFERENCE_SAVE:
+        if (shortOf(64)) break;
+        line(" ContentLen=" + std::to_string(static_cast<s32>(le::load32(p + 4))) +
+             " SegmentIndex=" + std::to_string(static_cast<s32>(le::load32(p + 8))) +
+             " SendDone=" + std::to_string(p[62]));
+        keepPreferenceSave(s, p);
         break;
       case GP_CLI_COMMAND_PASSWARDS:
         // The password an event script asked for never reaches the transcript.
@@ -1540,6 +1603,12 @@ std::vector<ZoneBlackEntry> ZonePeer::blackList(u32 uniqueNo) const {
   std::lock_guard lk(impl_->statsMu);
   const auto it = impl_->blackLists.find(uniqueNo);
   return it == impl_->blackLists.end() ? std::vector<ZoneBlackEntry>{} : it->second;
+}
+
+std::array<u8, kZonePreferenceSize> ZonePeer::preferences(u32 uniqueNo) const {
+  std::lock_guard lk(impl_->statsMu);
+  const auto it = impl_->preferences.find(uniqueNo);
+  return it == impl_->preferences.end() ? impl_->scenario.preferences : it->second;
 }
 
 void ZonePeer::onDatagram(u16 clientPort, const u8* data, std::size_t size,

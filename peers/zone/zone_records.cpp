@@ -318,6 +318,15 @@ const FieldDef kGroupList[] = {{"UniqueNo", 4, T::u32},
                                {"ZoneNo", 31, T::u8},
                                {"Name", 32, T::tail, 0, 0, 16}};
 
+// The GM records: a GM's message (its text read for the record less 6 bytes) and a GM command
+// (less 12); the server's preference segment.
+const FieldDef kGm[] = {{"Mes", 4, T::tail, 0, 0, 255}};
+const FieldDef kGmCommand[] = {{"GMUniqueNo", 4, T::u32}, {"Mes", 8, T::tail, 0, 0, 249}};
+const FieldDef kPreference[] = {{"ContentLen", 4, T::s32},
+                                {"SegmentIndex", 8, T::s32},
+                                {"PreferenceData", 12, T::hex, 0, 0, 50},
+                                {"SendDone", 62, T::u8}};
+
 // Field names made at start-up (an entry's number after its field's); they stay for good.
 const char* madeName(const std::string& n) {
   static std::deque<std::string> names;
@@ -460,6 +469,9 @@ const RecordDef kRecords[] = {
     {"myroomharvest", 156, 8, kMyroomResult, std::size(kMyroomResult)},
     {"myroomdiary", 157, 52, kMyroomDiary, std::size(kMyroomDiary)},
     {"myroomplace", 158, 24, kMyroomPlace, std::size(kMyroomPlace)},
+    {"gm", 18, 4, kGm, std::size(kGm), nullptr, 1},
+    {"gmcommand", 19, 8, kGmCommand, std::size(kGmCommand), nullptr, 3},
+    {"preference", 100, 64, kPreference, std::size(kPreference)},
     {"shopopen", 62, 8, kShopOpen, std::size(kShopOpen)},
     {"shopsell", 61, 12, kShopSell, std::size(kShopSell)},
     {"shopbuy", 63, 8, kShopBuy, std::size(kShopBuy)},
