@@ -8,6 +8,7 @@
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"
 #include "main/windows/map_main.h"
+#include "main/windows/passwd.h"
 #include "main/windows/post.h"
 #include "main/windows/ro_windows.h"
 
@@ -44,6 +45,7 @@ void RoInit() {
   create(g_pRoWndMessage);
   create(g_pRoWndYesno, "menu    comyn   ", char{1});
   create(g_pRoWndResYesno, KvLanguage() == kDuLangEnglish ? "menu    resynus " : "menu    resyn   ", char{0});
+  if (!g_pRoWndPasswd && create(g_pRoWndPasswd)) g_pRoWndPasswd->Clear();
   create(g_pRoWndCombine);
   create(g_pRoWndBank);
   create(g_pRoWndItem);

@@ -27,6 +27,12 @@ RoWndYesno::RoWndYesno(const char* menuId, char cancelAllowed) : m_bcancel(cance
   for (int i = 0; i < kIdLength && menuId && menuId[i]; ++i) m_id[i] = menuId[i];
 }
 
+RoWndYesno::~RoWndYesno() {
+  // An instance still open or closing outlives this object: it must not call it any more.
+  if (m_pParentMCD && m_pParentMCD->m_pMP == this) m_pParentMCD->m_pMP = nullptr;
+  m_pParentMCD = nullptr;
+}
+
 char RoWndYesno::Open(Callback callback, void* user, const char* message, char defaultYes, const char* title,
                       char cancel) {
   if (m_callback) return 0;

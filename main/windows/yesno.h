@@ -17,7 +17,7 @@ class RoWndYesno : public CDuMenuPrimitive {
   // menuId: the layout's 16-character id (copied); cancelAllowed: whether this instance may
   // ever be cancelled.
   RoWndYesno(const char* menuId, char cancelAllowed);
-  ~RoWndYesno() override = default;
+  ~RoWndYesno() override;
 
   // Asks a question: 0 while one is pending (nothing changes) or when the window does not
   // open (the dialog is free again); else 1. The message and the title are not copied and

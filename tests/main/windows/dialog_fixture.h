@@ -2,13 +2,17 @@
 // password window (with the table's bits) over layouts laid out as the sample's: a 192 x 72
 // yes/no window at (160, 176) with yes (button 1) and no (button 2) side by side at (24, 48) and
 // (104, 48), left and right moving between them; a 296 x 28 password window at (108, 200) with
-// one field button. The rows name the dialogs' globals; what they point at is the test's.
+// one field button. The rows name the dialogs' globals; what they point at is the test's. A
+// PasswordEntry is a password window of the test's own with its text-field manager.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "main/text/vm_text_field.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/windows/passwd.h"
 #include "main/windows/yesno.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/menu_layout.h"
@@ -64,6 +68,10 @@ inline datapack::MenuLayout passwdLayout() {
   return l;
 }
 
+inline uitest::MenuRow passwdRow(bool withLayout = true) {
+  return {kPasswd, DuPrimitiveOf(&g_pRoWndPasswd), 0x12, 0x5, 2, 0x0, 0, passwdLayout(), withLayout};
+}
+
 // The dialogs' rows, each with its layout unless named in `withoutLayout`.
 inline std::vector<uitest::MenuRow> dialogRows(const std::vector<std::string>& withoutLayout = {}) {
   auto has = [&](const std::string& id) {
@@ -89,5 +97,44 @@ inline bool answer(RoWndYesno& dialog, bool yes) {
   window->OnKeyDown(5);
   return true;
 }
+
+// A password window of the test's own in g_pRoWndPasswd over its row (with or without its
+// layout) and a text-field manager of its own in g_vmTextInputManager, while it lives. Runs on
+// the console's heaps.
+class PasswordEntry {
+ public:
+  explicit PasswordEntry(bool withLayout = true, std::vector<uitest::MenuRow> more = {})
+      : savedWindow_(g_pRoWndPasswd), savedManager_(g_vmTextInputManager) {
+    g_pRoWndPasswd = &window;
+    g_vmTextInputManager = &manager;
+    more.push_back(passwdRow(withLayout));
+    fixture.emplace(more);
+  }
+  ~PasswordEntry() {
+    window.Close();
+    fixture.reset();
+    g_pRoWndPasswd = savedWindow_;
+    g_vmTextInputManager = savedManager_;
+  }
+  PasswordEntry(const PasswordEntry&) = delete;
+  PasswordEntry& operator=(const PasswordEntry&) = delete;
+
+  // The player types into the field that holds the keyboard.
+  int type(const char* text) { return manager.inputString(text); }
+  // A window key code as the menu key dispatcher hands it on, after a frame has made the newest
+  // window current.
+  void key(short code) {
+    fixture->frame();
+    g_DuMenuMng.OnKeyDown(code);
+  }
+
+  VmTextInputManager manager;
+  RoWndPasswd window;
+  std::optional<uitest::MenuFixture> fixture;
+
+ private:
+  RoWndPasswd* savedWindow_;
+  VmTextInputManager* savedManager_;
+};
 
 }  // namespace wintest
