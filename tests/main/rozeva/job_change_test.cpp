@@ -273,7 +273,9 @@ TEST(JobChangeScene, LeavingEndsTheSceneWithoutARequest) {
         if (c.changeTo) choose(c.changeTo, 1);
         RozevaJobChangeExit();
         dialogOpened = g_pRoWndYesno->IsOpen();
-        if (dialogOpened) EXPECT_TRUE(wintest::answer(*g_pRoWndYesno, false));
+        if (dialogOpened) {
+          EXPECT_TRUE(wintest::answer(*g_pRoWndYesno, false));
+        }
         leaveFrame = frame;
       };
       RozevaJobChange();

@@ -44,6 +44,7 @@ struct LogWindow {
 // taking it from the field that had it; the log window is told that a text is being edited.
 TEST(RoWndPasswd, OpeningGivesTheKeyboardToAnEmptyFieldOfSixteen) {
   uitest::onElementHeap([] {
+    got().clear();
     LogWindow log;
     PasswordEntry p;
     VmTextInputContext chat(VM_CONTEXT_JAPANESE, 100, nullptr, nullptr, "hello", 300, 0, 0);
@@ -197,6 +198,28 @@ TEST(RoWndPasswd, OkDecidesAtOnceWhenTheEngineHoldsNoField) {
   });
 }
 
+// The window object going closes its window first (no answer) and leaves the closing instance
+// without it.
+TEST(RoWndPasswd, AnObjectThatGoesClosesItsWindowFirst) {
+  uitest::onElementHeap([] {
+    got().clear();
+    PasswordEntry p;
+    auto* gone = new RoWndPasswd;
+    g_pRoWndPasswd = gone;
+    ASSERT_EQ(gone->Open(record, &g_user), 1);
+    CDuMenuCtrlData* const window = gone->m_pParentMCD;
+    ASSERT_NE(window, nullptr);
+    p.fixture->frame();
+    g_pRoWndPasswd = &p.window;
+    delete gone;
+    EXPECT_EQ(window->m_pMP, nullptr);
+    EXPECT_EQ(p.manager.m_currentContext, nullptr) << "its field went with it";
+    for (int i = 0; i < 40; ++i) p.fixture->frame();
+    EXPECT_EQ(g_DuMenuMng.GetMenuCtrlData(wintest::kPasswd.c_str()), nullptr) << "deleted";
+    EXPECT_TRUE(got().empty());
+  });
+}
+
 // The field's display text is drawn by the field from (80, 4) of the window, cut to 200 pixels,
 // with its cursor; nothing of the entry reaches the log.
 TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
@@ -207,6 +230,7 @@ TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
   };
   static std::vector<Drawn> drawn;
   uitest::onElementHeapLogged([] {
+    got().clear();
     VmTextFieldHooks h;
     h.draw_string = [](int x, int y, const char* text, unsigned int) { drawn.push_back({x, y, text}); };
     h.string_width = [](const char* text) { return 15 * static_cast<int>(std::strlen(text)); };

@@ -323,6 +323,28 @@ TEST(RoWndYesno, TheCommonDialogComesBackToTheFront) {
   });
 }
 
+// A dialog object that goes while its window is open leaves the instance without a window
+// object: the instance closes and is deleted later without calling into the deleted object.
+TEST(RoWndYesno, AnObjectThatGoesLeavesItsInstanceWithoutIt) {
+  uitest::onElementHeap([] {
+    Dialogs d;
+    auto* gone = new RoWndYesno(kCommonYesno.c_str(), 1);
+    RoWndYesno* const kept = g_pRoWndYesno;
+    g_pRoWndYesno = gone;
+    ASSERT_EQ(gone->Open(record, &g_user, "Go?", 1, nullptr, 1), 1);
+    CDuMenuCtrlData* const window = gone->m_pParentMCD;
+    ASSERT_NE(window, nullptr);
+    d.frame();
+    g_pRoWndYesno = kept;
+    delete gone;
+    EXPECT_EQ(window->m_pMP, nullptr);
+    g_DuMenuMng.DestroyDrawMenu(window, 1);
+    for (int i = 0; i < 40; ++i) d.frame();
+    EXPECT_EQ(g_DuMenuMng.GetMenuCtrlData(kCommonYesno.c_str()), nullptr) << "deleted";
+    EXPECT_TRUE(answers().empty());
+  });
+}
+
 // ---- Drawing ---------------------------------------------------------------------------------
 
 constexpr char kFrames[] = "menu    frames  ";
