@@ -13,8 +13,8 @@
 #include "main/windows/ro_windows.h"
 
 RoMyroom* g_pRoMyroom = nullptr;
-CDuDelivery* g_pDuDelivery = nullptr;
 RoMyroom2* g_pRoMyroom2 = nullptr;
+CDuDelivery* g_pDuDelivery = nullptr;
 
 namespace {
 
