@@ -18,6 +18,25 @@ constexpr int kTextX = 80, kTextY = 4, kTextWidth = 200;
 // The text engine's keys.
 constexpr int kEngineDecide = 1, kEngineLeft = 4, kEngineRight = 5;
 
+// The entry as it is shown: every letter (a double-byte one too) as one '*', the field's
+// control pairs (cursor, colours) kept, so the password never reaches the screen.
+int maskEntry(const char* text, int len, char* out, int outSize) {
+  int o = 0;
+  for (int i = 0; i < len && text[i] && o + 2 < outSize;) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == 0x7F && i + 1 < len) {
+      out[o++] = text[i];
+      out[o++] = text[i + 1];
+      i += 2;
+      continue;
+    }
+    out[o++] = '*';
+    i += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < len && text[i + 1] ? 2 : 1;
+  }
+  out[o] = '\0';
+  return o;
+}
+
 void setEditing(char on) {
   if (g_pDrawMessageWindow) g_pDrawMessageWindow->m_editing = on;
 }
@@ -120,8 +139,9 @@ void RoWndPasswd::OnDrawPrimitive() {
   if (!m_edit || !m_pParentMCD) return;
   DURECT r;
   m_pParentMCD->GetWindowLocate(r);
-  char* text = m_edit->getDisplayString();
-  m_edit->displayText(text, m_edit->getDisplayStringLen(), r.left + kTextX, r.top + kTextY, kTextWidth, 1);
+  char shown[VmTextInputContext::kDisplayBytes];
+  const int len = maskEntry(m_edit->getDisplayString(), m_edit->getDisplayStringLen(), shown, sizeof shown);
+  m_edit->displayText(shown, len, r.left + kTextX, r.top + kTextY, kTextWidth, 1);
 }
 
 void RoWndPasswd::OnDestroyPrimitive() {

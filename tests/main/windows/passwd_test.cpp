@@ -221,7 +221,8 @@ TEST(RoWndPasswd, AnObjectThatGoesClosesItsWindowFirst) {
 }
 
 // The field's display text is drawn by the field from (80, 4) of the window, cut to 200 pixels,
-// with its cursor; nothing of the entry reaches the log.
+// with its cursor, a '*' for each letter typed; nothing of the entry reaches the screen or the
+// log.
 TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
   struct Drawn {
     int x, y;
@@ -238,21 +239,21 @@ TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
     {
       PasswordEntry p;
       ASSERT_EQ(p.window.Open(record, &g_user), 1);
-      p.type("opensesame");
+      p.type("opens\x82\xA0same");
       p.key(4);
       for (int i = 0; i < 30; ++i) p.fixture->frame();  // the opening zoom
       constexpr int x = 108 + 80, y = 200 + 4;
       drawn.clear();
       p.fixture->frame();
-      EXPECT_EQ(drawn, (std::vector<Drawn>{{x, y, "opensesam|"}, {x + 9 * 15, y, "e"}}));
+      EXPECT_EQ(drawn, (std::vector<Drawn>{{x, y, "*********|"}, {x + 9 * 15, y, "*"}}));
       // 16 letters are 240 pixels: the field shows the first 13 and the cursor after them.
       p.type("abcdef");
       drawn.clear();
       p.fixture->frame();
-      EXPECT_EQ(drawn, (std::vector<Drawn>{{x, y, "opensesamabcd|"}}));
+      EXPECT_EQ(drawn, (std::vector<Drawn>{{x, y, "*************|"}}));
       p.key(5);
       ASSERT_EQ(got().size(), 1u);
-      EXPECT_EQ(got()[0].text, "opensesamabcdefe");
+      EXPECT_EQ(got()[0].text, "opens\x82\xA0samabcdee") << "the double-byte letter takes two of the 16 bytes";
     }
     VmTextFieldSetHooks({});
     got().clear();
