@@ -2,6 +2,7 @@
 // them through, and the item requests.
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_record_view.h"
+#include "main/net/game_cli/gc_trade.h"
 
 #include <cstring>
 
@@ -166,7 +167,14 @@ char gcItemInit() {
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_ATTR , (COMMAND_FUNC)RecvItemAttr )"},
       {GP_SERV_COMMAND_ITEM_SAME, RecvItemSame,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_SAME , (COMMAND_FUNC)RecvItemSame )"},
-      // The trade's handlers go here: 33, 34, 35, 37.
+      {GP_SERV_COMMAND_ITEM_TRADE_REQ, RecvItemTradeReq,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_REQ , (COMMAND_FUNC)RecvItemTradeReq )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_RES, RecvItemTradeRes,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_RES , (COMMAND_FUNC)RecvItemTradeRes )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_LIST, RecvItemTradeList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_LIST , (COMMAND_FUNC)RecvItemTradeList )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_MYLIST, RecvItemTradeMyList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_MYLIST , (COMMAND_FUNC)RecvItemTradeMyList )"},
       {GP_SERV_COMMAND_CHANNEL_ITEM, RecvChannelItem,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_CHANNEL_ITEM , (COMMAND_FUNC)RecvChannelItem )"},
       {GP_SERV_COMMAND_CHANNEL_STATE, RecvChannelState,
