@@ -3,6 +3,7 @@
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_trade.h"
+#include "main/net/game_cli/gc_trophy.h"
 
 #include <cstring>
 
@@ -181,7 +182,10 @@ char gcItemInit() {
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_CHANNEL_STATE , (COMMAND_FUNC)RecvChannelState )"},
       {GP_SERV_COMMAND_ITEM_PRESENT, RecvItemPresent,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_PRESENT , (COMMAND_FUNC)RecvItemPresent )"},
-      // The loot pool's handlers go here: 210, 211.
+      {GP_SERV_COMMAND_TROPHY_LIST, RecvTrophyList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_TROPHY_LIST , (COMMAND_FUNC)RecvTrophyList )"},
+      {GP_SERV_COMMAND_TROPHY_SOLUTION, RecvTrophySolution,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_TROPHY_SOLUTION , (COMMAND_FUNC)RecvTrophySolution )"},
   };
   for (const Handler& h : kHandlers) {
     if (!gcZoneRecvCallBack2(h.command, h.func)) {
@@ -416,14 +420,4 @@ char gcItemDebugMakeSet(u16 ItemNo, u32 ItemNum) {
     r->SetItemNo(ItemNo);
   }
   return commit<GP_CLI_ITEM_MAKE>(g, __LINE__);
-}
-
-// ---- loot pool ----------------------------------------------------------------------------------
-
-void gcItemTrophyAllClear() {
-  GC_ITEM_SYS* s = block();
-  if (!s) return;
-  for (GC_TROPHY& t : s->TrophyTbl) t = GC_TROPHY{};
-  s->Trg = GC_TROPHY_TRG_NONE;
-  s->TrophyNum = 0;
 }
