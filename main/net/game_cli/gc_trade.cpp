@@ -211,7 +211,8 @@ char gcItemTradeMyListSet(u8 ItemIndex, u32 ItemNum, u8 TradeIndex) {
   if (!g) return 0;
   GP_CLI_ITEM_TRADE_LIST* r = GP_CLI_ITEM_TRADE_LIST::at(g);
   r->SetItemNum(ItemNum);
-  r->SetItemNo(s->ItemTbl[0][ItemIndex].Head.ItemNo);
+  const GC_ITEM_DATA* d = gcItemIndex(0, ItemIndex);  // money reads as 0xFFFF, an empty slot as none
+  r->SetItemNo(d ? d->Head.ItemNo : 0);
   r->SetItemIndex(ItemIndex);
   r->SetTradeIndex(TradeIndex);
   return gcZoneSendQueSet(g, GP_CLI_ITEM_TRADE_LIST::kSize, 0);

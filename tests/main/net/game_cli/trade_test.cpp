@@ -231,9 +231,8 @@ TEST_F(TradeZone, OfferVersionEchoedByTheAnswers) {
 }
 
 // The ask and the offer by offset: the offer carries the item number the inventory slot holds
-// (money's 0xFFFF in slot 0).
+// (money's 0xFFFF in slot 0, before the server has reported the money too).
 TEST_F(TradeZone, AskAndOfferByOffset) {
-  feed(itemList(0, 0xFFFF, 1200));
   feed(itemList(7, 0x0456, 20));
   EXPECT_EQ(gcItemTradeReqSet(0x01020304, 0x0506), 1);
   EXPECT_EQ(sent(), (std::vector<std::vector<u8>>{{50, 6, 0, 0, 0x04, 0x03, 0x02, 0x01, 0x06, 0x05, 0, 0}}));
