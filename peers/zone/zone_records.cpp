@@ -397,6 +397,25 @@ const FieldDef kCombineInf[] = {{"Result", 4, T::u8},      {"Grade", 5, T::u8},
                                 {"Count", 6, T::u8},       {"ItemNo", 8, T::u16},
                                 {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UniqueNo", 26, T::u16},
                                 {"ActIndex", 28, T::u16},  {"name", 30, T::text, 0, 1, 16}};
+// The trade with a second character: its request, the answers, its offer by trade slot and the
+// acknowledgement of the player's; the loot pool's entries and draw results.
+const FieldDef kTradeReq[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}};
+const FieldDef kTradeRes[] = {{"UniqueNo", 4, T::u32}, {"Kind", 8, T::u32}, {"ActIndex", 12, T::u16}};
+const FieldDef kTradeList[] = {{"ItemNum", 4, T::u32},          {"TradeCounter", 8, T::u16},
+                               {"ItemNo", 10, T::u16},          {"ItemFreeSpaceNum", 12, T::u8},
+                               {"TradeIndex", 13, T::u8},       {"Attr", 14, T::hex, 0, 0, 24}};
+const FieldDef kTradeMyList[] = {
+    {"ItemNum", 4, T::u32}, {"ItemNo", 8, T::u16}, {"TradeIndex", 10, T::u8}, {"ItemIndex", 11, T::u8}};
+const FieldDef kTrophyList[] = {{"TrophyItemNum", 4, T::u32},   {"TargetUniqueNo", 8, T::u32},
+                                {"Gold", 12, T::u16},           {"Exp", 14, T::u16},
+                                {"TrophyItemNo", 16, T::u16},   {"TargetActIndex", 18, T::u16},
+                                {"TrophyItemIndex", 20, T::u8}, {"Entry", 21, T::u8},
+                                {"StartTime", 24, T::u32}};
+const FieldDef kTrophySolution[] = {{"LootUniqueNo", 4, T::u32},    {"EntryUniqueNo", 8, T::u32},
+                                    {"LootActIndex", 12, T::u16},   {"LootPoint", 14, T::s16},
+                                    bits16("EntryActIndex", 16, 0, 15), bits16("EntryFlg", 16, 15, 1),
+                                    {"EntryPoint", 18, T::s16},     {"TrophyItemIndex", 20, T::u8},
+                                    {"JudgeFlg", 21, T::u8},        {"sLootName", 22, T::text, 0, 1, 16}};
 
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
@@ -480,6 +499,13 @@ const RecordDef kRecords[] = {
     {"guildopen", 134, 12, kGuildOpen, std::size(kGuildOpen)},
     {"combineans", 111, 36, kCombineAns, std::size(kCombineAns)},
     {"combineinf", 112, 48, kCombineInf, std::size(kCombineInf)},
+    {"tradereq", 33, 12, kTradeReq, std::size(kTradeReq)},
+    {"traderes", 34, 16, kTradeRes, std::size(kTradeRes)},
+    // 38 bytes used, sent as whole words.
+    {"tradelist", 35, 40, kTradeList, std::size(kTradeList)},
+    {"trademylist", 37, 12, kTradeMyList, std::size(kTradeMyList)},
+    {"trophylist", 210, 28, kTrophyList, std::size(kTrophyList)},
+    {"trophysolution", 211, 40, kTrophySolution, std::size(kTrophySolution)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {
