@@ -52,7 +52,8 @@ constexpr Letter kLetters[] = {
 const char* hooksEmptySlot() {
   return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != nullptr},
                            {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
-                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr}});
+                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr},
+                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != nullptr}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);
