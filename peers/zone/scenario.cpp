@@ -908,6 +908,28 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
   } else if (first == "fishing") {
     for (std::uint8_t& status : s.fishing) status = static_cast<u8>(l.number("fishing's statuses (three)", 0, 255));
     l.end();
+  } else if (first == "shop") {
+    ZoneScenario::ShopEntry e;
+    e.index = static_cast<u8>(l.number("shop's index", 0, 255));
+    e.itemNo = static_cast<u16>(l.number("shop's item", 0, 0xFFFF));
+    e.price = static_cast<u32>(l.number("shop's price", 1, 0xFFFFFFFFll));
+    l.end();
+    for (const ZoneScenario::ShopEntry& o : s.shop)
+      if (o.index == e.index) throw Fail{"shop: index " + std::to_string(e.index) + " twice"};
+    if (s.shop.size() >= kZoneShopMax) throw Fail{"shop: at most 256 entries"};
+    s.shop.push_back(e);
+  } else if (first == "guild") {
+    const std::string which = l.word("guild's list (buy or sell)");
+    if (which != "buy" && which != "sell") throw Fail{"guild: buy or sell, not " + which};
+    ZoneScenario::GuildEntry e;
+    e.itemNo = static_cast<u16>(l.number("guild's item", 0, 0xFFFF));
+    e.count = static_cast<u8>(l.number("guild's stock", 0, 255));
+    e.max = static_cast<u8>(l.number("guild's stock limit", 0, 255));
+    e.price = static_cast<std::int32_t>(l.number("guild's price", -2147483648ll, 2147483647ll));
+    l.end();
+    std::vector<ZoneScenario::GuildEntry>& list = s.guild[which == "buy" ? 0 : 1];
+    if (list.size() >= kZoneGuildMax) throw Fail{"guild: at most 255 entries a list"};
+    list.push_back(e);
   } else if (first == "equipment") {
     s.equipment.push_back(equipment(l.fields(), s));
   } else if (first == "fault") {

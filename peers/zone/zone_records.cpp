@@ -372,6 +372,23 @@ const FieldDef kMyroomDiary[] = {{"KillCount", 4, T::u32},
 const FieldDef kMyroomPlace[] = {
     {"job_lev", 4, T::u8list, 0, 0, 16}, {"curjob", 20, T::u8list, 0, 0, 2}, {"second", 22, T::u8}};
 
+// The shops' and the synthesis answers: the shop's opening, a sell price, a purchase's answer;
+// the guild shop's trade answers and its opening; the answer to the own synthesis and another
+// character's result (the synthesizer's name may fill its 16 bytes).
+const FieldDef kShopOpen[] = {{"ShopListNum", 4, T::u16}};
+const FieldDef kShopSell[] = {{"Price", 4, T::u32}, {"PropertyItemIndex", 8, T::u8}};
+const FieldDef kShopBuy[] = {{"ShopItemIndex", 4, T::u16}, {"BuyState", 6, T::u8}};
+const FieldDef kGuildTrade[] = {{"ItemNo", 4, T::u16}, {"Count", 6, T::u8}, {"Trade", 7, T::u8}};
+const FieldDef kGuildOpen[] = {{"Stat", 4, T::u32}, {"Time", 8, T::u32}};
+const FieldDef kCombineAns[] = {{"Result", 4, T::u8},  {"Grade", 5, T::u8},
+                                {"Count", 6, T::u8},   {"ItemNo", 8, T::u16},
+                                {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UpKind", 26, T::u8list, 0, 0, 4},
+                                {"UpLevel", 30, T::u8list, 0, 0, 4}};
+const FieldDef kCombineInf[] = {{"Result", 4, T::u8},      {"Grade", 5, T::u8},
+                                {"Count", 6, T::u8},       {"ItemNo", 8, T::u16},
+                                {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UniqueNo", 26, T::u16},
+                                {"ActIndex", 28, T::u16},  {"name", 30, T::text, 0, 1, 16}};
+
 // Equipment and inspection: a slot's inventory slot; the inspection's three forms (one item,
 // the option data, a list of up to eight items ending at an item number 0) after their common
 // head; the inspected character's title message. The ability and spell tables.
@@ -476,6 +493,14 @@ const RecordDef kRecords[] = {
     {"myroomharvest", 156, 8, kMyroomResult, std::size(kMyroomResult)},
     {"myroomdiary", 157, 52, kMyroomDiary, std::size(kMyroomDiary)},
     {"myroomplace", 158, 24, kMyroomPlace, std::size(kMyroomPlace)},
+    {"shopopen", 62, 8, kShopOpen, std::size(kShopOpen)},
+    {"shopsell", 61, 12, kShopSell, std::size(kShopSell)},
+    {"shopbuy", 63, 8, kShopBuy, std::size(kShopBuy)},
+    {"guildbuy", 130, 8, kGuildTrade, std::size(kGuildTrade)},
+    {"guildsell", 132, 8, kGuildTrade, std::size(kGuildTrade)},
+    {"guildopen", 134, 12, kGuildOpen, std::size(kGuildOpen)},
+    {"combineans", 111, 36, kCombineAns, std::size(kCombineAns)},
+    {"combineinf", 112, 48, kCombineInf, std::size(kCombineInf)},
     {"equiplist", 80, 8, kEquipList, std::size(kEquipList)},
     {"equipclear", 79, 8, nullptr, 0},
     {"inspectitem", 201, 16, kInspectItem, std::size(kInspectItem)},

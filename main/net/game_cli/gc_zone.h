@@ -27,6 +27,8 @@
 #include "main/net/game_cli/gc_feat.h"
 #include "main/net/game_cli/gc_preference.h"
 #include "main/net/game_cli/gc_shop.h"
+#include "main/net/game_cli/gc_bazaar.h"
+#include "main/net/game_cli/gc_tracking.h"
 
 struct NT_UDP;
 
@@ -47,7 +49,6 @@ static_assert(sizeof(SYSMES) == 80);
 
 // The per-zone state blocks of the game-state modules. Each module keeps its own state in its
 // block; the modules fill them as they are built.
-struct GC_MAP_SYS {};
 struct GC_TEST_SYS {};
 struct GC_POST_SYS {};
 struct GC_AUC_SYS {};
@@ -56,8 +57,6 @@ struct GC_PLAY_SYS {
   u32 PlayTime;   // total play time in seconds at the log-in
   u32 LoginTime;  // the game-clock second at which the log-in arrived
 };
-struct GC_TRACKING_SYS {};
-struct GC_BAZAAR_SYS {};
 
 // Per server actor index: what the character consistency check last saw.
 struct GC_DEBUG_CHAR_TBL {
