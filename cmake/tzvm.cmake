@@ -19,6 +19,10 @@ add_library(tzvm_options INTERFACE)
 target_compile_options(tzvm_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math ${tzvm_debug_map})
 target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Debug sections compressed in objects and programs: the test programs' debug information
+# otherwise takes most of a build directory's disk.
+target_compile_options(tzvm_options INTERFACE -gz)
+target_link_options(tzvm_options INTERFACE -gz)
 if(TZVM_SANITIZE)
   # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
   # rasterise every frame, run in a fraction of the -O0 time.

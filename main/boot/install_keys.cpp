@@ -4,6 +4,8 @@
 #include "main/boot/install.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/text/text_input.h"
+#include "main/text/vm_text_field.h"
+#include "main/ui/kvcode.h"
 #include "main/ui/du_primitive.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/key_emu.h"
@@ -57,4 +59,9 @@ void VmInstallKeyHooks() {
   m.picking_target = [] { return g_pDuInputCtrl && g_pDuInputCtrl->m_pActionCallBack; };
   m.menu_key_down = [](short code) { g_DuMenuMng.OnKeyDown(code); };
   NuMenuKeySetHooks(m);
+
+  VmTextFieldHooks t;
+  t.draw_string = mojishadow;
+  t.string_width = SjisFontWidthGetStr;
+  VmTextFieldSetHooks(t);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "main/core/hooks.h"
+#include "main/text/vm_text_field.h"
 
 namespace {
 NuMenuDrawHooks g_menuDrawHooks;
@@ -97,7 +98,15 @@ int NuTextInput::convertToString(const char* code, int codeLen, char* buffer, in
   buffer[n] = '\0';
   return n;
 }
-int NuTextInputInit() { return 0; }
+namespace {
+VmTextInputManager g_textInputManager;
+}  // namespace
+// The engine's start: the manager of the window text fields, holding no field.
+int NuTextInputInit() {
+  g_textInputManager = VmTextInputManager{};
+  g_vmTextInputManager = &g_textInputManager;
+  return 0;
+}
 void NuTextInputUninit() {}
 void EndTextInputThread() {}
 void NuShortcutManager::onKeyDown() {}

@@ -125,17 +125,3 @@ int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no) {
   if (no) *no = g_subMapNo;
   return g_subMapQueued;
 }
-
-
-namespace {
-char g_gmPrintLast[256] = {};
-}  // namespace
-
-void gcGmPrintSend(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(g_gmPrintLast, sizeof g_gmPrintLast, format, args);
-  va_end(args);
-}
-
-const char* gcGmPrintLast() { return g_gmPrintLast; }

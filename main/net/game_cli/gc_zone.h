@@ -22,6 +22,13 @@
 #include "main/net/game_cli/gc_black.h"
 #include "main/net/game_cli/gc_conf.h"
 #include "main/net/game_cli/gc_myroom.h"
+#include "main/net/game_cli/gc_combine.h"
+#include "main/net/game_cli/gc_equip.h"
+#include "main/net/game_cli/gc_feat.h"
+#include "main/net/game_cli/gc_preference.h"
+#include "main/net/game_cli/gc_shop.h"
+#include "main/net/game_cli/gc_bazaar.h"
+#include "main/net/game_cli/gc_tracking.h"
 
 struct NT_UDP;
 
@@ -42,24 +49,14 @@ static_assert(sizeof(SYSMES) == 80);
 
 // The per-zone state blocks of the game-state modules. Each module keeps its own state in its
 // block; the modules fill them as they are built.
-struct GC_SHOP_SYS {};
-struct GC_EQUIP_SYS {};
-struct GC_COMBINE_SYS {};
-struct GC_GUILD_SYS {};
-struct GC_MAP_SYS {};
 struct GC_TEST_SYS {};
 struct GC_POST_SYS {};
 struct GC_AUC_SYS {};
 struct GC_TIME_SYS {};
-struct GC_FEAT_SYS {};
-struct GC_MAGIC_SYS {};
 struct GC_PLAY_SYS {
   u32 PlayTime;   // total play time in seconds at the log-in
   u32 LoginTime;  // the game-clock second at which the log-in arrived
 };
-struct GC_TRACKING_SYS {};
-struct GC_BAZAAR_SYS {};
-struct TZVM_PREFERENCE_DATA;
 
 // Per server actor index: what the character consistency check last saw.
 struct GC_DEBUG_CHAR_TBL {

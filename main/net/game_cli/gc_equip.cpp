@@ -1,0 +1,3 @@
+#include "main/net/game_cli/gc_equip.h"
+
+char gcEquipInit() { return 1; }
