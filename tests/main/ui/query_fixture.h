@@ -1,6 +1,6 @@
-// Reading and answering the query windows as a player would: the comment and the choices read
-// back from the internal character code, and the keys a player presses through the window
-// manager (the window must be the current one).
+// The query windows and the text-entry dialog for tests: their rows and layouts, the comment
+// and the choices read back from the internal character code, and the keys a player presses
+// through the window manager (the window must be the current one).
 #pragma once
 
 #include <string>
@@ -10,7 +10,9 @@
 #include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/query_window.h"
+#include "main/ui/string_dlg.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tools/datapack/menu_layout.h"
 
 namespace uitest {
 
@@ -18,6 +20,31 @@ namespace uitest {
 // buttons (down and up move, the ends stay).
 inline MenuRow queryRow() { return {kDuQueryMenuId, DuPrimitiveOf(&g_pDuQueryWindow), 0x11012, 0x5, 1, 0xC, 3, {}, true}; }
 inline MenuRow gmTellRow() { return {kDuGMTellMenuId, DuPrimitiveOf(&g_pDuGMTellWindow), 0x11012, 0xFF, 3, 0, 3, {}, true}; }
+
+// The sample's text-entry dialog at (16, 144): the text line (down to the key tops), OK below
+// it (right to cancel), cancel beside OK; up from every button leads to the line.
+inline datapack::MenuLayout stringDlgLayout() {
+  datapack::MenuLayout l;
+  l.id = kDuStringDlgMenuId;
+  l.frame.x = 16;
+  l.frame.y = 144;
+  l.frame.w = 160;
+  l.frame.h = 58;
+  auto button = [](std::int16_t x, std::int16_t y, std::int16_t w, int up, int down, int right, int left) {
+    datapack::MenuButton b;
+    b.x = x;
+    b.y = y;
+    b.w = w;
+    b.h = 18;
+    b.jpUp = static_cast<std::uint8_t>(up);
+    b.jpDown = static_cast<std::uint8_t>(down);
+    b.jpRight = static_cast<std::uint8_t>(right);
+    b.jpLeft = static_cast<std::uint8_t>(left);
+    return b;
+  };
+  l.buttons = {button(8, 8, 144, 1, 2, 1, 1), button(8, 32, 64, 1, 2, 3, 2), button(88, 32, 64, 1, 3, 3, 2)};
+  return l;
+}
 
 // A kept line of `count` entries as text (the terminator, when counted, left out): the codes
 // of single bytes as those bytes, every other code as "[code]", control pairs as "<-N>".

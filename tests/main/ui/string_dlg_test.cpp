@@ -18,37 +18,12 @@
 #include "main/ui/strings.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tools/datapack/menu_layout.h"
+#include "tests/main/ui/query_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace string_dlg_test {
 
 const char kDeliveryId[] = "menu    delivery";
-
-// The sample's dialog: the text line (down to the key tops), OK below it (right to cancel),
-// cancel beside OK; up from every button leads to the line.
-datapack::MenuLayout dialogLayout() {
-  datapack::MenuLayout l;
-  l.id = kDuStringDlgMenuId;
-  l.frame.x = 16;
-  l.frame.y = 144;
-  l.frame.w = 160;
-  l.frame.h = 58;
-  auto button = [](std::int16_t x, std::int16_t y, std::int16_t w, int up, int down, int right, int left) {
-    datapack::MenuButton b;
-    b.x = x;
-    b.y = y;
-    b.w = w;
-    b.h = 18;
-    b.jpUp = static_cast<std::uint8_t>(up);
-    b.jpDown = static_cast<std::uint8_t>(down);
-    b.jpRight = static_cast<std::uint8_t>(right);
-    b.jpLeft = static_cast<std::uint8_t>(left);
-    return b;
-  };
-  l.buttons = {button(8, 8, 144, 1, 2, 1, 1), button(8, 32, 64, 1, 2, 3, 2), button(88, 32, 64, 1, 3, 3, 2)};
-  return l;
-}
 
 CDuMenuPrimitive* g_delivery = nullptr;
 
@@ -62,7 +37,7 @@ const DuMenuSounds kRecorded{[] { return g_sounds += "c", 1; }, [] { return g_so
 // pages 13 and 14 with the dialog's texts; the sounds recorded.
 struct World {
   uitest::MenuFixture menus{
-      {{kDuStringDlgMenuId, DuPrimitiveOf(&g_pDuStringDlg), 0x10002, 0x1, 1, 0x0, 0, dialogLayout(), true},
+      {{kDuStringDlgMenuId, DuPrimitiveOf(&g_pDuStringDlg), 0x10002, 0x1, 1, 0x0, 0, uitest::stringDlgLayout(), true},
        {kDeliveryId, DuPrimitiveOf(&g_delivery), 0x10002, 0x1, 1, 0x10, 2, {}, true}}};
   CDuStringDlg dialog;
   CDuMenuPrimitive delivery;
