@@ -101,6 +101,12 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   }
   EXPECT_EQ(log.find("You never see this line."), std::string::npos);
   EXPECT_EQ(log.find("]: [GM]Guide"), std::string::npos);
+  // A GM's message in the log; a GM command run: its answer to the GM, then its character
+  // request.
+  EXPECT_NE(after(log, "message [201]: The boat is delayed by the high river today.", say), std::string::npos) << log;
+  const std::size_t gmAnswer = after(transcript, "zone#1 <- GMCOMMAND GMUniqueNo=0x2001 Mes=\"serv input[ 5]\"", login);
+  EXPECT_NE(gmAnswer, std::string::npos) << transcript;
+  EXPECT_LT(after(transcript, "zone#1 <- CHARREQ2 act=512", gmAnswer), change) << transcript;
   // In the second session the guide's word, an event the server starts, is reported ended with
   // its parameter, and the own character's item-making effect runs to its end and is reported.
   const std::size_t word = after(transcript, "zone#2 at 2200 -> EVENT", second);

@@ -17,7 +17,8 @@
 #
 # At each log-in the game state: item capacities and items, the group table, the ignore list
 # and the configuration. In the first session, after the raising, a few chat lines: one of
-# them from the ignored name, one with control bytes in its text.
+# them from the ignored name, one with control bytes in its text; then a GM's message and a GM
+# command.
 #
 # In the first session, once the opening event is over, the server moves the own character a
 # few steps along the bank (a warp), knocks it out with the guide's offer to raise it pending,
@@ -127,6 +128,10 @@ session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house
 session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
 session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
 session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
+# A GM's message to the player (the log shows it), then a GM command the client runs: it
+# answers the GM ("serv input[ 5]") and asks the server about character 5 (CHARREQ2 at 512).
+session 1 at 4200 gm Mes="The boat is delayed by the high river today."
+session 1 at 4300 gmcommand GMUniqueNo=0x2001 Mes="reqchar 5"
 session 1 at 4500 logout zonechange
 
 session 2 at 1000 systemmes Number=2 para=101

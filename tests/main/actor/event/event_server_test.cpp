@@ -545,12 +545,19 @@ TEST_F(EventServer, EventInfoLineNamesStatusesAndTaskStep) {
     LoginActIndex = kIndex;
     auto* actor = new VmSkeletonActor(0u);
     ASSERT_NE(actor, nullptr);
-    gcGmPrintSend("%s", "-");
+    // The line goes to the GM as a printed answer, the request's text from byte 8.
+    gcZoneSendQueOpen(16);
+    auto printed = [] {
+      std::vector<std::string> lines;
+      for (const Sent& s : flush())
+        if (s.id == GP_CLI_COMMAND_GMCOMMAND) lines.emplace_back(reinterpret_cast<const char*>(s.bytes.data() + 8));
+      return lines;
+    };
     ReqEventInfo();  // no actor yet
-    EXPECT_STREQ(gcGmPrintLast(), "-");
+    EXPECT_TRUE(printed().empty());
     b->actp = actor;
     ReqEventInfo();  // no resources yet
-    EXPECT_STREQ(gcGmPrintLast(), "-");
+    EXPECT_TRUE(printed().empty());
     b->ResFlag = 1;
     actor->atel_work = b;
     struct Case {
@@ -573,7 +580,7 @@ TEST_F(EventServer, EventInfoLineNamesStatusesAndTaskStep) {
       EventTaskCounter = c.task;
       b->lock_status_cnt = c.locks;
       ReqEventInfo();
-      EXPECT_STREQ(gcGmPrintLast(), c.want);
+      EXPECT_EQ(printed(), std::vector<std::string>{c.want});
     }
     b->actp = nullptr;
     delete actor;
