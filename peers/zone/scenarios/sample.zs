@@ -100,6 +100,9 @@ on LOGIN itemattr Category=0 ItemIndex=2 ItemNo=2 ItemNum=1 Price=50 Attr=010000
 on LOGIN grouptbl Kind=0 ZoneNo0=101
 on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0="Walker04"
 on LOGIN config ConfData=010000000000000000000000
+# A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
+# counts it, its receive request takes it (nothing is sent until the client asks).
+on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1
 
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.

@@ -2,7 +2,9 @@
 // session's reply routing registered as the session does, each request as the delivery-box,
 // post and auction windows make them in their sequences, the server's answers through the
 // routing into the client copies of the boxes, and the requests as the server took them.
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ const char* const kScenario =
 
 struct PostLive : zonetest::ZoneLiveTest {
   // Runs body in the zone with the routing registered, once the log-in's records came.
-  void inZone(const std::function<void()>& body) {
-    serve(kScenario);
+  void inZone(const std::function<void()>& body, const std::string& scenario = kScenario) {
+    serve(scenario);
     zone(
         [&] {
           ASSERT_TRUE(start()) << dump();
@@ -168,6 +170,29 @@ TEST_F(PostLive, AnAuctionListingAndABid) {
   frames(10);
   EXPECT_EQ(subCommands(GP_CLI_COMMAND_AUC), (std::vector<int>{2, 4, 11, 14, 11, 10, 12, 15, 16, 3})) << dump();
   });
+}
+
+// The sample installation's zone server keeps a delivery for the player: the post window's
+// check counts it and its receive request takes it.
+TEST_F(PostLive, TheSamplesWaitingDelivery) {
+  std::ifstream in(TZVM_ZONE_SAMPLE);
+  std::stringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  inZone(
+      [&] {
+        ASSERT_TRUE(postStep([] { return SendReqPost_check(1); }, 5, 1)) << dump();
+        EXPECT_EQ(post().Post_postArrival, 1);
+        ASSERT_TRUE(postStep([] { return SendReqPost_recv(1, -1, 0); }, 6, 1)) << dump();
+        const GC_POST_BOX& b = post().PostBoxCli_inc[0];
+        EXPECT_EQ(b.Stat, RECV_DONE);
+        EXPECT_STREQ(b.pbox_tag.Recv.From, "Walker02");
+        EXPECT_EQ(b.ItemNo, 1);
+        EXPECT_EQ(b.Stack, 3u);
+        EXPECT_EQ(post().Post_UseCount_inc, 1);
+        EXPECT_NE(dump().find("-> PBX_RESULT Command=6 BoxNo=1 PostWorkNo=0 Result=1 Stat=7"), std::string::npos) << dump();
+      },
+      sample.str());
 }
 
 }  // namespace
