@@ -757,7 +757,8 @@ ZoneAction action(Line& l, int line) {
           {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos},
           {"serverstatus", ZoneAction::serverstatus}, {"res", ZoneAction::res}, {"mission", ZoneAction::mission},
           {"scenarioitem", ZoneAction::scenarioitem}, {"eventstr", ZoneAction::event}, {"eventnum", ZoneAction::event},
-          {"blacklist", ZoneAction::blacklist}, {"grouptbl", ZoneAction::grouptbl}};
+          {"blacklist", ZoneAction::blacklist}, {"grouptbl", ZoneAction::grouptbl},
+          {"postarrive", ZoneAction::postarrive}};
       const auto kind = kinds.find(what);
       a.kind = kind == kinds.end() ? ZoneAction::plain : kind->second;
       const Fields f = l.fields();

@@ -66,6 +66,7 @@ struct ZoneAction {
     battle,  // GP_SERV_BATTLE2 with its packed result
     blacklist,  // GP_SERV_BLACK_LIST: the peer holds the list it tells
     grouptbl,   // GP_SERV_GROUP_TBL: its first entry the own character unless given
+    postarrive, // a delivery arriving in the character's box the peer keeps; nothing sent
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,

@@ -266,6 +266,12 @@ const FieldDef kPbxResult[] = {{"Command", 4, T::u8},    {"BoxNo", 5, T::u8},   
                                {"Represent", 16, T::u32},   {"State", 20, T::hex, 0, 0, 40}};
 const FieldDef kAuc[] = {{"Command", 4, T::u8},      {"AucWorkIndex", 5, T::u8},     {"Result", 6, T::u8},
                          {"ResultStatus", 7, T::u8}, {"Param", 8, T::hex, 0, 0, 12}, {"Parcel", 20, T::hex, 0, 0, 40}};
+// A delivery arriving for the character (`postarrive`): the slot state's receive side as the
+// peer's answers will carry it, at its offsets in GP_SERV_PBX_RESULT; the peer keeps it.
+const FieldDef kPostArrive[] = {{"From", 20, T::text, 0, 0, 16},     {"RequestID", 36, T::u32},
+                                {"RequestTime", 40, T::u32},         {"OpponentPBoxNo", 44, T::s32},
+                                {"ItemNo", 48, T::u16},              {"Kind", 52, T::u32},
+                                {"Stack", 56, T::u32}};
 const FieldDef kDebugPrint[] = {{"data", 4, T::s32}, {"port", 8, T::u8}};
 const FieldDef kSubMapNum[] = {{"MapNum", 4, T::u32}};
 const FieldDef kLogoutInfo[] = {{"Mode", 4, T::u32}};
@@ -494,6 +500,7 @@ const RecordDef kRecords[] = {
     // 60 bytes: the client takes the delivery box's state behind the answer's own fields.
     {"pbx", 75, 60, kPbxResult, std::size(kPbxResult)},
     {"auc", 76, 60, kAuc, std::size(kAuc)},
+    {"postarrive", 75, 60, kPostArrive, std::size(kPostArrive)},
     {"debugprint", 84, 12, kDebugPrint, std::size(kDebugPrint)},
     {"openpufmenu", 46, 4, nullptr, 0},
     {"submapnum", 270, 8, kSubMapNum, std::size(kSubMapNum)},

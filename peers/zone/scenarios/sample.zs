@@ -107,6 +107,9 @@ on LOGIN config ConfData=010000000000000000000000
 on LOGIN magicdata MagicDataTbl=0x06
 on LOGIN featdata
 on LOGIN commanddata
+# A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
+# counts it, its receive request takes it (nothing is sent until the client asks).
+on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1
 
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.
