@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "console/bytes/bytes.h"
 #include "main/net/game_cli/gc_bazaar.h"
+#include "main/net/game_cli/gc_tracking.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "peers/zone/zone_peer.h"
@@ -431,6 +434,165 @@ TEST_F(BazaarZone, ShortRecordsAreNotRead) {
   for (Rec* r : {&shortList, &shortSell, &shortSale, &shortClose}) EXPECT_EQ(feed(*r), 1);
   EXPECT_EQ(std::memcmp(&before, &bazaar(), sizeof before), 0);
   EXPECT_TRUE(messages().empty());
+}
+
+// ---- the zone peer's directives -------------------------------------------------------------------
+
+TEST(BazaarScenario, DirectivesOutOfTheirBoundsAreRefused) {
+  const char* const cases[] = {
+      "bazaaritem 0x1001 1 1 3 100",                                   // no bazaar line before it
+      "bazaar 0x1001 0x401 Walker01\nbazaar 0x1001 0x402 Other",        // an owner twice
+      "bazaar 0x1001 0x401 ABCDEFGHIJKLMNOP",                          // a name past 15 bytes
+      "bazaar 0x1001 0x401 W\nbazaaritem 0x1001 1 1 3 100\nbazaaritem 0x1001 1 2 3 100",  // a place twice
+      "bazaar 0x1001 0x401 W\nbazaaritem 0x1001 256 1 3 100",          // a place past a byte
+      "bazaar 0x1001 0x401 W\nbazaaritem 0x1001 1 1 3 0",              // no price
+      "bazaartax 65536",
+      "mapmember 0x1001 40000 0 0 0",                                  // a zone past 16 signed bits
+      "mapmember 0x1001 101 0 0",                                      // no z
+      "trackable 0x20 3 8 0 0 0 Crab",                                 // a kind past 3 bits
+      "trackable 0x10000 3 1 0 0 0 Crab",
+      "trackable 0x20 3 1 0 0 0 ABCDEFGHIJKLMNOPQ",                    // a name past 16 bytes
+  };
+  for (const char* c : cases) {
+    std::string error;
+    EXPECT_FALSE(peers::parseZoneScenario(c, &error)) << c;
+    EXPECT_NE(error.find("scenario line"), std::string::npos) << c << ": " << error;
+  }
+  std::string error;
+  const auto ok = peers::parseZoneScenario(
+      "bazaar 0x1001 0x401 Walker01\nbazaaritem 0x1001 255 1 0 1\nbazaartax 65535\nmapmember 1 -32768 -1.5 0 2\n"
+      "trackable 0xFFFF 255 7 0 0 0 ABCDEFGHIJKLMNOP",
+      &error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(ok->bazaarItems.size(), 1u);
+  EXPECT_EQ(ok->bazaarTax, 65535);
+  EXPECT_EQ(ok->mapMembers.at(0).zone, -32768);
+  EXPECT_EQ(ok->trackables.at(0).name, "ABCDEFGHIJKLMNOP");
+}
+
+// ---- against the loopback zone server ---------------------------------------------------------
+
+struct BazaarLive : zonetest::ZoneLiveTest {
+  // The newest request of the command in the first session, after its header; empty for none.
+  Bytes lastRequest(unsigned command) const {
+    Bytes b;
+    for (const peers::ZoneRequest& r : server->requests(1))
+      if (r.command == command && r.bytes.size() >= 4) b.assign(r.bytes.begin() + 4, r.bytes.end());
+    return b;
+  }
+  int lines(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : server->transcript().lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  static const GC_BAZAAR_YOULIST& entry(int i) { return pGlobalNowZone->BazaarSys.YouBazaarListTbl[i]; }
+};
+
+TEST_F(BazaarLive, ABazaarIsBrowsedBoughtFromWithTaxAndLeft) {
+  // Walker01's bazaar: 3 of item 0x101 at 1000, a sold-out entry, and an entry at place 200,
+  // past the client's table; the zone's tax 3 per cent. Opening the own bazaar is answered by
+  // a sale from it.
+  serve("bazaar 0x1001 0x401 Walker01\n"
+        "bazaaritem 0x1001 1 0x101 3 1000\n"
+        "bazaaritem 0x1001 5 0x105 0 70\n"
+        "bazaaritem 0x1001 200 0x1C8 4 9\n"
+        "bazaartax 300\n"
+        "on BAZAAR_OPEN bazaarsale ItemNo=0x202 ItemNum=4 sName=Walker02\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        const std::string me(reinterpret_cast<const char*>(pGlobalNowZone->sName));
+
+        ASSERT_EQ(gcBazaarListReq(0x1001, 0x401), 1);
+        ASSERT_TRUE(until([] { return entry(5).Head.ItemNo == 0x105; })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_BAZAAR_LIST), (Bytes{0x01, 0x10, 0, 0, 0x01, 0x04, 0, 0}));
+        EXPECT_EQ(lines("-> BAZAAR_LIST ItemIndex=200"), 1) << "sent, and left out of the table";
+        ASSERT_NE(pgcBazaarYouList(1), nullptr);
+        EXPECT_EQ(pgcBazaarYouList(1)->Head.stack, 3u);
+        EXPECT_EQ(pgcBazaarYouList(5), nullptr) << "sold out";
+        EXPECT_EQ(gcBazaarZoneTaxRate(), 300);
+
+        // Two of entry 1: the price with its tax as the server charged it, the stack taken down
+        // and the sale posted to the buyer too.
+        zonetest::ZoneTest::sysmes().clear();
+        ASSERT_EQ(gcBazaarBuyReq(1, 2), 1);
+        ASSERT_TRUE(until([] { return entry(1).Head.stack == 1; })) << dump();
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_BAZAAR_BUY), (Bytes{1, 0, 0, 0, 2, 0, 0, 0}));
+        const u32 total = gpBazaarGetPriceIncludingTax(1000, 2, gcBazaarZoneTaxRate());
+        EXPECT_EQ(total, 2060u);
+        EXPECT_EQ(lines("-> BAZAAR_BUY State=0: 2 of item 257 at 1000, tax 60, " + std::to_string(total) + " in all"), 1)
+            << dump();
+        ASSERT_EQ(zonetest::ZoneTest::sysmes().size(), 1u);
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].MesNo, kGcBazaarMesBought);
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].Para[0], 0x101);
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].Para[1], 2);
+        EXPECT_EQ(std::string(zonetest::ZoneTest::sysmes()[0].String2), me);
+
+        // More than is left is refused; the last one empties the entry.
+        ASSERT_TRUE(until([] { return gcBazaarBuyReq(1, 5) == 1; })) << "after the command's second";
+        ASSERT_TRUE(until([&] { return lines("-> BAZAAR_BUY State=1 (5 wanted, 1 left)") == 1; })) << dump();
+        EXPECT_EQ(entry(1).Head.stack, 1u);
+        ASSERT_TRUE(until([] { return gcBazaarBuyReq(1, 1) == 1; }));
+        ASSERT_TRUE(until([] { return pgcBazaarYouList(1) == nullptr; })) << dump();
+
+        // The own bazaar: opened (and sold from), an item priced, closed.
+        zonetest::ZoneTest::sysmes().clear();
+        ASSERT_EQ(gcBazaarOpenSet(), 1);
+        ASSERT_EQ(gcBazaarItemSet(3, 500), 1);
+        ASSERT_EQ(gcBazaarCloseSet(0), 1);
+        ASSERT_TRUE(until([] { return !zonetest::ZoneTest::sysmes().empty(); })) << dump();
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].MesNo, kGcBazaarMesSold);
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].Para[0], 0x202);
+        EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].Para[1], 4);
+        EXPECT_STREQ(zonetest::ZoneTest::sysmes()[0].String2, "Walker02");
+        ASSERT_TRUE(until([&] { return lines("<- BAZAAR_CLOSE AllListClearFlg=0") == 1; })) << dump();
+        EXPECT_EQ(lines("<- BAZAAR_ITEMSET ItemIndex=3 Price=500"), 1);
+
+        // Leaving: the list goes at once and the server stops counting the player as browsing.
+        ASSERT_EQ(feed(listEntry(2, 0x102, 1, 40, 300)), 1);
+        ASSERT_EQ(gcBazaarExitSet(), 1);
+        EXPECT_EQ(pgcBazaarYouList(2), nullptr);
+        ASSERT_TRUE(until([&] { return lines("<- BAZAAR_EXIT") == 1; })) << dump();
+        ASSERT_TRUE(until([] { return gcBazaarBuyReq(1, 1) == 1; }));
+        ASSERT_TRUE(until([&] { return lines("-> BAZAAR_BUY State=1 (no bazaar browsed)") == 1; })) << dump();
+      },
+      false);
+}
+
+// The sample's zone answers the bazaar, map group and tracking requests as
+// docs/zone-peer.md tells (within the first session, before its zone change).
+TEST_F(BazaarLive, TheSampleAnswersTheBazaarMapGroupAndTrackingRequests) {
+  std::ifstream in(TZVM_ZONE_SAMPLE);
+  ASSERT_TRUE(in) << TZVM_ZONE_SAMPLE;
+  serve(std::string(std::istreambuf_iterator<char>(in), {}));
+  static int members;
+  members = 0;
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        ASSERT_EQ(gcBazaarListReq(0x1001, 0x401), 1);
+        ASSERT_EQ(gcMapGroup(101, 0, [](s16 zone, s16, u32, float, float, float) { members += zone == 101; }), 1);
+        ASSERT_EQ(gcTrackingListReqSet(), 1);
+        ASSERT_TRUE(until([] {
+          return pgcBazaarYouList(2) && members == 2 && pGlobalNowZone->TrackingSys.State == GP_TRACKING_STATE_LIST_END;
+        })) << dump();
+        EXPECT_EQ(pgcBazaarYouList(1)->Head.Price, 100u);
+        EXPECT_EQ(gcBazaarZoneTaxRate(), 300);
+        ASSERT_NE(gcTrackingList(0x20), nullptr);
+        EXPECT_STREQ(gcTrackingList(0x20)->sName, "Sample Crab");
+        EXPECT_NE(gcTrackingList(0x401), nullptr);
+
+        ASSERT_EQ(gcBazaarBuyReq(2, 1), 1);
+        ASSERT_EQ(gcTrackingStartSet(0x20), 1);
+        ASSERT_TRUE(until([] {
+          return pgcBazaarYouList(2) == nullptr && gcTrackingPosGet()->State == GP_TRACKING_POS_STATE_START;
+        })) << dump();
+        EXPECT_EQ(lines("-> BAZAAR_BUY State=0: 1 of item 2 at 500, tax 15, 515 in all"), 1) << dump();
+        EXPECT_EQ(gcTrackingPosGet()->x, 21.0f);
+        EXPECT_EQ(gcTrackingPosGet()->Level, 3u);
+        EXPECT_EQ(gcZoneFlg() & GC_ZONE_FLG_L, 0u) << "done before the zone change";
+      },
+      false);
 }
 
 }  // namespace bazaartest

@@ -307,4 +307,66 @@ TEST_F(TrackingZone, ShortRecordsAreNotRead) {
   EXPECT_TRUE(answers().empty());
 }
 
+// ---- against the loopback zone server ---------------------------------------------------------
+
+struct TrackingLive : zonetest::ZoneLiveTest {
+  int lines(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : server->transcript().lines()) n += l.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(TrackingLive, MapGroupAnswersAndATrackedTarget) {
+  // Two members in zone 101 and one in 102; three trackable characters, one of them at 1792,
+  // past the client's table.
+  serve("mapmember 0x1001 101 12 0 -16\n"
+        "mapmember 0x1002 102 1 2 3\n"
+        "mapmember 0x1003 101 -4.5 0 7.25\n"
+        "trackable 0x20 5 1 21.75 0 -10.5 \"Sample Crab\"\n"
+        "trackable 0x401 30 0 12 1 -16 Walker01\n"
+        "trackable 1792 1 0 0 0 0 Ghost\n");
+  answers().clear();
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        ASSERT_EQ(gcMapGroup(101, 2, mapCallback1), 1);
+        ASSERT_TRUE(until([] { return answers().size() == 2; })) << dump();
+        EXPECT_EQ(answers()[0], (MapAnswer{101, 2, 0x1001, 12, 0, -16, 1}));
+        EXPECT_EQ(answers()[1], (MapAnswer{101, 2, 0x1003, -4.5f, 0, 7.25f, 1}));
+
+        ASSERT_EQ(gcTrackingListReqSet(), 1);
+        EXPECT_EQ(gcTrackingListReqSet(), 0) << "within the command's second";
+        ASSERT_TRUE(until([] { return tracking().State == GP_TRACKING_STATE_LIST_END; })) << dump();
+        EXPECT_EQ(lines("-> TRACKING_LIST "), 3) << "all sent; the client keeps two";
+        EXPECT_EQ(gcTrackingListNum(), 0x402u);
+        EXPECT_EQ(scan(), (std::vector<int>{0, 0x20, 0x401}));
+        const GP_TRACKING* crab = gcTrackingList(0x20);
+        EXPECT_EQ(crab->Level, 5u);
+        EXPECT_EQ(crab->Type, 1u);
+        EXPECT_EQ(crab->x, 21);
+        EXPECT_EQ(crab->z, -10);
+        EXPECT_STREQ(crab->sName, "Sample Crab");
+
+        ASSERT_EQ(gcTrackingStartSet(0x401), 1);
+        ASSERT_TRUE(until([] { return gcTrackingPosGet()->State == GP_TRACKING_POS_STATE_START; })) << dump();
+        const GC_TRACKING_NOW* now = gcTrackingPosGet();
+        EXPECT_EQ(now->ActIndex, 0x401u);
+        EXPECT_EQ(now->Level, 30u);
+        EXPECT_EQ(now->x, 12.0f);
+        EXPECT_EQ(now->y, 1.0f);
+        EXPECT_EQ(now->z, -16.0f);
+        ASSERT_EQ(gcTrackingEndSet(), 1);
+        ASSERT_TRUE(until([] { return gcTrackingPosGet()->State == GP_TRACKING_POS_STATE_END; })) << dump();
+        EXPECT_EQ(gcTrackingPosGet()->ActIndex, 0u);
+        EXPECT_EQ(lines("-> TRACKING_POS END ActIndex=1025"), 1) << dump();
+
+        // An index the list does not name is lost at once.
+        ASSERT_TRUE(until([] { return gcTrackingStartSet(0x30) == 1; }));
+        ASSERT_TRUE(until([] { return gcTrackingPosGet()->State == GP_TRACKING_POS_STATE_LOSE; })) << dump();
+        EXPECT_EQ(gcTrackingPosGet()->ActIndex, 0x30u);
+      },
+      false);
+}
+
 }  // namespace trackingtest
