@@ -5,10 +5,12 @@
 #include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
+#include "main/actor/event/event_server.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
 #include "main/boot/install.h"
+#include "main/core/diag.h"
 #include "main/faq/faq.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
@@ -181,5 +183,8 @@ void VmInstallNetHooks() {
   z.PutSystemMessage = PutSystemMessage;
   z.VmInfoRead = VmInfoRead;
   z.OpenGmTellMessage = OpenGmTellMessage;
+  z.ReqEventInfo = ReqEventInfo;
+  // Until the item windows are built, the inspection window's opening is only noted.
+  z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   gcZoneSetHooks(z);
 }
