@@ -36,6 +36,10 @@ constexpr u16 kOversizeIndex = 1792;                       // one past the clien
 constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
 constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
 constexpr std::size_t kBlackListMax = 100;                  // entries a character's list holds
+// The purchase's answer (State), the tracking list's progress and the tracked position's state.
+constexpr u32 kBazaarBuyOk = 0, kBazaarBuyErr = 1;
+constexpr u32 kTrackingListStart = 1, kTrackingListEnd = 2;
+constexpr u32 kTrackingPosStart = 1, kTrackingPosLose = 2, kTrackingPosEnd = 3;
 constexpr u8 kEquipSlots = 16;                               // equipment slots 0 to 15
 constexpr std::size_t kInspectListItems = 8;                 // items of an inspection's list record
 
@@ -190,6 +194,12 @@ struct Session {
   bool endAfter = false;      // NETEND: the session ends with this datagram
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
+  // The bazaar, map group and tracking answers: the character as the log-in record named it,
+  // the bazaar it browses (its owner's unique number) and the character it tracks.
+  std::string charName;
+  u16 actIndex = 0;
+  std::optional<u32> browsing;
+  std::optional<u16> tracked;
   // The trade with a second character and the loot pool, as the session's records told them.
   struct Trade {
     u32 uniqueNo = 0;      // the character trading with the player
@@ -235,6 +245,8 @@ struct ZonePeer::Impl {
   std::array<std::vector<ZoneScenario::GuildEntry>, 2> guildLists = scenario.guild;
   std::map<u32, PostBoxes> posts;    // by the character's unique number (statsMu)
   std::map<u32, AucBox> auctions;    // the same
+  // The bazaars' entries as the client's purchases leave them (every session's).
+  std::vector<ZoneScenario::BazaarItem> bazaarItems = scenario.bazaarItems;
 
   struct Sink : DatagramService {
     void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
@@ -1256,6 +1268,167 @@ struct ZonePeer::Impl {
     }
   }
 
+  // ---- the bazaar, the map group and tracking -------------------------------------------------
+
+  const ZoneScenario::Bazaar* bazaarOf(u32 uniqueNo) const {
+    for (const ZoneScenario::Bazaar& b : scenario.bazaars)
+      if (b.uniqueNo == uniqueNo) return &b;
+    return nullptr;
+  }
+
+  // The tax a buyer pays on top of the price, worked in full: price x count x rate / 10000 rounded
+  // down, at least 1 when a rate and a count apply, at most 2^32 - 1.
+  static u32 bazaarTax(u32 price, u32 count, u16 rate) {
+    if (rate == 0 || count == 0) return 0;
+    const unsigned __int128 t = static_cast<unsigned __int128>(price) * count * rate / 10000u;
+    if (t == 0) return 1;
+    return t > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(t);
+  }
+
+  static void putName(std::vector<u8>& r, std::size_t at, const std::string& name) {
+    std::memcpy(&r[at], name.data(), std::min<std::size_t>(name.size(), 16));
+  }
+
+  // The owner's entries by place, one list record each, sold-out ones with ItemNum 0; the
+  // session browses that bazaar from now on.
+  void answerBazaarList(Session& s, u32 uniqueNo) {
+    if (!bazaarOf(uniqueNo)) {
+      s.browsing.reset();
+      note(s, "   no bazaar of " + hex32(uniqueNo) + ": nothing to send");
+      return;
+    }
+    s.browsing = uniqueNo;
+    std::vector<ZoneScenario::BazaarItem> e;
+    for (const ZoneScenario::BazaarItem& x : bazaarItems)
+      if (x.uniqueNo == uniqueNo) e.push_back(x);
+    std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+    for (const ZoneScenario::BazaarItem& x : e) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_BAZAAR_LIST, 44);
+      le::store32(&r[4], x.price);
+      le::store32(&r[8], x.count);
+      le::store16(&r[12], scenario.bazaarTax);
+      le::store16(&r[14], x.itemNo);
+      r[16] = x.index;
+      queue(s, std::move(r),
+            "BAZAAR_LIST ItemIndex=" + std::to_string(x.index) + " ItemNo=" + std::to_string(x.itemNo) + " ItemNum=" +
+                std::to_string(x.count) + " Price=" + std::to_string(x.price) + " TaxRate=" + std::to_string(scenario.bazaarTax));
+    }
+  }
+
+  // A purchase from the browsed bazaar: with a count of 1 to what is left, the stock goes down
+  // and the buyer gets State 0 (with the owner's name) and the sale (BAZAAR_SELL, with its own
+  // name); otherwise State 1.
+  void answerBazaarBuy(Session& s, const u8* p) {
+    const u8 index = p[4];
+    const u32 count = le::load32(p + 8);
+    const ZoneScenario::Bazaar* owner = s.browsing ? bazaarOf(*s.browsing) : nullptr;
+    ZoneScenario::BazaarItem* item = nullptr;
+    for (ZoneScenario::BazaarItem& x : bazaarItems)
+      if (owner && x.uniqueNo == owner->uniqueNo && x.index == index) item = &x;
+    std::string why;
+    if (!owner) why = "no bazaar browsed";
+    else if (!item) why = "no entry at " + std::to_string(index);
+    else if (count == 0 || count > item->count)
+      why = std::to_string(count) + " wanted, " + std::to_string(item->count) + " left";
+    std::vector<u8> r = record(GP_SERV_COMMAND_BAZAAR_BUY, 24);
+    if (!why.empty()) {
+      le::store32(&r[4], kBazaarBuyErr);
+      if (owner) putName(r, 8, owner->name);
+      queue(s, std::move(r), "BAZAAR_BUY State=1 (" + why + ")");
+      return;
+    }
+    item->count -= count;
+    const u32 tax = bazaarTax(item->price, count, scenario.bazaarTax);
+    const u64 total = static_cast<u64>(item->price) * count + tax;
+    le::store32(&r[4], kBazaarBuyOk);
+    putName(r, 8, owner->name);
+    queue(s, std::move(r),
+          "BAZAAR_BUY State=0: " + std::to_string(count) + " of item " + std::to_string(item->itemNo) + " at " +
+              std::to_string(item->price) + ", tax " + std::to_string(tax) + ", " + std::to_string(total) + " in all");
+    std::vector<u8> sold = record(GP_SERV_COMMAND_BAZAAR_SELL, 36);
+    le::store32(&sold[4], s.stats.uniqueNo);
+    le::store32(&sold[8], count);
+    le::store16(&sold[12], s.actIndex);
+    le::store16(&sold[14], owner->actIndex);
+    putName(sold, 16, s.charName);
+    sold[32] = index;
+    queue(s, std::move(sold),
+          "BAZAAR_SELL ItemIndex=" + std::to_string(index) + " ItemNum=" + std::to_string(count) + " left=" +
+              std::to_string(item->count));
+  }
+
+  // The members in the asked zone (its low 16 bits, as the answer's zone), one answer each.
+  void answerMapGroup(Session& s, u32 zoneNo) {
+    const auto zone = static_cast<std::int16_t>(zoneNo & 0xFFFFu);
+    int n = 0;
+    for (const ZoneScenario::MapMember& m : scenario.mapMembers) {
+      if (m.zone != zone) continue;
+      std::vector<u8> r = record(GP_SERV_COMMAND_MAP_GROUP, 24);
+      le::store32(&r[4], m.uniqueNo);
+      le::store16(&r[8], static_cast<u16>(m.zone));
+      le::storeF32(&r[12], m.x);
+      le::storeF32(&r[16], m.y);
+      le::storeF32(&r[20], m.z);
+      queue(s, std::move(r), "MAP_GROUP uniqueID=" + hex32(m.uniqueNo) + " zone=" + std::to_string(m.zone));
+      ++n;
+    }
+    if (n == 0) note(s, "   no member in zone " + std::to_string(zone) + ": nothing to send");
+  }
+
+  std::vector<u8> trackingState(u32 state) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_STATE, 8);
+    le::store32(&r[4], state);
+    return r;
+  }
+
+  // The list: LIST_START, one entry a trackable character (its map position the whole units of
+  // x and z), LIST_END.
+  void answerTrackingList(Session& s) {
+    queue(s, trackingState(kTrackingListStart), "TRACKING_STATE LIST_START");
+    for (const ZoneScenario::Trackable& t : scenario.trackables) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_LIST, 28);
+      le::store32(&r[4], u32{t.actIndex} | u32{t.level} << 16 | u32{t.type} << 24);
+      le::store16(&r[8], static_cast<u16>(static_cast<std::int16_t>(t.x)));
+      le::store16(&r[10], static_cast<u16>(static_cast<std::int16_t>(t.z)));
+      putName(r, 12, t.name);
+      queue(s, std::move(r), "TRACKING_LIST ActIndex=" + std::to_string(t.actIndex) + " Level=" + std::to_string(t.level));
+    }
+    queue(s, trackingState(kTrackingListEnd),
+          "TRACKING_STATE LIST_END (" + std::to_string(scenario.trackables.size()) + " characters)");
+  }
+
+  const ZoneScenario::Trackable* trackable(u16 actIndex) const {
+    for (const ZoneScenario::Trackable& t : scenario.trackables)
+      if (t.actIndex == actIndex) return &t;
+    return nullptr;
+  }
+
+  void queueTrackingPos(Session& s, const ZoneScenario::Trackable* t, u32 state, const char* name) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_POS, 24);
+    if (t) {
+      le::storeF32(&r[4], t->x);
+      le::storeF32(&r[8], t->y);
+      le::storeF32(&r[12], t->z);
+      r[16] = t->level;
+    }
+    le::store32(&r[20], state);
+    queue(s, std::move(r), std::string("TRACKING_POS ") + name + (t ? " ActIndex=" + std::to_string(t->actIndex) : ""));
+  }
+
+  // Tracking starts with the target's position (START), or LOSE for an index the list does not
+  // name; its end answers END with the position last sent.
+  void answerTrackingStart(Session& s, u32 actIndex) {
+    const ZoneScenario::Trackable* t = trackable(static_cast<u16>(actIndex));
+    if (t) s.tracked = t->actIndex;
+    else s.tracked.reset();
+    queueTrackingPos(s, t, t ? kTrackingPosStart : kTrackingPosLose, t ? "START" : "LOSE");
+  }
+  void answerTrackingEnd(Session& s) {
+    const ZoneScenario::Trackable* t = s.tracked ? trackable(*s.tracked) : nullptr;
+    s.tracked.reset();
+    queueTrackingPos(s, t, kTrackingPosEnd, "END");
+  }
+
   void keepRequest(const Session& s, const u8* p, unsigned size) {
     std::lock_guard lk(statsMu);
     requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
@@ -1362,6 +1535,10 @@ struct ZonePeer::Impl {
     if (!scenario.loginFieldSet(kLoginGameTime, 4)) le::store32(&r[kLoginGameTime], le::load32(&r[kLoginNtTimeSec]));
     le::store32(&r[kLoginCertificate], static_cast<u32>(s.certificate[0]));
     le::store32(&r[kLoginCertificate + 4], static_cast<u32>(s.certificate[1]));
+    s.charName = text(&r[kLoginName], 15);
+    s.actIndex = le::load16(&r[kLoginActIndex]);
+    s.browsing.reset();
+    s.tracked.reset();
     s.base = clockOf(le::load32(&r[kLoginNtTimeSec]), le::load32(&r[kLoginNtTime]));
     s.gameTime = le::load32(&r[kLoginGameTime]);
     s.silenceUntil = 0;
@@ -1462,6 +1639,51 @@ struct ZonePeer::Impl {
         line(" HashNo=" + std::to_string(p[4]) + " Crystal=" + std::to_string(le::load16(p + 6)) +
              " Items=" + std::to_string(p[9]));
         answerCombine(s, p);
+        break;
+      case GP_CLI_COMMAND_BAZAAR_LIST:
+        if (shortOf(12)) break;
+        line(" UniqueNo=" + hex32(le::load32(p + 4)) + " ActIndex=" + std::to_string(le::load16(p + 8)));
+        answerBazaarList(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_BAZAAR_BUY:
+        if (shortOf(12)) break;
+        line(" BazaarItemIndex=" + std::to_string(p[4]) + " BuyNum=" + std::to_string(le::load32(p + 8)));
+        answerBazaarBuy(s, p);
+        break;
+      case GP_CLI_COMMAND_BAZAAR_EXIT:
+        line("");
+        s.browsing.reset();
+        break;
+      case GP_CLI_COMMAND_BAZAAR_OPEN:
+        line("");
+        break;
+      case GP_CLI_COMMAND_BAZAAR_ITEMSET:
+        if (shortOf(12)) break;
+        line(" ItemIndex=" + std::to_string(p[4]) + " Price=" + std::to_string(le::load32(p + 8)));
+        break;
+      case GP_CLI_COMMAND_BAZAAR_CLOSE:
+        if (shortOf(8)) break;
+        line(" AllListClearFlg=" + std::to_string(le::load32(p + 4)));
+        break;
+      case GP_CLI_COMMAND_MAP_GROUP:
+        if (shortOf(8)) break;
+        line(" ZoneNo=" + std::to_string(le::load32(p + 4)));
+        answerMapGroup(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_TRACKING_LIST:
+        if (shortOf(8)) break;
+        line(" SendFlg=" + std::to_string(le::load32(p + 4)));
+        answerTrackingList(s);
+        break;
+      case GP_CLI_COMMAND_TRACKING_START:
+        if (shortOf(8)) break;
+        line(" ActIndex=" + std::to_string(le::load32(p + 4)));
+        answerTrackingStart(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_TRACKING_END:
+        if (shortOf(8)) break;
+        line("");
+        answerTrackingEnd(s);
         break;
       case GP_CLI_COMMAND_ITEM_TRADE_REQ:
         if (shortOf(12)) break;
