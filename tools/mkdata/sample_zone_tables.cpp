@@ -46,15 +46,18 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 // System messages (their senders fill slot 0 and 1 with the caster's and the target's names,
 // slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 5 and
 // 7 shown at every filter level but the last, 89 and 90 ignore-filtered and hidden from level 1
-// and 2 on, 100 ignore-filtered; the loot pool's (15 to 19, 31, 130, 131: the item's number
-// first, a roll's points in slot 2) and the synthesis results of others (200 to 205: the
-// synthesizer in slot 2, the item and the count).
+// and 2 on, 100 ignore-filtered; the bazaar's sales (92 the own bazaar's, 93 another's: the
+// buyer in slot 2, the item and the count); the loot pool's (15 to 19, 31, 130, 131: the item's
+// number first, a roll's points in slot 2) and the synthesis results of others (200 to 205:
+// the synthesizer in slot 2, the item and the count).
 std::vector<std::string> systemMessages() {
   return with(numbered("System message", 206),
               {{5, slot(0) + " finds " + number(0) + " coins."},
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
                {90, slot(0) + " waves at " + slot(1) + "."},
+               {92, slot(2) + " buys " + number(1) + " of " + itemName(0) + " from your bazaar."},
+               {93, slot(2) + " buys " + number(1) + " of " + itemName(0) + "."},
                {100, slot(0) + " wants to trade with you."},
                {15, slot(0) + " obtains " + itemName(0) + "."},
                {16, itemName(0) + " is put in the pool."},
