@@ -21,37 +21,13 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "peers/zone/zone_peer.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace bazaartest {
 
 using Bytes = std::vector<u8>;
 
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& text(unsigned off, const std::string& s) {
-    (void)bytes.at(off + s.size() - 1);
-    std::memcpy(bytes.data() + off, s.data(), s.size());
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  Bytes bytes;
-};
+using gctest::Rec;
 
 // GP_SERV_BAZAAR_LIST (41 bytes, 44 sent): Price, ItemNum, TaxRate, ItemNo, ItemIndex, Attr.
 Rec listEntry(u8 index, u16 itemNo, u32 num, u32 price, u16 tax, unsigned size = 44) {

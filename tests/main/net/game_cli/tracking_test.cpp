@@ -17,38 +17,13 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "peers/zone/zone_peer.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace trackingtest {
 
 using Bytes = std::vector<u8>;
 
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& f32at(unsigned off, float v) {
-    (void)bytes.at(off + 3);
-    le::storeF32(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& text(unsigned off, const std::string& s) {
-    (void)bytes.at(off + s.size() - 1);
-    std::memcpy(bytes.data() + off, s.data(), s.size());
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  Bytes bytes;
-};
+using gctest::Rec;
 
 // GP_SERV_TRACKING_LIST (28): the entry's word (ActIndex, Level, Type, Dammy), x, z, sName.
 Rec listEntry(u32 act, u32 level, u32 type, s16 x, s16 z, const std::string& name) {
