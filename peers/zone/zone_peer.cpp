@@ -594,8 +594,11 @@ struct ZonePeer::Impl {
       le::store32(&r[4], static_cast<u32>(n));
       le::store32(&r[8], static_cast<u32>(k));
       std::memcpy(&r[12], held.data() + from, n);
-      r[62] = k + 1 == kZonePreferenceSegments ? 1 : 0;
-      queue(s, std::move(r), "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(r[62]));
+      const u8 done = k + 1 == kZonePreferenceSegments ? 1 : 0;
+      r[62] = done;
+      // The note is made before the record is handed over (it reads the record's flag no more).
+      std::string what = "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(done);
+      queue(s, std::move(r), std::move(what));
     }
   }
 
@@ -752,8 +755,9 @@ struct ZonePeer::Impl {
     if (why.empty()) {
       r[4] = 0;
       r[6] = 1;
-      le::store16(&r[8], static_cast<u16>(le::load16(p + 10) + 1));
-      queue(s, std::move(r), "COMBINE_ANS Result=0 ItemNo=" + std::to_string(le::load16(&r[8])));
+      const u16 product = static_cast<u16>(le::load16(p + 10) + 1);
+      le::store16(&r[8], product);
+      queue(s, std::move(r), "COMBINE_ANS Result=0 ItemNo=" + std::to_string(product));
     } else {
       r[4] = 2;
       queue(s, std::move(r), "COMBINE_ANS Result=2 (" + why + ")");
