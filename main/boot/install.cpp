@@ -79,6 +79,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/ro_codec.h"
+#include "main/windows/delivery.h"
 #include "main/windows/windows.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
@@ -318,7 +319,7 @@ void installRenderer() {
     copyVector(dir, VmActor::control_actor->GetDir());
     return true;
   };
-  col.debug_switch = RoIsDebug;
+  col.debug_switch = [](int bit) { return RoIsDebug(bit) != 0; };
   // No window framework yet: no window is ever open, so the view's button always acts.
   col.debug_window_free = [] { return true; };
   col.room_furniture_draw = VmModelActor::RoomDraw;
@@ -494,8 +495,9 @@ static void installCommands() {
 // The window manager asks the phase, the zone connection, the event state, the live camera,
 // the controlled character's status, the GM level and the room's mode; it opens the shared
 // yes/no dialog, steps the compass and the recast countdowns in a zone and removes the event
-// texts. The menu key dispatcher's creation re-reads the window layouts in the application's
-// language.
+// texts; the choice windows read the event's cancel flag and the text-entry dialog the
+// delivery-box window. The menu key dispatcher's creation re-reads the window layouts in the
+// application's language.
 static void installWindowManager() {
   DuMenuMngHooks h;
   h.app_phase = [] { return static_cast<int>(app.app_phase); };
@@ -516,6 +518,8 @@ static void installWindowManager() {
   h.compass_draw = ObCompassDraw;
   h.magic_recast_update = ObMenuMagicUpdateRecastTime;
   h.ability_recast_update = ObMenuAbilityUpdateRecastTime;
+  h.event_cancel = [] { return CliEventCancelFlag == 1; };
+  h.delivery_instance = []() -> CDuMenuCtrlData* { return g_pDuDelivery ? g_pDuDelivery->m_pParentMCD : nullptr; };
   DuMenuMngSetHooks(h);
   NuMenuDrawHooks m;
   m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };
@@ -533,7 +537,7 @@ static void installHelpLine() {
 // The common codecs read the debug switches of the Ro window set (the year's clock offset).
 static void installCodecs() {
   RoCodecHooks h;
-  h.is_debug = RoIsDebug;
+  h.is_debug = [](int bits) { return RoIsDebug(bits) != 0; };
   h.debug_param = [] { return static_cast<const char*>(RoGetDebugParam()); };
   RoCodecSetHooks(h);
 }

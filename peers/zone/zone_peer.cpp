@@ -36,6 +36,8 @@ constexpr u16 kOversizeIndex = 1792;                       // one past the clien
 constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
 constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
 constexpr std::size_t kBlackListMax = 100;                  // entries a character's list holds
+constexpr u8 kEquipSlots = 16;                               // equipment slots 0 to 15
+constexpr std::size_t kInspectListItems = 8;                 // items of an inspection's list record
 
 // GP_SERV_LOGIN's offsets the peer fills at run time.
 constexpr std::size_t kLoginUniqueNo = 4, kLoginActIndex = 8, kLoginZoneNo = 48, kLoginNtTime = 52,
@@ -159,6 +161,19 @@ struct Session {
   bool endAfter = false;      // NETEND: the session ends with this datagram
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
+  // The trade with a second character and the loot pool, as the session's records told them.
+  struct Trade {
+    u32 uniqueNo = 0;      // the character trading with the player
+    u16 actIndex = 0;
+    bool asked = false;    // it asked the player (a TRADE_REQ went out), not answered yet
+    bool open = false;     // the trade is under way
+    u16 counter = 0;       // the version of its last offer, which a confirmation echoes
+  } trade;
+  struct PoolEntry {
+    u16 itemNo = 0;  // 0: nothing in this entry
+    u32 num = 0;
+  };
+  std::array<PoolEntry, 10> pool{};
 };
 
 thread_local ZonePeer::Impl* tl_peer = nullptr;
@@ -362,6 +377,14 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_SWITCH_PROC: field("Kind", 26, 1); field("State", 27, 1); break;
       case GP_SERV_COMMAND_GMCOMMAND: field("GMUniqueNo", 4, 4); break;
       case GP_SERV_COMMAND_PREFERENCE_DATA: field("SegmentIndex", 8, 4); field("SendDone", 62, 1); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_REQ: field("UniqueNo", 4, 4); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_RES: field("Kind", 8, 4); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_LIST: field("TradeIndex", 13, 1); field("TradeCounter", 8, 2); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_MYLIST: field("TradeIndex", 10, 1); field("ItemIndex", 11, 1); break;
+      case GP_SERV_COMMAND_TROPHY_LIST: field("TrophyItemIndex", 20, 1); field("TrophyItemNo", 16, 2); break;
+      case GP_SERV_COMMAND_TROPHY_SOLUTION: field("TrophyItemIndex", 20, 1); field("JudgeFlg", 21, 1); break;
+      case GP_SERV_COMMAND_EQUIP_LIST: field("PropertyItemIndex", 4, 1); field("EquipKind", 5, 1); break;
+      case GP_SERV_COMMAND_EQUIP_INSPECT: field("OptionFlag", 10, 2); break;
       default: break;
     }
     return s;
@@ -693,6 +716,201 @@ struct ZonePeer::Impl {
     }
   }
 
+  // ---- the trade and the loot pool ----------------------------------------------------------
+
+  static constexpr u32 kTradeStart = 0, kTradeCancel = 1, kTradeMake = 2, kTradeMakeCancel = 3, kTradeErrEtc = 4,
+                       kTradeErrNoSearchYou = 5, kTradeEnd = 9;
+
+  // What the session's own trade and pool records tell the peer: who asks to trade, the answers
+  // that open or end it, the version of each offer (an offer without one gets the next), the
+  // pool's entries. `r` is the record as it goes out.
+  void heldGameState(Session& s, std::vector<u8>& r) {
+    Session::Trade& t = s.trade;
+    switch (subId(r.data())) {
+      case GP_SERV_COMMAND_ITEM_TRADE_REQ:
+        t = Session::Trade{};
+        t.uniqueNo = le::load32(&r[4]);
+        t.actIndex = le::load16(&r[8]);
+        t.asked = true;
+        break;
+      case GP_SERV_COMMAND_ITEM_TRADE_RES: {
+        const u32 kind = le::load32(&r[8]);
+        t.asked = false;
+        t.open = kind == kTradeStart || kind == kTradeMake;
+        break;
+      }
+      case GP_SERV_COMMAND_ITEM_TRADE_LIST:
+        if (le::load16(&r[8]) == 0) {
+          const u16 next = static_cast<u16>(t.counter + 1);
+          le::store16(&r[8], next ? next : 1);
+        }
+        t.counter = le::load16(&r[8]);
+        break;
+      case GP_SERV_COMMAND_TROPHY_LIST:
+        if (r[20] < s.pool.size()) s.pool[r[20]] = {le::load16(&r[16]), le::load32(&r[4])};
+        break;
+      default: break;
+    }
+  }
+
+  std::vector<u8> tradeRes(u32 kind, u32 uniqueNo, u16 actIndex) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_TRADE_RES, 16);
+    le::store32(&r[4], uniqueNo);
+    le::store32(&r[8], kind);
+    le::store16(&r[12], actIndex);
+    return r;
+  }
+  void queueTradeRes(Session& s, u32 kind) {
+    std::vector<u8> r = tradeRes(kind, s.trade.uniqueNo, s.trade.actIndex);
+    heldGameState(s, r);
+    queue(s, std::move(r), "ITEM_TRADE_RES Kind=" + std::to_string(kind));
+  }
+
+  // The player asks a character for a trade: one the session sent accepts at once; any other
+  // is not found.
+  void answerTradeReq(Session& s, const u8* p) {
+    const u32 unique = le::load32(p + 4);
+    const u16 act = le::load16(p + 8);
+    const auto it = s.known.find(act);
+    const bool found = unique != 0 && it != s.known.end() && it->second.record.size() >= 8 &&
+                       le::load32(&it->second.record[4]) == unique;
+    if (!found) {
+      queue(s, tradeRes(kTradeErrNoSearchYou, unique, act), "ITEM_TRADE_RES Kind=" + std::to_string(kTradeErrNoSearchYou));
+      return;
+    }
+    s.trade = Session::Trade{};
+    s.trade.uniqueNo = unique;
+    s.trade.actIndex = act;
+    queueTradeRes(s, kTradeStart);
+  }
+
+  // The player's answers: accepting a trade asked of it opens it; a cancel ends it; a confirm
+  // of the last offer sent is the character's confirm too, and the trade is made (MAKE, then
+  // END); a confirm of another version ends it with ERR_ETC. A withdrawal, and an answer with no
+  // trade to answer, get nothing.
+  template <class Line>
+  void answerTradeRes(Session& s, const u8* p, const Line& note) {
+    const u32 kind = le::load32(p + 4);
+    const u16 counter = le::load16(p + 8);
+    Session::Trade& t = s.trade;
+    if (kind == kTradeStart && t.asked) {
+      queueTradeRes(s, kTradeStart);
+    } else if (kind == kTradeCancel && (t.asked || t.open)) {
+      queueTradeRes(s, kTradeCancel);
+    } else if (kind == kTradeMake && t.open && counter == t.counter) {
+      queueTradeRes(s, kTradeMake);
+      queueTradeRes(s, kTradeEnd);
+    } else if (kind == kTradeMake && t.open) {
+      note("   offer " + std::to_string(counter) + " confirmed, " + std::to_string(t.counter) + " the last sent");
+      queueTradeRes(s, kTradeErrEtc);
+    } else {
+      note(kind == kTradeMakeCancel && t.open ? "   withdrawn: the trade goes on" : "   no trade to answer: not answered");
+    }
+  }
+
+  // The player's offer in a trade slot (0-9) of an open trade is acknowledged as asked.
+  template <class Line>
+  void answerTradeList(Session& s, const u8* p, const Line& note) {
+    if (!s.trade.open || p[11] > 9) {
+      note(s.trade.open ? "   no such trade slot: not answered" : "   no trade open: not answered");
+      return;
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_TRADE_MYLIST, 12);
+    le::store32(&r[4], le::load32(p + 4));
+    le::store16(&r[8], le::load16(p + 8));
+    r[10] = p[11];
+    r[11] = p[10];
+    const std::string name = recordName(r);
+    queue(s, std::move(r), name);
+  }
+
+  // The player enters the draw for a pool entry or passes. An entry: the player is the only
+  // entrant, so its roll (1-999, from the seed) decides, and the item goes to the slot it named
+  // (ITEM_LIST). A pass: nobody else wants it, the item goes to nobody (JudgeFlg 2, no winner).
+  // Either way the entry is gone; one with no item gets nothing.
+  template <class Line>
+  void answerTrophy(Session& s, const u8* p, bool entry, const Line& note) {
+    const u8 index = p[4];
+    if (index >= s.pool.size() || s.pool[index].itemNo == 0) {
+      note("   no item in pool entry " + std::to_string(index) + ": not answered");
+      return;
+    }
+    const Session::PoolEntry e = s.pool[index];
+    s.pool[index] = {};
+    const u32 own = s.stats.uniqueNo;
+    const u16 act = le::load16(&scenario.login[kLoginActIndex]);
+    const int roll = entry ? static_cast<int>(1 + rng() % 999) : 0;
+    std::vector<u8> r = record(GP_SERV_COMMAND_TROPHY_SOLUTION, 40);
+    le::store32(&r[4], entry ? own : 0);
+    le::store32(&r[8], own);
+    le::store16(&r[12], entry ? act : 0);
+    le::store16(&r[14], static_cast<u16>(roll));
+    le::store16(&r[16], static_cast<u16>((act & 0x7FFFu) | (entry ? 0x8000u : 0u)));
+    le::store16(&r[18], static_cast<u16>(roll));
+    r[20] = index;
+    r[21] = entry ? 1 : 2;
+    const std::string name = recordName(r) + " EntryPoint=" + std::to_string(roll);
+    queue(s, std::move(r), name);
+    if (!entry) return;
+    std::vector<u8> item = record(GP_SERV_COMMAND_ITEM_LIST, 16);
+    le::store32(&item[4], e.num);
+    le::store16(&item[8], e.itemNo);
+    item[10] = 0;     // the carried inventory
+    item[11] = p[5];  // the slot the player named
+    const std::string itemName = recordName(item);
+    queue(s, std::move(item), itemName);
+  }
+
+  // ---- equipment and inspection ----------------------------------------------------------------
+
+  // A change of equipment is taken as asked: the slot's record with the inventory slot; a slot
+  // of 16 or more is none and is not answered.
+  void answerEquipSet(Session& s, const u8* p) {
+    const u8 index = p[4], kind = p[5];
+    if (kind >= kEquipSlots) {
+      note(s, "   no equipment slot " + std::to_string(kind) + ": not answered");
+      return;
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_EQUIP_LIST, 8);
+    r[4] = index;
+    r[5] = kind;
+    const std::string name = recordName(r);
+    queue(s, std::move(r), name);
+  }
+
+  // An inspection of a character the scenario gives the equipment of: its items in list
+  // records of eight (a record not full ends with item number 0; one empty record for a
+  // character without items), then its option record, each with the unique number and index
+  // asked for. Nothing for another character.
+  void answerEquipInspect(Session& s, const u8* p) {
+    const u32 unique = le::load32(p + 4);
+    const u16 act = static_cast<u16>(le::load32(p + 8));
+    const auto e = std::find_if(scenario.equipment.begin(), scenario.equipment.end(),
+                                [&](const ZoneEquipment& q) { return q.uniqueNo == unique; });
+    if (e == scenario.equipment.end()) {
+      note(s, "   no equipment of " + hex32(unique) + ": not answered");
+      return;
+    }
+    auto head = [&](std::vector<u8>& r) {
+      le::store32(&r[4], unique);
+      le::store16(&r[8], act);
+    };
+    const std::size_t records = std::max<std::size_t>(1, (e->items.size() + kInspectListItems - 1) / kInspectListItems);
+    for (std::size_t k = 0; k < records; ++k) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_EQUIP_INSPECT, 36);
+      head(r);
+      le::store16(&r[10], 2);
+      for (std::size_t i = 0; i < kInspectListItems && k * kInspectListItems + i < e->items.size(); ++i) {
+        le::store16(&r[12 + 2 * i], e->items[k * kInspectListItems + i]);
+        r[28 + i] = e->kinds[k * kInspectListItems + i];
+      }
+      queue(s, std::move(r), "EQUIP_INSPECT list " + std::to_string(k + 1) + "/" + std::to_string(records));
+    }
+    std::vector<u8> o = e->option;
+    head(o);
+    queue(s, std::move(o), "EQUIP_INSPECT option");
+  }
+
   void keepRequest(const Session& s, const u8* p, unsigned size) {
     std::lock_guard lk(statsMu);
     requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
@@ -898,6 +1116,49 @@ struct ZonePeer::Impl {
         line(" HashNo=" + std::to_string(p[4]) + " Crystal=" + std::to_string(le::load16(p + 6)) +
              " Items=" + std::to_string(p[9]));
         answerCombine(s, p);
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_REQ:
+        if (shortOf(12)) break;
+        line(" UniqueNo=" + hex32(le::load32(p + 4)) + " ActIndex=" + std::to_string(le::load16(p + 8)));
+        answerTradeReq(s, p);
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_RES:
+        if (shortOf(12)) break;
+        line(" Kind=" + std::to_string(le::load32(p + 4)) + " TradeCounter=" + std::to_string(le::load16(p + 8)));
+        answerTradeRes(s, p, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_LIST:
+        if (shortOf(12)) break;
+        line(" ItemNum=" + std::to_string(le::load32(p + 4)) + " ItemNo=" + std::to_string(le::load16(p + 8)) +
+             " ItemIndex=" + std::to_string(p[10]) + " TradeIndex=" + std::to_string(p[11]));
+        answerTradeList(s, p, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_TROPHY_ENTRY:
+      case GP_CLI_COMMAND_TROPHY_ABSENCE:
+        if (shortOf(6)) break;
+        line(" TrophyItemIndex=" + std::to_string(p[4]) +
+             (id == GP_CLI_COMMAND_TROPHY_ENTRY ? " PropertyItemIndex=" + std::to_string(p[5]) : std::string()));
+        answerTrophy(s, p, id == GP_CLI_COMMAND_TROPHY_ENTRY, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_EQUIP_SET:
+        if (shortOf(6)) break;
+        line(" PropertyItemIndex=" + std::to_string(p[4]) + " EquipKind=" + std::to_string(p[5]));
+        answerEquipSet(s, p);
+        break;
+      case GP_CLI_COMMAND_EQUIP_INSPECT:
+        if (shortOf(12)) break;
+        line(" unique=" + hex32(le::load32(p + 4)) + " act=" + std::to_string(le::load32(p + 8)));
+        answerEquipInspect(s, p);
+        break;
+      case GP_CLI_COMMAND_INSPECT_MESSAGE:
+        if (shortOf(128)) break;
+        line(" sInspectMessage=" + shown(text(p + 4, 123)));
+        break;
+      case GP_CLI_COMMAND_SET_USERMSG:
+        if (shortOf(152)) break;
+        line(" type=" + std::to_string(le::load32(p + 148)) + " comment=" + shown(text(p + 4, 128)) +
+             " platform=" + shown(text(p + 136, 3)) + " install=" + hex32(le::load32(p + 132)) + "/" +
+             std::to_string(p[139]));
         break;
       case GP_CLI_COMMAND_LOGOUT: {
         if (shortOf(28)) break;
@@ -1148,9 +1409,13 @@ struct ZonePeer::Impl {
         note(s, why + " fault " + zoneFaultName(a.faultSpec.kind) + (a.faultSpec.value ? " " + std::to_string(a.faultSpec.value) : "") +
                     (a.faultSpec.times ? " times " + std::to_string(a.faultSpec.times) : ""));
         break;
-      default:
-        queue(s, a.record, recordName(a.record));
+      default: {
+        std::vector<u8> r = a.record;
+        heldGameState(s, r);
+        const std::string name = recordName(r);
+        queue(s, std::move(r), name);
         break;
+      }
     }
     s.trigger = saved;
   }

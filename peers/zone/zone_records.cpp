@@ -397,6 +397,58 @@ const FieldDef kCombineInf[] = {{"Result", 4, T::u8},      {"Grade", 5, T::u8},
                                 {"Count", 6, T::u8},       {"ItemNo", 8, T::u16},
                                 {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UniqueNo", 26, T::u16},
                                 {"ActIndex", 28, T::u16},  {"name", 30, T::text, 0, 1, 16}};
+// The trade with a second character: its request, the answers, its offer by trade slot and the
+// acknowledgement of the player's; the loot pool's entries and draw results.
+const FieldDef kTradeReq[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}};
+const FieldDef kTradeRes[] = {{"UniqueNo", 4, T::u32}, {"Kind", 8, T::u32}, {"ActIndex", 12, T::u16}};
+const FieldDef kTradeList[] = {{"ItemNum", 4, T::u32},          {"TradeCounter", 8, T::u16},
+                               {"ItemNo", 10, T::u16},          {"ItemFreeSpaceNum", 12, T::u8},
+                               {"TradeIndex", 13, T::u8},       {"Attr", 14, T::hex, 0, 0, 24}};
+const FieldDef kTradeMyList[] = {
+    {"ItemNum", 4, T::u32}, {"ItemNo", 8, T::u16}, {"TradeIndex", 10, T::u8}, {"ItemIndex", 11, T::u8}};
+const FieldDef kTrophyList[] = {{"TrophyItemNum", 4, T::u32},   {"TargetUniqueNo", 8, T::u32},
+                                {"Gold", 12, T::u16},           {"Exp", 14, T::u16},
+                                {"TrophyItemNo", 16, T::u16},   {"TargetActIndex", 18, T::u16},
+                                {"TrophyItemIndex", 20, T::u8}, {"Entry", 21, T::u8},
+                                {"StartTime", 24, T::u32}};
+const FieldDef kTrophySolution[] = {{"LootUniqueNo", 4, T::u32},    {"EntryUniqueNo", 8, T::u32},
+                                    {"LootActIndex", 12, T::u16},   {"LootPoint", 14, T::s16},
+                                    bits16("EntryActIndex", 16, 0, 15), bits16("EntryFlg", 16, 15, 1),
+                                    {"EntryPoint", 18, T::s16},     {"TrophyItemIndex", 20, T::u8},
+                                    {"JudgeFlg", 21, T::u8},        {"sLootName", 22, T::text, 0, 1, 16}};
+
+// Equipment and inspection: a slot's inventory slot; the inspection's three forms (one item,
+// the option data, a list of up to eight items ending at an item number 0) after their common
+// head; the inspected character's title message. The ability and spell tables.
+const FieldDef kEquipList[] = {{"PropertyItemIndex", 4, T::u8}, {"EquipKind", 5, T::u8}};
+const FieldDef kInspectItem[] = {{"UniqNo", 4, T::u32},   {"ActIndex", 8, T::u16}, {"OptionFlag", 10, T::u16},
+                                 {"ItemNo", 12, T::u16}, {"EquipKind", 14, T::u8}};
+const FieldDef kInspectOption[] = {{"UniqNo", 4, T::u32},
+                                   {"ActIndex", 8, T::u16},
+                                   {"OptionFlag", 10, T::u16},
+                                   {"comlinkItemNo", 14, T::u16},
+                                   bits16("comlinkR", 16, 0, 4),
+                                   bits16("comlinkG", 16, 4, 4),
+                                   bits16("comlinkB", 16, 8, 4),
+                                   bits16("comlinkA", 16, 12, 4),
+                                   {"job", 18, T::u8list, 0, 0, 2},
+                                   {"comlinkName", 20, T::text, 0, 1, 15},
+                                   {"lvl", 35, T::u8list, 0, 0, 2}};
+const FieldDef kInspectList[] = {{"UniqNo", 4, T::u32},
+                                 {"ActIndex", 8, T::u16},
+                                 {"OptionFlag", 10, T::u16},
+                                 {"ItemNo", 12, T::u16list, 0, 0, 8},
+                                 {"EquipKind", 28, T::u8list, 0, 0, 8}};
+const FieldDef kInspectMessage[] = {{"sInspectMessage", 4, T::text, 0, 1, 123},
+                                    bits16("BazaarFlag", 126, 8, 1),  // bits 0 and 1 of byte 127
+                                    bits16("MyFlag", 126, 9, 1),
+                                    {"sName", 128, T::text, 0, 1, 16},
+                                    {"DesignationNo", 144, T::u32}};
+const FieldDef kFeatData[] = {{"FeatDataTbl", 4, T::u8list, 0, 0, 20}};
+const FieldDef kCommandData[] = {{"CommandDataTbl", 4, T::u8list, 0, 0, 96}};
+const FieldDef kMagicData[] = {{"MagicDataTbl", 4, T::u8list, 0, 0, 64}};
+void inspectOptionDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 1); }
+void inspectListDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 2); }
 
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
@@ -480,6 +532,23 @@ const RecordDef kRecords[] = {
     {"guildopen", 134, 12, kGuildOpen, std::size(kGuildOpen)},
     {"combineans", 111, 36, kCombineAns, std::size(kCombineAns)},
     {"combineinf", 112, 48, kCombineInf, std::size(kCombineInf)},
+    {"tradereq", 33, 12, kTradeReq, std::size(kTradeReq)},
+    {"traderes", 34, 16, kTradeRes, std::size(kTradeRes)},
+    // 38 bytes used, sent as whole words.
+    {"tradelist", 35, 40, kTradeList, std::size(kTradeList)},
+    {"trademylist", 37, 12, kTradeMyList, std::size(kTradeMyList)},
+    {"trophylist", 210, 28, kTrophyList, std::size(kTrophyList)},
+    {"trophysolution", 211, 40, kTrophySolution, std::size(kTrophySolution)},
+    {"equiplist", 80, 8, kEquipList, std::size(kEquipList)},
+    {"equipclear", 79, 8, nullptr, 0},
+    {"inspectitem", 201, 16, kInspectItem, std::size(kInspectItem)},
+    // 37 bytes used: the option data's second level is its last byte.
+    {"inspectoption", 201, 37, kInspectOption, std::size(kInspectOption), inspectOptionDefaults},
+    {"inspectlist", 201, 36, kInspectList, std::size(kInspectList), inspectListDefaults},
+    {"inspectmessage", 202, 148, kInspectMessage, std::size(kInspectMessage)},
+    {"featdata", 171, 24, kFeatData, std::size(kFeatData)},
+    {"commanddata", 172, 100, kCommandData, std::size(kCommandData)},
+    {"magicdata", 170, 68, kMagicData, std::size(kMagicData)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {
