@@ -35,7 +35,8 @@ constexpr int kItemAlphaMax = 128;
 constexpr u8 kOpenFadeSpeed = 16;
 constexpr u32 kCloseWait = 3;  // seconds
 
-// Truncated towards zero; saturated outside the range, NaN gives 0.
+// Truncated towards zero; saturated outside the range, NaN gives 0. Screen positions handed to
+// the drawers are further kept within 16 bits (toS16), which their sub-pixel units hold.
 int toInt(float v) {
   if (!(v == v)) return 0;
   if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
@@ -64,22 +65,22 @@ CDuMouse* duMouse() { return DuGetMouse(); }
 // pixels); outside it moves by d / scale (at least a pixel), and with a picture what passes the
 // box's edge scrolls the picture instead.
 void cursorAxis(s16& c, float d, float lo, float hi, float scale, bool picture, float& scroll) {
-  const int l = toInt(lo), h = toInt(hi);
-  const int n = toInt(static_cast<float>(c) + d);
+  const long long l = toInt(lo), h = toInt(hi);
+  const long long n = toInt(static_cast<float>(c) + d);
   if (n >= l && n <= h) {
-    c = toS16(static_cast<long long>(n));
+    c = toS16(n);
   } else {
-    int step = roundAway(d / scale);
+    long long step = roundAway(d / scale);
     if (step == 0 && d != 0.0f) step = d > 0.0f ? 1 : -1;
-    c = toS16(static_cast<long long>(c) + step);
+    c = toS16(c + step);
   }
   if (!picture) return;
   if (c < l) {
     scroll += static_cast<float>(c - l);
-    c = toS16(static_cast<long long>(l));
+    c = toS16(l);
   } else if (c > h) {
     scroll += static_cast<float>(c - h);
-    c = toS16(static_cast<long long>(h));
+    c = toS16(h);
   }
 }
 
@@ -196,7 +197,7 @@ void RoWndImage::CheckMagnet(float pow) {
   for (int i = 0; i < m_itemmax; ++i) {
     _RO_WNDITEM& it = m_item[i];
     if (!(it.stat & _RO_WNDITEM::kShown) || (it.stat & _RO_WNDITEM::kNoMagnet)) continue;
-    const long long dx = it.x - cx, dy = it.y - cy;
+    const long long dx = static_cast<long long>(it.x) - cx, dy = static_cast<long long>(it.y) - cy;
     const long long d = dx * dx + dy * dy;
     if (d < kNear * kNear || d >= limit) continue;
     if (!best || d < bestD) {
@@ -432,8 +433,9 @@ void RoWndImage::OnDrawCalc(char isActive) {
 void RoWndImage::PrintItem(_RO_WNDITEM* item) {
   if (!item || item->alpha == 0) return;
   const u32 alpha = static_cast<u32>(item->alpha) << 24;
-  int x = screenX(item->x), y = screenY(item->y);
-  int iw = 0, ih = 0;
+  // 64-bit so that no offset overflows a saturated screen point.
+  long long x = screenX(item->x), y = screenY(item->y);
+  long long iw = 0, ih = 0;
   CShape* icon = iconAt(static_cast<signed char>(item->icon));
   if (icon) {
     iw = icon->GetWidth();
@@ -442,18 +444,20 @@ void RoWndImage::PrintItem(_RO_WNDITEM* item) {
       x -= iw / 2;
       y -= ih / 2;
     }
-    if (item->stat & _RO_WNDITEM::kRotate) icon->DrawRotate(x, y, item->dir, alpha | 0x808080u, kBlend, 1.0f, 1);
-    else icon->ExtraDraw(x, y, 1.0f, 1.0f, alpha | 0x808080u, 0, kBlend, 0);
+    if (item->stat & _RO_WNDITEM::kRotate)
+      icon->DrawRotate(toS16(x), toS16(y), item->dir, alpha | 0x808080u, kBlend, 1.0f, 1);
+    else
+      icon->ExtraDraw(toS16(x), toS16(y), 1.0f, 1.0f, alpha | 0x808080u, 0, kBlend, 0);
   }
   if ((item->stat & _RO_WNDITEM::kNoLabel) || !item->str) return;
   // Without an icon, or with a colour index outside the table, the label is neutral.
   const bool known = icon && item->anmmax >= 0 && item->anmmax < 4;
   const u32 colour = alpha | (known ? StrColorTbl[item->anmmax] : 0x808080u);
-  int lx = x + item->dx, ly = y + item->dy;
+  long long lx = x + item->dx, ly = y + item->dy;
   if (item->stat & _RO_WNDITEM::kPlaced) {
     const int code = KvLanguage() == kDuLangJapanese ? (item->anmcnt & 0xFF) : ((item->anmcnt >> 8) & 0xFF);
-    const int tw = GetStrWidth(item->str), th = GetStrHeight();
-    const int above = y - (th + 1), below = y + ih + 1;
+    const long long tw = GetStrWidth(item->str), th = GetStrHeight();
+    const long long above = y - (th + 1), below = y + ih + 1;
     switch (code) {
       case 0: lx = x - (tw / 2 - iw / 2); ly = above; break;
       case 1: lx = x - (tw / 2 - iw / 2); ly = below; break;
@@ -465,12 +469,12 @@ void RoWndImage::PrintItem(_RO_WNDITEM* item) {
       default: lx = x + iw + 2; ly = y; break;  // 3 and 8 on: right
     }
   }
-  DrawStr(toS16(static_cast<long long>(lx)), toS16(static_cast<long long>(ly)), item->str, colour);
+  DrawStr(toS16(lx), toS16(ly), item->str, colour);
 }
 
 void RoWndImage::OnDrawPrimitive() {
   if (m_image) {
-    const int px = toInt(-m_zx * m_scale + 0.5f), py = toInt(-m_zy * m_scale + 0.5f);
+    const int px = toS16(-m_zx * m_scale + 0.5f), py = toS16(-m_zy * m_scale + 0.5f);
     u32 colour = kLayerColour;
     if (m_alpha != 0) {
       const int shown = 255 - (m_alpha < 0 ? 0 : m_alpha > 255 ? 255 : m_alpha);
@@ -492,7 +496,8 @@ void RoWndImage::OnDrawPrimitive() {
     if (CShape* cur = iconAt(m_cur)) {
       const int x = m_cx + m_curdx, y = m_cy + m_curdy;
       cur->Draw(x, y, kNeutral, 0, 0);
-      if (m_animecur && m_pParentMCD) m_pParentMCD->SetCursolLocate(toS16(static_cast<long long>(x)), toS16(static_cast<long long>(y)));
+      if (m_animecur && m_pParentMCD) m_pParentMCD->SetCursolLocate(toS16(static_cast<long long>(x)),
+                                                                    toS16(static_cast<long long>(y)));
     }
   }
   if (m_help && g_pDuHelp) g_pDuHelp->SetHelpString(m_help, 2);

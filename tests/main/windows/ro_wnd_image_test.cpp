@@ -1073,8 +1073,9 @@ TEST(RoWndImageWindow, TheInstanceCursor) {
 
 // A label's place: its offset from the icon's top-left corner, or by placement code with the
 // icon's size (11 x 7, centred from (95, 97)), the text's width (42) and height (12), halves
-// and quarters rounded down; the language picks the byte of anmcnt. An item whose icon index names no icon draws no icon and places its label as for an
-// icon of size 0 at the item's point, in the neutral colour.
+// and quarters rounded down; the language picks the byte of anmcnt. An item whose icon index
+// names no icon draws no icon and places its label as for an icon of size 0 at the item's
+// point, in the neutral colour.
 TEST(RoWndImage, LabelPlacesAndColours) {
   Screen s;
   Shapes shapes;
@@ -1154,6 +1155,28 @@ TEST(RoWndImage, LabelPlacesAndColours) {
   faded.str = text;
   for (_RO_WNDITEM* it : {&quiet, &noText, &faded, static_cast<_RO_WNDITEM*>(nullptr)}) im.PrintItem(it);
   EXPECT_TRUE(im.labels.empty());
+
+  // A point far off the screen saturates instead of overflowing while the icon's half and the
+  // label's offset are taken off it.
+  _RO_WNDITEM far = item(100, 100);
+  far.icon = 0;
+  far.alpha = 0x60;
+  far.dx = -3;
+  far.str = text;
+  im.m_zx = 1e12f;
+  im.PrintItem(&far);
+  ASSERT_EQ(im.labels.size(), 1u);
+  EXPECT_EQ(im.labels[0].x, -32768);
+  EXPECT_EQ(im.labels[0].y, 97);
+  // So do the picture's layers and the items drawn over them in a frame.
+  im.m_image = icons;
+  im.m_imagemax = 1;
+  im.m_scale = 4.0f;
+  im.m_item = &far;
+  im.m_itemmax = 1;
+  im.m_alpha = 0;
+  im.OnDrawPrimitive();
+  EXPECT_EQ(im.labels.size(), 2u);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------
