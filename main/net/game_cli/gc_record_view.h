@@ -41,8 +41,8 @@ constexpr std::uint32_t gcBits(std::uint32_t word, unsigned first, unsigned coun
 #define GC_REC_BYTES(name, off, n) \
   const unsigned char* name() const { return b_ + (off); } \
   unsigned char* name() { return b_ + (off); } \
-  static constexpr unsigned k##name##Off = (off); \
-  static constexpr unsigned k##name##Size = (n);
+  [[maybe_unused]] static constexpr unsigned k##name##Off = (off); \
+  [[maybe_unused]] static constexpr unsigned k##name##Size = (n);
 // A field of `count` bits (below 8) from bit `first` of byte `off`.
 #define GC_REC_BITS(name, off, first, count) \
   unsigned name() const { return (b_[off] >> (first)) & ((1u << (count)) - 1u); } \
@@ -52,7 +52,7 @@ constexpr std::uint32_t gcBits(std::uint32_t word, unsigned first, unsigned coun
   }
 #define GC_REC_VIEW(Type, Size)                                                               \
  public:                                                                                      \
-  static constexpr unsigned kSize = (Size);                                                   \
+  [[maybe_unused]] static constexpr unsigned kSize = (Size);                                  \
   static Type* at(GP_GAME* g) { return reinterpret_cast<Type*>(g); }                          \
   static const Type* at(const GP_GAME* g) { return reinterpret_cast<const Type*>(g); }        \
   static Type* at(unsigned char* p) { return reinterpret_cast<Type*>(p); }                    \
