@@ -543,7 +543,8 @@ static void installMenus() { ObComSetStatusList(CliStatus); }
 
 // The message store's "<ncall>" chime looks the sender up among the server's characters
 // (GetActorByString: the buffer of that name, then its actor) and measures against the
-// controlled actor; removing the event texts sets the event machine's message flag.
+// controlled actor; removing the event texts sets the event machine's message flag, and the
+// event windows read its cancel flag and set the message flag when they close.
 static void installMessageStore() {
   DuMsgZurHooks h;
   h.actor_by_name = [](const char* name) -> const void* {
@@ -564,6 +565,7 @@ static void installMessageStore() {
     for (int i = 0; i < 3; ++i) xyz[i] = p ? p[i] : 0.0f;
   };
   h.set_event_message_flag = [](int value) { CliEventMessOpenFlag = static_cast<s8>(value); };
+  h.event_cancel_flag = [] { return static_cast<int>(CliEventCancelFlag); };
   DuMsgZurSetHooks(h);
 }
 
