@@ -101,6 +101,7 @@ bool CDuSpoolMsgBase::LogTopLeft(short& x, short& y) {
   const CDuDrawMessageWindow* log = g_pDrawMessageWindow;
   if (!log) return false;
   const DURECT& o = log->m_OrgRect;
+  if (o.bottom <= o.top) return false;  // never opened: it has no place yet
   const int height = (o.bottom - o.top) - (kLogLayoutLines - log->m_drawWindowLineCnt) * kLineHeight;
   x = static_cast<short>(o.left);
   y = static_cast<short>(o.bottom - height);

@@ -87,7 +87,8 @@ class CDuSpoolMsgBase : public CDuMenuPrimitive {
   virtual void DeleteAllLines();
   // Whether pos is a position of a line in the list now.
   bool InList(__POSITION* pos) const;
-  // The log window's current top-left corner; false without a log window.
+  // The log window's current top-left corner; false without a log window or before it first
+  // opened.
   static bool LogTopLeft(short& x, short& y);
   // Draws a stored line in its kind's colour.
   static void DrawLine(const s16* codes, int count, const DU_LOGDATAHEDDER& hdr, short x, short y, char mark,
