@@ -227,7 +227,8 @@ struct Step {
 };
 
 // Pages end at the codes: '7' and '1' wait for OK, '4' n turns after n seconds (OK does
-// nothing), '2' turns at once emptying the window, '1' cuts a page after four lines and the
+// nothing), '5' n at OK or after n seconds, '2' turns at once emptying the window, '3' waits
+// for OK and empties it (a bell after it is skipped), '1' cuts a page after four lines and the
 // rest goes on with the colour in force (and two spaces unless kind 151); the last page turns
 // at the next frame unless its text ends with a code that waits; an empty page ends the text.
 TEST_F(EventWindowTest, TextsArePagedAtTheirCodes) {
@@ -258,6 +259,18 @@ TEST_F(EventWindowTest, TextsArePagedAtTheirCodes) {
         {79, 0, {"\x1E\x01" "A"}},
         {1, 0, {"\x1E\x01" "A", "B"}},
         {1, 0, {"\x1E\x01" "A", "B"}, false}}},
+      {"3 waits for OK, empties the window and skips a bell",
+       "A\x7F" "3\x07" "B\x7F" "7",
+       150,
+       {{60, 5, {"\x1E\x01" "A", "B"}}, {1, 5, {"\x1E\x01" "A", "B"}, false}}},
+      {"5 turns at OK before its time",
+       "A\x7F" "5\x02" "B\x7F" "7",
+       150,
+       {{10, 5, {"\x1E\x01" "A", "B"}}, {200, 0, {"\x1E\x01" "A", "B"}}}},
+      {"5 turns after its time without OK",
+       "A\x7F" "5\x02" "B\x7F" "7",
+       150,
+       {{119, 0, {"\x1E\x01" "A"}}, {1, 0, {"\x1E\x01" "A", "B"}}}},
       {"seven lines before 1: four, then three with the colour and two spaces",
        "L1\nL2\x1E\x05x\nL3\nL4\nL5\nL6\nL7\x7F" "1",
        150,
@@ -308,8 +321,9 @@ TEST_F(EventWindowTest, TextsArePagedAtTheirCodes) {
   }
 }
 
-// The window's lines follow the pages: '2' leaves only the next page's, the first page starts
-// with the data's colour control, a continued line of a chat kind with the full-width space.
+// The window's lines follow the pages: '2' and '3' leave only the next page's, the first page
+// starts with the data's colour control, a continued line of a chat kind with the full-width
+// space.
 TEST_F(EventWindowTest, TheWindowHoldsThePagesLines) {
   withWindows([&](Env& e) {
     say(e, "A\x7F" "2B\x7F" "7");
@@ -321,6 +335,13 @@ TEST_F(EventWindowTest, TheWindowHoldsThePagesLines) {
     g_DuMenuMng.OnKeyDown(5);
     EXPECT_FALSE(open(e.event));
     EXPECT_TRUE(lines(e.event).empty()) << "closing deletes the lines";
+  });
+  withWindows([&](Env& e) {
+    say(e, "A\x7F" "3B\x7F" "7");
+    quiet(10);
+    EXPECT_EQ(lines(e.event), (std::vector<std::string>{"<1>A"})) << "3 waits";
+    g_DuMenuMng.OnKeyDown(5);
+    EXPECT_EQ(lines(e.event), (std::vector<std::string>{"B"})) << "and empties the window";
   });
   withWindows([&](Env& e) {
     say(e, "first\nsecond\x7F" "7");
