@@ -318,7 +318,7 @@ void installRenderer() {
     copyVector(dir, VmActor::control_actor->GetDir());
     return true;
   };
-  col.debug_switch = RoIsDebug;
+  col.debug_switch = [](int bit) { return RoIsDebug(bit) != 0; };
   // No window framework yet: no window is ever open, so the view's button always acts.
   col.debug_window_free = [] { return true; };
   col.room_furniture_draw = VmModelActor::RoomDraw;
@@ -533,7 +533,7 @@ static void installHelpLine() {
 // The common codecs read the debug switches of the Ro window set (the year's clock offset).
 static void installCodecs() {
   RoCodecHooks h;
-  h.is_debug = RoIsDebug;
+  h.is_debug = [](int bits) { return RoIsDebug(bits) != 0; };
   h.debug_param = [] { return static_cast<const char*>(RoGetDebugParam()); };
   RoCodecSetHooks(h);
 }

@@ -5,6 +5,7 @@
 #include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
+#include "main/actor/event/event_server.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
@@ -181,5 +182,6 @@ void VmInstallNetHooks() {
   z.PutSystemMessage = PutSystemMessage;
   z.VmInfoRead = VmInfoRead;
   z.OpenGmTellMessage = OpenGmTellMessage;
+  z.ReqEventInfo = ReqEventInfo;
   gcZoneSetHooks(z);
 }

@@ -111,7 +111,8 @@ void applyLaunchOptions() {
   copyText(d.lobbyHost, o.settings.count("lobby-host") ? setting("lobby-host") : "lobby.tzvm.test");
   copyText(d.platformIdPrefix, g_vmDeveloper.platform_id_prefix);
   ntGameSetDeployment(d);
-  RoSetDebugModes(static_cast<unsigned int>(std::strtoul(setting("debug_modes"), nullptr, 0)));
+  // Without the setting the debug word keeps its start value (docs/startup.md).
+  if (*setting("debug_modes")) RoSetDebugModes(static_cast<u32>(std::strtoul(setting("debug_modes"), nullptr, 0)));
   // The developer account window's texts; the server defaults to the lobby's address.
   auto lobbyServer = o.servers.find("lobby");
   const cl::ServerAddress lobby =

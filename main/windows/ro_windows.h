@@ -1,24 +1,35 @@
-// The game windows of the widget set: the globals the window table names. Each is made by RoInit as
-// its windows are built; null until then.
+// The game windows of the widget set: the globals the window table names. Those of the classes
+// included here are made by RoInit; the others stay null until their windows are built.
 #pragma once
+
+#include "main/windows/bank.h"
+#include "main/windows/bazaar.h"
+#include "main/windows/black_list.h"
+#include "main/windows/clink.h"
+#include "main/windows/combine.h"
+#include "main/windows/conquest.h"
+#include "main/windows/friend.h"
+#include "main/windows/guild.h"
+#include "main/windows/item_ctrl.h"
+#include "main/windows/item_window.h"
+#include "main/windows/layout.h"
+#include "main/windows/message.h"
+#include "main/windows/net_stat.h"
+#include "main/windows/plant.h"
+#include "main/windows/search.h"
+#include "main/windows/shop.h"
 
 class CDuMenuPrimitive;
 
 extern CDuMenuPrimitive* g_pRoWndMacroButtonEdit;
 extern CDuMenuPrimitive* g_pRoWndMacroLineEdit;
-extern CDuMenuPrimitive* g_pRoWndBank;
-extern CDuMenuPrimitive* g_pRoWndItem;
 extern CDuMenuPrimitive* g_pRoWndItemUse;
 extern CDuMenuPrimitive* g_pRoWndItemSort;
-extern CDuMenuPrimitive* g_pRoWndCombine;
 extern CDuMenuPrimitive* g_pRoWndCombineSkill;
 extern CDuMenuPrimitive* g_pRoWndCombineResult;
-extern CDuMenuPrimitive* g_pRoWndShop;
 extern CDuMenuPrimitive* g_pRoWndShopMain;
 extern CDuMenuPrimitive* g_pRoWndShopBuyYn;
 extern CDuMenuPrimitive* g_pRoWndShopSellYn;
-extern CDuMenuPrimitive* g_pRoWndGuildMain;
-extern CDuMenuPrimitive* g_pRoWndBazarMenu;
 extern CDuMenuPrimitive* g_pRoWndBazarMessage;
 extern CDuMenuPrimitive* g_pRoWndPartyRaid1;
 extern CDuMenuPrimitive* g_pRoWndPartyRaid2;
@@ -32,8 +43,6 @@ extern CDuMenuPrimitive* g_pRoWndPartyAlliance;
 extern CDuMenuPrimitive* g_pRoWndPartyLoots;
 extern CDuMenuPrimitive* g_pRoWndPartyJoin;
 extern CDuMenuPrimitive* g_pRoWndPufOut;
-extern CDuMenuPrimitive* g_pRoWndClinkItem;
-extern CDuMenuPrimitive* g_pRoWndClinkList;
 extern CDuMenuPrimitive* g_pRoWndClinkName;
 extern CDuMenuPrimitive* g_pRoWndClinkData;
 extern CDuMenuPrimitive* g_pRoWndClinkItemMenu1A;
@@ -45,7 +54,6 @@ extern CDuMenuPrimitive* g_pRoWndClinkListMenu1A;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu1B;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu2;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu3;
-extern CDuMenuPrimitive* g_pRoWndSearchMain;
 extern CDuMenuPrimitive* g_pRoWndSearchMenu;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuMain;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuSlim;
@@ -57,24 +65,19 @@ extern CDuMenuPrimitive* g_pRoWndSearchMenuLand;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuRace;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuName;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuComment;
-extern CDuMenuPrimitive* g_pRoWndFriendMain;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuMain;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuMess;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuStat;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
-extern CDuMenuPrimitive* g_pRoWndMessage;
 extern CDuMenuPrimitive* g_pRoWndMessageList;
 extern CDuMenuPrimitive* g_pRoWndMessageReply1;
 extern CDuMenuPrimitive* g_pRoWndMessageReply2;
-extern CDuMenuPrimitive* g_pRoWndNetStat;
-extern CDuMenuPrimitive* g_pRoWndBlackMain;
 extern CDuMenuPrimitive* g_pRoWndBlackMenu;
 extern CDuMenuPrimitive* g_pRoWndMapMenu;
 extern CDuMenuPrimitive* g_pRoWndMapList;
 extern CDuMenuPrimitive* g_pRoWndMap3;
 extern CDuMenuPrimitive* g_pRoWndTrack;
 extern CDuMenuPrimitive* g_pRoWndTrackMenu;
-extern CDuMenuPrimitive* g_pRoWndConquestMain;
 extern CDuMenuPrimitive* g_pRoWndConquestData;
 extern CDuMenuPrimitive* g_pRoWndConquestPow;
 extern CDuMenuPrimitive* g_pRoWndConquestPoint;
@@ -92,11 +95,3 @@ extern CDuMenuPrimitive* g_pRoWndAuctionMarket;
 extern CDuMenuPrimitive* g_pRoWndAuctionOwn;
 extern CDuMenuPrimitive* g_pRoWndAuctionWepSort;
 extern CDuMenuPrimitive* g_pRoWndAuctionArmSort;
-extern CDuMenuPrimitive* g_pRoMenuLayout1;
-extern CDuMenuPrimitive* g_pRoMenuLayout2;
-extern CDuMenuPrimitive* g_pRoMenuPlant1;
-extern CDuMenuPrimitive* g_pRoMenuPlant2;
-extern CDuMenuPrimitive* g_pRoMenuPlant3;
-extern CDuMenuPrimitive* g_pRoMenuPlant4;
-extern CDuMenuPrimitive* g_pRoMenuPlant5;
-extern CDuMenuPrimitive* g_pRoMenuPlant6;

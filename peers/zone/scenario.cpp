@@ -470,6 +470,7 @@ std::vector<u8> plainRecord(const zone::RecordDef& def, Fields f) {
   }
   // A tail text that was not given still ends with its NUL.
   if (tail && rec.size() == def.size) rec.push_back(0);
+  if (tail && def.tailPad) rec.resize(rec.size() + def.tailPad, 0);
   zone::finishRecord(rec, def.command);
   if (noEnd) zone::unterminateTail(rec, tail->offset);
   return rec;
@@ -862,6 +863,39 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
   } else if (first == "fishing") {
     for (std::uint8_t& status : s.fishing) status = static_cast<u8>(l.number("fishing's statuses (three)", 0, 255));
     l.end();
+  } else if (first == "preferences") {
+    const std::string hex = l.word("the preference record");
+    l.end();
+    if (hex.size() % 2 != 0 || hex.size() > 2 * s.preferences.size())
+      throw Fail{"preferences takes at most 64 bytes as pairs of hexadecimal digits"};
+    s.preferences.fill(0);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+      if (hi < 0 || lo < 0) throw Fail{"preferences: not hexadecimal: " + hex.substr(i, 2)};
+      s.preferences[i / 2] = static_cast<u8>(hi * 16 + lo);
+    }
+  } else if (first == "shop") {
+    ZoneScenario::ShopEntry e;
+    e.index = static_cast<u8>(l.number("shop's index", 0, 255));
+    e.itemNo = static_cast<u16>(l.number("shop's item", 0, 0xFFFF));
+    e.price = static_cast<u32>(l.number("shop's price", 1, 0xFFFFFFFFll));
+    l.end();
+    for (const ZoneScenario::ShopEntry& o : s.shop)
+      if (o.index == e.index) throw Fail{"shop: index " + std::to_string(e.index) + " twice"};
+    if (s.shop.size() >= kZoneShopMax) throw Fail{"shop: at most 256 entries"};
+    s.shop.push_back(e);
+  } else if (first == "guild") {
+    const std::string which = l.word("guild's list (buy or sell)");
+    if (which != "buy" && which != "sell") throw Fail{"guild: buy or sell, not " + which};
+    ZoneScenario::GuildEntry e;
+    e.itemNo = static_cast<u16>(l.number("guild's item", 0, 0xFFFF));
+    e.count = static_cast<u8>(l.number("guild's stock", 0, 255));
+    e.max = static_cast<u8>(l.number("guild's stock limit", 0, 255));
+    e.price = static_cast<std::int32_t>(l.number("guild's price", -2147483648ll, 2147483647ll));
+    l.end();
+    std::vector<ZoneScenario::GuildEntry>& list = s.guild[which == "buy" ? 0 : 1];
+    if (list.size() >= kZoneGuildMax) throw Fail{"guild: at most 255 entries a list"};
+    list.push_back(e);
   } else if (first == "fault") {
     if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
     s.faults.push_back(fault(l, line));

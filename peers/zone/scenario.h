@@ -20,6 +20,8 @@ inline constexpr std::size_t kZoneScenarioMaxFaults = 64;
 inline constexpr std::uint32_t kZoneScenarioMaxMs = 86400000;  // a day
 inline constexpr std::uint32_t kZoneScenarioMinEvery = 16;      // about one field
 inline constexpr std::size_t kZoneMotdMax = 1024;               // what the client assembles
+inline constexpr std::size_t kZoneShopMax = 256;                // shop entries (indices 0-255)
+inline constexpr std::size_t kZoneGuildMax = 255;               // entries of a guild list
 
 // What a fault does to the datagrams the peer sends.
 struct ZoneFault {
@@ -111,6 +113,25 @@ struct ZoneScenario {
   // carry, by the request's mode (2 the bite check, 3 the stop, 4 the end): a fish on the line
   // (G_NOR_FISHING1), the first ending (G_NOR_FISHING2), standing.
   std::array<std::uint8_t, 3> fishing{38, 39, 0};
+  // The 64-byte preference record the peer holds for every character until the client saves
+  // its own (`preferences`; zeros without it).
+  std::array<std::uint8_t, 64> preferences{};
+
+  // The shop and the guild shop the peer keeps (`shop` and `guild` lines): the shop's entries by
+  // their index, in the scenario's order; the guild shop's buy list (0: what it sells) and sell
+  // list (1: what it buys), whose stocks the client's trades change.
+  struct ShopEntry {
+    std::uint8_t index = 0;
+    std::uint16_t itemNo = 0;
+    std::uint32_t price = 0;
+  };
+  struct GuildEntry {
+    std::uint16_t itemNo = 0;
+    std::uint8_t count = 0, max = 0;
+    std::int32_t price = 0;
+  };
+  std::vector<ShopEntry> shop;
+  std::array<std::vector<GuildEntry>, 2> guild;
 
   // The log-in record's defaults, nothing set.
   ZoneScenario();

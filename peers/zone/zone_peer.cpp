@@ -159,6 +159,19 @@ struct Session {
   bool endAfter = false;      // NETEND: the session ends with this datagram
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
+  // The trade with a second character and the loot pool, as the session's records told them.
+  struct Trade {
+    u32 uniqueNo = 0;      // the character trading with the player
+    u16 actIndex = 0;
+    bool asked = false;    // it asked the player (a TRADE_REQ went out), not answered yet
+    bool open = false;     // the trade is under way
+    u16 counter = 0;       // the version of its last offer, which a confirmation echoes
+  } trade;
+  struct PoolEntry {
+    u16 itemNo = 0;  // 0: nothing in this entry
+    u32 num = 0;
+  };
+  std::array<PoolEntry, 10> pool{};
 };
 
 thread_local ZonePeer::Impl* tl_peer = nullptr;
@@ -185,6 +198,10 @@ struct ZonePeer::Impl {
   std::vector<ZoneSessionStats> snapshot;
   std::deque<ZoneRequest> requestLog;
   std::map<u32, std::vector<ZoneBlackEntry>> blackLists;  // by the character's unique number
+  std::map<u32, std::array<u8, kZonePreferenceSize>> preferences;  // by unique number; guarded by statsMu
+  // The guild shop's lists as the client's trades leave them (every session's), from the
+  // scenario's `guild` lines.
+  std::array<std::vector<ZoneScenario::GuildEntry>, 2> guildLists = scenario.guild;
 
   struct Sink : DatagramService {
     void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
@@ -356,6 +373,14 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_BLACK_EDIT: signedByte("Mode", 24); break;
       case GP_SERV_COMMAND_SWITCH_START: field("Kind", 29, 1); break;
       case GP_SERV_COMMAND_SWITCH_PROC: field("Kind", 26, 1); field("State", 27, 1); break;
+      case GP_SERV_COMMAND_GMCOMMAND: field("GMUniqueNo", 4, 4); break;
+      case GP_SERV_COMMAND_PREFERENCE_DATA: field("SegmentIndex", 8, 4); field("SendDone", 62, 1); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_REQ: field("UniqueNo", 4, 4); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_RES: field("Kind", 8, 4); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_LIST: field("TradeIndex", 13, 1); field("TradeCounter", 8, 2); break;
+      case GP_SERV_COMMAND_ITEM_TRADE_MYLIST: field("TradeIndex", 10, 1); field("ItemIndex", 11, 1); break;
+      case GP_SERV_COMMAND_TROPHY_LIST: field("TrophyItemIndex", 20, 1); field("TrophyItemNo", 16, 2); break;
+      case GP_SERV_COMMAND_TROPHY_SOLUTION: field("TrophyItemIndex", 20, 1); field("JudgeFlg", 21, 1); break;
       default: break;
     }
     return s;
@@ -500,6 +525,336 @@ struct ZonePeer::Impl {
     std::memcpy(&r[4], p + 4, 20);  // the entry as asked
     r[24] = static_cast<u8>(answer);
     queue(s, std::move(r), "BLACK_EDIT Mode=" + std::to_string(answer));
+  }
+
+  // ---- the preferences ------------------------------------------------------------------------
+
+  // The record held for the session's character: the scenario's until the client saves.
+  std::array<u8, kZonePreferenceSize> heldPreferences(const Session& s) {
+    std::lock_guard lk(statsMu);
+    const auto it = preferences.find(s.stats.uniqueNo);
+    return it == preferences.end() ? scenario.preferences : it->second;
+  }
+
+  // The read: the held record in its two segments, the last marked.
+  void answerPreferenceRead(Session& s) {
+    const std::array<u8, kZonePreferenceSize> held = heldPreferences(s);
+    for (std::size_t k = 0; k < kZonePreferenceSegments; ++k) {
+      const std::size_t from = k * kZonePreferenceSegment;
+      const std::size_t n = std::min(kZonePreferenceSegment, held.size() - from);
+      std::vector<u8> r = record(GP_SERV_COMMAND_PREFERENCE_DATA, 64);
+      le::store32(&r[4], static_cast<u32>(n));
+      le::store32(&r[8], static_cast<u32>(k));
+      std::memcpy(&r[12], held.data() + from, n);
+      r[62] = k + 1 == kZonePreferenceSegments ? 1 : 0;
+      queue(s, std::move(r), "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(r[62]));
+    }
+  }
+
+  // A save: segment 0 or 1 replaces its bytes of the held record (as many as ContentLen says,
+  // at most the segment's); another segment is not kept. No answer.
+  void keepPreferenceSave(Session& s, const u8* p) {
+    const s32 len = static_cast<s32>(le::load32(p + 4));
+    const s32 segment = static_cast<s32>(le::load32(p + 8));
+    if (segment < 0 || segment >= static_cast<s32>(kZonePreferenceSegments)) {
+      note(s, "   no such segment: not kept");
+      return;
+    }
+    const std::size_t from = static_cast<std::size_t>(segment) * kZonePreferenceSegment;
+    const std::size_t n = std::min<std::size_t>(len < 0 ? 0 : static_cast<std::size_t>(len),
+                                                std::min(kZonePreferenceSegment, kZonePreferenceSize - from));
+    std::array<u8, kZonePreferenceSize> held = heldPreferences(s);
+    std::memcpy(held.data() + from, p + 12, n);
+    std::lock_guard lk(statsMu);
+    preferences[s.stats.uniqueNo] = held;
+  }
+
+  // ---- the shops and synthesis ----------------------------------------------------------------
+
+  static constexpr std::size_t kShopListPerRecord = 8;    // a shop of 16 comes in two records
+  static constexpr std::size_t kGuildListPerRecord = 30;  // what a list record holds
+
+  // The shop's entries from index `offset` on, by index, eight a record, each record's offset
+  // its first entry's index; nothing to send is one record without an entry.
+  void answerShopList(Session& s, u8 offset) {
+    std::vector<ZoneScenario::ShopEntry> e;
+    for (const ZoneScenario::ShopEntry& x : scenario.shop)
+      if (x.index >= offset) e.push_back(x);
+    std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+    std::size_t from = 0;
+    do {
+      const std::size_t n = std::min(kShopListPerRecord, e.size() - from);
+      std::vector<u8> r(8 + 8 * n, 0);
+      le::store16(&r[4], n ? e[from].index : offset);
+      for (std::size_t i = 0; i < n; ++i) {
+        const ZoneScenario::ShopEntry& x = e[from + i];
+        le::store32(&r[8 + 8 * i], x.price);
+        le::store16(&r[12 + 8 * i], x.itemNo);
+        r[14 + 8 * i] = x.index;
+      }
+      zone::finishRecord(r, GP_SERV_COMMAND_SHOP_LIST);
+      queue(s, std::move(r), "SHOP_LIST offset=" + std::to_string(n ? e[from].index : offset) + " entries=" + std::to_string(n));
+      from += n;
+    } while (from < e.size());
+  }
+
+  const ZoneScenario::ShopEntry* shopEntry(u16 index) const {
+    for (const ZoneScenario::ShopEntry& x : scenario.shop)
+      if (x.index == index) return &x;
+    return nullptr;
+  }
+
+  // A purchase: BuyState 1 for an entry the shop has and a quantity of one or more, else 0.
+  void answerShopBuy(Session& s, const u8* p) {
+    const u16 index = le::load16(p + 10);
+    const u8 state = shopEntry(index) && le::load32(p + 4) >= 1 ? 1 : 0;
+    std::vector<u8> r = record(GP_SERV_COMMAND_SHOP_BUY, 8);
+    le::store16(&r[4], index);
+    r[6] = state;
+    queue(s, std::move(r), "SHOP_BUY ShopItemIndex=" + std::to_string(index) + " BuyState=" + std::to_string(state));
+  }
+
+  // A sell price: for each item a quarter of the shop's price of that item number (at least 1),
+  // 1 for an item the shop does not sell.
+  void answerShopSell(Session& s, const u8* p) {
+    const u32 quantity = le::load32(p + 4);
+    const u16 itemNo = le::load16(p + 8);
+    u32 each = 1;
+    for (const ZoneScenario::ShopEntry& x : scenario.shop)
+      if (x.itemNo == itemNo) {
+        each = std::max<u32>(1, x.price / 4);
+        break;
+      }
+    const u32 price = static_cast<u32>(std::min<u64>(u64{each} * quantity, 0xFFFFFFFFu));
+    std::vector<u8> r = record(GP_SERV_COMMAND_SHOP_SELL, 12);
+    le::store32(&r[4], price);
+    r[8] = p[10];
+    queue(s, std::move(r), "SHOP_SELL Price=" + std::to_string(price) + " PropertyItemIndex=" + std::to_string(p[10]));
+  }
+
+  // A guild list: 30 entries a record, the first record marked 0x40 and the last 0x80 (one
+  // record with both for a list of 30 or fewer, an empty list too).
+  void answerGuildList(Session& s, int kind) {
+    const std::vector<ZoneScenario::GuildEntry>& list = guildLists[static_cast<std::size_t>(kind)];
+    const std::size_t records = std::max<std::size_t>(1, (list.size() + kGuildListPerRecord - 1) / kGuildListPerRecord);
+    for (std::size_t k = 0; k < records; ++k) {
+      std::vector<u8> r = record(kind == 0 ? GP_SERV_COMMAND_GUILD_BUYLIST : GP_SERV_COMMAND_GUILD_SELLLIST, 248);
+      const std::size_t from = k * kGuildListPerRecord;
+      const std::size_t n = std::min(kGuildListPerRecord, list.size() - std::min(from, list.size()));
+      for (std::size_t i = 0; i < n; ++i) {
+        const ZoneScenario::GuildEntry& e = list[from + i];
+        u8* q = &r[4 + 8 * i];
+        le::store16(q, e.itemNo);
+        q[2] = e.count;
+        q[3] = e.max;
+        le::store32(q + 4, static_cast<u32>(e.price));
+      }
+      r[244] = static_cast<u8>(n);
+      r[245] = static_cast<u8>((k == 0 ? 0x40 : 0) | (k + 1 == records ? 0x80 : 0));
+      queue(s, std::move(r), std::string(kind == 0 ? "GUILD_BUYLIST " : "GUILD_SELLLIST ") + std::to_string(k + 1) + "/" +
+                                 std::to_string(records) + " Count=" + std::to_string(n));
+    }
+  }
+
+  // A guild trade: a purchase takes Count from the buy list's stock, a sale adds it to the sell
+  // list's up to its limit; the answer carries the item, its stock now and the request's Trade
+  // when done, 0 when refused (not enough stock, past the limit, a count of 0); an item not
+  // listed is answered with stock 0 and Trade 0.
+  void answerGuildTrade(Session& s, const u8* p, int kind) {
+    const u16 itemNo = le::load16(p + 4);
+    const u8 count = p[6];
+    std::vector<ZoneScenario::GuildEntry>& list = guildLists[static_cast<std::size_t>(kind)];
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.itemNo == itemNo; });
+    u8 stock = 0, done = 0;
+    if (it != list.end()) {
+      const bool ok = count > 0 && (kind == 0 ? count <= it->count : it->count + count <= it->max);
+      if (ok) it->count = static_cast<u8>(kind == 0 ? it->count - count : it->count + count);
+      stock = it->count;
+      done = ok ? p[7] : 0;
+    }
+    std::vector<u8> r = record(kind == 0 ? GP_SERV_COMMAND_GUILD_BUY : GP_SERV_COMMAND_GUILD_SELL, 8);
+    le::store16(&r[4], itemNo);
+    r[6] = stock;
+    r[7] = done;
+    queue(s, std::move(r), std::string(kind == 0 ? "GUILD_BUY" : "GUILD_SELL") + " ItemNo=" + std::to_string(itemNo) +
+                               " Count=" + std::to_string(stock) + " Trade=" + std::to_string(done));
+  }
+
+  // The synthesis request's check byte, worked as the client must: (crystal x 31 + the first
+  // ingredient x 17 + the count x 7 + 0x5A) mod 256.
+  static u8 combineCheck(u16 crystal, u8 items, u16 first) {
+    return static_cast<u8>((u32{crystal} * 31u + u32{first} * 17u + u32{items} * 7u + 0x5Au) & 0xFFu);
+  }
+
+  // A synthesis: with 1 to 8 ingredients in ascending order and the right check byte, Result 0
+  // with one of the product (the first ingredient's number + 1); otherwise Result 2 (refused).
+  void answerCombine(Session& s, const u8* p) {
+    const u8 items = p[9];
+    const u16 crystal = le::load16(p + 6);
+    std::string why;
+    if (items == 0 || items > 8) {
+      why = "Items=" + std::to_string(items);
+    } else {
+      for (u8 i = 1; i < items && why.empty(); ++i)
+        if (le::load16(p + 10 + 2 * i) < le::load16(p + 8 + 2 * i)) why = "ingredients out of order";
+      const u8 want = combineCheck(crystal, items, le::load16(p + 10));
+      if (why.empty() && p[4] != want) why = "HashNo=" + std::to_string(p[4]) + " (" + std::to_string(want) + " wanted)";
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_COMBINE_ANS, 36);
+    if (why.empty()) {
+      r[4] = 0;
+      r[6] = 1;
+      le::store16(&r[8], static_cast<u16>(le::load16(p + 10) + 1));
+      queue(s, std::move(r), "COMBINE_ANS Result=0 ItemNo=" + std::to_string(le::load16(&r[8])));
+    } else {
+      r[4] = 2;
+      queue(s, std::move(r), "COMBINE_ANS Result=2 (" + why + ")");
+    }
+  }
+
+  // ---- the trade and the loot pool ----------------------------------------------------------
+
+  static constexpr u32 kTradeStart = 0, kTradeCancel = 1, kTradeMake = 2, kTradeMakeCancel = 3, kTradeErrEtc = 4,
+                       kTradeErrNoSearchYou = 5, kTradeEnd = 9;
+
+  // What the session's own trade and pool records tell the peer: who asks to trade, the answers
+  // that open or end it, the version of each offer (an offer without one gets the next), the
+  // pool's entries. `r` is the record as it goes out.
+  void heldGameState(Session& s, std::vector<u8>& r) {
+    Session::Trade& t = s.trade;
+    switch (subId(r.data())) {
+      case GP_SERV_COMMAND_ITEM_TRADE_REQ:
+        t = Session::Trade{};
+        t.uniqueNo = le::load32(&r[4]);
+        t.actIndex = le::load16(&r[8]);
+        t.asked = true;
+        break;
+      case GP_SERV_COMMAND_ITEM_TRADE_RES: {
+        const u32 kind = le::load32(&r[8]);
+        t.asked = false;
+        t.open = kind == kTradeStart || kind == kTradeMake;
+        break;
+      }
+      case GP_SERV_COMMAND_ITEM_TRADE_LIST:
+        if (le::load16(&r[8]) == 0) {
+          const u16 next = static_cast<u16>(t.counter + 1);
+          le::store16(&r[8], next ? next : 1);
+        }
+        t.counter = le::load16(&r[8]);
+        break;
+      case GP_SERV_COMMAND_TROPHY_LIST:
+        if (r[20] < s.pool.size()) s.pool[r[20]] = {le::load16(&r[16]), le::load32(&r[4])};
+        break;
+      default: break;
+    }
+  }
+
+  std::vector<u8> tradeRes(u32 kind, u32 uniqueNo, u16 actIndex) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_TRADE_RES, 16);
+    le::store32(&r[4], uniqueNo);
+    le::store32(&r[8], kind);
+    le::store16(&r[12], actIndex);
+    return r;
+  }
+  void queueTradeRes(Session& s, u32 kind) {
+    std::vector<u8> r = tradeRes(kind, s.trade.uniqueNo, s.trade.actIndex);
+    heldGameState(s, r);
+    queue(s, std::move(r), "ITEM_TRADE_RES Kind=" + std::to_string(kind));
+  }
+
+  // The player asks a character for a trade: one the session sent accepts at once; any other
+  // is not found.
+  void answerTradeReq(Session& s, const u8* p) {
+    const u32 unique = le::load32(p + 4);
+    const u16 act = le::load16(p + 8);
+    const auto it = s.known.find(act);
+    const bool found = unique != 0 && it != s.known.end() && it->second.record.size() >= 8 &&
+                       le::load32(&it->second.record[4]) == unique;
+    if (!found) {
+      queue(s, tradeRes(kTradeErrNoSearchYou, unique, act), "ITEM_TRADE_RES Kind=" + std::to_string(kTradeErrNoSearchYou));
+      return;
+    }
+    s.trade = Session::Trade{};
+    s.trade.uniqueNo = unique;
+    s.trade.actIndex = act;
+    queueTradeRes(s, kTradeStart);
+  }
+
+  // The player's answers: accepting a trade asked of it opens it; a cancel ends it; a confirm
+  // of the last offer sent is the character's confirm too, and the trade is made (MAKE, then
+  // END); a confirm of another version ends it with ERR_ETC. A withdrawal, and an answer with no
+  // trade to answer, get nothing.
+  template <class Line>
+  void answerTradeRes(Session& s, const u8* p, const Line& note) {
+    const u32 kind = le::load32(p + 4);
+    const u16 counter = le::load16(p + 8);
+    Session::Trade& t = s.trade;
+    if (kind == kTradeStart && t.asked) {
+      queueTradeRes(s, kTradeStart);
+    } else if (kind == kTradeCancel && (t.asked || t.open)) {
+      queueTradeRes(s, kTradeCancel);
+    } else if (kind == kTradeMake && t.open && counter == t.counter) {
+      queueTradeRes(s, kTradeMake);
+      queueTradeRes(s, kTradeEnd);
+    } else if (kind == kTradeMake && t.open) {
+      note("   offer " + std::to_string(counter) + " confirmed, " + std::to_string(t.counter) + " the last sent");
+      queueTradeRes(s, kTradeErrEtc);
+    } else {
+      note(kind == kTradeMakeCancel && t.open ? "   withdrawn: the trade goes on" : "   no trade to answer: not answered");
+    }
+  }
+
+  // The player's offer in a trade slot (0-9) of an open trade is acknowledged as asked.
+  template <class Line>
+  void answerTradeList(Session& s, const u8* p, const Line& note) {
+    if (!s.trade.open || p[11] > 9) {
+      note(s.trade.open ? "   no such trade slot: not answered" : "   no trade open: not answered");
+      return;
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_TRADE_MYLIST, 12);
+    le::store32(&r[4], le::load32(p + 4));
+    le::store16(&r[8], le::load16(p + 8));
+    r[10] = p[11];
+    r[11] = p[10];
+    const std::string name = recordName(r);
+    queue(s, std::move(r), name);
+  }
+
+  // The player enters the draw for a pool entry or passes. An entry: the player is the only
+  // entrant, so its roll (1-999, from the seed) decides, and the item goes to the slot it named
+  // (ITEM_LIST). A pass: nobody else wants it, the item goes to nobody (JudgeFlg 2, no winner).
+  // Either way the entry is gone; one with no item gets nothing.
+  template <class Line>
+  void answerTrophy(Session& s, const u8* p, bool entry, const Line& note) {
+    const u8 index = p[4];
+    if (index >= s.pool.size() || s.pool[index].itemNo == 0) {
+      note("   no item in pool entry " + std::to_string(index) + ": not answered");
+      return;
+    }
+    const Session::PoolEntry e = s.pool[index];
+    s.pool[index] = {};
+    const u32 own = s.stats.uniqueNo;
+    const u16 act = le::load16(&scenario.login[kLoginActIndex]);
+    const int roll = entry ? static_cast<int>(1 + rng() % 999) : 0;
+    std::vector<u8> r = record(GP_SERV_COMMAND_TROPHY_SOLUTION, 40);
+    le::store32(&r[4], entry ? own : 0);
+    le::store32(&r[8], own);
+    le::store16(&r[12], entry ? act : 0);
+    le::store16(&r[14], static_cast<u16>(roll));
+    le::store16(&r[16], static_cast<u16>((act & 0x7FFFu) | (entry ? 0x8000u : 0u)));
+    le::store16(&r[18], static_cast<u16>(roll));
+    r[20] = index;
+    r[21] = entry ? 1 : 2;
+    const std::string name = recordName(r) + " EntryPoint=" + std::to_string(roll);
+    queue(s, std::move(r), name);
+    if (!entry) return;
+    std::vector<u8> item = record(GP_SERV_COMMAND_ITEM_LIST, 16);
+    le::store32(&item[4], e.num);
+    le::store16(&item[8], e.itemNo);
+    item[10] = 0;     // the carried inventory
+    item[11] = p[5];  // the slot the player named
+    const std::string itemName = recordName(item);
+    queue(s, std::move(item), itemName);
   }
 
   void keepRequest(const Session& s, const u8* p, unsigned size) {
@@ -669,6 +1024,68 @@ struct ZonePeer::Impl {
              " Mode=" + std::to_string(static_cast<std::int8_t>(p[24])));
         answerBlackEdit(s, p);
         break;
+      case GP_CLI_COMMAND_SHOP_REQ:
+        if (shortOf(8)) break;
+        line(" offset=" + std::to_string(p[6]));
+        answerShopList(s, p[6]);
+        break;
+      case GP_CLI_COMMAND_SHOP_BUY:
+        if (shortOf(16)) break;
+        line(" ShopItemIndex=" + std::to_string(le::load16(p + 10)) + " ItemNum=" + std::to_string(le::load32(p + 4)) +
+             " PropertyItemIndex=" + std::to_string(p[12]));
+        answerShopBuy(s, p);
+        break;
+      case GP_CLI_COMMAND_SHOP_SELL_REQ:
+        if (shortOf(12)) break;
+        line(" ItemNo=" + std::to_string(le::load16(p + 8)) + " ItemNum=" + std::to_string(le::load32(p + 4)) +
+             " ItemIndex=" + std::to_string(p[10]));
+        answerShopSell(s, p);
+        break;
+      case GP_CLI_COMMAND_SHOP_SELL_SET:
+        if (shortOf(8)) break;
+        line(" SellFlg=" + std::to_string(le::load16(p + 4)));
+        break;
+      case GP_CLI_COMMAND_GUILD_BUYLIST:
+      case GP_CLI_COMMAND_GUILD_SELLLIST:
+        line("");
+        answerGuildList(s, id == GP_CLI_COMMAND_GUILD_BUYLIST ? 0 : 1);
+        break;
+      case GP_CLI_COMMAND_GUILD_BUY:
+      case GP_CLI_COMMAND_GUILD_SELL:
+        if (shortOf(8)) break;
+        line(" ItemNo=" + std::to_string(le::load16(p + 4)) + " Count=" + std::to_string(p[6]) +
+             " Trade=" + std::to_string(p[7]));
+        answerGuildTrade(s, p, id == GP_CLI_COMMAND_GUILD_BUY ? 0 : 1);
+        break;
+      case GP_CLI_COMMAND_COMBINE_ASK:
+        if (shortOf(36)) break;
+        line(" HashNo=" + std::to_string(p[4]) + " Crystal=" + std::to_string(le::load16(p + 6)) +
+             " Items=" + std::to_string(p[9]));
+        answerCombine(s, p);
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_REQ:
+        if (shortOf(12)) break;
+        line(" UniqueNo=" + hex32(le::load32(p + 4)) + " ActIndex=" + std::to_string(le::load16(p + 8)));
+        answerTradeReq(s, p);
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_RES:
+        if (shortOf(12)) break;
+        line(" Kind=" + std::to_string(le::load32(p + 4)) + " TradeCounter=" + std::to_string(le::load16(p + 8)));
+        answerTradeRes(s, p, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_ITEM_TRADE_LIST:
+        if (shortOf(12)) break;
+        line(" ItemNum=" + std::to_string(le::load32(p + 4)) + " ItemNo=" + std::to_string(le::load16(p + 8)) +
+             " ItemIndex=" + std::to_string(p[10]) + " TradeIndex=" + std::to_string(p[11]));
+        answerTradeList(s, p, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_TROPHY_ENTRY:
+      case GP_CLI_COMMAND_TROPHY_ABSENCE:
+        if (shortOf(6)) break;
+        line(" TrophyItemIndex=" + std::to_string(p[4]) +
+             (id == GP_CLI_COMMAND_TROPHY_ENTRY ? " PropertyItemIndex=" + std::to_string(p[5]) : std::string()));
+        answerTrophy(s, p, id == GP_CLI_COMMAND_TROPHY_ENTRY, [&](const std::string& w) { note(s, w); });
+        break;
       case GP_CLI_COMMAND_LOGOUT: {
         if (shortOf(28)) break;
         const u16 state = le::load16(p + 24);
@@ -769,6 +1186,24 @@ struct ZonePeer::Impl {
              " end=" + hex32(le::load32(p + 20)) + " unique=" + hex32(le::load32(p + 16)) + " act=" +
              std::to_string(le::load16(p + 28)));
         queueUcOff(s, 1);
+        break;
+      case GP_CLI_COMMAND_GM:
+        line(" Command=" + shown(text(p + 4, size - 4)));
+        break;
+      case GP_CLI_COMMAND_GMCOMMAND:
+        if (shortOf(12)) break;
+        line(" GMUniqueNo=" + hex32(le::load32(p + 4)) + " Mes=" + shown(text(p + 8, size - 8)));
+        break;
+      case GP_CLI_COMMAND_PREFERENCE_READ:
+        line("");
+        answerPreferenceRead(s);
+        break;
+      case GP_CLI_COMMAND_PREFERENCE_SAVE:
+        if (shortOf(64)) break;
+        line(" ContentLen=" + std::to_string(static_cast<s32>(le::load32(p + 4))) +
+             " SegmentIndex=" + std::to_string(static_cast<s32>(le::load32(p + 8))) +
+             " SendDone=" + std::to_string(p[62]));
+        keepPreferenceSave(s, p);
         break;
       case GP_CLI_COMMAND_PASSWARDS:
         // The password an event script asked for never reaches the transcript.
@@ -900,9 +1335,13 @@ struct ZonePeer::Impl {
         note(s, why + " fault " + zoneFaultName(a.faultSpec.kind) + (a.faultSpec.value ? " " + std::to_string(a.faultSpec.value) : "") +
                     (a.faultSpec.times ? " times " + std::to_string(a.faultSpec.times) : ""));
         break;
-      default:
-        queue(s, a.record, recordName(a.record));
+      default: {
+        std::vector<u8> r = a.record;
+        heldGameState(s, r);
+        const std::string name = recordName(r);
+        queue(s, std::move(r), name);
         break;
+      }
     }
     s.trigger = saved;
   }
@@ -1355,6 +1794,12 @@ std::vector<ZoneBlackEntry> ZonePeer::blackList(u32 uniqueNo) const {
   std::lock_guard lk(impl_->statsMu);
   const auto it = impl_->blackLists.find(uniqueNo);
   return it == impl_->blackLists.end() ? std::vector<ZoneBlackEntry>{} : it->second;
+}
+
+std::array<u8, kZonePreferenceSize> ZonePeer::preferences(u32 uniqueNo) const {
+  std::lock_guard lk(impl_->statsMu);
+  const auto it = impl_->preferences.find(uniqueNo);
+  return it == impl_->preferences.end() ? impl_->scenario.preferences : it->second;
 }
 
 void ZonePeer::onDatagram(u16 clientPort, const u8* data, std::size_t size,

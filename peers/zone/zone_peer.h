@@ -10,6 +10,7 @@
 // It codes with the client's own codec (main/net/engine_net, main/net/game_prot).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ struct ZoneRequest {
 // The requests the peer keeps for requests(): the newest ones, older ones go.
 inline constexpr std::size_t kZoneRequestsKept = 10000;
 
+// The preference record a character keeps on the server, in segments of 50 bytes.
+inline constexpr std::size_t kZonePreferenceSize = 64;
+inline constexpr std::size_t kZonePreferenceSegment = 50;
+inline constexpr std::size_t kZonePreferenceSegments = 2;
+
 // A black-list entry as the peer holds it for a character.
 struct ZoneBlackEntry {
   u32 id = 0;
@@ -77,6 +83,9 @@ class ZonePeer : public DatagramService {
   // The ignore list the peer holds for the character (what its BLACK_LIST records told and the
   // client's edits made it), in order (any thread).
   std::vector<ZoneBlackEntry> blackList(u32 uniqueNo) const;
+  // The preference record the peer holds for the character: the scenario's `preferences`
+  // until the client saves segments of its own (any thread).
+  std::array<u8, kZonePreferenceSize> preferences(u32 uniqueNo) const;
 
   void onDatagram(u16 clientPort, const u8* data, std::size_t size,
                   const std::function<void(std::vector<u8>)>& reply) override;

@@ -318,6 +318,15 @@ const FieldDef kGroupList[] = {{"UniqueNo", 4, T::u32},
                                {"ZoneNo", 31, T::u8},
                                {"Name", 32, T::tail, 0, 0, 16}};
 
+// The GM records: a GM's message (its text read for the record less 6 bytes) and a GM command
+// (less 12); the server's preference segment.
+const FieldDef kGm[] = {{"Mes", 4, T::tail, 0, 0, 255}};
+const FieldDef kGmCommand[] = {{"GMUniqueNo", 4, T::u32}, {"Mes", 8, T::tail, 0, 0, 249}};
+const FieldDef kPreference[] = {{"ContentLen", 4, T::s32},
+                                {"SegmentIndex", 8, T::s32},
+                                {"PreferenceData", 12, T::hex, 0, 0, 50},
+                                {"SendDone", 62, T::u8}};
+
 // Field names made at start-up (an entry's number after its field's); they stay for good.
 const char* madeName(const std::string& n) {
   static std::deque<std::string> names;
@@ -371,6 +380,42 @@ const FieldDef kMyroomDiary[] = {{"KillCount", 4, T::u32},
                                  {"Event", 32, T::u16list, 0, 0, 10}};
 const FieldDef kMyroomPlace[] = {
     {"job_lev", 4, T::u8list, 0, 0, 16}, {"curjob", 20, T::u8list, 0, 0, 2}, {"second", 22, T::u8}};
+
+// The shops' and the synthesis answers: the shop's opening, a sell price, a purchase's answer;
+// the guild shop's trade answers and its opening; the answer to the own synthesis and another
+// character's result (the synthesizer's name may fill its 16 bytes).
+const FieldDef kShopOpen[] = {{"ShopListNum", 4, T::u16}};
+const FieldDef kShopSell[] = {{"Price", 4, T::u32}, {"PropertyItemIndex", 8, T::u8}};
+const FieldDef kShopBuy[] = {{"ShopItemIndex", 4, T::u16}, {"BuyState", 6, T::u8}};
+const FieldDef kGuildTrade[] = {{"ItemNo", 4, T::u16}, {"Count", 6, T::u8}, {"Trade", 7, T::u8}};
+const FieldDef kGuildOpen[] = {{"Stat", 4, T::u32}, {"Time", 8, T::u32}};
+const FieldDef kCombineAns[] = {{"Result", 4, T::u8},  {"Grade", 5, T::u8},
+                                {"Count", 6, T::u8},   {"ItemNo", 8, T::u16},
+                                {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UpKind", 26, T::u8list, 0, 0, 4},
+                                {"UpLevel", 30, T::u8list, 0, 0, 4}};
+const FieldDef kCombineInf[] = {{"Result", 4, T::u8},      {"Grade", 5, T::u8},
+                                {"Count", 6, T::u8},       {"ItemNo", 8, T::u16},
+                                {"BreakNo", 10, T::u16list, 0, 0, 8}, {"UniqueNo", 26, T::u16},
+                                {"ActIndex", 28, T::u16},  {"name", 30, T::text, 0, 1, 16}};
+// The trade with a second character: its request, the answers, its offer by trade slot and the
+// acknowledgement of the player's; the loot pool's entries and draw results.
+const FieldDef kTradeReq[] = {{"UniqueNo", 4, T::u32}, {"ActIndex", 8, T::u16}};
+const FieldDef kTradeRes[] = {{"UniqueNo", 4, T::u32}, {"Kind", 8, T::u32}, {"ActIndex", 12, T::u16}};
+const FieldDef kTradeList[] = {{"ItemNum", 4, T::u32},          {"TradeCounter", 8, T::u16},
+                               {"ItemNo", 10, T::u16},          {"ItemFreeSpaceNum", 12, T::u8},
+                               {"TradeIndex", 13, T::u8},       {"Attr", 14, T::hex, 0, 0, 24}};
+const FieldDef kTradeMyList[] = {
+    {"ItemNum", 4, T::u32}, {"ItemNo", 8, T::u16}, {"TradeIndex", 10, T::u8}, {"ItemIndex", 11, T::u8}};
+const FieldDef kTrophyList[] = {{"TrophyItemNum", 4, T::u32},   {"TargetUniqueNo", 8, T::u32},
+                                {"Gold", 12, T::u16},           {"Exp", 14, T::u16},
+                                {"TrophyItemNo", 16, T::u16},   {"TargetActIndex", 18, T::u16},
+                                {"TrophyItemIndex", 20, T::u8}, {"Entry", 21, T::u8},
+                                {"StartTime", 24, T::u32}};
+const FieldDef kTrophySolution[] = {{"LootUniqueNo", 4, T::u32},    {"EntryUniqueNo", 8, T::u32},
+                                    {"LootActIndex", 12, T::u16},   {"LootPoint", 14, T::s16},
+                                    bits16("EntryActIndex", 16, 0, 15), bits16("EntryFlg", 16, 15, 1),
+                                    {"EntryPoint", 18, T::s16},     {"TrophyItemIndex", 20, T::u8},
+                                    {"JudgeFlg", 21, T::u8},        {"sLootName", 22, T::text, 0, 1, 16}};
 
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
@@ -443,6 +488,24 @@ const RecordDef kRecords[] = {
     {"myroomharvest", 156, 8, kMyroomResult, std::size(kMyroomResult)},
     {"myroomdiary", 157, 52, kMyroomDiary, std::size(kMyroomDiary)},
     {"myroomplace", 158, 24, kMyroomPlace, std::size(kMyroomPlace)},
+    {"gm", 18, 4, kGm, std::size(kGm), nullptr, 1},
+    {"gmcommand", 19, 8, kGmCommand, std::size(kGmCommand), nullptr, 3},
+    {"preference", 100, 64, kPreference, std::size(kPreference)},
+    {"shopopen", 62, 8, kShopOpen, std::size(kShopOpen)},
+    {"shopsell", 61, 12, kShopSell, std::size(kShopSell)},
+    {"shopbuy", 63, 8, kShopBuy, std::size(kShopBuy)},
+    {"guildbuy", 130, 8, kGuildTrade, std::size(kGuildTrade)},
+    {"guildsell", 132, 8, kGuildTrade, std::size(kGuildTrade)},
+    {"guildopen", 134, 12, kGuildOpen, std::size(kGuildOpen)},
+    {"combineans", 111, 36, kCombineAns, std::size(kCombineAns)},
+    {"combineinf", 112, 48, kCombineInf, std::size(kCombineInf)},
+    {"tradereq", 33, 12, kTradeReq, std::size(kTradeReq)},
+    {"traderes", 34, 16, kTradeRes, std::size(kTradeRes)},
+    // 38 bytes used, sent as whole words.
+    {"tradelist", 35, 40, kTradeList, std::size(kTradeList)},
+    {"trademylist", 37, 12, kTradeMyList, std::size(kTradeMyList)},
+    {"trophylist", 210, 28, kTrophyList, std::size(kTrophyList)},
+    {"trophysolution", 211, 40, kTrophySolution, std::size(kTrophySolution)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {

@@ -51,6 +51,10 @@ struct RecordDef {
   const FieldDef* fields;
   std::size_t count;
   void (*defaults)(std::vector<u8>& rec) = nullptr;  // what the record holds where no field is given
+  // Zeros after a tail text's end: for records whose text the client reads for the record's
+  // length less a fixed size that counts past the text's start (the GM records), so that the
+  // text is read whole.
+  u8 tailPad = 0;
 };
 
 // The group table's entries and the black list's entries in one record.

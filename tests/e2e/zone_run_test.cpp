@@ -101,6 +101,12 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   }
   EXPECT_EQ(log.find("You never see this line."), std::string::npos);
   EXPECT_EQ(log.find("]: [GM]Guide"), std::string::npos);
+  // A GM's message in the log; a GM command run: its answer to the GM, then its character
+  // request.
+  EXPECT_NE(after(log, "message [201]: The boat is delayed by the high river today.", say), std::string::npos) << log;
+  const std::size_t gmAnswer = after(transcript, "zone#1 <- GMCOMMAND GMUniqueNo=0x2001 Mes=\"serv input[ 5]\"", login);
+  EXPECT_NE(gmAnswer, std::string::npos) << transcript;
+  EXPECT_LT(after(transcript, "zone#1 <- CHARREQ2 act=512", gmAnswer), change) << transcript;
   // In the second session the guide's word, an event the server starts, is reported ended with
   // its parameter, and the own character's item-making effect runs to its end and is reported.
   const std::size_t word = after(transcript, "zone#2 at 2200 -> EVENT", second);
@@ -110,6 +116,17 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const std::size_t effect = after(transcript, "zone#2 at 2800 -> EFFECT", second);
   EXPECT_NE(after(transcript, "zone#2 <- EFFECTEND effectpara=0", effect), std::string::npos) << transcript;
   EXPECT_NE(after(log, "message [150]: Sample Guide : Mind the crabs on the bank.", again), std::string::npos);
+  // The second session's loot: the money and the item of a defeated bat in the pool, a
+  // walker's roll and the own character's, which decides the draw, each a system message in the
+  // log (held by the client until the bat is known to be gone).
+  const std::size_t pool = after(transcript, "zone#2 at 1400 -> TROPHY_LIST", second);
+  EXPECT_NE(after(transcript, "zone#2 at 1600 -> TROPHY_SOLUTION", pool), std::string::npos) << transcript;
+  std::size_t loot = again;
+  for (const char* number : {"19", "16", "17", "17", "18"}) {
+    loot = after(log, std::string("message [0]: System message ") + number + "\n", loot);
+    EXPECT_NE(loot, std::string::npos) << number;
+    if (loot != std::string::npos) ++loot;
+  }
   // The second session's scripted log-out ends the zone visits.
   const std::size_t gameOk = after(transcript, "<- GAMEOK", login);
   const std::size_t logout = after(transcript, "-> LOGOUT logout", second);

@@ -8,15 +8,17 @@
 // does, at most 65) and the bytes after the header (zeros past the input), in a buffer of
 // exactly its length; selector 10 is a frame:
 // a status byte, an offer byte (resTask) and a byte of the player's doings (bit 0 answers the
-// raise dialog, bit 1 the shared one, bit 2 yes, bit 3 confirms the return, bits 4-5 the event
-// message state). Whatever the records say: every handler answers 0 or 1, an offer record's
+// raise dialog, bit 1 the shared one, through the open dialog's keys: the cursor on yes when bit
+// 2 is set, else on no, and OK; bit 3 confirms the return, bits 4-5 the event message state). Whatever the records say: every handler answers 0 or 1, an offer record's
 // kind is the pending offer until a frame takes it, status slots hold a
 // status byte or 0xFFFF, the mission bits stay within their 18, the knock-out and fishing steps
 // stay among their states, every request queued has its record's length, and the game
 // master's list names end within their 16 bytes.
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
@@ -32,11 +34,15 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/db.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/input_ctrl.h"
+#include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
+#include "tools/datapack/menu_layout.h"
 
 namespace {
 
@@ -49,6 +55,82 @@ constexpr unsigned kCommands[10] = {GP_SERV_COMMAND_CLISTATUS,    GP_SERV_COMMAN
                                     GP_SERV_COMMAND_AUCTIONHOUSE, GP_SERV_COMMAND_SCENARIOITEM,
                                     GP_SERV_COMMAND_MISSION,      GP_SERV_COMMAND_GMSCITEM,
                                     GP_SERV_COMMAND_CONQUEST,     GP_SERV_COMMAND_RES};
+
+// The dialogs' windows in a zone: the window table's rows of the two yes/no dialogs over
+// layouts of a yes and a no button, and the field input control, so that the knock-out block's
+// questions really open and the player's doings answer them through the dialogs' keys.
+class DialogWindows {
+ public:
+  DialogWindows() : savedHooks_(DuMenuMngGetHooks()), savedInput_(g_pDuInputCtrl) {
+    DuMenuMngHooks h;
+    h.app_phase = [] { return static_cast<int>(kDuAppZoneIn); };
+    h.zone_connected = [] { return true; };
+    DuMenuMngSetHooks(h);
+    if (!g_pDuInputCtrl) g_pDuInputCtrl = &input_;
+    const char* const ids[3] = {"menu    comyn   ", "menu    resyn   ", "menu    resynus "};
+    for (int i = 0; i < 3; ++i) {
+      PRIMITIVE_INFO& row = table_[i];
+      std::memcpy(row.ID, ids[i], 16);
+      row.ppMP = i == 0 ? DuPrimitiveOf(&g_pRoWndYesno) : DuPrimitiveOf(&g_pRoWndResYesno);
+      row.Property = i == 0 ? 0x31002 : 0x11002;
+      row.Exclusion = i == 0 ? 0x41 : 0x1;
+      row.Priority = i == 0 ? 2 : 1;
+    }
+    g_DuMenuMng.DeleteMenuAll();
+    g_DuMenuMng.m_pPrimitiveTBL = table_;
+    g_DuMenuMng.Init();
+    for (const char* id : ids) {
+      datapack::MenuLayout l;
+      l.id = id;
+      l.frame.w = 192;
+      l.frame.h = 72;
+      for (std::uint8_t b = 1; b <= 2; ++b) {
+        datapack::MenuButton button;
+        button.x = static_cast<std::int16_t>(24 + 80 * (b - 1));
+        button.y = 48;
+        button.w = 64;
+        button.h = 18;
+        button.jpUp = button.jpDown = b;
+        button.jpLeft = 1;
+        button.jpRight = 2;
+        l.buttons.push_back(button);
+      }
+      std::string error;
+      std::vector<std::uint8_t>& bytes = records_.emplace_back();
+      if (!datapack::writeMenuLayout(l, &bytes, &error)) fuzz::fail("layout: %s", error.c_str());
+      unsigned char* pos = bytes.data();
+      g_DuMenuMng.m_Records.AddResourceMenu(&pos, bytes.data() + bytes.size(), kDuLangJapanese);
+    }
+  }
+  // A question still open goes with its window, unanswered: the next input starts with free
+  // dialogs.
+  ~DialogWindows() {
+    for (RoWndYesno* d : {g_pRoWndYesno, g_pRoWndResYesno})
+      if (d) g_DuMenuMng.DestroyDrawMenu(d->m_pParentMCD, 0);
+    g_DuMenuMng.DeleteMenuAll();
+    g_DuMenuMng.m_pPrimitiveTBL = nullptr;
+    g_DuMenuMng.m_pCurMCD = nullptr;
+    DuMenuMngSetHooks(savedHooks_);
+    g_pDuInputCtrl = savedInput_;
+  }
+  DialogWindows(const DialogWindows&) = delete;
+  DialogWindows& operator=(const DialogWindows&) = delete;
+
+ private:
+  PRIMITIVE_INFO table_[4] = {};
+  std::deque<std::vector<std::uint8_t>> records_;  // the layouts point into these bytes
+  DuMenuMngHooks savedHooks_;
+  CDuInputCtrl input_;
+  CDuInputCtrl* savedInput_;
+};
+
+// The player answers a dialog's open question: the cursor onto yes or no, then OK.
+void answer(RoWndYesno* dialog, bool yes) {
+  CDuMenuCtrlData* window = dialog ? dialog->m_pParentMCD : nullptr;
+  if (!window) return;
+  window->SetCursolNoSelect(yes ? 1 : 2);
+  window->OnKeyDown(5);
+}
 
 char noteCall() { return 1; }
 void noteVoid() {}
@@ -74,9 +156,9 @@ void frame(VmAtelBuff* own, u8 status, u8 offer, u8 doings) {
   own->game_status = static_cast<GAME_STATUS>(status % 48);
   resTask = offer;
   CliEventMessOpenFlag = static_cast<s8>((doings >> 4) % 3);
-  const char yes = (doings & 4) ? 1 : 0;
-  if (doings & 1) g_pRoWndResYesno->Answer(yes);
-  if (doings & 2) g_pRoWndYesno->Answer(yes);
+  const bool yes = (doings & 4) != 0;
+  if (doings & 1) answer(g_pRoWndResYesno, yes);
+  if (doings & 2) answer(g_pRoWndYesno, yes);
   if (doings & 8) g_pDuDeadBind->Confirm();
   AtelDeadTask();
   own->FishingIdle();
@@ -112,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gcZoneSendQueOpen(8);
     RoInit();
     ObInit();
+    DialogWindows dialogs;
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;
     uitest::ChatLog chat;  // what the player gets

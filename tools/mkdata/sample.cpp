@@ -178,7 +178,7 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
 )";
-constexpr const char* kZoneDialogTexts = R"(75: Leave the game for the platform?
+constexpr const char* kZoneDialogTexts = R"(75: Leave the game for\nthe platform's menu?
 96: Someone offers to pull you out to safety. Accept?
 )";
 

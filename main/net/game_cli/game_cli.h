@@ -51,9 +51,9 @@ extern std::uint8_t RecvKingCounterFlag;
 int gcZoneSubMapChangeQueued(int* kind, std::uint16_t* no);
 
 
-// Sends one formatted line to the server as a game master's print. Minimal until the zone
-// connection is built: the line is kept (cut to 255 bytes) and gcGmPrintLast reads it back.
-void gcGmPrintSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
-const char* gcGmPrintLast();
+// Sends one formatted line, cut to 149 characters, back to the GM who last sent a GM command
+// (the GM module, gc_gm.h). 1 when queued; 0, silently, while the zone send queue has fewer
+// than 10 free entries (or there is no zone connection), and 0 without a slot (reported).
+char gcGmPrintSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 

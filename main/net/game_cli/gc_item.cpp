@@ -2,6 +2,8 @@
 // them through, and the item requests.
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_record_view.h"
+#include "main/net/game_cli/gc_trade.h"
+#include "main/net/game_cli/gc_trophy.h"
 
 #include <cstring>
 
@@ -166,14 +168,24 @@ char gcItemInit() {
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_ATTR , (COMMAND_FUNC)RecvItemAttr )"},
       {GP_SERV_COMMAND_ITEM_SAME, RecvItemSame,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_SAME , (COMMAND_FUNC)RecvItemSame )"},
-      // The trade's handlers go here: 33, 34, 35, 37.
+      {GP_SERV_COMMAND_ITEM_TRADE_REQ, RecvItemTradeReq,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_REQ , (COMMAND_FUNC)RecvItemTradeReq )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_RES, RecvItemTradeRes,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_RES , (COMMAND_FUNC)RecvItemTradeRes )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_LIST, RecvItemTradeList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_LIST , (COMMAND_FUNC)RecvItemTradeList )"},
+      {GP_SERV_COMMAND_ITEM_TRADE_MYLIST, RecvItemTradeMyList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_TRADE_MYLIST , (COMMAND_FUNC)RecvItemTradeMyList )"},
       {GP_SERV_COMMAND_CHANNEL_ITEM, RecvChannelItem,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_CHANNEL_ITEM , (COMMAND_FUNC)RecvChannelItem )"},
       {GP_SERV_COMMAND_CHANNEL_STATE, RecvChannelState,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_CHANNEL_STATE , (COMMAND_FUNC)RecvChannelState )"},
       {GP_SERV_COMMAND_ITEM_PRESENT, RecvItemPresent,
        "gcZoneRecvCallBack2( GP_SERV_COMMAND_ITEM_PRESENT , (COMMAND_FUNC)RecvItemPresent )"},
-      // The loot pool's handlers go here: 210, 211.
+      {GP_SERV_COMMAND_TROPHY_LIST, RecvTrophyList,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_TROPHY_LIST , (COMMAND_FUNC)RecvTrophyList )"},
+      {GP_SERV_COMMAND_TROPHY_SOLUTION, RecvTrophySolution,
+       "gcZoneRecvCallBack2( GP_SERV_COMMAND_TROPHY_SOLUTION , (COMMAND_FUNC)RecvTrophySolution )"},
   };
   for (const Handler& h : kHandlers) {
     if (!gcZoneRecvCallBack2(h.command, h.func)) {
@@ -408,14 +420,4 @@ char gcItemDebugMakeSet(u16 ItemNo, u32 ItemNum) {
     r->SetItemNo(ItemNo);
   }
   return commit<GP_CLI_ITEM_MAKE>(g, __LINE__);
-}
-
-// ---- loot pool ----------------------------------------------------------------------------------
-
-void gcItemTrophyAllClear() {
-  GC_ITEM_SYS* s = block();
-  if (!s) return;
-  for (GC_TROPHY& t : s->TrophyTbl) t = GC_TROPHY{};
-  s->Trg = GC_TROPHY_TRG_NONE;
-  s->TrophyNum = 0;
 }

@@ -166,4 +166,5 @@ char gcItemStackSet(u32 Category);
 char gcItemDebugMakeSet(u16 ItemNo, u32 ItemNum);
 
 // Empties the whole loot pool (every entry, its trigger and count): leaving a group clears it.
+// The rest of the loot pool is in gc_trophy.h, the trade in gc_trade.h.
 void gcItemTrophyAllClear();

@@ -1,9 +1,9 @@
-// The per-zone game-state modules as the zone connection sets them up, steps them and ends
-// them (minimal until built: each init answers 1 and registers nothing, each step and end
-// does nothing). The modules built so far have headers of their own, included here.
+// The per-zone game-state modules that the zone connection sets up, steps and ends, one header
+// each (a module not built yet answers 1 from its set-up and does nothing in its step and end).
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/net/game_cli/gc_bazaar.h"
 #include "main/net/game_cli/gc_black.h"
 #include "main/net/game_cli/gc_chat.h"
 #include "main/net/game_cli/gc_combine.h"
@@ -17,16 +17,6 @@
 #include "main/net/game_cli/gc_preference.h"
 #include "main/net/game_cli/gc_shop.h"
 #include "main/net/game_cli/gc_switch.h"
+#include "main/net/game_cli/gc_tracking.h"
 
 struct GC_ZONE;
-
-char gcInitMap();
-char gcTrackingInit();
-char gcBazaarInit();
-
-char gcTrackingProc();
-char gcBazaarProc();
-
-char gcBazaarEnd();
-char gcTrackingEnd();
-char gcEndMap();

@@ -52,7 +52,8 @@ constexpr Letter kLetters[] = {
 const char* hooksEmptySlot() {
   return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != nullptr},
                            {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
-                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr}});
+                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr},
+                           {"ReqEventInfo", g_hooks.ReqEventInfo != nullptr}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);
@@ -154,7 +155,7 @@ char gcZoneSysInit(GC_ZONE*) {
       return 0;
     }
   }
-  if (gcGmInit("dammy") != 1) {
+  if (gcGmInit() != 1) {
     fail(__LINE__);
     return 0;
   }

@@ -27,6 +27,8 @@
 #include "main/net/game_cli/gc_feat.h"
 #include "main/net/game_cli/gc_preference.h"
 #include "main/net/game_cli/gc_shop.h"
+#include "main/net/game_cli/gc_bazaar.h"
+#include "main/net/game_cli/gc_tracking.h"
 
 struct NT_UDP;
 
@@ -47,7 +49,6 @@ static_assert(sizeof(SYSMES) == 80);
 
 // The per-zone state blocks of the game-state modules. Each module keeps its own state in its
 // block; the modules fill them as they are built.
-struct GC_MAP_SYS {};
 struct GC_TEST_SYS {};
 struct GC_POST_SYS {};
 struct GC_AUC_SYS {};
@@ -56,8 +57,6 @@ struct GC_PLAY_SYS {
   u32 PlayTime;   // total play time in seconds at the log-in
   u32 LoginTime;  // the game-clock second at which the log-in arrived
 };
-struct GC_TRACKING_SYS {};
-struct GC_BAZAAR_SYS {};
 
 // Per server actor index: what the character consistency check last saw.
 struct GC_DEBUG_CHAR_TBL {
@@ -239,13 +238,16 @@ extern GC_ZONE_SYS* pZoneSys;
 extern GC_ZONE* pGlobalNowZone;
 
 // What the zone connection asks of the components above it: the zone session's system
-// message decoder, the client information records and the GM tell window. Start-up installs them.
+// message decoder, the client information records, the GM tell window and the event system's
+// report line for a GM. Start-up installs them.
 struct GcZoneHooks {
   char (*PutSystemMessage)(SYSMES* sp) = nullptr;
   // Client information record n: null when it has no data; (char*)-2 when not in use.
   char* (*VmInfoRead)(int n) = nullptr;
   // The GM tell window of the zone session: keeps a GM's tell (name and text) for it.
   void (*OpenGmTellMessage)(char* name, char* mess) = nullptr;
+  // The event system's report to a GM (the GM command "eventinfo"): one printed line.
+  void (*ReqEventInfo)() = nullptr;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

@@ -6,8 +6,9 @@
 # fields is about 10 s of it, of which the platform, the lobby and the set-up take the first
 # few. In the first session: the message of the day, a message, numbered talk, system
 # messages, an emote and a battle message, then at 4.5 s a zone change to this server itself;
-# in the second: a system message, the guide's word (an event the server starts at 2.2 s), the
-# own character's item-making, then at 3.5 s the log-out.
+# in the second: a system message, the loot of a defeated bat and its draw, the guide's word
+# (an event the server starts at 2.2 s), the own character's item-making, then at 3.5 s the
+# log-out.
 #
 # In both sessions the zone's characters come once the client reports the game ready: the
 # opening event's guide, the house's door, the boat, a monster (the four counted by SendCount,
@@ -17,7 +18,8 @@
 #
 # At each log-in the game state: item capacities and items, the group table, the ignore list
 # and the configuration. In the first session, after the raising, a few chat lines: one of
-# them from the ignored name, one with control bytes in its text.
+# them from the ignored name, one with control bytes in its text; then a GM's message and a GM
+# command.
 #
 # In the first session, once the opening event is over, the server moves the own character a
 # few steps along the bank (a warp), knocks it out with the guide's offer to raise it pending,
@@ -127,6 +129,10 @@ session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house
 session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
 session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
 session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
+# A GM's message to the player (the log shows it), then a GM command the client runs: it
+# answers the GM ("serv input[ 5]") and asks the server about character 5 (CHARREQ2 at 512).
+session 1 at 4200 gm Mes="The boat is delayed by the high river today."
+session 1 at 4300 gmcommand GMUniqueNo=0x2001 Mes="reqchar 5"
 session 1 at 4500 logout zonechange
 
 session 2 at 1000 systemmes Number=2 para=101
@@ -135,5 +141,11 @@ session 2 at 2200 event UniqueNo=0x01000010 ActIndex=0x10 EventNum=1 EventPara=1
 # The own character's item-making (the client reports its end, EFFECTEND); it keeps the
 # making's status until the log-out.
 session 2 at 2800 effect UniqueNo=1 ActIndex=1024 effectnum=0 type=0 status=44
+# The loot pool: the drop of a bat defeated out of sight (120 coins and item 2 in pool entry 0),
+# a roll by "Walker01", then the own character's roll, which decides the draw for it. The
+# client holds a loot message until its enemy has fallen or is gone, here a second.
+session 2 at 1400 trophylist TrophyItemIndex=0 TrophyItemNo=2 TrophyItemNum=1 TargetUniqueNo=3 TargetActIndex=0x21 Gold=120
+session 2 at 1500 trophysolution TrophyItemIndex=0 EntryUniqueNo=0x1001 EntryActIndex=0x401 EntryFlg=1 EntryPoint=512 LootUniqueNo=0x1001 LootActIndex=0x401 LootPoint=512 JudgeFlg=0
+session 2 at 1600 trophysolution TrophyItemIndex=0 EntryUniqueNo=1 EntryActIndex=1024 EntryFlg=1 EntryPoint=734 LootUniqueNo=1 LootActIndex=1024 LootPoint=734 JudgeFlg=1
 session 2 at 3500 logout logout
 

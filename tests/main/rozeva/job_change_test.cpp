@@ -29,6 +29,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/net/game_cli/myroom_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/windows/dialog_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace {
@@ -137,7 +138,8 @@ struct Scene {
                       {kMenuKind, DuPrimitiveOf(&g_pWoJobChangeKind), 0x21002, 0x40, 1, 0x4, 2, {}, true},
                       {kMenuTarget, DuPrimitiveOf(&g_target), 0x2401, 0x40, 1, 0x2, 0, {}, true},
                       {kMenuParty, DuPrimitiveOf(&g_party), 0x83, 0x40, 2, 0x0, 0, {}, true},
-                      {kMenuJobLevel, DuPrimitiveOf(&g_pDuPersonaJob), 0x10001, 0x41, 1, 0x0, 0, {}, true}},
+                      {kMenuJobLevel, DuPrimitiveOf(&g_pDuPersonaJob), 0x10001, 0x41, 1, 0x0, 0, {}, true},
+                      wintest::dialogRows()[0]},
                   uitest::kPhaseJobChangeIn);
     g_DuMenuMng.m_StopCreate = 0;
     myroomtest::setRozeva(nullptr);
@@ -220,7 +222,7 @@ TEST(JobChangeScene, YesSendsTheChoiceAndEndsThirtyTwoFramesLater) {
           choose(7, c.button);
           RozevaJobChangeExit();
           ASSERT_TRUE(g_pRoWndYesno->IsOpen());
-          g_pRoWndYesno->Answer(1);
+          ASSERT_TRUE(wintest::answer(*g_pRoWndYesno, true));
           yesFrame = frame;
         }
       };
@@ -271,7 +273,9 @@ TEST(JobChangeScene, LeavingEndsTheSceneWithoutARequest) {
         if (c.changeTo) choose(c.changeTo, 1);
         RozevaJobChangeExit();
         dialogOpened = g_pRoWndYesno->IsOpen();
-        if (dialogOpened) g_pRoWndYesno->Answer(0);
+        if (dialogOpened) {
+          EXPECT_TRUE(wintest::answer(*g_pRoWndYesno, false));
+        }
         leaveFrame = frame;
       };
       RozevaJobChange();

@@ -4,6 +4,7 @@
 // the block waits.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,17 +21,21 @@
 #include "main/windows/windows.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
+#include "tests/main/windows/dialog_fixture.h"
 
 namespace atel_dead_test {
 
 using namespace owntest;
 using Action = std::pair<u16, u32>;  // action, parameter
 
-// A knocked-out own character, the block's state as the zone entry leaves it, one field a frame.
+// A knocked-out own character, the block's state as the zone entry leaves it, one field a frame;
+// the dialogs' windows open in the zone.
 struct Dead : OwnWorld {
   Dead() {
     RoInit();
     ObInit();
+    windows.emplace(wintest::dialogRows());
     qedb.neck = 1;
     DeadCounter = kDeadCounterStart;
     BindWindowFlag = StartEventBindFlag = 0;
@@ -43,7 +48,13 @@ struct Dead : OwnWorld {
     EventExecFlag = 0;
     own->game_status = own->server_statsu = G_NOR_DEAD;
   }
-  ~Dead() { resTask = 0; }
+  // A question still open goes with its window, unanswered.
+  ~Dead() {
+    resTask = 0;
+    g_DuMenuMng.DestroyDrawMenu(raise().m_pParentMCD, 0);
+    g_DuMenuMng.DestroyDrawMenu(shared().m_pParentMCD, 0);
+    windows.reset();
+  }
   // Runs the block for `frames` frames and returns the actions queued meanwhile.
   std::vector<Action> frames(int n = 1) {
     for (int i = 0; i < n; ++i) AtelDeadTask();
@@ -59,6 +70,7 @@ struct Dead : OwnWorld {
   CDuDeadBind& bind() { return *g_pDuDeadBind; }
   RoWndYesno& raise() { return *g_pRoWndResYesno; }
   RoWndYesno& shared() { return *g_pRoWndYesno; }
+  std::optional<uitest::MenuFixture> windows;
 };
 
 const std::vector<Action> kNone;
@@ -172,7 +184,7 @@ TEST(KnockOut, TheAnswersToTheOffersGoOutAsTheirActions) {
       EXPECT_EQ(dialog.GetCallback(), c.offer == 1 ? ResCall : TractarCall);
       EXPECT_EQ(BindWindowFlag, kBindClosed);
       EXPECT_TRUE(d.bind().IsDrawWindow()) << "the countdown stays on screen";
-      dialog.Answer(c.yes);
+      ASSERT_TRUE(wintest::answer(dialog, c.yes));
       EXPECT_EQ(d.frames(), std::vector<Action>{c.action});
       EXPECT_EQ(BindWindowFlag, c.window);
       EXPECT_EQ(d.bind().IsDrawWindow(), c.bindShown);
@@ -188,7 +200,7 @@ TEST(KnockOut, AnAcceptedRaiseThatDoesNotComeIsDeclinedAfter1200Ticks) {
     d.frames();
     resTask = 1;
     d.frames();
-    d.raise().Answer(1);
+    ASSERT_TRUE(wintest::answer(d.raise(), true));
     ASSERT_EQ(d.frames(), one(kActionRaise, 0));
     EXPECT_EQ(DeadCounter, kDeadCounterStart);
     EXPECT_EQ(d.frames(1200), kNone);
@@ -211,14 +223,14 @@ TEST(KnockOut, ADialogLeftOpenWithoutAnOfferIsClosedAndDeclined) {
   } cases[] = {
       {"raise dialog", true, ResCall, true},
       {"pull-out question", false, TractarCall, true},
-      {"another question", false, nullptr, false},
+      {"another question", false, [](void*, char) {}, false},
   };
   restest::run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       Dead d;
       RoWndYesno& dialog = c.raise ? d.raise() : d.shared();
-      dialog.Open(c.callback, nullptr, "?", 0, nullptr, 0);
+      ASSERT_EQ(dialog.Open(c.callback, nullptr, "?", 0, nullptr, 0), 1);
       EXPECT_EQ(d.frames(), kNone);
       EXPECT_EQ(dialog.IsOpen(), !c.declined);
       EXPECT_EQ(d.frames(), c.declined ? one(kActionRaise, 1) : kNone);
@@ -232,7 +244,7 @@ TEST(KnockOut, StandingUpTurnsAnAnswerLeftOverIntoADeclineAndClosesTheWindow) {
     d.frames();
     resTask = 1;
     d.frames();
-    d.raise().Answer(1);
+    ASSERT_TRUE(wintest::answer(d.raise(), true));
     d.fillQueue();
     EXPECT_EQ(d.frames(), kNone) << "the answer waits for a slot";
     d.own->game_status = G_NOR_IDLE;

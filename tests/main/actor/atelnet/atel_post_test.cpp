@@ -148,6 +148,17 @@ TEST(PostReplies, WithoutTheWindowsTheHandlersStillRun) {
   });
 }
 
+// A closed item list in g_pRoWndAuctionItem while it lives (the set's own lives for the whole
+// program and keeps what it was opened with).
+struct FreshItemList {
+  RoWndAuctionItem item;
+  RoWndAuctionItem* saved = g_pRoWndAuctionItem;
+  FreshItemList() { g_pRoWndAuctionItem = &item; }
+  ~FreshItemList() { g_pRoWndAuctionItem = saved; }
+  FreshItemList(const FreshItemList&) = delete;
+  FreshItemList& operator=(const FreshItemList&) = delete;
+};
+
 TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
   struct Case {
     u8 command;
@@ -187,7 +198,7 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
     PostWorld w;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << "command " << int(c.command) << " result " << int(c.result));
-      RoInit();
+      FreshItemList fresh;
       if (c.mainBefore) g_pRoWndAuctionMain->Open();
       ASSERT_EQ(g_DuMenuMng.IsDrawWindow(kAucMenuId), c.mainBefore);
       Rec r(60);

@@ -15,12 +15,12 @@
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/ui/passwd.h"
 #include "main/windows/map_main.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/main/windows/dialog_fixture.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 
@@ -108,7 +108,6 @@ class EventServer : public ::testing::Test {
     CliEventUniqueNo = 0;
     CliEventIndex = 0;
     if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
-    if (g_pRoWndPasswd->IsOpen()) g_pRoWndPasswd->Cancel();
     gcZoneSendQueClose();
   }
   void SetUp() override {
@@ -135,20 +134,24 @@ class EventServer : public ::testing::Test {
 TEST_F(EventServer, PasswordGoesOutAsSixteenBytesAndIsWipedAfterTheSend) {
   struct Case {
     const char* name;
-    const char* text;  // null: the player leaves the window
+    const char* typed;  // into the window's field
+    bool escape;        // the player leaves the field instead of deciding it
     u8 want[16];
   };
   const Case cases[] = {
-      {"short entry: zeros after its end", "abc", {'a', 'b', 'c'}},
-      {"entry longer than 16 bytes is cut",
+      {"short entry: zeros after its end", "abc", false, {'a', 'b', 'c'}},
+      {"entry longer than the field's 16 bytes",
        "0123456789ABCDEFxyz",
+       false,
        {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}},
-      {"no text: sixteen zero bytes", nullptr, {}},
+      {"no text: sixteen zero bytes", "", false, {}},
+      {"the field left: its text goes all the same", "xy", true, {'x', 'y'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     withZone([&] {
       evtest::World w;
+      wintest::PasswordEntry entry;
       CliEventUniqueNo = 0x01000123;
       CliEventIndex = 0x123;
       gcZoneSendQueOpen(8);
@@ -162,10 +165,13 @@ TEST_F(EventServer, PasswordGoesOutAsSixteenBytesAndIsWipedAfterTheSend) {
       e->EventIdle();
       e->EventIdle();
       EXPECT_TRUE(flush().empty());
-      if (c.text)
-        g_pRoWndPasswd->Confirm(c.text);
-      else
-        g_pRoWndPasswd->Cancel();
+      entry.type(c.typed);
+      if (c.escape) {
+        entry.manager.doKeydown(8);
+      } else {
+        entry.key(5);
+      }
+      EXPECT_FALSE(g_pRoWndPasswd->IsOpen());
       EXPECT_EQ(PassBuffRecFlag, 0);
       e->EventIdle();
       const std::vector<Sent> sent = flush();
@@ -196,9 +202,11 @@ TEST_F(EventServer, PasswordGoesOutAsSixteenBytesAndIsWipedAfterTheSend) {
 TEST_F(EventServer, PasswordWaitsForASendSlot) {
   withZone([&] {
     evtest::World w;
+    wintest::PasswordEntry entry;
     VmEvent* e = start(w, " OPENPASSWIN\n");
     e->EventIdle();
-    g_pRoWndPasswd->Confirm("pw");
+    entry.type("pw");
+    entry.key(5);
     const u16 sendState = pos(e);
     e->EventIdle();
     e->EventIdle();
@@ -545,12 +553,19 @@ TEST_F(EventServer, EventInfoLineNamesStatusesAndTaskStep) {
     LoginActIndex = kIndex;
     auto* actor = new VmSkeletonActor(0u);
     ASSERT_NE(actor, nullptr);
-    gcGmPrintSend("%s", "-");
+    // The line goes to the GM as a printed answer, the request's text from byte 8.
+    gcZoneSendQueOpen(16);
+    auto printed = [] {
+      std::vector<std::string> lines;
+      for (const Sent& s : flush())
+        if (s.id == GP_CLI_COMMAND_GMCOMMAND) lines.emplace_back(reinterpret_cast<const char*>(s.bytes.data() + 8));
+      return lines;
+    };
     ReqEventInfo();  // no actor yet
-    EXPECT_STREQ(gcGmPrintLast(), "-");
+    EXPECT_TRUE(printed().empty());
     b->actp = actor;
     ReqEventInfo();  // no resources yet
-    EXPECT_STREQ(gcGmPrintLast(), "-");
+    EXPECT_TRUE(printed().empty());
     b->ResFlag = 1;
     actor->atel_work = b;
     struct Case {
@@ -573,7 +588,7 @@ TEST_F(EventServer, EventInfoLineNamesStatusesAndTaskStep) {
       EventTaskCounter = c.task;
       b->lock_status_cnt = c.locks;
       ReqEventInfo();
-      EXPECT_STREQ(gcGmPrintLast(), c.want);
+      EXPECT_EQ(printed(), std::vector<std::string>{c.want});
     }
     b->actp = nullptr;
     delete actor;

@@ -165,7 +165,7 @@ TEST(EventWorld, DefCameraTakesTheCameraForTheEventAndGivesItBack) {
       s.frame();
       EXPECT_EQ(VmControlActor::is_first_person_view, 0);
       EXPECT_EQ(enable_user_control_camera, 0);
-      EXPECT_FALSE(cam.box.IsDrawn());
+      EXPECT_TRUE(cam.box.m_stsFlag & ObListBox::kFlagHideCursor) << "the status-effect list is hidden";
       s.frame();
       EXPECT_EQ(enable_user_control_camera, 1);
       EXPECT_EQ(VmControlActor::is_first_person_view, view) << "the view of the event's start";
@@ -194,7 +194,7 @@ TEST(EventWorld, DefCameraWithoutThePlayersActorOrWithAnotherSubStateOnlyAdvance
       s.frame();
       EXPECT_EQ(VmControlActor::is_first_person_view, 1) << variant;
       EXPECT_EQ(enable_user_control_camera, 1) << variant;
-      EXPECT_TRUE(cam.box.IsDrawn()) << variant;
+      EXPECT_FALSE(cam.box.m_stsFlag & ObListBox::kFlagHideCursor) << variant;
       EXPECT_EQ(s.done(), 1) << variant;
     });
   }

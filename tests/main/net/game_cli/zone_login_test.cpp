@@ -246,16 +246,22 @@ TEST_F(ZoneLogin, LogInRecordsThatAreRefused) {
   });
 }
 
+// The levels that start it send the GM command line "erron" (the GM request, its text from
+// byte 4 with its end, 12 bytes in all); the others send no GM request.
 TEST_F(ZoneLogin, GmLevelsThatStartTheErrorDisplay) {
   for (u8 level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 200}) {
     zone([&] {
       SCOPED_TRACE(static_cast<int>(level));
-      gcGmCommandSet("");
       Record r = zonetest::loginRecord();
       r.u8at(169, level);
       logIn(r);
       const bool on = !(level <= 3 || level == 7);
-      EXPECT_EQ(std::string(gcGmCommandLast()), on ? "erron" : "");
+      const ClientDatagram d = sendOne();
+      const Bytes* gm = d.find(GP_CLI_COMMAND_GM);
+      ASSERT_EQ(gm != nullptr, on);
+      if (on) {
+        EXPECT_EQ(Bytes(gm->begin() + 4, gm->end()), (Bytes{'e', 'r', 'r', 'o', 'n', 0, 0, 0}));
+      }
     });
   }
 }

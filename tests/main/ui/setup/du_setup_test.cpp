@@ -259,7 +259,8 @@ TEST(DuSetup, TheEndDeletesOnlyItsOwnObjects) {
 }
 
 // The widget set and the menus start after the framework: they keep its delivery box, post and
-// knocked-out windows; without the framework they use objects of their own, fresh each time.
+// knocked-out windows; without the framework they use objects of their own, which a second
+// start-up of the widget set keeps as they are.
 TEST(DuSetup, TheWindowSetsKeepTheFrameworksObjects) {
   onHeap([] {
     DuInit();
@@ -283,8 +284,9 @@ TEST(DuSetup, TheWindowSetsKeepTheFrameworksObjects) {
     RoInit();
     ObInit();
     EXPECT_EQ(g_pDuDelivery, own);
-    EXPECT_EQ(g_pDuDelivery->IsOpenDelivery(), 0);
+    EXPECT_EQ(g_pDuDelivery->IsOpenDelivery(), 1) << "not made again";
     EXPECT_EQ(g_pDuDeadBind->IsDrawWindow(), 0);
+    g_pDuDelivery->RequestExitDeliveryMode();
     g_pDuDelivery = nullptr;
     g_pDuPost = nullptr;
     g_pDuDeadBind = nullptr;
