@@ -79,6 +79,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
 #include "main/ui/ro_codec.h"
+#include "main/windows/delivery.h"
 #include "main/windows/windows.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
@@ -494,8 +495,9 @@ static void installCommands() {
 // The window manager asks the phase, the zone connection, the event state, the live camera,
 // the controlled character's status, the GM level and the room's mode; it opens the shared
 // yes/no dialog, steps the compass and the recast countdowns in a zone and removes the event
-// texts. The menu key dispatcher's creation re-reads the window layouts in the application's
-// language.
+// texts; the choice windows read the event's cancel flag and the text-entry dialog the
+// delivery-box window. The menu key dispatcher's creation re-reads the window layouts in the
+// application's language.
 static void installWindowManager() {
   DuMenuMngHooks h;
   h.app_phase = [] { return static_cast<int>(app.app_phase); };
@@ -516,6 +518,8 @@ static void installWindowManager() {
   h.compass_draw = ObCompassDraw;
   h.magic_recast_update = ObMenuMagicUpdateRecastTime;
   h.ability_recast_update = ObMenuAbilityUpdateRecastTime;
+  h.event_cancel = [] { return CliEventCancelFlag == 1; };
+  h.delivery_instance = []() -> CDuMenuCtrlData* { return g_pDuDelivery ? g_pDuDelivery->m_pParentMCD : nullptr; };
   DuMenuMngSetHooks(h);
   NuMenuDrawHooks m;
   m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };
@@ -543,8 +547,8 @@ static void installMenus() { ObComSetStatusList(CliStatus); }
 
 // The message store's "<ncall>" chime looks the sender up among the server's characters
 // (GetActorByString: the buffer of that name, then its actor) and measures against the
-// controlled actor; removing the event texts sets the event machine's message flag, and the
-// event windows read its cancel flag and set the message flag when they close.
+// controlled actor; removing the event texts sets the event machine's message flag, and so do
+// the event windows when they close.
 static void installMessageStore() {
   DuMsgZurHooks h;
   h.actor_by_name = [](const char* name) -> const void* {
@@ -565,7 +569,6 @@ static void installMessageStore() {
     for (int i = 0; i < 3; ++i) xyz[i] = p ? p[i] : 0.0f;
   };
   h.set_event_message_flag = [](int value) { CliEventMessOpenFlag = static_cast<s8>(value); };
-  h.event_cancel_flag = [] { return static_cast<int>(CliEventCancelFlag); };
   DuMsgZurSetHooks(h);
 }
 

@@ -10,6 +10,7 @@
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
 #include "main/boot/install.h"
+#include "main/core/diag.h"
 #include "main/faq/faq.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
@@ -183,5 +184,7 @@ void VmInstallNetHooks() {
   z.VmInfoRead = VmInfoRead;
   z.OpenGmTellMessage = OpenGmTellMessage;
   z.ReqEventInfo = ReqEventInfo;
+  // Until the item windows are built, the inspection window's opening is only noted.
+  z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   gcZoneSetHooks(z);
 }

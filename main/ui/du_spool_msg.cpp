@@ -32,6 +32,12 @@ constexpr unsigned kMouseKeyLevel = 62;
 constexpr char kSpoolMsgId[] = "menu    spoolmsg";
 constexpr char kEventWindowId[] = "menu    rem4line";
 
+// The event lets the player cancel its texts (CliEventCancelFlag is 1).
+bool eventCancelAllowed() {
+  const DuMenuMngHooks& h = DuMenuMngGetHooks();
+  return h.event_cancel && h.event_cancel();
+}
+
 // The page header of the event window's lines.
 DU_LOGDATAHEDDER pageHeader(char altKind) {
   DU_LOGDATAHEDDER h;
@@ -215,7 +221,7 @@ __POSITION* CDuEventMsg::drawStart() const {
 void CDuEventMsg::OnInitialUpdatePrimitive() {
   CDuSpoolMsgBase::OnInitialUpdatePrimitive();
   if (CDuMenuCtrlData* m = m_pParentMCD) {
-    if (DuEventCancelFlag() != 1) m->m_EnableSeCancel = 0;
+    if (!eventCancelAllowed()) m->m_EnableSeCancel = 0;
     m->m_EnableSeOk = 0;
   }
   if (CDuMouse* mouse = DuGetMouse()) mouse->m_isNoBeep = 1;
@@ -282,7 +288,7 @@ void CDuEventMsg::OnKeyDown(short key, short) {
   // 2. OK turns a page that waits for it.
   if (g_pDuEventCtrl) g_pDuEventCtrl->OnKeyDown(key);
   // 3. Cancel drops every event text when the event allows it.
-  if (key == 6 && DuEventCancelFlag() == 1) {
+  if (key == 6 && eventCancelAllowed()) {
     if (int (*cancel)() = DuGetMenuSounds().cancel) cancel();
     if (g_pMsgZurData) g_pMsgZurData->RemoveEventFlg(m_LineNo);
     if (g_pDuEventCtrl) g_pDuEventCtrl->RemoveAllData();

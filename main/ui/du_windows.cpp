@@ -18,7 +18,6 @@ CDuGift* g_pDuGift = nullptr;
 CDuChat* g_pDuChat = nullptr;
 CDuSocial* g_pDuSocial = nullptr;
 CDuMyRoom* g_pDuMyRoom = nullptr;
-CDuStringDlg* g_pDuStringDlg = nullptr;
 CDuItemCtrl* g_pDuItemCtrl = nullptr;
 CDuMoneyCtrl* g_pDuMoneyCtrl = nullptr;
 CDuLoot* g_pDuLoot = nullptr;

@@ -26,7 +26,6 @@ class CDuMoney : public CDuMenuPrimitive {};         // "menu    money   "
 class CDuTrade : public CDuMenuPrimitive {};         // "menu    trade   "
 class CDuSocial : public CDuMenuPrimitive {};        // "menu    socialme"
 class CDuMyRoom : public CDuMenuPrimitive {};        // "menu    myroom  "
-class CDuStringDlg : public CDuMenuPrimitive {};     // "menu    stringdl"
 class CDuItemCtrl : public CDuMenuPrimitive {};      // "menu    itemctrl"
 class CDuMoneyCtrl : public CDuMenuPrimitive {};     // "menu    moneyctr"
 class CDuLoot : public CDuMenuPrimitive {};          // "menu    loot    "
@@ -74,7 +73,6 @@ extern CDuTrade* g_pDuTrade;
 extern CDuGift* g_pDuGift;
 extern CDuSocial* g_pDuSocial;
 extern CDuMyRoom* g_pDuMyRoom;
-extern CDuStringDlg* g_pDuStringDlg;
 extern CDuItemCtrl* g_pDuItemCtrl;
 extern CDuMoneyCtrl* g_pDuMoneyCtrl;
 extern CDuLoot* g_pDuLoot;

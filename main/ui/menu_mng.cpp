@@ -93,7 +93,9 @@ const char* hooksGap() {
                            {"yesno_instance", g_hooks.yesno_instance != nullptr},
                            {"compass_draw", g_hooks.compass_draw != nullptr},
                            {"magic_recast_update", g_hooks.magic_recast_update != nullptr},
-                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr}});
+                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr},
+                           {"event_cancel", g_hooks.event_cancel != nullptr},
+                           {"delivery_instance", g_hooks.delivery_instance != nullptr}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 

@@ -31,7 +31,8 @@ using DuYesnoCallback = void (*)(void* user, char isYes);
 
 // What the manager asks of the layers above it. Start-up installs them (VmInstallHooks); a
 // hook left unset answers "no phase", no zone, no event, no live camera, no character
-// buffer, GM level 0, the room's normal mode, no dialog, and does nothing.
+// buffer, GM level 0, the room's normal mode, no dialog, no cancel, no delivery window, and
+// does nothing.
 struct DuMenuMngHooks {
   int (*app_phase)() = nullptr;        // an APP_PHASE value
   bool (*zone_connected)() = nullptr;  // a zone connection exists (pGlobalNowZone)
@@ -53,6 +54,10 @@ struct DuMenuMngHooks {
   void (*compass_draw)() = nullptr;
   void (*magic_recast_update)() = nullptr;
   void (*ability_recast_update)() = nullptr;
+  // The event lets the player cancel its texts and choices (CliEventCancelFlag is 1).
+  bool (*event_cancel)() = nullptr;
+  // The delivery-box window's open instance (null while it is not open).
+  CDuMenuCtrlData* (*delivery_instance)() = nullptr;
 };
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
 const DuMenuMngHooks& DuMenuMngGetHooks();

@@ -26,8 +26,7 @@ const char* hooksGap() {
                            {"control_actor", g_hooks.control_actor != nullptr},
                            {"actor_name", g_hooks.actor_name != nullptr},
                            {"actor_pos", g_hooks.actor_pos != nullptr},
-                           {"set_event_message_flag", g_hooks.set_event_message_flag != nullptr},
-                           {"event_cancel_flag", g_hooks.event_cancel_flag != nullptr}});
+                           {"set_event_message_flag", g_hooks.set_event_message_flag != nullptr}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMsgZurHooks", hooksGap);
 
@@ -178,8 +177,6 @@ bool logWindowOpen() { return g_pDrawMessageWindow && g_pDrawMessageWindow->IsDr
 }  // namespace
 
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks) { g_hooks = hooks; }
-
-int DuEventCancelFlag() { return g_hooks.event_cancel_flag ? g_hooks.event_cancel_flag() : 0; }
 
 void DuSetEventMessageFlag(int value) {
   if (g_hooks.set_event_message_flag) g_hooks.set_event_message_flag(value);

@@ -140,22 +140,18 @@ CDuMsgZurData* DuNewMsgZurData();
 
 // What the store asks of the layers above it: the actors for a party line's "<ncall>" chime
 // (GetActorByString, the controlled actor, an actor's character-buffer name and position; an
-// actor is a handle the store only hands back) and the event machine's flags: the one-byte
-// message flag CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2 and the event
-// windows set when they close, and CliEventCancelFlag, which tells the event windows whether
-// the player may cancel the event's texts. Start-up installs them (VmInstallHooks).
+// actor is a handle the store only hands back) and the event machine's one-byte message flag
+// CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2 and the event windows set when
+// they close. Start-up installs them (VmInstallHooks).
 struct DuMsgZurHooks {
   const void* (*actor_by_name)(const char* name) = nullptr;   // null: no such character
   const void* (*control_actor)() = nullptr;                   // null: none controlled
   const char* (*actor_name)(const void* actor) = nullptr;     // null: no character buffer
   void (*actor_pos)(const void* actor, float xyz[3]) = nullptr;
   void (*set_event_message_flag)(int value) = nullptr;
-  int (*event_cancel_flag)() = nullptr;
 };
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
-// The event machine's flags through the hooks: CliEventCancelFlag (0 while the hook is unset)
-// and CliEventMessOpenFlag (set; nothing while the hook is unset).
-int DuEventCancelFlag();
+// Sets the event machine's CliEventMessOpenFlag through the hooks (nothing while unset).
 void DuSetEventMessageFlag(int value);
 
 // The call chime goes to the sound layer's QeSePlayChime; a test may put its own player in

@@ -814,6 +814,52 @@ ZoneAction action(Line& l, int line) {
   return a;
 }
 
+// `equipment`: a character's equipment for the peer's answer to an inspection: `UniqueNo`,
+// `ItemNo` and `EquipKind` (as many numbers each, at most 16: non-zero item numbers, slots
+// 0-255 so that a client's bounds can be tried) and the option record's fields.
+ZoneEquipment equipment(Fields f, const ZoneScenario& s) {
+  ZoneEquipment e;
+  std::int64_t v = 0;
+  const std::string* unique = get(f, "UniqueNo");
+  if (!unique || !parseNumber(*unique, 1, 0xFFFFFFFFll, &v)) throw Fail{"equipment needs UniqueNo= (not 0)"};
+  e.uniqueNo = static_cast<u32>(v);
+  for (const ZoneEquipment& other : s.equipment)
+    if (other.uniqueNo == e.uniqueNo) throw Fail{"equipment: UniqueNo " + *unique + " twice"};
+  auto list = [&](const char* name, std::int64_t min, std::int64_t max) {
+    std::vector<std::int64_t> out;
+    const std::string* text = get(f, name);
+    if (!text) return out;
+    std::size_t pos = 0;
+    for (;;) {
+      const std::size_t c = text->find(',', pos);
+      const std::string n = text->substr(pos, c == std::string::npos ? std::string::npos : c - pos);
+      if (!parseNumber(n, min, max, &v))
+        throw Fail{std::string("equipment: ") + name + " takes numbers of " + std::to_string(min) + "-" +
+                   std::to_string(max) + " separated by commas, not " + n};
+      out.push_back(v);
+      if (c == std::string::npos) return out;
+      pos = c + 1;
+    }
+  };
+  const std::vector<std::int64_t> items = list("ItemNo", 1, 65535), kinds = list("EquipKind", 0, 255);
+  if (items.size() != kinds.size()) throw Fail{"equipment: as many ItemNo= as EquipKind= numbers"};
+  if (items.size() > kZoneEquipmentItems) throw Fail{"equipment: at most 16 items"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    e.items.push_back(static_cast<u16>(items[i]));
+    e.kinds.push_back(static_cast<u8>(kinds[i]));
+  }
+  for (const char* own : {"UniqueNo", "ItemNo", "EquipKind"})
+    for (auto it = f.begin(); it != f.end(); ++it)
+      if (it->first == own) {
+        f.erase(it);
+        break;
+      }
+  for (const char* answer : {"UniqNo", "ActIndex", "OptionFlag"})
+    if (has(f, answer)) throw Fail{std::string("equipment: ") + answer + " is the inspection's, not the character's"};
+  e.option = plainRecord(*zone::recordDef("inspectoption"), f);
+  return e;
+}
+
 void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
   Line l{tokens};
   const std::string first = l.word("a directive");
@@ -896,6 +942,8 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     std::vector<ZoneScenario::GuildEntry>& list = s.guild[which == "buy" ? 0 : 1];
     if (list.size() >= kZoneGuildMax) throw Fail{"guild: at most 255 entries a list"};
     list.push_back(e);
+  } else if (first == "equipment") {
+    s.equipment.push_back(equipment(l.fields(), s));
   } else if (first == "fault") {
     if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
     s.faults.push_back(fault(l, line));

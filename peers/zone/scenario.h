@@ -96,6 +96,17 @@ struct ZoneTrigger {
   ZoneAction action;
 };
 
+// What the peer answers a client's inspection of a character (`equipment`): its items with
+// their equipment slots and its option record (GP_SERV_EQUIP_INSPECT of OptionFlag 1, the
+// target's unique number and index written as each answer goes out).
+struct ZoneEquipment {
+  std::uint32_t uniqueNo = 0;
+  std::vector<std::uint16_t> items;  // item numbers, each non-zero
+  std::vector<std::uint8_t> kinds;   // the equipment slot of each item
+  std::vector<std::uint8_t> option;
+};
+inline constexpr std::size_t kZoneEquipmentItems = 16;
+
 struct ZoneScenario {
   std::uint32_t seed = 1;
   std::array<std::uint8_t, 16> key{};  // the configured zone key: client mode 1's 16 zero bytes
@@ -116,6 +127,8 @@ struct ZoneScenario {
   // The 64-byte preference record the peer holds for every character until the client saves
   // its own (`preferences`; zeros without it).
   std::array<std::uint8_t, 64> preferences{};
+  // The characters a client may inspect, by unique number (one entry each).
+  std::vector<ZoneEquipment> equipment;
 
   // The shop and the guild shop the peer keeps (`shop` and `guild` lines): the shop's entries by
   // their index, in the scenario's order; the guild shop's buy list (0: what it sells) and sell

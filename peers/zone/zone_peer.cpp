@@ -36,6 +36,8 @@ constexpr u16 kOversizeIndex = 1792;                       // one past the clien
 constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
 constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
 constexpr std::size_t kBlackListMax = 100;                  // entries a character's list holds
+constexpr u8 kEquipSlots = 16;                               // equipment slots 0 to 15
+constexpr std::size_t kInspectListItems = 8;                 // items of an inspection's list record
 
 // GP_SERV_LOGIN's offsets the peer fills at run time.
 constexpr std::size_t kLoginUniqueNo = 4, kLoginActIndex = 8, kLoginZoneNo = 48, kLoginNtTime = 52,
@@ -381,6 +383,8 @@ struct ZonePeer::Impl {
       case GP_SERV_COMMAND_ITEM_TRADE_MYLIST: field("TradeIndex", 10, 1); field("ItemIndex", 11, 1); break;
       case GP_SERV_COMMAND_TROPHY_LIST: field("TrophyItemIndex", 20, 1); field("TrophyItemNo", 16, 2); break;
       case GP_SERV_COMMAND_TROPHY_SOLUTION: field("TrophyItemIndex", 20, 1); field("JudgeFlg", 21, 1); break;
+      case GP_SERV_COMMAND_EQUIP_LIST: field("PropertyItemIndex", 4, 1); field("EquipKind", 5, 1); break;
+      case GP_SERV_COMMAND_EQUIP_INSPECT: field("OptionFlag", 10, 2); break;
       default: break;
     }
     return s;
@@ -857,6 +861,56 @@ struct ZonePeer::Impl {
     queue(s, std::move(item), itemName);
   }
 
+  // ---- equipment and inspection ----------------------------------------------------------------
+
+  // A change of equipment is taken as asked: the slot's record with the inventory slot; a slot
+  // of 16 or more is none and is not answered.
+  void answerEquipSet(Session& s, const u8* p) {
+    const u8 index = p[4], kind = p[5];
+    if (kind >= kEquipSlots) {
+      note(s, "   no equipment slot " + std::to_string(kind) + ": not answered");
+      return;
+    }
+    std::vector<u8> r = record(GP_SERV_COMMAND_EQUIP_LIST, 8);
+    r[4] = index;
+    r[5] = kind;
+    const std::string name = recordName(r);
+    queue(s, std::move(r), name);
+  }
+
+  // An inspection of a character the scenario gives the equipment of: its items in list
+  // records of eight (a record not full ends with item number 0; one empty record for a
+  // character without items), then its option record, each with the unique number and index
+  // asked for. Nothing for another character.
+  void answerEquipInspect(Session& s, const u8* p) {
+    const u32 unique = le::load32(p + 4);
+    const u16 act = static_cast<u16>(le::load32(p + 8));
+    const auto e = std::find_if(scenario.equipment.begin(), scenario.equipment.end(),
+                                [&](const ZoneEquipment& q) { return q.uniqueNo == unique; });
+    if (e == scenario.equipment.end()) {
+      note(s, "   no equipment of " + hex32(unique) + ": not answered");
+      return;
+    }
+    auto head = [&](std::vector<u8>& r) {
+      le::store32(&r[4], unique);
+      le::store16(&r[8], act);
+    };
+    const std::size_t records = std::max<std::size_t>(1, (e->items.size() + kInspectListItems - 1) / kInspectListItems);
+    for (std::size_t k = 0; k < records; ++k) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_EQUIP_INSPECT, 36);
+      head(r);
+      le::store16(&r[10], 2);
+      for (std::size_t i = 0; i < kInspectListItems && k * kInspectListItems + i < e->items.size(); ++i) {
+        le::store16(&r[12 + 2 * i], e->items[k * kInspectListItems + i]);
+        r[28 + i] = e->kinds[k * kInspectListItems + i];
+      }
+      queue(s, std::move(r), "EQUIP_INSPECT list " + std::to_string(k + 1) + "/" + std::to_string(records));
+    }
+    std::vector<u8> o = e->option;
+    head(o);
+    queue(s, std::move(o), "EQUIP_INSPECT option");
+  }
+
   void keepRequest(const Session& s, const u8* p, unsigned size) {
     std::lock_guard lk(statsMu);
     requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
@@ -1085,6 +1139,26 @@ struct ZonePeer::Impl {
         line(" TrophyItemIndex=" + std::to_string(p[4]) +
              (id == GP_CLI_COMMAND_TROPHY_ENTRY ? " PropertyItemIndex=" + std::to_string(p[5]) : std::string()));
         answerTrophy(s, p, id == GP_CLI_COMMAND_TROPHY_ENTRY, [&](const std::string& w) { note(s, w); });
+        break;
+      case GP_CLI_COMMAND_EQUIP_SET:
+        if (shortOf(6)) break;
+        line(" PropertyItemIndex=" + std::to_string(p[4]) + " EquipKind=" + std::to_string(p[5]));
+        answerEquipSet(s, p);
+        break;
+      case GP_CLI_COMMAND_EQUIP_INSPECT:
+        if (shortOf(12)) break;
+        line(" unique=" + hex32(le::load32(p + 4)) + " act=" + std::to_string(le::load32(p + 8)));
+        answerEquipInspect(s, p);
+        break;
+      case GP_CLI_COMMAND_INSPECT_MESSAGE:
+        if (shortOf(128)) break;
+        line(" sInspectMessage=" + shown(text(p + 4, 123)));
+        break;
+      case GP_CLI_COMMAND_SET_USERMSG:
+        if (shortOf(152)) break;
+        line(" type=" + std::to_string(le::load32(p + 148)) + " comment=" + shown(text(p + 4, 128)) +
+             " platform=" + shown(text(p + 136, 3)) + " install=" + hex32(le::load32(p + 132)) + "/" +
+             std::to_string(p[139]));
         break;
       case GP_CLI_COMMAND_LOGOUT: {
         if (shortOf(28)) break;

@@ -417,6 +417,39 @@ const FieldDef kTrophySolution[] = {{"LootUniqueNo", 4, T::u32},    {"EntryUniqu
                                     {"EntryPoint", 18, T::s16},     {"TrophyItemIndex", 20, T::u8},
                                     {"JudgeFlg", 21, T::u8},        {"sLootName", 22, T::text, 0, 1, 16}};
 
+// Equipment and inspection: a slot's inventory slot; the inspection's three forms (one item,
+// the option data, a list of up to eight items ending at an item number 0) after their common
+// head; the inspected character's title message. The ability and spell tables.
+const FieldDef kEquipList[] = {{"PropertyItemIndex", 4, T::u8}, {"EquipKind", 5, T::u8}};
+const FieldDef kInspectItem[] = {{"UniqNo", 4, T::u32},   {"ActIndex", 8, T::u16}, {"OptionFlag", 10, T::u16},
+                                 {"ItemNo", 12, T::u16}, {"EquipKind", 14, T::u8}};
+const FieldDef kInspectOption[] = {{"UniqNo", 4, T::u32},
+                                   {"ActIndex", 8, T::u16},
+                                   {"OptionFlag", 10, T::u16},
+                                   {"comlinkItemNo", 14, T::u16},
+                                   bits16("comlinkR", 16, 0, 4),
+                                   bits16("comlinkG", 16, 4, 4),
+                                   bits16("comlinkB", 16, 8, 4),
+                                   bits16("comlinkA", 16, 12, 4),
+                                   {"job", 18, T::u8list, 0, 0, 2},
+                                   {"comlinkName", 20, T::text, 0, 1, 15},
+                                   {"lvl", 35, T::u8list, 0, 0, 2}};
+const FieldDef kInspectList[] = {{"UniqNo", 4, T::u32},
+                                 {"ActIndex", 8, T::u16},
+                                 {"OptionFlag", 10, T::u16},
+                                 {"ItemNo", 12, T::u16list, 0, 0, 8},
+                                 {"EquipKind", 28, T::u8list, 0, 0, 8}};
+const FieldDef kInspectMessage[] = {{"sInspectMessage", 4, T::text, 0, 1, 123},
+                                    bits16("BazaarFlag", 126, 8, 1),  // bits 0 and 1 of byte 127
+                                    bits16("MyFlag", 126, 9, 1),
+                                    {"sName", 128, T::text, 0, 1, 16},
+                                    {"DesignationNo", 144, T::u32}};
+const FieldDef kFeatData[] = {{"FeatDataTbl", 4, T::u8list, 0, 0, 20}};
+const FieldDef kCommandData[] = {{"CommandDataTbl", 4, T::u8list, 0, 0, 96}};
+const FieldDef kMagicData[] = {{"MagicDataTbl", 4, T::u8list, 0, 0, 64}};
+void inspectOptionDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 1); }
+void inspectListDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 2); }
+
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
   std::memset(rec.data() + 4, 0xFF, 32);
@@ -506,6 +539,16 @@ const RecordDef kRecords[] = {
     {"trademylist", 37, 12, kTradeMyList, std::size(kTradeMyList)},
     {"trophylist", 210, 28, kTrophyList, std::size(kTrophyList)},
     {"trophysolution", 211, 40, kTrophySolution, std::size(kTrophySolution)},
+    {"equiplist", 80, 8, kEquipList, std::size(kEquipList)},
+    {"equipclear", 79, 8, nullptr, 0},
+    {"inspectitem", 201, 16, kInspectItem, std::size(kInspectItem)},
+    // 37 bytes used: the option data's second level is its last byte.
+    {"inspectoption", 201, 37, kInspectOption, std::size(kInspectOption), inspectOptionDefaults},
+    {"inspectlist", 201, 36, kInspectList, std::size(kInspectList), inspectListDefaults},
+    {"inspectmessage", 202, 148, kInspectMessage, std::size(kInspectMessage)},
+    {"featdata", 171, 24, kFeatData, std::size(kFeatData)},
+    {"commanddata", 172, 100, kCommandData, std::size(kCommandData)},
+    {"magicdata", 170, 68, kMagicData, std::size(kMagicData)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {

@@ -7,7 +7,8 @@
 //   2  frames of the task tree: 4 x the next byte (the retry task's 451 frames are reachable);
 //   3  a game-master tell: a name up to a zero byte, then a text up to a zero byte;
 //   4  a frame of the tells: a byte whose bit 0 says an event runs, bit 1 that the player
-//      decides (the choice in bits 4-7) and bit 2 that the player cancels;
+//      decides (the down key as often as bits 4-7 say, then OK) and bit 2 that the player
+//      cancels, both through the tell window's keys;
 //   5  a delivery-box (75) or auction (76) answer by the next byte's bit 0, with its length
 //      byte and body as for 1;
 //   6  SplitField over a text up to a zero byte.
@@ -140,8 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
           const u8 b = in.byte();
           EventExecFlag = b & 1;
-          if (GmQW && (b & 2)) GmQW->Decide(b >> 4);
-          if (GmQW && (b & 4)) GmQW->Cancel();
+          if (GmQW && (b & 2)) {
+            for (int n = b >> 4; n > 0; --n) GmQW->OnKeyDown(1, 1);
+            GmQW->OnKeyDown(5, 1);
+          }
+          if (GmQW && (b & 4)) GmQW->OnKeyDown(6, 1);
           GmTellTask();
           break;
         }

@@ -178,7 +178,9 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
 )";
-constexpr const char* kZoneDialogTexts = R"(75: Leave the game for\nthe platform's menu?
+constexpr const char* kZoneDialogTexts = R"(52: Enter the name of the one to send to.
+53: Send it to this name?
+75: Leave the game for\nthe platform's menu?
 96: Someone offers to pull you out to safety. Accept?
 )";
 

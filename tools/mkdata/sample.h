@@ -53,7 +53,8 @@ constexpr int kStringsEnglish = 5;
 constexpr int kStrPageLobby = 8, kStrPageCompass = 15, kStrPageWeather = 16;
 // The zone session's pages (the same texts in both languages): 9 the system's answers
 // (delivery box, auction, the event refusal 127, the game-master tell answers 128-132), 10 the
-// welcome line 34, 14 the pull-out offer's question 96. Files 7049 / 7079, 7050 / 7080 and
+// welcome line 34, 14 the text-entry dialog's help lines 52 and 53, the platform key's question 75
+// and the pull-out offer's question 96. Files 7049 / 7079, 7050 / 7080 and
 // 7054 / 7084 (7054 is also race 1's upper-body file with a shield, which the sample has not).
 constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
 // The zone names (4 short, 21 full: text ZoneNo - 100) and the error texts (7 the error

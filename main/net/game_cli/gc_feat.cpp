@@ -1,8 +1,121 @@
+// The ability and spell tables: their records copied whole, the getters behind the arrival
+// flags.
 #include "main/net/game_cli/gc_feat.h"
 
-char gcFeatInit() { return 1; }
-char gcMagicInit() { return 1; }
+#include <cstring>
+
+#include "main/net/game_cli/gc_zone.h"
+#include "main/net/sys_ps2/nt_print.h"
+
+namespace {
+
+constexpr const char* kFeatSource = "gcfeat";
+constexpr const char* kMagicSource = "gcmagic";
+
+// A record's table follows its 4-byte header.
+constexpr unsigned kTableAt = GP_GAME::kHeadSize;
+constexpr unsigned kFeatDataRecord = kTableAt + kGcFeatDataSize;        // 24
+constexpr unsigned kCommandDataRecord = kTableAt + kGcCommandDataSize;  // 100
+constexpr unsigned kMagicDataRecord = kTableAt + kGcMagicDataSize;      // 68
+
+void report(const char* source, int line, const char* text) {
+  ErrNoSet(source, static_cast<u32>(line));
+  err_print("%s", text);
+}
+
+// The sub-packet's table when it holds all of it; null (reported) otherwise.
+const u8* table(const GP_GAME* g, unsigned recordSize, const char* source, int line) {
+  if (!g || g->Size() < recordSize) {
+    ErrNoSet(source, static_cast<u32>(line));
+    err_print("record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, recordSize);
+    return nullptr;
+  }
+  return g->bytes() + kTableAt;
+}
+
+GC_FEAT_SYS* feat() { return pGlobalNowZone ? &pGlobalNowZone->FeatSys : nullptr; }
+GC_MAGIC_SYS* magic() { return pGlobalNowZone ? &pGlobalNowZone->MagicSys : nullptr; }
+
+}  // namespace
+
+char gcFeatInit() {
+  GC_FEAT_SYS* f = feat();
+  if (!f) {
+    report(kFeatSource, __LINE__, "pGlobalNowZone\n");
+    return 0;
+  }
+  *f = {};
+  if (!gcZoneRecvCallBack2(GP_SERV_COMMAND_FEAT_DATA, RecvFeatData)) {
+    report(kFeatSource, __LINE__, "gcZoneRecvCallBack2( GP_SERV_COMMAND_FEAT_DATA , RecvFeatData )\n");
+    return 0;
+  }
+  if (!gcZoneRecvCallBack2(GP_SERV_COMMAND_COMMAND_DATA, RecvCommandData)) {
+    report(kFeatSource, __LINE__, "gcZoneRecvCallBack2( GP_SERV_COMMAND_COMMAND_DATA , RecvCommandData )\n");
+    return 0;
+  }
+  return 1;
+}
+
+char gcMagicInit() {
+  GC_MAGIC_SYS* m = magic();
+  if (!m) {
+    report(kMagicSource, __LINE__, "pGlobalNowZone\n");
+    return 0;
+  }
+  *m = {};
+  if (!gcZoneRecvCallBack2(GP_SERV_COMMAND_MAGIC_DATA, RecvMagicData)) {
+    report(kMagicSource, __LINE__, "gcZoneRecvCallBack2( GP_SERV_COMMAND_MAGIC_DATA , RecvMagicData )\n");
+    return 0;
+  }
+  return 1;
+}
+
 char gcFeatProc() { return 1; }
 char gcMagicProc() { return 1; }
 char gcMagicEnd() { return 1; }
 char gcFeatEnd() { return 1; }
+
+u8* gcFeatDataGet() {
+  GC_FEAT_SYS* f = feat();
+  return f && f->DownloadFlg ? f->FeatDataTbl : nullptr;
+}
+
+u8* gcFeatCommandDataGet() {
+  GC_FEAT_SYS* f = feat();
+  return f && f->CmdDownloadFlg ? f->CommandDataTbl : nullptr;
+}
+
+u8* gcMagicDataGet() {
+  GC_MAGIC_SYS* m = magic();
+  return m && m->DownloadFlg ? m->MagicDataTbl : nullptr;
+}
+
+char gcMagicIsKnown(int magicNo) {
+  const u8* t = gcMagicDataGet();
+  if (!t || magicNo < 0 || magicNo >= kGcMagicNum) return 0;
+  return (t[magicNo / 8] >> (magicNo % 8)) & 1;
+}
+
+char RecvFeatData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  const u8* t = pZone ? table(pRecv, kFeatDataRecord, kFeatSource, __LINE__) : nullptr;
+  if (!t) return 1;
+  std::memcpy(pZone->FeatSys.FeatDataTbl, t, kGcFeatDataSize);
+  pZone->FeatSys.DownloadFlg = 1;
+  return 1;
+}
+
+char RecvCommandData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  const u8* t = pZone ? table(pRecv, kCommandDataRecord, kFeatSource, __LINE__) : nullptr;
+  if (!t) return 1;
+  std::memcpy(pZone->FeatSys.CommandDataTbl, t, kGcCommandDataSize);
+  pZone->FeatSys.CmdDownloadFlg = 1;
+  return 1;
+}
+
+char RecvMagicData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
+  const u8* t = pZone ? table(pRecv, kMagicDataRecord, kMagicSource, __LINE__) : nullptr;
+  if (!t) return 1;
+  std::memcpy(pZone->MagicSys.MagicDataTbl, t, kGcMagicDataSize);
+  pZone->MagicSys.DownloadFlg = 1;
+  return 1;
+}

@@ -53,7 +53,8 @@ const char* hooksEmptySlot() {
   return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != nullptr},
                            {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
                            {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr},
-                           {"ReqEventInfo", g_hooks.ReqEventInfo != nullptr}});
+                           {"ReqEventInfo", g_hooks.ReqEventInfo != nullptr},
+                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != nullptr}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);

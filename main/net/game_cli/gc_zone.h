@@ -238,8 +238,8 @@ extern GC_ZONE_SYS* pZoneSys;
 extern GC_ZONE* pGlobalNowZone;
 
 // What the zone connection asks of the components above it: the zone session's system
-// message decoder, the client information records, the GM tell window and the event system's
-// report line for a GM. Start-up installs them.
+// message decoder, the client information records, the GM tell window, the event system's
+// report line for a GM and the inspection window. Start-up installs them.
 struct GcZoneHooks {
   char (*PutSystemMessage)(SYSMES* sp) = nullptr;
   // Client information record n: null when it has no data; (char*)-2 when not in use.
@@ -248,6 +248,8 @@ struct GcZoneHooks {
   void (*OpenGmTellMessage)(char* name, char* mess) = nullptr;
   // The event system's report to a GM (the GM command "eventinfo"): one printed line.
   void (*ReqEventInfo)() = nullptr;
+  // The item windows' inspection window: opened when the first answer of an inspection arrives.
+  void (*gcEquipOpenInspectWindow)() = nullptr;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

@@ -19,6 +19,7 @@
 #include "main/ui/msg_zur.h"
 #include "main/ui/query_window.h"
 #include "main/ui/setup/du_setup.h"
+#include "main/ui/string_dlg.h"
 #include "main/ui/title.h"
 #include "main/windows/delivery.h"
 #include "main/windows/item_info.h"

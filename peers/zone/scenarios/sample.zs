@@ -16,10 +16,10 @@
 # player is first sent only as a position, which the client refuses and asks for (CHARREQ);
 # the second player leaves at 2.4 s. The quests and missions come with the characters.
 #
-# At each log-in the game state: item capacities and items, the group table, the ignore list
-# and the configuration. In the first session, after the raising, a few chat lines: one of
-# them from the ignored name, one with control bytes in its text; then a GM's message and a GM
-# command.
+# At each log-in the game state: item capacities and items, the group table, the ignore list,
+# the configuration and the spell and ability tables. In the first session, after the raising,
+# a few chat lines: one of them from the ignored name, one with control bytes in its text; then
+# a GM's message and a GM command.
 #
 # In the first session, once the opening event is over, the server moves the own character a
 # few steps along the bank (a warp), knocks it out with the guide's offer to raise it pending,
@@ -102,6 +102,11 @@ on LOGIN itemattr Category=0 ItemIndex=2 ItemNo=2 ItemNum=1 Price=50 Attr=010000
 on LOGIN grouptbl Kind=0 ZoneNo0=101
 on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0="Walker04"
 on LOGIN config ConfData=010000000000000000000000
+# The spell and ability tables at each log-in, for the magic and ability menus: spells 1 and 2
+# known, no abilities and no ability commands yet.
+on LOGIN magicdata MagicDataTbl=0x06
+on LOGIN featdata
+on LOGIN commanddata
 
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.

@@ -119,7 +119,7 @@ TEST_F(RozevaTest, BufferIsAPlayerCharacterOfTheBlocksRaceSizeAndCheckedEquipmen
        {7063, 7092, 7348, 7604, 7860, 8116, 8372, 40279, 9396}, ""},
       {"a slot word of another slot is corrected", 1, 0, {0x0103, 0x1000, 0x2000, 0x4005, 0x4000, 0x5000, 0x6000, 0x7000},
        {3, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000, 0}, 0xFF, 1, 0,
-       {7063, 7092, 7348, 7604, 7860, 8116, 8372, 40279, 9396}, "gpGrapCheck(): Illigal Parts Data(0x4005 : 0x3000)\n"},
+       {7063, 7092, 7348, 7604, 7860, 8116, 8372, 40279, 9396}, "gpGrapCheck(): Illigal Parts Data(0x3000 : 0x4005)\n"},
       {"a face past 31 is cleared", 1, 0, {0x0140, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000},
        {0, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000, 0}, 0xFE, 1, 0,
        {7060, 7092, 7348, 7604, 7860, 8116, 8372, 40279, 9396}, "gpGrapCheck(): Illigal FaceNo (64)\n"},

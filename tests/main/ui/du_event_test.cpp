@@ -69,11 +69,7 @@ datapack::MenuLayout smallLayout(const std::string& id) {
   return l;
 }
 
-// The event machine's flags as the hooks reach them.
-u8& cancelFlag() {
-  static u8 f = 0;
-  return f;
-}
+// The event machine's message flag as the hooks set it.
 s8& openFlag() {
   static s8 f = 0;
   return f;
@@ -112,10 +108,11 @@ class EventWindowTest : public uitest::DrawTest {
     CDuEventMsg& event;
     CDuSpoolMsg& popup;
     std::vector<std::string>& pages;  // the pages the event window wrote to the store, in order
+    uitest::MenuFixture& fixture;     // its eventCancel tells whether the event allows cancelling
   };
 
   // The store, the log window (open, its opening over), the event control and both windows
-  // with their rows; the event flags and the cancel sound recorded.
+  // with their rows; the message flag and the cancel sound recorded.
   void withWindows(const std::function<void(Env&)>& body) {
     run({uitest::frameShapes(), cursorShapes()}, [&] {
       g_DuMenuMng.m_FrameShape = shapeFile("menu    frames  ");
@@ -131,12 +128,10 @@ class EventWindowTest : public uitest::DrawTest {
       g_pDuEventCtrl = &ctrl;
       g_pDuEventMsg = &event;
       g_pDuSpoolMsg = &popup;
-      cancelFlag() = 0;
       openFlag() = 1;
       cancelSounds() = 0;
       DuMsgZurHooks h;
       h.set_event_message_flag = [](int v) { openFlag() = static_cast<s8>(v); };
-      h.event_cancel_flag = [] { return static_cast<int>(cancelFlag()); };
       DuMsgZurSetHooks(h);
       const DuMenuSounds savedSounds = DuGetMenuSounds();
       DuMenuSounds sounds;
@@ -162,7 +157,7 @@ class EventWindowTest : public uitest::DrawTest {
         ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kLogId.c_str(), 1, 0), nullptr);
         log.SetTimeForDECREMENTLINE(3.0f);
         quiet(25);
-        Env env{*store, log, ctrl, event, popup, pages};
+        Env env{*store, log, ctrl, event, popup, pages, f};
         body(env);
         ctrl.RemoveAllData();
       }
@@ -467,19 +462,19 @@ TEST_F(EventWindowTest, ASixLinePageShowsFourThenTheLastTwo) {
 // Cancel drops every queued event text, sets the message flag to 2 and closes the window when
 // the event allows it; otherwise it does nothing, and the window's cancel sound is off.
 TEST_F(EventWindowTest, CancelDropsEveryTextOnlyWhenTheEventAllowsIt) {
-  for (const u8 allowed : {0, 1}) {
-    SCOPED_TRACE(int{allowed});
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
     withWindows([&](Env& e) {
-      cancelFlag() = allowed;
+      e.fixture.eventCancel = allowed;
       say(e, "A\x7F" "7");
       say(e, "B\x7F" "7");
       quiet(30);
-      EXPECT_EQ(e.event.m_pParentMCD->m_EnableSeCancel, allowed);
+      EXPECT_EQ(e.event.m_pParentMCD->m_EnableSeCancel, allowed ? 1 : 0);
       g_DuMenuMng.OnKeyDown(6);
       EXPECT_EQ(e.ctrl.m_EventMenbers.GetCount(), allowed ? 0 : 2);
       EXPECT_EQ(open(e.event), !allowed);
       EXPECT_EQ(openFlag(), allowed ? 2 : 1);
-      EXPECT_EQ(cancelSounds() > 0, allowed == 1);
+      EXPECT_EQ(cancelSounds() > 0, allowed);
     });
   }
 }

@@ -479,22 +479,24 @@ TEST(DuMenuMng, QueryAndTellWindowsAreReused) {
     CDuQueryWindow* q = CDuMenuMng::CreateQueryWindow();
     ASSERT_NE(q, nullptr);
     q->AddItem("yes", 1);
-    ASSERT_TRUE(q->Decide(0));
+    q->OnKeyDown(5, 1);
+    ASSERT_EQ(q->IsOK(), 1);
     CDuMenuMng::DestroyQueryWindow(q);
     EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId));
     EXPECT_EQ(CDuMenuMng::CreateQueryWindow(), q);
     EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId));
-    EXPECT_TRUE(q->Items().empty());
+    EXPECT_EQ(q->GetItemCount(), 0);
     EXPECT_EQ(q->IsOK(), CDuQueryWindow::kUndecided);
     // Refused, the object still comes back, and not with the last answer.
     q->AddItem("no", 2);
-    ASSERT_TRUE(q->Decide(0));
+    q->OnKeyDown(5, 1);
+    ASSERT_EQ(q->IsOK(), 2);
     CDuMenuMng::DestroyQueryWindow(q);
     f.phase = -1;
     EXPECT_EQ(CDuMenuMng::CreateQueryWindow(), q);
     EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId));
     EXPECT_EQ(q->IsOK(), CDuQueryWindow::kUndecided);
-    EXPECT_TRUE(q->Items().empty());
+    EXPECT_EQ(q->GetItemCount(), 0);
     f.phase = uitest::kPhaseZoneIn;
 
     CDuGMTellWindow* t = CDuMenuMng::CreateGMTellWindow();

@@ -80,6 +80,8 @@ class MenuFixture {
     h.compass_draw = [] { current()->zoneSteps += "c"; };
     h.magic_recast_update = [] { current()->zoneSteps += "m"; };
     h.ability_recast_update = [] { current()->zoneSteps += "a"; };
+    h.event_cancel = [] { return current()->eventCancel; };
+    h.delivery_instance = [] { return current()->deliveryInstance; };
     DuMenuMngSetHooks(h);
     // The own character (index 1) exists while a status is set, and has that status.
     savedStatus_ = RoStatusGetHooks();
@@ -159,6 +161,8 @@ class MenuFixture {
   int yesnoOpened = 0;
   CDuMenuCtrlData* yesnoInstance = nullptr;
   std::string zoneSteps;  // c compass, m spells' recast, a abilities' recast, in call order
+  bool eventCancel = false;                     // the event lets the player cancel
+  CDuMenuCtrlData* deliveryInstance = nullptr;  // the delivery-box window's open instance
 
   static MenuFixture*& current() {
     static MenuFixture* f = nullptr;

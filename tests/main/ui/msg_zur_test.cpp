@@ -74,7 +74,6 @@ void installStoreHooks() {
   };
   h.actor_pos = [](const void* a, float xyz[3]) { std::memcpy(xyz, static_cast<const Actor*>(a)->pos, 12); };
   h.set_event_message_flag = [](int v) { eventFlag() = static_cast<s8>(v); };
-  h.event_cancel_flag = [] { return 0; };
   DuMsgZurSetHooks(h);
 }
 

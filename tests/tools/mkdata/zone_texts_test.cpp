@@ -97,6 +97,7 @@ TEST(SampleZoneTexts, PageTextsTakeExactlyTheArgumentsTheirCallersFormat) {
       {mkdata::kStrPageMessages, 62, 0},  {mkdata::kStrPageMessages, 127, 0}, {mkdata::kStrPageMessages, 128, 0},
       {mkdata::kStrPageMessages, 129, 0}, {mkdata::kStrPageMessages, 130, 2}, {mkdata::kStrPageMessages, 131, 2},
       {mkdata::kStrPageMessages, 132, 3}, {mkdata::kStrPageNetwork, 34, 1},  {mkdata::kStrPageDialogs, 96, 0},
+      {mkdata::kStrPageDialogs, 52, 0},   {mkdata::kStrPageDialogs, 53, 0},
   };
   uitest::runStrings([&] {
     for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // Game-master tells: fields (quoted titles, extra blanks, two-byte characters), the window and
-// its answers, the four entries and a fifth tell, the busy answers during an event (once per
-// waiting tell, each with its own title, one tell a second), and received names and texts that
-// are too long. Answers are read back as the queued tell requests.
+// its answers (chosen with the window's keys), the four entries and a fifth tell, the busy
+// answers during an event (once per waiting tell, each with its own title, one tell a second),
+// and received names and texts that are too long. Answers are read back as the queued tell
+// requests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,11 +12,13 @@
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/gc_modules.h"
+#include "main/ui/menu_mng.h"
 #include "main/ui/query_window.h"
 #include "main/ui/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/query_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_gmtell_test {
@@ -32,7 +35,7 @@ std::ostream& operator<<(std::ostream& os, const Told& t) { return os << "{" << 
 // The own character "Ayla", string page 9's answers, no event, no tells.
 struct GmWorld : OwnWorld {
   // The window table's row of the tell window, which may be created in any situation.
-  uitest::MenuFixture menus{{{kDuGMTellMenuId, DuPrimitiveOf(&g_pDuGMTellWindow), 0x11012, 0xFF, 3, 0, 0, {}, true}}};
+  uitest::MenuFixture menus{{uitest::gmTellRow()}};
   GmWorld() {
     std::strcpy(own->name, "Ayla");
     std::vector<u8> page;
@@ -74,11 +77,7 @@ struct GmWorld : OwnWorld {
   }
 };
 
-std::vector<std::string> shownItems() {
-  std::vector<std::string> out;
-  for (const auto& i : GmQW->Items()) out.push_back(i.line);
-  return out;
-}
+std::vector<std::string> shownItems() { return uitest::queryLines(*GmQW); }
 
 TEST(GmTell, FieldsAreCutAtBlanksAndTabsOrAroundQuotes) {
   struct Case {
@@ -134,12 +133,13 @@ TEST(GmTell, TheWindowShowsTheQuestionAndTheChoiceIsToldBack) {
       GmTellTask();
       ASSERT_NE(GmQW, nullptr);
       EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kDuGMTellMenuId));
-      EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{c.title});
+      EXPECT_EQ(uitest::queryComment(*GmQW), c.title);
       EXPECT_EQ(shownItems(), c.items);
       GmTellTask();
       EXPECT_TRUE(w.told().empty()) << "no answer yet";
-      if (c.choose < 0) GmQW->Cancel();
-      else ASSERT_TRUE(GmQW->Decide(c.choose));
+      g_DuMenuMng.OnCalc();  // the manager's pass makes the window current
+      if (c.choose < 0) uitest::pressKey(6);
+      else uitest::chooseByKeys(*GmQW, c.choose);
       GmTellTask();
       EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM_Kai", c.answer})});
       EXPECT_EQ(GmQW, nullptr);
@@ -175,8 +175,9 @@ TEST(GmTell, FourTellsWaitInTurnAndAFifthIsToldThereIsNoRoom) {
     for (int i = 0; i < 4; ++i) {
       GmTellTask();
       ASSERT_NE(GmQW, nullptr);
-      EXPECT_EQ(GmQW->Comments(), std::vector<std::string>{"Q" + std::to_string(i)}) << "in entry order";
-      GmQW->Decide(0);
+      EXPECT_EQ(uitest::queryComment(*GmQW), "Q" + std::to_string(i)) << "in entry order";
+      g_DuMenuMng.OnCalc();
+      uitest::pressKey(5);
       GmTellTask();
       EXPECT_EQ(w.told(), std::vector<Told>{Told({"GM" + std::to_string(i), "Ayla on Q" + std::to_string(i) + ": ok"})});
     }
@@ -242,7 +243,12 @@ TEST(GmTell, LongNamesAndTextsAreCutAndTerminated) {
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(e.orgMess)), 255u);
     GmTellTask();
     ASSERT_NE(GmQW, nullptr);
-    EXPECT_EQ(shownItems(), std::vector<std::string>{std::string(253, 'x')});
+    // The choice shows as much of its 253 bytes as one line holds.
+    ASSERT_EQ(GmQW->GetItemCount(), 1);
+    const std::string shown = shownItems()[0];
+    EXPECT_GT(shown.size(), 10u);
+    EXPECT_LT(shown.size(), 128u);
+    EXPECT_EQ(shown, std::string(shown.size(), 'x'));
   });
 }
 

@@ -1,6 +1,7 @@
-// Messages and questions: the choice window built from the decoded question (question lines,
-// shown and hidden choices, the cursor, control codes dropped, lines bounded), the answers and
-// cancels of both waits, the message wait's three states.
+// Messages and questions: the choice window built from the decoded question (the last question
+// line as its comment, shown and hidden choices, the cursor, control codes dropped, lines
+// bounded), the answers and cancels of both waits given with the window's keys, the message
+// wait's three states.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,9 +14,9 @@
 #include "main/ui/msg_zur.h"
 #include "main/ui/query_window.h"
 #include "tests/main/core/res_fixture.h"
-#include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/chat_log.h"
-#include "main/ui/query_window.h"
+#include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/query_fixture.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/message_table.h"
@@ -25,6 +26,8 @@ namespace event_query {
 using namespace evtest;
 
 constexpr u16 kIndex = 0x10;
+
+using uitest::queryRow;
 constexpr u32 kUnique = 0x01000010;
 
 // One character running `body` as its entry for event 7, the question state cleared.
@@ -62,7 +65,8 @@ struct QueryWorld {
   void step() { e->EventIdle(); }
 };
 
-// Two question lines (control codes dropped), then three choices.
+// Two question lines (control codes dropped; the window keeps the last as its comment), then
+// three choices.
 const std::string kQuestion =
     "Wh\x7F\x31"
     "ere\x7F\x80\x01 to?\x07"
@@ -80,12 +84,11 @@ TEST(EventQuery, TheChoiceWindowShowsTheQuestionAndTheChoicesNotHidden) {
     int stored;
   } cases[] = {
       {"second hidden, cursor on the third", 2, 2, {"one", "three"}, {1, 3}, 1, 1, 2},
-      {"default hidden: no cursor", 1, 2, {"one", "three"}, {1, 3}, -1, 0, 0},
+      {"default hidden: the cursor stays on the first", 1, 2, {"one", "three"}, {1, 3}, 0, 0, 0},
       {"none hidden", 0, 0, {"one", "two", "three"}, {1, 2, 3}, 0, 1, 1},
   };
   restest::run([&] {
-  // The choice window's row of the window table.
-  uitest::MenuFixture menus{{{kDuQueryMenuId, DuPrimitiveOf(&g_pDuQueryWindow), 0x11012, 0x5, 1, 0xC, 0, {}, true}}};
+  uitest::MenuFixture menus{{queryRow()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QueryWorld q("QUERY #0, #" + std::to_string(c.def) + ", #" + std::to_string(c.mask) +
@@ -95,19 +98,14 @@ TEST(EventQuery, TheChoiceWindowShowsTheQuestionAndTheChoicesNotHidden) {
     ASSERT_EQ(TalkZurFlag, 1);
     ASSERT_NE(TalkpQW, nullptr);
     EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kDuQueryMenuId));
-    EXPECT_EQ(TalkpQW->Comments(), (std::vector<std::string>{"Where to?", "\x82\xA0"}));
-    std::vector<std::string> lines;
-    std::vector<int> numbers;
-    for (const auto& item : TalkpQW->Items()) {
-      lines.push_back(item.line);
-      numbers.push_back(item.number);
-    }
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(numbers, c.numbers);
-    EXPECT_EQ(TalkpQW->Cursol(), c.cursor);
+    EXPECT_EQ(uitest::queryComment(*TalkpQW), uitest::kvShown("\x82\xA0"));
+    EXPECT_EQ(uitest::queryLines(*TalkpQW), c.lines);
+    EXPECT_EQ(uitest::queryAnswers(*TalkpQW), c.numbers);
+    EXPECT_EQ(TalkpQW->m_cursolNo, c.cursor);
     q.step();  // undecided: the wait holds
     EXPECT_EQ(q.e->Work_Local[0], 0);
-    ASSERT_TRUE(TalkpQW->Decide(c.choose));
+    g_DuMenuMng.OnCalc();  // the manager's pass makes the window current
+    uitest::chooseByKeys(*TalkpQW, c.choose);
     q.step();
     EXPECT_EQ(Work_Zone[0], c.stored);
     EXPECT_EQ(TalkZurFlag, 0);
@@ -126,6 +124,9 @@ TEST(EventQuery, ACancelledQuestionEndsTheEventUnderTheFirstWaitOnly) {
     int stored;
     u8 ended;
   } cases[] = {{"QUERYWAIT", 254, 1}, {"QUERYWAIT2", 255, 0}};
+  restest::run([&] {
+  uitest::MenuFixture menus{{queryRow()}};
+  menus.eventCancel = true;  // the event lets the player cancel
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wait);
     QueryWorld q(std::string("QUERY #0, #0, #0\n ") + c.wait + "\n SET L0, #1\n END\n");
@@ -134,7 +135,8 @@ TEST(EventQuery, ACancelledQuestionEndsTheEventUnderTheFirstWaitOnly) {
     QueryWorld::decoded("Go?\x07\x0Byes\x07no");
     q.step();
     ASSERT_NE(TalkpQW, nullptr);
-    TalkpQW->Cancel();
+    g_DuMenuMng.OnCalc();
+    uitest::pressKey(6);
     q.step();
     EXPECT_EQ(Work_Zone[0], c.stored);
     EXPECT_EQ(EventExecEnd, c.ended);
@@ -145,16 +147,20 @@ TEST(EventQuery, ACancelledQuestionEndsTheEventUnderTheFirstWaitOnly) {
     EventExecEnd = 0;
     CancelEvent = 0;
   }
+  });
 }
 
 TEST(EventQuery, AMessageWaitRightAfterAQuestionEndsTheEvent) {
+  restest::run([] {
+  uitest::MenuFixture menus{{queryRow()}};
   QueryWorld q("QUERY #0, #0, #0\n QUERYWAIT\n MESWAIT\n SET L0, #1\n END\n");
   EventExecEnd = 0;
   CancelEvent = 0;
   QueryWorld::decoded("Go?\x07\x0Byes\x07no");
   q.step();
   ASSERT_NE(TalkpQW, nullptr);
-  ASSERT_TRUE(TalkpQW->Decide(0));
+  g_DuMenuMng.OnCalc();
+  uitest::pressKey(5);
   q.step();
   EXPECT_EQ(Work_Zone[0], 0);
   EXPECT_EQ(CliEventMessOpenFlag, 2) << "the question removed all event text";
@@ -164,10 +170,13 @@ TEST(EventQuery, AMessageWaitRightAfterAQuestionEndsTheEvent) {
   EXPECT_EQ(q.e->Work_Local[0], 0);
   EventExecEnd = 0;
   CancelEvent = 0;
+  });
 }
 
 TEST(EventQuery, AQuestionWaitsForItsTextAndAsksAgainWithoutAMessageList) {
   ASSERT_EQ(MessStart, nullptr);
+  restest::run([] {
+  uitest::MenuFixture menus{{queryRow()}};
   QueryWorld q("QUERY #0, #0, #0\n SET L0, #1\n END\n");
   CliEventMessOpenFlag = 1;
   q.step();
@@ -183,20 +192,24 @@ TEST(EventQuery, AQuestionWaitsForItsTextAndAsksAgainWithoutAMessageList) {
   q.step();
   EXPECT_EQ(q.e->Work_Local[0], 1) << "once the window is up the script runs on";
   EXPECT_EQ(TalkZurFlag, 1);
+  });
 }
 
 TEST(EventQuery, ADecodedTextWithoutItsEndStaysInsideTheBuffer) {
-  // 767 bytes of one line and a code at the very end, then a text whose last two-byte
-  // character and code are cut by its NUL.
+  // 767 bytes of one line and a code at the very end (the comment keeps what one line holds),
+  // then a text whose last two-byte character and code are cut by its NUL.
   const struct {
     const char* name;
     std::string text;
-    std::size_t longest;
+    std::string comment;  // "" for a run of 'a'
+    std::vector<std::string> lines;
   } cases[] = {
-      {"no NUL", std::string(sizeof QueryBuf - 1, 'a') + "\x7F", sizeof QueryBuf - 1},
-      {"cut codes", std::string("ab\x07\x0B" "c\x82", 6), 2},
-      {"cut extended code", std::string("ab\x07\x0B" "c\x7F\x80", 7), 2},
+      {"no NUL", std::string(sizeof QueryBuf - 1, 'a') + "\x7F", "", {}},
+      {"cut codes", std::string("ab\x07\x0B" "c\x82", 6), "ab", {"c"}},
+      {"cut extended code", std::string("ab\x07\x0B" "c\x7F\x80", 7), "ab", {"c"}},
   };
+  restest::run([&] {
+  uitest::MenuFixture menus{{queryRow()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QueryWorld q("QUERY #0, #0, #0\n END\n");
@@ -204,11 +217,16 @@ TEST(EventQuery, ADecodedTextWithoutItsEndStaysInsideTheBuffer) {
     if (c.text.size() == sizeof QueryBuf) std::memcpy(QueryBuf, c.text.data(), sizeof QueryBuf);
     q.step();
     ASSERT_NE(TalkpQW, nullptr);
-    std::size_t longest = 0;
-    for (const std::string& l : TalkpQW->Comments()) longest = std::max(longest, l.size());
-    for (const auto& i : TalkpQW->Items()) longest = std::max(longest, i.line.size());
-    EXPECT_EQ(longest, c.longest);
+    const std::string comment = uitest::queryComment(*TalkpQW);
+    if (c.comment.empty()) {
+      EXPECT_FALSE(comment.empty());
+      EXPECT_EQ(comment, std::string(comment.size(), 'a'));
+    } else {
+      EXPECT_EQ(comment, c.comment);
+    }
+    EXPECT_EQ(uitest::queryLines(*TalkpQW), c.lines);
   }
+  });
 }
 
 TEST(EventMessage, WithoutAMessageListTheTextStateOpensAndTheScriptRunsOn) {
@@ -246,6 +264,7 @@ TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
     g_pMsgZurData = DuNewMsgZurData();
     uitest::ChatLog chat;  // what the player gets: the chat log and the event texts
     uitest::EventTexts events;
+    uitest::MenuFixture menus{{queryRow()}};
     ASSERT_TRUE(EventMessQueueOpen());
     {
       QueryWorld q("MESSAGE #0\n SYSMESSAGE #0\n MESSAGE #9\n QUERY #1, #1, #0\n QUERYWAIT\n END\n");
@@ -265,9 +284,9 @@ TEST(EventMessage, MessagesAndQuestionsGoThroughTheMessageQueue) {
       EXPECT_EQ(QueryEndFlag, 1);
       q.step();
       ASSERT_NE(TalkpQW, nullptr);
-      EXPECT_EQ(TalkpQW->Comments(), (std::vector<std::string>{"Stay?"}));
-      EXPECT_EQ(TalkpQW->Items().size(), 2u);
-      EXPECT_EQ(TalkpQW->Cursol(), 1);
+      EXPECT_EQ(uitest::queryComment(*TalkpQW), "Stay?");
+      EXPECT_EQ(uitest::queryLines(*TalkpQW), (std::vector<std::string>{"yes", "no"}));
+      EXPECT_EQ(TalkpQW->m_cursolNo, 1);
     }
     EventMessQueueClose();
     g_pMsgZurData = saved;

@@ -48,9 +48,9 @@ TEST_F(GrapCheck, CorrectsEachFaultInPlaceAndReportsIt) {
       {"race 0 becomes 1", 0, 0x0005, 0x0105, "gpGrapCheck(): Illigal RaceNo (0)\n"},
       {"race 31 is the last one", 0, 0x1F05, 0x1F05, ""},
       {"race 32 becomes 1", 0, 0x2005, 0x0105, "gpGrapCheck(): Illigal RaceNo (32)\n"},
-      {"slot bits of another slot", 3, 0x4003, 0x3000, "gpGrapCheck(): Illigal Parts Data(0x4003 : 0x3000)\n"},
+      {"slot bits of another slot", 3, 0x4003, 0x3000, "gpGrapCheck(): Illigal Parts Data(0x3000 : 0x4003)\n"},
       {"an empty word takes model 0 silently", 8, 0x0000, 0x8000, ""},
-      {"a model without slot bits", 2, 0x0010, 0x2000, "gpGrapCheck(): Illigal Parts Data(0x  10 : 0x2000)\n"},
+      {"a model without slot bits", 2, 0x0010, 0x2000, "gpGrapCheck(): Illigal Parts Data(0x2000 : 0x  10)\n"},
       {"model 255 of slot 1 is the last one", 1, 0x10FF, 0x10FF, ""},
       {"model 256 of slot 1", 1, 0x1100, 0x1000, "gpGrapCheck(): Illigal Config No(0x1100)\n"},
       {"model 256 of slot 8", 8, 0x8100, 0x8000, "gpGrapCheck(): Illigal Config No(0x8100)\n"},
@@ -72,6 +72,7 @@ TEST_F(GrapCheck, CorrectsEachFaultInPlaceAndReportsIt) {
       const std::string& l = lines()[0];
       const auto colon = l.find("):");
       ASSERT_NE(colon, std::string::npos) << l;
+      EXPECT_EQ(l.rfind("gpequip(", 0), 0u) << l;
       EXPECT_EQ(l.substr(colon + 2), c.report);
     } else {
       EXPECT_TRUE(lines().empty()) << lines()[0];
