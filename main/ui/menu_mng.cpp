@@ -75,8 +75,6 @@ constexpr int kErrMsgWorking = 3;
 // The window frame sets are shape files 14 on.
 constexpr int kFrameFileBase = 14;
 constexpr char kMainMenuId[] = "menu    menuwind";
-constexpr char kQueryId[] = "menu    query   ";
-constexpr char kGMTellId[] = "menu    gmtell  ";
 
 DuMenuMngHooks g_hooks;
 

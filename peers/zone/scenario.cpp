@@ -757,7 +757,8 @@ ZoneAction action(Line& l, int line) {
           {"weather", ZoneAction::weather},     {"music", ZoneAction::music},     {"wpos", ZoneAction::wpos},
           {"serverstatus", ZoneAction::serverstatus}, {"res", ZoneAction::res}, {"mission", ZoneAction::mission},
           {"scenarioitem", ZoneAction::scenarioitem}, {"eventstr", ZoneAction::event}, {"eventnum", ZoneAction::event},
-          {"blacklist", ZoneAction::blacklist}, {"grouptbl", ZoneAction::grouptbl}};
+          {"blacklist", ZoneAction::blacklist}, {"grouptbl", ZoneAction::grouptbl},
+          {"postarrive", ZoneAction::postarrive}};
       const auto kind = kinds.find(what);
       a.kind = kind == kinds.end() ? ZoneAction::plain : kind->second;
       const Fields f = l.fields();
@@ -944,6 +945,58 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     list.push_back(e);
   } else if (first == "equipment") {
     s.equipment.push_back(equipment(l.fields(), s));
+  } else if (first == "bazaar") {
+    ZoneScenario::Bazaar b;
+    b.uniqueNo = static_cast<u32>(l.number("bazaar's owner (unique number)", 0, 0xFFFFFFFFll));
+    b.actIndex = static_cast<std::uint16_t>(l.number("bazaar's owner (actor index)", 0, 0xFFFF));
+    b.name = l.word("bazaar's owner's name");
+    l.end();
+    if (b.name.size() > 15) throw Fail{"bazaar: a name of at most 15 bytes"};
+    for (const ZoneScenario::Bazaar& o : s.bazaars)
+      if (o.uniqueNo == b.uniqueNo) throw Fail{"bazaar: owner " + std::to_string(b.uniqueNo) + " twice"};
+    if (s.bazaars.size() >= kZoneBazaarMax) throw Fail{"bazaar: at most 64 bazaars"};
+    s.bazaars.push_back(b);
+  } else if (first == "bazaaritem") {
+    ZoneScenario::BazaarItem e;
+    e.uniqueNo = static_cast<u32>(l.number("bazaaritem's owner (unique number)", 0, 0xFFFFFFFFll));
+    e.index = static_cast<u8>(l.number("bazaaritem's place", 0, 255));
+    e.itemNo = static_cast<std::uint16_t>(l.number("bazaaritem's item", 1, 0xFFFF));
+    e.count = static_cast<u32>(l.number("bazaaritem's count", 0, 0xFFFFFFFFll));
+    e.price = static_cast<u32>(l.number("bazaaritem's price", 1, 0xFFFFFFFFll));
+    l.end();
+    bool owner = false;
+    for (const ZoneScenario::Bazaar& o : s.bazaars) owner = owner || o.uniqueNo == e.uniqueNo;
+    if (!owner) throw Fail{"bazaaritem: no bazaar line for owner " + std::to_string(e.uniqueNo) + " before it"};
+    for (const ZoneScenario::BazaarItem& o : s.bazaarItems)
+      if (o.uniqueNo == e.uniqueNo && o.index == e.index) throw Fail{"bazaaritem: place " + std::to_string(e.index) + " twice"};
+    if (s.bazaarItems.size() >= kZoneBazaarItemMax) throw Fail{"bazaaritem: at most 1024 entries"};
+    s.bazaarItems.push_back(e);
+  } else if (first == "bazaartax") {
+    s.bazaarTax = static_cast<std::uint16_t>(l.number("bazaartax's rate (1/10000 of the price)", 0, 0xFFFF));
+    l.end();
+  } else if (first == "mapmember") {
+    ZoneScenario::MapMember m;
+    m.uniqueNo = static_cast<u32>(l.number("mapmember's unique number", 0, 0xFFFFFFFFll));
+    m.zone = static_cast<std::int16_t>(l.number("mapmember's zone", -32768, 32767));
+    for (float* f : {&m.x, &m.y, &m.z})
+      if (const std::string w = l.word("mapmember's position (x y z)"); !zone::parseFloat(w, f))
+        throw Fail{"mapmember: not a position: " + w};
+    l.end();
+    if (s.mapMembers.size() >= kZoneMapMemberMax) throw Fail{"mapmember: at most 64 members"};
+    s.mapMembers.push_back(m);
+  } else if (first == "trackable") {
+    ZoneScenario::Trackable t;
+    t.actIndex = static_cast<std::uint16_t>(l.number("trackable's actor index", 0, 0xFFFF));
+    t.level = static_cast<u8>(l.number("trackable's level", 0, 255));
+    t.type = static_cast<u8>(l.number("trackable's kind", 0, 7));
+    for (float* f : {&t.x, &t.y, &t.z})
+      if (const std::string w = l.word("trackable's position (x y z)"); !zone::parseFloat(w, f))
+        throw Fail{"trackable: not a position: " + w};
+    t.name = l.word("trackable's name");
+    l.end();
+    if (t.name.size() > 16) throw Fail{"trackable: a name of at most 16 bytes"};
+    if (s.trackables.size() >= kZoneTrackableMax) throw Fail{"trackable: at most 1792 characters"};
+    s.trackables.push_back(t);
   } else if (first == "fault") {
     if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
     s.faults.push_back(fault(l, line));

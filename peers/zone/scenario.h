@@ -22,6 +22,10 @@ inline constexpr std::uint32_t kZoneScenarioMinEvery = 16;      // about one fie
 inline constexpr std::size_t kZoneMotdMax = 1024;               // what the client assembles
 inline constexpr std::size_t kZoneShopMax = 256;                // shop entries (indices 0-255)
 inline constexpr std::size_t kZoneGuildMax = 255;               // entries of a guild list
+inline constexpr std::size_t kZoneBazaarMax = 64;               // bazaars
+inline constexpr std::size_t kZoneBazaarItemMax = 1024;         // entries of all bazaars
+inline constexpr std::size_t kZoneMapMemberMax = 64;            // map group members
+inline constexpr std::size_t kZoneTrackableMax = 1792;          // trackable characters
 
 // What a fault does to the datagrams the peer sends.
 struct ZoneFault {
@@ -66,6 +70,7 @@ struct ZoneAction {
     battle,  // GP_SERV_BATTLE2 with its packed result
     blacklist,  // GP_SERV_BLACK_LIST: the peer holds the list it tells
     grouptbl,   // GP_SERV_GROUP_TBL: its first entry the own character unless given
+    postarrive, // a delivery arriving in the character's box the peer keeps; nothing sent
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -145,6 +150,38 @@ struct ZoneScenario {
   };
   std::vector<ShopEntry> shop;
   std::array<std::vector<GuildEntry>, 2> guild;
+
+  // The bazaars the peer keeps (`bazaar` and `bazaaritem` lines, `bazaartax` their rate): each
+  // owner's entries by inventory place, whose stocks the client's purchases take down; the group
+  // members whose positions the map group request gets (`mapmember`); the characters the
+  // tracking list names and the tracking requests follow (`trackable`).
+  struct Bazaar {
+    std::uint32_t uniqueNo = 0;
+    std::uint16_t actIndex = 0;
+    std::string name;
+  };
+  struct BazaarItem {
+    std::uint32_t uniqueNo = 0;  // the owner's
+    std::uint8_t index = 0;      // the place (0-255, so the client's bound can be shown)
+    std::uint16_t itemNo = 0;
+    std::uint32_t count = 0, price = 0;
+  };
+  struct MapMember {
+    std::uint32_t uniqueNo = 0;
+    std::int16_t zone = 0;
+    float x = 0, y = 0, z = 0;
+  };
+  struct Trackable {
+    std::uint16_t actIndex = 0;  // any 16-bit value, so the client's bound can be shown
+    std::uint8_t level = 0, type = 0;
+    float x = 0, y = 0, z = 0;
+    std::string name;
+  };
+  std::vector<Bazaar> bazaars;
+  std::vector<BazaarItem> bazaarItems;
+  std::uint16_t bazaarTax = 0;
+  std::vector<MapMember> mapMembers;
+  std::vector<Trackable> trackables;
 
   // The log-in record's defaults, nothing set.
   ZoneScenario();

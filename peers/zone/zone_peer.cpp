@@ -36,6 +36,10 @@ constexpr u16 kOversizeIndex = 1792;                       // one past the clien
 constexpr std::size_t kMotdFragment = 200;                 // text bytes a fragment carries
 constexpr u32 kMotdSignatures[] = {0x736D454Eu, 0x736D4A50u};  // "smEN", "smJP"
 constexpr std::size_t kBlackListMax = 100;                  // entries a character's list holds
+// The purchase's answer (State), the tracking list's progress and the tracked position's state.
+constexpr u32 kBazaarBuyOk = 0, kBazaarBuyErr = 1;
+constexpr u32 kTrackingListStart = 1, kTrackingListEnd = 2;
+constexpr u32 kTrackingPosStart = 1, kTrackingPosLose = 2, kTrackingPosEnd = 3;
 constexpr u8 kEquipSlots = 16;                               // equipment slots 0 to 15
 constexpr std::size_t kInspectListItems = 8;                 // items of an inspection's list record
 
@@ -136,8 +140,37 @@ struct ActiveFault {
   u32 left = 0;  // datagrams still to spoil; 0: for good
 };
 
+// The delivery box and the auction box the peer keeps for a character (docs/zone-peer.md,
+// "The delivery box and the auction house").
+struct PostSlot {
+  u32 stat = 0;       // the client's slot states: 0 NONE, 1 SET ... 14 GET
+  std::string name;   // the addressee (outgoing) or the sender (incoming)
+  u32 id = 0, time = 0;
+  s32 work = 0;       // the item's work place (outgoing), the sender's slot (incoming)
+  u16 itemNo = 0;
+  u32 kind = 0, stack = 0;
+};
+struct PostBoxes {
+  std::array<PostSlot, 8> inc, out;
+  std::deque<PostSlot> arriving;  // deliveries waiting to be received
+  u32 nextId = 1;
+};
+struct AucSlot {
+  u8 stat = 0;  // the client's slot states: 0 NONE, 3 LOTIN_DONE, 5 CANCEL_DONE, 8 BID_SUCCESS ...
+  std::string name;
+  u16 itemNo = 0;
+  u8 quantity = 0, category = 0;
+  u32 price = 0, market = 0, lot = 0, stamp = 0;
+};
+struct AucBox {
+  std::array<AucSlot, 8> slots;
+  u32 nextLot = 1;
+};
+
 struct Session {
   ZoneSessionStats stats;
+  std::string ownName;            // the log-in record's name
+  std::map<u8, u16> carried;      // item number by inventory place, as ITEM_LIST/ITEM_ATTR told
   std::array<u8, 16> key{};
   EN_ACV acv{};
   std::array<s32, 2> certificate{};
@@ -161,6 +194,12 @@ struct Session {
   bool endAfter = false;      // NETEND: the session ends with this datagram
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
+  // The bazaar, map group and tracking answers: the character as the log-in record named it,
+  // the bazaar it browses (its owner's unique number) and the character it tracks.
+  std::string charName;
+  u16 actIndex = 0;
+  std::optional<u32> browsing;
+  std::optional<u16> tracked;
   // The trade with a second character and the loot pool, as the session's records told them.
   struct Trade {
     u32 uniqueNo = 0;      // the character trading with the player
@@ -204,6 +243,10 @@ struct ZonePeer::Impl {
   // The guild shop's lists as the client's trades leave them (every session's), from the
   // scenario's `guild` lines.
   std::array<std::vector<ZoneScenario::GuildEntry>, 2> guildLists = scenario.guild;
+  std::map<u32, PostBoxes> posts;    // by the character's unique number (statsMu)
+  std::map<u32, AucBox> auctions;    // the same
+  // The bazaars' entries as the client's purchases leave them (every session's).
+  std::vector<ZoneScenario::BazaarItem> bazaarItems = scenario.bazaarItems;
 
   struct Sink : DatagramService {
     void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
@@ -322,6 +365,7 @@ struct ZonePeer::Impl {
   // ---- records -------------------------------------------------------------------------------
 
   void queue(Session& s, std::vector<u8> rec, const std::string& what) {
+    noteCarried(s, rec);
     if (!what.empty()) note(s, (s.trigger.empty() ? std::string() : s.trigger + " ") + "-> " + what);
     s.pending.push_back({std::move(rec)});
   }
@@ -550,8 +594,11 @@ struct ZonePeer::Impl {
       le::store32(&r[4], static_cast<u32>(n));
       le::store32(&r[8], static_cast<u32>(k));
       std::memcpy(&r[12], held.data() + from, n);
-      r[62] = k + 1 == kZonePreferenceSegments ? 1 : 0;
-      queue(s, std::move(r), "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(r[62]));
+      const u8 done = k + 1 == kZonePreferenceSegments ? 1 : 0;
+      r[62] = done;
+      // The note is made before the record is handed over (it reads the record's flag no more).
+      std::string what = "PREFERENCE_DATA SegmentIndex=" + std::to_string(k) + " SendDone=" + std::to_string(done);
+      queue(s, std::move(r), std::move(what));
     }
   }
 
@@ -708,8 +755,9 @@ struct ZonePeer::Impl {
     if (why.empty()) {
       r[4] = 0;
       r[6] = 1;
-      le::store16(&r[8], static_cast<u16>(le::load16(p + 10) + 1));
-      queue(s, std::move(r), "COMBINE_ANS Result=0 ItemNo=" + std::to_string(le::load16(&r[8])));
+      const u16 product = static_cast<u16>(le::load16(p + 10) + 1);
+      le::store16(&r[8], product);
+      queue(s, std::move(r), "COMBINE_ANS Result=0 ItemNo=" + std::to_string(product));
     } else {
       r[4] = 2;
       queue(s, std::move(r), "COMBINE_ANS Result=2 (" + why + ")");
@@ -911,6 +959,480 @@ struct ZonePeer::Impl {
     queue(s, std::move(o), "EQUIP_INSPECT option");
   }
 
+  // ---- the delivery box and the auction house -----------------------------------------------
+
+  static std::string hexOf(const u8* p, std::size_t n) {
+    std::string s;
+    char h[3];
+    for (std::size_t i = 0; i < n; ++i) {
+      std::snprintf(h, sizeof h, "%02x", p[i]);
+      s += h;
+    }
+    return s;
+  }
+
+  // The item numbers the session told the client it carries (the inventory, category 0).
+  static void noteCarried(Session& s, const std::vector<u8>& r) {
+    if (r.size() < 16) return;
+    const u16 id = subId(r.data());
+    if (id == GP_SERV_COMMAND_ITEM_LIST && r[10] == 0) s.carried[r[11]] = le::load16(&r[8]);
+    if (id == GP_SERV_COMMAND_ITEM_ATTR && r[14] == 0) s.carried[r[15]] = le::load16(&r[12]);
+  }
+  static u16 carriedItem(const Session& s, int work) {
+    const auto it = s.carried.find(static_cast<u8>(work));
+    return work >= 0 && it != s.carried.end() ? it->second : 0;
+  }
+  u32 nowSec(const Session& s) const { return s.gameTime + static_cast<u32>(elapsed(s) / 1000u); }
+
+  // A delivery arriving for the session's character (a `postarrive` line).
+  void heldArrival(const Session& s, const std::vector<u8>& r) {
+    PostSlot a;
+    a.stat = 7;  // RECV_DONE once received
+    a.name = text(&r[20], 15);
+    a.id = le::load32(&r[36]);
+    a.time = le::load32(&r[40]);
+    a.work = static_cast<s32>(le::load32(&r[44]));
+    a.itemNo = le::load16(&r[48]);
+    a.kind = le::load32(&r[52]);
+    a.stack = le::load32(&r[56]);
+    std::lock_guard lk(statsMu);
+    PostBoxes& b = posts[s.stats.uniqueNo];
+    if (b.arriving.size() < 64) b.arriving.push_back(a);
+  }
+
+  static std::vector<u8> pbxRecord(const u8* req, int box, int pwork, std::int8_t result, int use, int post,
+                                   int receipt, const PostSlot* slot) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_PBX_RESULT, 60);
+    r[4] = req[4];
+    r[5] = static_cast<u8>(box);
+    r[6] = static_cast<u8>(pwork);
+    r[7] = req[7];
+    std::memcpy(&r[8], req + 8, 4);
+    r[12] = static_cast<u8>(result);
+    r[13] = static_cast<u8>(use);
+    r[14] = static_cast<u8>(post);
+    r[15] = static_cast<u8>(receipt);
+    if (slot) {
+      le::store32(&r[16], slot->stat);
+      std::memcpy(&r[20], slot->name.data(), std::min<std::size_t>(slot->name.size(), 15));
+      le::store32(&r[36], slot->id);
+      le::store32(&r[40], slot->time);
+      le::store32(&r[44], static_cast<u32>(slot->work));
+      le::store16(&r[48], slot->itemNo);
+      le::store32(&r[52], slot->kind);
+      le::store32(&r[56], slot->stack);
+    }
+    return r;
+  }
+
+  // A request of command 77 against the character's boxes: every answer names the box and
+  // slot it is about and carries the box's use count.
+  void answerPbx(Session& s, const u8* p) {
+    enum : u32 { NONE = 0, SET = 1, SEND_GOING = 2, SEND_DONE = 3, CANCEL_GOING = 4, CANCEL_DONE = 5, RECV_DONE = 7,
+                 ACCEPTED_BY = 8, REJECTED_BY = 9, ACCEPTING = 10, ACCEPT = 11, REJECTING = 12, REJECT = 13, GET = 14 };
+    const u8 com = p[4];
+    const int box = static_cast<std::int8_t>(p[5]), pwork = static_cast<std::int8_t>(p[6]);
+    const int iwork = static_cast<std::int8_t>(p[7]);
+    const s32 stacks = static_cast<s32>(le::load32(p + 8));
+    const std::string to = text(p + 16, 15);
+    std::vector<std::vector<u8>> out;
+    {
+      std::lock_guard lk(statsMu);
+      PostBoxes& b = posts[s.stats.uniqueNo];
+      auto boxOf = [&](int n) { return n == 1 ? &b.inc : n == 2 ? &b.out : nullptr; };
+      auto uses = [&](int n) {
+        auto* x = boxOf(n);
+        return x ? static_cast<int>(std::count_if(x->begin(), x->end(), [](const PostSlot& e) { return e.stat != NONE; })) : -1;
+      };
+      auto slotAt = [&](int n, int w) -> PostSlot* {
+        auto* x = boxOf(n);
+        return x && w >= 0 && w < 8 ? &(*x)[static_cast<std::size_t>(w)] : nullptr;
+      };
+      auto answer = [&](std::int8_t result, int n, int w, const PostSlot* slot, int post = -1, int receipt = -1) {
+        out.push_back(pbxRecord(p, n, w, result, uses(n), post, receipt, slot));
+      };
+      // A two-step change: the interim state, then the final one.
+      auto twoStep = [&](int n, int w, PostSlot& slot, u32 interim, u32 done) {
+        slot.stat = interim;
+        answer(2, n, w, &slot);
+        slot.stat = done;
+        answer(1, n, w, &slot);
+      };
+      PostSlot* slot = slotAt(box, pwork);
+      switch (com) {
+        case 1:  // work: one slot, or every slot of the box
+          if (!boxOf(box) || pwork < -1 || pwork > 7) answer(0, box, pwork, nullptr);
+          else if (pwork == -1)
+            for (int w = 0; w < 8; ++w) answer(1, box, w, slotAt(box, w));
+          else answer(1, box, pwork, slot);
+          break;
+        case 2: {  // set: the named slot or the first free one
+          int w = pwork;
+          if (w == -1)
+            for (int i = 7; i >= 0; --i)
+              if (b.out[static_cast<std::size_t>(i)].stat == NONE) w = i;
+          PostSlot* o = slotAt(2, w);
+          if (!o) answer(-2, 2, pwork, nullptr);
+          else if (to.empty() || to == s.ownName) answer(-5, 2, w, o);
+          else if (o->stat != NONE) answer(-16, 2, w, o);
+          else {
+            *o = {SET, to, b.nextId++, nowSec(s), iwork, carriedItem(s, iwork), 1, static_cast<u32>(stacks)};
+            answer(1, 2, w, o);
+          }
+          break;
+        }
+        case 3:  // send
+          if (!slotAt(2, pwork) || b.out[static_cast<std::size_t>(pwork)].stat != SET) answer(-17, 2, pwork, slotAt(2, pwork));
+          else twoStep(2, pwork, b.out[static_cast<std::size_t>(pwork)], SEND_GOING, SEND_DONE);
+          break;
+        case 4:  // cancel
+          if (!slotAt(2, pwork) || b.out[static_cast<std::size_t>(pwork)].stat != SEND_DONE) answer(-32, 2, pwork, slotAt(2, pwork));
+          else twoStep(2, pwork, b.out[static_cast<std::size_t>(pwork)], CANCEL_GOING, CANCEL_DONE);
+          break;
+        case 5:  // check: the deliveries waiting (box 1) or the sent ones to confirm (box 2)
+          if (box == 1) answer(1, 1, -1, nullptr, static_cast<int>(b.arriving.size()), -1);
+          else if (box == 2)
+            answer(1, 2, -1, nullptr, -1,
+                   static_cast<int>(std::count_if(b.out.begin(), b.out.end(), [](const PostSlot& e) { return e.stat == SEND_DONE; })));
+          else answer(0, box, -1, nullptr);
+          break;
+        case 6: {  // receive into one slot, or into the free slots (n at most; 0 as many as fit)
+          if (pwork < -1 || pwork > 7) {
+            answer(0, 1, pwork, nullptr);
+            break;
+          }
+          const int want = pwork == -1 ? (iwork == 0 ? 8 : iwork) : 1;
+          int got = 0;
+          for (int w = pwork == -1 ? 0 : pwork; w < 8 && got < want; ++w) {
+            PostSlot& in = b.inc[static_cast<std::size_t>(w)];
+            if (b.arriving.empty()) break;
+            if (in.stat != NONE) {
+              if (pwork != -1) break;
+              continue;
+            }
+            in = b.arriving.front();
+            b.arriving.pop_front();
+            in.stat = RECV_DONE;
+            answer(1, 1, w, &in);
+            ++got;
+            if (pwork != -1) break;
+          }
+          if (!got) answer(b.arriving.empty() ? -22 : -16, 1, pwork, slotAt(1, pwork));
+          break;
+        }
+        case 7: {  // confirm: the first sent delivery is taken by its addressee
+          auto it = std::find_if(b.out.begin(), b.out.end(), [](const PostSlot& e) { return e.stat == SEND_DONE; });
+          if (it == b.out.end()) answer(-23, 2, -1, nullptr);
+          else {
+            it->stat = ACCEPTED_BY;
+            answer(1, 2, static_cast<int>(it - b.out.begin()), &*it);
+          }
+          break;
+        }
+        case 8:  // accept
+        case 9:  // reject
+          if (!slotAt(1, pwork) || b.inc[static_cast<std::size_t>(pwork)].stat != RECV_DONE)
+            answer(com == 8 ? -19 : -20, 1, pwork, slotAt(1, pwork));
+          else if (com == 8) twoStep(1, pwork, b.inc[static_cast<std::size_t>(pwork)], ACCEPTING, ACCEPT);
+          else twoStep(1, pwork, b.inc[static_cast<std::size_t>(pwork)], REJECTING, REJECT);
+          break;
+        case 10:  // get: an accepted item (box 1) or a cancelled or returned one (box 2)
+          if (slot && box == 1 && slot->stat == ACCEPT) {
+            slot->stat = GET;
+            answer(1, 1, pwork, slot);
+          } else if (slot && box == 2 && (slot->stat == CANCEL_DONE || slot->stat == REJECTED_BY)) {
+            *slot = {};
+            answer(1, 2, pwork, slot);
+          } else {
+            answer(-21, box, pwork, slot);
+          }
+          break;
+        case 11:  // clear a finished slot
+          if (slot && ((box == 1 && (slot->stat == GET || slot->stat == REJECT)) || (box == 2 && slot->stat == ACCEPTED_BY))) {
+            *slot = {};
+            answer(1, box, pwork, slot);
+          } else {
+            answer(0, box, pwork, slot);
+          }
+          break;
+        case 12:  // query: any name but the character's own
+          answer(to.empty() || to == s.ownName ? -5 : 1, -1, -1, nullptr);
+          break;
+        case 13:
+        case 14:
+        case 15: answer(1, -1, -1, nullptr); break;
+        default: break;
+      }
+    }
+    if (out.empty()) note(s, "   no such delivery-box request: not answered");
+    for (std::vector<u8>& r : out) {
+      const std::string what = "PBX_RESULT Command=" + std::to_string(r[4]) + " BoxNo=" +
+                               std::to_string(static_cast<std::int8_t>(r[5])) + " PostWorkNo=" +
+                               std::to_string(static_cast<std::int8_t>(r[6])) + " Result=" +
+                               std::to_string(static_cast<std::int8_t>(r[12])) + " Stat=" + std::to_string(le::load32(&r[16]));
+      queue(s, std::move(r), what);
+    }
+  }
+
+  static std::vector<u8> aucRecord(const u8* req, int slot, std::int8_t result, std::int8_t status, const AucSlot* box) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_AUC, 60);
+    r[4] = req[4];
+    r[5] = static_cast<u8>(slot);
+    r[6] = static_cast<u8>(result);
+    r[7] = static_cast<u8>(status);
+    std::memcpy(&r[8], req + 8, 12);
+    if (box) {
+      r[20] = box->stat;
+      std::memcpy(&r[24], box->name.data(), std::min<std::size_t>(box->name.size(), 15));
+      le::store16(&r[40], box->itemNo);
+      r[42] = box->quantity;
+      r[43] = box->category;
+      le::store32(&r[44], box->price);
+      le::store32(&r[48], box->market);
+      le::store32(&r[52], box->lot);
+      le::store32(&r[56], box->stamp);
+    }
+    return r;
+  }
+
+  // A request of command 78 against the character's auction box: listings go on sale at once
+  // in market 1, bids are won at the price bid, the fee asked is the one the client names.
+  void answerAuc(Session& s, const u8* p) {
+    enum : u8 { NONE = 0, LOTIN_DONE = 3, CANCEL_DONE = 5, BID_SUCCESS = 8 };
+    const u8 com = p[4];
+    const int slot = static_cast<std::int8_t>(p[5]);
+    const u32 price = le::load32(p + 8);
+    const u16 half = le::load16(p + 12);
+    const u32 stacks = le::load32(p + 16);
+    std::vector<std::vector<u8>> out;
+    {
+      std::lock_guard lk(statsMu);
+      AucBox& b = auctions[s.stats.uniqueNo];
+      AucSlot* at = slot >= 0 && slot < 8 ? &b.slots[static_cast<std::size_t>(slot)] : nullptr;
+      auto answer = [&](std::int8_t result, int n, const AucSlot* box, std::int8_t status = 0) {
+        out.push_back(aucRecord(p, n, result, status, box));
+      };
+      switch (com) {
+        case 2:
+        case 3:
+        case 5: answer(1, slot, nullptr); break;
+        case 4: answer(1, -1, nullptr, 1); break;  // the market number in ResultStatus
+        case 10:
+          if (slot == -1)
+            for (int i = 0; i < 8; ++i) answer(1, i, &b.slots[static_cast<std::size_t>(i)]);
+          else if (at) answer(1, slot, at);
+          else answer(-3, slot, nullptr);
+          break;
+        case 11:  // list: the carried item at the work place, on sale at once
+          if (!at) answer(-3, slot, nullptr);
+          else if (at->stat != NONE) answer(-5, slot, at);
+          else {
+            *at = {LOTIN_DONE, s.ownName, carriedItem(s, half), static_cast<u8>(stacks), 0, price, 1, b.nextLot++, nowSec(s)};
+            answer(1, slot, at);
+          }
+          break;
+        case 12:  // withdraw a listing
+          if (!at) answer(-3, slot, nullptr);
+          else if (at->stat != LOTIN_DONE) answer(-38, slot, at);
+          else {
+            at->stat = CANCEL_DONE;
+            answer(1, slot, at);
+          }
+          break;
+        case 13:
+          if (at) answer(1, slot, at);
+          else answer(-3, slot, nullptr);
+          break;
+        case 14:  // bid: won at the price bid
+          if (!at) answer(-3, slot, nullptr);
+          else if (at->stat != NONE) answer(-5, slot, at);
+          else {
+            *at = {BID_SUCCESS, "", half, static_cast<u8>(stacks), 0, price, 1, b.nextLot++, nowSec(s)};
+            answer(1, slot, at);
+          }
+          break;
+        case 15:  // collect what was bought or withdrawn
+        case 16:  // clear a finished slot
+          if (!at) answer(-3, slot, nullptr);
+          else if (at->stat == NONE || (com == 15 && at->stat == LOTIN_DONE)) answer(-5, slot, at);
+          else {
+            *at = {};
+            answer(1, slot, at);
+          }
+          break;
+        default: break;
+      }
+    }
+    if (out.empty()) note(s, "   no such auction request: not answered");
+    for (std::vector<u8>& r : out) {
+      const std::string what = "AUC Command=" + std::to_string(r[4]) + " AucWorkIndex=" +
+                               std::to_string(static_cast<std::int8_t>(r[5])) + " Result=" +
+                               std::to_string(static_cast<std::int8_t>(r[6])) + " Stat=" + std::to_string(r[20]);
+      queue(s, std::move(r), what);
+    }
+  }
+
+  // ---- the bazaar, the map group and tracking -------------------------------------------------
+
+  const ZoneScenario::Bazaar* bazaarOf(u32 uniqueNo) const {
+    for (const ZoneScenario::Bazaar& b : scenario.bazaars)
+      if (b.uniqueNo == uniqueNo) return &b;
+    return nullptr;
+  }
+
+  // The tax a buyer pays on top of the price, worked in full: price x count x rate / 10000 rounded
+  // down, at least 1 when a rate and a count apply, at most 2^32 - 1.
+  static u32 bazaarTax(u32 price, u32 count, u16 rate) {
+    if (rate == 0 || count == 0) return 0;
+    const unsigned __int128 t = static_cast<unsigned __int128>(price) * count * rate / 10000u;
+    if (t == 0) return 1;
+    return t > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(t);
+  }
+
+  static void putName(std::vector<u8>& r, std::size_t at, const std::string& name) {
+    std::memcpy(&r[at], name.data(), std::min<std::size_t>(name.size(), 16));
+  }
+
+  // The owner's entries by place, one list record each, sold-out ones with ItemNum 0; the
+  // session browses that bazaar from now on.
+  void answerBazaarList(Session& s, u32 uniqueNo) {
+    if (!bazaarOf(uniqueNo)) {
+      s.browsing.reset();
+      note(s, "   no bazaar of " + hex32(uniqueNo) + ": nothing to send");
+      return;
+    }
+    s.browsing = uniqueNo;
+    std::vector<ZoneScenario::BazaarItem> e;
+    for (const ZoneScenario::BazaarItem& x : bazaarItems)
+      if (x.uniqueNo == uniqueNo) e.push_back(x);
+    std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+    for (const ZoneScenario::BazaarItem& x : e) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_BAZAAR_LIST, 44);
+      le::store32(&r[4], x.price);
+      le::store32(&r[8], x.count);
+      le::store16(&r[12], scenario.bazaarTax);
+      le::store16(&r[14], x.itemNo);
+      r[16] = x.index;
+      queue(s, std::move(r),
+            "BAZAAR_LIST ItemIndex=" + std::to_string(x.index) + " ItemNo=" + std::to_string(x.itemNo) + " ItemNum=" +
+                std::to_string(x.count) + " Price=" + std::to_string(x.price) + " TaxRate=" + std::to_string(scenario.bazaarTax));
+    }
+  }
+
+  // A purchase from the browsed bazaar: with a count of 1 to what is left, the stock goes down
+  // and the buyer gets State 0 (with the owner's name) and the sale (BAZAAR_SELL, with its own
+  // name); otherwise State 1.
+  void answerBazaarBuy(Session& s, const u8* p) {
+    const u8 index = p[4];
+    const u32 count = le::load32(p + 8);
+    const ZoneScenario::Bazaar* owner = s.browsing ? bazaarOf(*s.browsing) : nullptr;
+    ZoneScenario::BazaarItem* item = nullptr;
+    for (ZoneScenario::BazaarItem& x : bazaarItems)
+      if (owner && x.uniqueNo == owner->uniqueNo && x.index == index) item = &x;
+    std::string why;
+    if (!owner) why = "no bazaar browsed";
+    else if (!item) why = "no entry at " + std::to_string(index);
+    else if (count == 0 || count > item->count)
+      why = std::to_string(count) + " wanted, " + std::to_string(item->count) + " left";
+    std::vector<u8> r = record(GP_SERV_COMMAND_BAZAAR_BUY, 24);
+    if (!why.empty()) {
+      le::store32(&r[4], kBazaarBuyErr);
+      if (owner) putName(r, 8, owner->name);
+      queue(s, std::move(r), "BAZAAR_BUY State=1 (" + why + ")");
+      return;
+    }
+    item->count -= count;
+    const u32 tax = bazaarTax(item->price, count, scenario.bazaarTax);
+    const u64 total = static_cast<u64>(item->price) * count + tax;
+    le::store32(&r[4], kBazaarBuyOk);
+    putName(r, 8, owner->name);
+    queue(s, std::move(r),
+          "BAZAAR_BUY State=0: " + std::to_string(count) + " of item " + std::to_string(item->itemNo) + " at " +
+              std::to_string(item->price) + ", tax " + std::to_string(tax) + ", " + std::to_string(total) + " in all");
+    std::vector<u8> sold = record(GP_SERV_COMMAND_BAZAAR_SELL, 36);
+    le::store32(&sold[4], s.stats.uniqueNo);
+    le::store32(&sold[8], count);
+    le::store16(&sold[12], s.actIndex);
+    le::store16(&sold[14], owner->actIndex);
+    putName(sold, 16, s.charName);
+    sold[32] = index;
+    queue(s, std::move(sold),
+          "BAZAAR_SELL ItemIndex=" + std::to_string(index) + " ItemNum=" + std::to_string(count) + " left=" +
+              std::to_string(item->count));
+  }
+
+  // The members in the asked zone (its low 16 bits, as the answer's zone), one answer each.
+  void answerMapGroup(Session& s, u32 zoneNo) {
+    const auto zone = static_cast<std::int16_t>(zoneNo & 0xFFFFu);
+    int n = 0;
+    for (const ZoneScenario::MapMember& m : scenario.mapMembers) {
+      if (m.zone != zone) continue;
+      std::vector<u8> r = record(GP_SERV_COMMAND_MAP_GROUP, 24);
+      le::store32(&r[4], m.uniqueNo);
+      le::store16(&r[8], static_cast<u16>(m.zone));
+      le::storeF32(&r[12], m.x);
+      le::storeF32(&r[16], m.y);
+      le::storeF32(&r[20], m.z);
+      queue(s, std::move(r), "MAP_GROUP uniqueID=" + hex32(m.uniqueNo) + " zone=" + std::to_string(m.zone));
+      ++n;
+    }
+    if (n == 0) note(s, "   no member in zone " + std::to_string(zone) + ": nothing to send");
+  }
+
+  std::vector<u8> trackingState(u32 state) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_STATE, 8);
+    le::store32(&r[4], state);
+    return r;
+  }
+
+  // The list: LIST_START, one entry a trackable character (its map position the whole units of
+  // x and z), LIST_END.
+  void answerTrackingList(Session& s) {
+    queue(s, trackingState(kTrackingListStart), "TRACKING_STATE LIST_START");
+    for (const ZoneScenario::Trackable& t : scenario.trackables) {
+      std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_LIST, 28);
+      le::store32(&r[4], u32{t.actIndex} | u32{t.level} << 16 | u32{t.type} << 24);
+      le::store16(&r[8], static_cast<u16>(static_cast<std::int16_t>(t.x)));
+      le::store16(&r[10], static_cast<u16>(static_cast<std::int16_t>(t.z)));
+      putName(r, 12, t.name);
+      queue(s, std::move(r), "TRACKING_LIST ActIndex=" + std::to_string(t.actIndex) + " Level=" + std::to_string(t.level));
+    }
+    queue(s, trackingState(kTrackingListEnd),
+          "TRACKING_STATE LIST_END (" + std::to_string(scenario.trackables.size()) + " characters)");
+  }
+
+  const ZoneScenario::Trackable* trackable(u16 actIndex) const {
+    for (const ZoneScenario::Trackable& t : scenario.trackables)
+      if (t.actIndex == actIndex) return &t;
+    return nullptr;
+  }
+
+  void queueTrackingPos(Session& s, const ZoneScenario::Trackable* t, u32 state, const char* name) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_TRACKING_POS, 24);
+    if (t) {
+      le::storeF32(&r[4], t->x);
+      le::storeF32(&r[8], t->y);
+      le::storeF32(&r[12], t->z);
+      r[16] = t->level;
+    }
+    le::store32(&r[20], state);
+    queue(s, std::move(r), std::string("TRACKING_POS ") + name + (t ? " ActIndex=" + std::to_string(t->actIndex) : ""));
+  }
+
+  // Tracking starts with the target's position (START), or LOSE for an index the list does not
+  // name; its end answers END with the position last sent.
+  void answerTrackingStart(Session& s, u32 actIndex) {
+    const ZoneScenario::Trackable* t = trackable(static_cast<u16>(actIndex));
+    if (t) s.tracked = t->actIndex;
+    else s.tracked.reset();
+    queueTrackingPos(s, t, t ? kTrackingPosStart : kTrackingPosLose, t ? "START" : "LOSE");
+  }
+  void answerTrackingEnd(Session& s) {
+    const ZoneScenario::Trackable* t = s.tracked ? trackable(*s.tracked) : nullptr;
+    s.tracked.reset();
+    queueTrackingPos(s, t, kTrackingPosEnd, "END");
+  }
+
   void keepRequest(const Session& s, const u8* p, unsigned size) {
     std::lock_guard lk(statsMu);
     requestLog.push_back({s.stats.number, subId(p), std::vector<u8>(p, p + size)});
@@ -1002,6 +1524,7 @@ struct ZonePeer::Impl {
       std::memset(&r[kLoginName], 0, 16);
       std::memcpy(&r[kLoginName], name.data(), std::min<std::size_t>(name.size(), 15));
     }
+    s.ownName = text(&r[kLoginName], 15);
     const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(head);
     if (!scenario.loginFieldSet(kLoginNtTime, 4)) le::store32(&r[kLoginNtTime], h->ntTime() % 1000u);
     if (!scenario.loginFieldSet(kLoginNtTimeSec, 4)) {
@@ -1016,6 +1539,10 @@ struct ZonePeer::Impl {
     if (!scenario.loginFieldSet(kLoginGameTime, 4)) le::store32(&r[kLoginGameTime], le::load32(&r[kLoginNtTimeSec]));
     le::store32(&r[kLoginCertificate], static_cast<u32>(s.certificate[0]));
     le::store32(&r[kLoginCertificate + 4], static_cast<u32>(s.certificate[1]));
+    s.charName = text(&r[kLoginName], 15);
+    s.actIndex = le::load16(&r[kLoginActIndex]);
+    s.browsing.reset();
+    s.tracked.reset();
     s.base = clockOf(le::load32(&r[kLoginNtTimeSec]), le::load32(&r[kLoginNtTime]));
     s.gameTime = le::load32(&r[kLoginGameTime]);
     s.silenceUntil = 0;
@@ -1117,6 +1644,51 @@ struct ZonePeer::Impl {
              " Items=" + std::to_string(p[9]));
         answerCombine(s, p);
         break;
+      case GP_CLI_COMMAND_BAZAAR_LIST:
+        if (shortOf(12)) break;
+        line(" UniqueNo=" + hex32(le::load32(p + 4)) + " ActIndex=" + std::to_string(le::load16(p + 8)));
+        answerBazaarList(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_BAZAAR_BUY:
+        if (shortOf(12)) break;
+        line(" BazaarItemIndex=" + std::to_string(p[4]) + " BuyNum=" + std::to_string(le::load32(p + 8)));
+        answerBazaarBuy(s, p);
+        break;
+      case GP_CLI_COMMAND_BAZAAR_EXIT:
+        line("");
+        s.browsing.reset();
+        break;
+      case GP_CLI_COMMAND_BAZAAR_OPEN:
+        line("");
+        break;
+      case GP_CLI_COMMAND_BAZAAR_ITEMSET:
+        if (shortOf(12)) break;
+        line(" ItemIndex=" + std::to_string(p[4]) + " Price=" + std::to_string(le::load32(p + 8)));
+        break;
+      case GP_CLI_COMMAND_BAZAAR_CLOSE:
+        if (shortOf(8)) break;
+        line(" AllListClearFlg=" + std::to_string(le::load32(p + 4)));
+        break;
+      case GP_CLI_COMMAND_MAP_GROUP:
+        if (shortOf(8)) break;
+        line(" ZoneNo=" + std::to_string(le::load32(p + 4)));
+        answerMapGroup(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_TRACKING_LIST:
+        if (shortOf(8)) break;
+        line(" SendFlg=" + std::to_string(le::load32(p + 4)));
+        answerTrackingList(s);
+        break;
+      case GP_CLI_COMMAND_TRACKING_START:
+        if (shortOf(8)) break;
+        line(" ActIndex=" + std::to_string(le::load32(p + 4)));
+        answerTrackingStart(s, le::load32(p + 4));
+        break;
+      case GP_CLI_COMMAND_TRACKING_END:
+        if (shortOf(8)) break;
+        line("");
+        answerTrackingEnd(s);
+        break;
       case GP_CLI_COMMAND_ITEM_TRADE_REQ:
         if (shortOf(12)) break;
         line(" UniqueNo=" + hex32(le::load32(p + 4)) + " ActIndex=" + std::to_string(le::load16(p + 8)));
@@ -1159,6 +1731,20 @@ struct ZonePeer::Impl {
         line(" type=" + std::to_string(le::load32(p + 148)) + " comment=" + shown(text(p + 4, 128)) +
              " platform=" + shown(text(p + 136, 3)) + " install=" + hex32(le::load32(p + 132)) + "/" +
              std::to_string(p[139]));
+        break;
+      case GP_CLI_COMMAND_PBX:
+        if (shortOf(32)) break;
+        line(" Command=" + std::to_string(p[4]) + " BoxNo=" + std::to_string(static_cast<std::int8_t>(p[5])) +
+             " PostWorkNo=" + std::to_string(static_cast<std::int8_t>(p[6])) + " ItemWorkNo=" +
+             std::to_string(static_cast<std::int8_t>(p[7])) + " ItemStacks=" + std::to_string(static_cast<s32>(le::load32(p + 8))) +
+             (p[16] ? " TargetName=" + shown(text(p + 16, 16)) : std::string()));
+        answerPbx(s, p);
+        break;
+      case GP_CLI_COMMAND_AUC:
+        if (shortOf(60)) break;
+        line(" Command=" + std::to_string(p[4]) + " AucWorkIndex=" + std::to_string(static_cast<std::int8_t>(p[5])) +
+             " Param=" + hexOf(p + 8, 12));
+        answerAuc(s, p);
         break;
       case GP_CLI_COMMAND_LOGOUT: {
         if (shortOf(28)) break;
@@ -1391,6 +1977,10 @@ struct ZonePeer::Impl {
       case ZoneAction::blacklist:
         heldBlackList(s, a.record);
         queue(s, a.record, recordName(a.record));
+        break;
+      case ZoneAction::postarrive:
+        heldArrival(s, a.record);
+        note(s, why + " postarrive From=" + shown(text(&a.record[20], 15)) + " ItemNo=" + std::to_string(le::load16(&a.record[48])));
         break;
       case ZoneAction::scenarioitem:
         s.scenarioItems = a.record;

@@ -266,6 +266,12 @@ const FieldDef kPbxResult[] = {{"Command", 4, T::u8},    {"BoxNo", 5, T::u8},   
                                {"Represent", 16, T::u32},   {"State", 20, T::hex, 0, 0, 40}};
 const FieldDef kAuc[] = {{"Command", 4, T::u8},      {"AucWorkIndex", 5, T::u8},     {"Result", 6, T::u8},
                          {"ResultStatus", 7, T::u8}, {"Param", 8, T::hex, 0, 0, 12}, {"Parcel", 20, T::hex, 0, 0, 40}};
+// A delivery arriving for the character (`postarrive`): the slot state's receive side as the
+// peer's answers will carry it, at its offsets in GP_SERV_PBX_RESULT; the peer keeps it.
+const FieldDef kPostArrive[] = {{"From", 20, T::text, 0, 0, 16},     {"RequestID", 36, T::u32},
+                                {"RequestTime", 40, T::u32},         {"OpponentPBoxNo", 44, T::s32},
+                                {"ItemNo", 48, T::u16},              {"Kind", 52, T::u32},
+                                {"Stack", 56, T::u32}};
 const FieldDef kDebugPrint[] = {{"data", 4, T::s32}, {"port", 8, T::u8}};
 const FieldDef kSubMapNum[] = {{"MapNum", 4, T::u32}};
 const FieldDef kLogoutInfo[] = {{"Mode", 4, T::u32}};
@@ -450,6 +456,26 @@ const FieldDef kMagicData[] = {{"MagicDataTbl", 4, T::u8list, 0, 0, 64}};
 void inspectOptionDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 1); }
 void inspectListDefaults(std::vector<u8>& rec) { le::store16(rec.data() + 10, 2); }
 
+// The bazaar's records, the map group's answer and the tracking records (names may fill their
+// 16 bytes, for the client's bounds).
+const FieldDef kBazaarList[] = {{"Price", 4, T::u32},    {"ItemNum", 8, T::u32},   {"TaxRate", 12, T::u16},
+                                {"ItemNo", 14, T::u16},  {"ItemIndex", 16, T::u8}, {"Attr", 17, T::hex, 0, 0, 24}};
+const FieldDef kBazaarBuy[] = {{"State", 4, T::u32}, {"sName", 8, T::text, 0, 1, 16}};
+const FieldDef kBazaarClose[] = {{"sName", 4, T::text, 0, 1, 16}};
+const FieldDef kBazaarShopping[] = {{"UniqueNo", 4, T::u32},  {"State", 8, T::u32}, {"HideLevel", 12, T::u8},
+                                    {"ActIndex", 14, T::u16}, {"sName", 16, T::text, 0, 1, 16}};
+const FieldDef kBazaarSell[] = {{"UniqueNo", 4, T::u32},        {"ItemNum", 8, T::u32},
+                                {"ActIndex", 12, T::u16},       {"BazaarActIndex", 14, T::u16},
+                                {"sName", 16, T::text, 0, 1, 16}, {"ItemIndex", 32, T::u8}};
+const FieldDef kBazaarSale[] = {{"ItemNum", 4, T::u32}, {"ItemNo", 8, T::u16}, {"sName", 10, T::text, 0, 1, 16}};
+const FieldDef kMapGroup[] = {
+    {"uniqueID", 4, T::u32}, {"zone", 8, T::s16}, {"x", 12, T::f32}, {"y", 16, T::f32}, {"z", 20, T::f32}};
+const FieldDef kTrackingList[] = {bits("ActIndex", 4, 0, 16), bits("Level", 4, 16, 8), bits("Type", 4, 24, 3),
+                                  {"x", 8, T::s16},           {"z", 10, T::s16},       {"sName", 12, T::text, 0, 1, 16}};
+const FieldDef kTrackingPos[] = {
+    {"x", 4, T::f32}, {"y", 8, T::f32}, {"z", 12, T::f32}, {"Level", 16, T::u8}, {"State", 20, T::u32}};
+const FieldDef kTrackingState[] = {{"State", 4, T::u32}};
+
 // No status effect in any slot, speed 4.0, the log-in record's hit points.
 void serverStatusDefaults(std::vector<u8>& rec) {
   std::memset(rec.data() + 4, 0xFF, 32);
@@ -494,6 +520,7 @@ const RecordDef kRecords[] = {
     // 60 bytes: the client takes the delivery box's state behind the answer's own fields.
     {"pbx", 75, 60, kPbxResult, std::size(kPbxResult)},
     {"auc", 76, 60, kAuc, std::size(kAuc)},
+    {"postarrive", 75, 60, kPostArrive, std::size(kPostArrive)},
     {"debugprint", 84, 12, kDebugPrint, std::size(kDebugPrint)},
     {"openpufmenu", 46, 4, nullptr, 0},
     {"submapnum", 270, 8, kSubMapNum, std::size(kSubMapNum)},
@@ -549,6 +576,16 @@ const RecordDef kRecords[] = {
     {"featdata", 171, 24, kFeatData, std::size(kFeatData)},
     {"commanddata", 172, 100, kCommandData, std::size(kCommandData)},
     {"magicdata", 170, 68, kMagicData, std::size(kMagicData)},
+    {"bazaarlist", 261, 44, kBazaarList, std::size(kBazaarList)},
+    {"bazaarbuy", 262, 24, kBazaarBuy, std::size(kBazaarBuy)},
+    {"bazaarclose", 263, 20, kBazaarClose, std::size(kBazaarClose)},
+    {"bazaarshopping", 264, 32, kBazaarShopping, std::size(kBazaarShopping)},
+    {"bazaarsell", 265, 36, kBazaarSell, std::size(kBazaarSell)},
+    {"bazaarsale", 266, 28, kBazaarSale, std::size(kBazaarSale)},
+    {"mapgroup", 160, 24, kMapGroup, std::size(kMapGroup)},
+    {"trackinglist", 244, 28, kTrackingList, std::size(kTrackingList)},
+    {"trackingpos", 245, 24, kTrackingPos, std::size(kTrackingPos)},
+    {"trackingstate", 246, 8, kTrackingState, std::size(kTrackingState)},
 };
 
 std::size_t fieldBytes(const FieldDef& f) {

@@ -13,6 +13,7 @@
 #include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/e2e/sample_timing.h"
+#include "tests/e2e/window_notes.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
@@ -33,19 +34,6 @@ std::vector<std::string> helps(const std::string& log, std::size_t from, std::si
   for (std::size_t at = log.find("help [", from); at != std::string::npos && at < to; at = log.find("help [", at + 1)) {
     const std::size_t colon = log.find("]: ", at), end = log.find('\n', at);
     if (colon != std::string::npos && end != std::string::npos && colon < end) out.push_back(log.substr(colon + 3, end - colon - 3));
-  }
-  return out;
-}
-
-// The log's window and help notes (what a failure shows).
-std::string notes(const std::string& log) {
-  std::string out;
-  for (std::size_t at = 0; at < log.size();) {
-    std::size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    if (line.rfind("window ", 0) == 0 || line.rfind("help [", 0) == 0) out += line + "\n";
-    at = end + 1;
   }
   return out;
 }
@@ -82,11 +70,11 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
 
   // The pad: open, the cursor's move with a new help text, cancel.
   const std::size_t open1 = after(log, kOpen, zone);
-  ASSERT_NE(open1, std::string::npos) << notes(log);
+  ASSERT_NE(open1, std::string::npos) << e2e::windowNotes(log);
   const std::size_t close1 = after(log, kClose, open1);
-  ASSERT_NE(close1, std::string::npos) << notes(log);
+  ASSERT_NE(close1, std::string::npos) << e2e::windowNotes(log);
   const std::vector<std::string> shown = helps(log, open1, close1);
-  ASSERT_GE(shown.size(), 2u) << notes(log);
+  ASSERT_GE(shown.size(), 2u) << e2e::windowNotes(log);
   EXPECT_NE(shown.front(), shown.back()) << "the help line follows the cursor";
   // The keyboard and the mouse each open it once more; each time it closes again.
   const std::size_t open2 = after(log, kOpen, close1);

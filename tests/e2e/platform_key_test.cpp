@@ -12,6 +12,7 @@
 #include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/e2e/sample_timing.h"
+#include "tests/e2e/window_notes.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
@@ -21,19 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr char kOpen[] = "window open: menu    comyn   ";
 constexpr char kClose[] = "window close: menu    comyn   ";
-
-// The log's window and help notes (what a failure shows).
-std::string notes(const std::string& log) {
-  std::string out;
-  for (std::size_t at = 0; at < log.size();) {
-    std::size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    if (line.rfind("window ", 0) == 0 || line.rfind("help [", 0) == 0) out += line + "\n";
-    at = end + 1;
-  }
-  return out;
-}
 
 TEST(PlatformKey, AsksInTheYesNoDialogWithTheCursorOnNoAndCancelCloses) {
   const fs::path dir = testtemp::path("e2e_platform_key");
@@ -58,13 +46,13 @@ TEST(PlatformKey, AsksInTheYesNoDialogWithTheCursorOnNoAndCancelCloses) {
   ASSERT_NE(zone, std::string::npos) << log.substr(0, 4000);
 
   const std::size_t open = log.find(kOpen, zone);
-  ASSERT_NE(open, std::string::npos) << notes(log);
+  ASSERT_NE(open, std::string::npos) << e2e::windowNotes(log);
   const std::size_t close = log.find(kClose, open);
-  ASSERT_NE(close, std::string::npos) << notes(log);
+  ASSERT_NE(close, std::string::npos) << e2e::windowNotes(log);
   // The cursor starts on no: the help line shows the no button's help, never the yes button's.
   const std::string shown = log.substr(open, close - open);
-  EXPECT_NE(shown.find("]: Decline.\n"), std::string::npos) << notes(log);
-  EXPECT_EQ(shown.find("]: Agree.\n"), std::string::npos) << notes(log);
+  EXPECT_NE(shown.find("]: Decline.\n"), std::string::npos) << e2e::windowNotes(log);
+  EXPECT_EQ(shown.find("]: Agree.\n"), std::string::npos) << e2e::windowNotes(log);
   EXPECT_EQ(log.find(kOpen, close), std::string::npos) << "asked once";
 
   e2e::Shot picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(shot)), log);

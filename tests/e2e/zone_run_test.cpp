@@ -122,9 +122,10 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const std::size_t pool = after(transcript, "zone#2 at 1400 -> TROPHY_LIST", second);
   EXPECT_NE(after(transcript, "zone#2 at 1600 -> TROPHY_SOLUTION", pool), std::string::npos) << transcript;
   std::size_t loot = again;
-  for (const char* number : {"19", "16", "17", "17", "18"}) {
-    loot = after(log, std::string("message [0]: System message ") + number + "\n", loot);
-    EXPECT_NE(loot, std::string::npos) << number;
+  for (const char* line : {"Sample01 obtains 120 coins.", "item 2 is put in the pool.", "Walker01 rolls 512 for item 2.",
+                           "Sample01 rolls 734 for item 2.", "Sample01 wins item 2."}) {
+    loot = after(log, std::string("message [0]: ") + line + "\n", loot);
+    EXPECT_NE(loot, std::string::npos) << line << "\n" << log.substr(again == std::string::npos ? 0 : again);
     if (loot != std::string::npos) ++loot;
   }
   // The second session's scripted log-out ends the zone visits.

@@ -16,7 +16,9 @@
 // within its 1024 bytes, every request queued is a 24-byte fragments request, every printed
 // line of the message holds at most 512 bytes, a tell's name and text stay terminated within
 // their fields and its answers point into its text, fields never run past their text, and
-// the retry tasks are gone once no fetch runs.
+// the retry tasks are gone once no fetch runs; the copies of the delivery box and the auction
+// box keep their names terminated within their fields, the auction box's use count is the
+// number of its slots in use, and no change bit outside the delivery box's defined ones is set.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "main/actor/atelnet/atel_post.h"
 #include "main/actor/event/event_state.h"
 #include "main/core/task.h"
+#include "main/net/game_cli/gc_auction.h"
 #include "main/net/game_cli/gc_post.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
@@ -70,6 +73,25 @@ void checkTells() {
     for (const u8* m : e.mess)
       if (m && (m < e.orgMess || m >= e.orgMess + sizeof e.orgMess)) fuzz::fail("an answer outside its text");
   }
+}
+
+void checkBoxes() {
+  const GC_POST_SYS& p = pGlobalNowZone->PostSys;
+  for (const GC_POST_BOX* box : {p.PostBoxCli_out, p.PostBoxCli_inc})
+    for (int i = 0; i < kGcPostBoxNum; ++i)
+      if (strnlen(box[i].pbox_tag.Send.To, sizeof box[i].pbox_tag.Send.To) == sizeof box[i].pbox_tag.Send.To)
+        fuzz::fail("a delivery-box name runs past its field");
+  const u32 defined = kPostDirtyOutSlots | kPostDirtyOutCount | kPostDirtyIncSlots | kPostDirtyIncCount |
+                      kPostDirtyReceipt | kPostDirtyPost | kPostDirtyReply | kPostDirtyChanged;
+  if (p.Post_DirtyBit & ~defined) fuzz::fail("change bits 0x%08x", p.Post_DirtyBit & ~defined);
+  const GC_AUC_SYS& a = pGlobalNowZone->AucSys;
+  int used = 0;
+  for (const GP_AUC_BOX& b : a.AucBoxCli) {
+    used += b.Stat != 0;
+    if (strnlen(b.Name, sizeof b.Name) == sizeof b.Name) fuzz::fail("an auction name runs past its field");
+  }
+  if (a.UseCount != used) fuzz::fail("use count %d for %d slots", a.UseCount, used);
+  if (a.DirtyBit & ~0xFFu) fuzz::fail("auction change bits 0x%08x", a.DirtyBit);
 }
 
 void checkSplit(std::span<const u8> b) {
@@ -152,8 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 5: {
           const bool auc = in.byte() & 1;
           const fuzz::ServerRecord r = fuzz::serverRecord(in, auc ? GP_SERV_COMMAND_AUC : GP_SERV_COMMAND_PBX_RESULT);
-          const char taken = auc ? RecvAucCommon(nullptr, nullptr, r.game) : RecvReqPostReplyCommon(nullptr, nullptr, r.game);
+          const char taken = auc ? RecvAucCommon(pGlobalNowZone, nullptr, r.game)
+                                 : RecvReqPostReplyCommon(pGlobalNowZone, nullptr, r.game);
           if (taken != 1) fuzz::fail("a %s answer answered %d", auc ? "auction" : "delivery-box", taken);
+          checkBoxes();
           break;
         }
         default: checkSplit(in.until(0)); break;
@@ -175,7 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GmTellInit();
     if (fuzz::usedBlocks() != blocks) fuzz::fail("%d blocks left", fuzz::usedBlocks() - blocks);
     EventExecFlag = 0;
-    gcPostCallsClear();
     g_DuMenuMng.DeleteMenuAll();
     for (VmAtelBuff*& b : ActerBuffPtr) {
       delete b;

@@ -1,9 +1,9 @@
 // The zone peer's reading of a client's requests (peers/zone/zone_peer.cpp): after the log-in,
 // datagrams of sub-packets made from the input, every 100 ms of the client's clock. Input:
 // items until it ends or 200 datagrams have gone, each a selector byte (the request's command:
-// one the peer answers, or any command for a value of 32 and more), a length byte (the words
-// after the header, 0-63) and that many words (zeros past the input); a datagram takes the items
-// up to one whose selector has its top bit set. Whatever the requests say: every answer is a
+// below 32, one the peer answers, chosen by the byte after it; any command for a value of 32
+// and more), a length byte (the words after the header, 0-63) and that many words (zeros past
+// the input); a datagram takes the items up to one whose selector has its top bit set. Whatever the requests say: every answer is a
 // datagram of 1,400 bytes or less, and the transcript never shows the password of an event's
 // password request.
 #include <cstring>
@@ -23,7 +23,18 @@ constexpr unsigned kAnswered[] = {
     GP_CLI_COMMAND_CHARREQ,   GP_CLI_COMMAND_CHARREQ2,    GP_CLI_COMMAND_CLISTATUS, GP_CLI_COMMAND_POS,
     GP_CLI_COMMAND_ACTION,    GP_CLI_COMMAND_FISHING,     GP_CLI_COMMAND_SCENARIOITEM, GP_CLI_COMMAND_REQCONQUEST,
     GP_CLI_COMMAND_FRAGMENTS, GP_CLI_COMMAND_MAPRECT,     GP_CLI_COMMAND_EVENTEND,  GP_CLI_COMMAND_EVENTENDXZY,
-    GP_CLI_COMMAND_PASSWARDS, GP_CLI_COMMAND_EFFECTEND, GP_CLI_COMMAND_BUFFCANCEL};
+    GP_CLI_COMMAND_PASSWARDS, GP_CLI_COMMAND_EFFECTEND, GP_CLI_COMMAND_BUFFCANCEL,
+    GP_CLI_COMMAND_BLACK_EDIT, GP_CLI_COMMAND_BLACK_LIST,
+    GP_CLI_COMMAND_ITEM_TRADE_REQ, GP_CLI_COMMAND_ITEM_TRADE_RES, GP_CLI_COMMAND_ITEM_TRADE_LIST,
+    GP_CLI_COMMAND_TROPHY_ENTRY, GP_CLI_COMMAND_TROPHY_ABSENCE,
+    GP_CLI_COMMAND_EQUIP_SET, GP_CLI_COMMAND_EQUIP_INSPECT, GP_CLI_COMMAND_INSPECT_MESSAGE, GP_CLI_COMMAND_SET_USERMSG,
+    GP_CLI_COMMAND_SHOP_REQ, GP_CLI_COMMAND_SHOP_BUY, GP_CLI_COMMAND_SHOP_SELL_REQ, GP_CLI_COMMAND_SHOP_SELL_SET,
+    GP_CLI_COMMAND_GUILD_BUY, GP_CLI_COMMAND_GUILD_BUYLIST, GP_CLI_COMMAND_GUILD_SELL, GP_CLI_COMMAND_GUILD_SELLLIST,
+    GP_CLI_COMMAND_COMBINE_ASK, GP_CLI_COMMAND_PREFERENCE_READ, GP_CLI_COMMAND_PREFERENCE_SAVE,
+    GP_CLI_COMMAND_GM, GP_CLI_COMMAND_GMCOMMAND, GP_CLI_COMMAND_PBX, GP_CLI_COMMAND_AUC,
+    GP_CLI_COMMAND_BAZAAR_OPEN, GP_CLI_COMMAND_BAZAAR_CLOSE, GP_CLI_COMMAND_BAZAAR_ITEMSET, GP_CLI_COMMAND_BAZAAR_LIST,
+    GP_CLI_COMMAND_BAZAAR_BUY, GP_CLI_COMMAND_BAZAAR_EXIT, GP_CLI_COMMAND_MAP_GROUP,
+    GP_CLI_COMMAND_TRACKING_LIST, GP_CLI_COMMAND_TRACKING_START, GP_CLI_COMMAND_TRACKING_END};
 
 // A zone with a character to ask for, a message of the day in fragments, an own status and
 // scenario items to answer from.
@@ -60,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty() && subs.size() < 1000) {
       const std::uint8_t selector = in.byte();
       const unsigned pick = selector & 0x7F;
-      const unsigned command = pick < 32 ? kAnswered[pick % std::size(kAnswered)] : pick * 4 + (selector & 3);
+      const unsigned command = pick < 32 ? kAnswered[in.byte() % std::size(kAnswered)] : pick * 4 + (selector & 3);
       const std::size_t words = in.byte() % 64;
       Bytes body(4 * words, 0);
       const auto bytes = in.bytes(body.size());

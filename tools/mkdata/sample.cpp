@@ -158,9 +158,11 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 
 // The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
 // and auction answers; 64 the name of a zone without a short name; 65 the end of following;
-// 127 the event refusal; 128 to 132 the game-master tell answers, their
+// 126 an item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
+// answers, their
 // string arguments the own name, the question's title and the answer chosen), page 10 entry
-// 34 the welcome line after the message of the day (its argument the world's name), page 14
+// 34 the welcome line after the message of the day (its argument the world's name) and entry 51
+// an inspected character's title line (the name, the title), page 14
 // entry 75 the platform key's question and entry 96 the pull-out offer's question. The callers format them with VmStrSnprintfStr, so
 // each text names exactly the string arguments its caller passes ({str N}, docs/strings.md).
 constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
@@ -169,6 +171,7 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 62: The auction house is closed.
 64: an unknown area
 65: You stop following.
+126: That item is already in your offer.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
 129: Sorry, I cannot take another question now.
@@ -177,6 +180,7 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 132: {str 0} answers "{str 1}": {str 2}
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
+51: {str 0} is known as {str 1}.
 )";
 constexpr const char* kZoneDialogTexts = R"(52: Enter the name of the one to send to.
 53: Send it to this name?

@@ -32,6 +32,10 @@ std::string target() { return "\x0F"s; }
 std::string slot(int n) { return "\x1C"s + static_cast<char>(n); }
 std::string number(int n) { return "\x12"s + static_cast<char>(n); }
 std::string eventNumber(int n) { return "\x0A"s + static_cast<char>(n); }
+// An item by its number, the decoder's number n. (The decoder's item-name code waits for the
+// item's definition, which the sample's item cache does not hold yet, so the sample names the
+// number.)
+std::string itemName(int n) { return "item " + number(n); }
 
 // `table` with the entries of `texts` put in by number.
 std::vector<std::string> with(std::vector<std::string> table, const std::vector<std::pair<int, std::string>>& texts) {
@@ -39,16 +43,36 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
   return table;
 }
 
-// System messages (their senders fill slot 0 and 1 with the caster's and the target's names
-// and the decoder's numbers 0 to 3 with the parameters): 5 and 7 shown at every filter level
-// but the last, 89 and 90 ignore-filtered and hidden from level 1 and 2 on, 100 ignore-filtered.
+// System messages (their senders fill slot 0 and 1 with the caster's and the target's names,
+// slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 5 and
+// 7 shown at every filter level but the last, 89 and 90 ignore-filtered and hidden from level 1
+// and 2 on, 100 ignore-filtered; the bazaar's sales (92 the own bazaar's, 93 another's: the
+// buyer in slot 2, the item and the count); the loot pool's (15 to 19, 31, 130, 131: the item's
+// number first, a roll's points in slot 2) and the synthesis results of others (200 to 205:
+// the synthesizer in slot 2, the item and the count).
 std::vector<std::string> systemMessages() {
-  return with(numbered("System message", 101),
+  return with(numbered("System message", 206),
               {{5, slot(0) + " finds " + number(0) + " coins."},
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
                {90, slot(0) + " waves at " + slot(1) + "."},
-               {100, slot(0) + " wants to trade with you."}});
+               {92, slot(2) + " buys " + number(1) + " of " + itemName(0) + " from your bazaar."},
+               {93, slot(2) + " buys " + number(1) + " of " + itemName(0) + "."},
+               {100, slot(0) + " wants to trade with you."},
+               {15, slot(0) + " obtains " + itemName(0) + "."},
+               {16, itemName(0) + " is put in the pool."},
+               {17, slot(0) + " rolls " + slot(2) + " for " + itemName(0) + "."},
+               {18, slot(0) + " wins " + itemName(0) + "."},
+               {19, slot(0) + " obtains " + number(0) + " coins."},
+               {31, "Nobody takes " + itemName(0) + ". It is lost."},
+               {130, "A roll of " + slot(2) + " is made for " + itemName(0) + "."},
+               {131, itemName(0) + " goes to nobody."},
+               {200, slot(2) + " synthesizes " + itemName(0) + "."},
+               {201, slot(2) + " synthesizes a fine " + itemName(0) + "."},
+               {202, slot(2) + " synthesizes a superb " + itemName(0) + "."},
+               {203, slot(2) + " synthesizes a flawless " + itemName(0) + "."},
+               {204, slot(2) + " loses " + itemName(0) + "."},
+               {205, slot(2) + " synthesizes " + number(1) + " of " + itemName(0) + "."}});
 }
 
 // Battle messages (the result's value is the decoder's number 1; a battle message record's

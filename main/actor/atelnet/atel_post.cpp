@@ -1,5 +1,6 @@
 #include "main/actor/atelnet/atel_post.h"
 
+#include "main/net/game_cli/gc_auction.h"
 #include "main/net/game_cli/gc_post.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/nt_print.h"
@@ -30,7 +31,14 @@ void deliveryLog(GP_GAME* r) {
 s8 signedAt(const GP_GAME* r, u32 off) { return r->Size() > off ? static_cast<s8>(r->bytes()[off]) : 0; }
 u8 byteAt(const GP_GAME* r, u32 off) { return r->Size() > off ? r->bytes()[off] : 0; }
 
+int g_feeCalls = 0, g_resultCalls = 0;
+
 }  // namespace
+
+void RecvAuctionFee(GP_GAME*) { ++g_feeCalls; }
+void RecvAuctionResult(GP_GAME*) { ++g_resultCalls; }
+int RecvAuctionFeeCalls() { return g_feeCalls; }
+int RecvAuctionResultCalls() { return g_resultCalls; }
 
 char RecvReqPostReplyCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!pRecv) return 1;

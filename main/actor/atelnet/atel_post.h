@@ -23,6 +23,14 @@ inline constexpr u32 kResult = 6;   // s8
 
 inline constexpr char kAucMenuId[] = "menu    auc1    ";
 
+// The auction window's fee handler (the ask-commit answer) and bid result handler, called
+// before the game-state client's handler of the same answer. Minimal until the auction windows
+// are built: each counts its calls.
+void RecvAuctionFee(GP_GAME* pRecv);
+void RecvAuctionResult(GP_GAME* pRecv);
+int RecvAuctionFeeCalls();
+int RecvAuctionResultCalls();
+
 // Handler table 1 (registered by the zone set-up); both always 1.
 char RecvReqPostReplyCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);

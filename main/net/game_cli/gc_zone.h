@@ -29,6 +29,8 @@
 #include "main/net/game_cli/gc_shop.h"
 #include "main/net/game_cli/gc_bazaar.h"
 #include "main/net/game_cli/gc_tracking.h"
+#include "main/net/game_cli/gc_post.h"
+#include "main/net/game_cli/gc_auction.h"
 
 struct NT_UDP;
 
@@ -50,8 +52,6 @@ static_assert(sizeof(SYSMES) == 80);
 // The per-zone state blocks of the game-state modules. Each module keeps its own state in its
 // block; the modules fill them as they are built.
 struct GC_TEST_SYS {};
-struct GC_POST_SYS {};
-struct GC_AUC_SYS {};
 struct GC_TIME_SYS {};
 struct GC_PLAY_SYS {
   u32 PlayTime;   // total play time in seconds at the log-in

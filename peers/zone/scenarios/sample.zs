@@ -107,6 +107,9 @@ on LOGIN config ConfData=010000000000000000000000
 on LOGIN magicdata MagicDataTbl=0x06
 on LOGIN featdata
 on LOGIN commanddata
+# A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
+# counts it, its receive request takes it (nothing is sent until the client asks).
+on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1
 
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.
@@ -154,3 +157,16 @@ session 2 at 1500 trophysolution TrophyItemIndex=0 EntryUniqueNo=0x1001 EntryAct
 session 2 at 1600 trophysolution TrophyItemIndex=0 EntryUniqueNo=1 EntryActIndex=1024 EntryFlg=1 EntryPoint=734 LootUniqueNo=1 LootActIndex=1024 LootPoint=734 JudgeFlg=1
 session 2 at 3500 logout logout
 
+
+# What the peer answers when the player browses a bazaar, opens the map or tracks (the windows
+# and text commands that ask come later): Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
+# at 500, with the zone's tax of 3 per cent; the group positions the area map asks for in zone
+# 101 (the walkers at their starting places); the characters the tracking list names.
+bazaar 0x1001 0x401 "Walker01"
+bazaaritem 0x1001 1 1 3 100
+bazaaritem 0x1001 2 2 1 500
+bazaartax 300
+mapmember 0x1001 101 12 0 -16
+mapmember 0x1002 101 20 0 -18
+trackable 0x20 3 1 21 0 -10 "Sample Crab"
+trackable 0x401 1 0 12 0 -16 "Walker01"

@@ -1,13 +1,16 @@
-// The delivery-box and auction answers: each sub-command to its reply handler and windows in
-// order, the messages and window changes their results call for, the warnings, and unknown
-// sub-commands taken and ignored.
+// The delivery-box and auction answers: each sub-command to its reply handler (seen in the
+// game-state client's copy of the boxes and its log) and windows in order, the messages and
+// window changes their results call for, the warnings, and unknown sub-commands taken and
+// ignored.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "main/actor/atelnet/atel_post.h"
+#include "main/net/game_cli/gc_auction.h"
 #include "main/net/game_cli/gc_post.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_zur.h"
@@ -38,9 +41,10 @@ struct PostWorld {
     loadPage(7, "110: cannot cancel\n");
     saved = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
-    gcPostCallsClear();
+    gcZoneSendQueOpen(8);  // a zone record whose boxes the handlers fill
   }
   ~PostWorld() {
+    gcZoneSendQueClose();
     g_pMsgZurData = saved;
     StringPageDestroy(9);
     StringPageDestroy(7);
@@ -57,9 +61,21 @@ struct PostWorld {
     chat.clear();
     return out;
   }
-  std::vector<std::string> calls() {
-    std::vector<std::string> out = gcPostCalls();
-    gcPostCallsClear();
+  // The delivery-box handler that took the answer: the sub-command it recorded as the last
+  // (-1 when none did), which also marks that a reply arrived.
+  static int postHandled() {
+    const GC_POST_SYS& p = pGlobalNowZone->PostSys;
+    return p.Post_DirtyBit & kPostDirtyReply ? p.Post_LastCommand : -1;
+  }
+  static void postReset() { pGlobalNowZone->PostSys = {}; }
+  // The auction handlers and windows that took the answer, in order, from the module's log
+  // lines ("RecvAuc_Bid(...") and the window handlers' counts.
+  static std::vector<std::string> aucCalls(const std::string& log, int fees, int results) {
+    std::vector<std::string> out;
+    if (RecvAuctionFeeCalls() != fees) out.push_back("RecvAuctionFee");
+    if (RecvAuctionResultCalls() != results) out.push_back("RecvAuctionResult");
+    for (std::size_t at = log.find("RecvAuc_"); at != std::string::npos; at = log.find("RecvAuc_", at + 1))
+      out.push_back(log.substr(at, log.find('(', at) - at));
     return out;
   }
   CDuMsgZurData* saved = nullptr;
@@ -71,35 +87,35 @@ TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {
     u8 command;
     s8 result;
     bool openBefore;
-    std::vector<std::string> calls;
+    int handled;  // the sub-command the delivery-box handler recorded, -1 none
     int postLogs, deliveryLogs;
     std::vector<std::string> lines;
     bool postOpen, deliveryOpen;
     const char* warning;
   };
   const std::vector<Case> cases = {
-      {0, 0, false, {}, 0, 0, {}, false, false, nullptr},
-      {1, 0, false, {"ReplyReqPost_work 1"}, 0, 0, {}, false, false, nullptr},
-      {1, -6, false, {"ReplyReqPost_work 1"}, 0, 0, {"busy"}, false, false, nullptr},
-      {2, 0, false, {"ReplyReqPost_set 2"}, 0, 0, {}, false, false, nullptr},
-      {3, 0, false, {"ReplyReqPost_send 3"}, 0, 0, {}, false, false, nullptr},
-      {4, 0, false, {"ReplyReqPost_cancel 4"}, 0, 0, {}, false, false, nullptr},
-      {5, 0, false, {"ReplyReqPost_check 5"}, 0, 0, {}, false, false, nullptr},
-      {6, 0, false, {"ReplyReqPost_recv 6"}, 0, 0, {}, false, false, nullptr},
-      {7, 0, false, {"ReplyReqPost_confirm 7"}, 0, 0, {}, false, false, nullptr},
-      {8, 0, false, {"ReplyReqPost_accept 8"}, 0, 0, {}, false, false, nullptr},
-      {9, 0, false, {"ReplyReqPost_reject 9"}, 1, 0, {}, false, false, nullptr},
-      {10, 0, false, {"ReplyReqPost_get 10"}, 1, 1, {}, false, false, nullptr},
-      {11, 0, false, {"ReplyReqPost_clear 11"}, 1, 0, {}, false, false, nullptr},
-      {12, 0, false, {"ReplyReqPost_query 12"}, 0, 0, {}, false, false, nullptr},
-      {13, 1, false, {}, 0, 0, {}, false, true, nullptr},
-      {13, 0, false, {}, 0, 0, {}, false, false, "<you cant oepn Delivery menu now>\n"},
-      {14, 1, false, {}, 0, 0, {}, true, false, nullptr},
-      {14, -6, false, {}, 0, 0, {"busy"}, false, false, "<you cant oepn Post menu now>\n"},
-      {15, 1, true, {}, 0, 0, {}, false, false, "<get Postal menu CLOSE>\n"},
-      {15, 0, true, {}, 0, 0, {}, true, true, nullptr},
-      {16, -6, false, {}, 0, 0, {"busy"}, false, false, nullptr},
-      {255, 0, false, {}, 0, 0, {}, false, false, nullptr},
+      {0, 0, false, -1, 0, 0, {}, false, false, nullptr},
+      {1, 0, false, 1, 0, 0, {}, false, false, nullptr},
+      {1, -6, false, 1, 0, 0, {"busy"}, false, false, nullptr},
+      {2, 0, false, 2, 0, 0, {}, false, false, nullptr},
+      {3, 0, false, 3, 0, 0, {}, false, false, nullptr},
+      {4, 0, false, 4, 0, 0, {}, false, false, nullptr},
+      {5, 0, false, 5, 0, 0, {}, false, false, nullptr},
+      {6, 0, false, 6, 0, 0, {}, false, false, nullptr},
+      {7, 0, false, 7, 0, 0, {}, false, false, nullptr},
+      {8, 0, false, 8, 0, 0, {}, false, false, nullptr},
+      {9, 0, false, 9, 1, 0, {}, false, false, nullptr},
+      {10, 0, false, 10, 1, 1, {}, false, false, nullptr},
+      {11, 0, false, 11, 1, 0, {}, false, false, nullptr},
+      {12, 0, false, 12, 0, 0, {}, false, false, nullptr},
+      {13, 1, false, -1, 0, 0, {}, false, true, nullptr},
+      {13, 0, false, -1, 0, 0, {}, false, false, "<you cant oepn Delivery menu now>\n"},
+      {14, 1, false, -1, 0, 0, {}, true, false, nullptr},
+      {14, -6, false, -1, 0, 0, {"busy"}, false, false, "<you cant oepn Post menu now>\n"},
+      {15, 1, true, -1, 0, 0, {}, false, false, "<get Postal menu CLOSE>\n"},
+      {15, 0, true, -1, 0, 0, {}, true, true, nullptr},
+      {16, -6, false, -1, 0, 0, {"busy"}, false, false, nullptr},
+      {255, 0, false, -1, 0, 0, {}, false, false, nullptr},
   };
   restest::run([&] {
     PostWorld w;
@@ -113,8 +129,9 @@ TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {
       r.game()->SetID(GP_SERV_COMMAND_PBX_RESULT);
       r.u8at(pbx_rec::kCommand, c.command).u8at(pbx_rec::kResult, static_cast<u8>(c.result));
       eetest::LogCapture log;
-      EXPECT_EQ(RecvReqPostReplyCommon(nullptr, nullptr, r.game()), 1);
-      EXPECT_EQ(w.calls(), c.calls);
+      PostWorld::postReset();
+      EXPECT_EQ(RecvReqPostReplyCommon(pGlobalNowZone, nullptr, r.game()), 1);
+      EXPECT_EQ(PostWorld::postHandled(), c.handled);
       EXPECT_EQ(g_pDuPost->LoggedOperations() - posts, c.postLogs);
       EXPECT_EQ(g_pDuDelivery->LoggedOperations() - deliveries, c.deliveryLogs);
       EXPECT_EQ(w.lines(), c.lines);
@@ -123,7 +140,8 @@ TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {
       if (c.warning) {
         EXPECT_NE(log.lines().find(c.warning), std::string::npos) << log.lines();
       } else {
-        EXPECT_EQ(log.lines().find("<"), std::string::npos) << log.lines();
+        EXPECT_EQ(log.lines().find("<you"), std::string::npos) << log.lines();
+        EXPECT_EQ(log.lines().find("<get"), std::string::npos) << log.lines();
       }
     }
   });
@@ -136,13 +154,15 @@ TEST(PostReplies, WithoutTheWindowsTheHandlersStillRun) {
     CDuDelivery* delivery = g_pDuDelivery;
     g_pDuPost = nullptr;
     g_pDuDelivery = nullptr;
+    std::vector<int> handled;
     for (u8 command : {9, 10, 11, 13, 14, 15}) {
       Rec r(60);
       r.u8at(pbx_rec::kCommand, command).u8at(pbx_rec::kResult, 1);
-      EXPECT_EQ(RecvReqPostReplyCommon(nullptr, nullptr, r.game()), 1);
+      PostWorld::postReset();
+      EXPECT_EQ(RecvReqPostReplyCommon(pGlobalNowZone, nullptr, r.game()), 1);
+      handled.push_back(PostWorld::postHandled());
     }
-    EXPECT_EQ(w.calls(), (std::vector<std::string>{"ReplyReqPost_reject 9", "ReplyReqPost_get 10",
-                                                   "ReplyReqPost_clear 11"}));
+    EXPECT_EQ(handled, (std::vector<int>{9, 10, 11, -1, -1, -1}));
     g_pDuPost = post;
     g_pDuDelivery = delivery;
   });
@@ -171,27 +191,27 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
   };
   const std::vector<Case> cases = {
       {0, 0, true, {}, {}, true, false},
-      {2, 1, false, {"RecvAuction_MenuControl 2"}, {}, true, false},
-      {2, -1, true, {"RecvAuction_MenuControl 2"}, {"auction refused", "auction refused"}, false, false},
-      {2, -10, true, {"RecvAuction_MenuControl 2"}, {"busy"}, true, false},
-      {2, 0, true, {"RecvAuction_MenuControl 2"}, {"auction refused"}, true, false},
-      {3, 0, true, {"RecvAuction_MenuControl 3"}, {}, false, false},
-      {4, 0, true, {"RecvAuctionFee 4", "RecvAuction_AskCommit 4"}, {}, true, false},
-      {5, 1, true, {"RecvAuction_Info 5"}, {}, true, true},
-      {5, -10, true, {"RecvAuction_Info 5"}, {"busy"}, true, false},
-      {5, -1, true, {"RecvAuction_Info 5"}, {"auction refused"}, false, false},
+      {2, 1, false, {"RecvAuc_MenuControl"}, {}, true, false},
+      {2, -1, true, {"RecvAuc_MenuControl"}, {"auction refused", "auction refused"}, false, false},
+      {2, -10, true, {"RecvAuc_MenuControl"}, {"busy"}, true, false},
+      {2, 0, true, {"RecvAuc_MenuControl"}, {"auction refused"}, true, false},
+      {3, 0, true, {"RecvAuc_MenuControl"}, {}, false, false},
+      {4, 0, true, {"RecvAuctionFee", "RecvAuc_AskCommit"}, {}, true, false},
+      {5, 1, true, {"RecvAuc_Info"}, {}, true, true},
+      {5, -10, true, {"RecvAuc_Info"}, {"busy"}, true, false},
+      {5, -1, true, {"RecvAuc_Info"}, {"auction refused"}, false, false},
       {6, -1, true, {}, {"auction refused"}, false, false},
-      {10, 0, true, {"RecvAuction_work 10"}, {}, true, false},
-      {11, 1, true, {"RecvAuction_LotIn 11"}, {"lot in"}, true, false},
-      {11, 2, true, {"RecvAuction_LotIn 11"}, {}, true, false},
-      {11, -3, true, {"RecvAuction_LotIn 11"}, {"lot refused"}, true, false},
-      {12, -28, true, {"RecvAuction_LotCancel 12"}, {"cannot cancel"}, true, false},
-      {12, -27, true, {"RecvAuction_LotCancel 12"}, {"cannot cancel"}, true, false},
-      {12, -26, true, {"RecvAuction_LotCancel 12"}, {}, true, false},
-      {13, -10, true, {"RecvAuction_LotCheck 13"}, {}, true, false},
-      {14, 0, true, {"RecvAuctionResult 14", "RecvAuction_Bid 14"}, {}, true, false},
-      {15, 0, true, {"RecvAuction_Get 15"}, {}, true, false},
-      {16, 0, true, {"RecvAuction_Clear 16"}, {}, true, false},
+      {10, 0, true, {"RecvAuc_work"}, {}, true, false},
+      {11, 1, true, {"RecvAuc_LotIn"}, {"lot in"}, true, false},
+      {11, 2, true, {"RecvAuc_LotIn"}, {}, true, false},
+      {11, -3, true, {"RecvAuc_LotIn"}, {"lot refused"}, true, false},
+      {12, -28, true, {"RecvAuc_LotCancel"}, {"cannot cancel"}, true, false},
+      {12, -27, true, {"RecvAuc_LotCancel"}, {"cannot cancel"}, true, false},
+      {12, -26, true, {"RecvAuc_LotCancel"}, {}, true, false},
+      {13, -10, true, {"RecvAuc_LotCheck"}, {}, true, false},
+      {14, 0, true, {"RecvAuctionResult", "RecvAuc_Bid"}, {}, true, false},
+      {15, 0, true, {"RecvAuc_Get"}, {}, true, false},
+      {16, 0, true, {"RecvAuc_Clear"}, {}, true, false},
       {17, 0, true, {}, {}, true, false},
   };
   restest::run([&] {
@@ -204,8 +224,10 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
       Rec r(60);
       r.game()->SetID(GP_SERV_COMMAND_AUC);
       r.u8at(auc_rec::kCommand, c.command).u8at(auc_rec::kResult, static_cast<u8>(c.result));
-      EXPECT_EQ(RecvAucCommon(nullptr, nullptr, r.game()), 1);
-      EXPECT_EQ(w.calls(), c.calls);
+      const int fees = RecvAuctionFeeCalls(), results = RecvAuctionResultCalls();
+      eetest::LogCapture log;
+      EXPECT_EQ(RecvAucCommon(pGlobalNowZone, nullptr, r.game()), 1);
+      EXPECT_EQ(PostWorld::aucCalls(log.lines(), fees, results), c.calls);
       EXPECT_EQ(w.lines(), c.lines);
       EXPECT_EQ(g_pRoWndAuctionMain->IsOpen(), c.mainOpen);
       EXPECT_EQ(g_pRoWndAuctionItem->IsOpen(), c.itemOpen);

@@ -25,6 +25,7 @@
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
 #include "tools/datapack/string_page.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace equiptest {
 
@@ -33,34 +34,7 @@ namespace le = console::le;
 constexpr u32 kTarget = 0x1001;
 constexpr u16 kTargetIndex = 0x401;
 
-// A server record of exactly `size` bytes (a multiple of 4), so that a read past its end is
-// seen by the address sanitizer.
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& text(unsigned off, const std::string& s) {
-    (void)bytes.at(off + s.size() - 1);
-    std::copy(s.begin(), s.end(), bytes.begin() + off);
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  std::vector<u8> bytes;
-};
+using gctest::Rec;
 
 Rec equipList(u8 index, u8 kind) { return Rec(GP_SERV_COMMAND_EQUIP_LIST, 8).u8at(4, index).u8at(5, kind); }
 Rec equipClear() { return Rec(GP_SERV_COMMAND_EQUIP_CLEAR, 8); }

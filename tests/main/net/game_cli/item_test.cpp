@@ -12,32 +12,11 @@
 #include "console/bytes/bytes.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace itemtest {
 
-// A server record of exactly `size` bytes (a multiple of 4), so that a read past its end is
-// seen by the address sanitizer.
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  std::vector<u8> bytes;
-};
+using gctest::Rec;
 
 Rec itemMax(u8 c0, u8 c1, u8 c2) { return Rec(28, 8).u8at(4, c0).u8at(5, c1).u8at(6, c2); }
 Rec itemNum(u8 category, u8 index, u32 quantity, u8 lock) {

@@ -18,32 +18,13 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "peers/zone/zone_peer.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace shoptest {
 
 using Bytes = std::vector<u8>;
 
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  Bytes bytes;
-};
+using gctest::Rec;
 
 struct ShopEntry {
   u32 price;

@@ -22,32 +22,11 @@
 #include "main/ui/strings.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
 #include "tests/main/ui/ui_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace tradetest {
 
-// A server record of exactly `size` bytes (a multiple of 4), so that a read past its end is
-// seen by the address sanitizer.
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  std::vector<u8> bytes;
-};
+using gctest::Rec;
 
 Rec tradeReq(u32 unique, u16 act) { return Rec(33, 12).u32at(4, unique).u16at(8, act); }
 Rec tradeRes(u32 kind, u32 unique = 0x1001, u16 act = 0x401) {

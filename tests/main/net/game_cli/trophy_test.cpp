@@ -21,6 +21,7 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace trophytest {
 
@@ -30,35 +31,7 @@ constexpr u32 kMember = 0x502;  // a party member at table entry 1
 constexpr u16 kMemberAct = 0x402;
 constexpr u32 kEnemy = 2;
 
-// A server record of exactly `size` bytes (a multiple of 4), so that a read past its end is
-// seen by the address sanitizer.
-struct Rec {
-  Rec(unsigned id, unsigned size) : bytes(size, 0) {
-    le::store16(bytes.data(), static_cast<u16>((id & 0x1FF) | ((size / 4) << 9)));
-  }
-  Rec& u8at(unsigned off, u8 v) {
-    bytes.at(off) = v;
-    return *this;
-  }
-  Rec& u16at(unsigned off, u16 v) {
-    (void)bytes.at(off + 1);
-    le::store16(bytes.data() + off, v);
-    return *this;
-  }
-  Rec& u32at(unsigned off, u32 v) {
-    (void)bytes.at(off + 3);
-    le::store32(bytes.data() + off, v);
-    return *this;
-  }
-  // The record cut to its first `size` bytes (whole words), its header saying so.
-  Rec& cut(unsigned size) {
-    bytes.resize(size);
-    le::store16(bytes.data(), static_cast<u16>((le::load16(bytes.data()) & 0x1FF) | ((size / 4) << 9)));
-    return *this;
-  }
-  GP_GAME* game() { return GP_GAME::at(bytes.data()); }
-  std::vector<u8> bytes;
-};
+using gctest::Rec;
 
 struct Pool {
   u8 index;
