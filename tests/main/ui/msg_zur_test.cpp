@@ -520,6 +520,30 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
       true);
 }
 
+// A pooled chat line goes to the chat pop-up only when the pop-up can be opened (a closed one
+// would keep its lines for ever); cutting it into the pop-up's lines leaves the store's own
+// cutting as it would be without the pop-up: the line's colour does not run back to its start.
+TEST(MsgZurAdd, PooledLinesNeedAnOpenPopUpAndLeaveTheStoresLinesAsTheyAre) {
+  withStore([](CDuMsgZurData& store, ChatLog&) {
+    NuChatPoolConfigCallback(NU_CONFIG(51), 0x01, nullptr);
+    add(store, "line", 9);
+    EXPECT_FALSE(g_pDuSpoolMsg->IsDrawWindow()) << "no row in the window table";
+    EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount(), 0);
+  });
+  withStore(
+      [](CDuMsgZurData& store, ChatLog&) {
+        NuChatPoolConfigCallback(NU_CONFIG(51), 0x01, nullptr);
+        add(store, "A\x1E\x05" "B\nC", 9);
+        EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount(), 2);
+        const std::vector<DU_LOGDATAHEDDER> lines = ring(store);
+        ASSERT_EQ(lines.size(), 2u);
+        const short first = store.m_MessageBuff[(store.GetTailBufferLineNo() + CDuMsgZurData::kRingLines - 1) %
+                                                CDuMsgZurData::kRingLines].codes[0];
+        EXPECT_EQ(first, 'A' - 0x20) << "the first line starts with its text, not with the colour it sets";
+      },
+      true);
+}
+
 // Removing every event text empties the event control, sets the event flag to 2 and closes
 // the event text window, which the first text opened.
 TEST(MsgZurAdd, RemovingTheEventTextsClosesTheirWindow) {
