@@ -547,7 +547,8 @@ static void installMenus() { ObComSetStatusList(CliStatus); }
 
 // The message store's "<ncall>" chime looks the sender up among the server's characters
 // (GetActorByString: the buffer of that name, then its actor) and measures against the
-// controlled actor; removing the event texts sets the event machine's message flag.
+// controlled actor; removing the event texts sets the event machine's message flag, and so do
+// the event windows when they close.
 static void installMessageStore() {
   DuMsgZurHooks h;
   h.actor_by_name = [](const char* name) -> const void* {

@@ -43,29 +43,3 @@ CDuMenuPrimitive* g_pDuMyroomPost = nullptr;
 CDuMenuPrimitive* g_pDuMyRoom2 = nullptr;
 CDuMenuPrimitive* g_pDuMyroomJobMain = nullptr;
 CDuMenuPrimitive* g_pDuMyroomJobKind = nullptr;
-
-CDuEventCtrl* g_pDuEventCtrl = nullptr;
-
-namespace {
-// Copies text into a buffer of n bytes, cut to it and terminated.
-void keepText(char* out, int n, const char* text) {
-  int i = 0;
-  if (text)
-    for (; i < n - 1 && text[i]; ++i) out[i] = text[i];
-  out[i] = '\0';
-}
-}  // namespace
-
-int CDuEventCtrl::AddData(const char* text, DU_LOGDATAHEDDER* hdr, char indent) {
-  if (m_pageCnt == kPages) {
-    for (int i = 1; i < kPages; ++i) m_pages[i - 1] = m_pages[i];
-    --m_pageCnt;
-  }
-  Page& p = m_pages[m_pageCnt++];
-  keepText(p.text, kTextBytes, text);
-  p.hdr = hdr ? *hdr : DU_LOGDATAHEDDER{};
-  p.indent = indent;
-  return 1;
-}
-
-void CDuEventCtrl::RemoveAllData() { m_pageCnt = 0; }

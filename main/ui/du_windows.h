@@ -100,26 +100,3 @@ extern CDuMenuPrimitive* g_pDuMyRoom2;
 extern CDuMenuPrimitive* g_pDuMyroomJobMain;
 extern CDuMenuPrimitive* g_pDuMyroomJobKind;
 
-
-// The event control (not a window): the pages of event text the event message window shows.
-// Minimal until the event windows are built: it keeps the last kPages event texts handed to
-// it, each with its header and indent flag, so that the window can pick them up; nothing is
-// paged or shown.
-class CDuEventCtrl {
- public:
-  static constexpr int kTextBytes = 512;
-  static constexpr int kPages = 8;  // texts kept; a further one pushes out the oldest
-  struct Page {
-    char text[kTextBytes];  // cut to its buffer
-    DU_LOGDATAHEDDER hdr;
-    char indent;
-  };
-  // Takes an event text (the message store's kinds 150 and 151). 1.
-  int AddData(const char* text, DU_LOGDATAHEDDER* hdr, char indent);
-  // Removes every page.
-  void RemoveAllData();
-
-  Page m_pages[kPages] = {};
-  int m_pageCnt = 0;  // texts kept, oldest first
-};
-extern CDuEventCtrl* g_pDuEventCtrl;

@@ -9,6 +9,7 @@
 #include "main/sound/sound.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/text/text_input.h"
+#include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
@@ -177,6 +178,10 @@ bool logWindowOpen() { return g_pDrawMessageWindow && g_pDrawMessageWindow->IsDr
 
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks) { g_hooks = hooks; }
 
+void DuSetEventMessageFlag(int value) {
+  if (g_hooks.set_event_message_flag) g_hooks.set_event_message_flag(value);
+}
+
 DuChimePlayer DuMsgZurSetChimePlayer(DuChimePlayer player) {
   const DuChimePlayer was = g_chime;
   g_chime = player ? player : QeSePlayChime;
@@ -248,7 +253,7 @@ int CDuMsgZurData::AddString(const char* text, DU_DATAHEDDER* hdr, char indentRe
     if (g_pDuEventCtrl) g_pDuEventCtrl->AddData(buffer, &header, indentRest);
     return 1;
   }
-  if (header.spoolMsgType == 2 && g_pDuSpoolMsg) g_pDuSpoolMsg->CreateSpoolMsg(buffer, &header);
+  if (header.spoolMsgType == 2) CDuSpoolMsg::CreateSpoolMsg(buffer, header);
 
   // The pieces between line ends; a colour pair is never split.
   char indent = indentRest;
@@ -384,7 +389,7 @@ int CDuMsgZurData::AddErrMsg(int n) {
 
 int CDuMsgZurData::EventMessageRemoveALL() {
   if (g_pDuEventCtrl) g_pDuEventCtrl->RemoveAllData();
-  if (g_hooks.set_event_message_flag) g_hooks.set_event_message_flag(2);
+  DuSetEventMessageFlag(2);
   g_DuMenuMng.DestroyDrawMenu("menu    rem4line");
   return 1;
 }

@@ -141,8 +141,8 @@ CDuMsgZurData* DuNewMsgZurData();
 // What the store asks of the layers above it: the actors for a party line's "<ncall>" chime
 // (GetActorByString, the controlled actor, an actor's character-buffer name and position; an
 // actor is a handle the store only hands back) and the event machine's one-byte message flag
-// CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2. Start-up installs them
-// (VmInstallHooks).
+// CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2 and the event windows set when
+// they close. Start-up installs them (VmInstallHooks).
 struct DuMsgZurHooks {
   const void* (*actor_by_name)(const char* name) = nullptr;   // null: no such character
   const void* (*control_actor)() = nullptr;                   // null: none controlled
@@ -151,6 +151,8 @@ struct DuMsgZurHooks {
   void (*set_event_message_flag)(int value) = nullptr;
 };
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
+// Sets the event machine's CliEventMessOpenFlag through the hooks (nothing while unset).
+void DuSetEventMessageFlag(int value);
 
 // The call chime goes to the sound layer's QeSePlayChime; a test may put its own player in
 // its place (null puts QeSePlayChime back). Returns the player that was in force.

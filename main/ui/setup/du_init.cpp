@@ -8,6 +8,7 @@
 #include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/ui/db_account.h"
+#include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"

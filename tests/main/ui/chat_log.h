@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "main/text/nu_buffered_log.h"
-#include "main/ui/du_windows.h"  // CDuEventCtrl
+#include "main/ui/du_event_ctrl.h"
 #include "main/ui/msg_zur.h"
 
 namespace uitest {
 
-// Event texts (kinds 150 and 151) never reach the chat log: the store hands them to the event
-// control. An EventTexts installs a fresh one as g_pDuEventCtrl for its lifetime.
+// Event texts (kinds 150 and 151) never reach the chat log as they are: the store hands them to
+// the event control, which queues them (and gives their pages to the event text window, when
+// there is one). An EventTexts installs a fresh control as g_pDuEventCtrl for its lifetime and
+// reads the texts back from its queue.
 class EventTexts {
  public:
   EventTexts() : saved_(g_pDuEventCtrl) { g_pDuEventCtrl = &ctrl_; }
@@ -23,13 +25,31 @@ class EventTexts {
   EventTexts(const EventTexts&) = delete;
   EventTexts& operator=(const EventTexts&) = delete;
 
-  // "kind text" of each text kept since the last take, oldest first.
+  // "kind text" of each text queued since the last take, oldest first; the queue is emptied.
   std::vector<std::string> take() {
     std::vector<std::string> out;
-    for (int i = 0; i < ctrl_.m_pageCnt; ++i)
-      out.push_back(std::to_string(ctrl_.m_pages[i].hdr.msghdr.type) + " " + ctrl_.m_pages[i].text);
+    for (const CDuEventMenber* m : queued()) out.push_back(std::to_string(m->m_LH.msghdr.type) + " " + text(*m));
     ctrl_.RemoveAllData();
     return out;
+  }
+  // The queued texts, oldest first.
+  std::vector<const CDuEventMenber*> queued() const {
+    std::vector<const CDuEventMenber*> out;
+    for (__POSITION* pos = ctrl_.m_EventMenbers.GetHeadPosition(); pos;)
+      out.push_back(static_cast<const CDuEventMenber*>(ctrl_.m_EventMenbers.GetNext(pos)));
+    return out;
+  }
+  // A queued text as it was handed over. Reading its first page has overwritten the 0x7F of the
+  // code it stopped at with 0, which is put back; the data's leading colour control is left out.
+  // (A first page cut after four lines has also had the colour control written before its
+  // fifth line: such a text does not read back whole.)
+  static std::string text(const CDuEventMenber& m) {
+    int end = CDuEventMenber::kDataBytes - 1;
+    while (end > 2 && m.m_EventData[end - 1] == 0) --end;
+    std::string t(reinterpret_cast<const char*>(m.m_EventData) + 2, static_cast<std::size_t>(end - 2));
+    for (char& c : t)
+      if (c == 0) c = 0x7F;
+    return t;
   }
   CDuEventCtrl& ctrl() { return ctrl_; }
 
@@ -164,15 +184,14 @@ class ChatLog {
 };
 
 // The messages the player got since the last take: the chat log's new ones, then the event
-// texts the event control kept (each as one message, line breaks included), which go.
+// texts the event control queued (each as one message, line breaks included), which go.
 inline std::vector<ChatMessage> takeMessages(ChatLog& log, EventTexts& events) {
   std::vector<ChatMessage> out = log.takeNew();
-  const CDuEventCtrl& ctrl = events.ctrl();
-  for (int i = 0; i < ctrl.m_pageCnt; ++i) {
+  for (const CDuEventMenber* e : events.queued()) {
     ChatMessage m;
-    m.msghdr = ctrl.m_pages[i].hdr.msghdr;
-    m.strageLineno = ctrl.m_pages[i].hdr.strageLineno;
-    m.text = ctrl.m_pages[i].text;
+    m.msghdr = e->m_LH.msghdr;
+    m.strageLineno = e->m_LH.strageLineno;
+    m.text = EventTexts::text(*e);
     m.lines.push_back(m.text);
     out.push_back(m);
   }

@@ -119,7 +119,7 @@ class LogWindowTest : public uitest::DrawTest {
       CDuSubWindow sub;
       CDuMenuPrimitive follower, fullLog, textLine;
       CDuMsgZurData* const savedStore = g_pMsgZurData;
-      CDuSpoolMsgBase* const savedEvent = g_pDuEventMsg;
+      CDuEventMsg* const savedEvent = g_pDuEventMsg;
       CDuSpoolMsg* const savedPopup = g_pDuSpoolMsg;
       CDuMenuPrimitive* const savedText = g_nuTextInputDisplay;
       g_pMsgZurData = store.get();
@@ -177,6 +177,25 @@ class LogWindowTest : public uitest::DrawTest {
   }
 
   static CDuMenuCtrlData* open(const std::string& id) { return g_DuMenuMng.CreateDrawMenu(id.c_str(), 1, 0); }
+
+  // The event window opened and shown (as the log window shows it once an event line reaches
+  // its top) with a page of `lines` lines.
+  static void showEvent(Env& e, int lines) {
+    ASSERT_NE(open(kEventId), nullptr);
+    e.event.m_LineCnt = static_cast<s16>(lines);
+    e.event.EnableDraw();
+  }
+  // The chat pop-up opened with `lines` chat lines released, shown for the rest of the run.
+  static void showChat(Env& e, int lines) {
+    ASSERT_NE(open(kPopupId), nullptr);
+    std::string text = "chat";
+    for (int i = 1; i < lines; ++i) text += "\nchat";
+    e.popup.StoreMsg(text.c_str(), DU_LOGDATAHEDDER{});
+    for (__POSITION* pos = e.popup.m_SpoolMsgDatas.GetHeadPosition(); pos;)
+      static_cast<CDuSpoolMsgData*>(e.popup.m_SpoolMsgDatas.GetNext(pos))->m_neckTime = 1 << 20;
+    e.popup.EnableChatDraw(e.store.m_appendDrawLineno + lines);
+    quiet();  // its first frame shows it
+  }
 };
 
 // A display line of `kind` cut from Shift-JIS text, put in the ring as the store does (one
@@ -405,14 +424,9 @@ TEST_F(LogWindowTest, HoldsWhileAWindowDependsOnIt) {
   } cases[] = {
       {"nothing", [](Env&) {}, 0},
       {"a following window", [](Env&) { ASSERT_NE(open(kFollowerId), nullptr); }, 8},
-      {"the event window drawing", [](Env&) { ASSERT_NE(open(kEventId), nullptr); }, 8},
-      {"the event window not drawing",
-       [](Env& e) {
-         ASSERT_NE(open(kEventId), nullptr);
-         e.event.m_pParentMCD->m_EnableWindowDraw = 0;
-       },
-       0},
-      {"the chat pop-up active", [](Env&) { ASSERT_NE(open(kPopupId), nullptr); }, 8},
+      {"the event window drawing", [](Env& e) { showEvent(e, 1); }, 8},
+      {"the event window not drawing yet", [](Env&) { ASSERT_NE(open(kEventId), nullptr); }, 0},
+      {"the chat pop-up showing a line", [](Env& e) { showChat(e, 1); }, 8},
       {"the chat pop-up fading out",
        [](Env& e) {
          ASSERT_NE(open(kPopupId), nullptr);
@@ -423,8 +437,7 @@ TEST_F(LogWindowTest, HoldsWhileAWindowDependsOnIt) {
       {"the pop-up holding the top chat line",
        [](Env& e) {
          lineBack(e.store, 7)->spoolMsgType = 2;
-         static CDuObject held;
-         e.popup.m_SpoolMsgDatas.AddTail(&held);
+         e.popup.StoreMsg("chat", DU_LOGDATAHEDDER{});
        },
        8},
       {"the typed-text line", [](Env&) { ASSERT_NE(open(kTextLineId), nullptr); }, 2},
@@ -438,7 +451,6 @@ TEST_F(LogWindowTest, HoldsWhileAWindowDependsOnIt) {
       c.set(e);
       quiet(8 * 180 + 30);
       EXPECT_EQ(e.log.m_drawWindowLineCnt, c.lines);
-      e.popup.m_SpoolMsgDatas.RemoveAll();
     });
   }
 }
@@ -468,10 +480,14 @@ TEST_F(LogWindowTest, TheDropKeyAndRequestsTakeALine) {
       e.log.SetTimeForDECREMENTLINE(3.0f);
       messages(e.store, e.log, 10);
       if (c.window) {
-        const std::string id = std::string(c.window) == "follower" ? kFollowerId
-                               : std::string(c.window) == "popup"  ? kPopupId
-                                                                   : kEventId;
-        ASSERT_NE(open(id), nullptr);
+        const std::string w = c.window;
+        if (w == "follower") {
+          ASSERT_NE(open(kFollowerId), nullptr);
+        } else if (w == "popup") {
+          showChat(e, 1);
+        } else {
+          showEvent(e, 1);
+        }
       }
       quiet(120);  // the new lines scrolled in
       e.log.m_drawStringNeckTime = kFull;
@@ -516,12 +532,7 @@ TEST_F(LogWindowTest, TheDrawingRectangleMakesRoomForEntriesAndThePopUps) {
       {"plain", [](Env&) {}, 9, 3, -4, 0},
       {"a text entry below", [](Env& e) { e.log.m_editing = 1; }, 8, 3, -20, -16},
       {"the typed-text line", [](Env&) { ASSERT_NE(open(kTextLineId), nullptr); }, 8, 3, -20, -16},
-      {"two event lines",
-       [](Env& e) {
-         ASSERT_NE(open(kEventId), nullptr);
-         e.event.m_LineCnt = 2;
-       },
-       7, 35, -4, 0},
+      {"two event lines", [](Env& e) { showEvent(e, 2); }, 7, 35, -4, 0},
       {"event lines not drawn",
        [](Env& e) {
          ASSERT_NE(open(kEventId), nullptr);
@@ -531,18 +542,11 @@ TEST_F(LogWindowTest, TheDrawingRectangleMakesRoomForEntriesAndThePopUps) {
        9, 3, -4, 0},
       {"the larger of both",
        [](Env& e) {
-         ASSERT_NE(open(kEventId), nullptr);
-         ASSERT_NE(open(kPopupId), nullptr);
-         e.event.m_LineCnt = 2;
-         e.popup.m_LineCnt = 3;
+         showEvent(e, 2);
+         showChat(e, 3);
        },
        6, 51, -4, 0},
-      {"at most four",
-       [](Env& e) {
-         ASSERT_NE(open(kPopupId), nullptr);
-         e.popup.m_LineCnt = 6;
-       },
-       5, 67, -4, 0},
+      {"at most four", [](Env& e) { showEvent(e, 6); }, 5, 67, -4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -643,11 +647,13 @@ TEST_F(LogWindowTest, AnEventLineReachedInAFullWindowShowsTheEventWindow) {
   struct Case {
     int windowLines;
     int back;  // lines back from the new line marked as an event line
-    int calls;
-  } cases[] = {{8, 7, 1}, {8, 6, 0}, {8, 8, 0}, {7, 6, 0}, {7, 7, 0}};
+    bool shown;
+  } cases[] = {{8, 7, true}, {8, 6, false}, {8, 8, false}, {7, 6, false}, {7, 7, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.windowLines << " window lines, event line " << c.back << " back");
     withLog({}, [&](Env& e) {
+      CDuMenuCtrlData* event = open(kEventId);
+      ASSERT_NE(event, nullptr);
       e.log.SetTimeForDECREMENTLINE(3.0f);
       messages(e.store, e.log, 12);
       quiet(120);  // scrolled in
@@ -655,9 +661,11 @@ TEST_F(LogWindowTest, AnEventLineReachedInAFullWindowShowsTheEventWindow) {
       quiet();
       ASSERT_EQ(e.log.m_drawWindowLineCnt, c.windowLines);
       ASSERT_EQ(e.log.m_drawStringLineCnt, c.windowLines + 1);
+      ASSERT_EQ(event->m_EnablePrimitiveDraw, 0) << "opened hidden";
       lineBack(e.store, c.back - 1)->spoolMsgType = 1;
       message(e.store, &e.log, "line");
-      EXPECT_EQ(e.event.m_EnableDrawCalls, c.calls);
+      EXPECT_EQ(event->m_EnablePrimitiveDraw, c.shown ? 1 : 0);
+      EXPECT_EQ(event->m_EnableWindowDraw, c.shown ? 1 : 0);
     });
   }
 }
@@ -665,22 +673,22 @@ TEST_F(LogWindowTest, AnEventLineReachedInAFullWindowShowsTheEventWindow) {
 // Chat lines scrolled above the pop-up's rows go to the pop-up once each, by line number, and
 // lose their mark: from k = window lines - the pop-up's drawn lines back, k falling by one for
 // each line handed while it is above maximum - 4; over at most maximum + 7 lines, and only
-// while the window shows at least maximum - the pop-up's lines.
+// while the window shows at least maximum - the pop-up's lines. The pop-up shows its waiting
+// lines up to the newest line handed.
 TEST_F(LogWindowTest, ChatLinesGoToThePopUpOnceTheyLeaveItsRows) {
   struct Case {
     const char* what;
     int windowLines, drawcnt, lineCnt;
     std::vector<int> chat;    // lines back marked as chat lines
     std::vector<int> handed;  // those handed on
-    int last;                 // the line handed last (-1: none)
   } cases[] = {
-      {"inside the window", 8, 0, 0, {0, 3, 7}, {}, -1},
-      {"above the window", 8, 0, 0, {8, 12}, {8, 12}, 12},
-      {"each hand-off lets k fall", 8, 0, 0, {7, 8}, {7, 8}, 7},
-      {"above the pop-up's rows", 8, 4, 4, {3, 4, 6}, {4, 6}, 6},
-      {"beyond the walk", 8, 0, 0, {14, 15}, {14}, 14},
-      {"a small window", 5, 0, 0, {12}, {}, -1},
-      {"a small window under a full pop-up", 5, 0, 3, {12}, {12}, 12},
+      {"inside the window", 8, 0, 0, {0, 3, 7}, {}},
+      {"above the window", 8, 0, 0, {8, 12}, {8, 12}},
+      {"each hand-off lets k fall", 8, 0, 0, {7, 8}, {7, 8}},
+      {"above the pop-up's rows", 8, 4, 4, {3, 4, 6}, {4, 6}},
+      {"beyond the walk", 8, 0, 0, {14, 15}, {14}},
+      {"a small window", 5, 0, 0, {12}, {}},
+      {"a small window under a full pop-up", 5, 0, 3, {12}, {12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -695,16 +703,43 @@ TEST_F(LogWindowTest, ChatLinesGoToThePopUpOnceTheyLeaveItsRows) {
       e.popup.m_LineCnt = static_cast<s16>(c.lineCnt);
       message(e.store, nullptr, "line");
       for (int back : c.chat) lineBack(e.store, back)->spoolMsgType = 2;
+      // The pop-up waits with a line of each chat line's number, oldest first.
+      std::vector<int> chat = c.chat;
+      std::sort(chat.rbegin(), chat.rend());
+      for (int back : chat) {
+        auto* line = new CDuSpoolMsgData;
+        ASSERT_NE(line, nullptr);
+        line->m_lh.drawLineno = lineBack(e.store, back)->drawLineno;
+        e.popup.m_SpoolMsgDatas.AddTail(line);
+      }
+      const int newest = c.handed.empty() ? -1 : *std::min_element(c.handed.begin(), c.handed.end());
+      auto released = [&] {
+        std::vector<int> out;
+        for (__POSITION* pos = e.popup.m_SpoolMsgDatas.GetHeadPosition(); pos;) {
+          auto* line = static_cast<CDuSpoolMsgData*>(e.popup.m_SpoolMsgDatas.GetNext(pos));
+          if (line->m_status == 1)
+            for (int back : chat)
+              if (lineBack(e.store, back)->drawLineno == line->m_lh.drawLineno) out.push_back(back);
+        }
+        return out;
+      };
+      std::vector<int> want;
+      for (int back : chat)
+        if (newest >= 0 && back >= newest) want.push_back(back);
       e.log.AddLine();
-      EXPECT_EQ(e.popup.m_EnableChatDrawCalls, static_cast<int>(c.handed.size()));
-      EXPECT_EQ(e.popup.m_ReleasedLineNo, c.last < 0 ? -1 : lineBack(e.store, c.last)->drawLineno);
+      EXPECT_EQ(released(), want);
       for (int back : c.chat) {
         const bool handed = std::find(c.handed.begin(), c.handed.end(), back) != c.handed.end();
         EXPECT_EQ(lineBack(e.store, back)->spoolMsgType, handed ? 0 : 2) << back << " back";
       }
       // Handed once: the same ring hands nothing more.
       e.log.AddLine();
-      EXPECT_EQ(e.popup.m_EnableChatDrawCalls, static_cast<int>(c.handed.size()));
+      EXPECT_EQ(released(), want);
+      for (int back : c.chat) {
+        if (std::find(c.handed.begin(), c.handed.end(), back) == c.handed.end()) {
+          EXPECT_EQ(lineBack(e.store, back)->spoolMsgType, 2) << back << " back";
+        }
+      }
     });
   }
 }

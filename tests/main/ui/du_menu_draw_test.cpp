@@ -128,7 +128,15 @@ struct DrawWindow : CDuMenuPrimitive {
   void OnUpdatePrimitive() override { ++updated; }
 };
 DrawWindow* g_window = nullptr;
-CDuEventMsg* g_event = nullptr;
+// The event message window, counting the frames its contents are drawn.
+struct CountingEventMsg : CDuEventMsg {
+  int drawn = 0;
+  void OnDrawPrimitive() override {
+    ++drawn;
+    CDuEventMsg::OnDrawPrimitive();
+  }
+};
+CountingEventMsg* g_event = nullptr;
 
 // The scroll bar's parts at the right edge of the 200-pixel frame at 40: x 232 (the thumb 233).
 bool isScrollPart(const DrawnQuad& q) { return (q.x == 232 || q.x == 233) && q.w <= 8; }
@@ -168,7 +176,7 @@ class MenuDrawTest : public uitest::DrawTest {
     u32 property = 0;
     datapack::MenuLayout layout = drawLayout();
     bool skipOpening = true;  // the opening zoom is over when the body starts
-    bool withEvent = false;   // a row for the event message window, opened too
+    bool withEvent = false;   // a row for the event message window, opened frameless too
   };
 
   // Runs body with the window kId created, shown and current; kOther and kBare have layouts
@@ -181,8 +189,8 @@ class MenuDrawTest : public uitest::DrawTest {
       g_contents = DuShapeOf(shapeFile(kButtons), 5);
       DrawWindow w;
       g_window = &w;
-      CDuEventMsg event;
-      CDuSpoolMsgBase* savedEvent = g_pDuEventMsg;
+      CountingEventMsg event;
+      CDuEventMsg* savedEvent = g_pDuEventMsg;
       g_event = &event;
       g_pDuEventMsg = &event;
       {
@@ -193,6 +201,7 @@ class MenuDrawTest : public uitest::DrawTest {
         };
         uitest::MenuFixture f(rows);
         if (o.withEvent) {
+          event.PresetEventMessageMode(1, 40, 300);
           ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kOther.c_str(), 1, 0), nullptr);
         }
         CDuMenuCtrlData* m = g_DuMenuMng.CreateDrawMenu(kId.c_str(), 1, 0);
@@ -820,15 +829,14 @@ TEST_F(MenuDrawTest, AFramelessEventMessageHidesOtherWindows) {
   for (u32 property : {0u, 0x40u}) {
     SCOPED_TRACE(property);
     withWindow({.property = property, .withEvent = true}, [&](CDuMenuCtrlData& m, uitest::MenuFixture&) {
-      g_event->m_IsNoZur = 1;
-      g_event->m_Reposition = 0;
       const int before = g_window->drawn;
       const auto mine = drawn(m);
       EXPECT_EQ(mine.empty(), property == 0);
       EXPECT_EQ(g_window->drawn, before + (property ? 1 : 0));
+      const int eventDrawn = g_event->drawn;
       frame([&] { g_DuMenuMng.OnDraw(); });
-      EXPECT_EQ(g_event->m_Reposition, 1) << "the event window's own contents";
-      g_event->m_IsNoZur = 0;
+      EXPECT_GT(g_event->drawn, eventDrawn) << "the event window's own contents";
+      g_event->PresetEventMessageMode(0, 0, 0);
       EXPECT_FALSE(drawn(m).empty());
     });
   }

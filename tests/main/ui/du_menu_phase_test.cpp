@@ -167,7 +167,7 @@ TEST(DuMenuPhase, EachPhaseSendsItsMasksAndCallsItsNeighbours) {
       eventHdr.msghdr.type = 150;
       events.ctrl().AddData("waiting", &eventHdr, 0);
       g_DuMenuMng.OnPhaseCtrl();
-      const bool eventTextsRemoved = events.ctrl().m_pageCnt == 0;
+      const bool eventTextsRemoved = events.queued().empty();
       g_pMsgZurData = savedStore;
       EXPECT_EQ(masks(w[0]), c.masks) << c.what;
       EXPECT_EQ(AutoOfflineTimerOn(), c.timerAfter) << c.what;
@@ -667,8 +667,8 @@ TEST(DuMenuPhase, KeysReachTheCurrentWindowOrAskForTheMainMenu) {
   };
   for (const Case& c : cases) {
     withWindows([&](std::vector<Window>& w, CDuInputCtrl& input) {
-      CDuSpoolMsgBase events;
-      CDuSpoolMsgBase* savedEvents = g_pDuEventMsg;
+      CDuEventMsg events;
+      CDuEventMsg* savedEvents = g_pDuEventMsg;
       g_pDuEventMsg = &events;
       MenuFixture f({{id("menuwind"), DuPrimitiveOf(&g_w[0]), 0, 0x01, 1, 0, 1, {}, true},
                      {id("cur"), DuPrimitiveOf(&g_w[1]), c.current < 0 ? 0u : static_cast<u32>(c.current), 0x01, 1, 0,
@@ -719,8 +719,8 @@ TEST(DuMenuPhase, FollowersSitAboveTheirAnchor) {
   };
   for (const Case& c : cases) {
     withWindows([&](std::vector<Window>&, CDuInputCtrl&) {
-      CDuSpoolMsgBase events;
-      CDuSpoolMsgBase* savedEvents = g_pDuEventMsg;
+      CDuEventMsg events;
+      CDuEventMsg* savedEvents = g_pDuEventMsg;
       g_pDuEventMsg = &events;
       CDuTarget target;
       CDuTarget* savedTarget = g_pDuTarget;

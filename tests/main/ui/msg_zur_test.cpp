@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
@@ -28,6 +29,7 @@ using uitest::ChatMessage;
 
 const std::string kLogWindow = "menu    logwindo";
 const std::string kEventWindow = "menu    rem4line";
+const std::string kPopUp = "menu    spoolmsg";
 
 // The chimes played, as the sound layer would get them.
 struct Chime {
@@ -77,7 +79,7 @@ void installStoreHooks() {
 
 // A store, its chat log, the event control and the chat pop-up, the hooks and the chime
 // recorder, on the console's heaps; withWindow also opens the main log window (so the ring
-// fills) and makes the event text window openable.
+// fills) and makes the event text window and the chat pop-up openable.
 void withStore(const std::function<void(CDuMsgZurData&, ChatLog&)>& body, bool withWindow = false) {
   uitest::onElementHeap([&] {
     chimes().clear();
@@ -95,7 +97,7 @@ void withStore(const std::function<void(CDuMsgZurData&, ChatLog&)>& body, bool w
     CDuEventCtrl events;
     CDuSpoolMsg popup;
     CDuDrawMessageWindow window;
-    CDuSpoolMsgBase eventWindow;
+    CDuEventMsg eventWindow;
     g_pDuEventCtrl = &events;
     g_pDuSpoolMsg = &popup;
     {
@@ -104,7 +106,8 @@ void withStore(const std::function<void(CDuMsgZurData&, ChatLog&)>& body, bool w
         g_pDrawMessageWindow = &window;
         g_pDuEventMsg = &eventWindow;
         uitest::MenuFixture f({{kLogWindow, DuPrimitiveOf(&g_pDrawMessageWindow), 0, 0x01, 1, 0, 0, {}, true},
-                               {kEventWindow, DuPrimitiveOf(&g_pDuEventMsg), 0, 0x01, 1, 0, 0, {}, true}});
+                               {kEventWindow, DuPrimitiveOf(&g_pDuEventMsg), 0, 0x01, 1, 0, 0, {}, true},
+                               {kPopUp, DuPrimitiveOf(&g_pDuSpoolMsg), 0x1, 0x01, 1, 0, 0, {}, true}});
         EXPECT_NE(g_DuMenuMng.CreateDrawMenu(kLogWindow.c_str(), 1, 0), nullptr);
         EXPECT_TRUE(window.IsDrawWindow());
         body(*store, log);
@@ -444,34 +447,50 @@ TEST(MsgZurAdd, ALineIsCutToItsSlotAndAPieceToTwentyLines) {
       true);
 }
 
-// Kinds 150 and 151 go to the event control with their header and indent flag, noted in the
-// host log, never into the ring or the chat log; chat lines under the pool flags go to the
-// chat pop-up too, and kinds 152 and 190 are of spool type 1.
+// Kinds 150 and 151 go to the event control with their header, noted in the host log, never
+// into the ring or the chat log as they are: the event text window writes each page there as
+// kind 152 (190 for kind 151), of spool type 1. Chat lines under the pool flags go to the chat
+// pop-up too.
 TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
   withStore(
       [](CDuMsgZurData& store, ChatLog& log) {
         std::vector<std::string> notes;
-        ee::setLogSink([&](ee::LogEntry, const char* t) { notes.emplace_back(t); });
+        ee::setLogSink([&](ee::LogEntry, const char* t) {
+          if (std::strncmp(t, "message [", 9) == 0) notes.emplace_back(t);
+        });
         for (u8 kind : {150, 151}) {
           g_pDuEventCtrl->RemoveAllData();
           EXPECT_EQ(add(store, "event text\nsecond", kind, 1), 1);
-          ASSERT_EQ(g_pDuEventCtrl->m_pageCnt, 1) << int{kind};
-          EXPECT_STREQ(g_pDuEventCtrl->m_pages[0].text, "event text\nsecond");
-          EXPECT_EQ(g_pDuEventCtrl->m_pages[0].hdr.msghdr.type, kind);
-          EXPECT_EQ(g_pDuEventCtrl->m_pages[0].indent, 1);
+          ASSERT_EQ(g_pDuEventCtrl->m_EventMenbers.GetCount(), 1) << int{kind};
+          const CDuEventMenber* text = g_pDuEventCtrl->m_pCurEventMenber;
+          ASSERT_NE(text, nullptr);
+          EXPECT_EQ(uitest::EventTexts::text(*text), "event text\nsecond");
+          EXPECT_EQ(text->m_LH.msghdr.type, kind);
         }
         ee::setLogSink({});
-        EXPECT_EQ(store.m_lineCnt, 0);
-        EXPECT_TRUE(log.records().empty());
-        EXPECT_EQ(store.m_appendStrageLineno, 0);
-        ASSERT_EQ(notes.size(), 2u);
+        ASSERT_EQ(notes.size(), 4u);
         EXPECT_EQ(notes[0], "message [150]: event text\nsecond\n");
-        // The event control keeps the newest of them until its window takes them.
+        EXPECT_EQ(notes[1], "message [152]: \x1E\x01" "event text\nsecond\n");
+        EXPECT_EQ(notes[3], "message [190]: \x1E\x01" "event text\nsecond\n");
+        // Removing the first text cleared the event marks from its line number on: the store
+        // hands texts over with line number 0, so every line's.
+        std::vector<int> kinds, spools;
+        for (const DU_LOGDATAHEDDER& h : ring(store)) {
+          kinds.push_back(h.msghdr.type);
+          spools.push_back(h.spoolMsgType);
+        }
+        EXPECT_EQ(kinds, (std::vector<int>{152, 152, 190, 190}));
+        EXPECT_EQ(spools, (std::vector<int>{0, 0, 1, 1}));
+        std::vector<int> logged;
+        for (const ChatLine& l : log.lines()) logged.push_back(l.hdr.msghdr.type);
+        EXPECT_EQ(logged, kinds);
+        // Every text queues behind the current one.
         g_pDuEventCtrl->RemoveAllData();
         for (int i = 0; i < 9; ++i) add(store, "page " + std::to_string(i), 150);
-        ASSERT_EQ(g_pDuEventCtrl->m_pageCnt, CDuEventCtrl::kPages);
-        EXPECT_STREQ(g_pDuEventCtrl->m_pages[0].text, "page 1") << "the oldest went";
-        EXPECT_STREQ(g_pDuEventCtrl->m_pages[7].text, "page 8");
+        ASSERT_EQ(g_pDuEventCtrl->m_EventMenbers.GetCount(), 9);
+        EXPECT_EQ(uitest::EventTexts::text(*g_pDuEventCtrl->m_pCurEventMenber), "page 0");
+        g_pDuEventCtrl->RemoveAllData();
+        store.Init();
 
         struct Case {
           u8 kind;
@@ -480,13 +499,14 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
         } cases[] = {{1, 0x01, 2}, {9, 0x01, 2}, {1, 0x3E, 0}, {10, 0x02, 2}, {12, 0x04, 2}, {13, 0x08, 2},
                      {6, 0x10, 2}, {15, 0x20, 2}, {3, 0x3F, 0}, {152, 0, 1}, {190, 0x3F, 1}, {121, 0x3F, 0}};
         for (const Case& c : cases) {
-          g_pDuSpoolMsg->m_hasData = 0;
+          const int before = g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount();
           NuChatPoolConfigCallback(NU_CONFIG(51), c.flags, nullptr);
           EXPECT_EQ(store.m_cfgSpool, c.flags);
           add(store, "line", c.kind);
           EXPECT_EQ(store.m_MessageBuff[store.GetTailBufferLineNo()].hdr.spoolMsgType, c.spool) << int{c.kind};
-          EXPECT_EQ(g_pDuSpoolMsg->m_hasData, c.spool == 2 ? 1 : 0) << int{c.kind};
+          EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount() - before, c.spool == 2 ? 1 : 0) << int{c.kind};
         }
+        EXPECT_TRUE(g_pDuSpoolMsg->IsDrawWindow()) << "the first pooled line opened the pop-up";
         for (const ChatLine& l : log.lines()) EXPECT_EQ(l.hdr.spoolMsgType, 0) << "a record always writes 00";
         // Clearing the spool type from a line on: kind 152's line (the tenth) and those after it.
         const std::vector<DU_LOGDATAHEDDER> before = ring(store);
@@ -500,16 +520,39 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
       true);
 }
 
+// A pooled chat line goes to the chat pop-up only when the pop-up can be opened (a closed one
+// would keep its lines for ever); cutting it into the pop-up's lines leaves the store's own
+// cutting as it would be without the pop-up: the line's colour does not run back to its start.
+TEST(MsgZurAdd, PooledLinesNeedAnOpenPopUpAndLeaveTheStoresLinesAsTheyAre) {
+  withStore([](CDuMsgZurData& store, ChatLog&) {
+    NuChatPoolConfigCallback(NU_CONFIG(51), 0x01, nullptr);
+    add(store, "line", 9);
+    EXPECT_FALSE(g_pDuSpoolMsg->IsDrawWindow()) << "no row in the window table";
+    EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount(), 0);
+  });
+  withStore(
+      [](CDuMsgZurData& store, ChatLog&) {
+        NuChatPoolConfigCallback(NU_CONFIG(51), 0x01, nullptr);
+        add(store, "A\x1E\x05" "B\nC", 9);
+        EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount(), 2);
+        const std::vector<DU_LOGDATAHEDDER> lines = ring(store);
+        ASSERT_EQ(lines.size(), 2u);
+        const short first = store.m_MessageBuff[(store.GetTailBufferLineNo() + CDuMsgZurData::kRingLines - 1) %
+                                                CDuMsgZurData::kRingLines].codes[0];
+        EXPECT_EQ(first, 'A' - 0x20) << "the first line starts with its text, not with the colour it sets";
+      },
+      true);
+}
+
 // Removing every event text empties the event control, sets the event flag to 2 and closes
-// the event text window.
+// the event text window, which the first text opened.
 TEST(MsgZurAdd, RemovingTheEventTextsClosesTheirWindow) {
   withStore(
       [](CDuMsgZurData& store, ChatLog&) {
         add(store, "text", 150);
-        ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEventWindow.c_str(), 1, 0), nullptr);
         ASSERT_TRUE(g_pDuEventMsg->IsDrawWindow());
         EXPECT_EQ(store.EventMessageRemoveALL(), 1);
-        EXPECT_EQ(g_pDuEventCtrl->m_pageCnt, 0);
+        EXPECT_EQ(g_pDuEventCtrl->m_EventMenbers.GetCount(), 0);
         EXPECT_EQ(eventFlag(), 2);
         EXPECT_FALSE(g_pDuEventMsg->IsDrawWindow());
       },

@@ -25,10 +25,17 @@ using Bytes = std::vector<u8>;
 
 const std::map<int, Bytes>& gameFiles() { return mkdatatest::sampleGameFiles(); }
 
-// The internal codes of a text's characters (control bytes give negative codes).
+// The internal codes of a text's characters (control bytes give negative codes; the in-line
+// control pairs 0x7F b, 0x1E b and 0x1F b are no characters and draw nothing).
 void collect(const char* text, std::set<int>& codes) {
   if (!text) return;
-  for (const char* p = text; *p;) codes.insert(GetKvcodePPCStr(&p));
+  for (const char* p = text; *p;) {
+    if ((*p == 0x7F || *p == 0x1E || *p == 0x1F) && p[1]) {
+      p += 2;
+      continue;
+    }
+    codes.insert(GetKvcodePPCStr(&p));
+  }
 }
 
 // The frame and button texts of every layout, as each game boot's language shows them.

@@ -25,6 +25,7 @@
 #include "main/text/nu_windows.h"
 #include "main/ui/db_account.h"
 #include "main/ui/du_help.h"
+#include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
