@@ -1678,6 +1678,18 @@ void chatLogSeeds() {
   put("log_pages", "last-line-unterminated", unterminated);
 }
 
+// Event texts for the event control's pager: the header kind bit, the frames a step lasts, and
+// texts between zero bytes with the page codes.
+void eventPageSeeds() {
+  using namespace std::string_literals;
+  std::string lines;
+  for (int i = 0; i < 7; ++i) lines += "line " + std::to_string(i) + "\n";
+  put("event_pages", "seven-then-one", "\x00\x01"s + "A\x7F" "7B" + "\0"s + "second text\x7F" "4\x03tail");
+  put("event_pages", "four-lines-cut", "\x01\x3C"s + lines + "\x7F" "1rest\x7F" "2after");
+  put("event_pages", "codes-at-end", "\x00\x03"s + "x\x7F" "5\x02y\x7F" "3\x07z\x7F" "6");
+  put("event_pages", "colours", "\x00\x01"s + "\x1E\x02red \x1F\x05kind\x7F" "1" + "\0"s + "\x7F");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1718,6 +1730,7 @@ int main(int argc, char** argv) {
   menuRecordSeeds();
   kvLineSeeds();
   roTextSeeds();
+  eventPageSeeds();
   chatLogSeeds();
   return g_ok ? 0 : 1;
 }
