@@ -28,6 +28,7 @@ namespace bazaartest {
 using Bytes = std::vector<u8>;
 
 using gctest::Rec;
+using gctest::feed;
 
 // GP_SERV_BAZAAR_LIST (41 bytes, 44 sent): Price, ItemNum, TaxRate, ItemNo, ItemIndex, Attr.
 Rec listEntry(u8 index, u16 itemNo, u32 num, u32 price, u16 tax, unsigned size = 44) {
@@ -53,12 +54,6 @@ Rec sale(u16 itemNo, u32 num, const std::string& name) {
   return Rec(GP_SERV_COMMAND_BAZAAR_SALE, 28).u32at(4, num).u16at(8, itemNo).text(10, name);
 }
 
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
 std::vector<Bytes> sent() {
   std::vector<Bytes> out;

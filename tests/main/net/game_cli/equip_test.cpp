@@ -35,6 +35,7 @@ constexpr u32 kTarget = 0x1001;
 constexpr u16 kTargetIndex = 0x401;
 
 using gctest::Rec;
+using gctest::feed;
 
 Rec equipList(u8 index, u8 kind) { return Rec(GP_SERV_COMMAND_EQUIP_LIST, 8).u8at(4, index).u8at(5, kind); }
 Rec equipClear() { return Rec(GP_SERV_COMMAND_EQUIP_CLEAR, 8); }
@@ -54,13 +55,6 @@ Rec inspectList(const std::vector<std::pair<u16, u8>>& items) {
   return r;
 }
 
-// Hands a record to the handler the module registered for its command in table 2.
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
 // A request as it left the queue.
 struct Sent {

@@ -17,6 +17,8 @@
 namespace itemtest {
 
 using gctest::Rec;
+using gctest::feed;
+using gctest::sent;
 
 Rec itemMax(u8 c0, u8 c1, u8 c2) { return Rec(28, 8).u8at(4, c0).u8at(5, c1).u8at(6, c2); }
 Rec itemNum(u8 category, u8 index, u32 quantity, u8 lock) {
@@ -33,24 +35,7 @@ Rec itemAttr(u8 category, u8 index, u16 itemNo, u32 quantity, u32 price, u8 lock
 }
 Rec itemSame(u8 state) { return Rec(29, 8).u8at(4, state); }
 
-// Hands a record to the handler the module registered for its command in table 2.
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
-// The requests queued since the last call, each as the bytes of its length.
-std::vector<std::vector<u8>> sent() {
-  std::vector<std::vector<u8>> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) {
-        static_cast<std::vector<std::vector<u8>>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size());
-      },
-      &out);
-  return out;
-}
 
 GC_ITEM_SYS& items() { return pGlobalNowZone->ItemSys; }
 

@@ -1,5 +1,6 @@
 // A server record for the game-state modules' handlers, built field by field: exactly `size`
-// bytes (a multiple of 4), so that a read past its end is seen by the address sanitizer.
+// bytes (a multiple of 4), so that a read past its end is seen by the address sanitizer; its
+// hand-over to the handler a module registered, and the requests the modules queued.
 #pragma once
 
 #include <cstring>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include <gtest/gtest.h>
+
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 
 namespace gctest {
@@ -50,5 +54,24 @@ struct Rec {
   GP_GAME* game() { return GP_GAME::at(bytes.data()); }
   std::vector<u8> bytes;
 };
+
+// Hands a record to the handler the module registered for its command in table 2.
+inline char feed(Rec r) {
+  const unsigned id = r.game()->ID();
+  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
+  EXPECT_NE(f, nullptr) << "command " << id;
+  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
+}
+
+// The requests queued since the last call, each as the bytes of its length.
+inline std::vector<std::vector<u8>> sent() {
+  std::vector<std::vector<u8>> out;
+  gcZoneSendQueFlush(
+      [](const GP_GAME& g, void* user) {
+        static_cast<std::vector<std::vector<u8>>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size());
+      },
+      &out);
+  return out;
+}
 
 }  // namespace gctest

@@ -25,6 +25,7 @@ namespace shoptest {
 using Bytes = std::vector<u8>;
 
 using gctest::Rec;
+using gctest::feed;
 
 struct ShopEntry {
   u32 price;
@@ -63,13 +64,6 @@ Rec trade(unsigned command, u16 itemNo, u8 count, u8 tradeNo) {
   return Rec(command, 8).u16at(4, itemNo).u8at(6, count).u8at(7, tradeNo);
 }
 
-// Hands a record to the handler its command has in table 2.
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
 // The requests queued since the last call, each as the bytes of its length.
 std::vector<Bytes> sent() {

@@ -42,7 +42,7 @@ Rec mapGroup(u32 uid, s16 zone, float x, float y, float z) {
 }
 
 // Hands a record to its handler: table 2 for tracking, table 1 for the map group.
-char feed(Rec r) {
+char hand(Rec r) {
   const unsigned id = r.game()->ID();
   GC_ZONE_RECV_FUNC f = nullptr;
   if (pZoneSys) f = id == GP_SERV_COMMAND_MAP_GROUP ? pZoneSys->pCommandRunTbl[id] : pZoneSys->pCommandRunTbl2[id];
@@ -159,15 +159,15 @@ TEST_F(TrackingZone, RequestsCarryTheirWord) {
 // ---- the map group ----------------------------------------------------------------------------------
 
 TEST_F(TrackingZone, MapGroupAnswersReachTheLastCallback) {
-  ASSERT_EQ(feed(mapGroup(0x1001, 101, 1, 2, 3)), 1);
+  ASSERT_EQ(hand(mapGroup(0x1001, 101, 1, 2, 3)), 1);
   EXPECT_TRUE(answers().empty()) << "no request, no callback: ignored";
 
   ASSERT_EQ(gcMapGroup(101, 1, mapCallback1), 1);
-  ASSERT_EQ(feed(mapGroup(0x1001, 101, 16.5f, 0, -24.25f)), 1);
-  ASSERT_EQ(feed(mapGroup(0x1002, -2, -1, 5, 7)), 1) << "the callback stays for later answers";
+  ASSERT_EQ(hand(mapGroup(0x1001, 101, 16.5f, 0, -24.25f)), 1);
+  ASSERT_EQ(hand(mapGroup(0x1002, -2, -1, 5, 7)), 1) << "the callback stays for later answers";
   later(2);
   ASSERT_EQ(gcMapGroup(102, -4, mapCallback2), 1);
-  ASSERT_EQ(feed(mapGroup(0x1003, 102, 9, 8, 7)), 1);
+  ASSERT_EQ(hand(mapGroup(0x1003, 102, 9, 8, 7)), 1);
   const std::vector<MapAnswer> want = {
       {101, 1, 0x1001, 16.5f, 0, -24.25f, 1},
       {-2, 1, 0x1002, -1, 5, 7, 1},
@@ -195,7 +195,7 @@ TEST_F(TrackingZone, EntriesAreStoredByActorIndexWithinTheirBound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::memset(static_cast<void*>(&tracking()), 0, sizeof tracking());
-    for (u32 act : c.acts) EXPECT_EQ(feed(listEntry(act, 20, 1, 0, 0, "Crab")), act < 1792 ? 1 : 0) << act;
+    for (u32 act : c.acts) EXPECT_EQ(hand(listEntry(act, 20, 1, 0, 0, "Crab")), act < 1792 ? 1 : 0) << act;
     EXPECT_EQ(gcTrackingListNum(), c.num);
     // Entry 0's ActIndex is its place even before any record, so the scan always finds it.
     EXPECT_EQ(scan(), c.found);
@@ -203,12 +203,12 @@ TEST_F(TrackingZone, EntriesAreStoredByActorIndexWithinTheirBound) {
   EXPECT_EQ(gcTrackingList(-1), nullptr);
   EXPECT_EQ(gcTrackingList(1792), nullptr);
   ASSERT_EQ(gcTrackingListReqSet(), 1);
-  ASSERT_EQ(feed(listEntry(5, 20, 1, 0, 0, "Crab")), 1);
+  ASSERT_EQ(hand(listEntry(5, 20, 1, 0, 0, "Crab")), 1);
   EXPECT_EQ(gcTrackingList(3), nullptr) << "never received: its ActIndex is 0";
 }
 
 TEST_F(TrackingZone, AnEntryKeepsItsFieldsAndATerminatedName) {
-  ASSERT_EQ(feed(listEntry(0x405, 75, 5, -120, 340, "Walker05")), 1);
+  ASSERT_EQ(hand(listEntry(0x405, 75, 5, -120, 340, "Walker05")), 1);
   const GP_TRACKING* e = gcTrackingList(0x405);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->ActIndex, 0x405u);
@@ -218,22 +218,22 @@ TEST_F(TrackingZone, AnEntryKeepsItsFieldsAndATerminatedName) {
   EXPECT_EQ(e->z, 340);
   EXPECT_STREQ(e->sName, "Walker05");
   // Sixteen name bytes with no end: the last gives way to the end.
-  ASSERT_EQ(feed(listEntry(0x406, 1, 0, 0, 0, "ABCDEFGHIJKLMNOP")), 1);
+  ASSERT_EQ(hand(listEntry(0x406, 1, 0, 0, 0, "ABCDEFGHIJKLMNOP")), 1);
   EXPECT_STREQ(gcTrackingList(0x406)->sName, "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(TrackingZone, AListRequestWaitsForTheListOnItsWayAndClearsEverything) {
-  ASSERT_EQ(feed(state(GP_TRACKING_STATE_LIST_START)), 1);
-  ASSERT_EQ(feed(listEntry(5, 20, 1, 3, 4, "Crab")), 1);
+  ASSERT_EQ(hand(state(GP_TRACKING_STATE_LIST_START)), 1);
+  ASSERT_EQ(hand(listEntry(5, 20, 1, 3, 4, "Crab")), 1);
   EXPECT_EQ(gcTrackingListReqSet(), 0) << "a list is on its way";
   EXPECT_NE(gcTrackingList(5), nullptr);
-  ASSERT_EQ(feed(state(GP_TRACKING_STATE_LIST_END)), 1);
+  ASSERT_EQ(hand(state(GP_TRACKING_STATE_LIST_END)), 1);
   ASSERT_EQ(gcTrackingStartSet(5), 1);
-  ASSERT_EQ(feed(pos(1, 2, 3, 20, GP_TRACKING_POS_STATE_START)), 1);
+  ASSERT_EQ(hand(pos(1, 2, 3, 20, GP_TRACKING_POS_STATE_START)), 1);
   later(2);
   for (u32 s : {GP_TRACKING_STATE_LIST_END, GP_TRACKING_STATE_ERR_ETC, GP_TRACKING_STATE_NONE}) {
     SCOPED_TRACE(s);
-    ASSERT_EQ(feed(listEntry(5, 20, 1, 3, 4, "Crab")), 1);
+    ASSERT_EQ(hand(listEntry(5, 20, 1, 3, 4, "Crab")), 1);
     tracking().State = s;
     later(2);
     ASSERT_EQ(gcTrackingListReqSet(), 1);
@@ -256,7 +256,7 @@ TEST_F(TrackingZone, PositionsSetTheTargetButNotItsIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    ASSERT_EQ(feed(pos(c.x, c.y, c.z, c.levelWord, c.state)), 1);
+    ASSERT_EQ(hand(pos(c.x, c.y, c.z, c.levelWord, c.state)), 1);
     const GC_TRACKING_NOW* now = gcTrackingPosGet();
     EXPECT_EQ(now->State, c.state);
     EXPECT_EQ(now->Level, c.level);
@@ -275,8 +275,8 @@ TEST_F(TrackingZone, ShortRecordsAreNotRead) {
   shortPos.u32at(16, 9);
   Rec shortState(GP_SERV_COMMAND_TRACKING_STATE, 4);
   Rec shortMap(GP_SERV_COMMAND_MAP_GROUP, 20);
-  for (Rec* r : {&shortList, &shortPos, &shortState}) EXPECT_EQ(feed(*r), 0);
-  EXPECT_EQ(feed(shortMap), 1);
+  for (Rec* r : {&shortList, &shortPos, &shortState}) EXPECT_EQ(hand(*r), 0);
+  EXPECT_EQ(hand(shortMap), 1);
   const GC_TRACKING_SYS zero{};
   EXPECT_EQ(std::memcmp(&tracking(), &zero, sizeof zero), 0);
   EXPECT_TRUE(answers().empty());

@@ -27,6 +27,8 @@
 namespace tradetest {
 
 using gctest::Rec;
+using gctest::feed;
+using gctest::sent;
 
 Rec tradeReq(u32 unique, u16 act) { return Rec(33, 12).u32at(4, unique).u16at(8, act); }
 Rec tradeRes(u32 kind, u32 unique = 0x1001, u16 act = 0x401) {
@@ -47,22 +49,7 @@ Rec itemList(u8 index, u16 itemNo, u32 num) {
 }
 Rec itemNum(u8 index, u32 num) { return Rec(30, 12).u32at(4, num).u8at(8, 0).u8at(9, index); }
 
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
-std::vector<std::vector<u8>> sent() {
-  std::vector<std::vector<u8>> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) {
-        static_cast<std::vector<std::vector<u8>>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size());
-      },
-      &out);
-  return out;
-}
 
 GC_ITEM_TRADE& trade() { return pGlobalNowZone->ItemSys.Trade; }
 

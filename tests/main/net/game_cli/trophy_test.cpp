@@ -32,6 +32,8 @@ constexpr u16 kMemberAct = 0x402;
 constexpr u32 kEnemy = 2;
 
 using gctest::Rec;
+using gctest::feed;
+using gctest::sent;
 
 struct Pool {
   u8 index;
@@ -82,22 +84,7 @@ Rec drawResult(const Draw& d, unsigned size = 40) {
 Rec itemMax(u8 c0) { return Rec(28, 8).u8at(4, c0).u8at(5, 80).u8at(6, 80); }
 Rec itemList(u8 index, u16 itemNo) { return Rec(31, 16).u32at(4, 1).u16at(8, itemNo).u8at(11, index); }
 
-char feed(Rec r) {
-  const unsigned id = r.game()->ID();
-  GC_ZONE_RECV_FUNC f = pZoneSys ? pZoneSys->pCommandRunTbl2[id] : nullptr;
-  EXPECT_NE(f, nullptr) << "command " << id;
-  return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
-}
 
-std::vector<std::vector<u8>> sent() {
-  std::vector<std::vector<u8>> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) {
-        static_cast<std::vector<std::vector<u8>>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size());
-      },
-      &out);
-  return out;
-}
 
 // A system message as the loot pool fills it.
 struct Msg {
