@@ -54,7 +54,6 @@
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"
 
-VmApplication app = {APP_INIT, 0, LANGUAGE_JAPANESE, 1, 1};
 u8 is_majiboot = 0;
 s32 s_oblPriority = 0;
 char ver_str[256] = {};

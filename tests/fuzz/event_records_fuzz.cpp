@@ -31,7 +31,7 @@
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/load_task.h"
 #include "main/core/resource.h"
 #include "main/net/game_cli/gc_zone.h"

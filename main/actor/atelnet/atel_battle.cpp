@@ -12,7 +12,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/event/message_filter.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/effect/scheduler.h"
 #include "main/core/kernel_config.h"
 #include "main/menus/ob_menu_ability.h"

@@ -11,7 +11,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_start.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/input_ctrl.h"

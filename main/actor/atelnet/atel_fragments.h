@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/ee/ee.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/task.h"
 
 struct GC_ZONE;

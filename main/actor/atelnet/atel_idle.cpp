@@ -20,7 +20,7 @@
 #include "main/actor/event/event_start.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/core/effect/elem.h"
 #include "main/core/effect/generater.h"

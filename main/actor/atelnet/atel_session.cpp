@@ -29,7 +29,7 @@
 #include "main/actor/event/event_start.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"

@@ -5,7 +5,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_server.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/files/file_manager.h"

@@ -9,7 +9,7 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"

@@ -11,7 +11,7 @@
 #include "main/actor/atelnet/atel_puf.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/resource.h"
 #include "main/menus/ob_data.h"
 #include "main/net/engine_net/en_acv.h"

@@ -15,7 +15,7 @@
 #include "main/actor/event/event_ops.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
 #include "main/core/effect/scheduler.h"

@@ -16,7 +16,7 @@
 #include "main/actor/event/event_server.h"
 #include "main/actor/event/mess_table.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/files/file_manager.h"

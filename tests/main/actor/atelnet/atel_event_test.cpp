@@ -20,7 +20,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_start.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/render/db.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/msg_zur.h"

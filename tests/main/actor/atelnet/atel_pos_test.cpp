@@ -11,7 +11,7 @@
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_wpos.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"

@@ -10,7 +10,7 @@
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/files/file_manager.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tools/datapack/file_tables.h"

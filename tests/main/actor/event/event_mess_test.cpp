@@ -11,7 +11,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/core.h"
 #include "main/core/resource.h"
 #include "main/menus/ob_data.h"

@@ -11,7 +11,7 @@
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_state.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"

@@ -14,7 +14,7 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/event/event_start.h"
-#include "main/boot/boot.h"
+#include "main/core/app.h"
 #include "main/core/mcb.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
