@@ -7,7 +7,7 @@
 #include "bench/effect/effect_core.h"
 #include "console/ee/ee.h"
 #include "main/core/core.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/res_standins.h"
 #include "main/render/db.h"
 #include "tools/datapack/effect.h"

@@ -4,7 +4,7 @@
 
 #include "bench/common/on_core.h"
 #include "main/core/core.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/res_standins.h"
 #include "main/render/db.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/effect/effect_core.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/elem.h"
+#include "main/effect/effect.h"
+#include "main/effect/elem.h"
 #include "main/core/res_standins.h"
 #include "main/render/db.h"
 #include "tools/datapack/effect.h"

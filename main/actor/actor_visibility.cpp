@@ -5,7 +5,7 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/kernel_config.h"
 #include "main/core/util.h"
 #include "main/render/db.h"

@@ -9,8 +9,8 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/control_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/keyframe.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/keyframe.h"
+#include "main/effect/scheduler.h"
 #include "main/render/db.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "main/actor/skeleton_actor.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/load_task.h"
 #include "main/menus/ob_menu_magic.h"
 #include "main/net/sys_ps2/sys_ps2.h"

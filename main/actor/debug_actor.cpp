@@ -8,7 +8,7 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/mcb.h"
 #include "main/core/resource.h"
 #include "main/motion/pa_object.h"

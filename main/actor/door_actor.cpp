@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "console/vu0/vu0.h"
-#include "main/core/effect/elem.h"
-#include "main/core/effect/generater.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/elem.h"
+#include "main/effect/generater.h"
+#include "main/effect/scheduler.h"
 #include "main/core/mcb.h"
 #include "main/core/resource.h"
 #include "main/render/db.h"

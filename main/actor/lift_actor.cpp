@@ -3,7 +3,7 @@
 #include "main/actor/door_actor.h"
 
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/mcb.h"
 #include "main/core/resource.h"
 #include "main/render/lu_bgalloc.h"

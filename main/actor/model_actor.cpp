@@ -6,7 +6,7 @@
 #include "console/vu0/vu0.h"
 #include "main/actor/actor_util.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_collision.h"

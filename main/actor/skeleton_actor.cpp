@@ -6,7 +6,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/camera_manager.h"
 #include "main/core/diag.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/generater.h"
 #include "main/core/kernel_config.h"
 #include "main/core/mcb.h"
 #include "main/render/db.h"

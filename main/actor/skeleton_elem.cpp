@@ -6,8 +6,8 @@
 
 #include "console/vu0/vu0.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/generater.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/generater.h"
+#include "main/effect/scheduler.h"
 #include "main/motion/osm_capture.h"
 #include "main/render/db.h"
 

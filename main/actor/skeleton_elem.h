@@ -6,7 +6,7 @@
 #pragma once
 
 #include "main/core/attach.h"
-#include "main/core/effect/elem_kinds.h"
+#include "main/effect/elem_kinds.h"
 #include "main/render/math.h"
 
 class VmSkeletonActor;

@@ -12,7 +12,7 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/generater.h"
 #include "main/motion/pose.h"
 #include "main/render/db.h"
 #include "main/sound/sound.h"

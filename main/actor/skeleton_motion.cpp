@@ -11,7 +11,7 @@
 #include "console/ee/ee.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/motion/mod.h"
 #include "main/render/math.h"
 #include "main/ui/msg_zur.h"

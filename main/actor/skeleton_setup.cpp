@@ -7,7 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/load_task.h"
 #include "main/motion/osm.h"
 #include "main/motion/skd.h"

@@ -23,7 +23,7 @@
 #include "main/core/kernel_config.h"
 #include "main/core/mouse.h"
 #include "main/core/pad.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/actor/actor.h"
 #include "main/menus/menus.h"
 #include "main/ui/ob_packet.h"

@@ -7,7 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/boot/boot.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/resource.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"

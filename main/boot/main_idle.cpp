@@ -15,7 +15,7 @@
 #include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/compact.h"
 #include "main/core/load_task.h"
 #include "main/core/mouse.h"

@@ -16,7 +16,7 @@
 #include "main/boot/install.h"
 #include "main/boot/loops.h"
 #include "main/core/core.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/compact.h"
 #include "main/core/host_link.h"
 #include "main/core/load_task.h"

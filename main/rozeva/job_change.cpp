@@ -5,7 +5,7 @@
 
 #include "main/actor/camera_manager.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/hooks.h"
 #include "main/core/resource.h"
 #include "main/faq/faq.h"

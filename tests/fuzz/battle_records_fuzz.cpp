@@ -27,7 +27,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/app.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"

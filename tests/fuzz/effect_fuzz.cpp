@@ -4,7 +4,7 @@
 // them lie the models, curve and vertex list a generator's codes may name, so its elements
 // are made and run: program models "nulp" (nothing drawn), "ring" and "dist", keyframe
 // "key0", vertex list "vtx0".
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "tools/datapack/effect.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/resources.h"

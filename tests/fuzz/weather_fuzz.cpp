@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "main/core/core.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/resource.h"
 #include "main/sound/sound.h"
 #include "main/zone/area.h"

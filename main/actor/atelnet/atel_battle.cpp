@@ -13,7 +13,7 @@
 #include "main/actor/event/message_filter.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/app.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/kernel_config.h"
 #include "main/menus/ob_menu_ability.h"
 #include "main/menus/ob_menu_magic.h"

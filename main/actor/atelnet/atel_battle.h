@@ -6,7 +6,7 @@
 #include <array>
 
 #include "console/ee/ee.h"
-#include "main/core/effect/sch_status.h"
+#include "main/effect/sch_status.h"
 
 struct GC_ZONE;
 class GP_GAME_PACKET_HEAD;

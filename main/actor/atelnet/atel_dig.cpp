@@ -4,7 +4,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_place.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/resource.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"

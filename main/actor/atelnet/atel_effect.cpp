@@ -4,7 +4,7 @@
 #include "main/actor/atelnet/atel_battle.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 
 namespace {
 

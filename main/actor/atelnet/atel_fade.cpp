@@ -8,7 +8,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/core/app.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/resource.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"

@@ -18,7 +18,7 @@
 #include "main/core/app.h"
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/resource.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"

@@ -8,7 +8,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event_ops.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/zone/zone.h"
 
 namespace {

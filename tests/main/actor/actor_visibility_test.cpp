@@ -14,7 +14,7 @@
 #include "main/core/kernel_config.h"
 #include "main/render/db.h"
 #include "main/render/print.h"
-#include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/effect/effect_fixture.h"
 
 namespace {
 

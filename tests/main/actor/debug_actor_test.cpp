@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/code_tag.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/code_tag.h"
+#include "main/effect/effect.h"
+#include "main/effect/scheduler.h"
 #include "main/motion/pa_object.h"
 #include "console/bytes/bytes.h"
 #include "tests/main/actor/skeleton_fixture.h"

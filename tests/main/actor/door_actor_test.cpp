@@ -9,8 +9,8 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/collision_actor.h"
 #include "main/actor/door_actor.h"
-#include "main/core/effect/elem.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/elem.h"
+#include "main/effect/generater.h"
 #include "main/render/db.h"
 #include "tests/main/actor/map_parts_fixture.h"
 

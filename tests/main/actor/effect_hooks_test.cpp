@@ -8,8 +8,8 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/sch_status.h"
+#include "main/effect/effect.h"
+#include "main/effect/sch_status.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "main/actor/actor.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_path.h"
 #include "main/render/lu_rid.h"
 #include "main/zone/zone.h"
 #include "tests/main/zone/zone_setup.h"
-#include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/effect/effect_fixture.h"
 #include "tools/datapack/world.h"
 
 namespace mapparts {

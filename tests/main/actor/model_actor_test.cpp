@@ -14,11 +14,11 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/model_actor.h"
 #include "main/zone/zone.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/render/db.h"
 #include "main/render/lu_path.h"
 #include "main/render/lu_vum.h"
-#include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/effect/effect_fixture.h"
 #include "tools/datapack/world.h"
 #include "tools/mkdata/sample.h"
 

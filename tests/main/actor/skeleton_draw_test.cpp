@@ -8,7 +8,7 @@
 #include <string>
 
 #include "main/actor/camera_manager.h"
-#include "main/core/effect/keyframe.h"
+#include "main/effect/keyframe.h"
 #include "main/core/mcb.h"
 #include "main/motion/osm_capture.h"
 #include "main/render/light.h"

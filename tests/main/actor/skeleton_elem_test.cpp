@@ -9,9 +9,9 @@
 
 #include "main/actor/skeleton_actor.h"
 #include "main/actor/skeleton_elem.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/render/db.h"
-#include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/effect/effect_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/effect.h"
+#include "main/effect/generater.h"
 #include "main/motion/pa_object.h"
 #include "main/render/db.h"
 #include "main/sound/sound.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/effect.h"
+#include "main/effect/scheduler.h"
 #include "main/motion/motion.h"
 #include "main/ui/msg_zur.h"
 #include "tests/main/actor/skeleton_fixture.h"

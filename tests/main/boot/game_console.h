@@ -17,7 +17,7 @@
 #include "main/actor/actor.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/generater.h"
 #include "main/core/load_task.h"
 #include "main/core/pad.h"
 #include "main/files/file_manager.h"

@@ -13,7 +13,7 @@
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/camera_manager.h"
 #include "main/boot/info.h"
-#include "main/core/effect/effect.h"
+#include "main/effect/effect.h"
 #include "main/core/pad.h"
 #include "main/ui/ob_com.h"
 #include "main/render/db.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/core/res_standins.h"
-#include "tests/main/core/effect/effect_fixture.h"
+#include "tests/main/effect/effect_fixture.h"
 #include "tools/mkdata/sample.h"
 
 namespace {

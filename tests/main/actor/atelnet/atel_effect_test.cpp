@@ -9,7 +9,7 @@
 #include "main/actor/atelnet/atel_dig.h"
 #include "main/actor/atelnet/atel_target.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/resource.h"
 #include "main/ui/input_ctrl.h"
 #include "tests/main/actor/atelnet/own_fixture.h"

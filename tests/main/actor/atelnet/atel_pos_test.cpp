@@ -17,7 +17,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/scheduler.h"
 #include "main/core/load_task.h"
 #include "main/render/db.h"
 #include "main/sound/sound.h"

@@ -27,7 +27,7 @@
 #include "console/pad/pad.h"
 #include "main/boot/boot.h"
 #include "main/core/core.h"
-#include "main/core/effect/generater.h"
+#include "main/effect/generater.h"
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"

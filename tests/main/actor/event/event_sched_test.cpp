@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "main/actor/skeleton_actor.h"
-#include "main/core/effect/effect.h"
-#include "main/core/effect/scheduler.h"
+#include "main/effect/effect.h"
+#include "main/effect/scheduler.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/load_fixture.h"
