@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/on_core.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/ui/msg_zur.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "main/actor/skeleton_actor.h"
 #include "main/core/compact.h"
 #include "main/core/diag.h"
-#include "main/effect/scheduler.h"
 #include "main/core/load_task.h"
+#include "main/effect/scheduler.h"
 #include "main/menus/ob_menu_magic.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/db.h"
 #include "main/text/command.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 using namespace vmcontrol;
 

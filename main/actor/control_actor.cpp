@@ -14,9 +14,9 @@
 #include "main/render/db.h"
 #include "main/sound/sound.h"
 #include "main/text/config.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/keys.h"
-#include "main/ui/msg_zur.h"
 
 const QeRuntimeClass VmControlActor::classVmControlActor = {"VmControlActor", sizeof(VmControlActor),
                                                             &VmAtelActor::classVmAtelActor};

@@ -14,7 +14,7 @@
 #include "main/effect/scheduler.h"
 #include "main/motion/mod.h"
 #include "main/render/math.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 namespace ee = console::ee;
 

@@ -17,10 +17,11 @@
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/rozeva/job_change.h"
+#include "main/text/msg_zur.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
 #include "main/ui/designation.h"
-#include "main/ui/msg_zur.h"
+#include "main/ui/vm_err.h"
 
 namespace {
 
@@ -186,5 +187,6 @@ void VmInstallNetHooks() {
   z.ReqEventInfo = ReqEventInfo;
   // Until the item windows are built, the inspection window's opening is only noted.
   z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
+  z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);
 }

@@ -7,19 +7,20 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/boot/boot.h"
-#include "main/effect/effect.h"
 #include "main/core/resource.h"
+#include "main/effect/effect.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/print.h"
 #include "main/sound/sound.h"
+#include "main/text/msg_zur.h"
 #include "main/text/text.h"
-#include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/db_account.h"
 #include "main/ui/item.h"
+#include "main/ui/menu_mng.h"
 #include "main/ui/title.h"
+#include "main/ui/vm_err.h"
 
 namespace {
 

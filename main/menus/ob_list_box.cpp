@@ -1,9 +1,9 @@
 #include "main/menus/ob_list_box.h"
 
 #include "main/render/menu_shape.h"
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/keys.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_window.h"
 

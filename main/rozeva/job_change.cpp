@@ -5,9 +5,9 @@
 
 #include "main/actor/camera_manager.h"
 #include "main/core/diag.h"
-#include "main/effect/scheduler.h"
 #include "main/core/hooks.h"
 #include "main/core/resource.h"
+#include "main/effect/scheduler.h"
 #include "main/faq/faq.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
@@ -18,15 +18,14 @@
 #include "main/rozeva/rozeva.h"
 #include "main/sound/sound.h"
 #include "main/text/config.h"
+#include "main/text/strings.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/keys.h"
 #include "main/ui/persona_job.h"
 #include "main/ui/ro_common.h"
-#include "main/ui/strings.h"
 #include "main/ui/title.h"
 #include "main/windows/windows.h"
 #include "main/zone/date_time.h"
-#include "main/zone/zone.h"
 #include "main/zone/zone.h"
 
 WoJobChangeRoot* g_pWoJobChangeRoot = nullptr;

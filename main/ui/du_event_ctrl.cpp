@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "main/sound/sound.h"
+#include "main/text/kvcode.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 
 CDuEventCtrl* g_pDuEventCtrl = nullptr;

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_menu_data.h"  // CDuHeapBlock
 #include "main/ui/du_object.h"
-#include "main/ui/msg_zur.h"
 
 // Page flags of the control (m_EventCmd).
 inline constexpr s32 kDuEventWaitOk = 0x0001;     // the page waits for OK

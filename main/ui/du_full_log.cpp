@@ -4,8 +4,10 @@
 
 #include "main/core/diag.h"  // is_playing
 #include "main/core/hooks.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/text/nu_windows.h"
+#include "main/text/ro_codec.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
@@ -14,9 +16,7 @@
 #include "main/ui/item_data.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
-#include "main/ui/ro_codec.h"
 #include "main/ui/ro_common.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "main/core/hooks.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_menu_data.h"  // DURECT
 #include "main/ui/du_primitive.h"
-#include "main/ui/msg_zur.h"
 
 // Colours (ABGR) of the 0x1E control pair; 0 means the line's own colour.
 extern const u32 stringctrl_color[17];

@@ -14,11 +14,6 @@ class CDuMenuPrimitive;
 class ObScrollBar;
 class ObWindow;
 
-struct tagPOINT {
-  s32 x = 0;
-  s32 y = 0;
-};
-
 // Whether the mouse pointer is the input in use (the mouse object's chase time is over and it
 // is drawn); never without a mouse object (main/ui/du_mouse.cpp).
 bool DuMousePointerInUse();

@@ -6,7 +6,7 @@
 #include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/core/resource.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "console/ee/types.h"
+#include "main/text/rect.h"
 #include "main/ui/du_object.h"
 
 class QeMenuShapeFile;
@@ -21,14 +22,6 @@ inline constexpr int kDuLangEnglish = 2;
 
 // Menu ids and shape file ids: two space-padded halves of 8 characters, no terminator.
 inline constexpr int kDuIdLen = 16;
-
-// A screen rectangle.
-struct DURECT {
-  s32 left = 0;
-  s32 top = 0;
-  s32 right = 0;
-  s32 bottom = 0;
-};
 
 // Blocks of the window framework's records come from the element heap; new gives null when
 // the heap is full.

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_mouse.h"
 #include "main/ui/keys.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_window.h"
 

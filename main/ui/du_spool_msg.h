@@ -7,10 +7,10 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/text/msg_zur.h"  // DU_LOGDATAHEDDER
 #include "main/ui/du_menu_data.h"  // DURECT, CDuHeapBlock
 #include "main/ui/du_object.h"
 #include "main/ui/du_primitive.h"
-#include "main/ui/msg_zur.h"  // DU_LOGDATAHEDDER
 
 // Record kinds (m_RecKind) of the windows' lines.
 inline constexpr s16 kDuEventLine = 1;

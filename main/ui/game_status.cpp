@@ -4,9 +4,9 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/hooks.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/ro_codec.h"
-#include "main/ui/strings.h"
+#include "main/text/msg_zur.h"
+#include "main/text/ro_codec.h"
+#include "main/text/strings.h"
 
 namespace {
 

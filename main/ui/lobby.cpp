@@ -8,7 +8,8 @@
 #include "main/core/mcb.h"
 #include "main/files/file_manager.h"
 #include "main/net/sys_ps2/nt_sys.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
+#include "main/ui/vm_err.h"
 
 s32 lobby_result = 0;
 s32 patch_skip = 0;

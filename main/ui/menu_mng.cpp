@@ -9,18 +9,18 @@
 #include "main/core/resource.h"
 #include "main/render/db.h"
 #include "main/text/command.h"
+#include "main/text/msg_zur.h"
 #include "main/text/settings.h"
+#include "main/text/strings.h"
 #include "main/text/text_input.h"
 #include "main/ui/db_account.h"
 #include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item.h"
 #include "main/ui/keys.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
 #include "main/ui/query_window.h"
 #include "main/ui/ro_common.h"
-#include "main/ui/strings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "main/ui/ob_gra.h"
 
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_com.h"
 

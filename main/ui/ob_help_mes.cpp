@@ -7,8 +7,8 @@
 #include "main/render/db.h"
 #include "main/render/print.h"
 #include "main/render/vmem.h"
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/ob_packet.h"
 
 namespace {

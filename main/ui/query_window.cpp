@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "main/text/kvcode.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
 
 namespace {

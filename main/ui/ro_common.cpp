@@ -11,14 +11,14 @@
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
 #include "main/render/vmem.h"
+#include "main/text/kvcode.h"
+#include "main/text/ro_codec.h"
 #include "main/text/settings.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_menu_data.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_help_mes.h"
-#include "main/ui/ro_codec.h"
 
 QeMenuShapeFile* g_shape[kRoShapeNum] = {};
 

@@ -4,14 +4,14 @@
 #include <new>
 
 #include "main/render/menu_shape.h"
+#include "main/text/kvcode.h"
+#include "main/text/strings.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_mouse.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
-#include "main/ui/strings.h"
 
 CDuStringDlg* g_pDuStringDlg = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "main/ui/sjis_text.h"
+#include "main/text/sjis_text.h"
 
 CEfOkMenu* g_pEfOkMenu = nullptr;
 namespace {

@@ -2,11 +2,11 @@
 // windows' containers: the public interface of main/ui.
 #pragma once
 
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "main/ui/db_account.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/keys.h"
 #include "main/ui/item.h"
+#include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
 #include "main/ui/title.h"

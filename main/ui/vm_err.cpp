@@ -5,10 +5,10 @@
 #include "main/faq/faq.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/online/online.h"
+#include "main/text/sjis_text.h"
+#include "main/text/strings.h"
 #include "main/text/text_input.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/sjis_text.h"
-#include "main/ui/strings.h"
 #include "main/ui/title.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include "main/net/game_cli/gc_item.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
+#include "main/text/kvcode.h"
+#include "main/text/ro_codec.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/item_data.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_window.h"
-#include "main/ui/ro_codec.h"
 #include "main/ui/ro_common.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_data.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/ro_common.h"
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"

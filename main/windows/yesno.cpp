@@ -1,9 +1,9 @@
 #include "main/windows/yesno.h"
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 
 RoWndYesno* g_pRoWndYesno = nullptr;

@@ -33,14 +33,14 @@
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/db.h"
 #include "main/text/config.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/msg_zur.h"
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/net/game_cli/group_fixture.h"
-#include "tests/main/net/game_cli/black_fixture.h"
-#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
+#include "tests/main/net/game_cli/black_fixture.h"
+#include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/message_table.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "main/text/kvcode.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/ui/kvcode.h"
-#include "main/ui/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "main/render/db.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

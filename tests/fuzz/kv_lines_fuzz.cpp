@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_data.h"
-#include "main/ui/kvcode.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

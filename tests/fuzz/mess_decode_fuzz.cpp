@@ -14,9 +14,9 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/render/db.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 
 namespace {
 

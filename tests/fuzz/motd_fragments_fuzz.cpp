@@ -37,15 +37,15 @@
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/render/db.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/query_window.h"
-#include "main/ui/strings.h"
 #include "main/windows/auction.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/string_page.h"
 
 namespace {

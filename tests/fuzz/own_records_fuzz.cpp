@@ -34,14 +34,14 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/render/db.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/windows/windows.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/menu_layout.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "main/core/resource.h"
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/ob_help_mes.h"
 #include "main/ui/ro_common.h"
 #include "tests/fuzz/fuzz.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main/core/core.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {

@@ -33,11 +33,11 @@
 #include "main/net/game_cli/gc_modules.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/net/game_cli/black_fixture.h"
-#include "tests/main/ui/chat_log.h"
 #include "tests/fuzz/server_record.h"
+#include "tests/main/net/game_cli/black_fixture.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/message_table.h"
 
 namespace {

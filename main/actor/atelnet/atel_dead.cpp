@@ -7,7 +7,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/menus/dead_bind.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 #include "main/windows/windows.h"
 
 s32 DeadCounter = kDeadCounterStart;

@@ -14,9 +14,9 @@
 #include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
 
 namespace le = console::le;
 

@@ -8,9 +8,9 @@
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 
 namespace le = console::le;
 

@@ -8,8 +8,8 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/nt_sys.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 
 namespace le = console::le;
 

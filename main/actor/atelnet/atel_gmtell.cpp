@@ -5,9 +5,9 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/gc_modules.h"
+#include "main/text/strings.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/query_window.h"
-#include "main/ui/strings.h"
 
 GMTELLMES GmTellMess[kGmTellEntries] = {};
 CDuGMTellWindow* GmQW = nullptr;

@@ -17,8 +17,8 @@
 #include "main/net/game_cli/gc_modules.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/text/msg_zur.h"
 #include "main/text/text_input.h"
-#include "main/ui/msg_zur.h"
 
 namespace le = console::le;
 

@@ -9,7 +9,7 @@
 #include "main/core/diag.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 namespace le = console::le;
 

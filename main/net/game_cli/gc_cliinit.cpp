@@ -7,9 +7,10 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_cli/gc_login_local.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_sys.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 using namespace gclogin;
 
@@ -182,7 +183,7 @@ int runSteps(const SubStep (&steps)[4], s32* phase) {
 }
 
 int setUpFailed() {
-  VmErrDispose(kSetUpError);
+  if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kSetUpError);
   return -1;
 }
 

@@ -9,7 +9,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
-#include "main/ui/ro_codec.h"
+#include "main/text/ro_codec.h"
 
 namespace {
 

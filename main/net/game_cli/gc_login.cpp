@@ -13,7 +13,7 @@
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/sys.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 
 namespace gclogin {
 

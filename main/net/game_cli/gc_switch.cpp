@@ -9,7 +9,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_print.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 
 namespace {
 

@@ -54,7 +54,8 @@ const char* hooksEmptySlot() {
                            {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
                            {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr},
                            {"ReqEventInfo", g_hooks.ReqEventInfo != nullptr},
-                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != nullptr}});
+                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != nullptr},
+                           {"VmErrDispose", g_hooks.VmErrDispose != nullptr}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);

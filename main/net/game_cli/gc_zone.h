@@ -13,24 +13,24 @@
 #include <cstdint>
 
 #include "console/ee/types.h"
+#include "main/core/char_id.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/net/engine_net/en_que.h"
-#include "main/core/char_id.h"
-#include "main/net/game_prot/game_prot.h"
-#include "main/net/game_cli/gc_item.h"
-#include "main/net/game_cli/gc_group.h"
+#include "main/net/game_cli/gc_auction.h"
+#include "main/net/game_cli/gc_bazaar.h"
 #include "main/net/game_cli/gc_black.h"
-#include "main/net/game_cli/gc_conf.h"
-#include "main/net/game_cli/gc_myroom.h"
 #include "main/net/game_cli/gc_combine.h"
+#include "main/net/game_cli/gc_conf.h"
 #include "main/net/game_cli/gc_equip.h"
 #include "main/net/game_cli/gc_feat.h"
+#include "main/net/game_cli/gc_group.h"
+#include "main/net/game_cli/gc_item.h"
+#include "main/net/game_cli/gc_myroom.h"
+#include "main/net/game_cli/gc_post.h"
 #include "main/net/game_cli/gc_preference.h"
 #include "main/net/game_cli/gc_shop.h"
-#include "main/net/game_cli/gc_bazaar.h"
 #include "main/net/game_cli/gc_tracking.h"
-#include "main/net/game_cli/gc_post.h"
-#include "main/net/game_cli/gc_auction.h"
+#include "main/net/game_prot/game_prot.h"
 
 struct NT_UDP;
 
@@ -250,6 +250,9 @@ struct GcZoneHooks {
   void (*ReqEventInfo)() = nullptr;
   // The item windows' inspection window: opened when the first answer of an inspection arrives.
   void (*gcEquipOpenInspectWindow)() = nullptr;
+  // The error disposition of the title and lobby screens (the set-up failure, the zone's
+  // time-outs): report the code and show it, log out or leave for the platform.
+  void (*VmErrDispose)(int code) = nullptr;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

@@ -18,8 +18,8 @@
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 
 namespace {
 
@@ -465,7 +465,7 @@ char RecvLogOut(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       ErrNoSet(kGcZoneFile, __LINE__);
       err_print("GP_GAME_LOGOUT_STATE_TIMEOUT\n");
       gcZoneFlgOrSet(GC_ZONE_FLG_T);
-      VmErrDispose(kGcZoneTimeOutCode);
+      if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kGcZoneTimeOutCode);
       break;
     default:
       gcZoneFlgOrSet(GC_ZONE_FLG_C);

@@ -13,7 +13,7 @@
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/net/sys_ps2/nt_udp.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ char gcZoneProc() {
                     static_cast<unsigned>(z->RecvTime), static_cast<unsigned>(timeOut),
                     static_cast<unsigned>(Time), static_cast<int>(pZoneSys->LoopCounter));
           gcZoneFlgOrSet(GC_ZONE_FLG_T);
-          VmErrDispose(kGcZoneTimeOutCode);
+          if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kGcZoneTimeOutCode);
         }
         gcZoneFlgOrSet(GC_ZONE_FLG_T);
         fail(__LINE__);

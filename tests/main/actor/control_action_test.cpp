@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/main/net/sys_ps2/network_up.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/collision_actor.h"
@@ -18,11 +17,12 @@
 #include "main/effect/scheduler.h"
 #include "main/menus/ob_menu_magic.h"
 #include "main/text/command.h"
-#include "main/ui/msg_zur.h"
-#include "tests/main/actor/actor_world.h"
+#include "main/text/msg_zur.h"
 #include "tests/console/ee/log_capture.h"
+#include "tests/main/actor/actor_world.h"
 #include "tests/main/actor/skeleton_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/net/sys_ps2/network_up.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/effect.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "main/effect/effect.h"
 #include "main/effect/scheduler.h"
 #include "main/motion/motion.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 #include "tests/main/actor/skeleton_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/effect.h"
 
 namespace {

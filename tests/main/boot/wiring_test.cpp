@@ -13,17 +13,17 @@
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/camera_manager.h"
 #include "main/boot/info.h"
-#include "main/effect/effect.h"
 #include "main/core/pad.h"
-#include "main/ui/ob_com.h"
+#include "main/effect/effect.h"
+#include "main/net/sys_ps2/nt_print.h"
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"
+#include "main/ui/ob_com.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
-#include "main/net/sys_ps2/nt_print.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 
 namespace boottest {
 namespace {

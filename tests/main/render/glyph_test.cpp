@@ -5,7 +5,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/render/glyph.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"

@@ -41,7 +41,7 @@
 #include "main/render/glyph.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/ob_packet.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tests/main/render/golden.h"

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_gra.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 
@@ -133,6 +133,7 @@ class EventWindowTest : public uitest::DrawTest {
       DuMsgZurHooks h;
       h.set_event_message_flag = [](int v) { openFlag() = static_cast<s8>(v); };
       DuMsgZurSetHooks(h);
+      uitest::MsgZurWindows windows;
       const DuMenuSounds savedSounds = DuGetMenuSounds();
       DuMenuSounds sounds;
       sounds.cancel = [] { return ++cancelSounds(); };

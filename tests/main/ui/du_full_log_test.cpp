@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/core/diag.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/text/nu_windows.h"
 #include "main/text/text_input.h"
@@ -20,7 +21,6 @@
 #include "main/ui/item_data.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_window.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "main/text/msg_zur.h"
+#include "main/text/ro_codec.h"
 #include "main/ui/game_status.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/ro_codec.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
+#include "tests/main/text/strings_fixture.h"
 #include "tests/main/ui/target_fixture.h"
-#include "tests/main/ui/ui_fixture.h"
 
 namespace game_status_test {
 

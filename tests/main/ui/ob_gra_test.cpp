@@ -7,7 +7,7 @@
 
 #include "main/menus/dead_bind.h"
 #include "main/menus/menus.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "tests/main/ui/draw_fixture.h"

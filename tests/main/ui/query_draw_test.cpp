@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "main/text/kvcode.h"
+#include "main/text/msg_zur.h"
 #include "main/text/vm_text_field.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/query_window.h"
 #include "main/ui/string_dlg.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/ee/types.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/query_window.h"
 #include "main/ui/string_dlg.h"

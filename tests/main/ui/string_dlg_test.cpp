@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/text/strings.h"
 #include "main/text/vm_text_field.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
@@ -15,7 +16,6 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/string_dlg.h"
-#include "main/ui/strings.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/query_fixture.h"

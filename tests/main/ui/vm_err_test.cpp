@@ -13,7 +13,7 @@
 #include "main/ui/title.h"
 #include "main/ui/vm_err.h"
 #include "tests/main/faq/error_ring.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "tests/main/text/strings_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "main/actor/event/mess_table.h"
+#include "main/text/kvcode.h"
+#include "main/text/strings.h"
 #include "main/ui/du_menu_data.h"
-#include "main/ui/kvcode.h"
-#include "main/ui/strings.h"
 #include "tests/main/core/res_fixture.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "tests/main/text/strings_fixture.h"
 #include "tests/tools/mkdata/game_files.h"
 #include "tools/datapack/mtx.h"
 #include "tools/mkdata/sample.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/ui/strings.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "main/text/strings.h"
+#include "tests/main/text/strings_fixture.h"
 #include "tests/tools/mkdata/game_files.h"
 #include "tools/mkdata/sample.h"
 

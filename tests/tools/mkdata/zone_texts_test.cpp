@@ -10,8 +10,8 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/mes_conv.h"
 #include "main/actor/event/mess_table.h"
-#include "main/ui/strings.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "main/text/strings.h"
+#include "tests/main/text/strings_fixture.h"
 #include "tests/tools/mkdata/game_files.h"
 #include "tools/mkdata/sample.h"
 

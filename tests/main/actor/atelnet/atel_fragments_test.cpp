@@ -15,11 +15,11 @@
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/render/db.h"
 #include "main/text/command.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_fragments_test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "main/actor/atelnet/atel_mission.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 
 namespace atel_mission_test {
 

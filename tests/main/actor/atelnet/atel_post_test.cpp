@@ -12,9 +12,9 @@
 #include "main/net/game_cli/gc_post.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"
 #include "main/windows/post.h"
@@ -22,8 +22,8 @@
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/text/chat_log.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/ui/chat_log.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_post_test {

@@ -15,13 +15,13 @@
 #include "main/core/core.h"
 #include "main/core/resource.h"
 #include "main/menus/ob_data.h"
+#include "main/text/msg_zur.h"
+#include "main/text/strings.h"
 #include "main/ui/item_data.h"
-#include "main/ui/msg_zur.h"
-#include "main/ui/strings.h"
 #include "tests/console/ee/ee_fixture.h"
-#include "tests/main/ui/chat_log.h"
-#include "tools/datapack/string_page.h"
+#include "tests/main/text/chat_log.h"
 #include "tools/datapack/message_table.h"
+#include "tools/datapack/string_page.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
 #include "main/ui/query_window.h"
+#include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/query_fixture.h"
-#include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/message_table.h"
 

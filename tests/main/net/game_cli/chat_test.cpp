@@ -18,11 +18,11 @@
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_time.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 
 namespace chat_test {
 

@@ -20,12 +20,12 @@
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_time.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 #include "peers/zone/zone_peer.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
 #include "tools/datapack/string_page.h"
-#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace equiptest {
 

@@ -12,16 +12,18 @@
 #include "main/core/mcb.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/lobby_clt/ntlogin.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_sys.h"
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
+#include "main/ui/vm_err.h"
+#include "peers/tzvm_peers/peer_set.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/faq/error_ring.h"
 #include "tests/main/platform/online/online_fixture.h"
-#include "peers/tzvm_peers/peer_set.h"
 
 namespace logintest {
 
@@ -75,6 +77,9 @@ inline void installHooks() {
   l.gcLoginGetWorld = gcLoginGetWorld;
   l.gcLoginGetVmError = gcLoginGetVmError;
   ntSetHooks(h);
+  GcZoneHooks g = gcZoneGetHooks();
+  g.VmErrDispose = VmErrDispose;
+  gcZoneSetHooks(g);
 }
 
 // The network object, the main work and the deployment values as the start-up leaves them,
@@ -158,6 +163,7 @@ inline void forgetNetwork() {
   gcZoneEnd();
   ntSysForget();
   ntSetHooks(NtSysHooks{});
+  gcZoneSetHooks(GcZoneHooks{});
 }
 
 // The sample accounts with the lobby's side: Sample01's platform characters Rin (attached to

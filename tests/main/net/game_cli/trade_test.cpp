@@ -19,10 +19,10 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_time.h"
-#include "main/ui/strings.h"
-#include "tests/main/net/game_cli/zone_live_fixture.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "main/text/strings.h"
 #include "tests/main/net/game_cli/record_fixture.h"
+#include "tests/main/net/game_cli/zone_live_fixture.h"
+#include "tests/main/text/strings_fixture.h"
 
 namespace tradetest {
 

@@ -20,7 +20,6 @@
 
 #include "console/bytes/bytes.h"
 #include "console/iop/modules.h"
-#include "main/platform/sys/kv_services.h"
 #include "main/core/core.h"
 #include "main/net/engine_net/engine_net.h"
 #include "main/net/game_cli/game_cli.h"
@@ -29,7 +28,9 @@
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/net/sys_ps2/nt_udp.h"
-#include "main/ui/msg_zur.h"
+#include "main/platform/sys/kv_services.h"
+#include "main/text/msg_zur.h"
+#include "main/ui/vm_err.h"
 #include "peers/common/peer_host.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/faq/error_ring.h"
@@ -252,6 +253,7 @@ struct ZoneTest : onlinetest::OnlineTest {
         return 1;
       };
       z.VmInfoRead = [](int) -> char* { return nullptr; };
+      z.VmErrDispose = VmErrDispose;
       gcZoneSetHooks(z);
       if (open) {
         ASSERT_EQ(gcZoneInit(1, GcMainSys.MyZonePort, GcMainSys.ZoneIP, GcMainSys.ZonePort,

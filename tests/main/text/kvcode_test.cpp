@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_menu_data.h"
-#include "main/ui/kvcode.h"
 
 namespace {
 

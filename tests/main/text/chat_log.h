@@ -8,11 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
 #include "main/ui/du_event_ctrl.h"
-#include "main/ui/msg_zur.h"
+#include "main/ui/msg_windows.h"
 
 namespace uitest {
+
+// The store's hand-offs to its windows (the event control, the chat pop-up, the main log
+// window) installed as start-up installs them, for the object's lifetime.
+class MsgZurWindows {
+ public:
+  MsgZurWindows() : saved_(DuMsgZurGetWindowHooks()) { DuInstallMsgZurWindows(); }
+  ~MsgZurWindows() { DuMsgZurSetWindowHooks(saved_); }
+  MsgZurWindows(const MsgZurWindows&) = delete;
+  MsgZurWindows& operator=(const MsgZurWindows&) = delete;
+
+ private:
+  DuMsgZurWindowHooks saved_;
+};
 
 // Event texts (kinds 150 and 151) never reach the chat log as they are: the store hands them to
 // the event control, which queues them (and gives their pages to the event text window, when
@@ -54,6 +68,7 @@ class EventTexts {
   CDuEventCtrl& ctrl() { return ctrl_; }
 
  private:
+  MsgZurWindows windows_;
   CDuEventCtrl* saved_;
   CDuEventCtrl ctrl_;
 };
@@ -128,6 +143,7 @@ class ChatLog {
   }
 
  private:
+  MsgZurWindows windows_;
   std::vector<std::string> recordsFrom(int from) {
     std::vector<std::string> out;
     const int n = log_.m_writingLineIndex;

@@ -1,5 +1,5 @@
 // String pages, the escape interpreter and VmString.
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 
 #include <cstdio>
 #include <cstring>

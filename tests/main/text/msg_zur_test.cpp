@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/text/kvcode.h"
+#include "main/text/msg_zur.h"
 #include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/du_windows.h"
-#include "main/ui/kvcode.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/msg_zur.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
+#include "tests/main/text/strings_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/ui/ui_fixture.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 
 #include <cstring>
 
 #include "main/core/hooks.h"
-#include "main/ui/du_menu_ctrl.h"
-#include "main/ui/du_menu_data.h"
 
 namespace {
 

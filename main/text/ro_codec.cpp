@@ -1,4 +1,4 @@
-#include "main/ui/ro_codec.h"
+#include "main/text/ro_codec.h"
 
 #include <array>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "main/core/hooks.h"
-#include "main/net/sys_ps2/nt_time.h"
+#include "main/platform/sys/kv_services.h"
 
 namespace {
 
@@ -89,7 +89,9 @@ kvTm* RoLocalTime(long sec) {
 }
 
 int RoGetYear() {
-  long long sec = vmGetTime();
+  s32 now = 0;
+  kvGetCalendarTime(&now);
+  long long sec = static_cast<u32>(now);
   if (g_hooks.is_debug && g_hooks.is_debug(kDebugLocalTime) && g_hooks.debug_param)
     sec += debugHours(g_hooks.debug_param()) * 3600;
   // The clock's seconds are an unsigned 32-bit count: a moved clock wraps like the console's.

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "tests/main/files/file_manager_fixture.h"
-#include "tests/main/ui/ui_fixture.h"
+#include "tests/main/text/strings_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 namespace {
 

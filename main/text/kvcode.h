@@ -6,13 +6,7 @@
 
 #include "console/ee/types.h"
 
-struct tagPOINT;
-struct DURECT;
-
-struct tagSize {
-  s16 cx = 0;
-  s16 cy = 0;
-};
+#include "main/text/rect.h"
 
 // Codes 0x2115..0x211F are the text icons (shape code - 0x2115 of the icon shapes).
 inline constexpr int kKvIconFirst = 0x2115;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/ee/types.h"
-#include "main/ui/kvcode.h"
+#include "main/text/kvcode.h"
 
 // Appends text to the NUL-terminated out of size bytes (size >= 1), as much of it as fits in
 // size - 1 bytes; a lead byte and its trail byte go in together or not at all. Returns the

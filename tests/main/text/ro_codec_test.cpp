@@ -10,7 +10,7 @@
 
 #include "console/scf/scf.h"
 #include "main/platform/sys/kv_services.h"
-#include "main/ui/ro_codec.h"
+#include "main/text/ro_codec.h"
 #include "tests/console/ee/ee_fixture.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "main/text/kvcode.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/ui/du_log_window.h"
-#include "main/ui/kvcode.h"
-#include "main/ui/msg_zur.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ int CDuMsgZurData::storeBuffKvdata(char where, const char* text, DU_LOGDATAHEDDE
   } while (*p && lines < kPieceLines);  // a record of more lines keeps its first 20
 
   for (int i = 0; i < lines; ++i)
-    if (g_pDrawMessageWindow) g_pDrawMessageWindow->AddLine();
+    DuMsgZurLogLineAdded();
   auto put = [&](Slot* slot, int i) {
     slot->hdr = *hdr;
     slot->hdr.num = nums[i];

@@ -1,21 +1,16 @@
 // The message store's adding: a message's header, its call chime, the hand-offs to the event
 // pager and the chat pop-up, its pieces and their display lines, the ring and the chat log.
-#include "main/ui/msg_zur.h"
+#include "main/text/msg_zur.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "main/core/hooks.h"
 #include "main/sound/sound.h"
+#include "main/text/kvcode.h"
 #include "main/text/nu_buffered_log.h"
+#include "main/text/strings.h"
 #include "main/text/text_input.h"
-#include "main/ui/du_event_ctrl.h"
-#include "main/ui/du_log_window.h"
-#include "main/ui/du_spool_msg.h"
-#include "main/ui/du_windows.h"
-#include "main/ui/kvcode.h"
-#include "main/ui/menu_mng.h"
-#include "main/ui/strings.h"
 
 namespace {
 
@@ -29,6 +24,18 @@ const char* hooksGap() {
                            {"set_event_message_flag", g_hooks.set_event_message_flag != nullptr}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMsgZurHooks", hooksGap);
+
+DuMsgZurWindowHooks g_windows;
+
+const char* windowsGap() {
+  return QeFirstEmptySlot({{"event_text", g_windows.event_text != nullptr},
+                           {"remove_event_texts", g_windows.remove_event_texts != nullptr},
+                           {"close_event_window", g_windows.close_event_window != nullptr},
+                           {"chat_popup_line", g_windows.chat_popup_line != nullptr},
+                           {"log_window_open", g_windows.log_window_open != nullptr},
+                           {"log_line_added", g_windows.log_line_added != nullptr}});
+}
+[[maybe_unused]] const bool g_windowsListed = QeRegisterHookTable("DuMsgZurWindowHooks", windowsGap);
 
 DuChimePlayer g_chime = QeSePlayChime;
 
@@ -172,11 +179,18 @@ u8 spoolType(int kind, s32 cfgSpool) {
   return bit >= 0 && (cfgSpool >> bit & 1) ? 2 : 0;
 }
 
-bool logWindowOpen() { return g_pDrawMessageWindow && g_pDrawMessageWindow->IsDrawWindow(); }
+bool logWindowOpen() { return g_windows.log_window_open && g_windows.log_window_open(); }
 
 }  // namespace
 
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks) { g_hooks = hooks; }
+
+void DuMsgZurSetWindowHooks(const DuMsgZurWindowHooks& hooks) { g_windows = hooks; }
+const DuMsgZurWindowHooks& DuMsgZurGetWindowHooks() { return g_windows; }
+
+void DuMsgZurLogLineAdded() {
+  if (g_windows.log_line_added) g_windows.log_line_added();
+}
 
 void DuSetEventMessageFlag(int value) {
   if (g_hooks.set_event_message_flag) g_hooks.set_event_message_flag(value);
@@ -250,10 +264,10 @@ int CDuMsgZurData::AddString(const char* text, DU_DATAHEDDER* hdr, char indentRe
   noteMessage(hdr->type, buffer);
 
   if (hdr->type == 150 || hdr->type == 151) {
-    if (g_pDuEventCtrl) g_pDuEventCtrl->AddData(buffer, &header, indentRest);
+    if (g_windows.event_text) g_windows.event_text(buffer, &header, indentRest);
     return 1;
   }
-  if (header.spoolMsgType == 2) CDuSpoolMsg::CreateSpoolMsg(buffer, header);
+  if (header.spoolMsgType == 2 && g_windows.chat_popup_line) g_windows.chat_popup_line(buffer, header);
 
   // The pieces between line ends; a colour pair is never split.
   char indent = indentRest;
@@ -338,7 +352,7 @@ int CDuMsgZurData::AddLogString(const char* text, DU_LOGDATAHEDDER* header, char
       encodeLogDataHedder(record, static_cast<int>(sizeof record), slot->hdr, c.indent, c.tail[1], c.from, bytes);
       g_pNuBufferedLog->addString(record);
     }
-    if (g_pDrawMessageWindow) g_pDrawMessageWindow->AddLine();
+    DuMsgZurLogLineAdded();
   }
   return 1;
 }
@@ -388,9 +402,9 @@ int CDuMsgZurData::AddErrMsg(int n) {
 }
 
 int CDuMsgZurData::EventMessageRemoveALL() {
-  if (g_pDuEventCtrl) g_pDuEventCtrl->RemoveAllData();
+  if (g_windows.remove_event_texts) g_windows.remove_event_texts();
   DuSetEventMessageFlag(2);
-  g_DuMenuMng.DestroyDrawMenu("menu    rem4line");
+  if (g_windows.close_event_window) g_windows.close_event_window();
   return 1;
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "main/files/file_manager.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/ui/msg_zur.h"
 #include "tests/main/files/file_manager_fixture.h"
-#include "tests/main/ui/chat_log.h"
+#include "tests/main/text/chat_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "main/core/core.h"
-#include "main/ui/strings.h"
+#include "main/text/strings.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tools/datapack/string_page.h"

@@ -11,7 +11,6 @@
 #include "console/ee/types.h"
 #include "main/core/diag.h"  // DU_DATAHEDDER
 #include "main/text/config.h"
-#include "main/ui/vm_err.h"
 
 // The header of every stored display line.
 struct DU_LOGDATAHEDDER {
@@ -151,6 +150,23 @@ struct DuMsgZurHooks {
   void (*set_event_message_flag)(int value) = nullptr;
 };
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
+
+// What the store hands to its windows, which the window framework keeps above it: event texts
+// (kinds 150 and 151) to the event control instead of the ring, chat lines to the chat pop-up,
+// and every display line stored to the main log window, which grows by it. The framework's
+// start-up installs them (DuInstallMsgZurWindows, main/ui).
+struct DuMsgZurWindowHooks {
+  void (*event_text)(const char* text, const DU_LOGDATAHEDDER* hdr, char indentRest) = nullptr;
+  void (*remove_event_texts)() = nullptr;  // the event control drops every text it holds
+  void (*close_event_window)() = nullptr;  // the event text window goes
+  void (*chat_popup_line)(const char* text, const DU_LOGDATAHEDDER& hdr) = nullptr;
+  bool (*log_window_open)() = nullptr;     // the main log window is shown
+  void (*log_line_added)() = nullptr;      // one more line for the main log window
+};
+void DuMsgZurSetWindowHooks(const DuMsgZurWindowHooks& hooks);
+const DuMsgZurWindowHooks& DuMsgZurGetWindowHooks();
+// Tells the main log window of one more stored line (its hook; nothing before it is installed).
+void DuMsgZurLogLineAdded();
 // Sets the event machine's CliEventMessOpenFlag through the hooks (nothing while unset).
 void DuSetEventMessageFlag(int value);
 
