@@ -189,4 +189,5 @@ void VmInstallNetHooks() {
   z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);
+  gcZoneInstallZoneHooks();
 }

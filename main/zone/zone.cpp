@@ -6,7 +6,6 @@
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
 #include "main/core/resource.h"
-#include "main/net/game_cli/game_cli.h"
 #include "main/sound/sound.h"
 #include "main/zone/combine_weather.h"
 
@@ -18,6 +17,7 @@ namespace {
 VmZoneDisplayHooks g_display;
 VmZoneMapHooks g_map;
 VmZoneEffectHooks g_effects;
+VmZoneSessionHooks g_session;
 
 const char* displayHooksGap() {
   return QeFirstEmptySlot({{"set_back_color", g_display.set_back_color != nullptr},
@@ -52,6 +52,14 @@ const char* effectHooksGap() {
 [[maybe_unused]] const bool g_displayListed = QeRegisterHookTable("VmZoneDisplayHooks", displayHooksGap);
 [[maybe_unused]] const bool g_mapListed = QeRegisterHookTable("VmZoneMapHooks", mapHooksGap);
 [[maybe_unused]] const bool g_effectsListed = QeRegisterHookTable("VmZoneEffectHooks", effectHooksGap);
+const char* sessionHooksGap() {
+  return QeFirstEmptySlot({{"sub_map_entered", g_session.sub_map_entered != nullptr}});
+}
+[[maybe_unused]] const bool g_sessionListed = QeRegisterHookTable("VmZoneSessionHooks", sessionHooksGap);
+
+void subMapEntered(int n) {
+  if (g_session.sub_map_entered) g_session.sub_map_entered(static_cast<u16>(n));
+}
 
 template <class F>
 void eachUnder(QeResourceFile* dir, QeResource::RES_TYPE type, F&& f) {
@@ -65,6 +73,8 @@ void eachUnder(QeResourceFile* dir, QeResource::RES_TYPE type, F&& f) {
 void VmSetZoneDisplayHooks(const VmZoneDisplayHooks& hooks) { g_display = hooks; }
 void VmSetZoneMapHooks(const VmZoneMapHooks& hooks) { g_map = hooks; }
 void VmSetZoneEffectHooks(const VmZoneEffectHooks& hooks) { g_effects = hooks; }
+void VmSetZoneSessionHooks(const VmZoneSessionHooks& hooks) { g_session = hooks; }
+const VmZoneSessionHooks& VmZoneSession() { return g_session; }
 const VmZoneDisplayHooks& VmZoneDisplay() { return g_display; }
 const VmZoneMapHooks& VmZoneMap() { return g_map; }
 const VmZoneEffectHooks& VmZoneEffects() { return g_effects; }
@@ -151,7 +161,7 @@ void VmZone::OpenIndoorNoSend(int n) { openIndoor(n, false); }
 
 void VmZone::openIndoor(int n, bool send) {
   if (!indoorStart(n)) return;
-  if (send) gcZoneSubMapChangeSet(2, static_cast<u16>(n));
+  if (send) subMapEntered(n);
   ReleaseIndoor();
   if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
   indoor_no = n;
@@ -166,7 +176,7 @@ void VmZone::openIndoor(int n, bool send) {
 
 void VmZone::OpenIndoorWait(int n) {
   if (!IsReady || n == indoor_no || !g_map.has_indoor_pos || !g_map.has_indoor_pos(n)) return;
-  gcZoneSubMapChangeSet(2, static_cast<u16>(n));
+  subMapEntered(n);
   ReleaseIndoor();
   if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
   indoor_file = QeResourceFile::Load(n + 100, res_file);

@@ -63,6 +63,14 @@ inline constexpr u32 kCamTransDisable = 1u << 4;
 }  // namespace gen_state
 void VmSetZoneEffectHooks(const VmZoneEffectHooks& hooks);
 
+// The zone connection, which stands above the zone, tells the server of every indoor sub-map
+// the zone enters (its change request of kind 2); it installs this (gcZoneInstallZoneHooks).
+struct VmZoneSessionHooks {
+  void (*sub_map_entered)(u16 n) = nullptr;
+};
+void VmSetZoneSessionHooks(const VmZoneSessionHooks& hooks);
+const VmZoneSessionHooks& VmZoneSession();
+
 const VmZoneDisplayHooks& VmZoneDisplay();
 const VmZoneMapHooks& VmZoneMap();
 const VmZoneEffectHooks& VmZoneEffects();

@@ -11,6 +11,7 @@
 #include "console/ee/ee.h"
 #include "main/net/game_cli/game_cli.h"
 #include "tests/main/render/text_fixture.h"
+#include "tests/main/zone/session_hooks.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
 
@@ -295,6 +296,7 @@ TEST(LuIdle, RegionBoxDispatch) {
     SCOPED_TRACE(c.name);
     run([&](Rig&) {
       VmArea* area12 = VmAreaMake(nullptr, 12);
+      zonetest::ZoneSessionHooks session;
       const int reports = gcZoneSubMapChangeQueued(nullptr, nullptr);
       // Boxes: an indoor switch (-0.5 < y < 10), an extra texture box around the eye, sound
       // boxes of areas 12 (20 < y < 30) and 77 (30.5 < y < 40).

@@ -22,6 +22,7 @@
 #include "main/zone/date_time.h"
 #include "main/zone/zone.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/zone/session_hooks.h"
 
 namespace zonetest {
 
@@ -221,6 +222,7 @@ inline void withZone(const std::function<void()>& body) {
     VmDateTime::SetNeckSource(&one);
     QeRegisterResClass(QeResource::Sep, QeResMaker<QeSepRes>);  // ambient sounds open as themselves
     VmZone::SysInit();
+    ZoneSessionHooks session;
     body();
     QeSetDiagHooks(saved);
     enable_msglog_print = saved_print;

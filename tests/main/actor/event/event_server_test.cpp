@@ -21,6 +21,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tests/main/windows/dialog_fixture.h"
+#include "tests/main/zone/session_hooks.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 
@@ -48,6 +49,7 @@ void withZone(const std::function<void()>& body) {
     m.hide_indoor_parts = [](int n) { hidden().push_back(n); };
     VmSetZoneMapHooks(m);
     VmZone::SysInit();
+    zonetest::ZoneSessionHooks session;
     body();
     VmSetZoneMapHooks({});
     ::zone = nullptr;  // gone with the heaps
