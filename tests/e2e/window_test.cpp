@@ -4,7 +4,7 @@
 // window opens at twice the console's usual picture and takes twice the size of the zone's;
 // keypad 8 typed into the window runs the own character forward; the window's close message
 // powers the console off with exit code 0. The window's frames are those of a headless run
-// with the same keys in an input script.
+// with the same keys in an input script. Without a display the program refuses holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -199,6 +199,17 @@ TEST(Window, ShowsTheHeldFieldsScaledTakesKeysAndClosingPowersOff) {
         e2e::compareZoneShot(shotOf(reference / "shots", field), shotOf(shots, field));
     EXPECT_TRUE(cmp.same) << "field " << field << ": " << cmp.message;
   }
+}
+
+// Holds wait for the window: where none opens (no display named), the program refuses them
+// before the game starts rather than run on without them.
+TEST(Window, HoldsWithoutAWindowAreRefused) {
+  e2e::LiveProgram program({"--root", testtemp::path("e2e_window_none").string(), "--clock", "stepped", "--hold", "5",
+                            "--frames", "10"},
+                           {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(Clock::now() + std::chrono::seconds(60)), 2) << program.output();
+  EXPECT_NE(program.output().find("--hold needs a window"), std::string::npos) << program.output();
 }
 
 }  // namespace e2e_window
