@@ -110,20 +110,38 @@ function(tzvm_test name)
   endif()
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES TZVM_KIND test)
-  set(props RUN_SERIAL ${T_SERIAL})
+  # gtest_discover_tests splits a list in its PROPERTIES: the discovered cases get the first
+  # label there, and all of them from a script CTest runs after it has read the cases.
+  list(GET T_LABELS 0 first_label)
+  list(LENGTH T_LABELS label_count)
+  set(discovered_labels "")
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    set(discovered_labels LABELS ${first_label})
+  endif()
+  if(label_count GREATER 1)
+    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    set(tests_var "\${${name}_TESTS}")
+    file(CONFIGURE OUTPUT ${labels_script} @ONLY CONTENT
+      "if(${name}_TESTS)\n  set_tests_properties(@tests_var@ PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
   endif()
   if(TZVM_TEST_SHUFFLE AND T_SERIAL)
     # Whole-program cases on the sanitizer build: each its own test so they share the cores
     # (their timing is the release run's business); the long ones start first.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1500 COST 1000 LABELS "${T_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1500 COST 1000 ${discovered_labels})
   elseif(TZVM_TEST_SHUFFLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
     # All of the program's cases, on a sanitizer build that may share two cores.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 ${props})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${T_SERIAL})
+    if(T_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+    set(labels_script "")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${props})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${T_SERIAL}
+      ${discovered_labels})
+  endif()
+  if(labels_script)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
 endfunction()
 

@@ -29,6 +29,7 @@
 namespace {
 
 ee::Kernel* g_powerTarget = nullptr;
+console::host::Presenter* g_holdTarget = nullptr;  // Ctrl-C ends the window's holds too
 std::FILE* g_log = nullptr;  // --log: the console's host log (TTY, log lines, steps), in order
 bool g_logLineOpen = false;  // the last text written did not end its line
 
@@ -84,6 +85,7 @@ bool ipStackOptions(const console::launcher::LaunchOptions& launch, console::iop
 
 void onPowerSignal(int) {
   if (g_powerTarget) g_powerTarget->pressPowerButton();
+  if (g_holdTarget) g_holdTarget->endHolds();
 }
 
 struct GameStart {
@@ -205,9 +207,14 @@ int main(int argc, char** argv) {
   po.screenshots = *selection;
   po.onClose = [&kernel] { kernel.pressPowerButton(); };
   po.input = &hostInput;
+  po.holds = opts->holdFields;
   auto presenter = ch::makePresenter(po, error);
   if (!presenter) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+    return 2;
+  }
+  if (!po.holds.empty() && !presenter->windowed()) {
+    std::fprintf(stderr, "tzvm_t10k: --hold needs a window, and none could be opened\n");
     return 2;
   }
   // The picture the display circuits show now (a black field when both are off).
@@ -244,6 +251,7 @@ int main(int argc, char** argv) {
   }
 
   g_powerTarget = &kernel;
+  g_holdTarget = presenter.get();
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);
 
@@ -261,9 +269,10 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "console: %s after %llu fields\n", reasonText(r.reason),
                static_cast<unsigned long long>(r.fields));
-  g_powerTarget = nullptr;
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  g_powerTarget = nullptr;
+  g_holdTarget = nullptr;
   if (vsync >= 0) kernel.removeVSyncHandler(vsync);
   if (usbScript >= 0) kernel.removeVSyncHandler(usbScript);
   if (!lastPresented && po.screenshots.last) presenter->present(lastFrame.valid() ? std::move(lastFrame) : readFrame(0));

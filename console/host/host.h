@@ -209,6 +209,10 @@ struct PresenterOptions {
   std::function<void()> onClose;             // the window was closed: the power button
                                              // (called on the window's own thread)
   std::string videoDriver;                   // SDL video driver (empty: SDL's choice)
+  // Fields whose present() returns only once the window has shown that frame and then got a
+  // key or button press (the window only; sorted). The caller's clock stands still meanwhile.
+  // Closing the window or endHolds() ends the hold and lets every later one pass.
+  std::vector<u64> holds;
   LogFn log;                                 // messages; default: stderr, "host: " prefix
                                              // (may be called on the window's thread too)
 };
@@ -225,6 +229,9 @@ class Presenter {
   // Writes the last frame presented to `path` (atomic PNG, RGB).
   virtual bool saveLastFrame(const std::string& path, std::string& error) = 0;
   virtual bool windowed() const = 0;
+  // Ends the hold in progress and lets every later one pass. Only sets a flag, so a signal
+  // handler may call it.
+  virtual void endHolds() {}
 };
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set, non-empty).

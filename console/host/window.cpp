@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -23,6 +24,8 @@ constexpr int kDefaultFrameWidth = 640;
 constexpr int kDefaultFrameHeight = 448;
 // How long the window thread sleeps between event pumps when no frame arrives.
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+// How often a held present() looks at the flag endHolds() sets (no lock in a signal handler).
+constexpr auto kHoldCheckInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -64,6 +67,13 @@ struct WindowPresenter::Impl {
   bool captureWanted = false;
   bool captureDone = false;
   std::optional<Image> captured;
+  // A held field: the core waits in present() until the window has shown the frame of
+  // `holdField` (holdShown) and a press came after that, or the window was closed (holdOver).
+  bool holding = false;
+  u64 holdField = 0;
+  bool holdShown = false;
+  bool holdOver = false;
+  std::atomic<bool> holdsOff{false};  // closed or endHolds(): no more holds
 
   // Window thread only.
   SDL_Window* win = nullptr;
@@ -82,6 +92,7 @@ struct WindowPresenter::Impl {
   void upload();
   std::optional<Image> readBack();
   void event(const SDL_Event& e, std::vector<SDL_Event>& forInput, bool& redraw, bool& quit);
+  void waitHold();
 };
 
 std::string WindowPresenter::Impl::init() {
@@ -250,13 +261,27 @@ void WindowPresenter::Impl::loop() {
     forInput.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) event(e, forInput, redraw, quit);
+    bool pressed = false;
+    for (auto& ev : forInput)
+      pressed = pressed || (ev.type == SDL_KEYDOWN && !ev.key.repeat) ||
+                ev.type == SDL_CONTROLLERBUTTONDOWN || ev.type == SDL_MOUSEBUTTONDOWN;
     if (!forInput.empty()) {
       std::lock_guard lk(m);
       for (auto& ev : forInput) input.handle(ev);
+      // The press is in the batch the core takes when the hold ends: the game gets it in the
+      // held field.
+      if (pressed && holding && holdShown) {
+        holdOver = true;
+        answered.notify_all();
+      }
     }
     if (quit) {
       if (opts.onClose) opts.onClose();
       else log("window closed");
+      holdsOff = true;
+      std::lock_guard lk(m);
+      holdOver = true;
+      answered.notify_all();
     }
     if (newFrame) upload();
     if (newFrame || redraw || capture) {
@@ -271,6 +296,16 @@ void WindowPresenter::Impl::loop() {
         captureDone = true;
         answered.notify_all();
       }
+    }
+    if (newFrame) {
+      bool shownNow = false;
+      {
+        std::lock_guard lk(m);
+        if (holding && !holdShown && shown.field == holdField) holdShown = shownNow = true;
+      }
+      // Presses before this line do not end the hold; the first one after it does.
+      if (shownNow)
+        log("window holds field " + std::to_string(holdField) + " until a key or button is pressed");
     }
   }
   shutdown();
@@ -318,6 +353,8 @@ WindowPresenter::~WindowPresenter() {
 void WindowPresenter::present(const Frame& frame) {
   Impl& s = *impl_;
   if (!s.finished && s.rec.frame(frame)) {
+    const bool hold = !s.holdsOff &&
+                      std::binary_search(s.opts.holds.begin(), s.opts.holds.end(), frame.field);
     {
       std::lock_guard lk(s.m);
       s.pending.width = frame.width;
@@ -325,11 +362,26 @@ void WindowPresenter::present(const Frame& frame) {
       s.pending.field = frame.field;
       s.pending.pixels.assign(frame.pixels.begin(), frame.pixels.end());
       s.hasPending = true;
+      if (hold) {
+        s.holding = true;
+        s.holdField = frame.field;
+        s.holdShown = s.holdOver = false;
+      }
     }
     s.wake.notify_one();
+    if (hold) s.waitHold();
   }
   poll();
 }
+
+void WindowPresenter::Impl::waitHold() {
+  std::unique_lock lk(m);
+  while (!holdOver && running && !holdsOff)
+    answered.wait_for(lk, kHoldCheckInterval, [&] { return holdOver || !running || holdsOff; });
+  holding = false;
+}
+
+void WindowPresenter::endHolds() { impl_->holdsOff = true; }
 
 void WindowPresenter::poll() {
   Impl& s = *impl_;

@@ -31,6 +31,7 @@ class WindowPresenter final : public Presenter {
   bool finish(std::string& error) override;
   bool saveLastFrame(const std::string& path, std::string& error) override;
   bool windowed() const override { return true; }
+  void endHolds() override;
 
   // Draws the newest frame and reads back the window's pixels (for tests); nullopt when the
   // window thread does not answer within the timeout or the read fails.

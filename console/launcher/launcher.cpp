@@ -1,5 +1,6 @@
 #include "console/launcher/launcher.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,23 @@ bool parseNumber(const std::string& s, u64& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Comma-separated field numbers from 1, added to `out` sorted and without repeats.
+bool parseFields(const std::string& s, std::vector<u64>& out) {
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t comma = s.find(',', at);
+    u64 field = 0;
+    const std::size_t length = comma == std::string::npos ? std::string::npos : comma - at;
+    if (!parseNumber(s.substr(at, length), field) || field == 0) return false;
+    out.push_back(field);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
 }
 
 bool parseServer(const std::string& spec, std::string& name, ServerAddress& a) {
@@ -63,6 +81,7 @@ std::string usage() {
          "  --screenshots DIR     write frames there as PNG files\n"
          "  --shots SPEC          which: every:N, field numbers, last, none (default last)\n"
          "  --input FILE          input script for pad, keyboard and mouse\n"
+         "  --hold N[,N...]       stepped clock: stop at these fields until a key in the window\n"
          "  --devkit              a development machine (128 MiB of main memory)\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
          "  --exit-file FILE      write the exit code and message there\n"
@@ -124,6 +143,12 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       if (!value(o.screenshotSelection)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--hold") {
+      if (!value(v)) return std::nullopt;
+      if (!parseFields(v, o.holdFields)) {
+        error = "--hold needs field numbers from 1, comma-separated: " + v;
+        return std::nullopt;
+      }
     } else if (a == "--devkit") {
       o.devMachine = true;
     } else if (a == "--server") {
@@ -180,6 +205,17 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       error = "unknown option: " + a;
       return std::nullopt;
     }
+  }
+  // A hold stops the stepped clock while the window waits for the user; a real-time clock
+  // would only run the held fields' time off afterwards, and without a window nobody can let
+  // the clock go on.
+  if (!o.holdFields.empty() && o.clock != ee::ClockMode::stepped) {
+    error = "--hold needs --clock stepped";
+    return std::nullopt;
+  }
+  if (!o.holdFields.empty() && o.display == Display::headless) {
+    error = "--hold needs a window";
+    return std::nullopt;
   }
   return o;
 }

@@ -28,6 +28,9 @@ struct LaunchOptions {
   std::string screenshotDir;        // where frames are written as PNG files
   std::string screenshotSelection;  // which frames: "every:N", field numbers, "last", "none"
   std::string inputScript;          // pad, keyboard and mouse input read from a file
+  // Stepped clock with a window: the fields at which the clock stops, the window showing that
+  // field, until a key or button is pressed in it or it is closed (sorted, unique).
+  std::vector<u64> holdFields;
   bool devMachine = false;          // 128 MiB of main memory
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
   // The IP stack: console ports the program binds, pinned to host ports (the rest get

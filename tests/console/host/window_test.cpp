@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "console/host/window.h"
@@ -123,6 +127,95 @@ TEST(WindowPresenter, DeliversWindowInputAndClosingPressesThePowerButton) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   EXPECT_TRUE(eventually([&] { return closes.load() == 1; }));
   ASSERT_TRUE(p->finish(err)) << err;
+}
+
+// The presenter's log lines, written on the window's thread, waited for on the test's.
+struct LogLines {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::string> lines;
+  host::LogFn fn() {
+    return [this](const std::string& l) {
+      std::lock_guard lk(m);
+      lines.push_back(l);
+      cv.notify_all();
+    };
+  }
+  bool waitFor(const std::string& text) {
+    std::unique_lock lk(m);
+    return cv.wait_for(lk, std::chrono::seconds(5), [&] {
+      for (auto& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+      return false;
+    });
+  }
+};
+
+void pushKey(SDL_Scancode sc, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = sc;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// present() of a held field returns once the window has shown that frame and a key went down
+// after that; a press before does not count. The pressing key reaches the sink as the held
+// present() returns. Closing ends the hold in progress and lets the later ones pass.
+TEST(WindowPresenter, AHeldFieldWaitsForAPressAfterItIsShownAndClosingEndsEveryHold) {
+  RecordingSink sink;
+  LogLines log;
+  std::atomic<int> closes{0};
+  host::PresenterOptions o = dummyWindow();
+  o.input = &sink;
+  o.log = log.fn();
+  o.onClose = [&] { ++closes; };
+  o.holds = {2, 3, 4};
+  std::string err;
+  auto w = host::WindowPresenter::open(o, err);
+  if (!w) GTEST_SKIP() << "SDL cannot open a window here: " << err;
+
+  w->present(frameOf(pattern(4, 4), 1));  // not held
+  pushKey(SDL_SCANCODE_KP_4, true);        // before the held frame is shown: no effect
+  auto second = std::async(std::launch::async, [&] { w->present(frameOf(pattern(5, 3), 2)); });
+  ASSERT_TRUE(log.waitFor("window holds field 2 ")) << "no hold line";
+  EXPECT_EQ(second.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "did not hold";
+  auto shown = w->capture();  // the held frame is on show
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(host::compareImages(upscale(pattern(5, 3), 2), *shown, 0, false).same);
+  pushKey(SDL_SCANCODE_KP_4, false);  // a release goes on holding
+  EXPECT_EQ(second.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  pushKey(SDL_SCANCODE_KP_8, true);
+  ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the press did not end the hold";
+  second.get();
+  EXPECT_EQ(sink.keys, (std::vector<std::pair<u8, bool>>{{0x5C, true}, {0x5C, false}, {0x60, true}}));
+
+  auto third = std::async(std::launch::async, [&] { w->present(frameOf(pattern(5, 3), 3)); });
+  ASSERT_TRUE(log.waitFor("window holds field 3 "));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+  ASSERT_EQ(third.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "closing did not end the hold";
+  third.get();
+  EXPECT_EQ(closes.load(), 1);
+  w->present(frameOf(pattern(5, 3), 4));  // held no more: returns at once
+  ASSERT_TRUE(w->finish(err)) << err;
+}
+
+// endHolds() (the launcher's Ctrl-C) ends a hold the window has not even shown yet, and the
+// later ones.
+TEST(WindowPresenter, EndHoldsLetsTheHeldFieldAndTheLaterOnesGo) {
+  host::PresenterOptions o = dummyWindow();
+  o.holds = {1, 2};
+  std::string err;
+  auto w = host::WindowPresenter::open(o, err);
+  if (!w) GTEST_SKIP() << "SDL cannot open a window here: " << err;
+  auto first = std::async(std::launch::async, [&] { w->present(frameOf(pattern(4, 4), 1)); });
+  EXPECT_EQ(first.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "did not hold";
+  w->endHolds();
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  first.get();
+  w->present(frameOf(pattern(4, 4), 2));
+  ASSERT_TRUE(w->finish(err)) << err;
 }
 
 TEST(WindowPresenter, AutomaticFallsBackToHeadlessWhenNoWindowOpens) {

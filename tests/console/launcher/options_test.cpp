@@ -55,6 +55,15 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
+// Held fields come sorted and once each, from one option or several.
+TEST(Options, HoldsTakeFieldNumbersOnTheSteppedClock) {
+  std::string err;
+  auto o = parse({"--hold", "600,120", "--clock", "stepped", "--window", "--hold", "120,1"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->holdFields, (std::vector<u64>{1, 120, 600}));
+  EXPECT_TRUE(parse({}, err)->holdFields.empty());
+}
+
 TEST(Options, BadOptionsAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"},          {"--frames", "ten"},     {"--frames", "-1"},
@@ -65,11 +74,17 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--bind-port", "54090"}, {"--bind-port", "0=5"}, {"--bind-port", "5=70000"},
       {"--lockstep", "6000"},   {"--lockstep", "h:0"},  {"--lockstep", ":5"},
       {"--lockstep-timeout", "0"}, {"--lockstep-timeout", "5s"},
+      {"--clock", "stepped", "--hold"}, {"--clock", "stepped", "--hold", "0"},
+      {"--clock", "stepped", "--hold", "5,"}, {"--clock", "stepped", "--hold", "5,,6"},
+      {"--clock", "stepped", "--hold", "x"},
+      {"--hold", "5"},  // the real-time clock
+      {"--clock", "stepped", "--hold", "5", "--headless"},
   };
   for (const auto& args : bad) {
-    std::string err;
-    EXPECT_FALSE(parse(args, err)) << args[0];
-    EXPECT_FALSE(err.empty()) << args[0];
+    std::string err, line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_FALSE(parse(args, err)) << line;
+    EXPECT_FALSE(err.empty()) << line;
   }
 }
 
