@@ -50,7 +50,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_packet.h"
 #include "main/ui/ro_common.h"
-#include "main/ui/setup/du_setup.h"
+#include "main/windows/setup/du_setup.h"
 #include "main/ui/vm_err.h"
 #include "main/windows/windows.h"
 #include "main/zone/zone.h"

@@ -24,7 +24,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/persona_job.h"
-#include "main/ui/setup/du_setup.h"
+#include "main/windows/setup/du_setup.h"
 #include "main/windows/windows.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/net/game_cli/myroom_fixture.h"

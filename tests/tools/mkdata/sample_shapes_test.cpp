@@ -14,7 +14,7 @@
 
 #include "main/ui/du_menu_data.h"
 #include "main/ui/primitive_tbl.h"
-#include "main/ui/setup/du_setup.h"
+#include "main/windows/setup/du_setup.h"
 #include "tests/main/render/gfx_fixture.h"
 #include "tests/tools/mkdata/game_files.h"
 #include "tools/datapack/menu_layout.h"

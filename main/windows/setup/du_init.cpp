@@ -18,7 +18,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_com.h"
 #include "main/ui/query_window.h"
-#include "main/ui/setup/du_setup.h"
+#include "main/windows/setup/du_setup.h"
 #include "main/ui/string_dlg.h"
 #include "main/ui/title.h"
 #include "main/windows/delivery.h"

@@ -16,7 +16,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/persona_job.h"
 #include "main/ui/query_window.h"
-#include "main/ui/setup/du_setup.h"
+#include "main/windows/setup/du_setup.h"
 #include "main/ui/string_dlg.h"
 #include "main/ui/title.h"
 #include "main/windows/auction.h"
