@@ -1145,6 +1145,56 @@ void zonePeerRequestSeeds() {
   put("zone_peer_requests", "short", cat({shortOnes, Bytes{40, 1, 1, 2, 3, 4}, Bytes{0xFF, 2, 9, 9, 9, 9, 9, 9, 9, 9}}));
 }
 
+// The lockstep link (docs/network.md): settle replies as the IP stack reads them (a flag byte,
+// the request's sequence number, the head, the body) and the control stream the peer host reads
+// (a piece-size byte, then messages).
+Bytes flowRecord(std::uint8_t proto, std::uint8_t flags, std::uint16_t client, std::uint16_t server, std::uint32_t datagrams,
+                 std::uint64_t bytes) {
+  return cat({{proto, flags}, u16le(client), u32le(0x7F000001u), u16le(server), {0, 0}, u32le(datagrams), u64le(bytes),
+              Bytes(8, 0)});
+}
+void lockstepSeeds() {
+  const Bytes flows = cat({flowRecord(1, 1, 40001, 54003, 0, 1200), flowRecord(2, 0, 40002, 54100, 3, 0),
+                           flowRecord(2, 2, 40003, 9, 0, 0), flowRecord(1, 4, 40004, 54004, 0, 0)});
+  const Bytes head = cat({u32le(16 + static_cast<std::uint32_t>(flows.size())), u32le(1), u32le(7), u32le(4)});
+  put("settle_replies", "four-flows", cat({{0}, u32le(7), head, flows}));
+  put("settle_replies", "sealed", cat({{1}, u32le(9), Bytes(12, 0), u32le(2), Bytes(flows.begin(), flows.begin() + 64)}));
+  put("settle_replies", "out-of-turn", cat({{0}, u32le(8), head, flows}));
+  put("settle_replies", "empty", cat({{0}, u32le(1), u32le(16), u32le(1), u32le(1), u32le(0)}));
+
+  auto request = [](std::uint32_t sequence, std::uint64_t field, const Bytes& records) {
+    return cat({u32le(24 + static_cast<std::uint32_t>(records.size())), u32le(1), u32le(sequence),
+                u32le(static_cast<std::uint32_t>(records.size() / 32)), u64le(field), records});
+  };
+  const Bytes one = request(1, 10, Bytes(flows.begin(), flows.begin() + 32));
+  const Bytes two = request(2, 11, Bytes(flows.begin(), flows.begin() + 64));
+  const Bytes other = cat({u32le(28), u32le(2), u32le(3), u32le(0), u64le(0), u32le(0)});
+  put("control_stream", "settles", cat({{5}, one, other, two, request(3, 12, {}), Bytes(one.begin(), one.begin() + 30)}));
+  put("control_stream", "broken-length", cat({{63}, one, u32le(8), u32le(1), one}));
+  put("control_stream", "byte-by-byte", cat({{0}, request(1, 1, flows)}));
+}
+
+// Raw datagrams to the zone peer after its log-in: items {selector, ...} as the target reads them.
+Bytes zoneText(const Bytes& subs) { return cat({Bytes(28, 0), subs}); }
+Bytes zoneSub(unsigned command, Bytes body, std::uint16_t cnt) {
+  while (body.size() % 4) body.push_back(0);
+  return cat({u16le((command & 0x1FF) | static_cast<unsigned>((body.size() + 4) / 4) << 9), u16le(cnt), body});
+}
+void zonePeerDatagramSeeds() {
+  auto item = [](std::uint8_t selector, const Bytes& flags, const Bytes& bytes) {
+    return cat({{selector}, flags, u16le(static_cast<unsigned>(bytes.size())), bytes});
+  };
+  const Bytes pos = zoneSub(21, Bytes(20, 0), 20);
+  const Bytes gameOk = zoneSub(12, Bytes(8, 0), 21);
+  put("zone_peer_datagrams", "coded",
+      cat({item(2, {1}, zoneText(cat({pos, gameOk}))), {4}, item(2, {0}, zoneText(pos)),
+           item(2, {1}, zoneText(zoneSub(22, u32le(0x01000010), 0)))}));
+  put("zone_peer_datagrams", "plain", cat({item(3, {1}, zoneText(gameOk)), item(3, {0}, zoneText({})), {4}}));
+  Bytes junk(60);
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37);
+  put("zone_peer_datagrams", "raw", cat({item(0, {}, junk), item(1, {1}, junk), item(0, {}, Bytes(44, 0)), {4}}));
+}
+
 // Character records, each a selector (0 CHAR_PC, 1 CHAR_NPC, 2 CHAR_DEL), Size2 and the bytes
 // after the header: the position header (unique number, index, update flags, heading,
 // position, the move-time word, speeds, status words), then the kind's own fields.
@@ -1245,7 +1295,8 @@ void zoneReceiverSeeds() {
 // Game-state records: a mode byte, then each record as its command, its length (header
 // included) and the bytes after its header.
 Bytes gameRecord(unsigned command, const Bytes& body) {
-  return cat({u16le(command), {static_cast<std::uint8_t>(4 + body.size())}, body});
+  const std::size_t length = 4 + body.size();  // bit 15 of the command word adds 256
+  return cat({u16le(command | (length >= 256 ? 0x8000u : 0u)), {static_cast<std::uint8_t>(length)}, body});
 }
 
 void gameStateSeeds() {
@@ -1271,6 +1322,11 @@ void gameStateSeeds() {
   put("game_state_records", "votes-and-room",
       cat({{0}, gameRecord(65, black), gameRecord(120, start), gameRecord(121, proc), gameRecord(150, {1}),
            gameRecord(224, {12, 0, 0, 0}), gameRecord(66, cat({Bytes(black.begin(), black.begin() + 20), {1, 0, 0, 0}}))}));
+  Bytes longChat = chat;
+  longChat.resize(256 - 4, 'x');  // a whole sub-packet of text
+  Bytes longBlack = black;
+  longBlack.resize(256, 0);
+  put("game_state_records", "whole-sub-packets", cat({{0}, gameRecord(65, longBlack), gameRecord(23, longChat)}));
   put("game_state_records", "held-back", cat({{3}, gameRecord(65, black), gameRecord(23, chat), gameRecord(29, {1, 0})}));
 }
 
@@ -1717,6 +1773,8 @@ int main(int argc, char** argv) {
   overlaySeeds();
   zoneSeeds();
   zonePeerRequestSeeds();
+  zonePeerDatagramSeeds();
+  lockstepSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
   gameStateSeeds();
