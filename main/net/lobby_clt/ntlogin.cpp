@@ -86,6 +86,13 @@ Outcome replyStep(NT_TCP_OBJECT* o, s32 state) {
     w->err_code = linkCode(o->tcpList, LOBBY_CLT_ERR_UNEXPECTED);
     return kFailed;
   }
+  if (q.totalwrite != 0) {
+    // Cut short by the link's failure: the rest of its block is an earlier record's, which a
+    // repeated reply would match. No reply, the link's code.
+    w->err_code = linkCode(o->tcpList, LOBBY_CLT_ERR_UNEXPECTED);
+    ntTcpRecvLose(&o->tcpList, &q);
+    return kFailed;
+  }
   lpkt_header* pkt = reinterpret_cast<lpkt_header*>(q.bufptr);
   // The size word is the transport's and never exceeds the block; the identifier check keeps
   // every read inside it.
