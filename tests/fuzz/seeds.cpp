@@ -1174,6 +1174,71 @@ void lockstepSeeds() {
   put("control_stream", "byte-by-byte", cat({{0}, request(1, 1, flows)}));
 }
 
+// What the IP stack's stand-in answers the platform library, in tests/fuzz/ip_script.h's
+// layout (a word count, the words, a payload length, the payload), behind the calls of each
+// target: ip_replies {selector, socket, u16 size}, udp_ring steps, tcp_records steps with the
+// target's own create, send and receive answers, lobby_login requests with their replies.
+Bytes ipReply(std::initializer_list<std::uint32_t> words, const Bytes& payload = {}) {
+  Bytes b{static_cast<std::uint8_t>(words.size())};
+  for (std::uint32_t w : words) b = cat({b, u32le(w)});
+  return cat({b, {static_cast<std::uint8_t>(payload.size())}, payload});
+}
+Bytes ipAddress(std::uint16_t port) { return cat({u16le(1), u16le(port), {127, 0, 0, 1}, Bytes(12, 0)}); }
+void ipSeeds() {
+  auto call = [](std::uint8_t selector, std::uint8_t socket, unsigned size, const Bytes& replies) {
+    return cat({{selector, socket}, u16le(size), replies});
+  };
+  Bytes dhcp = cat({ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0)});
+  dhcp = cat({dhcp, text("tzvm.test"), Bytes(255 - dhcp.size() - 9, 0)});
+  put("ip_replies", "calls",
+      cat({call(0, 3, 64, ipReply({5}, text("hello"))), call(1, 3, 16, ipReply({16})),
+           call(2, 3, 0, ipReply({1, 200})), call(3, 3, 0, ipReply({1, 16})),
+           call(4, 3, 0, ipReply({1, 100, 1}, ipAddress(54100))), call(5, 3, 0, ipReply({0}, ipAddress(54090))),
+           call(6, 3, 1, ipReply({0}, Bytes(8, 1))), call(7, 3, 0, ipReply({0}, Bytes(76, 2))),
+           call(8, 0, 0, ipReply({1}, ipAddress(0))), call(9, 0, 0, ipReply({0}, Bytes(255, 3))),
+           call(10, 0, 0, ipReply({0}, cat({ipAddress(0), ipAddress(0), ipAddress(0)}))),
+           call(11, 0, 0, ipReply({0x1F}, dhcp)), call(12, 0, 0, ipReply({0})),
+           call(13, 3, 0, cat({ipReply({3}), ipReply({1})})), call(14, 4, 54090, cat({ipReply({4}), ipReply({0})})),
+           call(15, 3, 0, cat({ipReply({5}), ipReply({0})}))}));
+  put("ip_replies", "errors", cat({call(0, 3, 64, ipReply({0xFFFFF7F3u})), call(0, 13, 64, {}), call(4, 3, 0, ipReply({1, 0xFFFFFFFFu, 1})),
+                                   call(11, 0, 0, ipReply({0x10}, Bytes(255, 'x')))}));
+
+  // The receive ring: a kick, then checks reporting datagrams (and the kick after each), the
+  // owner taking and freeing slots between them.
+  Bytes ring;
+  for (std::uint32_t n : {100u, 1400u, 1401u, 1u, 0u, 700u}) {
+    ring = cat({ring, {0}, ipReply({1}), {0}, ipReply({1, n, 1}, ipAddress(54100)), ipReply({1})});
+    if (n == 1u) ring = cat({ring, {0xC3}});
+  }
+  put("udp_ring", "datagrams", cat({ring, {0xC1, 0xC2, 0xC3}}));
+  Bytes full;
+  for (int i = 0; i < 9; ++i) full = cat({full, {0}, ipReply({1, 60, 1}, ipAddress(54100)), ipReply({1})});
+  put("udp_ring", "full", cat({{0}, ipReply({1}), full, {0xC3, 0xC3}}));
+
+  // The record client: a connect, a record of 16 bytes in two pieces, one sent, a record cut
+  // short by a reset, a reset of the link and a shutdown.
+  const Bytes record = cat({u32le(16), text("MVZT"), Bytes(8, 0x42)});
+  auto recv = [](const Bytes& b) { return cat({u16le(static_cast<unsigned>(b.size())), b}); };
+  put("tcp_records", "records",
+      cat({{4, 0, 0, 1}, recv(Bytes(record.begin(), record.begin() + 4)), recv(Bytes(record.begin() + 4, record.end())),
+           u16le(0), {1, 3, 32, 0}, u16le(0), {255, 2, 0}, recv(Bytes(record.begin(), record.begin() + 4)),
+           recv(Bytes(record.begin() + 4, record.begin() + 9)), u16le(0xFFFF), {5, 0, 4, 0, 0, 1}, u16le(0), {5, 1, 0}}));
+  put("tcp_records", "refused", cat({{4, 0, 0, 7, 0, 0, 0, 0, 3, 64, 4, 0, 0, 0}}));
+
+  // The lobby: requests, each {selector, flags, command, length, body, where the stream stops}.
+  auto request = [](std::uint8_t selector, std::uint32_t command, const Bytes& body, unsigned stop) {
+    return cat({{selector, 1}, u32le(command), u16le(static_cast<unsigned>(28 + body.size())), body, u16le(stop)});
+  };
+  Bytes chr = u32le(1);
+  chr = cat({chr, u32le(7), u16le(1), u16le(1), u16le(0), u16le(1), text("Rin"), Bytes(13, 0), text("Sample"), Bytes(10, 0)});
+  put("lobby_login", "log-in",
+      cat({request(0, 5, cat({u32le(41), u32le(0)}), 0xFFFF), request(1, 32, chr, 0xFFFF),
+           request(3, 35, cat({u32le(1), u32le(1), text("World1"), Bytes(10, 0)}), 0xFFFF),
+           request(2, 11, Bytes(64, 0), 0xFFFF), request(4, 3, {}, 0xFFFF), request(6, 4, cat({u32le(0x51), u32le(316)}), 0xFFFF)}));
+  put("lobby_login", "cut-and-again",
+      cat({request(0, 5, cat({u32le(41), u32le(0)}), 30), request(0, 5, cat({u32le(41), u32le(0)}), 0xFFFF)}));
+}
+
 // Raw datagrams to the zone peer after its log-in: items {selector, ...} as the target reads them.
 Bytes zoneText(const Bytes& subs) { return cat({Bytes(28, 0), subs}); }
 Bytes zoneSub(unsigned command, Bytes body, std::uint16_t cnt) {
@@ -1775,6 +1840,7 @@ int main(int argc, char** argv) {
   zonePeerRequestSeeds();
   zonePeerDatagramSeeds();
   lockstepSeeds();
+  ipSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
   gameStateSeeds();
