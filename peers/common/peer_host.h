@@ -147,6 +147,9 @@ class PeerHost;
 // One accepted TCP connection as its service sees it.
 class Connection {
  public:
+  Connection() = default;
+  // A connection of no socket and no host, to drive a service directly (the fuzz targets).
+  explicit Connection(u64 id) : id_(id) {}
   u64 id() const { return id_; }
   u16 clientPort() const { return clientPort_; }
   u16 serverPort() const { return serverPort_; }
@@ -159,6 +162,9 @@ class Connection {
   // Closes the connection once what is queued has gone.
   void close();
   bool closing() const { return closing_; }
+  // What the service sent that the socket has not taken yet (all of it on a connection of no
+  // socket).
+  const std::vector<u8>& queued() const { return out_; }
   // The service's own state for this connection.
   std::shared_ptr<void> state;
 
