@@ -1239,6 +1239,34 @@ void ipSeeds() {
       cat({request(0, 5, cat({u32le(41), u32le(0)}), 30), request(0, 5, cat({u32le(41), u32le(0)}), 0xFFFF)}));
 }
 
+// What a client sends the lobby and platform peers: items as their targets read them.
+void peerClientSeeds() {
+  auto lobby = [](std::uint8_t selector, std::uint8_t flags, std::size_t size, const Bytes& tail = {}) {
+    return cat({{selector, flags}, Bytes(size - 28, 0), tail});
+  };
+  put("lobby_peer_requests", "session",
+      cat({lobby(0, 0x15, 136), lobby(1, 0x07, 44, {1}), lobby(2, 0x07, 44, {3}), lobby(3, 0x07, 68, {5}),
+           lobby(6, 0x07, 52, {7}), lobby(7, 0x07, 96, {9}), lobby(8, 0x07, 144, {11})}));
+  put("lobby_peer_requests", "refusals",
+      cat({lobby(1, 0x05, 44), lobby(0, 0x05, 136), lobby(0, 0x15, 136), lobby(0, 0x15, 136), {9, 0x01}, u32le(77),
+           u16le(40), Bytes(12, 0), {0x04, 0x00}, u16le(36), Bytes(8, 0)}));
+  put("lobby_peer_requests", "pieces", cat({lobby(0, 0x1D, 136), lobby(1, 0x0F, 44, {1}), lobby(2, 0x05, 44)}));
+
+  auto frame = [](std::uint8_t selector, std::uint8_t flags, std::uint8_t ticket, const Bytes& body) {
+    return cat({{selector, flags, ticket}, u16le(static_cast<unsigned>(body.size())), body});
+  };
+  Bytes status = cat({u32le(1), u32le(2), Bytes(16, 0)});
+  Bytes message = cat({u64le(1), text("Hello"), Bytes(59, 0), text("A message"), Bytes(119, 0), u32le(5), text("Hello")});
+  put("platform_peer_requests", "session",
+      cat({frame(1, 1, 1, Bytes(80, 0)), frame(2, 0, 2, {}), frame(3, 0, 3, {}), frame(4, 0, 4, {}), frame(5, 0, 5, {}),
+           frame(9, 0, 6, status), frame(10, 0, 7, u64le(1)), frame(0x81, 1, 1, Bytes(80, 0)), frame(11, 0, 8, message),
+           frame(0x8C, 0, 2, {}), frame(0x8D, 0, 3, u32le(0)), frame(0x8E, 0, 4, u32le(0)), frame(15, 0, 9, Bytes(16, 0)),
+           frame(16, 0, 10, {})}));
+  put("platform_peer_requests", "refusals",
+      cat({frame(2, 0, 1, {}), frame(1, 0, 2, Bytes(80, 0x41)), frame(1, 2, 3, Bytes(10, 0)), frame(0, 0, 4, u32le(99)),
+           frame(1, 4, 5, cat({u32le(8)}))}));
+}
+
 // Raw datagrams to the zone peer after its log-in: items {selector, ...} as the target reads them.
 Bytes zoneText(const Bytes& subs) { return cat({Bytes(28, 0), subs}); }
 Bytes zoneSub(unsigned command, Bytes body, std::uint16_t cnt) {
@@ -1841,6 +1869,7 @@ int main(int argc, char** argv) {
   zonePeerDatagramSeeds();
   lockstepSeeds();
   ipSeeds();
+  peerClientSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
   gameStateSeeds();
