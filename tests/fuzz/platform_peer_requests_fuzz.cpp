@@ -7,7 +7,9 @@
 // one piece; bit 2: its length word is the next u32, else its own), a ticket byte, a u16 body
 // length and the body (zeros past the input). Whatever arrives: every frame the peer sends has
 // a length word within 16 and 65,536 bytes that the stream holds, answers a ticket its client
-// sent (or 0, a notice), and nothing is sent once the peer has closed the link.
+// sent (or 0, a notice) while the client's frames have had their own lengths (past one that
+// had not, the peer reads its frames where the lengths put them), and nothing is sent once the
+// peer has closed the link.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -32,6 +34,7 @@ struct Client {
   peers::Connection c;
   std::size_t read = 0;
   std::set<u32> tickets{0};
+  bool framed = true;  // every frame so far had its own length: the peer reads the tickets sent
   Bytes piece;
 };
 
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const u32 n = le::load32(&out[k.read]);
       if (n < peers::kPfHeadSize || n > peers::kPfFrameMax || n > out.size() - k.read) fuzz::fail("a frame's length %u", n);
       const u32 ticket = le::load32(&out[k.read + 8]);
-      if (!k.tickets.count(ticket)) fuzz::fail("a frame for ticket %u, never sent", ticket);
+      if (k.framed && !k.tickets.count(ticket)) fuzz::fail("a frame for ticket %u, never sent", ticket);
       k.read += n;
     }
   };
@@ -78,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::memcpy(body.data() + 64, "pple01", 6);
     }
     const u32 length = (flags & 4) ? in.u32le() : static_cast<u32>(peers::kPfHeadSize + body.size());
+    if (length != peers::kPfHeadSize + body.size()) k.framed = false;
     Bytes f(peers::kPfHeadSize, 0);
     le::store32(f.data(), length);
     le::store32(&f[4], kind);
