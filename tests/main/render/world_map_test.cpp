@@ -523,7 +523,9 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
       QeResourceFile* f = restest::open(img);
       ASSERT_NE(f, nullptr);
       EXPECT_NE(errors().find("refused"), std::string::npos);
-      if (c.reason) EXPECT_NE(errors().find(c.reason), std::string::npos) << errors();
+      if (c.reason) {
+        EXPECT_NE(errors().find(c.reason), std::string::npos) << errors();
+      }
       QeResource* r = first(f, c.type);
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(LU_MeshOf(r), nullptr);
