@@ -124,6 +124,25 @@ bool parseBindPort(const std::string& text, u16* console, u16* host);
 // Parses "HOST:PORT" (an IPv4 address or localhost, port 1-65535).
 bool parseHostPort(const std::string& text, std::string* host, u16* port);
 
+// ---- the lockstep link's settle replies (docs/network.md) ---------------------------------
+// One flow of a settle reply: what the peer host says its peer sent back, cumulative.
+struct SettleRecord {
+  u8 proto = 0, flags = 0;
+  u16 clientPort = 0;
+  u32 serverIp = 0;
+  u16 serverPort = 0;
+  u32 datagrams = 0;
+  u64 bytes = 0;
+};
+constexpr std::size_t kSettleReplyHead = 16;  // length, kind, sequence, flows
+constexpr std::size_t kSettleRecord = 32;
+constexpr u32 kSettleReplyMax = 1u << 20;
+// The length of the body a reply's head announces, when the head answers request `sequence`
+// in turn (kind 1, at most 1 MiB, 32 bytes a flow); -1 for a reply that is no answer to it.
+long settleReplyBodyLength(const u8 (&head)[kSettleReplyHead], u32 sequence);
+// The flow records of a body of the length its head announced.
+std::vector<SettleRecord> settleReplyRecords(const std::vector<u8>& body);
+
 // What a test can see of the stack.
 struct IpChannelView {
   bool open = false;

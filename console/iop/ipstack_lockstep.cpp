@@ -26,9 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr u32 kSettleKind = 1;
 constexpr std::size_t kRequestHead = 24;  // length, kind, sequence, flows, field
-constexpr std::size_t kReplyHead = 16;    // length, kind, sequence, flows
-constexpr std::size_t kFlowRecord = 32;
-constexpr u32 kReplyMax = 1u << 20;
+constexpr std::size_t kFlowRecord = kSettleRecord;
 
 enum : u8 { kClientClosed = 1 };
 enum : u8 { kPeerClosed = 1, kUnknownFlow = 2, kIncomplete = 4 };
@@ -82,6 +80,24 @@ std::string flowName(const Flow& f) {
 }
 
 }  // namespace
+
+long settleReplyBodyLength(const u8 (&head)[kSettleReplyHead], u32 sequence) {
+  const u32 length = le::load32(head), count = le::load32(head + 12);
+  if (le::load32(head + 4) != kSettleKind || le::load32(head + 8) != sequence || length > kSettleReplyMax ||
+      length != kSettleReplyHead + kFlowRecord * count)
+    return -1;
+  return static_cast<long>(length - kSettleReplyHead);
+}
+
+std::vector<SettleRecord> settleReplyRecords(const std::vector<u8>& body) {
+  std::vector<SettleRecord> out;
+  for (std::size_t at = 0; at + kFlowRecord <= body.size(); at += kFlowRecord) {
+    const u8* r = body.data() + at;
+    out.push_back({r[0], r[1], le::load16(r + 2), le::load32(r + 4), le::load16(r + 8), le::load32(r + 12),
+                   le::load64(r + 16)});
+  }
+  return out;
+}
 
 void IpStack::Impl::startLockstep() {
   if (options.lockstepHost.empty()) return;
@@ -232,20 +248,18 @@ void IpStack::Impl::settle() {
     le::store32(&req[o + 12], f.sentDatagrams);
     le::store64(&req[o + 16], f.sentBytes);
   }
-  u8 head[kReplyHead];
+  u8 head[kSettleReplyHead];
   if (!sendAll(lockstep.fd, req, deadline) || !readExact(lockstep.fd, head, sizeof head, deadline)) {
     abandonLockstep(names);
     return;
   }
-  u32 length = le::load32(head);
-  u32 count = le::load32(head + 12);
-  if (le::load32(head + 4) != kSettleKind || le::load32(head + 8) != sequence || length > kReplyMax ||
-      length != kReplyHead + kFlowRecord * count) {
+  const long length = settleReplyBodyLength(head, sequence);
+  if (length < 0) {
     log("lockstep: the peer host answered out of turn");
     abandonLockstep(names);
     return;
   }
-  std::vector<u8> body(length - kReplyHead);
+  std::vector<u8> body(static_cast<std::size_t>(length));
   if (!readExact(lockstep.fd, body.data(), body.size(), deadline)) {
     abandonLockstep(names);
     return;
@@ -253,12 +267,10 @@ void IpStack::Impl::settle() {
 
   // What the host announced, per channel.
   std::vector<bool> touched(kIpChannels, false);
-  for (u32 i = 0; i < count; ++i) {
-    const u8* r = body.data() + kFlowRecord * i;
-    u8 proto = r[0], flags = r[1];
-    u16 clientPort = le::load16(r + 2);
-    u32 serverIp = le::load32(r + 4);
-    u16 serverPort = le::load16(r + 8);
+  for (const SettleRecord& rec : settleReplyRecords(body)) {
+    const u8 proto = rec.proto, flags = rec.flags;
+    const u16 clientPort = rec.clientPort, serverPort = rec.serverPort;
+    const u32 serverIp = rec.serverIp;
     for (int ch = 0; ch < kIpChannels; ++ch) {
       Channel& c = channels[static_cast<std::size_t>(ch)];
       if (!c.open || !c.synchronised || c.hostPort != clientPort || (c.tcp ? 1 : 2) != proto) continue;
@@ -269,8 +281,8 @@ void IpStack::Impl::settle() {
         continue;
       }
       Flow& f = it->second;
-      u64 backBytes = le::load64(r + 16);
-      u32 backDatagrams = le::load32(r + 12);
+      const u64 backBytes = rec.bytes;
+      const u32 backDatagrams = rec.datagrams;
       if (backBytes >= f.backBytes) f.backBytes = backBytes;
       if (backDatagrams >= f.backDatagrams) f.backDatagrams = backDatagrams;
       f.peerClosed = (flags & kPeerClosed) != 0;

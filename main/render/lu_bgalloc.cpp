@@ -265,26 +265,30 @@ struct MldChecker {
   s32 s32at(u32 off) const { return le::loadS32(b + off); }
   u32 u32at(u32 off) const { return le::load32(b + off); }
 
-  const char* cell(u32 off, s8 version) {
+  const char* cell(u32 off) {
     if (!inside(off, 16)) return "cell past the end";
     const s32 chips = s32at(off), parts = s32at(off + 4);
     if (chips < 0 || parts < 0) return "negative placement count";
     if (!inside(off + 16ull, 96ull * (static_cast<u64>(chips) + static_cast<u64>(parts)))) return "placements past the end";
-    if (version >= 4 && chips + parts > 0 && !inside(static_cast<u32>(s32at(off + 8)), 32))
-      return "cell box past the end";
-    if (s32at(off + 8) < 0 && version >= 4 && chips + parts > 0) return "cell box past the end";
+    // Every reader of the box (GetGridBBX's callers) takes it as eight floats whatever the
+    // map's version, so it is checked for every cell that has one.
+    if (chips + parts > 0) {
+      const s32 box = s32at(off + 8);
+      if (box < 0 || !inside(static_cast<u32>(box), 32)) return "cell box past the end";
+      if (box % 4 != 0) return "cell box not on a word";
+    }
     all.Add(off, 16ull + 96ull * (static_cast<u64>(chips) + static_cast<u64>(parts)), true);
     guard.Add(off, 16, true);
     return nullptr;
   }
 
-  const char* grid(u32 table, u64 cells, s8 version) {
+  const char* grid(u32 table, u64 cells) {
     if (!inside(table, 4 * cells)) return "cell table past the end";
     this->table(table, 4 * cells);
     for (u64 i = 0; i < cells; ++i) {
       const u32 pos = static_cast<u32>(table + 4 * i);
       converted.push_back(pos);
-      if (const char* why = cell(u32at(pos), version)) return why;
+      if (const char* why = cell(u32at(pos))) return why;
     }
     return nullptr;
   }
@@ -299,7 +303,7 @@ struct MldChecker {
     if (!inside(LU_MapLocation::kHeadBytes, 32ull * u32at(20))) return "model slots past the end";
     for (u32 f : {16u, 32u, 40u, 52u, 56u}) converted.push_back(f);
     table(0, LU_MapLocation::kHeadBytes + 32ull * u32at(20));
-    if (const char* why = grid(u32at(16), cells, version)) return why;
+    if (const char* why = grid(u32at(16), cells)) return why;
 
     const s32 doors = s32at(36);
     if (doors < 0 || !inside(u32at(32), 4ull * static_cast<u32>(doors))) return "part-group table past the end";
@@ -328,7 +332,7 @@ struct MldChecker {
     for (s32 i = 0; i < envs; ++i) {
       const u32 pos = u32at(40) + 4 * static_cast<u32>(i);
       converted.push_back(pos);
-      if (const char* why = grid(u32at(pos), cells, version)) return why;
+      if (const char* why = grid(u32at(pos), cells)) return why;
     }
 
     const s32 lights = s32at(60);

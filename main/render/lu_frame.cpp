@@ -115,12 +115,21 @@ void putClearSprite(ChainPacket& p, u32 prim, u32 x0, u32 y0, u32 x1, u32 y1, bo
       .put(xyzf2(x1, y1, 0));
 }
 
+// A float to a signed integer, truncating and saturating as the console's conversion does.
+int toS32(float v) {
+  if (v != v) return 0;
+  if (v >= 2147483520.0f) return 0x7FFFFFFF;
+  if (v <= -2147483648.0f) return static_cast<int>(0x80000000u);
+  return static_cast<int>(v);
+}
+
 // The copy sprite of a_buff over the frame: colour c (alpha 128), UV 0 to (16w, 16h), corners
-// moved by (dx, dy) in 1/16 pixel.
+// moved by (dx, dy) in 1/16 pixel. A blur range far beyond the screen saturates its corners
+// (the GS takes their low 16 bits anyway).
 void putCopySprite(QWdata* buf, int& size, int w, int h, u32 r, u32 g, u32 b, float dx, float dy) {
   const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
   const u32 x1 = x0 + 16 * static_cast<u32>(w), y1 = y0 + 16 * static_cast<u32>(h);
-  auto moved = [](u32 c, float d) { return static_cast<u32>(static_cast<int>(static_cast<float>(c) + d)); };
+  auto moved = [](u32 c, float d) { return static_cast<u32>(toS32(static_cast<float>(c) + d)); };
   buf[size++] = gifTag(2, false, true, 0x156, 3, kRegsTexSprite);
   buf[size++] = rgba(r, g, b, 128);
   buf[size++] = uv(0, 0);

@@ -284,18 +284,7 @@ struct PeerHost::Impl {
     u64 connection;
     std::function<void()> f;
   };
-  struct SettleFlow {
-    u8 proto, flags;
-    u16 clientPort;
-    u32 serverIp;
-    u16 serverPort;
-    u32 sentDatagrams;
-    u64 sentBytes;
-  };
-  struct Settle {
-    u32 sequence = 0;
-    u64 field = 0;
-    std::vector<SettleFlow> flows;
+  struct Settle : SettleRequest {
     Clock::time_point deadline;
   };
 
@@ -343,6 +332,35 @@ struct PeerHost::Impl {
   bool trySettle(bool force);
   void flushControl();
 };
+
+bool readControlMessages(std::vector<u8>& in, std::vector<SettleRequest>* out) {
+  std::size_t at = 0;
+  bool whole = true;
+  while (in.size() - at >= 8) {
+    const u8* m = in.data() + at;
+    const u32 length = le::load32(m);
+    if (length < kRequestHead || length > kControlMax) {
+      whole = false;
+      break;
+    }
+    if (in.size() - at < length) break;
+    const u32 count = le::load32(m + 12);
+    if (le::load32(m + 4) == kSettleKind && length == kRequestHead + kFlowRecord * count) {
+      SettleRequest s;
+      s.sequence = le::load32(m + 8);
+      s.field = le::load64(m + 16);
+      for (u32 i = 0; i < count; ++i) {
+        const u8* r = m + kRequestHead + kFlowRecord * i;
+        s.flows.push_back({r[0], r[1], le::load16(r + 2), le::load32(r + 4), le::load16(r + 8), le::load32(r + 12),
+                           le::load64(r + 16)});
+      }
+      out->push_back(std::move(s));
+    }
+    at += length;
+  }
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+  return whole;
+}
 
 PeerHost::PeerHost(HostOptions options) : impl_(std::make_unique<Impl>(this, options)) {
   impl_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -543,30 +561,18 @@ void PeerHost::Impl::readControl() {
     settles.clear();
     return;
   }
-  while (controlIn.size() >= 8) {
-    u32 length = le::load32(controlIn.data());
-    if (length < kRequestHead || length > kControlMax) {
-      ::close(control);
-      control = -1;
-      controlIn.clear();
-      return;
-    }
-    if (controlIn.size() < length) return;
-    const u8* m = controlIn.data();
-    u32 count = le::load32(m + 12);
-    if (le::load32(m + 4) == kSettleKind && length == kRequestHead + kFlowRecord * count) {
-      Settle s;
-      s.sequence = le::load32(m + 8);
-      s.field = le::load64(m + 16);
-      for (u32 i = 0; i < count; ++i) {
-        const u8* r = m + kRequestHead + kFlowRecord * i;
-        s.flows.push_back({r[0], r[1], le::load16(r + 2), le::load32(r + 4), le::load16(r + 8),
-                           le::load32(r + 12), le::load64(r + 16)});
-      }
-      s.deadline = Clock::now() + std::chrono::milliseconds(options.settleTimeoutMs);
-      settles.push_back(std::move(s));
-    }
-    controlIn.erase(controlIn.begin(), controlIn.begin() + length);
+  std::vector<SettleRequest> requests;
+  const bool whole = readControlMessages(controlIn, &requests);
+  for (SettleRequest& r : requests) {
+    Settle s;
+    static_cast<SettleRequest&>(s) = std::move(r);
+    s.deadline = Clock::now() + std::chrono::milliseconds(options.settleTimeoutMs);
+    settles.push_back(std::move(s));
+  }
+  if (!whole) {
+    ::close(control);
+    control = -1;
+    controlIn.clear();
   }
 }
 

@@ -119,12 +119,37 @@ class SessionRegistry {
   std::map<u32, ZoneTicket> zone_;
 };
 
+// ---- the lockstep control stream (docs/network.md) -----------------------------------------
+// One flow of a settle request, as the IP stack reports it.
+struct SettleFlow {
+  u8 proto = 0, flags = 0;
+  u16 clientPort = 0;
+  u32 serverIp = 0;
+  u16 serverPort = 0;
+  u32 sentDatagrams = 0;
+  u64 sentBytes = 0;
+};
+struct SettleRequest {
+  u32 sequence = 0;
+  u64 field = 0;
+  std::vector<SettleFlow> flows;
+};
+
+// Takes every whole message off the front of the control stream `in`, appending its settle
+// requests to `out` (a message of another kind, or a settle whose length does not match its
+// flow count, is skipped); a message not yet whole stays. False when the stream is broken (a
+// length under the request's head or over 1 MiB): nothing after it can be read.
+bool readControlMessages(std::vector<u8>& in, std::vector<SettleRequest>* out);
+
 // ---- links --------------------------------------------------------------------------------
 class PeerHost;
 
 // One accepted TCP connection as its service sees it.
 class Connection {
  public:
+  Connection() = default;
+  // A connection of no socket and no host, to drive a service directly (the fuzz targets).
+  explicit Connection(u64 id) : id_(id) {}
   u64 id() const { return id_; }
   u16 clientPort() const { return clientPort_; }
   u16 serverPort() const { return serverPort_; }
@@ -137,6 +162,9 @@ class Connection {
   // Closes the connection once what is queued has gone.
   void close();
   bool closing() const { return closing_; }
+  // What the service sent that the socket has not taken yet (all of it on a connection of no
+  // socket).
+  const std::vector<u8>& queued() const { return out_; }
   // The service's own state for this connection.
   std::shared_ptr<void> state;
 

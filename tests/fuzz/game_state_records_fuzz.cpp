@@ -2,8 +2,9 @@
 // configuration, votes, chat) as the zone connection hands them over, on a zone record without
 // a server whose modules were set up as the connection sets them up: a mode byte (bit 0: table
 // 1 held back as after a return from the platform; bit 1: the ignore list's answers wait), then
-// records, each a u16 command (its low 9 bits), a length byte (the record's bytes, its header
-// included, at least 4) and the bytes after the header; each record lies in a buffer of exactly
+// records, each a u16 command (its low 9 bits; bit 15 adds 256 to the length), a length byte
+// (the record's bytes, its header included, at least 4 and at most the 260 a sub-packet may
+// have) and the bytes after the header; each record lies in a buffer of exactly
 // its whole 4-byte words, as the walk hands it over. After each record the modules' walks and
 // getters run: every walk ends within its table, every slot handed out lies in its table.
 #include <cstring>
@@ -62,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode & 1) z->Flg |= GC_ZONE_FLG_1;
     if (mode & 2) gcEndBlack();
     while (!in.empty()) {
-      const unsigned command = in.u16le() & 0x1FF;
-      unsigned length = in.byte();
+      const u16 word = in.u16le();
+      const unsigned command = word & 0x1FF;
+      unsigned length = in.byte() | (word & 0x8000u) >> 7;
       if (length < GP_GAME::kHeadSize) length = GP_GAME::kHeadSize;
+      if (length > GP_GAME::kSizeMax) length = GP_GAME::kSizeMax;
       const auto body = in.bytes(length - GP_GAME::kHeadSize);
       const unsigned words = (static_cast<unsigned>(GP_GAME::kHeadSize + body.size()) + 3) / 4;
       std::vector<u8> rec(words * 4, 0);

@@ -13,7 +13,8 @@
 //      byte and body as for 1;
 //   6  SplitField over a text up to a zero byte.
 // Whatever the records say: every handler answers 1, the message buffer stays terminated
-// within its 1024 bytes, every request queued is a 24-byte fragments request, every printed
+// within its 1024 bytes, every request queued is a 24-byte fragments request or a tell
+// answering a game master (its name and text inside the record), every printed
 // line of the message holds at most 512 bytes, a tell's name and text stay terminated within
 // their fields and its answers point into its text, fields never run past their text, and
 // the retry tasks are gone once no fetch runs; the copies of the delivery box and the auction
@@ -108,6 +109,25 @@ void checkSplit(std::span<const u8> b) {
   }
 }
 
+// What the session may send: fragments requests, and the tells that answer a game master
+// (the player's choice, or the canned "busy" answer while an event runs): command 182 with
+// a name of 1 to 15 bytes at 5 and a text at 20 ending inside the record.
+void checkRequest(const GP_GAME& r) {
+  if (r.ID() == GP_CLI_COMMAND_FRAGMENTS) {
+    if (r.Size() != fragments_rec::kRecSize) fuzz::fail("a fragments request of %u bytes", r.Size());
+    return;
+  }
+  if (r.ID() != GP_CLI_COMMAND_CHAT_NAME) fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
+  constexpr unsigned kName = 5, kMes = 20;
+  if (r.Size() < 24 || r.Size() % 4 != 0 || r.Size() > GP_GAME::kSizeMax)
+    fuzz::fail("a tell of %u bytes", r.Size());
+  const u8* b = r.bytes();
+  const std::size_t name = strnlen(reinterpret_cast<const char*>(b + kName), kMes - kName);
+  if (name == 0) fuzz::fail("a tell to nobody");
+  const void* end = std::memchr(b + kMes, 0, r.Size() - kMes);
+  if (!end || end == b + kMes) fuzz::fail("a tell's text is empty or runs past its %u bytes", r.Size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -185,12 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (strnlen(FragmentWork.messageBuffer, sizeof FragmentWork.messageBuffer) > kMotdBufferSize)
         fuzz::fail("the message runs past its buffer");
       checkTells();
-      gcZoneSendQueFlush(
-          [](const GP_GAME& r, void*) {
-            if (r.ID() != GP_CLI_COMMAND_FRAGMENTS || r.Size() != fragments_rec::kRecSize)
-              fuzz::fail("command %u sent with %u bytes", r.ID(), r.Size());
-          },
-          nullptr);
+      gcZoneSendQueFlush([](const GP_GAME& r, void*) { checkRequest(r); }, nullptr);
       for (const uitest::ChatMessage& m : chat.takeNew())
         if (m.msghdr.type == 200 && m.text.size() > kMotdLineMax) fuzz::fail("a line of %zu bytes", m.text.size());
     }

@@ -1145,6 +1145,149 @@ void zonePeerRequestSeeds() {
   put("zone_peer_requests", "short", cat({shortOnes, Bytes{40, 1, 1, 2, 3, 4}, Bytes{0xFF, 2, 9, 9, 9, 9, 9, 9, 9, 9}}));
 }
 
+// The lockstep link (docs/network.md): settle replies as the IP stack reads them (a flag byte,
+// the request's sequence number, the head, the body) and the control stream the peer host reads
+// (a piece-size byte, then messages).
+Bytes flowRecord(std::uint8_t proto, std::uint8_t flags, std::uint16_t client, std::uint16_t server, std::uint32_t datagrams,
+                 std::uint64_t bytes) {
+  return cat({{proto, flags}, u16le(client), u32le(0x7F000001u), u16le(server), {0, 0}, u32le(datagrams), u64le(bytes),
+              Bytes(8, 0)});
+}
+void lockstepSeeds() {
+  const Bytes flows = cat({flowRecord(1, 1, 40001, 54003, 0, 1200), flowRecord(2, 0, 40002, 54100, 3, 0),
+                           flowRecord(2, 2, 40003, 9, 0, 0), flowRecord(1, 4, 40004, 54004, 0, 0)});
+  const Bytes head = cat({u32le(16 + static_cast<std::uint32_t>(flows.size())), u32le(1), u32le(7), u32le(4)});
+  put("settle_replies", "four-flows", cat({{0}, u32le(7), head, flows}));
+  put("settle_replies", "sealed", cat({{1}, u32le(9), Bytes(12, 0), u32le(2), Bytes(flows.begin(), flows.begin() + 64)}));
+  put("settle_replies", "out-of-turn", cat({{0}, u32le(8), head, flows}));
+  put("settle_replies", "empty", cat({{0}, u32le(1), u32le(16), u32le(1), u32le(1), u32le(0)}));
+
+  auto request = [](std::uint32_t sequence, std::uint64_t field, const Bytes& records) {
+    return cat({u32le(24 + static_cast<std::uint32_t>(records.size())), u32le(1), u32le(sequence),
+                u32le(static_cast<std::uint32_t>(records.size() / 32)), u64le(field), records});
+  };
+  const Bytes one = request(1, 10, Bytes(flows.begin(), flows.begin() + 32));
+  const Bytes two = request(2, 11, Bytes(flows.begin(), flows.begin() + 64));
+  const Bytes other = cat({u32le(28), u32le(2), u32le(3), u32le(0), u64le(0), u32le(0)});
+  put("control_stream", "settles", cat({{5}, one, other, two, request(3, 12, {}), Bytes(one.begin(), one.begin() + 30)}));
+  put("control_stream", "broken-length", cat({{63}, one, u32le(8), u32le(1), one}));
+  put("control_stream", "byte-by-byte", cat({{0}, request(1, 1, flows)}));
+}
+
+// What the IP stack's stand-in answers the platform library, in tests/fuzz/ip_script.h's
+// layout (a word count, the words, a payload length, the payload), behind the calls of each
+// target: ip_replies {selector, socket, u16 size}, udp_ring steps, tcp_records steps with the
+// target's own create, send and receive answers, lobby_login requests with their replies.
+Bytes ipReply(std::initializer_list<std::uint32_t> words, const Bytes& payload = {}) {
+  Bytes b{static_cast<std::uint8_t>(words.size())};
+  for (std::uint32_t w : words) b = cat({b, u32le(w)});
+  return cat({b, {static_cast<std::uint8_t>(payload.size())}, payload});
+}
+Bytes ipAddress(std::uint16_t port) { return cat({u16le(1), u16le(port), {127, 0, 0, 1}, Bytes(12, 0)}); }
+void ipSeeds() {
+  auto call = [](std::uint8_t selector, std::uint8_t socket, unsigned size, const Bytes& replies) {
+    return cat({{selector, socket}, u16le(size), replies});
+  };
+  Bytes dhcp = cat({ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0), ipAddress(0)});
+  dhcp = cat({dhcp, text("tzvm.test"), Bytes(255 - dhcp.size() - 9, 0)});
+  put("ip_replies", "calls",
+      cat({call(0, 3, 64, ipReply({5}, text("hello"))), call(1, 3, 16, ipReply({16})),
+           call(2, 3, 0, ipReply({1, 200})), call(3, 3, 0, ipReply({1, 16})),
+           call(4, 3, 0, ipReply({1, 100, 1}, ipAddress(54100))), call(5, 3, 0, ipReply({0}, ipAddress(54090))),
+           call(6, 3, 1, ipReply({0}, Bytes(8, 1))), call(7, 3, 0, ipReply({0}, Bytes(76, 2))),
+           call(8, 0, 0, ipReply({1}, ipAddress(0))), call(9, 0, 0, ipReply({0}, Bytes(255, 3))),
+           call(10, 0, 0, ipReply({0}, cat({ipAddress(0), ipAddress(0), ipAddress(0)}))),
+           call(11, 0, 0, ipReply({0x1F}, dhcp)), call(12, 0, 0, ipReply({0})),
+           call(13, 3, 0, cat({ipReply({3}), ipReply({1})})), call(14, 4, 54090, cat({ipReply({4}), ipReply({0})})),
+           call(15, 3, 0, cat({ipReply({5}), ipReply({0})}))}));
+  put("ip_replies", "errors", cat({call(0, 3, 64, ipReply({0xFFFFF7F3u})), call(0, 13, 64, {}), call(4, 3, 0, ipReply({1, 0xFFFFFFFFu, 1})),
+                                   call(11, 0, 0, ipReply({0x10}, Bytes(255, 'x')))}));
+
+  // The receive ring: a kick, then checks reporting datagrams (and the kick after each), the
+  // owner taking and freeing slots between them.
+  Bytes ring;
+  for (std::uint32_t n : {100u, 1400u, 1401u, 1u, 0u, 700u}) {
+    ring = cat({ring, {0}, ipReply({1}), {0}, ipReply({1, n, 1}, ipAddress(54100)), ipReply({1})});
+    if (n == 1u) ring = cat({ring, {0xC3}});
+  }
+  put("udp_ring", "datagrams", cat({ring, {0xC1, 0xC2, 0xC3}}));
+  Bytes full;
+  for (int i = 0; i < 9; ++i) full = cat({full, {0}, ipReply({1, 60, 1}, ipAddress(54100)), ipReply({1})});
+  put("udp_ring", "full", cat({{0}, ipReply({1}), full, {0xC3, 0xC3}}));
+
+  // The record client: a connect, a record of 16 bytes in two pieces, one sent, a record cut
+  // short by a reset, a reset of the link and a shutdown.
+  const Bytes record = cat({u32le(16), text("MVZT"), Bytes(8, 0x42)});
+  auto recv = [](const Bytes& b) { return cat({u16le(static_cast<unsigned>(b.size())), b}); };
+  put("tcp_records", "records",
+      cat({{4, 0, 0, 1}, recv(Bytes(record.begin(), record.begin() + 4)), recv(Bytes(record.begin() + 4, record.end())),
+           u16le(0), {1, 3, 32, 0}, u16le(0), {255, 2, 0}, recv(Bytes(record.begin(), record.begin() + 4)),
+           recv(Bytes(record.begin() + 4, record.begin() + 9)), u16le(0xFFFF), {5, 0, 4, 0, 0, 1}, u16le(0), {5, 1, 0}}));
+  put("tcp_records", "refused", cat({{4, 0, 0, 7, 0, 0, 0, 0, 3, 64, 4, 0, 0, 0}}));
+
+  // The lobby: requests, each {selector, flags, command, length, body, where the stream stops}.
+  auto request = [](std::uint8_t selector, std::uint32_t command, const Bytes& body, unsigned stop) {
+    return cat({{selector, 1}, u32le(command), u16le(static_cast<unsigned>(28 + body.size())), body, u16le(stop)});
+  };
+  Bytes chr = u32le(1);
+  chr = cat({chr, u32le(7), u16le(1), u16le(1), u16le(0), u16le(1), text("Rin"), Bytes(13, 0), text("Sample"), Bytes(10, 0)});
+  put("lobby_login", "log-in",
+      cat({request(0, 5, cat({u32le(41), u32le(0)}), 0xFFFF), request(1, 32, chr, 0xFFFF),
+           request(3, 35, cat({u32le(1), u32le(1), text("World1"), Bytes(10, 0)}), 0xFFFF),
+           request(2, 11, Bytes(64, 0), 0xFFFF), request(4, 3, {}, 0xFFFF), request(6, 4, cat({u32le(0x51), u32le(316)}), 0xFFFF)}));
+  put("lobby_login", "cut-and-again",
+      cat({request(0, 5, cat({u32le(41), u32le(0)}), 30), request(0, 5, cat({u32le(41), u32le(0)}), 0xFFFF)}));
+}
+
+// What a client sends the lobby and platform peers: items as their targets read them.
+void peerClientSeeds() {
+  auto lobby = [](std::uint8_t selector, std::uint8_t flags, std::size_t size, const Bytes& tail = {}) {
+    return cat({{selector, flags}, Bytes(size - 28, 0), tail});
+  };
+  put("lobby_peer_requests", "session",
+      cat({lobby(0, 0x15, 136), lobby(1, 0x07, 44, {1}), lobby(2, 0x07, 44, {3}), lobby(3, 0x07, 68, {5}),
+           lobby(6, 0x07, 52, {7}), lobby(7, 0x07, 96, {9}), lobby(8, 0x07, 144, {11})}));
+  put("lobby_peer_requests", "refusals",
+      cat({lobby(1, 0x05, 44), lobby(0, 0x05, 136), lobby(0, 0x15, 136), lobby(0, 0x15, 136), {9, 0x01}, u32le(77),
+           u16le(40), Bytes(12, 0), {0x04, 0x00}, u16le(36), Bytes(8, 0)}));
+  put("lobby_peer_requests", "pieces", cat({lobby(0, 0x1D, 136), lobby(1, 0x0F, 44, {1}), lobby(2, 0x05, 44)}));
+
+  auto frame = [](std::uint8_t selector, std::uint8_t flags, std::uint8_t ticket, const Bytes& body) {
+    return cat({{selector, flags, ticket}, u16le(static_cast<unsigned>(body.size())), body});
+  };
+  Bytes status = cat({u32le(1), u32le(2), Bytes(16, 0)});
+  Bytes message = cat({u64le(1), text("Hello"), Bytes(59, 0), text("A message"), Bytes(119, 0), u32le(5), text("Hello")});
+  put("platform_peer_requests", "session",
+      cat({frame(1, 1, 1, Bytes(80, 0)), frame(2, 0, 2, {}), frame(3, 0, 3, {}), frame(4, 0, 4, {}), frame(5, 0, 5, {}),
+           frame(9, 0, 6, status), frame(10, 0, 7, u64le(1)), frame(0x81, 1, 1, Bytes(80, 0)), frame(11, 0, 8, message),
+           frame(0x8C, 0, 2, {}), frame(0x8D, 0, 3, u32le(0)), frame(0x8E, 0, 4, u32le(0)), frame(15, 0, 9, Bytes(16, 0)),
+           frame(16, 0, 10, {})}));
+  put("platform_peer_requests", "refusals",
+      cat({frame(2, 0, 1, {}), frame(1, 0, 2, Bytes(80, 0x41)), frame(1, 2, 3, Bytes(10, 0)), frame(0, 0, 4, u32le(99)),
+           frame(1, 4, 5, cat({u32le(8)}))}));
+}
+
+// Raw datagrams to the zone peer after its log-in: items {selector, ...} as the target reads them.
+Bytes zoneText(const Bytes& subs) { return cat({Bytes(28, 0), subs}); }
+Bytes zoneSub(unsigned command, Bytes body, std::uint16_t cnt) {
+  while (body.size() % 4) body.push_back(0);
+  return cat({u16le((command & 0x1FF) | static_cast<unsigned>((body.size() + 4) / 4) << 9), u16le(cnt), body});
+}
+void zonePeerDatagramSeeds() {
+  auto item = [](std::uint8_t selector, const Bytes& flags, const Bytes& bytes) {
+    return cat({{selector}, flags, u16le(static_cast<unsigned>(bytes.size())), bytes});
+  };
+  const Bytes pos = zoneSub(21, Bytes(20, 0), 20);
+  const Bytes gameOk = zoneSub(12, Bytes(8, 0), 21);
+  put("zone_peer_datagrams", "coded",
+      cat({item(2, {1}, zoneText(cat({pos, gameOk}))), {4}, item(2, {0}, zoneText(pos)),
+           item(2, {1}, zoneText(zoneSub(22, u32le(0x01000010), 0)))}));
+  put("zone_peer_datagrams", "plain", cat({item(3, {1}, zoneText(gameOk)), item(3, {0}, zoneText({})), {4}}));
+  Bytes junk(60);
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37);
+  put("zone_peer_datagrams", "raw", cat({item(0, {}, junk), item(1, {1}, junk), item(0, {}, Bytes(44, 0)), {4}}));
+}
+
 // Character records, each a selector (0 CHAR_PC, 1 CHAR_NPC, 2 CHAR_DEL), Size2 and the bytes
 // after the header: the position header (unique number, index, update flags, heading,
 // position, the move-time word, speeds, status words), then the kind's own fields.
@@ -1245,7 +1388,8 @@ void zoneReceiverSeeds() {
 // Game-state records: a mode byte, then each record as its command, its length (header
 // included) and the bytes after its header.
 Bytes gameRecord(unsigned command, const Bytes& body) {
-  return cat({u16le(command), {static_cast<std::uint8_t>(4 + body.size())}, body});
+  const std::size_t length = 4 + body.size();  // bit 15 of the command word adds 256
+  return cat({u16le(command | (length >= 256 ? 0x8000u : 0u)), {static_cast<std::uint8_t>(length)}, body});
 }
 
 void gameStateSeeds() {
@@ -1271,6 +1415,11 @@ void gameStateSeeds() {
   put("game_state_records", "votes-and-room",
       cat({{0}, gameRecord(65, black), gameRecord(120, start), gameRecord(121, proc), gameRecord(150, {1}),
            gameRecord(224, {12, 0, 0, 0}), gameRecord(66, cat({Bytes(black.begin(), black.begin() + 20), {1, 0, 0, 0}}))}));
+  Bytes longChat = chat;
+  longChat.resize(256 - 4, 'x');  // a whole sub-packet of text
+  Bytes longBlack = black;
+  longBlack.resize(256, 0);
+  put("game_state_records", "whole-sub-packets", cat({{0}, gameRecord(65, longBlack), gameRecord(23, longChat)}));
   put("game_state_records", "held-back", cat({{3}, gameRecord(65, black), gameRecord(23, chat), gameRecord(29, {1, 0})}));
 }
 
@@ -1717,6 +1866,10 @@ int main(int argc, char** argv) {
   overlaySeeds();
   zoneSeeds();
   zonePeerRequestSeeds();
+  zonePeerDatagramSeeds();
+  lockstepSeeds();
+  ipSeeds();
+  peerClientSeeds();
   charRecordSeeds();
   zoneReceiverSeeds();
   gameStateSeeds();

@@ -4,8 +4,8 @@
 // below 32, one the peer answers, chosen by the byte after it; any command for a value of 32
 // and more), a length byte (the words after the header, 0-63) and that many words (zeros past
 // the input); a datagram takes the items up to one whose selector has its top bit set. Whatever the requests say: every answer is a
-// datagram of 1,400 bytes or less, and the transcript never shows the password of an event's
-// password request.
+// datagram of 1,400 bytes or less, and the transcript's line of an event's password request
+// never shows its password.
 #include <cstring>
 #include <string>
 
@@ -83,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return subs;
   });
+  // Only the password request's own line: other requests' texts (a game master's command) are
+  // shown as designed, and the input may hold the password's letters anywhere.
   for (const std::string& line : host.transcript().lines())
-    if (line.find(kPassword) != std::string::npos) fuzz::fail("the transcript shows a password: %s", line.c_str());
+    if (line.find("<- PASSWARDS") != std::string::npos && line.find(kPassword) != std::string::npos)
+      fuzz::fail("the transcript shows a password: %s", line.c_str());
   return 0;
 }

@@ -86,17 +86,26 @@ Outcome replyStep(NT_TCP_OBJECT* o, s32 state) {
     w->err_code = linkCode(o->tcpList, LOBBY_CLT_ERR_UNEXPECTED);
     return kFailed;
   }
+  if (q.totalwrite != 0) {
+    // Cut short by the link's failure: the rest of its block is an earlier record's, which a
+    // repeated reply would match. No reply, the link's code.
+    w->err_code = linkCode(o->tcpList, LOBBY_CLT_ERR_UNEXPECTED);
+    ntTcpRecvLose(&o->tcpList, &q);
+    return kFailed;
+  }
   lpkt_header* pkt = reinterpret_cast<lpkt_header*>(q.bufptr);
+  // The record's bytes, read from the block (the header's own array holds only its first 28).
+  const u8* p = reinterpret_cast<const u8*>(q.bufptr);
   // The size word is the transport's and never exceeds the block; the identifier check keeps
   // every read inside it.
-  const u32 size = le::load32(pkt->raw + lpkt_header::packet_size);
+  const u32 size = le::load32(p + lpkt_header::packet_size);
   const u32 c = size <= q.bufsize ? LobbyPktCommandGet(pkt) : 0;
   Outcome out = kFailed;
   if (c != 0 && c == expectedReply(state)) {
     if (ntLoginAnalyzePacket(w, pkt)) out = kDone;
     else w->err_code = LOBBY_CLT_ERR_NOT_TAKEN;
   } else if (c == LPKT_CMD_TZVM_NG && size >= lpkt_tzvm_ng::kSize) {
-    w->err_code = le::load32(pkt->raw + lpkt_tzvm_ng::err_code);
+    w->err_code = le::load32(p + lpkt_tzvm_ng::err_code);
     if (errorAdvancesKey(state)) w->md5key = rapGetMD5NextKey(w, w->md5key);
   } else {
     w->err_code = LOBBY_CLT_ERR_UNEXPECTED;

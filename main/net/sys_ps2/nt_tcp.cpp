@@ -222,7 +222,10 @@ void receive(NT_TCP_LIST* l) {
     wng_print("(recv fail)\n");
     NT_TCP_QUE partial;
     ntTcpPopFromQue(&l->recvQ, &partial);
-    ntTcpPushToQue(&l->recvEndQ, &partial);
+    // Handed over as far as it got, and marked so: its size word promises bytes the block
+    // holds only from an earlier record.
+    if (ntTcpPushToQue(&l->recvEndQ, &partial) == 0)
+      l->recvEndQ.que[(l->recvEndQ.pushix + NT_TCP_QUE_MAX - 1) % NT_TCP_QUE_MAX].totalwrite = in;
     fail(l, r);
     return;
   }

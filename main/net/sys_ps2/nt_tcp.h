@@ -44,7 +44,9 @@ struct NT_TCP_QUE {
   NT_TCP_BUF* bufptr;  // the buffer block
   u32 bufsize;         // bytes of the block
   u32 command;         // NT_TCP_COM_*
-  u32 totalwrite;      // bytes of the record sent or received so far; 0 when none under way
+  u32 totalwrite;      // bytes of the record sent or received so far; 0 when none under way.
+                       // A received record handed over with it non-zero was cut short by a
+                       // failure of the link after that many bytes
 };
 
 // A ring of descriptors, copied in and out by value: empty when pushix equals popix, full when
@@ -151,7 +153,8 @@ int ntTcpSendGet(NT_TCP_LIST* ptcpList, NT_TCP_QUE* pQ);
 int ntTcpSendLose(NT_TCP_LIST* ptcpList, NT_TCP_QUE* pQ);
 // The command of the oldest received record (0), -1 when none.
 int ntTcpCanRecvGet(NT_TCP_LIST* ptcpList);
-// Takes the oldest received record (its length is its size word): 0, -1 when none.
+// Takes the oldest received record (its length is its size word; a totalwrite other than 0
+// says only that many bytes of it arrived before the link failed): 0, -1 when none.
 int ntTcpRecvGet(NT_TCP_LIST* ptcpList, NT_TCP_QUE* pQ);
 // Gives a receive descriptor back: 0, -1 when the free receive ring is full.
 int ntTcpRecvLose(NT_TCP_LIST* ptcpList, NT_TCP_QUE* pQ);

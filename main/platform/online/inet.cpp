@@ -200,7 +200,10 @@ int kvSocketSend(int socket, const void* buffer, int size) {
   if (!buffer) return kErrArgument;
   if (!socketNumber(socket)) return kErrDescriptor;
   int n = size > kChunk ? kChunk : size;
-  return call(true, kIpSend, {static_cast<u32>(socket), static_cast<u32>(n)}, buffer, static_cast<std::size_t>(n));
+  int sent = call(true, kIpSend, {static_cast<u32>(socket), static_cast<u32>(n)}, buffer, static_cast<std::size_t>(n));
+  // More than it was given is no answer the stack can make: the caller's count of what is left
+  // would run past its record.
+  return sent > n ? kErrDown : sent;
 }
 
 int kvSocketRecv(int socket, void* buffer, int size) {
@@ -211,7 +214,10 @@ int kvSocketRecv(int socket, void* buffer, int size) {
   obl::Reply r;
   int got = call(true, kIpRecv, {static_cast<u32>(socket), static_cast<u32>(n)}, nullptr, 0,
                  static_cast<std::size_t>(n), &r);
-  if (got > 0) std::memcpy(buffer, r.payload.data(), static_cast<std::size_t>(got > n ? n : got));
+  // More than asked for never reached the caller's buffer: a reply that says so is refused
+  // rather than taken as bytes the caller would read past its buffer.
+  if (got > n) return kErrDown;
+  if (got > 0) std::memcpy(buffer, r.payload.data(), static_cast<std::size_t>(got));
   return got;
 }
 

@@ -299,6 +299,31 @@ TEST(FramePasses, BlurAngleIsReducedOnceAndWrapsAt361) {
   });
 }
 
+// A record's blur range far past the screen (any float) moves the copy's corners to the ends
+// of the integer range, as the console's conversion saturates, and a NaN range leaves them.
+TEST(FramePasses, BlurCornersSaturateForAHugeRange) {
+  run([](Rig&) {
+    QeSefInstall();
+    datapack::SefFile f = twoCopies();
+    f.param[0].range = 1e38f;
+    f.param[1].range = std::nanf("");
+    SefFixture fx;
+    QeSefRes* res = fx.open(f);
+    ASSERT_NE(res, nullptr);
+    qedb.neck = 1;
+    std::vector<QWdata> buf(40);
+    int size = 0, timer = 100;  // copy 0 at 100 degrees: sin > 0, cos < 0
+    LU_AddBlur(buf.data(), size, 640, 448, 1.0f, 180.0f, res, timer);
+    ASSERT_EQ(size, 18);
+    EXPECT_EQ(buf[5].w[0], 0x7FFFFFFFu);
+    EXPECT_EQ(buf[5].w[1], 0x80000000u);
+    EXPECT_EQ(buf[8].w[0], 0x7FFFFFFFu);
+    EXPECT_EQ(buf[8].w[1], 0x80000000u);
+    EXPECT_EQ(buf[9 + 5].w[0], 0u);
+    EXPECT_EQ(buf[9 + 8].w[1], 0u);
+  });
+}
+
 TEST(FramePasses, RefusedSpaceWritesNothing) {
   run([](Rig&) {
     chain_top.Clear();

@@ -419,6 +419,7 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
     const char* what;
     RES_TYPE type;
     std::vector<u8> body;
+    const char* reason = nullptr;  // the refusal's reason, where the case names one
   };
   std::vector<Case> cases;
   auto mld = datapack::mldBody(sampleMap(4, 4));
@@ -448,6 +449,27 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
     le::store32(b.data() + 40, le::load32(b.data() + 16));  // an environment table over the cell table
     le::store32(b.data() + 44, 1);
     cases.push_back({"tables converted twice", R::Mld, b});
+  }
+  // The first cell's box offset word (the collision, shadow and grid walks read the box as
+  // eight floats through it).
+  auto firstBox = [](std::vector<u8>& b) { return b.data() + le::load32(b.data() + le::load32(b.data() + 16)) + 8; };
+  {
+    auto b = mld;
+    le::store32(firstBox(b), le::load32(firstBox(b)) + 1);
+    cases.push_back({"cell box off a word", R::Mld, b, "cell box not on a word"});
+  }
+  for (const u8 version : {u8{0}, u8{3}, u8{4}}) {
+    auto b = datapack::mldBody([&] {
+      Mld m = sampleMap(4, 4);
+      m.version = static_cast<s8>(version);
+      if (version == 0) m.clip_groups.clear();
+      return m;
+    }());
+    le::store32(firstBox(b), 0x40000000);
+    cases.push_back({version == 0 ? "version-0 cell box 1 GiB past the end"
+                     : version == 3 ? "version-3 cell box 1 GiB past the end"
+                                    : "version-4 cell box 1 GiB past the end",
+                     R::Mld, b, "cell box past the end"});
   }
   auto vum = datapack::meshBody(datapack::boxMesh("bad", 1.0f, {"t"}));
   {
@@ -501,6 +523,9 @@ TEST_F(MapTest, BadFilesAreRefusedWithoutHarm) {
       QeResourceFile* f = restest::open(img);
       ASSERT_NE(f, nullptr);
       EXPECT_NE(errors().find("refused"), std::string::npos);
+      if (c.reason) {
+        EXPECT_NE(errors().find(c.reason), std::string::npos) << errors();
+      }
       QeResource* r = first(f, c.type);
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(LU_MeshOf(r), nullptr);

@@ -265,6 +265,24 @@ TEST_F(LobbyTest, AServerThatClosesFailsTheRequestWithTheLinksCode) {
   });
 }
 
+// A reply cut short by the server's close is no reply, even where the rest of its block (the
+// 0xFF the object starts with) is what the server meant to send, so that its identifier checks.
+TEST_F(LobbyTest, AReplyCutShortByACloseFailsWithTheLinksCode) {
+  online([&] {
+    NT_TCP_OBJECT* o = connected();
+    const Bytes key = packet(5, cat({u32le(0x01020304), u32le(0xFFFFFFFFu)}));
+    server.script({Answer{{Bytes(key.begin(), key.end() - 4)}, true}});
+    const u32 before = o->pPktWork->md5key;
+    ASSERT_EQ(ntTcpDLLRequestLobbyLogin(o), 1);
+    EXPECT_EQ(finish(o), -1);
+    EXPECT_EQ(error(o), console::iop::kIpErrReset);
+    EXPECT_EQ(o->pPktWork->md5key, before) << "nothing of the record taken";
+    EXPECT_EQ(ringCount(o->tcpList.recvQ), 4u);
+    EXPECT_EQ(ringCount(o->tcpList.recvEndQ), 0u);
+    destroy(o);
+  });
+}
+
 TEST_F(LobbyTest, AnUnreachableServerFailsWithTheLinksCodeOr100) {
   online([&] {
     // Refused: the platform's code.

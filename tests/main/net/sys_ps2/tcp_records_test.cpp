@@ -161,7 +161,8 @@ TEST_F(TcpTest, ARecordSplitAcrossPollsIsDeliveredOnceWhole) {
   });
 }
 
-// A peer that closes: a record it left half written goes to the received ring as far as it got.
+// A peer that closes: a record it left half written goes to the received ring as far as it got,
+// its descriptor saying how far.
 TEST_F(TcpTest, APeerThatClosesEndsTheLinkWithThePlatformsCode) {
   const Bytes whole = record(200, true, 4);
   struct Case {
@@ -192,7 +193,7 @@ TEST_F(TcpTest, APeerThatClosesEndsTheLinkWithThePlatformsCode) {
       } else {
         ASSERT_EQ(ntTcpRecvGet(c.link.get(), &q), 0);
         EXPECT_EQ(std::memcmp(q.bufptr, k.sent.data(), k.sent.size()), 0);
-        EXPECT_EQ(q.totalwrite, 0u);
+        EXPECT_EQ(q.totalwrite, k.sent.size()) << "marked as cut short";
         EXPECT_EQ(ntTcpRecvLose(c.link.get(), &q), 0);
       }
       ntTcpEndClient_(c.sys.get());

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -206,3 +207,42 @@ TEST_F(OnlineTest, TheResolverKeepsThePortField) {
 }
 
 }  // namespace
+
+// A stack whose send or receive reports more bytes than the call moves: the library takes it
+// as the network down, so that no caller counts bytes its buffer never got; up to what was
+// asked is taken as it stands.
+TEST(SocketReplies, ACountPastTheCallIsTheNetworkDown) {
+  struct Case {
+    const char* what;
+    bool receive;
+    int size, reported, want;
+  } cases[] = {
+      {"a receive of what was asked", true, 100, 100, 100},
+      {"a receive of less", true, 100, 7, 7},
+      {"a receive past the buffer", true, 100, 101, -35},
+      {"a receive past the chunk", true, 20000, 10241, -35},
+      {"a send of what was given", false, 100, 100, 100},
+      {"a send past what was given", false, 100, 300, -35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eetest::Scenario s;
+    console::iop::Iop iop;
+    iop.registerServer(console::iop::kIpSocketServer, [&](const console::iop::CallPtr& call) {
+      std::vector<u8>& d = call->data();
+      d.assign(std::max<u32>(call->receiveSize(), console::iop::kIpHeadSize), 0x5A);
+      for (int i = 0; i < 4; ++i) d[i] = static_cast<u8>(c.reported >> (8 * i));
+    });
+    s.run([&] {
+      sceSifInitRpc(0);
+      std::vector<u8> buf(static_cast<std::size_t>(c.size), 0);
+      const int got = c.receive ? kvSocketRecv(3, buf.data(), c.size) : kvSocketSend(3, buf.data(), c.size);
+      EXPECT_EQ(got, c.want);
+      if (c.receive) {
+        const auto filled = static_cast<std::size_t>(std::count(buf.begin(), buf.end(), 0x5A));
+        EXPECT_EQ(filled, static_cast<std::size_t>(std::max(c.want, 0)));
+      }
+      kvUnInitOblcon();
+    });
+  }
+}
