@@ -4,11 +4,11 @@
 
 #include "main/text/kvcode.h"
 #include "main/ui/du_menu_data.h"
+#include "main/ui/passwd.h"
 #include "main/ui/ro_common.h"
 #include "main/windows/auction.h"
 #include "main/windows/delivery.h"
 #include "main/windows/map_main.h"
-#include "main/windows/passwd.h"
 #include "main/windows/post.h"
 #include "main/windows/ro_windows.h"
 

@@ -4,9 +4,9 @@
 
 #include "console/ee/types.h"
 #include "main/ui/du_primitive.h"
+#include "main/ui/ro_debug.h"
+#include "main/ui/yesno.h"
 #include "main/windows/party.h"
-#include "main/windows/ro_debug.h"
-#include "main/windows/yesno.h"
 
 // Creates every window object of the Ro window set whose global is still null (a second call
 // creates nothing); an object that cannot be allocated leaves its global null.

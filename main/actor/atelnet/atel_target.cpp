@@ -5,12 +5,12 @@
 #include "main/actor/atelnet/atel_mission.h"
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_state.h"
-#include "main/menus/ob_list_box.h"
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_myroom.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/ui/game_status.h"
 #include "main/ui/input_ctrl.h"
+#include "main/ui/ob_list_box.h"
 
 static_assert(kRoAtelBuffNum == kActerBuffNum);
 

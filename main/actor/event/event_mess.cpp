@@ -13,13 +13,13 @@
 #include "main/actor/event/event_state.h"
 #include "main/core/app.h"
 #include "main/core/resource.h"
-#include "main/menus/ob_data.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/render/db.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ob_data.h"
 
 const QeRuntimeClass VmAtelMess::classVmAtelMess = {"VmAtelMess", sizeof(VmAtelMess),
                                                     &QeElemObject::classQeElemObject};

@@ -12,9 +12,9 @@
 #include "main/actor/event/event_ops.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/menus/ob_list_box.h"
 #include "main/motion/pa_object.h"
 #include "main/render/db.h"
+#include "main/ui/ob_list_box.h"
 
 const s8 EmotionNumTbl[kEmotionNum] = {
     1,  0,  127, 5,  6,  7,  8,  9,  10, 11,  //

@@ -3,7 +3,6 @@
 #include "main/core/diag.h"
 #include "main/core/resource.h"
 #include "main/menus/dead_bind.h"
-#include "main/menus/ob_data.h"
 #include "main/rozeva/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/text/msg_zur.h"
@@ -17,13 +16,14 @@
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_com.h"
+#include "main/ui/ob_data.h"
 #include "main/ui/query_window.h"
-#include "main/windows/setup/du_setup.h"
 #include "main/ui/string_dlg.h"
 #include "main/ui/title.h"
 #include "main/windows/delivery.h"
 #include "main/windows/item_info.h"
 #include "main/windows/post.h"
+#include "main/windows/setup/du_setup.h"
 #include "main/windows/windows.h"
 
 namespace {

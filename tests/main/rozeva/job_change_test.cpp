@@ -28,8 +28,8 @@
 #include "main/windows/windows.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/net/game_cli/myroom_fixture.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace {

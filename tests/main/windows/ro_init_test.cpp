@@ -18,9 +18,9 @@
 #include "main/windows/post.h"
 #include "main/windows/ro_windows.h"
 #include "main/windows/windows.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
 
 namespace ro_init_test {
 

@@ -21,8 +21,8 @@
 #include "main/windows/windows.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
 
 namespace atel_dead_test {
 

@@ -20,7 +20,7 @@
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/zone/session_hooks.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"

@@ -12,9 +12,9 @@
 #include "main/actor/control_actor.h"
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
-#include "main/menus/ob_list_box.h"
 #include "main/motion/pa_object.h"
 #include "main/render/db.h"
+#include "main/ui/ob_list_box.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/load_fixture.h"
 

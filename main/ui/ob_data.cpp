@@ -1,4 +1,4 @@
-#include "main/menus/ob_data.h"
+#include "main/ui/ob_data.h"
 
 #include <map>
 #include <string>

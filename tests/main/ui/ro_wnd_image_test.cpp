@@ -30,7 +30,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
-#include "main/windows/ro_wnd_image.h"
+#include "main/ui/ro_wnd_image.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"

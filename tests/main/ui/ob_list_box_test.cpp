@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "main/core/pad.h"
-#include "main/menus/ob_list_box.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ob_list_box.h"
 #include "main/ui/ob_window.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"

@@ -17,11 +17,11 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
-#include "main/windows/yesno.h"
+#include "main/ui/yesno.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
 
 namespace yesno_test {
 

@@ -1,4 +1,4 @@
-#include "main/windows/passwd.h"
+#include "main/ui/passwd.h"
 
 #include <new>
 

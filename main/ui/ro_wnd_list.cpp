@@ -1,4 +1,4 @@
-#include "main/windows/ro_wnd_list.h"
+#include "main/ui/ro_wnd_list.h"
 
 #include <cstdio>
 #include <cstring>

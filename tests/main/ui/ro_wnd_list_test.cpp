@@ -22,7 +22,7 @@
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_window.h"
 #include "main/ui/ro_common.h"
-#include "main/windows/ro_wnd_list.h"
+#include "main/ui/ro_wnd_list.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"

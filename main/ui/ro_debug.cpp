@@ -1,4 +1,4 @@
-#include "main/windows/ro_debug.h"
+#include "main/ui/ro_debug.h"
 
 #include <cstring>
 

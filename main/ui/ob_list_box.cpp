@@ -1,4 +1,4 @@
-#include "main/menus/ob_list_box.h"
+#include "main/ui/ob_list_box.h"
 
 #include "main/render/menu_shape.h"
 #include "main/text/kvcode.h"

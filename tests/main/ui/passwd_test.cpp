@@ -12,9 +12,9 @@
 #include "main/text/vm_text_field.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/passwd.h"
+#include "main/ui/passwd.h"
+#include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
-#include "tests/main/windows/dialog_fixture.h"
 
 namespace passwd_test {
 

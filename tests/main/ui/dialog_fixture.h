@@ -12,8 +12,8 @@
 
 #include "main/text/vm_text_field.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/windows/passwd.h"
-#include "main/windows/yesno.h"
+#include "main/ui/passwd.h"
+#include "main/ui/yesno.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/menu_layout.h"
 

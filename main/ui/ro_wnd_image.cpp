@@ -1,4 +1,4 @@
-#include "main/windows/ro_wnd_image.h"
+#include "main/ui/ro_wnd_image.h"
 
 #include <cmath>
 #include <cstdlib>

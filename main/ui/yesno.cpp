@@ -1,4 +1,4 @@
-#include "main/windows/yesno.h"
+#include "main/ui/yesno.h"
 
 #include "main/text/kvcode.h"
 #include "main/ui/du_help.h"
