@@ -16,11 +16,11 @@
 #include "main/core/diag.h"
 #include "main/core/load_task.h"
 #include "main/effect/scheduler.h"
-#include "main/menus/ob_menu_magic.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/db.h"
 #include "main/text/command.h"
 #include "main/text/msg_zur.h"
+#include "main/windows/status/ob_menu_magic.h"
 
 using namespace vmcontrol;
 

@@ -11,11 +11,11 @@
 #include "main/render/db.h"
 #include "main/render/lu_collision.h"
 #include "main/render/lu_frame.h"
-#include "main/render/lu_vect_collision.h"
 #include "main/render/lu_stream.h"
+#include "main/render/lu_vect_collision.h"
 #include "main/render/lu_vum.h"
 #include "main/render/vmem.h"
-#include "main/windows/windows.h"
+#include "main/windows/room/myroom.h"
 
 const QeRuntimeClass VmModelActor::classVmModelActor = {"VmModelActor", sizeof(VmModelActor),
                                                         &VmControlActor::classVmControlActor};

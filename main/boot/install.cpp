@@ -34,10 +34,6 @@
 #include "main/effect/keyframe.h"
 #include "main/effect/scheduler.h"
 #include "main/files/file_manager.h"
-#include "main/menus/menus.h"
-#include "main/menus/ob_compass.h"
-#include "main/menus/ob_menu_ability.h"
-#include "main/menus/ob_menu_magic.h"
 #include "main/motion/cloth.h"
 #include "main/motion/motion.h"
 #include "main/net/engine_net/engine_net.h"
@@ -74,15 +70,24 @@
 #include "main/ui/du_full_log.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_log_window.h"
+#include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_target.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/msg_windows.h"
 #include "main/ui/ob_com.h"
 #include "main/ui/ob_packet.h"
-#include "main/ui/vm_err.h"
-#include "main/windows/delivery.h"
-#include "main/windows/windows.h"
+#include "main/ui/ro_debug.h"
+#include "main/ui/yesno.h"
+#include "main/windows/entry/entry_windows.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/item.h"
+#include "main/windows/lobby/vm_err.h"
+#include "main/windows/room/myroom.h"
+#include "main/windows/status/menus.h"
+#include "main/windows/status/ob_compass.h"
+#include "main/windows/status/ob_menu_ability.h"
+#include "main/windows/status/ob_menu_magic.h"
 #include "main/zone/weather.h"
 #include "main/zone/zone.h"
 
@@ -520,6 +525,10 @@ static void installWindowManager() {
   h.compass_draw = ObCompassDraw;
   h.magic_recast_update = ObMenuMagicUpdateRecastTime;
   h.ability_recast_update = ObMenuAbilityUpdateRecastTime;
+  h.item_containers_step = [] {
+    for (UgItem* items : {g_pUgItemProperty, g_pUgItemMyroom, g_pUgItemCloset})
+      if (items) items->Proc();
+  };
   h.event_cancel = [] { return CliEventCancelFlag == 1; };
   h.delivery_instance = []() -> CDuMenuCtrlData* { return g_pDuDelivery ? g_pDuDelivery->m_pParentMCD : nullptr; };
   DuMenuMngSetHooks(h);
@@ -607,6 +616,7 @@ static void installChatWindows() {
     const VmAtelBuff* b = AtelBuffAt(id->GuideNo);
     return b && b->id.UniqueNo == id->UniqueNo ? b->name : nullptr;
   };
+  h.typed_line_shown = NuTypedLineShown;
   DuChatSetHooks(h);
 }
 

@@ -11,8 +11,9 @@
 #include "main/ui/key_emu.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/map_main.h"
-#include "main/windows/ro_windows.h"
+#include "main/windows/map/map_main.h"
+#include "main/windows/map/map_windows.h"
+#include "main/windows/settings/settings_windows.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void VmInstallKeyHooks() {
   };
   k.map_window_open = [] { return hasOpenInstance(g_pRoWndMapMain); };
   k.map_list_window_open = [] { return hasOpenInstance(g_pRoWndMapList); };
+  k.keyboard_settings_open = NuKeyboardSettingsOpen;
   DuKeySetHooks(k);
 
   NuMenuKeyHooks m;

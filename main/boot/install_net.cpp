@@ -20,8 +20,8 @@
 #include "main/text/msg_zur.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
-#include "main/ui/designation.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/lobby/vm_err.h"
+#include "main/windows/status/designation.h"
 
 namespace {
 

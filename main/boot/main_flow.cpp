@@ -16,11 +16,11 @@
 #include "main/sound/sound.h"
 #include "main/text/msg_zur.h"
 #include "main/text/text.h"
-#include "main/ui/db_account.h"
-#include "main/ui/item.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/title.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/item/item.h"
+#include "main/windows/lobby/db_account.h"
+#include "main/windows/lobby/title.h"
+#include "main/windows/lobby/vm_err.h"
 
 namespace {
 

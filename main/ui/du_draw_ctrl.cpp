@@ -1,7 +1,8 @@
 #include "main/ui/du_draw_ctrl.h"
 
+#include "main/core/mouse.h"
 #include "main/render/menu_shape.h"
-#include "main/ui/du_windows.h"
+#include "main/ui/du_mouse.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_window.h"

@@ -4,20 +4,23 @@
 
 #include "main/core/diag.h"  // is_playing
 #include "main/core/hooks.h"
+#include "main/core/mouse.h"
 #include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/text/nu_windows.h"
 #include "main/text/ro_codec.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_window.h"
 #include "main/ui/ro_common.h"
+
+CDuFullLog* g_pDuFullLog = nullptr;
+CDuChat* g_pDuChat = nullptr;
+CDuSubWindow* g_pDuSubWindow = nullptr;
 
 namespace {
 
@@ -30,7 +33,8 @@ DuChatHooks g_chatHooks;
 const char* chatHooksGap() {
   return QeFirstEmptySlot({{"comlink_active", g_chatHooks.comlink_active != nullptr},
                            {"item_no", g_chatHooks.item_no != nullptr},
-                           {"target_name", g_chatHooks.target_name != nullptr}});
+                           {"target_name", g_chatHooks.target_name != nullptr},
+                           {"typed_line_shown", g_chatHooks.typed_line_shown != nullptr}});
 }
 [[maybe_unused]] const bool g_chatHooksListed = QeRegisterHookTable("DuChatHooks", chatHooksGap);
 
@@ -51,7 +55,7 @@ void wrapOffset(s32& offset) {
     offset -= CDuMsgZurData::kRingLines;
 }
 
-bool typedLineShown() { return g_nuTextInputDisplay && g_nuTextInputDisplay->IsDrawWindow(); }
+bool typedLineShown() { return g_chatHooks.typed_line_shown && g_chatHooks.typed_line_shown(); }
 
 // The log mode after `mode` in the option key's order: all, say, tell, party, chat group, shout.
 s32 nextLogMode(s32 mode) {

@@ -4,15 +4,17 @@
 #include <cstdlib>
 
 #include "main/core/diag.h"
+#include "main/core/mouse.h"
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
 #include "main/render/vmem.h"
 #include "main/text/kvcode.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/text/nu_windows.h"
+#include "main/ui/du_full_log.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_mouse.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
@@ -22,6 +24,8 @@
 const u32 stringctrl_color[17] = {0,          0,          0x40009060, 0x60903838, 0x60907070, 0x80802090,
                                   0x60808010, 0x606090C0, 0,          0,          0,          0,
                                   0,          0,          0,          0,          0};
+
+CDuDrawMessageWindow* g_pDrawMessageWindow = nullptr;
 
 namespace {
 
@@ -70,7 +74,10 @@ RingWalk walkBack(short slot, int lines) {
   return w;
 }
 
-bool textLineOpen() { return g_nuTextInputDisplay && g_nuTextInputDisplay->IsDrawWindow(); }
+bool textLineOpen() {
+  const auto shown = DuChatGetHooks().typed_line_shown;
+  return shown && shown();
+}
 
 }  // namespace
 

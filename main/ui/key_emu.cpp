@@ -4,7 +4,6 @@
 #include "main/core/mouse.h"
 #include "main/core/pad.h"
 #include "main/text/nu_keyboard.h"
-#include "main/text/nu_windows.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_menu_data.h"
 #include "main/ui/du_primitive.h"
@@ -73,7 +72,6 @@ EMULOADSET keyboardEmuTable[kEmuRows + 1] = {};
 char s_isEnableShortcut = 1;
 
 bool textInputOn() { return g_nuTextInput && g_nuTextInput->isInputOn(); }
-bool windowOpen(const CDuMenuPrimitive* w) { return w && w->IsDrawWindow(); }
 
 bool modifierHolds(const EMULOADSET& row, bool ctrl, bool alt, bool shift) {
   switch (row.emu_ctrlcode) {
@@ -112,8 +110,8 @@ bool shiftDown() { return g_nuKeyboard && g_nuKeyboard->isShiftDown(); }
 }  // namespace
 
 u64 GetEmuKeydata() {
-  if (textInputOn() || DuAppPhase() == kDuAppLobby || windowOpen(g_pNuKeyboardConfigMenu) ||
-      windowOpen(g_pNuShortcutConfigMenu) || !g_nuKeyboard)
+  const auto settingsOpen = DuKeyGetHooks().keyboard_settings_open;
+  if (textInputOn() || DuAppPhase() == kDuAppLobby || (settingsOpen && settingsOpen()) || !g_nuKeyboard)
     return 0;
   const u8 state = activeWindow() ? 4 + 1 : 4 + 2;
   const bool ctrl = g_nuKeyboard->isCtrlDown(), alt = g_nuKeyboard->isAltDown();

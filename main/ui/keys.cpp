@@ -29,7 +29,8 @@ const char* keyHooksGap() {
                            {"compact_keyboard", g_hooks.compact_keyboard != nullptr},
                            {"shortcut_assigned", g_hooks.shortcut_assigned != nullptr},
                            {"map_window_open", g_hooks.map_window_open != nullptr},
-                           {"map_list_window_open", g_hooks.map_list_window_open != nullptr}});
+                           {"map_list_window_open", g_hooks.map_list_window_open != nullptr},
+                           {"keyboard_settings_open", g_hooks.keyboard_settings_open != nullptr}});
 }
 [[maybe_unused]] const bool g_keyHooksListed = QeRegisterHookTable("DuKeyHooks", keyHooksGap);
 

@@ -333,6 +333,8 @@ struct DuKeyHooks {
   bool (*shortcut_assigned)(u8 code) = nullptr;  // isShortcutAssined
   bool (*map_window_open)() = nullptr;      // the map window has an open instance
   bool (*map_list_window_open)() = nullptr; // the map list window has one
+  // The keyboard or shortcut settings window is shown (the settings windows): no emulation.
+  bool (*keyboard_settings_open)() = nullptr;
 };
 void DuKeySetHooks(const DuKeyHooks& hooks);
 const DuKeyHooks& DuKeyGetHooks();

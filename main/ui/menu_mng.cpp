@@ -6,6 +6,7 @@
 
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
+#include "main/core/mouse.h"
 #include "main/core/resource.h"
 #include "main/render/db.h"
 #include "main/text/command.h"
@@ -13,10 +14,10 @@
 #include "main/text/settings.h"
 #include "main/text/strings.h"
 #include "main/text/text_input.h"
-#include "main/ui/db_account.h"
-#include "main/ui/du_windows.h"
+#include "main/ui/du_log_window.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/input_ctrl.h"
-#include "main/ui/item.h"
 #include "main/ui/keys.h"
 #include "main/ui/ob_window.h"
 #include "main/ui/query_window.h"
@@ -92,6 +93,7 @@ const char* hooksGap() {
                            {"compass_draw", g_hooks.compass_draw != nullptr},
                            {"magic_recast_update", g_hooks.magic_recast_update != nullptr},
                            {"ability_recast_update", g_hooks.ability_recast_update != nullptr},
+                           {"item_containers_step", g_hooks.item_containers_step != nullptr},
                            {"event_cancel", g_hooks.event_cancel != nullptr},
                            {"delivery_instance", g_hooks.delivery_instance != nullptr}});
 }
@@ -702,8 +704,7 @@ void CDuMenuMng::OnCalc() {
   const int phase = appPhase();
   if (phase == kDuAppZoneIn || phase == kDuAppZoneOut) {
     call(g_hooks.compass_draw);
-    for (UgItem* items : {g_pUgItemProperty, g_pUgItemMyroom, g_pUgItemCloset})
-      if (items) items->Proc();
+    call(g_hooks.item_containers_step);
     call(g_hooks.magic_recast_update);
     call(g_hooks.ability_recast_update);
   }

@@ -54,6 +54,8 @@ struct DuMenuMngHooks {
   void (*compass_draw)() = nullptr;
   void (*magic_recast_update)() = nullptr;
   void (*ability_recast_update)() = nullptr;
+  // The item windows' containers' step of the frame.
+  void (*item_containers_step)() = nullptr;
   // The event lets the player cancel its texts and choices (CliEventCancelFlag is 1).
   bool (*event_cancel)() = nullptr;
   // The delivery-box window's open instance (null while it is not open).

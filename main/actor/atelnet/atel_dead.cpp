@@ -6,9 +6,9 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
-#include "main/menus/dead_bind.h"
 #include "main/text/strings.h"
-#include "main/windows/windows.h"
+#include "main/ui/yesno.h"
+#include "main/windows/status/dead_bind.h"
 
 s32 DeadCounter = kDeadCounterStart;
 s32 StartEventBindFlag = 0;

@@ -34,7 +34,7 @@
 #include "main/sound/sound.h"
 #include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
-#include "main/windows/myroom_menu.h"
+#include "main/windows/room/myroom_menu.h"
 #include "main/zone/zone.h"
 
 namespace {

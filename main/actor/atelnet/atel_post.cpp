@@ -7,9 +7,9 @@
 #include "main/sound/sound.h"
 #include "main/text/msg_zur.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/auction.h"
-#include "main/windows/delivery.h"
-#include "main/windows/post.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/post.h"
+#include "main/windows/shop/auction.h"
 
 namespace {
 

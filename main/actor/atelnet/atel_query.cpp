@@ -15,8 +15,8 @@
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
-#include "main/windows/delivery.h"
-#include "main/windows/post.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/post.h"
 
 const u8 GmIcon[8] = {0x93, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99};
 

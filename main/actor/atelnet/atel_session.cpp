@@ -16,8 +16,8 @@
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
 #include "main/actor/atelnet/atel_mission.h"
-#include "main/actor/atelnet/atel_post.h"
 #include "main/actor/atelnet/atel_music.h"
+#include "main/actor/atelnet/atel_post.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/atelnet/atel_weather.h"
@@ -44,7 +44,7 @@
 #include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/windows.h"
+#include "main/windows/room/myroom.h"
 #include "main/zone/zone.h"
 
 s32 ZoneSetUpFlag = 0;

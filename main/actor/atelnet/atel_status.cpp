@@ -3,11 +3,11 @@
 #include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_session.h"
-#include "main/menus/ob_menu_ability.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_cli/gc_zone_records.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/windows/delivery.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/status/ob_menu_ability.h"
 
 namespace le = console::le;
 

@@ -7,6 +7,7 @@
 // script. A request waits on its own sub-state byte: 0 sends, 1 waits for the reply.
 #include <cmath>
 
+#include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_weather.h"
@@ -16,19 +17,18 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/app.h"
-#include "console/bytes/bytes.h"
 #include "main/core/diag.h"
-#include "main/effect/scheduler.h"
 #include "main/core/resource.h"
+#include "main/effect/scheduler.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/render/lu_vect_collision.h"
 #include "main/sound/sound.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/item_info.h"
-#include "main/windows/map_main.h"
-#include "main/windows/myroom_menu.h"
+#include "main/windows/item/item_info.h"
+#include "main/windows/map/map_main.h"
+#include "main/windows/room/myroom_menu.h"
 #include "main/zone/date_time.h"
 #include "main/zone/zone.h"
 

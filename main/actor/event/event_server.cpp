@@ -15,7 +15,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/passwd.h"
-#include "main/windows/map_main.h"
+#include "main/windows/map/map_main.h"
 #include "main/zone/zone.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_list_box.h"
 #include "main/ui/query_window.h"
-#include "main/windows/item_info.h"
-#include "main/windows/map_main.h"
+#include "main/windows/item/item_info.h"
+#include "main/windows/map/map_main.h"
 
 namespace le = console::le;
 

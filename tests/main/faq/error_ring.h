@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "main/faq/faq.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/lobby/vm_err.h"
 
 namespace faqtest {
 

@@ -7,7 +7,7 @@
 #include "main/actor/model_actor.h"
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
-#include "main/windows/windows.h"
+#include "main/windows/room/myroom.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 

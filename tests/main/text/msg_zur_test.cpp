@@ -14,7 +14,6 @@
 #include "main/ui/du_event_ctrl.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/du_windows.h"
 #include "main/ui/menu_mng.h"
 #include "tests/main/text/chat_log.h"
 #include "tests/main/text/strings_fixture.h"

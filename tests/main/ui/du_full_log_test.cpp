@@ -11,17 +11,17 @@
 #include "main/core/diag.h"
 #include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
-#include "main/text/nu_windows.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_full_log.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
-#include "main/ui/du_windows.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_window.h"
+#include "main/windows/entry/entry_windows.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/target_fixture.h"
@@ -145,6 +145,7 @@ void withWorld(const std::function<void(World&, MenuFixture&)>& body) {
     };
     h.item_no = [](int slot) { return static_cast<u16>(1000 + slot); };
     h.target_name = [] { return World::current()->target; };
+    h.typed_line_shown = NuTypedLineShown;
     DuChatSetHooks(h);
     DuMenuSounds s;
     s.cursor = [] { World::current()->sounds += "c"; return 1; };

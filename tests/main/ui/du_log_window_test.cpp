@@ -12,16 +12,20 @@
 #include <vector>
 
 #include "main/core/diag.h"
+#include "main/core/mouse.h"
 #include "main/core/pad.h"
 #include "main/text/config.h"
 #include "main/text/msg_zur.h"
-#include "main/text/nu_windows.h"
+#include "main/ui/du_full_log.h"
 #include "main/ui/du_log_window.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_mouse.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/du_windows.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
+#include "main/windows/entry/entry_windows.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 
@@ -128,6 +132,10 @@ class LogWindowTest : public uitest::DrawTest {
       g_pDuSpoolMsg = &popup;
       g_pDuSubWindow = &sub;
       g_nuTextInputDisplay = &textLine;
+      const DuChatHooks savedChat = DuChatGetHooks();
+      DuChatHooks chat = savedChat;
+      chat.typed_line_shown = NuTypedLineShown;
+      DuChatSetHooks(chat);
       g_follower = &follower;
       g_fullLog = &fullLog;
       g_pMojiShapes = nullptr;
@@ -156,6 +164,7 @@ class LogWindowTest : public uitest::DrawTest {
       is_playing = savedPlaying;
       g_pMojiShapes = nullptr;
       g_follower = g_fullLog = nullptr;
+      DuChatSetHooks(savedChat);
       g_nuTextInputDisplay = savedText;
       g_pDuSubWindow = nullptr;
       g_pDuSpoolMsg = savedPopup;

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "main/core/mcb.h"
+#include "main/core/mouse.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_mouse.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/du_spool_msg.h"
-#include "main/ui/du_windows.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_window.h"

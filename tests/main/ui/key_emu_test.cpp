@@ -5,10 +5,12 @@
 #include <string>
 
 #include "main/core/pad.h"
-#include "main/text/nu_windows.h"
 #include "main/text/text_input.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_primitive.h"
 #include "main/ui/key_emu.h"
 #include "main/ui/keys.h"
+#include "main/windows/settings/settings_windows.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/kbd_state.h"
 #include "tests/main/ui/menu_fixture.h"
@@ -37,6 +39,7 @@ struct EmuHooks {
     h.language = [] { return current()->language; };
     h.map_window_open = [] { return current()->map; };
     h.map_list_window_open = [] { return current()->mapList; };
+    h.keyboard_settings_open = NuKeyboardSettingsOpen;
     DuKeySetHooks(h);
   }
   ~EmuHooks() {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "main/menus/dead_bind.h"
-#include "main/menus/menus.h"
 #include "main/text/kvcode.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
+#include "main/windows/status/dead_bind.h"
+#include "main/windows/status/menus.h"
 #include "tests/main/ui/draw_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "main/platform/online/online.h"
 #include "main/text/text_input.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/title.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/lobby/title.h"
+#include "main/windows/lobby/vm_err.h"
 #include "tests/main/faq/error_ring.h"
 #include "tests/main/text/strings_fixture.h"
 

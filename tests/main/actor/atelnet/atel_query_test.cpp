@@ -13,8 +13,8 @@
 #include "main/actor/event/event.h"
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/game_cli.h"
-#include "main/windows/delivery.h"
-#include "main/windows/post.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/post.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
 

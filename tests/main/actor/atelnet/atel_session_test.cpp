@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
-#include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_dead.h"
+#include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_music.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_tables.h"
@@ -28,7 +28,8 @@
 #include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/windows.h"
+#include "main/windows/lobby/vm_err.h"
+#include "main/windows/room/myroom.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
-#include "main/menus/ob_menu_ability.h"
-#include "main/windows/delivery.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/status/ob_menu_ability.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
 #include "tests/main/core/res_fixture.h"
 

@@ -42,7 +42,7 @@
 #include "main/sound/kvs.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
-#include "main/ui/title.h"
+#include "main/windows/lobby/title.h"
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"

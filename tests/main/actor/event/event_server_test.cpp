@@ -15,7 +15,7 @@
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/windows/map_main.h"
+#include "main/windows/map/map_main.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"

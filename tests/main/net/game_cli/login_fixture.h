@@ -19,7 +19,7 @@
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/text/msg_zur.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/lobby/vm_err.h"
 #include "peers/tzvm_peers/peer_set.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/faq/error_ring.h"

@@ -30,7 +30,7 @@
 #include "main/net/sys_ps2/nt_udp.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/text/msg_zur.h"
-#include "main/ui/vm_err.h"
+#include "main/windows/lobby/vm_err.h"
 #include "peers/common/peer_host.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/faq/error_ring.h"

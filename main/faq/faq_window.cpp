@@ -1,3 +1,0 @@
-#include "main/faq/faq_window.h"
-
-CDuMenuPrimitive* g_pFaqMainWindow = nullptr;

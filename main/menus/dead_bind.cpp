@@ -1,9 +1,0 @@
-#include "main/menus/dead_bind.h"
-
-CDuDeadBind* g_pDuDeadBind = nullptr;
-
-void CDuDeadBind::OpenDeadBind(u16 seconds) {
-  m_open = true;
-  m_seconds = seconds;
-  m_IsBindOK = 0;
-}

@@ -1,3 +1,0 @@
-#include "main/menus/ob_compass.h"
-
-void ObCompassDraw() {}

@@ -1,3 +1,0 @@
-#include "main/ui/designation.h"
-
-DESIGNATION_DATA* GetDesignationDataNow(u32) { return nullptr; }

@@ -1,3 +1,0 @@
-#include "main/ui/persona_job.h"
-
-CDuPersonaJob* g_pDuPersonaJob = nullptr;

@@ -1,8 +1,0 @@
-#include "main/windows/delivery.h"
-
-char CDuDelivery::RequestEnterDeliveryMode() {
-  m_open = true;
-  return 1;
-}
-
-void CDuDelivery::Log_Operation(const GP_GAME*) { ++m_logged; }

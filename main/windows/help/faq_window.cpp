@@ -1,0 +1,3 @@
+#include "main/windows/help/faq_window.h"
+
+CDuMenuPrimitive* g_pFaqMainWindow = nullptr;

@@ -1,9 +1,0 @@
-#include "main/windows/item_use.h"
-
-namespace {
-int g_cancels = 0;
-}  // namespace
-
-void RoWndItemUseCancelCallBack() { ++g_cancels; }
-int RoWndItemUseCancelCount() { return g_cancels; }
-void RoWndItemUseCancelReset() { g_cancels = 0; }

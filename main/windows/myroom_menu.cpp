@@ -1,5 +1,0 @@
-#include "main/windows/myroom_menu.h"
-
-int g_MyroomMenuMode = -1;
-
-void OpenMyroomMenu(int mode) { g_MyroomMenuMode = mode; }

@@ -1,9 +1,0 @@
-#include "main/windows/party.h"
-
-#include <new>
-
-RoWndPartyList* g_pRoWndPartyList = nullptr;
-
-void InitPartyMenu() {
-  if (!g_pRoWndPartyList) g_pRoWndPartyList = new (std::nothrow) RoWndPartyList;
-}

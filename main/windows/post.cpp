@@ -1,5 +1,0 @@
-#include "main/windows/post.h"
-
-CDuPost* g_pDuPost = nullptr;
-
-void CDuPost::Log_Operation(const GP_GAME*) { ++m_logged; }

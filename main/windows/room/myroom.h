@@ -1,0 +1,25 @@
+// The player's room controllers (minimal until the room is built).
+#pragma once
+
+#include "console/ee/types.h"
+
+// Minimal until the room is built.
+class RoMyroom {
+ public:
+  void SysMove();
+  // True when a zone is loaded and its room flag marks the room in use as rented (no room
+  // is rented until the room windows are built).
+  bool IsRent() const { return false; }
+  // The room mode: 0 normal, 1 layout, 2 garden (the window manager opens the main menu only
+  // in the normal mode). Minimal until the room is built: always normal.
+  s16 m_mode = 0;
+};
+
+// Minimal until the room is built.
+class RoMyroom2 {
+ public:
+  void SysMove();
+};
+
+extern RoMyroom* g_pRoMyroom;
+extern RoMyroom2* g_pRoMyroom2;

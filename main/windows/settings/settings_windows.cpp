@@ -1,0 +1,25 @@
+#include "main/windows/settings/settings_windows.h"
+
+#include "main/ui/du_primitive.h"
+
+CDuMenuPrimitive* g_pNuMainConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuLanguageConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuLanguageConfigEngMenu = nullptr;
+CDuMenuPrimitive* g_pNuGameConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuKeyboardConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuShortcutConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuKeyLayoutMenu = nullptr;
+CDuMenuPrimitive* g_pNuChatFilterConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuTextColorConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuTextColorCategoryMenu = nullptr;
+CDuMenuPrimitive* g_pNuTextColorSampleMenu = nullptr;
+CDuMenuPrimitive* g_pNuTextColorColorMenu = nullptr;
+CDuMenuPrimitive* g_pNuColorConfirmMenu = nullptr;
+CDuMenuPrimitive* g_pNuMiscConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuGlobalConfigMenu = nullptr;
+CDuMenuPrimitive* g_pNuWindowConfigMenu = nullptr;
+
+bool NuKeyboardSettingsOpen() {
+  auto shown = [](const CDuMenuPrimitive* w) { return w && w->IsDrawWindow(); };
+  return shown(g_pNuKeyboardConfigMenu) || shown(g_pNuShortcutConfigMenu);
+}

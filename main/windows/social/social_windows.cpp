@@ -1,0 +1,57 @@
+#include "main/windows/social/black_list.h"
+#include "main/windows/social/clink.h"
+#include "main/windows/social/friend.h"
+#include "main/windows/social/message.h"
+#include "main/windows/social/net_stat.h"
+#include "main/windows/social/search.h"
+#include "main/windows/social/social_windows.h"
+
+CDuMenuPrimitive* g_pRoWndPartyRaid1 = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyRaid2 = nullptr;
+CDuMenuPrimitive* g_pRoWndPartySolo1 = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyLang = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyLangUs = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyMember = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyLeader1 = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyLeader2 = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyAlliance = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyLoots = nullptr;
+CDuMenuPrimitive* g_pRoWndPartyJoin = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkName = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkData = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkItemMenu1A = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkItemMenu1B = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkItemMenu2 = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkItemMenu3 = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkItemMenu4 = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkListMenu1A = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkListMenu1B = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkListMenu2 = nullptr;
+CDuMenuPrimitive* g_pRoWndClinkListMenu3 = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenu = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuMain = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuSlim = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuZone = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuJob = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuLv = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuRank = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuLand = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuRace = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuName = nullptr;
+CDuMenuPrimitive* g_pRoWndSearchMenuComment = nullptr;
+CDuMenuPrimitive* g_pRoWndFriendMenuMain = nullptr;
+CDuMenuPrimitive* g_pRoWndFriendMenuMess = nullptr;
+CDuMenuPrimitive* g_pRoWndFriendMenuStat = nullptr;
+CDuMenuPrimitive* g_pRoWndFriendMenuLv = nullptr;
+CDuMenuPrimitive* g_pRoWndMessageList = nullptr;
+CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
+CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
+CDuMenuPrimitive* g_pRoWndBlackMenu = nullptr;
+CDuSocial* g_pDuSocial = nullptr;
+RoWndClinkItem* g_pRoWndClinkItem = nullptr;
+RoWndClinkList* g_pRoWndClinkList = nullptr;
+RoWndSearchMain* g_pRoWndSearchMain = nullptr;
+RoWndFriendMain* g_pRoWndFriendMain = nullptr;
+RoWndMessage* g_pRoWndMessage = nullptr;
+RoWndNetStat* g_pRoWndNetStat = nullptr;
+RoWndBlackMain* g_pRoWndBlackMain = nullptr;

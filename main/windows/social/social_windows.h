@@ -1,0 +1,51 @@
+// The social windows: party and alliance, player search, the chat group, friends,
+// platform messages, the network status and the black list. Each is made as its window is
+// built; null until then.
+#pragma once
+
+#include "main/ui/du_primitive.h"
+
+class CDuSocial : public CDuMenuPrimitive {};        // "menu    socialme"
+
+extern CDuMenuPrimitive* g_pRoWndPartyRaid1;
+extern CDuMenuPrimitive* g_pRoWndPartyRaid2;
+extern CDuMenuPrimitive* g_pRoWndPartySolo1;
+extern CDuMenuPrimitive* g_pRoWndPartyLang;
+extern CDuMenuPrimitive* g_pRoWndPartyLangUs;
+extern CDuMenuPrimitive* g_pRoWndPartyMember;
+extern CDuMenuPrimitive* g_pRoWndPartyLeader1;
+extern CDuMenuPrimitive* g_pRoWndPartyLeader2;
+extern CDuMenuPrimitive* g_pRoWndPartyAlliance;
+extern CDuMenuPrimitive* g_pRoWndPartyLoots;
+extern CDuMenuPrimitive* g_pRoWndPartyJoin;
+extern CDuMenuPrimitive* g_pRoWndClinkName;
+extern CDuMenuPrimitive* g_pRoWndClinkData;
+extern CDuMenuPrimitive* g_pRoWndClinkItemMenu1A;
+extern CDuMenuPrimitive* g_pRoWndClinkItemMenu1B;
+extern CDuMenuPrimitive* g_pRoWndClinkItemMenu2;
+extern CDuMenuPrimitive* g_pRoWndClinkItemMenu3;
+extern CDuMenuPrimitive* g_pRoWndClinkItemMenu4;
+extern CDuMenuPrimitive* g_pRoWndClinkListMenu1A;
+extern CDuMenuPrimitive* g_pRoWndClinkListMenu1B;
+extern CDuMenuPrimitive* g_pRoWndClinkListMenu2;
+extern CDuMenuPrimitive* g_pRoWndClinkListMenu3;
+extern CDuMenuPrimitive* g_pRoWndSearchMenu;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuMain;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuSlim;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuZone;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuJob;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuLv;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuRank;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuLand;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuRace;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuName;
+extern CDuMenuPrimitive* g_pRoWndSearchMenuComment;
+extern CDuMenuPrimitive* g_pRoWndFriendMenuMain;
+extern CDuMenuPrimitive* g_pRoWndFriendMenuMess;
+extern CDuMenuPrimitive* g_pRoWndFriendMenuStat;
+extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
+extern CDuMenuPrimitive* g_pRoWndMessageList;
+extern CDuMenuPrimitive* g_pRoWndMessageReply1;
+extern CDuMenuPrimitive* g_pRoWndMessageReply2;
+extern CDuMenuPrimitive* g_pRoWndBlackMenu;
+extern CDuSocial* g_pDuSocial;

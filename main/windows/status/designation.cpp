@@ -1,0 +1,3 @@
+#include "main/windows/status/designation.h"
+
+DESIGNATION_DATA* GetDesignationDataNow(u32) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "main/windows/status/ob_compass.h"
+
+void ObCompassDraw() {}

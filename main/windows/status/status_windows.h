@@ -1,0 +1,45 @@
+// The status, battle and action windows: equipment and inspection, the battle mode, the
+// status screens, the spell and ability pickers, the gauges, the cast bar and the quest,
+// mission, event-item, spell and ability menus. Minimal until built: each is a window object
+// with the base part only, so the window table can name its global and the manager can link it.
+#pragma once
+
+#include "main/ui/du_primitive.h"
+
+class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
+class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
+class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
+class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
+class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
+class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
+class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
+class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
+class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
+class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
+
+extern CDuEquip* g_pDuEquip;
+extern CDuInspect* g_pDuInspect;
+extern CDuBattleMode* g_pDuBattleMode;
+extern CDuPersona* g_pDuPersona;
+extern CDuMagicSelect* g_pDuMagicSelect;
+extern CDuMagicSelect2* g_pDuMagicSelect2;
+extern CDuAbiSelect* g_pDuAbiSelect;
+extern CDuAbiSelect2* g_pDuAbiSelect2;
+extern CDuGuageWindow* g_pDuGuageWindow;
+extern CDuCastTime* g_pDuCastTime;
+extern CDuMenuPrimitive* g_pDuPersonaMain;
+extern CDuMenuPrimitive* g_pDuPersonaLevel;
+extern CDuMenuPrimitive* g_pDuPersonaProf;
+extern CDuMenuPrimitive* g_pDuPersonaBattle;
+extern CDuMenuPrimitive* g_pDuPersonaMagic;
+extern CDuMenuPrimitive* g_pDuPersonaCombine;
+extern CDuMenuPrimitive* g_pObMenuQuest;
+extern CDuMenuPrimitive* g_pObMenuQuestSub;
+extern CDuMenuPrimitive* g_pObMenuMission;
+extern CDuMenuPrimitive* g_pObMenuEventItem;
+extern CDuMenuPrimitive* g_pObMenuEventItemSub;
+extern CDuMenuPrimitive* g_pObMenuMagicSort;
+extern CDuMenuPrimitive* g_pObMenuMagicSel;
+extern CDuMenuPrimitive* g_pObMenuMenuYN;
+extern CDuMenuPrimitive* g_pObMenuAbilitySort;
+extern CDuMenuPrimitive* g_pObMenuAbilitySel;
