@@ -20,7 +20,7 @@
 #include "main/render/db.h"
 #include "main/text/command.h"
 #include "main/text/msg_zur.h"
-#include "main/windows/status/ob_menu_magic.h"
+#include "main/ui/window_hooks.h"
 
 using namespace vmcontrol;
 
@@ -588,7 +588,7 @@ void FireMagic(QeResourceFile* file, u32 user, char ok) {
   bool ready = caster != nullptr;
   if (caster && st) {
     caster->SetCastMagicID(0);
-    if (caster->AmIControlActor() && info->magic_no) ObMenuMagicActionCallBack(info->magic_no - 1);
+    if (caster->AmIControlActor() && info->magic_no) DuWindows().magic_action(info->magic_no - 1);
     ready = caster->IsReadComplete() != 0;
   }
   if (ready) ready = TargetsReady(info);

@@ -15,7 +15,7 @@
 #include "main/render/lu_vect_collision.h"
 #include "main/render/lu_vum.h"
 #include "main/render/vmem.h"
-#include "main/windows/room/myroom.h"
+#include "main/ui/window_hooks.h"
 
 const QeRuntimeClass VmModelActor::classVmModelActor = {"VmModelActor", sizeof(VmModelActor),
                                                         &VmControlActor::classVmControlActor};
@@ -295,7 +295,7 @@ void VmModelActor::DrawCollision() {
 }
 
 void VmModelActor::RoomDraw() {
-  if (!g_pRoMyroom || g_pRoMyroom->IsRent()) return;
+  if (!DuWindows().own_room_in_use()) return;
   for (VmActor* a = VmActor::GetHead(); a; a = a->GetNext())
     if (a->IsKindOf(&classVmModelActor)) static_cast<VmModelActor*>(a)->DrawCollision();
 }
@@ -323,13 +323,13 @@ void VmModelActor::CollisionDetectLineVu(const float C[4][4], float len) {
 }
 
 void VmModelActor::RoomCollisionLine(const float C[4][4], float len) {
-  if (!g_pRoMyroom || g_pRoMyroom->IsRent()) return;
+  if (!DuWindows().own_room_in_use()) return;
   for (VmActor* a = VmActor::GetHead(); a; a = a->GetNext())
     if (a->IsKindOf(&classVmModelActor)) static_cast<VmModelActor*>(a)->CollisionDetectLineVu(C, len);
 }
 
 void VmModelActor::RoomCollision(const float* A, const float M[4][4], const float* E) {
-  if (!g_pRoMyroom || g_pRoMyroom->IsRent()) return;
+  if (!DuWindows().own_room_in_use()) return;
   for (VmActor* a = VmActor::GetHead(); a; a = a->GetNext())
     if (a->IsKindOf(&classVmModelActor)) static_cast<VmModelActor*>(a)->CollisionDetect(A, M, E);
 }

@@ -84,6 +84,7 @@
 #include "main/windows/item/item.h"
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/room/myroom.h"
+#include "main/windows/setup/window_hooks.h"
 #include "main/windows/status/menus.h"
 #include "main/windows/status/ob_compass.h"
 #include "main/windows/status/ob_menu_ability.h"
@@ -672,6 +673,7 @@ void VmInstallHooks() {
   installChatLogAndConfig();
   installMessageStore();
   DuInstallMsgZurWindows();
+  DuInstallWindowHooks();
   installChatWindows();
   installTargetWindow();
   installTargeting();

@@ -35,6 +35,7 @@
 #include "main/text/config.h"
 #include "main/text/msg_zur.h"
 #include "main/ui/input_ctrl.h"
+#include "main/windows/setup/window_hooks.h"
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/server_record.h"
@@ -143,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qedb.neck = 1;
     const QeEffectActorHooks savedHooks = QeGetEffectActorHooks();
     AtelInstallEffectHooks();
+    DuInstallWindowHooks();
     gcZoneSendQueOpen(4);
     blackfix::clearNames();  // nobody on the ignore list
     VmZone::SysInit();

@@ -43,6 +43,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/query_window.h"
 #include "main/windows/setup/ro_init.h"
+#include "main/windows/setup/window_hooks.h"
 #include "main/windows/shop/auction.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/server_record.h"
@@ -136,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qedb.neck = 1;
     gcZoneSendQueOpen(4);
     RoInit();
+    DuInstallWindowHooks();
     StringPageInit();
     loadPage(10, "34: Welcome to {str 0}.\n");
     loadPage(9, "45: busy\n54: in\n55: out\n62: refused\n128: b\n129: f\n130: {str 0} {str 1}\n"

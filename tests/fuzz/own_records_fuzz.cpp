@@ -38,6 +38,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/yesno.h"
 #include "main/windows/setup/ro_init.h"
+#include "main/windows/setup/window_hooks.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/menus.h"
 #include "tests/fuzz/fuzz.h"
@@ -194,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qedb.neck = 1;
     gcZoneSendQueOpen(8);
     RoInit();
+    DuInstallWindowHooks();
     ObInit();
     DialogWindows dialogs;
     CDuMsgZurData* store = DuNewMsgZurData();

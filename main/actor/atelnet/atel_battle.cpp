@@ -21,9 +21,7 @@
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/item/item_use.h"
-#include "main/windows/status/ob_menu_ability.h"
-#include "main/windows/status/ob_menu_magic.h"
+#include "main/ui/window_hooks.h"
 #include "main/zone/zone.h"
 
 namespace {
@@ -77,13 +75,13 @@ const u8* recordOf(GP_GAME* g, u32 size) { return g && g->Size() >= size ? g->by
 
 void castingHooks(u32 cmd_no, bool start, u16 value) {
   if (start) {
-    if (cmd_no == 10) ObMenuAbilityUseCallBack(value);
-    if (cmd_no == 8) ObMenuMagicUseCallBack(value);
+    if (cmd_no == 10) DuWindows().ability_use(value);
+    if (cmd_no == 8) DuWindows().magic_use(value);
     return;
   }
-  if (cmd_no == 10) ObMenuAbilityCancelCallBack(value);
-  if (cmd_no == 8) ObMenuMagicCancelCallBack(value);
-  if (cmd_no == 9) RoWndItemUseCancelCallBack();
+  if (cmd_no == 10) DuWindows().ability_cancel(value);
+  if (cmd_no == 8) DuWindows().magic_cancel(value);
+  if (cmd_no == 9) DuWindows().item_use_cancel();
 }
 
 // A casting that starts or is interrupted (cmd_no 7 to 10).

@@ -7,8 +7,8 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/text/strings.h"
+#include "main/ui/window_hooks.h"
 #include "main/ui/yesno.h"
-#include "main/windows/status/dead_bind.h"
 
 s32 DeadCounter = kDeadCounterStart;
 s32 StartEventBindFlag = 0;
@@ -44,13 +44,13 @@ void clearDialogFlags() {
   TractarWindowOpenFlag = TractarWindowFlag = TractarMode = 0;
 }
 
-bool bindOnScreen() { return g_pDuDeadBind && g_pDuDeadBind->IsDrawWindow(); }
+bool bindOnScreen() { return DuWindows().dead_bind_shown(); }
 void openBind() {
-  if (g_pDuDeadBind) g_pDuDeadBind->OpenDeadBind(static_cast<u16>(DeadCounter / 60));
+  DuWindows().dead_bind_open(static_cast<u16>(DeadCounter / 60));
   StartEventBindFlag = 0;
 }
 void closeBind() {
-  if (g_pDuDeadBind) g_pDuDeadBind->CloseDeadBind();
+  DuWindows().dead_bind_close();
 }
 bool dialogOpen(const RoWndYesno* w) { return w && w->IsOpen(); }
 void closeDialog(RoWndYesno* w) {
@@ -78,7 +78,7 @@ void noOffer(const VmAtelBuff* own) {
       break;
     case kBindCounting:
       DeadCounter -= frameStep();
-      if (g_pDuDeadBind && g_pDuDeadBind->m_IsBindOK)
+      if (DuWindows().dead_bind_confirmed())
         BindWindowFlag = kBindReturn;
       else if (!bindOnScreen())
         BindWindowFlag = kBindClosed;

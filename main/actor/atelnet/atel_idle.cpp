@@ -34,7 +34,7 @@
 #include "main/sound/sound.h"
 #include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
-#include "main/windows/room/myroom_menu.h"
+#include "main/ui/window_hooks.h"
 #include "main/zone/zone.h"
 
 namespace {
@@ -336,7 +336,7 @@ bool AtelIdle() {
   }
   NormalMusicPlay();
   if (!EventExecFlag && OpenPufMenuFlag) {
-    OpenMyroomMenu(IsMyroom ? 0 : 1);
+    DuWindows().room_menu_open(IsMyroom ? 0 : 1);
     OpenPufMenuFlag = 0;
   }
   GmTellTask();

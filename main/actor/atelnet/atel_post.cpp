@@ -7,9 +7,7 @@
 #include "main/sound/sound.h"
 #include "main/text/msg_zur.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/item/delivery.h"
-#include "main/windows/item/post.h"
-#include "main/windows/shop/auction.h"
+#include "main/ui/window_hooks.h"
 
 namespace {
 
@@ -20,10 +18,10 @@ void message(int n) {
 }
 
 void postLog(GP_GAME* r) {
-  if (g_pDuPost) g_pDuPost->Log_Operation(r);
+  DuWindows().post_log(r);
 }
 void deliveryLog(GP_GAME* r) {
-  if (g_pDuDelivery) g_pDuDelivery->Log_Operation(r);
+  DuWindows().delivery_log(r);
 }
 
 // The routing reads two bytes of the record; the dispatcher hands on only records at least
@@ -70,22 +68,22 @@ char RecvReqPostReplyCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv
     case 12: ReplyReqPost_query(pZone, pRecv); break;
     case 13:
       if (result == 1) {
-        if (g_pDuDelivery) g_pDuDelivery->RequestEnterDeliveryMode();
+        DuWindows().delivery_enter();
       } else {
         wng_print("<you cant oepn Delivery menu now>\n");
       }
       break;
     case 14:
       if (result == 1) {
-        if (g_pDuPost) g_pDuPost->RequestEnterPostMode();
+        DuWindows().post_enter();
       } else {
         wng_print("<you cant oepn Post menu now>\n");
       }
       break;
     case 15:
       if (result == 1) {
-        if (g_pDuPost) g_pDuPost->RequestExitPostMode();
-        if (g_pDuDelivery) g_pDuDelivery->RequestExitDeliveryMode();
+        DuWindows().post_exit();
+        DuWindows().delivery_exit();
         wng_print("<get Postal menu CLOSE>\n");
       }
       break;
@@ -106,7 +104,7 @@ char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     case 2:
       RecvAuction_MenuControl(pZone, pRecv);
       if (result == 1) {
-        if (g_pRoWndAuctionMain) g_pRoWndAuctionMain->Open();
+        DuWindows().auction_main_open();
       } else if (result == -10) {
         message(kMesBusy);
       } else {
@@ -115,7 +113,7 @@ char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       break;
     case 3:
       RecvAuction_MenuControl(pZone, pRecv);
-      if (g_pRoWndAuctionMain) g_pRoWndAuctionMain->Close();
+      DuWindows().auction_main_close();
       break;
     case 4:
       RecvAuctionFee(pRecv);
@@ -123,7 +121,7 @@ char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       break;
     case 5:
       if (result == 1) {
-        if (g_pRoWndAuctionItem) g_pRoWndAuctionItem->Open(1, 0);
+        DuWindows().auction_item_open(1, 0);
       } else if (result == -10) {
         message(kMesBusy);
       }

@@ -15,8 +15,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
-#include "main/windows/item/delivery.h"
-#include "main/windows/item/post.h"
+#include "main/ui/window_hooks.h"
 
 const u8 GmIcon[8] = {0x93, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99};
 
@@ -84,8 +83,8 @@ char CanIMove() {
   if (holdsEffect(14)) return 0;
   if (fishingOrMaking(own->game_status) || fishingOrMaking(own->server_statsu)) return 0;
   if (own->FreezeFlag) return 0;
-  if (g_pDuDelivery && g_pDuDelivery->IsOpenDelivery()) return 0;
-  if (g_pDuPost && g_pDuPost->IsOpenPost()) return 0;
+  if (DuWindows().delivery_open()) return 0;
+  if (DuWindows().post_open()) return 0;
   return 1;
 }
 

@@ -44,7 +44,7 @@
 #include "main/text/command.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/room/myroom.h"
+#include "main/ui/window_hooks.h"
 #include "main/zone/zone.h"
 
 s32 ZoneSetUpFlag = 0;
@@ -164,14 +164,14 @@ void openMap(GC_ZONE* z) {
     mark(z->MyroomMapNumber, kMarkMap);
     VmZone::Open(z->MyroomMapNumber);
     mark(2, kMarkStep);
-    if (!g_pRoMyroom) g_pRoMyroom = new RoMyroom;
+    DuWindows().room_controllers_make(true, false);
     IsMyroom = 1;
     MusicBuff[kMusicSlotMyroom] = kMusicMyroom;
     RecvKingCounterFlag = 1;  // no initial batch to wait for in the room
     return;
   }
   mark(3, kMarkStep);
-  if (z->PufZoneFlag && !g_pRoMyroom2) g_pRoMyroom2 = new RoMyroom2{};
+  if (z->PufZoneFlag) DuWindows().room_controllers_make(false, true);
   mark(4, kMarkStep);
   mark(z->MapNumber, kMarkMap);
   VmZone::Open(z->MapNumber);
@@ -395,14 +395,7 @@ char InitLogin() {
 
 char Logout() {
   KvsMusicReplayPointClear(-1);
-  if (g_pRoMyroom) {
-    delete g_pRoMyroom;
-    g_pRoMyroom = nullptr;
-  }
-  if (g_pRoMyroom2) {
-    delete g_pRoMyroom2;
-    g_pRoMyroom2 = nullptr;
-  }
+  DuWindows().room_controllers_delete();
   if (EventExecFlag) EndEvent2();
   if (CliZoneFadeInFlag || CliZoneFadeOutFlag) {
     if (CliZoneFadeInFlag) CliZoneFadeInFlag = 3;

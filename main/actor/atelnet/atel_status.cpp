@@ -6,8 +6,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_cli/gc_zone_records.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/windows/item/delivery.h"
-#include "main/windows/status/ob_menu_ability.h"
+#include "main/ui/window_hooks.h"
 
 namespace le = console::le;
 
@@ -67,7 +66,7 @@ char RecvCliStatus2(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   const u8* r = pRecv->bytes();
   for (int i = 0; i < 64; ++i) status_data.skill_base[i] = le::load16(r + kSkillBase + 2 * i);
   for (int i = 0; i < 31; ++i) status_data.CommandRecast[i] = le::load32(r + kCommandRecast + 4 * i);
-  ObMenuAbilitySetRecastTime(status_data.CommandRecast);
+  DuWindows().ability_recast(status_data.CommandRecast);
   status_data.RdyFlag = 1;
   return 1;
 }
@@ -141,6 +140,6 @@ char RecvGrapList(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvAuctionHouse(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) {
   const VmAtelBuff* b = AtelBuffAt(LoginActIndex);
-  if (!b || b->game_status == G_CAMP || b->game_status == G_NOR_OBL || !g_pDuDelivery) return 0;
-  return g_pDuDelivery->RequestEnterDeliveryMode();
+  if (!b || b->game_status == G_CAMP || b->game_status == G_NOR_OBL) return 0;
+  return DuWindows().delivery_enter();
 }

@@ -26,9 +26,7 @@
 #include "main/render/lu_vect_collision.h"
 #include "main/sound/sound.h"
 #include "main/ui/menu_mng.h"
-#include "main/windows/item/item_info.h"
-#include "main/windows/map/map_main.h"
-#include "main/windows/room/myroom_menu.h"
+#include "main/ui/window_hooks.h"
 #include "main/zone/date_time.h"
 #include "main/zone/zone.h"
 
@@ -530,7 +528,7 @@ void opSoundFade(VmEvent& e) {
 // Windows
 
 void closeAreaMap() {
-  if (MenuMapOpenFlag && g_pRoWndMapMain) g_pRoWndMapMain->Close();
+  if (MenuMapOpenFlag) DuWindows().map_close();
 }
 
 void openAreaMap(VmEvent& e, bool withFloor) {
@@ -541,7 +539,7 @@ void openAreaMap(VmEvent& e, bool withFloor) {
   if (e.CodeFault) return;
   if (zoneNo != MenuMapOpenFlag) {
     closeAreaMap();
-    OpenMap2(1, zoneNo, floor);
+    DuWindows().map_open(1, zoneNo, floor);
     MenuMapOpenFlag = static_cast<s16>(zoneNo);
   }
   advance(e, len);
@@ -561,16 +559,15 @@ void opItemInfo(VmEvent& e) {
   const s32 item = e.getworkofs(1);
   if (e.CodeFault) return;
   if (item == 0) {
-    g_DuMenuMng.DestroyDrawMenu(kItemInfoMenuId);
-  } else if (CDuItemInfo* w = CDuItemInfo::Open(0, 1, 0)) {
-    w->SetItemInfo(item, 0, 0);
-    w->ChaseMessage();
+    DuWindows().item_info_close();
+  } else {
+    DuWindows().item_info_show(item);
   }
   advance(e, 3);
 }
 
 void opOpenRoomMenu(VmEvent& e) {
-  OpenMyroomMenu(0);
+  DuWindows().room_menu_open(0);
   advance(e, 1);
 }
 

@@ -15,7 +15,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/ui/passwd.h"
-#include "main/windows/map/map_main.h"
+#include "main/ui/window_hooks.h"
 #include "main/zone/zone.h"
 
 namespace {
@@ -223,22 +223,23 @@ void VmEvent::CodeSETEVENTMARK() {
 
   if (MenuMapOpenFlag == 0) {
     // No map on screen: the mark is stored through a map opened and closed at once.
-    OpenMap2(kMapModeStore, map, kMapFloorAuto);
-    if (g_pRoWndMapMain) {
-      g_pRoWndMapMain->AddMark(kEventMarkGroup, mark, x, z);
-      g_pRoWndMapMain->RenameMark(kEventMarkGroup, mark, name);
-      g_pRoWndMapMain->Close();
+    const DuWindowHooks& w = DuWindows();
+    w.map_open(kMapModeStore, map, kMapFloorAuto);
+    if (w.map_is_open()) {
+      w.map_add_mark(kEventMarkGroup, mark, x, z);
+      w.map_rename_mark(kEventMarkGroup, mark, name);
+      w.map_close();
     }
   } else {
     if (map != MenuMapOpenFlag) {
-      if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
-      OpenMap2(kMapModeShow, map, kMapFloorAuto);
+      DuWindows().map_close();
+      DuWindows().map_open(kMapModeShow, map, kMapFloorAuto);
     }
     MenuMapOpenFlag = map;
-    if (g_pRoWndMapMain) {
-      g_pRoWndMapMain->AddMark(kEventMarkGroup, mark, x, z);
-      g_pRoWndMapMain->ShowMark(kEventMarkGroup, mark);
-      g_pRoWndMapMain->RenameMark(kEventMarkGroup, mark, name);
+    if (DuWindows().map_is_open()) {
+      DuWindows().map_add_mark(kEventMarkGroup, mark, x, z);
+      DuWindows().map_show_mark(kEventMarkGroup, mark);
+      DuWindows().map_rename_mark(kEventMarkGroup, mark, name);
     }
   }
   eventop::advance(*this, kSetEventMarkSize);

@@ -29,8 +29,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_list_box.h"
 #include "main/ui/query_window.h"
-#include "main/windows/item/item_info.h"
-#include "main/windows/map/map_main.h"
+#include "main/ui/window_hooks.h"
 
 namespace le = console::le;
 
@@ -433,7 +432,7 @@ void EndEvent2() {
   ClrZoneWork();
 
   if (MenuMapOpenFlag) {
-    if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
+    DuWindows().map_close();
     MenuMapOpenFlag = 0;
   }
   if (!EffectFadeFlag) {
@@ -442,6 +441,6 @@ void EndEvent2() {
     QeSoundElem::ChangeEffectVolume(kEndVolumeFade, kEndVolumeFrames);
   }
   if (g_pDuEventMsg) g_pDuEventMsg->PresetEventMessageMode(0, 0, 0);
-  if (g_pDuItemInfo) g_DuMenuMng.DestroyDrawMenu(kItemInfoMenuId);
+  if (DuWindows().item_info_exists()) DuWindows().item_info_close();
   CallMotd();
 }

@@ -11,6 +11,7 @@
 #include "main/core/diag.h"
 #include "main/render/db.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 
 namespace actortest {
 
@@ -24,6 +25,7 @@ inline std::string& log() {
 // every actor is deleted and the diagnostics and the on-line flags are as before.
 inline void run(bool online, const std::function<void()>& body) {
   restest::run([&] {
+    windowstest::WindowHooks windows;
     const QeDiagHooks saved = QeGetDiagHooks();
     const u8 saved_print = enable_msglog_print;
     QeDiagHooks d = saved;

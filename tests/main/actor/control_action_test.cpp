@@ -23,6 +23,7 @@
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tests/main/net/sys_ps2/network_up.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tools/datapack/effect.h"
 
 namespace {
@@ -488,6 +489,7 @@ class ControlActionTest : public skeltest::SkeletonTest {
   // Runs body with the effect classes and the actor hooks installed.
   void scene(const std::function<void()>& body) {
     world([&] {
+      windowstest::WindowHooks windows;
       QeEffectInstall();
       QeScheduler::SysInit();
       AtelInstallEffectHooks();

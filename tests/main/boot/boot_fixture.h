@@ -47,6 +47,7 @@
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/boot/boot_root.h"
 #include "tests/main/boot/game_console.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tests/temp_dir.h"
 
 namespace boottest {
@@ -88,6 +89,7 @@ inline std::string rootDir(const char* name) {
 
 
 struct Console : GameConsole {
+  windowstest::WindowHooks windows;
   explicit Console(const std::string& root, console::launcher::LaunchOptions o = {},
                    ee::KernelConfig kc = {})
       : GameConsole(root, recordSteps, std::move(o), kc) {

@@ -14,6 +14,7 @@
 #include "main/render/lu_rid.h"
 #include "main/render/lu_vum.h"
 #include "tests/main/render/gfx_fixture.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/resource_image.h"
@@ -51,6 +52,7 @@ class WorldTest : public gfxtest::GfxTest {
   // Runs body on the full heaps with the world classes installed.
   void world(const std::function<void()>& body) {
     run([&] {
+      windowstest::WindowHooks windows;
       resetWorld();
       LU_WorldInstall();
       zonesetup::fresh();  // the maps make their areas in the zone's list

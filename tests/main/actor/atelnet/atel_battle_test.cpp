@@ -37,6 +37,7 @@
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/message_table.h"
 
@@ -218,6 +219,7 @@ void PrintTo(const Pop& p, std::ostream* os) {
 // recording actor; the zone phase, a configuration that hides nothing, the battle message table,
 // the three number schedules, the message queue, the input control and the zone's schedules.
 struct World {
+  windowstest::WindowHooks windows;
   World() {
     saved_hooks = QeGetEffectActorHooks();
     saved_target_hooks = DuInputCtrlGetHooks();

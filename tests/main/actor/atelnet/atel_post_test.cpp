@@ -24,6 +24,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/text/chat_log.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace atel_post_test {
@@ -33,6 +34,7 @@ using owntest::Rec;
 // The window set, the message store and the texts the answers print: page 9 entries 45, 54,
 // 55 and 62 and page 7 entry 110.
 struct PostWorld {
+  windowstest::WindowHooks windows;
   // The auction main window's row of the window table.
   uitest::MenuFixture menus{{{kAuctionMainMenuId, DuPrimitiveOf(&g_pRoWndAuctionMain), 0x220000, 0x1, 1, 0x81, 0, {}, true}}};
   PostWorld() {

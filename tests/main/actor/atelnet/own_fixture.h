@@ -12,6 +12,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/nt_time.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 
 namespace owntest {
 
@@ -43,6 +44,7 @@ struct Sent {
 // The own buffer at kOwnIndex with kOwnUnique (made with `new`, the table's way), the queue of
 // `slots` slots; both gone afterwards.
 struct OwnWorld {
+  windowstest::WindowHooks windows;
   explicit OwnWorld(int slots = 8) {
     gcZoneSendQueOpen(slots);
     own = new VmAtelBuff;

@@ -17,6 +17,7 @@
 #include "main/core/diag.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/render/db.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 
 namespace evtest {
 
@@ -110,6 +111,8 @@ inline void setZoneOwn(u32 unique, u16 index, u32 zoneNo) {
 // Character buffers at chosen actor indices, the machine's globals cleared, one frame period
 // a frame and the warnings captured; everything restored at the end.
 class World {
+  windowstest::WindowHooks windows_;
+
  public:
   World() {
     logged().clear();

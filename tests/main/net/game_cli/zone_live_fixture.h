@@ -9,10 +9,12 @@
 
 #include "peers/zone/zone_peer.h"
 #include "tests/main/net/game_cli/zone_fixture.h"
+#include "tests/main/windows/setup/window_hooks_fixture.h"
 
 namespace zonetest {
 
 struct ZoneLiveTest : ZoneTest {
+  windowstest::WindowHooks windows;
   std::unique_ptr<peers::ZoneServer> server;
 
   // The server with the test's zone key and the scenario's lines.

@@ -1,0 +1,120 @@
+#include "main/windows/setup/window_hooks.h"
+
+#include "main/ui/menu_mng.h"
+#include "main/ui/window_hooks.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/item_info.h"
+#include "main/windows/item/item_use.h"
+#include "main/windows/item/post.h"
+#include "main/windows/map/map_main.h"
+#include "main/windows/room/myroom.h"
+#include "main/windows/room/myroom_menu.h"
+#include "main/windows/shop/auction.h"
+#include "main/windows/status/dead_bind.h"
+#include "main/windows/status/ob_menu_ability.h"
+#include "main/windows/status/ob_menu_magic.h"
+
+namespace {
+
+void installItems(DuWindowHooks& h) {
+  h.item_use_cancel = RoWndItemUseCancelCallBack;
+  h.delivery_enter = []() -> char { return g_pDuDelivery ? g_pDuDelivery->RequestEnterDeliveryMode() : 0; };
+  h.delivery_exit = [] {
+    if (g_pDuDelivery) g_pDuDelivery->RequestExitDeliveryMode();
+  };
+  h.delivery_open = [] { return g_pDuDelivery && g_pDuDelivery->IsOpenDelivery(); };
+  h.delivery_log = [](const GP_GAME* r) {
+    if (g_pDuDelivery) g_pDuDelivery->Log_Operation(r);
+  };
+  h.post_enter = [] {
+    if (g_pDuPost) g_pDuPost->RequestEnterPostMode();
+  };
+  h.post_exit = [] {
+    if (g_pDuPost) g_pDuPost->RequestExitPostMode();
+  };
+  h.post_open = [] { return g_pDuPost && g_pDuPost->IsOpenPost(); };
+  h.post_log = [](const GP_GAME* r) {
+    if (g_pDuPost) g_pDuPost->Log_Operation(r);
+  };
+  h.item_info_show = [](int item) {
+    if (CDuItemInfo* w = CDuItemInfo::Open(0, 1, 0)) {
+      w->SetItemInfo(item, 0, 0);
+      w->ChaseMessage();
+    }
+  };
+  h.item_info_close = [] { g_DuMenuMng.DestroyDrawMenu(kItemInfoMenuId); };
+  h.item_info_exists = [] { return g_pDuItemInfo != nullptr; };
+}
+
+void installStatus(DuWindowHooks& h) {
+  h.magic_action = ObMenuMagicActionCallBack;
+  h.magic_use = ObMenuMagicUseCallBack;
+  h.magic_cancel = ObMenuMagicCancelCallBack;
+  h.ability_use = ObMenuAbilityUseCallBack;
+  h.ability_cancel = ObMenuAbilityCancelCallBack;
+  h.ability_recast = ObMenuAbilitySetRecastTime;
+  h.dead_bind_shown = [] { return g_pDuDeadBind && g_pDuDeadBind->IsDrawWindow(); };
+  h.dead_bind_open = [](u16 seconds) {
+    if (g_pDuDeadBind) g_pDuDeadBind->OpenDeadBind(seconds);
+  };
+  h.dead_bind_close = [] {
+    if (g_pDuDeadBind) g_pDuDeadBind->CloseDeadBind();
+  };
+  h.dead_bind_confirmed = [] { return g_pDuDeadBind && g_pDuDeadBind->m_IsBindOK; };
+}
+
+void installAuction(DuWindowHooks& h) {
+  h.auction_main_open = [] {
+    if (g_pRoWndAuctionMain) g_pRoWndAuctionMain->Open();
+  };
+  h.auction_main_close = [] {
+    if (g_pRoWndAuctionMain) g_pRoWndAuctionMain->Close();
+  };
+  h.auction_item_open = [](char page, char mode) {
+    if (g_pRoWndAuctionItem) g_pRoWndAuctionItem->Open(page, mode);
+  };
+}
+
+void installRoom(DuWindowHooks& h) {
+  h.own_room_in_use = [] { return g_pRoMyroom && !g_pRoMyroom->IsRent(); };
+  h.room_controllers_make = [](bool room, bool puf) {
+    if (room && !g_pRoMyroom) g_pRoMyroom = new RoMyroom;
+    if (puf && !g_pRoMyroom2) g_pRoMyroom2 = new RoMyroom2{};
+  };
+  h.room_controllers_delete = [] {
+    delete g_pRoMyroom;
+    g_pRoMyroom = nullptr;
+    delete g_pRoMyroom2;
+    g_pRoMyroom2 = nullptr;
+  };
+  h.room_menu_open = OpenMyroomMenu;
+}
+
+void installMap(DuWindowHooks& h) {
+  h.map_open = OpenMap2;
+  h.map_is_open = [] { return g_pRoWndMapMain != nullptr; };
+  h.map_close = [] {
+    if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
+  };
+  h.map_add_mark = [](int group, int mark, float x, float z) {
+    if (g_pRoWndMapMain) g_pRoWndMapMain->AddMark(group, mark, x, z);
+  };
+  h.map_rename_mark = [](int group, int mark, const char* name) {
+    if (g_pRoWndMapMain) g_pRoWndMapMain->RenameMark(group, mark, name);
+  };
+  h.map_show_mark = [](int group, int mark) {
+    if (g_pRoWndMapMain) g_pRoWndMapMain->ShowMark(group, mark);
+  };
+}
+
+}  // namespace
+
+void DuInstallWindowHooks() {
+  DuWindowHooks h;
+  installItems(h);
+  installStatus(h);
+  installAuction(h);
+  installRoom(h);
+  installMap(h);
+  DuSetWindowHooks(h);
+}

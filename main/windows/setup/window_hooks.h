@@ -1,0 +1,6 @@
+// The window families' answers to the layers below them (DuWindowHooks, main/ui/window_hooks.h).
+#pragma once
+
+// Installs every slot of DuWindowHooks; start-up calls it, and tests that stage the actors,
+// the zone session or the event machine with the windows.
+void DuInstallWindowHooks();
