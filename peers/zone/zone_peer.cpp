@@ -78,13 +78,12 @@ std::array<u8, 16> effectiveKey(std::array<u8, 16> k) {
   return k;
 }
 
-// A cipher state keyed as enAcvCreate keys it, without its report (which would go through
-// another component's printers when the client shares the process).
-void keyState(EN_ACV* acv, const std::array<u8, 16>& key) {
-  std::memset(acv, 0, sizeof *acv);
-  std::memcpy(acv->sPass, key.data(), key.size());
-  acv->PassSize = 16;
-  newBlowfishKey(&acv->keyStructure, sizeof acv->keyStructure, reinterpret_cast<const char*>(acv->sPass), 16);
+// A cipher state keyed with the 16 key bytes as the client keys its own (the key as text: up
+// to its first zero byte).
+void keyState(EN_ACV* acv, const std::array<u8, 16>& key, const EnNetHooks& codec) {
+  u8 text[17] = {};
+  std::memcpy(text, key.data(), key.size());
+  enAcvCreate(acv, text, codec);
 }
 
 std::string text(const u8* p, std::size_t n) {
@@ -215,10 +214,6 @@ struct Session {
   std::array<PoolEntry, 10> pool{};
 };
 
-thread_local ZonePeer::Impl* tl_peer = nullptr;
-thread_local char tl_where[64] = "";
-thread_local u32 tl_sec = 0, tl_ms = 0;  // the clock of the session being served
-
 }  // namespace
 
 struct ZonePeer::Impl {
@@ -252,7 +247,23 @@ struct ZonePeer::Impl {
     void onDatagram(u16, const u8*, std::size_t, const std::function<void(std::vector<u8>)>&) override {}
   } sink;
 
+  // The codec's context: its error reports go to this peer's transcript ("zone codec
+  // SOURCE(LINE): TEXT"), its warnings nowhere; its clock is the one of the session being
+  // coded (the peer writes its heads itself, so nothing reads it).
+  EnNetHooks codec;
+  char codecWhere[64] = "";
+  u32 codecSec = 0, codecMs = 0;
+
   Impl(PeerHost& h, ZoneScenario s) : host(h), scenario(std::move(s)), rng(scenario.seed), textBuf(kTextMax) {
+    codec.user = this;
+    codec.errNoSet = [](void* user, const char* source, int line) {
+      std::snprintf(static_cast<Impl*>(user)->codecWhere, sizeof codecWhere, "%s(%d)", source, line);
+    };
+    codec.errPrint = [](void* user, const char* text) { static_cast<Impl*>(user)->codecReport(text); };
+    codec.wngPrint = [](void*, const char*) {};
+    codec.timeNowGetSec = [](void* user) { return static_cast<unsigned int>(static_cast<Impl*>(user)->codecSec); };
+    codec.timeNowGetMSec = [](void* user) { return static_cast<unsigned int>(static_cast<Impl*>(user)->codecMs); };
+    codec.gamePacketMaxSize = [](void*) { return static_cast<unsigned int>(kMaxDatagram); };
     newHuffmanTable(&table, sizeof table);
     newHuffmanTree(&tree, sizeof tree);
     for (const ZoneFault& f : scenario.faults) arm(f, nullptr);
@@ -272,7 +283,7 @@ struct ZonePeer::Impl {
     while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
     for (char& c : t)
       if (c == '\n') c = ' ';
-    host.transcript().add(std::string("zone codec ") + tl_where + ": " + t);
+    host.transcript().add(std::string("zone codec ") + codecWhere + ": " + t);
   }
 
   // ---- faults --------------------------------------------------------------------------------
@@ -1501,7 +1512,7 @@ struct ZonePeer::Impl {
     if (!again) s.stats.number = ++logins;
     s.loginRefused.clear();
     s.key = *key;
-    keyState(&s.acv, s.key);
+    keyState(&s.acv, s.key, codec);
     if (!again) {
       const u32 a = rng(), b = rng();
       s.certificate = {static_cast<s32>(a | 1u), static_cast<s32>(b)};
@@ -2122,7 +2133,7 @@ struct ZonePeer::Impl {
     if (s.stats.state != ZoneSessionStats::answered && s.stats.state != ZoneSessionStats::active)
       return refuse(s, "an enciphered datagram before the log-in");
     const int n = enAcvGet(textBuf.data(), static_cast<unsigned>(textBuf.size()), &s.acv, &tree, data,
-                           static_cast<unsigned>(size));
+                           static_cast<unsigned>(size), codec);
     if (n == 0) return refuse(s, "its digest does not match");
     if (n < static_cast<int>(kHead)) return refuse(s, "it does not decode");
     const GP_GAME_PACKET_HEAD* h = GP_GAME_PACKET_HEAD::at(textBuf.data());
@@ -2223,10 +2234,9 @@ struct ZonePeer::Impl {
 
   // Codes head and sub-packets into a datagram; its length, or 0 when it does not fit.
   std::size_t code(Session& s, const std::vector<u8>& plain, u8* out) {
-    tl_peer = this;
-    tl_sec = s.headSec;
-    tl_ms = s.headMs;
-    const int n = enAcvSet(out, kMaxDatagram, &s.acv, plain.data(), static_cast<unsigned>(plain.size()), &table);
+    codecSec = s.headSec;
+    codecMs = s.headMs;
+    const int n = enAcvSet(out, kMaxDatagram, &s.acv, plain.data(), static_cast<unsigned>(plain.size()), &table, codec);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
 
@@ -2383,7 +2393,7 @@ struct ZonePeer::Impl {
   void datagram(u16 port, const u8* data, std::size_t size, const std::function<void(std::vector<u8>)>& reply) {
     auto it = sessions.find(port);
     Session* s = it != sessions.end() ? it->second.get() : &fresh(port);
-    std::snprintf(tl_where, sizeof tl_where, "%s", prefix(*s).c_str());
+    std::snprintf(codecWhere, sizeof codecWhere, "%s", prefix(*s).c_str());
     if (size < kPlainMin || size > kMaxDatagram) {
       refuse(*s, "a datagram of " + std::to_string(size) + " bytes (44-1400 taken)");
     } else if (GP_GAME_PACKET_HEAD::at(data)->PacketFlag() == 0) {
@@ -2395,40 +2405,10 @@ struct ZonePeer::Impl {
   }
 };
 
-// ---- the codec's hooks ------------------------------------------------------------------------
-
-namespace {
-void hookErrNoSet(const char* source, int line) {
-  if (tl_peer) std::snprintf(tl_where, sizeof tl_where, "%s(%d)", source, line);
-}
-void hookErrPrint(const char* text) {
-  if (tl_peer) tl_peer->codecReport(text);
-}
-void hookWngPrint(const char*) {}
-unsigned int hookSec() { return tl_peer ? tl_sec : 0; }
-unsigned int hookMSec() { return tl_peer ? tl_ms : 0; }
-unsigned int hookMax() { return static_cast<unsigned int>(kMaxDatagram); }
-}  // namespace
-
-void ZonePeer::installCodecHooks() {
-  EnNetHooks h;
-  h.errNoSet = hookErrNoSet;
-  h.errPrint = hookErrPrint;
-  h.wngPrint = hookWngPrint;
-  h.timeNowGetSec = hookSec;  // the served session's clock (the peer also writes its heads itself)
-  h.timeNowGetMSec = hookMSec;
-  h.gamePacketMaxSize = hookMax;
-  enSetHooks(h);
-}
-
 // ---- the peer ---------------------------------------------------------------------------------
 
 ZonePeer::ZonePeer(PeerHost& host, ZoneScenario scenario)
-    : impl_(std::make_unique<Impl>(host, std::move(scenario))) {
-  const EnNetHooks& h = enGetHooks();
-  if (!h.errNoSet && !h.errPrint && !h.wngPrint && !h.timeNowGetSec && !h.timeNowGetMSec && !h.gamePacketMaxSize)
-    installCodecHooks();
-}
+    : impl_(std::make_unique<Impl>(host, std::move(scenario))) {}
 
 ZonePeer::~ZonePeer() = default;
 
@@ -2468,9 +2448,7 @@ std::array<u8, kZonePreferenceSize> ZonePeer::preferences(u32 uniqueNo) const {
 
 void ZonePeer::onDatagram(u16 clientPort, const u8* data, std::size_t size,
                           const std::function<void(std::vector<u8>)>& reply) {
-  tl_peer = impl_.get();
   impl_->datagram(clientPort, data, size, reply);
-  tl_peer = nullptr;
 }
 
 std::optional<ZoneScenario> readZoneScenario(const std::string& path, std::string* error) {

@@ -46,7 +46,7 @@ inline void playZoneClient(peers::ZonePeer& peer, const peers::ZoneScenario& s, 
   EN_ACV acv;
   std::uint8_t key[17] = {};
   std::memcpy(key, s.key.data(), 16);
-  enAcvCreate(&acv, key);
+  enAcvCreate(&acv, key, EnNetHooks{});
   ZoneBytes login(92, 0);
   le::store16(login.data(), static_cast<std::uint16_t>(GP_CLI_COMMAND_LOGIN | 23u << 9));
   le::store32(&login[12], 1);
@@ -78,13 +78,14 @@ inline void playZoneClient(peers::ZonePeer& peer, const peers::ZoneScenario& s, 
     }
     plain.insert(plain.end(), subs.begin(), subs.end());
     ZoneBytes d(1400);
-    const int n = enAcvSet(d.data(), 1400, in ? &acv : nullptr, plain.data(), static_cast<unsigned>(plain.size()), &table);
+    const int n = enAcvSet(d.data(), 1400, in ? &acv : nullptr, plain.data(), static_cast<unsigned>(plain.size()), &table,
+                               EnNetHooks{});
     if (n <= 0) fail("the target's own datagram does not code");
     d.resize(static_cast<std::size_t>(n));
     peer.onDatagram(40000, d.data(), d.size(), [&](ZoneBytes b) {
       if (b.size() > 1400) fail("a datagram of %zu bytes from the peer", b.size());
       ZoneBytes text(10000);
-      const int got = enAcvGet(text.data(), 10000, &acv, &tree, b.data(), static_cast<unsigned>(b.size()));
+      const int got = enAcvGet(text.data(), 10000, &acv, &tree, b.data(), static_cast<unsigned>(b.size()), EnNetHooks{});
       if (got < 28) return;  // a fault spoilt it
       you = GP_GAME_PACKET_HEAD::at(text.data())->MyCnt();
       for (std::size_t at = 28; at + 4 <= static_cast<std::size_t>(got);) {
