@@ -22,6 +22,7 @@ struct Zone {
   EN_ACV send, recv;
   EN_QUE que[30] = {};
   EN_QUE_SYS sys;
+  EnNetHooks hooks;  // nothing reports; the clock reads 0
   unsigned char plain[10000];
   unsigned char code[EN_ACV_MAX_LEN];
   unsigned char text[10000];
@@ -30,8 +31,8 @@ struct Zone {
     newHuffmanTable(&table, sizeof table);
     newHuffmanTree(&tree, sizeof tree);
     const unsigned char key[] = "benchmark-key-16";
-    enAcvCreate(&send, key);
-    enAcvCreate(&recv, key);
+    enAcvCreate(&send, key, hooks);
+    enAcvCreate(&recv, key, hooks);
     enQueInit(&sys, que, 30, 10);
     // Requests of mixed size and content, as a busy zone sends them: small numbers and zero
     // padding with some noise, more than one datagram holds, so that the packer fills one.
@@ -43,7 +44,7 @@ struct Zone {
       q->Game.SetID(21 + i);
       for (unsigned int b = 0; b < size - 4; ++b)
         q->Game.Data()[b] = static_cast<unsigned char>(rng() % 3 ? rng() : rng() % 4);
-      enQueSet(q, static_cast<int>(size), 0);
+      enQueSet(q, static_cast<int>(size), 0, hooks);
     }
   }
 };
@@ -54,11 +55,11 @@ void BM_Datagram(benchmark::State& state) {
   int coded = 0, subs = 0;
   for (auto _ : state) {
     // Nothing is acknowledged, so every datagram carries the same waiting requests.
-    const unsigned int n = gpGamePacketSet(z.plain, &z.sys, cnt, cnt, 0, &z.table);
+    const unsigned int n = gpGamePacketSet(z.plain, &z.sys, cnt, cnt, 0, &z.table, z.hooks);
     cnt = static_cast<unsigned short>(cnt == 0xFFFF ? 1 : cnt + 1);
-    coded = enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table);
+    coded = enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table, z.hooks);
     const int got = enAcvGet(z.text, sizeof z.text, &z.recv, &z.tree, z.code,
-                             static_cast<unsigned int>(coded));
+                             static_cast<unsigned int>(coded), z.hooks);
     subs = 0;
     unsigned int sum = 0;
     for (int at = 28; at < got;) {
@@ -80,19 +81,19 @@ BENCHMARK(BM_Datagram);
 // The steps apart, on the same datagram.
 void BM_Step(benchmark::State& state) {
   Zone z;
-  const unsigned int n = gpGamePacketSet(z.plain, &z.sys, 1, 1, 0, &z.table);
-  const int coded = enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table);
+  const unsigned int n = gpGamePacketSet(z.plain, &z.sys, 1, 1, 0, &z.table, z.hooks);
+  const int coded = enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table, z.hooks);
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
-        benchmark::DoNotOptimize(gpGamePacketSet(z.plain, &z.sys, 2, 2, 0, &z.table));
+        benchmark::DoNotOptimize(gpGamePacketSet(z.plain, &z.sys, 2, 2, 0, &z.table, z.hooks));
         break;
       case 1:
-        benchmark::DoNotOptimize(enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table));
+        benchmark::DoNotOptimize(enAcvSet(z.code, sizeof z.code, &z.send, z.plain, n, &z.table, z.hooks));
         break;
       default:
         benchmark::DoNotOptimize(enAcvGet(z.text, sizeof z.text, &z.recv, &z.tree, z.code,
-                                          static_cast<unsigned int>(coded)));
+                                          static_cast<unsigned int>(coded), z.hooks));
         break;
     }
   }

@@ -412,13 +412,13 @@ const char* fileCipherGap() {
 // the packer fills datagrams up to the network settings' largest size.
 void installNetCodec() {
   EnNetHooks h;
-  h.errNoSet = [](const char* source, int line) { ErrNoSet(source, static_cast<u32>(line)); };
-  h.errPrint = [](const char* text) { err_print("%s", text); };
-  h.wngPrint = [](const char* text) { wng_print("%s", text); };
-  h.timeNowGetSec = ntTimeNowGetSec;
-  h.timeNowGetMSec = ntTimeNowGetMSec;
-  h.gamePacketMaxSize = [] { return pGame ? pGame->GamePacketMaxSize : 0u; };
-  enSetHooks(h);
+  h.errNoSet = [](void*, const char* source, int line) { ErrNoSet(source, static_cast<u32>(line)); };
+  h.errPrint = [](void*, const char* text) { err_print("%s", text); };
+  h.wngPrint = [](void*, const char* text) { wng_print("%s", text); };
+  h.timeNowGetSec = [](void*) { return ntTimeNowGetSec(); };
+  h.timeNowGetMSec = [](void*) { return ntTimeNowGetMSec(); };
+  h.gamePacketMaxSize = [](void*) { return pGame ? pGame->GamePacketMaxSize : 0u; };
+  gcZoneSetNetHooks(h);
 }
 
 // The job-change scene runs the game's frame itself and tells the application record its
@@ -431,9 +431,10 @@ void installJobChange() {
   WoJobChangeSetHooks(h);
 }
 
-// The codec stands below the core (the zone server links it too) and cannot list its own table.
+// The codec stands below the core (the zone server links it too) and cannot list the client's
+// context, which the zone connection holds.
 const char* netCodecHooksGap() {
-  const EnNetHooks& h = enGetHooks();
+  const EnNetHooks& h = gcZoneGetNetHooks();
   return QeFirstEmptySlot({{"errNoSet", h.errNoSet != nullptr},
                            {"errPrint", h.errPrint != nullptr},
                            {"wngPrint", h.wngPrint != nullptr},

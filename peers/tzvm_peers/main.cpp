@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   std::signal(SIGPIPE, SIG_IGN);
-  peers::ZonePeer::installCodecHooks();  // this process runs no client
   auto set = peers::PeerSet::start(*options, &error);
   if (!set) {
     std::fprintf(stderr, "tzvm_peers: %s\n", error.c_str());

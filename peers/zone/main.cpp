@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   std::signal(SIGPIPE, SIG_IGN);
-  peers::ZonePeer::installCodecHooks();
   auto server = peers::ZoneServer::start(o, &error);
   if (!server) {
     std::fprintf(stderr, "tzvm_zone_peer: %s\n", error.c_str());

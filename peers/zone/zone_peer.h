@@ -90,12 +90,6 @@ class ZonePeer : public DatagramService {
   void onDatagram(u16 clientPort, const u8* data, std::size_t size,
                   const std::function<void(std::vector<u8>)>& reply) override;
 
-  // The codec's hooks for a process of peers: reports of the codec go to the transcript of the
-  // peer that made the call, the head's clock is that peer's. The constructor installs them
-  // when no hooks are installed; a process that also runs the client keeps the client's (the
-  // peer writes its heads itself and needs them for nothing else).
-  static void installCodecHooks();
-
   struct Impl;
 
  private:

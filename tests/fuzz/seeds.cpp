@@ -478,13 +478,13 @@ void netSeeds() {
   HuffmanTable table;
   newHuffmanTable(&table, sizeof table);
   EN_ACV acv;
-  enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("fuzz-zone-key-16"));
+  enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("fuzz-zone-key-16"), EnNetHooks{});
   const Bytes text = cat({Bytes(28, 0), body});
   Bytes code(EN_ACV_MAX_LEN);
   int n = enAcvSet(code.data(), EN_ACV_MAX_LEN, &acv, text.data(),
-                   static_cast<unsigned int>(text.size()), &table);
+                   static_cast<unsigned int>(text.size()), &table, EnNetHooks{});
   put("zone_datagram", "coded", cat({{0}, Bytes(code.begin(), code.begin() + n)}));
-  n = enAcvSet(code.data(), EN_ACV_MAX_LEN, nullptr, Bytes(28, 0).data(), 28, &table);
+  n = enAcvSet(code.data(), EN_ACV_MAX_LEN, nullptr, Bytes(28, 0).data(), 28, &table, EnNetHooks{});
   put("zone_datagram", "empty-clear", cat({{0}, Bytes(code.begin(), code.begin() + n)}));
 
   // Content: flag 1, the code of 0C 04 01 00 00 00 00 00, the bit count 34.

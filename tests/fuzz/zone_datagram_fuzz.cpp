@@ -26,7 +26,7 @@ struct Codec {
   Codec() {
     newHuffmanTable(&table, sizeof table);
     newHuffmanTree(&tree, sizeof tree);
-    enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("fuzz-zone-key-16"));
+    enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("fuzz-zone-key-16"), EnNetHooks{});
   }
 };
 Codec& codec() {
@@ -39,7 +39,7 @@ int get(const Bytes& code, const EN_ACV* acv, unsigned int cap, Bytes* out) {
   out->assign(cap, 0xEE);
   const Bytes before = code;
   const int n = enAcvGet(out->data(), cap, acv, &codec().tree, code.data(),
-                         static_cast<unsigned int>(code.size()));
+                         static_cast<unsigned int>(code.size()), EnNetHooks{});
   if (code != before) fuzz::fail("enAcvGet changed the datagram");
   if (n > static_cast<int>(cap)) fuzz::fail("decoded %d bytes into %u", n, cap);
   if (n == 0 && *out != Bytes(cap, 0xEE)) fuzz::fail("a refused datagram wrote its output");
@@ -54,7 +54,7 @@ int get(const Bytes& code, const EN_ACV* acv, unsigned int cap, Bytes* out) {
 Bytes set(const Bytes& text, const EN_ACV* acv, int* n) {
   Bytes code(EN_ACV_MAX_LEN);
   *n = enAcvSet(code.data(), EN_ACV_MAX_LEN, acv, text.data(),
-                static_cast<unsigned int>(text.size()), &codec().table);
+                static_cast<unsigned int>(text.size()), &codec().table, EnNetHooks{});
   if (*n > static_cast<int>(EN_ACV_MAX_LEN)) fuzz::fail("coded %d bytes into 1400", *n);
   code.resize(*n > 0 ? static_cast<std::size_t>(*n) : 0);
   return code;

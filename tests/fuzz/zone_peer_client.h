@@ -45,7 +45,7 @@ class ZoneClient {
     (void)made;
     std::uint8_t key[17] = {};
     std::memcpy(key, s.key.data(), 16);
-    enAcvCreate(&acv_, key);
+    enAcvCreate(&acv_, key, EnNetHooks{});
     login_.assign(92, 0);
     le::store16(login_.data(), static_cast<std::uint16_t>(GP_CLI_COMMAND_LOGIN | 23u << 9));
     le::store32(&login_[12], 1);
@@ -96,7 +96,7 @@ class ZoneClient {
   ZoneBytes seal(const ZoneBytes& plain, bool coded) {
     ZoneBytes d(1400);
     const int n = enAcvSet(d.data(), 1400, coded ? &acv_ : nullptr, plain.data(), static_cast<unsigned>(plain.size()),
-                           &table());
+                           &table(), EnNetHooks{});
     if (n <= 0) return {};
     d.resize(static_cast<std::size_t>(n));
     return d;
@@ -111,7 +111,7 @@ class ZoneClient {
       if (b.size() > 1400) fail("a datagram of %zu bytes from the peer", b.size());
       if (port != kPort) return;
       ZoneBytes text(10000);
-      const int got = enAcvGet(text.data(), 10000, &acv_, &tree(), b.data(), static_cast<unsigned>(b.size()));
+      const int got = enAcvGet(text.data(), 10000, &acv_, &tree(), b.data(), static_cast<unsigned>(b.size()), EnNetHooks{});
       if (got < 28) return;  // a fault spoilt it
       you_ = GP_GAME_PACKET_HEAD::at(text.data())->MyCnt();
       for (std::size_t at = 28; at + 4 <= static_cast<std::size_t>(got);) {

@@ -49,7 +49,7 @@ void digest(const u8* p, unsigned int n, u8* out) {
 
 }  // namespace
 
-char enAcvCreate(EN_ACV* pAcv, const unsigned char* pPass) {
+char enAcvCreate(EN_ACV* pAcv, const unsigned char* pPass, const EnNetHooks& hooks) {
   std::memset(pAcv, 0, sizeof *pAcv);
   if (pPass) {
     std::size_t n = strnlen(reinterpret_cast<const char*>(pPass), sizeof pAcv->sPass - 1);
@@ -58,7 +58,7 @@ char enAcvCreate(EN_ACV* pAcv, const unsigned char* pPass) {
   pAcv->PassSize = kPassSize;
   newBlowfishKey(&pAcv->keyStructure, sizeof pAcv->keyStructure,
                  reinterpret_cast<const char*>(pAcv->sPass), pAcv->PassSize);
-  enWng("pAcv(%p) pAcv->PassSize[%d]\n", static_cast<void*>(pAcv), pAcv->PassSize);
+  enWng(hooks, "pAcv(%p) pAcv->PassSize[%d]\n", static_cast<void*>(pAcv), pAcv->PassSize);
   return 1;
 }
 
@@ -68,9 +68,9 @@ char enAcvChange(EN_ACV* pAcv) {
 }
 
 int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
-             const unsigned char* pText, unsigned int TextLen, const HuffmanTable* huffmanTable) {
+             const unsigned char* pText, unsigned int TextLen, const HuffmanTable* huffmanTable, const EnNetHooks& hooks) {
   if (!pCode || !pText || TextLen < EN_ACV_HEAD_LEN || CodeLen < EN_ACV_HEAD_LEN + 16) {
-    enErr(kSource, __LINE__, "enAcvSet: TextLen=%u CodeLen=%u too short\n", TextLen, CodeLen);
+    enErr(hooks, kSource, __LINE__, "enAcvSet: TextLen=%u CodeLen=%u too short\n", TextLen, CodeLen);
     return -1;
   }
   std::memcpy(pCode, pText, EN_ACV_HEAD_LEN);
@@ -83,7 +83,7 @@ int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
     // The plain form; checked before the copy, which would otherwise run past pCode.
     n = bodyLen;
     if (CodeLen - 44 < n) {
-      enErr(kSource, __LINE__, kTooMuch, 28, static_cast<int>(n), 16);
+      enErr(hooks, kSource, __LINE__, kTooMuch, 28, static_cast<int>(n), 16);
       return -1;
     }
     std::memcpy(content, body, n);
@@ -91,7 +91,7 @@ int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
     int bits = huffman_packet_encode(reinterpret_cast<const char*>(body), bodyLen,
                                      reinterpret_cast<char*>(content), CodeLen - 44, huffmanTable);
     if (bits < 0) {
-      enErr(kSource, __LINE__, kCoderFailed, static_cast<int>(TextLen),
+      enErr(hooks, kSource, __LINE__, kCoderFailed, static_cast<int>(TextLen),
             huffman_packet_encoded_length(reinterpret_cast<const char*>(body), bodyLen,
                                           huffmanTable));
       return -1;
@@ -100,7 +100,7 @@ int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
     le::store32(content + n, static_cast<u32>(bits));
     n += 4;
     if (CodeLen < n + 44) {
-      enErr(kSource, __LINE__, kTooMuch, 28, static_cast<int>(n), 16);
+      enErr(hooks, kSource, __LINE__, kTooMuch, 28, static_cast<int>(n), 16);
       return -1;
     }
   }
@@ -112,18 +112,18 @@ int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
 }
 
 int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
-             const HuffmanTree* huffmanTree, const unsigned char* pCode, unsigned int CodeLen) {
+             const HuffmanTree* huffmanTree, const unsigned char* pCode, unsigned int CodeLen, const EnNetHooks& hooks) {
   if (TextLen < CodeLen) {
-    enErr(kSource, __LINE__, kTextTooSmall, static_cast<int>(TextLen), static_cast<int>(CodeLen),
+    enErr(hooks, kSource, __LINE__, kTextTooSmall, static_cast<int>(TextLen), static_cast<int>(CodeLen),
           static_cast<int>(EN_ACV_CHECKSUM_LEN));
     return -1;
   }
   if (CodeLen > EN_ACV_MAX_LEN) {
-    enErr(kSource, __LINE__, "CodeLen: %d, PKT TOO LARGE!!!\n", static_cast<int>(CodeLen));
+    enErr(hooks, kSource, __LINE__, "CodeLen: %d, PKT TOO LARGE!!!\n", static_cast<int>(CodeLen));
     return -1;
   }
   if (CodeLen < EN_ACV_MIN_LEN) {
-    enErr(kSource, __LINE__, "CodeLen: %d, PKT TOO SMALL!!!\n", static_cast<int>(CodeLen));
+    enErr(hooks, kSource, __LINE__, "CodeLen: %d, PKT TOO SMALL!!!\n", static_cast<int>(CodeLen));
     return -1;
   }
   if (!pText || !pCode) return -1;
@@ -139,7 +139,7 @@ int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
   u8 sum[EN_ACV_CHECKSUM_LEN];
   digest(content, contentLen, sum);
   if (std::memcmp(sum, content + contentLen, EN_ACV_CHECKSUM_LEN) != 0) {
-    enErr(kSource, __LINE__, kChecksum, static_cast<int>(contentLen));
+    enErr(hooks, kSource, __LINE__, kChecksum, static_cast<int>(contentLen));
     return 0;
   }
   std::memcpy(pText, work, EN_ACV_HEAD_LEN);
@@ -150,7 +150,7 @@ int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
   const u8* count = content + contentLen - 4;
   const std::uint64_t bits = contentLen < 5 ? 0 : le::load32(count);
   if (contentLen < 5 || bits < 8 || bits > 8ull * (contentLen - 4)) {
-    enErr(kSource, __LINE__, "enAcvGet: bit count %llu outside the content of %u bytes\n",
+    enErr(hooks, kSource, __LINE__, "enAcvGet: bit count %llu outside the content of %u bytes\n",
           static_cast<unsigned long long>(bits), contentLen);
     return -1;
   }
@@ -159,7 +159,7 @@ int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
                                 reinterpret_cast<char*>(pText + EN_ACV_HEAD_LEN),
                                 TextLen - EN_ACV_HEAD_LEN, huffmanTree);
   if (n < 0) {
-    enErr(kSource, __LINE__, kDecodeTooSmall, static_cast<int>(TextLen), static_cast<int>(CodeLen));
+    enErr(hooks, kSource, __LINE__, kDecodeTooSmall, static_cast<int>(TextLen), static_cast<int>(CodeLen));
     return -1;
   }
   return static_cast<int>(EN_ACV_HEAD_LEN) + n;

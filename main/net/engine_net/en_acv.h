@@ -6,6 +6,7 @@
 #pragma once
 
 #include "main/net/engine_net/blowfish.h"
+#include "main/net/engine_net/en_hooks.h"
 #include "main/net/engine_net/huffman.h"
 
 constexpr unsigned int EN_ACV_CHECKSUM_LEN = 16;
@@ -23,23 +24,25 @@ struct EN_ACV {
 
 // Clears the record, keeps pPass up to its first zero byte (at most 79 bytes), keys the cipher
 // with the first 16 bytes of sPass and reports the record's address and PassSize (never the
-// key). Returns 1.
-char enAcvCreate(EN_ACV* pAcv, const unsigned char* pPass);
+// key) through the caller's context. Returns 1.
+char enAcvCreate(EN_ACV* pAcv, const unsigned char* pPass, const EnNetHooks& hooks);
 // Counts a step; the key stays the one of the record's creation. Returns 1.
 char enAcvChange(EN_ACV* pAcv);
 // Builds the datagram for head plus sub-packets pText (TextLen bytes) in pCode (capacity
 // CodeLen): with a cipher state, coded, sealed and enciphered; without one, the plain form
 // (an empty body still takes the coded form, unenciphered). The datagram's length, or -1
-// (reported) when it does not fit.
+// (reported through hooks) when it does not fit.
 int enAcvSet(unsigned char* pCode, unsigned int CodeLen, const EN_ACV* pAcv,
-             const unsigned char* pText, unsigned int TextLen, const HuffmanTable* huffmanTable);
+             const unsigned char* pText, unsigned int TextLen, const HuffmanTable* huffmanTable,
+             const EnNetHooks& hooks);
 // Turns the received coded datagram pCode (CodeLen bytes, 45 to 1400) into head plus
 // sub-packets in pText (capacity TextLen, at least CodeLen); pAcv null: not enciphered. The
 // plain length (28 or more); 0 when the digest does not match (pText untouched); -1 for a
-// wrong length, a bit count outside the content, or a body that does not fit. pCode is not
-// changed.
+// wrong length, a bit count outside the content, or a body that does not fit; each reported
+// through hooks. pCode is not changed.
 int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
-             const HuffmanTree* huffmanTree, const unsigned char* pCode, unsigned int CodeLen);
+             const HuffmanTree* huffmanTree, const unsigned char* pCode, unsigned int CodeLen,
+             const EnNetHooks& hooks);
 // The log-in ticket: MD5 of the account bytes followed by the key bytes, into pTestTicket.
 // 16, or -1 without writing when testTicketSize is below 16. Negative sizes count as 0.
 int createLoginTicket(unsigned char* pTestTicket, int testTicketSize,

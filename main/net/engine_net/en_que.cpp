@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "main/net/engine_net/en_hooks.h"
 #include "main/net/engine_net/en_print.h"
-#include "main/net/engine_net/engine_net.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ EN_QUE* enQueSearch2(EN_QUE_SYS* pQueSys, unsigned int ID, unsigned int SearchSu
   return taken;
 }
 
-void enQueSet(EN_QUE* pQue, int Size, int AddSize) {
+void enQueSet(EN_QUE* pQue, int Size, int AddSize, const EnNetHooks& hooks) {
   if (!pQue) return;
   // Tested before the 7-bit store: 513 bytes would otherwise wrap to Size2 1 and go out.
   const long long t = static_cast<long long>(Size) + AddSize;
@@ -92,13 +92,13 @@ void enQueSet(EN_QUE* pQue, int Size, int AddSize) {
     char bangs[96];
     std::memset(bangs, '!', 95);
     bangs[95] = 0;
-    enErr("enque", __LINE__, "%s\n", bangs);
-    enErr("enque", __LINE__,
+    enErr(hooks, "enque", __LINE__, "%s\n", bangs);
+    enErr(hooks, "enque", __LINE__,
           "enQueSet(%p Size=%d AddSize=%d) : pQue->ID=%d pQue->User=%d pQue->Size2=%lld "
           "ERR!!!!!\n",
           static_cast<void*>(pQue), Size, AddSize, static_cast<int>(pQue->ID()),
           static_cast<int>(pQue->User), size2);
-    enErr("enque", __LINE__, "%s\n", bangs);
+    enErr(hooks, "enque", __LINE__, "%s\n", bangs);
     pQue->Game.SetSize2(0);
     pQue->Game.SetSendCnt(0);
     return;
@@ -119,18 +119,18 @@ int enQueFreeNum(const EN_QUE_SYS* pQueSys) {
 
 unsigned int gpGamePacketSet(unsigned char* pSend, EN_QUE_SYS* pQueSys, unsigned short MyCnt,
                              unsigned short YouCnt, unsigned short CheckCnt,
-                             const HuffmanTable* table) {
-  const EnNetHooks& hooks = enGetHooks();
+                             const HuffmanTable* table,
+                             const EnNetHooks& hooks) {
   GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(pSend);
   std::memset(pSend, 0, GP_GAME_PACKET_HEAD::kSize);
   head->SetMyCnt(MyCnt);
   head->SetYouCnt(YouCnt);
-  head->SetntTime(hooks.timeNowGetMSec ? hooks.timeNowGetMSec() : 0);
-  head->SetGameTime(hooks.timeNowGetSec ? hooks.timeNowGetSec() : 0);
+  head->SetntTime(hooks.timeNowGetMSec ? hooks.timeNowGetMSec(hooks.user) : 0);
+  head->SetGameTime(hooks.timeNowGetSec ? hooks.timeNowGetSec(hooks.user) : 0);
   if (!pQueSys || pQueSys->QueNum <= 0 || !pQueSys->pQue) return GP_GAME_PACKET_HEAD::kSize;
 
   EN_QUE_SYS& s = *pQueSys;
-  unsigned int maxSize = hooks.gamePacketMaxSize ? hooks.gamePacketMaxSize() : 0;
+  unsigned int maxSize = hooks.gamePacketMaxSize ? hooks.gamePacketMaxSize(hooks.user) : 0;
   if (maxSize == 0) maxSize = kDefaultMaxSize;
   const unsigned int codedLimit = maxSize - 49;  // unsigned, as the sizes it bounds
   unsigned int coded = GP_GAME_PACKET_HEAD::kSize;
@@ -141,9 +141,9 @@ unsigned int gpGamePacketSet(unsigned char* pSend, EN_QUE_SYS* pQueSys, unsigned
     if (q.ID() == 0 || q.Size2() == 0) continue;
     const unsigned int size = q.Game.Size();
     if (size > GP_GAME::kSizeMax) {
-      enErr("gpgame", __LINE__, "ID=%d Size=%d\n", static_cast<int>(q.ID()),
+      enErr(hooks, "gpgame", __LINE__, "ID=%d Size=%d\n", static_cast<int>(q.ID()),
             static_cast<int>(size));
-      enErr("gpgame", __LINE__, "gpGamePacketSet() ERR!!!!!!!!!!!!!!!!!!!!!!\n");
+      enErr(hooks, "gpgame", __LINE__, "gpGamePacketSet() ERR!!!!!!!!!!!!!!!!!!!!!!\n");
       return 0;
     }
     const unsigned short sent = q.SendCnt();

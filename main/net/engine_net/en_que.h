@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "main/net/engine_net/en_hooks.h"
 #include "main/net/engine_net/huffman.h"
 #include "main/net/game_prot/game_prot.h"
 
@@ -52,17 +53,19 @@ char enQueSpecialSet(EN_QUE_SYS* pQueSys, unsigned short SpecialCommand);
 EN_QUE* enQueSearch2(EN_QUE_SYS* pQueSys, unsigned int ID, unsigned int SearchSub,
                      unsigned int SetSub);
 // Commits a filled slot of Size fixed bytes (header included) and AddSize variable ones. A
-// total of 0 or less or above 260 is reported and leaves the slot uncommitted (Size2 0).
-void enQueSet(EN_QUE* pQue, int Size, int AddSize);
+// total of 0 or less or above 260 is reported (through hooks) and leaves the slot uncommitted
+// (Size2 0).
+void enQueSet(EN_QUE* pQue, int Size, int AddSize, const EnNetHooks& hooks);
 // (ReadNo - WriteNo) mod QueNum, QueNum for an empty queue.
 int enQueFreeNum(const EN_QUE_SYS* pQueSys);
-// Writes the head (MyCnt, YouCnt, the network clock; the rest of the head zero) and the
-// waiting sub-packets in queue order into pSend, frees the slots CheckCnt acknowledges and
-// stamps SendCnt = MyCnt on those sent for the first time. The plain datagram's length, or 0
-// on a slot of more than 260 bytes. pSend holds at least 28 + 4000 bytes.
+// Writes the head (MyCnt, YouCnt, the network clock of hooks; the rest of the head zero) and
+// the waiting sub-packets in queue order into pSend, up to the largest datagram hooks names,
+// frees the slots CheckCnt acknowledges and stamps SendCnt = MyCnt on those sent for the first
+// time. The plain datagram's length, or 0 (reported) on a slot of more than 260 bytes. pSend
+// holds at least 28 + 4000 bytes.
 unsigned int gpGamePacketSet(unsigned char* pSend, EN_QUE_SYS* pQueSys, unsigned short MyCnt,
                              unsigned short YouCnt, unsigned short CheckCnt,
-                             const HuffmanTable* table);
+                             const HuffmanTable* table, const EnNetHooks& hooks);
 // 4 x PacketSize - StructSize: the bytes of a received record beyond its fixed part.
 int enQueAddSizeGet(int StructSize, int PacketSize);
 // Copies the text field at q (ProtSize bytes into a received record of Size2 4-byte units)

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kSource = "gcauction";
+constexpr const char* kShortText = "pRecv->Size() < sizeof(GP_SERV_AUC)\n";  // a reply too short
 
 // GP_CLI_AUC (command 78) and GP_SERV_AUC (76), 60 bytes each: Param at 8 is a 12-byte union
 // whose view depends on the sub-command, Parcel at 20 one slot (all zero in requests).
@@ -35,10 +36,22 @@ class GP_AUC {
 };
 static_assert(sizeof(GP_AUC) == 60);
 
-void fail(int line, const char* text) {
-  ErrNoSet(kSource, static_cast<u32>(line));
-  err_print("%s", text);
-}
+// A slot as it travels (the Parcel): Stat, ItemIndex at 2, Name (16) at 4, ItemNo at 20,
+// ItemQuantity, ItemCategory, then Price, MarketNo, LotNo and TimeStamp from 24.
+class GP_AUC_PARCEL {
+  GC_REC_VIEW(GP_AUC_PARCEL, 40)
+  GC_REC_U8(Stat, 0)
+  GC_REC_U8(ItemIndex, 2)
+  GC_REC_BYTES(Name, 4, 16)
+  GC_REC_U16(ItemNo, 20)
+  GC_REC_U8(ItemQuantity, 22)
+  GC_REC_U8(ItemCategory, 23)
+  GC_REC_U32(Price, 24)
+  GC_REC_U32(MarketNo, 28)
+  GC_REC_U32(LotNo, 32)
+  GC_REC_U32(TimeStamp, 36)
+};
+static_assert(sizeof(GP_AUC_PARCEL) == GP_AUC::kParcelSize);
 
 bool slotOk(int slot) { return slot >= 0 && slot < kGcAucBoxNum; }
 
@@ -85,11 +98,9 @@ signed char slotRequest(u8 command, int slot, const char* noSlot) {
 // What the seven slot handlers share.
 char slotReply(const char* entry, GC_ZONE* z, GP_GAME* g) {
   wng_print(entry, static_cast<void*>(z), static_cast<void*>(g));
-  if (!g || g->Size() < GP_AUC::kSize) {
-    fail(__LINE__, "pRecv->Size() < sizeof(GP_SERV_AUC)\n");
-    return 1;
-  }
-  const GP_AUC& r = *GP_AUC::at(g);
+  const GP_AUC* p = gcRecordAs<GP_AUC>(g, gcShortErrorText(kSource, __LINE__, kShortText));
+  if (!p) return 1;
+  const GP_AUC& r = *p;
   dump_AUC_packet('R', r.bytes());
   if (!z) return 1;
   GC_AUC_SYS& a = z->AucSys;
@@ -106,12 +117,9 @@ char slotReply(const char* entry, GC_ZONE* z, GP_GAME* g) {
 // The start of a received reply: the entry line, the size check, the packet.
 const GP_AUC* received(const char* entry, GC_ZONE* z, GP_GAME* g) {
   wng_print(entry, static_cast<void*>(z), static_cast<void*>(g));
-  if (!g || g->Size() < GP_AUC::kSize) {
-    fail(__LINE__, "pRecv->Size() < sizeof(GP_SERV_AUC)\n");
-    return nullptr;
-  }
-  dump_AUC_packet('R', g->bytes());
-  return GP_AUC::at(g);
+  const GP_AUC* r = gcRecordAs<GP_AUC>(g, gcShortErrorText(kSource, __LINE__, kShortText));
+  if (r) dump_AUC_packet('R', r->bytes());
+  return r;
 }
 
 constexpr const char* kComs[] = {"NONE", "BARE_TRANSFER", "MOPEN",     "MCLOSE",     "ASK_COMMIT",
@@ -136,29 +144,31 @@ constexpr Name kResults[] = {
     {-28, "ERR_YOU_ALREADY_HAVE_LORE"}, {-38, "ERR_ALREADY_GONE"}, {-59, "ERR_CAN_NOT_BUY"},
 };
 
-// The three parcel lines of a slot or a packet's parcel (40 bytes).
-void dumpParcel(const unsigned char* p) {
+// The three parcel lines of a slot or a packet's parcel.
+void dumpParcel(const unsigned char* parcel) {
+  const GP_AUC_PARCEL& p = *GP_AUC_PARCEL::at(parcel);
   char name[17] = {};
-  std::memcpy(name, p + 4, 16);
-  wng_print(" %s (%s)\n", getAUCstatStr(p[0]), name);
-  wng_print(" i#%d q:%d c:%d p:%d m:%d L#%d\n", le::load16(p + 20), p[22], p[23], static_cast<int>(le::load32(p + 24)),
-            static_cast<int>(le::load32(p + 28)), static_cast<int>(le::load32(p + 32)));
-  wng_print(" TS:%d\n", static_cast<int>(le::load32(p + 36)));
+  std::memcpy(name, p.Name(), GP_AUC_PARCEL::kNameSize);
+  wng_print(" %s (%s)\n", getAUCstatStr(p.Stat()), name);
+  wng_print(" i#%d q:%d c:%d p:%d m:%d L#%d\n", p.ItemNo(), p.ItemQuantity(), p.ItemCategory(),
+            static_cast<int>(p.Price()), static_cast<int>(p.MarketNo()), static_cast<int>(p.LotNo()));
+  wng_print(" TS:%d\n", static_cast<int>(p.TimeStamp()));
 }
 
-// A slot of the copy in its 40 wire bytes.
-void toWire(const GP_AUC_BOX& b, unsigned char* p) {
-  std::memset(p, 0, 40);
-  p[0] = b.Stat;
-  p[2] = b.ItemIndex;
-  std::memcpy(p + 4, b.Name, sizeof b.Name);
-  le::store16(p + 20, b.ItemNo);
-  p[22] = b.ItemQuantity;
-  p[23] = b.ItemCategory;
-  le::store32(p + 24, b.Price);
-  le::store32(p + 28, b.MarketNo);
-  le::store32(p + 32, b.LotNo);
-  le::store32(p + 36, b.TimeStamp);
+// A slot of the copy in its wire bytes.
+void toWire(const GP_AUC_BOX& b, unsigned char* wire) {
+  std::memset(wire, 0, GP_AUC_PARCEL::kSize);
+  GP_AUC_PARCEL& p = *GP_AUC_PARCEL::at(wire);
+  p.SetStat(b.Stat);
+  p.SetItemIndex(b.ItemIndex);
+  std::memcpy(p.Name(), b.Name, sizeof b.Name);
+  p.SetItemNo(b.ItemNo);
+  p.SetItemQuantity(b.ItemQuantity);
+  p.SetItemCategory(b.ItemCategory);
+  p.SetPrice(b.Price);
+  p.SetMarketNo(b.MarketNo);
+  p.SetLotNo(b.LotNo);
+  p.SetTimeStamp(b.TimeStamp);
 }
 
 }  // namespace
@@ -323,17 +333,18 @@ char RecvAuction_Clear(GC_ZONE* pZone, GP_GAME* pRecv) { return slotReply("RecvA
 
 void updateAucBoxWork(GC_AUC_SYS* sys, int slot, const unsigned char* parcel) {
   if (!sys || !parcel || !slotOk(slot)) return;
+  const GP_AUC_PARCEL& p = *GP_AUC_PARCEL::at(parcel);
   GP_AUC_BOX& b = sys->AucBoxCli[slot];
-  b.Stat = parcel[0];
-  std::memcpy(b.Name, parcel + 4, sizeof b.Name);
+  b.Stat = p.Stat();
+  std::memcpy(b.Name, p.Name(), sizeof b.Name);
   b.Name[sizeof b.Name - 1] = 0;  // a character name has at most 15 characters
-  b.ItemNo = le::load16(parcel + 20);
-  b.ItemQuantity = parcel[22];
-  b.ItemCategory = parcel[23];
-  b.Price = le::load32(parcel + 24);
-  b.MarketNo = le::load32(parcel + 28);
-  b.LotNo = le::load32(parcel + 32);
-  b.TimeStamp = le::load32(parcel + 36);
+  b.ItemNo = p.ItemNo();
+  b.ItemQuantity = p.ItemQuantity();
+  b.ItemCategory = p.ItemCategory();
+  b.Price = p.Price();
+  b.MarketNo = p.MarketNo();
+  b.LotNo = p.LotNo();
+  b.TimeStamp = p.TimeStamp();
   sys->DirtyBit |= 1u << slot;
 }
 
@@ -350,9 +361,9 @@ void dump_AUC_packet(char dir, const unsigned char* packet) {
   wng_print("%c/auc %s[%d] %s(%d)\n", dir, getAUCcomStr(r.Command()), r.AucWorkIndex(), getAUCresStr(r.Result()),
             r.ResultStatus());
   if (r.Command() == auc_com::BARE_TRANSFER) {
-    const unsigned char* p = r.bytes() + 8;
-    wng_print(" sig:%04x total:%d off:%d size:%d frag:%d/%d\n", le::load16(p), le::load16(p + 2), le::load16(p + 4),
-              le::load16(p + 6), le::load16(p + 8), le::load16(p + 10));
+    // The transfer's Offset and Size are the halves at 12 and 14.
+    wng_print(" sig:%04x total:%d off:%d size:%d frag:%d/%d\n", r.TransSignature(), r.TransTotalSize(),
+              r.ParamHalf4(), r.ParamHalf6(), r.TransFragmentNo(), r.TransTotalFragments());
   }
   dumpParcel(r.Parcel());
 }

@@ -76,11 +76,7 @@ static_assert(sizeof(GP_CLI_BAZAAR_LIST) == 12 && sizeof(GP_SERV_BAZAAR_LIST) ==
               sizeof(GP_SERV_BAZAAR_SALE) == 26 && alignof(GP_SERV_BAZAAR_LIST) == 1);
 
 // A record shorter than its layout is not read.
-bool shortRecord(const GP_GAME* g, unsigned need) {
-  if (g->Size() >= need) return false;
-  wng_print("gcbazaar: command %u of %u bytes (%u wanted) not read\n", g->ID(), g->Size(), need);
-  return true;
-}
+constexpr GcRecordShort kShort = gcShortWarning(kSource);
 
 // An ItemIndex of a record names a place of the 81-entry table or nothing.
 bool badIndex(unsigned command, unsigned index) {
@@ -288,8 +284,9 @@ u32 gpBazaarGetPriceIncludingTax(u32 price, u32 count, u16 rate) {
 namespace gcbazaar {
 
 char RecvList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_SERV_BAZAAR_LIST::kSize)) return 1;
-  const GP_SERV_BAZAAR_LIST& r = *GP_SERV_BAZAAR_LIST::at(pRecv);
+  const GP_SERV_BAZAAR_LIST* p = pZone ? gcRecordAs<GP_SERV_BAZAAR_LIST>(pRecv, kShort) : nullptr;
+  if (!p) return 1;
+  const GP_SERV_BAZAAR_LIST& r = *p;
   const u8 index = r.ItemIndex();
   if (badIndex(pRecv->ID(), index)) return 1;
   GC_BAZAAR_YOULIST& e = pZone->BazaarSys.YouBazaarListTbl[index];
@@ -308,14 +305,15 @@ char RecvBuy(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 1; }
 char RecvShopping(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME*) { return 1; }
 
 char RecvClose(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_SERV_BAZAAR_CLOSE::kSize)) return 1;
+  if (!pZone || !gcRecordAs<GP_SERV_BAZAAR_CLOSE>(pRecv, kShort)) return 1;
   clearList(pZone->BazaarSys);
   return 1;
 }
 
 char RecvSell(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_SERV_BAZAAR_SELL::kSize)) return 1;
-  const GP_SERV_BAZAAR_SELL& r = *GP_SERV_BAZAAR_SELL::at(pRecv);
+  const GP_SERV_BAZAAR_SELL* p = pZone ? gcRecordAs<GP_SERV_BAZAAR_SELL>(pRecv, kShort) : nullptr;
+  if (!p) return 1;
+  const GP_SERV_BAZAAR_SELL& r = *p;
   const u8 index = r.ItemIndex();
   if (badIndex(pRecv->ID(), index)) return 1;
   GC_BAZAAR_SYS& b = pZone->BazaarSys;
@@ -333,8 +331,9 @@ char RecvSell(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvSale(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_SERV_BAZAAR_SALE::kSize)) return 1;
-  const GP_SERV_BAZAAR_SALE& r = *GP_SERV_BAZAAR_SALE::at(pRecv);
+  const GP_SERV_BAZAAR_SALE* p = pZone ? gcRecordAs<GP_SERV_BAZAAR_SALE>(pRecv, kShort) : nullptr;
+  if (!p) return 1;
+  const GP_SERV_BAZAAR_SALE& r = *p;
   putMessage(kGcBazaarMesSold, r.ItemNo(), r.ItemNum(), r.sName());
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
@@ -26,32 +27,20 @@ void toWire(const SAVE_BLACK& e, unsigned char* b) {
 
 // The edit record of both directions (28 bytes): Data (an entry) at 4, Mode at 24.
 class GP_BLACK_EDIT {
- public:
-  static constexpr unsigned kSize = 28;
-  static GP_BLACK_EDIT* at(GP_GAME* g) { return reinterpret_cast<GP_BLACK_EDIT*>(g); }
-  static const GP_BLACK_EDIT* at(const GP_GAME* g) { return reinterpret_cast<const GP_BLACK_EDIT*>(g); }
+  GC_REC_VIEW(GP_BLACK_EDIT, 28)
   SAVE_BLACK Data() const { return fromWire(b_ + 4); }
   void SetData(const SAVE_BLACK& e) { toWire(e, b_ + 4); }
-  s8 Mode() const { return static_cast<s8>(b_[24]); }
-  void SetMode(s8 v) { b_[24] = static_cast<unsigned char>(v); }
-
- private:
-  unsigned char b_[kSize];
+  GC_REC_S8(Mode, 24)
 };
 static_assert(sizeof(GP_BLACK_EDIT) == 28);
 
 // The server's list record (248 bytes): List[12] at 4, Stat at 244 (bit 0 first record, bit 1
 // last record), Num at 245 (the entries used).
 class GP_BLACK_LIST {
- public:
-  static constexpr unsigned kSize = 248;
-  static const GP_BLACK_LIST* at(const GP_GAME* g) { return reinterpret_cast<const GP_BLACK_LIST*>(g); }
+  GC_REC_VIEW(GP_BLACK_LIST, 248)
   SAVE_BLACK List(int i) const { return fromWire(b_ + 4 + sizeof(SAVE_BLACK) * (i % kGcBlackListNum)); }
-  s8 Stat() const { return static_cast<s8>(b_[244]); }
-  s8 Num() const { return static_cast<s8>(b_[245]); }
-
- private:
-  unsigned char b_[kSize];
+  GC_REC_S8(Stat, 244)
+  GC_REC_S8(Num, 245)
 };
 static_assert(sizeof(GP_BLACK_LIST) == 248);
 
@@ -250,9 +239,10 @@ char DelList(const SAVE_BLACK* entry) {
 }
 
 char gcRecvBlackList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || pRecv->Size() < GP_BLACK_LIST::kSize) return 1;
+  const GP_BLACK_LIST* p = pZone ? gcRecordAs<GP_BLACK_LIST>(pRecv) : nullptr;
+  if (!p) return 1;
   GC_BLACK& b = pZone->GcBlack;
-  const GP_BLACK_LIST& r = *GP_BLACK_LIST::at(pRecv);
+  const GP_BLACK_LIST& r = *p;
   if (r.Stat() & 1) reset(b);
   // Num counts the record's own entries: never more than the twelve it holds.
   const int n = r.Num() < 0 ? 0 : (r.Num() > kGcBlackListNum ? kGcBlackListNum : r.Num());
@@ -262,9 +252,10 @@ char gcRecvBlackList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char gcRecvBlackEdit(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || pRecv->Size() < GP_BLACK_EDIT::kSize) return 1;
+  const GP_BLACK_EDIT* p = pZone ? gcRecordAs<GP_BLACK_EDIT>(pRecv) : nullptr;
+  if (!p) return 1;
   GC_BLACK& b = pZone->GcBlack;
-  const GP_BLACK_EDIT& r = *GP_BLACK_EDIT::at(pRecv);
+  const GP_BLACK_EDIT& r = *p;
   const SAVE_BLACK e = r.Data();
   const s8 mode = r.Mode();
   b.Status = 3;

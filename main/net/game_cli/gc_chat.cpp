@@ -4,6 +4,7 @@
 
 #include "main/net/game_cli/gc_black.h"
 #include "main/net/game_cli/gc_group.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_print.h"
@@ -18,22 +19,32 @@ void report(int line, const char* text) {
 }
 
 // GP_CLI_CHAT_STD (181): 4 Kind, 5 Dammy, 6 Str (the text and its NUL); fixed size 8.
-struct CliChatStd {
-  static constexpr int kSize = 8;
-  static constexpr unsigned kKind = 4, kDammy = 5, kStr = 6;
+class CliChatStd {
+  GC_REC_VIEW(CliChatStd, GP_GAME::kSizeMax)
+  static constexpr int kFixed = 8;
+  GC_REC_U8(Kind, 4)
+  GC_REC_U8(Dammy, 5)
+  GC_REC_BYTES(Str, 6, GP_GAME::kSizeMax - 6)
 };
 // GP_CLI_CHAT_NAME (182): 4 Dammy, 5 sName (15 bytes), 20 Mes (the text and its NUL); fixed
 // size 22.
-struct CliChatName {
-  static constexpr int kSize = 22;
-  static constexpr unsigned kDammy = 4, kName = 5, kMes = 20;
+class CliChatName {
+  GC_REC_VIEW(CliChatName, GP_GAME::kSizeMax)
+  static constexpr int kFixed = 22;
+  GC_REC_U8(Dammy, 4)
+  GC_REC_BYTES(sName, 5, 15)
+  GC_REC_BYTES(Mes, 20, GP_GAME::kSizeMax - 20)
 };
 // GP_SERV_CHAT_STD (23): 4 Attr (bit 0: a GM), 5 sName (15 bytes), 20 Kind, 21 Mes to the end
-// of the sub-packet.
-struct ServChatStd {
+// of the sub-packet; a record holds its head at least.
+class ServChatStd {
+  GC_REC_VIEW(ServChatStd, GP_GAME::kSizeMax)
   static constexpr unsigned kHead = 21;
-  static constexpr unsigned kAttr = 4, kName = 5, kKind = 20, kMes = 21;
   static constexpr u8 kGmBit = 0x01;
+  GC_REC_U8(Attr, 4)
+  GC_REC_BYTES(sName, 5, 15)
+  GC_REC_U8(Kind, 20)
+  GC_REC_BYTES(Mes, 21, GP_GAME::kSizeMax - 21)
 };
 
 // The formats of the shown kinds (their GM mark, name and text); null for a kind that is not
@@ -93,12 +104,12 @@ char gcChatStdSend(u8 Kind, void*, const char* pMes) {
     report(__LINE__, "pSend = (GP_CLI_CHAT_STD*)gcZoneSendQueSearch( GP_CLI_COMMAND_CHAT_STD , 0 , 0 )");
     return 0;
   }
-  u8* b = pSend->bytes();
-  b[CliChatStd::kKind] = Kind;
-  b[CliChatStd::kDammy] = 0;
-  std::memcpy(b + CliChatStd::kStr, pMes, n);
-  b[CliChatStd::kStr + n] = 0;
-  gcZoneSendQueSet(pSend, CliChatStd::kSize, static_cast<int>(n) - 1);
+  CliChatStd& r = *CliChatStd::at(pSend);
+  r.SetKind(Kind);
+  r.SetDammy(0);
+  std::memcpy(r.Str(), pMes, n);
+  r.Str()[n] = 0;
+  gcZoneSendQueSet(pSend, CliChatStd::kFixed, static_cast<int>(n) - 1);
   return 1;
 }
 
@@ -131,33 +142,30 @@ char gcChatNameSend(char* sSendName, void*, const char* pMes) {
     report(__LINE__, "ERR_GOTO\n");
     return 0;  // the slot stays uncommitted: the queue passes over it
   }
-  u8* b = pSend->bytes();
-  b[CliChatName::kDammy] = 0;
-  std::memcpy(b + CliChatName::kName, sSendName, nameLen);  // a 15-byte name fills the field
+  CliChatName& r = *CliChatName::at(pSend);
+  r.SetDammy(0);
+  std::memcpy(r.sName(), sSendName, nameLen);  // a 15-byte name fills the field
   const std::size_t n = strnlen(pMes, kGcChatTextMax);
-  std::memcpy(b + CliChatName::kMes, pMes, n);
-  b[CliChatName::kMes + n] = 0;
-  gcZoneSendQueSet(pSend, CliChatName::kSize, static_cast<int>(n) - 1);
+  std::memcpy(r.Mes(), pMes, n);
+  r.Mes()[n] = 0;
+  gcZoneSendQueSet(pSend, CliChatName::kFixed, static_cast<int>(n) - 1);
   return 1;
 }
 
 char RecvStdChat(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!pRecv) return 0;
-  const unsigned size = pRecv->Size();
-  if (size < ServChatStd::kHead) {
-    report(__LINE__, "ERR_GOTO\n");
-    return 0;
-  }
-  const u8* b = pRecv->bytes();
-  const u8 attr = b[ServChatStd::kAttr];
-  const u8 kind = b[ServChatStd::kKind];
+  const ServChatStd* r =
+      gcRecordAs<ServChatStd>(pRecv, gcShortErrorText(kFile, __LINE__, "ERR_GOTO\n"), ServChatStd::kHead);
+  if (!r) return 0;
+  const u8 attr = r->Attr();
+  const u8 kind = r->Kind();
   char sMes[kGcChatTextMax + 1];
-  std::size_t n = size - ServChatStd::kHead;
+  std::size_t n = pRecv->Size() - ServChatStd::kHead;
   if (n > static_cast<std::size_t>(kGcChatTextMax)) n = kGcChatTextMax;
-  std::memcpy(sMes, b + ServChatStd::kMes, n);
+  std::memcpy(sMes, r->Mes(), n);
   sMes[n] = 0;
   char sName[kGcChatNameMax + 1];
-  std::memcpy(sName, b + ServChatStd::kName, kGcChatNameMax);
+  std::memcpy(sName, r->sName(), kGcChatNameMax);
   sName[kGcChatNameMax] = 0;
 
   const bool gm = (attr & ServChatStd::kGmBit) != 0;

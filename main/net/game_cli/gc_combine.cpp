@@ -6,6 +6,7 @@
 
 #include "main/net/game_cli/gc_chat.h"
 #include "main/net/game_cli/gc_conf.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/nt_time.h"
@@ -43,11 +44,7 @@ constexpr u16 kMesMade12 = 205;
 
 GC_COMBINE* block() { return pGlobalNowZone ? &pGlobalNowZone->GcCombine : nullptr; }
 
-bool shortRecord(const GP_GAME* g, unsigned need) {
-  if (g->Size() >= need) return false;
-  wng_print("gccombine: command %u of %u bytes (%u wanted) not read\n", g->ID(), g->Size(), need);
-  return true;
-}
+constexpr GcRecordShort kShort = gcShortWarning(kSource);
 
 // A system message about the synthesizer, the name bounded by its 16-byte field.
 void putMessage(const GP_COMBINE_INF& r, u16 mesNo, s32 para0, s32 para1) {
@@ -168,18 +165,20 @@ char gcSendCombine(GP_COMBINE_ASK* ask) {
 }
 
 char gcRecvCombine(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_COMBINE_ANS::kSize)) return 0;
+  const GP_COMBINE_ANS* r = pZone ? gcRecordAs<GP_COMBINE_ANS>(pRecv, kShort) : nullptr;
+  if (!r) return 0;
   GC_COMBINE& c = pZone->GcCombine;
   c.Status = GC_COMBINE_STATUS_CALL;
-  if (GC_COMBINE_FUNC f = c.user) f(GP_COMBINE_ANS::at(pRecv));
+  if (GC_COMBINE_FUNC f = c.user) f(r);
   c.KeyTime = ntTimeGetSec();
   c.Status = GC_COMBINE_STATUS_PAUSE;
   return 1;
 }
 
 char gcRecvCombineInfo(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(pRecv, GP_COMBINE_INF::kSize)) return 0;
-  const GP_COMBINE_INF& r = *GP_COMBINE_INF::at(pRecv);
+  const GP_COMBINE_INF* p = pZone ? gcRecordAs<GP_COMBINE_INF>(pRecv, kShort) : nullptr;
+  if (!p) return 0;
+  const GP_COMBINE_INF& r = *p;
   switch (r.Result()) {
     case kResultMade:
       putMessage(r, static_cast<u16>(kMesMade + r.Grade()), r.ItemNo(), r.Count());

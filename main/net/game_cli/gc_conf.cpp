@@ -4,6 +4,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/diag.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 
@@ -14,28 +15,20 @@ constexpr const char* kSource = "gcconf";
 // The configuration request (client command 220, 20 bytes): ConfData at 4, SetFlg at 16
 // (0 the whole block, 1 switch the marked fields on, 2 switch them off).
 class GP_CLI_CONFIG {
- public:
-  static constexpr unsigned kSize = 20;
-  static GP_CLI_CONFIG* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_CONFIG*>(g); }
-  unsigned char* ConfData() { return b_ + 4; }
-  void SetSetFlg(u8 v) { b_[16] = v; }
-
- private:
-  unsigned char b_[kSize];
+  GC_REC_VIEW(GP_CLI_CONFIG, 20)
+  GC_REC_BYTES(ConfData, 4, SAVE_CONF::kSize)
+  GC_REC_U8(SetFlg, 16)
 };
 static_assert(sizeof(GP_CLI_CONFIG) == 20);
 
 // The server's configuration (command 180, 20 bytes): ConfData at 4; the GmLevel byte at 16
-// is not read (the level inside ConfData is the one in force).
+// is not read (the level inside ConfData is the one in force), so a record is taken as far as
+// its ConfData.
 class GP_SERV_CONFIG {
- public:
-  static constexpr unsigned kSize = 20;
-  static const GP_SERV_CONFIG* at(const GP_GAME* g) { return reinterpret_cast<const GP_SERV_CONFIG*>(g); }
-  const unsigned char* ConfData() const { return b_ + 4; }
-
- private:
-  unsigned char b_[kSize];
+  GC_REC_VIEW(GP_SERV_CONFIG, 20)
+  GC_REC_BYTES(ConfData, 4, SAVE_CONF::kSize)
 };
+constexpr unsigned kServConfigRead = GP_SERV_CONFIG::kConfDataOff + GP_SERV_CONFIG::kConfDataSize;
 static_assert(sizeof(GP_SERV_CONFIG) == 20);
 
 void fail(int line, const char* text) {
@@ -110,7 +103,7 @@ char gcConfSet2(int kind, u8 value) {
   if (!r) return 0;
   std::memcpy(r->ConfData(), mark.bytes(), SAVE_CONF::kSize);
   r->SetSetFlg(value != 0 ? 1 : 2);
-  gcZoneSendQueSet(reinterpret_cast<GP_GAME*>(r), GP_CLI_CONFIG::kSize, 0);
+  gcZoneSendQueSet(GP_GAME::at(r->bytes()), GP_CLI_CONFIG::kSize, 0);
   return 1;
 }
 
@@ -124,7 +117,7 @@ char gcConfSend() {
   if (!r) return 0;
   std::memcpy(r->ConfData(), c->bytes(), SAVE_CONF::kSize);
   r->SetSetFlg(0);
-  gcZoneSendQueSet(reinterpret_cast<GP_GAME*>(r), GP_CLI_CONFIG::kSize, 0);
+  gcZoneSendQueSet(GP_GAME::at(r->bytes()), GP_CLI_CONFIG::kSize, 0);
   return 1;
 }
 
@@ -184,7 +177,8 @@ int gcConfSysMesFilterLevelGet() {
 }
 
 char RecvConf(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || pRecv->Size() < 4 + SAVE_CONF::kSize) return 1;
-  std::memcpy(pZone->ConfSys.ConfData.bytes(), GP_SERV_CONFIG::at(pRecv)->ConfData(), SAVE_CONF::kSize);
+  const GP_SERV_CONFIG* r = pZone ? gcRecordAs<GP_SERV_CONFIG>(pRecv, {}, kServConfigRead) : nullptr;
+  if (!r) return 1;
+  std::memcpy(pZone->ConfSys.ConfData.bytes(), r->ConfData(), SAVE_CONF::kSize);
   return 1;
 }

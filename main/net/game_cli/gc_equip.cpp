@@ -98,17 +98,6 @@ class GP_SERV_INSPECT_MESSAGE {
 static_assert(sizeof(GP_CLI_SET_USERMSG) == 152 && sizeof(GP_SERV_INSPECT_MESSAGE) == 148);
 static_assert(sizeof(GP_SERV_EQUIP_INSPECT) == GP_SERV_EQUIP_INSPECT::kOptionSize);
 
-// The record's view when the sub-packet holds `need` bytes of it; null (reported) otherwise.
-template <class View>
-const View* record(const GP_GAME* g, unsigned need, int line) {
-  if (!g || g->Size() < need) {
-    ErrNoSet(kSource, static_cast<u32>(line));
-    err_print("record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, need);
-    return nullptr;
-  }
-  return View::at(g);
-}
-
 GC_EQUIP_SYS* block() { return pGlobalNowZone ? &pGlobalNowZone->EquipSys : nullptr; }
 
 void resetEquipTable(GC_EQUIP_SYS& e) {
@@ -336,7 +325,8 @@ char gcUserMessageSetWithType(u32 type, const char* text) {
 }
 
 char RecvEquipList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_EQUIP_LIST* r = pZone ? record<GP_SERV_EQUIP_LIST>(pRecv, GP_SERV_EQUIP_LIST::kSize, __LINE__) : nullptr;
+  using R = GP_SERV_EQUIP_LIST;
+  const R* r = pZone ? gcRecordAs<R>(pRecv, gcShortError(kSource, __LINE__)) : nullptr;
   if (!r) return 1;
   const unsigned kind = r->EquipKind();
   if (kind >= static_cast<unsigned>(kGcEquipSlots)) {
@@ -348,14 +338,14 @@ char RecvEquipList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvEquipClear(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !record<GP_SERV_EQUIP_CLEAR>(pRecv, GP_SERV_EQUIP_CLEAR::kSize, __LINE__)) return 1;
+  if (!pZone || !gcRecordAs<GP_SERV_EQUIP_CLEAR>(pRecv, gcShortError(kSource, __LINE__))) return 1;
   resetEquipTable(pZone->EquipSys);
   return 1;
 }
 
 char RecvEquipInspect(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   using R = GP_SERV_EQUIP_INSPECT;
-  const R* r = pZone ? record<R>(pRecv, R::kHeadSize, __LINE__) : nullptr;
+  const R* r = pZone ? gcRecordAs<R>(pRecv, gcShortError(kSource, __LINE__), R::kHeadSize) : nullptr;
   if (!r) return 1;
   GC_EQUIP_SYS& e = pZone->EquipSys;
   // Only the answer for the current target counts; with none (unique number 0) nothing does.
@@ -364,7 +354,7 @@ char RecvEquipInspect(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     return 1;
   const unsigned flag = r->OptionFlag();
   const unsigned need = flag == 0 ? R::kItemSize : flag == 1 ? R::kOptionSize : flag == 2 ? R::kListSize : R::kHeadSize;
-  if (!record<R>(pRecv, need, __LINE__)) return 1;
+  if (!gcRecordHolds(pRecv, need, gcShortError(kSource, __LINE__))) return 1;
   if (!e.inspectWindowOpened) {
     e.inspectWindowOpened = 1;
     if (const auto open = gcZoneGetHooks().gcEquipOpenInspectWindow) open();
@@ -407,7 +397,7 @@ char RecvEquipInspect(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvInspectMessage(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   using R = GP_SERV_INSPECT_MESSAGE;
-  const R* r = pZone ? record<R>(pRecv, R::kSize, __LINE__) : nullptr;
+  const R* r = pZone ? gcRecordAs<R>(pRecv, gcShortError(kSource, __LINE__)) : nullptr;
   if (!r) return 1;
   char name[R::ksNameSize + 1] = {};
   std::memcpy(name, r->sName(), R::ksNameSize);

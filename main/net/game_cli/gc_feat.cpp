@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 
@@ -12,25 +13,21 @@ namespace {
 constexpr const char* kFeatSource = "gcfeat";
 constexpr const char* kMagicSource = "gcmagic";
 
-// A record's table follows its 4-byte header.
-constexpr unsigned kTableAt = GP_GAME::kHeadSize;
-constexpr unsigned kFeatDataRecord = kTableAt + kGcFeatDataSize;        // 24
-constexpr unsigned kCommandDataRecord = kTableAt + kGcCommandDataSize;  // 100
-constexpr unsigned kMagicDataRecord = kTableAt + kGcMagicDataSize;      // 68
+// GP_SERV_FEAT_DATA (24 bytes), GP_SERV_COMMAND_DATA (100) and GP_SERV_MAGIC_DATA (68): a
+// table after the 4-byte header, copied whole.
+template <unsigned TableSize>
+class GP_SERV_TABLE {
+  GC_REC_VIEW(GP_SERV_TABLE, GP_GAME::kHeadSize + TableSize)
+  GC_REC_BYTES(Table, GP_GAME::kHeadSize, TableSize)
+};
+using GP_SERV_FEAT_DATA = GP_SERV_TABLE<kGcFeatDataSize>;
+using GP_SERV_COMMAND_DATA = GP_SERV_TABLE<kGcCommandDataSize>;
+using GP_SERV_MAGIC_DATA = GP_SERV_TABLE<kGcMagicDataSize>;
+static_assert(sizeof(GP_SERV_FEAT_DATA) == 24 && sizeof(GP_SERV_COMMAND_DATA) == 100 && sizeof(GP_SERV_MAGIC_DATA) == 68);
 
 void report(const char* source, int line, const char* text) {
   ErrNoSet(source, static_cast<u32>(line));
   err_print("%s", text);
-}
-
-// The sub-packet's table when it holds all of it; null (reported) otherwise.
-const u8* table(const GP_GAME* g, unsigned recordSize, const char* source, int line) {
-  if (!g || g->Size() < recordSize) {
-    ErrNoSet(source, static_cast<u32>(line));
-    err_print("record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, recordSize);
-    return nullptr;
-  }
-  return g->bytes() + kTableAt;
 }
 
 GC_FEAT_SYS* feat() { return pGlobalNowZone ? &pGlobalNowZone->FeatSys : nullptr; }
@@ -97,25 +94,25 @@ char gcMagicIsKnown(int magicNo) {
 }
 
 char RecvFeatData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const u8* t = pZone ? table(pRecv, kFeatDataRecord, kFeatSource, __LINE__) : nullptr;
-  if (!t) return 1;
-  std::memcpy(pZone->FeatSys.FeatDataTbl, t, kGcFeatDataSize);
+  const auto* r = pZone ? gcRecordAs<GP_SERV_FEAT_DATA>(pRecv, gcShortError(kFeatSource, __LINE__)) : nullptr;
+  if (!r) return 1;
+  std::memcpy(pZone->FeatSys.FeatDataTbl, r->Table(), kGcFeatDataSize);
   pZone->FeatSys.DownloadFlg = 1;
   return 1;
 }
 
 char RecvCommandData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const u8* t = pZone ? table(pRecv, kCommandDataRecord, kFeatSource, __LINE__) : nullptr;
-  if (!t) return 1;
-  std::memcpy(pZone->FeatSys.CommandDataTbl, t, kGcCommandDataSize);
+  const auto* r = pZone ? gcRecordAs<GP_SERV_COMMAND_DATA>(pRecv, gcShortError(kFeatSource, __LINE__)) : nullptr;
+  if (!r) return 1;
+  std::memcpy(pZone->FeatSys.CommandDataTbl, r->Table(), kGcCommandDataSize);
   pZone->FeatSys.CmdDownloadFlg = 1;
   return 1;
 }
 
 char RecvMagicData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const u8* t = pZone ? table(pRecv, kMagicDataRecord, kMagicSource, __LINE__) : nullptr;
-  if (!t) return 1;
-  std::memcpy(pZone->MagicSys.MagicDataTbl, t, kGcMagicDataSize);
+  const auto* r = pZone ? gcRecordAs<GP_SERV_MAGIC_DATA>(pRecv, gcShortError(kMagicSource, __LINE__)) : nullptr;
+  if (!r) return 1;
+  std::memcpy(pZone->MagicSys.MagicDataTbl, r->Table(), kGcMagicDataSize);
   pZone->MagicSys.DownloadFlg = 1;
   return 1;
 }

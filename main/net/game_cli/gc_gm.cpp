@@ -40,15 +40,19 @@ class GP_CLI_GMCOMMAND {
 };
 static_assert(sizeof(GP_CLI_GMCOMMAND) == 162);
 constexpr int kCliGmCommandFixed = 12;
-// GP_SERV_GM (18): Mes at 4; its text runs for the record less 6 bytes.
-constexpr unsigned kServGmMes = 4, kServGmFixed = 6;
+// GP_SERV_GM (18): Mes at 4; its text runs for the record less 6 bytes (kFixed).
+class GP_SERV_GM {
+  GC_REC_VIEW(GP_SERV_GM, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 6;
+  GC_REC_BYTES(Mes, 4, GP_GAME::kSizeMax - 4)
+};
 // GP_SERV_GMCOMMAND (19): GMUniqueNo at 4, Mes at 8; its text runs for the record less 12.
 class GP_SERV_GMCOMMAND {
-  GC_REC_VIEW(GP_SERV_GMCOMMAND, 12)
+  GC_REC_VIEW(GP_SERV_GMCOMMAND, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 12;
   GC_REC_U32(GMUniqueNo, 4)
+  GC_REC_BYTES(Mes, 8, GP_GAME::kSizeMax - 8)
 };
-static_assert(sizeof(GP_SERV_GMCOMMAND) == 12);
-constexpr unsigned kServGmCommandMes = 8, kServGmCommandFixed = 12;
 
 void report(int line, const char* text) {
   ErrNoSet(kSource, static_cast<u32>(line));
@@ -170,19 +174,23 @@ char EventInfo(const char*) {
 }
 
 char RecvGm(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pRecv) return 0;
+  // Any record is taken: its text is read as far as the record goes.
+  const GP_SERV_GM* r = gcRecordAs<GP_SERV_GM>(pRecv, {}, 0);
+  if (!r) return 0;
   char sMes[kGmMesBuf];
-  enQueStrCpy(reinterpret_cast<u8*>(sMes), sizeof sMes, pRecv->bytes() + kServGmMes, kServGmFixed, pRecv->Size2());
+  enQueStrCpy(reinterpret_cast<u8*>(sMes), sizeof sMes, r->Mes(), GP_SERV_GM::kFixed, pRecv->Size2());
   ntSysChatPrint(10, "%s\n", sMes);
   return 1;
 }
 
 char RecvGmCommand(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pRecv) return 0;
-  const GP_SERV_GMCOMMAND& r = *GP_SERV_GMCOMMAND::at(pRecv);
+  // A record without its text is taken (the help answers it); GMUniqueNo is read with a text.
+  const GP_SERV_GMCOMMAND* p = gcRecordAs<GP_SERV_GMCOMMAND>(pRecv, {}, 0);
+  if (!p) return 0;
+  const GP_SERV_GMCOMMAND& r = *p;
   char sStr[kGmCommandBuf];
-  const std::size_t len = enQueStrCpy(reinterpret_cast<u8*>(sStr), sizeof sStr, pRecv->bytes() + kServGmCommandMes,
-                                      kServGmCommandFixed, pRecv->Size2());
+  const std::size_t len = enQueStrCpy(reinterpret_cast<u8*>(sStr), sizeof sStr, r.Mes(), GP_SERV_GMCOMMAND::kFixed,
+                                      pRecv->Size2());
   if (!pGcGmSys) {
     report(__LINE__, "pGcGmSys\n");
   } else if (!*sStr) {

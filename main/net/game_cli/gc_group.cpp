@@ -25,8 +25,6 @@ GC_GROUP* tableOf(GC_GROUP_SYS* s, int kind) {
   return &s->GroupTbl[kind == kGcGroupChat ? 1 : 0];
 }
 
-bool fits(const GP_GAME* g, unsigned size) { return g && g->Size() >= size; }
-
 // Writes the player into entry 0 of a table.
 void writePlayer(GC_GROUP_MEMBER& m) {
   const GC_ZONE* z = pGlobalNowZone;
@@ -106,8 +104,8 @@ char kindRequest(unsigned command, unsigned key, int kind) {
 // player's is entry 0); a list-2 record adds a member the table lacks.
 char recvList(GP_GAME* pRecv, bool add) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_LIST::kSize)) return 0;
-  const GP_SERV_GROUP_LIST* r = GP_SERV_GROUP_LIST::at(pRecv);
+  const GP_SERV_GROUP_LIST* r = s ? gcRecordAs<GP_SERV_GROUP_LIST>(pRecv) : nullptr;
+  if (!r) return 0;
   GC_GROUP* t = tableOf(s, r->Kind());
   if (!t) return 0;
   u8 name[16];
@@ -204,8 +202,8 @@ GC_GROUP_MEMBER* NewMemberGet(int kind) {
 
 char RecvGroupTbl(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_TBL::kSize)) return 0;
-  const GP_SERV_GROUP_TBL* r = GP_SERV_GROUP_TBL::at(pRecv);
+  const GP_SERV_GROUP_TBL* r = s ? gcRecordAs<GP_SERV_GROUP_TBL>(pRecv) : nullptr;
+  if (!r) return 0;
   const int kind = r->Kind();
   GC_GROUP* t = tableOf(s, kind);
   if (!t) return 0;
@@ -243,8 +241,8 @@ char RecvGroupList2(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) { return rec
 
 char RecvGroupAttr(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_ATTR::kSize)) return 0;
-  const GP_SERV_GROUP_ATTR* r = GP_SERV_GROUP_ATTR::at(pRecv);
+  const GP_SERV_GROUP_ATTR* r = s ? gcRecordAs<GP_SERV_GROUP_ATTR>(pRecv) : nullptr;
+  if (!r) return 0;
   if (r->UniqueNo() == 0) return 0;
   GC_GROUP* t = tableOf(s, r->Kind());
   if (!t) return 0;
@@ -262,8 +260,8 @@ char RecvGroupAttr(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvGroupSolicitReq(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_SOLICIT_REQ::kSize)) return 0;
-  const GP_SERV_GROUP_SOLICIT_REQ* r = GP_SERV_GROUP_SOLICIT_REQ::at(pRecv);
+  const GP_SERV_GROUP_SOLICIT_REQ* r = s ? gcRecordAs<GP_SERV_GROUP_SOLICIT_REQ>(pRecv) : nullptr;
+  if (!r) return 0;
   if (r->Kind() > 2) return 0;
   s->SolicitUniqueNo = r->UniqueNo();
   s->SolicitActIndex = r->ActIndex();
@@ -274,8 +272,9 @@ char RecvGroupSolicitReq(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvGroupSolicitNo(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_SOLICIT_NO::kSize)) return 0;
-  switch (GP_SERV_GROUP_SOLICIT_NO::at(pRecv)->Reason()) {
+  const GP_SERV_GROUP_SOLICIT_NO* r = s ? gcRecordAs<GP_SERV_GROUP_SOLICIT_NO>(pRecv) : nullptr;
+  if (!r) return 0;
+  switch (r->Reason()) {
     case 3:
       s->Mode = GC_GROUP_MODE_SOLICIT_OK_SEND;
       return 1;
@@ -292,8 +291,9 @@ char RecvGroupSolicitNo(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvComlink(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_COMLINK::kSize)) return 0;
-  const u8 slot = GP_SERV_GROUP_COMLINK::at(pRecv)->ItemIndex();
+  const GP_SERV_GROUP_COMLINK* r = s ? gcRecordAs<GP_SERV_GROUP_COMLINK>(pRecv) : nullptr;
+  if (!r) return 0;
+  const u8 slot = r->ItemIndex();
   if (slot >= kGcGroupComlinkSlotEnd) {
     ErrNoSet(kSource, __LINE__);
     wng_print("comlink slot %u out of range\n", slot);
@@ -305,16 +305,17 @@ char RecvComlink(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 
 char RecvCheckID(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_GROUP_CHECKID::kSize)) return 0;
+  const GP_SERV_GROUP_CHECKID* r = s ? gcRecordAs<GP_SERV_GROUP_CHECKID>(pRecv) : nullptr;
+  if (!r) return 0;
   if (!s->CheckIDCallBack) return 1;
-  s->CheckIDCallBack(s->CheckIDKind, GP_SERV_GROUP_CHECKID::at(pRecv)->GroupID());
+  s->CheckIDCallBack(s->CheckIDKind, r->GroupID());
   return 1;
 }
 
 char RecvComlinkMessage(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   GC_GROUP_SYS* s = sys();
-  if (!s || !fits(pRecv, GP_SERV_CHIMELINK_MESSAGE::kSize)) return 0;
-  const GP_SERV_CHIMELINK_MESSAGE* r = GP_SERV_CHIMELINK_MESSAGE::at(pRecv);
+  const GP_SERV_CHIMELINK_MESSAGE* r = s ? gcRecordAs<GP_SERV_CHIMELINK_MESSAGE>(pRecv) : nullptr;
+  if (!r) return 0;
   constexpr u8 kDbg = 24;
   const int text = GP_SERV_CHIMELINK_MESSAGE::ksMessageSize;
   const int who = GP_SERV_CHIMELINK_MESSAGE::kmodifierSize;

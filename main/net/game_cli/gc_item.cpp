@@ -106,17 +106,6 @@ class GP_SERV_ITEM_SAME {
 static_assert(sizeof(GP_SERV_ITEM_ATTR) == 41 && alignof(GP_SERV_ITEM_ATTR) == 1);
 static_assert(sizeof(GC_ITEM_DATA::Data) == GP_SERV_ITEM_ATTR::kAttrSize);
 
-// The record as its view when the sub-packet holds all of it; null (reported) otherwise.
-template <class View>
-const View* record(const GP_GAME* g, int line) {
-  if (!g || g->Size() < View::kSize) {
-    ErrNoSet(kFile, static_cast<u32>(line));
-    err_print("record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, View::kSize);
-    return nullptr;
-  }
-  return View::at(g);
-}
-
 // The slot a record names; null (reported) for a container above 2 or a slot above 80.
 GC_ITEM_DATA* namedSlot(GC_ZONE* z, unsigned category, unsigned index, int line) {
   if (category >= kGcItemContainers || index >= kGcItemSlots) {
@@ -205,7 +194,7 @@ char gcItemInit() {
 // ---- received records ---------------------------------------------------------------------------
 
 char RecvItemMax(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_MAX* r = record<GP_SERV_ITEM_MAX>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_MAX>(pRecv, gcShortError(kFile, __LINE__));
   if (!r || !pZone) return 0;
   pZone->ItemSys.ItemNum[0] = r->ItemNum0();
   pZone->ItemSys.ItemNum[1] = r->ItemNum1();
@@ -214,7 +203,7 @@ char RecvItemMax(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemNum(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_NUM* r = record<GP_SERV_ITEM_NUM>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_NUM>(pRecv, gcShortError(kFile, __LINE__));
   if (!r || !pZone) return 0;
   GC_ITEM_DATA* slot = namedSlot(pZone, r->Category(), r->ItemIndex(), __LINE__);
   if (!slot) return 0;
@@ -226,7 +215,7 @@ char RecvItemNum(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_LIST* r = record<GP_SERV_ITEM_LIST>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_LIST>(pRecv, gcShortError(kFile, __LINE__));
   if (!r || !pZone) return 0;
   GC_ITEM_DATA* slot = namedSlot(pZone, r->Category(), r->ItemIndex(), __LINE__);
   if (!slot) return 0;
@@ -239,7 +228,7 @@ char RecvItemList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemAttr(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_ATTR* r = record<GP_SERV_ITEM_ATTR>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_ATTR>(pRecv, gcShortError(kFile, __LINE__));
   if (!r || !pZone) return 0;
   GC_ITEM_DATA* slot = namedSlot(pZone, r->Category(), r->ItemIndex(), __LINE__);
   if (!slot) return 0;
@@ -254,7 +243,7 @@ char RecvItemAttr(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemSame(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_SAME* r = record<GP_SERV_ITEM_SAME>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_SAME>(pRecv, gcShortError(kFile, __LINE__));
   if (!r || !pZone) return 0;
   if (r->State() == 1) {
     gcZoneFlgOrSet(GC_ZONE_FLG_ITEM);

@@ -83,12 +83,7 @@ char commit(GP_GAME* g, int line) {
 // Hands an answer to the callback of its kind when one is set and the record holds its view.
 template <class View>
 char handOn(GC_ZONE* pZone, GP_GAME* pRecv, int kind, int line) {
-  if (!pRecv || pRecv->Size() < View::kSize) {
-    ErrNoSet(kFile, static_cast<u32>(line));
-    err_print("record %u of %u bytes is shorter than %u\n", pRecv ? pRecv->ID() : 0u, pRecv ? pRecv->Size() : 0u,
-              View::kSize);
-    return 0;
-  }
+  if (!gcRecordAs<View>(pRecv, gcShortError(kFile, line))) return 0;
   if (pZone) {
     if (GC_MYROOM_FUNC cb = pZone->GcMyroom.CB[kind]) cb(pRecv);
   }

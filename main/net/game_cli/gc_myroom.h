@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/ee/types.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_prot/game_prot.h"
 
 struct GC_ZONE;
@@ -66,51 +67,38 @@ enum GP_MYROOM_RESULT : std::uint32_t {
 
 // ---- the answers as byte views over the record ------------------------------------------------
 
-#define GCMR_VIEW(Type, Size)                                                                \
- public:                                                                                     \
-  static constexpr unsigned kSize = (Size);                                                  \
-  static const Type* at(const GP_GAME* g) { return reinterpret_cast<const Type*>(g); }      \
-  const unsigned char* bytes() const { return b_; }                                          \
-                                                                                             \
- private:                                                                                    \
-  unsigned char b_[Size];                                                                    \
-                                                                                             \
- public:
-
 // Entering, leaving, whether in the room, whether one exists (150 to 153).
 class GP_MYROOM_GATE {
-  GCMR_VIEW(GP_MYROOM_GATE, 5)
-  std::uint8_t Result() const { return b_[4]; }
+  GC_REC_VIEW(GP_MYROOM_GATE, 5)
+  GC_REC_U8(Result, 4)
 };
 // Planting, tending, harvesting (154 to 156).
 class GP_MYROOM_PLANT {
-  GCMR_VIEW(GP_MYROOM_PLANT, 5)
-  std::uint8_t Result() const { return b_[4]; }
+  GC_REC_VIEW(GP_MYROOM_PLANT, 5)
+  GC_REC_U8(Result, 4)
 };
 // The diary (157).
 class GP_MYROOM_DIARY {
-  GCMR_VIEW(GP_MYROOM_DIARY, 52)
-  std::uint32_t KillCount() const { return le::load32(b_ + 4); }
-  std::uint32_t DeadCount() const { return le::load32(b_ + 8); }
-  std::uint16_t Rare(int i) const { return le::load16(b_ + 12 + 2 * (i % 10)); }
-  std::uint16_t Event(int i) const { return le::load16(b_ + 32 + 2 * (i % 10)); }
+  GC_REC_VIEW(GP_MYROOM_DIARY, 52)
+  GC_REC_U32(KillCount, 4)
+  GC_REC_U32(DeadCount, 8)
+  GC_REC_U16N(Rare, 12, 10)
+  GC_REC_U16N(Event, 32, 10)
 };
 // The jobs (158).
 class GP_MYROOM_JOB {
-  GCMR_VIEW(GP_MYROOM_JOB, 23)
-  std::int8_t job_lev(int i) const { return static_cast<std::int8_t>(b_[4 + (i % 16)]); }
-  std::uint8_t curjob(int i) const { return b_[20 + (i % 2)]; }
-  std::uint8_t second() const { return b_[22]; }
+  GC_REC_VIEW(GP_MYROOM_JOB, 23)
+  GC_REC_S8N(job_lev, 4, 16)
+  GC_REC_U8N(curjob, 20, 2)
+  GC_REC_U8(second, 22)
 };
 // A furniture or pot operation's result (250; not handed on).
 class GP_SERV_MYROOM_OPERATION {
-  GCMR_VIEW(GP_SERV_MYROOM_OPERATION, 13)
-  std::uint32_t MyroomItemNo() const { return le::load32(b_ + 4); }
-  std::uint32_t Result() const { return le::load32(b_ + 8); }
-  std::uint8_t MyroomItemIndex() const { return b_[12]; }
+  GC_REC_VIEW(GP_SERV_MYROOM_OPERATION, 13)
+  GC_REC_U32(MyroomItemNo, 4)
+  GC_REC_U32(Result, 8)
+  GC_REC_U8(MyroomItemIndex, 12)
 };
-
-#undef GCMR_VIEW
 
 static_assert(sizeof(GP_MYROOM_GATE) == 5 && sizeof(GP_MYROOM_DIARY) == 52 && sizeof(GP_MYROOM_JOB) == 23 &&
               sizeof(GP_SERV_MYROOM_OPERATION) == 13 && alignof(GP_MYROOM_JOB) == 1);

@@ -14,6 +14,7 @@ using namespace post_com;
 using namespace post_stat;
 
 constexpr const char* kSource = "gcpost";
+constexpr const char* kShortText = "pRecv->Size() < sizeof(GP_SERV_PBX_RESULT)\n";  // a reply too short
 
 // GP_CLI_PBX (command 77, 32 bytes) and GP_SERV_PBX_RESULT (75, 60 bytes): the same first 16
 // bytes; the request ends with a name, the reply with the named slot's 44-byte state.
@@ -47,10 +48,20 @@ class GP_SERV_PBX_RESULT {
 };
 static_assert(sizeof(GP_SERV_PBX_RESULT) == 60);
 
-void fail(int line, const char* text) {
-  ErrNoSet(kSource, static_cast<u32>(line));
-  err_print("%s", text);
-}
+// A slot's state as the reply carries it (Represent): Stat, the name (16 bytes), RequestID,
+// RequestTime, ItemWorkNo, then the item: ItemNo, Kind, Stack.
+class GP_PBX_STATE {
+  GC_REC_VIEW(GP_PBX_STATE, 44)
+  GC_REC_U32(Stat, 0)
+  GC_REC_BYTES(Name, 4, 16)
+  GC_REC_U32(RequestID, 20)
+  GC_REC_U32(RequestTime, 24)
+  GC_REC_S32(ItemWorkNo, 28)
+  GC_REC_U16(ItemNo, 32)
+  GC_REC_U32(Kind, 36)
+  GC_REC_U32(Stack, 40)
+};
+static_assert(sizeof(GP_PBX_STATE) == GP_SERV_PBX_RESULT::kRepresentSize);
 
 bool slotOk(int pwork) { return pwork >= 0 && pwork < kGcPostBoxNum; }
 bool boxOk(int box) { return box == GC_POST_BOX_INC || box == GC_POST_BOX_OUT; }
@@ -121,11 +132,9 @@ enum class Target { named, outgoing, incoming, none };
 // the slot is in the fixed box or the named one, its change bits and the use count follow the
 // reply's BoxNo. Returns whether a slot was updated (-1: the record was not read).
 int reply(GC_ZONE* z, GP_GAME* g, Target target, bool (*updates)(int result), bool quietResult = false) {
-  if (!g || g->Size() < GP_SERV_PBX_RESULT::kSize) {
-    fail(__LINE__, "pRecv->Size() < sizeof(GP_SERV_PBX_RESULT)\n");
-    return -1;
-  }
-  const GP_SERV_PBX_RESULT& r = *GP_SERV_PBX_RESULT::at(g);
+  const auto* rec = gcRecordAs<GP_SERV_PBX_RESULT>(g, gcShortErrorText(kSource, __LINE__, kShortText));
+  if (!rec) return -1;
+  const GP_SERV_PBX_RESULT& r = *rec;
   const int box = r.BoxNo(), pwork = r.PostWorkNo(), result = r.Result();
   wng_print("<%s: %d %d %d, %d, %s: %d %d %d>\n", getPBXcomStr(r.Command()), box, pwork, r.ItemWorkNo(),
             static_cast<int>(r.ItemStacks()), getPBXresStr(result), r.ResParam1(), r.ResParam2(), r.ResParam3());
@@ -345,10 +354,10 @@ char ReplyReqPost_recv(GC_ZONE* pZone, GP_GAME* pRecv) {
 
 char ReplyReqPost_confirm(GC_ZONE* pZone, GP_GAME* pRecv) {
   // "RCPT_EMPTY": no slot, but the use count is new.
-  const bool empty = pRecv && pRecv->Size() >= GP_SERV_PBX_RESULT::kSize && GP_SERV_PBX_RESULT::at(pRecv)->Result() == -23;
+  const GP_SERV_PBX_RESULT* r = gcRecordAs<GP_SERV_PBX_RESULT>(pRecv);
+  const bool empty = r && r->Result() == -23;
   if (reply(pZone, pRecv, Target::outgoing, onSuccess, empty) < 0) return 0;
-  const GP_SERV_PBX_RESULT& r = *GP_SERV_PBX_RESULT::at(pRecv);
-  if (empty && pZone) useCount(pZone->PostSys, r.BoxNo(), r.ResParam1());
+  if (empty && pZone) useCount(pZone->PostSys, r->BoxNo(), r->ResParam1());
   return 1;
 }
 
@@ -397,24 +406,25 @@ const char* getPBXstatStr(u32 stat) { return stat < std::size(kStats) ? kStats[s
 char updatePostBoxCli(GC_ZONE* pZone, int box, int pwork, GC_POST_BOX* client, const unsigned char* state) {
   if (!pZone || !client || !state || !slotOk(pwork)) return 0;
   GC_POST_SYS& p = pZone->PostSys;
-  const u32 stat = le::load32(state);
+  const GP_PBX_STATE& r = *GP_PBX_STATE::at(state);
+  const u32 stat = r.Stat();
   const bool changed = stat != client->Stat;
   client->Stat = stat;
   // Both sides share their layout: the name, the two words and the slot or work number.
   GC_POST_SEND& side = client->pbox_tag.Send;
-  std::memcpy(side.To, state + 4, kGcPostNameSize);
+  std::memcpy(side.To, r.Name(), kGcPostNameSize);
   side.To[kGcPostNameSize - 1] = 0;  // a name has at most 15 characters; the copy always ends
-  side.RequestID = le::load32(state + 20);
-  side.RequestTime = le::load32(state + 24);
-  side.ItemWorkNo = le::loadS32(state + 28);
+  side.RequestID = r.RequestID();
+  side.RequestTime = r.RequestTime();
+  side.ItemWorkNo = r.ItemWorkNo();
   if (stat == NONE) {
     client->ItemNo = 0;
     client->Kind = 0;
     client->Stack = 0;
   } else {
-    client->ItemNo = le::load16(state + 32);
-    client->Kind = le::load32(state + 36);
-    client->Stack = le::load32(state + 40);
+    client->ItemNo = r.ItemNo();
+    client->Kind = r.Kind();
+    client->Stack = r.Stack();
   }
   if (changed) {
     if (box == GC_POST_BOX_OUT) p.Post_DirtyBit |= (1u << pwork) | kPostDirtyChanged;

@@ -127,11 +127,12 @@ char gcPreferenceReady() {
 }
 
 char receivePreferenceData(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || pRecv->Size() < GP_PREFERENCE_DATA::kSize) {
+  const GP_PREFERENCE_DATA* p = pZone ? gcRecordAs<GP_PREFERENCE_DATA>(pRecv) : nullptr;
+  if (!p) {
     report(__LINE__, "ERR_GOTO\n");
     return 0;
   }
-  const GP_PREFERENCE_DATA& r = *GP_PREFERENCE_DATA::at(pRecv);
+  const GP_PREFERENCE_DATA& r = *p;
   // A segment before any read named a buffer, or one the record has no place for, is dropped
   // whole: the ready flag stays as it was.
   if (!pZone->s_nuPreferenceData) {

@@ -1,7 +1,8 @@
 // Byte views over the zone records: a class per record holds the record's bytes (its 4-byte
 // sub-packet header included) and names its fields by offset, read and written with
 // little-endian accessors. GC_REC_VIEW(Type, Size) opens the class; the GC_REC_* field macros
-// give a getter and a setter per field.
+// give a getter and a setter per field. A handler reads a received sub-packet through
+// gcRecordAs<View>, the one place that checks the sub-packet holds the record.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,12 @@ constexpr std::uint32_t gcBits(std::uint32_t word, unsigned first, unsigned coun
 #define GC_REC_F32(name, off) \
   float name() const { return le::loadF32(b_ + (off)); } \
   void Set##name(float v) { le::storeF32(b_ + (off), v); }
+#define GC_REC_U8N(name, off, n) \
+  std::uint8_t name(int i) const { return b_[(off) + (i % (n))]; } \
+  void Set##name(int i, std::uint8_t v) { b_[(off) + (i % (n))] = v; }
+#define GC_REC_S8N(name, off, n) \
+  std::int8_t name(int i) const { return static_cast<std::int8_t>(b_[(off) + (i % (n))]); } \
+  void Set##name(int i, std::int8_t v) { b_[(off) + (i % (n))] = static_cast<std::uint8_t>(v); }
 #define GC_REC_U16N(name, off, n) \
   std::uint16_t name(int i) const { return le::load16(b_ + (off) + 2 * (i % (n))); } \
   void Set##name(int i, std::uint16_t v) { le::store16(b_ + (off) + 2 * (i % (n)), v); }
@@ -65,3 +72,39 @@ constexpr std::uint32_t gcBits(std::uint32_t word, unsigned first, unsigned coun
                                                                                               \
  public:
 
+// How a handler tells of a sub-packet too short for the record it reads. The forms are the
+// lines the modules have always written:
+//   quiet      nothing;
+//   error      ErrNoSet(source, line), then "<noun> ID of SIZE bytes is shorter than NEED";
+//   errorText  ErrNoSet(source, line), then the module's own text;
+//   warning    "<source>: command ID of SIZE bytes (NEED wanted) not read" (wng_print).
+// A missing sub-packet (null) counts as one of 0 bytes, except that the warning form says
+// nothing of it.
+struct GcRecordShort {
+  enum Kind : std::uint8_t { quiet, error, errorText, warning };
+  Kind kind = quiet;
+  const char* source = nullptr;
+  int line = 0;
+  const char* text = nullptr;  // error: the record's noun; errorText: the line
+};
+constexpr GcRecordShort gcShortError(const char* source, int line, const char* noun = "record") {
+  return {GcRecordShort::error, source, line, noun};
+}
+constexpr GcRecordShort gcShortErrorText(const char* source, int line, const char* text) {
+  return {GcRecordShort::errorText, source, line, text};
+}
+constexpr GcRecordShort gcShortWarning(const char* source) { return {GcRecordShort::warning, source, 0, nullptr}; }
+
+// Whether the sub-packet holds `need` bytes; a refusal is told as `how` says.
+bool gcRecordHolds(const GP_GAME* g, unsigned need, const GcRecordShort& how = {});
+
+// The sub-packet as View when it holds the view's record (or its first `need` bytes, for a
+// record whose tail is optional); null, told as `how` says, otherwise.
+template <class View>
+const View* gcRecordAs(const GP_GAME* g, const GcRecordShort& how = {}, unsigned need = View::kSize) {
+  return gcRecordHolds(g, need, how) ? View::at(g) : nullptr;
+}
+template <class View>
+View* gcRecordAs(GP_GAME* g, const GcRecordShort& how = {}, unsigned need = View::kSize) {
+  return gcRecordHolds(g, need, how) ? View::at(g) : nullptr;
+}

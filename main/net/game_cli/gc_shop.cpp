@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kShopSource = "gcshop";
 constexpr const char* kGuildSource = "gcguild";
+// A record shorter than its layout is not read.
+constexpr GcRecordShort kShopShort = gcShortWarning(kShopSource), kGuildShort = gcShortWarning(kGuildSource);
 constexpr int kCarried = 0;  // the carried inventory
 
 void fail(const char* source, int line, const char* text) {
@@ -50,12 +52,19 @@ class GP_CLI_SHOP_SELL_SET {
 };
 
 // The shop's records.
+// A list entry: ItemPrice u32, ItemNo u16, ShopIndex u8, a pad.
+class GP_SHOP {
+  GC_REC_VIEW(GP_SHOP, 8)
+  GC_REC_U32(ItemPrice, 0)
+  GC_REC_U16(ItemNo, 4)
+  GC_REC_U8(ShopIndex, 6)
+};
 class GP_SERV_SHOP_LIST {
   GC_REC_VIEW(GP_SERV_SHOP_LIST, 8)
   GC_REC_U16(ShopItemOffsetIndex, 4)
-  // Entries of GP_SHOP (8 bytes) from byte 8: ItemPrice u32, ItemNo u16, ShopIndex u8, a pad.
+  // Entries of GP_SHOP from byte 8.
   static constexpr unsigned kEntryAt = 8;
-  static constexpr unsigned kEntrySize = 8;
+  static constexpr unsigned kEntrySize = sizeof(GP_SHOP);
 };
 class GP_SERV_SHOP_SELL {
   GC_REC_VIEW(GP_SERV_SHOP_SELL, 12)
@@ -100,13 +109,6 @@ class GP_GUILD_OPEN {
 static_assert(sizeof(GP_CLI_SHOP_BUY) == 16 && sizeof(GP_SERV_SHOP_LIST) == 8 && sizeof(GP_GUILD_LIST) == 248 &&
               sizeof(GP_GUILD_TRADE) == 8 && sizeof(GP_GUILD_OPEN) == 12 && alignof(GP_GUILD_LIST) == 1);
 
-// A record shorter than its layout is not read.
-bool shortRecord(const char* source, const GP_GAME* g, unsigned need) {
-  if (g->Size() >= need) return false;
-  wng_print("%s: command %u of %u bytes (%u wanted) not read\n", source, g->ID(), g->Size(), need);
-  return true;
-}
-
 GC_SHOP_SYS* shop() { return pGlobalNowZone ? &pGlobalNowZone->ShopSys : nullptr; }
 GC_GUILD* guild() { return pGlobalNowZone ? &pGlobalNowZone->GcGuild : nullptr; }
 bool goodKind(int kind) { return kind == 0 || kind == 1; }
@@ -121,8 +123,9 @@ GP_GAME* shopSlot(unsigned command, int key, int line, const char* text) {
 
 // A guild list record into the list of its kind.
 char recvGuildList(GC_ZONE* pZone, GP_GAME* pRecv, int kind) {
-  if (!pZone || !pRecv || shortRecord(kGuildSource, pRecv, GP_GUILD_LIST::kSize)) return 0;
-  const GP_GUILD_LIST& r = *GP_GUILD_LIST::at(pRecv);
+  const GP_GUILD_LIST* p = pZone ? gcRecordAs<GP_GUILD_LIST>(pRecv, kGuildShort) : nullptr;
+  if (!p) return 0;
+  const GP_GUILD_LIST& r = *p;
   GC_GUILD_LIST& list = pZone->GcGuild.List[kind];
   if (r.Stat() & GP_GUILD_LIST::kFirst) {
     list.Max = 0;
@@ -148,8 +151,9 @@ char recvGuildList(GC_ZONE* pZone, GP_GAME* pRecv, int kind) {
 
 // A trade answer: the new stock of the listed item; 0 for an item not in the list.
 char recvGuildTrade(GC_ZONE* pZone, GP_GAME* pRecv, int kind) {
-  if (!pZone || !pRecv || shortRecord(kGuildSource, pRecv, GP_GUILD_TRADE::kSize)) return 0;
-  const GP_GUILD_TRADE& r = *GP_GUILD_TRADE::at(pRecv);
+  const GP_GUILD_TRADE* p = pZone ? gcRecordAs<GP_GUILD_TRADE>(pRecv, kGuildShort) : nullptr;
+  if (!p) return 0;
+  const GP_GUILD_TRADE& r = *p;
   GC_GUILD_LIST& list = pZone->GcGuild.List[kind];
   for (int i = 0; i < list.Max && i < kGcGuildListMax; ++i) {
     if (list.List[i].ItemNo != r.ItemNo()) continue;
@@ -251,29 +255,31 @@ char gcShopItemList(GC_SHOP_ITEM** item, int index) {
 }
 
 char RecvShopList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kShopSource, pRecv, GP_SERV_SHOP_LIST::kSize)) return 0;
+  const GP_SERV_SHOP_LIST* r = pZone ? gcRecordAs<GP_SERV_SHOP_LIST>(pRecv, kShopShort) : nullptr;
+  if (!r) return 0;
   const unsigned size = pRecv->Size();
   // (size - 16) / 8 + 1 entries, counting only whole entries inside the record.
   const unsigned n = size < 16 ? 0 : (size - 16) / GP_SERV_SHOP_LIST::kEntrySize + 1;
-  const unsigned char* p = pRecv->bytes() + GP_SERV_SHOP_LIST::kEntryAt;
-  for (unsigned i = 0; i < n; ++i, p += GP_SERV_SHOP_LIST::kEntrySize) {
-    const u8 index = p[6];
+  for (unsigned i = 0; i < n; ++i) {
+    const GP_SHOP& entry = *GP_SHOP::at(r->bytes() + GP_SERV_SHOP_LIST::kEntryAt + i * GP_SERV_SHOP_LIST::kEntrySize);
+    const u8 index = entry.ShopIndex();
     // An index past the table has no entry to go to.
     if (index >= kGcShopItemNum) {
       wng_print("gcshop: list entry for ShopIndex %u ignored\n", static_cast<unsigned>(index));
       continue;
     }
     GC_SHOP_ITEM& e = pZone->ShopSys.ShopItemTbl[index];
-    e.ItemPrice = le::load32(p);
-    e.Item.Head.ItemNo = le::load16(p + 4);
+    e.ItemPrice = entry.ItemPrice();
+    e.Item.Head.ItemNo = entry.ItemNo();
   }
   pZone->ShopSys.Trg = GC_SHOP_TRG_LIST;
   return 1;
 }
 
 char RecvShopSell(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kShopSource, pRecv, GP_SERV_SHOP_SELL::kSize)) return 0;
-  const GP_SERV_SHOP_SELL& r = *GP_SERV_SHOP_SELL::at(pRecv);
+  const GP_SERV_SHOP_SELL* p = pZone ? gcRecordAs<GP_SERV_SHOP_SELL>(pRecv, kShopShort) : nullptr;
+  if (!p) return 0;
+  const GP_SERV_SHOP_SELL& r = *p;
   pZone->ShopSys.SellPrice = r.Price();
   pZone->ShopSys.SellItemIndex = r.PropertyItemIndex();
   pZone->ShopSys.Trg = GC_SHOP_TRG_SELL;
@@ -281,7 +287,7 @@ char RecvShopSell(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvShopOpen(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kShopSource, pRecv, GP_SERV_SHOP_OPEN::kSize)) return 0;
+  if (!pZone || !gcRecordAs<GP_SERV_SHOP_OPEN>(pRecv, kShopShort)) return 0;
   pZone->ShopSys = {};
   pZone->ShopSys.Trg = GC_SHOP_TRG_OPEN;
   return 1;
@@ -401,7 +407,7 @@ char gcRecvGuildBuy(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) { retu
 char gcRecvGuildSell(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) { return recvGuildTrade(pZone, pRecv, 1); }
 
 char gcRecvGuildOpen(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kGuildSource, pRecv, GP_GUILD_OPEN::kSize)) return 0;
+  if (!pZone || !gcRecordAs<GP_GUILD_OPEN>(pRecv, kGuildShort)) return 0;
   pZone->GcGuild.List[0].Max = 0;
   pZone->GcGuild.List[1].Max = 0;
   return 1;

@@ -6,6 +6,7 @@
 #include "console/bytes/bytes.h"
 #include "main/net/game_cli/gc_black.h"
 #include "main/net/game_cli/gc_chat.h"
+#include "main/net/game_cli/gc_record_view.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_print.h"
@@ -38,65 +39,45 @@ const KindEntry* kindEntry(u8 kind) {
 }
 
 // GP_CLI_SWITCH_PROPOSAL (160): Kind at 4, Str at 5. GP_CLI_SWITCH_VOTE (161): Index at 4,
-// Name at 5. GP_CLI_DICE (162): Dammy (u32) at 4, 8 bytes.
+// Name at 5. GP_CLI_DICE (162): Dammy (u32) at 4, 8 bytes. A text record's view spans the
+// longest record; kFixed is its size before the text.
 class GP_CLI_SWITCH_PROPOSAL {
- public:
-  static constexpr unsigned kSize = 6;  // the text's length is added
-  static GP_CLI_SWITCH_PROPOSAL* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_SWITCH_PROPOSAL*>(g); }
-  void SetKind(u8 v) { b_[4] = v; }
+  GC_REC_VIEW(GP_CLI_SWITCH_PROPOSAL, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 6;  // the text's length is added
+  GC_REC_U8(Kind, 4)
   char* Str() { return reinterpret_cast<char*>(b_ + 5); }
-
- private:
-  unsigned char b_[GP_GAME::kSizeMax];
 };
 class GP_CLI_SWITCH_VOTE {
- public:
-  static constexpr unsigned kSize = 6;  // the name's length is added
-  static GP_CLI_SWITCH_VOTE* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_SWITCH_VOTE*>(g); }
-  void SetIndex(u8 v) { b_[4] = v; }
+  GC_REC_VIEW(GP_CLI_SWITCH_VOTE, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 6;  // the name's length is added
+  GC_REC_U8(Index, 4)
   char* Name() { return reinterpret_cast<char*>(b_ + 5); }
-
- private:
-  unsigned char b_[GP_GAME::kSizeMax];
 };
 class GP_CLI_DICE {
- public:
-  static constexpr unsigned kSize = 8;
-  static GP_CLI_DICE* at(GP_GAME* g) { return reinterpret_cast<GP_CLI_DICE*>(g); }
-  void SetDammy(u32 v) { le::store32(b_ + 4, v); }
-
- private:
-  unsigned char b_[kSize];
+  GC_REC_VIEW(GP_CLI_DICE, 8)
+  GC_REC_U32(Dammy, 4)
 };
 
 // GP_SERV_SWITCH_START (120): UniqueNo at 4, AllNum at 8, ActIndex at 12, sName (15) at 14,
 // Kind at 29, the question from 30 to the record's end.
 class GP_SERV_SWITCH_START {
- public:
-  static constexpr unsigned kSize = 30;
-  static const GP_SERV_SWITCH_START* at(const GP_GAME* g) { return reinterpret_cast<const GP_SERV_SWITCH_START*>(g); }
-  const unsigned char* sName() const { return b_ + 14; }
-  u8 Kind() const { return b_[29]; }
-  const unsigned char* Str() const { return b_ + 30; }
-
- private:
-  unsigned char b_[GP_GAME::kSizeMax];
+  GC_REC_VIEW(GP_SERV_SWITCH_START, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 30;
+  GC_REC_BYTES(sName, 14, 15)
+  GC_REC_U8(Kind, 29)
+  GC_REC_BYTES(Str, 30, GP_GAME::kSizeMax - 30)
 };
 // GP_SERV_SWITCH_PROC (121): AllNum at 4, VoteNumTbl (nine u16) at 8, Kind at 26, State at 27,
 // QuestionNum at 28, sPropName (15) at 29, the text from 44.
 class GP_SERV_SWITCH_PROC {
- public:
-  static constexpr unsigned kSize = 44;
-  static const GP_SERV_SWITCH_PROC* at(const GP_GAME* g) { return reinterpret_cast<const GP_SERV_SWITCH_PROC*>(g); }
-  u16 VoteNumTbl(int i) const { return le::load16(b_ + 8 + 2 * (i % kVoteCounts)); }
-  u8 Kind() const { return b_[26]; }
-  u8 State() const { return b_[27]; }
-  u8 QuestionNum() const { return b_[28]; }
-  const unsigned char* sPropName() const { return b_ + 29; }
-  const unsigned char* Str() const { return b_ + 44; }
-
- private:
-  unsigned char b_[GP_GAME::kSizeMax];
+  GC_REC_VIEW(GP_SERV_SWITCH_PROC, GP_GAME::kSizeMax)
+  static constexpr unsigned kFixed = 44;
+  GC_REC_U16N(VoteNumTbl, 8, kVoteCounts)
+  GC_REC_U8(Kind, 26)
+  GC_REC_U8(State, 27)
+  GC_REC_U8(QuestionNum, 28)
+  GC_REC_BYTES(sPropName, 29, 15)
+  GC_REC_BYTES(Str, 44, GP_GAME::kSizeMax - 44)
 };
 
 void fail(int line, const char* text) {
@@ -145,7 +126,7 @@ char gcSwitchProposal(u8 kind, const char* text) {
   GP_CLI_SWITCH_PROPOSAL* r = GP_CLI_SWITCH_PROPOSAL::at(g);
   r->SetKind(kind);
   copyBounded(r->Str(), reinterpret_cast<const unsigned char*>(text ? text : ""), kGcSwitchQuestionMax);
-  gcZoneSendQueSet(g, GP_CLI_SWITCH_PROPOSAL::kSize, static_cast<int>(std::strlen(r->Str())));
+  gcZoneSendQueSet(g, GP_CLI_SWITCH_PROPOSAL::kFixed, static_cast<int>(std::strlen(r->Str())));
   return 1;
 }
 
@@ -170,7 +151,7 @@ char gcSwitchVote(const char* name, u8 index) {
   GP_CLI_SWITCH_VOTE* r = GP_CLI_SWITCH_VOTE::at(g);
   r->SetIndex(index);
   std::memcpy(r->Name(), to, std::strlen(to) + 1);
-  gcZoneSendQueSet(g, GP_CLI_SWITCH_VOTE::kSize, static_cast<int>(std::strlen(to)));
+  gcZoneSendQueSet(g, GP_CLI_SWITCH_VOTE::kFixed, static_cast<int>(std::strlen(to)));
   return 1;
 }
 
@@ -248,15 +229,16 @@ void putProposerMessage(u16 mesNo, const char* name) {
 }  // namespace
 
 char RecvStart(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_START::kSize) return 0;
-  const GP_SERV_SWITCH_START& r = *GP_SERV_SWITCH_START::at(pRecv);
+  const GP_SERV_SWITCH_START* p = gcRecordAs<GP_SERV_SWITCH_START>(pRecv, {}, GP_SERV_SWITCH_START::kFixed);
+  if (!p) return 0;
+  const GP_SERV_SWITCH_START& r = *p;
   char name[kGcSwitchNameMax + 1];
   const KindEntry* k = announcement(r.sName(), r.Kind(), name);
   if (!k) return 0;
   putProposerMessage(k->startMes, name);
   // The question: the rest of the record, bounded by it.
   char question[GP_GAME::kSizeMax];
-  copyBounded(question, r.Str(), pRecv->Size() - GP_SERV_SWITCH_START::kSize);
+  copyBounded(question, r.Str(), pRecv->Size() - GP_SERV_SWITCH_START::kFixed);
   gcChatScrub(question);
   ntSysChatPrint(k->logKind, "%s", question);
   std::memcpy(sCName, name, sizeof sCName);
@@ -264,8 +246,9 @@ char RecvStart(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvProc(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pRecv || pRecv->Size() < GP_SERV_SWITCH_PROC::kSize) return 0;
-  const GP_SERV_SWITCH_PROC& r = *GP_SERV_SWITCH_PROC::at(pRecv);
+  const GP_SERV_SWITCH_PROC* p = gcRecordAs<GP_SERV_SWITCH_PROC>(pRecv, {}, GP_SERV_SWITCH_PROC::kFixed);
+  if (!p) return 0;
+  const GP_SERV_SWITCH_PROC& r = *p;
   char name[kGcSwitchNameMax + 1];
   const KindEntry* k = announcement(r.sPropName(), r.Kind(), name);
   if (!k) return 0;

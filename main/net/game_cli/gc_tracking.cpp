@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kMapSource = "gcmap";
 constexpr const char* kTrackingSource = "gctracking";
+// A record shorter than its layout is not read.
+constexpr GcRecordShort kMapShort = gcShortWarning(kMapSource), kTrackingShort = gcShortWarning(kTrackingSource);
 
 void fail(const char* source, int line, const char* text) {
   ErrNoSet(source, static_cast<u32>(line));
@@ -63,12 +65,6 @@ class GP_SERV_TRACKING_STATE {
 static_assert(sizeof(GP_MAP_GROUP) == 24 && sizeof(GP_SERV_TRACKING_LIST) == 28 && sizeof(GP_SERV_TRACKING_POS) == 24 &&
               alignof(GP_SERV_TRACKING_LIST) == 1);
 
-bool shortRecord(const char* source, const GP_GAME* g, unsigned need) {
-  if (g->Size() >= need) return false;
-  wng_print("%s: command %u of %u bytes (%u wanted) not read\n", source, g->ID(), g->Size(), need);
-  return true;
-}
-
 GC_TRACKING_SYS* tracking() { return pGlobalNowZone ? &pGlobalNowZone->TrackingSys : nullptr; }
 
 // A tracking request with its word; reports a missing zone connection or slot.
@@ -113,8 +109,9 @@ char gcMapGroup(u32 zoneNo, s16 floor, GC_MAP_FUNC callback) {
 }
 
 char gcRecvMapGroup(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kMapSource, pRecv, GP_MAP_GROUP::kSize)) return 1;
-  const GP_MAP_GROUP& r = *GP_MAP_GROUP::at(pRecv);
+  const GP_MAP_GROUP* p = pZone ? gcRecordAs<GP_MAP_GROUP>(pRecv, kMapShort) : nullptr;
+  if (!p) return 1;
+  const GP_MAP_GROUP& r = *p;
   if (GC_MAP_FUNC f = pZone->GcMap.CallBack) f(r.zone(), pZone->GcMap.Floor, r.uniqueID(), r.x(), r.y(), r.z());
   return 1;
 }
@@ -203,8 +200,9 @@ GC_TRACKING_NOW* gcTrackingPosGet() {
 namespace gctracking {
 
 char RecvList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kTrackingSource, pRecv, GP_SERV_TRACKING_LIST::kSize)) return 0;
-  const GP_SERV_TRACKING_LIST& r = *GP_SERV_TRACKING_LIST::at(pRecv);
+  const GP_SERV_TRACKING_LIST* p = pZone ? gcRecordAs<GP_SERV_TRACKING_LIST>(pRecv, kTrackingShort) : nullptr;
+  if (!p) return 0;
+  const GP_SERV_TRACKING_LIST& r = *p;
   const u32 bits = r.Bits();
   const u32 act = gcBits(bits, 0, 16);
   if (act >= static_cast<u32>(kGcTrackingNum)) {
@@ -227,8 +225,9 @@ char RecvList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvPos(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kTrackingSource, pRecv, GP_SERV_TRACKING_POS::kSize)) return 0;
-  const GP_SERV_TRACKING_POS& r = *GP_SERV_TRACKING_POS::at(pRecv);
+  const GP_SERV_TRACKING_POS* p = pZone ? gcRecordAs<GP_SERV_TRACKING_POS>(pRecv, kTrackingShort) : nullptr;
+  if (!p) return 0;
+  const GP_SERV_TRACKING_POS& r = *p;
   GC_TRACKING_NOW& now = pZone->TrackingSys.TrackingNow;
   now.Level = gcBits(r.LevelWord(), 0, 8);
   now.State = r.State();
@@ -239,8 +238,9 @@ char RecvPos(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvState(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !pRecv || shortRecord(kTrackingSource, pRecv, GP_SERV_TRACKING_STATE::kSize)) return 0;
-  pZone->TrackingSys.State = GP_SERV_TRACKING_STATE::at(pRecv)->State();
+  const GP_SERV_TRACKING_STATE* r = pZone ? gcRecordAs<GP_SERV_TRACKING_STATE>(pRecv, kTrackingShort) : nullptr;
+  if (!r) return 0;
+  pZone->TrackingSys.State = r->State();
   return 1;
 }
 

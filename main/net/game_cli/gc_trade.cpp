@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kFile = "gcitem";
+constexpr const char* kNoun = "trade record";  // what a short record's report calls it
 constexpr int kDuplicatePage = 9, kDuplicateText = 126;  // "already offered"
 constexpr u8 kDuplicateChatKind = 9;
 
@@ -67,17 +68,6 @@ class GP_SERV_ITEM_TRADE_MYLIST {
 static_assert(sizeof(GP_SERV_ITEM_TRADE_LIST) == 38 && alignof(GP_SERV_ITEM_TRADE_LIST) == 1);
 static_assert(sizeof(GC_ITEM_DATA::Data) == GP_SERV_ITEM_TRADE_LIST::kAttrSize);
 
-// The record as its view when the sub-packet holds all of it; null (reported) otherwise.
-template <class View>
-const View* record(const GP_GAME* g, int line) {
-  if (!g || g->Size() < View::kSize) {
-    ErrNoSet(kFile, static_cast<u32>(line));
-    err_print("trade record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, View::kSize);
-    return nullptr;
-  }
-  return View::at(g);
-}
-
 // A trade slot a record names; false (reported) past slot 9.
 bool tradeSlot(unsigned index, int line) {
   if (index < static_cast<unsigned>(kGcItemTradeSlots)) return true;
@@ -104,7 +94,7 @@ char answer(unsigned key, u32 kind) {
 // ---- received records ---------------------------------------------------------------------------
 
 char RecvItemTradeReq(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  if (!pZone || !record<GP_SERV_ITEM_TRADE_REQ>(pRecv, __LINE__)) return 0;
+  if (!pZone || !gcRecordAs<GP_SERV_ITEM_TRADE_REQ>(pRecv, gcShortError(kFile, __LINE__, kNoun))) return 0;
   GC_ITEM_TRADE& t = pZone->ItemSys.Trade;
   t = GC_ITEM_TRADE{};
   t.Mode = GC_ITEM_TRADE_MODE_REQ;
@@ -113,7 +103,7 @@ char RecvItemTradeReq(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemTradeRes(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_TRADE_RES* r = record<GP_SERV_ITEM_TRADE_RES>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_TRADE_RES>(pRecv, gcShortError(kFile, __LINE__, kNoun));
   if (!pZone || !r) return 0;
   GC_ITEM_TRADE& t = pZone->ItemSys.Trade;
   const u32 kind = r->Kind();
@@ -139,7 +129,7 @@ char RecvItemTradeRes(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemTradeList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_TRADE_LIST* r = record<GP_SERV_ITEM_TRADE_LIST>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_TRADE_LIST>(pRecv, gcShortError(kFile, __LINE__, kNoun));
   if (!pZone || !r || !tradeSlot(r->TradeIndex(), __LINE__)) return 0;
   GC_ITEM_TRADE& t = pZone->ItemSys.Trade;
   t.ItemFreeNum = r->ItemFreeSpaceNum();
@@ -155,7 +145,7 @@ char RecvItemTradeList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvItemTradeMyList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_ITEM_TRADE_MYLIST* r = record<GP_SERV_ITEM_TRADE_MYLIST>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_ITEM_TRADE_MYLIST>(pRecv, gcShortError(kFile, __LINE__, kNoun));
   if (!pZone || !r || !tradeSlot(r->TradeIndex(), __LINE__)) return 0;
   // The acknowledged inventory slot is read back by gcItemTradeMyListGet: one past the
   // inventory has no record to read.

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kFile = "gcitem";
+constexpr const char* kNoun = "loot record";  // what a short record's report calls it
 
 // The server message tables' loot texts.
 constexpr u16 kMesGiven = 15;      // the leader gets the item without a roll
@@ -75,17 +76,6 @@ class GP_SERV_TROPHY_SOLUTION {
 static_assert(sizeof(GP_SERV_TROPHY_LIST) == 28 && sizeof(GP_SERV_TROPHY_SOLUTION) == 40);
 static_assert(alignof(GP_SERV_TROPHY_SOLUTION) == 1);
 
-// The record as its view when the sub-packet holds all of it; null (reported) otherwise.
-template <class View>
-const View* record(const GP_GAME* g, int line) {
-  if (!g || g->Size() < View::kSize) {
-    ErrNoSet(kFile, static_cast<u32>(line));
-    err_print("loot record %u of %u bytes is shorter than %u\n", g ? g->ID() : 0u, g ? g->Size() : 0u, View::kSize);
-    return nullptr;
-  }
-  return View::at(g);
-}
-
 // A pool entry a record names; false (reported) past entry 9.
 bool poolEntry(unsigned index, int line) {
   if (index < static_cast<unsigned>(kGcTrophyNum)) return true;
@@ -135,7 +125,7 @@ bool poolRequest(unsigned command, int index, u8 slot) {
 // ---- received records ---------------------------------------------------------------------------
 
 char RecvTrophyList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_TROPHY_LIST* r = record<GP_SERV_TROPHY_LIST>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_TROPHY_LIST>(pRecv, gcShortError(kFile, __LINE__, kNoun));
   if (!pZone || !r) return 0;
   // The money names no pool entry: it is shown whatever entry the record names.
   if (r->Gold() > 0) lootMessage(kMesGold, pZone->UniqueNo, r->TargetUniqueNo(), r->Gold());
@@ -169,7 +159,7 @@ char RecvTrophyList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 char RecvTrophySolution(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
-  const GP_SERV_TROPHY_SOLUTION* r = record<GP_SERV_TROPHY_SOLUTION>(pRecv, __LINE__);
+  const auto* r = gcRecordAs<GP_SERV_TROPHY_SOLUTION>(pRecv, gcShortError(kFile, __LINE__, kNoun));
   if (!pZone || !r || !poolEntry(r->TrophyItemIndex(), __LINE__)) return 0;
   GC_ITEM_SYS& s = pZone->ItemSys;
   const int index = r->TrophyItemIndex();

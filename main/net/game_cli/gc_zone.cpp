@@ -23,6 +23,7 @@ GC_ZONE* pGlobalNowZone = nullptr;
 namespace {
 
 GcZoneHooks g_hooks;
+EnNetHooks g_netHooks;
 bool g_detached = false;  // the record was opened by gcZoneSendQueOpen, without a server
 
 void fail(int line) {
@@ -65,6 +66,9 @@ const char* hooksEmptySlot() {
 void gcZoneSetHooks(const GcZoneHooks& hooks) { g_hooks = hooks; }
 const GcZoneHooks& gcZoneGetHooks() { return g_hooks; }
 
+void gcZoneSetNetHooks(const EnNetHooks& hooks) { g_netHooks = hooks; }
+const EnNetHooks& gcZoneGetNetHooks() { return g_netHooks; }
+
 bool gcZoneDetached() { return g_detached && pZoneSys; }
 
 void gcZoneSysClear() {
@@ -106,6 +110,7 @@ char gcZoneCreate(u32 Index, const u8* pAccunt, const u8* pPass, const u8* pName
   z->ZonePort = ZonePort;
   z->MyPort = MyPort;
   z->MyCnt = 1;
+  z->NetHooks = g_netHooks;
   if (!enQueInit(&z->SendQueSys, z->SendQueTbl, kGcZoneSendQueNum, kGcZoneSendQueSpecial)) {
     fail(__LINE__);
     return 0;
@@ -116,7 +121,7 @@ char gcZoneCreate(u32 Index, const u8* pAccunt, const u8* pPass, const u8* pName
     fail(__LINE__);
     return 0;
   }
-  if (!enAcvCreate(&z->Acv[0], z->sPass) || !enAcvCreate(&z->Acv[1], z->sPass)) {
+  if (!enAcvCreate(&z->Acv[0], z->sPass, z->NetHooks) || !enAcvCreate(&z->Acv[1], z->sPass, z->NetHooks)) {
     fail(__LINE__);
     return 0;
   }
@@ -252,7 +257,8 @@ GP_GAME* gcZoneSendQueSearch(unsigned int Command, unsigned int SearchSub, unsig
 
 char gcZoneSendQueSet(GP_GAME* pGame, int Size, int AddSize) {
   if (!pGame) return 0;
-  enQueSet(EN_QUE::of(pGame), Size, AddSize);
+  // The slot belongs to the record being worked on: its queue is the only one handing slots out.
+  enQueSet(EN_QUE::of(pGame), Size, AddSize, pGlobalNowZone ? pGlobalNowZone->NetHooks : g_netHooks);
   return pGame->Size2() != 0 ? 1 : 0;
 }
 
@@ -282,6 +288,7 @@ void gcZoneSendQueOpen(int slots) {
   ZoneSys.ZoneNum = 1;
   GC_ZONE* z = &ZoneSys.ZoneTbl[0];
   pGlobalNowZone = z;
+  z->NetHooks = g_netHooks;
   const int n = slots < 2 ? 2 : (slots > kGcZoneSendQueNum ? kGcZoneSendQueNum : slots);
   enQueInit(&z->SendQueSys, z->SendQueTbl, static_cast<unsigned int>(n), 0);
   for (u32& w : z->SendCommandWaitTime) w = 1000;

@@ -1,8 +1,9 @@
 // The zone connection: the client's session with one zone server over UDP. One record,
 // GC_ZONE, holds everything that belongs to the session (datagram counters and timers, the
-// reliable send queue, the two codec states, the server's address, the player's own character
-// as the log-in reported it, the flag word, and the per-zone state blocks of the game-state
-// modules); GC_ZONE_SYS holds the one record and the two receive-handler tables.
+// reliable send queue, the two codec states and the codec's context, the server's address,
+// the player's own character as the log-in reported it, the flag word, and the per-zone state
+// blocks of the game-state modules); GC_ZONE_SYS holds the one record and the two
+// receive-handler tables.
 //
 // Game code talks to the zone server only through this interface: gcZoneSendQueSearch hands
 // out a send slot, gcZoneSendQueSet commits it, and handlers registered with
@@ -15,6 +16,7 @@
 #include "console/ee/types.h"
 #include "main/core/char_id.h"
 #include "main/net/engine_net/en_acv.h"
+#include "main/net/engine_net/en_hooks.h"
 #include "main/net/engine_net/en_que.h"
 #include "main/net/game_cli/gc_auction.h"
 #include "main/net/game_cli/gc_bazaar.h"
@@ -99,6 +101,7 @@ struct GC_ZONE {
   EN_QUE_SYS SendQueSys;
   EN_QUE SendQueTbl[kGcZoneSendQueNum];
   EN_ACV Acv[2];  // 0 decodes received datagrams, 1 encodes sent ones
+  EnNetHooks NetHooks;  // the codec's context: the one installed when the record opened
   u8 acvcnt[2];   // 0: send steps that found both equal; 1: accepted datagrams
   s32 certificate[2];
   u32 ZoneIP;     // as the network layer takes it
@@ -256,6 +259,12 @@ struct GcZoneHooks {
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();
+
+// The codec's context for the client's zone connection (the network's printers, its clock, the
+// settings' largest datagram): start-up installs it, and each record takes a copy when it
+// opens (gcZoneCreate, gcZoneSendQueOpen) for every codec call it makes.
+void gcZoneSetNetHooks(const EnNetHooks& hooks);
+const EnNetHooks& gcZoneGetNetHooks();
 
 // ---- lifecycle (1 success, 0 failure) --------------------------------------------------------
 char gcZoneCreate(u32 Index, const u8* pAccunt, const u8* pPass, const u8* pName, u32 UniqueNo, u16 MyPort,

@@ -275,19 +275,19 @@ bool SendProc(GC_ZONE* pZone) {
   }
   slot->YouSockAddr = sockaddr_in{2, pZone->ZonePort, pZone->ZoneIP, {}};
   const unsigned len = gpGamePacketSet(g_sendBuf, &pZone->SendQueSys, pZone->MyCnt, pZone->YouCnt, pZone->CheckCnt,
-                                       &pGcMainSys->m_huffmanTable);
+                                       &pGcMainSys->m_huffmanTable, pZone->NetHooks);
   int size = -1;
   if (len >= GP_GAME_PACKET_HEAD::kSize) {
     GP_GAME_PACKET_HEAD* head = GP_GAME_PACKET_HEAD::at(g_sendBuf);
     if (pZone->step == 2) noteFirstSent(pZone->MyCnt, len);
     if (pZone->step < 2) {
       head->SetPacketFlag(0);
-      size = enAcvSet(slot->Buf, EN_ACV_MAX_LEN, nullptr, g_sendBuf, len, &pGcMainSys->m_huffmanTable);
+      size = enAcvSet(slot->Buf, EN_ACV_MAX_LEN, nullptr, g_sendBuf, len, &pGcMainSys->m_huffmanTable, pZone->NetHooks);
     } else {
       head->SetPacketFlag(1);
       head->SetMyCertificate(0, pZone->certificate[0]);
       head->SetMyCertificate(1, pZone->certificate[1]);
-      size = enAcvSet(slot->Buf, EN_ACV_MAX_LEN, &pZone->Acv[1], g_sendBuf, len, &pGcMainSys->m_huffmanTable);
+      size = enAcvSet(slot->Buf, EN_ACV_MAX_LEN, &pZone->Acv[1], g_sendBuf, len, &pGcMainSys->m_huffmanTable, pZone->NetHooks);
     }
   }
   if (size <= 0) {
@@ -340,7 +340,7 @@ char RecvProc(GC_ZONE* pZone) {
   }
 
   const int len = (p->Size > 0) ? enAcvGet(g_recvBuf, kBufSize, &pZone->Acv[0], &pGcMainSys->m_huffmanTree, p->Buf,
-                                           static_cast<unsigned>(p->Size))
+                                           static_cast<unsigned>(p->Size), pZone->NetHooks)
                                 : -1;
   if (len <= 0) {
     countRecvErr(pZone, len == 0 ? 0 : 1);

@@ -1,10 +1,9 @@
 // The lobby peer at the packet level, driven by a client of the test's own: packets are built
-// here from the protocol's tables with libcrypto's MD5, over loopback sockets, with the peer
-// host in-process. What the game's lobby client makes of the replies is tested with the client
+// here from the protocol's tables, sealed with libcrypto's MD5 (lobby_wire.h), over loopback
+// sockets, with the peer host in-process. What the game's lobby client makes of the replies is tested with the client
 // (tests/main/net/lobby_clt, tests/main/net/game_cli).
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -20,6 +19,7 @@
 
 #include "peers/lobby/lobby_peer.h"
 #include "peers/tzvm_peers/peer_set.h"
+#include "tests/main/net/lobby_clt/lobby_wire.h"
 #include "tools/datapack/datapack.h"
 #include "tools/mkdata/sample.h"
 
@@ -33,10 +33,8 @@ using Bytes = std::vector<u8>;
 // ---- the wire, written out from the packet tables --------------------------------------------
 
 Bytes md5(const Bytes& in) {
-  Bytes d(16);
-  unsigned n = 0;
-  EVP_Digest(in.data(), in.size(), d.data(), &n, EVP_md5(), nullptr);
-  return d;
+  const auto d = lobbywire::md5(in);
+  return Bytes(d.begin(), d.end());
 }
 
 void put32(Bytes& b, std::size_t at, u32 v) {
@@ -60,15 +58,8 @@ Bytes packet(u32 command, std::size_t size, const std::function<void(Bytes&)>& f
   putText(p, 4, "MVZT");
   put32(p, 8, command);
   if (fields) fields(p);
-  Bytes d = md5(p);
-  std::copy(d.begin(), d.end(), p.begin() + 12);
+  lobbywire::seal(p);
   return p;
-}
-
-bool identifierChecks(Bytes p) {
-  Bytes id(p.begin() + 12, p.begin() + 28);
-  std::fill(p.begin() + 12, p.begin() + 28, 0);
-  return md5(p) == id;
 }
 
 // The password field for a key: MD5 over the secret followed by the key's four bytes.
@@ -276,7 +267,7 @@ struct LobbyPeerTest : ::testing::Test {
   KeyModel signIn(Client& c, const std::string& account = "Sample01", const std::string& password = "secret01") {
     c.send(loginByPassword(account));
     auto r = c.receive();
-    EXPECT_TRUE(r && r->command == 5 && identifierChecks(r->bytes));
+    EXPECT_TRUE(r && r->command == 5 && lobbywire::sealed(r->bytes));
     KeyModel k{textBytes(password), r ? get32(r->bytes, 28) + 1 : 0};
     return k;
   }
@@ -342,7 +333,7 @@ TEST_F(LobbyPeerTest, APasswordLogInListsTheCharactersAndWorldsAndTheSelectionHa
   ASSERT_TRUE(key);
   ASSERT_EQ(key->command, 5u);
   ASSERT_EQ(key->bytes.size(), 36u);
-  EXPECT_TRUE(identifierChecks(key->bytes));
+  EXPECT_TRUE(lobbywire::sealed(key->bytes));
   EXPECT_EQ(get32(key->bytes, 32), 0xBu) << "the account's expansion bits";
   KeyModel k{textBytes("secret01"), get32(key->bytes, 28) + 1};
 
@@ -350,7 +341,7 @@ TEST_F(LobbyPeerTest, APasswordLogInListsTheCharactersAndWorldsAndTheSelectionHa
   ASSERT_TRUE(list);
   ASSERT_EQ(list->command, 32u);
   ASSERT_EQ(list->bytes.size(), 32u + 2 * 140);
-  EXPECT_TRUE(identifierChecks(list->bytes));
+  EXPECT_TRUE(lobbywire::sealed(list->bytes));
   EXPECT_EQ(get32(list->bytes, 28), 2u);
   const Bytes& e = list->bytes;
   const std::size_t rin = 32;
@@ -660,7 +651,7 @@ TEST_F(LobbyPeerTest, EachFaultShowsOnTheWireAndLeavesTheStoreAsItWas) {
          auto r = c.receive();
          ASSERT_TRUE(r);
          EXPECT_EQ(r->command, 5u);
-         EXPECT_FALSE(identifierChecks(r->bytes));
+         EXPECT_FALSE(lobbywire::sealed(r->bytes));
        }},
       {"lobby:wrong-reply",
        [](LobbyPeerTest&, Client& c) {
@@ -668,7 +659,7 @@ TEST_F(LobbyPeerTest, EachFaultShowsOnTheWireAndLeavesTheStoreAsItWas) {
          auto r = c.receive();
          ASSERT_TRUE(r);
          EXPECT_EQ(r->command, 3u);
-         EXPECT_TRUE(identifierChecks(r->bytes));
+         EXPECT_TRUE(lobbywire::sealed(r->bytes));
        }},
       {"lobby:drop=get-characters",
        [](LobbyPeerTest& t, Client& c) {
@@ -696,7 +687,7 @@ TEST_F(LobbyPeerTest, EachFaultShowsOnTheWireAndLeavesTheStoreAsItWas) {
        [&](LobbyPeerTest& t, Client& c) {
          auto r = createReply(t, c);
          ASSERT_TRUE(r);
-         EXPECT_FALSE(identifierChecks(r->bytes));
+         EXPECT_FALSE(lobbywire::sealed(r->bytes));
        }},
       {"lobby:error=select:316",
        [](LobbyPeerTest& t, Client& c) {
@@ -738,7 +729,7 @@ TEST_F(LobbyPeerTest, EachFaultShowsOnTheWireAndLeavesTheStoreAsItWas) {
          auto r = listReply(t, c);
          ASSERT_TRUE(r);
          EXPECT_EQ(r->command, 32u);
-         EXPECT_TRUE(identifierChecks(r->bytes));
+         EXPECT_TRUE(lobbywire::sealed(r->bytes));
        }},
       {"lobby:select:delay:30",
        [](LobbyPeerTest& t, Client& c) {

@@ -133,6 +133,24 @@ TEST(ZonePeerExchange, DatagramsTheSessionCannotTakeAreRefusedWithoutAnAnswer) {
   EXPECT_EQ(count(*server, "datagram refused: an enciphered datagram before the log-in"), 1) << joined(*server);
 }
 
+// Each peer hands the codec its own context: the codec's report of a refused datagram goes to
+// the transcript of the peer that took it, with the codec's place, and to no other peer's.
+TEST(ZonePeerExchange, TheCodecsReportsGoToThePeerThatMadeTheCall) {
+  auto spoilt = startServer("");
+  auto quiet = startServer("");
+  ASSERT_TRUE(spoilt && quiet);
+  Client a(*spoilt), b(*quiet);
+  ASSERT_TRUE(a.logIn());
+  ASSERT_TRUE(b.logIn());
+  Bytes d = a.datagram();
+  d[d.size() - 3] ^= 1;
+  EXPECT_TRUE(a.send(d).empty());
+  b.exchange();
+  EXPECT_EQ(count(*spoilt, "zone codec enacv("), 1) << joined(*spoilt);
+  EXPECT_EQ(count(*spoilt, "checksum test failed!"), 1) << joined(*spoilt);
+  EXPECT_EQ(count(*quiet, "zone codec"), 0) << joined(*quiet);
+}
+
 TEST(ZonePeerExchange, ASubPacketOfLengthZeroEndsTheDatagramWhichIsStillTaken) {
   auto server = startServer("");
   ASSERT_TRUE(server);

@@ -134,7 +134,7 @@ class Client {
   void rekey() {
     u8 text[17] = {};
     std::memcpy(text, key.data(), 16);
-    enAcvCreate(&acv_, text);
+    enAcvCreate(&acv_, text, EnNetHooks{});
   }
   void advance(u32 step) {
     ms += step;
@@ -188,7 +188,7 @@ class Client {
     }
     Bytes out(1400);
     const int n = enAcvSet(out.data(), 1400, loggedIn ? &acv_ : nullptr, plain.data(),
-                           static_cast<unsigned>(plain.size()), &table_);
+                           static_cast<unsigned>(plain.size()), &table_, EnNetHooks{});
     EXPECT_GT(n, 0);
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     myCnt = myCnt == 0xFFFF ? 1 : static_cast<u16>(myCnt + 1);
@@ -233,7 +233,8 @@ class Client {
   // Takes one datagram as the zone connection does.
   void take(const Bytes& d) {
     std::vector<u8> text(10000);
-    const int n = enAcvGet(text.data(), 10000, &acv_, tree_.get(), d.data(), static_cast<unsigned>(d.size()));
+    const int n =
+        enAcvGet(text.data(), 10000, &acv_, tree_.get(), d.data(), static_cast<unsigned>(d.size()), EnNetHooks{});
     if (n == 0) {
       ++errDigest;
       return;
@@ -294,7 +295,8 @@ class Client {
   // The sub-packets of a datagram of the peer's (none when it does not decode).
   std::vector<Bytes> decode(const Bytes& d) const {
     std::vector<u8> text(10000);
-    const int n = enAcvGet(text.data(), 10000, &acv_, tree_.get(), d.data(), static_cast<unsigned>(d.size()));
+    const int n =
+        enAcvGet(text.data(), 10000, &acv_, tree_.get(), d.data(), static_cast<unsigned>(d.size()), EnNetHooks{});
     std::vector<Bytes> subs;
     for (std::size_t at = 28; n > 0 && at + 4 <= static_cast<std::size_t>(n);) {
       const unsigned size = 4u * (text[at + 1] >> 1);

@@ -28,7 +28,7 @@ class Codec : public ::testing::Test {
     ASSERT_EQ(newHuffmanTable(&table, sizeof table), 0);
     ASSERT_EQ(newHuffmanTree(&tree, sizeof tree), 0);
     const unsigned char key[] = "0123456789ABCDEF";
-    enAcvCreate(&acv, key);
+    enAcvCreate(&acv, key, reports.hooks());
   }
 
   // A head with every byte set, then the body.
@@ -40,14 +40,14 @@ class Codec : public ::testing::Test {
   }
   int set(const Bytes& t, Bytes* code, const EN_ACV* a, unsigned int cap = EN_ACV_MAX_LEN) {
     code->assign(cap, 0);
-    int n = enAcvSet(code->data(), cap, a, t.data(), static_cast<unsigned int>(t.size()), &table);
+    int n = enAcvSet(code->data(), cap, a, t.data(), static_cast<unsigned int>(t.size()), &table, reports.hooks());
     if (n >= 0) code->resize(n);
     return n;
   }
   int get(const Bytes& code, Bytes* out, const EN_ACV* a, unsigned int cap = 10000) {
     out->assign(cap, 0xEE);
     int n = enAcvGet(out->data(), cap, a, &tree, code.data(),
-                     static_cast<unsigned int>(code.size()));
+                     static_cast<unsigned int>(code.size()), reports.hooks());
     if (n > 0) out->resize(n);
     return n;
   }
@@ -201,7 +201,7 @@ TEST_F(Codec, DamagedDatagramsAreRefusedAndLeaveTheOutput) {
   // Another key reads nothing but a wrong digest.
   EN_ACV other;
   const unsigned char key[] = "0123456789ABCDEe";
-  enAcvCreate(&other, key);
+  enAcvCreate(&other, key, reports.hooks());
   Bytes out;
   EXPECT_EQ(get(code, &out, &other), 0);
 }
@@ -228,11 +228,29 @@ TEST_F(Codec, BitCountMustLieWithinTheContent) {
   }
 }
 
+// Two connections in one process (the client and the zone peer): each call reports through
+// the context it was handed and no other, and a context asking nothing drops its reports.
+TEST_F(Codec, EachConnectionReportsThroughItsOwnContext) {
+  ReportCapture other;
+  Bytes out(100);
+  const Bytes small(44, 0x5A);
+  EXPECT_EQ(enAcvGet(out.data(), 100, &acv, &tree, small.data(), 44, other.hooks()), -1);
+  EXPECT_EQ(enAcvGet(out.data(), 100, &acv, &tree, small.data(), 44, EnNetHooks{}), -1);
+  ASSERT_EQ(other.errors.size(), 1u);
+  EXPECT_NE(other.errors[0].find("PKT TOO SMALL"), std::string::npos);
+  EXPECT_TRUE(reports.errors.empty());
+  EN_ACV a;
+  const unsigned char key[] = "0123456789ABCDEF";
+  enAcvCreate(&a, key, reports.hooks());
+  EXPECT_EQ(reports.warnings.size(), 2u) << "the fixture's state and this one";
+  EXPECT_TRUE(other.warnings.empty());
+}
+
 TEST_F(Codec, CipherStateKeepsItsKeyAndNeverPrintsIt) {
   EN_ACV a;
   const unsigned char key[] = "ABCDEFGHIJKLMNOPQRSTU";  // only the first 16 bytes key
   reports.warnings.clear();
-  EXPECT_EQ(enAcvCreate(&a, key), 1);
+  EXPECT_EQ(enAcvCreate(&a, key, reports.hooks()), 1);
   EXPECT_EQ(a.PassSize, 16);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(a.sPass)), "ABCDEFGHIJKLMNOPQRSTU");
   // The record's address and the key's length; nothing of the key.
@@ -250,7 +268,7 @@ TEST_F(Codec, CipherStateKeepsItsKeyAndNeverPrintsIt) {
 
   // A zero byte among the first 16 ends the key text: zeros key from there on.
   const unsigned char shortKey[] = {'a', 'b', 'c', 0, 'x', 'y', 'z', 0};
-  enAcvCreate(&a, shortKey);
+  enAcvCreate(&a, shortKey, reports.hooks());
   BlowfishKey abc;
   const char padded[16] = {'a', 'b', 'c'};
   newBlowfishKey(&abc, sizeof abc, padded, 16);
@@ -259,7 +277,7 @@ TEST_F(Codec, CipherStateKeepsItsKeyAndNeverPrintsIt) {
 
   // An 80-byte text keeps 79 and its terminator.
   const std::string longKey(100, 'k');
-  enAcvCreate(&a, reinterpret_cast<const unsigned char*>(longKey.c_str()));
+  enAcvCreate(&a, reinterpret_cast<const unsigned char*>(longKey.c_str()), reports.hooks());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(a.sPass)), std::string(79, 'k'));
 }
 

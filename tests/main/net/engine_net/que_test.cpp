@@ -38,7 +38,7 @@ class Queue : public ::testing::Test {
     EN_QUE* q = take(id, key);
     if (q) {
       std::memset(q->Game.Data(), fill, size - 4);
-      enQueSet(q, static_cast<int>(size), 0);
+      enQueSet(q, static_cast<int>(size), 0, reports.hooks());
     }
     return q;
   }
@@ -51,7 +51,7 @@ class Queue : public ::testing::Test {
   };
   // Packs a datagram and lists its sub-packets.
   std::vector<Sub> pack(unsigned short my, unsigned short you, unsigned short check) {
-    length = gpGamePacketSet(datagram, &sys, my, you, check, &table);
+    length = gpGamePacketSet(datagram, &sys, my, you, check, &table, reports.hooks());
     std::vector<Sub> subs;
     for (unsigned int at = 28; at < length;) {
       const GP_GAME* g = GP_GAME::at(datagram + at);
@@ -108,7 +108,7 @@ TEST_F(Queue, AKeyedSearchTakesBackItsWaitingRequest) {
   EXPECT_EQ(take(GP_CLI_COMMAND_POS, 77), pos);
   EXPECT_EQ(sys.QueOldUse, 1);
   std::memset(pos->Game.Data(), 'b', 4);
-  enQueSet(pos, 8, 0);
+  enQueSet(pos, 8, 0, reports.hooks());
   EXPECT_EQ(sys.FreeNum, free);  // a reuse does not count as a new slot
   EXPECT_EQ(sys.QueOldUse, 0);
   // Another key or another command: a new slot.
@@ -126,7 +126,7 @@ TEST_F(Queue, ARekeyedRequestBehindAnAcknowledgedOneIsResentUntilAcknowledged) {
   // The position report is replaced before the server's answer to datagram 1 arrives.
   EXPECT_EQ(take(GP_CLI_COMMAND_POS, 5), pos);
   std::memset(pos->Game.Data(), 'b', 4);
-  enQueSet(pos, 8, 0);
+  enQueSet(pos, 8, 0, reports.hooks());
 
   // Datagram 1 acknowledged: the chat line is done, the new report is not.
   EXPECT_EQ(pack(2, 0, 1), (std::vector<Sub>{{21, 2, 'b'}}));
@@ -157,7 +157,7 @@ TEST_F(Queue, CommitsOutsideOneSubPacketAreRefusedBeforeTheSevenBitStore) {
     EN_QUE* q = take(GP_CLI_COMMAND_CHAT_STD);
     ASSERT_NE(q, nullptr);
     q->Game.SetSendCnt(9);
-    enQueSet(q, c.size, c.addSize);
+    enQueSet(q, c.size, c.addSize, reports.hooks());
     EXPECT_EQ(q->Size2(), c.size2);
     EXPECT_EQ(q->SendCnt(), 0);
     EXPECT_EQ(q->ID(), GP_CLI_COMMAND_CHAT_STD);
@@ -207,13 +207,13 @@ TEST_F(Queue, PackingStopsAtTheDatagramsLimits) {
   HuffmanTree tree;
   newHuffmanTree(&tree, sizeof tree);
   EN_ACV acv;
-  enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("0123456789abcdef"));
+  enAcvCreate(&acv, reinterpret_cast<const unsigned char*>("0123456789abcdef"), reports.hooks());
 
   // Largest size not set: 1400, and what is packed codes within it.
   std::vector<Sub> subs = pack(1, 0, 0);
   EXPECT_EQ(subs, (std::vector<Sub>{{181, 1, 0xF0}, {181, 1, 0xF1}, {181, 1, 0xF2}}));
   unsigned char code[EN_ACV_MAX_LEN];
-  int n = enAcvSet(code, sizeof code, &acv, datagram, length, &table);
+  int n = enAcvSet(code, sizeof code, &acv, datagram, length, &table, reports.hooks());
   EXPECT_GT(n, 1000);
   EXPECT_LE(n, 1400);
   reports.maxSize = 1400;
@@ -253,7 +253,7 @@ TEST_F(Queue, TheHeadCarriesTheCountersAndTheClock) {
 TEST_F(Queue, AnOversizedSlotStopsThePacking) {
   EN_QUE* q = request(GP_CLI_COMMAND_CHAT_STD, 0, 8, 0);
   q->Game.SetSize2(66);
-  EXPECT_EQ(gpGamePacketSet(datagram, &sys, 1, 0, 0, &table), 0u);
+  EXPECT_EQ(gpGamePacketSet(datagram, &sys, 1, 0, 0, &table, reports.hooks()), 0u);
   ASSERT_EQ(reports.errors.size(), 2u);
   EXPECT_NE(reports.errors[0].find("gpgame("), std::string::npos);
   EXPECT_NE(reports.errors[0].find("ID=181 Size=264"), std::string::npos);

@@ -1,34 +1,30 @@
-// Installs the codec's hooks for a test: reports are kept as "source(line):text" (errors) and
-// plain text (warnings), the network clock reads what the test sets, and the packer's largest
-// datagram is the test's. The previous hooks come back at the end.
+// A codec context for a test: reports are kept as "source(line):text" (errors) and plain text
+// (warnings), the network clock reads what the test sets, and the packer's largest datagram is
+// the test's. Hand `hooks()` to the codec calls.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "main/net/engine_net/engine_net.h"
+#include "main/net/engine_net/en_hooks.h"
 
 class ReportCapture {
  public:
-  ReportCapture() : saved_(enGetHooks()) {
-    current() = this;
-    EnNetHooks h;
-    h.errNoSet = [](const char* source, int line) {
-      current()->place_ = std::string(source) + "(" + std::to_string(line) + "):";
+  ReportCapture() {
+    hooks_.user = this;
+    hooks_.errNoSet = [](void* u, const char* source, int line) {
+      self(u).place_ = std::string(source) + "(" + std::to_string(line) + "):";
     };
-    h.errPrint = [](const char* text) { current()->errors.push_back(current()->place_ + text); };
-    h.wngPrint = [](const char* text) { current()->warnings.push_back(text); };
-    h.timeNowGetSec = [] { return current()->sec; };
-    h.timeNowGetMSec = [] { return current()->msec; };
-    h.gamePacketMaxSize = [] { return current()->maxSize; };
-    enSetHooks(h);
-  }
-  ~ReportCapture() {
-    enSetHooks(saved_);
-    current() = nullptr;
+    hooks_.errPrint = [](void* u, const char* text) { self(u).errors.push_back(self(u).place_ + text); };
+    hooks_.wngPrint = [](void* u, const char* text) { self(u).warnings.push_back(text); };
+    hooks_.timeNowGetSec = [](void* u) { return self(u).sec; };
+    hooks_.timeNowGetMSec = [](void* u) { return self(u).msec; };
+    hooks_.gamePacketMaxSize = [](void* u) { return self(u).maxSize; };
   }
   ReportCapture(const ReportCapture&) = delete;
   ReportCapture& operator=(const ReportCapture&) = delete;
+
+  const EnNetHooks& hooks() const { return hooks_; }
 
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
@@ -37,10 +33,7 @@ class ReportCapture {
   unsigned int maxSize = 0;
 
  private:
-  static ReportCapture*& current() {
-    static ReportCapture* c = nullptr;
-    return c;
-  }
-  EnNetHooks saved_;
+  static ReportCapture& self(void* user) { return *static_cast<ReportCapture*>(user); }
+  EnNetHooks hooks_;
   std::string place_;
 };

@@ -150,16 +150,14 @@ TEST_F(Auction, RequestsSendTheirFieldsAndRefuseBadArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const signed char r = c.call();
-    const std::vector<blackfix::Sent> sent = blackfix::sent();
+    const std::vector<gctest::Sent> sent = gctest::requests();
     if (c.head.empty()) {
       EXPECT_EQ(r, 0);
       EXPECT_TRUE(sent.empty());
       continue;
     }
     EXPECT_EQ(r, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].id, GP_CLI_COMMAND_AUC);
-    EXPECT_EQ(sent[0].size, 60u);
+    ASSERT_TRUE(gctest::oneRequest(sent, GP_CLI_COMMAND_AUC, 60));
     EXPECT_EQ(Bytes(sent[0].bytes.begin() + 4, sent[0].bytes.begin() + 20), hex(c.head));
     EXPECT_EQ(Bytes(sent[0].bytes.begin() + 20, sent[0].bytes.end()), Bytes(40, 0)) << "the parcel";
   }
@@ -190,7 +188,7 @@ TEST_F(Auction, RequestsClearTheirSlotsChangeBits) {
     SCOPED_TRACE(c.what);
     sys().DirtyBit = 0xFF;
     c.call();
-    blackfix::sent();
+    gctest::requests();
     EXPECT_EQ(sys().DirtyBit, c.left);
   }
 }

@@ -55,14 +55,7 @@ Rec sale(u16 itemNo, u32 num, const std::string& name) {
 }
 
 
-std::vector<Bytes> sent() {
-  std::vector<Bytes> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) { static_cast<std::vector<Bytes>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size()); },
-      &out);
-  return out;
-}
-Bytes data(const Bytes& request) { return Bytes(request.begin() + 4, request.end()); }
+using gctest::sent;
 
 std::vector<SYSMES>& messages() {
   static std::vector<SYSMES> v;
@@ -210,23 +203,14 @@ TEST_F(BazaarZone, RequestsCarryTheirFields) {
   ASSERT_EQ(gcBazaarListReq(0x11223344, 0x0401), 1);
   ASSERT_EQ(gcBazaarBuyReq(7, 0x0A0B0C0D), 1);
   ASSERT_EQ(gcBazaarExitSet(), 1);
-  const std::vector<Bytes> s = sent();
-  ASSERT_EQ(s.size(), 6u);
-  const struct {
-    unsigned command;
-    Bytes data;
-  } want[] = {
+  EXPECT_TRUE(gctest::requestsCarry(gctest::requests(), {
       {GP_CLI_COMMAND_BAZAAR_OPEN, {}},
       {GP_CLI_COMMAND_BAZAAR_CLOSE, {1, 0, 0, 0}},
       {GP_CLI_COMMAND_BAZAAR_ITEMSET, {5, 0, 0, 0, 4, 3, 2, 1}},
       {GP_CLI_COMMAND_BAZAAR_LIST, {0x44, 0x33, 0x22, 0x11, 0x01, 0x04, 0, 0}},
       {GP_CLI_COMMAND_BAZAAR_BUY, {7, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}},
       {GP_CLI_COMMAND_BAZAAR_EXIT, {}},
-  };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    EXPECT_EQ(GP_GAME::at(s[i].data())->ID(), want[i].command) << i;
-    EXPECT_EQ(data(s[i]), want[i].data) << i;
-  }
+  }));
   EXPECT_EQ(bazaar().YouBazaarUniqueNo, 0x11223344u);
   EXPECT_EQ(bazaar().YouBazaarActIndex, 0x0401);
 }

@@ -15,6 +15,7 @@
 #include "main/net/game_cli/gc_black.h"
 #include "main/net/game_cli/gc_conf.h"
 #include "main/net/game_cli/gc_zone.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 #include "main/net/game_prot/game_prot.h"
 
 namespace blackfix {
@@ -68,25 +69,6 @@ inline bool clearNames() { return setNames(std::vector<std::string>{}); }
 inline SAVE_CONF* conf() {
   SAVE_CONF* c = nullptr;
   return gcConfGet(&c) ? c : nullptr;
-}
-
-// A request as the detached zone record's queue committed it: its command, its length in bytes
-// (4 x Size2) and its bytes, header included.
-struct Sent {
-  unsigned id = 0;
-  unsigned size = 0;
-  std::vector<u8> bytes;
-};
-// The requests committed since the last call, oldest first (the detached record's flush).
-inline std::vector<Sent> sent() {
-  std::vector<Sent> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) {
-        auto* v = static_cast<std::vector<Sent>*>(user);
-        v->push_back({g.ID(), g.Size(), std::vector<u8>(g.bytes(), g.bytes() + g.Size())});
-      },
-      &out);
-  return out;
 }
 
 }  // namespace blackfix

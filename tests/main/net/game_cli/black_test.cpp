@@ -79,7 +79,7 @@ TEST_F(Black, InitRegistersInTable1AndEveryQueryWaitsForACompleteList) {
   EXPECT_EQ(gcGetBlackNext(&out), 2);
   EXPECT_EQ(gcEditBlack(&entry, 0, nullptr, nullptr), 2);
   EXPECT_EQ(out, nullptr);
-  EXPECT_TRUE(blackfix::sent().empty()) << "nothing asked within the minute";
+  EXPECT_TRUE(gctest::requests().empty()) << "nothing asked within the minute";
   // A first record without its last bit is not yet a list.
   EXPECT_EQ(list({{7, "Anna"}}, 1), 1);
   EXPECT_EQ(gcCheckBlack("Anna"), 2);
@@ -123,10 +123,10 @@ TEST_F(Black, NotReadyReasksOnceAMinute) {
     for (const Check& k : c.checks) {
       ntTimeSet(k.sec, 0);
       EXPECT_EQ(c.query(), 2) << k.sec;
-      const std::vector<blackfix::Sent> s = blackfix::sent();
+      const std::vector<gctest::Sent> s = gctest::requests();
       ASSERT_EQ(s.size(), static_cast<std::size_t>(k.requests)) << k.sec;
-      for (const blackfix::Sent& r : s) {
-        EXPECT_EQ(r.id, GP_CLI_COMMAND_BLACK_LIST);
+      for (const gctest::Sent& r : s) {
+        EXPECT_EQ(r.command, GP_CLI_COMMAND_BLACK_LIST);
         EXPECT_EQ(r.size, 28u);
         EXPECT_EQ(std::vector<u8>(r.bytes.begin() + 4, r.bytes.end()), std::vector<u8>(24, 0)) << "all zero, mode 0";
       }
@@ -203,7 +203,7 @@ TEST_F(Black, AWalkBlocksTheChecksUntilItEnds) {
   EXPECT_EQ(gcGetBlackNext(&e), 1);
   EXPECT_EQ(gcCheckBlack("Anna"), 1);
   EXPECT_EQ(gcGetBlackNext(&e), 2) << "no walk under way";
-  EXPECT_TRUE(blackfix::sent().empty()) << "a loaded list is never asked for again";
+  EXPECT_TRUE(gctest::requests().empty()) << "a loaded list is never asked for again";
 }
 
 // Removals by name from anywhere in the list; the freed entry is the first taken again, linked
@@ -286,10 +286,8 @@ TEST_F(Black, EditsQueueTheRequestAndTheAnswerCallsBackOnce) {
   EXPECT_EQ(gcEditBlack(&entry, 0, cb, &token), 0);
   SAVE_BLACK other{9, "Bert", 0};
   EXPECT_EQ(gcEditBlack(&other, 1, nullptr, nullptr), 1) << "within the command's second: no slot";
-  const std::vector<blackfix::Sent> s = blackfix::sent();
-  ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0].id, GP_CLI_COMMAND_BLACK_EDIT);
-  EXPECT_EQ(s[0].size, 28u);
+  const std::vector<gctest::Sent> s = gctest::requests();
+  ASSERT_TRUE(gctest::oneRequest(s, GP_CLI_COMMAND_BLACK_EDIT, 28));
   std::vector<u8> want(28, 0);  // id, name, mode 0
   le::store32(&want[4], 0x01020304);
   std::memcpy(&want[8], "Anna", 4);

@@ -44,16 +44,7 @@ Seen& seen() {
   return s;
 }
 
-// A request as it left the queue.
-struct Sent {
-  unsigned command;
-  unsigned size;
-  std::vector<u8> bytes;
-  std::string text(unsigned off, unsigned max) const {
-    const char* b = reinterpret_cast<const char*>(bytes.data()) + off;
-    return std::string(b, strnlen(b, std::min<std::size_t>(max, bytes.size() - off)));
-  }
-};
+using gctest::Sent;
 
 // A record from the server, `size` bytes (header included) in a buffer of 260 whose bytes past
 // the record are marks, to show that nothing reads them.
@@ -127,12 +118,7 @@ struct ChatZone {
   // The requests committed since the last look, oldest first; then the clock moves on past the
   // commands' one-second interval.
   std::vector<Sent> sent() {
-    std::vector<Sent> out;
-    gcZoneSendQueFlush(
-        [](const GP_GAME& g, void* user) {
-          static_cast<std::vector<Sent>*>(user)->push_back({g.ID(), g.Size(), {g.bytes(), g.bytes() + g.Size()}});
-        },
-        &out);
+    std::vector<Sent> out = gctest::requests();
     TimeSys.TimeSec += 2;
     return out;
   }
@@ -211,16 +197,13 @@ TEST(ChatRequests, LinesAndTellsCarryTheirKindNameAndTextCutTo150Bytes) {
                             : gcChatStdSend(c.kind, nullptr, c.text.c_str());
       EXPECT_EQ(r, 1);
       const std::vector<Sent> s = z.chatSent();
-      ASSERT_EQ(s.size(), 1u);
-      EXPECT_EQ(s[0].size, c.size);
+      ASSERT_TRUE(gctest::oneRequest(s, c.tell ? GP_CLI_COMMAND_CHAT_NAME : GP_CLI_COMMAND_CHAT_STD, c.size));
       if (c.tell) {
-        EXPECT_EQ(s[0].command, unsigned{GP_CLI_COMMAND_CHAT_NAME});
         EXPECT_EQ(s[0].bytes[4], 0) << "Dammy";
         EXPECT_EQ(s[0].text(5, 15), c.name);
         EXPECT_EQ(s[0].text(20, 200), c.sentText);
         EXPECT_EQ(s[0].bytes[20 + c.sentText.size()], 0) << "the text ends with its NUL";
       } else {
-        EXPECT_EQ(s[0].command, unsigned{GP_CLI_COMMAND_CHAT_STD});
         EXPECT_EQ(s[0].bytes[4], c.kind);
         EXPECT_EQ(s[0].bytes[5], 0) << "Dammy";
         EXPECT_EQ(s[0].text(6, 200), c.sentText);

@@ -20,6 +20,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "peers/zone/zone_peer.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 #include "tests/main/net/game_cli/zone_live_fixture.h"
 
 namespace combinetest {
@@ -74,13 +75,7 @@ char feed(Bytes b) {
   return f ? f(pGlobalNowZone, nullptr, g) : 0;
 }
 
-std::vector<Bytes> sent() {
-  std::vector<Bytes> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) { static_cast<std::vector<Bytes>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size()); },
-      &out);
-  return out;
-}
+using gctest::sent;
 
 // What the callback saw.
 struct Seen {

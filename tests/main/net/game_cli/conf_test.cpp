@@ -37,8 +37,8 @@ struct Request {
 };
 std::vector<Request> requests() {
   std::vector<Request> out;
-  for (const blackfix::Sent& s : blackfix::sent()) {
-    EXPECT_EQ(s.id, GP_CLI_COMMAND_CONFIG);
+  for (const gctest::Sent& s : gctest::requests()) {
+    EXPECT_EQ(s.command, GP_CLI_COMMAND_CONFIG);
     EXPECT_EQ(s.size, 20u);
     out.push_back({Bytes(s.bytes.begin() + 4, s.bytes.begin() + 16), s.bytes[16]});
     EXPECT_EQ(Bytes(s.bytes.begin() + 17, s.bytes.end()), Bytes(3, 0)) << "padding";
@@ -276,7 +276,7 @@ TEST_F(Conf, NoZoneRecordOrNoSlotAnswersZero) {
   EXPECT_EQ(gcConfSet2(GC_CONF_KIND_AWAY, 0), 0);
   EXPECT_EQ(gcConfSend(), 0);
   EXPECT_EQ(bytesOf(block()), before);
-  for (const blackfix::Sent& s : blackfix::sent()) EXPECT_NE(s.id, GP_CLI_COMMAND_CONFIG);
+  for (const gctest::Sent& s : gctest::requests()) EXPECT_NE(s.command, GP_CLI_COMMAND_CONFIG);
 }
 
 }  // namespace conf_test

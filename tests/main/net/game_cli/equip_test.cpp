@@ -56,15 +56,7 @@ Rec inspectList(const std::vector<std::pair<u16, u8>>& items) {
 }
 
 
-// A request as it left the queue.
-struct Sent {
-  unsigned id = 0;
-  std::vector<u8> b;  // its bytes, header included, 4 x Size2 of them
-  std::string text(unsigned off, unsigned n) const {
-    std::string s(reinterpret_cast<const char*>(&b.at(off)), n);
-    return s.substr(0, s.find('\0'));
-  }
-};
+using gctest::Sent;
 
 int& windowOpens() {
   static int n = 0;
@@ -110,12 +102,7 @@ struct EquipZone {
   // The requests committed since the last look, oldest first; then the clock moves on past the
   // commands' one-second interval.
   std::vector<Sent> sent() {
-    std::vector<Sent> out;
-    gcZoneSendQueFlush(
-        [](const GP_GAME& g, void* user) {
-          static_cast<std::vector<Sent>*>(user)->push_back({g.ID(), {g.bytes(), g.bytes() + g.Size()}});
-        },
-        &out);
+    std::vector<Sent> out = gctest::requests();
     ntTimeSet(ntTimeGetSec() + 2, 0);
     return out;
   }
@@ -216,9 +203,9 @@ TEST(EquipModule, TwoChangesOfASlotInOneFrameSendTheSecond) {
     EXPECT_EQ(gcEquipChangeSet(-1, 1), 0);
     const std::vector<Sent> s = z.sent();
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_EQ(s[0].id, GP_CLI_COMMAND_EQUIP_SET);
-    EXPECT_EQ(s[0].b, (std::vector<u8>{s[0].b[0], s[0].b[1], 0, 0, 6, 3, 0, 0}));
-    EXPECT_EQ(s[1].b, (std::vector<u8>{s[1].b[0], s[1].b[1], 0, 0, 0, 4, 0, 0}));
+    EXPECT_EQ(s[0].command, GP_CLI_COMMAND_EQUIP_SET);
+    EXPECT_EQ(s[0].bytes, (std::vector<u8>{s[0].bytes[0], s[0].bytes[1], 0, 0, 6, 3, 0, 0}));
+    EXPECT_EQ(s[1].bytes, (std::vector<u8>{s[1].bytes[0], s[1].bytes[1], 0, 0, 0, 4, 0, 0}));
     // No interval between changes: the next frame's goes out at once.
     EXPECT_EQ(gcEquipChangeSet(3, 7), 1);
     EXPECT_EQ(z.sent().size(), 1u);
@@ -238,8 +225,8 @@ TEST(EquipModule, InspectionTakesTheCurrentTargetsRecordsAndOpensTheWindowOnce) 
     ASSERT_EQ(gcEquipStartInspect(kTargetIndex, kTarget), 1);
     const std::vector<Sent> s = z.sent();
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].id, GP_CLI_COMMAND_EQUIP_INSPECT);
-    EXPECT_EQ(std::vector<u8>(s[0].b.begin() + 4, s[0].b.end()), (std::vector<u8>{0x01, 0x10, 0, 0, 0x01, 0x04, 0, 0}));
+    EXPECT_EQ(s[0].command, GP_CLI_COMMAND_EQUIP_INSPECT);
+    EXPECT_EQ(std::vector<u8>(s[0].bytes.begin() + 4, s[0].bytes.end()), (std::vector<u8>{0x01, 0x10, 0, 0, 0x01, 0x04, 0, 0}));
     EXPECT_EQ(gcEquipInspectedUniqNo(), kTarget);
     EXPECT_EQ(gcEquipInspectedActIndex(), kTargetIndex);
 
@@ -343,12 +330,10 @@ TEST(EquipModule, InspectMessageRequestIsAFixedField) {
       SCOPED_TRACE(text.size());
       ASSERT_EQ(gcInspectMessageSet(text.c_str()), 1);
       const std::vector<Sent> s = z.sent();
-      ASSERT_EQ(s.size(), 1u);
-      EXPECT_EQ(s[0].id, GP_CLI_COMMAND_INSPECT_MESSAGE);
-      ASSERT_EQ(s[0].b.size(), 128u);
+      ASSERT_TRUE(gctest::oneRequest(s, GP_CLI_COMMAND_INSPECT_MESSAGE, 128));
       std::string want = text.substr(0, 123);
       want.resize(124, '\0');  // then the record's last byte
-      EXPECT_EQ(std::string(s[0].b.begin() + 4, s[0].b.end()), want);
+      EXPECT_EQ(std::string(s[0].bytes.begin() + 4, s[0].bytes.end()), want);
     }
     EXPECT_EQ(gcInspectMessageSet(nullptr), 0);
     EXPECT_TRUE(z.sent().empty());
@@ -366,15 +351,15 @@ TEST(EquipModule, SearchCommentOncePerZoneAndOnChange) {
     auto comments = [&] {
       std::vector<std::pair<u32, std::string>> out;
       for (const Sent& s : z.sent()) {
-        if (s.id != GP_CLI_COMMAND_SET_USERMSG) continue;
-        EXPECT_EQ(s.b.size(), 152u);
-        if (s.b.size() != 152) continue;
-        EXPECT_EQ(le::load32(&s.b[132]), gcCacheGetInstallTime());
-        EXPECT_EQ(std::string(s.b.begin() + 136, s.b.begin() + 140), std::string("PS2") + '\x04');
-        EXPECT_EQ(le::load32(&s.b[140]), ntSysGetSrvExCode());
-        EXPECT_EQ(le::load32(&s.b[144]), ntSysGetCliExCode());
-        EXPECT_EQ(s.b[131], 0) << "the comment ends within its field";
-        out.emplace_back(le::load32(&s.b[148]), s.text(4, 128));
+        if (s.command != GP_CLI_COMMAND_SET_USERMSG) continue;
+        EXPECT_EQ(s.bytes.size(), 152u);
+        if (s.bytes.size() != 152) continue;
+        EXPECT_EQ(le::load32(&s.bytes[132]), gcCacheGetInstallTime());
+        EXPECT_EQ(std::string(s.bytes.begin() + 136, s.bytes.begin() + 140), std::string("PS2") + '\x04');
+        EXPECT_EQ(le::load32(&s.bytes[140]), ntSysGetSrvExCode());
+        EXPECT_EQ(le::load32(&s.bytes[144]), ntSysGetCliExCode());
+        EXPECT_EQ(s.bytes[131], 0) << "the comment ends within its field";
+        out.emplace_back(le::load32(&s.bytes[148]), s.text(4, 128));
       }
       return out;
     };

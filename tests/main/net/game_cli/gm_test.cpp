@@ -48,19 +48,19 @@ struct Requests {
 };
 Requests requests() {
   Requests r;
-  for (const blackfix::Sent& s : blackfix::sent()) {
+  for (const gctest::Sent& s : gctest::requests()) {
     const char* b = reinterpret_cast<const char*>(s.bytes.data());
-    if (s.id == GP_CLI_COMMAND_GM) {
+    if (s.command == GP_CLI_COMMAND_GM) {
       r.gm.emplace_back(b + 4, strnlen(b + 4, s.size - 4));
       r.gmSizes.push_back(s.size);
-    } else if (s.id == GP_CLI_COMMAND_GMCOMMAND) {
+    } else if (s.command == GP_CLI_COMMAND_GMCOMMAND) {
       r.prints.emplace_back(b + 8, strnlen(b + 8, s.size - 8));
       r.printTo.push_back(le::load32(s.bytes.data() + 4));
       r.printSizes.push_back(s.size);
-    } else if (s.id == GP_CLI_COMMAND_CHARREQ2) {
+    } else if (s.command == GP_CLI_COMMAND_CHARREQ2) {
       r.charReqs.emplace_back(s.bytes.begin() + 4, s.bytes.end());
     } else {
-      ADD_FAILURE() << "request " << s.id;
+      ADD_FAILURE() << "request " << s.command;
     }
   }
   return r;

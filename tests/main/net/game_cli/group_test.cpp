@@ -14,6 +14,7 @@
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "tests/main/net/game_cli/group_fixture.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ constexpr u32 kOwn = 0x00001001;
 constexpr u16 kOwnIndex = 0x10;
 constexpr u32 kZone = 5;
 
-// A request as it left the queue: its bytes, header included, Size2 x 4 of them.
-struct Sent {
-  unsigned id;
-  std::vector<u8> b;
-  unsigned u8at(unsigned off) const { return b.at(off); }
-  unsigned u16at(unsigned off) const { return le::load16(&b.at(off)); }
-  u32 u32at(unsigned off) const { return le::load32(&b.at(off)); }
-  std::string text(unsigned off, unsigned n) const {
-    std::string s(reinterpret_cast<const char*>(&b.at(off)), n);
-    return s.substr(0, s.find('\0'));
-  }
-};
+using gctest::Sent;
 
 std::vector<std::string>& chat() {
   static std::vector<std::string> lines;
@@ -99,16 +89,7 @@ class Group : public ::testing::Test {
     GP_GAME::at(r.data())->SetSize2(size / 4);
     return r;
   }
-  static std::vector<Sent> sent() {
-    std::vector<Sent> out;
-    gcZoneSendQueFlush(
-        [](const GP_GAME& q, void* u) {
-          static_cast<std::vector<Sent>*>(u)->push_back(
-              {q.ID(), std::vector<u8>(q.bytes(), q.bytes() + q.Size())});
-        },
-        &out);
-    return out;
-  }
+  static std::vector<Sent> sent() { return gctest::requests(); }
   // The unique numbers a walk of `kind` gives.
   static std::vector<u32> walk(int kind) {
     std::vector<u32> out;
@@ -187,7 +168,7 @@ TEST_F(Group, TableRecordsAddDropAndUpdateMembersAndTheWalkAsksForMissingNames) 
   // The walk reached nameless members: the list requests, the second replacing the first.
   std::vector<Sent> out = sent();
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].id, GP_CLI_COMMAND_GROUP_LIST_REQ);
+  EXPECT_EQ(out[0].command, GP_CLI_COMMAND_GROUP_LIST_REQ);
   EXPECT_EQ(out[0].u8at(4), 1u);
   EXPECT_EQ(walk(0), (std::vector<u32>{kOwn, 0x2002, 0x2003})) << "the party: the player's party number";
   EXPECT_EQ(sent().size(), 1u) << "asked again";
@@ -477,7 +458,7 @@ TEST_F(Group, EachRequestCarriesItsFieldsAtTheirOffsets) {
          EXPECT_EQ(s.u8at(6), 80u);
          EXPECT_EQ(s.u8at(7), 1u);
          const u8 name[15] = {0x11, 0x22, 0x33, 0x00, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
-         EXPECT_EQ(std::memcmp(&s.b.at(8), name, 15), 0) << "all 15 packed bytes";
+         EXPECT_EQ(std::memcmp(&s.bytes.at(8), name, 15), 0) << "all 15 packed bytes";
        }},
   };
   for (const Case& c : cases) {
@@ -485,9 +466,7 @@ TEST_F(Group, EachRequestCarriesItsFieldsAtTheirOffsets) {
     later();
     EXPECT_EQ(c.call(), 1);
     std::vector<Sent> out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].id, c.id);
-    EXPECT_EQ(out[0].b.size(), c.size);
+    ASSERT_TRUE(gctest::oneRequest(out, c.id, c.size));
     c.check(out[0]);
   }
 }
@@ -640,9 +619,7 @@ TEST_F(Group, BoardRequestsNumberTheirSequenceWritesInFifteenBits) {
     EXPECT_EQ(c.call(), 1);
     EXPECT_EQ(g().LastClMsgSeq, c.seq);
     std::vector<Sent> out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].id, c.id);
-    EXPECT_EQ(out[0].b.size(), 140u);
+    ASSERT_TRUE(gctest::oneRequest(out, c.id, 140));
     EXPECT_EQ(out[0].u16at(6), c.seq);
   }
 }
@@ -676,7 +653,7 @@ TEST_F(Group, BoardRequestsCarryTheirTextRightsAndNumber) {
     EXPECT_EQ(c.call(), 1);
     std::vector<Sent> out = sent();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].id, c.id);
+    EXPECT_EQ(out[0].command, c.id);
     EXPECT_EQ(out[0].u8at(4) & 0x0Fu, 0u) << "stat is never written";
     EXPECT_EQ(out[0].u8at(4) >> 4, c.attr);
     EXPECT_EQ(out[0].u8at(5), c.levels);

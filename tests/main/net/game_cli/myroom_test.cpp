@@ -12,6 +12,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/net/sys_ps2/nt_udp.h"
+#include "tests/main/net/game_cli/record_fixture.h"
 
 namespace myroomcases {
 
@@ -52,12 +53,7 @@ char feed(Bytes b) {
   return f ? f(pGlobalNowZone, nullptr, g) : 0;
 }
 
-std::vector<Bytes> sent() {
-  std::vector<Bytes> out;
-  gcZoneSendQueFlush([](const GP_GAME& g, void* user) { static_cast<std::vector<Bytes>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size()); },
-                     &out);
-  return out;
-}
+using gctest::sent;
 
 struct MyroomZone : ::testing::Test {
   void SetUp() override {

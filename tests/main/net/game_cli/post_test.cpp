@@ -178,16 +178,14 @@ TEST_F(Post, RequestsSendTheirFieldsAndRefuseBadArguments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const signed char r = c.call();
-    const std::vector<blackfix::Sent> sent = blackfix::sent();
+    const std::vector<gctest::Sent> sent = gctest::requests();
     if (c.data.empty()) {
       EXPECT_EQ(r, 0);
       EXPECT_TRUE(sent.empty());
       continue;
     }
     EXPECT_EQ(r, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].id, GP_CLI_COMMAND_PBX);
-    EXPECT_EQ(sent[0].size, 32u);
+    ASSERT_TRUE(gctest::oneRequest(sent, GP_CLI_COMMAND_PBX, 32));
     EXPECT_EQ(Bytes(sent[0].bytes.begin() + 4, sent[0].bytes.end()), hex(c.data));
   }
 }
@@ -196,7 +194,7 @@ TEST_F(Post, RequestsSendTheirFieldsAndRefuseBadArguments) {
 // missing zone record queue nothing and say so.
 TEST_F(Post, FullQueueAndNoZoneRecord) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(SendReqPost_check(1), 1);
-  EXPECT_EQ(blackfix::sent().size(), 3u) << "three requests within a millisecond, none merged";
+  EXPECT_EQ(gctest::requests().size(), 3u) << "three requests within a millisecond, none merged";
   gcZoneSendQueClose();
   gcZoneSendQueOpen(2);
   while (gcZoneSendQueSearch(GP_CLI_COMMAND_PBX, 1, 0)) {

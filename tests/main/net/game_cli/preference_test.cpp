@@ -86,10 +86,8 @@ class Preference : public ::testing::Test {
 TEST_F(Preference, AReadIsFilledByItsTwoSegmentsAndReadyWithTheLast) {
   Guarded buf;
   ASSERT_EQ(gcPreferenceReadSend(&buf.data), 1);
-  const std::vector<blackfix::Sent> sent = blackfix::sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].id, GP_CLI_COMMAND_PREFERENCE_READ);
-  EXPECT_EQ(sent[0].size, 8u);
+  const std::vector<gctest::Sent> sent = gctest::requests();
+  ASSERT_TRUE(gctest::oneRequest(sent, GP_CLI_COMMAND_PREFERENCE_READ, 8));
   EXPECT_EQ(Bytes(sent[0].bytes.begin() + 4, sent[0].bytes.end()), Bytes(4, 0));
   EXPECT_EQ(gcPreferenceReady(), 0);
 
@@ -134,11 +132,11 @@ TEST_F(Preference, SegmentsWithoutAPlaceAreIgnored) {
 // (the answer to an earlier request still fills it), and a second read does not reset the flag.
 TEST_F(Preference, ReadRequestsThatFail) {
   EXPECT_EQ(gcPreferenceReadSend(nullptr), 0);
-  EXPECT_TRUE(blackfix::sent().empty());
+  EXPECT_TRUE(gctest::requests().empty());
   Guarded first, second;
   ASSERT_EQ(gcPreferenceReadSend(&first.data), 1);
   EXPECT_EQ(gcPreferenceReadSend(&second.data), 0) << "within the second";
-  EXPECT_EQ(blackfix::sent().size(), 1u);
+  EXPECT_EQ(gctest::requests().size(), 1u);
   receive(segmentRecord(1, 1, 0x40));
   EXPECT_EQ(second.bytes()[50], 0x40) << "the buffer named last is the one filled";
   EXPECT_EQ(first.bytes(), Bytes(64, 0xEE));
@@ -167,15 +165,13 @@ TEST_F(Preference, EachSaveSendsOneSegment) {
     SCOPED_TRACE(c.segment);
     later();
     ASSERT_EQ(gcPreferenceSaveSend(&buf, c.segment), c.result);
-    const std::vector<blackfix::Sent> sent = blackfix::sent();
+    const std::vector<gctest::Sent> sent = gctest::requests();
     if (!c.result) {
       EXPECT_TRUE(sent.empty());
       continue;
     }
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(gctest::oneRequest(sent, GP_CLI_COMMAND_PREFERENCE_SAVE, 64));
     const Bytes& r = sent[0].bytes;
-    EXPECT_EQ(sent[0].id, GP_CLI_COMMAND_PREFERENCE_SAVE);
-    ASSERT_EQ(sent[0].size, 64u);
     EXPECT_EQ(static_cast<s32>(le::load32(r.data() + 4)), c.contentLen);
     EXPECT_EQ(static_cast<s32>(le::load32(r.data() + 8)), c.segment);
     Bytes data(buf.testMessage + c.from, buf.testMessage + c.from + c.contentLen);
@@ -188,7 +184,7 @@ TEST_F(Preference, EachSaveSendsOneSegment) {
   EXPECT_EQ(gcPreferenceSaveSend(nullptr, 0), 0);
   EXPECT_EQ(gcPreferenceSaveSend(&buf, 0), 1);
   EXPECT_EQ(gcPreferenceSaveSend(&buf, 1), 0) << "the command's interval";
-  EXPECT_EQ(blackfix::sent().size(), 1u);
+  EXPECT_EQ(gctest::requests().size(), 1u);
 }
 
 // The helpers by segment: the bytes copied, the last segment, nothing for other numbers.

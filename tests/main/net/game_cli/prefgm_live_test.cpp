@@ -87,8 +87,13 @@ TEST_F(PrefGmLive, PreferencesAreReadSavedAndReadAgain) {
         EXPECT_EQ(le::load32(saves[1].data() + 4), 14u);
         EXPECT_EQ(le::load32(saves[1].data() + 8), 1u);
         EXPECT_EQ(saves[1][62], 1);
-        const std::array<u8, 64> onServer = server->peer().preferences(zonetest::kUnique);
-        EXPECT_EQ(Bytes(onServer.begin(), onServer.end()), bytesOf(mine)) << dump();
+        // The server keeps the record as it takes the save: by the datagram that answers it.
+        const auto onServer = [&] {
+          const std::array<u8, 64> a = server->peer().preferences(zonetest::kUnique);
+          return Bytes(a.begin(), a.end());
+        };
+        EXPECT_TRUE(until([&] { return onServer() == bytesOf(mine); }, 10)) << dump();
+        EXPECT_EQ(onServer(), bytesOf(mine));
 
         frames(70);
         TZVM_PREFERENCE_DATA again{};

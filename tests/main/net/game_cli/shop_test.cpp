@@ -66,13 +66,7 @@ Rec trade(unsigned command, u16 itemNo, u8 count, u8 tradeNo) {
 
 
 // The requests queued since the last call, each as the bytes of its length.
-std::vector<Bytes> sent() {
-  std::vector<Bytes> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) { static_cast<std::vector<Bytes>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size()); },
-      &out);
-  return out;
-}
+using gctest::sent;
 Bytes data(const Bytes& request) { return Bytes(request.begin() + 4, request.end()); }
 
 GC_SHOP_SYS& shop() { return pGlobalNowZone->ShopSys; }
@@ -130,22 +124,13 @@ TEST_F(ShopZone, ShopRequestsCarryTheirFields) {
   EXPECT_EQ(gcShopSellReq(4, 2), 1);
   EXPECT_EQ(gcShopSellReq(9, 1), 1) << "an empty slot sells item 0";
   EXPECT_EQ(gcShopSellSet(), 1);
-  const std::vector<Bytes> s = sent();
-  ASSERT_EQ(s.size(), 5u);
-  const struct {
-    unsigned command;
-    Bytes data;
-  } want[] = {
+  EXPECT_TRUE(gctest::requestsCarry(gctest::requests(), {
       {GP_CLI_COMMAND_SHOP_REQ, {0, 0, 3, 0}},
       {GP_CLI_COMMAND_SHOP_BUY, {12, 0, 0, 0, 0, 0, 5, 0, 7, 0, 0, 0}},
       {GP_CLI_COMMAND_SHOP_SELL_REQ, {2, 0, 0, 0, 0x0B, 0x0A, 4, 0}},
       {GP_CLI_COMMAND_SHOP_SELL_REQ, {1, 0, 0, 0, 0, 0, 9, 0}},
       {GP_CLI_COMMAND_SHOP_SELL_SET, {1, 0, 0, 0}},  // 6 bytes, sent as 8
-  };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    EXPECT_EQ(GP_GAME::at(s[i].data())->ID(), want[i].command) << i;
-    EXPECT_EQ(data(s[i]), want[i].data) << i;
-  }
+  }));
 }
 
 // Keys equal to the argument: a repeat for the same offset, entry or slot replaces the unsent

@@ -113,8 +113,8 @@ class Switch : public ::testing::Test {
   };
   std::vector<Vote> votes() {
     std::vector<Vote> out;
-    for (const blackfix::Sent& s : blackfix::sent()) {
-      EXPECT_EQ(s.id, GP_CLI_COMMAND_SWITCH_VOTE);
+    for (const gctest::Sent& s : gctest::requests()) {
+      EXPECT_EQ(s.command, GP_CLI_COMMAND_SWITCH_VOTE);
       out.push_back({s.bytes[4], reinterpret_cast<const char*>(&s.bytes[5]), s.size});
     }
     return out;
@@ -134,13 +134,13 @@ TEST_F(Switch, RequestsCarryTheirFields) {
             static_cast<GC_ZONE_RECV_FUNC>(&RecvProc));
   EXPECT_EQ(gcSwitchProposal(3, "Go east?"), 1);
   EXPECT_EQ(gcDiceSet(0xA1B2C3D4), 1);
-  const std::vector<blackfix::Sent> s = blackfix::sent();
+  const std::vector<gctest::Sent> s = gctest::requests();
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(s[0].id, GP_CLI_COMMAND_SWITCH_PROPOSAL);
+  EXPECT_EQ(s[0].command, GP_CLI_COMMAND_SWITCH_PROPOSAL);
   EXPECT_EQ(s[0].size, 16u) << "6 and the text's 8, in 4-byte units";
   EXPECT_EQ(s[0].bytes[4], 3);
   EXPECT_STREQ(reinterpret_cast<const char*>(&s[0].bytes[5]), "Go east?");
-  EXPECT_EQ(s[1].id, GP_CLI_COMMAND_DICE);
+  EXPECT_EQ(s[1].command, GP_CLI_COMMAND_DICE);
   EXPECT_EQ(s[1].size, 8u);
   EXPECT_EQ(le::load32(&s[1].bytes[4]), 0xA1B2C3D4u);
   // A long question is cut at 150 bytes; none at all is an empty one.
@@ -148,7 +148,7 @@ TEST_F(Switch, RequestsCarryTheirFields) {
   EXPECT_EQ(gcSwitchProposal(1, std::string(200, 'q').c_str()), 1);
   nextSecond();
   EXPECT_EQ(gcSwitchProposal(2, nullptr), 1);
-  const std::vector<blackfix::Sent> t = blackfix::sent();
+  const std::vector<gctest::Sent> t = gctest::requests();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&t[0].bytes[5])), std::string(150, 'q'));
   EXPECT_EQ(t[0].size, 156u);
@@ -157,7 +157,7 @@ TEST_F(Switch, RequestsCarryTheirFields) {
   // Within a command's second the request is refused; without a zone record, all are.
   EXPECT_EQ(gcDiceSet(1), 1);
   EXPECT_EQ(gcDiceSet(2), 0);
-  EXPECT_EQ(blackfix::sent().size(), 1u);
+  EXPECT_EQ(gctest::requests().size(), 1u);
   gcZoneSendQueClose();
   EXPECT_EQ(gcSwitchProposal(1, "x"), 0);
   EXPECT_EQ(gcSwitchVote("Anna", 1), 0);

@@ -50,14 +50,7 @@ char hand(Rec r) {
   return f ? f(pGlobalNowZone, nullptr, r.game()) : 0;
 }
 
-std::vector<Bytes> sent() {
-  std::vector<Bytes> out;
-  gcZoneSendQueFlush(
-      [](const GP_GAME& g, void* user) { static_cast<std::vector<Bytes>*>(user)->emplace_back(g.bytes(), g.bytes() + g.Size()); },
-      &out);
-  return out;
-}
-Bytes data(const Bytes& request) { return Bytes(request.begin() + 4, request.end()); }
+using gctest::sent;
 
 // What the map window's callback was given.
 struct MapAnswer {
@@ -132,21 +125,12 @@ TEST_F(TrackingZone, RequestsCarryTheirWord) {
   EXPECT_EQ(gcTrackingPosGet()->ActIndex, 0x2345u) << "its low 16 bits";
   ASSERT_EQ(gcTrackingEndSet(), 1);
   EXPECT_EQ(gcTrackingPosGet()->ActIndex, 0u);
-  const std::vector<Bytes> s = sent();
-  ASSERT_EQ(s.size(), 4u);
-  const struct {
-    unsigned command;
-    Bytes data;
-  } want[] = {
+  EXPECT_TRUE(gctest::requestsCarry(gctest::requests(), {
       {GP_CLI_COMMAND_MAP_GROUP, {0xFD, 0xFF, 0xFF, 0xFF}},  // the map window's signed zone, sign-extended
       {GP_CLI_COMMAND_TRACKING_LIST, {1, 0, 0, 0}},
       {GP_CLI_COMMAND_TRACKING_START, {0x45, 0x23, 0x01, 0}},
       {GP_CLI_COMMAND_TRACKING_END, {0, 0, 0, 0}},
-  };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    EXPECT_EQ(GP_GAME::at(s[i].data())->ID(), want[i].command) << i;
-    EXPECT_EQ(data(s[i]), want[i].data) << i;
-  }
+  }));
   // Within the second: refused, and nothing kept.
   EXPECT_EQ(gcMapGroup(101, 7, mapCallback2), 0);
   EXPECT_EQ(pGlobalNowZone->GcMap.CallBack, &mapCallback1);

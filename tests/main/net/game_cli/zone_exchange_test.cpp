@@ -395,9 +395,9 @@ TEST_F(ZoneExchange, ClockCorrectionEveryThirtiethDatagram) {
       EN_ACV acv{};
       u8 key[80] = {};
       std::memcpy(key, zonetest::kKey, 16);
-      enAcvCreate(&acv, key);
+      enAcvCreate(&acv, key, EnNetHooks{});
       Bytes out(1400);
-      const int n = enAcvSet(out.data(), 1400, &acv, plain.data(), 28, &GcMainSys.m_huffmanTable);
+      const int n = enAcvSet(out.data(), 1400, &acv, plain.data(), 28, &GcMainSys.m_huffmanTable, EnNetHooks{});
       ASSERT_GT(n, 0);
       out.resize(static_cast<std::size_t>(n));
       ASSERT_TRUE(inject(out));

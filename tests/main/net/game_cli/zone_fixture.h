@@ -106,10 +106,10 @@ inline Bytes serverDatagram(u16 myCnt, u16 youCnt, const std::vector<Bytes>& sub
   EN_ACV acv{};
   u8 k[80] = {};
   std::memcpy(k, key, 16);
-  enAcvCreate(&acv, k);
+  enAcvCreate(&acv, k, EnNetHooks{});
   Bytes out(1400);
   const int n = enAcvSet(out.data(), 1400, &acv, plain.data(), static_cast<unsigned>(plain.size()),
-                         &GcMainSys.m_huffmanTable);
+                         &GcMainSys.m_huffmanTable, EnNetHooks{});
   if (n <= 0) return {};
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -144,9 +144,10 @@ inline bool decodeClient(const u8* data, std::size_t size, ClientDatagram* out, 
     EN_ACV acv{};
     u8 k[80] = {};
     std::memcpy(k, key, 16);
-    enAcvCreate(&acv, k);
+    enAcvCreate(&acv, k, EnNetHooks{});
     Bytes text(10000);
-    const int n = enAcvGet(text.data(), 10000, &acv, &GcMainSys.m_huffmanTree, data, static_cast<unsigned>(size));
+    const int n = enAcvGet(text.data(), 10000, &acv, &GcMainSys.m_huffmanTree, data, static_cast<unsigned>(size),
+                               EnNetHooks{});
     if (n < 28) return false;
     plain.assign(text.begin(), text.begin() + n);
   }

@@ -1,7 +1,8 @@
 // The network as the start-up leaves it for the zone connection, without the start-up: the
-// settings, debug and clock records, the client main work with its code tables, the codec's
-// hooks, the own name "tzvm-client" at 127.0.0.1 in the hosts table and the UDP transport. The
-// interface must be up (the transport's socket needs it).
+// settings, debug and clock records, the client main work with its code tables, the zone
+// connection's codec context as start-up installs it, the own name "tzvm-client" at 127.0.0.1
+// in the hosts table and the UDP transport. The interface must be up (the transport's socket
+// needs it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "main/net/engine_net/engine_net.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_print.h"
@@ -37,13 +39,13 @@ inline void records(bool tick = false, u32 timeOutMs = 30000) {
   newHuffmanTree(&GcMainSys.m_huffmanTree, kHuffmanTreeSize);
   gcMainDivisionInit();
   EnNetHooks h;
-  h.errNoSet = [](const char* source, int line) { ErrNoSet(source, static_cast<u32>(line)); };
-  h.errPrint = [](const char* text) { err_print("%s", text); };
-  h.wngPrint = [](const char* text) { wng_print("%s", text); };
-  h.timeNowGetSec = ntTimeNowGetSec;
-  h.timeNowGetMSec = ntTimeNowGetMSec;
-  h.gamePacketMaxSize = [] { return pGame ? pGame->GamePacketMaxSize : 0u; };
-  enSetHooks(h);
+  h.errNoSet = [](void*, const char* source, int line) { ErrNoSet(source, static_cast<u32>(line)); };
+  h.errPrint = [](void*, const char* text) { err_print("%s", text); };
+  h.wngPrint = [](void*, const char* text) { wng_print("%s", text); };
+  h.timeNowGetSec = [](void*) { return ntTimeNowGetSec(); };
+  h.timeNowGetMSec = [](void*) { return ntTimeNowGetMSec(); };
+  h.gamePacketMaxSize = [](void*) { return pGame ? pGame->GamePacketMaxSize : 0u; };
+  gcZoneSetNetHooks(h);
   if (tick) {
     ntTimeInit();
   } else {
@@ -76,7 +78,7 @@ inline void down() {
   ntTimeEnd();
   pNtIP_configure = nullptr;
   pNtIP_hostlist = nullptr;
-  enSetHooks(EnNetHooks{});
+  gcZoneSetNetHooks(EnNetHooks{});
 }
 
 }  // namespace zonenet

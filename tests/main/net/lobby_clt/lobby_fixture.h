@@ -1,10 +1,8 @@
-// Lobby packets built from the layout tables with libcrypto's MD5 (independent of the client's
-// digest code), and a scripted lobby server on the peer host, in lockstep with the console's IP
-// stack (as tests/main/net/sys_ps2/tcp_fixture.h runs its stream service): each packet the
-// client sends takes the next scripted answer, which lands before the next poll.
+// Lobby packets built from the layout tables, sealed as lobby_wire.h seals them, and a
+// scripted lobby server on the peer host, in lockstep with the console's IP stack
+// (tests/main/net/stream_fixture.h): each packet the client sends takes the next scripted
+// answer, which lands before the next poll.
 #pragma once
-
-#include <openssl/evp.h>
 
 #include <array>
 #include <deque>
@@ -20,6 +18,8 @@
 #include "main/core/mcb.h"
 #include "main/net/lobby_clt/ntlogin.h"
 #include "peers/common/peer_host.h"
+#include "tests/main/net/lobby_clt/lobby_wire.h"
+#include "tests/main/net/stream_fixture.h"
 #include "tests/main/platform/online/online_fixture.h"
 
 namespace lobbytest {
@@ -27,12 +27,7 @@ namespace lobbytest {
 namespace le = console::le;
 using Bytes = std::vector<u8>;
 
-inline std::array<u8, 16> md5(const Bytes& b) {
-  std::array<u8, 16> d{};
-  unsigned int n = 0;
-  EVP_Digest(b.data(), b.size(), d.data(), &n, EVP_md5(), nullptr);
-  return d;
-}
+using lobbywire::md5;
 
 inline Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -53,8 +48,7 @@ inline Bytes text16(const std::string& s) {
 inline Bytes packet(u32 command, const Bytes& body, u32 sizeWord = 0) {
   Bytes p = cat({u32le(sizeWord ? sizeWord : static_cast<u32>(28 + body.size())), {'M', 'V', 'Z', 'T'}, u32le(command),
                  Bytes(16, 0), body});
-  const std::array<u8, 16> id = md5(p);
-  std::copy(id.begin(), id.end(), p.begin() + 12);
+  lobbywire::seal(p);
   return p;
 }
 
@@ -88,7 +82,7 @@ inline Bytes nextLogin() {
 
 // The lobby server of a test: takes the client's packets and answers each with the next of
 // its script (nothing when the script is empty).
-class LobbyServer : public peers::StreamService {
+class LobbyServer : public streamtest::RecordServer {
  public:
   struct Answer {
     std::vector<Bytes> replies;
@@ -98,53 +92,20 @@ class LobbyServer : public peers::StreamService {
     std::lock_guard lk(mu_);
     for (Answer& a : answers) script_.push_back(std::move(a));
   }
-  void onOpen(peers::Connection&) override {
-    std::lock_guard lk(mu_);
-    ++opened_;
-  }
-  void onClose(peers::Connection& c) override {
-    std::lock_guard lk(mu_);
-    ++closed_;
-    input_.erase(c.id());
-  }
-  void onData(peers::Connection& c, const u8* data, std::size_t size) override {
-    std::lock_guard lk(mu_);
-    Bytes& in = input_[c.id()];
-    in.insert(in.end(), data, data + size);
-    while (in.size() >= 8) {
-      const u32 length = le::load32(in.data());
-      if (length < 8 || in.size() < length) break;
-      packets_.emplace_back(in.begin(), in.begin() + length);
-      in.erase(in.begin(), in.begin() + length);
-      if (script_.empty()) continue;
-      Answer a = std::move(script_.front());
-      script_.pop_front();
-      for (Bytes& r : a.replies) c.send(std::move(r));
-      if (a.close) c.close();
-    }
-  }
-  std::vector<Bytes> packets() const {
-    std::lock_guard lk(mu_);
-    return packets_;
-  }
-  int opened() const {
-    std::lock_guard lk(mu_);
-    return opened_;
-  }
-  int closed() const {
-    std::lock_guard lk(mu_);
-    return closed_;
-  }
+  std::vector<Bytes> packets() const { return records(); }
 
  private:
-  mutable std::mutex mu_;
+  void act(peers::Connection& c, const Bytes&) override {
+    if (script_.empty()) return;
+    Answer a = std::move(script_.front());
+    script_.pop_front();
+    for (Bytes& r : a.replies) c.send(std::move(r));
+    if (a.close) c.close();
+  }
   std::deque<Answer> script_;
-  std::map<u64, Bytes> input_;
-  std::vector<Bytes> packets_;
-  int opened_ = 0, closed_ = 0;
 };
 
-inline u32 ringCount(const NT_TCPQUELIST& q) { return (q.pushix + NT_TCP_QUE_MAX - q.popix) % NT_TCP_QUE_MAX; }
+using streamtest::ringCount;
 
 // Blocks in use on both heaps (to see the client give its memory back).
 inline int usedBlocks() {
@@ -154,28 +115,9 @@ inline int usedBlocks() {
   return n;
 }
 
-struct LobbyTest : onlinetest::OnlineTest {
-  LobbyServer server;
-  std::unique_ptr<peers::PeerHost> host;
-  u16 port = 0;
+struct LobbyTest : streamtest::StreamTest<LobbyServer> {
+  LobbyTest() : StreamTest("lobbytest") {}
 
-  void SetUp() override {
-    std::string error;
-    host = std::make_unique<peers::PeerHost>(peers::HostOptions{2000});
-    port = host->listenStream("lobbytest", 0, &server, &error);
-    ASSERT_NE(port, 0) << error;
-    const u16 control = host->listenControl(0, &error);
-    ASSERT_NE(control, 0) << error;
-    host->start();
-    stackOptions.lockstepHost = "127.0.0.1";
-    stackOptions.lockstepPort = control;
-    stackOptions.lockstepTimeoutMs = 3000;
-  }
-  void TearDown() override {
-    ntTcpSetTrace(0);
-    host.reset();
-    OnlineTest::TearDown();
-  }
   // Runs the body on a stepped console with the heaps and the interface up.
   void online(const std::function<void()>& body) {
     run([&] {

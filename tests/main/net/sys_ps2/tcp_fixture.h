@@ -1,6 +1,6 @@
 // The TCP record client against a server of the test's own: a stream service on the peer host,
-// in lockstep with the console's IP stack, so that what the server writes in answer to a poll's
-// records is there at the next poll, run after run.
+// in lockstep with the console's IP stack (tests/main/net/stream_fixture.h), so that what the
+// server writes in answer to a poll's records is there at the next poll, run after run.
 //
 // The server reads the client's records and acts on the payload's first byte:
 //   'E' echo the record;   'R' write the rest of the payload as it stands;
@@ -10,9 +10,7 @@
 #pragma once
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "main/net/sys_ps2/nt_tcp.h"
 #include "peers/common/peer_host.h"
 #include "tests/console/ee/log_capture.h"
+#include "tests/main/net/stream_fixture.h"
 #include "tests/main/platform/online/online_fixture.h"
 
 namespace tcptest {
@@ -66,40 +65,9 @@ inline Bytes generate(u32 size, u32 count, bool good = true, u8 seed = 1) {
   return command('G', p);
 }
 
-class ScriptServer : public peers::StreamService {
- public:
-  void onOpen(peers::Connection&) override {
-    std::lock_guard lk(mu_);
-    ++opened_;
-  }
-  void onClose(peers::Connection& c) override {
-    std::lock_guard lk(mu_);
-    ++closed_;
-    input_.erase(c.id());
-  }
-  void onData(peers::Connection& c, const u8* data, std::size_t size) override {
-    std::lock_guard lk(mu_);
-    Bytes& in = input_[c.id()];
-    in.insert(in.end(), data, data + size);
-    while (in.size() >= 8) {
-      const u32 length = le::load32(in.data());
-      if (length < 8 || in.size() < length) break;
-      Bytes rec(in.begin(), in.begin() + length);
-      in.erase(in.begin(), in.begin() + length);
-      records_.push_back(rec);
-      act(c, rec);
-    }
-  }
-
-  int opened() const { return locked(opened_); }
-  int closed() const { return locked(closed_); }
-  std::vector<Bytes> records() const {
-    std::lock_guard lk(mu_);
-    return records_;
-  }
-
+class ScriptServer : public streamtest::RecordServer {
  private:
-  void act(peers::Connection& c, const Bytes& rec) {
+  void act(peers::Connection& c, const Bytes& rec) override {
     if (rec.size() < 9) return;
     const Bytes rest(rec.begin() + 9, rec.end());
     switch (rec[8]) {
@@ -115,18 +83,9 @@ class ScriptServer : public peers::StreamService {
       default: break;
     }
   }
-  int locked(const int& v) const {
-    std::lock_guard lk(mu_);
-    return v;
-  }
-
-  mutable std::mutex mu_;
-  std::map<u64, Bytes> input_;
-  std::vector<Bytes> records_;
-  int opened_ = 0, closed_ = 0;
 };
 
-inline u32 ringCount(const NT_TCPQUELIST& q) { return (q.pushix + NT_TCP_QUE_MAX - q.popix) % NT_TCP_QUE_MAX; }
+using streamtest::ringCount;
 
 // One client object with one link, as the lobby and search clients set it up.
 struct Client {
@@ -189,28 +148,9 @@ struct Client {
   u8 use = 2;
 };
 
-struct TcpTest : onlinetest::OnlineTest {
-  ScriptServer server;
-  std::unique_ptr<peers::PeerHost> host;
-  u16 port = 0;
+struct TcpTest : streamtest::StreamTest<ScriptServer> {
+  TcpTest() : StreamTest("tcptest") {}
 
-  void SetUp() override {
-    std::string error;
-    host = std::make_unique<peers::PeerHost>(peers::HostOptions{2000});
-    port = host->listenStream("tcptest", 0, &server, &error);
-    ASSERT_NE(port, 0) << error;
-    const u16 control = host->listenControl(0, &error);
-    ASSERT_NE(control, 0) << error;
-    host->start();
-    stackOptions.lockstepHost = "127.0.0.1";
-    stackOptions.lockstepPort = control;
-    stackOptions.lockstepTimeoutMs = 3000;
-  }
-  void TearDown() override {
-    ntTcpSetTrace(0);
-    host.reset();
-    OnlineTest::TearDown();
-  }
   // Runs the body on a stepped console whose interface is up.
   void online(const std::function<void()>& body) {
     run([&] {

@@ -1,0 +1,22 @@
+// What the zone datagram codec needs of its host: its reports, the network clock for the
+// datagram head and the largest datagram to pack. The codec keeps no table of its own: each
+// zone connection owns a context (the client's, which start-up installs in the zone
+// connection; the zone peer's) and hands it to every codec call that reports, stamps a head or
+// packs. A slot left null does nothing: reports go nowhere, the clock reads 0, the packer
+// fills 1400-byte datagrams (EnNetHooks{} asks nothing of its host).
+#pragma once
+
+struct EnNetHooks {
+  void* user = nullptr;  // handed to every hook: the owning connection's state
+  // Records the source name and line of the next error (the client: ErrNoSet).
+  void (*errNoSet)(void* user, const char* source, int line) = nullptr;
+  // Prints a formatted error line (the client: err_print, which adds the recorded place).
+  void (*errPrint)(void* user, const char* text) = nullptr;
+  // Prints a formatted warning line (the client: wng_print).
+  void (*wngPrint)(void* user, const char* text) = nullptr;
+  // The network clock's seconds and milliseconds, updated now, for the datagram head.
+  unsigned int (*timeNowGetSec)(void* user) = nullptr;
+  unsigned int (*timeNowGetMSec)(void* user) = nullptr;
+  // The largest datagram the packer fills; 0 stands for 1400.
+  unsigned int (*gamePacketMaxSize)(void* user) = nullptr;
+};

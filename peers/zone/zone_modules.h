@@ -1,0 +1,62 @@
+// The zone peer's modules: the server side of each part of the zone protocol, one file each,
+// registered with the core (zone_core.h) by attachZoneModules. A new module is a file with its
+// attach function, listed in zone_modules.cpp.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "peers/zone/zone_core.h"
+
+namespace peers::zonepeer {
+
+// What a module's code reaches of the core.
+class ZoneModuleBase : public ZoneModule {
+ protected:
+  explicit ZoneModuleBase(ZoneCore& c) : core(c), scenario(c.scenario), statsMu(c.statsMu) {}
+  void note(const Session& s, const std::string& what) { core.note(s, what); }
+  void queue(Session& s, std::vector<u8> rec, const std::string& what) { core.queue(s, std::move(rec), what); }
+  static std::string recordName(const std::vector<u8>& r) { return ZoneCore::recordName(r); }
+
+  ZoneCore& core;
+  const ZoneScenario& scenario;
+  std::mutex& statsMu;
+};
+
+// Registers every module with the core, in the order their handlers were written.
+void attachZoneModules(ZoneCore& core);
+
+void attachLogin(ZoneCore& core);        // zone_login.cpp: the log-in request and its record
+void attachConnection(ZoneCore& core);   // zone_connection.cpp: log-out, zone change, NETEND, status
+void attachCharacters(ZoneCore& core);   // zone_characters.cpp: the zone's characters
+void attachStatus(ZoneCore& core);       // zone_status.cpp: the own status, fishing, scenario items
+void attachEvents(ZoneCore& core);       // zone_events.cpp: event and effect ends, passwords
+void attachFragments(ZoneCore& core);    // zone_fragments.cpp: the message of the day
+void attachItems(ZoneCore& core);        // zone_items.cpp: the items the session carries
+void attachGroups(ZoneCore& core);       // zone_groups.cpp: the group table
+void attachBlackList(ZoneCore& core);    // zone_black.cpp: the ignore list
+void attachPreferences(ZoneCore& core);  // zone_preferences.cpp: the server-kept preferences
+void attachShops(ZoneCore& core);        // zone_shops.cpp: the shop and the guild shops
+void attachSynthesis(ZoneCore& core);    // zone_synthesis.cpp: synthesis
+void attachTrade(ZoneCore& core);        // zone_trade.cpp: the trade with another character
+void attachLootPool(ZoneCore& core);     // zone_loot.cpp: the loot pool and its draw
+void attachEquipment(ZoneCore& core);    // zone_equipment.cpp: equipment, inspection, comments
+void attachPost(ZoneCore& core);         // zone_post.cpp: the delivery box
+void attachAuction(ZoneCore& core);      // zone_auction.cpp: the auction house
+void attachBazaar(ZoneCore& core);       // zone_bazaar.cpp: the bazaars
+void attachTracking(ZoneCore& core);     // zone_tracking.cpp: the map group and tracking
+void attachGm(ZoneCore& core);           // zone_gm.cpp: the GM commands
+
+// The item number the session told the client it carries at inventory place `work` (the
+// inventory, category 0); 0 for none (zone_items.cpp).
+u16 carriedItem(Session& s, int work);
+// Whether the session reported the character at `actIndex` with `uniqueNo` (not 0)
+// (zone_characters.cpp).
+bool reportedCharacter(Session& s, u16 actIndex, u32 uniqueNo);
+// The ignore list the peer holds for a character (zone_black.cpp).
+std::vector<ZoneBlackEntry> heldBlackList(ZoneCore& core, u32 uniqueNo);
+// The preference record the peer holds for a character (zone_preferences.cpp).
+std::array<u8, kZonePreferenceSize> heldPreferences(ZoneCore& core, u32 uniqueNo);
+
+}  // namespace peers::zonepeer
