@@ -56,7 +56,7 @@
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
-#include "main/rozeva/job_change.h"
+#include "main/jobchange/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"

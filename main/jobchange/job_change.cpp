@@ -1,4 +1,4 @@
-#include "main/rozeva/job_change.h"
+#include "main/jobchange/job_change.h"
 
 #include <cstdio>
 #include <cstring>
