@@ -334,7 +334,7 @@ class Checker:
             o = self.owner(header)
             if o is None or o is t:
                 continue
-            if header not in o.public and not (tested and o.dir == tested):
+            if header not in o.public and not (tested and (tested == o.dir or tested.startswith(o.dir + "/"))):
                 self.add("private-include", f, line,
                          f"{header} is private to {o.name}", f"{t.name}: {f} -> {header}")
             if o.name not in t.deps:
