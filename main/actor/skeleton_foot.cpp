@@ -12,6 +12,7 @@
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/diag.h"
+#include "main/core/util.h"
 #include "main/effect/generater.h"
 #include "main/motion/pose.h"
 #include "main/render/db.h"
@@ -139,7 +140,7 @@ VmActor* faceTargetActor(VmActor* self) { return self->GetFaceTarget(); }
 void VmSkeletonActor::BlinkEyeProc() {
   blinkeye_timer -= static_cast<float>(qedb.neck);
   if (blinkeye_timer >= 0.0f) return;
-  blinkeye_timer = static_cast<float>(std::rand() % 480);
+  blinkeye_timer = static_cast<float>(qe::rand() % 480);
   if (!obj || !IsReadCompleteResList()) return;
   QeResource* m = GetModel();
   QeResource* eye = m ? m->FindResourceMine(R::Mod, SklFourCC("eye3")) : nullptr;

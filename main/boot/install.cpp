@@ -418,6 +418,7 @@ void installNetCodec() {
   h.timeNowGetSec = [](void*) { return ntTimeNowGetSec(); };
   h.timeNowGetMSec = [](void*) { return ntTimeNowGetMSec(); };
   h.gamePacketMaxSize = [](void*) { return pGame ? pGame->GamePacketMaxSize : 0u; };
+  h.random = [](void*) { return qe::rand(); };
   gcZoneSetNetHooks(h);
 }
 
@@ -440,7 +441,8 @@ const char* netCodecHooksGap() {
                            {"wngPrint", h.wngPrint != nullptr},
                            {"timeNowGetSec", h.timeNowGetSec != nullptr},
                            {"timeNowGetMSec", h.timeNowGetMSec != nullptr},
-                           {"gamePacketMaxSize", h.gamePacketMaxSize != nullptr}});
+                           {"gamePacketMaxSize", h.gamePacketMaxSize != nullptr},
+                           {"random", h.random != nullptr}});
 }
 [[maybe_unused]] const bool g_netCodecHooksListed =
     QeRegisterHookTable("EnNetHooks", netCodecHooksGap);

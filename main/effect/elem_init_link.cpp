@@ -9,6 +9,7 @@
 
 #include "console/vu0/vu0.h"
 #include "main/core/diag.h"
+#include "main/core/util.h"
 #include "main/effect/effect_internal.h"
 #include "main/effect/elem.h"
 #include "main/effect/elem_code.h"
@@ -16,7 +17,6 @@
 #include "main/effect/elem_sound.h"
 #include "main/effect/keyframe.h"
 #include "main/render/db.h"
-#include "main/zone/zone.h"
 #include "main/zone/zone.h"
 
 using namespace effect_detail;
@@ -621,7 +621,7 @@ void InitVuParticleElemCorrect(QeInitPass& p, QeCodeTag*) {
   vec3(FirstIdle(g, kIdlePosG_W), info->gravity);
   QeCodeTag* ac = FirstIdle(g, kIdleAccele);
   info->accele = ac && Has(ac, 8) ? ac->floatAt(1) : 1.0f;
-  const u32 seed = static_cast<u32>(std::rand()) & 0x7FFFFFFu;
+  const u32 seed = static_cast<u32>(qe::rand()) & 0x7FFFFFFu;
   std::memcpy(&info->rand_seed, &seed, sizeof seed);
 }
 

@@ -10,6 +10,7 @@
 #include "main/core/diag.h"
 #include "main/core/pad.h"
 #include "main/core/resource.h"
+#include "main/core/util.h"
 #include "main/zone/combine_weather.h"
 #include "main/zone/zone.h"
 
@@ -249,13 +250,13 @@ void VmArea::SetSunMoonTime(VmDateTime now) {
 void VmArea::WindProc() {
   wind_interval -= static_cast<float>(VmDateTime::FrameNeck());
   if (wind_interval < 0.0f) {
-    wind_interval = static_cast<float>(std::rand() % 60);
+    wind_interval = static_cast<float>(qe::rand() % 60);
     wind_stat = wind_stat ? 0 : 1;
     if (wind_stat == 1) wind_interval *= 1.2f;
   }
   // A spread of 0 or less has no gust to draw from: the air stays calm.
   if (wind_stat == 1 && wind_power_width > 0) {
-    wind_power = 0.01f * static_cast<float>(wind_power_base + std::rand() % wind_power_width) * 0.25f;
+    wind_power = 0.01f * static_cast<float>(wind_power_base + qe::rand() % wind_power_width) * 0.25f;
   } else {
     wind_power -= 0.01f;
     if (wind_power < 0.0f) wind_power = 0.0f;

@@ -48,8 +48,8 @@ int enAcvGet(unsigned char* pText, unsigned int TextLen, const EN_ACV* pAcv,
 int createLoginTicket(unsigned char* pTestTicket, int testTicketSize,
                       const unsigned char* accountName, int accountNameSize,
                       const unsigned char* key, int keySize);
-// The C library's next pseudo-random number.
-int enRnd();
+// The next pseudo-random number of the connection's host (hooks.random; 0 without one).
+int enRnd(const EnNetHooks& hooks);
 
 // Directions: one byte on the wire, 256 steps a turn; single precision with 2π the float of
 // bits 0x40C90FDA.

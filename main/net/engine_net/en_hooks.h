@@ -3,7 +3,7 @@
 // zone connection owns a context (the client's, which start-up installs in the zone
 // connection; the zone peer's) and hands it to every codec call that reports, stamps a head or
 // packs. A slot left null does nothing: reports go nowhere, the clock reads 0, the packer
-// fills 1400-byte datagrams (EnNetHooks{} asks nothing of its host).
+// fills 1400-byte datagrams, random numbers are 0 (EnNetHooks{} asks nothing of its host).
 #pragma once
 
 struct EnNetHooks {
@@ -19,4 +19,6 @@ struct EnNetHooks {
   unsigned int (*timeNowGetMSec)(void* user) = nullptr;
   // The largest datagram the packer fills; 0 stands for 1400.
   unsigned int (*gamePacketMaxSize)(void* user) = nullptr;
+  // The next pseudo-random number, 0 to 0x7FFFFFFF (the client: the game's seedable source).
+  int (*random)(void* user) = nullptr;
 };

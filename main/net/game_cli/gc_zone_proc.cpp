@@ -352,7 +352,7 @@ char RecvProc(GC_ZONE* pZone) {
   Debug.CliRecvSize += p->Size;
   Debug.CliRecvSecSize += p->Size;
 
-  if (Debug.PakcetLostPercent != 0 && Debug.PakcetLostPercent >= static_cast<u32>(enRnd() % 100 + 1)) {
+  if (Debug.PakcetLostPercent != 0 && Debug.PakcetLostPercent >= static_cast<u32>(enRnd(pZone->NetHooks) % 100 + 1)) {
     wng_print("debug RecvPacketLost\n");
     ntUdpRecvLose(udp);
     return 0;

@@ -790,9 +790,9 @@ TEST(ElemInitLinkKind, ParticleInfoGathersTheGeneratorsOtherCodes) {
     QeGenerater* bare = generater(f, "bare");
     full->fit_pos_scale[2] = 2.0f;
 
-    std::srand(7);
-    const u32 seed = static_cast<u32>(std::rand()) & 0x7FFFFFFu;
-    std::srand(7);
+    qe::srand(7);
+    const u32 seed = static_cast<u32>(qe::rand()) & 0x7FFFFFFu;
+    qe::srand(7);
     auto* e = makeElem<QeVuLineProgElem>(full);
     QeInitPass p = pass(full, e);
     step(p, initTag(full, 86));
