@@ -205,6 +205,10 @@ void ttyWrite(const char* text);  // the TTY: standard output, and the sink
 void logLine(const char* text);   // a developer log line: the sink only
 void logStep(const char* step);   // a step the game traces: the sink only
 
+// The EE program stops on a fault it cannot go on from (a lock used before its set-up, a call
+// the platform forbids): what the TTY showed stays, and the host process ends abnormally.
+[[noreturn]] void stopProgram();
+
 // ---- The kernel ----------------------------------------------------------------------
 
 struct KernelConfig {

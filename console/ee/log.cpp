@@ -1,6 +1,7 @@
 // The host log and the TTY that shows on it.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -35,6 +36,11 @@ void ttyWrite(const char* text) {
 }
 
 void logLine(const char* text) { toSink(LogEntry::line, text); }
+
+void stopProgram() {
+  std::fflush(stdout);
+  std::abort();
+}
 void logStep(const char* step) { toSink(LogEntry::step, step); }
 
 }  // namespace console::ee

@@ -94,7 +94,7 @@ int kvSceSifCallRpc(sceSifClientData* client, u32 number, u32 mode, void* send, 
   scePrintf("** CAN'T CALL OBL FUNCTION [ra = 0x%08x] **\n",
             static_cast<u32>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))));
   scePrintf("****************************************\n");
-  std::abort();
+  console::ee::stopProgram();
 }
 
 int kvSysMemInit() {
@@ -198,5 +198,5 @@ int kvSysMemPopModuleIrx() { return callModule(kPop, nullptr, nullptr, 0, 0, 0);
 
 [[noreturn]] void kvSysMemPushModuleErx(const char*, const char*, u32) {
   scePrintf("*** ERROR : kvSysMemPushModuleErx() -> kvSysMemPushModuleIrx()\n");
-  std::abort();
+  console::ee::stopProgram();
 }

@@ -13,7 +13,7 @@ void checkLock(const kvLockObject_t* lock) {
   if (lock->initialised != 1) {
     // A programming error: every owner initialises its lock before use.
     scePrintf("**** KVTHREAD ERROR : BAD LOCK STATE\n");
-    std::abort();
+    console::ee::stopProgram();
   }
 }
 
