@@ -11,6 +11,7 @@
 #include "console/dma/vu1_mesh.h"
 #include "console/dma/vu1_object.h"
 #include "console/ee/ee.h"
+#include "console/vu0/vu0.h"
 #include "console/gs/gs.h"
 
 namespace console::dma {
@@ -102,11 +103,19 @@ Controller::Controller(gs::Gs* gs) : gs_(gs), impl_(std::make_unique<Impl>(*this
   registerVu1MeshPrograms(*this);
   registerVu1ObjectProgram(*this);
   registerVu1EffectPrograms(*this);
+  // The EE reads the units' data memories through the VU0 library's map while this
+  // controller is the current one.
+  console::vu0::lendDataMemory(0, vu(0).data());
+  console::vu0::lendDataMemory(1, vu(1).data());
 }
 
 Controller::~Controller() {
   if (impl_->trace) setTrace(nullptr);  // hands the GS core's primitive tap back
-  if (g_current == this) g_current = previous_;
+  if (g_current == this) {
+    g_current = previous_;
+    console::vu0::lendDataMemory(0, previous_ ? previous_->vu(0).data() : std::span<u8>{});
+    console::vu0::lendDataMemory(1, previous_ ? previous_->vu(1).data() : std::span<u8>{});
+  }
 }
 
 Controller* Controller::current() { return g_current; }

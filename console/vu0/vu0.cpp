@@ -73,6 +73,23 @@ float randNext() {
   return randGet();
 }
 
+namespace {
+std::span<u8> g_dataMemory[2];
+}  // namespace
+
+void lendDataMemory(int unit, std::span<u8> memory) {
+  if (unit == 0 || unit == 1) g_dataMemory[unit] = memory;
+}
+
+std::span<u8> dataMemory(int unit) { return unit == 0 || unit == 1 ? g_dataMemory[unit] : std::span<u8>{}; }
+
+u8* dataQword(int unit, u32 index) {
+  const std::span<u8> m = dataMemory(unit);
+  const u32 qwords = static_cast<u32>(m.size() / 16);
+  if (qwords == 0) return nullptr;
+  return m.data() + (index % qwords) * 16;
+}
+
 }  // namespace console::vu0
 
 namespace vu = console::vu0;

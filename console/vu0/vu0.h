@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 
 #include "console/ee/types.h"
 
@@ -176,6 +177,17 @@ inline constexpr u32 kVu0CollisionPositions = 3;
 inline constexpr u32 kVu0CollisionOutput = 128;
 inline constexpr u32 kVu0CollisionMaxVertices = 125;
 inline constexpr u32 kVu0CollisionMaxCandidates = 42;
+
+// ---- The data memories as the EE maps them ---------------------------------------------
+// Vector unit 0's data memory (4 KiB, at 0x11004000 on the EE's bus) and unit 1's (16 KiB, at
+// 0x1100C000). The DMA controller that runs the units owns them and lends them here while it
+// is the current one, so the game reads what the units left there without the controller.
+void lendDataMemory(int unit, std::span<u8> memory);
+// The memory of unit 0 or 1; empty while no controller lends it.
+std::span<u8> dataMemory(int unit);
+// Quadword `index` of the unit's memory (wrapping inside it, as the bus does); null while no
+// controller lends it.
+u8* dataQword(int unit, u32 index);
 
 // VRINIT: R = the 23 low bits of `bits` (the pattern of a float).
 void randInit(u32 bits);

@@ -71,8 +71,6 @@ V3 apply1(const MATRIX& m, V3 v) {
           v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + r[3][2]};
 }
 
-console::dma::Controller* unit() { return console::dma::Controller::current(); }
-
 sceDmaChan* vif0() { return dmaVif0 ? dmaVif0 : sceDmaGetChan(SCE_DMA_VIF0); }
 
 // The count of the block the unit ran last, read once its program has ended (the transfers
@@ -84,17 +82,16 @@ void collect() {
   const s32 c = std::max<s32>(vi[vu::kVu0CollisionCount], 0);
   lu_col_stats.lost_candidates += static_cast<u32>(std::max<s32>(vi[vu::kVu0CollisionDropped], 0));
   vi[vu::kVu0CollisionDropped] = 0;
-  console::dma::Controller* dmac = unit();
-  if (c == 0 || !dmac || !poly_buf) return;
+  if (c == 0 || console::vu0::dataMemory(0).empty() || !poly_buf) return;
   const u32 used = static_cast<u32>(poly_buf - poly_buf_top);
   if (used + kColCandidateBytes * static_cast<u32>(c) >= kColPolyBufLimit) {
     ++lu_col_stats.dropped_blocks;
     return;
   }
-  console::dma::VectorUnit& v = dmac->vu(0);
   for (s32 i = 0; i < c; ++i) {
     const u32 q = vu::kVu0CollisionOutput + 3 * static_cast<u32>(i);
-    for (u32 k = 0; k < 3; ++k) std::memcpy(poly_buf + 16 * k, v.qword(flip_flag ? q + 2 - k : q + k), 16);
+    for (u32 k = 0; k < 3; ++k)
+      std::memcpy(poly_buf + 16 * k, console::vu0::dataQword(0, flip_flag ? q + 2 - k : q + k), 16);
     poly_buf += kColCandidateBytes;
   }
 }

@@ -45,10 +45,7 @@ struct Source {
   float water_height = 0.0f;
 } g_src;
 
-u8* resultArea() {
-  console::dma::Controller* c = console::dma::Controller::current();
-  return c ? c->vu(1).qword(kResultQw) : nullptr;
-}
+u8* resultArea() { return console::vu0::dataQword(1, kResultQw); }
 
 void mulMatrix(float out[4][4], const float M[4][4], const float W[4][4]) {
   for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/vu0/vu0.h"
 #include "tests/console/dma/dma_test_util.h"
 
 namespace dmatest {
@@ -265,6 +266,30 @@ TEST_F(VifTest, RefusedCodesStopTheTransfer) {
 }
 
 // VU0 has 256 data quadwords: addresses wrap instead of leaving the memory.
+// The EE reads the units' data memories through the VU0 library's map: what VIF unpacked is
+// there, the map wraps as the bus does, and a nested controller lends its own memories until
+// it goes.
+TEST_F(VifTest, TheEesMapOfTheDataMemoriesIsTheCurrentControllers) {
+  ASSERT_EQ(console::vu0::dataMemory(0).size(), 4096u);
+  ASSERT_EQ(console::vu0::dataMemory(1).size(), 16384u);
+  fill(0, 5, 0x11223344u);
+  fill(1, 1000, 0x55667788u);
+  u32 w = 0;
+  std::memcpy(&w, console::vu0::dataQword(0, 5), 4);
+  EXPECT_EQ(w, 0x11223344u);
+  std::memcpy(&w, console::vu0::dataQword(0, 5 + 256), 4);
+  EXPECT_EQ(w, 0x11223344u) << "VU0's 256 quadwords wrap";
+  std::memcpy(&w, console::vu0::dataQword(1, 1000), 4);
+  EXPECT_EQ(w, 0x55667788u);
+  EXPECT_EQ(console::vu0::dataQword(2, 0), nullptr) << "there is no third unit";
+  {
+    console::gs::Gs gs;
+    console::dma::Controller inner(&gs);
+    EXPECT_EQ(console::vu0::dataQword(0, 5), inner.vu(0).qword(5));
+  }
+  EXPECT_EQ(console::vu0::dataQword(0, 5), dmac.vu(0).qword(5)) << "the outer one's again";
+}
+
 TEST_F(VifTest, Vu0AddressesWrap) {
   ASSERT_EQ(run(0, {vif(0x01, 0, 0x0101), vif(0x6C, 2, 0x3FF), 1, 2, 3, 4, 5, 6, 7, 8}), 0);
   EXPECT_EQ(at(0, 0xFF), (Q{1, 2, 3, 4}));
