@@ -71,6 +71,13 @@ const std::map<std::string, ServerAddress>& defaultServers() {
   return d;
 }
 
+ServerAddress serverAddress(const LaunchOptions& options, const std::string& name) {
+  if (auto it = options.servers.find(name); it != options.servers.end()) return it->second;
+  const auto& d = defaultServers();
+  if (auto it = d.find(name); it != d.end()) return it->second;
+  return {};
+}
+
 std::string usage() {
   return "usage: tzvm_t10k [console options] [-- platform arguments]\n"
          "  --root DIR            console root (one directory per device)\n"

@@ -60,6 +60,9 @@ bool parseSettings(const std::string& text, std::map<std::string, std::string>& 
 
 // The server names and their loopback defaults.
 const std::map<std::string, ServerAddress>& defaultServers();
+// The address of the named server: the options' own, else its default; an empty address (no
+// host, port 0) for a name that has neither. Never throws.
+ServerAddress serverAddress(const LaunchOptions& options, const std::string& name);
 
 // Parses the command line; on a bad option returns nothing and sets `error`.
 std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,

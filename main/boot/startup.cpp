@@ -115,9 +115,7 @@ void applyLaunchOptions() {
   // Without the setting the debug word keeps its start value (docs/startup.md).
   if (*setting("debug_modes")) RoSetDebugModes(static_cast<u32>(std::strtoul(setting("debug_modes"), nullptr, 0)));
   // The developer account window's texts; the server defaults to the lobby's address.
-  auto lobbyServer = o.servers.find("lobby");
-  const cl::ServerAddress lobby =
-      lobbyServer != o.servers.end() ? lobbyServer->second : cl::defaultServers().at("lobby");
+  const cl::ServerAddress lobby = cl::serverAddress(o, "lobby");
   DuDbAccountSettings account;
   copyText(account.server, *setting("dbaccount-server") ? setting("dbaccount-server") : lobby.host.c_str());
   if (*setting("dbaccount-port")) {

@@ -267,12 +267,7 @@ int abort(int session) {
   return 0;
 }
 
-u16 platformPort() {
-  const auto& servers = console::launcher::options().servers;
-  auto it = servers.find("platform");
-  if (it != servers.end()) return it->second.port;
-  return console::launcher::defaultServers().at("platform").port;
-}
+u16 platformPort() { return console::launcher::serverAddress(console::launcher::options(), "platform").port; }
 
 bool formKey(u8 key[8]) {
   const auto& settings = console::launcher::options().settings;

@@ -88,6 +88,20 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
   }
 }
 
+TEST(Options, AServerAddressIsTheOptionsOwnOrItsDefaultOrEmpty) {
+  cl::LaunchOptions o;
+  o.servers["lobby"] = {"10.0.0.2", 7000};
+  const cl::ServerAddress given = cl::serverAddress(o, "lobby");
+  EXPECT_EQ(given.host, "10.0.0.2");
+  EXPECT_EQ(given.port, 7000);
+  const cl::ServerAddress fallback = cl::serverAddress(o, "platform");  // not in the options
+  EXPECT_EQ(fallback.host, cl::defaultServers().at("platform").host);
+  EXPECT_EQ(fallback.port, cl::defaultServers().at("platform").port);
+  const cl::ServerAddress none = cl::serverAddress(o, "nowhere");
+  EXPECT_EQ(none.host, "");
+  EXPECT_EQ(none.port, 0);
+}
+
 TEST(ReturnValue, IsPrintedAndWrittenWhenAsked) {
   cl::setReturnValue(-1, std::string(2000, 'x'));
   EXPECT_EQ(cl::returnValue().message.size(), cl::kReturnMessageMax);
