@@ -53,13 +53,15 @@ function(tzvm_sources_missing out)
   endforeach()
 endfunction()
 
-# tzvm_component(NAME SOURCES ... [PUBLIC ...] [HEADERS ...] [DEPS ...]): one component, one
-# static library. PUBLIC names the headers other targets may include, HEADERS private headers
-# (only needed where two components share a directory); both relative to the directory. Every
-# other header in the directory is private to the component (docs/architecture.md).
+# tzvm_component(NAME RANK N SOURCES ... [PUBLIC ...] [HEADERS ...] [DEPS ...]): one component,
+# one static library. RANK is its layer: a component links only components of lower rank (the
+# boundary check holds DEPS and includes to it; docs/architecture.md lists the ranks). PUBLIC
+# names the headers other targets may include, HEADERS private headers (only needed where two
+# components share a directory); both relative to the directory. Every other header in the
+# directory is private to the component.
 # A component without SOURCES is header-only: an INTERFACE library with no archive.
 function(tzvm_component name)
-  cmake_parse_arguments(C "" "" "SOURCES;PUBLIC;HEADERS;DEPS" ${ARGN})
+  cmake_parse_arguments(C "" "RANK" "SOURCES;PUBLIC;HEADERS;DEPS" ${ARGN})
   tzvm_sources_missing(missing ${C_SOURCES})
   if(missing)
     return()
@@ -71,7 +73,7 @@ function(tzvm_component name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tzvm_options ${C_DEPS})
   endif()
-  set_target_properties(${name} PROPERTIES TZVM_KIND component
+  set_target_properties(${name} PROPERTIES TZVM_KIND component TZVM_RANK "${C_RANK}"
     TZVM_PUBLIC "${C_PUBLIC}" TZVM_HEADERS "${C_HEADERS}")
 endfunction()
 
@@ -223,11 +225,15 @@ function(tzvm_write_components)
     tzvm_json_paths(pub ${dir} ${pub})
     tzvm_json_paths(priv ${dir} ${priv})
     cmake_path(RELATIVE_PATH dir BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    get_property(rank TARGET ${t} PROPERTY TZVM_RANK)
+    if(NOT rank MATCHES "^[0-9]+$")
+      set(rank "null")
+    endif()
     set(archive "null")
     if(kind STREQUAL "component" AND NOT type STREQUAL "INTERFACE_LIBRARY")
       set(archive "\"$<TARGET_FILE:${t}>\"")
     endif()
-    list(APPEND entries "    {\"name\": \"${t}\", \"kind\": \"${kind}\", \"dir\": \"${dir}\",\n     \"sources\": ${srcs},\n     \"public\": ${pub}, \"headers\": ${priv},\n     \"deps\": [${deps}], \"archive\": ${archive}}")
+    list(APPEND entries "    {\"name\": \"${t}\", \"kind\": \"${kind}\", \"dir\": \"${dir}\",\n     \"sources\": ${srcs},\n     \"public\": ${pub}, \"headers\": ${priv},\n     \"deps\": [${deps}], \"rank\": ${rank}, \"archive\": ${archive}}")
   endforeach()
   list(JOIN entries ",\n" entries)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/components.json

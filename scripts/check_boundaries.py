@@ -60,7 +60,8 @@ HOST_HEADERS = {
     "host sockets": ["sys/socket.h", "netinet/in.h", "netinet/tcp.h", "arpa/inet.h",
                      "netdb.h", "poll.h", "sys/select.h", "sys/epoll.h"],
     "host errno": ["cerrno", "errno.h"],
-    "host process": ["csignal", "signal.h", "sys/wait.h", "spawn.h"],
+    "host process": ["csignal", "signal.h", "sys/wait.h", "spawn.h", "sys/syscall.h"],
+    "host processor": ["x86intrin.h", "ia32intrin.h", "cpuid.h"],
     "host libraries": ["SDL.h", "SDL2/", "png.h", "openssl/"],  # a trailing / is a prefix
 }
 
@@ -90,8 +91,55 @@ HOST_SYMBOLS = {
                      "getsockopt", "shutdown", "inet_pton", "inet_ntop"],
     "host errno": ["__errno_location", "strerror", "strerror_r", "__xpg_strerror_r"],
     "host process": ["getenv", "secure_getenv", "system", "popen", "fork", "execv", "execvp",
-                     "execve", "exit", "_exit", "signal", "sigaction", "raise", "kill"],
+                     "execve", "exit", "_exit", "signal", "sigaction", "raise", "kill", "abort",
+                     "syscall"],
+    "host random": ["rand", "srand", "random", "srandom", "rand_r", "drand48", "getrandom"],
 }
+
+# What the game's archives may take from outside the project: libc's string, memory, character,
+# number-parsing and math functions, formatting into buffers, the C++ runtime and standard
+# library's own code (allocation, exceptions, strings, trees, hashes), the linker's symbols and
+# the sanitizers'. Anything else is a host call (stream I/O, time, threads, sockets, files,
+# processes, random numbers...) and must go through console/. A trailing '*' is a prefix.
+HOST_ALLOWED = [
+    # libc: memory, strings and characters
+    "memcpy", "memmove", "memset", "memcmp", "memchr", "strlen", "strnlen", "strcmp", "strncmp",
+    "strcpy", "strncpy", "strcat", "strncat", "strchr", "strrchr", "strstr", "strspn", "strcspn",
+    "strpbrk", "strcasecmp", "strncasecmp", "tolower", "toupper", "isalpha", "isdigit", "isspace",
+    "isalnum", "isprint", "isxdigit", "isupper", "islower", "__ctype_b_loc", "__ctype_tolower_loc",
+    "__ctype_toupper_loc", "__memcpy_chk", "__memmove_chk", "__memset_chk", "__strcpy_chk",
+    "__strncpy_chk", "__strcat_chk", "__strncat_chk",
+    # libc: numbers from text and text into buffers
+    "strtol", "strtoll", "strtoul", "strtoull", "strtod", "strtof", "atoi", "atol", "atof",
+    "sscanf", "__isoc99_sscanf", "snprintf", "vsnprintf", "__snprintf_chk", "__vsnprintf_chk",
+    "qsort", "bsearch", "abs", "labs",
+    # libm
+    "sqrt", "sqrtf", "sin", "sinf", "cos", "cosf", "tan", "tanf", "sincos", "sincosf", "asin",
+    "asinf", "acos", "acosf", "atan", "atanf", "atan2", "atan2f", "exp", "expf", "exp2f", "log",
+    "logf", "log2f", "log10", "log10f", "pow", "powf", "fmod", "fmodf", "floor", "floorf", "ceil",
+    "ceilf", "trunc", "truncf", "round", "roundf", "lround", "lroundf", "lrint", "lrintf", "rint",
+    "rintf", "fabs", "fabsf", "fmin", "fminf", "fmax", "fmaxf", "hypot", "hypotf", "ldexp",
+    "ldexpf", "frexp", "frexpf", "modf", "modff", "copysign", "copysignf", "nearbyintf",
+    # the C++ runtime and the standard library's own code
+    "operator new*", "operator delete*", "__cxa_*", "__gxx_personality_v0", "_Unwind_Resume",
+    "__dynamic_cast", "vtable for __cxxabiv1::*", "typeinfo for *", "std::nothrow",
+    "std::__throw_*", "std::terminate()", "std::_Rb_tree_*", "std::_Hash_bytes*",
+    "std::__detail::*", "std::__cxx11::basic_string*", "std::basic_string*",
+    "std::__cxx11::to_string*", "std::exception::*", "std::bad_alloc::*", "std::logic_error::*",
+    "std::runtime_error::*", "std::out_of_range::*", "std::length_error::*", "vtable for std::*",
+    "std::__glibcxx_assert_fail*", "std::__cxx11::basic_ostringstream*",
+    # the linker and the sanitizers
+    "_GLOBAL_OFFSET_TABLE_", "__executable_start", "__dso_handle", "__stack_chk_fail",
+    "__asan_*", "__ubsan_*", "__sanitizer_*", "__lsan_*",
+]
+
+# Source text in main/ that reaches the processor or the host without a library call.
+# Vector intrinsics (<emmintrin.h> and the like) are plain arithmetic and stay allowed; the
+# counters, the processor's identity and non-empty inline assembly are not (an empty asm is an
+# optimisation barrier only).
+HOST_INSTRUCTIONS = re.compile(
+    r"\b(__rdtscp?|__rdpmc|__builtin_ia32_rdtscp?|__builtin_ia32_rdpmc|__cpuid(?:_count)?|"
+    r"(?:__asm__|asm)\s*(?:volatile\s*|__volatile__\s*)?\(\s*\"(?!\"))")
 
 HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".inc", ".inl")
 NM_DEFINED_STRONG = set("TDBRCGSIi")  # symbol types nm prints for strong definitions
@@ -122,6 +170,7 @@ class Target:
     headers: set
     deps: set
     archive: str = None
+    rank: int = None
 
 
 def rel_under(root, path):
@@ -191,7 +240,7 @@ class Checker:
             self.targets[t["name"]] = Target(
                 t["name"], t["kind"], "" if d == "." else d, list(t["sources"]),
                 set(t.get("public", [])), set(t.get("headers", [])), set(t.get("deps", [])),
-                archive)
+                archive, t.get("rank"))
         self.components = [t for t in self.targets.values() if t.kind == "component"]
         self.dirs = {}
         for c in self.components:
@@ -334,6 +383,11 @@ class Checker:
             o = self.owner(header)
             if o is None or o is t:
                 continue
+            if t.kind == "component" and self.ranked(t) and self.ranked(o) and o.rank >= t.rank:
+                self.add("rank", f, line,
+                         f"{t.name} (rank {t.rank}) includes {header} of {o.name} (rank {o.rank}): "
+                         f"a component uses only components of lower rank",
+                         f"{t.name}: {f} -> {header}")
             if header not in o.public and not (tested and (tested == o.dir or tested.startswith(o.dir + "/"))):
                 self.add("private-include", f, line,
                          f"{header} is private to {o.name}", f"{t.name}: {f} -> {header}")
@@ -342,6 +396,87 @@ class Checker:
                          f"{t.name} includes {header} of {o.name} but does not link it "
                          f"(add it to DEPS)", f"{t.name}: {f} -> {header}")
         return included
+
+    def check_instructions(self):
+        """Source text of main/ that reaches the processor or the host without a call."""
+        files = set()
+        for c in self.components:
+            if in_host_dir(c.dir + "/"):
+                files |= set(c.sources) | {h for h in self.headers_in(c.dir)}
+        for f in sorted(files):
+            try:
+                with open(os.path.join(self.root, f), encoding="utf-8", errors="replace") as fh:
+                    lines = fh.read().split("\n")
+            except OSError:
+                continue
+            for number, text in enumerate(lines, 1):
+                code = text.split("//", 1)[0]
+                m = HOST_INSTRUCTIONS.search(code)
+                if m:
+                    self.add("host-instruction", f, number,
+                             f"{m.group(1)} reaches the processor directly; go through console/",
+                             f"{f}: {m.group(1)}")
+
+    # --- ranks and cycles -------------------------------------------------------------------
+
+    @staticmethod
+    def ranked(t):
+        return isinstance(t.rank, int)
+
+    def check_ranks(self):
+        """Every component has a rank and links only components of lower rank."""
+        by_name = {c.name: c for c in self.components}
+        for c in self.components:
+            where = f"{c.dir}/CMakeLists.txt"
+            if not self.ranked(c):
+                self.add("rank", where, 0, f"{c.name} has no RANK", f"{c.name}: no rank")
+                continue
+            for d in sorted(c.deps):
+                o = by_name.get(d)
+                if o is None or not self.ranked(o):
+                    continue
+                if o.rank >= c.rank:
+                    self.add("rank", where, 0,
+                             f"{c.name} (rank {c.rank}) links {o.name} (rank {o.rank}): a component "
+                             f"links only components of lower rank", f"{c.name} -> {o.name}")
+
+    def check_cycles(self):
+        """No cycle among the components' DEPS (Tarjan's strongly connected components)."""
+        names = sorted(c.name for c in self.components)
+        edges = {c.name: sorted(d for d in c.deps if d in set(names)) for c in self.components}
+        index, low, on, stack, out = {}, {}, set(), [], []
+        counter = [0]
+
+        def visit(v):
+            index[v] = low[v] = counter[0]
+            counter[0] += 1
+            stack.append(v)
+            on.add(v)
+            for w in edges[v]:
+                if w not in index:
+                    visit(w)
+                    low[v] = min(low[v], low[w])
+                elif w in on:
+                    low[v] = min(low[v], index[w])
+            if low[v] == index[v]:
+                scc = []
+                while True:
+                    w = stack.pop()
+                    on.discard(w)
+                    scc.append(w)
+                    if w == v:
+                        break
+                if len(scc) > 1 or v in edges[v]:
+                    out.append(sorted(scc))
+
+        for v in names:
+            if v not in index:
+                visit(v)
+        by_name = {c.name: c for c in self.components}
+        for scc in out:
+            first = by_name[scc[0]]
+            self.add("cycle", f"{first.dir}/CMakeLists.txt", 0,
+                     f"{', '.join(scc)} link each other in a cycle", " ".join(scc))
 
     # --- symbols ----------------------------------------------------------------------------
 
@@ -409,6 +544,8 @@ class Checker:
                                  f"(add it to DEPS)", f"{c.name} -> {lib}: {sym}")
                 elif host:
                     category = host_category(HOST_SYMBOLS, sym)
+                    if not category and not host_allowed(sym):
+                        category = "not in the allowlist"
                     if category:
                         f, line = self.locate(c, member, loc)
                         self.add("host-symbol", f, line,
@@ -417,10 +554,23 @@ class Checker:
 
     def run(self, symbols=True):
         self.check_ownership()
+        self.check_ranks()
+        self.check_cycles()
         self.check_includes()
+        self.check_instructions()
         if symbols:
             self.check_symbols()
         return sorted(self.findings.values(), key=lambda f: (f.file, f.line, f.key))
+
+
+def host_allowed(name):
+    for n in HOST_ALLOWED:
+        if n.endswith("*"):
+            if name.startswith(n[:-1]):
+                return True
+        elif name == n or name.startswith(n + "("):
+            return True
+    return False
 
 
 def in_host_dir(path):

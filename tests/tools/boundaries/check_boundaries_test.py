@@ -94,7 +94,14 @@ class BoundaryCheck(unittest.TestCase):
         self.assertEqual(found, set())
 
     def test_every_breach_is_reported_at_its_line(self):
-        expected = marked_breaches() | {("declared-header", "main/bad/CMakeLists.txt")}
+        expected = marked_breaches() | {
+            ("declared-header", "main/bad/CMakeLists.txt"),
+            ("rank", "peers/bad/CMakeLists.txt"),   # no rank
+            ("rank", "main/low/CMakeLists.txt"),    # links main_core of a higher rank
+            ("rank", "main/loop_a/CMakeLists.txt"),  # links its equal
+            ("rank", "main/loop_b/CMakeLists.txt"),
+            ("cycle", "main/loop_a/CMakeLists.txt"),
+        }
         r, found = self.check("breaches")
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         self.assertEqual(found, expected, r.stdout)
