@@ -3,7 +3,7 @@
 #include "main/core/diag.h"
 #include "main/core/mouse.h"
 #include "main/core/resource.h"
-#include "main/jobchange/job_change.h"
+#include "main/windows/jobchange/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/text/msg_zur.h"
 #include "main/ui/du_event_ctrl.h"

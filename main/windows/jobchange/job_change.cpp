@@ -1,4 +1,4 @@
-#include "main/jobchange/job_change.h"
+#include "main/windows/jobchange/job_change.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_udp.h"
 #include "main/net/sys_ps2/sys_ps2.h"
-#include "main/jobchange/job_change.h"
+#include "main/windows/jobchange/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/text/strings.h"
 #include "main/ui/du_menu_ctrl.h"
