@@ -12,6 +12,7 @@
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/actor/atelnet/atel_fragments.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_target.h"
 #include "main/actor/camera_manager.h"
@@ -56,7 +57,7 @@
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
-#include "main/jobchange/job_change.h"
+#include "main/windows/jobchange/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
@@ -457,6 +458,7 @@ static void installClock() { VmDateTime::SetNeckSource(&qedb.neck); }
 static void installEffects() {
   QeEffectInstall();
   AtelInstallEffectHooks();
+  AtelInstallZoneHooks();
   QeSetElemKindHooks(QeSkeletonElemHooks());
 }
 

@@ -16,7 +16,7 @@
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/kv_platform.h"
-#include "main/jobchange/job_change.h"
+#include "main/windows/jobchange/job_change.h"
 #include "main/text/msg_zur.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
@@ -189,5 +189,4 @@ void VmInstallNetHooks() {
   z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);
-  gcZoneInstallZoneHooks();
 }

@@ -63,8 +63,9 @@ inline constexpr u32 kCamTransDisable = 1u << 4;
 }  // namespace gen_state
 void VmSetZoneEffectHooks(const VmZoneEffectHooks& hooks);
 
-// The zone connection, which stands above the zone, tells the server of every indoor sub-map
-// the zone enters (its change request of kind 2); it installs this (gcZoneInstallZoneHooks).
+// The zone session, which stands above the zone, tells the server of every indoor sub-map the
+// zone enters (the zone connection's change request of kind 2); it installs this
+// (AtelInstallZoneHooks, main/actor/atelnet).
 struct VmZoneSessionHooks {
   void (*sub_map_entered)(u16 n) = nullptr;
 };

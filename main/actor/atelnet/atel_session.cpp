@@ -46,6 +46,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/window_hooks.h"
 #include "main/zone/zone.h"
+#include "main/zone/zone_hooks.h"
 
 s32 ZoneSetUpFlag = 0;
 s32 CommandRdyFlag = 0;
@@ -534,6 +535,12 @@ void CallClMotd() {
     if (g_pNtSys && g_pNtSys->m_login) LastClMotd = 0;
     IsCallClMotd = 1;
   }
+}
+
+void AtelInstallZoneHooks() {
+  VmZoneSessionHooks h;
+  h.sub_map_entered = [](u16 n) { gcZoneSubMapChangeSet(2, n); };
+  VmSetZoneSessionHooks(h);
 }
 
 void AtelSessionForget() {

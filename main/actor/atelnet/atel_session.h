@@ -70,6 +70,10 @@ void CallClMotd();
 // an event whose mode lets the player move (bit 4).
 void AtelFollowOwnActor(VmAtelBuff* own);
 
+// Installs what the zone asks of the session (VmZoneSessionHooks): every indoor sub-map the
+// zone enters becomes the zone connection's sub-map change request of kind 2.
+void AtelInstallZoneHooks();
+
 // A boot starts with no session: the blocks of an earlier boot in the same process (tests boot
 // several times, and a boot may end without a log-out) lived in heaps this boot reset, so they
 // are forgotten, not freed.

@@ -353,9 +353,6 @@ char RecvDebugNpc(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char gcZoneLogOut();
 char gcZoneChangeSet();
 char gcZoneSubMapChangeSet(u16 State, u16 SubMapNumber);
-// Installs what the zone asks of the zone connection above it (VmZoneSessionHooks): every
-// indoor sub-map the zone enters becomes a sub-map change request of kind 2.
-void gcZoneInstallZoneHooks();
 char gcZoneRescueSend(u32 State);
 char gcZoneSendClientGameStatus();
 char DebugReqCharSend(u16 ActIndex, u32 UniqueNo2, u32 UniqueNo3, u16 Flg, u16 Flg2);

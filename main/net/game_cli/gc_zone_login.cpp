@@ -20,7 +20,6 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
-#include "main/zone/zone_hooks.h"
 
 namespace {
 
@@ -486,12 +485,6 @@ char RecvLogOut(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
 }
 
 // ---- other requests ----------------------------------------------------------------------------
-
-void gcZoneInstallZoneHooks() {
-  VmZoneSessionHooks h;
-  h.sub_map_entered = [](u16 n) { gcZoneSubMapChangeSet(2, n); };
-  VmSetZoneSessionHooks(h);
-}
 
 char gcZoneSubMapChangeSet(u16 State, u16 SubMapNumber) {
   gcZoneSubMapChangeNote(State, SubMapNumber);
