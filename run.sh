@@ -9,8 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 "$root/scripts/deps.sh"
+echo "run.sh: building the program"
 # The release build ./test.sh also uses; only the program and the sample-data tool are built.
 "$root/scripts/build.sh" "$build" --release --target tzvm_t10k --target mkdata --target tzvm_peers
+echo "run.sh: running the program"
 
 sample="$build/root"
 if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
