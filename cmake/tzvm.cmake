@@ -16,6 +16,22 @@ if(TZVM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 add_library(tzvm_options INTERFACE)
+
+# The linker: mold where it is installed (scripts/deps.sh installs it), else lld, else the
+# compiler's default. Linking the test programs was a large part of a build with GNU ld.
+set(TZVM_LINKER auto CACHE STRING "Linker for -fuse-ld (auto: mold, lld, or the default; default: the compiler's)")
+if(TZVM_LINKER STREQUAL "auto")
+  include(CheckLinkerFlag)
+  foreach(ld mold lld)
+    check_linker_flag(CXX -fuse-ld=${ld} TZVM_HAS_LD_${ld})
+    if(TZVM_HAS_LD_${ld})
+      target_link_options(tzvm_options INTERFACE -fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+elseif(NOT TZVM_LINKER STREQUAL "default")
+  target_link_options(tzvm_options INTERFACE -fuse-ld=${TZVM_LINKER})
+endif()
 target_compile_options(tzvm_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math ${tzvm_debug_map})
 target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
