@@ -39,13 +39,27 @@ target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
 # otherwise takes most of a build directory's disk.
 target_compile_options(tzvm_options INTERFACE -gz)
 target_link_options(tzvm_options INTERFACE -gz)
+# Test code: targets defined below tests/ (tests/CMakeLists.txt sets the directory property),
+# or any target with the property set.
+define_property(TARGET PROPERTY TZVM_TEST_CODE INHERITED
+  BRIEF_DOCS "The target is test code" FULL_DOCS "Test programs and their support libraries.")
+define_property(DIRECTORY PROPERTY TZVM_TEST_CODE INHERITED
+  BRIEF_DOCS "Targets here are test code" FULL_DOCS "Test programs and their support libraries.")
 if(TZVM_SANITIZE)
   # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
-  # rasterise every frame, run in a fraction of the -O0 time.
+  # rasterise every frame, run in a fraction of the -O0 time. The test programs' own code is
+  # compiled at -O0 with the same checks: it is most of what the build compiles (every
+  # expectation is a branch of its own for the optimiser), and the work it calls is in the
+  # components, which keep -O1. Fuzz targets built for libFuzzer keep -O1 throughout.
   # -g1: line tables only, which is all the sanitizers' reports need; the full debug
   # information of every test program would take several times the disk.
+  if(TZVM_LIBFUZZER)
+    set(tzvm_opt -O1)
+  else()
+    set(tzvm_opt $<IF:$<BOOL:$<TARGET_PROPERTY:TZVM_TEST_CODE>>,-O0,-O1>)
+  endif()
   target_compile_options(tzvm_options INTERFACE
-    -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    ${tzvm_opt} -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
