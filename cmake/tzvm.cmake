@@ -8,7 +8,10 @@ set(tzvm_debug_map "")
 if(TZVM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TZVM_CCACHE_PROGRAM ccache)
   if(TZVM_CCACHE_PROGRAM)
-    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${TZVM_CCACHE_PROGRAM})
+    # The sloppiness ccache needs to serve units that use a precompiled header (the PCH itself
+    # is part of each such unit's hash).
+    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${TZVM_CCACHE_PROGRAM})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(tzvm_debug_map -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
@@ -63,6 +66,42 @@ if(TZVM_SANITIZE)
   target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the standard headers most components include, compiled once (tzvm_pch)
+# and reused by every component; the test programs have their own with the test framework
+# (tzvm_test_pch). Parsing those headers was about a third of a component's compile. A target
+# or source that sets its own optimisation level does without: GCC cannot use a header
+# precompiled at another level (and may fail on it). The libFuzzer build (clang) goes without.
+option(TZVM_PCH "Precompile the standard headers and the test framework's" ON)
+if(TZVM_LIBFUZZER)
+  set(TZVM_PCH OFF)
+endif()
+set(tzvm_pch_headers <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <functional> <map> <memory> <optional> <span> <string> <string_view> <unordered_map> <utility>
+  <vector>)
+if(TZVM_PCH)
+  set(tzvm_pch_src ${CMAKE_BINARY_DIR}/tzvm_pch.cpp)
+  file(CONFIGURE OUTPUT ${tzvm_pch_src} CONTENT "// The precompiled header's own unit.\n" @ONLY)
+  add_library(tzvm_pch STATIC ${tzvm_pch_src})
+  target_link_libraries(tzvm_pch PRIVATE tzvm_options)
+  target_precompile_headers(tzvm_pch PRIVATE ${tzvm_pch_headers})
+endif()
+
+# Deferred to the end of the component's directory, when its own options are known.
+function(tzvm_use_pch name)
+  get_target_property(opts ${name} COMPILE_OPTIONS)
+  if(opts MATCHES "(^|;)-O")
+    return()
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  foreach(src ${srcs})
+    get_source_file_property(sopts ${src} TARGET_DIRECTORY ${name} COMPILE_OPTIONS)
+    if(sopts MATCHES "(^|;)-O")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  target_precompile_headers(${name} REUSE_FROM tzvm_pch)
+endfunction()
+
 # With TZVM_SKIP_INCOMPLETE (for working trees shared with unfinished work), a target whose
 # sources are missing is left out with a warning instead of failing the configuration.
 option(TZVM_SKIP_INCOMPLETE "Leave out targets whose sources are missing" OFF)
@@ -97,6 +136,9 @@ function(tzvm_component name)
   if(C_SOURCES)
     add_library(${name} STATIC ${C_SOURCES})
     target_link_libraries(${name} PUBLIC tzvm_options ${C_DEPS})
+    if(TARGET tzvm_pch)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL tzvm_use_pch ${name})")
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tzvm_options ${C_DEPS})
@@ -139,6 +181,9 @@ function(tzvm_test name)
     add_executable(${name} ${T_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET tzvm_test_pch)
+    target_precompile_headers(${name} REUSE_FROM tzvm_test_pch)
+  endif()
   set_target_properties(${name} PROPERTIES TZVM_KIND test)
   set(props RUN_SERIAL ${T_SERIAL})
   if(T_LABELS)
@@ -155,6 +200,21 @@ function(tzvm_test name)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${props})
   endif()
+endfunction()
+
+# tzvm_test_pch(): the test framework's headers and the standard headers most tests use,
+# precompiled once for every test program (tzvm_test reuses it): they were a few seconds of
+# every test program's compile. The test programs share the flags it is compiled with.
+function(tzvm_test_pch)
+  if(NOT TZVM_PCH)
+    return()
+  endif()
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/tzvm_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled header's own unit.\n" @ONLY)
+  add_library(tzvm_test_pch STATIC ${src})
+  target_link_libraries(tzvm_test_pch PRIVATE tzvm_options GTest::gtest GTest::gmock)
+  target_precompile_headers(tzvm_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> ${tzvm_pch_headers} <filesystem> <fstream> <set> <sstream>)
 endfunction()
 
 # tzvm_add_subdirs(): adds every child directory that has a CMakeLists.txt, so components
