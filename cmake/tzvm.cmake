@@ -153,7 +153,10 @@ endfunction()
 # that depend on what an earlier one left behind fail. With TZVM_UNITY its sources compile as
 # one unit (most of a test file's compile time is the test framework's headers): names in their
 # anonymous namespaces must differ between the files.
-# SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
+# SERIAL: whole-program runs: each case is a test of its own in both builds, started before the
+# other programs (COST), in the order the program lists them (so its longest cases come first).
+# They run beside each other: a run's outcome does not depend on the host's speed (stepped
+# clock, lockstep with the peers).
 # LABELS: CTest labels (e2e: the whole-program tests, the ones the release build runs).
 function(tzvm_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -185,14 +188,15 @@ function(tzvm_test name)
     target_precompile_headers(${name} REUSE_FROM tzvm_test_pch)
   endif()
   set_target_properties(${name} PROPERTIES TZVM_KIND test)
-  set(props RUN_SERIAL ${T_SERIAL})
+  set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   if(TZVM_TEST_SHUFFLE AND T_SERIAL)
-    # Whole-program cases on the sanitizer build: each its own test so they share the cores
-    # (their timing is the release run's business); the long ones start first.
+    # Whole-program cases on the sanitizer build, on cores that may be shared with the rest.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1500 COST 1000 LABELS "${T_LABELS}")
+  elseif(T_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 COST 1000 ${props})
   elseif(TZVM_TEST_SHUFFLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
     # All of the program's cases, on a sanitizer build that may share two cores.
