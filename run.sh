@@ -51,7 +51,8 @@ peers_out=$(mktemp)
 "$build/tzvm_peers" --accounts "$sample/accounts.txt" --zone-scenario "$root/peers/zone/scenarios/sample.zs" \
   >"$peers_out" &
 peers_pid=$!
-trap 'kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; rm -f "$peers_out"' EXIT
+# (The peers may have ended already, e.g. when their ports were taken: errexit holds in the trap.)
+trap 'kill "$peers_pid" 2>/dev/null || true; wait "$peers_pid" 2>/dev/null || true; rm -f "$peers_out"' EXIT
 lockstep=""
 for _ in $(seq 50); do
   lockstep=$(sed -n 's/^lockstep //p' "$peers_out")
