@@ -9,8 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 "$root/scripts/deps.sh"
+echo "run.sh: building the program"
 # The release build ./test.sh also uses; only the program and the sample-data tool are built.
 "$root/scripts/build.sh" "$build" --release --target tzvm_t10k --target mkdata --target tzvm_peers
+echo "run.sh: running the program"
 
 sample="$build/root"
 if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
@@ -49,7 +51,8 @@ peers_out=$(mktemp)
 "$build/tzvm_peers" --accounts "$sample/accounts.txt" --zone-scenario "$root/peers/zone/scenarios/sample.zs" \
   >"$peers_out" &
 peers_pid=$!
-trap 'kill "$peers_pid" 2>/dev/null; wait "$peers_pid" 2>/dev/null; rm -f "$peers_out"' EXIT
+# (The peers may have ended already, e.g. when their ports were taken: errexit holds in the trap.)
+trap 'kill "$peers_pid" 2>/dev/null || true; wait "$peers_pid" 2>/dev/null || true; rm -f "$peers_out"' EXIT
 lockstep=""
 for _ in $(seq 50); do
   lockstep=$(sed -n 's/^lockstep //p' "$peers_out")

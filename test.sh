@@ -29,9 +29,12 @@ fi
 
 # Both suites run even when the first fails; the exit status says whether either did.
 status=0
+echo "test.sh: release build of the whole-program tests"
 "$root/scripts/build.sh" "$root/build" --release --target e2e_test
+echo "test.sh: whole-program tests on the release build"
 ctest --test-dir "$root/build" --no-tests=error --output-on-failure -j "$jobs" -L '^e2e$' || status=1
 
+echo "test.sh: sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" --sanitize
 seed=${TZVM_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "test.sh: sanitizer run, cases in random order with seed $seed (TZVM_TEST_SEED=$seed ./test.sh replays it)"

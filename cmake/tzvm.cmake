@@ -8,7 +8,10 @@ set(tzvm_debug_map "")
 if(TZVM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TZVM_CCACHE_PROGRAM ccache)
   if(TZVM_CCACHE_PROGRAM)
-    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${TZVM_CCACHE_PROGRAM})
+    # The sloppiness ccache needs to serve units that use a precompiled header (the PCH itself
+    # is part of each such unit's hash).
+    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${TZVM_CCACHE_PROGRAM})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(tzvm_debug_map -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
@@ -16,6 +19,22 @@ if(TZVM_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 add_library(tzvm_options INTERFACE)
+
+# The linker: mold where it is installed (scripts/deps.sh installs it), else lld, else the
+# compiler's default. Linking the test programs was a large part of a build with GNU ld.
+set(TZVM_LINKER auto CACHE STRING "Linker for -fuse-ld (auto: mold, lld, or the default; default: the compiler's)")
+if(TZVM_LINKER STREQUAL "auto")
+  include(CheckLinkerFlag)
+  foreach(ld mold lld)
+    check_linker_flag(CXX -fuse-ld=${ld} TZVM_HAS_LD_${ld})
+    if(TZVM_HAS_LD_${ld})
+      target_link_options(tzvm_options INTERFACE -fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+elseif(NOT TZVM_LINKER STREQUAL "default")
+  target_link_options(tzvm_options INTERFACE -fuse-ld=${TZVM_LINKER})
+endif()
 target_compile_options(tzvm_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math ${tzvm_debug_map})
 target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -23,15 +42,65 @@ target_include_directories(tzvm_options INTERFACE ${PROJECT_SOURCE_DIR})
 # otherwise takes most of a build directory's disk.
 target_compile_options(tzvm_options INTERFACE -gz)
 target_link_options(tzvm_options INTERFACE -gz)
+# Test code: targets defined below tests/ (tests/CMakeLists.txt sets the directory property),
+# or any target with the property set.
+define_property(TARGET PROPERTY TZVM_TEST_CODE INHERITED
+  BRIEF_DOCS "The target is test code" FULL_DOCS "Test programs and their support libraries.")
+define_property(DIRECTORY PROPERTY TZVM_TEST_CODE INHERITED
+  BRIEF_DOCS "Targets here are test code" FULL_DOCS "Test programs and their support libraries.")
 if(TZVM_SANITIZE)
   # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
-  # rasterise every frame, run in a fraction of the -O0 time.
+  # rasterise every frame, run in a fraction of the -O0 time. The test programs' own code is
+  # compiled at -O0 with the same checks: it is most of what the build compiles (every
+  # expectation is a branch of its own for the optimiser), and the work it calls is in the
+  # components, which keep -O1. Fuzz targets built for libFuzzer keep -O1 throughout.
   # -g1: line tables only, which is all the sanitizers' reports need; the full debug
   # information of every test program would take several times the disk.
+  if(TZVM_LIBFUZZER)
+    set(tzvm_opt -O1)
+  else()
+    set(tzvm_opt $<IF:$<BOOL:$<TARGET_PROPERTY:TZVM_TEST_CODE>>,-O0,-O1>)
+  endif()
   target_compile_options(tzvm_options INTERFACE
-    -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    ${tzvm_opt} -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tzvm_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Precompiled headers: the standard headers most components include, compiled once (tzvm_pch)
+# and reused by every component; the test programs have their own with the test framework
+# (tzvm_test_pch). Parsing those headers was about a third of a component's compile. A target
+# or source that sets its own optimisation level does without: GCC cannot use a header
+# precompiled at another level (and may fail on it). The libFuzzer build (clang) goes without.
+option(TZVM_PCH "Precompile the standard headers and the test framework's" ON)
+if(TZVM_LIBFUZZER)
+  set(TZVM_PCH OFF)
+endif()
+set(tzvm_pch_headers <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <functional> <map> <memory> <optional> <span> <string> <string_view> <unordered_map> <utility>
+  <vector>)
+if(TZVM_PCH)
+  set(tzvm_pch_src ${CMAKE_BINARY_DIR}/tzvm_pch.cpp)
+  file(CONFIGURE OUTPUT ${tzvm_pch_src} CONTENT "// The precompiled header's own unit.\n" @ONLY)
+  add_library(tzvm_pch STATIC ${tzvm_pch_src})
+  target_link_libraries(tzvm_pch PRIVATE tzvm_options)
+  target_precompile_headers(tzvm_pch PRIVATE ${tzvm_pch_headers})
+endif()
+
+# Deferred to the end of the component's directory, when its own options are known.
+function(tzvm_use_pch name)
+  get_target_property(opts ${name} COMPILE_OPTIONS)
+  if(opts MATCHES "(^|;)-O")
+    return()
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  foreach(src ${srcs})
+    get_source_file_property(sopts ${src} TARGET_DIRECTORY ${name} COMPILE_OPTIONS)
+    if(sopts MATCHES "(^|;)-O")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  target_precompile_headers(${name} REUSE_FROM tzvm_pch)
+endfunction()
 
 # With TZVM_SKIP_INCOMPLETE (for working trees shared with unfinished work), a target whose
 # sources are missing is left out with a warning instead of failing the configuration.
@@ -69,6 +138,9 @@ function(tzvm_component name)
   if(C_SOURCES)
     add_library(${name} STATIC ${C_SOURCES})
     target_link_libraries(${name} PUBLIC tzvm_options ${C_DEPS})
+    if(TARGET tzvm_pch)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL tzvm_use_pch ${name})")
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tzvm_options ${C_DEPS})
@@ -83,7 +155,10 @@ endfunction()
 # that depend on what an earlier one left behind fail. With TZVM_UNITY its sources compile as
 # one unit (most of a test file's compile time is the test framework's headers): names in their
 # anonymous namespaces must differ between the files.
-# SERIAL: the tests run alone (whole-program runs whose timing suffers beside the others).
+# SERIAL: whole-program runs: each case is a test of its own in both builds, started before the
+# other programs (COST), in the order the program lists them (so its longest cases come first).
+# They run beside each other: a run's outcome does not depend on the host's speed (stepped
+# clock, lockstep with the peers).
 # LABELS: CTest labels (e2e: the whole-program tests, the ones the release build runs).
 function(tzvm_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -111,6 +186,9 @@ function(tzvm_test name)
     add_executable(${name} ${T_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE tzvm_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET tzvm_test_pch)
+    target_precompile_headers(${name} REUSE_FROM tzvm_test_pch)
+  endif()
   set_target_properties(${name} PROPERTIES TZVM_KIND test)
   # gtest_discover_tests splits a list in its PROPERTIES: the discovered cases get the first
   # label there, and all of them from a script CTest runs after it has read the cases.
@@ -127,24 +205,39 @@ function(tzvm_test name)
       "if(${name}_TESTS)\n  set_tests_properties(@tests_var@ PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
   endif()
   if(TZVM_TEST_SHUFFLE AND T_SERIAL)
-    # Whole-program cases on the sanitizer build: each its own test so they share the cores
-    # (their timing is the release run's business); the long ones start first.
+    # Whole-program cases on the sanitizer build, on cores that may be shared with the rest.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 1500 COST 1000 ${discovered_labels})
+  elseif(T_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 COST 1000 ${discovered_labels})
   elseif(TZVM_TEST_SHUFFLE)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
     # All of the program's cases, on a sanitizer build that may share two cores.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${T_SERIAL})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     if(T_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
     set(labels_script "")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${T_SERIAL}
-      ${discovered_labels})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${discovered_labels})
   endif()
   if(labels_script)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
+endfunction()
+
+# tzvm_test_pch(): the test framework's headers and the standard headers most tests use,
+# precompiled once for every test program (tzvm_test reuses it): they were a few seconds of
+# every test program's compile. The test programs share the flags it is compiled with.
+function(tzvm_test_pch)
+  if(NOT TZVM_PCH)
+    return()
+  endif()
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/tzvm_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled header's own unit.\n" @ONLY)
+  add_library(tzvm_test_pch STATIC ${src})
+  target_link_libraries(tzvm_test_pch PRIVATE tzvm_options GTest::gtest GTest::gmock)
+  target_precompile_headers(tzvm_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> ${tzvm_pch_headers} <filesystem> <fstream> <set> <sstream>)
 endfunction()
 
 # tzvm_add_subdirs(): adds every child directory that has a CMakeLists.txt, so components

@@ -2,10 +2,14 @@
 // into the house's near wall, releasing the stick stops it, and the follow camera keeps it in
 // view; a half push walks it, a full push runs it, and the motions follow. Read from the
 // once-a-second "own:" and "view:" notes and the "own motion:" notes of each new motion.
+// Each touch-down of a foot plays the step of the ground under it from the zone's dry set
+// through the sound library, which notes every positioned play in the log: quieter walking
+// than running, and none while the character stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +41,30 @@ std::vector<MotionLine> motionLines(const std::string& log) {
   return out;
 }
 
+// A positioned play and the own character's motion when it was noted.
+struct Step {
+  std::string motion;
+  int number, volume;
+};
+
+std::vector<Step> stepsOf(const std::string& log) {
+  std::vector<Step> out;
+  std::string motion = "none";
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find("own motion: ");
+    if (at != std::string::npos) {
+      motion = line.substr(at + 12, 4);
+      continue;
+    }
+    at = line.find("SePlayHere[");
+    Step s{motion, 0, 0};
+    if (at != std::string::npos && std::sscanf(line.c_str() + at, "SePlayHere[No:%d][vol:%d]", &s.number, &s.volume) == 2)
+      out.push_back(s);
+  }
+  return out;
+}
+
 // The own character's notes and the warnings of a log, for a failure's message.
 std::string notes(const std::string& log) {
   std::string out;
@@ -63,14 +91,15 @@ std::vector<ViewLine> viewLines(const std::string& log) {
 }
 
 // The start point (16, 0, -24) faces the house, whose near wall is the plane z = 12; the stick
-// pushed up from just before the zone to 1,135 fields into it walks the character forward long
-// enough to press against the wall for a while (the turning view slides it along the wall the
-// longer it presses), and the notes after that find it standing there.
+// pushed up from just before the zone to 955 fields into it runs the character forward to the
+// wall (reached about 650 fields in) and presses it there for a few notes (the turning view
+// slides it along the wall the longer it presses), and the notes after that find it standing
+// there.
 TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   const e2e::SampleRun r =
-      e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(1135) +
+      e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(955) +
                          " stick left 128 128\n",
-                     "", e2e::kZoneField + 1495, 0);
+                     "", e2e::kZoneField + 1165, 0);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);
   ASSERT_GE(own.size(), 20u) << r.log.substr(0, 3000);
@@ -118,14 +147,16 @@ TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
     EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
 }
 
-// Half a push 95 fields into the zone walks the character towards the house, a full push 300
-// fields later runs it, and 200 fields after that it stands again: the motion notes go idle, walk, run, idle,
-// the walk slower than the run, while the camera stays behind the character.
-TEST(ActorWalk, AHalfPushWalksAFullPushRunsAndReleasingIdles) {
+// Half a push 95 fields into the zone walks the character over the bank towards the house, a
+// full push 300 fields later runs it on over the plain ground, and 400 fields after that it
+// stands again: the motion notes go idle, walk, run, idle, the walk slower than the run, while
+// the camera stays behind the character; every step the feet play is the ground's, quieter
+// walking than running. One run for both, as the checks read the same log.
+TEST(ActorWalk, AHalfPushWalksAFullPushRunsReleasingIdlesAndEachTouchDownPlaysTheGroundsStep) {
   const e2e::SampleRun r = e2e::runSample(
       "e2e_skeleton_walk", "at 0 plug\nat " + e2e::zoneAt(95) + " stick left 128 64\nat " + e2e::zoneAt(395) +
-          " stick left 128 0\nat " + e2e::zoneAt(595) + " stick left 128 128\n",
-      "", e2e::kZoneField + 795, 0);
+          " stick left 128 0\nat " + e2e::zoneAt(795) + " stick left 128 128\n",
+      "", e2e::kZoneField + 945, 0);
   const std::vector<MotionLine> motion = motionLines(r.log);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);
@@ -165,6 +196,34 @@ TEST(ActorWalk, AHalfPushWalksAFullPushRunsAndReleasingIdles) {
     EXPECT_GT(view[i].az, view[i].ez) << "the view looks away from the character's way";
   }
   for (const char* bad : {"!Error:", "DmaTimeOut"}) EXPECT_EQ(r.log.find(bad), std::string::npos) << bad;
+
+  const std::vector<Step> steps = stepsOf(r.log);
+  ASSERT_FALSE(steps.empty()) << r.log.substr(0, 3000);
+
+  // The sample's boots are foot material 1 of size 1: "0" ground "12", numbered 1000 + 10 x
+  // ground + 2 in the dry set; the walk starts on the bank (ground 9, z below 0) and the run
+  // goes on over the plain ground (1).
+  const std::set<int> dry = {1012, 1092};
+  int walking = 0, running = 0;
+  std::set<int> grounds;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.motion + " " + std::to_string(s.number));
+    EXPECT_TRUE(dry.count(s.number)) << "not a step of the sample's boots on the dry set";
+    grounds.insert(s.number);
+    if (s.motion == "wlk0") {
+      EXPECT_EQ(s.volume, 101);
+      ++walking;
+    } else if (s.motion == "run0") {
+      EXPECT_EQ(s.volume, 127);
+      ++running;
+    } else {
+      ADD_FAILURE() << "a step while standing";
+    }
+  }
+  // Five seconds of walking and almost seven of running take many strides, two steps each.
+  EXPECT_GE(walking, 6);
+  EXPECT_GE(running, 4);
+  EXPECT_EQ(grounds, dry) << "both the bank and the ground were walked on";
 }
 
 }  // namespace

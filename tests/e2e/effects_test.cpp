@@ -22,17 +22,17 @@ namespace e2e_effects {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Writes the sample installation, lets `edit` change it, runs the sample 155 fields into its zone and returns
-// the --log file.
+// Writes the sample installation, lets `edit` change it, runs the sample `fields` fields into its zone
+// and returns the --log file.
 template <typename Edit>
-std::string runSample(const std::string& name, Edit edit) {
+std::string runSample(const std::string& name, int fields, Edit edit) {
   const fs::path dir = testtemp::path("e2e_effects_" + name);
   fs::remove_all(dir);
   const fs::path root = dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   edit(root);
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(155)});
+  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(fields)});
   EXPECT_EQ(o.status, 0) << o.output;
   return e2e::readText(dir / "log.txt");
 }
@@ -44,6 +44,9 @@ void replaceFile27(const fs::path& root, const Bytes& bytes) {
   EXPECT_GT(e2e::replaceSampleFile(root, mkdata::sampleBattleSchedules(), bytes.empty() ? nullptr : &bytes), 0);
 }
 
+constexpr const char* kZoneOpen = "zone: map 1 open (file 101, 1 maps)";
+
+// The whole sample's note is checked on the run of ZoneGeneratorsKeepElementsAlive.
 TEST(SampleEffects, StartUpNotesTheBattleNumberSchedulesOfFile27) {
   // File 27 with "damv" alone.
   datapack::ResourceImage damv;
@@ -56,23 +59,26 @@ TEST(SampleEffects, StartUpNotesTheBattleNumberSchedulesOfFile27) {
     Bytes file27;
     const char* note;
   } cases[] = {
-      {"whole", false, {}, "QeLoadSysResousce: battle-number schedules damv found, curv found, misv found"},
       {"damaged", true, damv.bytes(), "QeLoadSysResousce: battle-number schedules damv found, curv missing, misv missing"},
       {"missing", true, {}, "QeLoadSysResousce: file 27 did not load: no battle-number schedules"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string log = runSample(c.name, [&](const fs::path& root) {
+    // The zone's map opens before its loop's first field: a few fields into it are enough.
+    const std::string log = runSample(c.name, 5, [&](const fs::path& root) {
       if (c.replace) replaceFile27(root, c.file27);
     });
     EXPECT_TRUE(has(log, c.note)) << log;
     // Start-up goes on either way: the game reaches the zone.
-    EXPECT_TRUE(has(log, "zone: map 1 open (file 101, 1 maps)")) << log;
+    EXPECT_TRUE(has(log, kZoneOpen)) << log;
   }
 }
 
 TEST(SampleEffects, ZoneGeneratorsKeepElementsAlive) {
-  const std::string log = runSample("zone", [](const fs::path&) {});
+  const std::string log = runSample("zone", 155, [](const fs::path&) {});
+  // Start-up of the whole sample notes its three battle-number schedules and reaches the zone.
+  EXPECT_TRUE(has(log, "QeLoadSysResousce: battle-number schedules damv found, curv found, misv found")) << log;
+  EXPECT_TRUE(has(log, kZoneOpen)) << log;
   // The once-a-second "effects: R running, E elements" notes after the log-in.
   struct Note {
     int running, elements;

@@ -154,8 +154,9 @@ TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOf
 // time (the stepped run's generator makes it the same every run), asks whether a fish bites and
 // gets one on the line (38); with no prompt up it stops at once (reaction time 0) and gets the
 // first ending (39), whose motion has played when it reports the end and stands again (0).
+// The whole sequence is over before 1,750 fields into the zone.
 TEST(OwnCharacter, FishesThroughTheBiteCheckTheStopAndTheEnd) {
-  const Visit v = run("e2e_own_fishing", 2450, "", "at 4000 serverstatus server_status=6\n");
+  const Visit v = run("e2e_own_fishing", 1950, "", "at 4000 serverstatus server_status=6\n");
   const std::vector<std::string>& t = v.t;
   const std::string& text = v.text;
   const std::size_t cast = find(t, "-> SERVERSTATUS server_status=6");

@@ -32,8 +32,11 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   ASSERT_TRUE(mkdata::writeInstallation(dir / "root", {}, &error)) << error;
   const std::string root = (dir / "root").string();
 
+  // Every server on an ephemeral port: the default ones may be taken by another run on the
+  // machine (./run.sh, or a test program beside this one).
   e2e::Peers peers({"--accounts", root + "/" + mkdata::kAccountsFile, "--server", "platform=127.0.0.1:0",
-               "--lockstep-port", "0", "--transcript", (dir / "transcript.txt").string()});
+                    "--server", "lobby=127.0.0.1:0", "--server", "zone=127.0.0.1:0", "--lockstep-port", "0",
+                    "--transcript", (dir / "transcript.txt").string()});
   ASSERT_GT(peers.pid, 0);
   const std::string platform = peers.port("listening platform ");
   const std::string lockstep = peers.port("lockstep ");
