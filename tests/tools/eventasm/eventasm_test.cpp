@@ -294,7 +294,9 @@ TEST(EventAsm, HostileTextNeverCrashes) {
                           "\x80\xFF", ".entry 0\nMOVE/", ".entry 0\nMOVE/999", ".byte 'a\\x4'", "x: .entry 0, x\r\n"};
   for (const char* in : inputs) {
     auto r = assembleEvent(in);
-    if (!r.ok()) EXPECT_TRUE(r.block.empty()) << in;
+    if (!r.ok()) {
+      EXPECT_TRUE(r.block.empty()) << in;
+    }
   }
 }
 
