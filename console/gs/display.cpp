@@ -125,6 +125,7 @@ void mergeRow(const u32* top, u32* under, int n, bool mmod, u32 alp) {
 }  // namespace
 
 DisplayImage Gs::readDisplay() const {
+  flush();
   const Pmode pm = Pmode::decode(readPrivileged(PrivReg::PMODE));
   const Smode2 sm = Smode2::decode(readPrivileged(PrivReg::SMODE2));
   const BgColor bg = BgColor::decode(readPrivileged(PrivReg::BGCOLOR));

@@ -16,14 +16,6 @@ bool isIndexed(u32 psm) {
 
 }  // namespace
 
-Gs::Gs()
-    : mem_(std::make_unique<LocalMemory>()),
-      setup_(std::make_unique<DrawSetup>()),
-      span_(std::make_unique<raster::Span>()) {
-  reset();
-}
-Gs::~Gs() = default;
-
 void Gs::reset() {
   ++stateGen_;
   regs_.fill(0);
@@ -230,6 +222,14 @@ void Gs::loadClut(const Tex0& t) {
   const bool is32 = t.cpsm == PSMCT32 || t.cpsm == PSMCT24;
   const u32 cpsm = is32 ? PSMCT32 : (t.cpsm == PSMCT16S ? PSMCT16S : PSMCT16);
   const bool eight = t.psm == PSMT8 || t.psm == PSMT8H;
+  if (pool_) {
+    // The table's pages once the primitives drawing into them are drawn.
+    PageSet pages;
+    const PageLayout& l = *formatInfo(cpsm)->layout;
+    if (t.csm == 0) pages.addRect(l, t.cbp, 1, 0, 15, 0, 15);
+    else pages.addRect(l, t.cbp, texclut_.cbw, (texclut_.cou * 16) & kCoordMask, ((texclut_.cou * 16) & kCoordMask) + 255, texclut_.cov & kCoordMask, texclut_.cov & kCoordMask);
+    flushIfPending(pages, false);
+  }
   const u32 entries = eight ? 256 : 16;
   work_ += entries;
   const u32 first = eight ? 0 : (is32 ? (t.csa & 15) : t.csa) * 16;
@@ -248,7 +248,7 @@ void Gs::loadClut(const Tex0& t) {
       y = texclut_.cov & kCoordMask;
       bw = texclut_.cbw;
     }
-    const u32 c = mem_->readPixel(cpsm, t.cbp, bw, x, y);
+    const u32 c = mem_->pixel(cpsm, t.cbp, bw, x, y);
     if (is32) {
       const u32 slot = (first + i) & 255;
       clut_[slot] = static_cast<u16>(c);
@@ -287,11 +287,14 @@ void Gs::startTransfer(u32 dir) {
     xfer_.x = 0;
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
+    xfer_.pages.addRect(*f->layout, xfer_.dbp, xfer_.dbw, xfer_.dsax, xfer_.dsax + trxreg_.rrw - 1, xfer_.dsay, xfer_.dsay + trxreg_.rrh - 1);
   } else if (dir == 1) {
     work_ += u64{trxreg_.rrw} * trxreg_.rrh;
+    flush();
     prepareReadBack();
   } else {
     work_ += 2 * u64{trxreg_.rrw} * trxreg_.rrh;
+    flush();
     copyLocalToLocal();
   }
 }
@@ -301,6 +304,8 @@ std::size_t Gs::writeImageData(std::span<const u64> data) {
     if (!data.empty()) fail("image data with no host-to-local transfer open");
     return 0;
   }
+  // The pixels land once the primitives reading or writing those pages are drawn.
+  flushIfPending(xfer_.pages, true);
   const FormatInfo& f = *xfer_.format;
   const u32 bpp = f.bitsPerPixel;
   // writePixel's work with the format and the row's page arithmetic done once per row.

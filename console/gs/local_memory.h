@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "console/ee/types.h"
@@ -62,6 +63,31 @@ struct RowAddress {
 // Null for a code that is not a pixel format.
 const FormatInfo* formatInfo(u32 psm);
 
+// A set of local memory's 512 pages of 8 KiB.
+struct PageSet {
+  static constexpr u32 kPages = 512;
+  u64 bits[kPages / 64] = {};
+  void add(u32 page) { page &= kPages - 1; bits[page >> 6] |= u64{1} << (page & 63); }
+  bool has(u32 page) const { page &= kPages - 1; return (bits[page >> 6] >> (page & 63)) & 1; }
+  bool intersects(const PageSet& o) const {
+    u64 any = 0;
+    for (u32 i = 0; i < kPages / 64; ++i) any |= bits[i] & o.bits[i];
+    return any != 0;
+  }
+  bool empty() const {
+    u64 any = 0;
+    for (u64 b : bits) any |= b;
+    return any == 0;
+  }
+  void unite(const PageSet& o) {
+    for (u32 i = 0; i < kPages / 64; ++i) bits[i] |= o.bits[i];
+  }
+  void clear() { std::fill(std::begin(bits), std::end(bits), u64{0}); }
+  // The pages under pixels x0..x1 of rows y0..y1 of a buffer at block bp, bw wide;
+  // coordinates past 2047 wrap to 0, as transfers' do.
+  void addRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1);
+};
+
 class LocalMemory {
  public:
   static constexpr std::size_t kBytes = 4u << 20;
@@ -96,7 +122,12 @@ class LocalMemory {
   }
 
   // The pixel's own bits (24 for PSMCT24, 8 for PSMT8H, ...), zero-extended.
-  u32 readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const;
+  u32 readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
+    sync();
+    return pixel(psm, bp, bw, x, y);
+  }
+  // readPixel without the wait for the drawing threads (see setSync), for the GS itself.
+  u32 pixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const;
   // Writes the pixel's own bits; the other bits of its storage unit keep their value.
   void writePixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y, u32 value);
 
@@ -106,10 +137,22 @@ class LocalMemory {
   // Raw access. Writing through the pointer is not tracked: taking it marks all memory
   // written.
   u8* bytes() {
+    sync();
     touchAll();
     return bytes_.get();
   }
-  const u8* bytes() const { return bytes_.get(); }
+  const u8* bytes() const {
+    sync();
+    return bytes_.get();
+  }
+
+  // Called first by readPixel, writePixel, bytes() and clear(): the Gs that owns this
+  // memory waits there until its drawing threads have drawn what they were handed. The
+  // other accessors are the GS's own, which waits where it has to.
+  void setSync(void (*hook)(const void*), const void* owner) {
+    syncHook_ = hook;
+    syncOwner_ = owner;
+  }
   // Little-endian word and halfword access by unit index (the host is little-endian).
   u32 word(u32 index) const {
     u32 v;
@@ -180,7 +223,13 @@ class LocalMemory {
   }
   void touchAll();
 
+  void sync() const {
+    if (syncHook_) syncHook_(syncOwner_);
+  }
+
   std::unique_ptr<u8[]> bytes_;
+  void (*syncHook_)(const void*) = nullptr;
+  const void* syncOwner_ = nullptr;
   u64 stamp_ = 0;
   std::unique_ptr<u64[]> pageStamps_;
   u64 groupStamps_[kGroups] = {};

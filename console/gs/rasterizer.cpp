@@ -109,7 +109,7 @@ struct Fragment {
 };
 
 // One pixel through the pipeline; t is the sampled texel when kTex. Writes are not stamped
-// here: callers stamp the rows they drew with touchRows.
+// here: the Gs stamps the primitive's rectangle when it hands the primitive over.
 template <bool kTex, bool kBlend, bool kFb16>
 [[gnu::always_inline]] inline void shadeT(const Setup& s, int x, int y, const RowAddress& fbRow,
                                           const RowAddress& zRow, Fragment c, u32 t) {
@@ -254,16 +254,11 @@ inline RowAddress frameRow(const Setup& s, int y) {
 inline RowAddress depthRow(const Setup& s, int y) {
   return LocalMemory::rowAddress(*s.zLayout, s.zBlock, s.fbw, static_cast<u32>(y));
 }
-inline void touchRows(const Setup& s, const RowAddress& fbRow, const RowAddress& zRow, int x0, int x1) {
-  s.mem->touchRow(fbRow, static_cast<u32>(x0), static_cast<u32>(x1));
-  if (s.zWriteEnabled) s.mem->touchRow(zRow, static_cast<u32>(x0), static_cast<u32>(x1));
-}
 template <bool A, bool B, bool C, bool D>
 struct PlotVariant {
   static void run(const Setup& s, int x, int y, Fragment c) {
     const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
     plotT<A, B, C, D>(s, x, y, fbRow, zRow, c);
-    touchRows(s, fbRow, zRow, x, x);
   }
 };
 void plot(const Setup& s, int x, int y, Fragment c) {
@@ -299,6 +294,18 @@ u64 boundsArea(const Setup& s, const DrawnPrimitive& p) {
 
 }  // namespace
 
+// Every walker's pixels lie within floor(min / 16) .. ceil(max / 16) of the vertices'
+// window positions (points and lines round to the nearest pixel, triangles and sprites take
+// pixels inside).
+Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    const int x = static_cast<int>(p.v[i].x) - s.ofx, y = static_cast<int>(p.v[i].y) - s.ofy;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
+}
+
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
   DrawSetup& s = *setup_;
@@ -315,9 +322,13 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     setupValid_ = true;
     setupGen_ = stateGen_;
   }
+  if (fresh) ++setupVersion_;
   if (s.tex) {
     const Context& cx = ctx_[at.ctxt];
-    s.cache = textureCache(s, cx.tex0, s.twShift);
+    const u32* const cache = s.cache;
+    const u32 twShift = s.twShift;
+    s.cache = textureCache(s, p, cx.tex0, s.twShift);
+    if (s.cache != cache || s.twShift != twShift) ++setupVersion_;
     // Level of detail picks the magnification or minification filter (level 0 only).
     const Tex1& t1 = cx.tex1;
     float lod = static_cast<float>(t1.k) / 16.0f;
@@ -330,22 +341,14 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     if (fresh || bilinear != s.bilinear) {
       s.bilinear = bilinear;
       chooseSpans(s);
+      ++setupVersion_;
     }
   } else if (fresh) {
     chooseSpans(s);
   }
   work_ += boundsArea(s, p);
 
-  switch (p.type) {
-    case PrimType::Point: drawPoint(s, p); break;
-    case PrimType::Line:
-    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1]); break;
-    case PrimType::Triangle:
-    case PrimType::TriangleStrip:
-    case PrimType::TriangleFan: drawTriangle(s, p); break;
-    case PrimType::Sprite: drawSprite(s, p); break;
-    default: break;
-  }
+  submit(s, p);
 }
 
 // Everything of a primitive's set-up that follows from the registers; false (with
@@ -353,7 +356,6 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
 bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   const Context& cx = ctx_[at.ctxt];
   s.mem = mem_.get();
-  s.span = span_.get();
   s.reference = referenceRasterizer_;
   s.attr = at;
   s.ofx = static_cast<int>(cx.xyoffset.ofx);
@@ -453,7 +455,7 @@ bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
 
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
 // up to powers of two.
-const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) {
+const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive&, const Tex0& t, u32& widthShift) {
   const Clamp& c = s.clamp;
   auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
     if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
@@ -487,6 +489,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
+    if (!drawn(tc->queuedUntil)) flush();  // queued primitives still sample it
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -497,6 +500,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
     tc->cellStamps.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
     for (u64& st : tc->cellStamps) st = ~u64{0};  // never decoded
   }
+
   tc->lastUse = ++texUse_;
   lastTexture_ = tc;
 
@@ -507,9 +511,11 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
   if (tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt) {
     tc->checkedAt = now;
+    tc->queuedUntil = handedOver() + 1;
     widthShift = tc->widthShift;
     return tc->rgba.data();
   }
+  bool ready = false;  // the queue drawn as far as this decode needs
   for (u32 cy = 0; cy < cellsY; ++cy)
     for (u32 cx = 0; cx < cellsX; ++cx) {
       u64& stamp = tc->cellStamps[cy * cellsX + cx];
@@ -517,6 +523,14 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
       if (stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= stamp &&
           mem_->pageStamp((block + 31) >> 5) <= stamp)
         continue;
+      if (!ready) {
+        // Queued primitives may still sample this copy or draw into its pages.
+        if (!drawn(tc->queuedUntil)) flush();
+        PageSet texturePages;
+        texturePages.addRect(*f.layout, t.tbp0, t.tbw, 0, w - 1, 0, h - 1);
+        flushIfPending(texturePages, false);
+        ready = true;
+      }
       const u32 x0 = cx << pwShift, x1 = std::min(w, (cx + 1) << pwShift);
       const u32 y1 = std::min(h, (cy + 1) << phShift);
       for (u32 y = cy << phShift; y < y1; ++y)
@@ -525,6 +539,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
       stamp = now;
     }
   tc->checkedAt = now;
+  tc->queuedUntil = handedOver() + 1;
   widthShift = tc->widthShift;
   return tc->rgba.data();
 }
@@ -551,18 +566,18 @@ inline s32 toFixed(double v) {
   return static_cast<s32>(std::clamp(std::floor(v), -double{kCoordLimit}, double{kCoordLimit}));
 }
 
-}  // namespace
 
-void Gs::drawPoint(const DrawSetup& s, const DrawnPrimitive& p) {
+void drawPoint(const Setup& s, const DrawnPrimitive& p, const Rows& rows) {
   const Vertex& v = p.v[0];
   const int x = (static_cast<int>(v.x) - s.ofx + 8) >> 4;
   const int y = (static_cast<int>(v.y) - s.ofy + 8) >> 4;
-  if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) return;
+  if (x < s.sx0 || x > s.sx1 || y < std::max(s.sy0, rows.y0) || y > std::min(s.sy1, rows.y1)) return;
   const TexCoord tc = s.tex ? texCoord(s, v) : TexCoord{0, 0};
   plot(s, x, y, {v.r, v.g, v.b, v.a, v.z, static_cast<int>(v.f), toFixed(tc.u), toFixed(tc.v)});
 }
 
-void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat) {
+void drawLine(const Setup& s, const Vertex& a, const Vertex& b, const Vertex& flat, const Rows& rows) {
+  const int sy0 = std::max(s.sy0, rows.y0), sy1 = std::min(s.sy1, rows.y1);
   const int x0 = static_cast<int>(a.x) - s.ofx, y0 = static_cast<int>(a.y) - s.ofy;
   const int x1 = static_cast<int>(b.x) - s.ofx, y1 = static_cast<int>(b.y) - s.ofy;
   const int dx = x1 - x0, dy = y1 - y0;
@@ -578,7 +593,7 @@ void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
     const double minor = xMajor ? y0 + t * dy : x0 + t * dx;
     const int n = (static_cast<int>(std::floor(minor)) + 8) >> 4;
     const int x = xMajor ? m : n, y = xMajor ? n : m;
-    if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) continue;
+    if (x < s.sx0 || x > s.sx1 || y < sy0 || y > sy1) continue;
     auto lerp = [t](double p, double q) { return p + (q - p) * t; };
     Fragment f;
     if (gouraud) {
@@ -604,7 +619,6 @@ void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   }
 }
 
-namespace {
 
 constexpr double kScale = 65536.0;
 // Sprite texture coordinates and steps (16.16 texels with 16 more bits of fraction) are
@@ -615,7 +629,7 @@ constexpr double kLimit = 2251799813685248.0;
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct SpriteVariant {
-  static void run(const Setup& s, const DrawnPrimitive& p) {
+  static void run(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
     const Vertex& v0 = p.v[0];
     const Vertex& v1 = p.v[1];
     int x0 = static_cast<int>(v0.x) - s.ofx, x1 = static_cast<int>(v1.x) - s.ofx;
@@ -645,8 +659,12 @@ struct SpriteVariant {
     const Clamp& cl = s.clamp;
     auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
     auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
+    // The kernels' choice and the texture's V follow from the whole primitive; the rows
+    // drawn are those of the band asked for.
     const bool spans = s.spans.on && spansSafe(s, px0, px1, py0, py1);
-    Span& span = *s.span;
+    const int ry0 = std::max(py0, rows.y0), ry1 = std::min(py1, rows.y1);
+    if (ry0 > ry1) return;
+    v += dv * (ry0 - py0);
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     span.z[0] = v1.z;
@@ -655,7 +673,7 @@ struct SpriteVariant {
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
     // ((t 0x80) >> 7 = t): the texels are the colours.
     span.textured = kTex && s.tfx == TFX_MODULATE && s.tcc && colour == 0x80808080u;
-    for (int y = py0; y <= py1; ++y, v += dv) {
+    for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
       const u32 fv = (static_cast<u32>(vr) >> 8) & 0xFF;
@@ -669,7 +687,7 @@ struct SpriteVariant {
           const int lead = std::max(px0 - x, 0), count = std::min(x + kSpanMax - 1, px1) - (x + lead) + 1;
           if (span.room(lead) < count) runSpan(s, span);
           const int at = span.addRow(x, y, x + lead, count);
-          if (!(y & 1) || y == py0) prefetchRow(s, x, y, lead + count);
+          if (!(y & 1) || y == ry0) prefetchRow(s, x, y, lead + count);
           if (span.textured) {
             s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.colour + at);
           } else {
@@ -695,27 +713,21 @@ struct SpriteVariant {
         }
         shadeT<kTex, kBlend, kFb16>(s, x, y, fbRow, zRow, f, t);
       }
-      touchRows(s, fbRow, zRow, px0, px1);
     }
-    if (spans) {
-      runSpan(s, span);
-      stampSpans(s, px0, px1, py0, py1);
-    }
+    if (spans) runSpan(s, span);
   }
 };
 
-}  // namespace
 
-void Gs::drawSprite(const DrawSetup& s, const DrawnPrimitive& p) {
+void drawSprite(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
   static constexpr auto table = variantTable<SpriteVariant>(std::make_index_sequence<16>{});
-  table[variant(s)](s, p);
+  table[variant(s)](s, p, span, rows);
 }
 
-namespace {
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct TriangleVariant {
-  static void run(const Setup& s, const DrawnPrimitive& p) {
+  static void run(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
     // Window positions in 1/16 pixels.
     const Vertex* v[3] = {&p.v[0], &p.v[1], &p.v[2]};
     s64 X[3], Y[3];
@@ -792,8 +804,10 @@ struct TriangleVariant {
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
+    // The kernels' choice follows from the whole primitive; the rows walked are those of
+    // the band asked for (each row's values come from the planes and edges directly).
     const bool spans = s.spans.on && spansSafe(s, bx0, bx1, by0, by1);
-    Span& span = *s.span;
+    if (std::max(by0, rows.y0) > std::min(by1, rows.y1)) return;
     span.rowCount = 0, span.n = 0;
     span.zInc = 1, span.fogInc = 1;
     span.textured = false;
@@ -851,7 +865,7 @@ struct TriangleVariant {
     // exactly. A horizontal edge (a = 0) keeps or drops whole rows: it narrows the rows
     // walked. A triangle has one or two edges of each kind; with one, it is taken twice.
     auto floorDiv = [](s64 n, s64 d) { return n / d - ((n % d != 0) && (n < 0)); };
-    int yFirst = by0, yLast = by1;
+    int yFirst = std::max(by0, rows.y0), yLast = std::min(by1, rows.y1);
     for (const Edge& ed : e) {
       if (ed.a != 0) continue;
       const s64 k = ed.b * yFirst * 16 + ed.c, stepK = ed.b * 16;  // b != 0: the area is not 0
@@ -958,20 +972,29 @@ struct TriangleVariant {
         for (int i = 0; i < kAttrs; ++i) val[i] += step[i];
         z += zStep;
       }
-      touchRows(s, fbRow, zRow, static_cast<int>(lo), static_cast<int>(hi));
     }
-    if (spans) {
-      flush();
-      stampSpans(s, bx0, bx1, by0, by1);
-    }
+    if (spans) flush();
   }
 };
 
+void drawTriangle(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
+  static constexpr auto table = variantTable<TriangleVariant>(std::make_index_sequence<16>{});
+  table[variant(s)](s, p, span, rows);
+}
+
 }  // namespace
 
-void Gs::drawTriangle(const DrawSetup& s, const DrawnPrimitive& p) {
-  static constexpr auto table = variantTable<TriangleVariant>(std::make_index_sequence<16>{});
-  table[variant(s)](s, p);
+void raster::draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
+  switch (p.type) {
+    case PrimType::Point: drawPoint(s, p, rows); break;
+    case PrimType::Line:
+    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1], rows); break;
+    case PrimType::Triangle:
+    case PrimType::TriangleStrip:
+    case PrimType::TriangleFan: drawTriangle(s, p, span, rows); break;
+    case PrimType::Sprite: drawSprite(s, p, span, rows); break;
+    default: break;
+  }
 }
 
 }  // namespace console::gs
