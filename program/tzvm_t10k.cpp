@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     }
     if (!usbEvents.empty()) usbScript = console::iop::playUsbScript(usb, std::move(usbEvents));
   }
-  console::gs::Gs gs;
+  console::gs::Gs gs(opts->gsThreads >= 0 ? opts->gsThreads : console::gs::Gs::defaultThreads());
   console::dma::Controller dmac(&gs);
 
   // Frames go to a window or to PNG files; nothing reads the display when nobody looks.
