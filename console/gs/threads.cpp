@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -79,8 +80,12 @@ struct Gs::Pool {
     int y0, y1;  // the rows the primitive can write
     DrawnPrimitive p;
   };
+  // One share of the bands. Its thread draws it; the caller, waiting for the queue, draws
+  // what the thread has not begun (a thread may not run for a while on a busy host). Whoever
+  // holds the lock draws the share's next items, in order.
   struct alignas(64) Worker {
     std::atomic<u64> done{0};  // items drawn
+    std::mutex lock;
     std::unique_ptr<raster::Span> span = std::make_unique<raster::Span>();
     std::thread thread;
   };
@@ -124,17 +129,38 @@ struct Gs::Pool {
     return false;
   }
 
-  void wait() {
+  // Draws the items of share `index` not drawn yet; its lock is held.
+  void drawShare(int index, raster::Span& span) {
+    Worker& w = *workers[index];
+    const u64 avail = published.load(std::memory_order_acquire);
+    for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
+      const Item& it = items[pos % kItems];
+      const DrawSetup& s = setups[it.setup];
+      // The share's bands among the primitive's rows.
+      const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
+      for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
+        raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
+    }
+    w.done.store(avail, std::memory_order_release);
+  }
+
+  void wait(raster::Span& callerSpan) {
     const u64 target = published.load(std::memory_order_relaxed);
-    auto finished = [&] { return doneAll() == target; };
-    if (!finished() && !spinFor(finished)) {
-      for (;;) {
-        callerWaiting.store(true);
-        const u32 seen = doneSignal.load();
-        if (finished()) break;
-        doneSignal.wait(seen);
+    for (int round = 0;; ++round) {
+      bool finished = true;
+      for (int i = 0; i < count; ++i) {
+        Worker& w = *workers[i];
+        if (w.done.load(std::memory_order_acquire) >= target) continue;
+        finished = false;
+        if (w.lock.try_lock()) {
+          drawShare(i, callerSpan);
+          w.lock.unlock();
+        }
       }
-      callerWaiting.store(false);
+      if (finished) break;
+      // The shares left are being drawn by their threads.
+      if (round < 64) _mm_pause();
+      else std::this_thread::yield();
     }
     knownDone = target;
     ++gen;
@@ -191,11 +217,10 @@ struct Gs::Pool {
 
   void run(int index) {
     Worker& me = *workers[index];
-    u64 pos = 0;
     for (;;) {
-      u64 avail = published.load(std::memory_order_acquire);
-      if (avail == pos) {
-        const auto more = [&] { return published.load(std::memory_order_acquire) != pos || stop.load(); };
+      const u64 pos = me.done.load(std::memory_order_acquire);
+      if (published.load(std::memory_order_acquire) == pos) {
+        const auto more = [&] { return published.load(std::memory_order_acquire) != me.done.load(std::memory_order_acquire) || stop.load(); };
         if (!spinFor(more)) {
           for (;;) {
             needWake.store(true);
@@ -207,18 +232,11 @@ struct Gs::Pool {
         if (stop.load()) return;
         continue;
       }
-      for (; pos < avail; ++pos) {
-        const Item& it = items[pos % kItems];
-        const DrawSetup& s = setups[it.setup];
-        // This thread's bands among the primitive's rows.
-        const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
-        for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
-          raster::draw(s, it.p, *me.span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
-      }
-      me.done.store(pos, std::memory_order_release);
-      if (callerWaiting.load()) {
-        doneSignal.fetch_add(1);
-        doneSignal.notify_all();
+      if (me.lock.try_lock()) {
+        drawShare(index, *me.span);
+        me.lock.unlock();
+      } else {
+        std::this_thread::yield();  // the caller is drawing this share
       }
     }
   }
@@ -236,8 +254,6 @@ struct Gs::Pool {
   std::atomic<bool> stop{false};
   std::atomic<bool> needWake{false};  // a thread sleeps until published changes
   std::atomic<u32> wake{0};
-  std::atomic<bool> callerWaiting{false};
-  std::atomic<u32> doneSignal{0};
 
   // The caller's view of the queue since it was last empty.
   u64 gen = 1;
@@ -271,12 +287,12 @@ void Gs::setThreads(int n) {
 }
 
 void Gs::flush() const {
-  if (pool_ && pool_->busy()) pool_->wait();
+  if (pool_ && pool_->busy()) pool_->wait(*span_);
 }
 
 void Gs::flushIfPending(const PageSet& pages, bool readsToo) {
   if (!pool_) return;
-  if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait();
+  if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait(*span_);
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -293,16 +309,16 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   const bool depth = s.zRead || s.zWriteEnabled;
   const u32 pageRows = (static_cast<u32>(b.y1) >> 5) + 1;
   if (s.fbw == 0 || static_cast<u32>(b.x1) >= s.fbw * 64 || pageRows * s.fbw > PageSet::kPages) {
-    q.wait();
+    q.wait(*span_);
     raster::draw(s, p, *span_, {});
     return;
   }
   // Room in the queue and for the set-up, if it changed.
   const u64 seq = q.published.load(std::memory_order_relaxed);
-  if (seq - q.doneAll() >= kItems) q.wait();
+  if (seq - q.doneAll() >= kItems) q.wait(*span_);
   if (q.pushedVersion != setupVersion_) {
     const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
-    if (q.setupLastItem[slot] > q.doneAll()) q.wait();
+    if (q.setupLastItem[slot] > q.doneAll()) q.wait(*span_);
     q.setups[slot] = s;
     ++q.setupsPushed;
     q.pushedVersion = setupVersion_;
@@ -313,16 +329,16 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     PageSet mine;
     mine.addRect(*s.fbLayout, s.fbBlock, s.fbw, x0, x1, y0, y1);
     if (depth) mine.addRect(*s.zLayout, s.zBlock, s.fbw, x0, x1, y0, y1);
-    if (mine.intersects(q.reads)) q.wait();
+    if (mine.intersects(q.reads)) q.wait(*span_);
   }
   auto markAll = [&] {
     return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b));
   };
   if (!markAll()) {
-    q.wait();
+    q.wait(*span_);
     if (!markAll()) {
       // Its own frame and depth buffer meet across bands.
-      q.wait();
+      q.wait(*span_);
       raster::draw(s, p, *span_, {});
       return;
     }
