@@ -68,6 +68,12 @@ struct Context {
   u64 tex0Raw = 0;
 };
 
+// Texels u0..u1 of rows v0..v1 of a texture (inclusive).
+struct TexelRect {
+  u32 u0, u1, v0, v1;
+  bool inside(const TexelRect& o) const { return u0 >= o.u0 && u1 <= o.u1 && v0 >= o.v0 && v1 <= o.v1; }
+};
+
 // An RGBA8 picture of what the display circuits show.
 struct DisplayImage {
   u32 width = 0, height = 0;
@@ -217,8 +223,17 @@ class Gs {
     u64 lastUse = 0;
     u64 checkedAt = 0;            // memory stamp when every cell was last found current
     u32 widthShift = 0;
-    std::vector<u64> cellStamps;  // per page-sized cell: the memory stamp when decoded
-    std::vector<u32> rgba;        // height rows of 1 << widthShift texels
+    // Per page-sized cell: the memory stamp when it was decoded (~0: never) and the texels
+    // of it decoded then.
+    struct Cell {
+      u64 stamp = ~u64{0};
+      TexelRect rect{0, 0, 0, 0};
+    };
+    std::vector<Cell> cells;
+    // The texels every cell held current at checkedAt (a primitive sampling within them,
+    // with nothing written since, needs no look at the cells).
+    TexelRect current{1, 0, 1, 0};
+    std::vector<u32> rgba;  // height rows of 1 << widthShift texels
   };
   static constexpr int kTextureCaches = 8;
   std::array<TextureCache, kTextureCaches> texCaches_{};

@@ -453,9 +453,67 @@ bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   return true;
 }
 
+namespace {
+
+// The texels of a texture of w x h (its cache's size) that a primitive can sample, after
+// wrapping: the vertices' texture coordinates bound the primitive's (linearly interpolated,
+// or projectively with Q of one sign, whose extremes are at the vertices), widened by two
+// texels for the bilinear neighbours and the walkers' rounding.
+
+TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  bool whole = false;
+  int sign = 0;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    const Vertex& v = p.v[i];
+    double c[2];
+    if (s.attr.fst) {
+      c[0] = v.u / 16.0, c[1] = v.v / 16.0;
+    } else {
+      // A Q of 0 reads as 1 at a vertex; Q of both signs (or 0 at one vertex only)
+      // passes through 0 inside, where anything can be reached.
+      const double q = v.q == 0.0f ? 1.0 : v.q;
+      const int si = v.q == 0.0f ? 2 : (q > 0 ? 1 : -1);
+      if (sign == 0) sign = si;
+      if (si != sign) whole = true;
+      c[0] = v.s / q * s.tw, c[1] = v.t / q * s.th;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (!std::isfinite(c[k])) whole = true;
+      lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+  }
+  auto axis = [&](int k, u32 mode, u32 size, u32 minC, u32 maxC, u32 cacheSize, u32& r0, u32& r1) {
+    r0 = 0, r1 = cacheSize - 1;
+    if (whole || mode == WM_REGION_REPEAT) return;
+    // Coordinates saturate at +-16384 texels (kCoordLimit).
+    const s64 a = static_cast<s64>(std::floor(std::clamp(lo[k], -16385.0, 16385.0))) - 2;
+    const s64 b = static_cast<s64>(std::floor(std::clamp(hi[k], -16385.0, 16385.0))) + 2;
+    switch (mode) {
+      case WM_REPEAT:
+        if (b - a + 1 < size && (a & (size - 1)) <= (b & (size - 1))) r0 = static_cast<u32>(a & (size - 1)), r1 = static_cast<u32>(b & (size - 1));
+        else r1 = size - 1;
+        break;
+      case WM_CLAMP:
+        r0 = static_cast<u32>(std::clamp<s64>(a, 0, size - 1)), r1 = static_cast<u32>(std::clamp<s64>(b, 0, size - 1));
+        break;
+      default:  // region clamp: within MIN..MAX (only those two when MIN > MAX)
+        if (minC <= maxC) r0 = static_cast<u32>(std::clamp<s64>(a, minC, maxC)), r1 = static_cast<u32>(std::clamp<s64>(b, minC, maxC));
+        else r0 = maxC, r1 = minC;
+        break;
+    }
+  };
+  TexelRect r;
+  axis(0, s.clamp.wms, static_cast<u32>(s.tw), s.clamp.minu, s.clamp.maxu, w, r.u0, r.u1);
+  axis(1, s.clamp.wmt, static_cast<u32>(s.th), s.clamp.minv, s.clamp.maxv, h, r.v0, r.v1);
+  return r;
+}
+
+}  // namespace
+
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
-// up to powers of two.
-const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive&, const Tex0& t, u32& widthShift) {
+// up to powers of two; of it, only the texels primitives can sample are decoded.
+const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift) {
   const Clamp& c = s.clamp;
   auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
     if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
@@ -465,6 +523,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive&, const Tex
   const u32 w = std::bit_ceil(reach(c.wms, c.minu, c.maxu, static_cast<u32>(s.tw)));
   const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
   const bool indexed = s.texKind == TexKind::Indexed;
+  const TexelRect need = sampledTexels(s, p, w, h);
 
   // The look-up's key follows from the set-up (the registers, the primitive's context and
   // the CLUT resolved with them): while the set-up is kept, it finds the entry it found last.
@@ -482,62 +541,76 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive&, const Tex
   }
   const FormatInfo& f = *formatInfo(t.psm);
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
-  const u32 pw = 1u << pwShift, ph = 1u << phShift;
-  const u32 cellsX = (w + pw - 1) >> pwShift, cellsY = (h + ph - 1) >> phShift;
+  const u32 cellsX = (w + (1u << pwShift) - 1) >> pwShift, cellsY = (h + (1u << phShift) - 1) >> phShift;
   if (!tc) {
-    // Take the least recently used entry.
+    // Take the least recently used place, once queued primitives no longer sample it.
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil)) flush();  // queued primitives still sample it
+    if (!drawn(tc->queuedUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
     tc->texa = texa_;
     tc->clut = clutRgba_;
     tc->widthShift = static_cast<u32>(std::countr_zero(w));
-    tc->rgba.assign(static_cast<std::size_t>(w) * h, 0);
-    tc->cellStamps.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
-    for (u64& st : tc->cellStamps) st = ~u64{0};  // never decoded
+    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.assign(std::size_t{w} * h, 0);
+    tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
-
   tc->lastUse = ++texUse_;
   lastTexture_ = tc;
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
-  // Nothing written near the texture since the last check: every cell is current.
+  // Nothing written near the texture since the last check, and nothing new sampled.
   const u32 lastBlock = t.tbp0 + ((cellsY - 1) * cols + cellsX - 1) * 32 + 31;
   const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
-  if (tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt) {
-    tc->checkedAt = now;
-    tc->queuedUntil = handedOver() + 1;
-    widthShift = tc->widthShift;
-    return tc->rgba.data();
-  }
-  bool ready = false;  // the queue drawn as far as this decode needs
-  for (u32 cy = 0; cy < cellsY; ++cy)
-    for (u32 cx = 0; cx < cellsX; ++cx) {
-      u64& stamp = tc->cellStamps[cy * cellsX + cx];
-      const u32 block = t.tbp0 + (cy * cols + cx) * 32;
-      if (stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= stamp &&
-          mem_->pageStamp((block + 31) >> 5) <= stamp)
-        continue;
-      if (!ready) {
-        // Queued primitives may still sample this copy or draw into its pages.
-        if (!drawn(tc->queuedUntil)) flush();
-        PageSet texturePages;
-        texturePages.addRect(*f.layout, t.tbp0, t.tbw, 0, w - 1, 0, h - 1);
-        flushIfPending(texturePages, false);
-        ready = true;
-      }
-      const u32 x0 = cx << pwShift, x1 = std::min(w, (cx + 1) << pwShift);
-      const u32 y1 = std::min(h, (cy + 1) << phShift);
-      for (u32 y = cy << phShift; y < y1; ++y)
-        decodeTexelRow(s, x0, x1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
-      work_ += u64{x1 - x0} * (y1 - (cy << phShift));
-      stamp = now;
+  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt;
+  if (!(unwritten && need.inside(tc->current))) {
+    // The cells under the texels needed, and what of each is to be decoded.
+    const u32 cx0 = need.u0 >> pwShift, cx1 = need.u1 >> pwShift, cy0 = need.v0 >> phShift, cy1 = need.v1 >> phShift;
+    auto stale = [&](const TextureCache::Cell& cell, u32 block, const TexelRect& part) {
+      if (cell.stamp == ~u64{0}) return true;
+      if (mem_->pageStamp(block >> 5) > cell.stamp || mem_->pageStamp((block + 31) >> 5) > cell.stamp) return true;
+      return !part.inside(cell.rect);
+    };
+    auto cellPart = [&](u32 cx, u32 cy) {
+      return TexelRect{std::max(need.u0, cx << pwShift), std::min(need.u1, ((cx + 1) << pwShift) - 1),
+                       std::max(need.v0, cy << phShift), std::min(need.v1, ((cy + 1) << phShift) - 1)};
+    };
+    bool any = false;
+    for (u32 cy = cy0; cy <= cy1 && !any; ++cy)
+      for (u32 cx = cx0; cx <= cx1 && !any; ++cx)
+        any = stale(tc->cells[cy * cellsX + cx], t.tbp0 + (cy * cols + cx) * 32, cellPart(cx, cy));
+    if (any) {
+      // Queued primitives may still sample this copy. (Decoding into another place instead
+      // would make the cache, and so the work counted, depend on the threads.)
+      if (!drawn(tc->queuedUntil)) flush();
+      // The texels are read once the primitives drawing into their pages are drawn.
+      PageSet texturePages;
+      texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
+      flushIfPending(texturePages, false);
+      for (u32 cy = cy0; cy <= cy1; ++cy)
+        for (u32 cx = cx0; cx <= cx1; ++cx) {
+          TextureCache::Cell& cell = tc->cells[cy * cellsX + cx];
+          const u32 block = t.tbp0 + (cy * cols + cx) * 32;
+          TexelRect part = cellPart(cx, cy);
+          if (!stale(cell, block, part)) continue;
+          // A current cell grows to hold both parts; a stale one takes the new part only.
+          const bool current = cell.stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= cell.stamp &&
+                               mem_->pageStamp((block + 31) >> 5) <= cell.stamp;
+          if (current)
+            part = {std::min(part.u0, cell.rect.u0), std::max(part.u1, cell.rect.u1), std::min(part.v0, cell.rect.v0),
+                    std::max(part.v1, cell.rect.v1)};
+          for (u32 y = part.v0; y <= part.v1; ++y)
+            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
+          work_ += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
+          cell.stamp = now;
+          cell.rect = part;
+        }
     }
+    tc->current = unwritten && need.inside(tc->current) ? tc->current : need;
+  }
   tc->checkedAt = now;
   tc->queuedUntil = handedOver() + 1;
   widthShift = tc->widthShift;
