@@ -2,6 +2,7 @@
 #include "console/gs/gs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/gs/raster.h"
 
@@ -390,8 +391,25 @@ std::size_t Gs::readImageData(std::span<u64> out) {
   return n;
 }
 
+namespace {
+
+// A format's block in pixels: 8 x 8 for 32-bit units, 16 x 8 for 16-bit, 16 x 16 for 8-bit
+// and 32 x 16 for 4-bit ones. A block's top-left pixel is its first unit.
+void blockSize(const PageLayout& l, u32& w, u32& h) {
+  switch (l.unitShift) {
+    case 5: w = 8, h = 8; break;
+    case 4: w = 16, h = 8; break;
+    case 3: w = 16, h = 16; break;
+    default: w = 32, h = 16; break;
+  }
+}
+
+}  // namespace
+
 // Local-to-local copies read the whole source area before writing, so an overlapping copy
-// gives the source as it was, whatever the TRXPOS direction.
+// gives the source as it was, whatever the TRXPOS direction. Between buffers of one format
+// whose rectangle lies on whole blocks, blocks move as they are (256 bytes each); otherwise
+// rows move pixel by pixel, each row's page arithmetic done once.
 void Gs::copyLocalToLocal() {
   const BitBltBuf& b = bitbltbuf_;
   const FormatInfo* sf = formatInfo(b.spsm);
@@ -400,17 +418,61 @@ void Gs::copyLocalToLocal() {
     fail("local copy between unknown or different-sized pixel formats");
     return;
   }
-  std::vector<u32> pixels(static_cast<std::size_t>(trxreg_.rrw) * trxreg_.rrh);
-  std::size_t i = 0;
-  for (u32 y = 0; y < trxreg_.rrh; ++y)
-    for (u32 x = 0; x < trxreg_.rrw; ++x)
-      pixels[i++] = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
-                                    (trxpos_.ssay + y) & kCoordMask);
-  i = 0;
-  for (u32 y = 0; y < trxreg_.rrh; ++y)
-    for (u32 x = 0; x < trxreg_.rrw; ++x)
-      mem_->writePixel(b.dpsm, b.dbp, b.dbw, (trxpos_.dsax + x) & kCoordMask,
-                       (trxpos_.dsay + y) & kCoordMask, pixels[i++]);
+  const u32 w = trxreg_.rrw, h = trxreg_.rrh;
+  const u32 sx = trxpos_.ssax, sy = trxpos_.ssay, dx = trxpos_.dsax, dy = trxpos_.dsay;
+  const PageLayout& sl = *sf->layout;
+  const PageLayout& dl = *df->layout;
+  const u32 unitShift = sl.unitShift;
+  const u32 unitMask = unitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << unitShift)) - 1;
+  u32 bw, bh;
+  blockSize(sl, bw, bh);
+  const bool wholeUnits = (sf->fieldMask << sf->fieldShift) == unitMask;
+  const bool blocks = b.spsm == b.dpsm && wholeUnits && sx % bw == 0 && dx % bw == 0 && w % bw == 0 &&
+                      sy % bh == 0 && dy % bh == 0 && h % bh == 0 && sx + w <= 2048 && dx + w <= 2048 &&
+                      sy + h <= 2048 && dy + h <= 2048;
+  u8* bytes = mem_->unstampedBytes();
+  if (blocks) {
+    constexpr u32 kBlockBytes = 256;
+    const u32 unitsPerBlockShift = 11 - unitShift;
+    auto blockAt = [&](u32 bp, u32 bufferWidth, u32 x, u32 y) {
+      const u32 unit = LocalMemory::unitAddress(sl, bp, bufferWidth, x, y);
+      return std::size_t{(unit >> unitsPerBlockShift) & (LocalMemory::kBlocks - 1)} * kBlockBytes;
+    };
+    std::vector<u8> moved(std::size_t{w / bw} * (h / bh) * kBlockBytes);
+    u8* at = moved.data();
+    for (u32 y = 0; y < h; y += bh)
+      for (u32 x = 0; x < w; x += bw, at += kBlockBytes) std::memcpy(at, bytes + blockAt(b.sbp, b.sbw, sx + x, sy + y), kBlockBytes);
+    at = moved.data();
+    for (u32 y = 0; y < h; y += bh)
+      for (u32 x = 0; x < w; x += bw, at += kBlockBytes) std::memcpy(bytes + blockAt(b.dbp, b.dbw, dx + x, dy + y), at, kBlockBytes);
+  } else {
+    std::vector<u32> pixels(std::size_t{w} * h);
+    std::size_t i = 0;
+    for (u32 y = 0; y < h; ++y) {
+      const RowAddress row = LocalMemory::rowAddress(sl, b.sbp, b.sbw, (sy + y) & kCoordMask);
+      for (u32 x = 0; x < w; ++x)
+        pixels[i++] = (mem_->readUnit(unitShift, row.at((sx + x) & kCoordMask)) >> sf->fieldShift) & sf->fieldMask;
+    }
+    // PSMT8H and PSMT4HL/HH keep their pixels in 32-bit units, PSMT8 and PSMT4 in 8 and
+    // 4-bit ones.
+    const u32 dUnitShift = dl.unitShift;
+    const u32 fieldMask = df->fieldMask << df->fieldShift;
+    const bool whole = fieldMask == (dUnitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << dUnitShift)) - 1);
+    i = 0;
+    for (u32 y = 0; y < h; ++y) {
+      const RowAddress row = LocalMemory::rowAddress(dl, b.dbp, b.dbw, (dy + y) & kCoordMask);
+      for (u32 x = 0; x < w; ++x) {
+        const u32 a = row.at((dx + x) & kCoordMask);
+        const u32 v = pixels[i++] << df->fieldShift;
+        mem_->writeUnitUnstamped(dUnitShift, a, whole ? v : (mem_->readUnit(dUnitShift, a) & ~fieldMask) | (v & fieldMask));
+      }
+    }
+  }
+  // Stamp the pages written.
+  PageSet written;
+  written.addRect(dl, b.dbp, b.dbw, dx, dx + w - 1, dy, dy + h - 1);
+  for (u32 page = 0; page < PageSet::kPages; ++page)
+    if (written.has(page)) mem_->touchPage(page);
 }
 
 // ---------------------------------------------------------------------------------------

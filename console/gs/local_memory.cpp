@@ -198,6 +198,19 @@ void LocalMemory::writeUnit(u32 unitShift, u32 a, u32 v) {
   }
 }
 
+void LocalMemory::writeUnitUnstamped(u32 unitShift, u32 a, u32 v) {
+  switch (unitShift) {
+    case 5: setWordUnstamped(a, v); break;
+    case 4: setHalfUnstamped(a, static_cast<u16>(v)); break;
+    case 3: bytes_[a] = static_cast<u8>(v); break;
+    default: {
+      const u32 shift = (a & 1) * 4;
+      u8& b = bytes_[a >> 1];
+      b = static_cast<u8>((b & ~(0xFu << shift)) | ((v & 0xF) << shift));
+    }
+  }
+}
+
 u32 LocalMemory::pixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
   const FormatInfo* f = formatInfo(psm);
   if (!f) return 0;

@@ -133,6 +133,9 @@ class LocalMemory {
 
   u32 readUnit(u32 unitShift, u32 address) const;
   void writeUnit(u32 unitShift, u32 address, u32 value);
+  // writeUnit without the stamp, for callers that stamp what they wrote (touchPage).
+  void writeUnitUnstamped(u32 unitShift, u32 address, u32 value);
+  void touchPage(u32 page) { touch(page); }
 
   // Raw access. Writing through the pointer is not tracked: taking it marks all memory
   // written.
@@ -184,6 +187,21 @@ class LocalMemory {
   void touchRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1) {
     const u32 pageHeight = 1u << layout.pageHeightShift;
     for (u32 y = y0 & ~(pageHeight - 1); y <= y1; y += pageHeight) touchRow(rowAddress(layout, bp, bw, y), x0, x1);
+  }
+  // Pixels x0..x1-1 of a row of a 32-bit buffer (PSMCT32 or PSMZ32 arrangement), as
+  // stored. Eight pixels from a multiple of 8 are one row of a block: four pairs of words,
+  // four words apart.
+  void readRow32(const RowAddress& row, u32 x0, u32 x1, u32* out) const {
+    u32 x = x0;
+    for (; x < x1 && (x & 7); ++x) *out++ = word(row.at(x));
+    for (; x + 8 <= x1; x += 8, out += 8) {
+      const u8* p = bytes_.get() + std::size_t{row.at(x)} * 4;
+      std::memcpy(out, p, 8);
+      std::memcpy(out + 2, p + 16, 8);
+      std::memcpy(out + 4, p + 32, 8);
+      std::memcpy(out + 6, p + 48, 8);
+    }
+    for (; x < x1; ++x) *out++ = word(row.at(x));
   }
   u16 half(u32 index) const {
     u16 v;

@@ -38,12 +38,18 @@ void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
   const u32 wmask = row.pageWidthMask, mask = row.mask;
   const u32* offsets = row.offsets;
   const LocalMemory& mem = *s.mem;
+  // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
+  // row of one page column is one RowAddress from the column's start).
+  auto direct32 = [&] {
+    RowAddress r = row;
+    r.base = base;
+    mem.readRow32(r, x0 & wmask, (x0 & wmask) + (x1 - x0), out + x0);
+  };
   switch (s.texKind) {
-    case TexKind::Direct32:
-      for (u32 x = x0; x < x1; ++x) out[x] = mem.word((base + offsets[x & wmask]) & mask);
-      break;
+    case TexKind::Direct32: direct32(); break;
     case TexKind::Direct24:
-      for (u32 x = x0; x < x1; ++x) out[x] = expand24(mem.word((base + offsets[x & wmask]) & mask), s.texa);
+      direct32();
+      for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
       break;
     case TexKind::Direct16:
       for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
