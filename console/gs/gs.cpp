@@ -50,6 +50,7 @@ void Gs::reset() {
 void Gs::fail(std::string message) { lastError_ = std::move(message); }
 
 void Gs::writeRegister(u8 address, u64 value) {
+  if (recorder_) recorder_(Input::Register, address, value, {});
   regs_[address] = value;
   // Any write but a vertex's values may change how primitives draw (PRIM's attributes are
   // compared with the kept set-up's).
@@ -129,7 +130,7 @@ void Gs::writeRegister(u8 address, u64 value) {
     case Reg::TRXPOS: trxpos_ = TrxPos::decode(value); break;
     case Reg::TRXREG: trxreg_ = TrxReg::decode(value); break;
     case Reg::TRXDIR: startTransfer(bits(value, 0, 2)); break;
-    case Reg::HWREG: writeImageData(std::span<const u64>(&value, 1)); break;
+    case Reg::HWREG: takeImageData(std::span<const u64>(&value, 1)); break;
     default: break;  // TEXFLUSH, SCANMSK, MIPTBP, SIGNAL, FINISH, LABEL: nothing to model yet
   }
 }
@@ -301,6 +302,11 @@ void Gs::startTransfer(u32 dir) {
 }
 
 std::size_t Gs::writeImageData(std::span<const u64> data) {
+  if (recorder_) recorder_(Input::ImageData, 0, 0, data);
+  return takeImageData(data);
+}
+
+std::size_t Gs::takeImageData(std::span<const u64> data) {
   if (!xfer_.active) {
     if (!data.empty()) fail("image data with no host-to-local transfer open");
     return 0;
@@ -385,6 +391,7 @@ void Gs::prepareReadBack() {
 }
 
 std::size_t Gs::readImageData(std::span<u64> out) {
+  if (recorder_) recorder_(Input::ReadBack, 0, out.size(), {});
   const std::size_t n = std::min(out.size(), pendingReadWords());
   std::copy_n(readBack_.begin() + static_cast<std::ptrdiff_t>(readPos_), n, out.begin());
   readPos_ += n;
@@ -479,6 +486,7 @@ void Gs::copyLocalToLocal() {
 // Privileged registers
 
 void Gs::writePrivileged(PrivReg reg, u64 value) {
+  if (recorder_) recorder_(Input::Privileged, static_cast<u32>(reg), value, {});
   const u32 index = static_cast<u32>(reg) >> 4;
   if (index >= priv_.size()) return;
   priv_[index] = value;
@@ -487,6 +495,70 @@ void Gs::writePrivileged(PrivReg reg, u64 value) {
 u64 Gs::readPrivileged(PrivReg reg) const {
   const u32 index = static_cast<u32>(reg) >> 4;
   return index < priv_.size() ? priv_[index] : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+namespace {
+constexpr char kStateMagic[8] = {'T', 'Z', 'G', 'S', 'S', 'T', '0', '1'};
+}
+
+// Magic, local memory, the 256 register values, the privileged window, the CLUT buffer and
+// CBP0/CBP1, all little-endian.
+std::vector<u8> Gs::saveState() const {
+  flush();
+  std::vector<u8> out(sizeof kStateMagic + LocalMemory::kBytes + sizeof regs_ + sizeof priv_ + sizeof clut_ + sizeof cbp_);
+  u8* p = out.data();
+  auto put = [&](const void* v, std::size_t n) {
+    std::memcpy(p, v, n);
+    p += n;
+  };
+  put(kStateMagic, sizeof kStateMagic);
+  put(mem_->bytes(), LocalMemory::kBytes);
+  put(regs_.data(), sizeof regs_);
+  put(priv_.data(), sizeof priv_);
+  put(clut_.data(), sizeof clut_);
+  put(cbp_.data(), sizeof cbp_);
+  return out;
+}
+
+bool Gs::loadState(std::span<const u8> state) {
+  if (state.size() != sizeof kStateMagic + LocalMemory::kBytes + sizeof regs_ + sizeof priv_ + sizeof clut_ + sizeof cbp_ ||
+      std::memcmp(state.data(), kStateMagic, sizeof kStateMagic) != 0) {
+    fail("not a GS state");
+    return false;
+  }
+  const u8* p = state.data() + sizeof kStateMagic;
+  reset();
+  std::memcpy(mem_->bytes(), p, LocalMemory::kBytes);
+  p += LocalMemory::kBytes;
+  std::array<u64, 256> regs;
+  std::memcpy(regs.data(), p, sizeof regs);
+  p += sizeof regs;
+  // The registers that hold state, written again (TEX0/TEX2 without a CLUT load: the
+  // buffer comes next as it was); the vertex kicks and transfers are not.
+  const Recorder recorder = std::move(recorder_);
+  recorder_ = nullptr;
+  for (u32 a = 0; a < 256; ++a) {
+    switch (static_cast<Reg>(a)) {
+      case Reg::XYZF2: case Reg::XYZF3: case Reg::XYZ2: case Reg::XYZ3: case Reg::TRXDIR: case Reg::HWREG:
+      case Reg::TEX2_1: case Reg::TEX2_2:
+        regs_[a] = regs[a];
+        continue;
+      case Reg::TEX0_1: case Reg::TEX0_2: writeRegister(static_cast<u8>(a), regs[a] & ~(u64{7} << 61)); break;
+      default: writeRegister(static_cast<u8>(a), regs[a]); break;
+    }
+    regs_[a] = regs[a];
+  }
+  recorder_ = std::move(recorder);
+  std::memcpy(priv_.data(), p, sizeof priv_);
+  p += sizeof priv_;
+  std::memcpy(clut_.data(), p, sizeof clut_);
+  p += sizeof clut_;
+  std::memcpy(cbp_.data(), p, sizeof cbp_);
+  lastError_.clear();
+  return true;
 }
 
 }  // namespace console::gs

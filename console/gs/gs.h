@@ -125,6 +125,18 @@ class Gs {
 
   void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
 
+  // What the GS is driven with, as it comes: register writes, image data, local-to-host
+  // reads (their word count) and privileged writes, so that a stretch of it can be recorded
+  // and replayed (bench/zone_frame).
+  enum class Input : u8 { Register, ImageData, ReadBack, Privileged };
+  using Recorder = std::function<void(Input, u32 address, u64 value, std::span<const u64> data)>;
+  void setRecorder(Recorder r) { recorder_ = std::move(r); }
+  // Local memory, the registers and the CLUT buffer as bytes, and back (false, with nothing
+  // changed, for bytes that are not such a state); the vertex queue and an open transfer are
+  // not kept.
+  std::vector<u8> saveState() const;
+  bool loadState(std::span<const u8> state);
+
   // Draws every pixel through the unspecialised per-pixel pipeline instead of the span
   // kernels (the two give the same pixels; tests compare them).
   void setReferenceRasterizer(bool on) {
@@ -182,6 +194,7 @@ class Gs {
   bool drawn(u64 n) const;
 
   void writeTex0(int ctxt, u64 value);
+  std::size_t takeImageData(std::span<const u64> data);
   void loadClut(const Tex0& tex0);
   void startTransfer(u32 dir);
   void copyLocalToLocal();
@@ -276,6 +289,7 @@ class Gs {
   std::unique_ptr<Pool> pool_;
 
   std::function<void(const DrawnPrimitive&)> tap_;
+  Recorder recorder_;
   std::string lastError_;
   u64 work_ = 0;
   bool referenceRasterizer_ = false;
