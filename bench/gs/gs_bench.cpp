@@ -2,7 +2,8 @@
 // textured Gouraud triangles with a depth test (triangles a second), and a whole frame
 // drawn four times over (milliseconds a frame). The last argument of each is the GS's
 // drawing threads: 0 draws on the caller, the other the processors this process may run
-// on (Gs::defaultThreads()); each iteration waits until what it handed over is drawn.
+// on (Gs::defaultThreads()); each iteration waits until what it handed over is drawn, and
+// rates are of the wall clock (the drawing threads' time is not the caller's).
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -56,7 +57,7 @@ void BM_BilinearBlendedSprite(benchmark::State& state) {
   state.SetLabel("pixels");
 }
 // Arguments: bilinear, blended, threads.
-BENCHMARK(BM_BilinearBlendedSprite)->Args({1, 1, 0})->Args({0, 1, 0})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 1, kAll})->Args({0, 0, kAll});
+BENCHMARK(BM_BilinearBlendedSprite)->Args({1, 1, 0})->Args({0, 1, 0})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 1, kAll})->Args({0, 0, kAll})->UseRealTime();
 
 // A whole 640 x 448 frame of the bilinear blended sprite, as the full-frame passes draw.
 void BM_FullFrameBilinearBlendedSprite(benchmark::State& state) {
@@ -78,7 +79,7 @@ void BM_FullFrameBilinearBlendedSprite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640 * 448);
   state.SetLabel("pixels");
 }
-BENCHMARK(BM_FullFrameBilinearBlendedSprite)->Arg(0)->Arg(kAll);
+BENCHMARK(BM_FullFrameBilinearBlendedSprite)->Arg(0)->Arg(kAll)->UseRealTime();
 
 // The same sprite without texture or blending: the cost of the bare pipeline.
 void BM_FlatSprite(benchmark::State& state) {
@@ -96,7 +97,7 @@ void BM_FlatSprite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 256 * 256);
   state.SetLabel("pixels");
 }
-BENCHMARK(BM_FlatSprite)->Arg(0)->Arg(kAll);
+BENCHMARK(BM_FlatSprite)->Arg(0)->Arg(kAll)->UseRealTime();
 
 void BM_SmallTexturedTriangles(benchmark::State& state) {
   Gs gs(threadsOf(state, 0));
@@ -124,7 +125,7 @@ void BM_SmallTexturedTriangles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("triangles of 32 pixels");
 }
-BENCHMARK(BM_SmallTexturedTriangles)->Arg(0)->Arg(kAll);
+BENCHMARK(BM_SmallTexturedTriangles)->Arg(0)->Arg(kAll)->UseRealTime();
 
 // A 640 x 448 frame drawn four times over, in 64 x 64 pieces, with a textured Gouraud
 // layer of triangles among sprite layers. Argument 0, a game's frame: a background
@@ -183,7 +184,7 @@ void BM_OverdrawFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640 * 448 * 4);
   state.SetLabel(worst ? "pixels, worst case" : "pixels, game frame");
 }
-BENCHMARK(BM_OverdrawFrame)->Args({0, 0})->Args({1, 0})->Args({0, kAll})->Args({1, kAll})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverdrawFrame)->Args({0, 0})->Args({1, 0})->Args({0, kAll})->Args({1, kAll})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -192,6 +192,8 @@ class Gs {
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;
+  // Decodes texels into a texture cache entry on the drawing threads (false without them).
+  bool decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts);
 
   void writeTex0(int ctxt, u64 value);
   std::size_t takeImageData(std::span<const u64> data);
@@ -252,6 +254,7 @@ class Gs {
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
   const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);
+  std::vector<TexelRect> decodeParts_;
   std::array<u32, 2> cbp_{};
 
   BitBltBuf bitbltbuf_;

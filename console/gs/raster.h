@@ -191,6 +191,10 @@ struct Rows {
 // lanes of a span's first and last groups outside it always hold values (of earlier spans).
 void draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows);
 
+// Texels x0..x1-1 of row y of the set-up's texture as RGBA (TEXA and the CLUT applied),
+// all in one page column of it.
+void decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out);
+
 // A rectangle of window pixels that holds every pixel the primitive can write (inclusive;
 // empty when x0 > x1 or y0 > y1), within the scissor.
 struct Bounds {

@@ -30,8 +30,7 @@ using namespace raster;
 
 namespace {
 
-// Texels x0..x1-1 of row y as RGBA (TEXA and the CLUT applied), all in one page column of
-// the texture, so the page arithmetic is done once for the row.
+// The page arithmetic is done once for the row.
 void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
   const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
   const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);
@@ -311,6 +310,8 @@ Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
   }
   return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
 }
+
+void raster::decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) { decodeTexelRow(s, x0, x1, y, out); }
 
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
@@ -596,6 +597,9 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       PageSet texturePages;
       texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
       flushIfPending(texturePages, false);
+      std::vector<TexelRect>& parts = decodeParts_;
+      parts.clear();
+      u64 texels = 0;
       for (u32 cy = cy0; cy <= cy1; ++cy)
         for (u32 cx = cx0; cx <= cx1; ++cx) {
           TextureCache::Cell& cell = tc->cells[cy * cellsX + cx];
@@ -608,12 +612,19 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
           if (current)
             part = {std::min(part.u0, cell.rect.u0), std::max(part.u1, cell.rect.u1), std::min(part.v0, cell.rect.v0),
                     std::max(part.v1, cell.rect.v1)};
-          for (u32 y = part.v0; y <= part.v1; ++y)
-            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
-          work_ += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
+          parts.push_back(part);
+          texels += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
           cell.stamp = now;
           cell.rect = part;
         }
+      work_ += texels;
+      // Many texels (a strip of a pass over the frame it samples) are decoded by the drawing
+      // threads together.
+      constexpr u64 kTexelsForThreads = 4096;
+      if (texels < kTexelsForThreads || !decodeOnThreads(s, tc->rgba.data(), tc->widthShift, parts))
+        for (const TexelRect& part : parts)
+          for (u32 y = part.v0; y <= part.v1; ++y)
+            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
     }
     tc->current = unwritten && need.inside(tc->current) ? tc->current : need;
   }

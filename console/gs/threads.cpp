@@ -76,10 +76,19 @@ void Gs::setDefaultThreads(int n) { g_defaultThreads.store(n < 0 ? -1 : std::min
 
 struct Gs::Pool {
   struct Item {
-    u32 setup;
+    u32 setup;   // ~0: the decode job
     int y0, y1;  // the rows the primitive can write
     DrawnPrimitive p;
   };
+  // Texels for the texture cache, decoded by every share (rows dealt round them in fours)
+  // while the caller waits.
+  struct DecodeJob {
+    DrawSetup setup;
+    std::array<u32, 256> clut;
+    u32* rgba = nullptr;
+    u32 widthShift = 0;
+    std::vector<TexelRect> parts;
+  } decodeJob;
   // One share of the bands. Its thread draws it; the caller, waiting for the queue, draws
   // what the thread has not begun (a thread may not run for a while on a busy host). Whoever
   // holds the lock draws the share's next items, in order.
@@ -135,6 +144,14 @@ struct Gs::Pool {
     const u64 avail = published.load(std::memory_order_acquire);
     for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
       const Item& it = items[pos % kItems];
+      if (it.setup == ~u32{0}) {
+        const DecodeJob& job = decodeJob;
+        for (const TexelRect& r : job.parts)
+          for (u32 y = r.v0; y <= r.v1; ++y)
+            if (static_cast<int>((y >> 2) % static_cast<u32>(count)) == index)
+              raster::decodeTexels(job.setup, r.u0, r.u1 + 1, y, job.rgba + (std::size_t{y} << job.widthShift));
+        continue;
+      }
       const DrawSetup& s = setups[it.setup];
       // The share's bands among the primitive's rows.
       const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
@@ -351,6 +368,27 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   it.p = p;
   q.setupLastItem[slot] = seq + 1;
   q.publish(seq + 1);
+}
+
+bool Gs::decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts) {
+  if (!pool_) return false;
+  Pool& q = *pool_;
+  q.wait(*span_);
+  Pool::DecodeJob& job = q.decodeJob;
+  job.setup = s;
+  if (s.clut) {
+    std::copy_n(s.clut, 256, job.clut.begin());
+    job.setup.clut = job.clut.data();
+  }
+  job.rgba = rgba;
+  job.widthShift = widthShift;
+  job.parts = parts;
+  const u64 seq = q.published.load(std::memory_order_relaxed);
+  Pool::Item& it = q.items[seq % kItems];
+  it.setup = ~u32{0};
+  q.publish(seq + 1);
+  q.wait(*span_);
+  return true;
 }
 
 u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }
