@@ -40,7 +40,7 @@ inline bool read(const std::string& path, Recording& out, std::string& why) {
   std::size_t at = 0;
   auto take = [&](void* to, std::size_t n) {
     if (bytes.size() - at < n) return false;
-    std::memcpy(to, bytes.data() + at, n);
+    if (n) std::memcpy(to, bytes.data() + at, n);
     at += n;
     return true;
   };
