@@ -48,10 +48,12 @@ int processors() {
   return n ? static_cast<int>(n) : 1;
 }
 
-// Spins a short while for a condition before the caller sleeps on it.
+// Spins a short while for a condition before the caller sleeps on it: a few microseconds,
+// so that idle threads do not take the processor from the game's thread.
+constexpr int kSpins = 500;
 template <class F>
 bool spinFor(F ready) {
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < kSpins; ++i) {
     if (ready()) return true;
     _mm_pause();
   }
@@ -299,7 +301,7 @@ void Gs::setThreads(int n) {
   flush();
   pool_.reset();
   threads_ = n;
-  for (TextureCache& e : texCaches_) e.queuedUntil = 0;
+  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = 0;
   if (n > 0) pool_ = std::make_unique<Pool>(n);
 }
 
