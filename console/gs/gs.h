@@ -231,7 +231,11 @@ class Gs {
   // again first.
   struct TextureCache {
     bool used = false;
-    u64 queuedUntil = 0;  // primitives handed over up to this one sample it
+    u64 queuedUntil = 0;  // primitives handed over up to this one sample rgba
+    // The copy queued primitives up to previousUntil still sample, while rgba, copied from
+    // it, is decoded into (so the threads need not be waited for).
+    std::vector<u32> previous;
+    u64 previousUntil = 0;
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
     Texa texa;
     std::array<u32, 256> clut{};

@@ -554,7 +554,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil)) flush();
+    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -590,13 +590,24 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       for (u32 cx = cx0; cx <= cx1 && !any; ++cx)
         any = stale(tc->cells[cy * cellsX + cx], t.tbp0 + (cy * cols + cx) * 32, cellPart(cx, cy));
     if (any) {
-      // Queued primitives may still sample this copy. (Decoding into another place instead
-      // would make the cache, and so the work counted, depend on the threads.)
-      if (!drawn(tc->queuedUntil)) flush();
       // The texels are read once the primitives drawing into their pages are drawn.
       PageSet texturePages;
       texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
       flushIfPending(texturePages, false);
+      // Queued primitives may still sample this copy: a texture of up to 256 K texels is
+      // copied whole to the entry's other buffer, which is then decoded into (the same
+      // cells current in it, so the work counted is that of one thread).
+      if (!drawn(tc->queuedUntil)) {
+        constexpr std::size_t kCopiedTexels = 256 * 1024;
+        if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil)) {
+          std::swap(tc->rgba, tc->previous);
+          tc->rgba.resize(tc->previous.size());
+          std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
+          tc->previousUntil = tc->queuedUntil;
+        } else {
+          flush();
+        }
+      }
       std::vector<TexelRect>& parts = decodeParts_;
       parts.clear();
       u64 texels = 0;
