@@ -132,12 +132,13 @@ struct Gs::Pool {
   }
   // Whether anything handed over is still being drawn; the last answer "no" is kept until
   // more is handed over.
-  bool busy() {
-    const u64 n = published.load(std::memory_order_relaxed);
-    if (n == knownDone) return false;
-    if (doneAll() != n) return true;
-    knownDone = n;
-    return false;
+  bool busy() { return !drawnUpTo(published.load(std::memory_order_relaxed)); }
+  // Whether the first n items are drawn. The threads' counts are read only when what is
+  // known does not say (each read of them is a cache miss per thread).
+  bool drawnUpTo(u64 n) {
+    if (knownDone >= n) return true;
+    knownDone = doneAll();
+    return knownDone >= n;
   }
 
   // Draws the items of share `index` not drawn yet; its lock is held.
@@ -334,10 +335,10 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   }
   // Room in the queue and for the set-up, if it changed.
   const u64 seq = q.published.load(std::memory_order_relaxed);
-  if (seq - q.doneAll() >= kItems) q.wait(*span_);
+  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
     const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
-    if (q.setupLastItem[slot] > q.doneAll()) q.wait(*span_);
+    if (!q.drawnUpTo(q.setupLastItem[slot])) q.wait(*span_);
     q.setups[slot] = s;
     ++q.setupsPushed;
     q.pushedVersion = setupVersion_;
@@ -395,6 +396,6 @@ bool Gs::decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const st
 
 u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }
 
-bool Gs::drawn(u64 n) const { return !pool_ || pool_->doneAll() >= n; }
+bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
 
 }  // namespace console::gs
