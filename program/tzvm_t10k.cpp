@@ -1,9 +1,11 @@
 // The program: sets up the console from the launch options, runs the game's entry on the
 // EE main thread, and reports what the game handed back to the platform. It binds the two
 // halves, so it alone sees both the console layer and the game.
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
+#include "console/gs/recording.h"
 #include "console/host/host.h"
 #include "console/iop/iop.h"
 #include "console/iop/ipstack.h"
@@ -107,6 +110,69 @@ const char* reasonText(ee::RunResult::Reason r) {
   return "?";
 }
 
+// TZVM_GS_RECORD=FILE@FIELD records what drives the GS over fields FIELD and FIELD + 1 (one
+// frame of the game, which swaps every two fields) into FILE, for bench/zone_frame.
+class GsRecording {
+ public:
+  explicit GsRecording(console::gs::Gs& gs) : gs_(gs) {
+    const char* e = std::getenv("TZVM_GS_RECORD");
+    if (e && *e) spec_ = e;
+  }
+  bool requested() const { return !spec_.empty(); }
+  bool start(ee::Kernel& kernel, std::string& error) {
+    const auto at = spec_.rfind('@');
+    u64 field = 0;
+    if (at == std::string::npos || at == 0 || !parseField(spec_.substr(at + 1), field)) {
+      error = "needs FILE@FIELD: " + spec_;
+      return false;
+    }
+    path_ = spec_.substr(0, at);
+    kernel.addVSyncHandler([this, field](u64 f) {
+      if (f == field) {
+        const std::vector<u8> state = gs_.saveState();
+        const u64 size = state.size();
+        out_.assign(console::gs::recording::kMagic, console::gs::recording::kMagic + 8);
+        out_.insert(out_.end(), reinterpret_cast<const u8*>(&size), reinterpret_cast<const u8*>(&size) + 8);
+        out_.insert(out_.end(), state.begin(), state.end());
+        gs_.setRecorder([this](console::gs::Gs::Input kind, u32 address, u64 value, std::span<const u64> data) {
+          console::gs::recording::append(out_, kind, address, value, data.data(), static_cast<u32>(data.size()));
+        });
+      } else if (f == field + 2) {
+        gs_.setRecorder(nullptr);
+        done_ = true;
+      }
+    });
+    return true;
+  }
+  bool finish(std::string& error) {
+    if (!requested()) return true;
+    gs_.setRecorder(nullptr);
+    if (!done_) {
+      error = "the run ended before the frame was recorded";
+      return false;
+    }
+    std::ofstream f(path_, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(out_.data()), static_cast<std::streamsize>(out_.size()));
+    if (!f) {
+      error = "cannot write " + path_;
+      return false;
+    }
+    std::fprintf(stderr, "console: GS frame recorded in %s\n", path_.c_str());
+    return true;
+  }
+
+ private:
+  static bool parseField(const std::string& s, u64& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
+  console::gs::Gs& gs_;
+  std::string spec_, path_;
+  std::vector<u8> out_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,8 +255,9 @@ int main(int argc, char** argv) {
     }
     if (!usbEvents.empty()) usbScript = console::iop::playUsbScript(usb, std::move(usbEvents));
   }
-  console::gs::Gs gs;
+  console::gs::Gs gs(opts->gsThreads >= 0 ? opts->gsThreads : console::gs::Gs::defaultThreads());
   console::dma::Controller dmac(&gs);
+  GsRecording gsRecording(gs);
 
   // Frames go to a window or to PNG files; nothing reads the display when nobody looks.
   namespace ch = console::host;
@@ -261,7 +328,12 @@ int main(int argc, char** argv) {
   for (auto& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);
 
+  if (gsRecording.requested() && !gsRecording.start(kernel, error)) {
+    std::fprintf(stderr, "tzvm_t10k: TZVM_GS_RECORD: %s\n", error.c_str());
+    return 2;
+  }
   ee::RunResult r = kernel.run(gameThread, &start);
+  if (!gsRecording.finish(error)) std::fprintf(stderr, "tzvm_t10k: TZVM_GS_RECORD: %s\n", error.c_str());
   if (g_log) {
     ee::setLogSink({});
     std::fclose(g_log);

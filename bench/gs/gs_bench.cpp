@@ -1,6 +1,9 @@
 // Rasterizer throughput: textured bilinear alpha-blended sprites (pixels a second), small
 // textured Gouraud triangles with a depth test (triangles a second), and a whole frame
-// drawn four times over (milliseconds a frame).
+// drawn four times over (milliseconds a frame). The last argument of each is the GS's
+// drawing threads: 0 draws on the caller, the other the processors this process may run
+// on (Gs::defaultThreads()); each iteration waits until what it handed over is drawn, and
+// rates are of the wall clock (the drawing threads' time is not the caller's).
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -12,6 +15,12 @@ namespace {
 using namespace console::gs;
 
 u64 xyz(u32 x, u32 y, u32 z) { return x | u64{y} << 16 | u64{z} << 32; }
+
+int threadsOf(const benchmark::State& state, int arg) {
+  const int n = static_cast<int>(state.range(arg));
+  return n < 0 ? Gs::defaultThreads() : n;
+}
+const int kAll = -1;  // every processor
 
 // A 640 x 448 32-bit frame with a 32-bit Z buffer, and a 256 x 256 32-bit texture.
 void setUp(Gs& gs) {
@@ -29,7 +38,7 @@ void setUp(Gs& gs) {
 }
 
 void BM_BilinearBlendedSprite(benchmark::State& state) {
-  Gs gs;
+  Gs gs(threadsOf(state, 2));
   setUp(gs);
   gs.writeRegister(Reg::TEX1_1, state.range(0) ? 0x60 : 0);
   gs.writeRegister(Reg::ALPHA_1, 0 | 1 << 2 | 0 << 4 | 1 << 6);  // (Cs - Cd) As + Cd
@@ -42,16 +51,39 @@ void BM_BilinearBlendedSprite(benchmark::State& state) {
     gs.writeRegister(Reg::XYZ2, xyz(16 * 16, 16 * 16, 0));
     gs.writeRegister(Reg::UV, 4096 | u64{4096} << 32);
     gs.writeRegister(Reg::XYZ2, xyz(272 * 16, 272 * 16, 0));
+    gs.flush();
   }
   state.SetItemsProcessed(state.iterations() * 256 * 256);
   state.SetLabel("pixels");
 }
-// Arguments: bilinear, blended.
-BENCHMARK(BM_BilinearBlendedSprite)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0});
+// Arguments: bilinear, blended, threads.
+BENCHMARK(BM_BilinearBlendedSprite)->Args({1, 1, 0})->Args({0, 1, 0})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 1, kAll})->Args({0, 0, kAll})->UseRealTime();
+
+// A whole 640 x 448 frame of the bilinear blended sprite, as the full-frame passes draw.
+void BM_FullFrameBilinearBlendedSprite(benchmark::State& state) {
+  Gs gs(threadsOf(state, 0));
+  setUp(gs);
+  gs.writeRegister(Reg::TEX1_1, 0x60);
+  gs.writeRegister(Reg::ALPHA_1, 0 | 1 << 2 | 0 << 4 | 1 << 6);
+  gs.writeRegister(Reg::TEST_1, 1 << 16 | 1 << 17);
+  gs.writeRegister(Reg::ZBUF_1, 140 | u64{1} << 32);
+  for (auto _ : state) {
+    gs.writeRegister(Reg::PRIM, 6 | 1 << 4 | 1 << 6 | 1 << 8);
+    gs.writeRegister(Reg::RGBAQ, 0x80808080u | u64{std::bit_cast<u32>(1.0f)} << 32);
+    gs.writeRegister(Reg::UV, 0);
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, 4096 | u64{4096} << 32);
+    gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
+    gs.flush();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 448);
+  state.SetLabel("pixels");
+}
+BENCHMARK(BM_FullFrameBilinearBlendedSprite)->Arg(0)->Arg(kAll)->UseRealTime();
 
 // The same sprite without texture or blending: the cost of the bare pipeline.
 void BM_FlatSprite(benchmark::State& state) {
-  Gs gs;
+  Gs gs(threadsOf(state, 0));
   setUp(gs);
   gs.writeRegister(Reg::TEST_1, 1 << 16 | 1 << 17);
   gs.writeRegister(Reg::ZBUF_1, 140 | u64{1} << 32);
@@ -60,14 +92,15 @@ void BM_FlatSprite(benchmark::State& state) {
     gs.writeRegister(Reg::RGBAQ, 0x80808080u);
     gs.writeRegister(Reg::XYZ2, xyz(16 * 16, 16 * 16, 0));
     gs.writeRegister(Reg::XYZ2, xyz(272 * 16, 272 * 16, 0));
+    gs.flush();
   }
   state.SetItemsProcessed(state.iterations() * 256 * 256);
   state.SetLabel("pixels");
 }
-BENCHMARK(BM_FlatSprite);
+BENCHMARK(BM_FlatSprite)->Arg(0)->Arg(kAll)->UseRealTime();
 
 void BM_SmallTexturedTriangles(benchmark::State& state) {
-  Gs gs;
+  Gs gs(threadsOf(state, 0));
   setUp(gs);
   gs.writeRegister(Reg::TEX1_1, 0);
   gs.writeRegister(Reg::TEST_1, 1 << 16 | 2 << 17);           // depth GEQUAL
@@ -86,12 +119,13 @@ void BM_SmallTexturedTriangles(benchmark::State& state) {
     gs.writeRegister(Reg::RGBAQ, 0x80608040u | q);
     gs.writeRegister(Reg::UV, (x & 255) * 16 | u64{((y + 8) & 255) * 16} << 32);
     gs.writeRegister(Reg::XYZ2, xyz(x * 16, (y + 8) * 16, i));
-    ++i;
+    if (++i % 1024 == 0) gs.flush();
   }
+  gs.flush();
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("triangles of 32 pixels");
 }
-BENCHMARK(BM_SmallTexturedTriangles);
+BENCHMARK(BM_SmallTexturedTriangles)->Arg(0)->Arg(kAll)->UseRealTime();
 
 // A 640 x 448 frame drawn four times over, in 64 x 64 pieces, with a textured Gouraud
 // layer of triangles among sprite layers. Argument 0, a game's frame: a background
@@ -101,7 +135,7 @@ BENCHMARK(BM_SmallTexturedTriangles);
 // depth-tested and written.
 void BM_OverdrawFrame(benchmark::State& state) {
   const bool worst = state.range(0) != 0;
-  Gs gs;
+  Gs gs(threadsOf(state, 1));
   setUp(gs);
   gs.writeRegister(Reg::ALPHA_1, 0 | 1 << 2 | 0 << 4 | 1 << 6);  // (Cs - Cd) As + Cd
   const u64 q = u64{std::bit_cast<u32>(1.0f)} << 32;
@@ -145,18 +179,19 @@ void BM_OverdrawFrame(benchmark::State& state) {
     // Interface.
     gs.writeRegister(Reg::TEST_1, worst ? kGequal : kNoTest);
     layerOfSprites(kAbe, 400, 64);
+    gs.flush();
   }
   state.SetItemsProcessed(state.iterations() * 640 * 448 * 4);
   state.SetLabel(worst ? "pixels, worst case" : "pixels, game frame");
 }
-BENCHMARK(BM_OverdrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverdrawFrame)->Args({0, 0})->Args({1, 0})->Args({0, kAll})->Args({1, kAll})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 // The display read a window does every field: both circuits over one 640 x 448 32-bit
 // frame, circuit 1 blended over circuit 2 one line lower (milliseconds a picture).
 void BM_ReadDisplay(benchmark::State& state) {
-  Gs gs;
+  Gs gs(0);
   setUp(gs);
   const u64 display = 636 | u64{50} << 12 | u64{3} << 23 | u64{640 * 4 - 1} << 32 | u64{447} << 44;
   gs.writePrivileged(PrivReg::PMODE, 0x3 | 1 << 2 | 1 << 5 | u64{0x80} << 8);  // both, MMOD 1, ALP

@@ -56,6 +56,15 @@ inline u32 toRgba(u32 v) {
 
 template <u32 kBits>
 void readRowAs(const LocalMemory& mem, const FormatInfo& f, const Circuit& c, const RowAddress& ra, u32* out) {
+  if constexpr (kBits >= 24) {
+    // A row within the buffer's 2048 columns, read by block rows.
+    if (c.fb.dbx + static_cast<u32>(c.w) <= 2048) {
+      mem.readRow32(ra, c.fb.dbx, c.fb.dbx + static_cast<u32>(c.w), out);
+      if constexpr (kBits == 24)
+        for (int col = 0; col < c.w; ++col) out[col] = toRgba<24>(out[col] & 0xFFFFFF);
+      return;
+    }
+  }
   const u32 unitShift = f.layout->unitShift;
   for (int col = 0; col < c.w; ++col) {
     const u32 a = ra.at((c.fb.dbx + static_cast<u32>(col)) & 2047);
@@ -125,6 +134,7 @@ void mergeRow(const u32* top, u32* under, int n, bool mmod, u32 alp) {
 }  // namespace
 
 DisplayImage Gs::readDisplay() const {
+  flush();
   const Pmode pm = Pmode::decode(readPrivileged(PrivReg::PMODE));
   const Smode2 sm = Smode2::decode(readPrivileged(PrivReg::SMODE2));
   const BgColor bg = BgColor::decode(readPrivileged(PrivReg::BGCOLOR));

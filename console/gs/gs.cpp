@@ -2,6 +2,7 @@
 #include "console/gs/gs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/gs/raster.h"
 
@@ -15,14 +16,6 @@ bool isIndexed(u32 psm) {
 }
 
 }  // namespace
-
-Gs::Gs()
-    : mem_(std::make_unique<LocalMemory>()),
-      setup_(std::make_unique<DrawSetup>()),
-      span_(std::make_unique<raster::Span>()) {
-  reset();
-}
-Gs::~Gs() = default;
 
 void Gs::reset() {
   ++stateGen_;
@@ -57,6 +50,7 @@ void Gs::reset() {
 void Gs::fail(std::string message) { lastError_ = std::move(message); }
 
 void Gs::writeRegister(u8 address, u64 value) {
+  if (recorder_) recorder_(Input::Register, address, value, {});
   regs_[address] = value;
   // Any write but a vertex's values may change how primitives draw (PRIM's attributes are
   // compared with the kept set-up's).
@@ -136,7 +130,7 @@ void Gs::writeRegister(u8 address, u64 value) {
     case Reg::TRXPOS: trxpos_ = TrxPos::decode(value); break;
     case Reg::TRXREG: trxreg_ = TrxReg::decode(value); break;
     case Reg::TRXDIR: startTransfer(bits(value, 0, 2)); break;
-    case Reg::HWREG: writeImageData(std::span<const u64>(&value, 1)); break;
+    case Reg::HWREG: takeImageData(std::span<const u64>(&value, 1)); break;
     default: break;  // TEXFLUSH, SCANMSK, MIPTBP, SIGNAL, FINISH, LABEL: nothing to model yet
   }
 }
@@ -230,6 +224,14 @@ void Gs::loadClut(const Tex0& t) {
   const bool is32 = t.cpsm == PSMCT32 || t.cpsm == PSMCT24;
   const u32 cpsm = is32 ? PSMCT32 : (t.cpsm == PSMCT16S ? PSMCT16S : PSMCT16);
   const bool eight = t.psm == PSMT8 || t.psm == PSMT8H;
+  if (pool_) {
+    // The table's pages once the primitives drawing into them are drawn.
+    PageSet pages;
+    const PageLayout& l = *formatInfo(cpsm)->layout;
+    if (t.csm == 0) pages.addRect(l, t.cbp, 1, 0, 15, 0, 15);
+    else pages.addRect(l, t.cbp, texclut_.cbw, (texclut_.cou * 16) & kCoordMask, ((texclut_.cou * 16) & kCoordMask) + 255, texclut_.cov & kCoordMask, texclut_.cov & kCoordMask);
+    flushIfPending(pages, false);
+  }
   const u32 entries = eight ? 256 : 16;
   work_ += entries;
   const u32 first = eight ? 0 : (is32 ? (t.csa & 15) : t.csa) * 16;
@@ -248,7 +250,7 @@ void Gs::loadClut(const Tex0& t) {
       y = texclut_.cov & kCoordMask;
       bw = texclut_.cbw;
     }
-    const u32 c = mem_->readPixel(cpsm, t.cbp, bw, x, y);
+    const u32 c = mem_->pixel(cpsm, t.cbp, bw, x, y);
     if (is32) {
       const u32 slot = (first + i) & 255;
       clut_[slot] = static_cast<u16>(c);
@@ -287,20 +289,30 @@ void Gs::startTransfer(u32 dir) {
     xfer_.x = 0;
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
+    xfer_.pages.addRect(*f->layout, xfer_.dbp, xfer_.dbw, xfer_.dsax, xfer_.dsax + trxreg_.rrw - 1, xfer_.dsay, xfer_.dsay + trxreg_.rrh - 1);
   } else if (dir == 1) {
     work_ += u64{trxreg_.rrw} * trxreg_.rrh;
+    flush();
     prepareReadBack();
   } else {
     work_ += 2 * u64{trxreg_.rrw} * trxreg_.rrh;
+    flush();
     copyLocalToLocal();
   }
 }
 
 std::size_t Gs::writeImageData(std::span<const u64> data) {
+  if (recorder_) recorder_(Input::ImageData, 0, 0, data);
+  return takeImageData(data);
+}
+
+std::size_t Gs::takeImageData(std::span<const u64> data) {
   if (!xfer_.active) {
     if (!data.empty()) fail("image data with no host-to-local transfer open");
     return 0;
   }
+  // The pixels land once the primitives reading or writing those pages are drawn.
+  flushIfPending(xfer_.pages, true);
   const FormatInfo& f = *xfer_.format;
   const u32 bpp = f.bitsPerPixel;
   // writePixel's work with the format and the row's page arithmetic done once per row.
@@ -379,14 +391,32 @@ void Gs::prepareReadBack() {
 }
 
 std::size_t Gs::readImageData(std::span<u64> out) {
+  if (recorder_) recorder_(Input::ReadBack, 0, out.size(), {});
   const std::size_t n = std::min(out.size(), pendingReadWords());
   std::copy_n(readBack_.begin() + static_cast<std::ptrdiff_t>(readPos_), n, out.begin());
   readPos_ += n;
   return n;
 }
 
+namespace {
+
+// A format's block in pixels: 8 x 8 for 32-bit units, 16 x 8 for 16-bit, 16 x 16 for 8-bit
+// and 32 x 16 for 4-bit ones. A block's top-left pixel is its first unit.
+void blockSize(const PageLayout& l, u32& w, u32& h) {
+  switch (l.unitShift) {
+    case 5: w = 8, h = 8; break;
+    case 4: w = 16, h = 8; break;
+    case 3: w = 16, h = 16; break;
+    default: w = 32, h = 16; break;
+  }
+}
+
+}  // namespace
+
 // Local-to-local copies read the whole source area before writing, so an overlapping copy
-// gives the source as it was, whatever the TRXPOS direction.
+// gives the source as it was, whatever the TRXPOS direction. Between buffers of one format
+// whose rectangle lies on whole blocks, blocks move as they are (256 bytes each); otherwise
+// rows move pixel by pixel, each row's page arithmetic done once.
 void Gs::copyLocalToLocal() {
   const BitBltBuf& b = bitbltbuf_;
   const FormatInfo* sf = formatInfo(b.spsm);
@@ -395,23 +425,68 @@ void Gs::copyLocalToLocal() {
     fail("local copy between unknown or different-sized pixel formats");
     return;
   }
-  std::vector<u32> pixels(static_cast<std::size_t>(trxreg_.rrw) * trxreg_.rrh);
-  std::size_t i = 0;
-  for (u32 y = 0; y < trxreg_.rrh; ++y)
-    for (u32 x = 0; x < trxreg_.rrw; ++x)
-      pixels[i++] = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
-                                    (trxpos_.ssay + y) & kCoordMask);
-  i = 0;
-  for (u32 y = 0; y < trxreg_.rrh; ++y)
-    for (u32 x = 0; x < trxreg_.rrw; ++x)
-      mem_->writePixel(b.dpsm, b.dbp, b.dbw, (trxpos_.dsax + x) & kCoordMask,
-                       (trxpos_.dsay + y) & kCoordMask, pixels[i++]);
+  const u32 w = trxreg_.rrw, h = trxreg_.rrh;
+  const u32 sx = trxpos_.ssax, sy = trxpos_.ssay, dx = trxpos_.dsax, dy = trxpos_.dsay;
+  const PageLayout& sl = *sf->layout;
+  const PageLayout& dl = *df->layout;
+  const u32 unitShift = sl.unitShift;
+  const u32 unitMask = unitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << unitShift)) - 1;
+  u32 bw, bh;
+  blockSize(sl, bw, bh);
+  const bool wholeUnits = (sf->fieldMask << sf->fieldShift) == unitMask;
+  const bool blocks = b.spsm == b.dpsm && wholeUnits && sx % bw == 0 && dx % bw == 0 && w % bw == 0 &&
+                      sy % bh == 0 && dy % bh == 0 && h % bh == 0 && sx + w <= 2048 && dx + w <= 2048 &&
+                      sy + h <= 2048 && dy + h <= 2048;
+  u8* bytes = mem_->unstampedBytes();
+  if (blocks) {
+    constexpr u32 kBlockBytes = 256;
+    const u32 unitsPerBlockShift = 11 - unitShift;
+    auto blockAt = [&](u32 bp, u32 bufferWidth, u32 x, u32 y) {
+      const u32 unit = LocalMemory::unitAddress(sl, bp, bufferWidth, x, y);
+      return std::size_t{(unit >> unitsPerBlockShift) & (LocalMemory::kBlocks - 1)} * kBlockBytes;
+    };
+    std::vector<u8> moved(std::size_t{w / bw} * (h / bh) * kBlockBytes);
+    u8* at = moved.data();
+    for (u32 y = 0; y < h; y += bh)
+      for (u32 x = 0; x < w; x += bw, at += kBlockBytes) std::memcpy(at, bytes + blockAt(b.sbp, b.sbw, sx + x, sy + y), kBlockBytes);
+    at = moved.data();
+    for (u32 y = 0; y < h; y += bh)
+      for (u32 x = 0; x < w; x += bw, at += kBlockBytes) std::memcpy(bytes + blockAt(b.dbp, b.dbw, dx + x, dy + y), at, kBlockBytes);
+  } else {
+    std::vector<u32> pixels(std::size_t{w} * h);
+    std::size_t i = 0;
+    for (u32 y = 0; y < h; ++y) {
+      const RowAddress row = LocalMemory::rowAddress(sl, b.sbp, b.sbw, (sy + y) & kCoordMask);
+      for (u32 x = 0; x < w; ++x)
+        pixels[i++] = (mem_->readUnit(unitShift, row.at((sx + x) & kCoordMask)) >> sf->fieldShift) & sf->fieldMask;
+    }
+    // PSMT8H and PSMT4HL/HH keep their pixels in 32-bit units, PSMT8 and PSMT4 in 8 and
+    // 4-bit ones.
+    const u32 dUnitShift = dl.unitShift;
+    const u32 fieldMask = df->fieldMask << df->fieldShift;
+    const bool whole = fieldMask == (dUnitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << dUnitShift)) - 1);
+    i = 0;
+    for (u32 y = 0; y < h; ++y) {
+      const RowAddress row = LocalMemory::rowAddress(dl, b.dbp, b.dbw, (dy + y) & kCoordMask);
+      for (u32 x = 0; x < w; ++x) {
+        const u32 a = row.at((dx + x) & kCoordMask);
+        const u32 v = pixels[i++] << df->fieldShift;
+        mem_->writeUnitUnstamped(dUnitShift, a, whole ? v : (mem_->readUnit(dUnitShift, a) & ~fieldMask) | (v & fieldMask));
+      }
+    }
+  }
+  // Stamp the pages written.
+  PageSet written;
+  written.addRect(dl, b.dbp, b.dbw, dx, dx + w - 1, dy, dy + h - 1);
+  for (u32 page = 0; page < PageSet::kPages; ++page)
+    if (written.has(page)) mem_->touchPage(page);
 }
 
 // ---------------------------------------------------------------------------------------
 // Privileged registers
 
 void Gs::writePrivileged(PrivReg reg, u64 value) {
+  if (recorder_) recorder_(Input::Privileged, static_cast<u32>(reg), value, {});
   const u32 index = static_cast<u32>(reg) >> 4;
   if (index >= priv_.size()) return;
   priv_[index] = value;
@@ -420,6 +495,70 @@ void Gs::writePrivileged(PrivReg reg, u64 value) {
 u64 Gs::readPrivileged(PrivReg reg) const {
   const u32 index = static_cast<u32>(reg) >> 4;
   return index < priv_.size() ? priv_[index] : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+namespace {
+constexpr char kStateMagic[8] = {'T', 'Z', 'G', 'S', 'S', 'T', '0', '1'};
+}
+
+// Magic, local memory, the 256 register values, the privileged window, the CLUT buffer and
+// CBP0/CBP1, all little-endian.
+std::vector<u8> Gs::saveState() const {
+  flush();
+  std::vector<u8> out(sizeof kStateMagic + LocalMemory::kBytes + sizeof regs_ + sizeof priv_ + sizeof clut_ + sizeof cbp_);
+  u8* p = out.data();
+  auto put = [&](const void* v, std::size_t n) {
+    std::memcpy(p, v, n);
+    p += n;
+  };
+  put(kStateMagic, sizeof kStateMagic);
+  put(mem_->bytes(), LocalMemory::kBytes);
+  put(regs_.data(), sizeof regs_);
+  put(priv_.data(), sizeof priv_);
+  put(clut_.data(), sizeof clut_);
+  put(cbp_.data(), sizeof cbp_);
+  return out;
+}
+
+bool Gs::loadState(std::span<const u8> state) {
+  if (state.size() != sizeof kStateMagic + LocalMemory::kBytes + sizeof regs_ + sizeof priv_ + sizeof clut_ + sizeof cbp_ ||
+      std::memcmp(state.data(), kStateMagic, sizeof kStateMagic) != 0) {
+    fail("not a GS state");
+    return false;
+  }
+  const u8* p = state.data() + sizeof kStateMagic;
+  reset();
+  std::memcpy(mem_->bytes(), p, LocalMemory::kBytes);
+  p += LocalMemory::kBytes;
+  std::array<u64, 256> regs;
+  std::memcpy(regs.data(), p, sizeof regs);
+  p += sizeof regs;
+  // The registers that hold state, written again (TEX0/TEX2 without a CLUT load: the
+  // buffer comes next as it was); the vertex kicks and transfers are not.
+  const Recorder recorder = std::move(recorder_);
+  recorder_ = nullptr;
+  for (u32 a = 0; a < 256; ++a) {
+    switch (static_cast<Reg>(a)) {
+      case Reg::XYZF2: case Reg::XYZF3: case Reg::XYZ2: case Reg::XYZ3: case Reg::TRXDIR: case Reg::HWREG:
+      case Reg::TEX2_1: case Reg::TEX2_2:
+        regs_[a] = regs[a];
+        continue;
+      case Reg::TEX0_1: case Reg::TEX0_2: writeRegister(static_cast<u8>(a), regs[a] & ~(u64{7} << 61)); break;
+      default: writeRegister(static_cast<u8>(a), regs[a]); break;
+    }
+    regs_[a] = regs[a];
+  }
+  recorder_ = std::move(recorder);
+  std::memcpy(priv_.data(), p, sizeof priv_);
+  p += sizeof priv_;
+  std::memcpy(clut_.data(), p, sizeof clut_);
+  p += sizeof clut_;
+  std::memcpy(cbp_.data(), p, sizeof cbp_);
+  lastError_.clear();
+  return true;
 }
 
 }  // namespace console::gs

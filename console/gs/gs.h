@@ -8,6 +8,12 @@
 // `setPrimitiveTap`, and pixels through `memory()` and `readDisplay()`.
 //
 // Packed-mode vertices with the ADC bit set are written as XYZ3/XYZF3 (no drawing kick).
+//
+// Drawing may run on host threads of the GS's own (`threads`): the primitives are set up in
+// order on the caller and handed to the threads, each of which draws the rows of its bands
+// of the frame, so the pixels are those one thread draws. Anything that reads local memory
+// (a transfer to the host, a local copy, a texture or CLUT load from pages still being
+// drawn, the display read-out, memory()) waits for the drawing first.
 #pragma once
 
 #include <array>
@@ -62,6 +68,12 @@ struct Context {
   u64 tex0Raw = 0;
 };
 
+// Texels u0..u1 of rows v0..v1 of a texture (inclusive).
+struct TexelRect {
+  u32 u0, u1, v0, v1;
+  bool inside(const TexelRect& o) const { return u0 >= o.u0 && u1 <= o.u1 && v0 >= o.v0 && v1 <= o.v1; }
+};
+
 // An RGBA8 picture of what the display circuits show.
 struct DisplayImage {
   u32 width = 0, height = 0;
@@ -70,13 +82,26 @@ struct DisplayImage {
 
 class Gs {
  public:
+  // Drawing threads: 0 draws on the caller; without a count, defaultThreads().
   Gs();
+  explicit Gs(int threads);
   ~Gs();
   Gs(const Gs&) = delete;
   Gs& operator=(const Gs&) = delete;
 
   // Resets every register and the vertex queue; local memory keeps its contents.
   void reset();
+
+  int threads() const { return threads_; }
+  // Draws what is queued, then draws on n threads from now on (0: on the caller).
+  void setThreads(int n);
+  // Waits until every primitive handed over is drawn.
+  void flush() const;
+  // The count a Gs made without one takes: setDefaultThreads' value, else the environment's
+  // TZVM_GS_THREADS, else one per processor this process may run on.
+  static int defaultThreads();
+  static void setDefaultThreads(int n);  // < 0: back to the automatic count
+  static constexpr int kMaxThreads = 64;
 
   void writeRegister(u8 address, u64 value);
   void writeRegister(Reg reg, u64 value) { writeRegister(static_cast<u8>(reg), value); }
@@ -96,9 +121,21 @@ class Gs {
 
   // The picture the display circuits produce from PMODE, SMODE2, DISPFB1/2, DISPLAY1/2 and
   // BGCOLOR. An empty image when neither circuit is enabled.
-  DisplayImage readDisplay() const;
+  DisplayImage readDisplay() const;  // after flush()
 
   void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
+
+  // What the GS is driven with, as it comes: register writes, image data, local-to-host
+  // reads (their word count) and privileged writes, so that a stretch of it can be recorded
+  // and replayed (bench/zone_frame).
+  enum class Input : u8 { Register, ImageData, ReadBack, Privileged };
+  using Recorder = std::function<void(Input, u32 address, u64 value, std::span<const u64> data)>;
+  void setRecorder(Recorder r) { recorder_ = std::move(r); }
+  // Local memory, the registers and the CLUT buffer as bytes, and back (false, with nothing
+  // changed, for bytes that are not such a state); the vertex queue and an open transfer are
+  // not kept.
+  std::vector<u8> saveState() const;
+  bool loadState(std::span<const u8> state);
 
   // Draws every pixel through the unspecialised per-pixel pipeline instead of the span
   // kernels (the two give the same pixels; tests compare them).
@@ -129,22 +166,37 @@ class Gs {
   u64 work() const { return work_; }
   static constexpr u64 kPrimitiveWork = 8;  // a primitive's own set-up, whatever its size
 
-  LocalMemory& memory() { return *mem_; }
-  const LocalMemory& memory() const { return *mem_; }
+  // Local memory once every primitive handed over is drawn.
+  LocalMemory& memory() {
+    flush();
+    return *mem_;
+  }
+  const LocalMemory& memory() const {
+    flush();
+    return *mem_;
+  }
 
   struct DrawSetup;  // rasterizer state of one primitive (rasterizer.cpp)
+  struct Pool;       // the drawing threads and their queue (threads.cpp)
 
  private:
   void writePrim(u64 value);
   void kickVertex(u32 x, u32 y, u32 z, u32 f, bool draw);
   void drawPrimitive(const DrawnPrimitive& p);
   bool prepareSetup(DrawSetup& s, const PrimAttributes& at);
-  void drawPoint(const DrawSetup& s, const DrawnPrimitive& p);
-  void drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat);
-  void drawTriangle(const DrawSetup& s, const DrawnPrimitive& p);
-  void drawSprite(const DrawSetup& s, const DrawnPrimitive& p);
+  // Draws a prepared primitive, or hands it to the threads.
+  void submit(const DrawSetup& s, const DrawnPrimitive& p);
+  // Waits for the drawing when queued primitives write pages of `pages` (or, with
+  // `readsToo`, read them in place).
+  void flushIfPending(const PageSet& pages, bool readsToo);
+  // Primitives handed to the threads so far, and whether the first n of them are drawn.
+  u64 handedOver() const;
+  bool drawn(u64 n) const;
+  // Decodes texels into a texture cache entry on the drawing threads (false without them).
+  bool decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts);
 
   void writeTex0(int ctxt, u64 value);
+  std::size_t takeImageData(std::span<const u64> data);
   void loadClut(const Tex0& tex0);
   void startTransfer(u32 dir);
   void copyLocalToLocal();
@@ -179,19 +231,34 @@ class Gs {
   // again first.
   struct TextureCache {
     bool used = false;
+    u64 queuedUntil = 0;  // primitives handed over up to this one sample rgba
+    // The copy queued primitives up to previousUntil still sample, while rgba, copied from
+    // it, is decoded into (so the threads need not be waited for).
+    std::vector<u32> previous;
+    u64 previousUntil = 0;
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
     Texa texa;
     std::array<u32, 256> clut{};
     u64 lastUse = 0;
     u64 checkedAt = 0;            // memory stamp when every cell was last found current
     u32 widthShift = 0;
-    std::vector<u64> cellStamps;  // per page-sized cell: the memory stamp when decoded
-    std::vector<u32> rgba;        // height rows of 1 << widthShift texels
+    // Per page-sized cell: the memory stamp when it was decoded (~0: never) and the texels
+    // of it decoded then.
+    struct Cell {
+      u64 stamp = ~u64{0};
+      TexelRect rect{0, 0, 0, 0};
+    };
+    std::vector<Cell> cells;
+    // The texels every cell held current at checkedAt (a primitive sampling within them,
+    // with nothing written since, needs no look at the cells).
+    TexelRect current{1, 0, 1, 0};
+    std::vector<u32> rgba;  // height rows of 1 << widthShift texels
   };
   static constexpr int kTextureCaches = 8;
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
-  const u32* textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift);
+  const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);
+  std::vector<TexelRect> decodeParts_;
   std::array<u32, 2> cbp_{};
 
   BitBltBuf bitbltbuf_;
@@ -206,6 +273,7 @@ class Gs {
     u32 dbp = 0, dbw = 0, dsax = 0, dsay = 0, width = 0;
     u32 x = 0, y = 0, remaining = 0;
     u32 carry = 0, carryBits = 0;  // bits of a pixel split across words
+    PageSet pages;                 // the pages it writes
   } xfer_;
   std::vector<u64> readBack_;
   std::size_t readPos_ = 0;
@@ -216,14 +284,19 @@ class Gs {
   // written (stateGen_ counts those writes).
   u64 stateGen_ = 0;
   std::unique_ptr<DrawSetup> setup_;
-  std::unique_ptr<raster::Span> span_;  // zeroed once; see DrawSetup::span
+  std::unique_ptr<raster::Span> span_;  // the caller's, zeroed once (raster.h, Span)
+  u64 setupVersion_ = 0;  // counts changes of *setup_ that queued primitives must not see
   bool setupValid_ = false;
   u64 setupGen_ = 0;
   // The texture cache entry the kept set-up found; a new set-up (another register write, or
   // a primitive whose attributes differ, such as its drawing context) looks it up again.
   TextureCache* lastTexture_ = nullptr;
 
+  int threads_ = 0;
+  std::unique_ptr<Pool> pool_;
+
   std::function<void(const DrawnPrimitive&)> tap_;
+  Recorder recorder_;
   std::string lastError_;
   u64 work_ = 0;
   bool referenceRasterizer_ = false;

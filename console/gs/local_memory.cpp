@@ -133,9 +133,35 @@ const FormatInfo* formatInfo(u32 psm) {
   return psm < 64 && t.valid[psm] ? &t.info[psm] : nullptr;
 }
 
+void PageSet::addRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1) {
+  if (x1 > 2047) {
+    addRect(layout, bp, bw, x0 & 2047, 2047, y0, y1);
+    if (x1 - 2048 < (x0 & 2047)) addRect(layout, bp, bw, 0, x1 - 2048, y0, y1);
+    else addRect(layout, bp, bw, 0, 2047, y0, y1);
+    return;
+  }
+  if (y1 > 2047) {
+    addRect(layout, bp, bw, x0, x1, y0 & 2047, 2047);
+    if (y1 - 2048 < (y0 & 2047)) addRect(layout, bp, bw, x0, x1, 0, y1 - 2048);
+    else addRect(layout, bp, bw, x0, x1, 0, 2047);
+    return;
+  }
+  const u32 pw = layout.pageWidthShift, ph = layout.pageHeightShift;
+  const u32 columns = pw == 7 ? bw >> 1 : bw;
+  // A buffer that does not start on a page boundary straddles two pages per page of it.
+  const u32 straddle = (bp & 31) ? 1 : 0;
+  for (u32 row = y0 >> ph; row <= (y1 >> ph); ++row)
+    for (u32 column = x0 >> pw; column <= (x1 >> pw); ++column) {
+      const u32 page = (bp >> 5) + row * columns + column;
+      add(page);
+      if (straddle) add(page + 1);
+    }
+}
+
 LocalMemory::LocalMemory() : bytes_(new u8[kBytes]()), pageStamps_(new u64[kPages]()) {}
 
 void LocalMemory::clear() {
+  sync();
   std::fill_n(bytes_.get(), kBytes, u8{0});
   touchAll();
 }
@@ -172,7 +198,20 @@ void LocalMemory::writeUnit(u32 unitShift, u32 a, u32 v) {
   }
 }
 
-u32 LocalMemory::readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
+void LocalMemory::writeUnitUnstamped(u32 unitShift, u32 a, u32 v) {
+  switch (unitShift) {
+    case 5: setWordUnstamped(a, v); break;
+    case 4: setHalfUnstamped(a, static_cast<u16>(v)); break;
+    case 3: bytes_[a] = static_cast<u8>(v); break;
+    default: {
+      const u32 shift = (a & 1) * 4;
+      u8& b = bytes_[a >> 1];
+      b = static_cast<u8>((b & ~(0xFu << shift)) | ((v & 0xF) << shift));
+    }
+  }
+}
+
+u32 LocalMemory::pixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
   const FormatInfo* f = formatInfo(psm);
   if (!f) return 0;
   const u32 a = unitAddress(*f->layout, bp, bw, x, y);
@@ -180,6 +219,7 @@ u32 LocalMemory::readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
 }
 
 void LocalMemory::writePixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y, u32 value) {
+  sync();
   const FormatInfo* f = formatInfo(psm);
   if (!f) return;
   const u32 a = unitAddress(*f->layout, bp, bw, x, y);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "console/ee/types.h"
@@ -62,6 +63,31 @@ struct RowAddress {
 // Null for a code that is not a pixel format.
 const FormatInfo* formatInfo(u32 psm);
 
+// A set of local memory's 512 pages of 8 KiB.
+struct PageSet {
+  static constexpr u32 kPages = 512;
+  u64 bits[kPages / 64] = {};
+  void add(u32 page) { page &= kPages - 1; bits[page >> 6] |= u64{1} << (page & 63); }
+  bool has(u32 page) const { page &= kPages - 1; return (bits[page >> 6] >> (page & 63)) & 1; }
+  bool intersects(const PageSet& o) const {
+    u64 any = 0;
+    for (u32 i = 0; i < kPages / 64; ++i) any |= bits[i] & o.bits[i];
+    return any != 0;
+  }
+  bool empty() const {
+    u64 any = 0;
+    for (u64 b : bits) any |= b;
+    return any == 0;
+  }
+  void unite(const PageSet& o) {
+    for (u32 i = 0; i < kPages / 64; ++i) bits[i] |= o.bits[i];
+  }
+  void clear() { std::fill(std::begin(bits), std::end(bits), u64{0}); }
+  // The pages under pixels x0..x1 of rows y0..y1 of a buffer at block bp, bw wide;
+  // coordinates past 2047 wrap to 0, as transfers' do.
+  void addRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1);
+};
+
 class LocalMemory {
  public:
   static constexpr std::size_t kBytes = 4u << 20;
@@ -96,20 +122,40 @@ class LocalMemory {
   }
 
   // The pixel's own bits (24 for PSMCT24, 8 for PSMT8H, ...), zero-extended.
-  u32 readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const;
+  u32 readPixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const {
+    sync();
+    return pixel(psm, bp, bw, x, y);
+  }
+  // readPixel without the wait for the drawing threads (see setSync), for the GS itself.
+  u32 pixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y) const;
   // Writes the pixel's own bits; the other bits of its storage unit keep their value.
   void writePixel(u32 psm, u32 bp, u32 bw, u32 x, u32 y, u32 value);
 
   u32 readUnit(u32 unitShift, u32 address) const;
   void writeUnit(u32 unitShift, u32 address, u32 value);
+  // writeUnit without the stamp, for callers that stamp what they wrote (touchPage).
+  void writeUnitUnstamped(u32 unitShift, u32 address, u32 value);
+  void touchPage(u32 page) { touch(page); }
 
   // Raw access. Writing through the pointer is not tracked: taking it marks all memory
   // written.
   u8* bytes() {
+    sync();
     touchAll();
     return bytes_.get();
   }
-  const u8* bytes() const { return bytes_.get(); }
+  const u8* bytes() const {
+    sync();
+    return bytes_.get();
+  }
+
+  // Called first by readPixel, writePixel, bytes() and clear(): the Gs that owns this
+  // memory waits there until its drawing threads have drawn what they were handed. The
+  // other accessors are the GS's own, which waits where it has to.
+  void setSync(void (*hook)(const void*), const void* owner) {
+    syncHook_ = hook;
+    syncOwner_ = owner;
+  }
   // Little-endian word and halfword access by unit index (the host is little-endian).
   u32 word(u32 index) const {
     u32 v;
@@ -141,6 +187,21 @@ class LocalMemory {
   void touchRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, u32 y0, u32 y1) {
     const u32 pageHeight = 1u << layout.pageHeightShift;
     for (u32 y = y0 & ~(pageHeight - 1); y <= y1; y += pageHeight) touchRow(rowAddress(layout, bp, bw, y), x0, x1);
+  }
+  // Pixels x0..x1-1 of a row of a 32-bit buffer (PSMCT32 or PSMZ32 arrangement), as
+  // stored. Eight pixels from a multiple of 8 are one row of a block: four pairs of words,
+  // four words apart.
+  void readRow32(const RowAddress& row, u32 x0, u32 x1, u32* out) const {
+    u32 x = x0;
+    for (; x < x1 && (x & 7); ++x) *out++ = word(row.at(x));
+    for (; x + 8 <= x1; x += 8, out += 8) {
+      const u8* p = bytes_.get() + std::size_t{row.at(x)} * 4;
+      std::memcpy(out, p, 8);
+      std::memcpy(out + 2, p + 16, 8);
+      std::memcpy(out + 4, p + 32, 8);
+      std::memcpy(out + 6, p + 48, 8);
+    }
+    for (; x < x1; ++x) *out++ = word(row.at(x));
   }
   u16 half(u32 index) const {
     u16 v;
@@ -180,7 +241,13 @@ class LocalMemory {
   }
   void touchAll();
 
+  void sync() const {
+    if (syncHook_) syncHook_(syncOwner_);
+  }
+
   std::unique_ptr<u8[]> bytes_;
+  void (*syncHook_)(const void*) = nullptr;
+  const void* syncOwner_ = nullptr;
   u64 stamp_ = 0;
   std::unique_ptr<u64[]> pageStamps_;
   u64 groupStamps_[kGroups] = {};

@@ -65,7 +65,7 @@ struct SpanPipeline {
                     int n, u32* texel) = nullptr;
   void (*textureFunction)(Span&) = nullptr;
   // Alpha, destination-alpha and depth tests, blending, frame and Z writes. They do not
-  // stamp what they write: the walker stamps the primitive's rectangle (stampSpans).
+  // stamp what they write: the Gs stamps the primitive's rectangle (stampBounds).
   void (*output)(const Gs::DrawSetup&, Span&) = nullptr;
   // The output kernel's per-primitive values, as lanes.
   __m128i failFrame{}, failZ{}, failAlpha{};  // what a pixel failing the alpha test still writes
@@ -129,9 +129,6 @@ struct Gs::DrawSetup {
 
   // The span kernels of this primitive (spans.cpp); off for the per-pixel path.
   raster::SpanPipeline spans;
-  // Where the walkers build their spans: kept for the Gs's life, so that the lanes of a
-  // span's first and last groups outside it always hold values (of earlier spans).
-  raster::Span* span;
 };
 
 namespace raster {
@@ -140,7 +137,6 @@ using Setup = Gs::DrawSetup;
 
 constexpr int kSpanMax = 256;
 
-// One span of a row as the primitive walker hands it to the kernels.
 // Pixels of one or more rows as the walkers hand them to the kernels. Each row takes the
 // lanes base..end-1 of the arrays, lane base being pixel x0 of row y with x0 a multiple of
 // 4 (so that the kernels work on aligned groups of four pixels) and base a multiple of 4;
@@ -185,9 +181,29 @@ void runSpan(const Setup& s, Span& span);
 // output kernel will read and write once the span's texels are done. A block's columns
 // hold two rows each, so one call serves a pair of rows.
 void prefetchRow(const Setup& s, int x0, int y, int count);
-// Stamps the pages of the frame (and the depth buffer when written) under a rectangle the
-// span kernels drew.
-void stampSpans(const Setup& s, int x0, int x1, int y0, int y1);
+
+// The rows of the frame a walker draws: a band of them (a drawing thread's), or all.
+struct Rows {
+  int y0 = 0, y1 = 4095;
+};
+// Draws the primitive's pixels in rows (the parts of it outside them untouched). Where the
+// walkers build their spans: a span kept for the drawer's life and zeroed once, so that the
+// lanes of a span's first and last groups outside it always hold values (of earlier spans).
+void draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows);
+
+// Texels x0..x1-1 of row y of the set-up's texture as RGBA (TEXA and the CLUT applied),
+// all in one page column of it.
+void decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out);
+
+// A rectangle of window pixels that holds every pixel the primitive can write (inclusive;
+// empty when x0 > x1 or y0 > y1), within the scissor.
+struct Bounds {
+  int x0, x1, y0, y1;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+};
+Bounds bounds(const Setup& s, const DrawnPrimitive& p);
+// Stamps the pages of the frame (and the depth buffer when written) under the bounds.
+void stampBounds(const Setup& s, const Bounds& b);
 
 // Bilinear blend of four RGBA8 texels with 8-bit weights (fu across, fv down): per channel
 // ((c00 (256 - fu) + c10 fu) >> 8) across each row, then the same down. Channels are

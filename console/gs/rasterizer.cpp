@@ -30,20 +30,25 @@ using namespace raster;
 
 namespace {
 
-// Texels x0..x1-1 of row y as RGBA (TEXA and the CLUT applied), all in one page column of
-// the texture, so the page arithmetic is done once for the row.
+// The page arithmetic is done once for the row.
 void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
   const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
   const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);
   const u32 wmask = row.pageWidthMask, mask = row.mask;
   const u32* offsets = row.offsets;
   const LocalMemory& mem = *s.mem;
+  // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
+  // row of one page column is one RowAddress from the column's start).
+  auto direct32 = [&] {
+    RowAddress r = row;
+    r.base = base;
+    mem.readRow32(r, x0 & wmask, (x0 & wmask) + (x1 - x0), out + x0);
+  };
   switch (s.texKind) {
-    case TexKind::Direct32:
-      for (u32 x = x0; x < x1; ++x) out[x] = mem.word((base + offsets[x & wmask]) & mask);
-      break;
+    case TexKind::Direct32: direct32(); break;
     case TexKind::Direct24:
-      for (u32 x = x0; x < x1; ++x) out[x] = expand24(mem.word((base + offsets[x & wmask]) & mask), s.texa);
+      direct32();
+      for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
       break;
     case TexKind::Direct16:
       for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
@@ -109,7 +114,7 @@ struct Fragment {
 };
 
 // One pixel through the pipeline; t is the sampled texel when kTex. Writes are not stamped
-// here: callers stamp the rows they drew with touchRows.
+// here: the Gs stamps the primitive's rectangle when it hands the primitive over.
 template <bool kTex, bool kBlend, bool kFb16>
 [[gnu::always_inline]] inline void shadeT(const Setup& s, int x, int y, const RowAddress& fbRow,
                                           const RowAddress& zRow, Fragment c, u32 t) {
@@ -254,16 +259,11 @@ inline RowAddress frameRow(const Setup& s, int y) {
 inline RowAddress depthRow(const Setup& s, int y) {
   return LocalMemory::rowAddress(*s.zLayout, s.zBlock, s.fbw, static_cast<u32>(y));
 }
-inline void touchRows(const Setup& s, const RowAddress& fbRow, const RowAddress& zRow, int x0, int x1) {
-  s.mem->touchRow(fbRow, static_cast<u32>(x0), static_cast<u32>(x1));
-  if (s.zWriteEnabled) s.mem->touchRow(zRow, static_cast<u32>(x0), static_cast<u32>(x1));
-}
 template <bool A, bool B, bool C, bool D>
 struct PlotVariant {
   static void run(const Setup& s, int x, int y, Fragment c) {
     const RowAddress fbRow = frameRow(s, y), zRow = depthRow(s, y);
     plotT<A, B, C, D>(s, x, y, fbRow, zRow, c);
-    touchRows(s, fbRow, zRow, x, x);
   }
 };
 void plot(const Setup& s, int x, int y, Fragment c) {
@@ -299,6 +299,20 @@ u64 boundsArea(const Setup& s, const DrawnPrimitive& p) {
 
 }  // namespace
 
+// Every walker's pixels lie within floor(min / 16) .. ceil(max / 16) of the vertices'
+// window positions (points and lines round to the nearest pixel, triangles and sprites take
+// pixels inside).
+Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    const int x = static_cast<int>(p.v[i].x) - s.ofx, y = static_cast<int>(p.v[i].y) - s.ofy;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
+}
+
+void raster::decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) { decodeTexelRow(s, x0, x1, y, out); }
+
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
   DrawSetup& s = *setup_;
@@ -315,9 +329,13 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     setupValid_ = true;
     setupGen_ = stateGen_;
   }
+  if (fresh) ++setupVersion_;
   if (s.tex) {
     const Context& cx = ctx_[at.ctxt];
-    s.cache = textureCache(s, cx.tex0, s.twShift);
+    const u32* const cache = s.cache;
+    const u32 twShift = s.twShift;
+    s.cache = textureCache(s, p, cx.tex0, s.twShift);
+    if (s.cache != cache || s.twShift != twShift) ++setupVersion_;
     // Level of detail picks the magnification or minification filter (level 0 only).
     const Tex1& t1 = cx.tex1;
     float lod = static_cast<float>(t1.k) / 16.0f;
@@ -330,22 +348,14 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     if (fresh || bilinear != s.bilinear) {
       s.bilinear = bilinear;
       chooseSpans(s);
+      ++setupVersion_;
     }
   } else if (fresh) {
     chooseSpans(s);
   }
   work_ += boundsArea(s, p);
 
-  switch (p.type) {
-    case PrimType::Point: drawPoint(s, p); break;
-    case PrimType::Line:
-    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1]); break;
-    case PrimType::Triangle:
-    case PrimType::TriangleStrip:
-    case PrimType::TriangleFan: drawTriangle(s, p); break;
-    case PrimType::Sprite: drawSprite(s, p); break;
-    default: break;
-  }
+  submit(s, p);
 }
 
 // Everything of a primitive's set-up that follows from the registers; false (with
@@ -353,7 +363,6 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
 bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   const Context& cx = ctx_[at.ctxt];
   s.mem = mem_.get();
-  s.span = span_.get();
   s.reference = referenceRasterizer_;
   s.attr = at;
   s.ofx = static_cast<int>(cx.xyoffset.ofx);
@@ -451,9 +460,67 @@ bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   return true;
 }
 
+namespace {
+
+// The texels of a texture of w x h (its cache's size) that a primitive can sample, after
+// wrapping: the vertices' texture coordinates bound the primitive's (linearly interpolated,
+// or projectively with Q of one sign, whose extremes are at the vertices), widened by two
+// texels for the bilinear neighbours and the walkers' rounding.
+
+TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  bool whole = false;
+  int sign = 0;
+  for (int i = 0; i < p.vertexCount; ++i) {
+    const Vertex& v = p.v[i];
+    double c[2];
+    if (s.attr.fst) {
+      c[0] = v.u / 16.0, c[1] = v.v / 16.0;
+    } else {
+      // A Q of 0 reads as 1 at a vertex; Q of both signs (or 0 at one vertex only)
+      // passes through 0 inside, where anything can be reached.
+      const double q = v.q == 0.0f ? 1.0 : v.q;
+      const int si = v.q == 0.0f ? 2 : (q > 0 ? 1 : -1);
+      if (sign == 0) sign = si;
+      if (si != sign) whole = true;
+      c[0] = v.s / q * s.tw, c[1] = v.t / q * s.th;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (!std::isfinite(c[k])) whole = true;
+      lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+  }
+  auto axis = [&](int k, u32 mode, u32 size, u32 minC, u32 maxC, u32 cacheSize, u32& r0, u32& r1) {
+    r0 = 0, r1 = cacheSize - 1;
+    if (whole || mode == WM_REGION_REPEAT) return;
+    // Coordinates saturate at +-16384 texels (kCoordLimit).
+    const s64 a = static_cast<s64>(std::floor(std::clamp(lo[k], -16385.0, 16385.0))) - 2;
+    const s64 b = static_cast<s64>(std::floor(std::clamp(hi[k], -16385.0, 16385.0))) + 2;
+    switch (mode) {
+      case WM_REPEAT:
+        if (b - a + 1 < size && (a & (size - 1)) <= (b & (size - 1))) r0 = static_cast<u32>(a & (size - 1)), r1 = static_cast<u32>(b & (size - 1));
+        else r1 = size - 1;
+        break;
+      case WM_CLAMP:
+        r0 = static_cast<u32>(std::clamp<s64>(a, 0, size - 1)), r1 = static_cast<u32>(std::clamp<s64>(b, 0, size - 1));
+        break;
+      default:  // region clamp: within MIN..MAX (only those two when MIN > MAX)
+        if (minC <= maxC) r0 = static_cast<u32>(std::clamp<s64>(a, minC, maxC)), r1 = static_cast<u32>(std::clamp<s64>(b, minC, maxC));
+        else r0 = maxC, r1 = minC;
+        break;
+    }
+  };
+  TexelRect r;
+  axis(0, s.clamp.wms, static_cast<u32>(s.tw), s.clamp.minu, s.clamp.maxu, w, r.u0, r.u1);
+  axis(1, s.clamp.wmt, static_cast<u32>(s.th), s.clamp.minv, s.clamp.maxv, h, r.v0, r.v1);
+  return r;
+}
+
+}  // namespace
+
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
-// up to powers of two.
-const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) {
+// up to powers of two; of it, only the texels primitives can sample are decoded.
+const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift) {
   const Clamp& c = s.clamp;
   auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
     if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
@@ -463,6 +530,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   const u32 w = std::bit_ceil(reach(c.wms, c.minu, c.maxu, static_cast<u32>(s.tw)));
   const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
   const bool indexed = s.texKind == TexKind::Indexed;
+  const TexelRect need = sampledTexels(s, p, w, h);
 
   // The look-up's key follows from the set-up (the registers, the primitive's context and
   // the CLUT resolved with them): while the set-up is kept, it finds the entry it found last.
@@ -480,51 +548,99 @@ const u32* Gs::textureCache(const DrawSetup& s, const Tex0& t, u32& widthShift) 
   }
   const FormatInfo& f = *formatInfo(t.psm);
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
-  const u32 pw = 1u << pwShift, ph = 1u << phShift;
-  const u32 cellsX = (w + pw - 1) >> pwShift, cellsY = (h + ph - 1) >> phShift;
+  const u32 cellsX = (w + (1u << pwShift) - 1) >> pwShift, cellsY = (h + (1u << phShift) - 1) >> phShift;
   if (!tc) {
-    // Take the least recently used entry.
+    // Take the least recently used place, once queued primitives no longer sample it.
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
+    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
     tc->texa = texa_;
     tc->clut = clutRgba_;
     tc->widthShift = static_cast<u32>(std::countr_zero(w));
-    tc->rgba.assign(static_cast<std::size_t>(w) * h, 0);
-    tc->cellStamps.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
-    for (u64& st : tc->cellStamps) st = ~u64{0};  // never decoded
+    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.assign(std::size_t{w} * h, 0);
+    tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
   tc->lastUse = ++texUse_;
   lastTexture_ = tc;
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
-  // Nothing written near the texture since the last check: every cell is current.
+  // Nothing written near the texture since the last check, and nothing new sampled.
   const u32 lastBlock = t.tbp0 + ((cellsY - 1) * cols + cellsX - 1) * 32 + 31;
   const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
-  if (tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt) {
-    tc->checkedAt = now;
-    widthShift = tc->widthShift;
-    return tc->rgba.data();
-  }
-  for (u32 cy = 0; cy < cellsY; ++cy)
-    for (u32 cx = 0; cx < cellsX; ++cx) {
-      u64& stamp = tc->cellStamps[cy * cellsX + cx];
-      const u32 block = t.tbp0 + (cy * cols + cx) * 32;
-      if (stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= stamp &&
-          mem_->pageStamp((block + 31) >> 5) <= stamp)
-        continue;
-      const u32 x0 = cx << pwShift, x1 = std::min(w, (cx + 1) << pwShift);
-      const u32 y1 = std::min(h, (cy + 1) << phShift);
-      for (u32 y = cy << phShift; y < y1; ++y)
-        decodeTexelRow(s, x0, x1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
-      work_ += u64{x1 - x0} * (y1 - (cy << phShift));
-      stamp = now;
+  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt;
+  if (!(unwritten && need.inside(tc->current))) {
+    // The cells under the texels needed, and what of each is to be decoded.
+    const u32 cx0 = need.u0 >> pwShift, cx1 = need.u1 >> pwShift, cy0 = need.v0 >> phShift, cy1 = need.v1 >> phShift;
+    auto stale = [&](const TextureCache::Cell& cell, u32 block, const TexelRect& part) {
+      if (cell.stamp == ~u64{0}) return true;
+      if (mem_->pageStamp(block >> 5) > cell.stamp || mem_->pageStamp((block + 31) >> 5) > cell.stamp) return true;
+      return !part.inside(cell.rect);
+    };
+    auto cellPart = [&](u32 cx, u32 cy) {
+      return TexelRect{std::max(need.u0, cx << pwShift), std::min(need.u1, ((cx + 1) << pwShift) - 1),
+                       std::max(need.v0, cy << phShift), std::min(need.v1, ((cy + 1) << phShift) - 1)};
+    };
+    bool any = false;
+    for (u32 cy = cy0; cy <= cy1 && !any; ++cy)
+      for (u32 cx = cx0; cx <= cx1 && !any; ++cx)
+        any = stale(tc->cells[cy * cellsX + cx], t.tbp0 + (cy * cols + cx) * 32, cellPart(cx, cy));
+    if (any) {
+      // The texels are read once the primitives drawing into their pages are drawn.
+      PageSet texturePages;
+      texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
+      flushIfPending(texturePages, false);
+      // Queued primitives may still sample this copy: a texture of up to 256 K texels is
+      // copied whole to the entry's other buffer, which is then decoded into (the same
+      // cells current in it, so the work counted is that of one thread).
+      if (!drawn(tc->queuedUntil)) {
+        constexpr std::size_t kCopiedTexels = 256 * 1024;
+        if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil)) {
+          std::swap(tc->rgba, tc->previous);
+          tc->rgba.resize(tc->previous.size());
+          std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
+          tc->previousUntil = tc->queuedUntil;
+        } else {
+          flush();
+        }
+      }
+      std::vector<TexelRect>& parts = decodeParts_;
+      parts.clear();
+      u64 texels = 0;
+      for (u32 cy = cy0; cy <= cy1; ++cy)
+        for (u32 cx = cx0; cx <= cx1; ++cx) {
+          TextureCache::Cell& cell = tc->cells[cy * cellsX + cx];
+          const u32 block = t.tbp0 + (cy * cols + cx) * 32;
+          TexelRect part = cellPart(cx, cy);
+          if (!stale(cell, block, part)) continue;
+          // A current cell grows to hold both parts; a stale one takes the new part only.
+          const bool current = cell.stamp != ~u64{0} && mem_->pageStamp(block >> 5) <= cell.stamp &&
+                               mem_->pageStamp((block + 31) >> 5) <= cell.stamp;
+          if (current)
+            part = {std::min(part.u0, cell.rect.u0), std::max(part.u1, cell.rect.u1), std::min(part.v0, cell.rect.v0),
+                    std::max(part.v1, cell.rect.v1)};
+          parts.push_back(part);
+          texels += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
+          cell.stamp = now;
+          cell.rect = part;
+        }
+      work_ += texels;
+      // Many texels (a strip of a pass over the frame it samples) are decoded by the drawing
+      // threads together.
+      constexpr u64 kTexelsForThreads = 4096;
+      if (texels < kTexelsForThreads || !decodeOnThreads(s, tc->rgba.data(), tc->widthShift, parts))
+        for (const TexelRect& part : parts)
+          for (u32 y = part.v0; y <= part.v1; ++y)
+            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
     }
+    tc->current = unwritten && need.inside(tc->current) ? tc->current : need;
+  }
   tc->checkedAt = now;
+  tc->queuedUntil = handedOver() + 1;
   widthShift = tc->widthShift;
   return tc->rgba.data();
 }
@@ -551,18 +667,18 @@ inline s32 toFixed(double v) {
   return static_cast<s32>(std::clamp(std::floor(v), -double{kCoordLimit}, double{kCoordLimit}));
 }
 
-}  // namespace
 
-void Gs::drawPoint(const DrawSetup& s, const DrawnPrimitive& p) {
+void drawPoint(const Setup& s, const DrawnPrimitive& p, const Rows& rows) {
   const Vertex& v = p.v[0];
   const int x = (static_cast<int>(v.x) - s.ofx + 8) >> 4;
   const int y = (static_cast<int>(v.y) - s.ofy + 8) >> 4;
-  if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) return;
+  if (x < s.sx0 || x > s.sx1 || y < std::max(s.sy0, rows.y0) || y > std::min(s.sy1, rows.y1)) return;
   const TexCoord tc = s.tex ? texCoord(s, v) : TexCoord{0, 0};
   plot(s, x, y, {v.r, v.g, v.b, v.a, v.z, static_cast<int>(v.f), toFixed(tc.u), toFixed(tc.v)});
 }
 
-void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& flat) {
+void drawLine(const Setup& s, const Vertex& a, const Vertex& b, const Vertex& flat, const Rows& rows) {
+  const int sy0 = std::max(s.sy0, rows.y0), sy1 = std::min(s.sy1, rows.y1);
   const int x0 = static_cast<int>(a.x) - s.ofx, y0 = static_cast<int>(a.y) - s.ofy;
   const int x1 = static_cast<int>(b.x) - s.ofx, y1 = static_cast<int>(b.y) - s.ofy;
   const int dx = x1 - x0, dy = y1 - y0;
@@ -578,7 +694,7 @@ void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
     const double minor = xMajor ? y0 + t * dy : x0 + t * dx;
     const int n = (static_cast<int>(std::floor(minor)) + 8) >> 4;
     const int x = xMajor ? m : n, y = xMajor ? n : m;
-    if (x < s.sx0 || x > s.sx1 || y < s.sy0 || y > s.sy1) continue;
+    if (x < s.sx0 || x > s.sx1 || y < sy0 || y > sy1) continue;
     auto lerp = [t](double p, double q) { return p + (q - p) * t; };
     Fragment f;
     if (gouraud) {
@@ -604,7 +720,6 @@ void Gs::drawLine(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   }
 }
 
-namespace {
 
 constexpr double kScale = 65536.0;
 // Sprite texture coordinates and steps (16.16 texels with 16 more bits of fraction) are
@@ -615,7 +730,7 @@ constexpr double kLimit = 2251799813685248.0;
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct SpriteVariant {
-  static void run(const Setup& s, const DrawnPrimitive& p) {
+  static void run(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
     const Vertex& v0 = p.v[0];
     const Vertex& v1 = p.v[1];
     int x0 = static_cast<int>(v0.x) - s.ofx, x1 = static_cast<int>(v1.x) - s.ofx;
@@ -645,8 +760,12 @@ struct SpriteVariant {
     const Clamp& cl = s.clamp;
     auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
     auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
+    // The kernels' choice and the texture's V follow from the whole primitive; the rows
+    // drawn are those of the band asked for.
     const bool spans = s.spans.on && spansSafe(s, px0, px1, py0, py1);
-    Span& span = *s.span;
+    const int ry0 = std::max(py0, rows.y0), ry1 = std::min(py1, rows.y1);
+    if (ry0 > ry1) return;
+    v += dv * (ry0 - py0);
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     span.z[0] = v1.z;
@@ -655,7 +774,7 @@ struct SpriteVariant {
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
     // ((t 0x80) >> 7 = t): the texels are the colours.
     span.textured = kTex && s.tfx == TFX_MODULATE && s.tcc && colour == 0x80808080u;
-    for (int y = py0; y <= py1; ++y, v += dv) {
+    for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
       const u32 fv = (static_cast<u32>(vr) >> 8) & 0xFF;
@@ -669,7 +788,7 @@ struct SpriteVariant {
           const int lead = std::max(px0 - x, 0), count = std::min(x + kSpanMax - 1, px1) - (x + lead) + 1;
           if (span.room(lead) < count) runSpan(s, span);
           const int at = span.addRow(x, y, x + lead, count);
-          if (!(y & 1) || y == py0) prefetchRow(s, x, y, lead + count);
+          if (!(y & 1) || y == ry0) prefetchRow(s, x, y, lead + count);
           if (span.textured) {
             s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.colour + at);
           } else {
@@ -695,27 +814,21 @@ struct SpriteVariant {
         }
         shadeT<kTex, kBlend, kFb16>(s, x, y, fbRow, zRow, f, t);
       }
-      touchRows(s, fbRow, zRow, px0, px1);
     }
-    if (spans) {
-      runSpan(s, span);
-      stampSpans(s, px0, px1, py0, py1);
-    }
+    if (spans) runSpan(s, span);
   }
 };
 
-}  // namespace
 
-void Gs::drawSprite(const DrawSetup& s, const DrawnPrimitive& p) {
+void drawSprite(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
   static constexpr auto table = variantTable<SpriteVariant>(std::make_index_sequence<16>{});
-  table[variant(s)](s, p);
+  table[variant(s)](s, p, span, rows);
 }
 
-namespace {
 
 template <bool kTex, bool kBilinear, bool kBlend, bool kFb16>
 struct TriangleVariant {
-  static void run(const Setup& s, const DrawnPrimitive& p) {
+  static void run(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
     // Window positions in 1/16 pixels.
     const Vertex* v[3] = {&p.v[0], &p.v[1], &p.v[2]};
     s64 X[3], Y[3];
@@ -792,8 +905,10 @@ struct TriangleVariant {
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
+    // The kernels' choice follows from the whole primitive; the rows walked are those of
+    // the band asked for (each row's values come from the planes and edges directly).
     const bool spans = s.spans.on && spansSafe(s, bx0, bx1, by0, by1);
-    Span& span = *s.span;
+    if (std::max(by0, rows.y0) > std::min(by1, rows.y1)) return;
     span.rowCount = 0, span.n = 0;
     span.zInc = 1, span.fogInc = 1;
     span.textured = false;
@@ -851,7 +966,7 @@ struct TriangleVariant {
     // exactly. A horizontal edge (a = 0) keeps or drops whole rows: it narrows the rows
     // walked. A triangle has one or two edges of each kind; with one, it is taken twice.
     auto floorDiv = [](s64 n, s64 d) { return n / d - ((n % d != 0) && (n < 0)); };
-    int yFirst = by0, yLast = by1;
+    int yFirst = std::max(by0, rows.y0), yLast = std::min(by1, rows.y1);
     for (const Edge& ed : e) {
       if (ed.a != 0) continue;
       const s64 k = ed.b * yFirst * 16 + ed.c, stepK = ed.b * 16;  // b != 0: the area is not 0
@@ -958,20 +1073,29 @@ struct TriangleVariant {
         for (int i = 0; i < kAttrs; ++i) val[i] += step[i];
         z += zStep;
       }
-      touchRows(s, fbRow, zRow, static_cast<int>(lo), static_cast<int>(hi));
     }
-    if (spans) {
-      flush();
-      stampSpans(s, bx0, bx1, by0, by1);
-    }
+    if (spans) flush();
   }
 };
 
+void drawTriangle(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
+  static constexpr auto table = variantTable<TriangleVariant>(std::make_index_sequence<16>{});
+  table[variant(s)](s, p, span, rows);
+}
+
 }  // namespace
 
-void Gs::drawTriangle(const DrawSetup& s, const DrawnPrimitive& p) {
-  static constexpr auto table = variantTable<TriangleVariant>(std::make_index_sequence<16>{});
-  table[variant(s)](s, p);
+void raster::draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows) {
+  switch (p.type) {
+    case PrimType::Point: drawPoint(s, p, rows); break;
+    case PrimType::Line:
+    case PrimType::LineStrip: drawLine(s, p.v[0], p.v[1], p.v[1], rows); break;
+    case PrimType::Triangle:
+    case PrimType::TriangleStrip:
+    case PrimType::TriangleFan: drawTriangle(s, p, span, rows); break;
+    case PrimType::Sprite: drawSprite(s, p, span, rows); break;
+    default: break;
+  }
 }
 
 }  // namespace console::gs

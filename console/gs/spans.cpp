@@ -619,9 +619,10 @@ void prefetchRow(const Setup& s, int x0, int y, int count) {
   }
 }
 
-void stampSpans(const Setup& s, int x0, int x1, int y0, int y1) {
+void stampBounds(const Setup& s, const Bounds& b) {
+  if (b.empty()) return;
   LocalMemory& mem = *s.mem;
-  const u32 ux0 = static_cast<u32>(x0), ux1 = static_cast<u32>(x1), uy0 = static_cast<u32>(y0), uy1 = static_cast<u32>(y1);
+  const u32 ux0 = static_cast<u32>(b.x0), ux1 = static_cast<u32>(b.x1), uy0 = static_cast<u32>(b.y0), uy1 = static_cast<u32>(b.y1);
   mem.touchRect(*s.fbLayout, s.fbBlock, s.fbw, ux0, ux1, uy0, uy1);
   if (s.zWriteEnabled) mem.touchRect(*s.zLayout, s.zBlock, s.fbw, ux0, ux1, uy0, uy1);
 }

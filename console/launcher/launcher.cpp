@@ -98,6 +98,7 @@ std::string usage() {
          "  --bind-port C=H       the console's port C binds host port H (default: ephemeral)\n"
          "  --lockstep HOST:PORT  run the network in lockstep with that peer host (stepped clock)\n"
          "  --lockstep-timeout MS the longest wait for one settle (default 5000)\n"
+         "  --gs-threads N        GS drawing threads (default: one per processor; 0: none)\n"
          "  --help                this text\n";
 }
 
@@ -208,6 +209,14 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       o.lockstepTimeoutMs = static_cast<u32>(ms);
+    } else if (a == "--gs-threads") {
+      if (!value(v)) return std::nullopt;
+      u64 n = 0;
+      if (!parseNumber(v, n) || n > 64) {
+        error = "--gs-threads needs a count (0-64): " + v;
+        return std::nullopt;
+      }
+      o.gsThreads = static_cast<int>(n);
     } else {
       error = "unknown option: " + a;
       return std::nullopt;

@@ -39,6 +39,7 @@ struct LaunchOptions {
   std::string lockstepHost;         // empty: no lockstep
   u16 lockstepPort = 0;
   u32 lockstepTimeoutMs = 5000;     // each wait for a settle
+  int gsThreads = -1;               // GS drawing threads; -1: one per processor, 0: none
   std::string exitFile;             // where the exit code and message are written
   std::string logFile;              // where the game's log lines and start-up steps go
   std::vector<std::string> platformArgs;         // what follows "--"

@@ -292,6 +292,34 @@ TEST_F(GsTexture, UvSpriteCopiesTexelsOneToOne) {
     for (u32 x = 0; x < 4; ++x) EXPECT_EQ(px(x, y), rgba(16 * x, 16 * y, 0x80 + x + 4 * y, 0x80));
 }
 
+// Of a large texture only the texels a primitive can reach are decoded: its UV bounds with
+// the bilinear neighbours, under the wrap modes; what another primitive reaches later is
+// decoded then, and a write decodes again only what is sampled. (Work counts 8 a primitive,
+// the pixels of its bounds and the texels decoded.)
+TEST_F(GsTexture, OnlyTheSampledTexelsAreDecoded) {
+  gs.writeRegister(Reg::TEX0_1, tex0(kTbp, 4, PSMCT32, 8, 8, 1, TFX_DECAL));  // 256 x 256
+  gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
+  auto decoded = [&](u64 clampValue, u32 u0, u32 v0, u32 u1, u32 v1) {
+    gs.writeRegister(Reg::CLAMP_1, clampValue);
+    const u64 before = gs.work();
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+    gs.writeRegister(Reg::UV, uv(u0 * 16, v0 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, uv(u1 * 16, v1 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(8 * 16, 8 * 16, 0));
+    return gs.work() - before - Gs::kPrimitiveWork - 9 * 9;
+  };
+  const u64 clampBoth = clamp(WM_CLAMP, WM_CLAMP), repeatBoth = clamp(WM_REPEAT, WM_REPEAT);
+  EXPECT_EQ(decoded(clampBoth, 100, 100, 108, 108), 13u * 13);  // 98..110 each way
+  EXPECT_EQ(decoded(clampBoth, 100, 100, 108, 108), 0u);        // kept
+  EXPECT_EQ(decoded(clampBoth, 102, 100, 110, 108), 15u * 13);  // the cell grows to 98..112
+  EXPECT_EQ(decoded(clampBoth, 0, 250, 8, 258), 11u * 8);       // clamped: 0..10 by 248..255
+  // Repeating across the edge reaches the whole row of texels.
+  EXPECT_EQ(decoded(repeatBoth, 250, 10, 258, 18), 256u * 13);
+  gs.memory().writePixel(PSMCT32, kTbp, 4, 101, 101, 0);
+  EXPECT_EQ(decoded(clampBoth, 100, 100, 102, 102), 7u * 7);   // the cell under the write
+}
+
 // Decoded textures are reused between primitives; writes to the texture's memory, by a
 // transfer, by drawing or by direct access, must show in the next primitive.
 TEST_F(GsTexture, TextureChangesShowInTheNextPrimitive) {

@@ -1,6 +1,9 @@
 // Image transfers: host to local, local to local, local to host, and refused input.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "tests/console/gs/gs_test_util.h"
 
 namespace {
@@ -177,6 +180,53 @@ TEST(GsTransfer, LocalCopyAndReadBack) {
 
 // Formats that own part of a 32-bit word (24-bit colour, the 8- and 4-bit high formats)
 // write only their bits: the rest of each word keeps what was there.
+// Local copies move whole blocks where they can and rows otherwise: between every pair of
+// formats of one pixel size, on whole blocks and off them, overlapping, they give what
+// reading every source pixel and then writing every destination pixel gives.
+TEST(GsTransfer, LocalCopiesMatchPixelByPixelOnEveryFormatPair) {
+  static constexpr u32 kFormats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H,
+                                     PSMT4HL, PSMT4HH, PSMZ32, PSMZ24, PSMZ16, PSMZ16S};
+  struct Rect {
+    u32 sbp, sbw, dbp, dbw, sx, sy, dx, dy, w, h;
+  };
+  const Rect rects[] = {
+      {0, 2, 1024, 4, 0, 0, 64, 32, 128, 64},   // whole blocks of every format
+      {0, 2, 1024, 4, 32, 16, 0, 48, 64, 32},   // whole blocks of the 32- and 16-bit formats
+      {0, 2, 1024, 4, 3, 5, 17, 9, 37, 21},     // no block edges
+      {0, 2, 32, 2, 0, 0, 0, 0, 128, 64},       // overlapping, on blocks
+      {0, 2, 0, 2, 5, 3, 1, 2, 60, 40},         // overlapping, off them
+      {0, 2, 1024, 4, 2040, 0, 0, 2040, 16, 16},  // wrapping at 2048
+  };
+  std::vector<u8> noise(LocalMemory::kBytes);
+  u32 x = 12345;
+  for (u8& b : noise) b = static_cast<u8>((x = x * 1103515245u + 12345u) >> 16);
+  for (u32 spsm : kFormats)
+    for (u32 dpsm : kFormats) {
+      if (formatInfo(spsm)->bitsPerPixel != formatInfo(dpsm)->bitsPerPixel) continue;
+      for (const Rect& r : rects) {
+        Gs gs(0);
+        std::memcpy(gs.memory().bytes(), noise.data(), noise.size());
+        LocalMemory expected;
+        std::memcpy(expected.bytes(), noise.data(), noise.size());
+        std::vector<u32> pixels;
+        for (u32 y = 0; y < r.h; ++y)
+          for (u32 xx = 0; xx < r.w; ++xx) pixels.push_back(expected.readPixel(spsm, r.sbp, r.sbw, (r.sx + xx) & 2047, (r.sy + y) & 2047));
+        std::size_t i = 0;
+        for (u32 y = 0; y < r.h; ++y)
+          for (u32 xx = 0; xx < r.w; ++xx) expected.writePixel(dpsm, r.dbp, r.dbw, (r.dx + xx) & 2047, (r.dy + y) & 2047, pixels[i++]);
+        gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(r.sbp, r.sbw, spsm, r.dbp, r.dbw, dpsm));
+        gs.writeRegister(Reg::TRXPOS, trxpos(r.sx, r.sy, r.dx, r.dy));
+        gs.writeRegister(Reg::TRXREG, trxreg(r.w, r.h));
+        const u64 before = gs.memory().stamp();
+        gs.writeRegister(Reg::TRXDIR, 2);
+        EXPECT_EQ(std::memcmp(gs.memory().bytes(), expected.bytes(), LocalMemory::kBytes), 0)
+            << std::hex << spsm << " -> " << dpsm << std::dec << ", " << r.w << " x " << r.h << " at " << r.sx << "," << r.sy;
+        // The pages written are stamped, so that decoded textures of them are decoded again.
+        EXPECT_GT(gs.memory().pageStamp(r.dbp / 32), before);
+      }
+    }
+}
+
 TEST(GsTransfer, PartialFormatsKeepTheOtherBitsOfTheirWords) {
   struct Case {
     u32 psm;

@@ -23,6 +23,7 @@ TEST(Options, DefaultsRunTheGameAgainstLoopbackServers) {
   EXPECT_EQ(o->boot, cl::BootMode::game);
   EXPECT_EQ(o->clock, ee::ClockMode::realtime);
   EXPECT_EQ(o->frames, 0u);
+  EXPECT_EQ(o->gsThreads, -1);
   EXPECT_EQ(o->servers.at("lobby").host, "127.0.0.1");
   EXPECT_EQ(o->servers.size(), 5u);
 }
@@ -32,7 +33,7 @@ TEST(Options, EveryOptionIsTaken) {
   auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
                   "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
                   "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--bind-port", "54090=40000",
-                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--", "-net",
+                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--gs-threads", "3", "--", "-net",
                   "3", "--frames"},
                  err);
   ASSERT_TRUE(o) << err;
@@ -52,6 +53,7 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->lockstepHost, "127.0.0.1");
   EXPECT_EQ(o->lockstepPort, 6000);
   EXPECT_EQ(o->lockstepTimeoutMs, 250u);
+  EXPECT_EQ(o->gsThreads, 3);
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
@@ -79,6 +81,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--clock", "stepped", "--hold", "x"},
       {"--hold", "5"},  // the real-time clock
       {"--clock", "stepped", "--hold", "5", "--headless"},
+      {"--gs-threads"}, {"--gs-threads", "-1"}, {"--gs-threads", "65"}, {"--gs-threads", "two"},
   };
   for (const auto& args : bad) {
     std::string err, line;

@@ -1,0 +1,401 @@
+// The drawing threads. Primitives are set up on the caller, in order, and handed over as
+// one queue; every thread takes every primitive and draws the rows of it that lie in its
+// bands (bands of kBandRows rows, dealt round the threads), so each pixel of a frame is
+// drawn by one thread, in the primitives' order, as one thread would draw it.
+//
+// That holds while no two threads reach the same bytes. Within one buffer arrangement
+// (base, width, format) distinct pixels are distinct bytes, as long as the primitive stays
+// inside the buffer's width and the buffer inside memory; a primitive that does not is drawn
+// on the caller once the queue is empty. Where two arrangements meet in one page (a 16-bit
+// view of a 32-bit buffer, a depth buffer laid over a frame) from different threads, the
+// queue is drawn first. Pages read in place or decoded into the texture cache wait for the
+// queue's writes to them; host-to-local transfers wait for queued reads and writes of their
+// pages; everything else that reads local memory waits for the whole queue.
+#include <immintrin.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "console/gs/gs.h"
+#include "console/gs/raster.h"
+
+namespace console::gs {
+
+namespace {
+
+constexpr int kBandShift = 4;  // bands of 16 rows
+constexpr u32 kItems = 4096;   // primitives queued at most
+constexpr u32 kSetups = 512;   // distinct set-ups queued at most
+
+std::atomic<int> g_defaultThreads{-1};
+
+int processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? static_cast<int>(n) : 1;
+}
+
+// Spins a short while for a condition before the caller sleeps on it: a few microseconds,
+// so that idle threads do not take the processor from the game's thread.
+constexpr int kSpins = 500;
+template <class F>
+bool spinFor(F ready) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (ready()) return true;
+    _mm_pause();
+  }
+  return ready();
+}
+
+}  // namespace
+
+int Gs::defaultThreads() {
+  const int set = g_defaultThreads.load();
+  if (set >= 0) return set;
+  if (const char* e = std::getenv("TZVM_GS_THREADS"); e && *e) {
+    int n = 0;
+    const char* end = e + std::strlen(e);
+    if (auto [p, ec] = std::from_chars(e, end, n); ec == std::errc() && p == end && n >= 0)
+      return std::min(n, kMaxThreads);
+  }
+  return std::min(processors(), kMaxThreads);
+}
+
+void Gs::setDefaultThreads(int n) { g_defaultThreads.store(n < 0 ? -1 : std::min(n, kMaxThreads)); }
+
+struct Gs::Pool {
+  struct Item {
+    u32 setup;   // ~0: the decode job
+    int y0, y1;  // the rows the primitive can write
+    DrawnPrimitive p;
+  };
+  // Texels for the texture cache, decoded by every share (rows dealt round them in fours)
+  // while the caller waits.
+  struct DecodeJob {
+    DrawSetup setup;
+    std::array<u32, 256> clut;
+    u32* rgba = nullptr;
+    u32 widthShift = 0;
+    std::vector<TexelRect> parts;
+  } decodeJob;
+  // One share of the bands. Its thread draws it; the caller, waiting for the queue, draws
+  // what the thread has not begun (a thread may not run for a while on a busy host). Whoever
+  // holds the lock draws the share's next items, in order.
+  struct alignas(64) Worker {
+    std::atomic<u64> done{0};  // items drawn
+    std::mutex lock;
+    std::unique_ptr<raster::Span> span = std::make_unique<raster::Span>();
+    std::thread thread;
+  };
+  // Which threads' bands wrote a page since the queue was last empty, and through which
+  // buffer arrangement (kMixed: more than one, all from one thread).
+  struct Arrangement {
+    const PageLayout* layout;  // null: more than one
+    u32 block, bw;
+    bool operator==(const Arrangement&) const = default;
+  };
+  struct PageUse {
+    u64 gen = 0;
+    Arrangement arrangement{};
+    u64 workers = 0;
+  };
+
+  explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]) {
+    std::fill_n(setupLastItem, kSetups, u64{0});
+    for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
+    for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
+  }
+  ~Pool() {
+    stop.store(true);
+    wake.fetch_add(1);
+    wake.notify_all();
+    for (auto& w : workers) w->thread.join();
+  }
+
+  u64 doneAll() const {
+    u64 least = published.load(std::memory_order_relaxed);
+    for (const auto& w : workers) least = std::min(least, w->done.load(std::memory_order_acquire));
+    return least;
+  }
+  // Whether anything handed over is still being drawn; the last answer "no" is kept until
+  // more is handed over.
+  bool busy() { return !drawnUpTo(published.load(std::memory_order_relaxed)); }
+  // Whether the first n items are drawn. The threads' counts are read only when what is
+  // known does not say (each read of them is a cache miss per thread).
+  bool drawnUpTo(u64 n) {
+    if (knownDone >= n) return true;
+    knownDone = doneAll();
+    return knownDone >= n;
+  }
+
+  // Draws the items of share `index` not drawn yet; its lock is held.
+  void drawShare(int index, raster::Span& span) {
+    Worker& w = *workers[index];
+    const u64 avail = published.load(std::memory_order_acquire);
+    for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
+      const Item& it = items[pos % kItems];
+      if (it.setup == ~u32{0}) {
+        const DecodeJob& job = decodeJob;
+        for (const TexelRect& r : job.parts)
+          for (u32 y = r.v0; y <= r.v1; ++y)
+            if (static_cast<int>((y >> 2) % static_cast<u32>(count)) == index)
+              raster::decodeTexels(job.setup, r.u0, r.u1 + 1, y, job.rgba + (std::size_t{y} << job.widthShift));
+        continue;
+      }
+      const DrawSetup& s = setups[it.setup];
+      // The share's bands among the primitive's rows.
+      const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
+      for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
+        raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
+    }
+    w.done.store(avail, std::memory_order_release);
+  }
+
+  void wait(raster::Span& callerSpan) {
+    const u64 target = published.load(std::memory_order_relaxed);
+    for (int round = 0;; ++round) {
+      bool finished = true;
+      for (int i = 0; i < count; ++i) {
+        Worker& w = *workers[i];
+        if (w.done.load(std::memory_order_acquire) >= target) continue;
+        finished = false;
+        if (w.lock.try_lock()) {
+          drawShare(i, callerSpan);
+          w.lock.unlock();
+        }
+      }
+      if (finished) break;
+      // The shares left are being drawn by their threads.
+      if (round < 64) _mm_pause();
+      else std::this_thread::yield();
+    }
+    knownDone = target;
+    ++gen;
+    writes.clear();
+    reads.clear();
+  }
+
+  // One wake-up for all the threads that went to sleep since the last.
+  void publish(u64 n) {
+    published.store(n);
+    if (needWake.load() && needWake.exchange(false)) {
+      wake.fetch_add(1);
+      wake.notify_all();
+    }
+  }
+
+  // The threads whose bands meet rows y0..y1.
+  u64 workersOf(int y0, int y1) const {
+    const int b0 = y0 >> kBandShift, b1 = y1 >> kBandShift;
+    if (b1 - b0 + 1 >= count) return count == 64 ? ~u64{0} : (u64{1} << count) - 1;
+    u64 m = 0;
+    for (int b = b0; b <= b1; ++b) m |= u64{1} << (b % count);
+    return m;
+  }
+
+  // Marks the pages of one buffer arrangement the primitive's rows reach, band by band;
+  // false when a page meets another arrangement's pixels from another thread.
+  bool mark(const PageLayout& l, u32 block, u32 bw, const raster::Bounds& b) {
+    const Arrangement arrangement{&l, block, bw};
+    const u32 ph = l.pageHeightShift;
+    const u32 c0 = static_cast<u32>(b.x0) >> 6, c1 = static_cast<u32>(b.x1) >> 6;
+    for (int band = b.y0 >> kBandShift; band <= (b.y1 >> kBandShift); ++band) {
+      const u64 bit = u64{1} << (band % count);
+      const u32 r0 = static_cast<u32>(std::max(b.y0, band << kBandShift)) >> ph;
+      const u32 r1 = static_cast<u32>(std::min(b.y1, (band << kBandShift) + (1 << kBandShift) - 1)) >> ph;
+      for (u32 r = r0; r <= r1; ++r)
+        for (u32 c = c0; c <= c1; ++c) {
+          const u32 page = ((block >> 5) + r * bw + c) & (PageSet::kPages - 1);
+          PageUse& u = pages[page];
+          if (u.gen != gen || u.workers == 0) {
+            u = {gen, arrangement, bit};
+            writes.add(page);
+          } else if (u.arrangement == arrangement && u.arrangement.layout) {
+            u.workers |= bit;
+          } else if (u.workers == bit) {
+            u.arrangement.layout = nullptr;
+          } else {
+            return false;
+          }
+        }
+    }
+    return true;
+  }
+
+  void run(int index) {
+    Worker& me = *workers[index];
+    for (;;) {
+      const u64 pos = me.done.load(std::memory_order_acquire);
+      if (published.load(std::memory_order_acquire) == pos) {
+        const auto more = [&] { return published.load(std::memory_order_acquire) != me.done.load(std::memory_order_acquire) || stop.load(); };
+        if (!spinFor(more)) {
+          for (;;) {
+            needWake.store(true);
+            const u32 seen = wake.load();
+            if (more()) break;
+            wake.wait(seen);
+          }
+        }
+        if (stop.load()) return;
+        continue;
+      }
+      if (me.lock.try_lock()) {
+        drawShare(index, *me.span);
+        me.lock.unlock();
+      } else {
+        std::this_thread::yield();  // the caller is drawing this share
+      }
+    }
+  }
+
+  const int count;
+  std::unique_ptr<Item[]> items;
+  std::unique_ptr<DrawSetup[]> setups;
+  u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
+  u64 setupsPushed = 0;
+  u64 pushedVersion = ~u64{0};
+  std::vector<std::unique_ptr<Worker>> workers;
+
+  std::atomic<u64> published{0};
+  u64 knownDone = 0;  // the caller's: items known to be drawn
+  std::atomic<bool> stop{false};
+  std::atomic<bool> needWake{false};  // a thread sleeps until published changes
+  std::atomic<u32> wake{0};
+
+  // The caller's view of the queue since it was last empty.
+  u64 gen = 1;
+  PageUse pages[PageSet::kPages];
+  PageSet writes;  // pages queued primitives write (frame and depth)
+  PageSet reads;   // pages queued primitives read in place
+};
+
+Gs::Gs() : Gs(defaultThreads()) {}
+
+Gs::Gs(int threads)
+    : mem_(std::make_unique<LocalMemory>()),
+      setup_(std::make_unique<DrawSetup>()),
+      span_(std::make_unique<raster::Span>()) {
+  reset();
+  setThreads(threads);
+  mem_->setSync([](const void* gs) { static_cast<const Gs*>(gs)->flush(); }, this);
+}
+
+// The threads finish what they were handed before they stop.
+Gs::~Gs() { pool_.reset(); }
+
+void Gs::setThreads(int n) {
+  n = std::clamp(n, 0, kMaxThreads);
+  if (pool_ && pool_->count == n) return;
+  flush();
+  pool_.reset();
+  threads_ = n;
+  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = 0;
+  if (n > 0) pool_ = std::make_unique<Pool>(n);
+}
+
+void Gs::flush() const {
+  if (pool_ && pool_->busy()) pool_->wait(*span_);
+}
+
+void Gs::flushIfPending(const PageSet& pages, bool readsToo) {
+  if (!pool_) return;
+  if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait(*span_);
+}
+
+void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
+  const raster::Bounds b = raster::bounds(s, p);
+  if (b.empty()) return;
+  raster::stampBounds(s, b);
+  if (!pool_) {
+    raster::draw(s, p, *span_, {});
+    return;
+  }
+  Pool& q = *pool_;
+  // A primitive that leaves its buffers' width, or whose buffers wrap round memory, can
+  // reach the same bytes from rows of different bands: it is drawn alone.
+  const bool depth = s.zRead || s.zWriteEnabled;
+  const u32 pageRows = (static_cast<u32>(b.y1) >> 5) + 1;
+  if (s.fbw == 0 || static_cast<u32>(b.x1) >= s.fbw * 64 || pageRows * s.fbw > PageSet::kPages) {
+    q.wait(*span_);
+    raster::draw(s, p, *span_, {});
+    return;
+  }
+  // Room in the queue and for the set-up, if it changed.
+  const u64 seq = q.published.load(std::memory_order_relaxed);
+  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  if (q.pushedVersion != setupVersion_) {
+    const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
+    if (!q.drawnUpTo(q.setupLastItem[slot])) q.wait(*span_);
+    q.setups[slot] = s;
+    ++q.setupsPushed;
+    q.pushedVersion = setupVersion_;
+  }
+  const u32 x0 = static_cast<u32>(b.x0), x1 = static_cast<u32>(b.x1), y0 = static_cast<u32>(b.y0), y1 = static_cast<u32>(b.y1);
+  if (!q.reads.empty()) {
+    // Pages queued primitives read in place are written only once those are drawn.
+    PageSet mine;
+    mine.addRect(*s.fbLayout, s.fbBlock, s.fbw, x0, x1, y0, y1);
+    if (depth) mine.addRect(*s.zLayout, s.zBlock, s.fbw, x0, x1, y0, y1);
+    if (mine.intersects(q.reads)) q.wait(*span_);
+  }
+  auto markAll = [&] {
+    return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b));
+  };
+  if (!markAll()) {
+    q.wait(*span_);
+    if (!markAll()) {
+      // Its own frame and depth buffer meet across bands.
+      q.wait(*span_);
+      raster::draw(s, p, *span_, {});
+      return;
+    }
+  }
+  const u32 slot = static_cast<u32>((q.setupsPushed - 1) % kSetups);
+  Pool::Item& it = q.items[seq % kItems];
+  it.setup = slot;
+  it.y0 = b.y0;
+  it.y1 = b.y1;
+  it.p = p;
+  q.setupLastItem[slot] = seq + 1;
+  q.publish(seq + 1);
+}
+
+bool Gs::decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts) {
+  if (!pool_) return false;
+  Pool& q = *pool_;
+  q.wait(*span_);
+  Pool::DecodeJob& job = q.decodeJob;
+  job.setup = s;
+  if (s.clut) {
+    std::copy_n(s.clut, 256, job.clut.begin());
+    job.setup.clut = job.clut.data();
+  }
+  job.rgba = rgba;
+  job.widthShift = widthShift;
+  job.parts = parts;
+  const u64 seq = q.published.load(std::memory_order_relaxed);
+  Pool::Item& it = q.items[seq % kItems];
+  it.setup = ~u32{0};
+  q.publish(seq + 1);
+  q.wait(*span_);
+  return true;
+}
+
+u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }
+
+bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
+
+}  // namespace console::gs

@@ -1,0 +1,215 @@
+// Drawing on threads gives the pixels drawing on the caller gives: random streams of every
+// kind of primitive, blend, format, test, scissor and mask (frames and depth buffers that
+// share pages, textures read from the frame being drawn, transfers and local copies between
+// the primitives), replayed on a GS without threads and on GSs with 1, 2, 3 and 8, and the
+// whole local memory compared.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "tests/console/gs/gs_test_util.h"
+
+namespace {
+
+using namespace gstest;
+
+// One write of a stream: a register, or image data for the open transfer.
+struct Op {
+  u8 reg;
+  u64 value;
+  std::vector<u64> data;
+};
+
+class StreamMaker {
+ public:
+  explicit StreamMaker(u32 seed) : rng_(seed) {}
+
+  std::vector<Op> make(int batches) {
+    ops_.clear();
+    // Noise everywhere first, so that blending, tests and masks read something.
+    upload(0, 16, PSMCT32, 0, 0, 1024, 256);
+    for (int b = 0; b < batches; ++b) {
+      switch (pick(10)) {
+        case 0: upload(pickTexBase(), 1 + pick(4), pickTexFormat(), pick(64), pick(64), 8 + pick(120), 1 + pick(100)); break;
+        case 1: localCopy(); break;
+        default: break;
+      }
+      settings();
+      const int n = 1 + pick(24);
+      for (int i = 0; i < n; ++i) primitive();
+    }
+    return ops_;
+  }
+
+ private:
+  u32 pick(u32 n) { return static_cast<u32>(rng_() % n); }
+  bool chance(u32 percent) { return pick(100) < percent; }
+  void reg(Reg r, u64 v) { ops_.push_back({static_cast<u8>(r), v, {}}); }
+  void reg(u8 r, u64 v) { ops_.push_back({r, v, {}}); }
+
+  // Frames, depth buffers and textures in the first 64 pages, so that they meet.
+  u32 pickPage() { return pick(6) * 8; }
+  u32 pickTexBase() { return chance(40) ? pickPage() * 32 : pick(2048); }
+  u32 pickTexFormat() {
+    static constexpr u32 kFormats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32, PSMZ16};
+    return kFormats[pick(std::size(kFormats))];
+  }
+
+  void upload(u32 dbp, u32 dbw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
+    reg(Reg::BITBLTBUF, bitbltbuf(0, 0, 0, dbp, dbw, psm));
+    reg(Reg::TRXPOS, trxpos(0, 0, x, y));
+    reg(Reg::TRXREG, trxreg(w, h));
+    reg(Reg::TRXDIR, 0);
+    const FormatInfo& f = *formatInfo(psm);
+    std::vector<u64> data((u64{w} * h * f.bitsPerPixel + 63) / 64);
+    for (u64& d : data) d = static_cast<u64>(rng_()) << 32 | rng_();
+    ops_.push_back({static_cast<u8>(Reg::HWREG), 0, std::move(data)});
+  }
+
+  void localCopy() {
+    static constexpr u32 kFormats[] = {PSMCT32, PSMCT24, PSMCT16, PSMT8};
+    const u32 psm = kFormats[pick(4)];
+    reg(Reg::BITBLTBUF, bitbltbuf(pickPage() * 32, 1 + pick(4), psm, pickPage() * 32, 1 + pick(4), psm));
+    reg(Reg::TRXPOS, trxpos(pick(128), pick(128), pick(128), pick(128)));
+    reg(Reg::TRXREG, trxreg(1 + pick(128), 1 + pick(96)));
+    reg(Reg::TRXDIR, 2);
+  }
+
+  void settings() {
+    const int c = static_cast<int>(pick(2));
+    static constexpr u32 kFrames[] = {PSMCT32, PSMCT32, PSMCT24, PSMCT16, PSMCT16S};
+    static constexpr u32 kDepths[] = {PSMZ32, PSMZ24, PSMZ16, PSMZ16S};
+    fbw_ = 1 + pick(4);
+    const u32 fbp = pickPage();
+    reg(static_cast<u8>(0x4C + c), frame(fbp, fbw_, kFrames[pick(5)], chance(20) ? static_cast<u32>(rng_()) : 0u));
+    // Depth apart from the frame, or sharing its pages now and then.
+    const u32 zbp = chance(15) ? fbp + pick(2) : 32 + pickPage() % 24;
+    reg(static_cast<u8>(0x4E + c), zbuf(zbp, kDepths[pick(4)], chance(30)));
+    const u32 sx0 = pick(40), sy0 = pick(40);
+    reg(static_cast<u8>(0x40 + c), scissor(sx0, sx0 + pick(fbw_ * 64 + 20), sy0, sy0 + pick(300)));
+    reg(static_cast<u8>(0x18 + c), (u64{pick(64) * 16} << 32) | pick(64) * 16);
+    reg(static_cast<u8>(0x47 + c), test(chance(30), pick(8), pick(256), pick(4), chance(20), pick(2), chance(80), pick(4)));
+    reg(static_cast<u8>(0x42 + c), alpha(pick(3), pick(3), pick(3), pick(3), pick(256)));
+    reg(static_cast<u8>(0x4A + c), chance(20));
+    // Textures of any format, now and then the frame being drawn.
+    const bool fromFrame = chance(30);
+    const u32 tbp = fromFrame ? fbp * 32 : pickTexBase();
+    const u32 tpsm = fromFrame ? PSMCT32 : pickTexFormat();
+    reg(static_cast<u8>(0x06 + c), tex0(tbp, 1 + pick(4), tpsm, 3 + pick(6), 3 + pick(6), pick(2), pick(4), pickPage() * 32 + pick(4),
+                                         chance(50) ? PSMCT32 : PSMCT16, pick(2), pick(32), 1 + pick(5)));
+    reg(static_cast<u8>(0x08 + c), clamp(pick(4), pick(4), pick(64), pick(64), pick(64), pick(64)));
+    reg(static_cast<u8>(0x14 + c), u64{pick(2)} << 5 | u64{pick(6)} << 6 | u64{pick(2)} | u64{pick(4096)} << 32);
+    reg(Reg::TEXA, texa(pick(256), pick(2), pick(256)));
+    reg(Reg::FOGCOL, static_cast<u32>(rng_()) & 0xFFFFFF);
+    reg(Reg::PABE, chance(20));
+    reg(Reg::COLCLAMP, chance(80));
+    reg(Reg::DTHE, chance(30));
+    reg(Reg::DIMX, static_cast<u64>(rng_()) << 32 | rng_());
+    reg(Reg::TEXCLUT, pick(4) | pick(8) << 6 | pick(64) << 12);
+    ctxt_ = c;
+  }
+
+  void vertex(bool fog) {
+    reg(Reg::RGBAQ, rgbaq(pick(256), pick(256), pick(256), pick(256), chance(10) ? -0.5f : 0.25f + static_cast<float>(pick(300)) / 100.0f));
+    reg(Reg::ST, st(static_cast<float>(pick(400)) / 100.0f - 1.0f, static_cast<float>(pick(400)) / 100.0f - 1.0f));
+    reg(Reg::UV, uv(pick(16 * 300), pick(16 * 300)));
+    const u32 x = pick(16 * (fbw_ * 64 + 120)), y = pick(16 * 340);
+    const u64 xy = x | u64{y} << 16;
+    const u32 z = static_cast<u32>(rng_());
+    if (fog) reg(Reg::XYZF2, xy | u64{z & 0xFFFFFF} << 32 | u64{pick(256)} << 56);
+    else reg(Reg::XYZ2, xy | u64{z} << 32);
+  }
+
+  void primitive() {
+    const u32 type = pick(7);
+    const u32 attrs = (chance(50) ? IIP : 0u) | (chance(60) ? TME : 0u) | (chance(20) ? FGE : 0u) |
+                      (chance(50) ? ABE : 0u) | (chance(50) ? FST : 0u) | (ctxt_ ? CTXT2 : 0u);
+    reg(Reg::PRIM, prim(type, attrs));
+    const int vertices = type == SPRITE || type == LINE ? 2 : type == POINT ? 1 : 3 + static_cast<int>(pick(4));
+    // Small primitives near a random place, large ones anywhere.
+    for (int i = 0; i < vertices; ++i) vertex((attrs & FGE) != 0);
+  }
+
+  std::mt19937 rng_;
+  std::vector<Op> ops_;
+  u32 fbw_ = 1;
+  int ctxt_ = 0;
+};
+
+void replay(Gs& gs, const std::vector<Op>& ops) {
+  gs.writeRegister(Reg::PRMODECONT, 1);
+  for (const Op& op : ops) {
+    if (op.reg == static_cast<u8>(Reg::HWREG) && !op.data.empty()) gs.writeImageData(op.data);
+    else gs.writeRegister(op.reg, op.value);
+  }
+}
+
+TEST(GsThreads, RandomStreamsDrawTheSameMemoryAtAnyThreadCount) {
+  for (u32 seed : {1u, 2u, 3u}) {
+    const std::vector<Op> ops = StreamMaker(seed).make(120);
+    Gs one(0);
+    replay(one, ops);
+    const u8* expected = one.memory().bytes();
+    for (int threads : {1, 2, 3, 8}) {
+      Gs many(threads);
+      replay(many, ops);
+      const u8* got = many.memory().bytes();
+      std::size_t first = 0;
+      while (first < LocalMemory::kBytes && got[first] == expected[first]) ++first;
+      EXPECT_EQ(first, LocalMemory::kBytes) << "seed " << seed << ", " << threads << " threads: first difference at byte " << first;
+      EXPECT_EQ(many.work(), one.work());
+    }
+  }
+}
+
+// A frame sampled while it is drawn, as the depth-of-field and blur passes do: strips that
+// each read their neighbours' columns just written.
+TEST(GsThreads, StripsSamplingTheFrameTheyDrawWaitForTheirNeighbours) {
+  auto draw = [](Gs& gs) {
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    gs.writeRegister(Reg::FRAME_1, frame(0, 4, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(64, PSMZ24, true));
+    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 255, 0, 223));
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, 1));
+    for (u32 y = 0; y < 224; ++y)
+      for (u32 x = 0; x < 256; ++x) gs.memory().writePixel(PSMCT32, 0, 4, x, y, x * 0x01030507u ^ y * 0x0B0D1113u);
+    gs.writeRegister(Reg::TEX0_1, tex0(0, 4, PSMCT32, 8, 8, 1, TFX_MODULATE));
+    gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+    gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x60));
+    for (int pass = 0; pass < 3; ++pass)
+      for (u32 k = 0; k < 8; ++k) {
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | ABE | FST));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 128));
+        gs.writeRegister(Reg::UV, uv(512 * k, 0));
+        gs.writeRegister(Reg::XYZ2, xyz(512 * k, 0, 0));
+        gs.writeRegister(Reg::UV, uv(512 * k + 520, 16 * 224 + 8));
+        gs.writeRegister(Reg::XYZ2, xyz(512 * k + 512, 16 * 224, 0));
+      }
+  };
+  Gs one(0);
+  draw(one);
+  for (int threads : {2, 8}) {
+    Gs many(threads);
+    draw(many);
+    EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << threads << " threads";
+  }
+}
+
+TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
+  Gs::setDefaultThreads(3);
+  {
+    Gs gs;
+    EXPECT_EQ(gs.threads(), 3);
+    gs.setThreads(0);
+    EXPECT_EQ(gs.threads(), 0);
+    gs.setThreads(1000);
+    EXPECT_EQ(gs.threads(), Gs::kMaxThreads);
+  }
+  Gs::setDefaultThreads(-1);  // as no other test sets it
+  EXPECT_GE(Gs::defaultThreads(), 0);
+}
+
+}  // namespace
