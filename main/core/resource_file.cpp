@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
+#include "console/ee/ee.h"
 #include "console/io/io.h"
 #include "main/core/diag.h"
 #include "main/core/load_task.h"
@@ -155,7 +156,7 @@ QeResource* QeResourceFile::CachedTail(u32 type) {
 #ifndef NDEBUG
     if (g_tails.tail[type] != FindResourceTailMine(static_cast<RES_TYPE>(type), 0)) {
       QeAlert("QeResourceFile: remembered position differs from the walk\n");
-      std::abort();
+      console::ee::stopProgram();
     }
 #endif
     return g_tails.tail[type];
