@@ -26,9 +26,14 @@ s16 convertLine(const char* text, s16* out) {
     out[0] = 0;
     return 0;
   }
+  // Each comment and choice is a text of its own: it starts in the neutral colour whatever an
+  // earlier text's last colour pair set, and leaves the colour where the other texts had it.
+  const short carried = lg_currentcolor;
+  lg_currentcolor = 0;
   short work[kKvLineEntries];
   const char* p = text;
   int n = SetOneLineKvdata(work, &p, 0, nullptr);
+  lg_currentcolor = carried;
   n = std::clamp(n, 0, kQueryLineCodes);
   std::copy(work, work + n, out);
   if (n == kQueryLineCodes) out[n - 1] = 0;

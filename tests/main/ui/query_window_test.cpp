@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/core/core.h"
+#include "main/text/kvcode.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_mouse.h"
 #include "main/ui/menu_mng.h"
@@ -300,6 +301,37 @@ TEST(QueryWindow, LinesAreCutToTheirEntries) {
     }
     q->AddComment(nullptr);
     EXPECT_EQ(q->m_titleCnt, 0);
+  });
+}
+
+// A colour left set by an earlier text (a message whose last colour pair was never closed, or
+// an earlier query line) does not colour the next window's comment or choices, and converting
+// them leaves that colour where it was for the text that set it.
+TEST(QueryWindow, ATextsOpenColourDoesNotCarryIntoTheNextWindow) {
+  withWorld([](World&) {
+    const short saved = lg_currentcolor;
+    for (const char* earlier : {"\x1E\x02open", "\x1E\x05"}) {
+      SCOPED_TRACE(earlier);
+      CDuQueryWindow* q = CDuMenuMng::CreateQueryWindow();
+      ASSERT_NE(q, nullptr);
+      // An earlier query's line whose colour is never closed.
+      q->AddComment(earlier);
+      ASSERT_EQ(q->AddItem(earlier, 2), 2);
+      q->AddComment("Go?");
+      ASSERT_EQ(q->AddItem("yes", 1), 1);
+      EXPECT_EQ(uitest::queryComment(*q), "Go?");
+      EXPECT_EQ(uitest::queryLines(*q), std::vector<std::string>{"yes"});
+      // Another text of the game left open: its colour stays its own.
+      short codes[kKvLineEntries];
+      const char* p = earlier;
+      SetOneLineKvdata(codes, &p, 0, nullptr);
+      const short open = lg_currentcolor;
+      ASSERT_LT(open, 0) << "the earlier text leaves a colour set";
+      q->AddComment("Again?");
+      EXPECT_EQ(uitest::queryComment(*q), "Again?");
+      EXPECT_EQ(lg_currentcolor, open);
+      lg_currentcolor = saved;
+    }
   });
 }
 
