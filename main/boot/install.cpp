@@ -362,6 +362,7 @@ void installRenderer() {
 void installFiles() {
   VmFileSetErrorDisposer(VmErrDispose);
   VmFileEnvironment env;
+  // Minimal until the network session and the world clock are built: no character, time 0.
   env.currentCharacterId = [] {
     static bool noted = false;
     noteOnce(noted, "user files: no character is selected until the network session is built; "

@@ -185,7 +185,7 @@ void VmInstallNetHooks() {
   z.VmInfoRead = VmInfoRead;
   z.OpenGmTellMessage = OpenGmTellMessage;
   z.ReqEventInfo = ReqEventInfo;
-  // Until the item windows are built, the inspection window's opening is only noted.
+  // Minimal until the item windows are built: the inspection window's opening is only noted.
   z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);

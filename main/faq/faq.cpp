@@ -5,7 +5,7 @@
 #include "main/platform/sys/kv_services.h"
 
 void FaqSystemInit() {}
-// The error recorder is not built yet: nothing to pause or restart.
+// Minimal until the error recorder is built: nothing to pause or restart.
 int FDtVmPause() { return 0; }
 int FDtVmRestart() { return 0; }
 int FDtVmGmParamInit() { return 1; }

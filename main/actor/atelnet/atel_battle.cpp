@@ -37,8 +37,8 @@ constexpr u32 kCastStart = 'c' | 'a' << 8;          // schedule ids "ca..": a ca
 
 u16 eventModes() { return static_cast<u16>(CliEventMode | CliEventModeLocal); }
 
-// The minimal line colour of a message kind (ABGR), until the log windows' colour table is built:
-// every kind in the neutral grey of the console's colour scale.
+// The line colour of a message kind (ABGR). Minimal until the log windows' colour table is
+// built: every kind in the neutral grey of the console's colour scale.
 u32 GetLineColorDataABGR(short) { return 0x80808080u; }
 
 // The buffer at a record's actor index when it carries the record's unique number.

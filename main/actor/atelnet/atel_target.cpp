@@ -82,7 +82,7 @@ void installTargeting() {
   h.is_event = [] { return IsEvent(0); };
   h.event_uc_flag = [] { return static_cast<char>(CliEventUcFlag != 0); };
   h.in_own_room = gcMyRoomCheck;
-  // The party list window is not built yet: no rows, no members, no cursor.
+  // Minimal until the party list window is built: no rows, no members, no cursor.
   h.party_actor = [](int) -> VmActor* { return nullptr; };
   h.party_is_member = [](u32, char) -> char { return 0; };
   h.party_check_actor = [](VmAtelBuff*) {};

@@ -1,6 +1,6 @@
 // The platform mail library: its set-up and the received-mail counters the platform's notices
-// move. The mail client itself (POP3, SMTP, MIME, signatures) is not built yet: kvInitMail,
-// kvUnInitMail and kvMailSetAllocator are entry points that keep no state.
+// move. Minimal until the mail client itself (POP3, SMTP, MIME, signatures) is built:
+// kvInitMail, kvUnInitMail and kvMailSetAllocator are entry points that keep no state.
 #pragma once
 
 #include "console/ee/types.h"

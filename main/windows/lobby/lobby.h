@@ -2,9 +2,9 @@
 // the task switcher (main/text/sa_task.h), started by _EfLobbyInit and run a frame at a time
 // by _EfLobbyMain until it leaves its result in lobby_result.
 //
-// Until the lobby screens are built, the task is a scripted one (docs/tasks.md): it signs in
-// through the network's log-in mode, logs the character list and selects one character, each
-// step through the network mode machine, one frame at a time.
+// Minimal until the lobby screens are built: the task is a scripted one (docs/tasks.md). It
+// signs in through the network's log-in mode, logs the character list and selects one
+// character, each step through the network mode machine, one frame at a time.
 #pragma once
 
 #include "console/ee/types.h"
