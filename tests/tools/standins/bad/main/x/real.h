@@ -1,0 +1,2 @@
+// The real thing: no mark here.
+int Real();

@@ -1,0 +1,4 @@
+// Minimal until the stub is built: Present answers 0.
+struct Stub {
+  int Present();
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// A stand-in that no row names. Minimal until
+// the unlisted windows are built.
+void Unlisted();

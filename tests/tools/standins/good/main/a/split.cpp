@@ -1,0 +1,3 @@
+// The splitter's step, as the frame loop calls it (minimal
+// until built).
+void SplitStep() {}
