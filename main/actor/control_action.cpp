@@ -175,7 +175,7 @@ bool TargetsReady(FireMagicInfo* info) {
 bool FileKnown(int number) {
   if (number <= 0 || static_cast<u32>(number) >= kQeImpossibleDvdPos) return false;
   const QeLoadFileAccess& access = QeLoadResourceTask::FileAccess();
-  return !access.get_file_size || access.get_file_size(number) >= 0;
+  return access.get_file_size(number) >= 0;
 }
 
 // Loads the action's file with the info as its callback's argument; a number the installation

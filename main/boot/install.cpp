@@ -438,13 +438,14 @@ void installJobChange() {
 // context, which the zone connection holds.
 const char* netCodecHooksGap() {
   const EnNetHooks& h = gcZoneGetNetHooks();
-  return QeFirstEmptySlot({{"errNoSet", h.errNoSet != nullptr},
-                           {"errPrint", h.errPrint != nullptr},
-                           {"wngPrint", h.wngPrint != nullptr},
-                           {"timeNowGetSec", h.timeNowGetSec != nullptr},
-                           {"timeNowGetMSec", h.timeNowGetMSec != nullptr},
-                           {"gamePacketMaxSize", h.gamePacketMaxSize != nullptr},
-                           {"random", h.random != nullptr}});
+  // The slots start at the codec's defaults, which the client replaces every one of.
+  return QeFirstEmptySlot({{"errNoSet", h.errNoSet != en_default::errNoSet},
+                           {"errPrint", h.errPrint != en_default::print},
+                           {"wngPrint", h.wngPrint != en_default::print},
+                           {"timeNowGetSec", h.timeNowGetSec != en_default::zero},
+                           {"timeNowGetMSec", h.timeNowGetMSec != en_default::zero},
+                           {"gamePacketMaxSize", h.gamePacketMaxSize != en_default::zero},
+                           {"random", h.random != en_default::random}});
 }
 [[maybe_unused]] const bool g_netCodecHooksListed =
     QeRegisterHookTable("EnNetHooks", netCodecHooksGap);

@@ -248,7 +248,7 @@ void IdleCorrectKeyVibratePad(QeIdlePass& p, QeCodeTag* t) {
   if (t->size() >= kVibrateShakeWords) {
     const float ratio = t->floatAt(3);
     if (ratio != 0.0f) {
-      if (void (*shake)(float, int) = QeGetEffectActorHooks().camera_shake) shake(static_cast<float>(level) * ratio, 0);
+      QeGetEffectActorHooks().camera_shake(static_cast<float>(level) * ratio, 0);
     }
   }
 }

@@ -214,8 +214,7 @@ QeElem* Build(QeGenerater* g, int type, u32 status, QeElem* parent) {
   const bool specular = status & elem_status::on_specular;
   switch (type) {
     case QeResource::Rmp: {
-      auto make = QeGetElemKindHooks().make_skeleton_elem;
-      return make ? make(g) : nullptr;
+      return QeGetElemKindHooks().make_skeleton_elem(g);
     }
     case QeResource::PointLightProg:
       return new QePointLightProgElem(g, LightId(g, parent), g->area_id());

@@ -16,7 +16,7 @@ constexpr u64 kRegs = 0x00000000053531E6ull;          // TEX0_1, A+D, RGBAQ, UV,
 constexpr u64 kCbpMask = 0x3FFFull << 37;
 constexpr int kStep = 17;
 
-bool packetOpen() { return g_hooks.packet_open && g_hooks.packet_open(); }
+bool packetOpen() { return g_hooks.packet_open(); }
 
 u64 mojiTex0() {
   QeTexInfoRes::Gs* g = moji_tex ? moji_tex->GetGs() : nullptr;
@@ -76,7 +76,7 @@ int moji_print(u32 code, u32 rgba, int alpha_a, int alpha_b) {
   const u8 text[4] = {static_cast<u8>(code), static_cast<u8>(code >> 8), 0, 0};
   const QePrintHooks& h = QeGetPrintHooks();
   const u32 pair = u32{text[0]} | u32{text[1]} << 8;
-  const int index = static_cast<s16>(h.get_kvcode ? h.get_kvcode(pair) : pair);
+  const int index = static_cast<s16>(h.get_kvcode(pair));
   const MojiRect r = MojiGlyphRect(index, mojiTex0());
   u8* p = static_cast<u8*>(QeGetMenuPacket(256));
   if (!p) return 0;

@@ -29,7 +29,7 @@ struct MojiRect {
 MojiRect MojiGlyphRect(int index, u64 tex0);
 
 // What the glyph drawing asks the window framework: whether the frame's 2D packet chain is
-// open (Activate_ObPkt). Unset, it counts as closed.
+// open (Activate_ObPkt). Start-up installs it; the drawing asks it without a test.
 struct QeGlyphHooks {
   bool (*packet_open)() = nullptr;
 };

@@ -171,6 +171,6 @@ const char* msgZurHooksGap() { return QeFirstEmptySlot({{"create_store", g_msgZu
 void QeSetMsgZurHooks(const QeMsgZurHooks& hooks) { g_msgZurHooks = hooks; }
 
 void QeMsgZur::SysInit() {
-  if (g_msgZurHooks.create_store) g_msgZurHooks.create_store();
+  g_msgZurHooks.create_store();
   g_pMsgZur = new QeMsgZur();
 }

@@ -254,7 +254,7 @@ float g_ship_eye[4] = {0, 0, 0, 1};
 void shipInit(int start, int end, int path, char reverse) {
   ship_path_number = path;
   const int span = (end - start) * 60;
-  const int now = g_hooks.game_time ? static_cast<int>(g_hooks.game_time()) : 0;
+  const int now = static_cast<int>(g_hooks.game_time());
   // A voyage without length would divide by zero: it stands at its start.
   ship_v = span != 0 ? 1.0f / static_cast<float>(span) : 0.0f;
   ship_t = span != 0 ? 60.0f * static_cast<float>(now - start) / static_cast<float>(span) : 0.0f;
@@ -270,7 +270,7 @@ void shipStep(LU_MapLocation* m, const MATRIX& camera, const MATRIX& clip, float
     g_ship_m.Unit();
     g_ship_eye[0] = g_ship_eye[1] = g_ship_eye[2] = 0.0f;
     g_ship_eye[3] = 1.0f;
-    if (g_hooks.path_camera) g_hooks.path_camera(m->path_data(), t, reverse_flag, g_ship_m.mat, g_ship_eye);
+    g_hooks.path_camera(m->path_data(), t, reverse_flag, g_ship_m.mat, g_ship_eye);
     ship_t += ship_v * static_cast<float>(qedb.neck);
     if (!(ship_t <= 1.0f)) ship_t = 0.0f;
   }
@@ -672,7 +672,7 @@ void PartsData::CalcMimePara(float* para) {
   s32 counter = mime_counter();
   float v = static_cast<float>(counter) / 300.0f;
   QeResource* curve = ee::ptr<QeResource>(mime_curve());
-  v = curve && g_hooks.key_frame_value ? g_hooks.key_frame_value(curve, v) : 1.0f;
+  v = curve ? g_hooks.key_frame_value(curve, v) : 1.0f;
   if (v < 0.0f) v = 0.0f;
   if (v > 1.0f) v = 1.0f;
   para[0] = v;

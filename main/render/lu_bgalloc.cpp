@@ -519,7 +519,7 @@ void QeMldRes::Open() {
     const u32 route = 'c' | u32{'0'} << 8 | u32{'0'} << 16 | static_cast<u32>(static_cast<u8>('0' + LU_ship_path_no)) << 24;
     QeResource* cam = FindResource(QeResource::Camera, route);
     if (!cam) cam = FindResource(QeResource::Camera, QeResName("c000"));
-    if (cam && hooks.make_path) le::store32(body + 64, hooks.make_path(cam, this));
+    if (cam) le::store32(body + 64, hooks.make_path(cam, this));
   }
   if (id == QeResName("ship")) body[70] = 2;
 
@@ -578,7 +578,7 @@ void QeMldRes::Close() {
   MapManager.Unregister(m);
   if (const u32 path = m->path_data()) {
     le::store32(static_cast<u8*>(GetData()) + 64, 0);
-    if (LU_GetBgHooks().delete_path) LU_GetBgHooks().delete_path(path);
+    LU_GetBgHooks().delete_path(path);
   }
   for (int i = 0; i < m->env_num(); ++i) VmAreaDelete(m->EnvAreaId(i));
   if (zone) zone->is_hide = 0;

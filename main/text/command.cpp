@@ -30,7 +30,7 @@ void CommandCalc(char* line, u8) {
   std::strncpy(g_last, line, kLineMax - 1);
   g_last[kLineMax - 1] = '\0';
   ++g_count;
-  if (isCommand(line, "/servmes") && g_hooks.servmes) g_hooks.servmes();
+  if (isCommand(line, "/servmes")) g_hooks.servmes();
 }
 
 void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }

@@ -92,8 +92,7 @@ int RoGetYear() {
   s32 now = 0;
   kvGetCalendarTime(&now);
   long long sec = static_cast<u32>(now);
-  if (g_hooks.is_debug && g_hooks.is_debug(kDebugLocalTime) && g_hooks.debug_param)
-    sec += debugHours(g_hooks.debug_param()) * 3600;
+  if (g_hooks.is_debug(kDebugLocalTime)) sec += debugHours(g_hooks.debug_param()) * 3600;
   // The clock's seconds are an unsigned 32-bit count: a moved clock wraps like the console's.
   return RoLocalTime(static_cast<long>(static_cast<u32>(sec)))->year + 1900;
 }

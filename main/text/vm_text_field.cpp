@@ -37,9 +37,9 @@ int wholeLetters(const char* text, int n) {
   return i;
 }
 
-int widthOf(const char* text) { return g_hooks.string_width ? g_hooks.string_width(text) : 0; }
+int widthOf(const char* text) { return g_hooks.string_width(text); }
 void draw(int x, int y, const char* text, unsigned int colour) {
-  if (g_hooks.draw_string && text[0]) g_hooks.draw_string(x, y, text, colour);
+  if (text[0]) g_hooks.draw_string(x, y, text, colour);
 }
 
 // The prefix of text (whole letters) no wider than width pixels, copied into out (n bytes).

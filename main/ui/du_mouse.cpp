@@ -85,7 +85,7 @@ void CDuMouse::RequestJumpWindow() {
 char CDuMouse::IsLockedByMenu() const {
   if (m_mode != 2) return 0;
   const DuMenuMngHooks& h = DuMenuMngGetHooks();
-  return h.is_event && h.is_event() ? 0 : 1;
+  return h.is_event() ? 0 : 1;
 }
 
 // The open window instance and the manager reach the pointer through these.

@@ -47,7 +47,7 @@ constexpr int kComlinkName = 9;
 constexpr int kComlinkNameBytes = 15;
 constexpr int kComlinkNameOut = 20;
 
-u32 zoneFlag() { return g_hooks.zone_flag ? g_hooks.zone_flag() : 0; }
+u32 zoneFlag() { return g_hooks.zone_flag(); }
 
 // The own buffer's fields; false without it.
 bool readOwn(RoAtelView* v) { return RoAtelRead(RoGetOwn(), v); }
@@ -76,7 +76,7 @@ bool RoAtelRead(const VmAtelBuff* b, RoAtelView* out) {
 }
 
 VmAtelBuff* RoGetOwn() {
-  const u16 own = g_hooks.login_act_index ? g_hooks.login_act_index() : 0;
+  const u16 own = g_hooks.login_act_index();
   return own ? RoAtelAt(own) : nullptr;
 }
 

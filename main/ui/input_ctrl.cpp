@@ -67,16 +67,15 @@ void keyClear() {
     KeyClear();
 }
 
-// ---- what the hooks answer while missing: nothing there ----
-VmAtelBuff* actorBuff(VmActor* a) { return a && g_hooks.actor_buff ? g_hooks.actor_buff(a) : nullptr; }
-u32 actorId(VmActor* a) { return a && g_hooks.actor_id ? g_hooks.actor_id(a) : 0; }
+// ---- the hooks, and what they answer for no actor ----
+VmAtelBuff* actorBuff(VmActor* a) { return a ? g_hooks.actor_buff(a) : nullptr; }
+u32 actorId(VmActor* a) { return a ? g_hooks.actor_id(a) : 0; }
 void setBlink(VmActor* a, char on) {
-  if (a && g_hooks.set_name_blinking) g_hooks.set_name_blinking(a, on);
+  if (a) g_hooks.set_name_blinking(a, on);
 }
-VmActor* controlActor() { return g_hooks.control_actor ? g_hooks.control_actor() : nullptr; }
-bool isEvent() { return g_hooks.is_event && g_hooks.is_event(); }
-bool eventUcFlag() { return g_hooks.event_uc_flag && g_hooks.event_uc_flag(); }
-VmActor* pick(VmActor* (*fn)(u32), u32 kinds) { return fn ? fn(kinds) : nullptr; }
+VmActor* controlActor() { return g_hooks.control_actor(); }
+bool isEvent() { return g_hooks.is_event(); }
+bool eventUcFlag() { return g_hooks.event_uc_flag(); }
 
 constexpr u32 kModelUnique = 0x01000000u;
 constexpr u32 kEmptyUnique = 0x04000000u;
@@ -172,7 +171,7 @@ static_assert(sizeof l_InputKeyTbl / sizeof l_InputKeyTbl[0] == 23);
 // The windows of the input modes: the log window, the status-effect window, the full log.
 bool isModeWindow(const CDuMenuCtrlData* mcd) {
   if (!mcd) return false;
-  CDuMenuPrimitive* const windows[] = {g_pDrawMessageWindow, g_hooks.status_window ? g_hooks.status_window() : nullptr,
+  CDuMenuPrimitive* const windows[] = {g_pDrawMessageWindow, g_hooks.status_window(),
                                        g_pDuFullLog};
   for (CDuMenuPrimitive* w : windows)
     if (w && w->m_pParentMCD == mcd) return true;
@@ -284,7 +283,7 @@ char CObTarget::CheckSameChar(const CHAR_ID* id) const {
 
 char CObTarget::CheckTargetLength(float length) {
   VmActor* control = controlActor();
-  if (!control || !m_pTargetAct || !g_hooks.check_distance) return 0;
+  if (!control || !m_pTargetAct) return 0;
   return g_hooks.check_distance(control, m_pTargetAct, length * length) ? 1 : 0;
 }
 
@@ -305,7 +304,7 @@ char CObTarget::IsLost() {
     // The buffer as the table holds it now (the held pointer is refreshed only later in the
     // frame).
     m_pAtelWork = RoAtelAt(m_chrId.GuideNo);
-    if (m_pTargetAct && g_hooks.actor_disp_off && g_hooks.actor_disp_off(m_pTargetAct)) return 1;
+    if (m_pTargetAct && g_hooks.actor_disp_off(m_pTargetAct)) return 1;
     RoAtelView v;
     if (RoAtelRead(m_pAtelWork, &v) && v.MonsterFlag && isDeadStatus(v.game_status)) return 1;
   }
@@ -370,7 +369,7 @@ void CDuInputCtrl::Loop() {
     NuTextInput::onSoftKeyTrigger();
     softKey = true;
   }
-  if (DuAppPhase() != kDuAppZoneIn || !(g_hooks.is_game_ok && g_hooks.is_game_ok())) return;
+  if (DuAppPhase() != kDuAppZoneIn || !g_hooks.is_game_ok()) return;
   if (IsPlayerDead() && m_IsNotice) {
     SendKeyEvent(kEventNoticeOff, 0);
     m_IsNotice = 0;
@@ -473,7 +472,7 @@ void CDuInputCtrl::InputModeCtrl() {
     if (m_DefaultMode == 1) {
       g_DuMenuMng.ActiveDrawMenu(static_cast<CDuMenuPrimitive*>(g_pDrawMessageWindow), 1);
     } else if (m_DefaultMode == 2) {
-      CDuMenuPrimitive* w = g_hooks.status_window ? g_hooks.status_window() : nullptr;
+      CDuMenuPrimitive* w = g_hooks.status_window();
       if (w) g_DuMenuMng.ActiveDrawMenu(w, 1);
     } else {
       g_DuMenuMng.SetCurMCD(nullptr);
@@ -493,7 +492,7 @@ void CDuInputCtrl::SelectTarget() {
       break;
     }
   }
-  if (DuMenuMngGetHooks().myroom_mode && DuMenuMngGetHooks().myroom_mode() == 1) return;
+  if (DuMenuMngGetHooks().myroom_mode() == 1) return;
   if (g_nuTextInput && g_nuTextInput->isInputOn()) return;
   if (!m_MainTarget.CheckValidTarget()) {
     if (!LockTarget(cmd) && (cmd == kCmdOk || cmd == kCmdMouse) && !m_pActionCallBack) {
@@ -529,7 +528,7 @@ char CDuInputCtrl::LockTarget(int cmd) {
   if (m_IsNotice && !m_pActionCallBack && cmd != kCmdOk && cmd != kCmdSelfDefault) return 1;
   VmActor* candidate = nullptr;
   switch (cmd) {
-    case kCmdOk: candidate = pick(g_hooks.target_auto, m_targetType); break;
+    case kCmdOk: candidate = g_hooks.target_auto(m_targetType); break;
     case kCmdParty: candidate = GetPartyTarget(); break;
     case kCmdLeft: candidate = GetLRTarget(0); break;
     case kCmdRight: candidate = GetLRTarget(1); break;
@@ -543,12 +542,11 @@ char CDuInputCtrl::LockTarget(int cmd) {
     case 9:
     case 10:
     case kCmdPartyRow5:
-      if ((m_targetType & kKindParty) && g_hooks.party_actor) candidate = g_hooks.party_actor(cmd - 6);
+      if (m_targetType & kKindParty) candidate = g_hooks.party_actor(cmd - 6);
       break;
     case kCmdAlliance2:
     case kCmdAlliance3:
-      if ((m_targetType & kKindAlliance) && g_hooks.party_actor)
-        candidate = g_hooks.party_actor(cmd == kCmdAlliance2 ? 6 : 12);
+      if (m_targetType & kKindAlliance) candidate = g_hooks.party_actor(cmd == kCmdAlliance2 ? 6 : 12);
       break;
     case kCmdNext: candidate = GetShortCutTarget(1); break;
     case kCmdPrev: candidate = GetShortCutTarget(0); break;
@@ -560,10 +558,10 @@ char CDuInputCtrl::LockTarget(int cmd) {
       }
       return 1;
     case kCmdNearestNpc:
-      candidate = pick(g_hooks.target_nearest_npc, kKindEnemy);
-      if (!candidate) candidate = pick(g_hooks.target_nearest_npc, m_targetType);
+      candidate = g_hooks.target_nearest_npc(kKindEnemy);
+      if (!candidate) candidate = g_hooks.target_nearest_npc(m_targetType);
       break;
-    case kCmdNearestPc: candidate = pick(g_hooks.target_nearest_pc, m_targetType); break;
+    case kCmdNearestPc: candidate = g_hooks.target_nearest_pc(m_targetType); break;
     case kCmdMouse: candidate = GetMouseTarget(); break;
     default: break;
   }
@@ -576,17 +574,15 @@ char CDuInputCtrl::LockTarget(int cmd) {
 VmActor* CDuInputCtrl::GetPartyTarget() {
   VmActor* candidate = nullptr;
   if (m_MainTarget.CheckValidTarget() && (m_targetType & kKindParty)) {
-    if (g_hooks.party_active_ctrl) g_hooks.party_active_ctrl();
+    g_hooks.party_active_ctrl();
     const char ownOnly = (m_targetType & kKindAlliance) ? 0 : 1;
-    if (g_hooks.party_is_member && g_hooks.party_is_member(m_MainTarget.m_chrId.UniqueNo, ownOnly) &&
-        g_hooks.party_cursor_actor)
-      candidate = g_hooks.party_cursor_actor();
+    if (g_hooks.party_is_member(m_MainTarget.m_chrId.UniqueNo, ownOnly)) candidate = g_hooks.party_cursor_actor();
   }
   VmActor* control = controlActor();
   if (!(m_targetType & kKindSelf)) {
     if (candidate && candidate == control) {
-      if (g_hooks.party_active_ctrl) g_hooks.party_active_ctrl();
-      candidate = g_hooks.party_cursor_actor ? g_hooks.party_cursor_actor() : nullptr;
+      g_hooks.party_active_ctrl();
+      candidate = g_hooks.party_cursor_actor();
       if (candidate == control) candidate = nullptr;
     }
   } else if (!candidate) {
@@ -599,32 +595,32 @@ VmActor* CDuInputCtrl::GetLRTarget(int right) {
   VmActor* current = m_MainTarget.GetTargetActor();
   if (!current) return nullptr;
   VmActor* (*side)(VmActor*, u32) = right ? g_hooks.target_right : g_hooks.target_left;
-  VmActor* candidate = side ? side(current, m_targetType) : nullptr;
+  VmActor* candidate = side(current, m_targetType);
   if (!candidate && (m_targetType & kKindSelf)) candidate = controlActor();
   return candidate;
 }
 
 VmActor* CDuInputCtrl::GetShortCutTarget(int next) {
   VmActor* current = m_MainTarget.GetTargetActor();
-  if (!current) return pick(g_hooks.target_auto, m_targetType);
+  if (!current) return g_hooks.target_auto(m_targetType);
   VmActor* (*forward)(VmActor*, u32) = next ? g_hooks.target_right : g_hooks.target_left;
   VmActor* (*back)(VmActor*, u32) = next ? g_hooks.target_left : g_hooks.target_right;
-  VmActor* candidate = forward ? forward(current, m_targetType) : nullptr;
+  VmActor* candidate = forward(current, m_targetType);
   if (candidate) return candidate;
   // Wrap around: the far end the other way. The walk is bounded by the actors' count, which a
   // cycle of neighbours could otherwise exceed.
   VmActor* end = nullptr;
   VmActor* step = current;
-  for (int n = 0; back && n < kRoAtelBuffNum; ++n) {
+  for (int n = 0; n < kRoAtelBuffNum; ++n) {
     step = back(step, m_targetType);
     if (!step || step == current) break;
     end = step;
   }
-  return end ? end : pick(g_hooks.target_auto, m_targetType);
+  return end ? end : g_hooks.target_auto(m_targetType);
 }
 
 VmActor* CDuInputCtrl::GetMouseTarget() {
-  return g_hooks.target_screen ? g_hooks.target_screen(m_targetPosF, m_targetType) : nullptr;
+  return g_hooks.target_screen(m_targetPosF, m_targetType);
 }
 
 char CDuInputCtrl::SetTarget(VmActor* actor, char sub) {
@@ -652,7 +648,7 @@ char CDuInputCtrl::SetTarget(VmActor* actor, char sub) {
     if (!previous) QeSePlayTarget();
     setBlink(actor, 1);
     TargetON(actor);
-    if (g_hooks.party_check_actor) g_hooks.party_check_actor(holder.m_pAtelWork);
+    g_hooks.party_check_actor(holder.m_pAtelWork);
     if ((holder.m_chrId.GuideNo != mainId.GuideNo || holder.m_chrId.UniqueNo != mainId.UniqueNo) && m_IsNotice) {
       SendKeyEvent(kEventNoticeOff, 0);
       m_IsNotice = 0;
@@ -672,9 +668,7 @@ void CDuInputCtrl::TargetON(VmActor* actor) {
   if (actor) {
     if (g_pDuTarget) {
       RoAtelView v;
-      const char* name = RoAtelRead(m_MainTarget.m_pAtelWork, &v) ? v.name
-                         : g_hooks.actor_name                     ? g_hooks.actor_name(actor)
-                                                                  : nullptr;
+      const char* name = RoAtelRead(m_MainTarget.m_pAtelWork, &v) ? v.name : g_hooks.actor_name(actor);
       g_pDuTarget->SetName(const_cast<char*>(name ? name : ""));
     }
     if (!g_DuMenuMng.IsDrawWindow(kTargetWindowId)) g_DuMenuMng.CreateDrawMenu(kTargetWindowId, 1, 1);
@@ -682,7 +676,7 @@ void CDuInputCtrl::TargetON(VmActor* actor) {
     if (g_pDuTarget) g_pDuTarget->SetName(nullptr);
     if (g_DuMenuMng.IsDrawWindow(kTargetWindowId)) g_DuMenuMng.DestroyDrawMenu(kTargetWindowId);
   }
-  if (controlActor() && g_hooks.set_user_control_target) g_hooks.set_user_control_target(actor);
+  if (controlActor()) g_hooks.set_user_control_target(actor);
 }
 
 void CDuInputCtrl::ClearTarget() {
@@ -788,7 +782,7 @@ void CDuInputCtrl::ExecTargetAction() {
   }
   if (!id) return;
   CHAR_ID target = *id;
-  if (g_hooks.in_own_room && g_hooks.in_own_room()) {
+  if (g_hooks.in_own_room()) {
     if (isNpcId(target.UniqueNo)) {
       servtalk2NPC(&target);
       return;

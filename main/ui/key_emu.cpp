@@ -78,7 +78,7 @@ bool modifierHolds(const EMULOADSET& row, bool ctrl, bool alt, bool shift) {
     case 0: {
       if (!ctrl && !alt) return true;
       const auto& h = DuKeyGetHooks();
-      return !(h.shortcut_assigned && h.shortcut_assigned(row.emu_dikcode));
+      return !h.shortcut_assigned(row.emu_dikcode);
     }
     case 1: return ctrl && !alt;
     case 2: return alt && !ctrl;
@@ -110,14 +110,13 @@ bool shiftDown() { return g_nuKeyboard && g_nuKeyboard->isShiftDown(); }
 }  // namespace
 
 u64 GetEmuKeydata() {
-  const auto settingsOpen = DuKeyGetHooks().keyboard_settings_open;
-  if (textInputOn() || DuAppPhase() == kDuAppLobby || (settingsOpen && settingsOpen()) || !g_nuKeyboard)
+  if (textInputOn() || DuAppPhase() == kDuAppLobby || DuKeyGetHooks().keyboard_settings_open() || !g_nuKeyboard)
     return 0;
   const u8 state = activeWindow() ? 4 + 1 : 4 + 2;
   const bool ctrl = g_nuKeyboard->isCtrlDown(), alt = g_nuKeyboard->isAltDown();
   const bool shift = g_nuKeyboard->isShiftDown();
   const auto& hooks = DuKeyGetHooks();
-  const bool compact = hooks.compact_keyboard && hooks.compact_keyboard();
+  const bool compact = hooks.compact_keyboard();
   const bool english = DuKeyLanguage() == kDuLangEnglish;
   QePad& p = pad.pad[0];
   u64 bits = 0;
@@ -178,8 +177,8 @@ float getKeyboardDirVNoMenu() { return cameraYieldingToWindows(4); }
 
 float getKeyboardDirHMap() {
   const auto& h = DuKeyGetHooks();
-  if (!(h.map_window_open && h.map_window_open())) return 0.0f;
-  if (h.map_list_window_open && h.map_list_window_open()) return 0.0f;
+  if (!h.map_window_open()) return 0.0f;
+  if (h.map_list_window_open()) return 0.0f;
   return getKeyboard(3);
 }
 

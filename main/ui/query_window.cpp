@@ -50,7 +50,7 @@ void play(int (*fn)()) {
 
 bool eventCancelAllowed() {
   const DuMenuMngHooks& h = DuMenuMngGetHooks();
-  return h.event_cancel && h.event_cancel();
+  return h.event_cancel();
 }
 
 void drawLine(const s16* codes, s16 count, s32 colour, s16 x, s16 y) {

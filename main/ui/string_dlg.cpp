@@ -34,7 +34,7 @@ QeMenuShapeFile* keyTops() { return QeShapeFile(FindMenuShapeFile(kKeyTopsId)); 
 
 CDuMenuCtrlData* deliveryInstance() {
   const DuMenuMngHooks& h = DuMenuMngGetHooks();
-  return h.delivery_instance ? h.delivery_instance() : nullptr;
+  return h.delivery_instance();
 }
 
 void play(int (*fn)()) {

@@ -53,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const u8 mode = in.byte();
   fuzz::runOnEe([&] {
+    // The zone session's side of the records: messages and windows taken and dropped.
+    const GcZoneHooks saved = gcZoneGetHooks();
+    GcZoneHooks session;
+    session.PutSystemMessage = [](SYSMES*) -> char { return 1; };
+    session.VmInfoRead = [](int) -> char* { return nullptr; };
+    session.OpenGmTellMessage = [](char*, char*) {};
+    session.ReqEventInfo = [] {};
+    session.gcEquipOpenInspectWindow = [] {};
+    session.VmErrDispose = [](int) {};
+    gcZoneSetHooks(session);
     gcZoneSendQueOpen(30);
     GC_ZONE* z = pGlobalNowZone;
     if (!z) fuzz::fail("no zone record");
@@ -86,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gcZoneSysEnd(z);
     gcZoneSendQueClose();
+    gcZoneSetHooks(saved);
   });
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "main/core/core.h"
 #include "main/core/resource.h"
 #include "main/render/db.h"
+#include "main/render/glyph.h"
 #include "main/render/menu_shape.h"
 #include "main/text/kvcode.h"
 #include "main/ui/ob_help_mes.h"
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     kv.icon_width = [](int) { return 12; };
     KvSetTextHooks(kv);
+    QeGlyphHooks glyph;
+    glyph.packet_open = [] { return false; };  // the frame's 2D packet chain stays closed
+    QeSetGlyphHooks(glyph);
     QeResourceFile* shapes = openSharedShapes();
     RoCommonInit();
     if (!GetMenuRes(0)) fuzz::fail("the sample's menu font is not found");
@@ -135,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (QeMenuShapeFile*& s : g_shape) s = nullptr;
     if (!shapes->Release()) fuzz::fail("the shared shapes do not release");
     KvSetTextHooks({});
+    QeSetGlyphHooks({});
   });
   return 0;
 }

@@ -88,7 +88,7 @@ constexpr float kZoneLineGroundDepth = 30.0f;
 // through the network's table as the zone connection's log-in reaches them.
 void mark(int value, char kind) {
   char m[2] = {static_cast<char>(value & 0xFF), kind};
-  if (auto write = ntGetHooks().zone.VmInfoWrite) write(0, m, 2);
+  ntGetHooks().zone.VmInfoWrite(0, m, 2);
 }
 
 void put4(float* dst, const float* src) { std::memcpy(dst, src, 4 * sizeof(float)); }

@@ -179,7 +179,7 @@ int createLoginTicket(unsigned char* pTestTicket, int testTicketSize,
   return 16;
 }
 
-int enRnd(const EnNetHooks& hooks) { return hooks.random ? hooks.random(hooks.user) : 0; }
+int enRnd(const EnNetHooks& hooks) { return hooks.random(hooks.user); }
 
 float enDirCli(float Dir) {
   if (!std::isfinite(Dir)) return 0.0f;

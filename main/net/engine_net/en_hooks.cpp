@@ -15,8 +15,8 @@ void enErr(const EnNetHooks& hooks, const char* source, int line, const char* fo
   va_start(ap, format);
   std::vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  if (hooks.errNoSet) hooks.errNoSet(hooks.user, source, line);
-  if (hooks.errPrint) hooks.errPrint(hooks.user, text);
+  hooks.errNoSet(hooks.user, source, line);
+  hooks.errPrint(hooks.user, text);
 }
 
 void enWng(const EnNetHooks& hooks, const char* format, ...) {
@@ -25,5 +25,5 @@ void enWng(const EnNetHooks& hooks, const char* format, ...) {
   va_start(ap, format);
   std::vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  if (hooks.wngPrint) hooks.wngPrint(hooks.user, text);
+  hooks.wngPrint(hooks.user, text);
 }

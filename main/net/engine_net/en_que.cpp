@@ -125,12 +125,12 @@ unsigned int gpGamePacketSet(unsigned char* pSend, EN_QUE_SYS* pQueSys, unsigned
   std::memset(pSend, 0, GP_GAME_PACKET_HEAD::kSize);
   head->SetMyCnt(MyCnt);
   head->SetYouCnt(YouCnt);
-  head->SetntTime(hooks.timeNowGetMSec ? hooks.timeNowGetMSec(hooks.user) : 0);
-  head->SetGameTime(hooks.timeNowGetSec ? hooks.timeNowGetSec(hooks.user) : 0);
+  head->SetntTime(hooks.timeNowGetMSec(hooks.user));
+  head->SetGameTime(hooks.timeNowGetSec(hooks.user));
   if (!pQueSys || pQueSys->QueNum <= 0 || !pQueSys->pQue) return GP_GAME_PACKET_HEAD::kSize;
 
   EN_QUE_SYS& s = *pQueSys;
-  unsigned int maxSize = hooks.gamePacketMaxSize ? hooks.gamePacketMaxSize(hooks.user) : 0;
+  unsigned int maxSize = hooks.gamePacketMaxSize(hooks.user);
   if (maxSize == 0) maxSize = kDefaultMaxSize;
   const unsigned int codedLimit = maxSize - 49;  // unsigned, as the sizes it bounds
   unsigned int coded = GP_GAME_PACKET_HEAD::kSize;

@@ -111,7 +111,7 @@ void putMessage(u16 mesNo, u16 itemNo, u32 itemNum, const unsigned char* name) {
   for (; n < 16 && name[n]; ++n) s.String2[n] = static_cast<char>(name[n]);
   s.String2[n] = '\0';
   gcChatScrub(s.String2);
-  if (const auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void systemMessage(u16 mesNo) {
   SYSMES s;
   std::memset(&s, 0, sizeof s);
   s.MesNo = mesNo;
-  if (const auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ char RecvStdChat(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
     return 1;
   } else if (kind == kGcChatGmTell) {
     wng_print("GM(%s) %s\n", sName, sMes);
-    if (const auto open = gcZoneGetHooks().OpenGmTellMessage) open(sName, sMes);
+    gcZoneGetHooks().OpenGmTellMessage(sName, sMes);
     return 1;
   } else if ((kind >= 13 && kind <= 23)) {
     printed = ntSysChatPrint(kind, "%s\n", sMes);

@@ -183,7 +183,7 @@ int runSteps(const SubStep (&steps)[4], s32* phase) {
 }
 
 int setUpFailed() {
-  if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kSetUpError);
+  gcZoneGetHooks().VmErrDispose(kSetUpError);
   return -1;
 }
 

@@ -57,7 +57,7 @@ void putMessage(const GP_COMBINE_INF& r, u16 mesNo, s32 para0, s32 para1) {
   for (; n < GP_COMBINE_INF::knameSize && r.name()[n]; ++n) s.String2[n] = static_cast<char>(r.name()[n]);
   s.String2[n] = '\0';
   gcChatScrub(s.String2);
-  if (const auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ char RecvEquipInspect(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   if (!gcRecordHolds(pRecv, need, gcShortError(kSource, __LINE__))) return 1;
   if (!e.inspectWindowOpened) {
     e.inspectWindowOpened = 1;
-    if (const auto open = gcZoneGetHooks().gcEquipOpenInspectWindow) open();
+    gcZoneGetHooks().gcEquipOpenInspectWindow();
   }
   switch (flag) {
     case 0:

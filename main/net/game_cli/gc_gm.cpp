@@ -169,7 +169,7 @@ char ReqChar(const char* arg) {
 char PosList(const char*) { return 1; }
 
 char EventInfo(const char*) {
-  if (const auto info = gcZoneGetHooks().ReqEventInfo) info();
+  gcZoneGetHooks().ReqEventInfo();
   return 1;
 }
 

@@ -78,7 +78,7 @@ bool loadList(int (*start)(), int (*check)(int)) {
 
 u32* expansion(u32* (*slot)()) {
   static u32 none = 0;
-  u32* p = slot ? slot() : nullptr;
+  u32* p = slot();
   return p ? p : &none;
 }
 u32* expansionDisk() { return expansion(ntGetHooks().service.appExpansionDisk); }
@@ -137,7 +137,7 @@ int gcOblLoginProcLoop(const char* server, const char* dhcp, const char* nameSer
   if (!loadList(kvOrbilaneLoadMyStatus, kvOrbilaneLoadMyStatusCheck)) return -1;
   if (!loadList(kvOrbilaneLoadCharacterList, kvOrbilaneLoadCharacterListCheck)) return -1;
   if (!loadList(kvOrbilaneLoadFriendList, kvOrbilaneLoadFriendListCheck)) return -1;
-  if (const auto root = ntGetHooks().service.dbgOblInit) root();
+  ntGetHooks().service.dbgOblInit();
   return 0;
 }
 

@@ -224,7 +224,7 @@ void putProposerMessage(u16 mesNo, const char* name) {
   s.MesNo = mesNo;
   std::snprintf(s.String2, sizeof s.String2, "%s", name);
   gcChatScrub(s.String2);
-  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
 }
 }  // namespace
 

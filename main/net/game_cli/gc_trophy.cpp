@@ -96,7 +96,7 @@ void lootMessage(u16 mesNo, u32 cas, u32 tar, s32 para0, const char* string2 = n
   s.Para[0] = para0;
   if (string2) std::snprintf(s.String2, sizeof s.String2, "%s", string2);
   s.Mode = kLootMode;
-  if (const auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
 }
 
 // The points of every member entry of the party and alliance table for one pool entry.

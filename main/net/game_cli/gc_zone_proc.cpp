@@ -225,7 +225,7 @@ char gcZoneProc() {
                     static_cast<unsigned>(z->RecvTime), static_cast<unsigned>(timeOut),
                     static_cast<unsigned>(Time), static_cast<int>(pZoneSys->LoopCounter));
           gcZoneFlgOrSet(GC_ZONE_FLG_T);
-          if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kGcZoneTimeOutCode);
+          gcZoneGetHooks().VmErrDispose(kGcZoneTimeOutCode);
         }
         gcZoneFlgOrSet(GC_ZONE_FLG_T);
         fail(__LINE__);

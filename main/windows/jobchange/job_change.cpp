@@ -76,11 +76,11 @@ char s_jobNameWork[256] = {};
 char s_partyName[32] = {};
 
 void mainIdle() {
-  if (g_hooks.main_idle) g_hooks.main_idle();
+  g_hooks.main_idle();
 }
 
 void setAppPhase(int phase) {
-  if (g_hooks.set_app_phase) g_hooks.set_app_phase(phase);
+  g_hooks.set_app_phase(phase);
 }
 
 void netProc() {
@@ -321,7 +321,7 @@ void WoJobChangeRoot::OnInitialUpdatePrimitive() {
   m_targetLocked = 0;
 
   if (!m_menuRes) {
-    int language = g_hooks.language ? g_hooks.language() : 0;
+    int language = g_hooks.language();
     m_menuRes = QeResourceFile::ReferenceLoad(language == kLanguageEnglish ? 79 : 2, QeYshRes::file);
   }
 
