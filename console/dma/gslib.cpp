@@ -40,37 +40,9 @@ using console::dma::Controller;
 
 namespace {
 
-enum : u64 {
-  kPRIM = 0x00,
-  kRGBAQ = 0x01,
-  kTEX0_1 = 0x06,
-  kCLAMP_1 = 0x08,
-  kTEX1_1 = 0x14,
-  kXYOFFSET_1 = 0x18,
-  kXYOFFSET_2 = 0x19,
-  kPRMODECONT = 0x1A,
-  kTEXA = 0x3B,
-  kTEXFLUSH = 0x3F,
-  kNOP = 0x7F,
-  kSCISSOR_1 = 0x40,
-  kSCISSOR_2 = 0x41,
-  kALPHA_1 = 0x42,
-  kDTHE = 0x45,
-  kCOLCLAMP = 0x46,
-  kTEST_1 = 0x47,
-  kTEST_2 = 0x48,
-  kPABE = 0x49,
-  kFBA_1 = 0x4A,
-  kFRAME_1 = 0x4C,
-  kFRAME_2 = 0x4D,
-  kZBUF_1 = 0x4E,
-  kZBUF_2 = 0x4F,
-  kBITBLTBUF = 0x50,
-  kTRXPOS = 0x51,
-  kTRXREG = 0x52,
-  kTRXDIR = 0x53,
-  kXYZ2 = 0x05,
-};
+namespace reg = console::gs::reg;
+// An A+D address no register has: the pair writes nothing.
+constexpr u64 kNOP = 0x7F;
 
 Controller::Impl* impl() {
   Controller* c = Controller::current();
@@ -202,18 +174,18 @@ int sceGsSetDefDispEnv(sceGsDispEnv* disp, int psm, int w, int h, int dx, int dy
 int sceGsSetDefDrawEnv(sceGsDrawEnv1* d, int psm, int w, int h, int ztest, int zpsm) {
   if (!d) return 0;
   const Env e = drawEnv(psm, w, h, ztest, zpsm);
-  *d = {e.frame,   kFRAME_1,   e.zbuf,       kZBUF_1,     e.xyoffset, kXYOFFSET_1,
-        e.scissor, kSCISSOR_1, e.prmodecont, kPRMODECONT, e.colclamp, kCOLCLAMP,
-        e.dthe,    kDTHE,      e.test,       kTEST_1};
+  *d = {e.frame,   reg::FRAME_1,   e.zbuf,       reg::ZBUF_1,     e.xyoffset, reg::XYOFFSET_1,
+        e.scissor, reg::SCISSOR_1, e.prmodecont, reg::PRMODECONT, e.colclamp, reg::COLCLAMP,
+        e.dthe,    reg::DTHE,      e.test,       reg::TEST_1};
   return 8;
 }
 
 int sceGsSetDefDrawEnv2(sceGsDrawEnv2* d, int psm, int w, int h, int ztest, int zpsm) {
   if (!d) return 0;
   const Env e = drawEnv(psm, w, h, ztest, zpsm);
-  *d = {e.frame,   kFRAME_2,   e.zbuf,       kZBUF_2,     e.xyoffset, kXYOFFSET_2,
-        e.scissor, kSCISSOR_2, e.prmodecont, kPRMODECONT, e.colclamp, kCOLCLAMP,
-        e.dthe,    kDTHE,      e.test,       kTEST_2};
+  *d = {e.frame,   reg::FRAME_2,   e.zbuf,       reg::ZBUF_2,     e.xyoffset, reg::XYOFFSET_2,
+        e.scissor, reg::SCISSOR_2, e.prmodecont, reg::PRMODECONT, e.colclamp, reg::COLCLAMP,
+        e.dthe,    reg::DTHE,      e.test,       reg::TEST_2};
   return 8;
 }
 
@@ -223,18 +195,18 @@ int sceGsSetDefClear(sceGsClear* cp, int ztest, int x, int y, int w, int h, int 
   const u64 x0 = u(2048 - w / 2 + x) << 4, y0 = u(2048 - h / 2 + y) << 4;
   const u64 x1 = u(2048 - w / 2 + x + w) << 4, y1 = u(2048 - h / 2 + y + h) << 4;
   *cp = {testValue(ztest),
-         kTEST_1,
+         reg::TEST_1,
          6,
-         kPRIM,
+         reg::PRIM,
          (u(r) & 0xFF) | (u(g) & 0xFF) << 8 | (u(b) & 0xFF) << 16 | (u(a) & 0xFF) << 24 |
              u64{std::bit_cast<u32>(1.0f)} << 32,
-         kRGBAQ,
+         reg::RGBAQ,
          (x0 & 0xFFFF) | (y0 & 0xFFFF) << 16 | u64{z} << 32,
-         kXYZ2,
+         reg::XYZ2,
          (x1 & 0xFFFF) | (y1 & 0xFFFF) << 16 | u64{z} << 32,
-         kXYZ2,
+         reg::XYZ2,
          testValue(SCE_GS_ZGEQUAL),
-         kTEST_1};
+         reg::TEST_1};
   return 6;
 }
 
@@ -243,17 +215,19 @@ int sceGsSetDefClear(sceGsClear* cp, int ztest, int x, int y, int w, int h, int 
 int sceGsSetDefTexEnv(sceGsTexEnv* tp, int flush, int tbp0, int tbw, int psm, int w, int h, int tfx,
                       int cbp, int cpsm, int cld, int filter) {
   if (!tp) return 0;
-  const u64 tex0 = (u(tbp0) & 0x3FFF) | (u(tbw) & 0x3F) << 14 | (u(psm) & 0x3F) << 20 |
-                   (u(w) & 15) << 26 | (u(h) & 15) << 30 | u64{1} << 34 | (u(tfx) & 3) << 35 |
-                   (u(cbp) & 0x3FFF) << 37 | (u(cpsm) & 15) << 51 | (u(cld) & 7) << 61;
-  *tp = {0, flush ? u64{kTEXFLUSH} : u64{kNOP}, filter ? 0x60u : 0u, kTEX1_1, tex0, kTEX0_1, 5,
-         kCLAMP_1};
+  console::gs::Tex0 t;
+  t.tbp0 = u(tbp0), t.tbw = u(tbw), t.psm = u(psm), t.tw = u(w), t.th = u(h), t.tcc = 1;
+  t.tfx = u(tfx), t.cbp = u(cbp), t.cpsm = u(cpsm), t.cld = u(cld);
+  const u64 tex0 = t.pack();
+  *tp = {0,    flush ? reg::TEXFLUSH : kNOP, filter ? 0x60u : 0u, reg::TEX1_1,
+         tex0, reg::TEX0_1,                    5,                    reg::CLAMP_1};
   return 4;
 }
 
 int sceGsSetDefAlphaEnv(sceGsAlphaEnv* ap, int pabe) {
   if (!ap) return 0;
-  *ap = {0x44 | u64{0x80} << 32, kALPHA_1, u(pabe) & 1, kPABE, u64{0x80} << 32, kTEXA, 0, kFBA_1};
+  *ap = {0x44 | u64{0x80} << 32, reg::ALPHA_1, u(pabe) & 1, reg::PABE,
+         u64{0x80} << 32,        reg::TEXA,    0,           reg::FBA_1};
   return 4;
 }
 
@@ -332,13 +306,13 @@ int sceGsSetDefLoadImage(sceGsLoadImage* lp, int dbp, int dbw, int dpsm, int x, 
   const u64 qwc = (u64{static_cast<u32>(w * h)} * console::dma::bitsPerPixel(dpsm) / 8 + 15) / 16;
   *lp = {sceGifTag::make(4, false, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD),
          (u(dbp) & 0x3FFF) << 32 | (u(dbw) & 0x3F) << 48 | (u(dpsm) & 0x3F) << 56,
-         kBITBLTBUF,
+         reg::BITBLTBUF,
          (u(x) & 0x7FF) << 32 | (u(y) & 0x7FF) << 48,
-         kTRXPOS,
+         reg::TRXPOS,
          (u(w) & 0xFFF) | (u(h) & 0xFFF) << 32,
-         kTRXREG,
+         reg::TRXREG,
          0,
-         kTRXDIR,
+         reg::TRXDIR,
          sceGifTag::make(static_cast<u32>(std::min<u64>(qwc, 0x7FFF)), true, false, 0,
                          SCE_GIF_IMAGE, 0, 0)};
   return 0;
@@ -375,13 +349,13 @@ int sceGsSetDefStoreImage(sceGsStoreImage* sp, int sbp, int sbw, int spsm, int x
   if (!sp) return -1;
   *sp = {sceGifTag::make(4, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD),
          (u(sbp) & 0x3FFF) | (u(sbw) & 0x3F) << 16 | (u(spsm) & 0x3F) << 24,
-         kBITBLTBUF,
+         reg::BITBLTBUF,
          (u(x) & 0x7FF) | (u(y) & 0x7FF) << 16,
-         kTRXPOS,
+         reg::TRXPOS,
          (u(w) & 0xFFF) | (u(h) & 0xFFF) << 32,
-         kTRXREG,
+         reg::TRXREG,
          1,
-         kTRXDIR};
+         reg::TRXDIR};
   return 0;
 }
 

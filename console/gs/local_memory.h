@@ -14,25 +14,9 @@
 #include <memory>
 
 #include "console/ee/types.h"
+#include "console/gs/packets.h"
 
 namespace console::gs {
-
-// Pixel storage modes (the PSM codes of FRAME, ZBUF, TEX0, BITBLTBUF and DISPFB).
-enum Psm : u32 {
-  PSMCT32 = 0x00,
-  PSMCT24 = 0x01,
-  PSMCT16 = 0x02,
-  PSMCT16S = 0x0A,
-  PSMT8 = 0x13,
-  PSMT4 = 0x14,
-  PSMT8H = 0x1B,
-  PSMT4HL = 0x24,
-  PSMT4HH = 0x2C,
-  PSMZ32 = 0x30,
-  PSMZ24 = 0x31,
-  PSMZ16 = 0x32,
-  PSMZ16S = 0x3A,
-};
 
 // How one format arranges a page. Addresses count storage units (32, 16, 8 or 4 bits).
 struct PageLayout {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/diag.h"
 #include "main/motion/pa_object.h"
 #include "console/dma/dma.h"
@@ -257,10 +258,8 @@ constexpr char kMsgNoCentre[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xcc\x8a\x6d\x95\xdb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc"
     "\x82\xb5\x82\xbd\x81\x42PaAfterImage::OnDraw() - 0\n";
 
-enum : u64 {
-  kST = 0x02, kTEX0_1 = 0x06, kCLAMP_1 = 0x08, kTEXFLUSH = 0x3F, kALPHA_1 = 0x42, kTEST_1 = 0x47,
-  kFRAME_1 = 0x4C, kZBUF_1 = 0x4E, kAD = 0x0E,
-};
+namespace gsreg = console::gs::reg;
+namespace gsgif = console::gs::gif;
 constexpr u32 kNoKick = 0x8000;  // ADC in the last word of a packed XYZF2
 constexpr u32 kSpadQwords = ee::kScratchpadSize / 16;
 
@@ -310,12 +309,18 @@ u64 zbuf(u32 mask) {
   return static_cast<u64>(QeVMem::z_buff.addr * 2u / 32u) | static_cast<u64>(QeVMem::z_buff.mode) << 24 | static_cast<u64>(mask & 1) << 32;
 }
 u64 frame(const QeVMem& a) {
-  return static_cast<u64>((a.addr * 2u / 32u) & 0x1FF) | static_cast<u64>((frameW() / 64) & 0x3F) << 16 | static_cast<u64>(QeVMem::frame_0.mode & 0x3F) << 24;
+  return console::gs::Frame{.fbp = a.addr * 2u / 32u, .fbw = static_cast<u32>(frameW() / 64),
+                            .psm = QeVMem::frame_0.mode}
+      .pack();
 }
 u64 tex0(const QeVMem& a) {
-  return static_cast<u64>((a.addr * 2u) & 0x3FFF) | static_cast<u64>((frameW() / 64) & 0x3F) << 14 | static_cast<u64>(9) << 26 | static_cast<u64>(9) << 30;
+  return console::gs::Tex0{.tbp0 = a.addr * 2u, .tbw = static_cast<u32>(frameW() / 64), .tw = 9, .th = 9}.pack();
 }
-u64 regionClamp() { return 2 | 2 << 2 | static_cast<u64>((frameW() - 1) & 0x3FF) << 14 | static_cast<u64>((frameH() - 1) & 0x3FF) << 34; }
+u64 regionClamp() {
+  return console::gs::Clamp{.wms = console::gs::WM_REGION_CLAMP, .wmt = console::gs::WM_REGION_CLAMP,
+                            .maxu = static_cast<u32>(frameW() - 1), .maxv = static_cast<u32>(frameH() - 1)}
+      .pack();
+}
 u32 fbits(float f) { return std::bit_cast<u32>(f); }
 
 // One vertex through a projection: 12.4 x and y, z, and whether it lies off the drawable square.
@@ -352,14 +357,14 @@ void PaAddAlphaDrawFrameBuffer() {
   SpadPacket p;
   if (!p.ok()) return;
   const u32 w = frameW(), h = frameH();
-  p.gif(6, true, false, 0, 1, kAD);
-  p.ad(kFRAME_1, frame(QeVMem::a_buff));
-  p.ad(kZBUF_1, zbuf(0));
-  p.ad(kTEST_1, 0x41001);
-  p.ad(kTEXFLUSH, 0);
-  p.ad(kTEX0_1, tex0(QeVMem::frame_0));
-  p.ad(kCLAMP_1, regionClamp());
-  p.gif(2, true, true, 0x16, 3, 0x412);
+  p.gif(6, true, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::FRAME_1, frame(QeVMem::a_buff));
+  p.ad(gsreg::ZBUF_1, zbuf(0));
+  p.ad(gsreg::TEST_1, 0x41001);
+  p.ad(gsreg::TEXFLUSH, 0);
+  p.ad(gsreg::TEX0_1, tex0(QeVMem::frame_0));
+  p.ad(gsreg::CLAMP_1, regionClamp());
+  p.gif(2, true, true, 0x16, 3, gsgif::regList({gsreg::ST, gsreg::RGBAQ, gsreg::XYZF2}));
   const u32 x0 = (4096 - w) / 2 * 16, y0 = (4096 - h) / 2 * 16;
   p.put(fbits(0.0f), fbits(0.0f), fbits(1.0f), 0);
   p.put(128, 128, 128, 128);
@@ -367,13 +372,13 @@ void PaAddAlphaDrawFrameBuffer() {
   p.put(fbits(1.0f), fbits(1.0f), fbits(1.0f), 0);
   p.put(128, 128, 128, 128);
   p.put(x0 + 512 * 16, y0 + 512 * 16, 0, 0);
-  p.gif(6, true, false, 0, 1, kAD);
-  p.ad(kFRAME_1, frame(QeVMem::frame_0));
-  p.ad(kZBUF_1, zbuf(1));
-  p.ad(kTEXFLUSH, 0);
-  p.ad(kTEX0_1, tex0(QeVMem::a_buff));
-  p.ad(kTEST_1, 0x51001);
-  p.ad(kCLAMP_1, regionClamp());
+  p.gif(6, true, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::FRAME_1, frame(QeVMem::frame_0));
+  p.ad(gsreg::ZBUF_1, zbuf(1));
+  p.ad(gsreg::TEXFLUSH, 0);
+  p.ad(gsreg::TEX0_1, tex0(QeVMem::a_buff));
+  p.ad(gsreg::TEST_1, 0x51001);
+  p.ad(gsreg::CLAMP_1, regionClamp());
   p.send("PaAddAlphaDrawFrameBuffer");
 }
 
@@ -391,10 +396,10 @@ void PaAfterImage::drawAdditive() {
   if (!p.ok()) return;
   alignas(16) sceVu0FMATRIX m;
   sceVu0MulMatrix(m, qedb.screen.mat, qedb.camera.mat);
-  p.gif(2, false, false, 0, 1, kAD);
-  p.ad(kALPHA_1, 0x8000000048ull);
-  p.ad(kZBUF_1, zbuf(1));
-  p.gif(static_cast<u32>(2 * nbvtx), false, true, 0x4C, 2, 0x41);
+  p.gif(2, false, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::ALPHA_1, 0x8000000048ull);
+  p.ad(gsreg::ZBUF_1, zbuf(1));
+  p.gif(static_cast<u32>(2 * nbvtx), false, true, 0x4C, 2, gsgif::regList({gsreg::RGBAQ, gsreg::XYZF2}));
   bool prev_out = false;
   float far = -1e30f;
   for (int j = 0; j < nbvtx; ++j) {
@@ -410,8 +415,8 @@ void PaAfterImage::drawAdditive() {
       far = std::max(far, v.sz);
     }
   }
-  p.gif(1, true, false, 0, 1, kAD);
-  p.ad(kZBUF_1, zbuf(0));
+  p.gif(1, true, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::ZBUF_1, zbuf(0));
   p.send("PaAfterImage::OnDraw");
   depth = far;
 }
@@ -467,9 +472,9 @@ void PaAfterImage::drawDistortion() {
     for (int c = 0; c < 3; ++c) centre[j][c] = (v1[s][c] + v2[s][c]) * 0.5f;
     centre[j][3] = 1.0f;
   }
-  p.gif(2, false, false, 0, 1, kAD);
-  p.ad(kALPHA_1, 0x8000000044ull);
-  p.ad(kZBUF_1, zbuf(1));
+  p.gif(2, false, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::ALPHA_1, 0x8000000044ull);
+  p.ad(gsreg::ZBUF_1, zbuf(1));
   // First strip: centre and strand 1. The centre vertices are kept for the second strip.
   const u32 first_centre = p.size() + 1;
   p.gif(static_cast<u32>(2 * nbvtx), false, true, 0x5C, 3, 0x412);
@@ -507,8 +512,8 @@ void PaAfterImage::drawDistortion() {
     prev2 = iv.outside;
     last_z = iv.z;
   }
-  p.gif(1, true, false, 0, 1, kAD);
-  p.ad(kZBUF_1, zbuf(0));
+  p.gif(1, true, false, 0, 1, gsgif::AD);
+  p.ad(gsreg::ZBUF_1, zbuf(0));
   QeFreeMem(centre);
   p.send("PaAfterImage::OnDraw");
   depth = last_z;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/hooks.h"
 #include "main/core/mcb.h"
 #include "main/core/util.h"
@@ -108,11 +109,11 @@ u64 PaMakeTex0(QeTexInfoRes* t) {
   if (!g || !g->valid) return 0;
   const QeVMem& tex = g->tex;
   const QeVMem& clut = g->clut;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
-  return (u64{tex.addr} * 2 & 0x3FFF) | u64(tex.w / 64 & 0x3F) << 14 | u64(tex.mode & 0x3F) << 20 |
-         (tw & 15) << 26 | (th & 15) << 30 | u64{1} << 34 | (u64{clut.addr} * 2 & 0x3FFF) << 37 |
-         u64(clut.mode & 15) << 51 | u64{1} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return console::gs::Tex0{.tbp0 = tex.addr * 2u, .tbw = tex.w / 64u, .psm = tex.mode, .tw = tw, .th = th,
+                           .tcc = 1, .cbp = clut.addr * 2u, .cpsm = clut.mode, .cld = 1}
+      .pack();
 }
 
 // ---- Reading the part ---------------------------------------------------------------------
@@ -557,8 +558,8 @@ constexpr u32 kDirect = 0x50000000, kMscal = 0x14000000;
 constexpr u32 kUnpackV4_32 = 0x6C000000, kUnpackV4_8 = 0x6E000000, kUsn = 0x4000, kFlg = 0x8000;
 constexpr u32 kDmaCnt = 0x10000000;
 constexpr u64 kPrimIip = 0x08, kPrimTme = 0x10, kPrimFge = 0x20, kPrimAbe = 0x40, kPrimCtxt = 0x200;
-constexpr u64 kRegST = 0x2, kRegRGBAQ = 0x1, kRegXYZF2 = 0x4, kRegAD = 0xE;
-constexpr u64 kTex0_1 = 0x06, kTexflush = 0x3F, kAlpha1 = 0x42, kTest1 = 0x47, kFba1 = 0x4A;
+namespace gsreg = console::gs::reg;
+namespace gsgif = console::gs::gif;
 
 inline void put(PaObjectDrawInfo* info, u32 w0, u32 w1, u32 w2, u32 w3) {
   info->pack[info->cnt++] = QeQword{{w0, w1, w2, w3}};
@@ -581,8 +582,8 @@ const u8* PaCloth::MakePacket(PaObjectDrawInfo* info, const u8* strip, u32 primc
   // The two output tags: the lit strip and the shadow (second context).
   put(info, kNop, kNop, kStcycl11, kUnpackV4_32 | kFlg | 2u << 16 | 0);
   put64(info, sceGifTag::make(n, true, true, primcode | kPrimIip | kPrimTme | kPrimFge | kPrimAbe, SCE_GIF_PACKED, 3, 0).tag,
-        kRegST | kRegRGBAQ << 4 | kRegXYZF2 << 8);
-  put64(info, sceGifTag::make(n, true, true, primcode | kPrimCtxt, SCE_GIF_PACKED, 1, 0).tag, kRegXYZF2);
+        gsgif::regList({gsreg::ST, gsreg::RGBAQ, gsreg::XYZF2}));
+  put64(info, sceGifTag::make(n, true, true, primcode | kPrimCtxt, SCE_GIF_PACKED, 1, 0).tag, gsreg::XYZF2);
   // Texture bytes, one word a vertex, into the first of each vertex's three quadwords.
   put(info, kNop, kNop, kStcycl31, kUnpackV4_8 | kUsn | kFlg | (n & 0xFF) << 16 | 2);
   for (u32 j = 0; j < n; j += 4) {
@@ -611,15 +612,15 @@ void PaCloth::MakeGroupPacket(PaObjectDrawInfo* info, const u8* group) {
   const u64 tex0 = t ? PaMakeTex0(t) : 0;
   if (t) {
     put(info, kNop, kNop, kFlusha, kDirect | 3);
-    put64(info, sceGifTag::make(2, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, kRegAD);
-    put64(info, tex0, kTex0_1);
-    put64(info, 0, kTexflush);
+    put64(info, sceGifTag::make(2, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, gsgif::AD);
+    put64(info, tex0, gsreg::TEX0_1);
+    put64(info, 0, gsreg::TEXFLUSH);
   }
   put(info, kNop, kNop, kFlusha, kDirect | 4);
-  put64(info, sceGifTag::make(3, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, kRegAD);
-  put64(info, 0x0000008000000064ull, kAlpha1);
-  put64(info, 0x5030B, kTest1);
-  put64(info, 0, kFba1);
+  put64(info, sceGifTag::make(3, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, gsgif::AD);
+  put64(info, 0x0000008000000064ull, gsreg::ALPHA_1);
+  put64(info, 0x5030B, gsreg::TEST_1);
+  put64(info, 0, gsreg::FBA_1);
   put(info, kNop, kNop, kStcycl11, kUnpackV4_32 | 1u << 16 | 2);
   PaModelHd* hd = Header();
   put(info, fbits(hd->GetScale(0)), fbits(hd->GetScale(1)), fbits(hd->GetScale(2)), fbits(1.0f));

@@ -8,6 +8,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/mcb.h"
 #include "main/motion/cloth.h"
 #include "main/motion/osm.h"
@@ -134,9 +135,10 @@ constexpr int kMaxStrip = PaOSM::kMaxStripVtx;
 constexpr u32 kHalfBytes = 0x2000;
 constexpr u32 kSprBase = 0x70000000u;
 constexpr u32 kDmaCnt = 0x10000000u, kDmaEnd = 0x70000000u;
-constexpr u64 kRegTex0_1 = 0x06, kRegTexflush = 0x3F, kRegTest1 = 0x47, kRegAD = 0xE;
+namespace gsreg = console::gs::reg;
+namespace gsgif = console::gs::gif;
 constexpr u64 kPrimIip = 0x08, kPrimTme = 0x10, kPrimFge = 0x20;
-constexpr u64 kStrRegs = 0x412;  // ST, RGBAQ, XYZF2
+constexpr u64 kStrRegs = gsgif::regList({gsreg::ST, gsreg::RGBAQ, gsreg::XYZF2});
 
 // The skinning matrices the vertex being captured uses (the vector unit's registers):
 // first and second element, and for a half model the mirrored vertex's pair.
@@ -309,8 +311,8 @@ void PaOSM::CaptureDisplayList(PaElemRef* eref, PaObjectDrawInfo* info, Disinteg
   };
   {
     HalfPacket p = packet();
-    p.put64(sceGifTag::make(1, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, kRegAD);
-    p.put64(0x5030A, kRegTest1);
+    p.put64(sceGifTag::make(1, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, gsgif::AD);
+    p.put64(0x5030A, gsreg::TEST_1);
     p.send();
   }
   // One colour scale for every group of the part, from attribute group 0.
@@ -326,11 +328,11 @@ void PaOSM::CaptureDisplayList(PaElemRef* eref, PaObjectDrawInfo* info, Disinteg
       HalfPacket p = packet();
       QeTexInfoRes* t = dl.texno >= 0 ? hd->GetTexRes(dl.texno) : nullptr;
       const u8 a = dl.grpno >= 0 && dl.grpno < hd->GetNbGroup() ? hd->GetAttr(dl.grpno).col[3] : 0;
-      p.put64(sceGifTag::make(t ? 3 : 1, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, kRegAD);
-      p.put64(a ? 0x5030B : 0x5060A, kRegTest1);
+      p.put64(sceGifTag::make(t ? 3 : 1, true, false, 0, SCE_GIF_PACKED, 1, 0).tag, gsgif::AD);
+      p.put64(a ? 0x5030B : 0x5060A, gsreg::TEST_1);
       if (t) {
-        p.put64(PaMakeTex0(t), kRegTex0_1);
-        p.put64(0, kRegTexflush);
+        p.put64(PaMakeTex0(t), gsreg::TEX0_1);
+        p.put64(0, gsreg::TEXFLUSH);
       }
       p.send();
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/core/kernel_config.h"
+#include "console/gs/packets.h"
 #include "main/motion/cloth.h"
 #include "main/motion/osm.h"
 #include "main/motion/pa_object.h"
@@ -25,9 +26,8 @@ constexpr u32 kStcycl11 = 0x01000101;
 constexpr u32 kMscal = 0x14000000;
 constexpr u32 kUnpackV4_32 = 0x6C000000;
 
-// GS registers.
-constexpr u64 kTex0_1 = 0x06, kClamp_1 = 0x08, kFogCol = 0x3D, kTexFlush = 0x3F, kAlpha_1 = 0x42,
-              kTest_1 = 0x47, kFba_1 = 0x4A;
+namespace gsreg = console::gs::reg;
+namespace gsgif = console::gs::gif;
 
 constexpr u64 kAlphaOpaque = 0x8000000064ull;
 constexpr u64 kAlphaMasking = 0x4000000054ull;
@@ -59,7 +59,7 @@ class Packet {
   void regs(std::initializer_list<std::pair<u64, u64>> writes) {
     const u32 k = static_cast<u32>(writes.size());
     put(0, 0, kFlushA, kDirect | (k + 1));
-    put64(u64{k} | u64{1} << 15 | u64{1} << 60, 0xE);
+    put64(u64{k} | u64{1} << 15 | u64{1} << 60, gsgif::AD);
     for (const auto& [reg, value] : writes) put64(value, reg);
   }
   // UNPACK V4-32 of n quadwords to `addr`, then the rows.
@@ -78,7 +78,7 @@ u32 entryOf(PaModelHd* hd, u32 whole) { return hd->GetIsHalf() ? whole - 2 : who
 
 u64 tex0Of(QeTexInfoRes* t) {
   // The texture's TEX0 with the palette loaded every time (CLD 1).
-  return (QeTexTex0(t) & ~(u64{7} << 61)) | u64{1} << 61;
+  return console::gs::Tex0::CLD.set(QeTexTex0(t), 1);
 }
 
 // The camera matrix the environment-map passes send: boot mode 2 scales its x, y and z
@@ -103,9 +103,9 @@ void PaOSM::MakeGroupPacket_SetupTexture(PaObjectDrawInfo* info, QeTexInfoRes* t
 void PaOSM::MakeGroupPacket_SetupTexture(PaObjectDrawInfo* info, u64 tex0) {
   QeQword* p = info->pack + info->cnt;
   p[0] = QeQword{{0, 0, kFlushA, kDirect | 3}};
-  p[1] = QeQword::Make(u64{2} | u64{1} << 15 | u64{1} << 60, 0xE);
-  p[2] = QeQword::Make(tex0, kTex0_1);
-  p[3] = QeQword::Make(0, kTexFlush);
+  p[1] = QeQword::Make(u64{2} | u64{1} << 15 | u64{1} << 60, gsgif::AD);
+  p[2] = QeQword::Make(tex0, gsreg::TEX0_1);
+  p[3] = QeQword::Make(0, gsreg::TEXFLUSH);
   info->cnt += 4;
 }
 
@@ -113,8 +113,8 @@ void PaOSM::MakeGroupPacket_SetupTestReg(PaObjectDrawInfo* info, const PaOsmDisp
   const PaOSMattr a = GetModelHd()->GetAttr(dl.grpno);
   QeQword* p = info->pack + info->cnt;
   p[0] = QeQword{{0, 0, kFlushA, kDirect | 2}};
-  p[1] = QeQword::Make(u64{1} | u64{1} << 15 | u64{1} << 60, 0xE);
-  p[2] = QeQword::Make(a.col[3] ? kTestAlpha : kTestNoAlpha, kTest_1);
+  p[1] = QeQword::Make(u64{1} | u64{1} << 15 | u64{1} << 60, gsgif::AD);
+  p[2] = QeQword::Make(a.col[3] ? kTestAlpha : kTestNoAlpha, gsreg::TEST_1);
   info->cnt += 3;
 }
 
@@ -152,7 +152,7 @@ void PaOSM::MakeGroupPacket(PaObjectDrawInfo* info, const PaOsmDispListHd& dl) {
   MakeGroupPacket_SetupTexture(info, dl.texno >= 0 ? hd->GetTexRes(dl.texno) : nullptr);
   MakeGroupPacket_SetupTestReg(info, dl);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  p.regs({{kAlpha_1, info->masking ? kAlphaMasking : kAlphaOpaque}, {kFba_1, 0}, {kFogCol, LU_FogCol}});
+  p.regs({{gsreg::ALPHA_1, info->masking ? kAlphaMasking : kAlphaOpaque}, {gsreg::FBA_1, 0}, {gsreg::FOGCOL, LU_FogCol}});
   p.mscal(entryOf(hd, kEntryBase));
 }
 
@@ -162,7 +162,7 @@ void PaOSM::MakeGroupPacket_Speculer(PaObjectDrawInfo* info, const PaOsmDispList
   MakeGroupPacket_SetupTexture(info, info->spec_res);
   MakeGroupPacket_SetupTestReg(info, dl);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  p.regs({{kAlpha_1, kAlphaSpecular}, {kFogCol, 0}});
+  p.regs({{gsreg::ALPHA_1, kAlphaSpecular}, {gsreg::FOGCOL, 0}});
   MATRIX inv;
   if (info->inv_light) inv = *info->inv_light;
   p.unpack(0x3F3, inv.mat, 3);
@@ -176,7 +176,7 @@ void PaOSM::MakeGroupPacket_Envmap(PaObjectDrawInfo* info, const PaOsmDispListHd
   MakeGroupPacket_SetupTexture(info, info->env_res);
   MakeGroupPacket_SetupTestReg(info, dl);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  p.regs({{kAlpha_1, kAlphaEnvmap}, {kClamp_1, 0}, {kFogCol, 0}});
+  p.regs({{gsreg::ALPHA_1, kAlphaEnvmap}, {gsreg::CLAMP_1, 0}, {gsreg::FOGCOL, 0}});
   const float c = 128.0f * (static_cast<float>(a.spec_light) / 255.0f);
   const MATRIX cam = envCamera();
   const float rows[5][4] = {{c, c, c, c},
@@ -195,10 +195,10 @@ void PaOSM::MakeGroupPacket_EfEnvmap(PaObjectDrawInfo* info, const PaOsmDispList
   MakeGroupPacket_SetupTexture(info, ef->emap_tex ? ef->emap_tex : info->env_res);
   MakeGroupPacket_SetupTestReg(info, dl);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  p.regs({{kAlpha_1, ef->alpha_mode},
-          {kClamp_1, 0},
-          {kTest_1, kTestNoZWrite},
-          {kFogCol, (ef->alpha_mode & 0xF) == 4 ? LU_FogCol : 0}});
+  p.regs({{gsreg::ALPHA_1, ef->alpha_mode},
+          {gsreg::CLAMP_1, 0},
+          {gsreg::TEST_1, kTestNoZWrite},
+          {gsreg::FOGCOL, (ef->alpha_mode & 0xF) == 4 ? LU_FogCol : 0}});
   const MATRIX cam = envCamera();
   const bool boot2 = config.boot_mode == 2;
   const float col[4] = {static_cast<float>(ef->emap_col & 0xFF), static_cast<float>(ef->emap_col >> 8 & 0xFF),
@@ -215,15 +215,17 @@ void PaOSM::MakeGroupPacket_EfEnvmap(PaObjectDrawInfo* info, const PaOsmDispList
 void PaOSM::MakeGroupPacket_EfDistortion(PaObjectDrawInfo* info, const PaOsmDispListHd& dl) {
   PaModelHd* hd = GetModelHd();
   ActorEffectParam* ef = info->ef_param;
-  const u64 fw = QeVMem::frame_0.w, fh = QeVMem::frame_0.h;
+  const u32 fw = QeVMem::frame_0.w, fh = QeVMem::frame_0.h;
   Packet p(info);
   // The frame copy in the alpha buffer, 512 x 512 texels of 32-bit colour.
-  const u64 tex0 = (u64(static_cast<u32>(QeVMem::a_buff.BlockAddr())) & 0x3FFF) | (fw / 64 & 0x3F) << 14 |
-                   u64{9} << 26 | u64{9} << 30;
+  const u64 tex0 =
+      console::gs::Tex0{.tbp0 = static_cast<u32>(QeVMem::a_buff.BlockAddr()), .tbw = fw / 64, .tw = 9, .th = 9}.pack();
   MakeGroupPacket_SetupTexture(info, tex0);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  const u64 clamp = 2 | u64{2} << 2 | ((fw - 1) & 0x3FF) << 14 | ((fh - 1) & 0x3FF) << 34;
-  p.regs({{kAlpha_1, kAlphaOpaque}, {kClamp_1, clamp}, {kTest_1, kTestNoZWrite}});
+  const u64 clamp = console::gs::Clamp{.wms = console::gs::WM_REGION_CLAMP, .wmt = console::gs::WM_REGION_CLAMP,
+                                       .maxu = fw - 1, .maxv = fh - 1}
+                        .pack();
+  p.regs({{gsreg::ALPHA_1, kAlphaOpaque}, {gsreg::CLAMP_1, clamp}, {gsreg::TEST_1, kTestNoZWrite}});
   MATRIX cam = qedb.camera;
   cam.mat[3][0] += ef->dist_amount;
   cam.mat[3][1] += ef->dist_amount;
@@ -243,7 +245,7 @@ void PaOSM::MakeGroupPacket_EfMask(PaObjectDrawInfo* info, const PaOsmDispListHd
   Packet p(info);
   MakeGroupPacket_SetupTexture(info, info->spec_res);
   MakeGroupPacket_SetupAttrParam(info, dl);
-  p.regs({{kAlpha_1, kAlphaMask}, {kTest_1, kTestNoZ}, {kFba_1, 0}});
+  p.regs({{gsreg::ALPHA_1, kAlphaMask}, {gsreg::TEST_1, kTestNoZ}, {gsreg::FBA_1, 0}});
   const float rows[1][4] = {{pa_osm_mask_scroll[0], pa_osm_mask_scroll[1], pa_osm_mask_scroll[2], pa_osm_mask_scroll[3]}};
   p.unpack(0x3F1, rows, 1);
   pa_osm_mask_scroll[1] += 0.01f;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/motion/osm.h"
 #include "main/motion/osm_capture.h"
 #include "main/motion/pa_object.h"
@@ -45,7 +46,7 @@ QeQword row(const float* v) {
 QeQword giftag(bool eop) {
   // 1 loop, packed, 1 register, A+D.
   const u64 lo = 1u | u64{eop} << 15 | u64{1} << 60;
-  return QeQword::Make(lo, 0xE);
+  return QeQword::Make(lo, console::gs::gif::AD);
 }
 
 struct Writer {

@@ -6,6 +6,7 @@
 #include "console/ee/ee.h"
 #include "main/core/core.h"
 #include "main/core/diag.h"
+#include "main/render/gs_packet.h"
 #include "main/render/texture.h"
 
 sceDmaChan* dmaVif0 = nullptr;
@@ -154,7 +155,7 @@ void setAd(u64* q, u64 data, u64 reg) {
   q[0] = data;
   q[1] = reg;
 }
-constexpr u64 kAdGifRegs = SCE_GIF_PACKED_AD;
+constexpr u64 kAdGifRegs = lu_gif::AD;
 sceGifTag adTag(u32 nloop) {
   return sceGifTag::make(nloop, true, false, 0, SCE_GIF_PACKED, 1, kAdGifRegs);
 }
@@ -164,9 +165,9 @@ template <class Record>
 void setRecordRegs(Record& r, u64 test, u64 alpha, u64 fogcol) {
   setWords(r.VIFdirect, lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(4));
   r.GifTag = adTag(3);
-  setAd(r.test_2, test, 0x48);
-  setAd(r.alpha_2, alpha, 0x43);
-  setAd(r.fog_col, fogcol, 0x3D);
+  setAd(r.test_2, test, lu_reg::TEST_2);
+  setAd(r.alpha_2, alpha, lu_reg::ALPHA_2);
+  setAd(r.fog_col, fogcol, lu_reg::FOGCOL);
 }
 
 template <class Record>
@@ -280,7 +281,7 @@ void LU_Vu1SetClampReg::SetRegData(u64 clamp) {
   DMAret = LU_MakeTag(SCE_DMA_ID_RET, 3, 0);
   setWords(VIFdirect, lu_vif::NOP, lu_vif::NOP, lu_vif::FLUSHA, lu_vif::Direct(2));
   GifTag = adTag(1);
-  setAd(clamp_2, clamp, 0x09);
+  setAd(clamp_2, clamp, lu_reg::CLAMP_2);
 }
 
 void LU_Vu1ContTag::SetModelData(int, void* data) {

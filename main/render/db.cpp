@@ -11,6 +11,7 @@
 #include "main/core/pad.h"
 #include "main/render/chain.h"
 #include "main/render/colour.h"
+#include "main/render/gs_packet.h"
 #include "main/render/vmem.h"
 
 QeDB qedb;
@@ -32,7 +33,6 @@ u16 cpu_power = 0;
 
 namespace {
 
-constexpr u8 kRegPrim = 0x00, kRegRgbaq = 0x01, kRegPrmodecont = 0x1A;
 constexpr u64 kPrimSpriteTmeFst = 6 | 1 << 4 | 1 << 8;
 constexpr u64 kQ1 = u64{0x3F800000} << 32;  // Q = 1.0 in RGBAQ
 
@@ -145,11 +145,11 @@ void QeDB::InitFrameBuffer(FBMODE mode) {
   disp_draw_env.env1.zbuf1 |= zpage | u64{1} << 32;
   disp_draw_env.env1.test1 = u64{1} << 16 | u64{SCE_GS_ZALWAYS} << 17;
   disp_draw_env.gs_rgbaq = rgbaq(128, 128, 128, 128);
-  disp_draw_env.gs_rgbaq_addr = kRegRgbaq;
+  disp_draw_env.gs_rgbaq_addr = lu_reg::RGBAQ;
   disp_draw_env.gs_prmodecont = 1;
-  disp_draw_env.gs_prmodecont_addr = kRegPrmodecont;
+  disp_draw_env.gs_prmodecont_addr = lu_reg::PRMODECONT;
   disp_draw_env.gs_prim = kPrimSpriteTmeFst;
-  disp_draw_env.gs_prim_addr = kRegPrim;
+  disp_draw_env.gs_prim_addr = lu_reg::PRIM;
   const int mt = sceGsSetDefTexEnv(&disp_draw_env.gs_tex, 0, 0, draw_width / 64, SCE_GS_PSMCT32,
                                    QeLog2Ceil(draw_width), QeLog2Ceil(draw_height), 0, 0, 0, 0, 1);
   const u32 nf = static_cast<u32>(m1 + 3 + mt);
@@ -213,7 +213,8 @@ void QeDB::BuildFrameCopyTag() {
   *frame_copy_tag = LU_MakeTag(SCE_DMA_ID_NEXT, static_cast<u16>(2 * N + 1), DrawEnvTagAddress());
 
   auto* q = reinterpret_cast<QeQword*>(frame_copy_tag);
-  const sceGifTag gif = sceGifTag::make(static_cast<u32>(2 * N), true, false, 0, SCE_GIF_REGLIST, 2, 0x53);
+  const sceGifTag gif = sceGifTag::make(static_cast<u32>(2 * N), true, false, 0, SCE_GIF_REGLIST, 2,
+                                        lu_gif::regList({lu_reg::UV, lu_reg::XYZ2}));
   q[1] = QeQword::Make(gif.tag, gif.regs);
   const s64 W = draw_width, H = draw_height, w = disp_width, h = disp_height;
   const s64 ox = 32768 - 16 * (w / 2), oy = 32768 - 16 * (h / 2);

@@ -53,7 +53,7 @@ void drawLines(const float m[4][4], const float (*pts)[4], int count, u32 prim, 
   loadLineBox();
   LU_PrimPacket p(0, kSprQwords);
   header(p, rgba);
-  p.Tag(sceGifTag::make(static_cast<u32>(count), true, true, prim, SCE_GIF_PACKED, 1, lu_gif::XYZF2));
+  p.Tag(sceGifTag::make(static_cast<u32>(count), true, true, prim, SCE_GIF_PACKED, 1, lu_reg::XYZF2));
   putStrip(p, m, pts, count);
   p.Close(SCE_DMA_ID_END);
   LU_SendPrimPacket(p);
@@ -74,7 +74,7 @@ bool project(const MATRIX& ws, const float* p, int out[4]) {
 void sendProjected(const int (*pts)[4], int count, u32 prim, u32 rgba) {
   LU_PrimPacket p(0, kSprQwords);
   header(p, rgba);
-  p.Tag(sceGifTag::make(static_cast<u32>(count), true, true, prim, SCE_GIF_PACKED, 1, lu_gif::XYZF2));
+  p.Tag(sceGifTag::make(static_cast<u32>(count), true, true, prim, SCE_GIF_PACKED, 1, lu_reg::XYZF2));
   for (int i = 0; i < count; ++i) {
     p.Put(static_cast<u32>(pts[i][0]), static_cast<u32>(pts[i][1]), static_cast<u32>(pts[i][2]),
           static_cast<u32>(pts[i][3]) & ~kLuNoKick);
@@ -161,7 +161,7 @@ void LU_DrawShpere(float m[4][4], float r, int nlon, int nlat) {
           {r * std::sin(t1) * std::sin(f0), r * std::cos(t1), r * std::sin(t1) * std::cos(f0), 1},
           {r * std::sin(t1) * std::sin(f1), r * std::cos(t1), r * std::sin(t1) * std::cos(f1), 1},
           {r * std::sin(t0) * std::sin(f1), r * std::cos(t0), r * std::sin(t0) * std::cos(f1), 1}};
-      p.Tag(sceGifTag::make(4, true, true, kPrimLineStrip, SCE_GIF_PACKED, 1, lu_gif::XYZF2));
+      p.Tag(sceGifTag::make(4, true, true, kPrimLineStrip, SCE_GIF_PACKED, 1, lu_reg::XYZF2));
       putStrip(p, m, pts, 4);
     }
     p.Close(SCE_DMA_ID_END);
@@ -242,7 +242,7 @@ void LU_DrawCelestialSphere(float m[4][4], float r, int n, int seg, float color[
       LU_PrimPacket p(base, kHalfQwords);
       header(p, kGrey);
       p.Tag(sceGifTag::make(static_cast<u32>(2 * seg + 2), true, true, kPrimGouraudStrip,
-                            SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+                            SCE_GIF_PACKED, 2, lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2})));
       LU_StripKick strip;
       for (int s = 0; s <= seg; ++s) {
         // The last pair repeats the first to close the band.

@@ -1,7 +1,9 @@
 #include "main/render/glyph.h"
 
 #include "console/bytes/bytes.h"
+#include "console/gs/packets.h"
 #include "main/core/hooks.h"
+#include "main/render/gs_packet.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
 #include "main/render/texture.h"
@@ -12,8 +14,8 @@ QeGlyphHooks g_hooks;
 
 constexpr u64 kTagBlended = 0x70AB400000008001ull;    // sprite, textured, blended, UV; NREG 7
 constexpr u64 kTagUnblended = 0x708B400000008001ull;  // the same without blending
-constexpr u64 kRegs = 0x00000000053531E6ull;          // TEX0_1, A+D, RGBAQ, UV, XYZ2, UV, XYZ2
-constexpr u64 kCbpMask = 0x3FFFull << 37;
+constexpr u64 kRegs = lu_gif::regList({lu_reg::TEX0_1, lu_gif::AD, lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZ2,
+                                        lu_reg::UV, lu_reg::XYZ2});
 constexpr int kStep = 17;
 
 bool packetOpen() { return g_hooks.packet_open(); }
@@ -28,7 +30,7 @@ void sprite(u8* p, u64 tag, const MojiRect& r, u32 alpha, u32 rgba, s32 x0, s32 
   le::store64(p + 8, kRegs);
   le::store64(p + 16, r.tex0);
   le::store64(p + 32, alpha);
-  le::store64(p + 40, 0x42);
+  le::store64(p + 40, lu_reg::ALPHA_1);
   for (int i = 0; i < 4; ++i) le::store32(p + 48 + 4 * i, (rgba >> (8 * i)) & 0xFF);
   const u32 words[4][2] = {{r.u0, r.v0}, {static_cast<u32>(x0), static_cast<u32>(y0)},
                            {r.u1, r.v1}, {static_cast<u32>(x1), static_cast<u32>(y1)}};
@@ -55,7 +57,7 @@ const char* glyphHooksGap() { return QeFirstEmptySlot({{"packet_open", g_hooks.p
 MojiRect MojiGlyphRect(int index, u64 tex0) {
   int u = (index % 128) * 16;
   const int v = (index / 128) * 16;
-  if (u >= 1024) tex0 = (tex0 & ~kCbpMask) | ((((tex0 & kCbpMask) >> 37) + 1) & 0x3FFF) << 37;
+  if (u >= 1024) tex0 = console::gs::Tex0::CBP.set(tex0, console::gs::Tex0::CBP.get(tex0) + 1);
   u &= 1023;
   const int u1 = u + 16 >= 1024 ? 1023 : u + 16;
   const int v1 = v + 16 >= 1024 ? 1023 : v + 16;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "console/ee/types.h"
+#include "console/gs/packets.h"
 #include "main/render/colour.h"
 
 // One 128-bit quadword as four 32-bit words, word 0 lowest.
@@ -76,6 +77,10 @@ struct QeGsUV {
   }
 };
 
+// GS register addresses (also the GIF tag's descriptors of PRIM..XYZ3) and the A+D descriptor.
+namespace lu_reg = console::gs::reg;
+namespace lu_gif = console::gs::gif;
+
 // An A+D register value: data[0..1] the 64-bit value, data[2..3] the register address. The
 // users set the address themselves and clear the value before filling the fields.
 struct QeGsAD {
@@ -92,41 +97,41 @@ struct QeGsAD {
   void Clear() { data[0] = data[1] = 0; }
 
  protected:
-  void SetField(unsigned lo, unsigned bits, u64 v) {
-    const u64 mask = ((u64{1} << bits) - 1) << lo;
-    SetValue((value() & ~mask) | ((v << lo) & mask));
-  }
+  void SetField(console::gs::Field f, u64 v) { SetValue(f.set(value(), v)); }
 };
 
 // TEST: ate 1, atst 3, aref 8, afail 2, date 1, datm 1, zte 1, ztst 2 from bit 0.
 struct QeGsTEST : QeGsAD {
-  static constexpr u64 kAddress = 0x47;  // TEST_1
-  void ate(u32 v) { SetField(0, 1, v); }
-  void atst(u32 v) { SetField(1, 3, v); }
-  void aref(u32 v) { SetField(4, 8, v); }
-  void afail(u32 v) { SetField(12, 2, v); }
-  void date(u32 v) { SetField(14, 1, v); }
-  void datm(u32 v) { SetField(15, 1, v); }
-  void zte(u32 v) { SetField(16, 1, v); }
-  void ztst(u32 v) { SetField(17, 2, v); }
+  using F = console::gs::Test;
+  static constexpr u64 kAddress = console::gs::reg::TEST_1;
+  void ate(u32 v) { SetField(F::ATE, v); }
+  void atst(u32 v) { SetField(F::ATST, v); }
+  void aref(u32 v) { SetField(F::AREF, v); }
+  void afail(u32 v) { SetField(F::AFAIL, v); }
+  void date(u32 v) { SetField(F::DATE, v); }
+  void datm(u32 v) { SetField(F::DATM, v); }
+  void zte(u32 v) { SetField(F::ZTE, v); }
+  void ztst(u32 v) { SetField(F::ZTST, v); }
 };
 
 // TEXA: ta0 8, pad 7, aem 1; ta1 8 in the second word.
 struct QeGsTEXA : QeGsAD {
-  static constexpr u64 kAddress = 0x3B;
-  void ta0(u32 v) { SetField(0, 8, v); }
-  void aem(u32 v) { SetField(15, 1, v); }
-  void ta1(u32 v) { SetField(32, 8, v); }
+  using F = console::gs::Texa;
+  static constexpr u64 kAddress = console::gs::reg::TEXA;
+  void ta0(u32 v) { SetField(F::TA0, v); }
+  void aem(u32 v) { SetField(F::AEM, v); }
+  void ta1(u32 v) { SetField(F::TA1, v); }
 };
 
 // ALPHA: A 2, B 2, C 2, D 2; fix 8 in the second word.
 struct QeGsALPHA : QeGsAD {
-  static constexpr u64 kAddress = 0x42;  // ALPHA_1
-  void A(u32 v) { SetField(0, 2, v); }
-  void B(u32 v) { SetField(2, 2, v); }
-  void C(u32 v) { SetField(4, 2, v); }
-  void D(u32 v) { SetField(6, 2, v); }
-  void fix(u32 v) { SetField(32, 8, v); }
+  using F = console::gs::Alpha;
+  static constexpr u64 kAddress = console::gs::reg::ALPHA_1;
+  void A(u32 v) { SetField(F::A, v); }
+  void B(u32 v) { SetField(F::B, v); }
+  void C(u32 v) { SetField(F::C, v); }
+  void D(u32 v) { SetField(F::D, v); }
+  void fix(u32 v) { SetField(F::FIX, v); }
 };
 
 // A GIF packet built in the next scratchpad half and sent at once on the GIF channel.

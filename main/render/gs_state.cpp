@@ -45,22 +45,22 @@ u64 zbufValue(int zmsk) {
 
 }  // namespace
 
-void SetAlpha(int ctxt, u64 alpha) { sendWrites({{alpha, 0x42u + static_cast<u64>(ctxt)}}); }
-void SetClamp(int ctxt, u64 clamp) { sendWrites({{clamp, 0x08u + static_cast<u64>(ctxt)}}); }
-void SetTEST(int ctxt, u64 test) { sendWrites({{test, 0x47u + static_cast<u64>(ctxt)}}); }
-void SetFogColor(u64 col) { sendWrites({{col, 0x3D}}); }
+void SetAlpha(int ctxt, u64 alpha) { sendWrites({{alpha, lu_reg::ALPHA_1 + static_cast<u64>(ctxt)}}); }
+void SetClamp(int ctxt, u64 clamp) { sendWrites({{clamp, lu_reg::CLAMP_1 + static_cast<u64>(ctxt)}}); }
+void SetTEST(int ctxt, u64 test) { sendWrites({{test, lu_reg::TEST_1 + static_cast<u64>(ctxt)}}); }
+void SetFogColor(u64 col) { sendWrites({{col, lu_reg::FOGCOL}}); }
 void SetGsReg(u64 data, u64 reg) { sendWrites({{data, reg}}); }
 
 void SetZWrite(int, int zmsk) {
   const u64 v = zbufValue(zmsk);
-  sendWrites({{v, 0x4E}, {v, 0x4F}});
+  sendWrites({{v, lu_reg::ZBUF_1}, {v, lu_reg::ZBUF_2}});
 }
 
 void SetDthe(int dthe, int mode) {
   if (!qedb.is_interlace) dthe = 0;
-  sendWrites({{static_cast<u64>(dthe & 1), 0x45},
-              {1, 0x46},
-              {mode ? kLuDimxMode1 : kLuDimxMode0, 0x44}});
+  sendWrites({{static_cast<u64>(dthe & 1), lu_reg::DTHE},
+              {1, lu_reg::COLCLAMP},
+              {mode ? kLuDimxMode1 : kLuDimxMode0, lu_reg::DIMX}});
 }
 
 void SetTextureEnv(u32 tbp, u32 cbp, int w, int h) {
@@ -74,19 +74,19 @@ void SetTextureEnv(u32 tbp, u32 cbp, int w, int h) {
     env->giftag = sceGifTag::make(9, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
     env->gs_tex.clamp = 0;
     env->gs_test = 0x7050C;
-    env->gs_test1addr = 0x47;
+    env->gs_test1addr = lu_reg::TEST_1;
     env->gs_alpha.alpha1 = 0x44;
     env->gs_alpha.texa = 0x000000800000807Full;
     FlushCache(0);
     if (dmaGif) sceDmaSendN(dmaGif, env, 10);
   }
   LU_WaitPath("lu_texture", __LINE__);
-  sendWrites({{0xA2E3F8, 0x3D},
-              {0x60, 0x15},
-              {0x0000008000000044ull, 0x43},
-              {0x0000008000008000ull, 0x3B},
-              {0x7060B, 0x48},
-              {5, 0x09},
-              {1, 0x46}});
+  sendWrites({{0xA2E3F8, lu_reg::FOGCOL},
+              {0x60, lu_reg::TEX1_2},
+              {0x0000008000000044ull, lu_reg::ALPHA_2},
+              {0x0000008000008000ull, lu_reg::TEXA},
+              {0x7060B, lu_reg::TEST_2},
+              {5, lu_reg::CLAMP_2},
+              {1, lu_reg::COLCLAMP}});
   LU_WaitPath("lu_texture", __LINE__);
 }

@@ -8,6 +8,7 @@
 #include "main/core/kernel_config.h"
 #include "main/core/resource.h"
 #include "main/render/colour.h"
+#include "main/render/gs_packet.h"
 #include "main/render/menu_shape.h"
 #include "main/render/texture.h"
 
@@ -141,9 +142,10 @@ void QeIcon::DrawTo(int x, int y, bool scaled, float scale, u32 argb) {
   const s32 x1 = x0 + (scaled ? static_cast<s32>(static_cast<float>(w16) * scale) : w16);
   const s32 y1 = y0 + (scaled ? static_cast<s32>(static_cast<float>(h16) * scale) : h16);
   le::store64(p, 0x70AB400000008001ull);
-  le::store64(p + 8, 0x000000000535316Eull);  // A+D, TEX0_1, RGBAQ, UV, XYZ2, UV, XYZ2
+  le::store64(p + 8, lu_gif::regList({lu_gif::AD, lu_reg::TEX0_1, lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZ2,
+                                      lu_reg::UV, lu_reg::XYZ2}));
   le::store64(p + 16, 0x0000008000000044ull);
-  le::store64(p + 24, 0x42);
+  le::store64(p + 24, lu_reg::ALPHA_1);
   le::store64(p + 32, g->tex_env.tex01);
   const u32 rgba[4] = {argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF, argb >> 24};
   for (int i = 0; i < 4; ++i) le::store32(p + 48 + 4 * i, rgba[i]);

@@ -82,7 +82,8 @@ void LU_Flare::Draw2D_WH(int x, int y, int w, int h, float power, u32 color) con
                       u64{mulByte(col >> 16, color >> 16)} << 16 | u64{a > 0xFF ? 0xFF : a} << 24;
     p.Tag(sceGifTag::make(1, false, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
     p.AD(lu_reg::RGBAQ, rgbaq);
-    p.Tag(sceGifTag::make(4, true, true, kPrimFan, SCE_GIF_PACKED, 2, lu_gif::UV | lu_gif::XYZF2 << 4));
+    p.Tag(sceGifTag::make(4, true, true, kPrimFan, SCE_GIF_PACKED, 2,
+                          lu_gif::regList({lu_reg::UV, lu_reg::XYZF2})));
     for (int j = 0; j < 4; ++j) {
       const u8* v = c + 12 * static_cast<u32>(j);
       const u32 uv = le::load32(v + 8);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/dma/dma.h"
+#include "console/gs/packets.h"
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
 #include "main/core/resource.h"
@@ -11,6 +12,7 @@
 #include "main/render/colour.h"
 #include "main/render/db.h"
 #include "main/render/debug_prims.h"
+#include "main/render/gs_packet.h"
 #include "main/render/light.h"
 #include "main/render/lu_scis.h"
 #include "main/render/texture.h"
@@ -49,19 +51,6 @@ const char* bgHooksGap() {
 }
 [[maybe_unused]] const bool g_bgHooksListed = QeRegisterHookTable("LU_BgHooks", bgHooksGap);
 
-// GS registers the records write.
-enum : u64 {
-  kRegTex0_1 = 0x06,
-  kRegClamp1 = 0x08,
-  kRegClamp2 = 0x09,
-  kRegTex1_1 = 0x14,
-  kRegTex1_2 = 0x15,
-  kRegTexa = 0x3B,
-  kRegAlpha1 = 0x42,
-  kRegColclamp = 0x46,
-  kRegTest1 = 0x47,
-  kRegTest2 = 0x48,
-};
 constexpr u64 kFix80 = u64{0x80} << 32;
 constexpr u64 kAlphaOpaque = 0x64 | kFix80;  // source colour
 constexpr u64 kAlphaBlend = 0x44 | kFix80;   // (source - destination) x source alpha + destination
@@ -431,13 +420,13 @@ void LU_BgDrawFrame() {
     if (t->SetMicroCode(0)) chain_top.AddTag(t);
   }
   chain_top.RegSetStart();
-  chain_top.SetReg(0, kRegClamp2);
-  chain_top.SetReg(1, kRegColclamp);
-  chain_top.SetReg(0x8000 | u64{0x80} << 32, kRegTexa);
-  chain_top.SetReg(0x60, kRegTex1_2);
-  chain_top.SetReg(0x60, kRegTex1_1);
-  chain_top.SetReg(kTestAlpha, kRegTest2);
-  chain_top.SetReg(kAlphaOpaque, 0x43);
+  chain_top.SetReg(0, lu_reg::CLAMP_2);
+  chain_top.SetReg(1, lu_reg::COLCLAMP);
+  chain_top.SetReg(0x8000 | u64{0x80} << 32, lu_reg::TEXA);
+  chain_top.SetReg(0x60, lu_reg::TEX1_2);
+  chain_top.SetReg(0x60, lu_reg::TEX1_1);
+  chain_top.SetReg(kTestAlpha, lu_reg::TEST_2);
+  chain_top.SetReg(kAlphaOpaque, lu_reg::ALPHA_2);
   chain_top.RegSetEnd();
   if (auto* c = reserve<LU_Vu1CommonTag>()) {
     const VmArea* z = VmArea::GetHead();
@@ -823,16 +812,16 @@ void LU_MapLocation::DrawBGModelWithSpec(LU_Vum* model, const MATRIX& C, const M
   if (!model || !tex || !tex->valid) return;
   const QeVMem& img = tex->tex;
   const QeVMem& clut = tex->clut;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(img.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(img.h))));
-  const u64 tex0 = (u64{img.addr} * 2 & 0x3FFF) | u64(img.w / 64 & 0x3F) << 14 | u64(img.mode & 0x3F) << 20 |
-                   (tw & 15) << 26 | (th & 15) << 30 | u64{1} << 34 | (u64{clut.addr} * 2 & 0x3FFF) << 37 |
-                   u64(clut.mode & 15) << 51 | u64{1} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(img.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(img.h))));
+  const u64 tex0 = console::gs::Tex0{.tbp0 = img.addr * 2u, .tbw = img.w / 64u, .psm = img.mode, .tw = tw, .th = th,
+                                     .tcc = 1, .cbp = clut.addr * 2u, .cpsm = clut.mode, .cld = 1}
+                       .pack();
   chain_top.RegSetStart();
-  chain_top.SetReg(tex0, kRegTex0_1);
-  chain_top.SetReg(0x58 | kFix80, kRegAlpha1);
-  chain_top.SetReg(0x53001, kRegTest1);
-  chain_top.SetReg(5, kRegClamp1);
+  chain_top.SetReg(tex0, lu_reg::TEX0_1);
+  chain_top.SetReg(0x58 | kFix80, lu_reg::ALPHA_1);
+  chain_top.SetReg(0x53001, lu_reg::TEST_1);
+  chain_top.SetReg(5, lu_reg::CLAMP_1);
   chain_top.RegSetEnd();
 
   float inv[4][4], w[4][4];

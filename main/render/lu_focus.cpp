@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr u64 kRegsTexSprite = 0x431;  // RGBAQ, UV, XYZF2
-constexpr u64 kRegsSprite = 0x41;      // RGBAQ, XYZF2
+constexpr u64 kRegsTexSprite = lu_gif::regList({lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZF2});
+constexpr u64 kRegsSprite = lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2});
 
 sceDmaChan* gifChannel() { return dma_vif ? dma_vif : sceDmaGetChan(SCE_DMA_GIF); }
 
@@ -110,10 +110,10 @@ void _SetFocusEnv() {
   const QeVMem& f = QeVMem::frame_0;
   SpadPacket p;
   p.adTag(4)
-      .ad(lu_gs::Tex0(f.addr * 2, f.w / 64, f.mode, 9, 9, 1, 0), lu_gs::TEX0_1)
-      .ad(0x60, lu_gs::TEX1_1)
-      .ad(5, lu_gs::CLAMP_1)
-      .ad(0, lu_gs::FBA_1);  // near layers mark pixels through the alpha they write
+      .ad(lu_gs::Tex0(f.addr * 2, f.w / 64, f.mode, 9, 9, 1, 0), lu_reg::TEX0_1)
+      .ad(0x60, lu_reg::TEX1_1)
+      .ad(5, lu_reg::CLAMP_1)
+      .ad(0, lu_reg::FBA_1);  // near layers mark pixels through the alpha they write
   p.Send();
 }
 
@@ -122,7 +122,7 @@ void _DrawFocusPolygon(float z, unsigned int alpha) {
   const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0(), h = frameH();
   const u32 strips = frameW() / 32;
   SpadPacket p;
-  p.adTag(2).ad(0x50000, lu_gs::TEST_1).ad(lu_gs::AlphaFix(alpha), lu_gs::ALPHA_1);
+  p.adTag(2).ad(0x50000, lu_reg::TEST_1).ad(lu_gs::AlphaFix(alpha), lu_reg::ALPHA_1);
   p.tag(2 * strips, true, true, 0x156, 3, kRegsTexSprite);
   for (u32 k = 0; k < strips; ++k) {
     p.rgba(128, 128, 128, 128).uv(512 * k, 0).xyz(x0 + 512 * k, y0, zs);
@@ -137,16 +137,16 @@ void _DrawFocusPolygonFront(float z, int) {
   const u32 x1 = x0 + 16 * w, y1 = y0 + 16 * h;
   SpadPacket p;
   // Every pixel's alpha to 0, then 128 where the frame lies behind the layer.
-  p.adTag(2).ad(0x40000, lu_gs::TEST_1).ad(0x48, lu_gs::ALPHA_1);
+  p.adTag(2).ad(0x40000, lu_reg::TEST_1).ad(0x48, lu_reg::ALPHA_1);
   p.tag(2, false, true, 0x46, 2, kRegsSprite).rgba(0, 0, 0, 0).xyz(x0, y0, zs).rgba(0, 0, 0, 0).xyz(x1, y1, zs);
-  p.adTag(2).ad(0x50000, lu_gs::TEST_1).ad(0x68 | u64{0x80} << 32, lu_gs::ALPHA_1);
+  p.adTag(2).ad(0x50000, lu_reg::TEST_1).ad(0x68 | u64{0x80} << 32, lu_reg::ALPHA_1);
   p.tag(2, false, true, 0x46, 2, kRegsSprite).rgba(0, 0, 0, 128).xyz(x0, y0, zs).rgba(0, 0, 0, 128).xyz(x1, y1, zs);
   // The stretched frame at three quarters into the pixels still at alpha 0 (in front).
-  p.adTag(2).ad(0x44000, lu_gs::TEST_1).ad(lu_gs::AlphaFix(0x60), lu_gs::ALPHA_1);
+  p.adTag(2).ad(0x44000, lu_reg::TEST_1).ad(lu_gs::AlphaFix(0x60), lu_reg::ALPHA_1);
   p.tag(2, false, true, 0x156, 3, kRegsTexSprite);
   p.rgba(128, 128, 128, 0).uv(0, 0).xyz(x0, y0, zs);
   p.rgba(128, 128, 128, 0).uv(16 * w + 8, 16 * h + 8).xyz(x1, y1, zs);
-  p.adTag(1, true).ad(0x50000, lu_gs::TEST_1);
+  p.adTag(1, true).ad(0x50000, lu_reg::TEST_1);
   p.Send();
 }
 
@@ -155,7 +155,7 @@ void LU_FillNoise() {
   const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0(), h = frameH();
   const u32 strips = frameW() / 32;
   SpadPacket p;
-  p.adTag(1).ad(0x51001, lu_gs::TEST_1);
+  p.adTag(1).ad(0x51001, lu_reg::TEST_1);
   p.tag(2 * strips, true, true, 0x116, 3, kRegsTexSprite);
   for (u32 k = 0; k < strips; ++k) {
     p.rgba(128, 128, 128, 128).uv(512 * k, 0).xyz(x0 + 16 + 512 * k, y0 + 16, 16);

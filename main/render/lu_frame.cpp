@@ -5,6 +5,7 @@
 
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/diag.h"
 #include "main/core/kernel_config.h"
 #include "main/render/chain.h"
@@ -33,9 +34,9 @@ namespace {
 
 sceDmaChan* gifChannel() { return dma_vif ? dma_vif : sceDmaGetChan(SCE_DMA_GIF); }
 
-constexpr u64 kRegsAD = SCE_GIF_PACKED_AD;
-constexpr u64 kRegsSprite = 0x41;      // RGBAQ, XYZF2
-constexpr u64 kRegsTexSprite = 0x431;  // RGBAQ, UV, XYZF2
+constexpr u64 kRegsAD = lu_gif::AD;
+constexpr u64 kRegsSprite = lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2});
+constexpr u64 kRegsTexSprite = lu_gif::regList({lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZF2});
 constexpr u64 kRgba0 = 0;
 
 QeQword gifTag(u32 nloop, bool eop, bool pre, u32 prim, u32 nreg, u64 regs) {
@@ -95,15 +96,15 @@ u64 aBuffFrame(u32 mask) { return lu_gs::FrameBits(aBuffFbp(), frameW() / 64, Qe
 
 // frame_0 -> a_buff, both 32-bit, the whole frame.
 void putFrameCopy(ChainPacket& p) {
-  const u64 bw = frameW() / 64;
-  const u64 bitblt = (texBase(QeVMem::frame_0) & 0x3FFF) | (bw & 0x3F) << 16 | u64{SCE_GS_PSMCT32} << 24 |
-                     u64{texBase(QeVMem::a_buff) & 0x3FFF} << 32 | (bw & 0x3F) << 48 |
-                     u64{SCE_GS_PSMCT32} << 56;
-  p.ad(bitblt, lu_gs::BITBLTBUF)
-      .ad(frameW() | u64{frameH()} << 32, lu_gs::TRXREG)
-      .ad(0, lu_gs::TRXPOS)
-      .ad(2, lu_gs::TRXDIR)
-      .ad(1, lu_gs::TEXFLUSH);
+  const u32 bw = frameW() / 64;
+  const u64 bitblt = console::gs::BitBltBuf{.sbp = texBase(QeVMem::frame_0), .sbw = bw, .spsm = SCE_GS_PSMCT32,
+                                            .dbp = texBase(QeVMem::a_buff), .dbw = bw, .dpsm = SCE_GS_PSMCT32}
+                         .pack();
+  p.ad(bitblt, lu_reg::BITBLTBUF)
+      .ad(frameW() | u64{frameH()} << 32, lu_reg::TRXREG)
+      .ad(0, lu_reg::TRXPOS)
+      .ad(2, lu_reg::TRXDIR)
+      .ad(1, lu_reg::TEXFLUSH);
 }
 
 // An untextured sprite (RGBAQ, XYZF2) of colour 0 from (x0, y0) to (x1, y1) at Z 0.
@@ -151,20 +152,22 @@ void drawAccumulation(float alpha, QeSefRes* res, int* timer) {
     return;
   }
   const u32 w = frameW(), h = frameH();
-  const u64 clamp = 2 | 2 << 2 | u64{w - 1} << 14 | u64{h - 1} << 34;
+  const u64 clamp = console::gs::Clamp{.wms = console::gs::WM_REGION_CLAMP, .wmt = console::gs::WM_REGION_CLAMP,
+                                       .maxu = w - 1, .maxv = h - 1}
+                        .pack();
   p.put(adTag(9))
-      .ad(lu_gs::Frame(QeVMem::frame_0), lu_gs::FRAME_1)
-      .ad(lu_gs::Tex0(texBase(QeVMem::a_buff), w / 64, SCE_GS_PSMCT32, 9, 9, 1, 0), lu_gs::TEX0_1)
-      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_1)
-      .ad(lu_gs::Frame(QeVMem::frame_0), lu_gs::FRAME_2)
-      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_2)
-      .ad(0, lu_gs::TEX1_1)
-      .ad(lu_gs::kTexa, lu_gs::TEXA)
-      .ad(0x5000F, lu_gs::TEST_1)
-      .ad(clamp, lu_gs::CLAMP_1);
+      .ad(lu_gs::Frame(QeVMem::frame_0), lu_reg::FRAME_1)
+      .ad(lu_gs::Tex0(texBase(QeVMem::a_buff), w / 64, SCE_GS_PSMCT32, 9, 9, 1, 0), lu_reg::TEX0_1)
+      .ad(lu_gs::Zbuf(1), lu_reg::ZBUF_1)
+      .ad(lu_gs::Frame(QeVMem::frame_0), lu_reg::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_reg::ZBUF_2)
+      .ad(0, lu_reg::TEX1_1)
+      .ad(lu_gs::kTexa, lu_reg::TEXA)
+      .ad(0x5000F, lu_reg::TEST_1)
+      .ad(clamp, lu_reg::CLAMP_1);
   if (timer) LU_AddBlur(p.data(), p.size(), static_cast<int>(w), static_cast<int>(h), alpha, 180.0f, res, *timer);
   LU_AddBlurOld(p.data(), p.size(), static_cast<int>(w), static_cast<int>(h), alpha);
-  p.put(adTag(1, true)).ad(0x60, lu_gs::TEX1_1);
+  p.put(adTag(1, true)).ad(0x60, lu_reg::TEX1_1);
   p.Close();
 }
 
@@ -191,21 +194,21 @@ void LU_AddShadowFrameBuffer() {
   ChainPacket p(23);
   if (!p.ok()) return;
   p.put(adTag(8))
-      .ad(0, lu_gs::TEST_2)
-      .ad(0x44, lu_gs::ALPHA_2)
-      .ad(lu_gs::FrameBits(aBuffFbp(), 2, SCE_GS_PSMCT16), lu_gs::FRAME_2)
-      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
-      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_2)
-      .ad(lu_gs::XyOffset(0x7C00, 0x7C00), lu_gs::XYOFFSET_2)
-      .ad(lu_gs::Scissor(0, 127, 0, 127), lu_gs::SCISSOR_2)
-      .ad(LU_FogCol, lu_gs::FOGCOL);
+      .ad(0, lu_reg::TEST_2)
+      .ad(0x44, lu_reg::ALPHA_2)
+      .ad(lu_gs::FrameBits(aBuffFbp(), 2, SCE_GS_PSMCT16), lu_reg::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_reg::ZBUF_1)
+      .ad(lu_gs::Zbuf(1), lu_reg::ZBUF_2)
+      .ad(lu_gs::XyOffset(0x7C00, 0x7C00), lu_reg::XYOFFSET_2)
+      .ad(lu_gs::Scissor(0, 127, 0, 127), lu_reg::SCISSOR_2)
+      .ad(LU_FogCol, lu_reg::FOGCOL);
   putClearSprite(p, 0x206, 0x7C00, 0x7C00, 0x8400, 0x8400, false);
   p.put(adTag(5, true))
-      .ad(lu_gs::Scissor(1, 126, 1, 126), lu_gs::SCISSOR_2)
-      .ad(0, lu_gs::FBA_1)
-      .ad(lu_gs::kTexa, lu_gs::TEXA)
-      .ad(0, lu_gs::FBA_1)
-      .ad(5, lu_gs::CLAMP_1);
+      .ad(lu_gs::Scissor(1, 126, 1, 126), lu_reg::SCISSOR_2)
+      .ad(0, lu_reg::FBA_1)
+      .ad(lu_gs::kTexa, lu_reg::TEXA)
+      .ad(0, lu_reg::FBA_1)
+      .ad(5, lu_reg::CLAMP_1);
   p.Close();
 }
 
@@ -214,22 +217,22 @@ void LU_AddAlphaDrawFrameBuffer() {
   if (!p.ok()) return;
   const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
   p.put(adTag(7))
-      .ad(aBuffFrame(0), lu_gs::FRAME_1)
-      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
-      .ad(0x41001, lu_gs::TEST_1)
-      .ad(aBuffFrame(0xFFFFFFFFu), lu_gs::FRAME_2)
-      .ad(lu_gs::Zbuf(1), lu_gs::ZBUF_2)
-      .ad(LU_FogCol, lu_gs::FOGCOL)
-      .ad(0, lu_gs::FBA_1);
+      .ad(aBuffFrame(0), lu_reg::FRAME_1)
+      .ad(lu_gs::Zbuf(0), lu_reg::ZBUF_1)
+      .ad(0x41001, lu_reg::TEST_1)
+      .ad(aBuffFrame(0xFFFFFFFFu), lu_reg::FRAME_2)
+      .ad(lu_gs::Zbuf(1), lu_reg::ZBUF_2)
+      .ad(LU_FogCol, lu_reg::FOGCOL)
+      .ad(0, lu_reg::FBA_1);
   p.put(adTag(5));
   putFrameCopy(p);
   putClearSprite(p, 0x46, x0, y0, x0 + 16 * frameW(), y0 + 16 * frameH(), false);
   p.put(adTag(5, true))
-      .ad(0x51000, lu_gs::TEST_1)
-      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_gs::SCISSOR_1)
-      .ad(0, lu_gs::FBA_1)
-      .ad(lu_gs::kTexa, lu_gs::TEXA)
-      .ad(5, lu_gs::CLAMP_1);
+      .ad(0x51000, lu_reg::TEST_1)
+      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_reg::SCISSOR_1)
+      .ad(0, lu_reg::FBA_1)
+      .ad(lu_gs::kTexa, lu_reg::TEXA)
+      .ad(5, lu_reg::CLAMP_1);
   p.Close();
 }
 
@@ -238,17 +241,17 @@ void LU_AddAlphaDrawFrameBuffer2() {
   if (!p.ok()) return;
   const u32 x0 = lu_gs::FrameX0(), y0 = lu_gs::FrameY0();
   p.put(adTag(7))
-      .ad(aBuffFrame(0), lu_gs::FRAME_2)
-      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_2)
-      .ad(0x41001, lu_gs::TEST_2)
-      .ad(aBuffFrame(0), lu_gs::FRAME_1)
-      .ad(lu_gs::Zbuf(0), lu_gs::ZBUF_1)
-      .ad(0x41001, lu_gs::TEST_1)
-      .ad(LU_FogCol, lu_gs::FOGCOL);
+      .ad(aBuffFrame(0), lu_reg::FRAME_2)
+      .ad(lu_gs::Zbuf(0), lu_reg::ZBUF_2)
+      .ad(0x41001, lu_reg::TEST_2)
+      .ad(aBuffFrame(0), lu_reg::FRAME_1)
+      .ad(lu_gs::Zbuf(0), lu_reg::ZBUF_1)
+      .ad(0x41001, lu_reg::TEST_1)
+      .ad(LU_FogCol, lu_reg::FOGCOL);
   putClearSprite(p, 0x206, x0, y0, x0 + 16 * frameW(), y0 + 16 * frameH(), false);
   p.put(adTag(2, true))
-      .ad(0x51000, lu_gs::TEST_2)
-      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_gs::SCISSOR_2);
+      .ad(0x51000, lu_reg::TEST_2)
+      .ad(lu_gs::Scissor(0, frameW() - 1, 0, frameH() - 1), lu_reg::SCISSOR_2);
   p.Close();
 }
 
@@ -258,7 +261,7 @@ void LU_DrawAccumlationBuff2(float alpha, QeSefRes* res, int& timer) { drawAccum
 
 void LU_AddBlurOld(QWdata* buf, int& size, int w, int h, float alpha) {
   buf[size++] = adTag(1);
-  buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(alpha)), lu_gs::ALPHA_1);
+  buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(alpha)), lu_reg::ALPHA_1);
   putCopySprite(buf, size, w, h, 128, 128, 128, 0.0f, 0.0f);
 }
 
@@ -275,7 +278,7 @@ void LU_AddBlur(QWdata* buf, int& size, int w, int h, float alpha, float, QeSefR
     const float r = d.range(i);
     const float dx = r * std::sin(theta), dy = r * std::cos(theta);
     buf[size++] = adTag(1);
-    buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(strength * alpha)), lu_gs::ALPHA_1);
+    buf[size++] = QeQword::Make(lu_gs::AlphaFix(fixOf(strength * alpha)), lu_reg::ALPHA_1);
     putCopySprite(buf, size, w, h, col & 0xFF, col >> 8 & 0xFF, col >> 16 & 0xFF, dx, dy);
   }
   timer += qedb.neck;
@@ -298,11 +301,11 @@ void LU_SetNormalFrameBuffer() {
   std::memcpy(&q[0], &tag, 8);
   const sceGifTag gif = sceGifTag::make(5, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
   q[1] = QeQword::Make(gif.tag, gif.regs);
-  q[2] = QeQword::Make(0x50000, lu_gs::TEST_2);
-  q[3] = QeQword::Make(lu_gs::Frame(f), lu_gs::FRAME_2);
-  q[4] = QeQword::Make(lu_gs::Zbuf(0), lu_gs::ZBUF_2);
-  q[5] = QeQword::Make(lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()), lu_gs::XYOFFSET_2);
-  q[6] = QeQword::Make(lu_gs::Scissor(0, f.w - 1, 0, f.h - 1), lu_gs::SCISSOR_2);
+  q[2] = QeQword::Make(0x50000, lu_reg::TEST_2);
+  q[3] = QeQword::Make(lu_gs::Frame(f), lu_reg::FRAME_2);
+  q[4] = QeQword::Make(lu_gs::Zbuf(0), lu_reg::ZBUF_2);
+  q[5] = QeQword::Make(lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()), lu_reg::XYOFFSET_2);
+  q[6] = QeQword::Make(lu_gs::Scissor(0, f.w - 1, 0, f.h - 1), lu_reg::SCISSOR_2);
   sceDmaChan* ch = gifChannel();
   if (!ch) return;
   sceDmaSend(ch, 0x80000000u | (ee::addr(q) & 0x3FFFu));

@@ -10,6 +10,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/types.h"
+#include "console/gs/packets.h"
 #include "main/core/resource.h"
 #include "main/render/gs_packet.h"
 
@@ -17,36 +18,25 @@ class QeVMem;
 
 // GS register values built from the fixed memory areas.
 namespace lu_gs {
-// GS register addresses (the A+D address byte).
-enum : u64 {
-  PRIM = 0x00, RGBAQ = 0x01, UV = 0x03, XYZF2 = 0x04, TEX0_1 = 0x06, CLAMP_1 = 0x08,
-  TEX1_1 = 0x14, XYOFFSET_2 = 0x19, TEXA = 0x3B, FOGCOL = 0x3D, TEXFLUSH = 0x3F,
-  SCISSOR_1 = 0x40, SCISSOR_2 = 0x41, ALPHA_1 = 0x42, ALPHA_2 = 0x43, TEST_1 = 0x47,
-  TEST_2 = 0x48, FBA_1 = 0x4A, FRAME_1 = 0x4C, FRAME_2 = 0x4D, ZBUF_1 = 0x4E, ZBUF_2 = 0x4F,
-  BITBLTBUF = 0x50, TRXPOS = 0x51, TRXREG = 0x52, TRXDIR = 0x53,
-};
 // FRAME of an area: base addr / 16, width w / 64, the area's format, write mask.
 u64 Frame(const QeVMem& a, u32 mask = 0);
 // FRAME from its fields: base in 8 KiB pages, width in 64 pixels, format, write mask.
 constexpr u64 FrameBits(u32 fbp, u32 fbw, u32 psm, u32 mask = 0) {
-  return (fbp & 0x1FF) | u64{fbw & 0x3F} << 16 | u64{psm & 0x3F} << 24 | u64{mask} << 32;
+  return console::gs::Frame{fbp, fbw, psm, mask}.pack();
 }
 // TEX0 without a CLUT: base in blocks, width in 64 texels, format, log2 size, TCC, function.
 constexpr u64 Tex0(u32 tbp, u32 tbw, u32 psm, u32 tw, u32 th, u32 tcc, u32 tfx) {
-  return (tbp & 0x3FFF) | u64{tbw & 0x3F} << 14 | u64{psm & 0x3F} << 20 | u64{tw & 0xF} << 26 |
-         u64{th & 0xF} << 30 | u64{tcc & 1} << 34 | u64{tfx & 3} << 35;
+  return console::gs::Tex0{tbp, tbw, psm, tw, th, tcc, tfx}.pack();
 }
 // ZBUF of the Z buffer: base, format, Z write mask (1: no Z writes).
 u64 Zbuf(u32 zmsk);
 // SCISSOR from x0 to x1 and y0 to y1 (inclusive).
-constexpr u64 Scissor(u32 x0, u32 x1, u32 y0, u32 y1) {
-  return (x0 & 0x7FF) | u64{x1 & 0x7FF} << 16 | u64{y0 & 0x7FF} << 32 | u64{y1 & 0x7FF} << 48;
-}
-constexpr u64 XyOffset(u32 x, u32 y) { return (x & 0xFFFF) | u64{y & 0xFFFF} << 32; }
+constexpr u64 Scissor(u32 x0, u32 x1, u32 y0, u32 y1) { return console::gs::Scissor{x0, x1, y0, y1}.pack(); }
+constexpr u64 XyOffset(u32 x, u32 y) { return console::gs::XyOffset{x, y}.pack(); }
 // TEXA with TA0 0x80, AEM 1, TA1 0x80: 16-bit texels with alpha bit 0 read as alpha 0.
-inline constexpr u64 kTexa = 0x0000008000008080ull;
+inline constexpr u64 kTexa = console::gs::Texa{0x80, 1, 0x80}.pack();
 // ALPHA (Cs - Cd) * FIX + Cd.
-constexpr u64 AlphaFix(u32 fix) { return 0x64 | u64{fix & 0xFF} << 32; }
+constexpr u64 AlphaFix(u32 fix) { return console::gs::Alpha{0, 1, 2, 1, fix}.pack(); }
 // The frame's top-left corner in 12.4 primitive coordinates.
 u32 FrameX0();
 u32 FrameY0();

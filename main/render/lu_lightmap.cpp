@@ -5,6 +5,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -21,11 +22,6 @@
 bool LU_CameraEye(float out[4]);
 
 namespace {
-
-enum : u64 {
-  kRegTest2 = 0x48, kRegAlpha2 = 0x43, kRegFrame2 = 0x4D, kRegZbuf2 = 0x4F, kRegXyoffset2 = 0x19,
-  kRegScissor2 = 0x41, kRegClamp1 = 0x08,
-};
 
 constexpr float kReachMargin = 1.0f;   // a group takes part within its radius + 1 of the point
 constexpr float kNearCamera = 8.0f;    // the scissor pass runs with the eye closer than this
@@ -136,27 +132,29 @@ bool groupReaches(const LU_Vum* model, u32 g, const MATRIX& W, const float* p) {
 
 u64 LU_LightMapTex0() {
   const QeVMem& a = QeVMem::a_buff;
-  return (static_cast<u64>(a.BlockAddr()) & 0x3FFF) | u64{4} << 14 | u64{SCE_GS_PSMCT32} << 20 | u64{8} << 26 |
-         u64{8} << 30 | u64{1} << 34;
+  return console::gs::Tex0{.tbp0 = static_cast<u32>(a.BlockAddr()), .tbw = 4, .psm = SCE_GS_PSMCT32, .tw = 8,
+                           .th = 8, .tcc = 1}
+      .pack();
 }
 
 void LU_ClearAbuff() {
   LU_PrimPacket pk(0, 16);
   pk.Tag(sceGifTag::make(6, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
-  pk.AD(kRegTest2, 0);
-  pk.AD(kRegAlpha2, 0x64);
-  pk.AD(kRegFrame2, pageOf(QeVMem::a_buff) | u64{4} << 16);
-  pk.AD(kRegZbuf2, zbufMasked());
-  pk.AD(kRegXyoffset2, u64{(2048 - 128) * 16} | u64{(2048 - 128) * 16} << 32);
-  pk.AD(kRegScissor2, scissor(0, 255, 0, 255));
+  pk.AD(lu_reg::TEST_2, 0);
+  pk.AD(lu_reg::ALPHA_2, 0x64);
+  pk.AD(lu_reg::FRAME_2, pageOf(QeVMem::a_buff) | u64{4} << 16);
+  pk.AD(lu_reg::ZBUF_2, zbufMasked());
+  pk.AD(lu_reg::XYOFFSET_2, u64{(2048 - 128) * 16} | u64{(2048 - 128) * 16} << 32);
+  pk.AD(lu_reg::SCISSOR_2, scissor(0, 255, 0, 255));
   // The sprite over the whole buffer: colour 0, depth 0.
-  pk.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+  pk.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2,
+                         lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2})));
   pk.Put(0, 0);
   pk.Put(u64{1920 * 16} | u64{1920 * 16} << 32, 0);
   pk.Put(0, 0);
   pk.Put(u64{2176 * 16} | u64{2176 * 16} << 32, 0);
   pk.Tag(sceGifTag::make(1, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
-  pk.AD(kRegScissor2, scissor(2, 253, 2, 253));
+  pk.AD(lu_reg::SCISSOR_2, scissor(2, 253, 2, 253));
   pk.Close(SCE_DMA_ID_END);
   FlushCache(0);
   LU_SendPrimPacket(pk);
@@ -168,7 +166,7 @@ void LU_SetTextureByFrameBuffer() {
   pk.Tag(sceGifTag::make(3, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
   pk.AD(lu_reg::TEX0_1, LU_LightMapTex0());
   pk.AD(lu_reg::TEST_1, 0x51001);
-  pk.AD(lu_reg::CLAMP_1, u64{255} << 14 | u64{255} << 34);
+  pk.AD(lu_reg::CLAMP_1, console::gs::Clamp{.maxu = 255, .maxv = 255}.pack());
   pk.Close(SCE_DMA_ID_END);
   FlushCache(0);
   LU_SendPrimPacket(pk);
@@ -179,7 +177,7 @@ void LU_DrawBgWithLightMap(const float* p, u64 alpha) {
   LU_WaitPath("LU_lightmap", __LINE__);
   LU_SetNormalFrameBuffer();
   LU_SetTextureByFrameBuffer();
-  SetGsReg(5, kRegClamp1);
+  SetGsReg(5, lu_reg::CLAMP_1);
   SetGsReg(alpha, lu_reg::ALPHA_1);
   SetGsReg(0x5060A, lu_reg::TEST_1);
   LU_local_screen = qedb.screen * qedb.camera;

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "console/dma/dma.h"
+#include "console/gs/packets.h"
 #include "main/core/resource.h"
 #include "main/core/util.h"
 #include "main/render/chain.h"
 #include "main/render/colour.h"
 #include "main/render/db.h"
+#include "main/render/gs_packet.h"
 #include "main/render/light.h"
 #include "main/render/lu_bg.h"
 #include "main/render/lu_init.h"
@@ -33,8 +35,6 @@ namespace {
 
 constexpr int pg_tbl[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
-enum : u64 { kRegClamp2 = 0x09, kRegFba2 = 0x4B, kRegZbuf2 = 0x4F };
-
 u64 zbufValue(bool masked) {
   const QeVMem& z = QeVMem::z_buff;
   const u64 page = u64{z.addr} * 2 / 32;
@@ -43,9 +43,9 @@ u64 zbufValue(bool masked) {
 
 void regBlock(u64 clamp, bool zbuf, bool masked) {
   chain_top.RegSetStart();
-  chain_top.SetReg(clamp, kRegClamp2);
-  if (clamp == 0) chain_top.SetReg(0, kRegFba2);
-  if (zbuf) chain_top.SetReg(zbufValue(masked), kRegZbuf2);
+  chain_top.SetReg(clamp, lu_reg::CLAMP_2);
+  if (clamp == 0) chain_top.SetReg(0, lu_reg::FBA_2);
+  if (zbuf) chain_top.SetReg(zbufValue(masked), lu_reg::ZBUF_2);
   chain_top.RegSetEnd();
 }
 
@@ -65,10 +65,11 @@ u64 tex0Of(QeTexInfoRes* t, u64 tcc) {
   if (!g) return 0;
   const QeVMem& tex = g->tex;
   const QeVMem& clut = g->clut;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
-  return (u64{tex.addr} * 2 & 0x3FFF) | u64(tex.w / 64) << 14 | u64(tex.mode) << 20 | tw << 26 | th << 30 |
-         tcc << 34 | (u64{clut.addr} * 2 & 0x3FFF) << 37 | u64(clut.mode) << 51 | u64{1} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return console::gs::Tex0{.tbp0 = tex.addr * 2u, .tbw = tex.w / 64u, .psm = tex.mode, .tw = tw, .th = th,
+                           .tcc = static_cast<u32>(tcc), .cbp = clut.addr * 2u, .cpsm = clut.mode, .cld = 1}
+      .pack();
 }
 
 // Writes the TEX0 values into the mesh's register slots (by version).

@@ -6,6 +6,7 @@
 #include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -22,8 +23,6 @@ constexpr u32 kSampleCount = kSamples * kSamples;
 constexpr u32 kDepthMask = 0x00FFFFFFu;
 
 // GS registers of context 2 the copy sets.
-constexpr u64 kFrame2 = 0x4D, kZbuf2 = 0x4F, kXyoffset2 = 0x19, kScissor2 = 0x41, kTex0_2 = 0x07,
-              kTex1_2 = 0x15, kTest2 = 0x48;
 constexpr u32 kPrimCopySprite = 0x316;  // sprite, textured, UV coordinates, context 2
 
 int frameW() { return static_cast<int>(QeVMem::frame_0.w); }
@@ -145,22 +144,23 @@ void LU_MoveZBuff(int sx, int sy, int sw, int sh, int dw, int dh) {
                     u64{SCE_GS_PSMCT32} << 24;
   const u64 zbuf = static_cast<u64>(z.BlockAddr() / 32) | u64{z.mode} << 24 | u64{1} << 32;
   const u64 scissor = static_cast<u64>(d - 1) << 16 | static_cast<u64>(dh - 1) << 48;
-  const u64 tex0 = (static_cast<u64>(z.BlockAddr()) & 0x3FFF) | static_cast<u64>((z.w / 64) & 0x3F) << 14 |
-                   u64{0x31} << 20 | u64{9} << 26 | u64{9} << 30 | u64{1} << 34;
+  const u64 tex0 = console::gs::Tex0{.tbp0 = static_cast<u32>(z.BlockAddr()), .tbw = z.w / 64u,
+                                     .psm = console::gs::PSMZ24, .tw = 9, .th = 9, .tcc = 1}
+                       .pack();
   // Packet words wrap as 32-bit values.
   const auto u = [](int v) { return static_cast<u32>(v) * 16u; };
 
   LU_PrimPacket p(0, 18);
   p.Tag(sceGifTag::make(7, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
-  p.AD(kFrame2, frame);
-  p.AD(kZbuf2, zbuf);
-  p.AD(kXyoffset2, 0);
-  p.AD(kScissor2, scissor);
-  p.AD(kTex0_2, tex0);
-  p.AD(kTex1_2, 0);
-  p.AD(kTest2, 0);
+  p.AD(lu_reg::FRAME_2, frame);
+  p.AD(lu_reg::ZBUF_2, zbuf);
+  p.AD(lu_reg::XYOFFSET_2, 0);
+  p.AD(lu_reg::SCISSOR_2, scissor);
+  p.AD(lu_reg::TEX0_2, tex0);
+  p.AD(lu_reg::TEX1_2, 0);
+  p.AD(lu_reg::TEST_2, 0);
   p.Tag(sceGifTag::make(2, true, true, kPrimCopySprite, SCE_GIF_PACKED, 3,
-                        lu_gif::RGBAQ | lu_gif::UV << 4 | lu_gif::XYZF2 << 8));
+                        lu_gif::regList({lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZF2})));
   p.Put(128, 128, 128, 128);
   p.Put(u(sx), u(sy), 0, 0);
   p.Put(0, 0, 0, 0);
@@ -168,7 +168,7 @@ void LU_MoveZBuff(int sx, int sy, int sw, int sh, int dw, int dh) {
   p.Put(u(sx) + u(sw), u(sy) + u(sh), 0, 0);
   p.Put(u(dw) + 16u, u(dh) + 16u, 0, 0);
   p.Tag(sceGifTag::make(1, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
-  p.AD(kTex1_2, 0x60);
+  p.AD(lu_reg::TEX1_2, 0x60);
   p.Close(SCE_DMA_ID_END);
   LU_SendPrimPacket(p);
   LU_WaitPath(kSource, __LINE__);

@@ -154,9 +154,9 @@ void openPath(QeResource* r, const char* kind) {
 // Draws with the depth test chosen by `zbuffer`, then puts the usual test back.
 template <class Fn>
 void withDepthTest(u8 zbuffer, Fn&& draw) {
-  SetGsReg(zbuffer ? 0x50000 : 0x40000, 0x47);
+  SetGsReg(zbuffer ? 0x50000 : 0x40000, lu_reg::TEST_1);
   draw();
-  SetGsReg(0x50000, 0x47);
+  SetGsReg(0x50000, lu_reg::TEST_1);
 }
 
 }  // namespace

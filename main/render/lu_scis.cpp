@@ -12,6 +12,7 @@
 #include "main/core/kernel_config.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
+#include "main/render/gs_packet.h"
 #include "main/render/lu_near.h"
 #include "main/render/lu_stream.h"
 #include "main/render/lu_vum.h"
@@ -36,18 +37,6 @@ int scis_cache_enable = 0;
 namespace {
 
 namespace vu = console::vu0;
-
-// GS registers of drawing context 2 and the shared ones the packet writes.
-enum : u8 {
-  kRegRGBAQ = 0x01,
-  kRegTEX0_2 = 0x07,
-  kRegCLAMP_2 = 0x09,
-  kRegTEX1_2 = 0x15,
-  kRegFOGCOL = 0x3D,
-  kRegALPHA_2 = 0x43,
-  kRegTEST_2 = 0x48,
-  kRegZBUF_2 = 0x4F,
-};
 
 constexpr const char* kRoomMsg = "ScisBuffer over[%x:%x]\n";
 s64 warned_frame = -1;
@@ -75,7 +64,7 @@ void appendRegs(std::initializer_list<Write> writes) {
   const int n = static_cast<int>(writes.size());
   if (!LU_ScisRoom(1 + n)) return;
   u8* p = scis_buf + 16 * buff_count;
-  storeQword(p, adTag(static_cast<u32>(n)), 0xE);
+  storeQword(p, adTag(static_cast<u32>(n)), lu_gif::AD);
   for (const Write& w : writes) {
     p += 16;
     storeQword(p, w.data, w.reg);
@@ -215,7 +204,7 @@ void walkGroup(const LU_Vum* v, int dir, int g, Walk& w, const MATRIX& C, const 
   if (w.kind == Kind::Shadow) isTex = 0x10;
   // Opening checked the stream against its chunk; the walk stays inside it.
   LU_WalkStream(block + kGroupHeadBytes, 0xFFFFFFF0u, layoutOf(w.kind), [&](const LU_StreamBlock& b) {
-    if (b.tex_change && w.kind != Kind::Shadow) appendRegs({{le::load64(b.tex_change + 16), kRegTEX0_2}});
+    if (b.tex_change && w.kind != Kind::Shadow) appendRegs({{le::load64(b.tex_change + 16), lu_reg::TEX0_2}});
     if (w.kind != Kind::Shadow) isTex = b.textured ? 0x10 : 0;
     if (b.type == 4) readStrip(w, b.d, b.n);
     else if (b.type == 3) readList(w, b.d, b.n);
@@ -250,38 +239,38 @@ bool LU_ScisRoom(int qwords) {
 void LU_InitScisTag(u64 fogcol) {
   u8* at = chain_top.dma_buff ? chain_top.dma_buff + chain_top.buf_ofs + chain_top.now_size : nullptr;
   openPacket(at, 1.01f);
-  appendRegs({{0x808080, kRegRGBAQ}, {0x48, kRegALPHA_2}, {fogcol, kRegFOGCOL}});
+  appendRegs({{0x808080, lu_reg::RGBAQ}, {0x48, lu_reg::ALPHA_2}, {fogcol, lu_reg::FOGCOL}});
 }
 
 void LU_InitScisBuffer() {
   openPacket(static_cast<u8*>(chain_top.GetDmaBuff(16)), 1.0f);
-  appendRegs({{0x808080, kRegRGBAQ}, {0x48, kRegALPHA_2}});
+  appendRegs({{0x808080, lu_reg::RGBAQ}, {0x48, lu_reg::ALPHA_2}});
 }
 
 void LU_InitScisBufferLM(u64 alpha, u64 tex0) {
   openPacket(static_cast<u8*>(chain_top.GetDmaBuff(16)), 1.0f);
-  appendRegs({{0x808080, kRegRGBAQ},
-              {alpha, kRegALPHA_2},
-              {5, kRegCLAMP_2},
-              {0x5060A, kRegTEST_2},
-              {tex0, kRegTEX0_2}});
+  appendRegs({{0x808080, lu_reg::RGBAQ},
+              {alpha, lu_reg::ALPHA_2},
+              {5, lu_reg::CLAMP_2},
+              {0x5060A, lu_reg::TEST_2},
+              {tex0, lu_reg::TEX0_2}});
 }
 
-void LU_SetScisTestReg(u64 value) { appendRegs({{value, kRegTEST_2}}); }
-void LU_SetScisAlphaReg(u64 value) { appendRegs({{value, kRegALPHA_2}}); }
+void LU_SetScisTestReg(u64 value) { appendRegs({{value, lu_reg::TEST_2}}); }
+void LU_SetScisAlphaReg(u64 value) { appendRegs({{value, lu_reg::ALPHA_2}}); }
 
 void LU_SetScisEnvEf(u64 alpha, int zwrite, u64 fogcol, int atest) {
-  appendRegs({{0x60, kRegTEX1_2},
-              {static_cast<u64>(static_cast<s64>(atest)) + 0x5060A, kRegTEST_2},
-              {0, kRegCLAMP_2},
-              {alpha, kRegALPHA_2},
-              {fogcol, kRegFOGCOL}});
-  if (zwrite == 0) appendRegs({{zbufValue() + (1ull << 32), kRegZBUF_2}});
+  appendRegs({{0x60, lu_reg::TEX1_2},
+              {static_cast<u64>(static_cast<s64>(atest)) + 0x5060A, lu_reg::TEST_2},
+              {0, lu_reg::CLAMP_2},
+              {alpha, lu_reg::ALPHA_2},
+              {fogcol, lu_reg::FOGCOL}});
+  if (zwrite == 0) appendRegs({{zbufValue() + (1ull << 32), lu_reg::ZBUF_2}});
 }
 
 int LU_ScisTerminate() {
   if (!IsScissored) return 0;
-  appendRegs({{zbufValue(), kRegZBUF_2}});
+  appendRegs({{zbufValue(), lu_reg::ZBUF_2}});
   return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -67,17 +68,17 @@ void addShadowRegs(u64 tex0, u64 alpha, u64 test) {
   const sceGifTag g = sceGifTag::make(11, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
   q[2] = QeQword::Make(g.tag, g.regs);
   const std::pair<u64, u64> regs[11] = {
-      {0x51001, lu_gs::TEST_2},
-      {lu_gs::Frame(f), lu_gs::FRAME_2},
-      {lu_gs::Zbuf(0), lu_gs::ZBUF_2},
-      {lu_gs::XyOffset((2048 - f.w / 2) * 16, (2048 - f.h / 2) * 16), lu_gs::XYOFFSET_2},
-      {lu_gs::Scissor(0, f.w - 1, 0, f.h - 1), lu_gs::SCISSOR_2},
-      {tex0, lu_gs::TEX0_1},
-      {1, lu_gs::FBA_1},
-      {lu_gs::kTexa, lu_gs::TEXA},
-      {5, lu_gs::CLAMP_1},
-      {alpha, lu_gs::ALPHA_1},
-      {test, lu_gs::TEST_1},
+      {0x51001, lu_reg::TEST_2},
+      {lu_gs::Frame(f), lu_reg::FRAME_2},
+      {lu_gs::Zbuf(0), lu_reg::ZBUF_2},
+      {lu_gs::XyOffset((2048 - f.w / 2) * 16, (2048 - f.h / 2) * 16), lu_reg::XYOFFSET_2},
+      {lu_gs::Scissor(0, f.w - 1, 0, f.h - 1), lu_reg::SCISSOR_2},
+      {tex0, lu_reg::TEX0_1},
+      {1, lu_reg::FBA_1},
+      {lu_gs::kTexa, lu_reg::TEXA},
+      {5, lu_reg::CLAMP_1},
+      {alpha, lu_reg::ALPHA_1},
+      {test, lu_reg::TEST_1},
   };
   for (int i = 0; i < 11; ++i) q[3 + i] = QeQword::Make(regs[i].first, regs[i].second);
   chain_top.AddTag(q);
@@ -175,9 +176,10 @@ void LU_AddShadowRegsSummon(QeTexInfoRes* tex, QeSefRes*) {
   if (!gs) return;  // no texture to project
   const QeVMem& t = gs->tex;
   const QeVMem& c = gs->clut;
-  u64 tex0 = lu_gs::Tex0(t.addr * 2, t.w / 64, t.mode, static_cast<u32>(log2Ceil(t.w)),
-                         static_cast<u32>(log2Ceil(t.h)), 1, 0);
-  tex0 |= static_cast<u64>((c.addr * 2u) & 0x3FFF) << 37 | static_cast<u64>(c.mode & 0xF) << 51 | u64{1} << 61;  // CSM 0, CSA 0, CLD 1
+  const u64 tex0 = console::gs::Tex0{.tbp0 = t.addr * 2u, .tbw = t.w / 64u, .psm = t.mode,
+                                     .tw = static_cast<u32>(log2Ceil(t.w)), .th = static_cast<u32>(log2Ceil(t.h)),
+                                     .tcc = 1, .cbp = c.addr * 2u, .cpsm = c.mode, .cld = 1}
+                       .pack();  // CSM 0, CSA 0
   addShadowRegs(tex0, 0x8000000068ull, 0x5000C);
 }
 

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/diag.h"
 #include "main/core/util.h"
+#include "main/render/gs_packet.h"
 #include "main/render/texture.h"
 
 LU_Vum* CollisionModel = nullptr;
@@ -129,8 +131,8 @@ void LU_Vum::_attach_texture(u8* packet, const u64* TexRegs, int alpha, int fog,
       if (index < static_cast<u32>(tn)) {  // a change naming no texture of the mesh stays as it is
         patchChangeTag(tc);
         le::store64(tc + 16, TexRegs[index]);
-        le::store32(tc + 24, 7);
-        le::store32(tc + 40, 0x3F);
+        le::store32(tc + 24, lu_reg::TEX0_2);
+        le::store32(tc + 40, lu_reg::TEXFLUSH);
         le::store32(tc + 44, 0);
       }
     }
@@ -256,11 +258,11 @@ u64 LU_MeshTex0(QeTexInfoRes* t, int tcc) {
   if (!g || !g->valid) return 0;
   const QeVMem& tex = g->tex;
   const QeVMem& clut = g->clut;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
-  return (u64{tex.addr} * 2 & 0x3FFF) | u64(tex.w / 64 & 0x3F) << 14 | u64(tex.mode & 0x3F) << 20 |
-         (tw & 15) << 26 | (th & 15) << 30 | u64(tcc & 1) << 34 | (u64{clut.addr} * 2 & 0x3FFF) << 37 |
-         u64(clut.mode & 15) << 51 | u64{16} << 56 | u64{1} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return console::gs::Tex0{.tbp0 = tex.addr * 2u, .tbw = tex.w / 64u, .psm = tex.mode, .tw = tw, .th = th,
+                           .tcc = static_cast<u32>(tcc), .cbp = clut.addr * 2u, .cpsm = clut.mode, .csa = 16, .cld = 1}
+      .pack();
 }
 
 LU_Vum* LU_MeshOf(QeResource* r) {
@@ -410,8 +412,8 @@ void LU_Mmd::SetTexture(int tcc) {
           if (index < static_cast<u32>(tex_num()) && Texture(static_cast<int>(index), false)) {
             patchChangeTag(tc);
             le::store64(tc + 16, regs[index]);
-            le::store32(tc + 24, 7);
-            le::store32(tc + 40, 0x3F);
+            le::store32(tc + 24, lu_reg::TEX0_2);
+            le::store32(tc + 40, lu_reg::TEXFLUSH);
             le::store32(tc + 44, 0);
           }
         }

@@ -11,6 +11,7 @@
 #include "main/render/chain.h"
 #include "main/render/colour.h"
 #include "main/render/db.h"
+#include "main/render/gs_packet.h"
 #include "main/render/gs_state.h"
 #include "main/render/light.h"
 #include "main/render/lu_bg.h"
@@ -30,7 +31,6 @@ bool LU_CameraEye(float out[4]);
 namespace lu_effect {
 
 namespace {
-enum : u64 { kRegClamp2 = 0x09, kRegFba2 = 0x4B, kRegZbuf2 = 0x4F };
 
 u64 fogChannel(float v) { return static_cast<u64>(static_cast<u32>(v * 255.0f)); }
 }  // namespace
@@ -62,10 +62,10 @@ u64 ZoneFogColour() {
 void RegBlock(u64 clamp, bool fba, u32 flag) {
   const QeVMem& z = QeVMem::z_buff;
   chain_top.RegSetStart();
-  chain_top.SetReg(clamp, kRegClamp2);
-  if (fba) chain_top.SetReg(0, kRegFba2);
+  chain_top.SetReg(clamp, lu_reg::CLAMP_2);
+  if (fba) chain_top.SetReg(0, lu_reg::FBA_2);
   if (!(flag & 0x1000))
-    chain_top.SetReg(u64{z.addr} * 2 / 32 | u64(z.mode) << 24 | (clamp == 0 ? u64{1} << 32 : 0), kRegZbuf2);
+    chain_top.SetReg(u64{z.addr} * 2 / 32 | u64(z.mode) << 24 | (clamp == 0 ? u64{1} << 32 : 0), lu_reg::ZBUF_2);
   chain_top.RegSetEnd();
 }
 

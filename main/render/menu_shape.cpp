@@ -1,6 +1,7 @@
 #include "main/render/menu_shape.h"
 
 #include <utility>
+#include "main/render/gs_packet.h"
 #include "main/render/print.h"
 
 #include <algorithm>
@@ -175,13 +176,17 @@ bool emit(const QeMenuCell& c, QeTexInfoRes* tex, u32 alpha_mode, const Corners&
   if (!p) return false;
   if (blended) {
     le::store64(p, 0xE0AE400000008001ull);
-    le::store64(p + 8, 0x005135135135136Eull);
+    le::store64(p + 8, lu_gif::regList({lu_gif::AD, lu_reg::TEX0_1, lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2,
+                                        lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2, lu_reg::UV, lu_reg::RGBAQ,
+                                        lu_reg::XYZ2, lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2}));
     le::store64(p + 16, alpha_mode ? u64{alpha_mode} : u64{c.RegData()});
-    le::store64(p + 24, 0x42);
+    le::store64(p + 24, lu_reg::ALPHA_1);
     p += 32;
   } else {
     le::store64(p, 0xD08E400000008001ull);
-    le::store64(p + 8, 0x0005135135135136ull);
+    le::store64(p + 8, lu_gif::regList({lu_reg::TEX0_1, lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2, lu_reg::UV,
+                                        lu_reg::RGBAQ, lu_reg::XYZ2, lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2,
+                                        lu_reg::UV, lu_reg::RGBAQ, lu_reg::XYZ2}));
     p += 16;
   }
   QeTexInfoRes::Gs* g = tex->GetGs();

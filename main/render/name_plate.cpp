@@ -106,19 +106,19 @@ void drawPacket(const MATRIX* m, int dx, int dy, const char* str, float scale, u
   QeQword* const start = ee::ptr<QeQword>(half, 0x2000 / sizeof(QeQword));
   if (!start) return;
   QeQword* q = start + 1;
-  put(q, 0x1000000000008003ull, 0xE);
-  put(q, static_cast<u32>(alpha_mode), 0x42);
-  put(q, kTexa, 0x3B);
-  put(q, kTest, 0x47);
+  put(q, 0x1000000000008003ull, lu_gif::AD);
+  put(q, static_cast<u32>(alpha_mode), lu_reg::ALPHA_1);
+  put(q, kTexa, lu_reg::TEXA);
+  put(q, kTest, lu_reg::TEST_1);
   int glyphs = 0;
   const QeGsRGB text = colour(rgba, scale), icon = colour(icon_rgba, scale);
   layout(str, scale, dx, dy, m, [&](const Glyph& g) {
     if (!g.visible || glyphs >= kNamePlateMaxGlyphs) return;
     ++glyphs;
     QeTexInfoRes* t = g.icon ? name_font_tex2 : name_font_tex;
-    put(q, 0x1000000000008001ull, 0xE);
-    put(q, t ? QeTexTex0(t) : 0, 0x06);
-    put(q, 0x30AB400000008002ull, 0x531);
+    put(q, 0x1000000000008001ull, lu_gif::AD);
+    put(q, t ? QeTexTex0(t) : 0, lu_reg::TEX0_1);
+    put(q, 0x30AB400000008002ull, lu_gif::regList({lu_reg::RGBAQ, lu_reg::UV, lu_reg::XYZ2}));
     const QeGsRGB& c = g.icon ? icon : text;
     const QeQword cq = c.GetPacked();
     for (int k = 0; k < 2; ++k) {

@@ -6,19 +6,7 @@
 
 #include "console/dma/dma.h"
 #include "console/ee/types.h"
-
-// GS register addresses the primitives write.
-namespace lu_reg {
-inline constexpr u64 PRIM = 0x00, RGBAQ = 0x01, ST = 0x02, UV = 0x03, XYZF2 = 0x04;
-inline constexpr u64 TEX0_1 = 0x06, CLAMP_1 = 0x08, TEX1_1 = 0x14, TEXA = 0x3B, TEXFLUSH = 0x3F;
-inline constexpr u64 ALPHA_1 = 0x42, TEST_1 = 0x47, ZBUF_1 = 0x4E;
-inline constexpr u64 BITBLTBUF = 0x50, TRXPOS = 0x51, TRXREG = 0x52, TRXDIR = 0x53;
-}  // namespace lu_reg
-
-// PACKED register descriptors of GIF tags.
-namespace lu_gif {
-inline constexpr u64 RGBAQ = 0x1, ST = 0x2, UV = 0x3, XYZF2 = 0x4, AD = 0xE;
-}
+#include "main/render/gs_packet.h"
 
 // The last word of a packed XYZF2 that must not start a primitive (ADC).
 inline constexpr u32 kLuNoKick = 0x8000;

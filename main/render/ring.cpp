@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/render/chain.h"
 #include "main/render/gs_state.h"
@@ -38,15 +39,18 @@ int frameW() { return static_cast<int>(QeVMem::frame_0.w); }
 int frameH() { return static_cast<int>(QeVMem::frame_0.h); }
 
 u64 regionClamp() {
-  const u64 maxu = static_cast<u64>(frameW() > 0 ? frameW() - 1 : 0) & 0x3FF;
-  const u64 maxv = static_cast<u64>(frameH() > 0 ? frameH() - 1 : 0) & 0x3FF;
-  return 2 | 2 << 2 | maxu << 14 | maxv << 34;
+  const u32 maxu = static_cast<u32>(frameW() > 0 ? frameW() - 1 : 0);
+  const u32 maxv = static_cast<u32>(frameH() > 0 ? frameH() - 1 : 0);
+  return console::gs::Clamp{.wms = console::gs::WM_REGION_CLAMP, .wmt = console::gs::WM_REGION_CLAMP, .maxu = maxu,
+                            .maxv = maxv}
+      .pack();
 }
 
 // TEX0 of a 32-bit 512 x 512 texture at `block`, TCC 0, modulate.
 u64 frameTex0(int block) {
-  return (static_cast<u64>(block) & 0x3FFF) | u64{static_cast<u32>(frameW() / 64) & 0x3F} << 14 |
-         u64{SCE_GS_PSMCT32} << 20 | u64{9} << 26 | u64{9} << 30;
+  return console::gs::Tex0{.tbp0 = static_cast<u32>(block), .tbw = static_cast<u32>(frameW() / 64),
+                           .psm = SCE_GS_PSMCT32, .tw = 9, .th = 9}
+      .pack();
 }
 
 void loadScreenBox() {
@@ -86,8 +90,8 @@ void sendStrip(const float m[4][4], const Vertex* v, int count, u32 prim, u64 al
     p.AD(lu_reg::TEST_1, kTestColourOnly);
     p.AD(lu_reg::ALPHA_1, alpha);
   }
-  const u64 regs = distortion ? (lu_gif::ST | lu_gif::RGBAQ << 4 | lu_gif::XYZF2 << 8)
-                              : (lu_gif::RGBAQ | lu_gif::XYZF2 << 4);
+  const u64 regs = distortion ? lu_gif::regList({lu_reg::ST, lu_reg::RGBAQ, lu_reg::XYZF2})
+                              : lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2});
   p.Tag(sceGifTag::make(static_cast<u32>(count), true, true, prim, SCE_GIF_PACKED,
                         distortion ? 3 : 2, regs));
   LU_StripKick strip;
@@ -188,13 +192,13 @@ bool LU_BitBltBuffer() {
       dst.BlockAddr() + need > QeVMem::kBlocks) {
     return false;
   }
-  const u64 bw = static_cast<u64>(w / 64) & 0x3F;
+  const u32 bw = static_cast<u32>(w / 64);
   LU_PrimPacket p(0, kAreaQwords);
   p.Tag(sceGifTag::make(8, true, false, 0, SCE_GIF_PACKED, 1, lu_gif::AD));
-  p.AD(lu_reg::BITBLTBUF, (static_cast<u64>(src.BlockAddr()) & 0x3FFF) | bw << 16 |
-                              u64{SCE_GS_PSMCT32} << 24 |
-                              (static_cast<u64>(dst.BlockAddr()) & 0x3FFF) << 32 | bw << 48 |
-                              u64{SCE_GS_PSMCT32} << 56);
+  p.AD(lu_reg::BITBLTBUF, console::gs::BitBltBuf{.sbp = static_cast<u32>(src.BlockAddr()), .sbw = bw,
+                                                  .spsm = SCE_GS_PSMCT32, .dbp = static_cast<u32>(dst.BlockAddr()),
+                                                  .dbw = bw, .dpsm = SCE_GS_PSMCT32}
+                              .pack());
   p.AD(lu_reg::TRXREG, static_cast<u64>(w) | static_cast<u64>(h) << 32);
   p.AD(lu_reg::TRXPOS, 0);
   p.AD(lu_reg::TRXDIR, 2);

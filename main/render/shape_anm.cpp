@@ -4,6 +4,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/core/diag.h"
 #include "main/core/resource.h"
@@ -42,12 +43,11 @@ u64 QeAnmTex0(QeTexInfoRes* t) {
   if (!g || !g->valid) return 0;
   const QeVMem& tex = g->tex;
   const QeVMem& clut = g->clut;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
-  return (static_cast<u64>(tex.BlockAddr()) & 0x3FFF) | static_cast<u64>(tex.w / 64 & 0x3F) << 14 |
-         static_cast<u64>(tex.mode & 0x3F) << 20 | (tw & 15) << 26 | (th & 15) << 30 | u64{1} << 34 |
-         (static_cast<u64>(clut.BlockAddr()) & 0x3FFF) << 37 | static_cast<u64>(clut.mode & 15) << 51 |
-         u64{1} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return console::gs::Tex0{.tbp0 = static_cast<u32>(tex.BlockAddr()), .tbw = tex.w / 64u, .psm = tex.mode, .tw = tw,
+                           .th = th, .tcc = 1, .cbp = static_cast<u32>(clut.BlockAddr()), .cpsm = clut.mode, .cld = 1}
+      .pack();
 }
 
 // ---- The shared head -----------------------------------------------------------------------
@@ -187,7 +187,7 @@ void ShapeAnm::Draw(int index, u32 rgba, u64 alpha, float zoff) {
       p.AD(lu_reg::RGBAQ, rgbaq);
       m[3][2] = vu::add(m[3][2], zoff);
       p.Tag(sceGifTag::make(4, true, true, kPrimSprite, SCE_GIF_PACKED, 2,
-                            lu_gif::UV | lu_gif::XYZF2 << 4));
+                            lu_gif::regList({lu_reg::UV, lu_reg::XYZF2})));
       bool out = false;
       for (int j = 0; j < 4; ++j) {
         const u8* v = c + j * kCornerBytes;

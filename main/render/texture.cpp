@@ -6,6 +6,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "main/core/diag.h"
 #include "main/core/print.h"
 #include "main/core/util.h"
@@ -146,8 +147,8 @@ int QeTex::MenuMapConvert() {
   }
   // Pixels into the top byte of the display buffer, CLUTs into the alpha work buffer.
   u64 bb = le::load64(p_ + kBitBltOffset);
-  bb &= ~(u64{0x3FFF} << 32 | u64{0x3F} << 56);
-  bb |= u64(static_cast<u32>(QeVMem::frame_1.BlockAddr()) & 0x3FFF) << 32 | u64{0x1B} << 56;
+  bb = console::gs::BitBltBuf::DBP.set(bb, static_cast<u32>(QeVMem::frame_1.BlockAddr()));
+  bb = console::gs::BitBltBuf::DPSM.set(bb, console::gs::PSMT8H);
   le::store64(p_ + kBitBltOffset, bb);
   SetClutAddr(QeVMem::a_buff.BlockAddr());
   Send();
@@ -188,12 +189,12 @@ u64 QeTexTex0(QeTexInfoRes* t) {
   QeTexInfoRes::Gs* g = t ? t->GetGs() : nullptr;
   if (!g || !g->valid) return 0;  // a texture that cannot be placed: the zero (1 x 1) entry
   const QeVMem& tex = g->tex;
-  const u64 tw = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.w))));
-  const u64 th = static_cast<u64>(num2beki(max2beki(static_cast<int>(tex.h))));
-  return (u64(static_cast<u32>(tex.BlockAddr())) & 0x3FFF) | u64(tex.w / 64 & 0x3F) << 14 |
-         u64(tex.mode) << 20 | (tw & 15) << 26 | (th & 15) << 30 | u64{1} << 34 |
-         (u64(static_cast<u32>(g->clut.BlockAddr())) & 0x3FFF) << 37 | u64(g->clut.mode & 15) << 51 |
-         u64{2} << 61;
+  const u32 tw = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.w))));
+  const u32 th = static_cast<u32>(num2beki(max2beki(static_cast<int>(tex.h))));
+  return console::gs::Tex0{.tbp0 = static_cast<u32>(tex.BlockAddr()), .tbw = tex.w / 64u, .psm = tex.mode, .tw = tw,
+                           .th = th, .tcc = 1, .cbp = static_cast<u32>(g->clut.BlockAddr()), .cpsm = g->clut.mode,
+                           .cld = 2}
+      .pack();
 }
 
 int QeTexInfoRes::Alloc() {
@@ -384,11 +385,11 @@ void QeTexInfoRes::MemoryEnv() {
   QeTexEnv& e = g->tex_env;
   e = QeTexEnv{};
   e.tex01 = QeTexTex0(this);
-  e.tex01addr = 0x06;
+  e.tex01addr = console::gs::reg::TEX0_1;
   e.tex11 = 1u << 5 | 1u << 6;  // MMAG and MMIN bilinear
-  e.tex11addr = 0x14;
+  e.tex11addr = console::gs::reg::TEX1_1;
   e.clamp1 = 0;                 // repeat in both directions
-  e.clamp1addr = 0x08;
+  e.clamp1addr = console::gs::reg::CLAMP_1;
   e.gif_tag = sceGifTag::make(3, true, false, 0, SCE_GIF_PACKED, 1, SCE_GIF_PACKED_AD);
   g->locked_tex_addr = g->tex.BlockAddr();
   g->locked_clut_addr = g->clut.BlockAddr();

@@ -6,6 +6,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "console/gs/packets.h"
 #include "console/vu0/vu0.h"
 #include "main/core/resource.h"
 #include "main/render/chain.h"
@@ -295,7 +296,8 @@ void ShapeAnm::DrawVuParticle(u32 flag, float mat[4][4], float ref_mat[4][4], Vu
       p.Tag(adTag(1, false));
       const u32* cc = cols[c < 32 ? c : 31];
       p.AD(lu_reg::RGBAQ, u64{cc[0]} | u64{cc[1]} << 8 | u64{cc[2]} << 16 | u64{cc[3]} << 24);
-      p.Tag(sceGifTag::make(4, true, true, kPrimSprite, SCE_GIF_PACKED, 2, lu_gif::UV | lu_gif::XYZF2 << 4));
+      p.Tag(sceGifTag::make(4, true, true, kPrimSprite, SCE_GIF_PACKED, 2,
+                            lu_gif::regList({lu_reg::UV, lu_reg::XYZF2})));
       PrimKick kick(3);
       for (int k = 0; k < 4; ++k) {
         const u8* v = cell + k * kCornerBytes;
@@ -342,7 +344,8 @@ void LU_DrawVuLineParticle(ElemStatus flag, float mat[4][4], float ref_mat[4][4]
     float P[4];
     calcPosition(info, mat, f, rnd, 0, P);
     LU_PrimPacket& p = h.P();
-    p.Tag(sceGifTag::make(2, true, true, kPrimLine, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+    p.Tag(sceGifTag::make(2, true, true, kPrimLine, SCE_GIF_PACKED, 2,
+                          lu_gif::regList({lu_reg::RGBAQ, lu_reg::XYZF2})));
     PrimKick kick(1);
     for (int e = 0; e < 2; ++e) {
       float V[4];
@@ -366,10 +369,11 @@ void LU_DrawVuDistortionParticle(ElemStatus flag, float mat[4][4], float ref_mat
   beginRing();
   const QeVMem& fb = QeVMem::frame_0;
   const u32 w = fb.w, hgt = fb.h;
-  const u64 tex0 = (static_cast<u64>(fb.BlockAddr()) & 0x3FFF) | static_cast<u64>(w / 64 & 0x3F) << 14 |
-                   u64{9} << 26 | u64{9} << 30;  // PSMCT32, TCC 0, MODULATE
-  const u64 clamp = 2u | 2u << 2 | static_cast<u64>((w ? w - 1 : 0) & 0x3FF) << 14 |
-                    static_cast<u64>((hgt ? hgt - 1 : 0) & 0x3FF) << 34;
+  const u64 tex0 = console::gs::Tex0{.tbp0 = static_cast<u32>(fb.BlockAddr()), .tbw = w / 64, .tw = 9, .th = 9}
+                       .pack();  // PSMCT32, TCC 0, MODULATE
+  const u64 clamp = console::gs::Clamp{.wms = console::gs::WM_REGION_CLAMP, .wmt = console::gs::WM_REGION_CLAMP,
+                                       .maxu = w ? w - 1 : 0, .maxv = hgt ? hgt - 1 : 0}
+                        .pack();
   Halves h;
   LU_PrimPacket& first = h.P();
   first.Tag(adTag(4));
@@ -387,7 +391,7 @@ void LU_DrawVuDistortionParticle(ElemStatus flag, float mat[4][4], float ref_mat
     calcPosition(info, mat, f, rnd, 0, P);
     LU_PrimPacket& p = h.P();
     p.Tag(sceGifTag::make(6, true, true, kPrimDistortion, SCE_GIF_PACKED, 3,
-                          lu_gif::ST | lu_gif::RGBAQ << 4 | lu_gif::XYZF2 << 8));
+                          lu_gif::regList({lu_reg::ST, lu_reg::RGBAQ, lu_reg::XYZF2})));
     PrimKick kick(2);
     for (int i = 0; i < 6; ++i) {
       float V[4], D[4];
@@ -441,7 +445,7 @@ void LU_DrawVuTriParticle(ElemStatus, float mat[4][4], float[4][4], VuParticleIn
       p.AD(lu_reg::TEXFLUSH, 0);
     }
     p.Tag(sceGifTag::make(3, true, true, kPrimTriangle, SCE_GIF_PACKED, 3,
-                          lu_gif::ST | lu_gif::RGBAQ << 4 | lu_gif::XYZF2 << 8));
+                          lu_gif::regList({lu_reg::ST, lu_reg::RGBAQ, lu_reg::XYZF2})));
     PrimKick kick(2);
     for (int i = 0; i < 3; ++i) {
       float V[4];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/gs/packets.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/vmem.h"
@@ -18,10 +19,9 @@ static_assert(kObPktOffset + kObPktRegion + kObPktTail <= LU_DmaChain::kBuffSize
 
 // One register write in PACKED A+D form: NLOOP 1, EOP, NREG 1.
 constexpr u64 kRegGifTagLo = 0x1000000000008001ull;
-constexpr u64 kRegGifTagHi = 0xE;
+constexpr u64 kRegGifTagHi = console::gs::gif::AD;
 
-constexpr u64 kRegTexa = 0x3B, kRegTest1 = 0x47, kRegZbuf1 = 0x4E, kRegTex1_1 = 0x14, kRegClamp1 = 0x08,
-              kRegScissor1 = 0x40;
+namespace gsreg = console::gs::reg;
 
 void put(u8* p, u64 lo, u64 hi) {
   std::memcpy(p, &lo, 8);
@@ -63,12 +63,12 @@ void ObPktOpenPacket() {
   ObPkt_pNowPkt = buf;
   if (u8* tag = static_cast<u8*>(ObPktGetPacket(16))) put(tag, 0x20000000, 0);
   if (u8* q = static_cast<u8*>(ObPktGetPacket(6 * 16))) {
-    put(q, 0x1000000000008005ull, 0xE);
-    put(q + 16, 0x0000008000008080ull, kRegTexa);  // TA0 0x80, AEM, TA1 0x80
-    put(q + 32, 0x3000F, kRegTest1);               // alpha NOTEQUAL 0, depth ALWAYS
-    put(q + 48, zbuf(true), kRegZbuf1);
-    put(q + 64, 0x61, kRegTex1_1);  // LCM 1, bilinear both ways
-    put(q + 80, 0, kRegClamp1);     // repeat
+    put(q, 0x1000000000008005ull, console::gs::gif::AD);
+    put(q + 16, 0x0000008000008080ull, gsreg::TEXA);  // TA0 0x80, AEM, TA1 0x80
+    put(q + 32, 0x3000F, gsreg::TEST_1);               // alpha NOTEQUAL 0, depth ALWAYS
+    put(q + 48, zbuf(true), gsreg::ZBUF_1);
+    put(q + 64, 0x61, gsreg::TEX1_1);  // LCM 1, bilinear both ways
+    put(q + 80, 0, gsreg::CLAMP_1);     // repeat
   }
 }
 
@@ -89,7 +89,7 @@ char ObPktSetRegister(unsigned long reg, unsigned long data) {
 
 char ObPktSetScissor(unsigned long value) {
   if (value == 0) value = wholeScissor();
-  return ObPktSetRegister(kRegScissor1, value);
+  return ObPktSetRegister(gsreg::SCISSOR_1, value);
 }
 
 unsigned long ObPktScissorValue(int x0, int x1, int y0, int y1) {
@@ -100,7 +100,7 @@ unsigned long ObPktScissorValue(int x0, int x1, int y0, int y1) {
 void MakeDefaultPacket() {
   if (!ObPkt_pNowPkt) return;
   append(kRegGifTagLo, kRegGifTagHi);
-  append(wholeScissor(), kRegScissor1);
+  append(wholeScissor(), gsreg::SCISSOR_1);
 
   u32 colour;
   std::memcpy(&colour, qedb.screen_color, 4);
@@ -109,10 +109,12 @@ void MakeDefaultPacket() {
     // by the screen colour.
     const QeVMem& f = QeVMem::frame_1;
     const u64 w = f.w, h = f.h;
-    append(0x608B400000008001ull, 0x535316);
-    const u64 tex0 = static_cast<u64>(f.BlockAddr()) | (w / 64 & 0x3F) << 14 | (u64{f.mode} & 0x3F) << 20 |
-                     static_cast<u64>(QeLog2Ceil(static_cast<int>(w)) & 0xF) << 26 |
-                     static_cast<u64>(QeLog2Ceil(static_cast<int>(h)) & 0xF) << 30 | u64{1} << 34;
+    append(0x608B400000008001ull, console::gs::gif::regList({gsreg::TEX0_1, gsreg::RGBAQ, gsreg::UV, gsreg::XYZ2,
+                                                             gsreg::UV, gsreg::XYZ2}));
+    const u64 tex0 = console::gs::Tex0{.tbp0 = static_cast<u32>(f.BlockAddr()), .tbw = static_cast<u32>(w / 64),
+                                       .psm = f.mode, .tw = static_cast<u32>(QeLog2Ceil(static_cast<int>(w))),
+                                       .th = static_cast<u32>(QeLog2Ceil(static_cast<int>(h))), .tcc = 1}
+                         .pack();
     append(tex0, 0);
     append(u64{qedb.screen_color[0]} | u64{qedb.screen_color[1]} << 32, u64{qedb.screen_color[2]} | u64{0x80} << 32);
     append(9 | u64{9} << 32, 0);
@@ -124,7 +126,7 @@ void MakeDefaultPacket() {
   }
 
   append(kRegGifTagLo, kRegGifTagHi);
-  append(zbuf(false), kRegZbuf1);
+  append(zbuf(false), gsreg::ZBUF_1);
 }
 
 void ObPktClosePacket() {

@@ -110,10 +110,10 @@ inline void fillWindow(console::gs::Gs& gs, int x0, int y0, int size, u32 floor)
 // Context 2 on the frame; context 1 likewise, where the projections draw.
 inline void frameOnBothContexts(console::gs::Gs& gs) {
   LU_SetNormalFrameBuffer();
-  gs.writeRegister(lu_gs::FRAME_1, lu_gs::Frame(QeVMem::frame_0));
-  gs.writeRegister(lu_gs::ZBUF_1, lu_gs::Zbuf(1));
+  gs.writeRegister(lu_reg::FRAME_1, lu_gs::Frame(QeVMem::frame_0));
+  gs.writeRegister(lu_reg::ZBUF_1, lu_gs::Zbuf(1));
   gs.writeRegister(0x18, lu_gs::XyOffset(lu_gs::FrameX0(), lu_gs::FrameY0()));  // XYOFFSET_1
-  gs.writeRegister(lu_gs::SCISSOR_1, lu_gs::Scissor(0, 639, 0, 447));
+  gs.writeRegister(lu_reg::SCISSOR_1, lu_gs::Scissor(0, 639, 0, 447));
 }
 
 // Adds to chain_top the program load, the clip box and one full record drawing `group` (a

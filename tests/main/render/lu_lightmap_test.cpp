@@ -22,7 +22,7 @@ class LightMapTest : public EffectTest {
   // One sprite of colour rgba over the whole alpha buffer through drawing context 2.
   static void spriteOverBuffer(u32 rgba) {
     LU_PrimPacket p(0, 8);
-    p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+    p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_reg::RGBAQ | lu_reg::XYZF2 << 4));
     p.Put(rgba & 0xFF, rgba >> 8 & 0xFF, rgba >> 16 & 0xFF, rgba >> 24);
     p.Put(1920 * 16, 1920 * 16, 0, 0);
     p.Put(rgba & 0xFF, rgba >> 8 & 0xFF, rgba >> 16 & 0xFF, rgba >> 24);
@@ -189,7 +189,7 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     g_eye[1] = -10;  // 10 from the point: no scissor pass
 
     frameOnBothContexts(gs);
-    gs.writeRegister(lu_gs::TEX1_1, 0x60);
+    gs.writeRegister(lu_reg::TEX1_1, 0x60);
 
     // The tile through the background's program entry 0.
     chain_top.Clear();
@@ -202,7 +202,7 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
     LU_ClearAbuff();
     auto square = [](int x0, int y0, int x1, int y1, u32 rgba) {
       LU_PrimPacket p(0, 8);
-      p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+      p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_reg::RGBAQ | lu_reg::XYZF2 << 4));
       const u32 r = rgba & 0xFF, g = rgba >> 8 & 0xFF, b = rgba >> 16 & 0xFF, a = rgba >> 24;
       p.Put(r, g, b, a);
       p.Put(static_cast<u32>((1920 + x0) * 16), static_cast<u32>((1920 + y0) * 16), 0, 0);

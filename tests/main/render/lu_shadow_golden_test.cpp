@@ -179,7 +179,7 @@ TEST_F(ShadowGolden, SilhouetteProjectedOntoAFlatGround) {
     ASSERT_EQ(sceDmaSync(dmaVif1, 0, 0), 0);
     auto bar = [](int x0, int y0, int x1, int y1) {
       LU_PrimPacket p(0, 8);
-      p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_gif::RGBAQ | lu_gif::XYZF2 << 4));
+      p.Tag(sceGifTag::make(2, true, true, 0x206, SCE_GIF_PACKED, 2, lu_reg::RGBAQ | lu_reg::XYZF2 << 4));
       p.Put(0x50, 0x50, 0x50, 0x80);
       p.Put(static_cast<u32>((2048 + x0) * 16), static_cast<u32>((2048 + y0) * 16), 0, 0);
       p.Put(0x50, 0x50, 0x50, 0x80);
