@@ -48,6 +48,8 @@ define_property(TARGET PROPERTY TZVM_TEST_CODE INHERITED
   BRIEF_DOCS "The target is test code" FULL_DOCS "Test programs and their support libraries.")
 define_property(DIRECTORY PROPERTY TZVM_TEST_CODE INHERITED
   BRIEF_DOCS "Targets here are test code" FULL_DOCS "Test programs and their support libraries.")
+define_property(TARGET PROPERTY TZVM_SANITIZE_OPT
+  BRIEF_DOCS "Optimisation level in the sanitizer build" FULL_DOCS "Replaces the components' -O1.")
 if(TZVM_SANITIZE)
   # -O1 as the sanitizers advise: the checks stay exact and the whole-program tests, which
   # rasterise every frame, run in a fraction of the -O0 time. The test programs' own code is
@@ -56,10 +58,13 @@ if(TZVM_SANITIZE)
   # components, which keep -O1. Fuzz targets built for libFuzzer keep -O1 throughout.
   # -g1: line tables only, which is all the sanitizers' reports need; the full debug
   # information of every test program would take several times the disk.
+  # A component the whole-program runs spend most of their time in sets its own level with the
+  # target property TZVM_SANITIZE_OPT (e.g. -O2): the same checks, fewer loads and stores left
+  # to check. A plain -O option of the target's own would not do: the shared one comes later.
   if(TZVM_LIBFUZZER)
     set(tzvm_opt -O1)
   else()
-    set(tzvm_opt $<IF:$<BOOL:$<TARGET_PROPERTY:TZVM_TEST_CODE>>,-O0,-O1>)
+    set(tzvm_opt $<IF:$<BOOL:$<TARGET_PROPERTY:TZVM_TEST_CODE>>,-O0,$<IF:$<BOOL:$<TARGET_PROPERTY:TZVM_SANITIZE_OPT>>,$<TARGET_PROPERTY:TZVM_SANITIZE_OPT>,-O1>>)
   endif()
   target_compile_options(tzvm_options INTERFACE
     ${tzvm_opt} -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -89,7 +94,8 @@ endif()
 # Deferred to the end of the component's directory, when its own options are known.
 function(tzvm_use_pch name)
   get_target_property(opts ${name} COMPILE_OPTIONS)
-  if(opts MATCHES "(^|;)-O")
+  get_target_property(sanitize_opt ${name} TZVM_SANITIZE_OPT)
+  if(opts MATCHES "(^|;)-O" OR (TZVM_SANITIZE AND sanitize_opt))
     return()
   endif()
   get_target_property(srcs ${name} SOURCES)
