@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shuffle-check.sh [-n N] [-s S1,S2,...] [-j J] [-b DIR] [-a] [PROGRAM...]
+# shuffle-check.sh [-n N] [-s S1,S2,...] [-r R] [-j J] [-b DIR] [-a] [PROGRAM...]
 #
 # Runs test programs with their cases in several random orders and names, per program that
 # fails, the first failing seed, its failing cases and the command that replays it. Finds the
@@ -9,6 +9,8 @@
 #             of the build directory but the whole-program ones (labels e2e and window)
 #   -n N      seeds a program runs with (default 5, or TZVM_SHUFFLE_SEEDS)
 #   -s LIST   these seeds, comma-separated, instead of random ones
+#   -r R      each run goes through the cases R times (--gtest_repeat; the order changes each
+#             time): also finds a case that leaves what breaks its own next run (default 1)
 #   -j J      programs run at once (default nproc)
 #   -b DIR    the build directory (default TZVM_BUILD_DIR, else build-asan/ of the checkout)
 #   -a        the whole-program tests too
@@ -20,14 +22,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${TZVM_SHUFFLE_SEEDS:-5}
 seeds=""
+repeat=1
 jobs=$(nproc)
 build=${TZVM_BUILD_DIR:-$root/build-asan}
 all=0
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
-while getopts "n:s:j:b:ah" opt; do
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+while getopts "n:s:r:j:b:ah" opt; do
   case $opt in
     n) count=$OPTARG ;;
     s) seeds=${OPTARG//,/ } ;;
+    r) repeat=$OPTARG ;;
     j) jobs=$OPTARG ;;
     b) build=$OPTARG ;;
     a) all=1 ;;
@@ -36,6 +40,7 @@ while getopts "n:s:j:b:ah" opt; do
 done
 shift $((OPTIND - 1))
 [[ $count =~ ^[1-9][0-9]*$ ]] || { echo "shuffle-check: -n wants a positive count" >&2; exit 2; }
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || { echo "shuffle-check: -r wants a positive count" >&2; exit 2; }
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "shuffle-check: -j wants a positive count" >&2; exit 2; }
 for s in $seeds; do
   # GoogleTest takes 1..99999; 0 would mean "from the clock", which no one can replay.
@@ -46,6 +51,7 @@ build=$(cd "$build" && pwd)
 if [ -z "$seeds" ]; then
   for _ in $(seq "$count"); do seeds+="$(((RANDOM * 32768 + RANDOM) % 99999 + 1)) "; done
 fi
+seeds=$(echo $seeds)  # one space between seeds, none around them
 
 # The programs: name, path and working directory, one tab-separated line each, from CTest's
 # list of the build (a program registered case by case appears once).
@@ -101,11 +107,13 @@ rm -rf "$logs"
 
 # One program through its seeds; writes OUT/NAME.fail (the report) when a seed fails.
 check() {
-  local name=$1 exe=$2 wd=$3 seed log
+  local name=$1 exe=$2 wd=$3 seed log args
   for seed in $seeds; do
     log=$out/$name.$seed.log
+    args="--gtest_shuffle --gtest_random_seed=$seed"
+    [ "$repeat" -eq 1 ] || args+=" --gtest_repeat=$repeat"
     # (The shell's own note of a program that died by a signal goes to /dev/null: the log has it.)
-    if ! { (cd "$wd" && exec "$exe" --gtest_shuffle --gtest_random_seed="$seed") >"$log" 2>&1; } 2>/dev/null; then
+    if ! { (cd "$wd" && exec "$exe" $args) >"$log" 2>&1; } 2>/dev/null; then
       {
         echo "FAIL $name, seed $seed"
         grep -E '^\[  FAILED  \] [^ ]+\.[^ ]+' "$log" | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/  failed: \1/' \
@@ -117,7 +125,7 @@ check() {
         fi
         mkdir -p "$logs" && cp "$log" "$logs/$name.log"
         echo "  log: $logs/$name.log"
-        echo "  replay: (cd $wd && $exe --gtest_shuffle --gtest_random_seed=$seed)"
+        echo "  replay: (cd $wd && $exe $args)"
       } >"$out/$name.fail"
       echo "shuffle-check: $name fails with seed $seed" >&2
       return 0
@@ -126,7 +134,7 @@ check() {
   echo "shuffle-check: $name passes" >&2
 }
 export -f check
-export out seeds logs
+export out seeds logs repeat
 
 total=$(printf '%s\n' "$list" | wc -l)
 echo "shuffle-check: $total programs, seeds $seeds, $jobs at once" >&2
