@@ -359,20 +359,23 @@ void installRenderer() {
 
 // ---- The file layer's and the platform library's tables ---------------------------------
 
+// What the file layer's stand-ins noted: once a start-up, so each boot notes it again.
+bool g_notedNoCharacter = false;
+bool g_notedNoClock = false;
+
 void installFiles() {
   VmFileSetErrorDisposer(VmErrDispose);
+  g_notedNoCharacter = g_notedNoClock = false;
   VmFileEnvironment env;
   // Minimal until the network session and the world clock are built: no character, time 0.
   env.currentCharacterId = [] {
-    static bool noted = false;
-    noteOnce(noted, "user files: no character is selected until the network session is built; "
-                    "the call fails\n");
+    noteOnce(g_notedNoCharacter, "user files: no character is selected until the network session is "
+                                 "built; the call fails\n");
     return u32{0};
   };
   env.gameTime = [] {
-    static bool noted = false;
-    noteOnce(noted, "user files: the world clock is not built; the user directory's time stamp "
-                    "is 0\n");
+    noteOnce(g_notedNoClock, "user files: the world clock is not built; the user directory's time "
+                             "stamp is 0\n");
     return u32{0};
   };
   env.isZoneIn = [] { return app.app_phase == APP_ZONEIN; };

@@ -213,7 +213,11 @@ void uploadRows(int dbp, int w, int rows, int psm, const u8* src, int line) {
 // top to bottom) goes into GS memory in two halves and is drawn over the frame as one
 // sprite, blended by overrap_ratio.
 void DrawOverRap() {
-  if (!overrap_image) return;
+  if (!overrap_image) {
+    // The cross-fade is over: the next one's picture is another, even at the same address.
+    g_overrapRefused = nullptr;
+    return;
+  }
   const QeVMem& frame = QeVMem::frame_1;
   const int w = static_cast<int>(frame.w), h = static_cast<int>(frame.h);
   const int psm = static_cast<int>(frame.mode);

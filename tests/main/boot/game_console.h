@@ -40,56 +40,17 @@
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/faq/error_ring.h"
+#include "tests/support/reset.h"
 
 namespace boottest {
 
-// Forgets what a previous console left in the game's globals.
+// Forgets what a previous console left in the game's globals: every component's reset
+// (tests/support/reset.h); the program links the reset files of tzvm_game_resets
+// (tests/CMakeLists.txt).
 inline void resetGame() {
-  app = VmApplication{APP_INIT, 0, LANGUAGE_JAPANESE, 1, 1};
-  config = QeKernelConfig{};
-  is_playing = 0;
-  is_netconnected = 0;
-  enable_msglog_print = 0;
-  g_vmFileManager = nullptr;
-  g_vmPowerOff = nullptr;
-  g_force_exit = 0;
-  polircstts = 0;
-  // The network of a previous run: its object, records and the zone connection's flags.
-  ntSysForget();
-  gcZoneEnd();
-  sCommandLine[0] = '\0';
-  QeResource::sys_file = nullptr;
-  QeResourceFile::root_head = nullptr;
-  // The resource list and the load tasks too: files a previous run's characters still held
-  // would otherwise be closed into the new heaps.
-  QeResource::SysInit();
-  QeLoadResourceTask::SysInit();
-  // The menu shapes' file and the textures found in it went with the previous console's heaps.
-  QeYshRes::file = nullptr;
-  QeSetMojiTex(nullptr);
-  QeForgetFontTables();
-  QeHandleResource::disable_handle_resource = 0;
-  // The zone's files too, and the effect elements that lived in them.
-  zone = nullptr;
-  QeSortElem::top = QeSortElem::top2 = nullptr;
-  QeSortElem::current_execute = QeSortElem::next_execute = nullptr;
-  QeSortElem::instance_num = 0;
-  // The active generators, the registered maps and region boxes and the draw chain lived in
-  // the previous console's heaps too: a test that enters the program without the renderer's
-  // and the effects' start-up would walk them.
-  QeGenerater::SysInit();
-  MapManager.InitMap();
-  chain_top = LU_DmaChain{};
-  DataNum = 0;  // the region-box files
-  QeResSetDataFileAccess({});
-  QeLoadResourceTask::SetFileAccess({});
-  KvsSysReset();
-  kvFileResetAll();
-  faqtest::resetErrors();
-  console::cdvd::reset();
-  // The settings the launch options hand the lobby and the account window.
-  EfSetLobbySettings({});
-  DuSetDbAccountSettings({});
+  tzvmtest::resetAll({"console/cdvd", "main/platform/sys", "main/faq", "main/core", "main/files",
+                      "main/sound", "main/net/sys_ps2", "main/zone", "main/net/game_cli",
+                      "main/render", "main/effect", "main/windows/lobby"});
 }
 
 // The console with `trace` as the trace hook while it lives.

@@ -296,6 +296,25 @@ TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
   EXPECT_EQ(log.lines().find(note, at + 1), std::string::npos);
 }
 
+// The note is once a start-up: the next boot in the same process notes it again.
+TEST(Wiring, EachStartUpNotesTheMissingCharacterAgain) {
+  eetest::LogCapture log;
+  const std::string note = "user files: no character is selected";
+  for (int boot = 1; boot <= 2; ++boot) {
+    SCOPED_TRACE(boot);
+    ZoneRun z("nocharacter");
+    z.inZone = [&](int frame) {
+      if (frame != 1) return;
+      char buf[8];
+      for (int i = 0; i < 2; ++i) g_vmFileManager->readUserFileNow("config.bin", buf, sizeof buf, 0, 0);
+    };
+    z.run();
+    int notes = 0;
+    for (auto at = log.lines().find(note); at != std::string::npos; at = log.lines().find(note, at + 1)) ++notes;
+    EXPECT_EQ(notes, boot) << log.lines();
+  }
+}
+
 // The menus' status-effect test reads the status effects the zone session keeps for the player.
 TEST(Wiring, TheMenusSeeThePlayersStatusEffects) {
   ZoneRun z("statuslist");

@@ -50,6 +50,7 @@ class OverRapTest : public ::testing::Test {
     overrap_image = nullptr;
     overrap_image_size = 0;
     overrap_ratio = 0.0f;
+    DrawOverRap();  // a frame without a picture: forgets the one refused last
   }
 
   void run(const std::function<void()>& body) {
@@ -196,6 +197,33 @@ TEST_F(OverRapTest, NoPictureOrAShortOneDrawsNothing) {
       EXPECT_TRUE(trace.tags.empty());
       EXPECT_TRUE(trace.prims.empty());
       expectNear(pixel(112, 96), kBack, "top left");
+    }
+    QeFreeMem(picture);
+  });
+}
+
+// A short picture is reported once while it stays, and again when a later cross-fade brings
+// one: a new capture lands where the last, freed one was.
+TEST_F(OverRapTest, AShortPictureIsReportedOnceAFade) {
+  run([&] {
+    u8* picture = makePicture();
+    ASSERT_NE(picture, nullptr);
+    overrap_ratio = 1.0f;
+    const auto reports = [] {
+      std::string s = coretest::printed();
+      int n = 0;
+      for (size_t at = s.find("short of"); at != std::string::npos; at = s.find("short of", at + 1)) ++n;
+      return n;
+    };
+    coretest::printed().clear();
+    for (int fade = 0; fade < 2; ++fade) {
+      SCOPED_TRACE(fade);
+      overrap_image = picture;
+      overrap_image_size = kPicW * (kPicH - 1) * 3;
+      for (int frame = 0; frame < 3; ++frame) DrawOverRap();
+      overrap_image = nullptr;
+      DrawOverRap();
+      EXPECT_EQ(reports(), fade + 1) << coretest::printed();
     }
     QeFreeMem(picture);
   });

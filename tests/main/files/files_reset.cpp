@@ -1,0 +1,15 @@
+// The file manager and the power-off handler of a previous console, and its exit request.
+#include "main/files/file_manager.h"
+#include "tests/support/reset.h"
+
+namespace {
+
+void resetFiles() {
+  g_vmFileManager = nullptr;
+  g_vmPowerOff = nullptr;
+  g_force_exit = 0;
+}
+
+const tzvmtest::ResetRegistrar filesReset("main/files", 16, resetFiles);
+
+}  // namespace

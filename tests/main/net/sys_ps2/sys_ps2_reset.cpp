@@ -1,0 +1,15 @@
+// The network object, its records and the network command line of a previous run.
+#include "main/net/sys_ps2/nt_print.h"
+#include "main/net/sys_ps2/nt_sys.h"
+#include "tests/support/reset.h"
+
+namespace {
+
+void resetSysPs2() {
+  ntSysForget();
+  sCommandLine[0] = '\0';
+}
+
+const tzvmtest::ResetRegistrar sysPs2Reset("main/net/sys_ps2", 18, resetSysPs2);
+
+}  // namespace
