@@ -315,61 +315,64 @@ inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
   }
 }
 
+// How a primitive blends: not at all, or ((A - B) C >> 7) + D in one of the forms with a
+// kernel of their own ((Cs - Cd) As + Cd, Cs As + Cd, (Cs - Cd) FIX + Cd, Cs FIX + Cd), or
+// any other.
+enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any };
+
 // (((A - B) C) >> 7) + D on the colour channels of four pixels, with PABE and COLCLAMP; the
 // alpha bytes come out as garbage.
 struct Blender {
-  __m128i aCs, aCd, bCs, bCd, dCs, dCd, cAs, cAd, cFix;
+  __m128i aCs, aCd, bCs, bCd, dCs, dCd, cAs, cAd, cFix, fix32;
   bool pabe, colclamp, fb24;
   explicit Blender(const Setup& s) {
     const BlendSelect& m = s.select;
     auto set = [](int v) { return _mm_set1_epi16(static_cast<short>(v)); };
     aCs = set(m.aCs), aCd = set(m.aCd), bCs = set(m.bCs), bCd = set(m.bCd), dCs = set(m.dCs), dCd = set(m.dCd);
-    cAs = set(m.cAs), cAd = set(m.cAd), cFix = set(m.cFix);
+    cAs = set(m.cAs), cAd = set(m.cAd), cFix = set(m.cFix), fix32 = set(m.cFix << 5);
     pabe = s.pabe, colclamp = s.colclamp, fb24 = s.fbBits == 24;
   }
+  // PABE and COLCLAMP on a blended result v of source cs (as: the source alpha on every lane).
+  [[gnu::always_inline]] __m128i finish(__m128i v, __m128i cs, __m128i as) const {
+    if (pabe) {
+      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
+      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
+    }
+    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
+    return v;
+  }
   // Two pixels as 16-bit lanes.
+  template <Blend kBlend>
   [[gnu::always_inline]] __m128i two(__m128i cs, __m128i cd) const {
     const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
-    const __m128i ad = fb24 ? _mm_set1_epi16(0x80) : _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
-    const __m128i k = _mm_or_si128(_mm_or_si128(_mm_and_si128(as, cAs), _mm_and_si128(ad, cAd)), cFix);
-    auto pick = [&](__m128i fromCs, __m128i fromCd) {
-      return _mm_or_si128(_mm_and_si128(cs, fromCs), _mm_and_si128(cd, fromCd));
-    };
     // (A - B) lies in -255..255 and C in 0..255: with (A - B) 16 and C 32 times larger
     // both still fit 16 bits, and the high half of their product is ((A - B) C) >> 7.
-    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd)), 4);
-    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(k, 5)), pick(dCs, dCd));
-    if (pabe) {
-      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
-      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
+    if constexpr (kBlend == Blend::Alpha) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 4), _mm_slli_epi16(as, 5)), cd), cs, as);
+    } else if constexpr (kBlend == Blend::Add) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(cs, 4), _mm_slli_epi16(as, 5)), cd), cs, as);
+    } else if constexpr (kBlend == Blend::Fix) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 4), fix32), cd), cs, as);
+    } else if constexpr (kBlend == Blend::AddFix) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(cs, 4), fix32), cd), cs, as);
+    } else {
+      const __m128i ad = fb24 ? _mm_set1_epi16(0x80) : _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
+      const __m128i k = _mm_or_si128(_mm_or_si128(_mm_and_si128(as, cAs), _mm_and_si128(ad, cAd)), cFix);
+      auto pick = [&](__m128i fromCs, __m128i fromCd) {
+        return _mm_or_si128(_mm_and_si128(cs, fromCs), _mm_and_si128(cd, fromCd));
+      };
+      const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd)), 4);
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(k, 5)), pick(dCs, dCd)), cs, as);
     }
-    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
-    return v;
   }
-  // The common (Cs - Cd) As + Cd, the same arithmetic without the operand choices.
-  [[gnu::always_inline]] __m128i twoAlpha(__m128i cs, __m128i cd) const {
-    const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
-    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(cs, cd), 4);
-    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(as, 5)), cd);
-    if (pabe) {
-      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
-      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
-    }
-    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
-    return v;
-  }
-  template <bool kAlpha>
+  template <Blend kBlend>
   [[gnu::always_inline]] __m128i four(__m128i source, __m128i destination) const {
     const __m128i zero = _mm_setzero_si128();
     const __m128i sl = _mm_unpacklo_epi8(source, zero), dl = _mm_unpacklo_epi8(destination, zero);
     const __m128i sh = _mm_unpackhi_epi8(source, zero), dh = _mm_unpackhi_epi8(destination, zero);
-    if constexpr (kAlpha) return _mm_packus_epi16(twoAlpha(sl, dl), twoAlpha(sh, dh));
-    else return _mm_packus_epi16(two(sl, dl), two(sh, dh));  // saturates to 0..255
+    return _mm_packus_epi16(two<kBlend>(sl, dl), two<kBlend>(sh, dh));  // saturates to 0..255
   }
 };
-
-// How a primitive blends: not at all, (Cs - Cd) As + Cd, or any ALPHA setting.
-enum class Blend : u8 { Off, Alpha, Any };
 
 // Unit address of pixel x of a row of a frame or depth buffer (every such layout is 64
 // pixels a page across); kUnitShift is 5 for 32-bit units, 4 for 16-bit ones.
@@ -507,7 +510,7 @@ void output(const Setup& s, Span& sp) {
       }
       __m128i out;
       if constexpr (kBlend != Blend::Off) {
-        const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend == Blend::Alpha>(colour, dst));
+        const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend>(colour, dst));
         out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
       } else {
         out = _mm_or_si128(colour, c.fbaBit);
@@ -560,9 +563,16 @@ void chooseSpans(Setup& s) {
   const bool z = s.zRead || s.zWriteEnabled;
   const u32 zBits = z ? s.zBits : 0;
   const BlendSelect& m = s.select;
-  const bool alpha = m.aCs && !m.aCd && !m.bCs && m.bCd && m.cAs && !m.cAd && !m.dCs && m.dCd;
-  const Blend blend = !s.blend ? Blend::Off : alpha ? Blend::Alpha : Blend::Any;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<12>{});
+  // A = Cs and D = Cd in every form with a kernel of its own.
+  const bool csOverCd = m.aCs && !m.aCd && !m.dCs && m.dCd;
+  const bool bCd = !m.bCs && m.bCd, bZero = !m.bCs && !m.bCd, cAs = m.cAs && !m.cAd, cFix = !m.cAs && !m.cAd;
+  Blend blend = Blend::Any;
+  if (!s.blend) blend = Blend::Off;
+  else if (csOverCd && bCd && cAs) blend = Blend::Alpha;
+  else if (csOverCd && bZero && cAs) blend = Blend::Add;
+  else if (csOverCd && bCd && cFix) blend = Blend::Fix;
+  else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
+  static constexpr auto outputs = outputTable(std::make_index_sequence<24>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;
