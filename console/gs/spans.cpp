@@ -70,104 +70,107 @@ template <u32 M>
   return _mm_unpacklo_epi32(twice, twice);
 }
 
-// bilinear() for two pixels, A and B, from their texel pairs along the upper row (c00 c10)
-// and the lower row (c01 c11): the same products and shifts. The two results are the low
-// 64 bits.
-[[gnu::always_inline]] inline __m128i bilinearTwo(__m128i upperA, __m128i lowerA, u32 fuA, u32 fvA,
-                                                  __m128i upperB, __m128i lowerB, u32 fuB, u32 fvB) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i wa = spread(256 - fuA, fuA), wb = spread(256 - fuB, fuB);
-  const __m128i ua = _mm_mullo_epi16(_mm_unpacklo_epi8(upperA, zero), wa);
-  const __m128i la = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerA, zero), wa);
-  const __m128i ub = _mm_mullo_epi16(_mm_unpacklo_epi8(upperB, zero), wb);
-  const __m128i lb = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerB, zero), wb);
-  // Across: c0 (256 - fu) + c1 fu stays below 65536.
-  const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ua, ub), _mm_unpackhi_epi64(ua, ub)), 8);
-  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(la, lb), _mm_unpackhi_epi64(la, lb)), 8);
-  const __m128i wv1 = spread(fvA, fvB), wv0 = _mm_sub_epi16(_mm_set1_epi16(256), wv1);
-  const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-  return _mm_packus_epi16(v, v);
-}
-
-inline void storeTwo(u32* out, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v); }
-
 inline s32 clipCoord(s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -kCoordLimit, kCoordLimit)); }
 
 // ---------------------------------------------------------------------------------------
 // Texels
 
+// Where the texels of pixels 0..n-1 of a bilinear sprite row lie, U from u stepping by du,
+// and their weights across.
+template <u32 kWms>
+void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
+  const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+  k.u = u, k.du = du, k.n = n, k.row = nullptr;
+  auto one = [&](int i) {
+    const s32 ua = clipCoord(u) - 0x8000;
+    u += du;
+    k.left[i] = wrap<kWms>(ua >> 16, tw, lo, hi), k.right[i] = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
+    const u16 fu = static_cast<u16>((static_cast<u32>(ua) >> 8) & 0xFF);
+    for (int c = 0; c < 4; ++c) k.weight[4 * i + c] = fu;
+  };
+  // Texels first..last - 1 wrap to themselves: a pixel whose left texel lies there needs
+  // no clipping or wrapping, and its two texels are neighbours.
+  s64 first = 0, last = tw - 1;
+  if constexpr (kWms == WM_REGION_CLAMP) first = lo, last = hi;
+  if constexpr (kWms == WM_REGION_REPEAT) first = 1, last = 0;
+  auto plain = [&](s64 texel) { return texel >= first && texel < last; };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // Left texels (16.16 after the half-texel offset) of the first and last pixels; the
+    // pixels' texels move one way, so those two decide for all four.
+    const s64 p0 = (u >> 16) - 0x8000, p3 = ((u + 3 * du) >> 16) - 0x8000;
+    const bool whole = plain(p0 >> 16) && plain(p3 >> 16);
+    for (int j = 0; j < 4; ++j) one(i + j);
+    k.neighbours[i / 4] = whole;
+  }
+  for (; i < n; ++i) one(i);
+  // The lanes of the last group past n read texel 0.
+  for (int j = n; j < ((n + 3) & ~3); ++j) {
+    k.left[j] = k.right[j] = 0;
+    for (int c = 0; c < 4; ++c) k.weight[4 * j + c] = 0;
+  }
+  if (n & 3) k.neighbours[n / 4] = false;
+}
+
+// One texture row blended across as planned: per pixel and channel,
+// (c0 (256 - fu) + c1 fu) >> 8, four 16-bit lanes a pixel, for whole groups of four.
+void acrossRow(const KeptAcross& k, const u32* row, u16* lanes) {
+  const __m128i zero = _mm_setzero_si128();
+  auto texel = [&](u32 i) { return _mm_cvtsi32_si128(static_cast<int>(row[i])); };
+  for (int i = 0; i < k.n; i += 4) {
+    const bool neighbours = k.neighbours[i / 4];
+    // c0 (256 - fu) + c1 fu = (c0 << 8) + (c1 - c0) fu lies in 0..65280, so 16-bit lanes
+    // give it exactly, whatever the wrapped intermediate products.
+    for (int j = i; j < i + 4; j += 2) {
+      // Pixels j and j + 1 as [left j, left j + 1, right j, right j + 1].
+      const __m128i pairs =
+          neighbours ? _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k.left[j])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k.left[j + 1])))
+                     : _mm_unpacklo_epi64(_mm_unpacklo_epi32(texel(k.left[j]), texel(k.left[j + 1])),
+                                          _mm_unpacklo_epi32(texel(k.right[j]), texel(k.right[j + 1])));
+      const __m128i left = _mm_unpacklo_epi8(pairs, zero), right = _mm_unpackhi_epi8(pairs, zero);
+      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(k.weight + 4 * j));
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * j),
+                      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), w)), 8));
+    }
+  }
+}
+
 template <bool kBilinear, u32 kWms>
 void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du, int n,
-               u32* out) {
-  const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+               u32* out, KeptAcross* kept) {
   if constexpr (!kBilinear) {
+    const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
     for (int i = 0; i < n; ++i, u += du) out[i] = row0[wrap<kWms>(clipCoord(u) >> 16, tw, lo, hi)];
   } else {
-    auto two = [&](u32* at) {
-      const s32 ua = clipCoord(u) - 0x8000;
-      u += du;
-      const s32 ub = clipCoord(u) - 0x8000;
-      u += du;
-      const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
-      const u32 b0 = wrap<kWms>(ub >> 16, tw, lo, hi), b1 = wrap<kWms>((ub >> 16) + 1, tw, lo, hi);
-      storeTwo(at, bilinearTwo(texelPair(row0, a0, a1), texelPair(row1, a0, a1), (static_cast<u32>(ua) >> 8) & 0xFF, fv,
-                               texelPair(row0, b0, b1), texelPair(row1, b0, b1), (static_cast<u32>(ub) >> 8) & 0xFF, fv));
-    };
-    // Texels first..last - 1 wrap to themselves: a pixel whose left texel lies there needs
-    // no clipping or wrapping, and its two texels are neighbours.
-    s64 first = 0, last = tw - 1;
-    if constexpr (kWms == WM_REGION_CLAMP) first = lo, last = hi;
-    if constexpr (kWms == WM_REGION_REPEAT) first = 1, last = 0;
-    auto plain = [&](s64 texel) { return texel >= first && texel < last; };
-    // The four pixels' coordinates as 64-bit lanes, kept in step with u.
-    __m128i u01 = _mm_set_epi64x(u + du, u), u23 = _mm_set_epi64x(u + 3 * du, u + 2 * du);
-    const __m128i step = _mm_set1_epi64x(4 * du);
-    const __m128i wv1 = _mm_set1_epi16(static_cast<short>(fv)), wv0 = _mm_set1_epi16(static_cast<short>(256 - fv));
-    const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u01 = _mm_add_epi64(u01, step), u23 = _mm_add_epi64(u23, step)) {
-      // Left texels (16.16 after the half-texel offset) of the first and last pixels; the
-      // pixels' texels move one way, so those two decide for all four.
-      const s64 p0 = (u >> 16) - 0x8000, p3 = ((u + 3 * du) >> 16) - 0x8000;
-      if (!plain(p0 >> 16) || !plain(p3 >> 16)) {
-        two(out + i);
-        two(out + i + 2);
-        continue;
-      }
-      u += 4 * du;
-      // All four are small here: the low halves of the 64-bit lanes hold them whole.
-      const __m128i p = _mm_sub_epi32(
-          _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(u01, 16)),
-                                          _mm_castsi128_ps(_mm_srli_epi64(u23, 16)), _MM_SHUFFLE(2, 0, 2, 0))),
-          _mm_set1_epi32(0x8000));
-      alignas(16) u32 texel[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(texel), _mm_srai_epi32(p, 16));
-      // Per pixel, 256 - fu in the low and fu in the high half of a 32-bit lane.
-      const __m128i fu = _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0xFF));
-      const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fu), _mm_slli_epi32(fu, 16));
-      auto across = [&](int k, const u32* row) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + texel[k])), zero);
-      };
-      // Lane k's weights as 256 - fu over the low four 16-bit lanes and fu over the high four.
-      auto weights = [](__m128i lane) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lane, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(1, 1, 1, 1));
-      };
-      auto pairOf = [&](int k, __m128i wk, int l, __m128i wl) {
-        const __m128i uk = _mm_mullo_epi16(across(k, row0), wk), lk = _mm_mullo_epi16(across(k, row1), wk);
-        const __m128i ul = _mm_mullo_epi16(across(l, row0), wl), ll = _mm_mullo_epi16(across(l, row1), wl);
-        const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(uk, ul), _mm_unpackhi_epi64(uk, ul)), 8);
-        const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lk, ll), _mm_unpackhi_epi64(lk, ll)), 8);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-      };
-      const __m128i a = pairOf(0, weights(_mm_shuffle_epi32(w, 0x00)), 1, weights(_mm_shuffle_epi32(w, 0x55)));
-      const __m128i b = pairOf(2, weights(_mm_shuffle_epi32(w, 0xAA)), 3, weights(_mm_shuffle_epi32(w, 0xFF)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    KeptAcross own;  // for a piece of a row with no place kept
+    KeptAcross& k = kept ? *kept : own;
+    if (k.n != n || k.u != u || k.du != du) planAcross<kWms>(s, u, du, n, k);
+    const u16* upper;
+    if (k.row == row0) {
+      upper = k.lanes[k.last];
+      k.last ^= 1;
+    } else {
+      acrossRow(k, row0, k.lanes[0]);
+      upper = k.lanes[0];
+      k.last = 1;
     }
-    for (; i + 2 <= n; i += 2) two(out + i);
-    if (i < n) {
-      const s32 ua = clipCoord(u) - 0x8000;
-      const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
-      out[i] = bilinear(row0[a0], row0[a1], row1[a0], row1[a1], (static_cast<u32>(ua) >> 8) & 0xFF, fv);
+    u16* const lower = k.lanes[k.last];
+    acrossRow(k, row1, lower);
+    k.row = row1;
+    // Down: (t (256 - fv) + d fv) >> 8 = ((t << 8) + (d - t) fv) >> 8, exact as across.
+    const __m128i wv = _mm_set1_epi16(static_cast<short>(fv));
+    auto down = [&](int i) {
+      const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(upper + 4 * i));
+      const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(lower + 4 * i));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(t, 8), _mm_mullo_epi16(_mm_sub_epi16(d, t), wv)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(down(i), down(i + 2)));
+    for (; i < n; i += 2) {
+      const __m128i v = down(i);
+      out[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+      if (i + 1 < n) out[i + 1] = static_cast<u32>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_packus_epi16(v, v), 4)));
     }
   }
 }
