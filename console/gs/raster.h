@@ -55,17 +55,16 @@ constexpr int kSpanMax = 256;
 // A bilinear sprite row blends each texture row across first (per pixel and channel, 16-bit
 // lanes), then the two results down. Every row of a sprite has the same U, so where each
 // pixel's texels lie and its weight across are found once for a piece of a row (up to
-// kSpanMax pixels); and the next row, when V steps by about a texel, reads this row's lower
-// texture row as its upper one, so what it blended across is kept too. Kept only within one
-// primitive's walk.
+// kSpanMax pixels); and the next row reads one or both of the texture rows this row read
+// unless V steps by more than a texel, so the last two rows blended across are kept too.
+// Kept only within one primitive's walk.
 struct KeptAcross {
   s64 u = 0, du = 0;
   int n = -1;  // -1: nothing kept
   u32 left[kSpanMax], right[kSpanMax];  // each pixel's two texels
   bool neighbours[kSpanMax / 4];        // a group of four whose texels are right = left + 1
   alignas(16) u16 weight[kSpanMax * 4];  // fu on each pixel's four lanes
-  const u32* row = nullptr;  // the texture row blended across last, into lanes[last]
-  int last = 0;
+  const u32* rows[2] = {};  // the texture rows blended across into lanes (null: none)
   alignas(16) u16 lanes[2][kSpanMax * 4];
 };
 
@@ -80,7 +79,7 @@ struct SpanPipeline {
   void (*sample)(const Gs::DrawSetup&, Span&) = nullptr;
   // Texels of one sprite row: rows row0/row1 of the decoded texture, V weight fv, U from u
   // stepping by du (16.16 texels with 16 more bits of fraction). Bilinear rows keep what
-  // they blended across in `kept` (when not null) for the row after.
+  // they blended across in `kept` (when not null) for the rows after.
   void (*spriteRow)(const Gs::DrawSetup&, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du,
                     int n, u32* texel, KeptAcross* kept) = nullptr;
   void (*textureFunction)(Span&) = nullptr;
@@ -189,7 +188,7 @@ struct Span {
   KeptAcross across[kPieces];
   KeptAcross* kept(int piece) { return piece < kPieces ? &across[piece] : nullptr; }
   void forgetAcross() {
-    for (KeptAcross& k : across) k.n = -1, k.row = nullptr;
+    for (KeptAcross& k : across) k.n = -1, k.rows[0] = k.rows[1] = nullptr;
   }
 };
 

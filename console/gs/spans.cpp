@@ -80,7 +80,7 @@ inline s32 clipCoord(s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -
 template <u32 kWms>
 void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
   const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
-  k.u = u, k.du = du, k.n = n, k.row = nullptr;
+  k.u = u, k.du = du, k.n = n, k.rows[0] = k.rows[1] = nullptr;
   auto one = [&](int i) {
     const s32 ua = clipCoord(u) - 0x8000;
     u += du;
@@ -146,18 +146,22 @@ void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, 
     KeptAcross own;  // for a piece of a row with no place kept
     KeptAcross& k = kept ? *kept : own;
     if (k.n != n || k.u != u || k.du != du) planAcross<kWms>(s, u, du, n, k);
-    const u16* upper;
-    if (k.row == row0) {
-      upper = k.lanes[k.last];
-      k.last ^= 1;
-    } else {
-      acrossRow(k, row0, k.lanes[0]);
-      upper = k.lanes[0];
-      k.last = 1;
+    // Each texture row from the lanes that hold it, or blended across into the lanes the
+    // other row does not need.
+    auto held = [&](const u32* row) { return k.rows[0] == row ? 0 : k.rows[1] == row ? 1 : -1; };
+    int i0 = held(row0), i1 = held(row1);
+    if (i0 < 0) {
+      i0 = i1 == 0 ? 1 : 0;
+      acrossRow(k, row0, k.lanes[i0]);
+      k.rows[i0] = row0;
     }
-    u16* const lower = k.lanes[k.last];
-    acrossRow(k, row1, lower);
-    k.row = row1;
+    if (i1 < 0) {
+      i1 = i0 ^ 1;
+      acrossRow(k, row1, k.lanes[i1]);
+      k.rows[i1] = row1;
+    }
+    const u16* const upper = k.lanes[i0];
+    const u16* const lower = k.lanes[i1];
     // Down: (t (256 - fv) + d fv) >> 8 = ((t << 8) + (d - t) fv) >> 8, exact as across.
     const __m128i wv = _mm_set1_epi16(static_cast<short>(fv));
     auto down = [&](int i) {

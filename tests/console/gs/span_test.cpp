@@ -157,21 +157,28 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
 // Passes over a whole frame resample a texture in strips: a 9/16-texel offset, a texel and
 // 1/64 a pixel across and down, clamped at the texture's edges; each row of a strip reads
 // the texture row below the one the row above read. Strips side by side, one with the
-// texels as colours, and a row wider than 1024 pixels.
+// texels as colours, rows wider than 1024 pixels, and a sprite magnified (rows reading the
+// texture rows the row above read) and one mirrored.
 void drawResampled(Gs& gs, const Setting&) {
   gs.writeRegister(Reg::SCISSOR_1, scissor(0, 2047, 0, 440));
-  // Corners at (x0, y0) and (x0 + w, y0 + h), texture coordinates in 1/16 texels.
-  auto sprite = [&](u32 x0, u32 y0, u32 w, u32 h, u32 u0, u32 v0, u32 colour) {
+  // Corners at (x0, y0) and (x0 + w, y0 + h), texture coordinates (u0, v0) and (u1, v1)
+  // in 1/16 texels.
+  auto sprite = [&](u32 x0, u32 y0, u32 w, u32 h, u32 u0, u32 v0, u32 u1, u32 v1, u32 colour) {
     gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
     gs.writeRegister(Reg::RGBAQ, rgbaq(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24));
     gs.writeRegister(Reg::UV, uv(u0, v0));
     gs.writeRegister(Reg::XYZF2, xyzf((100 + x0) * 16, (50 + y0) * 16, 0x1000, 0));
-    gs.writeRegister(Reg::UV, uv(u0 + w * 16 + w / 4, v0 + h * 16 + h / 4));
+    gs.writeRegister(Reg::UV, uv(u1, v1));
     gs.writeRegister(Reg::XYZF2, xyzf((100 + x0 + w) * 16, (50 + y0 + h) * 16, 0x1000, 0));
   };
-  for (u32 x = 0; x < 256; x += 32) sprite(x, 0, 32, 140, x * 16 + 9, 9, x == 64 ? 0x80808080u : 0x70409060u);
-  sprite(0, 150, 1100, 6, 9, 9, 0x60C08070u);
-  sprite(3, 160, 1021, 5, 2 * 16 + 9, 9, 0x80808080u);
+  auto strip = [&](u32 x0, u32 y0, u32 w, u32 h, u32 u0, u32 v0, u32 colour) {
+    sprite(x0, y0, w, h, u0, v0, u0 + w * 16 + w / 4, v0 + h * 16 + h / 4, colour);
+  };
+  for (u32 x = 0; x < 256; x += 32) strip(x, 0, 32, 140, x * 16 + 9, 9, x == 64 ? 0x80808080u : 0x70409060u);
+  strip(0, 150, 1100, 6, 9, 9, 0x60C08070u);
+  strip(3, 160, 1021, 5, 2 * 16 + 9, 9, 0x80808080u);
+  sprite(300, 0, 210, 130, 40 * 16 + 3, 20 * 16 + 5, 120 * 16 + 7, 70 * 16 + 1, 0x80808080u);
+  sprite(520, 0, 90, 120, 200 * 16, 128 * 16, 110 * 16 + 8, 5 * 16 + 8, 0x50A0B040u);
 }
 
 TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
