@@ -50,6 +50,24 @@ struct BlendSelect {
   }
 };
 
+constexpr int kSpanMax = 256;
+
+// A bilinear sprite row blends each texture row across first (per pixel and channel, 16-bit
+// lanes), then the two results down. Every row of a sprite has the same U, so where each
+// pixel's texels lie and its weight across are found once for a piece of a row (up to
+// kSpanMax pixels); and the next row reads one or both of the texture rows this row read
+// unless V steps by more than a texel, so the last two rows blended across are kept too.
+// Kept only within one primitive's walk.
+struct KeptAcross {
+  s64 u = 0, du = 0;
+  int n = -1;  // -1: nothing kept
+  u32 left[kSpanMax], right[kSpanMax];  // each pixel's two texels
+  bool neighbours[kSpanMax / 4];        // a group of four whose texels are right = left + 1
+  alignas(16) u16 weight[kSpanMax * 4];  // fu on each pixel's four lanes
+  const u32* rows[2] = {};  // the texture rows blended across into lanes (null: none)
+  alignas(16) u16 lanes[2][kSpanMax * 4];
+};
+
 struct Span;
 // The span kernels chosen for one primitive. A span is up to kSpanMax pixels of one row:
 // the primitive walker fills the fragment values, the kernels texture, fog, test, blend and
@@ -60,9 +78,10 @@ struct SpanPipeline {
   // Texels of a span from its per-pixel texture coordinates (triangles).
   void (*sample)(const Gs::DrawSetup&, Span&) = nullptr;
   // Texels of one sprite row: rows row0/row1 of the decoded texture, V weight fv, U from u
-  // stepping by du (16.16 texels with 16 more bits of fraction).
+  // stepping by du (16.16 texels with 16 more bits of fraction). Bilinear rows keep what
+  // they blended across in `kept` (when not null) for the rows after.
   void (*spriteRow)(const Gs::DrawSetup&, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du,
-                    int n, u32* texel) = nullptr;
+                    int n, u32* texel, KeptAcross* kept) = nullptr;
   void (*textureFunction)(Span&) = nullptr;
   // Alpha, destination-alpha and depth tests, blending, frame and Z writes. They do not
   // stamp what they write: the Gs stamps the primitive's rectangle (stampBounds).
@@ -135,8 +154,6 @@ namespace raster {
 
 using Setup = Gs::DrawSetup;
 
-constexpr int kSpanMax = 256;
-
 // Pixels of one or more rows as the walkers hand them to the kernels. Each row takes the
 // lanes base..end-1 of the arrays, lane base being pixel x0 of row y with x0 a multiple of
 // 4 (so that the kernels work on aligned groups of four pixels) and base a multiple of 4;
@@ -166,6 +183,13 @@ struct Span {
   u8 fog[kSpanMax];
   alignas(16) s32 u[kSpanMax];  // texture coordinates in texels, 16.16 (triangles)
   alignas(16) s32 v[kSpanMax];
+  // A sprite's pieces of a row (the first kPieces of them).
+  static constexpr int kPieces = 4;
+  KeptAcross across[kPieces];
+  KeptAcross* kept(int piece) { return piece < kPieces ? &across[piece] : nullptr; }
+  void forgetAcross() {
+    for (KeptAcross& k : across) k.n = -1, k.rows[0] = k.rows[1] = nullptr;
+  }
 };
 
 // Picks the kernels for a prepared primitive; leaves s.spans off when the primitive needs

@@ -768,6 +768,7 @@ struct SpriteVariant {
     v += dv * (ry0 - py0);
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
+    if constexpr (kBilinear) span.forgetAcross();
     span.z[0] = v1.z;
     span.fog[0] = static_cast<u8>(v1.f);
     const u32 colour = v1.r | v1.g << 8 | v1.b << 16 | u32{v1.a} << 24;
@@ -789,11 +790,12 @@ struct SpriteVariant {
           if (span.room(lead) < count) runSpan(s, span);
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == ry0) prefetchRow(s, x, y, lead + count);
+          KeptAcross* const kept = span.kept((x - (px0 & ~3)) / kSpanMax);
           if (span.textured) {
-            s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.colour + at);
+            s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.colour + at, kept);
           } else {
             std::fill_n(span.colour + at - lead, lead + count, colour);
-            if constexpr (kTex) s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.texel + at);
+            if constexpr (kTex) s.spans.spriteRow(s, row0, row1, fv, u, du, count, span.texel + at, kept);
           }
           u += du * count;
         }

@@ -70,104 +70,111 @@ template <u32 M>
   return _mm_unpacklo_epi32(twice, twice);
 }
 
-// bilinear() for two pixels, A and B, from their texel pairs along the upper row (c00 c10)
-// and the lower row (c01 c11): the same products and shifts. The two results are the low
-// 64 bits.
-[[gnu::always_inline]] inline __m128i bilinearTwo(__m128i upperA, __m128i lowerA, u32 fuA, u32 fvA,
-                                                  __m128i upperB, __m128i lowerB, u32 fuB, u32 fvB) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i wa = spread(256 - fuA, fuA), wb = spread(256 - fuB, fuB);
-  const __m128i ua = _mm_mullo_epi16(_mm_unpacklo_epi8(upperA, zero), wa);
-  const __m128i la = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerA, zero), wa);
-  const __m128i ub = _mm_mullo_epi16(_mm_unpacklo_epi8(upperB, zero), wb);
-  const __m128i lb = _mm_mullo_epi16(_mm_unpacklo_epi8(lowerB, zero), wb);
-  // Across: c0 (256 - fu) + c1 fu stays below 65536.
-  const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(ua, ub), _mm_unpackhi_epi64(ua, ub)), 8);
-  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(la, lb), _mm_unpackhi_epi64(la, lb)), 8);
-  const __m128i wv1 = spread(fvA, fvB), wv0 = _mm_sub_epi16(_mm_set1_epi16(256), wv1);
-  const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-  return _mm_packus_epi16(v, v);
-}
-
-inline void storeTwo(u32* out, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v); }
-
 inline s32 clipCoord(s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -kCoordLimit, kCoordLimit)); }
 
 // ---------------------------------------------------------------------------------------
 // Texels
 
+// Where the texels of pixels 0..n-1 of a bilinear sprite row lie, U from u stepping by du,
+// and their weights across.
+template <u32 kWms>
+void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
+  const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+  k.u = u, k.du = du, k.n = n, k.rows[0] = k.rows[1] = nullptr;
+  auto one = [&](int i) {
+    const s32 ua = clipCoord(u) - 0x8000;
+    u += du;
+    k.left[i] = wrap<kWms>(ua >> 16, tw, lo, hi), k.right[i] = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
+    const u16 fu = static_cast<u16>((static_cast<u32>(ua) >> 8) & 0xFF);
+    for (int c = 0; c < 4; ++c) k.weight[4 * i + c] = fu;
+  };
+  // Texels first..last - 1 wrap to themselves: a pixel whose left texel lies there needs
+  // no clipping or wrapping, and its two texels are neighbours.
+  s64 first = 0, last = tw - 1;
+  if constexpr (kWms == WM_REGION_CLAMP) first = lo, last = hi;
+  if constexpr (kWms == WM_REGION_REPEAT) first = 1, last = 0;
+  auto plain = [&](s64 texel) { return texel >= first && texel < last; };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // Left texels (16.16 after the half-texel offset) of the first and last pixels; the
+    // pixels' texels move one way, so those two decide for all four.
+    const s64 p0 = (u >> 16) - 0x8000, p3 = ((u + 3 * du) >> 16) - 0x8000;
+    const bool whole = plain(p0 >> 16) && plain(p3 >> 16);
+    for (int j = 0; j < 4; ++j) one(i + j);
+    k.neighbours[i / 4] = whole;
+  }
+  for (; i < n; ++i) one(i);
+  // The lanes of the last group past n read texel 0.
+  for (int j = n; j < ((n + 3) & ~3); ++j) {
+    k.left[j] = k.right[j] = 0;
+    for (int c = 0; c < 4; ++c) k.weight[4 * j + c] = 0;
+  }
+  if (n & 3) k.neighbours[n / 4] = false;
+}
+
+// One texture row blended across as planned: per pixel and channel,
+// (c0 (256 - fu) + c1 fu) >> 8, four 16-bit lanes a pixel, for whole groups of four.
+void acrossRow(const KeptAcross& k, const u32* row, u16* lanes) {
+  const __m128i zero = _mm_setzero_si128();
+  auto texel = [&](u32 i) { return _mm_cvtsi32_si128(static_cast<int>(row[i])); };
+  for (int i = 0; i < k.n; i += 4) {
+    const bool neighbours = k.neighbours[i / 4];
+    // c0 (256 - fu) + c1 fu = (c0 << 8) + (c1 - c0) fu lies in 0..65280, so 16-bit lanes
+    // give it exactly, whatever the wrapped intermediate products.
+    for (int j = i; j < i + 4; j += 2) {
+      // Pixels j and j + 1 as [left j, left j + 1, right j, right j + 1].
+      const __m128i pairs =
+          neighbours ? _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k.left[j])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k.left[j + 1])))
+                     : _mm_unpacklo_epi64(_mm_unpacklo_epi32(texel(k.left[j]), texel(k.left[j + 1])),
+                                          _mm_unpacklo_epi32(texel(k.right[j]), texel(k.right[j + 1])));
+      const __m128i left = _mm_unpacklo_epi8(pairs, zero), right = _mm_unpackhi_epi8(pairs, zero);
+      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(k.weight + 4 * j));
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * j),
+                      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), w)), 8));
+    }
+  }
+}
+
 template <bool kBilinear, u32 kWms>
 void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, s64 du, int n,
-               u32* out) {
-  const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+               u32* out, KeptAcross* kept) {
   if constexpr (!kBilinear) {
+    const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
     for (int i = 0; i < n; ++i, u += du) out[i] = row0[wrap<kWms>(clipCoord(u) >> 16, tw, lo, hi)];
   } else {
-    auto two = [&](u32* at) {
-      const s32 ua = clipCoord(u) - 0x8000;
-      u += du;
-      const s32 ub = clipCoord(u) - 0x8000;
-      u += du;
-      const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
-      const u32 b0 = wrap<kWms>(ub >> 16, tw, lo, hi), b1 = wrap<kWms>((ub >> 16) + 1, tw, lo, hi);
-      storeTwo(at, bilinearTwo(texelPair(row0, a0, a1), texelPair(row1, a0, a1), (static_cast<u32>(ua) >> 8) & 0xFF, fv,
-                               texelPair(row0, b0, b1), texelPair(row1, b0, b1), (static_cast<u32>(ub) >> 8) & 0xFF, fv));
-    };
-    // Texels first..last - 1 wrap to themselves: a pixel whose left texel lies there needs
-    // no clipping or wrapping, and its two texels are neighbours.
-    s64 first = 0, last = tw - 1;
-    if constexpr (kWms == WM_REGION_CLAMP) first = lo, last = hi;
-    if constexpr (kWms == WM_REGION_REPEAT) first = 1, last = 0;
-    auto plain = [&](s64 texel) { return texel >= first && texel < last; };
-    // The four pixels' coordinates as 64-bit lanes, kept in step with u.
-    __m128i u01 = _mm_set_epi64x(u + du, u), u23 = _mm_set_epi64x(u + 3 * du, u + 2 * du);
-    const __m128i step = _mm_set1_epi64x(4 * du);
-    const __m128i wv1 = _mm_set1_epi16(static_cast<short>(fv)), wv0 = _mm_set1_epi16(static_cast<short>(256 - fv));
-    const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u01 = _mm_add_epi64(u01, step), u23 = _mm_add_epi64(u23, step)) {
-      // Left texels (16.16 after the half-texel offset) of the first and last pixels; the
-      // pixels' texels move one way, so those two decide for all four.
-      const s64 p0 = (u >> 16) - 0x8000, p3 = ((u + 3 * du) >> 16) - 0x8000;
-      if (!plain(p0 >> 16) || !plain(p3 >> 16)) {
-        two(out + i);
-        two(out + i + 2);
-        continue;
-      }
-      u += 4 * du;
-      // All four are small here: the low halves of the 64-bit lanes hold them whole.
-      const __m128i p = _mm_sub_epi32(
-          _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(u01, 16)),
-                                          _mm_castsi128_ps(_mm_srli_epi64(u23, 16)), _MM_SHUFFLE(2, 0, 2, 0))),
-          _mm_set1_epi32(0x8000));
-      alignas(16) u32 texel[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(texel), _mm_srai_epi32(p, 16));
-      // Per pixel, 256 - fu in the low and fu in the high half of a 32-bit lane.
-      const __m128i fu = _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0xFF));
-      const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fu), _mm_slli_epi32(fu, 16));
-      auto across = [&](int k, const u32* row) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + texel[k])), zero);
-      };
-      // Lane k's weights as 256 - fu over the low four 16-bit lanes and fu over the high four.
-      auto weights = [](__m128i lane) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lane, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(1, 1, 1, 1));
-      };
-      auto pairOf = [&](int k, __m128i wk, int l, __m128i wl) {
-        const __m128i uk = _mm_mullo_epi16(across(k, row0), wk), lk = _mm_mullo_epi16(across(k, row1), wk);
-        const __m128i ul = _mm_mullo_epi16(across(l, row0), wl), ll = _mm_mullo_epi16(across(l, row1), wl);
-        const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(uk, ul), _mm_unpackhi_epi64(uk, ul)), 8);
-        const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lk, ll), _mm_unpackhi_epi64(lk, ll)), 8);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-      };
-      const __m128i a = pairOf(0, weights(_mm_shuffle_epi32(w, 0x00)), 1, weights(_mm_shuffle_epi32(w, 0x55)));
-      const __m128i b = pairOf(2, weights(_mm_shuffle_epi32(w, 0xAA)), 3, weights(_mm_shuffle_epi32(w, 0xFF)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    KeptAcross own;  // for a piece of a row with no place kept
+    KeptAcross& k = kept ? *kept : own;
+    if (k.n != n || k.u != u || k.du != du) planAcross<kWms>(s, u, du, n, k);
+    // Each texture row from the lanes that hold it, or blended across into the lanes the
+    // other row does not need.
+    auto held = [&](const u32* row) { return k.rows[0] == row ? 0 : k.rows[1] == row ? 1 : -1; };
+    int i0 = held(row0), i1 = held(row1);
+    if (i0 < 0) {
+      i0 = i1 == 0 ? 1 : 0;
+      acrossRow(k, row0, k.lanes[i0]);
+      k.rows[i0] = row0;
     }
-    for (; i + 2 <= n; i += 2) two(out + i);
-    if (i < n) {
-      const s32 ua = clipCoord(u) - 0x8000;
-      const u32 a0 = wrap<kWms>(ua >> 16, tw, lo, hi), a1 = wrap<kWms>((ua >> 16) + 1, tw, lo, hi);
-      out[i] = bilinear(row0[a0], row0[a1], row1[a0], row1[a1], (static_cast<u32>(ua) >> 8) & 0xFF, fv);
+    if (i1 < 0) {
+      i1 = i0 ^ 1;
+      acrossRow(k, row1, k.lanes[i1]);
+      k.rows[i1] = row1;
+    }
+    const u16* const upper = k.lanes[i0];
+    const u16* const lower = k.lanes[i1];
+    // Down: (t (256 - fv) + d fv) >> 8 = ((t << 8) + (d - t) fv) >> 8, exact as across.
+    const __m128i wv = _mm_set1_epi16(static_cast<short>(fv));
+    auto down = [&](int i) {
+      const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(upper + 4 * i));
+      const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(lower + 4 * i));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(t, 8), _mm_mullo_epi16(_mm_sub_epi16(d, t), wv)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(down(i), down(i + 2)));
+    for (; i < n; i += 2) {
+      const __m128i v = down(i);
+      out[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+      if (i + 1 < n) out[i + 1] = static_cast<u32>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_packus_epi16(v, v), 4)));
     }
   }
 }
@@ -315,61 +322,64 @@ inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
   }
 }
 
+// How a primitive blends: not at all, or ((A - B) C >> 7) + D in one of the forms with a
+// kernel of their own ((Cs - Cd) As + Cd, Cs As + Cd, (Cs - Cd) FIX + Cd, Cs FIX + Cd), or
+// any other.
+enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any };
+
 // (((A - B) C) >> 7) + D on the colour channels of four pixels, with PABE and COLCLAMP; the
 // alpha bytes come out as garbage.
 struct Blender {
-  __m128i aCs, aCd, bCs, bCd, dCs, dCd, cAs, cAd, cFix;
+  __m128i aCs, aCd, bCs, bCd, dCs, dCd, cAs, cAd, cFix, fix32;
   bool pabe, colclamp, fb24;
   explicit Blender(const Setup& s) {
     const BlendSelect& m = s.select;
     auto set = [](int v) { return _mm_set1_epi16(static_cast<short>(v)); };
     aCs = set(m.aCs), aCd = set(m.aCd), bCs = set(m.bCs), bCd = set(m.bCd), dCs = set(m.dCs), dCd = set(m.dCd);
-    cAs = set(m.cAs), cAd = set(m.cAd), cFix = set(m.cFix);
+    cAs = set(m.cAs), cAd = set(m.cAd), cFix = set(m.cFix), fix32 = set(m.cFix << 5);
     pabe = s.pabe, colclamp = s.colclamp, fb24 = s.fbBits == 24;
   }
+  // PABE and COLCLAMP on a blended result v of source cs (as: the source alpha on every lane).
+  [[gnu::always_inline]] __m128i finish(__m128i v, __m128i cs, __m128i as) const {
+    if (pabe) {
+      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
+      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
+    }
+    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
+    return v;
+  }
   // Two pixels as 16-bit lanes.
+  template <Blend kBlend>
   [[gnu::always_inline]] __m128i two(__m128i cs, __m128i cd) const {
     const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
-    const __m128i ad = fb24 ? _mm_set1_epi16(0x80) : _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
-    const __m128i k = _mm_or_si128(_mm_or_si128(_mm_and_si128(as, cAs), _mm_and_si128(ad, cAd)), cFix);
-    auto pick = [&](__m128i fromCs, __m128i fromCd) {
-      return _mm_or_si128(_mm_and_si128(cs, fromCs), _mm_and_si128(cd, fromCd));
-    };
     // (A - B) lies in -255..255 and C in 0..255: with (A - B) 16 and C 32 times larger
     // both still fit 16 bits, and the high half of their product is ((A - B) C) >> 7.
-    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd)), 4);
-    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(k, 5)), pick(dCs, dCd));
-    if (pabe) {
-      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
-      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
+    if constexpr (kBlend == Blend::Alpha) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 4), _mm_slli_epi16(as, 5)), cd), cs, as);
+    } else if constexpr (kBlend == Blend::Add) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(cs, 4), _mm_slli_epi16(as, 5)), cd), cs, as);
+    } else if constexpr (kBlend == Blend::Fix) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 4), fix32), cd), cs, as);
+    } else if constexpr (kBlend == Blend::AddFix) {
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(cs, 4), fix32), cd), cs, as);
+    } else {
+      const __m128i ad = fb24 ? _mm_set1_epi16(0x80) : _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
+      const __m128i k = _mm_or_si128(_mm_or_si128(_mm_and_si128(as, cAs), _mm_and_si128(ad, cAd)), cFix);
+      auto pick = [&](__m128i fromCs, __m128i fromCd) {
+        return _mm_or_si128(_mm_and_si128(cs, fromCs), _mm_and_si128(cd, fromCd));
+      };
+      const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(pick(aCs, aCd), pick(bCs, bCd)), 4);
+      return finish(_mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(k, 5)), pick(dCs, dCd)), cs, as);
     }
-    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
-    return v;
   }
-  // The common (Cs - Cd) As + Cd, the same arithmetic without the operand choices.
-  [[gnu::always_inline]] __m128i twoAlpha(__m128i cs, __m128i cd) const {
-    const __m128i as = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cs, 0xFF), 0xFF);
-    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(cs, cd), 4);
-    __m128i v = _mm_add_epi16(_mm_mulhi_epi16(diff, _mm_slli_epi16(as, 5)), cd);
-    if (pabe) {
-      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(as, _mm_set1_epi16(0x80)), _mm_setzero_si128());
-      v = _mm_or_si128(_mm_andnot_si128(off, v), _mm_and_si128(off, cs));
-    }
-    if (!colclamp) v = _mm_and_si128(v, _mm_set1_epi16(0xFF));
-    return v;
-  }
-  template <bool kAlpha>
+  template <Blend kBlend>
   [[gnu::always_inline]] __m128i four(__m128i source, __m128i destination) const {
     const __m128i zero = _mm_setzero_si128();
     const __m128i sl = _mm_unpacklo_epi8(source, zero), dl = _mm_unpacklo_epi8(destination, zero);
     const __m128i sh = _mm_unpackhi_epi8(source, zero), dh = _mm_unpackhi_epi8(destination, zero);
-    if constexpr (kAlpha) return _mm_packus_epi16(twoAlpha(sl, dl), twoAlpha(sh, dh));
-    else return _mm_packus_epi16(two(sl, dl), two(sh, dh));  // saturates to 0..255
+    return _mm_packus_epi16(two<kBlend>(sl, dl), two<kBlend>(sh, dh));  // saturates to 0..255
   }
 };
-
-// How a primitive blends: not at all, (Cs - Cd) As + Cd, or any ALPHA setting.
-enum class Blend : u8 { Off, Alpha, Any };
 
 // Unit address of pixel x of a row of a frame or depth buffer (every such layout is 64
 // pixels a page across); kUnitShift is 5 for 32-bit units, 4 for 16-bit ones.
@@ -507,7 +517,7 @@ void output(const Setup& s, Span& sp) {
       }
       __m128i out;
       if constexpr (kBlend != Blend::Off) {
-        const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend == Blend::Alpha>(colour, dst));
+        const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend>(colour, dst));
         out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
       } else {
         out = _mm_or_si128(colour, c.fbaBit);
@@ -560,9 +570,16 @@ void chooseSpans(Setup& s) {
   const bool z = s.zRead || s.zWriteEnabled;
   const u32 zBits = z ? s.zBits : 0;
   const BlendSelect& m = s.select;
-  const bool alpha = m.aCs && !m.aCd && !m.bCs && m.bCd && m.cAs && !m.cAd && !m.dCs && m.dCd;
-  const Blend blend = !s.blend ? Blend::Off : alpha ? Blend::Alpha : Blend::Any;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<12>{});
+  // A = Cs and D = Cd in every form with a kernel of its own.
+  const bool csOverCd = m.aCs && !m.aCd && !m.dCs && m.dCd;
+  const bool bCd = !m.bCs && m.bCd, bZero = !m.bCs && !m.bCd, cAs = m.cAs && !m.cAd, cFix = !m.cAs && !m.cAd;
+  Blend blend = Blend::Any;
+  if (!s.blend) blend = Blend::Off;
+  else if (csOverCd && bCd && cAs) blend = Blend::Alpha;
+  else if (csOverCd && bZero && cAs) blend = Blend::Add;
+  else if (csOverCd && bCd && cFix) blend = Blend::Fix;
+  else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
+  static constexpr auto outputs = outputTable(std::make_index_sequence<24>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;

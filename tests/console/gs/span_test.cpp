@@ -89,12 +89,12 @@ void drawScene(Gs& gs, const Setting& c) {
            0.2f * static_cast<float>(i), static_cast<float>(i & 1), 1.0f + 0.25f * static_cast<float>(i));
 }
 
-void expectSameAsReference(const Setting& c) {
+void expectSameAsReference(const Setting& c, void (*scene)(Gs&, const Setting&) = drawScene) {
   Gs fast, reference;
   reference.setReferenceRasterizer(true);
   for (Gs* gs : {&fast, &reference}) {
     prepare(*gs, c);
-    drawScene(*gs, c);
+    scene(*gs, c);
   }
   const u8* a = std::as_const(fast).memory().bytes();
   const u8* b = std::as_const(reference).memory().bytes();
@@ -152,6 +152,56 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
       {"frame width 0", frame(0, 0, PSMCT32), z32, geq, 0, {}, 0, 0, IIP},
   };
   for (const Setting& c : settings) expectSameAsReference(c);
+}
+
+// Passes over a whole frame resample a texture in strips: a 9/16-texel offset, a texel and
+// 1/64 a pixel across and down, clamped at the texture's edges; each row of a strip reads
+// the texture row below the one the row above read. Strips side by side, one with the
+// texels as colours, rows wider than 1024 pixels, and a sprite magnified (rows reading the
+// texture rows the row above read) and one mirrored.
+void drawResampled(Gs& gs, const Setting&) {
+  gs.writeRegister(Reg::SCISSOR_1, scissor(0, 2047, 0, 440));
+  // Corners at (x0, y0) and (x0 + w, y0 + h), texture coordinates (u0, v0) and (u1, v1)
+  // in 1/16 texels.
+  auto sprite = [&](u32 x0, u32 y0, u32 w, u32 h, u32 u0, u32 v0, u32 u1, u32 v1, u32 colour) {
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24));
+    gs.writeRegister(Reg::UV, uv(u0, v0));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0) * 16, (50 + y0) * 16, 0x1000, 0));
+    gs.writeRegister(Reg::UV, uv(u1, v1));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0 + w) * 16, (50 + y0 + h) * 16, 0x1000, 0));
+  };
+  auto strip = [&](u32 x0, u32 y0, u32 w, u32 h, u32 u0, u32 v0, u32 colour) {
+    sprite(x0, y0, w, h, u0, v0, u0 + w * 16 + w / 4, v0 + h * 16 + h / 4, colour);
+  };
+  for (u32 x = 0; x < 256; x += 32) strip(x, 0, 32, 140, x * 16 + 9, 9, x == 64 ? 0x80808080u : 0x70409060u);
+  strip(0, 150, 1100, 6, 9, 9, 0x60C08070u);
+  strip(3, 160, 1021, 5, 2 * 16 + 9, 9, 0x80808080u);
+  sprite(300, 0, 210, 130, 40 * 16 + 3, 20 * 16 + 5, 120 * 16 + 7, 70 * 16 + 1, 0x80808080u);
+  sprite(520, 0, 90, 120, 200 * 16, 128 * 16, 110 * 16 + 8, 5 * 16 + 8, 0x50A0B040u);
+}
+
+TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
+  const u64 wide = frame(0, 32, PSMCT32), t1024 = tex0(kTexture, 16, PSMCT32, 10, 7, 1, TFX_MODULATE);
+  const u64 z24 = zbuf(150, PSMZ24, false), noZ = zbuf(150, PSMZ32, true);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL), kNoTest = 1 << 16 | ZTST_ALWAYS << 17;
+  const u64 clampBoth = clamp(WM_CLAMP, WM_CLAMP), bilinear = 0x60;
+  // (A, B, C, D): (Cs - Cd) As + Cd, Cs As + Cd, (Cs - Cd) FIX + Cd, Cs FIX + Cd, Cd As + Cs.
+  const Setting settings[] = {
+      {"(Cs - Cd) As + Cd", wide, noZ, kNoTest, alpha(0, 1, 0, 1), t1024, clampBoth, bilinear},
+      {"Cs As + Cd, PABE", wide, noZ, kNoTest, alpha(0, 2, 0, 1), t1024, clampBoth, bilinear, 0, true},
+      {"(Cs - Cd) FIX + Cd, no clamp", wide, noZ, kNoTest, alpha(0, 1, 2, 1, 0x80), t1024, clampBoth, bilinear, 0, false, false},
+      {"Cs FIX + Cd", wide, noZ, kNoTest, alpha(0, 2, 2, 1, 0x60), t1024, clampBoth, bilinear},
+      {"Cd As + Cs", wide, noZ, kNoTest, alpha(1, 2, 0, 0), t1024, clampBoth, bilinear},
+      {"region clamp, nearest", wide, noZ, kNoTest, alpha(0, 2, 0, 1), t1024, clamp(WM_REGION_CLAMP, WM_CLAMP, 5, 700, 0, 90), 0},
+      {"region repeat", wide, noZ, kNoTest, alpha(0, 1, 2, 1, 0x40), t1024, clamp(WM_REGION_REPEAT, WM_CLAMP, 0x1FF, 0x200), bilinear},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawResampled);
+  // A depth test in a 24-bit buffer beside a frame 640 pixels wide.
+  const u64 narrow = frame(0, 10, PSMCT32), t256 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  expectSameAsReference({"(Cs - Cd) FIX + Cd, Z24", narrow, z24, geq, alpha(0, 1, 2, 1, 0x80), t256, clampBoth, bilinear},
+                        drawResampled);
+  expectSameAsReference({"Cs As + Cd, Z24", narrow, z24, geq, alpha(0, 2, 0, 1), t256, clampBoth, bilinear}, drawResampled);
 }
 
 // Register values drawn at random within sensible ranges, for combinations the table does
