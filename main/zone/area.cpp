@@ -57,7 +57,7 @@ void normalise3(float (&v)[4]) {
 // eye - d x (x, y, z) of v, w 1.
 void lightPos(float (&out)[4], const float (&v)[4], float d) {
   float eye[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (const auto& w = QeAttachGetWorld(); w.camera_eye) w.camera_eye(eye);
+  QeAttachGetWorld().camera_eye(eye);
   set4(out, eye[0] - d * v[0], eye[1] - d * v[1], eye[2] - d * v[2], 1.0f);
 }
 
