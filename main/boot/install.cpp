@@ -400,9 +400,10 @@ void installPlatform() {
 
 // The platform library stands below the core and cannot list its own table.
 const char* oblConsoleHooksGap() {
+  // The slots start at the library's defaults; one still there was never installed.
   const KvOblConsoleHooks& h = kvOblGetConsoleHooks();
-  return QeFirstEmptySlot({{"getUserIndex", h.getUserIndex != nullptr},
-                           {"checkMessageService", h.checkMessageService != nullptr}});
+  return QeFirstEmptySlot({{"getUserIndex", h.getUserIndex != kv_console_default::userIndex},
+                           {"checkMessageService", h.checkMessageService != kv_console_default::noMessageService}});
 }
 [[maybe_unused]] const bool g_oblConsoleHooksListed =
     QeRegisterHookTable("KvOblConsoleHooks", oblConsoleHooksGap);

@@ -50,19 +50,13 @@ float aim(float out[4][4], const float* from, const float* to) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void shipPath(float out[4][4]) {
-  if (g_world.ship_path_matrix) {
-    g_world.ship_path_matrix(out);
-  } else {
-    sceVu0UnitMatrix(out);
-  }
-}
+void shipPath(float out[4][4]) { g_world.ship_path_matrix(out); }
 
 // Unit matrix at a background light position carried by the ship path's rotation.
 void lightAt(float out[4][4], void (*light)(float*)) {
   sceVu0FVECTOR p;
   zeroPoint(p);
-  if (light) light(p);
+  light(p);
   sceVu0FMATRIX sp;
   shipPath(sp);
   sp[3][0] = 0.0f;
@@ -93,13 +87,15 @@ const QeAttachWorld& QeAttachGetWorld() { return g_world; }
 
 namespace {
 const char* attachWorldGap() {
+  // The entries start at their defaults; one still there was never installed.
   const QeAttachWorld& w = g_world;
-  return QeFirstEmptySlot({{"line_collision", w.line_collision != nullptr},
-                           {"camera_eye", w.camera_eye != nullptr},
-                           {"camera_inv_rot", w.camera_inv_rot != nullptr},
-                           {"bg_main_light_pos", w.bg_main_light_pos != nullptr},
-                           {"bg_sub_light_pos", w.bg_sub_light_pos != nullptr},
-                           {"ship_path_matrix", w.ship_path_matrix != nullptr}});
+  const QeAttachWorld d;
+  return QeFirstEmptySlot({{"line_collision", w.line_collision != d.line_collision},
+                           {"camera_eye", w.camera_eye != d.camera_eye},
+                           {"camera_inv_rot", w.camera_inv_rot != d.camera_inv_rot},
+                           {"bg_main_light_pos", w.bg_main_light_pos != d.bg_main_light_pos},
+                           {"bg_sub_light_pos", w.bg_sub_light_pos != d.bg_sub_light_pos},
+                           {"ship_path_matrix", w.ship_path_matrix != d.ship_path_matrix}});
 }
 [[maybe_unused]] const bool g_attachWorldListed = QeRegisterHookTable("QeAttachWorld", attachWorldGap);
 }  // namespace
@@ -223,7 +219,7 @@ void QeAttachments::MakeEIDPoint(float* out, int eid, VmAttachActor* actor, VmAt
       start[1] -= 1.0f;
       COPY_VECTOR(end, cur);
       end[1] += 6.0f;
-      if (g_world.line_collision && g_world.line_collision(start, end, hit)) {
+      if (g_world.line_collision(start, end, hit)) {
         COPY_VECTOR(out, hit);
       } else {
         COPY_VECTOR(out, start);
@@ -236,7 +232,7 @@ void QeAttachments::MakeEIDPoint(float* out, int eid, VmAttachActor* actor, VmAt
       sceVu0FVECTOR ref;
       if (eid == VmAttachActor::EID_NEAREST_CAMERA) {
         zeroPoint(ref);
-        if (g_world.camera_eye) g_world.camera_eye(ref);
+        g_world.camera_eye(ref);
       } else {
         COPY_VECTOR(ref, (other ? other : actor)->GetPos());
       }
@@ -341,7 +337,7 @@ float QeAttachments::MakeAttachMatrix(float out[4][4], const float* caster_offse
       }
       sceVu0FMATRIX inv;
       sceVu0UnitMatrix(inv);
-      if (g_world.camera_inv_rot) g_world.camera_inv_rot(inv);
+      g_world.camera_inv_rot(inv);
       sceVu0FVECTOR t = {p[0], p[1], p[2], 0.0f};
       sceVu0TransMatrix(out, inv, t);
       return 0.0f;

@@ -132,16 +132,26 @@ struct PlayerBonusStatus {
   }
 };
 
-// What attachments read of the world beyond the actors. Each unset entry has a neutral
-// answer: no map hit, camera eye and light positions at the origin, unit matrices.
+// The neutral answers of the world's entries: no map hit, the point handed in (the callers'
+// origin) left as it is, unit matrices.
+namespace attach_default {
+inline bool noHit(const float*, const float*, float*) { return false; }
+inline void origin(float*) {}
+inline void unit(float out[4][4]) { sceVu0UnitMatrix(out); }
+}  // namespace attach_default
+
+// What attachments read of the world beyond the actors. Every entry starts at its neutral
+// answer of attach_default, which a host without the world (a test of the effects or the
+// actors alone) gets; the attachments call the entries without a test, and start-up's check
+// names an entry its installer left at the default.
 struct QeAttachWorld {
   // Map line test from start to end; true with the first crossing point on a hit.
-  bool (*line_collision)(const float* start, const float* end, float* crossed) = nullptr;
-  void (*camera_eye)(float* out) = nullptr;            // the camera manager's eye
-  void (*camera_inv_rot)(float out[4][4]) = nullptr;   // camera-facing rotation
-  void (*bg_main_light_pos)(float* out) = nullptr;     // the zone's background lights
-  void (*bg_sub_light_pos)(float* out) = nullptr;
-  void (*ship_path_matrix)(float out[4][4]) = nullptr;
+  bool (*line_collision)(const float* start, const float* end, float* crossed) = attach_default::noHit;
+  void (*camera_eye)(float* out) = attach_default::origin;           // the camera manager's eye
+  void (*camera_inv_rot)(float out[4][4]) = attach_default::unit;    // camera-facing rotation
+  void (*bg_main_light_pos)(float* out) = attach_default::origin;    // the zone's background lights
+  void (*bg_sub_light_pos)(float* out) = attach_default::origin;
+  void (*ship_path_matrix)(float out[4][4]) = attach_default::unit;
 };
 void QeAttachSetWorld(const QeAttachWorld& world);
 const QeAttachWorld& QeAttachGetWorld();

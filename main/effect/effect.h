@@ -12,9 +12,8 @@
 #include "main/effect/scheduler.h"
 
 // What the effects ask of the actors and the zone session, which stand above them. Start-up
-// installs it (AtelInstallEffectHooks). Unset (in tests of the effects alone), the status
-// finds no buffer or actor, prints no battle message, the camera does not shake and no
-// motion is requested.
+// installs it (AtelInstallEffectHooks); every slot must be installed, since the effects call
+// them without a test.
 struct QeEffectActorHooks {
   // The loaded character buffer with this unique number, or null.
   VmAtelBuff* (*find_buff)(u32 unique) = nullptr;

@@ -63,7 +63,7 @@ void QeSetElemKindHooks(const QeElemKindHooks& hooks) { g_kind_hooks = hooks; }
 const QeElemKindHooks& QeGetElemKindHooks() { return g_kind_hooks; }
 
 QeElem* QeMakeSkeletonElem(QeGenerater* gen) {
-  return g_kind_hooks.make_skeleton_elem ? g_kind_hooks.make_skeleton_elem(gen) : nullptr;
+  return g_kind_hooks.make_skeleton_elem(gen);
 }
 
 float QeElemWrapAngle(float a) { return elem_code::WrapAngle(a); }
@@ -368,11 +368,10 @@ void QeDisgregaterProgElem::OnDraw() {
   const u32 c = GetRgbInt();
   const float z = GetZOffset();
   if (tri_list) {
-    // Only the actors know the list's layout; without their hook the triangles are not drawn.
+    // Only the actors know the list's layout.
     LU_TriParticleList tris;
-    const auto view = QeGetElemKindHooks().tri_particles;
-    if (view && view(tri_list, &tris)) LU_DrawVuTriParticle(status, local_mtx.mat, GetRefMatrix(), info, c, &tris,
-                                                            alpha_mode, z);
+    if (QeGetElemKindHooks().tri_particles(tri_list, &tris))
+      LU_DrawVuTriParticle(status, local_mtx.mat, GetRefMatrix(), info, c, &tris, alpha_mode, z);
     return;
   }
   QeResource* res = AnmModel(FindResource(QeResource::Anm, kFallbackAnmId));

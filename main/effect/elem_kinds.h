@@ -266,8 +266,8 @@ class QeDisgregaterProgElem : public QeElem {
 };
 
 // What the kinds need of the actors, which stand above the effects; start-up installs it
-// (main/actor/skeleton_elem.h). Unset, no character-model element is made and a
-// disintegration's triangles are not drawn.
+// (main/actor/skeleton_elem.h). Both slots must be installed: the kinds call them without a
+// test.
 struct QeElemKindHooks {
   // Builds the character-model kind (Rmp) for an element of `gen`; null when it cannot.
   QeElem* (*make_skeleton_elem)(QeGenerater* gen) = nullptr;
@@ -277,7 +277,7 @@ struct QeElemKindHooks {
 };
 void QeSetElemKindHooks(const QeElemKindHooks& hooks);
 const QeElemKindHooks& QeGetElemKindHooks();
-// The character-model element through the hook; null (no element) while none is installed.
+// The character-model element through the hook (null when it cannot make one).
 QeElem* QeMakeSkeletonElem(QeGenerater* gen);
 
 // The angle wrap of the element codes (3.1415 and 6.283), for the kinds built above the effects.

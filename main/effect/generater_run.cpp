@@ -39,7 +39,7 @@ const char* TypeName(u32 type) {
 void CameraEye(float* out) {
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;
-  if (void (*eye)(float*) = QeAttachGetWorld().camera_eye) eye(out);
+  QeAttachGetWorld().camera_eye(out);
 }
 
 }  // namespace effect_detail

@@ -47,15 +47,11 @@ class BitReader {
   u64 pos_ = 0;
 };
 
-VmAtelBuff* findBuff(u32 unique) {
-  if (VmAtelBuff* (*find)(u32) = QeGetEffectActorHooks().find_buff) return find(unique);
-  return nullptr;
-}
+VmAtelBuff* findBuff(u32 unique) { return QeGetEffectActorHooks().find_buff(unique); }
 
 VmAttachActor* actorOf(VmAtelBuff* b) {
   if (!b) return nullptr;
-  if (VmAttachActor* (*actor)(VmAtelBuff*) = QeGetEffectActorHooks().buff_actor) return actor(b);
-  return nullptr;
+  return QeGetEffectActorHooks().buff_actor(b);
 }
 
 bool readResult(BitReader& r, BattleResult* out) {
@@ -151,8 +147,8 @@ VmAttachActor* CVmSchStatus::GetCaster() { return actorOf(GetCasterAtelBuf()); }
 VmAttachActor* CVmSchStatus::GetTarget(int i) { return actorOf(GetTargetAtelBuf(i)); }
 
 void CVmSchStatus::PutMessageSP(RESULT_MES_TYPE type) {
-  void (*put)(CVmSchStatus*, int, RESULT_MES_TYPE) = QeGetEffectActorHooks().put_battle_message;
-  if (!put || !m_pclsData) return;
+  if (!m_pclsData) return;
+  const auto put = QeGetEffectActorHooks().put_battle_message;
   for (int i = 0; i < m_pclsData->m_sTargetSum; ++i) put(this, i, type);
 }
 

@@ -328,8 +328,7 @@ VmAttachActor* QeSchedulerTask::ActorOf(u32 who) {
   if (who == kCaster) return GetCaster();
   if (who == kTarget) return GetTarget();
   if (who == kNoActor) return nullptr;
-  if (VmAttachActor* (*find)(u32) = g_actor_hooks.find_direct_actor) return find(who);
-  return nullptr;
+  return g_actor_hooks.find_direct_actor(who);
 }
 
 QeResource* QeSchedulerTask::Ref(QeCodeTag* t, RES_TYPE type) {
@@ -404,13 +403,10 @@ void QeSchedulerTask::Enter(QeCodeTag* t) {
       if (status) status->PutMessageSP(static_cast<RESULT_MES_TYPE>(opU32(t, kOp0) <= REACT_MES ? opU32(t, kOp0) : 0));
       break;
     case SchCameraShake:
-      if (g_actor_hooks.camera_shake) g_actor_hooks.camera_shake(opF32(t, kOp0), lengthOf(t));
+      g_actor_hooks.camera_shake(opF32(t, kOp0), lengthOf(t));
       break;
     case SchMotion:
-      if (g_actor_hooks.request_motion) {
-        if (VmAttachActor* a = ActorOf(opU32(t, kOp0)))
-          g_actor_hooks.request_motion(a, opU32(t, kOp1), opU32(t, kOp2));
-      }
+      if (VmAttachActor* a = ActorOf(opU32(t, kOp0))) g_actor_hooks.request_motion(a, opU32(t, kOp1), opU32(t, kOp2));
       break;
     default: break;
   }

@@ -275,7 +275,7 @@ void PaCloth::TransformVertex(const float* vec, const PaElemRef* eref, int nbele
 }
 
 void PaCloth::UpdateVertex(VmActor* actor) {
-  if (!IsTrans() || !At(L::kVtx) || !g_hooks.model_object) return;
+  if (!IsTrans() || !At(L::kVtx)) return;
   PaObject* obj = g_hooks.model_object(actor);
   if (!obj) return;
   for (int i = GetNbFixVtx(); i < GetNbVtx(); ++i) {
@@ -646,7 +646,7 @@ void PaCloth::Draw(PaObjectDrawInfo* info) {
   TransformVertex(obj->vec, info->eref, nbelem, vbuf);
   for (int i = GetNbFixVtx(); i < nbvtx; ++i) GetPos(i, vbuf[i]);
   CalcVertexNormal(nbuf, vbuf);
-  const int indoor = g_hooks.indoor_flag ? g_hooks.indoor_flag(info->actor) : 0;
+  const int indoor = g_hooks.indoor_flag(info->actor);
   Idle(indoor, obj, vbuf, nbuf);
 
   const u32 groups = PaClothLayout::GroupCount(Header());

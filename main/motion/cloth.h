@@ -20,7 +20,8 @@ struct PaElemRef;
 struct PaObjectDrawInfo;
 
 // What the cloth asks of the actor that owns the model (the actor classes answer; start-up
-// installs the table and the hook check names an empty slot).
+// installs the table and the hook check names an empty slot). The cloth calls both slots
+// without a test.
 struct PaClothActorHooks {
   // Non-zero while the actor stands indoors (no wind reaches its cloth).
   int (*indoor_flag)(VmActor* actor) = nullptr;

@@ -34,8 +34,7 @@ constexpr char kEventWindowId[] = "menu    rem4line";
 
 // The event lets the player cancel its texts (CliEventCancelFlag is 1).
 bool eventCancelAllowed() {
-  const DuMenuMngHooks& h = DuMenuMngGetHooks();
-  return h.event_cancel && h.event_cancel();
+  return DuMenuMngGetHooks().event_cancel();
 }
 
 // The page header of the event window's lines.

@@ -57,7 +57,7 @@ void normalise3(float (&v)[4]) {
 // eye - d x (x, y, z) of v, w 1.
 void lightPos(float (&out)[4], const float (&v)[4], float d) {
   float eye[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (const auto& w = QeAttachGetWorld(); w.camera_eye) w.camera_eye(eye);
+  QeAttachGetWorld().camera_eye(eye);
   set4(out, eye[0] - d * v[0], eye[1] - d * v[1], eye[2] - d * v[2], 1.0f);
 }
 
@@ -160,7 +160,7 @@ void VmArea::SetCurrentWeather(VmWeather* w) {
   current_weather = w;
   current_world = &w->world_env;
   const VmColorEnv& bg = w->bg_color_env;
-  if (const auto& d = VmZoneDisplay(); d.set_fog) d.set_fog(bg.fog_col[0], bg.fog_col[1], bg.fog_col[2], bg.fog_far, bg.fog_near);
+  VmZoneDisplay().set_fog(bg.fog_col[0], bg.fog_col[1], bg.fog_col[2], bg.fog_far, bg.fog_near);
   ColorCorrect(w);
 }
 
@@ -322,9 +322,8 @@ void VmWeather::SetDefault(VmWeather* w) {
   default_weather = *w;
   const VmWeather& d = default_weather;
   const auto& hooks = VmZoneDisplay();
-  if (hooks.set_back_color) hooks.set_back_color(d.world_env.back_col[0], d.world_env.back_col[1], d.world_env.back_col[2]);
-  if (hooks.set_fog)
-    hooks.set_fog(d.bg_color_env.fog_col[0], d.bg_color_env.fog_col[1], d.bg_color_env.fog_col[2], d.bg_color_env.fog_far,
+  hooks.set_back_color(d.world_env.back_col[0], d.world_env.back_col[1], d.world_env.back_col[2]);
+  hooks.set_fog(d.bg_color_env.fog_col[0], d.bg_color_env.fog_col[1], d.bg_color_env.fog_col[2], d.bg_color_env.fog_far,
                   d.bg_color_env.fog_near);
   if (!zone) return;
   zone->DeleteCombineWeather();

@@ -52,8 +52,7 @@ bool isDigitId(u32 id) {
 s32 placeCode() { return zone ? zone->place_code : 0; }
 
 u32 stateOf(QeResource* g) {
-  const auto& h = VmZoneEffects();
-  return h.generater_state ? h.generater_state(g) : 0u;
+  return VmZoneEffects().generater_state(g);
 }
 bool isRain(u32 st) {
   return !(st & gen_state::kIsNever) && (st & (gen_state::kCamTransDisable | gen_state::kOnAttachScreen));
@@ -66,17 +65,16 @@ void eachGenerater(QeResourceFile* dir, F&& f) {
     f(g);
 }
 void activate(QeResource* g) {
-  if (const auto& h = VmZoneEffects(); h.activate) h.activate(g);
+  VmZoneEffects().activate(g);
 }
 void deactivate(QeResource* g) {
-  if (const auto& h = VmZoneEffects(); h.deactivate) h.deactivate(g);
+  VmZoneEffects().deactivate(g);
 }
 void setBuilder(QeResource* g, QeObject* b) {
-  if (const auto& h = VmZoneEffects(); h.set_builder) h.set_builder(g, b);
+  VmZoneEffects().set_builder(g, b);
 }
 QeObject* builderOf(QeResource* g) {
-  const auto& h = VmZoneEffects();
-  return h.builder ? h.builder(g) : nullptr;
+  return VmZoneEffects().builder(g);
 }
 
 template <class F>
@@ -225,15 +223,15 @@ void QeCombineWeather::stopGenerators() {
     if (builderOf(g) != this) return;
     setBuilder(g, nullptr);
     if (!owner) return;
-    if (const auto& h = VmZoneEffects(); h.kill_all) h.kill_all(g);
+    VmZoneEffects().kill_all(g);
     deactivate(g);
   };
-  if (const auto& h = VmZoneEffects(); h.running_next)
-    for (QeResource* g = h.running_next(nullptr); g;) {
-      QeResource* after = h.running_next(g);  // the stop may take g off the list
-      stop(g);
-      g = after;
-    }
+  const auto& h = VmZoneEffects();
+  for (QeResource* g = h.running_next(nullptr); g;) {
+    QeResource* after = h.running_next(g);  // the stop may take g off the list
+    stop(g);
+    g = after;
+  }
   eachGenerater(res_file, stop);
 }
 
@@ -320,7 +318,7 @@ void QeCombineWeather::MakeCurrentWeather() {
   const s32 gone = now < p ? (VmDateTime::kTicksPerDay - p) + now : now - p;
   const float progress = static_cast<float>(gone) / static_cast<float>(length);
   weather::FocusOverride focus;
-  if (const auto& h = VmZoneEffects(); h.focus_override) h.focus_override(&focus);
+  VmZoneEffects().focus_override(&focus);
   weather::Combine(reinterpret_cast<u8*>(current_weather), reinterpret_cast<const u8*>(set(next_weather)),
                    reinterpret_cast<const u8*>(set(prev_weather)), progress, focus);
 }
@@ -343,7 +341,7 @@ void QeCombineWeather::OnMove() {
   if (next->current_weather && current_weather) {
     if (VmWeather* w = CreateCurrentWeather()) {
       weather::FocusOverride focus;
-      if (const auto& h = VmZoneEffects(); h.focus_override) h.focus_override(&focus);
+      VmZoneEffects().focus_override(&focus);
       weather::Combine(reinterpret_cast<u8*>(w), reinterpret_cast<const u8*>(current_weather),
                        reinterpret_cast<const u8*>(next->current_weather), effect_alpha, focus);
       adoptCopy(w);

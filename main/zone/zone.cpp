@@ -58,7 +58,7 @@ const char* sessionHooksGap() {
 [[maybe_unused]] const bool g_sessionListed = QeRegisterHookTable("VmZoneSessionHooks", sessionHooksGap);
 
 void subMapEntered(int n) {
-  if (g_session.sub_map_entered) g_session.sub_map_entered(static_cast<u16>(n));
+  g_session.sub_map_entered(static_cast<u16>(n));
 }
 
 template <class F>
@@ -97,7 +97,7 @@ void VmZone::Open(int map) {
   if (!zone) return;
   zone->map_num = map;
   OpenByDvdPos(map + 100);
-  if (g_display.set_camera_init_timer) g_display.set_camera_init_timer();
+  g_display.set_camera_init_timer();
 }
 
 void VmZone::OpenByDvdPos(int file_no) {
@@ -107,7 +107,7 @@ void VmZone::OpenByDvdPos(int file_no) {
   z->Close();
   QeHandleResource::disable_handle_resource = 1;
   z->SetFile(QeResourceFile::Load(file_no, nullptr));
-  if (g_display.camera_init_pos) g_display.camera_init_pos();
+  g_display.camera_init_pos();
   z->SetPlaceCode(0);
   z->SetCurrentArea(z);
   QeHandleResource::disable_handle_resource = 0;
@@ -124,11 +124,11 @@ void VmZone::SetFile(QeResourceFile* f) {
   }
   if (QeResource* weat = f->FindResource(QeResource::Rmp, QeCombineWeather::kWeat))
     eachUnder(static_cast<QeResourceFile*>(weat), QeResource::Generater, [](QeResource* g) {
-      if (g_effects.deactivate) g_effects.deactivate(g);
+      g_effects.deactivate(g);
     });
   int maps = 0;
   eachUnder(res_file, QeResource::Mld, [&](QeResource* mld) {
-    if (g_map.init_area) g_map.init_area(mld, res_file);
+    g_map.init_area(mld, res_file);
     ++maps;
   });
   SetCurrentArea(this);
@@ -137,7 +137,7 @@ void VmZone::SetFile(QeResourceFile* f) {
 }
 
 void VmZone::Close() {
-  if (g_display.kill_all_actors) g_display.kill_all_actors();
+  g_display.kill_all_actors();
   VmArea::Close();
   while (next) delete next;  // each area unlinks itself
   DeleteCombineWeather();
@@ -148,12 +148,12 @@ void VmZone::Close() {
     SetFile(nullptr);
   }
   file = nullptr;
-  if (g_display.reset_blur) g_display.reset_blur();
+  g_display.reset_blur();
 }
 
 bool VmZone::indoorStart(int n) const {
   if (!IsReady || n == indoor_no) return false;
-  return n == 0 || (g_map.has_indoor_pos && g_map.has_indoor_pos(n));
+  return n == 0 || g_map.has_indoor_pos(n);
 }
 
 void VmZone::OpenIndoor(int n) { openIndoor(n, true); }
@@ -163,7 +163,7 @@ void VmZone::openIndoor(int n, bool send) {
   if (!indoorStart(n)) return;
   if (send) subMapEntered(n);
   ReleaseIndoor();
-  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
+  g_map.hide_indoor_parts(0);
   indoor_no = n;
   if (n <= 0) return;
   IsReady = 0;
@@ -175,10 +175,10 @@ void VmZone::openIndoor(int n, bool send) {
 }
 
 void VmZone::OpenIndoorWait(int n) {
-  if (!IsReady || n == indoor_no || !g_map.has_indoor_pos || !g_map.has_indoor_pos(n)) return;
+  if (!IsReady || n == indoor_no || !g_map.has_indoor_pos(n)) return;
   subMapEntered(n);
   ReleaseIndoor();
-  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(0);
+  g_map.hide_indoor_parts(0);
   indoor_file = QeResourceFile::Load(n + 100, res_file);
   indoor_no = n;
   if (indoor_file) indoorLoaded(indoor_file);
@@ -210,14 +210,14 @@ void VmZone::indoorLoaded(QeResourceFile* f) {
   if (more) WarningPrintf("zone: indoor map %d holds more than %d maps; the first %d are used\n",
                           static_cast<int>(indoor_no), kMaxIndoorMaps, kMaxIndoorMaps);
   while (count > 0)
-    if (g_map.init_area) g_map.init_area(maps[--count], f);
-  if (g_map.hide_indoor_parts) g_map.hide_indoor_parts(indoor_no);
+    g_map.init_area(maps[--count], f);
+  g_map.hide_indoor_parts(indoor_no);
   ReAttachTexture();
   IsReady = 1;
 }
 
 void VmZone::ReleaseIndoor() {
-  if (g_map.clear_ent_task) g_map.clear_ent_task();
+  g_map.clear_ent_task();
   if (indoor_file) delete indoor_file;
   indoor_file = nullptr;
   indoor_no = -1;
@@ -262,7 +262,7 @@ void VmZone::rebindTextures() {
   if (!res_file) return;
   res_file->ReallocAllTexture();
   eachUnder(res_file, QeResource::Vum, [this](QeResource* vum) {
-    if (g_map.refind_texture) g_map.refind_texture(vum, res_file);
+    g_map.refind_texture(vum, res_file);
   });
 }
 
@@ -279,15 +279,15 @@ void VmZone::ChangePlace(int code) {
 }
 
 void VmZone::SendTexture() {
-  if (res_file && g_map.send_texture) g_map.send_texture(res_file);
+  if (res_file) g_map.send_texture(res_file);
 }
 
 void VmZone::SysMove() {
   OnMove();
   if (current_weather) {
     const VmWorldEnv& w = current_weather->world_env;
-    if (g_display.set_back_color) g_display.set_back_color(w.back_col[0], w.back_col[1], w.back_col[2]);
-    if (w.sphere_div_v_num >= 3 && g_display.draw_sky) {
+    g_display.set_back_color(w.back_col[0], w.back_col[1], w.back_col[2]);
+    if (w.sphere_div_v_num >= 3) {
       float col[8][4];
       float pos[8];
       for (int i = 0; i < 8; ++i) {
@@ -304,15 +304,15 @@ void VmZone::SetCurrentSound(QeSepRes* s) { QeSoundElem::SetZoneSound(s); }
 
 void VmZone::SetAction(unsigned id, VmActor* caster, VmActor* target) {
   QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
-  if (sch && g_effects.schedule_execute) g_effects.schedule_execute(sch, caster, target);
+  if (sch) g_effects.schedule_execute(sch, caster, target);
 }
 
 void VmZone::KillAction(unsigned id, VmActor* caster, VmActor* target) {
   QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
-  if (sch && g_effects.schedule_kill) g_effects.schedule_kill(sch, caster, target);
+  if (sch) g_effects.schedule_kill(sch, caster, target);
 }
 
 char VmZone::IsMovingAction(unsigned id, VmActor* caster, VmActor* target) {
   QeResource* sch = file ? file->FindResource(QeResource::Scheduler, id) : nullptr;
-  return sch && g_effects.schedule_is_moving ? g_effects.schedule_is_moving(sch, caster, target) : 0;
+  return sch ? g_effects.schedule_is_moving(sch, caster, target) : 0;
 }

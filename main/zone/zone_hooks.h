@@ -1,6 +1,7 @@
 // What the zone asks of the subsystems that stand above it (the renderer, its maps, the
-// actors and camera, the effect generators and schedules), installed at start-up. An unset
-// entry does nothing (answers: none, 0).
+// actors and camera, the effect generators and schedules), installed at start-up. Every slot
+// must be installed: the zone calls them without a test, and start-up's check names an empty
+// one.
 #pragma once
 
 #include "console/ee/types.h"

@@ -42,6 +42,7 @@
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 #include "tools/datapack/message_table.h"
 
 namespace {
@@ -147,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DuInstallWindowHooks();
     gcZoneSendQueOpen(4);
     blackfix::clearNames();  // nobody on the ignore list
+    const zonetest::ZoneHooks zoneTables;  // a zone without the renderer, maps or effects
     VmZone::SysInit();
     CDuMsgZurData* store = DuNewMsgZurData();
     g_pMsgZurData = store;

@@ -29,6 +29,7 @@
 #include "main/zone/zone.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/resources.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ void serveWeatherFile() {
 }
 
 // The zone's effect hooks as start-up installs them; the schedule hooks serve the zone's
-// actions, which no weather asks for.
+// actions, which no weather asks for, and stay neutral.
 void installZoneEffects() {
-  VmZoneEffectHooks e;
+  VmZoneEffectHooks e = zonetest::neutralEffects();
   QeFillZoneEffectHooks(e);
   VmSetZoneEffectHooks(e);
 }
@@ -71,9 +72,10 @@ void resetZoneGlobals() {
   VmWeather empty{};
   empty.flags = VmWeather::kIsShadow;
   VmWeather::default_weather = empty;
-  VmSetZoneDisplayHooks({});
-  VmSetZoneMapHooks({});
-  VmSetZoneEffectHooks({});
+  VmSetZoneDisplayHooks(zonetest::neutralDisplay());
+  VmSetZoneMapHooks(zonetest::neutralMaps());
+  VmSetZoneEffectHooks(zonetest::neutralEffects());
+  VmSetZoneSessionHooks(zonetest::neutralSession());
   VmDateTime::ResetClass();
   VmDateTime::SetNeckSource(nullptr);
 }

@@ -7,6 +7,8 @@ namespace {
 NtSysHooks g_hooks;
 
 #define NT_SLOT(table, name) {#table "." #name, g_hooks.table.name != nullptr}
+// The lobby's slots start at defaults (nt_hooks.h); one still there was never installed.
+#define NT_LOBBY_SLOT(name) {"lobby." #name, g_hooks.lobby.name != NtLobbyHooks{}.name}
 
 const char* emptySlot() {
   return QeFirstEmptySlot({
@@ -36,24 +38,25 @@ const char* emptySlot() {
       NT_SLOT(text, addChatLine), NT_SLOT(text, VulgarFilter), NT_SLOT(text, setLastTeller),
       NT_SLOT(text, getLastTeller), NT_SLOT(text, designationText), NT_SLOT(text, setOblUrl),
       NT_SLOT(text, resetOblUrl),
-      NT_SLOT(lobby, gcLoginGetTotalCharacters), NT_SLOT(lobby, gcLoginGetChrName),
-      NT_SLOT(lobby, gcLoginGetChrStatus), NT_SLOT(lobby, gcLoginGetRenameFlag),
-      NT_SLOT(lobby, gcLoginGetMonsNo), NT_SLOT(lobby, gcLoginGetJob), NT_SLOT(lobby, gcLoginGetFaceNo),
-      NT_SLOT(lobby, gcLoginGetTownNo), NT_SLOT(lobby, gcLoginGetHair), NT_SLOT(lobby, gcLoginGetSize),
-      NT_SLOT(lobby, gcLoginGetEuip), NT_SLOT(lobby, gcLoginGetWorld), NT_SLOT(lobby, gcLoginGetTZVMID),
-      NT_SLOT(lobby, gcLoginGetWorldName), NT_SLOT(lobby, gcLoginGetArea), NT_SLOT(lobby, gcLoginGetLv),
-      NT_SLOT(lobby, gcLoginSetChrInfo), NT_SLOT(lobby, gcLoginSetChrName),
-      NT_SLOT(lobby, gcLoginSetFriendPasswd), NT_SLOT(lobby, gcLoginSetWorldName),
-      NT_SLOT(lobby, gcLoginSetVersionString), NT_SLOT(lobby, gcLoginSetGMWorldNo),
-      NT_SLOT(lobby, gcLoginGetWorldNameByNo), NT_SLOT(lobby, gcLoginGetVmError),
-      NT_SLOT(lobby, gcLoginSafeError), NT_SLOT(lobby, gcLoginIsConnect),
-      NT_SLOT(lobby, gcChrMakeSetMonsNo), NT_SLOT(lobby, gcChrMakeSetJob),
-      NT_SLOT(lobby, gcChrMakeSetFaceNo), NT_SLOT(lobby, gcChrMakeSetTownNo),
-      NT_SLOT(lobby, gcChrMakeSetHairNo), NT_SLOT(lobby, gcChrMakeSetSize),
+      NT_LOBBY_SLOT(gcLoginGetTotalCharacters), NT_LOBBY_SLOT(gcLoginGetChrName),
+      NT_LOBBY_SLOT(gcLoginGetChrStatus), NT_LOBBY_SLOT(gcLoginGetRenameFlag),
+      NT_LOBBY_SLOT(gcLoginGetMonsNo), NT_LOBBY_SLOT(gcLoginGetJob), NT_LOBBY_SLOT(gcLoginGetFaceNo),
+      NT_LOBBY_SLOT(gcLoginGetTownNo), NT_LOBBY_SLOT(gcLoginGetHair), NT_LOBBY_SLOT(gcLoginGetSize),
+      NT_LOBBY_SLOT(gcLoginGetEuip), NT_LOBBY_SLOT(gcLoginGetWorld), NT_LOBBY_SLOT(gcLoginGetTZVMID),
+      NT_LOBBY_SLOT(gcLoginGetWorldName), NT_LOBBY_SLOT(gcLoginGetArea), NT_LOBBY_SLOT(gcLoginGetLv),
+      NT_LOBBY_SLOT(gcLoginSetChrInfo), NT_LOBBY_SLOT(gcLoginSetChrName),
+      NT_LOBBY_SLOT(gcLoginSetFriendPasswd), NT_LOBBY_SLOT(gcLoginSetWorldName),
+      NT_LOBBY_SLOT(gcLoginSetVersionString), NT_LOBBY_SLOT(gcLoginSetGMWorldNo),
+      NT_LOBBY_SLOT(gcLoginGetWorldNameByNo), NT_LOBBY_SLOT(gcLoginGetVmError),
+      NT_LOBBY_SLOT(gcLoginSafeError), NT_LOBBY_SLOT(gcLoginIsConnect),
+      NT_LOBBY_SLOT(gcChrMakeSetMonsNo), NT_LOBBY_SLOT(gcChrMakeSetJob),
+      NT_LOBBY_SLOT(gcChrMakeSetFaceNo), NT_LOBBY_SLOT(gcChrMakeSetTownNo),
+      NT_LOBBY_SLOT(gcChrMakeSetHairNo), NT_LOBBY_SLOT(gcChrMakeSetSize),
   });
 }
 
 #undef NT_SLOT
+#undef NT_LOBBY_SLOT
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("NtSysHooks", emptySlot);
 

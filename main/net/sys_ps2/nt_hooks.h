@@ -124,40 +124,62 @@ struct NtTextHooks {
   void (*resetOblUrl)() = nullptr;
 };
 
-// The lobby client's character list, world list, errors and creation record.
+// What the network object answers without a lobby client: no characters, no texts, nothing
+// recorded, not connected (-1) and the lobby client's code for a missing client (101); the
+// creation record's setters do nothing.
+namespace nt_lobby_default {
+inline int none() { return 0; }
+inline int vmError() { return 101; }
+inline int notConnected() { return -1; }
+inline int number(u32) { return 0; }
+inline u32 id(u32) { return 0; }
+inline char* text(u32) { return nullptr; }
+inline u16* equipment(u32) { return nullptr; }
+inline int setRecord(u32, void*) { return 0; }
+inline int setText(u32, char*) { return 0; }
+inline int setVersion(char*) { return 0; }
+inline int setWorldNo(int) { return 0; }
+inline char* worldName(int) { return nullptr; }
+inline void chrMake(void*, int) {}
+}  // namespace nt_lobby_default
+
+// The lobby client's character list, world list, errors and creation record. Every slot
+// starts at its answer of nt_lobby_default, so a host without a lobby client (a test, a tool)
+// gets those answers; the network calls the slots without a test, and start-up's check names
+// a slot its installer left at the default.
 struct NtLobbyHooks {
-  int (*gcLoginGetTotalCharacters)() = nullptr;
-  char* (*gcLoginGetChrName)(u32 chrno) = nullptr;
-  int (*gcLoginGetChrStatus)(u32 chrno) = nullptr;
-  int (*gcLoginGetRenameFlag)(u32 chrno) = nullptr;
-  int (*gcLoginGetMonsNo)(u32 chrno) = nullptr;
-  int (*gcLoginGetJob)(u32 chrno) = nullptr;
-  int (*gcLoginGetFaceNo)(u32 chrno) = nullptr;
-  int (*gcLoginGetTownNo)(u32 chrno) = nullptr;
-  int (*gcLoginGetHair)(u32 chrno) = nullptr;
-  int (*gcLoginGetSize)(u32 chrno) = nullptr;
-  u16* (*gcLoginGetEuip)(u32 chrno) = nullptr;
-  int (*gcLoginGetWorld)(u32 chrno) = nullptr;
-  u32 (*gcLoginGetTZVMID)(u32 chrno) = nullptr;
-  char* (*gcLoginGetWorldName)(u32 chrno) = nullptr;
-  int (*gcLoginGetArea)(u32 chrno) = nullptr;
-  int (*gcLoginGetLv)(u32 chrno) = nullptr;
-  int (*gcLoginSetChrInfo)(u32 chrno, void* info) = nullptr;
-  int (*gcLoginSetChrName)(u32 chrno, char* name) = nullptr;
-  int (*gcLoginSetFriendPasswd)(u32 chrno, char* passwd) = nullptr;
-  int (*gcLoginSetWorldName)(u32 chrno, char* worldname) = nullptr;
-  int (*gcLoginSetVersionString)(char* version) = nullptr;
-  int (*gcLoginSetGMWorldNo)(int worldno) = nullptr;
-  char* (*gcLoginGetWorldNameByNo)(int worldno) = nullptr;
-  int (*gcLoginGetVmError)() = nullptr;
-  int (*gcLoginSafeError)() = nullptr;
-  int (*gcLoginIsConnect)() = nullptr;
-  void (*gcChrMakeSetMonsNo)(void* record, int value) = nullptr;
-  void (*gcChrMakeSetJob)(void* record, int value) = nullptr;
-  void (*gcChrMakeSetFaceNo)(void* record, int value) = nullptr;
-  void (*gcChrMakeSetTownNo)(void* record, int value) = nullptr;
-  void (*gcChrMakeSetHairNo)(void* record, int value) = nullptr;
-  void (*gcChrMakeSetSize)(void* record, int value) = nullptr;
+  int (*gcLoginGetTotalCharacters)() = nt_lobby_default::none;
+  char* (*gcLoginGetChrName)(u32 chrno) = nt_lobby_default::text;
+  int (*gcLoginGetChrStatus)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetRenameFlag)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetMonsNo)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetJob)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetFaceNo)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetTownNo)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetHair)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetSize)(u32 chrno) = nt_lobby_default::number;
+  u16* (*gcLoginGetEuip)(u32 chrno) = nt_lobby_default::equipment;
+  int (*gcLoginGetWorld)(u32 chrno) = nt_lobby_default::number;
+  u32 (*gcLoginGetTZVMID)(u32 chrno) = nt_lobby_default::id;
+  char* (*gcLoginGetWorldName)(u32 chrno) = nt_lobby_default::text;
+  int (*gcLoginGetArea)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginGetLv)(u32 chrno) = nt_lobby_default::number;
+  int (*gcLoginSetChrInfo)(u32 chrno, void* info) = nt_lobby_default::setRecord;
+  int (*gcLoginSetChrName)(u32 chrno, char* name) = nt_lobby_default::setText;
+  int (*gcLoginSetFriendPasswd)(u32 chrno, char* passwd) = nt_lobby_default::setText;
+  int (*gcLoginSetWorldName)(u32 chrno, char* worldname) = nt_lobby_default::setText;
+  int (*gcLoginSetVersionString)(char* version) = nt_lobby_default::setVersion;
+  int (*gcLoginSetGMWorldNo)(int worldno) = nt_lobby_default::setWorldNo;
+  char* (*gcLoginGetWorldNameByNo)(int worldno) = nt_lobby_default::worldName;
+  int (*gcLoginGetVmError)() = nt_lobby_default::vmError;
+  int (*gcLoginSafeError)() = nt_lobby_default::none;
+  int (*gcLoginIsConnect)() = nt_lobby_default::notConnected;
+  void (*gcChrMakeSetMonsNo)(void* record, int value) = nt_lobby_default::chrMake;
+  void (*gcChrMakeSetJob)(void* record, int value) = nt_lobby_default::chrMake;
+  void (*gcChrMakeSetFaceNo)(void* record, int value) = nt_lobby_default::chrMake;
+  void (*gcChrMakeSetTownNo)(void* record, int value) = nt_lobby_default::chrMake;
+  void (*gcChrMakeSetHairNo)(void* record, int value) = nt_lobby_default::chrMake;
+  void (*gcChrMakeSetSize)(void* record, int value) = nt_lobby_default::chrMake;
 };
 
 struct NtSysHooks {

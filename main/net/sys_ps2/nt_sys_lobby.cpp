@@ -14,10 +14,6 @@ constexpr int kCliModeLobby = 3;
 constexpr std::size_t kUrlSize = 370;  // the address buffer, its terminating zero included
 constexpr int kPatternLobby = 0;       // the strategy page without a character
 constexpr int kPatternWeb = 1;         // the strategy page of a character, the web magazine
-// What isConnect and getLastError answer without a lobby client: not connected, and the
-// lobby client's code for a client that does not exist.
-constexpr int kNotConnected = -1;
-constexpr int kNoLobbyError = 101;
 
 // The address handed to the platform; it keeps the text until the next one.
 char g_url[kUrlSize];
@@ -82,95 +78,72 @@ void handToPlatform(int pattern) {
 }  // namespace
 
 // ---- Forwarders to the lobby client -------------------------------------------------------
-// An empty slot answers 0 or null (no characters, no text, no record), except the two below
-// whose 0 would mean a healthy lobby.
+// Without a lobby client the slots give their defaults' answers (nt_lobby_default).
 
 namespace {
 
 const NtLobbyHooks& lobby() { return ntGetHooks().lobby; }
 
-// The slot's answer, or `empty` when the slot is not set.
-template <class F, class R, class... A>
-R forward(F slot, R empty, A... args) {
-  return slot ? slot(args...) : empty;
-}
-
 }  // namespace
 
-int NT_SYS::getTotalCharacters() { return forward(lobby().gcLoginGetTotalCharacters, 0); }
-char* NT_SYS::getChrName(unsigned int chrno) {
-  return forward(lobby().gcLoginGetChrName, static_cast<char*>(nullptr), chrno);
-}
-int NT_SYS::getChrStatus(unsigned int chrno) { return forward(lobby().gcLoginGetChrStatus, 0, chrno); }
-int NT_SYS::getRenameFlag(unsigned int chrno) { return forward(lobby().gcLoginGetRenameFlag, 0, chrno); }
-int NT_SYS::getMonsNo(unsigned int chrno) { return forward(lobby().gcLoginGetMonsNo, 0, chrno); }
-int NT_SYS::getJob(unsigned int chrno) { return forward(lobby().gcLoginGetJob, 0, chrno); }
-int NT_SYS::getFaceNo(unsigned int chrno) { return forward(lobby().gcLoginGetFaceNo, 0, chrno); }
-int NT_SYS::getTownNo(unsigned int chrno) { return forward(lobby().gcLoginGetTownNo, 0, chrno); }
-int NT_SYS::getHair(unsigned int chrno) { return forward(lobby().gcLoginGetHair, 0, chrno); }
-int NT_SYS::getSize(unsigned int chrno) { return forward(lobby().gcLoginGetSize, 0, chrno); }
-u16* NT_SYS::getEuip(unsigned int chrno) {
-  return forward(lobby().gcLoginGetEuip, static_cast<u16*>(nullptr), chrno);
-}
-int NT_SYS::getWorld(unsigned int chrno) { return forward(lobby().gcLoginGetWorld, 0, chrno); }
-u32 NT_SYS::getTZVMID(unsigned int chrno) { return forward(lobby().gcLoginGetTZVMID, 0u, chrno); }
-char* NT_SYS::getWorldName(unsigned int chrno) {
-  return forward(lobby().gcLoginGetWorldName, static_cast<char*>(nullptr), chrno);
-}
-int NT_SYS::getArea(unsigned int chrno) { return forward(lobby().gcLoginGetArea, 0, chrno); }
-int NT_SYS::getLv(unsigned int chrno) { return forward(lobby().gcLoginGetLv, 0, chrno); }
-int NT_SYS::setChrInfo(unsigned int chrno, void* info) {
-  return forward(lobby().gcLoginSetChrInfo, 0, chrno, info);
-}
-int NT_SYS::setChrName(unsigned int chrno, char* name) {
-  return forward(lobby().gcLoginSetChrName, 0, chrno, name);
-}
+int NT_SYS::getTotalCharacters() { return lobby().gcLoginGetTotalCharacters(); }
+char* NT_SYS::getChrName(unsigned int chrno) { return lobby().gcLoginGetChrName(chrno); }
+int NT_SYS::getChrStatus(unsigned int chrno) { return lobby().gcLoginGetChrStatus(chrno); }
+int NT_SYS::getRenameFlag(unsigned int chrno) { return lobby().gcLoginGetRenameFlag(chrno); }
+int NT_SYS::getMonsNo(unsigned int chrno) { return lobby().gcLoginGetMonsNo(chrno); }
+int NT_SYS::getJob(unsigned int chrno) { return lobby().gcLoginGetJob(chrno); }
+int NT_SYS::getFaceNo(unsigned int chrno) { return lobby().gcLoginGetFaceNo(chrno); }
+int NT_SYS::getTownNo(unsigned int chrno) { return lobby().gcLoginGetTownNo(chrno); }
+int NT_SYS::getHair(unsigned int chrno) { return lobby().gcLoginGetHair(chrno); }
+int NT_SYS::getSize(unsigned int chrno) { return lobby().gcLoginGetSize(chrno); }
+u16* NT_SYS::getEuip(unsigned int chrno) { return lobby().gcLoginGetEuip(chrno); }
+int NT_SYS::getWorld(unsigned int chrno) { return lobby().gcLoginGetWorld(chrno); }
+u32 NT_SYS::getTZVMID(unsigned int chrno) { return lobby().gcLoginGetTZVMID(chrno); }
+char* NT_SYS::getWorldName(unsigned int chrno) { return lobby().gcLoginGetWorldName(chrno); }
+int NT_SYS::getArea(unsigned int chrno) { return lobby().gcLoginGetArea(chrno); }
+int NT_SYS::getLv(unsigned int chrno) { return lobby().gcLoginGetLv(chrno); }
+int NT_SYS::setChrInfo(unsigned int chrno, void* info) { return lobby().gcLoginSetChrInfo(chrno, info); }
+int NT_SYS::setChrName(unsigned int chrno, char* name) { return lobby().gcLoginSetChrName(chrno, name); }
 int NT_SYS::setFriendPasswd(unsigned int chrno, char* passwd) {
-  return forward(lobby().gcLoginSetFriendPasswd, 0, chrno, passwd);
+  return lobby().gcLoginSetFriendPasswd(chrno, passwd);
 }
 int NT_SYS::setWorldName(unsigned int chrno, char* worldname) {
-  return forward(lobby().gcLoginSetWorldName, 0, chrno, worldname);
+  return lobby().gcLoginSetWorldName(chrno, worldname);
 }
-int NT_SYS::setVersionString(char* version) { return forward(lobby().gcLoginSetVersionString, 0, version); }
-int NT_SYS::setGMWorldNo(int worldno) { return forward(lobby().gcLoginSetGMWorldNo, 0, worldno); }
-// Without a lobby client: the lobby client's own code for a missing client, and no connection.
-int NT_SYS::getLastError() { return forward(lobby().gcLoginGetVmError, kNoLobbyError); }
-int NT_SYS::safeError() { return forward(lobby().gcLoginSafeError, 0); }
-int NT_SYS::isConnect() { return forward(lobby().gcLoginIsConnect, kNotConnected); }
-int NT_SYS::terminateTCP() { return forward(ntGetHooks().service.gcLoginProcBreak, 0); }
+int NT_SYS::setVersionString(char* version) { return lobby().gcLoginSetVersionString(version); }
+int NT_SYS::setGMWorldNo(int worldno) { return lobby().gcLoginSetGMWorldNo(worldno); }
+int NT_SYS::getLastError() { return lobby().gcLoginGetVmError(); }
+int NT_SYS::safeError() { return lobby().gcLoginSafeError(); }
+int NT_SYS::isConnect() { return lobby().gcLoginIsConnect(); }
+int NT_SYS::terminateTCP() {
+  const auto stop = ntGetHooks().service.gcLoginProcBreak;
+  return stop ? stop() : 0;
+}
 
 // ---- The creation record ------------------------------------------------------------------
 
-namespace {
-
-void chrMake(void (*slot)(void*, int), void* record, int value) {
-  if (slot) slot(record, value);
-}
-
-}  // namespace
-
 int NT_SYS::setMonsNo(void* ptr, int mon_no) {
-  chrMake(lobby().gcChrMakeSetMonsNo, ptr, mon_no);
+  lobby().gcChrMakeSetMonsNo(ptr, mon_no);
   return 1;
 }
 int NT_SYS::setJob(void* ptr, int jobno) {
-  chrMake(lobby().gcChrMakeSetJob, ptr, jobno);
+  lobby().gcChrMakeSetJob(ptr, jobno);
   return 1;
 }
 int NT_SYS::setFaceNo(void* ptr, int faceno) {
-  chrMake(lobby().gcChrMakeSetFaceNo, ptr, faceno);
+  lobby().gcChrMakeSetFaceNo(ptr, faceno);
   return 1;
 }
 int NT_SYS::setTownNo(void* ptr, int town_no) {
-  chrMake(lobby().gcChrMakeSetTownNo, ptr, town_no);
+  lobby().gcChrMakeSetTownNo(ptr, town_no);
   return 1;
 }
 int NT_SYS::setHair(void* ptr, int hairno) {
-  chrMake(lobby().gcChrMakeSetHairNo, ptr, hairno);
+  lobby().gcChrMakeSetHairNo(ptr, hairno);
   return 1;
 }
 int NT_SYS::setSize(void* ptr, int size) {
-  chrMake(lobby().gcChrMakeSetSize, ptr, size);
+  lobby().gcChrMakeSetSize(ptr, size);
   return 1;
 }
 
@@ -179,8 +152,7 @@ int NT_SYS::setSize(void* ptr, int size) {
 char* NT_SYS::getWorldNameByNo(int worldno) {
   // Only the lobby client has a world list.
   if (m_climode != kCliModeLobby) return nullptr;
-  const auto f = ntGetHooks().lobby.gcLoginGetWorldNameByNo;
-  return f ? f(worldno) : nullptr;
+  return lobby().gcLoginGetWorldNameByNo(worldno);
 }
 
 int NT_SYS::resetDataFileParam() {

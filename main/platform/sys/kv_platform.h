@@ -38,11 +38,19 @@ int kvOrbilaneGetFileName(int file, char* buffer, int size, int number = 0);
 // The folder name of contents number 1-1023 ("Contents%04d" for one without a name).
 const char* kvOrbilaneContentsName(int contents, char* buffer, int size);
 
+// What this library answers until the online library is linked: user index 0, message
+// service result 1 (no platform connection).
+namespace kv_console_default {
+inline int userIndex() { return 0; }
+inline int noMessageService() { return 1; }
+}  // namespace kv_console_default
+
 // The platform console's entry points that this library calls (the online library provides
-// them; until it is linked, none is set: user index 0, message service result 1).
+// them). Both start at their answer of kv_console_default and are called without a test;
+// start-up's check names one its installer left at the default.
 struct KvOblConsoleHooks {
-  int (*getUserIndex)() = nullptr;            // kvOblconGetUserIndex
-  int (*checkMessageService)() = nullptr;     // kvOblconCheckMessageService
+  int (*getUserIndex)() = kv_console_default::userIndex;                  // kvOblconGetUserIndex
+  int (*checkMessageService)() = kv_console_default::noMessageService;    // kvOblconCheckMessageService
 };
 void kvOblSetConsoleHooks(const KvOblConsoleHooks& hooks);
 const KvOblConsoleHooks& kvOblGetConsoleHooks();

@@ -216,13 +216,13 @@ void kvOblSetConsoleHooks(const KvOblConsoleHooks& hooks) { ConsoleHooks = hooks
 const KvOblConsoleHooks& kvOblGetConsoleHooks() { return ConsoleHooks; }
 
 int kvOblDirUserIndex() {
-  int index = ConsoleHooks.getUserIndex ? ConsoleHooks.getUserIndex() : 0;
+  const int index = ConsoleHooks.getUserIndex();
   return index < 0 ? 0 : index;
 }
 
 // 1 when the platform connection is not set up (no console linked).
 int kvOblConsoleCheckMessageService() {
-  return ConsoleHooks.checkMessageService ? ConsoleHooks.checkMessageService() : 1;
+  return ConsoleHooks.checkMessageService();
 }
 
 const char* kvOrbilaneContentsName(int contents, char* buffer, int size) {

@@ -492,6 +492,7 @@ class ControlActionTest : public skeltest::SkeletonTest {
       windowstest::WindowHooks windows;
       QeEffectInstall();
       QeScheduler::SysInit();
+      const QeEffectActorHooks saved_actor_hooks = QeGetEffectActorHooks();
       AtelInstallEffectHooks();
       ObMenuMagicActionReset();
       mem_alert = false;
@@ -502,7 +503,7 @@ class ControlActionTest : public skeltest::SkeletonTest {
       VmActor::KillAll();
       for (Char& c : chars_) delete c.buf;
       chars_.clear();
-      QeSetEffectActorHooks({});
+      QeSetEffectActorHooks(saved_actor_hooks);
       QeSetResEffectHooks({});
       VmActor::control_actor = nullptr;
     });

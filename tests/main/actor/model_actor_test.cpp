@@ -112,6 +112,7 @@ const VmModelDrawPasses kRecorder = {
 // the renderer's calls recorded, off line and an empty actor list.
 void withModels(const std::function<void()>& body) {
   withEffects([&] {
+    const VmZoneMapHooks saved_maps = VmZoneMap();  // the world's install sets the zone's maps
     LU_WorldInstall();
     QeResSetDataFileAccess({fileSize, readNow});
     logLines().clear();
@@ -127,7 +128,7 @@ void withModels(const std::function<void()>& body) {
     VmActor::KillAll();
     VmGetModelDrawPasses() = VmRendererModelDrawPasses();
     ee::setLogSink({});
-    VmSetZoneMapHooks({});
+    VmSetZoneMapHooks(saved_maps);
     QeResSetDataFileAccess({});
   });
 }

@@ -13,6 +13,7 @@
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 
 namespace boottest {
 namespace {
@@ -170,6 +171,7 @@ TEST(Startup, TheBootModeAndTheRealBootSwitchSelectTheProgram) {
   // The patch screen ends only with the power: every run is bounded by a field limit.
   ee::KernelConfig bounded;
   bounded.fieldLimit = 300;
+  const zonetest::ZoneHooks zone_tables;  // the program's first step sets the zone's default weather
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.bootMode << " " << k.real);
     Console c(makeRoot(rootDir("programs")), {}, bounded);
@@ -300,6 +302,7 @@ namespace {
 TEST(Startup, TheNetCommandLogLineNeverShowsThePassword) {
   ee::KernelConfig bounded;  // the patch screen ends only with the power
   bounded.fieldLimit = 120;
+  const zonetest::ZoneHooks zone_tables;  // the program's first step sets the zone's default weather
   Console c(makeRoot(rootDir("netlog")), {}, bounded);
   ScriptNt nt;
   nt.answer = visits({21});

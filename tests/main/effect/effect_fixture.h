@@ -7,6 +7,7 @@
 #include "main/render/db.h"
 #include "main/render/sort_elem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/effect/actor_hooks_fixture.h"
 #include "tools/datapack/effect.h"
 
 namespace efftest {
@@ -51,6 +52,7 @@ inline void withEffects(const std::function<void()>& body) {
     d.add_line = [](const char* line, const DU_DATAHEDDER&) { logged() += line; };
     QeSetDiagHooks(d);
     enable_msglog_print = 1;
+    const ActorHooks actors;  // what the test did not install of the actors answers neutrally
     QeEffectInstall();
     QeGenerater::SysInit();
     QeScheduler::SysInit();

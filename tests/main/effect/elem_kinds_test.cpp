@@ -413,8 +413,8 @@ TEST(ElemKindsDisintegration, TrianglesAreTakenDrawnThroughTheHookAndFreed) {
     e->OnDraw();
     EXPECT_EQ(seen, list);
     EXPECT_GT(RingSpy::packets, 0);
-    // Without the actors' hook the list cannot be read: nothing is drawn.
-    QeSetElemKindHooks({});
+    // A list the actors' hook finds no triangles in: nothing is drawn.
+    QeSetElemKindHooks(neutralKindHooks());
     RingSpy::packets = 0;
     e->OnDraw();
     EXPECT_EQ(RingSpy::packets, 0);
@@ -485,8 +485,8 @@ TEST(ElemKindsHooks, CharacterModelElementOnlyThroughTheInstalledHook) {
     QeResourceFile* f = openKinds();
     ASSERT_NE(f, nullptr);
     QeGenerater* g = generater(f, "gen0");
-    // Nothing installed (the effects alone): no element, no call through a null hook.
-    QeSetElemKindHooks({});
+    // The effects alone: the neutral hook makes no element.
+    QeSetElemKindHooks(neutralKindHooks());
     EXPECT_EQ(QeMakeSkeletonElem(g), nullptr);
     static QeGenerater* asked = nullptr;
     QeElemKindHooks h;

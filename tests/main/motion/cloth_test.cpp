@@ -83,13 +83,25 @@ void expectNear(const V& a, const V& b, float eps = 1e-5f) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], eps) << "component " << i;
 }
 
+// The owner's answers without an actor: outdoors, no model object.
+PaClothActorHooks noOwner() {
+  return {[](VmActor*) { return 0; }, [](VmActor*) -> PaObject* { return nullptr; }};
+}
+
 class ClothTest : public ::testing::Test {
  protected:
-  void SetUp() override { zonesetup::forget(); }
+  void SetUp() override {
+    zonesetup::forget();
+    saved_ = PaGetClothActorHooks();
+    PaSetClothActorHooks(noOwner());
+  }
   void TearDown() override {
     zonesetup::forget();
-    PaSetClothActorHooks({});
+    PaSetClothActorHooks(saved_);
   }
+
+ private:
+  PaClothActorHooks saved_;
 };
 
 TEST_F(ClothTest, FirstTransformPlacesTheFreeNetAtItsSkinnedRestAndMarksEachPairOnce) {
@@ -150,7 +162,7 @@ TEST_F(ClothTest, AHiddenPartFollowsItsOwnerRigidlyOnceWhenPlaced) {
     ASSERT_NE(s.cloth, nullptr);
     static PaObject* owner;
     owner = s.obj;
-    PaSetClothActorHooks({nullptr, [](VmActor*) { return owner; }});
+    PaSetClothActorHooks({noOwner().indoor_flag, [](VmActor*) { return owner; }});
     s.obj->vec[1] = 2.0f;
     const V rest = s.prev(3);  // the local position, before placing
     s.cloth->UpdateVertex(nullptr);

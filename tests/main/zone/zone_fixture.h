@@ -23,6 +23,7 @@
 #include "main/zone/zone.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/zone/session_hooks.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 
 namespace zonetest {
 
@@ -142,7 +143,7 @@ inline Record& rec() {
 }
 
 inline void recordDisplay() {
-  VmZoneDisplayHooks d;
+  VmZoneDisplayHooks d = neutralDisplay();
   d.draw_sky = [](float, int, int div_v, float (*)[4], float*) {
     ++rec().sky_draws;
     rec().sky_div_v = div_v;
@@ -151,7 +152,7 @@ inline void recordDisplay() {
 }
 
 inline void recordMaps() {
-  VmZoneMapHooks m;
+  VmZoneMapHooks m = neutralMaps();
   m.has_indoor_pos = [](int n) { return rec().indoor_pos[n]; };
   m.hide_indoor_parts = [](int n) { rec().hide_indoor_parts.push_back(n); };
   m.clear_ent_task = [] { ++rec().clear_ent_tasks; };
@@ -159,7 +160,7 @@ inline void recordMaps() {
 }
 
 inline void recordEffects() {
-  VmZoneEffectHooks e;
+  VmZoneEffectHooks e = neutralEffects();
   e.generater_state = [](QeResource* g) { return rec().gen_state[g]; };
   e.activate = [](QeResource* g) {
     rec().gen_state[g] |= gen_state::kIsActive;
@@ -196,9 +197,9 @@ inline void resetGlobals() {
   VmWeather empty{};
   empty.flags = VmWeather::kIsShadow;
   VmWeather::default_weather = empty;
-  VmSetZoneDisplayHooks({});
-  VmSetZoneMapHooks({});
-  VmSetZoneEffectHooks({});
+  VmSetZoneDisplayHooks(neutralDisplay());
+  VmSetZoneMapHooks(neutralMaps());
+  VmSetZoneEffectHooks(neutralEffects());
   VmDateTime::ResetClass();
   VmDateTime::SetNeckSource(nullptr);
   is_playing = 0;
@@ -211,6 +212,7 @@ inline void resetGlobals() {
 inline void withZone(const std::function<void()>& body) {
   restest::run([&] {
     static const s32 one = 1;
+    const ZoneHooks tables;  // the tables the test found come back at its end
     resetGlobals();
     logged().clear();
     const QeDiagHooks saved = QeGetDiagHooks();

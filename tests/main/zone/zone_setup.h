@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "main/core/kernel_config.h"
 #include "main/zone/combine_weather.h"
 #include "main/zone/zone.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 
 namespace zonesetup {
 
@@ -59,6 +62,18 @@ struct ForgetAfterEachTest : ::testing::EmptyTestEventListener {
 };
 inline const bool kForgetAfterEachTest = [] {
   ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetAfterEachTest);
+  return true;
+}();
+
+// Every test of such a binary starts with the zone's tables complete and neutral (the test may
+// install its own over them) and ends with the tables it found.
+struct NeutralZoneHooksEachTest : ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { hooks = std::make_unique<zonetest::ZoneHooks>(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { hooks.reset(); }
+  std::unique_ptr<zonetest::ZoneHooks> hooks;
+};
+inline const bool kNeutralZoneHooksEachTest = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new NeutralZoneHooksEachTest);
   return true;
 }();
 

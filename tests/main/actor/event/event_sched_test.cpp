@@ -70,7 +70,7 @@ class RecActor : public VmSkeletonActor {
 
 // The zone's schedule entries as start-up would install them, noting what the zone found.
 void installZoneHooks() {
-  VmZoneEffectHooks h;
+  VmZoneEffectHooks h = zonetest::neutralEffects();
   h.schedule_execute = [](QeResource* r, VmActor* c, VmActor* t) { calls().push_back({'s', r->GetId(), c, t}); };
   h.schedule_kill = [](QeResource* r, VmActor* c, VmActor* t) { calls().push_back({'k', r->GetId(), c, t}); };
   h.schedule_is_moving = [](QeResource* r, VmActor* c, VmActor* t) -> char {
@@ -120,7 +120,7 @@ struct Scene {
     installZoneHooks();
   }
   ~Scene() {
-    VmSetZoneEffectHooks({});
+    VmSetZoneEffectHooks(zonetest::neutralEffects());
     caster->actp = target->actp = nullptr;
     delete casterActor;
     delete targetActor;

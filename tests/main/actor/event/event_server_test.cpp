@@ -22,6 +22,7 @@
 #include "tests/main/files/file_manager_fixture.h"
 #include "tests/main/ui/dialog_fixture.h"
 #include "tests/main/zone/session_hooks.h"
+#include "tests/main/zone/zone_hooks_fixture.h"
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 
@@ -44,14 +45,14 @@ void withZone(const std::function<void()>& body) {
     QeLoadResourceTask::SysInit();
     QeLoadResourceTask::SetFileAccess({});
     hidden().clear();
-    VmZoneMapHooks m;
+    const zonetest::ZoneHooks tables;  // every zone table complete, and back at the end
+    VmZoneMapHooks m = zonetest::neutralMaps();
     m.has_indoor_pos = [](int n) { return n == 12; };
     m.hide_indoor_parts = [](int n) { hidden().push_back(n); };
     VmSetZoneMapHooks(m);
     VmZone::SysInit();
     zonetest::ZoneSessionHooks session;
     body();
-    VmSetZoneMapHooks({});
     ::zone = nullptr;  // gone with the heaps
     VmZone::IsReady = 1;
     QeLoadResourceTask::SysInit();

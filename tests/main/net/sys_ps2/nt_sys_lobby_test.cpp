@@ -1,6 +1,6 @@
 // The lobby accessors: each forwarder reaches its slot of the lobby client with its arguments
-// and returns its answer (and a neutral one without the slot), world names only in the lobby
-// client mode, and the web addresses handed to the platform's browser.
+// and returns its answer (the slot's default answer without a lobby client), world names only
+// in the lobby client mode, and the web addresses handed to the platform's browser.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,8 +165,8 @@ TEST_F(NtLobby, ForwardersReachTheirSlots) {
   EXPECT_EQ(fakes().calls, (std::vector<std::string>{"name 1", "euip 1", "worldname 1"}));
 }
 
-// Without the lobby client's slots: no characters, no texts, not connected, the missing
-// client's error; the creation setters still answer 1.
+// With the lobby table at its defaults (no lobby client): no characters, no texts, not
+// connected, the missing client's error; the creation setters still answer 1.
 TEST_F(NtLobby, EmptySlotsGiveNeutralAnswers) {
   ntSetHooks(NtSysHooks{});
   NT_SYS& n = machine(3);

@@ -400,6 +400,7 @@ TEST(DuSetup, TheManagerLinksTheStartUpsObjectsThroughTheirRows) {
     h.app_phase = [] { return phase; };
     h.zone_connected = [] { return true; };
     h.is_event = [] { return false; };
+    h.event_cancel = [] { return false; };  // the event window asks it
     DuMenuMngSetHooks(h);
     qedb.neck = 1;
     std::deque<std::vector<std::uint8_t>> bytes;  // the layouts point into these
