@@ -192,8 +192,10 @@ class Gs {
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;
-  // Decodes texels into a texture cache entry on the drawing threads (false without them).
-  bool decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts);
+  // Queues a decode of texels (of local memory pages `pages`) into a texture cache entry for
+  // the drawing threads, in order with the primitives: the items handed over once it is
+  // queued (0 without threads).
+  u64 queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages);
 
   void writeTex0(int ctxt, u64 value);
   std::size_t takeImageData(std::span<const u64> data);
@@ -236,6 +238,7 @@ class Gs {
     // it, is decoded into (so the threads need not be waited for).
     std::vector<u32> previous;
     u64 previousUntil = 0;
+    u64 decodedUntil = 0;  // a queued decode into rgba is among the first this many items
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
     Texa texa;
     std::array<u32, 256> clut{};

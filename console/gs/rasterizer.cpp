@@ -554,7 +554,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil)) flush();
+    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil) || !drawn(tc->decodedUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -590,24 +590,6 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       for (u32 cx = cx0; cx <= cx1 && !any; ++cx)
         any = stale(tc->cells[cy * cellsX + cx], t.tbp0 + (cy * cols + cx) * 32, cellPart(cx, cy));
     if (any) {
-      // The texels are read once the primitives drawing into their pages are drawn.
-      PageSet texturePages;
-      texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
-      flushIfPending(texturePages, false);
-      // Queued primitives may still sample this copy: a texture of up to 256 K texels is
-      // copied whole to the entry's other buffer, which is then decoded into (the same
-      // cells current in it, so the work counted is that of one thread).
-      if (!drawn(tc->queuedUntil)) {
-        constexpr std::size_t kCopiedTexels = 256 * 1024;
-        if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil)) {
-          std::swap(tc->rgba, tc->previous);
-          tc->rgba.resize(tc->previous.size());
-          std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
-          tc->previousUntil = tc->queuedUntil;
-        } else {
-          flush();
-        }
-      }
       std::vector<TexelRect>& parts = decodeParts_;
       parts.clear();
       u64 texels = 0;
@@ -629,13 +611,36 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
           cell.rect = part;
         }
       work_ += texels;
+      PageSet texturePages;
+      texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
       // Many texels (a strip of a pass over the frame it samples) are decoded by the drawing
-      // threads together.
+      // threads together, in order with the primitives: after those handed over so far have
+      // drawn into the pages and sampled the copy, before the next samples it.
       constexpr u64 kTexelsForThreads = 4096;
-      if (texels < kTexelsForThreads || !decodeOnThreads(s, tc->rgba.data(), tc->widthShift, parts))
+      if (const u64 queued = texels >= kTexelsForThreads ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
+        tc->decodedUntil = queued;
+      } else {
+        // The texels are read once the primitives drawing into their pages are drawn.
+        flushIfPending(texturePages, false);
+        // Queued primitives may still sample this copy: a texture of up to 256 K texels is
+        // copied whole to the entry's other buffer, which is then decoded into (the same
+        // cells current in it, so the work counted is that of one thread); a copy a queued
+        // decode still writes is waited for.
+        if (!drawn(tc->queuedUntil)) {
+          constexpr std::size_t kCopiedTexels = 256 * 1024;
+          if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil) && drawn(tc->decodedUntil)) {
+            std::swap(tc->rgba, tc->previous);
+            tc->rgba.resize(tc->previous.size());
+            std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
+            tc->previousUntil = tc->queuedUntil;
+          } else {
+            flush();
+          }
+        }
         for (const TexelRect& part : parts)
           for (u32 y = part.v0; y <= part.v1; ++y)
             decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
+      }
     }
     tc->current = unwritten && need.inside(tc->current) ? tc->current : need;
   }

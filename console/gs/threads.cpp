@@ -8,9 +8,13 @@
 // inside the buffer's width and the buffer inside memory; a primitive that does not is drawn
 // on the caller once the queue is empty. Where two arrangements meet in one page (a 16-bit
 // view of a 32-bit buffer, a depth buffer laid over a frame) from different threads, the
-// queue is drawn first. Pages read in place or decoded into the texture cache wait for the
-// queue's writes to them; host-to-local transfers wait for queued reads and writes of their
-// pages; everything else that reads local memory waits for the whole queue.
+// queue is drawn first. A large texture decode (a strip of a pass sampling the frame it
+// draws) is itself an item of the queue: no share starts it before every share has drawn the
+// items before it, and none draws past it before every share has decoded its rows, so the
+// caller hands strips over without waiting for them. Pages decoded into the texture cache on
+// the caller wait for the queue's writes to them; host-to-local transfers wait for queued
+// decodes and writes of their pages; everything else that reads local memory waits for the
+// whole queue.
 #include <immintrin.h>
 #include <sched.h>
 
@@ -34,6 +38,7 @@ namespace {
 constexpr int kBandShift = 4;  // bands of 16 rows
 constexpr u32 kItems = 4096;   // primitives queued at most
 constexpr u32 kSetups = 512;   // distinct set-ups queued at most
+constexpr u32 kDecodes = 32;   // texture decodes queued at most
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -78,22 +83,24 @@ void Gs::setDefaultThreads(int n) { g_defaultThreads.store(n < 0 ? -1 : std::min
 
 struct Gs::Pool {
   struct Item {
-    u32 setup;   // ~0: the decode job
-    int y0, y1;  // the rows the primitive can write
+    u32 setup;      // ~0: decode job `decode`
+    u32 decode;
+    u64 after = 0;  // every share draws the items before this one first
+    int y0, y1;     // the rows the primitive can write
     DrawnPrimitive p;
   };
-  // Texels for the texture cache, decoded by every share (rows dealt round them in fours)
-  // while the caller waits.
+  // Texels for the texture cache, decoded by every share (rows dealt round them in fours).
   struct DecodeJob {
     DrawSetup setup;
     std::array<u32, 256> clut;
     u32* rgba = nullptr;
     u32 widthShift = 0;
     std::vector<TexelRect> parts;
-  } decodeJob;
-  // One share of the bands. Its thread draws it; the caller, waiting for the queue, draws
-  // what the thread has not begun (a thread may not run for a while on a busy host). Whoever
-  // holds the lock draws the share's next items, in order.
+    u64 lastItem = 0;  // the item (counted from 1) that uses it
+  };
+  // One share of the bands. Its thread draws it; the caller waiting for the queue, or a
+  // share waiting at a decode, draws what the thread has not begun (a thread may not run for
+  // a while on a busy host). Whoever holds the lock draws the share's next items, in order.
   struct alignas(64) Worker {
     std::atomic<u64> done{0};  // items drawn
     std::mutex lock;
@@ -113,7 +120,7 @@ struct Gs::Pool {
     u64 workers = 0;
   };
 
-  explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]) {
+  explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
     std::fill_n(setupLastItem, kSetups, u64{0});
     for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
     for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
@@ -122,6 +129,8 @@ struct Gs::Pool {
     stop.store(true);
     wake.fetch_add(1);
     wake.notify_all();
+    progress.fetch_add(1);
+    progress.notify_all();
     for (auto& w : workers) w->thread.join();
   }
 
@@ -141,27 +150,56 @@ struct Gs::Pool {
     return knownDone >= n;
   }
 
-  // Draws the items of share `index` not drawn yet; its lock is held.
-  void drawShare(int index, raster::Span& span) {
+  // Draws the items of share `index` not drawn yet, up to item `limit`; its lock is held.
+  // Stops early (false) at an item that waits for shares still drawing elsewhere, so that a
+  // share waiting is never held: whoever comes next draws it on.
+  bool drawShare(int index, raster::Span& span, u64 limit = ~u64{0}) {
     Worker& w = *workers[index];
-    const u64 avail = published.load(std::memory_order_acquire);
+    const u64 avail = std::min(limit, published.load(std::memory_order_acquire));
     for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
       const Item& it = items[pos % kItems];
+      if (it.after && !drawnEverywhere(index, it.after, span)) return false;
       if (it.setup == ~u32{0}) {
-        const DecodeJob& job = decodeJob;
+        const DecodeJob& job = decodes[it.decode];
         for (const TexelRect& r : job.parts)
           for (u32 y = r.v0; y <= r.v1; ++y)
             if (static_cast<int>((y >> 2) % static_cast<u32>(count)) == index)
               raster::decodeTexels(job.setup, r.u0, r.u1 + 1, y, job.rgba + (std::size_t{y} << job.widthShift));
-        continue;
+      } else {
+        const DrawSetup& s = setups[it.setup];
+        // The share's bands among the primitive's rows.
+        const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
+        for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
+          raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
       }
-      const DrawSetup& s = setups[it.setup];
-      // The share's bands among the primitive's rows.
-      const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
-      for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
-        raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
+      // Others may wait on this share's progress item by item.
+      w.done.store(pos + 1);
+      progress.fetch_add(1);
+      if (sleepers.load()) progress.notify_all();
     }
-    w.done.store(avail, std::memory_order_release);
+    return true;
+  }
+
+  // Whether every share has drawn its first n items, as share `index` (which has) finds
+  // after drawing those whose lock is free and spinning a short while. A share waits only
+  // for items before the one it is at, so the least advanced one can always go on.
+  bool drawnEverywhere(int index, u64 n, raster::Span& span) {
+    for (int round = 0; round < kSpins / 8; ++round) {
+      bool finished = true;
+      for (int i = 0; i < count; ++i) {
+        if (i == index) continue;
+        Worker& w = *workers[i];
+        if (w.done.load(std::memory_order_acquire) >= n) continue;
+        if (w.lock.try_lock()) {
+          drawShare(i, span, n);
+          w.lock.unlock();
+        }
+        finished = finished && w.done.load(std::memory_order_acquire) >= n;
+      }
+      if (finished) return true;
+      _mm_pause();
+    }
+    return false;
   }
 
   void wait(raster::Span& callerSpan) {
@@ -183,6 +221,7 @@ struct Gs::Pool {
       else std::this_thread::yield();
     }
     knownDone = target;
+    pendingAfter = 0;
     ++gen;
     writes.clear();
     reads.clear();
@@ -253,8 +292,15 @@ struct Gs::Pool {
         continue;
       }
       if (me.lock.try_lock()) {
-        drawShare(index, *me.span);
+        const u32 seen = progress.load();
+        const bool through = drawShare(index, *me.span);
         me.lock.unlock();
+        if (!through) {
+          // Waiting for other shares: sleep until one of them draws an item.
+          sleepers.fetch_add(1);
+          progress.wait(seen);
+          sleepers.fetch_sub(1);
+        }
       } else {
         std::this_thread::yield();  // the caller is drawing this share
       }
@@ -264,12 +310,17 @@ struct Gs::Pool {
   const int count;
   std::unique_ptr<Item[]> items;
   std::unique_ptr<DrawSetup[]> setups;
+  std::unique_ptr<DecodeJob[]> decodes;
+  u64 decodesPushed = 0;
+  u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
   u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
   u64 setupsPushed = 0;
   u64 pushedVersion = ~u64{0};
   std::vector<std::unique_ptr<Worker>> workers;
 
   std::atomic<u64> published{0};
+  std::atomic<u32> progress{0};  // items drawn by all shares (wraps)
+  std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
   u64 knownDone = 0;  // the caller's: items known to be drawn
   std::atomic<bool> stop{false};
   std::atomic<bool> needWake{false};  // a thread sleeps until published changes
@@ -279,7 +330,7 @@ struct Gs::Pool {
   u64 gen = 1;
   PageUse pages[PageSet::kPages];
   PageSet writes;  // pages queued primitives write (frame and depth)
-  PageSet reads;   // pages queued primitives read in place
+  PageSet reads;   // pages queued decodes read
 };
 
 Gs::Gs() : Gs(defaultThreads()) {}
@@ -302,7 +353,7 @@ void Gs::setThreads(int n) {
   flush();
   pool_.reset();
   threads_ = n;
-  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = 0;
+  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = e.decodedUntil = 0;
   if (n > 0) pool_ = std::make_unique<Pool>(n);
 }
 
@@ -343,14 +394,6 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     ++q.setupsPushed;
     q.pushedVersion = setupVersion_;
   }
-  const u32 x0 = static_cast<u32>(b.x0), x1 = static_cast<u32>(b.x1), y0 = static_cast<u32>(b.y0), y1 = static_cast<u32>(b.y1);
-  if (!q.reads.empty()) {
-    // Pages queued primitives read in place are written only once those are drawn.
-    PageSet mine;
-    mine.addRect(*s.fbLayout, s.fbBlock, s.fbw, x0, x1, y0, y1);
-    if (depth) mine.addRect(*s.zLayout, s.zBlock, s.fbw, x0, x1, y0, y1);
-    if (mine.intersects(q.reads)) q.wait(*span_);
-  }
   auto markAll = [&] {
     return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b));
   };
@@ -366,6 +409,8 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   const u32 slot = static_cast<u32>((q.setupsPushed - 1) % kSetups);
   Pool::Item& it = q.items[seq % kItems];
   it.setup = slot;
+  it.after = q.pendingAfter;
+  q.pendingAfter = 0;
   it.y0 = b.y0;
   it.y1 = b.y1;
   it.p = p;
@@ -373,11 +418,14 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   q.publish(seq + 1);
 }
 
-bool Gs::decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts) {
-  if (!pool_) return false;
+u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages) {
+  if (!pool_) return 0;
   Pool& q = *pool_;
-  q.wait(*span_);
-  Pool::DecodeJob& job = q.decodeJob;
+  u64 seq = q.published.load(std::memory_order_relaxed);
+  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  Pool::DecodeJob& job = q.decodes[q.decodesPushed % kDecodes];
+  if (!q.drawnUpTo(job.lastItem)) q.wait(*span_);
+  seq = q.published.load(std::memory_order_relaxed);
   job.setup = s;
   if (s.clut) {
     std::copy_n(s.clut, 256, job.clut.begin());
@@ -386,12 +434,18 @@ bool Gs::decodeOnThreads(const DrawSetup& s, u32* rgba, u32 widthShift, const st
   job.rgba = rgba;
   job.widthShift = widthShift;
   job.parts = parts;
-  const u64 seq = q.published.load(std::memory_order_relaxed);
+  job.lastItem = seq + 1;
   Pool::Item& it = q.items[seq % kItems];
   it.setup = ~u32{0};
+  it.decode = static_cast<u32>(q.decodesPushed % kDecodes);
+  ++q.decodesPushed;
+  // The texels are read once every earlier item is drawn, and sampled only once all are
+  // decoded.
+  it.after = seq;
+  q.pendingAfter = seq + 1;
+  q.reads.unite(pages);
   q.publish(seq + 1);
-  q.wait(*span_);
-  return true;
+  return seq + 1;
 }
 
 u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }

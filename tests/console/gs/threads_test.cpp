@@ -165,36 +165,91 @@ TEST(GsThreads, RandomStreamsDrawTheSameMemoryAtAnyThreadCount) {
 }
 
 // A frame sampled while it is drawn, as the depth-of-field and blur passes do: strips that
-// each read their neighbours' columns just written.
+// each read their neighbours' columns just written, with the texture rows shifted so that a
+// band's pixels sample rows of the bands beside it, strips that start and end off the band
+// edges, narrow strips (few texels) between wide ones, a 16-bit view of the frame drawn
+// between strips, and an upload into a texture that queued strips sample.
 TEST(GsThreads, StripsSamplingTheFrameTheyDrawWaitForTheirNeighbours) {
-  auto draw = [](Gs& gs) {
-    gs.writeRegister(Reg::PRMODECONT, 1);
-    gs.writeRegister(Reg::FRAME_1, frame(0, 4, PSMCT32));
-    gs.writeRegister(Reg::ZBUF_1, zbuf(64, PSMZ24, true));
-    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 255, 0, 223));
-    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, 1));
-    for (u32 y = 0; y < 224; ++y)
-      for (u32 x = 0; x < 256; ++x) gs.memory().writePixel(PSMCT32, 0, 4, x, y, x * 0x01030507u ^ y * 0x0B0D1113u);
-    gs.writeRegister(Reg::TEX0_1, tex0(0, 4, PSMCT32, 8, 8, 1, TFX_MODULATE));
-    gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
-    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
-    gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x60));
-    for (int pass = 0; pass < 3; ++pass)
-      for (u32 k = 0; k < 8; ++k) {
-        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | ABE | FST));
-        gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 128));
-        gs.writeRegister(Reg::UV, uv(512 * k, 0));
-        gs.writeRegister(Reg::XYZ2, xyz(512 * k, 0, 0));
-        gs.writeRegister(Reg::UV, uv(512 * k + 520, 16 * 224 + 8));
-        gs.writeRegister(Reg::XYZ2, xyz(512 * k + 512, 16 * 224, 0));
-      }
+  struct Case {
+    const char* what;
+    u32 y0, rows;  // rows of the strips
+    int dv;        // texture rows against frame rows, 1/16 texel
+    bool narrow;   // every other strip 8 pixels wide
+    bool upload;   // strips sample a copy of the frame, uploaded into in the middle of a pass
+    bool view16;   // a sprite through a 16-bit view of the frame in the middle of a pass
   };
-  Gs one(0);
-  draw(one);
-  for (int threads : {2, 8}) {
-    Gs many(threads);
-    draw(many);
-    EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << threads << " threads";
+  static constexpr Case kCases[] = {
+      {"on the rows drawn", 0, 224, 8, false, false, false},
+      {"a texel down", 0, 224, 16 + 8, false, false, false},
+      {"a texel and a half up", 16, 200, -24, false, false, false},
+      {"off the band edges", 7, 201, 3, false, false, false},
+      {"narrow between wide", 5, 210, 8, true, false, false},
+      {"an upload into the texture between strips", 0, 224, 8, false, true, false},
+      {"a 16-bit view between strips", 0, 224, 8, false, false, true},
+  };
+  for (const Case& c : kCases) {
+    auto draw = [&c](Gs& gs) {
+      gs.writeRegister(Reg::PRMODECONT, 1);
+      gs.writeRegister(Reg::FRAME_1, frame(0, 4, PSMCT32));
+      gs.writeRegister(Reg::ZBUF_1, zbuf(64, PSMZ24, true));
+      gs.writeRegister(Reg::SCISSOR_1, scissor(0, 255, 0, 223));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, 1));
+      gs.writeRegister(Reg::FRAME_2, c.upload ? frame(256, 4, PSMCT32) : frame(0, 4, PSMCT16));
+      gs.writeRegister(Reg::SCISSOR_2, scissor(0, 255, 0, 223));
+      gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 0, 0));
+      for (u32 y = 0; y < 224; ++y)
+        for (u32 x = 0; x < 256; ++x)
+          for (u32 base : {0u, 128u * 32})
+            gs.memory().writePixel(PSMCT32, base, 4, x, y, x * 0x01030507u ^ y * 0x0B0D1113u ^ base);
+      const u32 tbp = c.upload ? 128 * 32 : 0;
+      gs.writeRegister(Reg::TEX0_1, tex0(tbp, 4, PSMCT32, 8, 8, 1, TFX_MODULATE));
+      gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
+      gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+      gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x60));
+      if (c.upload)  // work elsewhere first, so that the strips' texels are decoded late
+        for (int i = 0; i < 40; ++i) {
+          gs.writeRegister(Reg::PRIM, prim(SPRITE, ABE | CTXT2));
+          gs.writeRegister(Reg::RGBAQ, rgbaq(i, 40, 90, 100));
+          gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+          gs.writeRegister(Reg::XYZ2, xyz(16 * 256, 16 * 224, 0));
+        }
+      const u32 v0 = static_cast<u32>(static_cast<int>(16 * c.y0) + c.dv + 64);  // kept above 0
+      for (int pass = 0; pass < 3; ++pass)
+        for (u32 x = 0, k = 0; x < 256; ++k) {
+          const u32 w = c.narrow && k % 2 ? 8 : 32;
+          gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | ABE | FST));
+          gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 128));
+          gs.writeRegister(Reg::UV, uv(16 * x, v0 - 64));
+          gs.writeRegister(Reg::XYZ2, xyz(16 * x, 16 * c.y0, 0));
+          gs.writeRegister(Reg::UV, uv(16 * (x + w) + 8, v0 - 64 + 16 * c.rows + 8));
+          gs.writeRegister(Reg::XYZ2, xyz(16 * (x + w), 16 * (c.y0 + c.rows), 0));
+          x += w;
+          if (x != 128) continue;
+          if (c.upload) {
+            gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 0, 0, tbp, 4, PSMCT32));
+            gs.writeRegister(Reg::TRXPOS, trxpos(0, 0, 128, 30 + 8 * pass));
+            gs.writeRegister(Reg::TRXREG, trxreg(40, 50));
+            gs.writeRegister(Reg::TRXDIR, 0);
+            std::vector<u64> data(40 * 50 / 2);
+            for (std::size_t i = 0; i < data.size(); ++i) data[i] = i * 0x9E3779B97F4A7C15u;
+            gs.writeImageData(data);
+          }
+          if (c.view16) {
+            gs.writeRegister(Reg::PRIM, prim(SPRITE, CTXT2));
+            gs.writeRegister(Reg::RGBAQ, rgbaq(200, 40, 90, 128));
+            gs.writeRegister(Reg::XYZ2, xyz(16 * 90, 16 * 20, 0));
+            gs.writeRegister(Reg::XYZ2, xyz(16 * 170, 16 * 190, 0));
+          }
+        }
+    };
+    Gs one(0);
+    draw(one);
+    for (int threads : {1, 2, 3, 8}) {
+      Gs many(threads);
+      draw(many);
+      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
+      EXPECT_EQ(many.work(), one.work()) << c.what << ", " << threads << " threads";
+    }
   }
 }
 
