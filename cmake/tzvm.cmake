@@ -163,6 +163,10 @@ function(tzvm_unity name)
     endif()
   endforeach()
   if(units)
+    # GCC takes a class of an included source for one of a header and warns when its fields use
+    # the source's anonymous namespace; in the source's own unit that is fine.
+    set_source_files_properties(${units} TARGET_DIRECTORY ${name} PROPERTIES
+      COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_sources(${name} PRIVATE ${units})
     set_target_properties(${name} PROPERTIES TZVM_UNIT "${units}")
   endif()
