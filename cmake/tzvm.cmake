@@ -108,6 +108,70 @@ function(tzvm_use_pch name)
   target_precompile_headers(${name} REUSE_FROM tzvm_pch)
 endfunction()
 
+# Unity builds of the components: with TZVM_UNITY a component's sources compile in units of
+# TZVM_UNITY_BATCH files each (1: every file alone), in the order the component lists them.
+# Most of a component's unit was parsing the same headers, so fewer, larger units take much
+# less processor time; batches keep enough of them to keep two jobs busy. Like the test
+# programs' units, each includes its sources by their path in the checkout (CMake's own unity
+# files name them by absolute path), so it reads the same in every checkout and the compiler
+# cache serves any of them; it is rewritten only when its content changes. A source compiles
+# alone when it has options of its own (COMPILE_OPTIONS, COMPILE_DEFINITIONS, COMPILE_FLAGS,
+# INCLUDE_DIRECTORIES), is generated, or sets SKIP_UNITY_BUILD_INCLUSION (file-local names that
+# another file of the component repeats); a component opts out whole with NO_UNITY "reason".
+set(TZVM_UNITY_BATCH 8 CACHE STRING "Sources per unit of a component's unity build (1: each alone)")
+
+# Deferred to the end of the component's directory, when its sources' properties are known.
+function(tzvm_unity name)
+  get_target_property(srcs ${name} SOURCES)
+  set(batch "")
+  set(units "")
+  set(index 0)
+  list(LENGTH srcs left)
+  foreach(src ${srcs})
+    math(EXPR left "${left} - 1")
+    set(alone FALSE)
+    if(NOT src MATCHES "\\.(cpp|cc|cxx)$")
+      set(alone TRUE)
+    else()
+      foreach(prop SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
+          COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${src} TARGET_DIRECTORY ${name} ${prop})
+        if(value)
+          set(alone TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(NOT alone)
+      list(APPEND batch ${src})
+    endif()
+    list(LENGTH batch count)
+    if(count GREATER_EQUAL TZVM_UNITY_BATCH OR (left EQUAL 0 AND count GREATER 0))
+      if(count GREATER 1)
+        set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity_${index}.cpp)
+        set(lines "")
+        foreach(s ${batch})
+          cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+          cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+          string(APPEND lines "#include \"${rel}\"\n")
+        endforeach()
+        file(CONFIGURE OUTPUT ${unit} CONTENT "${lines}" @ONLY)
+        set_source_files_properties(${batch} TARGET_DIRECTORY ${name} PROPERTIES HEADER_FILE_ONLY ON)
+        list(APPEND units ${unit})
+        math(EXPR index "${index} + 1")
+      endif()
+      set(batch "")
+    endif()
+  endforeach()
+  if(units)
+    # GCC takes a class of an included source for one of a header and warns when its fields use
+    # the source's anonymous namespace; in the source's own unit that is fine.
+    set_source_files_properties(${units} TARGET_DIRECTORY ${name} PROPERTIES
+      COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_sources(${name} PRIVATE ${units})
+    set_target_properties(${name} PROPERTIES TZVM_UNIT "${units}")
+  endif()
+endfunction()
+
 # With TZVM_SKIP_INCOMPLETE (for working trees shared with unfinished work), a target whose
 # sources are missing is left out with a warning instead of failing the configuration.
 option(TZVM_SKIP_INCOMPLETE "Leave out targets whose sources are missing" OFF)
@@ -134,9 +198,13 @@ endfunction()
 # names the headers other targets may include, HEADERS private headers (only needed where two
 # components share a directory); both relative to the directory. Every other header in the
 # directory is private to the component.
+# NO_UNITY "reason": every source compiles alone (see tzvm_unity).
 # A component without SOURCES is header-only: an INTERFACE library with no archive.
 function(tzvm_component name)
-  cmake_parse_arguments(C "" "RANK" "SOURCES;PUBLIC;HEADERS;DEPS" ${ARGN})
+  cmake_parse_arguments(C "" "RANK;NO_UNITY" "SOURCES;PUBLIC;HEADERS;DEPS" ${ARGN})
+  if("NO_UNITY" IN_LIST C_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${name}: NO_UNITY needs a reason")
+  endif()
   tzvm_sources_missing(missing ${C_SOURCES})
   if(missing)
     return()
@@ -144,6 +212,9 @@ function(tzvm_component name)
   if(C_SOURCES)
     add_library(${name} STATIC ${C_SOURCES})
     target_link_libraries(${name} PUBLIC tzvm_options ${C_DEPS})
+    if(TZVM_UNITY AND TZVM_UNITY_BATCH GREATER 1 AND NOT C_NO_UNITY)
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL tzvm_unity ${name})")
+    endif()
     if(TARGET tzvm_pch)
       cmake_language(EVAL CODE "cmake_language(DEFER CALL tzvm_use_pch ${name})")
     endif()
