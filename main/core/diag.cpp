@@ -23,7 +23,7 @@ QeTraceFunc g_trace = nullptr;
 // The gate shared by the three printers: silent during on-line play without the flag.
 bool gated() {
   if (!is_playing || !is_netconnected) return false;
-  int flag = g_hooks.debug_err_print_flag ? g_hooks.debug_err_print_flag() : 0;
+  int flag = g_hooks.debug_err_print_flag();
   return flag == 0;
 }
 
@@ -79,13 +79,15 @@ void queueCoreError(const char* text) {
 }
 
 const char* diagHooksGap() {
+  // A slot still at its default (diag.h) was never installed.
   const QeDiagHooks& h = g_hooks;
-  return QeFirstEmptySlot({{"debug_err_print_flag", h.debug_err_print_flag != nullptr},
-                           {"play_warning", h.play_warning != nullptr},
-                           {"play_error", h.play_error != nullptr},
-                           {"flush_sound", h.flush_sound != nullptr},
-                           {"add_line", h.add_line != nullptr},
-                           {"err_dispose", h.err_dispose != nullptr}});
+  const QeDiagHooks start;
+  return QeFirstEmptySlot({{"debug_err_print_flag", h.debug_err_print_flag != start.debug_err_print_flag},
+                           {"play_warning", h.play_warning != start.play_warning},
+                           {"play_error", h.play_error != start.play_error},
+                           {"flush_sound", h.flush_sound != start.flush_sound},
+                           {"add_line", h.add_line != start.add_line},
+                           {"err_dispose", h.err_dispose != start.err_dispose}});
 }
 [[maybe_unused]] const bool g_diagHooksListed = QeRegisterHookTable("QeDiagHooks", diagHooksGap);
 
@@ -108,26 +110,26 @@ void LogPrintf(const char* format, ...) {
 
 void WarningPrintf(const char* format, ...) {
   if (gated()) return;
-  if (g_hooks.play_warning) g_hooks.play_warning();
+  g_hooks.play_warning();
   char line[kDiagTextMax + 1];
   va_list ap;
   va_start(ap, format);
   formatLine(line, "!Warning:", format, ap);
   va_end(ap);
-  if (enable_msglog_print && g_hooks.add_line) g_hooks.add_line(line, DU_DATAHEDDER{123, 0, 0});
+  if (enable_msglog_print) g_hooks.add_line(line, DU_DATAHEDDER{123, 0, 0});
 }
 
 void ErrPrintf(const char* format, ...) {
   if (gated()) return;
-  if (g_hooks.play_error) g_hooks.play_error();
-  if (g_hooks.flush_sound) g_hooks.flush_sound();
+  g_hooks.play_error();
+  g_hooks.flush_sound();
   char line[kDiagTextMax + 1];
   va_list ap;
   va_start(ap, format);
   formatLine(line, "!Error:", format, ap);
   va_end(ap);
-  if (enable_msglog_print && g_hooks.add_line) g_hooks.add_line(line, DU_DATAHEDDER{123, 0, 0});
-  if (g_hooks.err_dispose) g_hooks.err_dispose(kErrDisposeDiag);
+  if (enable_msglog_print) g_hooks.add_line(line, DU_DATAHEDDER{123, 0, 0});
+  g_hooks.err_dispose(kErrDisposeDiag);
 }
 
 void QeHostNote(const char* format, ...) {

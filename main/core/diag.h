@@ -28,13 +28,24 @@ static_assert(sizeof(DU_DATAHEDDER) == 3);
 constexpr int kDiagTextMax = 255;          // formatted message and prefixed line, characters
 constexpr int kErrDisposeDiag = 2004;      // raised by every ErrPrintf past the gate
 
+// What the printers do without their neighbours (a test, a tool): no debug-error print, no
+// sound, no message store, no error disposition.
+namespace qe_diag_default {
+inline int noFlag() { return 0; }
+inline void nothing() {}
+inline void noStore(const char*, const DU_DATAHEDDER&) {}
+inline void noDispose(int) {}
+}  // namespace qe_diag_default
+
+// Every slot starts at its qe_diag_default answer and is called without a test; start-up's
+// check names a slot still at its default.
 struct QeDiagHooks {
-  int (*debug_err_print_flag)() = nullptr;  // the network's debug-error print flag
-  void (*play_warning)() = nullptr;         // the warning system sound
-  void (*play_error)() = nullptr;           // the error system sound
-  void (*flush_sound)() = nullptr;          // command send and sound step, at once
-  void (*add_line)(const char* line, const DU_DATAHEDDER& header) = nullptr;
-  void (*err_dispose)(int code) = nullptr;
+  int (*debug_err_print_flag)() = qe_diag_default::noFlag;  // the network's debug-error print flag
+  void (*play_warning)() = qe_diag_default::nothing;        // the warning system sound
+  void (*play_error)() = qe_diag_default::nothing;          // the error system sound
+  void (*flush_sound)() = qe_diag_default::nothing;         // command send and sound step, at once
+  void (*add_line)(const char* line, const DU_DATAHEDDER& header) = qe_diag_default::noStore;
+  void (*err_dispose)(int code) = qe_diag_default::noDispose;
 };
 void QeSetDiagHooks(const QeDiagHooks& hooks);
 const QeDiagHooks& QeGetDiagHooks();

@@ -77,14 +77,16 @@ namespace {
 KvTextHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot({{"language", g_hooks.language != nullptr},
-                           {"draw_string", g_hooks.draw_string != nullptr},
-                           {"icon_width", g_hooks.icon_width != nullptr}});
+  // A slot still at its default (kvcode.h) was never installed.
+  const KvTextHooks start;
+  return QeFirstEmptySlot({{"language", g_hooks.language != start.language},
+                           {"draw_string", g_hooks.draw_string != start.draw_string},
+                           {"icon_width", g_hooks.icon_width != start.icon_width}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("KvTextHooks", hooksGap);
 
 constexpr int kLangAll = 0, kLangJapanese = 1, kLangEnglish = 2;
-int language() { return g_hooks.language ? g_hooks.language() : kLangJapanese; }
+int language() { return g_hooks.language(); }
 
 // The advance of each code below kKvWidthCodes. Single bytes 0x20..0x7F first; the symbol,
 // kana, Greek, Cyrillic and box rows are 14 apart from a few narrow and wide symbols; the
@@ -120,7 +122,7 @@ constexpr WidthTable kWidths = makeWidths();
 // icon, the table below kKvWidthCodes, 14 above.
 int codeWidth(int code) {
   if (code < 0) return 0;
-  if (code >= kKvIconFirst && code <= kKvIconLast) return g_hooks.icon_width ? g_hooks.icon_width(code - kKvIconFirst) : 0;
+  if (code >= kKvIconFirst && code <= kKvIconLast) return g_hooks.icon_width(code - kKvIconFirst);
   return code < kKvWidthCodes ? kWidths.w[code] : 14;
 }
 
@@ -329,12 +331,12 @@ void drawText(int x, int y, const u8* s, int len, unsigned int colour) {
 }  // namespace
 
 void mojishadow(int x, int y, const char* s, unsigned int colour) {
-  if (!s || !g_hooks.draw_string) return;
+  if (!s) return;
   drawText(x, y, bytes(s), static_cast<int>(std::strlen(s)), colour);
 }
 
 void SjisFontDrawWidthHSpace(short x, short y, const char* s, int width, int hspace) {
-  if (!s || !g_hooks.draw_string) return;
+  if (!s) return;
   int py = y;
   while (*s) {
     const int len = segmentLength(s);

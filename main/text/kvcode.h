@@ -20,16 +20,27 @@ inline constexpr int kKvLineHeight = 16;
 inline constexpr int kKvLineWidth = 353;
 inline constexpr int kKvLineEntries = 516;
 
-// What the metrics ask above themselves: the application's language (LANGUAGE values; unset
-// counts as Japanese), the text drawer (QeDrawString), and the width of a text icon's shape
-// (0 when there is none: the icon is then neither drawn nor measured). Start-up installs them.
+// What the metrics answer without their neighbours (a test, a tool): Japanese, a drawer that
+// draws nothing, and no icon shapes.
+namespace kv_text_default {
+inline int language() { return 1; }  // LANGUAGE's Japanese
+inline void drawNothing(int, int, const char*, int, int) {}
+inline int noIcon(int) { return 0; }
+}  // namespace kv_text_default
+
+// What the metrics ask above themselves: the application's language (LANGUAGE values), the
+// text drawer (QeDrawString), and the width of a text icon's shape (0 when there is none: the
+// icon is then neither drawn nor measured). Start-up installs them; every slot starts at its
+// kv_text_default answer, is called without a test, and start-up's check names a slot still
+// at its default.
 struct KvTextHooks {
-  int (*language)() = nullptr;
-  void (*draw_string)(int x, int y, const char* s, int rgba, int alpha) = nullptr;
-  int (*icon_width)(int index) = nullptr;
+  int (*language)() = kv_text_default::language;
+  void (*draw_string)(int x, int y, const char* s, int rgba,
+                      int alpha) = kv_text_default::drawNothing;
+  int (*icon_width)(int index) = kv_text_default::noIcon;
 };
 void KvSetTextHooks(const KvTextHooks& hooks);
-// The application's language as the hooks answer it (Japanese while unset).
+// The application's language as the hooks answer it (Japanese at the default).
 int KvLanguage();
 
 // The colour control code the last consumed 0x1E pair set (0 after 0x1E 0x01); a new line of

@@ -35,7 +35,7 @@ void fail(int line) {
 
 void infoWrite(u32 state, u8 mark) {
   char bytes[2] = {static_cast<char>(state & 0xFF), static_cast<char>(mark)};
-  if (auto write = ntGetHooks().zone.VmInfoWrite) write(0, bytes, 2);
+  ntGetHooks().zone.VmInfoWrite(0, bytes, 2);
 }
 
 // The first 16 bits of client information record n: 0xFFFF without data, 0xFFFE when the

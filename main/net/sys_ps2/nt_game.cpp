@@ -222,7 +222,7 @@ char ntGameInit() {
   Game.IntervalCount = kIntervalCount;
 
   if (present("-ver")) {
-    if (const auto exitProgram = ntGetHooks().service.exitProgram) exitProgram(-1);
+    ntGetHooks().service.exitProgram(-1);
     return 0;
   }
 
@@ -251,15 +251,12 @@ char ntGameInit() {
   const NtServiceHooks& svc = ntGetHooks().service;
   const NT_DEPLOYMENT& d = g_deployment;
   if (Game.OBLCON == 1) {
-    if (!svc.gcOblLoginProcLoop ||
-        svc.gcOblLoginProcLoop(d.platformServer, "ON", d.nameServer, s.account) < 0) {
+    if (svc.gcOblLoginProcLoop(d.platformServer, "ON", d.nameServer, s.account) < 0) {
       return failed(1170);
     }
     ntIP_SET_OBLCMN();
   } else if (Game.CliMode == 0 || Game.CliMode == 1) {
-    if (svc.gcOblLoginProcLoopConsole) {
-      svc.gcOblLoginProcLoopConsole(d.platformServer, "ON", d.nameServer, s.account);
-    }
+    svc.gcOblLoginProcLoopConsole(d.platformServer, "ON", d.nameServer, s.account);
   }
 
   mojiPrint("IPservice Init---------\n");
@@ -302,9 +299,9 @@ char ntGameProc2() {
   if (ntThreadProc() != 1) return 0;
   if (ntUdpProc() != 1) return 0;
   const NtServiceHooks& svc = ntGetHooks().service;
-  if (svc.gcCacheProc) svc.gcCacheProc(pGcMainSys);
-  if (svc.FDtVmProc) svc.FDtVmProc();
-  if (svc.gcOblMessageProc) svc.gcOblMessageProc();
+  svc.gcCacheProc(pGcMainSys);
+  svc.FDtVmProc();
+  svc.gcOblMessageProc();
   return 1;
 }
 
@@ -338,12 +335,12 @@ char gcMainWorkInit(int Mode, u32 ServIP, u16 ServPort, char* pName, char* pAccu
   w.PacketCnt = PacketCnt;
   w.ZoneInitMode = 1;
   const NtServiceHooks& svc = ntGetHooks().service;
-  if (svc.OblSysInit) svc.OblSysInit();
-  if (svc.OBLSTAT_Init) svc.OBLSTAT_Init();
-  if (svc.gcCacheInit) svc.gcCacheInit(pGcMainSys);
-  if (svc.gcFriendInit) svc.gcFriendInit(60);
-  if (svc.FDtVmInit) svc.FDtVmInit();
-  if (svc.gcOblMessageInit) svc.gcOblMessageInit();
+  svc.OblSysInit();
+  svc.OBLSTAT_Init();
+  svc.gcCacheInit(pGcMainSys);
+  svc.gcFriendInit(60);
+  svc.FDtVmInit();
+  svc.gcOblMessageInit();
   newHuffmanTable(&w.m_huffmanTable, kHuffmanTableSize);
   newHuffmanTree(&w.m_huffmanTree, kHuffmanTreeSize);
   // The send queue packs datagrams up to this size (a queue coding to more would make every
@@ -362,15 +359,14 @@ char gcMainEnd() {
     return 0;
   }
   const NtServiceHooks& svc = ntGetHooks().service;
-  if (svc.gcCacheTerminate) svc.gcCacheTerminate(pGcMainSys);
-  if (svc.FDtVmTerminate) svc.FDtVmTerminate();
-  if (svc.gcOblMessageTerm) svc.gcOblMessageTerm(1);
-  if (svc.gcLoginProcBreak) svc.gcLoginProcBreak();
+  svc.gcCacheTerminate(pGcMainSys);
+  svc.FDtVmTerminate();
+  svc.gcOblMessageTerm(1);
+  svc.gcLoginProcBreak();
   switch (pGcMainSys->State) {
     case GC_MAIN_STATE_ZONE_START:
     case GC_MAIN_STATE_ZONE_PROC: {
-      const auto end = ntGetHooks().zone.gcZoneEnd;
-      if (!end || end() != 1) {
+      if (ntGetHooks().zone.gcZoneEnd() != 1) {
         ErrNoSet("gcmain", 336);
         err_print("ERR_GOTO\n");
         return 0;
@@ -412,8 +408,7 @@ int ntGameGetOBLCON() { return pGame ? pGame->OBLCON : 0; }
 int ntGameGetZoneMode() { return 0; }
 
 u16 ntGameGetCliLangType() {
-  const auto lang = ntGetHooks().service.langKind;
-  return static_cast<u16>(lang ? lang() : 0);
+  return static_cast<u16>(ntGetHooks().service.langKind());
 }
 
 char ntGameVerGet(u32* pVer) {

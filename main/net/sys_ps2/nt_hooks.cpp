@@ -6,9 +6,10 @@ namespace {
 
 NtSysHooks g_hooks;
 
-#define NT_SLOT(table, name) {#table "." #name, g_hooks.table.name != nullptr}
-// The lobby's slots start at defaults (nt_hooks.h); one still there was never installed.
-#define NT_LOBBY_SLOT(name) {"lobby." #name, g_hooks.lobby.name != NtLobbyHooks{}.name}
+// Slots start at defaults or empty (nt_hooks.h); one still at its start value was never
+// installed.
+#define NT_SLOT(table, name) {#table "." #name, g_hooks.table.name != NtSysHooks{}.table.name}
+#define NT_LOBBY_SLOT(name) NT_SLOT(lobby, name)
 
 const char* emptySlot() {
   return QeFirstEmptySlot({

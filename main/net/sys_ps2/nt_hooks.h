@@ -3,8 +3,8 @@
 // per-client services the start-up runs, the message store and the platform's browser address.
 // The network stands below all of them (the zone, the clock's users and the windows call it),
 // so these are hook tables; start-up installs them (VmInstallNetHooks in main/boot) and its
-// check stops the program when a slot is empty. Until a neighbour is built its stand-in, in the
-// neighbour's own directory, answers the slot.
+// check stops the program when a slot is empty or still at its default. Until a neighbour is
+// built its stand-in, in the neighbour's own directory, answers the slot.
 #pragma once
 
 #include "console/ee/types.h"
@@ -16,59 +16,95 @@ struct GC_MAIN_SYS;
 using NtModeProc = int (*)(s32* phase);
 using NtModeSelectProc = int (*)(s32* phase, s32 select);
 
-// The lobby client's mode handlers and the queries the mode machine makes of it.
+// What the network does while a slot of the mode, zone, service or text table is at its
+// default (a test or tool without that neighbour): a mode handler reports -2 (neither failed
+// nor done, so the mode stays busy), the zone connection is absent (flag word 0, its steps and
+// its end fail), the services do nothing, the platform log-in fails, the application record
+// reads 0, and there is no message store, tell-partner list or title text.
+namespace nt_sys_default {
+inline int modeProc(s32*) { return -2; }
+inline int modeSelectProc(s32*, s32) { return -2; }
+inline char no() { return 0; }
+inline void nothing() {}
+inline const char* noInfo() { return ""; }
+inline u32 noFlags() { return 0; }
+inline void setFlags(u32) {}
+inline int noChange(u32, u32, float, float, float, float) { return 0; }
+inline s32 fadeOver() { return 0; }
+inline void setFade(s32) {}
+inline void infoStart(int) {}
+inline void infoWrite(int, char*, int) {}
+inline int platformLogin(const char*, const char*, const char*, const char*) { return -1; }
+inline void withWork(GC_MAIN_SYS*) {}
+inline void friendInit(int) {}
+inline int messageTerm(int) { return 0; }
+inline int none() { return 0; }
+inline void exitProgram(int) {}
+inline bool noStore(const char*, u8) { return false; }
+inline void keepText(char*) {}
+inline void setTeller(const char*) {}
+inline const char* noTeller() { return nullptr; }
+inline const char* noTitle(u32) { return nullptr; }
+inline void setUrl(const char*, int) {}
+}  // namespace nt_sys_default
+
+// The lobby client's mode handlers and the queries the mode machine makes of it. The slots of
+// this table and of the zone, service and text tables start at their nt_sys_default answers
+// (the expansion sets and the debug root excepted: they start empty); the network calls them
+// without a test, and start-up's check names a slot its installer left at the start value.
 struct NtModeHooks {
-  NtModeProc gcLoginProc = nullptr;               // 1: lobby log-in
-  NtModeProc gcLoginCharLoadProc = nullptr;       // 19
-  NtModeProc gcLoginChrListProc = nullptr;        // 2
-  NtModeSelectProc gcLoginChrSelectProc = nullptr;     // 3
-  NtModeSelectProc gcLoginChrCreatePreProc = nullptr;  // 20
-  NtModeSelectProc gcLoginChrCreateProc = nullptr;     // 4
-  NtModeSelectProc gcLoginRenameChrProc = nullptr;     // 22
-  NtModeSelectProc gcLoginMoveGMChrProc = nullptr;     // 23
-  NtModeSelectProc gcLoginChrDeleteProc = nullptr;     // 5
-  NtModeProc gcHnCreateProc = nullptr;            // 18
-  NtModeProc gcChrBindProc = nullptr;             // 17
-  NtModeProc gcLoginCliinitProc = nullptr;        // 6: zone client set-up
-  NtModeProc gcLoginDataloadProc = nullptr;       // 7
-  NtModeProc gcLoginDatareloadProc = nullptr;     // 8
-  NtModeProc gcLoginZoneProc = nullptr;           // 9
-  NtModeProc gcLoginZonechangeProc = nullptr;     // 10
-  NtModeProc gcLoginTZVMoutProc = nullptr;        // 11 and 14
-  NtModeProc gcLoginRagoutProc = nullptr;         // 12 and 21
+  NtModeProc gcLoginProc = nt_sys_default::modeProc;               // 1: lobby log-in
+  NtModeProc gcLoginCharLoadProc = nt_sys_default::modeProc;       // 19
+  NtModeProc gcLoginChrListProc = nt_sys_default::modeProc;        // 2
+  NtModeSelectProc gcLoginChrSelectProc = nt_sys_default::modeSelectProc;     // 3
+  NtModeSelectProc gcLoginChrCreatePreProc = nt_sys_default::modeSelectProc;  // 20
+  NtModeSelectProc gcLoginChrCreateProc = nt_sys_default::modeSelectProc;     // 4
+  NtModeSelectProc gcLoginRenameChrProc = nt_sys_default::modeSelectProc;     // 22
+  NtModeSelectProc gcLoginMoveGMChrProc = nt_sys_default::modeSelectProc;     // 23
+  NtModeSelectProc gcLoginChrDeleteProc = nt_sys_default::modeSelectProc;     // 5
+  NtModeProc gcHnCreateProc = nt_sys_default::modeProc;            // 18
+  NtModeProc gcChrBindProc = nt_sys_default::modeProc;             // 17
+  NtModeProc gcLoginCliinitProc = nt_sys_default::modeProc;        // 6: zone client set-up
+  NtModeProc gcLoginDataloadProc = nt_sys_default::modeProc;       // 7
+  NtModeProc gcLoginDatareloadProc = nt_sys_default::modeProc;     // 8
+  NtModeProc gcLoginZoneProc = nt_sys_default::modeProc;           // 9
+  NtModeProc gcLoginZonechangeProc = nt_sys_default::modeProc;     // 10
+  NtModeProc gcLoginTZVMoutProc = nt_sys_default::modeProc;        // 11 and 14
+  NtModeProc gcLoginRagoutProc = nt_sys_default::modeProc;         // 12 and 21
   // 1 once when the zone connection reports an accepted log-out that is a zone change
   // (respectively a plain log-out); 0 otherwise.
-  char (*gcLoginGetIsZoneChange)() = nullptr;
-  char (*gcLoginGetIsLogout)() = nullptr;
+  char (*gcLoginGetIsZoneChange)() = nt_sys_default::no;
+  char (*gcLoginGetIsLogout)() = nt_sys_default::no;
   // Re-reads the player's platform online status.
-  void (*OBLSTAT_Reset)() = nullptr;
+  void (*OBLSTAT_Reset)() = nt_sys_default::nothing;
   // The lobby client's current progress text.
-  const char* (*gcLoginGetInfoMationString)() = nullptr;
+  const char* (*gcLoginGetInfoMationString)() = nt_sys_default::noInfo;
 };
 
 // The zone connection, the job-change scene and the system information records.
 struct NtZoneHooks {
   // The zone connection's flag word; 0 without a connection.
-  u32 (*gcZoneFlg)() = nullptr;
-  void (*gcZoneFlgOrSet)(u32 flags) = nullptr;
+  u32 (*gcZoneFlg)() = nt_sys_default::noFlags;
+  void (*gcZoneFlgOrSet)(u32 flags) = nt_sys_default::setFlags;
   // Puts the log-in position back after the job-change scene.
-  void (*gcZoneBackUpPos)() = nullptr;
+  void (*gcZoneBackUpPos)() = nt_sys_default::nothing;
   // The reduced zone step while the job-change scene owns the frame loop; 1 when it went well.
-  char (*gcZoneOBLProc)() = nullptr;
+  char (*gcZoneOBLProc)() = nt_sys_default::no;
   // Ends the zone connection; 1 when it ended.
-  char (*gcZoneEnd)() = nullptr;
+  char (*gcZoneEnd)() = nt_sys_default::no;
   // Writes the destination of a requested zone change into the zone connection; 0 without one.
-  int (*gcZoneChangeStateSet)(u32 zoneNo, u32 mapNo, float x, float y, float z, float dir) = nullptr;
+  int (*gcZoneChangeStateSet)(u32 zoneNo, u32 mapNo, float x, float y, float z,
+                              float dir) = nt_sys_default::noChange;
   // The zone fade-out step before the job-change scene: its flag (0 once the fade has ended),
   // the step that carries the fade on, and the scene itself (its own frame loop).
-  s32 (*CliZoneFadeOutFlagGet)() = nullptr;
-  void (*CliZoneFadeOutFlagSet)(s32 value) = nullptr;
-  void (*CliLocalTask)() = nullptr;
-  void (*RozevaJobChange)() = nullptr;
+  s32 (*CliZoneFadeOutFlagGet)() = nt_sys_default::fadeOver;
+  void (*CliZoneFadeOutFlagSet)(s32 value) = nt_sys_default::setFade;
+  void (*CliLocalTask)() = nt_sys_default::nothing;
+  void (*RozevaJobChange)() = nt_sys_default::nothing;
   // The client information records: load record n once (when the information object exists),
   // and write record n.
-  void (*VmInfoStart)(int n) = nullptr;
-  void (*VmInfoWrite)(int n, char* data, int size) = nullptr;
+  void (*VmInfoStart)(int n) = nt_sys_default::infoStart;
+  void (*VmInfoWrite)(int n, char* data, int size) = nt_sys_default::infoWrite;
 };
 
 // The per-client services the start-up, the frame step and the shutdown run.
@@ -76,28 +112,29 @@ struct NtServiceHooks {
   // The platform log-in when the platform owns the connection (negative: failed), and the
   // console form that only sets the application state (client modes 0 and 1).
   int (*gcOblLoginProcLoop)(const char* server, const char* dhcp, const char* nameServer,
-                            const char* account) = nullptr;
+                            const char* account) = nt_sys_default::platformLogin;
   int (*gcOblLoginProcLoopConsole)(const char* server, const char* dhcp, const char* nameServer,
-                                   const char* account) = nullptr;
-  void (*OblSysInit)() = nullptr;
-  void (*OBLSTAT_Init)() = nullptr;
-  void (*gcCacheInit)(GC_MAIN_SYS* work) = nullptr;
-  void (*gcCacheProc)(GC_MAIN_SYS* work) = nullptr;
-  void (*gcCacheTerminate)(GC_MAIN_SYS* work) = nullptr;
-  void (*gcFriendInit)(int cycle) = nullptr;
-  void (*FDtVmInit)() = nullptr;
-  void (*FDtVmProc)() = nullptr;
-  void (*FDtVmTerminate)() = nullptr;
-  void (*gcOblMessageInit)() = nullptr;
-  void (*gcOblMessageProc)() = nullptr;
-  int (*gcOblMessageTerm)(int force) = nullptr;
+                                   const char* account) = nt_sys_default::platformLogin;
+  void (*OblSysInit)() = nt_sys_default::nothing;
+  void (*OBLSTAT_Init)() = nt_sys_default::nothing;
+  void (*gcCacheInit)(GC_MAIN_SYS* work) = nt_sys_default::withWork;
+  void (*gcCacheProc)(GC_MAIN_SYS* work) = nt_sys_default::withWork;
+  void (*gcCacheTerminate)(GC_MAIN_SYS* work) = nt_sys_default::withWork;
+  void (*gcFriendInit)(int cycle) = nt_sys_default::friendInit;
+  void (*FDtVmInit)() = nt_sys_default::nothing;
+  void (*FDtVmProc)() = nt_sys_default::nothing;
+  void (*FDtVmTerminate)() = nt_sys_default::nothing;
+  void (*gcOblMessageInit)() = nt_sys_default::nothing;
+  void (*gcOblMessageProc)() = nt_sys_default::nothing;
+  int (*gcOblMessageTerm)(int force) = nt_sys_default::messageTerm;
   // Stops a running lobby client; 1 when it stopped one.
-  int (*gcLoginProcBreak)() = nullptr;
-  // Ends the program at once with the exit code (the version option); does not return.
-  void (*exitProgram)(int code) = nullptr;
+  int (*gcLoginProcBreak)() = nt_sys_default::none;
+  // Ends the program at once with the exit code (the version option); does not return
+  // (the default returns, and the start-up goes on).
+  void (*exitProgram)(int code) = nt_sys_default::exitProgram;
   // The application record: its phase (APP_PHASE) and its language kind.
-  int (*appPhase)() = nullptr;
-  int (*langKind)() = nullptr;
+  int (*appPhase)() = nt_sys_default::none;
+  int (*langKind)() = nt_sys_default::none;
   // The application record's expansion bit sets: the discs present, and the expansions
   // enabled for the account (the lobby log-in sends the first and adds to the second).
   u32* (*appExpansionDisk)() = nullptr;
@@ -110,18 +147,18 @@ struct NtServiceHooks {
 struct NtTextHooks {
   // Adds a line to the message store under the header kind (from and to 0); false without a
   // message store.
-  bool (*addChatLine)(const char* line, u8 type) = nullptr;
+  bool (*addChatLine)(const char* line, u8 type) = nt_sys_default::noStore;
   // Masks offensive words of the text in place.
-  void (*VulgarFilter)(char* text) = nullptr;
+  void (*VulgarFilter)(char* text) = nt_sys_default::keepText;
   // The tell-partner list: record the last sender, and read the most recent one (null without
   // the list).
-  void (*setLastTeller)(const char* name) = nullptr;
-  const char* (*getLastTeller)() = nullptr;
+  void (*setLastTeller)(const char* name) = nt_sys_default::setTeller;
+  const char* (*getLastTeller)() = nt_sys_default::noTeller;
   // The text of a title number; null when there is none.
-  const char* (*designationText)(u32 designationNo) = nullptr;
+  const char* (*designationText)(u32 designationNo) = nt_sys_default::noTitle;
   // The platform's browser address when control returns to it.
-  void (*setOblUrl)(const char* url, int pattern) = nullptr;
-  void (*resetOblUrl)() = nullptr;
+  void (*setOblUrl)(const char* url, int pattern) = nt_sys_default::setUrl;
+  void (*resetOblUrl)() = nt_sys_default::nothing;
 };
 
 // What the network object answers without a lobby client: no characters, no texts, nothing

@@ -116,23 +116,19 @@ int wng_print(const char* sFormat, ...) {
 }
 
 int ntSysChatPrint(u8 Attr, const char* sFormat, ...) {
-  const auto phase = ntGetHooks().service.appPhase;
-  const int p = phase ? phase() : 0;
+  const int p = ntGetHooks().service.appPhase();
   if (p != kAppZoneIn && p != kAppZoneOut) return 1;
   const NtTextHooks& h = ntGetHooks().text;
-  if (!h.addChatLine) return 0;
   const ChatKind kind = chatKind(Attr);
   char line[kPrintLine];
   va_list ap;
   va_start(ap, sFormat);
   std::vsnprintf(line, sizeof line, sFormat, ap);
   va_end(ap);
-  if (h.VulgarFilter) {
-    if (kind.filter == Filter::whole) {
-      h.VulgarFilter(line);
-    } else if (kind.filter == Filter::speaker) {
-      if (char* rest = afterSpeaker(line)) h.VulgarFilter(rest);
-    }
+  if (kind.filter == Filter::whole) {
+    h.VulgarFilter(line);
+  } else if (kind.filter == Filter::speaker) {
+    if (char* rest = afterSpeaker(line)) h.VulgarFilter(rest);
   }
   if (ntJobChangePending()) return 1;
   return h.addChatLine(line, kind.type) ? 1 : 0;
@@ -163,17 +159,15 @@ char* ArgGetParam(const char* pKeyStr, char* pParam) {
 }
 
 void ntSysSetLastTeller(char* sName) {
-  if (const auto set = ntGetHooks().text.setLastTeller) set(sName);
+  ntGetHooks().text.setLastTeller(sName);
 }
 
 char* ntSysGetLastTeller() {
-  const auto get = ntGetHooks().text.getLastTeller;
-  return get ? const_cast<char*>(get()) : nullptr;
+  return const_cast<char*>(ntGetHooks().text.getLastTeller());
 }
 
 char* ntSysDesignationGet(u32 DesignationNo) {
-  const auto text = ntGetHooks().text.designationText;
-  const char* t = text ? text(DesignationNo) : nullptr;
+  const char* t = ntGetHooks().text.designationText(DesignationNo);
   if (!t) {
     ErrNoSet("ntsys", 585);
     err_print("ERR_GOTO\n");

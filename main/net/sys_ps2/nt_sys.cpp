@@ -32,8 +32,7 @@ constexpr int kPhaseCliinitNoLobby = 15;  // phase 15 opens the zone connection 
 constexpr int kCliModeLobby = 3;
 
 u32 zoneFlags() {
-  const auto flg = ntGetHooks().zone.gcZoneFlg;
-  return flg ? flg() : 0;
+  return ntGetHooks().zone.gcZoneFlg();
 }
 
 bool isErrorMode(s32 m) { return m == NT_MODE_ERR_ORDER || m == NT_MODE_ERR_ABORT || m == NT_MODE_ERR_FAIL; }
@@ -110,11 +109,11 @@ bool clearsActivity(s32 m) {
   }
 }
 
-// The handler of a lobby mode; -2 when the mode has none or its slot is empty.
+// The handler of a lobby mode; -2 when the mode has none (or its slot is at the default).
 int runLobbyHandler(s32 mode, s32* phase, s32 select) {
   const NtModeHooks& h = ntGetHooks().mode;
-  auto call = [phase](NtModeProc p) { return p ? p(phase) : -2; };
-  auto callSel = [phase, select](NtModeSelectProc p) { return p ? p(phase, select) : -2; };
+  auto call = [phase](NtModeProc p) { return p(phase); };
+  auto callSel = [phase, select](NtModeSelectProc p) { return p(phase, select); };
   switch (mode) {
     case NT_MODE_LOGIN: return call(h.gcLoginProc);
     case NT_MODE_CHARLOAD: return call(h.gcLoginCharLoadProc);
@@ -133,7 +132,7 @@ int runLobbyHandler(s32 mode, s32* phase, s32 select) {
 
 int runZoneHandler(s32 mode, s32* phase) {
   const NtModeHooks& h = ntGetHooks().mode;
-  NtModeProc p = nullptr;
+  NtModeProc p = nt_sys_default::modeProc;
   switch (mode) {
     case NT_MODE_CLIINIT: p = h.gcLoginCliinitProc; break;
     case NT_MODE_DATALOAD: p = h.gcLoginDataloadProc; break;
@@ -144,14 +143,12 @@ int runZoneHandler(s32 mode, s32* phase) {
     case NT_MODE_RAGOUT: case NT_MODE_OBLOUT: p = h.gcLoginRagoutProc; break;
     default: break;
   }
-  return p ? p(phase) : -2;
+  return p(phase);
 }
 
 void writeProgress(s32 phase, char mark) {
-  const auto write = ntGetHooks().zone.VmInfoWrite;
-  if (!write) return;
   char bytes[2] = {static_cast<char>(phase & 0xFF), mark};
-  write(kInfoProgress, bytes, sizeof bytes);
+  ntGetHooks().zone.VmInfoWrite(kInfoProgress, bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -240,32 +237,30 @@ char NT_SYS::Proc() {
       ProcBase();
       if (ntJobChangePending()) {
         m_Step = 1;
-        if (z.CliZoneFadeOutFlagSet) z.CliZoneFadeOutFlagSet(1);
+        z.CliZoneFadeOutFlagSet(1);
       }
       return 1;
     case 1:
       ProcBase();
-      if (!z.CliZoneFadeOutFlagGet || z.CliZoneFadeOutFlagGet() == 0) m_Step = 2;
-      if (z.CliLocalTask) z.CliLocalTask();
+      if (z.CliZoneFadeOutFlagGet() == 0) m_Step = 2;
+      z.CliLocalTask();
       return 1;
     case 2:
       ProcBase();
-      if (z.CliLocalTask) z.CliLocalTask();
+      z.CliLocalTask();
       m_Step = 4;
-      if (z.RozevaJobChange) z.RozevaJobChange();
-      if (z.gcZoneBackUpPos) z.gcZoneBackUpPos();
-      if (z.gcZoneFlgOrSet) {
-        z.gcZoneFlgOrSet(kZoneFlag4);
-        z.gcZoneFlgOrSet(kZoneFlag2);
-        z.gcZoneFlgOrSet(kZoneFlagG);
-      }
+      z.RozevaJobChange();
+      z.gcZoneBackUpPos();
+      z.gcZoneFlgOrSet(kZoneFlag4);
+      z.gcZoneFlgOrSet(kZoneFlag2);
+      z.gcZoneFlgOrSet(kZoneFlagG);
       m_Step = 0;
       return 1;
     case 4:
       if (ntTimeProc() != 1) return 0;
       if (ntThreadProc() != 1) return 0;
       if (ntUdpProc() != 1) return 0;
-      if (!z.gcZoneOBLProc || z.gcZoneOBLProc() != 1) return 0;
+      if (z.gcZoneOBLProc() != 1) return 0;
       return 1;
     default:
       return 1;
@@ -320,11 +315,11 @@ char NT_SYS::ProcBase() {
 
   if (!isForcedEnd(m_currentMode) && !isErrorMode(m_currentMode)) {
     const NtModeHooks& h = ntGetHooks().mode;
-    if (h.gcLoginGetIsZoneChange && h.gcLoginGetIsZoneChange()) {
+    if (h.gcLoginGetIsZoneChange()) {
       if (m_currentMode != NT_MODE_ZONE) modeSet(NT_MODE_ERR_FAIL, 0);
       modeSet(NT_MODE_ZONECHANGE, 0);
     }
-    if (h.gcLoginGetIsLogout && h.gcLoginGetIsLogout()) {
+    if (h.gcLoginGetIsLogout()) {
       if (m_currentMode != NT_MODE_ZONE) modeSet(NT_MODE_ERR_FAIL, 0);
       modeSet(m_logoutstts == 0 ? NT_MODE_LOGOUT : NT_MODE_TZVMOUT, 0);
       m_logoutstts = 0;
@@ -346,10 +341,8 @@ char NT_SYS::ProcBase() {
     }
   } else if (m_currentMode == NT_MODE_IDLE) {
     const auto start = ntGetHooks().zone.VmInfoStart;
-    if (start) {
-      start(0);
-      start(2);
-    }
+    start(0);
+    start(2);
     if (m_status == kNtModeBusy) m_ret = NT_MODE_IDLE;
     m_status = kNtModeRest;
   } else if (isLobbyMode(m_currentMode)) {
@@ -378,7 +371,7 @@ int NT_SYS::modeSet(int mode, int data) {
     return 1;
   }
   if (mode == NT_MODE_CLIINIT && m_login != 0) {
-    if (const auto reset = ntGetHooks().mode.OBLSTAT_Reset) reset();
+    ntGetHooks().mode.OBLSTAT_Reset();
   }
   if (!allowedAfter(mode, m_currentMode)) {
     m_lastError = NT_MODE_ERR_ORDER;
@@ -420,16 +413,14 @@ int NT_SYS::getTotalModePhase(int mode) {
 }
 
 const char* NT_SYS::getInfoMationString() {
-  const auto info = ntGetHooks().mode.gcLoginGetInfoMationString;
-  return info ? info() : "";
+  return ntGetHooks().mode.gcLoginGetInfoMationString();
 }
 
 int NT_SYS::getOBLCON() { return m_oblcon; }
 
 int NT_SYS::setZoneChangeState(unsigned int ZoneNo, unsigned int MapNo, float x, float y, float z,
                                float dir) {
-  const auto set = ntGetHooks().zone.gcZoneChangeStateSet;
-  return set ? set(ZoneNo, MapNo, x, y, z, dir) : 0;
+  return ntGetHooks().zone.gcZoneChangeStateSet(ZoneNo, MapNo, x, y, z, dir);
 }
 
 int NT_SYS::setLogoutStts(int flg) {

@@ -72,7 +72,7 @@ class UrlBuilder {
 };
 
 void handToPlatform(int pattern) {
-  if (const auto set = ntGetHooks().text.setOblUrl) set(g_url, pattern);
+  ntGetHooks().text.setOblUrl(g_url, pattern);
 }
 
 }  // namespace
@@ -116,8 +116,7 @@ int NT_SYS::getLastError() { return lobby().gcLoginGetVmError(); }
 int NT_SYS::safeError() { return lobby().gcLoginSafeError(); }
 int NT_SYS::isConnect() { return lobby().gcLoginIsConnect(); }
 int NT_SYS::terminateTCP() {
-  const auto stop = ntGetHooks().service.gcLoginProcBreak;
-  return stop ? stop() : 0;
+  return ntGetHooks().service.gcLoginProcBreak();
 }
 
 // ---- The creation record ------------------------------------------------------------------
@@ -156,7 +155,7 @@ char* NT_SYS::getWorldNameByNo(int worldno) {
 }
 
 int NT_SYS::resetDataFileParam() {
-  if (const auto reset = ntGetHooks().text.resetOblUrl) reset();
+  ntGetHooks().text.resetOblUrl();
   return 0;
 }
 

@@ -94,7 +94,7 @@ struct ChatZone {
       g_pMsgZurData->AddString(line, &header, 0, 1);
       return true;
     };
-    h.text.VulgarFilter = nullptr;
+    h.text.VulgarFilter = NtTextHooks{}.VulgarFilter;
     h.text.setLastTeller = [](const char* name) { seen().lastTeller = name; };
     h.text.getLastTeller = []() -> const char* { return seen().lastTeller.c_str(); };
     ntSetHooks(h);

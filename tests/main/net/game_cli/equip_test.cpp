@@ -433,7 +433,7 @@ TEST(EquipModule, InspectMessageShowsAnothersTitleLine) {
       return true;
     };
     h.text.designationText = [](u32 n) -> const char* { return n == 7 ? "Wayfarer" : nullptr; };
-    h.text.VulgarFilter = nullptr;
+    h.text.VulgarFilter = NtTextHooks{}.VulgarFilter;
     ntSetHooks(h);
     auto message = [](const std::string& name, u32 title, unsigned size = 148) {
       Rec r(GP_SERV_COMMAND_INSPECT_MESSAGE, size);

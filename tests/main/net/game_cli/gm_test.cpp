@@ -115,7 +115,7 @@ class Gm : public ::testing::Test {
       seen().lines.push_back(std::to_string(type) + "|" + line);
       return true;
     };
-    h.text.VulgarFilter = nullptr;
+    h.text.VulgarFilter = NtTextHooks{}.VulgarFilter;
     ntSetHooks(h);
     GcZoneHooks z = savedZone_;
     z.ReqEventInfo = [] {

@@ -83,7 +83,7 @@ class Switch : public ::testing::Test {
       chat().push_back({line, type});
       return true;
     };
-    h.text.VulgarFilter = nullptr;
+    h.text.VulgarFilter = NtTextHooks{}.VulgarFilter;
     ntSetHooks(h);
     savedZone_ = gcZoneGetHooks();
     GcZoneHooks z = savedZone_;

@@ -73,7 +73,7 @@ struct TradeZone : ::testing::Test {
       chatLines().emplace_back(line, type);
       return true;
     };
-    h.text.VulgarFilter = nullptr;
+    h.text.VulgarFilter = NtTextHooks{}.VulgarFilter;
     ntSetHooks(h);
   }
   void TearDown() override {

@@ -178,7 +178,7 @@ TEST_F(NtPrint, ChatOnlyInTheZonePhases) {
   fakes().store = false;
   EXPECT_EQ(ntSysChatPrint(24, "notice"), 0);
   NtSysHooks h = ntGetHooks();
-  h.text.addChatLine = nullptr;
+  h.text.addChatLine = NtTextHooks{}.addChatLine;
   ntSetHooks(h);
   EXPECT_EQ(ntSysChatPrint(24, "notice"), 0);
 }

@@ -435,7 +435,7 @@ TEST_F(NtTest, SmallAccessors) {
   EXPECT_EQ(fakes().calls, std::vector<std::string>{"change 12 3 1.5 -2 3.25 0.5"});
   // Without a zone connection there is nothing to write the destination into.
   NtSysHooks h = ntGetHooks();
-  h.zone.gcZoneChangeStateSet = nullptr;
+  h.zone.gcZoneChangeStateSet = NtZoneHooks{}.gcZoneChangeStateSet;
   ntSetHooks(h);
   EXPECT_EQ(n.setZoneChangeState(12, 3, 0, 0, 0, 0), 0);
   EXPECT_EQ(n.IsActive(), 0);
