@@ -242,7 +242,7 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
          w.line_collision = [](const float*, const float*, float*) { return false; };
          QeAttachSetWorld(w);
        }},
-      {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = nullptr; }},
+      {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = QePadHooks{}.getEmuKeydata; }},
       {"QeEffectActorHooks", "camera_shake",
        [] {
          QeEffectActorHooks h = QeGetEffectActorHooks();
