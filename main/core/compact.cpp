@@ -264,10 +264,10 @@ QeMcbHeader* QeMemory::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHead
 u32 QeMemory::RozevaOverrayMemoryAlloc(u32 size) {
   in_rozeva = true;
   const QeLoadFileAccess& files = QeLoadResourceTask::FileAccess();
-  if (files.finish_all) files.finish_all();
+  files.finish_all();
   while (QeLoadResourceTask::SysMemoryRelease()) {
   }
-  if (files.finish_all) files.finish_all();
+  files.finish_all();
   drainGraphics(__LINE__);
   compactPass(false, nullptr);
 
