@@ -18,8 +18,8 @@ extern bool in_rozeva;
 // What the memory step does without its neighbours (a test, a tool): timer 0 read from the
 // console, a memory exit that hands an English text to the launcher and stops the kernel,
 // sceGsSyncPath for the path sync and no DMA reset. Every slot below starts at its default
-// and is called without a test; setting null puts the default back, and start-up's check
-// names a slot still at its default.
+// and is called without a test, and setting null puts the default back; start-up's check
+// (table QeMemorySettings) names an exit or graphics slot still at its default.
 namespace qe_memory_default {
 u32 readT0();
 void exitProgram(const char* message);
