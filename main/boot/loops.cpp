@@ -41,7 +41,7 @@
 
 namespace {
 
-VmStepFunc StepFunc = nullptr;
+VmStepFunc StepFunc = VmDefaultStep;
 
 const char* const StepNames[] = {
     "Swap", "DateTimeMove", "SoundFlush", "ClipMatrix", "ZoneMove", "CoreIdle", "FontFlush",
@@ -72,10 +72,10 @@ const char* VmStepName(VmStep step) {
   return (i >= 0 && i < static_cast<int>(VmStep::Count)) ? StepNames[i] : "?";
 }
 
-void VmSetStepFunc(VmStepFunc function) { StepFunc = function; }
+void VmSetStepFunc(VmStepFunc function) { StepFunc = function ? function : VmDefaultStep; }
 
 int VmPlatformStep(VmStep step, int value, const char* text) {
-  return (StepFunc ? StepFunc : VmDefaultStep)(step, value, text);
+  return StepFunc(step, value, text);
 }
 
 // The frame steps as the program runs them. Steps of subsystems that do not exist yet (text

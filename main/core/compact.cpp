@@ -20,9 +20,9 @@ int QeMemory::emergency_nest = 0;
 
 namespace {
 
-QeT0Reader g_t0_reader = nullptr;
-QeMemoryExitHandler g_exit_handler = nullptr;
-const char* (*g_exit_message)() = nullptr;
+QeT0Reader g_t0_reader = qe_memory_default::readT0;
+QeMemoryExitHandler g_exit_handler = qe_memory_default::exitProgram;
+const char* (*g_exit_message)() = qe_memory_default::englishMessage;
 QeMemoryGraphics g_graphics;
 int g_dispobjmax_here = kDispObjMaxHigh;
 int* g_dispobjmax = &g_dispobjmax_here;
@@ -40,10 +40,9 @@ inline QeMcbHeader* at(QeMcbHeader* h, u32 offset) {
 
 // Drains the graphics paths before blocks move (DMA may be reading them).
 void drainGraphics(int line) {
-  int (*sync)(int, u16) = g_graphics.sync_path ? g_graphics.sync_path : sceGsSyncPath;
-  if (sync(0, 0) < 0) {
-    WarningPrintf("DmaTimeOut[%x:%s:%d]\n", static_cast<unsigned>(sync(1, 0)), "qemem", line);
-    if (g_graphics.reset_dma) g_graphics.reset_dma();
+  if (g_graphics.sync_path(0, 0) < 0) {
+    WarningPrintf("DmaTimeOut[%x:%s:%d]\n", static_cast<unsigned>(g_graphics.sync_path(1, 0)), "qemem", line);
+    g_graphics.reset_dma();
   }
 }
 
@@ -66,19 +65,26 @@ void compactPass(bool budgeted, bool* cleanup) {
   }
 }
 
-void defaultMemoryExit(const char* message) {
+}  // namespace
+
+u32 qe_memory_default::readT0() { return ee::readT0Count(); }
+void qe_memory_default::exitProgram(const char* message) {
   console::launcher::setReturnValue(-1, message);
   ee::stopKernel();
 }
-
-}  // namespace
+const char* qe_memory_default::englishMessage() { return kDefaultExitMessage; }
+int qe_memory_default::syncPath(int mode, u16 timeout) { return sceGsSyncPath(mode, timeout); }
 
 // ---- Settings ----------------------------------------------------------------------------
 
-void QeSetT0Reader(QeT0Reader reader) { g_t0_reader = reader; }
-u32 QeReadT0() { return g_t0_reader ? g_t0_reader() : ee::readT0Count(); }
-void QeSetMemoryExitHandler(QeMemoryExitHandler handler) { g_exit_handler = handler; }
-void QeSetMemoryExitMessage(const char* (*message)()) { g_exit_message = message; }
+void QeSetT0Reader(QeT0Reader reader) { g_t0_reader = reader ? reader : qe_memory_default::readT0; }
+u32 QeReadT0() { return g_t0_reader(); }
+void QeSetMemoryExitHandler(QeMemoryExitHandler handler) {
+  g_exit_handler = handler ? handler : qe_memory_default::exitProgram;
+}
+void QeSetMemoryExitMessage(const char* (*message)()) {
+  g_exit_message = message ? message : qe_memory_default::englishMessage;
+}
 void QeSetMemoryGraphics(const QeMemoryGraphics& graphics) { g_graphics = graphics; }
 void QeSetDispObjMax(int* value) { g_dispobjmax = value ? value : &g_dispobjmax_here; }
 int* QeDispObjMax() { return g_dispobjmax; }
@@ -86,10 +92,11 @@ int* QeDispObjMax() { return g_dispobjmax; }
 namespace {
 // The defaults serve the core's own tests; the program installs every entry.
 const char* memorySettingsGap() {
-  return QeFirstEmptySlot({{"exit_handler", g_exit_handler != nullptr},
-                           {"exit_message", g_exit_message != nullptr},
-                           {"sync_path", g_graphics.sync_path != nullptr},
-                           {"reset_dma", g_graphics.reset_dma != nullptr},
+  const QeMemoryGraphics start;
+  return QeFirstEmptySlot({{"exit_handler", g_exit_handler != qe_memory_default::exitProgram},
+                           {"exit_message", g_exit_message != qe_memory_default::englishMessage},
+                           {"sync_path", g_graphics.sync_path != start.sync_path},
+                           {"reset_dma", g_graphics.reset_dma != start.reset_dma},
                            {"dispobjmax", g_dispobjmax != &g_dispobjmax_here}});
 }
 [[maybe_unused]] const bool g_memorySettingsListed = QeRegisterHookTable("QeMemorySettings", memorySettingsGap);
@@ -246,10 +253,10 @@ QeMcbHeader* QeMemory::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHead
       // memory exit; otherwise the caller gets null.
       if (!(is_playing && is_netconnected)) return leave(nullptr);
       if (old_priority >= 0) ChangeThreadPriority(self, old_priority);
-      const char* text = g_exit_message ? g_exit_message() : kDefaultExitMessage;
+      const char* text = g_exit_message();
       char message[1024];
       std::snprintf(message, sizeof message, "%s\n:%8x", text ? text : "", g_pCallFrom);
-      (g_exit_handler ? g_exit_handler : defaultMemoryExit)(message);
+      g_exit_handler(message);
       --emergency_nest;  // an exit handler that returns: the caller gets null
       return nullptr;
     }
@@ -264,10 +271,10 @@ QeMcbHeader* QeMemory::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHead
 u32 QeMemory::RozevaOverrayMemoryAlloc(u32 size) {
   in_rozeva = true;
   const QeLoadFileAccess& files = QeLoadResourceTask::FileAccess();
-  if (files.finish_all) files.finish_all();
+  files.finish_all();
   while (QeLoadResourceTask::SysMemoryRelease()) {
   }
-  if (files.finish_all) files.finish_all();
+  files.finish_all();
   drainGraphics(__LINE__);
   compactPass(false, nullptr);
 

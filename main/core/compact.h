@@ -15,26 +15,36 @@ extern bool mem_alert;
 // The overlay memory window is taken.
 extern bool in_rozeva;
 
+// What the memory step does without its neighbours (a test, a tool): timer 0 read from the
+// console, a memory exit that hands an English text to the launcher and stops the kernel,
+// sceGsSyncPath for the path sync and no DMA reset. Every slot below starts at its default
+// and is called without a test, and setting null puts the default back; start-up's check
+// (table QeMemorySettings) names an exit or graphics slot still at its default.
+namespace qe_memory_default {
+u32 readT0();
+void exitProgram(const char* message);
+const char* englishMessage();
+int syncPath(int mode, u16 timeout);
+inline void noReset() {}
+}  // namespace qe_memory_default
+
 // Timer 0's count (horizontal blanks since the last frame swap): the budget of opening
-// and compaction. Tests inject their own reading; null restores ee::readT0Count.
+// and compaction. Tests inject their own reading (a test seam, not checked at start-up).
 using QeT0Reader = u32 (*)();
 void QeSetT0Reader(QeT0Reader reader);
 u32 QeReadT0();
 
 // The memory exit: hands the message to the platform with return value -1 and ends the
-// program without returning (start-up installs VmShutDown's path). Unset: the launcher
-// gets the message and the kernel stops.
+// program without returning (start-up installs VmShutDown's path).
 using QeMemoryExitHandler = void (*)(const char* message);
 void QeSetMemoryExitHandler(QeMemoryExitHandler handler);
-// The memory exit message in the application's language (GetExitErrMsg). Unset: an
-// English text.
+// The memory exit message in the application's language (GetExitErrMsg).
 void QeSetMemoryExitMessage(const char* (*message)());
 
-// The graphics paths drained before blocks move: path sync and DMA reset. Unset entries
-// use sceGsSyncPath and do no reset.
+// The graphics paths drained before blocks move: path sync and DMA reset.
 struct QeMemoryGraphics {
-  int (*sync_path)(int mode, u16 timeout) = nullptr;
-  void (*reset_dma)() = nullptr;
+  int (*sync_path)(int mode, u16 timeout) = qe_memory_default::syncPath;
+  void (*reset_dma)() = qe_memory_default::noReset;
 };
 void QeSetMemoryGraphics(const QeMemoryGraphics& graphics);
 

@@ -18,7 +18,7 @@ u8 enable_msglog_print = 0;
 namespace {
 
 QeDiagHooks g_hooks;
-QeTraceFunc g_trace = nullptr;
+QeTraceFunc g_trace = qe_trace_default::none;
 
 // The gate shared by the three printers: silent during on-line play without the flag.
 bool gated() {
@@ -206,9 +206,9 @@ void QeRedactCommandLine(const char* line, char* out, std::size_t size) {
   out[o] = '\0';
 }
 
-void QeSetTraceHook(QeTraceFunc hook) { g_trace = hook; }
+void QeSetTraceHook(QeTraceFunc hook) { g_trace = hook ? hook : qe_trace_default::none; }
 void QeTrace(const char* step) {
-  if (g_trace) g_trace(step);
+  g_trace(step);
   ee::logStep(step);
 }
 

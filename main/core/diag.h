@@ -87,7 +87,11 @@ void QeRedactCommandLine(const char* line, char* out, std::size_t size);
 
 // A call trace for start-up, shutdown and the frame loop: each step names itself here
 // before it runs. The steps go to the console's host log, and to the recorder a test
-// attaches (none by default).
+// attaches (by default qe_trace_default::none; setting null puts it back). A diagnostic
+// tap, not checked at start-up.
+namespace qe_trace_default {
+inline void none(const char*) {}
+}  // namespace qe_trace_default
 using QeTraceFunc = void (*)(const char* step);
 void QeSetTraceHook(QeTraceFunc hook);
 void QeTrace(const char* step);

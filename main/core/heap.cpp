@@ -27,7 +27,7 @@ u32 read_request_size = 0;
 
 namespace {
 
-QeMcb::EmergencyHandler g_emergency = nullptr;
+QeMcb::EmergencyHandler g_emergency = qe_mcb_default::outOfMemory;
 
 constexpr u32 kBookmarkMinFree = 256;
 
@@ -178,18 +178,23 @@ void QeInitHeaps(u32 image_end) {
   QeElemMcb::BookMarkLastFreeArea();
 }
 
-void QeMcb::SetEmergencyHandler(EmergencyHandler handler) { g_emergency = handler; }
+void QeMcb::SetEmergencyHandler(EmergencyHandler handler) {
+  g_emergency = handler ? handler : qe_mcb_default::outOfMemory;
+}
 
 namespace {
 const char* emergencyHandlerGap() {
-  return QeFirstEmptySlot({{"emergency", g_emergency != nullptr}});
+  return QeFirstEmptySlot({{"emergency", g_emergency != qe_mcb_default::outOfMemory}});
 }
 [[maybe_unused]] const bool g_emergencyListed = QeRegisterHookTable("QeMcbEmergency", emergencyHandlerGap);
 }  // namespace
 
 QeMcbHeader* QeMcb::EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail) {
-  if (g_emergency) return g_emergency(size, head, tail);
-  if (GetThreadId() != main_thread_id) return nullptr;
+  return g_emergency(size, head, tail);
+}
+
+QeMcbHeader* qe_mcb_default::outOfMemory(u32 size, QeMcbHeader* head, QeMcbHeader*) {
+  if (GetThreadId() != QeMcb::main_thread_id) return nullptr;
   QeMessage("QeMcb: out of memory: %u bytes in the %s heap (call from %x)\n", size,
           head == QeDataMcb::head ? "data" : "element", g_pCallFrom);
   return nullptr;

@@ -25,10 +25,6 @@ namespace {
 
 QeCoreInitHooks g_hooks;
 
-void call(void (*f)()) {
-  if (f) f();
-}
-
 void setCol(u8 (&c)[4], u8 r, u8 g, u8 b, u8 a) {
   c[0] = r;
   c[1] = g;
@@ -55,19 +51,21 @@ void writeDefaultWeather(VmWeather& w) {
   we.focus_near_num = 2;
 }
 
+// A slot still at its default (kernel_config.h) was never installed.
 const char* coreInitHooksGap() {
   const QeCoreInitHooks& h = g_hooks;
-  return QeFirstEmptySlot({{"weather_set_default", h.weather_set_default != nullptr},
-                           {"enable_gif_tag_transfer", h.enable_gif_tag_transfer != nullptr},
-                           {"local_time", h.local_time != nullptr},
-                           {"init_vmem", h.init_vmem != nullptr},
-                           {"generater_sys_init", h.generater_sys_init != nullptr},
-                           {"scheduler_sys_init", h.scheduler_sys_init != nullptr},
-                           {"init_camera", h.init_camera != nullptr},
-                           {"actor_sys_init", h.actor_sys_init != nullptr},
-                           {"zone_sys_init", h.zone_sys_init != nullptr},
-                           {"msgzur_sys_init", h.msgzur_sys_init != nullptr},
-                           {"mark_proc_schedule", h.mark_proc_schedule != nullptr}});
+  const QeCoreInitHooks start;
+  return QeFirstEmptySlot({{"weather_set_default", h.weather_set_default != start.weather_set_default},
+                           {"enable_gif_tag_transfer", h.enable_gif_tag_transfer != start.enable_gif_tag_transfer},
+                           {"local_time", h.local_time != start.local_time},
+                           {"init_vmem", h.init_vmem != start.init_vmem},
+                           {"generater_sys_init", h.generater_sys_init != start.generater_sys_init},
+                           {"scheduler_sys_init", h.scheduler_sys_init != start.scheduler_sys_init},
+                           {"init_camera", h.init_camera != start.init_camera},
+                           {"actor_sys_init", h.actor_sys_init != start.actor_sys_init},
+                           {"zone_sys_init", h.zone_sys_init != start.zone_sys_init},
+                           {"msgzur_sys_init", h.msgzur_sys_init != start.msgzur_sys_init},
+                           {"mark_proc_schedule", h.mark_proc_schedule != start.mark_proc_schedule}});
 }
 [[maybe_unused]] const bool g_coreInitHooksListed = QeRegisterHookTable("QeCoreInitHooks", coreInitHooksGap);
 
@@ -77,29 +75,29 @@ void QeSetCoreInitHooks(const QeCoreInitHooks& hooks) { g_hooks = hooks; }
 
 void QeInit() {
   writeDefaultWeather(config.weather);
-  if (g_hooks.weather_set_default) g_hooks.weather_set_default(&config.weather);
+  g_hooks.weather_set_default(&config.weather);
   when = 0;
   sys_when = 0;
   neck = 0;
-  call(g_hooks.enable_gif_tag_transfer);
+  g_hooks.enable_gif_tag_transfer();
   int seconds = 0, minutes = 0;
-  bool gotTime = g_hooks.local_time && g_hooks.local_time(&seconds, &minutes);
+  bool gotTime = g_hooks.local_time(&seconds, &minutes);
   // The seed of the game's own generator (frand, irand, ...) is the 32-bit product,
   // whatever the clock gave.
   u32 seed = static_cast<u32>(seconds) * 62724424u * static_cast<u32>(minutes);
   qe::srand(seed);
   if (gotTime) LogPrintf("get local time success\n");
   boot_date.SetNow();
-  call(g_hooks.init_vmem);
+  g_hooks.init_vmem();
   QeResource::SysInit();
   QeInitRand(1.1141973f);
-  call(g_hooks.generater_sys_init);
-  call(g_hooks.scheduler_sys_init);
-  call(g_hooks.init_camera);
+  g_hooks.generater_sys_init();
+  g_hooks.scheduler_sys_init();
+  g_hooks.init_camera();
   QeLoadResourceTask::SysInit();
   QeTask::SysInit();
-  call(g_hooks.actor_sys_init);
-  call(g_hooks.zone_sys_init);
+  g_hooks.actor_sys_init();
+  g_hooks.zone_sys_init();
 }
 
 void QeLoadSysResousce() {
@@ -120,10 +118,10 @@ void QeLoadSysResousce() {
       QeHostNote("QeLoadSysResousce: file 27 did not load: no battle-number schedules\n");
     }
   }
-  call(g_hooks.msgzur_sys_init);
+  g_hooks.msgzur_sys_init();
   if (is_playing && is_netconnected && sys) {
     QeResource* proc = sys->FindResource(QeResource::Scheduler, QeResName("proc"));
-    if (proc && g_hooks.mark_proc_schedule) g_hooks.mark_proc_schedule(proc);
+    if (proc) g_hooks.mark_proc_schedule(proc);
   }
 }
 

@@ -98,22 +98,34 @@ extern QeResource* dam_value_sch;
 extern QeResource* cure_value_sch;
 extern QeResource* miss_value_sch;
 
+// What QeInit and QeLoadSysResousce do without the components they start (a test, a tool):
+// the weather keeps the core's defaults, nothing is started, the clock cannot be read (the
+// seed is then 0), and no schedule is marked.
+namespace qe_core_init_default {
+inline void keepWeather(VmWeather*) {}
+inline void nothing() {}
+inline bool noTime(int*, int*) { return false; }
+inline void noMark(QeResource*) {}
+}  // namespace qe_core_init_default
+
+// Every slot starts at its qe_core_init_default answer and is called without a test;
+// start-up's check names a slot still at its default.
 struct QeCoreInitHooks {
-  void (*weather_set_default)(VmWeather* weather) = nullptr;  // VmWeather::SetDefault
-  void (*enable_gif_tag_transfer)() = nullptr;                // dma_vif: channel 2, TTE
+  void (*weather_set_default)(VmWeather* weather) = qe_core_init_default::keepWeather;  // VmWeather::SetDefault
+  void (*enable_gif_tag_transfer)() = qe_core_init_default::nothing;  // dma_vif: channel 2, TTE
   // Local time for the random seed; false when it could not be read (the fields still
   // hold whatever the clock gave).
-  bool (*local_time)(int* seconds, int* minutes) = nullptr;
-  void (*init_vmem)() = nullptr;            // QeInitVMem
-  void (*generater_sys_init)() = nullptr;   // QeGenerater::SysInit
-  void (*scheduler_sys_init)() = nullptr;   // QeScheduler::SysInit
-  void (*init_camera)() = nullptr;          // QeInitCamera
-  void (*actor_sys_init)() = nullptr;       // VmActor::SysInit
-  void (*zone_sys_init)() = nullptr;        // VmZone::SysInit
+  bool (*local_time)(int* seconds, int* minutes) = qe_core_init_default::noTime;
+  void (*init_vmem)() = qe_core_init_default::nothing;           // QeInitVMem
+  void (*generater_sys_init)() = qe_core_init_default::nothing;  // QeGenerater::SysInit
+  void (*scheduler_sys_init)() = qe_core_init_default::nothing;  // QeScheduler::SysInit
+  void (*init_camera)() = qe_core_init_default::nothing;         // QeInitCamera
+  void (*actor_sys_init)() = qe_core_init_default::nothing;      // VmActor::SysInit
+  void (*zone_sys_init)() = qe_core_init_default::nothing;       // VmZone::SysInit
   // QeLoadSysResousce's neighbours.
-  void (*msgzur_sys_init)() = nullptr;      // QeMsgZur::SysInit
+  void (*msgzur_sys_init)() = qe_core_init_default::nothing;     // QeMsgZur::SysInit
   // Sets the first idle tag of the schedule to the load-process code (128).
-  void (*mark_proc_schedule)(QeResource* schedule) = nullptr;
+  void (*mark_proc_schedule)(QeResource* schedule) = qe_core_init_default::noMark;
 };
 void QeSetCoreInitHooks(const QeCoreInitHooks& hooks);
 

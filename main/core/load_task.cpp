@@ -79,12 +79,11 @@ u32 newTicket() {
   return t;
 }
 
-bool discReady() { return !g_access.disc_ready || g_access.disc_ready(); }
+bool discReady() { return g_access.disc_ready(); }
 
 // The synchronous loads' size and read: bounded retries one field apart while the file
 // manager or the disc is not ready, then a failure.
 int retryingFileSize(int dvd_pos) {
-  if (!g_access.get_file_size) return -1;
   for (int i = 0; i < kQeLoadRetries; ++i) {
     if (i > 0) sceGsSyncV(0);
     if (!discReady()) continue;
@@ -95,7 +94,6 @@ int retryingFileSize(int dvd_pos) {
 }
 
 int retryingReadNow(int dvd_pos, void* buf, int size, int offset) {
-  if (!g_access.read_file_now) return -1;
   for (int i = 0; i < kQeLoadRetries; ++i) {
     if (i > 0) sceGsSyncV(0);
     if (!discReady()) continue;
@@ -145,7 +143,7 @@ struct QeLoadMail {
   static void LookAtFailedReads() {
     for (QeLoadResourceTask* t = QeLoadResourceTask::head; t; t = t->next) {
       if (t->read_ticket && t->read_error && !t->load_ptr) {
-        bool reading = g_access.is_reading_file_cb && g_access.is_reading_file_cb(t->dvd_pos);
+        bool reading = g_access.is_reading_file_cb(t->dvd_pos);
         t->saw_idle = reading ? 0 : 1;
       }
     }
@@ -165,23 +163,28 @@ struct QeLoadMail {
 
 void QeLoadResourceTask::SetFileAccess(const QeLoadFileAccess& access) {
   g_access = access;
+  // Without the file manager's size or read the loads by number keep their defaults, which
+  // fail at once instead of retrying.
+  const QeLoadFileAccess start;
   QeResDataFileAccess files;
-  if (access.get_file_size) files.get_file_size = retryingFileSize;
-  if (access.read_file_now) files.read_file_now = retryingReadNow;
+  if (access.get_file_size != start.get_file_size) files.get_file_size = retryingFileSize;
+  if (access.read_file_now != start.read_file_now) files.read_file_now = retryingReadNow;
   QeResSetDataFileAccess(files);
 }
 
 const QeLoadFileAccess& QeLoadResourceTask::FileAccess() { return g_access; }
 
 namespace {
+// A slot still at its default (load_task.h) was never installed.
 const char* loadFileAccessGap() {
   const QeLoadFileAccess& a = g_access;
-  return QeFirstEmptySlot({{"read_file_cb", a.read_file_cb != nullptr},
-                           {"is_reading_file_cb", a.is_reading_file_cb != nullptr},
-                           {"get_file_size", a.get_file_size != nullptr},
-                           {"read_file_now", a.read_file_now != nullptr},
-                           {"finish_all", a.finish_all != nullptr},
-                           {"disc_ready", a.disc_ready != nullptr}});
+  const QeLoadFileAccess start;
+  return QeFirstEmptySlot({{"read_file_cb", a.read_file_cb != start.read_file_cb},
+                           {"is_reading_file_cb", a.is_reading_file_cb != start.is_reading_file_cb},
+                           {"get_file_size", a.get_file_size != start.get_file_size},
+                           {"read_file_now", a.read_file_now != start.read_file_now},
+                           {"finish_all", a.finish_all != start.finish_all},
+                           {"disc_ready", a.disc_ready != start.disc_ready}});
 }
 [[maybe_unused]] const bool g_loadFileAccessListed = QeRegisterHookTable("QeLoadFileAccess", loadFileAccessGap);
 }  // namespace
@@ -328,10 +331,8 @@ bool QeLoadResourceTask::ReadFile() {
     return true;
   }
   read_ticket = newTicket();
-  int r = g_access.read_file_cb
-              ? g_access.read_file_cb(dvd_pos, reinterpret_cast<void*>(static_cast<std::uintptr_t>(read_ticket)),
-                                      _CatchReadCallBack)
-              : -1;
+  int r = g_access.read_file_cb(dvd_pos, reinterpret_cast<void*>(static_cast<std::uintptr_t>(read_ticket)),
+                                _CatchReadCallBack);
   if (r < 0) {
     // Refused: the count is given back (two such tasks would otherwise stop all loading)
     // and the requesters hear of the failure in the next idle step.

@@ -14,21 +14,34 @@
 using QeLoadFinishCB = void (*)(QeResourceFile* file, unsigned int user_data, char ok);
 using QeLoadResultCB = void (*)(char* buffer, int length, void* user_data);
 
+// What loading answers without the file manager (a test, a tool): every read refused, nothing
+// being read, no file has a size, immediate reads fail, nothing to finish, the disc ready.
+namespace qe_load_default {
+inline int refuseRead(int, void*, QeLoadResultCB) { return -1; }
+inline bool notReading(int) { return false; }
+inline int noSize(int) { return -1; }
+inline int noRead(int, void*, int, int) { return -1; }
+inline int nothingQueued() { return 0; }
+inline bool discReady() { return true; }
+}  // namespace qe_load_default
+
 // The file manager's calls that loading needs (start-up installs them; see
-// QeLoadUseFileManager in main/files for the file manager's own). Unset entries fail cleanly.
+// QeLoadUseFileManager in main/files for the file manager's own). Every slot starts at its
+// qe_load_default answer, which fails cleanly, and is called without a test; start-up's
+// check names a slot still at its default.
 struct QeLoadFileAccess {
   // Queues a read of the whole file into a heap read buffer; the result callback runs on
   // the worker (once per attempt that got a buffer). Negative: refused.
-  int (*read_file_cb)(int dvd_pos, void* user_data, QeLoadResultCB result) = nullptr;
+  int (*read_file_cb)(int dvd_pos, void* user_data, QeLoadResultCB result) = qe_load_default::refuseRead;
   // A read of the number is still queued or being served (retries included).
-  bool (*is_reading_file_cb)(int dvd_pos) = nullptr;
+  bool (*is_reading_file_cb)(int dvd_pos) = qe_load_default::notReading;
   // Immediate size and read, for the synchronous loads.
-  int (*get_file_size)(int dvd_pos) = nullptr;
-  int (*read_file_now)(int dvd_pos, void* buf, int size, int offset) = nullptr;
+  int (*get_file_size)(int dvd_pos) = qe_load_default::noSize;
+  int (*read_file_now)(int dvd_pos, void* buf, int size, int offset) = qe_load_default::noRead;
   // Lets the worker finish every queued request.
-  int (*finish_all)() = nullptr;
-  // The disc answers no error and is present (unset: ready).
-  bool (*disc_ready)() = nullptr;
+  int (*finish_all)() = qe_load_default::nothingQueued;
+  // The disc answers no error and is present.
+  bool (*disc_ready)() = qe_load_default::discReady;
 };
 
 // Attempts of one step of a synchronous load before it gives up (one field apart).

@@ -114,6 +114,12 @@ inline constexpr u32 kQeMainStackReserve = 0xC000u;    // top 48 KiB: main threa
 // Largest request any heap can serve; larger ones fail without touching the heaps.
 inline constexpr u32 kQeMaxRequest = 0x7FFFFFF0u;
 
+// The heaps' last resort while the memory step's emergency path is not installed (a test of
+// the heaps alone): on the heap's owning thread the exhaustion message; null in any case.
+namespace qe_mcb_default {
+QeMcbHeader* outOfMemory(u32 size, QeMcbHeader* head, QeMcbHeader* tail);
+}  // namespace qe_mcb_default
+
 class QeMcb : public QeObject {
  public:
   static const QeRuntimeClass classQeMcb;
@@ -141,8 +147,8 @@ class QeMcb : public QeObject {
   static QeMcbHeader* CreateLowerMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail);
   static QeMcbHeader* CreateElemMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail);
   static QeMcbHeader* CreateDataMcb(u32 size);
-  // Last resort of every policy (memory emergencies). Until that subsystem installs its
-  // handler: on the heap's owning thread print the exhaustion message; null in any case.
+  // Last resort of every policy (memory emergencies): the handler that subsystem installs,
+  // until then qe_mcb_default::outOfMemory (setting null puts that back).
   static QeMcbHeader* EmergencyCreateMcb(u32 size, QeMcbHeader* head, QeMcbHeader* tail);
   using EmergencyHandler = QeMcbHeader* (*)(u32 size, QeMcbHeader* head, QeMcbHeader* tail);
   static void SetEmergencyHandler(EmergencyHandler handler);

@@ -18,11 +18,13 @@ namespace {
 
 u8 rdata[32];  // one read buffer for both ports
 
-float sysNeck() { return qe_pad_hooks.sysNeck ? qe_pad_hooks.sysNeck() : 1.0f; }
+float sysNeck() { return qe_pad_hooks.sysNeck(); }
 
+// A slot still at its default (pad.h) was never installed.
 const char* padHooksGap() {
-  return QeFirstEmptySlot({{"sysNeck", qe_pad_hooks.sysNeck != nullptr},
-                           {"getEmuKeydata", qe_pad_hooks.getEmuKeydata != nullptr}});
+  const QePadHooks start;
+  return QeFirstEmptySlot({{"sysNeck", qe_pad_hooks.sysNeck != start.sysNeck},
+                           {"getEmuKeydata", qe_pad_hooks.getEmuKeydata != start.getEmuKeydata}});
 }
 [[maybe_unused]] const bool g_padHooksListed = QeRegisterHookTable("QePadHooks", padHooksGap);
 
@@ -223,7 +225,7 @@ void QePad::Install(const u8* data) {
   } else {
     is_anacon = 0;
   }
-  if (port == 0 && qe_pad_hooks.getEmuKeydata) b |= qe_pad_hooks.getEmuKeydata();
+  if (port == 0) b |= qe_pad_hooks.getEmuKeydata();
   if (is_press_mode) std::memcpy(press, data + 8, 12);
   just = rept = b & ~key;
   just_up = key & ~b;

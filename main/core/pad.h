@@ -68,12 +68,20 @@ void QeReadPad();
 // The axis value after the dead zone (0-256, 128 at rest) of a raw value 0-255.
 u16 QePadDeadZone(u8 v);
 
+// What the pad front end answers without its neighbours (a test, a tool): a step of 1.0 a
+// frame, no emulated buttons.
+namespace qe_pad_default {
+inline float oneFrame() { return 1.0f; }
+inline u64 noEmuKeys() { return 0; }
+}  // namespace qe_pad_default
+
 // What the pad front end takes from neighbours, installed by start-up: the last frame's
 // length (the display database's sys_neck, the repeat's step) and the keyboard's emulated
-// pad buttons, merged into port 0. Unset: a step of 1.0 a frame, no emulated buttons. The
-// time stamp `when` is the core's sys_when, which the frame swap advances.
+// pad buttons, merged into port 0. Both slots start at their qe_pad_default answers and are
+// called without a test; start-up's check names a slot still at its default. The time stamp
+// `when` is the core's sys_when, which the frame swap advances.
 struct QePadHooks {
-  float (*sysNeck)() = nullptr;
-  u64 (*getEmuKeydata)() = nullptr;
+  float (*sysNeck)() = qe_pad_default::oneFrame;
+  u64 (*getEmuKeydata)() = qe_pad_default::noEmuKeys;
 };
 extern QePadHooks qe_pad_hooks;

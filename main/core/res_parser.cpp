@@ -10,7 +10,7 @@
 
 namespace {
 
-QeResourceFile* (*g_zone_res_file)() = nullptr;
+QeResourceFile* (*g_zone_res_file)() = qe_res_default::noZoneFile;
 
 // Deepest directory nesting whose iteration depth still fits the 5-bit field.
 constexpr u32 kMaxDirDepth = 31;
@@ -44,7 +44,7 @@ constexpr struct {
     {QeResource::Camera, "Camera"},
 };
 
-QeMenuMapConvertFunc g_menu_map_convert = nullptr;
+QeMenuMapConvertFunc g_menu_map_convert = qe_res_default::noConversion;
 QeResVideoHooks g_video;
 
 // The object a stored chunk opens as (class + chunk): the registered class, else the core's
@@ -109,47 +109,49 @@ const char* checkImage(const u8* p, u32 size, u32* bad_offset) {
 
 }  // namespace
 
-void QeResSetZoneResFileHook(QeResourceFile* (*hook)()) { g_zone_res_file = hook; }
+void QeResSetZoneResFileHook(QeResourceFile* (*hook)()) { g_zone_res_file = hook ? hook : qe_res_default::noZoneFile; }
 void QeSetResEffectHooks(const QeResEffectHooks& hooks) { g_effect_hooks = hooks; }
 
 void QeRegisterResClass(u32 type, QeResClassMaker make) {
   if (type < QeResource::Max) g_classes[type] = make;
 }
 
-void QeSetMenuMapConvert(QeMenuMapConvertFunc f) { g_menu_map_convert = f; }
-int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) {
-  return g_menu_map_convert ? g_menu_map_convert(tex_head, payload_bytes) : 0;
-}
+void QeSetMenuMapConvert(QeMenuMapConvertFunc f) { g_menu_map_convert = f ? f : qe_res_default::noConversion; }
+int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes) { return g_menu_map_convert(tex_head, payload_bytes); }
 
 void QeSetResVideoHooks(const QeResVideoHooks& hooks) { g_video = hooks; }
 const QeResVideoHooks& QeGetResVideoHooks() { return g_video; }
 const QeResEffectHooks& QeGetResEffectHooks() { return g_effect_hooks; }
 
 namespace {
+// A slot still at its default (resource.h) was never installed.
 const char* zoneResFileGap() {
-  return QeFirstEmptySlot({{"zone_res_file", g_zone_res_file != nullptr}});
+  return QeFirstEmptySlot({{"zone_res_file", g_zone_res_file != qe_res_default::noZoneFile}});
 }
 [[maybe_unused]] const bool g_zoneResFileListed = QeRegisterHookTable("QeResZoneResFile", zoneResFileGap);
 const char* effectHooksGap() {
   const QeResEffectHooks& h = g_effect_hooks;
-  return QeFirstEmptySlot({{"pre_set", h.pre_set != nullptr},
-                           {"kill_all", h.kill_all != nullptr},
-                           {"sys_close", h.sys_close != nullptr}});
+  const QeResEffectHooks start;
+  return QeFirstEmptySlot({{"pre_set", h.pre_set != start.pre_set},
+                           {"kill_all", h.kill_all != start.kill_all},
+                           {"sys_close", h.sys_close != start.sys_close}});
 }
 [[maybe_unused]] const bool g_effectHooksListed = QeRegisterHookTable("QeResEffectHooks", effectHooksGap);
 // The menu-map conversion belongs to the texture classes and is checked with them.
 const char* resClassesGap() {
   for (const auto& t : kAboveCore)
     if (!g_classes[t.type]) return t.name;
-  return g_menu_map_convert ? nullptr : "menu_map_convert";
+  return g_menu_map_convert != qe_res_default::noConversion ? nullptr : "menu_map_convert";
 }
-const char* resVideoHooksGap() { return QeFirstEmptySlot({{"vmem_clear", g_video.vmem_clear != nullptr}}); }
+const char* resVideoHooksGap() {
+  return QeFirstEmptySlot({{"vmem_clear", g_video.vmem_clear != QeResVideoHooks{}.vmem_clear}});
+}
 [[maybe_unused]] const bool g_resVideoHooksListed = QeRegisterHookTable("QeResVideoHooks", resVideoHooksGap);
 [[maybe_unused]] const bool g_resClassesListed = QeRegisterHookTable("QeResClasses", resClassesGap);
 
 // The video memory's allocation list is cleared around every opening.
 void clearVideoAllocations() {
-  if (g_video.vmem_clear) g_video.vmem_clear();
+  g_video.vmem_clear();
 }
 }  // namespace
 
@@ -236,7 +238,7 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
         cur_parent = dir;
         u32 ft = dir->GetFileType();
         if ((ft == kResFileMap || ft == kResFileMapShape) &&
-            dir->GetRootParent() != (g_zone_res_file ? g_zone_res_file() : nullptr)) {
+            dir->GetRootParent() != g_zone_res_file()) {
           dir->Dir()->setFileType(kResFileOrdinary);
         }
         break;

@@ -19,6 +19,20 @@
 #include "console/bytes/bytes.h"
 #include "main/core/mcb.h"
 
+class QeResource;
+class QeResourceFile;
+
+// What resource files answer without their neighbours above the core (a test, a tool): no
+// current zone file, menu maps that do not shrink, no video memory to clear, no generators
+// to set up, kill or close.
+namespace qe_res_default {
+inline QeResourceFile* noZoneFile() { return nullptr; }
+inline int noConversion(void*, u32) { return 0; }
+inline void nothing() {}
+inline void noGenerater(QeResource*) {}
+inline void noFileClose(QeResourceFile*) {}
+}  // namespace qe_res_default
+
 // ---------------------------------------------------------------------------------------
 // Type vocabulary
 
@@ -350,8 +364,8 @@ struct QeTexHead {
 };
 
 // Converts a menu-map image in place and returns the bytes the payload shrank by. The
-// graphics foundation installs the conversion with its texture classes; until then nothing
-// shrinks.
+// graphics foundation installs the conversion with its texture classes; until then the slot
+// is at qe_res_default::noConversion and nothing shrinks (setting null puts that back).
 using QeMenuMapConvertFunc = int (*)(void* tex_head, u32 payload_bytes);
 void QeSetMenuMapConvert(QeMenuMapConvertFunc f);
 int QeTexMenuMapConvert(void* tex_head, u32 payload_bytes);
@@ -505,16 +519,25 @@ QeResourceFile* OpenResource(void* p, u32 size, int dvd_pos, QeResourceFile* par
 // Checks an image without opening it; returns null when sound, else the reason.
 const char* QeCheckResourceImage(const void* p, u32 size);
 
-// Data files by number, until the file manager serves them: size of a file (negative
-// when missing) and an immediate read (bytes read, or negative). Both unset: every load
-// by number fails cleanly.
+// Data files by number without a file manager: no file has a size, immediate reads fail.
+namespace qe_res_file_default {
+inline int noSize(int) { return -1; }
+inline int noRead(int, void*, int, int) { return -1; }
+}  // namespace qe_res_file_default
+
+// Data files by number, until the file manager serves them (the load task routes them to it,
+// QeLoadResourceTask::SetFileAccess): size of a file (negative when missing) and an immediate
+// read (bytes read, or negative). Both start at their qe_res_file_default answers and are
+// called without a test: every load by number then fails cleanly.
 struct QeResDataFileAccess {
-  int (*get_file_size)(int dvd_pos) = nullptr;
-  int (*read_file_now)(int dvd_pos, void* buf, int size, int offset) = nullptr;
+  int (*get_file_size)(int dvd_pos) = qe_res_file_default::noSize;
+  int (*read_file_now)(int dvd_pos, void* buf, int size, int offset) = qe_res_file_default::noRead;
 };
 void QeResSetDataFileAccess(const QeResDataFileAccess& access);
 
-// The current zone's resource file, until the zone subsystem answers it.
+// The current zone's resource file, until the zone subsystem answers it. The slot starts at
+// qe_res_default::noZoneFile (no zone file), which start-up's check counts as not installed;
+// setting null puts that default back.
 void QeResSetZoneResFileHook(QeResourceFile* (*hook)());
 
 // The resource-class registry. A chunk of a registered type opens as an object its maker
@@ -531,20 +554,22 @@ void QeRegisterResClass(u32 type, QeResClassMaker make);
 
 // What resource files ask of video memory (the graphics foundation), installed by start-up:
 // clearing its allocation list around every opening and before textures are placed anew.
-// Unset, nothing is cleared.
+// The slot starts at qe_res_default::nothing (nothing cleared) and is called without a test;
+// start-up's check names it while it is still at its default.
 struct QeResVideoHooks {
-  void (*vmem_clear)() = nullptr;  // QeVMem::Clear
+  void (*vmem_clear)() = qe_res_default::nothing;  // QeVMem::Clear
 };
 void QeSetResVideoHooks(const QeResVideoHooks& hooks);
 const QeResVideoHooks& QeGetResVideoHooks();
 
 // What a resource file asks of its generators: their classes live with the effects, above
-// the core, which install these at start-up. Unset, files have no generators to set up, kill
-// or close.
+// the core, which install these at start-up. The slots start at their qe_res_default answers
+// (no generators to set up, kill or close) and are called without a test; start-up's check
+// names a slot still at its default.
 struct QeResEffectHooks {
-  void (*pre_set)(QeResource* generater) = nullptr;   // load-time set-up
-  void (*kill_all)(QeResource* generater) = nullptr;  // elements, clones, active list
-  void (*sys_close)(QeResourceFile* file) = nullptr;  // the file's generators stop
+  void (*pre_set)(QeResource* generater) = qe_res_default::noGenerater;   // load-time set-up
+  void (*kill_all)(QeResource* generater) = qe_res_default::noGenerater;  // elements, clones, active list
+  void (*sys_close)(QeResourceFile* file) = qe_res_default::noFileClose;  // the file's generators stop
 };
 void QeSetResEffectHooks(const QeResEffectHooks& hooks);
 const QeResEffectHooks& QeGetResEffectHooks();

@@ -323,7 +323,7 @@ void QeResourceFile::CloseImpl(bool whole) {
   if (whole && !IsVirtual() && GetDvdPos() != 0) UnlinkRootFile();
   ++close_nest_;
   closed_head_ = nullptr;
-  if (void (*sys_close)(QeResourceFile*) = QeGetResEffectHooks().sys_close) sys_close(this);
+  QeGetResEffectHooks().sys_close(this);
   if (whole) Dir()->setRefCnt(0);
   QeResource* q = top;
   while (q) {
@@ -411,7 +411,7 @@ QeResourceFile* QeResourceFile::GetVirtual(int dvd_pos, char same_family) {
   if (!IsVirtual()) return this;
   u32 size = GetVirtualSize();
   u32 seek = GetVirtualSeekPos();
-  int file_size = g_files.get_file_size ? g_files.get_file_size(dvd_pos) : -1;
+  int file_size = g_files.get_file_size(dvd_pos);
   if (file_size < 0 || size == 0 || seek > static_cast<u32>(file_size) ||
       size > static_cast<u32>(file_size) - seek || seek > 0x7FFFFFFFu) {
     QeMessage("read virtual resource[%s]: %u bytes at %u lie outside file %d (%d bytes)\n",
@@ -505,7 +505,7 @@ void QeResourceFile::AllocAllTexture() {
 }
 
 void QeResourceFile::ReallocAllTexture() {
-  if (void (*clear)() = QeGetResVideoHooks().vmem_clear) clear();
+  QeGetResVideoHooks().vmem_clear();
   for (QeTexListRes* t = GetTextures(); t; t = t->next_tex) {
     if (!t->is_chain_send) continue;
     t->Alloc();
@@ -522,7 +522,6 @@ void QeResourceFile::RefreshMenuShape() {
 
 void QeResourceFile::KillAllGenerater() {
   void (*kill_all)(QeResource*) = QeGetResEffectHooks().kill_all;
-  if (!kill_all) return;
   for (QeResource* r = FindResourceNextUnder(nullptr, Generater, 0); r; r = FindResourceNextUnder(r, Generater, 0)) {
     kill_all(r);
   }
@@ -530,7 +529,6 @@ void QeResourceFile::KillAllGenerater() {
 
 void QeResourceFile::PreSet() {
   void (*pre_set)(QeResource*) = QeGetResEffectHooks().pre_set;
-  if (!pre_set) return;
   for (QeResource* r = FindResourceNextUnder(nullptr, Generater, 0); r; r = FindResourceNextUnder(r, Generater, 0)) {
     pre_set(r);
   }
@@ -573,8 +571,8 @@ void DumpResourceList() {
 
 QeResourceFile* QeResourceFile::Load(int dvd_pos, QeResourceFile* parent) {
   if (QeResourceFile* f = FindFile(static_cast<u32>(dvd_pos))) return f;
-  int size = g_files.get_file_size ? g_files.get_file_size(dvd_pos) : -1;
-  if (size <= 0 || !g_files.read_file_now) {
+  int size = g_files.get_file_size(dvd_pos);
+  if (size <= 0) {
     QeMessage("QeResourceFile::Load: data file %d cannot be read\n", dvd_pos);
     return nullptr;
   }

@@ -18,11 +18,13 @@ QeDB qedb;
 QeDBHooks qedb_hooks;
 
 namespace {
+// A slot still at its default (db.h) was never installed.
 const char* dbHooksGap() {
   const QeDBHooks& h = qedb_hooks;
-  return QeFirstEmptySlot({{"master_camera", h.master_camera != nullptr},
-                           {"make_matrix", h.make_matrix != nullptr},
-                           {"camera_on_move", h.camera_on_move != nullptr}});
+  const QeDBHooks start;
+  return QeFirstEmptySlot({{"master_camera", h.master_camera != start.master_camera},
+                           {"make_matrix", h.make_matrix != start.make_matrix},
+                           {"camera_on_move", h.camera_on_move != start.camera_on_move}});
 }
 [[maybe_unused]] const bool g_dbHooksListed = QeRegisterHookTable("QeDBHooks", dbHooksGap);
 }  // namespace
@@ -172,7 +174,7 @@ void QeDB::InitFrameBuffer(FBMODE mode) {
 
   FlushCache(0);
   sceGsPutDispEnv(&disp_env);
-  if (qedb_hooks.master_camera) SetCamera(qedb_hooks.master_camera());
+  if (QeCameraManager* cm = qedb_hooks.master_camera()) SetCamera(cm);
 
   blur_scale = 1.0f;
   QeSetRGB(blur_col, 128, 128, 128, 0);
@@ -313,7 +315,7 @@ void QeDB::Swap() {
   org_screen = screen;
 
   MATRIX frame;
-  if (qedb_hooks.camera_on_move && qedb_hooks.camera_on_move(&frame)) SetCamera(frame);
+  if (qedb_hooks.camera_on_move(&frame)) SetCamera(frame);
 
   std::memcpy(add_flare_color, add_flare_color_noclear, 4);
   if (brightness > 128) {
@@ -382,7 +384,7 @@ void QeDB::SetCamera(const MATRIX& m) {
 void QeDB::SetCamera(QeCameraManager* cm) {
   MATRIX m;
   m.Unit();
-  if (cm && qedb_hooks.make_matrix) qedb_hooks.make_matrix(cm, &m);
+  if (cm) qedb_hooks.make_matrix(cm, &m);
   SetCamera(m);
   camera_man = cm;
 }

@@ -44,13 +44,22 @@ struct SPoint {
   s16 h = 0, v = 0;
 };
 
-// What the display database takes from neighbours built later, set at start-up; unset
-// entries are skipped (the camera then stays as last set).
+// What the display database answers without the camera manager (a test, a tool): no camera
+// (the camera then stays as last set), a unit matrix, no move.
+namespace qedb_default {
+inline QeCameraManager* noCamera() { return nullptr; }
+inline void keepMatrix(QeCameraManager*, MATRIX*) {}
+inline bool noMove(MATRIX*) { return false; }
+}  // namespace qedb_default
+
+// What the display database takes from neighbours built later, set at start-up. Every slot
+// starts at its qedb_default answer and is called without a test; start-up's check names a
+// slot still at its default.
 struct QeDBHooks {
-  QeCameraManager* (*master_camera)() = nullptr;                 // &master_camera
-  void (*make_matrix)(QeCameraManager* cm, MATRIX* out) = nullptr;  // QeCameraManager::MakeMatrix
+  QeCameraManager* (*master_camera)() = qedb_default::noCamera;  // &master_camera
+  void (*make_matrix)(QeCameraManager* cm, MATRIX* out) = qedb_default::keepMatrix;  // QeCameraManager::MakeMatrix
   // master_camera.OnMove(); true with GetFrameMatrix() in *frame when it IsMoving().
-  bool (*camera_on_move)(MATRIX* frame) = nullptr;
+  bool (*camera_on_move)(MATRIX* frame) = qedb_default::noMove;
 };
 extern QeDBHooks qedb_hooks;
 

@@ -121,11 +121,9 @@ void ringEnd() {
   g_ring.block = nullptr;
 }
 
-void setMfifo() { g_ring_hooks.set_mfifo ? g_ring_hooks.set_mfifo(1) : ringBegin(); }
-void kick(void* packet, int qwc) {
-  g_ring_hooks.kick ? g_ring_hooks.kick(packet, qwc, 1) : ringKick(packet, qwc);
-}
-void freeMfifo() { g_ring_hooks.free_mfifo ? g_ring_hooks.free_mfifo(1) : ringEnd(); }
+void setMfifo() { g_ring_hooks.set_mfifo(1); }
+void kick(void* packet, int qwc) { g_ring_hooks.kick(packet, qwc, 1); }
+void freeMfifo() { g_ring_hooks.free_mfifo(1); }
 
 u32 colourWord(float c) {
   const s32 i = vu::ftoi(c, 0);
@@ -137,6 +135,9 @@ int g_sky_dbid = 0;
 }  // namespace
 
 void LU_SetGifRingHooks(const LU_GifRingHooks& hooks) { g_ring_hooks = hooks; }
+void lu_gif_ring_default::builtinBegin(int) { ringBegin(); }
+void lu_gif_ring_default::builtinKick(void* packet, int qwc, int) { ringKick(packet, qwc); }
+void lu_gif_ring_default::builtinEnd(int) { ringEnd(); }
 void LU_GifRingBegin() { setMfifo(); }
 void LU_GifRingKick(void* packet, int qwc) { kick(packet, qwc); }
 void LU_GifRingEnd() { freeMfifo(); }

@@ -27,13 +27,22 @@ void _DrawNormalVector(float* a, float* b, float* c, u32 rgba);
 // through the GIF ring buffer in order, closed by an end tag.
 void LU_DrawCelestialSphere(float m[4][4], float r, int n, int seg, float color[][4], float* key);
 
+// The renderer's own GIF ring on the console's memory FIFO (the channel number is not used):
+// what the ring's slots start at.
+namespace lu_gif_ring_default {
+void builtinBegin(int ch);
+void builtinKick(void* packet, int qwc, int ch);
+void builtinEnd(int ch);
+}  // namespace lu_gif_ring_default
+
 // The GIF ring-buffer hand-over of the skeletal-model library (PaSetMFIFO(1),
-// PaKickSourceChannel(packet, qwc, 1), PaFreeMFIFO(1)). Unset, the celestial sphere uses its
-// own ring on the console's memory FIFO.
+// PaKickSourceChannel(packet, qwc, 1), PaFreeMFIFO(1)). The slots start at the renderer's own
+// ring (lu_gif_ring_default) and are called without a test; a program without the skeletal
+// library keeps that ring, so start-up does not check this table.
 struct LU_GifRingHooks {
-  void (*set_mfifo)(int ch) = nullptr;
-  void (*kick)(void* packet, int qwc, int ch) = nullptr;
-  void (*free_mfifo)(int ch) = nullptr;
+  void (*set_mfifo)(int ch) = lu_gif_ring_default::builtinBegin;
+  void (*kick)(void* packet, int qwc, int ch) = lu_gif_ring_default::builtinKick;
+  void (*free_mfifo)(int ch) = lu_gif_ring_default::builtinEnd;
 };
 void LU_SetGifRingHooks(const LU_GifRingHooks& hooks);
 // The ring as the particle drawers use it: take it, push a scratchpad packet of qwc quadwords

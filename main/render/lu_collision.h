@@ -110,23 +110,36 @@ int LU_CollisionCell(float v, s32 grid);
 // ground; returns the hit as IsTouch. Ground more than 0.4 below the feet gets material 0.
 int LU_CharaCollisionFast(const float* pos, float* out, char backclip);
 
-// What the collision and line queries take from above the renderer, set at start-up.
+// What the collision and line queries answer without their neighbours (a test, a tool): no
+// furniture, no controlled character, no debug mode, the view's button free.
+namespace lu_collision_default {
+inline void noFurniture(const float*, const float (*)[4], const float*) {}
+inline void noFurnitureLine(const float (*)[4], float) {}
+inline bool noActor(float*, float*) { return false; }
+inline bool noDebug(int) { return false; }
+inline bool windowFree() { return true; }
+inline void nothing() {}
+}  // namespace lu_collision_default
+
+// What the collision and line queries take from above the renderer, set at start-up. Every
+// slot starts at its lu_collision_default answer and is called without a test; start-up's
+// check names a slot still at its default.
 struct LU_CollisionHooks {
   // The room's furniture: every model actor's box, while the player's own room is in use.
-  void (*room_furniture)(const float* A, const float M[4][4], const float* E) = nullptr;
+  void (*room_furniture)(const float* A, const float M[4][4], const float* E) = lu_collision_default::noFurniture;
   // The same for a line query: every model actor's own mesh as line jobs.
-  void (*room_furniture_line)(const float C[4][4], float len) = nullptr;
+  void (*room_furniture_line)(const float C[4][4], float len) = lu_collision_default::noFurnitureLine;
   // The controlled character's position and direction angles; false when there is none.
-  bool (*control_actor)(float* pos, float* dir) = nullptr;
+  bool (*control_actor)(float* pos, float* dir) = lu_collision_default::noActor;
   // The collision view: a bit of the developers' debug modes (RoIsDebug), whether the view's
   // button may act (no window open, or the system status window on top), and the room's
   // furniture boxes.
-  bool (*debug_switch)(int bit) = nullptr;
-  bool (*debug_window_free)() = nullptr;
-  void (*room_furniture_draw)() = nullptr;
+  bool (*debug_switch)(int bit) = lu_collision_default::noDebug;
+  bool (*debug_window_free)() = lu_collision_default::windowFree;
+  void (*room_furniture_draw)() = lu_collision_default::nothing;
 };
 void LU_SetCollisionHooks(const LU_CollisionHooks& hooks);
-// Through the hooks (nothing when a slot is empty).
+// Through the hooks.
 void LU_CollisionRoomLine(const float C[4][4], float len);
 bool LU_CollisionControlActor(float* pos, float* dir);
 bool LU_CollisionDebugSwitch(int bit);

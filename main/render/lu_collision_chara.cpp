@@ -19,13 +19,15 @@ namespace {
 
 LU_CollisionHooks g_hooks;
 
+// A slot still at its default (lu_collision.h) was never installed.
 const char* collisionHooksGap() {
-  return QeFirstEmptySlot({{"room_furniture", g_hooks.room_furniture != nullptr},
-                           {"room_furniture_line", g_hooks.room_furniture_line != nullptr},
-                           {"control_actor", g_hooks.control_actor != nullptr},
-                           {"debug_switch", g_hooks.debug_switch != nullptr},
-                           {"debug_window_free", g_hooks.debug_window_free != nullptr},
-                           {"room_furniture_draw", g_hooks.room_furniture_draw != nullptr}});
+  const LU_CollisionHooks start;
+  return QeFirstEmptySlot({{"room_furniture", g_hooks.room_furniture != start.room_furniture},
+                           {"room_furniture_line", g_hooks.room_furniture_line != start.room_furniture_line},
+                           {"control_actor", g_hooks.control_actor != start.control_actor},
+                           {"debug_switch", g_hooks.debug_switch != start.debug_switch},
+                           {"debug_window_free", g_hooks.debug_window_free != start.debug_window_free},
+                           {"room_furniture_draw", g_hooks.room_furniture_draw != start.room_furniture_draw}});
 }
 [[maybe_unused]] const bool g_collisionHooksListed = QeRegisterHookTable("LU_CollisionHooks", collisionHooksGap);
 
@@ -88,17 +90,17 @@ void LU_RectBoxMatrix(const LU_RectData* box, float R[4][4]) {
 }
 
 void LU_CollisionRoomLine(const float C[4][4], float len) {
-  if (g_hooks.room_furniture_line) g_hooks.room_furniture_line(C, len);
+  g_hooks.room_furniture_line(C, len);
 }
 
 bool LU_CollisionControlActor(float* pos, float* dir) {
-  return g_hooks.control_actor && g_hooks.control_actor(pos, dir);
+  return g_hooks.control_actor(pos, dir);
 }
 
-bool LU_CollisionDebugSwitch(int bit) { return g_hooks.debug_switch && g_hooks.debug_switch(bit); }
-bool LU_CollisionDebugWindowFree() { return !g_hooks.debug_window_free || g_hooks.debug_window_free(); }
+bool LU_CollisionDebugSwitch(int bit) { return g_hooks.debug_switch(bit); }
+bool LU_CollisionDebugWindowFree() { return g_hooks.debug_window_free(); }
 void LU_CollisionRoomDraw() {
-  if (g_hooks.room_furniture_draw) g_hooks.room_furniture_draw();
+  g_hooks.room_furniture_draw();
 }
 
 void LU_CollideMesh(LU_Vum* mesh, u8 flag, const float W[4][4], const float* A, const float M[4][4], const float* E,
@@ -198,7 +200,7 @@ int _LU_CharaCollision(float* A, float* B) {
     m->setLocation(m->main_location());
   }
   LU_RectCollision(a, M, E);
-  if (g_hooks.room_furniture) g_hooks.room_furniture(a, M, E);
+  g_hooks.room_furniture(a, M, E);
 
   const float sweep[4] = {0.5f, 0.5f, len, 0.0f};
   if (LU_ExecSpCorrect(a, sweep)) {

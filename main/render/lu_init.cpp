@@ -28,7 +28,7 @@ namespace {
 LU_IdleHooks g_hooks;
 
 void step(const char* name) {
-  if (g_hooks.init_step) g_hooks.init_step(name);
+  g_hooks.init_step(name);
 }
 
 // A texture's fixed 16-character name as its bytes.
@@ -50,15 +50,17 @@ QeTexInfoRes* findIn(QeResourceFile* file, const TexName& n) {
 void LU_SetIdleHooks(const LU_IdleHooks& hooks) { g_hooks = hooks; }
 
 // The camera manager's eye for the background draw (lu_bg.cpp); false, out untouched, without one.
-bool LU_CameraEye(float out[4]) { return g_hooks.camera_eye && g_hooks.camera_eye(out); }
+bool LU_CameraEye(float out[4]) { return g_hooks.camera_eye(out); }
 
 namespace {
-// init_step is a diagnostic tap, not a neighbour: it may stay empty.
+// A slot still at its default (lu_init.h) was never installed; init_step is a diagnostic tap,
+// not a neighbour: it may stay at its default.
 const char* luIdleHooksGap() {
-  return QeFirstEmptySlot({{"control_actor_pos", g_hooks.control_actor_pos != nullptr},
-                           {"camera_eye", g_hooks.camera_eye != nullptr},
-                           {"overlay_state", g_hooks.overlay_state != nullptr},
-                           {"rect_event_send_check", g_hooks.rect_event_send_check != nullptr}});
+  const LU_IdleHooks start;
+  return QeFirstEmptySlot({{"control_actor_pos", g_hooks.control_actor_pos != start.control_actor_pos},
+                           {"camera_eye", g_hooks.camera_eye != start.camera_eye},
+                           {"overlay_state", g_hooks.overlay_state != start.overlay_state},
+                           {"rect_event_send_check", g_hooks.rect_event_send_check != start.rect_event_send_check}});
 }
 [[maybe_unused]] const bool g_luIdleHooksListed = QeRegisterHookTable("LU_IdleHooks", luIdleHooksGap);
 }  // namespace
@@ -90,7 +92,7 @@ void SetViewScreenMatrix(const float (*m)[4]) {
 void LU_CalcClipMatrix() {
   const float w = static_cast<float>(QeVMem::frame_0.w);
   const float h = static_cast<float>(QeVMem::frame_0.h);
-  const float d = (g_hooks.overlay_state && g_hooks.overlay_state() == 3) ? 200.0f : qedb.scrz;
+  const float d = (g_hooks.overlay_state() == 3) ? 200.0f : qedb.scrz;
   const VmArea* z = VmArea::GetHead();
   const float r = z ? z->GetClipRange() : 4095.0f;
   LU_local_clip.SetViewClip(2.0f + w / qedb.aspect_x, h / qedb.aspect_y, d, 0.1f, r);
@@ -134,17 +136,17 @@ void LU_Idle() {
 void LU_Idle2() {
   LU_FillNoise();
   float eye[4] = {};
-  const bool has_eye = g_hooks.camera_eye && g_hooks.camera_eye(eye);
+  const bool has_eye = g_hooks.camera_eye(eye);
   LU_CollisionModelDraw(eye);
   LU_DrawRailPath();
   LU_DrawRID();
   VmArea* z = VmArea::GetHead();
   float p[4];
-  if (z && g_hooks.control_actor_pos && g_hooks.control_actor_pos(p)) {
+  if (z && g_hooks.control_actor_pos(p)) {
     p[1] = p[1] - 0.1f;
     ZoneRectHitCk(p, p);  // only its debug drawing matters here
     if (const LU_RectData* r = MapRectHitCk2(p, p)) {
-      if (!g_hooks.rect_event_send_check || g_hooks.rect_event_send_check())
+      if (g_hooks.rect_event_send_check())
         zone->OpenIndoor(r->zone_no());
       else
         zone->OpenIndoorNoSend(r->zone_no());

@@ -23,18 +23,28 @@ void LU_CalcClipMatrix();
 void LU_Idle();
 void LU_Idle2();
 
+// What the idle answers without its neighbours (a test, a tool): no controlled actor, no
+// camera, overlay state 0, region boxes always reported, no step tap.
+namespace lu_idle_default {
+inline bool noPos(float*) { return false; }
+inline int noOverlay() { return 0; }
+inline int alwaysSend() { return 1; }
+inline void noTap(const char*) {}
+}  // namespace lu_idle_default
+
 // What the idle needs of the actors, the camera and the avatar overlay, set by them at
-// start-up; an unset entry answers "none" (no controlled actor, no camera, state 0).
+// start-up. Every slot starts at its lu_idle_default answer and is called without a test;
+// start-up's check names a slot still at its default, init_step excepted: it is a diagnostic
+// tap the running program leaves at its default.
 struct LU_IdleHooks {
   // The controlled actor's position (x, y, z, w); false when the player controls none.
-  bool (*control_actor_pos)(float* out) = nullptr;
+  bool (*control_actor_pos)(float* out) = lu_idle_default::noPos;
   // The eye position of qedb's camera manager; false when there is no camera.
-  bool (*camera_eye)(float* out) = nullptr;
-  int (*overlay_state)() = nullptr;  // MhOverlayState
-  // Whether a region box may be reported to the server now (RectEventSendCheck of the events);
-  // unset: always.
-  int (*rect_event_send_check)() = nullptr;
+  bool (*camera_eye)(float* out) = lu_idle_default::noPos;
+  int (*overlay_state)() = lu_idle_default::noOverlay;  // MhOverlayState
+  // Whether a region box may be reported to the server now (RectEventSendCheck of the events).
+  int (*rect_event_send_check)() = lu_idle_default::alwaysSend;
   // Called with each LU_Init step's name before it runs (diagnostics and tests).
-  void (*init_step)(const char* step) = nullptr;
+  void (*init_step)(const char* step) = lu_idle_default::noTap;
 };
 void LU_SetIdleHooks(const LU_IdleHooks& hooks);

@@ -105,7 +105,7 @@ void QeSheetPlacesForget() {
 
 namespace {
 
-QeMenuPacketFunc g_get_packet = nullptr;
+QeMenuPacketFunc g_get_packet = qe_menu_packet_default::noRoom;
 
 constexpr u32 kNeutral = 0x80808080u;
 
@@ -172,7 +172,7 @@ void colours(const QeMenuCell& c, bool ruled, u32 argb, Corners& k) {
 bool emit(const QeMenuCell& c, QeTexInfoRes* tex, u32 alpha_mode, const Corners& k) {
   const bool blended = alpha_mode != 0 || c.AlphaEnable();
   const u32 size = blended ? 240 : 224;
-  u8* p = g_get_packet ? static_cast<u8*>(g_get_packet(size)) : nullptr;
+  u8* p = static_cast<u8*>(g_get_packet(size));
   if (!p) return false;
   if (blended) {
     le::store64(p, 0xE0AE400000008001ull);
@@ -248,11 +248,15 @@ void drawCells(const QeMenuShape& s, int first, bool rawUv, bool tinted, u32 arg
 
 }  // namespace
 
-void QeSetMenuPacket(QeMenuPacketFunc get_packet) { g_get_packet = get_packet; }
-void* QeGetMenuPacket(u32 size) { return g_get_packet ? g_get_packet(size) : nullptr; }
+void QeSetMenuPacket(QeMenuPacketFunc get_packet) {
+  g_get_packet = get_packet ? get_packet : qe_menu_packet_default::noRoom;
+}
+void* QeGetMenuPacket(u32 size) { return g_get_packet(size); }
 
 namespace {
-const char* menuPacketGap() { return QeFirstEmptySlot({{"get_packet", g_get_packet != nullptr}}); }
+const char* menuPacketGap() {
+  return QeFirstEmptySlot({{"get_packet", g_get_packet != qe_menu_packet_default::noRoom}});
+}
 [[maybe_unused]] const bool g_menuPacketListed = QeRegisterHookTable("QeMenuPacket", menuPacketGap);
 }  // namespace
 

@@ -125,10 +125,15 @@ QeYshRes* FindMenuShapeFile(const void* name16);
 extern QeMenuShapeFile* g_pMojiShapes;
 
 // The frame's 2D menu packet: the draws ask it for each cell's bytes (main memory); null
-// means no room. Set by the window framework's packet chain (ObPktGetPacket).
+// means no room. Set by the window framework's packet chain (ObPktGetPacket); the slot starts
+// at qe_menu_packet_default::noRoom, which start-up's check counts as not installed, and
+// setting null puts that default back.
 using QeMenuPacketFunc = void* (*)(u32 size);
+namespace qe_menu_packet_default {
+inline void* noRoom(u32) { return nullptr; }
+}  // namespace qe_menu_packet_default
 void QeSetMenuPacket(QeMenuPacketFunc get_packet);
-// `size` bytes of the menu packet; null when no source is set or it has no room.
+// `size` bytes of the menu packet; null when the source is the default or has no room.
 void* QeGetMenuPacket(u32 size);
 
 // The textures glyph and debug text draw from (the display database's; SetFile hands them on).

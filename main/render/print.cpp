@@ -77,11 +77,13 @@ void QeSetPrintHooks(const QePrintHooks& hooks) { g_hooks = hooks; }
 const QePrintHooks& QeGetPrintHooks() { return g_hooks; }
 
 namespace {
+// A slot still at its default (print.h) was never installed.
 const char* printHooksGap() {
   const QePrintHooks& h = g_hooks;
-  return QeFirstEmptySlot({{"get_kvcode", h.get_kvcode != nullptr},
-                           {"set_indent", h.set_indent != nullptr},
-                           {"menu_disabled", h.menu_disabled != nullptr}});
+  const QePrintHooks start;
+  return QeFirstEmptySlot({{"get_kvcode", h.get_kvcode != start.get_kvcode},
+                           {"set_indent", h.set_indent != start.set_indent},
+                           {"menu_disabled", h.menu_disabled != start.menu_disabled}});
 }
 [[maybe_unused]] const bool g_printHooksListed = QeRegisterHookTable("QePrintHooks", printHooksGap);
 }  // namespace
@@ -360,7 +362,7 @@ void MojiIndexDraw(short moji_index, int rgba, int alpha) {
 }
 
 void QeDrawString(int x, int y, const char* str, int rgba, int alpha) {
-  if (!str || (g_hooks.menu_disabled && g_hooks.menu_disabled())) return;
+  if (!str || g_hooks.menu_disabled()) return;
   locate.h = static_cast<s16>(x + 2048 - qedb.disp_width / 2);
   locate.v = static_cast<s16>(y + 2048 - qedb.disp_height / 2);
   for (const u8* p = reinterpret_cast<const u8*>(str); *p; ++p) {
@@ -369,9 +371,9 @@ void QeDrawString(int x, int y, const char* str, int rgba, int alpha) {
       code |= u32{p[1]} << 8;
       ++p;
     }
-    const u32 c = g_hooks.get_kvcode ? g_hooks.get_kvcode(code) & 0xFFFF : code;
+    const u32 c = g_hooks.get_kvcode(code) & 0xFFFF;
     MojiIndexDraw(static_cast<short>(c), rgba, alpha);
-    const int step = g_hooks.set_indent ? g_hooks.set_indent(c, 0) : (code >= 0x80 ? 17 : 10);
+    const int step = g_hooks.set_indent(c, 0);
     locate.h = static_cast<s16>(locate.h + step);
   }
 }

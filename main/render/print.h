@@ -73,12 +73,22 @@ int print1(const char* s);
 void QeDrawString(int x, int y, const char* str, int rgba, int alpha);
 void MojiIndexDraw(short moji_index, int rgba, int alpha);
 
+// What the text drawing answers without the window framework (a test, a tool): codes as they
+// stand, a pen step of 17 for a two-byte code and 10 for a single byte, the menu shown.
+namespace qe_print_default {
+inline u32 sameCode(u32 code) { return code; }
+inline int plainStep(u32 code, int) { return code >= 0x80 ? 17 : 10; }
+inline bool menuShown() { return false; }
+}  // namespace qe_print_default
+
 // What the text drawing needs of the window framework, set at start-up. The characters
 // themselves are drawn by the message windows' character drawing (main/render/glyph.h).
+// Every slot starts at its qe_print_default answer and is called without a test; start-up's
+// check names a slot still at its default.
 struct QePrintHooks {
-  u32 (*get_kvcode)(u32 code) = nullptr;  // program code -> 16-bit internal code
-  int (*set_indent)(u32 code, int step) = nullptr;  // pen step of a character
-  bool (*menu_disabled)() = nullptr;  // disp_game_menu_disable
+  u32 (*get_kvcode)(u32 code) = qe_print_default::sameCode;  // program code -> 16-bit internal code
+  int (*set_indent)(u32 code, int step) = qe_print_default::plainStep;  // pen step of a character
+  bool (*menu_disabled)() = qe_print_default::menuShown;  // disp_game_menu_disable
 };
 void QeSetPrintHooks(const QePrintHooks& hooks);
 const QePrintHooks& QeGetPrintHooks();

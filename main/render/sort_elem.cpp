@@ -67,10 +67,12 @@ void drawOne(QeSortElem* e) {
 void QeSetSortElemHooks(const QeSortElemHooks& hooks) { g_hooks = hooks; }
 
 namespace {
+// A slot still at its default (sort_elem.h) was never installed.
 const char* sortElemHooksGap() {
-  return QeFirstEmptySlot({{"pre_calc_camera", g_hooks.pre_calc_camera != nullptr},
-                           {"begin_draw", g_hooks.begin_draw != nullptr},
-                           {"end_draw", g_hooks.end_draw != nullptr}});
+  const QeSortElemHooks start;
+  return QeFirstEmptySlot({{"pre_calc_camera", g_hooks.pre_calc_camera != start.pre_calc_camera},
+                           {"begin_draw", g_hooks.begin_draw != start.begin_draw},
+                           {"end_draw", g_hooks.end_draw != start.end_draw}});
 }
 [[maybe_unused]] const bool g_sortElemHooksListed = QeRegisterHookTable("QeSortElemHooks", sortElemHooksGap);
 }  // namespace
@@ -157,7 +159,7 @@ void QeSortElem::SortOnScreen() {
 }
 
 void QeSortElem::SysIdle() {
-  if (g_hooks.pre_calc_camera) g_hooks.pre_calc_camera();
+  g_hooks.pre_calc_camera();
   for (QeSortElem** head : {&top, &top2}) {
     for (QeSortElem* e = *head; e; e = next_execute) {
       current_execute = e;
@@ -210,7 +212,7 @@ void QeSortElem::SetOT(u32* bucket) {
 }
 
 void QeSortElem::SysDraw() {
-  if (g_hooks.begin_draw) g_hooks.begin_draw();
+  g_hooks.begin_draw();
   u32* ot = orderingTable();
   if (ot) std::memset(ot, 0, kBuckets * sizeof(u32));
   for (const Band& b : kBands) {
@@ -272,5 +274,5 @@ void QeSortElem::SysDraw() {
     }
     qedb.screen = saved;
   }
-  if (g_hooks.end_draw) g_hooks.end_draw();
+  g_hooks.end_draw();
 }

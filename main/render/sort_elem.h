@@ -55,11 +55,18 @@ class QeSortElem : public QeElemCore {
   void Unchain();
 };
 
-// What the draw step needs of the effects and the skeletal models, set by them at start-up;
-// unset entries are skipped.
+// What the draw step does without the effects and the skeletal models (a test, a tool):
+// nothing.
+namespace qe_sort_elem_default {
+inline void nothing() {}
+}  // namespace qe_sort_elem_default
+
+// What the draw step needs of the effects and the skeletal models, set by them at start-up.
+// Every slot starts at its qe_sort_elem_default answer and is called without a test;
+// start-up's check names a slot still at its default.
 struct QeSortElemHooks {
-  void (*pre_calc_camera)() = nullptr;  // QeElem::PreCalcCamera, before the move pass
-  void (*begin_draw)() = nullptr;       // creates the skeletal build buffer (ElemBufBldLay)
-  void (*end_draw)() = nullptr;         // destroys it
+  void (*pre_calc_camera)() = qe_sort_elem_default::nothing;  // QeElem::PreCalcCamera, before the move pass
+  void (*begin_draw)() = qe_sort_elem_default::nothing;       // creates the skeletal build buffer (ElemBufBldLay)
+  void (*end_draw)() = qe_sort_elem_default::nothing;         // destroys it
 };
 void QeSetSortElemHooks(const QeSortElemHooks& hooks);

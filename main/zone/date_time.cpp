@@ -15,19 +15,21 @@ bool VmDateTime::enable_game_timer = true;
 
 namespace {
 
-const s32* g_neck = nullptr;
+// The source until start-up sets one (a test, a tool): a clock that reads 0.
+constexpr s32 kNoNeck = 0;
+const s32* g_neck = &kNoNeck;
 
-const char* neckSourceGap() { return QeFirstEmptySlot({{"neck", g_neck != nullptr}}); }
+const char* neckSourceGap() { return QeFirstEmptySlot({{"neck", g_neck != &kNoNeck}}); }
 [[maybe_unused]] const bool g_neckSourceListed = QeRegisterHookTable("VmDateTimeClock", neckSourceGap);
 
-s32 frameNeck() { return g_neck ? *g_neck : 0; }
+s32 frameNeck() { return *g_neck; }
 
 // Whether the player is on line in the world (the printers' test).
 bool onLine() { return is_playing && is_netconnected; }
 
 }  // namespace
 
-void VmDateTime::SetNeckSource(const s32* neck) { g_neck = neck; }
+void VmDateTime::SetNeckSource(const s32* neck) { g_neck = neck ? neck : &kNoNeck; }
 s32 VmDateTime::FrameNeck() { return frameNeck(); }
 
 void VmDateTime::ResetClass() {

@@ -62,9 +62,10 @@ class VmDateTime {
   static void DisableGameTimer() { enable_game_timer = false; }
 
   // Where the last frame's length in frame periods is read (the display database's, which
-  // stands above the zone); start-up sets it. Unset, the clock reads 0.
+  // stands above the zone); start-up sets it. Until then, or after null, the source is a
+  // zero of the clock's own, which start-up's check counts as not set.
   static void SetNeckSource(const s32* neck);
-  // The last frame's length in frame periods from that source (0 unset).
+  // The last frame's length in frame periods from that source (0 without one).
   static s32 FrameNeck();
   // Restores the class-level values of program start (tests).
   static void ResetClass();

@@ -13,13 +13,18 @@
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/camera_manager.h"
 #include "main/boot/info.h"
+#include "main/core/compact.h"
+#include "main/core/mcb.h"
 #include "main/core/pad.h"
+#include "main/core/resource.h"
 #include "main/effect/effect.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/render/db.h"
+#include "main/render/menu_shape.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"
 #include "main/ui/ob_com.h"
+#include "main/zone/date_time.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
@@ -242,7 +247,7 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
          w.line_collision = [](const float*, const float*, float*) { return false; };
          QeAttachSetWorld(w);
        }},
-      {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = nullptr; }},
+      {"QePadHooks", "getEmuKeydata", [] { qe_pad_hooks.getEmuKeydata = QePadHooks{}.getEmuKeydata; }},
       {"QeEffectActorHooks", "camera_shake",
        [] {
          QeEffectActorHooks h = QeGetEffectActorHooks();
@@ -251,6 +256,12 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
        }},
       // A resource class left unregistered is named by its chunk type.
       {"QeResClasses", "Cib", [] { QeRegisterResClass(QeResource::Cib, nullptr); }},
+      // Single slots set back to null hold their defaults, which count as not installed.
+      {"QeMcbEmergency", "emergency", [] { QeMcb::SetEmergencyHandler(nullptr); }},
+      {"QeMemorySettings", "exit_handler", [] { QeSetMemoryExitHandler(nullptr); }},
+      {"QeResZoneResFile", "zone_res_file", [] { QeResSetZoneResFileHook(nullptr); }},
+      {"QeMenuPacket", "get_packet", [] { QeSetMenuPacket(nullptr); }},
+      {"VmDateTimeClock", "neck", [] { VmDateTime::SetNeckSource(nullptr); }},
   };
   static const Case* current = nullptr;
   for (const Case& k : cases) {
