@@ -189,8 +189,7 @@ void CDuFullLog::OnDrawCalc(char) {
   m_drawRect.bottom -= 4;
   m_drawRect.top += 3;
   if (typedLineShown()) m_drawRect.bottom -= 16;
-  const DuMenuMngHooks& hooks = DuMenuMngGetHooks();
-  if (hooks.is_event && hooks.is_event() && IsDrawWindow()) {
+  if (DuMenuMngGetHooks().is_event() && IsDrawWindow()) {
     g_DuMenuMng.CreateDrawMenu(kLogWindowId, 1, 0);
     g_DuMenuMng.DestroyDrawMenu(kFullLogId);
   }
