@@ -42,10 +42,7 @@ void wipe(void* p, std::size_t n) {
   while (n--) *b++ = 0;
 }
 
-u32 currentCharacter() {
-  const VmFileEnvironment& env = VmFileGetEnvironment();
-  return env.currentCharacterId ? env.currentCharacterId() : 0;
-}
+u32 currentCharacter() { return VmFileGetEnvironment().currentCharacterId(); }
 
 }  // namespace
 
@@ -99,8 +96,7 @@ int VmFileImpl::init(const char* root, int queueSize) {
   if (!m_threadManager || m_threadManager->init(queueSize) < 0) return -1;
 
   if (m_diskMode == VM_DISKMODE_HDD) {
-    const VmFileEnvironment& env = VmFileGetEnvironment();
-    bool japanese = env.isJapanese && env.isJapanese();
+    bool japanese = VmFileGetEnvironment().isJapanese();
     _initializePS2Disk("hdd0:", japanese ? kPartitionJapanese : kPartitionOther,
                        s_partitionPassword);
   }
@@ -266,7 +262,7 @@ int VmFileImpl::loadNumberTables() {
     if (_getFullName(path, sizeof path, ft) < 0) return fail();
     int esize = sizeNow(tm, path);
     if (esize < 0) continue;
-    if (env.existExpansionDisk) *env.existExpansionDisk |= 1u << (n - 1);
+    *env.existExpansionDisk |= 1u << (n - 1);
     std::memset(work, 0, falloc);
     int want = esize < fsize ? esize : fsize;
     int got = readNow(tm, path, work, want);
@@ -473,8 +469,7 @@ int VmFileImpl::_updateUserDirTimestamp(unsigned int characterId) {
   if (format(name, sizeof name, "%s/%x/%s", m_userDirectoryPath, characterId,
              "timestamp.dat") < 0)
     return -1;
-  const VmFileEnvironment& env = VmFileGetEnvironment();
-  u32 t = env.gameTime ? env.gameTime() : 0;
+  u32 t = VmFileGetEnvironment().gameTime();
   u8 bytes[4];
   le::store32(bytes, t);
   return doNamedNow(VM_FILECOMMAND_WRITE, name, bytes, 4, 0, VM_WRITEMODE_TRUNCATE);
@@ -606,8 +601,7 @@ bool VmFileImpl::isNamedInQueue(VM_FILECOMMAND command, const char* path) {
 // ---- Directory work ------------------------------------------------------------------------
 
 int VmFileImpl::touchUserDirectory() {
-  const VmFileEnvironment& env = VmFileGetEnvironment();
-  if (!env.isZoneIn || !env.isZoneIn()) return -1;
+  if (!VmFileGetEnvironment().isZoneIn()) return -1;
   u32 id = currentCharacter();
   if (id == 0) return -1;
   return _updateUserDirTimestamp(id);
@@ -640,9 +634,7 @@ int VmFileImpl::deleteUserDirectory(unsigned int characterId) {
 int VmFileImpl::copyFileToHost(const char* path) {
   if (!path || !m_threadManager) return 0;
   const VmFileEnvironment& env = VmFileGetEnvironment();
-  auto errorLine = [&](const char* text) {
-    if (env.addErrorString) env.addErrorString(text);
-  };
+  auto errorLine = [&](const char* text) { env.addErrorString(text); };
   auto* piece = static_cast<char*>(QeGetMem(kCopyPiece, MEM_TEMP, "copy buffer"));
   if (!piece) return 0;
   const char* slash = std::strrchr(path, '/');
@@ -656,7 +648,7 @@ int VmFileImpl::copyFileToHost(const char* path) {
   }
   errorLine(source);
   std::snprintf(line, sizeof line, "Copy: %s -> %s", path, dest);
-  if (env.addSystemString) env.addSystemString(line);
+  env.addSystemString(line);
 
   bool ok = true;
   int offset = 0;

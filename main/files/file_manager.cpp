@@ -11,7 +11,7 @@ VmFileManager* g_vmFileManager = nullptr;
 
 namespace {
 
-VmErrDisposeFunc s_errDispose = nullptr;
+VmErrDisposeFunc s_errDispose = vm_file_default::printDispose;
 VmFileEnvironment s_environment;
 
 constexpr const char* kVersionText = "T10K version.";
@@ -20,12 +20,9 @@ constexpr const char* kVersionText = "T10K version.";
 
 void VmFileSetErrorDisposer(VmErrDisposeFunc fn) { s_errDispose = fn; }
 
-void VmFileErrDispose(int code) {
-  if (s_errDispose)
-    s_errDispose(code);
-  else
-    QeMessage("VmErrDispose(%d)\n", code);
-}
+void vm_file_default::printDispose(int code) { QeMessage("VmErrDispose(%d)\n", code); }
+
+void VmFileErrDispose(int code) { s_errDispose(code); }
 
 void VmFileSetEnvironment(const VmFileEnvironment& env) { s_environment = env; }
 const VmFileEnvironment& VmFileGetEnvironment() { return s_environment; }
@@ -33,14 +30,15 @@ const VmFileEnvironment& VmFileGetEnvironment() { return s_environment; }
 namespace {
 const char* fileEnvironmentGap() {
   const VmFileEnvironment& e = s_environment;
-  return QeFirstEmptySlot({{"errDispose", s_errDispose != nullptr},
-                           {"currentCharacterId", e.currentCharacterId != nullptr},
-                           {"gameTime", e.gameTime != nullptr},
-                           {"isZoneIn", e.isZoneIn != nullptr},
-                           {"isJapanese", e.isJapanese != nullptr},
-                           {"existExpansionDisk", e.existExpansionDisk != nullptr},
-                           {"addErrorString", e.addErrorString != nullptr},
-                           {"addSystemString", e.addSystemString != nullptr}});
+  const VmFileEnvironment start;
+  return QeFirstEmptySlot({{"errDispose", s_errDispose != vm_file_default::printDispose},
+                           {"currentCharacterId", e.currentCharacterId != start.currentCharacterId},
+                           {"gameTime", e.gameTime != start.gameTime},
+                           {"isZoneIn", e.isZoneIn != start.isZoneIn},
+                           {"isJapanese", e.isJapanese != start.isJapanese},
+                           {"existExpansionDisk", e.existExpansionDisk != start.existExpansionDisk},
+                           {"addErrorString", e.addErrorString != start.addErrorString},
+                           {"addSystemString", e.addSystemString != start.addSystemString}});
 }
 [[maybe_unused]] const bool g_fileEnvironmentListed = QeRegisterHookTable("VmFileEnvironment", fileEnvironmentGap);
 }  // namespace

@@ -51,27 +51,41 @@ using VmFileMemoryCallback = char* (*)(int size);
 inline constexpr int kVmFileErrorCode = 2003;
 
 // ---------------------------------------------------------------------------------------
-// Hooks into neighbouring subsystems not built yet. Each has a harmless default.
+// What the file layer asks of the components above it. Each slot starts at a harmless
+// default (vm_file_default) and is called without a test; start-up installs them
+// (VmInstallHooks), and its check names a slot still at its default.
 
-// The error disposition (VmErrDispose). Default: prints the code.
+// What the file layer does without its neighbours (a test, a tool): the error disposition
+// prints the code; there is no character, the clock reads 0, the phase is not APP_ZONEIN and
+// the language not Japanese; the expansion-disk bits go to a word nobody reads; the debug
+// copy's lines go nowhere.
+namespace vm_file_default {
+void printDispose(int code);
+inline u32 zero() { return 0; }
+inline bool no() { return false; }
+inline u32 noExpansionDisk = 0;
+inline void noLine(const char*) {}
+}  // namespace vm_file_default
+
+// The error disposition (VmErrDispose).
 using VmErrDisposeFunc = void (*)(int code);
 void VmFileSetErrorDisposer(VmErrDisposeFunc fn);
 void VmFileErrDispose(int code);  // calls the installed disposer
 
 struct VmFileEnvironment {
   // The current character's id (the network system's selected entry); 0 when none.
-  u32 (*currentCharacterId)() = nullptr;
+  u32 (*currentCharacterId)() = vm_file_default::zero;
   // The game-world time in seconds, for the user directory's time stamp.
-  u32 (*gameTime)() = nullptr;
+  u32 (*gameTime)() = vm_file_default::zero;
   // True while the application phase is APP_ZONEIN.
-  bool (*isZoneIn)() = nullptr;
+  bool (*isZoneIn)() = vm_file_default::no;
   // True when the application's language is Japanese (selects the game partition).
-  bool (*isJapanese)() = nullptr;
+  bool (*isJapanese)() = vm_file_default::no;
   // The application record's expansion-disk bits (bit n-1 for expansion set n).
-  u32* existExpansionDisk = nullptr;
+  u32* existExpansionDisk = &vm_file_default::noExpansionDisk;
   // Message store lines of the debug copy (error and system lines).
-  void (*addErrorString)(const char* text) = nullptr;
-  void (*addSystemString)(const char* text) = nullptr;
+  void (*addErrorString)(const char* text) = vm_file_default::noLine;
+  void (*addSystemString)(const char* text) = vm_file_default::noLine;
 };
 void VmFileSetEnvironment(const VmFileEnvironment& env);
 const VmFileEnvironment& VmFileGetEnvironment();

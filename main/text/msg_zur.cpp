@@ -17,23 +17,25 @@ namespace {
 DuMsgZurHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot({{"actor_by_name", g_hooks.actor_by_name != nullptr},
-                           {"control_actor", g_hooks.control_actor != nullptr},
-                           {"actor_name", g_hooks.actor_name != nullptr},
-                           {"actor_pos", g_hooks.actor_pos != nullptr},
-                           {"set_event_message_flag", g_hooks.set_event_message_flag != nullptr}});
+  const DuMsgZurHooks start;
+  return QeFirstEmptySlot({{"actor_by_name", g_hooks.actor_by_name != start.actor_by_name},
+                           {"control_actor", g_hooks.control_actor != start.control_actor},
+                           {"actor_name", g_hooks.actor_name != start.actor_name},
+                           {"actor_pos", g_hooks.actor_pos != start.actor_pos},
+                           {"set_event_message_flag", g_hooks.set_event_message_flag != start.set_event_message_flag}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMsgZurHooks", hooksGap);
 
 DuMsgZurWindowHooks g_windows;
 
 const char* windowsGap() {
-  return QeFirstEmptySlot({{"event_text", g_windows.event_text != nullptr},
-                           {"remove_event_texts", g_windows.remove_event_texts != nullptr},
-                           {"close_event_window", g_windows.close_event_window != nullptr},
-                           {"chat_popup_line", g_windows.chat_popup_line != nullptr},
-                           {"log_window_open", g_windows.log_window_open != nullptr},
-                           {"log_line_added", g_windows.log_line_added != nullptr}});
+  const DuMsgZurWindowHooks start;
+  return QeFirstEmptySlot({{"event_text", g_windows.event_text != start.event_text},
+                           {"remove_event_texts", g_windows.remove_event_texts != start.remove_event_texts},
+                           {"close_event_window", g_windows.close_event_window != start.close_event_window},
+                           {"chat_popup_line", g_windows.chat_popup_line != start.chat_popup_line},
+                           {"log_window_open", g_windows.log_window_open != start.log_window_open},
+                           {"log_line_added", g_windows.log_line_added != start.log_line_added}});
 }
 [[maybe_unused]] const bool g_windowsListed = QeRegisterHookTable("DuMsgZurWindowHooks", windowsGap);
 
@@ -179,7 +181,7 @@ u8 spoolType(int kind, s32 cfgSpool) {
   return bit >= 0 && (cfgSpool >> bit & 1) ? 2 : 0;
 }
 
-bool logWindowOpen() { return g_windows.log_window_open && g_windows.log_window_open(); }
+bool logWindowOpen() { return g_windows.log_window_open(); }
 
 }  // namespace
 
@@ -188,13 +190,9 @@ void DuMsgZurSetHooks(const DuMsgZurHooks& hooks) { g_hooks = hooks; }
 void DuMsgZurSetWindowHooks(const DuMsgZurWindowHooks& hooks) { g_windows = hooks; }
 const DuMsgZurWindowHooks& DuMsgZurGetWindowHooks() { return g_windows; }
 
-void DuMsgZurLogLineAdded() {
-  if (g_windows.log_line_added) g_windows.log_line_added();
-}
+void DuMsgZurLogLineAdded() { g_windows.log_line_added(); }
 
-void DuSetEventMessageFlag(int value) {
-  if (g_hooks.set_event_message_flag) g_hooks.set_event_message_flag(value);
-}
+void DuSetEventMessageFlag(int value) { g_hooks.set_event_message_flag(value); }
 
 DuChimePlayer DuMsgZurSetChimePlayer(DuChimePlayer player) {
   const DuChimePlayer was = g_chime;
@@ -222,7 +220,6 @@ int CDuMsgZurData::IsNCallForce(const char* text) {
   char name[32];
   std::memcpy(name, text + 1, len);
   name[len] = '\0';
-  if (!g_hooks.actor_by_name || !g_hooks.control_actor || !g_hooks.actor_name || !g_hooks.actor_pos) return 0;
   const void* sender = g_hooks.actor_by_name(name);
   const void* me = g_hooks.control_actor();
   if (!sender || !me) return 0;
@@ -264,10 +261,10 @@ int CDuMsgZurData::AddString(const char* text, DU_DATAHEDDER* hdr, char indentRe
   noteMessage(hdr->type, buffer);
 
   if (hdr->type == 150 || hdr->type == 151) {
-    if (g_windows.event_text) g_windows.event_text(buffer, &header, indentRest);
+    g_windows.event_text(buffer, &header, indentRest);
     return 1;
   }
-  if (header.spoolMsgType == 2 && g_windows.chat_popup_line) g_windows.chat_popup_line(buffer, header);
+  if (header.spoolMsgType == 2) g_windows.chat_popup_line(buffer, header);
 
   // The pieces between line ends; a colour pair is never split.
   char indent = indentRest;
@@ -402,9 +399,9 @@ int CDuMsgZurData::AddErrMsg(int n) {
 }
 
 int CDuMsgZurData::EventMessageRemoveALL() {
-  if (g_windows.remove_event_texts) g_windows.remove_event_texts();
+  g_windows.remove_event_texts();
   DuSetEventMessageFlag(2);
-  if (g_windows.close_event_window) g_windows.close_event_window();
+  g_windows.close_event_window();
   return 1;
 }
 

@@ -137,17 +137,34 @@ extern CDuMsgZurData* g_pMsgZurData;
 // The program's one message store, emptied (InitALL).
 CDuMsgZurData* DuNewMsgZurData();
 
+// What the store does without the layers above it (a test, a tool): there are no actors (so no
+// "<ncall>" chime), the event flag is kept nowhere, the event texts and chat lines go nowhere and
+// no main log window is shown.
+namespace du_msg_zur_default {
+inline const void* noActorNamed(const char*) { return nullptr; }
+inline const void* noActor() { return nullptr; }
+inline const char* noName(const void*) { return nullptr; }
+inline void origin(const void*, float xyz[3]) { xyz[0] = xyz[1] = xyz[2] = 0.0f; }
+inline void noFlag(int) {}
+inline void noEventText(const char*, const DU_LOGDATAHEDDER*, char) {}
+inline void nothing() {}
+inline void noPopupLine(const char*, const DU_LOGDATAHEDDER&) {}
+inline bool noLogWindow() { return false; }
+}  // namespace du_msg_zur_default
+
 // What the store asks of the layers above it: the actors for a party line's "<ncall>" chime
 // (GetActorByString, the controlled actor, an actor's character-buffer name and position; an
 // actor is a handle the store only hands back) and the event machine's one-byte message flag
 // CliEventMessOpenFlag, which EventMessageRemoveALL sets to 2 and the event windows set when
-// they close. Start-up installs them (VmInstallHooks).
+// they close. The slots of this table and of the windows' below start at their
+// du_msg_zur_default answers and are called without a test; start-up installs them
+// (VmInstallHooks), and its check names a slot still at its default.
 struct DuMsgZurHooks {
-  const void* (*actor_by_name)(const char* name) = nullptr;   // null: no such character
-  const void* (*control_actor)() = nullptr;                   // null: none controlled
-  const char* (*actor_name)(const void* actor) = nullptr;     // null: no character buffer
-  void (*actor_pos)(const void* actor, float xyz[3]) = nullptr;
-  void (*set_event_message_flag)(int value) = nullptr;
+  const void* (*actor_by_name)(const char* name) = du_msg_zur_default::noActorNamed;  // null: no such character
+  const void* (*control_actor)() = du_msg_zur_default::noActor;              // null: none controlled
+  const char* (*actor_name)(const void* actor) = du_msg_zur_default::noName;  // null: no character buffer
+  void (*actor_pos)(const void* actor, float xyz[3]) = du_msg_zur_default::origin;
+  void (*set_event_message_flag)(int value) = du_msg_zur_default::noFlag;
 };
 void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
 
@@ -156,18 +173,20 @@ void DuMsgZurSetHooks(const DuMsgZurHooks& hooks);
 // and every display line stored to the main log window, which grows by it. The framework's
 // start-up installs them (DuInstallMsgZurWindows, main/ui).
 struct DuMsgZurWindowHooks {
-  void (*event_text)(const char* text, const DU_LOGDATAHEDDER* hdr, char indentRest) = nullptr;
-  void (*remove_event_texts)() = nullptr;  // the event control drops every text it holds
-  void (*close_event_window)() = nullptr;  // the event text window goes
-  void (*chat_popup_line)(const char* text, const DU_LOGDATAHEDDER& hdr) = nullptr;
-  bool (*log_window_open)() = nullptr;     // the main log window is shown
-  void (*log_line_added)() = nullptr;      // one more line for the main log window
+  void (*event_text)(const char* text, const DU_LOGDATAHEDDER* hdr,
+                     char indentRest) = du_msg_zur_default::noEventText;
+  // The event control drops every text it holds.
+  void (*remove_event_texts)() = du_msg_zur_default::nothing;
+  void (*close_event_window)() = du_msg_zur_default::nothing;  // the event text window goes
+  void (*chat_popup_line)(const char* text, const DU_LOGDATAHEDDER& hdr) = du_msg_zur_default::noPopupLine;
+  bool (*log_window_open)() = du_msg_zur_default::noLogWindow;  // the main log window is shown
+  void (*log_line_added)() = du_msg_zur_default::nothing;       // one more line for the main log window
 };
 void DuMsgZurSetWindowHooks(const DuMsgZurWindowHooks& hooks);
 const DuMsgZurWindowHooks& DuMsgZurGetWindowHooks();
 // Tells the main log window of one more stored line (its hook; nothing before it is installed).
 void DuMsgZurLogLineAdded();
-// Sets the event machine's CliEventMessOpenFlag through the hooks (nothing while unset).
+// Sets the event machine's CliEventMessOpenFlag through the hooks (nothing until installed).
 void DuSetEventMessageFlag(int value);
 
 // The call chime goes to the sound layer's QeSePlayChime; a test may put its own player in

@@ -17,8 +17,9 @@ namespace {
 NuBufferedLogHooks g_hooks;
 
 const char* bufferedLogHooksGap() {
-  return QeFirstEmptySlot({{"system_line", g_hooks.system_line != nullptr},
-                           {"store_clear", g_hooks.store_clear != nullptr}});
+  const NuBufferedLogHooks start;
+  return QeFirstEmptySlot({{"system_line", g_hooks.system_line != start.system_line},
+                           {"store_clear", g_hooks.store_clear != start.store_clear}});
 }
 [[maybe_unused]] const bool g_bufferedLogHooksListed =
     QeRegisterHookTable("NuBufferedLogHooks", bufferedLogHooksGap);
@@ -35,7 +36,7 @@ const char kEmergency[] =
     "The chat log could not save a page. Please report this problem to support.";
 
 void post(const char* text) {
-  if (g_hooks.system_line) g_hooks.system_line(text);
+  g_hooks.system_line(text);
 }
 
 struct PageName {
@@ -322,7 +323,7 @@ int NuBufferedLog::init() {
   m_readingPages = new (std::nothrow) NuReadingPages;
   --m_busy;
   m_held.clear();  // notices about the log just dropped
-  if (g_hooks.store_clear) g_hooks.store_clear();
+  g_hooks.store_clear();
   return 1;
 }
 

@@ -116,11 +116,19 @@ extern NuBufferedLog* g_pNuBufferedLog;
 // file is being written; the pager calls it before every save. 1 when none is left.
 int NuLogPageReleaseOrphans();
 
+// What the pager does without the window framework (a test, a tool): posts nowhere and clears
+// nothing.
+namespace nu_buffered_log_default {
+inline void noLine(const char*) {}
+inline void nothing() {}
+}  // namespace nu_buffered_log_default
+
 // What the pager asks of the window framework above it: posting a system line to the message
 // store (the notices of a busy page file) and clearing the store when the log starts over.
-// Start-up installs them (VmInstallHooks).
+// The slots start at their defaults and are called without a test; start-up installs them
+// (VmInstallHooks), and its check names a slot still at its default.
 struct NuBufferedLogHooks {
-  void (*system_line)(const char* text) = nullptr;
-  void (*store_clear)() = nullptr;
+  void (*system_line)(const char* text) = nu_buffered_log_default::noLine;
+  void (*store_clear)() = nu_buffered_log_default::nothing;
 };
 void NuBufferedLogSetHooks(const NuBufferedLogHooks& hooks);

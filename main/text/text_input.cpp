@@ -8,7 +8,7 @@
 namespace {
 NuMenuDrawHooks g_menuDrawHooks;
 const char* menuDrawHooksGap() {
-  return QeFirstEmptySlot({{"resource_store", g_menuDrawHooks.resource_store != nullptr}});
+  return QeFirstEmptySlot({{"resource_store", g_menuDrawHooks.resource_store != NuMenuDrawHooks{}.resource_store}});
 }
 [[maybe_unused]] const bool g_menuDrawHooksListed = QeRegisterHookTable("NuMenuDrawHooks", menuDrawHooksGap);
 }  // namespace
@@ -18,9 +18,10 @@ void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks) { g_menuDrawHooks = hooks;
 namespace {
 NuMenuKeyHooks g_menuKeyHooks;
 const char* menuKeyHooksGap() {
-  return QeFirstEmptySlot({{"get_key", g_menuKeyHooks.get_key != nullptr},
-                           {"picking_target", g_menuKeyHooks.picking_target != nullptr},
-                           {"menu_key_down", g_menuKeyHooks.menu_key_down != nullptr}});
+  const NuMenuKeyHooks start;
+  return QeFirstEmptySlot({{"get_key", g_menuKeyHooks.get_key != start.get_key},
+                           {"picking_target", g_menuKeyHooks.picking_target != start.picking_target},
+                           {"menu_key_down", g_menuKeyHooks.menu_key_down != start.menu_key_down}});
 }
 [[maybe_unused]] const bool g_menuKeyHooksListed = QeRegisterHookTable("NuMenuKeyHooks", menuKeyHooksGap);
 
@@ -46,7 +47,6 @@ void NuMenuKeySetHooks(const NuMenuKeyHooks& hooks) { g_menuKeyHooks = hooks; }
 
 void NuMenuDraw::onMenuKeyDispatch() {
   const NuMenuKeyHooks& h = g_menuKeyHooks;
-  if (!h.get_key || !h.picking_target || !h.menu_key_down) return;
   const bool typing = g_nuTextInput && g_nuTextInput->isInputOn();
   if (h.picking_target() && !typing) return;
   for (const KeyCode& k : kDirectionKeys)
@@ -112,7 +112,7 @@ void EndTextInputThread() {}
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;
-  if (g_menuDrawHooks.resource_store) g_menuDrawHooks.resource_store();
+  g_menuDrawHooks.resource_store();
 }
 
 namespace {

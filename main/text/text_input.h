@@ -89,20 +89,31 @@ inline constexpr int kNuKeyMenuCancel = 148;
 inline constexpr int kNuTrgRept = 0;
 inline constexpr int kNuTrgJust = 1;
 
+// What the dispatcher and its creation do without the window framework (a test, a tool): no
+// key is down, no target is being picked, a key goes nowhere, the layouts are not re-read.
+namespace nu_menu_default {
+inline char noKey(int, int) { return 0; }
+inline bool notPicking() { return false; }
+inline void noKeyDown(short) {}
+inline void nothing() {}
+}  // namespace nu_menu_default
+
 // What the dispatcher asks of the window framework above text entry: a logical key query
 // (GetKey), whether the field input control has a target-action callback, and the window
-// manager's key handler (CDuMenuMng::OnKeyDown). Start-up installs them (VmInstallKeyHooks);
-// while one is unset the dispatcher sends nothing.
+// manager's key handler (CDuMenuMng::OnKeyDown). The slots start at their defaults (so the
+// dispatcher sends nothing) and are called without a test; start-up installs them
+// (VmInstallKeyHooks), and its check names a slot still at its default.
 struct NuMenuKeyHooks {
-  char (*get_key)(int key, int trg) = nullptr;
-  bool (*picking_target)() = nullptr;
-  void (*menu_key_down)(short code) = nullptr;
+  char (*get_key)(int key, int trg) = nu_menu_default::noKey;
+  bool (*picking_target)() = nu_menu_default::notPicking;
+  void (*menu_key_down)(short code) = nu_menu_default::noKeyDown;
 };
 void NuMenuKeySetHooks(const NuMenuKeyHooks& hooks);
 // What the dispatcher's creation asks of the window framework above it: re-reading the window
-// layouts. Start-up installs it (VmInstallHooks).
+// layouts. It starts at its default and is called without a test; start-up installs it
+// (VmInstallHooks), and its check names it while it is still at its default.
 struct NuMenuDrawHooks {
-  void (*resource_store)() = nullptr;
+  void (*resource_store)() = nu_menu_default::nothing;
 };
 void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks);
 

@@ -31,17 +31,16 @@ const char kSubWindowId[] = "menu    subwindo";
 
 DuChatHooks g_chatHooks;
 const char* chatHooksGap() {
-  return QeFirstEmptySlot({{"comlink_active", g_chatHooks.comlink_active != nullptr},
-                           {"item_no", g_chatHooks.item_no != nullptr},
-                           {"target_name", g_chatHooks.target_name != nullptr},
-                           {"typed_line_shown", g_chatHooks.typed_line_shown != nullptr}});
+  const DuChatHooks start;
+  return QeFirstEmptySlot({{"comlink_active", g_chatHooks.comlink_active != start.comlink_active},
+                           {"item_no", g_chatHooks.item_no != start.item_no},
+                           {"target_name", g_chatHooks.target_name != start.target_name},
+                           {"typed_line_shown", g_chatHooks.typed_line_shown != start.typed_line_shown}});
 }
 [[maybe_unused]] const bool g_chatHooksListed = QeRegisterHookTable("DuChatHooks", chatHooksGap);
 
-int comlinkActive(const u8** item, int* slot) {
-  return g_chatHooks.comlink_active ? g_chatHooks.comlink_active(item, slot) : 0;
-}
-const char* targetName() { return g_chatHooks.target_name ? g_chatHooks.target_name() : nullptr; }
+int comlinkActive(const u8** item, int* slot) { return g_chatHooks.comlink_active(item, slot); }
+const char* targetName() { return g_chatHooks.target_name(); }
 
 void play(int (*sound)()) {
   if (sound) sound();
@@ -55,7 +54,7 @@ void wrapOffset(s32& offset) {
     offset -= CDuMsgZurData::kRingLines;
 }
 
-bool typedLineShown() { return g_chatHooks.typed_line_shown && g_chatHooks.typed_line_shown(); }
+bool typedLineShown() { return g_chatHooks.typed_line_shown(); }
 
 // The log mode after `mode` in the option key's order: all, say, tell, party, chat group, shout.
 s32 nextLogMode(s32 mode) {
@@ -190,8 +189,7 @@ void CDuFullLog::OnDrawCalc(char) {
   m_drawRect.bottom -= 4;
   m_drawRect.top += 3;
   if (typedLineShown()) m_drawRect.bottom -= 16;
-  const DuMenuMngHooks& hooks = DuMenuMngGetHooks();
-  if (hooks.is_event && hooks.is_event() && IsDrawWindow()) {
+  if (DuMenuMngGetHooks().is_event() && IsDrawWindow()) {
     g_DuMenuMng.CreateDrawMenu(kLogWindowId, 1, 0);
     g_DuMenuMng.DestroyDrawMenu(kFullLogId);
   }
@@ -415,7 +413,7 @@ void CDuChat::OnDrawPrimitive() {
   char text[32];
   if (comlinkActive(&item, &slot) && item) {
     if (g_pDuItemData) {
-      const u16 number = g_chatHooks.item_no ? g_chatHooks.item_no(slot) : 0;
+      const u16 number = g_chatHooks.item_no(slot);
       g_pDuItemData->DrawIcon(number, static_cast<short>(r.left + 125), static_cast<short>(r.top + 35), 0.5f,
                               comlinkColour(item));
     }

@@ -90,19 +90,27 @@ extern CDuSubWindow* g_pDuSubWindow;
 extern CDuFullLog* g_pDuFullLog;
 extern CDuChat* g_pDuChat;
 
+namespace du_chat_default {
+inline int noComlink(const u8**, int*) { return 0; }
+inline u16 noItem(int) { return 0; }
+inline const char* noTarget() { return nullptr; }
+inline bool noTypedLine() { return false; }
+}  // namespace du_chat_default
+
 // What the chat-mode window asks of the layers above the window framework: whether a
 // chat-group item is equipped (gcGroupComlinkActiveGet of the game-state client: 1 with the
 // item's 24 attribute bytes and its inventory slot, each written only when its pointer is
 // given), the item number in an inventory slot (RoGetItemNo), and the name of the character
 // that is the input control's main target (the zone session's character buffers; null
-// without one). Start-up installs them (VmInstallHooks); while a slot is empty the window
-// answers as without the service: no chat-group item, item 0, no target name.
+// without one). The slots start at their du_chat_default answers, as without the service: no
+// chat-group item, item 0, no target name, no typed line; they are called without a test.
+// Start-up installs them (VmInstallHooks), and its check names a slot still at its default.
 struct DuChatHooks {
-  int (*comlink_active)(const u8** item, int* slot) = nullptr;
-  u16 (*item_no)(int slot) = nullptr;
-  const char* (*target_name)() = nullptr;
+  int (*comlink_active)(const u8** item, int* slot) = du_chat_default::noComlink;
+  u16 (*item_no)(int slot) = du_chat_default::noItem;
+  const char* (*target_name)() = du_chat_default::noTarget;
   // The typed line's window (text entry) is shown: the log windows leave its line free.
-  bool (*typed_line_shown)() = nullptr;
+  bool (*typed_line_shown)() = du_chat_default::noTypedLine;
 };
 void DuChatSetHooks(const DuChatHooks& hooks);
 const DuChatHooks& DuChatGetHooks();

@@ -21,8 +21,9 @@ constexpr std::size_t kTitleMax = 200;  // characters of a title that get upper-
 DuHelpHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot(
-      {{"handle_name", g_hooks.handle_name != nullptr}, {"handle_id", g_hooks.handle_id != nullptr}});
+  const DuHelpHooks start;
+  return QeFirstEmptySlot({{"handle_name", g_hooks.handle_name != start.handle_name},
+                           {"handle_id", g_hooks.handle_id != start.handle_id}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuHelpHooks", hooksGap);
 
@@ -36,7 +37,7 @@ bool windowRect(CDuMenuPrimitive& w, DURECT& r) {
 // One of the platform's handle texts, terminated within its buffer; false for none.
 bool handleText(int (*get)(char*), char (&out)[kHandleBuf]) {
   std::memset(out, 0, sizeof out);
-  if (!get || get(out) < 0) return false;
+  if (get(out) < 0) return false;
   out[kHandleBuf - 1] = 0;
   return true;
 }

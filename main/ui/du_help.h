@@ -12,12 +12,18 @@
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_help_mes.h"
 
+// Without the platform (a test, a tool) the handle window has no texts to show.
+namespace du_help_default {
+inline int noText(char*) { return -1; }
+}  // namespace du_help_default
+
 // What the handle window asks above the window framework: the platform's active handle name
-// and its id text, each into a 16-byte buffer (a negative result: none). Start-up installs
-// them (VmInstallHooks).
+// and its id text, each into a 16-byte buffer (a negative result: none). The slots start at
+// du_help_default::noText and are called without a test; start-up installs them
+// (VmInstallHooks), and its check names a slot still at its default.
 struct DuHelpHooks {
-  int (*handle_name)(char* out) = nullptr;
-  int (*handle_id)(char* out) = nullptr;
+  int (*handle_name)(char* out) = du_help_default::noText;
+  int (*handle_id)(char* out) = du_help_default::noText;
 };
 void DuHelpSetHooks(const DuHelpHooks& hooks);
 

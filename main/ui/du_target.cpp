@@ -15,9 +15,10 @@ namespace {
 DuTargetHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot({{"character", g_hooks.character != nullptr},
-                           {"arrow_point", g_hooks.arrow_point != nullptr},
-                           {"name_colour", g_hooks.name_colour != nullptr}});
+  const DuTargetHooks start;
+  return QeFirstEmptySlot({{"character", g_hooks.character != start.character},
+                           {"arrow_point", g_hooks.arrow_point != start.arrow_point},
+                           {"name_colour", g_hooks.name_colour != start.name_colour}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuTargetHooks", hooksGap);
 
@@ -31,7 +32,7 @@ bool noticeOn() { return g_pDuInputCtrl && g_pDuInputCtrl->m_IsNotice; }
 // The main target's character buffer. A model actor has none, and an id whose actor index
 // lies outside the character table names none: it is not looked up.
 bool mainCharacter(DuTargetCharacter* out) {
-  if (!g_pDuInputCtrl || !g_hooks.character) return false;
+  if (!g_pDuInputCtrl) return false;
   CObTarget& target = g_pDuInputCtrl->m_MainTarget;
   const CHAR_ID* id = target.GetTargetCharID();
   if (!id || target.m_IsModelActor || id->GuideNo >= kDuActorIndexNum) return false;
@@ -41,7 +42,7 @@ bool mainCharacter(DuTargetCharacter* out) {
 // The actor's arrow point, (0, 0) while it is off screen.
 void arrowOf(VmActor* actor, s16& x, s16& y) {
   x = y = 0;
-  if (actor && g_hooks.arrow_point && !g_hooks.arrow_point(actor, &x, &y)) x = y = 0;
+  if (actor && !g_hooks.arrow_point(actor, &x, &y)) x = y = 0;
 }
 
 // A name colour (red in bits 16-23) as a draw colour (red in the low byte).
@@ -154,7 +155,7 @@ void CDuTarget::OnDrawPrimitive() {
   }
 
   VmActor* main = mainActor();
-  const u32 colour = main && g_hooks.name_colour ? drawColourOf(g_hooks.name_colour(main)) : kNeutral;
+  const u32 colour = main ? drawColourOf(g_hooks.name_colour(main)) : kNeutral;
   RoDrawStringSplit(static_cast<short>(r.right - (r.left + 13)), static_cast<short>(r.left + 5),
                     static_cast<short>(r.top + 6), m_NameString, colour, 1, split);
 

@@ -20,16 +20,26 @@ struct DuTargetCharacter {
   u8 head_icon = 0;          // GetHeadIcon(0): 0 for none
 };
 
+// What the window answers without the layers above it (a test, a tool): no character buffer,
+// every actor off screen, names in the neutral colour.
+namespace du_target_default {
+inline bool noCharacter(u32, DuTargetCharacter*) { return false; }
+inline bool offScreen(VmActor*, s16*, s16*) { return false; }
+inline u32 neutralName(VmActor*) { return 0x80808080u; }
+}  // namespace du_target_default
+
 // What the window asks of the zone session's characters and the actors, both above this
-// component. Start-up installs it (VmInstallHooks).
+// component. The slots start at their du_target_default answers and are called without a
+// test; start-up installs them (VmInstallHooks), and its check names a slot still at its
+// default.
 struct DuTargetHooks {
   // The buffer of actor index `index` (below kDuActorIndexNum); false for an empty entry.
-  bool (*character)(u32 index, DuTargetCharacter* out) = nullptr;
+  bool (*character)(u32 index, DuTargetCharacter* out) = du_target_default::noCharacter;
   // The actor's target arrow point in screen pixels (VmActor::GetArrowPos); false while it
   // is off screen.
-  bool (*arrow_point)(VmActor* actor, s16* x, s16* y) = nullptr;
+  bool (*arrow_point)(VmActor* actor, s16* x, s16* y) = du_target_default::offScreen;
   // The actor's name colour (name_col: red in bits 16-23, blue in bits 0-7).
-  u32 (*name_colour)(VmActor* actor) = nullptr;
+  u32 (*name_colour)(VmActor* actor) = du_target_default::neutralName;
 };
 void DuTargetSetHooks(const DuTargetHooks& hooks);
 const DuTargetHooks& DuTargetGetHooks();

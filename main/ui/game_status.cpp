@@ -13,16 +13,17 @@ namespace {
 RoStatusHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot({{"buff_at", g_hooks.buff_at != nullptr},
-                           {"login_act_index", g_hooks.login_act_index != nullptr},
-                           {"read_buff", g_hooks.read_buff != nullptr},
-                           {"zone_flag", g_hooks.zone_flag != nullptr},
-                           {"puf_zone_flag", g_hooks.puf_zone_flag != nullptr},
-                           {"item_data", g_hooks.item_data != nullptr},
-                           {"item_no", g_hooks.item_no != nullptr},
-                           {"item_look_start", g_hooks.item_look_start != nullptr},
-                           {"item_look_next", g_hooks.item_look_next != nullptr},
-                           {"key_item_bits", g_hooks.key_item_bits != nullptr}});
+  const RoStatusHooks start;
+  return QeFirstEmptySlot({{"buff_at", g_hooks.buff_at != start.buff_at},
+                           {"login_act_index", g_hooks.login_act_index != start.login_act_index},
+                           {"read_buff", g_hooks.read_buff != start.read_buff},
+                           {"zone_flag", g_hooks.zone_flag != start.zone_flag},
+                           {"puf_zone_flag", g_hooks.puf_zone_flag != start.puf_zone_flag},
+                           {"item_data", g_hooks.item_data != start.item_data},
+                           {"item_no", g_hooks.item_no != start.item_no},
+                           {"item_look_start", g_hooks.item_look_start != start.item_look_start},
+                           {"item_look_next", g_hooks.item_look_next != start.item_look_next},
+                           {"key_item_bits", g_hooks.key_item_bits != start.key_item_bits}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("RoStatusHooks", hooksGap);
 
@@ -64,13 +65,13 @@ void RoStatusSetHooks(const RoStatusHooks& hooks) { g_hooks = hooks; }
 const RoStatusHooks& RoStatusGetHooks() { return g_hooks; }
 
 VmAtelBuff* RoAtelAt(u32 index) {
-  if (index >= static_cast<u32>(kRoAtelBuffNum) || !g_hooks.buff_at) return nullptr;
+  if (index >= static_cast<u32>(kRoAtelBuffNum)) return nullptr;
   return g_hooks.buff_at(static_cast<int>(index));
 }
 
 bool RoAtelRead(const VmAtelBuff* b, RoAtelView* out) {
   *out = RoAtelView{};
-  if (!b || !g_hooks.read_buff) return false;
+  if (!b) return false;
   g_hooks.read_buff(b, out);
   return true;
 }
@@ -101,7 +102,7 @@ char IsSitting() { return IsGameStatus(kGStatSit); }
 
 char IsPufHouse(char outside) {
   if (zoneFlag() & kZoneFlagResidence) return 1;
-  if (!outside || !g_hooks.puf_zone_flag) return 0;
+  if (!outside) return 0;
   return g_hooks.puf_zone_flag() > 0 ? 1 : 0;
 }
 
@@ -147,19 +148,18 @@ char IsEnemy(VmAtelBuff* target) {
 }
 
 u8* RoGetItemDataCategory(int cate, int tbl) {
-  if (!g_hooks.item_data || tbl < 0) return nullptr;
+  if (tbl < 0) return nullptr;
   if (cate >= 0 && cate <= 2) return tbl < kItemSlots ? g_hooks.item_data(cate, tbl) : nullptr;
   if (cate == 3) return tbl < kTradeSlots ? g_hooks.item_data(cate, tbl) : nullptr;
   return nullptr;
 }
 
 u16 RoGetItemNo(int tbl) {
-  if (!g_hooks.item_no || tbl < 0 || tbl >= kItemSlots) return 0;
+  if (tbl < 0 || tbl >= kItemSlots) return 0;
   return g_hooks.item_no(tbl);
 }
 
 char RoIsHaveItem(int cate, u16 item) {
-  if (!g_hooks.item_look_start || !g_hooks.item_look_next) return 0;
   for (int no = g_hooks.item_look_start(cate); no >= 0; no = g_hooks.item_look_next())
     if (no == item) return 1;
   return 0;
@@ -185,7 +185,7 @@ char RoGetComlinkData2(int cate, int tbl, char* name, unsigned long* color) {
 char RoGetComlinkData(int tbl, char* name, unsigned long* color) { return RoGetComlinkData2(0, tbl, name, color); }
 
 char RoEventFlag(int bit) {
-  if (bit < 0 || bit >= kKeyItemBits || !g_hooks.key_item_bits) return 0;
+  if (bit < 0 || bit >= kKeyItemBits) return 0;
   const u8* bits = g_hooks.key_item_bits();
   if (!bits) return 0;
   const u32 word = console::le::load32(bits + 4 * (bit / 32));

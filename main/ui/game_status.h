@@ -30,32 +30,49 @@ struct RoAtelView {
   u8 NpcPetFlag = 0;
 };
 
+// What the checks answer without the zone session and the game-state client (a test, a
+// tool): no character buffers and no own one (a buffer read stays empty), no zone connection,
+// no items and no key items.
+namespace ro_status_default {
+inline VmAtelBuff* noBuff(int) { return nullptr; }
+inline u16 noOwn() { return 0; }
+inline void emptyView(const VmAtelBuff*, RoAtelView*) {}
+inline int noZone() { return -1; }
+inline u8* noItemData(int, int) { return nullptr; }
+inline u16 noItem(int) { return 0; }
+inline int walkEnd(int) { return -1; }
+inline int walkDone() { return -1; }
+inline const u8* noKeyItems() { return nullptr; }
+}  // namespace ro_status_default
+
 // What the checks ask of the zone session and the game-state client, both above this
-// component. Start-up installs it (VmInstallTargetHooks).
+// component. The slots start at their ro_status_default answers and are called without a test
+// (the zone flags excepted: they start empty); start-up installs them all
+// (VmInstallTargetHooks), and its check names a slot still at its start value.
 struct RoStatusHooks {
-  VmAtelBuff* (*buff_at)(int index) = nullptr;  // ActerBuffPtr[index], index 0 to 1792
-  u16 (*login_act_index)() = nullptr;           // LoginActIndex
-  void (*read_buff)(const VmAtelBuff* b, RoAtelView* out) = nullptr;
+  VmAtelBuff* (*buff_at)(int index) = ro_status_default::noBuff;  // ActerBuffPtr[index], index 0 to 1792
+  u16 (*login_act_index)() = ro_status_default::noOwn;            // LoginActIndex
+  void (*read_buff)(const VmAtelBuff* b, RoAtelView* out) = ro_status_default::emptyView;
   u32 (*zone_flag)() = nullptr;  // gcZoneFlg()
   // PufZoneFlag of the zone connection, -1 without one.
-  int (*puf_zone_flag)() = nullptr;
+  int (*puf_zone_flag)() = ro_status_default::noZone;
   // The 24 item-specific bytes of a slot: categories 0 to 2 the containers' ItemTbl (slot
   // below 81), 3 the trade table (slot below 10); null outside a zone connection.
-  u8* (*item_data)(int cate, int tbl) = nullptr;
+  u8* (*item_data)(int cate, int tbl) = ro_status_default::noItemData;
   // ItemNo of inventory slot tbl (below 81), 0 outside a zone connection.
-  u16 (*item_no)(int tbl) = nullptr;
+  u16 (*item_no)(int tbl) = ro_status_default::noItem;
   // The container walk (gcItemLookStart / gcItemLookNext): the ItemNo of each occupied slot
   // in turn, -1 at the end.
-  int (*item_look_start)(int cate) = nullptr;
-  int (*item_look_next)() = nullptr;
+  int (*item_look_start)(int cate) = ro_status_default::walkEnd;
+  int (*item_look_next)() = ro_status_default::walkDone;
   // ScenarioData.GetItemFlag: 64 bytes, sixteen little-endian words.
-  const u8* (*key_item_bits)() = nullptr;
+  const u8* (*key_item_bits)() = ro_status_default::noKeyItems;
 };
 void RoStatusSetHooks(const RoStatusHooks& hooks);
 const RoStatusHooks& RoStatusGetHooks();
 
 // The character buffer at an actor index: null for an index outside 0 to 1792, an empty
-// entry, or while the hooks are missing.
+// entry, or until the hooks are installed.
 VmAtelBuff* RoAtelAt(u32 index);
 // The buffer's fields; false (out left empty) for a null buffer.
 bool RoAtelRead(const VmAtelBuff* b, RoAtelView* out);

@@ -50,22 +50,10 @@ const char* hooksGap() {
 
 DuInputCtrlKeys g_keys;
 
-char getKey(unsigned int level, KEYTYPE key, TRGTYPE trg) {
-  return g_keys.get ? g_keys.get(level, key, trg, -1) : GetKey(level, key, trg, -1);
-}
-float analogKey(KEYTYPE key) { return g_keys.analog ? g_keys.analog(0, key) : GetAnalogKey(0, key); }
-void keyProcessed(KEYTYPE key) {
-  if (g_keys.processed)
-    g_keys.processed(key);
-  else
-    KeyProcessed(key);
-}
-void keyClear() {
-  if (g_keys.clear)
-    g_keys.clear();
-  else
-    KeyClear();
-}
+char getKey(unsigned int level, KEYTYPE key, TRGTYPE trg) { return g_keys.get(level, key, trg, -1); }
+float analogKey(KEYTYPE key) { return g_keys.analog(0, key); }
+void keyProcessed(KEYTYPE key) { g_keys.processed(key); }
+void keyClear() { g_keys.clear(); }
 
 // ---- the hooks, and what they answer for no actor ----
 VmAtelBuff* actorBuff(VmActor* a) { return a ? g_hooks.actor_buff(a) : nullptr; }

@@ -61,15 +61,15 @@ struct DuInputCtrlHooks {
 void DuInputCtrlSetHooks(const DuInputCtrlHooks& hooks);
 const DuInputCtrlHooks& DuInputCtrlGetHooks();
 
-// The key queries targeting makes (GetKey, GetAnalogKey, KeyProcessed and KeyClear unless a
-// test replaces them).
+// The key queries targeting makes: the key layer's GetKey, GetAnalogKey, KeyProcessed and
+// KeyClear unless a test replaces them; called without a test.
 struct DuInputCtrlKeys {
-  char (*get)(unsigned int level, KEYTYPE key, TRGTYPE trg, int flag) = nullptr;
-  float (*analog)(unsigned int level, KEYTYPE key) = nullptr;
-  void (*processed)(KEYTYPE key) = nullptr;
-  void (*clear)() = nullptr;
+  char (*get)(unsigned int level, KEYTYPE key, TRGTYPE trg, int flag) = GetKey;
+  float (*analog)(unsigned int level, KEYTYPE key) = GetAnalogKey;
+  void (*processed)(KEYTYPE key) = KeyProcessed;
+  void (*clear)() = KeyClear;
 };
-void DuInputCtrlSetKeys(const DuInputCtrlKeys& keys);  // null members: the key layer's
+void DuInputCtrlSetKeys(const DuInputCtrlKeys& keys);  // members left out: the key layer's
 
 // A held target.
 class CObTarget {

@@ -24,13 +24,14 @@ int g_keyProcessed[KEY_END] = {};
 
 DuKeyHooks g_hooks;
 const char* keyHooksGap() {
-  return QeFirstEmptySlot({{"language", g_hooks.language != nullptr},
-                           {"network_unreachable", g_hooks.network_unreachable != nullptr},
-                           {"compact_keyboard", g_hooks.compact_keyboard != nullptr},
-                           {"shortcut_assigned", g_hooks.shortcut_assigned != nullptr},
-                           {"map_window_open", g_hooks.map_window_open != nullptr},
-                           {"map_list_window_open", g_hooks.map_list_window_open != nullptr},
-                           {"keyboard_settings_open", g_hooks.keyboard_settings_open != nullptr}});
+  const DuKeyHooks start;
+  return QeFirstEmptySlot({{"language", g_hooks.language != start.language},
+                           {"network_unreachable", g_hooks.network_unreachable != start.network_unreachable},
+                           {"compact_keyboard", g_hooks.compact_keyboard != start.compact_keyboard},
+                           {"shortcut_assigned", g_hooks.shortcut_assigned != start.shortcut_assigned},
+                           {"map_window_open", g_hooks.map_window_open != start.map_window_open},
+                           {"map_list_window_open", g_hooks.map_list_window_open != start.map_list_window_open},
+                           {"keyboard_settings_open", g_hooks.keyboard_settings_open != start.keyboard_settings_open}});
 }
 [[maybe_unused]] const bool g_keyHooksListed = QeRegisterHookTable("DuKeyHooks", keyHooksGap);
 
@@ -277,7 +278,7 @@ char keyboardAnswer(int key, TRGTYPE trg) {
 
 void DuKeySetHooks(const DuKeyHooks& hooks) { g_hooks = hooks; }
 const DuKeyHooks& DuKeyGetHooks() { return g_hooks; }
-int DuKeyLanguage() { return g_hooks.language ? g_hooks.language() : 0; }
+int DuKeyLanguage() { return g_hooks.language(); }
 
 u64 KeyConfirmButton() { return DuKeyLanguage() == kDuLangJapanese ? kPadRRight : kPadRDown; }
 u64 KeyCancelButton() { return DuKeyLanguage() == kDuLangJapanese ? kPadRDown : kPadRRight; }
@@ -301,9 +302,7 @@ char GetKey(unsigned int, KEYTYPE key, TRGTYPE trg, int) {
 float GetAnalogKey(unsigned int, KEYTYPE key) {
   if (!inRange(key)) return 0.0f;
   if (!(kKeyKind[key] & globalLevel)) return 0.0f;
-  if ((key == KEY_MOVEHIGH || key == KEY_MOVEVERTICAL) && g_hooks.network_unreachable &&
-      g_hooks.network_unreachable())
-    return 0.0f;
+  if ((key == KEY_MOVEHIGH || key == KEY_MOVEVERTICAL) && g_hooks.network_unreachable()) return 0.0f;
   const Direction& d = kDirection[key];
   if (!d.pad && !d.keyboard) return 0.0f;
   if (!d.keyboard) return d.pad();

@@ -323,12 +323,21 @@ float getMouseL();
 float getMouseR();
 float getMouseM();
 
-// What the key layer asks of the layers above the window framework. Start-up installs them
-// (VmInstallKeyHooks); unset, the language is LANGUAGE_ALL (0), the zone is reachable, the
-// compact keyboard is not chosen, no key code is a shortcut's and no map window is open.
+// What the key layer answers without the layers above it (a test, a tool): the language is
+// LANGUAGE_ALL (0) and the zone is reachable.
+namespace du_key_default {
+inline int languageAll() { return 0; }
+inline bool reachable() { return false; }
+}  // namespace du_key_default
+
+// What the key layer asks of the layers above the window framework. The language and the
+// reachability start at their du_key_default answers and are called without a test; the others
+// start empty and are called the same way. Start-up installs them all (VmInstallKeyHooks), and
+// its check names a slot still at its start value.
 struct DuKeyHooks {
-  int (*language)() = nullptr;              // the application's LANGUAGE
-  bool (*network_unreachable)() = nullptr;  // the zone connection is marked unreachable
+  int (*language)() = du_key_default::languageAll;  // the application's LANGUAGE
+  // The zone connection is marked unreachable.
+  bool (*network_unreachable)() = du_key_default::reachable;
   bool (*compact_keyboard)() = nullptr;     // IsCompactKeyboard
   bool (*shortcut_assigned)(u8 code) = nullptr;  // isShortcutAssined
   bool (*map_window_open)() = nullptr;      // the map window has an open instance
@@ -338,5 +347,5 @@ struct DuKeyHooks {
 };
 void DuKeySetHooks(const DuKeyHooks& hooks);
 const DuKeyHooks& DuKeyGetHooks();
-// The application's language as the hooks answer it (LANGUAGE_ALL while unset).
+// The application's language as the hooks answer it (LANGUAGE_ALL until installed).
 int DuKeyLanguage();

@@ -80,34 +80,33 @@ constexpr char kMainMenuId[] = "menu    menuwind";
 DuMenuMngHooks g_hooks;
 
 const char* hooksGap() {
-  return QeFirstEmptySlot({{"app_phase", g_hooks.app_phase != nullptr},
-                           {"zone_connected", g_hooks.zone_connected != nullptr},
-                           {"is_event", g_hooks.is_event != nullptr},
-                           {"is_moving_livecam", g_hooks.is_moving_livecam != nullptr},
-                           {"game_status", g_hooks.game_status != nullptr},
-                           {"gm_level", g_hooks.gm_level != nullptr},
-                           {"myroom_mode", g_hooks.myroom_mode != nullptr},
-                           {"yesno_open", g_hooks.yesno_open != nullptr},
-                           {"yesno_callback", g_hooks.yesno_callback != nullptr},
-                           {"yesno_instance", g_hooks.yesno_instance != nullptr},
-                           {"compass_draw", g_hooks.compass_draw != nullptr},
-                           {"magic_recast_update", g_hooks.magic_recast_update != nullptr},
-                           {"ability_recast_update", g_hooks.ability_recast_update != nullptr},
-                           {"item_containers_step", g_hooks.item_containers_step != nullptr},
-                           {"event_cancel", g_hooks.event_cancel != nullptr},
-                           {"delivery_instance", g_hooks.delivery_instance != nullptr}});
+  // A slot still at its start value (menu_mng.h) was never installed.
+  const DuMenuMngHooks start;
+  return QeFirstEmptySlot({{"app_phase", g_hooks.app_phase != start.app_phase},
+                           {"zone_connected", g_hooks.zone_connected != start.zone_connected},
+                           {"is_event", g_hooks.is_event != start.is_event},
+                           {"is_moving_livecam", g_hooks.is_moving_livecam != start.is_moving_livecam},
+                           {"game_status", g_hooks.game_status != start.game_status},
+                           {"gm_level", g_hooks.gm_level != start.gm_level},
+                           {"myroom_mode", g_hooks.myroom_mode != start.myroom_mode},
+                           {"yesno_open", g_hooks.yesno_open != start.yesno_open},
+                           {"yesno_callback", g_hooks.yesno_callback != start.yesno_callback},
+                           {"yesno_instance", g_hooks.yesno_instance != start.yesno_instance},
+                           {"compass_draw", g_hooks.compass_draw != start.compass_draw},
+                           {"magic_recast_update", g_hooks.magic_recast_update != start.magic_recast_update},
+                           {"ability_recast_update", g_hooks.ability_recast_update != start.ability_recast_update},
+                           {"item_containers_step", g_hooks.item_containers_step != start.item_containers_step},
+                           {"event_cancel", g_hooks.event_cancel != start.event_cancel},
+                           {"delivery_instance", g_hooks.delivery_instance != start.delivery_instance}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 
 int appPhase() { return DuAppPhase(); }
-bool zoneConnected() { return g_hooks.zone_connected && g_hooks.zone_connected(); }
-bool isEvent() { return g_hooks.is_event && g_hooks.is_event(); }
-bool liveCameraMoving() { return g_hooks.is_moving_livecam && g_hooks.is_moving_livecam(); }
-int gmLevel() { return g_hooks.gm_level ? g_hooks.gm_level() : 0; }
-int myroomMode() { return g_hooks.myroom_mode ? g_hooks.myroom_mode() : 0; }
-void call(void (*fn)()) {
-  if (fn) fn();
-}
+bool zoneConnected() { return g_hooks.zone_connected(); }
+bool isEvent() { return g_hooks.is_event(); }
+bool liveCameraMoving() { return g_hooks.is_moving_livecam(); }
+int gmLevel() { return g_hooks.gm_level(); }
+int myroomMode() { return g_hooks.myroom_mode(); }
 
 bool sameId(const char* a, const char* b) { return std::strncmp(a, b, kDuIdLen) == 0; }
 
@@ -118,8 +117,8 @@ bool isClosed(const CDuMenuCtrlData* p) { return p->m_MenuCtrlID == DU_MENUCTRL_
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks) { g_hooks = hooks; }
 const DuMenuMngHooks& DuMenuMngGetHooks() { return g_hooks; }
 int DuFrameNeck() { return qedb.neck; }
-int DuAppPhase() { return g_hooks.app_phase ? g_hooks.app_phase() : kDuAppXxxx; }
-int DuControlGameStatus() { return g_hooks.game_status ? g_hooks.game_status() : kDuNoGameStatus; }
+int DuAppPhase() { return g_hooks.app_phase(); }
+int DuControlGameStatus() { return g_hooks.game_status(); }
 
 CDuMenuMng g_DuMenuMng;
 char disp_game_menu_disable = 0;
@@ -703,10 +702,10 @@ void CDuMenuMng::OnCalc() {
 
   const int phase = appPhase();
   if (phase == kDuAppZoneIn || phase == kDuAppZoneOut) {
-    call(g_hooks.compass_draw);
-    call(g_hooks.item_containers_step);
-    call(g_hooks.magic_recast_update);
-    call(g_hooks.ability_recast_update);
+    g_hooks.compass_draw();
+    g_hooks.item_containers_step();
+    g_hooks.magic_recast_update();
+    g_hooks.ability_recast_update();
   }
 }
 
@@ -849,12 +848,12 @@ void CDuMenuMng::OnPhaseCtrl() {
         !IsGameStatus(kGameStatusBattle) && !event) {
       if (IsPropertyWindow(kPropWorking)) {
         if (g_pMsgZurData) g_pMsgZurData->AddErrMsg(kErrMsgWorking);
-      } else if (g_hooks.yesno_open) {
+      } else {
         g_hooks.yesno_open(OblCallBack, VmStrGet(kOblQuestionPage, kOblQuestionIndex));
       }
     }
-  } else if (g_hooks.yesno_callback && g_hooks.yesno_callback() == OblCallBack) {
-    DestroyDrawMenu(g_hooks.yesno_instance ? g_hooks.yesno_instance() : nullptr, 1);
+  } else if (g_hooks.yesno_callback() == OblCallBack) {
+    DestroyDrawMenu(g_hooks.yesno_instance(), 1);
   }
 }
 

@@ -29,44 +29,6 @@ inline constexpr int kDuNoGameStatus = -1;
 // A yes/no dialog's answer handler (nonzero isYes: yes).
 using DuYesnoCallback = void (*)(void* user, char isYes);
 
-// What the manager asks of the layers above it. Start-up installs them (VmInstallHooks); a
-// hook left unset answers "no phase", no zone, no event, no live camera, no character
-// buffer, GM level 0, the room's normal mode, no dialog, no cancel, no delivery window, and
-// does nothing.
-struct DuMenuMngHooks {
-  int (*app_phase)() = nullptr;        // an APP_PHASE value
-  bool (*zone_connected)() = nullptr;  // a zone connection exists (pGlobalNowZone)
-  bool (*is_event)() = nullptr;        // IsEvent(0)
-  bool (*is_moving_livecam)() = nullptr;
-  // The controlled character's game_status (a GAME_STATUS value), kDuNoGameStatus without
-  // its buffer.
-  int (*game_status)() = nullptr;
-  int (*gm_level)() = nullptr;  // the player's GM level, 0 for a player
-  // The player's room controller's mode; 0 also while there is no room controller.
-  int (*myroom_mode)() = nullptr;
-  // The shared yes/no dialog: open it on a text with an answer handler (default button 0, no
-  // title, cancel allowed), its handler now (null while closed), its open window instance.
-  void (*yesno_open)(DuYesnoCallback callback, const char* text) = nullptr;
-  DuYesnoCallback (*yesno_callback)() = nullptr;
-  CDuMenuCtrlData* (*yesno_instance)() = nullptr;
-  // The per-frame steps of the zone phases: the compass and the spells' and abilities'
-  // recast countdowns.
-  void (*compass_draw)() = nullptr;
-  void (*magic_recast_update)() = nullptr;
-  void (*ability_recast_update)() = nullptr;
-  // The item windows' containers' step of the frame.
-  void (*item_containers_step)() = nullptr;
-  // The event lets the player cancel its texts and choices (CliEventCancelFlag is 1).
-  bool (*event_cancel)() = nullptr;
-  // The delivery-box window's open instance (null while it is not open).
-  CDuMenuCtrlData* (*delivery_instance)() = nullptr;
-};
-void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
-const DuMenuMngHooks& DuMenuMngGetHooks();
-// The frame count of the last frame (qedb.neck).
-int DuFrameNeck();
-// The controlled character's game_status, kDuNoGameStatus without its buffer.
-int DuControlGameStatus();
 // The application phases (APP_PHASE of the application record) the windows tell apart.
 enum DU_APP_PHASE : int {
   kDuAppInit = 0,
@@ -86,7 +48,60 @@ enum DU_APP_PHASE : int {
   kDuAppJobChangeOut = 224,
   kDuAppXxxx = -1,
 };
-// The application phase as the hook answers it (kDuAppXxxx while none is installed).
+
+// What the manager does without the layers above it (a test, a tool): "no phase", no zone, no
+// event, no live camera, no character buffer, GM level 0, the room's normal mode, no dialog,
+// and no per-frame steps.
+namespace du_menu_mng_default {
+inline int noPhase() { return kDuAppXxxx; }
+inline bool no() { return false; }
+inline int noGameStatus() { return kDuNoGameStatus; }
+inline int zero() { return 0; }
+inline void noYesno(DuYesnoCallback, const char*) {}
+inline DuYesnoCallback noYesnoCallback() { return nullptr; }
+inline CDuMenuCtrlData* noInstance() { return nullptr; }
+inline void nothing() {}
+}  // namespace du_menu_mng_default
+
+// What the manager asks of the layers above it. The slots start at their du_menu_mng_default
+// answers and are called without a test (the event cancel and the delivery window excepted:
+// they start empty); start-up installs them all (VmInstallHooks), and its check names a slot
+// still at its start value.
+struct DuMenuMngHooks {
+  int (*app_phase)() = du_menu_mng_default::noPhase;     // an APP_PHASE value
+  bool (*zone_connected)() = du_menu_mng_default::no;    // a zone connection exists (pGlobalNowZone)
+  bool (*is_event)() = du_menu_mng_default::no;          // IsEvent(0)
+  bool (*is_moving_livecam)() = du_menu_mng_default::no;
+  // The controlled character's game_status (a GAME_STATUS value), kDuNoGameStatus without
+  // its buffer.
+  int (*game_status)() = du_menu_mng_default::noGameStatus;
+  int (*gm_level)() = du_menu_mng_default::zero;  // the player's GM level, 0 for a player
+  // The player's room controller's mode; 0 also while there is no room controller.
+  int (*myroom_mode)() = du_menu_mng_default::zero;
+  // The shared yes/no dialog: open it on a text with an answer handler (default button 0, no
+  // title, cancel allowed), its handler now (null while closed), its open window instance.
+  void (*yesno_open)(DuYesnoCallback callback, const char* text) = du_menu_mng_default::noYesno;
+  DuYesnoCallback (*yesno_callback)() = du_menu_mng_default::noYesnoCallback;
+  CDuMenuCtrlData* (*yesno_instance)() = du_menu_mng_default::noInstance;
+  // The per-frame steps of the zone phases: the compass and the spells' and abilities'
+  // recast countdowns.
+  void (*compass_draw)() = du_menu_mng_default::nothing;
+  void (*magic_recast_update)() = du_menu_mng_default::nothing;
+  void (*ability_recast_update)() = du_menu_mng_default::nothing;
+  // The item windows' containers' step of the frame.
+  void (*item_containers_step)() = du_menu_mng_default::nothing;
+  // The event lets the player cancel its texts and choices (CliEventCancelFlag is 1).
+  bool (*event_cancel)() = nullptr;
+  // The delivery-box window's open instance (null while it is not open).
+  CDuMenuCtrlData* (*delivery_instance)() = nullptr;
+};
+void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
+const DuMenuMngHooks& DuMenuMngGetHooks();
+// The frame count of the last frame (qedb.neck).
+int DuFrameNeck();
+// The controlled character's game_status, kDuNoGameStatus without its buffer.
+int DuControlGameStatus();
+// The application phase as the hook answers it (kDuAppXxxx until one is installed).
 int DuAppPhase();
 
 class CDuMenuMng {

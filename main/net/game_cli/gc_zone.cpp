@@ -51,12 +51,13 @@ constexpr Letter kLetters[] = {
 };
 
 const char* hooksEmptySlot() {
-  return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != nullptr},
-                           {"VmInfoRead", g_hooks.VmInfoRead != nullptr},
-                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != nullptr},
-                           {"ReqEventInfo", g_hooks.ReqEventInfo != nullptr},
-                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != nullptr},
-                           {"VmErrDispose", g_hooks.VmErrDispose != nullptr}});
+  const GcZoneHooks start;
+  return QeFirstEmptySlot({{"PutSystemMessage", g_hooks.PutSystemMessage != start.PutSystemMessage},
+                           {"VmInfoRead", g_hooks.VmInfoRead != start.VmInfoRead},
+                           {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != start.OpenGmTellMessage},
+                           {"ReqEventInfo", g_hooks.ReqEventInfo != start.ReqEventInfo},
+                           {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != start.gcEquipOpenInspectWindow},
+                           {"VmErrDispose", g_hooks.VmErrDispose != start.VmErrDispose}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);

@@ -240,13 +240,24 @@ extern GC_ZONE_SYS* pZoneSys;
 // before the first gcZoneInit and after gcZoneEnd.
 extern GC_ZONE* pGlobalNowZone;
 
+// What the zone connection does without the components above it (a test, a tool): system
+// messages go nowhere, no information record has data, no error is disposed of.
+namespace gc_zone_default {
+inline char noMessage(SYSMES*) { return 0; }
+inline char* noRecord(int) { return nullptr; }
+inline void noDispose(int) {}
+}  // namespace gc_zone_default
+
 // What the zone connection asks of the components above it: the zone session's system
 // message decoder, the client information records, the GM tell window, the event system's
-// report line for a GM and the inspection window. Start-up installs them.
+// report line for a GM and the inspection window. The message decoder, the records and the
+// error disposition start at their gc_zone_default answers, the others empty; every slot is
+// called without a test. Start-up installs them all, and its check names a slot still at its
+// start value.
 struct GcZoneHooks {
-  char (*PutSystemMessage)(SYSMES* sp) = nullptr;
+  char (*PutSystemMessage)(SYSMES* sp) = gc_zone_default::noMessage;
   // Client information record n: null when it has no data; (char*)-2 when not in use.
-  char* (*VmInfoRead)(int n) = nullptr;
+  char* (*VmInfoRead)(int n) = gc_zone_default::noRecord;
   // The GM tell window of the zone session: keeps a GM's tell (name and text) for it.
   void (*OpenGmTellMessage)(char* name, char* mess) = nullptr;
   // The event system's report to a GM (the GM command "eventinfo"): one printed line.
@@ -255,7 +266,7 @@ struct GcZoneHooks {
   void (*gcEquipOpenInspectWindow)() = nullptr;
   // The error disposition of the title and lobby screens (the set-up failure, the zone's
   // time-outs): report the code and show it, log out or leave for the platform.
-  void (*VmErrDispose)(int code) = nullptr;
+  void (*VmErrDispose)(int code) = gc_zone_default::noDispose;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

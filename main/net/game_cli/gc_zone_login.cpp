@@ -39,10 +39,9 @@ void infoWrite(u32 state, u8 mark) {
 }
 
 // The first 16 bits of client information record n: 0xFFFF without data, 0xFFFE when the
-// record is not in use; nothing (false) when there is no way to read it.
+// record is not in use.
 u16 infoWord(int n, bool* hasData) {
-  const auto read = gcZoneGetHooks().VmInfoRead;
-  const char* p = read ? read(n) : nullptr;
+  const char* p = gcZoneGetHooks().VmInfoRead(n);
   *hasData = false;
   if (!p) return 0xFFFF;
   if (p == reinterpret_cast<const char*>(-2)) return 0xFFFE;
@@ -465,7 +464,7 @@ char RecvLogOut(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       ErrNoSet(kGcZoneFile, __LINE__);
       err_print("GP_GAME_LOGOUT_STATE_TIMEOUT\n");
       gcZoneFlgOrSet(GC_ZONE_FLG_T);
-      if (const auto dispose = gcZoneGetHooks().VmErrDispose) dispose(kGcZoneTimeOutCode);
+      gcZoneGetHooks().VmErrDispose(kGcZoneTimeOutCode);
       break;
     default:
       gcZoneFlgOrSet(GC_ZONE_FLG_C);
@@ -577,7 +576,7 @@ char RecvMessage(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   s.Mode = static_cast<char>(keyNumber(text, "Mode") & 0xFF);
   keyWord(s.String2, sizeof s.String2, text, "string2");
   keyWord(s.String3, sizeof s.String3, text, "string3");
-  if (auto put = gcZoneGetHooks().PutSystemMessage) put(&s);
+  gcZoneGetHooks().PutSystemMessage(&s);
   wng_print("PutSystemMessage(MesNo%d Cas%d Tar%d Mode%d Para%d %d %d %d string2 \"%s\" string3 \"%s\" )\n",
             static_cast<int>(s.MesNo), static_cast<int>(s.CasUniqueNo), static_cast<int>(s.TarUniqueNo),
             static_cast<int>(s.Mode), static_cast<int>(s.Para[0]), static_cast<int>(s.Para[1]),

@@ -18,11 +18,14 @@
 #include "main/core/pad.h"
 #include "main/core/resource.h"
 #include "main/effect/effect.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"
+#include "main/ui/game_status.h"
+#include "main/ui/menu_mng.h"
 #include "main/ui/ob_com.h"
 #include "main/zone/date_time.h"
 #include "tests/console/ee/log_capture.h"
@@ -262,6 +265,33 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
       {"QeResZoneResFile", "zone_res_file", [] { QeResSetZoneResFileHook(nullptr); }},
       {"QeMenuPacket", "get_packet", [] { QeSetMenuPacket(nullptr); }},
       {"VmDateTimeClock", "neck", [] { VmDateTime::SetNeckSource(nullptr); }},
+      // A slot put back at its named default counts as never installed: a function, a
+      // pointer slot, the file layer's disposer.
+      {"DuMenuMngHooks", "gm_level",
+       [] {
+         DuMenuMngHooks h = DuMenuMngGetHooks();
+         h.gm_level = DuMenuMngHooks{}.gm_level;
+         DuMenuMngSetHooks(h);
+       }},
+      {"RoStatusHooks", "login_act_index",
+       [] {
+         RoStatusHooks h = RoStatusGetHooks();
+         h.login_act_index = RoStatusHooks{}.login_act_index;
+         RoStatusSetHooks(h);
+       }},
+      {"VmFileEnvironment", "existExpansionDisk",
+       [] {
+         VmFileEnvironment e = VmFileGetEnvironment();
+         e.existExpansionDisk = VmFileEnvironment{}.existExpansionDisk;
+         VmFileSetEnvironment(e);
+       }},
+      {"VmFileEnvironment", "errDispose", [] { VmFileSetErrorDisposer(vm_file_default::printDispose); }},
+      {"GcZoneHooks", "VmInfoRead",
+       [] {
+         GcZoneHooks h = gcZoneGetHooks();
+         h.VmInfoRead = GcZoneHooks{}.VmInfoRead;
+         gcZoneSetHooks(h);
+       }},
   };
   static const Case* current = nullptr;
   for (const Case& k : cases) {

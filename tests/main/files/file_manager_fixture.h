@@ -64,7 +64,7 @@ class Fixture : public iotest::RootFixture {
     VmFileSetPartitionPassword(kPassword);
   }
   void TearDown() override {
-    VmFileSetErrorDisposer(nullptr);
+    VmFileSetErrorDisposer(vm_file_default::printDispose);
     VmFileSetEnvironment(VmFileEnvironment());
     VmFileSetPartitionPassword(nullptr);
     kvFileResetAll();
