@@ -66,6 +66,7 @@
 #include "main/text/kvcode.h"
 #include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
+#include "main/text/nu_user_data.h"
 #include "main/text/ro_codec.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_full_log.h"
@@ -614,6 +615,16 @@ static void installChatLogAndConfig() {
   NuConfigSetHooks(c);
 }
 
+// The user files' test mode reads the debug switches and the network clock; their checksum
+// warning is the network side's warning print.
+static void installUserFiles() {
+  NuUserDataHooks h;
+  h.debug_mode = RoGetDebug;
+  h.net_time = [] { return static_cast<u32>(ntTimeGet()); };
+  h.warning = [](const char* text) { wng_print("%s", text); };
+  NuUserDataSetHooks(h);
+}
+
 // The chat-mode window shows the equipped chat-group item (the game-state client's chat group),
 // its item number (RoGetItemNo) and the name of the main target's character from the zone
 // session's buffers.
@@ -682,6 +693,7 @@ void VmInstallHooks() {
   installHelpLine();
   installCodecs();
   installChatLogAndConfig();
+  installUserFiles();
   installMessageStore();
   DuInstallMsgZurWindows();
   DuInstallWindowHooks();

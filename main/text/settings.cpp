@@ -11,8 +11,6 @@ char g_argument[64] = {};
 bool g_autoOfflineOn = false;
 }  // namespace
 
-void NuUserDataInit() {}
-void NuUserDataUninit() {}
 void NuMiscInit() {
   NuMiscUninit();
   g_pNuBufferedLog = new (std::nothrow) NuBufferedLog;
