@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/files/file_manager.h"
+#include "main/text/text_input.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/files/file_manager_fixture.h"
 
@@ -336,6 +337,54 @@ TEST_F(UserFileTest, RegisteredFilesLoadAndSaveInOrderAndUnregisterByBuffer) {
   EXPECT_EQ(file("mix.dat"), userFile(1, "XXXX"));
   EXPECT_FALSE(fileExists("page.dat"));
   EXPECT_TRUE(g_warnings.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The tell-partner list registers its copy as "acq.dat" while it is built and unregisters it
+// when it goes; a loaded copy has its names cut within their 16 bytes and counted.
+TEST_F(UserFileTest, TheTellPartnerListKeepsItsCopyInAcqDat) {
+  HooksScope hooks;
+  std::string body(128, '\0');
+  body.replace(0, 5, "Alpha");
+  body.replace(16, 16, std::string(16, 'Z'));  // no zero of its own
+  body.replace(48, 4, "Beta");
+  putFile("acq.dat", userFile(1, body));
+  withFiles([&] {
+    NuUserDataInit();
+    {
+      NuAcquaintanceContainer list;
+      g_pNuUserDataArchive->loadAll();
+      EXPECT_STREQ(list.getTellPerson(0), "Alpha");
+      EXPECT_EQ(std::string(list.getTellPerson(1)), std::string(15, 'Z'));
+      EXPECT_STREQ(list.getTellPerson(3), "Beta");
+      EXPECT_EQ(list.m_tellPersonBackupNum, 3);
+      std::snprintf(list.m_tellPersonBackup[7], 16, "%s", "Gamma");
+      g_pNuUserDataArchive->saveAll();
+    }
+    EXPECT_EQ(g_pNuUserDataArchive->m_userDataHead, nullptr) << "unregistered as it went";
+    NuUserDataUninit();
+  });
+  std::string saved = body;
+  saved[31] = '\0';
+  saved.replace(112, 5, "Gamma");
+  EXPECT_EQ(file("acq.dat"), userFile(1, saved));
+
+  // A file that does not load leaves an empty list.
+  putFile("acq.dat", userFile(2, body));
+  withFiles([&] {
+    NuUserDataInit();
+    {
+      NuAcquaintanceContainer list;
+      list.m_tellPersonBackupNum = 5;
+      g_pNuUserDataArchive->loadAll();
+      EXPECT_STREQ(list.getTellPerson(0), "");
+      EXPECT_EQ(list.m_tellPersonBackupNum, 0);
+    }
+    NuUserDataUninit();
+  });
 }
 
 }  // namespace
