@@ -14,6 +14,7 @@
 #include "main/text/nu_user_data.h"
 #include "main/text/ro_codec.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tools/datapack/user_files.h"
 
 namespace {
 
@@ -191,6 +192,28 @@ TEST(RoZip, TheTwoEntryArchiveWorkedByHand) {
   // A damaged byte fails the CRC.
   mem[46 + 30 + 7 + 5] = 'B';
   EXPECT_EQ(zip.Get(data, 20, 1, name, sizeof name), 0);
+}
+
+// The data tools write the same archive independently: ours matches it byte for byte and
+// reads theirs back.
+TEST(RoZip, ArchivesMatchTheDataTools) {
+  const unsigned long time = 1234567890;
+  short date = 0, dos = 0;
+  Time2DOS(time, &date, &dos);
+  Bytes zeros(700, '\0'), mixed;
+  for (int i = 0; i < 2000; ++i) mixed += static_cast<char>(i % 5 == 0 ? i : 0);
+  const std::vector<File> files = {{"acq.dat", zeros}, {"mix.dat", mixed}, {"e", ""}, {"x.txt", "plain text"}};
+  std::vector<datapack::BackupEntry> entries;
+  for (const File& f : files)
+    entries.push_back({f.name, std::vector<std::uint8_t>(f.data.begin(), f.data.end()), static_cast<u16>(dos), static_cast<u16>(date)});
+  const std::vector<std::uint8_t> theirs = datapack::backupArchive(entries);
+  EXPECT_TRUE(build(files, 1 << 16, time) == Bytes(theirs.begin(), theirs.end()));
+  const std::vector<File> back = extract(Bytes(theirs.begin(), theirs.end()));
+  ASSERT_EQ(back.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(back[i].name, files[i].name);
+    EXPECT_TRUE(back[i].data == files[i].data) << files[i].name;
+  }
 }
 
 TEST(RoZip, AnEmptyFileAndATimeWithoutADosForm) {

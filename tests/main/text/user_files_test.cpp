@@ -1,10 +1,9 @@
 // Per-character user files over a real file manager on a temporary console root: the file form
 // (checked against an independent MD5), the ways a load fails and what the owner then holds,
-// the test mode, and the archive of registered files.
+// the test mode, and the archive of registered files. Files are written with the data tools.
 #include "main/text/nu_user_data.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstring>
 #include <string>
@@ -14,27 +13,16 @@
 #include "main/text/text_input.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tools/datapack/user_files.h"
 
 namespace {
 
 constexpr u32 kCharacter = 0x2A;
 
-std::string md5(const std::string& body) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(body.data(), body.size(), out, &n, EVP_md5(), nullptr);
-  return std::string(reinterpret_cast<char*>(out), n);
-}
-
-std::string le32(u32 v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
-  return s;
-}
-
-// A user file as the format says: version, reserved, MD5 of the body, body.
+// A user file as the data tools write it.
 std::string userFile(u32 version, const std::string& body, u32 reserved = 0) {
-  return le32(version) + le32(reserved) + md5(body) + body;
+  const std::vector<std::uint8_t> f = datapack::userFile(version, std::vector<std::uint8_t>(body.begin(), body.end()), reserved);
+  return std::string(f.begin(), f.end());
 }
 
 // Each listener call as "<file> <result>", in order.
