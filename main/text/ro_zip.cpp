@@ -251,22 +251,32 @@ int RoZip::Get(char* buf, int max, int idx, char* filename, int namemax) {
   const int size = static_cast<int>(e.unpacked);
   if (!buf) return size;
   if (max < size) return max - size;
+  // Literal stretches are copied up to the next zero, zero runs filled whole; the packed bytes
+  // read never go past the entry's own.
   const u8* in = reinterpret_cast<const u8*>(m_buf) + e.data;
   int at = 0, pending = 0;
-  for (int o = 0; o < size; ++o) {
+  for (int o = 0; o < size;) {
     if (pending > 0) {
-      buf[o] = 0;
-      --pending;
+      const int n = std::min(pending, size - o);
+      std::memset(buf + o, 0, static_cast<std::size_t>(n));
+      o += n;
+      pending -= n;
       continue;
     }
     if (at >= e.packed) return 0;
-    const u8 c = in[at++];
-    buf[o] = static_cast<char>(c);
-    if (c == 0) {
-      if (at >= e.packed) return 0;
-      const int k = in[at++];
-      pending = k > 0 ? k - 1 : 0;
+    const void* zero = std::memchr(in + at, 0, static_cast<std::size_t>(e.packed - at));
+    const int literal = zero ? static_cast<int>(static_cast<const u8*>(zero) - (in + at)) : e.packed - at;
+    if (literal > 0) {
+      const int n = std::min(literal, size - o);
+      std::memcpy(buf + o, in + at, static_cast<std::size_t>(n));
+      o += n;
+      at += n;
+      continue;
     }
+    if (++at >= e.packed) return 0;  // a run's count is missing
+    const int k = in[at++];
+    buf[o++] = 0;
+    pending = k > 0 ? k - 1 : 0;
   }
   const u32 crc = static_cast<u32>(CRC32(reinterpret_cast<const unsigned char*>(buf), size));
   return crc == e.crc ? size : 0;
