@@ -360,20 +360,19 @@ void installRenderer() {
 
 // ---- The file layer's and the platform library's tables ---------------------------------
 
-// What the file layer's stand-ins noted: once a start-up, so each boot notes it again.
-bool g_notedNoCharacter = false;
+// What the file layer's stand-in noted: once a start-up, so each boot notes it again.
 bool g_notedNoClock = false;
 
 void installFiles() {
   VmFileSetErrorDisposer(VmErrDispose);
-  g_notedNoCharacter = g_notedNoClock = false;
+  g_notedNoClock = false;
   VmFileEnvironment env;
-  // Minimal until the network session and the world clock are built: no character, time 0.
+  // The current character is the lobby list's selected entry (0, and the call fails, while
+  // none is selected).
   env.currentCharacterId = [] {
-    noteOnce(g_notedNoCharacter, "user files: no character is selected until the network session is "
-                                 "built; the call fails\n");
-    return u32{0};
+    return g_pNtSys ? g_pNtSys->getTZVMID(static_cast<unsigned>(g_pNtSys->m_select)) : u32{0};
   };
+  // Minimal until the world clock is built: time 0.
   env.gameTime = [] {
     noteOnce(g_notedNoClock, "user files: the world clock is not built; the user directory's time "
                              "stamp is 0\n");
