@@ -3,9 +3,10 @@
 // opened in a host buffer of exactly its size plus the room, so the sanitizer sees any read or
 // write past it. Every entry the opening counts answers a size query and extracts into a
 // buffer of exactly that size, giving the size or 0 and a name terminated inside its buffer;
-// a buffer one byte short gives -1. Then a new entry is added to the opened archive and the
-// archive closed: opened again, it holds one entry more, every entry that extracted before
-// extracts the same, and the new one gives back its bytes.
+// a buffer one byte short gives -1. A size past what the entry's packed bytes can give gets a
+// 15-byte buffer and the shortfall instead. Then a new entry is added to the opened archive
+// and the archive closed: opened again, it holds one entry more, every entry that extracted
+// before extracts the same, and the new one gives back its bytes.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,13 +21,21 @@ struct Entry {
   std::string name, data;
 };
 
-std::vector<Entry> readAll(RoZip& zip, int namemax) {
+std::vector<Entry> readAll(RoZip& zip, int namemax, int used) {
   std::vector<Entry> out;
   for (int i = 0; i < zip.m_count; ++i) {
     std::vector<char> name(static_cast<std::size_t>(namemax > 0 ? namemax : 1), '\x7F');
     const int size = zip.Get(nullptr, 0, i, namemax > 0 ? name.data() : nullptr, namemax);
     if (size < 0) fuzz::fail("entry %d: a size query gave %d", i, size);
     if (namemax > 0 && !std::memchr(name.data(), 0, name.size())) fuzz::fail("entry %d: the name is not terminated", i);
+    char small[15];
+    if (size > 15 && zip.Get(small, 15, i, nullptr, 0) != 15 - size) fuzz::fail("entry %d: a 15-byte buffer", i);
+    // Every 2 packed bytes give at most 255 bytes: a larger size cannot come out right, and is
+    // not given a buffer of its size.
+    if (static_cast<long long>(size) > 128LL * used + 256) {
+      out.push_back({0, std::string(name.data()), ""});
+      continue;
+    }
     if (size > 0) {
       std::vector<char> shortBuf(static_cast<std::size_t>(size - 1) + 1);
       if (zip.Get(shortBuf.data(), size - 1, i, nullptr, 0) != -1) fuzz::fail("entry %d: a short buffer", i);
@@ -55,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RoZip zip;
   zip.Open(mem.data(), static_cast<int>(mem.size()), used);
   if (zip.m_count == 0 && (zip.m_size != 0 || zip.m_load)) fuzz::fail("no entry but %d bytes kept", zip.m_size);
-  const std::vector<Entry> before = readAll(zip, namemax);
+  const std::vector<Entry> before = readAll(zip, namemax, used);
 
   // An entry more, after the opened ones; only when the buffer is sure to hold it whole.
   const int need = kRoZipLocalSize + 4 + 2 * static_cast<int>(added.size()) +
@@ -69,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.Open(mem.data(), static_cast<int>(mem.size()), closed);
   if (again.m_count != static_cast<int>(before.size()) + 1)
     fuzz::fail("%d entries after adding one to %zu", again.m_count, before.size());
-  const std::vector<Entry> after = readAll(again, 128);
+  const std::vector<Entry> after = readAll(again, 128, closed);
   for (std::size_t i = 0; i < before.size(); ++i)
     if (before[i].result > 0 && (after[i].result != before[i].result || after[i].data != before[i].data))
       fuzz::fail("entry %zu changed when an entry was added", i);
