@@ -25,6 +25,7 @@ std::vector<Entry> readAll(RoZip& zip, int namemax, int used) {
   std::vector<Entry> out;
   for (int i = 0; i < zip.m_count; ++i) {
     std::vector<char> name(static_cast<std::size_t>(namemax > 0 ? namemax : 1), '\x7F');
+    if (namemax <= 0) name[0] = '\0';  // no name asked for
     const int size = zip.Get(nullptr, 0, i, namemax > 0 ? name.data() : nullptr, namemax);
     if (size < 0) fuzz::fail("entry %d: a size query gave %d", i, size);
     if (namemax > 0 && !std::memchr(name.data(), 0, name.size())) fuzz::fail("entry %d: the name is not terminated", i);
