@@ -66,6 +66,7 @@
 #include "main/text/kvcode.h"
 #include "main/text/msg_zur.h"
 #include "main/text/nu_buffered_log.h"
+#include "main/text/nu_user_data.h"
 #include "main/text/ro_codec.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_full_log.h"
@@ -359,20 +360,19 @@ void installRenderer() {
 
 // ---- The file layer's and the platform library's tables ---------------------------------
 
-// What the file layer's stand-ins noted: once a start-up, so each boot notes it again.
-bool g_notedNoCharacter = false;
+// What the file layer's stand-in noted: once a start-up, so each boot notes it again.
 bool g_notedNoClock = false;
 
 void installFiles() {
   VmFileSetErrorDisposer(VmErrDispose);
-  g_notedNoCharacter = g_notedNoClock = false;
+  g_notedNoClock = false;
   VmFileEnvironment env;
-  // Minimal until the network session and the world clock are built: no character, time 0.
+  // The current character is the lobby list's selected entry (0, and the call fails, while
+  // none is selected).
   env.currentCharacterId = [] {
-    noteOnce(g_notedNoCharacter, "user files: no character is selected until the network session is "
-                                 "built; the call fails\n");
-    return u32{0};
+    return g_pNtSys ? g_pNtSys->getTZVMID(static_cast<unsigned>(g_pNtSys->m_select)) : u32{0};
   };
+  // Minimal until the world clock is built: time 0.
   env.gameTime = [] {
     noteOnce(g_notedNoClock, "user files: the world clock is not built; the user directory's time "
                              "stamp is 0\n");
@@ -614,6 +614,16 @@ static void installChatLogAndConfig() {
   NuConfigSetHooks(c);
 }
 
+// The user files' test mode reads the debug switches and the network clock; their checksum
+// warning is the network side's warning print.
+static void installUserFiles() {
+  NuUserDataHooks h;
+  h.debug_mode = RoGetDebug;
+  h.net_time = [] { return static_cast<u32>(ntTimeGet()); };
+  h.warning = [](const char* text) { wng_print("%s", text); };
+  NuUserDataSetHooks(h);
+}
+
 // The chat-mode window shows the equipped chat-group item (the game-state client's chat group),
 // its item number (RoGetItemNo) and the name of the main target's character from the zone
 // session's buffers.
@@ -682,6 +692,7 @@ void VmInstallHooks() {
   installHelpLine();
   installCodecs();
   installChatLogAndConfig();
+  installUserFiles();
   installMessageStore();
   DuInstallMsgZurWindows();
   DuInstallWindowHooks();

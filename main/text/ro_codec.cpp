@@ -21,16 +21,20 @@ const char* hooksGap() {
 // The debug bit that lets the debug parameter move the clock RoGetYear reads.
 constexpr int kDebugLocalTime = 0x100;
 
-constexpr std::array<u32, 256> makeCrcTable() {
-  std::array<u32, 256> t{};
+// The CRC-32 table and seven more, each advancing the one before by a byte of zeros, so that
+// eight bytes go through in one step (slicing by 8).
+constexpr std::array<std::array<u32, 256>, 8> makeCrcTables() {
+  std::array<std::array<u32, 256>, 8> t{};
   for (u32 n = 0; n < 256; ++n) {
     u32 c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
+    t[0][n] = c;
   }
+  for (int s = 1; s < 8; ++s)
+    for (u32 n = 0; n < 256; ++n) t[s][n] = (t[s - 1][n] >> 8) ^ t[0][t[s - 1][n] & 0xFF];
   return t;
 }
-constexpr std::array<u32, 256> kCrcTable = makeCrcTable();
+constexpr std::array<std::array<u32, 256>, 8> kCrcTables = makeCrcTables();
 
 // The 6-bit codes of packed names.
 constexpr int kCodeSpace = 62, kCodeEnd = 63;
@@ -66,11 +70,20 @@ long long debugHours(const char* text) {
 void RoCodecSetHooks(const RoCodecHooks& hooks) { g_hooks = hooks; }
 
 u64 CRC32(const unsigned char* buf, int size) {
-  u64 crc = 0xFFFFFFFFull;
+  u32 crc = 0xFFFFFFFFu;
   if (buf) {
-    for (int i = 0; i < size; ++i) crc = kCrcTable[(crc ^ buf[i]) & 0xFF] ^ (crc >> 8);
+    const auto& t = kCrcTables;
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+      const u32 lo = crc ^ (static_cast<u32>(buf[i]) | static_cast<u32>(buf[i + 1]) << 8 |
+                            static_cast<u32>(buf[i + 2]) << 16 | static_cast<u32>(buf[i + 3]) << 24);
+      crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+            t[3][buf[i + 4]] ^ t[2][buf[i + 5]] ^ t[1][buf[i + 6]] ^ t[0][buf[i + 7]];
+    }
+    for (; i < size; ++i) crc = t[0][(crc ^ buf[i]) & 0xFF] ^ (crc >> 8);
   }
-  return ~crc;
+  // The register is 64 bits wide: its high half complements to ones.
+  return ~static_cast<u64>(crc);
 }
 
 void Time2DOS(unsigned long sec, short* date, short* time) {

@@ -5,21 +5,24 @@
 
 #include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
+#include "main/text/nu_user_data.h"
+#include "main/text/text_input.h"
 
 namespace {
 char g_argument[64] = {};
 bool g_autoOfflineOn = false;
 }  // namespace
 
-void NuUserDataInit() {}
-void NuUserDataUninit() {}
 void NuMiscInit() {
   NuMiscUninit();
+  g_pNuAcqContainer = new (std::nothrow) NuAcquaintanceContainer;
   g_pNuBufferedLog = new (std::nothrow) NuBufferedLog;
   if (g_pNuBufferedLog) g_pNuBufferedLog->init();
 }
 
 void NuMiscUninit() {
+  delete g_pNuAcqContainer;
+  g_pNuAcqContainer = nullptr;
   // The global goes first: notices the pages post while they are destroyed come back to
   // the pager through the message store.
   NuBufferedLog* log = g_pNuBufferedLog;
@@ -41,8 +44,12 @@ void NuConfigInit() {
 }
 
 void NuConfigUninit() { ClearConfigCallbacks(); }
-void NuGameIn() {}
-void NuGameOut() {}
+void NuGameIn() {
+  if (g_pNuUserDataArchive) g_pNuUserDataArchive->loadAll();
+}
+void NuGameOut() {
+  if (g_pNuUserDataArchive) g_pNuUserDataArchive->saveAll();
+}
 void NuGameProc() {}
 // The chat log starts empty at every lobby start (and clears the message store).
 void NuGameLobbyStart() {

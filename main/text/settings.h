@@ -4,9 +4,8 @@
 #pragma once
 
 #include "main/files/file_manager.h"  // NU_SRCMEDIA
+#include "main/text/nu_user_data.h"   // NuUserDataInit, NuUserDataUninit
 
-void NuUserDataInit();
-void NuUserDataUninit();
 // Builds the chat-log pager (g_pNuBufferedLog) and starts it empty; the shut-down deletes it.
 void NuMiscInit();
 void NuMiscUninit();

@@ -115,10 +115,7 @@ void NuMenuDrawInit() {
   g_menuDrawHooks.resource_store();
 }
 
-namespace {
-NuAcquaintanceContainer g_acquaintances;
-}  // namespace
-NuAcquaintanceContainer* g_pNuAcqContainer = &g_acquaintances;
+NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
 
 void NuAcquaintanceContainer::setRecvPerson(const char* name) {
   std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");
@@ -126,4 +123,30 @@ void NuAcquaintanceContainer::setRecvPerson(const char* name) {
 
 const char* NuAcquaintanceContainer::getRecvPerson(int n) const {
   return n == 0 && m_last[0] ? m_last : nullptr;
+}
+
+namespace {
+constexpr unsigned kAcqVersion = 1;
+static_assert(sizeof(NuAcquaintanceContainer::m_tellPersonBackup) == 128);
+}  // namespace
+
+NuAcquaintanceContainer::NuAcquaintanceContainer() {
+  if (g_pNuUserDataArchive)
+    g_pNuUserDataArchive->registerUserData(kAcqVersion, "acq.dat", &m_tellPersonBackup[0][0],
+                                           sizeof m_tellPersonBackup, loadCallback, this, 1);
+}
+
+NuAcquaintanceContainer::~NuAcquaintanceContainer() {
+  if (g_pNuUserDataArchive) g_pNuUserDataArchive->unregisterUserData(&m_tellPersonBackup[0][0]);
+}
+
+void NuAcquaintanceContainer::loadCallback(NU_LOADRESULT result, void* data) {
+  auto* list = static_cast<NuAcquaintanceContainer*>(data);
+  if (!list) return;
+  list->m_tellPersonBackupNum = 0;
+  if (result != NU_LOADRESULT_LOADED) return;
+  for (auto& name : list->m_tellPersonBackup) {
+    name[sizeof name - 1] = '\0';
+    if (name[0]) ++list->m_tellPersonBackupNum;
+  }
 }

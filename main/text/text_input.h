@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/text/nu_keyboard.h"
+#include "main/text/nu_user_data.h"
 
 class NuPs2TextInput {
  public:
@@ -153,6 +154,16 @@ extern NuPreParser* g_nuPreParser;
 class NuAcquaintanceContainer {
  public:
   static constexpr int kTellPersons = 8;
+  // The partner list's copy is the user file "acq.dat" (version 1, 128 bytes): registered with
+  // the user-file archive, when it exists, while the list is built, and unregistered when it
+  // goes.
+  NuAcquaintanceContainer();
+  ~NuAcquaintanceContainer();
+  NuAcquaintanceContainer(const NuAcquaintanceContainer&) = delete;
+  NuAcquaintanceContainer& operator=(const NuAcquaintanceContainer&) = delete;
+  // The file's load listener (user data: the list). A loaded copy has every name cut to 15
+  // characters and its names counted; a copy not loaded has been cleared.
+  static void loadCallback(NU_LOADRESULT result, void* data);
   void setRecvPerson(const char* name);
   // The n-th most recent sender; null when there is none.
   const char* getRecvPerson(int n) const;
@@ -171,4 +182,5 @@ class NuAcquaintanceContainer {
  private:
   char m_last[16] = {};
 };
+// Made by the start-up of the small text components (NuMiscInit); null until then.
 extern NuAcquaintanceContainer* g_pNuAcqContainer;

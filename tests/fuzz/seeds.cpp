@@ -38,6 +38,7 @@
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/string_page.h"
+#include "tools/datapack/user_files.h"
 #include "tools/datapack/weather.h"
 #include "tools/datapack/world.h"
 #include "tools/datapack/ysh.h"
@@ -1839,6 +1840,48 @@ void eventPageSeeds() {
   put("event_pages", "colours", "\x00\x01"s + "\x1E\x02red \x1F\x05kind\x7F" "1" + "\0"s + "\x7F");
 }
 
+// User files: the block length (2 bytes), then the file; the item containers' version word.
+// Backup archives: the room past the archive (2 bytes), the name buffer's size, the archive.
+void userFileSeeds() {
+  auto withLength = [](int length, const Bytes& file) {
+    Bytes out = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
+    out.insert(out.end(), file.begin(), file.end());
+    return out;
+  };
+  constexpr std::uint32_t kVersion = 0x237C0208;
+  Bytes names(128, 0);
+  for (int i = 0; i < 8; ++i) std::memcpy(names.data() + 16 * i, "Partner", 7);
+  Bytes table(300, 0);
+  for (std::size_t i = 0; i < table.size(); i += 9) table[i] = static_cast<std::uint8_t>(i);
+  put("user_files", "names", withLength(128, datapack::userFile(kVersion, names)));
+  put("user_files", "zero-rich-table", withLength(300, datapack::userFile(kVersion, table, 0xFFFFFFFFu)));
+  put("user_files", "empty-body", withLength(0, datapack::userFile(kVersion, {})));
+  Bytes altered = datapack::userFile(kVersion, table);
+  altered[24 + 40] ^= 0x10;
+  put("user_files", "one-byte-altered", withLength(300, altered));
+  put("user_files", "other-version", withLength(128, datapack::userFile(7, names)));
+  Bytes cut = datapack::userFile(kVersion, names);
+  cut.resize(24 + 100);
+  put("user_files", "body-cut", withLength(128, cut));
+
+  auto withRoom = [](int room, int namemax, const Bytes& archive) {
+    Bytes out = {static_cast<std::uint8_t>(room), static_cast<std::uint8_t>(room >> 8), static_cast<std::uint8_t>(namemax)};
+    out.insert(out.end(), archive.begin(), archive.end());
+    return out;
+  };
+  const Bytes two = datapack::backupArchive({{"acq.dat", names, 0x6000, 0x3A21}, {"is.dat", table, 0x6000, 0x3A21}});
+  put("ro_zip", "two-entries", withRoom(4000, 128, two));
+  put("ro_zip", "two-entries-short-names", withRoom(0, 4, two));
+  put("ro_zip", "empty-archive", withRoom(4000, 16, datapack::backupArchive({})));
+  put("ro_zip", "one-long-name", withRoom(4000, 200, datapack::backupArchive({{std::string(127, 'n'), {1, 0, 0, 2}}})));
+  Bytes entriesOnly = two;
+  entriesOnly.resize(entriesOnly.size() - 22 - 2 * 46 - 8 - 7);
+  put("ro_zip", "entries-without-directory", withRoom(4000, 64, entriesOnly));
+  Bytes cutArchive = two;
+  cutArchive.resize(100);
+  put("ro_zip", "cut-in-the-second-entry", withRoom(3000, 32, cutArchive));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1885,5 +1928,6 @@ int main(int argc, char** argv) {
   roTextSeeds();
   eventPageSeeds();
   chatLogSeeds();
+  userFileSeeds();
   return g_ok ? 0 : 1;
 }

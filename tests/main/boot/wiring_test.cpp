@@ -320,39 +320,42 @@ TEST(Wiring, StartUpNamesTheTableAndSlotLeftEmpty) {
   EXPECT_EQ(count(trace(), "boot done"), 1);
 }
 
-TEST(Wiring, AUserFileCallWithoutACharacterFailsAndIsNotedOnce) {
-  eetest::LogCapture log;
-  ZoneRun z("nocharacter");
-  int results[3] = {0, 0, 0};
-  z.inZone = [&](int frame) {
-    if (frame != 1) return;
-    char buf[8];
-    for (int& r : results) r = g_vmFileManager->readUserFileNow("config.bin", buf, sizeof buf, 0, 0);
-  };
-  z.run();
-  for (int r : results) EXPECT_LT(r, 0);
-  const std::string note = "user files: no character is selected";
-  auto at = log.lines().find(note);
-  ASSERT_NE(at, std::string::npos) << log.lines();
-  EXPECT_EQ(log.lines().find(note, at + 1), std::string::npos);
-}
-
-// The note is once a start-up: the next boot in the same process notes it again.
-TEST(Wiring, EachStartUpNotesTheMissingCharacterAgain) {
-  eetest::LogCapture log;
-  const std::string note = "user files: no character is selected";
-  for (int boot = 1; boot <= 2; ++boot) {
-    SCOPED_TRACE(boot);
-    ZoneRun z("nocharacter");
+// User files belong to the lobby list's selected character: without one in the list a call
+// fails, and with one its id (in hexadecimal) names the directory.
+TEST(Wiring, UserFilesGoToTheSelectedCharactersDirectory) {
+  for (const u32 id : {0u, 0x1A2Bu}) {
+    SCOPED_TRACE(id);
+    static u32 s_id;
+    s_id = id;
+    ZoneRun z("userdir");
+    int written = 0, read = 0;
+    char back[8] = {};
     z.inZone = [&](int frame) {
       if (frame != 1) return;
-      char buf[8];
-      for (int i = 0; i < 2; ++i) g_vmFileManager->readUserFileNow("config.bin", buf, sizeof buf, 0, 0);
+      // The scripted lobby's list gives entry 0 (the selected one) this id, for the calls.
+      const NtSysHooks saved = ntGetHooks();
+      NtSysHooks h = saved;
+      h.lobby.gcLoginGetTZVMID = [](u32 chrno) { return chrno == 0 ? s_id : 0u; };
+      ntSetHooks(h);
+      char bytes[8] = {'u', 's', 'e', 'r', 'f', 'i', 'l', 'e'};
+      written = g_vmFileManager->writeUserFileNow("check.bin", bytes, sizeof bytes, VM_WRITEMODE_TRUNCATE, 0);
+      read = g_vmFileManager->readUserFileNow("check.bin", back, sizeof back, 0, 0);
+      ntSetHooks(saved);
     };
     z.run();
-    int notes = 0;
-    for (auto at = log.lines().find(note); at != std::string::npos; at = log.lines().find(note, at + 1)) ++notes;
-    EXPECT_EQ(notes, boot) << log.lines();
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(rootDir("userdir")))
+      if (e.path().filename() == "check.bin") found.push_back(e.path().parent_path().filename().string());
+    if (id == 0) {
+      EXPECT_LT(written, 0);
+      EXPECT_LT(read, 0);
+      EXPECT_TRUE(found.empty());
+    } else {
+      EXPECT_GE(written, 0);
+      EXPECT_EQ(read, 8);
+      EXPECT_EQ(std::string(back, 8), "userfile");
+      EXPECT_EQ(found, std::vector<std::string>{"1a2b"});
+    }
   }
 }
 
