@@ -27,8 +27,6 @@ void EndAutoOffline();
 void StartAutoOffline();
 void PauseAutoOffline();
 bool AutoOfflineTimerOn();
-void DrawScreenShot();
-void CalcScreenShot();
 
 class VmOblArguments {
  public:
