@@ -17,7 +17,6 @@
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
-#include "main/ui/window_hooks.h"
 
 s16 g_screenshot = 0;
 u8 g_screenshot_num = 0;
@@ -49,7 +48,7 @@ char nameByte(u8 c) {
 
 bool ScreenShotAllowed() {
   return !IsEvent(0) && pGlobalNowZone && app.app_phase == APP_ZONEIN && g_DuMenuMng.IsHideMode() &&
-         !DuWindows().map_is_open();
+         !DuKeyGetHooks().map_window_open();
 }
 
 void CalcScreenShot() {

@@ -22,7 +22,6 @@
 #include "main/text/text_input.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
-#include "main/ui/window_hooks.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/text/jpeg_decode.h"
 #include "tests/main/ui/heap_fixture.h"
@@ -44,10 +43,10 @@ void padFrame(u64 held, u64 down = 0) {
 class ScreenShotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedHooks_ = DuWindows();
-    DuWindowHooks h = savedHooks_;
-    h.map_is_open = [] { return g_mapOpen; };
-    DuSetWindowHooks(h);
+    savedHooks_ = DuKeyGetHooks();
+    DuKeyHooks h = savedHooks_;
+    h.map_window_open = [] { return g_mapOpen; };
+    DuKeySetHooks(h);
     g_mapOpen = false;
     savedPhase_ = app.app_phase;
     app.app_phase = APP_ZONEIN;
@@ -76,7 +75,7 @@ class ScreenShotTest : public ::testing::Test {
     EventExecFlag = savedEvent_;
     pGlobalNowZone = savedZone_;
     app.app_phase = savedPhase_;
-    DuSetWindowHooks(savedHooks_);
+    DuKeySetHooks(savedHooks_);
     g_mapOpen = false;
   }
 
@@ -96,7 +95,7 @@ class ScreenShotTest : public ::testing::Test {
   std::unique_ptr<GC_ZONE> zone_;
 
  private:
-  DuWindowHooks savedHooks_;
+  DuKeyHooks savedHooks_;
   APP_PHASE savedPhase_{};
   GC_ZONE* savedZone_ = nullptr;
   u8 savedEvent_ = 0;

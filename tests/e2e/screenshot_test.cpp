@@ -1,0 +1,77 @@
+// The screenshot key in the running sample zone: with the windows hidden, the keyboard's Print
+// Screen writes a JPEG system file named after the character and the time, which the system's
+// libjpeg reads as the 512 x 382 picture of the zone (the program's PNG of the same moment,
+// box-resized and brightened by 1.2), and the message store says so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/host/host.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+#include "tests/main/text/jpeg_decode.h"
+
+namespace e2e_screenshot {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> jpegFiles(const fs::path& root) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().extension() == ".jpg") out.push_back(e.path());
+  return out;
+}
+
+TEST(ScreenShot, HiddenWindowsAndTheKeyWriteAJpegOfTheZone) {
+  // After the opening event: Select hides the windows, Print Screen (USB usage 70) triggers the
+  // shot two frames later; the PNG is of a field just after it (the scene stands still).
+  const int hide = 380, key = hide + 30, png = key + 12;
+  const std::string script = "at 0 plug\n"
+                             "at " + e2e::zoneAt(hide) + " tap select\n"
+                             "at " + e2e::zoneAt(key) + " key tap 70\n";
+  const e2e::SampleRun r =
+      e2e::runSample("e2e_screenshot", script, "", e2e::kZoneField + png + 200, e2e::kZoneField + png);
+
+  const std::vector<fs::path> files = jpegFiles(r.dir / "root");
+  ASSERT_EQ(files.size(), 1u) << r.log;
+  // Three bytes of the character's name (a letter or digit, else '_'), yymmddhhmmss and the
+  // letter of the first shot.
+  const std::string name = files[0].filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z0-9_]{3}[0-9]{12}a\\.jpg"))) << name;
+  EXPECT_NE(r.log.find("The screenshot has been saved."), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("The screenshot could not be saved."), std::string::npos);
+
+  const std::vector<std::uint8_t> bytes = e2e::readFileBytes(files[0]);
+  const jpegtest::Decoded d = jpegtest::decode(bytes.data(), bytes.size());
+  ASSERT_TRUE(d.ok) << d.error;
+  ASSERT_EQ(d.width, 512);
+  ASSERT_EQ(d.height, 382);
+
+  std::string error;
+  const auto shot = console::host::readPng((r.dir / "shots" / e2e::shotFile(e2e::kZoneField + png)).string(), error);
+  ASSERT_TRUE(shot) << error;
+  const int sw = static_cast<int>(shot->width), sh = std::min<int>(static_cast<int>(shot->height), 448);
+  ASSERT_GE(sw, 512);
+  double sum = 0;
+  for (int y = 0; y < 382; ++y) {
+    const int y0 = y * sh / 382, y1 = std::max(y0 + 1, (y + 1) * sh / 382);
+    for (int x = 0; x < 512; ++x) {
+      double acc[3] = {};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int k = 0; k < 3; ++k) acc[k] += shot->pixels[(static_cast<std::size_t>(sy) * sw + x) * 4 + k];
+      for (int k = 0; k < 3; ++k) {
+        const double want = std::min(255.0, 1.2 * acc[k] / (y1 - y0));
+        sum += std::abs(want - d.rgb[(static_cast<std::size_t>(y) * 512 + x) * 3 + k]);
+      }
+    }
+  }
+  EXPECT_LT(sum / (382.0 * 512 * 3), 8.0);
+}
+
+}  // namespace e2e_screenshot
