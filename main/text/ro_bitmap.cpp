@@ -12,11 +12,8 @@ inline int minInt(int a, int b) { return a < b ? a : b; }
 inline u32 channelSum(u32 p, int shift) { return (p >> shift) & 0xFF; }
 
 // (sum / 6.0 + 0.5) truncated, for the integer sums of six samples of 0..255: the same value
-// as floor((sum + 3) / 6), which needs no float.
-inline u32 mean6(u32 sum) {
-  u32 v = (sum + 3) / 6;
-  return v > 255 ? 255 : v;
-}
+// as floor((sum + 3) / 6), which needs no float and no limit.
+inline u32 mean6(u32 sum) { return (sum + 3) / 6; }  // at most (6 x 255 + 3) / 6 = 255
 
 inline u32 average(const u32* px, int centre, int a, int b, int c, int d) {
   const u32 pc = px[centre], p1 = px[a], p2 = px[b], p3 = px[c], p4 = px[d];
@@ -25,6 +22,17 @@ inline u32 average(const u32* px, int centre, int a, int b, int c, int d) {
   const u32 bl =
       2 * channelSum(pc, 16) + channelSum(p1, 16) + channelSum(p2, 16) + channelSum(p3, 16) + channelSum(p4, 16);
   return mean6(r) | mean6(g) << 8 | mean6(bl) << 16;
+}
+
+// A pixel's red, green and blue in 16-bit lanes of one word, so six of them add up in one sum
+// (at most 6 x 255 a lane).
+inline u64 spread(u32 p) {
+  return (p & 0xFFu) | (static_cast<u64>(p & 0xFF00u) << 8) | (static_cast<u64>(p & 0xFF0000u) << 16);
+}
+
+inline u32 mean6Lanes(u64 sum) {
+  return mean6(static_cast<u32>(sum & 0xFFFF)) | mean6(static_cast<u32>((sum >> 16) & 0xFFFF)) << 8 |
+         mean6(static_cast<u32>((sum >> 32) & 0xFFFF)) << 16;
 }
 
 }  // namespace
@@ -102,21 +110,39 @@ int RoBitmap::ResizeHigh(int w, int h) {
     left[x] = minInt(roundPos(sx - dx2), m_w - 1);
     sx += dx;
   }
+  int minLeft = 0;
+  for (int x = 0; x < w; ++x) minLeft = left[x] < minLeft ? left[x] : minLeft;
 
-  const u32* px = m_data;
   const int n = m_w * m_h;
+  std::vector<u64> px(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) px[i] = spread(m_data[i]);
   float sy = 0.0f;
   for (int y = 0; y < h; ++y) {
     const int row = minInt(roundPos(sy), m_h - 1);
     const int below = minInt(roundPos(sy + dy2), m_h - 1);
     const int above = minInt(roundPos(sy - dy2), m_h - 1);
     const int base = row * m_w, baseBelow = below * m_w, baseAbove = above * m_w;
+    const u64* rowPx = px.data() + base;
+    const u64* belowPx = px.data() + baseBelow;
     u32* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    for (int x = 0; x < w; ++x) {
-      const int c = base + centre[x];
-      const int r = base + right[x], l = base + left[x];
-      const int b = baseBelow + centre[x], a = baseAbove + centre[x];
-      dst[x] = average(px, c, r < 0 ? c : r, l < 0 ? c : l, b < 0 || b >= n ? c : b, a < 0 ? c : a);
+    // Only the first row can have a left sample before the array, or an upper one (a row
+    // above the first gives a negative index for every column).
+    const bool checked = base + minLeft < 0 || above < 0;
+    if (!checked) {
+      const u64* abovePx = px.data() + baseAbove;
+      for (int x = 0; x < w; ++x) {
+        const int c = centre[x];
+        const u64 pc = rowPx[c];
+        dst[x] = mean6Lanes(2 * pc + rowPx[right[x]] + rowPx[left[x]] + belowPx[c] + abovePx[c]);
+      }
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const int c = base + centre[x];
+        const int l = base + left[x], a = baseAbove + centre[x];
+        const u64 pc = px[c];
+        dst[x] = mean6Lanes(2 * pc + px[base + right[x]] + (l < 0 ? pc : px[l]) + px[baseBelow + centre[x]] +
+                            (a < 0 ? pc : px[a]));
+      }
     }
     sy += dy;
   }

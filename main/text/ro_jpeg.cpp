@@ -129,25 +129,6 @@ inline s32 limit(s32 v, s32 m) { return v > m ? m : v < -m ? -m : v; }
 
 RoJpgBit::RoJpgBit(u8* buf, int max) : m_buf(buf), m_max(buf && max > 0 ? max : 0) {}
 
-void RoJpgBit::WriteBits(u32 code, int len) {
-  // Free bits of the byte being filled: 8 when it is empty (mask 0x80), 1 when mask is 1.
-  int free = 32 - __builtin_clz(static_cast<u32>(m_mask));
-  while (len > 0) {
-    const int take = len < free ? len : free;
-    const u32 bits = (code >> (len - take)) & ((1u << take) - 1u);
-    m_byte = static_cast<u8>(m_byte | (bits << (free - take)));
-    len -= take;
-    free -= take;
-    if (free == 0) {
-      put(m_byte);
-      if (m_byte == 0xFF) put(0x00);
-      m_byte = 0;
-      free = 8;
-    }
-  }
-  m_mask = static_cast<u8>(1u << (free - 1));
-}
-
 void RoJpgBit::WriteByte(u8 b) { put(b); }
 
 void RoJpgBit::WriteShort(u16 s) {
@@ -169,6 +150,7 @@ void RoJpgBit::Flush() {
   put(static_cast<u8>(m_byte | ((m_mask << 1) - 1)));
   m_byte = 0;
   m_mask = 0x80;
+  m_pending = 0;
 }
 
 // ---- DCT -------------------------------------------------------------------------------------
@@ -215,6 +197,7 @@ void RoJpegDct(s32* block) {
   for (int r = 0; r < 8; ++r) dct8(block + r * 8, 1);
   for (int c = 0; c < 8; ++c) dct8(block + c, 8);
 }
+
 
 // ---- Encoder ---------------------------------------------------------------------------------
 
@@ -314,6 +297,8 @@ int RoJpeg::PrepareEncode(int w, int h, int quality) {
   for (int i = 0; i < 64; ++i) {
     qt_y[i] = static_cast<u16>((qt_y[i] * kRoJpegAanScale[i] + 1024) >> 11);
     qt_c[i] = static_cast<u16>((qt_c[i] * kRoJpegAanScale[i] + 1024) >> 11);
+    m_recip_y[i] = RoJpegReciprocal(qt_y[i]);
+    m_recip_c[i] = RoJpegReciprocal(qt_c[i]);
   }
   o.WriteBytes(kJpgData, sizeof kJpgData);
   return 0;
@@ -326,6 +311,10 @@ void RoJpeg::Finish() {
 }
 
 void RoJpeg::CutBlock(int w, int h, int x, int y, const u32* pixels, u32* block) const {
+  if (x >= 0 && y >= 0 && x + 16 <= w && y + 16 <= h) {
+    for (int r = 0; r < 16; ++r) std::memcpy(block + r * 16, pixels + static_cast<std::size_t>(y + r) * w + x, 64);
+    return;
+  }
   u32 last = 0;
   for (int r = 0; r < 16; ++r) {
     const int py = y + r;
@@ -338,25 +327,26 @@ void RoJpeg::CutBlock(int w, int h, int x, int y, const u32* pixels, u32* block)
 }
 
 void RoJpeg::CutColor(const u32* block) {
-  for (int r = 0; r < 16; ++r) {
-    for (int c = 0; c < 16; ++c) {
-      const u32 p = block[r * 16 + c];
-      const float rr = static_cast<float>(p & 0xFF), gg = static_cast<float>((p >> 8) & 0xFF),
-                  bb = static_cast<float>((p >> 16) & 0xFF);
-      const float yv = 0.299f * rr + 0.587f * gg + 0.114f * bb - 128.0f;
-      m_wy[(r >> 3) * 2 + (c >> 3)][(r & 7) * 8 + (c & 7)] = static_cast<s32>(yv);
+  // Luminance: block b holds rows (b / 2) x 8.. and columns (b % 2) x 8.. of the unit.
+  for (int b = 0; b < 4; ++b) {
+    const u32* src = block + (b >> 1) * 8 * 16 + (b & 1) * 8;
+    s32* dst = m_wy[b];
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        const u32 p = src[r * 16 + c];
+        const float rr = static_cast<float>(p & 0xFF), gg = static_cast<float>((p >> 8) & 0xFF),
+                    bb = static_cast<float>((p >> 16) & 0xFF);
+        dst[r * 8 + c] = static_cast<s32>(0.299f * rr + 0.587f * gg + 0.114f * bb - 128.0f);
+      }
     }
   }
+  // Chrominance of each 2 x 2 group's mean.
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       const u32* p = block + (r * 2) * 16 + c * 2;
-      const u32 q[4] = {p[0], p[1], p[16], p[17]};
-      u32 sr = 0, sg = 0, sb = 0;
-      for (u32 v : q) {
-        sr += v & 0xFF;
-        sg += (v >> 8) & 0xFF;
-        sb += (v >> 16) & 0xFF;
-      }
+      const u32 sr = (p[0] & 0xFF) + (p[1] & 0xFF) + (p[16] & 0xFF) + (p[17] & 0xFF);
+      const u32 sg = ((p[0] >> 8) & 0xFF) + ((p[1] >> 8) & 0xFF) + ((p[16] >> 8) & 0xFF) + ((p[17] >> 8) & 0xFF);
+      const u32 sb = ((p[0] >> 16) & 0xFF) + ((p[1] >> 16) & 0xFF) + ((p[16] >> 16) & 0xFF) + ((p[17] >> 16) & 0xFF);
       const float mr = static_cast<float>(sr) / 4.0f, mg = static_cast<float>(sg) / 4.0f,
                   mb = static_cast<float>(sb) / 4.0f;
       m_wcb[r * 8 + c] = static_cast<s32>(-0.16874f * mr - 0.33126f * mg + 0.5f * mb);
@@ -365,37 +355,52 @@ void RoJpeg::CutColor(const u32* block) {
   }
 }
 
+
 void RoJpeg::EncodeComponent(s32* block, const u16* divisors, int component, const u8* dcBits, const u16* dcCodes,
                              const u8* acBits, const u16* acCodes) {
   RoJpegDct(block);
-  for (int i = 0; i < 64; ++i) block[i] = RoJpegQuantise(block[i], divisors[i]);
+  const u32* recip = divisors == qt_y ? m_recip_y : m_recip_c;
+  // Rounding half away from zero: (|c| + q / 2) / q with c's sign.
+  s32 q[64];
+  for (int i = 0; i < 64; ++i) {
+    q[i] = RoJpegQuantiseBy(block[i], divisors[i], recip[i]);
+  }
+  // In zig-zag order, with a bit for each nonzero coefficient: the runs of zeros are the gaps
+  // between set bits.
+  s32 zz[64];
+  u64 nonzero = 0;
+  for (int k = 0; k < 64; ++k) {
+    const s32 v = q[kRoJpegZigzag[k]];
+    zz[k] = v;
+    nonzero |= static_cast<u64>(v != 0) << k;
+  }
 
   RoJpgBit& o = *m_out;
-  const s32 dc = block[0];
+  const s32 dc = zz[0];
   const s32 diff = limit(dc - static_cast<s32>(m_predc[component]), kDcLimit);
-  m_predc[component] = static_cast<u32>(dc);
+  // The decoder adds the (limited) difference: the prediction follows what it sees.
+  m_predc[component] = static_cast<u32>(static_cast<s32>(m_predc[component]) + diff);
   int n = sizeOf(diff);
-  o.WriteBits(dcCodes[n], dcBits[n]);
-  if (n) o.WriteBits(static_cast<u32>(diff < 0 ? diff - 1 : diff), n);
+  // The code and the value's low n bits in one write.
+  o.WriteBits(static_cast<u32>(dcCodes[n]) << n | (static_cast<u32>(diff < 0 ? diff - 1 : diff) & ((1u << n) - 1u)),
+              dcBits[n] + n);
 
-  int run = 0;
-  for (int k = 1; k < 64; ++k) {
-    const s32 v = limit(block[kRoJpegZigzag[k]], kAcLimit);
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  int last = 0;
+  for (u64 bits = nonzero & ~u64{1}; bits; bits &= bits - 1) {
+    const int k = __builtin_ctzll(bits);
+    int run = k - last - 1;
+    last = k;
     while (run > 15) {
       o.WriteBits(acCodes[0xF0], acBits[0xF0]);
       run -= 16;
     }
+    const s32 v = limit(zz[k], kAcLimit);
     n = sizeOf(v);
     const int sym = (run << 4) | n;
-    o.WriteBits(acCodes[sym], acBits[sym]);
-    o.WriteBits(static_cast<u32>(v < 0 ? v - 1 : v), n);
-    run = 0;
+    o.WriteBits(static_cast<u32>(acCodes[sym]) << n | (static_cast<u32>(v < 0 ? v - 1 : v) & ((1u << n) - 1u)),
+                acBits[sym] + n);
   }
-  if (run > 0) o.WriteBits(acCodes[0x00], acBits[0x00]);
+  if (last < 63) o.WriteBits(acCodes[0x00], acBits[0x00]);
 }
 
 int RoJpeg::EncodeBlock(int w, int h, int x, int y, const u32* pixels) {

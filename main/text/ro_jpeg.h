@@ -17,9 +17,23 @@ class RoJpgBit final : public QeObject {
  public:
   RoJpgBit(u8* buf, int max);
 
-  // The low len (0..16) bits of code, most significant first; each completed 0xFF byte is
+  // The low len (0..24) bits of code, most significant first; each completed 0xFF byte is
   // followed by a stuffed 0x00.
-  void WriteBits(u32 code, int len);
+  void WriteBits(u32 code, int len) {
+    if (len <= 0) return;
+    // The pending bits of m_byte, then the new ones; whole bytes leave from the top.
+    u64 acc = (static_cast<u64>(m_byte >> (8 - m_pending)) << len) | (code & ((1u << len) - 1u));
+    int n = m_pending + len;
+    while (n >= 8) {
+      n -= 8;
+      const u8 b = static_cast<u8>(acc >> n);
+      put(b);
+      if (b == 0xFF) put(0x00);
+    }
+    m_pending = n;
+    m_byte = static_cast<u8>((acc << (8 - n)) & 0xFF);
+    m_mask = static_cast<u8>(0x80 >> n);
+  }
   // Whole bytes, never stuffed.
   void WriteByte(u8 b);
   void WriteShort(u16 s);  // high byte first
@@ -37,6 +51,7 @@ class RoJpgBit final : public QeObject {
   s32 m_dropped = 0;  // bytes that did not fit
 
  private:
+  int m_pending = 0;  // bits held in m_byte (0..7), from its top
   void put(u8 b) {
     if (m_size < m_max) {
       m_buf[m_size++] = b;
@@ -87,6 +102,7 @@ class RoJpeg final : public QeObject {
   // The quantisation tables in natural order; once written to the file, the divisors used
   // with the fast DCT. Kept in 16 bits: a divisor exceeds 255 below quality 89.
   u16 qt_y[64] = {}, qt_c[64] = {};
+  u32 m_recip_y[64] = {}, m_recip_c[64] = {};  // the divisors' reciprocals (no division a coefficient)
   u8 dc_b_y[16] = {}, ac_b_y[256] = {}, dc_b_c[16] = {}, ac_b_c[256] = {};
   u16 dc_v_y[16] = {}, ac_v_y[256] = {}, dc_v_c[16] = {}, ac_v_c[256] = {};
 
@@ -115,3 +131,13 @@ extern const u8 kRoJpegBitsAcColor[16], kRoJpegValAcColor[162];
 void RoJpegDct(s32* block);
 // Quantisation with rounding half away from zero: (c + q/2 with c's sign) / q toward zero.
 inline s32 RoJpegQuantise(s32 c, s32 q) { return (c + (c < 0 ? -(q / 2) : q / 2)) / q; }
+// The same without a division, as the encoder does it: (|c| + q / 2) x m >> 29 with the
+// divisor's reciprocal m = floor(2^29 / q) + 1, exact while |c| + q / 2 < 2^29 / q (every DCT
+// output, |c| < 2^16, with any divisor below 2^12).
+inline constexpr int kRoJpegReciprocalShift = 29;
+inline u32 RoJpegReciprocal(u32 q) { return static_cast<u32>(((u64{1} << kRoJpegReciprocalShift) / q) + 1); }
+inline s32 RoJpegQuantiseBy(s32 c, u32 q, u32 m) {
+  const u32 mag = static_cast<u32>(c < 0 ? -c : c) + (q >> 1);
+  const s32 v = static_cast<s32>((static_cast<u64>(mag) * m) >> kRoJpegReciprocalShift);
+  return c < 0 ? -v : v;
+}

@@ -223,7 +223,25 @@ TEST(RoJpegCoding, QuantisationRoundsHalfAwayFromZero) {
   };
   const Case cases[] = {{7, 4, 2}, {6, 4, 2}, {5, 4, 1}, {-5, 4, -1}, {-6, 4, -2}, {0, 5, 0},
                         {12, 24, 1}, {11, 24, 0}, {-12, 24, -1}, {-11, 24, 0}, {1000, 1, 1000}};
-  for (const Case& c : cases) EXPECT_EQ(RoJpegQuantise(c.c, c.q), c.out) << c.c << " / " << c.q;
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoJpegQuantise(c.c, c.q), c.out) << c.c << " / " << c.q;
+    EXPECT_EQ(RoJpegQuantiseBy(c.c, c.q, RoJpegReciprocal(c.q)), c.out) << c.c << " / " << c.q;
+  }
+  // The encoder's form without a division matches at every rounding boundary of every divisor
+  // up to 4095 (|c| + q / 2 a multiple of q, or one less), for coefficients up to 2^16.
+  int mismatches = 0;
+  for (s32 q = 1; q < 4096 && mismatches < 5; ++q) {
+    const u32 m = RoJpegReciprocal(static_cast<u32>(q));
+    for (s32 j = 0; j * q <= 65536 + q; ++j)
+      for (s32 mag : {j * q - q / 2 - 1, j * q - q / 2}) {
+        if (mag < 0 || mag > 65536) continue;
+        for (s32 c : {mag, -mag})
+          if (RoJpegQuantiseBy(c, static_cast<u32>(q), m) != RoJpegQuantise(c, q)) {
+            ADD_FAILURE() << c << " / " << q;
+            ++mismatches;
+          }
+      }
+  }
 }
 
 TEST(RoJpegCoding, FastDctIsTheScaledDct) {
