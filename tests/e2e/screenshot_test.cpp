@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +46,25 @@ TEST(ScreenShot, HiddenWindowsAndTheKeyWriteAJpegOfTheZone) {
   // letter of the first shot.
   const std::string name = files[0].filename().string();
   EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z0-9_]{3}[0-9]{12}a\\.jpg"))) << name;
-  EXPECT_NE(r.log.find("The screenshot has been saved."), std::string::npos) << r.log;
+  const std::size_t saved = r.log.find("The screenshot has been saved.");
+  EXPECT_NE(saved, std::string::npos) << r.log;
+  // The host time of the frame end that took the shot: from its step 30 (sound elements, load
+  // tasks, heap, screenshot) to the next frame's first step. Reported, not checked: the host's
+  // load decides it (docs/performance.md gives the figure).
+  if (saved != std::string::npos) {
+    const std::size_t from = r.log.rfind("step: 30 ", saved), to = r.log.find("step: 1 ", saved);
+    double t0 = 0, t1 = 0;
+    int f0 = 0, f1 = 0;
+    if (from != std::string::npos && to != std::string::npos &&
+        std::sscanf(r.log.c_str() + r.log.find("(field ", from), "(field %d, %lf ms)", &f0, &t0) == 2 &&
+        std::sscanf(r.log.c_str() + r.log.find("(field ", to), "(field %d, %lf ms)", &f1, &t1) == 2)
+      RecordProperty("screenshot_host_ms", std::to_string(t1 - t0));
+    std::printf("screenshot: %.2f ms of host time, fields %d to %d\n", t1 - t0, f0, f1);
+    if (std::getenv("TZVM_SHOT_STEPS")) {
+      const std::size_t a = r.log.rfind("step: 1 caller", r.log.rfind("step: 1 caller", from) - 1);
+      std::printf("%s\n", r.log.substr(a, r.log.find("step: 3 ", to) - a).c_str());
+    }
+  }
   EXPECT_EQ(r.log.find("The screenshot could not be saved."), std::string::npos);
 
   const std::vector<std::uint8_t> bytes = e2e::readFileBytes(files[0]);
