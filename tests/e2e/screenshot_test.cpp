@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -60,16 +59,15 @@ TEST(ScreenShot, HiddenWindowsAndTheKeyWriteAJpegOfTheZone) {
         std::sscanf(r.log.c_str() + r.log.find("(field ", to), "(field %d, %lf ms)", &f1, &t1) == 2)
       RecordProperty("screenshot_host_ms", std::to_string(t1 - t0));
     std::printf("screenshot: %.2f ms of host time, fields %d to %d\n", t1 - t0, f0, f1);
-    if (std::getenv("TZVM_SHOT_STEPS")) {
-      const std::size_t a = r.log.rfind("step: 1 caller", r.log.rfind("step: 1 caller", from) - 1);
-      std::printf("%s\n", r.log.substr(a, r.log.find("step: 3 ", to) - a).c_str());
-    }
   }
   EXPECT_EQ(r.log.find("The screenshot could not be saved."), std::string::npos);
 
   const std::vector<std::uint8_t> bytes = e2e::readFileBytes(files[0]);
   const jpegtest::Decoded d = jpegtest::decode(bytes.data(), bytes.size());
   ASSERT_TRUE(d.ok) << d.error;
+  // The 25th row of units lies past the 382 lines the frame declares: the decoder stops before
+  // it and calls the rest extraneous, and finds nothing else wrong.
+  EXPECT_TRUE(d.onlyWarned(JWRN_EXTRANEOUS_DATA));
   ASSERT_EQ(d.width, 512);
   ASSERT_EQ(d.height, 382);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <setjmp.h>
 
 #include <cmath>
@@ -16,6 +17,15 @@ struct Decoded {
   std::string error;
   int width = 0, height = 0, components = 0;
   std::vector<std::uint8_t> rgb;  // width x height x 3
+  // The library's warnings (its message codes): corrupt data it read past. A screenshot's scan
+  // holds one row of units more than its frame declares, which reads as extraneous data
+  // before the end marker (JWRN_EXTRANEOUS_DATA).
+  std::vector<int> warnings;
+  bool onlyWarned(int code) const {
+    for (int w : warnings)
+      if (w != code) return false;
+    return true;
+  }
 };
 
 namespace detail {
@@ -23,23 +33,29 @@ struct ErrorMgr {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  std::vector<int>* warnings;
 };
 inline void onError(j_common_ptr c) {
   auto* e = reinterpret_cast<ErrorMgr*>(c->err);
   (*c->err->format_message)(c, e->message);
   longjmp(e->jump, 1);
 }
-inline void quiet(j_common_ptr, int) {}
+inline void onMessage(j_common_ptr c, int level) {
+  if (level >= 0) return;  // trace messages
+  ++c->err->num_warnings;
+  reinterpret_cast<ErrorMgr*>(c->err)->warnings->push_back(c->err->msg_code);
+}
 }  // namespace detail
 
-// Decodes a whole file to RGB; a warning (corrupt data the library skips) also fails.
+// Decodes a whole file to RGB; the warnings are kept in the result.
 inline Decoded decode(const std::uint8_t* data, std::size_t size) {
   Decoded d;
   jpeg_decompress_struct c{};
   detail::ErrorMgr err{};
   c.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = detail::onError;
-  err.pub.emit_message = detail::quiet;
+  err.pub.emit_message = detail::onMessage;
+  err.warnings = &d.warnings;
   if (setjmp(err.jump)) {
     d.error = err.message;
     jpeg_destroy_decompress(&c);
@@ -60,8 +76,7 @@ inline Decoded decode(const std::uint8_t* data, std::size_t size) {
     jpeg_read_scanlines(&c, &row, 1);
   }
   jpeg_finish_decompress(&c);
-  d.ok = err.pub.num_warnings == 0;
-  if (!d.ok) d.error = "the decoder warned about the data";
+  d.ok = true;
   jpeg_destroy_decompress(&c);
   return d;
 }

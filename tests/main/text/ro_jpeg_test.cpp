@@ -317,6 +317,7 @@ TEST(RoJpegDecode, SmoothPictureReadsBackClose) {
       EXPECT_EQ(f[f.size() - 1], 0xD9);
       const jpegtest::Decoded d = jpegtest::decode(f.data(), f.size());
       ASSERT_TRUE(d.ok) << d.error;
+      EXPECT_TRUE(d.warnings.empty()) << "the decoder warned, code " << d.warnings[0];
       ASSERT_EQ(d.width, c.w);
       ASSERT_EQ(d.height, c.h);
       EXPECT_EQ(d.components, 3);

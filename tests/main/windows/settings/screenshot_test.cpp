@@ -255,6 +255,10 @@ TEST(ScreenShotEncode, PictureReadsBackAsTheFrame) {
       delete jpeg;
       const jpegtest::Decoded d = jpegtest::decode(file.data(), file.size());
       ASSERT_TRUE(d.ok) << d.error;
+      // The 25th row of units lies past the 382 lines the frame declares: the decoder stops
+      // before it and calls the rest extraneous, and finds nothing else wrong.
+      EXPECT_FALSE(d.warnings.empty());
+      EXPECT_TRUE(d.onlyWarned(JWRN_EXTRANEOUS_DATA));
       ASSERT_EQ(d.width, width);
       ASSERT_EQ(d.height, 382);
       // Against the frame box-resized to the picture and brightened by 1.2.
