@@ -134,6 +134,19 @@ void ScreenShotName(char* out, std::size_t size, const u8* name, const kvTm& tm,
                 letter);
 }
 
+int ScreenShotSave(const RoJpeg& jpeg, bool encoded) {
+  // The letter is the count's before this shot moves it.
+  const char letter = ScreenShotTakeLetter(ntGameMinGet(ntGameTimeGet()));
+  // A cut-short file is no picture: it is not written.
+  if (!encoded || jpeg.Size() <= 0 || jpeg.Overflowed() || !pGlobalNowZone || !g_vmFileManager) return 0;
+  const kvTm* tm = RoLocalTime(static_cast<long>(vmGetTime()));
+  if (!tm) return 0;
+  char name[32];
+  ScreenShotName(name, sizeof name, pGlobalNowZone->sName, *tm, letter);
+  return g_vmFileManager->writeScreenShotFileNow(name, reinterpret_cast<char*>(jpeg.m_jpeg), jpeg.Size(),
+                                                 VM_WRITEMODE_TRUNCATE) >= 0;
+}
+
 int ScreenShot() {
   const int width = GetConfig(NU_CONFIG_TVMODE) ? kWideWidth : kNarrowWidth;
   RoJpeg* jpeg = new RoJpeg;
@@ -142,21 +155,7 @@ int ScreenShot() {
   if (jpeg->PrepareEncode(width, kPictureHeight, kQuality) == 0) {
     const bool encoded = ScreenShotEncode(*jpeg, width, RoCaptureBlock) == 0;
     jpeg->Finish();
-    // The letter is the count's before this shot moves it.
-    const char letter = ScreenShotTakeLetter(ntGameMinGet(ntGameTimeGet()));
-    char name[32] = {};
-    bool named = false;
-    // A cut-short file is no picture: it is not written.
-    if (encoded && jpeg->Size() > 0 && !jpeg->Overflowed() && pGlobalNowZone) {
-      if (const kvTm* tm = RoLocalTime(static_cast<long>(vmGetTime()))) {
-        ScreenShotName(name, sizeof name, pGlobalNowZone->sName, *tm, letter);
-        named = true;
-      }
-    }
-    if (named && g_vmFileManager) {
-      written = g_vmFileManager->writeScreenShotFileNow(name, reinterpret_cast<char*>(jpeg->m_jpeg), jpeg->Size(),
-                                                        VM_WRITEMODE_TRUNCATE) >= 0;
-    }
+    written = ScreenShotSave(*jpeg, encoded);
   }
   delete jpeg;
   return written;

@@ -38,6 +38,10 @@ using ScreenShotCapture = char (*)(short x, short y, short w, short h, unsigned 
 // each resampled to width x 16 and brightened by 1.2. 0, or -1 when the heap cannot hold a
 // band (the output is then incomplete).
 int ScreenShotEncode(RoJpeg& jpeg, int width, ScreenShotCapture capture);
+// Names and writes an encoded picture (encoded: every band went in), moving the count of
+// shots: 1 when the file was written; 0 without a zone session or a file manager, for an empty
+// or cut-short output, without a clock or when the write fails.
+int ScreenShotSave(const RoJpeg& jpeg, bool encoded);
 // The letter of this shot ('a' + the count the previous shot left, mod 10), then the count
 // moves: one more within the same game minute, else 0.
 char ScreenShotTakeLetter(u32 gameMinute);

@@ -5,24 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "main/actor/event/event_state.h"
 #include "main/core/app.h"
 #include "main/core/pad.h"
+#include "main/files/file_manager.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/text/ro_jpeg.h"
 #include "main/text/text_input.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/files/file_manager_fixture.h"
 #include "tests/main/text/jpeg_decode.h"
 #include "tests/main/ui/heap_fixture.h"
 
@@ -283,3 +287,90 @@ TEST(ScreenShotEncode, PictureReadsBackAsTheFrame) {
 }
 
 }  // namespace
+
+// ---- Saving over a real file manager -------------------------------------------------------
+
+class ScreenShotSaveTest : public fmtest::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    putNumberSet(root_ + "/host0/data", {datapack::numberTableEntry(0, 0)}, {1});
+    savedZone_ = pGlobalNowZone;
+    zone_ = std::make_unique<GC_ZONE>();
+    std::memcpy(zone_->sName, "Sample01", 9);
+    pGlobalNowZone = zone_.get();
+    g_screenshot_num = 0;
+    g_screenshot_min = 100;
+  }
+  void TearDown() override {
+    g_screenshot_num = 0;
+    g_screenshot_min = 100;
+    pGlobalNowZone = savedZone_;
+    g_vmFileManager = nullptr;
+    Fixture::TearDown();
+  }
+  // The system directory's pictures, by name.
+  std::vector<std::string> pictures() {
+    std::vector<std::string> out;
+    const std::filesystem::path dir = root_ + "/host0/data/image/tzvm";
+    if (!std::filesystem::exists(dir)) return out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".jpg") out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void withManager(const std::function<void()>& body) {
+    run([&](eetest::Scenario&) {
+      g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+      ASSERT_NE(g_vmFileManager, nullptr);
+      body();
+      delete g_vmFileManager;
+      g_vmFileManager = nullptr;
+    });
+  }
+  std::unique_ptr<GC_ZONE> zone_;
+
+ private:
+  GC_ZONE* savedZone_ = nullptr;
+};
+
+TEST_F(ScreenShotSaveTest, WritesTheNamedFileAndRefusesWhatIsNoPicture) {
+  withManager([&] {
+    auto* small = new RoJpeg;
+    ASSERT_EQ(small->PrepareEncode(16, 16, 90), 0);
+    small->EncodeBlock(16, 16, 0, 0, std::vector<u32>(256, 0x336699u).data());
+    small->Finish();
+    const std::vector<std::uint8_t> bytes(small->Data(), small->Data() + small->Size());
+
+    // What is no picture writes nothing (and still moves the count).
+    auto* cut = new RoJpeg;
+    std::vector<u32> noise(512 * 256);
+    u32 seed = 99;
+    for (u32& p : noise) p = (seed = seed * 1103515245u + 12345u) >> 8;
+    ASSERT_EQ(cut->PrepareEncode(512, 256, 100), 0);
+    for (int y = 0; y < 256; y += 16)
+      for (int x = 0; x < 512; x += 16) cut->EncodeBlock(512, 256, x, y, noise.data());
+    cut->Finish();
+    ASSERT_TRUE(cut->Overflowed());
+    EXPECT_EQ(ScreenShotSave(*cut, true), 0) << "output beyond the buffer";
+    EXPECT_EQ(ScreenShotSave(*small, false), 0) << "a band did not go in";
+    pGlobalNowZone = nullptr;
+    EXPECT_EQ(ScreenShotSave(*small, true), 0) << "no zone session";
+    pGlobalNowZone = zone_.get();
+    VmFileManager* fm = g_vmFileManager;
+    g_vmFileManager = nullptr;
+    EXPECT_EQ(ScreenShotSave(*small, true), 0) << "no file manager";
+    g_vmFileManager = fm;
+    EXPECT_TRUE(pictures().empty());
+
+    // A picture: the character's name, the time and the letter the count gives (the four
+    // refusals above took a, a, b and c in this game minute: now d).
+    EXPECT_EQ(ScreenShotSave(*small, true), 1);
+    const std::vector<std::string> files = pictures();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0], std::regex("Sam[0-9]{12}d\\.jpg"))) << files[0];
+    EXPECT_EQ(get(root_ + "/host0/data/image/tzvm/" + files[0]), std::string(bytes.begin(), bytes.end()));
+    delete small;
+    delete cut;
+  });
+}
