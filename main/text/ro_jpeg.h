@@ -17,7 +17,7 @@ class RoJpgBit final : public QeObject {
  public:
   RoJpgBit(u8* buf, int max);
 
-  // The low len (0..24) bits of code, most significant first; each completed 0xFF byte is
+  // The low len (0..31) bits of code, most significant first; each completed 0xFF byte is
   // followed by a stuffed 0x00.
   void WriteBits(u32 code, int len) {
     if (len <= 0) return;
