@@ -1,4 +1,4 @@
-// The screenshot: when a shot is allowed, the keys' state machine up to the shot, the file
+// The screenshot: when a shot is allowed, the keys' state machine through the shot, the file
 // name and its letter, and whole pictures encoded from a synthetic frame and read back by an
 // independent decoder.
 #include "main/windows/settings/screenshot.h"
@@ -87,6 +87,7 @@ class ScreenShotTest : public ::testing::Test {
   void onKeys(const std::function<void()>& body) {
     eetest::Scenario s;
     s.run([&] {
+      QeInitHeaps();
       padFrame(0);
       ResetVirtualKey();
       SetKeyLevel(0xFFFF);
@@ -130,7 +131,7 @@ TEST_F(ScreenShotTest, EveryGate) {
   }
 }
 
-TEST_F(ScreenShotTest, KeysUpToTheShot) {
+TEST_F(ScreenShotTest, KeysTheShotAndAfter) {
   struct Frame {
     u64 held, down;
     bool allowed;
@@ -148,6 +149,11 @@ TEST_F(ScreenShotTest, KeysUpToTheShot) {
       {"the macro key let go", {{kPadR2, kPadR2, true, 1}, {0, 0, true, 0}}},
       {"the macro key held while a shot is not allowed", {{kPadR2, kPadR2, false, 1}, {kPadR2, 0, false, 0}}},
       {"the soft-keyboard key alone does nothing", {{kPadR1, kPadR1, true, 0}}},
+      // No file manager here: the shot fails; the state machine starts over and lets the
+      // windows go.
+      {"the shot ends idle", {{kPadShotBit, kPadShotBit, true, 2}, {0, 0, true, 3}, {0, 0, true, 0}}},
+      {"the shot ends with the macro key still held",
+       {{kPadR2, kPadR2, true, 1}, {kPadR2 | kPadR1, kPadR1, true, 2}, {kPadR2, 0, true, 3}, {kPadR2, 0, true, 1}}},
   };
   onKeys([&] {
     for (const Case& c : cases) {
