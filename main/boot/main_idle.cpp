@@ -41,6 +41,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_packet.h"
 #include "main/windows/room/myroom.h"
+#include "main/windows/settings/screenshot.h"
 #include "main/windows/status/menus.h"
 #include "main/zone/zone.h"
 

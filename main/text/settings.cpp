@@ -60,8 +60,6 @@ void EndAutoOffline() { g_autoOfflineOn = false; }
 void StartAutoOffline() { g_autoOfflineOn = true; }
 void PauseAutoOffline() { g_autoOfflineOn = false; }
 bool AutoOfflineTimerOn() { return g_autoOfflineOn; }
-void DrawScreenShot() {}
-void CalcScreenShot() {}
 
 void VmOblArguments::SetArgument(int argc, char** argv) {
   g_argument[0] = '\0';

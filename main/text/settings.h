@@ -26,8 +26,6 @@ void EndAutoOffline();
 void StartAutoOffline();
 void PauseAutoOffline();
 bool AutoOfflineTimerOn();
-void DrawScreenShot();
-void CalcScreenShot();
 
 class VmOblArguments {
  public:

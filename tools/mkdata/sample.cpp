@@ -158,6 +158,7 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 
 // The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
 // and auction answers; 64 the name of a zone without a short name; 65 the end of following;
+// 66 a screenshot saved;
 // 126 an item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
 // answers, their
 // string arguments the own name, the question's title and the answer chosen), page 10 entry
@@ -171,6 +172,7 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 62: The auction house is closed.
 64: an unknown area
 65: You stop following.
+66: The screenshot has been saved.
 126: That item is already in your offer.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
