@@ -108,17 +108,18 @@ int NuTextInputInit() {
   return 0;
 }
 void NuTextInputUninit() {}
+void StartTextInputThread() {}
 void EndTextInputThread() {}
+int NuTextInput::TextInputConfigCallback(NU_CONFIG, int, void*) { return 1; }
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;
   if (g_menuDrawHooks.resource_store) g_menuDrawHooks.resource_store();
 }
 
-namespace {
-NuAcquaintanceContainer g_acquaintances;
-}  // namespace
-NuAcquaintanceContainer* g_pNuAcqContainer = &g_acquaintances;
+NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
+
+void NuAcquaintanceContainer::update() {}
 
 void NuAcquaintanceContainer::setRecvPerson(const char* name) {
   std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");
