@@ -237,10 +237,13 @@ TEST_F(FollowTest, ZoomKeysStepTheProjectionWithinItsLimitsAndBothKeysEaseItHome
       float from, to;
     } cases[] = {
         {"zoom in", kKeyZoomInButton, 350, 362},
-        {"zoom in below 900", kKeyZoomInButton, 899, 911},
+        // The steps stop at the stored setting's range, 242 to 902, so that the value
+        // stored is the camera's (leaving first-person view sets it back).
+        {"zoom in below 900: up to 902", kKeyZoomInButton, 899, 902},
+        {"zoom in from 890", kKeyZoomInButton, 890, 902},
         {"zoom in stops at 900", kKeyZoomInButton, 900, 900},
         {"zoom out", kKeyZoomOutButton, 350, 338},
-        {"zoom out above 242", kKeyZoomOutButton, 243, 231},
+        {"zoom out above 242: down to 242", kKeyZoomOutButton, 243, 242},
         {"zoom out stops at 242", kKeyZoomOutButton, 242, 242},
     };
     for (const Case& k : cases) {
@@ -253,8 +256,8 @@ TEST_F(FollowTest, ZoomKeysStepTheProjectionWithinItsLimitsAndBothKeysEaseItHome
       EXPECT_EQ(qedb.scrz, k.to);
       if (k.from == k.to) {
         EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350) << "nothing stored";
-      } else if (k.to >= 242 && k.to <= 902) {
-        EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), int(k.to));
+      } else {
+        EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), int(k.to)) << "the camera's projection stored";
       }
     }
     // Both keys: the first frame only asks for the reset; then a quarter of the way a frame,
