@@ -368,12 +368,14 @@ void installFiles() {
   VmFileSetErrorDisposer(VmErrDispose);
   g_notedNoCharacter = g_notedNoClock = false;
   VmFileEnvironment env;
-  // Minimal until the network session and the world clock are built: no character, time 0.
+  // The current character: the network's selected entry of the lobby's character list (none
+  // before the lobby has listed and selected one; the call fails then).
   env.currentCharacterId = [] {
-    noteOnce(g_notedNoCharacter, "user files: no character is selected until the network session is "
-                                 "built; the call fails\n");
-    return u32{0};
+    const u32 id = g_pNtSys ? g_pNtSys->getTZVMID(static_cast<unsigned int>(g_pNtSys->m_select)) : 0;
+    if (id == 0) noteOnce(g_notedNoCharacter, "user files: no character is selected; the call fails\n");
+    return id;
   };
+  // Minimal until the world clock is built: time 0.
   env.gameTime = [] {
     noteOnce(g_notedNoClock, "user files: the world clock is not built; the user directory's time "
                              "stamp is 0\n");
