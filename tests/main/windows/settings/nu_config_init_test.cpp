@@ -142,11 +142,13 @@ TEST_F(ConfigStartUp, RegistersEveryListenerInTheTablesOrderForEachLanguage) {
 TEST_F(ConfigStartUp, UninitSkipsMenusWhoseGlobalsAreAlreadyNull) {
   NuConfigUninit();  // nothing made yet
   NuConfigInit();
-  CDuMenuPrimitive* kept = g_pNuMiscConfigMenu;
+  CDuMenuPrimitive* keptMisc = g_pNuMiscConfigMenu;
+  CDuMenuPrimitive* keptMain = g_pNuMainConfigMenu;
   g_pNuMiscConfigMenu = nullptr;
   g_pNuMainConfigMenu = nullptr;
   NuConfigUninit();
-  delete kept;
+  delete keptMisc;
+  delete keptMain;
   for (CDuMenuPrimitive* m : {g_pNuMainConfigMenu, g_pNuLanguageConfigMenu, g_pNuShortcutConfigMenu,
                               g_pNuGlobalConfigMenu, g_pNuKeyLayoutMenu})
     EXPECT_EQ(m, nullptr);
