@@ -10,6 +10,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "main/text/settings.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tests/support/config_store.h"
 
@@ -467,6 +468,29 @@ TEST_F(CharacterFileTest, WithoutAFileManagerLoadFallsBackAndSaveReportsTheFailu
     EXPECT_EQ(g_pNuConfig->saveConfig(), 1);
     EXPECT_NE(g_tty.find("local save failed.\n"), std::string::npos);
     EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 6) << "the value stays in memory";
+  });
+}
+
+TEST_F(CharacterFileTest, ThePhaseHooksResetLoadAndSaveTheSettings) {
+  withStore([&] {
+    // A lobby start: every setting back to its default, nothing saved on leaving.
+    SetConfig(NU_CONFIG_LINEMAX, 7);
+    NuGameLobbyStart();
+    EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 8);
+    NuGameOut();
+    EXPECT_FALSE(std::filesystem::exists(filePath())) << "no world entry, no save";
+    // Entering the world loads (no file: the defaults), leaving writes the file.
+    NuGameIn();
+    EXPECT_NE(g_tty.find("loading default configs.\n"), std::string::npos);
+    SetConfig(NU_CONFIG_LINEMAX, 6);
+    NuGameOut();
+    ASSERT_TRUE(std::filesystem::exists(filePath()));
+    EXPECT_EQ(fileWords(), fullFile({{NU_CONFIG_LINEMAX, 6}}));
+    // The next lobby start forgets the values until the next entry loads them again.
+    NuGameLobbyStart();
+    EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 8);
+    NuGameIn();
+    EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 6);
   });
 }
 
