@@ -30,6 +30,8 @@ namespace {
 class ConfigStartUp : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The listeners queue sound commands: no sound state of an earlier console may be left.
+    tzvmtest::resetAll({"main/sound"});
     lang_ = app.lang_kind;
     vibrate_ = QePad::vibrate_ratio;
     bigAct_ = pad.pad[0].big_act;
