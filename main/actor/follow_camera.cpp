@@ -4,6 +4,7 @@
 // look-at, retraces the character's recent path when a wall hides it, and keeps clear of
 // walls, floors and ceilings by line tests against the map. Every easing runs once per
 // elapsed display frame. State between frames is the module state of the camera manager.
+#include <algorithm>
 #include <cmath>
 
 #include "console/vu0/vu0.h"
@@ -28,6 +29,8 @@ constexpr float kBandFar = 6.0f;         // and is pulled in beyond this
 constexpr float kClearance = 0.17f;      // from floors, ceilings and side walls
 constexpr float kPastWall = 0.2f;        // a blocked eye goes this far past the last wall
 constexpr float kProjectionHome = 350.0f;
+constexpr float kProjectionMin = 242.0f;  // NU_CONFIG_CAMERAFOVY's range
+constexpr float kProjectionMax = 902.0f;
 
 // eye + unit(f - eye) * (|f - eye| + 0.2): just past the crossing f, towards where the line
 // was going.
@@ -183,10 +186,12 @@ void QeCameraManager::Follow(VmActor* actor) {
         if (zoom_in && zoom_out) {
           ResetCamera = 1;
         } else if (zoom_in && qedb.scrz < 900.0f) {
-          qedb.SetProjection(qedb.scrz + 12.0f);
+          // The step stops at the setting's range (242 to 902): a projection beyond it would
+          // be stored as the default, and leaving first-person view restores the stored one.
+          qedb.SetProjection(std::min(qedb.scrz + 12.0f, kProjectionMax));
           changed = true;
         } else if (zoom_out && qedb.scrz > 242.0f) {
-          qedb.SetProjection(qedb.scrz - 12.0f);
+          qedb.SetProjection(std::max(qedb.scrz - 12.0f, kProjectionMin));
           changed = true;
         }
         if (changed) SetConfig(NU_CONFIG_CAMERAFOVY, static_cast<int>(qedb.scrz));

@@ -41,6 +41,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/sys_ps2.h"
+#include "main/net/sys_ps2/nt_time.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
@@ -596,8 +597,8 @@ static void installMessageStore() {
 }
 
 // The chat-log pager posts its notices to the message store and clears it when the log
-// starts over; the configuration start-up registers the message store's colour and pooling
-// listeners and the log window's.
+// starts over; the settings store's character file takes its test mode from the developer
+// debug word and the network clock, and writes its progress records.
 static void installChatLogAndConfig() {
   NuBufferedLogHooks b;
   b.system_line = [](const char* text) {
@@ -608,9 +609,9 @@ static void installChatLogAndConfig() {
   };
   NuBufferedLogSetHooks(b);
   NuConfigHooks c;
-  c.text_color = CDuMsgZurData::TextColorCallback;
-  c.chat_pool = NuChatPoolConfigCallback;
-  c.menu = NuMenuConfigCallback;
+  c.debug_mode = RoGetDebug;
+  c.net_time = ntTimeGet;
+  c.info_write = VmInfoWrite;
   NuConfigSetHooks(c);
 }
 

@@ -5,6 +5,7 @@
 #include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/event/event_server.h"
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
@@ -12,8 +13,10 @@
 #include "main/boot/install.h"
 #include "main/core/diag.h"
 #include "main/faq/faq.h"
+#include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
+#include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/windows/jobchange/job_change.h"
@@ -21,6 +24,7 @@
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
 #include "main/windows/lobby/vm_err.h"
+#include "main/windows/settings/nu_config_init.h"
 #include "main/windows/status/designation.h"
 
 namespace {
@@ -189,4 +193,15 @@ void VmInstallNetHooks() {
   z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
   z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);
+  // The power-off glue reports on the network side's error print; the zone set-up registers
+  // the server settings' handler.
+  VmPowerOffHooks p;
+  p.err_print = [](const char* source, int line, const char* text) {
+    ErrNoSet(source, static_cast<u32>(line));
+    err_print("%s", text);
+  };
+  VmPowerOffSetHooks(p);
+  AtelSessionHooks a;
+  a.server_start = NuGameServerStart;
+  AtelSetSessionHooks(a);
 }

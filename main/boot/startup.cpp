@@ -48,6 +48,7 @@
 #include "main/ui/ob_packet.h"
 #include "main/ui/ro_common.h"
 #include "main/ui/ro_debug.h"
+#include "main/windows/settings/nu_config_init.h"
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/lobby.h"
 #include "main/windows/lobby/vm_err.h"
@@ -401,9 +402,13 @@ int VmBootInitialize() {
     menu->DisableGC();
     QeYshRes::SetFile(menu);
     step("installer set");
+    step("NuMenuDrawInit");
     NuMenuDrawInit();
+    step("NuKeyboardInit");
     NuKeyboardInit();
+    step("DuInit");
     DuInit();
+    step("ObPktCreatePacket");
     ObPktCreatePacket();
     LogPrintf("Installer Menu Init Done.\n");
   } else {
@@ -421,16 +426,27 @@ int VmBootInitialize() {
     step("debug sign-in");
     if (!debugSignIn()) return 1;
     step("game set");
+    step("NuUserDataInit");
     NuUserDataInit();
+    step("NuMiscInit");
     NuMiscInit();
+    step("NuTextInputInit");
     if (NuTextInputInit() < 0) return 1;
+    step("NuMenuDrawInit");
     NuMenuDrawInit();
+    step("NuKeyboardInit");
     NuKeyboardInit();
+    step("DuInit");
     DuInit();
+    step("NuConfigInit");
     NuConfigInit();
+    step("RoInit");
     RoInit();
+    step("FaqSystemInit");
     FaqSystemInit();
+    step("ObInit");
     ObInit();
+    step("NuMacroInit");
     NuMacroInit();
     LogPrintf("Game Menu Init Done.\n");
     g_pVmInfo = new VmInfo();
@@ -531,8 +547,11 @@ void VmExit() {
   }
   step("NuKeyboardUninit");
   NuKeyboardUninit();
+  step("NuMacroUninit");
   NuMacroUninit();
+  step("NuUserDataUninit");
   NuUserDataUninit();
+  step("NuMiscUninit");
   NuMiscUninit();
   step("kvUninitTimer");
   kvUninitTimer();

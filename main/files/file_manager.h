@@ -521,6 +521,18 @@ class VmPowerOffThread : public QeWorkObject {
   void (*m_previousCallback)(void*) = nullptr;  // the CD library's callback before ours
 };
 
+// What the power-off glue asks of the network side above it: its error print, the source
+// position first (ErrNoSet, then err_print). The slot starts at vm_power_default's answer, a
+// line through the core's message hook, and is called without a test; start-up installs it.
+namespace vm_power_default {
+void errPrint(const char* source, int line, const char* text);
+}  // namespace vm_power_default
+struct VmPowerOffHooks {
+  void (*err_print)(const char* source, int line, const char* text) = vm_power_default::errPrint;
+};
+void VmPowerOffSetHooks(const VmPowerOffHooks& hooks);
+const VmPowerOffHooks& VmPowerOffGetHooks();
+
 // The application's power-off glue, created at start-up.
 extern VmPowerOffThread* g_vmPowerOff;
 extern char g_force_exit;

@@ -2,6 +2,7 @@
 // about 200 ms to declare it has finished, and otherwise switches the console off; and the
 // application's glue around it.
 #include "console/cdvd/cdvd.h"
+#include "main/core/hooks.h"
 #include "main/files/files.h"
 
 namespace {
@@ -189,10 +190,30 @@ void* VmPowerOffThread::PowerThreadFunction(void* arg) {
 VmPowerOffThread* g_vmPowerOff = nullptr;
 char g_force_exit = 0;
 
+namespace {
+VmPowerOffHooks g_powerHooks;
+
+const char* powerHooksGap() {
+  // A slot still at its default (file_manager.h) was never installed.
+  const VmPowerOffHooks start;
+  return QeFirstEmptySlot({{"err_print", g_powerHooks.err_print != start.err_print}});
+}
+[[maybe_unused]] const bool g_powerHooksListed = QeRegisterHookTable("VmPowerOffHooks", powerHooksGap);
+
+// The glue's failures go to the network side's error print, under the source name of the
+// start-up module.
+constexpr const char* kGlueSource = "numain";
+}  // namespace
+
+void vm_power_default::errPrint(const char*, int, const char* text) { QeMessage("%s", text); }
+void VmPowerOffSetHooks(const VmPowerOffHooks& hooks) { g_powerHooks = hooks; }
+const VmPowerOffHooks& VmPowerOffGetHooks() { return g_powerHooks; }
+
 void VmPowerThreadInit() {
   g_vmPowerOff = new VmPowerOffThread;
   if (!g_vmPowerOff || g_vmPowerOff->startPowerOffThread() < 0) {
-    QeMessage("********* Power Off Thread was not started ***********\n");
+    g_powerHooks.err_print(kGlueSource, __LINE__,
+                           "********* Power Off Thread was not started ***********\n");
     delete g_vmPowerOff;
     g_vmPowerOff = nullptr;
   }
@@ -201,12 +222,14 @@ void VmPowerThreadInit() {
 
 void VmPowerThreadPause() {
   if (g_vmPowerOff && g_vmPowerOff->cancelPowerOffThread() < 0)
-    QeMessage("********* Could not cancel Power Off Thread ************\n");
+    g_powerHooks.err_print(kGlueSource, __LINE__,
+                           "********* Could not cancel Power Off Thread ************\n");
 }
 
 void VmPowerThreadResume() {
   if (g_vmPowerOff && g_vmPowerOff->startPowerOffThread() < 0) {
-    QeMessage("********* Power Off Thread was not resumed ***********\n");
+    g_powerHooks.err_print(kGlueSource, __LINE__,
+                           "********* Power Off Thread was not resumed ***********\n");
     delete g_vmPowerOff;
     g_vmPowerOff = nullptr;
   }

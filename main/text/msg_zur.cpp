@@ -405,7 +405,7 @@ int CDuMsgZurData::EventMessageRemoveALL() {
   return 1;
 }
 
-int NuChatPoolConfigCallback(NU_CONFIG, int value, void*) {
-  if (g_pMsgZurData) g_pMsgZurData->m_cfgSpool = value;
+int NuChatPoolConfigCallback(NU_CONFIG id, int value, void*) {
+  if (id == NU_CONFIG_CHATPOOLFLAGS && g_pMsgZurData) g_pMsgZurData->m_cfgSpool = value;
   return 1;
 }

@@ -13,14 +13,24 @@ char g_argument[64] = {};
 bool g_autoOfflineOn = false;
 }  // namespace
 
+NuVulgar* g_pNuVulgar = nullptr;
+
+int NuVulgar::VulgarConfigCallback(NU_CONFIG id, int value, void* user) {
+  if (id == NU_CONFIG_CHATFILTER && user) static_cast<NuVulgar*>(user)->m_enabled = value;
+  return 1;
+}
+
 void NuMiscInit() {
   NuMiscUninit();
+  g_pNuVulgar = new (std::nothrow) NuVulgar;
   g_pNuAcqContainer = new (std::nothrow) NuAcquaintanceContainer;
   g_pNuBufferedLog = new (std::nothrow) NuBufferedLog;
   if (g_pNuBufferedLog) g_pNuBufferedLog->init();
 }
 
 void NuMiscUninit() {
+  delete g_pNuVulgar;
+  g_pNuVulgar = nullptr;
   delete g_pNuAcqContainer;
   g_pNuAcqContainer = nullptr;
   // The global goes first: notices the pages post while they are destroyed come back to
@@ -31,29 +41,31 @@ void NuMiscUninit() {
   NuLogPageReleaseOrphans();
 }
 
-// The listeners of the window framework, in the order of the configuration start-up: the
-// message store's colour table, its pooling bits, then the log window's settings.
-void NuConfigInit() {
-  const NuConfigHooks& h = NuConfigGetHooks();
-  for (int id = NU_CONFIG_SAYCOLOR; id <= NU_CONFIG_SYSTEMCOLOR; ++id)
-    RegisterConfigCallback(static_cast<NU_CONFIG>(id), h.text_color, nullptr);
-  RegisterConfigCallback(NU_CONFIG_CHATPOOLFLAGS, h.chat_pool, nullptr);
-  for (NU_CONFIG id : {NU_CONFIG_REACTIVEWINDOW, NU_CONFIG_LINEMAX, NU_CONFIG_LINEMIN,
-                       NU_CONFIG_RESIZETIME, NU_CONFIG_AUTOTARGET, NU_CONFIG_WINDOWTYPE})
-    RegisterConfigCallback(id, h.menu, nullptr);
+// The user files go before the settings on the way in and on the way out; the text-input
+// thread runs around both.
+void NuGameIn() {
+  StartTextInputThread();
+  if (g_pNuUserDataArchive) g_pNuUserDataArchive->loadAll();
+  if (g_pNuConfig) g_pNuConfig->loadConfig();
 }
 
-void NuConfigUninit() { ClearConfigCallbacks(); }
-void NuGameIn() {
-  if (g_pNuUserDataArchive) g_pNuUserDataArchive->loadAll();
-}
 void NuGameOut() {
   if (g_pNuUserDataArchive) g_pNuUserDataArchive->saveAll();
+  if (g_pNuConfig) g_pNuConfig->saveConfig();
+  if (g_vmFileManager) g_vmFileManager->touchUserDirectory();
+  EndTextInputThread();
 }
-void NuGameProc() {}
-// The chat log starts empty at every lobby start (and clears the message store).
+
+void NuGameProc() {
+  if (g_pNuAcqContainer) g_pNuAcqContainer->update();
+}
+
 void NuGameLobbyStart() {
   if (g_pNuBufferedLog) g_pNuBufferedLog->init();
+  if (g_pNuConfig) {
+    g_pNuConfig->initConfig();
+    g_pNuConfig->loadOblConfig();
+  }
 }
 void InitAutoOffline() { g_autoOfflineOn = true; }
 void EndAutoOffline() { g_autoOfflineOn = false; }

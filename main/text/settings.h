@@ -1,23 +1,40 @@
 // Settings, user files, the installer's settings and the power-off watch's neighbours: the
-// entry points that start-up, the phase machine and the frame loop call (minimal until
-// built).
+// start-up and shut-down of the small text components and the hooks the phase machine and
+// the frame loop call. The configuration's start-up, which builds the option menus and
+// registers the listeners above the text services, is NuConfigInit
+// (main/windows/settings/nu_config_init.h).
 #pragma once
 
 #include "main/files/file_manager.h"  // NU_SRCMEDIA
 #include "main/text/nu_user_data.h"   // NuUserDataInit, NuUserDataUninit
+#include "main/text/config.h"
 
-// Builds the chat-log pager (g_pNuBufferedLog) and starts it empty; the shut-down deletes it.
+// The offensive-word filter. Minimal until the word filter is built: no dictionary, the
+// filter's switch (NU_CONFIG_CHATFILTER) is only kept.
+class NuVulgar {
+ public:
+  NuVulgar() = default;
+  static int VulgarConfigCallback(NU_CONFIG id, int value, void* user);
+  int m_enabled = 0;
+};
+extern NuVulgar* g_pNuVulgar;
+
+// Builds the word filter (g_pNuVulgar), the tell-partner list (g_pNuAcqContainer) and the
+// chat-log pager (g_pNuBufferedLog), the pager started empty; the shut-down deletes them in
+// that order, each global cleared.
 void NuMiscInit();
 void NuMiscUninit();
-// Registers the window framework's configuration listeners (NuConfigHooks, main/text/config.h);
-// the shut-down forgets every listener.
-void NuConfigInit();
-void NuConfigUninit();
 
+// Entering the world: the text-input thread, the registered user files, the character's
+// settings, each skipped when its component does not exist.
 void NuGameIn();
+// Leaving the world: the user files and the settings saved, the user directory touched, the
+// text-input thread ended.
 void NuGameOut();
+// Once a frame while playing: the tell-partner list.
 void NuGameProc();
-void NuGameLobbyStart();  // the chat log starts over
+// Every lobby start: the chat log starts over, every setting returns to its default.
+void NuGameLobbyStart();
 // The platform's no-operation disconnect timer: armed (Init), switched off (End), restarted
 // (Start) and paused (Pause). Minimal until the platform connection's timer is built: only
 // whether it runs is kept (AutoOfflineTimerOn; off at start).

@@ -108,7 +108,9 @@ int NuTextInputInit() {
   return 0;
 }
 void NuTextInputUninit() {}
+void StartTextInputThread() {}
 void EndTextInputThread() {}
+int NuTextInput::TextInputConfigCallback(NU_CONFIG, int, void*) { return 1; }
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;
@@ -116,6 +118,8 @@ void NuMenuDrawInit() {
 }
 
 NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
+
+void NuAcquaintanceContainer::update() {}
 
 void NuAcquaintanceContainer::setRecvPerson(const char* name) {
   std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");

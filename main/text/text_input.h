@@ -3,6 +3,7 @@
 // frame loop call them (minimal until built).
 #pragma once
 
+#include "main/text/config.h"
 #include "main/text/nu_keyboard.h"
 #include "main/text/nu_user_data.h"
 
@@ -43,9 +44,15 @@ class NuTextInput {
   // software keyboards are built: counted (softKeyTriggers).
   static void onSoftKeyTrigger() { ++softKeyTriggers; }
   static inline int softKeyTriggers = 0;
+  // The listener of the input method and software-keyboard settings (user data: the
+  // engine). Minimal until text entry is built: nothing takes effect.
+  static int TextInputConfigCallback(NU_CONFIG id, int value, void* user);
 };
 int NuTextInputInit();  // negative on failure
 void NuTextInputUninit();
+// The text-input thread, started on entering the world and ended on leaving it (minimal
+// until text entry is built: no thread).
+void StartTextInputThread();
 void EndTextInputThread();
 
 class NuShortcutManager {
@@ -178,6 +185,8 @@ class NuAcquaintanceContainer {
   int m_tellPersonBackupNum = 0;      // names in the copy
   int m_currentDefaultTellPerson = 0;
   char m_locked = 0;                  // 1 keeps the copy from changing (the chat-mode window)
+  // Once a frame in the world (minimal until built: nothing to do).
+  void update();
 
  private:
   char m_last[16] = {};

@@ -79,7 +79,8 @@ const std::vector<std::string> kGameStartUp = {
     "SetDebugHandler", "kvInitTimer", "QeOpenMouse", "QeInitPad", "LU_Init", "PaInit",
     "nuInitFileSystem", "KvsStartIopSound", "StringPageLoad", "Load SYSTEM.RMP",
     "Load WAVE.RMP", "QeLoadSysResousce", "menu shapes", "FrameLoad", "debug sign-in",
-    "game set", "boot done", "MainFlow"};
+    "game set", "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
+    "DuInit", "NuConfigInit", "RoInit", "FaqSystemInit", "ObInit", "NuMacroInit", "boot done", "MainFlow"};
 
 constexpr long kFrames = e2e::kZoneField + 96;     // the power button is pressed when this field begins
 constexpr long kShotField = e2e::kZoneField + 45;  // the field compared with the golden image

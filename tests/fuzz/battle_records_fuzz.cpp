@@ -44,6 +44,7 @@
 #include "tests/main/text/chat_log.h"
 #include "tests/main/zone/zone_hooks_fixture.h"
 #include "tools/datapack/message_table.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void unpackOwn(fuzz::Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
   fuzz::runOnEe([&] {
+    tzvmtest::ConfigStore config;
     qedb.neck = 1;
     const QeEffectActorHooks savedHooks = QeGetEffectActorHooks();
     AtelInstallEffectHooks();
@@ -235,7 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::zone = nullptr;
     EventExecFlag = 0;
     CliEventMode = CliEventModeLocal = 0;
-    SetConfigDefaultAll();
     gcZoneSendQueClose();
     QeSetEffectActorHooks(savedHooks);
   });

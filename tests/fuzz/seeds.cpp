@@ -1781,6 +1781,42 @@ Bytes logPage(const std::vector<std::string>& lines, const std::vector<int>& slo
   return cat({index, area});
 }
 
+// The character's settings file: the version, then 118 words.
+Bytes settingsFile(std::uint32_t version, const std::vector<std::uint32_t>& values) {
+  Bytes b = u32le(version);
+  for (std::uint32_t v : values) b = cat({b, u32le(v)});
+  return b;
+}
+
+void settingsSeeds() {
+  std::vector<std::uint32_t> full(118, 0);
+  full[4] = 40;           // the effect volume
+  full[11] = 99;          // the log window's fewest lines, out of range
+  full[19] = 0xFFFFFFFE;  // the first text colour, any word
+  put("cnf_dat", "full-476", settingsFile(5, full));
+  put("cnf_dat", "version-only", settingsFile(5, {}));
+  put("cnf_dat", "version-4", settingsFile(4, {1, 2, 3}));
+  put("cnf_dat", "eight-bytes", settingsFile(5, {9}));
+  put("cnf_dat", "three-bytes", Bytes{5, 0, 0});
+  put("cnf_dat", "longer-than-the-buffer", cat({u32le(5), Bytes(2200, 0xFF)}));
+  // The configuration packet: command 180, Size2 words, the block at 4, the GM level at 16.
+  auto config = [](std::uint8_t size2, std::uint32_t filter, std::uint8_t level, std::size_t keep) {
+    Bytes b(20, 0);
+    b[0] = 180;
+    b[1] = static_cast<std::uint8_t>(size2 << 1);
+    b[5] = static_cast<std::uint8_t>(level << 3 | 0x81);
+    const Bytes f = u32le(filter);
+    std::copy(f.begin(), f.end(), b.begin() + 8);
+    b[16] = 2;
+    b.resize(keep);
+    return b;
+  };
+  put("config_packet", "full", config(5, 0x1234, 2, 20));
+  put("config_packet", "short-record", config(2, 0x9999, 1, 20));
+  put("config_packet", "claims-more", config(40, 0xABCDEF, 3, 12));
+  put("config_packet", "header-only", Bytes{180, 2});
+}
+
 void chatLogSeeds() {
   auto input = [](int lang, u32 target, u32 append, const std::vector<std::string>& records) {
     std::string body;
@@ -1929,5 +1965,6 @@ int main(int argc, char** argv) {
   eventPageSeeds();
   chatLogSeeds();
   userFileSeeds();
+  settingsSeeds();
   return g_ok ? 0 : 1;
 }

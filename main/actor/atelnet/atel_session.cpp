@@ -30,6 +30,7 @@
 #include "main/actor/event/event_state.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/app.h"
+#include "main/core/hooks.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_zone.h"
@@ -183,8 +184,19 @@ void openMap(GC_ZONE* z) {
   }
 }
 
+AtelSessionHooks g_sessionHooks;
+
+const char* sessionHooksGap() {
+  // A slot still at its default (atel_session.h) was never installed.
+  const AtelSessionHooks start;
+  return QeFirstEmptySlot({{"server_start", g_sessionHooks.server_start != start.server_start}});
+}
+[[maybe_unused]] const bool g_sessionHooksListed =
+    QeRegisterHookTable("AtelSessionHooks", sessionHooksGap);
+
 void registerHandlers() {
   for (const Registration& r : kHandlers) gcZoneRecvCallBack(r.command, r.func);
+  g_sessionHooks.server_start();
   prepFragmentWork(0);
   mark(7, kMarkStep);
   gcZoneRecvCallBack(GP_SERV_COMMAND_LOGOUT, DuZoneOutCallBack);
@@ -536,6 +548,9 @@ void CallClMotd() {
     IsCallClMotd = 1;
   }
 }
+
+void AtelSetSessionHooks(const AtelSessionHooks& hooks) { g_sessionHooks = hooks; }
+const AtelSessionHooks& AtelGetSessionHooks() { return g_sessionHooks; }
 
 void AtelInstallZoneHooks() {
   VmZoneSessionHooks h;

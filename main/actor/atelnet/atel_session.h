@@ -70,6 +70,19 @@ void CallClMotd();
 // an event whose mode lets the player move (bit 4).
 void AtelFollowOwnActor(VmAtelBuff* own);
 
+// What the zone set-up asks of the settings above it: the server settings' packet handler
+// registered beside the session's own (NuGameServerStart). The slot starts at
+// atel_session_default's answer, which registers nothing, and is called without a test;
+// start-up installs it.
+namespace atel_session_default {
+inline void noServerStart() {}
+}  // namespace atel_session_default
+struct AtelSessionHooks {
+  void (*server_start)() = atel_session_default::noServerStart;
+};
+void AtelSetSessionHooks(const AtelSessionHooks& hooks);
+const AtelSessionHooks& AtelGetSessionHooks();
+
 // Installs what the zone asks of the session (VmZoneSessionHooks): every indoor sub-map the
 // zone enters becomes the zone connection's sub-map change request of kind 2.
 void AtelInstallZoneHooks();

@@ -18,6 +18,7 @@
 #include "main/render/db.h"
 #include "main/text/config.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct Online {
 // Full heaps, an empty actor list and sorted list, the camera at the origin.
 void run(const std::function<void()>& body) {
   restest::run([&] {
+    tzvmtest::ConfigStore config;
     is_playing = is_netconnected = 0;
     QeSortElem::ResetClass();
     VmActor::SysInit();
@@ -686,7 +688,6 @@ TEST(ActorCamera, UserControlCameraFollowsTheControlledActor) {
     own->clip_flag.set_is_own_view(true);
     VmActor::DisableUserControlCamera();
     EXPECT_TRUE(own->clip_flag.is_own_view());
-    SetConfigDefaultAll();
   });
 }
 

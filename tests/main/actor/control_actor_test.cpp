@@ -15,6 +15,7 @@
 #include "main/text/config.h"
 #include "main/ui/keys.h"
 #include "tests/main/actor/actor_world.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ struct ControlActorTest : ::testing::Test {
       VmControlActor::follow_actor = nullptr;
       VmControlActor::user_control_target = nullptr;
       DebugJumpCount = 0;
-      SetConfigDefaultAll();
+      tzvmtest::ConfigStore config;
       resetPad();
       lookAlong(0.0f, 1.0f);
       body();

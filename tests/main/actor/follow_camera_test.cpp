@@ -3,6 +3,7 @@
 // test sets; the pad is the first pad's sticks and buttons.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "console/dma/dma.h"
 #include "main/actor/actor.h"
@@ -20,6 +21,7 @@
 #include "tests/main/actor/quad_map_fixture.h"
 #include "tests/main/ui/kbd_state.h"
 #include "tests/main/render/world_fixture.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ class FollowTest : public WorldTest {
   void SetUp() override {
     std::memset(&pad.pad[0], 0, sizeof pad.pad[0]);
     pad.pad[0].rx = pad.pad[0].ry = pad.pad[0].lx = pad.pad[0].ly = 128;
-    SetConfigDefaultAll();
+    config_.emplace();
     is_playing = is_netconnected = 0;
     enable_user_control_camera = 1;
     IsTracking = IsControled = InitTimer = 0;
@@ -79,7 +81,7 @@ class FollowTest : public WorldTest {
   }
   void TearDown() override {
     std::memset(&pad.pad[0], 0, sizeof pad.pad[0]);
-    SetConfigDefaultAll();
+    config_.reset();
     qedb.camera_man = nullptr;
     VmActor::emulate_game_status = 0;
   }
@@ -133,6 +135,7 @@ class FollowTest : public WorldTest {
   }
 
   QeCameraManager cam;
+  std::optional<tzvmtest::ConfigStore> config_;
 };
 
 TEST_F(FollowTest, RunsOnlyForTheUsersCharacterWhileUserCameraControlIsOn) {
@@ -234,24 +237,27 @@ TEST_F(FollowTest, ZoomKeysStepTheProjectionWithinItsLimitsAndBothKeysEaseItHome
       float from, to;
     } cases[] = {
         {"zoom in", kKeyZoomInButton, 350, 362},
-        {"zoom in below 900", kKeyZoomInButton, 899, 911},
+        // The steps stop at the stored setting's range, 242 to 902, so that the value
+        // stored is the camera's (leaving first-person view sets it back).
+        {"zoom in below 900: up to 902", kKeyZoomInButton, 899, 902},
+        {"zoom in from 890", kKeyZoomInButton, 890, 902},
         {"zoom in stops at 900", kKeyZoomInButton, 900, 900},
         {"zoom out", kKeyZoomOutButton, 350, 338},
-        {"zoom out above 242", kKeyZoomOutButton, 243, 231},
+        {"zoom out above 242: down to 242", kKeyZoomOutButton, 243, 242},
         {"zoom out stops at 242", kKeyZoomOutButton, 242, 242},
     };
     for (const Case& k : cases) {
       SCOPED_TRACE(k.what);
       look({16, -3, 27}, {16, -1.5f, 32});
-      SetConfigDefaultAll();
+      config_->defaults();
       qedb.SetProjection(k.from);
       pad.pad[0].key = k.keys;
       cam.Follow(&c);
       EXPECT_EQ(qedb.scrz, k.to);
       if (k.from == k.to) {
         EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350) << "nothing stored";
-      } else if (k.to >= 242 && k.to <= 902) {
-        EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), int(k.to));
+      } else {
+        EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), int(k.to)) << "the camera's projection stored";
       }
     }
     // Both keys: the first frame only asks for the reset; then a quarter of the way a frame,

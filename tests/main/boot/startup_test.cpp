@@ -10,6 +10,11 @@
 #include "main/core/pad.h"
 #include "main/platform/online/online.h"
 #include "main/render/vmem.h"
+#include "main/text/config.h"
+#include "main/text/nu_buffered_log.h"
+#include "main/text/settings.h"
+#include "main/text/text_input.h"
+#include "main/windows/settings/settings_windows.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
@@ -29,7 +34,14 @@ const std::vector<std::string> kBootCommon = {
     "LU_Init", "PaInit", "nuInitFileSystem", "KvsStartIopSound", "StringPageLoad",
     "Load SYSTEM.RMP", "Load WAVE.RMP", "QeLoadSysResousce"};
 const std::vector<std::string> kExitTail = {
-    "NuKeyboardUninit", "kvUninitTimer", "QeVMem::ClearVRam", "StringPageDestroyAll"};
+    "NuKeyboardUninit", "NuMacroUninit", "NuUserDataUninit", "NuMiscUninit", "kvUninitTimer",
+    "QeVMem::ClearVRam", "StringPageDestroyAll"};
+// The components of the installer's and the game's boot, in their order.
+const std::vector<std::string> kInstallerSet = {"installer set", "NuMenuDrawInit", "NuKeyboardInit",
+                                                "DuInit", "ObPktCreatePacket"};
+const std::vector<std::string> kGameSet = {
+    "game set",      "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
+    "DuInit",        "NuConfigInit",   "RoInit",     "FaqSystemInit",   "ObInit",         "NuMacroInit"};
 
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
@@ -43,14 +55,14 @@ TEST(Startup, InstallerBootRunsTheStepsAndTheShutdownInTheirOrder) {
   Console c(makeRoot(rootDir("installer")), o);
   ee::RunResult r = c.run([] { runMain(); });
   EXPECT_EQ(r.reason, ee::RunResult::stopped);
-  EXPECT_EQ(trace(), join({kHardInit, kBootCommon,
-                           {"Load MENU.RMP", "installer set", "boot done", "InstallerMain",
-                            "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+  EXPECT_EQ(trace(), join({kHardInit, kBootCommon, {"Load MENU.RMP"}, kInstallerSet,
+                           {"boot done", "InstallerMain", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
                             "NuConfigUninit"},
                            kExitTail,
                            {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
   EXPECT_EQ(app.app_phase, APP_END);
   EXPECT_EQ(config.boot_mode, kBootModeInstaller);
+  EXPECT_EQ(count(trace(), "NuConfigInit"), 0) << "the installer builds no settings store";
   EXPECT_EQ(cl::returnValue().code, 0);
   EXPECT_EQ(cl::returnValue().message, "");
   EXPECT_EQ(g_vmFileManager, nullptr);
@@ -66,8 +78,12 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   ScriptNt nt;
   nt.answer = visits({21});
   bool recordOk = false;
+  bool componentsMade = false;
   std::string lobbyTexts;
   nt.onInit = [&] {
+    // The game set's components exist, the store at its defaults.
+    componentsMade = g_pNuConfig && GetConfig(NU_CONFIG_LINEMAX) == 8 && g_pNuVulgar && g_pNuAcqContainer &&
+                     g_pNuBufferedLog && g_pNuKeyboardConfigMenu;
     // The debug sign-in built the online library's record, in the element heap through the
     // allocation functions it handed over, from "-accunt" and the identifier's prefix.
     kvOblConData* data = kvOblconGetConnectionData();
@@ -83,6 +99,13 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   eetest::LogCapture log;
   c.run([] { runMain(); });
   EXPECT_TRUE(recordOk);
+  EXPECT_TRUE(componentsMade);
+  // The shut-down destroyed them and cleared their globals.
+  EXPECT_EQ(g_pNuConfig, nullptr);
+  EXPECT_EQ(g_pNuVulgar, nullptr);
+  EXPECT_EQ(g_pNuAcqContainer, nullptr);
+  EXPECT_EQ(g_pNuKeyboardConfigMenu, nullptr);
+  EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), -1);
   EXPECT_EQ(lobbyTexts, "Looking up the lobby server...|Leaving the lobby...");
   // The network started its IP service and UDP transport, and the exit ended them (its
   // reports reach the host log in on-line play, where the debug log is silent).
@@ -90,8 +113,8 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_NE(log.lines().find("ntUdpEnd(), all end"), std::string::npos) << log.lines();
   EXPECT_EQ(trace(),
             join({kHardInit, kBootCommon,
-                  {"menu shapes", "FrameLoad", "debug sign-in", "game set", "boot done",
-                   "MainFlow", "lobby", "zone", "zone end", "error dialog", "platform exit",
+                  {"menu shapes", "FrameLoad", "debug sign-in"}, kGameSet,
+                  {"boot done", "MainFlow", "lobby", "zone", "zone end", "error dialog", "platform exit",
                    "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
                    "NuConfigUninit"},
                   kExitTail,

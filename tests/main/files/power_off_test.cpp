@@ -1,5 +1,8 @@
 // The power-off watch: the grace for the application's answer, the power-off without one,
 // and cancelling and restarting around the platform hand-off.
+#include <string>
+#include <vector>
+
 #include "tests/main/files/file_manager_fixture.h"
 
 namespace {
@@ -126,6 +129,41 @@ TEST_F(PowerOffTest, ALaterCallbackKeepsItsOwnArgumentAcrossTheCancel) {
     VmPowerThreadEnd();
   });
   EXPECT_EQ(r.reason, ee::RunResult::mainEnded);
+}
+
+// A watch that cannot be made reports it on the network side's error print and leaves the
+// program without one: pausing, resuming and answering do nothing, and the check reports 0
+// until an exit is forced.
+TEST_F(PowerOffTest, WithoutAWatchOnlyAForcedExitIsReported) {
+  static std::vector<std::string> printed;
+  printed.clear();
+  const VmPowerOffHooks saved = VmPowerOffGetHooks();
+  VmPowerOffHooks h;
+  h.err_print = [](const char* source, int, const char* text) { printed.push_back(std::string(source) + ": " + text); };
+  VmPowerOffSetHooks(h);
+  ee::RunResult r = run([&](eetest::Scenario&) {
+    // The element heap full: the watch object cannot be allocated.
+    std::vector<QeMcbHeader*> taken;
+    for (int size = QeMcb::GetMaxFreeSize(QeElemMcb::head); size > 0; size = QeMcb::GetMaxFreeSize(QeElemMcb::head)) {
+      QeMcbHeader* b = QeMcb::CreateElemMcb(static_cast<u32>(size), QeElemMcb::head, QeElemMcb::tail);
+      if (!b) break;
+      taken.push_back(b);
+    }
+    VmPowerThreadInit();
+    for (QeMcbHeader* b : taken) QeMcb::DeleteMcb(b);
+    EXPECT_EQ(g_vmPowerOff, nullptr);
+    EXPECT_EQ(printed, (std::vector<std::string>{"numain: ********* Power Off Thread was not started ***********\n"}));
+    VmPowerThreadPause();
+    VmPowerThreadResume();
+    VmPowerOffHandled();
+    EXPECT_EQ(printed.size(), 1u) << "nothing to pause, resume or answer";
+    EXPECT_EQ(VmCheckPowerOff(), 0);
+    VmForcePowerOff();
+    EXPECT_EQ(VmCheckPowerOff(), 2);
+  });
+  EXPECT_EQ(r.reason, ee::RunResult::mainEnded);
+  g_force_exit = 0;
+  VmPowerOffSetHooks(saved);
 }
 
 }  // namespace

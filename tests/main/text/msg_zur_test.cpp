@@ -525,6 +525,9 @@ TEST(MsgZurAdd, EventTextsGoToTheEventControlAndPooledChatToThePopUp) {
 TEST(MsgZurAdd, PooledLinesNeedAnOpenPopUpAndLeaveTheStoresLinesAsTheyAre) {
   withStore([](CDuMsgZurData& store, ChatLog&) {
     NuChatPoolConfigCallback(NU_CONFIG(51), 0x01, nullptr);
+    // The listener takes its own setting only.
+    NuChatPoolConfigCallback(NU_CONFIG_CHATFILTERFLAGS, 0x7F, nullptr);
+    EXPECT_EQ(store.m_cfgSpool, 0x01);
     add(store, "line", 9);
     EXPECT_FALSE(g_pDuSpoolMsg->IsDrawWindow()) << "no row in the window table";
     EXPECT_EQ(g_pDuSpoolMsg->m_SpoolMsgDatas.GetCount(), 0);

@@ -28,6 +28,7 @@
 #include "main/windows/entry/entry_windows.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/support/config_store.h"
 
 namespace du_log_window_test {
 namespace {
@@ -300,7 +301,7 @@ TEST(LogWindowSettings, TheListenerAppliesEachWindowSetting) {
   CDuInputCtrl* const savedInput = g_pDuInputCtrl;
   g_pDrawMessageWindow = &w;
   g_pDuInputCtrl = &input;
-  SetConfigDefaultAll();
+  tzvmtest::ConfigStore config;
 
   EXPECT_EQ(NuMenuConfigCallback(NU_CONFIG_AUTOTARGET, 0, nullptr), 1);
   EXPECT_EQ(input.m_IsAutoNotice, 1);
@@ -331,7 +332,6 @@ TEST(LogWindowSettings, TheListenerAppliesEachWindowSetting) {
   EXPECT_EQ(w.m_cfgDspLineMAX, 8);
   EXPECT_EQ(w.m_cfgEraseLineNeck, 600);
 
-  SetConfigDefaultAll();
   g_pDuInputCtrl = savedInput;
   g_pDrawMessageWindow = savedLog;
 }

@@ -16,6 +16,7 @@
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/target_fixture.h"
+#include "tests/support/config_store.h"
 
 namespace input_ctrl_test {
 
@@ -58,6 +59,7 @@ uitest::MenuRow row(const char* id, DuPrimitiveRef window, u32 property, u8 excl
 // The scene: the windows of the table, the characters, the controller; one frame runs the
 // controller, then both passes of the window manager.
 struct Scene {
+  tzvmtest::ConfigStore config;  // first: the settings outlive the scene
   Scene()
       : f({row(kActionMenu, DuPrimitiveOf(&g_actionMenu), 0x11C02, 0x21, 0x4),
            row(kTargetWindow, DuPrimitiveOf(&g_pDuTarget), 0x2401, 0x21, 0x2),
@@ -75,7 +77,6 @@ struct Scene {
     for (u32 e = 0; e < 4; ++e) CDuInputCtrl::KeyEventRecvCallBack(e, noteEvent);
     events().clear();
     CommandCalcReset();
-    SetConfigDefaultAll();
     own = &w.addOwn(kOwnIndex, kOwnUnique);
   }
   ~Scene() {
@@ -85,7 +86,6 @@ struct Scene {
     g_pDuTarget = savedTarget;
     g_pDrawMessageWindow = savedLog;
     g_actionMenu = g_statusWindow = nullptr;
-    SetConfigDefaultAll();
   }
   void frame() {
     w.frame(ctrl);

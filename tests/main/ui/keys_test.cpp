@@ -13,6 +13,7 @@
 #include "main/ui/keys.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/ui/kbd_state.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -420,20 +421,24 @@ TEST(Keys, TheEventLockIsKept) {
 }
 
 TEST(Config, DefaultsRangesAndUnknownIds) {
-  SetConfigDefaultAll();
+  tzvmtest::ConfigStore config;
   EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350);
   EXPECT_EQ(GetConfig(NU_CONFIG_CAMERA_H), 0);
   EXPECT_EQ(GetConfig(NU_CONFIG_CAMERA_V), 0);
   EXPECT_EQ(GetConfig(NU_CONFIG_TVMODE), 0);
-  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 500), 500);
+  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 500), 1);
   EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 500);
-  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 1000), 902);
-  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 10), 242);
+  // Out of range: the default is stored.
+  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 1000), 1);
+  EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350);
+  EXPECT_EQ(SetConfig(NU_CONFIG_CAMERAFOVY, 10), 1);
+  EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350);
   EXPECT_EQ(SetConfig(NU_CONFIG_CAMERA_H, 5), 1);
+  EXPECT_EQ(GetConfig(NU_CONFIG_CAMERA_H), 0);
   EXPECT_EQ(SetConfig(NU_CONFIG(200), 1), -1);
   EXPECT_EQ(GetConfig(NU_CONFIG(-1)), -1);
   EXPECT_EQ(GetConfig(NU_CONFIG(131)), -1);
-  SetConfigDefaultAll();
+  config.defaults();
   EXPECT_EQ(GetConfig(NU_CONFIG_CAMERAFOVY), 350);
 }
 

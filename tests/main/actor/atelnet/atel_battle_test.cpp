@@ -40,6 +40,7 @@
 #include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tests/main/zone/zone_setup.h"
 #include "tools/datapack/message_table.h"
+#include "tests/support/config_store.h"
 
 namespace atel_battle_test {
 
@@ -220,6 +221,7 @@ void PrintTo(const Pop& p, std::ostream* os) {
 // the three number schedules, the message queue, the input control and the zone's schedules.
 struct World {
   windowstest::WindowHooks windows;
+  tzvmtest::ConfigStore config;
   World() {
     saved_hooks = QeGetEffectActorHooks();
     saved_target_hooks = DuInputCtrlGetHooks();
@@ -292,7 +294,6 @@ struct World {
     file->Release();
     BtlMess.Clear();
     g_pMsgZurData = nullptr;
-    SetConfigDefaultAll();
     gcZoneSendQueClose();
     EventExecFlag = 0;
     CliEventMode = CliEventModeLocal = 0;

@@ -188,11 +188,13 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The map of the record.
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
-    // The 50 handlers and the windows' log-out handler in table 1.
+    // The 50 handlers, the windows' log-out handler and the settings' configuration handler
+    // in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 51);
+    EXPECT_EQ(handlers, 52);
+    EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
     // No character but the own one until the server reports them (no report came here, and
@@ -518,7 +520,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 51);
+  EXPECT_EQ(handlersSecond, 52);  // with the settings' configuration handler
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

@@ -15,6 +15,7 @@
 #include "main/text/config.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/net/game_cli/black_fixture.h"
+#include "tests/support/config_store.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr u16 kNoBuffer = 80;  // the client knows no such character
 // The player with a pet, a party and an alliance; every global the filter reads restored at the end.
 class MessageFilterWorld : public ::testing::Test {
  protected:
+  tzvmtest::ConfigStore config_;
   void SetUp() override {
     reset();
     VmAtelBuff* player = put(kPlayer, kPlayerUnique);
@@ -59,7 +61,7 @@ class MessageFilterWorld : public ::testing::Test {
   static void reset() {
     for (VmAtelBuff*& p : ActerBuffPtr) p = nullptr;
     LoginActIndex = 0;
-    SetConfigDefaultAll();
+    SetConfigDefault(NU_CONFIGGROUP_ALL);
     gcZoneSendQueClose();
     pGlobalNowZone = nullptr;
     RecvKingCounterFlag = 0;

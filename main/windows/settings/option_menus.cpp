@@ -1,0 +1,50 @@
+#include "main/windows/settings/option_menus.h"
+
+#include "main/windows/settings/settings_windows.h"
+
+namespace {
+int recordIn(void* menu, NU_CONFIG id, int value) {
+  if (menu) static_cast<OptionMenuStandIn*>(menu)->record(id, value);
+  return 1;
+}
+}  // namespace
+
+NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
+NuGameConfigMenu::NuGameConfigMenu() = default;
+NuChatFilterConfigMenu::NuChatFilterConfigMenu() = default;
+NuTextColorColorMenu::NuTextColorColorMenu() = default;
+NuColorConfirmMenu::NuColorConfirmMenu() = default;
+NuWindowConfigMenu::NuWindowConfigMenu() = default;
+NuMiscConfigMenu::NuMiscConfigMenu() = default;
+NuGlobalConfigMenu::NuGlobalConfigMenu() = default;
+NuKeyboardConfigMenu::NuKeyboardConfigMenu() = default;
+NuShortcutConfigMenu::NuShortcutConfigMenu() = default;
+NuKeyLayoutMenu::NuKeyLayoutMenu() = default;
+
+int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuGameConfigMenu::GameConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuChatFilterConfigMenu::ChatFilterConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuWindowConfigMenu::WindowConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuMiscConfigMenu::MiscConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuGlobalConfigMenu::GlobalConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuKeyboardConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int NuShortcutConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
+  return recordIn(menu, id, value);
+}
+int TextColorConfigMenuCallback(NU_CONFIG id, int value, void*) {
+  return recordIn(static_cast<OptionMenuStandIn*>(g_pNuTextColorConfigMenu), id, value);
+}
