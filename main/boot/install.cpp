@@ -690,6 +690,7 @@ void VmInstallHooks() {
   installTargeting();
   VmInstallNetHooks();
   VmInstallKeyHooks();
+  VmInstallTextInputHooks();
 }
 
 int VmCheckHooks() {

@@ -6,20 +6,10 @@
 #include "console/bytes/bytes.h"
 #include "main/core/app.h"
 #include "main/core/diag.h"
-#include "main/core/hooks.h"
 #include "main/files/file_manager.h"
 #include "main/text/nu_common.h"
 
 namespace {
-
-NuTextInputHooks g_hooks;
-const char* hooksGap() {
-  const NuTextInputHooks start;
-  return QeFirstEmptySlot({{"item_record", g_hooks.item_record != start.item_record},
-                           {"item_name", g_hooks.item_name != start.item_name},
-                           {"report_error", g_hooks.report_error != start.report_error}});
-}
-[[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("NuTextInputHooks", hooksGap);
 
 constexpr const char kArenaLabel[] = "\x8E\xAB\x8F\x91\x97\x70";  // "dictionary"
 constexpr const char kListLabel[] = "\x8C\x9F\x8D\xF5\x83\x66\x81\x5B\x83\x5E\x81\x41\x95\xE2\x8A\xAE";
@@ -71,9 +61,6 @@ int copyClean(char* out, const char* src, int n) {
 }
 
 }  // namespace
-
-void NuTextInputSetHooks(const NuTextInputHooks& hooks) { g_hooks = hooks; }
-const NuTextInputHooks& NuTextInputGetHooks() { return g_hooks; }
 
 bool NuWordCaseSensitive() { return app.lang_kind == LANGUAGE_JAPANESE; }
 
@@ -495,7 +482,7 @@ int NuWordCompletion::ConvertItemCache(char* out, int size) {
   for (int i = 0; i < kItemRecords; ++i) {
     unsigned int itemNo = 0;
     const char* name = nullptr;
-    if (!g_hooks.item_record(i, &itemNo, &name) || itemNo == 0) continue;
+    if (!NuTextInputGetHooks().item_record(i, &itemNo, &name) || itemNo == 0) continue;
     const int len = name ? static_cast<int>(strnlen(name, kItemNameBytes)) : 0;
     if (size - o < 8 + len + 1) break;
     NU_ID(static_cast<char>(m_language), static_cast<unsigned short>(itemNo)).write(reinterpret_cast<u8*>(out + o));
@@ -512,7 +499,7 @@ int NuWordCompletion::SetupActive() {
   for (int i = 0; i < kItemRecords; ++i) {
     unsigned int itemNo = 0;
     const char* name = nullptr;
-    if (!g_hooks.item_record(i, &itemNo, &name) || itemNo == 0) continue;
+    if (!NuTextInputGetHooks().item_record(i, &itemNo, &name) || itemNo == 0) continue;
     ++items;
     recordBytes += 8 + (name ? static_cast<int>(strnlen(name, kItemNameBytes)) : 0) + 1;
   }
@@ -684,7 +671,7 @@ int NuWordCompletion::getEntryList(NuWordEntry* out, int* num) {
 
 int NuWordCompletion::lookUp(NU_ID id, char* out, int max) {
   if (!out) {
-    g_hooks.report_error("NuWordCompletion", __LINE__, "(NuWordCompletion::lookUp)NULL pointer.\n");
+    NuTextInputGetHooks().report_error("NuWordCompletion", __LINE__, "(NuWordCompletion::lookUp)NULL pointer.\n");
     return -1;
   }
   if (!m_loaded) {
@@ -698,7 +685,7 @@ int NuWordCompletion::lookUp(NU_ID id, char* out, int max) {
     if (itemNo == 0 && m_itemNum >= 0) {
       e = &m_wordCategory[m_itemNum];
     } else {
-      const char* name = g_hooks.item_name(itemNo);
+      const char* name = NuTextInputGetHooks().item_name(itemNo);
       if (!name) return -1;
       const int len = static_cast<int>(strnlen(name, kItemNameBytes));
       if (len > max) return -1;

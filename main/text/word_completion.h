@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/text/text_input_hooks.h"
 
 enum NU_LANGUAGE : int {
   NU_LANGUAGE_ALL = 0,
@@ -154,27 +155,6 @@ class NuMemory {
   int m_length = 0;
   int m_currentPos = 0;
 };
-
-// What the dictionary asks of the layers above it (the item windows): the item-record area's
-// records and an item's definition. Start-up installs them (VmInstallTextInputHooks); every
-// slot starts at its nu_text_input_default answer and start-up's check names one left there.
-namespace nu_text_input_default {
-inline int noItemRecord(int, unsigned int*, const char**) { return 0; }
-inline const char* noItemName(unsigned int) { return nullptr; }
-inline void noError(const char*, int, const char*) {}
-}  // namespace nu_text_input_default
-struct NuTextInputHooks {
-  // Record `index` (0 to 199) of the item-record area: 1 with its item number (0 an empty
-  // record) and zero-terminated name, 0 past the area.
-  int (*item_record)(int index, unsigned int* itemNo, const char** name) = nu_text_input_default::noItemRecord;
-  // The name of an item's definition, loaded at once without its icon; null when there is none.
-  const char* (*item_name)(unsigned int itemNo) = nu_text_input_default::noItemName;
-  // The network side's error report: the source name and line, then the text (ErrNoSet,
-  // err_print).
-  void (*report_error)(const char* source, int line, const char* text) = nu_text_input_default::noError;
-};
-void NuTextInputSetHooks(const NuTextInputHooks& hooks);
-const NuTextInputHooks& NuTextInputGetHooks();
 
 class NuWordCompletion {
  public:
