@@ -49,11 +49,29 @@ void sortByReading(NuWordEntry** list, int n) {
   }
 }
 
-// Copies n bytes leaving out control bytes 0x01..0x1F and the display-code byte 0x7F.
+// Copies n bytes leaving out control bytes 0x01..0x1F and the display-code byte 0x7F; an
+// indexed word inside (0xFD, four identifier bytes, 0xFD) and an inline phrase element (0xFD 6,
+// three identifier bytes, a length, the template, a closing byte) go as they stand.
 int copyClean(char* out, const char* src, int n) {
   int o = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n;) {
     const auto c = static_cast<unsigned char>(src[i]);
+    if (c == 0xFD && n - i >= 6) {
+      int whole = 0;
+      if (static_cast<unsigned char>(src[i + 1]) == 6) {
+        const int len = static_cast<s8>(static_cast<u8>(src[i + 5]));
+        if (len >= 0 && n - i >= len + 7) whole = len + 7;
+      } else if (static_cast<unsigned char>(src[i + 5]) == 0xFD) {
+        whole = 6;
+      }
+      if (whole) {
+        std::memcpy(out + o, src + i, static_cast<size_t>(whole));
+        o += whole;
+        i += whole;
+        continue;
+      }
+    }
+    ++i;
     if ((c >= 0x01 && c <= 0x1F) || c == 0x7F) continue;
     out[o++] = static_cast<char>(c);
   }

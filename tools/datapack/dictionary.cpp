@@ -23,6 +23,10 @@ std::string indexedWord(const DictionaryId& id) {
                      static_cast<char>(id.word), '\xFD'};
 }
 
+std::string placeholder(std::uint8_t type, std::uint8_t language, std::uint8_t category) {
+  return indexedWord(DictionaryId{type, language, category, 0xFF});
+}
+
 std::vector<std::uint8_t> writeDictionaryWords(const DictionaryCategory& c, std::string* error) {
   std::vector<std::uint8_t> out;
   if (c.id.language != 1 && c.id.language != 2) return out;

@@ -34,6 +34,9 @@ struct DictionaryCategory {
 // The six bytes that stand for a dictionary word or category inside a text: 0xFD, the
 // identifier, 0xFD.
 std::string indexedWord(const DictionaryId& id);
+// A placeholder inside a word's text: the indexed word of a category with word number 0xFF (an
+// identifier inside text has no zero byte; the category is found by its number alone).
+std::string placeholder(std::uint8_t type, std::uint8_t language, std::uint8_t category);
 
 // The word records of a category: identifier, 32-bit length, text, and in a Japanese category
 // (language 1) for a word whose kind is below 7 a 32-bit reading length and the reading. A

@@ -287,7 +287,10 @@ TEST_F(DictionaryTest, TheCaseRuleFollowsTheApplicationLanguage) {
 }
 
 TEST_F(DictionaryTest, LookUpGivesTheTextInTheLoadedLanguage) {
-  definitions() = {{0x1234, "Potion"}, {0x0005, std::string(40, 'n')}, {0x0100, "Hi\x01" "gh\x7F" "!"}};
+  definitions() = {{0x1234, "Potion"},
+                   {0x0005, std::string(40, 'n')},
+                   {0x0100, "Hi\x01" "gh\x7F" "!"},
+                   {0x0200, "A\x01\xFD\x02\x01\x03\xFF\xFD\x1F" "B"}};
   withDictionary(NU_LANGUAGE_ENGLISH, file(sample()), [&](NuWordCompletion& d) {
     struct Case {
       const char* what;
@@ -306,6 +309,7 @@ TEST_F(DictionaryTest, LookUpGivesTheTextInTheLoadedLanguage) {
         {"an item name longer than the room", NU_ID(kEn, 0x0005), 39, -1, ""},
         {"an item without a definition", NU_ID(kEn, 0x0777), 64, -1, ""},
         {"control and display bytes are left out", NU_ID(kEn, 0x0100), 64, 5, "High!"},
+        {"but not an indexed word's identifier", NU_ID(kEn, 0x0200), 64, 8, "A\xFD\x02\x01\x03\xFF\xFD" "B"},
     };
     for (const Case& c : cases) {
       char out[80];
