@@ -19,6 +19,7 @@
 #include "tests/main/files/file_manager_fixture.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -454,6 +455,39 @@ TEST_F(DictionaryTest, DamagedFilesAreRefusedOrReadOnlyWithinTheirBytes) {
           for (int w = 0; w < d.category(i).getSortedWordEntryListNum(); ++w)
             jobs.push_back(textOf(*d.category(i).getSortedWordEntryList()[w]));
       EXPECT_EQ(jobs, c.jobs) << c.what;
+    });
+  }
+}
+
+TEST_F(DictionaryTest, TheSampleDictionaryReadsOneWordInEitherLanguage) {
+  std::string error;
+  const std::vector<u8> sampleFile = mkdata::sampleDictionary(&error);
+  ASSERT_EQ(error, "");
+  // The sample's Japanese phrase: {places} he {jobs} to ikou.
+  const std::string phrase = datapack::placeholder(2, kJa, 3) + "\x82\xD6" + datapack::placeholder(2, kJa, 2) +
+                             "\x82\xC6\x8D\x73\x82\xB1\x82\xA4";
+  struct Case {
+    NU_LANGUAGE language;
+    Texts categories;
+    std::string warrior, forest, phrase;
+  } cases[] = {
+      {NU_LANGUAGE_JAPANESE, {"\x88\xA5\x8E\x41", "\x90\x45\x8B\xC6", "\x8F\xEA\x8F\x8A", "Emotes"}, "\x90\xED\x8E\x6D",
+       "\x90\x58", phrase},
+      {NU_LANGUAGE_ENGLISH, {"Greetings", "Jobs", "Places", "Emotes"}, "Warrior", "Forest",
+       "Let's go to " + datapack::placeholder(2, kEn, 3) + " with a " + datapack::placeholder(2, kEn, 2) + "."},
+  };
+  for (const Case& c : cases) {
+    withDictionary(c.language, sampleFile, [&](NuWordCompletion& d) {
+      EXPECT_EQ(search(d, ""), c.categories);
+      char out[128];
+      // A Japanese identifier reads in the loaded language.
+      int n = d.lookUp(NU_ID(2, kJa, 2, 1), out, sizeof out);
+      EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), c.warrior);
+      n = d.lookUp(NU_ID(2, kEn, 3, 2), out, sizeof out);
+      EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), c.forest);
+      n = d.lookUp(NU_ID(2, kEn, 1, 5), out, sizeof out);
+      EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), c.phrase) << "the phrase keeps its placeholders";
+      EXPECT_EQ(search(d, "/w"), (Texts{"/wave", "/w"})) << "the emotes load in either language";
     });
   }
 }
