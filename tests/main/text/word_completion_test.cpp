@@ -459,6 +459,31 @@ TEST_F(DictionaryTest, DamagedFilesAreRefusedOrReadOnlyWithinTheirBytes) {
   }
 }
 
+TEST_F(DictionaryTest, WorkMemoryComesZeroedOrNotAtAll) {
+  std::string console;
+  ee::setLogSink([&](ee::LogEntry kind, const char* t) {
+    if (kind == ee::LogEntry::tty) console += t;
+  });
+  onHeap([&] {
+    char* p = nullptr;
+    nuGetMem(&p, 256, "test block");
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x5A, 256);
+    nuFree(p);
+    nuGetMem(&p, 256, "test block");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p, 256), std::string(256, '\0'));
+    nuFree(p);
+    for (int size : {-1, 0x7FFFFFFF}) {
+      char* q = reinterpret_cast<char*>(&size);
+      nuGetMem(&q, size, "too much");
+      EXPECT_EQ(q, nullptr) << size;
+    }
+  });
+  ee::setLogSink({});
+  EXPECT_NE(console.find("Memory ga nakatta... T_T\n"), std::string::npos) << console;
+}
+
 TEST_F(DictionaryTest, TheSampleDictionaryReadsOneWordInEitherLanguage) {
   std::string error;
   const std::vector<u8> sampleFile = mkdata::sampleDictionary(&error);
