@@ -253,6 +253,8 @@ TEST_F(VmTextFieldTest, TheDrawAreaKeepsTheCursorsInTheField) {
        "\x7F\x64" + std::string(10, 'a') + cur, 30},
       {"the cursor moved to the start resets the draw point", cur + forty, 60, 30, 14,
        "\x7F\x64" + cur + std::string(10, 'a'), 0},
+      {"both cursors stay in view", std::string(10, 'a') + cur + std::string(10, 'b') + cur, 60, 0, 16,
+       "\x7F\x64" + cur + std::string(10, 'b') + cur, 10},
       {"no code: the draw point stays and the text is cut", "abcdefghij", 30, 2, 7, "\x7F\x64" "cdefg", 2},
       {"the colour in force at the draw point comes first", "\x7F\x65" + std::string(20, 'a') + cur, 30, 0, 9,
        "\x7F\x65" "aaaaa" + cur, 17},
