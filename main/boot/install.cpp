@@ -702,6 +702,7 @@ void VmInstallHooks() {
   installTargeting();
   VmInstallNetHooks();
   VmInstallKeyHooks();
+  VmInstallTextInputHooks();
 }
 
 int VmCheckHooks() {

@@ -19,3 +19,6 @@ void VmInstallNetHooks();
 // The key layer's tables (install_keys.cpp): the logical keys' language, zone, keyboard
 // configuration and map windows, and the menu key dispatcher's queries of the window framework.
 void VmInstallKeyHooks();
+
+// Text entry's table (install_text.cpp): the completion dictionary's items and error report.
+void VmInstallTextInputHooks();

@@ -4,6 +4,7 @@
 
 #include "console/ee/ee.h"
 #include "main/core/hooks.h"
+#include "main/text/nu_common.h"
 
 VmTextInputManager* g_vmTextInputManager = nullptr;
 
@@ -264,9 +265,77 @@ int VmTextInputManager::copyDisplayString(char* buffer, int bufferLen) const {
   return o;
 }
 
+namespace {
+// The width of one character as the font measures it (its bytes alone, terminated).
+int charWidth(const char* p, int n) {
+  char one[3] = {p[0], n > 1 ? p[1] : '\0', '\0'};
+  return g_hooks.string_width(one);
+}
+}  // namespace
+
+void nuDrawString(int xCoord, int yCoord, const char* string, unsigned int color) {
+  if (!string) return;
+  const unsigned int swapped = (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
+  draw(xCoord, yCoord, string, swapped);
+}
+
+int nuGetStringWidthN(const char* s, int n) {
+  if (!s) return 0;
+  int total = 0;
+  for (int i = 0; i < n && s[i];) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0x7F) {  // a display code and its code byte take no room
+      i += 2;
+      continue;
+    }
+    if (isLead(c) && i + 1 < n && s[i + 1]) {
+      total += charWidth(s + i, 2);
+      i += 2;
+    } else {
+      total += charWidth(s + i, 1);
+      i += 1;
+    }
+  }
+  return total;
+}
+
+int nuGetStringWidth(const char* string) {
+  if (!string) return 0;
+  if (strnlen(string, kDrawBytes + 1) > kDrawBytes) {
+    nuDrawString(100, 100, "Unreasonable string!", kNormalColour);
+    return 0;
+  }
+  return nuGetStringWidthN(string, kDrawBytes + 1);
+}
+
 void NuDrawStringClipped(int x, int y, const char* text, unsigned int colour, int width) {
   if (!text) return;
-  char shown[kDrawBytes + 1];
-  clip(shown, sizeof shown, text, width);
-  draw(x, y, shown, colour);
+  // The work buffer holds 1049 bytes and the terminator; a longer text is cut to whole units.
+  char work[kDrawBytes];
+  int len = 0;
+  while (text[len]) {
+    int n = NuGetLetterByte(static_cast<unsigned char>(text[len]));
+    for (int k = 1; k < n; ++k)
+      if (!text[len + k]) n = k;  // a unit cut short by the end stays as it is
+    if (len + n > kDrawBytes - 1) break;
+    len += n;
+  }
+  std::memcpy(work, text, static_cast<size_t>(len));
+  work[len] = '\0';
+  // 14 pixels are kept for the dots, also when the text fits.
+  const int room = width - 14;
+  bool cut = false;
+  while (len > 0 && nuGetStringWidth(work) > room) {
+    const int step = NuGetBeforeLetterByte(work, 0, len);
+    if (step <= 0) break;
+    len -= step;
+    work[len] = '\0';
+    cut = true;
+  }
+  if (!cut) {
+    nuDrawString(x, y, work, colour);
+    return;
+  }
+  nuDrawString(x, y, work, colour);
+  nuDrawString(x + nuGetStringWidth(work), y, "...", colour);
 }

@@ -110,10 +110,13 @@ class VmTextInputManager {
 };
 extern VmTextInputManager* g_vmTextInputManager;
 
-// Draws a Shift-JIS text at x, y cut to a pixel width without splitting a double-byte letter.
+// Draws a text at x, y (nuDrawString) within pixelLimit pixels: 14 of them are kept for "...",
+// which follows a text cut by whole units; a text that fits room and dots is drawn whole. A text
+// of 1050 bytes or more is first cut to 1049 bytes.
 void NuDrawStringClipped(int x, int y, const char* text, unsigned int colour, int width);
 
-// The font that fields and clipped texts are drawn and measured with, from the window
+// The font that fields, clipped texts and the text-entry helpers (nuDrawString,
+// nuGetStringWidth) are drawn and measured with, from the window
 // framework above. Start-up installs it (VmInstallHooks).
 struct VmTextFieldHooks {
   void (*draw_string)(int x, int y, const char* text, unsigned int colour) = nullptr;

@@ -37,6 +37,7 @@
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
+#include "tools/datapack/dictionary.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
 #include "tools/datapack/weather.h"
@@ -1918,6 +1919,32 @@ void userFileSeeds() {
   put("ro_zip", "cut-in-the-second-entry", withRoom(3000, 32, cutArchive));
 }
 
+// The completion dictionary: a flags byte (bit 0 English, bit 1 a Japanese client, bit 2
+// items held) and a dictionary file: the sample's, and a small one with a phrase, a type-1
+// category and a third-language header.
+void dictionarySeeds() {
+  std::string error;
+  const Bytes sample = mkdata::sampleDictionary(&error);
+  datapack::DictionaryCategory words{{2, 2, 1, 0}, "Words", "Words", {}, {}, {}};
+  for (const char* w : {"Hello", "Help", "Good", "Goodbye", "Warrior"}) words.words.push_back({w, {}, {}});
+  words.words.push_back({"Go to " + datapack::placeholder(2, 2, 1) + "!", {}, {}});
+  datapack::DictionaryCategory kana{{2, 1, 2, 0}, "\x8C\xEA", "\x82\xB1", {}, {}, {}};
+  kana.words.push_back({"\x90\xED\x8E\x6D", std::string("\x82\xB9\x82\xF1\x82\xB5"), {}});
+  kana.words.push_back({"PT", std::string("PT"), {}});
+  const datapack::DictionaryCategory everyLanguage{{1, 1, 3, 0}, "/", "/", {{"/wave", std::string("/wave"), {}}}, {}, {}};
+  const datapack::DictionaryCategory third{{1, 0, 4, 0}, "Misc", "Misc", {}, {}, {}};
+  const Bytes small = datapack::writeDictionary({words, kana, everyLanguage, third}, &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "fuzz_seeds: dictionary: %s\n", error.c_str());
+    g_ok = false;
+    return;
+  }
+  put("completion_dictionary", "sample-japanese", cat({{0}, sample}));
+  put("completion_dictionary", "sample-english-items", cat({{5}, sample}));
+  put("completion_dictionary", "small-english-japanese-client", cat({{3}, small}));
+  put("completion_dictionary", "small-japanese-items", cat({{4}, small}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -1927,6 +1954,7 @@ int main(int argc, char** argv) {
   resourceSeeds();
   worldSeeds();
   stringSeeds();
+  dictionarySeeds();
   pictureSeeds();
   fileSeeds();
   streamSeeds();

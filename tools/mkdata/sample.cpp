@@ -539,6 +539,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kNetconfigFile, text(sampleNetconfig()), "netconfig");
   files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
   files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
+  files.put(kDictionaryFile, sampleDictionary(error), "the completion dictionary");
   return files;
 }
 

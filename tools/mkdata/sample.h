@@ -263,6 +263,13 @@ std::string sampleNetconfig();
 std::string sampleHostsCommon();
 std::string sampleHostsLocal();
 
+// The completion dictionary (file 0x818D, tools/mkdata/sample_dictionary.cpp): greetings (1),
+// jobs (2) and places (3) in Japanese and English with the same word numbers, the greeting 5 a
+// phrase with a places and a jobs placeholder, and the emotes (4), a category of type 1 loaded
+// in either language. Contents: docs/text-entry.md.
+constexpr int kDictionaryFile = 0x818D;
+std::vector<std::uint8_t> sampleDictionary(std::string* error);
+
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).

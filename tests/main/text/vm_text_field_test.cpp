@@ -1,6 +1,10 @@
 // Window text fields over the minimal engine line: lengths on letter boundaries, the active
-// field's hand-over, the result keys, the cursor and the drawing of a display string.
+// field's hand-over, the result keys, the cursor and the drawing of a display string; and the
+// text-entry helpers they share: text units, bounded copies, widths, clipped texts and the
+// visible part of a display string.
 #include "main/text/vm_text_field.h"
+
+#include "main/text/nu_common.h"
 
 #include <gtest/gtest.h>
 
@@ -146,16 +150,134 @@ TEST_F(VmTextFieldTest, DisplayTextDrawsTheCursorOnceAndStaysInTheField) {
   EXPECT_TRUE(g_drawn.empty()) << "an over-long or missing text draws nothing";
 }
 
-TEST_F(VmTextFieldTest, ClippedTextsKeepWholeLetters) {
-  NuDrawStringClipped(4, 5, "AB\x82\xA0" "C", 0x80606010, 20);
-  ASSERT_EQ(g_drawn.size(), 1u);
-  EXPECT_EQ(g_drawn[0].text, "AB") << "the double-byte letter would end past 20 pixels";
-  EXPECT_EQ(g_drawn[0].colour, 0x80606010u);
-  g_drawn.clear();
+TEST_F(VmTextFieldTest, ClippedTextsKeepRoomForTheDotsAndWholeUnits) {
+  // Every byte is 6 pixels wide; 14 pixels of the limit are kept for "...".
   const std::string longText(3000, 'y');
-  NuDrawStringClipped(0, 0, longText.c_str(), 0x80808080, 1 << 20);
+  struct Case {
+    const char* what;
+    std::string text;
+    int limit;
+    std::vector<std::pair<int, std::string>> drawn;  // x, text
+  } cases[] = {
+      {"fits with room for the dots", "ABCD", 38, {{4, "ABCD"}}},
+      {"exactly as wide as the limit is cut", "ABCD", 24, {{4, "A"}, {10, "..."}}},
+      {"a double-byte letter goes whole", "AB\x82\xA0" "C", 32, {{4, "AB"}, {16, "..."}}},
+      {"an indexed word goes whole", "A\xFD\x02\x01\x03\x04\xFD" "B", 40, {{4, "A"}, {10, "..."}}},
+      {"nothing fits", "ABC", 10, {{4, "..."}}},
+      {"a long text is cut to the work buffer", longText, 1 << 20, {{4, std::string(1049, 'y')}}},
+  };
+  for (const Case& c : cases) {
+    g_drawn.clear();
+    NuDrawStringClipped(4, 5, c.text.c_str(), 0x80606010, c.limit);
+    ASSERT_EQ(g_drawn.size(), c.drawn.size()) << c.what;
+    for (size_t i = 0; i < c.drawn.size(); ++i) {
+      EXPECT_EQ(g_drawn[i].x, c.drawn[i].first) << c.what;
+      EXPECT_EQ(g_drawn[i].y, 5) << c.what;
+      EXPECT_EQ(g_drawn[i].text, c.drawn[i].second) << c.what;
+      EXPECT_EQ(g_drawn[i].colour, 0x80106060u) << c.what << ": red and blue exchanged for the font";
+    }
+  }
+}
+
+TEST_F(VmTextFieldTest, TextUnitsStepAndCopyWhole) {
+  struct Letter {
+    unsigned char c;
+    int bytes, type;
+  } letters[] = {{0xFD, 6, 3}, {0x7F, 2, 2}, {0x81, 2, 1}, {0xE0, 2, 1}, {0xFF, 2, 1},
+                 {0xA5, 1, 0}, {'A', 1, 0},  {0x00, 0, 0}};
+  for (const Letter& l : letters) {
+    EXPECT_EQ(NuGetLetterByte(l.c), l.bytes) << std::hex << int(l.c);
+    EXPECT_EQ(NuGetLetterType(l.c), l.type) << std::hex << int(l.c);
+  }
+
+  const std::string text = "A\x82\xA0\xFD\x02\x01\x03\x04\xFD\x7F\xFF" "B";
+  struct Before {
+    int cursor, bytes;
+  } befores[] = {{0, 0}, {-3, 0}, {1, 1}, {3, 2}, {9, 6}, {11, 2}, {12, 1}, {40, 0}};
+  for (const Before& b : befores)
+    EXPECT_EQ(NuGetBeforeLetterByte(text.c_str(), 0, b.cursor), b.bytes) << "cursor " << b.cursor;
+  EXPECT_EQ(NuGetBeforeLetterByte("A\xFD\x02", 0, 2), 2) << "a word cut short by the end";
+
+  struct Copy {
+    const char* src;
+    int room;
+    std::string copied;
+  } copies[] = {
+      {"\x82\xA0\x82\xA2", 4, "\x82\xA0"},  // the second letter would end at byte 4
+      {"\x82\xA0\x82\xA2", 5, "\x82\xA0\x82\xA2"},
+      {"ABCDEF", 4, "ABC"},
+      {"A\x82\xA0", 3, "A"},
+      {"ABC", 1, ""},
+      {"ABC", 0, ""},
+  };
+  for (const Copy& c : copies) {
+    char out[8];
+    std::memset(out, '#', sizeof out);
+    const int n = NuCopyString(c.src, out, c.room);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.copied) << c.src << " into " << c.room;
+    EXPECT_EQ(out[n], '#') << "no terminator";
+  }
+  char out[4] = {};
+  EXPECT_EQ(NuMemcpy(nullptr, "x", 1), 1);
+  EXPECT_EQ(NuMemcpy(out, "x", -1), 2);
+  EXPECT_EQ(NuMemcpy(out, "xyz", 3), 0);
+  EXPECT_STREQ(out, "xyz");
+}
+
+TEST_F(VmTextFieldTest, WidthsLeaveCodesOutAndRefuseUnreasonableTexts) {
+  EXPECT_EQ(nuGetStringWidth("AB"), 12);
+  EXPECT_EQ(nuGetStringWidth("A\x7F\x64" "B\x7F\xFF"), 12) << "codes and their code bytes take no room";
+  EXPECT_EQ(nuGetStringWidth("\x82\xA0" "A"), 18) << "a double-byte letter is measured as one";
+  EXPECT_EQ(nuGetStringWidth(std::string(1050, 'w').c_str()), 6300);
+  g_drawn.clear();
+  EXPECT_EQ(nuGetStringWidth(std::string(1051, 'w').c_str()), 0);
   ASSERT_EQ(g_drawn.size(), 1u);
-  EXPECT_LE(g_drawn[0].text.size(), 1050u) << "a long text is cut to the draw buffer";
+  EXPECT_EQ(g_drawn[0].text, "Unreasonable string!");
+  EXPECT_EQ(g_drawn[0].x, 100);
+  EXPECT_EQ(g_drawn[0].y, 100);
+}
+
+TEST_F(VmTextFieldTest, TheDrawAreaKeepsTheCursorsInTheField) {
+  const std::string cur = "\x7F\xFF";
+  const std::string forty(40, 'a');
+  struct Case {
+    const char* what;
+    std::string text;
+    int field;
+    int drawPoint;
+    int result;
+    std::string shown;
+    int drawPointAfter;
+  } cases[] = {
+      {"cursor at the end of 40 letters in a field of 10", forty + cur, 60, 0, 14,
+       "\x7F\x64" + std::string(10, 'a') + cur, 30},
+      {"the cursor moved to the start resets the draw point", cur + forty, 60, 30, 14,
+       "\x7F\x64" + cur + std::string(10, 'a'), 0},
+      {"both cursors stay in view", std::string(10, 'a') + cur + std::string(10, 'b') + cur, 60, 0, 16,
+       "\x7F\x64" + cur + std::string(10, 'b') + cur, 10},
+      {"no code: the draw point stays and the text is cut", "abcdefghij", 30, 2, 7, "\x7F\x64" "cdefg", 2},
+      {"the colour in force at the draw point comes first", "\x7F\x65" + std::string(20, 'a') + cur, 30, 0, 9,
+       "\x7F\x65" "aaaaa" + cur, 17},
+      {"a draw point inside a letter moves back", "\x82\xA0\x82\xA2" + cur, 100, 1, 8, "\x7F\x64\x82\xA0\x82\xA2" + cur, 0},
+      {"a draw point past the text becomes 0", "ab" + cur, 100, 9, 6, "\x7F\x64" "ab" + cur, 0},
+  };
+  for (const Case& c : cases) {
+    char buffer[1050];
+    int dp = c.drawPoint;
+    const int n = NuDisplayStringDrawArea(c.text.c_str(), static_cast<int>(c.text.size()), buffer, sizeof buffer,
+                                          c.field, &dp);
+    EXPECT_EQ(n, c.result) << c.what;
+    EXPECT_EQ(std::string(buffer), c.shown) << c.what;
+    EXPECT_EQ(dp, c.drawPointAfter) << c.what;
+  }
+  char buffer[8];
+  int dp = 2;
+  EXPECT_EQ(NuDisplayStringDrawArea("abc", 5, buffer, sizeof buffer, 100, &dp), -1) << "length differs";
+  EXPECT_EQ(dp, 0);
+  EXPECT_EQ(NuDisplayStringDrawArea("abc", 3, buffer, 5, 100, &dp), -1) << "no cursor and no room for one";
+  const std::string wide = std::string(10, 'a') + cur;
+  EXPECT_EQ(NuDisplayStringDrawArea(wide.c_str(), static_cast<int>(wide.size()), buffer, sizeof buffer, 1000, &dp), -1)
+      << "a result longer than the buffer is refused, not written past it";
 }
 
 }  // namespace
