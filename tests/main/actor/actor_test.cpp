@@ -19,7 +19,7 @@
 #include "main/text/config.h"
 #include "tests/main/core/res_fixture.h"
 
-namespace {
+namespace actor_test {
 
 using restest::R;
 
@@ -704,4 +704,4 @@ TEST(AtelActor, KeepsItsOwnCopyOfThePosition) {
   });
 }
 
-}  // namespace
+}  // namespace actor_test

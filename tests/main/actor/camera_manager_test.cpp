@@ -15,7 +15,7 @@
 #include "main/core/pad.h"
 #include "main/render/db.h"
 
-namespace {
+namespace camera_manager_test {
 
 class CameraManagerTest : public ::testing::Test {
  protected:
@@ -420,4 +420,4 @@ TEST_F(FirstPersonTest, CameraPosPlacesTheEyeAroundTheActorAndEmptiesTheHistory)
   EXPECT_EQ(PrevYDelta, 0.0f);
 }
 
-}  // namespace
+}  // namespace camera_manager_test

@@ -16,7 +16,7 @@
 #include "main/ui/keys.h"
 #include "tests/main/actor/actor_world.h"
 
-namespace {
+namespace control_actor_test {
 
 // A character whose contact radius, head height and floor contact a test chooses.
 class Walker : public VmControlActor {
@@ -705,4 +705,4 @@ TEST_F(ControlActorTest, WalkKeyEventsAndLookAtHeightReachTheControlActor) {
   });
 }
 
-}  // namespace
+}  // namespace control_actor_test

@@ -11,7 +11,7 @@
 #include "main/effect/effect.h"
 #include "main/effect/sch_status.h"
 
-namespace {
+namespace effect_hooks_test {
 
 // Buffers placed in ActerBuffPtr for one test and taken out again.
 struct BuffTable {
@@ -155,4 +155,4 @@ TEST(EffectActorHooks, CameraShakeStartsOrSpeedsUpTheShake) {
   master_camera.vib_v = master_camera.vib_g = 0.0f;
 }
 
-}  // namespace
+}  // namespace effect_hooks_test

@@ -21,7 +21,7 @@
 #include "tests/main/ui/kbd_state.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace follow_camera_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -518,4 +518,4 @@ TEST_F(FollowTest, TargetModeSwingsTheEyeOntoTheTargetLineAndPausesCorrections) 
   });
 }
 
-}  // namespace
+}  // namespace follow_camera_test

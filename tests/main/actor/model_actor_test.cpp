@@ -22,7 +22,7 @@
 #include "tools/datapack/world.h"
 #include "tools/mkdata/sample.h"
 
-namespace {
+namespace model_actor_test {
 
 using namespace efftest;
 
@@ -526,4 +526,4 @@ TEST(ModelActor, TheDrawMatrixIsTheViewAfterTheModel) {
   });
 }
 
-}  // namespace
+}  // namespace model_actor_test

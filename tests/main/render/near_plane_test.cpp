@@ -32,7 +32,7 @@
 #include "tests/main/render/warnings.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace near_plane_test {
 
 struct Rig {
   console::gs::Gs gs;
@@ -719,4 +719,4 @@ TEST(NearPlaneGolden, QuadCrossingTheNearPlaneHasNoGap) {
   });
 }
 
-}  // namespace
+}  // namespace near_plane_test

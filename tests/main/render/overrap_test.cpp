@@ -17,7 +17,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/render/warnings.h"
 
-namespace {
+namespace overrap_test {
 
 // The game layout: a 448 x 384 draw buffer at block 0, shown from a 512 x 448 24-bit display
 // buffer; the picture has the display buffer's size and format.
@@ -229,4 +229,4 @@ TEST_F(OverRapTest, AShortPictureIsReportedOnceAFade) {
   });
 }
 
-}  // namespace
+}  // namespace overrap_test

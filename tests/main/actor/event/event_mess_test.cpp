@@ -23,7 +23,7 @@
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/string_page.h"
 
-namespace {
+namespace event_mess_test {
 
 using namespace std::string_literals;
 
@@ -731,4 +731,4 @@ TEST(EventMessQueue, WaitsCountFramePeriods) {
   });
 }
 
-}  // namespace
+}  // namespace event_mess_test

@@ -16,7 +16,7 @@
 #include "tests/main/net/game_cli/group_fixture.h"
 #include "tests/main/net/game_cli/black_fixture.h"
 
-namespace {
+namespace message_filter_test {
 
 constexpr u16 kPlayer = 10;
 constexpr u32 kPlayerUnique = 0x0000100A;
@@ -317,4 +317,4 @@ TEST_F(MessageFilterWorld, CompassNeedsTheStartUpDataAndAZoneOutsideTheClosedMap
   }
 }
 
-}  // namespace
+}  // namespace message_filter_test
