@@ -66,6 +66,7 @@ void run(const std::function<void(Rig&)>& body) {
   eetest::Scenario s;
   Rig rig;
   rendertest::captureWarnings();
+  const VECTOR fog = LU_fog_value;  // put back at the end
   s.run([&] {
     QeInitHeaps();
     QeInitVMem();
@@ -86,6 +87,7 @@ void run(const std::function<void(Rig&)>& body) {
     body(rig);
     rig.dmac.setTrace(nullptr);
   });
+  LU_fog_value = fog;
   rendertest::releaseWarnings();
 }
 

@@ -15,6 +15,7 @@
 #include "main/render/db.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/gfx_fixture.h"
 #include "tests/main/render/warnings.h"
 
 namespace overrap_test {
@@ -43,6 +44,7 @@ Rgb pictureAt(int x, int y) {
 class OverRapTest : public ::testing::Test {
  protected:
   OverRapTest() {
+    gfxtest::forgetDmaChannels();
     dmac.setTrace(&trace);
     sceDmaReset(1);
   }
