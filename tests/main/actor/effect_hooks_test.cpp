@@ -10,6 +10,7 @@
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/effect/effect.h"
 #include "main/effect/sch_status.h"
+#include "tests/main/actor/no_heaps.h"
 
 namespace effect_hooks_test {
 
@@ -33,6 +34,7 @@ struct BuffTable {
 };
 
 TEST(EffectActorHooks, FindBuffersByUniqueNumberAndTheirActors) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   const QeEffectActorHooks& h = QeGetEffectActorHooks();
   VmActor first, last;
@@ -90,6 +92,7 @@ std::vector<u8> battleRecord(u32 caster, u32 target) {
 }
 
 TEST(EffectActorHooks, ABattleStatusReachesTheCharactersOfItsAction) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   VmActor caster, target;
   BuffTable t;
@@ -112,6 +115,7 @@ TEST(EffectActorHooks, ABattleStatusReachesTheCharactersOfItsAction) {
 }
 
 TEST(EffectActorHooks, DirectActorsAreFoundByTheirFourCharacterName) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   const QeEffectActorHooks& h = QeGetEffectActorHooks();
   VmActor a, b, c;
