@@ -68,8 +68,12 @@ inline void resetGfx() {
 }
 
 // The renderer's DMA channel handles, which name channels of the controller of the console
-// that acquired them (InitDMA, LU_EnableGifTagTransfer): a new controller's are asked for again.
-inline void forgetDmaChannels() { dma_vif = dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr; }
+// that acquired them (InitDMA, LU_EnableGifTagTransfer), and the draw chain, which lived in
+// its memory: a new controller's channels are asked for again, and there is no chain.
+inline void forgetDmaChannels() {
+  dma_vif = dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+  chain_top = LU_DmaChain{};
+}
 
 // A GS core behind the DMA path; runs bodies on the full heaps with the layout set up.
 class GfxTest : public ::testing::Test {
