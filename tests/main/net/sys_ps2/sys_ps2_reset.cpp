@@ -11,6 +11,7 @@ void resetSysPs2() {
   ntSysForget();
   sCommandLine[0] = '\0';
   TimeSys = {};
+  TimeSys.LastTick = vmGetTickCount();  // the platform's count as the forgotten timer left it
   pTimeSys = nullptr;
   gtime = 0;
 }
