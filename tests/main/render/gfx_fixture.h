@@ -84,6 +84,7 @@ class GfxTest : public ::testing::Test {
     sceDmaReset(1);
   }
   ~GfxTest() override {
+    forgetDmaChannels();
     resetGfx();
     LU_fog_value = fog_found;  // the shared vectors the drawing writes, as the case found them
     LU_offset = offset_found;
