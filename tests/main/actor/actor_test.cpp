@@ -20,7 +20,7 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/support/config_store.h"
 
-namespace {
+namespace actor_test {
 
 using restest::R;
 
@@ -705,4 +705,4 @@ TEST(AtelActor, KeepsItsOwnCopyOfThePosition) {
   });
 }
 
-}  // namespace
+}  // namespace actor_test

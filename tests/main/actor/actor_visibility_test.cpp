@@ -16,7 +16,7 @@
 #include "main/render/print.h"
 #include "tests/main/effect/effect_fixture.h"
 
-namespace {
+namespace actor_visibility_test {
 
 using namespace efftest;
 using datapack::GeneraterHeader;
@@ -593,4 +593,4 @@ TEST(ActorNameTag, StatusColoursComeFromTheFontTable) {
   });
 }
 
-}  // namespace
+}  // namespace actor_visibility_test

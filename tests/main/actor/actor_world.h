@@ -1,7 +1,8 @@
 // The actor tests' common world: the heaps, an empty actor list, no controlled actor, the
 // emulated status and type of actors without a character buffer back to idle player
 // characters, third-person view without auto-run, one tick a frame, no display camera, and
-// every log line (warnings included, also on line) collected in actortest::log().
+// every log line (warnings included, also on line) collected in actortest::log(); the emulated
+// status, type and equipment are back to the start's at the end.
 #pragma once
 
 #include <functional>
@@ -46,6 +47,10 @@ inline void run(bool online, const std::function<void()>& body) {
     body();
     VmActor::KillAll();
     VmActor::control_actor = nullptr;
+    // The emulated status, type and equipment as at the start.
+    VmActor::emulate_game_status = G_NOR_IDLE;
+    VmActor::emulate_type = 0;
+    for (u16& item : VmActor::emulate_item) item = 0;
     is_playing = is_netconnected = 0;
     qedb.neck = 1;
     QeSetDiagHooks(saved);

@@ -14,8 +14,9 @@
 #include "main/actor/skeleton_actor.h"
 #include "main/core/pad.h"
 #include "main/render/db.h"
+#include "tests/main/actor/no_heaps.h"
 
-namespace {
+namespace camera_manager_test {
 
 class CameraManagerTest : public ::testing::Test {
  protected:
@@ -32,6 +33,7 @@ class CameraManagerTest : public ::testing::Test {
   static void toView(const MATRIX& m, const float* p, float* out) {
     for (int c = 0; c < 3; ++c) out[c] = p[0] * m.mat[0][c] + p[1] * m.mat[1][c] + p[2] * m.mat[2][c] + m.mat[3][c];
   }
+  const actortest::NoHeaps heaps;  // the actors here are made off any console
   QeCameraManager cm;
 };
 
@@ -420,4 +422,4 @@ TEST_F(FirstPersonTest, CameraPosPlacesTheEyeAroundTheActorAndEmptiesTheHistory)
   EXPECT_EQ(PrevYDelta, 0.0f);
 }
 
-}  // namespace
+}  // namespace camera_manager_test

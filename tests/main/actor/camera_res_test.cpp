@@ -21,7 +21,7 @@
 #include "tools/datapack/camera.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace camera_res_test {
 
 using namespace efftest;
 using datapack::CameraFile;
@@ -685,4 +685,4 @@ TEST(LiveCam, LoopsTheNamedScheduleAndStopsTheFilesSchedules) {
   });
 }
 
-}  // namespace
+}  // namespace camera_res_test

@@ -16,7 +16,7 @@
 #include "main/render/lu_vect_collision.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace collision_actor_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -486,4 +486,4 @@ TEST_F(CollisionActorTest, BlendedNormalFollowsTheGroundUnderHandsAndFeet) {
   });
 }
 
-}  // namespace
+}  // namespace collision_actor_test

@@ -26,7 +26,7 @@
 #include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tools/datapack/effect.h"
 
-namespace {
+namespace control_action_test {
 
 constexpr float kPi = 3.14159265f;
 
@@ -815,4 +815,4 @@ TEST_F(ControlActionTest, TechniquesPollUntilReadAndReleaseTheirFilesWhenTheLast
   });
 }
 
-}  // namespace
+}  // namespace control_action_test

@@ -17,7 +17,7 @@
 #include "tests/main/actor/actor_world.h"
 #include "tests/support/config_store.h"
 
-namespace {
+namespace control_actor_test {
 
 // A character whose contact radius, head height and floor contact a test chooses.
 class Walker : public VmControlActor {
@@ -706,4 +706,4 @@ TEST_F(ControlActorTest, WalkKeyEventsAndLookAtHeightReachTheControlActor) {
   });
 }
 
-}  // namespace
+}  // namespace control_actor_test

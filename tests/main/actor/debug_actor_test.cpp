@@ -17,7 +17,7 @@
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tools/datapack/effect.h"
 
-namespace {
+namespace debug_actor_test {
 
 using datapack::ResourceImage;
 using datapack::resName;
@@ -204,4 +204,4 @@ TEST_F(DebugActorTest, ActorWindowTargetIsTheUserTargetElseTheControlledActor) {
   });
 }
 
-}  // namespace
+}  // namespace debug_actor_test

@@ -9,7 +9,7 @@
 #include "main/actor/doll_actor.h"
 #include "tests/main/core/res_fixture.h"
 
-namespace {
+namespace doll_actor_test {
 
 // A master whose element point e lies at pos + (e, 2e, 3e) and whose sizes are set apart.
 class MasterActor : public VmActor {
@@ -212,4 +212,4 @@ TEST(DollActor, EndsWithItsLastAttachmentOrWithItsMaster) {
   });
 }
 
-}  // namespace
+}  // namespace doll_actor_test

@@ -14,7 +14,7 @@
 #include "main/render/db.h"
 #include "tests/main/actor/map_parts_fixture.h"
 
-namespace {
+namespace door_actor_test {
 
 using namespace mapparts;
 using datapack::resName;
@@ -485,4 +485,4 @@ TEST(DoorActor, ADoorCharacterGetsItsDoorInTheStateOfItsStatus) {
   });
 }
 
-}  // namespace
+}  // namespace door_actor_test

@@ -10,8 +10,9 @@
 #include "main/actor/atelnet/atel_effect.h"
 #include "main/effect/effect.h"
 #include "main/effect/sch_status.h"
+#include "tests/main/actor/no_heaps.h"
 
-namespace {
+namespace effect_hooks_test {
 
 // Buffers placed in ActerBuffPtr for one test and taken out again.
 struct BuffTable {
@@ -33,6 +34,7 @@ struct BuffTable {
 };
 
 TEST(EffectActorHooks, FindBuffersByUniqueNumberAndTheirActors) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   const QeEffectActorHooks& h = QeGetEffectActorHooks();
   VmActor first, last;
@@ -90,6 +92,7 @@ std::vector<u8> battleRecord(u32 caster, u32 target) {
 }
 
 TEST(EffectActorHooks, ABattleStatusReachesTheCharactersOfItsAction) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   VmActor caster, target;
   BuffTable t;
@@ -112,6 +115,7 @@ TEST(EffectActorHooks, ABattleStatusReachesTheCharactersOfItsAction) {
 }
 
 TEST(EffectActorHooks, DirectActorsAreFoundByTheirFourCharacterName) {
+  const actortest::NoHeaps heaps;
   AtelInstallEffectHooks();
   const QeEffectActorHooks& h = QeGetEffectActorHooks();
   VmActor a, b, c;
@@ -155,4 +159,4 @@ TEST(EffectActorHooks, CameraShakeStartsOrSpeedsUpTheShake) {
   master_camera.vib_v = master_camera.vib_g = 0.0f;
 }
 
-}  // namespace
+}  // namespace effect_hooks_test

@@ -23,7 +23,7 @@
 #include "tests/main/render/world_fixture.h"
 #include "tests/support/config_store.h"
 
-namespace {
+namespace follow_camera_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -524,4 +524,4 @@ TEST_F(FollowTest, TargetModeSwingsTheEyeOntoTheTargetLineAndPausesCorrections) 
   });
 }
 
-}  // namespace
+}  // namespace follow_camera_test

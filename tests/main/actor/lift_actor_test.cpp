@@ -10,7 +10,7 @@
 #include "main/actor/lift_actor.h"
 #include "tests/main/actor/map_parts_fixture.h"
 
-namespace {
+namespace lift_actor_test {
 
 using namespace mapparts;
 using datapack::resName;
@@ -235,4 +235,4 @@ TEST(LiftActor, ALiftCharacterGetsItsLiftSentToTheFloorOfItsStatus) {
   });
 }
 
-}  // namespace
+}  // namespace lift_actor_test

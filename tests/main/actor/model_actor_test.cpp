@@ -15,6 +15,7 @@
 #include "main/actor/model_actor.h"
 #include "main/zone/zone.h"
 #include "main/effect/scheduler.h"
+#include "main/render/chain.h"
 #include "main/render/db.h"
 #include "main/render/lu_path.h"
 #include "main/render/lu_vum.h"
@@ -22,7 +23,7 @@
 #include "tools/datapack/world.h"
 #include "tools/mkdata/sample.h"
 
-namespace {
+namespace model_actor_test {
 
 using namespace efftest;
 
@@ -112,6 +113,8 @@ const VmModelDrawPasses kRecorder = {
 // the renderer's calls recorded, off line and an empty actor list.
 void withModels(const std::function<void()>& body) {
   withEffects([&] {
+    // No draw chain, as the program starts: one a previous case set up lived in its console.
+    chain_top = LU_DmaChain{};
     const VmZoneMapHooks saved_maps = VmZoneMap();  // the world's install sets the zone's maps
     LU_WorldInstall();
     QeResSetDataFileAccess({fileSize, readNow});
@@ -526,4 +529,4 @@ TEST(ModelActor, TheDrawMatrixIsTheViewAfterTheModel) {
   });
 }
 
-}  // namespace
+}  // namespace model_actor_test

@@ -14,7 +14,7 @@
 #include "main/actor/rozeva_actor.h"
 #include "tests/main/actor/skeleton_fixture.h"
 
-namespace {
+namespace rozeva_actor_test {
 
 using namespace skeltest;
 
@@ -247,4 +247,4 @@ TEST_F(RozevaTest, ElementPointsComeFromTheModelWhileClippedAndSitOnTheSaddleWhi
   });
 }
 
-}  // namespace
+}  // namespace rozeva_actor_test

@@ -12,7 +12,7 @@
 #include "main/ui/input_ctrl.h"
 #include "tests/main/actor/skeleton_fixture.h"
 
-namespace {
+namespace skeleton_actor_test {
 
 using namespace skeltest;
 
@@ -428,4 +428,4 @@ TEST_F(SkeletonActorTest, DebugDumpListsTheCharactersStateForCharacterTypesOnly)
   });
 }
 
-}  // namespace
+}  // namespace skeleton_actor_test

@@ -17,7 +17,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/skd.h"
 
-namespace {
+namespace skeleton_clip_test {
 
 using occtest::kScreen;
 
@@ -464,4 +464,4 @@ TEST_F(SkeletonClipTest, TargetArrowIsAlwaysNeutralColoured) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_clip_test

@@ -157,6 +157,9 @@ inline void run(const std::function<void()>& body, bool real = false) {
     VmActor::KillAll();
     zonesetup::forget();
     VmGetSkeletonDrawPasses() = VmRendererSkeletonDrawPasses();
+    // The chain and the channels belong to this console.
+    dma_vif = dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+    chain_top = LU_DmaChain{};
   });
 }
 

@@ -16,7 +16,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
 
-namespace {
+namespace skeleton_draw_test {
 
 using skldraw::calls;
 using skldraw::figure;
@@ -352,4 +352,4 @@ TEST(SkeletonDraw, DistanceFadeFromTheHeightPoint) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_draw_test

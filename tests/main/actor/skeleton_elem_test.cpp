@@ -13,7 +13,7 @@
 #include "main/render/db.h"
 #include "tests/main/effect/effect_fixture.h"
 
-namespace {
+namespace skeleton_elem_test {
 
 using namespace efftest;
 using datapack::GeneraterHeader;
@@ -182,4 +182,4 @@ TEST(SkeletonElem, ActorDeletedByOthersIsForgotten) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_elem_test

@@ -29,6 +29,7 @@
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/motion/motion.h"
+#include "main/render/chain.h"
 #include "main/render/db.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
@@ -280,6 +281,7 @@ class SkeletonTest : public fmtest::Fixture {
     run([&](eetest::Scenario&) {
       QeTask::SysInit();
       restest::resetResources();
+      chain_top = LU_DmaChain{};  // no draw chain, as the program starts
       QeDiagHooks hooks;
       hooks.add_line = [](const char* t, const DU_DATAHEDDER&) { warnings() += t; };
       QeSetDiagHooks(hooks);

@@ -26,7 +26,7 @@
 extern const char kDirectionLockWarning[];
 extern const char kAdjustDirWarning[];
 
-namespace {
+namespace skeleton_foot_test {
 
 using skeltest::Chunk;
 using skeltest::fileOf;
@@ -692,4 +692,4 @@ TEST_F(FootTest, WeaponPartsHideAndShowByNumber) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_foot_test

@@ -24,7 +24,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace skeleton_light_test {
 
 using namespace sklight;
 
@@ -414,4 +414,4 @@ TEST(SkeletonLight, TargetFlashesThreeTimes) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_light_test

@@ -17,7 +17,7 @@
 #include "tests/main/text/chat_log.h"
 #include "tools/datapack/effect.h"
 
-namespace {
+namespace skeleton_motion_test {
 
 using datapack::ResourceImage;
 using datapack::resName;
@@ -985,4 +985,4 @@ TEST_F(MotionTest, ReturnToIdleFramesOfTheNewestBaseMotions) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_motion_test

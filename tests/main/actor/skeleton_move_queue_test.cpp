@@ -8,7 +8,7 @@
 #include "main/core/pad.h"
 #include "tests/main/actor/skeleton_fixture.h"
 
-namespace {
+namespace skeleton_move_queue_test {
 
 using namespace skeltest;
 
@@ -96,4 +96,4 @@ TEST_F(SkeletonQueueTest, TheStickWeightQueuesIdleWalkAndRunAndASpeedChangeQueue
   });
 }
 
-}  // namespace
+}  // namespace skeleton_move_queue_test

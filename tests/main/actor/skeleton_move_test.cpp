@@ -15,7 +15,7 @@
 #include "main/render/db.h"
 #include "tests/main/actor/actor_world.h"
 
-namespace {
+namespace skeleton_move_test {
 
 constexpr u32 id(const char (&s)[5]) { return SklFourCC(s); }
 
@@ -444,4 +444,4 @@ TEST(SkeletonMove, TheOwnCharacterFadesOutInFirstPersonView) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_move_test

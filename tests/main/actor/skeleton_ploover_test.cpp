@@ -14,7 +14,7 @@
 #include "tests/main/actor/quad_map_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace skeleton_ploover_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -302,4 +302,4 @@ TEST_F(PlooverTest, HeadProbeFindsNothingWithoutAMap) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_ploover_test

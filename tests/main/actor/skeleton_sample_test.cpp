@@ -7,7 +7,7 @@
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tools/mkdata/sample.h"
 
-namespace {
+namespace skeleton_sample_test {
 
 using namespace skeltest;
 
@@ -63,4 +63,4 @@ TEST_F(SampleCharacterTest, TheOwnCharactersFilesBuildTheWholeFigure) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_sample_test

@@ -13,7 +13,7 @@
 #include "main/actor/skeleton_actor.h"
 #include "tests/main/actor/skeleton_fixture.h"
 
-namespace {
+namespace skeleton_setup_test {
 
 using namespace skeltest;
 
@@ -466,4 +466,4 @@ TEST_F(SetupTest, AModelFileMergesItsTraitsFirstComeFirstServed) {
   });
 }
 
-}  // namespace
+}  // namespace skeleton_setup_test

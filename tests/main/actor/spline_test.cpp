@@ -8,7 +8,7 @@
 #include "main/actor/qespline.h"
 #include "tests/main/core/core_fixture.h"
 
-namespace {
+namespace spline_test {
 
 struct P {
   float x, y, z;
@@ -129,4 +129,4 @@ TEST(QeSpline, TwoCoordinatesAndDegenerateIntervals) {
   });
 }
 
-}  // namespace
+}  // namespace spline_test

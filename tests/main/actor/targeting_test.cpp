@@ -16,7 +16,7 @@
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
 
-namespace {
+namespace targeting_test {
 
 // A character with its own buffer (targetable by any kind mask sharing bit 0x100) and, for
 // the mouse pick, a screen box and a hit distance of its own.
@@ -354,4 +354,4 @@ TEST(CheckTargetDistance, SquaredLimitAndTheUntargetableFlag) {
   }
 }
 
-}  // namespace
+}  // namespace targeting_test

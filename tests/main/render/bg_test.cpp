@@ -23,7 +23,7 @@ extern MATRIX LU_local_clip;
 extern MATRIX LU_local_clip2;
 extern QeTexInfoRes* bg_spec_tex;
 
-namespace {
+namespace bg_test {
 
 using namespace worldtest;
 
@@ -563,4 +563,4 @@ TEST_F(BgTest, SetTextureOnAVersion4MeshPatchesEachSlot) {
   });
 }
 
-}  // namespace
+}  // namespace bg_test

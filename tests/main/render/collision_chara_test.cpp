@@ -11,7 +11,7 @@
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace collision_chara_test {
 
 using namespace worldtest;
 using collisiontest::collisionZone;
@@ -296,4 +296,4 @@ TEST_F(CharaTest, FurnitureBlocksOnlyInTheOwnRoom) {
   });
 }
 
-}  // namespace
+}  // namespace collision_chara_test

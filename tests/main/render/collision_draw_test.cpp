@@ -7,7 +7,7 @@
 #include "main/render/world.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace collision_draw_test {
 
 using namespace worldtest;
 
@@ -127,4 +127,4 @@ TEST_F(DrawTest, AFiveVertexStripDrawsThreeOutlinesAndWithNormalsThreeMore) {
   g_switch = false;
 }
 
-}  // namespace
+}  // namespace collision_draw_test

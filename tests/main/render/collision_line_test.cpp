@@ -11,7 +11,7 @@
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace collision_line_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -307,4 +307,4 @@ TEST_F(LineTest, FishingAndDiggingReadTheGroundCode) {
   }
 }
 
-}  // namespace
+}  // namespace collision_line_test

@@ -16,7 +16,7 @@
 #include "main/render/lu_collision.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace collision_test {
 
 using P3 = std::array<float, 3>;
 
@@ -360,4 +360,4 @@ TEST_F(HandOffTest, OversizedBlocksAreNotSentAndPacketHalvesAlternate) {
   EXPECT_EQ(lu_col_stats.oversized_blocks, 1u);
 }
 
-}  // namespace
+}  // namespace collision_test

@@ -15,7 +15,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace env_test {
 
 using texttest::Rig;
 using texttest::run;
@@ -509,4 +509,4 @@ TEST(SortElem, SecondListSwapsNeighboursEachFrame) {
   });
 }
 
-}  // namespace
+}  // namespace env_test

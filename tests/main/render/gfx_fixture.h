@@ -13,6 +13,7 @@
 #include "console/dma/dma.h"
 #include "console/gs/gs.h"
 #include "main/core/diag.h"
+#include "main/render/chain.h"
 #include "main/render/colour.h"
 #include "main/render/menu_shape.h"
 #include "main/render/print.h"
@@ -66,14 +67,28 @@ inline void resetGfx() {
   rendertest::releaseWarnings();
 }
 
+// The renderer's DMA channel handles, which name channels of the controller of the console
+// that acquired them (InitDMA, LU_EnableGifTagTransfer), and the draw chain, which lived in
+// its memory: a new controller's channels are asked for again, and there is no chain.
+inline void forgetDmaChannels() {
+  dma_vif = dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;
+  chain_top = LU_DmaChain{};
+}
+
 // A GS core behind the DMA path; runs bodies on the full heaps with the layout set up.
 class GfxTest : public ::testing::Test {
  protected:
   GfxTest() {
+    forgetDmaChannels();
     dmac.setTrace(&trace);
     sceDmaReset(1);
   }
-  ~GfxTest() override { resetGfx(); }
+  ~GfxTest() override {
+    forgetDmaChannels();
+    resetGfx();
+    LU_fog_value = fog_found;  // the shared vectors the drawing writes, as the case found them
+    LU_offset = offset_found;
+  }
 
   void run(const std::function<void()>& body) {
     restest::run([&] {
@@ -93,6 +108,7 @@ class GfxTest : public ::testing::Test {
   console::gs::Gs gs;
   console::dma::Controller dmac{&gs};
   console::dma::Trace trace;
+  const VECTOR fog_found = LU_fog_value, offset_found = LU_offset;
 };
 
 }  // namespace gfxtest

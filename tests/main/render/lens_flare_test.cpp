@@ -21,7 +21,7 @@
 #include "tools/datapack/mtx.h"
 #include "tools/mkdata/sample.h"
 
-namespace {
+namespace lens_flare_test {
 
 using namespace occtest;
 using datapack::LfdElement;
@@ -299,4 +299,4 @@ TEST_F(LensFlareTest, TheSampleZoneFilesFlare) {
   });
 }
 
-}  // namespace
+}  // namespace lens_flare_test

@@ -6,7 +6,7 @@
 #include "main/render/lu_vum.h"
 #include "tests/main/render/lu_effect_draw_fixture.h"
 
-namespace {
+namespace lu_effect_draw_test {
 
 using namespace effecttest;
 
@@ -316,4 +316,4 @@ TEST_F(EffectTest, RefusedRecordsWriteNothing) {
   });
 }
 
-}  // namespace
+}  // namespace lu_effect_draw_test

@@ -10,7 +10,7 @@
 #include "main/render/lu_frame.h"
 #include "tests/main/render/lu_frame_fixture.h"
 
-namespace {
+namespace lu_focus_test {
 
 using namespace frametest;
 
@@ -186,5 +186,5 @@ TEST(Focus, LayersSoftenOnlyTheirSideOfTheDistance) {
   }
 }
 
-}  // namespace
+}  // namespace lu_focus_test
 

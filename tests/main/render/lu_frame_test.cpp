@@ -29,7 +29,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
 
-namespace {
+namespace lu_frame_test {
 
 using namespace frametest;
 
@@ -406,5 +406,5 @@ TEST(FramePasses, AlphaDrawAndAccumulationLeaveUncoveredPixels) {
       64, 64);
 }
 
-}  // namespace
+}  // namespace lu_frame_test
 

@@ -8,7 +8,7 @@
 #include "tests/main/render/ground_fixture.h"
 #include "tests/main/render/lu_effect_draw_fixture.h"
 
-namespace {
+namespace lu_lightmap_test {
 
 using namespace effecttest;
 using namespace groundtest;
@@ -223,4 +223,4 @@ TEST_F(LightMapTest, GoldenLightMapOnAGroundTile) {
   });
 }
 
-}  // namespace
+}  // namespace lu_lightmap_test

@@ -11,7 +11,7 @@
 #include "main/render/vmem.h"
 #include "tests/main/render/lu_occlusion_fixture.h"
 
-namespace {
+namespace lu_occlusion_test {
 
 using namespace occtest;
 
@@ -174,4 +174,4 @@ TEST_F(OcclusionTest, RectanglesClampToTheFrame) {
   });
 }
 
-}  // namespace
+}  // namespace lu_occlusion_test

@@ -12,7 +12,7 @@
 #include "tests/main/render/lu_effect_draw_fixture.h"
 #include "tools/datapack/sef.h"
 
-namespace {
+namespace lu_shadow_golden_test {
 
 using namespace effecttest;
 using namespace groundtest;
@@ -208,4 +208,4 @@ TEST_F(ShadowGolden, SilhouetteProjectedOntoAFlatGround) {
   });
 }
 
-}  // namespace
+}  // namespace lu_shadow_golden_test

@@ -12,7 +12,7 @@
 #include "main/render/texture.h"
 #include "tests/main/render/lu_frame_fixture.h"
 
-namespace {
+namespace lu_shadow_test {
 
 using namespace frametest;
 
@@ -127,4 +127,4 @@ TEST(Shadow, ScaleAndArea) {
   }
 }
 
-}  // namespace
+}  // namespace lu_shadow_test

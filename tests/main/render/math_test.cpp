@@ -7,7 +7,7 @@
 
 #include "console/vu0/vu0.h"
 
-namespace {
+namespace math_test {
 
 constexpr float kHalfPi = 1.57079632679f;
 
@@ -326,4 +326,4 @@ TEST(RenderMath, PreloadsStayInTheUnit) {
   for (const Case& k : cases) EXPECT_EQ(Vu0ViewVolumeTest(k.v), k.want) << k.v[0] << "," << k.v[1];
 }
 
-}  // namespace
+}  // namespace math_test

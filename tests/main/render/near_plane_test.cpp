@@ -32,7 +32,7 @@
 #include "tests/main/render/warnings.h"
 #include "tools/datapack/world.h"
 
-namespace {
+namespace near_plane_test {
 
 struct Rig {
   console::gs::Gs gs;
@@ -66,6 +66,7 @@ void run(const std::function<void(Rig&)>& body) {
   eetest::Scenario s;
   Rig rig;
   rendertest::captureWarnings();
+  const VECTOR fog = LU_fog_value;  // put back at the end
   s.run([&] {
     QeInitHeaps();
     QeInitVMem();
@@ -86,6 +87,7 @@ void run(const std::function<void(Rig&)>& body) {
     body(rig);
     rig.dmac.setTrace(nullptr);
   });
+  LU_fog_value = fog;
   rendertest::releaseWarnings();
 }
 
@@ -719,4 +721,4 @@ TEST(NearPlaneGolden, QuadCrossingTheNearPlaneHasNoGap) {
   });
 }
 
-}  // namespace
+}  // namespace near_plane_test

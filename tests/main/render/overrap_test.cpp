@@ -15,9 +15,10 @@
 #include "main/render/db.h"
 #include "main/render/vmem.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/main/render/gfx_fixture.h"
 #include "tests/main/render/warnings.h"
 
-namespace {
+namespace overrap_test {
 
 // The game layout: a 448 x 384 draw buffer at block 0, shown from a 512 x 448 24-bit display
 // buffer; the picture has the display buffer's size and format.
@@ -43,6 +44,7 @@ Rgb pictureAt(int x, int y) {
 class OverRapTest : public ::testing::Test {
  protected:
   OverRapTest() {
+    gfxtest::forgetDmaChannels();
     dmac.setTrace(&trace);
     sceDmaReset(1);
   }
@@ -229,4 +231,4 @@ TEST_F(OverRapTest, AShortPictureIsReportedOnceAFade) {
   });
 }
 
-}  // namespace
+}  // namespace overrap_test

@@ -24,7 +24,7 @@
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/render/warnings.h"
 
-namespace {
+namespace pipe_test {
 
 using Regs = std::vector<std::pair<u8, u64>>;
 
@@ -884,4 +884,4 @@ TEST(DisplayDb, ProjectionAndCamera) {
   });
 }
 
-}  // namespace
+}  // namespace pipe_test

@@ -28,7 +28,7 @@
 #include "tools/datapack/anm.h"
 #include "tools/datapack/mtx.h"
 
-namespace {
+namespace prims_test {
 
 using datapack::AnmCell;
 using datapack::AnmFile;
@@ -769,4 +769,4 @@ TEST_F(PrimsTest, CelestialSphereBandsThroughTheRing) {
   });
 }
 
-}  // namespace
+}  // namespace prims_test

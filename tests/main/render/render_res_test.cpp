@@ -19,7 +19,7 @@
 #include "main/zone/zone.h"
 #include "tests/main/zone/zone_setup.h"
 
-namespace {
+namespace render_res_test {
 
 datapack::MtxTexture texture(const std::string& name) {
   datapack::MtxTexture t;
@@ -144,4 +144,4 @@ TEST_F(FontTableTest, IdleFindsTheMapsOnceAndTheZoneMapEveryFrame) {
   }
 }
 
-}  // namespace
+}  // namespace render_res_test

@@ -1,7 +1,7 @@
 // The renderer's globals that point into a previous console's heaps: the menu shapes' file and
 // its textures, the font tables, the sorted effect elements, the registered maps and region
-// boxes, the draw chain. A test that enters the program without the renderer's start-up would
-// walk them.
+// boxes, the draw chain and its DMA channels. A test that enters the program without the
+// renderer's start-up would walk them.
 #include "main/render/chain.h"
 #include "main/render/lu_bgalloc.h"
 #include "main/render/lu_rid.h"
@@ -21,6 +21,7 @@ void resetRender() {
   QeSortElem::instance_num = 0;
   MapManager.InitMap();
   chain_top = LU_DmaChain{};
+  dma_vif = dmaVif0 = dmaVif1 = dmaGif = dmaSPR = nullptr;  // channels of that console's DMA
   DataNum = 0;  // the region-box files
 }
 

@@ -12,7 +12,7 @@
 #include "main/render/name_plate.h"
 #include "tests/main/render/text_fixture.h"
 
-namespace {
+namespace text_test {
 
 using texttest::Rig;
 using texttest::run;
@@ -370,4 +370,4 @@ TEST(NamePlate, DrawName3TransformsTheCorners) {
   });
 }
 
-}  // namespace
+}  // namespace text_test

@@ -8,7 +8,7 @@
 #include "main/zone/zone.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace world_map_test {
 
 using namespace worldtest;
 using datapack::Mld;
@@ -561,4 +561,4 @@ TEST_F(MapTest, ABadTextureIndexLeavesItsChangeAlone) {
   });
 }
 
-}  // namespace
+}  // namespace world_map_test

@@ -6,7 +6,7 @@
 #include "main/core/compact.h"
 #include "tests/main/render/world_fixture.h"
 
-namespace {
+namespace world_mesh_test {
 
 using namespace worldtest;
 using datapack::Mesh;
@@ -402,4 +402,4 @@ TEST_F(MeshTest, AMeshMovedByCompactionStillWalks) {
   });
 }
 
-}  // namespace
+}  // namespace world_mesh_test

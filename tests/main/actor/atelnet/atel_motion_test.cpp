@@ -121,6 +121,15 @@ AtelMotionActorOps recordingOps() {
 
 // The game time ntGameTimeGet answers (the network clock stands still in these tests).
 void setGameTime(u32 t) { gtime = static_cast<s32>(t - ntTimeNowGetSec()); }
+// Puts the network clock and the game time back as the case found them.
+struct GameTimeKept {
+  NT_TIME_SYS clock = TimeSys;
+  s32 offset = gtime;
+  ~GameTimeKept() {
+    TimeSys = clock;
+    gtime = offset;
+  }
+};
 
 constexpr u32 kNpcUnique = 0x01000010;
 constexpr u32 kPcUnique = 0x00000010;
@@ -300,6 +309,7 @@ TEST(CharMotion, AnIdlingNonPlayerCharacterSwitchesBetweenItsIdleMotions) {
 // ---- Status actions -----------------------------------------------------------------------------
 
 TEST(CharMotion, EachStatusStartsItsAction) {
+  const GameTimeKept kept;
   restest::run([] {
     const Calls fishingStop = {"a.KillAction(fsh0,a)", "a.KillAction(fsh1,a)", "a.KillAction(fsh2,a)",
                                "a.KillAction(fsh3,a)", "a.KillAction(fsh4,a)", "a.KillAction(fsh5,a)",
@@ -631,6 +641,7 @@ TEST(CharMotion, ALockedActorWaitsOnlyInThePerFrameCall) {
 }
 
 TEST(CharMotion, ALiftStartsTheServersFloorScheduleFromItsStartTime) {
+  const GameTimeKept kept;
   restest::run([] {
     struct Case {
       GAME_STATUS status, server;

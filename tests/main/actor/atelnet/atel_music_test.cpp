@@ -44,6 +44,8 @@ struct World {
     gcZoneSendQueClose();
     delete QeMusicLoadTask::task;
     QeMusicServer::SysReset();
+    TimeSys = clock;
+    gtime = offset;
   }
   void at(GAME_STATUS status, u32 hour, int members) {
     own->game_status = status;
@@ -72,6 +74,9 @@ struct World {
   }
   VmAtelBuff* own = nullptr;
   int fadeIn = -1, fadeOut = -1, replay = -1;
+  // The network clock and the game time as the case found them (`at` sets the hour).
+  NT_TIME_SYS clock = TimeSys;
+  s32 offset = gtime;
 };
 
 TEST(ZoneMusic, TheSlotFollowsTheStateAndTheHour) {

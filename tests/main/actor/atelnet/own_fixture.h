@@ -42,10 +42,13 @@ struct Sent {
 };
 
 // The own buffer at kOwnIndex with kOwnUnique (made with `new`, the table's way), the queue of
-// `slots` slots; both gone afterwards.
+// `slots` slots; both gone afterwards. The network clock stands at 0 meanwhile (a request's
+// interval starts only on a clock past 0) and is put back at the end.
 struct OwnWorld {
   windowstest::WindowHooks windows;
   explicit OwnWorld(int slots = 8) {
+    TimeSys = {};
+    gtime = 0;
     gcZoneSendQueOpen(slots);
     own = new VmAtelBuff;
     own->id.GuideNo = kOwnIndex;
@@ -60,6 +63,8 @@ struct OwnWorld {
     }
     LoginActIndex = 0;
     gcZoneSendQueClose();
+    TimeSys = savedClock;
+    gtime = savedOffset;
   }
   // The requests committed since the last call, oldest first.
   std::vector<Sent> sent() {
@@ -89,6 +94,8 @@ struct OwnWorld {
     return out;
   }
   VmAtelBuff* own = nullptr;
+  const NT_TIME_SYS savedClock = TimeSys;
+  const s32 savedOffset = gtime;
 };
 
 }  // namespace owntest

@@ -42,6 +42,7 @@
 #include "main/sound/kvs.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
+#include "main/ui/keys.h"
 #include "main/windows/lobby/title.h"
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -137,6 +138,15 @@ struct Console : boottest::GameConsole {
   explicit Console(const std::string& root, console::launcher::LaunchOptions o = {},
                    ee::KernelConfig kc = {})
       : GameConsole(root, traceStep, std::move(o), kc) {}
+  // The game's globals point into this console's heaps: the next case finds them as the
+  // program starts, the keys without the lock an event of the session left and with the
+  // hooks they had before start-up installed its own.
+  ~Console() {
+    resetGame();
+    EventLock(0);
+    DuKeySetHooks(keyHooks);
+  }
+  const DuKeyHooks keyHooks = DuKeyGetHooks();
 };
 
 }  // namespace sessiontest

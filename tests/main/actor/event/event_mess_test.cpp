@@ -23,7 +23,7 @@
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/string_page.h"
 
-namespace {
+namespace event_mess_test {
 
 using namespace std::string_literals;
 
@@ -134,6 +134,7 @@ void inZone(const std::function<void(Zone&)>& body) {
     std::vector<std::string> weathers;
     for (int i = 0; i < 40; ++i) weathers.push_back("weather" + std::to_string(i));
     loadPage(16, weathers);
+    CDuMsgZurData* savedStore = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
     resetMessGlobals();
     {
@@ -155,6 +156,7 @@ void inZone(const std::function<void(Zone&)>& body) {
       EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks) << "element blocks leaked";
     }
     resetMessGlobals();
+    g_pMsgZurData = savedStore;  // the store lived in this console's heaps
     StringPageDestroyAll();
   });
 }
@@ -731,4 +733,4 @@ TEST(EventMessQueue, WaitsCountFramePeriods) {
   });
 }
 
-}  // namespace
+}  // namespace event_mess_test

@@ -10,7 +10,7 @@
 #include "tests/main/actor/event/event_fixture.h"
 #include "tools/datapack/eventasm.h"
 
-namespace {
+namespace event_request_test {
 
 // The asking character A and the target B; a unique number whose top byte is set resolves to
 // the actor index in its low bits.
@@ -343,4 +343,4 @@ TEST_F(EventRequests, TruncatedRequestEndsTheSlot) {
   EXPECT_NE(evtest::logged().find("outside the code"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace event_request_test

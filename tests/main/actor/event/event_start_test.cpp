@@ -18,6 +18,7 @@
 #include "main/core/mcb.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/sound/sound.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
@@ -104,7 +105,14 @@ struct StartWorld {
     if (EventExecFlag || EventData || EventMess) EndEvent2();
     gcZoneSendQueClose();
     EventRdyFlag = 0;
+    // The end's volume fades are tasks of this console: they end with it, the volumes as
+    // they were.
+    delete QeSoundElem::zone_vol_change_task;
+    delete QeSoundElem::effect_vol_change_task;
+    delete QeSoundElem::system_vol_change_task;
+    QeSoundElem::SetBaseVolume(base_volume);
   }
+  const float base_volume = QeSoundElem::base_volume;
   // Starts event kEvent with the data file of these blocks and a message file.
   void start(const std::vector<std::vector<u8>>& blocks) {
     EventExecFlag = 1;

@@ -9,9 +9,11 @@
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
 
-namespace {
+namespace event_test {
 
 using namespace evtest;
+// The fixture's zone-work slot, not the game's zone record.
+using evtest::zone;
 
 constexpr u16 kNpc = 20;
 constexpr u32 kNpcUnique = 0x01000014;  // a server character (top byte not 0)
@@ -605,4 +607,4 @@ TEST(EventFaults, ARunWithoutAYieldEndsTheFramesRun) {
   EXPECT_EQ(log.find("without a yield"), log.rfind("without a yield")) << log;
 }
 
-}  // namespace
+}  // namespace event_test

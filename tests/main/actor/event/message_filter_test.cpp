@@ -17,7 +17,7 @@
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/support/config_store.h"
 
-namespace {
+namespace message_filter_test {
 
 constexpr u16 kPlayer = 10;
 constexpr u32 kPlayerUnique = 0x0000100A;
@@ -319,4 +319,4 @@ TEST_F(MessageFilterWorld, CompassNeedsTheStartUpDataAndAZoneOutsideTheClosedMap
   }
 }
 
-}  // namespace
+}  // namespace message_filter_test
