@@ -671,6 +671,17 @@ inline s32 toFixed(double v) {
   if (std::isnan(v)) return 0;
   return static_cast<s32>(std::clamp(std::floor(v), -double{kCoordLimit}, double{kCoordLimit}));
 }
+// toFixed of both lanes, in lanes 0 and 1: not a number becomes 0, the rest is clamped to
+// the limits (whole numbers, so clamping before the floor gives the same), then floored by
+// truncating and stepping down where that rounded up.
+inline __m128i toFixed2(__m128d v) {
+  const __m128d limit = _mm_set1_pd(double{kCoordLimit});
+  v = _mm_and_pd(v, _mm_cmpord_pd(v, v));
+  v = _mm_min_pd(_mm_max_pd(v, _mm_sub_pd(_mm_setzero_pd(), limit)), limit);
+  const __m128i t = _mm_cvttpd_epi32(v);
+  const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), v));  // 64-bit lanes
+  return _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+}
 
 
 void drawPoint(const Setup& s, const DrawnPrimitive& p, const Rows& rows) {
@@ -910,6 +921,7 @@ struct TriangleVariant {
     for (int i = 0; i < kAttrs; ++i) step[i] = gx[i] * 16.0;
     const double zStep = zgx * 16.0;
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
+    [[maybe_unused]] const __m128d uvScale = _mm_setr_pd(uScale, vScale);
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
     // The kernels' choice follows from the whole primitive; the rows walked are those of
@@ -951,10 +963,14 @@ struct TriangleVariant {
         if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
         if constexpr (kTex) {
           if constexpr (kStq) {
-            const double vv = _mm_cvtsd_f64(vq), qv = _mm_cvtsd_f64(_mm_unpackhi_pd(vq, vq));
-            const double q = qv == 0.0 ? 1.0 : qv;
-            span.u[i] = toFixed(_mm_cvtsd_f64(_mm_unpackhi_pd(fu, fu)) / q * uScale);
-            span.v[i] = toFixed(vv / q * vScale);
+            // S and T divided by Q (1 where it is 0) and scaled in a pair: the same
+            // operations lane by lane as one at a time.
+            const __m128d st = _mm_shuffle_pd(fu, vq, 1), qq = _mm_unpackhi_pd(vq, vq);
+            const __m128d zero = _mm_cmpeq_pd(qq, _mm_setzero_pd());
+            const __m128d q = _mm_or_pd(_mm_andnot_pd(zero, qq), _mm_and_pd(zero, _mm_set1_pd(1.0)));
+            const __m128i uv = toFixed2(_mm_mul_pd(_mm_div_pd(st, q), uvScale));
+            span.u[i] = _mm_cvtsi128_si32(uv);
+            span.v[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(uv, 1));
           } else {
             span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
             span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
