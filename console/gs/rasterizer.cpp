@@ -785,7 +785,7 @@ struct SpriteVariant {
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     if constexpr (kBilinear) span.forgetAcross();
-    span.z[0] = v1.z;
+    span.z[0] = std::min(v1.z, s.zMax);
     span.fog[0] = static_cast<u8>(v1.f);
     const u32 colour = v1.r | v1.g << 8 | v1.b << 16 | u32{v1.a} << 24;
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
@@ -919,7 +919,7 @@ struct TriangleVariant {
     }
     double step[kAttrs];
     for (int i = 0; i < kAttrs; ++i) step[i] = gx[i] * 16.0;
-    const double zStep = zgx * 16.0;
+    const double zStep = zgx * 16.0, zLimit = static_cast<double>(s.zMax);
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
     [[maybe_unused]] const __m128d uvScale = _mm_setr_pd(uScale, vScale);
 
@@ -957,9 +957,10 @@ struct TriangleVariant {
         } else {
           span.colour[i] = flatColour;
         }
-        // Clamped to 0..2^32 - 1 (z is never NaN), then truncated as the per-pixel path
-        // does; a signed 64-bit conversion truncates the same, and faster.
-        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), 4294967295.0)));
+        // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
+        // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
+        // signed 64-bit conversion truncates the same, and faster.
+        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
         if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
         if constexpr (kTex) {
           if constexpr (kStq) {

@@ -306,7 +306,6 @@ void applyFog(const Setup& s, Span& sp) {
 // Unsigned 32-bit lanes compare as signed ones with their top bits flipped.
 inline __m128i flipSign(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi32(INT32_MIN)); }
 inline __m128i unsignedGreater(__m128i a, __m128i b) { return _mm_cmpgt_epi32(flipSign(a), flipSign(b)); }
-inline __m128i unsignedMin(__m128i a, __m128i b) { return selectLanes(unsignedGreater(a, b), b, a); }
 
 inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
   const __m128i ones = _mm_set1_epi32(-1);
@@ -468,8 +467,7 @@ void output(const Setup& s, Span& sp) {
         zOn = _mm_and_si128(zOn, ok);
       }
       if constexpr (kZBits != 0) {
-        // Z clamped to the format's range (the whole of 32 bits for Z32).
-        const __m128i z = kZBits == 32 ? loadFour(sp.z + g) : unsignedMin(loadFour(sp.z + g), c.zMax);
+        const __m128i z = loadFour(sp.z + g);  // the walkers clamped it to the format's range
         [[maybe_unused]] u32 za = 0;
         [[maybe_unused]] alignas(16) u32 zUnits[4];
         __m128i zd;
@@ -592,7 +590,6 @@ void chooseSpans(Setup& s) {
   p.aref = lanes(s.aref);
   p.date = s.date && s.fbBits != 24;
   p.datm = lanes(s.datm);
-  p.zMax = lanes(s.zMax);
   // The stored alpha is the source alpha, with FBA setting its bit 7; 24-bit frames keep
   // their top byte, and FBMSK keeps its bits.
   p.fbaBit = lanes(s.fba << 31);
