@@ -519,7 +519,13 @@ TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
 }  // namespace
 
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
-// up to powers of two; of it, only the texels primitives can sample are decoded.
+// up to powers of two; of it, only the texels primitives can sample are decoded. The rest
+// of an entry is left as it was allocated, and nothing drawn depends on it: the texels of a
+// primitive's pixels lie within sampledTexels (their coordinates lie between the vertices',
+// the bilinear neighbour and the walkers' rounding within the two texels added, and the
+// range wraps as the samplers wrap), every cell under those is decoded before the
+// primitive samples, and the lanes of a span outside its pixels, which may read any texel
+// of the entry (wrapped coordinates stay within it), are written nowhere.
 const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift) {
   const Clamp& c = s.clamp;
   auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
@@ -561,7 +567,8 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc->texa = texa_;
     tc->clut = clutRgba_;
     tc->widthShift = static_cast<u32>(std::countr_zero(w));
-    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.assign(std::size_t{w} * h, 0);
+    // Not cleared: no texel is sampled before it is decoded.
+    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.clear(), tc->rgba.resize(std::size_t{w} * h);
     tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
   tc->lastUse = ++texUse_;
