@@ -63,6 +63,7 @@ struct KeptAcross {
   int n = -1;  // -1: nothing kept
   u32 left[kSpanMax], right[kSpanMax];  // each pixel's two texels
   bool neighbours[kSpanMax / 4];        // a group of four whose texels are right = left + 1
+  bool inRow[kSpanMax / 4];             // neighbours whose left texels are four in a row
   alignas(16) u16 weight[kSpanMax * 4];  // fu on each pixel's four lanes
   const u32* rows[2] = {};  // the texture rows blended across into lanes (null: none)
   alignas(16) u16 lanes[2][kSpanMax * 4];
