@@ -321,17 +321,26 @@ std::size_t Gs::takeImageData(std::span<const u64> data) {
   const bool wholeUnit = fieldMask == (unitShift == 5 ? 0xFFFFFFFFu : (1u << (1u << unitShift)) - 1);
   RowAddress row;
   u32 rowY = ~0u;
+  // The pages under the pixels a row was given are stamped once the row is left.
+  u32 lo = ~0u, hi = 0;
+  auto stampRow = [&] {
+    if (lo <= hi) mem_->touchRow(row, lo, hi);
+    lo = ~0u, hi = 0;
+  };
   auto put = [&](u32 value) {
     const u32 y = (xfer_.dsay + xfer_.y) & kCoordMask;
     if (y != rowY) {
+      stampRow();
       row = LocalMemory::rowAddress(*f.layout, xfer_.dbp, xfer_.dbw, y);
       rowY = y;
     }
-    const u32 a = row.at((xfer_.dsax + xfer_.x) & kCoordMask);
+    const u32 x = (xfer_.dsax + xfer_.x) & kCoordMask;
+    lo = std::min(lo, x), hi = std::max(hi, x);
+    const u32 a = row.at(x);
     if (wholeUnit)
-      mem_->writeUnit(unitShift, a, value);
+      mem_->writeUnitUnstamped(unitShift, a, value);
     else
-      mem_->writeUnit(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
+      mem_->writeUnitUnstamped(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
     if (++xfer_.x == xfer_.width) {
       xfer_.x = 0;
       ++xfer_.y;
@@ -360,6 +369,7 @@ std::size_t Gs::takeImageData(std::span<const u64> data) {
         put(static_cast<u32>((w >> shift) & mask));
     }
   }
+  stampRow();
   work_ += before - xfer_.remaining;
   if (xfer_.remaining == 0) xfer_.active = false;
   if (used < data.size()) fail("image data beyond the end of the transfer refused");

@@ -22,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ee/types.h"
@@ -228,6 +229,28 @@ class Gs {
   std::array<u16, 512> clut_{};
   std::array<u32, 256> clutRgba_{};  // the CLUT in use, resolved to RGBA for one primitive
 
+  // Storage whose new elements are left as they are (default-initialized): a texture
+  // cache's texels are written by their decodes before anything drawn depends on them.
+  template <class T>
+  struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+  using Texels = std::vector<u32, UninitializedAllocator<u32>>;
+
   // Recently used textures decoded to RGBA8. A primitive samples its texture as memory was
   // when the primitive started; page-sized cells written since they were decoded are decoded
   // again first.
@@ -236,7 +259,7 @@ class Gs {
     u64 queuedUntil = 0;  // primitives handed over up to this one sample rgba
     // The copy queued primitives up to previousUntil still sample, while rgba, copied from
     // it, is decoded into (so the threads need not be waited for).
-    std::vector<u32> previous;
+    Texels previous;
     u64 previousUntil = 0;
     u64 decodedUntil = 0;  // a queued decode into rgba is among the first this many items
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
@@ -255,7 +278,9 @@ class Gs {
     // The texels every cell held current at checkedAt (a primitive sampling within them,
     // with nothing written since, needs no look at the cells).
     TexelRect current{1, 0, 1, 0};
-    std::vector<u32> rgba;  // height rows of 1 << widthShift texels
+    // height rows of 1 << widthShift texels; only those decoded hold texels (see
+    // textureCache).
+    Texels rgba;
   };
   static constexpr int kTextureCaches = 8;
   std::array<TextureCache, kTextureCaches> texCaches_{};

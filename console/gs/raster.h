@@ -63,6 +63,7 @@ struct KeptAcross {
   int n = -1;  // -1: nothing kept
   u32 left[kSpanMax], right[kSpanMax];  // each pixel's two texels
   bool neighbours[kSpanMax / 4];        // a group of four whose texels are right = left + 1
+  bool inRow[kSpanMax / 4];             // neighbours whose left texels are four in a row
   alignas(16) u16 weight[kSpanMax * 4];  // fu on each pixel's four lanes
   const u32* rows[2] = {};  // the texture rows blended across into lanes (null: none)
   alignas(16) u16 lanes[2][kSpanMax * 4];
@@ -88,7 +89,7 @@ struct SpanPipeline {
   void (*output)(const Gs::DrawSetup&, Span&) = nullptr;
   // The output kernel's per-primitive values, as lanes.
   __m128i failFrame{}, failZ{}, failAlpha{};  // what a pixel failing the alpha test still writes
-  __m128i aref{}, datm{}, zMax{}, fbaBit{}, alphaKeep{}, fbMask{};
+  __m128i aref{}, datm{}, fbaBit{}, alphaKeep{}, fbMask{};
   bool date = false;  // destination-alpha test (never on 24-bit frames)
   // A frame group whose four pixels all pass takes the fragments whole (no blending, mask,
   // alpha test or destination-alpha test, a 32-bit frame): it needs no read.
@@ -179,7 +180,7 @@ struct Span {
   int room(int lead) const { return kSpanMax - ((n + 3) & ~3) - lead; }
   alignas(16) u32 colour[kSpanMax];  // RGBA8 fragment colour, then the source colour
   alignas(16) u32 texel[kSpanMax];
-  alignas(16) u32 z[kSpanMax];
+  alignas(16) u32 z[kSpanMax];  // within the depth format's range (Setup::zMax)
   u8 fog[kSpanMax];
   alignas(16) s32 u[kSpanMax];  // texture coordinates in texels, 16.16 (triangles)
   alignas(16) s32 v[kSpanMax];

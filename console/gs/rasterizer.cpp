@@ -519,7 +519,13 @@ TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
 }  // namespace
 
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
-// up to powers of two; of it, only the texels primitives can sample are decoded.
+// up to powers of two; of it, only the texels primitives can sample are decoded. The rest
+// of an entry is left as it was allocated, and nothing drawn depends on it: the texels of a
+// primitive's pixels lie within sampledTexels (their coordinates lie between the vertices',
+// the bilinear neighbour and the walkers' rounding within the two texels added, and the
+// range wraps as the samplers wrap), every cell under those is decoded before the
+// primitive samples, and the lanes of a span outside its pixels, which may read any texel
+// of the entry (wrapped coordinates stay within it), are written nowhere.
 const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift) {
   const Clamp& c = s.clamp;
   auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
@@ -561,7 +567,8 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc->texa = texa_;
     tc->clut = clutRgba_;
     tc->widthShift = static_cast<u32>(std::countr_zero(w));
-    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.assign(std::size_t{w} * h, 0);
+    // Not cleared: no texel is sampled before it is decoded.
+    if (tc->rgba.size() != std::size_t{w} * h) tc->rgba.clear(), tc->rgba.resize(std::size_t{w} * h);
     tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
   tc->lastUse = ++texUse_;
@@ -671,6 +678,17 @@ inline s32 toFixed(double v) {
   if (std::isnan(v)) return 0;
   return static_cast<s32>(std::clamp(std::floor(v), -double{kCoordLimit}, double{kCoordLimit}));
 }
+// toFixed of both lanes, in lanes 0 and 1: not a number becomes 0, the rest is clamped to
+// the limits (whole numbers, so clamping before the floor gives the same), then floored by
+// truncating and stepping down where that rounded up.
+inline __m128i toFixed2(__m128d v) {
+  const __m128d limit = _mm_set1_pd(double{kCoordLimit});
+  v = _mm_and_pd(v, _mm_cmpord_pd(v, v));
+  v = _mm_min_pd(_mm_max_pd(v, _mm_sub_pd(_mm_setzero_pd(), limit)), limit);
+  const __m128i t = _mm_cvttpd_epi32(v);
+  const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), v));  // 64-bit lanes
+  return _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+}
 
 
 void drawPoint(const Setup& s, const DrawnPrimitive& p, const Rows& rows) {
@@ -774,7 +792,7 @@ struct SpriteVariant {
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     if constexpr (kBilinear) span.forgetAcross();
-    span.z[0] = v1.z;
+    span.z[0] = std::min(v1.z, s.zMax);
     span.fog[0] = static_cast<u8>(v1.f);
     const u32 colour = v1.r | v1.g << 8 | v1.b << 16 | u32{v1.a} << 24;
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
@@ -908,8 +926,9 @@ struct TriangleVariant {
     }
     double step[kAttrs];
     for (int i = 0; i < kAttrs; ++i) step[i] = gx[i] * 16.0;
-    const double zStep = zgx * 16.0;
+    const double zStep = zgx * 16.0, zLimit = static_cast<double>(s.zMax);
     const double uScale = s.tw * 65536.0, vScale = s.th * 65536.0;
+    [[maybe_unused]] const __m128d uvScale = _mm_setr_pd(uScale, vScale);
 
     Fragment f{flat.r, flat.g, flat.b, flat.a, 0, 0, 0, 0};
     // The kernels' choice follows from the whole primitive; the rows walked are those of
@@ -945,16 +964,21 @@ struct TriangleVariant {
         } else {
           span.colour[i] = flatColour;
         }
-        // Clamped to 0..2^32 - 1 (z is never NaN), then truncated as the per-pixel path
-        // does; a signed 64-bit conversion truncates the same, and faster.
-        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), 4294967295.0)));
+        // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
+        // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
+        // signed 64-bit conversion truncates the same, and faster.
+        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
         if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
         if constexpr (kTex) {
           if constexpr (kStq) {
-            const double vv = _mm_cvtsd_f64(vq), qv = _mm_cvtsd_f64(_mm_unpackhi_pd(vq, vq));
-            const double q = qv == 0.0 ? 1.0 : qv;
-            span.u[i] = toFixed(_mm_cvtsd_f64(_mm_unpackhi_pd(fu, fu)) / q * uScale);
-            span.v[i] = toFixed(vv / q * vScale);
+            // S and T divided by Q (1 where it is 0) and scaled in a pair: the same
+            // operations lane by lane as one at a time.
+            const __m128d st = _mm_shuffle_pd(fu, vq, 1), qq = _mm_unpackhi_pd(vq, vq);
+            const __m128d zero = _mm_cmpeq_pd(qq, _mm_setzero_pd());
+            const __m128d q = _mm_or_pd(_mm_andnot_pd(zero, qq), _mm_and_pd(zero, _mm_set1_pd(1.0)));
+            const __m128i uv = toFixed2(_mm_mul_pd(_mm_div_pd(st, q), uvScale));
+            span.u[i] = _mm_cvtsi128_si32(uv);
+            span.v[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(uv, 1));
           } else {
             span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
             span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));

@@ -102,6 +102,8 @@ void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
     const bool whole = plain(p0 >> 16) && plain(p3 >> 16);
     for (int j = 0; j < 4; ++j) one(i + j);
     k.neighbours[i / 4] = whole;
+    k.inRow[i / 4] = whole && k.left[i + 1] == k.left[i] + 1 && k.left[i + 2] == k.left[i] + 2 &&
+                     k.left[i + 3] == k.left[i] + 3;
   }
   for (; i < n; ++i) one(i);
   // The lanes of the last group past n read texel 0.
@@ -109,7 +111,7 @@ void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
     k.left[j] = k.right[j] = 0;
     for (int c = 0; c < 4; ++c) k.weight[4 * j + c] = 0;
   }
-  if (n & 3) k.neighbours[n / 4] = false;
+  if (n & 3) k.neighbours[n / 4] = k.inRow[n / 4] = false;
 }
 
 // One texture row blended across as planned: per pixel and channel,
@@ -117,10 +119,23 @@ void planAcross(const Setup& s, s64 u, s64 du, int n, KeptAcross& k) {
 void acrossRow(const KeptAcross& k, const u32* row, u16* lanes) {
   const __m128i zero = _mm_setzero_si128();
   auto texel = [&](u32 i) { return _mm_cvtsi32_si128(static_cast<int>(row[i])); };
+  // c0 (256 - fu) + c1 fu = (c0 << 8) + (c1 - c0) fu lies in 0..65280, so 16-bit lanes
+  // give it exactly, whatever the wrapped intermediate products.
+  auto blend = [&](__m128i left, __m128i right, int j) {
+    const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(k.weight + 4 * j));
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * j),
+                    _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), w)), 8));
+  };
   for (int i = 0; i < k.n; i += 4) {
+    if (k.inRow[i / 4]) {
+      // Left texels L..L + 3, right ones L + 1..L + 4: two loads for the four pixels.
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k.left[i]));
+      const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k.left[i] + 1));
+      blend(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero), i);
+      blend(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero), i + 2);
+      continue;
+    }
     const bool neighbours = k.neighbours[i / 4];
-    // c0 (256 - fu) + c1 fu = (c0 << 8) + (c1 - c0) fu lies in 0..65280, so 16-bit lanes
-    // give it exactly, whatever the wrapped intermediate products.
     for (int j = i; j < i + 4; j += 2) {
       // Pixels j and j + 1 as [left j, left j + 1, right j, right j + 1].
       const __m128i pairs =
@@ -128,10 +143,7 @@ void acrossRow(const KeptAcross& k, const u32* row, u16* lanes) {
                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k.left[j + 1])))
                      : _mm_unpacklo_epi64(_mm_unpacklo_epi32(texel(k.left[j]), texel(k.left[j + 1])),
                                           _mm_unpacklo_epi32(texel(k.right[j]), texel(k.right[j + 1])));
-      const __m128i left = _mm_unpacklo_epi8(pairs, zero), right = _mm_unpackhi_epi8(pairs, zero);
-      const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(k.weight + 4 * j));
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * j),
-                      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), w)), 8));
+      blend(_mm_unpacklo_epi8(pairs, zero), _mm_unpackhi_epi8(pairs, zero), j);
     }
   }
 }
@@ -306,7 +318,6 @@ void applyFog(const Setup& s, Span& sp) {
 // Unsigned 32-bit lanes compare as signed ones with their top bits flipped.
 inline __m128i flipSign(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi32(INT32_MIN)); }
 inline __m128i unsignedGreater(__m128i a, __m128i b) { return _mm_cmpgt_epi32(flipSign(a), flipSign(b)); }
-inline __m128i unsignedMin(__m128i a, __m128i b) { return selectLanes(unsignedGreater(a, b), b, a); }
 
 inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
   const __m128i ones = _mm_set1_epi32(-1);
@@ -468,8 +479,7 @@ void output(const Setup& s, Span& sp) {
         zOn = _mm_and_si128(zOn, ok);
       }
       if constexpr (kZBits != 0) {
-        // Z clamped to the format's range (the whole of 32 bits for Z32).
-        const __m128i z = kZBits == 32 ? loadFour(sp.z + g) : unsignedMin(loadFour(sp.z + g), c.zMax);
+        const __m128i z = loadFour(sp.z + g);  // the walkers clamped it to the format's range
         [[maybe_unused]] u32 za = 0;
         [[maybe_unused]] alignas(16) u32 zUnits[4];
         __m128i zd;
@@ -592,7 +602,6 @@ void chooseSpans(Setup& s) {
   p.aref = lanes(s.aref);
   p.date = s.date && s.fbBits != 24;
   p.datm = lanes(s.datm);
-  p.zMax = lanes(s.zMax);
   // The stored alpha is the source alpha, with FBA setting its bit 7; 24-bit frames keep
   // their top byte, and FBMSK keeps its bits.
   p.fbaBit = lanes(s.fba << 31);

@@ -356,6 +356,39 @@ TEST_F(GsTexture, TextureChangesShowInTheNextPrimitive) {
   EXPECT_EQ(px(3, 3), rgba(5, 5, 5, 0x33));
 }
 
+// A transfer over part of a decoded texture, down across a page boundary: every page it
+// wrote is decoded again, the first rows' as well as the last's; the rows it left keep
+// their texels.
+TEST_F(GsTexture, ATransferAcrossPagesOfADecodedTextureShowsInEveryRow) {
+  auto pattern = [](u32 h, u32 salt) {
+    std::vector<u32> t;
+    for (u32 y = 0; y < h; ++y)
+      for (u32 x = 0; x < 64; ++x) t.push_back(rgba(x * 4, y * 4, salt, 0x80));
+    return t;
+  };
+  upload32(kTbp, 1, 64, 64, pattern(64, 1));
+  gs.writeRegister(Reg::TEX0_1, tex0(kTbp, 1, PSMCT32, 6, 6, 1, TFX_DECAL));  // 64 x 64: two pages
+  gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+  gs.writeRegister(Reg::TEX1_1, 0);
+  auto copy = [&] {
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+    gs.writeRegister(Reg::UV, uv(0, 0));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, uv(64 * 16, 64 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(64 * 16, 64 * 16, 0));
+  };
+  copy();
+  ASSERT_EQ(px(5, 40), rgba(20, 160, 1, 0x80));
+  upload32(kTbp, 1, 64, 41, pattern(41, 2));  // rows 0..40: page 0 whole, then into page 1
+  copy();
+  for (u32 y = 0; y < 64; ++y)
+    for (u32 x = 0; x < 64; ++x)
+      if (px(x, y) != rgba(x * 4, y * 4, y <= 40 ? 2 : 1, 0x80)) {
+        ADD_FAILURE() << "pixel " << x << ", " << y << " is " << std::hex << px(x, y);
+        return;
+      }
+}
+
 TEST_F(GsTexture, ManyTexturesInTurn) {
   // Ten one-texel textures a page apart, more than are kept decoded at once.
   for (u32 i = 0; i < 10; ++i) gs.memory().writePixel(PSMCT32, kTbp + 32 * i, 1, 0, 0, rgba(i, 0, 0, 0x80));

@@ -204,6 +204,46 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
   expectSameAsReference({"Cs As + Cd, Z24", narrow, z24, geq, alpha(0, 2, 0, 1), t256, clampBoth, bilinear}, drawResampled);
 }
 
+// STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
+// with fractions, a Q of both signs (passing through 0 inside, where the quotients are
+// huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
+// number.
+void drawExtremeStq(Gs& gs, const Setting&) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Corner {
+    float s, t, q;
+  };
+  const Corner triangles[][3] = {
+      {{-0.73f, -1.21f, 1.0f}, {0.61f, 0.05f, 1.0f}, {-0.02f, 0.93f, 1.0f}},
+      {{0.3f, 0.2f, 1.5f}, {0.8f, -0.4f, -0.7f}, {-0.5f, 0.9f, 0.25f}},
+      {{3e4f, -2e5f, 1.0f}, {-5e9f, 7e8f, 0.5f}, {1e3f, 1e3f, 1e-6f}},
+      {{kNaN, 0.4f, 1.0f}, {0.2f, 0.6f, 1.0f}, {0.9f, 0.1f, 2.0f}},
+  };
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE, TME | IIP));
+  u32 at = 0;
+  for (const auto& tri : triangles) {
+    const u32 x = 10 + (at % 3) * 200, y = 10 + (at / 3) * 200;
+    const u32 corners[3][2] = {{x, y + 3}, {x + 190, y + 40}, {x + 30, y + 185}};
+    for (int k = 0; k < 3; ++k) {
+      gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x60 + 0x20 * k, 0x40, 0x80, tri[k].q));
+      gs.writeRegister(Reg::ST, st(tri[k].s, tri[k].t));
+      gs.writeRegister(Reg::XYZF2, xyzf((100 + corners[k][0]) * 16 + 5, (50 + corners[k][1]) * 16 + 11, 0x5000 * (k + 1), 0));
+    }
+    ++at;
+  }
+}
+
+TEST(GsSpans, ExtremeStqTrianglesMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), z32 = zbuf(150, PSMZ32, false);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const Setting settings[] = {
+      {"repeat, nearest", fb32, z32, kNoZ, 0, t32, clamp(WM_REPEAT, WM_REPEAT), 0, 0},
+      {"clamp, bilinear", fb32, z32, test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL), 0, t32, clamp(WM_CLAMP, WM_CLAMP), 0x60, 0},
+      {"region clamp, bilinear", fb32, z32, kNoZ, 0, t32, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), 0x60, 0},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawExtremeStq);
+}
+
 // Register values drawn at random within sensible ranges, for combinations the table does
 // not name.
 TEST(GsSpans, RandomSettingsMatchThePerPixelPipeline) {
