@@ -367,12 +367,14 @@ int NuPhraseConstructor::convertElement(const char* code, int codeLen, char* out
         if (fillLen < 0) fillLen = 0;  // contributes no text
       }
       if (o + fillLen > kRoom) return -1;
-      std::memcpy(out + o, fill, static_cast<size_t>(fillLen));
-      o += fillLen;
+      for (int k = 0; k < fillLen; ++k)
+        if (fill[k] != '\0') out[o++] = fill[k];
       i += 6;
       continue;
     }
     ++i;
+    // A zero byte stored in a text would end the line it goes into: left out.
+    if (c == 0) continue;
     // An inline template comes from the sender: no control bytes or display codes from it.
     if (inlineElement && controlByte(c)) continue;
     if (o + 1 > kRoom) return -1;
@@ -424,6 +426,7 @@ int NuPhraseConstructor::convertPhrase(const char* code, int codeLen, char* buff
     }
     const int u = NuGetLetterByte(c);
     if (i + u > codeLen || o + u > bufferLen) break;
+    if (u == 2 && code[i + 1] == '\0') break;  // the text ends inside the pair
     std::memcpy(buffer + o, code + i, static_cast<size_t>(u));
     o += u;
     i += u;
