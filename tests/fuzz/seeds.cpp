@@ -1943,6 +1943,18 @@ void dictionarySeeds() {
   put("completion_dictionary", "sample-english-items", cat({{5}, sample}));
   put("completion_dictionary", "small-english-japanese-client", cat({{3}, small}));
   put("completion_dictionary", "small-japanese-items", cat({{4}, small}));
+
+  // Stored lines over the sample dictionary: flags (bit 0 English, bit 1 marks), then the text.
+  const std::string phrase = datapack::indexedWord({2, 1, 1, 5}) + datapack::indexedWord({2, 1, 3, 1}) +
+                             datapack::indexedWord({2, 1, 2, 2});
+  const std::string lines[][2] = {
+      {"\x01", "/say " + datapack::indexedWord({2, 1, 2, 1}) + " hi \x82\xA0"},
+      {"\x02", phrase + " and " + datapack::indexedWord({2, 2, 1, 1})},
+      {"\x03", std::string("a\xFD\x06\x01\x01\x01\x03x\x01y\xFD") + datapack::indexedWord({1, 2, 4, 2})},
+      {std::string(1, '\0'), "ab" + datapack::indexedWord({2, 2, 9, 1}) + "cd\xFD\x02\x02"},
+  };
+  const char* names[] = {"say-word-english", "phrase-fillers-japanese-marks", "inline-element-marks", "broken-words"};
+  for (int i = 0; i < 4; ++i) put("phrase_convert", names[i], lines[i][0] + lines[i][1]);
 }
 
 int main(int argc, char** argv) {

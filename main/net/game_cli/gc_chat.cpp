@@ -216,8 +216,19 @@ char* GetLastTeller() { return ntSysGetLastTeller(); }
 
 void gcChatScrub(char* text) {
   if (!text) return;
-  for (; *text; ++text) {
+  while (*text) {
+    // An indexed dictionary word (0xFD, four identifier bytes, 0xFD) whole before the end keeps
+    // its identifier: the reader's dictionary turns it into text without control bytes.
+    if (static_cast<unsigned char>(*text) == 0xFD) {
+      int k = 1;
+      while (k < 6 && text[k] != '\0') ++k;
+      if (k == 6 && static_cast<unsigned char>(text[5]) == 0xFD) {
+        text += 6;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(*text);
     if (c < 0x20 || c == 0x7F) *text = ' ';
+    ++text;
   }
 }

@@ -54,5 +54,7 @@ char* GetLastTeller();
 
 // Makes a received text safe to show: every byte 0x01-0x1F and 0x7F becomes a space, so a
 // sender cannot colour, split or fake lines with the message store's control pairs (none of
-// these bytes is a Shift-JIS trail byte). Stops at the terminating zero.
+// these bytes is a Shift-JIS trail byte). The four identifier bytes of an indexed dictionary
+// word (0xFD, identifier, 0xFD, whole before the end) are left as they are: they are no
+// control pairs, and the reader's dictionary shows the word. Stops at the terminating zero.
 void gcChatScrub(char* text);

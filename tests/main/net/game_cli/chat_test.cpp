@@ -12,6 +12,7 @@
 
 #include "console/bytes/bytes.h"
 #include "main/core/core.h"
+#include "main/net/game_cli/gc_chat.h"
 #include "main/net/game_cli/gc_modules.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
@@ -436,6 +437,32 @@ TEST(ChatReceived, ControlBytesOfASenderShowAsBlanksInOnePlainLine) {
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].lines.size(), 2u);
   });
+}
+
+// The clean-up leaves an indexed dictionary word's identifier (bytes often below 0x20) for the
+// reader's dictionary; every other control byte, also right after a block that is not whole,
+// becomes a blank.
+TEST(ChatReceived, TheCleanUpKeepsIndexedWordsAndBlanksEveryOtherControlByte) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"control bytes outside a block", "a\x1E\x05" "b\x0A" "c\x7F", "a  b c "},
+      {"an indexed word", "hi \xFD\x02\x01\x02\x01\xFD!\x1F", "hi \xFD\x02\x01\x02\x01\xFD! "},
+      {"two words back to back", "\xFD\x02\x02\x01\x05\xFD\xFD\x02\x02\x03\x01\xFD",
+       "\xFD\x02\x02\x01\x05\xFD\xFD\x02\x02\x03\x01\xFD"},
+      {"a block without its closing byte", "\xFD\x02\x01\x02\x01x\x0A", "\xFD    x "},
+      {"a block cut by the end", "ok\xFD\x02\x01", "ok\xFD  "},
+      {"a closing byte past the end is not read", std::string("\xFD\x02\x01\0\x01\xFD", 6), "\xFD  "},
+      {"Shift-JIS text is left alone", "\x90\xED\x8E\x6D", "\x90\xED\x8E\x6D"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buf(c.in.begin(), c.in.end());
+    buf.push_back('\0');
+    gcChatScrub(buf.data());
+    EXPECT_EQ(std::string(buf.data()), c.out) << c.what;
+  }
 }
 
 TEST(ChatModule, TheInitRegistersTheLineHandlerInTheAlwaysDispatchedTable) {
