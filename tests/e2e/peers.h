@@ -2,6 +2,7 @@
 // ephemeral loopback ports, its banner read from its standard output, stopped with the test.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,19 +30,25 @@ struct Peers {
     return banner.substr(at + prefix.size(), end - at - prefix.size());
   }
   explicit Peers(const std::vector<std::string>& args) {
+    // Everything the child needs is made before the fork: a test may start the peers from two
+    // threads at once, and a child that allocates can wait forever on a lock another thread
+    // held at the fork. Close-on-exec, so that no other child keeps the pipe open.
+    std::vector<char*> argv{const_cast<char*>(TZVM_PEERS)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int out[2];
-    if (::pipe(out) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
     pid = ::fork();
     if (pid == 0) {
       ::dup2(out[1], 1);
-      ::close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(TZVM_PEERS)};
-      for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
       ::execv(TZVM_PEERS, argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
+    if (pid < 0) {
+      ::close(out[0]);
+      return;
+    }
     // Until the control port's line, which comes last.
     char c;
     while (banner.find("lockstep ") == std::string::npos || banner.back() != '\n') {
