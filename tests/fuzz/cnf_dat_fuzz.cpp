@@ -17,7 +17,7 @@
 #include "main/platform/sys/sys.h"
 #include "main/text/config.h"
 #include "tests/fuzz/fuzz.h"
-#include "tools/datapack/file_tables.h"
+#include "tests/fuzz/minimal_tables.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ void setUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzz::writeFile("host0/data/FTABLE.DAT", datapack::fileTable({datapack::numberTableEntry(0, 0)}));
-  fuzz::writeFile("host0/data/VTABLE.DAT", datapack::versionTable({1}));
-  fuzz::writeFile("host0/data" + datapack::numberPath(datapack::numberTableEntry(0, 0), 1), "file0");
+  fuzz::writeMinimalFileTables();
   VmFileEnvironment env;
   env.currentCharacterId = [] { return kCharacter; };
   env.gameTime = [] { return 0u; };

@@ -16,7 +16,7 @@
 #include "main/platform/sys/sys.h"
 #include "main/text/nu_buffered_log.h"
 #include "tests/fuzz/fuzz.h"
-#include "tools/datapack/file_tables.h"
+#include "tests/fuzz/minimal_tables.h"
 
 namespace {
 
@@ -79,9 +79,7 @@ void setUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzz::writeFile("host0/data/FTABLE.DAT", datapack::fileTable({datapack::numberTableEntry(0, 0)}));
-  fuzz::writeFile("host0/data/VTABLE.DAT", datapack::versionTable({1}));
-  fuzz::writeFile("host0/data" + datapack::numberPath(datapack::numberTableEntry(0, 0), 1), "file0");
+  fuzz::writeMinimalFileTables();
 }
 
 }  // namespace

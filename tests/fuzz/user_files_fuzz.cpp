@@ -18,7 +18,7 @@
 #include "main/platform/sys/sys.h"
 #include "main/text/nu_user_data.h"
 #include "tests/fuzz/fuzz.h"
-#include "tools/datapack/file_tables.h"
+#include "tests/fuzz/minimal_tables.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ void setUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzz::writeFile("host0/data/FTABLE.DAT", datapack::fileTable({datapack::numberTableEntry(0, 0)}));
-  fuzz::writeFile("host0/data/VTABLE.DAT", datapack::versionTable({1}));
-  fuzz::writeFile("host0/data" + datapack::numberPath(datapack::numberTableEntry(0, 0), 1), "file0");
+  fuzz::writeMinimalFileTables();
   VmFileEnvironment env;
   env.currentCharacterId = [] { return 1u; };
   VmFileSetEnvironment(env);
