@@ -86,13 +86,7 @@ int NuPhraseConstructor::addString(const char* string, int stringLen) {
   }
   if (n == 0) return 0;
   if (m_convertedLen + n > m_maxLen || m_currentLen + n > m_maxLen) return 0;
-  if (m_cursorPos < 0 || m_cursorPos > m_currentLen) m_cursorPos = m_currentLen;
-  std::memmove(m_currentBuffer + m_cursorPos + n, m_currentBuffer + m_cursorPos,
-               static_cast<size_t>(m_currentLen - m_cursorPos));
-  std::memcpy(m_currentBuffer + m_cursorPos, work, static_cast<size_t>(n));
-  m_cursorPos += n;
-  m_currentLen += n;
-  m_currentBuffer[m_currentLen] = '\0';
+  insertAtCursor(work, n);
   reconvert();
   m_historyChanged = 1;
   return 1;
@@ -222,16 +216,20 @@ int NuPhraseConstructor::addToCompletionBuffer(const NuWordEntry* entry) {
   return 1;
 }
 
+void NuPhraseConstructor::insertAtCursor(const char* bytes, int n) {
+  if (m_cursorPos < 0 || m_cursorPos > m_currentLen) m_cursorPos = m_currentLen;
+  std::memmove(m_currentBuffer + m_cursorPos + n, m_currentBuffer + m_cursorPos,
+               static_cast<size_t>(m_currentLen - m_cursorPos));
+  std::memcpy(m_currentBuffer + m_cursorPos, bytes, static_cast<size_t>(n));
+  m_cursorPos += n;
+  m_currentLen += n;
+  m_currentBuffer[m_currentLen] = '\0';
+}
+
 int NuPhraseConstructor::finalizeCompletionBuffer() {
   const int n = m_completionIndex;
   if (n > 0 && m_currentLen + n < kLineBytes) {
-    if (m_cursorPos < 0 || m_cursorPos > m_currentLen) m_cursorPos = m_currentLen;
-    std::memmove(m_currentBuffer + m_cursorPos + n, m_currentBuffer + m_cursorPos,
-                 static_cast<size_t>(m_currentLen - m_cursorPos));
-    std::memcpy(m_currentBuffer + m_cursorPos, m_completionBuffer, static_cast<size_t>(n));
-    m_cursorPos += n;
-    m_currentLen += n;
-    m_currentBuffer[m_currentLen] = '\0';
+    insertAtCursor(m_completionBuffer, n);
     m_historyChanged = 1;
   }
   clearCompletionBuffer();

@@ -115,6 +115,9 @@ class NuPhraseConstructor {
   int convertElement(const char* code, int codeLen, char* out, int* consumed, bool marks, char sign, char color,
                      int depth) const;
   void reconvert();
+  // Puts n bytes into the stored line at the cursor (a cursor off the line goes to its end)
+  // and moves the cursor past them; the caller has checked the room.
+  void insertAtCursor(const char* bytes, int n);
   void storeInHistory();
   void recall();
 
