@@ -9,7 +9,8 @@
 #                      each case on its own, in the order written.
 #
 # The order's seed is printed; TZVM_TEST_SEED=N ./test.sh replays it (GoogleTest's
-# --gtest_shuffle --gtest_random_seed=N on one program does the same).
+# --gtest_shuffle --gtest_random_seed=N on one program does the same). TZVM_JOBS=N runs N compiles
+# and N test programs at a time (default: one per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 quick=0
@@ -19,7 +20,7 @@ case "${1:-}" in
   *) echo "usage: ./test.sh [--quick]" >&2; exit 2 ;;
 esac
 "$root/scripts/deps.sh"
-jobs=$(nproc)
+jobs=${TZVM_JOBS:-$(nproc)}
 
 if [ $quick -eq 1 ]; then
   "$root/scripts/build.sh" "$root/build" --release

@@ -5,7 +5,8 @@
 # was configured with; options not given keep their values), then builds every target or only
 # those named. --release and --sanitize are the two builds the scripts use: ./run.sh and
 # ./test.sh share build/ (--release) so neither undoes the other's configuration, and ./test.sh
-# runs every test in build-asan/ (--sanitize).
+# runs every test in build-asan/ (--sanitize). TZVM_JOBS=N limits the parallel compiles (default: one
+# per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
@@ -22,4 +23,4 @@ while [ $# -gt 0 ]; do
   shift
 done
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j "${TZVM_JOBS:-$(nproc)}" "${targets[@]}"
