@@ -643,15 +643,21 @@ struct Parser {
     Piece first{r3ma::bytes(line, n), n, false};
     if (!first.text) return -1;
     Piece* pieces = nullptr;
-    int count = 0;
+    int count = 0, room = 0;
+    // The pieces hold pointers: an aligned record, doubled when full.
     auto add = [&](char* t, int len, bool delimiter) {
-      auto* grown = static_cast<Piece*>(R3MA_MIME_ReallocMemory(pieces, sizeof(Piece) * static_cast<std::size_t>(count + 1)));
-      if (!grown && !pieces) grown = static_cast<Piece*>(R3MA_MIME_AllocMemory(sizeof(Piece)));
-      if (!grown) {
-        R3MA_MIME_String__Delete(t);
-        return false;
+      if (count == room) {
+        const int more = room ? room * 2 : 4;
+        auto* grown = static_cast<Piece*>(r3ma::allocRecord(sizeof(Piece) * static_cast<std::size_t>(more)));
+        if (!grown) {
+          R3MA_MIME_String__Delete(t);
+          return false;
+        }
+        if (count) std::memcpy(grown, pieces, sizeof(Piece) * static_cast<std::size_t>(count));
+        r3ma::freeRecord(pieces);
+        pieces = grown;
+        room = more;
       }
-      pieces = grown;
       pieces[count++] = Piece{t, len, delimiter};
       return true;
     };
@@ -661,7 +667,7 @@ struct Parser {
       Piece* in = pieces;
       const int inCount = count;
       pieces = nullptr;
-      count = 0;
+      count = room = 0;
       for (int i = 0; i < inCount; ++i) {
         if (ok && in[i].delimiter) {
           if (st->tail && *st->tail) {  // the level's unfinished line ends before a delimiter
@@ -686,7 +692,7 @@ struct Parser {
         }
         R3MA_MIME_String_DisposeEx(&in[i].text);
       }
-      R3MA_MIME_FreeMemory(in);
+      r3ma::freeRecord(in);
     }
     // Step 4: the resulting text as lines, dispatched on the current part's state.
     R3MA_MIME_DecodeState* rs = ctx->root->decoding;
@@ -715,7 +721,7 @@ struct Parser {
       }
       R3MA_MIME_String_DisposeEx(&pieces[i].text);
     }
-    R3MA_MIME_FreeMemory(pieces);
+    r3ma::freeRecord(pieces);
     return result;
   }
 
