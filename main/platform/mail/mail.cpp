@@ -318,4 +318,5 @@ void kvMailReset() {
   kvMailInternalUseBuffer = 0;
   kvMailBaseForget();
   kvDECAAForget();
+  R3MA_MIME_Allocator(nullptr, nullptr, nullptr);  // what kvMailSetAllocator set
 }

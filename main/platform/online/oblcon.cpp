@@ -335,6 +335,7 @@ void kvUnInitOblcon() {
   kvPadSetNoticeFunc(nullptr);
   kvKbdSetNoticeFunc(nullptr);
   kvMouseSetNoticeFunc(nullptr);
+  kvMailSetMailStatusFlag(kvMailGetMailStatusFlag() & ~1);
   kvUnInitMail();
   kvOblconReleaseConnectionData();
 }
@@ -500,6 +501,8 @@ int kvOblconOpenCheck() {
         kvUnLockObject(&g.consoleLock);
         wipe(&a, sizeof a);
         g.phase = kOnline;
+        // The message service is up: platform mail it announces counts from now on.
+        kvMailSetMailStatusFlag(kvMailGetMailStatusFlag() | 1);
         // The base's UDP port and the connection's own address follow the sign-in.
         kvinet::setSafeUdpPort(g.signIn.gameIndex >= 0 ? (54090 + g.signIn.gameIndex) & 0xFFFF : g.signIn.udpPort);
         kvinet::setPlatformSocket(g.socket);
@@ -531,17 +534,21 @@ int kvOblconCheckMessageService() {
   if (g.lost) return g.lostCode;
   std::vector<pf::Frame> notices;
   notices.swap(g.notices);
-  if (g.onlineAvailable && g.handler) {
-    for (auto& n : notices) {
-      if (n.kind == pf::kNoticeMessage) {
-        if (!pf::readHeader(n.fields.data(), n.fields.size(), &g.noticeHeader)) continue;
-        g.handler(0, &g.noticeHeader);
-      } else {
-        s32 count = n.fields.size() >= 4 ? le::loadS32(n.fields.data()) : 0;
-        kvMailAddOBLReceivedNumber();
-        kvMailSetOBLServerNewMailNumber(&count);
-        g.handler(1, nullptr);
-      }
+  const bool tell = g.onlineAvailable && g.handler;
+  for (auto& n : notices) {
+    if (n.kind == pf::kNoticeMessage) {
+      if (!tell || !pf::readHeader(n.fields.data(), n.fields.size(), &g.noticeHeader)) continue;
+      g.handler(0, &g.noticeHeader);
+    } else {
+      // Platform mail counts whether or not the game listens: the game reads the count when
+      // its message service starts again.
+      s32 count = n.fields.size() >= 4 ? le::loadS32(n.fields.data()) : 0;
+      kvMailAddOBLReceivedNumber();
+      kvMailSetOBLServerNewMailNumber(&count);
+      s32 received = 0;
+      kvOrbilaneMailGetOBLReceivedNumber(&received);
+      note("platform mail: " + std::to_string(count) + " on the server, " + std::to_string(received) + " received");
+      if (tell) g.handler(1, nullptr);
     }
   }
   idleStep();
@@ -617,5 +624,5 @@ void kvOblOnlineReset() {
   kvinet::reset();
   obl::profileReset();
   obl::messageReset();
-  kvMailResetCounters();
+  kvMailReset();
 }
