@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "main/platform/inet/inet.h"
+#include "tests/main/platform/mail/mime/mime_dump.h"
 #include "tests/main/platform/mail/mime/mime_fixture.h"
 #include "tests/main/platform/mail/mime/mime_writer.h"
 #include "tests/temp_dir.h"
@@ -35,34 +36,9 @@ R3MA_MIME_Context* parse(const std::string& message, unsigned seed = 0) {
   return c;
 }
 
-std::vector<R3MA_MIME_Part*> preorder(R3MA_MIME_Context* c) {
-  std::vector<R3MA_MIME_Part*> out;
-  std::vector<R3MA_MIME_Part*> stack{c->root};
-  while (!stack.empty()) {
-    R3MA_MIME_Part* p = stack.back();
-    stack.pop_back();
-    out.push_back(p);
-    std::vector<R3MA_MIME_Part*> kids;
-    for (R3MA_MIME_Part* k = p->firstChild; k; k = k->next) kids.push_back(k);
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-  }
-  return out;
-}
-
-std::string body(const R3MA_MIME_Part* p) { return p->body ? std::string(p->body, static_cast<std::size_t>(p->bodyLength)) : ""; }
-
-// Everything the parser decided, part by part.
-std::string dump(R3MA_MIME_Context* c) {
-  std::ostringstream o;
-  for (R3MA_MIME_Part* p : preorder(c)) {
-    int depth = 0;
-    for (R3MA_MIME_Part* q = p->parent; q; q = q->parent) ++depth;
-    o << depth << " kind " << p->kind << " cte " << p->transferEncoding << " cls " << p->charsetClass << " cob ["
-      << mimetest::text(p->charsetOrBoundary) << "] file [" << mimetest::text(p->fileName) << "] headers ["
-      << mimetest::text(p->headers) << "] body [" << body(p) << "]\n";
-  }
-  return o.str();
-}
+using mimedump::body;
+using mimedump::dump;
+using mimedump::preorder;
 
 // The leaves' bodies in order, each without the CR LF that belongs to the next delimiter.
 std::vector<std::string> leaves(R3MA_MIME_Context* c) {
