@@ -29,6 +29,7 @@ struct mimememorycontext {
   u32 usable;  // size - (start - base)
   u32 boxes[kMimePoolBoxes][2];  // per size class: head of the used list, head of the free list
   u32 freeTail[kMimePoolBoxes];  // ours: the free lists' last blocks, so a release appends at once
+  u32 freeBoxes;                 // ours: bit k set while box k's free list holds a block
 };
 
 // 0, KV_MIME_ERR_POOL_SET when a region is set already, -1 for a region that is not EE main
