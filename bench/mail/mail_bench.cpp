@@ -11,6 +11,8 @@
 
 #include "console/ee/ee.h"
 #include "main/platform/mail/mime/mime.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
+#include "tests/main/platform/mail/mime/mime_writer.h"
 
 namespace {
 
@@ -24,34 +26,11 @@ void onConsole(Body body) {
   ee::Kernel kernel;
   kernel.run(
       [](void* p) {
-        kvMimeMemoryInitLock();
-        kvSetBottomAddressforMalloc(ee::ptr<u8>(kRegion, kRegionSize), kRegionSize);
-        R3MA_MIME_Allocator(kvMimeMalloc, kvMimeFree, kvMimeRealloc);
-        __kvmimeinitMimeLib(0);
+        mimesupport::poolUp(kRegion, kRegionSize, 0);
         (*static_cast<Body*>(p))();
         kvMimeReset();
       },
       &body);
-}
-
-std::string base64Lines(const std::string& in) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out, line;
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(in[i]) << 16 |
-                       (i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) << 8 : 0) |
-                       (i + 2 < in.size() ? static_cast<unsigned char>(in[i + 2]) : 0);
-    line += a[v >> 18];
-    line += a[(v >> 12) & 63];
-    line += i + 1 < in.size() ? a[(v >> 6) & 63] : '=';
-    line += i + 2 < in.size() ? a[v & 63] : '=';
-    if (line.size() >= 76) {
-      out += line + "\r\n";
-      line.clear();
-    }
-  }
-  if (!line.empty()) out += line + "\r\n";
-  return out;
 }
 
 // 1 MiB of base64 in four attachments of a multipart/mixed message, as lines.
@@ -63,7 +42,7 @@ const std::vector<std::string>& message() {
       std::string bytes(196608, '\0');
       for (char& c : bytes) c = static_cast<char>(rng());
       text += "--b\r\nContent-Type: application/octet-stream; name=\"part" + std::to_string(a) +
-              ".bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64Lines(bytes);
+              ".bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + mimewriter::base64(bytes);
     }
     text += "--b--\r\n";
     std::vector<std::string> v;

@@ -10,6 +10,7 @@
 #include "main/platform/mail/mail.h"
 #include "main/platform/mail/mime/mime.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
 
 namespace {
 
@@ -24,12 +25,10 @@ std::string take(char*& s, int n = -1) {
 
 std::string toLocal(const R3MA_Charset& cs, const std::string& in) {
   R3MA_MIME_DecodeState st{};
-  st.text = R3MA_MIME_String_Create2(in.c_str());
-  char* out = nullptr;
-  const int used = cs.toLocal(&out, &st);
+  int used = 0;
+  std::string out = mimesupport::toLocal(cs, in, st, &used);
   if (used < 0 || used > static_cast<int>(in.size())) fuzz::fail("a converter used %d of %zu bytes", used, in.size());
-  R3MA_MIME_String_DisposeEx(&st.text);
-  return take(out);
+  return out;
 }
 
 std::string toMime(const R3MA_Charset& cs, const std::string& in) {
@@ -150,10 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c == 0) c = 1;
   fuzz::runOnEe(
       [&] {
-        kvMimeMemoryInitLock();
-        if (kvSetBottomAddressforMalloc(ee::ptr<u8>(kRegion, kRegionSize), kRegionSize) != 0) fuzz::fail("no pool");
-        R3MA_MIME_Allocator(kvMimeMalloc, kvMimeFree, kvMimeRealloc);
-        __kvmimeinitMimeLib((data[0] >> 3) & 1 ? 2 : 0);
+        if (!mimesupport::poolUp(kRegion, kRegionSize, (data[0] >> 3) & 1 ? 2 : 0)) fuzz::fail("no pool");
         codecs(data[0], t);
         const char* why = "";
         if (!kvMimeMemoryCheck(false, &why)) fuzz::fail("the pool: %s", why);

@@ -3,13 +3,12 @@
 // pieces of random sizes), a byte choosing the language's table, then the message (its NUL
 // bytes, which no C text carries, become 0x01). The tree is the same whatever the pieces; the
 // tree is written out again without end; and disposing gives every block back.
-#include <random>
 #include <string>
 
 #include "console/ee/ee.h"
 #include "main/platform/mail/mime/mime.h"
 #include "tests/fuzz/fuzz.h"
-#include "tests/main/platform/mail/mime/mime_dump.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
 
 namespace {
 
@@ -19,18 +18,7 @@ constexpr int kRegionSize = 4 << 20;
 R3MA_MIME_Context* parse(const std::string& message, unsigned seed) {
   R3MA_MIME_Context* c = nullptr;
   if (R3MA_MIME_AllocContext(&c) != 0) fuzz::fail("no context from a fresh pool");
-  std::mt19937 rng(seed);
-  for (std::size_t at = 0; at < message.size();) {
-    std::size_t n;
-    if (seed == 0) {
-      const std::size_t lf = message.find('\n', at);
-      n = (lf == std::string::npos ? message.size() : lf + 1) - at;
-    } else {
-      n = 1 + rng() % 97;
-    }
-    R3MA_MIME_DecodeInputAndParse(c, message.substr(at, n).c_str());
-    at += n;
-  }
+  mimesupport::feed(c, message, seed, 97);
   return c;
 }
 
@@ -45,14 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c == 0) c = 1;
   fuzz::runOnEe(
       [&] {
-        kvMimeMemoryInitLock();
-        if (kvSetBottomAddressforMalloc(ee::ptr<u8>(kRegion, kRegionSize), kRegionSize) != 0) fuzz::fail("no pool");
-        R3MA_MIME_Allocator(kvMimeMalloc, kvMimeFree, kvMimeRealloc);
-        __kvmimeinitMimeLib(language);
+        if (!mimesupport::poolUp(kRegion, kRegionSize, language)) fuzz::fail("no pool");
         R3MA_MIME_Context* lines = parse(message, 0);
         R3MA_MIME_Context* pieces = parse(message, seed | 0x100);
-        if (mimedump::dump(lines) != mimedump::dump(pieces)) fuzz::fail("the pieces gave another tree");
-        for (R3MA_MIME_Part* p : mimedump::preorder(lines))
+        if (mimesupport::dump(lines) != mimesupport::dump(pieces)) fuzz::fail("the pieces gave another tree");
+        for (R3MA_MIME_Part* p : mimesupport::preorder(lines))
           if (p->bodyLength < 0 || (p->firstChild && p->firstChild->parent != p)) fuzz::fail("a broken part");
         R3MA_MIME_PrepareOutput(pieces, "example.com", "a@example.com");
         std::size_t out = 0;

@@ -29,8 +29,8 @@ struct Locked {
 
 // Copies a text into a field, cut to the field and always terminated.
 void copyField(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (text) std::memcpy(field, text, strnlen(text, size - 1));
+  kvByteZero(field, static_cast<int>(size));
+  kvStrNCopy(field, text, static_cast<int>(size) - 1);
 }
 
 void wipe(void* p, std::size_t n) {

@@ -105,39 +105,35 @@ namespace {
 inline bool alnum(u8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 }  // namespace
 
-int R3MA_Config_Lookup_Charset(const char* name, const R3MA_Charset** entry) {
-  const R3MA_Charset* found = nullptr;
+namespace {
+
+// The first of the entries 0 to count - 2 that `matches`, else the last; null with no table.
+template <class Matches>
+const R3MA_Charset* firstEntry(Matches matches) {
   const int count = gMailerConfig.charsetCount;
   R3MA_Charset* table = gMailerConfig.charsets;
-  if (table && count > 0) {
-    found = &table[count - 1];
-    const char* n = name ? name : "";
-    for (int i = 0; i + 1 < count; ++i) {
-      const char* e = table[i].name;
-      if (!e) continue;
-      const char* at = wave_strstr_nocase(n, e);
-      if (!at) continue;
-      if (alnum(static_cast<u8>(at[std::strlen(e)]))) continue;
-      found = &table[i];
-      break;
-    }
-  }
+  if (!table || count <= 0) return nullptr;
+  for (int i = 0; i + 1 < count; ++i)
+    if (matches(table[i])) return &table[i];
+  return &table[count - 1];
+}
+
+}  // namespace
+
+int R3MA_Config_Lookup_Charset(const char* name, const R3MA_Charset** entry) {
+  const char* n = name ? name : "";
+  const R3MA_Charset* found = firstEntry([n](const R3MA_Charset& e) {
+    if (!e.name) return false;
+    const char* at = wave_strstr_nocase(n, e.name);
+    return at && !alnum(static_cast<u8>(at[std::strlen(e.name)]));
+  });
   if (entry) *entry = found;
   return 0;
 }
 
 int R3MA_Config_Guess_Charset(const char* text, const R3MA_Charset** entry) {
-  const R3MA_Charset* found = nullptr;
-  const int count = gMailerConfig.charsetCount;
-  R3MA_Charset* table = gMailerConfig.charsets;
-  if (table && count > 0) {
-    found = &table[count - 1];
-    for (int i = 0; i + 1 < count; ++i)
-      if (table[i].guess && table[i].guess(text ? text : "")) {
-        found = &table[i];
-        break;
-      }
-  }
+  const char* t = text ? text : "";
+  const R3MA_Charset* found = firstEntry([t](const R3MA_Charset& e) { return e.guess && e.guess(t); });
   if (entry) *entry = found;
   return 0;
 }

@@ -316,23 +316,8 @@ int R3MA_MIME_EncodeOutput(R3MA_MIME_Context* context, char** piece) {
           next(p->firstChild);
           return 0;
         }
-        if (p->next) {
-          *piece = piece3("\r\n--", p->parent ? p->parent->charsetOrBoundary : "", "\r\n");
-          next(p->next);
-          return 0;
-        }
-        if (!p->parent) return 1;
-        *piece = R3MA_MIME_String_Create2("\r\n");
-        context->current = p->parent;
-        return 0;
+        [[fallthrough]];  // a finished leaf goes on as a finished part
       }
-      case 2:
-        p->state = 3;
-        if (p->firstChild && p->charsetOrBoundary) {
-          *piece = piece3("--", p->charsetOrBoundary, "--\r\n");
-          return 0;
-        }
-        break;
       case 3:
         if (p->next) {
           *piece = piece3("\r\n--", p->parent ? p->parent->charsetOrBoundary : "", "\r\n");
@@ -343,6 +328,13 @@ int R3MA_MIME_EncodeOutput(R3MA_MIME_Context* context, char** piece) {
         *piece = R3MA_MIME_String_Create2("\r\n");
         context->current = p->parent;
         return 0;
+      case 2:
+        p->state = 3;
+        if (p->firstChild && p->charsetOrBoundary) {
+          *piece = piece3("--", p->charsetOrBoundary, "--\r\n");
+          return 0;
+        }
+        break;
       default:
         return 1;
     }

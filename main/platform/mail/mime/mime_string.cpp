@@ -147,21 +147,24 @@ int wave_strncmp_nocase(const char* a, const char* b, int in_s2len) {
 
 namespace {
 
+// The answers of a search: the place found and the bytes from it to the end of the range, or
+// the range's end and 0.
+int found(const char* text, int length, int i, const char** at, int* count) {
+  const bool hit = i >= 0;
+  if (at) *at = text + (hit ? i : length);
+  if (count) *count = hit ? length - i : 0;
+  return hit ? 1 : 0;
+}
+
 template <bool kNoCase>
 int findFirst(const char* text, int in_slen, int c, const char** at, int* count) {
   R3MA_ASSERT(in_slen >= 0, "r3ma_wvstring");
   const int want = kNoCase ? r3ma::lower(c & 0xFF) : (c & 0xFF);
   for (int i = 0; i < in_slen; ++i) {
     const int x = kNoCase ? r3ma::lower(static_cast<u8>(text[i])) : static_cast<u8>(text[i]);
-    if (x == want) {
-      if (at) *at = text + i;
-      if (count) *count = in_slen - i;
-      return 1;
-    }
+    if (x == want) return found(text, in_slen, i, at, count);
   }
-  if (at) *at = text + in_slen;
-  if (count) *count = 0;
-  return 0;
+  return found(text, in_slen, -1, at, count);
 }
 
 }  // namespace
@@ -176,16 +179,9 @@ int wave_strchr_nocase_substring(const char* text, int length, int c, const char
 
 int wave_strrchr_substring(const char* text, int in_slen, int c, const char** at, int* count) {
   R3MA_ASSERT(in_slen >= 0, "r3ma_wvstring");
-  for (int i = in_slen - 1; i >= 0; --i) {
-    if (static_cast<u8>(text[i]) == (c & 0xFF)) {
-      if (at) *at = text + i;
-      if (count) *count = in_slen - i;
-      return 1;
-    }
-  }
-  if (at) *at = text + in_slen;
-  if (count) *count = 0;
-  return 0;
+  for (int i = in_slen - 1; i >= 0; --i)
+    if (static_cast<u8>(text[i]) == (c & 0xFF)) return found(text, in_slen, i, at, count);
+  return found(text, in_slen, -1, at, count);
 }
 
 const char* wave_strstr_substring(const char* text, int in_slen, const char* key, int in_keylen) {

@@ -69,15 +69,7 @@ std::string encodeHeader(const std::string& line) {
   return take(s);
 }
 
-// Converts with a table entry's to-local converter, the state carried between calls.
-std::string toLocal(const R3MA_Charset& cs, const std::string& in, R3MA_MIME_DecodeState& st, int* used = nullptr) {
-  st.text = R3MA_MIME_String_Create2(in.c_str());
-  char* out = nullptr;
-  const int u = cs.toLocal(&out, &st);
-  if (used) *used = u;
-  R3MA_MIME_String_DisposeEx(&st.text);
-  return take(out);
-}
+using mimesupport::toLocal;
 
 std::string toMime(const R3MA_Charset& cs, const std::string& in) {
   char* out = nullptr;

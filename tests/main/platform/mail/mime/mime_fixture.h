@@ -14,6 +14,7 @@
 #include "console/ee/ee.h"
 #include "main/platform/mail/mime/mime.h"
 #include "tests/console/ee/ee_fixture.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
 #include "tests/support/reset.h"
 
 namespace mimetest {
@@ -32,12 +33,12 @@ struct MimeTest : ::testing::Test {
   static void run(const std::function<void()>& body, int language = 0, int size = kRegionSize) {
     eetest::Scenario s;
     s.run([&] {
-      kvMimeMemoryInitLock();
       if (size > 0) {
-        ASSERT_EQ(kvSetBottomAddressforMalloc(region(), size), 0);
-        R3MA_MIME_Allocator(kvMimeMalloc, kvMimeFree, kvMimeRealloc);
+        ASSERT_TRUE(mimesupport::poolUp(kRegion, size, language));
+      } else {
+        kvMimeMemoryInitLock();
+        __kvmimeinitMimeLib(language);
       }
-      __kvmimeinitMimeLib(language);
       body();
       const char* why = "";
       EXPECT_TRUE(kvMimeMemoryCheck(false, &why)) << why;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "main/platform/inet/inet.h"
-#include "tests/main/platform/mail/mime/mime_dump.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
 #include "tests/main/platform/mail/mime/mime_fixture.h"
 #include "tests/main/platform/mail/mime/mime_writer.h"
 #include "tests/temp_dir.h"
@@ -16,29 +16,17 @@ namespace parsetest {
 using mimetest::MimeTest;
 using mimewriter::Part;
 
-// Feeds a message a line per call (each line with its CR LF), or in pieces of random sizes.
+// Feeds a message a line a call, or in pieces of random sizes (a seed other than 0).
 R3MA_MIME_Context* parse(const std::string& message, unsigned seed = 0) {
   R3MA_MIME_Context* c = nullptr;
   EXPECT_EQ(R3MA_MIME_AllocContext(&c), 0);
-  std::mt19937 rng(seed);
-  for (std::size_t at = 0; at < message.size();) {
-    std::size_t n;
-    if (seed == 0) {
-      const std::size_t lf = message.find('\n', at);
-      n = (lf == std::string::npos ? message.size() : lf + 1) - at;
-    } else {
-      n = 1 + rng() % 200;
-    }
-    const std::string piece = message.substr(at, n);
-    EXPECT_EQ(R3MA_MIME_DecodeInputAndParse(c, piece.c_str()), 0);
-    at += n;
-  }
+  EXPECT_TRUE(mimesupport::feed(c, message, seed));
   return c;
 }
 
-using mimedump::body;
-using mimedump::dump;
-using mimedump::preorder;
+using mimesupport::body;
+using mimesupport::dump;
+using mimesupport::preorder;
 
 // The leaves' bodies in order, each without the CR LF that belongs to the next delimiter.
 std::vector<std::string> leaves(R3MA_MIME_Context* c) {

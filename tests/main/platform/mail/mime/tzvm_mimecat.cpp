@@ -16,6 +16,7 @@
 
 #include "console/ee/ee.h"
 #include "main/platform/mail/mime/mime.h"
+#include "tests/main/platform/mail/mime/mime_support.h"
 
 namespace {
 
@@ -136,13 +137,10 @@ int main(int argc, char** argv) {
   kernel.run(
       [](void* arg) {
         Job& j = *static_cast<Job*>(arg);
-        kvMimeMemoryInitLock();
-        if (kvSetBottomAddressforMalloc(ee::ptr<u8>(kRegion, kRegionSize), kRegionSize) != 0) {
+        if (!mimesupport::poolUp(kRegion, kRegionSize, j.language)) {
           *j.status = 1;
           return;
         }
-        R3MA_MIME_Allocator(kvMimeMalloc, kvMimeFree, kvMimeRealloc);
-        __kvmimeinitMimeLib(j.language);
         R3MA_MIME_Context* c = nullptr;
         if (R3MA_MIME_AllocContext(&c) != 0) {
           *j.status = 1;
