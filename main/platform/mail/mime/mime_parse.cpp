@@ -90,7 +90,7 @@ bool startsNoCase(const char* s, int n, const char* key) {
 bool endsCrLf(const char* s, int n) { return n >= 2 && s[n - 2] == '\r' && s[n - 1] == '\n'; }
 
 // Appends to a body whose length is known (text bodies keep their terminator).
-bool appendBody(R3MA_MIME_Part* p, const char* bytes, int n) {
+bool R3MA_MIME_StoreInputData(R3MA_MIME_Part* p, const char* bytes, int n) {
   if (n <= 0) return true;
   char* b = static_cast<char*>(R3MA_MIME_ReallocMemory(p->body, static_cast<std::size_t>(p->bodyLength) + n + 1));
   if (!b && !p->body) b = R3MA_MIME_String__Create0(p->bodyLength + n + 1);
@@ -590,7 +590,7 @@ struct Parser {
   // gets each complete line as the tail's bytes (a, or null) and the text's; the unfinished
   // rest goes back to `tail`.
   template <class F>
-  static bool lines(char** tail, const char* text, int n, F f) {
+  static bool getlinefdecode(char** tail, const char* text, int n, F f) {
     const char* p = text;
     const char* end = text + n;
     if (*tail && **tail) {
@@ -617,7 +617,7 @@ struct Parser {
 
   // Joins a tail and a piece into one line (f's two-part form).
   template <class G>
-  static bool joined(const char* a, int an, const char* b, int bn, G g) {
+  static bool bufferconcat(const char* a, int an, const char* b, int bn, G g) {
     if (!a) return g(b, bn);
     char* s = R3MA_MIME_String__Create0(an + bn + 1);
     if (!s) return false;
@@ -681,8 +681,8 @@ struct Parser {
             in[i].text = nullptr;
           }
         } else if (ok) {
-          ok = lines(&st->tail, in[i].text, in[i].length, [&](const char* a, int an, const char* b, int bn) {
-            return joined(a, an, b, bn, [&](const char* s, int sn) {
+          ok = getlinefdecode(&st->tail, in[i].text, in[i].length, [&](const char* a, int an, const char* b, int bn) {
+            return bufferconcat(a, an, b, bn, [&](const char* s, int sn) {
               if (sn >= 2 && s[0] == '-' && s[1] == '-') return add(r3ma::bytes(s, sn), sn, true);
               int dn = 0;
               char* d = decodeLine(st->encoding, s, sn, &dn);
@@ -710,9 +710,9 @@ struct Parser {
           }
           if (result == 0) result = dispatch(pieces[i].text, pieces[i].length);
         } else {
-          const bool fine = lines(&rs->levelTail, pieces[i].text, pieces[i].length,
+          const bool fine = getlinefdecode(&rs->levelTail, pieces[i].text, pieces[i].length,
                                   [&](const char* a, int an, const char* b, int bn) {
-                                    return joined(a, an, b, bn, [&](const char* s, int sn) {
+                                    return bufferconcat(a, an, b, bn, [&](const char* s, int sn) {
                                       return (result = dispatch(s, sn)) == 0;
                                     });
                                   });
@@ -729,13 +729,13 @@ struct Parser {
     R3MA_MIME_Part* cur = ctx->current;
     switch (cur->state) {
       case kMimeStateHeaders:
-        return headers(cur, line, n);
+        return doDecoding_Headers(cur, line, n);
       case kMimeStateBody:
-        return contents(cur, line, n);
+        return doDecoding_Contents(cur, line, n);
       case kMimeStateClosed:
         if (R3MA_MIME_is_header_terminater(line)) return 0;
         cur->state = kMimeStateBody;
-        return contents(cur, line, n);
+        return doDecoding_Contents(cur, line, n);
       default:
         return -1;  // an internal state: refused, never taken from the input
     }
@@ -745,7 +745,7 @@ struct Parser {
     return line[0] == '\n' || (line[0] == '\r' && line[1] == '\n');
   }
 
-  int headers(R3MA_MIME_Part* part, const char* line, int n) {
+  int doDecoding_Headers(R3MA_MIME_Part* part, const char* line, int n) {
     if (R3MA_MIME_is_header_terminater(line) && n <= 2) {
       part->state = kMimeStateBody;
       R3MA_MIME_ParseHeaders(ctx, part);
@@ -784,7 +784,7 @@ struct Parser {
   }
 
   // The multipart whose boundary delimits the current part's level.
-  static R3MA_MIME_Part* delimiting(R3MA_MIME_Part* cur) {
+  static R3MA_MIME_Part* doMime_Find_NextBoundary(R3MA_MIME_Part* cur) {
     R3MA_MIME_Part* x = nullptr;
     if (isMultipart(cur->kind) && cur->charsetOrBoundary)
       x = cur;
@@ -795,9 +795,9 @@ struct Parser {
     return x && isMultipart(x->kind) && x->charsetOrBoundary && *x->charsetOrBoundary ? x : nullptr;
   }
 
-  int contents(R3MA_MIME_Part* cur, const char* line, int n) {
+  int doDecoding_Contents(R3MA_MIME_Part* cur, const char* line, int n) {
     if (n >= 2 && line[0] == '-' && line[1] == '-') {
-      if (R3MA_MIME_Part* x = delimiting(cur)) {
+      if (R3MA_MIME_Part* x = doMime_Find_NextBoundary(cur)) {
         const char* b = x->charsetOrBoundary;
         const int bn = static_cast<int>(std::strlen(b));
         if (n >= 2 + bn && std::memcmp(line + 2, b, static_cast<std::size_t>(bn)) == 0) {
@@ -828,9 +828,9 @@ struct Parser {
     if (!d || dn < 0) return 0;  // a line that does not decode is dropped
     int result = 0;
     if (!R3MA_MIME_IsTextPart(cur)) {
-      if (!appendBody(cur, d, dn)) result = -1;
+      if (!R3MA_MIME_StoreInputData(cur, d, dn)) result = -1;
     } else {
-      result = text(cur, d, dn);
+      result = R3MA_MIME_StoreInputText(cur, d, dn);
     }
     R3MA_MIME_String__Delete(d);
     return result;
@@ -838,7 +838,7 @@ struct Parser {
 
   // A text body line: the pending bytes in front, converted to local text; what the converter
   // leaves (an unfinished multibyte sequence, at most 15 bytes) waits for the next line.
-  int text(R3MA_MIME_Part* cur, const char* d, int dn) {
+  int R3MA_MIME_StoreInputText(R3MA_MIME_Part* cur, const char* d, int dn) {
     if (!cur->decoding) cur->decoding = newState();
     R3MA_MIME_DecodeState* st = cur->decoding;
     if (!st) return -1;
@@ -872,7 +872,7 @@ struct Parser {
         if (cur->body) cur->body[0] = 0;
         cur->bodyLength = 0;
       }
-      if (!cur->body || !appendBody(cur, local, static_cast<int>(std::strlen(local)))) result = -1;
+      if (!cur->body || !R3MA_MIME_StoreInputData(cur, local, static_cast<int>(std::strlen(local)))) result = -1;
     }
     R3MA_MIME_String_DisposeEx(&local);
     return result;
@@ -893,9 +893,9 @@ int R3MA_MIME_DecodeInputAndParse(R3MA_MIME_Context* context, const char* input)
   if (!input) return 0;
   Parser p{context};
   int result = 0;
-  const bool ok = Parser::lines(&context->root->decoding->tail, input, static_cast<int>(std::strlen(input)),
+  const bool ok = Parser::getlinefdecode(&context->root->decoding->tail, input, static_cast<int>(std::strlen(input)),
                                 [&](const char* a, int an, const char* b, int bn) {
-                                  return Parser::joined(a, an, b, bn, [&](const char* s, int sn) {
+                                  return Parser::bufferconcat(a, an, b, bn, [&](const char* s, int sn) {
                                     return (result = p.raw(s, sn)) == 0;
                                   });
                                 });
