@@ -318,6 +318,7 @@ int kvInitOblcon() {
   kvInitMail();
   kvMailSetAllocator(reinterpret_cast<void*>(g.alloc.allocate), reinterpret_cast<void*>(g.alloc.release),
                      reinterpret_cast<void*>(g.alloc.reallocate));
+  obl::codeTablesStart();
   // Any input restarts the idle timer.
   kvPadSetNoticeFunc(inputNotice);
   kvKbdSetNoticeFunc(keyNotice);
@@ -337,6 +338,7 @@ void kvUnInitOblcon() {
   kvMouseSetNoticeFunc(nullptr);
   kvMailSetMailStatusFlag(kvMailGetMailStatusFlag() & ~1);
   kvUnInitMail();
+  obl::codeTablesEnd();
   kvOblconReleaseConnectionData();
 }
 
@@ -624,5 +626,6 @@ void kvOblOnlineReset() {
   kvinet::reset();
   obl::profileReset();
   obl::messageReset();
+  obl::codeTablesReset();
   kvMailReset();
 }
