@@ -9,6 +9,7 @@
 #include "console/ee/ee.h"
 #include "main/platform/mail/mail.h"
 #include "main/platform/mail/mime/mime.h"
+#include "main/platform/sys/kv_charcode.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/main/platform/mail/mime/mime_support.h"
 
@@ -37,8 +38,9 @@ std::string toMime(const R3MA_Charset& cs, const std::string& in) {
   return take(out);
 }
 
-// Valid Shift-JIS made of the text: printable ASCII, half-width katakana and double-byte
-// characters of JIS X 0208's rows.
+// Valid Shift-JIS made of the text: printable ASCII, half-width katakana and the double-byte
+// characters of JIS X 0208's rows that the console's font holds (the others become the dummy
+// byte on the way in).
 std::string validSjis(const std::string& t) {
   std::string s;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -50,8 +52,8 @@ std::string validSjis(const std::string& t) {
     } else if (i + 1 < t.size()) {
       const u16 j = static_cast<u16>((0x21 + c % 0x5E) << 8 | (0x21 + static_cast<u8>(t[++i]) % 0x5E));
       const u16 sj = jis2sjis(j);
-      s += static_cast<char>(sj >> 8);
-      s += static_cast<char>(sj & 0xFF);
+      const char c2[3] = {static_cast<char>(sj >> 8), static_cast<char>(sj & 0xFF), 0};
+      if (kvOrbilaneCheckFontAvailable2(c2) == 2) s += c2;  // what the font shows survives its check
     }
   }
   return s;
