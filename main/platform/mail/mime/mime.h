@@ -75,6 +75,7 @@ struct R3MA_MIME_DecodeState {
   char* text;       // the text being converted
   char* tail;       // the unfinished last line of the previous input (the root's: raw input)
   char* levelTail;  // the unfinished last line of this level's transformed input
+  s32 headerLength; // ours: the length of the part's header text while it is read
 };
 
 // A character-set entry.

@@ -766,11 +766,14 @@ struct Parser {
       }
       return 0;
     }
+    // The header text grows by its known length (kept in the part's decoding state), so many
+    // header lines cost no more than their bytes.
+    R3MA_MIME_DecodeState* st = part->decoding;
+    int h = st ? st->headerLength : R3MA_MIME_FString_GetLength(part->headers);
     if (*line == ' ' || *line == '\t') {  // a continuation joins the previous line
       ++line;
       --n;
-      const int h = R3MA_MIME_FString_GetLength(part->headers);
-      if (endsCrLf(part->headers, h)) part->headers[h - 2] = 0;
+      if (endsCrLf(part->headers, h)) part->headers[h -= 2] = 0;
     }
     char* text = r3ma::bytes(line, n);
     if (!text) return -1;
@@ -778,7 +781,18 @@ struct Parser {
     const int cls = R3MA_MIME_header_decode(&decoded, text);
     R3MA_MIME_String_DisposeEx(&text);
     if (cls != 1) part->charsetClass = cls;
-    const bool ok = decoded && r3ma::append(&part->headers, decoded, static_cast<int>(std::strlen(decoded)));
+    bool ok = decoded != nullptr;
+    if (ok) {
+      const int d = static_cast<int>(std::strlen(decoded));
+      char* grown = static_cast<char*>(R3MA_MIME_ReallocMemory(part->headers, static_cast<std::size_t>(h) + d + 1));
+      if (!grown && !part->headers) grown = R3MA_MIME_String__Create0(h + d + 1);
+      ok = grown != nullptr;
+      if (ok) {
+        std::memcpy(grown + h, decoded, static_cast<std::size_t>(d) + 1);
+        part->headers = grown;
+        if (st) st->headerLength = h + d;
+      }
+    }
     R3MA_MIME_String_DisposeEx(&decoded);
     return ok ? 0 : -1;
   }
