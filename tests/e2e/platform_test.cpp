@@ -54,6 +54,11 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("lockstep:"), std::string::npos) << "the stack reached the peer host";
+  // The connection's set-up sets the mail library up, and the sign-in's notice of the two
+  // mails the sample account holds raises the received count.
+  EXPECT_NE(text.find("step: kvInitMail ("), std::string::npos) << text;
+  EXPECT_LT(text.find("step: kvInitMail ("), text.find("step: kvMailSetAllocator ("));
+  EXPECT_NE(text.find("oblcon: platform mail: 2 on the server, 1 received"), std::string::npos) << text;
   EXPECT_EQ(o.output.find("lockstep:"), std::string::npos) << o.output;
   // The identifier (the prefix setting and the account's fifth to eighth characters) and the
   // settings' form key never reach the log.

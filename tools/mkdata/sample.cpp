@@ -683,6 +683,8 @@ std::string sampleAccounts() {
   a.open = 1;
   a.handles = {{0, "Sample", 0x20001, 3, 0, ""}};
   a.characters = {{0, "Alto", 1, 1, 1, 1, 0}};
+  // Two platform mails wait on the server: the sign-in's notice raises the received count.
+  a.mails = 2;
   // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.
