@@ -149,6 +149,47 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.example.test");
 }
 
+// The language setting is read before any language file: the string file, the engine's form
+// and its dictionary follow it.
+TEST(Startup, TheLanguageSettingChoosesTheClientsLanguage) {
+  struct Case {
+    const char* setting;  // null: not given
+    LANGUAGE language;
+    char form;  // the engine's language form
+    NU_LANGUAGE dictionary;
+  };
+  const Case cases[] = {
+      {nullptr, LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"english", LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"japanese", LANGUAGE_JAPANESE, 0, NU_LANGUAGE_JAPANESE},
+  };
+  const LANGUAGE saved = app.lang_kind;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.setting ? k.setting : "(none)");
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::game;
+    o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+    if (k.setting) o.settings["language"] = k.setting;
+    Console c(makeRoot(rootDir("language")), o);
+    ScriptNt nt;
+    nt.answer = visits({21});
+    LANGUAGE language = LANGUAGE_ALL;
+    char form = -1;
+    NU_LANGUAGE dictionary = NU_LANGUAGE_ALL;
+    nt.onInit = [&] {
+      language = app.lang_kind;
+      if (!g_nuTextInput) return;
+      form = g_nuTextInput->m_setting.m_language;
+      dictionary = g_nuTextInput->m_wordCompletion.getLanguage();
+    };
+    c.run([] { runMain(); });
+    EXPECT_EQ(language, k.language);
+    EXPECT_EQ(form, k.form);
+    EXPECT_EQ(dictionary, k.dictionary);
+  }
+  app.lang_kind = saved;
+}
+
 TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
   struct Case {
     const char* name;
