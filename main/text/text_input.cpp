@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "main/core/diag.h"
 #include "main/core/hooks.h"
 #include "main/text/vm_text_field.h"
 
@@ -121,6 +122,9 @@ int NuTextInputInit() {
     return -1;
   }
   g_nuTextInput = engine;
+  // For whoever reads the run's log (the dictionary's own lines are silent in on-line play).
+  QeHostNote("text input: dictionary %X loaded, %d categories\n", NuWordCompletion::kFileNo,
+             engine->m_wordCompletion.categoryNum());
   g_textInputManager = VmTextInputManager{};
   g_vmTextInputManager = &g_textInputManager;
   return 1;
