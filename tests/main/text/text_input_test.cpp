@@ -278,6 +278,10 @@ TEST_F(EngineTest, ChangeModeSetsTheEntryUpAsItsModeSays) {
       EXPECT_EQ(partners.m_locked, c.lock);
       EXPECT_EQ(windows(), c.windows);
       EXPECT_EQ(line(e), "") << "a new maximum starts an empty line";
+      if (c.to == NU_INPUTMODE_DIALOG) {
+        EXPECT_EQ(e.onKeyDown(9, 0, 0), c.completion ? 1 : -1) << "Tab";
+        EXPECT_EQ(e.m_wordCompletionOn, c.completion);
+      }
       g_pNuAcqContainer = nullptr;
     });
   }
