@@ -15,7 +15,7 @@
 #include "main/core/core.h"
 #include "main/text/text_input.h"
 #include "tests/fuzz/fuzz.h"
-#include "tools/mkdata/sample.h"
+#include "tests/fuzz/text_entry_scope.h"
 
 namespace {
 
@@ -127,18 +127,11 @@ void step(NuTextInput& e, fuzz::Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
   const u8 flags = in.byte();
-  static const std::vector<u8> dictionary = [] {
-    std::string error;
-    return mkdata::sampleDictionary(&error);
-  }();
+  const std::vector<u8>& dictionary = fuzz::sampleDictionary();
   fuzz::runOnEe([&] {
-    const LANGUAGE saved = app.lang_kind;
     const bool english = flags & 1;
-    app.lang_kind = english ? LANGUAGE_ENGLISH : LANGUAGE_JAPANESE;
+    const fuzz::TextEntryScope scope(english);
     g_atok = (flags & 2) != 0;
-    NuTextInputHooks h;
-    h.report_error = [](const char*, int, const char*) {};
-    NuTextInputSetHooks(h);
     const int blocks = fuzz::usedBlocks();
     {
       auto* e = new NuTextInput;
@@ -154,9 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::checkHeaps("text entry");
     if (fuzz::usedBlocks() != blocks) fuzz::fail("the engine left blocks in the heap");
-    NuTextInputSetHooks(NuTextInputHooks());
     g_atok = false;
-    app.lang_kind = saved;
   });
   return 0;
 }
