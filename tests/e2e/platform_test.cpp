@@ -68,12 +68,21 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   }
 }
 
-TEST(Platform, ABadNetworkSettingStopsTheLaunch) {
-  const std::string settings = testtemp::path("e2e_bad_dhcp.txt").string();
-  std::ofstream(settings) << "net-dhcp = maybe\n";
-  auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
-  EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.output.find("setting net-dhcp needs ok, fail, silent: maybe"), std::string::npos) << o.output;
+TEST(Platform, ABadSettingStopsTheLaunch) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"net-dhcp = maybe", "setting net-dhcp needs ok, fail, silent: maybe"},
+      {"language = french", "setting language needs english or japanese: french"},
+  };
+  for (const Case& c : cases) {
+    const std::string settings = testtemp::path("e2e_bad_setting.txt").string();
+    std::ofstream(settings) << c.line << "\n";
+    auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
+    EXPECT_EQ(o.status, 2) << c.line;
+    EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+  }
 }
 
 }  // namespace

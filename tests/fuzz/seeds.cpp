@@ -1956,6 +1956,31 @@ void dictionarySeeds() {
   };
   const char* names[] = {"say-word-english", "phrase-fillers-japanese-marks", "inline-element-marks", "broken-words"};
   for (int i = 0; i < 4; ++i) put("phrase_convert", names[i], lines[i][0] + lines[i][1]);
+
+  // Typed text through the engine: flags (bit 0 non-Japanese entry, bit 1 the driver's thread),
+  // then operation and argument pairs (text_entry_fuzz.cpp): 0 a character, 2 a key by its index
+  // (1 Tab, 2 Enter, 3 Escape, 7 Left, 10 Down, 0 Backspace, 11 Delete), 3 a display string, 4 a
+  // mode, 5 a decided line of the next bytes, 6 a finalize or a candidate event, 7 a candidate
+  // list and a copy, 8 the current word, 9 the chat line's openers and the language switch.
+  auto typed = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string("\x00", 1) + c;
+    return out;
+  };
+  auto op = [](int o, int a) { return std::string{static_cast<char>(o), static_cast<char>(a)}; };
+  const std::string stored = "hi " + datapack::indexedWord({2, 2, 2, 1}) + datapack::indexedWord({2, 1, 1, 5}) +
+                             datapack::indexedWord({2, 1, 3, 1}) + datapack::indexedWord({2, 1, 2, 2}) + " \x82\xA0";
+  const std::string entries[][2] = {
+      {"english-complete-decide", "\x01" + typed("hi W") + op(2, 1) + op(3, 100) + op(2, 1) + op(8, 20) + op(2, 2) +
+                                      op(3, 100) + op(7, 200) + op(2, 2)},
+      {"japanese-categories", std::string(1, '\0') + op(2, 1) + op(2, 10) + op(2, 2) + op(7, 0) + op(2, 2) + op(3, 30) +
+                                  typed("ab") + op(2, 7) + op(3, 107) + op(2, 0) + op(6, 1) + op(3, 5)},
+      {"thread-stored-line-edited", "\x03" + op(4, 82) + op(5, static_cast<int>(stored.size())) + stored + op(3, 60) +
+                                        op(2, 7) + op(2, 0) + op(2, 0) + op(2, 11) + op(3, 60) + op(9, 2) + op(3, 60)},
+      {"japanese-chat-line", std::string(1, '\0') + op(9, 0) + typed("/w") + op(2, 1) + op(2, 1) + typed("a") +
+                                 op(6, 12) + op(2, 3) + op(2, 2) + op(2, 2) + op(9, 1)},
+  };
+  for (const auto& e : entries) put("text_entry", e[0], e[1]);
 }
 
 // Character codes: flags, then {u16 size, block} twice without flag bit 0, then the text.
