@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "console/ee/ee.h"
 #include "main/core/mcb.h"
@@ -68,7 +69,36 @@ inline const GnNMemCell* cellOf(const void* data) {
 struct WorldOptions {
   bool counted = true;       // pages from the counted source, else the default (no callbacks)
   unsigned short pageSize = 4096;
+  bool allFreed = true;      // every pooled object is destroyed by the end of the body
 };
+
+// Makes the world's only page hold exactly one free cell of `room` bytes (0, or 24, 40, 56...:
+// the page's last cell carries its 8-byte remainder) and refuses every further page, so that
+// the next allocations fit in that room or fail. Gives the fillers back to free again.
+inline std::vector<void*> leaveRoom(unsigned room) {
+  std::vector<void*> fillers;
+  GnNMemPage* page = GnPoolFirstPage(0);
+  EXPECT_TRUE(page && !GnPoolNextPage(page)) << "one page in the world";
+  if (!page) return fillers;
+  // Every free cell but the largest is filled exactly (best fit takes the smallest that fits).
+  for (;;) {
+    int freeCells = 0;
+    for (u16 f = page->freeList; f; f = page->Cell(f)->link().forwOffset) ++freeCells;
+    if (freeCells <= 1) break;
+    fillers.push_back(CGnMemBuf::operator new(page->Cell(page->freeList)->thisSize - kGnCellHeaderSize));
+  }
+  const unsigned largest = page->maxRoomSize;
+  EXPECT_TRUE(room == 0 || (room >= 24 && room % 16 == 8 && room < largest)) << room << " of " << largest;
+  fillers.push_back(CGnMemBuf::operator new(room == 0 ? largest - kGnCellHeaderSize : largest - room - kGnCellHeaderSize));
+  EXPECT_EQ(page->maxRoomSize, room);
+  failFromPage(1);
+  return fillers;
+}
+inline void giveBack(std::vector<void*>& fillers) {
+  failNone();
+  for (void* p : fillers) CGnMemBuf::operator delete(p);
+  fillers.clear();
+}
 
 // Runs body as the main EE thread with world 0 set up; afterwards checks the world, shuts it
 // down and checks that the core heap has every block back.
@@ -87,6 +117,11 @@ inline void runWorld(const std::function<void()>& body, WorldOptions o = {}) {
     body();
     if (CGnMemBuf::_NumWorld > 0) {
       EXPECT_EQ(GnPoolCheck(0), nullptr);
+      if (o.allFreed) {
+        for (GnNMemPage* p = GnPoolFirstPage(0); p; p = GnPoolNextPage(p)) {
+          EXPECT_EQ(p->maxRoomSize, p->pageSize - sizeof(GnNMemPage)) << "a pooled object was not destroyed";
+        }
+      }
     }
     CGnMemBuf::Shutdown();
     EXPECT_EQ(CGnMemBuf::_NumWorld, 0);

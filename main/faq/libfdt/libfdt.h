@@ -1,0 +1,13 @@
+// The questionnaire engine: attribute names (fdt_name.h), the engine's descriptor and callbacks
+// (fdt_system.h), conditions (fdt_condition.h), the object base (fdt_object.h), nodes and slots
+// (fdt_node.h), the data set and links (fdt_dataset.h) and the data set's text view
+// (fdt_dump.h). docs/help-desk.md describes them.
+#pragma once
+
+#include "main/faq/libfdt/fdt_condition.h"
+#include "main/faq/libfdt/fdt_dataset.h"
+#include "main/faq/libfdt/fdt_dump.h"
+#include "main/faq/libfdt/fdt_name.h"
+#include "main/faq/libfdt/fdt_node.h"
+#include "main/faq/libfdt/fdt_object.h"
+#include "main/faq/libfdt/fdt_system.h"
