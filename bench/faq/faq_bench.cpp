@@ -31,37 +31,47 @@ void inWorld(Body body) {
   });
 }
 
+// Runs ours() and theirs() (kBatch steps each) in every iteration, timed apart, and reports
+// each one's time a step and the ratio.
+template <class Ours, class Theirs>
+void race(benchmark::State& state, Ours ours, Theirs theirs) {
+  Clock::duration a{}, b{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) ours(i);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) theirs(i);
+    auto t2 = Clock::now();
+    a += t1 - t0;
+    b += t2 - t1;
+  }
+  const double steps = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["pool_ns"] = seconds(a) / steps * 1e9;
+  state.counters["malloc_ns"] = seconds(b) / steps * 1e9;
+  state.counters["ratio"] = seconds(a) / seconds(b);
+}
+
 void BM_Pool24PairAgainstMalloc(benchmark::State& state) {
   inWorld([&] {
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        void* p = CGnMemBuf::operator new(24);
-        benchmark::DoNotOptimize(p);
-        CGnMemBuf::operator delete(p);
-      }
-      auto t1 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        void* p = std::malloc(24);
-        benchmark::DoNotOptimize(p);
-        std::free(p);
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      theirs += t2 - t1;
-    }
-    const double pairs = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["pool_ns"] = seconds(ours) / pairs * 1e9;
-    state.counters["malloc_ns"] = seconds(theirs) / pairs * 1e9;
-    state.counters["ratio"] = seconds(ours) / seconds(theirs);
+    race(
+        state,
+        [](int) {
+          void* p = CGnMemBuf::operator new(24);
+          benchmark::DoNotOptimize(p);
+          CGnMemBuf::operator delete(p);
+        },
+        [](int) {
+          void* p = std::malloc(24);
+          benchmark::DoNotOptimize(p);
+          std::free(p);
+        });
   });
 }
 BENCHMARK(BM_Pool24PairAgainstMalloc)->Iterations(10000)->Unit(benchmark::kMillisecond);
 
 // Beside it, the pool's general steps: 64 live 24-byte objects, one of them replaced at random
-// each step (free lists of several cells, merges with both neighbours), against the host's
-// allocator on the same steps.
+// each step (a free list of several cells, no shortcut), against the host's allocator on the
+// same steps.
 void BM_Pool24ScatteredAgainstMalloc(benchmark::State& state) {
   inWorld([&] {
     constexpr int kLive = 64;
@@ -74,34 +84,24 @@ void BM_Pool24ScatteredAgainstMalloc(benchmark::State& state) {
       pool[i] = CGnMemBuf::operator new(24);
       host[i] = std::malloc(24);
     }
-    Clock::duration ours{}, theirs{};
-    for (auto _ : state) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        void*& p = pool[order[i & 1023]];
-        CGnMemBuf::operator delete(p);
-        p = CGnMemBuf::operator new(24);
-        benchmark::DoNotOptimize(p);
-      }
-      auto t1 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) {
-        void*& p = host[order[i & 1023]];
-        std::free(p);
-        p = std::malloc(24);
-        benchmark::DoNotOptimize(p);
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      theirs += t2 - t1;
-    }
+    race(
+        state,
+        [&](int i) {
+          void*& p = pool[order[i & 1023]];
+          CGnMemBuf::operator delete(p);
+          p = CGnMemBuf::operator new(24);
+          benchmark::DoNotOptimize(p);
+        },
+        [&](int i) {
+          void*& p = host[order[i & 1023]];
+          std::free(p);
+          p = std::malloc(24);
+          benchmark::DoNotOptimize(p);
+        });
     for (int i = 0; i < kLive; ++i) {
       CGnMemBuf::operator delete(pool[i]);
       std::free(host[i]);
     }
-    const double pairs = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["pool_ns"] = seconds(ours) / pairs * 1e9;
-    state.counters["malloc_ns"] = seconds(theirs) / pairs * 1e9;
-    state.counters["ratio"] = seconds(ours) / seconds(theirs);
   });
 }
 BENCHMARK(BM_Pool24ScatteredAgainstMalloc)->Iterations(10000)->Unit(benchmark::kMillisecond);

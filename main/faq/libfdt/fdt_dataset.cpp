@@ -20,22 +20,13 @@ FDtNode* FDtDataSet::AddNode(FDtNode* node) {
   }
   // Right after the first smaller node, or first.
   it.Next();
-  if (!it.Insert(node)) {
-    delete node;
-    return nullptr;
-  }
+  if (!it.InsertOrDelete(node)) return nullptr;
   if (node->_objID > _lastNodeID) _lastNodeID = node->_objID;
   return node;
 }
 
 FDtLink* FDtDataSet::AddLink(FDtLink* link) {
-  if (!link) return nullptr;
-  CGnMmList<FDtLink>::CGnLinkIter it(&_linkList, 1);
-  it.Next();
-  if (!it.Insert(link)) {
-    delete link;
-    return nullptr;
-  }
+  if (!_linkList.AppendOrDelete(link)) return nullptr;
   if (link->_objID > _lastLinkID) _lastLinkID = link->_objID;
   return link;
 }

@@ -24,14 +24,8 @@ unsigned char FDtSlot::DeclareCondition(unsigned char gotoCond, const GNString& 
 FDtSubSlot* FDtSlot::AddSubSlot(unsigned long id, const GNString& text, unsigned char enable) {
   if (id == 0) return nullptr;
   auto* sub = new FDtSubSlot(id, _objID, text);
-  if (!sub) return nullptr;
-  sub->_enable = enable;
-  CGnMmList<FDtSubSlot>::CGnLinkIter it(&_subSlotOrder, 1);
-  it.Next();
-  if (!it.Insert(sub)) {
-    delete sub;
-    return nullptr;
-  }
+  if (sub) sub->_enable = enable;
+  if (!_subSlotOrder.AppendOrDelete(sub)) return nullptr;
   if (id > _lastSubID) _lastSubID = id;
   return sub;
 }
@@ -40,15 +34,8 @@ FDtSubSlot* FDtSlot::AddSubSlot(unsigned long id, const GNString& text, unsigned
 
 FDtSlot* FDtNode::addSlot(unsigned long id, const GNString& slotText) {
   if (id == 0) return nullptr;
-  auto* slot = new FDtSlot(id, slotText);
-  if (!slot) return nullptr;
-  CGnMmList<FDtSlot>::CGnLinkIter it(&_slotOrder, 1);
-  it.Next();
-  if (!it.Insert(slot)) {
-    delete slot;
-    return nullptr;
-  }
-  if (id > _lastSlotID) _lastSlotID = id;
+  FDtSlot* slot = _slotOrder.AppendOrDelete(new FDtSlot(id, slotText));
+  if (slot && id > _lastSlotID) _lastSlotID = id;
   return slot;
 }
 
@@ -69,25 +56,12 @@ FDtSlot* FDtNode::FindSlot(unsigned long slotId) const {
 unsigned char FDtNode::SetEvalAttr(const FDtNameValTmpl<3>& catName, const FDtNameValTmpl<3>& itemName,
                                    unsigned char bEnable) {
   CGnMmList<EvalAttrRec>::CGnLinkIter it(&_attrList);
-  for (; !it.IsDone(); it.Next()) {
-    EvalAttrRec* r = it.Current();
-    const int c = r->catName.Compare(catName);
-    const int order = c != 0 ? c : r->itemName.Compare(itemName);
-    if (order == 0) {
-      r->bEnable = bEnable;
-      return 1;
-    }
-    if (order > 0) break;
+  EvalAttrRec* rec = FDtSeekPair(it, &EvalAttrRec::catName, &EvalAttrRec::itemName, catName, itemName);
+  if (!rec) {
+    rec = it.InsertOrDelete(new EvalAttrRec{{}, catName, itemName});
+    if (!rec) return 0;
   }
-  auto* rec = new EvalAttrRec;
-  if (!rec) return 0;
-  rec->catName = catName;
-  rec->itemName = itemName;
   rec->bEnable = bEnable;
-  if (!it.Insert(rec)) {
-    delete rec;
-    return 0;
-  }
   return 1;
 }
 

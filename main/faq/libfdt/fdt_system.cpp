@@ -31,27 +31,14 @@ void FDtReportError(signed long ecode, unsigned long eTime) {
 unsigned char FDtSystemDesc::AddCallback(const FDtNameValTmpl<3>& catName, const FDtNameValTmpl<3>& itemName,
                                          FDtCppCallback cppFunc, FDtCCallback cFunc, void* userData) {
   CGnMmList<FDtCallbackProcRec>::CGnLinkIter it(&_callbackList);
-  for (; !it.IsDone(); it.Next()) {
-    FDtCallbackProcRec* r = it.Current();
-    const int c = r->category.Compare(catName);
-    const int i = c != 0 ? c : r->item.Compare(itemName);
-    if (i == 0) {
-      r->userData = userData;
-      r->cppFunc = cppFunc;
-      r->cFunc = cFunc;
-      return 1;
-    }
-    if (i > 0) break;
+  FDtCallbackProcRec* rec = FDtSeekPair(it, &FDtCallbackProcRec::category, &FDtCallbackProcRec::item, catName, itemName);
+  if (!rec) {
+    rec = it.InsertOrDelete(new FDtCallbackProcRec(catName, itemName));
+    if (!rec) return 0;
   }
-  auto* rec = new FDtCallbackProcRec(catName, itemName);
-  if (!rec) return 0;
   rec->userData = userData;
   rec->cppFunc = cppFunc;
   rec->cFunc = cFunc;
-  if (!it.Insert(rec)) {
-    delete rec;
-    return 0;
-  }
   return 1;
 }
 

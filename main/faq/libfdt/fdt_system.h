@@ -16,6 +16,22 @@ struct FDtHeapRec {
   static void operator delete(void* p) noexcept;
 };
 
+// Walks it over a list sorted by (category, item), past every record that sorts below the pair:
+// the record of the pair when the walk meets it, else null with it standing where such a
+// record goes.
+template <class T>
+T* FDtSeekPair(typename CGnMmList<T>::CGnLinkIter& it, FDtNameValTmpl<3> T::*cat, FDtNameValTmpl<3> T::*item,
+               const FDtNameValTmpl<3>& catName, const FDtNameValTmpl<3>& itemName) {
+  for (; !it.IsDone(); it.Next()) {
+    T* r = it.Current();
+    const int c = (r->*cat).Compare(catName);
+    const int order = c != 0 ? c : (r->*item).Compare(itemName);
+    if (order == 0) return r;
+    if (order > 0) break;
+  }
+  return nullptr;
+}
+
 // The callback forms: the answer is written into result, or as a NUL-terminated text into a
 // buffer of size bytes.
 using FDtCppCallback = void (*)(void* userData, const char* category, const char* item, GNString& result);

@@ -117,6 +117,12 @@ class CGnMmList : public GnListCore {
       insert(e);
       return 1;
     }
+    // Insert, or delete obj when the element is refused: obj, or null.
+    T* InsertOrDelete(T* obj) {
+      if (obj && Insert(obj)) return obj;
+      delete obj;
+      return nullptr;
+    }
     // Removes the element at the position (deleting its object when the list owns it) and
     // moves to the following one: 1 when that is an element, 0 on the tail.
     unsigned char Remove() { return remove(&deleteElem); }
@@ -129,6 +135,12 @@ class CGnMmList : public GnListCore {
   }
 
   void Clear() { clear(&deleteElem); }
+  // Appends obj, or deletes it when the element is refused: obj, or null.
+  T* AppendOrDelete(T* obj) {
+    CGnLinkIter it(this, 1);
+    it.Next();
+    return it.InsertOrDelete(obj);
+  }
   T* operator[](unsigned long pos) const { return static_cast<T*>(at(pos)); }
   T* First() const { return static_cast<T*>(_head._forw->userData); }
   T* Last() const { return static_cast<T*>(_tail._back->userData); }
