@@ -120,6 +120,9 @@ class FDtNode : public FDtObject {
  protected:
   // What both node kinds' AddSlot do: the next number, an empty text.
   FDtSlot* addNextSlot();
+  // The lines every node writes (LABEL, HEADER, HELP, EVAL, IGNORE), and a node's whole section.
+  unsigned char writeCommonSection(FDtFileWriter& writer) const;
+  unsigned char writeNodeSection(FDtFileWriter& writer, const char* kind) const;
 };
 
 class FDtSelectionNode : public FDtNode {
