@@ -1,5 +1,7 @@
 #include "main/faq/libfdt/fdt_dataset.h"
 
+#include "main/core/mcb.h"
+
 FDtDataSet::~FDtDataSet() {
   _linkList.Clear();
   _nodeList.Clear();
@@ -41,11 +43,33 @@ FDtNode* FDtDataSet::GetNode(unsigned long id) const {
 }
 
 void FDtDataSet::rebuildLink() {
+  // The node list is in id order: an array of it (from the core heap) finds each link's nodes by
+  // halving instead of a walk; without the memory the walks do.
+  const unsigned short count = _nodeList.Count();
+  auto** index = count ? static_cast<FDtNode**>(qe::malloc(sizeof(FDtNode*) * count)) : nullptr;
+  if (index) {
+    unsigned short i = 0;
+    for (CGnMmList<FDtNode>::CGnLinkIter it(&_nodeList); !it.IsDone(); it.Next()) index[i++] = it.Current();
+  }
+  auto find = [&](unsigned long id) -> FDtNode* {
+    if (!index) return GetNode(id);
+    unsigned lo = 0, hi = count;
+    while (lo < hi) {
+      const unsigned mid = (lo + hi) / 2;
+      if (index[mid]->_objID < id) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo < count && index[lo]->_objID == id ? index[lo] : nullptr;
+  };
   for (CGnMmList<FDtLink>::CGnLinkIter it(&_linkList); !it.IsDone(); it.Next()) {
     FDtLink* link = it.Current();
-    FDtNode* src = GetNode(link->_srcNodeID);
+    FDtNode* src = find(link->_srcNodeID);
     if (!src) continue;
-    FDtNode* dst = GetNode(link->_dstNodeID);
+    FDtNode* dst = find(link->_dstNodeID);
     if (dst) src->SetLink(dst, link);
   }
+  qe::free(index);
 }
