@@ -1,14 +1,21 @@
 // The help desk's library: 24-byte pool allocate/free pairs against the host's malloc/free on
 // the same pattern, timed apart in the same iterations (the ratio holds on a loaded machine),
-// and GNString copies by value.
+// GNString copies by value, and parsing a megabyte of questionnaire text beside reading the
+// same bytes alone.
 // Run: build/bench/faq/faq_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <cstdlib>
 
 #include "bench/common/on_core.h"
+#include "main/faq/libfdt/libfdt.h"
 #include "main/faq/libgn/libgn.h"
+#include "tools/datapack/questionnaire.h"
 
 namespace {
 
@@ -116,6 +123,106 @@ void BM_GNStringCopy(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_GNStringCopy);
+
+// A questionnaire of about a megabyte: pages of four slots with conditions, question pages with
+// typed answers and sub-slots, and their links, in both language columns.
+std::vector<std::uint8_t> megabyte() {
+  datapack::Questionnaire q;
+  std::size_t approx = 0;
+  for (unsigned long id = 0; approx < 1024 * 1024; ++id) {
+    datapack::QnrNode n;
+    n.id = id;
+    n.question = id % 3 == 2;
+    n.label = "page " + std::to_string(id);
+    n.header = {"\x82\xa0\x82\xa2\x82\xa4 the question of page " + std::to_string(id), "the question in English"};
+    n.help = "Choose one of the answers, or go back.";
+    n.evals = {{"GAME.INFIELD", true}, {"GMREPORT.*", true}, {"GMREPORT.GMCALL", false}};
+    for (unsigned long s = 1; s <= 4; ++s) {
+      datapack::QnrSlot slot;
+      slot.id = s;
+      slot.texts = {"answer " + std::to_string(s) + " \"quoted\"", "the answer in English"};
+      if (n.question) {
+        slot.type = "TEXT:SHOW";
+        slot.value = "GMREPORT.DETAIL";
+        slot.subSlots = {{1, true, "one"}, {2, false, "two"}};
+      } else {
+        slot.disp = datapack::QnrCondition{"GAME.INFIELD", "I:eq", "1"};
+      }
+      n.slots.push_back(slot);
+      q.links.push_back({q.links.size() + 1, "UP", s, id, id + 1});
+    }
+    q.nodes.push_back(n);
+    approx += 900;
+  }
+  return datapack::writeQuestionnaire(q, datapack::QnrLineEnd::crlf);
+}
+
+// The bytes in chunks of 2,048, to the parser or only copied.
+class BytesBrowser : public FDtBrowser {
+ public:
+  BytesBrowser(const std::vector<std::uint8_t>& bytes, bool parse) : FDtBrowser(1, 0, 0), bytes_(bytes), parse_(parse) {}
+  FDtFileReadStat openFile(unsigned char) override {
+    pos_ = 0;
+    return FDtFILE_DONE;
+  }
+  FDtFileReadStat readData(unsigned char, unsigned short readSize) override {
+    if (pos_ >= bytes_.size()) return FDtFILE_EOF;
+    const std::size_t n = std::min<std::size_t>(readSize, bytes_.size() - pos_);
+    std::memcpy(readBuffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    dataSize = static_cast<s32>(n);
+    return FDtFILE_DONE;
+  }
+  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
+  unsigned long getFilePos() const override { return pos_; }
+  FDtFileReadStat setFilePos(unsigned char, unsigned long p) override {
+    pos_ = p;
+    return FDtFILE_DONE;
+  }
+  // Reads to the end: every chunk through the parser, or only taken.
+  void run() {
+    if (parse_) {
+      while (DoFileParse()) {
+      }
+      return;
+    }
+    openFile(0);
+    while (readData(0, kChunk) == FDtFILE_DONE) benchmark::DoNotOptimize(readBuffer[0]);
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  bool parse_;
+  std::size_t pos_ = 0;
+};
+
+void BM_ParseMegabyteAgainstReading(benchmark::State& state) {
+  const std::vector<std::uint8_t> text = megabyte();
+  inWorld([&] {
+    Clock::duration parsing{}, reading{};
+    unsigned nodes = 0;
+    for (auto _ : state) {
+      auto t0 = Clock::now();
+      {
+        BytesBrowser b(text, true);
+        b.run();
+        nodes = b._parsedDS ? b._parsedDS->_nodeList.Count() : 0;
+        auto t1 = Clock::now();
+        parsing += t1 - t0;
+      }  // the data set's destruction is not timed
+      auto t2 = Clock::now();
+      BytesBrowser r(text, false);
+      r.run();
+      reading += Clock::now() - t2;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["nodes"] = nodes;
+    state.counters["parse_ms"] = seconds(parsing) / n * 1e3;
+    state.counters["read_ms"] = seconds(reading) / n * 1e3;
+  });
+}
+BENCHMARK(BM_ParseMegabyteAgainstReading)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
