@@ -157,44 +157,18 @@ std::vector<std::uint8_t> megabyte() {
   return datapack::writeQuestionnaire(q, datapack::QnrLineEnd::crlf);
 }
 
-// The bytes in chunks of 2,048, to the parser or only copied.
-class BytesBrowser : public FDtBrowser {
- public:
-  BytesBrowser(const std::vector<std::uint8_t>& bytes, bool parse) : FDtBrowser(1, 0, 0), bytes_(bytes), parse_(parse) {}
-  FDtFileReadStat openFile(unsigned char) override {
-    pos_ = 0;
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat readData(unsigned char, unsigned short readSize) override {
-    if (pos_ >= bytes_.size()) return FDtFILE_EOF;
-    const std::size_t n = std::min<std::size_t>(readSize, bytes_.size() - pos_);
-    std::memcpy(readBuffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    dataSize = static_cast<s32>(n);
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
-  unsigned long getFilePos() const override { return pos_; }
-  FDtFileReadStat setFilePos(unsigned char, unsigned long p) override {
-    pos_ = p;
-    return FDtFILE_DONE;
-  }
-  // Reads to the end: every chunk through the parser, or only taken.
-  void run() {
-    if (parse_) {
-      while (DoFileParse()) {
-      }
-      return;
+// The bytes in chunks of 2,048, through the parser, or only taken chunk by chunk.
+void readAll(const std::vector<std::uint8_t>& bytes, bool parse, unsigned* nodes) {
+  FDtMemoryBrowser b(bytes.data(), bytes.size(), 1, 0);
+  if (parse) {
+    while (b.DoFileParse()) {
     }
-    openFile(0);
-    while (readData(0, kChunk) == FDtFILE_DONE) benchmark::DoNotOptimize(readBuffer[0]);
+    *nodes = b._parsedDS ? b._parsedDS->_nodeList.Count() : 0;
+    return;
   }
-
- private:
-  const std::vector<std::uint8_t>& bytes_;
-  bool parse_;
-  std::size_t pos_ = 0;
-};
+  b.openFile(0);
+  while (b.readData(0, FDtFileParser::kChunk) == FDtFILE_DONE) benchmark::DoNotOptimize(b.readBuffer[0]);
+}
 
 void BM_ParseMegabyteAgainstReading(benchmark::State& state) {
   const std::vector<std::uint8_t> text = megabyte();
@@ -203,17 +177,11 @@ void BM_ParseMegabyteAgainstReading(benchmark::State& state) {
     unsigned nodes = 0;
     for (auto _ : state) {
       auto t0 = Clock::now();
-      {
-        BytesBrowser b(text, true);
-        b.run();
-        nodes = b._parsedDS ? b._parsedDS->_nodeList.Count() : 0;
-        auto t1 = Clock::now();
-        parsing += t1 - t0;
-      }  // the data set's destruction is not timed
-      auto t2 = Clock::now();
-      BytesBrowser r(text, false);
-      r.run();
-      reading += Clock::now() - t2;
+      readAll(text, true, &nodes);  // with the data set's destruction
+      auto t1 = Clock::now();
+      readAll(text, false, &nodes);
+      parsing += t1 - t0;
+      reading += Clock::now() - t1;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(text.size());

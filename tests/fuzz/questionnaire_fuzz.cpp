@@ -18,35 +18,24 @@
 
 namespace {
 
-class ChunkBrowser : public FDtBrowser {
+// Chunks of random sizes; opens and reads answer "still working" now and then.
+class ChunkBrowser : public FDtMemoryBrowser {
  public:
   ChunkBrowser(std::span<const u8> file, std::mt19937& rng, unsigned char lang)
-      : FDtBrowser(lang, 0, 0), file_(file), rng_(rng) {}
-  FDtFileReadStat openFile(unsigned char) override {
-    pos_ = 0;
-    return rng_() % 8 == 0 ? FDtFILE_CONT : FDtFILE_DONE;
+      : FDtMemoryBrowser(file.data(), file.size(), lang, 0), rng_(rng) {}
+  FDtFileReadStat openFile(unsigned char checkStatus) override {
+    return rng_() % 8 == 0 ? FDtFILE_CONT : FDtMemoryBrowser::openFile(checkStatus);
   }
-  FDtFileReadStat readData(unsigned char, unsigned short readSize) override {
-    if (rng_() % 8 == 0) return FDtFILE_CONT;
-    if (pos_ >= file_.size()) return FDtFILE_EOF;
-    std::size_t n = 1 + rng_() % readSize;
-    if (rng_() % 2) n = readSize;
-    n = std::min(n, file_.size() - pos_);
-    std::memcpy(readBuffer, file_.data() + pos_, n);
-    pos_ += n;
-    dataSize = static_cast<s32>(n);
-    return FDtFILE_DONE;
+  FDtFileReadStat readData(unsigned char checkStatus, unsigned short readSize) override {
+    return rng_() % 8 == 0 ? FDtFILE_CONT : FDtMemoryBrowser::readData(checkStatus, readSize);
   }
-  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
-  unsigned long getFilePos() const override { return pos_; }
-  FDtFileReadStat setFilePos(unsigned char, unsigned long pos) override {
-    pos_ = std::min<std::size_t>(pos, file_.size());
-    return FDtFILE_DONE;
+
+ protected:
+  unsigned short chunkSize(unsigned short readSize) override {
+    return rng_() % 2 ? readSize : static_cast<unsigned short>(1 + rng_() % readSize);
   }
 
  private:
-  std::span<const u8> file_;
-  std::size_t pos_ = 0;
   std::mt19937& rng_;
 };
 

@@ -1,5 +1,7 @@
 #include "main/faq/libfdt/fdt_browser.h"
 
+#include <cstring>
+
 FDtBrowser::FDtBrowser(unsigned char langIndex, unsigned long startupNode, unsigned char binaryFile)
     : FDtFileParser(langIndex, binaryFile), _startupNode(startupNode) {}
 
@@ -86,4 +88,26 @@ void FDtBrowser::ResetAll(unsigned long nodeId) {
   resetDataSet();
   _curStat = FDtBROWSESTAT_INIT;
   _startupNode = nodeId;
+}
+
+FDtFileReadStat FDtMemoryBrowser::openFile(unsigned char) {
+  _pos = 0;
+  return FDtFILE_DONE;
+}
+
+FDtFileReadStat FDtMemoryBrowser::readData(unsigned char, unsigned short readSize) {
+  if (_pos >= _size) return FDtFILE_EOF;
+  unsigned long n = chunkSize(readSize);
+  if (n > readSize) n = readSize;
+  if (n > kChunk) n = kChunk;
+  if (n > _size - _pos) n = _size - _pos;
+  std::memcpy(readBuffer, _data + _pos, n);
+  _pos += n;
+  dataSize = static_cast<s32>(n);
+  return FDtFILE_DONE;
+}
+
+FDtFileReadStat FDtMemoryBrowser::setFilePos(unsigned char, unsigned long pos) {
+  _pos = pos < _size ? pos : _size;
+  return FDtFILE_DONE;
 }

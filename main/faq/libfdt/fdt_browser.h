@@ -43,3 +43,25 @@ class FDtBrowser : public FDtFileParser {
   // A data set that holds node 0 gets a history at the start node.
   void startHistory();
 };
+
+// A browser over a file already in memory (the bytes are not owned): every file operation is
+// done at once, a chunk a read of chunkSize bytes (the parser's 2,048 unless a subclass says
+// otherwise).
+class FDtMemoryBrowser : public FDtBrowser {
+ public:
+  FDtMemoryBrowser(const unsigned char* data, unsigned long size, unsigned char langIndex, unsigned long startupNode)
+      : FDtBrowser(langIndex, startupNode, 0), _data(data), _size(data ? size : 0) {}
+
+  FDtFileReadStat openFile(unsigned char checkStatus) override;
+  FDtFileReadStat readData(unsigned char checkStatus, unsigned short readSize) override;
+  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
+  unsigned long getFilePos() const override { return _pos; }
+  FDtFileReadStat setFilePos(unsigned char checkStatus, unsigned long pos) override;
+
+ protected:
+  virtual unsigned short chunkSize(unsigned short readSize) { return readSize; }
+
+  const unsigned char* _data;
+  unsigned long _size;
+  unsigned long _pos = 0;
+};

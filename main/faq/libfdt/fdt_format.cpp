@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "main/faq/libfdt/fdt_dataset.h"
 
@@ -210,8 +211,15 @@ void indentBy(FDtFileWriter& writer, unsigned short indent) {
 
 int asId(long id) { return static_cast<int>(id); }
 
-// The quoted arguments of writeArgs and the line end.
-void putQuoted(FDtFileWriter& writer, const GNString* first, va_list rest) {
+// The rest of writeArgs: the ids that are not 0, each quoted argument and the line end.
+void putArgs(FDtFileWriter& writer, unsigned short indent, const char* cmd, const char* label,
+             std::initializer_list<long> ids, const GNString* first, va_list rest) {
+  indentBy(writer, indent);
+  putf(writer, "%s", cmd);
+  if (label) putf(writer, " %s", label);
+  for (long id : ids) {
+    if (id != 0) putf(writer, " %d", asId(id));
+  }
   for (const GNString* a = first; a; a = va_arg(rest, const GNString*)) {
     GNString encoded;
     a->Encode(encoded);
@@ -248,27 +256,18 @@ unsigned char FDtObject::writeLine(FDtFileWriter& writer, unsigned short indent,
 
 unsigned char FDtObject::writeArgs(FDtFileWriter& writer, unsigned short indent, const char* cmd, const char* label,
                                    long id, const GNString* arg, ...) {
-  indentBy(writer, indent);
-  putf(writer, "%s", cmd);
-  if (label) putf(writer, " %s", label);
-  if (id != 0) putf(writer, " %d", asId(id));
   va_list ap;
   va_start(ap, arg);
-  putQuoted(writer, arg, ap);
+  putArgs(writer, indent, cmd, label, {id}, arg, ap);
   va_end(ap);
   return 1;
 }
 
 unsigned char FDtObject::writeArgs(FDtFileWriter& writer, unsigned short indent, const char* cmd, const char* label,
                                    long id1, long id2, const GNString* arg, ...) {
-  indentBy(writer, indent);
-  putf(writer, "%s", cmd);
-  if (label) putf(writer, " %s", label);
-  if (id1 != 0) putf(writer, " %d", asId(id1));
-  if (id2 != 0) putf(writer, " %d", asId(id2));
   va_list ap;
   va_start(ap, arg);
-  putQuoted(writer, arg, ap);
+  putArgs(writer, indent, cmd, label, {id1, id2}, arg, ap);
   va_end(ap);
   return 1;
 }

@@ -23,35 +23,6 @@
 
 namespace {
 
-// The file, served to the parser in 2,048-byte chunks.
-class FileBrowser : public FDtBrowser {
- public:
-  FileBrowser(std::vector<unsigned char> bytes, unsigned char lang, unsigned long start)
-      : FDtBrowser(lang, start, 0), bytes_(std::move(bytes)) {}
-  FDtFileReadStat openFile(unsigned char) override {
-    pos_ = 0;
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat readData(unsigned char, unsigned short readSize) override {
-    if (pos_ >= bytes_.size()) return FDtFILE_EOF;
-    const std::size_t n = std::min<std::size_t>(readSize, bytes_.size() - pos_);
-    std::memcpy(readBuffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    dataSize = static_cast<s32>(n);
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
-  unsigned long getFilePos() const override { return pos_; }
-  FDtFileReadStat setFilePos(unsigned char, unsigned long pos) override {
-    pos_ = std::min<std::size_t>(pos, bytes_.size());
-    return FDtFILE_DONE;
-  }
-
- private:
-  std::vector<unsigned char> bytes_;
-  std::size_t pos_ = 0;
-};
-
 // What the game's callbacks answer here (the service registers these twelve).
 std::map<std::string, std::string>& answers() {
   static std::map<std::string, std::string> a = {
@@ -129,7 +100,7 @@ int browse(const Options& o) {
   }
   int status = 0;
   {
-    FileBrowser b(o.bytes, o.lang, o.start);
+    FDtMemoryBrowser b(o.bytes.data(), o.bytes.size(), o.lang, o.start);
     int calls = 0;
     while (b.DoFileParse()) ++calls;
     std::printf("parsed %zu bytes in %d calls, %u lines\n", o.bytes.size(), calls + 1, b._lineCount);

@@ -19,12 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Serves a file from memory. Chunk sizes repeat from `chunks` (2,048 when empty); `openConts`
-// and `readConts` "still working" answers come before an open or each read is done.
-class MemoryBrowser : public FDtBrowser {
+// The library's browser over a file in memory, with chunk sizes that repeat from `chunks`
+// (2,048 when empty), `openConts` and `readConts` "still working" answers before an open or each
+// read is done, a failing open, and the answer at the file's end; it logs its calls.
+class MemoryBrowser : public FDtMemoryBrowser {
  public:
   explicit MemoryBrowser(Bytes file, unsigned char langIndex = 0, unsigned long start = 0)
-      : FDtBrowser(langIndex, start, 0), file_(std::move(file)) {}
+      : FDtMemoryBrowser(nullptr, 0, langIndex, start), file_(std::move(file)) {
+    _data = file_.data();
+    _size = file_.size();
+  }
   ~MemoryBrowser() override = default;
 
   FDtFileReadStat openFile(unsigned char checkStatus) override {
@@ -33,33 +37,21 @@ class MemoryBrowser : public FDtBrowser {
     if (contsLeft_ == -1) contsLeft_ = openConts;
     if (contsLeft_-- > 0) return FDtFILE_CONT;
     contsLeft_ = -1;
-    pos_ = 0;
     ++opens;
-    return FDtFILE_DONE;
+    return FDtMemoryBrowser::openFile(checkStatus);
   }
   FDtFileReadStat readData(unsigned char checkStatus, unsigned short readSize) override {
     log += checkStatus ? "r" : "R";
     if (contsLeft_ == -1) contsLeft_ = readConts;
     if (contsLeft_-- > 0) return FDtFILE_CONT;
     contsLeft_ = -1;
-    if (pos_ >= file_.size()) return endAnswer;
-    std::size_t n = chunks.empty() ? readSize : chunks[chunk_++ % chunks.size()];
-    if (n > readSize) n = readSize;
-    if (n > file_.size() - pos_) n = file_.size() - pos_;
-    std::copy(file_.begin() + static_cast<long>(pos_), file_.begin() + static_cast<long>(pos_ + n), readBuffer);
-    pos_ += n;
-    dataSize = static_cast<s32>(n);
+    if (_pos >= _size) return endAnswer;
     ++reads;
-    return FDtFILE_DONE;
+    return FDtMemoryBrowser::readData(checkStatus, readSize);
   }
   FDtFileReadStat closeFile(unsigned char checkStatus) override {
     log += checkStatus ? "c" : "C";
     ++closes;
-    return FDtFILE_DONE;
-  }
-  unsigned long getFilePos() const override { return pos_; }
-  FDtFileReadStat setFilePos(unsigned char, unsigned long pos) override {
-    pos_ = pos < file_.size() ? pos : file_.size();
     return FDtFILE_DONE;
   }
 
@@ -90,9 +82,13 @@ class MemoryBrowser : public FDtBrowser {
   std::string log;  // O/o open (start/collect), R/r read, C/c close
   int opens = 0, reads = 0, closes = 0;
 
+ protected:
+  unsigned short chunkSize(unsigned short readSize) override {
+    return chunks.empty() ? readSize : static_cast<unsigned short>(chunks[chunk_++ % chunks.size()]);
+  }
+
  private:
   Bytes file_;
-  std::size_t pos_ = 0;
   std::size_t chunk_ = 0;
   int contsLeft_ = -1;
 };
