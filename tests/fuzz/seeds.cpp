@@ -34,6 +34,7 @@
 #include "tools/datapack/osm.h"
 #include "tools/datapack/overlay.h"
 #include "tools/datapack/questionnaire.h"
+#include "tools/datapack/platform_data.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
@@ -2005,6 +2006,30 @@ void questionnaireSeeds() {
   put("questionnaire", "binary-header", cat({u32le(11), bin, Bytes(100, 'x')}));
 }
 
+// Character codes: flags, then {u16 size, block} twice without flag bit 0, then the text.
+// Small tables of our own: ASCII as itself, the ideographic space and "日".
+void charCodeSeeds() {
+  std::vector<std::uint32_t> ascii, ascii8;
+  for (std::uint32_t b = 0; b < 128; ++b) {
+    ascii.push_back(b | b << 16);
+    ascii8.push_back(b);
+  }
+  std::vector<std::uint32_t> ideographs(0x41, 0);
+  ideographs[0x40] = 0xE38080;  // 0x8140
+  Bytes toSjis = datapack::codeTable(ascii);
+  for (int t = 1; t < 11; ++t) {
+    const Bytes table = datapack::codeTable(t == 5 ? std::vector<std::uint32_t>{0x97A5u | 0x93FAu << 16}
+                                        : t == 2 ? std::vector<std::uint32_t>{0x8080u | 0x8140u << 16}
+                                                 : std::vector<std::uint32_t>{});
+    toSjis.insert(toSjis.end(), table.begin(), table.end());
+  }
+  const Bytes toUtf8 = cat({datapack::codeTable(ascii8), datapack::codeTable(ideographs), datapack::codeTable({})});
+  put("char_code_tables", "small-tables", cat({{0}, piece(toSjis), piece(toUtf8), text("a\xE6\x97\xA5+ZeU-\x81\x40+-")}));
+  put("char_code_tables", "standard-utf8", cat({{1}, text("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xEF\xBD\xB1 \xF0\x9F\x98\x80 \xE6\x97")}));
+  put("char_code_tables", "standard-sjis", cat({{3}, text("a\x93\xFA+\xB1\x85\x40\xFA\x40\x93")}));
+  put("char_code_tables", "standard-utf7", cat({{1}, text("1+-1 +ZeVnLIqe- +2D3eAA- +ZeVn")}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2055,5 +2080,6 @@ int main(int argc, char** argv) {
   userFileSeeds();
   settingsSeeds();
   questionnaireSeeds();
+  charCodeSeeds();
   return g_ok ? 0 : 1;
 }

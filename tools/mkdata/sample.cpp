@@ -617,6 +617,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   std::array<std::uint8_t, 8> key;
   std::copy(std::begin(kFormKey), std::end(kFormKey), key.begin());
   out[db + "prof_obl.pfb"] = datapack::profileFormFile(form, key);
+  addPlatformData(out);
   return out;
 }
 

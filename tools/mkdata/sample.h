@@ -278,6 +278,12 @@ std::vector<std::uint8_t> sampleDictionary(std::string* error);
 constexpr int kQuestionnaireFile = 5813;
 std::vector<std::uint8_t> sampleQuestionnaire();
 
+// The platform library's data files below the debug platform root ("host0/image/obl/install/
+// ps2/", tools/mkdata/sample_platform.cpp): the character-code tables (directory type 15).
+// Contents: docs/sample-installation.md, "Platform data".
+constexpr const char* kPlatformRoot = "host0/image/obl/install/ps2/";
+void addPlatformData(std::map<std::string, Bytes>& out);
+
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their
 // textures and traits (tools/mkdata/sample_parts.cpp).

@@ -314,6 +314,7 @@ int kvInitOblcon() {
   kvInitMail();
   kvMailSetAllocator(reinterpret_cast<void*>(g.alloc.allocate), reinterpret_cast<void*>(g.alloc.release),
                      reinterpret_cast<void*>(g.alloc.reallocate));
+  obl::codeTablesStart();
   // Any input restarts the idle timer.
   kvPadSetNoticeFunc(inputNotice);
   kvKbdSetNoticeFunc(keyNotice);
@@ -332,6 +333,7 @@ void kvUnInitOblcon() {
   kvKbdSetNoticeFunc(nullptr);
   kvMouseSetNoticeFunc(nullptr);
   kvUnInitMail();
+  obl::codeTablesEnd();
   kvOblconReleaseConnectionData();
 }
 
@@ -610,5 +612,6 @@ void kvOblOnlineReset() {
   obl::profileReset();
   obl::messageReset();
   obl::digestReset();
+  obl::codeTablesReset();
   kvMailResetCounters();
 }

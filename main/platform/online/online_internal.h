@@ -45,6 +45,11 @@ struct SignIn {
   u8 authCode[52] = {};
 };
 const SignIn& signIn();
+
+// ---- the character-code tables (code_tables.cpp) ------------------------------------------
+void codeTablesStart();  // conversions have the tables read when they first need them
+void codeTablesEnd();    // withdrawn and freed
+void codeTablesReset();  // forgotten (tests; the memory went with its console)
 int connectionSocket();  // -1 when none
 
 // ---- request sessions ---------------------------------------------------------------------
