@@ -33,6 +33,7 @@
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/overlay.h"
+#include "tools/datapack/questionnaire.h"
 #include "tools/datapack/platform_data.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
@@ -1983,6 +1984,53 @@ void dictionarySeeds() {
   for (const auto& e : entries) put("text_entry", e[0], e[1]);
 }
 
+// The help desk's questionnaires: a u32 seed (bit 24: the English column), then the file: the
+// sample's in both languages, a small one with every kind of line in lone carriage returns, the
+// framing cases, and the binary form's header.
+void questionnaireSeeds() {
+  const Bytes sample = mkdata::sampleQuestionnaire();
+  put("questionnaire", "sample-japanese", cat({u32le(1), sample}));
+  put("questionnaire", "sample-english", cat({u32le(0x01000007), sample}));
+  datapack::Questionnaire q;
+  q.id = 9;
+  datapack::QnrNode start;
+  start.label = "start";
+  start.header = {"ja \"q\"\t", "en"};
+  start.evals = {{"GAME.INFIELD", true}, {"GMREPORT.*", true}, {"GMREPORT.GMCALL", false}};
+  datapack::QnrSlot a;
+  a.id = 1;
+  a.texts = {"a"};
+  a.disp = datapack::QnrCondition{"GAME.INFIELD", "S:eq", "on"};
+  a.go = datapack::QnrCondition{"GAME.GMTIME", "I:ge", "1"};
+  datapack::QnrSlot b;
+  b.id = 2;
+  b.texts = {"b", "B"};
+  b.joined = true;
+  start.slots = {a, b};
+  datapack::QnrNode ask;
+  ask.id = 1;
+  ask.question = true;
+  datapack::QnrSlot typed;
+  typed.id = 3;
+  typed.texts = {"name"};
+  typed.type = "TEXT:SHOW";
+  typed.value = "GMREPORT.DETAIL";
+  typed.subSlots = {{2, false, "other"}, {3, true, "more"}};
+  ask.slots = {typed};
+  q.nodes = {start, ask};
+  q.links = {{1, "UP", 1, 0, 1}, {2, "HIDE", 2, 0, 1, true}, {3, "UP", 0, 1, 0}};
+  put("questionnaire", "small-cr", cat({u32le(3), datapack::writeQuestionnaire(q, datapack::QnrLineEnd::cr)}));
+  const std::string framing =
+      "text\nDEF DATASET 2\nEND NODE\nDEF SELECTNODE 5\nEND LINK\nEND NODE\nDEF SELECTNODE 5\nLABEL x\nEND NODE\n"
+      "DEF LINK 0\nUP 0 0 5\nEND LINK\nDEF THING 1\nEND THING\nDEF LINK 4\nUP S1@5 0\nEND LINK\nEND DATASET\n"
+      "DEF DATASET 3\n";
+  put("questionnaire", "framing", cat({u32le(5), Bytes(framing.begin(), framing.end())}));
+  Bytes bin(48, 0);
+  std::memcpy(bin.data(), "#FDtBIN1", 8);
+  bin[16] = 7;
+  put("questionnaire", "binary-header", cat({u32le(11), bin, Bytes(100, 'x')}));
+}
+
 // Character codes: flags, then {u16 size, block} twice without flag bit 0, then the text.
 // Small tables of our own: ASCII as itself, the ideographic space and "日".
 void charCodeSeeds() {
@@ -2056,6 +2104,7 @@ int main(int argc, char** argv) {
   chatLogSeeds();
   userFileSeeds();
   settingsSeeds();
+  questionnaireSeeds();
   charCodeSeeds();
   return g_ok ? 0 : 1;
 }

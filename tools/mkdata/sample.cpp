@@ -540,6 +540,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
   files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
   files.put(kDictionaryFile, sampleDictionary(error), "the completion dictionary");
+  files.put(kQuestionnaireFile, sampleQuestionnaire(), "the help-desk questionnaire");
   return files;
 }
 
