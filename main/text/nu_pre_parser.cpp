@@ -107,7 +107,10 @@ void NuPreParser::processCommand(const char* buffer, char* line, int lineLen) {
   const char* result = work;
   char converted[1024];
   if (NuTextInput::isIndexed(work)) {
-    NuTextInputConvertToString(work, n, converted, sizeof converted, 0, 0);
+    if (e)
+      e->convertToString(work, n, converted, static_cast<int>(sizeof converted) - 1, 0, 0);
+    else
+      NuTextInputConvertToString(work, n, converted, sizeof converted, 0, 0);
     if (!chatLine(converted)) result = converted;
   }
   const int out = copyUnits(line, result, lineLen - 1);
