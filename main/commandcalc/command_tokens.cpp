@@ -113,12 +113,12 @@ VmAtelBuff* trackedCharacter(u16* index) {
   return AtelBuffAt(t->ActIndex);
 }
 
-// The held target a "<t>" names: the one held before a pending choice began, else the main
-// target; null without one.
-CObTarget* namedTarget() {
-  if (!g_pDuInputCtrl) return nullptr;
+// The held target a "<t>" names (the one held before a pending choice began, else the main
+// target) as the window framework reads its buffer; false without one.
+bool namedTarget(RoAtelView* view) {
+  if (!g_pDuInputCtrl) return false;
   CObTarget& t = g_pDuInputCtrl->m_pActionCallBack ? g_pDuInputCtrl->m_OldTarget : g_pDuInputCtrl->m_MainTarget;
-  return t.m_IsValidTarget && t.m_pAtelWork ? &t : nullptr;
+  return t.m_IsValidTarget && RoAtelRead(t.m_pAtelWork, view);
 }
 
 }  // namespace
@@ -155,10 +155,11 @@ const char* getNounFromPronoun(const char* pPronoun, char target) {
   switch (row->type) {
     case kTarget: {
       if (target != 1 && callbackname != 1) return nullptr;
-      CObTarget* t = namedTarget();
-      if (!t) return nullptr;
-      SetLastTarget(&t->m_pAtelWork->id);
-      return cleanName(t->m_pAtelWork->name);
+      RoAtelView v;
+      if (!namedTarget(&v)) return nullptr;
+      const CHAR_ID id{v.GuideNo, v.UniqueNo};
+      SetLastTarget(&id);
+      return cleanName(v.name);
     }
     case kMe: return target == 1 ? cleanName(gcZoneNameGet()) : nullptr;
     case kParty: return g_pRoWndPartyList ? cleanName(g_pRoWndPartyList->GetMemberName(row->num)) : nullptr;
@@ -363,7 +364,7 @@ CHAR_ID* SeekIdByString(const char* str, char search) {
     CDuInputCtrl& in = *g_pDuInputCtrl;
     if (std::strcmp(str, "<t>") == 0) {
       if (in.m_MainTarget.m_IsValidTarget && in.m_MainTarget.m_pAtelWork) {
-        id = &in.m_MainTarget.m_pAtelWork->id;
+        id = &in.m_MainTarget.m_chrId;
         SetLastTarget(id);
       } else {
         ClearLastTarget();
