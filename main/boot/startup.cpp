@@ -15,6 +15,7 @@
 #include "main/boot/info.h"
 #include "main/boot/install.h"
 #include "main/boot/loops.h"
+#include "main/boot/typed_lines.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
 #include "main/core/host_link.h"
@@ -134,6 +135,8 @@ void applyLaunchOptions() {
   EfLobbySettings lobbySettings;
   copyText(lobbySettings.character, setting("lobby-character"));
   EfSetLobbySettings(lobbySettings);
+  // Lines decided in the chat line at given fields (the end-to-end runs' typing).
+  VmSetTypedLines(setting("typed-lines"));
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
