@@ -79,7 +79,9 @@ TEST(UserFiles, LeavingTheWorldSavesThemAndTheNextRunLoadsThem) {
   for (const Owner& w : kOwners) {
     SCOPED_TRACE(w.name);
     const Bytes body = validBody(e2e::readFileBytes(user / w.name), w);
-    EXPECT_EQ(body, Bytes(w.body, 0)) << "written with a valid digest, empty as the run left it";
+    // The sample's tell partners were loaded and are saved back; the item tables are empty.
+    const Bytes expected = std::string(w.name) == "acq.dat" ? mkdata::sampleTellPartners() : Bytes(w.body, 0);
+    EXPECT_EQ(body, expected) << "written with a valid digest, as the run left it";
   }
   EXPECT_EQ(log1.find("Checksum does not match"), std::string::npos);
 
