@@ -88,6 +88,14 @@ int NuAcquaintanceContainer::findOrAdd(const char* name) {
   const int held = m_tellPersonNum < 0 ? 0 : m_tellPersonNum > kTellPersons ? kTellPersons : m_tellPersonNum;
   for (int i = 0; i < held; ++i)
     if (std::strcmp(m_tellPerson[i], cut) == 0) return i;
+  // The empty name a file not loaded leaves is taken first: a list saved with an empty first
+  // name would load as an empty list, losing the names after it.
+  for (int i = 0; i < held; ++i) {
+    if (!m_tellPerson[i][0]) {
+      putName(m_tellPerson[i], cut);
+      return i;
+    }
+  }
   if (held < kTellPersons) {
     putName(m_tellPerson[held], cut);
     m_tellPersonNum = held + 1;

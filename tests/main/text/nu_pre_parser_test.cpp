@@ -296,5 +296,24 @@ TEST(TellPartners, TheLoadedBodyIsCheckedNameByName) {
   }
 }
 
+// A list that did not load holds one empty name; the first partner told takes it, so the list
+// saved afterwards loads again with every name (an empty first field would end it at once).
+TEST(TellPartners, TheFirstPartnerAfterAFailedLoadTakesTheEmptyName) {
+  NuAcquaintanceContainer a;
+  NuAcquaintanceContainer::loadCallback(NU_LOADRESULT_NOTLOADED, &a);
+  ASSERT_EQ(a.m_tellPersonNum, 1);
+  a.addTellPerson("Ann");
+  a.addTellPerson("Bob");
+  a.update();
+  EXPECT_EQ(a.m_tellPersonNum, 2);
+  EXPECT_STREQ(a.getTellPerson(0), "Ann");
+  NuAcquaintanceContainer again;
+  std::memcpy(again.m_tellPerson, a.m_tellPerson, sizeof a.m_tellPerson);
+  NuAcquaintanceContainer::loadCallback(NU_LOADRESULT_LOADED, &again);
+  again.update();
+  EXPECT_EQ(again.m_tellPersonNum, 2);
+  EXPECT_STREQ(again.getTellPerson(1), "Bob");
+}
+
 }  // namespace
 }  // namespace pre_parser_test
