@@ -137,11 +137,13 @@ int getLegalPCname(char* pName) {
 }
 
 int log_print(const char* sFormat, ...) {
-  char line[kLogBytes];
-  va_list ap;
-  va_start(ap, sFormat);
-  std::vsnprintf(line, sizeof line, sFormat ? sFormat : "", ap);
-  va_end(ap);
+  char line[kLogBytes] = {};
+  if (sFormat) {
+    va_list ap;
+    va_start(ap, sFormat);
+    std::vsnprintf(line, sizeof line, sFormat, ap);
+    va_end(ap);
+  }
   post(line, kLogKind);
   return static_cast<int>(std::strlen(line));
 }
