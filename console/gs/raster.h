@@ -202,6 +202,10 @@ bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1);
 // Runs the texture function, fog and output kernels over a span's rows (its texels
 // already sampled) and empties it.
 void runSpan(const Setup& s, Span& span);
+// Whether every pixel x..x + count - 1 of row y fails the depth test at depth z (clamped to
+// the format's range), so that nothing of them is written; the test must be GEQUAL or
+// GREATER. A sprite's row pieces hidden behind the depth buffer are not sampled at all.
+bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z);
 // Asks for the frame and depth lines of pixels x0..x0 + count - 1 of row y, which the
 // output kernel will read and write once the span's texels are done. A block's columns
 // hold two rows each, so one call serves a pair of rows.

@@ -798,6 +798,9 @@ struct SpriteVariant {
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
     // ((t 0x80) >> 7 = t): the texels are the colours.
     span.textured = kTex && s.tfx == TFX_MODULATE && s.tcc && colour == 0x80808080u;
+    // A depth test against the sprite's one depth: pieces of rows wholly behind the depth
+    // buffer write nothing and are skipped before they are sampled.
+    const bool depthTested = spans && s.zRead && (s.ztst == ZTST_GEQUAL || s.ztst == ZTST_GREATER);
     for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
@@ -810,6 +813,10 @@ struct SpriteVariant {
         // span.
         for (int x = px0 & ~3; x <= px1; x += kSpanMax) {
           const int lead = std::max(px0 - x, 0), count = std::min(x + kSpanMax - 1, px1) - (x + lead) + 1;
+          if (depthTested && hiddenByDepth(s, x + lead, y, count, span.z[0])) {
+            u += du * count;
+            continue;
+          }
           if (span.room(lead) < count) runSpan(s, span);
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == ry0) prefetchRow(s, x, y, lead + count);

@@ -645,6 +645,34 @@ void prefetchRow(const Setup& s, int x0, int y, int count) {
   }
 }
 
+bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
+  const u8* bytes = s.mem->unstampedBytes();
+  const u32 first = static_cast<u32>(x), last = first + static_cast<u32>(count) - 1, uy = static_cast<u32>(y);
+  const bool geq = s.ztst == ZTST_GEQUAL;
+  if (s.zBits == 16) {
+    const RowAddress depth = lineOf<4>(*s.zLayout, s.zBlock, s.fbw, uy);
+    for (u32 px = first; px <= last; ++px) {
+      const u32 zd = load16(bytes, unitAt<4>(depth, px));
+      if (geq ? z >= zd : z > zd) return false;
+    }
+    return true;
+  }
+  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
+  // do not count.
+  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
+  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1), zz = _mm_set1_epi32(static_cast<int>(z));
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i lo = _mm_set1_epi32(static_cast<int>(first) - 1), hi = _mm_set1_epi32(static_cast<int>(last) + 1);
+  for (u32 g = first & ~3u; g <= last; g += 4) {
+    const __m128i zd = _mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held);
+    const __m128i pass = geq ? _mm_xor_si128(unsignedGreater(zd, zz), _mm_set1_epi32(-1)) : unsignedGreater(zz, zd);
+    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(at, lo), _mm_cmplt_epi32(at, hi));
+    if (laneBits(_mm_and_si128(pass, inside))) return false;
+  }
+  return true;
+}
+
 void stampBounds(const Setup& s, const Bounds& b) {
   if (b.empty()) return;
   LocalMemory& mem = *s.mem;

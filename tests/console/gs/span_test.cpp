@@ -204,6 +204,54 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
   expectSameAsReference({"Cs As + Cd, Z24", narrow, z24, geq, alpha(0, 2, 0, 1), t256, clampBoth, bilinear}, drawResampled);
 }
 
+// Sprites drawn at one depth over a depth buffer that hides every pixel of their rows but
+// one, at a place that moves from row to row (before the first pixel, at each pixel, past
+// the last); where none is left, the pixels just outside the row are in front. A pixel in
+// front is at the sprite's own depth where the test passes equal depths.
+struct HiddenRows {
+  u32 zpsm, ztst;
+};
+HiddenRows g_hiddenRows{};
+
+void drawMostlyHidden(Gs& gs, const Setting&) {
+  constexpr u32 kZ = 0x1000;
+  const bool geq = g_hiddenRows.ztst == ZTST_GEQUAL;
+  // Window rectangles: a row of two pieces from an unaligned start, and a strip.
+  const u32 rects[][4] = {{13, 5, 300, 40}, {402, 5, 32, 40}};
+  for (const auto& r : rects) {
+    const u32 x0 = r[0], y0 = r[1], w = r[2], h = r[3];
+    for (u32 row = 0; row < h; ++row) {
+      const int place = static_cast<int>((row * 13) % (w + 2)) - 1;
+      for (int x = -1; x <= static_cast<int>(w); ++x) {
+        const bool outside = x < 0 || x == static_cast<int>(w);
+        const bool front = x == place || (outside && (place < 0 || place == static_cast<int>(w)));
+        gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row,
+                               front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ));
+      }
+    }
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80));
+    gs.writeRegister(Reg::UV, uv(9, 9));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0) * 16, (50 + y0) * 16, kZ, 0));
+    gs.writeRegister(Reg::UV, uv(w * 16 + w / 4, h * 16 + h / 4));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0 + w) * 16, (50 + y0 + h) * 16, kZ, 0));
+  }
+}
+
+TEST(GsSpans, SpriteRowsHiddenByDepthMatchThePerPixelPipeline) {
+  const u64 t256 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL}, {PSMZ32, ZTST_GREATER}, {PSMZ16, ZTST_GEQUAL}, {PSMZ16S, ZTST_GREATER}};
+  for (const HiddenRows& c : cases) {
+    g_hiddenRows = c;
+    SCOPED_TRACE(c.zpsm);
+    for (u64 tex1 : {u64{0x60}, u64{0}})
+      expectSameAsReference({"hidden rows", frame(0, 10, PSMCT32), zbuf(150, c.zpsm, true), test(0, 0, 0, 0, 0, 0, 1, c.ztst),
+                             alpha(0, 1, 2, 1, 0x60), t256, clamp(WM_CLAMP, WM_CLAMP), tex1},
+                            drawMostlyHidden);
+  }
+  g_hiddenRows = {};
+}
+
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
 // with fractions, a Q of both signs (passing through 0 inside, where the quotients are
 // huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
