@@ -335,8 +335,9 @@ inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
 
 // How a primitive blends: not at all, or ((A - B) C >> 7) + D in one of the forms with a
 // kernel of their own ((Cs - Cd) As + Cd, Cs As + Cd, (Cs - Cd) FIX + Cd, Cs FIX + Cd), or
-// any other.
-enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any };
+// any other. Constant is Cs As + Cd or Cs FIX + Cd of a colour that is the same at every
+// pixel (untextured, flat, no fog, no PABE): Cd plus one constant per channel.
+enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any, Constant };
 
 // (((A - B) C) >> 7) + D on the colour channels of four pixels, with PABE and COLCLAMP; the
 // alpha bytes come out as garbage.
@@ -445,6 +446,19 @@ void output(const Setup& s, Span& sp) {
   const bool ate = s.ate, date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
   const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
   const u32 atst = s.atst;
+  // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
+  // wraps with (a product above 255 saturates to 255 as its sum would).
+  [[maybe_unused]] __m128i addend = _mm_setzero_si128();
+  if constexpr (kBlend == Blend::Constant) {
+    const u32 cs = sp.colour[sp.rows[0].first];
+    const u32 k = s.select.cAs ? cs >> 24 : static_cast<u32>(s.select.cFix);
+    u32 bytes3 = 0;
+    for (u32 sh = 0; sh < 24; sh += 8) {
+      const u32 product = (((cs >> sh) & 0xFF) * k) >> 7;
+      bytes3 |= (s.colclamp ? std::min<u32>(product, 255) : product & 0xFF) << sh;
+    }
+    addend = _mm_set1_epi32(static_cast<int>(bytes3));
+  }
   if constexpr (kZBits != 0)
     if (sp.zInc == 0) std::fill_n(sp.z + 1, ((sp.n + 3) & ~3) - 1, sp.z[0]);
   const Blender blender(s);
@@ -526,7 +540,10 @@ void output(const Setup& s, Span& sp) {
         dst = loadGroup(bytes, fa);
       }
       __m128i out;
-      if constexpr (kBlend != Blend::Off) {
+      if constexpr (kBlend == Blend::Constant) {
+        const __m128i rgb = _mm_andnot_si128(top, s.colclamp ? _mm_adds_epu8(dst, addend) : _mm_add_epi8(dst, addend));
+        out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
+      } else if constexpr (kBlend != Blend::Off) {
         const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend>(colour, dst));
         out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
       } else {
@@ -589,7 +606,8 @@ void chooseSpans(Setup& s) {
   else if (csOverCd && bZero && cAs) blend = Blend::Add;
   else if (csOverCd && bCd && cFix) blend = Blend::Fix;
   else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<24>{});
+  if ((blend == Blend::Add || blend == Blend::AddFix) && !s.tex && !s.fog && !s.attr.iip && !s.pabe) blend = Blend::Constant;
+  static constexpr auto outputs = outputTable(std::make_index_sequence<28>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;

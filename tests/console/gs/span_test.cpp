@@ -129,6 +129,11 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
       {"blend FIX, no clamp", fb32, z32, kNoZ, fixBlend, {}, 0, 0, IIP | ABE, false, false},
       {"blend Ad, 24-bit frame, PABE, FBA", fb24, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true, true, 1},
       {"blend Ad, PABE", fb32, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true},
+      // Flat untextured Cs As + Cd and Cs FIX + Cd: Cd plus a constant (above 255 when FIX is).
+      {"flat Cs As + Cd", fb32, z32, geq, alpha(0, 2, 0, 1), {}, 0, 0, ABE},
+      {"flat Cs FIX + Cd, no clamp, 24-bit frame, FBA", fb24, z24, geq, alpha(0, 2, 2, 1, 0xC0), {}, 0, 0, ABE, false, false, 1},
+      {"flat Cs FIX + Cd, frame mask", frame(0, 10, PSMCT32, 0x00F0F0F0), z32, kNoZ, alpha(0, 2, 2, 1, 0xFF), {}, 0, 0, ABE},
+      {"flat Cs As + Cd, PABE", fb32, z32, kNoZ, alpha(0, 2, 0, 1), {}, 0, 0, ABE, true},
       {"texture 32 nearest repeat UV", fb32, z32, geq, 0, t32, clamp(WM_REPEAT, WM_REPEAT), nearest, TME | FST},
       {"texture 32 bilinear clamp STQ blend", fb32, z32, geq, blend, t32, clamp(WM_CLAMP, WM_CLAMP), bilinear, TME | ABE | IIP},
       {"texture 8 bilinear region clamp", fb32, z24, kNoZ, blend, t8, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), bilinear, TME | FST | IIP},
