@@ -30,36 +30,59 @@ using namespace raster;
 
 namespace {
 
-// The page arithmetic is done once for the row.
-void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
-  const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
-  const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);
-  const u32 wmask = row.pageWidthMask, mask = row.mask;
-  const u32* offsets = row.offsets;
+// Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
+// RGBA, TEXA and the CLUT applied, each row at rgba + (y << widthShift); with `shares`
+// above 1, only the rows of share `share` (rows dealt round the shares in fours). A row's
+// page arithmetic is done once for it.
+void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
+  const PageLayout& layout = *s.texLayout;
   const LocalMemory& mem = *s.mem;
-  // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
-  // row of one page column is one RowAddress from the column's start).
-  auto direct32 = [&] {
-    RowAddress r = row;
-    r.base = base;
-    mem.readRow32(r, x0 & wmask, (x0 & wmask) + (x1 - x0), out + x0);
-  };
-  switch (s.texKind) {
-    case TexKind::Direct32: direct32(); break;
-    case TexKind::Direct24:
-      direct32();
-      for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
-      break;
-    case TexKind::Direct16:
-      for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
-      break;
-    case TexKind::Indexed:
-    default: {
-      const u32 unitShift = s.texLayout->unitShift;
-      for (u32 x = x0; x < x1; ++x)
-        out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) &
-                        s.texFieldMask];
-      break;
+  const u32 x0 = r.u0, x1 = r.u1 + 1;
+  // LocalMemory::rowAddress for the rect's page column, its constants found once.
+  const RowAddress first = LocalMemory::rowAddress(layout, s.tbp, s.tbw, 0);
+  const u32 pw = layout.pageWidthShift, ph = layout.pageHeightShift, wmask = (1u << pw) - 1;
+  const u32 pageColumns = pw == 7 ? s.tbw >> 1 : s.tbw, mask = first.mask;
+  const u32 columnBase = first.base + (((x0 & 2047) >> pw) << first.pageUnitsShift);
+  for (u32 y = r.v0; y <= r.v1; ++y) {
+    if (shares > 1 && (y >> 2) % shares != share) continue;
+    u32* const out = rgba + (std::size_t{y} << widthShift);
+    const u32 ry = y & 2047;
+    const u32 base = columnBase + (((ry >> ph) * pageColumns) << first.pageUnitsShift);
+    const u32* offsets = layout.offsets + ((ry & ((1u << ph) - 1)) << pw);
+    // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
+    // row of one page column has one base): eight texels from a multiple of 8 are four pairs
+    // of words four words apart, the block row's address found once for them.
+    auto direct32 = [&] {
+      static constexpr u8 kInBlockRow[8] = {0, 1, 4, 5, 8, 9, 12, 13};
+      const u8* bytes = mem.rawBytes();
+      auto blockRow = [&](u32 x) { return bytes + std::size_t{(base + offsets[x & wmask & ~7u]) & mask} * 4; };
+      auto one = [&](u32 x) { std::memcpy(out + x, blockRow(x) + kInBlockRow[x & 7] * 4, 4); };
+      u32 x = x0;
+      for (; x < x1 && (x & 7); ++x) one(x);
+      for (; x + 8 <= x1; x += 8) {
+        const u8* p = blockRow(x);
+        auto pair = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at)); };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi64(pair(0), pair(16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpacklo_epi64(pair(32), pair(48)));
+      }
+      for (; x < x1; ++x) one(x);
+    };
+    switch (s.texKind) {
+      case TexKind::Direct32: direct32(); break;
+      case TexKind::Direct24:
+        direct32();
+        for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
+        break;
+      case TexKind::Direct16:
+        for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
+        break;
+      case TexKind::Indexed:
+      default: {
+        const u32 unitShift = layout.unitShift;
+        for (u32 x = x0; x < x1; ++x)
+          out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) & s.texFieldMask];
+        break;
+      }
     }
   }
 }
@@ -311,7 +334,9 @@ Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
   return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
 }
 
-void raster::decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) { decodeTexelRow(s, x0, x1, y, out); }
+void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
+  decodeTexelRect(s, r, rgba, widthShift, share, shares);
+}
 
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
@@ -612,7 +637,13 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
           if (current)
             part = {std::min(part.u0, cell.rect.u0), std::max(part.u1, cell.rect.u1), std::min(part.v0, cell.rect.v0),
                     std::max(part.v1, cell.rect.v1)};
-          parts.push_back(part);
+          // 32-bit texels are decoded from and to whole block rows (eight texels of the same
+          // cell, as current as the rest: rewritten with the same values, or outside what
+          // the cell holds); the work counted is that of the texels needed.
+          TexelRect decoded = part;
+          if (s.texKind == TexKind::Direct32 || s.texKind == TexKind::Direct24)
+            decoded.u0 &= ~7u, decoded.u1 = std::min({part.u1 | 7u, ((cx + 1) << pwShift) - 1, w - 1});
+          parts.push_back(decoded);
           texels += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
           cell.stamp = now;
           cell.rect = part;
@@ -644,9 +675,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
             flush();
           }
         }
-        for (const TexelRect& part : parts)
-          for (u32 y = part.v0; y <= part.v1; ++y)
-            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
+        for (const TexelRect& part : parts) decodeTexelRect(s, part, tc->rgba.data(), tc->widthShift, 0, 1);
       }
     }
     tc->current = unwritten && need.inside(tc->current) ? tc->current : need;

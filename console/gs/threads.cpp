@@ -162,9 +162,7 @@ struct Gs::Pool {
       if (it.setup == ~u32{0}) {
         const DecodeJob& job = decodes[it.decode];
         for (const TexelRect& r : job.parts)
-          for (u32 y = r.v0; y <= r.v1; ++y)
-            if (static_cast<int>((y >> 2) % static_cast<u32>(count)) == index)
-              raster::decodeTexels(job.setup, r.u0, r.u1 + 1, y, job.rgba + (std::size_t{y} << job.widthShift));
+          raster::decodeTexels(job.setup, r, job.rgba, job.widthShift, static_cast<u32>(index), static_cast<u32>(count));
       } else {
         const DrawSetup& s = setups[it.setup];
         // The share's bands among the primitive's rows.
