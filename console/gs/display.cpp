@@ -134,7 +134,6 @@ void mergeRow(const u32* top, u32* under, int n, bool mmod, u32 alp) {
 }  // namespace
 
 DisplayImage Gs::readDisplay() const {
-  flush();
   const Pmode pm = Pmode::decode(readPrivileged(PrivReg::PMODE));
   const Smode2 sm = Smode2::decode(readPrivileged(PrivReg::SMODE2));
   const BgColor bg = BgColor::decode(readPrivileged(PrivReg::BGCOLOR));
@@ -145,6 +144,16 @@ DisplayImage Gs::readDisplay() const {
                              readPrivileged(PrivReg::DISPLAY2), doubleLines);
   DisplayImage img;
   if ((!c1.on || c1.w <= 0 || c1.h <= 0) && (!c2.on || c2.w <= 0 || c2.h <= 0)) return img;
+  // What the circuits read once the primitives queued to draw into it are drawn; the
+  // drawing threads go on with the rest (the next frame, drawn elsewhere).
+  PageSet pages;
+  for (const Circuit* c : {&c1, &c2}) {
+    if (!c->on || c->w <= 0 || c->h <= 0) continue;
+    const u32 rows = static_cast<u32>(c->doubleLines ? (c->h + 1) / 2 : c->h);
+    pages.addRect(*formatInfo(c->fb.psm)->layout, c->fb.fbp * 32, c->fb.fbw, c->fb.dbx,
+                  c->fb.dbx + static_cast<u32>(c->w) - 1, c->fb.dby, c->fb.dby + rows - 1);
+  }
+  flushIfPending(pages, false);
 
   int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
   for (const Circuit* c : {&c1, &c2}) {

@@ -122,7 +122,7 @@ class Gs {
 
   // The picture the display circuits produce from PMODE, SMODE2, DISPFB1/2, DISPLAY1/2 and
   // BGCOLOR. An empty image when neither circuit is enabled.
-  DisplayImage readDisplay() const;  // after flush()
+  DisplayImage readDisplay() const;  // once what is queued to draw into what it shows is drawn
 
   void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
 
@@ -189,7 +189,7 @@ class Gs {
   void submit(const DrawSetup& s, const DrawnPrimitive& p);
   // Waits for the drawing when queued primitives write pages of `pages` (or, with
   // `readsToo`, read them in place).
-  void flushIfPending(const PageSet& pages, bool readsToo);
+  void flushIfPending(const PageSet& pages, bool readsToo) const;
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;

@@ -359,7 +359,7 @@ void Gs::flush() const {
   if (pool_ && pool_->busy()) pool_->wait(*span_);
 }
 
-void Gs::flushIfPending(const PageSet& pages, bool readsToo) {
+void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (!pool_) return;
   if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait(*span_);
 }
