@@ -257,10 +257,6 @@ class Gs {
   struct TextureCache {
     bool used = false;
     u64 queuedUntil = 0;  // primitives handed over up to this one sample rgba
-    // The copy queued primitives up to previousUntil still sample, while rgba, copied from
-    // it, is decoded into (so the threads need not be waited for).
-    Texels previous;
-    u64 previousUntil = 0;
     u64 decodedUntil = 0;  // a queued decode into rgba is among the first this many items
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
     Texa texa;

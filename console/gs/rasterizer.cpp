@@ -585,7 +585,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil) || !drawn(tc->decodedUntil)) flush();
+    if (!drawn(tc->queuedUntil) || !drawn(tc->decodedUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -653,28 +653,16 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
       // Many texels (a strip of a pass over the frame it samples) are decoded by the drawing
       // threads together, in order with the primitives: after those handed over so far have
-      // drawn into the pages and sampled the copy, before the next samples it.
+      // drawn into the pages and sampled the copy, before the next samples it. So are the
+      // texels of a copy queued primitives still sample or a queued decode still writes,
+      // however few: the queue orders them without waiting for it.
       constexpr u64 kTexelsForThreads = 4096;
-      if (const u64 queued = texels >= kTexelsForThreads ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
+      const bool queuedUse = !drawn(tc->queuedUntil) || !drawn(tc->decodedUntil);
+      if (const u64 queued = texels >= kTexelsForThreads || queuedUse ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
         tc->decodedUntil = queued;
       } else {
         // The texels are read once the primitives drawing into their pages are drawn.
         flushIfPending(texturePages, false);
-        // Queued primitives may still sample this copy: a texture of up to 256 K texels is
-        // copied whole to the entry's other buffer, which is then decoded into (the same
-        // cells current in it, so the work counted is that of one thread); a copy a queued
-        // decode still writes is waited for.
-        if (!drawn(tc->queuedUntil)) {
-          constexpr std::size_t kCopiedTexels = 256 * 1024;
-          if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil) && drawn(tc->decodedUntil)) {
-            std::swap(tc->rgba, tc->previous);
-            tc->rgba.resize(tc->previous.size());
-            std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
-            tc->previousUntil = tc->queuedUntil;
-          } else {
-            flush();
-          }
-        }
         for (const TexelRect& part : parts) decodeTexelRect(s, part, tc->rgba.data(), tc->widthShift, 0, 1);
       }
     }

@@ -351,7 +351,7 @@ void Gs::setThreads(int n) {
   flush();
   pool_.reset();
   threads_ = n;
-  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = e.decodedUntil = 0;
+  for (TextureCache& e : texCaches_) e.queuedUntil = e.decodedUntil = 0;
   if (n > 0) pool_ = std::make_unique<Pool>(n);
 }
 
