@@ -101,6 +101,23 @@ TEST_F(GsDisplay, MergeWeighsEveryPixelOfARowAlike) {
   }
 }
 
+// Both circuits on one buffer a line apart (a flicker filter): each picture row merges a
+// buffer row over the one above it.
+TEST_F(GsDisplay, CircuitsOnOneBufferALineApart) {
+  gs.writePrivileged(PrivReg::DISPFB2, dispfb(0, 1, PSMCT32, 1, 2));
+  gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 4, 4));
+  gs.writePrivileged(PrivReg::DISPLAY2, display(0, 1, 4, 4));
+  gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 0x80));
+  const DisplayImage img = gs.readDisplay();
+  ASSERT_EQ(img.height, 5u);
+  auto ch = [](u32 t, u32 u) { return (t * 0x80 + u * 0x7F) / 255; };
+  for (u32 y = 1; y < 4; ++y)
+    for (u32 x = 0; x < 4; ++x)
+      EXPECT_EQ(at(img, x, y), rgba(10 * (x + 1), ch(10 * (y + 2), 10 * (y + 1)), 200, 255)) << x << ", " << y;
+  EXPECT_EQ(at(img, 2, 0), rgba(ch(30, 1), ch(20, 2), ch(200, 3), 255));  // over the background
+  EXPECT_EQ(at(img, 2, 4), rgba(30, 50, 200, 255));                       // circuit 2 alone
+}
+
 TEST_F(GsDisplay, WindowsAtDifferentPlacesAndFieldMode) {
   gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 255));
   gs.writePrivileged(PrivReg::DISPLAY2, display(2, 1, 4, 2));  // circuit 2 two right, one down
