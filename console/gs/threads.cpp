@@ -38,7 +38,7 @@ namespace {
 constexpr int kBandShift = 4;  // bands of 16 rows
 constexpr u32 kItems = 4096;   // primitives queued at most
 constexpr u32 kSetups = 512;   // distinct set-ups queued at most
-constexpr u32 kDecodes = 32;   // texture decodes queued at most
+constexpr u32 kDecodes = 512;  // texture decodes queued at most
 
 std::atomic<int> g_defaultThreads{-1};
 
