@@ -278,7 +278,7 @@ class Gs {
     // textureCache).
     Texels rgba;
   };
-  static constexpr int kTextureCaches = 8;
+  static constexpr int kTextureCaches = 32;
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
   const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);
