@@ -290,14 +290,24 @@ void Gs::startTransfer(u32 dir) {
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
     xfer_.pages.addRect(*f->layout, xfer_.dbp, xfer_.dbw, xfer_.dsax, xfer_.dsax + trxreg_.rrw - 1, xfer_.dsay, xfer_.dsay + trxreg_.rrh - 1);
-  } else if (dir == 1) {
-    work_ += u64{trxreg_.rrw} * trxreg_.rrh;
-    flush();
-    prepareReadBack();
   } else {
-    work_ += 2 * u64{trxreg_.rrw} * trxreg_.rrh;
-    flush();
-    copyLocalToLocal();
+    // The source once the primitives queued to draw into it are drawn; a copy's destination
+    // also once no queued decode reads it. The threads go on with the rest.
+    const BitBltBuf& b = bitbltbuf_;
+    const u32 w = trxreg_.rrw, h = trxreg_.rrh;
+    auto pagesOf = [&](u32 psm, u32 bp, u32 bw, u32 x, u32 y) {
+      PageSet pages;
+      if (const FormatInfo* f = formatInfo(psm)) pages.addRect(*f->layout, bp, bw, x, x + w - 1, y, y + h - 1);
+      return pages;
+    };
+    work_ += (dir == 1 ? 1 : 2) * u64{w} * h;
+    flushIfPending(pagesOf(b.spsm, b.sbp, b.sbw, trxpos_.ssax, trxpos_.ssay), false);
+    if (dir == 1) {
+      prepareReadBack();
+    } else {
+      flushIfPending(pagesOf(b.dpsm, b.dbp, b.dbw, trxpos_.dsax, trxpos_.dsay), true);
+      copyLocalToLocal();
+    }
   }
 }
 
@@ -389,8 +399,7 @@ void Gs::prepareReadBack() {
   u64 bit = 0;
   for (u32 y = 0; y < trxreg_.rrh; ++y)
     for (u32 x = 0; x < trxreg_.rrw; ++x) {
-      const u64 v = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
-                                    (trxpos_.ssay + y) & kCoordMask);
+      const u64 v = mem_->pixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask, (trxpos_.ssay + y) & kCoordMask);
       for (u32 i = 0; i < bpp; i += 8) {
         const u32 n = std::min<u32>(8, bpp - i);
         const u64 chunk = (v >> i) & ((1u << n) - 1);
