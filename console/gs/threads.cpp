@@ -118,6 +118,7 @@ struct Gs::Pool {
     u64 gen = 0;
     Arrangement arrangement{};
     u64 workers = 0;
+    u64 last = 0;  // the last item (counted from 1) queued to write the page
   };
 
   explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
@@ -225,6 +226,28 @@ struct Gs::Pool {
     reads.clear();
   }
 
+  // Waits until every share has drawn the first n items, drawing on the caller the shares
+  // whose threads have not begun them; the threads go on past them meanwhile.
+  void waitFor(raster::Span& callerSpan, u64 n) {
+    if (drawnUpTo(n)) return;
+    for (int round = 0;; ++round) {
+      bool finished = true;
+      for (int i = 0; i < count; ++i) {
+        Worker& w = *workers[i];
+        if (w.done.load(std::memory_order_acquire) >= n) continue;
+        finished = false;
+        if (w.lock.try_lock()) {
+          drawShare(i, callerSpan, n);
+          w.lock.unlock();
+        }
+      }
+      if (finished) break;
+      if (round < 64) _mm_pause();
+      else std::this_thread::yield();
+    }
+    knownDone = std::max(knownDone, n);
+  }
+
   // One wake-up for all the threads that went to sleep since the last.
   void publish(u64 n) {
     published.store(n);
@@ -245,7 +268,7 @@ struct Gs::Pool {
 
   // Marks the pages of one buffer arrangement the primitive's rows reach, band by band;
   // false when a page meets another arrangement's pixels from another thread.
-  bool mark(const PageLayout& l, u32 block, u32 bw, const raster::Bounds& b) {
+  bool mark(const PageLayout& l, u32 block, u32 bw, const raster::Bounds& b, u64 item) {
     const Arrangement arrangement{&l, block, bw};
     const u32 ph = l.pageHeightShift;
     const u32 c0 = static_cast<u32>(b.x0) >> 6, c1 = static_cast<u32>(b.x1) >> 6;
@@ -258,7 +281,7 @@ struct Gs::Pool {
           const u32 page = ((block >> 5) + r * bw + c) & (PageSet::kPages - 1);
           PageUse& u = pages[page];
           if (u.gen != gen || u.workers == 0) {
-            u = {gen, arrangement, bit};
+            u = {gen, arrangement, bit, item};
             writes.add(page);
           } else if (u.arrangement == arrangement && u.arrangement.layout) {
             u.workers |= bit;
@@ -267,6 +290,7 @@ struct Gs::Pool {
           } else {
             return false;
           }
+          u.last = item;
         }
     }
     return true;
@@ -329,6 +353,7 @@ struct Gs::Pool {
   PageUse pages[PageSet::kPages];
   PageSet writes;  // pages queued primitives write (frame and depth)
   PageSet reads;   // pages queued decodes read
+  u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
 };
 
 Gs::Gs() : Gs(defaultThreads()) {}
@@ -359,9 +384,21 @@ void Gs::flush() const {
   if (pool_ && pool_->busy()) pool_->wait(*span_);
 }
 
+// Waits for the last item queued to write one of the pages (or, with readsToo, to decode
+// from one), not for the items after it.
 void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (!pool_) return;
-  if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait(*span_);
+  Pool& q = *pool_;
+  u64 n = 0;
+  for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
+    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
+      n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+    if (readsToo)
+      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
+        n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+  }
+  // A primitive marked, then drawn on the caller, was never handed over.
+  if (n) q.waitFor(*span_, std::min(n, q.published.load(std::memory_order_relaxed)));
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -393,7 +430,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     q.pushedVersion = setupVersion_;
   }
   auto markAll = [&] {
-    return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b));
+    return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b, seq + 1) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b, seq + 1));
   };
   if (!markAll()) {
     q.wait(*span_);
@@ -442,6 +479,8 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   it.after = seq;
   q.pendingAfter = seq + 1;
   q.reads.unite(pages);
+  for (u32 w = 0; w < PageSet::kPages / 64; ++w)
+    for (u64 bits = pages.bits[w]; bits; bits &= bits - 1) q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
   q.publish(seq + 1);
   return seq + 1;
 }
