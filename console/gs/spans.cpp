@@ -676,18 +676,30 @@ bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
     return true;
   }
   // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
-  // do not count.
+  // (in the first and the last group only) do not count. Eight pixels a step.
   const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
-  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1), zz = _mm_set1_epi32(static_cast<int>(z));
+  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1);
+  const __m128i zz = flipSign(_mm_set1_epi32(static_cast<int>(z))), ones = _mm_set1_epi32(-1);
+  // The lanes whose depth passes, as all ones.
+  auto passes = [&](u32 g) {
+    const __m128i zd = flipSign(_mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held));
+    return geq ? _mm_xor_si128(_mm_cmpgt_epi32(zd, zz), ones) : _mm_cmpgt_epi32(zz, zd);
+  };
   const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-  const __m128i lo = _mm_set1_epi32(static_cast<int>(first) - 1), hi = _mm_set1_epi32(static_cast<int>(last) + 1);
-  for (u32 g = first & ~3u; g <= last; g += 4) {
-    const __m128i zd = _mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held);
-    const __m128i pass = geq ? _mm_xor_si128(unsignedGreater(zd, zz), _mm_set1_epi32(-1)) : unsignedGreater(zz, zd);
+  auto within = [&](u32 g) {
     const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
-    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(at, lo), _mm_cmplt_epi32(at, hi));
-    if (laneBits(_mm_and_si128(pass, inside))) return false;
-  }
+    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
+                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
+  };
+  const u32 g0 = first & ~3u, gLast = last & ~3u;
+  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
+  if (gLast == g0) return true;
+  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
+  u32 g = g0 + 4;
+  for (; g + 8 <= gLast; g += 8)
+    if (laneBits(_mm_or_si128(passes(g), passes(g + 4)))) return false;
+  for (; g < gLast; g += 4)
+    if (laneBits(passes(g))) return false;
   return true;
 }
 
