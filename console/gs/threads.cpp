@@ -39,6 +39,10 @@ constexpr int kBandShift = 4;  // bands of 16 rows
 constexpr u32 kItems = 4096;   // primitives queued at most
 constexpr u32 kSetups = 512;   // distinct set-ups queued at most
 constexpr u32 kDecodes = 512;  // texture decodes queued at most
+// Small primitives are handed over (published) sixteen at a time: each publication makes
+// the waiting threads' copies of the count stale.
+constexpr u64 kBatch = 16;
+constexpr u64 kLargeArea = 4096;  // pixels of bounds that hand a primitive over at once
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -127,6 +131,7 @@ struct Gs::Pool {
     for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
   }
   ~Pool() {
+    publish(pushed);
     stop.store(true);
     wake.fetch_add(1);
     wake.notify_all();
@@ -142,7 +147,7 @@ struct Gs::Pool {
   }
   // Whether anything handed over is still being drawn; the last answer "no" is kept until
   // more is handed over.
-  bool busy() { return !drawnUpTo(published.load(std::memory_order_relaxed)); }
+  bool busy() { return !drawnUpTo(pushed); }
   // Whether the first n items are drawn. The threads' counts are read only when what is
   // known does not say (each read of them is a cache miss per thread).
   bool drawnUpTo(u64 n) {
@@ -202,7 +207,8 @@ struct Gs::Pool {
   }
 
   void wait(raster::Span& callerSpan) {
-    const u64 target = published.load(std::memory_order_relaxed);
+    if (pushed != published.load(std::memory_order_relaxed)) publish(pushed);
+    const u64 target = pushed;
     for (int round = 0;; ++round) {
       bool finished = true;
       for (int i = 0; i < count; ++i) {
@@ -230,6 +236,7 @@ struct Gs::Pool {
   // whose threads have not begun them; the threads go on past them meanwhile.
   void waitFor(raster::Span& callerSpan, u64 n) {
     if (drawnUpTo(n)) return;
+    if (n > published.load(std::memory_order_relaxed)) publish(pushed);
     for (int round = 0;; ++round) {
       bool finished = true;
       for (int i = 0; i < count; ++i) {
@@ -340,7 +347,8 @@ struct Gs::Pool {
   u64 pushedVersion = ~u64{0};
   std::vector<std::unique_ptr<Worker>> workers;
 
-  std::atomic<u64> published{0};
+  u64 pushed = 0;  // items the caller has queued (the caller's)
+  std::atomic<u64> published{0};  // items handed over to the threads
   std::atomic<u32> progress{0};  // items drawn by all shares (wraps)
   std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
   u64 knownDone = 0;  // the caller's: items known to be drawn
@@ -398,7 +406,7 @@ void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
         n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
   }
   // A primitive marked, then drawn on the caller, was never handed over.
-  if (n) q.waitFor(*span_, std::min(n, q.published.load(std::memory_order_relaxed)));
+  if (n) q.waitFor(*span_, std::min(n, q.pushed));
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -420,7 +428,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     return;
   }
   // Room in the queue and for the set-up, if it changed.
-  const u64 seq = q.published.load(std::memory_order_relaxed);
+  const u64 seq = q.pushed;
   if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
     const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
@@ -450,17 +458,19 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   it.y1 = b.y1;
   it.p = p;
   q.setupLastItem[slot] = seq + 1;
-  q.publish(seq + 1);
+  q.pushed = seq + 1;
+  const u64 area = u64(b.x1 - b.x0 + 1) * u64(b.y1 - b.y0 + 1);
+  if (q.pushed - q.published.load(std::memory_order_relaxed) >= kBatch || area >= kLargeArea) q.publish(q.pushed);
 }
 
 u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages) {
   if (!pool_) return 0;
   Pool& q = *pool_;
-  u64 seq = q.published.load(std::memory_order_relaxed);
+  u64 seq = q.pushed;
   if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
   Pool::DecodeJob& job = q.decodes[q.decodesPushed % kDecodes];
   if (!q.drawnUpTo(job.lastItem)) q.wait(*span_);
-  seq = q.published.load(std::memory_order_relaxed);
+  seq = q.pushed;
   job.setup = s;
   if (s.clut) {
     std::copy_n(s.clut, 256, job.clut.begin());
@@ -481,11 +491,12 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   q.reads.unite(pages);
   for (u32 w = 0; w < PageSet::kPages / 64; ++w)
     for (u64 bits = pages.bits[w]; bits; bits &= bits - 1) q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+  q.pushed = seq + 1;
   q.publish(seq + 1);
   return seq + 1;
 }
 
-u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }
+u64 Gs::handedOver() const { return pool_ ? pool_->pushed : 0; }
 
 bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
 
