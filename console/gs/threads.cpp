@@ -206,26 +206,10 @@ struct Gs::Pool {
     return false;
   }
 
+  // Waits until the queue is drawn, and forgets what it wrote and read.
   void wait(raster::Span& callerSpan) {
     if (pushed != published.load(std::memory_order_relaxed)) publish(pushed);
-    const u64 target = pushed;
-    for (int round = 0;; ++round) {
-      bool finished = true;
-      for (int i = 0; i < count; ++i) {
-        Worker& w = *workers[i];
-        if (w.done.load(std::memory_order_acquire) >= target) continue;
-        finished = false;
-        if (w.lock.try_lock()) {
-          drawShare(i, callerSpan);
-          w.lock.unlock();
-        }
-      }
-      if (finished) break;
-      // The shares left are being drawn by their threads.
-      if (round < 64) _mm_pause();
-      else std::this_thread::yield();
-    }
-    knownDone = target;
+    waitFor(callerSpan, pushed);
     pendingAfter = 0;
     ++gen;
     writes.clear();
