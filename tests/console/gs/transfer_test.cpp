@@ -321,11 +321,7 @@ TEST(GsTransfer, UploadsInUnevenPiecesPutEveryPixelInItsPlace) {
   gs.writeRegister(Reg::TEX0_1, tex0(320, 1, PSMCT32, 3, 3, 1, TFX_DECAL));
   gs.writeRegister(Reg::PRMODECONT, 1);
   auto drawAndRead = [&] {
-    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
-    gs.writeRegister(Reg::UV, uv(0, 0));
-    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
-    gs.writeRegister(Reg::UV, uv(8 * 16, 8 * 16));
-    gs.writeRegister(Reg::XYZ2, xyz(8 * 16, 8 * 16, 0));
+    copySprite(gs, 8 * 16);
     return gs.memory().readPixel(PSMCT32, 0, 1, 5, 3);
   };
   for (u32 round = 1; round <= 2; ++round) {
