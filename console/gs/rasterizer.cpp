@@ -969,10 +969,12 @@ struct TriangleVariant {
     const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
     double val[kAttrs] = {}, z = 0;  // at the pixel a row's walk has reached
     // The fragment values of pixels first..n-1 of a span, from the row's values in val
-    // and z, which it leaves at pixel n; specialised on Gouraud shading, fog and STQ.
-    auto fill = [&](auto gouraudOn, auto fogOn, auto stqOn, int first, int n) {
-      constexpr bool kGouraud = decltype(gouraudOn)::value, kFog = decltype(fogOn)::value;
-      [[maybe_unused]] constexpr bool kStq = decltype(stqOn)::value;
+    // and z, which it leaves at pixel n; specialised on Gouraud shading, fog, STQ and depth
+    // (the output kernels read no depth values without a depth buffer).
+    auto fill = [&](auto flags, int first, int n) {
+      constexpr int kFlags = decltype(flags)::value;
+      constexpr bool kGouraud = (kFlags & 4) != 0, kFog = (kFlags & 2) != 0, kDepth = (kFlags & 8) != 0;
+      [[maybe_unused]] constexpr bool kStq = (kFlags & 1) != 0;
       // The attributes step in pairs (R G, B A, F U, V Q): the same additions as one
       // at a time, with two conversions per instruction.
       __m128d rg = _mm_loadu_pd(val + R), ba = _mm_loadu_pd(val + B);
@@ -991,7 +993,7 @@ struct TriangleVariant {
         // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
         // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
         // signed 64-bit conversion truncates the same, and faster.
-        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
+        if constexpr (kDepth) span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
         if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
         if constexpr (kTex) {
           if constexpr (kStq) {
@@ -1010,11 +1012,21 @@ struct TriangleVariant {
         }
         rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
         fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
-        z += zStep;
+        if constexpr (kDepth) z += zStep;
       }
       _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
       _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);
     };
+    auto fillAs = [&](int k, int first, int n) {
+      [&]<int... K>(std::integer_sequence<int, K...>) {
+        ((k == K ? (fill(std::integral_constant<int, K>{}, first, n), true) : false) || ...);
+      }(std::make_integer_sequence<int, 16>{});
+    };
+    // Gouraud shading of three equal colours gives the colour at every pixel (the planes'
+    // gradients are 0), as flat shading of the last vertex does.
+    const bool shaded = gouraud && !(v[0]->r == v[1]->r && v[0]->r == v[2]->r && v[0]->g == v[1]->g && v[0]->g == v[2]->g &&
+                                     v[0]->b == v[1]->b && v[0]->b == v[2]->b && v[0]->a == v[1]->a && v[0]->a == v[2]->a);
+    const bool depth = s.zRead || s.zWriteEnabled;
     // Edge i covers pixel x of row y when a 16 x + k >= 0, with k = b 16 y + c: with
     // d = |16 a|, x >= -floor(k / d) when a > 0 (a lower bound) and x <= floor(k / d) when
     // a < 0 (an upper one). floor(k / d) steps from row to row by whole and remainder parts,
@@ -1078,7 +1090,7 @@ struct TriangleVariant {
         _mm_storeu_pd(val + i, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(base + i), _mm_mul_pd(_mm_loadu_pd(gx + i), vox)),
                                           _mm_mul_pd(_mm_loadu_pd(gy + i), voy)));
       };
-      if (gouraud || !spans) start(R), start(B);
+      if (shaded || !spans) start(R), start(B);
       if (s.fog || kTex || !spans) start(F);
       if (kTex || !spans) start(V);
       z = zBase + zgx * ox + zgy * oy;
@@ -1091,16 +1103,7 @@ struct TriangleVariant {
           if (span.room(lead) < count) flush();
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == yFirst) prefetchRow(s, x, y, lead + count);
-          switch ((gouraud ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0)) {
-            case 0: fill(std::false_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
-            case 1: fill(std::false_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
-            case 2: fill(std::false_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
-            case 3: fill(std::false_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
-            case 4: fill(std::true_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
-            case 5: fill(std::true_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
-            case 6: fill(std::true_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
-            default: fill(std::true_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
-          }
+          fillAs((depth ? 8 : 0) | (shaded ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
         }
         continue;
       }

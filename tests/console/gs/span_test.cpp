@@ -257,6 +257,31 @@ TEST(GsSpans, SpriteRowsHiddenByDepthMatchThePerPixelPipeline) {
   g_hiddenRows = {};
 }
 
+// Gouraud triangles whose three colours are equal, whose colour then is the same at every
+// pixel, beside one whose alpha alone differs; wide enough for rows of two pieces.
+void drawEqualColours(Gs& gs, const Setting& c) {
+  gs.writeRegister(Reg::PRIM, prim(TRISTRIP, c.attrs));
+  const u32 alphas[] = {0x60, 0x60, 0x60, 0x61};
+  for (u32 i = 0; i < 4; ++i) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x70, 0x90, 0x20, alphas[i], 1.0f + 0.5f * static_cast<float>(i)));
+    gs.writeRegister(Reg::ST, st(0.1f + 0.3f * static_cast<float>(i & 1), 0.2f * static_cast<float>(i)));
+    gs.writeRegister(Reg::UV, uv(16 * 10 * i, 16 * 7 * (i & 1)));
+    gs.writeRegister(Reg::XYZF2, xyzf((103 + 170 * (i / 2) + 13 * i) * 16 + 5, (53 + 300 * (i & 1)) * 16 + 9, 0x4000 * (i + 1), 40 * i));
+  }
+}
+
+TEST(GsSpans, GouraudTrianglesOfOneColourMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL);
+  const Setting settings[] = {
+      {"no depth buffer", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, t32, 0, 0x60, IIP | TME | FST},
+      {"Z24 tested, blended", fb32, zbuf(150, PSMZ24, false), geq, alpha(0, 1, 0, 1), t32, 0, 0, IIP | TME | ABE},
+      {"untextured, fogged, Z written", fb32, zbuf(150, PSMZ32, false), kNoZ, 0, {}, 0, 0, IIP | FGE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawEqualColours);
+}
+
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
 // with fractions, a Q of both signs (passing through 0 inside, where the quotients are
 // huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
