@@ -1,0 +1,65 @@
+// The money windows: the money window ("menu    money   ") showing the player's money, and the
+// money entry ("menu    moneyctr") choosing an amount digit by digit between 0 and a limit for
+// a callback. The player's money is the count of slot 0 of the carried inventory.
+// Behaviour: docs/windows.md, "Money and quantity".
+#pragma once
+
+#include "console/ee/types.h"
+#include "main/ui/du_menu_data.h"
+#include "main/ui/du_primitive.h"
+
+inline constexpr char kMoneyMenuId[] = "menu    money   ";
+inline constexpr char kMoneyCtrlMenuId[] = "menu    moneyctr";
+
+class CDuMoney : public CDuMenuPrimitive {
+ public:
+  // Draws the amount (at most 999,999,999) with the mark, when asked, right-aligned at (x, y);
+  // the left x of the text.
+  static int DrawMoneyStringRA(u32 amount, s16 x, s16 y, char withMark);
+  // The player's money: slot 0 of the carried inventory, 0 without it.
+  static u32 OwnMoney();
+
+  void OnInitialUpdatePrimitive() override;
+  void OnUpdatePrimitive() override;
+  void OnDrawPrimitive() override;
+
+  DURECT m_rect;
+};
+
+class CDuMoneyCtrl : public CDuMenuPrimitive {
+ public:
+  using Callback = void (*)(int result, void* user);
+  static constexpr u32 kMarkColour = 0x80A06040u;  // the digit being edited
+
+  // The amount, the limit (0: the player's money) and the callback (the amount on OK, -1 on
+  // cancel); creates the window.
+  void Open(int num, int max, Callback call, void* user);
+  // Calls back once with the result (when a callback is set) and destroys the window.
+  void Close(int result);
+  // Destroys the window without calling back.
+  void Close();
+
+  void OnInitialUpdatePrimitive() override;
+  void OnUpdatePrimitive() override;
+  void OnDrawPrimitive() override;
+  void OnKeyDown(short key, short button) override;
+  void OnDrawCalc(char isActive) override;
+
+  DURECT m_rect;
+  s16 m_lastKey = 0;
+  s16 m_multNeck = 60;
+  s32 m_rate = 1;  // place value of the digit being edited
+  s32 m_max = 0;
+  s32 m_num = 0;
+  Callback m_call = nullptr;
+  void* m_user = nullptr;
+
+ private:
+  void down();
+  void up();
+  void right();
+  void left();
+};
+
+extern CDuMoney* g_pDuMoney;          // made by DuInit
+extern CDuMoneyCtrl* g_pDuMoneyCtrl;  // made by DuInit
