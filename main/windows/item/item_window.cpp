@@ -232,6 +232,7 @@ void RoWndItem::OnCreate() {
 }
 
 void RoWndItem::OnDestroy() {
+  m_noted[0] = '\0';
   if (g_pDuTitle) g_pDuTitle->ClearTitleString(kTitleSlot);
   if (m_ctrl) m_ctrl->OnDestroy(m_pParentMCD);
   m_idx = 0;
@@ -279,6 +280,23 @@ void RoWndItem::MakeList() {
     row.m_user = item;
   }
   SetItem(m_item, m_idx);
+  noteRows();
+}
+
+// The host log's note of the rows whenever they change while the window is open (this
+// rebuild's own, for the end-to-end tests): each row's item number, count and colour.
+void RoWndItem::noteRows() {
+  if (!IsDrawWindow()) return;
+  char note[sizeof m_noted];
+  int at = std::snprintf(note, sizeof note, "item list %d:", m_cate);
+  for (int r = 0; r < m_idx && at > 0 && at < static_cast<int>(sizeof note); ++r) {
+    const auto* item = static_cast<const GC_ITEM_DATA*>(m_item[r].m_user);
+    at += std::snprintf(note + at, sizeof note - static_cast<std::size_t>(at), " %x*%u:%08x", item->Head.ItemNo,
+                        static_cast<unsigned>(item->Head.stack), static_cast<unsigned>(m_item[r].m_color[1]));
+  }
+  if (std::strcmp(note, m_noted) == 0) return;
+  std::memcpy(m_noted, note, sizeof note);
+  QeHostNote("%s\n", note);
 }
 
 void RoWndItem::debugList() {

@@ -143,12 +143,14 @@ class RoWndItem : public RoWndList {
   // The controller's colour, grey for a lock other than 5; 0 leaves the row out.
   u32 rowColour(const GC_ITEM_DATA* item, CDuItemDataMenber* def);
   void debugList();
+  void noteRows();
   void showInfo(GC_ITEM_DATA* item);
   void pointerKeys();
   // The debug catalogue's rows hold records of their own.
   GC_ITEM_DATA m_debugItems[kRows] = {};
   u32 m_debugStacks[kRows] = {};
   RoWndItemCtrl* m_made[3] = {};
+  char m_noted[kRows * 24] = {};  // the rows last noted in the host log
 };
 
 extern RoWndItem* g_pRoWndItem;  // made by RoInit
