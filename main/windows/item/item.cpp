@@ -230,6 +230,10 @@ char UgItem::Add(const GC_ITEM_DATA* item, int slot) {
     // values yet, so it gets its row there at the next sort.
     if (mode == m_SortKey && m_FilterFlg && !(m_BaseTbl[slot].m_SortKey[UG_ITEM_SORT_POS] & m_FilterFlg)) continue;
     u8& count = m_ItemNum[mode];
+    // A list already naming the slot keeps its row: a sort before the first sync (the inventory
+    // window open) lists the money line without its slot being set, and the sync would list it
+    // again, leaving a full inventory's last item out.
+    if (names(mode, slot)) continue;
     if (count >= kUgItemSlots) {
       reportError(__LINE__);
       return 0;
@@ -237,6 +241,13 @@ char UgItem::Add(const GC_ITEM_DATA* item, int slot) {
     m_SortTbl[mode][count++] = {0, item->Head.ItemNo, static_cast<u8>(slot)};
   }
   return 1;
+}
+
+bool UgItem::names(int mode, int slot) const {
+  const int count = m_ItemNum[mode] < kUgItemSlots ? m_ItemNum[mode] : kUgItemSlots;
+  for (int r = 0; r < count; ++r)
+    if (m_SortTbl[mode][r].ItemIndex == slot) return true;
+  return false;
 }
 
 char UgItem::Del(int slot) {

@@ -124,6 +124,8 @@ class UgItem {
 
  private:
   void clearAll();
+  // Whether the list of a mode has a row for the slot.
+  bool names(int mode, int slot) const;
   // The user file's body while it is read or written.
   u8 m_saveTable[kUgItemSaveTableSize] = {};
 };

@@ -223,11 +223,36 @@ TEST(UgItem, AnItemWithoutADefinitionAndAFullList) {
 
     GC_ITEM_DATA item{};
     item.Head.ItemNo = 0x1001;
+    EXPECT_EQ(inv.Add(&item, 1), 1) << "a slot already listed";
+    EXPECT_EQ(inv.Count(), 3) << "keeps its one row";
     for (int mode = 0; mode < UG_ITEM_SORT_END; ++mode) inv.m_ItemNum[mode] = kUgItemSlots;
     EXPECT_EQ(inv.Add(&item, 5), 0) << "a full list";
     inv.m_ItemNum[UG_ITEM_SORT_NONE] = kUgItemSlots + 1;
     EXPECT_EQ(inv.Del(1), 0) << "a count past the list is cut back";
     EXPECT_EQ(inv.m_ItemNum[UG_ITEM_SORT_NONE], kUgItemSlots);
+  });
+}
+
+// The inventory window sorts its empty container before the first sync: the money line comes
+// once and a full inventory of 80 items lists every one.
+TEST(UgItem, ASortBeforeTheFirstSyncKeepsOneMoneyLine) {
+  inWorld([](itemworld::World& w) {
+    UgItem& inv = w.container(0);
+    const std::vector<datapack::ItemRecord> defs = itemworld::records();
+    w.zone().ItemSys.ItemNum[0] = 80;
+    w.put(0, 0, kMoney, 500);
+    for (int slot = 1; slot <= 80; ++slot) w.put(0, slot, static_cast<u16>(defs[slot % defs.size()].itemNo));
+    w.complete();
+    w.step();
+    inv.Sort(0, UG_ITEM_SORT_KIND);
+    EXPECT_EQ(w.rows(0), (Rows{{kMoney, 0}}));
+    eetest::LogCapture log;
+    w.step();
+    EXPECT_EQ(inv.Count(), 81);
+    EXPECT_EQ(w.rows(0).front(), (std::pair<int, int>{kMoney, 0}));
+    for (int r = 1; r < inv.Count(); ++r) EXPECT_NE(inv.Row(r).ItemIndex, 0) << "row " << r;
+    for (int mode = 0; mode < UG_ITEM_SORT_END; ++mode) EXPECT_EQ(inv.m_ItemNum[mode], 81) << "mode " << mode;
+    EXPECT_EQ(log.tty() + log.lines(), "") << "no list was full";
   });
 }
 
