@@ -1,13 +1,13 @@
 // Item records of any bytes as the item definition cache reads them: a flags byte (bit 0 the
-// English tables, bits 1-3 the group: symbols, items, materials, armour, weapons, money), then
-// the stored record (3,072 bytes, cut or zero-filled). The record lands in the definition the
-// cache made for its group's first item number, as the file worker writes it, and is asked
-// for: unscrambled once, taken only when it is the item asked for, its help split, its texts
-// copied, a compact record made and turned back, and its icon drawn (made from the record's
-// icon bytes on the first draw, drawn on the next ones). Every text is a terminated copy no
-// longer than its field, the help lines lie in the help field's copy, at most eight, an icon
-// whose size runs past the record is never made, and the heaps hold what they held once the
-// cache is gone.
+// English tables, bits 1-3 the group: symbols, items, materials, armour, weapons, money; bits
+// 4-7 the number within the group), then the stored record (3,072 bytes, cut or zero-filled).
+// The record lands in the definition the cache made for that item number, as the file worker
+// writes it, and is asked for: unscrambled once, taken only when it is the item asked for, its
+// help split, its texts copied, a compact record made and turned back (as ready as the
+// definition: item 0 never is), and its icon drawn (made from the record's icon bytes on the
+// first draw, drawn on the next ones). Every text is a terminated copy no longer than its
+// field, the help lines lie in the help field's copy, at most eight, an icon whose size runs
+// past the record is never made, and the heaps hold what they held once the cache is gone.
 #include <cstring>
 #include <string>
 
@@ -53,7 +53,8 @@ void exercise(CDuItemData& cache, u32 itemNo, std::span<const u8> record) {
     if (const char* k = m->GetKansi(); k && std::strlen(k) > 10) fuzz::fail("an article of %zu bytes", std::strlen(k));
     DUITEM_BINDATA* b = storeItemBin(m);
     CDuItemDataMenber* back = BINDATAtoMenber(b);
-    if (!back || !back->IsReady()) fuzz::fail("the compact record does not turn back");
+    // Item 0 loads but is never ready, nor is its compact record.
+    if (!back || back->IsReady() != m->IsReady()) fuzz::fail("the compact record does not turn back");
     bounded(back->Name(), du_item::kNameSize, "the compact record's name");
     for (int d = 0; d < 3; ++d) m->DrawIcon(10, 10, d == 1 ? 0.5f : 1.0f, 0x80808080u);
     if (m->m_pIcon && m->IconBinSize() > du_item::kMaxIconSize) fuzz::fail("an icon of %u bytes was made", m->IconBinSize());
