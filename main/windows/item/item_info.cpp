@@ -27,7 +27,7 @@ constexpr u32 kStackColour = 0x80909040u;
 constexpr u32 kStackNameColour = 0x80409090u;
 constexpr u32 kBrokenColour = 0x80505050u;
 constexpr u32 kFollows = 0x1000;  // the layout property of a window that follows its parent
-// The property marks: bits 15 and 14 draw shapes 294 and 295 of shared shape file 1.
+// The property marks: bits 15 and 14 draw shapes 294 and 295 of "menu    windowps" (shared shape file 1).
 constexpr int kMarkShapes[2] = {294, 295};
 constexpr u16 kMarkBits[2] = {0x8000, 0x4000};
 constexpr int kLockBroken = 4;  // a chat-group item's lock flag drawn grey
