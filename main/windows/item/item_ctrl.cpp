@@ -41,25 +41,9 @@ void CDuItemCtrl::Open(int num, int max, Callback call, void* user, Callback cal
   g_DuMenuMng.CreateDrawMenu(kItemCtrlMenuId, 1, 0);
 }
 
-void CDuItemCtrl::Close(int result) {
-  if (Callback call = m_call) {
-    m_call = nullptr;
-    call(result, m_user);
-  }
-  Close();
-}
-
-void CDuItemCtrl::Close() {
-  if (m_pParentMCD) g_DuMenuMng.DestroyDrawMenu(m_pParentMCD, 1);
-}
-
 void CDuItemCtrl::OnInitialUpdatePrimitive() {
   m_lastKey = 0;
   m_multNeck = kHoldFrames;
-  if (m_pParentMCD) m_pParentMCD->GetWindowLocate(m_rect);
-}
-
-void CDuItemCtrl::OnUpdatePrimitive() {
   if (m_pParentMCD) m_pParentMCD->GetWindowLocate(m_rect);
 }
 

@@ -83,26 +83,10 @@ void CDuMoneyCtrl::Open(int num, int max, Callback call, void* user) {
   g_DuMenuMng.CreateDrawMenu(kMoneyCtrlMenuId, 1, 0);
 }
 
-void CDuMoneyCtrl::Close(int result) {
-  if (Callback call = m_call) {
-    m_call = nullptr;
-    call(result, m_user);
-  }
-  Close();
-}
-
-void CDuMoneyCtrl::Close() {
-  if (m_pParentMCD) g_DuMenuMng.DestroyDrawMenu(m_pParentMCD, 1);
-}
-
 void CDuMoneyCtrl::OnInitialUpdatePrimitive() {
   m_lastKey = 0;
   m_rate = 1;
-  m_multNeck = 60;
-  if (m_pParentMCD) m_pParentMCD->GetWindowLocate(m_rect);
-}
-
-void CDuMoneyCtrl::OnUpdatePrimitive() {
+  m_multNeck = kHoldFrames;
   if (m_pParentMCD) m_pParentMCD->GetWindowLocate(m_rect);
 }
 

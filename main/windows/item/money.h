@@ -7,6 +7,7 @@
 #include "console/ee/types.h"
 #include "main/ui/du_menu_data.h"
 #include "main/ui/du_primitive.h"
+#include "main/windows/item/number_dialog.h"
 
 inline constexpr char kMoneyMenuId[] = "menu    money   ";
 inline constexpr char kMoneyCtrlMenuId[] = "menu    moneyctr";
@@ -26,33 +27,22 @@ class CDuMoney : public CDuMenuPrimitive {
   DURECT m_rect;
 };
 
-class CDuMoneyCtrl : public CDuMenuPrimitive {
+class CDuMoneyCtrl : public DuNumberDialog {
  public:
-  using Callback = void (*)(int result, void* user);
   static constexpr u32 kMarkColour = 0x80A06040u;  // the digit being edited
 
   // The amount, the limit (0: the player's money) and the callback (the amount on OK, -1 on
   // cancel); creates the window.
   void Open(int num, int max, Callback call, void* user);
-  // Calls back once with the result (when a callback is set) and destroys the window.
-  void Close(int result);
-  // Destroys the window without calling back.
-  void Close();
 
   void OnInitialUpdatePrimitive() override;
-  void OnUpdatePrimitive() override;
   void OnDrawPrimitive() override;
   void OnKeyDown(short key, short button) override;
   void OnDrawCalc(char isActive) override;
 
-  DURECT m_rect;
-  s16 m_lastKey = 0;
-  s16 m_multNeck = 60;
   s32 m_rate = 1;  // place value of the digit being edited
   s32 m_max = 0;
   s32 m_num = 0;
-  Callback m_call = nullptr;
-  void* m_user = nullptr;
 
  private:
   void down();
