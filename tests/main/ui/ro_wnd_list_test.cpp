@@ -559,26 +559,8 @@ TEST(RoWndList, SetCurPosAndGetCurPos) {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-constexpr u32 kFontMark = 1;  // the texel row of the font's glyphs (the other shapes sample row 0)
-
-// The ASCII menu font with glyphs that tell themselves apart: glyph n samples texel column n
-// (shape n - 32 of byte n), 6 x 8, letters light, digits green, the rest orange.
-datapack::YshFile fontFile() {
-  datapack::YshFile f;
-  f.name = "font    fontshp ";
-  f.textures = {uitest::plainTextureName()};
-  for (int n = 0; n < 116; ++n) {
-    const int b = n + 32;
-    const u32 colour = (b >= '0' && b <= '9') ? 0x8040C040u : ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') ? 0x80C0C0C0u
-                                                                                                     : 0x8020A0E0u;
-    datapack::YshCell c = datapack::yshRectCell(0, 0, 0, 6, 8, static_cast<u32>(n), kFontMark);
-    for (u32& k : c.cols) k = colour;
-    datapack::YshShape s;
-    s.cells = {c};
-    f.shapes.push_back(s);
-  }
-  return f;
-}
+// The ASCII menu font with glyphs that tell themselves apart (uitest::menuFontFile).
+datapack::YshFile fontFile() { return uitest::menuFontFile(); }
 // The row highlight: a translucent bar of the row buttons' size.
 datapack::YshFile highlightFile() {
   datapack::YshFile f = uitest::plainShapes("menu    listcur ", {{220, 18, 0x40C08040u}});
@@ -589,13 +571,7 @@ datapack::YshFile highlightFile() {
 
 // The text the font's glyphs spell from left to right, of those whose top lies in [y0, y1).
 std::string textOf(const std::vector<DrawnQuad>& draws, int y0 = -10000, int y1 = 10000) {
-  std::vector<DrawnQuad> glyphs;
-  for (const DrawnQuad& d : draws)
-    if (d.v0 / 16 == kFontMark && d.u0 / 16 < 116 && d.y >= y0 && d.y < y1) glyphs.push_back(d);
-  std::stable_sort(glyphs.begin(), glyphs.end(), [](const DrawnQuad& a, const DrawnQuad& b) { return a.x16 < b.x16; });
-  std::string s;
-  for (const DrawnQuad& d : glyphs) s += static_cast<char>(d.u0 / 16 + 32);
-  return s;
+  return uitest::menuFontText(draws, y0, y1);
 }
 bool sameDraws(const std::vector<DrawnQuad>& a, const std::vector<DrawnQuad>& b) {
   if (a.size() != b.size()) return false;
