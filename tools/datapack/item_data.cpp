@@ -129,7 +129,7 @@ std::vector<std::uint8_t> itemRecordPlain(const ItemRecord& r, ItemLayout layout
     return {};
   }
   store32(b, kIconSizeAt, r.iconSize ? *r.iconSize : static_cast<std::uint32_t>(r.icon.size()));
-  std::memcpy(b.data() + kItemIconAt, r.icon.data(), r.icon.size());
+  if (!r.icon.empty()) std::memcpy(b.data() + kItemIconAt, r.icon.data(), r.icon.size());
   b[kItemRecordSize - 1] = 0xFF;
   return b;
 }
