@@ -13,10 +13,8 @@ namespace {
 
 constexpr u32 kNeutral = 0x80808080u;
 constexpr unsigned kKeyLevel = 62;
-// Buttons of "menu    itemctrl": 1 the number, 2 and 3 as left and right, 4 and 5 the number
-// down and up.
-constexpr short kButtonNumber = 1, kButtonLeft = 2, kButtonRight = 3, kButtonDown = 4, kButtonUp = 5;
-constexpr short kKeyDown = 1, kKeyUp = 2, kKeyRight = 3, kKeyLeft = 4, kKeyOk = 5, kKeyCancel = 6, kKeyClick = 29;
+// Button 1 of "menu    itemctrl", the number.
+constexpr short kButtonNumber = 1;
 // The held key as m_lastKey records it.
 constexpr s16 kHeldUp = 0, kHeldDown = 1, kHeldMouse = 14, kHeldNone = -1;
 
@@ -59,30 +57,8 @@ void CDuItemCtrl::up() {
   if (m_calc) m_calc(m_num, m_user);
 }
 
-void CDuItemCtrl::OnKeyDown(short key, short button) {
-  switch (key) {
-    case kKeyDown: down(); break;
-    case kKeyUp: up(); break;
-    case kKeyRight: m_num = 1; break;
-    case kKeyLeft: m_num = m_max; break;
-    case kKeyOk:
-      switch (button) {
-        case kButtonNumber: Close(m_num); break;
-        case kButtonLeft: m_num = m_max; break;
-        case kButtonRight: m_num = 1; break;
-        case kButtonDown: down(); break;
-        case kButtonUp: up(); break;
-        default: break;
-      }
-      break;
-    case kKeyCancel: Close(-1); break;
-    case kKeyClick:
-      if (button == kButtonDown) down();
-      else if (button == kButtonUp) up();
-      break;
-    default: break;
-  }
-}
+void CDuItemCtrl::left() { m_num = m_max; }
+void CDuItemCtrl::right() { m_num = 1; }
 
 void CDuItemCtrl::OnDrawCalc(char) {
   s16 held = kHeldNone;

@@ -20,7 +20,6 @@ class CDuItemCtrl : public DuNumberDialog {
 
   void OnInitialUpdatePrimitive() override;
   void OnDrawPrimitive() override;
-  void OnKeyDown(short key, short button) override;
   void OnDrawCalc(char isActive) override;
 
   // m_lastKey, the key held last frame: 0 up, 1 down, 14 the mouse's OK button, -1 none.
@@ -29,9 +28,16 @@ class CDuItemCtrl : public DuNumberDialog {
   s8 m_num = 0;
   Callback m_calc = nullptr;
 
+ protected:
+  // Down and up step by the rate within 1 and the maximum (each step heard), left gives the
+  // maximum and right 1.
+  void down() override;
+  void up() override;
+  void left() override;
+  void right() override;
+  int number() const override { return m_num; }
+
  private:
-  void down();
-  void up();
   void set(int n);
 };
 

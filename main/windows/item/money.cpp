@@ -18,10 +18,8 @@ namespace {
 constexpr u32 kNeutral = 0x80808080u;
 constexpr u32 kMoneyMax = 999999999u;
 constexpr unsigned kKeyLevel = 62;
-// Buttons of "menu    moneyctr": 1 the amount, 2 and 3 the digit left and right, 4 and 5 the
-// amount down and up.
-constexpr short kButtonAmount = 1, kButtonLeft = 2, kButtonRight = 3, kButtonDown = 4, kButtonUp = 5;
-constexpr short kKeyDown = 1, kKeyUp = 2, kKeyRight = 3, kKeyLeft = 4, kKeyOk = 5, kKeyCancel = 6, kKeyClick = 29;
+// Button 1 of "menu    moneyctr", the amount.
+constexpr short kButtonAmount = 1;
 
 // The money text in a buffer of the caller (RoGetMoneyString answers one static text).
 void moneyText(char* out, std::size_t size, long long amount) {
@@ -110,31 +108,6 @@ void CDuMoneyCtrl::right() {
 void CDuMoneyCtrl::left() {
   if (m_max / m_rate >= 10) m_rate *= 10;
   else m_num = m_max;
-}
-
-void CDuMoneyCtrl::OnKeyDown(short key, short button) {
-  switch (key) {
-    case kKeyDown: down(); break;
-    case kKeyUp: up(); break;
-    case kKeyRight: right(); break;
-    case kKeyLeft: left(); break;
-    case kKeyOk:
-      switch (button) {
-        case kButtonAmount: Close(m_num); break;
-        case kButtonLeft: left(); break;
-        case kButtonRight: right(); break;
-        case kButtonDown: down(); break;
-        case kButtonUp: up(); break;
-        default: break;
-      }
-      break;
-    case kKeyCancel: Close(-1); break;
-    case kKeyClick:
-      if (button == kButtonDown) down();
-      else if (button == kButtonUp) up();
-      break;
-    default: break;
-  }
 }
 
 void CDuMoneyCtrl::OnDrawCalc(char) {

@@ -37,18 +37,20 @@ class CDuMoneyCtrl : public DuNumberDialog {
 
   void OnInitialUpdatePrimitive() override;
   void OnDrawPrimitive() override;
-  void OnKeyDown(short key, short button) override;
   void OnDrawCalc(char isActive) override;
 
   s32 m_rate = 1;  // place value of the digit being edited
   s32 m_max = 0;
   s32 m_num = 0;
 
- private:
-  void down();
-  void up();
-  void right();
-  void left();
+ protected:
+  // Down and up by the edited digit within 0 and the limit; left and right move the digit (past
+  // its ends: the limit and 0).
+  void down() override;
+  void up() override;
+  void left() override;
+  void right() override;
+  int number() const override { return m_num; }
 };
 
 extern CDuMoney* g_pDuMoney;          // made by DuInit

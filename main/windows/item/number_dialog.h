@@ -18,10 +18,21 @@ class DuNumberDialog : public CDuMenuPrimitive {
   void Close();
 
   void OnUpdatePrimitive() override;
+  // The keys and buttons both dialogs share: down and up (keys, buttons 4 and 5, a click on
+  // them) step, left and right (keys, buttons 2 and 3) go to the dialog's ends or digits, OK on
+  // button 1 answers the number and cancel answers -1.
+  void OnKeyDown(short key, short button) override;
 
   DURECT m_rect;
   s16 m_lastKey = 0;
   s16 m_multNeck = kHoldFrames;
   Callback m_call = nullptr;
   void* m_user = nullptr;
+
+ protected:
+  virtual void down() = 0;
+  virtual void up() = 0;
+  virtual void left() = 0;
+  virtual void right() = 0;
+  virtual int number() const = 0;  // what OK on button 1 answers
 };
