@@ -297,8 +297,9 @@ int VmStringFileFor(int language) {
 namespace {
 // The pages start-up loads beside page 24, in loading order.
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
-                                 kStrPageDialogs,   kStrPageCompass,   kStrPageWeather,       kStrPageZoneNames,
-                                 kStrPageErrors,    kStrPageZoneFullNames, kStrPageErrorNotes};
+                                 kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
+                                 kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
+                                 kStrPageErrorNotes};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {

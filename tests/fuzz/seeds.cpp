@@ -25,6 +25,7 @@
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/icon.h"
+#include "tools/datapack/item_data.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/menu_records.h"
@@ -2055,6 +2056,79 @@ void charCodeSeeds() {
   put("char_code_tables", "standard-utf7", cat({{1}, text("1+-1 +ZeVnLIqe- +2D3eAA- +ZeVn")}));
 }
 
+void itemSeeds() {
+  // Item records: a flags byte (bit 0 the English tables, bits 1-3 the group: symbols, items,
+  // materials, armour, weapons, money; bits 4-7 the number within the group), then the stored
+  // record, taken from the sample installation's item files or written here.
+  mkdata::GameFileSet files;
+  std::string error;
+  mkdata::addItemFiles(files, &error);
+  auto sampleRecord = [&](std::uint32_t itemNo, bool english) {
+    datapack::ItemGroup g{};
+    if (!datapack::itemGroupOf(itemNo, &g)) return Bytes{};
+    const auto at = files.files().find(english ? g.fileEnglish : g.fileJapanese);
+    const std::size_t from = (itemNo - g.first) * datapack::kItemRecordSize;
+    if (at == files.files().end() || at->second.size() < from + datapack::kItemRecordSize) return Bytes{};
+    return Bytes(at->second.begin() + static_cast<std::ptrdiff_t>(from),
+                 at->second.begin() + static_cast<std::ptrdiff_t>(from + datapack::kItemRecordSize));
+  };
+  auto flags = [](bool english, int group, int index) {
+    return Bytes{static_cast<std::uint8_t>((english ? 1 : 0) | group << 1 | index << 4)};
+  };
+  put("item_record", "en-potion", cat({flags(true, 1, 1), sampleRecord(0x1001, true)}));
+  put("item_record", "another-items-record", cat({flags(true, 1, 1), sampleRecord(0x1002, true)}));
+  Bytes cut = sampleRecord(0x1001, true);
+  cut.resize(700);
+  put("item_record", "cut-short", cat({flags(true, 1, 1), cut}));
+  put("item_record", "en-charm-marks", cat({flags(true, 0, 2), sampleRecord(2, true)}));
+  put("item_record", "en-vest", cat({flags(true, 3, 5), sampleRecord(0x3005, true)}));
+  put("item_record", "jp-sword", cat({flags(false, 4, 1), sampleRecord(0x4001, false)}));
+  put("item_record", "money-en", cat({flags(true, 5, 0), sampleRecord(0xFFFF, true)}));
+  datapack::ItemRecord r;
+  r.itemNo = 0x1001;
+  r.kind = 7;
+  r.stackMax = 12;
+  r.iconSize = 4000;
+  put("item_record", "icon-size-4000", cat({flags(true, 1, 1), datapack::itemRecord(r, datapack::ItemLayout::item, true, &error)}));
+  r.iconSize.reset();
+  r.name = std::string(22, 'n');
+  r.enName = std::string(32, 'e');
+  r.fullName = std::string(64, 'f');
+  r.fullNamePlural = std::string(64, 'p');
+  r.help = {std::string(60, 'h'), std::string(40, 'i'), "j", "", "k"};
+  put("item_record", "texts-fill-their-fields",
+      cat({flags(true, 1, 1), datapack::itemRecord(r, datapack::ItemLayout::item, true, &error)}));
+  if (!error.empty()) {
+    std::fprintf(stderr, "fuzz_seeds: item records: %s\n", error.c_str());
+    g_ok = false;
+  }
+
+  // The item containers' user-file bodies: the sample inventory (money, two items, every list
+  // in slot order), an empty one, and hostile ones.
+  datapack::ItemContainerTable t;
+  const std::pair<std::uint16_t, std::uint8_t> held[] = {{0xFFFF, 0}, {0x1001, 3}, {0x4001, 7}};
+  for (auto& list : t.lists)
+    for (auto [no, slot] : held) list.push_back({0, no, slot});
+  for (auto [no, slot] : held) {
+    t.slots[slot].index = slot;
+    t.slots[slot].itemNo = no;
+    t.slots[slot].sortKey[1] = no == 0xFFFF ? 9 : 7;
+  }
+  const Bytes sample = datapack::itemContainerBody(t);
+  put("item_containers", "sample-inventory", sample);
+  put("item_containers", "empty", datapack::itemContainerBody({}));
+  put("item_containers", "cut-short", Bytes(sample.begin(), sample.begin() + 3000));
+  datapack::ItemContainerTable hostile = t;
+  hostile.counts[1] = 82;
+  put("item_containers", "count-82", datapack::itemContainerBody(hostile));
+  hostile = t;
+  hostile.lists[0].push_back({0, 0x1002, 200});
+  put("item_containers", "row-naming-slot-200", datapack::itemContainerBody(hostile));
+  hostile = t;
+  hostile.slots[7].index = 9;
+  put("item_containers", "slot-out-of-place", datapack::itemContainerBody(hostile));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2106,5 +2180,6 @@ int main(int argc, char** argv) {
   settingsSeeds();
   questionnaireSeeds();
   charCodeSeeds();
+  itemSeeds();
   return g_ok ? 0 : 1;
 }

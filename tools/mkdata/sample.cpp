@@ -184,7 +184,12 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
 51: {str 0} is known as {str 1}.
 )";
-constexpr const char* kZoneDialogTexts = R"(52: Enter the name of the one to send to.
+constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
+40: Open the map of the area.
+41: Open the residence menu.
+42: The residence menu opens in your own residence.
+45: Choose whom to trade with.
+52: Enter the name of the one to send to.
 53: Send it to this name?
 75: Leave the game for\nthe platform's menu?
 96: Someone offers to pull you out to safety. Accept?
@@ -511,6 +516,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
     }
+    files.put(kNamePageFileEnglish + kStrPageItems, stringFile(sampleItemTexts(), o.stringDate, error),
+              "string page 12, the item texts (English)");
+    files.put(kNamePageFileEnglish + kStrPageTitles, stringFile(sampleWindowTitleTexts(), o.stringDate, error),
+              "string page 13, the window titles (English)");
     files.put(kNamePageFileJapanese + kStrPageLobby, stringFile(kLobbyJapaneseTexts, o.stringDate, error),
               "string page 8, the lobby texts (Japanese)");
     files.put(kNamePageFileEnglish + kStrPageLobby, stringFile(kLobbyEnglishTexts, o.stringDate, error),
@@ -541,6 +550,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
   files.put(kDictionaryFile, sampleDictionary(error), "the completion dictionary");
   files.put(kQuestionnaireFile, sampleQuestionnaire(), "the help-desk questionnaire");
+  addItemFiles(files, error);
   return files;
 }
 

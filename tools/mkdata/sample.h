@@ -62,6 +62,15 @@ constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
 // texts of the dispositions), the same in both languages (tools/mkdata/sample_pages.cpp):
 // files 7044 / 7074, 7061 / 7091, 7047 / 7077 and 7063 / 7093.
 constexpr int kStrPageZoneNames = 4, kStrPageErrors = 7, kStrPageZoneFullNames = 21, kStrPageErrorNotes = 23;
+// The item windows' pages: 12 the item texts (races 0-13, slots 14-23, weapon skills 24-41) and
+// 13 the window titles, English only (7082, 7083: the Japanese numbers 7052 and 7053 are race
+// 1's skeleton and standard motions, which the sample installs; tools/mkdata/sample_items.cpp).
+constexpr int kStrPageItems = 12, kStrPageTitles = 13;
+const char* sampleItemTexts();
+const char* sampleWindowTitleTexts();
+// The item data files of the sample's items in both languages (tools/mkdata/sample_items.cpp;
+// docs/sample-installation.md, "Items"): Japanese 71, 72, 6, 7, 8, English 73 to 77, money 9.
+void addItemFiles(GameFileSet& files, std::string* error);
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 // The sources of those pages (docs/strings.md, "Text source").
 const char* sampleZoneNameTexts();
@@ -195,6 +204,7 @@ constexpr int kMenuFontFirstByte = 32, kMenuFontGlyphs = 116, kMenuFontEllipsisB
 constexpr int kHpGaugeBase = 38, kMpGaugeBase = 39, kHpGaugeFill = 97, kMpGaugeFill = 98;
 constexpr int kGaugeFillW = 64, kGaugeFillH = 6;
 constexpr int kLockMarkShape = 212, kHelpLabelShape = 361;
+constexpr int kMapIconShape = 23, kResidenceIconShape = 44, kPropertyMarkShapes = 294;
 constexpr int kLoadingAnimFirst = 165, kAuctionAnimFirst = 302, kAnimFrames = 5;
 constexpr int kStatusRaceFirst = 16;
 constexpr int kTextIcons = 11;
