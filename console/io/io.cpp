@@ -418,7 +418,7 @@ struct DeviceRoot {
 };
 
 // Finds a device's root; 0, or the error when it has none.
-int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) {
+int deviceRootLocked(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc, bool* noDisc) {
   State& s = S();
   std::lock_guard lk(s.mu);
   out = DeviceRoot{};
@@ -426,7 +426,10 @@ int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) 
   if (r.empty()) return err(SCE_ENODEV);
   switch (p.kind) {
     case DevKind::cdrom:
-      if (!s.discReadable && !evenWithoutDisc) return err(SCE_ENODEV);
+      if (!s.discReadable && !evenWithoutDisc) {
+        *noDisc = true;
+        return err(SCE_ENODEV);
+      }
       out.readOnly = true;
       out.path = r + "/cdrom0";
       return 0;
@@ -444,6 +447,14 @@ int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) 
     default:
       return err(SCE_ENODEV);
   }
+}
+
+int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) {
+  bool noDisc = false;
+  int r = deviceRootLocked(p, out, evenWithoutDisc, &noDisc);
+  // A drive without a readable disc is slow to say so: the calling thread waits its answer.
+  if (noDisc) ee::waitHsyncs(kNoDiscAnswerHsyncs);
+  return r;
 }
 
 // The drive's directory, opened. Like every device's own directory it may be a link (a
