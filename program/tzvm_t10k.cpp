@@ -326,8 +326,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);
 
+  // The argument vector is what the platform hands over (what follows "--"), as the
+  // platform launches the program: its first entry is the platform's own argument (the
+  // installer's: the name of the platform's partition). Without any, the vector is empty.
   GameStart start;
-  start.args.push_back("tzvm_t10k");
   for (auto& a : opts->platformArgs) start.args.push_back(a);
   for (auto& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);
