@@ -223,6 +223,14 @@ int main(int argc, char** argv) {
     });
   }
   console::io::setRoot(opts->root);
+  for (const std::string& spec : opts->ioFaults) {
+    console::io::Fault fault;
+    if (!console::io::parseFault(spec, &fault, &error)) {
+      std::fprintf(stderr, "tzvm_t10k: --io-fault: %s\n", error.c_str());
+      return 2;
+    }
+    console::io::injectFault(fault);
+  }
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::StandardModuleOptions modules;

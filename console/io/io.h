@@ -206,6 +206,9 @@ struct Fault {
   int code = -SCE_EIO;
 };
 void injectFault(const Fault& fault);
+// "CALL,DEVICE,SKIP[,TIMES[,CODE]]" (the call by its name: open, read, write, ...; an empty
+// device for any; code a negative error, -5 by default): false with the reason otherwise.
+bool parseFault(const std::string& text, Fault* out, std::string* error);
 void clearFaults();
 
 // Times sceSync (or a flush inside another call) reached a device ("pfs1").

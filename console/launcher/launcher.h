@@ -52,6 +52,9 @@ struct LaunchOptions {
   // The installer boot's source: the development host's archive (read source 4) or the disc
   // (read source 5).
   InstallSource installFrom = InstallSource::host;
+  // Faults the console's file devices answer with (--io-fault, for tests; docs/devices.md):
+  // "CALL,DEVICE,SKIP[,TIMES[,CODE]]" each, read by console::io::parseFault.
+  std::vector<std::string> ioFaults;
   // Developer settings read from a file (--settings), "name = value" a line: the network
   // command line, test login, debug platform server. None are built in; secrets stay off
   // the command line.
