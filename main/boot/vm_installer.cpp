@@ -196,19 +196,19 @@ void VmInstaller::beginInstall() {
 
 const char* VmInstallMenuStep(VM_INSTALLMENU m) {
   static const char* const kNames[] = {
-      "installer MOVIE",         "installer MOVIEFADEOUT",    "installer MOVIEFADEOUTDONE", "installer MOVIECREDITS",
-      "installer PRELOAD",       "installer TITLEFADEIN",     "installer TITLE",            "installer TITLEMENU",
-      "installer OPTIONMENU",    "installer TITLEFADEOUT",    "installer TITLEFADEOUTDONE", "installer CRYSTALSTART1",
-      "installer INSTALLMENUSTART", "installer AUTHENTICATING", "installer INSTALLING",     "installer DONE",
-      "installer CANCELCHECK",   "installer CANCELLING",      "installer CANCEL",           "installer INSTALLERROR",
-      "installer HDDERRORLOAD",  "installer HDDERROR",        "installer STARTQUIT",        "installer QUITRETRY",
-      "installer PREINSTALLED",  "installer CLEANINSTALL",    "installer FINALCHECK",       "installer POWEROFFSTART",
-      "installer ASKDEBUGINSTALL", "installer DEBUGINSTALLDONE"};
-  return m >= 0 && m < static_cast<int>(sizeof kNames / sizeof kNames[0]) ? kNames[m] : "installer ?";
+      "installer: MOVIE",         "installer: MOVIEFADEOUT",    "installer: MOVIEFADEOUTDONE", "installer: MOVIECREDITS",
+      "installer: PRELOAD",       "installer: TITLEFADEIN",     "installer: TITLE",            "installer: TITLEMENU",
+      "installer: OPTIONMENU",    "installer: TITLEFADEOUT",    "installer: TITLEFADEOUTDONE", "installer: CRYSTALSTART1",
+      "installer: INSTALLMENUSTART", "installer: AUTHENTICATING", "installer: INSTALLING",     "installer: DONE",
+      "installer: CANCELCHECK",   "installer: CANCELLING",      "installer: CANCEL",           "installer: INSTALLERROR",
+      "installer: HDDERRORLOAD",  "installer: HDDERROR",        "installer: STARTQUIT",        "installer: QUITRETRY",
+      "installer: PREINSTALLED",  "installer: CLEANINSTALL",    "installer: FINALCHECK",       "installer: POWEROFFSTART",
+      "installer: ASKDEBUGINSTALL", "installer: DEBUGINSTALLDONE"};
+  return m >= 0 && m < static_cast<int>(sizeof kNames / sizeof kNames[0]) ? kNames[m] : "installer: ?";
 }
 
 int VmInstaller::onEvent(int event) {
-  // Each screen entered is a step of the trace ("installer TITLE"): the run's record of the
+  // Each screen entered is a step of the trace ("installer: TITLE"): the run's record of the
   // installer's way.
   auto screen = [this](VM_INSTALLMENU m) {
     if (m != m_currentMenu || m == VM_INSTALLMENU_TITLEFADEIN) QeTrace(VmInstallMenuStep(m));
@@ -456,6 +456,7 @@ int VmInstaller::onEvent(int event) {
       m_changing = 0;
       break;
     case 38:
+      QeTrace("installer: retry warning");
       setMain(NuInstallerMessage::GetMessage(NU_INSTMSG_RETRY));
       m_retrying = 1;
       m_retryNum = 0;
@@ -463,6 +464,7 @@ int VmInstaller::onEvent(int event) {
       open(kWarn);
       break;
     case 39:
+      QeTrace("installer: retry warning over");
       m_retrying = 0;
       close(kWarn);
       if (m_cancelCheck) open(kYesNo);

@@ -73,8 +73,8 @@ TEST(Startup, InstallerBootRunsTheStepsAndTheShutdownInTheirOrder) {
   ee::RunResult r = c.run([] { runMain(); });
   EXPECT_EQ(r.reason, ee::RunResult::stopped);
   EXPECT_EQ(trace(), join({kHardInit, kBootCommon, {"Load MENU.RMP"}, kInstallerSet,
-                           {"boot done", "InstallerMain", "installer HDDERRORLOAD", "installer HDDERROR",
-                            "installer STARTQUIT", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+                           {"boot done", "InstallerMain", "installer: HDDERRORLOAD", "installer: HDDERROR",
+                            "installer: STARTQUIT", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
                             "NuConfigUninit"},
                            kExitTail,
                            {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
