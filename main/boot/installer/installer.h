@@ -206,6 +206,12 @@ class NuInstaller : public QeWorkObject {
     m_cdReadyData = data;
   }
 
+  // Reads a whole file into a buffer, repeating a failed read; -1 after kNuReadRetries
+  // failures (or when the open fails), else 1.
+  static int _readFile(const char* fileName, void* buffer, int len);
+  // Size by seeking to the end and back; -1 when the open or a seek fails.
+  static int _getFileSize(const char* fileName);
+
   // Paths (public for the tests).
   int _getFullSrcName(char* out, int size, const char* name) const;
   int _getFullDestName(char* out, int size, const char* name) const;
@@ -256,9 +262,8 @@ class NuInstaller : public QeWorkObject {
   int _installFile(const char* srcName, const char* dstName);
   int _createSysDirectory();
   int _createPath(const char* path);
-  static int _readFile(const char* fileName, void* buffer, int len);
-  static int _getFileSize(const char* fileName);
   NU_INSTMSG loadSizeTable(const char* srcName);
+  NU_INSTMSG readSizeTable(const char* srcName);
   void freeSizeTable();
   void closeMiscPack();
   bool allFilesDone() const;

@@ -178,7 +178,7 @@ NU_INSTMSG NuInstaller::procInit() {
     if (m_memPtr2) QeFreeMem(m_memPtr2);
     m_memPtr2 = nullptr;
     m_bufferB = nullptr;
-    if (loadSizeTable("DATA\\STABLE2.DAT") != NU_INSTMSG_NONE) return NU_INSTMSG_INITFILEREAD;
+    if (NU_INSTMSG r = loadSizeTable("DATA\\STABLE2.DAT"); r != NU_INSTMSG_NONE) return r;
     m_contentLen = m_bufferIndex = m_fileNum = m_fileLen = 0;
   }
   s64 total = 0;

@@ -384,6 +384,13 @@ NU_INSTMSG NuInstaller::init() {
 }
 
 NU_INSTMSG NuInstaller::loadSizeTable(const char* srcName) {
+  NU_INSTMSG r = readSizeTable(srcName);
+  // A disc taken out comes back: its table is read again then.
+  if (r == NU_INSTMSG_INITFILEREAD && m_media == NU_SRCMEDIA_DVD && discGone()) return NU_INSTMSG_RETRY;
+  return r;
+}
+
+NU_INSTMSG NuInstaller::readSizeTable(const char* srcName) {
   freeSizeTable();
   char src[512];
   if (_getFullSrcName(src, sizeof src, srcName) < 0) return NU_INSTMSG_INITFILEREAD;
