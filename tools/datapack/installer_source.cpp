@@ -20,10 +20,10 @@ InstallBytes archiveImage(const std::vector<InstallBytes>& files) {
   return out;
 }
 
-InstallBytes miscRecord(const std::string& name, const InstallBytes& contents, std::int32_t total) {
+InstallBytes miscRecord(const std::string& name, const InstallBytes& contents, std::optional<std::int32_t> total) {
   InstallBytes out;
   const std::int32_t whole = static_cast<std::int32_t>(260 + contents.size());
-  le::append32(out, static_cast<std::uint32_t>(total < 0 ? whole : total));
+  le::append32(out, static_cast<std::uint32_t>(total.value_or(whole)));
   std::uint8_t field[256] = {};
   std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), sizeof field));
   out.insert(out.end(), field, field + sizeof field);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ InstallBytes sizeTable(const std::vector<std::int32_t>& sizes);
 InstallBytes archiveImage(const std::vector<InstallBytes>& files);
 
 // One misc record: the total (header of 260 bytes included), the 256-byte name field, the
-// contents. `total` < 0 takes the true total; the name is cut to 256 bytes (without its zero
+// contents. Without `total` the true total; the name is cut to 256 bytes (without its zero
 // when it fills them: a bad record).
-InstallBytes miscRecord(const std::string& name, const InstallBytes& contents, std::int32_t total = -1);
+InstallBytes miscRecord(const std::string& name, const InstallBytes& contents,
+                        std::optional<std::int32_t> total = std::nullopt);
 struct MiscFile {
   std::string name;  // relative to the destination directory; "<SYS>/NAME" for the system directory
   InstallBytes contents;
