@@ -275,24 +275,30 @@ int readSectors(u32 lsn, u32 count, u8* buf) {
   int fd = -1;
   const Entry* open = nullptr;
   int result = SCECdErNO;
-  for (u32 i = 0; i < count; ++i) {
+  constexpr u32 kRun = 64;  // sectors of one file read at once (an abort is seen between runs)
+  for (u32 i = 0; i < count;) {
     if (s.abort.load()) { result = s.abortError.load(); break; }
     u32 sector = lsn + i;
     u8* dst = buf + u64(i) * kCdSectorSize;
-    std::memset(dst, 0, kCdSectorSize);
     auto it = std::upper_bound(table.begin(), table.end(), sector,
                                [](u32 v, const Entry& e) { return v < e.lsn; });
-    if (it == table.begin()) continue;
+    if (it == table.begin() || sector >= (it - 1)->lsn + sectorsOf((it - 1)->size)) {
+      std::memset(dst, 0, kCdSectorSize);  // no file here: zeros
+      ++i;
+      continue;
+    }
     const Entry& e = *(it - 1);
-    if (sector >= e.lsn + sectorsOf(e.size)) continue;  // no file here: zeros
+    const u32 run = std::min({kRun, count - i, e.lsn + sectorsOf(e.size) - sector});
     if (open != &e) {
       if (fd >= 0) ::close(fd);
       fd = ::open(e.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       open = &e;
     }
     u64 off = u64(sector - e.lsn) * kCdSectorSize;
-    std::size_t want = std::min<u64>(kCdSectorSize, e.size - off);
+    std::size_t want = std::min<u64>(u64(run) * kCdSectorSize, e.size - off);
+    std::memset(dst + want, 0, std::size_t(run) * kCdSectorSize - want);  // past the file's end
     if (fd < 0 || ::pread(fd, dst, want, off_t(off)) != ssize_t(want)) { result = SCECdErREAD; break; }
+    i += run;
   }
   if (fd >= 0) ::close(fd);
   return result;
