@@ -48,7 +48,7 @@ TEST(Boot, InstallerBootEndsThroughTheShutdownAndHandsBackZero) {
   BootRun r("installer");
   std::filesystem::remove_all(std::filesystem::path(r.root) / "hdd0");
   const std::string input = (std::filesystem::path(r.root).parent_path() / "input.txt").string();
-  std::ofstream(input) << "at 0 plug\nat 200 tap cross\nat 240 disc remove\n";
+  std::ofstream(input) << "at 0 plug\nat 180 disc remove\nat 200 tap cross\n";
   auto o = e2e::runProgram({"--root", r.root, "--clock", "stepped", "--headless", "--boot", "installer",
                             "--frames", "3000", "--input", input, "--exit-file", r.exitFile});
   EXPECT_EQ(o.status, 0) << o.output;
