@@ -3,13 +3,13 @@
 // script font, the slide show, the opening movie and its credits (minimal until the frame,
 // cursor and movie pieces, the credits and slide show and the opening movie are built: each
 // piece keeps the state its owner reads, finishes what it is asked at once and draws nothing;
-// docs/installer.md).
+// docs/installer.md). Each lives in the element heap, with the application that owns it.
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/core/mcb.h"
 
-class NuInstallerCursor {
+class NuInstallerCursor : public QeObject {
  public:
   virtual ~NuInstallerCursor() = default;
   void loadData() { m_bLoaded = 1; }
@@ -104,7 +104,7 @@ class NuSlideShow : public QeWorkObject {
 
 enum NU_MOVIESOUND : int { NU_MOVIESOUND_AC3 = 0, NU_MOVIESOUND_STEREO = 1, NU_MOVIESOUND_MONO = 2 };
 
-class NuOpeningMovie {
+class NuOpeningMovie : public QeObject {
  public:
   virtual ~NuOpeningMovie() = default;
   void initMovie() {}
@@ -120,7 +120,7 @@ class NuOpeningMovie {
 
 enum NU_MOVIECREDITS : int { NU_MOVIECREDITS_UNINIT = 0, NU_MOVIECREDITS_PLAYING = 1, NU_MOVIECREDITS_DONE = 2 };
 
-class NuMovieCredits {
+class NuMovieCredits : public QeObject {
  public:
   virtual ~NuMovieCredits() = default;
   void init() { m_status = NU_MOVIECREDITS_DONE; }

@@ -97,7 +97,7 @@ VmInstaller::VmInstaller() {
   m_dialogs[5] = g_nuIYesNoMenu;
   m_dialogs[6] = g_nuIOkMenu;
   m_dialogs[7] = g_nuIReturnMenu;
-  m_opening = new (std::nothrow) NuOpeningMovie;
+  m_opening = new NuOpeningMovie;
 }
 
 VmInstaller::~VmInstaller() {
@@ -120,9 +120,9 @@ int VmInstaller::init() {
   m_credits = new NuCredits;
   m_frame = new NuFrame;
   m_movie = new NuMovie;
-  m_cursor = new (std::nothrow) NuInstallerCursor;
+  m_cursor = new NuInstallerCursor;
   m_slideShow = new NuSlideShow;
-  m_movieCredits = new (std::nothrow) NuMovieCredits;
+  m_movieCredits = new NuMovieCredits;
   const char* argument = VmOblArguments::GetArgument();
   std::snprintf(m_strPartitionName, sizeof m_strPartitionName, "%s", VmInstallerPartitionFor(argument));
   g_VmInstaller = this;

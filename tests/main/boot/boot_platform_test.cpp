@@ -243,44 +243,44 @@ TEST_F(BootPlatform, InstallerLogicRunsOnlyOnStepFrames) {
 
 // The power button ends the installer through its power-off path: an installation this run
 // cut off is removed before the console goes off; a finished one stays.
-TEST_F(BootPlatform, PowerButtonRemovesOnlyAnInstallationThisRunCutOff) {
-  for (bool cutOff : {true, false}) {
-    SCOPED_TRACE(cutOff ? "cut off" : "finished");
-    steps.clear();
-    counts = InstallerCounts();
-    frames = 0;
-    makePartition();
-    ASSERT_EQ(sceMount("pfs1:", (std::string("hdd0:") + fmtest::kPartition + "," +
-                                 fmtest::kPassword).c_str(), 0, nullptr, 0), 0);
-    NuInstaller::setStoredPassword(datapack::scramblePartitionPassword(fmtest::kPassword).c_str());
-    powerOffAfter = 1;
-    bool returned = false;
-    auto r = run([&](eetest::Scenario&) {
-      auto* inst = new CountingInstaller;
-      inst->cutOff = cutOff;
-      std::snprintf(inst->m_strPartitionName, sizeof inst->m_strPartitionName, "%s", fmtest::kPartition);
-      VmInstaller::s_instance = inst;
-      InstallerMain();
-      returned = true;
-    });
-    EXPECT_FALSE(returned);
-    EXPECT_EQ(r.reason, ee::RunResult::stopped);  // switched off
-    // The button stood for two frames: onPowerOff ran on both, then the fade.
-    EXPECT_EQ(counts.powerOffs, 2);
-    EXPECT_EQ(countOf("MenuDraw"), 2 + 20);
-    EXPECT_EQ(countOf("ScreenColour(6)"), 1);
-    std::string block = std::string("hdd0:") + fmtest::kPartition + "," + fmtest::kPassword;
-    const int mounted = sceMount("pfs1:", block.c_str(), 0, nullptr, 0);
-    if (cutOff) {
-      EXPECT_LT(mounted, 0) << "the cut-off partition is gone";
-    } else {
-      EXPECT_EQ(mounted, 0) << "the finished partition stays";
-      EXPECT_EQ(sceUmount("pfs1:"), 0);
-      EXPECT_EQ(sceRemove(block.c_str()), 0);
-    }
-    VmInstaller::s_instance = nullptr;  // the thread never reached Destroy
+class BootPlatformPowerOff : public BootPlatform, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootPlatformPowerOff, PowerButtonRemovesOnlyAnInstallationThisRunCutOff) {
+  const bool cutOff = GetParam();
+  makePartition();
+  ASSERT_EQ(sceMount("pfs1:", (std::string("hdd0:") + fmtest::kPartition + "," +
+                               fmtest::kPassword).c_str(), 0, nullptr, 0), 0);
+  NuInstaller::setStoredPassword(datapack::scramblePartitionPassword(fmtest::kPassword).c_str());
+  powerOffAfter = 1;
+  bool returned = false;
+  auto r = run([&](eetest::Scenario&) {
+    auto* inst = new CountingInstaller;
+    inst->cutOff = cutOff;
+    std::snprintf(inst->m_strPartitionName, sizeof inst->m_strPartitionName, "%s", fmtest::kPartition);
+    VmInstaller::s_instance = inst;
+    InstallerMain();
+    returned = true;
+  });
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(r.reason, ee::RunResult::stopped);  // switched off
+  // The button stood for two frames: onPowerOff ran on both, then the fade.
+  EXPECT_EQ(counts.powerOffs, 2);
+  EXPECT_EQ(countOf("MenuDraw"), 2 + 20);
+  EXPECT_EQ(countOf("ScreenColour(6)"), 1);
+  std::string block = std::string("hdd0:") + fmtest::kPartition + "," + fmtest::kPassword;
+  const int mounted = sceMount("pfs1:", block.c_str(), 0, nullptr, 0);
+  if (cutOff) {
+    EXPECT_LT(mounted, 0) << "the cut-off partition is gone";
+  } else {
+    EXPECT_EQ(mounted, 0) << "the finished partition stays";
+    EXPECT_EQ(sceUmount("pfs1:"), 0);
+    EXPECT_EQ(sceRemove(block.c_str()), 0);
   }
+  // The thread never reached Destroy: the reset forgets the instance and its dialogs.
 }
+
+INSTANTIATE_TEST_SUITE_P(CutOffOrFinished, BootPlatformPowerOff, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CutOff" : "Finished"; });
 
 TEST_F(BootPlatform, OblRebootIdleWithoutAnObjectRunsTheCoreSteps) {
   run([&](eetest::Scenario&) { OblRebootIdle(nullptr); });
