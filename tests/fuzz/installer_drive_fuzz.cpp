@@ -3,7 +3,9 @@
 // {name length (one byte, 1-32), name (mapped to legal characters), piece count (one byte,
 // 1-64), sizes (four bytes each)}. The check's answer must be the drive's own: no drive,
 // not formatted, or whether what every partition but the game's takes, as an unsigned
-// difference from the drive's sectors, leaves 8 GiB.
+// difference from the drive's sectors (as its int answer, at most INT_MAX), leaves 8 GiB.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t len = 1 + in.byte() % 32;
     std::string name;
     for (u8 b : in.bytes(len)) name += kLegal[b % (sizeof kLegal - 1)];
-    if (name == "." || name == ".." || parts.count(name)) continue;
+    if (name.size() < len) break;  // the input ended inside the name
+    // Not a partition's name, or the drive's own file beside the partitions.
+    if (name == "." || name == ".." || name == "drive.inf" || parts.count(name)) continue;
     if (in.byte() & 1) name = kGame;  // now and then the game's own
     const int pieces = 1 + in.byte() % 64;
     std::string inf = "type=PFS\n";
@@ -68,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     u32 used = 0;
     for (auto& [name, s] : parts)
       if (name != kGame) used += static_cast<u32>(s);
-    want = static_cast<u32>(sectors ? sectors : 1) - used < kNuRequiredSectors ? NU_INSTMSG_NOTENOUGHSPACE
-                                                                              : NU_INSTMSG_NONE;
+    // The drive answers its sector count as a devctl's int: at most INT_MAX.
+    const u32 total = std::min<u32>(sectors ? sectors : 1, INT_MAX);
+    want = total - used < kNuRequiredSectors ? NU_INSTMSG_NOTENOUGHSPACE : NU_INSTMSG_NONE;
   }
   if (got != want) fuzz::fail("the check answered %d, the drive %d", got, want);
   return 0;
