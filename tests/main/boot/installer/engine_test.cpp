@@ -315,21 +315,8 @@ TEST_F(Engine, MiscPacksInstallTheirFilesAndRefuseBadRecords) {
 // Files the disc cannot give at the moment are a RETRY; the pack starts again at its first
 // record when the disc is back.
 TEST_F(Engine, MiscPackOfAMissingDiscIsRetried) {
-  writeSource(smallSource(), NU_SRCMEDIA_DVD);
-  std::vector<NU_INSTMSG> got;
-  run([&](eetest::Scenario&) {
-    NuInstaller* e = engine(NU_SRCMEDIA_DVD);
-    ASSERT_EQ(e->init(), NU_INSTMSG_NONE);
-    e->m_currentVerNum = 1;
-    console::cdvd::setTrayOpen(true);
-    got.push_back(e->miscFiles());
-    console::cdvd::setTrayOpen(false);
-    got.push_back(e->miscFiles());
-    got.push_back(e->miscFiles());
-    e->uninit();
-    delete e;
-  });
-  EXPECT_EQ(got, (std::vector<NU_INSTMSG>{NU_INSTMSG_RETRY, NU_INSTMSG_NONE, NU_INSTMSG_MISCDONE}));
+  EXPECT_EQ(trayOpenThenShut(&NuInstaller::miscFiles, 2),
+            (std::vector<NU_INSTMSG>{NU_INSTMSG_RETRY, NU_INSTMSG_NONE, NU_INSTMSG_MISCDONE}));
   EXPECT_EQ(installed("image/tzvm/ROM2/readme.txt"), "second misc");
 }
 

@@ -101,6 +101,25 @@ class Fixture : public fmtest::Fixture {
   }
   static std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+  // The small source on the disc; the engine, ready at the second set, runs `step` once with
+  // the tray open and then `shut` times with it shut: the results in order.
+  std::vector<NU_INSTMSG> trayOpenThenShut(NU_INSTMSG (NuInstaller::*step)(), int shut) {
+    writeSource(smallSource(), NU_SRCMEDIA_DVD);
+    std::vector<NU_INSTMSG> got;
+    run([&](eetest::Scenario&) {
+      NuInstaller* e = engine(NU_SRCMEDIA_DVD);
+      ASSERT_EQ(e->init(), NU_INSTMSG_NONE);
+      e->m_currentVerNum = 1;
+      console::cdvd::setTrayOpen(true);
+      got.push_back((e->*step)());
+      console::cdvd::setTrayOpen(false);
+      for (int i = 0; i < shut; ++i) got.push_back((e->*step)());
+      e->uninit();
+      delete e;
+    });
+    return got;
+  }
+
   // The install thread's order of steps, run on the calling thread: the results in order,
   // until the end (DONE or an error; a RETRY is repeated up to `retries` times).
   static std::vector<NU_INSTMSG> install(NuInstaller* e, int retries = 0) {

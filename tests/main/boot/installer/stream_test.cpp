@@ -207,20 +207,8 @@ TEST_F(Stream, DamagedTablesAndImagesEndTheSetAndAnExactEndIsDone) {
 
 // The tray open when a set's image is looked up is a RETRY, not a damaged image.
 TEST_F(Stream, AnImageLookedUpWithTheTrayOpenIsRetried) {
-  writeSource(smallSource(), NU_SRCMEDIA_DVD);
-  std::vector<NU_INSTMSG> got;
-  run([&](eetest::Scenario&) {
-    NuInstaller* e = engine(NU_SRCMEDIA_DVD);
-    ASSERT_EQ(e->init(), NU_INSTMSG_NONE);
-    e->m_currentVerNum = 1;
-    console::cdvd::setTrayOpen(true);
-    got.push_back(e->procInit());
-    console::cdvd::setTrayOpen(false);
-    got.push_back(e->procInit());
-    e->uninit();
-    delete e;
-  });
-  EXPECT_EQ(got, (std::vector<NU_INSTMSG>{NU_INSTMSG_RETRY, NU_INSTMSG_NONE}));
+  EXPECT_EQ(trayOpenThenShut(&NuInstaller::procInit, 1),
+            (std::vector<NU_INSTMSG>{NU_INSTMSG_RETRY, NU_INSTMSG_NONE}));
 }
 
 // Progress: a third of the files done and two thirds of the volume read, over four, three
