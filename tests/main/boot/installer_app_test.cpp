@@ -1,9 +1,10 @@
 // The installer application and its dialogs without the program around them: the partition a
 // platform argument selects, the text tables and the text drawing, the bar and the minutes
 // left, the yes/no window's cursor and answers, the questions' way, the option menu, the
-// slides, the retry warning, the power button and the quit step.
+// slides, the retry warning, the power button and the quit step; the sample's texts and bar.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/support/reset.h"
+#include "tools/mkdata/sample.h"
 
 namespace installer_app_test {
 namespace {
@@ -115,6 +117,29 @@ TEST_F(AppTest, TextTablesLookUpPage24) {
   });
 }
 
+// The sample's string files carry, as page 24 of both languages, a text for every result and
+// notice the dialogs show (the locked drive has none, the empty notice shows nothing).
+TEST_F(AppTest, TheSampleHasEveryTextTheDialogsShow) {
+  const std::map<int, std::vector<u8>> files = mkdata::gameFiles();
+  for (int number : {mkdata::kStringsJapanese, mkdata::kStringsEnglish}) {
+    SCOPED_TRACE(::testing::Message() << "string file " << number);
+    const std::vector<u8>& file = files.at(number);
+    uitest::runStrings([&] {
+      ASSERT_EQ(StringPageLoadImage(kNuStringPage, file.data(), static_cast<u32>(file.size())), 1);
+      for (const NuInstallerMessage* m = NuInstallerMessage::s_installerMsg; m->m_messageNum != NU_INSTMSG_END; ++m) {
+        if (m->m_message < 0) continue;
+        const char* t = NuInstallerMessage::GetMessage(m->m_messageNum);
+        EXPECT_TRUE(t && *t) << "result " << m->m_messageNum << ", text " << m->m_message;
+      }
+      for (const NuInstallerNotice* n = NuInstallerNotice::s_installerNotice; n->m_noticeNum != NU_INSTNOTICE_END; ++n) {
+        if (n->m_noticeNum == NU_INSTNOTICE_NONE) continue;
+        const char* t = NuInstallerNotice::GetNotice(n->m_noticeNum);
+        EXPECT_TRUE(t && *t) << "notice " << n->m_noticeNum << ", text " << n->m_notice;
+      }
+    });
+  }
+}
+
 TEST_F(AppTest, TextsDrawPlainCentredAndLineByLine) {
   TextTap tap;
   widthAnswer() = 101;  // each character's width
@@ -176,6 +201,25 @@ TEST_F(BarTest, TheBarGrowsWithTheProgressInTheLanguagesFile) {
     ::app.lang_kind = LANGUAGE_JAPANESE;  // "menu    installp" is not loaded
     app->m_percent = 500;
     EXPECT_TRUE(frame([&] { bar.OnDrawPrimitive(); }).empty());
+    ::app = saved;
+  });
+}
+
+// The sample's own installer shape file has the bar where the dialog draws it from (its
+// cells sampling the fixture's texture for the sample's).
+TEST_F(BarTest, TheSamplesBarShapeIsThere) {
+  datapack::YshFile sample = mkdata::installerFrameShapes("menu    installu");
+  sample.textures.assign(sample.textures.size(), uitest::plainTextureName());
+  run({sample}, [&] {
+    App app;
+    NuIBarMenu bar(app.a);
+    const VmApplication saved = ::app;
+    ::app.lang_kind = LANGUAGE_ENGLISH;
+    app->m_percent = 1000;
+    const auto draws = frame([&] { bar.OnDrawPrimitive(); });
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].w, 2 * mkdata::kInstallerBarWidth);
+    EXPECT_GT(draws[0].h, 0);
     ::app = saved;
   });
 }
