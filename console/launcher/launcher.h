@@ -13,6 +13,7 @@ namespace console::launcher {
 
 enum class BootMode { game, installer, patch, platformReturn };
 enum class Display { automatic, window, headless };
+enum class InstallSource { host, dvd };  // where the installer boot reads its source
 
 struct ServerAddress {
   std::string host;
@@ -48,6 +49,12 @@ struct LaunchOptions {
   // boot, which the program as the console ran it always took.
   std::optional<bool> realBootSwitch;
   bool realBoot() const { return realBootSwitch ? *realBootSwitch : boot == BootMode::platformReturn; }
+  // The installer boot's source: the development host's archive (read source 4) or the disc
+  // (read source 5).
+  InstallSource installFrom = InstallSource::host;
+  // Faults the console's file devices answer with (--io-fault, for tests; docs/devices.md):
+  // "CALL,DEVICE,SKIP[,TIMES[,CODE]]" each, read by console::io::parseFault.
+  std::vector<std::string> ioFaults;
   // Developer settings read from a file (--settings), "name = value" a line: the network
   // command line, test login, debug platform server. None are built in; secrets stay off
   // the command line.

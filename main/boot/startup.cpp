@@ -14,6 +14,7 @@
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
 #include "main/boot/install.h"
+#include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
@@ -70,6 +71,7 @@ void connectFileManager();
 void disconnectFileManager();
 bool g_priorityKept = false;
 int g_launchBootMode = kBootModeInstaller;  // what start-up stores in config.boot_mode
+bool g_installFromDisc = false;              // the installer boot reads the disc (source 5)
 constexpr u32 kStringStamp = 0x1202ED44u;
 constexpr int kStringSlot = 24;
 constexpr int kModuleServerTries = 600;  // a module server that never comes stays away
@@ -93,6 +95,7 @@ void applyLaunchOptions() {
     case cl::BootMode::platformReturn: g_launchBootMode = kBootModeInstaller; break;
   }
   is_majiboot = o.realBoot() ? 1 : 0;
+  g_installFromDisc = o.installFrom == cl::InstallSource::dvd;
   auto setting = [&](const char* name) -> const char* {
     auto it = o.settings.find(name);
     return it == o.settings.end() ? "" : it->second.c_str();
@@ -100,6 +103,16 @@ void applyLaunchOptions() {
   // The client's language, before any language file is read: both entry forms run end to end.
   if (std::strcmp(setting("language"), "japanese") == 0) app.lang_kind = LANGUAGE_JAPANESE;
   if (std::strcmp(setting("language"), "english") == 0) app.lang_kind = LANGUAGE_ENGLISH;
+  // The game partition's password: only its stored form is a setting. The installer builds
+  // the password from it, and the file manager mounts the partition with it (docs/installer.md).
+  NuInstaller::setStoredPassword(setting("partition-password"));
+  if (const char* pw = NuInstaller::buildPassword()) VmFileSetPartitionPassword(pw);
+  NuInstaller::wipePassword();
+  // The platform's own partition (its packed password key): the installer's registration and
+  // program files come from it.
+  if (*setting("platform-partition"))
+    kvOblSetPlatformPartition(setting("platform-partition"),
+                              std::strtoull(setting("platform-partition-key"), nullptr, 0));
   copyText(g_vmDeveloper.command_line, setting("net-command"));
   copyText(g_vmDeveloper.default_login, setting("login"));
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));
@@ -346,6 +359,7 @@ int VmBootInitialize() {
   config.boot_mode = static_cast<char>(g_launchBootMode);
   int source = VmChooseReadSource(config.boot_mode, is_majiboot, config.enable_read_hdd,
                                   config.enable_read_archive);
+  if (source == 4 && g_installFromDisc) source = 5;  // the installer's source on the disc
   step("nuInitFileSystem");
   nuInitFileSystem(source);
   if (!g_vmFileManager) return 1;

@@ -26,6 +26,7 @@
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/icon.h"
 #include "tools/datapack/item_data.h"
+#include "tools/datapack/installer_source.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/menu_records.h"
@@ -394,6 +395,33 @@ void fileSeeds() {
   reg = cat({reg, u64le(12345), text("PART.ONE"), Bytes(8, 0), u64le(777), text("P2"), Bytes(6, 0)});
   put("install_registry", "replace", cat({u16le(1), {7}, text("NEW.ONE"), reg}));
   put("install_registry", "add", cat({u16le(9), {2}, text("P9"), reg}));
+}
+
+// ---- The installer's disc data --------------------------------------------------------------
+
+void installerSeeds() {
+  auto t = [](const char* s) { return text(s); };
+  put("installer_misc", "files",
+      datapack::miscPack({{"readme.txt", t("read me")}, {"<SYS>/install.txt", t("sys")}, {"ROM2/x.txt", t("x")}}));
+  put("installer_misc", "climbing", cat({datapack::miscRecord("a.txt", t("a")), datapack::miscRecord("../config.sys", t("!"))}));
+  const Bytes whole = datapack::miscRecord("cut.txt", t("cut short"));
+  put("installer_misc", "cut", Bytes(whole.begin(), whole.end() - 3));
+  auto sizes = [](std::vector<std::int32_t> s, const Bytes& image) {
+    return cat({u16le(static_cast<unsigned>(s.size())), datapack::sizeTable(s), image});
+  };
+  put("installer_sizes", "files", sizes({5, 0, 3000, 1}, Bytes(5 + 3000 + 1 + 7, 0x5A)));
+  put("installer_sizes", "exact", sizes({2048, 2048}, Bytes(4096, 0x33)));
+  put("installer_sizes", "short", sizes({100, 100}, Bytes(150, 0x11)));
+  put("installer_sizes", "negative", sizes({10, -1}, Bytes(20, 0x22)));
+  auto part = [](const std::string& name, std::vector<std::uint32_t> pieces) {
+    Bytes b = cat({{static_cast<std::uint8_t>(name.size() - 1)}, text(name), {0}, {static_cast<std::uint8_t>(pieces.size() - 1)}});
+    for (std::uint32_t p : pieces) b = cat({b, u32le(p)});
+    return b;
+  };
+  put("installer_drive", "room", cat({u32le(0x1040000), {1}, part("PLATFORM", {262144})}));
+  put("installer_drive", "full", cat({u32le(0x1000000), {1}, part("PLATFORM", {262144}), part("OTHER", {2097152, 2097152})}));
+  put("installer_drive", "unformatted", cat({u32le(83886080), {0}}));
+  put("installer_drive", "none", cat({u32le(0), {2}}));
 }
 
 // ---- Streams --------------------------------------------------------------------------------
@@ -2181,5 +2209,6 @@ int main(int argc, char** argv) {
   questionnaireSeeds();
   charCodeSeeds();
   itemSeeds();
+  installerSeeds();
   return g_ok ? 0 : 1;
 }

@@ -26,6 +26,8 @@ TEST(Options, DefaultsRunTheGameAgainstLoopbackServers) {
   EXPECT_EQ(o->gsThreads, -1);
   EXPECT_EQ(o->servers.at("lobby").host, "127.0.0.1");
   EXPECT_EQ(o->servers.size(), 5u);
+  EXPECT_EQ(o->installFrom, cl::InstallSource::host);
+  EXPECT_TRUE(o->ioFaults.empty());
 }
 
 TEST(Options, EveryOptionIsTaken) {
@@ -33,7 +35,8 @@ TEST(Options, EveryOptionIsTaken) {
   auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
                   "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
                   "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--bind-port", "54090=40000",
-                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--gs-threads", "3", "--", "-net",
+                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--gs-threads", "3", "--install-from", "dvd",
+                  "--io-fault", "write,pfs1,2", "--io-fault", "any,,0", "--", "-net",
                   "3", "--frames"},
                  err);
   ASSERT_TRUE(o) << err;
@@ -54,6 +57,8 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->lockstepPort, 6000);
   EXPECT_EQ(o->lockstepTimeoutMs, 250u);
   EXPECT_EQ(o->gsThreads, 3);
+  EXPECT_EQ(o->installFrom, cl::InstallSource::dvd);
+  EXPECT_EQ(o->ioFaults, (std::vector<std::string>{"write,pfs1,2", "any,,0"}));  // in order, as given
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
@@ -82,6 +87,7 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--hold", "5"},  // the real-time clock
       {"--clock", "stepped", "--hold", "5", "--headless"},
       {"--gs-threads"}, {"--gs-threads", "-1"}, {"--gs-threads", "65"}, {"--gs-threads", "two"},
+      {"--install-from"}, {"--install-from", "cd"}, {"--io-fault"},
   };
   for (const auto& args : bad) {
     std::string err, line;
