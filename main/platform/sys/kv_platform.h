@@ -148,5 +148,10 @@ int kvPadRead(int port, int slot, u8* data);
 u32 kvObllnkGetExtendedWork(u32 size);
 int kvObllnkReleaseExtendedWork(u32 address);
 
+// The library's bounded formatter: %c %d %s %x %X and %%, with an optional one-digit width
+// and '0' fill; a null %s prints nothing. Always terminates within `size` (nothing at all for a
+// size below 1); returns the characters written.
+int kvSprintf(char* buffer, int size, const char* format, ...);
+
 // Forgets every setting and state above (tests; kernels come and go).
 void kvOblPlatformReset();
