@@ -91,6 +91,8 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
 using KvFileCipherFunc = int (*)(const void* key, const void* in, void* out, int length);
 void kvOrbilaneSetFileCipher(KvFileCipherFunc encrypt, KvFileCipherFunc decrypt);
 bool kvOrbilaneFileCipherSet(int decrypt);  // whether that half of the cipher is set
+// Runs that half of the cipher (-1 when it is not set).
+int kvOrbilaneFileCipher(int decrypt, const void* key, const void* in, void* out, int length);
 void kvOrbilaneSetContentsSaveDataKey(u64 key);
 
 // ---------------------------------------------------------------------------------------
