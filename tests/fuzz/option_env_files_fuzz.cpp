@@ -33,8 +33,12 @@ void options(const std::string& text, std::span<const u8> body) {
     char name[9] = {};
     if (i < count) std::memcpy(name, body.data() + 8 + 32 * i, 8);
     kvOblOption_tag* o = kvOrbilaneGetOption(i < count ? name : text.c_str());
+    // A name is a text: one with bytes after its zero cannot be asked for.
+    const std::size_t length = std::strlen(name);
+    bool askable = i < count && length > 0;
+    for (std::size_t k = length; k < 8; ++k) askable = askable && name[k] == 0;
     if (!o) {
-      if (i < count && name[0]) fuzz::fail("record %u (\"%s\") is not found", i, name);
+      if (askable) fuzz::fail("record %u (\"%s\") is not found", i, name);
       continue;
     }
     const s32 number = static_cast<s32>(i) - 3;

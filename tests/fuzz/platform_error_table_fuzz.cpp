@@ -25,14 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u8 key[8] = {8, 7, 6, 5, 4, 3, 2, 1};
   kvOrbilaneSetDataKey(KV_DATA_KEY_ERROR_TEXT, key);
   if (flags & 1) __kvOblSetAuthErrorCode(static_cast<int>(flags));
-  if (flags & 2) __kvOblSetAolErrorCode(-code);
+  if (flags & 2) __kvOblSetAolErrorCode(static_cast<int>(0u - static_cast<u32>(code)));
   kvOrbilaneSetAccountDayFunc(flags & 4 ? days : nullptr);
   std::vector<u8> image(body.size() + 16);
   const int n = fuzz::plainEncrypt(nullptr, body.data(), image.data(), static_cast<int>(body.size()));
   image.resize(static_cast<std::size_t>(n));
   image.shrink_to_fit();
   const void* table = kvOrbilaneMapErrorCode(image.data(), n);
-  for (int c : {code, code - 1, code + 1, -222, -224, -225, -1540, -2068}) {
+  const int below = static_cast<int>(static_cast<u32>(code) - 1), above = static_cast<int>(static_cast<u32>(code) + 1);
+  for (int c : {code, below, above, -222, -224, -225, -1540, -2068}) {
     for (int user = 0; user < 2; ++user) {
       std::vector<char> out(static_cast<std::size_t>(room));
       const int length = user ? kvOrbilaneGetUserErrorCode(table, c, out.data(), room)
