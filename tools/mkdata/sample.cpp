@@ -665,7 +665,8 @@ std::string sampleSettings() {
          "# The developer account window's account, its text going into the network command line\n"
          "# as typed: \"-OBLCON\" gives the connection to the platform, whose log-in then signs\n"
          "# in to the lobby.\n"
-         "dbaccount-account = Sample01 -OBLCON\n";
+         "dbaccount-account = Sample01 -OBLCON\n" +
+         platformDataSettings();
 }
 
 std::string sampleAccounts() {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "console/launcher/launcher.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_platform_data.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/platform/sys/sys_fixture.h"
 #include "tools/datapack/platform_data.h"
+#include "tools/mkdata/sample.h"
 
 namespace platform_data_test {
 
@@ -514,6 +516,82 @@ TEST_F(Errors, TablesThatDoNotMap) {
   kvOrbilaneSetDataKey(KV_DATA_KEY_ERROR_TEXT, nullptr);
   Bytes image = datapack::encipherPlatformFile(plain, kErrorKey);
   EXPECT_EQ(kvOrbilaneMapErrorCode(image.data(), static_cast<int>(image.size())), nullptr) << "no key";
+}
+
+}  // namespace platform_data_test
+
+// ---- The sample installation's files ---------------------------------------------------------
+
+namespace platform_data_test {
+
+// The sample's files decipher under the keys of its settings, as start-up sets them.
+class SampleFiles : public PlatformData {
+ protected:
+  void SetUp() override {
+    PlatformData::SetUp();
+    std::string error;
+    std::map<std::string, std::string> settings;
+    ASSERT_TRUE(console::launcher::parseSettings(mkdata::sampleSettings(), settings, error)) << error;
+    const std::pair<const char*, int> keys[] = {{"vulgar-dic-key", KV_DATA_KEY_VULGAR},
+                                                {"vulgar-nw-dic-key", KV_DATA_KEY_VULGAR_NW},
+                                                {"error-text-key", KV_DATA_KEY_ERROR_TEXT},
+                                                {"option-file-key", KV_DATA_KEY_OPTION},
+                                                {"env-file-key", KV_DATA_KEY_ENVIRONMENT}};
+    for (const auto& [name, which] : keys) {
+      const std::string& hex = settings[name];
+      ASSERT_EQ(hex.size(), 16u) << name;
+      u8 key[8];
+      for (int i = 0; i < 8; ++i) key[i] = static_cast<u8>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+      kvOrbilaneSetDataKey(which, key);
+    }
+    files_ = mkdata::installation();
+    ASSERT_FALSE(files_.empty());
+  }
+  Bytes& file(const std::string& name) { return files_[std::string(mkdata::kPlatformRoot) + name]; }
+  std::map<std::string, Bytes> files_;
+};
+
+TEST_F(SampleFiles, EveryFileMapsUnderItsKey) {
+  Bytes& chat = file("data/dic/vulgar2.dic");
+  const kvOrbilaneVulgarConvert record{0, '?', {0x81, 0x9B}, 0};
+  void* d = kvOrbilaneVulgarMapDictionary(chat.data(), &record, static_cast<int>(chat.size()));
+  ASSERT_NE(d, nullptr);
+  std::string line = "Drat! Blastoff, zounds.";
+  kvOrbilaneVulgarReplaceOffensiveWord(d, line.data(), len(line));
+  EXPECT_EQ(line, "????! Blastoff, ??????.");
+  Bytes& names = file("data/dic/entryz.dic");
+  void* set = kvOrbilaneVulgarMapCharaEntryDictionary(names.data(), static_cast<int>(names.size()));
+  ASSERT_NE(set, nullptr);
+  for (const char* bad : {"GMAlto", "Altoadmin", "Staff", "Dratan"})
+    EXPECT_EQ(kvOrbilaneVulgarCharaEntryTest(set, bad, static_cast<int>(std::strlen(bad))), 1) << bad;
+  EXPECT_EQ(kvOrbilaneVulgarCharaEntryTest(set, "Alto", 4), 0);
+  for (const char* f : {"data/dic/entry.dic", "data/dic/entry_f.dic", "data/dic/entry_b.dic"})
+    EXPECT_NE(kvOrbilaneVulgarMapDictionary(file(f).data(), nullptr, static_cast<int>(file(f).size())), nullptr) << f;
+  Bytes& whole = file("data/dic/entrynw.dic");
+  EXPECT_NE(kvOrbilaneVulgarMapDictionaryNonWildCard(whole.data(), static_cast<int>(whole.size())), nullptr);
+  Bytes& errors = file("data/doc/oblerr.bin");
+  void* table = kvOrbilaneMapErrorCode(errors.data(), static_cast<int>(errors.size()));
+  ASSERT_NE(table, nullptr);
+  char text[64];
+  kvOrbilaneGetUserErrorCode(table, -222, text, sizeof text);
+  EXPECT_STREQ(text, "0 days remain on this account.");
+  run([&] {
+    Bytes& env = file("data/utf/env.dat");
+    ASSERT_EQ(kvOrbilaneEnvVariableInitEx(env.data(), static_cast<int>(env.size())), 1);
+    char value[32];
+    EXPECT_EQ(kvOrbilaneGetEnvVariableChk("MailServer", nullptr, value, sizeof value), 1);
+    EXPECT_STREQ(value, "mail.tzvm.test");
+    kvOrbilaneEnvVariableUnInitEx();
+  });
+  putBytes("default/pub/home/option.bin", file("default/pub/home/option.bin"));
+  int loaded = 0, volume = -1;
+  run([&] {
+    ASSERT_EQ(kvOrbilaneLoadOptionDefault(), 0);
+    loaded = systest::waitFor(kvOrbilaneLoadOptionCheck);
+    if (kvOblOption_tag* o = kvOrbilaneGetOption("volume")) volume = o->Data;
+  });
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(volume, 7);
 }
 
 }  // namespace platform_data_test
