@@ -703,6 +703,7 @@ void VmInstallHooks() {
   VmInstallNetHooks();
   VmInstallKeyHooks();
   VmInstallTextInputHooks();
+  VmInstallHostLinkHooks();
 }
 
 int VmCheckHooks() {

@@ -38,6 +38,7 @@
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
+#include "tools/datapack/debug_link.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
@@ -2052,6 +2053,28 @@ void platformDataSeeds() {
   put("platform_error_table", "days", cat({{4}, u32le(static_cast<std::uint32_t>(-222)), {64}, table}));
 }
 
+// The debug link: the tool's stream in pieces, and the console's heap-map answer.
+void debugLinkSeeds() {
+  std::string error;
+  const auto record = datapack::configRecord("ps2_ip = -net 3\ntime = 1230\nweather.flags = 6\n", &error);
+  const Bytes stream = cat({datapack::linkPacket(11, record ? *record : Bytes{}), datapack::linkCommand("/say hi"),
+                            datapack::linkCommand("//dbname Alto"), datapack::linkPacket(13), datapack::linkPacket(32)});
+  const Bytes head(stream.begin(), stream.begin() + 21), tail(stream.begin() + 21, stream.end());
+  put("deci2_stream", "commands", cat({{0}, piece(head), piece(tail)}));
+  put("deci2_stream", "stalled-map", cat({{1}, piece(datapack::linkPacket(32))}));
+  put("deci2_stream", "tool-goes", cat({{2}, piece(datapack::linkPacket(32))}));
+  Bytes dump(148, 0);
+  dump[8] = 1;
+  Bytes record1(148, 0), closing(148, 0);
+  std::memcpy(record1.data(), "terminate", 9);
+  record1[140] = 16;
+  record1[144] = 3;
+  Bytes answer = datapack::linkPacket(14, cat({dump, record1, closing}));
+  answer[6] = 0x45;
+  answer[7] = 0x48;
+  put("debuglink_heapmap", "one-heap", cat({answer, datapack::linkPacket(32)}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2103,5 +2126,6 @@ int main(int argc, char** argv) {
   settingsSeeds();
   charCodeSeeds();
   platformDataSeeds();
+  debugLinkSeeds();
   return g_ok ? 0 : 1;
 }
