@@ -87,6 +87,14 @@ bool ipStackOptions(const console::launcher::LaunchOptions& launch, console::iop
   return true;
 }
 
+// The developer setting `language` names the client's language; nothing else is taken.
+bool languageSetting(const console::launcher::LaunchOptions& launch, std::string* error) {
+  auto it = launch.settings.find("language");
+  if (it == launch.settings.end() || it->second == "english" || it->second == "japanese") return true;
+  *error = "setting language needs english or japanese: " + it->second;
+  return false;
+}
+
 void onPowerSignal(int) {
   if (g_powerTarget) g_powerTarget->pressPowerButton();
   if (g_holdTarget) g_holdTarget->endHolds();
@@ -227,7 +235,7 @@ int main(int argc, char** argv) {
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::StandardModuleOptions modules;
-  if (!ipStackOptions(*opts, &modules.ipstack, &error)) {
+  if (!languageSetting(*opts, &error) || !ipStackOptions(*opts, &modules.ipstack, &error)) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
     return 2;
   }

@@ -344,12 +344,16 @@ void installRenderer() {
   QeMsgZurHooks mz;
   mz.create_store = [] { g_pMsgZurData = DuNewMsgZurData(); };
   QeSetMsgZurHooks(mz);
-  // The text metrics draw through the print layer; no text icon shapes are loaded yet, so an
-  // icon has no width (and draws nothing).
+  // The text metrics draw through the print layer. A text icon (a dictionary word's marks)
+  // advances by its shape's width once the main log window has loaded the icon shapes, as it is
+  // drawn from then on; before that it has no width and draws nothing.
   KvTextHooks kv;
   kv.language = [] { return static_cast<int>(app.lang_kind); };
   kv.draw_string = QeDrawString;
-  kv.icon_width = [](int) { return 0; };
+  kv.icon_width = [](int index) {
+    QeMenuShape* shape = g_pMojiShapes && index >= 0 ? (*g_pMojiShapes)[static_cast<u32>(index)] : nullptr;
+    return shape ? shape->GetWidth() : 0;
+  };
   KvSetTextHooks(kv);
 
   QeGlyphHooks g;

@@ -110,6 +110,9 @@ void applyLaunchOptions() {
     auto it = o.settings.find(name);
     return it == o.settings.end() ? "" : it->second.c_str();
   };
+  // The client's language, before any language file is read: both entry forms run end to end.
+  if (std::strcmp(setting("language"), "japanese") == 0) app.lang_kind = LANGUAGE_JAPANESE;
+  if (std::strcmp(setting("language"), "english") == 0) app.lang_kind = LANGUAGE_ENGLISH;
   copyText(g_vmDeveloper.command_line, setting("net-command"));
   copyText(g_vmDeveloper.default_login, setting("login"));
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));

@@ -78,8 +78,8 @@ const std::vector<std::string> kGameStartUp = {
     "kvSysMemPushModuleIrx IOPSOUND.IRX", "ChangeThreadPriority 2", "VmPowerThreadInit",
     "SetDebugHandler", "kvInitTimer", "QeOpenMouse", "QeInitPad", "LU_Init", "PaInit",
     "nuInitFileSystem", "KvsStartIopSound", "StringPageLoad", "Load SYSTEM.RMP",
-    "Load WAVE.RMP", "QeLoadSysResousce", "menu shapes", "FrameLoad", "debug sign-in",
-    "game set", "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
+    "Load WAVE.RMP", "QeLoadSysResousce", "menu shapes", "FrameLoad", "debug sign-in", "kvInitMail",
+    "kvMailSetAllocator", "game set", "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
     "DuInit", "NuConfigInit", "RoInit", "FaqSystemInit", "ObInit", "NuMacroInit", "boot done", "MainFlow"};
 
 constexpr long kFrames = e2e::kZoneField + 96;     // the power button is pressed when this field begins

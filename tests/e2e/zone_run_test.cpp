@@ -182,4 +182,30 @@ TEST(ZoneRun, FaultyMessagesAreRefusedOrCutWithinTheirRecordsAndTheRunGoesOn) {
   EXPECT_EQ(log.find("TIME OUT!"), std::string::npos);
 }
 
+// Walker01's say line with two dictionary words (the sample scenario at 4150 ms) reads in the
+// client's own language, marked as dictionary words, in English and in Japanese by the language
+// setting; the dictionary's categories load at start-up.
+TEST(ZoneRun, DictionaryWordsInASayLineReadInTheClientsLanguage) {
+  const std::string open = "\xEF\x27", close = "\xEF\x28";
+  struct Case {
+    const char* language;
+    std::string line;
+  } cases[] = {
+      {"english", "message [9]: Walker01 : " + open + "Hello" + close + ", " + open + "Warrior" + close + "!\n"},
+      {"japanese", "message [9]: Walker01 : " + open + "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD" + close + ", " +
+                       open + "\x90\xED\x8E\x6D" + close + "!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const e2e::SampleRun r = e2e::runSample((std::string("e2e_dictionary_") + c.language).c_str(), "",
+                                            std::string("language = ") + c.language + "\n", std::stoi(e2e::zoneAt(300)), 0);
+    const std::size_t loaded = r.log.find("text input: dictionary 818D loaded, 4 categories\n");
+    EXPECT_NE(loaded, std::string::npos) << r.log.substr(0, 6000);
+    const std::size_t zone = after(r.log, "step: zone", loaded);
+    const std::size_t line = after(r.log, c.line, zone);
+    EXPECT_NE(line, std::string::npos) << r.log.substr(zone == std::string::npos ? 0 : zone);
+    EXPECT_LT(r.log.find("message [9]: Walker01 : Hello   there"), line) << "after the line before it";
+  }
+}
+
 }  // namespace e2e_zone

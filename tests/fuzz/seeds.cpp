@@ -33,6 +33,7 @@
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/overlay.h"
+#include "tools/datapack/questionnaire.h"
 #include "tools/datapack/platform_data.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
@@ -1957,6 +1958,78 @@ void dictionarySeeds() {
   };
   const char* names[] = {"say-word-english", "phrase-fillers-japanese-marks", "inline-element-marks", "broken-words"};
   for (int i = 0; i < 4; ++i) put("phrase_convert", names[i], lines[i][0] + lines[i][1]);
+
+  // Typed text through the engine: flags (bit 0 non-Japanese entry, bit 1 the driver's thread),
+  // then operation and argument pairs (text_entry_fuzz.cpp): 0 a character, 2 a key by its index
+  // (1 Tab, 2 Enter, 3 Escape, 7 Left, 10 Down, 0 Backspace, 11 Delete), 3 a display string, 4 a
+  // mode, 5 a decided line of the next bytes, 6 a finalize or a candidate event, 7 a candidate
+  // list and a copy, 8 the current word, 9 the chat line's openers and the language switch.
+  auto typed = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string("\x00", 1) + c;
+    return out;
+  };
+  auto op = [](int o, int a) { return std::string{static_cast<char>(o), static_cast<char>(a)}; };
+  const std::string stored = "hi " + datapack::indexedWord({2, 2, 2, 1}) + datapack::indexedWord({2, 1, 1, 5}) +
+                             datapack::indexedWord({2, 1, 3, 1}) + datapack::indexedWord({2, 1, 2, 2}) + " \x82\xA0";
+  const std::string entries[][2] = {
+      {"english-complete-decide", "\x01" + typed("hi W") + op(2, 1) + op(3, 100) + op(2, 1) + op(8, 20) + op(2, 2) +
+                                      op(3, 100) + op(7, 200) + op(2, 2)},
+      {"japanese-categories", std::string(1, '\0') + op(2, 1) + op(2, 10) + op(2, 2) + op(7, 0) + op(2, 2) + op(3, 30) +
+                                  typed("ab") + op(2, 7) + op(3, 107) + op(2, 0) + op(6, 1) + op(3, 5)},
+      {"thread-stored-line-edited", "\x03" + op(4, 82) + op(5, static_cast<int>(stored.size())) + stored + op(3, 60) +
+                                        op(2, 7) + op(2, 0) + op(2, 0) + op(2, 11) + op(3, 60) + op(9, 2) + op(3, 60)},
+      {"japanese-chat-line", std::string(1, '\0') + op(9, 0) + typed("/w") + op(2, 1) + op(2, 1) + typed("a") +
+                                 op(6, 12) + op(2, 3) + op(2, 2) + op(2, 2) + op(9, 1)},
+  };
+  for (const auto& e : entries) put("text_entry", e[0], e[1]);
+}
+
+// The help desk's questionnaires: a u32 seed (bit 24: the English column), then the file: the
+// sample's in both languages, a small one with every kind of line in lone carriage returns, the
+// framing cases, and the binary form's header.
+void questionnaireSeeds() {
+  const Bytes sample = mkdata::sampleQuestionnaire();
+  put("questionnaire", "sample-japanese", cat({u32le(1), sample}));
+  put("questionnaire", "sample-english", cat({u32le(0x01000007), sample}));
+  datapack::Questionnaire q;
+  q.id = 9;
+  datapack::QnrNode start;
+  start.label = "start";
+  start.header = {"ja \"q\"\t", "en"};
+  start.evals = {{"GAME.INFIELD", true}, {"GMREPORT.*", true}, {"GMREPORT.GMCALL", false}};
+  datapack::QnrSlot a;
+  a.id = 1;
+  a.texts = {"a"};
+  a.disp = datapack::QnrCondition{"GAME.INFIELD", "S:eq", "on"};
+  a.go = datapack::QnrCondition{"GAME.GMTIME", "I:ge", "1"};
+  datapack::QnrSlot b;
+  b.id = 2;
+  b.texts = {"b", "B"};
+  b.joined = true;
+  start.slots = {a, b};
+  datapack::QnrNode ask;
+  ask.id = 1;
+  ask.question = true;
+  datapack::QnrSlot typed;
+  typed.id = 3;
+  typed.texts = {"name"};
+  typed.type = "TEXT:SHOW";
+  typed.value = "GMREPORT.DETAIL";
+  typed.subSlots = {{2, false, "other"}, {3, true, "more"}};
+  ask.slots = {typed};
+  q.nodes = {start, ask};
+  q.links = {{1, "UP", 1, 0, 1}, {2, "HIDE", 2, 0, 1, true}, {3, "UP", 0, 1, 0}};
+  put("questionnaire", "small-cr", cat({u32le(3), datapack::writeQuestionnaire(q, datapack::QnrLineEnd::cr)}));
+  const std::string framing =
+      "text\nDEF DATASET 2\nEND NODE\nDEF SELECTNODE 5\nEND LINK\nEND NODE\nDEF SELECTNODE 5\nLABEL x\nEND NODE\n"
+      "DEF LINK 0\nUP 0 0 5\nEND LINK\nDEF THING 1\nEND THING\nDEF LINK 4\nUP S1@5 0\nEND LINK\nEND DATASET\n"
+      "DEF DATASET 3\n";
+  put("questionnaire", "framing", cat({u32le(5), Bytes(framing.begin(), framing.end())}));
+  Bytes bin(48, 0);
+  std::memcpy(bin.data(), "#FDtBIN1", 8);
+  bin[16] = 7;
+  put("questionnaire", "binary-header", cat({u32le(11), bin, Bytes(100, 'x')}));
 }
 
 // Character codes: flags, then {u16 size, block} twice without flag bit 0, then the text.
@@ -2124,6 +2197,7 @@ int main(int argc, char** argv) {
   chatLogSeeds();
   userFileSeeds();
   settingsSeeds();
+  questionnaireSeeds();
   charCodeSeeds();
   platformDataSeeds();
   debugLinkSeeds();

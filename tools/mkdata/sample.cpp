@@ -540,6 +540,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
   files.put(kHostsLocalFile, text(sampleHostsLocal()), "hosts_local");
   files.put(kDictionaryFile, sampleDictionary(error), "the completion dictionary");
+  files.put(kQuestionnaireFile, sampleQuestionnaire(), "the help-desk questionnaire");
   return files;
 }
 
@@ -684,6 +685,8 @@ std::string sampleAccounts() {
   a.open = 1;
   a.handles = {{0, "Sample", 0x20001, 3, 0, ""}};
   a.characters = {{0, "Alto", 1, 1, 1, 1, 0}};
+  // Two platform mails wait on the server: the sign-in's notice raises the received count.
+  a.mails = 2;
   // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.

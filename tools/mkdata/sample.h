@@ -270,6 +270,14 @@ std::string sampleHostsLocal();
 constexpr int kDictionaryFile = 0x818D;
 std::vector<std::uint8_t> sampleDictionary(std::string* error);
 
+// The help desk's questionnaire (file 5813, tools/mkdata/sample_questionnaire.cpp), Japanese
+// and English columns: a start page of four topics, a question page with two typed answers, a
+// page that enables the rescue, a page that calls a GM with a slot shown by the GM time, the
+// game information with a page reached only by a goto, and the end page. Contents:
+// docs/questionnaire.md, "The sample".
+constexpr int kQuestionnaireFile = 5813;
+std::vector<std::uint8_t> sampleQuestionnaire();
+
 // The platform library's data files below the debug platform root ("host0/image/obl/install/
 // ps2/", tools/mkdata/sample_platform.cpp): the character-code tables and the environment
 // file (directory type 15), the offensive-word dictionaries (19), the error-text table (23),

@@ -1,5 +1,5 @@
-// Inside the platform online library: the IP stack client, the connection's transport and its
-// request sessions, shared by the library's files.
+// Inside the platform online library: the connection's transport and its request sessions,
+// shared by the library's files.
 #pragma once
 
 #include <string>
@@ -9,19 +9,6 @@
 #include "main/platform/online/platform_frames.h"
 
 namespace obl {
-
-// ---- the IP stack client (inet.cpp) -------------------------------------------------------
-// One RPC to the socket (true) or interface (false) server: the result word, the reply's words
-// r1..r15 in `words`, its payload in `payload` (up to `want` bytes). Negative when the call
-// could not be made (the stack is not loaded: -35).
-struct Reply {
-  s32 result = 0;
-  u32 words[16] = {};
-  std::vector<u8> payload;
-};
-int rpc(bool sockets, u32 function, std::initializer_list<u32> args, const void* payload, std::size_t size,
-        std::size_t want, Reply* reply);
-void inetReset();
 
 // ---- time --------------------------------------------------------------------------------
 u64 nowMs();  // virtual milliseconds
@@ -98,9 +85,8 @@ std::string ownHandleName(int number);
 // ---- the input notices that restart the idle timer -----------------------------------------
 void noteInput();
 
-// ---- message sequence (message.cpp), digests (digest.cpp) ---------------------------------------
+// ---- message sequence (message.cpp) ---------------------------------------------------------
 void messageReset();
-void digestReset();
 
 // ---- settings the launcher hands over ------------------------------------------------------
 u16 platformPort();               // the port of --server platform

@@ -137,6 +137,9 @@ session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house
 session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
 session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
 session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
+# Two dictionary words as indexed words (greeting 1 and job 1 of the sample dictionary, sent by
+# an English client): each client reads them in its own language.
+session 1 at 4150 chat Kind=0 sName="Walker01" Mes="\xFD\x02\x02\x01\x01\xFD, \xFD\x02\x02\x02\x01\xFD!"
 # A GM's message to the player (the log shows it), then a GM command the client runs: it
 # answers the GM ("serv input[ 5]") and asks the server about character 5 (CHARREQ2 at 512).
 session 1 at 4200 gm Mes="The boat is delayed by the high river today."

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
@@ -43,6 +46,21 @@ const std::vector<std::string> kInstallerSet = {"installer set", "NuMenuDrawInit
 const std::vector<std::string> kGameSet = {
     "game set",      "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
     "DuInit",        "NuConfigInit",   "RoInit",     "FaqSystemInit",   "ObInit",         "NuMacroInit"};
+
+// Removes every file below root whose bytes are `bytes` (a game data file stands in several
+// devices' trees).
+void removeCopies(const std::string& root, const std::vector<std::uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> copies;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.file_size() != bytes.size()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (got == bytes) copies.push_back(e.path());
+  }
+  ASSERT_FALSE(copies.empty());
+  for (const fs::path& p : copies) fs::remove(p);
+}
 
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
@@ -84,7 +102,8 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   nt.onInit = [&] {
     // The game set's components exist, the store at its defaults.
     componentsMade = g_pNuConfig && GetConfig(NU_CONFIG_LINEMAX) == 8 && g_pNuVulgar && g_pNuAcqContainer &&
-                     g_pNuBufferedLog && g_pNuKeyboardConfigMenu;
+                     g_pNuBufferedLog && g_pNuKeyboardConfigMenu && g_nuTextInput &&
+                     g_nuTextInput->m_inputMode == NU_INPUTMODE_OFF && g_nuTextInput->m_wordCompletion.isLoaded();
     // The debug sign-in built the online library's record, in the element heap through the
     // allocation functions it handed over, from "-accunt" and the identifier's prefix.
     kvOblConData* data = kvOblconGetConnectionData();
@@ -106,6 +125,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_EQ(g_pNuVulgar, nullptr);
   EXPECT_EQ(g_pNuAcqContainer, nullptr);
   EXPECT_EQ(g_pNuKeyboardConfigMenu, nullptr);
+  EXPECT_EQ(g_nuTextInput, nullptr);
   EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), -1);
   EXPECT_EQ(lobbyTexts, "Looking up the lobby server...|Leaving the lobby...");
   // The network started its IP service and UDP transport, and the exit ended them (its
@@ -117,7 +137,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                   {"menu shapes", "FrameLoad", "debug sign-in"}, kGameSet,
                   {"boot done", "MainFlow", "lobby", "zone", "zone end", "error dialog", "platform exit",
                    "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
-                   "NuConfigUninit"},
+                   "NuConfigUninit", "NuTextInputUninit"},
                   kExitTail,
                   {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
   // The account window's texts: no account or password set, the lobby's default address.
@@ -130,6 +150,47 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.example.test");
 }
 
+// The language setting is read before any language file: the string file, the engine's form
+// and its dictionary follow it.
+TEST(Startup, TheLanguageSettingChoosesTheClientsLanguage) {
+  struct Case {
+    const char* setting;  // null: not given
+    LANGUAGE language;
+    char form;  // the engine's language form
+    NU_LANGUAGE dictionary;
+  };
+  const Case cases[] = {
+      {nullptr, LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"english", LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"japanese", LANGUAGE_JAPANESE, 0, NU_LANGUAGE_JAPANESE},
+  };
+  const LANGUAGE saved = app.lang_kind;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.setting ? k.setting : "(none)");
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::game;
+    o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+    if (k.setting) o.settings["language"] = k.setting;
+    Console c(makeRoot(rootDir("language")), o);
+    ScriptNt nt;
+    nt.answer = visits({21});
+    LANGUAGE language = LANGUAGE_ALL;
+    char form = -1;
+    NU_LANGUAGE dictionary = NU_LANGUAGE_ALL;
+    nt.onInit = [&] {
+      language = app.lang_kind;
+      if (!g_nuTextInput) return;
+      form = g_nuTextInput->m_setting.m_language;
+      dictionary = g_nuTextInput->m_wordCompletion.getLanguage();
+    };
+    c.run([] { runMain(); });
+    EXPECT_EQ(language, k.language);
+    EXPECT_EQ(form, k.form);
+    EXPECT_EQ(dictionary, k.dictionary);
+  }
+  app.lang_kind = saved;
+}
+
 TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
   struct Case {
     const char* name;
@@ -138,6 +199,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     const char* login;
     std::vector<std::string> lastSteps;  // the end of the start-up part of the trace
     const char* printed;
+    bool dictionary = true;  // the completion dictionary, file 0x818D
   };
   RootOptions noStrings;
   noStrings.strings = false;
@@ -153,6 +215,8 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
       {"nosystem", noSystem, true, "", {"StringPageLoad", "Load SYSTEM.RMP"}, ""},
       {"nofiles", RootOptions{}, false, "", {"PaInit", "nuInitFileSystem"}, ""},
       {"shortaccount", RootOptions{}, true, "-name abc", {"FrameLoad", "debug sign-in"}, ""},
+      {"nodictionary", RootOptions{}, true, "-name Tester01 -accunt 0123abcd", {"NuMiscInit", "NuTextInputInit"},
+       "ERROR(NUTEXTINPUT): word completion could not be loaded.\n", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -161,6 +225,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     o.settings["login"] = k.login;
     std::string root = makeRoot(rootDir(k.name), k.root);
     if (!k.nameFile) std::filesystem::remove(root + "/host0/image/tzvm/config/data/psfiles.dat");
+    if (!k.dictionary) removeCopies(root, mkdata::sampleDictionary(nullptr));
     Console c(root, o);
     eetest::LogCapture log;
     c.run([] { runMain(); });
@@ -176,6 +241,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     if (!k.nameFile) {
       EXPECT_TRUE(faqtest::reported(2003));  // the file system could not start
     }
+    EXPECT_EQ(g_nuTextInput, nullptr) << "no engine is left behind";
     EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
     EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.tzvm.test") << "the default";
   }

@@ -109,6 +109,7 @@ void withWorld(const std::function<void(World&, MenuFixture&)>& body) {
     w->store = DuNewMsgZurData();
     w->chatLog.init();
     w->input.m_DefaultMode = 1;  // the log window's input mode
+    w->textInput.m_inputMode = NU_INPUTMODE_INLINESTANDBY;  // the chat line closed, ready to open
     CDuFullLog* savedFullLog = g_pDuFullLog;
     CDuChat* savedChat = g_pDuChat;
     CDuDrawMessageWindow* savedLog = g_pDrawMessageWindow;
@@ -498,7 +499,7 @@ TEST(DuChat, TheYellHeaderOpensOnAPlaceHolderThatStillTakesKeys) {
       EXPECT_EQ(m->GetButtonStatus(7), DU_MENUCTRL_DUMMY);
       g_DuMenuMng.OnKeyDown(key);
       EXPECT_EQ(w.preParser.getCommandIndex(), NU_CMD_YELL);
-      EXPECT_EQ(w.textInput.m_commandlineOpens, key == 5 ? 1 : 0);
+      EXPECT_EQ(w.textInput.isInputLineOn() != 0, key == 5);
       EXPECT_FALSE(w.chat.IsDrawWindow());
     });
   }
@@ -559,8 +560,8 @@ TEST(DuChat, OkSetsTheHeaderOfTheButtonOpensTheTypedLineAndCloses) {
       w.chat.OnKeyDown(5, c.button);
       EXPECT_EQ(w.preParser.getCommandIndex(), c.header);
       EXPECT_STREQ(w.preParser.m_name, c.name);
-      EXPECT_EQ(w.textInput.m_commandlineOpens, 1);
-      EXPECT_STREQ(w.textInput.m_commandlineText, "");
+      EXPECT_TRUE(w.textInput.isInputLineOn());
+      EXPECT_FALSE(w.textInput.m_phraseConstructor.hasLetters()) << "the line opens empty";
       f.frame();
       EXPECT_FALSE(w.chat.IsDrawWindow());
     });
@@ -574,7 +575,7 @@ TEST(DuChat, OkOnTheTellButtonThroughTheManager) {
     g_DuMenuMng.OnKeyDown(5);
     EXPECT_EQ(w.preParser.getCommandIndex(), NU_CMD_TALK);
     EXPECT_STREQ(w.preParser.m_name, " ");
-    EXPECT_EQ(w.textInput.m_commandlineOpens, 1);
+    EXPECT_TRUE(w.textInput.isInputLineOn());
   });
 }
 

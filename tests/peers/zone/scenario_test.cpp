@@ -808,9 +808,12 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
                       GP_SERV_COMMAND_BLACK_LIST, GP_SERV_COMMAND_CONFIG})
     EXPECT_EQ(c.records(command).size(), 1u) << command;
   EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 2u);
-  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 6u);
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 7u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[4][5])), "Walker04")
       << "the ignored name's line";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[6][21])),
+            "\xFD\x02\x02\x01\x01\xFD, \xFD\x02\x02\x02\x01\xFD!")
+      << "the line of dictionary words, its identifier bytes as written";
   EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();

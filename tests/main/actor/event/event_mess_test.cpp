@@ -522,7 +522,7 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
     const std::string line = z.composed();
-    EXPECT_EQ(z.lines()[0].text, line.substr(0, 511));
+    EXPECT_EQ(z.lines()[0].text, line.substr(0, 510)) << "the store's 511 bytes end before the pair they would split";
     ASSERT_EQ(line.substr(0, 3), "H: ");
     EXPECT_EQ(line.size(), 3u + 1u + 2u * 383u);
     EXPECT_EQ(line.substr(4), wide + wide + wide + wide.substr(0, 2 * (383 - 3 * 127)));

@@ -1,15 +1,22 @@
 // Digests and big numbers, over the console's crypto library; the number values live in memory
-// from the library's allocator (kvMPISetAllocator).
+// from the library's allocator (kvMPISetAllocator; until it is called, the platform
+// connection's).
 #include <cstring>
 
 #include "console/crypto/crypto.h"
-#include "main/platform/online/online_internal.h"
+#include "main/platform/inet/inet.h"
+#include "main/platform/inet/inet_internal.h"
 
 namespace {
 
-obl::Allocators g_mpi;
+struct Allocators {
+  kvOblAllocFunc allocate = nullptr;
+  kvOblFreeFunc release = nullptr;
+  kvOblReallocFunc reallocate = nullptr;
+};
+Allocators g_mpi, g_default;
 
-const obl::Allocators& mpiAllocators() { return g_mpi.allocate ? g_mpi : obl::allocators(); }
+const Allocators& mpiAllocators() { return g_mpi.allocate ? g_mpi : g_default; }
 
 console::crypto::Words words(const kvMPINumber* n) {
   console::crypto::Words w;
@@ -44,13 +51,13 @@ void kvSHA1Update(kvSHA1Context* c, const void* data, int length) {
 void kvSHA1Final(u8* digest, kvSHA1Context* c) { console::crypto::sha1Final(c->State, digest); }
 
 void kvMPISetAllocator(kvOblAllocFunc allocate, kvOblFreeFunc release, kvOblReallocFunc reallocate) {
-  g_mpi = obl::Allocators{allocate, release, reallocate};
+  g_mpi = Allocators{allocate, release, reallocate};
 }
 
 int kvMPIMakeNumber(kvMPINumber* number, int bits) {
   if (!number || bits < 0) return -2000;
   const u32 bytes = static_cast<u32>(bits & ~63) / 2;
-  const obl::Allocators& a = mpiAllocators();
+  const Allocators& a = mpiAllocators();
   void* p = bytes && a.allocate ? a.allocate(bytes) : nullptr;
   if (!p) return -2000;
   std::memset(p, 0, bytes);
@@ -68,7 +75,7 @@ int kvMPISetNumber(kvMPINumber* number, const u32* w, int count) {
 
 int kvMPIDestoryNumber(kvMPINumber* number) {
   if (!number || !number->pValue) return -2001;
-  const obl::Allocators& a = mpiAllocators();
+  const Allocators& a = mpiAllocators();
   if (a.release) a.release(number->pValue);
   number->pValue = nullptr;
   number->ByteCapacity = number->BitCapacity = number->BitLength = 0;
@@ -108,4 +115,11 @@ int kvMPIlimitedmontgomeryexp(const kvMPINumber* base, const kvMPINumber* expone
   return store(result, r);
 }
 
-void obl::digestReset() { g_mpi = obl::Allocators{}; }
+void kvinet::setDefaultAllocator(kvOblAllocFunc allocate, kvOblFreeFunc release, kvOblReallocFunc reallocate) {
+  g_default = Allocators{allocate, release, reallocate};
+}
+
+void kvinet::resetDigests() {
+  g_mpi = Allocators{};
+  g_default = Allocators{};
+}

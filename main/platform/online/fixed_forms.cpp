@@ -1,4 +1,4 @@
-// The library's string helpers and its fixed-form texts.
+// The library's fixed-form texts and message titles.
 #include <cstring>
 
 #include "main/platform/online/online.h"
@@ -23,25 +23,6 @@ const char* const kFixedForm[5] = {
 };
 
 }  // namespace
-
-int kvStrLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-
-char* kvStrNCopy(char* destination, const char* source, int n) {
-  if (!destination) return nullptr;
-  int i = 0;
-  if (source)
-    for (; i < n && source[i]; ++i) destination[i] = source[i];
-  destination[i] = 0;
-  return destination + i;
-}
-
-void kvByteZero(void* p, int n) {
-  if (p && n > 0) std::memset(p, 0, static_cast<std::size_t>(n));
-}
-
-void kvMemCopy(void* destination, const void* source, int n) {
-  if (destination && source && n > 0) std::memmove(destination, source, static_cast<std::size_t>(n));
-}
 
 int kvOrbilaneGetFixedFormResourceString(int kind, char* out, int size, const void* user) {
   if (!out || size <= 0) return 0;

@@ -2,11 +2,13 @@
 // in docs/iop.md). Calls wait for their answer under the socket lock; DMA sends stage the
 // caller's bytes in the library's buffer and move them to the channel's IOP buffer by SIF DMA.
 #include <cstring>
+#include <vector>
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "console/sif/sif.h"
-#include "main/platform/online/online_internal.h"
+#include "main/platform/inet/inet.h"
+#include "main/platform/inet/inet_internal.h"
 #include "main/platform/sys/sys.h"
 
 namespace {
@@ -51,6 +53,16 @@ constexpr int kErrDescriptor = -2070;
 sceSifClientData g_sockets{}, g_iface{};
 u32 g_dmaBase = 0;
 kvLockObject_t g_socketLock{};
+int g_platformSocket = -1;
+int g_safeUdpPort = 0;
+
+// One RPC to the socket (true) or interface (false) server: the result word, the reply's words
+// r1..r15 in `words`, its payload in `payload` (up to `want` bytes).
+struct Reply {
+  s32 result = 0;
+  u32 words[16] = {};
+  std::vector<u8> payload;
+};
 
 struct SocketLock {
   SocketLock() {
@@ -70,7 +82,7 @@ bool bound(sceSifClientData& c, u32 server) {
 }
 
 int rawCall(bool sockets, u32 function, std::initializer_list<u32> args, const void* payload, std::size_t size,
-            std::size_t want, obl::Reply* reply) {
+            std::size_t want, Reply* reply) {
   sceSifClientData& c = sockets ? g_sockets : g_iface;
   const u32 sendAt = sockets ? kSockSend : kIfSend;
   const u32 recvAt = sockets ? kSockRecv : kIfRecv;
@@ -101,11 +113,14 @@ int rawCall(bool sockets, u32 function, std::initializer_list<u32> args, const v
   return kErrDown;
 }
 
+// A call under the socket lock: negative when it could not be made (the stack is not loaded:
+// -35), else the server's result.
 int call(bool sockets, u32 function, std::initializer_list<u32> args, const void* payload = nullptr,
-         std::size_t size = 0, std::size_t want = 0, obl::Reply* out = nullptr) {
-  obl::Reply local;
-  obl::Reply* r = out ? out : &local;
-  int e = obl::rpc(sockets, function, args, payload, size, want, r);
+         std::size_t size = 0, std::size_t want = 0, Reply* out = nullptr) {
+  Reply local;
+  Reply* r = out ? out : &local;
+  SocketLock lock;
+  int e = rawCall(sockets, function, args, payload, size, want, r);
   return e < 0 ? e : r->result;
 }
 
@@ -123,7 +138,7 @@ bool socketNumber(int s) { return s >= 0 && s < kChannels; }
 // The channel buffers' IOP address, asked for once after each bind.
 u32 dmaBase() {
   if (g_dmaBase) return g_dmaBase;
-  obl::Reply r;
+  Reply r;
   if (rawCall(true, kIpBuffers, {}, nullptr, 0, 0, &r) < 0) return 0;
   g_dmaBase = r.words[1];
   return g_dmaBase;
@@ -145,24 +160,22 @@ bool stage(int s, const void* data, std::size_t n) {
 
 }  // namespace
 
-namespace obl {
+namespace kvinet {
 
-int rpc(bool sockets, u32 function, std::initializer_list<u32> args, const void* payload, std::size_t size,
-        std::size_t want, Reply* reply) {
-  SocketLock lock;
-  return rawCall(sockets, function, args, payload, size, want, reply);
-}
+void setPlatformSocket(int socket) { g_platformSocket = socket; }
+void setSafeUdpPort(int port) { g_safeUdpPort = port; }
 
-void inetReset() {
+void reset() {
   g_sockets = sceSifClientData{};
   g_iface = sceSifClientData{};
   g_dmaBase = 0;
   g_socketLock = kvLockObject_t{};
+  g_platformSocket = -1;
+  g_safeUdpPort = 0;
+  resetDigests();
 }
 
-u64 nowMs() { return ee::millisecondTick(); }
-
-}  // namespace obl
+}  // namespace kvinet
 
 // ---- sockets --------------------------------------------------------------------------------
 
@@ -211,7 +224,7 @@ int kvSocketRecv(int socket, void* buffer, int size) {
   if (!buffer) return kErrArgument;
   if (!socketNumber(socket)) return kErrDescriptor;
   int n = size > kChunk ? kChunk : size;
-  obl::Reply r;
+  Reply r;
   int got = call(true, kIpRecv, {static_cast<u32>(socket), static_cast<u32>(n)}, nullptr, 0,
                  static_cast<std::size_t>(n), &r);
   // More than asked for never reached the caller's buffer: a reply that says so is refused
@@ -228,13 +241,13 @@ int kvSocketSendAsyncDma(int socket, const void* data, int length) {
   std::size_t n = static_cast<std::size_t>(length) > kDmaSize ? kDmaSize : static_cast<std::size_t>(length);
   SocketLock lock;
   if (!stage(socket, data, n)) return kErrDown;
-  obl::Reply r;
+  Reply r;
   int e = rawCall(true, kIpSendDma, {static_cast<u32>(socket), static_cast<u32>(n)}, nullptr, 0, 0, &r);
   return e < 0 ? e : r.result;
 }
 
 int kvSocketSendAsyncDmaCheck(int socket, int* count) {
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpSendDmaCheck, {static_cast<u32>(socket)}, nullptr, 0, 0, &r);
   if (res == 1 && count) *count = static_cast<s32>(r.words[1]);
   return res;
@@ -249,7 +262,7 @@ int kvSocketRecvAsyncDma(int socket, void* buffer, int length) {
 }
 
 int kvSocketRecvAsyncDmaCheck(int socket, int* count) {
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpRecvDmaCheck, {static_cast<u32>(socket)}, nullptr, 0, 0, &r);
   if (res == 1 && count) *count = static_cast<s32>(r.words[1]);
   return res;
@@ -263,7 +276,7 @@ int kvDatagramSocketSendAsyncDma(int socket, kvInternetAddress* to, const void* 
   if (!stage(socket, buffer, static_cast<std::size_t>(size))) return kErrDown;
   u8 a[20];
   writeAddress(a, to);
-  obl::Reply r;
+  Reply r;
   int e = rawCall(true, kIpUdpSendDma, {static_cast<u32>(socket), static_cast<u32>(size)}, a, 20, 0, &r);
   return e < 0 ? e : r.result;
 }
@@ -282,7 +295,7 @@ int kvDatagramSocketRecvAsyncDma(int socket, void* buffer, int size) {
 
 int kvDatagramSocketRecvAsyncDmaCheck(int socket, kvInternetAddress* from, int* length) {
   if (!socketNumber(socket)) return 1;  // nothing to wait for; the length stays as it was
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpUdpRecvDmaCheck, {static_cast<u32>(socket)}, nullptr, 0, 20, &r);
   if (res != 1) return res;
   if (r.words[2] == 1) {
@@ -296,7 +309,7 @@ int kvDatagramSocketRecvAsyncDmaCheck(int socket, kvInternetAddress* from, int* 
 
 int kvGetSockName(int socket, kvInternetAddress* address) {
   if (!socketNumber(socket)) return kErrDescriptor;
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpSockName, {static_cast<u32>(socket)}, nullptr, 0, 20, &r);
   if (res == 0) readAddress(r.payload.data(), address);
   return res;
@@ -305,7 +318,7 @@ int kvGetSockName(int socket, kvInternetAddress* address) {
 int kvSocketControl(int socket, int request, void* record) {
   if (!record) return kErrArgument;
   if (!socketNumber(socket)) return kErrDescriptor;
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpControl, {static_cast<u32>(socket), static_cast<u32>(request)}, record, 8, 8, &r);
   if (res == 0 && request == 1) std::memcpy(record, r.payload.data(), 8);
   return res;
@@ -314,7 +327,7 @@ int kvSocketControl(int socket, int request, void* record) {
 int kvGetSocketStat2(int socket, void* record) {
   if (!record) return kErrArgument;
   if (!socketNumber(socket)) return kErrDescriptor;
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpStat, {static_cast<u32>(socket)}, nullptr, 0, 76, &r);
   if (res == 0) std::memcpy(record, r.payload.data(), 76);
   return res;
@@ -331,7 +344,7 @@ int kvGetHostByName(const char* name) {
 
 int kvGetHostByNameCheck(int ticket, void* address) {
   if (!address) return kErrArgument;
-  obl::Reply r;
+  Reply r;
   int res = call(true, kIpResolveCheck, {static_cast<u32>(ticket)}, nullptr, 0, 20, &r);
   if (res == 1) {
     // The kind and the IPv4 address; the caller's port field stays as it was.
@@ -357,16 +370,11 @@ void kvInternetAddressToStr(const kvInternetAddress* address, char* text) {
             static_cast<int>((ip >> 8) & 255), static_cast<int>(ip & 255));
 }
 
-int kvInetGetSafeUdpPort(int) {
-  const obl::SignIn& s = obl::signIn();
-  if (s.valid && s.gameIndex >= 0) return (54090 + s.gameIndex) & 0xFFFF;
-  if (s.valid && s.udpPort != 0) return s.udpPort;
-  return 54090;
-}
+int kvInetGetSafeUdpPort(int) { return g_safeUdpPort ? g_safeUdpPort : 54090; }
 
 int kvInetGetInterfaceInfo(kvInetInterfaceInfo* info) {
   if (!info) return kErrArgument;
-  obl::Reply r;
+  Reply r;
   int res = call(false, kIfInfo, {}, nullptr, 0, 256, &r);
   if (res == 0) std::memcpy(info, r.payload.data(), 256);
   return res;
@@ -384,7 +392,7 @@ int kvEthernetIfConfig(kvInternetAddress* address, kvInternetAddress* mask, kvIn
 }
 
 int kvGetIfConfig(kvInternetAddress* address, kvInternetAddress* mask, kvInternetAddress* broadcast) {
-  obl::Reply r;
+  Reply r;
   int res = call(false, kIfGetConfig, {}, nullptr, 0, 60, &r);
   if (res == 0) {
     readAddress(r.payload.data(), address);
@@ -408,7 +416,7 @@ int kvDhcpUnInit() { return call(false, kIfDhcpUnInit, {}); }
 int kvDhcpRequestCheck(kvInternetAddress* address, kvInternetAddress* mask, kvInternetAddress* broadcast,
                        kvInternetAddress* gateway, kvInternetAddress* primary, kvInternetAddress* secondary,
                        char* domain) {
-  obl::Reply r;
+  Reply r;
   int res = call(false, kIfDhcpCheck, {}, nullptr, 0, 6 * 20 + 256, &r);
   if (res <= 0) return res;
   kvInternetAddress* outs[6] = {address, mask, broadcast, gateway, primary, secondary};
@@ -440,7 +448,7 @@ void __kvOblGetMyIpAddr(void* record) {
   if (!record) return;
   u8* out = static_cast<u8*>(record);
   std::memset(out, 0, 20);
-  int s = obl::connectionSocket();
+  const int s = g_platformSocket;
   kvInternetAddress a{};
   if (s >= 0 && kvGetSockName(s, &a) == 0) std::memcpy(out, &a, sizeof a);
 }
