@@ -648,13 +648,18 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   return true;
 }
 
-std::string sampleSettings() {
-  std::string key;
+std::string hexText(const std::uint8_t* bytes, std::size_t count) {
+  std::string s;
   char b[3];
-  for (std::uint8_t v : kFormKey) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    key += b;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::snprintf(b, sizeof b, "%02x", bytes[i]);
+    s += b;
   }
+  return s;
+}
+
+std::string sampleSettings() {
+  const std::string key = hexText(kFormKey, sizeof kFormKey);
   return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
          "# The debug sign-in's test account; its identifier is the prefix and the account's\n"
          "# fifth to eighth characters.\n"

@@ -286,6 +286,8 @@ std::vector<std::uint8_t> sampleQuestionnaire();
 constexpr const char* kPlatformRoot = "host0/image/obl/install/ps2/";
 void addPlatformData(std::map<std::string, Bytes>& out);
 std::string platformDataSettings();
+// Bytes as lower-case hexadecimal digits, two a byte (the keys in the settings).
+std::string hexText(const std::uint8_t* bytes, std::size_t count);
 
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their

@@ -1,7 +1,5 @@
 // The platform library's data files of the sample, below the debug platform root, and the
 // keys they are enciphered under (settings of the sample).
-#include <cstdio>
-
 #include "tools/datapack/platform_data.h"
 #include "tools/mkdata/sample.h"
 
@@ -19,23 +17,6 @@ constexpr Key kErrorTextKey = {0xC5, 0x33, 0x8E, 0x14, 0x6D, 0xF9, 0x20, 0xAB};
 constexpr Key kOptionKey = {0x17, 0xE8, 0x54, 0xC2, 0x3F, 0x0B, 0x96, 0x6A};
 constexpr Key kEnvKey = {0x8D, 0x41, 0xF2, 0x27, 0xB0, 0x5E, 0xC9, 0x03};
 
-std::string hex(const Key& key) {
-  std::string s;
-  char b[3];
-  for (std::uint8_t v : key) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
-  return s;
-}
-
-// Harmless words of ours stand in for the platform's lists.
-datapack::WordDictionary words(std::vector<std::string> w, std::vector<std::string> exceptions = {}) {
-  datapack::WordDictionary d;
-  d.words = std::move(w);
-  d.exceptions = std::move(exceptions);
-  return d;
-}
 
 }  // namespace
 
@@ -49,12 +30,13 @@ void addPlatformData(std::map<std::string, Bytes>& out) {
       datapack::envFile(datapack::envText({{"MailServer", "mail.tzvm.test"}, {"Contents", "TaurzenVM"}}), kEnvKey);
   // Type 19 "data/dic": the chat filter's dictionary, the character-name set and its four
   // dictionaries on their own. "ちぇっ" is the Japanese placeholder.
-  const datapack::WordDictionary chat = words({"drat", "zounds", "blast", "\x82\xBF\x82\xA5\x82\xC1"}, {"blastoff"});
+  // Harmless words of ours stand in for the platform's lists.
+  const datapack::WordDictionary chat{{"drat", "zounds", "blast", "\x82\xBF\x82\xA5\x82\xC1"}, {"blastoff"}};
   datapack::NameSet names;
   names.whole = {"staff", "moderator"};
-  names.anywhere = words({"drat", "zounds"});
-  names.front = words({"gm"});
-  names.back = words({"admin"});
+  names.anywhere.words = {"drat", "zounds"};
+  names.front.words = {"gm"};
+  names.back.words = {"admin"};
   out[root + "data/dic/vulgar2.dic"] = datapack::wildcardDictionary(chat, kVulgarKey);
   out[root + "data/dic/entryz.dic"] = datapack::nameSetFile(names, kVulgarKey, kVulgarWholeKey);
   out[root + "data/dic/entry.dic"] = datapack::wildcardDictionary(names.anywhere, kVulgarKey);
@@ -77,11 +59,11 @@ void addPlatformData(std::map<std::string, Bytes>& out) {
 
 std::string platformDataSettings() {
   return "# The keys of the platform's enciphered data files.\n"
-         "vulgar-dic-key = " + hex(kVulgarKey) + "\n"
-         "vulgar-nw-dic-key = " + hex(kVulgarWholeKey) + "\n"
-         "error-text-key = " + hex(kErrorTextKey) + "\n"
-         "option-file-key = " + hex(kOptionKey) + "\n"
-         "env-file-key = " + hex(kEnvKey) + "\n";
+         "vulgar-dic-key = " + hexText(kVulgarKey.data(), 8) + "\n"
+         "vulgar-nw-dic-key = " + hexText(kVulgarWholeKey.data(), 8) + "\n"
+         "error-text-key = " + hexText(kErrorTextKey.data(), 8) + "\n"
+         "option-file-key = " + hexText(kOptionKey.data(), 8) + "\n"
+         "env-file-key = " + hexText(kEnvKey.data(), 8) + "\n";
 }
 
 }  // namespace mkdata

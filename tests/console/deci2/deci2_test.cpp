@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,23 @@ void settle(int fields = 3) {
   for (int i = 0; i < fields; ++i) sceGsSyncV(0);
 }
 
-TEST(Deci2, NoTransportNoSocket) {
+// A console with the transport, a test's feed as the tool and the listener's socket open.
+class Deci2 : public ::testing::Test {
+ protected:
+  void run(const std::function<void()>& body) {
+    s.run([&] {
+      l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
+      ASSERT_GE(l.socket, 1);
+      body();
+    });
+  }
+  eetest::Scenario s;
+  cd::Transport t;
+  cd::Feed feed{t};
+  Listener l;
+};
+
+TEST(Deci2Absent, NoTransportNoSocket) {
   eetest::Scenario s;
   s.run([] {
     Listener l;
@@ -89,14 +106,8 @@ TEST(Deci2, NoTransportNoSocket) {
   });
 }
 
-TEST(Deci2, PacketsArriveInPiecesAndWhole) {
-  eetest::Scenario s;
-  cd::Transport t;
-  cd::Feed feed(t);
-  Listener l;
-  s.run([&] {
-    l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
-    ASSERT_GE(l.socket, 1);
+TEST_F(Deci2, PacketsArriveInPiecesAndWhole) {
+  run([&] {
     EXPECT_EQ(sceDeci2Open(0xE000, &l, Listener::handler), DECI2_ERR_NOTRANSPORT) << "one socket a protocol";
     const Bytes big = packet(0xE000, cd::kConsoleNode, body(9000));
     const Bytes small = packet(0xE000, cd::kConsoleNode, body(8, 50));
@@ -116,14 +127,9 @@ TEST(Deci2, PacketsArriveInPiecesAndWhole) {
   EXPECT_EQ(l.events, (std::vector<std::string>{"1:4096", "1:4096", "1:816", "2:0", "1:16", "2:0"}));
 }
 
-TEST(Deci2, PacketsForNobodyAreDroppedWithALine) {
+TEST_F(Deci2, PacketsForNobodyAreDroppedWithALine) {
   eetest::LogCapture log;
-  eetest::Scenario s;
-  cd::Transport t;
-  cd::Feed feed(t);
-  Listener l;
-  s.run([&] {
-    l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
+  run([&] {
     for (const Bytes& p : {packet(0xE001, cd::kConsoleNode, body(8)), packet(0xE000, 0x49, body(8)),
                            packet(0xE000, cd::kConsoleNode, body(7)), packet(0xE000, cd::kConsoleNode, body(8))})
       feed.push(p);
@@ -138,30 +144,20 @@ TEST(Deci2, PacketsForNobodyAreDroppedWithALine) {
   EXPECT_NE(log.lines().find("of 15 bytes"), std::string::npos);
 }
 
-TEST(Deci2, AHandlerThatTakesNothingEndsThePacket) {
-  eetest::Scenario s;
-  cd::Transport t;
-  cd::Feed feed(t);
-  Listener l;
+TEST_F(Deci2, AHandlerThatTakesNothingEndsThePacket) {
   l.takeEverything = false;
-  s.run([&] {
-    l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
+  run([&] {
     feed.push(packet(0xE000, cd::kConsoleNode, body(9000)));
     settle();
   });
   EXPECT_EQ(l.events, (std::vector<std::string>{"1:4096", "2:0"}));
 }
 
-TEST(Deci2, SendsGoOutWholeInPieces) {
-  eetest::Scenario s;
-  cd::Transport t;
-  cd::Feed feed(t);
-  Listener l;
+TEST_F(Deci2, SendsGoOutWholeInPieces) {
   l.sending = packet(0xE000, cd::kHostNode, body(9000));
   l.most = 3000;
   int busy = 0;
-  s.run([&] {
-    l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
+  run([&] {
     ASSERT_EQ(sceDeci2ReqSend(l.socket, 'H'), 0);
     busy = sceDeci2ReqSend(l.socket, 'H');
     settle(6);
@@ -175,17 +171,12 @@ TEST(Deci2, SendsGoOutWholeInPieces) {
   EXPECT_EQ(std::count(l.events.begin(), l.events.end(), "3:4096"), 4) << "3000 bytes a time, 9008 in all";
 }
 
-TEST(Deci2, AStalledToolHoldsTheSendAndAGoneOneFailsIt) {
-  eetest::Scenario s;
-  cd::Transport t;
-  cd::Feed feed(t);
-  Listener l;
+TEST_F(Deci2, AStalledToolHoldsTheSendAndAGoneOneFailsIt) {
   l.sending = packet(0xE000, cd::kHostNode, body(100));
   std::vector<std::string> stalled, resumed;
   std::vector<Bytes> sent;
   int afterwards = 0;
-  s.run([&] {
-    l.socket = sceDeci2Open(0xE000, &l, Listener::handler);
+  run([&] {
     feed.setRoom(0);
     ASSERT_EQ(sceDeci2ReqSend(l.socket, 'H'), 0);
     settle();

@@ -67,10 +67,7 @@ struct Wild {
 };
 
 datapack::WordDictionary words(std::vector<std::string> w, std::vector<std::string> exceptions = {}) {
-  datapack::WordDictionary d;
-  d.words = std::move(w);
-  d.exceptions = std::move(exceptions);
-  return d;
+  return datapack::WordDictionary{std::move(w), std::move(exceptions)};
 }
 
 int len(const std::string& s) { return static_cast<int>(s.size()); }
@@ -553,12 +550,12 @@ class SampleFiles : public PlatformData {
 
 TEST_F(SampleFiles, EveryFileMapsUnderItsKey) {
   Bytes& chat = file("data/dic/vulgar2.dic");
-  const kvOrbilaneVulgarConvert record{0, '?', {0x81, 0x9B}, 0};
+  const kvOrbilaneVulgarConvert record{0, '*', {0x81, 0x9B}, 0};
   void* d = kvOrbilaneVulgarMapDictionary(chat.data(), &record, static_cast<int>(chat.size()));
   ASSERT_NE(d, nullptr);
   std::string line = "Drat! Blastoff, zounds.";
   kvOrbilaneVulgarReplaceOffensiveWord(d, line.data(), len(line));
-  EXPECT_EQ(line, "????! Blastoff, ??????.");
+  EXPECT_EQ(line, "****! Blastoff, ******.");
   Bytes& names = file("data/dic/entryz.dic");
   void* set = kvOrbilaneVulgarMapCharaEntryDictionary(names.data(), static_cast<int>(names.size()));
   ASSERT_NE(set, nullptr);
