@@ -77,7 +77,7 @@ constexpr int kModuleServerTries = 600;  // a module server that never comes sta
 
 template <std::size_t N>
 void copyText(char (&out)[N], const char* in) {
-  std::snprintf(out, N, "%s", in ? in : "");
+  std::snprintf(out, N, "%.*s", static_cast<int>(N - 1), in ? in : "");
 }
 
 void step(const char* name) { QeTrace(name); }
