@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "console/cdvd/cdvd.h"
+#include "console/deci2/deci2.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -274,6 +275,18 @@ int main(int argc, char** argv) {
     }
     if (!usbEvents.empty()) usbScript = console::iop::playUsbScript(usb, std::move(usbEvents));
     if (!driveEvents.empty()) driveScript = console::cdvd::playDriveScript(std::move(driveEvents));
+  }
+  // The debug transport exists only on a development console the tool's socket was asked for.
+  std::unique_ptr<console::deci2::Transport> debugTransport;
+  std::unique_ptr<console::deci2::SocketLink> debugLink;
+  if (!opts->debugLink.empty()) {
+    debugTransport = std::make_unique<console::deci2::Transport>();
+    debugLink = std::make_unique<console::deci2::SocketLink>(*debugTransport);
+    if (!debugLink->listen(opts->debugLink, &error)) {
+      std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "console: debug link at %s\n", opts->debugLink.c_str());
   }
   console::gs::Gs gs(opts->gsThreads >= 0 ? opts->gsThreads : console::gs::Gs::defaultThreads());
   console::dma::Controller dmac(&gs);

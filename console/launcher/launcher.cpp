@@ -90,6 +90,7 @@ std::string usage() {
          "  --input FILE          input script for pad, keyboard and mouse\n"
          "  --hold N[,N...]       stepped clock: stop at these fields until a key in the window\n"
          "  --devkit              a development machine (128 MiB of main memory)\n"
+         "  --debug-link PATH     with --devkit: the host debug link, a socket made at PATH\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
          "  --exit-file FILE      write the exit code and message there\n"
          "  --log FILE            write the game's log and its start-up steps there\n"
@@ -161,6 +162,9 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       }
     } else if (a == "--devkit") {
       o.devMachine = true;
+    } else if (a == "--debug-link") {
+      if (!value(o.debugLink)) return std::nullopt;
+      if (o.debugLink.empty()) { error = "--debug-link needs a path"; return std::nullopt; }
     } else if (a == "--server") {
       if (!value(v)) return std::nullopt;
       std::string name;
@@ -241,6 +245,11 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
   }
   if (!o.holdFields.empty() && o.display == Display::headless) {
     error = "--hold needs a window";
+    return std::nullopt;
+  }
+  // Only a development console has the debug transport.
+  if (!o.debugLink.empty() && !o.devMachine) {
+    error = "--debug-link needs --devkit";
     return std::nullopt;
   }
   return o;

@@ -33,6 +33,9 @@ struct LaunchOptions {
   // field, until a key or button is pressed in it or it is closed (sorted, unique).
   std::vector<u64> holdFields;
   bool devMachine = false;          // 128 MiB of main memory
+  // The host debug link's Unix-domain socket (a development console only); empty: no link,
+  // and the program's debug transport is absent, as on a retail console.
+  std::string debugLink;
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
   // The IP stack: console ports the program binds, pinned to host ports (the rest get
   // ephemeral host ports), and the peer host's control port for lockstep in stepped mode.

@@ -708,6 +708,7 @@ void VmInstallHooks() {
   VmInstallNetHooks();
   VmInstallKeyHooks();
   VmInstallTextInputHooks();
+  VmInstallHostLinkHooks();
 }
 
 int VmCheckHooks() {

@@ -30,6 +30,7 @@
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -78,10 +79,22 @@ constexpr int kModuleServerTries = 600;  // a module server that never comes sta
 
 template <std::size_t N>
 void copyText(char (&out)[N], const char* in) {
-  std::snprintf(out, N, "%s", in ? in : "");
+  std::snprintf(out, N, "%.*s", static_cast<int>(N - 1), in ? in : "");
 }
 
 void step(const char* name) { QeTrace(name); }
+
+// An 8-byte key written as 16 hexadecimal digits.
+bool hexKey(const char* text, u8 key[8]) {
+  if (std::strlen(text) != 16) return false;
+  for (int i = 0; i < 16; ++i) {
+    const char c = text[i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    key[i / 2] = static_cast<u8>(i % 2 ? key[i / 2] | d : d << 4);
+  }
+  return true;
+}
 
 // The launch options choose the boot mode and the real-boot switch, and supply the
 // developer settings (docs/startup.md).
@@ -147,6 +160,23 @@ void applyLaunchOptions() {
   EfLobbySettings lobbySettings;
   copyText(lobbySettings.character, setting("lobby-character"));
   EfSetLobbySettings(lobbySettings);
+  // The keys of the platform's enciphered data files, which the platform built at run time.
+  const struct {
+    const char* name;
+    int which;
+  } keys[] = {{"vulgar-dic-key", KV_DATA_KEY_VULGAR},
+              {"vulgar-nw-dic-key", KV_DATA_KEY_VULGAR_NW},
+              {"error-text-key", KV_DATA_KEY_ERROR_TEXT},
+              {"option-file-key", KV_DATA_KEY_OPTION},
+              {"env-file-key", KV_DATA_KEY_ENVIRONMENT}};
+  for (const auto& k : keys) {
+    u8 key[8];
+    const bool given = o.settings.count(k.name) != 0;
+    const bool valid = given && hexKey(setting(k.name), key);
+    if (given && !valid) QeHostNote("setting %s needs 16 hexadecimal digits\n", k.name);
+    kvOrbilaneSetDataKey(k.which, valid ? key : nullptr);
+    kvByteZero(key, sizeof key);
+  }
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {

@@ -674,13 +674,18 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   return true;
 }
 
-std::string sampleSettings() {
-  std::string key;
+std::string hexText(const std::uint8_t* bytes, std::size_t count) {
+  std::string s;
   char b[3];
-  for (std::uint8_t v : kFormKey) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    key += b;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::snprintf(b, sizeof b, "%02x", bytes[i]);
+    s += b;
   }
+  return s;
+}
+
+std::string sampleSettings() {
+  const std::string key = hexText(kFormKey, sizeof kFormKey);
   return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
          "# The debug sign-in's test account; its identifier is the prefix and the account's\n"
          "# fifth to eighth characters.\n"
@@ -700,7 +705,8 @@ std::string sampleSettings() {
          "# registers the game in, and its password key (the platform's packed form of\n"
          "# \"platform\"; the sample's partition takes any password).\n"
          "platform-partition = " + kPlatformArgument + "\n"
-         "platform-partition-key = 82803031431983272\n";
+         "platform-partition-key = 82803031431983272\n" +
+         platformDataSettings();
 }
 
 std::string sampleAccounts() {

@@ -320,10 +320,15 @@ constexpr int kQuestionnaireFile = 5813;
 std::vector<std::uint8_t> sampleQuestionnaire();
 
 // The platform library's data files below the debug platform root ("host0/image/obl/install/
-// ps2/", tools/mkdata/sample_platform.cpp): the character-code tables (directory type 15).
+// ps2/", tools/mkdata/sample_platform.cpp): the character-code tables and the environment
+// file (directory type 15), the offensive-word dictionaries (19), the error-text table (23),
+// the default options (27); and the settings with the keys they are enciphered under.
 // Contents: docs/sample-installation.md, "Platform data".
 constexpr const char* kPlatformRoot = "host0/image/obl/install/ps2/";
 void addPlatformData(std::map<std::string, Bytes>& out);
+std::string platformDataSettings();
+// Bytes as lower-case hexadecimal digits, two a byte (the keys in the settings).
+std::string hexText(const std::uint8_t* bytes, std::size_t count);
 
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their

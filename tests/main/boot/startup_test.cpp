@@ -12,6 +12,7 @@
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/render/vmem.h"
 #include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
@@ -527,6 +528,32 @@ TEST(Startup, TheExceptionScreenShowsTheTypeAndAddresses) {
   for (const char* line : {"Type: Address error exception (store)", "PC: 1234", "BVA: dead",
                            "BPA: beef", "GPR: 70000000"})
     EXPECT_NE(drawn.find(line), std::string::npos) << line << "\n" << drawn;
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, TheDataFileKeysComeFromTheSettingsAndAreNeverLogged) {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::installer;
+  o.settings["vulgar-dic-key"] = "0123456789abcdef";
+  o.settings["env-file-key"] = "FEDCBA9876543210";
+  o.settings["error-text-key"] = "0123";  // too short: noted, not set
+  eetest::LogCapture log;
+  Console c(withoutDrive(makeRoot(rootDir("datakeys"))), o);
+  quitInstaller(c);
+  c.run([] { runMain(); });
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_VULGAR));
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_ENVIRONMENT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_ERROR_TEXT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_OPTION));
+  EXPECT_NE(log.lines().find("setting error-text-key needs 16 hexadecimal digits\n"), std::string::npos) << log.lines();
+  for (const char* secret : {"0123456789abcdef", "FEDCBA9876543210", "0123\n"})
+    EXPECT_EQ((log.tty() + log.lines()).find(secret), std::string::npos) << secret;
+  kvOrbilanePlatformDataReset();
 }
 
 }  // namespace
