@@ -293,33 +293,25 @@ int preprocessArg(char* orgstr, char* outbuf, int bufsize) {
       p += len;
       continue;
     }
-    bool stopped = false;
-    if (*p == '"') {
+    // A quoted text is copied through its closing quote, tokens and all; plain text up to the
+    // next token or quote. A unit that does not fit ends the line.
+    const bool quoted = *p == '"';
+    if (quoted) {
       outbuf[o++] = *p++;
       --budget;
-      while (*p != '\0') {
-        const bool quote = *p == '"';
-        const int c = copyChar(outbuf + o, p, budget);
-        if (c == 0) {
-          stopped = true;
-          break;
-        }
-        o += c;
-        p += c;
-        budget -= c;
-        if (quote) break;
+    }
+    bool stopped = false;
+    while (*p != '\0' && (quoted || (*p != '<' && *p != '"'))) {
+      const bool closing = quoted && *p == '"';
+      const int c = copyChar(outbuf + o, p, budget);
+      if (c == 0) {
+        stopped = true;
+        break;
       }
-    } else {
-      while (*p != '\0' && *p != '<' && *p != '"') {
-        const int c = copyChar(outbuf + o, p, budget);
-        if (c == 0) {
-          stopped = true;
-          break;
-        }
-        o += c;
-        p += c;
-        budget -= c;
-      }
+      o += c;
+      p += c;
+      budget -= c;
+      if (closing) break;
     }
     if (stopped) break;
   }
