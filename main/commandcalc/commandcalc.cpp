@@ -89,6 +89,18 @@ struct TokenWriter {
   }
 };
 
+// Empties the line buffers and the arguments before a line, and on a reset.
+void clearArguments() {
+  std::memset(arg_extend_pre, 0, sizeof arg_extend_pre);
+  std::memset(arg_extend, 0, sizeof arg_extend);
+  std::memset(arg_tokens, 0, sizeof arg_tokens);
+  std::memset(argptr, 0, sizeof argptr);
+  std::memset(argptrOrg, 0, sizeof argptrOrg);
+  argc = 0;
+  argv = argptr;
+  argvAlt = argptrOrg;
+}
+
 }  // namespace
 
 // ---- one line ------------------------------------------------------------------------------
@@ -120,14 +132,7 @@ int CommandCalcRun(char* origin_str, unsigned char subtargetcheck) {
   }
 
   CommandEcho = 1;
-  std::memset(arg_tokens, 0, sizeof arg_tokens);
-  std::memset(arg_extend_pre, 0, sizeof arg_extend_pre);
-  std::memset(arg_extend, 0, sizeof arg_extend);
-  std::memset(argptr, 0, sizeof argptr);
-  std::memset(argptrOrg, 0, sizeof argptrOrg);
-  argc = 0;
-  argv = argptr;
-  argvAlt = argptrOrg;
+  clearArguments();
 
   preprocessArg(convertline, arg_extend_pre, kArgBytes);
   if (!arg_extend_pre[0]) return 0;
@@ -393,14 +398,7 @@ void CommandCalcReset() {
   called_by_macro = 0;
   CommandFilterBits = 0;
   dbflag_textcommand = 0;
-  std::memset(arg_extend_pre, 0, sizeof arg_extend_pre);
-  std::memset(arg_extend, 0, sizeof arg_extend);
-  std::memset(arg_tokens, 0, sizeof arg_tokens);
-  std::memset(argptr, 0, sizeof argptr);
-  std::memset(argptrOrg, 0, sizeof argptrOrg);
-  argc = 0;
-  argv = argptr;
-  argvAlt = argptrOrg;
+  clearArguments();
   g_funcTable = CommandFunc_Table;
   CommandTokensReset();
   CommandHelpersReset();
