@@ -16,6 +16,7 @@
 #include "main/boot/install.h"
 #include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
+#include "main/boot/typed_lines.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
 #include "main/core/host_link.h"
@@ -177,6 +178,8 @@ void applyLaunchOptions() {
     kvOrbilaneSetDataKey(k.which, valid ? key : nullptr);
     kvByteZero(key, sizeof key);
   }
+  // Lines decided in the chat line at given fields (the end-to-end runs' typing).
+  VmSetTypedLines(setting("typed-lines"));
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
@@ -342,7 +345,7 @@ namespace {
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
                                  kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
                                  kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
-                                 kStrPageErrorNotes};
+                                 kStrPageErrorNotes, kStrPageJobs};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {
