@@ -4,6 +4,7 @@
 
 #include "main/platform/inet/inet.h"
 #include "main/platform/mail/mail.h"
+#include "main/platform/mail/pgp.h"
 
 const char EncodeTab[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
