@@ -33,6 +33,8 @@ void* kvDECAAReAllocMemory(void* p, std::size_t size) { return aarealloc ? aarea
 
 void printaacounter() { scePrintf("aacounter %d\n", counter); }
 
+int kvDECAABlocksTaken() { return counter; }
+
 void kvDECAAForget() {
   aamalloc = nullptr;
   aafree = nullptr;
