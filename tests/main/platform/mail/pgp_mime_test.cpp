@@ -26,6 +26,7 @@
 #include "tests/support/reset.h"
 #include "tools/datapack/pgp_keys.h"
 #include "tools/datapack/platform_data.h"
+#include "tools/mkdata/sample.h"
 
 namespace pgpmimetest {
 namespace {
@@ -447,6 +448,41 @@ TEST_F(PgpMime, FortyUserIdsListThirtyTwoAndASignatureSetsTheExpiry) {
     EXPECT_EQ(o.userIds[31], "user 31");
     EXPECT_EQ(o.publicKey.expires, o.publicKey.created + 3600u);
     EXPECT_EQ(o.verify, 0) << "the key is the signer's";
+  });
+}
+
+// The sample installation's key list and key file, under its setting's key, check a message
+// the sample's signer signed.
+TEST_F(PgpMime, TheSampleInstallationsKeysCheckItsSigner) {
+  const std::string settings = mkdata::platformDataSettings();
+  const std::size_t at = settings.find("mail-pgp-list-key = ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string digits = settings.substr(at + 20, 16);
+  std::map<std::string, mkdata::Bytes> files;
+  mkdata::addPlatformData(files);
+  const std::string dir = std::string(mkdata::kPlatformRoot) + "data/pgp/";
+  ASSERT_EQ(files.count(dir + "keylist.bin"), 1u);
+  onConsoleWith([&](eetest::Scenario&) {
+    u8 key[8];
+    for (int i = 0; i < 8; ++i) key[i] = static_cast<u8>(std::stoi(digits.substr(2 * static_cast<std::size_t>(i), 2), nullptr, 16));
+    kvOrbilaneSetDataKey(KV_DATA_KEY_MAIL_PGP, key);
+    Check check(signedMessage(pgpfixture::kSignedContent, pgpfixture::kRsaSignature), files[dir + "keylist.bin"]);
+    // The key file the signature record names.
+    R3MA_MIME_Context* ctx = nullptr;
+    ASSERT_EQ(kvMimeAllocContext(&ctx), 0);
+    ASSERT_TRUE(mimesupport::feed(ctx, check.message, 0));
+    ASSERT_EQ(kvMimePGPVerifySignatureInit(ctx->root), 0);
+    kvMimePGPSetKeyListData(ctx, check.list.data(), static_cast<int>(check.list.size()));
+    kvMimePGPSignatureData record{};
+    ASSERT_EQ(kvMimePGPDecodeSignaturePart(ctx, ctx->root, &record), 0);
+    const std::string name(record.fileName, strnlen(record.fileName, 8));
+    ASSERT_EQ(files.count(dir + name), 1u) << name;
+    Bytes keyData = files[dir + name];
+    kvMimePGPPublicKey publicKey{};
+    EXPECT_EQ(kvMimePGPSetPublicKeyData(ctx->root, &publicKey, keyData.data(), static_cast<int>(keyData.size())), 0);
+    EXPECT_EQ(kvMimePGPVerifySignature(ctx->root), 0);
+    kvMimePGPVerifySignatureFinish(ctx->root);
+    EXPECT_EQ(kvMimeDisposeContext(ctx), 0);
   });
 }
 
