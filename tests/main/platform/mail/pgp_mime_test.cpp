@@ -451,6 +451,30 @@ TEST_F(PgpMime, FortyUserIdsListThirtyTwoAndASignatureSetsTheExpiry) {
   });
 }
 
+TEST_F(PgpMime, DisposingAMessageMidCheckGivesEverythingBack) {
+  onConsole([] {
+    for (int stop = 0; stop < 3; ++stop) {
+      R3MA_MIME_Context* ctx = nullptr;
+      ASSERT_EQ(kvMimeAllocContext(&ctx), 0);
+      ASSERT_TRUE(mimesupport::feed(ctx, signedMessage(pgpfixture::kSignedContent, pgpfixture::kRsaSignature), 0));
+      ASSERT_EQ(kvMimePGPVerifySignatureInit(ctx->root), 0);
+      Bytes list = datapack::pgpKeyList(kList, kListKey);
+      kvMimePGPSetKeyListData(ctx, list.data(), static_cast<int>(list.size()));
+      kvMimePGPSignatureData record{};
+      if (stop > 0) {
+        EXPECT_EQ(kvMimePGPDecodeSignaturePart(ctx, ctx->root, &record), 0);
+      }
+      Bytes key = keyFile(pgpfixture::kRsaPublic);
+      kvMimePGPPublicKey publicKey{};
+      if (stop > 1) {
+        EXPECT_EQ(kvMimePGPSetPublicKeyData(ctx->root, &publicKey, key.data(), static_cast<int>(key.size())), 0);
+      }
+      EXPECT_EQ(kvMimeDisposeContext(ctx), 0);
+      EXPECT_EQ(kvDECAABlocksTaken(), 0) << stop;
+    }
+  });
+}
+
 // The sample installation's key list and key file, under its setting's key, check a message
 // the sample's signer signed.
 TEST_F(PgpMime, TheSampleInstallationsKeysCheckItsSigner) {
