@@ -189,7 +189,8 @@ void kvPGPHashTrailerUpdate(const kvPGPSignatureArea* area, void* hashContext, k
 
 // ---------------------------------------------------------------------------------------
 // Signature checks. A hash is given as an OpenPGP number of at most 46 bytes (the digest
-// area of a signed part).
+// area of a signed part); a longer one is refused.
+constexpr int kvPGPMaxHashBytes = 46;
 
 // DSA: 0 when valid; 1 or -1 (v above or below r) when not, -1 too when a value is out of
 // range (r and s must lie strictly between 0 and q) or the key is no DSA key.

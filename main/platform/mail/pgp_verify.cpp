@@ -45,7 +45,7 @@ int kvPGPVerifyDSAsignature2(const u8* hash, const kvPGPKey* key, const kvPGPSig
   const int bits = static_cast<int>(p.BitLength);
   kvMPINumber *h = k.make(bits), *w = k.make(bits), *u1 = k.make(bits), *u2 = k.make(bits), *t = k.make(bits),
               *a = k.make(bits), *b = k.make(bits), *v = k.make(bits);
-  if (!v || kvPGPMPIConvert(hash, h, 48) < 0) return -1;
+  if (!v || kvPGPMPIConvert(hash, h, 2 + kvPGPMaxHashBytes) < 0) return -1;
   if (kvMPIExtendedEucleidesAlg(&s, &q, w) != 0) return -1;
   if (!mulMod(h, w, &q, t, u1) || !mulMod(&r, w, &q, t, u2)) return -1;
   if (kvMPIlimitedmontgomeryexp(&g, u1, &p, a) != 0 || kvMPIlimitedmontgomeryexp(&y, u2, &p, b) != 0) return -1;
@@ -73,7 +73,7 @@ int kvPGPVerifyRSAsignature2(const u8* digestInfo, const kvPGPKey* key, const kv
   const int tBits = static_cast<int>(pgp::be16(digestInfo));
   const int tLength = (tBits + 7) / 8;
   const int k = (static_cast<int>(n.BitLength) + 7) / 8;
-  if (tLength < 1 || k < tLength + 11) return -1;  // 00 01, at least 8 FF, 00, T
+  if (tLength < 1 || tLength > kvPGPMaxHashBytes || k < tLength + 11) return -1;  // 00 01, at least 8 FF, 00, T
   Scratch scratch;
   kvMPINumber* m = scratch.make(static_cast<int>(n.BitLength));
   if (!m || kvMPIlimitedmontgomeryexp(signature, &e, &n, m) != 0) return -1;

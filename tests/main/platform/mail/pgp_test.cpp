@@ -493,6 +493,9 @@ TEST_F(Verify, RsaSignatureOfGnuPgVerifies) {
   EXPECT_EQ(kvPGPVerifyRSAsignature2(withLength(t, 0x118).data(), &keys.key[1], &signature.signatures->number[0]),
             -1)
       << "not an RSA key";
+  // A DigestInfo number longer than a digest area is refused, not read past.
+  const Bytes longer = withLength(t, 0x1000);
+  EXPECT_EQ(kvPGPVerifyRSAsignature2(longer.data(), &keys.key[0], &signature.signatures->number[0]), -1);
 }
 
 // Signatures over blocks made here with the RSA key's secret exponent: only the strict
