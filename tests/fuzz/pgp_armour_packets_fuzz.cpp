@@ -1,7 +1,9 @@
 // The mail library's OpenPGP reader (main/platform/mail/pgp_*.cpp) on arbitrary bytes: as an
-// armour (first byte even) or as raw packets (odd), read with a key block, every signature
-// read then checked with every key read, and everything destroyed: both allocators, the
-// armour's and the numbers', must be back to no block taken.
+// armour (first byte 0 mod 4) or as raw packets (1 mod 4), read with a key block, every
+// signature read then checked with every key read, and everything destroyed: both allocators,
+// the armour's and the numbers', must be back to no block taken. Bit 1 of the first byte: the
+// rest is a key id and a deciphered key list, looked up (an entry found lies inside the list
+// and carries the id).
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -28,6 +30,15 @@ void* numberRealloc(void* p, std::size_t n) { return std::realloc(p, n); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
+  if (data[0] & 2) {
+    if (size < 9) return 0;
+    std::vector<u8> list(data + 9, data + size);  // exactly the list
+    const int n = static_cast<int>(list.size());
+    const u8* e = kvPGPFindKeyListEntry(list.data(), n, data + 1);
+    if (e && (e < list.data() || e + kvPGPKeyListEntry > list.data() + n)) fuzz::fail("an entry outside the list");
+    if (e && std::memcmp(e, data + 1, 8) != 0) fuzz::fail("an entry of another key id");
+    return 0;
+  }
   kvDECAASetAllocator(std::malloc, std::free, std::realloc);
   kvMPISetAllocator(numberAlloc, numberFree, numberRealloc);
   kvPGPContext context{};

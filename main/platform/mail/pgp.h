@@ -262,6 +262,9 @@ static_assert(sizeof(kvMimePGPPublicKey) == 316);
 constexpr int kvPGPKeyListBuckets = 16;
 constexpr int kvPGPKeyListBucketHead = 16;
 constexpr int kvPGPKeyListEntry = 28;
+// Ours: the entry of a key id in a deciphered key list (its 28 bytes), or null; every offset
+// and count is checked against the list's length, and a bucket that does not fit finds nothing.
+const u8* kvPGPFindKeyListEntry(const u8* list, int length, const u8 keyId[8]);
 
 int kvpgpverifysignatureinit(R3MA_MIME_Part* part);
 // Deciphers the key list in place (mail-pgp-list-key) and keeps it in the context until it is

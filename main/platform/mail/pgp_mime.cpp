@@ -49,9 +49,9 @@ const kvPGPSignature* firstSignature(const kvPGPContext* c) {
   return nullptr;
 }
 
-// The key list's entry for a key id (its 28 bytes), or null; every offset and count is checked
-// against the list's length.
-const u8* findKey(const u8* list, int length, const u8 keyId[8]) {
+}  // namespace
+
+const u8* kvPGPFindKeyListEntry(const u8* list, int length, const u8 keyId[8]) {
   if (!list || length < kvPGPKeyListBuckets * 4) return nullptr;
   const u64 offset = le32(list + 4 * (keyId[0] & 15));
   if (offset + kvPGPKeyListBucketHead > static_cast<u64>(length)) return nullptr;
@@ -63,8 +63,6 @@ const u8* findKey(const u8* list, int length, const u8 keyId[8]) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 int kvpgpverifysignatureinit(R3MA_MIME_Part* part) {
   if (!part || !part->firstChild || !part->firstChild->next || part->firstChild->next->kind != kMimeKindSignature)
@@ -146,7 +144,7 @@ int kvpgpdecodesignaturepart(R3MA_MIME_Context* context, R3MA_MIME_Part* part, k
     if (issuer.data && issuer.length >= 8) std::memcpy(record->keyId, issuer.data, 8);
   }
   if (pgp::be16(digest) != a.left16) return KV_MIME_PGP_ERR_QUICK_CHECK;
-  const u8* entry = findKey(context->keyList, context->keyListLength, record->keyId);
+  const u8* entry = kvPGPFindKeyListEntry(context->keyList, context->keyListLength, record->keyId);
   if (!entry) return KV_MIME_PGP_ERR_UNKNOWN_KEY;
   std::memcpy(record->fileName, entry + 8, 8);
   record->value = le32(entry + 16);
