@@ -217,6 +217,32 @@ TEST_F(PgpMime, AnAlteredByteFails) {
   });
 }
 
+// A DSA check whose v lies above r, and one whose v lies below it, both give -10009: the
+// digest area is swapped for digests worked out for either side (pgp_fixtures.h).
+TEST_F(PgpMime, DsaMismatchEitherWayIsAVerifyFailure) {
+  onConsole([] {
+    for (const u8* digest : {pgpfixture::kDsaAboveR, pgpfixture::kDsaBelowR}) {
+      R3MA_MIME_Context* ctx = nullptr;
+      ASSERT_EQ(kvMimeAllocContext(&ctx), 0);
+      ASSERT_TRUE(mimesupport::feed(ctx, signedMessage(pgpfixture::kSignedContent, pgpfixture::kDsaSignature), 0));
+      R3MA_MIME_Part* part = ctx->root;
+      ASSERT_EQ(kvMimePGPVerifySignatureInit(part), 0);
+      Bytes list = datapack::pgpKeyList(kList, kListKey);
+      kvMimePGPSetKeyListData(ctx, list.data(), static_cast<int>(list.size()));
+      kvMimePGPSignatureData record{};
+      ASSERT_EQ(kvMimePGPDecodeSignaturePart(ctx, part, &record), 0);
+      Bytes key = keyFile(pgpfixture::kDsaPublic);
+      kvMimePGPPublicKey publicKey{};
+      ASSERT_EQ(kvMimePGPSetPublicKeyData(part, &publicKey, key.data(), static_cast<int>(key.size())), 0);
+      EXPECT_EQ(kvMimePGPVerifySignature(part), 0);
+      std::memcpy(part->digest + 2, digest, 20);
+      EXPECT_EQ(kvMimePGPVerifySignature(part), KV_MIME_PGP_ERR_VERIFY);
+      kvMimePGPVerifySignatureFinish(part);
+      EXPECT_EQ(kvMimeDisposeContext(ctx), 0);
+    }
+  });
+}
+
 Bytes listWith(std::vector<datapack::PgpKeyListEntry> entries) { return datapack::pgpKeyList(entries, kListKey); }
 
 TEST_F(PgpMime, EachFailureHasItsCode) {
