@@ -169,7 +169,8 @@ void applyLaunchOptions() {
               {"vulgar-nw-dic-key", KV_DATA_KEY_VULGAR_NW},
               {"error-text-key", KV_DATA_KEY_ERROR_TEXT},
               {"option-file-key", KV_DATA_KEY_OPTION},
-              {"env-file-key", KV_DATA_KEY_ENVIRONMENT}};
+              {"env-file-key", KV_DATA_KEY_ENVIRONMENT},
+              {"mail-pgp-list-key", KV_DATA_KEY_MAIL_PGP}};
   for (const auto& k : keys) {
     u8 key[8];
     const bool given = o.settings.count(k.name) != 0;
