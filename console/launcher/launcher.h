@@ -32,7 +32,7 @@ struct LaunchOptions {
   // field, until a key or button is pressed in it or it is closed (sorted, unique).
   std::vector<u64> holdFields;
   bool devMachine = false;          // 128 MiB of main memory
-  std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
+  std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail, pop
   // The IP stack: console ports the program binds, pinned to host ports (the rest get
   // ephemeral host ports), and the peer host's control port for lockstep in stepped mode.
   std::map<u16, u16> bindPorts;     // console port -> host port
