@@ -217,7 +217,10 @@ int kvMailReceiveInitCheck(int d, s32* count, int mode) {
   switch (s.flowState) {
     case 0:
       r = __kvMailPOPConnectCheck(d);
-      if (r == 1) s.flowState = 2;
+      if (r == 1) {
+        s.flowState = 2;
+        r = 0;
+      }
       break;
     case 2:
       r = __kvMailPOPAuth(d);

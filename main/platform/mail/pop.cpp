@@ -633,7 +633,7 @@ int fetchStart(int d, int step, int number, int lines) {
   s->step = step;
   s->messageLength = 0;
   s->messageNumber = number;
-  s->lineCount = lines;
+  if (step == 11) s->lineCount = lines;  // (in the receive flow the line count is its index)
   s->lastResult = 0;
   s->phase = 0;
   kvMailConnection* c = s->connection;
