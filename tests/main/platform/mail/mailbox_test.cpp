@@ -262,4 +262,44 @@ TEST_F(MailboxTest, FlowStatesOutOfOrder) {
   });
 }
 
+// A plain-text platform mail: the From, Subject and To lines after the MIME headers, the
+// Shift-JIS text as ISO-2022-JP, and the MIME parser reading it back to the same text.
+TEST_F(MailboxTest, APlainTextMailReadsBack) {
+  run([&] {
+    const char body[] = "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r\nsecond line\r\n";  // "konnichiwa" in kana
+    kvOrbilaneMailHeader h{};
+    std::strcpy(h.name, "Alice");
+    std::strcpy(h.to, "bob@tzvm.test");
+    std::strcpy(h.subject, "\x82\xa0");  // one kana: an encoded word
+    h.extra = "X-Game: sample\r\n";
+    kvMimeSetDefaultEncodeType("ISO-2022-JP");  // the set for header words that are not ASCII
+    char* text = kvOrbilaneMailMakeMessage(&h, body, static_cast<int>(std::strlen(body)));
+    ASSERT_NE(text, nullptr);
+    const std::string t = text;
+    for (const char* line : {"MIME-Version: 1.0\r\n", "X-Mailer: Korvat Drul Orbilane Mailer version 1.0000.000.3.",
+                             "Content-Type: text/plain; charset=ISO-2022-JP\r\n", "Content-Transfer-Encoding: 7bit\r\n",
+                             "From: \"Alice\" <alice@tzvm.test>\r\n", "Subject: =?ISO-2022-JP?B?", "To: bob@tzvm.test\r\n",
+                             "X-Game: sample\r\n", "\r\n\r\n\x1b$B"})
+      EXPECT_NE(t.find(line), std::string::npos) << line << " in\n" << t;
+    EXPECT_LT(t.find("Content-Type:"), t.find("From:")) << "the MIME headers come first";
+    EXPECT_EQ(t.find_first_of(std::string("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f\xe0")),
+              std::string::npos)
+        << "7-bit text only";
+    R3MA_MIME_Context* c = nullptr;
+    ASSERT_EQ(kvMimeAllocContext(&c), 0);
+    ASSERT_EQ(kvMimeDecodeInputAndParse(c, text), 0);
+    ASSERT_NE(c->root, nullptr);
+    EXPECT_EQ(c->root->kind, kMimeKindText);
+    EXPECT_EQ(kvMimeIsTextPart(c->root), 1);
+    EXPECT_EQ(std::string(c->root->body), body);
+    EXPECT_NE(std::string(c->root->headers).find("Subject: \x82\xa0\r\n"), std::string::npos) << c->root->headers;
+    EXPECT_EQ(kvMimeDisposeContext(c), 0);
+    kvOrbilaneMailDestroyMessage(text);
+    EXPECT_TRUE(kvMimeMemoryCheck(true));
+    // The pool's heap comes and goes with its owner.
+    EXPECT_EQ(kvOrbilaneMailClearHeap(), 0);
+    EXPECT_EQ(kvOrbilaneMailMakeMessage(&h, body, 4), nullptr) << "no pool: no message";
+  });
+}
+
 }  // namespace mailboxtest
