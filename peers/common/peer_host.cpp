@@ -775,8 +775,16 @@ void PeerHost::Impl::loop() {
       timers.erase(timers.begin());
       auto it = connections.find(t.connection);
       if (it != connections.end()) {
-        --it->second->pendingTimers_;
-        if (!it->second->closed_) t.f();
+        Connection& c = *it->second;
+        --c.pendingTimers_;
+        if (!c.closed_) {
+          // A close asked for waits for the timers set before it, and what they send still goes
+          // (a late answer to the command that ends the session).
+          const bool closing = c.closing_;
+          c.closing_ = false;
+          t.f();
+          c.closing_ = c.closing_ || closing;
+        }
       }
     }
     // Without a lockstep link held-back pieces go by the clock.

@@ -164,7 +164,8 @@ class Connection {
   // Queues bytes for the client (written as the socket takes them).
   void send(std::vector<u8> bytes);
   // Runs `f` on the loop thread `ms` milliseconds from now; until it has run, a settle that
-  // names this connection waits.
+  // names this connection waits, and so does a close asked for meanwhile (what `f` sends goes
+  // before it).
   void after(u32 ms, std::function<void()> f);
   // Queues bytes in pieces: the first at once, each further one after the next settle that
   // names this connection (in lockstep, so every piece lands in a later field and the client
