@@ -1,6 +1,7 @@
 // The mailbox flows against the mail peer: the receive flow's UIDL filter, the delete mode,
 // empty mailboxes, the send flow with the POP log-in before SMTP, the whole pass with the SMTP
-// server's name look-up, the UIDL store and its growth, file names, and the plain-text mail.
+// server's name look-up, the UIDL store and its growth, file names, the plain-text mail, and the
+// whole pass on the sample installation's mailbox, as ./run.sh serves it, under every fault.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "main/platform/sys/kv_platform.h"
 #include "tests/main/platform/mail/session_fixture.h"
+#include "tools/mkdata/sample.h"
 
 namespace mailboxtest {
 
@@ -300,6 +302,117 @@ TEST_F(MailboxTest, APlainTextMailReadsBack) {
     EXPECT_EQ(kvOrbilaneMailClearHeap(), 0);
     EXPECT_EQ(kvOrbilaneMailMakeMessage(&h, body, 4), nullptr) << "no pool: no message";
   });
+}
+
+// The sample account's mail in one pass and every way a server can fail it.
+struct SamplePassTest : MailboxTest {
+  std::filesystem::path root;
+  void SetUp() override {
+    MailboxTest::SetUp();
+    root = dir / "sample";
+    std::string error;
+    ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  }
+  // The sample mailbox's account with APOP, CRAM-MD5 and the UIDL mode, an empty store.
+  static void signInAsSample() {
+    kvMailSetUserPass(mkdata::kSampleMailUser, mkdata::kSampleMailPassword);
+    kvMailSetMailAddress("sample01@tzvm.test", "console.tzvm.test");
+    kvMailSetAuthMode(1);
+    kvMailSetSMTPAuthMode(2);
+    kvMailSetUIDLMode(1);
+    ASSERT_EQ(kvOrbilaneMailSetUIDLData(nullptr, 0), 0);
+  }
+  static char* note(const char* subject, const char* body) {
+    kvOrbilaneMailHeader h{};
+    std::strcpy(h.name, "Alto");
+    std::strcpy(h.to, "sample01@tzvm.test");
+    std::strcpy(h.subject, subject);
+    return kvOrbilaneMailMakeMessage(&h, body, static_cast<int>(std::strlen(body)));
+  }
+  void expectNoSecret() {
+    for (auto& l : transcript()) EXPECT_EQ(l.find(mkdata::kSampleMailPassword), std::string::npos) << l;
+  }
+};
+
+TEST_F(SamplePassTest, TwoSentAreReceivedInTheSamePassAndTheNextFetchesNothing) {
+  startSample(root);
+  run([&] {
+    signInAsSample();
+    const char* bodies[2] = {"The first note.\r\n", "The second note.\r\n"};
+    char* texts[2] = {note("First", bodies[0]), note("Second", bodies[1])};
+    ASSERT_NE(texts[0], nullptr);
+    ASSERT_NE(texts[1], nullptr);
+    char to0[] = "sample01@tzvm.test", to1[] = "sample01@tzvm.test";
+    kvOrbilaneMailSendEntry list[2] = {{to0, texts[0], static_cast<s32>(std::strlen(texts[0]))},
+                                       {to1, texts[1], static_cast<s32>(std::strlen(texts[1]))}};
+    ASSERT_EQ(pass(list, 2), 1);
+    kvOrbilaneMailDestroyMessage(texts[0]);
+    kvOrbilaneMailDestroyMessage(texts[1]);
+    // The two the sample holds, then the two sent, each once, by their identifiers.
+    ASSERT_EQ(received.size(), 4u);
+    const auto box = peerSet->mail()->mailbox(mkdata::kSampleMailUser);
+    ASSERT_EQ(box.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(uids[i], box[i].uid);
+    const auto sample = mkdata::sampleMailMessages();
+    // As the server sent them: dot-stuffed, with the end line.
+    std::string welcome = sample.at("mail/sample01-welcome.eml");
+    welcome.replace(welcome.find("\r\n.") + 2, 1, "..");
+    EXPECT_EQ(received[0], sample.at("mail/sample01-notice.eml") + ".\r\n") << "the files in name order";
+    EXPECT_EQ(received[1], welcome + ".\r\n");
+    for (std::size_t i = 0; i < 2; ++i) {
+      R3MA_MIME_Context* c = nullptr;
+      ASSERT_EQ(kvMimeAllocContext(&c), 0);
+      ASSERT_EQ(kvMimeDecodeInputAndParse(c, received[2 + i].c_str()), 0);
+      ASSERT_NE(c->root, nullptr);
+      EXPECT_EQ(kvMimeIsTextPart(c->root), 1);
+      EXPECT_EQ(std::string(c->root->body).rfind(bodies[i], 0), 0u) << c->root->body;
+      EXPECT_NE(std::string(c->root->headers).find(i == 0 ? "Subject: First\r\n" : "Subject: Second\r\n"), std::string::npos);
+      EXPECT_EQ(kvMimeDisposeContext(c), 0);
+    }
+    received.clear();
+    ASSERT_EQ(pass(), 1) << "every identifier is known now";
+    EXPECT_TRUE(received.empty());
+  });
+  EXPECT_EQ(lines("retr").size(), 4u);
+  EXPECT_EQ(lines("apop \"sample01\" +OK").size(), 2u) << "APOP both times";
+  EXPECT_EQ(lines("auth cram-md5 user=\"sample01\" 235").size(), 1u);
+  expectNoSecret();
+}
+
+TEST_F(SamplePassTest, EachFaultEndsThePassWithItsCode) {
+  struct Case {
+    const char* fault;
+    int result;
+  };
+  for (const Case c : {Case{"mail:greeting:code:421", KV_MAIL_ERR_SMTP_GREETING},
+                       Case{"mail:ehlo:ehlo-refused", 1},  // HELO, without AUTH
+                       Case{"mail:auth:code:535", KV_MAIL_ERR_SMTP_NEGATIVE},
+                       Case{"mail:rcpt:code:550", KV_MAIL_ERR_SMTP_NEGATIVE},
+                       Case{"mail:message:code:554", KV_MAIL_ERR_SMTP_NEGATIVE},
+                       Case{"mail:apop:code:500", KV_MAIL_ERR_POP_AUTH},
+                       Case{"mail:stat:drop", KV_MAIL_ERR_CLOSED},
+                       Case{"mail:uidl:long-line", KV_MAIL_ERR_POP_REPLY},
+                       Case{"mail:uidl:long-uidl", 1},
+                       Case{"mail:retr:close-after:30", KV_MAIL_ERR_CLOSED},
+                       Case{"mail:retr:silent", KV_MAIL_ERR_TIMEOUT},
+                       Case{"mail:quit:code:421", KV_MAIL_ERR_SMTP_NEGATIVE},  // SMTP's QUIT comes first
+                       Case{"mail:any:byte-at-a-time", 1},
+                       Case{"mail:any:delay:300", 1},
+                       Case{"mail:uidl:split:5", 1}}) {
+    TearDown();
+    SetUp();
+    startSample(root, {c.fault});
+    run([&] {
+      signInAsSample();
+      char* text = note("Faulted", "A note.\r\n");
+      ASSERT_NE(text, nullptr);
+      char to[] = "sample01@tzvm.test";
+      kvOrbilaneMailSendEntry e{to, text, static_cast<s32>(std::strlen(text))};
+      EXPECT_EQ(pass(&e, 1), c.result) << c.fault;
+      kvOrbilaneMailDestroyMessage(text);
+    });
+    expectNoSecret();
+  }
 }
 
 }  // namespace mailboxtest

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "tests/support/reset.h"
 #include "tests/temp_dir.h"
 #include "tools/datapack/datapack.h"
+#include "tools/mkdata/sample.h"
 
 namespace mailsession {
 
@@ -179,6 +181,31 @@ struct MailSessionTest : ::testing::Test {
     ASSERT_TRUE(parsed) << error;
     peerSet = peers::PeerSet::start(o, *parsed, &error);
     ASSERT_TRUE(peerSet) << error;
+    attach(lockstep);
+  }
+
+  // The peers as ./run.sh starts them on the sample installation in `root` (tzvm_peers'
+  // command line: its accounts file, the mail peer's messages beside it), but on ephemeral
+  // ports and with these faults; the client's settings are the sample's settings file.
+  void startSample(const std::filesystem::path& root, const std::vector<std::string>& faults = {}) {
+    std::vector<std::string> args{"--accounts", (root / mkdata::kAccountsFile).string(), "--settle-timeout", "2000"};
+    for (const char* name : {"platform", "mail", "pop"}) args.insert(args.end(), {"--server", std::string(name) + "=127.0.0.1:0"});
+    for (auto& f : faults) args.insert(args.end(), {"--fault", f});
+    std::string error;
+    auto o = peers::parsePeersOptions(args, &error);
+    ASSERT_TRUE(o) << error;
+    std::erase_if(o->servers, [](auto& s) { return s.first != "platform" && s.first != "mail" && s.first != "pop"; });
+    peerSet = peers::PeerSet::start(*o, &error);
+    ASSERT_TRUE(peerSet) << error;
+    std::ifstream in(root / mkdata::kSettingsFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    launch.settings.clear();
+    ASSERT_TRUE(console::launcher::parseSettings(text, launch.settings, error)) << error;
+    attach(true);
+  }
+
+  // The launcher's and the stack's servers are the peers'.
+  void attach(bool lockstep) {
     for (const char* name : {"platform", "mail", "pop"}) {
       launch.servers[name].port = peerSet->ports().at(name);
       stackOptions.servers[name] = {"127.0.0.1", peerSet->ports().at(name)};
