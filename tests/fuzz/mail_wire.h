@@ -8,14 +8,19 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "console/bytes/bytes.h"
+#include "console/ee/ee.h"
 #include "console/iop/iop.h"
 #include "console/iop/ipstack.h"
+#include "console/sif/sif.h"
+#include "main/platform/inet/inet.h"
+#include "main/platform/mail/mail.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace fuzz {
@@ -31,6 +36,35 @@ class MailWire {
     dmaBase_ = iop->memory().allocate(console::iop::kIpDmaBufferSize * console::iop::kIpChannels);
     iop->registerServer(console::iop::kIpSocketServer, [this](const console::iop::CallPtr& c) { answer(*c); });
     return iop;
+  }
+
+  // Runs `session` as the main thread of a fresh console over this wire, with the mail library
+  // set up for the account alice with `password` and both servers at 127.0.0.1; the library
+  // and the socket layer are forgotten after it.
+  void run(const char* password, const std::function<void()>& session) {
+    runOnEe(
+        [&] {
+          sceSifInitRpc(0);
+          kvMailReset();
+          kvInitMail();
+          const kvInternetAddress server{1, 110, {127, 0, 0, 1}};
+          kvMailSetServer(&server, &server);
+          kvMailSetUserPass("alice", password);
+          kvMailSetMailAddress("alice@tzvm.test", "console.tzvm.test");
+          session();
+          kvMailReset();
+          kvinet::reset();
+        },
+        false, 6000, [&] { return start(); });
+  }
+
+  // Polls a Check once a field until it answers other than 0 (0 after `fields`).
+  static int poll(const std::function<int()>& check, int fields = 400) {
+    for (int i = 0; i < fields; ++i) {
+      if (const int r = check()) return r;
+      sceGsSyncV(0);
+    }
+    return 0;
   }
 
   // Everything the client sent, in order.

@@ -11,26 +11,14 @@
 #include <functional>
 #include <vector>
 
-#include "console/ee/ee.h"
-#include "console/sif/sif.h"
-#include "main/platform/inet/inet.h"
 #include "main/platform/mail/mail.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/mail_wire.h"
 
 namespace {
 
-constexpr int kPolls = 400;  // a Check polled once a field this long at most
 constexpr const char* kPassword = "wonderland";
-
-// Polls until the Check answers other than 0 (0 after kPolls).
-int poll(const std::function<int()>& check) {
-  for (int i = 0; i < kPolls; ++i) {
-    if (const int r = check()) return r;
-    sceGsSyncV(0);
-  }
-  return 0;
-}
+using fuzz::MailWire;
 
 void expectResult(const char* what, int r, std::initializer_list<int> positives) {
   if (r <= 0) return;
@@ -46,27 +34,27 @@ bool session(int d, u8 flags) {
   const int bufferSize = kBufferSizes[(flags >> 4) & 3];
 
   if (kvMailPOPAuth(d) < 0) return false;
-  int r = poll([&] { return kvMailPOPAuthCheck(d); });
+  int r = MailWire::poll([&] { return kvMailPOPAuthCheck(d); });
   expectResult("the log-in", r, {1});
   if (r != 1) return false;
 
   s32 count = -7, size = -7;
   if (kvMailPOPMailNumberInBox(d, &count, &size) < 0) return false;
-  r = poll([&] { return kvMailPOPMailNumberInBoxCheck(d); });
+  r = MailWire::poll([&] { return kvMailPOPMailNumberInBoxCheck(d); });
   expectResult("STAT", r, {1});
   if (r != 1) return false;
 
   std::vector<kvMailListRecord> list(static_cast<std::size_t>(capacity ? capacity : 1));
   if (kvMailPOPGetList(d, capacity ? list.data() : nullptr, capacity) < 0) return false;
   s32 n = -7;
-  r = poll([&] { return kvMailPOPGetListCheck(d, &n); });
+  r = MailWire::poll([&] { return kvMailPOPGetListCheck(d, &n); });
   expectResult("LIST", r, {1});
   if (r != 1) return false;
   if (n < 0 || n > capacity) fuzz::fail("LIST stored %d records in an array of %d", n, capacity);
 
   std::vector<kvMailUidlRecord> uidl(static_cast<std::size_t>(capacity ? capacity : 1));
   if (kvMailPOPGetUIDL(d, capacity ? uidl.data() : nullptr, capacity) < 0) return false;
-  r = poll([&] { return kvMailPOPGetUIDLCheck(d, &n); });
+  r = MailWire::poll([&] { return kvMailPOPGetUIDLCheck(d, &n); });
   expectResult("UIDL", r, {1});
   if (r != 1) return false;
   if (n < 0 || n > capacity) fuzz::fail("UIDL stored %d records in an array of %d", n, capacity);
@@ -79,7 +67,7 @@ bool session(int d, u8 flags) {
     std::vector<u8> buffer(static_cast<std::size_t>(bufferSize));
     kvMailPOPReceiveMailDATA(d, buffer.data(), bufferSize);
     s32 length = -7;
-    r = poll([&] { return kvMailPOPReceiveMailCheck(d, &length); });
+    r = MailWire::poll([&] { return kvMailPOPReceiveMailCheck(d, &length); });
     expectResult("RETR", r, {1, 2});
     if (r <= 0) return false;
     if (length < 0 || length > bufferSize) fuzz::fail("RETR delivered %d bytes into %d", length, bufferSize);
@@ -90,18 +78,18 @@ bool session(int d, u8 flags) {
   if (kvMailPOPReceiveTOP(d, 1, 2) < 0) return false;
   kvMailPOPReceiveTOPDATA(d, head.data(), static_cast<int>(head.size()));
   s32 length = -7;
-  r = poll([&] { return kvMailPOPReceiveTOPCheck(d, &length); });
+  r = MailWire::poll([&] { return kvMailPOPReceiveTOPCheck(d, &length); });
   expectResult("TOP", r, {1, 2});
   if (r <= 0) return false;
   if (length < 0 || length > static_cast<s32>(head.size())) fuzz::fail("TOP delivered %d bytes into 600", length);
 
   if (kvMailPOPDeleteMail(d, 1) < 0) return false;
-  r = poll([&] { return kvMailPOPDeleteMailCheck(d); });
+  r = MailWire::poll([&] { return kvMailPOPDeleteMailCheck(d); });
   expectResult("DELE", r, {1});
   if (r != 1) return false;
 
   if (kvMailPOPClose(d) < 0) return false;
-  r = poll([&] { return kvMailPOPCloseCheck(d); });
+  r = MailWire::poll([&] { return kvMailPOPCloseCheck(d); });
   expectResult("QUIT", r, {1});
   return r == 1;
 }
@@ -112,27 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const u8 flags = in.byte();
   fuzz::MailWire wire(in);
-  fuzz::runOnEe(
-      [&] {
-        sceSifInitRpc(0);
-        kvMailReset();
-        kvInitMail();
-        const kvInternetAddress server{1, 110, {127, 0, 0, 1}};
-        kvMailSetServer(&server, &server);
-        kvMailSetUserPass("alice", kPassword);
-        kvMailSetAuthMode(flags & 1);
-        const int d = kvMailPOPConnect();
-        if (d < 0) fuzz::fail("the connect answered %d", d);
-        const int r = poll([&] { return kvMailPOPConnectCheck(d); });
-        expectResult("the greeting", r, {1});
-        const bool done = r == 1 && session(d, flags);
-        // A session that ended on an error has let its descriptor go; one still waiting is
-        // ended here.
-        if (!done) kvMailPOPAbort(d);
-        kvMailReset();
-        kvinet::reset();
-      },
-      false, 6000, [&] { return wire.start(); });
+  wire.run(kPassword, [&] {
+    kvMailSetAuthMode(flags & 1);
+    const int d = kvMailPOPConnect();
+    if (d < 0) fuzz::fail("the connect answered %d", d);
+    const int r = MailWire::poll([&] { return kvMailPOPConnectCheck(d); });
+    expectResult("the greeting", r, {1});
+    // A session that ended on an error has let its descriptor go; one still waiting is ended
+    // here.
+    if (!(r == 1 && session(d, flags))) kvMailPOPAbort(d);
+  });
   if ((flags & 1) && wire.sent().find(kPassword) != std::string::npos) fuzz::fail("the password went out with APOP");
   return 0;
 }

@@ -12,25 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "console/ee/ee.h"
-#include "console/sif/sif.h"
-#include "main/platform/inet/inet.h"
 #include "main/platform/mail/mail.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/mail_wire.h"
 
 namespace {
 
-constexpr int kPolls = 400;
 constexpr const char* kPassword = "wonderland";
-
-int poll(const std::function<int()>& check) {
-  for (int i = 0; i < kPolls; ++i) {
-    if (const int r = check()) return r;
-    sceGsSyncV(0);
-  }
-  return 0;
-}
+using fuzz::MailWire;
 
 void expectResult(const char* what, int r, int positive) {
   if (r > 0 && r != positive) fuzz::fail("%s answered %d", what, r);
@@ -42,17 +31,17 @@ bool session(int d, u8 flags) {
   message.resize((flags & 4) ? 40000 : 40, 'x');
   if (kvMailSMTPSendMail(d, recipients) < 0) return false;
   if (kvMailSMTPSendMailData(d, message.data(), static_cast<int>(message.size()), 0) < 0) return false;
-  const int sent = poll([&] { return kvMailSMTPSendMailCheck(d); });
+  const int sent = MailWire::poll([&] { return kvMailSMTPSendMailCheck(d); });
   if (sent <= 0) return false;
   if (sent > static_cast<int>(message.size())) fuzz::fail("%d data bytes sent of %zu", sent, message.size());
   if (!(flags & 8)) {
     if (kvMailSMTPSendMailTerm(d) < 0) return false;
-    const int r = poll([&] { return kvMailSMTPSendMailTermCheck(d); });
+    const int r = MailWire::poll([&] { return kvMailSMTPSendMailTermCheck(d); });
     expectResult("the final reply", r, 1);
     if (r != 1) return false;
   }
   if (kvMailSMTPClose(d) < 0) return false;
-  const int r = poll([&] { return kvMailSMTPCloseCheck(d); });
+  const int r = MailWire::poll([&] { return kvMailSMTPCloseCheck(d); });
   expectResult("QUIT", r, 1);
   return r == 1;
 }
@@ -63,26 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const u8 flags = in.byte();
   fuzz::MailWire wire(in);
-  fuzz::runOnEe(
-      [&] {
-        sceSifInitRpc(0);
-        kvMailReset();
-        kvInitMail();
-        const kvInternetAddress server{1, 25, {127, 0, 0, 1}};
-        kvMailSetServer(&server, &server);
-        kvMailSetUserPass("alice", kPassword);
-        kvMailSetMailAddress("alice@tzvm.test", "console.tzvm.test");
-        kvMailSetSMTPAuthMode((flags & 1) ? 2 : 0);
-        kvMailSetOBLFlag((flags >> 1) & 1);
-        const int d = kvMailSMTPConnect();
-        if (d < 0) fuzz::fail("the connect answered %d", d);
-        const int r = poll([&] { return kvMailSMTPConnectCheck(d); });
-        expectResult("the introduction", r, 1);
-        if (!(r == 1 && session(d, flags))) kvMailSMTPAbort(d);
-        kvMailReset();
-        kvinet::reset();
-      },
-      false, 6000, [&] { return wire.start(); });
+  wire.run(kPassword, [&] {
+    kvMailSetSMTPAuthMode((flags & 1) ? 2 : 0);
+    kvMailSetOBLFlag((flags >> 1) & 1);
+    const int d = kvMailSMTPConnect();
+    if (d < 0) fuzz::fail("the connect answered %d", d);
+    const int r = MailWire::poll([&] { return kvMailSMTPConnectCheck(d); });
+    expectResult("the introduction", r, 1);
+    if (!(r == 1 && session(d, flags))) kvMailSMTPAbort(d);
+  });
   const std::string sent = wire.sent();
   if (sent.find(kPassword) != std::string::npos) fuzz::fail("the password went out in the clear");
   // Every command line fits the 516-byte command area with its CR LF; the message's data,

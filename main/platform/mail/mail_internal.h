@@ -118,6 +118,10 @@ void __kvMailTakeOffReceived(s32 deleted);
 extern s32 kvmailfilenameindex;
 
 // ---- what the POP3 and SMTP clients share (mail_session.cpp) ----------------------------------
+// Takes the descriptor and connects to `server` (its 20-byte address) with the session's first
+// step, the work buffer and the timer set; the descriptor number, or the connect's error (the
+// descriptor then released).
+int __kvMailOpenSession(const u8* server, s32 step);
 // A command line from a word and an argument (either may be null) in the command area, sent;
 // -433 when the line with its CR LF would not fit the area.
 int __kvMailSendCommand(kvMailConnection* c, const char* word, const char* argument);

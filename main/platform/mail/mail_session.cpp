@@ -3,6 +3,7 @@
 // time-out rule (docs/mail.md, "Sessions").
 #include <cstring>
 
+#include "console/ee/ee.h"
 #include "main/platform/inet/inet.h"
 #include "main/platform/mail/mail_internal.h"
 
@@ -75,6 +76,23 @@ int __kvMailLineProgress(kvMailConnection* c, int malformed) {
   }
   if (n >= mailsession::kReceiveArea) return malformed;  // a line longer than the receive area
   return kvMailBaseRecv(c, c->receive + n, mailsession::kReceiveArea - n) == 1 ? 0 : malformed;
+}
+
+int __kvMailOpenSession(const u8* server, s32 step) {
+  const int d = __kvMailTakeDescriptor();
+  if (d < 0) return d;
+  kvMailDescriptor& s = Mail.descriptor;
+  s.step = step;
+  const int r = kvMailBaseConnect(&s.connection, server);
+  if (r < 0) {
+    s.connection = nullptr;
+    __releasedesc(d);
+    return r;
+  }
+  s.phase = 0;
+  s.workBuffer = ee::ptr<char>(kvMailInternalUseBuffer, kvMailBufferSize);
+  kvMailresetTimer(d);
+  return d;
 }
 
 bool __kvMailServerClosed(kvMailConnection* c) {

@@ -397,6 +397,11 @@ int kvOrbilaneMailSendAndReceive(kvOrbilaneMailPass* pass, kvOrbilaneMailSendEnt
   if (!pass) return KV_MAIL_ERR_FLOW_STATE;
   kvMailLocked lock(0);
   kvOrbilaneMailPass& p = *pass;
+  // On to `next`, or without a receive record the pass is over.
+  auto onward = [&](s32 next) {
+    p.phase = receive ? next : 14;
+    return receive ? 0 : 1;
+  };
   switch (p.phase) {
     case 0:
     case 1: {
@@ -477,13 +482,7 @@ int kvOrbilaneMailSendAndReceive(kvOrbilaneMailPass* pass, kvOrbilaneMailSendEnt
     }
     case 8: {
       const int r = kvMailSendFinishCheck(p.descriptor);
-      if (r != 1) return r;
-      if (!receive) {
-        p.phase = 14;
-        return 1;
-      }
-      p.phase = 9;
-      return 0;
+      return r != 1 ? r : onward(9);
     }
     case 9: {
       const int d = kvMailReceiveInit();
@@ -494,13 +493,7 @@ int kvOrbilaneMailSendAndReceive(kvOrbilaneMailPass* pass, kvOrbilaneMailSendEnt
     }
     case 10: {
       const int r = kvMailReceiveInitCheck(p.descriptor, &p.inBox, receive ? 0 : 2);
-      if (r != 1) return r;
-      if (!receive) {
-        p.phase = 14;
-        return 1;
-      }
-      p.phase = 11;
-      return 0;
+      return r != 1 ? r : onward(11);
     }
     case 11: {
       const int r = kvMailReceive(p.descriptor);

@@ -499,22 +499,7 @@ int kvMailPopCmdRcvResultTOPCheck(kvMailConnection* c, s32* length, char* reply,
 
 // ---- the session layer ----------------------------------------------------------------------------------
 
-int __kvMailPOPConnect() {
-  const int d = __kvMailTakeDescriptor();
-  if (d < 0) return d;
-  kvMailDescriptor& s = Mail.descriptor;
-  s.step = 0;
-  const int r = kvMailBaseConnect(&s.connection, Mail.popServer);
-  if (r < 0) {
-    s.connection = nullptr;
-    __releasedesc(d);
-    return r;
-  }
-  s.phase = 0;
-  s.workBuffer = ee::ptr<char>(kvMailInternalUseBuffer, kvMailBufferSize);
-  kvMailresetTimer(d);
-  return d;
-}
+int __kvMailPOPConnect() { return __kvMailOpenSession(Mail.popServer, 0); }
 
 int __kvMailPOPConnectCheck(int d) {
   kvMailDescriptor* s = mailpop::session(d);

@@ -298,22 +298,7 @@ void kvMailSmtpHeloArgument(char* out) {
 
 // ---- the session layer -------------------------------------------------------------------------
 
-int __kvMailSMTPConnect() {
-  const int d = __kvMailTakeDescriptor();
-  if (d < 0) return d;
-  kvMailDescriptor& s = Mail.descriptor;
-  s.step = 20;
-  const int r = kvMailBaseConnect(&s.connection, Mail.smtpServer);
-  if (r < 0) {
-    s.connection = nullptr;
-    __releasedesc(d);
-    return r;
-  }
-  s.phase = 0;
-  s.workBuffer = ee::ptr<char>(kvMailInternalUseBuffer, kvMailBufferSize);
-  kvMailresetTimer(d);
-  return d;
-}
+int __kvMailSMTPConnect() { return __kvMailOpenSession(Mail.smtpServer, 20); }
 
 int __kvMailSMTPConnectCheck(int d) {
   kvMailDescriptor* sp = mailsmtp::session(d);
