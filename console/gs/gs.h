@@ -193,6 +193,8 @@ class Gs {
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;
+  // Waits until the first n of them are drawn (those handed over), not for the rest.
+  void waitForItems(u64 n) const;
   // Queues a decode of texels (of local memory pages `pages`) into a texture cache entry for
   // the drawing threads, in order with the primitives: the items handed over once it is
   // queued (0 without threads).

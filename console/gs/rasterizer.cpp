@@ -581,11 +581,12 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
   const u32 cellsX = (w + (1u << pwShift) - 1) >> pwShift, cellsY = (h + (1u << phShift) - 1) >> phShift;
   if (!tc) {
-    // Take the least recently used place, once queued primitives no longer sample it.
+    // Take the least recently used place, once the queued primitives that sample it and the
+    // queued decode into it are drawn.
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil) || !drawn(tc->decodedUntil)) flush();
+    waitForItems(std::max(tc->queuedUntil, tc->decodedUntil));
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;

@@ -411,12 +411,13 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     raster::draw(s, p, *span_, {});
     return;
   }
-  // Room in the queue and for the set-up, if it changed.
+  // Room in the queue and for the set-up, if it changed: a place is taken again once the
+  // items that used it are drawn (the threads go on with those after them).
   const u64 seq = q.pushed;
-  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  if (seq >= kItems) q.waitFor(*span_, seq - kItems + 1);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
     const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
-    if (!q.drawnUpTo(q.setupLastItem[slot])) q.wait(*span_);
+    q.waitFor(*span_, q.setupLastItem[slot]);
     q.setups[slot] = s;
     ++q.setupsPushed;
     q.pushedVersion = setupVersion_;
@@ -450,11 +451,10 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
 u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages) {
   if (!pool_) return 0;
   Pool& q = *pool_;
-  u64 seq = q.pushed;
-  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  const u64 seq = q.pushed;
+  if (seq >= kItems) q.waitFor(*span_, seq - kItems + 1);  // the ring is full
   Pool::DecodeJob& job = q.decodes[q.decodesPushed % kDecodes];
-  if (!q.drawnUpTo(job.lastItem)) q.wait(*span_);
-  seq = q.pushed;
+  q.waitFor(*span_, job.lastItem);
   job.setup = s;
   if (s.clut) {
     std::copy_n(s.clut, 256, job.clut.begin());
@@ -481,6 +481,10 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
 }
 
 u64 Gs::handedOver() const { return pool_ ? pool_->pushed : 0; }
+
+void Gs::waitForItems(u64 n) const {
+  if (pool_) pool_->waitFor(*span_, std::min(n, pool_->pushed));
+}
 
 bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
 
