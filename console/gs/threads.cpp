@@ -157,14 +157,15 @@ struct Gs::Pool {
   }
 
   // Draws the items of share `index` not drawn yet, up to item `limit`; its lock is held.
-  // Stops early (false) at an item that waits for shares still drawing elsewhere, so that a
-  // share waiting is never held: whoever comes next draws it on.
-  bool drawShare(int index, raster::Span& span, u64 limit = ~u64{0}) {
+  // Stops early at an item that waits for shares still drawing elsewhere, so that a share
+  // waiting is never held: whoever comes next draws it on. Returns 0, or the count of items
+  // every share is to have drawn before this one goes on.
+  u64 drawShare(int index, raster::Span& span, u64 limit = ~u64{0}) {
     Worker& w = *workers[index];
     const u64 avail = std::min(limit, published.load(std::memory_order_acquire));
     for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
       const Item& it = items[pos % kItems];
-      if (it.after && !drawnEverywhere(index, it.after, span)) return false;
+      if (it.after && !drawnEverywhere(index, it.after, span)) return it.after;
       if (it.setup == ~u32{0}) {
         const DecodeJob& job = decodes[it.decode];
         for (const TexelRect& r : job.parts)
@@ -176,11 +177,24 @@ struct Gs::Pool {
         for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
           raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
       }
-      // Others may wait on this share's progress item by item.
+      // A share may sleep at the next item until every share has drawn up to it (an item
+      // waits for those before it: its `after` is its own place): it is woken when this
+      // share gets there. (Its place is not taken again before every share has drawn it.)
       w.done.store(pos + 1);
-      progress.fetch_add(1);
-      if (sleepers.load()) progress.notify_all();
+      if (sleepers.load() && pos + 1 < published.load(std::memory_order_acquire)) {
+        const u64 next = items[(pos + 1) % kItems].after;
+        if (next && next <= pos + 1) {
+          progress.fetch_add(1);
+          progress.notify_all();
+        }
+      }
     }
+    return 0;
+  }
+
+  bool doneEverywhere(u64 n) const {
+    for (const auto& w : workers)
+      if (w->done.load() < n) return false;
     return true;
   }
 
@@ -305,13 +319,14 @@ struct Gs::Pool {
         continue;
       }
       if (me.lock.try_lock()) {
-        const u32 seen = progress.load();
-        const bool through = drawShare(index, *me.span);
+        const u64 blocked = drawShare(index, *me.span);
         me.lock.unlock();
-        if (!through) {
-          // Waiting for other shares: sleep until one of them draws an item.
+        if (blocked) {
+          // Waiting for other shares: sleep until the last of them gets there (counted as a
+          // sleeper before looking, so that it cannot get there unseen).
           sleepers.fetch_add(1);
-          progress.wait(seen);
+          const u32 seen = progress.load();
+          if (!doneEverywhere(blocked) && !stop.load()) progress.wait(seen);
           sleepers.fetch_sub(1);
         }
       } else {
@@ -333,7 +348,7 @@ struct Gs::Pool {
 
   u64 pushed = 0;  // items the caller has queued (the caller's)
   std::atomic<u64> published{0};  // items handed over to the threads
-  std::atomic<u32> progress{0};  // items drawn by all shares (wraps)
+  std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
   std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
   u64 knownDone = 0;  // the caller's: items known to be drawn
   std::atomic<bool> stop{false};
