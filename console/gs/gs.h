@@ -306,17 +306,32 @@ class Gs {
 
   std::array<u64, 0x110> priv_{};
 
-  // The drawing set-up of the last primitive, kept while no register that shapes it is
-  // written (stateGen_ counts those writes).
+  // The drawing set-ups of the last primitives, kept while no register that shapes them is
+  // written (stateGen_ counts those writes): one for each set of primitive attributes, so
+  // that primitives taking turns with two (a model's faces and its shadow, in two drawing
+  // contexts) each find theirs as it was made.
   u64 stateGen_ = 0;
-  std::unique_ptr<DrawSetup> setup_;
+  struct KeptSetup {
+    std::unique_ptr<DrawSetup> setup;
+    bool valid = false;
+    u64 gen = 0;
+    u64 version = 0;  // of its contents (setupVersion_)
+    u64 lastUse = 0;
+    // The CLUT it resolved (clutRgba_'s first clutEntries entries), in use again with it.
+    std::array<u32, 256> clut{};
+    u32 clutEntries = 0;
+    // The texture cache entry it found; a set-up made or taken again looks it up anew.
+    TextureCache* lastTexture = nullptr;
+  };
+  static constexpr int kKeptSetups = 4;
+  std::array<KeptSetup, kKeptSetups> kept_;
+  int setupIndex_ = 0;  // the set-up in use
+  u64 setupUses_ = 0;
+  // Numbers the contents of the set-ups (never used twice): queued primitives see the
+  // contents their set-up had when they were handed over.
+  u64 setupVersion_ = 0;  // of the set-up in use
+  u64 setupVersions_ = 0;
   std::unique_ptr<raster::Span> span_;  // the caller's, zeroed once (raster.h, Span)
-  u64 setupVersion_ = 0;  // counts changes of *setup_ that queued primitives must not see
-  bool setupValid_ = false;
-  u64 setupGen_ = 0;
-  // The texture cache entry the kept set-up found; a new set-up (another register write, or
-  // a primitive whose attributes differ, such as its drawing context) looks it up again.
-  TextureCache* lastTexture_ = nullptr;
 
   int threads_ = 0;
   std::unique_ptr<Pool> pool_;

@@ -340,27 +340,52 @@ void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 wid
 
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
-  DrawSetup& s = *setup_;
   work_ += kPrimitiveWork;
   // The set-up follows from the registers and the primitive's attributes alone: it is kept
-  // while neither changes. The texture's decoded copy and the filter (which can depend on
-  // the last vertex's Q) are looked at for every primitive.
-  const bool fresh = !setupValid_ || setupGen_ != stateGen_ || std::memcmp(&s.attr, &at, sizeof at) != 0;
+  // while neither changes, one for each set of attributes. The texture's decoded copy and
+  // the filter (which can depend on the last vertex's Q) are looked at for every primitive.
+  auto fits = [&](const KeptSetup& k) {
+    return k.valid && k.gen == stateGen_ && std::memcmp(&k.setup->attr, &at, sizeof at) == 0;
+  };
+  KeptSetup* k = &kept_[setupIndex_];
+  bool fresh = false;
+  if (!fits(*k)) {
+    KeptSetup* other = nullptr;
+    for (KeptSetup& e : kept_)
+      if (fits(e)) other = &e;
+    if (other) {
+      // Taken again as it was made: its CLUT is the one in use, its texture looked up anew.
+      k = other;
+      std::copy_n(k->clut.begin(), k->clutEntries, clutRgba_.begin());
+      k->lastTexture = nullptr;
+      setupVersion_ = k->version;
+    } else {
+      for (KeptSetup& e : kept_)
+        if (!e.valid || e.gen != stateGen_ || e.lastUse < k->lastUse) k = &e;
+      fresh = true;
+    }
+    setupIndex_ = static_cast<int>(k - kept_.data());
+  }
+  k->lastUse = ++setupUses_;
+  DrawSetup& s = *k->setup;
   if (fresh) {
-    setupValid_ = false;
-    lastTexture_ = nullptr;
+    k->valid = false;
+    k->lastTexture = nullptr;
     s = DrawSetup{};
     if (!prepareSetup(s, at)) return;
-    setupValid_ = true;
-    setupGen_ = stateGen_;
+    k->valid = true;
+    k->gen = stateGen_;
+    k->clutEntries = s.tex && s.texKind == TexKind::Indexed ? (s.texFieldMask == 0xFF ? 256 : 16) : 0;
+    std::copy_n(clutRgba_.begin(), k->clutEntries, k->clut.begin());
   }
-  if (fresh) ++setupVersion_;
+  const auto changed = [&] { setupVersion_ = k->version = ++setupVersions_; };
+  if (fresh) changed();
   if (s.tex) {
     const Context& cx = ctx_[at.ctxt];
     const u32* const cache = s.cache;
     const u32 twShift = s.twShift;
     s.cache = textureCache(s, p, cx.tex0, s.twShift);
-    if (s.cache != cache || s.twShift != twShift) ++setupVersion_;
+    if (s.cache != cache || s.twShift != twShift) changed();
     // Level of detail picks the magnification or minification filter (level 0 only).
     const Tex1& t1 = cx.tex1;
     float lod = static_cast<float>(t1.k) / 16.0f;
@@ -373,7 +398,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     if (fresh || bilinear != s.bilinear) {
       s.bilinear = bilinear;
       chooseSpans(s);
-      ++setupVersion_;
+      changed();
     }
   } else if (fresh) {
     chooseSpans(s);
@@ -570,7 +595,8 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
   auto placed = [&](const TextureCache& e) {
     return e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w && e.height == h;
   };
-  TextureCache* tc = lastTexture_ && placed(*lastTexture_) ? lastTexture_ : nullptr;
+  TextureCache*& lastTexture = kept_[setupIndex_].lastTexture;
+  TextureCache* tc = lastTexture && placed(*lastTexture) ? lastTexture : nullptr;
   for (TextureCache& e : texCaches_) {
     if (tc) break;
     if (placed(e) && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem && e.texa.ta1 == texa_.ta1 &&
@@ -598,7 +624,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
   tc->lastUse = ++texUse_;
-  lastTexture_ = tc;
+  lastTexture = tc;
 
   const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();

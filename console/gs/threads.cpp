@@ -127,6 +127,7 @@ struct Gs::Pool {
 
   explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
     std::fill_n(setupLastItem, kSetups, u64{0});
+    std::fill_n(slotVersion, kSetups, ~u64{0});
     for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
     for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
   }
@@ -342,8 +343,17 @@ struct Gs::Pool {
   u64 decodesPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
   u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
+  u64 slotVersion[kSetups];    // the set-up version each place holds
   u64 setupsPushed = 0;
   u64 pushedVersion = ~u64{0};
+  u32 currentSlot = 0;         // the place of pushedVersion
+  // Where the last few set-up versions were handed over.
+  struct Recent {
+    u64 version = ~u64{0};
+    u32 slot = 0;
+  };
+  static constexpr u32 kRecent = 8;
+  Recent recent[kRecent];
   std::vector<std::unique_ptr<Worker>> workers;
 
   u64 pushed = 0;  // items the caller has queued (the caller's)
@@ -367,8 +377,8 @@ Gs::Gs() : Gs(defaultThreads()) {}
 
 Gs::Gs(int threads)
     : mem_(std::make_unique<LocalMemory>()),
-      setup_(std::make_unique<DrawSetup>()),
       span_(std::make_unique<raster::Span>()) {
+  for (KeptSetup& k : kept_) k.setup = std::make_unique<DrawSetup>();
   reset();
   setThreads(threads);
   mem_->setSync([](const void* gs) { static_cast<const Gs*>(gs)->flush(); }, this);
@@ -431,10 +441,19 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   const u64 seq = q.pushed;
   if (seq >= kItems) q.waitFor(*span_, seq - kItems + 1);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
-    const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
-    q.waitFor(*span_, q.setupLastItem[slot]);
-    q.setups[slot] = s;
-    ++q.setupsPushed;
+    // A set-up taken again may still be in the place it was handed over in.
+    Pool::Recent& recent = q.recent[setupVersion_ % Pool::kRecent];
+    if (recent.version == setupVersion_ && q.slotVersion[recent.slot] == setupVersion_) {
+      q.currentSlot = recent.slot;
+    } else {
+      const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
+      q.waitFor(*span_, q.setupLastItem[slot]);
+      q.setups[slot] = s;
+      q.slotVersion[slot] = setupVersion_;
+      recent = {setupVersion_, slot};
+      q.currentSlot = slot;
+      ++q.setupsPushed;
+    }
     q.pushedVersion = setupVersion_;
   }
   auto markAll = [&] {
@@ -449,7 +468,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
       return;
     }
   }
-  const u32 slot = static_cast<u32>((q.setupsPushed - 1) % kSetups);
+  const u32 slot = q.currentSlot;
   Pool::Item& it = q.items[seq % kItems];
   it.setup = slot;
   it.after = q.pendingAfter;
