@@ -336,10 +336,26 @@ struct Gs::Pool {
     }
   }
 
+  // Set once, read by every thread.
   const int count;
   std::unique_ptr<Item[]> items;
   std::unique_ptr<DrawSetup[]> setups;
   std::unique_ptr<DecodeJob[]> decodes;
+  std::vector<std::unique_ptr<Worker>> workers;
+
+  // What the caller and the threads share, each on lines of its own: every thread reads
+  // them for each item it takes, and a line the caller writes for each primitive beside them
+  // would be taken from all the threads again and again.
+  alignas(64) std::atomic<u64> published{0};  // items handed over to the threads
+  std::atomic<bool> stop{false};
+  alignas(64) std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
+  std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
+  alignas(64) std::atomic<bool> needWake{false};  // a thread sleeps until published changes
+  std::atomic<u32> wake{0};
+
+  // The caller's own.
+  alignas(64) u64 pushed = 0;  // items the caller has queued
+  u64 knownDone = 0;  // items known to be drawn
   u64 decodesPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
   u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
@@ -354,16 +370,6 @@ struct Gs::Pool {
   };
   static constexpr u32 kRecent = 8;
   Recent recent[kRecent];
-  std::vector<std::unique_ptr<Worker>> workers;
-
-  u64 pushed = 0;  // items the caller has queued (the caller's)
-  std::atomic<u64> published{0};  // items handed over to the threads
-  std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
-  std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
-  u64 knownDone = 0;  // the caller's: items known to be drawn
-  std::atomic<bool> stop{false};
-  std::atomic<bool> needWake{false};  // a thread sleeps until published changes
-  std::atomic<u32> wake{0};
 
   // The caller's view of the queue since it was last empty.
   u64 gen = 1;
