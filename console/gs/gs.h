@@ -284,6 +284,10 @@ class Gs {
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
   const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);
+  // Whether a primitive reads its texture in place (setting the set-up's size of rows and
+  // inPlacePages_, the pages it reads), rather than through the cache.
+  bool readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t);
+  PageSet inPlacePages_;
   std::vector<TexelRect> decodeParts_;
   std::array<u32, 2> cbp_{};
 

@@ -229,6 +229,7 @@ struct Gs::Pool {
     ++gen;
     writes.clear();
     reads.clear();
+    inPlaceReads.clear();
   }
 
   // Waits until every share has drawn the first n items, drawing on the caller the shares
@@ -286,6 +287,7 @@ struct Gs::Pool {
         for (u32 c = c0; c <= c1; ++c) {
           const u32 page = ((block >> 5) + r * bw + c) & (PageSet::kPages - 1);
           PageUse& u = pages[page];
+          if (inPlaceReads.has(page) && lastInPlace[page] > std::max(knownDone, barrierAt)) meetsInPlace = true;
           if (u.gen != gen || u.workers == 0) {
             u = {gen, arrangement, bit, item};
             writes.add(page);
@@ -377,6 +379,12 @@ struct Gs::Pool {
   PageSet writes;  // pages queued primitives write (frame and depth)
   PageSet reads;   // pages queued decodes read
   u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
+  PageSet inPlaceReads;  // pages queued sprites read their textures from in place
+  u64 lastInPlace[PageSet::kPages] = {};  // the last such sprite (item counted from 1) of each
+  bool meetsInPlace = false;  // mark() met a page a queued sprite reads in place
+  // The place of the last item queued that waits for every item before it: no share draws
+  // what follows it before every share has drawn all before it.
+  u64 barrierAt = 0;
 };
 
 Gs::Gs() : Gs(defaultThreads()) {}
@@ -416,9 +424,12 @@ void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
     for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
       n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-    if (readsToo)
+    if (readsToo) {
       for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
         n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1)
+        n = std::max(n, q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+    }
   }
   // A primitive marked, then drawn on the caller, was never handed over.
   if (n) q.waitFor(*span_, std::min(n, q.pushed));
@@ -462,6 +473,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     }
     q.pushedVersion = setupVersion_;
   }
+  q.meetsInPlace = false;
   auto markAll = [&] {
     return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b, seq + 1) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b, seq + 1));
   };
@@ -479,6 +491,21 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   it.setup = slot;
   it.after = q.pendingAfter;
   q.pendingAfter = 0;
+  // A primitive drawing into pages a queued sprite reads in place comes after it everywhere;
+  // a sprite reading in place comes after what is queued to draw into the pages it reads,
+  // which then wait for it.
+  if (q.meetsInPlace) it.after = seq;
+  if (s.tex && s.inPlace) {
+    u64 writer = 0;
+    for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
+      for (u64 bits = inPlacePages_.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
+        writer = std::max(writer, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+    }
+    if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
+    q.inPlaceReads.unite(inPlacePages_);
+  }
+  if (it.after) q.barrierAt = seq;
   it.y0 = b.y0;
   it.y1 = b.y1;
   it.p = p;
@@ -511,6 +538,7 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   // The texels are read once every earlier item is drawn, and sampled only once all are
   // decoded.
   it.after = seq;
+  q.barrierAt = seq;
   q.pendingAfter = seq + 1;
   q.reads.unite(pages);
   for (u32 w = 0; w < PageSet::kPages / 64; ++w)
