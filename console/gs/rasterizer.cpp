@@ -903,7 +903,9 @@ struct SpriteVariant {
     // Texels read in place: the columns the pixels reach across (with their bilinear
     // neighbours), wrapped; each row of them is read as it is first sampled.
     const u32* texels = kTex ? s.cache : nullptr;
-    if (kTex && s.inPlace) {
+    const bool inPlace = kTex && s.inPlace;
+    const u32 twShift = s.twShift;
+    if (inPlace) {
       const s32 ua = clip(uStart) - (kBilinear ? 0x8000 : 0), ub = clip(uStart + du * (px1 - px0)) - (kBilinear ? 0x8000 : 0);
       const int a = std::min(ua, ub) >> 16, b = (std::max(ua, ub) >> 16) + (kBilinear ? 1 : 0);
       u32 lo = 0, hi = (1u << s.twShift) - 1;
@@ -914,7 +916,7 @@ struct SpriteVariant {
       }
       texels = span.inPlaceTexels(s, lo, hi);
     }
-    auto textureRow = [&](u32 r) { return kTex && s.inPlace ? span.inPlaceRow(s, r) : texels + (std::size_t{r} << s.twShift); };
+    auto textureRow = [&](u32 r) { return inPlace ? span.inPlaceRow(s, r) : texels + (r << twShift); };
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     if constexpr (kBilinear) span.forgetAcross();
