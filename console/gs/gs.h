@@ -266,6 +266,13 @@ class Gs {
     u64 lastUse = 0;
     u64 checkedAt = 0;            // memory stamp when every cell was last found current
     u32 widthShift = 0;
+    // Made for this texture's place and size; and with these alpha expansions too.
+    bool placed(const Tex0& t, u32 w, u32 h) const {
+      return used && tbp == t.tbp0 && tbw == t.tbw && psm == t.psm && width == w && height == h;
+    }
+    bool holds(const Tex0& t, u32 w, u32 h, const Texa& a) const {
+      return placed(t, w, h) && texa.ta0 == a.ta0 && texa.aem == a.aem && texa.ta1 == a.ta1;
+    }
     // Per page-sized cell: the memory stamp when it was decoded (~0: never) and the texels
     // of it decoded then.
     struct Cell {

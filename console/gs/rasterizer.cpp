@@ -613,14 +613,30 @@ void cacheSize(const Setup& s, u32& w, u32& h) {
   h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
 }
 
+// The pages a cache entry of w x h texels at the texture's place covers: a range of
+// whole pages from its first, in page-sized cells of cellsX x cellsY.
+struct EntryPages {
+  u32 cellsX, cellsY, cols, first, count;
+};
+EntryPages entryPages(const PageLayout& l, const Tex0& t, u32 w, u32 h) {
+  EntryPages e;
+  e.cellsX = (w + (1u << l.pageWidthShift) - 1) >> l.pageWidthShift;
+  e.cellsY = (h + (1u << l.pageHeightShift) - 1) >> l.pageHeightShift;
+  e.cols = l.pageWidthShift == 7 ? t.tbw >> 1 : t.tbw;
+  const u32 lastBlock = t.tbp0 + ((e.cellsY - 1) * e.cols + e.cellsX - 1) * 32 + 31;
+  e.first = t.tbp0 >> 5;
+  e.count = (lastBlock >> 5) - e.first + 1;
+  return e;
+}
+
 }  // namespace
 
 // A 32-bit texture a sprite samples is read in place when none of the texels it can reach
 // lies in a page it draws into (its frame, and its depth buffer where it reads or writes
-// one): then what it samples is memory as it was when it started, whoever draws it. (The
-// passes that resample the frame they draw, and triangles, go through the cache.) With
-// threads, the queue orders it after what draws into those pages and before what draws into
-// them next (submit).
+// one) and the cache holds it but written since: then what it samples is memory as it was
+// when it started, whoever draws it. (The passes that resample the frame they draw, and
+// triangles, go through the cache.) With threads, the queue orders it after what draws into
+// those pages and before what draws into them next (submit).
 bool Gs::readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t) {
   if (p.type != PrimType::Sprite || s.texKind != TexKind::Direct32 || s.reference) return false;
   u32 w, h;
@@ -634,6 +650,15 @@ bool Gs::readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t) {
   drawn.addRect(*s.fbLayout, s.fbBlock, s.fbw, x0, x1, y0, y1);
   if (s.zRead || s.zWriteEnabled) drawn.addRect(*s.zLayout, s.zBlock, s.fbw, x0, x1, y0, y1);
   if (texture.intersects(drawn)) return false;
+  // Only where the cache would decode again what it holds of the texture: it changes from
+  // one use to the next (the frame just drawn). A texture met for the first time goes
+  // through the cache, and one the cache holds unchanged is taken from there.
+  const TextureCache* entry = nullptr;
+  for (const TextureCache& e : texCaches_)
+    if (e.holds(t, w, h, texa_)) entry = &e;
+  if (!entry) return false;
+  const EntryPages pages = entryPages(*s.texLayout, t, w, h);
+  if (entry->checkedAt != 0 && mem_->rangeStamp(pages.first, pages.count) <= entry->checkedAt) return false;
   inPlacePages_ = texture;
   s.twShift = static_cast<u32>(std::countr_zero(w));
   s.inPlaceHeight = h;
@@ -659,20 +684,16 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
   // the CLUT resolved with them): while the set-up is kept, it finds the entry it found last.
   // Whatever found it, an entry is decoded into only at the place and size it was made
   // for: its rows and cell stamps are sized by them.
-  auto placed = [&](const TextureCache& e) {
-    return e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w && e.height == h;
-  };
   TextureCache*& lastTexture = kept_[setupIndex_].lastTexture;
-  TextureCache* tc = lastTexture && placed(*lastTexture) ? lastTexture : nullptr;
+  TextureCache* tc = lastTexture && lastTexture->placed(t, w, h) ? lastTexture : nullptr;
   for (TextureCache& e : texCaches_) {
     if (tc) break;
-    if (placed(e) && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem && e.texa.ta1 == texa_.ta1 &&
-        (!indexed || e.clut == clutRgba_))
-      tc = &e;
+    if (e.holds(t, w, h, texa_) && (!indexed || e.clut == clutRgba_)) tc = &e;
   }
   const FormatInfo& f = *formatInfo(t.psm);
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
-  const u32 cellsX = (w + (1u << pwShift) - 1) >> pwShift, cellsY = (h + (1u << phShift) - 1) >> phShift;
+  const EntryPages pages = entryPages(*f.layout, t, w, h);
+  const u32 cellsX = pages.cellsX, cellsY = pages.cellsY, cols = pages.cols;
   if (!tc) {
     // Take the least recently used place, once the queued primitives that sample it and the
     // queued decode into it are drawn.
@@ -693,12 +714,9 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
   tc->lastUse = ++texUse_;
   lastTexture = tc;
 
-  const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
   // Nothing written near the texture since the last check, and nothing new sampled.
-  const u32 lastBlock = t.tbp0 + ((cellsY - 1) * cols + cellsX - 1) * 32 + 31;
-  const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
-  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt;
+  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(pages.first, pages.count) <= tc->checkedAt;
   if (!(unwritten && need.inside(tc->current))) {
     // The cells under the texels needed, and what of each is to be decoded.
     const u32 cx0 = need.u0 >> pwShift, cx1 = need.u1 >> pwShift, cy0 = need.v0 >> phShift, cy1 = need.v1 >> phShift;

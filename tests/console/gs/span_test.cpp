@@ -159,6 +159,29 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c);
 }
 
+// The scene twice, a texel of the texture written between: the sprites read the texture the
+// cache holds written since in place the second time (the per-pixel pipeline goes through
+// the cache).
+void drawTwiceTextureWritten(Gs& gs, const Setting& c) {
+  drawScene(gs, c);
+  gs.memory().writePixel(PSMCT32, kTexture, 4, 5, 3, 0x12345678);
+  drawScene(gs, c);
+}
+
+TEST(GsSpans, SpritesReadingTheirTextureInPlaceMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24), z32 = zbuf(150, PSMZ32, false);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL), blend = alpha(0, 1, 0, 1);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE), decal = tex0(kTexture, 4, PSMCT32, 7, 8, 0, TFX_DECAL);
+  const Setting settings[] = {
+      {"nearest repeat", fb32, z32, geq, 0, t32, clamp(WM_REPEAT, WM_REPEAT), 0, TME | FST},
+      {"bilinear clamp, blend", fb32, z32, geq, blend, t32, clamp(WM_CLAMP, WM_CLAMP), 0x60, TME | ABE | FST},
+      {"bilinear region clamp and repeat, STQ", fb24, z32, kNoZ, 0, decal, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), 0x60, TME},
+      {"nearest region repeat and clamp, fog", fb32, z32, geq, blend, t32, clamp(WM_REGION_REPEAT, WM_CLAMP, 0x3F, 0x40), 0, TME | FST | FGE | ABE},
+      {"bilinear repeat across the edge, no depth", fb32, zbuf(150, PSMZ32, true), kNoZ, blend, t32, clamp(WM_REPEAT, WM_REPEAT), 0x60, TME | ABE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawTwiceTextureWritten);
+}
+
 // Passes over a whole frame resample a texture in strips: a 9/16-texel offset, a texel and
 // 1/64 a pixel across and down, clamped at the texture's edges; each row of a strip reads
 // the texture row below the one the row above read. Strips side by side, one with the
