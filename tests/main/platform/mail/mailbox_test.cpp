@@ -348,21 +348,24 @@ TEST_F(SamplePassTest, TwoSentAreReceivedInTheSamePassAndTheNextFetchesNothing) 
     ASSERT_EQ(pass(list, 2), 1);
     kvOrbilaneMailDestroyMessage(texts[0]);
     kvOrbilaneMailDestroyMessage(texts[1]);
-    // The two the sample holds, then the two sent, each once, by their identifiers.
-    ASSERT_EQ(received.size(), 4u);
+    // The four the sample holds, then the two sent, each once, by their identifiers.
+    ASSERT_EQ(received.size(), 6u);
     const auto box = peerSet->mail()->mailbox(mkdata::kSampleMailUser);
-    ASSERT_EQ(box.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(uids[i], box[i].uid);
+    ASSERT_EQ(box.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(uids[i], box[i].uid);
     const auto sample = mkdata::sampleMailMessages();
-    // As the server sent them: dot-stuffed, with the end line.
+    ASSERT_EQ(sample.size(), 4u);
+    // As the server sent them, the files in name order: dot-stuffed, with the end line.
     std::string welcome = sample.at("mail/sample01-welcome.eml");
     welcome.replace(welcome.find("\r\n.") + 2, 1, "..");
-    EXPECT_EQ(received[0], sample.at("mail/sample01-notice.eml") + ".\r\n") << "the files in name order";
-    EXPECT_EQ(received[1], welcome + ".\r\n");
+    EXPECT_EQ(received[0], sample.at("mail/sample01-notice.eml") + ".\r\n");
+    EXPECT_EQ(received[1], sample.at("mail/sample01-signed.eml") + ".\r\n");
+    EXPECT_EQ(received[2], sample.at("mail/sample01-tampered.eml") + ".\r\n");
+    EXPECT_EQ(received[3], welcome + ".\r\n");
     for (std::size_t i = 0; i < 2; ++i) {
       R3MA_MIME_Context* c = nullptr;
       ASSERT_EQ(kvMimeAllocContext(&c), 0);
-      ASSERT_EQ(kvMimeDecodeInputAndParse(c, received[2 + i].c_str()), 0);
+      ASSERT_EQ(kvMimeDecodeInputAndParse(c, received[4 + i].c_str()), 0);
       ASSERT_NE(c->root, nullptr);
       EXPECT_EQ(kvMimeIsTextPart(c->root), 1);
       EXPECT_EQ(std::string(c->root->body).rfind(bodies[i], 0), 0u) << c->root->body;
@@ -373,7 +376,7 @@ TEST_F(SamplePassTest, TwoSentAreReceivedInTheSamePassAndTheNextFetchesNothing) 
     ASSERT_EQ(pass(), 1) << "every identifier is known now";
     EXPECT_TRUE(received.empty());
   });
-  EXPECT_EQ(lines("retr").size(), 4u);
+  EXPECT_EQ(lines("retr").size(), 6u);
   EXPECT_EQ(lines("apop \"sample01\" +OK").size(), 2u) << "APOP both times";
   EXPECT_EQ(lines("auth cram-md5 user=\"sample01\" 235").size(), 1u);
   expectNoSecret();
