@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/core/char_id.h"
+#include "main/core/diag.h"
 #include "main/core/hooks.h"
 
 namespace {
@@ -25,8 +26,10 @@ bool isCommand(const char* line, const char* command) {
 
 }  // namespace
 
-void CommandCalc(char* line, u8) {
+void CommandCalc(char* line, u8 flag) {
   if (!line) return;
+  // The record of a typed line reaches the run's log (flag 1: typed by the player).
+  if (flag == 1) QeHostNote("command: typed line \"%.200s\"\n", line);
   std::strncpy(g_last, line, kLineMax - 1);
   g_last[kLineMax - 1] = '\0';
   ++g_count;

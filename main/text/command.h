@@ -1,6 +1,7 @@
 // Text commands: the lines the user types that start with "/" (and the lines the game issues
-// as if typed). Minimal until the command interpreter is built: each line is recorded, and
-// "/servmes" asks for the server's message of the day.
+// as if typed). Minimal until the command interpreter is built: each line is recorded (a typed
+// one also in the run's log, "command: typed line ..."), and "/servmes" asks for the server's
+// message of the day.
 #pragma once
 
 #include "console/ee/types.h"

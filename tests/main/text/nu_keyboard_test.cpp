@@ -69,9 +69,14 @@ TEST_F(NuKeyboardTest, OneKeyGoesDownHoldsAndRepeatsAfterSixteenFrames) {
     // A second key takes over as the tracked key; the first is let go.
     change({{kB, true}});
     EXPECT_EQ(kb.just('B'), 1);
+    // justOff consumes the held flag (not the pressed one), once a frame.
     EXPECT_EQ(kb.justOff('B'), 1);
-    EXPECT_EQ(kb.just('B'), 0);
-    EXPECT_EQ(kb.key('B'), 1);
+    EXPECT_EQ(kb.justOff('B'), 0);
+    EXPECT_EQ(kb.key('B'), 0);
+    EXPECT_EQ(kb.just('B'), 1);
+    fields(1);
+    NuKeyboardIdle();
+    EXPECT_EQ(kb.justOff('B'), 1) << "held again in the next frame";
     change({{kA, false}, {kB, false}});
     fields(1);
     NuKeyboardIdle();
@@ -136,21 +141,28 @@ TEST_F(NuKeyboardTest, KeypadAndCursorAxesAndTheKeypadsOwnCodes) {
     change({{kEnter, true}});
     EXPECT_EQ(kb.just(0x0D), 1);
     change({{kEnter, false}});
-    // Open text input: no axes.
+    // Open text input: the cursor keys edit the line and give no axis; the keypad's do while
+    // Num Lock is off, and none does with it on.
     NuPs2TextInput text;
     NuPs2TextInput* saved = g_nuTextInput;
     g_nuTextInput = &text;
     text.m_inputMode = NU_INPUTMODE_INLINE;
-    change({{kKp6, true}});
-    EXPECT_EQ(kb.getAnalog(1), 0.0f);
-    g_nuTextInput = saved;
+    change({{kKp6, true}, {kLeft, true}});
     EXPECT_EQ(kb.getAnalog(1), 1.0f);
+    EXPECT_EQ(kb.getAnalog(3), 0.0f);
+    change({{kNumLock, true}});
+    change({{kNumLock, false}});
+    EXPECT_EQ(kb.getAnalog(1), 0.0f) << "Num Lock on";
+    change({{kNumLock, true}});
+    change({{kNumLock, false}});
+    g_nuTextInput = saved;
+    EXPECT_EQ(kb.getAnalog(3), -1.0f);
+    change({{kKp6, false}, {kLeft, false}});
     // Clearing the triggers keeps the held cache.
     change({{kA, true}});
     kb.keyboardTrgClear();
     EXPECT_EQ(kb.just('A') | kb.rept('A'), 0);
     EXPECT_EQ(kb.key('A'), 1);
-    (void)kNumLock;
     end();
   });
 }

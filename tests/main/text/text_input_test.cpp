@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "main/core/app.h"
+#include "main/core/diag.h"
+#include "main/platform/sys/kv_imm.h"
 #include "main/text/command.h"
 #include "tests/main/text/dictionary_fixture.h"
 #include "tools/datapack/dictionary.h"
@@ -82,6 +84,10 @@ class EngineTest : public nutest::DictionaryFixture {
     DictionaryFixture::SetUp();
     savedLanguage_ = app.lang_kind;
     savedEngine_ = g_nuTextInput;
+    // The platform form starts only while playing on line.
+    savedPlaying_ = is_playing;
+    savedOnLine_ = is_netconnected;
+    is_playing = is_netconnected = 1;
     savedPartners_ = g_pNuAcqContainer;
     g_pNuAcqContainer = nullptr;
     results().clear();
@@ -109,6 +115,9 @@ class EngineTest : public nutest::DictionaryFixture {
     g_pNuAcqContainer = savedPartners_;
     g_atok = false;
     g_lastselection = 0;
+    is_playing = savedPlaying_;
+    is_netconnected = savedOnLine_;
+    kvImmStandinReset();
     DictionaryFixture::TearDown();
   }
 
@@ -130,6 +139,7 @@ class EngineTest : public nutest::DictionaryFixture {
   }
 
   LANGUAGE savedLanguage_ = LANGUAGE_ENGLISH;
+  u8 savedPlaying_ = 0, savedOnLine_ = 0;
   NuPs2TextInput* savedEngine_ = nullptr;
   NuAcquaintanceContainer* savedPartners_ = nullptr;
 };
@@ -224,25 +234,29 @@ TEST_F(EngineTest, ChangeModeSetsTheEntryUpAsItsModeSays) {
     char completion, escapeFinish, lock;
     Texts windows;
   };
+  // The platform form opens the palette with the line, and closes it with the line and again
+  // with the software keyboard (the palette stays only under an open line).
+  const Texts kOpened = {"+feppalle", "+inline"};
+  const Texts kClosed = {"-feppalle", "-feppalle", "-inline"};
   const Case cases[] = {
       {"a field takes Tab with every character", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALL, 1, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALL, 1, 1, 1, kClosed},
       {"a half-width field takes none", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_HANKAKU, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 0, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_HANKAKU, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 0, 1, 1, kClosed},
       {"the chat line opens", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL,
-       false, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL, 1, 0, 1, {}},
+       false, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL, 1, 0, 1, kOpened},
       {"blocked windows keep the mode but take the rest", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINESTANDBY,
        NU_INPUTMODE_INLINE, NU_INPUTMASK_ALPHAONLY, true, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALPHAONLY, 1, 0, 0, {}},
       {"standby closes the line", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINE, NU_INPUTMODE_INLINESTANDBY,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALL, 1, 0, 0, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALL, 1, 0, 0, kClosed},
       {"off", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINE, NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, false, NU_INPUTMODE_OFF,
-       NU_INPUTMASK_ALL, 1, 0, 0, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, 1, 0, 0, kClosed},
       {"another mode value changes no mode", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, static_cast<NU_INPUTMODE>(9),
        NU_INPUTMASK_ALL, false, NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, 1, 0, 0, {}},
       {"non-Japanese entry is always half-width", LANGUAGE_ENGLISH, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 1, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 1, 1, 1, kClosed},
       {"non-Japanese chat line", LANGUAGE_ENGLISH, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMODE_INLINE,
-       NU_INPUTMASK_ALPHAONLY, false, NU_INPUTMODE_INLINE, NU_INPUTMASK_HANKAKU, 1, 0, 1, {}},
+       NU_INPUTMASK_ALPHAONLY, false, NU_INPUTMODE_INLINE, NU_INPUTMASK_HANKAKU, 1, 0, 1, kOpened},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
