@@ -148,6 +148,15 @@ int kvImmKeyTyped(u8 ascii, u8 kana) {
   if (!s_imm.running || !s_imm.open) return 1;
   const u8 c = (s_imm.conversion & kvImmCmodeRoman) || !kana ? ascii : kana;
   if (!c) return 1;
+  if (s_imm.compositionLen > 0) {
+    // A composition handed in takes the character.
+    if (s_imm.compositionLen + 1 > kTextBytes) return 1;
+    s_imm.attributes[s_imm.compositionLen] = 0;
+    s_imm.composition[s_imm.compositionLen++] = static_cast<char>(c);
+    s_imm.cursor = s_imm.compositionLen;
+    tell(kvImmCompStr | kvImmCompAttr);
+    return 1;
+  }
   s_imm.result[0] = static_cast<char>(c);
   s_imm.resultLen = 1;
   tell(kvImmResultStr);
@@ -209,5 +218,7 @@ void kvImmStandinFeedCandidates(const void* record, int size) {
 
 int kvImmStandinCallCount() { return s_imm.callCount; }
 const char* kvImmStandinCall(int i) { return i >= 0 && i < s_imm.callCount ? s_imm.calls[i] : ""; }
+
+void kvImmStandinClearCalls() { s_imm.callCount = 0; }
 
 void kvImmStandinReset() { s_imm = ImmState{}; }

@@ -64,7 +64,8 @@ int kvImmNotifyKeyInput(u8 ascii, u8 kana, u8 code, u8 shift, u8 alt, u8 ctrl);
 // A pushed key (Enter commits a composition, Escape drops it, Backspace takes its last byte).
 int kvImmKeyPushed(u16 code, u8 shift, u8 alt, u8 ctrl);
 // A typed character: while switched on it is decided at once (the ASCII byte with romaji
-// input, the kana byte with kana input), reported through the callback.
+// input, the kana byte with kana input), reported through the callback; a composition handed
+// in takes it instead.
 int kvImmKeyTyped(u8 ascii, u8 kana);
 // Request 0x08 the composition, 0x10 its attribute bytes, 0x800 the text last decided (each at
 // most size bytes, no terminator added; the count), 0x80 the cursor; 0 while not started.
@@ -90,5 +91,6 @@ void kvImmStandinFeedCandidates(const void* record, int size);
 // VALUE", "insert LETTER" (at most the last 64).
 int kvImmStandinCallCount();
 const char* kvImmStandinCall(int i);
+void kvImmStandinClearCalls();
 // Forgets everything: not started, off, status 0x19, no texts, no calls (a new console).
 void kvImmStandinReset();
