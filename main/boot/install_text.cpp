@@ -23,8 +23,8 @@ int itemRecord(int, unsigned int*, const char**) { return 0; }
 // An item's definition from the item cache; null for an unknown one or one still loading.
 const char* itemName(unsigned int itemNo) {
   if (!g_pDuItemData) return nullptr;
-  const CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(static_cast<int>(itemNo));
-  return g_pDuItemData->IsLoaded(m) ? m->name.c_str() : nullptr;
+  CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(itemNo);
+  return g_pDuItemData->IsLoaded(m) ? m->Name() : nullptr;
 }
 
 void reportError(const char* source, int line, const char* text) {

@@ -122,8 +122,12 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const std::size_t pool = after(transcript, "zone#2 at 1400 -> TROPHY_LIST", second);
   EXPECT_NE(after(transcript, "zone#2 at 1600 -> TROPHY_SOLUTION", pool), std::string::npos) << transcript;
   std::size_t loot = again;
-  for (const char* line : {"Sample01 obtains 120 coins.", "item 2 is put in the pool.", "Walker01 rolls 512 for item 2.",
-                           "Sample01 rolls 734 for item 2.", "Sample01 wins item 2."}) {
+  // The messages name the item by its definition: its article and full name between the item
+  // marks (0x1E 0x02 ... 0x1E 0x01).
+  for (const char* line : {"Sample01 obtains 120 coins.", "\x1E\x02" "A sample charm\x1E\x01 is put in the pool.",
+                           "Walker01 rolls 512 for \x1E\x02" "a sample charm\x1E\x01.",
+                           "Sample01 rolls 734 for \x1E\x02" "a sample charm\x1E\x01.",
+                           "Sample01 wins \x1E\x02" "a sample charm\x1E\x01."}) {
     loot = after(log, std::string("message [0]: ") + line + "\n", loot);
     EXPECT_NE(loot, std::string::npos) << line << "\n" << log.substr(again == std::string::npos ? 0 : again);
     if (loot != std::string::npos) ++loot;

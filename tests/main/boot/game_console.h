@@ -50,7 +50,7 @@ namespace boottest {
 inline void resetGame() {
   tzvmtest::resetAll({"console/cdvd", "main/platform/sys", "main/faq", "main/core", "main/files",
                       "main/sound", "main/net/sys_ps2", "main/zone", "main/net/game_cli",
-                      "main/text", "main/render", "main/effect", "main/windows/lobby"});
+                      "main/text", "main/render", "main/effect", "main/ui", "main/windows/lobby"});
 }
 
 // The console with `trace` as the trace hook while it lives.

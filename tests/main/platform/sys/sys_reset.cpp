@@ -1,8 +1,9 @@
 // The platform library's open files, its timer, whose alarm lived in a previous console's
-// kernel, its character-code tables, which lay in that console's memory, and the input method's
-// state.
+// kernel, its character-code tables, which lay in that console's memory, its data files' keys and
+// contents, and the input method's state.
 #include "main/platform/sys/kv_charcode.h"
 #include "main/platform/sys/kv_imm.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/platform/sys/sys.h"
 #include "tests/support/reset.h"
@@ -14,6 +15,7 @@ void resetPlatformSys() {
   kvTimerForget();
   kvCharCodeReset();
   kvImmStandinReset();
+  kvOrbilanePlatformDataReset();
 }
 
 const tzvmtest::ResetRegistrar platformSysReset("main/platform/sys", 12, resetPlatformSys);
