@@ -246,6 +246,13 @@ int VmTextInputContext::getCurrentPos() {
 
 // ---- the manager ----
 
+VmTextInputManager::~VmTextInputManager() {
+  if (m_currentContext && m_currentContext->m_textManager == this) {
+    m_currentContext->m_active = 0;
+    m_currentContext->m_textManager = nullptr;
+  }
+}
+
 void VmTextInputManager::release(VmTextInputContext* field) {
   if (!field || !field->m_active) return;
   field->getString(0);  // the engine's line, converted again

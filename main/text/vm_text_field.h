@@ -101,7 +101,9 @@ class VmTextInputManager : public QeObject {
 
   // No field, the keyboard not held. A null engine leaves every field as it is.
   explicit VmTextInputManager(NuTextInput* textInput) : m_textInput(textInput) {}
-  virtual ~VmTextInputManager() = default;
+  // The field that holds the keyboard forgets the manager (it keeps its text; the engine, which
+  // may already be gone, is not asked).
+  virtual ~VmTextInputManager();
 
   // Gives the keyboard to the field (the engine edits its text in DIALOG mode, the candidate
   // window follows it), or with null back to the chat line (INLINESTANDBY). A field that held

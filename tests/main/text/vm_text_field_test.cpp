@@ -215,6 +215,23 @@ TEST_F(VmTextFieldTest, ALeavingFieldSwitchesTheManagerOff) {
   });
 }
 
+// A manager that goes (the text input's end) while a field holds the keyboard: the field keeps
+// its text and its own end no longer reaches the manager.
+TEST_F(VmTextFieldTest, AFieldOutlivesItsManager) {
+  withManager(LANGUAGE_ENGLISH, [&](textest::BareEngine&, VmTextInputManager&) {
+    VmTextInputContext f(VM_CONTEXT_NAME, 15, nullptr, nullptr, "Ann", 100, 0, 0);
+    {
+      auto* m = new VmTextInputManager(nullptr);
+      m->textInputManagerOn(&f);
+      ASSERT_EQ(f.m_active, 1);
+      delete m;
+    }
+    EXPECT_EQ(f.m_active, 0);
+    EXPECT_EQ(f.m_textManager, nullptr);
+    EXPECT_STREQ(f.getString(0), "Ann");
+  });
+}
+
 TEST_F(VmTextFieldTest, DisplayTextDrawsTheCursorOnceAndStaysInTheField) {
   VmTextInputContext f(VM_CONTEXT_DIALOG, 16, nullptr, nullptr, "", 200, 0, 0);
   const std::string s = "AB\x7F\xFF" "CD\x7F\xFF" "E";
