@@ -394,6 +394,18 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
     if (device != "text" && !rest.empty()) rest.erase(rest.begin());
     UsbScriptEvent e;
     e.field = field;
+    // A key's event at a field; a tap: down there, up a field later.
+    const auto add = [&](UsbScriptEvent::Kind kind, u8 usage, u64 at) {
+      UsbScriptEvent k;
+      k.kind = kind;
+      k.usage = usage;
+      k.field = at;
+      events.push_back(k);
+    };
+    const auto tap = [&](u8 usage, u64 at) {
+      add(UsbScriptEvent::keyDown, usage, at);
+      add(UsbScriptEvent::keyUp, usage, at + 1);
+    };
     if (keyboard) {
       if (action == "text" && !rest.empty() && rest[0].starts_with("\"")) {
         // A quoted text: each character on its key of the 106-key layout, with Shift held around
@@ -406,16 +418,8 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
           u8 u = 0;
           bool shift = false;
           if (!keyOfChar(c, &u, &shift)) return fail("no key types this character");
-          const auto add = [&](UsbScriptEvent::Kind kind, u8 usage, u64 at) {
-            UsbScriptEvent k;
-            k.kind = kind;
-            k.usage = usage;
-            k.field = at;
-            events.push_back(k);
-          };
           if (shift) add(UsbScriptEvent::keyDown, kShiftUsage, f);
-          add(UsbScriptEvent::keyDown, u, f);
-          add(UsbScriptEvent::keyUp, u, f + 1);
+          tap(u, f);
           if (shift) add(UsbScriptEvent::keyUp, kShiftUsage, f + 1);
           f += 2;
         }
@@ -428,13 +432,7 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
         for (auto name : rest) {
           const u8 u = usageOfName(lower(name));
           if (!u) return fail("unknown key name");
-          e.usage = u;
-          e.kind = UsbScriptEvent::keyDown;
-          e.field = f;
-          events.push_back(e);
-          e.kind = UsbScriptEvent::keyUp;
-          e.field = f + 1;
-          events.push_back(e);
+          tap(u, f);
           f += 2;
         }
         continue;
@@ -445,13 +443,7 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
         for (char c : lower(rest[0])) {
           u8 u = usageOfChar(c);
           if (!u) return fail("no key types this character");
-          e.usage = u;
-          e.kind = UsbScriptEvent::keyDown;
-          e.field = f;
-          events.push_back(e);
-          e.kind = UsbScriptEvent::keyUp;
-          e.field = f + 1;
-          events.push_back(e);
+          tap(u, f);
           f += 2;
         }
         continue;
