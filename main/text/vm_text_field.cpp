@@ -246,6 +246,12 @@ int VmTextInputContext::getCurrentPos() {
 
 // ---- the manager ----
 
+void VmTextInputHandTo(VmTextInputContext* field) {
+  if (!g_vmTextInputManager) return;
+  g_vmTextInputManager->textInputManagerOff();
+  g_vmTextInputManager->textInputManagerOn(field);
+}
+
 VmTextInputManager::~VmTextInputManager() {
   if (m_currentContext && m_currentContext->m_textManager == this) {
     m_currentContext->m_active = 0;

@@ -131,6 +131,9 @@ class VmTextInputManager : public QeObject {
   void release(VmTextInputContext* field);
 };
 extern VmTextInputManager* g_vmTextInputManager;
+// The keyboard handed to a field (null: back to the chat line) through g_vmTextInputManager,
+// whose current field lets it go first; nothing without a manager.
+void VmTextInputHandTo(VmTextInputContext* field);
 
 // Draws a text at x, y (nuDrawString) within pixelLimit pixels: 14 of them are kept for "...",
 // which follows a text cut by whole units; a text that fits room and dots is drawn whole. A text

@@ -273,10 +273,7 @@ void NuCandidateMenu::OnRecvRequest(unsigned int req) {
       }
       break;
     case 0x2000:
-      if (g_vmTextInputManager) {
-        g_vmTextInputManager->textInputManagerOff();
-        g_vmTextInputManager->textInputManagerOn(nullptr);
-      }
+      VmTextInputHandTo(nullptr);
       m_wasOpen = 0;
       break;
     default: break;

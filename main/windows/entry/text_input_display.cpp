@@ -217,10 +217,7 @@ void NuTextInputDisplay::OnRecvRequest(unsigned int req) {
       }
       break;
     case 0x2000:
-      if (g_vmTextInputManager) {
-        g_vmTextInputManager->textInputManagerOff();
-        g_vmTextInputManager->textInputManagerOn(nullptr);
-      }
+      VmTextInputHandTo(nullptr);
       m_wasOpen = 0;
       break;
     default: break;
