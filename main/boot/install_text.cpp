@@ -1,18 +1,21 @@
 // Text entry's hook table: what the text-input engine and its driver ask of the window manager,
 // the entry family's windows (the inline line, the candidate window, the software keyboards),
-// the zone session, the mouse, the settings windows and the debug switches, and what the
+// the zone session, the mouse, the settings windows and the debug switches, what the
 // completion dictionary asks of the item windows (the held items' records, an item's
-// definition) and of the network side's error report.
+// definition) and of the network side's error report, and the names the tell partners offer
+// of the main target and the party list.
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/boot/install.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_mouse.h"
+#include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_debug.h"
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/settings/settings_windows.h"
+#include "main/windows/social/party.h"
 
 namespace {
 
@@ -45,6 +48,14 @@ bool windowCurrent(const char* id) {
 void hidePointer() {
   if (CDuMouse* m = DuGetMouse()) m->SetDrawStatus(0);
 }
+
+// The tell partners' candidates: the main target's name and the party list's rows.
+const char* targetName() {
+  const CObTarget* t = g_pDuInputCtrl ? &g_pDuInputCtrl->m_MainTarget : nullptr;
+  RoAtelView v;
+  return t && t->m_IsValidTarget && RoAtelRead(t->m_pAtelWork, &v) ? v.name : nullptr;
+}
+const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyList->GetMemberName(row) : nullptr; }
 
 // Minimal until the software keyboards are built: there are none to open or close.
 void openSoftKeyboard(int, NU_INPUTSTEP) {}
@@ -80,5 +91,7 @@ void VmInstallTextInputHooks() {
   h.create_window = NuEntryCreateWindow;
   h.delete_window = NuEntryDeleteWindow;
   h.candidate_follow = NuEntryCandidateFollow;
+  h.target_name = targetName;
+  h.party_member_name = partyMemberName;
   NuTextInputSetHooks(h);
 }

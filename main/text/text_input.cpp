@@ -63,29 +63,7 @@ void NuMenuDraw::onMenuKeyDispatch() {
 
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
-NuPreParser* g_nuPreParser = nullptr;
 NuShortcutManager* g_nuShortcutManager = nullptr;
-
-void NuPreParser::setDefaultHeader(NU_CMD_INDEX index, const char* name) {
-  m_currentIndex = index;
-  std::snprintf(m_name, sizeof m_name, "%s", name ? name : "");
-}
-
-NU_CMD_INDEX NuPreParser::isCommandIndex(const char* buffer) {
-  if (!buffer) return NU_CMD_ERROR;
-  struct Prefix {
-    const char* text;
-    NU_CMD_INDEX mode;
-  };
-  static constexpr Prefix kPrefixes[] = {
-      {"/say ", NU_CMD_SAY},     {"/s ", NU_CMD_SAY},        {"/tell ", NU_CMD_TALK},  {"/t ", NU_CMD_TALK},
-      {"/party ", NU_CMD_PARTY}, {"/p ", NU_CMD_PARTY},      {"/shout ", NU_CMD_LOUD}, {"/sh ", NU_CMD_LOUD},
-      {"/chimelink ", NU_CMD_CHIMELINK}, {"/l ", NU_CMD_CHIMELINK},
-  };
-  for (const Prefix& p : kPrefixes)
-    if (std::strncmp(buffer, p.text, std::strlen(p.text)) == 0) return p.mode;
-  return buffer[0] == '/' ? NU_CMD_OTHER : NU_CMD_ERROR;
-}
 
 // ---- start-up ----
 
@@ -94,6 +72,10 @@ namespace {
 // The software keyboards' steps: a keyboard that does not start fails the whole start.
 constexpr NU_TEXTWINDOW kKeyboardSteps[] = {NU_TEXTWINDOW_CSKLOGIC, NU_TEXTWINDOW_CSKBUTTONS, NU_TEXTWINDOW_CSKSELECT,
                                             NU_TEXTWINDOW_CSKTOOLS, NU_TEXTWINDOW_SKB};
+
+// The chat pre-parser NuTextInputInit made, and the one it replaced.
+NuPreParser* g_madeParser = nullptr;
+NuPreParser* g_parserBefore = nullptr;
 
 void dropEngine() {
   NuPs2TextInput* engine = g_nuTextInput;
@@ -127,7 +109,10 @@ int NuTextInputInit() {
   h.create_window(NU_TEXTWINDOW_PALETTE, g_nuTextInput);
   g_vmTextInputManager = new VmTextInputManager(g_nuTextInput);
   if (g_vmTextInputManager) g_vmTextInputManager->textInputManagerOff();
-  g_nuPreParser = new (std::nothrow) NuPreParser;
+  if (auto* parser = new (std::nothrow) NuPreParser(g_nuTextInput)) {
+    g_parserBefore = g_nuPreParser;
+    g_madeParser = g_nuPreParser = parser;
+  }
   g_nuShortcutManager = new (std::nothrow) NuShortcutManager;
   return 1;
 }
@@ -140,9 +125,13 @@ void NuTextInputUninit() {
                           NU_TEXTWINDOW_CANDIDATE, NU_TEXTWINDOW_DISPLAY})
     h.delete_window(w);
   dropEngine();
-  NuPreParser* preParser = g_nuPreParser;
-  g_nuPreParser = nullptr;
-  delete preParser;
+  // The pre-parser this start made goes; the one of before the start serves again.
+  if (g_madeParser) {
+    NuPreParser* preParser = g_madeParser;
+    if (g_nuPreParser == preParser) g_nuPreParser = g_parserBefore;
+    g_madeParser = g_parserBefore = nullptr;
+    delete preParser;
+  }
   h.delete_window(NU_TEXTWINDOW_PALETTE);
   VmTextInputManager* manager = g_vmTextInputManager;
   g_vmTextInputManager = nullptr;
@@ -161,61 +150,3 @@ void NuMenuDrawInit() {
   g_menuDrawHooks.resource_store();
 }
 
-NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
-
-void NuAcquaintanceContainer::update() {}
-
-int NuAcquaintanceContainer::getCandidates(NuWordEntry* wordList, int wordListLen, const char* key, int keyLen) const {
-  if (!wordList || !key || keyLen <= 0 || keyLen >= 16) return 0;
-  char upper[16] = {};
-  std::memcpy(upper, key, static_cast<size_t>(keyLen));
-  upper[0] = static_cast<char>(upper[0] - 32);
-  int added = 0;
-  for (const auto& name : m_tellPersonBackup) {
-    if (added + 1 >= wordListLen) break;
-    const int len = static_cast<int>(strnlen(name, sizeof name));
-    if (len == 0) continue;
-    if (std::strncmp(name, key, static_cast<size_t>(keyLen)) != 0 && std::strncmp(name, upper, static_cast<size_t>(keyLen)) != 0)
-      continue;
-    bool seen = false;
-    // An entry already added that begins with the name, under the dictionary's case rule.
-    for (int i = 0; i < added && !seen; ++i) seen = wordList[i].compare(name, len) == 0;
-    if (seen) continue;
-    wordList[added++].set(name, len, NU_ID());
-  }
-  return added;
-}
-
-void NuAcquaintanceContainer::setRecvPerson(const char* name) {
-  std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");
-}
-
-const char* NuAcquaintanceContainer::getRecvPerson(int n) const {
-  return n == 0 && m_last[0] ? m_last : nullptr;
-}
-
-namespace {
-constexpr unsigned kAcqVersion = 1;
-static_assert(sizeof(NuAcquaintanceContainer::m_tellPersonBackup) == 128);
-}  // namespace
-
-NuAcquaintanceContainer::NuAcquaintanceContainer() {
-  if (g_pNuUserDataArchive)
-    g_pNuUserDataArchive->registerUserData(kAcqVersion, "acq.dat", &m_tellPersonBackup[0][0],
-                                           sizeof m_tellPersonBackup, loadCallback, this, 1);
-}
-
-NuAcquaintanceContainer::~NuAcquaintanceContainer() {
-  if (g_pNuUserDataArchive) g_pNuUserDataArchive->unregisterUserData(&m_tellPersonBackup[0][0]);
-}
-
-void NuAcquaintanceContainer::loadCallback(NU_LOADRESULT result, void* data) {
-  auto* list = static_cast<NuAcquaintanceContainer*>(data);
-  if (!list) return;
-  list->m_tellPersonBackupNum = 0;
-  if (result != NU_LOADRESULT_LOADED) return;
-  for (auto& name : list->m_tellPersonBackup) {
-    name[sizeof name - 1] = '\0';
-    if (name[0]) ++list->m_tellPersonBackupNum;
-  }
-}

@@ -29,7 +29,9 @@ const char* hooksGap() {
                            {"clear_debug", g_hooks.clear_debug != start.clear_debug},
                            {"create_window", g_hooks.create_window != start.create_window},
                            {"delete_window", g_hooks.delete_window != start.delete_window},
-                           {"candidate_follow", g_hooks.candidate_follow != start.candidate_follow}});
+                           {"candidate_follow", g_hooks.candidate_follow != start.candidate_follow},
+                           {"target_name", g_hooks.target_name != start.target_name},
+                           {"party_member_name", g_hooks.party_member_name != start.party_member_name}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("NuTextInputHooks", hooksGap);
 

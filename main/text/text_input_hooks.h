@@ -1,6 +1,6 @@
 // Text entry's hook table: what text entry asks of the layers above it (the window manager, the
 // inline line's window and the software keyboards of the entry family, the item windows, the
-// network side's printers). Start-up installs it (VmInstallTextInputHooks); every slot starts
+// network side's printers, the targeting and the party list). Start-up installs it (VmInstallTextInputHooks); every slot starts
 // at its nu_text_input_default answer and start-up's check names one left there.
 #pragma once
 
@@ -39,6 +39,8 @@ inline int noDebug() { return 0; }
 inline int noWindowMade(NU_TEXTWINDOW, NuPs2TextInput*) { return -1; }
 inline void noWindowDeleted(NU_TEXTWINDOW) {}
 inline void noFollow(NuCandidateInputContext*) {}
+inline const char* noName() { return nullptr; }
+inline const char* noMember(int) { return nullptr; }
 }  // namespace nu_text_input_default
 struct NuTextInputHooks {
   // Record `index` (0 to 199) of the item-record area: 1 with its item number (0 an empty
@@ -91,6 +93,11 @@ struct NuTextInputHooks {
   void (*delete_window)(NU_TEXTWINDOW which) = nu_text_input_default::noWindowDeleted;
   // The candidate window follows a text field (null: the inline window).
   void (*candidate_follow)(NuCandidateInputContext* context) = nu_text_input_default::noFollow;
+  // The tell partners' name candidates: the name in the character buffer of the field input
+  // control's main target, and the name in a row (0 to 17) of the party list window; null
+  // when there is none.
+  const char* (*target_name)() = nu_text_input_default::noName;
+  const char* (*party_member_name)(int row) = nu_text_input_default::noMember;
 };
 void NuTextInputSetHooks(const NuTextInputHooks& hooks);
 const NuTextInputHooks& NuTextInputGetHooks();

@@ -25,7 +25,7 @@ constexpr char kLineOpen[] = "window open: menu    inline  ";
 constexpr char kLineClose[] = "window close: menu    inline  ";
 constexpr char kPasswordOpen[] = "window open: menu    passinpu";
 constexpr char kPasswordClose[] = "window close: menu    passinpu";
-constexpr char kTyped[] = "command: typed line \"hello\"";
+constexpr char kSaid[] = "<- CHAT_STD Kind=0 Str=\"hello\"";
 
 std::size_t after(const std::string& text, const std::string& what, std::size_t from) {
   return from == std::string::npos ? std::string::npos : text.find(what, from);
@@ -59,12 +59,14 @@ TEST(TextEntry, TheKeyboardTypesAndDecidesTheChatLineAndThePasswordWindowsField)
   const std::size_t zone = log.find("step: zone");
   ASSERT_NE(zone, std::string::npos) << log.substr(0, 4000);
 
-  // The chat line: opened by the first letter, decided by Enter, closed.
+  // The chat line: opened by the first letter, decided by Enter (the text commands say it to
+  // the zone server), closed.
   const std::size_t open = after(log, kLineOpen, zone);
   ASSERT_NE(open, std::string::npos) << e2e::windowNotes(log);
-  const std::size_t typed = after(log, kTyped, open);
-  EXPECT_NE(typed, std::string::npos) << "Enter hands the line to the text commands";
-  EXPECT_NE(after(log, kLineClose, typed), std::string::npos) << e2e::windowNotes(log);
+  const std::size_t typed = after(log, kLineClose, open);
+  EXPECT_NE(typed, std::string::npos) << e2e::windowNotes(log);
+  EXPECT_NE(transcript.find(kSaid), std::string::npos) << "Enter hands the line to the text commands\n"
+                                                       << transcript.substr(0, 4000);
 
   // The password: the event's window opens, takes the keyboard, and closes once decided; the
   // password reaches the server and never the log.

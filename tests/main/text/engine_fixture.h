@@ -17,6 +17,7 @@
 #include "main/platform/sys/kv_imm.h"
 #include "main/text/command.h"
 #include "main/text/text_input.h"
+#include "tests/main/text/command_recorder.h"
 #include "tests/main/text/dictionary_fixture.h"
 #include "tools/mkdata/sample.h"
 
@@ -94,11 +95,9 @@ class EngineFixture : public DictionaryFixture {
     h.window_open = [](const char*) { return false; };
     h.inline_field = []() -> NuTextDisplayField* { return &inlineWindow(); };
     NuTextInputSetHooks(h);
-    CommandCalcReset();
   }
   void TearDown() override {
     NuTextInputSetHooks(NuTextInputHooks());
-    CommandCalcReset();
     app.lang_kind = savedLanguage_;
     g_nuTextInput = savedEngine_;
     g_pNuAcqContainer = savedPartners_;
@@ -129,6 +128,7 @@ class EngineFixture : public DictionaryFixture {
 
   LANGUAGE savedLanguage_ = LANGUAGE_ENGLISH;
   u8 savedPlaying_ = 0, savedOnLine_ = 0;
+  commandtest::CommandRecorder commands_;  // the lines the chat line hands over
   NuPs2TextInput* savedEngine_ = nullptr;
   NuAcquaintanceContainer* savedPartners_ = nullptr;
 };

@@ -190,10 +190,11 @@ TEST_F(EngineTest, NullClientPartsAreTheDefaults) {
     // The default callback runs a decided line as a text command, typed by the player.
     char said[] = "/say hi";
     NuTextInput::defaultCB(NU_TEXTINPUT_CANCELLED, said, nullptr);
-    EXPECT_EQ(CommandCalcCount(), 0u);
+    EXPECT_EQ(commands_.count(), 0u);
     NuTextInput::defaultCB(NU_TEXTINPUT_DECIDED, said, nullptr);
-    EXPECT_EQ(CommandCalcCount(), 1u);
-    EXPECT_STREQ(CommandCalcLastLine(), "/say hi");
+    EXPECT_EQ(commands_.count(), 1u);
+    EXPECT_STREQ(commands_.last(), "/say hi");
+    EXPECT_EQ(commands_.lastOrigin(), 1) << "typed by the player";
   });
 }
 
