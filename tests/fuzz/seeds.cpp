@@ -2,6 +2,7 @@
 // committed one is tests/fuzz/corpus). Each seed is a small well-formed input, written with the
 // data tools, in the layout the target's source describes, so that the fuzzer starts from
 // inputs that reach deep into the parser.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -2290,6 +2291,78 @@ void debugLinkSeeds() {
   put("debuglink_heapmap", "one-heap", cat({answer, datapack::linkPacket(32)}));
 }
 
+// The mail targets: a server's replies in the wire's pieces (a length byte and the bytes, the
+// sizes taken in turn from `sizes`; a reply never shares a piece with the next, as a server
+// answers each command once it came), and client commands in the mail peer target's items.
+Bytes wirePieces(std::initializer_list<std::string> replies, std::initializer_list<std::size_t> sizes) {
+  Bytes out;
+  std::size_t i = 0;
+  for (const std::string& text : replies)
+    for (std::size_t at = 0; at < text.size(); ++i) {
+      const std::size_t n = std::min<std::size_t>({*(sizes.begin() + i % sizes.size()), 255, text.size() - at});
+      out.push_back(static_cast<std::uint8_t>(n));
+      out.insert(out.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
+      at += n;
+    }
+  return out;
+}
+
+Bytes peerItems(bool smtp, const std::string& text) {
+  Bytes out;
+  for (std::size_t at = 0; at < text.size(); at += 100) {
+    const std::size_t n = std::min<std::size_t>(100, text.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n << 1 | (smtp ? 1 : 0)));
+    out.insert(out.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
+  }
+  return out;
+}
+
+void mailSeeds() {
+  const std::string greeting = "+OK ready <1.2@pop.tzvm.test>\r\n";
+  const std::string list = "+OK\r\n1 120\r\n2 200\r\n.\r\n", uidl = "+OK\r\n1 f1-ab\r\n2 f2-cd\r\n.\r\n";
+  const std::string retr = "+OK 50 octets\r\nSubject: one\r\n\r\nfirst line\r\n..dot line\r\n.\r\n";
+  const std::string top = "+OK\r\nSubject: one\r\n\r\n.\r\n";
+  // USER and PASS, arrays of 4, a buffer of 16,384; pieces of every size.
+  put("pop3_replies", "user-pass",
+      cat({{0x38}, wirePieces({greeting, "+OK\r\n", "+OK signed in\r\n", "+OK 2 320\r\n", list, uidl, retr, top,
+                               "+OK deleted\r\n", "+OK bye\r\n"},
+                              {255, 7, 1, 40})}));
+  // APOP, arrays of 1 (the listings overflow them), a buffer of 7 bytes (RETR in rounds); the
+  // terminators split.
+  put("pop3_replies", "apop-small-buffer",
+      cat({{0x13}, wirePieces({greeting, "+OK signed in\r\n", "+OK 2 320\r\n", list, uidl, retr, top, "+OK deleted\r\n",
+                               "+OK bye\r\n"},
+                              {3, 1, 2})}));
+  put("pop3_replies", "apop-without-stamp", cat({{0x01}, wirePieces({"+OK no stamp\r\n"}, {4})}));
+  put("pop3_replies", "refused-then-cut-at-cr",
+      cat({{0x08}, wirePieces({greeting, "+OK\r\n", "+OK\r\n", "+OK 1 5\r\n", "+OK\r\n1 5\r", "\n.\r\n", "-ERR gone\r\n"},
+                              {255})}));
+  const std::string ehlo = "250-smtp.tzvm.test greets you\r\n250-AUTH CRAM-MD5\r\n250 HELP\r\n";
+  put("smtp_replies", "cram-md5",
+      cat({{0x01}, wirePieces({"220 smtp.tzvm.test ready\r\n", ehlo, "334 PDEuMkBzbXRwLnR6dm0udGVzdD4=\r\n",
+                               "235 authenticated\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n",
+                               "354 go ahead\r\n", "250 OK queued\r\n", "221 bye\r\n"},
+                              {255, 5, 1})}));
+  put("smtp_replies", "helo-fallback-long",
+      cat({{0x06}, wirePieces({"220 hi\r\n", "502 no\r\n", "250 hello\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n",
+                               "250 OK\r\n", "354 go\r\n", "250 OK\r\n", "221 bye\r\n"},
+                              {9, 2})}));
+  put("smtp_replies", "quit-after-unread",
+      cat({{0x08}, wirePieces({"220 hi\r\n", ehlo, "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "354 go\r\n",
+                               "250 OK\r\n221 bye\r\n"},
+                              {255})}));
+  put("smtp_replies", "refused-greeting", cat({{0x00}, wirePieces({"554 go away\r\n"}, {255})}));
+  put("mail_peer_commands", "deliver-and-fetch",
+      cat({peerItems(true, "EHLO console.tzvm.test\r\nMAIL FROM:<bob@tzvm.test>\r\nRCPT TO:<alice@tzvm.test>\r\n"
+                           "RCPT TO: bob@tzvm.test\r\nDATA\r\nSubject: hi\r\n\r\n..stuffed\r\nplain\r\n.\r\nQUIT\r\n"),
+           peerItems(false, "USER alice\r\nPASS wonderland\r\nSTAT\r\nLIST\r\nUIDL 1\r\nRETR 1\r\nTOP 1 0\r\n"
+                            "DELE 1\r\nRSET\r\nNOOP\r\nQUIT\r\n")}));
+  put("mail_peer_commands", "auth-and-apop",
+      cat({peerItems(true, "HELO console.tzvm.test@00112233445566778899aa\r\nEHLO x\r\nAUTH CRAM-MD5\r\n"
+                           "YWxpY2UgMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDA=\r\nAUTH PLAIN\r\n"),
+           peerItems(false, "APOP alice 00000000000000000000000000000000\r\nUSER bob\r\nPASS builder\r\nLIST 9\r\n")}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2345,6 +2418,7 @@ int main(int argc, char** argv) {
   installerSeeds();
   platformDataSeeds();
   debugLinkSeeds();
+  mailSeeds();
   acqDatSeeds();
   commandLineSeeds();
   return g_ok ? 0 : 1;

@@ -676,6 +676,14 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream s(root / kSettingsFile, std::ios::trunc);
   s << sampleSettings();
   if (!s.flush()) return fail((root / kSettingsFile).string() + ": cannot be written");
+  for (auto& [rel, text] : sampleMailMessages()) {
+    const fs::path p = root / rel;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream m(p, std::ios::binary | std::ios::trunc);
+    m << text;
+    if (!m.flush()) return fail(p.string() + ": cannot be written");
+  }
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
   a << sampleAccounts();
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
@@ -699,6 +707,30 @@ std::string hexText(const std::uint8_t* bytes, std::size_t count) {
   return s;
 }
 
+static std::string hexWord(std::uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08X", v);
+  return b;
+}
+
+std::map<std::string, std::string> sampleMailMessages() {
+  return {{"mail/sample01-welcome.eml",
+           "From: \"Sample Service\" <service@tzvm.test>\r\n"
+           "To: sample01@tzvm.test\r\n"
+           "Subject: Welcome\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: text/plain; charset=us-ascii\r\n"
+           "\r\n"
+           "Welcome to the sample installation's mailbox.\r\n"
+           ".A line that starts with a dot travels dot-stuffed.\r\n"},
+          {"mail/sample01-notice.eml",
+           "From: \"Alto\" <sample01@tzvm.test>\r\n"
+           "To: sample01@tzvm.test\r\n"
+           "Subject: A note to self\r\n"
+           "\r\n"
+           "Mail sent to this mailbox over SMTP lands here too.\r\n"}};
+}
+
 std::string sampleSettings() {
   const std::string key = hexText(kFormKey, sizeof kFormKey);
   return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
@@ -720,7 +752,11 @@ std::string sampleSettings() {
          "# registers the game in, and its password key (the platform's packed form of\n"
          "# \"platform\"; the sample's partition takes any password).\n"
          "platform-partition = " + kPlatformArgument + "\n"
-         "platform-partition-key = 82803031431983272\n" +
+         "platform-partition-key = 82803031431983272\n"
+         "# The constants of the SMTP origin token the mail library sends with the platform-mail\n"
+         "# flag (the mail peer checks it with the accounts file's mail-origin record).\n"
+         "mail-origin-k1 = " + hexWord(kSampleMailOriginK1) + "\n"
+         "mail-origin-k2 = " + hexWord(kSampleMailOriginK2) + "\n" +
          platformDataSettings();
 }
 
@@ -757,6 +793,13 @@ std::string sampleAccounts() {
   l.gear = {0x0100, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
   a.lobbyCharacters = {l};
   f.accounts.push_back(a);
+  // The mail peer's mailbox of the sample account, and the origin token's constants.
+  datapack::AccountsFile::Mailbox box{kSampleMailUser, kSampleMailPassword, true, true, {}};
+  for (auto& [rel, text] : sampleMailMessages()) box.files.push_back(rel);
+  f.mailboxes = {box};
+  f.hasMailOrigin = true;
+  f.mailOriginK1 = kSampleMailOriginK1;
+  f.mailOriginK2 = kSampleMailOriginK2;
   return datapack::accountsText(f);
 }
 

@@ -368,6 +368,16 @@ constexpr const char* kSettingsFile = "settings.txt";
 // "accounts.txt" beside the settings. The sample account is Sample01, identifier pple01.
 std::string sampleAccounts();
 constexpr const char* kAccountsFile = "accounts.txt";
+// The sample's mailbox on the mail peer (docs/peers.md, "The mail peer"): user sample01, APOP
+// and CRAM-MD5 allowed, holding the messages below; the accounts file's mail-origin record and
+// the settings mail-origin-k1 and -k2 share the origin token's constants.
+constexpr const char* kSampleMailUser = "sample01";
+constexpr const char* kSampleMailPassword = "sample01-mail";
+constexpr std::uint32_t kSampleMailOriginK1 = 0x5EED0001u;
+constexpr std::uint32_t kSampleMailOriginK2 = 0x5EED0002u;
+// The mailbox's messages: file names relative to the accounts file's directory
+// ("mail/NAME.eml"), with their texts.
+std::map<std::string, std::string> sampleMailMessages();
 // The key of the profile database's form file, a setting of the sample (platform-form-key).
 constexpr std::uint8_t kFormKey[8] = {0x5A, 0x3C, 0x96, 0xE1, 0xF0, 0x0D, 0x2B, 0x47};
 
