@@ -1,6 +1,6 @@
 // The developer setting `typed-lines` (docs/startup.md): lines decided in the chat line at given
-// video fields, as Enter on the typed line would hand them over, for the end-to-end runs until
-// the keyboard reaches the typed line. Empty (the default): nothing happens.
+// video fields, as Enter on the typed line would hand them over: whole lines for scripted runs
+// without typing them key by key. Empty (the default): nothing happens.
 #pragma once
 
 // Takes the setting's text: entries "FIELD TEXT" separated by ';', in any order; an entry that

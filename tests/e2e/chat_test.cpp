@@ -1,6 +1,6 @@
 // Lines decided in the chat line of the running program (the developer setting `typed-lines`
-// hands them to the chat line's callback as Enter does, until the keyboard reaches the typed
-// line) go through the pre-parser, the tokens, the command table, the filter and the chat
+// hands them to the chat line's callback as Enter does; TextEntry types one on the keyboard)
+// go through the pre-parser, the tokens, the command table, the filter and the chat
 // handlers to the zone server: a say, a tell, a party line alone and an emote. The server's
 // transcript has each request the client sent; the log has the own echoes, the walker's echo of
 // the say, the tell's answer and the refusal of the party line; the log window shows them.
