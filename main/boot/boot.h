@@ -78,6 +78,10 @@ int VmStringFileFor(int language);
 // error texts of the dispositions, and the names the message decoder reads, 15 the sixteen
 // compass points and 16 the weather names (20 + 20). Their files by language: 7040 + page
 // (Japanese), 7070 + page (English); -1 for other pages and languages.
+// The lobby screens' pages: 1 the creation panel's fields, 3 the job names, 6 the race names.
+inline constexpr int kStrPageMake = 1;
+inline constexpr int kStrPageJobs = 3;
+inline constexpr int kStrPageRaces = 6;
 inline constexpr int kStrPageZoneNames = 4;
 inline constexpr int kStrPageArea = 5;
 inline constexpr int kStrPageErrors = 7;

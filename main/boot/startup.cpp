@@ -295,7 +295,8 @@ namespace {
 // The pages start-up loads beside page 24, in loading order.
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
                                  kStrPageDialogs,   kStrPageCompass,   kStrPageWeather,       kStrPageZoneNames,
-                                 kStrPageErrors,    kStrPageZoneFullNames, kStrPageErrorNotes};
+                                 kStrPageErrors,    kStrPageZoneFullNames, kStrPageErrorNotes,
+                                 kStrPageMake,      kStrPageJobs,      kStrPageRaces};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {

@@ -49,7 +49,7 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   // (USB usage 86) and closes it with Esc (41); then the mouse's middle button opens it (on its
   // release) and the pad cancels.
   const int padOpen = 320, shot = padOpen + 45;
-  const std::string input = "at 0 plug\n"
+  const std::string input = e2e::lobbyScript() +
                             "at " + e2e::zoneAt(padOpen) + " tap square\n"
                             "at +30 tap down\n"
                             "at +30 tap circle\n"

@@ -1,7 +1,6 @@
-// The lobby task's life cycle on the network mode machine with scripted lobby handlers: the
-// log-in, the character list and the selection a frame at a time, the switcher's block given
-// back, the failure ends, the character the settings pick, the empty list, and the lobby's
-// frame waits.
+// The lobby task over the whole game: the patch start's question and log-in, the menu over the
+// title demo, the screens' results leading on to the world or out, the notices of the patch
+// start, the second entry's log-in; and the task's own ends, frame waits and the account window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,140 +10,235 @@
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/sys/kv_services.h"
+#include "main/sound/sound.h"
+#include "main/text/strings.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
+#include "tests/main/windows/lobby/lobby_fixture.h"
 
-namespace boottest {
 namespace lobbytest {
+namespace {
 
-// The lobby alone: the network started for the lobby client, then each frame the network
-// step and one _EfLobbyMain, as the main flow runs them (without the frame's main idle).
-struct Lobby {
-  explicit Lobby(const char* name) : c(makeRoot(rootDir(name))) {
-    std::snprintf(sCommandLine, sizeof sCommandLine, "-net 3");
-  }
-  // Runs the lobby until it ends (or `limit` frames); body sees the console before the lobby
-  // starts and after it ends.
-  void run(int limit = 100) {
-    c.run([&] {
-      startBeforeFlow();
-      NtSys.Init();
-      blocksBefore = QeCheckHeap(QeDataMcb::head);
-      freeBefore = QeMcb::GetMaxFreeSize(QeDataMcb::head);
-      _EfLobbyInit(0);
-      blocksDuring = QeCheckHeap(QeDataMcb::head);
-      for (frame = 1; frame <= limit; ++frame) {
-        g_pNtSys->Proc();
-        result = _EfLobbyMain();
-        if (result != 0) break;
+using namespace boottest;
+
+// The help line's numbers of the lobby menu's items.
+constexpr int kMenuHelp = 12;
+
+TEST(Lobby, ThePatchStartAsksTheClientCodeSignsInAndOpensTheMenuOverTheDemo) {
+  struct Case {
+    LANGUAGE lang;
+    short button;  // the question's answer: 1 yes, 2 no (the cursor's start)
+    int clientCode;
+  };
+  // Yes switches the connection to the other language's client code.
+  for (Case k : {Case{LANGUAGE_ENGLISH, 2, 4}, Case{LANGUAGE_ENGLISH, 1, 1}, Case{LANGUAGE_JAPANESE, 2, 1},
+                 Case{LANGUAGE_JAPANESE, 1, 4}}) {
+    SCOPED_TRACE(testing::Message() << k.lang << " " << k.button);
+    LobbyGame g("lobby_patch", false);
+    int asked = -1, cursor = -1, signedIn = -1, menu = -1, menuHour = -1, help = -1;
+    bool demoAtMenu = false, helpLine = false, demoInZone = true;
+    g.frame = [&](int frame) {
+      if (frame == 1) app.lang_kind = k.lang;
+      if (asked < 0 && waits(g_pEfYesNoMenu)) {
+        asked = frame;
+        cursor = g_pEfYesNoMenu->m_select;
+        press(g_pEfYesNoMenu, kEfKeyOk, k.button);
       }
-      blocksAfter = QeCheckHeap(QeDataMcb::head);
-      freeAfter = QeMcb::GetMaxFreeSize(QeDataMcb::head);
-      select = g_pNtSys->m_select;
-      NtSys.End();
-      kvUninitTimer();
-      kvSysMemUnInit();
-    });
+      if (signedIn < 0 && g_DuMenuMng.IsDrawWindow(kEfNetWaitId)) signedIn = frame;
+      if (menu < 0 && waits(g_pEfLobbyMenu)) {
+        menu = frame;
+        menuHour = clockHour();
+        demoAtMenu = title_demo != nullptr;
+        helpLine = g_DuMenuMng.IsDrawWindow(kEfHelpLineId) != 0;
+        help = g_pEfPatchSub4 ? g_pEfPatchSub4->m_helpno : -1;
+        press(g_pEfLobbyMenu, kEfKeyOk, 1);
+      }
+      if (app.app_phase == APP_ZONEIN) demoInZone = title_demo != nullptr;
+    };
+    g.run();
+    EXPECT_EQ(g_pNtSys ? g_pNtSys->m_clientcode : -1, k.clientCode);
+    EXPECT_EQ(cursor, 1) << "the cursor starts on no";
+    // The question, then the log-in, then the menu over the demo at half past noon.
+    EXPECT_GT(asked, 0);
+    EXPECT_GT(signedIn, asked);
+    EXPECT_GT(menu, signedIn);
+    EXPECT_EQ(menuHour, 12);
+    EXPECT_TRUE(demoAtMenu);
+    EXPECT_TRUE(helpLine);
+    EXPECT_EQ(help, kMenuHelp);
+    // The patch start's log-in, the handle-name screens' log-in and selection, the world.
+    ASSERT_GE(g.nt.sets.size(), 3u);
+    EXPECT_EQ(std::vector<int>(g.nt.sets.begin(), g.nt.sets.begin() + 3), (std::vector<int>{1, 1, 3}));
+    EXPECT_EQ(g.zones(), 1);
+    EXPECT_FALSE(demoInZone) << "the demo ended with the lobby";
+    app.lang_kind = LANGUAGE_ENGLISH;
   }
-  bool logged(const std::string& text) const { return log.lines().find(text) != std::string::npos; }
+}
 
-  Console c;
-  ScriptNt nt;
-  eetest::LogCapture log;
-  int frame = 0, result = 0, select = -1;
-  int blocksBefore = 0, blocksDuring = 0, blocksAfter = 0, freeBefore = 0, freeAfter = 0;
+// What the screens were asked, in order: the screen, the clock's hour, whether the demo ran.
+struct Call {
+  std::string screen;
+  int hour;
+  bool demo;
+  bool operator==(const Call&) const = default;
 };
+// The screens' answers in turn (none left: -2).
+struct Answers {
+  std::vector<int> menu, select, make, hn;
+};
+struct Script {
+  Answers a;
+  std::vector<Call> calls;
+  std::vector<int> musicAtMenu;  // the tune last asked for as each menu opens
+};
+Script* g_script = nullptr;
 
-TEST(Lobby, SignsInListsAndSelectsAFrameAtATimeAndGivesTheBlockBack) {
-  Lobby l("lobby_ok");
-  // The log-in takes three frames and shows two progress texts.
-  l.nt.characters = {{"Alto", "Sample"}, {"Bria", "Second"}};
-  l.nt.answer = [&l](int mode, int calls) {
-    if (mode != 1) return 1;
-    l.nt.progress = calls < 2 ? "Looking up the lobby" : "Signing in";
-    return calls == 2 ? 1 : 0;
-  };
-  l.run();
-  // Frame 1 asks for the log-in; frames 2 to 4 run it; frame 5 runs the selection.
-  EXPECT_EQ(l.result, 1);
-  EXPECT_EQ(l.frame, 5);
-  EXPECT_EQ(l.nt.sets, (std::vector<int>{1, 3}));
-  EXPECT_EQ(l.select, 0);
-  EXPECT_EQ(l.nt.version, "Unknown");  // no file manager, no version
-  EXPECT_EQ(l.nt.terminates, 0);
-  const std::string want =
-      "lobby: Looking up the lobby\nlobby: Signing in\nlobby: 2 characters\nlobby: 0 Alto Sample\n"
-      "lobby: 1 Bria Second\nlobby: select 0\n";
-  EXPECT_NE(l.log.lines().find(want), std::string::npos) << l.log.lines();
-  // One block of the switcher in the bottom of the data heap while the lobby ran; none after.
-  EXPECT_EQ(l.blocksDuring, l.blocksBefore + 1);
-  EXPECT_EQ(l.blocksAfter, l.blocksBefore);
-  EXPECT_EQ(l.freeAfter, l.freeBefore);
-  EXPECT_EQ(task_buff, nullptr);
-  EXPECT_EQ(task_func_ofs[0], nullptr);
+void record(const char* screen) { g_script->calls.push_back({screen, clockHour(), title_demo != nullptr}); }
+
+int next(std::vector<int>& answers, const char* screen) {
+  record(screen);
+  if (answers.empty()) return -2;
+  const int r = answers.front();
+  answers.erase(answers.begin());
+  return r;
 }
 
-TEST(Lobby, AFailedModeRaisesTheLobbyErrorClosesTheConnectionAndEnds) {
+// A screen that leads to the world selects the character first.
+int selecting(int answer, int success) {
+  if (answer == success && EfNetLoginPhase(0, 1, 0, 1, 0) < 0) return -2;
+  return answer;
+}
+
+std::ostream& operator<<(std::ostream& o, const Call& c) { return o << c.screen << "@" << c.hour << (c.demo ? "+demo" : ""); }
+
+TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
   struct Case {
-    int failing;  // the mode whose handler fails
-    int code;     // the lobby client's error
-    int raised;   // the disposition and the logged code
+    const char* name;
+    Answers answers;
+    std::vector<Call> calls;
+    bool world;  // the lobby ended in the world; else it ended (the link closed)
   };
-  // The lobby client's codes reach the lobby's texts at 3000 and up; 108 and the platform's
-  // negative codes are raised as they are.
-  for (Case k : {Case{1, 101, 3101}, Case{1, 108, 108}, Case{1, -5, -5}, Case{3, 316, 3316}}) {
-    SCOPED_TRACE(k.code);
-    Lobby l("lobby_fail");
-    l.nt.lastError = k.code;
-    l.nt.answer = [k](int mode, int) { return mode == k.failing ? -1 : 1; };
-    l.run();
-    EXPECT_EQ(l.result, -1);
-    EXPECT_EQ(l.frame, k.failing == 1 ? 2 : 3);
-    EXPECT_TRUE(l.logged("lobby: error " + std::to_string(k.raised) + "\n")) << l.log.lines();
-    EXPECT_TRUE(faqtest::reported(k.raised));
-    EXPECT_EQ(l.nt.terminates, 1);
-    EXPECT_EQ(l.blocksAfter, l.blocksBefore);
+  const Call menu{"menu", 12, true}, select{"select", 15, false}, make{"make", 6, false},
+      del{"delete", 17, false};
+  const Case cases[] = {
+      {"leave", {{3}, {}, {}, {}}, {menu}, false},
+      {"lost link", {{-2}, {}, {}, {}}, {menu}, false},
+      {"select plays", {{0}, {2}, {}, {}}, {menu, select}, true},
+      {"select to names", {{0}, {1}, {}, {0}}, {menu, select, {"hn 0", 12, true}}, true},
+      {"names back", {{0, 3}, {1}, {}, {-1}}, {menu, select, {"hn 0", 12, true}, menu}, false},
+      {"names fail", {{0}, {1}, {}, {-2}}, {menu, select, {"hn 0", 12, true}}, false},
+      {"select fails", {{0}, {-2}, {}, {}}, {menu, select}, false},
+      {"select back", {{0, 3}, {0}, {}, {}}, {menu, select, menu}, false},
+      {"create plays", {{1}, {}, {1}, {0}}, {menu, make, {"hn 1", 12, true}}, true},
+      {"create back", {{1, 3}, {}, {1}, {-1}}, {menu, make, {"hn 1", 12, true}, menu}, false},
+      {"create cancelled", {{1, 3}, {}, {0}, {}}, {menu, make, menu}, false},
+      {"delete", {{2, 3}, {}, {}, {}}, {menu, del, menu}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Script s{k.answers, {}, {}};
+    g_script = &s;
+    EfScreenProcs procs;
+    procs.lobby_menu = [] {
+      g_script->musicAtMenu.push_back(QeMusicServer::last_request);
+      return next(g_script->a.menu, "menu");
+    };
+    procs.select = [] { return selecting(next(g_script->a.select, "select"), 2); };
+    procs.char_make = [] { return next(g_script->a.make, "make"); };
+    procs.delete_menu = [] {
+      record("delete");
+      return 0;
+    };
+    procs.hn_menu = [](int from) {
+      // The creation's screens play their own tune.
+      if (from == 1) QeMusicServer::last_request = -1;
+      return selecting(next(g_script->a.hn, from == 0 ? "hn 0" : "hn 1"), 0);
+    };
+    LobbyGame g("lobby_screens");
+    EfSetScreenProcs(procs);
+    int closed = -1;  // the connection's stops when the lobby ended
+    g.frame = [&](int) {
+      if (closed < 0 && lobby_result != 0) closed = g.nt.terminates;
+    };
+    g.run();
+    EfSetScreenProcs({});
+    g_script = nullptr;
+    EXPECT_EQ(s.calls, k.calls);
+    EXPECT_EQ(g.zones(), k.world ? 1 : 0);
+    // A lobby that ends closes its connection.
+    EXPECT_EQ(closed, k.world ? 0 : 1);
+    EXPECT_EQ(count(trace(), "power-off exit"), k.world ? 0 : 1);
+    // Every visit of the menu hears the lobby's tune, after the creation's screens too.
+    for (int tune : s.musicAtMenu) EXPECT_EQ(tune, 108);
   }
 }
 
-TEST(Lobby, TheSettingPicksTheNamedCharacter) {
+TEST(Lobby, ThePatchStartTellsOfAMissingSlotAndEndsOrOfAMissingExpansionAndGoesOn) {
   struct Case {
-    const char* setting;
-    int select;  // -1: none is named, the lobby ends
+    const char* name;
+    int status;      // the listed characters' status
+    u32 registered;  // the expansions the account has, besides the game itself
+    int page, index;  // the notice
+    bool world;
   };
-  for (Case k : {Case{"", 0}, Case{"Cato", 2}, Case{"1", 1}, Case{"Nobody", -1}, Case{"3", -1}}) {
-    SCOPED_TRACE(k.setting);
-    Lobby l("lobby_pick");
-    EfLobbySettings s;
-    std::snprintf(s.character, sizeof s.character, "%s", k.setting);
-    EfSetLobbySettings(s);
-    l.nt.characters = {{"Alto", "Sample"}, {"Bria", "Sample"}, {"Cato", "Sample"}};
-    l.run();
-    if (k.select >= 0) {
-      EXPECT_EQ(l.result, 1);
-      EXPECT_EQ(l.select, k.select);
-      EXPECT_EQ(l.nt.sets, (std::vector<int>{1, 3}));
-    } else {
-      EXPECT_EQ(l.result, -1);
-      EXPECT_TRUE(l.logged(std::string("lobby: no character \"") + k.setting + "\"\n")) << l.log.lines();
-      EXPECT_EQ(l.nt.sets, (std::vector<int>{1}));
-      EXPECT_EQ(l.nt.terminates, 1);
+  const Case cases[] = {
+      {"no usable slot", 0, 0, 8, 209, false},
+      {"expansion not on this console", 1, 0b100, 8, 207, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LobbyGame g("lobby_notices", false);
+    for (auto& c : g.nt.characters) c.status = k.status;
+    g.nt.answer = [k, zone = visits({21})](int mode, int calls) {
+      if (mode == 1) app.exist_expansion_id = 1 | k.registered;
+      return zone(mode, calls);
+    };
+    OkTexts ok;
+    int closed = -1;
+    std::string notice;  // the page's text, read while the game's pages are loaded
+    g.frame = [&](int) {
+      if (closed < 0 && lobby_result != 0) closed = g.nt.terminates;
+      if (notice.empty() && VmStrGet(k.page, k.index)) notice = VmStrGet(k.page, k.index);
+      if (lobby_result == 0) ok();  // the lobby's dialogs, not the visit's end
+      if (waits(g_pEfYesNoMenu)) press(g_pEfYesNoMenu, kEfKeyOk);
+      if (waits(g_pEfLobbyMenu)) press(g_pEfLobbyMenu, kEfKeyOk, 1);
+    };
+    g.run();
+    ASSERT_EQ(ok.texts.size(), 1u);
+    ASSERT_FALSE(notice.empty());
+    EXPECT_EQ(ok.texts[0], notice);
+    EXPECT_EQ(g.zones(), k.world ? 1 : 0);
+    EXPECT_EQ(closed, k.world ? 0 : 1);
+    app.exist_expansion_id = 1;
+  }
+}
+
+TEST(Lobby, ASecondEntrySignsInWithoutThePatchStart) {
+  LobbyGame g("lobby_again", false);
+  g.nt.answer = visits({14, 21});  // the first visit logs out to the lobby
+  int questions = 0, menus = 0;
+  g.frame = [&](int) {
+    if (waits(g_pEfYesNoMenu)) {
+      ++questions;
+      press(g_pEfYesNoMenu, kEfKeyOk);
     }
-  }
-}
-
-TEST(Lobby, AnEmptyListEndsTheLobby) {
-  Lobby l("lobby_empty");
-  EfSetLobbySettings(EfLobbySettings{});
-  l.nt.characters.clear();
-  l.run();
-  EXPECT_TRUE(l.logged("lobby: 0 characters\n"));
-  EXPECT_EQ(l.result, -1);
-  EXPECT_TRUE(l.logged("lobby: no character\n"));
-  EXPECT_EQ(l.nt.sets, (std::vector<int>{1}));
-  EXPECT_EQ(l.nt.terminates, 1);
-  EXPECT_FALSE(faqtest::reported(3113));  // nothing failed: no error is raised
+    if (waits(g_pEfLobbyMenu)) {
+      ++menus;
+      press(g_pEfLobbyMenu, kEfKeyOk, 1);
+    }
+  };
+  g.run();
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(menus, 2);
+  EXPECT_EQ(g.zones(), 2);
+  EXPECT_EQ(count(trace(), "lobby"), 2);
+  // Each entry: a log-in (the patch start's, then the second entry's own), then the handle-name
+  // screens' log-in and selection before the world's modes.
+  std::vector<int> lobbyModes;
+  for (int m : g.nt.sets)
+    if (m == 1 || m == 3) lobbyModes.push_back(m);
+  EXPECT_EQ(lobbyModes, (std::vector<int>{1, 1, 3, 1, 1, 3}));
 }
 
 TEST(Lobby, WithoutRoomForTheSwitcherTheLobbyEndsAtOnce) {
@@ -195,12 +289,6 @@ TEST(Lobby, IdleLoopsWaitForTheirFlagAFrameAtATime) {
   EXPECT_EQ(g_waits, (std::vector<int>{2, 5, 6}));
 }
 
-}  // namespace lobbytest
-}  // namespace boottest
-
-namespace boottest {
-namespace lobbytest {
-
 // The account window's texts come from the settings (the server from the lobby's address when
 // not set) and make the network command line; the password never reaches the log.
 TEST(DbAccount, TheSettingsMakeTheCommandLineAndThePasswordStaysOutOfTheLog) {
@@ -232,5 +320,5 @@ TEST(DbAccount, TheSettingsMakeTheCommandLineAndThePasswordStaysOutOfTheLog) {
   }
 }
 
+}  // namespace
 }  // namespace lobbytest
-}  // namespace boottest
