@@ -6,6 +6,7 @@
 # by mkdata when missing or older than mkdata) with its developer settings; headless unless
 # --window is given, then 600 fields, the sample's input script that passes the lobby and the
 # last frame written to build/screenshots.
+# TZVM_ZONE_SCENARIO=FILE gives the zone peer another scenario than the sample's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
@@ -51,7 +52,7 @@ fi
 # The stand-in servers on loopback (docs/peers.md), for as long as the program runs; on a stepped
 # clock the program runs in lockstep with them (docs/network.md).
 peers_out=$(mktemp)
-"$build/tzvm_peers" --accounts "$sample/accounts.txt" --zone-scenario "$root/peers/zone/scenarios/sample.zs" \
+"$build/tzvm_peers" --accounts "$sample/accounts.txt" --zone-scenario "${TZVM_ZONE_SCENARIO:-$root/peers/zone/scenarios/sample.zs}" \
   >"$peers_out" &
 peers_pid=$!
 # (The peers may have ended already, e.g. when their ports were taken: errexit holds in the trap.)

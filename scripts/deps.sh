@@ -3,9 +3,10 @@
 set -euo pipefail
 # xvfb, libx11-dev and libxtst-dev: the window test's own X server and its client (docs/host.md);
 # mold: the fast linker (docs/performance.md); libjpeg-dev and zlib1g-dev: the independent JPEG
-# decoder and the yardsticks of the screenshot and backup-archive tests and benchmarks.
+# decoder and the yardsticks of the screenshot and backup-archive tests and benchmarks; openssl:
+# the mail tests' independent HMAC-MD5 (docs/mail.md).
 pkgs=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libssl-dev python3 binutils
-      xvfb libx11-dev libxtst-dev mold libjpeg-dev zlib1g-dev)
+      xvfb libx11-dev libxtst-dev mold libjpeg-dev zlib1g-dev openssl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

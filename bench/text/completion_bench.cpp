@@ -1,6 +1,8 @@
 // The completion dictionary's prefix search over a dictionary that fills its 54,272-byte arena:
 // a request, the search and the result copied into the engine's 255 entries, for keys of one to
-// four letters in turn (each differs from the one before, so every request searches).
+// four letters in turn (each differs from the one before, so every request searches). And the
+// text-input engine's display string of a chat line with dictionary words, from its cache and
+// rebuilt after every change, in the same run.
 // Run: build/bench/text/completion_bench
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "console/ee/ee.h"
 #include "main/core/app.h"
 #include "main/core/core.h"
+#include "main/text/text_input.h"
 #include "main/text/word_completion.h"
 #include "tools/datapack/dictionary.h"
 
@@ -89,6 +92,52 @@ void BM_PrefixSearch(benchmark::State& state) {
       &state);
 }
 BENCHMARK(BM_PrefixSearch)->UseRealTime();
+
+// A Japanese-form engine over the full dictionary, in a text field whose line holds plain text
+// and three dictionary words, with a word being typed at its cursor; its display string once a
+// call, `rebuild` as after an edit (the cache cleared), else from the cache.
+void displayString(benchmark::State& state, bool rebuild) {
+  ee::Kernel kernel;
+  struct Run {
+    benchmark::State* st;
+    bool rebuild;
+  } run{&state, rebuild};
+  kernel.run(
+      [](void* p) {
+        auto& r = *static_cast<Run*>(p);
+        QeInitHeaps();
+        app.lang_kind = LANGUAGE_JAPANESE;
+        int words = 0;
+        const std::vector<u8> image = fullDictionary(&words);
+        auto* e = new NuTextInput;
+        if (e) e->m_wordCompletion.init(NU_LANGUAGE_ENGLISH);
+        if (!e || e->m_wordCompletion.loadImage(image.data(), static_cast<int>(image.size())) != 1) {
+          r.st->SkipWithError("the dictionary did not load");
+          delete e;
+          return;
+        }
+        e->m_inputMode = NU_INPUTMODE_OFF;
+        e->changeMode(NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 120, nullptr, nullptr, nullptr, 11);
+        const std::string line = "Meet me at \xFD\x02\x02\x03\x07\xFD with the \xFD\x02\x02\x05\x11\xFD and a "
+                                 "\xFD\x02\x02\x01\x02\xFD, ";
+        e->setDecidedString(line.c_str());
+        for (char c : std::string("tomorrow")) e->onChar(c);
+        char shown[752];
+        long long bytes = 0;
+        for (auto _ : *r.st) {
+          if (r.rebuild) e->m_cacheValid = 0;
+          bytes += e->getDisplayString(shown, sizeof shown);
+          benchmark::DoNotOptimize(shown);
+        }
+        r.st->counters["bytes shown"] = static_cast<double>(bytes) / static_cast<double>(r.st->iterations());
+        delete e;
+      },
+      &run);
+}
+void BM_DisplayStringCached(benchmark::State& state) { displayString(state, false); }
+void BM_DisplayStringRebuilt(benchmark::State& state) { displayString(state, true); }
+BENCHMARK(BM_DisplayStringCached)->UseRealTime();
+BENCHMARK(BM_DisplayStringRebuilt)->UseRealTime();
 
 }  // namespace
 

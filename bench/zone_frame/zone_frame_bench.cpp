@@ -4,10 +4,13 @@
 // work left out. Make the recording with
 //   TZVM_GS_RECORD=build/bench/zone_frame/zone_frame.gsrec@700 ./run.sh --clock stepped --frames 710
 // (fields 700 and 701 of the sample scenario); TZVM_ZONE_FRAME names another file.
+// TZVM_ZONE_FRAME_MEMORY=PREFIX writes the local memory a replay leaves to PREFIX.N (N the
+// drawing threads), so that two builds can be compared byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "console/gs/gs.h"
@@ -68,6 +71,10 @@ void BM_ZoneFrame(benchmark::State& state) {
     gs.loadState(r->state);
     state.ResumeTiming();
     replay(gs, *r);
+  }
+  if (const char* e = std::getenv("TZVM_ZONE_FRAME_MEMORY"); e && *e) {
+    std::ofstream out(std::string(e) + "." + std::to_string(threads), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(gs.memory().bytes()), LocalMemory::kBytes);
   }
   state.counters["threads"] = threads;
   state.counters["primitives"] = static_cast<double>(primitives) / static_cast<double>(state.iterations());

@@ -134,7 +134,6 @@ void mergeRow(const u32* top, u32* under, int n, bool mmod, u32 alp) {
 }  // namespace
 
 DisplayImage Gs::readDisplay() const {
-  flush();
   const Pmode pm = Pmode::decode(readPrivileged(PrivReg::PMODE));
   const Smode2 sm = Smode2::decode(readPrivileged(PrivReg::SMODE2));
   const BgColor bg = BgColor::decode(readPrivileged(PrivReg::BGCOLOR));
@@ -145,6 +144,16 @@ DisplayImage Gs::readDisplay() const {
                              readPrivileged(PrivReg::DISPLAY2), doubleLines);
   DisplayImage img;
   if ((!c1.on || c1.w <= 0 || c1.h <= 0) && (!c2.on || c2.w <= 0 || c2.h <= 0)) return img;
+  // What the circuits read once the primitives queued to draw into it are drawn; the
+  // drawing threads go on with the rest (the next frame, drawn elsewhere).
+  PageSet pages;
+  for (const Circuit* c : {&c1, &c2}) {
+    if (!c->on || c->w <= 0 || c->h <= 0) continue;
+    const u32 rows = static_cast<u32>(c->doubleLines ? (c->h + 1) / 2 : c->h);
+    pages.addRect(*formatInfo(c->fb.psm)->layout, c->fb.fbp * 32, c->fb.fbw, c->fb.dbx,
+                  c->fb.dbx + static_cast<u32>(c->w) - 1, c->fb.dby, c->fb.dby + rows - 1);
+  }
+  flushIfPending(pages, false);
 
   int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
   for (const Circuit* c : {&c1, &c2}) {
@@ -161,18 +170,47 @@ DisplayImage Gs::readDisplay() const {
   const u32 bgRgb = bg.r | bg.g << 8 | bg.b << 16;
   u8* out = img.rgba.data();
   std::vector<u32> picture(img.width);  // one picture row, before the merge's output
-  std::vector<u32> top(static_cast<std::size_t>(std::max(c1.w, 0)));
+  // The last two buffer rows read: circuits showing one buffer a line apart (a flicker
+  // filter) read each row once.
+  struct Held {
+    const Circuit* c = nullptr;
+    u32 y = ~0u;
+    std::vector<u32> px;
+  } held[2];
+  int next = 0;
+  auto rowOf = [&](const Circuit& c, int row) -> const u32* {
+    const u32 y = (c.fb.dby + static_cast<u32>(c.doubleLines ? row / 2 : row)) & 2047;
+    for (const Held& h : held)
+      if (h.c && h.y == y && h.c->fb.fbp == c.fb.fbp && h.c->fb.fbw == c.fb.fbw && h.c->fb.psm == c.fb.psm &&
+          h.c->fb.dbx == c.fb.dbx && h.c->w == c.w)
+        return h.px.data();
+    Held& h = held[next];
+    next ^= 1;
+    h.c = &c, h.y = y;
+    h.px.resize(static_cast<std::size_t>(c.w));
+    readRow(*mem_, c, row, h.px.data());
+    return h.px.data();
+  };
+  const int width = static_cast<int>(img.width);
   for (int y = y0; y < y1; ++y) {
     const bool in1 = c1.on && y >= c1.y && y < c1.y + c1.h;
     const bool in2 = c2.on && !pm.slbg && y >= c2.y && y < c2.y + c2.h;
-    std::fill(picture.begin(), picture.end(), bgRgb);
-    if (in2) readRow(*mem_, c2, y - c2.y, picture.data() + (c2.x - x0));
-    if (in1) {
-      readRow(*mem_, c1, y - c1.y, top.data());
-      mergeRow(top.data(), picture.data() + (c1.x - x0), c1.w, pm.mmod, pm.alp);
+    // Circuit 1 is laid over circuit 2, or the background where circuit 2 does not cover
+    // the row.
+    if (!(in2 && c2.x == x0 && c2.w == width)) std::fill(picture.begin(), picture.end(), bgRgb);
+    if (in2) {
+      const u32* row = rowOf(c2, y - c2.y);
+      std::copy_n(row, c2.w, picture.data() + (c2.x - x0));
     }
-    for (u32 x = 0; x < img.width; ++x, out += 4) {
-      const u32 v = picture[x] | 0xFF000000u;  // R, G, B, 255 in memory order
+    if (in1) mergeRow(rowOf(c1, y - c1.y), picture.data() + (c1.x - x0), c1.w, pm.mmod, pm.alp);
+    // R, G, B, 255 in memory order.
+    int x = 0;
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= width; x += 4, out += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(picture.data() + x)), opaque));
+    for (; x < width; ++x, out += 4) {
+      const u32 v = picture[static_cast<std::size_t>(x)] | 0xFF000000u;
       std::memcpy(out, &v, 4);
     }
   }

@@ -290,14 +290,24 @@ void Gs::startTransfer(u32 dir) {
     xfer_.y = 0;
     xfer_.remaining = trxreg_.rrw * trxreg_.rrh;
     xfer_.pages.addRect(*f->layout, xfer_.dbp, xfer_.dbw, xfer_.dsax, xfer_.dsax + trxreg_.rrw - 1, xfer_.dsay, xfer_.dsay + trxreg_.rrh - 1);
-  } else if (dir == 1) {
-    work_ += u64{trxreg_.rrw} * trxreg_.rrh;
-    flush();
-    prepareReadBack();
   } else {
-    work_ += 2 * u64{trxreg_.rrw} * trxreg_.rrh;
-    flush();
-    copyLocalToLocal();
+    // The source once the primitives queued to draw into it are drawn; a copy's destination
+    // also once no queued decode reads it. The threads go on with the rest.
+    const BitBltBuf& b = bitbltbuf_;
+    const u32 w = trxreg_.rrw, h = trxreg_.rrh;
+    auto pagesOf = [&](u32 psm, u32 bp, u32 bw, u32 x, u32 y) {
+      PageSet pages;
+      if (const FormatInfo* f = formatInfo(psm)) pages.addRect(*f->layout, bp, bw, x, x + w - 1, y, y + h - 1);
+      return pages;
+    };
+    work_ += (dir == 1 ? 1 : 2) * u64{w} * h;
+    flushIfPending(pagesOf(b.spsm, b.sbp, b.sbw, trxpos_.ssax, trxpos_.ssay), false);
+    if (dir == 1) {
+      prepareReadBack();
+    } else {
+      flushIfPending(pagesOf(b.dpsm, b.dbp, b.dbw, trxpos_.dsax, trxpos_.dsay), true);
+      copyLocalToLocal();
+    }
   }
 }
 
@@ -349,24 +359,55 @@ std::size_t Gs::takeImageData(std::span<const u64> data) {
   };
   std::size_t used = 0;
   const u32 before = xfer_.remaining;
-  for (u64 w : data) {
+  if (bpp != 24) {
+    // Pixels of bpp bits run through the words from their low bits, row by row of the
+    // rectangle: each row's page arithmetic is done once for the pixels of it given here.
+    const u64 mask = bpp == 32 ? 0xFFFFFFFFu : (u64{1} << bpp) - 1;
+    const u32 perWord = 64 / bpp;
+    std::size_t wi = 0;
+    u32 shift = 0;
+    while (xfer_.remaining && wi < data.size()) {
+      const u32 left = static_cast<u32>(std::min<u64>((data.size() - wi) * perWord - shift / bpp, xfer_.remaining));
+      const u32 n = std::min(xfer_.width - xfer_.x, left);
+      const u32 y = (xfer_.dsay + xfer_.y) & kCoordMask;
+      const RowAddress r = LocalMemory::rowAddress(*f.layout, xfer_.dbp, xfer_.dbw, y);
+      const u32 x0 = xfer_.dsax + xfer_.x;
+      for (u32 i = 0; i < n; ++i) {
+        const u32 value = static_cast<u32>((data[wi] >> shift) & mask);
+        shift += bpp;
+        if (shift == 64) shift = 0, ++wi;
+        const u32 a = r.at((x0 + i) & kCoordMask);
+        if (wholeUnit)
+          mem_->writeUnitUnstamped(unitShift, a, value);
+        else
+          mem_->writeUnitUnstamped(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
+      }
+      // The pages under the row's pixels (wrapping past column 2047).
+      const u32 xa = x0 & kCoordMask, xb = (x0 + n - 1) & kCoordMask;
+      if (xa <= xb) {
+        mem_->touchRow(r, xa, xb);
+      } else {
+        mem_->touchRow(r, xa, kCoordMask);
+        mem_->touchRow(r, 0, xb);
+      }
+      xfer_.remaining -= n;
+      if ((xfer_.x += n) == xfer_.width) xfer_.x = 0, ++xfer_.y;
+    }
+    used = wi + (shift ? 1 : 0);
+  }
+  for (std::size_t k = used; bpp == 24 && k < data.size(); ++k) {
+    const u64 w = data[k];
     if (xfer_.remaining == 0) break;
     ++used;
-    if (bpp == 24) {
-      // 24-bit pixels run across word boundaries: feed bytes.
-      for (int i = 0; i < 8 && xfer_.remaining; ++i) {
-        xfer_.carry |= static_cast<u32>((w >> (8 * i)) & 0xFF) << xfer_.carryBits;
-        xfer_.carryBits += 8;
-        if (xfer_.carryBits == 24) {
-          put(xfer_.carry);
-          xfer_.carry = 0;
-          xfer_.carryBits = 0;
-        }
+    // 24-bit pixels run across word boundaries: feed bytes.
+    for (int i = 0; i < 8 && xfer_.remaining; ++i) {
+      xfer_.carry |= static_cast<u32>((w >> (8 * i)) & 0xFF) << xfer_.carryBits;
+      xfer_.carryBits += 8;
+      if (xfer_.carryBits == 24) {
+        put(xfer_.carry);
+        xfer_.carry = 0;
+        xfer_.carryBits = 0;
       }
-    } else {
-      const u64 mask = bpp == 32 ? 0xFFFFFFFFu : (u64{1} << bpp) - 1;
-      for (u32 shift = 0; shift < 64 && xfer_.remaining; shift += bpp)
-        put(static_cast<u32>((w >> shift) & mask));
     }
   }
   stampRow();
@@ -389,8 +430,7 @@ void Gs::prepareReadBack() {
   u64 bit = 0;
   for (u32 y = 0; y < trxreg_.rrh; ++y)
     for (u32 x = 0; x < trxreg_.rrw; ++x) {
-      const u64 v = mem_->readPixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask,
-                                    (trxpos_.ssay + y) & kCoordMask);
+      const u64 v = mem_->pixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask, (trxpos_.ssay + y) & kCoordMask);
       for (u32 i = 0; i < bpp; i += 8) {
         const u32 n = std::min<u32>(8, bpp - i);
         const u64 chunk = (v >> i) & ((1u << n) - 1);

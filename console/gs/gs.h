@@ -122,7 +122,7 @@ class Gs {
 
   // The picture the display circuits produce from PMODE, SMODE2, DISPFB1/2, DISPLAY1/2 and
   // BGCOLOR. An empty image when neither circuit is enabled.
-  DisplayImage readDisplay() const;  // after flush()
+  DisplayImage readDisplay() const;  // once what is queued to draw into what it shows is drawn
 
   void setPrimitiveTap(std::function<void(const DrawnPrimitive&)> tap) { tap_ = std::move(tap); }
 
@@ -189,7 +189,7 @@ class Gs {
   void submit(const DrawSetup& s, const DrawnPrimitive& p);
   // Waits for the drawing when queued primitives write pages of `pages` (or, with
   // `readsToo`, read them in place).
-  void flushIfPending(const PageSet& pages, bool readsToo);
+  void flushIfPending(const PageSet& pages, bool readsToo) const;
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;
@@ -257,10 +257,6 @@ class Gs {
   struct TextureCache {
     bool used = false;
     u64 queuedUntil = 0;  // primitives handed over up to this one sample rgba
-    // The copy queued primitives up to previousUntil still sample, while rgba, copied from
-    // it, is decoded into (so the threads need not be waited for).
-    Texels previous;
-    u64 previousUntil = 0;
     u64 decodedUntil = 0;  // a queued decode into rgba is among the first this many items
     u32 tbp = 0, tbw = 0, psm = 0, width = 0, height = 0;
     Texa texa;
@@ -282,7 +278,7 @@ class Gs {
     // textureCache).
     Texels rgba;
   };
-  static constexpr int kTextureCaches = 8;
+  static constexpr int kTextureCaches = 32;
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
   const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);

@@ -150,6 +150,9 @@ class LocalMemory {
     touch(index >> 11);
     std::memcpy(bytes_.get() + std::size_t{index} * 4, &v, 4);
   }
+  // The bytes as they are, for the GS's own readers (which wait for the drawing where they
+  // have to).
+  const u8* rawBytes() const { return bytes_.get(); }
   // The bytes, for writers that stamp what they wrote themselves with touchRow (the
   // rasterizer's span kernels).
   u8* unstampedBytes() { return bytes_.get(); }

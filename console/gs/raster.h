@@ -202,6 +202,10 @@ bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1);
 // Runs the texture function, fog and output kernels over a span's rows (its texels
 // already sampled) and empties it.
 void runSpan(const Setup& s, Span& span);
+// Whether every pixel x..x + count - 1 of row y fails the depth test at depth z (clamped to
+// the format's range), so that nothing of them is written; the test must be GEQUAL or
+// GREATER. A sprite's row pieces hidden behind the depth buffer are not sampled at all.
+bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z);
 // Asks for the frame and depth lines of pixels x0..x0 + count - 1 of row y, which the
 // output kernel will read and write once the span's texels are done. A block's columns
 // hold two rows each, so one call serves a pair of rows.
@@ -216,9 +220,10 @@ struct Rows {
 // lanes of a span's first and last groups outside it always hold values (of earlier spans).
 void draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows);
 
-// Texels x0..x1-1 of row y of the set-up's texture as RGBA (TEXA and the CLUT applied),
-// all in one page column of it.
-void decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out);
+// Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
+// RGBA (TEXA and the CLUT applied), each row at rgba + (y << widthShift); with shares above
+// 1, only the rows of share `share` (rows dealt round the shares in fours).
+void decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares);
 
 // A rectangle of window pixels that holds every pixel the primitive can write (inclusive;
 // empty when x0 > x1 or y0 > y1), within the scissor.

@@ -30,36 +30,59 @@ using namespace raster;
 
 namespace {
 
-// The page arithmetic is done once for the row.
-void decodeTexelRow(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) {
-  const RowAddress row = LocalMemory::rowAddress(*s.texLayout, s.tbp, s.tbw, y & 2047);
-  const u32 base = row.base + (((x0 & 2047) >> row.pageWidthShift) << row.pageUnitsShift);
-  const u32 wmask = row.pageWidthMask, mask = row.mask;
-  const u32* offsets = row.offsets;
+// Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
+// RGBA, TEXA and the CLUT applied, each row at rgba + (y << widthShift); with `shares`
+// above 1, only the rows of share `share` (rows dealt round the shares in fours). A row's
+// page arithmetic is done once for it.
+void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
+  const PageLayout& layout = *s.texLayout;
   const LocalMemory& mem = *s.mem;
-  // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
-  // row of one page column is one RowAddress from the column's start).
-  auto direct32 = [&] {
-    RowAddress r = row;
-    r.base = base;
-    mem.readRow32(r, x0 & wmask, (x0 & wmask) + (x1 - x0), out + x0);
-  };
-  switch (s.texKind) {
-    case TexKind::Direct32: direct32(); break;
-    case TexKind::Direct24:
-      direct32();
-      for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
-      break;
-    case TexKind::Direct16:
-      for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
-      break;
-    case TexKind::Indexed:
-    default: {
-      const u32 unitShift = s.texLayout->unitShift;
-      for (u32 x = x0; x < x1; ++x)
-        out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) &
-                        s.texFieldMask];
-      break;
+  const u32 x0 = r.u0, x1 = r.u1 + 1;
+  // LocalMemory::rowAddress for the rect's page column, its constants found once.
+  const RowAddress first = LocalMemory::rowAddress(layout, s.tbp, s.tbw, 0);
+  const u32 pw = layout.pageWidthShift, ph = layout.pageHeightShift, wmask = (1u << pw) - 1;
+  const u32 pageColumns = pw == 7 ? s.tbw >> 1 : s.tbw, mask = first.mask;
+  const u32 columnBase = first.base + (((x0 & 2047) >> pw) << first.pageUnitsShift);
+  for (u32 y = r.v0; y <= r.v1; ++y) {
+    if (shares > 1 && (y >> 2) % shares != share) continue;
+    u32* const out = rgba + (std::size_t{y} << widthShift);
+    const u32 ry = y & 2047;
+    const u32 base = columnBase + (((ry >> ph) * pageColumns) << first.pageUnitsShift);
+    const u32* offsets = layout.offsets + ((ry & ((1u << ph) - 1)) << pw);
+    // 32-bit texels by block rows (the 32-bit arrangements are 64 pixels a page across, so a
+    // row of one page column has one base): eight texels from a multiple of 8 are four pairs
+    // of words four words apart, the block row's address found once for them.
+    auto direct32 = [&] {
+      static constexpr u8 kInBlockRow[8] = {0, 1, 4, 5, 8, 9, 12, 13};
+      const u8* bytes = mem.rawBytes();
+      auto blockRow = [&](u32 x) { return bytes + std::size_t{(base + offsets[x & wmask & ~7u]) & mask} * 4; };
+      auto one = [&](u32 x) { std::memcpy(out + x, blockRow(x) + kInBlockRow[x & 7] * 4, 4); };
+      u32 x = x0;
+      for (; x < x1 && (x & 7); ++x) one(x);
+      for (; x + 8 <= x1; x += 8) {
+        const u8* p = blockRow(x);
+        auto pair = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at)); };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi64(pair(0), pair(16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpacklo_epi64(pair(32), pair(48)));
+      }
+      for (; x < x1; ++x) one(x);
+    };
+    switch (s.texKind) {
+      case TexKind::Direct32: direct32(); break;
+      case TexKind::Direct24:
+        direct32();
+        for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
+        break;
+      case TexKind::Direct16:
+        for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
+        break;
+      case TexKind::Indexed:
+      default: {
+        const u32 unitShift = layout.unitShift;
+        for (u32 x = x0; x < x1; ++x)
+          out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) & s.texFieldMask];
+        break;
+      }
     }
   }
 }
@@ -311,7 +334,9 @@ Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
   return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
 }
 
-void raster::decodeTexels(const Setup& s, u32 x0, u32 x1, u32 y, u32* out) { decodeTexelRow(s, x0, x1, y, out); }
+void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
+  decodeTexelRect(s, r, rgba, widthShift, share, shares);
+}
 
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
@@ -560,7 +585,7 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil) || !drawn(tc->previousUntil) || !drawn(tc->decodedUntil)) flush();
+    if (!drawn(tc->queuedUntil) || !drawn(tc->decodedUntil)) flush();
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -612,7 +637,13 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
           if (current)
             part = {std::min(part.u0, cell.rect.u0), std::max(part.u1, cell.rect.u1), std::min(part.v0, cell.rect.v0),
                     std::max(part.v1, cell.rect.v1)};
-          parts.push_back(part);
+          // 32-bit texels are decoded from and to whole block rows (eight texels of the same
+          // cell, as current as the rest: rewritten with the same values, or outside what
+          // the cell holds); the work counted is that of the texels needed.
+          TexelRect decoded = part;
+          if (s.texKind == TexKind::Direct32 || s.texKind == TexKind::Direct24)
+            decoded.u0 &= ~7u, decoded.u1 = std::min({part.u1 | 7u, ((cx + 1) << pwShift) - 1, w - 1});
+          parts.push_back(decoded);
           texels += u64{part.u1 - part.u0 + 1} * (part.v1 - part.v0 + 1);
           cell.stamp = now;
           cell.rect = part;
@@ -622,31 +653,17 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       texturePages.addRect(*f.layout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
       // Many texels (a strip of a pass over the frame it samples) are decoded by the drawing
       // threads together, in order with the primitives: after those handed over so far have
-      // drawn into the pages and sampled the copy, before the next samples it.
+      // drawn into the pages and sampled the copy, before the next samples it. So are the
+      // texels of a copy queued primitives still sample or a queued decode still writes,
+      // however few: the queue orders them without waiting for it.
       constexpr u64 kTexelsForThreads = 4096;
-      if (const u64 queued = texels >= kTexelsForThreads ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
+      const bool queuedUse = !drawn(tc->queuedUntil) || !drawn(tc->decodedUntil);
+      if (const u64 queued = texels >= kTexelsForThreads || queuedUse ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
         tc->decodedUntil = queued;
       } else {
         // The texels are read once the primitives drawing into their pages are drawn.
         flushIfPending(texturePages, false);
-        // Queued primitives may still sample this copy: a texture of up to 256 K texels is
-        // copied whole to the entry's other buffer, which is then decoded into (the same
-        // cells current in it, so the work counted is that of one thread); a copy a queued
-        // decode still writes is waited for.
-        if (!drawn(tc->queuedUntil)) {
-          constexpr std::size_t kCopiedTexels = 256 * 1024;
-          if (tc->rgba.size() <= kCopiedTexels && drawn(tc->previousUntil) && drawn(tc->decodedUntil)) {
-            std::swap(tc->rgba, tc->previous);
-            tc->rgba.resize(tc->previous.size());
-            std::memcpy(tc->rgba.data(), tc->previous.data(), tc->previous.size() * sizeof(u32));
-            tc->previousUntil = tc->queuedUntil;
-          } else {
-            flush();
-          }
-        }
-        for (const TexelRect& part : parts)
-          for (u32 y = part.v0; y <= part.v1; ++y)
-            decodeTexelRow(s, part.u0, part.u1 + 1, y, &tc->rgba[static_cast<std::size_t>(y) << tc->widthShift]);
+        for (const TexelRect& part : parts) decodeTexelRect(s, part, tc->rgba.data(), tc->widthShift, 0, 1);
       }
     }
     tc->current = unwritten && need.inside(tc->current) ? tc->current : need;
@@ -798,6 +815,9 @@ struct SpriteVariant {
     // Modulating by 0x80 in every channel, with the texture's alpha, gives the texel itself
     // ((t 0x80) >> 7 = t): the texels are the colours.
     span.textured = kTex && s.tfx == TFX_MODULATE && s.tcc && colour == 0x80808080u;
+    // A depth test against the sprite's one depth: pieces of rows wholly behind the depth
+    // buffer write nothing and are skipped before they are sampled.
+    const bool depthTested = spans && s.zRead && (s.ztst == ZTST_GEQUAL || s.ztst == ZTST_GREATER);
     for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
@@ -810,6 +830,10 @@ struct SpriteVariant {
         // span.
         for (int x = px0 & ~3; x <= px1; x += kSpanMax) {
           const int lead = std::max(px0 - x, 0), count = std::min(x + kSpanMax - 1, px1) - (x + lead) + 1;
+          if (depthTested && hiddenByDepth(s, x + lead, y, count, span.z[0])) {
+            u += du * count;
+            continue;
+          }
           if (span.room(lead) < count) runSpan(s, span);
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == ry0) prefetchRow(s, x, y, lead + count);
@@ -945,10 +969,12 @@ struct TriangleVariant {
     const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
     double val[kAttrs] = {}, z = 0;  // at the pixel a row's walk has reached
     // The fragment values of pixels first..n-1 of a span, from the row's values in val
-    // and z, which it leaves at pixel n; specialised on Gouraud shading, fog and STQ.
-    auto fill = [&](auto gouraudOn, auto fogOn, auto stqOn, int first, int n) {
-      constexpr bool kGouraud = decltype(gouraudOn)::value, kFog = decltype(fogOn)::value;
-      [[maybe_unused]] constexpr bool kStq = decltype(stqOn)::value;
+    // and z, which it leaves at pixel n; specialised on Gouraud shading, fog, STQ and depth
+    // (the output kernels read no depth values without a depth buffer).
+    auto fill = [&](auto flags, int first, int n) {
+      constexpr int kFlags = decltype(flags)::value;
+      constexpr bool kGouraud = (kFlags & 4) != 0, kFog = (kFlags & 2) != 0, kDepth = (kFlags & 8) != 0;
+      [[maybe_unused]] constexpr bool kStq = (kFlags & 1) != 0;
       // The attributes step in pairs (R G, B A, F U, V Q): the same additions as one
       // at a time, with two conversions per instruction.
       __m128d rg = _mm_loadu_pd(val + R), ba = _mm_loadu_pd(val + B);
@@ -967,7 +993,7 @@ struct TriangleVariant {
         // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
         // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
         // signed 64-bit conversion truncates the same, and faster.
-        span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
+        if constexpr (kDepth) span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
         if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
         if constexpr (kTex) {
           if constexpr (kStq) {
@@ -986,11 +1012,21 @@ struct TriangleVariant {
         }
         rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
         fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
-        z += zStep;
+        if constexpr (kDepth) z += zStep;
       }
       _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
       _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);
     };
+    auto fillAs = [&](int k, int first, int n) {
+      [&]<int... K>(std::integer_sequence<int, K...>) {
+        ((k == K ? (fill(std::integral_constant<int, K>{}, first, n), true) : false) || ...);
+      }(std::make_integer_sequence<int, 16>{});
+    };
+    // Gouraud shading of three equal colours gives the colour at every pixel (the planes'
+    // gradients are 0), as flat shading of the last vertex does.
+    const bool shaded = gouraud && !(v[0]->r == v[1]->r && v[0]->r == v[2]->r && v[0]->g == v[1]->g && v[0]->g == v[2]->g &&
+                                     v[0]->b == v[1]->b && v[0]->b == v[2]->b && v[0]->a == v[1]->a && v[0]->a == v[2]->a);
+    const bool depth = s.zRead || s.zWriteEnabled;
     // Edge i covers pixel x of row y when a 16 x + k >= 0, with k = b 16 y + c: with
     // d = |16 a|, x >= -floor(k / d) when a > 0 (a lower bound) and x <= floor(k / d) when
     // a < 0 (an upper one). floor(k / d) steps from row to row by whole and remainder parts,
@@ -1054,7 +1090,7 @@ struct TriangleVariant {
         _mm_storeu_pd(val + i, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(base + i), _mm_mul_pd(_mm_loadu_pd(gx + i), vox)),
                                           _mm_mul_pd(_mm_loadu_pd(gy + i), voy)));
       };
-      if (gouraud || !spans) start(R), start(B);
+      if (shaded || !spans) start(R), start(B);
       if (s.fog || kTex || !spans) start(F);
       if (kTex || !spans) start(V);
       z = zBase + zgx * ox + zgy * oy;
@@ -1067,16 +1103,7 @@ struct TriangleVariant {
           if (span.room(lead) < count) flush();
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == yFirst) prefetchRow(s, x, y, lead + count);
-          switch ((gouraud ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0)) {
-            case 0: fill(std::false_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
-            case 1: fill(std::false_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
-            case 2: fill(std::false_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
-            case 3: fill(std::false_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
-            case 4: fill(std::true_type{}, std::false_type{}, std::false_type{}, at, at + count); break;
-            case 5: fill(std::true_type{}, std::false_type{}, std::true_type{}, at, at + count); break;
-            case 6: fill(std::true_type{}, std::true_type{}, std::false_type{}, at, at + count); break;
-            default: fill(std::true_type{}, std::true_type{}, std::true_type{}, at, at + count); break;
-          }
+          fillAs((depth ? 8 : 0) | (shaded ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
         }
         continue;
       }

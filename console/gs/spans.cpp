@@ -335,8 +335,9 @@ inline __m128i alphaPasses(u32 atst, __m128i a, __m128i ref) {
 
 // How a primitive blends: not at all, or ((A - B) C >> 7) + D in one of the forms with a
 // kernel of their own ((Cs - Cd) As + Cd, Cs As + Cd, (Cs - Cd) FIX + Cd, Cs FIX + Cd), or
-// any other.
-enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any };
+// any other. Constant is Cs As + Cd or Cs FIX + Cd of a colour that is the same at every
+// pixel (untextured, flat, no fog, no PABE): Cd plus one constant per channel.
+enum class Blend : u8 { Off, Alpha, Add, Fix, AddFix, Any, Constant };
 
 // (((A - B) C) >> 7) + D on the colour channels of four pixels, with PABE and COLCLAMP; the
 // alpha bytes come out as garbage.
@@ -445,6 +446,19 @@ void output(const Setup& s, Span& sp) {
   const bool ate = s.ate, date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
   const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
   const u32 atst = s.atst;
+  // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
+  // wraps with (a product above 255 saturates to 255 as its sum would).
+  [[maybe_unused]] __m128i addend = _mm_setzero_si128();
+  if constexpr (kBlend == Blend::Constant) {
+    const u32 cs = sp.colour[sp.rows[0].first];
+    const u32 k = s.select.cAs ? cs >> 24 : static_cast<u32>(s.select.cFix);
+    u32 bytes3 = 0;
+    for (u32 sh = 0; sh < 24; sh += 8) {
+      const u32 product = (((cs >> sh) & 0xFF) * k) >> 7;
+      bytes3 |= (s.colclamp ? std::min<u32>(product, 255) : product & 0xFF) << sh;
+    }
+    addend = _mm_set1_epi32(static_cast<int>(bytes3));
+  }
   if constexpr (kZBits != 0)
     if (sp.zInc == 0) std::fill_n(sp.z + 1, ((sp.n + 3) & ~3) - 1, sp.z[0]);
   const Blender blender(s);
@@ -526,7 +540,10 @@ void output(const Setup& s, Span& sp) {
         dst = loadGroup(bytes, fa);
       }
       __m128i out;
-      if constexpr (kBlend != Blend::Off) {
+      if constexpr (kBlend == Blend::Constant) {
+        const __m128i rgb = _mm_andnot_si128(top, s.colclamp ? _mm_adds_epu8(dst, addend) : _mm_add_epi8(dst, addend));
+        out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
+      } else if constexpr (kBlend != Blend::Off) {
         const __m128i rgb = _mm_andnot_si128(top, blender.four<kBlend>(colour, dst));
         out = _mm_or_si128(_mm_or_si128(rgb, _mm_and_si128(colour, top)), c.fbaBit);
       } else {
@@ -589,7 +606,8 @@ void chooseSpans(Setup& s) {
   else if (csOverCd && bZero && cAs) blend = Blend::Add;
   else if (csOverCd && bCd && cFix) blend = Blend::Fix;
   else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<24>{});
+  if ((blend == Blend::Add || blend == Blend::AddFix) && !s.tex && !s.fog && !s.attr.iip && !s.pabe) blend = Blend::Constant;
+  static constexpr auto outputs = outputTable(std::make_index_sequence<28>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;
@@ -643,6 +661,46 @@ void prefetchRow(const Setup& s, int x0, int y, int count) {
     const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
     for (u32 x = ux0; x <= xLast; x += 8) __builtin_prefetch(bytes + (std::size_t{unitAt<5>(depth, x)} << 2), 1, 3);
   }
+}
+
+bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
+  const u8* bytes = s.mem->unstampedBytes();
+  const u32 first = static_cast<u32>(x), last = first + static_cast<u32>(count) - 1, uy = static_cast<u32>(y);
+  const bool geq = s.ztst == ZTST_GEQUAL;
+  if (s.zBits == 16) {
+    const RowAddress depth = lineOf<4>(*s.zLayout, s.zBlock, s.fbw, uy);
+    for (u32 px = first; px <= last; ++px) {
+      const u32 zd = load16(bytes, unitAt<4>(depth, px));
+      if (geq ? z >= zd : z > zd) return false;
+    }
+    return true;
+  }
+  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
+  // (in the first and the last group only) do not count. Eight pixels a step.
+  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
+  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1);
+  const __m128i zz = flipSign(_mm_set1_epi32(static_cast<int>(z))), ones = _mm_set1_epi32(-1);
+  // The lanes whose depth passes, as all ones.
+  auto passes = [&](u32 g) {
+    const __m128i zd = flipSign(_mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held));
+    return geq ? _mm_xor_si128(_mm_cmpgt_epi32(zd, zz), ones) : _mm_cmpgt_epi32(zz, zd);
+  };
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  auto within = [&](u32 g) {
+    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
+    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
+                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
+  };
+  const u32 g0 = first & ~3u, gLast = last & ~3u;
+  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
+  if (gLast == g0) return true;
+  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
+  u32 g = g0 + 4;
+  for (; g + 8 <= gLast; g += 8)
+    if (laneBits(_mm_or_si128(passes(g), passes(g + 4)))) return false;
+  for (; g < gLast; g += 4)
+    if (laneBits(passes(g))) return false;
+  return true;
 }
 
 void stampBounds(const Setup& s, const Bounds& b) {

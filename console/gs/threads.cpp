@@ -38,7 +38,11 @@ namespace {
 constexpr int kBandShift = 4;  // bands of 16 rows
 constexpr u32 kItems = 4096;   // primitives queued at most
 constexpr u32 kSetups = 512;   // distinct set-ups queued at most
-constexpr u32 kDecodes = 32;   // texture decodes queued at most
+constexpr u32 kDecodes = 512;  // texture decodes queued at most
+// Small primitives are handed over (published) sixteen at a time: each publication makes
+// the waiting threads' copies of the count stale.
+constexpr u64 kBatch = 16;
+constexpr u64 kLargeArea = 4096;  // pixels of bounds that hand a primitive over at once
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -118,6 +122,7 @@ struct Gs::Pool {
     u64 gen = 0;
     Arrangement arrangement{};
     u64 workers = 0;
+    u64 last = 0;  // the last item (counted from 1) queued to write the page
   };
 
   explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
@@ -126,6 +131,7 @@ struct Gs::Pool {
     for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
   }
   ~Pool() {
+    publish(pushed);
     stop.store(true);
     wake.fetch_add(1);
     wake.notify_all();
@@ -141,7 +147,7 @@ struct Gs::Pool {
   }
   // Whether anything handed over is still being drawn; the last answer "no" is kept until
   // more is handed over.
-  bool busy() { return !drawnUpTo(published.load(std::memory_order_relaxed)); }
+  bool busy() { return !drawnUpTo(pushed); }
   // Whether the first n items are drawn. The threads' counts are read only when what is
   // known does not say (each read of them is a cache miss per thread).
   bool drawnUpTo(u64 n) {
@@ -162,9 +168,7 @@ struct Gs::Pool {
       if (it.setup == ~u32{0}) {
         const DecodeJob& job = decodes[it.decode];
         for (const TexelRect& r : job.parts)
-          for (u32 y = r.v0; y <= r.v1; ++y)
-            if (static_cast<int>((y >> 2) % static_cast<u32>(count)) == index)
-              raster::decodeTexels(job.setup, r.u0, r.u1 + 1, y, job.rgba + (std::size_t{y} << job.widthShift));
+          raster::decodeTexels(job.setup, r, job.rgba, job.widthShift, static_cast<u32>(index), static_cast<u32>(count));
       } else {
         const DrawSetup& s = setups[it.setup];
         // The share's bands among the primitive's rows.
@@ -202,29 +206,37 @@ struct Gs::Pool {
     return false;
   }
 
+  // Waits until the queue is drawn, and forgets what it wrote and read.
   void wait(raster::Span& callerSpan) {
-    const u64 target = published.load(std::memory_order_relaxed);
-    for (int round = 0;; ++round) {
-      bool finished = true;
-      for (int i = 0; i < count; ++i) {
-        Worker& w = *workers[i];
-        if (w.done.load(std::memory_order_acquire) >= target) continue;
-        finished = false;
-        if (w.lock.try_lock()) {
-          drawShare(i, callerSpan);
-          w.lock.unlock();
-        }
-      }
-      if (finished) break;
-      // The shares left are being drawn by their threads.
-      if (round < 64) _mm_pause();
-      else std::this_thread::yield();
-    }
-    knownDone = target;
+    if (pushed != published.load(std::memory_order_relaxed)) publish(pushed);
+    waitFor(callerSpan, pushed);
     pendingAfter = 0;
     ++gen;
     writes.clear();
     reads.clear();
+  }
+
+  // Waits until every share has drawn the first n items, drawing on the caller the shares
+  // whose threads have not begun them; the threads go on past them meanwhile.
+  void waitFor(raster::Span& callerSpan, u64 n) {
+    if (drawnUpTo(n)) return;
+    if (n > published.load(std::memory_order_relaxed)) publish(pushed);
+    for (int round = 0;; ++round) {
+      bool finished = true;
+      for (int i = 0; i < count; ++i) {
+        Worker& w = *workers[i];
+        if (w.done.load(std::memory_order_acquire) >= n) continue;
+        finished = false;
+        if (w.lock.try_lock()) {
+          drawShare(i, callerSpan, n);
+          w.lock.unlock();
+        }
+      }
+      if (finished) break;
+      if (round < 64) _mm_pause();
+      else std::this_thread::yield();
+    }
+    knownDone = std::max(knownDone, n);
   }
 
   // One wake-up for all the threads that went to sleep since the last.
@@ -247,7 +259,7 @@ struct Gs::Pool {
 
   // Marks the pages of one buffer arrangement the primitive's rows reach, band by band;
   // false when a page meets another arrangement's pixels from another thread.
-  bool mark(const PageLayout& l, u32 block, u32 bw, const raster::Bounds& b) {
+  bool mark(const PageLayout& l, u32 block, u32 bw, const raster::Bounds& b, u64 item) {
     const Arrangement arrangement{&l, block, bw};
     const u32 ph = l.pageHeightShift;
     const u32 c0 = static_cast<u32>(b.x0) >> 6, c1 = static_cast<u32>(b.x1) >> 6;
@@ -260,7 +272,7 @@ struct Gs::Pool {
           const u32 page = ((block >> 5) + r * bw + c) & (PageSet::kPages - 1);
           PageUse& u = pages[page];
           if (u.gen != gen || u.workers == 0) {
-            u = {gen, arrangement, bit};
+            u = {gen, arrangement, bit, item};
             writes.add(page);
           } else if (u.arrangement == arrangement && u.arrangement.layout) {
             u.workers |= bit;
@@ -269,6 +281,7 @@ struct Gs::Pool {
           } else {
             return false;
           }
+          u.last = item;
         }
     }
     return true;
@@ -318,7 +331,8 @@ struct Gs::Pool {
   u64 pushedVersion = ~u64{0};
   std::vector<std::unique_ptr<Worker>> workers;
 
-  std::atomic<u64> published{0};
+  u64 pushed = 0;  // items the caller has queued (the caller's)
+  std::atomic<u64> published{0};  // items handed over to the threads
   std::atomic<u32> progress{0};  // items drawn by all shares (wraps)
   std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
   u64 knownDone = 0;  // the caller's: items known to be drawn
@@ -331,6 +345,7 @@ struct Gs::Pool {
   PageUse pages[PageSet::kPages];
   PageSet writes;  // pages queued primitives write (frame and depth)
   PageSet reads;   // pages queued decodes read
+  u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
 };
 
 Gs::Gs() : Gs(defaultThreads()) {}
@@ -353,7 +368,7 @@ void Gs::setThreads(int n) {
   flush();
   pool_.reset();
   threads_ = n;
-  for (TextureCache& e : texCaches_) e.queuedUntil = e.previousUntil = e.decodedUntil = 0;
+  for (TextureCache& e : texCaches_) e.queuedUntil = e.decodedUntil = 0;
   if (n > 0) pool_ = std::make_unique<Pool>(n);
 }
 
@@ -361,9 +376,21 @@ void Gs::flush() const {
   if (pool_ && pool_->busy()) pool_->wait(*span_);
 }
 
-void Gs::flushIfPending(const PageSet& pages, bool readsToo) {
+// Waits for the last item queued to write one of the pages (or, with readsToo, to decode
+// from one), not for the items after it.
+void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (!pool_) return;
-  if (pages.intersects(pool_->writes) || (readsToo && pages.intersects(pool_->reads))) pool_->wait(*span_);
+  Pool& q = *pool_;
+  u64 n = 0;
+  for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
+    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
+      n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+    if (readsToo)
+      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
+        n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+  }
+  // A primitive marked, then drawn on the caller, was never handed over.
+  if (n) q.waitFor(*span_, std::min(n, q.pushed));
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -385,7 +412,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     return;
   }
   // Room in the queue and for the set-up, if it changed.
-  const u64 seq = q.published.load(std::memory_order_relaxed);
+  const u64 seq = q.pushed;
   if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
     const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
@@ -395,7 +422,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     q.pushedVersion = setupVersion_;
   }
   auto markAll = [&] {
-    return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b));
+    return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b, seq + 1) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b, seq + 1));
   };
   if (!markAll()) {
     q.wait(*span_);
@@ -415,17 +442,19 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   it.y1 = b.y1;
   it.p = p;
   q.setupLastItem[slot] = seq + 1;
-  q.publish(seq + 1);
+  q.pushed = seq + 1;
+  const u64 area = u64(b.x1 - b.x0 + 1) * u64(b.y1 - b.y0 + 1);
+  if (q.pushed - q.published.load(std::memory_order_relaxed) >= kBatch || area >= kLargeArea) q.publish(q.pushed);
 }
 
 u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages) {
   if (!pool_) return 0;
   Pool& q = *pool_;
-  u64 seq = q.published.load(std::memory_order_relaxed);
+  u64 seq = q.pushed;
   if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
   Pool::DecodeJob& job = q.decodes[q.decodesPushed % kDecodes];
   if (!q.drawnUpTo(job.lastItem)) q.wait(*span_);
-  seq = q.published.load(std::memory_order_relaxed);
+  seq = q.pushed;
   job.setup = s;
   if (s.clut) {
     std::copy_n(s.clut, 256, job.clut.begin());
@@ -444,11 +473,14 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   it.after = seq;
   q.pendingAfter = seq + 1;
   q.reads.unite(pages);
+  for (u32 w = 0; w < PageSet::kPages / 64; ++w)
+    for (u64 bits = pages.bits[w]; bits; bits &= bits - 1) q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+  q.pushed = seq + 1;
   q.publish(seq + 1);
   return seq + 1;
 }
 
-u64 Gs::handedOver() const { return pool_ ? pool_->published.load(std::memory_order_relaxed) : 0; }
+u64 Gs::handedOver() const { return pool_ ? pool_->pushed : 0; }
 
 bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
 

@@ -74,7 +74,8 @@ int VmStringFileFor(int language);
 // it), 7 the error texts (the error dispositions' formats and texts, the message store's error
 // texts), 8 the lobby client's progress texts, 9 the system's answers (the message store's
 // numbered messages, the event refusal, the game-master tell answers), 10 the network texts
-// (the welcome line after the message of the day), 14 the dialogs' questions, 23 further
+// (the welcome line after the message of the day), 12 the item texts (races, slots, skills),
+// 13 the window titles, 14 the dialogs' questions and help lines, 23 further
 // error texts of the dispositions, and the names the message decoder reads, 15 the sixteen
 // compass points and 16 the weather names (20 + 20). Their files by language: 7040 + page
 // (Japanese), 7070 + page (English); -1 for other pages and languages.
@@ -88,6 +89,8 @@ inline constexpr int kStrPageErrors = 7;
 inline constexpr int kStrPageLobby = 8;
 inline constexpr int kStrPageMessages = 9;
 inline constexpr int kStrPageNetwork = 10;
+inline constexpr int kStrPageItems = 12;
+inline constexpr int kStrPageTitles = 13;
 inline constexpr int kStrPageDialogs = 14;
 inline constexpr int kStrPageCompass = 15;
 inline constexpr int kStrPageWeather = 16;

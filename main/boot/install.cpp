@@ -345,12 +345,16 @@ void installRenderer() {
   QeMsgZurHooks mz;
   mz.create_store = [] { g_pMsgZurData = DuNewMsgZurData(); };
   QeSetMsgZurHooks(mz);
-  // The text metrics draw through the print layer; no text icon shapes are loaded yet, so an
-  // icon has no width (and draws nothing).
+  // The text metrics draw through the print layer. A text icon (a dictionary word's marks)
+  // advances by its shape's width once the main log window has loaded the icon shapes, as it is
+  // drawn from then on; before that it has no width and draws nothing.
   KvTextHooks kv;
   kv.language = [] { return static_cast<int>(app.lang_kind); };
   kv.draw_string = QeDrawString;
-  kv.icon_width = [](int) { return 0; };
+  kv.icon_width = [](int index) {
+    QeMenuShape* shape = g_pMojiShapes && index >= 0 ? (*g_pMojiShapes)[static_cast<u32>(index)] : nullptr;
+    return shape ? shape->GetWidth() : 0;
+  };
   KvSetTextHooks(kv);
 
   QeGlyphHooks g;
@@ -536,7 +540,8 @@ static void installWindowManager() {
     const VmActor* a = VmActor::control_actor;
     return a && a->atel_work ? static_cast<int>(a->atel_work->game_status) : kDuNoGameStatus;
   };
-  h.gm_level = gcConfGmLevelGet;
+  // The installer's screens run without the network: no game-master level to ask for.
+  h.gm_level = [] { return app.app_phase == APP_INSTALL ? 0 : gcConfGmLevelGet(); };
   h.myroom_mode = [] { return g_pRoMyroom ? static_cast<int>(g_pRoMyroom->m_mode) : 0; };
   h.yesno_open = [](DuYesnoCallback callback, const char* text) {
     if (g_pRoWndYesno) g_pRoWndYesno->Open(callback, nullptr, text, 0, nullptr, 1);
@@ -712,6 +717,7 @@ void VmInstallHooks() {
   VmInstallNetHooks();
   VmInstallKeyHooks();
   VmInstallTextInputHooks();
+  VmInstallHostLinkHooks();
 }
 
 int VmCheckHooks() {

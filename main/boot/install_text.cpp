@@ -1,9 +1,12 @@
-// Text entry's hook table: what the completion dictionary asks of the item windows (the held
-// items' records, an item's definition) and of the network side's error report.
+// Text entry's hook table: what the text-input engine asks of the window manager, the inline
+// line's window and the software keyboards, and what the completion dictionary asks of the
+// item windows (the held items' records, an item's definition) and of the network side's error
+// report.
 #include "main/boot/install.h"
 #include "main/net/sys_ps2/nt_print.h"
-#include "main/text/word_completion.h"
+#include "main/text/text_input.h"
 #include "main/ui/item_data.h"
+#include "main/ui/menu_mng.h"
 
 namespace {
 
@@ -14,14 +17,27 @@ int itemRecord(int, unsigned int*, const char**) { return 0; }
 // An item's definition from the item cache; null for an unknown one or one still loading.
 const char* itemName(unsigned int itemNo) {
   if (!g_pDuItemData) return nullptr;
-  const CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(static_cast<int>(itemNo));
-  return g_pDuItemData->IsLoaded(m) ? m->name.c_str() : nullptr;
+  CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(itemNo);
+  return g_pDuItemData->IsLoaded(m) ? m->Name() : nullptr;
 }
 
 void reportError(const char* source, int line, const char* text) {
   ErrNoSet(source, static_cast<u32>(line));
   err_print("%s", text);
 }
+
+bool windowsBlocked() { return g_DuMenuMng.m_StopCreate != 0; }
+void openWindow(const char* id) { g_DuMenuMng.CreateDrawMenu(id, 1, 0); }
+void closeWindow(const char* id) { g_DuMenuMng.DestroyDrawMenu(id); }
+bool windowOpen(const char* id) { return g_DuMenuMng.IsDrawWindow(id) != 0; }
+
+// Minimal until the inline line's window is built: there is none, so the chat line has no
+// shower of its own.
+NuTextDisplayField* inlineField() { return nullptr; }
+
+// Minimal until the software keyboards are built: there are none to open or close.
+void openSoftKeyboard(int, NU_INPUTSTEP) {}
+void closeSoftKeyboard(int) {}
 
 }  // namespace
 
@@ -30,5 +46,12 @@ void VmInstallTextInputHooks() {
   h.item_record = itemRecord;
   h.item_name = itemName;
   h.report_error = reportError;
+  h.windows_blocked = windowsBlocked;
+  h.open_window = openWindow;
+  h.close_window = closeWindow;
+  h.window_open = windowOpen;
+  h.inline_field = inlineField;
+  h.open_soft_keyboard = openSoftKeyboard;
+  h.close_soft_keyboard = closeSoftKeyboard;
   NuTextInputSetHooks(h);
 }

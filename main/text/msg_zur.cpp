@@ -251,7 +251,7 @@ int CDuMsgZurData::AddString(const char* text, DU_DATAHEDDER* hdr, char indentRe
 
   char buffer[kTextBytes];
   if (convert) {
-    NuTextInput::convertToString(text, static_cast<int>(std::strlen(text)), buffer, kTextBytes, 1, 0);
+    NuTextInputConvertToString(text, static_cast<int>(std::strlen(text)), buffer, kTextBytes, 1, 0);
   } else {
     std::size_t n = 0;
     for (; n < kTextBytes - 1 && text[n]; ++n) buffer[n] = text[n];

@@ -237,18 +237,20 @@ int NuPhraseConstructor::finalizeCompletionBuffer() {
   return 1;
 }
 
-int NuPhraseConstructor::removeLastSection() {
-  if (m_currentLen == 0 || m_currentBuffer[m_currentLen - 1] == ' ') return m_convertedLen;
-  int cut = 0;
+int NuPhraseConstructor::lastSectionStart() const {
+  if (m_currentLen == 0 || m_currentBuffer[m_currentLen - 1] == ' ') return m_currentLen;
   for (int pos = m_currentLen - 1; pos >= 0;) {
-    if (m_currentBuffer[pos] == ' ' || (pos > 0 && byteAt(m_currentBuffer, pos - 1) == 0x7F)) {
-      cut = pos + 1;
-      break;
-    }
+    if (m_currentBuffer[pos] == ' ' || (pos > 0 && byteAt(m_currentBuffer, pos - 1) == 0x7F)) return pos + 1;
     const int step = NuGetBeforeLetterByte(m_currentBuffer, 0, pos);
     if (step <= 0) break;
     pos -= step;
   }
+  return 0;
+}
+
+int NuPhraseConstructor::removeLastSection() {
+  if (m_currentLen == 0 || m_currentBuffer[m_currentLen - 1] == ' ') return m_convertedLen;
+  const int cut = lastSectionStart();
   m_currentLen = cut;
   m_currentBuffer[cut] = '\0';
   reconvert();
@@ -309,7 +311,7 @@ int NuPhraseConstructor::resolveHistory() {
 }
 
 int NuPhraseConstructor::convertElement(const char* code, int codeLen, char* out, int* consumed, bool marks,
-                                        char sign, char color, int depth) const {
+                                        char sign, char color, int depth, bool ownCodes) const {
   *consumed = 0;
   if (codeLen <= 0 || byteAt(code, 0) != kMarker) return 0;
   // The identifier and its closing byte must be there; fillers nest only so deep.
@@ -331,6 +333,8 @@ int NuPhraseConstructor::convertElement(const char* code, int codeLen, char* out
   } else {
     if (!m_wordCompletion) return -1;
     id.m_language = static_cast<u8>(m_wordCompletion->getLanguage());
+    // Our placeholders (word number 0xFF) name their category wherever they stand.
+    if (id.m_wordId == kPlaceholderWord && !id.isItem()) id.m_wordId = 0;
     textLen = m_wordCompletion->lookUp(id, looked, kWorkBytes);
     if (textLen < 0) return -1;
     used = 6;
@@ -353,7 +357,7 @@ int NuPhraseConstructor::convertElement(const char* code, int codeLen, char* out
       int fillLen = 0;
       if (used < codeLen && byteAt(code, used) == kMarker) {
         int fillUsed = 0;
-        fillLen = convertElement(code + used, codeLen - used, fill, &fillUsed, false, 0, 0, depth + 1);
+        fillLen = convertElement(code + used, codeLen - used, fill, &fillUsed, false, 0, 0, depth + 1, ownCodes);
         if (fillLen < 0) return -1;
         used += fillUsed;
       } else if (m_wordCompletion) {
@@ -374,7 +378,7 @@ int NuPhraseConstructor::convertElement(const char* code, int codeLen, char* out
     // A zero byte stored in a text would end the line it goes into: left out.
     if (c == 0) continue;
     // An inline template comes from the sender: no control bytes or display codes from it.
-    if (inlineElement && controlByte(c)) continue;
+    if (inlineElement && !ownCodes && controlByte(c)) continue;
     if (o + 1 > kRoom) return -1;
     out[o++] = static_cast<char>(c);
   }
@@ -407,6 +411,15 @@ int NuPhraseConstructor::convertToString(const char* code, int codeLen, char* bu
 
 int NuPhraseConstructor::convertPhrase(const char* code, int codeLen, char* buffer, int bufferLen, char sign,
                                        char color) const {
+  return convertText(code, codeLen, buffer, bufferLen, sign, color, false);
+}
+
+int NuPhraseConstructor::convertDisplayString(const char* code, int codeLen, char* buffer, int bufferLen) const {
+  return convertText(code, codeLen, buffer, bufferLen, 0, 1, true);
+}
+
+int NuPhraseConstructor::convertText(const char* code, int codeLen, char* buffer, int bufferLen, char sign,
+                                     char color, bool ownCodes) const {
   if (!buffer || bufferLen < 0) return 0;
   int o = 0;
   for (int i = 0; code && i < codeLen && o < bufferLen;) {
@@ -415,7 +428,7 @@ int NuPhraseConstructor::convertPhrase(const char* code, int codeLen, char* buff
     if (c == kMarker) {
       char work[kElemBytes];
       int used = 0;
-      const int r = convertElement(code + i, codeLen - i, work, &used, true, sign, color, 0);
+      const int r = convertElement(code + i, codeLen - i, work, &used, true, sign, color, 0, ownCodes);
       if (r < 0 || o + r >= bufferLen) break;
       std::memcpy(buffer + o, work, static_cast<size_t>(r));
       o += r;

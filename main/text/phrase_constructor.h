@@ -84,6 +84,8 @@ class NuPhraseConstructor {
 
   // Cuts the last blank-separated word of the line; the converted length.
   int removeLastSection();
+  // Where removeLastSection would cut the line (its length when it ends with a blank).
+  int lastSectionStart() const;
 
   int prev();
   int next();
@@ -103,6 +105,10 @@ class NuPhraseConstructor {
   // that fails, before a unit or element that would make the output reach bufferLen, and at a
   // zero byte. buffer holds bufferLen + 1 bytes (the terminator). Returns the length.
   int convertPhrase(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color) const;
+  // The engine's own display string: as convertPhrase with colour marks and no signs, except
+  // that inline phrase elements keep their display codes (the engine marks its current word
+  // up inside one). Never for received text.
+  int convertDisplayString(const char* code, int codeLen, char* buffer, int bufferLen) const;
   // Only the indexed word of the first blank-separated token (after leading blanks) converted,
   // the rest copied as it stands; *notouch gets the end of the converted word in the output.
   // buffer holds bufferLen bytes with the terminator; -1 when codeLen is below 2, the word
@@ -113,7 +119,9 @@ class NuPhraseConstructor {
 
  private:
   int convertElement(const char* code, int codeLen, char* out, int* consumed, bool marks, char sign, char color,
-                     int depth) const;
+                     int depth, bool ownCodes = false) const;
+  int convertText(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color,
+                  bool ownCodes) const;
   void reconvert();
   // Puts n bytes into the stored line at the cursor (a cursor off the line goes to its end)
   // and moves the cursor past them; the caller has checked the room.

@@ -1,7 +1,9 @@
 #include "main/text/text_input.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "main/core/diag.h"
 #include "main/core/hooks.h"
 #include "main/text/vm_text_field.h"
 
@@ -58,24 +60,7 @@ void NuMenuDraw::onMenuKeyDispatch() {
     if (h.get_key(k.key, kNuTrgJust)) h.menu_key_down(k.code);
 }
 
-NuPs2TextInput* g_nuTextInput = nullptr;
 NuMenuDraw* g_nuMenuDraw = nullptr;
-
-void NuPs2TextInput::unInit() {}
-void NuPs2TextInput::onMenuEvent(unsigned int event, unsigned int, unsigned int) {
-  if (event != 8) return;
-  if (m_hasWorkingString) {
-    m_hasWorkingString = 0;
-  } else {
-    m_isInputOn = 0;
-  }
-}
-
-int NuPs2TextInput::openCommandline(const char* text) {
-  ++m_commandlineOpens;
-  std::snprintf(m_commandlineText, sizeof m_commandlineText, "%s", text ? text : "");
-  return 1;
-}
 
 namespace {
 NuPreParser g_preParser;
@@ -87,30 +72,72 @@ void NuPreParser::setDefaultHeader(NU_CMD_INDEX index, const char* name) {
   std::snprintf(m_name, sizeof m_name, "%s", name ? name : "");
 }
 
-int NuTextInput::convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char, char) {
-  if (!buffer || bufferLen <= 0) return 0;
-  int n = 0;
-  if (code)
-    while (n < codeLen && n < bufferLen - 1 && code[n] != '\0') {
-      buffer[n] = code[n];
-      ++n;
-    }
-  buffer[n] = '\0';
-  return n;
+// ---- the engine's platform form (minimal until the input-method driver is built) ----
+
+NuPs2TextInput* g_nuTextInput = nullptr;
+
+int NuPs2TextInput::init(FepCallback) { return NuTextInput::init() < 0 ? -1 : 1; }
+
+void NuPs2TextInput::unInit() {}
+
+int NuPs2TextInput::onSoftKeyTrigger() {
+  ++m_softKeyTriggers;
+  return 1;
 }
+
+void NuPs2TextInput::onMenuEvent(unsigned int argument, unsigned int, unsigned int) {
+  m_cacheValid = 0;
+  switch (argument) {
+    case 1:
+      if (hasWorkingString())
+        onKeyDown(13, 0, 0);
+      else
+        onSoftKeyTrigger();
+      break;
+    case 2: onKeyDown(9, 0, 0); break;
+    case 3:
+      if (m_setting.m_buttonShortcut == 1) onKeyDown(9, 0, 0);
+      break;
+    case 4:
+    case 6: onKeyDown(37, 0, 0); break;
+    case 5:
+    case 7: onKeyDown(39, 0, 0); break;
+    case 8: onKeyDown(27, 0, 0); break;
+    default: onSoftKeyTrigger(); break;
+  }
+}
+
+// ---- start-up ----
+
 namespace {
 VmTextInputManager g_textInputManager;
 }  // namespace
-// The engine's start: the manager of the window text fields, holding no field.
+
 int NuTextInputInit() {
+  auto* engine = new NuPs2TextInput;
+  if (!engine) return -1;
+  if (engine->init(nullptr) < 0) {
+    delete engine;
+    g_nuTextInput = nullptr;
+    return -1;
+  }
+  g_nuTextInput = engine;
+  // For whoever reads the run's log (the dictionary's own lines are silent in on-line play).
+  QeHostNote("text input: dictionary %X loaded, %d categories\n", NuWordCompletion::kFileNo,
+             engine->m_wordCompletion.categoryNum());
   g_textInputManager = VmTextInputManager{};
   g_vmTextInputManager = &g_textInputManager;
-  return 0;
+  return 1;
 }
-void NuTextInputUninit() {}
+
+void NuTextInputUninit() {
+  delete g_nuTextInput;
+  g_nuTextInput = nullptr;
+  g_vmTextInputManager = nullptr;
+}
+
 void StartTextInputThread() {}
 void EndTextInputThread() {}
-int NuTextInput::TextInputConfigCallback(NU_CONFIG, int, void*) { return 1; }
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;
@@ -120,6 +147,27 @@ void NuMenuDrawInit() {
 NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
 
 void NuAcquaintanceContainer::update() {}
+
+int NuAcquaintanceContainer::getCandidates(NuWordEntry* wordList, int wordListLen, const char* key, int keyLen) const {
+  if (!wordList || !key || keyLen <= 0 || keyLen >= 16) return 0;
+  char upper[16] = {};
+  std::memcpy(upper, key, static_cast<size_t>(keyLen));
+  upper[0] = static_cast<char>(upper[0] - 32);
+  int added = 0;
+  for (const auto& name : m_tellPersonBackup) {
+    if (added + 1 >= wordListLen) break;
+    const int len = static_cast<int>(strnlen(name, sizeof name));
+    if (len == 0) continue;
+    if (std::strncmp(name, key, static_cast<size_t>(keyLen)) != 0 && std::strncmp(name, upper, static_cast<size_t>(keyLen)) != 0)
+      continue;
+    bool seen = false;
+    // An entry already added that begins with the name, under the dictionary's case rule.
+    for (int i = 0; i < added && !seen; ++i) seen = wordList[i].compare(name, len) == 0;
+    if (seen) continue;
+    wordList[added++].set(name, len, NU_ID());
+  }
+  return added;
+}
 
 void NuAcquaintanceContainer::setRecvPerson(const char* name) {
   std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");

@@ -1,57 +1,351 @@
-// Text entry: the text-input engine and its thread, the software keyboards, the USB keyboard,
-// the keyboard shortcuts and the menu key dispatch, as start-up, the phase machine and the
-// frame loop call them (minimal until built).
+// Text entry: the text-input engine (the line being typed, its modes and the client protocol,
+// line editing, word completion and the display string), its platform form and start-up, and
+// the pieces of text entry that start-up, the phase machine and the frame loop call: the
+// thread, the keyboard shortcuts, the menu key dispatch, the chat pre-parser's header and the
+// tell partners. Several of those are minimal until the rest of text entry is built (each says
+// so below).
 #pragma once
 
+#include "main/core/mcb.h"
 #include "main/text/config.h"
 #include "main/text/nu_keyboard.h"
 #include "main/text/nu_user_data.h"
+#include "main/text/phrase_constructor.h"
+#include "main/text/text_input_hooks.h"
+#include "main/text/text_input_types.h"
 
-class NuPs2TextInput {
+// What shows the engine's line: the engine asks it to recompute its horizontal scroll after it
+// replaced the line (history, completion).
+class NuTextDisplayField {
  public:
+  virtual int resetDrawPoint() = 0;
+
+ protected:
+  ~NuTextDisplayField() = default;
+};
+
+// Where the candidate window is placed, and the cursor's pixel offset in the shown line.
+class NuCandidateInputContext {
+ public:
+  virtual int getCandidateXCoord() = 0;
+  virtual int getCandidateYCoord() = 0;
+  virtual int getCurrentPos() = 0;
+
+ protected:
+  ~NuCandidateInputContext() = default;
+};
+
+// The engine's language form and software-keyboard settings.
+class NuTextInputSetting {
+ public:
+  // m_language 0 when the application language is Japanese, else 1; m_softkey 0.
+  NuTextInputSetting();
+  char m_language = 1;       // 0 Japanese entry (a working string), 1 non-Japanese entry
+  int m_softkey = 0;         // 1 the compact software keyboard, any other value the full one
+  int m_buttonShortcut = 0;  // 1: the candidate window's triangle button steps the selection
+  int m_tenkeyWidth = 0;     // the ten-key width setting, for the keyboard handling
+};
+
+// The working buffer: the word being typed in the Japanese form before it joins the line. The
+// content is always followed by zero bytes; the cursor never splits a two-byte character.
+class NuTextBuffer {
+ public:
+  static constexpr int kBytes = 451;
+  static constexpr int kMaxContent = 449;
+
+  // Inserts a byte at the cursor; 1, or -1 (nothing changed) when the buffer holds 449 bytes.
+  int append(char key);
+  // Removes the character before the cursor; 1.
+  int backspace();
+  // Removes the character at the cursor, which stays; 0.
+  int deleteNextChar();
+  void moveCursorLeft();
+  void moveCursorRight();
+  void clear();
+
+  char m_buffer[kBytes] = {};
+  int m_contentSize = 0;
+  int m_cursorPos = 0;
+};
+static_assert(sizeof(NuTextBuffer::m_buffer) == 451);
+
+// One candidate of a list: its display text (inside its list's text buffer), its length
+// without the zero, and its dictionary identifier (the null identifier for plain text).
+struct NuCandidate {
+  const char* getStringPtr() const { return m_stringPtr; }
+  int getStringLen() const { return m_stringLen; }
+
+  char* m_stringPtr = nullptr;
+  int m_stringLen = 0;
+  NU_ID m_stringID;
+};
+
+// The candidate list the candidate window and the platform driver read: up to 30 candidates
+// and 3,841 text bytes inline, a reserve from the work heap for a larger list.
+class NuCandidateList {
+ public:
+  static constexpr int kInlineCandidates = 30;
+  static constexpr int kInlineBytes = 3841;
+  static constexpr int kEntryBytes = 451;  // the room a candidate's converted text takes
+
+  NuCandidateList() = default;
+  ~NuCandidateList() { uninit(); }
+  NuCandidateList(const NuCandidateList&) = delete;
+  NuCandidateList& operator=(const NuCandidateList&) = delete;
+
+  // Empties the list and sizes it: the reserve for 31 candidates or more or 3,841 bytes or
+  // more, else the inline arrays. A reserve that cannot be allocated leaves a list that takes
+  // nothing.
+  void init(int candidateNum, int bufferLen);
+  void uninit();
+  int clearList() {
+    uninit();
+    return 1;
+  }
+  // Appends a dictionary word, its text converted to display text by `constructor` (indexed
+  // words become their words); 1, or -1 when the list is full or its text buffer has no room.
+  int addCandidate(const NuWordEntry& wordEntry, const NuPhraseConstructor* constructor);
+  // Appends len bytes of plain text; 1, or -1 for a null text, a full list or no room.
+  int addCandidate(const char* string, int len);
+  int getCandidateNum() const { return m_candidateNum; }
+  // Null outside 0 to the count - 1.
+  NuCandidate* getCandidateAt(int index);
+  bool usingReserve() const { return m_usingReserve != 0; }
+
+  int m_candidateNum = 0;
+  NuCandidate m_candidate[kInlineCandidates];
+  char m_stringBuffer[kInlineBytes] = {};
+  int m_stringLen = 0;
+  NuCandidate* m_reserve = nullptr;
+  int m_reserveMax = 0;
+  char* m_reserveBuffer = nullptr;
+  int m_reserveBufferMax = 0;
+  char m_usingReserve = 0;
+
+ private:
+  int append(const char* text, int len, NU_ID id);
+};
+
+// The text-input engine: the decided line (the phrase constructor's, in stored form with
+// indexed words), the working string, word completion over its dictionary, the input mode and
+// the result callback. Its base form serves both language forms with a plain working buffer;
+// the platform form replaces the operations that touch the input method (the virtual
+// operations below, in their slot order).
+//
+// A client's protocol: changeMode, optionally setDecidedString, keys and characters
+// (onKeyDown, onChar), getDisplayString once a frame, the result through the callback, then
+// copyDecidedString when needed and a change of mode (docs/text-entry.md).
+class NuTextInput : public QeObject {
+ public:
+  static constexpr int kWordListMax = 255;
+  static constexpr int kCacheBytes = 750;
+  static constexpr int kWorkingBytes = 450;
+  static constexpr int kAreaBytes = 1050;     // the line with the current word, before conversion
+  static constexpr int kLineCopyBytes = 452;  // a copy of the stored line with its zero
+  static constexpr int kDefaultLength = 120;
+  static constexpr int kFunctionCursorKeys = 8;  // function mask bit: Left and Right move the cursor
+  static constexpr int kStandardFunctions = 11;
+  // The windows the engine opens and closes.
+  static constexpr char kInlineWindow[] = "menu    inline  ";
+  static constexpr char kCandidateWindow[] = "menu    fep     ";
+  static constexpr char kPaletteWindow[] = "menu    feppalle";
+
+  NuTextInput();
+  virtual ~NuTextInput() = default;
+  NuTextInput(const NuTextInput&) = delete;
+  NuTextInput& operator=(const NuTextInput&) = delete;
+
+  // Loads the dictionary in the application's language and, when it loaded, sets the engine
+  // up in mode OFF (1); otherwise reports, enters UNINIT for good and returns -1.
+  int init();
+
+  // ---- the virtual operations, in slot order ----
+  virtual int onSoftKeyTrigger();
+  // A software keyboard's event (the platform form handles them); the base form only checks
+  // the kind.
+  virtual void onSoftKeyEvent(unsigned int argument, unsigned int wparam, unsigned int lparam);
+  virtual void onMenuEvent(unsigned int argument, unsigned int wparam, unsigned int lparam);
+  // The candidate window's events as keys: 1 Up, 2 Down, 3 and 9 Left, 4 and 10 Right,
+  // 5 Enter, 6 Escape, 7 Tab, 8 the next entry when the triangle button steps it.
+  virtual void onCandidateListEvent(unsigned int argument, unsigned int wparam, unsigned int lparam);
+  // The line with the current word, marked up and converted for display, zero-terminated in
+  // at most bufferLen bytes; its length.
+  virtual int getDisplayString(char* bufferPtr, int bufferLen);
+  virtual int getWorkingCursorPos();
+  // Fills a candidate list with the completion list; -1 (the list untouched) while completion
+  // is off.
+  virtual int getCandidateList(NuCandidateList* candidateListBuffer);
+  virtual int getCandidateListIndex();
+  virtual char hasWorkingString();
+  // Opens the chat line with `message` as its text; 1, or -1 outside INLINESTANDBY and INLINE.
+  virtual int openCommandline(const char* message);
+  // Enters a mode for a client: its mask, maximum length in bytes, shower, user data, result
+  // callback (null ones: the inline window, the engine, defaultCB) and function mask. -1 in
+  // UNINIT, else 1. INLINE while the window manager blocks windows keeps the mode but takes
+  // the rest.
+  virtual int changeMode(NU_INPUTMODE inputMode, NU_INPUTMASK inputMask, NU_HANKAKUMASK hankakuMask, int bufferLen,
+                         NuTextDisplayField* displayField, void* userData, NuTextInputResultCB resultCB,
+                         int functionMask);
+  virtual void openTextInput();
+  virtual void closeTextInput();
+  virtual void closeSoftkey();
+  virtual void returnToSoftKey();
+  virtual void setCMode(int value);
+  virtual char textInputUsable();
+  virtual NU_INPUTSTEP currentTextInputStep();
+  virtual char isZenkaku();
+  virtual char isKana();
+  virtual char isFepOn();
+  // Ends entry after a result: DIALOG closes the software keyboard and stays; INLINE falls
+  // back to INLINESTANDBY. The tell partners' lock is released.
+  virtual void resetTextInput();
+  virtual void clearDecidedString();
+  virtual void clearWorkingString();
+  virtual char resetWorkingString();
+  virtual char* getWorkingStringPtr();
+  virtual int getWorkingStringLen();
+  virtual char* getWorkingStringAttrPtr();
+  virtual int closeCandidateWindow();
+
+  // ---- modes and the decided line ----
+  int closeCommandline();
+  // The line becomes `string` (stored text with indexed words); -1 for null or in UNINIT.
+  int setDecidedString(const char* string);
+  // The stored line and a zero into buffer, cut on a unit boundary to size - 1 bytes; its
+  // length, or -1 in UNINIT or without room.
+  int copyDecidedString(char* buffer, int size);
+  char isInputOn() const { return m_inputMode == NU_INPUTMODE_INLINE || m_inputMode == NU_INPUTMODE_DIALOG; }
+  char isInputLineOn() const { return m_inputMode == NU_INPUTMODE_INLINE; }
+  char isDialog() const { return m_inputMode == NU_INPUTMODE_DIALOG; }
+  // The chat line's callback: a decided line is run as a text command or chat line.
+  static void defaultCB(NU_TEXTINPUT message, char* string, void* userData);
+  // Takes language and software-keyboard kind from the setting; 1.
+  int setSetting(const NuTextInputSetting& inputSetting);
+  // The settings store's listener of the input method, software keyboard, triangle button and
+  // ten-key settings (user data: the engine); 1.
+  static int TextInputConfigCallback(NU_CONFIG configKey, int configValue, void* userData);
+
+  // ---- language and stored text ----
+  // Switches the dictionary between Japanese and English.
+  void changeLanguage();
+  // Stored text to display text in the dictionary's language; buffer holds bufferLen + 1
+  // bytes (the phrase constructor's convertPhrase).
+  int convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color) const;
+  int convertFirstWord(const char* indexedBuffer, int indexedBufferLen, char* resultBuffer, int resultBufferLen) const;
+  static char isIndexed(const char* buffer) { return NuPhraseConstructor::isIndexed(buffer); }
+
+  // ---- line editing ----
+  // A key (virtual-key code) with its modifiers; 1, or -1 when refused.
+  int onKeyDown(unsigned char key, unsigned char shift, unsigned char alt);
+  // A typed character; its byte length, or -1 when refused.
+  int onChar(char character);
+  // Joins the working string (or the chosen completion entry) to the line; 1, or -1.
+  int onFinalize(const char* string, int stringLen);
+  // Hands a finished line over: into the history in INLINE, to the callback when cb is set,
+  // then resetTextInput. A line of 451 bytes or more is reported and not delivered.
+  void onFinish(char* indexedString, int indexedStringLen, char cb);
+  // The last blank-separated word of the line into sectionBuffer (451 bytes at least); its
+  // length. 0 when the line ends with a blank (the buffer then untouched).
+  int _getLastSection(char* sectionBuffer);
+
+  // ---- word completion ----
+  char isWordCompletionOn() const { return m_wordCompletionOn; }
+  int turnOffWordCompletion();
+  // Searches the dictionary for key (null: back to the top level) and refills the list, the
+  // tell partners in the slots the dictionary leaves; 1.
+  int updateWordCompletion(const char* key, int keyLen);
+  void incrementSelector();
+  void decrementSelector();
+  void incrementSelectorPage();
+  void decrementSelectorPage();
+  // The selected entry, null when the selection lies beyond the list.
+  NuWordEntry* getCurrentCompletedWord();
+  // While a category is being resolved, the selected entry's identifier; else null.
+  NU_ID* getCurrentCompletedID();
+
+  // ---- the display string ----
+  // The marked-up current word (not zero-terminated) in at most bufferLen bytes, cut after the
+  // last whole unit that fits; its length, or -1 when there is too little room.
+  int setCurrentWordString(char* buffer, int bufferLen);
+  // The non-Japanese form's line with the current word, in stored form; its length.
+  int _setCurrentEnglishString(char* stringBuffer, int bufferSize);
+  static char getTextColor(char attribute);
+
+  NuWordCompletion m_wordCompletion;
+  NuPhraseConstructor m_phraseConstructor;
+  NuTextBuffer m_eisuuBuffer;
+  NuTextInputResultCB m_resultCB = defaultCB;
+  void* m_userData = nullptr;
+  char m_EscapeFinish = 0;
+  char m_wordCompletionOn = 0;
+  int m_selection = 0;
+  NuWordEntry m_wordList[kWordListMax];
+  int m_wordListLen = 0;
+  NU_ID m_searchDomain;
+  int m_selectChange = 0;
+  char m_cacheString[kCacheBytes] = {};
+  char m_cacheValid = 0;
+  char m_workingBuffer[kWorkingBytes] = {};
+  NuTextInputSetting m_setting;
+  char m_isSoftkey = 0;
+  NuTextDisplayField* m_displayField = nullptr;
+  NU_INPUTMODE m_inputMode = NU_INPUTMODE_UNINIT;
+  NU_INPUTMASK m_inputMask = NU_INPUTMASK_ALL;
+  NU_HANKAKUMASK m_hankakuMask = NU_HANKAKUMASK_ALL;
+  int m_functionMask = kStandardFunctions;
+  int m_inputLength = kDefaultLength;
+  char m_enableWordComp = 1;
+  char m_isEnterLock = 0;
+
+ private:
+  // Escape's handling, which Backspace and Delete share while completion is on.
+  int escapeKey();
+  // Completion ends with no entry chosen; what was typed stays.
+  void endCompletionKeepingText();
+  int cursorKey(bool left);
+  // The callback with a copy of the line (an empty line as ""), so that it may change it.
+  void deliver(NU_TEXTINPUT result);
+  // The assembled line with its current word, before conversion; its length.
+  int assembleLine(char* area);
+  int insertCurrentWord(char* area, int size, int len, int cursor);
+  int m_cacheLen = 0;
+  int m_cacheRoom = 0;  // the bufferLen the cache was built for
+};
+
+// The platform form of the engine, the one g_nuTextInput holds. Minimal until the input-method
+// driver is built: there is no input method, so the base engine's working buffer and
+// completion serve both language forms; init sets the engine up, unInit does nothing, menu
+// events go straight to the engine's keys, and the software-keyboard key is counted.
+class NuPs2TextInput : public NuTextInput {
+ public:
+  using FepCallback = void (*)(unsigned int argument, unsigned int wparam, unsigned int lparam);
+  int init(FepCallback fepCallback);
   void unInit();
-  // Whether a text field takes the keys now. Minimal until text entry is built: never opened
-  // (m_isInputOn stays 0 unless set).
-  char isInputOn() const { return m_isInputOn; }
-  // Whether a text is being composed in the input method, and its discarding. Minimal until
-  // the engine is built: the flag m_hasWorkingString stands for the composition.
-  char hasWorkingString() const { return m_hasWorkingString; }
-  void clearWorkingString() { m_hasWorkingString = 0; }
-  // A menu event for the text entry. Minimal until the engine is built: event 8 (the Escape
-  // key) takes one step back, discarding the composition when there is one, else closing the
-  // open entry (m_isInputOn = 0); other events do nothing.
-  void onMenuEvent(unsigned int event, unsigned int, unsigned int);
-  char m_isInputOn = 0;
-  char m_hasWorkingString = 0;
-  // Opens the typed-text line with `text` as its decided text. Minimal until text entry is
-  // built: nothing is opened; the request is counted (m_commandlineOpens) and its text kept
-  // (m_commandlineText, cut to 127 bytes). Returns 1.
-  int openCommandline(const char* text);
-  int m_commandlineOpens = 0;
-  char m_commandlineText[128] = {};
+  // 1 OK (Enter with a working string, else the software keyboard), 2 supplement (Tab),
+  // 3 conversion (Tab when the triangle button steps the selection), 4 and 6 Left, 5 and 7
+  // Right, 8 cancel (Escape), any other the software keyboard.
+  void onMenuEvent(unsigned int argument, unsigned int wparam, unsigned int lparam) override;
+  int onSoftKeyTrigger() override;
+  int m_softKeyTriggers = 0;
 };
 extern NuPs2TextInput* g_nuTextInput;
+// The platform driver works through the text-input thread: the display string is rebuilt at
+// every call. False until the input method is started.
+extern bool g_atok;
+// The selection saved when a search with a key starts (restored at the top level).
+extern int g_lastselection;
 
-// The engine's conversion of stored text (dictionary words as indexed codes) into display
-// text. Minimal until the text-input dictionary is built: the text is copied as it stands,
-// indexed codes included, up to codeLen bytes or its NUL and at most bufferLen - 1 bytes, and
-// terminated. Returns the bytes written (0, with nothing written, for a null or empty
-// buffer). sign and color change nothing yet.
-class NuTextInput {
- public:
-  static int convertToString(const char* code, int codeLen, char* buffer, int bufferLen, char sign, char color);
-  // The software keyboard's key (KEY_SOFTKEY) was pressed in the field. Minimal until the
-  // software keyboards are built: counted (softKeyTriggers).
-  static void onSoftKeyTrigger() { ++softKeyTriggers; }
-  static inline int softKeyTriggers = 0;
-  // The listener of the input method and software-keyboard settings (user data: the
-  // engine). Minimal until text entry is built: nothing takes effect.
-  static int TextInputConfigCallback(NU_CONFIG id, int value, void* user);
-};
-int NuTextInputInit();  // negative on failure
+// Stored text converted for the message store and the zone messages: through the engine in
+// the dictionary's language, or, without an engine, copied as it stands up to codeLen bytes or
+// its zero, cut on a unit boundary. buffer holds bufferSize bytes with the zero; the length.
+int NuTextInputConvertToString(const char* code, int codeLen, char* buffer, int bufferSize, char sign, char color);
+
+// Start-up's creation of the engine (its dictionary loaded; -1, and no engine, when it does
+// not load) and of the text fields' manager; 1. The end deletes what it made.
+int NuTextInputInit();
 void NuTextInputUninit();
 // The text-input thread, started on entering the world and ended on leaving it (minimal
-// until text entry is built: no thread).
+// until the text-input service is built: no thread).
 void StartTextInputThread();
 void EndTextInputThread();
 
@@ -180,6 +474,11 @@ class NuAcquaintanceContainer {
   const char* getTellPerson(int i) const {
     return i >= 0 && i < kTellPersons ? m_tellPersonBackup[i] : nullptr;
   }
+  // Name candidates for completion: the names beginning with key (or with key's first letter
+  // made upper case) as plain-text entries, while count + 1 stays below wordListLen and no
+  // entry added begins with the name; how many were added. Minimal until the tell partners
+  // are built: the partner list's copy only (no target, no party members).
+  int getCandidates(NuWordEntry* wordList, int wordListLen, const char* key, int keyLen) const;
 
   char m_tellPersonBackup[kTellPersons][16] = {};
   int m_tellPersonBackupNum = 0;      // names in the copy

@@ -9,7 +9,14 @@ const char* hooksGap() {
   const NuTextInputHooks start;
   return QeFirstEmptySlot({{"item_record", g_hooks.item_record != start.item_record},
                            {"item_name", g_hooks.item_name != start.item_name},
-                           {"report_error", g_hooks.report_error != start.report_error}});
+                           {"report_error", g_hooks.report_error != start.report_error},
+                           {"windows_blocked", g_hooks.windows_blocked != start.windows_blocked},
+                           {"open_window", g_hooks.open_window != start.open_window},
+                           {"close_window", g_hooks.close_window != start.close_window},
+                           {"window_open", g_hooks.window_open != start.window_open},
+                           {"inline_field", g_hooks.inline_field != start.inline_field},
+                           {"open_soft_keyboard", g_hooks.open_soft_keyboard != start.open_soft_keyboard},
+                           {"close_soft_keyboard", g_hooks.close_soft_keyboard != start.close_soft_keyboard}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("NuTextInputHooks", hooksGap);
 

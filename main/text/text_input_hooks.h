@@ -1,12 +1,23 @@
-// Text entry's hook table: what text entry asks of the layers above it (the item windows, the
-// network side's printers). Start-up installs it (VmInstallTextInputHooks); every slot starts at
-// its nu_text_input_default answer and start-up's check names one left there.
+// Text entry's hook table: what text entry asks of the layers above it (the window manager, the
+// inline line's window and the software keyboards of the entry family, the item windows, the
+// network side's printers). Start-up installs it (VmInstallTextInputHooks); every slot starts
+// at its nu_text_input_default answer and start-up's check names one left there.
 #pragma once
+
+#include "main/text/text_input_types.h"
+
+class NuTextDisplayField;
 
 namespace nu_text_input_default {
 inline int noItemRecord(int, unsigned int*, const char**) { return 0; }
 inline const char* noItemName(unsigned int) { return nullptr; }
 inline void noError(const char*, int, const char*) {}
+inline bool notBlocked() { return false; }
+inline void noWindow(const char*) {}
+inline bool noWindowOpen(const char*) { return false; }
+inline NuTextDisplayField* noField() { return nullptr; }
+inline void noSoftKeyboard(int) {}
+inline void noSoftKeyboardStep(int, NU_INPUTSTEP) {}
 }  // namespace nu_text_input_default
 struct NuTextInputHooks {
   // Record `index` (0 to 199) of the item-record area: 1 with its item number (0 an empty
@@ -17,7 +28,20 @@ struct NuTextInputHooks {
   // The network side's error report: the source name and line, then the text (ErrNoSet,
   // err_print).
   void (*report_error)(const char* source, int line, const char* text) = nu_text_input_default::noError;
+  // The window manager blocks the creation of windows (CDuMenuMng::m_StopCreate).
+  bool (*windows_blocked)() = nu_text_input_default::notBlocked;
+  // Opens the window of a 16-character menu id in front, holding the cursor
+  // (CreateDrawMenu(id, 1, 0)); closes and destroys the open one (DestroyDrawMenu(id));
+  // whether one is open (IsDrawWindow(id)).
+  void (*open_window)(const char* id) = nu_text_input_default::noWindow;
+  void (*close_window)(const char* id) = nu_text_input_default::noWindow;
+  bool (*window_open)(const char* id) = nu_text_input_default::noWindowOpen;
+  // The inline line's window as the shower of the chat line; null while there is none.
+  NuTextDisplayField* (*inline_field)() = nu_text_input_default::noField;
+  // The software keyboards: opens the one of `softkey` (1 the compact keyboard, any other value
+  // the full one) at an input step; closes the one of `softkey`.
+  void (*open_soft_keyboard)(int softkey, NU_INPUTSTEP step) = nu_text_input_default::noSoftKeyboardStep;
+  void (*close_soft_keyboard)(int softkey) = nu_text_input_default::noSoftKeyboard;
 };
 void NuTextInputSetHooks(const NuTextInputHooks& hooks);
 const NuTextInputHooks& NuTextInputGetHooks();
-

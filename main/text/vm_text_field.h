@@ -6,12 +6,7 @@
 #pragma once
 
 #include "console/ee/types.h"
-
-enum NU_TEXTINPUT : int {
-  NU_TEXTINPUT_DECIDED = 0,
-  NU_TEXTINPUT_CANCELLED = 1,
-  NU_TEXTINPUT_ESCDECIDED = 2,
-};
+#include "main/text/text_input_types.h"
 
 enum VM_CONTEXTTYPE : int {
   VM_CONTEXT_NAME = 1,

@@ -354,7 +354,7 @@ char CDuInputCtrl::SendKeyEvent(u32 event, u32 value) {
 void CDuInputCtrl::Loop() {
   bool softKey = false;
   if (!g_DuMenuMng.IsNoWindow() && getKey(0, KEY_SOFTKEY, JUST)) {
-    NuTextInput::onSoftKeyTrigger();
+    if (g_nuTextInput) g_nuTextInput->onSoftKeyTrigger();
     softKey = true;
   }
   if (DuAppPhase() != kDuAppZoneIn || !g_hooks.is_game_ok()) return;

@@ -33,11 +33,6 @@ const char* ObMenuEvitemGetKansi2(int itemnum) {
   return kArticles[it->second.kansi];
 }
 
-const char* GetKansi(int kind) {
-  static const char* const kArticles[] = {"a ", "an ", "the ", "some "};
-  return kind >= 0 && kind < 4 ? kArticles[kind] : "";
-}
-
 void ObMenuEvitemSet(int itemnum, const char* name, int kansi) { keyItems()[itemnum] = {name ? name : "", kansi}; }
 
 void ObMenuEvitemClear() { keyItems().clear(); }

@@ -48,8 +48,6 @@ extern int g_ObDataAbilityNum;
 // "the", "some"; null when it has none).
 const char* ObMenuEvitemGetName2(int itemnum);
 const char* ObMenuEvitemGetKansi2(int itemnum);
-// The English article text of an article kind: 0 "a ", 1 "an ", 2 "the ", 3 "some ", other "".
-const char* GetKansi(int kind);
 
 // Minimal key-item table: enter a name with its article kind (-1 none), forget all.
 void ObMenuEvitemSet(int itemnum, const char* name, int kansi);

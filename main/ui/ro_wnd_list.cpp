@@ -52,18 +52,18 @@ u32 nameColour(int entry) {
 // The cached definition of an item number once it has loaded, else null.
 CDuItemDataMenber* loadedItem(uintptr_t value) {
   if (!g_pDuItemData) return nullptr;
-  CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(static_cast<int>(static_cast<u32>(value)));
+  CDuItemDataMenber* m = g_pDuItemData->GetItemDataMenber(static_cast<u32>(value));
   return m && g_pDuItemData->IsLoaded(m) ? m : nullptr;
 }
 
 // An item's name copied for the drawers (which take writable texts), cut to the buffer.
 void copyName(const CDuItemDataMenber& m, char (&out)[kCellText]) {
-  std::snprintf(out, sizeof out, "%s", m.name.c_str());
+  std::snprintf(out, sizeof out, "%s", m.Name());
 }
 
 // The colour of an item's name in a type-15 cell. Equipment the player wears or may wear and
-// spell scrolls the player knows or may use are coloured by the item's equipment level and
-// kind; the item cache carries neither yet, so every name is drawn neutral.
+// spell scrolls the player knows or may use are coloured by the equipment and spell windows'
+// tests, which stand above the framework and are not built yet: every name is drawn neutral.
 u32 itemNameColour(const CDuItemDataMenber&) { return kNeutral; }
 
 }  // namespace
@@ -135,13 +135,12 @@ void RoWndListItem::DrawColor(void* window, int column, short x, short y, short 
     case 12:
       if (g_pDuItemData) g_pDuItemData->DrawIcon(static_cast<unsigned short>(value & 0xFFFF), x, y, 0.5f, low(colour));
       break;
-    case 13: {
-      // A container item's icon. The item cache draws icons by item number only so far (the
-      // stack count the container's icon shows is not drawn yet).
-      const auto* item = reinterpret_cast<const GC_ITEM_DATA*>(value);
-      if (g_pDuItemData) g_pDuItemData->DrawIcon(item->Head.ItemNo, x, y, 0.5f, kNeutral);
+    case 13:
+      // A container item's icon (a chat-group item in its group's colour); the rows show the
+      // count in a column of their own.
+      if (g_pDuItemData)
+        g_pDuItemData->DrawIcon(reinterpret_cast<const GC_ITEM_DATA*>(value), x, y, 0.5f, s16{0}, kNeutral);
       break;
-    }
     case 14:
       if (CDuItemDataMenber* m = loadedItem(value)) {
         copyName(*m, buf);
@@ -158,7 +157,11 @@ void RoWndListItem::DrawColor(void* window, int column, short x, short y, short 
       }
       break;
     case 16:
-      // The stack maximum, when 2 or more; the item cache does not carry it yet.
+      // The stack maximum, when 2 or more.
+      if (CDuItemDataMenber* m = loadedItem(value); m && m->StackMax() >= 2) {
+        std::snprintf(buf, sizeof buf, "%d", m->StackMax());
+        drawRight(x, y, w, buf, colour);
+      }
       break;
     case 17:
       shape->ExtraDraw(x - 3, y, 1.0f, 1.0f, low(colour), 0, 0, 0);

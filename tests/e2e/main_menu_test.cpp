@@ -1,7 +1,11 @@
 // The main menu in the running sample zone from each device: the pad's main-menu button, the
 // keyboard's keypad minus and the mouse's middle button open "menu    menuwind"; a down key moves
-// its cursor and the help line follows with the new button's help text; cancel closes it. The
-// picture of the open menu is compared with a committed one.
+// its cursor and the help line follows with the new button's help text; cancel closes it. Then
+// its fourth button opens the inventory, which lists the zone peer's items (no money line, the
+// crystals locked with flag 5 in their usable colour, the stones on sale grey) and follows the
+// peer's change 20 s after the log-in (a count, a replaced item); the log-out after it saves the
+// inventory's user file. The pictures of the open menu and of the inventory with the item
+// description are compared with committed ones.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "tests/e2e/sample_timing.h"
 #include "tests/e2e/window_notes.h"
 #include "tests/temp_dir.h"
+#include "tools/datapack/user_files.h"
 #include "tools/mkdata/sample.h"
 
 namespace e2e_menu {
@@ -49,6 +54,10 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   // (USB usage 86) and closes it with Esc (41); then the mouse's middle button opens it (on its
   // release) and the pad cancels.
   const int padOpen = 320, shot = padOpen + 45;
+  // Then the pad opens the menu again, goes to its top and down to the fourth button (items) and
+  // confirms (cross); the inventory stays open through the zone peer's change at 20 s, and the
+  // log-out at 21 s (added to the staying scenario) leaves the world.
+  const int itemsOpen = padOpen + 400, inventoryShot = itemsOpen + 60;
   const std::string input = e2e::lobbyScript() +
                             "at " + e2e::zoneAt(padOpen) + " tap square\n"
                             "at +30 tap down\n"
@@ -57,12 +66,21 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
                             "at +30 key tap 41\n"
                             "at +40 mouse buttons 4\n"
                             "at +6 mouse buttons 0\n"
-                            "at +30 tap circle\n";
+                            "at +30 tap circle\n"
+                            "at " + e2e::zoneAt(itemsOpen - 160) + " tap square\n"
+                            "at +20 tap up\n"
+                            "at +20 tap up\n"
+                            "at +20 tap up\n"
+                            "at +20 tap down\n"
+                            "at +20 tap down\n"
+                            "at +20 tap down\n"
+                            "at " + e2e::zoneAt(itemsOpen) + " tap cross\n";
   std::ofstream(dir / "input.txt") << input;
-  const e2e::Outcome o =
-      e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(padOpen + 300), "--input",
-                              (dir / "input.txt").string(), "--screenshots", shots.string(), "--shots",
-                              e2e::zoneAt(shot)});
+  const e2e::Outcome o = e2e::runOnSample(
+      root,
+      {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(1500), "--input", (dir / "input.txt").string(),
+       "--screenshots", shots.string(), "--shots", e2e::zoneAt(shot) + "," + e2e::zoneAt(inventoryShot)},
+      {}, e2e::ZoneScript::stay, "at 21000 logout logout\n");
   ASSERT_EQ(o.status, 0) << o.output;
   const std::string log = e2e::readText(dir / "log.txt");
   const std::size_t zone = log.find("step: zone");
@@ -91,6 +109,42 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(shot)), log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "main_menu.png");
+
+  // The fourth button: the inventory with the peer's items in the order the containers' sync
+  // met them (the slots'): stones, the charm, potions and ethers (usable), crystals (lock 5: still
+  // usable), the fish (usable), the sword, the vest, the chat-group item and the stones on sale
+  // (grey); no money line.
+  const std::size_t inventory = after(log, "window open: menu    inventor", close3);
+  ASSERT_NE(inventory, std::string::npos) << e2e::windowNotes(log);
+  const std::string usable = "80409090", normal = "80808080", grey = "80505050";
+  const std::string first = "item list 0: 1*12:" + normal + " 2*1:" + normal + " 1001*12:" + usable + " 1002*5:" +
+                            usable + " 1010*3:" + usable + " 1020*1:" + usable + " 4001*1:" + normal + " 3005*1:" +
+                            normal + " 201*1:" + normal + " 1*3:" + grey + "\n";
+  const std::size_t listed = after(log, first, inventory);
+  EXPECT_NE(listed, std::string::npos) << log.substr(inventory, 2000);
+  EXPECT_EQ(log.find("ffff*", inventory), std::string::npos) << "the money line is never listed";
+  // 20 s after the log-in: three potions fewer in their row, the ethers replaced by hi-potions in
+  // a new row at the end (the list is not sorted again).
+  const std::string changed = "item list 0: 1*12:" + normal + " 2*1:" + normal + " 1001*9:" + usable + " 1010*3:" +
+                              usable + " 1020*1:" + usable + " 4001*1:" + normal + " 3005*1:" + normal + " 201*1:" +
+                              normal + " 1*3:" + grey + " 1003*2:" + usable + "\n";
+  EXPECT_NE(after(log, changed, listed), std::string::npos)
+      << log.substr(listed == std::string::npos ? inventory : listed, 3000);
+  picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(inventoryShot)), log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "inventory.png");
+
+  // The log-out left the world and saved the inventory's user file with the documented header:
+  // the version word, zero reserved bytes and the digest of its 9,084-byte body.
+  fs::path saved;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().filename() == "is.dat") saved = e.path();
+  ASSERT_FALSE(saved.empty()) << "no is.dat below the root";
+  const std::vector<std::uint8_t> file = e2e::readFileBytes(saved);
+  ASSERT_EQ(file.size(), 24u + 9084u);
+  const std::vector<std::uint8_t> body(file.begin() + 24, file.end());
+  EXPECT_EQ(datapack::userFile(0x237C0208, body), file);
+  EXPECT_EQ(body[1], 11) << "the kind list: the money line and the ten items";
 }
 
 }  // namespace e2e_menu

@@ -54,6 +54,11 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("lockstep:"), std::string::npos) << "the stack reached the peer host";
+  // The connection's set-up sets the mail library up, and the sign-in's notice of the two
+  // mails the sample account holds raises the received count.
+  EXPECT_NE(text.find("step: kvInitMail ("), std::string::npos) << text;
+  EXPECT_LT(text.find("step: kvInitMail ("), text.find("step: kvMailSetAllocator ("));
+  EXPECT_NE(text.find("oblcon: platform mail: 2 on the server, 1 received"), std::string::npos) << text;
   EXPECT_EQ(o.output.find("lockstep:"), std::string::npos) << o.output;
   // The identifier (the prefix setting and the account's fifth to eighth characters) and the
   // settings' form key never reach the log.
@@ -63,12 +68,21 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   }
 }
 
-TEST(Platform, ABadNetworkSettingStopsTheLaunch) {
-  const std::string settings = testtemp::path("e2e_bad_dhcp.txt").string();
-  std::ofstream(settings) << "net-dhcp = maybe\n";
-  auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
-  EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.output.find("setting net-dhcp needs ok, fail, silent: maybe"), std::string::npos) << o.output;
+TEST(Platform, ABadSettingStopsTheLaunch) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"net-dhcp = maybe", "setting net-dhcp needs ok, fail, silent: maybe"},
+      {"language = french", "setting language needs english or japanese: french"},
+  };
+  for (const Case& c : cases) {
+    const std::string settings = testtemp::path("e2e_bad_setting.txt").string();
+    std::ofstream(settings) << c.line << "\n";
+    auto o = e2e::runProgram({"--settings", settings, "--clock", "stepped", "--headless", "--frames", "1"});
+    EXPECT_EQ(o.status, 2) << c.line;
+    EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+  }
 }
 
 }  // namespace

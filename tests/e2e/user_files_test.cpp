@@ -79,15 +79,19 @@ TEST(UserFiles, LeavingTheWorldSavesThemAndTheNextRunLoadsThem) {
   for (const Owner& w : kOwners) {
     SCOPED_TRACE(w.name);
     const Bytes body = validBody(e2e::readFileBytes(user / w.name), w);
-    EXPECT_EQ(body, Bytes(w.body, 0)) << "written with a valid digest, empty as the run left it";
+    ASSERT_EQ(body.size(), w.body) << "written with a valid digest";
+    // The tell partners are empty as the run left them; the containers hold their lists.
+    if (w.version == 1) {
+      EXPECT_EQ(body, Bytes(w.body, 0));
+    } else {
+      EXPECT_NE(body, Bytes(w.body, 0));
+    }
   }
   EXPECT_EQ(log1.find("Checksum does not match"), std::string::npos);
 
-  // The second run: an item table of ours loads and is saved back as it was; an acq.dat
-  // altered by hand is refused, cleared and saved back empty.
-  Bytes table(9084, 0);
-  for (std::size_t i = 0; i < table.size(); i += 40) table[i] = static_cast<std::uint8_t>(i / 40);
-  write(user / "is.dat", datapack::userFile(0x237C0208, table));
+  // The second run: the inventory's table of the first loads and, the items unchanged, is saved
+  // back as it was; an acq.dat altered by hand is refused, cleared and saved back empty.
+  const Bytes table = validBody(e2e::readFileBytes(user / "is.dat"), kOwners[1]);
   Bytes names(128, 0);
   std::memcpy(names.data(), "Walker01", 8);
   Bytes altered = datapack::userFile(1, names);

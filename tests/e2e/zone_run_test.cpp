@@ -122,8 +122,12 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   const std::size_t pool = after(transcript, "zone#2 at 1400 -> TROPHY_LIST", second);
   EXPECT_NE(after(transcript, "zone#2 at 1600 -> TROPHY_SOLUTION", pool), std::string::npos) << transcript;
   std::size_t loot = again;
-  for (const char* line : {"Sample01 obtains 120 coins.", "item 2 is put in the pool.", "Walker01 rolls 512 for item 2.",
-                           "Sample01 rolls 734 for item 2.", "Sample01 wins item 2."}) {
+  // The messages name the item by its definition: its article and full name between the item
+  // marks (0x1E 0x02 ... 0x1E 0x01).
+  for (const char* line : {"Sample01 obtains 120 coins.", "\x1E\x02" "A sample charm\x1E\x01 is put in the pool.",
+                           "Walker01 rolls 512 for \x1E\x02" "a sample charm\x1E\x01.",
+                           "Sample01 rolls 734 for \x1E\x02" "a sample charm\x1E\x01.",
+                           "Sample01 wins \x1E\x02" "a sample charm\x1E\x01."}) {
     loot = after(log, std::string("message [0]: ") + line + "\n", loot);
     EXPECT_NE(loot, std::string::npos) << line << "\n" << log.substr(again == std::string::npos ? 0 : again);
     if (loot != std::string::npos) ++loot;
@@ -180,6 +184,32 @@ TEST(ZoneRun, FaultyMessagesAreRefusedOrCutWithinTheirRecordsAndTheRunGoesOn) {
   EXPECT_LT(log.find('\n', tell) - tell, std::string("message [191]: psst").size() + 256) << "within its sub-packet";
   EXPECT_NE(after(log, "message [142]: Sample Guide : I caught 0 fish today.", tell), std::string::npos) << log;
   EXPECT_EQ(log.find("TIME OUT!"), std::string::npos);
+}
+
+// Walker01's say line with two dictionary words (the sample scenario at 4150 ms) reads in the
+// client's own language, marked as dictionary words, in English and in Japanese by the language
+// setting; the dictionary's categories load at start-up.
+TEST(ZoneRun, DictionaryWordsInASayLineReadInTheClientsLanguage) {
+  const std::string open = "\xEF\x27", close = "\xEF\x28";
+  struct Case {
+    const char* language;
+    std::string line;
+  } cases[] = {
+      {"english", "message [9]: Walker01 : " + open + "Hello" + close + ", " + open + "Warrior" + close + "!\n"},
+      {"japanese", "message [9]: Walker01 : " + open + "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD" + close + ", " +
+                       open + "\x90\xED\x8E\x6D" + close + "!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const e2e::SampleRun r = e2e::runSample((std::string("e2e_dictionary_") + c.language).c_str(), "",
+                                            std::string("language = ") + c.language + "\n", std::stoi(e2e::zoneAt(300)), 0);
+    const std::size_t loaded = r.log.find("text input: dictionary 818D loaded, 4 categories\n");
+    EXPECT_NE(loaded, std::string::npos) << r.log.substr(0, 6000);
+    const std::size_t zone = after(r.log, "step: zone", loaded);
+    const std::size_t line = after(r.log, c.line, zone);
+    EXPECT_NE(line, std::string::npos) << r.log.substr(zone == std::string::npos ? 0 : zone);
+    EXPECT_LT(r.log.find("message [9]: Walker01 : Hello   there"), line) << "after the line before it";
+  }
 }
 
 }  // namespace e2e_zone

@@ -12,7 +12,7 @@
 #include "main/core/core.h"
 #include "main/text/phrase_constructor.h"
 #include "tests/fuzz/fuzz.h"
-#include "tools/mkdata/sample.h"
+#include "tests/fuzz/text_entry_scope.h"
 
 namespace {
 
@@ -102,17 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u8 flags = in.byte();
   const auto rest = in.rest();
   std::vector<char> text(rest.begin(), rest.end());
-  static const std::vector<u8> dictionary = [] {
-    std::string error;
-    return mkdata::sampleDictionary(&error);
-  }();
+  const std::vector<u8>& dictionary = fuzz::sampleDictionary();
   fuzz::runOnEe([&] {
-    const LANGUAGE saved = app.lang_kind;
     const bool english = flags & 1;
-    app.lang_kind = english ? LANGUAGE_ENGLISH : LANGUAGE_JAPANESE;
-    NuTextInputHooks h;
-    h.report_error = [](const char*, int, const char*) {};
-    NuTextInputSetHooks(h);
+    const fuzz::TextEntryScope scope(english);
     const int blocks = fuzz::usedBlocks();
     {
       NuWordCompletion d;
@@ -128,8 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::checkHeaps("phrase conversion");
     if (fuzz::usedBlocks() != blocks) fuzz::fail("the conversion left blocks in the heap");
-    NuTextInputSetHooks(NuTextInputHooks());
-    app.lang_kind = saved;
   });
   return 0;
 }

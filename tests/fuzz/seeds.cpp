@@ -25,6 +25,8 @@
 #include "tools/datapack/eventasm.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/icon.h"
+#include "tools/datapack/item_data.h"
+#include "tools/datapack/installer_source.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/menu_records.h"
@@ -33,10 +35,13 @@
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/overlay.h"
+#include "tools/datapack/questionnaire.h"
+#include "tools/datapack/platform_data.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
+#include "tools/datapack/debug_link.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
@@ -391,6 +396,33 @@ void fileSeeds() {
   reg = cat({reg, u64le(12345), text("PART.ONE"), Bytes(8, 0), u64le(777), text("P2"), Bytes(6, 0)});
   put("install_registry", "replace", cat({u16le(1), {7}, text("NEW.ONE"), reg}));
   put("install_registry", "add", cat({u16le(9), {2}, text("P9"), reg}));
+}
+
+// ---- The installer's disc data --------------------------------------------------------------
+
+void installerSeeds() {
+  auto t = [](const char* s) { return text(s); };
+  put("installer_misc", "files",
+      datapack::miscPack({{"readme.txt", t("read me")}, {"<SYS>/install.txt", t("sys")}, {"ROM2/x.txt", t("x")}}));
+  put("installer_misc", "climbing", cat({datapack::miscRecord("a.txt", t("a")), datapack::miscRecord("../config.sys", t("!"))}));
+  const Bytes whole = datapack::miscRecord("cut.txt", t("cut short"));
+  put("installer_misc", "cut", Bytes(whole.begin(), whole.end() - 3));
+  auto sizes = [](std::vector<std::int32_t> s, const Bytes& image) {
+    return cat({u16le(static_cast<unsigned>(s.size())), datapack::sizeTable(s), image});
+  };
+  put("installer_sizes", "files", sizes({5, 0, 3000, 1}, Bytes(5 + 3000 + 1 + 7, 0x5A)));
+  put("installer_sizes", "exact", sizes({2048, 2048}, Bytes(4096, 0x33)));
+  put("installer_sizes", "short", sizes({100, 100}, Bytes(150, 0x11)));
+  put("installer_sizes", "negative", sizes({10, -1}, Bytes(20, 0x22)));
+  auto part = [](const std::string& name, std::vector<std::uint32_t> pieces) {
+    Bytes b = cat({{static_cast<std::uint8_t>(name.size() - 1)}, text(name), {0}, {static_cast<std::uint8_t>(pieces.size() - 1)}});
+    for (std::uint32_t p : pieces) b = cat({b, u32le(p)});
+    return b;
+  };
+  put("installer_drive", "room", cat({u32le(0x1040000), {1}, part("PLATFORM", {262144})}));
+  put("installer_drive", "full", cat({u32le(0x1000000), {1}, part("PLATFORM", {262144}), part("OTHER", {2097152, 2097152})}));
+  put("installer_drive", "unformatted", cat({u32le(83886080), {0}}));
+  put("installer_drive", "none", cat({u32le(0), {2}}));
 }
 
 // ---- Streams --------------------------------------------------------------------------------
@@ -1955,6 +1987,267 @@ void dictionarySeeds() {
   };
   const char* names[] = {"say-word-english", "phrase-fillers-japanese-marks", "inline-element-marks", "broken-words"};
   for (int i = 0; i < 4; ++i) put("phrase_convert", names[i], lines[i][0] + lines[i][1]);
+
+  // Typed text through the engine: flags (bit 0 non-Japanese entry, bit 1 the driver's thread),
+  // then operation and argument pairs (text_entry_fuzz.cpp): 0 a character, 2 a key by its index
+  // (1 Tab, 2 Enter, 3 Escape, 7 Left, 10 Down, 0 Backspace, 11 Delete), 3 a display string, 4 a
+  // mode, 5 a decided line of the next bytes, 6 a finalize or a candidate event, 7 a candidate
+  // list and a copy, 8 the current word, 9 the chat line's openers and the language switch.
+  auto typed = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string("\x00", 1) + c;
+    return out;
+  };
+  auto op = [](int o, int a) { return std::string{static_cast<char>(o), static_cast<char>(a)}; };
+  const std::string stored = "hi " + datapack::indexedWord({2, 2, 2, 1}) + datapack::indexedWord({2, 1, 1, 5}) +
+                             datapack::indexedWord({2, 1, 3, 1}) + datapack::indexedWord({2, 1, 2, 2}) + " \x82\xA0";
+  const std::string entries[][2] = {
+      {"english-complete-decide", "\x01" + typed("hi W") + op(2, 1) + op(3, 100) + op(2, 1) + op(8, 20) + op(2, 2) +
+                                      op(3, 100) + op(7, 200) + op(2, 2)},
+      {"japanese-categories", std::string(1, '\0') + op(2, 1) + op(2, 10) + op(2, 2) + op(7, 0) + op(2, 2) + op(3, 30) +
+                                  typed("ab") + op(2, 7) + op(3, 107) + op(2, 0) + op(6, 1) + op(3, 5)},
+      {"thread-stored-line-edited", "\x03" + op(4, 82) + op(5, static_cast<int>(stored.size())) + stored + op(3, 60) +
+                                        op(2, 7) + op(2, 0) + op(2, 0) + op(2, 11) + op(3, 60) + op(9, 2) + op(3, 60)},
+      {"japanese-chat-line", std::string(1, '\0') + op(9, 0) + typed("/w") + op(2, 1) + op(2, 1) + typed("a") +
+                                 op(6, 12) + op(2, 3) + op(2, 2) + op(2, 2) + op(9, 1)},
+  };
+  for (const auto& e : entries) put("text_entry", e[0], e[1]);
+}
+
+// The help desk's questionnaires: a u32 seed (bit 24: the English column), then the file: the
+// sample's in both languages, a small one with every kind of line in lone carriage returns, the
+// framing cases, and the binary form's header.
+void questionnaireSeeds() {
+  const Bytes sample = mkdata::sampleQuestionnaire();
+  put("questionnaire", "sample-japanese", cat({u32le(1), sample}));
+  put("questionnaire", "sample-english", cat({u32le(0x01000007), sample}));
+  datapack::Questionnaire q;
+  q.id = 9;
+  datapack::QnrNode start;
+  start.label = "start";
+  start.header = {"ja \"q\"\t", "en"};
+  start.evals = {{"GAME.INFIELD", true}, {"GMREPORT.*", true}, {"GMREPORT.GMCALL", false}};
+  datapack::QnrSlot a;
+  a.id = 1;
+  a.texts = {"a"};
+  a.disp = datapack::QnrCondition{"GAME.INFIELD", "S:eq", "on"};
+  a.go = datapack::QnrCondition{"GAME.GMTIME", "I:ge", "1"};
+  datapack::QnrSlot b;
+  b.id = 2;
+  b.texts = {"b", "B"};
+  b.joined = true;
+  start.slots = {a, b};
+  datapack::QnrNode ask;
+  ask.id = 1;
+  ask.question = true;
+  datapack::QnrSlot typed;
+  typed.id = 3;
+  typed.texts = {"name"};
+  typed.type = "TEXT:SHOW";
+  typed.value = "GMREPORT.DETAIL";
+  typed.subSlots = {{2, false, "other"}, {3, true, "more"}};
+  ask.slots = {typed};
+  q.nodes = {start, ask};
+  q.links = {{1, "UP", 1, 0, 1}, {2, "HIDE", 2, 0, 1, true}, {3, "UP", 0, 1, 0}};
+  put("questionnaire", "small-cr", cat({u32le(3), datapack::writeQuestionnaire(q, datapack::QnrLineEnd::cr)}));
+  const std::string framing =
+      "text\nDEF DATASET 2\nEND NODE\nDEF SELECTNODE 5\nEND LINK\nEND NODE\nDEF SELECTNODE 5\nLABEL x\nEND NODE\n"
+      "DEF LINK 0\nUP 0 0 5\nEND LINK\nDEF THING 1\nEND THING\nDEF LINK 4\nUP S1@5 0\nEND LINK\nEND DATASET\n"
+      "DEF DATASET 3\n";
+  put("questionnaire", "framing", cat({u32le(5), Bytes(framing.begin(), framing.end())}));
+  Bytes bin(48, 0);
+  std::memcpy(bin.data(), "#FDtBIN1", 8);
+  bin[16] = 7;
+  put("questionnaire", "binary-header", cat({u32le(11), bin, Bytes(100, 'x')}));
+}
+
+// Character codes: flags, then {u16 size, block} twice without flag bit 0, then the text.
+// Small tables of our own: ASCII as itself, the ideographic space and "日".
+void charCodeSeeds() {
+  std::vector<std::uint32_t> ascii, ascii8;
+  for (std::uint32_t b = 0; b < 128; ++b) {
+    ascii.push_back(b | b << 16);
+    ascii8.push_back(b);
+  }
+  std::vector<std::uint32_t> ideographs(0x41, 0);
+  ideographs[0x40] = 0xE38080;  // 0x8140
+  Bytes toSjis = datapack::codeTable(ascii);
+  for (int t = 1; t < 11; ++t) {
+    const Bytes table = datapack::codeTable(t == 5 ? std::vector<std::uint32_t>{0x97A5u | 0x93FAu << 16}
+                                        : t == 2 ? std::vector<std::uint32_t>{0x8080u | 0x8140u << 16}
+                                                 : std::vector<std::uint32_t>{});
+    toSjis.insert(toSjis.end(), table.begin(), table.end());
+  }
+  const Bytes toUtf8 = cat({datapack::codeTable(ascii8), datapack::codeTable(ideographs), datapack::codeTable({})});
+  put("char_code_tables", "small-tables", cat({{0}, piece(toSjis), piece(toUtf8), text("a\xE6\x97\xA5+ZeU-\x81\x40+-")}));
+  put("char_code_tables", "standard-utf8", cat({{1}, text("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xEF\xBD\xB1 \xF0\x9F\x98\x80 \xE6\x97")}));
+  put("char_code_tables", "standard-sjis", cat({{3}, text("a\x93\xFA+\xB1\x85\x40\xFA\x40\x93")}));
+  put("char_code_tables", "standard-utf7", cat({{1}, text("1+-1 +ZeVnLIqe- +2D3eAA- +ZeVn")}));
+}
+
+void itemSeeds() {
+  // Item records: a flags byte (bit 0 the English tables, bits 1-3 the group: symbols, items,
+  // materials, armour, weapons, money; bits 4-7 the number within the group), then the stored
+  // record, taken from the sample installation's item files or written here.
+  mkdata::GameFileSet files;
+  std::string error;
+  mkdata::addItemFiles(files, &error);
+  auto sampleRecord = [&](std::uint32_t itemNo, bool english) {
+    datapack::ItemGroup g{};
+    if (!datapack::itemGroupOf(itemNo, &g)) return Bytes{};
+    const auto at = files.files().find(english ? g.fileEnglish : g.fileJapanese);
+    const std::size_t from = (itemNo - g.first) * datapack::kItemRecordSize;
+    if (at == files.files().end() || at->second.size() < from + datapack::kItemRecordSize) return Bytes{};
+    return Bytes(at->second.begin() + static_cast<std::ptrdiff_t>(from),
+                 at->second.begin() + static_cast<std::ptrdiff_t>(from + datapack::kItemRecordSize));
+  };
+  auto flags = [](bool english, int group, int index) {
+    return Bytes{static_cast<std::uint8_t>((english ? 1 : 0) | group << 1 | index << 4)};
+  };
+  put("item_record", "en-potion", cat({flags(true, 1, 1), sampleRecord(0x1001, true)}));
+  put("item_record", "another-items-record", cat({flags(true, 1, 1), sampleRecord(0x1002, true)}));
+  Bytes cut = sampleRecord(0x1001, true);
+  cut.resize(700);
+  put("item_record", "cut-short", cat({flags(true, 1, 1), cut}));
+  put("item_record", "en-charm-marks", cat({flags(true, 0, 2), sampleRecord(2, true)}));
+  put("item_record", "en-vest", cat({flags(true, 3, 5), sampleRecord(0x3005, true)}));
+  put("item_record", "jp-sword", cat({flags(false, 4, 1), sampleRecord(0x4001, false)}));
+  put("item_record", "money-en", cat({flags(true, 5, 0), sampleRecord(0xFFFF, true)}));
+  datapack::ItemRecord r;
+  r.itemNo = 0x1001;
+  r.kind = 7;
+  r.stackMax = 12;
+  r.iconSize = 4000;
+  put("item_record", "icon-size-4000", cat({flags(true, 1, 1), datapack::itemRecord(r, datapack::ItemLayout::item, true, &error)}));
+  r.iconSize.reset();
+  r.name = std::string(22, 'n');
+  r.enName = std::string(32, 'e');
+  r.fullName = std::string(64, 'f');
+  r.fullNamePlural = std::string(64, 'p');
+  r.help = {std::string(60, 'h'), std::string(40, 'i'), "j", "", "k"};
+  put("item_record", "texts-fill-their-fields",
+      cat({flags(true, 1, 1), datapack::itemRecord(r, datapack::ItemLayout::item, true, &error)}));
+  if (!error.empty()) {
+    std::fprintf(stderr, "fuzz_seeds: item records: %s\n", error.c_str());
+    g_ok = false;
+  }
+
+  // The item containers' user-file bodies: the sample inventory (money, two items, every list
+  // in slot order), an empty one, and hostile ones.
+  datapack::ItemContainerTable t;
+  const std::pair<std::uint16_t, std::uint8_t> held[] = {{0xFFFF, 0}, {0x1001, 3}, {0x4001, 7}};
+  for (auto& list : t.lists)
+    for (auto [no, slot] : held) list.push_back({0, no, slot});
+  for (auto [no, slot] : held) {
+    t.slots[slot].index = slot;
+    t.slots[slot].itemNo = no;
+    t.slots[slot].sortKey[1] = no == 0xFFFF ? 9 : 7;
+  }
+  const Bytes sample = datapack::itemContainerBody(t);
+  put("item_containers", "sample-inventory", sample);
+  put("item_containers", "empty", datapack::itemContainerBody({}));
+  put("item_containers", "cut-short", Bytes(sample.begin(), sample.begin() + 3000));
+  datapack::ItemContainerTable hostile = t;
+  hostile.counts[1] = 82;
+  put("item_containers", "count-82", datapack::itemContainerBody(hostile));
+  hostile = t;
+  hostile.lists[0].push_back({0, 0x1002, 200});
+  put("item_containers", "row-naming-slot-200", datapack::itemContainerBody(hostile));
+  hostile = t;
+  hostile.slots[7].index = 9;
+  put("item_containers", "slot-out-of-place", datapack::itemContainerBody(hostile));
+}
+
+// The platform's data files, as the targets describe them (their sources' first comments).
+// A deciphered wildcard image in the compact form: no table patches, each tree's roots, header
+// words and data, the real tree offsets.
+Bytes compactWildcard(const Bytes& image) {
+  Bytes o = {0};
+  for (std::size_t t = 0; t < 2; ++t) {
+    const std::size_t at = image[18992 + 4 * t] | image[18993 + 4 * t] << 8 | image[18994 + 4 * t] << 16 |
+                           static_cast<std::size_t>(image[18995 + 4 * t]) << 24;
+    const std::size_t end = t == 0 ? (image[18996] | image[18997] << 8 | image[18998] << 16 |
+                                      static_cast<std::size_t>(image[18999]) << 24)
+                                   : image.size();
+    Bytes roots;
+    int count = 0;
+    for (std::size_t i = 0; i < 256 + 189 * 48; ++i) {
+      const std::size_t slot = at + (i < 256 ? 18164 + 2 * i : 20 + 2 * (i - 256));
+      if (!image[slot] && !image[slot + 1]) continue;
+      roots = cat({roots, u16le(static_cast<unsigned>(i)), {image[slot], image[slot + 1]}});
+      ++count;
+    }
+    o.push_back(static_cast<std::uint8_t>(count));
+    o = cat({o, roots, Bytes(image.begin() + static_cast<std::ptrdiff_t>(at), image.begin() + static_cast<std::ptrdiff_t>(at + 20)),
+             u16le(static_cast<unsigned>(end - at - 18676)),
+             Bytes(image.begin() + static_cast<std::ptrdiff_t>(at + 18676), image.begin() + static_cast<std::ptrdiff_t>(end))});
+  }
+  o.push_back(0);
+  return o;
+}
+
+Bytes compactWholeWord(const Bytes& image) {
+  Bytes heads;
+  unsigned count = 0;
+  for (unsigned b = 0; b < 1024; ++b) {
+    if (image[4 * b] == 0xFF && image[4 * b + 1] == 0xFF && image[4 * b + 2] == 0xFF && image[4 * b + 3] == 0xFF) continue;
+    heads = cat({heads, u16le(b), Bytes(image.begin() + 4 * b, image.begin() + 4 * b + 4)});
+    ++count;
+  }
+  return cat({u16le(count), heads, Bytes(image.begin() + 4096, image.end())});
+}
+
+void platformDataSeeds() {
+  datapack::WordDictionary d;
+  d.words = {"bad", "\x88\xab"};
+  d.exceptions = {"badge"};
+  const Bytes wild = compactWildcard(datapack::wildcardDictionaryPlain(d));
+  const Bytes text1 = text("a b.a.d badge \x82\x61\x82\x60\x82\x63 \x88\xab!");
+  put("vulgar_dictionaries", "wildcard", cat({{0}, piece(text1), wild}));
+  put("vulgar_dictionaries", "wildcard-mode-1", cat({{4 | 8}, piece(text1), wild}));
+  const Bytes whole = compactWholeWord(datapack::wholeWordDictionaryPlain({"badname", "rogue"}));
+  put("vulgar_dictionaries", "whole-word", cat({{1}, piece(text("Bad-Name")), whole}));
+  datapack::WordDictionary front, back;
+  front.words = {"evil"};
+  back.words = {"vile"};
+  const Bytes set = cat({{0}, piece(whole), piece(wild), piece(compactWildcard(datapack::wildcardDictionaryPlain(front))),
+                         piece(compactWildcard(datapack::wildcardDictionaryPlain(back)))});
+  put("vulgar_dictionaries", "name-set", cat({{2}, piece(text("Evilyn")), set}));
+
+  // Options: selector 0, a text, the file's plain bytes; environment: selector 1.
+  datapack::OptionRecord volume{"volume", 0, {0, 10}, 5, 7, "", "", "The volume"};
+  datapack::OptionRecord nick{"nick", 1, {0, 6}, 0, 0, "Alto", "Guest", "Your name"};
+  put("option_env_files", "options", cat({{0}, piece(text("Soprano")), datapack::optionFilePlain({volume, nick}, 3)}));
+  put("option_env_files", "environment",
+      cat({{1}, piece(text("Port")), text(datapack::envText({{"Server", "a.example"}, {"Port", "123"}}))}));
+
+  // Error texts: flags, the code, the buffer size, the table's plain bytes.
+  const Bytes table = datapack::errorTablePlain({{1536, 1663, "auth failed", "Could not sign in"},
+                                                 {222, 222, "days", "%d days left"}, {200, 299, "server", "%s"}});
+  put("platform_error_table", "auth", cat({{7}, u32le(static_cast<std::uint32_t>(-1540)), {24}, table}));
+  put("platform_error_table", "days", cat({{4}, u32le(static_cast<std::uint32_t>(-222)), {64}, table}));
+}
+
+// The debug link: the tool's stream in pieces, and the console's heap-map answer.
+void debugLinkSeeds() {
+  std::string error;
+  const auto record = datapack::configRecord("ps2_ip = -net 3\ntime = 1230\nweather.flags = 6\n", &error);
+  const Bytes stream = cat({datapack::linkPacket(11, record ? *record : Bytes{}), datapack::linkCommand("/say hi"),
+                            datapack::linkCommand("//dbname Alto"), datapack::linkPacket(13), datapack::linkPacket(32)});
+  const Bytes head(stream.begin(), stream.begin() + 21), tail(stream.begin() + 21, stream.end());
+  put("deci2_stream", "commands", cat({{0}, piece(head), piece(tail)}));
+  put("deci2_stream", "stalled-map", cat({{1}, piece(datapack::linkPacket(32))}));
+  put("deci2_stream", "tool-goes", cat({{2}, piece(datapack::linkPacket(32))}));
+  Bytes dump(148, 0);
+  dump[8] = 1;
+  Bytes record1(148, 0), closing(148, 0);
+  std::memcpy(record1.data(), "terminate", 9);
+  record1[140] = 16;
+  record1[144] = 3;
+  Bytes answer = datapack::linkPacket(14, cat({dump, record1, closing}));
+  answer[6] = 0x45;
+  answer[7] = 0x48;
+  put("debuglink_heapmap", "one-heap", cat({answer, datapack::linkPacket(32)}));
 }
 
 int main(int argc, char** argv) {
@@ -2006,5 +2299,11 @@ int main(int argc, char** argv) {
   chatLogSeeds();
   userFileSeeds();
   settingsSeeds();
+  questionnaireSeeds();
+  charCodeSeeds();
+  itemSeeds();
+  installerSeeds();
+  platformDataSeeds();
+  debugLinkSeeds();
   return g_ok ? 0 : 1;
 }

@@ -40,6 +40,7 @@ struct Window {
   const char* frameFile = nullptr;
   std::int16_t frameShape = 0;
   std::int16_t minX = 0, minY = 0;  // where the drawn frame lies from the window's position
+  const char* group = "menu";  // the id's first half
 };
 
 // The cursor sits left of the button it is on.
@@ -81,11 +82,6 @@ const Text kNo{"\x82\xA2\x82\xA2\x82\xA6", "No"};
 
 std::vector<Button> yesNo(Text yesHelp, Text noHelp) {
   return row(24, 48, 64, 18, 80, {{kYes, yesHelp}, {kNo, noHelp}});
-}
-
-std::vector<Button> withCommands(std::vector<Button> b, const std::vector<const char*>& commands) {
-  for (std::size_t i = 0; i < b.size() && i < commands.size(); ++i) b[i].command = commands[i];
-  return b;
 }
 
 // Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
@@ -169,16 +165,58 @@ std::vector<Window> windows() {
   }
   w.push_back({"targetwi", 376, 8, 128, 40, {"\x83\x5E\x81\x5B\x83\x51\x83\x62\x83\x67", "Target"},
                {"\x82\xCB\x82\xE7\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xA0\x82\xA2\x82\xC4\x82\xC5\x82\xB7\x81\x42", "What you are targeting."}, {}});
-  w.push_back({"menuwind", 392, 48, 104, 128, {"\x83\x81\x83\x43\x83\x93\x83\x81\x83\x6A\x83\x85\x81\x5B", "Main Menu"},
+  // The main menu: fifteen buttons (12 the map or residence, drawn by the window with its icon;
+  // 13 to 15 lead over to the social menu, 15 a place-holder).
+  w.push_back({"menuwind", 392, 48, 104, 248, {"\x83\x81\x83\x43\x83\x93\x83\x81\x83\x6A\x83\x85\x81\x5B", "Main Menu"},
                {"\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a menu."},
-               withCommands(column(8, 6, 88, 18, 20,
-                                   {{{"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"}, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "See your status."}},
-                                    {{"\x82\xDC\x82\xD9\x82\xA4", "Magic"}, {"\x82\xDC\x82\xD9\x82\xA4\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Cast a spell."}},
-                                    {{"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42", "Abilities"}, {"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use an ability."}},
-                                    {{"\x83\x41\x83\x43\x83\x65\x83\x80", "Items"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use your items."}},
-                                    {{"\x82\xBB\x82\xA4\x82\xD1", "Equipment"}, {"\x82\xBB\x82\xA4\x82\xD1\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change your equipment."}},
-                                    {{"\x83\x52\x83\x93\x83\x74\x83\x42\x83\x4F", "Config"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change the settings."}}}),
-                            {"statcom", "mgcmenu", "abimenu", "inventor", "equip", "config"})});
+               column(8, 4, 88, 14, 16,
+                      {{{"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"}, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "See your status."}},
+                       {{"\x82\xBB\x82\xA4\x82\xD1", "Equipment"}, {"\x82\xBB\x82\xA4\x82\xD1\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change your equipment."}},
+                       {{"\x82\xDC\x82\xD9\x82\xA4", "Magic"}, {"\x82\xDC\x82\xD9\x82\xA4\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Cast a spell."}},
+                       {{"\x83\x41\x83\x43\x83\x65\x83\x80", "Items"}, {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use your items."}},
+                       {{"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42", "Abilities"}, {"\x83\x41\x83\x72\x83\x8A\x83\x65\x83\x42\x82\xF0\x82\xC2\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Use an ability."}},
+                       {{"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"}, {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xC5\x82\xB7\x81\x42", "The party menu."}},
+                       {{"\x83\x67\x83\x8C\x81\x5B\x83\x68", "Trade"}, {"\x83\x67\x83\x8C\x81\x5B\x83\x68\x82\xF0\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Trade with someone."}},
+                       {{"\x82\xB3\x82\xAA\x82\xB7", "Search"}, {"\x83\x76\x83\x8C\x83\x43\x83\x84\x81\x5B\x82\xF0\x82\xB3\x82\xAA\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Search for players."}},
+                       {{"\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Chat Group"}, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76\x82\xC5\x82\xB7\x81\x42", "Your chat group."}},
+                       {{"\x83\x74\x83\x8C\x83\x93\x83\x68", "Friends"}, {"\x83\x74\x83\x8C\x83\x93\x83\x68\x83\x8A\x83\x58\x83\x67\x82\xC5\x82\xB7\x81\x42", "Your friend list."}},
+                       {{"\x82\xBF\x82\xB8", "Regions"}, {"\x82\xB9\x82\xA2\x82\xE8\x82\xE5\x82\xAD\x82\xCC\x82\xBF\x82\xB8\x82\xC5\x82\xB7\x81\x42", "The map of the regions."}},
+                       {{"\x83\x7D\x83\x62\x83\x76", "Map"}, {"\x82\xB1\x82\xCC\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x82\xBF\x82\xB8\x82\xC5\x82\xB7\x81\x42", "The map of this area."}},
+                       {{"\x83\x5C\x81\x5B\x83\x56\x83\x83\x83\x8B", "Social"}, {"\x83\x5C\x81\x5B\x83\x56\x83\x83\x83\x8B\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xD6\x81\x42", "To the social menu."}},
+                       {{"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Config"}, {"\x83\x5C\x81\x5B\x83\x56\x83\x83\x83\x8B\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xD6\x81\x42", "To the social menu."}},
+                       {{"", ""}, {"", ""}}})});
+  // The item windows: the inventory (ten rows of 18 the list fills; it moves itself to its
+  // controller's place), the item description in seven heights (0 to 6 lines under the name
+  // and two help lines), the money window, the money entry (1 the amount, 2 and 3 the digit
+  // left and right, 4 and 5 the amount down and up) and the quantity selector (the same five).
+  {
+    std::vector<std::pair<Text, Text>> rows(10, {{"", ""}, {"", ""}});
+    w.push_back({"inventor", 16, 48, 208, 190, {"\x82\xE0\x82\xBF\x82\xE0\x82\xCC", "Items"},
+                 {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an item."},
+                 column(4, 4, 200, 18, 18, rows)});
+  }
+  for (int lines = 0; lines <= 6; ++lines) {
+    static const char* const kNames[7] = {"iteminfo", "item4inf", "item5inf", "item6inf", "item7inf", "item8inf", "item9inf"};
+    w.push_back({kNames[lines], 16, 240, 368, static_cast<std::int16_t>(56 + 16 * lines),
+                 {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xCC\x82\xB9\x82\xC2\x82\xDF\x82\xA2", "Item"},
+                 {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xCC\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xC5\x82\xB7\x81\x42", "About the item."}, {}});
+  }
+  w.push_back({"money", 384, 372, 112, 40, {"\x82\xA8\x82\xA9\x82\xCB", "Money"},
+               {"\x82\xA8\x82\xA9\x82\xCB\x82\xC5\x82\xB7\x81\x42", "Your money."}, {}});
+  auto numberButtons = [](std::int16_t w, Text what) {
+    std::vector<Button> b = {{8, 16, w, 16, what, {"OK\x82\xC5\x82\xAF\x82\xC1\x82\xC4\x82\xA2\x81\x42", "OK takes it."}},
+                             {8, 34, 12, 12, {"\x82\xA4\x82\xA6", "<"}, {"\x82\xD0\x82\xC6\x82\xC2\x82\xA4\x82\xA6\x82\xCC\x82\xAF\x82\xBD\x81\x42", "The next higher digit."}},
+                             {24, 34, 12, 12, {"\x82\xB5\x82\xBD", ">"}, {"\x82\xD0\x82\xC6\x82\xC2\x82\xB5\x82\xBD\x82\xCC\x82\xAF\x82\xBD\x81\x42", "The next lower digit."}},
+                             {40, 34, 12, 12, {"\x82\xD6\x82\xE7\x82\xB7", "-"}, {"\x82\xD6\x82\xE7\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Less."}},
+                             {56, 34, 12, 12, {"\x82\xD3\x82\xE2\x82\xB7", "+"}, {"\x82\xD3\x82\xE2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "More."}}};
+    return b;
+  };
+  w.push_back({"moneyctr", 144, 200, 224, 52, {"\x82\xAB\x82\xF1\x82\xAA\x82\xAD", "Amount"},
+               {"\x82\xAB\x82\xF1\x82\xAA\x82\xAD\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose the amount."},
+               numberButtons(128, {"\x82\xAB\x82\xF1\x82\xAA\x82\xAD", "Amount"})});
+  w.push_back({"itemctrl", 200, 200, 104, 52, {"\x82\xA9\x82\xB8", "Number"},
+               {"\x82\xA9\x82\xB8\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose how many."},
+               numberButtons(56, {"\x82\xA9\x82\xB8", "Number"})});
   w.push_back({"comyn", 160, 176, 192, 72, {"\x82\xA9\x82\xAD\x82\xC9\x82\xF1", "Confirm"},
                {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose yes or no."},
                yesNo({"\x82\xB5\x82\xE5\x82\xA4\x82\xBF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Agree."}, {"\x82\xB1\x82\xC6\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Decline."})});
@@ -199,12 +237,10 @@ std::vector<Window> windows() {
                        {{"\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68", "Password"}, {"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xCC\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42", "The account's password."}},
                        {{"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67", "Account"}, {"\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xCC\x82\xC8\x82\xDC\x82\xA6\x82\xC5\x82\xB7\x81\x42", "The account's name."}},
                        {{"\x83\x54\x83\x43\x83\x93\x83\x43\x83\x93", "Sign In"}, {"\x82\xB1\x82\xCC\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xC5\x82\xCD\x82\xA2\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sign in with these settings."}}})});
-  // The windows the program opens by itself: the loading picture, the item and auction
+  // The windows the program opens by itself: the loading picture, the auction
   // windows, the party list and the job change scene's windows.
   w.push_back({"chdummy", 0, 0, 512, 448, {"\x82\xE6\x82\xDD\x82\xB1\x82\xDD\x82\xBF\x82\xE3\x82\xA4", "Loading"},
                {"\x82\xB5\x82\xCE\x82\xE7\x82\xAD\x82\xA8\x82\xDC\x82\xBF\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Please wait."}, {}, true});
-  w.push_back({"iteminfo", 256, 56, 240, 120, {"\x83\x41\x83\x43\x83\x65\x83\x80", "Item"},
-               {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xCC\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xC5\x82\xB7\x81\x42", "About the item."}, {}});
   w.push_back({"auc1", 32, 64, 160, 72, {"\x83\x49\x81\x5B\x83\x4E\x83\x56\x83\x87\x83\x93", "Auction House"},
                {"\x83\x41\x83\x43\x83\x65\x83\x80\x82\xF0\x82\xA4\x82\xE8\x82\xA9\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Buy and sell items."},
                column(8, 6, 144, 18, 20,
@@ -310,6 +346,47 @@ std::vector<Window> lobbyWindows() {
   return w;
 }
 
+// The installer's windows (ids "screens " + name), in MENU.RMP only. The dialogs draw their
+// texts from 230 pixels left of a window's corner, so the message windows stand right of
+// the screen's middle and their texts left of them.
+std::vector<Window> installerWindows() {
+  std::vector<Window> w;
+  auto add = [&](const char* name, std::int16_t x, std::int16_t y, std::int16_t wd, std::int16_t h, Text title,
+                 Text help, std::vector<Button> buttons = {}) {
+    Window win{name, x, y, wd, h, title, help, std::move(buttons)};
+    win.group = "screens";
+    w.push_back(std::move(win));
+  };
+  const Text kNotice{"\x82\xA8\x82\xB5\x82\xE7\x82\xB9", "Notice"};
+  add("light", 0, 0, 512, 448, {"\x82\xA0\x82\xA9\x82\xE8", "Light"}, {"", ""});
+  add("ibg", 0, 0, 512, 448, {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9", "Install"}, {"", ""});
+  add("ibar", 128, 312, 256, 24, {"\x82\xB5\x82\xF1\x82\xBF\x82\xE5\x82\xAD", "Progress"}, {"", ""});
+  add("ihelp", 16, 376, 480, 32, {"\x83\x77\x83\x8B\x83\x76", "Help"}, {"", ""});
+  add("iwindow", 384, 344, 112, 28, {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9", "Installing"},
+      {"\x82\xE2\x82\xDF\x82\xE9\x82\xC6\x82\xAB\x82\xCD\x82\x6E\x82\x6A", "OK stops the installation."},
+      {{40, 4, 64, 18, {"\x82\xE2\x82\xDF\x82\xE9", "Stop"},
+        {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9\x82\xF0\x82\xE2\x82\xDF\x82\xDC\x82\xB7", "Stop the installation."}}});
+  add("iyesno", 246, 150, 256, 96, kNotice, {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6", "Yes or no."},
+      row(80, 70, 64, 18, 80,
+          {{kYes, {"\x82\xCD\x82\xA2", "Yes."}}, {kNo, {"\x82\xA2\x82\xA2\x82\xA6", "No."}}}));
+  add("iok", 246, 150, 256, 96, kNotice, {"OK\x82\xC5\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "OK goes on."},
+      {{96, 70, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "Go on."}}});
+  add("iwarn", 246, 150, 256, 96, kNotice, {"", ""});
+  add("istop", 246, 150, 256, 96, kNotice, {"", ""},
+      {{96, 70, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "Go on."}}});
+  add("iwarning", 246, 150, 256, 96, kNotice, {"", ""});
+  add("ireturn", 246, 150, 256, 96, kNotice, {"", ""});
+  return w;
+}
+
+// Every window of a set: the game's, and in the installer's file its own too.
+std::vector<Window> windowsOf(MenuSet set) {
+  std::vector<Window> w = windows();
+  if (set == MenuSet::installer)
+    for (Window& i : installerWindows()) w.push_back(std::move(i));
+  return w;
+}
+
 datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::string& file) {
   return {kind, number, file};
 }
@@ -318,7 +395,7 @@ datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::st
 // holds three plates of each size (kFrameShapeButtons on).
 std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
   std::vector<std::pair<std::int16_t, std::int16_t>> sizes;
-  for (const auto& list : {windows(), lobbyWindows()})
+  for (const auto& list : {windowsOf(MenuSet::installer), lobbyWindows()})
     for (const Window& w : list)
       for (const Button& b : w.buttons)
         if (std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) == sizes.end()) sizes.push_back({b.w, b.h});
@@ -339,7 +416,7 @@ std::int16_t buttonPlates(const Button& b) {
 datapack::MenuLayout layout(const Window& win, bool english, const std::string& frames) {
   auto text = [&](const Text& t) { return std::string(english ? t.en : t.ja); };
   datapack::MenuLayout l;
-  l.id = datapack::menuId("menu", win.name);
+  l.id = datapack::menuId(win.group, win.name);
   datapack::MenuFrame& f = l.frame;
   f.x = win.x;
   f.y = win.y;
@@ -386,7 +463,7 @@ datapack::MenuHelp help(const Window& win) {
     return datapack::MenuHelpTexts{title.ja, help.ja, title.en, help.en};
   };
   datapack::MenuHelp h;
-  h.id = datapack::menuId("menu", win.name);
+  h.id = datapack::menuId(win.group, win.name);
   h.frame = texts(win.title, win.help);
   for (const Button& b : win.buttons) h.buttons.push_back(texts(b.title, b.help));
   return h;
@@ -440,7 +517,7 @@ bool addRecords(datapack::ResourceImage& img, const std::vector<Window>& list, b
 
 bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error) {
   const std::string frames = set == MenuSet::installer ? kMenuFramesInstaller : kMenuFramesJapanese;
-  return addRecords(img, windows(), set == MenuSet::english, frames, error);
+  return addRecords(img, windowsOf(set), set == MenuSet::english, frames, error);
 }
 
 std::vector<std::string> sampleLobbyMenuNames() {
@@ -467,6 +544,14 @@ datapack::YshFile menuFrameShapes(const std::string& name) {
     f.shapes.push_back({{plate(w, h, rgba(0x80, 0x80, 0x40))}});  // under the cursor
     f.shapes.push_back({{plate(w, h, rgba(0x30, 0x30, 0x30))}});  // disabled
   }
+  return f;
+}
+
+datapack::YshFile installerFrameShapes(const std::string& name) {
+  datapack::YshFile f = menuFrameShapes(name);
+  // The progress bar, shape kInstallerBarShape: drawn up to twice its width.
+  f.shapes.resize(kInstallerBarShape);
+  f.shapes.push_back({{plate(kInstallerBarWidth, 12, rgba(0x40, 0x90, 0x50))}});
   return f;
 }
 

@@ -23,7 +23,7 @@ const char* sampleZoneFullNameTexts() {
 // (error 3000 + the lobby's code), 62 the line under a platform error the lobby shows itself,
 // 63 to 65 the texts of errors 2002, 4001 and 2001; 66 to 97 the message store's predefined
 // error messages and the refusals of the game-status checks (75 riding, 76 fishing, 80
-// resting); 110 the auction's refused withdrawal, 140 a screenshot not saved, 159 the refusal
+// resting); 110 the auction's refused withdrawal, 126 the trade's target picking refused, 140 a screenshot not saved, 159 the refusal
 // while seated.
 const char* sampleErrorTexts() {
   return R"(0 args=1: Platform error {num $1}
@@ -125,6 +125,7 @@ const char* sampleErrorTexts() {
 96: You cannot open the map while on a lift.
 97: There is no map of this area.
 110: The listing could not be withdrawn.
+126: There is nobody to trade with.
 140: The screenshot could not be saved.
 159: You cannot do that while sitting.
 )";

@@ -273,8 +273,10 @@ YshFile menuFont() {
   return f;
 }
 
-// Window parts: the HP and MP gauges (bases 38, 39, fills 97, 98), the target's lock mark
-// (212) and the help label (361).
+// Window parts: the HP and MP gauges (bases 38, 39, fills 97, 98), the main menu's icons of
+// its map button (23, the area map; 44, the residence), the target's lock mark (212), the item
+// description's property marks (294 "R" for bit 15, 295 "E" for bit 14) and the help label
+// (361).
 YshFile windowParts() {
   YshFile f = filled(kWindowPartShapes, kHelpLabelShape + 1);
   // A gauge base is an outline drawn over its fill.
@@ -287,7 +289,11 @@ YshFile windowParts() {
   f.shapes[kMpGaugeBase] = base(rgba(0x40, 0x50, 0x60));
   f.shapes[kHpGaugeFill] = {{plate(kPlain, 0, 0, kGaugeFillW, kGaugeFillH, rgba(0x40, 0x70, 0x30))}};
   f.shapes[kMpGaugeFill] = {{plate(kPlain, 0, 0, kGaugeFillW, kGaugeFillH, rgba(0x30, 0x48, 0x78))}};
+  f.shapes[kMapIconShape] = labelled(16, 16, rgba(0x20, 0x60, 0x30), "M");
+  f.shapes[kResidenceIconShape] = labelled(16, 16, rgba(0x60, 0x40, 0x20), "H");
   f.shapes[kLockMarkShape] = labelled(12, 12, rgba(0x78, 0x40, 0x10), "L");
+  f.shapes[kPropertyMarkShapes] = labelled(12, 12, rgba(0x70, 0x20, 0x20), "R");
+  f.shapes[kPropertyMarkShapes + 1] = labelled(12, 12, rgba(0x20, 0x30, 0x70), "E");
   f.shapes[kHelpLabelShape] = labelled(64, 12, rgba(0x18, 0x50, 0x50), "HELP");
   return f;
 }

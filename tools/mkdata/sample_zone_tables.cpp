@@ -32,10 +32,14 @@ std::string target() { return "\x0F"s; }
 std::string slot(int n) { return "\x1C"s + static_cast<char>(n); }
 std::string number(int n) { return "\x12"s + static_cast<char>(n); }
 std::string eventNumber(int n) { return "\x0A"s + static_cast<char>(n); }
-// An item by its number, the decoder's number n. (The decoder's item-name code waits for the
-// item's definition, which the sample's item cache does not hold yet, so the sample names the
-// number.)
-std::string itemName(int n) { return "item " + number(n); }
+// An item by the number that is the decoder's number n: the decoder's item-name code, which
+// names the item from its definition (waiting for the definition's read). One with its article
+// ("a sample charm", the decoder's name type 3 and count 1; `capital` makes its first letter
+// upper case), or the plural name (no count).
+std::string itemName(int n, bool capital = false) {
+  return (capital ? "\x7F\x80\x01"s : ""s) + "\x7F\x81\x03\x7F\x82\x01\x11"s + static_cast<char>(n);
+}
+std::string itemsName(int n) { return "\x11"s + static_cast<char>(n); }
 
 // `table` with the entries of `texts` put in by number.
 std::vector<std::string> with(std::vector<std::string> table, const std::vector<std::pair<int, std::string>>& texts) {
@@ -56,23 +60,23 @@ std::vector<std::string> systemMessages() {
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
                {90, slot(0) + " waves at " + slot(1) + "."},
-               {92, slot(2) + " buys " + number(1) + " of " + itemName(0) + " from your bazaar."},
-               {93, slot(2) + " buys " + number(1) + " of " + itemName(0) + "."},
+               {92, slot(2) + " buys " + number(1) + " of " + itemsName(0) + " from your bazaar."},
+               {93, slot(2) + " buys " + number(1) + " of " + itemsName(0) + "."},
                {100, slot(0) + " wants to trade with you."},
                {15, slot(0) + " obtains " + itemName(0) + "."},
-               {16, itemName(0) + " is put in the pool."},
+               {16, itemName(0, true) + " is put in the pool."},
                {17, slot(0) + " rolls " + slot(2) + " for " + itemName(0) + "."},
                {18, slot(0) + " wins " + itemName(0) + "."},
                {19, slot(0) + " obtains " + number(0) + " coins."},
                {31, "Nobody takes " + itemName(0) + ". It is lost."},
                {130, "A roll of " + slot(2) + " is made for " + itemName(0) + "."},
-               {131, itemName(0) + " goes to nobody."},
+               {131, itemName(0, true) + " goes to nobody."},
                {200, slot(2) + " synthesizes " + itemName(0) + "."},
                {201, slot(2) + " synthesizes a fine " + itemName(0) + "."},
                {202, slot(2) + " synthesizes a superb " + itemName(0) + "."},
                {203, slot(2) + " synthesizes a flawless " + itemName(0) + "."},
                {204, slot(2) + " loses " + itemName(0) + "."},
-               {205, slot(2) + " synthesizes " + number(1) + " of " + itemName(0) + "."}});
+               {205, slot(2) + " synthesizes " + number(1) + " of " + itemsName(0) + "."}});
 }
 
 // Battle messages (the result's value is the decoder's number 1; a battle message record's

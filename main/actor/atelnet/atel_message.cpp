@@ -191,7 +191,7 @@ char numberedTalk(GP_GAME* pRecv, TalkKind kind) {
 void talkLine(const char* text, int length) {
   if (length <= 0 || !g_pMsgZurData) return;
   char buffer[256];
-  if (NuTextInput::convertToString(text, length, buffer, sizeof buffer, 0, 0) <= 0 || buffer[0] == '\0') return;
+  if (NuTextInputConvertToString(text, length, buffer, sizeof buffer, 0, 0) <= 0 || buffer[0] == '\0') return;
   DU_DATAHEDDER header{kMesKindTalk, 0, 0};
   g_pMsgZurData->AddString(buffer, &header, 0, 1);
 }

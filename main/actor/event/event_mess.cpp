@@ -394,23 +394,25 @@ const char* VmAtelMess::GetItemPtr(int num, USITEMNAMETYPE nameType) {
   if (!g_pDuItemData) return nullptr;
   if (ItemNameReadFlag && (!ItemPtr || !g_pDuItemData->IsLoaded(ItemPtr))) return nullptr;
   ItemNameReadFlag = 1;
-  ItemPtr = g_pDuItemData->GetItemDataMenber(num);
+  ItemPtr = g_pDuItemData->GetItemDataMenber(static_cast<u32>(num));
   if (!ItemPtr || !g_pDuItemData->IsLoaded(ItemPtr)) return nullptr;
   ItemNameReadFlag = 0;
-  if (app.lang_kind != LANGUAGE_ENGLISH) return ItemPtr->name.c_str();
+  if (app.lang_kind != LANGUAGE_ENGLISH) return ItemPtr->Name();
+  auto text = [](const char* s) { return s ? s : ""; };
   switch (nameType) {
     case USITEMNAMETYPE_NONE:
     case USITEMNAMETYPE_NAME_ONLY:
     case USITEMNAMETYPE_NUMBER_NAME:
-      return (UsNum == 1 ? ItemPtr->LongName : ItemPtr->LongNamePlural).c_str();
+      return text(UsNum == 1 ? ItemPtr->GetLongItemName() : ItemPtr->GetLongItemsName());
     case USITEMNAMETYPE_ARTICLE_NAME:
       if (UsNum == 1)
-        std::snprintf(ItemTmpName, sizeof ItemTmpName, "%s%s", GetKansi(ItemPtr->Kansi), ItemPtr->LongName.c_str());
+        std::snprintf(ItemTmpName, sizeof ItemTmpName, "%s%s", text(ItemPtr->GetKansi()),
+                      text(ItemPtr->GetLongItemName()));
       else
-        std::snprintf(ItemTmpName, sizeof ItemTmpName, "%d %s", UsNum, ItemPtr->LongNamePlural.c_str());
+        std::snprintf(ItemTmpName, sizeof ItemTmpName, "%d %s", UsNum, text(ItemPtr->GetLongItemsName()));
       return ItemTmpName;
     default:
-      return ItemPtr->ShortName.c_str();
+      return ItemPtr->EnName();
   }
 }
 

@@ -92,6 +92,7 @@ void wipe(void* p, std::size_t n) {
 void closeSocket() {
   if (g.socket >= 0) kvCloseSocket(g.socket);
   g.socket = -1;
+  kvinet::setPlatformSocket(-1);
 }
 
 // The link is gone: every waiting request ends with the code, the service reports it.
@@ -99,6 +100,7 @@ void loseLink(int code) {
   if (g.lost) return;
   g.lost = true;
   g.lostCode = code;
+  kvinet::setPlatformSocket(-1);
   if (g.phase == kOnline) note("the link to the platform server is lost (" + std::to_string(code) + ")");
   closeSocket();
   wipe(g.rx.data(), g.rx.size());
@@ -211,6 +213,7 @@ void idleStep() {
 
 namespace obl {
 
+u64 nowMs() { return ee::millisecondTick(); }
 const Allocators& allocators() { return g.alloc; }
 const SignIn& signIn() { return g.signIn; }
 int connectionSocket() { return g.phase == kOnline && !g.lost ? g.socket : -1; }
@@ -294,6 +297,7 @@ int __kvOblconDebugInit(const char* account, const char* password, int user, kvO
                         kvOblFreeFunc release, kvOblReallocFunc reallocate, const char* serverName,
                         const char* dhcpSwitch, const char* nameServer, int, int, int, int, int) {
   g.alloc = obl::Allocators{allocate, release, reallocate};
+  kvinet::setDefaultAllocator(allocate, release, reallocate);
   wipe(&g.record, sizeof g.record);
   copyText(g.record.Account, sizeof g.record.Account, account);
   copyText(g.record.Password, sizeof g.record.Password, password);
@@ -314,6 +318,7 @@ int kvInitOblcon() {
   kvInitMail();
   kvMailSetAllocator(reinterpret_cast<void*>(g.alloc.allocate), reinterpret_cast<void*>(g.alloc.release),
                      reinterpret_cast<void*>(g.alloc.reallocate));
+  obl::codeTablesStart();
   // Any input restarts the idle timer.
   kvPadSetNoticeFunc(inputNotice);
   kvKbdSetNoticeFunc(keyNotice);
@@ -331,7 +336,9 @@ void kvUnInitOblcon() {
   kvPadSetNoticeFunc(nullptr);
   kvKbdSetNoticeFunc(nullptr);
   kvMouseSetNoticeFunc(nullptr);
+  kvMailSetMailStatusFlag(kvMailGetMailStatusFlag() & ~1);
   kvUnInitMail();
+  obl::codeTablesEnd();
   kvOblconReleaseConnectionData();
 }
 
@@ -371,6 +378,7 @@ int kvOblconOpen(int mode, kvOblConData* data) {
   g.rx.clear();
   g.tx.clear();
   g.signIn = obl::SignIn{};
+  kvinet::setSafeUdpPort(0);
   g.signInAnswered = false;
   for (auto& s : g.sessions) s = obl::Session{};
   g.notices.clear();
@@ -495,6 +503,11 @@ int kvOblconOpenCheck() {
         kvUnLockObject(&g.consoleLock);
         wipe(&a, sizeof a);
         g.phase = kOnline;
+        // The message service is up: platform mail it announces counts from now on.
+        kvMailSetMailStatusFlag(kvMailGetMailStatusFlag() | 1);
+        // The base's UDP port and the connection's own address follow the sign-in.
+        kvinet::setSafeUdpPort(g.signIn.gameIndex >= 0 ? (54090 + g.signIn.gameIndex) & 0xFFFF : g.signIn.udpPort);
+        kvinet::setPlatformSocket(g.socket);
         obl::noteInput();
         note("on line as user index " + std::to_string(g.signIn.userIndex));
       }
@@ -523,17 +536,21 @@ int kvOblconCheckMessageService() {
   if (g.lost) return g.lostCode;
   std::vector<pf::Frame> notices;
   notices.swap(g.notices);
-  if (g.onlineAvailable && g.handler) {
-    for (auto& n : notices) {
-      if (n.kind == pf::kNoticeMessage) {
-        if (!pf::readHeader(n.fields.data(), n.fields.size(), &g.noticeHeader)) continue;
-        g.handler(0, &g.noticeHeader);
-      } else {
-        s32 count = n.fields.size() >= 4 ? le::loadS32(n.fields.data()) : 0;
-        kvMailAddOBLReceivedNumber();
-        kvMailSetOBLServerNewMailNumber(&count);
-        g.handler(1, nullptr);
-      }
+  const bool tell = g.onlineAvailable && g.handler;
+  for (auto& n : notices) {
+    if (n.kind == pf::kNoticeMessage) {
+      if (!tell || !pf::readHeader(n.fields.data(), n.fields.size(), &g.noticeHeader)) continue;
+      g.handler(0, &g.noticeHeader);
+    } else {
+      // Platform mail counts whether or not the game listens: the game reads the count when
+      // its message service starts again.
+      s32 count = n.fields.size() >= 4 ? le::loadS32(n.fields.data()) : 0;
+      kvMailAddOBLReceivedNumber();
+      kvMailSetOBLServerNewMailNumber(&count);
+      s32 received = 0;
+      kvOrbilaneMailGetOBLReceivedNumber(&received);
+      note("platform mail: " + std::to_string(count) + " on the server, " + std::to_string(received) + " received");
+      if (tell) g.handler(1, nullptr);
     }
   }
   idleStep();
@@ -606,9 +623,9 @@ void kvOblOnlineReset() {
   wipe(&g.open, sizeof g.open);
   g.~Connection();
   new (&g) Connection();
-  obl::inetReset();
+  kvinet::reset();
   obl::profileReset();
   obl::messageReset();
-  obl::digestReset();
-  kvMailResetCounters();
+  obl::codeTablesReset();
+  kvMailReset();
 }

@@ -1,5 +1,5 @@
-// Inside the platform online library: the IP stack client, the connection's transport and its
-// request sessions, shared by the library's files.
+// Inside the platform online library: the connection's transport and its request sessions,
+// shared by the library's files.
 #pragma once
 
 #include <string>
@@ -9,19 +9,6 @@
 #include "main/platform/online/platform_frames.h"
 
 namespace obl {
-
-// ---- the IP stack client (inet.cpp) -------------------------------------------------------
-// One RPC to the socket (true) or interface (false) server: the result word, the reply's words
-// r1..r15 in `words`, its payload in `payload` (up to `want` bytes). Negative when the call
-// could not be made (the stack is not loaded: -35).
-struct Reply {
-  s32 result = 0;
-  u32 words[16] = {};
-  std::vector<u8> payload;
-};
-int rpc(bool sockets, u32 function, std::initializer_list<u32> args, const void* payload, std::size_t size,
-        std::size_t want, Reply* reply);
-void inetReset();
 
 // ---- time --------------------------------------------------------------------------------
 u64 nowMs();  // virtual milliseconds
@@ -45,6 +32,11 @@ struct SignIn {
   u8 authCode[52] = {};
 };
 const SignIn& signIn();
+
+// ---- the character-code tables (code_tables.cpp) ------------------------------------------
+void codeTablesStart();  // conversions have the tables read when they first need them
+void codeTablesEnd();    // withdrawn and freed
+void codeTablesReset();  // forgotten (tests; the memory went with its console)
 int connectionSocket();  // -1 when none
 
 // ---- request sessions ---------------------------------------------------------------------
@@ -93,9 +85,8 @@ std::string ownHandleName(int number);
 // ---- the input notices that restart the idle timer -----------------------------------------
 void noteInput();
 
-// ---- message sequence (message.cpp), digests (digest.cpp) ---------------------------------------
+// ---- message sequence (message.cpp) ---------------------------------------------------------
 void messageReset();
-void digestReset();
 
 // ---- settings the launcher hands over ------------------------------------------------------
 u16 platformPort();               // the port of --server platform

@@ -1,19 +1,29 @@
-// The item windows: the inventory, the main menu, money, trade, loot, hand-over, gift,
-// storage, synthesis and the item controllers. Minimal until built: each is a window object with
-// the base part only, so the window table can name its global and the manager can link it.
+// The item windows beside the inventory, the description, the money and quantity dialogs and
+// the main menu (their own headers): trade, loot, hand-over, gift, storage, synthesis and the
+// item-use windows. Minimal until built: each is a window object with the base part only, so
+// the window table can name its global and the manager can link it.
 #pragma once
 
+#include "main/core/char_id.h"
 #include "main/ui/du_primitive.h"
+#include "main/windows/item/item_ctrl.h"
+#include "main/windows/item/menu_wind.h"
+#include "main/windows/item/money.h"
 
-// The main menu ("menu    menuwind"). Minimal until the status and action menus are built: the
-// window table keeps it open on cancel (property 0x2), so it closes itself on the cancel key;
-// its commands open nothing yet.
-class CDuMenuWind : public CDuMenuPrimitive {
+// The player trade ("menu    trade   ") as the main menu starts it. Minimal until the player trade
+// is built: the request and the partner are kept as the menu reads them, a choice records its
+// target and opens the window, an invalid target is counted, every target counts as near.
+class CDuTrade : public CDuMenuPrimitive {
  public:
-  void OnKeyDown(short onKey, short buttonNo) override;
+  char TradeMenuSelected(const CHAR_ID& target);
+  void ShowInvalidTargetMessage(const CHAR_ID& target);
+  char CheckTargetDist(const CHAR_ID& target, char strict);
+
+  CHAR_ID m_RequestId;  // a request that waits for the player's answer
+  CHAR_ID m_TargetId;   // the partner
+  CHAR_ID m_Selected;   // the last choice's target
+  int m_InvalidShown = 0;
 };
-class CDuMoney : public CDuMenuPrimitive {};         // "menu    money   "
-class CDuTrade : public CDuMenuPrimitive {};         // "menu    trade   "
 // The gift window ("menu    gift    "). Minimal: its member list is only marked made.
 class CDuGift : public CDuMenuPrimitive {
  public:
@@ -21,23 +31,23 @@ class CDuGift : public CDuMenuPrimitive {
   void CreateGiftMenber() { m_MenberMade = 1; }
   char m_MenberMade = 0;
 };
-class CDuItemCtrl : public CDuMenuPrimitive {};      // "menu    itemctrl"
-class CDuMoneyCtrl : public CDuMenuPrimitive {};     // "menu    moneyctr"
 class CDuLoot : public CDuMenuPrimitive {};          // "menu    loot    "
 class CDuLootMenu : public CDuMenuPrimitive {};      // "menu    lootope "
-class CDuHandOver : public CDuMenuPrimitive {};      // "menu    handover"
+// The hand-over to a server character ("menu    handover"). Minimal until the hand-over is built:
+// the start records its character and opens the window.
+class CDuHandOver : public CDuMenuPrimitive {
+ public:
+  char HandOverStart(const CHAR_ID& target);
+  CHAR_ID m_Target;
+};
 class CDuPostCtrl : public CDuMenuPrimitive {};      // "menu    post2   "
 
 extern CDuMenuPrimitive* g_pRoWndItemUse;
 extern CDuMenuPrimitive* g_pRoWndItemSort;
 extern CDuMenuPrimitive* g_pRoWndCombineSkill;
 extern CDuMenuPrimitive* g_pRoWndCombineResult;
-extern CDuMenuWind* g_pDuMenuWind;
-extern CDuMoney* g_pDuMoney;
 extern CDuTrade* g_pDuTrade;
 extern CDuGift* g_pDuGift;
-extern CDuItemCtrl* g_pDuItemCtrl;
-extern CDuMoneyCtrl* g_pDuMoneyCtrl;
 extern CDuLoot* g_pDuLoot;
 extern CDuLootMenu* g_pDuLootMenu;
 extern CDuHandOver* g_pDuHandOver;

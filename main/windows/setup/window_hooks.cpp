@@ -1,11 +1,15 @@
 #include "main/windows/setup/window_hooks.h"
 
+#include "main/net/game_cli/gc_equip.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/window_hooks.h"
 #include "main/windows/item/delivery.h"
+#include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
 #include "main/windows/item/item_use.h"
 #include "main/windows/item/post.h"
+#include "main/windows/map/conquest.h"
 #include "main/windows/map/map_main.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
@@ -37,8 +41,9 @@ void installItems(DuWindowHooks& h) {
     if (g_pDuPost) g_pDuPost->Log_Operation(r);
   };
   h.item_info_show = [](int item) {
-    if (CDuItemInfo* w = CDuItemInfo::Open(0, 1, 0)) {
-      w->SetItemInfo(item, 0, 0);
+    if (CDuItemInfo* w = g_pDuItemInfo) {
+      w->Open(0, 1, 0);
+      w->SetItemInfo(static_cast<u16>(item), 0, SAVE_ITEM_CATEGORY_PROPERTY);
       w->ChaseMessage();
     }
   };
@@ -107,9 +112,38 @@ void installMap(DuWindowHooks& h) {
   };
 }
 
+// What the item windows ask of the families beside them.
+void installItemFamily() {
+  DuItemFamilyHooks h;
+  // Minimal until the equipment window is built: the game state's equipped list decides.
+  h.is_equipment = [](u8 slot) -> char {
+    if (slot == 0) return 0;
+    for (const GC_EQUIP_DATA* e = gcEquipLookStart(); e; e = gcEquipLookNext())
+      if (e->ItemIndex == slot) return 1;
+    return 0;
+  };
+  // Minimal until the status, party, chat-group and map windows are built: their windows open by
+  // their ids (the status window in the mode it has, the solo party menu, the chat-group list,
+  // the region map whose window object exists, the area map of the zone); the search query has
+  // nothing to reset.
+  h.open_status = [] { g_DuMenuMng.CreateDrawMenu("menu    persona ", 1, 0); };
+  h.open_equipment = [] { g_DuMenuMng.CreateDrawMenu("menu    equip   ", 1, 0); };
+  h.open_party = [] { g_DuMenuMng.CreateDrawMenu("menu    prty1   ", 1, 0); };
+  h.reset_search = [] {};
+  h.open_chat_groups = [] { g_DuMenuMng.CreateDrawMenu("menu    link5   ", 1, 0); };
+  h.open_region_map = [](u32) {
+    if (!g_pRoWndConquestMain) return false;
+    g_DuMenuMng.CreateDrawMenu("menu    cnqframe", 1, 0);
+    return true;
+  };
+  h.open_area_map = [](int mode) { OpenMap2(mode, pGlobalNowZone ? static_cast<int>(pGlobalNowZone->ZoneNo) : 0, -1); };
+  DuItemFamilySetHooks(h);
+}
+
 }  // namespace
 
 void DuInstallWindowHooks() {
+  installItemFamily();
   DuWindowHooks h;
   installItems(h);
   installStatus(h);

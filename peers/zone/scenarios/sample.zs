@@ -91,14 +91,35 @@ at 2400 move ActIndex=0x403 x=14 z=-10 dir=64 MovTime=96
 at 2800 move ActIndex=0x403 x=14 z=-11 dir=64 MovTime=120
 at 2400 remove ActIndex=0x402
 
-# The game state at each log-in: the three containers' capacities, the money and two items in
-# the carried inventory, the group table with the player alone, the ignore list with one name
-# ("Walker04", whose chat the client drops: until a list has come the client counts every
-# player as ignored) and the configuration (accepting invitations).
+# The game state at each log-in: the three containers' capacities; in the carried inventory the
+# money, stones and a charm, usable stacks (potions, ethers), crystals locked with flag 5 (they
+# keep their colour), a fish with its two numbers, a sword, a vest, the chat-group item 513 and
+# stones on sale in the own bazaar (lock flag 25); potions and a charm in the room storage, a
+# second vest in the closet; then the server's word that the lists are complete (itemsame).
+# Then the group table with the player alone, the ignore list with one name ("Walker04", whose
+# chat the client drops: until a list has come the client counts every player as ignored) and
+# the configuration (accepting invitations).
 on LOGIN itemmax ItemNum=30,80,80
 on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200
 on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=1 ItemNum=12
 on LOGIN itemattr Category=0 ItemIndex=2 ItemNo=2 ItemNum=1 Price=50 Attr=010000000000000000000000000000000000000000000000
+on LOGIN itemlist Category=0 ItemIndex=3 ItemNo=0x1001 ItemNum=12
+on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x1002 ItemNum=5
+on LOGIN itemlist Category=0 ItemIndex=5 ItemNo=0x1010 ItemNum=3 LockFlg=5
+on LOGIN itemattr Category=0 ItemIndex=6 ItemNo=0x1020 ItemNum=1 Attr=0C0022000000000000000000000000000000000000000000
+on LOGIN itemlist Category=0 ItemIndex=7 ItemNo=0x4001 ItemNum=1
+on LOGIN itemlist Category=0 ItemIndex=8 ItemNo=0x3005 ItemNum=1
+on LOGIN itemlist Category=0 ItemIndex=9 ItemNo=513 ItemNum=1
+on LOGIN itemlist Category=0 ItemIndex=10 ItemNo=1 ItemNum=3 LockFlg=25
+on LOGIN itemlist Category=1 ItemIndex=1 ItemNo=0x1001 ItemNum=3
+on LOGIN itemlist Category=1 ItemIndex=2 ItemNo=2 ItemNum=1
+on LOGIN itemlist Category=2 ItemIndex=1 ItemNo=0x3005 ItemNum=1
+on LOGIN itemsame State=1
+# 20 s after a log-in (a run that stays in the zone): three potions used up and the ethers
+# replaced by hi-potions, then the lists complete again.
+at 20000 itemnum Category=0 ItemIndex=3 ItemNum=9
+at 20000 itemlist Category=0 ItemIndex=4 ItemNo=0x1003 ItemNum=2
+at 20000 itemsame State=1
 on LOGIN grouptbl Kind=0 ZoneNo0=101
 on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0="Walker04"
 on LOGIN config ConfData=010000000000000000000000
@@ -137,6 +158,9 @@ session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house
 session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
 session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
 session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
+# Two dictionary words as indexed words (greeting 1 and job 1 of the sample dictionary, sent by
+# an English client): each client reads them in its own language.
+session 1 at 4150 chat Kind=0 sName="Walker01" Mes="\xFD\x02\x02\x01\x01\xFD, \xFD\x02\x02\x02\x01\xFD!"
 # A GM's message to the player (the log shows it), then a GM command the client runs: it
 # answers the GM ("serv input[ 5]") and asks the server about character 5 (CHARREQ2 at 512).
 session 1 at 4200 gm Mes="The boat is delayed by the high river today."

@@ -101,6 +101,23 @@ TEST_F(GsDisplay, MergeWeighsEveryPixelOfARowAlike) {
   }
 }
 
+// Both circuits on one buffer a line apart (a flicker filter): each picture row merges a
+// buffer row over the one above it.
+TEST_F(GsDisplay, CircuitsOnOneBufferALineApart) {
+  gs.writePrivileged(PrivReg::DISPFB2, dispfb(0, 1, PSMCT32, 1, 2));
+  gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 4, 4));
+  gs.writePrivileged(PrivReg::DISPLAY2, display(0, 1, 4, 4));
+  gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 0x80));
+  const DisplayImage img = gs.readDisplay();
+  ASSERT_EQ(img.height, 5u);
+  auto ch = [](u32 t, u32 u) { return (t * 0x80 + u * 0x7F) / 255; };
+  for (u32 y = 1; y < 4; ++y)
+    for (u32 x = 0; x < 4; ++x)
+      EXPECT_EQ(at(img, x, y), rgba(10 * (x + 1), ch(10 * (y + 2), 10 * (y + 1)), 200, 255)) << x << ", " << y;
+  EXPECT_EQ(at(img, 2, 0), rgba(ch(30, 1), ch(20, 2), ch(200, 3), 255));  // over the background
+  EXPECT_EQ(at(img, 2, 4), rgba(30, 50, 200, 255));                       // circuit 2 alone
+}
+
 TEST_F(GsDisplay, WindowsAtDifferentPlacesAndFieldMode) {
   gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 255));
   gs.writePrivileged(PrivReg::DISPLAY2, display(2, 1, 4, 2));  // circuit 2 two right, one down
@@ -122,6 +139,58 @@ TEST_F(GsDisplay, WindowsAtDifferentPlacesAndFieldMode) {
   gs.writePrivileged(PrivReg::SMODE2, 1);  // frame mode reads every line
   img = gs.readDisplay();
   EXPECT_EQ(at(img, 0, 1), rgba(10, 30, 200, 255));
+}
+
+// The read-out waits for what is queued to draw into the buffers it shows, not for the
+// rest: at any thread count the picture holds every primitive drawn into them before it,
+// among primitives still queued for another buffer (both circuits, in frame and in field
+// mode, one window wrapping past the buffer's last column).
+TEST(GsDisplayThreads, TheReadOutShowsEveryPrimitiveDrawnIntoItsBuffers) {
+  auto draw = [](Gs& gs) {
+    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 639, 0, 447));
+    gs.writeRegister(Reg::XYOFFSET_1, 0);
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    for (u32 round = 0; round < 3; ++round) {
+      // A large sprite into buffer B (page 300), then many small ones into A (page 0) and
+      // C (page 150, a 16-bit buffer).
+      gs.writeRegister(Reg::FRAME_1, frame(300, 10, PSMCT32));
+      gs.writeRegister(Reg::PRIM, prim(SPRITE));
+      gs.writeRegister(Reg::RGBAQ, rgbaq(round * 50, 9, 9, 0x80));
+      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+      gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
+      for (u32 i = 0; i < 120; ++i) {
+        gs.writeRegister(Reg::FRAME_1, i & 1 ? frame(150, 10, PSMCT16) : frame(0, 10, PSMCT32));
+        gs.writeRegister(Reg::PRIM, prim(SPRITE));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(i * 2 + round, 255 - i, round * 70, 0x80));
+        const u32 x = (i * 37 + round * 11) % 600, y = (i * 53) % 420;
+        gs.writeRegister(Reg::XYZ2, xyz(x * 16, y * 16, 0));
+        gs.writeRegister(Reg::XYZ2, xyz((x + 40) * 16, (y + 28) * 16, 0));
+      }
+    }
+  };
+  auto show = [](Gs& gs, u32 smode2) {
+    gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 0x70));
+    gs.writePrivileged(PrivReg::SMODE2, smode2);
+    gs.writePrivileged(PrivReg::DISPFB1, dispfb(0, 10, PSMCT32, 0, 0));
+    gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 640, 448));
+    gs.writePrivileged(PrivReg::DISPFB2, dispfb(150, 10, PSMCT16, 2000, 3));
+    gs.writePrivileged(PrivReg::DISPLAY2, display(8, 4, 600, 400));
+  };
+  for (u32 smode2 : {1u, 3u}) {
+    Gs reference(0);
+    show(reference, smode2);
+    draw(reference);
+    const DisplayImage expected = reference.readDisplay();
+    for (int threads : {1, 2, 3, 8}) {
+      Gs gs(threads);
+      show(gs, smode2);
+      draw(gs);
+      const DisplayImage img = gs.readDisplay();
+      EXPECT_EQ(img.width, expected.width);
+      EXPECT_TRUE(img.rgba == expected.rgba) << threads << " threads, SMODE2 " << smode2;
+    }
+  }
 }
 
 }  // namespace

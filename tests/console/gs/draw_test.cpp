@@ -323,13 +323,7 @@ TEST_F(GsTexture, OnlyTheSampledTexelsAreDecoded) {
 // Decoded textures are reused between primitives; writes to the texture's memory, by a
 // transfer, by drawing or by direct access, must show in the next primitive.
 TEST_F(GsTexture, TextureChangesShowInTheNextPrimitive) {
-  auto copy = [&] {
-    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
-    gs.writeRegister(Reg::UV, uv(0, 0));
-    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
-    gs.writeRegister(Reg::UV, uv(64, 64));
-    gs.writeRegister(Reg::XYZ2, xyz(64, 64, 0));
-  };
+  auto copy = [&] { copySprite(gs, 64); };
   upload4x4();
   bind(TFX_DECAL);
   copy();
@@ -370,13 +364,7 @@ TEST_F(GsTexture, ATransferAcrossPagesOfADecodedTextureShowsInEveryRow) {
   gs.writeRegister(Reg::TEX0_1, tex0(kTbp, 1, PSMCT32, 6, 6, 1, TFX_DECAL));  // 64 x 64: two pages
   gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
   gs.writeRegister(Reg::TEX1_1, 0);
-  auto copy = [&] {
-    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
-    gs.writeRegister(Reg::UV, uv(0, 0));
-    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
-    gs.writeRegister(Reg::UV, uv(64 * 16, 64 * 16));
-    gs.writeRegister(Reg::XYZ2, xyz(64 * 16, 64 * 16, 0));
-  };
+  auto copy = [&] { copySprite(gs, 64 * 16); };
   copy();
   ASSERT_EQ(px(5, 40), rgba(20, 160, 1, 0x80));
   upload32(kTbp, 1, 64, 41, pattern(41, 2));  // rows 0..40: page 0 whole, then into page 1

@@ -61,6 +61,16 @@ inline u64 trxreg(u32 w, u32 h) { return w | u64{h} << 32; }
 
 inline u32 rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
 
+// A textured UV sprite with texel (0, 0) at window position (0, 0) and texel (n, n) at
+// (n, n), both in 1/16 units: n 16 a texel per pixel.
+inline void copySprite(Gs& gs, u32 n) {
+  gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+  gs.writeRegister(Reg::UV, uv(0, 0));
+  gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+  gs.writeRegister(Reg::UV, uv(n, n));
+  gs.writeRegister(Reg::XYZ2, xyz(n, n, 0));
+}
+
 // A 64-pixel-wide PSMCT32 frame at page 0 and a Z32 buffer at page 16 on context 1, no
 // tests, whole-frame scissor, no offset.
 class DrawFixture : public ::testing::Test {

@@ -129,6 +129,11 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
       {"blend FIX, no clamp", fb32, z32, kNoZ, fixBlend, {}, 0, 0, IIP | ABE, false, false},
       {"blend Ad, 24-bit frame, PABE, FBA", fb24, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true, true, 1},
       {"blend Ad, PABE", fb32, z32, kNoZ, adBlend, {}, 0, 0, IIP | ABE, true},
+      // Flat untextured Cs As + Cd and Cs FIX + Cd: Cd plus a constant (above 255 when FIX is).
+      {"flat Cs As + Cd", fb32, z32, geq, alpha(0, 2, 0, 1), {}, 0, 0, ABE},
+      {"flat Cs FIX + Cd, no clamp, 24-bit frame, FBA", fb24, z24, geq, alpha(0, 2, 2, 1, 0xC0), {}, 0, 0, ABE, false, false, 1},
+      {"flat Cs FIX + Cd, frame mask", frame(0, 10, PSMCT32, 0x00F0F0F0), z32, kNoZ, alpha(0, 2, 2, 1, 0xFF), {}, 0, 0, ABE},
+      {"flat Cs As + Cd, PABE", fb32, z32, kNoZ, alpha(0, 2, 0, 1), {}, 0, 0, ABE, true},
       {"texture 32 nearest repeat UV", fb32, z32, geq, 0, t32, clamp(WM_REPEAT, WM_REPEAT), nearest, TME | FST},
       {"texture 32 bilinear clamp STQ blend", fb32, z32, geq, blend, t32, clamp(WM_CLAMP, WM_CLAMP), bilinear, TME | ABE | IIP},
       {"texture 8 bilinear region clamp", fb32, z24, kNoZ, blend, t8, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), bilinear, TME | FST | IIP},
@@ -202,6 +207,79 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
   expectSameAsReference({"(Cs - Cd) FIX + Cd, Z24", narrow, z24, geq, alpha(0, 1, 2, 1, 0x80), t256, clampBoth, bilinear},
                         drawResampled);
   expectSameAsReference({"Cs As + Cd, Z24", narrow, z24, geq, alpha(0, 2, 0, 1), t256, clampBoth, bilinear}, drawResampled);
+}
+
+// Sprites drawn at one depth over a depth buffer that hides every pixel of their rows but
+// one, at a place that moves from row to row (before the first pixel, at each pixel, past
+// the last); where none is left, the pixels just outside the row are in front. A pixel in
+// front is at the sprite's own depth where the test passes equal depths.
+struct HiddenRows {
+  u32 zpsm, ztst;
+};
+HiddenRows g_hiddenRows{};
+
+void drawMostlyHidden(Gs& gs, const Setting&) {
+  constexpr u32 kZ = 0x1000;
+  const bool geq = g_hiddenRows.ztst == ZTST_GEQUAL;
+  // Window rectangles: a row of two pieces from an unaligned start, and a strip.
+  const u32 rects[][4] = {{13, 5, 300, 40}, {402, 5, 32, 40}};
+  for (const auto& r : rects) {
+    const u32 x0 = r[0], y0 = r[1], w = r[2], h = r[3];
+    for (u32 row = 0; row < h; ++row) {
+      const int place = static_cast<int>((row * 13) % (w + 2)) - 1;
+      for (int x = -1; x <= static_cast<int>(w); ++x) {
+        const bool outside = x < 0 || x == static_cast<int>(w);
+        const bool front = x == place || (outside && (place < 0 || place == static_cast<int>(w)));
+        gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row,
+                               front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ));
+      }
+    }
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80));
+    gs.writeRegister(Reg::UV, uv(9, 9));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0) * 16, (50 + y0) * 16, kZ, 0));
+    gs.writeRegister(Reg::UV, uv(w * 16 + w / 4, h * 16 + h / 4));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0 + w) * 16, (50 + y0 + h) * 16, kZ, 0));
+  }
+}
+
+TEST(GsSpans, SpriteRowsHiddenByDepthMatchThePerPixelPipeline) {
+  const u64 t256 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL}, {PSMZ32, ZTST_GREATER}, {PSMZ16, ZTST_GEQUAL}, {PSMZ16S, ZTST_GREATER}};
+  for (const HiddenRows& c : cases) {
+    g_hiddenRows = c;
+    SCOPED_TRACE(c.zpsm);
+    for (u64 tex1 : {u64{0x60}, u64{0}})
+      expectSameAsReference({"hidden rows", frame(0, 10, PSMCT32), zbuf(150, c.zpsm, true), test(0, 0, 0, 0, 0, 0, 1, c.ztst),
+                             alpha(0, 1, 2, 1, 0x60), t256, clamp(WM_CLAMP, WM_CLAMP), tex1},
+                            drawMostlyHidden);
+  }
+  g_hiddenRows = {};
+}
+
+// Gouraud triangles whose three colours are equal, whose colour then is the same at every
+// pixel, beside one whose alpha alone differs; wide enough for rows of two pieces.
+void drawEqualColours(Gs& gs, const Setting& c) {
+  gs.writeRegister(Reg::PRIM, prim(TRISTRIP, c.attrs));
+  const u32 alphas[] = {0x60, 0x60, 0x60, 0x61};
+  for (u32 i = 0; i < 4; ++i) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x70, 0x90, 0x20, alphas[i], 1.0f + 0.5f * static_cast<float>(i)));
+    gs.writeRegister(Reg::ST, st(0.1f + 0.3f * static_cast<float>(i & 1), 0.2f * static_cast<float>(i)));
+    gs.writeRegister(Reg::UV, uv(16 * 10 * i, 16 * 7 * (i & 1)));
+    gs.writeRegister(Reg::XYZF2, xyzf((103 + 170 * (i / 2) + 13 * i) * 16 + 5, (53 + 300 * (i & 1)) * 16 + 9, 0x4000 * (i + 1), 40 * i));
+  }
+}
+
+TEST(GsSpans, GouraudTrianglesOfOneColourMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL);
+  const Setting settings[] = {
+      {"no depth buffer", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, t32, 0, 0x60, IIP | TME | FST},
+      {"Z24 tested, blended", fb32, zbuf(150, PSMZ24, false), geq, alpha(0, 1, 0, 1), t32, 0, 0, IIP | TME | ABE},
+      {"untextured, fogged, Z written", fb32, zbuf(150, PSMZ32, false), kNoZ, 0, {}, 0, 0, IIP | FGE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawEqualColours);
 }
 
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0

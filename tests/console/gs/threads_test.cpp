@@ -1,12 +1,13 @@
 // Drawing on threads gives the pixels drawing on the caller gives: random streams of every
 // kind of primitive, blend, format, test, scissor and mask (frames and depth buffers that
-// share pages, textures read from the frame being drawn, transfers and local copies between
-// the primitives), replayed on a GS without threads and on GSs with 1, 2, 3 and 8, and the
-// whole local memory compared.
+// share pages, textures read from the frame being drawn, transfers, local copies and
+// read-backs between the primitives), replayed on a GS without threads and on GSs with 1,
+// 2, 3 and 8, and the whole local memory and what was read back compared.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "tests/console/gs/gs_test_util.h"
@@ -15,11 +16,13 @@ namespace {
 
 using namespace gstest;
 
-// One write of a stream: a register, or image data for the open transfer.
+// One write of a stream: a register, or image data for the open transfer; or a read of
+// what a local-to-host transfer gives.
 struct Op {
   u8 reg;
   u64 value;
   std::vector<u64> data;
+  bool readBack = false;
 };
 
 class StreamMaker {
@@ -34,6 +37,7 @@ class StreamMaker {
       switch (pick(10)) {
         case 0: upload(pickTexBase(), 1 + pick(4), pickTexFormat(), pick(64), pick(64), 8 + pick(120), 1 + pick(100)); break;
         case 1: localCopy(); break;
+        case 2: readBack(); break;
         default: break;
       }
       settings();
@@ -75,6 +79,15 @@ class StreamMaker {
     reg(Reg::TRXPOS, trxpos(pick(128), pick(128), pick(128), pick(128)));
     reg(Reg::TRXREG, trxreg(1 + pick(128), 1 + pick(96)));
     reg(Reg::TRXDIR, 2);
+  }
+
+  void readBack() {
+    static constexpr u32 kFormats[] = {PSMCT32, PSMCT24, PSMCT16, PSMT8, PSMZ32};
+    reg(Reg::BITBLTBUF, bitbltbuf(pickPage() * 32, 1 + pick(4), kFormats[pick(5)], 0, 0, 0));
+    reg(Reg::TRXPOS, trxpos(pick(128), pick(128), 0, 0));
+    reg(Reg::TRXREG, trxreg(1 + pick(128), 1 + pick(96)));
+    reg(Reg::TRXDIR, 1);
+    ops_.push_back({0, 0, {}, true});
   }
 
   void settings() {
@@ -138,23 +151,32 @@ class StreamMaker {
   int ctxt_ = 0;
 };
 
-void replay(Gs& gs, const std::vector<Op>& ops) {
+// Returns the words read back.
+std::vector<u64> replay(Gs& gs, const std::vector<Op>& ops) {
+  std::vector<u64> read;
   gs.writeRegister(Reg::PRMODECONT, 1);
   for (const Op& op : ops) {
-    if (op.reg == static_cast<u8>(Reg::HWREG) && !op.data.empty()) gs.writeImageData(op.data);
-    else gs.writeRegister(op.reg, op.value);
+    if (op.readBack) {
+      read.resize(read.size() + gs.pendingReadWords());
+      gs.readImageData(std::span<u64>(read).last(gs.pendingReadWords()));
+    } else if (op.reg == static_cast<u8>(Reg::HWREG) && !op.data.empty()) {
+      gs.writeImageData(op.data);
+    } else {
+      gs.writeRegister(op.reg, op.value);
+    }
   }
+  return read;
 }
 
 TEST(GsThreads, RandomStreamsDrawTheSameMemoryAtAnyThreadCount) {
   for (u32 seed : {1u, 2u, 3u}) {
     const std::vector<Op> ops = StreamMaker(seed).make(120);
     Gs one(0);
-    replay(one, ops);
+    const std::vector<u64> expectedRead = replay(one, ops);
     const u8* expected = one.memory().bytes();
     for (int threads : {1, 2, 3, 8}) {
       Gs many(threads);
-      replay(many, ops);
+      EXPECT_TRUE(replay(many, ops) == expectedRead) << "seed " << seed << ", " << threads << " threads: the words read back";
       const u8* got = many.memory().bytes();
       std::size_t first = 0;
       while (first < LocalMemory::kBytes && got[first] == expected[first]) ++first;

@@ -1,7 +1,10 @@
 // Image transfers: host to local, local to local, local to host, and refused input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "tests/console/gs/gs_test_util.h"
@@ -271,6 +274,62 @@ TEST(GsTransfer, UploadThenReadBackGivesTheSameBytes) {
     std::vector<u64> back(gs.pendingReadWords());
     gs.readImageData(back);
     EXPECT_EQ(back, data) << "psm " << psm;
+  }
+}
+
+// Uploads of every format given in uneven pieces (words split between pieces, rows
+// ending inside words, a row running past column 2047 to column 0) put each pixel of the
+// packed stream where a pixel-by-pixel write puts it, and leave the other bits of shared
+// words alone; a texture sampled before the upload is sampled anew after it.
+TEST(GsTransfer, UploadsInUnevenPiecesPutEveryPixelInItsPlace) {
+  const u32 formats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32, PSMZ24, PSMZ16S};
+  for (u32 psm : formats) {
+    Gs gs;
+    Gs expected;
+    const u32 w = 37, h = 6, x0 = 2030, y0 = 5, dbp = 320, dbw = 4;
+    const u32 bpp = formatInfo(psm)->bitsPerPixel;
+    std::vector<u64> data((u64{w} * h * bpp + 63) / 64);
+    u64 seed = 0x9E3779B97F4A7C15ull ^ psm;
+    for (u64& d : data) d = (seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17);
+    for (Gs* g : {&gs, &expected}) {
+      u8* bytes = g->memory().bytes();
+      for (std::size_t i = 0; i < LocalMemory::kBytes; ++i) bytes[i] = static_cast<u8>(i * 7 + 3);
+    }
+    for (u32 i = 0; i < w * h; ++i) {
+      const u64 bit = u64{i} * bpp;
+      u64 v = data[bit / 64] >> (bit % 64);
+      if (bit % 64 + bpp > 64) v |= data[bit / 64 + 1] << (64 - bit % 64);
+      expected.memory().writePixel(psm, dbp, dbw, (x0 + i % w) & 2047, y0 + i / w, static_cast<u32>(v & ((u64{1} << bpp) - 1)));
+    }
+    open(gs, dbp, dbw, psm, x0, y0, w, h);
+    std::size_t at = 0;
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{2}, data.size()}) {
+      const std::size_t n = std::min(piece, data.size() - at);
+      EXPECT_EQ(gs.writeImageData(std::span<const u64>(data).subspan(at, n)), n) << "psm " << psm;
+      at += n;
+    }
+    EXPECT_EQ(gs.pendingWritePixels(), 0u) << "psm " << psm;
+    EXPECT_EQ(std::memcmp(std::as_const(gs).memory().bytes(), std::as_const(expected).memory().bytes(), LocalMemory::kBytes), 0)
+        << "psm " << psm;
+  }
+
+  // A 32-bit texture in the rows uploaded, drawn before and after an upload over it.
+  Gs gs;
+  gs.writeRegister(Reg::FRAME_1, frame(0, 1, PSMCT32));
+  gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+  gs.writeRegister(Reg::SCISSOR_1, scissor(0, 63, 0, 31));
+  gs.writeRegister(Reg::TEX0_1, tex0(320, 1, PSMCT32, 3, 3, 1, TFX_DECAL));
+  gs.writeRegister(Reg::PRMODECONT, 1);
+  auto drawAndRead = [&] {
+    copySprite(gs, 8 * 16);
+    return gs.memory().readPixel(PSMCT32, 0, 1, 5, 3);
+  };
+  for (u32 round = 1; round <= 2; ++round) {
+    open(gs, 320, 1, PSMCT32, 0, 0, 8, 8);
+    const std::vector<u64> texels(32, u64{0x01020300u + round} * 0x100000001ull);
+    gs.writeImageData(std::span<const u64>(texels).first(5));
+    gs.writeImageData(std::span<const u64>(texels).subspan(5));
+    EXPECT_EQ(drawAndRead(), 0x01020300u + round);
   }
 }
 

@@ -52,7 +52,7 @@ namespace boottest {
 inline void resetGame() {
   tzvmtest::resetAll({"console/cdvd", "main/platform/sys", "main/faq", "main/core", "main/files",
                       "main/sound", "main/net/sys_ps2", "main/zone", "main/net/game_cli",
-                      "main/render", "main/effect", "main/windows/lobby"});
+                      "main/text", "main/render", "main/effect", "main/ui", "main/windows/lobby"});
 }
 
 // A user at the lobby: at the start of each frame, OK on the lobby's dialog or menu that waits

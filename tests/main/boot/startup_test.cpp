@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "console/scf/scf.h"
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/render/vmem.h"
 #include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
@@ -43,6 +47,36 @@ const std::vector<std::string> kGameSet = {
     "game set",      "NuUserDataInit", "NuMiscInit", "NuTextInputInit", "NuMenuDrawInit", "NuKeyboardInit",
     "DuInit",        "NuConfigInit",   "RoInit",     "FaqSystemInit",   "ObInit",         "NuMacroInit"};
 
+// Removes every file below root whose bytes are `bytes` (a game data file stands in several
+// devices' trees).
+void removeCopies(const std::string& root, const std::vector<std::uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> copies;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.file_size() != bytes.size()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (got == bytes) copies.push_back(e.path());
+  }
+  ASSERT_FALSE(copies.empty());
+  for (const fs::path& p : copies) fs::remove(p);
+}
+
+// The installer's shortest way to its end on a root without a hard disk: the drive check's
+// message, OK (tapped until the window has opened), the quit step once the disc is out.
+std::string withoutDrive(const std::string& root) {
+  std::filesystem::remove_all(root + "/hdd0");
+  return root;
+}
+void quitInstaller(Console& c) {
+  std::string error;
+  EXPECT_TRUE(c.pads.loadScript("at 0 plug\nat 120 tap cross\nat 160 tap cross\nat 200 tap cross\n", &error))
+      << error;
+  c.scenario.kernel().addVSyncHandler([](u64 field) {
+    if (field == 100) console::cdvd::removeDisc();
+  });
+}
+
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -52,11 +86,13 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 TEST(Startup, InstallerBootRunsTheStepsAndTheShutdownInTheirOrder) {
   cl::LaunchOptions o;
   o.boot = cl::BootMode::installer;
-  Console c(makeRoot(rootDir("installer")), o);
+  Console c(withoutDrive(makeRoot(rootDir("installer"))), o);
+  quitInstaller(c);
   ee::RunResult r = c.run([] { runMain(); });
   EXPECT_EQ(r.reason, ee::RunResult::stopped);
   EXPECT_EQ(trace(), join({kHardInit, kBootCommon, {"Load MENU.RMP"}, kInstallerSet,
-                           {"boot done", "InstallerMain", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+                           {"boot done", "InstallerMain", "installer: HDDERRORLOAD", "installer: HDDERROR",
+                            "installer: STARTQUIT", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
                             "NuConfigUninit"},
                            kExitTail,
                            {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
@@ -83,7 +119,8 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   nt.onInit = [&] {
     // The game set's components exist, the store at its defaults.
     componentsMade = g_pNuConfig && GetConfig(NU_CONFIG_LINEMAX) == 8 && g_pNuVulgar && g_pNuAcqContainer &&
-                     g_pNuBufferedLog && g_pNuKeyboardConfigMenu;
+                     g_pNuBufferedLog && g_pNuKeyboardConfigMenu && g_nuTextInput &&
+                     g_nuTextInput->m_inputMode == NU_INPUTMODE_OFF && g_nuTextInput->m_wordCompletion.isLoaded();
     // The debug sign-in built the online library's record, in the element heap through the
     // allocation functions it handed over, from "-accunt" and the identifier's prefix.
     kvOblConData* data = kvOblconGetConnectionData();
@@ -105,6 +142,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_EQ(g_pNuVulgar, nullptr);
   EXPECT_EQ(g_pNuAcqContainer, nullptr);
   EXPECT_EQ(g_pNuKeyboardConfigMenu, nullptr);
+  EXPECT_EQ(g_nuTextInput, nullptr);
   EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), -1);
   EXPECT_EQ(lobbyTexts, "Looking up the lobby server...|Leaving the lobby...");
   // The network started its IP service and UDP transport, and the exit ended them (its
@@ -116,7 +154,7 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
                   {"menu shapes", "FrameLoad", "debug sign-in"}, kGameSet,
                   {"boot done", "MainFlow", "lobby", "zone", "zone end", "error dialog", "platform exit",
                    "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
-                   "NuConfigUninit"},
+                   "NuConfigUninit", "NuTextInputUninit"},
                   kExitTail,
                   {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
   // The account window's texts: no account or password set, the lobby's default address.
@@ -129,6 +167,47 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.example.test");
 }
 
+// The language setting is read before any language file: the string file, the engine's form
+// and its dictionary follow it.
+TEST(Startup, TheLanguageSettingChoosesTheClientsLanguage) {
+  struct Case {
+    const char* setting;  // null: not given
+    LANGUAGE language;
+    char form;  // the engine's language form
+    NU_LANGUAGE dictionary;
+  };
+  const Case cases[] = {
+      {nullptr, LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"english", LANGUAGE_ENGLISH, 1, NU_LANGUAGE_ENGLISH},
+      {"japanese", LANGUAGE_JAPANESE, 0, NU_LANGUAGE_JAPANESE},
+  };
+  const LANGUAGE saved = app.lang_kind;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.setting ? k.setting : "(none)");
+    cl::LaunchOptions o;
+    o.boot = cl::BootMode::game;
+    o.settings["login"] = "-name Tester01 -accunt 0123abcd";
+    if (k.setting) o.settings["language"] = k.setting;
+    Console c(makeRoot(rootDir("language")), o);
+    ScriptNt nt;
+    nt.answer = visits({21});
+    LANGUAGE language = LANGUAGE_ALL;
+    char form = -1;
+    NU_LANGUAGE dictionary = NU_LANGUAGE_ALL;
+    nt.onInit = [&] {
+      language = app.lang_kind;
+      if (!g_nuTextInput) return;
+      form = g_nuTextInput->m_setting.m_language;
+      dictionary = g_nuTextInput->m_wordCompletion.getLanguage();
+    };
+    c.run([] { runMain(); });
+    EXPECT_EQ(language, k.language);
+    EXPECT_EQ(form, k.form);
+    EXPECT_EQ(dictionary, k.dictionary);
+  }
+  app.lang_kind = saved;
+}
+
 TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
   struct Case {
     const char* name;
@@ -137,6 +216,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     const char* login;
     std::vector<std::string> lastSteps;  // the end of the start-up part of the trace
     const char* printed;
+    bool dictionary = true;  // the completion dictionary, file 0x818D
   };
   RootOptions noStrings;
   noStrings.strings = false;
@@ -152,6 +232,8 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
       {"nosystem", noSystem, true, "", {"StringPageLoad", "Load SYSTEM.RMP"}, ""},
       {"nofiles", RootOptions{}, false, "", {"PaInit", "nuInitFileSystem"}, ""},
       {"shortaccount", RootOptions{}, true, "-name abc", {"FrameLoad", "debug sign-in"}, ""},
+      {"nodictionary", RootOptions{}, true, "-name Tester01 -accunt 0123abcd", {"NuMiscInit", "NuTextInputInit"},
+       "ERROR(NUTEXTINPUT): word completion could not be loaded.\n", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -160,6 +242,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     o.settings["login"] = k.login;
     std::string root = makeRoot(rootDir(k.name), k.root);
     if (!k.nameFile) std::filesystem::remove(root + "/host0/image/tzvm/config/data/psfiles.dat");
+    if (!k.dictionary) removeCopies(root, mkdata::sampleDictionary(nullptr));
     Console c(root, o);
     eetest::LogCapture log;
     c.run([] { runMain(); });
@@ -175,6 +258,7 @@ TEST(Startup, FailuresSkipToAShutdownThatToleratesWhatWasNeverMade) {
     if (!k.nameFile) {
       EXPECT_TRUE(faqtest::reported(2003));  // the file system could not start
     }
+    EXPECT_EQ(g_nuTextInput, nullptr) << "no engine is left behind";
     EXPECT_EQ(cl::returnValue().code, -7);  // nothing handed to the platform
     EXPECT_STREQ(ntGameDeployment().lobbyHost, "lobby.tzvm.test") << "the default";
   }
@@ -361,7 +445,8 @@ TEST(Startup, ExceptionHandlersOnlyOnARetailConsole) {
     o.boot = cl::BootMode::installer;
     ee::KernelConfig kc;
     kc.devMachine = dev;
-    Console c(makeRoot(rootDir("exceptions")), o, kc);
+    Console c(withoutDrive(makeRoot(rootDir("exceptions"))), o, kc);
+    quitInstaller(c);
     c.run([] { runMain(); });
     EXPECT_EQ(count(trace(), "SetDebugHandler"), dev ? 0 : 1) << dev;
     EXPECT_EQ(count(trace(), "InstallerMain"), 1) << dev;
@@ -377,7 +462,8 @@ TEST(Startup, DiscTypeSetsTheMediaModeOnlyForCdAndDvd) {
                  Case{SCECdPS2DVD, SCECdDVD}, Case{SCECdNODISC, 0}}) {
     cl::LaunchOptions o;
     o.boot = cl::BootMode::installer;
-    Console c(makeRoot(rootDir("disc")), o);
+    Console c(withoutDrive(makeRoot(rootDir("disc"))), o);
+    quitInstaller(c);
     if (k.type == SCECdNODISC) {
       console::cdvd::removeDisc();
     } else {
@@ -443,6 +529,32 @@ TEST(Startup, TheExceptionScreenShowsTheTypeAndAddresses) {
   for (const char* line : {"Type: Address error exception (store)", "PC: 1234", "BVA: dead",
                            "BPA: beef", "GPR: 70000000"})
     EXPECT_NE(drawn.find(line), std::string::npos) << line << "\n" << drawn;
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, TheDataFileKeysComeFromTheSettingsAndAreNeverLogged) {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::installer;
+  o.settings["vulgar-dic-key"] = "0123456789abcdef";
+  o.settings["env-file-key"] = "FEDCBA9876543210";
+  o.settings["error-text-key"] = "0123";  // too short: noted, not set
+  eetest::LogCapture log;
+  Console c(withoutDrive(makeRoot(rootDir("datakeys"))), o);
+  quitInstaller(c);
+  c.run([] { runMain(); });
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_VULGAR));
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_ENVIRONMENT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_ERROR_TEXT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_OPTION));
+  EXPECT_NE(log.lines().find("setting error-text-key needs 16 hexadecimal digits\n"), std::string::npos) << log.lines();
+  for (const char* secret : {"0123456789abcdef", "FEDCBA9876543210", "0123\n"})
+    EXPECT_EQ((log.tty() + log.lines()).find(secret), std::string::npos) << secret;
+  kvOrbilanePlatformDataReset();
 }
 
 }  // namespace

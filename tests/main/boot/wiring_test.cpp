@@ -24,6 +24,7 @@
 #include "main/render/menu_shape.h"
 #include "main/render/sort_elem.h"
 #include "main/sound/sound.h"
+#include "main/text/kvcode.h"
 #include "main/ui/game_status.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_com.h"
@@ -417,6 +418,33 @@ TEST(Wiring, AZoneLineReachesTheProgramsChatLog) {
   z.run();
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].text, kLine);
+}
+
+// The dictionary word's marks in a received line are text icons: they advance by their shapes'
+// widths once the icon shapes are loaded (the main log window loads them as it first opens),
+// so they are never drawn over the letters after them; before that they take no room.
+TEST(Wiring, TextIconsAdvanceByTheirShapesOnceLoaded) {
+  ZoneRun z("texticons");
+  int before = -1, loaded = -1, shape = -1;
+  u32 code = 0;
+  z.inZone = [&](int frame) {
+    if (frame != 1) return;
+    code = GetKvcode(0x27EFu);  // the opening mark 0xEF 0x27
+    QeMenuShapeFile* kept = g_pMojiShapes;
+    g_pMojiShapes = nullptr;
+    before = SetIndent(code, 0);
+    g_pMojiShapes = QeShapeFile(FindMenuShapeFile("font    usgaiji "));
+    ASSERT_NE(g_pMojiShapes, nullptr) << "the sample's icon shapes";
+    loaded = SetIndent(code, 0);
+    if (QeMenuShape* s = (*g_pMojiShapes)[code - kKvIconFirst]) shape = s->GetWidth();
+    g_pMojiShapes = kept;
+  };
+  z.run();
+  EXPECT_GE(code, static_cast<u32>(kKvIconFirst));
+  EXPECT_LE(code, static_cast<u32>(kKvIconLast));
+  EXPECT_EQ(before, 0);
+  EXPECT_GT(shape, 0);
+  EXPECT_EQ(loaded, shape);
 }
 
 }  // namespace

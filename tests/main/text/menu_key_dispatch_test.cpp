@@ -85,7 +85,7 @@ TEST(MenuKeyDispatch, NothingWhileAWindowPicksATargetUnlessTextIsTyped) {
   Dispatch d;
   g_picking = true;
   EXPECT_EQ(d.frame({{kNuKeyMenuOk, kNuTrgJust}}), Codes{});
-  d.text.m_isInputOn = 1;
+  d.text.m_inputMode = NU_INPUTMODE_INLINE;
   EXPECT_EQ(d.frame({{kNuKeyMenuOk, kNuTrgJust}}), Codes{5});
   g_picking = false;
   EXPECT_EQ(d.frame({{kNuKeyMenuOk, kNuTrgJust}}), Codes{5});

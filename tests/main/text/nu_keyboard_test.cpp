@@ -140,7 +140,7 @@ TEST_F(NuKeyboardTest, KeypadAndCursorAxesAndTheKeypadsOwnCodes) {
     NuPs2TextInput text;
     NuPs2TextInput* saved = g_nuTextInput;
     g_nuTextInput = &text;
-    text.m_isInputOn = 1;
+    text.m_inputMode = NU_INPUTMODE_INLINE;
     change({{kKp6, true}});
     EXPECT_EQ(kb.getAnalog(1), 0.0f);
     g_nuTextInput = saved;

@@ -138,6 +138,8 @@ TEST_F(PhraseTest, StoredTextReadsInTheReadersLanguage) {
       {"fillers get no marks of their own", kPhraseEn + word(kEn, kPlaces, 1) + word(kEn, kJobs, 2), 150, 1, 1,
        kOpen + "Let's go to Harbor Town with a White Mage." + kClose,
        kOpen + kMinato + kHe + kShiromadoushi + kTo + kIkou + kClose},
+      {"a placeholder on its own names its category", "in " + placeholder(2, kEn, kPlaces), 150, 0, 0, "in Places",
+       "in " + kBasho},
       {"a word that does not look up ends the text", "ab" + word(kEn, 9, 1) + "cd", 150, 0, 0, "ab", "ab"},
       {"a word past its category ends the text", "ab" + word(kEn, kJobs, 7) + "cd", 150, 0, 0, "ab", "ab"},
       {"an indexed word cut short by the text's end", "ab\xFD\x02\x02\x01", 150, 0, 0, "ab", "ab"},

@@ -17,6 +17,7 @@
 #include "main/text/nu_common.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/main/text/dictionary_fixture.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/mkdata/sample.h"
@@ -85,7 +86,7 @@ std::vector<std::string>& errors() {
   return v;
 }
 
-class DictionaryTest : public fmtest::Fixture {
+class DictionaryTest : public nutest::DictionaryFixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
@@ -114,8 +115,7 @@ class DictionaryTest : public fmtest::Fixture {
     app.lang_kind = savedLanguage_;
     items().clear();
     definitions().clear();
-    g_vmFileManager = nullptr;
-    Fixture::TearDown();
+    DictionaryFixture::TearDown();
   }
 
   // Runs body on a stepped kernel with fresh heaps; every block it took must be back after.
@@ -134,26 +134,14 @@ class DictionaryTest : public fmtest::Fixture {
   // manager over a number set that holds only that file.
   void withDictionary(NU_LANGUAGE language, const std::vector<u8>& bytes,
                       const std::function<void(NuWordCompletion&)>& body) {
-    const std::string dir = root_ + "/host0/data";
-    std::vector<std::uint16_t> entries;
-    for (int i = 0; i <= NuWordCompletion::kFileNo; ++i) entries.push_back(datapack::numberTableEntry(i / 128, i % 128));
-    putBytes(dir + "/FTABLE.DAT", datapack::fileTable(entries));
-    putBytes(dir + "/VTABLE.DAT", datapack::versionTable(std::vector<std::uint8_t>(entries.size(), 1)));
-    putBytes(dir + datapack::numberPath(entries.back(), 1), bytes);
-    onHeap([&] {
-      g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
-      ASSERT_NE(g_vmFileManager, nullptr);
-      {
-        NuWordCompletion d;
-        d.init(language);
-        if (d.load() == 1)
-          body(d);
-        else
-          ADD_FAILURE() << "the dictionary did not load";
-      }
-      g_vmFileManager->finishAll();
-      delete g_vmFileManager;
-      g_vmFileManager = nullptr;
+    putDictionary(bytes);
+    onDictionaryHeap([&] {
+      NuWordCompletion d;
+      d.init(language);
+      if (d.load() == 1)
+        body(d);
+      else
+        ADD_FAILURE() << "the dictionary did not load";
     });
   }
 

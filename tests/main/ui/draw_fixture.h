@@ -114,6 +114,27 @@ inline datapack::YshFile scrollShapes(const std::string& name = "menu    scroll 
   return f;
 }
 
+// The ASCII menu font ("font    fontshp "): glyph n (byte n + 32) a 6 x 8 box sampling texel
+// column n of row kMenuFontMark, so that a decoded draw tells its byte (menuFontText); digits
+// green, letters light grey, the rest blue.
+inline constexpr u32 kMenuFontMark = 1;
+inline datapack::YshFile menuFontFile() {
+  datapack::YshFile f;
+  f.name = "font    fontshp ";
+  f.textures = {plainTextureName()};
+  for (int n = 0; n < 116; ++n) {
+    const int b = n + 32;
+    const u32 colour = (b >= '0' && b <= '9') ? 0x8040C040u : ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') ? 0x80C0C0C0u
+                                                                                                     : 0x8020A0E0u;
+    datapack::YshCell c = datapack::yshRectCell(0, 0, 0, 6, 8, static_cast<u32>(n), kMenuFontMark);
+    for (u32& k : c.cols) k = colour;
+    datapack::YshShape s;
+    s.cells = {c};
+    f.shapes.push_back(s);
+  }
+  return f;
+}
+
 // ---- Decoded packets --------------------------------------------------------------------------
 
 // One drawn primitive of a packet: a sprite (two vertices) or the run of vertices of one
@@ -246,6 +267,18 @@ inline std::vector<DrawnQuad> decodeGif(const u8* begin, const u8* end) {
   }
   flush();
   return out;
+}
+
+// The bytes the menu font's glyphs (menuFontFile) spell from left to right, of those whose top
+// lies in [y0, y1).
+inline std::string menuFontText(const std::vector<DrawnQuad>& draws, int y0 = -10000, int y1 = 10000) {
+  std::vector<DrawnQuad> glyphs;
+  for (const DrawnQuad& d : draws)
+    if (d.v0 / 16 == kMenuFontMark && d.u0 / 16 < 116 && d.y >= y0 && d.y < y1) glyphs.push_back(d);
+  std::stable_sort(glyphs.begin(), glyphs.end(), [](const DrawnQuad& a, const DrawnQuad& b) { return a.x16 < b.x16; });
+  std::string s;
+  for (const DrawnQuad& d : glyphs) s += static_cast<char>(d.u0 / 16 + 32);
+  return s;
 }
 
 // ---- The fixture ------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/target_fixture.h"
+#include "tests/main/ui/item_records.h"
 
 namespace du_full_log_test {
 
@@ -109,6 +110,7 @@ void withWorld(const std::function<void(World&, MenuFixture&)>& body) {
     w->store = DuNewMsgZurData();
     w->chatLog.init();
     w->input.m_DefaultMode = 1;  // the log window's input mode
+    w->textInput.m_inputMode = NU_INPUTMODE_INLINESTANDBY;  // the chat line closed, ready to open
     CDuFullLog* savedFullLog = g_pDuFullLog;
     CDuChat* savedChat = g_pDuChat;
     CDuDrawMessageWindow* savedLog = g_pDrawMessageWindow;
@@ -119,6 +121,7 @@ void withWorld(const std::function<void(World&, MenuFixture&)>& body) {
     NuPreParser* savedPre = g_nuPreParser;
     NuAcquaintanceContainer* savedAcq = g_pNuAcqContainer;
     CDuItemData* savedItems = g_pDuItemData;
+    const ITEMDATARESOURCE_OFFSETTABLE* savedItemTable = g_pItemDataSourceOffsetTable;
     CDuMsgZurData* savedStore = g_pMsgZurData;
     NuBufferedLog* savedChatLog = g_pNuBufferedLog;
     const DuChatHooks savedHooks = DuChatGetHooks();
@@ -169,6 +172,7 @@ void withWorld(const std::function<void(World&, MenuFixture&)>& body) {
     g_nuPreParser = savedPre;
     g_pNuAcqContainer = savedAcq;
     g_pDuItemData = savedItems;
+    g_pItemDataSourceOffsetTable = savedItemTable;
     g_pMsgZurData = savedStore;
     g_pNuBufferedLog = savedChatLog;
     World::current() = nullptr;
@@ -498,7 +502,7 @@ TEST(DuChat, TheYellHeaderOpensOnAPlaceHolderThatStillTakesKeys) {
       EXPECT_EQ(m->GetButtonStatus(7), DU_MENUCTRL_DUMMY);
       g_DuMenuMng.OnKeyDown(key);
       EXPECT_EQ(w.preParser.getCommandIndex(), NU_CMD_YELL);
-      EXPECT_EQ(w.textInput.m_commandlineOpens, key == 5 ? 1 : 0);
+      EXPECT_EQ(w.textInput.isInputLineOn() != 0, key == 5);
       EXPECT_FALSE(w.chat.IsDrawWindow());
     });
   }
@@ -559,8 +563,8 @@ TEST(DuChat, OkSetsTheHeaderOfTheButtonOpensTheTypedLineAndCloses) {
       w.chat.OnKeyDown(5, c.button);
       EXPECT_EQ(w.preParser.getCommandIndex(), c.header);
       EXPECT_STREQ(w.preParser.m_name, c.name);
-      EXPECT_EQ(w.textInput.m_commandlineOpens, 1);
-      EXPECT_STREQ(w.textInput.m_commandlineText, "");
+      EXPECT_TRUE(w.textInput.isInputLineOn());
+      EXPECT_FALSE(w.textInput.m_phraseConstructor.hasLetters()) << "the line opens empty";
       f.frame();
       EXPECT_FALSE(w.chat.IsDrawWindow());
     });
@@ -574,7 +578,7 @@ TEST(DuChat, OkOnTheTellButtonThroughTheManager) {
     g_DuMenuMng.OnKeyDown(5);
     EXPECT_EQ(w.preParser.getCommandIndex(), NU_CMD_TALK);
     EXPECT_STREQ(w.preParser.m_name, " ");
-    EXPECT_EQ(w.textInput.m_commandlineOpens, 1);
+    EXPECT_TRUE(w.textInput.isInputLineOn());
   });
 }
 
@@ -658,24 +662,30 @@ TEST(DuChat, TheSubWindowShowsTheModeUnderTheCursor) {
   });
 }
 
-TEST(DuChat, TheChatGroupRowDrawsTheItemsIconInTheGroupsColour) {
+// The chat-group row asks the item cache for the item of the equipped slot (the hook's number)
+// and draws its icon once the definition has landed.
+TEST(DuChat, TheChatGroupRowDrawsTheEquippedItemsIcon) {
   withChat([](World& w, MenuFixture& f) {
     w.comlink = true;
     w.comlinkSlot = 12;
-    w.comlinkItem[6] = 0x0F;  // colour word: r 15, g 0, b 8
+    w.comlinkItem[6] = 0x0F;
     w.comlinkItem[7] = 0x08;
     w.comlinkItem[8] = 1;
     CDuMenuCtrlData* m = openCurrent(f, kChatId);
     ASSERT_NE(m, nullptr);
     for (int i = 0; i < 30; ++i) f.frame();  // past the opening zoom
-    ASSERT_GT(w.items.m_iconRequests, 0);
-    DURECT r;
-    m->GetWindowLocate(r);
-    EXPECT_EQ(w.items.m_lastIcon.itemNumber, 1012);
-    EXPECT_EQ(w.items.m_lastIcon.colour, 0x80FB38A0u);
-    EXPECT_EQ(w.items.m_lastIcon.x, r.left + 125);
-    EXPECT_EQ(w.items.m_lastIcon.y, r.top + 35);
-    EXPECT_FLOAT_EQ(w.items.m_lastIcon.scale, 0.5f);
+    auto* asked = static_cast<CDuItemDataMenber*>(w.items.m_ItemDatas.GetAt(w.items.m_ItemDatas.GetHeadPosition()));
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->m_ReqItemNo, 1012u) << "the item of the equipped chat-group slot";
+    EXPECT_EQ(w.items.IsLoaded(asked), 0) << "no read has landed";
+    datapack::ItemRecord r;
+    r.itemNo = 1012;
+    r.kind = 6;
+    r.name = "Linkpearl";
+    itemtest::land(w.items, r);
+    f.frame();
+    EXPECT_EQ(w.items.IsLoaded(asked), 1);
+    EXPECT_EQ(w.items.m_ItemDatas.GetCount(), 1) << "asked again, not requested twice";
   });
 }
 

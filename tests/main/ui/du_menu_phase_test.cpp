@@ -344,7 +344,7 @@ TEST(DuMenuPhase, ThePlatformKeyAsksOrRefuses) {
         if (c.workOpen || c.workClosed) {
           ASSERT_NE(g_DuMenuMng.CreateDrawMenu(id("work").c_str(), c.workOpen, 0), nullptr);
         }
-        text.m_isInputOn = c.typing;
+        text.m_inputMode = c.typing ? NU_INPUTMODE_INLINE : NU_INPUTMODE_OFF;
         if (c.picking) input.m_pActionCallBack = [](VmActor*, CHAR_ID*) {};
         g_DuMenuMng.m_MenuHideMode = c.hidden;
         f.gameStatus = c.status;

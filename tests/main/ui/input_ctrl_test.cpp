@@ -587,11 +587,14 @@ TEST(InputCtrl, WindowChangeCyclesTheModesAndCancelReturnsToTheField) {
 
 TEST(InputCtrl, TheSoftwareKeyboardKeySkipsTheModesForTheFrame) {
   inScene([](Scene& s) {
-    const int before = NuTextInput::softKeyTriggers;
+    NuPs2TextInput text;
+    NuPs2TextInput* saved = g_nuTextInput;
+    g_nuTextInput = &text;
     s.w.press(KEY_SOFTKEY);
     s.w.repeat(KEY_WINDOWCHANGE);
     s.frame();
-    EXPECT_EQ(NuTextInput::softKeyTriggers - before, 1);
+    g_nuTextInput = saved;
+    EXPECT_EQ(text.m_softKeyTriggers, 1);
     EXPECT_EQ(s.ctrl.m_DefaultMode, 0);
   });
 }

@@ -182,9 +182,9 @@ TEST(KeyEmu, NothingInTheLobbyWhileTypingOrWhileAKeyAssignmentWindowIsOpen) {
     NuPs2TextInput text;
     NuPs2TextInput* saved = g_nuTextInput;
     g_nuTextInput = &text;
-    text.m_isInputOn = 1;
+    text.m_inputMode = NU_INPUTMODE_INLINE;
     EXPECT_EQ(GetEmuKeydata(), 0u);
-    text.m_isInputOn = 0;
+    text.m_inputMode = NU_INPUTMODE_OFF;
     EXPECT_EQ(GetEmuKeydata(), QE_PAD_LSTICK_UP);
     g_nuTextInput = saved;
     // The keyboard and shortcut assignment windows.

@@ -360,7 +360,7 @@ TEST(Keys, KeyboardAssignmentsAndTheirConditions) {
 TEST(Keys, OpenTextInputHidesTheFieldKeysButNotTheWindowKeys) {
   onKernel([] {
     kbdtest::Keyboard kb;
-    g_nuTextInput->m_isInputOn = 1;
+    g_nuTextInput->m_inputMode = NU_INPUTMODE_INLINE;
     kb.press(0x0D);
     padFrame(kKeyOkButton, kKeyOkButton);
     EXPECT_EQ(GetKey(0x3F, KEY_OK, JUST, -1), 0);
@@ -372,7 +372,7 @@ TEST(Keys, OpenTextInputHidesTheFieldKeysButNotTheWindowKeys) {
     // Keypad * camps only while no text is typed (its own condition; the class is movement).
     kb.press(0x6A);
     EXPECT_EQ(GetKey(0x3F, KEY_CAMP, JUST, -1), 0);
-    g_nuTextInput->m_isInputOn = 0;
+    g_nuTextInput->m_inputMode = NU_INPUTMODE_OFF;
     EXPECT_EQ(GetKey(0x3F, KEY_CAMP, JUST, -1), 1);
   });
 }

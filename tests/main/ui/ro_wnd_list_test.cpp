@@ -26,6 +26,7 @@
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/ui/item_records.h"
 
 namespace ro_wnd_list_test {
 namespace {
@@ -201,78 +202,80 @@ TEST(RoWndListItem, SetTakesOnlyColumnsAndTypesOfTheRow) {
   row.DrawColor(nullptr, -1, 0, 0, 10, kNeutral);
 }
 
-// Types 1, 14 and 15 go through the window's text hooks; the item types read the item cache
-// and draw nothing until the item's definition has arrived; the icon types ask the cache for
-// the icon. Values of 0 draw nothing.
+// Types 1, 14 and 15 go through the window's text hooks; the item types read the item cache's
+// real definitions and draw nothing until a definition has landed; the icon types ask the cache
+// for the item. Values of 0 draw nothing.
 TEST(RoWndListItem, TextHooksAndItemCells) {
-  CDuItemData items;
-  CDuItemData* const saved = g_pDuItemData;
-  g_pDuItemData = &items;
-  CDuItemDataMenber sword;
-  sword.name = "Bronze Sword";
-  items.Set(16640, sword);
-  CDuItemDataMenber pending;
-  pending.name = "Not Yet";
-  pending.loaded = false;
-  items.Set(4096, pending);
-  GC_ITEM_DATA slot{};
-  slot.Head.ItemNo = 16640;
-  char text[] = "plain";
+  uitest::onElementHeap([] {
+    itemtest::CacheScope scope(true);
+    CDuItemData& items = scope.cache();
+    datapack::ItemRecord sword;
+    sword.itemNo = 16640;
+    sword.kind = 4;
+    sword.name = "Bronze";
+    sword.enName = "Bronze Sword";
+    sword.fullName = "bronze sword";
+    itemtest::land(items, sword);
+    datapack::ItemRecord arrows = sword;
+    arrows.itemNo = 16641;
+    arrows.enName = "Arrows";
+    arrows.stackMax = 99;
+    itemtest::land(items, arrows);
+    items.GetItemDataMenber(4096);  // asked for, not landed yet
+    GC_ITEM_DATA slot{};
+    slot.Head.ItemNo = 16640;
+    char text[] = "plain";
 
-  struct Case {
-    const char* what;
-    int type;
-    uintptr_t value;
-    std::vector<TestList::Text> strs;
-  };
-  const u32 colour = 0x80204060u;
-  const std::vector<Case> cases = {
-      {"type 1 through DrawStr", 1, reinterpret_cast<uintptr_t>(text), {{-1, 30, 50, "plain", colour}}},
-      {"type 14 through DrawStrLimited, 8 narrower", 14, 16640, {{92, 30, 50, "Bronze Sword", colour}}},
-      {"type 15 in the neutral colour", 15, 16640, {{-1, 30, 50, "Bronze Sword", kNeutral}}},
-      {"type 14 before the item arrives", 14, 4096, {}},
-      {"type 15 of an unknown item", 15, 999, {}},
-      {"type 1 holding 0", 1, 0, {}},
-      {"type 16 (no stack maximum in the cache)", 16, 16640, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestList list;
-    RoWndListItem row;
-    row.Set(2, static_cast<char>(c.type), reinterpret_cast<void*>(c.value), colour);
-    row.DrawColor(&list, 2, 30, 50, 100, row.m_color[2]);
-    ASSERT_EQ(list.strs.size(), c.strs.size());
-    for (std::size_t i = 0; i < c.strs.size(); ++i) {
-      EXPECT_EQ(list.strs[i].w, c.strs[i].w);
-      EXPECT_EQ(list.strs[i].x, c.strs[i].x);
-      EXPECT_EQ(list.strs[i].y, c.strs[i].y);
-      EXPECT_EQ(list.strs[i].text, c.strs[i].text);
-      EXPECT_EQ(list.strs[i].colour, c.strs[i].colour);
+    struct Case {
+      const char* what;
+      int type;
+      uintptr_t value;
+      std::vector<TestList::Text> strs;
+    };
+    const u32 colour = 0x80204060u;
+    const std::vector<Case> cases = {
+        {"type 1 through DrawStr", 1, reinterpret_cast<uintptr_t>(text), {{-1, 30, 50, "plain", colour}}},
+        {"type 14 through DrawStrLimited, 8 narrower", 14, 16640, {{92, 30, 50, "Bronze Sword", colour}}},
+        {"type 15 in the neutral colour", 15, 16640, {{-1, 30, 50, "Bronze Sword", kNeutral}}},
+        {"type 14 before the item arrives", 14, 4096, {}},
+        {"type 15 of an unknown item", 15, 0x0900, {}},
+        {"type 1 holding 0", 1, 0, {}},
+        {"type 16 of a single item", 16, 16640, {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TestList list;
+      RoWndListItem row;
+      row.Set(2, static_cast<char>(c.type), reinterpret_cast<void*>(c.value), colour);
+      row.DrawColor(&list, 2, 30, 50, 100, row.m_color[2]);
+      ASSERT_EQ(list.strs.size(), c.strs.size());
+      for (std::size_t i = 0; i < c.strs.size(); ++i) {
+        EXPECT_EQ(list.strs[i].w, c.strs[i].w);
+        EXPECT_EQ(list.strs[i].x, c.strs[i].x);
+        EXPECT_EQ(list.strs[i].y, c.strs[i].y);
+        EXPECT_EQ(list.strs[i].text, c.strs[i].text);
+        EXPECT_EQ(list.strs[i].colour, c.strs[i].colour);
+      }
     }
-  }
 
-  // Icons: an item number (its low 16 bits) in the column's colour, a container item's in
-  // the neutral colour, both at half size.
-  struct Icon {
-    int type;
-    uintptr_t value;
-    unsigned short number;
-    u32 colour;
-  };
-  for (const Icon& c : {Icon{12, 0x10000u + 4096u, 4096, colour}, Icon{13, reinterpret_cast<uintptr_t>(&slot), 16640, kNeutral}}) {
-    SCOPED_TRACE(c.type);
-    items.m_iconRequests = 0;
-    RoWndListItem row;
-    row.Set(0, static_cast<char>(c.type), reinterpret_cast<void*>(c.value), colour);
-    row.DrawColor(nullptr, 0, 12, 34, 40, colour);
-    ASSERT_EQ(items.m_iconRequests, 1);
-    EXPECT_EQ(items.m_lastIcon.itemNumber, c.number);
-    EXPECT_EQ(items.m_lastIcon.x, 12);
-    EXPECT_EQ(items.m_lastIcon.y, 34);
-    EXPECT_EQ(items.m_lastIcon.scale, 0.5f);
-    EXPECT_EQ(items.m_lastIcon.colour, c.colour);
-  }
-  g_pDuItemData = saved;
+    // Icons: the item of a number (its low 16 bits) and of a container record are asked for and
+    // move to the head of the cache.
+    struct Icon {
+      int type;
+      uintptr_t value;
+      u32 number;
+    };
+    for (const Icon& c : {Icon{12, 0x10000u + 16641u, 16641}, Icon{13, reinterpret_cast<uintptr_t>(&slot), 16640}}) {
+      SCOPED_TRACE(c.type);
+      RoWndListItem row;
+      row.Set(0, static_cast<char>(c.type), reinterpret_cast<void*>(c.value), colour);
+      row.DrawColor(nullptr, 0, 12, 34, 40, colour);
+      auto* head = static_cast<CDuItemDataMenber*>(items.m_ItemDatas.GetAt(items.m_ItemDatas.GetHeadPosition()));
+      ASSERT_NE(head, nullptr);
+      EXPECT_EQ(head->m_ReqItemNo, c.number);
+    }
+    EXPECT_EQ(items.m_ItemDatas.GetCount(), 3) << "no item was asked for twice";
+  });
 }
 
 // ---- Opening, closing ----------------------------------------------------------------------
@@ -556,26 +559,8 @@ TEST(RoWndList, SetCurPosAndGetCurPos) {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-constexpr u32 kFontMark = 1;  // the texel row of the font's glyphs (the other shapes sample row 0)
-
-// The ASCII menu font with glyphs that tell themselves apart: glyph n samples texel column n
-// (shape n - 32 of byte n), 6 x 8, letters light, digits green, the rest orange.
-datapack::YshFile fontFile() {
-  datapack::YshFile f;
-  f.name = "font    fontshp ";
-  f.textures = {uitest::plainTextureName()};
-  for (int n = 0; n < 116; ++n) {
-    const int b = n + 32;
-    const u32 colour = (b >= '0' && b <= '9') ? 0x8040C040u : ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') ? 0x80C0C0C0u
-                                                                                                     : 0x8020A0E0u;
-    datapack::YshCell c = datapack::yshRectCell(0, 0, 0, 6, 8, static_cast<u32>(n), kFontMark);
-    for (u32& k : c.cols) k = colour;
-    datapack::YshShape s;
-    s.cells = {c};
-    f.shapes.push_back(s);
-  }
-  return f;
-}
+// The ASCII menu font with glyphs that tell themselves apart (uitest::menuFontFile).
+datapack::YshFile fontFile() { return uitest::menuFontFile(); }
 // The row highlight: a translucent bar of the row buttons' size.
 datapack::YshFile highlightFile() {
   datapack::YshFile f = uitest::plainShapes("menu    listcur ", {{220, 18, 0x40C08040u}});
@@ -586,13 +571,7 @@ datapack::YshFile highlightFile() {
 
 // The text the font's glyphs spell from left to right, of those whose top lies in [y0, y1).
 std::string textOf(const std::vector<DrawnQuad>& draws, int y0 = -10000, int y1 = 10000) {
-  std::vector<DrawnQuad> glyphs;
-  for (const DrawnQuad& d : draws)
-    if (d.v0 / 16 == kFontMark && d.u0 / 16 < 116 && d.y >= y0 && d.y < y1) glyphs.push_back(d);
-  std::stable_sort(glyphs.begin(), glyphs.end(), [](const DrawnQuad& a, const DrawnQuad& b) { return a.x16 < b.x16; });
-  std::string s;
-  for (const DrawnQuad& d : glyphs) s += static_cast<char>(d.u0 / 16 + 32);
-  return s;
+  return uitest::menuFontText(draws, y0, y1);
 }
 bool sameDraws(const std::vector<DrawnQuad>& a, const std::vector<DrawnQuad>& b) {
   if (a.size() != b.size()) return false;

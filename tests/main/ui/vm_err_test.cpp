@@ -51,8 +51,9 @@ void withDisposition(int at, const std::function<void(CEfOkMenu&, NuPs2TextInput
     g_pEfOkMenu = &ok;
     ok.SetErrorString(kBefore);
     NuPs2TextInput text;
-    text.m_isInputOn = 1;
-    text.m_hasWorkingString = 1;
+    text.m_inputMode = NU_INPUTMODE_INLINE;
+    text.m_setting.m_language = 0;  // Japanese entry: the working buffer holds the composition
+    text.m_eisuuBuffer.append('a');
     NuPs2TextInput* savedText = g_nuTextInput;
     g_nuTextInput = &text;
     NT_SYS* savedNt = g_pNtSys;

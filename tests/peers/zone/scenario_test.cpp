@@ -804,13 +804,20 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(c.records(GP_SERV_COMMAND_RES).size(), 1u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
   // The game state at the log-in, the chat after the raising.
-  for (u32 command : {GP_SERV_COMMAND_ITEM_MAX, GP_SERV_COMMAND_ITEM_ATTR, GP_SERV_COMMAND_GROUP_TBL,
+  for (u32 command : {GP_SERV_COMMAND_ITEM_MAX, GP_SERV_COMMAND_ITEM_SAME, GP_SERV_COMMAND_GROUP_TBL,
                       GP_SERV_COMMAND_BLACK_LIST, GP_SERV_COMMAND_CONFIG})
     EXPECT_EQ(c.records(command).size(), 1u) << command;
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 2u);
-  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 6u);
+  // The items: twelve lists and two attribute records in the three containers, then the word
+  // that the lists are complete.
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 12u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_ATTR).size(), 2u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_SAME)[0][4], 1);
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 7u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[4][5])), "Walker04")
       << "the ignored name's line";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[6][21])),
+            "\xFD\x02\x02\x01\x01\xFD, \xFD\x02\x02\x02\x01\xFD!")
+      << "the line of dictionary words, its identifier bytes as written";
   EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
   c.request(GP_CLI_COMMAND_NETEND, Bytes(4, 0));
   c.exchange();

@@ -41,7 +41,9 @@ const Bytes& installerMenu() {
 const char* const kWindows[] = {"helpwind", "titlewin", "titlehan", "logwindo", "fulllog", "chatctrl", "rem4line",
                                 "spoolmsg", "query",    "gmtell",   "stringdl", "targetwi", "menuwind", "comyn",
                                 "resyn",    "resynus",  "passinpu", "ok",       "dbaccwin", "chdummy",  "iteminfo",
-                                "auc1",     "partywin", "joblevel", "jobchang", "netstat",  "buff"};
+                                "auc1",     "partywin", "joblevel", "jobchang", "netstat",  "buff",
+                                "item4inf", "item5inf", "item6inf", "item7inf", "item8inf", "item9inf", "money",
+                                "moneyctr", "itemctrl"};
 
 // A boot's menu files: what the game boot loads for a language (its menu-shape files and the
 // pointer's), or the installer's MENU.RMP, opened in load order.
@@ -114,8 +116,9 @@ TEST(SampleMenus, EveryWindowIsInEveryBootsFilesWithTheTextsOfItsLanguage) {
             CDuMenuButton* btn = d->GetButton(n);
             ASSERT_NE(btn, nullptr);
             EXPECT_EQ(btn->buttonNo(), n);
-            // The chat-mode window's two place-holders at its end carry no texts.
-            if (std::string(name) == "chatctrl" && n >= 6) {
+            // The chat-mode window's two place-holders at its end and the main menu's last one carry
+            // no texts.
+            if ((std::string(name) == "chatctrl" && n >= 6) || (std::string(name) == "menuwind" && n == 15)) {
               EXPECT_EQ(btn->m_pTitleMsg, nullptr);
               continue;
             }
@@ -178,7 +181,10 @@ TEST(SampleMenus, LayoutsFitTheScreenKeepTheCursorAmongTheirButtonsAndNameLoaded
   });
 }
 
-TEST(SampleMenus, TheMainMenuIsAVerticalListOfSixCommands) {
+// The main menu: fifteen buttons top to bottom without commands (the window acts on OK itself),
+// down and up to the neighbours, right and left staying; the inventory's ten rows of 18 pixels;
+// the description's seven layouts 16 pixels apart.
+TEST(SampleMenus, TheMainMenuAndTheItemWindows) {
   run([] {
     for (const Boot& b : boots()) {
       SCOPED_TRACE(b.what);
@@ -187,19 +193,27 @@ TEST(SampleMenus, TheMainMenuIsAVerticalListOfSixCommands) {
         records.ResourceStoreMbp(b.lang);
         CDuMenuData* d = records.GetResourceMenu(datapack::menuId("menu", "menuwind").c_str());
         ASSERT_NE(d, nullptr);
-        ASSERT_EQ(d->m_ButtonNum, 6);
-        const char* const commands[] = {"statcom", "mgcmenu", "abimenu", "inventor", "equip", "config"};
-        for (short n = 1; n <= 6; ++n) {
+        ASSERT_EQ(d->m_ButtonNum, 15);
+        for (short n = 1; n <= 15; ++n) {
           SCOPED_TRACE(n);
-          EXPECT_STREQ(d->GetCommand(n), commands[n - 1]);
-          // Down and up move by one and stop at the ends; right and left stay.
-          EXPECT_EQ(d->GetJumpTag(n, 1), n < 6 ? n + 1 : 6);
+          EXPECT_EQ(d->GetCommand(n), nullptr);
+          EXPECT_EQ(d->GetJumpTag(n, 1), n < 15 ? n + 1 : 15);
           EXPECT_EQ(d->GetJumpTag(n, 2), n > 1 ? n - 1 : 1);
           EXPECT_EQ(d->GetJumpTag(n, 3), n);
           EXPECT_EQ(d->GetJumpTag(n, 4), n);
           if (n > 1) {
             EXPECT_GT(d->GetButton(n)->y(), d->GetButton(n - 1)->y()) << "listed top to bottom";
           }
+        }
+        CDuMenuData* inv = records.GetResourceMenu(datapack::menuId("menu", "inventor").c_str());
+        ASSERT_NE(inv, nullptr);
+        ASSERT_EQ(inv->m_ButtonNum, 10);
+        for (short n = 2; n <= 10; ++n) EXPECT_EQ(inv->GetButton(n)->y() - inv->GetButton(n - 1)->y(), 18);
+        const char* const info[] = {"iteminfo", "item4inf", "item5inf", "item6inf", "item7inf", "item8inf", "item9inf"};
+        for (int lines = 0; lines < 7; ++lines) {
+          CDuMenuData* l = records.GetResourceMenu(datapack::menuId("menu", info[lines]).c_str());
+          ASSERT_NE(l, nullptr) << info[lines];
+          EXPECT_EQ(l->GetFrame()->h(), 56 + 16 * lines);
         }
       });
     }

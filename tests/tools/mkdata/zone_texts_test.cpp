@@ -22,7 +22,7 @@ using Bytes = std::vector<u8>;
 const std::map<int, Bytes>& files() { return mkdatatest::sampleGameFiles(); }
 
 // A template with its codes written out: the names by actor index, the string slots, the
-// decoder's numbers and the event's numbers; the entry's room is the rest of the block, so a
+// decoder's numbers, the items named by them and the event's numbers; the entry's room is the rest of the block, so a
 // code's zero argument byte is read as the decoder reads it.
 std::string shown(const u8* block, u32 size, int n) {
   const char* e = MessTableEntry(block, size, n);
@@ -38,6 +38,14 @@ std::string shown(const u8* block, u32 size, int n) {
       case 0x1C: out += "<slot " + std::to_string(arg) + ">"; ++i; break;
       case 0x12: out += "<number " + std::to_string(arg) + ">"; ++i; break;
       case 0x0A: out += "<event number " + std::to_string(arg) + ">"; ++i; break;
+      case 0x11: out += "<item " + std::to_string(arg) + ">"; ++i; break;
+      case 0x7F: {  // the decoder's item-name settings: capitals, name type, count
+        const unsigned value = i + 2 < room ? static_cast<u8>(e[i + 2]) : 0;
+        const char* what = arg == 0x80 ? "capital" : arg == 0x81 ? "name type" : arg == 0x82 ? "count" : "code";
+        out += "<" + std::string(what) + " " + std::to_string(value) + ">";
+        i += 2;
+        break;
+      }
       default: out += static_cast<char>(c); break;
     }
   }
@@ -60,9 +68,9 @@ TEST(SampleZoneTexts, TemplatesSitAtTheirNumbersInBothLanguages) {
       {mkdata::kSystemMessFileBase, 89, "<slot 0> invites you to a party."},
       {mkdata::kSystemMessFileBase, 90, "<slot 0> waves at <slot 1>."},
       {mkdata::kSystemMessFileBase, 100, "<slot 0> wants to trade with you."},
-      {mkdata::kSystemMessFileBase, 17, "<slot 0> rolls <slot 2> for item <number 0>."},
-      {mkdata::kSystemMessFileBase, 131, "item <number 0> goes to nobody."},
-      {mkdata::kSystemMessFileBase, 205, "<slot 2> synthesizes <number 1> of item <number 0>."},
+      {mkdata::kSystemMessFileBase, 17, "<slot 0> rolls <slot 2> for <name type 3><count 1><item 0>."},
+      {mkdata::kSystemMessFileBase, 131, "<capital 1><name type 3><count 1><item 0> goes to nobody."},
+      {mkdata::kSystemMessFileBase, 205, "<slot 2> synthesizes <number 1> of <item 0>."},
       {mkdata::kSystemMessFileBase, 206, "<none>"},
       {mkdata::kBtlMessFileBase, 1, "<caster> hits <target> for <number 1> points of damage."},
       {mkdata::kBtlMessFileBase, 6, "<caster> takes aim at <target>."},

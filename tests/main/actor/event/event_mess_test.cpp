@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "main/ui/ob_data.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/ui/item_records.h"
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/string_page.h"
 
@@ -59,7 +61,6 @@ void resetMessGlobals() {
   MonWazaMess.Clear();
   QueryEndFlag = 0;
   std::memset(QueryBuf, 0, sizeof QueryBuf);
-  g_pDuItemData->Clear();
   ObMenuEvitemClear();
   g_pObDataMagic = nullptr;
   g_ObDataMagicNum = 0;
@@ -408,21 +409,13 @@ TEST(EventMessDecode, LayoutCodesSetTheWindowAndTheLineKind) {
   });
 }
 
-// The item cache with one potion; English unless told otherwise.
-void potions(bool englishNames = true) {
-  CDuItemDataMenber m;
-  m.name = "\x83\x7C\x81\x5B\x83\x56\x83\x87\x83\x93";
-  m.LongName = "potion";
-  m.LongNamePlural = "potions";
-  m.ShortName = "Potion";
-  m.Kansi = 0;
-  g_pDuItemData->Set(0x1001, m);
-  if (englishNames) app.lang_kind = LANGUAGE_ENGLISH;
-}
-
+// The names of a real definition (a potion's record in the item cache): English by the count and
+// the article, Japanese whatever the type.
 TEST(EventMessDecode, ItemNamesTakeTheirCountAndArticle) {
   inZone([](Zone& z) {
-    potions();
+    auto english = std::make_unique<itemtest::CacheScope>(true);
+    itemtest::land(english->cache(), itemtest::potion());
+    app.lang_kind = LANGUAGE_ENGLISH;
     CommandMessWork[1] = 0x1001;
     const std::string open = "\x1E\x02"s, close = "\x1E\x01"s;
     struct Case {
@@ -446,7 +439,9 @@ TEST(EventMessDecode, ItemNamesTakeTheirCountAndArticle) {
     Work_Zone[2] = 2;
     Work_Zone[3] = 0x1001;
     for (const Case& c : cases) EXPECT_EQ(z.decode(c.tmpl), c.want) << c.what;
-    app.lang_kind = LANGUAGE_JAPANESE;
+    english.reset();
+    itemtest::CacheScope japanese(false);
+    itemtest::land(japanese.cache(), itemtest::potion());
     EXPECT_EQ(z.decode("\x7F\x81\x03\x7F\x82\x03\x11\x01"s), open + "\x83\x7C\x81\x5B\x83\x56\x83\x87\x83\x93" + close)
         << "Japanese takes the name whatever the type";
   });
@@ -454,8 +449,8 @@ TEST(EventMessDecode, ItemNamesTakeTheirCountAndArticle) {
 
 TEST(EventMessDecode, AnItemNotLoadedPausesTheDecodeWithItsPartialText) {
   inZone([](Zone& z) {
-    potions();
-    g_pDuItemData->SetLoaded(0x1001, false);
+    itemtest::CacheScope items(true);
+    app.lang_kind = LANGUAGE_ENGLISH;
     CommandMessWork[0] = 0x1001;
     VmAtelMess* m = z.queue("You got \x7F\x81\x03\x7F\x82\x01\x11\x00!"s);
     for (int i = 0; i < 3; ++i) {
@@ -464,7 +459,8 @@ TEST(EventMessDecode, AnItemNotLoadedPausesTheDecodeWithItsPartialText) {
       EXPECT_EQ(text(m->putbuffer), "You got ");
       EXPECT_EQ(*m->p, 0x11) << "the read position waits on the item code";
     }
-    g_pDuItemData->SetLoaded(0x1001, true);
+    // The read lands.
+    itemtest::land(items.cache(), itemtest::potion());
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
     EXPECT_EQ(z.lines()[0].text, "You got \x1E\x02" "a potion\x1E\x01!");
@@ -522,7 +518,7 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     z.frame();
     ASSERT_EQ(z.lines().size(), 1u);
     const std::string line = z.composed();
-    EXPECT_EQ(z.lines()[0].text, line.substr(0, 511));
+    EXPECT_EQ(z.lines()[0].text, line.substr(0, 510)) << "the store's 511 bytes end before the pair they would split";
     ASSERT_EQ(line.substr(0, 3), "H: ");
     EXPECT_EQ(line.size(), 3u + 1u + 2u * 383u);
     EXPECT_EQ(line.substr(4), wide + wide + wide + wide.substr(0, 2 * (383 - 3 * 127)));
@@ -536,7 +532,9 @@ TEST(EventMessBounds, TemplateHeadAndTextStayInTheirBuffers) {
     EXPECT_EQ(z.composed(), filler + filler + filler + "01");
 
     // Item marks stay paired at the bound.
-    potions();
+    itemtest::CacheScope items(true);
+    itemtest::land(items.cache(), itemtest::potion());
+    app.lang_kind = LANGUAGE_ENGLISH;
     CommandMessWork[0] = 0x1001;
     const std::string nearEnd(758, 'n');
     z.decode(nearEnd + "\x11\x00"s);

@@ -633,17 +633,24 @@ TEST(EventScene, AreaMapOpensOncePerZoneAndClosesWithItsFlag) {
 TEST(EventScene, ItemInfoOpensForAnItemAndClosesForZero) {
   restest::run([] {
     // The item description window's row of the window table.
-    uitest::MenuFixture menus{{{kItemInfoMenuId, DuPrimitiveOf(&g_pDuItemInfo), 0x400003, 0x5, 1, 0x8, 0, {}, true}}};
-    Scene s;
-    s.startOne(Code().byte(147).w(imm(2)).byte(88).byte(147).w(imm(0)), {4096});
-    s.frame();
-    ASSERT_NE(g_pDuItemInfo, nullptr);
-    EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
-    EXPECT_EQ(g_pDuItemInfo->Item(), 4096);
-    EXPECT_TRUE(g_pDuItemInfo->Chasing());
-    s.frame();
-    EXPECT_EQ(s.done(), 1);
-    EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
+    // The framework's start-up makes the window object.
+    CDuItemInfo info;
+    CDuItemInfo* const saved = g_pDuItemInfo;
+    g_pDuItemInfo = &info;
+    {
+      uitest::MenuFixture menus{{{kItemInfoMenuId, DuPrimitiveOf(&g_pDuItemInfo), 0x400003, 0x5, 1, 0x8, 0, {}, true}}};
+      Scene s;
+      s.startOne(Code().byte(147).w(imm(2)).byte(88).byte(147).w(imm(0)), {4096});
+      s.frame();
+      EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
+      EXPECT_EQ(info.m_ItemNo, 4096);
+      ASSERT_NE(info.m_pParentMCD, nullptr);
+      EXPECT_TRUE(info.m_pParentMCD->m_MenuProperty & 0x1000) << "it follows the message window";
+      s.frame();
+      EXPECT_EQ(s.done(), 1);
+      EXPECT_FALSE(g_DuMenuMng.IsDrawWindow(kItemInfoMenuId));
+    }
+    g_pDuItemInfo = saved;
   });
 }
 

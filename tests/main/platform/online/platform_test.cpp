@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/platform/mail/mail.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/platform/online/online_fixture.h"
 
 namespace {
@@ -373,6 +374,27 @@ TEST_F(OnlineTest, NoticesReachTheEventHandlerWhileTheFlagIsOn) {
       sceGsSyncV(0);
     }
     EXPECT_EQ(g_codes.size(), 2u);
+  });
+}
+
+TEST_F(OnlineTest, PlatformMailCountsWithoutAListener) {
+  startPeers();
+  run([&] {
+    eetest::LogCapture log;
+    ASSERT_EQ(bringOnLine(), 28);
+    EXPECT_EQ(kvMailGetMailStatusFlag() & 1, 1) << "on line: platform mail counts";
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(kvOblconCheckMessageService(), 0);
+      sceGsSyncV(0);
+    }
+    s32 n = 0;
+    kvOrbilaneMailGetOBLReceivedNumber(&n);
+    EXPECT_EQ(n, 1) << "no handler, no online-available flag: counted all the same";
+    kvMailGetOBLServerNewMailNumber(&n);
+    EXPECT_EQ(n, 2);
+    EXPECT_NE(log.lines().find("oblcon: platform mail: 2 on the server, 1 received\n"), std::string::npos) << log.lines();
+    kvUnInitOblcon();
+    EXPECT_EQ(kvMailGetMailStatusFlag() & 1, 0) << "the shut-down ends the counting";
   });
 }
 

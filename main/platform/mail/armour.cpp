@@ -1,0 +1,41 @@
+// The ASCII armour's allocator: three pointers the mail library's set-up binds to the MIME
+// memory pool, and the count of the blocks still taken through them.
+#include "console/ee/ee.h"
+#include "main/platform/mail/mail.h"
+
+s32 counter = 0;
+
+namespace {
+kvMailAllocFunc aamalloc = nullptr;
+kvMailFreeFunc aafree = nullptr;
+kvMailReallocFunc aarealloc = nullptr;
+}  // namespace
+
+void kvDECAASetAllocator(kvMailAllocFunc allocate, kvMailFreeFunc release, kvMailReallocFunc reallocate) {
+  aamalloc = allocate;
+  aafree = release;
+  aarealloc = reallocate;
+}
+
+void* kvDECAAAllocMemory(std::size_t size) {
+  void* p = aamalloc ? aamalloc(size) : nullptr;
+  if (p) ++counter;
+  return p;
+}
+
+void kvDECAAFreeMemory(void* p) {
+  if (!p || !aafree) return;
+  aafree(p);
+  --counter;
+}
+
+void* kvDECAAReAllocMemory(void* p, std::size_t size) { return aarealloc ? aarealloc(p, size) : nullptr; }
+
+void printaacounter() { scePrintf("aacounter %d\n", counter); }
+
+void kvDECAAForget() {
+  aamalloc = nullptr;
+  aafree = nullptr;
+  aarealloc = nullptr;
+  counter = 0;
+}

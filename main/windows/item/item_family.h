@@ -1,0 +1,28 @@
+// What the item windows ask of the window families beside them (the status, social and map
+// families share their rank, so the item family links none of them): the equipment test every
+// item list colours its rows with, and the windows the main menu opens. The window table's
+// start-up installs every slot (DuInstallWindowHooks, main/windows/setup); start-up's check
+// names a slot left empty, and the callers do nothing for an empty one.
+#pragma once
+
+#include "console/ee/types.h"
+
+struct DuItemFamilyHooks {
+  // The equipment window's test whether an inventory slot is equipped (CDuEquip::IsEquipment).
+  char (*is_equipment)(u8 slot) = nullptr;
+  // The main menu's windows of other families: the status window in its first mode
+  // ("menu    persona "), the equipment window (CDuEquip::OpenEquip), the party menu that fits
+  // the party state (OpenPartyMenu), the search query reset when the search window exists
+  // (RoWndSearchList::InitInfo(0)), the chat-group window (RoWndClinkItem::OpenClinkItem), the
+  // region-control map of a zone when its window exists (RoWndConquestMain::Open; false
+  // without it) and the area map at the player's position (OpenMap).
+  void (*open_status)() = nullptr;
+  void (*open_equipment)() = nullptr;
+  void (*open_party)() = nullptr;
+  void (*reset_search)() = nullptr;
+  void (*open_chat_groups)() = nullptr;
+  bool (*open_region_map)(u32 zoneNo) = nullptr;
+  void (*open_area_map)(int mode) = nullptr;
+};
+void DuItemFamilySetHooks(const DuItemFamilyHooks& hooks);
+const DuItemFamilyHooks& DuItemFamily();

@@ -1,0 +1,224 @@
+// What the item windows draw, decoded from the frame's 2D packet and as pictures
+// (tests/main/windows/item/golden): the stack counts of the item icons' four forms, the money
+// entry with its edited digit marked, and the item description's name, property marks,
+// equipment line and help lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/text/strings.h"
+#include "main/ui/item_data.h"
+#include "main/ui/menu_mng.h"
+#include "main/ui/ob_gra.h"
+#include "main/ui/ro_common.h"
+#include "tests/main/ui/draw_fixture.h"
+#include "tests/main/windows/item/windows_fixture.h"
+#include "tools/datapack/string_page.h"
+#include "tools/mkdata/sample.h"
+
+namespace item_draw_test {
+namespace {
+
+using uitest::DrawnQuad;
+
+constexpr char kFrames[] = "menu    frames  ";
+constexpr u32 kNeutral = 0x80808080u;
+constexpr u32 kMarkColour[2] = {0x80A02060u, 0x802060A0u};  // property bits 15 and 14 (no frame part's)
+
+// "menu    windowps" with the description's property marks 294 (12 x 12) and 295 (10 x 12)
+// and small fillers before them.
+datapack::YshFile partsFile() {
+  std::vector<uitest::PlainShape> shapes(296, {4, 4, 0x80303030u});
+  shapes[294] = {12, 12, kMarkColour[0]};
+  shapes[295] = {10, 12, kMarkColour[1]};
+  return uitest::plainShapes("menu    windowps", shapes);
+}
+
+class ItemDrawTest : public uitest::DrawTest {
+ protected:
+  ~ItemDrawTest() override {
+    g_DuMenuMng.m_FrameShape = nullptr;
+    for (QeMenuShapeFile*& f : l_ShapeTbl) f = nullptr;
+    for (QeMenuShapeFile*& f : g_shape) f = nullptr;
+  }
+  // The item windows' world (English) over the test's shape files, the frame shapes found.
+  void withWindows(const std::function<void(itemwindows::World&)>& body) {
+    uitest::drawLanguage() = 2;
+    run({uitest::menuFontFile(), uitest::frameShapes(kFrames), partsFile()}, [&] {
+      RoCommonInit();
+      ASSERT_NE(g_shape[0], nullptr);
+      g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
+      ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
+      ObGraInitShape();
+      itemwindows::World w;
+      body(w);
+    });
+  }
+  // Frames until the window of `id` has finished opening, each into a packet of its own.
+  void settle(itemwindows::World& w, int frames = 30) {
+    for (int i = 0; i < frames; ++i) frame([&] { w.frame(); });
+  }
+};
+
+// The glyph draws of the menu font, left to right, of those whose top lies in [y0, y1).
+std::vector<DrawnQuad> glyphs(const std::vector<DrawnQuad>& draws, int y0, int y1) {
+  std::vector<DrawnQuad> out;
+  for (const DrawnQuad& d : draws)
+    if (d.v0 / 16 == uitest::kMenuFontMark && d.y >= y0 && d.y < y1) out.push_back(d);
+  std::stable_sort(out.begin(), out.end(), [](const DrawnQuad& a, const DrawnQuad& b) { return a.x16 < b.x16; });
+  return out;
+}
+
+// The stack count beside an icon ("%2d" right-aligned 30 right and 22 below the icon's place):
+// never for money nor for a count of 0; the record and slot forms only for items that stack
+// (the potion's limit 12, the sword's 1), the number forms whatever the limit.
+TEST_F(ItemDrawTest, StackCountsBesideTheIcons) {
+  withWindows([&](itemwindows::World& w) {
+    CDuItemData& cache = w.items->cache();
+    datapack::ItemRecord money;
+    money.itemNo = 0xFFFF;
+    money.kind = 9;
+    money.name = money.enName = "Coins";
+    itemtest::land(cache, money);
+    GC_ITEM_DATA potion{}, sword{};
+    potion.Head.ItemNo = 0x1001;
+    sword.Head.ItemNo = 0x4001;
+    struct Case {
+      const char* what;
+      std::function<void()> draw;
+      const char* count;
+    };
+    const Case cases[] = {
+        {"number, potion", [&] { cache.DrawIcon(0x1001u, 100, 100, s16{7}, kNeutral); }, " 7"},
+        {"number, sword", [&] { cache.DrawIcon(0x4001u, 100, 100, s16{1}, kNeutral); }, " 1"},
+        {"number, money", [&] { cache.DrawIcon(0xFFFFu, 100, 100, s16{500}, kNeutral); }, ""},
+        {"number, count 0", [&] { cache.DrawIcon(0x1001u, 100, 100, s16{0}, kNeutral); }, ""},
+        {"record, potion", [&] { cache.DrawIcon(&potion, 100, 100, 1.0f, 12, kNeutral); }, "12"},
+        {"record, sword", [&] { cache.DrawIcon(&sword, 100, 100, 1.0f, 1, kNeutral); }, ""},
+        {"slot, potion", [&] { cache.DrawIcon(0x1001u, 3, 100, 100, 0.5f, 99, kNeutral); }, "99"},
+        {"slot, sword", [&] { cache.DrawIcon(0x4001u, 3, 100, 100, 1.0f, 2, kNeutral); }, ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::vector<DrawnQuad> drawn = frame(c.draw);
+      const std::vector<DrawnQuad> count = glyphs(drawn, 0, uitest::kScreenH);
+      std::string text;
+      for (const DrawnQuad& g : count) text += static_cast<char>(g.u0 / 16 + 32);
+      EXPECT_EQ(text, c.count);
+      if (!count.empty()) {
+        std::string t = c.count;
+        const std::vector<DrawnQuad> at =
+            glyphs(frame([&] { RoDrawStringReverse(130, 122, t.data(), kNeutral, 0); }), 0, uitest::kScreenH);
+        ASSERT_EQ(at.size(), count.size());
+        EXPECT_EQ(count.front().x16, at.front().x16) << "right-aligned 30 right of the icon";
+        EXPECT_EQ(count.front().y16, at.front().y16) << "22 below it";
+      }
+    }
+  });
+}
+
+// The amount with the edited digit in the mark colour and the zeros below it shown ("005" for 5
+// at the hundreds), right-aligned 127 inside the window; the limit after "/" on the line below.
+TEST_F(ItemDrawTest, TheMoneyEntryMarksTheEditedDigit) {
+  withWindows([&](itemwindows::World& w) {
+    const u32 marked = glyphs(frame([&] { RoDrawString(10, 10, "0", CDuMoneyCtrl::kMarkColour); }), 0, 448)[0].rgba;
+    const u32 plain = glyphs(frame([&] { RoDrawString(10, 10, "0", kNeutral); }), 0, 448)[0].rgba;
+    ASSERT_NE(marked, plain);
+    struct Case {
+      int num, max, lefts;
+      const char* amount;  // as drawn, the marked glyph in brackets
+    };
+    const Case cases[] = {
+        {5, 1234, 2, "[0]05  G"},
+        {1234, 5000, 0, "1,23[4]  G"},
+        {1234, 5000, 3, "[1],234  G"},
+        {0, 80, 0, "[0]  G"},
+        {70, 80, 1, "[7]0  G"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.amount);
+      w.w->moneyCtrl.Open(c.num, c.max, nullptr, nullptr);
+      settle(w);
+      for (int i = 0; i < c.lefts; ++i) w.w->moneyCtrl.OnKeyDown(4, 0);
+      const DURECT r = w.w->moneyCtrl.m_rect;
+      const std::vector<DrawnQuad> drawn = frame([&] { w.frame(); });
+      std::string text, plainText;
+      const std::vector<DrawnQuad> amount = glyphs(drawn, r.top + 22, r.top + 30);
+      for (const DrawnQuad& g : amount) {
+        const char b = static_cast<char>(g.u0 / 16 + 32);
+        text += g.rgba == marked ? std::string("[") + b + "]" : std::string(1, b);
+        plainText += b;
+      }
+      EXPECT_EQ(text, c.amount);
+      const std::vector<DrawnQuad> at = glyphs(
+          frame([&] { RoDrawStringReverse(static_cast<short>(r.left + 127), static_cast<short>(r.top + 22), plainText.data(), kNeutral, 0); }),
+          0, uitest::kScreenH);
+      ASSERT_FALSE(amount.empty());
+      ASSERT_EQ(at.size(), amount.size());
+      EXPECT_EQ(amount.back().x16, at.back().x16) << "right-aligned 127 inside the window";
+      EXPECT_EQ(uitest::menuFontText(drawn, r.top + 36, r.top + 44).substr(0, 1), "/");
+      if (c.num == 5) uitest::expectGolden("money_entry_hundreds.png", picture(r.left - 8, r.top - 8, 216, 76));
+      w.w->moneyCtrl.Close();
+      settle(w, 10);
+    }
+  });
+}
+
+// An English armour piece with both property marks and three help lines: the capitalised full
+// name right of the icon, the marks from 52 left of the window's right edge (the second after the
+// first), the slot and race line under the name (the sample's page 12) and the help lines under
+// that, 16 apart; the layout with two extra lines.
+TEST_F(ItemDrawTest, TheDescriptionOfAnArmourPiece) {
+  withWindows([&](itemwindows::World& w) {
+    datapack::ItemRecord vest = itemworld::records()[5];
+    vest.itemNo = 0x3006;
+    vest.property = 0xC000;
+    vest.fullName = "padded vest";
+    vest.help = {"Quilted cloth.", "Warm in winter.", "Sold in the village."};
+    itemtest::land(w.items->cache(), vest);
+    std::vector<std::uint8_t> page;
+    std::string error;
+    ASSERT_TRUE(datapack::buildStringPage(mkdata::sampleItemTexts(), &page, &error)) << error;
+    ASSERT_EQ(StringPageLoadImage(12, page.data(), static_cast<u32>(page.size())), 1);
+    struct Unload {
+      ~Unload() { StringPageDestroy(12); }
+    } unload;
+    w.items->put(0, 4, 0x3006);
+    w.items->complete();
+    w.w->info.OpenInfo(0, 0x3006, 4, SAVE_ITEM_CATEGORY_PROPERTY);
+    settle(w);
+    EXPECT_EQ(w.w->info.m_lines, 2) << "a help line past two and the race line";
+    const DURECT r = w.w->info.m_rect;
+    const std::vector<DrawnQuad> drawn = frame([&] { w.frame(); });
+
+    std::vector<DrawnQuad> marks;
+    for (const DrawnQuad& d : drawn)
+      if (d.rgba == kMarkColour[0] || d.rgba == kMarkColour[1]) marks.push_back(d);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].rgba, kMarkColour[0]);
+    EXPECT_EQ(marks[0].x, r.right - 52);
+    EXPECT_EQ(marks[0].y, r.top + 4);
+    EXPECT_EQ(marks[1].x, r.right - 52 + 12) << "after the first mark's width";
+
+    // The text lines (the glyph sheet's sprites) by their tops, left of the marks.
+    std::set<int> tops;
+    int left = 10000;
+    for (const DrawnQuad& d : drawn)
+      if (d.prim == 6 && d.v0 / 16 != uitest::kMenuFontMark && d.x >= r.left + 40 && d.x < r.right - 60 &&
+          d.y >= r.top && d.y < r.bottom) {
+        tops.insert(d.y);
+        left = std::min(left, d.x);
+      }
+    for (int line = 0; line < 5; ++line)
+      EXPECT_TRUE(tops.count(r.top + 4 + 16 * line)) << "a line at " << 4 + 16 * line;
+    EXPECT_EQ(left, r.left + 51);
+    uitest::expectGolden("item_description_armour.png", picture(r.left - 8, r.top - 8, r.right - r.left + 16,
+                                                                 r.bottom - r.top + 16));
+  });
+}
+
+}  // namespace
+}  // namespace item_draw_test
