@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/sample_run.h"
 
@@ -46,6 +47,37 @@ TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollowsOrItEndsTheProg
       EXPECT_EQ(zone, std::string::npos) << r.log.substr(lobby, 4000);
       EXPECT_NE(at(r.log, "step: power-off exit"), std::string::npos) << r.log.substr(lobby, 4000);
     }
+  }
+}
+
+}  // namespace e2e_lobby
+
+namespace e2e_lobby {
+
+// The lobby's failures in the running program, each shown in its dialog (a note of the log)
+// before the lobby's end: a log-in the lobby server refuses, an account without a usable slot,
+// and the platform's link lost after the sign-in, which the main flow raises as 2001.
+TEST(LobbyRun, EveryFailureShowsItsDialogAndEndsTheLobby) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> faults;  // tzvm_peers' --fault options
+    const char* note;                 // the dialog's note in the log
+  };
+  const Case cases[] = {
+      {"e2e_lobby_refused", "", {"--fault", "lobby:refuse-login=302"}, "lobby: error 3302 "},
+      {"e2e_lobby_no_slot", "dbaccount-account = Sample02\ndbaccount-password = sample02\n", {}, "lobby: notice "},
+      {"e2e_lobby_link_lost", "", {"--fault", "platform:load-handles:drop"}, "2001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::SampleRun r = e2e::runSample(c.name, "", c.settings, e2e::kZoneField + 20, "", c.faults);
+    const std::size_t lobby = at(r.log, "step: lobby");
+    ASSERT_NE(lobby, std::string::npos) << r.log.substr(0, 6000);
+    const std::size_t note = r.log.find(c.note, lobby);
+    EXPECT_NE(note, std::string::npos) << r.log.substr(lobby, 6000);
+    EXPECT_EQ(at(r.log, "gcZoneInit("), std::string::npos) << "no zone after a failed lobby";
+    EXPECT_EQ(at(r.log, "sample02"), std::string::npos) << "the lobby password stays out of the log";
   }
 }
 

@@ -53,6 +53,46 @@ void setHelp(int helpno) {
   if (g_pEfPatchSub4) g_pEfPatchSub4->m_helpno = helpno;
 }
 
+// The menus' shared key hook: `items` items whose help numbers start at `help`, cancel moving
+// the cursor to `leave`, and the item `always` (-1: none) chosen whatever its m_button says.
+struct MenuKeys {
+  int items, help, leave, always;
+};
+void menuKey(const MenuKeys& k, CDuMenuCtrlData* w, short onKey, short buttonNo, const int* button, int& select,
+             int& isEnd) {
+  if (isEnd == 1) return;
+  switch (onKey) {
+    case kEfKeyDown:
+    case kEfKeyUp:
+    case kEfKeyPlaced:
+      if (buttonNo >= 1 && buttonNo <= k.items) select = buttonNo - 1;
+      setHelp(select + k.help);
+      eflocal::cursor();
+      break;
+    case kEfKeyOk:
+      if ((select >= 0 && select < k.items && button[select]) || select == k.always) {
+        isEnd = 1;
+        eflocal::waiting(w);
+        eflocal::click();
+      } else {
+        eflocal::beep();
+      }
+      break;
+    case kEfKeyCancel:
+      // Cancel only moves the cursor to the last item; OK chooses it.
+      select = k.leave;
+      setHelp(k.leave + k.help);
+      if (w) {
+        w->SetCursolNoSelect(static_cast<short>(k.leave + 1));
+        DuMouseRequestJumpWindow(w);
+      }
+      eflocal::cursor();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void EfYearNotice(int year, char (&out)[16]) {
@@ -100,38 +140,9 @@ void CEfLobbyMenu::OnUpdatePrimitive() {
 }
 
 void CEfLobbyMenu::OnKeyDown(short onKey, short buttonNo) {
-  if (m_IsEnd == 1) return;
-  switch (onKey) {
-    case kEfKeyDown:
-    case kEfKeyUp:
-    case kEfKeyPlaced:
-      if (buttonNo >= 1 && buttonNo <= kItems) m_select = buttonNo - 1;
-      setHelp(m_select + kLobbyHelp);
-      eflocal::cursor();
-      break;
-    case kEfKeyOk:
-      // "Create" can always be chosen.
-      if ((m_select >= 0 && m_select < kItems && m_button[m_select]) || m_select == kEfLobbyCreate) {
-        m_IsEnd = 1;
-        eflocal::waiting(m_pParentMCD);
-        eflocal::click();
-      } else {
-        eflocal::beep();
-      }
-      break;
-    case kEfKeyCancel:
-      // Cancel only moves the cursor to "leave"; OK chooses it.
-      m_select = kEfLobbyLeave;
-      setHelp(kEfLobbyLeave + kLobbyHelp);
-      if (m_pParentMCD) {
-        m_pParentMCD->SetCursolNoSelect(kEfLobbyLeave + 1);
-        DuMouseRequestJumpWindow(m_pParentMCD);
-      }
-      eflocal::cursor();
-      break;
-    default:
-      break;
-  }
+  // "Create" can always be chosen.
+  menuKey({kItems, kLobbyHelp, kEfLobbyLeave, kEfLobbyCreate}, m_pParentMCD, onKey, buttonNo, m_button, m_select,
+          m_IsEnd);
 }
 
 void CEfLobbyMenu::OnDrawPrimitive() {
@@ -203,36 +214,7 @@ void CEfTopMenu::OnUpdatePrimitive() {
 
 void CEfTopMenu::OnKeyDown(short onKey, short buttonNo) {
   constexpr int kTopItems = 3, kTopLeave = 2;
-  if (m_IsEnd == 1) return;
-  switch (onKey) {
-    case kEfKeyDown:
-    case kEfKeyUp:
-    case kEfKeyPlaced:
-      if (buttonNo >= 1 && buttonNo <= kTopItems) m_select = buttonNo - 1;
-      setHelp(m_select + kTopHelp);
-      eflocal::cursor();
-      break;
-    case kEfKeyOk:
-      if (m_select >= 0 && m_select < kTopItems && m_button[m_select]) {
-        m_IsEnd = 1;
-        eflocal::waiting(m_pParentMCD);
-        eflocal::click();
-      } else {
-        eflocal::beep();
-      }
-      break;
-    case kEfKeyCancel:
-      m_select = kTopLeave;
-      setHelp(kTopLeave + kTopHelp);
-      if (m_pParentMCD) {
-        m_pParentMCD->SetCursolNoSelect(kTopLeave + 1);
-        DuMouseRequestJumpWindow(m_pParentMCD);
-      }
-      eflocal::cursor();
-      break;
-    default:
-      break;
-  }
+  menuKey({kTopItems, kTopHelp, kTopLeave, -1}, m_pParentMCD, onKey, buttonNo, m_button, m_select, m_IsEnd);
 }
 
 void CEfTopMenu::OnDrawPrimitive() {
