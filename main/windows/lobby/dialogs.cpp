@@ -307,15 +307,22 @@ void CEfLicenceMenu::OnDrawPrimitive() {
   SjisFontDrawInRectHSpace(text, r, 0);
 }
 
-void CEfLicenceMenu::OnKeyDown(short onKey, short buttonNo) {
+namespace {
+// The key hook of the two-button pages: the cursor's keys sound, OK answers the button.
+void twoButtonKey(CDuMenuCtrlData* w, short onKey, short buttonNo, int& select, int& isEnd) {
   if (onKey == kEfKeyRight || onKey == kEfKeyLeft || onKey == kEfKeyPlaced) {
     eflocal::cursor();
   } else if (onKey == kEfKeyOk) {
-    m_IsEnd = 1;
-    eflocal::waiting(m_pParentMCD);
-    m_select = buttonNo - 1;
+    isEnd = 1;
+    eflocal::waiting(w);
+    select = buttonNo - 1;
     eflocal::click();
   }
+}
+}  // namespace
+
+void CEfLicenceMenu::OnKeyDown(short onKey, short buttonNo) {
+  twoButtonKey(m_pParentMCD, onKey, buttonNo, m_select, m_IsEnd);
 }
 
 void CEfLicenceMenu::OnUpdatePrimitive() {
@@ -336,14 +343,7 @@ void CEfVerUpMenu::OnDrawPrimitive() {
 }
 
 void CEfVerUpMenu::OnKeyDown(short onKey, short buttonNo) {
-  if (onKey == kEfKeyRight || onKey == kEfKeyLeft || onKey == kEfKeyPlaced) {
-    eflocal::cursor();
-  } else if (onKey == kEfKeyOk) {
-    eflocal::click();
-    m_IsEnd = 1;
-    m_select = buttonNo - 1;
-    eflocal::waiting(m_pParentMCD);
-  }
+  twoButtonKey(m_pParentMCD, onKey, buttonNo, m_select, m_IsEnd);
 }
 
 // ---- The delete confirmation -------------------------------------------------------------------
@@ -364,14 +364,7 @@ void CEfConfirm::OnDrawPrimitive() {
 }
 
 void CEfConfirm::OnKeyDown(short onKey, short buttonNo) {
-  if (onKey == kEfKeyRight || onKey == kEfKeyLeft || onKey == kEfKeyPlaced) {
-    eflocal::cursor();
-  } else if (onKey == kEfKeyOk) {
-    m_IsEnd = 1;
-    eflocal::waiting(m_pParentMCD);
-    m_select = buttonNo - 1;
-    eflocal::click();
-  }
+  twoButtonKey(m_pParentMCD, onKey, buttonNo, m_select, m_IsEnd);
 }
 
 int EfConfirmConst() {
