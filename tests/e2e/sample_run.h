@@ -54,7 +54,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
     std::ofstream settings(root / mkdata::kSettingsFile, std::ios::app);
     settings << extra_settings;
     std::ofstream input(r.dir / "input.txt");
-    input << lobbyScript() << script;
+    input << lobbyScript(extra_settings.find("language = japanese") != std::string::npos) << script;
   }
   std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string()};
   args.insert(args.end(), {"--frames", std::to_string(frames)});

@@ -20,13 +20,15 @@ constexpr int kZoneField = 557;
 // still finds its window up; the second press of each falls on a window that takes no keys.
 constexpr int kPatchAnswerField = 90, kLobbyPlayField = 300, kLobbyRepeat = 20;
 // The presses alone, and with the pad plugged in at power-on.
-inline std::string lobbyTaps() {
+// OK is circle in Japanese.
+inline std::string lobbyTaps(bool japanese = false) {
+  const std::string ok = japanese ? " tap circle\n" : " tap cross\n";
   std::string s;
   for (int at : {kPatchAnswerField, kLobbyPlayField})
-    s += "at " + std::to_string(at) + " tap cross\nat " + std::to_string(at + kLobbyRepeat) + " tap cross\n";
+    s += "at " + std::to_string(at) + ok + "at " + std::to_string(at + kLobbyRepeat) + ok;
   return s;
 }
-inline std::string lobbyScript() { return "at 0 plug\n" + lobbyTaps(); }
+inline std::string lobbyScript(bool japanese = false) { return "at 0 plug\n" + lobbyTaps(japanese); }
 
 // The zone server's characters (peers/zone/scenarios/sample.zs), in a run that stays in the
 // zone: the first reports arrive before the zone loop's first step ends; the character the
