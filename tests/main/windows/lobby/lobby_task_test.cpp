@@ -1,6 +1,7 @@
 // The lobby task over the whole game: the patch start's question and log-in, the menu over the
 // title demo, the screens' results leading on to the world or out, the notices of the patch
-// start, the second entry's log-in; and the task's own ends, frame waits and the account window.
+// start, the second entry's log-in, the log-in phases by operation; and the task's own ends, frame
+// waits and the account window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -317,6 +318,95 @@ TEST(DbAccount, TheSettingsMakeTheCommandLineAndThePasswordStaysOutOfTheLog) {
     EXPECT_EQ(count(trace(), "zone"), 1);
     EXPECT_EQ(log.lines().find("Zq9-secret"), std::string::npos);
     EXPECT_EQ(log.tty().find("Zq9-secret"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// The phase the select screen runs in place of its own, and what it answered.
+struct Phase {
+  int flg3 = 0, flg4 = 0;
+  int result = 99;
+};
+Phase* g_phase = nullptr;
+
+// The log-in phases by their operation: the modes each asks for after the log-in, and the two
+// failures: a step of the operation (A: its dialog, -1) and the list's reload after it (B: its
+// dialog, then 3115's, -2).
+TEST(LobbyPhase, EachOperationRunsItsModesAndItsFailuresShowTheirDialogs) {
+  struct Case {
+    const char* name;
+    int flg3, flg4;
+    bool connected;
+    int failing;  // the mode whose handler fails; 0 none
+    std::vector<int> modes;
+    int result;
+    std::vector<int> errors;  // the codes whose texts the dialogs showed
+  };
+  const Case cases[] = {
+      {"log-in only", 0, 0, false, 0, {1}, 0, {}},
+      {"log-in and list", 1, 0, false, 0, {1, 19}, 0, {}},
+      {"select", 0, 1, false, 0, {1, 3}, 0, {}},
+      {"delete", 0, 2, false, 0, {1, 5, 19, 2}, 0, {}},
+      // The lobby client's connection check answering nonzero asks for the name's reservation
+      // again before the create request.
+      {"create, the check answering 0", 0, 3, false, 0, {1, 4, 19, 2}, 0, {}},
+      {"create, the check answering nonzero", 0, 3, true, 0, {1, 20, 4, 19, 2}, 0, {}},
+      {"reserve the name", 0, 4, false, 0, {1, 20}, 0, {}},
+      {"rename", 0, 5, false, 0, {1, 22, 19, 2}, 0, {}},
+      {"world move", 0, 6, false, 0, {1, 23, 19, 2, 3}, 0, {}},
+      {"failure A", 0, 2, false, 5, {1, 5}, -1, {3113}},
+      {"failure B", 0, 2, false, 19, {1, 5, 19}, -2, {3113, 3115}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Phase p{k.flg3, k.flg4};
+    g_phase = &p;
+    EfScreenProcs procs;
+    procs.lobby_menu = [] { return g_phase->result == 99 ? 0 : 3; };
+    procs.select = [] {
+      g_phase->result = EfNetLoginPhase(0, 1, g_phase->flg3, g_phase->flg4, 0);
+      return -2;
+    };
+    LobbyGame g("lobby_phase", false);
+    g.nt.connected = k.connected;
+    g.nt.lastError = 113;
+    g.nt.characters.push_back({" ", "", 1});  // a free slot for the creations
+    const int failing = k.failing;
+    g.nt.answer = [failing](int mode, int) { return mode == failing ? -1 : 1; };
+    EfSetScreenProcs(procs);
+    std::vector<std::string> texts;
+    std::vector<float> bar;  // the bar's value each frame it was open during the phase
+    g.frame = [&](int) {
+      if (p.result == 99 && g_pEfNetZurSub1 && g_pEfNetZurSub1->IsDrawWindow() && g_pEfNetZurSub1->m_pParentMCD &&
+          g.nt.sets.size() > 1)
+        bar.push_back(g_pEfNetZurSub1->m_percent);
+      if (waits(g_pEfYesNoMenu)) press(g_pEfYesNoMenu, kEfKeyOk);
+      if (waits(g_pEfOkMenu)) {
+        texts.emplace_back(g_pEfOkMenu->m_msg ? g_pEfOkMenu->m_msg : "");
+        press(g_pEfOkMenu, kEfKeyOk);
+      }
+    };
+    // The patch start's log-in comes first; the phase's modes are the last ones set.
+    g.run();
+    EfSetScreenProcs({});
+    g_phase = nullptr;
+    EXPECT_EQ(p.result, k.result);
+    ASSERT_GE(g.nt.sets.size(), k.modes.size());
+    const std::vector<int> last(g.nt.sets.end() - static_cast<std::ptrdiff_t>(k.modes.size()), g.nt.sets.end());
+    EXPECT_EQ(last, k.modes);
+    // The bar never leaves 0 to 1, and shows 1 for the last 10 frames of a success.
+    ASSERT_GE(bar.size(), k.result == 0 ? 10u : 1u);
+    for (float v : bar) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+    if (k.result == 0)
+      for (std::size_t i = bar.size() - 10; i < bar.size(); ++i) EXPECT_EQ(bar[i], 1.0f) << i;
+    ASSERT_EQ(texts.size(), k.errors.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      EXPECT_NE(texts[i].find(std::to_string(k.errors[i])), std::string::npos) << texts[i];
   }
 }
 
