@@ -427,17 +427,25 @@ void Gs::prepareReadBack() {
   const u32 bpp = f->bitsPerPixel;
   const u64 totalBits = u64{trxreg_.rrw} * trxreg_.rrh * bpp;
   readBack_.assign(static_cast<std::size_t>((totalBits + 127) / 128 * 2), 0);
+  // Row by row, each row's page arithmetic done once; pixels of bpp bits packed from the low
+  // bits of the words on (little-endian), so 32-, 24-, 16- and 8-bit ones are whole bytes.
+  const PageLayout& l = *f->layout;
+  const u32 unitShift = l.unitShift, shift = f->fieldShift, mask = f->fieldMask;
+  u8* out = reinterpret_cast<u8*>(readBack_.data());
   u64 bit = 0;
-  for (u32 y = 0; y < trxreg_.rrh; ++y)
-    for (u32 x = 0; x < trxreg_.rrw; ++x) {
-      const u64 v = mem_->pixel(b.spsm, b.sbp, b.sbw, (trxpos_.ssax + x) & kCoordMask, (trxpos_.ssay + y) & kCoordMask);
-      for (u32 i = 0; i < bpp; i += 8) {
-        const u32 n = std::min<u32>(8, bpp - i);
-        const u64 chunk = (v >> i) & ((1u << n) - 1);
-        readBack_[bit >> 6] |= chunk << (bit & 63);
-        bit += n;
+  for (u32 y = 0; y < trxreg_.rrh; ++y) {
+    const RowAddress row = LocalMemory::rowAddress(l, b.sbp, b.sbw, (trxpos_.ssay + y) & kCoordMask);
+    for (u32 x = 0; x < trxreg_.rrw; ++x, bit += bpp) {
+      const u32 v = (mem_->readUnit(unitShift, row.at((trxpos_.ssax + x) & kCoordMask)) >> shift) & mask;
+      u8* at = out + (bit >> 3);
+      if (bpp == 4) {
+        *at = static_cast<u8>(bit & 4 ? (*at & 0x0F) | v << 4 : v);
+      } else {
+        const u32 le = v;
+        std::memcpy(at, &le, bpp / 8);
       }
     }
+  }
 }
 
 std::size_t Gs::readImageData(std::span<u64> out) {

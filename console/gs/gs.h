@@ -193,6 +193,8 @@ class Gs {
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;
+  // Waits until the first n of them are drawn (those handed over), not for the rest.
+  void waitForItems(u64 n) const;
   // Queues a decode of texels (of local memory pages `pages`) into a texture cache entry for
   // the drawing threads, in order with the primitives: the items handed over once it is
   // queued (0 without threads).
@@ -264,6 +266,13 @@ class Gs {
     u64 lastUse = 0;
     u64 checkedAt = 0;            // memory stamp when every cell was last found current
     u32 widthShift = 0;
+    // Made for this texture's place and size; and with these alpha expansions too.
+    bool placed(const Tex0& t, u32 w, u32 h) const {
+      return used && tbp == t.tbp0 && tbw == t.tbw && psm == t.psm && width == w && height == h;
+    }
+    bool holds(const Tex0& t, u32 w, u32 h, const Texa& a) const {
+      return placed(t, w, h) && texa.ta0 == a.ta0 && texa.aem == a.aem && texa.ta1 == a.ta1;
+    }
     // Per page-sized cell: the memory stamp when it was decoded (~0: never) and the texels
     // of it decoded then.
     struct Cell {
@@ -282,6 +291,10 @@ class Gs {
   std::array<TextureCache, kTextureCaches> texCaches_{};
   u64 texUse_ = 0;
   const u32* textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift);
+  // Whether a primitive reads its texture in place (setting the set-up's size of rows and
+  // inPlacePages_, the pages it reads), rather than through the cache.
+  bool readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t);
+  PageSet inPlacePages_;
   std::vector<TexelRect> decodeParts_;
   std::array<u32, 2> cbp_{};
 
@@ -304,17 +317,32 @@ class Gs {
 
   std::array<u64, 0x110> priv_{};
 
-  // The drawing set-up of the last primitive, kept while no register that shapes it is
-  // written (stateGen_ counts those writes).
+  // The drawing set-ups of the last primitives, kept while no register that shapes them is
+  // written (stateGen_ counts those writes): one for each set of primitive attributes, so
+  // that primitives taking turns with two (a model's faces and its shadow, in two drawing
+  // contexts) each find theirs as it was made.
   u64 stateGen_ = 0;
-  std::unique_ptr<DrawSetup> setup_;
+  struct KeptSetup {
+    std::unique_ptr<DrawSetup> setup;
+    bool valid = false;
+    u64 gen = 0;
+    u64 version = 0;  // of its contents (setupVersion_)
+    u64 lastUse = 0;
+    // The CLUT it resolved (clutRgba_'s first clutEntries entries), in use again with it.
+    std::array<u32, 256> clut{};
+    u32 clutEntries = 0;
+    // The texture cache entry it found; a set-up made or taken again looks it up anew.
+    TextureCache* lastTexture = nullptr;
+  };
+  static constexpr int kKeptSetups = 4;
+  std::array<KeptSetup, kKeptSetups> kept_;
+  int setupIndex_ = 0;  // the set-up in use
+  u64 setupUses_ = 0;
+  // Numbers the contents of the set-ups (never used twice): queued primitives see the
+  // contents their set-up had when they were handed over.
+  u64 setupVersion_ = 0;  // of the set-up in use
+  u64 setupVersions_ = 0;
   std::unique_ptr<raster::Span> span_;  // the caller's, zeroed once (raster.h, Span)
-  u64 setupVersion_ = 0;  // counts changes of *setup_ that queued primitives must not see
-  bool setupValid_ = false;
-  u64 setupGen_ = 0;
-  // The texture cache entry the kept set-up found; a new set-up (another register write, or
-  // a primitive whose attributes differ, such as its drawing context) looks it up again.
-  TextureCache* lastTexture_ = nullptr;
 
   int threads_ = 0;
   std::unique_ptr<Pool> pool_;

@@ -147,6 +147,12 @@ struct Gs::DrawSetup {
   raster::BlendSelect select;
   s8 dimx[4][4];
 
+  // A sprite's 32-bit texels read from local memory as it samples them, not from the
+  // texture cache: the texture lies in pages the primitive does not draw into (the caller
+  // orders it after what draws them and before what draws them next).
+  bool inPlace;
+  u32 inPlaceHeight;  // rows of the cache it stands for (of 1 << twShift texels)
+
   // The span kernels of this primitive (spans.cpp); off for the per-pixel path.
   raster::SpanPipeline spans;
 };
@@ -191,6 +197,17 @@ struct Span {
   void forgetAcross() {
     for (KeptAcross& k : across) k.n = -1, k.rows[0] = k.rows[1] = nullptr;
   }
+  // A sprite's texels read in place (Setup::inPlace): each texture row is read from local
+  // memory when the walker first samples it, into rows laid out as the texture cache's.
+  const u32* inPlaceTexels(const Setup& s, u32 u0, u32 u1);
+  const u32* inPlaceRow(const Setup& s, u32 row);
+
+ private:
+  std::unique_ptr<u32[]> ownTexels;
+  std::size_t ownSize = 0;
+  std::vector<u64> rowRead;  // inPlaceUse when each row was read
+  u64 inPlaceUse = 0;
+  u32 inPlaceU0 = 0, inPlaceU1 = 0;
 };
 
 // Picks the kernels for a prepared primitive; leaves s.spans off when the primitive needs

@@ -338,29 +338,84 @@ void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 wid
   decodeTexelRect(s, r, rgba, widthShift, share, shares);
 }
 
+// Rows of the cache's size, read for texels u0..u1 of each as the walker first asks for
+// them in this call (a band of one primitive). Texels outside those are not read: the
+// lanes that sample them are written nowhere, as with the cache.
+const u32* Span::inPlaceTexels(const Setup& s, u32 u0, u32 u1) {
+  const std::size_t size = std::size_t{s.inPlaceHeight} << s.twShift;
+  if (ownSize < size) ownTexels.reset(new u32[ownSize = size]);
+  if (rowRead.size() < s.inPlaceHeight) rowRead.resize(s.inPlaceHeight, 0);
+  ++inPlaceUse;
+  inPlaceU0 = u0, inPlaceU1 = u1;
+  return ownTexels.get();
+}
+
+const u32* Span::inPlaceRow(const Setup& s, u32 row) {
+  u32* const texels = ownTexels.get();
+  if (rowRead[row] != inPlaceUse) {
+    rowRead[row] = inPlaceUse;
+    // A page column (64 texels) at a time.
+    for (u32 u = inPlaceU0; u <= inPlaceU1;) {
+      const u32 end = std::min(inPlaceU1, u | 63);
+      decodeTexelRect(s, {u, end, row, row}, texels, s.twShift, 0, 1);
+      u = end + 1;
+    }
+  }
+  return texels + (std::size_t{row} << s.twShift);
+}
+
 void Gs::drawPrimitive(const DrawnPrimitive& p) {
   const PrimAttributes& at = p.attr;
-  DrawSetup& s = *setup_;
   work_ += kPrimitiveWork;
   // The set-up follows from the registers and the primitive's attributes alone: it is kept
-  // while neither changes. The texture's decoded copy and the filter (which can depend on
-  // the last vertex's Q) are looked at for every primitive.
-  const bool fresh = !setupValid_ || setupGen_ != stateGen_ || std::memcmp(&s.attr, &at, sizeof at) != 0;
+  // while neither changes, one for each set of attributes. The texture's decoded copy and
+  // the filter (which can depend on the last vertex's Q) are looked at for every primitive.
+  auto fits = [&](const KeptSetup& k) {
+    return k.valid && k.gen == stateGen_ && std::memcmp(&k.setup->attr, &at, sizeof at) == 0;
+  };
+  KeptSetup* k = &kept_[setupIndex_];
+  bool fresh = false;
+  if (!fits(*k)) {
+    KeptSetup* other = nullptr;
+    for (KeptSetup& e : kept_)
+      if (fits(e)) other = &e;
+    if (other) {
+      // Taken again as it was made: its CLUT is the one in use, its texture looked up anew.
+      k = other;
+      std::copy_n(k->clut.begin(), k->clutEntries, clutRgba_.begin());
+      k->lastTexture = nullptr;
+      setupVersion_ = k->version;
+    } else {
+      for (KeptSetup& e : kept_)
+        if (!e.valid || e.gen != stateGen_ || e.lastUse < k->lastUse) k = &e;
+      fresh = true;
+    }
+    setupIndex_ = static_cast<int>(k - kept_.data());
+  }
+  k->lastUse = ++setupUses_;
+  DrawSetup& s = *k->setup;
   if (fresh) {
-    setupValid_ = false;
-    lastTexture_ = nullptr;
+    k->valid = false;
+    k->lastTexture = nullptr;
     s = DrawSetup{};
     if (!prepareSetup(s, at)) return;
-    setupValid_ = true;
-    setupGen_ = stateGen_;
+    k->valid = true;
+    k->gen = stateGen_;
+    k->clutEntries = s.tex && s.texKind == TexKind::Indexed ? (s.texFieldMask == 0xFF ? 256 : 16) : 0;
+    std::copy_n(clutRgba_.begin(), k->clutEntries, k->clut.begin());
   }
-  if (fresh) ++setupVersion_;
+  const auto changed = [&] { setupVersion_ = k->version = ++setupVersions_; };
+  if (fresh) changed();
   if (s.tex) {
     const Context& cx = ctx_[at.ctxt];
     const u32* const cache = s.cache;
-    const u32 twShift = s.twShift;
-    s.cache = textureCache(s, p, cx.tex0, s.twShift);
-    if (s.cache != cache || s.twShift != twShift) ++setupVersion_;
+    const u32 twShift = s.twShift, height = s.inPlaceHeight;
+    const bool inPlace = readsInPlace(s, p, cx.tex0);
+    if (!inPlace) s.cache = textureCache(s, p, cx.tex0, s.twShift);
+    if (s.cache != cache || s.twShift != twShift || inPlace != s.inPlace || s.inPlaceHeight != height) {
+      s.inPlace = inPlace;
+      changed();
+    }
     // Level of detail picks the magnification or minification filter (level 0 only).
     const Tex1& t1 = cx.tex1;
     float lod = static_cast<float>(t1.k) / 16.0f;
@@ -373,7 +428,7 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
     if (fresh || bilinear != s.bilinear) {
       s.bilinear = bilinear;
       chooseSpans(s);
-      ++setupVersion_;
+      changed();
     }
   } else if (fresh) {
     chooseSpans(s);
@@ -543,6 +598,74 @@ TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
 
 }  // namespace
 
+namespace {
+
+// The size of a texture's cache entry: the texture rectangle widened to what region modes
+// can reach, rounded up to powers of two.
+void cacheSize(const Setup& s, u32& w, u32& h) {
+  const Clamp& c = s.clamp;
+  auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
+    if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
+    if (mode == WM_REGION_REPEAT) return std::max(size, (lo | hi) + 1);
+    return size;
+  };
+  w = std::bit_ceil(reach(c.wms, c.minu, c.maxu, static_cast<u32>(s.tw)));
+  h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
+}
+
+// The pages a cache entry of w x h texels at the texture's place covers: a range of
+// whole pages from its first, in page-sized cells of cellsX x cellsY.
+struct EntryPages {
+  u32 cellsX, cellsY, cols, first, count;
+};
+EntryPages entryPages(const PageLayout& l, const Tex0& t, u32 w, u32 h) {
+  EntryPages e;
+  e.cellsX = (w + (1u << l.pageWidthShift) - 1) >> l.pageWidthShift;
+  e.cellsY = (h + (1u << l.pageHeightShift) - 1) >> l.pageHeightShift;
+  e.cols = l.pageWidthShift == 7 ? t.tbw >> 1 : t.tbw;
+  const u32 lastBlock = t.tbp0 + ((e.cellsY - 1) * e.cols + e.cellsX - 1) * 32 + 31;
+  e.first = t.tbp0 >> 5;
+  e.count = (lastBlock >> 5) - e.first + 1;
+  return e;
+}
+
+}  // namespace
+
+// A 32-bit texture a sprite samples is read in place when none of the texels it can reach
+// lies in a page it draws into (its frame, and its depth buffer where it reads or writes
+// one) and the cache holds it but written since: then what it samples is memory as it was
+// when it started, whoever draws it. (The passes that resample the frame they draw, and
+// triangles, go through the cache.) With threads, the queue orders it after what draws into
+// those pages and before what draws into them next (submit).
+bool Gs::readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t) {
+  if (p.type != PrimType::Sprite || s.texKind != TexKind::Direct32 || s.reference) return false;
+  u32 w, h;
+  cacheSize(s, w, h);
+  const TexelRect need = sampledTexels(s, p, w, h);
+  const raster::Bounds b = raster::bounds(s, p);
+  if (b.empty()) return false;
+  PageSet texture, drawn;
+  texture.addRect(*s.texLayout, t.tbp0, t.tbw, need.u0, need.u1, need.v0, need.v1);
+  const u32 x0 = static_cast<u32>(b.x0), x1 = static_cast<u32>(b.x1), y0 = static_cast<u32>(b.y0), y1 = static_cast<u32>(b.y1);
+  drawn.addRect(*s.fbLayout, s.fbBlock, s.fbw, x0, x1, y0, y1);
+  if (s.zRead || s.zWriteEnabled) drawn.addRect(*s.zLayout, s.zBlock, s.fbw, x0, x1, y0, y1);
+  if (texture.intersects(drawn)) return false;
+  // Only where the cache would decode again what it holds of the texture: it changes from
+  // one use to the next (the frame just drawn). A texture met for the first time goes
+  // through the cache, and one the cache holds unchanged is taken from there.
+  const TextureCache* entry = nullptr;
+  for (const TextureCache& e : texCaches_)
+    if (e.holds(t, w, h, texa_)) entry = &e;
+  if (!entry) return false;
+  const EntryPages pages = entryPages(*s.texLayout, t, w, h);
+  if (entry->checkedAt != 0 && mem_->rangeStamp(pages.first, pages.count) <= entry->checkedAt) return false;
+  inPlacePages_ = texture;
+  s.twShift = static_cast<u32>(std::countr_zero(w));
+  s.inPlaceHeight = h;
+  work_ += u64{need.u1 - need.u0 + 1} * (need.v1 - need.v0 + 1);
+  return true;
+}
+
 // The cache covers the texture rectangle, widened to what region modes can reach, rounded
 // up to powers of two; of it, only the texels primitives can sample are decoded. The rest
 // of an entry is left as it was allocated, and nothing drawn depends on it: the texels of a
@@ -552,14 +675,8 @@ TexelRect sampledTexels(const Setup& s, const DrawnPrimitive& p, u32 w, u32 h) {
 // primitive samples, and the lanes of a span outside its pixels, which may read any texel
 // of the entry (wrapped coordinates stay within it), are written nowhere.
 const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const Tex0& t, u32& widthShift) {
-  const Clamp& c = s.clamp;
-  auto reach = [](u32 mode, u32 lo, u32 hi, u32 size) {
-    if (mode == WM_REGION_CLAMP) return std::max(size, std::max(lo, hi) + 1);
-    if (mode == WM_REGION_REPEAT) return std::max(size, (lo | hi) + 1);
-    return size;
-  };
-  const u32 w = std::bit_ceil(reach(c.wms, c.minu, c.maxu, static_cast<u32>(s.tw)));
-  const u32 h = std::bit_ceil(reach(c.wmt, c.minv, c.maxv, static_cast<u32>(s.th)));
+  u32 w, h;
+  cacheSize(s, w, h);
   const bool indexed = s.texKind == TexKind::Indexed;
   const TexelRect need = sampledTexels(s, p, w, h);
 
@@ -567,25 +684,23 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
   // the CLUT resolved with them): while the set-up is kept, it finds the entry it found last.
   // Whatever found it, an entry is decoded into only at the place and size it was made
   // for: its rows and cell stamps are sized by them.
-  auto placed = [&](const TextureCache& e) {
-    return e.used && e.tbp == t.tbp0 && e.tbw == t.tbw && e.psm == t.psm && e.width == w && e.height == h;
-  };
-  TextureCache* tc = lastTexture_ && placed(*lastTexture_) ? lastTexture_ : nullptr;
+  TextureCache*& lastTexture = kept_[setupIndex_].lastTexture;
+  TextureCache* tc = lastTexture && lastTexture->placed(t, w, h) ? lastTexture : nullptr;
   for (TextureCache& e : texCaches_) {
     if (tc) break;
-    if (placed(e) && e.texa.ta0 == texa_.ta0 && e.texa.aem == texa_.aem && e.texa.ta1 == texa_.ta1 &&
-        (!indexed || e.clut == clutRgba_))
-      tc = &e;
+    if (e.holds(t, w, h, texa_) && (!indexed || e.clut == clutRgba_)) tc = &e;
   }
   const FormatInfo& f = *formatInfo(t.psm);
   const u32 pwShift = f.layout->pageWidthShift, phShift = f.layout->pageHeightShift;
-  const u32 cellsX = (w + (1u << pwShift) - 1) >> pwShift, cellsY = (h + (1u << phShift) - 1) >> phShift;
+  const EntryPages pages = entryPages(*f.layout, t, w, h);
+  const u32 cellsX = pages.cellsX, cellsY = pages.cellsY, cols = pages.cols;
   if (!tc) {
-    // Take the least recently used place, once queued primitives no longer sample it.
+    // Take the least recently used place, once the queued primitives that sample it and the
+    // queued decode into it are drawn.
     tc = &texCaches_[0];
     for (TextureCache& e : texCaches_)
       if (!e.used || e.lastUse < tc->lastUse) tc = &e;
-    if (!drawn(tc->queuedUntil) || !drawn(tc->decodedUntil)) flush();
+    waitForItems(std::max(tc->queuedUntil, tc->decodedUntil));
     tc->used = true;
     tc->checkedAt = 0;
     tc->tbp = t.tbp0, tc->tbw = t.tbw, tc->psm = t.psm, tc->width = w, tc->height = h;
@@ -597,14 +712,11 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
     tc->cells.assign(std::size_t{cellsX} * cellsY, TextureCache::Cell{});
   }
   tc->lastUse = ++texUse_;
-  lastTexture_ = tc;
+  lastTexture = tc;
 
-  const u32 cols = pwShift == 7 ? t.tbw >> 1 : t.tbw;
   const u64 now = mem_->stamp();
   // Nothing written near the texture since the last check, and nothing new sampled.
-  const u32 lastBlock = t.tbp0 + ((cellsY - 1) * cols + cellsX - 1) * 32 + 31;
-  const u32 firstPage = t.tbp0 >> 5, pages = (lastBlock >> 5) - firstPage + 1;
-  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(firstPage, pages) <= tc->checkedAt;
+  const bool unwritten = tc->checkedAt != 0 && mem_->rangeStamp(pages.first, pages.count) <= tc->checkedAt;
   if (!(unwritten && need.inside(tc->current))) {
     // The cells under the texels needed, and what of each is to be decoded.
     const u32 cx0 = need.u0 >> pwShift, cx1 = need.u1 >> pwShift, cy0 = need.v0 >> phShift, cy1 = need.v1 >> phShift;
@@ -806,6 +918,23 @@ struct SpriteVariant {
     const int ry0 = std::max(py0, rows.y0), ry1 = std::min(py1, rows.y1);
     if (ry0 > ry1) return;
     v += dv * (ry0 - py0);
+    // Texels read in place: the columns the pixels reach across (with their bilinear
+    // neighbours), wrapped; each row of them is read as it is first sampled.
+    const u32* texels = kTex ? s.cache : nullptr;
+    const bool inPlace = kTex && s.inPlace;
+    const u32 twShift = s.twShift;
+    if (inPlace) {
+      const s32 ua = clip(uStart) - (kBilinear ? 0x8000 : 0), ub = clip(uStart + du * (px1 - px0)) - (kBilinear ? 0x8000 : 0);
+      const int a = std::min(ua, ub) >> 16, b = (std::max(ua, ub) >> 16) + (kBilinear ? 1 : 0);
+      u32 lo = 0, hi = (1u << s.twShift) - 1;
+      if (cl.wms == WM_REPEAT) {
+        if (b - a + 1 < s.tw && (a & (s.tw - 1)) <= (b & (s.tw - 1))) lo = static_cast<u32>(a & (s.tw - 1)), hi = static_cast<u32>(b & (s.tw - 1));
+      } else if (cl.wms != WM_REGION_REPEAT) {
+        lo = std::min(wrapU(a), wrapU(b)), hi = std::max(wrapU(a), wrapU(b));
+      }
+      texels = span.inPlaceTexels(s, lo, hi);
+    }
+    auto textureRow = [&](u32 r) { return inPlace ? span.inPlaceRow(s, r) : texels + (r << twShift); };
     span.rowCount = 0, span.n = 0;
     span.zInc = 0, span.fogInc = 0;
     if constexpr (kBilinear) span.forgetAcross();
@@ -822,8 +951,8 @@ struct SpriteVariant {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
       const u32 fv = (static_cast<u32>(vr) >> 8) & 0xFF;
-      const u32* row0 = kTex ? s.cache + (wrapV(vr >> 16) << s.twShift) : nullptr;
-      const u32* row1 = kTex && kBilinear ? s.cache + (wrapV((vr >> 16) + 1) << s.twShift) : nullptr;
+      const u32* row0 = kTex ? textureRow(wrapV(vr >> 16)) : nullptr;
+      const u32* row1 = kTex && kBilinear ? textureRow(wrapV((vr >> 16) + 1)) : nullptr;
       s64 u = uStart;
       if (spans) {
         // Rows in pieces of up to kSpanMax lanes from an aligned start; short rows share a

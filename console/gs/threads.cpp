@@ -127,6 +127,7 @@ struct Gs::Pool {
 
   explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
     std::fill_n(setupLastItem, kSetups, u64{0});
+    std::fill_n(slotVersion, kSetups, ~u64{0});
     for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
     for (int i = 0; i < count; ++i) workers[i]->thread = std::thread([this, i] { run(i); });
   }
@@ -157,14 +158,15 @@ struct Gs::Pool {
   }
 
   // Draws the items of share `index` not drawn yet, up to item `limit`; its lock is held.
-  // Stops early (false) at an item that waits for shares still drawing elsewhere, so that a
-  // share waiting is never held: whoever comes next draws it on.
-  bool drawShare(int index, raster::Span& span, u64 limit = ~u64{0}) {
+  // Stops early at an item that waits for shares still drawing elsewhere, so that a share
+  // waiting is never held: whoever comes next draws it on. Returns 0, or the count of items
+  // every share is to have drawn before this one goes on.
+  u64 drawShare(int index, raster::Span& span, u64 limit = ~u64{0}) {
     Worker& w = *workers[index];
     const u64 avail = std::min(limit, published.load(std::memory_order_acquire));
     for (u64 pos = w.done.load(std::memory_order_relaxed); pos < avail; ++pos) {
       const Item& it = items[pos % kItems];
-      if (it.after && !drawnEverywhere(index, it.after, span)) return false;
+      if (it.after && !drawnEverywhere(index, it.after, span)) return it.after;
       if (it.setup == ~u32{0}) {
         const DecodeJob& job = decodes[it.decode];
         for (const TexelRect& r : job.parts)
@@ -176,11 +178,24 @@ struct Gs::Pool {
         for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
           raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
       }
-      // Others may wait on this share's progress item by item.
+      // A share may sleep at the next item until every share has drawn up to it (an item
+      // waits for those before it: its `after` is its own place): it is woken when this
+      // share gets there. (Its place is not taken again before every share has drawn it.)
       w.done.store(pos + 1);
-      progress.fetch_add(1);
-      if (sleepers.load()) progress.notify_all();
+      if (sleepers.load() && pos + 1 < published.load(std::memory_order_acquire)) {
+        const u64 next = items[(pos + 1) % kItems].after;
+        if (next && next <= pos + 1) {
+          progress.fetch_add(1);
+          progress.notify_all();
+        }
+      }
     }
+    return 0;
+  }
+
+  bool doneEverywhere(u64 n) const {
+    for (const auto& w : workers)
+      if (w->done.load() < n) return false;
     return true;
   }
 
@@ -214,6 +229,7 @@ struct Gs::Pool {
     ++gen;
     writes.clear();
     reads.clear();
+    inPlaceReads.clear();
   }
 
   // Waits until every share has drawn the first n items, drawing on the caller the shares
@@ -271,6 +287,7 @@ struct Gs::Pool {
         for (u32 c = c0; c <= c1; ++c) {
           const u32 page = ((block >> 5) + r * bw + c) & (PageSet::kPages - 1);
           PageUse& u = pages[page];
+          if (inPlaceReads.has(page) && lastInPlace[page] > std::max(knownDone, barrierAt)) meetsInPlace = true;
           if (u.gen != gen || u.workers == 0) {
             u = {gen, arrangement, bit, item};
             writes.add(page);
@@ -305,13 +322,14 @@ struct Gs::Pool {
         continue;
       }
       if (me.lock.try_lock()) {
-        const u32 seen = progress.load();
-        const bool through = drawShare(index, *me.span);
+        const u64 blocked = drawShare(index, *me.span);
         me.lock.unlock();
-        if (!through) {
-          // Waiting for other shares: sleep until one of them draws an item.
+        if (blocked) {
+          // Waiting for other shares: sleep until the last of them gets there (counted as a
+          // sleeper before looking, so that it cannot get there unseen).
           sleepers.fetch_add(1);
-          progress.wait(seen);
+          const u32 seen = progress.load();
+          if (!doneEverywhere(blocked) && !stop.load()) progress.wait(seen);
           sleepers.fetch_sub(1);
         }
       } else {
@@ -320,25 +338,40 @@ struct Gs::Pool {
     }
   }
 
+  // Set once, read by every thread.
   const int count;
   std::unique_ptr<Item[]> items;
   std::unique_ptr<DrawSetup[]> setups;
   std::unique_ptr<DecodeJob[]> decodes;
+  std::vector<std::unique_ptr<Worker>> workers;
+
+  // What the caller and the threads share, each on lines of its own: every thread reads
+  // them for each item it takes, and a line the caller writes for each primitive beside them
+  // would be taken from all the threads again and again.
+  alignas(64) std::atomic<u64> published{0};  // items handed over to the threads
+  std::atomic<bool> stop{false};
+  alignas(64) std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
+  std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
+  alignas(64) std::atomic<bool> needWake{false};  // a thread sleeps until published changes
+  std::atomic<u32> wake{0};
+
+  // The caller's own.
+  alignas(64) u64 pushed = 0;  // items the caller has queued
+  u64 knownDone = 0;  // items known to be drawn
   u64 decodesPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
   u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
+  u64 slotVersion[kSetups];    // the set-up version each place holds
   u64 setupsPushed = 0;
   u64 pushedVersion = ~u64{0};
-  std::vector<std::unique_ptr<Worker>> workers;
-
-  u64 pushed = 0;  // items the caller has queued (the caller's)
-  std::atomic<u64> published{0};  // items handed over to the threads
-  std::atomic<u32> progress{0};  // items drawn by all shares (wraps)
-  std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
-  u64 knownDone = 0;  // the caller's: items known to be drawn
-  std::atomic<bool> stop{false};
-  std::atomic<bool> needWake{false};  // a thread sleeps until published changes
-  std::atomic<u32> wake{0};
+  u32 currentSlot = 0;         // the place of pushedVersion
+  // Where the last few set-up versions were handed over.
+  struct Recent {
+    u64 version = ~u64{0};
+    u32 slot = 0;
+  };
+  static constexpr u32 kRecent = 8;
+  Recent recent[kRecent];
 
   // The caller's view of the queue since it was last empty.
   u64 gen = 1;
@@ -346,14 +379,20 @@ struct Gs::Pool {
   PageSet writes;  // pages queued primitives write (frame and depth)
   PageSet reads;   // pages queued decodes read
   u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
+  PageSet inPlaceReads;  // pages queued sprites read their textures from in place
+  u64 lastInPlace[PageSet::kPages] = {};  // the last such sprite (item counted from 1) of each
+  bool meetsInPlace = false;  // mark() met a page a queued sprite reads in place
+  // The place of the last item queued that waits for every item before it: no share draws
+  // what follows it before every share has drawn all before it.
+  u64 barrierAt = 0;
 };
 
 Gs::Gs() : Gs(defaultThreads()) {}
 
 Gs::Gs(int threads)
     : mem_(std::make_unique<LocalMemory>()),
-      setup_(std::make_unique<DrawSetup>()),
       span_(std::make_unique<raster::Span>()) {
+  for (KeptSetup& k : kept_) k.setup = std::make_unique<DrawSetup>();
   reset();
   setThreads(threads);
   mem_->setSync([](const void* gs) { static_cast<const Gs*>(gs)->flush(); }, this);
@@ -385,9 +424,12 @@ void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
     for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
       n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-    if (readsToo)
+    if (readsToo) {
       for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
         n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1)
+        n = std::max(n, q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+    }
   }
   // A primitive marked, then drawn on the caller, was never handed over.
   if (n) q.waitFor(*span_, std::min(n, q.pushed));
@@ -411,16 +453,27 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     raster::draw(s, p, *span_, {});
     return;
   }
-  // Room in the queue and for the set-up, if it changed.
+  // Room in the queue and for the set-up, if it changed: a place is taken again once the
+  // items that used it are drawn (the threads go on with those after them).
   const u64 seq = q.pushed;
-  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  if (seq >= kItems) q.waitFor(*span_, seq - kItems + 1);  // the ring is full
   if (q.pushedVersion != setupVersion_) {
-    const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
-    if (!q.drawnUpTo(q.setupLastItem[slot])) q.wait(*span_);
-    q.setups[slot] = s;
-    ++q.setupsPushed;
+    // A set-up taken again may still be in the place it was handed over in.
+    Pool::Recent& recent = q.recent[setupVersion_ % Pool::kRecent];
+    if (recent.version == setupVersion_ && q.slotVersion[recent.slot] == setupVersion_) {
+      q.currentSlot = recent.slot;
+    } else {
+      const u32 slot = static_cast<u32>(q.setupsPushed % kSetups);
+      q.waitFor(*span_, q.setupLastItem[slot]);
+      q.setups[slot] = s;
+      q.slotVersion[slot] = setupVersion_;
+      recent = {setupVersion_, slot};
+      q.currentSlot = slot;
+      ++q.setupsPushed;
+    }
     q.pushedVersion = setupVersion_;
   }
+  q.meetsInPlace = false;
   auto markAll = [&] {
     return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b, seq + 1) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b, seq + 1));
   };
@@ -433,11 +486,26 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
       return;
     }
   }
-  const u32 slot = static_cast<u32>((q.setupsPushed - 1) % kSetups);
+  const u32 slot = q.currentSlot;
   Pool::Item& it = q.items[seq % kItems];
   it.setup = slot;
   it.after = q.pendingAfter;
   q.pendingAfter = 0;
+  // A primitive drawing into pages a queued sprite reads in place comes after it everywhere;
+  // a sprite reading in place comes after what is queued to draw into the pages it reads,
+  // which then wait for it.
+  if (q.meetsInPlace) it.after = seq;
+  if (s.tex && s.inPlace) {
+    u64 writer = 0;
+    for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
+      for (u64 bits = inPlacePages_.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
+        writer = std::max(writer, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+    }
+    if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
+    q.inPlaceReads.unite(inPlacePages_);
+  }
+  if (it.after) q.barrierAt = seq;
   it.y0 = b.y0;
   it.y1 = b.y1;
   it.p = p;
@@ -450,11 +518,10 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
 u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::vector<TexelRect>& parts, const PageSet& pages) {
   if (!pool_) return 0;
   Pool& q = *pool_;
-  u64 seq = q.pushed;
-  if (seq >= kItems && !q.drawnUpTo(seq - kItems + 1)) q.wait(*span_);  // the ring is full
+  const u64 seq = q.pushed;
+  if (seq >= kItems) q.waitFor(*span_, seq - kItems + 1);  // the ring is full
   Pool::DecodeJob& job = q.decodes[q.decodesPushed % kDecodes];
-  if (!q.drawnUpTo(job.lastItem)) q.wait(*span_);
-  seq = q.pushed;
+  q.waitFor(*span_, job.lastItem);
   job.setup = s;
   if (s.clut) {
     std::copy_n(s.clut, 256, job.clut.begin());
@@ -471,6 +538,7 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   // The texels are read once every earlier item is drawn, and sampled only once all are
   // decoded.
   it.after = seq;
+  q.barrierAt = seq;
   q.pendingAfter = seq + 1;
   q.reads.unite(pages);
   for (u32 w = 0; w < PageSet::kPages / 64; ++w)
@@ -481,6 +549,10 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
 }
 
 u64 Gs::handedOver() const { return pool_ ? pool_->pushed : 0; }
+
+void Gs::waitForItems(u64 n) const {
+  if (pool_) pool_->waitFor(*span_, std::min(n, pool_->pushed));
+}
 
 bool Gs::drawn(u64 n) const { return !pool_ || pool_->drawnUpTo(n); }
 

@@ -66,7 +66,7 @@ const std::map<std::string, ServerAddress>& defaultServers() {
   static const std::map<std::string, ServerAddress> d = {
       {"lobby", {"127.0.0.1", 54001}},  {"zone", {"127.0.0.1", 54100}},
       {"search", {"127.0.0.1", 54002}}, {"platform", {"127.0.0.1", 54003}},
-      {"mail", {"127.0.0.1", 54025}},
+      {"mail", {"127.0.0.1", 54025}},  {"pop", {"127.0.0.1", 54110}},
   };
   return d;
 }
@@ -91,7 +91,7 @@ std::string usage() {
          "  --hold N[,N...]       stepped clock: stop at these fields until a key in the window\n"
          "  --devkit              a development machine (128 MiB of main memory)\n"
          "  --debug-link PATH     with --devkit: the host debug link, a socket made at PATH\n"
-         "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
+         "  --server NAME=HOST:PORT  lobby, zone, search, platform, mail (SMTP) or pop server\n"
          "  --exit-file FILE      write the exit code and message there\n"
          "  --log FILE            write the game's log and its start-up steps there\n"
          "  --real-boot on|off    the game's real-boot switch (default: on for return)\n"

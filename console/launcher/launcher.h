@@ -36,7 +36,7 @@ struct LaunchOptions {
   // The host debug link's Unix-domain socket (a development console only); empty: no link,
   // and the program's debug transport is absent, as on a retail console.
   std::string debugLink;
-  std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
+  std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail, pop
   // The IP stack: console ports the program binds, pinned to host ports (the rest get
   // ephemeral host ports), and the peer host's control port for lockstep in stepped mode.
   std::map<u16, u16> bindPorts;     // console port -> host port

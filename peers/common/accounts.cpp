@@ -178,6 +178,12 @@ Account* Accounts::find(const std::string& name) {
   return nullptr;
 }
 
+const Mailbox* Accounts::mailbox(const std::string& user) const {
+  for (auto& m : mailboxes)
+    if (m.user == user) return &m;
+  return nullptr;
+}
+
 Account* Accounts::findUser(std::uint64_t userId) {
   for (auto& a : accounts)
     if (a.userId == userId) return &a;
@@ -260,6 +266,41 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         a.line = lineNo;
         out.accounts.push_back(std::move(a));
         cur = &out.accounts.back();
+        continue;
+      }
+      // The mail peer's records stand on their own: they name their mailbox.
+      if (kind == "mailbox") {
+        Mailbox m;
+        m.line = lineNo;
+        m.user = text(t, 1, 63, "a mailbox user");
+        m.password = text(t, 2, 63, "a mailbox password");
+        for (std::size_t i = 3; i < t.size(); ++i) {
+          if (!t[i].key.empty() || (t[i].value != "apop" && t[i].value != "cram"))
+            throw LineError{"mailbox takes apop and cram after its password, not \"" + t[i].value + "\""};
+          (t[i].value == "apop" ? m.apop : m.cram) = true;
+        }
+        if (out.mailbox(m.user)) throw LineError{"mailbox " + m.user + " twice"};
+        out.mailboxes.push_back(m);
+        continue;
+      }
+      if (kind == "mailbox-message") {
+        const std::string user = text(t, 1, 63, "a mailbox user");
+        const std::string file = text(t, 2, 4095, "a message file");
+        noMore(t, 3);
+        Mailbox* m = nullptr;
+        for (auto& b : out.mailboxes)
+          if (b.user == user) m = &b;
+        if (!m) throw LineError{"mailbox-message for mailbox " + user + ", which comes before no mailbox record"};
+        if (m->files.size() >= 1000) throw LineError{"mailbox " + user + " holds more than 1000 messages"};
+        m->files.push_back(file);
+        continue;
+      }
+      if (kind == "mail-origin") {
+        if (out.hasMailOrigin) throw LineError{"mail-origin twice"};
+        out.mailOriginK1 = static_cast<std::uint32_t>(word(t, 1, 0xFFFFFFFFu, "the origin constant K1"));
+        out.mailOriginK2 = static_cast<std::uint32_t>(word(t, 2, 0xFFFFFFFFu, "the origin constant K2"));
+        noMore(t, 3);
+        out.hasMailOrigin = true;
         continue;
       }
       if (!cur) throw LineError{kind + " before any account"};

@@ -101,9 +101,25 @@ struct World {
   std::string name;
 };
 
+// A mailbox of the mail peer: POP3 log-in and SMTP delivery by its user name. The password is
+// kept as text: APOP and CRAM-MD5 digests are computed over it.
+struct Mailbox {
+  std::string user;              // 1-63 bytes, unique
+  std::string password;          // 1-63 bytes
+  bool apop = false;             // may sign in with APOP
+  bool cram = false;             // may authenticate to SMTP with CRAM-MD5
+  std::vector<std::string> files;  // its messages at the start (mailbox-message records)
+  int line = 0;
+};
+
 struct Accounts {
   std::vector<Account> accounts;
   std::vector<World> worlds;
+  std::vector<Mailbox> mailboxes;
+  // The SMTP origin token's constants (the client's developer settings mail-origin-k1, -k2).
+  bool hasMailOrigin = false;
+  std::uint32_t mailOriginK1 = 0, mailOriginK2 = 0;
+  const Mailbox* mailbox(const std::string& user) const;
   const Account* find(const std::string& name) const;
   Account* find(const std::string& name);
   Account* findUser(std::uint64_t userId);

@@ -86,6 +86,11 @@ constexpr ActionInfo kActions[] = {
     {Fault::keepOpen, "keep-open", 0},
     {Fault::oversizeRecord, "oversize-record", 0},
     {Fault::oversizeCount, "oversize-count", 0},
+    {Fault::ehloRefused, "ehlo-refused", 0},
+    {Fault::byteAtATime, "byte-at-a-time", 0},
+    {Fault::closeAfter, "close-after", 1},
+    {Fault::longUidl, "long-uidl", 0},
+    {Fault::longLine, "long-line", 0},
 };
 
 std::vector<std::string> splitColons(const std::string& text) {
@@ -162,9 +167,13 @@ std::optional<Fault> parseFault(const std::string& text, std::string* error) {
   long v = std::strtol(parts[3].c_str(), &end, 10);
   if (*end != '\0' || errno != 0 || v < -2147483647L || v > 2147483647L) return fail("bad value " + parts[3]);
   if (info->needs == 2 && (v <= 0 || v > 60000)) return fail(parts[2] + " needs 1-60000 milliseconds");
-  // The lobby's error replies carry positive codes; the platform answers negative statuses.
+  // The lobby's error replies carry positive codes, the mail peer's SMTP reply codes; the
+  // platform answers negative statuses.
   if (f.action == Fault::code && f.peer == "lobby" && v <= 0) return fail("code needs a positive lobby error code");
-  if (f.action == Fault::code && f.peer != "lobby" && v >= 0) return fail("code needs a negative status");
+  if (f.action == Fault::code && f.peer == "mail" && (v < 400 || v > 599))
+    return fail("code needs an SMTP reply code 400-599");
+  if (f.action == Fault::code && f.peer != "lobby" && f.peer != "mail" && v >= 0) return fail("code needs a negative status");
+  if (f.action == Fault::closeAfter && v < 0) return fail("close-after needs a byte count");
   f.value = static_cast<int>(v);
   return f;
 }
@@ -233,6 +242,13 @@ std::optional<PlatformSession> SessionRegistry::platformByAuthCode(const std::ar
   std::lock_guard lk(mu_);
   for (auto& [k, s] : platform_)
     if (s.authCode == code) return s;
+  return std::nullopt;
+}
+
+std::optional<PlatformSession> SessionRegistry::platformByClientPort(u16 port) const {
+  std::lock_guard lk(mu_);
+  for (auto& [k, s] : platform_)
+    if (s.clientPort == port) return s;
   return std::nullopt;
 }
 
@@ -329,6 +345,7 @@ struct PeerHost::Impl {
   void finishClose(Connection& c);
   void readDatagrams(Listener& l);
   void readControl();
+  void releasePaced(Connection& c);
   bool trySettle(bool force);
   void flushControl();
 };
@@ -451,6 +468,18 @@ void Connection::after(u32 ms, std::function<void()> f) {
   host_->impl_->timers.push_back({Clock::now() + std::chrono::milliseconds(ms), host_->impl_->timerOrder++, id_, std::move(f)});
 }
 
+void Connection::sendPaced(std::vector<std::vector<u8>> pieces, u32 ms) {
+  if (closing_ || closed_ || pieces.empty()) return;
+  pacedMs_ = ms ? ms : 1;
+  auto first = std::move(pieces.front());
+  pieces.erase(pieces.begin());
+  for (auto& p : pieces) paced_.push_back(std::move(p));
+  pacedDueMs_ = static_cast<u64>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count()) +
+                pacedMs_;
+  send(std::move(first));
+}
+
 void Connection::close() { closing_ = true; }
 
 void PeerHost::Impl::acceptStream(Listener& l) {
@@ -517,7 +546,7 @@ void PeerHost::Impl::writeConnection(Connection& c) {
     finishClose(c);
     return;
   }
-  if (c.closing_ && c.out_.empty() && c.pendingTimers_ == 0 && c.fd_ >= 0) finishClose(c);
+  if (c.closing_ && c.out_.empty() && c.paced_.empty() && c.pendingTimers_ == 0 && c.fd_ >= 0) finishClose(c);
 }
 
 void PeerHost::Impl::readDatagrams(Listener& l) {
@@ -591,6 +620,16 @@ void PeerHost::Impl::flushControl() {
   }
 }
 
+void PeerHost::Impl::releasePaced(Connection& c) {
+  if (c.paced_.empty() || c.closed_) return;
+  auto piece = std::move(c.paced_.front());
+  c.paced_.erase(c.paced_.begin());
+  const bool closing = c.closing_;
+  c.closing_ = false;  // a close asked for waits behind the held-back pieces
+  c.send(std::move(piece));
+  c.closing_ = closing;
+}
+
 // Answers the oldest settle once every flow it names has been consumed (or at the bound).
 bool PeerHost::Impl::trySettle(bool force) {
   if (settles.empty() || control < 0) return false;
@@ -612,7 +651,9 @@ bool PeerHost::Impl::trySettle(bool force) {
     } else if (stream) {
       Connection* c = find(f.serverPort, f.clientPort);
       // Input to a connection its peer has closed goes nowhere: nothing more to wait for.
-      const bool ended = c && (c->closing_ || (c->closed_ && !c->clientClosed_));
+      // (A close waiting behind held-back pieces is not announced until they have gone.)
+      const bool closingNow = c && c->closing_ && c->paced_.empty();
+      const bool ended = c && (closingNow || (c->closed_ && !c->clientClosed_));
       bool done = c && c->pendingTimers_ == 0 &&
                   (ended || (c->bytesIn_ >= f.sentBytes && (!(f.flags & 1) || c->clientClosed_ || c->closed_)));
       if (!done) {
@@ -621,7 +662,7 @@ bool PeerHost::Impl::trySettle(bool force) {
       }
       if (c) {
         le::store64(reply.data() + o + 16, c->bytesOut_);
-        if (c->closing_ || (c->closed_ && !c->clientClosed_)) flags |= 1;
+        if (closingNow || (c->closed_ && !c->clientClosed_)) flags |= 1;
       }
     } else {
       auto it = udpFlows.find({f.serverPort, f.clientPort});
@@ -650,6 +691,10 @@ bool PeerHost::Impl::trySettle(bool force) {
                  ? connections.erase(it)
                  : std::next(it);
   controlOut.insert(controlOut.end(), reply.begin(), reply.end());
+  // A held-back piece of a connection this settle named goes out now: the next settle counts it.
+  for (auto& f : s.flows)
+    if (f.proto == 1)
+      if (Connection* c = find(f.serverPort, f.clientPort)) releasePaced(*c);
   settles.pop_front();
   {
     std::lock_guard lk(mu);
@@ -705,6 +750,9 @@ void PeerHost::Impl::loop() {
     auto now = Clock::now();
     auto until = now + std::chrono::milliseconds(200);
     for (auto& t : timers) until = std::min(until, t.due);
+    if (control < 0)
+      for (auto& [id, c] : connections)
+        if (!c->paced_.empty()) until = std::min(until, Clock::time_point(std::chrono::milliseconds(c->pacedDueMs_)));
     if (!settles.empty()) until = std::min(until, settles.front().deadline);
     int ms = static_cast<int>(std::max<long long>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()));
@@ -727,9 +775,27 @@ void PeerHost::Impl::loop() {
       timers.erase(timers.begin());
       auto it = connections.find(t.connection);
       if (it != connections.end()) {
-        --it->second->pendingTimers_;
-        if (!it->second->closed_) t.f();
+        Connection& c = *it->second;
+        --c.pendingTimers_;
+        if (!c.closed_) {
+          // A close asked for waits for the timers set before it, and what they send still goes
+          // (a late answer to the command that ends the session).
+          const bool closing = c.closing_;
+          c.closing_ = false;
+          t.f();
+          c.closing_ = c.closing_ || closing;
+        }
       }
+    }
+    // Without a lockstep link held-back pieces go by the clock.
+    if (control < 0) {
+      const u64 ms = static_cast<u64>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+      for (auto& [id, c] : connections)
+        if (!c->paced_.empty() && ms >= c->pacedDueMs_) {
+          releasePaced(*c);
+          c->pacedDueMs_ = ms + c->pacedMs_;
+        }
     }
     // Queued bytes go out before any settle counts them.
     for (auto& [id, c] : connections)

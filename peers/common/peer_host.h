@@ -32,13 +32,18 @@ using s32 = std::int32_t;
 // reply whose identifier does not check), wrong-reply (a reply of another command), keep-open
 // (no close after the selection's reply), oversize-record (a record over the client's 5,840
 // bytes), oversize-count (a list count over the client's table). The lobby also takes the
-// short forms of docs/peers.md ("lobby:refuse-login=302", "lobby:error=select:316", ...).
+// short forms of docs/peers.md ("lobby:refuse-login=302", "lobby:error=select:316", ...). The
+// mail peer's own: ehlo-refused (EHLO answered 502), byte-at-a-time (an answer one byte a
+// settle), close-after:N (the first N bytes of an answer, then the close), long-uidl (UIDL
+// identifiers of 100 characters), long-line (an answer line over the client's buffers); its
+// code:N takes an SMTP reply code 400-599.
 struct Fault {
   std::string peer;
   std::string kind;
   enum Action {
     code, drop, silent, delay, split, oversize, unknown,
-    wrongKey, badIdentifier, wrongReply, keepOpen, oversizeRecord, oversizeCount
+    wrongKey, badIdentifier, wrongReply, keepOpen, oversizeRecord, oversizeCount,
+    ehloRefused, byteAtATime, closeAfter, longUidl, longLine
   } action = code;
   int value = 0;
 };
@@ -75,6 +80,7 @@ struct PlatformSession {
   int userIndex = 0;
   std::array<u8, 16> random{};
   std::array<u8, 52> authCode{};
+  u16 clientPort = 0;  // the host port of its connection (the console's own address record shows it)
 };
 
 // A character the lobby handed over to the zone: the key its client will sign in to the zone
@@ -104,6 +110,7 @@ class SessionRegistry {
   void putPlatform(const PlatformSession& s);
   std::optional<PlatformSession> platformByAccount(const std::string& account) const;
   std::optional<PlatformSession> platformByAuthCode(const std::array<u8, 52>& code) const;
+  std::optional<PlatformSession> platformByClientPort(u16 port) const;
   void removePlatform(const std::string& account);
 
   // The latest hand-over of a UniqueNo replaces an earlier one.
@@ -157,8 +164,14 @@ class Connection {
   // Queues bytes for the client (written as the socket takes them).
   void send(std::vector<u8> bytes);
   // Runs `f` on the loop thread `ms` milliseconds from now; until it has run, a settle that
-  // names this connection waits.
+  // names this connection waits, and so does a close asked for meanwhile (what `f` sends goes
+  // before it).
   void after(u32 ms, std::function<void()> f);
+  // Queues bytes in pieces: the first at once, each further one after the next settle that
+  // names this connection (in lockstep, so every piece lands in a later field and the client
+  // reads it apart from the others), or `ms` milliseconds after the one before without a
+  // lockstep link.
+  void sendPaced(std::vector<std::vector<u8>> pieces, u32 ms = 1);
   // Closes the connection once what is queued has gone.
   void close();
   bool closing() const { return closing_; }
@@ -176,6 +189,9 @@ class Connection {
   u16 clientPort_ = 0, serverPort_ = 0;
   std::string service_;
   std::vector<u8> out_;
+  std::vector<std::vector<u8>> paced_;  // pieces still held back, in order
+  u32 pacedMs_ = 1;
+  u64 pacedDueMs_ = 0;                  // without lockstep: when the next piece goes
   u64 bytesIn_ = 0, bytesOut_ = 0;
   int pendingTimers_ = 0;
   bool closing_ = false;     // the service closed it

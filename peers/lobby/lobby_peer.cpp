@@ -141,6 +141,7 @@ std::string lobbyFaultProblem(const Fault& f) {
   bool known = f.kind == "any";
   for (auto& r : kRequests) known = known || f.kind == r.name;
   if (!known) return "the lobby has no request " + f.kind;
+  if (f.action > Fault::oversizeCount) return faultActionName(f.action) + " is a mail fault";
   if (f.action == Fault::keepOpen && f.kind != "select" && f.kind != "any")
     return "keep-open applies to select only";
   if (f.action == Fault::oversizeCount && f.kind != "get-characters" && f.kind != "world-list" && f.kind != "any")

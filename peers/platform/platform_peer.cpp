@@ -396,6 +396,7 @@ struct PlatformPeer::Impl {
       ps.userIndex = a->userIndex;
       RAND_bytes(ps.random.data(), static_cast<int>(ps.random.size()));
       RAND_bytes(ps.authCode.data(), static_cast<int>(ps.authCode.size()));
+      ps.clientPort = c.clientPort();
       host.sessions().putPlatform(ps);
       s.account = a->name;
       Writer w;

@@ -1,6 +1,8 @@
 #include "peers/tzvm_peers/peer_set.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,7 +15,7 @@ namespace peers {
 namespace {
 
 // The servers a peer exists for so far.
-const char* const kBuilt[] = {"platform", "lobby", "zone"};
+const char* const kBuilt[] = {"platform", "lobby", "zone", "mail", "pop"};
 
 bool isBuilt(const std::string& name) {
   for (const char* b : kBuilt)
@@ -33,8 +35,8 @@ bool port(const std::string& s, u16* out, bool zero) {
 
 std::string peersUsage() {
   return "usage: tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--zone-scenario FILE]\n"
-         "                  [--fault PEER:KIND:ACTION[:VALUE]]... [--lockstep-port PORT] [--settle-timeout MS]\n"
-         "                  [--transcript FILE]\n"
+         "                  [--fault PEER:KIND:ACTION[:VALUE]]... [--mail-origin K1:K2] [--lockstep-port PORT]\n"
+         "                  [--settle-timeout MS] [--transcript FILE]\n"
          "  HOST is 127.0.0.1 or localhost; PORT 0 takes an ephemeral port. The zone peer's faults\n"
          "  are its scenario's (docs/zone-peer.md).\n";
 }
@@ -90,17 +92,38 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
         problem = "the zone peer's faults are lines of its scenario (--zone-scenario)";
       } else if (f->peer == "lobby") {
         problem = lobbyFaultProblem(*f);
+      } else if (f->peer == "mail") {
+        problem = mailFaultProblem(*f);
+      } else if (f->peer == "pop") {
+        problem = "the mail peer's faults are mail:KIND:ACTION (it serves both mail and pop)";
       } else {
         bool known = f->kind == "any";
         for (u32 k = 1; k <= 16 && !known; ++k) known = platformKindName(k) == f->kind;
         if (!known) problem = "the platform has no request " + f->kind;
-        if (f->action > Fault::unknown) problem = faultActionName(f->action) + " is a lobby fault";
+        if (f->action > Fault::unknown) problem = faultActionName(f->action) + " is not a platform fault";
       }
       if (!problem.empty()) {
         *error = "--fault " + v + ": " + problem;
         return std::nullopt;
       }
       o.faults.push_back(*f);
+    } else if (a == "--mail-origin") {
+      if (!value(&v)) return std::nullopt;
+      const std::size_t colon = v.find(':');
+      auto word = [](const std::string& t, u32* out) {
+        if (t.empty() || t.size() > 10) return false;
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(t.c_str(), &end, 0);
+        if (*end || n > 0xFFFFFFFFull || t[0] == '-') return false;
+        *out = static_cast<u32>(n);
+        return true;
+      };
+      if (colon == std::string::npos || !word(v.substr(0, colon), &o.mailOriginK1) ||
+          !word(v.substr(colon + 1), &o.mailOriginK2)) {
+        *error = "--mail-origin needs K1:K2 (32-bit numbers): " + v;
+        return std::nullopt;
+      }
+      o.hasMailOrigin = true;
     } else if (a == "--lockstep-port") {
       if (!value(&v)) return std::nullopt;
       if (!port(v, &o.lockstepPort, true)) {
@@ -160,6 +183,23 @@ std::unique_ptr<PeerSet> PeerSet::start(const PeersOptions& options, const Accou
       }
       set->zone_ = std::make_unique<ZonePeer>(*set->host_, scenario ? std::move(*scenario) : ZoneScenario());
       const u16 bound = set->zone_->listen(p, error);
+      if (!bound) return nullptr;
+      set->ports_[name] = bound;
+      continue;
+    }
+    if (name == "mail" || name == "pop") {
+      if (!set->mail_) {
+        MailPeerOptions mo;
+        mo.directory = options.mailDirectory;
+        if (mo.directory.empty() && !options.accountsFile.empty())
+          mo.directory = std::filesystem::path(options.accountsFile).parent_path().string();
+        mo.hasOrigin = options.hasMailOrigin;
+        mo.originK1 = options.mailOriginK1;
+        mo.originK2 = options.mailOriginK2;
+        set->mail_ = MailPeer::make(*set->host_, accounts, options.faults, mo, error);
+        if (!set->mail_) return nullptr;
+      }
+      const u16 bound = set->host_->listenStream(name, p, name == "mail" ? set->mail_->smtp() : set->mail_->pop(), error);
       if (!bound) return nullptr;
       set->ports_[name] = bound;
       continue;

@@ -11,6 +11,7 @@
 #include "peers/common/accounts.h"
 #include "peers/common/peer_host.h"
 #include "peers/lobby/lobby_peer.h"
+#include "peers/mail/mail_peer.h"
 #include "peers/zone/zone_peer.h"
 
 namespace peers {
@@ -26,13 +27,19 @@ struct PeersOptions {
   std::optional<ZoneScenario> zoneScenario;
   std::string zoneScenarioFile;
   std::vector<Fault> faults;
+  // The mail peer: where relative message files are (the accounts file's directory without
+  // it) and the origin token's constants from the command line.
+  std::string mailDirectory;
+  bool hasMailOrigin = false;
+  u32 mailOriginK1 = 0, mailOriginK2 = 0;
   u16 lockstepPort = 0;
   u32 settleTimeoutMs = 5000;
   std::string transcriptFile;
 };
 
 // tzvm_peers [--server NAME=HOST:PORT]... --accounts FILE [--zone-scenario FILE]
-//            [--fault PEER:SPEC]... [--lockstep-port PORT] [--settle-timeout MS] [--transcript FILE]
+//            [--fault PEER:SPEC]... [--mail-origin K1:K2] [--lockstep-port PORT] [--settle-timeout MS]
+//            [--transcript FILE]
 // HOST must be 127.0.0.1 or localhost: the peers listen on loopback only.
 std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& args, std::string* error);
 std::string peersUsage();
@@ -54,6 +61,8 @@ class PeerSet {
   LobbyPeer* lobby() { return lobby_; }
   // The zone peer when "zone" is served (its sessions: ZonePeer::sessions), else null.
   ZonePeer* zone() { return zone_.get(); }
+  // The mail peer when "mail" or "pop" is served (its store: MailPeer::mailbox), else null.
+  MailPeer* mail() { return mail_.get(); }
 
  private:
   PeerSet() = default;
@@ -62,6 +71,7 @@ class PeerSet {
   std::map<std::string, u16> ports_;
   LobbyPeer* lobby_ = nullptr;
   std::unique_ptr<ZonePeer> zone_;
+  std::unique_ptr<MailPeer> mail_;
   u16 lockstepPort_ = 0;
 };
 

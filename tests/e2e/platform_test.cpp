@@ -43,6 +43,9 @@ TEST(Platform, TheProgramRunsBesideThePeersInLockstep) {
   ASSERT_FALSE(platform.empty()) << peers.banner;
   ASSERT_FALSE(lockstep.empty()) << peers.banner;
   EXPECT_EQ(platform.rfind("127.0.0.1:", 0), 0u) << "loopback only";
+  // The mail peer serves the sample mailbox (its messages beside the accounts file).
+  EXPECT_EQ(peers.port("listening mail ").rfind("127.0.0.1:", 0), 0u) << peers.banner;
+  EXPECT_EQ(peers.port("listening pop ").rfind("127.0.0.1:", 0), 0u) << peers.banner;
 
   const std::string log = (dir / "log.txt").string();
   auto o = e2e::runProgram({"--root", root, "--settings", root + "/" + mkdata::kSettingsFile, "--clock", "stepped",

@@ -2,6 +2,7 @@
 // committed one is tests/fuzz/corpus). Each seed is a small well-formed input, written with the
 // data tools, in the layout the target's source describes, so that the fuzzer starts from
 // inputs that reach deep into the parser.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -2085,6 +2086,46 @@ void charCodeSeeds() {
   put("char_code_tables", "standard-utf7", cat({{1}, text("1+-1 +ZeVnLIqe- +2D3eAA- +ZeVn")}));
 }
 
+// The tell partners' acq.dat (acq_dat_fuzz.cpp): a flags byte (bit 0 loaded), the 128-byte body,
+// then names to tell and keys to complete, each ended by a zero byte.
+void acqDatSeeds() {
+  auto body = [](std::initializer_list<std::string> names) {
+    std::string b(128, '\0');
+    std::size_t i = 0;
+    for (const std::string& n : names) b.replace(16 * i++, n.size(), n);
+    return b;
+  };
+  const std::string z(1, '\0');
+  put("acq_dat", "two-partners-told", "\x01" + body({"Ayame", "Kuro"}) + "Shiro" + z + "ku" + z + "Ayame" + z + "S");
+  put("acq_dat", "full-list-ninth", "\x01" + body({"Aa", "Bb", "Cc", "Dd", "Ee", "Ff", "Gg", "Hh"}) + "Ii" + z + "A");
+  put("acq_dat", "damaged-name", "\x01" + body({"Walker01"}) + "Ann" + z);
+  put("acq_dat", "not-loaded", std::string(1, '\0') + body({"Ann"}) + "Bob" + z + "b");
+  put("acq_dat", "sixteen-letters", "\x01" + std::string(16, 'Q') + std::string(112, '\0') + "Q" + z + "Q");
+}
+
+// Lines through the interpreter (command_line_fuzz.cpp): flags (bits 0-3 the pre-parser's mode
+// modulo 11, 0x10 a target held, 0x20 a choice pending), four names of 24 bytes (three
+// characters and the last teller) and a party member's, then lines each after an origin byte
+// (0x80: the choice's callback afterwards) and ended by a zero byte.
+void commandLineSeeds() {
+  auto name = [](const std::string& n) { return (n + std::string(24, '\0')).substr(0, 24); };
+  const std::string names = name("Walkerone") + name("Ev\x1E\x01il\xFDna\x7Fme") + name("Kuro") + name("Teller") + name("Shiro");
+  const std::string z(1, '\0');
+  auto line = [&](int origin, const std::string& text) { return std::string(1, static_cast<char>(origin)) + text + z; };
+  put("command_line", "chat-and-tokens",
+      "\x12" + names + line(1, "hello <t> <me>") + line(1, "/tell <r> hi") + line(1, "/p <p1>") +
+          line(0, "/say \"quoted <t>\"  two") + line(1, "/em " + std::string(200, 'x')));
+  put("command_line", "target-choice",
+      "\x32" + names + line(0, "/magic \"Fire\" <st> lost") + line(0x83, "/befriend <st>") + line(1, "/attack <t>") +
+          line(2, "/p hi"));
+  put("command_line", "split-limits",
+      "\x01" + names + line(0, "/echo a b c d e f g h i j k l m n o p q r s t") + line(0, "/echo \"unclosed") +
+          line(1, "no header ab\"cd ef\"") + line(0, "/s " + std::string(144, 'a') + "\x82\xA0" "b"));
+  put("command_line", "indexed-words",
+      "\x02" + names + line(1, "hi \xFD\x02\x02\x02\x01\xFD") + line(0, "/echo \xFD\x02\x02\x02\x01\xFD") +
+          line(1, "\xFD\x01\x02\x04\x01\xFD") + line(0, "//gm <t> \xFD\x02\x02"));
+}
+
 void itemSeeds() {
   // Item records: a flags byte (bit 0 the English tables, bits 1-3 the group: symbols, items,
   // materials, armour, weapons, money; bits 4-7 the number within the group), then the stored
@@ -2250,6 +2291,78 @@ void debugLinkSeeds() {
   put("debuglink_heapmap", "one-heap", cat({answer, datapack::linkPacket(32)}));
 }
 
+// The mail targets: a server's replies in the wire's pieces (a length byte and the bytes, the
+// sizes taken in turn from `sizes`; a reply never shares a piece with the next, as a server
+// answers each command once it came), and client commands in the mail peer target's items.
+Bytes wirePieces(std::initializer_list<std::string> replies, std::initializer_list<std::size_t> sizes) {
+  Bytes out;
+  std::size_t i = 0;
+  for (const std::string& text : replies)
+    for (std::size_t at = 0; at < text.size(); ++i) {
+      const std::size_t n = std::min<std::size_t>({*(sizes.begin() + i % sizes.size()), 255, text.size() - at});
+      out.push_back(static_cast<std::uint8_t>(n));
+      out.insert(out.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
+      at += n;
+    }
+  return out;
+}
+
+Bytes peerItems(bool smtp, const std::string& text) {
+  Bytes out;
+  for (std::size_t at = 0; at < text.size(); at += 100) {
+    const std::size_t n = std::min<std::size_t>(100, text.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n << 1 | (smtp ? 1 : 0)));
+    out.insert(out.end(), text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + n));
+  }
+  return out;
+}
+
+void mailSeeds() {
+  const std::string greeting = "+OK ready <1.2@pop.tzvm.test>\r\n";
+  const std::string list = "+OK\r\n1 120\r\n2 200\r\n.\r\n", uidl = "+OK\r\n1 f1-ab\r\n2 f2-cd\r\n.\r\n";
+  const std::string retr = "+OK 50 octets\r\nSubject: one\r\n\r\nfirst line\r\n..dot line\r\n.\r\n";
+  const std::string top = "+OK\r\nSubject: one\r\n\r\n.\r\n";
+  // USER and PASS, arrays of 4, a buffer of 16,384; pieces of every size.
+  put("pop3_replies", "user-pass",
+      cat({{0x38}, wirePieces({greeting, "+OK\r\n", "+OK signed in\r\n", "+OK 2 320\r\n", list, uidl, retr, top,
+                               "+OK deleted\r\n", "+OK bye\r\n"},
+                              {255, 7, 1, 40})}));
+  // APOP, arrays of 1 (the listings overflow them), a buffer of 7 bytes (RETR in rounds); the
+  // terminators split.
+  put("pop3_replies", "apop-small-buffer",
+      cat({{0x13}, wirePieces({greeting, "+OK signed in\r\n", "+OK 2 320\r\n", list, uidl, retr, top, "+OK deleted\r\n",
+                               "+OK bye\r\n"},
+                              {3, 1, 2})}));
+  put("pop3_replies", "apop-without-stamp", cat({{0x01}, wirePieces({"+OK no stamp\r\n"}, {4})}));
+  put("pop3_replies", "refused-then-cut-at-cr",
+      cat({{0x08}, wirePieces({greeting, "+OK\r\n", "+OK\r\n", "+OK 1 5\r\n", "+OK\r\n1 5\r", "\n.\r\n", "-ERR gone\r\n"},
+                              {255})}));
+  const std::string ehlo = "250-smtp.tzvm.test greets you\r\n250-AUTH CRAM-MD5\r\n250 HELP\r\n";
+  put("smtp_replies", "cram-md5",
+      cat({{0x01}, wirePieces({"220 smtp.tzvm.test ready\r\n", ehlo, "334 PDEuMkBzbXRwLnR6dm0udGVzdD4=\r\n",
+                               "235 authenticated\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n",
+                               "354 go ahead\r\n", "250 OK queued\r\n", "221 bye\r\n"},
+                              {255, 5, 1})}));
+  put("smtp_replies", "helo-fallback-long",
+      cat({{0x06}, wirePieces({"220 hi\r\n", "502 no\r\n", "250 hello\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n",
+                               "250 OK\r\n", "354 go\r\n", "250 OK\r\n", "221 bye\r\n"},
+                              {9, 2})}));
+  put("smtp_replies", "quit-after-unread",
+      cat({{0x08}, wirePieces({"220 hi\r\n", ehlo, "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "250 OK\r\n", "354 go\r\n",
+                               "250 OK\r\n221 bye\r\n"},
+                              {255})}));
+  put("smtp_replies", "refused-greeting", cat({{0x00}, wirePieces({"554 go away\r\n"}, {255})}));
+  put("mail_peer_commands", "deliver-and-fetch",
+      cat({peerItems(true, "EHLO console.tzvm.test\r\nMAIL FROM:<bob@tzvm.test>\r\nRCPT TO:<alice@tzvm.test>\r\n"
+                           "RCPT TO: bob@tzvm.test\r\nDATA\r\nSubject: hi\r\n\r\n..stuffed\r\nplain\r\n.\r\nQUIT\r\n"),
+           peerItems(false, "USER alice\r\nPASS wonderland\r\nSTAT\r\nLIST\r\nUIDL 1\r\nRETR 1\r\nTOP 1 0\r\n"
+                            "DELE 1\r\nRSET\r\nNOOP\r\nQUIT\r\n")}));
+  put("mail_peer_commands", "auth-and-apop",
+      cat({peerItems(true, "HELO console.tzvm.test@00112233445566778899aa\r\nEHLO x\r\nAUTH CRAM-MD5\r\n"
+                           "YWxpY2UgMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDA=\r\nAUTH PLAIN\r\n"),
+           peerItems(false, "APOP alice 00000000000000000000000000000000\r\nUSER bob\r\nPASS builder\r\nLIST 9\r\n")}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2305,5 +2418,8 @@ int main(int argc, char** argv) {
   installerSeeds();
   platformDataSeeds();
   debugLinkSeeds();
+  mailSeeds();
+  acqDatSeeds();
+  commandLineSeeds();
   return g_ok ? 0 : 1;
 }

@@ -99,6 +99,11 @@ std::string accountsText(const AccountsFile& file) {
       t += "\n";
     }
   }
+  if (file.hasMailOrigin) t += "mail-origin " + num(file.mailOriginK1) + " " + num(file.mailOriginK2) + "\n";
+  for (auto& m : file.mailboxes) {
+    t += "mailbox " + quote(m.user) + " " + quote(m.password) + (m.apop ? " apop" : "") + (m.cram ? " cram" : "") + "\n";
+    for (auto& f : m.files) t += "mailbox-message " + quote(m.user) + " " + quote(f) + "\n";
+  }
   return t;
 }
 

@@ -98,8 +98,19 @@ struct AccountsFile {
     std::uint32_t lobbyExpansions = 1;  // the expansion bits the lobby's key reply carries
     std::vector<LobbyCharacter> lobbyCharacters;
   };
+  // A mailbox of the mail peer, its password as text, its messages' files (relative to the
+  // accounts file's directory).
+  struct Mailbox {
+    std::string user, password;
+    bool apop = false, cram = false;
+    std::vector<std::string> files;
+  };
   std::vector<std::pair<int, std::string>> worlds;
   std::vector<Account> accounts;
+  std::vector<Mailbox> mailboxes;
+  // The mail peer's origin-token constants (the client's settings mail-origin-k1, -k2).
+  bool hasMailOrigin = false;
+  std::uint32_t mailOriginK1 = 0, mailOriginK2 = 0;
 };
 std::string accountsText(const AccountsFile& file);
 std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data);

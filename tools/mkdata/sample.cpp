@@ -12,6 +12,7 @@
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
+#include "tools/datapack/user_files.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/ysh.h"
@@ -151,7 +152,8 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 
 // The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
 // and auction answers; 64 the name of a zone without a short name; 65 the end of following;
-// 66 a screenshot saved;
+// 66 a screenshot saved; 99 a name that is no player's, 100 a search without a result and 118
+// a text command that failed;
 // 126 an item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
 // answers, their
 // string arguments the own name, the question's title and the answer chosen), page 10 entry
@@ -166,6 +168,9 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 64: an unknown area
 65: You stop following.
 66: The screenshot has been saved.
+99: That is not a player's name.
+100: Nobody was found.
+118: The command could not be carried out.
 126: That item is already in your offer.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
@@ -513,6 +518,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageZoneFullNames, sampleZoneFullNameTexts(), "the full zone names");
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
+      page(kStrPageJobs, sampleJobTexts(), "the job names");
     }
     files.put(kNamePageFileEnglish + kStrPageItems, stringFile(sampleItemTexts(), o.stringDate, error),
               "string page 12, the item texts (English)");
@@ -648,6 +654,8 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   std::copy(std::begin(kFormKey), std::end(kFormKey), key.begin());
   out[db + "prof_obl.pfb"] = datapack::profileFormFile(form, key);
   addPlatformData(out);
+  // The sample character's per-character files (its directory is its id, 1): the tell partners.
+  out[std::string(kSampleUserDir) + "/acq.dat"] = datapack::userFile(1, sampleTellPartners());
   return out;
 }
 
@@ -672,6 +680,14 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream s(root / kSettingsFile, std::ios::trunc);
   s << sampleSettings();
   if (!s.flush()) return fail((root / kSettingsFile).string() + ": cannot be written");
+  for (auto& [rel, text] : sampleMailMessages()) {
+    const fs::path p = root / rel;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream m(p, std::ios::binary | std::ios::trunc);
+    m << text;
+    if (!m.flush()) return fail(p.string() + ": cannot be written");
+  }
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
   a << sampleAccounts();
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
@@ -679,6 +695,13 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   l << sampleLobbyInput();
   if (!l.flush()) return fail((root / kLobbyInputFile).string() + ": cannot be written");
   return true;
+}
+
+std::vector<std::uint8_t> sampleTellPartners() {
+  std::vector<std::uint8_t> body(128, 0);
+  const char* const names[] = {"Ayame", "Kuro"};
+  for (std::size_t i = 0; i < std::size(names); ++i) std::memcpy(&body[16 * i], names[i], std::strlen(names[i]));
+  return body;
 }
 
 std::string hexText(const std::uint8_t* bytes, std::size_t count) {
@@ -689,6 +712,30 @@ std::string hexText(const std::uint8_t* bytes, std::size_t count) {
     s += b;
   }
   return s;
+}
+
+static std::string hexWord(std::uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08X", v);
+  return b;
+}
+
+std::map<std::string, std::string> sampleMailMessages() {
+  return {{"mail/sample01-welcome.eml",
+           "From: \"Sample Service\" <service@tzvm.test>\r\n"
+           "To: sample01@tzvm.test\r\n"
+           "Subject: Welcome\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: text/plain; charset=us-ascii\r\n"
+           "\r\n"
+           "Welcome to the sample installation's mailbox.\r\n"
+           ".A line that starts with a dot travels dot-stuffed.\r\n"},
+          {"mail/sample01-notice.eml",
+           "From: \"Alto\" <sample01@tzvm.test>\r\n"
+           "To: sample01@tzvm.test\r\n"
+           "Subject: A note to self\r\n"
+           "\r\n"
+           "Mail sent to this mailbox over SMTP lands here too.\r\n"}};
 }
 
 std::string sampleSettings() {
@@ -712,7 +759,11 @@ std::string sampleSettings() {
          "# registers the game in, and its password key (the platform's packed form of\n"
          "# \"platform\"; the sample's partition takes any password).\n"
          "platform-partition = " + kPlatformArgument + "\n"
-         "platform-partition-key = 82803031431983272\n" +
+         "platform-partition-key = 82803031431983272\n"
+         "# The constants of the SMTP origin token the mail library sends with the platform-mail\n"
+         "# flag (the mail peer checks it with the accounts file's mail-origin record).\n"
+         "mail-origin-k1 = " + hexWord(kSampleMailOriginK1) + "\n"
+         "mail-origin-k2 = " + hexWord(kSampleMailOriginK2) + "\n" +
          platformDataSettings();
 }
 
@@ -775,6 +826,13 @@ std::string sampleAccounts() {
   datapack::AccountsFile::Account expansion = lobbyOnly("Sample03", "pple03", "sample03", 0x10003, 3);
   expansion.lobbyExpansions = 0b101;
   f.accounts.push_back(expansion);
+  // The mail peer's mailbox of the sample account, and the origin token's constants.
+  datapack::AccountsFile::Mailbox box{kSampleMailUser, kSampleMailPassword, true, true, {}};
+  for (auto& [rel, text] : sampleMailMessages()) box.files.push_back(rel);
+  f.mailboxes = {box};
+  f.hasMailOrigin = true;
+  f.mailOriginK1 = kSampleMailOriginK1;
+  f.mailOriginK2 = kSampleMailOriginK2;
   return datapack::accountsText(f);
 }
 

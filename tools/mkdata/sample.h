@@ -62,6 +62,13 @@ constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
 // texts of the dispositions), the same in both languages (tools/mkdata/sample_pages.cpp):
 // files 7044 / 7074, 7061 / 7091, 7047 / 7077 and 7063 / 7093.
 constexpr int kStrPageZoneNames = 4, kStrPageErrors = 7, kStrPageZoneFullNames = 21, kStrPageErrorNotes = 23;
+// The sample character's user directory below the root (the host's user directory and the
+// character's id in hexadecimal), and the body of its "acq.dat": the tell partners "Ayame" and
+// "Kuro" (eight 16-byte name fields).
+constexpr const char* kSampleUserDir = "host0/image/tzvm/testUser/1";
+std::vector<std::uint8_t> sampleTellPartners();
+// The job names (page 2: text n names job n), the same in both languages: files 7042 / 7072.
+constexpr int kStrPageJobs = 2;
 // The item windows' pages: 12 the item texts (races 0-13, slots 14-23, weapon skills 24-41) and
 // 13 the window titles, English only (7082, 7083: the Japanese numbers 7052 and 7053 are race
 // 1's skeleton and standard motions, which the sample installs; tools/mkdata/sample_items.cpp).
@@ -77,6 +84,7 @@ const char* sampleZoneNameTexts();
 const char* sampleZoneFullNameTexts();
 const char* sampleErrorTexts();
 const char* sampleErrorNoteTexts();
+const char* sampleJobTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 // The battle-number schedules "damv", "curv" and "misv" with their generators
@@ -185,7 +193,7 @@ std::vector<std::string> sampleLobbyMenuNames();
 // Appends the lobby windows' layout and help chunks (texts of their own in the language).
 bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string* error);
 // The lobby menu files, the title demo and the fades, and with `strings` the lobby's string
-// pages 1, 3 and 6, put into `files` (the lobby screens' texts of pages 8, 9, 10 and 23 are
+// pages 1 and 6, put into `files` (the lobby screens' texts of pages 8, 9, 10 and 23 are
 // merged into those pages' sources).
 void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, std::string* error);
 // The lobby screens' texts of a page in the language, one text source (docs/strings.md).
@@ -395,6 +403,16 @@ constexpr const char* kAccountsFile = "accounts.txt";
 // which answers the lobby's patch question ("no") and chooses "play" also on a slower host.
 std::string sampleLobbyInput();
 constexpr const char* kLobbyInputFile = "lobby-input.txt";
+// The sample's mailbox on the mail peer (docs/peers.md, "The mail peer"): user sample01, APOP
+// and CRAM-MD5 allowed, holding the messages below; the accounts file's mail-origin record and
+// the settings mail-origin-k1 and -k2 share the origin token's constants.
+constexpr const char* kSampleMailUser = "sample01";
+constexpr const char* kSampleMailPassword = "sample01-mail";
+constexpr std::uint32_t kSampleMailOriginK1 = 0x5EED0001u;
+constexpr std::uint32_t kSampleMailOriginK2 = 0x5EED0002u;
+// The mailbox's messages: file names relative to the accounts file's directory
+// ("mail/NAME.eml"), with their texts.
+std::map<std::string, std::string> sampleMailMessages();
 // The key of the profile database's form file, a setting of the sample (platform-form-key).
 constexpr std::uint8_t kFormKey[8] = {0x5A, 0x3C, 0x96, 0xE1, 0xF0, 0x0D, 0x2B, 0x47};
 

@@ -415,8 +415,6 @@ void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, s
     const std::string lang = english ? " (English)" : " (Japanese)";
     files.put(base + kPageMake, page(sampleLobbyPageTexts(kPageMake, english), stringDate, error),
               "string page 1, the creation panel's texts" + lang);
-    files.put(base + kPageJobs, page(sampleLobbyPageTexts(kPageJobs, english), stringDate, error),
-              "string page 3, the job names" + lang);
     files.put(base + kPageRaces, page(sampleLobbyPageTexts(kPageRaces, english), stringDate, error),
               "string page 6, the race names" + lang);
   }

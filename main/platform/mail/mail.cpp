@@ -10,6 +10,7 @@
 #include "main/platform/sys/kv_services.h"
 
 kvMailContext Mail{};
+s32 kvmailfilenameindex = 0;
 kvLockObject_t Lock[2]{};
 s32 _initmailflag = 0;
 u32 __kvMailInternalUseMemory = 0;
@@ -21,11 +22,7 @@ s32 __oblreceivedmailnumberonsvr = 0;
 s32 __oblserverstorednewmailnumber = 0;
 s32 mailstatusflag = 0;
 
-struct Locked {
-  int n;
-  explicit Locked(int number) : n(number) { __kvMailLock(n); }
-  ~Locked() { __kvMailUnLock(n); }
-};
+using Locked = kvMailLocked;
 
 // Copies a text into a field, cut to the field and always terminated.
 void copyField(char* field, std::size_t size, const char* text) {
@@ -33,10 +30,7 @@ void copyField(char* field, std::size_t size, const char* text) {
   kvStrNCopy(field, text, static_cast<int>(size) - 1);
 }
 
-void wipe(void* p, std::size_t n) {
-  volatile u8* v = static_cast<volatile u8*>(p);
-  for (std::size_t i = 0; i < n; ++i) v[i] = 0;
-}
+void wipe(void* p, std::size_t n) { __kvMailWipe(p, n); }
 
 u8* block() { return ee::ptr<u8>(kvMailBlockAddress | kvMailUncached, kvMailBlockSize + 1); }
 
@@ -84,6 +78,16 @@ void __releasedesc(int number) {
 }
 
 kvMailDescriptor* __kvMailDescriptor(int number) { return number == 0 ? &Mail.descriptor : nullptr; }
+
+kvMailDescriptor* __kvMailSession(int number) {
+  kvMailDescriptor* d = __kvMailDescriptor(number);
+  return d && d->inUse && d->connection ? d : nullptr;
+}
+
+void __kvMailWipe(void* p, std::size_t n) {
+  volatile u8* v = static_cast<volatile u8*>(p);
+  for (std::size_t i = 0; i < n; ++i) v[i] = 0;
+}
 
 int __kvMailTakeDescriptor() {
   kvMailDescriptor& d = Mail.descriptor;
@@ -246,6 +250,11 @@ int kvMailSetOBLReceivedNumber(const s32* value) {
   return 0;
 }
 
+void __kvMailTakeOffReceived(s32 deleted) {
+  Locked lock(1);
+  __oblreceivedmailnumberonsvr = deleted < __oblreceivedmailnumberonsvr ? __oblreceivedmailnumberonsvr - deleted : 0;
+}
+
 int kvMailAddOBLReceivedNumber() {
   Locked lock(1);
   if (mailstatusflag & 1) ++__oblreceivedmailnumberonsvr;
@@ -309,6 +318,7 @@ void kvDECAAForget();
 
 void kvMailReset() {
   kvMailResetCounters();
+  kvmailfilenameindex = 0;
   wipe(&Mail, sizeof Mail);
   new (&Mail) kvMailContext{};
   Lock[0] = kvLockObject_t{};

@@ -1,7 +1,9 @@
 // The platform mail library: its set-up and settings, the received-mail counters the platform's
 // notices move, the Base64 codec with the keyed MD5 and the CRAM-MD5 answer, the socket layer of
-// its one connection, the address check, and the allocator of the ASCII armour. Its MIME
-// library is main/platform/mail/mime (docs/mail.md, docs/mime.md).
+// its one connection, the POP3 and SMTP clients on it, the whole-mailbox send and receive
+// flows with the UIDL store, the building of a plain-text mail, the address check, the
+// allocator and CRC-24 of the ASCII armour, and the locked entry points of its MIME library
+// (main/platform/mail/mime; docs/mail.md, docs/mime.md).
 //
 // Every public operation returns a signed 32-bit code: 0 busy or done without a value, a
 // positive value for done or a count, a negative code for an error (the KV_MAIL_ERR_ codes
@@ -11,6 +13,7 @@
 #include <cstddef>
 
 #include "console/ee/types.h"
+#include "main/platform/mail/kvmime.h"
 
 // ---------------------------------------------------------------------------------------
 // Result codes
@@ -37,6 +40,9 @@ constexpr int KV_MAIL_ERR_RESEND_TIMEOUT = -432;   // a command to send again fo
 constexpr int KV_MAIL_ERR_ADDRESS_KIND = -2056;    // a server address of another kind than 1
 constexpr int KV_MAIL_ERR_POP_REPLY = -6152;       // a POP reply of no sign, a bad listing line
 constexpr int KV_MAIL_ERR_SMTP_REPLY = -6153;      // an SMTP reply not starting with 2 to 5
+// Ours (docs/mail.md):
+constexpr int KV_MAIL_ERR_COMMAND_SIZE = -433;     // a command line that would not fit the command area
+constexpr int KV_MAIL_ERR_CLOSED = -434;           // the server closed the connection before its reply
 
 constexpr int kvMailVersion = 20;
 constexpr u32 kvMailTimeoutMs = 180000;  // a step that moves no bytes is repeated this long
@@ -121,7 +127,13 @@ struct kvMailConnection {
   char timeStamp[513];    // the APOP time stamp with its angle brackets
   char terminator[6];     // the last bytes of a multi-line reply seen so far
   u8 savedOption[8];      // the socket's option record before the connection; bytes 2-3 mark it saved
-  u8 reserved[97];
+  // Ours: how many bytes the terminator window holds (replies may carry zero bytes), whether a
+  // transfer moved bytes since the session layer last looked (its time-out follows them), and
+  // the length of the unfinished listing line kept in the command area.
+  u8 terminatorLength;
+  u16 keptLength;
+  u8 progress;
+  u8 reserved[93];
 };
 static_assert(sizeof(kvMailConnection) == 1728);
 
@@ -136,6 +148,179 @@ int kvMailBaseRecvCheck(kvMailConnection* context);
 int kvMailBaseClose(kvMailConnection* context);
 
 // ---------------------------------------------------------------------------------------
+// POP3 (RFC 1939). The protocol layer sends one command on a connection and reads its reply in
+// pieces: a send returns 1 started, 0 the socket busy, or an error; a Check returns 0 while
+// busy, 1 for a positive reply (or the end of a multi-line reply), 2 for a negative reply or
+// more data to come, or an error. The session layer runs one command on the descriptor as a
+// start and a Check polled once a frame (each takes lock 0).
+
+struct kvMailListRecord {  // a LIST line
+  u32 size;                // octets
+  u32 number;
+};
+static_assert(sizeof(kvMailListRecord) == 8);
+constexpr int kvMailUidlMax = 71;  // an identifier is cut to this many bytes
+struct kvMailUidlRecord {  // a UIDL line
+  u32 number;
+  char uid[72];            // NUL-terminated
+};
+static_assert(sizeof(kvMailUidlRecord) == 76);
+
+int kvMailPopCmdSndUSER(kvMailConnection* c, const char* user);
+int kvMailPopCmdSndPASS(kvMailConnection* c, const char* password);
+int kvMailPopCmdSndAPOP(kvMailConnection* c, const char* user, const char* password);
+int kvMailPopCmdSndSTAT(kvMailConnection* c);
+int kvMailPopCmdSndQUIT(kvMailConnection* c);
+int kvMailPopCmdSndNOOP(kvMailConnection* c);
+int kvMailPopCmdSndRSET(kvMailConnection* c);
+int kvMailPopCmdSndLIST(kvMailConnection* c, int number);  // negative: every message
+int kvMailPopCmdSndUIDL(kvMailConnection* c, int number);
+int kvMailPopCmdSndRETR(kvMailConnection* c, int number);
+int kvMailPopCmdSndDELE(kvMailConnection* c, int number);
+int kvMailPopCmdSndTOP(kvMailConnection* c, int number, int lines);
+int kvMailPopCmdSnd(kvMailConnection* c, const char* text, int length);  // the text and CR LF
+int kvMailPopCmdSndCheck(kvMailConnection* c);
+int kvMailPopInit(kvMailConnection* c, char* result, int size);
+int kvMailPopInitCheck(kvMailConnection* c);
+int kvMailPopCmdRcvResultSingleLine(kvMailConnection* c, char* result, int size);
+int kvMailPopCmdRcvResultSingleLineCheck(kvMailConnection* c, int* length);
+int kvMailPopCmdRcvResultMultiLineInit(kvMailConnection* c);
+int kvMailPopCmdRcvResultMultiLine(kvMailConnection* c, void* buffer, int size);
+int kvMailPopCmdRcvResultMultiLineCheck(kvMailConnection* c, int* length);
+int kvMailPopCmdRcvResultSTAT(kvMailConnection* c, s32* count, s32* size);
+int kvMailPopCmdRcvResultSTATCheck(kvMailConnection* c, char* reply, int size);
+int kvMailPopCmdRcvResultLISTInit(kvMailConnection* c);
+int kvMailPopCmdRcvResultLIST(kvMailConnection* c, kvMailListRecord* records, int capacity);
+int kvMailPopCmdRcvResultLISTCheck(kvMailConnection* c, s32* count, char* reply, int size);
+int kvMailPopCmdRcvResultUIDLInit(kvMailConnection* c);
+int kvMailPopCmdRcvResultUIDL(kvMailConnection* c, kvMailUidlRecord* records, int capacity);
+int kvMailPopCmdRcvResultUIDLCheck(kvMailConnection* c, s32* count, char* reply, int size);
+int kvMailPopCmdRcvResultRETRInit(kvMailConnection* c);
+int kvMailPopCmdRcvResultRETR(kvMailConnection* c, void* buffer, int size);
+int kvMailPopCmdRcvResultRETRCheck(kvMailConnection* c, s32* length, char* reply, int size);
+int kvMailPopCmdRcvResultTOPInit(kvMailConnection* c);
+int kvMailPopCmdRcvResultTOP(kvMailConnection* c, void* buffer, int size);
+int kvMailPopCmdRcvResultTOPCheck(kvMailConnection* c, s32* length, char* reply, int size);
+
+// The session layer: `kvMailPOPConnect` returns the descriptor number (0) or an error; the
+// other starts return 0 (or an error). A descriptor not in use answers -392.
+int kvMailPOPConnect();
+int kvMailPOPConnectCheck(int d);                          // 1 greeted
+int kvMailPOPAuth(int d);                                  // USER and PASS, or APOP
+int kvMailPOPAuthCheck(int d);                             // 1 signed in, -404 refused
+int kvMailPOPMailNumberInBox(int d, s32* count, s32* size);
+int kvMailPOPMailNumberInBoxCheck(int d);
+int kvMailPOPGetList(int d, kvMailListRecord* records, int capacity);
+int kvMailPOPGetListCheck(int d, s32* count);
+int kvMailPOPGetUIDL(int d, kvMailUidlRecord* records, int capacity);
+int kvMailPOPGetUIDLCheck(int d, s32* count);
+int kvMailPOPReceiveMail(int d, int number);
+int kvMailPOPReceiveMailCheck(int d, s32* length);        // 1 complete, 2 buffer full
+int kvMailPOPReceiveMailDATA(int d, void* buffer, int size);
+int kvMailPOPReceiveTOP(int d, int number, int lines);
+int kvMailPOPReceiveTOPCheck(int d, s32* length);
+int kvMailPOPReceiveTOPDATA(int d, void* buffer, int size);
+int kvMailPOPDeleteMail(int d, int number);
+int kvMailPOPDeleteMailCheck(int d);
+int kvMailPOPClose(int d);                                 // QUIT
+int kvMailPOPCloseCheck(int d);                            // 1 answered and closed
+int kvMailPOPAbort(int d);                                 // closes at once; the close's result
+
+// ---------------------------------------------------------------------------------------
+// SMTP (RFC 5321, AUTH CRAM-MD5 of RFC 2195). Results as for POP3.
+
+int kvMailSmtpCmdSndAUTH(kvMailConnection* c, const char* mechanism);
+int kvMailSmtpCmdSndHELO(kvMailConnection* c, const char* argument);
+int kvMailSmtpCmdSndEHLO(kvMailConnection* c, const char* argument);
+int kvMailSmtpCmdSndMAILFrom(kvMailConnection* c, const char* address);
+int kvMailSmtpCmdSndRCPTTo(kvMailConnection* c, const char* recipient);
+int kvMailSmtpCmdSndDATA(kvMailConnection* c);
+int kvMailSmtpCmdSndRSET(kvMailConnection* c);
+int kvMailSmtpCmdSndNOOP(kvMailConnection* c);
+int kvMailSmtpCmdSndQUIT(kvMailConnection* c);
+int kvMailSmtpCmdSnd(kvMailConnection* c, const char* text, int length);
+int kvMailSmtpCmdSndCheck(kvMailConnection* c);
+int kvMailSmtpInit(kvMailConnection* c, char* result, int size);
+int kvMailSmtpInitCheck(kvMailConnection* c);             // 1, -411 negative, -6153
+int kvMailSmtpCmdRcvResultSingleLine(kvMailConnection* c, char* result, int size);
+int kvMailSmtpCmdRcvResultSingleLineCheck(kvMailConnection* c, int* length);
+int kvMailSmtpCmdRcvResultMultiLineInit(kvMailConnection* c);
+int kvMailSmtpCmdRcvResultMultiLine(kvMailConnection* c, void* buffer, int size);
+int kvMailSmtpCmdRcvResultMultiLineCheck(kvMailConnection* c, int* length);  // 1 complete, 2 more
+int kvMailSmtpDATASend(kvMailConnection* c, const void* data, int length, int more);
+int kvMailSmtpDATASendCheck(kvMailConnection* c);
+
+// The HELO and EHLO argument: the domain, or with the platform-mail flag "DOMAIN@" and the 22
+// hexadecimal digits of the origin token (the developer settings mail-origin-k1 and -k2 are
+// its constants). `out` holds 512 bytes.
+void kvMailSmtpHeloArgument(char* out);
+
+int kvMailSMTPConnect();
+int kvMailSMTPConnectCheck(int d);           // 1 greeted, introduced (and authenticated)
+int kvMailSMTPSendMail(int d, char* recipients);  // the list is cut in place
+int kvMailSMTPSendMailCheck(int d);          // the data bytes sent once all is sent
+int kvMailSMTPSendMailData(int d, const void* data, int length, int more);
+int kvMailSMTPSendMailTerm(int d);           // starts reading the final reply
+int kvMailSMTPSendMailTermCheck(int d);      // 1 a 2xx final reply, -412 4xx/5xx, 0 waiting
+int kvMailSMTPClose(int d);                  // QUIT
+int kvMailSMTPCloseCheck(int d);
+int kvMailSMTPAbort(int d);
+
+// ---------------------------------------------------------------------------------------
+// Mailbox send and receive
+
+struct kvOrbilaneMailPass {        // kept by the caller, zero at the start of a pass
+  s32 phase;
+  s32 descriptor;
+  s32 index;                       // the message being sent
+  s32 received;
+  s32 inBox;                       // messages in the mailbox
+};
+struct kvOrbilaneMailSendEntry {
+  char* recipients;                // cut in place
+  const char* data;
+  s32 length;
+};
+struct kvOrbilaneMailReceiveRecord {
+  char* buffer;
+  s32 size;
+  s32 length;                      // received into the buffer
+  char uid[kvMailUidlMax + 1];     // the message's unique identifier (UIDL mode)
+};
+struct kvOrbilaneMailHeader {
+  char name[128];                  // the sender's display name
+  char to[256];                    // the To header's text
+  char subject[128];
+  const char* extra;               // further header lines, CR LF each; may be null
+};
+
+int kvMailSendStart();
+int kvMailSendStartCheck(int* d);  // may replace the descriptor number
+int kvMailSend(int d, char* recipients, const char* data, int length);
+int kvMailSendCheck(int d);
+int kvMailSendFinish(int d);
+int kvMailSendFinishCheck(int d);
+int kvMailReceiveInit();
+int kvMailReceiveInitCheck(int d, s32* count, int mode);  // 0 listed, 1 signed in, 2 counted
+int kvMailReceiveSetBuffer(int d, void* buffer, int size);
+int kvMailReceive(int d);
+int kvMailReceiveCheck(int d, s32* length, char* uid);    // 3 next, 2 full, 1 over
+int kvOrbilaneMailSendAndReceive(kvOrbilaneMailPass* pass, kvOrbilaneMailSendEntry* list, int count,
+                                 kvOrbilaneMailReceiveRecord* receive);
+int kvOrbilaneMailSetAllocatorForUIDLData(kvMailAllocFunc allocate, kvMailFreeFunc release,
+                                          kvMailReallocFunc reallocate);
+int kvOrbilaneMailSetHeap(void* base, int size);
+int kvOrbilaneMailClearHeap();
+int kvOrbilaneMailSetUIDLData(const char* text, int length);  // 0, -421, -423
+char* kvOrbilaneMailGetUIDLData(s32* length);
+int kvOrbilaneMailReleaseUIDLData(char* text);
+int kvOrbilaneMailGetMailStoreFileName(int type, const char* uid, char* buffer, int size);
+int kvOrbilaneMailGetUIDLDataPath(char* buffer, int size);
+char* kvOrbilaneMailMakeMessage(const kvOrbilaneMailHeader* header, const char* body, int length);
+void kvOrbilaneMailDestroyMessage(char* text);
+void kvOrbilaneMimeSetUnicode(int value);
+
+// ---------------------------------------------------------------------------------------
 // The allocator of the ASCII armour; `counter` is the number of its blocks still taken.
 
 extern s32 counter;
@@ -144,6 +329,10 @@ void* kvDECAAAllocMemory(std::size_t size);
 void kvDECAAFreeMemory(void* p);
 void* kvDECAAReAllocMemory(void* p, std::size_t size);
 void printaacounter();
+// The CRC-24 of OpenPGP (RFC 4880 6.1): 0xB704CE for no bytes.
+u32 kvDECAACRC24CheckSum(const void* bytes, int length);
+// Ours: the blocks taken through the armour's allocator and not yet given back (`counter`).
+int kvDECAABlocksTaken();
 
 // Forgets everything the library holds (tests; consoles come and go).
 void kvMailResetCounters();

@@ -29,6 +29,14 @@ struct kvMailDescriptor {
   s32 lineCount;
   char replyLine[512];
   s32 deletedCount;
+  // Ours: the result a finished fetch keeps answering, the recipient in hand and whether the
+  // next one is taken already, whether message data waits for the DATA reply, and how many
+  // replies a QUIT finds unread before its own.
+  s32 lastResult;
+  char* recipient;
+  s32 recipientTaken;
+  s32 dataKept;
+  s32 unreadReplies;
 };
 
 struct kvMailContext {
@@ -83,6 +91,13 @@ void* kvMailInternalReAlloc(void* p, std::size_t size);
 // the lock are the same operations.
 void __kvMailLock(int number);
 void __kvMailUnLock(int number);
+struct kvMailLocked {
+  int n;
+  explicit kvMailLocked(int number) : n(number) { __kvMailLock(n); }
+  ~kvMailLocked() { __kvMailUnLock(n); }
+  kvMailLocked(const kvMailLocked&) = delete;
+  kvMailLocked& operator=(const kvMailLocked&) = delete;
+};
 
 int __getdesc();
 void __releasedesc(int number);
@@ -92,3 +107,84 @@ kvMailDescriptor* __kvMailDescriptor(int number);  // null for a number that is 
 int __kvMailTakeDescriptor();
 void kvMailresetTimer(int number);
 int kvMailcheckTimeout(int number);
+
+// The descriptor of a number while it is in use with a connection; null otherwise.
+kvMailDescriptor* __kvMailSession(int number);
+// Wipes memory that held a secret so the compiler keeps the stores.
+void __kvMailWipe(void* p, std::size_t n);
+// Takes `deleted` off the received-mail counter (lock 1), never below 0.
+void __kvMailTakeOffReceived(s32 deleted);
+// The running number of stored-mail file names.
+extern s32 kvmailfilenameindex;
+
+// ---- what the POP3 and SMTP clients share (mail_session.cpp) ----------------------------------
+// Takes the descriptor and connects to `server` (its 20-byte address) with the session's first
+// step, the work buffer and the timer set; the descriptor number, or the connect's error (the
+// descriptor then released).
+int __kvMailOpenSession(const u8* server, s32 step);
+// A command line from a word and an argument (either may be null) in the command area, sent;
+// -433 when the line with its CR LF would not fit the area.
+int __kvMailSendCommand(kvMailConnection* c, const char* word, const char* argument);
+int __kvMailSendRaw(kvMailConnection* c, const char* text, int length);
+// The transfers' checks, noting a transfer that moved bytes (the session's time-out follows).
+int __kvMailSendCheck(kvMailConnection* c);
+int __kvMailRecvCheck(kvMailConnection* c);
+// The single-line reader: the start (result buffer may be null), then its progress: 1 when the
+// bytes received end in CR LF (the line copied out, `count` its length with CR LF), 0 while it
+// runs, -410, an error, or `malformed` when a further receive cannot start or the line is
+// longer than the receive area.
+int __kvMailLineStart(kvMailConnection* c, char* result, int size);
+int __kvMailLineProgress(kvMailConnection* c, int malformed);
+// True when the socket's status record says the server closed and nothing waits unread.
+bool __kvMailServerClosed(kvMailConnection* c);
+// The three phases of a single-line command: the send, the reader's start into the reply line,
+// its `check`. 1 positive, 2 negative, 0 busy, -410 when the command went with no bytes (the
+// caller sends it again), errors. A secret's line (PASS, APOP, the CRAM-MD5 answer) is wiped
+// from the command area once it went.
+int __kvMailSingleLine(int d, kvMailDescriptor& s, int (*check)(kvMailConnection*, int*));
+// A start's result as the session starts answer it: 0 sent (or the socket busy), or the error.
+inline int __kvMailStarted(int r) { return r < 0 ? r : 0; }
+// A command sent again after a send of no bytes: -432 once the time-out has passed.
+inline int __kvMailAgain(int d, int sent) {
+  if (kvMailcheckTimeout(d)) return KV_MAIL_ERR_RESEND_TIMEOUT;
+  return sent < 0 ? sent : 0;
+}
+// Phase 0 of a step: the command's send. 1 once it went (the timer reset, phase 1), 0 while it
+// runs, `timeout` when it ran past the time-out, -410 when it went with no bytes, errors.
+int __kvMailSendPhase(int d, kvMailDescriptor& s, int timeout);
+// After a reader's check: the timer follows the bytes; a read of no bytes restarts the reader
+// (phase `restart`) unless the server closed (-434) or the time ran out (-431), and so does a
+// read that has waited past the time-out.
+int __kvMailAfterRead(int d, kvMailDescriptor& s, int result, int restart);
+
+// The session twins without the lock (the flows call them under the pass's lock).
+int __kvMailPOPConnect();
+int __kvMailPOPConnectCheck(int d);
+int __kvMailPOPAuth(int d);
+int __kvMailPOPAuthCheck(int d);
+int __kvMailPOPMailNumberInBox(int d, s32* count, s32* size);
+int __kvMailPOPMailNumberInBoxCheck(int d);
+int __kvMailPOPGetList(int d, kvMailListRecord* records, int capacity);
+int __kvMailPOPGetListCheck(int d, s32* count);
+int __kvMailPOPGetUIDL(int d, kvMailUidlRecord* records, int capacity);
+int __kvMailPOPGetUIDLCheck(int d, s32* count);
+int __kvMailPOPReceiveMail(int d, int number);
+int __kvMailPOPReceiveMailCheck(int d, s32* length);
+int __kvMailPOPReceiveMailDATA(int d, void* buffer, int size);
+int __kvMailPOPDeleteMail(int d, int number);
+int __kvMailPOPDeleteMailCheck(int d);
+int __kvMailPOPClose(int d);
+int __kvMailPOPCloseCheck(int d);
+int __kvMailPOPAbort(int d);
+int __kvMailSMTPConnect();
+int __kvMailSMTPConnectCheck(int d);
+int __kvMailSMTPSendMail(int d, char* recipients);
+int __kvMailSMTPSendMailCheck(int d);
+int __kvMailSMTPSendMailData(int d, const void* data, int length, int more);
+int __kvMailSMTPSendMailTerm(int d);
+int __kvMailSMTPSendMailTermCheck(int d);
+int __kvMailSMTPClose(int d);
+int __kvMailSMTPCloseCheck(int d);
+int __kvMailSMTPAbort(int d);
+// Closes a session's connection (if any) and releases its descriptor; the close's result.
+int __kvMailDrop(int d);

@@ -295,9 +295,10 @@ TEST_F(GsTexture, UvSpriteCopiesTexelsOneToOne) {
 // Of a large texture only the texels a primitive can reach are decoded: its UV bounds with
 // the bilinear neighbours, under the wrap modes; what another primitive reaches later is
 // decoded then, and a write decodes again only what is sampled. (Work counts 8 a primitive,
-// the pixels of its bounds and the texels decoded.)
+// the pixels of its bounds and the texels decoded; a 24-bit texture, as a sprite reads a
+// 32-bit one in place.)
 TEST_F(GsTexture, OnlyTheSampledTexelsAreDecoded) {
-  gs.writeRegister(Reg::TEX0_1, tex0(kTbp, 4, PSMCT32, 8, 8, 1, TFX_DECAL));  // 256 x 256
+  gs.writeRegister(Reg::TEX0_1, tex0(kTbp, 4, PSMCT24, 8, 8, 1, TFX_DECAL));  // 256 x 256
   gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
   auto decoded = [&](u64 clampValue, u32 u0, u32 v0, u32 u1, u32 v1) {
     gs.writeRegister(Reg::CLAMP_1, clampValue);

@@ -159,6 +159,29 @@ TEST(GsSpans, FeatureCombinationsMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c);
 }
 
+// The scene twice, a texel of the texture written between: the sprites read the texture the
+// cache holds written since in place the second time (the per-pixel pipeline goes through
+// the cache).
+void drawTwiceTextureWritten(Gs& gs, const Setting& c) {
+  drawScene(gs, c);
+  gs.memory().writePixel(PSMCT32, kTexture, 4, 5, 3, 0x12345678);
+  drawScene(gs, c);
+}
+
+TEST(GsSpans, SpritesReadingTheirTextureInPlaceMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24), z32 = zbuf(150, PSMZ32, false);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL), blend = alpha(0, 1, 0, 1);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE), decal = tex0(kTexture, 4, PSMCT32, 7, 8, 0, TFX_DECAL);
+  const Setting settings[] = {
+      {"nearest repeat", fb32, z32, geq, 0, t32, clamp(WM_REPEAT, WM_REPEAT), 0, TME | FST},
+      {"bilinear clamp, blend", fb32, z32, geq, blend, t32, clamp(WM_CLAMP, WM_CLAMP), 0x60, TME | ABE | FST},
+      {"bilinear region clamp and repeat, STQ", fb24, z32, kNoZ, 0, decal, clamp(WM_REGION_CLAMP, WM_REGION_REPEAT, 3, 90, 7, 40), 0x60, TME},
+      {"nearest region repeat and clamp, fog", fb32, z32, geq, blend, t32, clamp(WM_REGION_REPEAT, WM_CLAMP, 0x3F, 0x40), 0, TME | FST | FGE | ABE},
+      {"bilinear repeat across the edge, no depth", fb32, zbuf(150, PSMZ32, true), kNoZ, blend, t32, clamp(WM_REPEAT, WM_REPEAT), 0x60, TME | ABE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawTwiceTextureWritten);
+}
+
 // Passes over a whole frame resample a texture in strips: a 9/16-texel offset, a texel and
 // 1/64 a pixel across and down, clamped at the texture's edges; each row of a strip reads
 // the texture row below the one the row above read. Strips side by side, one with the
@@ -455,6 +478,66 @@ TEST(GsSpans, KeptSetUpFollowsEveryRegisterWrite) {
     EXPECT_EQ(std::memcmp(std::as_const(kept).memory().bytes(), std::as_const(fresh).memory().bytes(), LocalMemory::kBytes), 0)
         << change.name;
   }
+}
+
+// Primitives taking turns with several sets of attributes (both drawing contexts, indexed
+// textures through 256- and 16-entry CLUTs, untextured ones, more sets than are kept), with
+// register writes between some of them: each draws as on a GS that makes every set-up
+// afresh. The one taking turns draws on three threads, so that set-ups taken again are
+// also found again in the queue.
+TEST(GsSpans, SetUpsTakenInTurnDrawAsMadeAfresh) {
+  const Setting base{"base", frame(0, 10, PSMCT32), zbuf(150, PSMZ32, false), test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL),
+                     alpha(0, 1, 0, 1), tex0(kTexture, 4, PSMT8, 8, 7, 1, TFX_MODULATE), clamp(WM_REPEAT, WM_CLAMP),
+                     0x60, TME | IIP};
+  auto second = [](Gs& gs) {
+    gs.writeRegister(Reg::FRAME_2, frame(0, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_2, zbuf(150, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_2, kNoZ);
+    gs.writeRegister(Reg::ALPHA_2, alpha(0, 2, 2, 1, 0x50));
+    // 16 16-bit entries of set 3, which 256-entry tables of context 1 also read.
+    gs.writeRegister(Reg::TEX0_2, tex0(kTexture + 512, 4, PSMT4, 8, 8, 1, TFX_DECAL, 12100, PSMCT16, 0, 3, 1));
+    gs.writeRegister(Reg::TEX1_2, 0);
+    gs.writeRegister(Reg::CLAMP_2, clamp(WM_REPEAT, WM_REPEAT));
+    gs.writeRegister(Reg::SCISSOR_2, scissor(0, 639, 0, 447));
+    gs.writeRegister(Reg::XYOFFSET_2, 100 * 16 | u64{50 * 16} << 32);
+  };
+  const u32 sets[] = {TME | IIP, CTXT2 | TME | ABE, IIP | FGE, CTXT2 | ABE | IIP, TME | IIP | ABE, CTXT2 | TME | FGE};
+  struct Step {
+    int set;
+    bool write = false;  // a register written before the primitive
+    Reg reg = Reg::PRIM;
+    u64 value = 0;
+  };
+  const Step steps[] = {
+      {0}, {1}, {0}, {1}, {2}, {0}, {1}, {2},
+      {0, true, Reg::TEX0_2, tex0(kTexture + 512, 4, PSMT4, 8, 8, 1, TFX_MODULATE, 12100, PSMCT16, 0, 5, 1)},
+      {1}, {0}, {3}, {4}, {5}, {0}, {1}, {2}, {3},
+      {4, true, Reg::ALPHA_1, alpha(1, 0, 2, 2, 0x30)}, {0}, {5}, {1}, {0}, {1}, {0}, {1},
+  };
+  Gs kept(3), fresh(0);
+  for (Gs* gs : {&kept, &fresh}) {
+    prepare(*gs, base);
+    second(*gs);
+  }
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    const u32 x = 20 + static_cast<u32>(i % 6) * 90, y = 20 + static_cast<u32>(i / 6) * 80;
+    for (Gs* gs : {&kept, &fresh}) {
+      if (step.write) gs->writeRegister(step.reg, step.value);
+      if (gs == &fresh) gs->setReferenceRasterizer(false);  // nothing kept
+      gs->writeRegister(Reg::PRIM, prim(TRIANGLE, sets[step.set]));
+      const u32 corners[3][2] = {{x, y}, {x + 80, y + 10}, {x + 15, y + 70}};
+      for (int v = 0; v < 3; ++v) {
+        gs->writeRegister(Reg::RGBAQ, rgbaq(60 * v + 10, 200 - 50 * v, 90 + 5 * static_cast<u32>(i), 0x40 + 0x30 * v, 1.0f));
+        // Each primitive samples texels none before it did, so its texture is decoded anew.
+        const float s0 = 0.13f * static_cast<float>(i);
+        gs->writeRegister(Reg::ST, st(s0 + 0.1f * v, 0.05f * static_cast<float>(i) + 0.2f * (v == 2)));
+        gs->writeRegister(Reg::FOG, u64{60u * v} << 56);
+        gs->writeRegister(Reg::XYZ2, xyz((100 + corners[v][0]) * 16, (50 + corners[v][1]) * 16, 0xF0000000u + 0x01000000u * v));
+      }
+    }
+  }
+  EXPECT_EQ(std::memcmp(std::as_const(kept).memory().bytes(), std::as_const(fresh).memory().bytes(), LocalMemory::kBytes), 0);
 }
 
 }  // namespace

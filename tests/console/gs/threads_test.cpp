@@ -275,6 +275,52 @@ TEST(GsThreads, StripsSamplingTheFrameTheyDrawWaitForTheirNeighbours) {
   }
 }
 
+// A sprite that reads a 32-bit texture of another buffer in place, turned upside down (so
+// that a band's rows read rows other threads' bands draw into next), each followed by a
+// sprite drawing over a band of the texture: whatever thread draws that band, it waits
+// until every thread has read the texture.
+TEST(GsThreads, DrawingOverATextureWaitsForTheSpritesReadingItInPlace) {
+  constexpr u32 kFrame = 0, kTexture = 8192;  // blocks; both 640 pixels wide
+  auto draw = [&](Gs& gs) {
+    std::mt19937 fill(77);
+    u8* bytes = gs.memory().bytes();
+    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+      const u32 v = static_cast<u32>(fill());
+      std::memcpy(bytes + i, &v, 4);
+    }
+    for (int c = 0; c < 2; ++c) {
+      gs.writeRegister(static_cast<u8>(0x40 + c), scissor(0, 639, 0, 447));
+      gs.writeRegister(static_cast<u8>(0x47 + c), test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+      gs.writeRegister(static_cast<u8>(0x18 + c), 0);
+    }
+    gs.writeRegister(Reg::FRAME_1, frame(kFrame / 32, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(200, PSMZ32, true));
+    gs.writeRegister(Reg::TEX0_1, tex0(kTexture, 10, PSMCT32, 10, 9, 1, TFX_DECAL));
+    gs.writeRegister(Reg::TEX1_1, 0x60);  // bilinear
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+    gs.writeRegister(Reg::FRAME_2, frame(kTexture / 32, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_2, zbuf(200, PSMZ32, true));
+    for (u32 band = 0; band < 28; band += 5) {
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+      gs.writeRegister(Reg::UV, uv(0, 448 * 16));
+      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+      gs.writeRegister(Reg::UV, uv(640 * 16, 0));
+      gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, CTXT2));
+      gs.writeRegister(Reg::RGBAQ, rgbaq(band * 9, 255 - band * 9, 40, 0x80));
+      gs.writeRegister(Reg::XYZ2, xyz(0, band * 16 * 16, 0));
+      gs.writeRegister(Reg::XYZ2, xyz(640 * 16, (band + 1) * 16 * 16, 0));
+    }
+  };
+  Gs one(0);
+  draw(one);
+  for (int threads : {2, 3, 8}) {
+    Gs many(threads);
+    draw(many);
+    EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << threads << " threads";
+  }
+}
+
 TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
   Gs::setDefaultThreads(3);
   {

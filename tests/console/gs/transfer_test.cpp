@@ -255,25 +255,31 @@ TEST(GsTransfer, PartialFormatsKeepTheOtherBitsOfTheirWords) {
   }
 }
 
+// Every format, at a place off block edges and at one whose rows and columns run past 2047.
 TEST(GsTransfer, UploadThenReadBackGivesTheSameBytes) {
   const u32 formats[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMT8, PSMT4, PSMT8H, PSMT4HL, PSMT4HH, PSMZ32, PSMZ16};
-  for (u32 psm : formats) {
-    Gs gs;
-    const u32 w = 48, h = 20;
-    const u32 bpp = formatInfo(psm)->bitsPerPixel;
-    std::vector<u64> data((w * h * bpp + 127) / 128 * 2);
-    u64 seed = 88172645463325252ull;
-    for (u64& d : data) d = (seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17);
-    const size_t usedBits = w * h * bpp;
-    if (usedBits % 64) data[usedBits / 64] &= (u64{1} << (usedBits % 64)) - 1;
-    for (size_t i = (usedBits + 63) / 64; i < data.size(); ++i) data[i] = 0;
-    open(gs, 96, 2, psm, 17, 9, w, h);
-    gs.writeImageData(data);
-    gs.writeRegister(Reg::TRXPOS, trxpos(17, 9, 0, 0));
-    gs.writeRegister(Reg::TRXDIR, 1);
-    std::vector<u64> back(gs.pendingReadWords());
-    gs.readImageData(back);
-    EXPECT_EQ(back, data) << "psm " << psm;
+  struct Place {
+    u32 x, y;
+  };
+  for (const Place at : {Place{17, 9}, Place{2030, 2040}}) {
+    for (u32 psm : formats) {
+      Gs gs;
+      const u32 w = 48, h = 20;
+      const u32 bpp = formatInfo(psm)->bitsPerPixel;
+      std::vector<u64> data((w * h * bpp + 127) / 128 * 2);
+      u64 seed = 88172645463325252ull;
+      for (u64& d : data) d = (seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17);
+      const size_t usedBits = w * h * bpp;
+      if (usedBits % 64) data[usedBits / 64] &= (u64{1} << (usedBits % 64)) - 1;
+      for (size_t i = (usedBits + 63) / 64; i < data.size(); ++i) data[i] = 0;
+      open(gs, 96, 2, psm, at.x, at.y, w, h);
+      gs.writeImageData(data);
+      gs.writeRegister(Reg::TRXPOS, trxpos(at.x, at.y, 0, 0));
+      gs.writeRegister(Reg::TRXDIR, 1);
+      std::vector<u64> back(gs.pendingReadWords());
+      gs.readImageData(back);
+      EXPECT_EQ(back, data) << "psm " << psm << " at " << at.x << "," << at.y;
+    }
   }
 }
 

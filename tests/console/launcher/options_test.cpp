@@ -27,7 +27,9 @@ TEST(Options, DefaultsRunTheGameAgainstLoopbackServers) {
   EXPECT_FALSE(o->devMachine);
   EXPECT_TRUE(o->debugLink.empty()) << "no debug transport by default";
   EXPECT_EQ(o->servers.at("lobby").host, "127.0.0.1");
-  EXPECT_EQ(o->servers.size(), 5u);
+  EXPECT_EQ(o->servers.size(), 6u);
+  EXPECT_EQ(o->servers.at("mail").port, 54025) << "SMTP";
+  EXPECT_EQ(o->servers.at("pop").port, 54110) << "POP3, beside it";
   EXPECT_EQ(o->installFrom, cl::InstallSource::host);
   EXPECT_TRUE(o->ioFaults.empty());
 }

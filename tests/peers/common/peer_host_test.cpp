@@ -152,31 +152,38 @@ TEST(PeerHostSettle, WaitsForTheInputAndTheDelayedReply) {
 }
 
 // A service that closes the link: the settle says so once its last bytes are counted.
+// Answers "bye" and closes; `delayMs` later when set (the close is asked for at once, and
+// waits for the answer).
 struct Bye : peers::StreamService {
+  u32 delayMs = 0;
   void onData(peers::Connection& c, const u8*, std::size_t) override {
-    c.send({'b', 'y', 'e'});
+    if (delayMs) c.after(delayMs, [&c] { c.send({'b', 'y', 'e'}); });
+    else c.send({'b', 'y', 'e'});
     c.close();
   }
 };
 
 TEST(PeerHostSettle, APeerThatClosesIsReportedClosed) {
-  Bye bye;
-  peers::PeerHost host;
-  std::string error;
-  u16 port = host.listenStream("bye", 0, &bye, &error);
-  u16 controlPort = host.listenControl(0, &error);
-  host.start();
-  int control = connectTo(controlPort);
-  int client = connectTo(port);
-  ::send(client, "x", 1, 0);
-  auto a = settle(control, 1, {{1, 0, localPort(client), 0x7F000001u, port, 1}});
-  EXPECT_EQ(a[0].flags, 1);
-  EXPECT_EQ(a[0].backBytes, 3u);
-  char buf[8];
-  EXPECT_EQ(::recv(client, buf, sizeof buf, MSG_WAITALL), 3);
-  EXPECT_EQ(::recv(client, buf, sizeof buf, 0), 0);
-  ::close(client);
-  ::close(control);
+  for (const u32 delayMs : {0u, 50u}) {
+    Bye bye;
+    bye.delayMs = delayMs;
+    peers::PeerHost host;
+    std::string error;
+    u16 port = host.listenStream("bye", 0, &bye, &error);
+    u16 controlPort = host.listenControl(0, &error);
+    host.start();
+    int control = connectTo(controlPort);
+    int client = connectTo(port);
+    ::send(client, "x", 1, 0);
+    auto a = settle(control, 1, {{1, 0, localPort(client), 0x7F000001u, port, 1}});
+    EXPECT_EQ(a[0].flags, 1) << delayMs;
+    EXPECT_EQ(a[0].backBytes, 3u) << delayMs;
+    char buf[8];
+    EXPECT_EQ(::recv(client, buf, sizeof buf, MSG_WAITALL), 3) << delayMs;
+    EXPECT_EQ(::recv(client, buf, sizeof buf, 0), 0) << delayMs;
+    ::close(client);
+    ::close(control);
+  }
 }
 
 // Answers every datagram from a second listener of the same host.

@@ -166,4 +166,12 @@ TEST(MailCramMd5, Rfc2195ExampleAndItsBounds) {
   EXPECT_EQ(line.substr(longest.size() + 1), hmac("secret", "<x@y>"));
 }
 
+// The CRC-24 of the ASCII armour, which the SMTP origin token also uses: the initial value for no
+// bytes, and the check value of CRC-24/OPENPGP in the catalogue of parametrised CRCs.
+TEST(MailArmourCrc24, InitialAndCheckValues) {
+  EXPECT_EQ(kvDECAACRC24CheckSum(nullptr, 0), 0xB704CEu);
+  EXPECT_EQ(kvDECAACRC24CheckSum("123456789", 9), 0x21CF02u);
+  EXPECT_EQ(kvDECAACRC24CheckSum("123456789", 0), 0xB704CEu);
+}
+
 }  // namespace crmtest

@@ -113,6 +113,34 @@ TEST_F(MailTest, TheAllocatorIsTheMimePoolForEveryUser) {
   });
 }
 
+// The MIME library's entry points share lock 0 with the mail operations: one called while an
+// operation holds the lock waits for it, then runs.
+TEST_F(MailTest, MimeEntryPointsWaitForTheMailLock) {
+  std::vector<std::string> order;
+  eetest::Scenario s;
+  s.run([&] {
+    ASSERT_EQ(kvInitMail(), 0);
+    ASSERT_EQ(kvMailSetAllocator(nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(kvSetBottomAddressforMalloc(ee::ptr<u8>(0x00200000u, 1 << 16), 1 << 16), 0);
+    __kvMailLock(0);  // a mail operation runs
+    bool done = false;
+    s.spawn(0, [&] {  // more urgent than the main thread: it runs at once, up to the lock
+      order.push_back("asks");
+      R3MA_MIME_Context* c = nullptr;
+      order.push_back(kvMimeAllocContext(&c) == 0 && c ? "allocated" : "failed");
+      EXPECT_EQ(kvMimeDisposeContext(c), 0);
+      done = true;
+    });
+    order.push_back("operation ends");
+    __kvMailUnLock(0);
+    order.push_back("after the hand-over");
+    while (!done) sceGsSyncV(0);
+    EXPECT_TRUE(kvMimeMemoryCheck(true));
+    kvReleaseBottomAddressforMalloc();
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"asks", "operation ends", "allocated", "after the hand-over"}));
+}
+
 TEST_F(MailTest, PrivateMemoryIsOneBlockInEeMemory) {
   onConsole([] {
     ASSERT_EQ(kvInitMail(), 0);
