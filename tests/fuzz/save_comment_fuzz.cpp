@@ -33,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A value other than 0 is the rest read back as a decimal number.
     const std::string rest(firstDash + 1, static_cast<const char*>(comment.data() + len));
     const std::size_t digits = rest[0] == '-' ? 1 : 0;
-    if (rest.size() <= digits || rest.find_first_not_of("0123456789", digits) != std::string::npos ||
-        rest.size() > 24 || std::stoll(rest) != seconds)
+    if (rest.size() <= digits || rest.find_first_not_of("0123456789", digits) != std::string::npos)
       fuzz::fail("seconds %d from \"%s\"", seconds, rest.c_str());
+    long long v = 0;  // the digits read back, leading zeros and all
+    for (std::size_t i = digits; i < rest.size() && v <= 1LL << 40; ++i) v = v * 10 + (rest[i] - '0');
+    if ((digits ? -v : v) != seconds) fuzz::fail("seconds %d from \"%s\"", seconds, rest.c_str());
   }
   return 0;
 }
