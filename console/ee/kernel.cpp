@@ -30,6 +30,8 @@ struct HostSlot {
   std::condition_variable cv;  // with the kernel mutex: "you hold the core" or "killed"
   std::atomic<bool> hasCore{false};  // written under the kernel mutex, read by spinners
   std::atomic<bool> killed{false};
+  bool returned = false;            // the entry returned (under the kernel mutex)
+  std::atomic<bool> exited{false};  // ... and the host thread let go of the kernel
   std::mutex parkMutex;  // a parked thread waits here for good, away from kernel memory
   std::condition_variable parkCv;
 };
@@ -114,6 +116,10 @@ struct Kernel::Impl {
   bool stopRequested = false;
   RunResult::Reason stopReason = RunResult::stopped;
   int liveHosts = 0;
+  // Host threads not yet joined. One whose entry returned is joined (at the next launch once it
+  // has let go of the kernel, else when the kernel goes), so that its thread-local destructors
+  // have run by then; a parked one is let go.
+  std::vector<std::pair<std::shared_ptr<HostSlot>, std::thread>> hosts;
 
   // Clock.
   u64 now = 0;             // horizontal syncs, as far as events have been processed
@@ -413,7 +419,13 @@ struct Kernel::Impl {
     t->slot = slot;
     ++liveHosts;
     int id = t->id;
-    std::thread([this, slot, id] { hostMain(slot, id); }).detach();
+    // Those that have let go of the kernel are at most in their thread-local destructors.
+    std::erase_if(hosts, [](auto& h) {
+      if (!h.first->exited.load()) return false;
+      h.second.join();
+      return true;
+    });
+    hosts.emplace_back(slot, std::thread([this, slot, id] { hostMain(slot, id); }));
   }
 
   void hostMain(std::shared_ptr<HostSlot> slot, int id) {
@@ -431,8 +443,11 @@ struct Kernel::Impl {
     lk.lock();
     exitCurrent(lk, false);
     // The entry returned: the host thread ends normally.
+    slot->returned = true;
     --liveHosts;
     hostCv.notify_all();
+    lk.unlock();
+    slot->exited = true;
   }
 
   // Makes the calling thread dormant (and deleted) and passes the core on.
@@ -492,6 +507,13 @@ Kernel::~Kernel() {
       if (t) k.killHost(t.get());
     k.hostCv.wait(lk, [&] { return k.liveHosts == 0; });
   }
+  for (auto& [slot, host] : k.hosts) {
+    if (slot->returned)
+      host.join();
+    else
+      host.detach();  // parked for good
+  }
+  k.hosts.clear();
   g_kernel = nullptr;
   g_impl = nullptr;
 }

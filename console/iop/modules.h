@@ -176,6 +176,10 @@ std::array<u8, 8> japanClockRecord(s64 utcSeconds);
 // Parses the keyboard and mouse lines of an input script (the pad reader skips them):
 //   at FIELD key down|up|tap USAGE...     (USAGE: decimal or 0x hex; tap: up 6 fields later)
 //   at FIELD key text WORD                (taps a-z, 0-9 and '_' for space, one per 2 fields)
+//   at FIELD key text "TEXT"              (any printable ASCII on the 106-key layout, Shift held
+//                                          as needed; \" and \\ inside; one per 2 fields)
+//   at FIELD key press NAME...            (enter, escape, tab, backspace, space, left, right, up,
+//                                          down, convert, kanji; one per 2 fields)
 //   at FIELD mouse move DX DY [WHEEL]
 //   at FIELD mouse buttons MASK           (held buttons; a rise counts a click)
 // FIELD is a field number or +N. Other lines are skipped. False with "input script line N:

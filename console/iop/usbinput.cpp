@@ -277,13 +277,87 @@ bool number(std::string_view s, s64* out) {
   return true;
 }
 
-// The usage of a character typed on a US-style layout without Shift; 0 when none.
+// The usage of a character of the short text form (a-z, 0-9, '_' for a space); 0 when none.
 u8 usageOfChar(char c) {
   if (c >= 'a' && c <= 'z') return static_cast<u8>(4 + (c - 'a'));
   if (c >= '1' && c <= '9') return static_cast<u8>(30 + (c - '1'));
   if (c == '0') return 39;
   if (c == '_') return 44;  // a space (words are split at blanks)
   return 0;
+}
+
+constexpr u8 kShiftUsage = 225;  // left Shift
+
+// The key of a printable ASCII character on the Japanese 106-key layout, and whether it takes
+// Shift; false for a character no key types.
+bool keyOfChar(char c, u8* usage, bool* shift) {
+  *shift = false;
+  if (c >= 'a' && c <= 'z') return *usage = static_cast<u8>(4 + (c - 'a')), true;
+  if (c >= 'A' && c <= 'Z') return *usage = static_cast<u8>(4 + (c - 'A')), *shift = true, true;
+  if (c >= '1' && c <= '9') return *usage = static_cast<u8>(30 + (c - '1')), true;
+  if (c == '0') return *usage = 39, true;
+  static constexpr struct {
+    char c;
+    u8 usage;
+    bool shift;
+  } kKeys[] = {
+      {' ', 44, false},  {'!', 30, true},  {'"', 31, true},   {'#', 32, true},   {'$', 33, true},
+      {'%', 34, true},   {'&', 35, true},  {'\'', 36, true},  {'(', 37, true},   {')', 38, true},
+      {'-', 45, false},  {'=', 45, true},  {'^', 46, false},  {'~', 46, true},   {'@', 47, false},
+      {'`', 47, true},   {'[', 48, false}, {'{', 48, true},   {']', 50, false},  {'}', 50, true},
+      {';', 51, false},  {'+', 51, true},  {':', 52, false},  {'*', 52, true},   {',', 54, false},
+      {'<', 54, true},   {'.', 55, false}, {'>', 55, true},   {'/', 56, false},  {'?', 56, true},
+      {'\\', 135, false}, {'_', 135, true}, {'|', 137, true},
+  };
+  for (const auto& k : kKeys)
+    if (k.c == c) return *usage = k.usage, *shift = k.shift, true;
+  return false;
+}
+
+// The keys `key press` names.
+u8 usageOfName(const std::string& name) {
+  static constexpr struct {
+    const char* name;
+    u8 usage;
+  } kNames[] = {{"enter", 40},  {"escape", 41}, {"backspace", 42}, {"tab", 43},      {"space", 44},
+                {"kanji", 53},  {"right", 79},  {"left", 80},      {"down", 81},     {"up", 82},
+                {"convert", 138}};
+  for (const auto& n : kNames)
+    if (name == n.name) return n.usage;
+  return 0;
+}
+
+// Where a line's comment begins: the first '#' outside a quoted text.
+std::size_t commentAt(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\' && i + 1 < line.size()) {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && line[i] == '#') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The quoted text that follows `from` in the line ("\"" and "\\" stand for themselves); false
+// without one or without its closing quote.
+bool quotedText(std::string_view line, std::size_t from, std::string* out) {
+  const std::size_t open = line.find('"', from);
+  if (open == std::string_view::npos) return false;
+  out->clear();
+  for (std::size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      out->push_back(line[++i]);
+    } else if (line[i] == '"') {
+      return true;
+    } else {
+      out->push_back(line[i]);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -301,7 +375,7 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
     auto nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (auto hash = commentAt(line); hash != std::string_view::npos) line = line.substr(0, hash);
     auto w = words(line);
     if (w.size() < 3 || lower(w[0]) != "at") continue;
     std::string device = lower(w[2]);
@@ -320,20 +394,56 @@ bool parseUsbScript(std::string_view text, std::vector<UsbScriptEvent>* out, std
     if (device != "text" && !rest.empty()) rest.erase(rest.begin());
     UsbScriptEvent e;
     e.field = field;
+    // A key's event at a field; a tap: down there, up a field later.
+    const auto add = [&](UsbScriptEvent::Kind kind, u8 usage, u64 at) {
+      UsbScriptEvent k;
+      k.kind = kind;
+      k.usage = usage;
+      k.field = at;
+      events.push_back(k);
+    };
+    const auto tap = [&](u8 usage, u64 at) {
+      add(UsbScriptEvent::keyDown, usage, at);
+      add(UsbScriptEvent::keyUp, usage, at + 1);
+    };
     if (keyboard) {
+      if (action == "text" && !rest.empty() && rest[0].starts_with("\"")) {
+        // A quoted text: each character on its key of the 106-key layout, with Shift held around
+        // it when it takes Shift; one every 2 fields.
+        std::string typed;
+        const auto at = static_cast<std::size_t>(rest[0].data() - line.data());
+        if (!quotedText(line, at, &typed)) return fail("text needs its closing quote");
+        u64 f = field;
+        for (char c : typed) {
+          u8 u = 0;
+          bool shift = false;
+          if (!keyOfChar(c, &u, &shift)) return fail("no key types this character");
+          if (shift) add(UsbScriptEvent::keyDown, kShiftUsage, f);
+          tap(u, f);
+          if (shift) add(UsbScriptEvent::keyUp, kShiftUsage, f + 1);
+          f += 2;
+        }
+        continue;
+      }
+      if (action == "press") {
+        // Named keys, tapped one after another, one every 2 fields.
+        if (rest.empty()) return fail("press needs a key name");
+        u64 f = field;
+        for (auto name : rest) {
+          const u8 u = usageOfName(lower(name));
+          if (!u) return fail("unknown key name");
+          tap(u, f);
+          f += 2;
+        }
+        continue;
+      }
       if (action == "text") {
         if (rest.empty()) return fail("text needs a word");
         u64 f = field;
         for (char c : lower(rest[0])) {
           u8 u = usageOfChar(c);
           if (!u) return fail("no key types this character");
-          e.usage = u;
-          e.kind = UsbScriptEvent::keyDown;
-          e.field = f;
-          events.push_back(e);
-          e.kind = UsbScriptEvent::keyUp;
-          e.field = f + 1;
-          events.push_back(e);
+          tap(u, f);
           f += 2;
         }
         continue;

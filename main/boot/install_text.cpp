@@ -1,13 +1,20 @@
-// Text entry's hook table: what the text-input engine asks of the window manager, the inline
-// line's window and the software keyboards, what the completion dictionary asks of the
-// item windows (the held items' records, an item's definition) and of the network side's error
-// report, and the names the tell partners offer of the main target and the party list.
+// Text entry's hook table: what the text-input engine and its driver ask of the window manager,
+// the entry family's windows (the inline line, the candidate window, the software keyboards),
+// the zone session, the mouse, the settings windows and the debug switches, what the
+// completion dictionary asks of the item windows (the held items' records, an item's
+// definition) and of the network side's error report, and the names the tell partners offer
+// of the main target and the party list.
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/boot/install.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/text_input.h"
+#include "main/ui/du_mouse.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ro_debug.h"
+#include "main/windows/entry/entry_windows.h"
+#include "main/windows/settings/settings_windows.h"
 #include "main/windows/social/party.h"
 
 namespace {
@@ -33,9 +40,14 @@ void openWindow(const char* id) { g_DuMenuMng.CreateDrawMenu(id, 1, 0); }
 void closeWindow(const char* id) { g_DuMenuMng.DestroyDrawMenu(id); }
 bool windowOpen(const char* id) { return g_DuMenuMng.IsDrawWindow(id) != 0; }
 
-// Minimal until the inline line's window is built: there is none, so the chat line has no
-// shower of its own.
-NuTextDisplayField* inlineField() { return nullptr; }
+bool windowCurrent(const char* id) {
+  CDuMenuCtrlData* it = g_DuMenuMng.GetMenuCtrlData(id);
+  return it && g_DuMenuMng.IsCurrentWindow(it);
+}
+
+void hidePointer() {
+  if (CDuMouse* m = DuGetMouse()) m->SetDrawStatus(0);
+}
 
 // The tell partners' candidates: the main target's name and the party list's rows.
 const char* targetName() {
@@ -49,6 +61,9 @@ const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyL
 void openSoftKeyboard(int, NU_INPUTSTEP) {}
 void closeSoftKeyboard(int) {}
 
+// Minimal until the keyboard and shortcut settings windows are built: they take no key.
+void configHardkey(unsigned char, unsigned char, unsigned char) {}
+
 }  // namespace
 
 void VmInstallTextInputHooks() {
@@ -60,9 +75,22 @@ void VmInstallTextInputHooks() {
   h.open_window = openWindow;
   h.close_window = closeWindow;
   h.window_open = windowOpen;
-  h.inline_field = inlineField;
+  h.inline_field = NuEntryInlineField;
   h.open_soft_keyboard = openSoftKeyboard;
   h.close_soft_keyboard = closeSoftKeyboard;
+  h.soft_keyboard_input_step = NuEntrySoftKeyboardInputStep;
+  h.no_window = [] { return g_DuMenuMng.IsNoWindow() != 0; };
+  h.window_current = windowCurrent;
+  h.game_ok = [] { return IsGameOk() != 0; };
+  h.config_hardkey = configHardkey;
+  h.hide_pointer = hidePointer;
+  h.forget_windows = NuEntryForgetWindows;
+  h.compact_keyboard = NuCompactKeyboardChosen;
+  h.debug_word = RoGetDebug;
+  h.clear_debug = [] { RoChangeDebug(0); };
+  h.create_window = NuEntryCreateWindow;
+  h.delete_window = NuEntryDeleteWindow;
+  h.candidate_follow = NuEntryCandidateFollow;
   h.target_name = targetName;
   h.party_member_name = partyMemberName;
   NuTextInputSetHooks(h);

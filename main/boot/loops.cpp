@@ -75,9 +75,9 @@ int VmPlatformStep(VmStep step, int value, const char* text) {
   return StepFunc(step, value, text);
 }
 
-// The frame steps as the program runs them. Steps of subsystems that do not exist yet (text
-// input, keyboard window, help desk, the platform's message service, music) are their
-// stand-ins' calls or nothing; the rest are the real calls.
+// The frame steps as the program runs them. Steps of subsystems that do not exist yet (the
+// keyboard window, help desk, the platform's message service, music) are their stand-ins' calls
+// or nothing; the rest are the real calls.
 int VmDefaultStep(VmStep step, int value, const char* text) {
   switch (step) {
     case VmStep::Swap: qedb.Swap(); return 0;
@@ -149,6 +149,15 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
     case VmStep::MessageTerm: return gcOblMessageTerm(1);
     case VmStep::MessageInit: gcOblMessageInit(); return 0;
     case VmStep::GameOut: NuGameOut(); return 0;
+    case VmStep::TextInputPause:
+      if (g_nuTextInput) g_nuTextInput->pauseWnn();
+      return 0;
+    case VmStep::TextInputStart:
+      if (g_nuTextInput) g_nuTextInput->startWnn();
+      return 0;
+    case VmStep::KeyboardReset:
+      if (g_nuKeyboard) g_nuKeyboard->resetKeyboard();
+      return 0;
     case VmStep::PowerThreadPause: VmPowerThreadPause(); return 0;
     case VmStep::PowerThreadResume: VmPowerThreadResume(); return 0;
     case VmStep::ClearVRam: QeVMem::ClearVRam(); return 0;
@@ -168,7 +177,7 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
       ErrNoSet("oblinterface", value);
       err_print("%s", text ? text : "");
       return 0;
-    // Text input, the keyboard window, the help desk and music come with their subsystems.
+    // The keyboard window, the help desk and music come with their subsystems.
     default: return 0;
   }
 }

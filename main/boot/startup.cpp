@@ -593,9 +593,10 @@ void VmExit() {
   g_DuMenuMng.DeleteMenuAll();
   step("NuConfigUninit");
   NuConfigUninit();
-  if (config.boot_mode != kBootModeInstaller && g_nuTextInput) {
+  if (config.boot_mode != kBootModeInstaller) {
+    // Also after a start that failed half-way: what it made goes.
     step("NuTextInputUninit");
-    g_nuTextInput->unInit();
+    if (g_nuTextInput) g_nuTextInput->unInit();
     NuTextInputUninit();
   }
   step("NuKeyboardUninit");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/core/mouse.h"
+#include "main/core/util.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/text/text_input.h"
 
@@ -63,7 +64,22 @@ constexpr TenKey kTenOverrides[] = {
     {kTenMultiply, 0x6A}, {kTenDivide, 0x6F}, {kTen5, 0x65},
 };
 
+// The random typing's letters: consonants (0-11), vowels (12-19), symbols (20-24), each with the
+// JIS X 0201 kana of the same key on the kana layout.
+constexpr u32 kAsciiTbl[25] = {'k', 's', 't', 'n', 'h', 'm', 'y', 'r', 'w', 'h', 'n', 'n', 'a',
+                               'u', 'o', 'a', 'i', 'u', 'e', 'o', '(', ')', '~', '-', '^'};
+constexpr u32 kKanaTbl[25] = {0xC9, 0xC4, 0xB6, 0xD0, 0xB8, 0xD3, 0xDD, 0xBD, 0xC3, 0xB8, 0xD0, 0xD0, 0xC1,
+                              0xC5, 0xD7, 0xC1, 0xC6, 0xC5, 0xB2, 0xD7, 0xAD, 0xAE, 0xA6, 0xCE, 0xCD};
+constexpr int kVowelFirst = 12, kSymbolFirst = 20;
+constexpr u32 kSpace = 0x20, kEnter = 0x0D, kLetterQ = 0x71;
+constexpr int kDebugRandomTyping = 8;
+// A chance of n in m.
+bool chance(int n, int m) { return qe::rand() % m < n; }
+
 }  // namespace
+
+u32 NuKeyboard::s_lastcode = 0;
+bool NuKeyboard::s_siin = false;
 
 NuKeyboard::NuKeyboard(NuPs2TextInput* textInput) : m_textInput(textInput) { clearCaches(); }
 
@@ -87,6 +103,39 @@ int NuKeyboard::resetKeyboard() {
   return 1;
 }
 
+void NuKeyboard::randomTyping(u32* code, u32* ascii, u32* kana) {
+  *code = *ascii = *kana = 0;
+  if (chance(10, 20)) {
+    int index = -1;
+    if (s_siin) {
+      // After a consonant a vowel; outside that chance no letter this frame.
+      if (chance(8, 10)) index = kVowelFirst + qe::rand() % 8;
+      s_siin = false;
+    } else if (chance(8, 10)) {
+      index = qe::rand() % 15;
+      s_siin = true;
+    } else {
+      index = kSymbolFirst + qe::rand() % 5;
+      s_siin = false;
+    }
+    if (index >= 0) {
+      *ascii = kAsciiTbl[index];
+      *kana = kKanaTbl[index];
+      *code = index < kSymbolFirst ? *ascii - 0x20 : 0;
+      if (s_lastcode == kSpace ? chance(10, 15) : chance(10, 40)) *code = kSpace;
+    }
+  }
+  if (g_nuTextInput && g_nuTextInput->hasWorkingString()) {
+    if (chance(10, 80)) {
+      *code = *ascii = kEnter;
+      *kana = 0;
+    }
+  } else if (s_lastcode == kEnter && chance(10, 50) && g_nuTextInput) {
+    g_nuTextInput->onCandidateListEvent(5, 0, 0);
+  }
+  s_lastcode = *code;
+}
+
 void NuKeyboard::onPs2Keyboard() {
   if (m_firstTime) {
     kvKbdFlush(id());
@@ -97,8 +146,14 @@ void NuKeyboard::onPs2Keyboard() {
   // the keys down, so a held key stays held and its repeat counts on (docs/input.md).
   kvKbdUpdate(id());
   u32 code = static_cast<u32>(kvKbdGetKeyCodeLastUpdated(id()));
-  const u32 ascii = static_cast<u32>(kvKbdGetAsciiCodeLastUpdated(id()));
+  u32 ascii = static_cast<u32>(kvKbdGetAsciiCodeLastUpdated(id()));
+  u32 kana = static_cast<u32>(kvKbdGetKanaCodeLastUpdated(id()));
   const bool shift = kvKbdTestShiftKeyDown(id()) != 0;
+  const bool alt = kvKbdTestRightAltKeyDown(id()) || kvKbdTestLeftAltKeyDown(id());
+
+  const NuTextInputHooks& h = NuTextInputGetHooks();
+  if (ascii == kLetterQ) h.clear_debug();
+  if (h.debug_word() & kDebugRandomTyping) randomTyping(&code, &ascii, &kana);
 
   const u32 ten = kvKbdGetTenKeyInfo(id());
   if (shift && code == 0x24) {
@@ -120,6 +175,7 @@ void NuKeyboard::onPs2Keyboard() {
     if (ten & t.bit) m_keyCache[t.code] = 1;
 
   if (code >= kCodes) code = 0;  // the caches hold codes 0-254
+  const char sh = shift ? 1 : 0, al = alt ? 1 : 0;
   if (code == 0) {
     m_lastCode = 0;
     m_keyRepeat = 0;
@@ -127,9 +183,11 @@ void NuKeyboard::onPs2Keyboard() {
     m_reptCache[code] = m_justCache[code] = m_keyCache[code] = 1;
     m_lastCode = code;
     m_lastAscii = ascii;
+    _onKeyDown(code, ascii, kana, sh, al);
   } else if (m_keyRepeat >= kRepeatFrames) {
     m_reptCache[code] = m_keyCache[code] = 1;
     m_lastAscii = ascii;
+    _onKeyDown(code, ascii, kana, sh, al);
   } else if (ascii != m_lastAscii) {
     m_keyCache[code] = 1;
     m_keyRepeat = 0;
@@ -140,9 +198,13 @@ void NuKeyboard::onPs2Keyboard() {
   }
 }
 
+void NuKeyboard::_onKeyDown(u32 keyCode, u32 ascii, u32 kana, char shift, char alt) {
+  if (m_textInput) m_textInput->onHardkeyEvent(keyCode, ascii, kana, shift, alt);
+}
+
 char NuKeyboard::justOff(u32 code) {
-  if (code >= kCodes || !m_justCache[code]) return 0;
-  m_justCache[code] = 0;
+  if (code >= kCodes || !m_keyCache[code]) return 0;
+  m_keyCache[code] = 0;
   return 1;
 }
 
@@ -152,6 +214,19 @@ char NuKeyboard::reptOff(u32 code) {
   return 1;
 }
 
+char NuKeyboard::altJustOff(u32 code) {
+  if (code >= kCodes || !m_justCache[code] || !isAltDown()) return 0;
+  m_justCache[code] = 0;
+  return 1;
+}
+char NuKeyboard::altReptOff(u32 code) { return isAltDown() ? reptOff(code) : 0; }
+char NuKeyboard::ctrlJustOff(u32 code) {
+  if (code >= kCodes || !m_justCache[code] || !isCtrlDown()) return 0;
+  m_justCache[code] = 0;
+  return 1;
+}
+char NuKeyboard::ctrlReptOff(u32 code) { return isCtrlDown() ? reptOff(code) : 0; }
+
 char NuKeyboard::isCtrlDown() const { return kvKbdTestCtrlKeyDown(id()) ? 1 : 0; }
 char NuKeyboard::isAltDown() const {
   return kvKbdTestLeftAltKeyDown(id()) || kvKbdTestRightAltKeyDown(id()) ? 1 : 0;
@@ -159,7 +234,10 @@ char NuKeyboard::isAltDown() const {
 char NuKeyboard::isShiftDown() const { return kvKbdTestShiftKeyDown(id()) ? 1 : 0; }
 
 float NuKeyboard::getAnalog(u32 kind) const {
-  if (g_nuTextInput && g_nuTextInput->isInputOn()) return 0.0f;
+  // While text is typed the cursor keys edit it: only the keypad's axes answer, with Num Lock off.
+  if (g_nuTextInput && g_nuTextInput->isInputOn() &&
+      (kvKbdTestNumLocked(id()) || !(kind == 1 || kind == 2 || kind == 5 || kind == 6)))
+    return 0.0f;
   const u32 ten = kvKbdGetTenKeyInfo(id());
   const u32 cursor = kvKbdGetExtraKeyInfo(id());
   switch (kind) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "main/core/diag.h"
 #include "main/core/hooks.h"
@@ -62,72 +63,87 @@ void NuMenuDraw::onMenuKeyDispatch() {
 
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
-// ---- the engine's platform form (minimal until the input-method driver is built) ----
-
-NuPs2TextInput* g_nuTextInput = nullptr;
-
-int NuPs2TextInput::init(FepCallback) { return NuTextInput::init() < 0 ? -1 : 1; }
-
-void NuPs2TextInput::unInit() {}
-
-int NuPs2TextInput::onSoftKeyTrigger() {
-  ++m_softKeyTriggers;
-  return 1;
-}
-
-void NuPs2TextInput::onMenuEvent(unsigned int argument, unsigned int, unsigned int) {
-  m_cacheValid = 0;
-  switch (argument) {
-    case 1:
-      if (hasWorkingString())
-        onKeyDown(13, 0, 0);
-      else
-        onSoftKeyTrigger();
-      break;
-    case 2: onKeyDown(9, 0, 0); break;
-    case 3:
-      if (m_setting.m_buttonShortcut == 1) onKeyDown(9, 0, 0);
-      break;
-    case 4:
-    case 6: onKeyDown(37, 0, 0); break;
-    case 5:
-    case 7: onKeyDown(39, 0, 0); break;
-    case 8: onKeyDown(27, 0, 0); break;
-    default: onSoftKeyTrigger(); break;
-  }
-}
+NuShortcutManager* g_nuShortcutManager = nullptr;
 
 // ---- start-up ----
 
 namespace {
-VmTextInputManager g_textInputManager;
+
+// The software keyboards' steps: a keyboard that does not start fails the whole start.
+constexpr NU_TEXTWINDOW kKeyboardSteps[] = {NU_TEXTWINDOW_CSKLOGIC, NU_TEXTWINDOW_CSKBUTTONS, NU_TEXTWINDOW_CSKSELECT,
+                                            NU_TEXTWINDOW_CSKTOOLS, NU_TEXTWINDOW_SKB};
+
+// The chat pre-parser NuTextInputInit made, and the one it replaced.
+NuPreParser* g_madeParser = nullptr;
+NuPreParser* g_parserBefore = nullptr;
+
+void dropEngine() {
+  NuPs2TextInput* engine = g_nuTextInput;
+  g_nuTextInput = nullptr;
+  delete engine;
+}
+
 }  // namespace
 
 int NuTextInputInit() {
-  auto* engine = new NuPs2TextInput;
-  if (!engine) return -1;
-  if (engine->init(nullptr) < 0) {
-    delete engine;
-    g_nuTextInput = nullptr;
+  const NuTextInputHooks& h = NuTextInputGetHooks();
+  g_nuTextInput = new NuPs2TextInput;
+  if (!g_nuTextInput) return -1;
+  if (g_nuTextInput->init(ps2FepCallback) < 0) {
+    dropEngine();
     return -1;
   }
-  g_nuTextInput = engine;
   // For whoever reads the run's log (the dictionary's own lines are silent in on-line play).
   QeHostNote("text input: dictionary %X loaded, %d categories\n", NuWordCompletion::kFileNo,
-             engine->m_wordCompletion.categoryNum());
-  g_textInputManager = VmTextInputManager{};
-  g_vmTextInputManager = &g_textInputManager;
+             g_nuTextInput->m_wordCompletion.categoryNum());
+  h.create_window(NU_TEXTWINDOW_DISPLAY, g_nuTextInput);
+  for (NU_TEXTWINDOW step : kKeyboardSteps) {
+    if (h.create_window(step, g_nuTextInput) < 0) {
+      // The objects made so far stay; NuTextInputUninit deletes them.
+      scePrintf("-=-=-=- Text Input initialization failed! -=-=-=- \n");
+      dropEngine();
+      return -1;
+    }
+  }
+  h.create_window(NU_TEXTWINDOW_CANDIDATE, g_nuTextInput);
+  h.create_window(NU_TEXTWINDOW_PALETTE, g_nuTextInput);
+  g_vmTextInputManager = new VmTextInputManager(g_nuTextInput);
+  if (g_vmTextInputManager) g_vmTextInputManager->textInputManagerOff();
+  if (auto* parser = new (std::nothrow) NuPreParser(g_nuTextInput)) {
+    g_parserBefore = g_nuPreParser;
+    g_madeParser = g_nuPreParser = parser;
+  }
+  g_nuShortcutManager = new (std::nothrow) NuShortcutManager;
   return 1;
 }
 
 void NuTextInputUninit() {
-  delete g_nuTextInput;
-  g_nuTextInput = nullptr;
+  const NuTextInputHooks& h = NuTextInputGetHooks();
+  // The windows and the engine in the program's order; each global is null before its object
+  // goes, so nothing reaches an object being deleted.
+  for (NU_TEXTWINDOW w : {NU_TEXTWINDOW_CSKBUTTONS, NU_TEXTWINDOW_CSKSELECT, NU_TEXTWINDOW_SKB,
+                          NU_TEXTWINDOW_CANDIDATE, NU_TEXTWINDOW_DISPLAY})
+    h.delete_window(w);
+  dropEngine();
+  // The pre-parser this start made goes; the one of before the start serves again.
+  if (g_madeParser) {
+    NuPreParser* preParser = g_madeParser;
+    if (g_nuPreParser == preParser) g_nuPreParser = g_parserBefore;
+    g_madeParser = g_parserBefore = nullptr;
+    delete preParser;
+  }
+  h.delete_window(NU_TEXTWINDOW_PALETTE);
+  VmTextInputManager* manager = g_vmTextInputManager;
   g_vmTextInputManager = nullptr;
+  delete manager;
+  // The program left these three; they go too.
+  h.delete_window(NU_TEXTWINDOW_CSKLOGIC);
+  h.delete_window(NU_TEXTWINDOW_CSKTOOLS);
+  NuShortcutManager* shortcuts = g_nuShortcutManager;
+  g_nuShortcutManager = nullptr;
+  delete shortcuts;
 }
 
-void StartTextInputThread() {}
-void EndTextInputThread() {}
 void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;

@@ -314,40 +314,136 @@ class NuTextInput : public QeObject {
   int m_cacheRoom = 0;  // the bufferLen the cache was built for
 };
 
-// The platform form of the engine, the one g_nuTextInput holds. Minimal until the input-method
-// driver is built: there is no input method, so the base engine's working buffer and
-// completion serve both language forms; init sets the engine up, unInit does nothing, menu
-// events go straight to the engine's keys, and the software-keyboard key is counted.
+// The platform form of the engine, the one g_nuTextInput holds: it joins the engine to the
+// platform's Japanese input method (main/platform/sys/kv_imm.h). While the input method is on,
+// the working text, its cursor, attributes and candidates come from it; while it is off, the
+// engine's own working buffer and completion serve. Japanese entry (the setting's language 0)
+// starts the input method; non-Japanese entry never uses it. Keys of the USB keyboard arrive
+// through onHardkeyEvent; the calls that carry keys to the input method go through the
+// text-input thread's ring while g_atok is set (text_input_thread.h).
 class NuPs2TextInput : public NuTextInput {
  public:
   using FepCallback = void (*)(unsigned int argument, unsigned int wparam, unsigned int lparam);
+  static constexpr int kAttrBytes = 451;
+  static constexpr int kImmWorkBytes = 524288;
+
+  // Only while playing on line: the base engine's start (-1 when it fails), then in Japanese
+  // entry the input method's (g_atok set). 1 otherwise.
   int init(FepCallback fepCallback);
+  // Stops the input method; the engine goes to UNINIT (reported when it is there already).
   void unInit();
-  // 1 OK (Enter with a working string, else the software keyboard), 2 supplement (Tab),
-  // 3 conversion (Tab when the triangle button steps the selection), 4 and 6 Left, 5 and 7
-  // Right, 8 cancel (Escape), any other the software keyboard.
+  // Around the platform's browser: every text-entry window forgotten as closed and the input
+  // method stopped; then started again and the engine back in INLINESTANDBY.
+  void pauseWnn();
+  void startWnn();
+  // The input method's composition event (lparam: the request bits; 0x800 a decided result).
+  void onPs2ImmComposition(int ignored, int lparam);
+  // A typed character for the engine; a refused one beeps.
+  void _onChar(char character);
+  void _setToHankaku();
+  void _setToZenkaku();
+  // One key of the USB keyboard (each press and each repeat): opens the line from standby,
+  // goes to the open keyboard-settings windows, or to the line being typed, and types its
+  // character. No caller reads the result.
+  bool onHardkeyEvent(unsigned int code, unsigned int ascii, unsigned int kana, char shift, char alt);
+  // The common key path of the keyboard, the software keyboards, the menu keys and the
+  // candidate window: the input method, the engine's editing or the system sounds, by key and
+  // state (the first argument is not used).
+  bool _handleKeyboardInputs(char unused, char keycode, char shift, char alt);
+
+  // Minimal until the driver's menu events are built: 1 OK (Enter with a working string, else
+  // the software keyboard), 2 supplement (Tab), 3 conversion (Tab when the triangle button
+  // steps the selection), 4 and 6 Left, 5 and 7 Right, 8 cancel (Escape), any other the
+  // software keyboard; each key through the key path.
   void onMenuEvent(unsigned int argument, unsigned int wparam, unsigned int lparam) override;
   int onSoftKeyTrigger() override;
-  int m_softKeyTriggers = 0;
+  int getDisplayString(char* bufferPtr, int bufferLen) override;
+  int getWorkingCursorPos() override;
+  int getCandidateList(NuCandidateList* candidateListBuffer) override;
+  int getCandidateListIndex() override;
+  char hasWorkingString() override;
+  int openCommandline(const char* message) override;
+  void openTextInput() override;
+  void closeTextInput() override;
+  void setCMode(int value) override;
+  char textInputUsable() override;
+  NU_INPUTSTEP currentTextInputStep() override;
+  char isZenkaku() override;
+  char isKana() override;
+  char isFepOn() override;
+  void clearWorkingString() override;
+  char resetWorkingString() override;
+  char* getWorkingStringPtr() override;
+  int getWorkingStringLen() override;
+  char* getWorkingStringAttrPtr() override;
+  int closeCandidateWindow() override;
+
+  // The text-input thread asks for the working string to be cleared (a key notice switched the
+  // input method); the main thread clears it at the driver's next key or display.
+  void requestClearWorkingString() { m_clearRequested = 1; }
+
+  bool m_hasWorkingString = false;
+  int m_fepCounter = 0;
+  bool m_isConverting = false;
+  u8 m_workingStringAttr[kAttrBytes] = {};
+  int m_workingStringAttrLen = 0;
+  bool m_isWnnOn = false;
+  bool m_isRevertMode = false;
+  FepCallback m_fepCallback = nullptr;
+  unsigned int m_himc = 0;
+
+ private:
+  // The input method is switched on.
+  bool immOn();
+  // The composition's length (request 0x08 into a 450-byte buffer; -1 counts as 0).
+  int compositionLength();
+  // Clears a working string the text-input thread asked to be cleared.
+  void takeClearRequest();
+  // The commands for the input method: through the ring while g_atok is set, else at once.
+  void pushKey(unsigned char code, unsigned char shift, unsigned char alt);
+  void typeChar(unsigned char ascii, unsigned char kana);
+  void noticeKey(unsigned char code, unsigned char shift, unsigned char alt);
+  bool startConversion();
+  // Commits the working string; false (after the beep) when the engine refuses it.
+  bool finalizeStep();
+  // The yen key's character (0x85 0x65) into the half-width buffer.
+  void yenEntry();
+  // A software keyboard back at its input step (after Enter or a cancelled conversion).
+  void softKeyboardBack();
+  void enterKey(unsigned char shift, unsigned char alt);
+  void escapeKey(unsigned char shift, unsigned char alt);
+  void conversionKey(unsigned char keycode, unsigned char shift, unsigned char alt);
+  void switchImmAfterFinalize();
+
+  char m_clearRequested = 0;
 };
 extern NuPs2TextInput* g_nuTextInput;
-// The platform driver works through the text-input thread: the display string is rebuilt at
-// every call. False until the input method is started.
+// The platform driver works through the text-input thread: set when the input method is
+// started (and kept); the display string is then rebuilt at every call.
 extern bool g_atok;
 // The selection saved when a search with a key starts (restored at the top level).
 extern int g_lastselection;
+// The input method's event callback that the driver registers: event 5 goes to the engine's
+// onPs2ImmComposition, every other event is ignored. It runs on whichever thread made the
+// input-method call that raised it.
+void ps2FepCallback(unsigned int argument, unsigned int wparam, unsigned int lparam);
+// 1 when the language settings window of the client's language is open with the compact
+// keyboard chosen, else 0 (through the hook table).
+char IsCompactKeyboard();
 
 // Stored text converted for the message store and the zone messages: through the engine in
 // the dictionary's language, or, without an engine, copied as it stands up to codeLen bytes or
 // its zero, cut on a unit boundary. buffer holds bufferSize bytes with the zero; the length.
 int NuTextInputConvertToString(const char* code, int codeLen, char* buffer, int bufferSize, char sign, char color);
 
-// Start-up's creation of the engine (its dictionary loaded; -1, and no engine, when it does
-// not load) and of the text fields' manager; 1. The end deletes what it made.
+// Start-up's creation of the engine and every other text-entry singleton (the inline window,
+// the software keyboards, the candidate window, the input-mode palette, the text fields'
+// manager, the chat pre-parser, the shortcut manager): 1, or -1 (no engine left) when the
+// engine or a software keyboard does not start. The end deletes every one and nulls its global.
 int NuTextInputInit();
 void NuTextInputUninit();
-// The text-input thread, started on entering the world and ended on leaving it (minimal
-// until the text-input service is built: no thread).
+// The text-input thread, started on entering the world and ended on leaving it (and again at
+// the exit, when the second call does nothing). text_input_thread.h has the ring.
 void StartTextInputThread();
 void EndTextInputThread();
 
@@ -355,6 +451,8 @@ class NuShortcutManager {
  public:
   static void onKeyDown();
 };
+// Made by NuTextInputInit, deleted by NuTextInputUninit.
+extern NuShortcutManager* g_nuShortcutManager;
 
 // The menu key dispatcher: once a frame it turns the frame's logical menu keys into window key
 // codes for the window manager (1 down, 2 up, 3 right, 4 left, 5 OK, 6 cancel, 7 main menu,

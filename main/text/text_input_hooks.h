@@ -7,6 +7,20 @@
 #include "main/text/text_input_types.h"
 
 class NuTextDisplayField;
+class NuCandidateInputContext;
+class NuPs2TextInput;
+
+// The text-entry windows NuTextInputInit makes through the hook table, in its order.
+enum NU_TEXTWINDOW : int {
+  NU_TEXTWINDOW_DISPLAY = 0,     // the inline window of the typed line
+  NU_TEXTWINDOW_CSKLOGIC = 1,    // the compact software keyboard's logic
+  NU_TEXTWINDOW_CSKBUTTONS = 2,
+  NU_TEXTWINDOW_CSKSELECT = 3,
+  NU_TEXTWINDOW_CSKTOOLS = 4,
+  NU_TEXTWINDOW_SKB = 5,         // the full software keyboard
+  NU_TEXTWINDOW_CANDIDATE = 6,   // the candidate window
+  NU_TEXTWINDOW_PALETTE = 7,     // the input-mode palette
+};
 
 namespace nu_text_input_default {
 inline int noItemRecord(int, unsigned int*, const char**) { return 0; }
@@ -18,6 +32,13 @@ inline bool noWindowOpen(const char*) { return false; }
 inline NuTextDisplayField* noField() { return nullptr; }
 inline void noSoftKeyboard(int) {}
 inline void noSoftKeyboardStep(int, NU_INPUTSTEP) {}
+inline bool no() { return false; }
+inline void nothing() {}
+inline void noHardkey(unsigned char, unsigned char, unsigned char) {}
+inline int noDebug() { return 0; }
+inline int noWindowMade(NU_TEXTWINDOW, NuPs2TextInput*) { return -1; }
+inline void noWindowDeleted(NU_TEXTWINDOW) {}
+inline void noFollow(NuCandidateInputContext*) {}
 inline const char* noName() { return nullptr; }
 inline const char* noMember(int) { return nullptr; }
 }  // namespace nu_text_input_default
@@ -44,6 +65,34 @@ struct NuTextInputHooks {
   // the full one) at an input step; closes the one of `softkey`.
   void (*open_soft_keyboard)(int softkey, NU_INPUTSTEP step) = nu_text_input_default::noSoftKeyboardStep;
   void (*close_soft_keyboard)(int softkey) = nu_text_input_default::noSoftKeyboard;
+  // The open software keyboard of `softkey` back at its input step (after Enter, or a
+  // cancelled conversion).
+  void (*soft_keyboard_input_step)(int softkey) = nu_text_input_default::noSoftKeyboard;
+  // Windows must not take input (CDuMenuMng::IsNoWindow); the window of a menu id is open and
+  // the current one (GetMenuCtrlData, IsCurrentWindow).
+  bool (*no_window)() = nu_text_input_default::no;
+  bool (*window_current)(const char* id) = nu_text_input_default::noWindowOpen;
+  // The zone start is complete and the game takes the player's input (IsGameOk).
+  bool (*game_ok)() = nu_text_input_default::no;
+  // A key of the USB keyboard for the open keyboard and shortcut settings windows.
+  void (*config_hardkey)(unsigned char code, unsigned char shift, unsigned char alt) = nu_text_input_default::noHardkey;
+  // Hides the mouse pointer (Space converts).
+  void (*hide_pointer)() = nu_text_input_default::nothing;
+  // Before the platform's browser: every text-entry window forgotten as closed (their was-open
+  // flags and scroll states cleared), so that none reopens by itself.
+  void (*forget_windows)() = nu_text_input_default::nothing;
+  // The language settings window of the client's language is open with the compact keyboard
+  // chosen.
+  bool (*compact_keyboard)() = nu_text_input_default::no;
+  // The window framework's debug word (RoGetDebug) and its clearing (RoChangeDebug(0)).
+  int (*debug_word)() = nu_text_input_default::noDebug;
+  void (*clear_debug)() = nu_text_input_default::nothing;
+  // Makes a text-entry window's object into its global for the engine (1, or -1 when it does
+  // not start), and deletes it (its global nulled).
+  int (*create_window)(NU_TEXTWINDOW which, NuPs2TextInput* engine) = nu_text_input_default::noWindowMade;
+  void (*delete_window)(NU_TEXTWINDOW which) = nu_text_input_default::noWindowDeleted;
+  // The candidate window follows a text field (null: the inline window).
+  void (*candidate_follow)(NuCandidateInputContext* context) = nu_text_input_default::noFollow;
   // The tell partners' name candidates: the name in the character buffer of the field input
   // control's main target, and the name in a row (0 to 17) of the party list window; null
   // when there is none.

@@ -4,7 +4,9 @@
 
 #include "console/ee/ee.h"
 #include "main/core/hooks.h"
+#include "main/text/msg_zur.h"
 #include "main/text/nu_common.h"
+#include "main/text/text_input_hooks.h"
 
 VmTextInputManager* g_vmTextInputManager = nullptr;
 
@@ -16,50 +18,78 @@ const char* hooksGap() {
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("VmTextFieldHooks", hooksGap);
 
-constexpr char kCursorCode = static_cast<char>(0xFF);
-constexpr char kMarkerCode = static_cast<char>(0xFE);
 constexpr unsigned int kNormalColour = 0x80808080;
-constexpr int kDrawBytes = 1050;
+constexpr int kDrawBytes = VmTextInputContext::kDrawBytes;
 
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-// Bytes of the letter at p (2 for a lead byte with its trail, else 1).
-int letterBytes(const char* p) {
-  return isLead(static_cast<unsigned char>(p[0])) && p[1] ? 2 : 1;
-}
 
-// The longest prefix of text (at most n bytes) that ends on a letter boundary.
-int wholeLetters(const char* text, int n) {
+// The longest prefix of text (at most max bytes, stopping at its zero) that ends on a whole
+// unit: a character, a display code, an indexed word.
+int wholeUnits(const char* text, int max) {
   int i = 0;
-  while (i < n && text[i]) {
-    const int len = letterBytes(text + i);
-    if (i + len > n) break;
-    i += len;
+  while (i < max && text[i]) {
+    int u = NuGetLetterByte(static_cast<unsigned char>(text[i]));
+    if (u <= 0) u = 1;
+    bool whole = i + u <= max;
+    for (int k = 1; whole && k < u; ++k) whole = text[i + k] != '\0';
+    if (!whole) break;
+    i += u;
   }
   return i;
 }
 
-int widthOf(const char* text) { return g_hooks.string_width(text); }
 void draw(int x, int y, const char* text, unsigned int colour) {
   if (text[0]) g_hooks.draw_string(x, y, text, colour);
-}
-
-// The prefix of text (whole letters) no wider than width pixels, copied into out (n bytes).
-void clip(char* out, int n, const char* text, int width) {
-  int i = 0;
-  char probe[kDrawBytes + 1];
-  while (text[i] && i < n - 2) {
-    const int len = letterBytes(text + i);
-    std::memcpy(probe, text, static_cast<size_t>(i + len));
-    probe[i + len] = '\0';
-    if (widthOf(probe) > width) break;
-    i += len;
-  }
-  std::memcpy(out, text, static_cast<size_t>(i));
-  out[i] = '\0';
 }
 }  // namespace
 
 void VmTextFieldSetHooks(const VmTextFieldHooks& hooks) { g_hooks = hooks; }
+
+namespace {
+
+struct KindRow {
+  VM_CONTEXTTYPE kind;
+  char wide, history, space, number, symbols;
+  NU_INPUTMASK inputMask;
+  NU_HANKAKUMASK hankakuMask;
+  int functionMask;
+};
+constexpr KindRow kKinds[] = {
+    {VM_CONTEXT_NAME, 0, 0, 0, 0, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NAME, 11},
+    {VM_CONTEXT_NAME_NOCURSORMV, 0, 0, 0, 0, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NAME, 0},
+    {VM_CONTEXT_EISUU, 0, 0, 1, 1, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_EISUU, 11},
+    {VM_CONTEXT_BYTEEISUU, 0, 0, 0, 1, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_BYTEEISUU, 11},
+    {VM_CONTEXT_BYTE, 0, 0, 1, 1, 1, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_BYTE, 11},
+    {VM_CONTEXT_DIALOG, 0, 0, 1, 1, 1, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_ALL, 11},
+    {VM_CONTEXT_JAPANESE_NOHISTORY, 1, 0, 1, 1, 1, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 14},
+    {VM_CONTEXT_JAPANESE, 1, 1, 1, 1, 1, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 11},
+    {VM_CONTEXT_NUMBER, 0, 0, 0, 1, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NUMBER, 11},
+    {VM_CONTEXT_NUMBER_NOCURSORMV, 0, 0, 0, 1, 0, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NUMBER, 0},
+};
+const KindRow* kindRow(VM_CONTEXTTYPE kind) {
+  for (const KindRow& r : kKinds)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}
+
+constexpr int kOverflowLine = 293, kMemcpyLine = 302;
+constexpr char kSourceName[] = "VmTextModule";
+
+// The message colours the field's colour codes name.
+unsigned int fieldColour(unsigned char code) {
+  short kind = 0;
+  switch (code) {
+    case 101: kind = 160; break;
+    case 102: kind = 158; break;
+    case 103:
+    case 104: kind = 159; break;
+    case 105: kind = 207; break;
+    default: return kNormalColour;
+  }
+  return g_pMsgZurData ? g_pMsgZurData->GetLineColorData(kind) : kNormalColour;
+}
+
+}  // namespace
 
 VmTextInputContext::VmTextInputContext(VM_CONTEXTTYPE contextType, int bufferLen, void* userData,
                                        Callback callback, const char* initBuffer, int fieldLen,
@@ -72,6 +102,13 @@ VmTextInputContext::VmTextInputContext(VM_CONTEXTTYPE contextType, int bufferLen
       m_candidateYCoord(candidateYCoord),
       m_fieldLen(fieldLen) {
   setString(initBuffer);
+  if (const KindRow* r = kindRow(contextType)) {
+    m_wideCharacterInput = r->wide;
+    m_history = r->history;
+    m_space = r->space;
+    m_number = r->number;
+    m_kigou = r->symbols;
+  }
 }
 
 VmTextInputContext::~VmTextInputContext() {
@@ -80,28 +117,51 @@ VmTextInputContext::~VmTextInputContext() {
     g_vmTextInputManager->m_currentContext = nullptr;
 }
 
+bool VmTextInputContext::engineModes(NU_INPUTMASK* inputMask, NU_HANKAKUMASK* hankakuMask, int* functionMask) const {
+  const KindRow* r = kindRow(m_contextType);
+  if (!r) return false;
+  *inputMask = r->inputMask;
+  *hankakuMask = r->hankakuMask;
+  *functionMask = r->functionMask;
+  return true;
+}
+
+void VmTextInputContext::convert() {
+  m_contentLen = NuTextInputConvertToString(m_string, static_cast<int>(std::strlen(m_string)), m_convertedstring,
+                                            m_maxString + 1, 0, 0);
+}
+
 int VmTextInputContext::setString(const char* string) {
-  const int n = string ? wholeLetters(string, m_maxString) : 0;
-  if (n > 0) std::memcpy(m_string, string, static_cast<size_t>(n));
+  m_string[0] = m_convertedstring[0] = m_displayString[0] = '\0';
+  m_contentLen = m_displayStringLen = 0;
+  if (!string) return 1;
+  const int n = wholeUnits(string, m_maxString);
+  std::memcpy(m_string, string, static_cast<size_t>(n));
   m_string[n] = '\0';
-  std::memcpy(m_convertedstring, m_string, static_cast<size_t>(n) + 1);
+  convert();
+  if (m_contentLen <= 0) {
+    m_string[0] = m_convertedstring[0] = '\0';
+    m_contentLen = 0;
+    return 1;
+  }
   std::memcpy(m_displayString, m_string, static_cast<size_t>(n) + 1);
-  m_contentLen = m_displayStringLen = n;
+  m_displayStringLen = n;
   return 1;
 }
 
 char* VmTextInputContext::getString(char converted) {
   if (m_active && m_textManager) {
     m_textManager->copyString(m_string, m_maxString + 1);
-    std::memcpy(m_convertedstring, m_string, sizeof m_string);
-    m_contentLen = static_cast<int>(std::strlen(m_convertedstring));
+    convert();
   }
   return converted == 1 ? m_convertedstring : m_string;
 }
 
 char* VmTextInputContext::getDisplayString() {
-  if (m_active && m_textManager)
-    m_displayStringLen = m_textManager->copyDisplayString(m_displayString, kDisplayBytes - 2);
+  if (m_active && m_textManager) {
+    const int n = m_textManager->copyDisplayString(m_displayString, kDisplayBytes - 1);
+    m_displayStringLen = n < 0 ? 0 : n;
+  }
   return m_displayString;
 }
 
@@ -110,52 +170,57 @@ int VmTextInputContext::getDisplayStringLen() {
   return m_displayStringLen;
 }
 
+void VmTextInputContext::unlockEnterKey() {
+  if (m_textManager) m_textManager->unlockEnterKey();
+}
+
 void VmTextInputContext::displayText(const char* text, int textLen, int xCoord, int yCoord, int fieldLength,
                                      char cursor) {
+  const NuTextInputHooks& h = NuTextInputGetHooks();
   if (textLen > kDrawBytes) {
-    scePrintf("(VmTextInputContext::displayText)Buffer overflow error.\n");
+    h.report_error(kSourceName, kOverflowLine, "(VmTextInputContext::displayText)Buffer overflow error.\n");
     return;
   }
-  if (!text) {
-    scePrintf("(VmTextInputContext::displayText)Memcpy error.\n");
+  char copy[kDrawBytes + 1];
+  if (textLen < 0 || NuMemcpy(copy, text, textLen) != 0) {
+    h.report_error(kSourceName, kMemcpyLine, "(VmTextInputContext::displayText)Memcpy error.\n");
     return;
   }
-  char part[kDrawBytes + 1];
-  const int n = textLen < 0 ? 0 : textLen;
-  std::memcpy(part, text, static_cast<size_t>(n));
-  part[n] = '\0';
-  // The runs between codes, each drawn in its colour and cut where the field ends.
+  copy[textLen] = '\0';
+  const int len = static_cast<int>(strnlen(copy, static_cast<size_t>(textLen)));
+  char part[kDrawBytes];
+  const int n = NuDisplayStringDrawArea(copy, len, part, kDrawBytes, fieldLength, &m_drawPoint);
+  if (n < 0) {
+    nuDrawString(xCoord, yCoord, "Error: in _getDrawArea", kNormalColour);
+    return;
+  }
   char run[kDrawBytes + 2];
   int runLen = 0;
   int x = xCoord;
-  const int right = xCoord + fieldLength;
   unsigned int colour = kNormalColour;
-  bool cursorShown = false;
-  auto flush = [&](bool withCursor) {
+  bool cursorShown = cursor != 1;
+  const auto flush = [&](bool withBar) {
     run[runLen] = '\0';
-    char shown[kDrawBytes + 2];
-    clip(shown, sizeof shown, run, right - x);
-    const int w = widthOf(shown);
-    if (withCursor) {
-      const size_t len = std::strlen(shown);
-      shown[len] = '|';
-      shown[len + 1] = '\0';
+    const int w = nuGetStringWidth(run);
+    if (withBar) {
+      run[runLen] = '|';
+      run[runLen + 1] = '\0';
     }
-    draw(x, yCoord, shown, colour);
-    x += w;
+    if (run[0]) nuDrawString(x, yCoord, run, colour);
+    x += w;  // the bar takes no room
     runLen = 0;
   };
-  for (int i = 0; i < n && part[i]; ++i) {
+  for (int i = 0; i < n; ++i) {
     if (part[i] == 0x7F && i + 1 < n) {
-      const char code = part[++i];
-      if (code == kCursorCode) {
-        if (cursor == 1 && !cursorShown) {
+      const auto code = static_cast<unsigned char>(part[++i]);
+      if (code == 0xFF) {
+        if (!cursorShown) {
           flush(true);
           cursorShown = true;
         }
-      } else if (code != kMarkerCode) {
+      } else if (code != 0xFE) {
         flush(false);
-        colour = kNormalColour;  // the message colours of codes 101 to 105 come with the engine
+        colour = fieldColour(code);
       }
       continue;
     }
@@ -164,105 +229,108 @@ void VmTextInputContext::displayText(const char* text, int textLen, int xCoord, 
   flush(false);
 }
 
-VmTextInputContext* VmTextInputManager::activeField() const {
-  return m_inputOn && m_currentContext && m_currentContext->m_active ? m_currentContext : nullptr;
+int VmTextInputContext::getCurrentPos() {
+  const char* text = getDisplayString();
+  const int len = m_displayStringLen;
+  if (len >= 2 && static_cast<unsigned char>(text[0]) == 0x7F && static_cast<unsigned char>(text[1]) == 0xFE) return 0;
+  char part[kDrawBytes];
+  const int n = NuDisplayStringDrawArea(text, len, part, kDrawBytes, m_fieldLen, &m_drawPoint);
+  for (int i = 0; i + 1 < n; ++i) {
+    if (part[i] != 0x7F) continue;
+    const auto code = static_cast<unsigned char>(part[i + 1]);
+    if (code == 103 || code == 0xFF || code == 0xFE) return nuGetStringWidthN(part, i);
+    ++i;
+  }
+  return 0;
+}
+
+// ---- the manager ----
+
+void VmTextInputHandTo(VmTextInputContext* field) {
+  if (!g_vmTextInputManager) return;
+  g_vmTextInputManager->textInputManagerOff();
+  g_vmTextInputManager->textInputManagerOn(field);
+}
+
+VmTextInputManager::~VmTextInputManager() {
+  if (m_currentContext && m_currentContext->m_textManager == this) {
+    m_currentContext->m_active = 0;
+    m_currentContext->m_textManager = nullptr;
+  }
+}
+
+void VmTextInputManager::release(VmTextInputContext* field) {
+  if (!field || !field->m_active) return;
+  field->getString(0);  // the engine's line, converted again
+  field->m_active = 0;
+  field->m_textManager = nullptr;
 }
 
 int VmTextInputManager::textInputManagerOn(VmTextInputContext* context) {
-  if (VmTextInputContext* old = activeField(); old && old != context) {
-    old->m_active = 0;
-    old->m_textManager = nullptr;
-  }
+  if (m_currentContext && m_currentContext != context && m_currentContext->m_textManager == this)
+    release(m_currentContext);
   m_currentContext = context;
   m_inputOn = 1;
   if (context) {
     context->m_active = 1;
     context->m_textManager = this;
-    std::memcpy(m_line, context->m_string, sizeof context->m_string);
-    m_line[sizeof context->m_string] = '\0';
-    m_cursor = static_cast<int>(std::strlen(m_line));
   }
+  if (!m_textInput) return 1;
+  const NuTextInputHooks& h = NuTextInputGetHooks();
+  if (!context) {
+    m_textInput->changeMode(NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL,
+                            NuTextInput::kDefaultLength, nullptr, nullptr, nullptr, NuTextInput::kStandardFunctions);
+    h.candidate_follow(nullptr);
+    return 1;
+  }
+  NU_INPUTMASK inputMask;
+  NU_HANKAKUMASK hankakuMask;
+  int functionMask;
+  if (!context->engineModes(&inputMask, &hankakuMask, &functionMask)) return 1;  // never editable
+  m_textInput->changeMode(NU_INPUTMODE_DIALOG, inputMask, hankakuMask, context->m_maxString, context,
+                          context->m_userData, context->m_callback, functionMask);
+  m_textInput->setDecidedString(context->m_string);
+  h.candidate_follow(context);
   return 1;
 }
 
 int VmTextInputManager::textInputManagerOff() {
   if (!m_inputOn) return 1;
   m_inputOn = 0;
-  if (VmTextInputContext* f = m_currentContext; f && f->m_active) {
-    copyString(f->m_string, f->m_maxString + 1);
-    std::memcpy(f->m_convertedstring, f->m_string, sizeof f->m_string);
-    f->m_contentLen = static_cast<int>(std::strlen(f->m_string));
-    f->m_active = 0;
-    f->m_textManager = nullptr;
-  }
+  if (m_currentContext && m_currentContext->m_textManager == this) release(m_currentContext);
+  if (m_textInput)
+    m_textInput->changeMode(NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, NuTextInput::kDefaultLength,
+                            nullptr, nullptr, nullptr, NuTextInput::kStandardFunctions);
   return 1;
 }
 
 int VmTextInputManager::doKeydown(int keyType) {
   if (!m_inputOn) return -1;
-  VmTextInputContext* f = activeField();
-  if (!f) return 1;
-  switch (keyType) {
-    case 1:
-    case 8: {
-      // The result goes to the field's owner, which usually ends the entry from the callback.
-      char text[kLineBytes];
-      copyString(text, sizeof text);
-      if (f->m_callback)
-        f->m_callback(keyType == 1 ? NU_TEXTINPUT_DECIDED : NU_TEXTINPUT_CANCELLED, text, f->m_userData);
-      break;
-    }
-    case 4:
-      if (m_cursor > 0) {
-        int prev = 0;
-        for (int i = 0; i < m_cursor; i += letterBytes(m_line + i)) prev = i;
-        m_cursor = prev;
-      }
-      break;
-    case 5:
-      if (m_line[m_cursor]) m_cursor += letterBytes(m_line + m_cursor);
-      break;
-    default:
-      break;
-  }
+  if (m_textInput) m_textInput->onMenuEvent(static_cast<unsigned int>(keyType), 0, 0);
   return 1;
 }
 
-int VmTextInputManager::inputString(const char* text) {
-  VmTextInputContext* f = activeField();
-  if (!f || !text) return 0;
-  const int used = static_cast<int>(std::strlen(m_line));
-  const int room = f->m_maxString - used;
-  const int n = room > 0 ? wholeLetters(text, room) : 0;
-  if (n == 0) return 0;
-  std::memmove(m_line + m_cursor + n, m_line + m_cursor, static_cast<size_t>(used - m_cursor) + 1);
-  std::memcpy(m_line + m_cursor, text, static_cast<size_t>(n));
-  m_cursor += n;
-  return n;
+void VmTextInputManager::unlockEnterKey() {
+  if (m_textInput) m_textInput->m_isEnterLock = 0;
 }
 
-int VmTextInputManager::copyString(char* buffer, int bufferLen) const {
+int VmTextInputManager::copyString(char* buffer, int bufferLen) {
   if (!buffer || bufferLen <= 0) return 0;
-  const int n = wholeLetters(m_line, bufferLen - 1);
-  std::memcpy(buffer, m_line, static_cast<size_t>(n));
+  char line[kLineBytes] = {};
+  const int got = m_textInput ? m_textInput->copyDecidedString(line, sizeof line) : 0;
+  const int n = got > 0 ? wholeUnits(line, bufferLen - 1) : 0;
+  std::memcpy(buffer, line, static_cast<size_t>(n));
   buffer[n] = '\0';
   return n;
 }
 
-int VmTextInputManager::copyDisplayString(char* buffer, int bufferLen) const {
+int VmTextInputManager::copyDisplayString(char* buffer, int bufferLen) {
   if (!buffer || bufferLen <= 0) return 0;
-  int o = 0;
-  for (int i = 0; m_line[i] || i == m_cursor; ++i) {
-    if (i == m_cursor) {
-      if (o + 2 >= bufferLen) break;
-      buffer[o++] = 0x7F;
-      buffer[o++] = kCursorCode;
-    }
-    if (!m_line[i] || o + 1 >= bufferLen) break;
-    buffer[o++] = m_line[i];
+  if (!m_textInput) {
+    buffer[0] = '\0';
+    return 0;
   }
-  buffer[o] = '\0';
-  return o;
+  return m_textInput->getDisplayString(buffer, bufferLen);
 }
 
 namespace {

@@ -1,12 +1,14 @@
-// Window text fields: a field that a window owns (a name, a password, a search text) and the
-// one manager that binds the active field to the text-input engine. Minimal until the engine is
-// built: the manager keeps the engine's line itself; a field keeps its text, becomes the active
-// one, takes typed text (inputString, where the engine's typing will go), moves its cursor
-// (keys 4 and 5) and is decided (key 1) or left (key 8) with its result callback.
+// Window text fields: a field that a window owns (a name, a search text, a password, a help-desk
+// message, a macro line) and the one manager that gives the text-input engine's keyboard to the
+// active field or back to the chat line. A field keeps its text while it is not edited, tells the
+// engine how to edit it (its kind's masks, length and cursor keys) when it becomes active, shows
+// the engine's display string scrolled to its cursor, and tells the candidate window where to go.
+// Main thread only.
 #pragma once
 
 #include "console/ee/types.h"
-#include "main/text/text_input_types.h"
+#include "main/core/mcb.h"
+#include "main/text/text_input.h"
 
 enum VM_CONTEXTTYPE : int {
   VM_CONTEXT_NAME = 1,
@@ -23,14 +25,16 @@ enum VM_CONTEXTTYPE : int {
 
 class VmTextInputManager;
 
-class VmTextInputContext {
+class VmTextInputContext : public NuCandidateInputContext, public NuTextDisplayField {
  public:
-  using Callback = void (*)(NU_TEXTINPUT result, char* text, void* user);
+  using Callback = NuTextInputResultCB;
   static constexpr int kStringBytes = 451;
   static constexpr int kDisplayBytes = 752;
+  static constexpr int kDrawBytes = 1050;
 
-  // bufferLen: the longest text in bytes (a double-byte letter takes two); fieldLen: the
-  // field's width in pixels; the candidate window's place is kept for the engine.
+  // bufferLen: the longest text in bytes (at most 450); fieldLen: the field's width in pixels;
+  // the candidate window's place. An initial text that converts to nothing starts the field
+  // empty.
   VmTextInputContext(VM_CONTEXTTYPE contextType, int bufferLen, void* userData, Callback callback,
                      const char* initBuffer, int fieldLen, int candidateXCoord, int candidateYCoord);
   // An active field takes its text back and switches the manager off first.
@@ -38,27 +42,39 @@ class VmTextInputContext {
   VmTextInputContext(const VmTextInputContext&) = delete;
   VmTextInputContext& operator=(const VmTextInputContext&) = delete;
 
-  // The text (an active field first takes the engine's line). converted 1: display form,
-  // which is the stored form until the dictionary exists.
+  // The text: converted (display form, dictionary words as their words) for 1, stored form
+  // (indexed words) otherwise; an active field first takes the engine's current line.
   char* getString(char converted);
-  // Replaces the text (cut to the field's length on a letter boundary); null empties it. The
-  // engine is not told, also when the field is active. 1.
+  // Replaces the text as the construction takes its initial one; null empties it. The engine is
+  // not told, also when the field is active. 1.
   int setString(const char* string);
-  // The display string (the engine's, with the cursor code 0x7F 0xFF, while active; else the
-  // text) and its length.
+  // The display string (the engine's while active, at most 750 bytes; else the text) and its
+  // length.
   char* getDisplayString();
   int getDisplayStringLen();
-  // Draws a display string in the field at x, y, cut to fieldLength pixels; with cursor 1 the
-  // cursor code draws a "|" (once).
+  // Draws a display string in the field at x, y: scrolled to its cursor within fieldLength
+  // pixels, its colour codes in their colours, with cursor 1 a "|" at the first cursor code.
+  // A text of 1051 bytes or more, or a null text, is reported and not drawn.
   void displayText(const char* text, int textLen, int xCoord, int yCoord, int fieldLength, char cursor);
-  int getCandidateXCoord() const { return m_candidateXCoord; }
-  int getCandidateYCoord() const { return m_candidateYCoord; }
-  int resetDrawPoint() {
+  int getCandidateXCoord() override { return m_candidateXCoord; }
+  int getCandidateYCoord() override { return m_candidateYCoord; }
+  // The pixel offset, in the shown part, of the place the candidate window follows.
+  int getCurrentPos() override;
+  int resetDrawPoint() override {
     m_drawPoint = 0;
     return 1;
   }
+  void unlockEnterKey();
+  // The engine's set-up for a field of this kind (false for an unknown kind).
+  bool engineModes(NU_INPUTMASK* inputMask, NU_HANKAKUMASK* hankakuMask, int* functionMask) const;
 
   VM_CONTEXTTYPE m_contextType;
+  char m_wideCharacterInput = 0;
+  char m_wordCompletion = 0;
+  char m_history = 0;
+  char m_space = 0;
+  char m_number = 0;
+  char m_kigou = 0;
   char m_string[kStringBytes] = {};
   char m_convertedstring[kStringBytes] = {};
   int m_maxString;
@@ -73,37 +89,51 @@ class VmTextInputContext {
   int m_candidateXCoord;
   int m_candidateYCoord;
   int m_fieldLen;
+
+ private:
+  // Converts m_string into m_convertedstring (m_contentLen).
+  void convert();
 };
 
-class VmTextInputManager {
+class VmTextInputManager : public QeObject {
  public:
   static constexpr int kLineBytes = 452;
 
-  // Gives the keyboard to the field (its text becomes the engine's line), or with null back to
-  // the chat line. 1.
+  // No field, the keyboard not held. A null engine leaves every field as it is.
+  explicit VmTextInputManager(NuTextInput* textInput) : m_textInput(textInput) {}
+  // The field that holds the keyboard forgets the manager (it keeps its text; the engine, which
+  // may already be gone, is not asked).
+  virtual ~VmTextInputManager();
+
+  // Gives the keyboard to the field (the engine edits its text in DIALOG mode, the candidate
+  // window follows it), or with null back to the chat line (INLINESTANDBY). A field that held
+  // it before takes its text back. 1.
   int textInputManagerOn(VmTextInputContext* context);
-  // Takes the keyboard away: the active field takes the line back and stops being active. 1.
+  // Takes the keyboard away from fields and chat line (the engine OFF): the active field takes
+  // the engine's line back and stops being active. 1.
   int textInputManagerOff();
-  // A key for the engine while the keyboard is held (1 decide, 4 cursor left, 5 cursor right,
-  // 8 escape: the field's callback gets its result); 1, or -1 when nothing holds the keyboard.
+  // A menu event for the engine while the keyboard is held; 1, or -1 when nothing holds it.
   int doKeydown(int keyType);
-  // Typed text for the active field at its cursor, as far as the field's length allows whole
-  // letters; the bytes taken (0 without an active field).
-  int inputString(const char* text);
-  // The engine's line, cut to bufferLen - 1 bytes and terminated; its length.
-  int copyString(char* buffer, int bufferLen) const;
-  // The engine's display string: the line with the cursor code at the cursor.
-  int copyDisplayString(char* buffer, int bufferLen) const;
+  // Enter may finish the line again.
+  void unlockEnterKey();
+  // The engine's line in stored form, cut to bufferLen - 1 bytes on a unit and terminated; its
+  // length.
+  int copyString(char* buffer, int bufferLen);
+  // The engine's display string (getDisplayString).
+  int copyDisplayString(char* buffer, int bufferLen);
 
   VmTextInputContext* m_currentContext = nullptr;
   char m_inputOn = 0;
+  NuTextInput* m_textInput;
 
  private:
-  VmTextInputContext* activeField() const;
-  char m_line[kLineBytes] = {};
-  int m_cursor = 0;  // byte offset of the cursor in m_line
+  // The active field takes the engine's line back and is let go.
+  void release(VmTextInputContext* field);
 };
 extern VmTextInputManager* g_vmTextInputManager;
+// The keyboard handed to a field (null: back to the chat line) through g_vmTextInputManager,
+// whose current field lets it go first; nothing without a manager.
+void VmTextInputHandTo(VmTextInputContext* field);
 
 // Draws a text at x, y (nuDrawString) within pixelLimit pixels: 14 of them are kept for "...",
 // which follows a text cut by whole units; a text that fits room and dots is drawn whole. A text

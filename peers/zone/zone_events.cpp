@@ -31,9 +31,11 @@ class Events : public ZoneModuleBase {
              std::to_string(le::load16(p + 28)));
       queueUcOff(r.s, 1);
     });
-    c.onRequest(GP_CLI_COMMAND_PASSWARDS, 0, [](Request& r) {
-      // The password an event script asked for never reaches the transcript.
+    c.onRequest(GP_CLI_COMMAND_PASSWARDS, 0, [this](Request& r) {
+      // The password an event script asked for never reaches the transcript. The peer takes any
+      // password: the event's wait for it ends (EVENTUCOFF mode 3).
       r.line(r.size >= 28 ? " String=********" : " (short)");
+      if (r.size >= 28) queueUcOff(r.s, 3);
     });
   }
 

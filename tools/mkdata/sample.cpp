@@ -735,7 +735,10 @@ std::map<std::string, std::string> sampleMailMessages() {
            "To: sample01@tzvm.test\r\n"
            "Subject: A note to self\r\n"
            "\r\n"
-           "Mail sent to this mailbox over SMTP lands here too.\r\n"}};
+           "Mail sent to this mailbox over SMTP lands here too.\r\n"},
+          // Signed by the signer of the key list (data/pgp): one as signed, one altered on its way.
+          {"mail/sample01-signed.eml", sampleSignedMail(false)},
+          {"mail/sample01-tampered.eml", sampleSignedMail(true)}};
 }
 
 std::string sampleSettings() {

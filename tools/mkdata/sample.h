@@ -413,6 +413,9 @@ constexpr std::uint32_t kSampleMailOriginK2 = 0x5EED0002u;
 // The mailbox's messages: file names relative to the accounts file's directory
 // ("mail/NAME.eml"), with their texts.
 std::map<std::string, std::string> sampleMailMessages();
+// The sample's PGP/MIME signed mail (multipart/signed, SHA-1, by the signer data/pgp names),
+// or the same with its signed part altered after signing.
+std::string sampleSignedMail(bool altered);
 // The key of the profile database's form file, a setting of the sample (platform-form-key).
 constexpr std::uint8_t kFormKey[8] = {0x5A, 0x3C, 0x96, 0xE1, 0xF0, 0x0D, 0x2B, 0x47};
 

@@ -15,7 +15,9 @@ namespace {
 // The guide greets the player, lets the map's sparkle burst play on the player, walks three
 // units along x and ends the event with its new x (in thousandths) as the result; asked again
 // by the server (parameter 1), it turns to the player and says a word; with parameter 2 it
-// tells three things, a page each, and ends the event once the player has read them.
+// tells three things, a page each, and ends the event once the player has read them; with
+// parameter 3 it asks for the password (the password window) and ends the event once the server
+// has taken it.
 constexpr const char* kGuide = R"(
 .entry 65535                ; the start code: nothing to prepare
         END
@@ -37,22 +39,29 @@ constexpr const char* kGuide = R"(
         MESSAGE #2
         MESWAIT
         EVENTEND
+.entry 3                    ; the password (parameter 3)
+        TURNTO player
+        MESSAGE #3
+        OPENPASSWIN
+        EVENTEND
 )";
 
 // Message 0: "Welcome, <the player's name>!" (code 0x08 names the player); message 1 the
 // guide's word; message 2 three pages, each waiting for OK (0x7F '7' ends a page, 0x7F '1' the
-// last).
+// last); message 3 the guide's question for the password.
 const std::vector<std::string> kMessagesEnglish = {
     "Welcome, \x08!", "Mind the crabs on the bank.",
-    "Three things to know.\x7F" "7The bank is slippery after rain.\x7F" "7The boat leaves at the bell.\x7F" "1"};
+    "Three things to know.\x7F" "7The bank is slippery after rain.\x7F" "7The boat leaves at the bell.\x7F" "1",
+    "The password?"};
 // "ようこそ、<name>！", "岸のカニに気をつけて。", "みっつ おしえます。" / "きしは すべります。" /
-// "ふねは かねで でます。"
+// "ふねは かねで でます。", "あいことばは？"
 const std::vector<std::string> kMessagesJapanese = {
     "\x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41\x08\x81\x49",
     "\x8A\xDD\x82\xCC\x83\x4A\x83\x6A\x82\xC9\x8B\x43\x82\xF0\x82\xC2\x82\xAF\x82\xC4\x81\x42",
     "\x82\xDD\x82\xC1\x82\xC2\x81\x40\x82\xA8\x82\xB5\x82\xA6\x82\xDC\x82\xB7\x81\x42\x7F" "7"
     "\x82\xAB\x82\xB5\x82\xCD\x81\x40\x82\xB7\x82\xD7\x82\xE8\x82\xDC\x82\xB7\x81\x42\x7F" "7"
-    "\x82\xD3\x82\xCB\x82\xCD\x81\x40\x82\xA9\x82\xCB\x82\xC5\x81\x40\x82\xC5\x82\xDC\x82\xB7\x81\x42\x7F" "1"};
+    "\x82\xD3\x82\xCB\x82\xCD\x81\x40\x82\xA9\x82\xCB\x82\xC5\x81\x40\x82\xC5\x82\xDC\x82\xB7\x81\x42\x7F" "1",
+    "\x82\xA0\x82\xA2\x82\xB1\x82\xC6\x82\xCE\x82\xCD\x81\x48"};
 
 }  // namespace
 

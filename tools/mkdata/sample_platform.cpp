@@ -54,6 +54,24 @@ constexpr char kMailSignerKey[] =
     "=qbMW\r\n"
     "-----END PGP PUBLIC KEY BLOCK-----\r\n";
 constexpr std::array<std::uint8_t, 8> kMailSignerId = {0x4C, 0x2B, 0x80, 0x64, 0x23, 0x92, 0x05, 0x1F};
+// The signer's detached signature (GnuPG, SHA-1) over the signed part of the sample's signed mail.
+constexpr char kMailSignedPart[] =
+    "Content-Type: text/plain; charset=us-ascii\r\n"
+    "\r\n"
+    "Hello from the mail peer.\r\n"
+    "Second line.";
+constexpr char kMailSignature[] =
+    "-----BEGIN PGP SIGNATURE-----\r\n"
+    "\r\n"
+    "iQFCBAABAgAsFiEEVegQxU3sZcYTYv+TTCuAZCOSBR8FAms1jeAOHHJzYUB0enZt\r\n"
+    "LnRlc3QACgkQTCuAZCOSBR+RGwf+KPtKBuvze9Za/ZD7cskI96aLx7Fx9oEfqhEX\r\n"
+    "pqXPAOrhrTL60sHv8/DwWduECfai6wvBEBHywOVD8Liw5admOXJRPYGg8/CgszEc\r\n"
+    "0dvPYBsxf8jN9KqTMQQRf7MbOXtSEsyVan3ESVs9xlYq2N/pRE6vWSEo4Hos3Fe6\r\n"
+    "XsH1Rwx25kNRpwjSCnxsjZtrwypnFHmeAP36MuolssltEY5ZsPn7FY/fvi1YUwed\r\n"
+    "LBdcob0KjlsZXkmF3lBV2A60WymFL2Og8PHCrKiCOKwW6BvezohyHKcBlJXt01JK\r\n"
+    "jCKOw/uigaJPaV9GFIZffCfGe35sg3uZELtjjMkAkSWkHgJ9Rg==\r\n"
+    "=X1wp\r\n"
+    "-----END PGP SIGNATURE-----\r\n";
 
 }  // namespace
 
@@ -95,6 +113,27 @@ void addPlatformData(std::map<std::string, Bytes>& out) {
   // "data/pgp": the mail library's key list and the key file it names.
   out[root + "data/pgp/keylist.bin"] = datapack::pgpKeyList({{kMailSignerId, "tzvmsign", 1}}, kMailPgpKey);
   out[root + "data/pgp/tzvmsign"] = datapack::pgpKeyFile(kMailSignerKey, kMailPgpKey);
+}
+
+std::string sampleSignedMail(bool altered) {
+  std::string part = kMailSignedPart;
+  // Changed so that the digest's first 16 bits still match the signature's: only the RSA check
+  // itself can tell.
+  if (altered) part.replace(part.find("line."), 5, "line, 80810.");
+  return std::string("From: \"Sample Service\" <service@tzvm.test>\r\n"
+                     "To: sample01@tzvm.test\r\n") +
+         (altered ? "Subject: Signed, then altered\r\n" : "Subject: Signed\r\n") +
+         "MIME-Version: 1.0\r\n"
+         "Content-Type: multipart/signed; micalg=pgp-sha1; protocol=\"application/pgp-signature\"; "
+         "boundary=\"=-sig-=\"\r\n"
+         "\r\n"
+         "This is a signed message.\r\n"
+         "--=-sig-=\r\n" +
+         part +
+         "\r\n--=-sig-=\r\n"
+         "Content-Type: application/pgp-signature\r\n"
+         "\r\n" +
+         kMailSignature + "\r\n--=-sig-=--\r\n";
 }
 
 std::string platformDataSettings() {

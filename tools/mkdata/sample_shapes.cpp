@@ -369,6 +369,16 @@ YshFile single(const char* id, int w, int h, u32 colour, const std::string& text
   return f;
 }
 
+// The input-method file: the tag "IM" (0) and the chat-mode tags of the typed line, shapes 11 to
+// 15 (elements 10 to 14): say, shout, tell, party, chat group.
+YshFile inputModeShapes() {
+  YshFile f = filled(kInputModeShapes, 15);
+  f.shapes[0] = labelled(20, 12, rgba(0x50, 0x30, 0x60), "IM");
+  const char* const tags[] = {"SAY", "SHOUT", "TELL", "PARTY", "GROUP"};
+  for (int i = 0; i < 5; ++i) f.shapes[static_cast<std::size_t>(10 + i)] = labelled(36, 11, hue(i), tags[i]);
+  return f;
+}
+
 // The magic icons: one per icon number the sample's spells and abilities use.
 YshFile magicIcons() {
   YshFile f = sharedFile(kMagicIconShapes);
@@ -446,7 +456,7 @@ std::vector<YshFile> sharedFiles() {
           cursor(kCompassCursorShapes, 16, rgba(0x78, 0x50, 0x80)),
           single(kPartyColourShapes, 16, 8, rgba(0x40, 0x70, 0x40), ""),
           textIcons(),
-          single(kInputModeShapes, 20, 12, rgba(0x50, 0x30, 0x60), "IM"),
+          inputModeShapes(),
           single(kCompassShapes, 32, 32, rgba(0x30, 0x40, 0x50), "N"),
           scrollBar(),
           magicIcons(),

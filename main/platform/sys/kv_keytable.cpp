@@ -83,8 +83,8 @@ constexpr Key kKeys[] = {
     {99, 0x6E, 0x7F, '.', 0, 0},
     {101, 0x5D, 0, 0, 0, 0},   // Application
     {135, 0xE2, '\\', '_', 0xDB, 0xDB},  // "ro"
-    {136, 0xF2, 0, 0, 0, 0},   // katakana/hiragana
-    {137, 0xDC, '\\', '|', 0xB0, 0xB0},  // yen
+    {136, 0x15, 0, 0, 0, 0},   // katakana/hiragana (the Kana key)
+    {137, 0xDC, 0xA5, '|', 0xB0, 0xB0},  // yen: the yen sign 0xA5
     {138, 0x1C, 0, 0, 0, 0},   // convert
     {139, 0x1D, 0, 0, 0, 0},   // no convert
     {224, 0x11, 0, 0, 0, 0},   // left Ctrl

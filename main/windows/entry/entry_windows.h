@@ -3,7 +3,13 @@
 // built; null until then.
 #pragma once
 
+#include "main/text/text_input_hooks.h"
+
 class CDuMenuPrimitive;
+class NuCSKLogic;
+class NuCandidateInputContext;
+class NuPs2TextInput;
+class NuTextDisplayField;
 
 extern CDuMenuPrimitive* g_pRoWndMacroButtonEdit;
 extern CDuMenuPrimitive* g_pRoWndMacroLineEdit;
@@ -20,5 +26,21 @@ extern CDuMenuPrimitive* g_pNuMEditOne;
 extern CDuMenuPrimitive* g_pNuMEditTwo;
 extern CDuMenuPrimitive* g_pNuFepPalette;
 
+extern NuCSKLogic* g_nuCSKLogic;
+
 // The typed line's window is shown (the log windows leave its line free).
 bool NuTypedLineShown();
+
+// Text entry's windows as its start-up makes them (NuTextInputHooks): one object into its
+// global, bound to the engine (1, or -1 when it does not start; the candidate window follows the
+// inline window), and its deletion (the global nulled when it still holds that object).
+int NuEntryCreateWindow(NU_TEXTWINDOW which, NuPs2TextInput* engine);
+void NuEntryDeleteWindow(NU_TEXTWINDOW which);
+// The inline window as the chat line's shower; null while there is none.
+NuTextDisplayField* NuEntryInlineField();
+// The candidate window follows a text field (null: the inline window again).
+void NuEntryCandidateFollow(NuCandidateInputContext* context);
+// Before the platform's browser: every window forgotten as closed.
+void NuEntryForgetWindows();
+// The software keyboard of `softkey` back at its input step.
+void NuEntrySoftKeyboardInputStep(int softkey);

@@ -28,6 +28,7 @@ class NuLanguageConfigMenu : public OptionMenuStandIn {
  public:
   NuLanguageConfigMenu();
   static int LanguageConfigCallback(NU_CONFIG id, int value, void* menu);
+  int m_keyboard = 0;  // the keyboard chosen: 1 the compact one
 };
 class NuLanguageConfigEngMenu : public NuLanguageConfigMenu {};
 class NuGameConfigMenu : public OptionMenuStandIn {

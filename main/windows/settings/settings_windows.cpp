@@ -1,6 +1,8 @@
 #include "main/windows/settings/settings_windows.h"
 
+#include "main/core/app.h"
 #include "main/ui/du_primitive.h"
+#include "main/windows/settings/option_menus.h"
 
 CDuMenuPrimitive* g_pNuMainConfigMenu = nullptr;
 CDuMenuPrimitive* g_pNuLanguageConfigMenu = nullptr;
@@ -22,4 +24,12 @@ CDuMenuPrimitive* g_pNuWindowConfigMenu = nullptr;
 bool NuKeyboardSettingsOpen() {
   auto shown = [](const CDuMenuPrimitive* w) { return w && w->IsDrawWindow(); };
   return shown(g_pNuKeyboardConfigMenu) || shown(g_pNuShortcutConfigMenu);
+}
+
+bool NuCompactKeyboardChosen() {
+  CDuMenuPrimitive* w = app.lang_kind == LANGUAGE_JAPANESE  ? g_pNuLanguageConfigMenu
+                        : app.lang_kind == LANGUAGE_ENGLISH ? g_pNuLanguageConfigEngMenu
+                                                            : nullptr;
+  const auto* menu = dynamic_cast<const NuLanguageConfigMenu*>(w);
+  return menu && menu->IsDrawWindow() && menu->m_keyboard == 1;
 }

@@ -369,6 +369,36 @@ TEST(Threads, CallsAnswerTheIdOfAThreadThatEndedMeanwhile) {
   EXPECT_EQ(s.trace(), "woken");
 }
 
+// A host thread whose entry returned may still be running its thread-local destructors; the
+// kernel waits for them as it goes, so nothing of the thread outlives it (the leak checker
+// would otherwise see that thread's objects at the program's end).
+namespace scheduler_tls {
+std::atomic<bool> g_destroyed{false};
+struct SlowToGo {
+  ~SlowToGo() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    g_destroyed = true;
+  }
+  void touch() {}
+};
+}  // namespace scheduler_tls
+
+TEST(Threads, AThreadThatReturnedHasEndedWhenTheKernelGoes) {
+  scheduler_tls::g_destroyed = false;
+  {
+    ee::KernelConfig cfg;
+    cfg.mainPriority = 10;
+    Scenario s(cfg);
+    s.run([&] {
+      s.spawn(5, [] {
+        thread_local scheduler_tls::SlowToGo slow;
+        slow.touch();
+      });
+    });
+  }
+  EXPECT_TRUE(scheduler_tls::g_destroyed.load());
+}
+
 TEST(Threads, BadArgumentsAreRefused) {
   Scenario s;
   s.run([&] {

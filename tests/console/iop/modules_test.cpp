@@ -156,6 +156,47 @@ TEST(UsbScript, KeyboardAndMouseLines) {
   }
 }
 
+// A quoted text: each character on its key, Shift (usage 225) held around the shifted ones, one
+// every 2 fields; "\"" and "\\" inside, a '#' inside is no comment. Named keys are tapped the
+// same way.
+TEST(UsbScript, QuotedTextsAndNamedKeys) {
+  std::vector<UsbScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(parseUsbScript("at 10 key text \"aB #\\\\\\\"\"  # a comment\n"
+                             "at 30 key press enter kanji\n",
+                             &ev, &error))
+      << error;
+  struct Want {
+    u64 field;
+    UsbScriptEvent::Kind kind;
+    u8 usage;
+  } want[] = {
+      {10, UsbScriptEvent::keyDown, 4},   {11, UsbScriptEvent::keyUp, 4},      // a
+      {12, UsbScriptEvent::keyDown, 225}, {12, UsbScriptEvent::keyDown, 5},    // B
+      {13, UsbScriptEvent::keyUp, 5},     {13, UsbScriptEvent::keyUp, 225},
+      {14, UsbScriptEvent::keyDown, 44},  {15, UsbScriptEvent::keyUp, 44},     // a space
+      {16, UsbScriptEvent::keyDown, 225}, {16, UsbScriptEvent::keyDown, 32},   // #
+      {17, UsbScriptEvent::keyUp, 32},    {17, UsbScriptEvent::keyUp, 225},
+      {18, UsbScriptEvent::keyDown, 135}, {19, UsbScriptEvent::keyUp, 135},    // the backslash on "ro"
+      {20, UsbScriptEvent::keyDown, 225}, {20, UsbScriptEvent::keyDown, 31},   // the quote
+      {21, UsbScriptEvent::keyUp, 31},    {21, UsbScriptEvent::keyUp, 225},
+      {30, UsbScriptEvent::keyDown, 40},  {31, UsbScriptEvent::keyUp, 40},     // enter
+      {32, UsbScriptEvent::keyDown, 53},  {33, UsbScriptEvent::keyUp, 53},     // kanji
+  };
+  ASSERT_EQ(ev.size(), std::size(want));
+  for (std::size_t i = 0; i < ev.size(); ++i) {
+    EXPECT_EQ(ev[i].field, want[i].field) << i;
+    EXPECT_EQ(ev[i].kind, want[i].kind) << i;
+    EXPECT_EQ(ev[i].usage, want[i].usage) << i;
+  }
+  const char* bad[] = {"at 1 key text \"open", "at 1 key text \"caf\xE9\"", "at 1 key press enter nokey",
+                       "at 1 key press"};
+  for (const char* b : bad) {
+    EXPECT_FALSE(parseUsbScript(b, &ev, &error)) << b;
+    EXPECT_EQ(error.rfind("input script line 1:", 0), 0u) << error;
+  }
+}
+
 // The servers over SIF: the keyboard's lights request and an update, the mouse's reply.
 TEST(HidServers, AnswerOverSif) {
   UsbDevices devices;

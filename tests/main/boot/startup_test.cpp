@@ -18,6 +18,8 @@
 #include "main/text/nu_buffered_log.h"
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
+#include "main/text/vm_text_field.h"
+#include "main/windows/entry/entry_windows.h"
 #include "main/windows/settings/settings_windows.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
@@ -115,12 +117,16 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   nt.answer = visits({21});
   bool recordOk = false;
   bool componentsMade = false;
+  bool textEntryMade = false;
   std::string lobbyTexts;
   nt.onInit = [&] {
     // The game set's components exist, the store at its defaults.
     componentsMade = g_pNuConfig && GetConfig(NU_CONFIG_LINEMAX) == 8 && g_pNuVulgar && g_pNuAcqContainer &&
                      g_pNuBufferedLog && g_pNuKeyboardConfigMenu && g_nuTextInput &&
                      g_nuTextInput->m_inputMode == NU_INPUTMODE_OFF && g_nuTextInput->m_wordCompletion.isLoaded();
+    // Text entry's singletons, each in its global.
+    textEntryMade = g_nuTextInputDisplay && g_nuCSKLogic && g_nuCSKButtons && g_nuCSKSelect && g_nuCSKTools &&
+                    g_nuSkb && g_nuCandidateMenu && g_pNuFepPalette && g_vmTextInputManager && g_nuShortcutManager;
     // The debug sign-in built the online library's record, in the element heap through the
     // allocation functions it handed over, from "-accunt" and the identifier's prefix.
     kvOblConData* data = kvOblconGetConnectionData();
@@ -143,6 +149,13 @@ TEST(Startup, GameBootBuildsTheGameSetAndShutsItDownAfterThePlatformExit) {
   EXPECT_EQ(g_pNuAcqContainer, nullptr);
   EXPECT_EQ(g_pNuKeyboardConfigMenu, nullptr);
   EXPECT_EQ(g_nuTextInput, nullptr);
+  EXPECT_TRUE(textEntryMade);
+  for (CDuMenuPrimitive* w : {g_nuTextInputDisplay, g_nuCSKButtons, g_nuCSKSelect, g_nuCSKTools, g_nuSkb,
+                              g_nuCandidateMenu, g_pNuFepPalette})
+    EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(g_nuCSKLogic, nullptr);
+  EXPECT_EQ(g_vmTextInputManager, nullptr);
+  EXPECT_EQ(g_nuShortcutManager, nullptr);
   EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), -1);
   EXPECT_EQ(lobbyTexts, "Looking up the lobby server...|Leaving the lobby...");
   // The network started its IP service and UDP transport, and the exit ended them (its

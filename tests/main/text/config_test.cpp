@@ -11,6 +11,7 @@
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
 #include "main/text/settings.h"
+#include "main/text/text_input.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tests/support/config_store.h"
 
@@ -491,6 +492,7 @@ TEST_F(CharacterFileTest, ThePhaseHooksResetLoadAndSaveTheSettings) {
     EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 8);
     NuGameIn();
     EXPECT_EQ(GetConfig(NU_CONFIG_LINEMAX), 6);
+    EndTextInputThread();  // the world entry started the text-input thread
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/core/app.h"
+#include "main/core/diag.h"
 #include "main/text/nu_acquaintance.h"
 #include "main/text/text_input.h"
 #include "tests/main/text/dictionary_fixture.h"
@@ -38,7 +39,9 @@ class PreParserTest : public nutest::DictionaryFixture {
     onDictionaryHeap([&] {
       const LANGUAGE savedLanguage = app.lang_kind;
       NuAcquaintanceContainer* savedPartners = g_pNuAcqContainer;
+      const u8 savedPlaying = is_playing, savedOnLine = is_netconnected;
       app.lang_kind = LANGUAGE_ENGLISH;
+      is_playing = is_netconnected = 1;  // the engine starts only while playing on line
       auto* e = new NuPs2TextInput;
       ASSERT_EQ(e->init(nullptr), 1);
       {
@@ -48,6 +51,8 @@ class PreParserTest : public nutest::DictionaryFixture {
         body(p, partners);
       }
       delete e;
+      is_playing = savedPlaying;
+      is_netconnected = savedOnLine;
       g_pNuAcqContainer = savedPartners;
       app.lang_kind = savedLanguage;
     });

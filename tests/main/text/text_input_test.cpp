@@ -11,20 +11,18 @@
 #include <vector>
 
 #include "main/core/app.h"
+#include "main/core/diag.h"
+#include "main/platform/sys/kv_imm.h"
 #include "main/text/command.h"
-#include "tests/main/text/command_recorder.h"
-#include "tests/main/text/dictionary_fixture.h"
+#include "tests/main/text/engine_fixture.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/mkdata/sample.h"
 
 namespace engine_test {
 namespace {
 
-using Bytes = std::vector<u8>;
-
 constexpr u8 kEn = 2, kJa = 1;
 constexpr u8 kGreetings = 1, kJobs = 2, kPlaces = 3;
-constexpr int kRoom = 752;  // a shower's display buffer
 
 const std::string kCursor = "\x7F\xFF", kLead = "\x7F\xFE", kTyped = "\x7F\x66", kDefault = "\x7F\x64";
 const std::string kWordColour = "\x7F\x69";
@@ -35,135 +33,27 @@ std::string word(u8 language, u8 category, u8 no) {
   return datapack::indexedWord(datapack::DictionaryId{2, language, category, no});
 }
 
-struct Result {
-  NU_TEXTINPUT kind;
-  std::string line;
-  void* user;
-  bool operator==(const Result& o) const { return kind == o.kind && line == o.line && user == o.user; }
-};
-void PrintTo(const Result& r, std::ostream* os) { *os << "{" << r.kind << ", \"" << r.line << "\"}"; }
-
-std::vector<Result>& results() {
-  static std::vector<Result> v;
-  return v;
-}
-std::vector<std::string>& windows() {  // "+id" opened, "-id" closed, as the engine asked
-  static std::vector<std::string> v;
-  return v;
-}
-std::vector<std::string>& errors() {
-  static std::vector<std::string> v;
-  return v;
-}
-bool& blocked() {
-  static bool b = false;
-  return b;
-}
-
-struct Field : NuTextDisplayField {
-  int resets = 0;
-  int resetDrawPoint() override { return ++resets; }
-};
-Field& inlineWindow() {
-  static Field f;
-  return f;
-}
-
-void record(NU_TEXTINPUT r, char* line, void* user) { results().push_back({r, line ? line : "<null>", user}); }
-
-std::string trimmed(const char* id) {
-  std::string s(id);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s.substr(s.rfind(' ') + 1);
-}
-
-class EngineTest : public nutest::DictionaryFixture {
- protected:
-  void SetUp() override {
-    DictionaryFixture::SetUp();
-    savedLanguage_ = app.lang_kind;
-    savedEngine_ = g_nuTextInput;
-    savedPartners_ = g_pNuAcqContainer;
-    g_pNuAcqContainer = nullptr;
-    results().clear();
-    windows().clear();
-    errors().clear();
-    blocked() = false;
-    inlineWindow().resets = 0;
-    NuTextInputHooks h;
-    h.report_error = [](const char* source, int line, const char* text) {
-      errors().push_back(std::string(source) + ":" + std::to_string(line) + ": " + text);
-    };
-    h.windows_blocked = [] { return blocked(); };
-    h.open_window = [](const char* id) { windows().push_back("+" + trimmed(id)); };
-    h.close_window = [](const char* id) { windows().push_back("-" + trimmed(id)); };
-    h.window_open = [](const char*) { return false; };
-    h.inline_field = []() -> NuTextDisplayField* { return &inlineWindow(); };
-    NuTextInputSetHooks(h);
-  }
-  void TearDown() override {
-    NuTextInputSetHooks(NuTextInputHooks());
-    app.lang_kind = savedLanguage_;
-    g_nuTextInput = savedEngine_;
-    g_pNuAcqContainer = savedPartners_;
-    g_atok = false;
-    g_lastselection = 0;
-    DictionaryFixture::TearDown();
-  }
-
-  // Runs body with an engine of the language, initialised over `dictionary` (the sample's by
-  // default) and left in mode OFF.
-  void withEngine(LANGUAGE language, const std::function<void(NuPs2TextInput&)>& body,
-                  const Bytes& dictionary = mkdata::sampleDictionary(nullptr)) {
-    putDictionary(dictionary);
-    onDictionaryHeap([&] {
-      app.lang_kind = language;
-      auto* e = new NuPs2TextInput;
-      ASSERT_NE(e, nullptr);
-      if (e->init(nullptr) == 1)
-        body(*e);
-      else
-        ADD_FAILURE() << "the engine did not start";
-      delete e;
-    });
-  }
-
-  LANGUAGE savedLanguage_ = LANGUAGE_ENGLISH;
-  commandtest::CommandRecorder commands_;  // the lines the chat line hands over
-  NuPs2TextInput* savedEngine_ = nullptr;
-  NuAcquaintanceContainer* savedPartners_ = nullptr;
-};
-
-// A mode for a client that records its results (user data: the engine's own address 0x1).
-void* const kUser = reinterpret_cast<void*>(0x1);
-int open(NuTextInput& e, NU_INPUTMODE mode, NU_INPUTMASK mask = NU_INPUTMASK_ALL,
-         NU_HANKAKUMASK hankaku = NU_HANKAKUMASK_ALL, int length = 120, int functions = 11) {
-  return e.changeMode(mode, mask, hankaku, length, nullptr, kUser, record, functions);
-}
-void type(NuTextInput& e, const std::string& s) {
-  for (char c : s) e.onChar(c);
-}
-std::string line(const NuTextInput& e) {
-  const char* p = e.m_phraseConstructor.getIndexedString();
-  return p ? std::string(p, static_cast<size_t>(e.m_phraseConstructor.getIndexedStringLen())) : "";
-}
-std::string working(const NuTextInput& e) {
-  return std::string(e.m_eisuuBuffer.m_buffer, static_cast<size_t>(e.m_eisuuBuffer.m_contentSize));
-}
-std::string display(NuTextInput& e, int room = kRoom) {
-  std::vector<char> b(static_cast<size_t>(room) + 8, '\x55');
-  const int n = e.getDisplayString(b.data(), room);
-  EXPECT_EQ(std::strlen(b.data()), static_cast<size_t>(n)) << "the length returned is the string's";
-  for (size_t i = static_cast<size_t>(room); i < b.size(); ++i) EXPECT_EQ(b[i], '\x55') << "written past the room";
-  return std::string(b.data(), static_cast<size_t>(n));
-}
-std::vector<std::string> list(const NuTextInput& e) {
-  std::vector<std::string> out;
-  for (int i = 0; i < e.m_wordListLen; ++i)
-    out.push_back(std::string(e.m_wordList[i].getString(), static_cast<size_t>(e.m_wordList[i].getStringLen())));
-  return out;
-}
-using Texts = std::vector<std::string>;
+using nutest::Bytes;
+using nutest::kRoom;
+using nutest::Result;
+using nutest::results;
+using nutest::windows;
+using nutest::errors;
+using nutest::blocked;
+using nutest::Field;
+using nutest::inlineWindow;
+using nutest::record;
+using nutest::trimmed;
+using nutest::EngineFixture;
+using nutest::kUser;
+using nutest::open;
+using nutest::type;
+using nutest::line;
+using nutest::working;
+using nutest::display;
+using nutest::list;
+using nutest::Texts;
+class EngineTest : public EngineFixture {};
 
 // ---- the engine's class, modes and client protocol ----------------------------------------
 
@@ -224,25 +114,29 @@ TEST_F(EngineTest, ChangeModeSetsTheEntryUpAsItsModeSays) {
     char completion, escapeFinish, lock;
     Texts windows;
   };
+  // The platform form opens the palette with the line, and closes it with the line and again
+  // with the software keyboard (the palette stays only under an open line).
+  const Texts kOpened = {"+feppalle", "+inline"};
+  const Texts kClosed = {"-feppalle", "-feppalle", "-inline"};
   const Case cases[] = {
       {"a field takes Tab with every character", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALL, 1, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALL, 1, 1, 1, kClosed},
       {"a half-width field takes none", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_HANKAKU, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 0, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_HANKAKU, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 0, 1, 1, kClosed},
       {"the chat line opens", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL,
-       false, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL, 1, 0, 1, {}},
+       false, NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL, 1, 0, 1, kOpened},
       {"blocked windows keep the mode but take the rest", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINESTANDBY,
        NU_INPUTMODE_INLINE, NU_INPUTMASK_ALPHAONLY, true, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALPHAONLY, 1, 0, 0, {}},
       {"standby closes the line", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINE, NU_INPUTMODE_INLINESTANDBY,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALL, 1, 0, 0, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMASK_ALL, 1, 0, 0, kClosed},
       {"off", LANGUAGE_JAPANESE, NU_INPUTMODE_INLINE, NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, false, NU_INPUTMODE_OFF,
-       NU_INPUTMASK_ALL, 1, 0, 0, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, 1, 0, 0, kClosed},
       {"another mode value changes no mode", LANGUAGE_JAPANESE, NU_INPUTMODE_OFF, static_cast<NU_INPUTMODE>(9),
        NU_INPUTMASK_ALL, false, NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, 1, 0, 0, {}},
       {"non-Japanese entry is always half-width", LANGUAGE_ENGLISH, NU_INPUTMODE_OFF, NU_INPUTMODE_DIALOG,
-       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 1, 1, 1, {"-feppalle", "-inline"}},
+       NU_INPUTMASK_ALL, false, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, 1, 1, 1, kClosed},
       {"non-Japanese chat line", LANGUAGE_ENGLISH, NU_INPUTMODE_INLINESTANDBY, NU_INPUTMODE_INLINE,
-       NU_INPUTMASK_ALPHAONLY, false, NU_INPUTMODE_INLINE, NU_INPUTMASK_HANKAKU, 1, 0, 1, {}},
+       NU_INPUTMASK_ALPHAONLY, false, NU_INPUTMODE_INLINE, NU_INPUTMASK_HANKAKU, 1, 0, 1, kOpened},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 // The text-input engine of a previous console (it lived in that console's heap), the driver's
-// thread flag and the completion's saved selection.
+// thread flag, the completion's saved selection and the text-input thread's objects of that
+// console.
 #include "main/text/text_input.h"
+#include "main/text/text_input_thread.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -9,6 +11,7 @@ void resetText() {
   g_nuTextInput = nullptr;
   g_atok = false;
   g_lastselection = 0;
+  NuTextInputThreadForget();
 }
 
 const tzvmtest::ResetRegistrar textReset("main/text", 17, resetText);

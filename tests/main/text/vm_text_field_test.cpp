@@ -1,16 +1,21 @@
-// Window text fields over the minimal engine line: lengths on letter boundaries, the active
-// field's hand-over, the result keys, the cursor and the drawing of a display string; and the
-// text-entry helpers they share: text units, bounded copies, widths, clipped texts and the
-// visible part of a display string.
+// Window text fields over an engine without its dictionary: lengths on whole units, each kind's
+// set-up of the engine, the active field's hand-over, the results of Enter and Escape, the cursor
+// keys by kind and the drawing of a display string; and the text-entry helpers they share: text
+// units, bounded copies, widths, clipped texts and the visible part of a display string.
 #include "main/text/vm_text_field.h"
 
+#include "main/core/app.h"
 #include "main/text/nu_common.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/main/text/bare_engine.h"
+#include "tests/main/ui/heap_fixture.h"
 
 namespace {
 
@@ -47,14 +52,30 @@ class VmTextFieldTest : public ::testing::Test {
     installFont();
     g_drawn.clear();
     saved_ = g_vmTextInputManager;
-    g_vmTextInputManager = &manager_;
+    savedLanguage_ = app.lang_kind;
   }
-  void TearDown() override { g_vmTextInputManager = saved_; }
-  VmTextInputManager manager_;
+  void TearDown() override {
+    g_vmTextInputManager = saved_;
+    app.lang_kind = savedLanguage_;
+    NuTextInputSetHooks(NuTextInputHooks());
+  }
+  // Runs body on the console's heaps with an engine of the language and a manager bound to it
+  // in g_vmTextInputManager.
+  void withManager(LANGUAGE language, const std::function<void(textest::BareEngine&, VmTextInputManager&)>& body) {
+    uitest::onElementHeap([&] {
+      app.lang_kind = language;
+      textest::BareEngine engine(language == LANGUAGE_JAPANESE);
+      VmTextInputManager manager(engine.get());
+      g_vmTextInputManager = &manager;
+      body(engine, manager);
+      g_vmTextInputManager = saved_;
+    });
+  }
   VmTextInputManager* saved_ = nullptr;
+  LANGUAGE savedLanguage_ = LANGUAGE_ENGLISH;
 };
 
-TEST_F(VmTextFieldTest, TextsAreCutToTheFieldOnLetterBoundaries) {
+TEST_F(VmTextFieldTest, TextsAreCutToTheFieldOnWholeUnits) {
   struct Case {
     const char* what;
     int max;
@@ -64,63 +85,151 @@ TEST_F(VmTextFieldTest, TextsAreCutToTheFieldOnLetterBoundaries) {
       {"fits", 16, "Walker", "Walker"},
       {"cut to the length", 4, "ABCDEF", "ABCD"},
       {"a double-byte letter is not split", 3, "A\x82\xA0\x82\xA2", "A\x82\xA0"},
+      {"an indexed word is not split", 5, "A\xFD\x02\x01\x03\x04\xFD", "A"},
       {"null empties", 8, nullptr, ""},
+      {"a text that converts to nothing empties", 8, "\xFD\x02\x01", ""},
   };
   for (const Case& c : cases) {
     VmTextInputContext f(VM_CONTEXT_DIALOG, c.max, nullptr, nullptr, "old", 100, 0, 0);
     f.setString(c.text);
     EXPECT_STREQ(f.getString(0), c.kept) << c.what;
+    EXPECT_STREQ(f.getString(1), c.kept) << c.what << ": without a dictionary both forms are one";
     EXPECT_STREQ(f.getDisplayString(), c.kept) << c.what;
     EXPECT_EQ(f.getDisplayStringLen(), static_cast<int>(std::strlen(c.kept))) << c.what;
   }
+  VmTextInputContext empty(VM_CONTEXT_NAME, 15, nullptr, nullptr, "\xFD\x02\x01", 100, 0, 0);
+  EXPECT_STREQ(empty.getString(0), "") << "an initial text that converts to nothing starts the field empty";
+}
+
+// Each kind sets the engine up with its masks and function mask when its field takes the
+// keyboard (Japanese entry: the input mask too; non-Japanese entry is always half-width).
+TEST_F(VmTextFieldTest, EachKindSetsTheEngineUp) {
+  struct Case {
+    VM_CONTEXTTYPE kind;
+    NU_INPUTMASK input;
+    NU_HANKAKUMASK hankaku;
+    int functions;
+    char wide, history, space, number, symbols;
+  } cases[] = {
+      {VM_CONTEXT_NAME, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NAME, 11, 0, 0, 0, 0, 0},
+      {VM_CONTEXT_NAME_NOCURSORMV, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NAME, 0, 0, 0, 0, 0, 0},
+      {VM_CONTEXT_EISUU, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_EISUU, 11, 0, 0, 1, 1, 0},
+      {VM_CONTEXT_BYTEEISUU, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_BYTEEISUU, 11, 0, 0, 0, 1, 0},
+      {VM_CONTEXT_BYTE, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_BYTE, 11, 0, 0, 1, 1, 1},
+      {VM_CONTEXT_DIALOG, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_ALL, 11, 0, 0, 1, 1, 1},
+      {VM_CONTEXT_JAPANESE_NOHISTORY, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 14, 1, 0, 1, 1, 1},
+      {VM_CONTEXT_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 11, 1, 1, 1, 1, 1},
+      {VM_CONTEXT_NUMBER, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NUMBER, 11, 0, 0, 0, 1, 0},
+      {VM_CONTEXT_NUMBER_NOCURSORMV, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NUMBER, 0, 0, 0, 0, 1, 0},
+  };
+  withManager(LANGUAGE_JAPANESE, [&](textest::BareEngine& e, VmTextInputManager& m) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.kind);
+      VmTextInputContext f(c.kind, 12, nullptr, nullptr, "ab", 100, 0, 0);
+      EXPECT_EQ(f.m_wideCharacterInput, c.wide);
+      EXPECT_EQ(f.m_wordCompletion, 0);
+      EXPECT_EQ(f.m_history, c.history);
+      EXPECT_EQ(f.m_space, c.space);
+      EXPECT_EQ(f.m_number, c.number);
+      EXPECT_EQ(f.m_kigou, c.symbols);
+      m.textInputManagerOn(&f);
+      EXPECT_EQ(e->m_inputMode, NU_INPUTMODE_DIALOG);
+      EXPECT_EQ(e->m_inputMask, c.input);
+      EXPECT_EQ(e->m_hankakuMask, c.hankaku);
+      EXPECT_EQ(e->m_functionMask, c.functions);
+      EXPECT_EQ(e->m_inputLength, 12);
+      EXPECT_EQ(e->m_displayField, static_cast<NuTextDisplayField*>(&f));
+      EXPECT_STREQ(f.getString(0), "ab") << "the engine edits the field's text";
+      m.textInputManagerOff();
+    }
+    // A field of an unknown kind is marked active but leaves the engine as it was.
+    VmTextInputContext odd(static_cast<VM_CONTEXTTYPE>(11), 12, nullptr, nullptr, "ab", 100, 0, 0);
+    m.textInputManagerOn(nullptr);
+    m.textInputManagerOn(&odd);
+    EXPECT_EQ(odd.m_active, 1);
+    EXPECT_EQ(e->m_inputMode, NU_INPUTMODE_INLINESTANDBY);
+    m.textInputManagerOff();
+  });
 }
 
 TEST_F(VmTextFieldTest, TheActiveFieldTypesDecidesAndTakesItsTextBack) {
-  Result r;
-  VmTextInputContext f(VM_CONTEXT_DIALOG, 16, &r, onResult, "", 200, 15, 276);
-  EXPECT_EQ(manager_.doKeydown(1), -1) << "nothing holds the keyboard";
-  EXPECT_EQ(manager_.inputString("x"), 0);
+  withManager(LANGUAGE_ENGLISH, [&](textest::BareEngine& e, VmTextInputManager& m) {
+    Result r;
+    VmTextInputContext f(VM_CONTEXT_DIALOG, 16, &r, onResult, "", 200, 15, 276);
+    EXPECT_EQ(m.doKeydown(1), -1) << "nothing holds the keyboard";
 
-  manager_.textInputManagerOn(&f);
-  EXPECT_EQ(f.m_active, 1);
-  EXPECT_EQ(manager_.inputString("ABCDEFGHIJKLMNOPQRS"), 16) << "the field holds 16 letters";
-  EXPECT_EQ(manager_.inputString("T"), 0);
-  EXPECT_STREQ(f.getString(0), "ABCDEFGHIJKLMNOP") << "an active field reads the engine's line";
+    m.textInputManagerOn(&f);
+    EXPECT_EQ(f.m_active, 1);
+    e.type("ABCDEFGHIJKLMNOPQRS");
+    EXPECT_STREQ(f.getString(0), "ABCDEFGHIJKLMNOP") << "the engine keeps the field's 16 bytes";
+    EXPECT_EQ(m.doKeydown(2), 1);
 
-  EXPECT_EQ(manager_.doKeydown(1), 1);
-  EXPECT_EQ(r.calls, 1);
-  EXPECT_EQ(r.kind, NU_TEXTINPUT_DECIDED);
-  EXPECT_EQ(r.text, "ABCDEFGHIJKLMNOP");
-  manager_.doKeydown(8);
-  EXPECT_EQ(r.kind, NU_TEXTINPUT_CANCELLED) << "escape reports the line too";
-  EXPECT_EQ(r.text, "ABCDEFGHIJKLMNOP");
+    e.enter();
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.kind, NU_TEXTINPUT_DECIDED);
+    EXPECT_EQ(r.text, "ABCDEFGHIJKLMNOP");
+    e.escape();
+    EXPECT_EQ(r.calls, 2);
+    EXPECT_EQ(r.kind, NU_TEXTINPUT_ESCDECIDED) << "Escape in a field decides too";
+    EXPECT_EQ(r.text, "ABCDEFGHIJKLMNOP");
 
-  manager_.textInputManagerOff();
-  EXPECT_EQ(f.m_active, 0);
-  EXPECT_EQ(manager_.doKeydown(1), -1);
-  EXPECT_STREQ(f.getString(0), "ABCDEFGHIJKLMNOP") << "the field keeps the line it took back";
+    // Back to the chat line, then the keyboard taken away: the field keeps the line it took.
+    m.textInputManagerOn(nullptr);
+    EXPECT_EQ(f.m_active, 0);
+    EXPECT_EQ(e->m_inputMode, NU_INPUTMODE_INLINESTANDBY);
+    m.textInputManagerOff();
+    EXPECT_EQ(e->m_inputMode, NU_INPUTMODE_OFF);
+    EXPECT_EQ(m.doKeydown(1), -1);
+    EXPECT_STREQ(f.getString(0), "ABCDEFGHIJKLMNOP");
+  });
 }
 
-TEST_F(VmTextFieldTest, CursorKeysMoveByLettersAndTypingGoesInAtTheCursor) {
-  VmTextInputContext f(VM_CONTEXT_DIALOG, 16, nullptr, nullptr, "A\x82\xA0" "B", 200, 0, 0);
-  manager_.textInputManagerOn(&f);
-  EXPECT_EQ(std::string(f.getDisplayString()), "A\x82\xA0" "B\x7F\xFF") << "the cursor starts at the end";
-  manager_.doKeydown(4);
-  manager_.doKeydown(4);
-  EXPECT_EQ(std::string(f.getDisplayString()), "A\x7F\xFF\x82\xA0" "B") << "left steps over the whole letter";
-  manager_.inputString("z");
-  EXPECT_STREQ(f.getString(0), "Az\x82\xA0" "B");
-  for (int i = 0; i < 9; ++i) manager_.doKeydown(5);
-  EXPECT_EQ(std::string(f.getDisplayString()), "Az\x82\xA0" "B\x7F\xFF") << "right stops at the end";
+// The kind's function mask decides whether Left and Right move the cursor.
+TEST_F(VmTextFieldTest, CursorKeysMoveOnlyInKindsThatLetThem) {
+  struct Case {
+    VM_CONTEXTTYPE kind;
+    const char* after;  // "ab", left twice, "z" typed
+  } cases[] = {{VM_CONTEXT_NAME, "zab"}, {VM_CONTEXT_NAME_NOCURSORMV, "abz"}};
+  for (const Case& c : cases) {
+    withManager(LANGUAGE_ENGLISH, [&](textest::BareEngine& e, VmTextInputManager& m) {
+      VmTextInputContext f(c.kind, 16, nullptr, nullptr, "ab", 200, 0, 0);
+      m.textInputManagerOn(&f);
+      m.doKeydown(4);
+      e.key(0x25);
+      e.type("z");
+      EXPECT_STREQ(f.getString(0), c.after) << c.kind;
+      m.textInputManagerOff();
+    });
+  }
 }
 
 TEST_F(VmTextFieldTest, ALeavingFieldSwitchesTheManagerOff) {
-  auto* f = new VmTextInputContext(VM_CONTEXT_NAME, 15, nullptr, nullptr, "", 100, 0, 0);
-  manager_.textInputManagerOn(f);
-  delete f;
-  EXPECT_EQ(manager_.m_inputOn, 0);
-  EXPECT_EQ(manager_.m_currentContext, nullptr);
-  EXPECT_EQ(manager_.doKeydown(1), -1);
+  withManager(LANGUAGE_ENGLISH, [&](textest::BareEngine& e, VmTextInputManager& m) {
+    auto* f = new VmTextInputContext(VM_CONTEXT_NAME, 15, nullptr, nullptr, "", 100, 0, 0);
+    m.textInputManagerOn(f);
+    delete f;
+    EXPECT_EQ(m.m_inputOn, 0);
+    EXPECT_EQ(m.m_currentContext, nullptr);
+    EXPECT_EQ(m.doKeydown(1), -1);
+    EXPECT_EQ(e->m_inputMode, NU_INPUTMODE_OFF);
+  });
+}
+
+// A manager that goes (the text input's end) while a field holds the keyboard: the field keeps
+// its text and its own end no longer reaches the manager.
+TEST_F(VmTextFieldTest, AFieldOutlivesItsManager) {
+  withManager(LANGUAGE_ENGLISH, [&](textest::BareEngine&, VmTextInputManager&) {
+    VmTextInputContext f(VM_CONTEXT_NAME, 15, nullptr, nullptr, "Ann", 100, 0, 0);
+    {
+      auto* m = new VmTextInputManager(nullptr);
+      m->textInputManagerOn(&f);
+      ASSERT_EQ(f.m_active, 1);
+      delete m;
+    }
+    EXPECT_EQ(f.m_active, 0);
+    EXPECT_EQ(f.m_textManager, nullptr);
+    EXPECT_STREQ(f.getString(0), "Ann");
+  });
 }
 
 TEST_F(VmTextFieldTest, DisplayTextDrawsTheCursorOnceAndStaysInTheField) {

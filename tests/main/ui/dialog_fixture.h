@@ -14,6 +14,7 @@
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/passwd.h"
 #include "main/ui/yesno.h"
+#include "tests/main/text/bare_engine.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tools/datapack/menu_layout.h"
 
@@ -99,12 +100,12 @@ inline bool answer(RoWndYesno& dialog, bool yes) {
 }
 
 // A password window of the test's own in g_pRoWndPasswd over its row (with or without its
-// layout) and a text-field manager of its own in g_vmTextInputManager, while it lives. Runs on
-// the console's heaps.
+// layout), a text-input engine without a dictionary in g_nuTextInput and a text-field manager
+// bound to it in g_vmTextInputManager, while it lives. Runs on the console's heaps.
 class PasswordEntry {
  public:
   explicit PasswordEntry(bool withLayout = true, std::vector<uitest::MenuRow> more = {})
-      : savedWindow_(g_pRoWndPasswd), savedManager_(g_vmTextInputManager) {
+      : manager(engine.get()), savedWindow_(g_pRoWndPasswd), savedManager_(g_vmTextInputManager) {
     g_pRoWndPasswd = &window;
     g_vmTextInputManager = &manager;
     more.push_back(passwdRow(withLayout));
@@ -119,8 +120,11 @@ class PasswordEntry {
   PasswordEntry(const PasswordEntry&) = delete;
   PasswordEntry& operator=(const PasswordEntry&) = delete;
 
-  // The player types into the field that holds the keyboard.
-  int type(const char* text) { return manager.inputString(text); }
+  // The player types on the USB keyboard into the field that holds it; Enter decides the field
+  // and Escape leaves it (the engine answers the field's owner).
+  void type(const char* text) { engine.type(text); }
+  void decide() { engine.enter(); }
+  void leave() { engine.escape(); }
   // A window key code as the menu key dispatcher hands it on, after a frame has made the newest
   // window current.
   void key(short code) {
@@ -128,6 +132,7 @@ class PasswordEntry {
     g_DuMenuMng.OnKeyDown(code);
   }
 
+  textest::BareEngine engine;
   VmTextInputManager manager;
   RoWndPasswd window;
   std::optional<uitest::MenuFixture> fixture;

@@ -590,13 +590,20 @@ TEST(InputCtrl, WindowChangeCyclesTheModesAndCancelReturnsToTheField) {
 TEST(InputCtrl, TheSoftwareKeyboardKeySkipsTheModesForTheFrame) {
   inScene([](Scene& s) {
     NuPs2TextInput text;
+    text.m_inputMode = NU_INPUTMODE_INLINESTANDBY;  // the chat line ready
     NuPs2TextInput* saved = g_nuTextInput;
     g_nuTextInput = &text;
+    const NuTextInputHooks savedHooks = NuTextInputGetHooks();
+    NuTextInputHooks h = savedHooks;
+    h.game_ok = [] { return true; };
+    NuTextInputSetHooks(h);
     s.w.press(KEY_SOFTKEY);
     s.w.repeat(KEY_WINDOWCHANGE);
     s.frame();
+    NuTextInputSetHooks(savedHooks);
     g_nuTextInput = saved;
-    EXPECT_EQ(text.m_softKeyTriggers, 1);
+    EXPECT_EQ(text.m_isSoftkey, 1) << "the software keyboard's key reached the engine";
+    EXPECT_EQ(text.m_inputMode, NU_INPUTMODE_INLINE);
     EXPECT_EQ(s.ctrl.m_DefaultMode, 0);
   });
 }

@@ -73,9 +73,8 @@ TEST(RoWndPasswd, OpeningGivesTheKeyboardToAnEmptyFieldOfSixteen) {
   });
 }
 
-// Whether the field is decided (OK) or left (the engine's escape), the text typed so far goes to
-// the callback, cut by the field to 16 bytes of whole letters; the window closes and its field
-// goes.
+// Whether the field is decided (Enter) or left (Escape), the text typed so far goes to the
+// callback, held by the engine to the field's 16 bytes; the window closes and its field goes.
 TEST(RoWndPasswd, TheFieldsTextReachesTheCallbackDecidedOrLeft) {
   struct Case {
     const char* what;
@@ -87,8 +86,8 @@ TEST(RoWndPasswd, TheFieldsTextReachesTheCallbackDecidedOrLeft) {
       {"left", "sesame", true, "sesame"},
       {"nothing typed", "", false, ""},
       {"longer than the field", "0123456789ABCDEFxyz", false, "0123456789ABCDEF"},
-      {"a two-byte letter past 16", "0123456789ABCDE\x82\xA0", false, "0123456789ABCDE"},
-      {"a two-byte letter that fits", "0123456789ABCD\x82\xA0", true, "0123456789ABCD\x82\xA0"},
+      {"left when full", "0123456789ABCDEFxyz", true, "0123456789ABCDEF"},
+      {"nothing typed, left", "", true, ""},
   };
   uitest::onElementHeap([&] {
     for (const Case& c : cases) {
@@ -98,12 +97,11 @@ TEST(RoWndPasswd, TheFieldsTextReachesTheCallbackDecidedOrLeft) {
       PasswordEntry p;
       ASSERT_EQ(p.window.Open(record, &g_user), 1);
       p.type(c.typed.c_str());
-      if (c.escape) {
-        p.fixture->frame();
-        p.manager.doKeydown(8);
-      } else {
-        p.key(5);
-      }
+      p.fixture->frame();
+      if (c.escape)
+        p.leave();
+      else
+        p.decide();
       ASSERT_EQ(got().size(), 1u);
       EXPECT_EQ(got()[0].user, &g_user);
       EXPECT_EQ(got()[0].text, c.given);
@@ -139,7 +137,7 @@ TEST(RoWndPasswd, CursorKeysMoveInTheFieldAndCancelKeepsTheWindow) {
     EXPECT_TRUE(p.window.IsDrawWindow());
     EXPECT_TRUE(p.window.IsOpen());
     EXPECT_TRUE(got().empty());
-    p.key(5);
+    p.decide();
     ASSERT_EQ(got().size(), 1u);
     EXPECT_EQ(got()[0].text, "_abcd");
     got().clear();
@@ -157,7 +155,7 @@ TEST(RoWndPasswd, BusyAndFailedOpenings) {
       auto other = [](void*, char*) {};
       EXPECT_EQ(p.window.Open(other, nullptr), 0);
       p.type("x");
-      p.key(5);
+      p.decide();
       ASSERT_EQ(got().size(), 1u);
       EXPECT_EQ(got()[0].user, &g_user) << "the first entry's callback";
     }
@@ -172,7 +170,7 @@ TEST(RoWndPasswd, BusyAndFailedOpenings) {
       again = -1;
       PasswordEntry p;
       ASSERT_EQ(p.window.Open([](void*, char*) { again = g_pRoWndPasswd->Open(record, nullptr); }, nullptr), 1);
-      p.key(5);
+      p.decide();
       EXPECT_EQ(again, 0);
       EXPECT_EQ(p.window.Open(record, nullptr), 1) << "free once the callback returned";
     }
@@ -239,7 +237,7 @@ TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
     {
       PasswordEntry p;
       ASSERT_EQ(p.window.Open(record, &g_user), 1);
-      p.type("opens\x82\xA0same");
+      p.type("opensesame");
       p.key(4);
       for (int i = 0; i < 30; ++i) p.fixture->frame();  // the opening zoom
       constexpr int x = 108 + 80, y = 200 + 4;
@@ -251,9 +249,9 @@ TEST(RoWndPasswd, TheEntryIsDrawnInTheWindowAndNeverLogged) {
       drawn.clear();
       p.fixture->frame();
       EXPECT_EQ(drawn, (std::vector<Drawn>{{x, y, "*************|"}}));
-      p.key(5);
+      p.decide();
       ASSERT_EQ(got().size(), 1u);
-      EXPECT_EQ(got()[0].text, "opens\x82\xA0samabcdee") << "the double-byte letter takes two of the 16 bytes";
+      EXPECT_EQ(got()[0].text, "opensesamabcdefe") << "typed at the cursor, 16 letters";
     }
     VmTextFieldSetHooks({});
     got().clear();

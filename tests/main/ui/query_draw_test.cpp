@@ -16,6 +16,7 @@
 #include "main/ui/ob_gra.h"
 #include "main/ui/query_window.h"
 #include "main/ui/string_dlg.h"
+#include "tests/main/text/bare_engine.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/query_fixture.h"
@@ -89,7 +90,8 @@ class QueryDrawTest : public uitest::DrawTest {
           CDuStringDlg dialog;
           CDuStringDlg* const savedDialog = g_pDuStringDlg;
           g_pDuStringDlg = &dialog;
-          VmTextInputManager manager;
+          textest::BareEngine engine;
+          VmTextInputManager manager(engine.get());
           VmTextInputManager* const savedManager = g_vmTextInputManager;
           g_vmTextInputManager = &manager;
           VmTextFieldHooks t;

@@ -16,6 +16,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/string_dlg.h"
+#include "tests/main/text/bare_engine.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/query_fixture.h"
@@ -41,7 +42,8 @@ struct World {
        {kDeliveryId, DuPrimitiveOf(&g_delivery), 0x10002, 0x1, 1, 0x10, 2, {}, true}}};
   CDuStringDlg dialog;
   CDuMenuPrimitive delivery;
-  VmTextInputManager manager;
+  textest::BareEngine engine;
+  VmTextInputManager manager{engine.get()};
   CDuMouse mouse;
   CDuHelp help;
   CDuTitle title;
@@ -108,7 +110,8 @@ void withWorld(char mode, Body body) {
 }
 
 // One thing the player does: a window key through the manager ('k'), letters typed into the
-// field ('t'), the cursor put on a button as the pointer puts it ('p').
+// field on the keyboard ('t'), the keyboard's Enter ('e'), the cursor put on a button as the
+// pointer puts it ('p').
 struct Step {
   char op;
   short n = 0;
@@ -117,7 +120,8 @@ struct Step {
 void run(World& w, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     if (s.op == 'k') g_DuMenuMng.OnKeyDown(s.n);
-    else if (s.op == 't') w.manager.inputString(s.text);
+    else if (s.op == 't') w.engine.type(s.text);
+    else if (s.op == 'e') w.engine.enter();
     else if (s.op == 'p') w.it->SetCursol(s.n, 0);
   }
 }
@@ -133,9 +137,9 @@ TEST(StringDlg, TheNameEntryTypesAndDecides) {
     short cursor;
   } cases[] = {
       {"OK on the line starts typing", {{'k', 5}}, 0, true, "", "", 1},
-      {"the engine's decide ends typing without a status", {{'k', 5}, {'t', 0, "Kai"}, {'k', 5}}, 0, false, "", "Kai", 1},
+      {"the engine's decide ends typing without a status", {{'k', 5}, {'t', 0, "Kai"}, {'e'}}, 0, false, "", "Kai", 1},
       {"OK on button 2 while typing", {{'k', 5}, {'t', 0, "Kai"}, {'p', 2}, {'k', 5}}, 1, false, "Kai", "Kai", 2},
-      {"OK on button 2 after the decide", {{'k', 5}, {'t', 0, "Ro"}, {'k', 5}, {'k', 1}, {'k', 5}}, 1, false, "Ro", "Ro", 2},
+      {"OK on button 2 after the decide", {{'k', 5}, {'t', 0, "Ro"}, {'e'}, {'k', 1}, {'k', 5}}, 1, false, "Ro", "Ro", 2},
       {"once decided OK on the line types no more", {{'k', 5}, {'t', 0, "Ro"}, {'p', 2}, {'k', 5}, {'p', 1}, {'k', 5}}, 1, false, "Ro", "Ro", 1},
       {"down while typing ends typing", {{'k', 5}, {'t', 0, "Kai"}, {'k', 1}}, 0, false, "", "Kai", 2},
       {"cancel while typing only ends typing", {{'k', 5}, {'k', 6}}, 0, false, "", "", 1},

@@ -297,7 +297,7 @@ TEST(ZonePeerLogin, ARecordTheClientRefusedIsAnsweredAgain) {
   EXPECT_EQ(count(*server, "oversize: the log-in record's ActIndex 1792"), 1);
 }
 
-TEST(ZonePeerLogin, TheTranscriptShowsNeitherKeyNorTicketNorAnEventsPassword) {
+TEST(ZonePeerLogin, TheTranscriptShowsNeitherKeyNorTicketNorAnEventsPasswordWhichEndsItsWait) {
   auto server = startServer("");
   ASSERT_TRUE(server);
   peers::ZoneTicket t;
@@ -314,6 +314,7 @@ TEST(ZonePeerLogin, TheTranscriptShowsNeitherKeyNorTicketNorAnEventsPassword) {
   c.request(GP_CLI_COMMAND_PASSWARDS, pass);
   c.exchange();
   EXPECT_EQ(count(*server, "<- PASSWARDS String=********"), 1) << joined(*server);
+  EXPECT_EQ(count(*server, "EVENTUCOFF mode=3"), 1) << "the event's wait for the password ends";
   auto hex = [](const u8* p, std::size_t n) {
     std::string h;
     char b[3];

@@ -169,11 +169,10 @@ TEST_F(EventServer, PasswordGoesOutAsSixteenBytesAndIsWipedAfterTheSend) {
       e->EventIdle();
       EXPECT_TRUE(flush().empty());
       entry.type(c.typed);
-      if (c.escape) {
-        entry.manager.doKeydown(8);
-      } else {
-        entry.key(5);
-      }
+      if (c.escape)
+        entry.leave();
+      else
+        entry.decide();
       EXPECT_FALSE(g_pRoWndPasswd->IsOpen());
       EXPECT_EQ(PassBuffRecFlag, 0);
       e->EventIdle();
@@ -209,7 +208,7 @@ TEST_F(EventServer, PasswordWaitsForASendSlot) {
     VmEvent* e = start(w, " OPENPASSWIN\n");
     e->EventIdle();
     entry.type("pw");
-    entry.key(5);
+    entry.decide();
     const u16 sendState = pos(e);
     e->EventIdle();
     e->EventIdle();

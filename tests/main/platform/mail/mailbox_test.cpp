@@ -1,15 +1,23 @@
 // The mailbox flows against the mail peer: the receive flow's UIDL filter, the delete mode,
 // empty mailboxes, the send flow with the POP log-in before SMTP, the whole pass with the SMTP
 // server's name look-up, the UIDL store and its growth, file names, the plain-text mail, and the
-// whole pass on the sample installation's mailbox, as ./run.sh serves it, under every fault.
+// whole pass on the sample installation's mailbox, as ./run.sh serves it, under every fault, with
+// its signed mail checked through the MIME library's PGP entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "main/platform/mail/kvmime.h"
+#include "main/platform/mail/pgp.h"
+#include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
+#include "main/platform/sys/kv_platform_data.h"
+#include "tests/main/platform/mail/pgp_fixtures.h"
+#include "tests/main/platform/mail/pgp_support.h"
 #include "tests/main/platform/mail/session_fixture.h"
 #include "tools/mkdata/sample.h"
 
@@ -313,6 +321,10 @@ struct SamplePassTest : MailboxTest {
     std::string error;
     ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   }
+  void TearDown() override {
+    kvOrbilaneSetFileCipher(nullptr, nullptr);
+    MailboxTest::TearDown();
+  }
   // The sample mailbox's account with APOP, CRAM-MD5 and the UIDL mode, an empty store.
   static void signInAsSample() {
     kvMailSetUserPass(mkdata::kSampleMailUser, mkdata::kSampleMailPassword);
@@ -348,21 +360,24 @@ TEST_F(SamplePassTest, TwoSentAreReceivedInTheSamePassAndTheNextFetchesNothing) 
     ASSERT_EQ(pass(list, 2), 1);
     kvOrbilaneMailDestroyMessage(texts[0]);
     kvOrbilaneMailDestroyMessage(texts[1]);
-    // The two the sample holds, then the two sent, each once, by their identifiers.
-    ASSERT_EQ(received.size(), 4u);
+    // The four the sample holds, then the two sent, each once, by their identifiers.
+    ASSERT_EQ(received.size(), 6u);
     const auto box = peerSet->mail()->mailbox(mkdata::kSampleMailUser);
-    ASSERT_EQ(box.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(uids[i], box[i].uid);
+    ASSERT_EQ(box.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(uids[i], box[i].uid);
     const auto sample = mkdata::sampleMailMessages();
-    // As the server sent them: dot-stuffed, with the end line.
+    ASSERT_EQ(sample.size(), 4u);
+    // As the server sent them, the files in name order: dot-stuffed, with the end line.
     std::string welcome = sample.at("mail/sample01-welcome.eml");
     welcome.replace(welcome.find("\r\n.") + 2, 1, "..");
-    EXPECT_EQ(received[0], sample.at("mail/sample01-notice.eml") + ".\r\n") << "the files in name order";
-    EXPECT_EQ(received[1], welcome + ".\r\n");
+    EXPECT_EQ(received[0], sample.at("mail/sample01-notice.eml") + ".\r\n");
+    EXPECT_EQ(received[1], sample.at("mail/sample01-signed.eml") + ".\r\n");
+    EXPECT_EQ(received[2], sample.at("mail/sample01-tampered.eml") + ".\r\n");
+    EXPECT_EQ(received[3], welcome + ".\r\n");
     for (std::size_t i = 0; i < 2; ++i) {
       R3MA_MIME_Context* c = nullptr;
       ASSERT_EQ(kvMimeAllocContext(&c), 0);
-      ASSERT_EQ(kvMimeDecodeInputAndParse(c, received[2 + i].c_str()), 0);
+      ASSERT_EQ(kvMimeDecodeInputAndParse(c, received[4 + i].c_str()), 0);
       ASSERT_NE(c->root, nullptr);
       EXPECT_EQ(kvMimeIsTextPart(c->root), 1);
       EXPECT_EQ(std::string(c->root->body).rfind(bodies[i], 0), 0u) << c->root->body;
@@ -373,9 +388,63 @@ TEST_F(SamplePassTest, TwoSentAreReceivedInTheSamePassAndTheNextFetchesNothing) 
     ASSERT_EQ(pass(), 1) << "every identifier is known now";
     EXPECT_TRUE(received.empty());
   });
-  EXPECT_EQ(lines("retr").size(), 4u);
+  EXPECT_EQ(lines("retr").size(), 6u);
   EXPECT_EQ(lines("apop \"sample01\" +OK").size(), 2u) << "APOP both times";
   EXPECT_EQ(lines("auth cram-md5 user=\"sample01\" 235").size(), 1u);
+  expectNoSecret();
+}
+
+// The sample's signed mail, received in one pass, checks with the sample's key list and key
+// file under its setting's key; the copy altered on its way passes the quick check and fails
+// the signature's.
+TEST_F(SamplePassTest, TheSignedMailVerifiesAndTheAlteredCopyFails) {
+  startSample(root);
+  const std::filesystem::path pgp = root / mkdata::kPlatformRoot / "data/pgp";
+  auto file = [&](const std::string& name) {
+    std::ifstream in(pgp / name, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string digits = launch.settings.at("mail-pgp-list-key");
+  ASSERT_EQ(digits.size(), 16u);
+  u8 listKey[8];
+  for (std::size_t i = 0; i < 8; ++i) listKey[i] = static_cast<u8>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+  run([&] {
+    signInAsSample();
+    kvOrbilaneSetFileCipher(kvEncryptFile, kvDecryptFile);
+    kvOrbilaneSetDataKey(KV_DATA_KEY_MAIL_PGP, listKey);
+    ASSERT_EQ(pass(), 1);
+    const struct {
+      const char* subject;
+      int verify;
+    } cases[] = {{"Subject: Signed\r\n", 0}, {"Subject: Signed, then altered\r\n", KV_MIME_PGP_ERR_VERIFY}};
+    for (const auto& c : cases) {
+      const auto message = std::find_if(received.begin(), received.end(),
+                                        [&](const std::string& m) { return m.find(c.subject) != std::string::npos; });
+      ASSERT_NE(message, received.end()) << c.subject;
+      EXPECT_NE(message->find(pgpfixture::kRsaSignature), std::string::npos) << "GnuPG's signature, as the fixtures hold it";
+      R3MA_MIME_Context* ctx = nullptr;
+      ASSERT_EQ(kvMimeAllocContext(&ctx), 0);
+      ASSERT_EQ(kvMimeDecodeInputAndParse(ctx, message->c_str()), 0) << c.subject;
+      ASSERT_EQ(kvMimePGPVerifySignatureInit(ctx->root), 0) << c.subject;
+      std::vector<u8> list = file("keylist.bin");  // deciphered in place, kept until the dispose
+      ASSERT_FALSE(list.empty());
+      kvMimePGPSetKeyListData(ctx, list.data(), static_cast<int>(list.size()));
+      kvMimePGPSignatureData record{};
+      ASSERT_EQ(kvMimePGPDecodeSignaturePart(ctx, ctx->root, &record), 0) << c.subject;
+      EXPECT_EQ(pgptest::hex(record.keyId, 8), std::string(pgpfixture::kRsaFingerprint).substr(24)) << "the sample's signer";
+      const std::string name(record.fileName, strnlen(record.fileName, 8));
+      std::vector<u8> key = file(name);
+      ASSERT_FALSE(key.empty()) << name;
+      kvMimePGPPublicKey publicKey{};
+      ASSERT_EQ(kvMimePGPSetPublicKeyData(ctx->root, &publicKey, key.data(), static_cast<int>(key.size())), 0);
+      EXPECT_EQ(kvMimePGPVerifySignature(ctx->root), c.verify) << c.subject;
+      kvMimePGPVerifySignatureFinish(ctx->root);
+      EXPECT_EQ(kvMimeDisposeContext(ctx), 0);
+    }
+    EXPECT_EQ(kvDECAABlocksTaken(), 0);
+    const char* why = "";
+    EXPECT_TRUE(kvMimeMemoryCheck(false, &why)) << why;  // the realloc copy path leaves free neighbours
+  });
   expectNoSecret();
 }
 

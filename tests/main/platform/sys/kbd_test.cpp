@@ -218,3 +218,44 @@ TEST(KvKeyTable, Jp106LayoutRows) {
 }
 
 }  // namespace
+
+namespace kbd_script_test {
+
+// Every printable ASCII character that an input script's quoted text types comes out of the
+// Japanese 106-key table as that character: the script's key and Shift agree with the table;
+// the named keys give the table's virtual keys.
+TEST(KeyboardScript, QuotedTextsTypeTheirCharactersOnThe106KeyTable) {
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    std::string text(1, static_cast<char>(c));
+    if (c == '"' || c == '\\') text = "\\" + text;
+    std::vector<console::iop::UsbScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(console::iop::parseUsbScript("at 0 key text \"" + text + "\"", &ev, &error)) << error;
+    bool shift = false;
+    u8 usage = 0;
+    for (const auto& e : ev) {
+      if (e.kind != console::iop::UsbScriptEvent::keyDown) continue;
+      if (e.usage == 225) shift = true;
+      else usage = e.usage;
+    }
+    ASSERT_NE(usage, 0) << c;
+    EXPECT_EQ(kvKeyTable_jp106.AsciiTable[usage * 4 + (shift ? 1 : 0)], c) << "character " << c;
+  }
+  struct Named {
+    const char* name;
+    u8 vk;
+  } names[] = {{"enter", 0x0D}, {"escape", 0x1B}, {"tab", 0x09}, {"backspace", 0x08}, {"space", 0x20},
+               {"left", 0x25}, {"right", 0x27}, {"up", 0x26}, {"down", 0x28}, {"convert", 0x1C}, {"kanji", 25}};
+  for (const Named& n : names) {
+    std::vector<console::iop::UsbScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(console::iop::parseUsbScript(std::string("at 0 key press ") + n.name, &ev, &error)) << error;
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(kvKeyTable_jp106.VKTable[ev[0].usage], n.vk) << n.name;
+  }
+  // The yen key types the yen sign; the Kana key is 0x15.
+  EXPECT_EQ(kvKeyTable_jp106.AsciiTable[137 * 4], 0xA5);
+  EXPECT_EQ(kvKeyTable_jp106.VKTable[136], 0x15);
+}
+
+}  // namespace kbd_script_test

@@ -1,7 +1,8 @@
 // The platform library's open files, its timer, whose alarm lived in a previous console's
-// kernel, its character-code tables, which lay in that console's memory, and its data files' keys and
-// contents.
+// kernel, its character-code tables, which lay in that console's memory, its data files' keys and
+// contents, and the input method's state.
 #include "main/platform/sys/kv_charcode.h"
+#include "main/platform/sys/kv_imm.h"
 #include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/platform/sys/sys.h"
@@ -13,6 +14,7 @@ void resetPlatformSys() {
   kvFileResetAll();
   kvTimerForget();
   kvCharCodeReset();
+  kvImmStandinReset();
   kvOrbilanePlatformDataReset();
 }
 

@@ -22,6 +22,8 @@
 #include "main/ui/du_log_window.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/settings_windows.h"
+#include "tests/main/ui/heap_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -263,6 +265,48 @@ TEST_F(ConfigStartUp, TheServersChatFilterTravelsBothWays) {
   }
   // The chat-filter menu heard each change first.
   EXPECT_EQ(static_cast<OptionMenuStandIn*>(g_pNuChatFilterConfigMenu)->shown(NU_CONFIG_SYSTEMFILTERLEVEL), 3);
+}
+
+// The compact keyboard counts only while the language window of the client's language is shown
+// with it chosen, whatever the stored setting says.
+TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
+  struct Case {
+    const char* what;
+    LANGUAGE language;
+    const char* shown;  // the window opened, or none
+    int keyboard;
+    bool chosen;
+  } cases[] = {
+      {"no window shown", LANGUAGE_JAPANESE, nullptr, 1, false},
+      {"the Japanese window, compact", LANGUAGE_JAPANESE, "menu    conf1   ", 1, true},
+      {"the Japanese window, full", LANGUAGE_JAPANESE, "menu    conf1   ", 0, false},
+      {"the English window on a Japanese client", LANGUAGE_JAPANESE, "menu    conf1us ", 1, false},
+      {"the English window, compact", LANGUAGE_ENGLISH, "menu    conf1us ", 1, true},
+      {"another language", LANGUAGE_ALL, "menu    conf1   ", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uitest::onElementHeap([&] {
+      const LANGUAGE savedLanguage = app.lang_kind;
+      CDuMenuPrimitive* const savedJa = g_pNuLanguageConfigMenu;
+      CDuMenuPrimitive* const savedEn = g_pNuLanguageConfigEngMenu;
+      NuLanguageConfigMenu ja;
+      NuLanguageConfigEngMenu en;
+      g_pNuLanguageConfigMenu = &ja;
+      g_pNuLanguageConfigEngMenu = &en;
+      {
+        uitest::MenuFixture f({{"menu    conf1   ", DuPrimitiveOf(&g_pNuLanguageConfigMenu), 0x20000, 0x1, 1, 0x1C, 0},
+                               {"menu    conf1us ", DuPrimitiveOf(&g_pNuLanguageConfigEngMenu), 0x20000, 0x1, 1, 0x1C, 0}});
+        app.lang_kind = c.language;
+        ja.m_keyboard = en.m_keyboard = c.keyboard;
+        if (c.shown) ASSERT_NE(g_DuMenuMng.CreateDrawMenu(c.shown, 1, 0), nullptr);
+        EXPECT_EQ(NuCompactKeyboardChosen(), c.chosen);
+      }
+      g_pNuLanguageConfigMenu = savedJa;
+      g_pNuLanguageConfigEngMenu = savedEn;
+      app.lang_kind = savedLanguage;
+    });
+  }
 }
 
 }  // namespace
