@@ -4,7 +4,8 @@
 #
 # Defaults added unless the options say otherwise: the sample installation in build/root (written
 # by mkdata when missing or older than mkdata) with its developer settings; headless unless
-# --window is given, then 600 fields and the last frame written to build/screenshots.
+# --window is given, then 600 fields, the sample's input script that passes the lobby and the
+# last frame written to build/screenshots.
 # TZVM_ZONE_SCENARIO=FILE gives the zone peer another scenario than the sample's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
@@ -39,6 +40,8 @@ has --settings "$@" || extra+=(--settings "$sample/settings.txt")
 if ! has --window "$@"; then
   has --headless "$@" || extra+=(--headless)
   has --frames "$@" || extra+=(--frames 600)
+  # Nobody at the pad: the sample's script answers the lobby (docs/lobby-screens.md).
+  has --input "$@" || extra+=(--input "$sample/lobby-input.txt")
 fi
 shots=""
 if ! has --screenshots "$@"; then

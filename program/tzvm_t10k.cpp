@@ -243,6 +243,10 @@ int main(int argc, char** argv) {
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::StandardModuleOptions modules;
+  // The memory server reads the same battery clock (the platform library's calendar time).
+  if (kc.clock == ee::ClockMode::stepped) {
+    modules.clock = [] { return kSteppedClockStart + static_cast<s64>(ee::hsyncNow() / ee::kHsyncPerSecond); };
+  }
   if (!languageSetting(*opts, &error) || !ipStackOptions(*opts, &modules.ipstack, &error)) {
     std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
     return 2;

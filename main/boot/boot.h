@@ -80,6 +80,9 @@ int VmStringFileFor(int language);
 // error texts of the dispositions, and the names the message decoder reads, 15 the sixteen
 // compass points and 16 the weather names (20 + 20). Their files by language: 7040 + page
 // (Japanese), 7070 + page (English); -1 for other pages and languages.
+// The lobby screens' pages: 1 the creation panel's fields, 6 the race names.
+inline constexpr int kStrPageMake = 1;
+inline constexpr int kStrPageRaces = 6;
 inline constexpr int kStrPageJobs = 2;
 inline constexpr int kStrPageZoneNames = 4;
 inline constexpr int kStrPageArea = 5;

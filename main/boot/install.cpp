@@ -86,6 +86,7 @@
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item.h"
+#include "main/windows/lobby/lobby.h"
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/setup/window_hooks.h"
@@ -444,6 +445,13 @@ void installJobChange() {
   WoJobChangeSetHooks(h);
 }
 
+// The lobby's error texts raised from outside its task run the game's frame while they wait.
+void installLobby() {
+  EfLobbyHooks h;
+  h.main_idle = MainIdle;
+  EfSetLobbyHooks(h);
+}
+
 // The codec stands below the core (the zone server links it too) and cannot list the client's
 // context, which the zone connection holds.
 const char* netCodecHooksGap() {
@@ -689,6 +697,7 @@ void VmInstallHooks() {
   installNetCodec();
   installCloth();
   installJobChange();
+  installLobby();
   installCommands();
   installMenus();
   installWindowManager();

@@ -169,6 +169,7 @@ int MainFlow() {
   EfInit();
   const bool accountOpened = openSelfEnding(kDuDbAccountMenuId, g_pDuDbAccount);
   while (accountOpened && g_pDuDbAccount && !g_pDuDbAccount->m_IsEnd) MainIdle();
+  if (accountOpened) g_DuMenuMng.DestroyDrawMenu(kDuDbAccountMenuId);
   if (g_pDuDbAccount) {
     std::snprintf(sCommandLine, sizeof sCommandLine,
                   "-net 3 -f -ip %s -port %s -pass %s -print -accunt %s",
@@ -195,6 +196,9 @@ int MainFlow() {
       for (;;) {
         g_pNtSys->Proc();
         int result = _EfLobbyMain();
+        // A lost platform link (the lobby's waits show it and end the lobby) is raised as in
+        // every other wait of the flow.
+        reportErrors(0);
         if (result < 0) {
           waitFrames(40);
           g_DuMenuMng.DeleteMenuAll();

@@ -346,7 +346,8 @@ namespace {
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
                                  kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
                                  kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
-                                 kStrPageErrorNotes, kStrPageJobs};
+                                 kStrPageErrorNotes, kStrPageJobs,
+                                 kStrPageMake,      kStrPageRaces};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {

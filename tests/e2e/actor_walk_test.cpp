@@ -99,7 +99,7 @@ TEST(ActorWalk, LeftStickWalksTheOwnCharacterToTheWallAndTheViewFollows) {
   const e2e::SampleRun r =
       e2e::runSample("e2e_actor_walk", "at 0 plug\nat " + e2e::zoneAt(-5) + " stick left 128 0\nat " + e2e::zoneAt(955) +
                          " stick left 128 128\n",
-                     "", e2e::kZoneField + 1165, 0);
+                     "", e2e::kZoneField + 1225, 0);
   const std::vector<e2e::OwnLine> own = e2e::ownLines(r.log);
   const std::vector<ViewLine> view = viewLines(r.log);
   ASSERT_GE(own.size(), 20u) << r.log.substr(0, 3000);

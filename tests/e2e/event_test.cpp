@@ -65,15 +65,19 @@ TEST(OpeningEvent, TheGuideGreetsThePlayerPlaysTheBurstWalksAndEndsWithItsX) {
 }
 
 // Writes the sample installation with every copy of the file whose bytes are `original`
-// replaced by `bytes` (removed when `remove`), runs 700 stepped fields and returns the log.
-std::string runWithFile(const std::string& name, const Bytes& original, const Bytes& bytes, bool remove) {
+// replaced by `bytes` (removed when `remove`), runs 495 fields into the zone with the input
+// `script` after the lobby's answers and returns the log.
+std::string runWithFile(const std::string& name, const Bytes& original, const Bytes& bytes, bool remove,
+                        const std::string& script) {
   const fs::path dir = testtemp::path("e2e_event_" + name);
   fs::remove_all(dir);
   const fs::path root = dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   EXPECT_GT(e2e::replaceSampleFile(root, original, remove ? nullptr : &bytes), 0);
-  const e2e::Outcome o = e2e::runOnSample(root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(495)});
+  std::ofstream(dir / "input.txt") << e2e::lobbyScript() << script;
+  const e2e::Outcome o = e2e::runOnSample(
+      root, {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(495), "--input", (dir / "input.txt").string()});
   EXPECT_EQ(o.status, 0) << o.output;
   std::ifstream f(dir / "log.txt");
   std::stringstream s;
@@ -110,7 +114,9 @@ TEST(OpeningEvent, BadEventAndMessageFilesAreNamedAndReadNoFurtherAndTheGameGoes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string log = runWithFile(c.name, c.original, c.bytes, c.remove);
+    // The file error's dialog (up about 65 fields into the zone) is confirmed as a user would.
+    const std::string log =
+        runWithFile(c.name, c.original, c.bytes, c.remove, c.leaves ? "at " + e2e::zoneAt(120) + " tap cross\n" : "");
     if (c.note) {
       EXPECT_EQ(count(log, c.note), 1) << log.substr(0, 4000);
     } else {

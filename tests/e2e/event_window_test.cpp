@@ -73,7 +73,7 @@ GuideRun runWithOks(const char* name, const std::vector<int>& oks, int frames, i
   r.shots = dir / "shots";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  std::string input = "at 0 plug\n";
+  std::string input = e2e::lobbyScript();
   for (int ok : oks) input += "at " + e2e::zoneAt(ok) + " tap cross\n";
   std::ofstream(dir / "input.txt") << input;
   std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(frames), "--input",
@@ -93,10 +93,10 @@ int fieldAt(const std::string& log, std::size_t at) {
 }
 
 TEST(EventWindow, OkTurnsTheGuidesPagesAndTheWindowClosesAfterTheLast) {
-  // The text arrives about 350 fields into the zone; three OKs 40 fields apart after it.
-  const std::vector<int> oks = {390, 430, 470};
-  const int shot = 380;
-  const GuideRun r = runWithOks("e2e_event_window", oks, 520, shot);
+  // The text arrives about 435 fields into the zone; three OKs 40 fields apart after it.
+  const std::vector<int> oks = {476, 516, 556};
+  const int shot = 466;
+  const GuideRun r = runWithOks("e2e_event_window", oks, 605, shot);
   const std::size_t text = r.log.find(kText);
   ASSERT_NE(text, std::string::npos) << notes(r.log);
   EXPECT_LT(fieldAt(r.log, text), std::stoi(e2e::zoneAt(shot))) << "the pages come before the first OK";
@@ -131,7 +131,7 @@ TEST(EventWindow, OkTurnsTheGuidesPagesAndTheWindowClosesAfterTheLast) {
 
 // Without OK the first page stays: the window stays open and the event waits.
 TEST(EventWindow, WithoutOkTheFirstPageStaysAndTheEventWaits) {
-  const GuideRun r = runWithOks("e2e_event_window_wait", {}, 520, 0);
+  const GuideRun r = runWithOks("e2e_event_window_wait", {}, 605, 0);
   const std::size_t text = r.log.find(kText);
   ASSERT_NE(text, std::string::npos) << notes(r.log);
   EXPECT_NE(after(r.log, kOpen, text), std::string::npos);

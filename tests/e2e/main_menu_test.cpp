@@ -58,7 +58,7 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   // confirms (cross); the inventory stays open through the zone peer's change at 20 s, and the
   // log-out at 21 s (added to the staying scenario) leaves the world.
   const int itemsOpen = padOpen + 400, inventoryShot = itemsOpen + 60;
-  const std::string input = "at 0 plug\n"
+  const std::string input = e2e::lobbyScript() +
                             "at " + e2e::zoneAt(padOpen) + " tap square\n"
                             "at +30 tap down\n"
                             "at +30 tap circle\n"

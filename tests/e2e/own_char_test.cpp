@@ -75,7 +75,7 @@ Visit run(const char* name, int fields, const std::string& input, const std::str
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
   std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(fields)};
   if (!input.empty()) {
-    std::ofstream(dir / "input.txt") << input;
+    std::ofstream(dir / "input.txt") << e2e::lobbyScript() << input;
     args.insert(args.end(), {"--input", (dir / "input.txt").string()});
   }
   const e2e::Outcome o = e2e::runOnSample(root, args, dir / "transcript.txt", e2e::ZoneScript::stay, script);
@@ -154,9 +154,10 @@ TEST(OwnCharacter, ReportsItsWalkAndWarpGetsItsStatusAndDeclinesALeftOverRaiseOf
 // time (the stepped run's generator makes it the same every run), asks whether a fish bites and
 // gets one on the line (38); with no prompt up it stops at once (reaction time 0) and gets the
 // first ending (39), whose motion has played when it reports the end and stands again (0).
-// The whole sequence is over before 1,750 fields into the zone.
+// The whole sequence is over before 2,300 fields into the zone (the cast waits 300 to 1,800
+// frames, by the generator).
 TEST(OwnCharacter, FishesThroughTheBiteCheckTheStopAndTheEnd) {
-  const Visit v = run("e2e_own_fishing", 1950, "", "at 4000 serverstatus server_status=6\n");
+  const Visit v = run("e2e_own_fishing", 2400, "", "at 4000 serverstatus server_status=6\n");
   const std::vector<std::string>& t = v.t;
   const std::string& text = v.text;
   const std::size_t cast = find(t, "-> SERVERSTATUS server_status=6");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "console/host/host.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/sample_timing.h"
 #include "tools/mkdata/sample.h"
 
 namespace e2e {
@@ -109,11 +111,13 @@ inline bool writeStayingScenario(const std::filesystem::path& path, const std::s
 // headless, with the installation's settings, beside tzvm_peers serving its accounts (the
 // platform, the lobby and the zone with the sample scenario as `zone` says, in lockstep; the
 // zone's ephemeral port reaches the program through the lobby's hand-over), the peers'
-// transcript written to `transcript` when given; `args` follow. A staying run's scenario gets
-// the lines `extra` after the sample's.
+// transcript written to `transcript` when given; `args` follow. Without an input script in
+// `args` the run gets the lobby's answers (lobbyScript); a test's own script passes the lobby
+// itself. A staying run's scenario gets the lines `extra` after the sample's; `peerArgs` are
+// added to tzvm_peers' (its faults).
 inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<std::string>& args,
                            const std::filesystem::path& transcript = {}, ZoneScript zone = ZoneScript::stay,
-                           const std::string& extra = {}) {
+                           const std::string& extra = {}, const std::vector<std::string>& peerArgs = {}) {
   std::string scenario = TZVM_ZONE_SAMPLE;
   if (zone == ZoneScript::stay) {
     scenario = (root.parent_path() / "zone_stay.zs").string();
@@ -123,12 +127,13 @@ inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<
       return o;
     }
   }
-  std::vector<std::string> peerArgs = {"--accounts", (root / mkdata::kAccountsFile).string(), "--server",
+  std::vector<std::string> peerAll = {"--accounts", (root / mkdata::kAccountsFile).string(), "--server",
                                        "platform=127.0.0.1:0", "--server", "lobby=127.0.0.1:0", "--server",
                                        "zone=127.0.0.1:0", "--zone-scenario", scenario, "--lockstep-port",
                                        "0"};
-  if (!transcript.empty()) peerArgs.insert(peerArgs.end(), {"--transcript", transcript.string()});
-  Peers peers(peerArgs);
+  if (!transcript.empty()) peerAll.insert(peerAll.end(), {"--transcript", transcript.string()});
+  peerAll.insert(peerAll.end(), peerArgs.begin(), peerArgs.end());
+  Peers peers(peerAll);
   const std::string platform = peers.port("listening platform ");
   const std::string lobby = peers.port("listening lobby ");
   const std::string lockstep = peers.port("lockstep ");
@@ -141,6 +146,12 @@ inline Outcome runOnSample(const std::filesystem::path& root, const std::vector<
                                   "--clock", "stepped", "--headless", "--server", "platform=" + platform,
                                   "--server", "lobby=" + lobby, "--lockstep", "127.0.0.1:" + lockstep};
   all.insert(all.end(), args.begin(), args.end());
+  // A run without a script of its own passes the lobby as a user would.
+  if (std::find(args.begin(), args.end(), "--input") == args.end()) {
+    const std::filesystem::path lobbyInput = root.parent_path() / "lobby_input.txt";
+    std::ofstream(lobbyInput) << lobbyScript();
+    all.insert(all.end(), {"--input", lobbyInput.string()});
+  }
   return runProgram(all);
 }
 

@@ -32,7 +32,7 @@ TEST(PlatformKey, AsksInTheYesNoDialogWithTheCursorOnNoAndCancelCloses) {
   // Once the opening event is over: start asks, circle cancels (the sample's language is not
   // Japanese).
   const int ask = 320, shot = ask + 45;
-  const std::string input = "at 0 plug\n"
+  const std::string input = e2e::lobbyScript() +
                             "at " + e2e::zoneAt(ask) + " tap start\n"
                             "at +60 tap circle\n";
   std::ofstream(dir / "input.txt") << input;

@@ -39,10 +39,10 @@ struct SampleRun {
 };
 
 // Writes the sample installation, the settings with `extra_settings` added and the input
-// script, runs the program on the stepped clock for `frames` fields (screenshots of the
+// script (after the lobby's answers, lobbyScript), runs the program on the stepped clock for `frames` fields (screenshots of the
 // fields `shots`, a comma-separated list, into dir/shots when not empty) and reads its log.
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
-                           int frames, const std::string& shots) {
+                           int frames, const std::string& shots, const std::vector<std::string>& peerArgs = {}) {
   namespace fs = std::filesystem;
   SampleRun r;
   r.dir = testtemp::path(name);
@@ -54,12 +54,12 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
     std::ofstream settings(root / mkdata::kSettingsFile, std::ios::app);
     settings << extra_settings;
     std::ofstream input(r.dir / "input.txt");
-    input << script;
+    input << lobbyScript(extra_settings.find("language = japanese") != std::string::npos) << script;
   }
   std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string()};
   args.insert(args.end(), {"--frames", std::to_string(frames)});
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
-  const Outcome o = runOnSample(root, args, r.dir / "transcript.txt");
+  const Outcome o = runOnSample(root, args, r.dir / "transcript.txt", ZoneScript::stay, {}, peerArgs);
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = readText(r.dir / "log.txt");
   return r;

@@ -82,14 +82,16 @@ TEST(Sample, BootsIntoTheGameFlowDrawsItsFramesAndPowersOff) {
       << e2e::readText(s.dir / "log.txt");
 
   // Frames: the first right after the boot, then one every frame time (the swap paces a
-  // frame to at least two fields) until the console goes off.
+  // frame to at least two fields) until the console goes off. In the lobby a frame whose
+  // network step waits for a vertical sync of its own (the lobby log-in's first poll of the
+  // platform's message service) takes a field more.
   ASSERT_FALSE(log.frames.empty());
   const long first = log.frames.front();
   EXPECT_GE(first, log.fieldOf("boot done"));
   EXPECT_LT(first, kShotField);
   for (std::size_t i = 1; i < log.frames.size(); ++i) {
     ASSERT_GT(log.frames[i], log.frames[i - 1]) << "frame " << i;
-    ASSERT_LE(log.frames[i], log.frames[i - 1] + 2) << "frame " << i;
+    ASSERT_LE(log.frames[i], log.frames[i - 1] + (log.frames[i] < zone ? 3 : 2)) << "frame " << i;
   }
   EXPECT_GE(log.frames.back(), kFrames - 2);
 

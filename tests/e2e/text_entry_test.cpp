@@ -42,7 +42,7 @@ TEST(TextEntry, TheKeyboardTypesAndDecidesTheChatLineAndThePasswordWindowsField)
   // (6 s into the session), and "sesame" and Enter answer it.
   const int typeAt = 320, shot = typeAt + 30, enterAt = typeAt + 40;
   const int passwordAt = 470, passwordEnter = passwordAt + 30;
-  const std::string input = "at " + e2e::zoneAt(typeAt) + " key text \"hello\"\n" +
+  const std::string input = e2e::lobbyScript() + "at " + e2e::zoneAt(typeAt) + " key text \"hello\"\n" +
                             "at " + e2e::zoneAt(enterAt) + " key press enter\n" +
                             "at " + e2e::zoneAt(passwordAt) + " key text \"sesame\"\n" +
                             "at " + e2e::zoneAt(passwordEnter) + " key press enter\n";

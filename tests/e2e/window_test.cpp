@@ -111,7 +111,7 @@ TEST(Window, ShowsTheHeldFieldsScaledTakesKeysAndClosingPowersOff) {
   const fs::path reference = dir / "reference";
   std::string error;
   ASSERT_TRUE(mkdata::writeInstallation(reference / "root", {}, &error)) << error;
-  std::ofstream(reference / "input.txt") << "at " << kBootField << " plug\n" << walk;
+  std::ofstream(reference / "input.txt") << "at " << kBootField << " plug\n" << e2e::lobbyTaps() << walk;
   auto headless = std::async(std::launch::async, [&] {
     return e2e::runOnSample(reference / "root",
                             {"--input", (reference / "input.txt").string(), "--frames", std::to_string(kWalkTo + 30),
@@ -130,6 +130,8 @@ TEST(Window, ShowsTheHeldFieldsScaledTakesKeysAndClosingPowersOff) {
                     lockstep = peers.port("lockstep ");
   ASSERT_FALSE(platform.empty() || lobby.empty() || lockstep.empty()) << "tzvm_peers did not start: " << peers.banner;
   const std::string held = std::to_string(kBootField) + "," + std::to_string(kWalkFrom) + "," + std::to_string(kWalkTo);
+  // The lobby is passed from a script, as in the headless run (the window plugs the pad in).
+  std::ofstream(dir / "lobby_input.txt") << e2e::lobbyTaps();
   // On the sanitizer build the program looks for no leaks here: Mesa's software GL driver and
   // libdbus, which SDL brings in for a real X11 window, keep a few allocations to the end, and
   // the driver is unloaded by then, so nothing names them for a suppression. Memory errors and
@@ -140,7 +142,8 @@ TEST(Window, ShowsTheHeldFieldsScaledTakesKeysAndClosingPowersOff) {
   e2e::LiveProgram program(
       {"--root", root.string(), "--settings", (root / mkdata::kSettingsFile).string(), "--clock", "stepped", "--window",
        "--server", "platform=" + platform, "--server", "lobby=" + lobby, "--lockstep", "127.0.0.1:" + lockstep, "--log",
-       (dir / "log.txt").string(), "--screenshots", shots.string(), "--shots", held, "--hold", held},
+       (dir / "log.txt").string(), "--screenshots", shots.string(), "--shots", held, "--hold", held, "--input",
+       (dir / "lobby_input.txt").string()},
       {{"DISPLAY", xvfb.display()}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"},
        {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", asanOptions}});
   ASSERT_TRUE(program.started());

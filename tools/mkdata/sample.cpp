@@ -505,7 +505,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
       const std::string lang = base == kNamePageFileJapanese ? " (Japanese)" : " (English)";
       auto page = [&](int n, const char* texts, const char* what) {
-        files.put(base + n, stringFile(texts, o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+        const std::string merged = mergePageTexts(texts, sampleLobbyPageTexts(n, base == kNamePageFileEnglish));
+        files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
@@ -523,11 +524,14 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles, stringFile(sampleWindowTitleTexts(), o.stringDate, error),
               "string page 13, the window titles (English)");
-    files.put(kNamePageFileJapanese + kStrPageLobby, stringFile(kLobbyJapaneseTexts, o.stringDate, error),
+    files.put(kNamePageFileJapanese + kStrPageLobby,
+              stringFile(mergePageTexts(kLobbyJapaneseTexts, sampleLobbyPageTexts(kStrPageLobby, false)).c_str(), o.stringDate, error),
               "string page 8, the lobby texts (Japanese)");
-    files.put(kNamePageFileEnglish + kStrPageLobby, stringFile(kLobbyEnglishTexts, o.stringDate, error),
+    files.put(kNamePageFileEnglish + kStrPageLobby,
+              stringFile(mergePageTexts(kLobbyEnglishTexts, sampleLobbyPageTexts(kStrPageLobby, true)).c_str(), o.stringDate, error),
               "string page 8, the lobby texts (English)");
   }
+  addLobbyFiles(files, o.strings, o.stringDate, error);
   files.put(kShapesJapanese, mainShapeFile("shpj", MenuSet::japanese, error), "the menu-shape file (Japanese)");
   files.put(kShapesEnglish, mainShapeFile("shpe", MenuSet::english, error), "the menu-shape file (English)");
   files.put(kWindowsJapanese, windowShapeFile("winj", kMenuFramesJapanese), "the window shapes (Japanese)");
@@ -687,6 +691,9 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
   a << sampleAccounts();
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
+  std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
+  l << sampleLobbyInput();
+  if (!l.flush()) return fail((root / kLobbyInputFile).string() + ": cannot be written");
   return true;
 }
 
@@ -794,8 +801,34 @@ std::string sampleAccounts() {
   l.town = 1;
   l.level = 1;
   l.gear = {0x0100, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
+  l.status = 1;  // a usable slot
   a.lobbyCharacters = {l};
   f.accounts.push_back(a);
+  // Two accounts for the lobby's failures, signing in with their lobby passwords (no
+  // platform): Sample02 has no usable character slot (its one entry has status 0), Sample03
+  // has registered expansion bit 2, which the sample installation does not hold.
+  auto lobbyOnly = [&](const char* name, const char* identifier, const char* password, std::uint64_t userId, int index) {
+    datapack::AccountsFile::Account b;
+    b.name = name;
+    b.identifier = identifier;
+    std::copy(std::begin(salt), std::end(salt), b.salt.begin());
+    b.salt[15] = static_cast<std::uint8_t>('0' + index);
+    b.userId = userId;
+    b.userIndex = index;
+    b.lobbyPassword = password;
+    datapack::AccountsFile::LobbyCharacter c = l;
+    c.name = name;
+    c.userId = static_cast<std::uint32_t>(index);
+    c.id = index;
+    b.lobbyCharacters = {c};
+    return b;
+  };
+  datapack::AccountsFile::Account noSlot = lobbyOnly("Sample02", "pple02", "sample02", 0x10002, 2);
+  noSlot.lobbyCharacters[0].status = 0;
+  f.accounts.push_back(noSlot);
+  datapack::AccountsFile::Account expansion = lobbyOnly("Sample03", "pple03", "sample03", 0x10003, 3);
+  expansion.lobbyExpansions = 0b101;
+  f.accounts.push_back(expansion);
   // The mail peer's mailbox of the sample account, and the origin token's constants.
   datapack::AccountsFile::Mailbox box{kSampleMailUser, kSampleMailPassword, true, true, {}};
   for (auto& [rel, text] : sampleMailMessages()) box.files.push_back(rel);

@@ -171,6 +171,36 @@ std::vector<std::string> sampleMenuNames();
 // Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
 // with a message when a record cannot be written.
 bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error);
+// The lobby (tools/mkdata/sample_lobby.cpp; docs/lobby-screens.md): the lobby menu files 2
+// (Japanese) and 79 (English) with the lobby windows' layouts and help records (the frame
+// shapes of the windows drawn as shapes come from kLobbyShapes); the title demo file 23, whose
+// schedule "main" starts the backdrop; file 33173 with the fades "sfin", "ffin", "sfot" and
+// "ffot"; the lobby's shapes kLobbyShapes in each window-shape file (80 and 82), beside the
+// shared files, since the job-change scene draws from them too.
+constexpr int kLobbyMenuJapanese = 2, kLobbyMenuEnglish = 79, kTitleDemoFile = 23, kFadeFile = 33173;
+constexpr const char* kLobbyShapes = "menu    lobbyps2";
+// Its shapes: the lobby menu's panel, the patch background, the title picture, the bars' rail,
+// the patch pages, the creation panel, the glyphs of DrawScriptString (digits from 12, capitals
+// from 22, small letters from 48), the bar, the lobby menu's item pictures (126 to 132), the
+// job-change scene's information frame, the expansion mark and the year notice's digits, comma
+// and dash (142 to 153); the other numbers are small fillers.
+constexpr int kLobbyMenuPanel = 0, kLobbyPatchBack = 1, kLobbyTitlePicture = 2, kLobbyBarRail = 3, kLobbyPatchPage = 4,
+              kLobbyCreatePanel = 11, kLobbyGlyphFirst = 12, kLobbyBar = 77, kLobbyItemFirst = 126,
+              kLobbyJobChangeFrame = 137, kLobbyMark = 141, kLobbyDigitFirst = 142, kLobbyShapeCount = 154;
+datapack::YshFile sampleLobbyShapes();
+// The lobby windows' names (the second half of their ids), in the order the files carry them.
+std::vector<std::string> sampleLobbyMenuNames();
+// Appends the lobby windows' layout and help chunks (texts of their own in the language).
+bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string* error);
+// The lobby menu files, the title demo and the fades, and with `strings` the lobby's string
+// pages 1 and 6, put into `files` (the lobby screens' texts of pages 8, 9, 10 and 23 are
+// merged into those pages' sources).
+void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, std::string* error);
+// The lobby screens' texts of a page in the language, one text source (docs/strings.md).
+std::string sampleLobbyPageTexts(int page, bool english);
+// A page's text source with another's texts merged in by number.
+std::string mergePageTexts(const std::string& a, const std::string& b);
+
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);
 // The installer's frame shape files ("menu    installp", "menu    installu"): the frame
@@ -252,7 +282,7 @@ constexpr const char* kSamplePartitionPassword = "tzvmdisk";
 constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  // the host's source directory
 // The second set's own file numbers (numbers the game files leave empty), and the number of
 // its padding file.
-constexpr int kSecondSetNumbers[] = {2, 3, 11};
+constexpr int kSecondSetNumbers[] = {3, 10, 11};
 constexpr int kSecondSetPaddingNumber = 12;
 const char* sampleInstallerTexts(bool english);
 }  // namespace mkdata
@@ -368,6 +398,11 @@ constexpr const char* kSettingsFile = "settings.txt";
 // "accounts.txt" beside the settings. The sample account is Sample01, identifier pple01.
 std::string sampleAccounts();
 constexpr const char* kAccountsFile = "accounts.txt";
+// The input script an unattended ./run.sh passes (tzvm_t10k --input FILE): "lobby-input.txt"
+// beside the settings. It plugs the pad in and presses OK every 20 fields from field 90 to 450,
+// which answers the lobby's patch question ("no") and chooses "play" also on a slower host.
+std::string sampleLobbyInput();
+constexpr const char* kLobbyInputFile = "lobby-input.txt";
 // The sample's mailbox on the mail peer (docs/peers.md, "The mail peer"): user sample01, APOP
 // and CRAM-MD5 allowed, holding the messages below; the accounts file's mail-origin record and
 // the settings mail-origin-k1 and -k2 share the origin token's constants.

@@ -23,7 +23,7 @@ constexpr std::uint32_t kClear = 0x00000000u;
 
 // Whether glyph `index` covers texel (x, y) of its 16 x 16 cell.
 // Internal codes of full-width characters (row 0x21 from 96, digits from 243).
-constexpr int kIdeographicSpace = 96, kIdeographicComma = 97, kIdeographicStop = 98, kQuestion = 104,
+constexpr int kIdeographicSpace = 96, kIdeographicComma = 97, kIdeographicStop = 98, kColon = 102, kQuestion = 104,
               kExclamation = 105, kLongVowel = 123, kSlash = 126, kEllipsis = 131, kDigitZero = 243;
 
 // The full-width punctuation drawn as its own letter: seven rows of seven columns, bit 6 the
@@ -41,6 +41,7 @@ constexpr Wide kWide[] = {
 
 // The single-byte letter a full-width character is drawn as, or 0.
 int asciiOf(int index) {
+  if (index == kColon) return ':';
   if (index == kQuestion) return '?';
   if (index == kExclamation) return '!';
   if (index == kSlash) return '/';

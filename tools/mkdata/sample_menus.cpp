@@ -36,6 +36,10 @@ struct Window {
   Text title, help;
   std::vector<Button> buttons;
   bool picture = false;  // a plain picture frame (the window's row draws no window frame)
+  // A frame shape of another file (the frame of a window its table row draws as a shape).
+  const char* frameFile = nullptr;
+  std::int16_t frameShape = 0;
+  std::int16_t minX = 0, minY = 0;  // where the drawn frame lies from the window's position
   const char* group = "menu";  // the id's first half
 };
 
@@ -270,6 +274,85 @@ std::vector<Window> windows() {
   return w;
 }
 
+// ---- The lobby's windows --------------------------------------------------------------------
+
+// The lobby's windows, in the lobby menu files 2 (Japanese texts) and 79 (English); the frames of
+// the windows drawn as a shape (the table's property 0x20) are shapes of kLobbyShapes.
+std::vector<Window> lobbyWindows() {
+  std::vector<Window> w;
+  {
+    Window top{"loby1", 0, 0, 512, 448, {"\x83\x5E\x83\x43\x83\x67\x83\x8B", "Title"}, {"\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xBD\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose how to start."},
+               column(192, 300, 128, 18, 24, {{{"\x82\xCD\x82\xB6\x82\xDF\x82\xE9", "Start"}, {"\x83\x51\x81\x5B\x83\x80\x82\xF0\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB7\x81\x42", "Start the game."}}, {{"\x82\xA0\x82\xBB\x82\xD1\x82\xA9\x82\xBD", "How to Play"}, {"\x82\xA0\x82\xBB\x82\xD1\x82\xA9\x82\xBD\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "See how to play."}}, {{"\x82\xA8\x82\xED\x82\xE9", "Quit"}, {"\x83\x51\x81\x5B\x83\x80\x82\xF0\x82\xA8\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Leave the game."}}})};
+    top.frameFile = kLobbyShapes;
+    top.frameShape = kLobbyTitlePicture;
+    w.push_back(top);
+  }
+  {
+    Window menu{"loby2", 176, 112, 160, 136, {"\x83\x8D\x83\x72\x81\x5B", "Lobby"}, {"\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose what to do."},
+                column(16, 10, 128, 24, 30, {{{"\x82\xA0\x82\xBB\x82\xD4", "Play"}, {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xF1\x82\xC5\x82\xA0\x82\xBB\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a character and play."}}, {{"\x82\xC2\x82\xAD\x82\xE9", "Create"}, {"\x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xC2\x82\xAD\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Create a new character."}}, {{"\x82\xAF\x82\xB7", "Delete"}, {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Delete a character."}}, {{"\x82\xC5\x82\xE9", "Leave"}, {"\x83\x8D\x83\x72\x81\x5B\x82\xF0\x82\xC5\x82\xDC\x82\xB7\x81\x42", "Leave the lobby."}}})};
+    menu.frameFile = kLobbyShapes;
+    menu.frameShape = kLobbyMenuPanel;
+    w.push_back(menu);
+  }
+  w.push_back({"netwait", 96, 288, 320, 56, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1", "Network"}, {"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x82\xC6\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Talking to the server."}, {}});
+  {
+    Window bar{"netbar", 128, 352, 256, 16, {"\x82\xB5\x82\xF1\x82\xB1\x82\xA4", "Progress"}, {"\x82\xC7\x82\xB1\x82\xDC\x82\xC5\x82\xB7\x82\xB7\x82\xF1\x82\xBE\x82\xA9\x82\xC5\x82\xB7\x81\x42", "How far it has got."}, {}};
+    bar.frameFile = kLobbyShapes;
+    bar.frameShape = kLobbyBarRail;
+    w.push_back(bar);
+  }
+  // The yes/no dialog and the delete confirmation: yes and no side by side, and a third button
+  // under the text that the dialogs make a dummy (the cursor never reaches it).
+  auto question = [](const char* name, std::int16_t y, std::int16_t h, Text title, Text help, Text yes, Text yesHelp, Text no, Text noHelp) {
+    std::vector<Button> b = row(64, static_cast<std::int16_t>(h - 28), 64, 18, 128, {{yes, yesHelp}, {no, noHelp}});
+    Button text{8, 6, 304, static_cast<std::int16_t>(h - 42), {"\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57", "Message"}, {"\x82\xB5\x82\xC2\x82\xE0\x82\xF1\x82\xCC\x82\xC8\x82\xA2\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81\x42", "What is asked."}};
+    b.push_back(text);
+    return Window{name, 96, y, 320, h, title, help, b};
+  };
+  w.push_back(question("ptc6yesn", 140, 140, {"\x82\xB5\x82\xC2\x82\xE0\x82\xF1", "Question"}, {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose yes or no."}, {"\x82\xCD\x82\xA2", "Yes"}, {"\x82\xCD\x82\xA2\x81\x41\x82\xC5\x82\xB1\x82\xBD\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Answer yes."}, {"\x82\xA2\x82\xA2\x82\xA6", "No"}, {"\x82\xA2\x82\xA2\x82\xA6\x81\x41\x82\xC5\x82\xB1\x82\xBD\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Answer no."}));
+  w.push_back(question("ptc9dele", 160, 100, {"\x82\xA9\x82\xAD\x82\xC9\x82\xF1", "Confirm"}, {"\x82\xD9\x82\xF1\x82\xC6\x82\xA4\x82\xC9\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x42", "Really delete it?"}, {"\x82\xAF\x82\xB7", "Delete"}, {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Delete the character."}, {"\x82\xE2\x82\xDF\x82\xE9", "Keep"}, {"\x82\xAF\x82\xB3\x82\xB8\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Go back without deleting."}));
+  w.push_back({"ptc2warn", 96, 112, 320, 192, {"\x82\xBF\x82\xE3\x82\xA4\x82\xA2", "Warning"}, {"\x82\xE6\x82\xAD\x82\xA8\x82\xE6\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Please read this."}, {{128, 164, 64, 18, {"OK", "OK"}, {"\x82\xC6\x82\xB6\x82\xDC\x82\xB7\x81\x42", "Close this page."}}}});
+  w.push_back({"ptc8lice", 48, 40, 416, 360, {"\x82\xE8\x82\xE6\x82\xA4\x82\xAB\x82\xE2\x82\xAD", "Terms of Use"}, {"\x82\xE8\x82\xE6\x82\xA4\x82\xAB\x82\xE2\x82\xAD\x82\xF0\x82\xE6\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Please read the terms."}, row(112, 332, 64, 18, 128, {{{"\x82\xC7\x82\xA4\x82\xA2\x82\xB7\x82\xE9", "Agree"}, {"\x82\xAB\x82\xE2\x82\xAD\x82\xC9\x82\xC7\x82\xA4\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Agree to the terms."}}, {{"\x82\xC7\x82\xA4\x82\xA2\x82\xB5\x82\xC8\x82\xA2", "Decline"}, {"\x82\xAB\x82\xE2\x82\xAD\x82\xC9\x82\xC7\x82\xA4\x82\xA2\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42", "Do not agree."}}})});
+  w.push_back({"ptc7vup", 96, 140, 320, 140, {"\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x83\x41\x83\x62\x83\x76", "New Version"}, {"\x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42", "A new version is out."}, row(64, 112, 64, 18, 128, {{{"\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xB7\x82\xE9", "Update"}, {"\x82\xA2\x82\xDC\x82\xB7\x82\xAE\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Update now."}}, {{"\x82\xA0\x82\xC6\x82\xC5", "Later"}, {"\x82\xA0\x82\xC6\x82\xC5\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Update later."}}})});
+  {
+    Window s{"ptcbg", 0, 0, 512, 448, {"\x82\xB6\x82\xE3\x82\xF1\x82\xD1", "Getting Ready"}, {"\x83\x8D\x83\x72\x81\x5B\x82\xCC\x82\xB6\x82\xE3\x82\xF1\x82\xD1\x82\xF0\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42", "The lobby is getting ready."}, {}};
+    s.frameFile = kLobbyShapes;
+    s.frameShape = kLobbyPatchBack;
+    w.push_back(s);
+  }
+  {
+    // The help line's frame lies 152 pixels below its position, round the text it draws there.
+    Window help{"lobyhelp", 0, 244, 512, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"}, {"\x82\xA2\x82\xDC\x82\xCC\x82\xAA\x82\xDF\x82\xF1\x82\xCC\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xC5\x82\xB7\x81\x42", "About this screen."}, {}};
+    help.minY = 152;
+    w.push_back(help);
+  }
+  {
+    Window s{"ptc1prog", 64, 80, 384, 288, {"\x83\x66\x81\x5B\x83\x5E\x82\xB1\x82\xA4\x82\xB5\x82\xF1", "Data Update"}, {"\x83\x66\x81\x5B\x83\x5E\x82\xF0\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42", "The data is being updated."}, {}};
+    s.frameFile = kLobbyShapes;
+    s.frameShape = kLobbyPatchPage;
+    w.push_back(s);
+  }
+  {
+    Window s{"ptc10che", 64, 80, 384, 288, {"\x83\x66\x81\x5B\x83\x5E\x83\x60\x83\x46\x83\x62\x83\x4E", "Data Check"}, {"\x83\x66\x81\x5B\x83\x5E\x82\xF0\x82\xB5\x82\xE7\x82\xD7\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42", "The data is being checked."}, {}};
+    s.frameFile = kLobbyShapes;
+    s.frameShape = kLobbyPatchPage;
+    w.push_back(s);
+  }
+  {
+    Window s{"ptc3bar1", 128, 300, 256, 16, {"\x83\x74\x83\x40\x83\x43\x83\x8B", "File"}, {"\x82\xA2\x82\xDC\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x82\xB5\x82\xF1\x82\xB1\x82\xA4\x82\xC5\x82\xB7\x81\x42", "This file's progress."}, {}};
+    s.frameFile = kLobbyShapes;
+    s.frameShape = kLobbyBarRail;
+    w.push_back(s);
+  }
+  {
+    Window s{"ptc4bar2", 128, 340, 256, 16, {"\x82\xBA\x82\xF1\x82\xBD\x82\xA2", "Total"}, {"\x82\xBA\x82\xF1\x82\xBD\x82\xA2\x82\xCC\x82\xB5\x82\xF1\x82\xB1\x82\xA4\x82\xC5\x82\xB7\x81\x42", "The whole progress."}, {}};
+    s.frameFile = kLobbyShapes;
+    s.frameShape = kLobbyBarRail;
+    w.push_back(s);
+  }
+  return w;
+}
+
 // The installer's windows (ids "screens " + name), in MENU.RMP only. The dialogs draw their
 // texts from 230 pixels left of a window's corner, so the message windows stand right of
 // the screen's middle and their texts left of them.
@@ -319,9 +402,10 @@ datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::st
 // holds three plates of each size (kFrameShapeButtons on).
 std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
   std::vector<std::pair<std::int16_t, std::int16_t>> sizes;
-  for (const Window& w : windowsOf(MenuSet::installer))
-    for (const Button& b : w.buttons)
-      if (std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) == sizes.end()) sizes.push_back({b.w, b.h});
+  for (const auto& list : {windowsOf(MenuSet::installer), lobbyWindows()})
+    for (const Window& w : list)
+      for (const Button& b : w.buttons)
+        if (std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) == sizes.end()) sizes.push_back({b.w, b.h});
   return sizes;
 }
 
@@ -347,7 +431,13 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
   f.h = win.h;
   f.title = text(win.title);
   f.help = text(win.help);
-  f.shapes.push_back(ref(0, win.picture ? kFrameShapePicture : kFrameShapeWindow, frames));
+  f.minX = win.minX;
+  f.minY = win.minY;
+  if (win.frameFile) {
+    f.shapes.push_back(ref(0, win.frameShape, win.frameFile));
+  } else {
+    f.shapes.push_back(ref(0, win.picture ? kFrameShapePicture : kFrameShapeWindow, frames));
+  }
   if (!win.buttons.empty()) f.shapes.push_back(ref(6, 0, kMenuCursorShapes));
   std::int16_t n = 0;
   for (const Button& b : win.buttons) {
@@ -407,16 +497,17 @@ std::vector<std::string> sampleMenuNames() {
   return names;
 }
 
-bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error) {
-  const bool english = set == MenuSet::english;
-  const std::string frames = set == MenuSet::installer ? kMenuFramesInstaller : kMenuFramesJapanese;
+namespace {
+// Appends the windows' layout (type 53) and help (type 95) chunks.
+bool addRecords(datapack::ResourceImage& img, const std::vector<Window>& list, bool english, const std::string& frames,
+                std::string* error) {
   int n = 0;
   auto put = [&](std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
     const std::string name = (type == datapack::kMenuLayoutType ? "L" : "H") + std::to_string(n / 2 % 1000);
     img.chunk(type, datapack::resName(name.c_str()), bytes);
     ++n;
   };
-  for (const Window& w : windowsOf(set)) {
+  for (const Window& w : list) {
     std::vector<std::uint8_t> l, h;
     std::string why;
     if (!datapack::writeMenuLayout(layout(w, english, frames), &l, &why) ||
@@ -428,6 +519,22 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
     put(datapack::kMenuHelpType, h);
   }
   return true;
+}
+}  // namespace
+
+bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error) {
+  const std::string frames = set == MenuSet::installer ? kMenuFramesInstaller : kMenuFramesJapanese;
+  return addRecords(img, windowsOf(set), set == MenuSet::english, frames, error);
+}
+
+std::vector<std::string> sampleLobbyMenuNames() {
+  std::vector<std::string> names;
+  for (const Window& w : lobbyWindows()) names.push_back(w.name);
+  return names;
+}
+
+bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string* error) {
+  return addRecords(img, lobbyWindows(), english, kMenuFramesJapanese, error);
 }
 
 datapack::YshFile menuFrameShapes(const std::string& name) {

@@ -386,6 +386,61 @@ YshFile magicIcons() {
   return f;
 }
 
+// A glyph of the menu font stretched to twice its size (the year notice's digits).
+YshCell bigGlyph(int x, int y, int b, u32 colour) {
+  const GlyphPlace p = placeOf(b);
+  YshCell c = datapack::yshRectCell(kFont, x, y, 2 * p.width, 2 * kFontCellH, p.u, p.v);
+  c.w = static_cast<u32>(p.width);
+  c.h = kFontCellH;
+  tint(c, colour);
+  return c;
+}
+
+// The lobby's shapes (kLobbyShapes): fillers but where the lobby screens and the job-change
+// scene draw something of their own.
+YshFile lobbyShapes() {
+  YshFile f = filled(kLobbyShapes, kLobbyShapeCount);
+  auto at = [&](int n) -> YshShape& { return f.shapes[static_cast<std::size_t>(n)]; };
+  at(kLobbyMenuPanel) = {{glass(kPlain, 0, 0, 160, 136, rgba(0x10, 0x18, 0x30, 0x50))}};
+  {
+    // The patch start's background: a dark screen with the sample's name.
+    YshShape back{{plate(kPlain, 0, 0, 512, 448, rgba(0x06, 0x08, 0x14))}};
+    spell(back.cells, kFont, 220, 72, "SAMPLE", rgba(0x50, 0x60, 0x80));
+    at(kLobbyPatchBack) = back;
+  }
+  {
+    YshShape title{{plate(kPlain, 0, 0, 512, 448, rgba(0x10, 0x18, 0x30))}};
+    spell(title.cells, kFont, 208, 120, "SAMPLE TITLE", rgba(0x80, 0x78, 0x50));
+    at(kLobbyTitlePicture) = title;
+  }
+  at(kLobbyBarRail) = {{glass(kPlain, 0, 0, 256, 16, rgba(0x10, 0x10, 0x18, 0x60))}};
+  at(kLobbyPatchPage) = {{glass(kPlain, 0, 0, 384, 288, rgba(0x10, 0x18, 0x30, 0x50))}};
+  {
+    // The creation summary: a panel with the seven attributes' names down its left side.
+    YshShape panel{{glass(kPlain, 0, 0, 112, 120, rgba(0x18, 0x20, 0x30, 0x60))}};
+    const char* const rows[] = {"STR", "DEX", "VIT", "AGI", "INT", "MND", "CHR"};
+    for (int k = 0; k < 7; ++k) spell(panel.cells, kFont, 4, 4 + 16 * k, rows[k], rgba(0x60, 0x70, 0x80));
+    at(kLobbyCreatePanel) = panel;
+  }
+  for (int d = 0; d < 10; ++d) at(kLobbyGlyphFirst + d) = {{glyph(kFont, 0, 0, '0' + d)}};
+  for (int c = 0; c < 26; ++c) at(kLobbyGlyphFirst + 10 + c) = {{glyph(kFont, 0, 0, 'A' + c)}};
+  for (int c = 0; c < 26; ++c) at(kLobbyGlyphFirst + 36 + c) = {{glyph(kFont, 0, 0, 'a' + c)}};
+  at(kLobbyBar) = {{plate(kPlain, 0, 0, 128, 16, rgba(0x30, 0x60, 0x78))}};
+  // The lobby menu's items, available and not (leave has one picture).
+  const char* const items[] = {"PLAY", "CREATE", "DELETE"};
+  for (int i = 0; i < 3; ++i) {
+    at(kLobbyItemFirst + 2 * i) = labelled(128, 24, rgba(0x28, 0x38, 0x60), items[i]);
+    at(kLobbyItemFirst + 2 * i + 1) = labelled(128, 24, rgba(0x18, 0x18, 0x20), items[i], rgba(0x40, 0x40, 0x40));
+  }
+  at(kLobbyItemFirst + 6) = labelled(128, 24, rgba(0x40, 0x28, 0x28), "LEAVE");
+  at(kLobbyJobChangeFrame) = {{glass(kPlain, 0, 0, 160, 200, rgba(0x10, 0x18, 0x30, 0x50))}};
+  at(kLobbyMark) = labelled(24, 24, rgba(0x70, 0x58, 0x10), "EX");
+  for (int d = 0; d < 10; ++d) at(kLobbyDigitFirst + d) = {{bigGlyph(0, 0, '0' + d, rgba(0x70, 0x70, 0x80))}};
+  at(kLobbyDigitFirst + 10) = {{bigGlyph(0, 0, ',', rgba(0x70, 0x70, 0x80))}};
+  at(kLobbyDigitFirst + 11) = {{bigGlyph(0, 0, '-', rgba(0x70, 0x70, 0x80))}};
+  return f;
+}
+
 std::vector<YshFile> sharedFiles() {
   return {menuFont(),
           windowParts(),
@@ -404,7 +459,8 @@ std::vector<YshFile> sharedFiles() {
           inputModeShapes(),
           single(kCompassShapes, 32, 32, rgba(0x30, 0x40, 0x50), "N"),
           scrollBar(),
-          magicIcons()};
+          magicIcons(),
+          lobbyShapes()};
 }
 
 void add(datapack::ResourceImage& img, const MtxTexture& t) {
@@ -412,6 +468,8 @@ void add(datapack::ResourceImage& img, const MtxTexture& t) {
 }
 
 }  // namespace
+
+datapack::YshFile sampleLobbyShapes() { return lobbyShapes(); }
 
 void addSharedShapes(datapack::ResourceImage& img) {
   add(img, plainTexture(kPlainTexture));

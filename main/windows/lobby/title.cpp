@@ -1,43 +1,161 @@
 #include "main/windows/lobby/title.h"
 
-#include <cstdio>
+#include <new>
 
-#include "main/text/sjis_text.h"
+#include "main/core/app.h"
+#include "main/core/resource.h"
+#include "main/effect/scheduler.h"
+#include "main/render/db.h"
+#include "main/render/menu_shape.h"
+#include "main/ui/du_menu_ctrl.h"
+#include "main/windows/lobby/lobby_windows.h"
 
-CEfOkMenu* g_pEfOkMenu = nullptr;
-namespace {
-// EfSetErrorString2's text while there is no dialog object.
-char s_errTextNoDialog[sizeof(CEfOkMenu::m_errstring)] = {};
-}  // namespace
-const char* g_ErrMsg = s_errTextNoDialog;
 CEfOnePic* g_pEfOnePic = nullptr;
 s32 polircstts = 0;
+QeResourceFile* res = nullptr;
+QeResourceFile* title_demo = nullptr;
 
-CEfOkMenu::~CEfOkMenu() {
-  if (g_ErrMsg == m_errstring) {
-    s_errTextNoDialog[0] = '\0';
-    g_ErrMsg = s_errTextNoDialog;
+namespace {
+
+constexpr int kLobbyFileEnglish = 79, kLobbyFile = 2;
+constexpr int kTitleDemoFile = 23;
+
+template <class T>
+T* make() {
+  return new (std::nothrow) T;
+}
+
+// An open window's instance no longer calls the object that goes.
+template <class T>
+void end(T*& global) {
+  if (!global) return;
+  if (global->m_pParentMCD && global->m_pParentMCD->m_pMP == global) global->m_pParentMCD->m_pMP = nullptr;
+  global->m_pParentMCD = nullptr;
+  delete global;
+  global = nullptr;
+}
+
+// Without a word to the instance (it is gone with its heap).
+template <class T>
+void forget(T*& global) {
+  if (!global) return;
+  global->m_pParentMCD = nullptr;
+  delete global;
+  global = nullptr;
+}
+
+bool made() { return res != nullptr || g_pEfTopMenu != nullptr; }
+
+template <class F>
+void eachWindow(F&& f) {
+  f(g_pEfTopMenu);
+  f(g_pEfLobbyMenu);
+  f(g_pEfRaceMenu);
+  f(g_pEfFaceMenu);
+  f(g_pEfHairMenu);
+  f(g_pEfSizeMenu);
+  f(g_pEfJobsMenu);
+  f(g_pEfNameMenu);
+  f(g_pEfServMenu);
+  f(g_pEfTownMenu);
+  f(g_pEfSelectMenu);
+  f(g_pEfDeleteMenu);
+  f(g_pEfNetZur);
+  f(g_pEfNetZurSub1);
+  f(g_pEfPatch);
+  f(g_pEfFileCheck);
+  f(g_pEfPatchSub1);
+  f(g_pEfPatchSub2);
+  f(g_pEfPatchSub3);
+  f(g_pEfPatchSub4);
+  f(g_pEfWarnMenu);
+  f(g_pEfLicenceMenu);
+  f(g_pEfYesNoMenu);
+  f(g_pEfVerUpMenu);
+  for (CEfHnList*& l : g_pEfHnList) f(l);
+  for (CEfHnListNew*& l : g_pEfHnListNew) f(l);
+  f(g_pEfHnWarning);
+  f(g_pEfHnHead);
+  f(g_pEfHnCancel);
+  f(g_pEfHnName);
+  f(g_pEfHnYesNo);
+  f(g_pEfPassMenu);
+  f(g_pEfConfirm);
+}
+
+}  // namespace
+
+void EfInit() {
+  if (made()) EfEnd();
+  res = QeResourceFile::ReferenceLoad(app.lang_kind == LANGUAGE_ENGLISH ? kLobbyFileEnglish : kLobbyFile, QeYshRes::file);
+  g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind));
+
+  g_pEfTopMenu = make<CEfTopMenu>();
+  g_pEfLobbyMenu = make<CEfLobbyMenu>();
+  g_pEfRaceMenu = make<CEfRaceMenu>();
+  g_pEfFaceMenu = make<CEfFaceMenu>();
+  g_pEfHairMenu = make<CEfHairMenu>();
+  g_pEfSizeMenu = make<CEfSizeMenu>();
+  g_pEfJobsMenu = make<CEfJobsMenu>();
+  g_pEfNameMenu = make<CEfNameMenu>();
+  g_pEfServMenu = make<CEfServMenu>();
+  g_pEfTownMenu = make<CEfTownMenu>();
+  if ((g_pEfSelectMenu = make<CEfSelectMenu>())) g_pEfSelectMenu->init();
+  g_pEfDeleteMenu = make<CEfDeleteMenu>();
+  g_pEfNetZur = make<CEfNetZur>();
+  g_pEfNetZurSub1 = make<CEfNetZurSub1>();
+  if ((g_pEfPatch = make<CEfPatch>())) g_pEfPatch->init();
+  g_pEfFileCheck = make<CEfFileCheck>();
+  g_pEfPatchSub1 = make<CEfPatchSub1>();
+  g_pEfPatchSub2 = make<CEfPatchSub2>();
+  g_pEfPatchSub3 = make<CEfPatchSub3>();
+  if ((g_pEfPatchSub4 = make<CEfPatchSub4>())) g_pEfPatchSub4->init();
+  g_pEfWarnMenu = make<CEfWarnMenu>();
+  g_pEfLicenceMenu = make<CEfLicenceMenu>();
+  g_pEfYesNoMenu = make<CEfYesNoMenu>();
+  g_pEfVerUpMenu = make<CEfVerUpMenu>();
+  for (CEfHnList*& l : g_pEfHnList) l = make<CEfHnList>();
+  for (CEfHnListNew*& l : g_pEfHnListNew) l = make<CEfHnListNew>();
+  g_pEfHnWarning = make<CEfHnWarning>();
+  g_pEfHnHead = make<CEfHnHead>();
+  g_pEfHnCancel = make<CEfHnCancel>();
+  g_pEfHnName = make<CEfHnName>();
+  g_pEfHnYesNo = make<CEfHnYesNo>();
+  g_pEfPassMenu = make<CEfPassMenu>();
+  g_pEfConfirm = make<CEfConfirm>();
+}
+
+void EfEnd() {
+  eachWindow([](auto*& g) { end(g); });
+  if (res) {
+    delete res;
+    res = nullptr;
+    // The layouts pointed into the file that went: the manager reads what stays loaded.
+    g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind));
   }
 }
 
-void CEfOkMenu::SetErrorString(const char* text) {
-  if (m_call) return;
-  m_errstring[0] = '\0';
-  SjisAppendCut(m_errstring, sizeof m_errstring, 0, text);
-  m_msg = m_errstring;
-  g_ErrMsg = m_errstring;
+void EfForget() {
+  eachWindow([](auto*& g) { forget(g); });
+  res = nullptr;
+  title_demo = nullptr;
 }
 
-void EfSetErrorString2(int code) {
-  char text[32];
-  std::snprintf(text, sizeof text, "error %d", code);
-  if (g_pEfOkMenu) {
-    g_pEfOkMenu->SetErrorString(text);
-    return;
-  }
-  s_errTextNoDialog[0] = '\0';
-  SjisAppendCut(s_errTextNoDialog, sizeof s_errTextNoDialog, 0, text);
-  g_ErrMsg = s_errTextNoDialog;
+QeResourceFile* BoolTitleDemo(unsigned int n) {
+  QeResourceFile* f = QeResourceFile::Load(static_cast<int>(kTitleDemoFile + n), nullptr);
+  QeResource* r = f ? f->FindResourceUnder(QeResource::Scheduler, QeResName("main")) : nullptr;
+  if (r && r->IsKindOf(&QeScheduler::classQeScheduler)) static_cast<QeScheduler*>(r)->Execute(0, nullptr);
+  return f;
 }
-void EfInit() {}
-void EfEnd() {}
+
+void EfBootDemo(int n) {
+  if (!title_demo) title_demo = BoolTitleDemo(static_cast<unsigned int>(n));
+}
+
+void EfReleaseDemo() {
+  if (title_demo) {
+    delete title_demo;
+    title_demo = nullptr;
+  }
+  qedb.SetScreenCol(0, 0, 0, 0);
+}

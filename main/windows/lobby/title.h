@@ -1,41 +1,18 @@
-// The title and lobby screens: the entry points the phase machine calls (minimal until
-// built: the lobby task is a scripted one, main/windows/lobby/lobby.h, and the OK dialog is confirmed as
-// it opens). The OK dialog ("menu    ok      ") and the picture window ("menu    chdummy ")
-// are made by the framework's start-up (DuInit).
+// The title and lobby screens' start-up and end, the title demo, and the platform status word
+// the lobby's waits read. The OK dialog ("menu    ok      ") and the picture window ("menu
+// chdummy ") are made by the framework's start-up (DuInit), since the world uses them too;
+// every other window of the screens is made by EfInit and ended by EfEnd.
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/ui/menu_mng.h"
+#include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/lobby.h"
 
-class CEfOkMenu : public CDuMenuPrimitive {
- public:
-  // A dialog going away takes g_ErrMsg off its buffer (back to the empty text).
-  ~CEfOkMenu() override;
-  void OnInitialUpdatePrimitive() override { m_IsEnd = 1; }
+class QeResourceFile;
 
-  // The error text the dialog shows next (minimal until the screens are built): while no
-  // callback is set, keeps at most 559 bytes of text (cut before a two-byte character that
-  // would not fit whole) in m_errstring and points m_msg and g_ErrMsg at it; while a callback
-  // is set the text is ignored. A null text counts as the empty text.
-  void SetErrorString(const char* text);
-
-  void (*m_call)() = nullptr;
-  const char* m_msg = nullptr;
-  int m_debug = 0;
-  int m_IsEnd = 0;
-  char m_errstring[560] = {};
-};
-extern CEfOkMenu* g_pEfOkMenu;
-// The last error text stored (m_errstring of the OK dialog, or the text EfSetErrorString2 made
-// while there is no dialog object); the empty text at start.
-extern const char* g_ErrMsg;
-// The error text of a code for callers outside the lobby ("error <code>"), stored as
-// SetErrorString stores a text.
-void EfSetErrorString2(int code);
-
-// The single-picture window. Minimal until the screens are built: init keeps the mode and
-// shows no picture.
+// The single-picture window. Minimal until the creation windows are built: init keeps the
+// mode and shows no picture.
 class CEfOnePic : public CDuMenuPrimitive {
  public:
   void init(int mode) { m_mode = mode; }
@@ -43,8 +20,32 @@ class CEfOnePic : public CDuMenuPrimitive {
 };
 extern CEfOnePic* g_pEfOnePic;
 
-// The screens' start-up and end. Minimal until the screens are built: nothing (their windows'
-// objects come from DuInit).
+// The lobby menu resource file (79 in English, else 2), loaded by EfInit, deleted by EfEnd.
+extern QeResourceFile* res;
+// The running title demo's resource file; null when none runs.
+extern QeResourceFile* title_demo;
+
+// Loads the lobby menu file, has the window manager read the layouts again and makes the
+// screens' windows. A second call without EfEnd ends the first one's windows first.
 void EfInit();
+// Ends the windows EfInit made (an open window's instance is told first), sets their globals
+// null, deletes the lobby menu file and has the window manager read the layouts again, since
+// the lobby's pointed into that file.
 void EfEnd();
+
+// Forgets an earlier run's screens without ending anything (tests boot many consoles): the
+// window objects go without a word to their instances, the lobby menu file and the demo are
+// forgotten (their memory went with that run's heaps).
+void EfForget();
+
+// Loads title-demo file 23 + n and starts its schedule "main"; the file (null when it did not
+// load).
+QeResourceFile* BoolTitleDemo(unsigned int n);
+// Starts demo n when none runs.
+void EfBootDemo(int n);
+// Stops the running demo, if any, and turns the screen-fade colour to 0.
+void EfReleaseDemo();
+
+// The platform status word: negative once the platform's link was lost (the lobby's waits
+// then end the lobby; the main flow raises 2001), else 0.
 extern s32 polircstts;

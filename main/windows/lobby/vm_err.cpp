@@ -1,6 +1,8 @@
 #include "main/windows/lobby/vm_err.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "main/faq/faq.h"
 #include "main/net/sys_ps2/nt_sys.h"
@@ -62,16 +64,9 @@ const tagVmErrCodeBind* findRow(int code) {
   return nullptr;
 }
 
-// |code| without overflow (the lowest int stays itself).
-int magnitude(int code) {
-  return code < 0 ? static_cast<int>(0u - static_cast<unsigned>(code)) : code;
-}
-
-// The number line (text `line` of page 7 with value), then "\n" and text when text is not
-// null, into out of size bytes; hands it to the OK dialog.
-void showText(char* out, int size, int line, int value, const char* text) {
-  out[0] = '\0';
-  int used = VmStrSnprintf(out, size, kVmErrStrPage, line, value);
+// The number line already in out (used bytes), then "\n" and text when text is not null;
+// hands it to the OK dialog.
+void showText(char* out, int size, int used, const char* text) {
   if (text) {
     used = SjisAppendCut(out, size, used, "\n");
     SjisAppendCut(out, size, used, text);
@@ -80,13 +75,13 @@ void showText(char* out, int size, int line, int value, const char* text) {
 }
 
 void showGameError(int code, const char* text) {
-  char out[kVmErrTextSize];
-  showText(out, sizeof out, kNumberLineGame, code, text);
+  char out[kVmErrTextSize] = {};
+  showText(out, sizeof out, VmStrSnprintf(out, sizeof out, kVmErrStrPage, kNumberLineGame, code), text);
 }
 
 void showPlatformError(int code, const char* text) {
-  char out[kVmErrOblTextSize];
-  showText(out, sizeof out, kNumberLinePlatform, magnitude(code), text);
+  char out[kVmErrOblTextSize] = {};
+  showText(out, sizeof out, VmErrFormatPlatformLine(out, sizeof out, code), text);
 }
 
 // The phases in which nothing is rebooted or logged out.
@@ -180,6 +175,17 @@ void FDtVmGetOblErrorMessageCallBack(void* user, const unsigned char* text) {
 }
 
 char VmErrDisplayOblMsgBusyCheck() { return static_cast<char>(FDtVmGetOblErrorMessageCallBackFlg); }
+
+int VmErrFormatPlatformLine(char* out, int size, int code) {
+  if (!out || size <= 0) return 0;
+  out[0] = '\0';
+  if (code != INT_MIN) return VmStrSnprintf(out, size, kVmErrStrPage, kNumberLinePlatform, code < 0 ? -code : code);
+  // 2147483648 is INT_MAX + 1 with the same number of digits: the line is formatted with
+  // INT_MAX and its last digit raised.
+  const int used = VmStrSnprintf(out, size, kVmErrStrPage, kNumberLinePlatform, INT_MAX);
+  if (char* at = std::strstr(out, "2147483647")) at[9] = '8';
+  return used;
+}
 
 void EnableVmErr() { g_vmerrflag = 1; }
 void DisableVmErr() { g_vmerrflag = 0; }

@@ -75,5 +75,9 @@ void FDtVmGetOblErrorMessageCallBack(void* user, const unsigned char* text);
 // FDtVmGetOblErrorMessageCallBackFlg: the lobby's error path idles while it is 1.
 char VmErrDisplayOblMsgBusyCheck();
 
+// The number line of a platform code (page 7 text 0 with the code's absolute value; the
+// magnitude of the lowest int, which no int holds, is written whole) into out; its length.
+int VmErrFormatPlatformLine(char* out, int size, int code);
+
 void EnableVmErr();   // g_vmerrflag = 1
 void DisableVmErr();  // g_vmerrflag = 0

@@ -119,15 +119,22 @@ inline void recordStepsAndFrames(const char* step) {
 // the frame of each; `procs` counts the calls of the handlers other than the zone session's
 // ends (the zone modes' handlers run in every network step) and onProc sees each; onInit runs
 // at the first handler call. The lobby client's list is `characters` (one by default), its
-// error `lastError`, its progress text `progress`; `terminates` counts its stops (terminateTCP).
+// error `lastError`, its progress text `progress`, its worlds by number `worlds`, whether it
+// holds a connection `connected`; `terminates` counts its stops (terminateTCP).
 struct ScriptNt {
+  // A slot of the list: a free one is named " "; status 1 usable, 2 disabled, others unused.
   struct Character {
     std::string name, world;
+    int status = 1;
+    int level = 1;
+    int area = 0;
   };
   std::function<int(int mode, int calls)> answer;
   std::vector<Character> characters = {{"Alto", "Sample"}};
   int lastError = 113;
   std::string progress;
+  std::map<int, std::string> worlds;
+  bool connected = false;
   int terminates = 0;
   std::string version;  // what the lobby client was given to send at log-in
   std::vector<int> sets;
@@ -178,6 +185,16 @@ struct ScriptNt {
     m.gcLoginGetInfoMationString = [] { return current() ? current()->progress.c_str() : ""; };
     NtLobbyHooks& l = h.lobby;
     l.gcLoginGetTotalCharacters = [] { return current() ? static_cast<int>(current()->characters.size()) : 0; };
+    l.gcLoginGetChrStatus = [](u32 i) { return character(i) ? character(i)->status : 0; };
+    l.gcLoginGetLv = [](u32 i) { return character(i) ? character(i)->level : 0; };
+    l.gcLoginGetArea = [](u32 i) { return character(i) ? character(i)->area : 0; };
+    l.gcLoginGetWorldNameByNo = [](int no) -> char* {
+      ScriptNt* s = current();
+      if (!s) return nullptr;
+      auto w = s->worlds.find(no);
+      return w != s->worlds.end() ? w->second.data() : nullptr;
+    };
+    l.gcLoginIsConnect = [] { return current() && current()->connected ? 1 : 0; };
     l.gcLoginGetChrName = [](u32 i) { return character(i) ? character(i)->name.data() : nullptr; };
     l.gcLoginGetWorldName = [](u32 i) { return character(i) ? character(i)->world.data() : nullptr; };
     l.gcLoginGetVmError = [] { return current() ? current()->lastError : 113; };

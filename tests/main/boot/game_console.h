@@ -4,6 +4,7 @@
 // globals would otherwise point into heaps that are gone.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "main/text/strings.h"
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/lobby.h"
+#include "main/windows/lobby/lobby_windows.h"
 #include "main/windows/lobby/title.h"
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -53,7 +55,37 @@ inline void resetGame() {
                       "main/text", "main/render", "main/effect", "main/ui", "main/windows/lobby"});
 }
 
-// The console with `trace` as the trace hook while it lives.
+// A user at the lobby: at the start of each frame, OK on the lobby's dialog or menu that waits
+// for one (the patch question's first answer, "play", a notice, an error), through the window's
+// own key hook, so that runs of the whole game pass the lobby as a user would.
+inline void answerLobby() {
+  auto ok = [](CDuMenuPrimitive* w, const int& end) {
+    if (!w || end != 0 || !w->IsDrawWindow() || !w->m_pParentMCD) return;
+    w->OnKeyDown(kEfKeyOk, w->m_pParentMCD->m_CursolNum);
+  };
+  if (g_pEfYesNoMenu) ok(g_pEfYesNoMenu, g_pEfYesNoMenu->m_IsEnd);
+  if (g_pEfLobbyMenu) ok(g_pEfLobbyMenu, g_pEfLobbyMenu->m_IsEnd);
+  if (g_pEfOkMenu) ok(g_pEfOkMenu, g_pEfOkMenu->m_IsEnd);
+}
+
+// Whether the console alive now answers the lobby (answerLobby); on by default, off for tests
+// that press the lobby's keys themselves.
+inline bool& lobbyAnswered() {
+  static bool on = true;
+  return on;
+}
+
+// The trace hook of the console alive now: the lobby's answers at each frame, then the test's.
+inline QeTraceFunc& gameTrace() {
+  static QeTraceFunc f = nullptr;
+  return f;
+}
+inline void gameTraceStep(const char* step) {
+  if (lobbyAnswered() && std::strcmp(step, "1 caller") == 0) answerLobby();
+  if (gameTrace()) gameTrace()(step);
+}
+
+// The console with `trace` as the trace hook while it lives (after the lobby's answers).
 struct GameConsole {
   GameConsole(const std::string& root, QeTraceFunc trace, console::launcher::LaunchOptions o = {},
               ee::KernelConfig kc = {})
@@ -65,10 +97,14 @@ struct GameConsole {
     console::iop::registerStandardModules(iop, usb);
     console::iop::registerSoundModule(iop);
     resetGame();
-    QeSetTraceHook(trace);
+    gameTrace() = trace;
+    lobbyAnswered() = true;
+    QeSetTraceHook(gameTraceStep);
   }
   ~GameConsole() {
     QeSetTraceHook(nullptr);
+    gameTrace() = nullptr;
+    lobbyAnswered() = true;
     QeSetDiagHooks(QeDiagHooks{});
     QeSetMessageHook(nullptr);
     QeSetAlertHook(nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
@@ -15,6 +16,8 @@
 #include "tests/main/boot/boot_fixture.h"
 #include "tests/main/faq/error_ring.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tools/datapack/menu_layout.h"
+#include "tools/datapack/resource_image.h"
 
 namespace boottest {
 namespace {
@@ -51,10 +54,12 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
     int lobbies;
     int firstEntryFrame;  // the frame whose network step first ran the client set-up
   };
-  // With the lobby: the log-in and the selection (a frame each, after the frame that asks for
-  // the log-in), then 40 frames after the choice and one more before the entry. Without a
-  // network (client mode 0) no handler runs: every mode ends at the next step.
-  for (Case k : {Case{1, 0, 2}, Case{3, 1, 43}, Case{0, 1, -1}}) {
+  // With the lobby: its screens (here without windows: the installation's layouts are not
+  // loaded, so every dialog goes on at once) with their fades and waits, the log-in of the patch
+  // start, the log-in and selection of the handle-name screens' phase, then 40 frames after the
+  // choice and one more before the entry. Without a network (client mode 0) no handler runs:
+  // every mode ends at the next step.
+  for (Case k : {Case{1, 0, 2}, Case{3, 1, 191}, Case{0, 1, -1}}) {
     SCOPED_TRACE(k.cliMode);
     Flow f("cli");
     std::snprintf(sCommandLine, sizeof sCommandLine, "-net %d", k.cliMode);
@@ -98,25 +103,42 @@ TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart
     CDuDbAccount account;
     g_pDuDbAccount = &account;
     f.nt.answer = visits({21});
-    bool opened = false;
     f.c.run([&] {
       startBeforeFlow();
-      uitest::MenuFixture menus({{kDuDbAccountMenuId, DuPrimitiveOf(&g_pDuDbAccount), 0xE, 0xFF, 1, 0, 0, {}, withLayout}},
-                                0);
+      // The layout comes from a loaded menu resource, as the installation's do: the lobby's
+      // start-up has the manager read the loaded layouts again.
+      uitest::MenuFixture menus({{kDuDbAccountMenuId, DuPrimitiveOf(&g_pDuDbAccount), 0xE, 0xFF, 1, 0, 0, {}, false}}, 0);
+      QeResourceFile* layouts = nullptr;
+      if (withLayout) {
+        std::vector<std::uint8_t> record;
+        std::string why;
+        ASSERT_TRUE(datapack::writeMenuLayout(uitest::columnLayout(kDuDbAccountMenuId, 0), &record, &why)) << why;
+        datapack::ResourceImage img;
+        img.dir(datapack::resName("acct")).chunk(datapack::kMenuLayoutType, datapack::resName("L0"), record).end();
+        const std::vector<std::uint8_t> bytes = img.bytes();
+        void* buf = QeGetMem(static_cast<u32>(bytes.size()), MEM_UPPER);
+        ASSERT_NE(buf, nullptr);
+        std::memcpy(buf, bytes.data(), bytes.size());
+        layouts = OpenResource(buf, static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
+        QeFreeMem(buf);
+        ASSERT_NE(layouts, nullptr);
+      }
       ChangeThreadPriority(TH_SELF, 2);
       VmPowerThreadInit();
-      f.nt.onFrame = [&](int) { opened |= g_DuMenuMng.IsDrawWindow(kDuDbAccountMenuId) != 0; };
       f.result = MainFlow();
       f.returned = true;
       VmPowerThreadEnd();
       if (g_pNtSys) g_pNtSys->End();
       kvUninitTimer();
       kvSysMemUnInit();
+      g_DuMenuMng.DeleteMenuAll();
+      delete layouts;
     });
     g_pDuDbAccount = nullptr;
     DuSetDbAccountSettings(DuDbAccountSettings{});
     EXPECT_TRUE(f.returned);
-    EXPECT_EQ(opened, withLayout);
+    // The window opens (and is closed once it has ended) only with its layout.
+    EXPECT_EQ(log.lines().find("window open: menu    dbaccwin") != std::string::npos, withLayout) << log.lines();
     EXPECT_EQ(log.lines().find("no layout record for \"menu    dbaccwin\"") != std::string::npos, !withLayout)
         << log.lines();
     EXPECT_NE(std::string(sCommandLine).find("-ip 10.0.0.7"), std::string::npos) << sCommandLine;
@@ -136,8 +158,9 @@ TEST(MainFlow, FirstEntryLoadsDataAndLaterEntriesReloadIt) {
   Flow f("reload");
   f.nt.answer = visits({10, 10, 21});
   f.run();
-  // The lobby's modes, three visits each ended by a zone change or the platform exit.
-  EXPECT_EQ(f.nt.sets, (std::vector<int>{1, 3, 6, 7, 9, 10, 6, 8, 9, 10, 6, 8, 9, 21}));
+  // The lobby's modes (the patch start's log-in, then the handle-name screens' log-in and
+  // selection), three visits each ended by a zone change or the platform exit.
+  EXPECT_EQ(f.nt.sets, (std::vector<int>{1, 1, 3, 6, 7, 9, 10, 6, 8, 9, 10, 6, 8, 9, 21}));
   EXPECT_EQ(count(trace(), "zone"), 3);
   EXPECT_EQ(count(trace(), "lobby"), 1);
   EXPECT_EQ(is_first_login, 1);
@@ -193,19 +216,48 @@ TEST(MainFlow, ErrorModesRaiseTheirDispositionWhichEndsTheVisit) {
     EXPECT_EQ(count(trace(), "lobby"), 2);
     EXPECT_EQ(count(trace(), "platform exit"), 1);
   }
-  // The lobby's platform result failed: the flow raises 2001 in the zone, whose disposition
-  // leaves for the platform (mode 21) long before the script would end the visit.
-  Flow f("polirc");
-  polircstts = -5;
-  f.nt.answer = visits({21}, 20);
-  f.run();
-  EXPECT_TRUE(f.returned);
-  EXPECT_TRUE(faqtest::reported(2001));
-  EXPECT_FALSE(faqtest::reported(4001));
-  EXPECT_EQ(count(trace(), "zone"), 1);
-  EXPECT_LT(f.nt.procs, 20) << "the zone mode ran " << f.nt.procs << " steps";
-  EXPECT_EQ(count(trace(), "platform exit"), 1);
-  polircstts = 0;
+  {
+    // The platform's status word turns negative as the zone is set up: the flow raises 2001 in
+    // the zone, whose disposition leaves for the platform (mode 21) long before the script
+    // would end the visit.
+    Flow f("polirc");
+    f.nt.answer = [zone = visits({21}, 20)](int mode, int calls) {
+      if (mode == 6 && calls == 0) polircstts = -5;
+      return zone(mode, calls);
+    };
+    f.run();
+    EXPECT_TRUE(f.returned);
+    EXPECT_TRUE(faqtest::reported(2001));
+    EXPECT_FALSE(faqtest::reported(4001));
+    EXPECT_EQ(count(trace(), "zone"), 1);
+    EXPECT_LT(f.nt.procs, 20) << "the zone mode ran " << f.nt.procs << " steps";
+    EXPECT_EQ(count(trace(), "platform exit"), 1);
+    polircstts = 0;
+  }
+  {
+    // Negative while the lobby runs: the lobby menu's wait shows it and ends the lobby, and the
+    // flow has raised 2001 on its way out (in the lobby phase, as start-up's phase hook answers
+    // it, the disposition only reports it); no zone follows.
+    struct PhaseHook {
+      const DuMenuMngHooks saved = DuMenuMngGetHooks();
+      PhaseHook() {
+        DuMenuMngHooks h = saved;
+        h.app_phase = [] { return static_cast<int>(app.app_phase); };
+        DuMenuMngSetHooks(h);
+      }
+      ~PhaseHook() { DuMenuMngSetHooks(saved); }
+    } phase;
+    Flow f("polirc_lobby");
+    polircstts = -5;
+    f.nt.answer = visits({21});
+    f.run();
+    EXPECT_TRUE(f.returned);
+    EXPECT_TRUE(faqtest::reported(2001));
+    EXPECT_EQ(count(trace(), "zone"), 0);
+    EXPECT_EQ(count(trace(), "power-off exit"), 1);
+    EXPECT_EQ(f.nt.terminates, 1) << "the lobby connection closed";
+    polircstts = 0;
+  }
 }
 
 TEST(MainFlow, PowerButtonDuringAModeWaitLeavesInThatFrame) {

@@ -167,7 +167,7 @@ TEST(Wiring, CoreErrorsAddOneErrorLineAndRaiseTheErrorDisposition) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ZoneRun z("coreerrors");
-    QeSetTraceHook(recordStepsAndFrames);
+    gameTrace() = recordStepsAndFrames;  // after the lobby's answers
     int faultFrame = -1, lines = -1, zoneFrames = 0;
     bool prefixed = false;
     std::unique_ptr<uitest::ChatLog> chat;  // the program's chat log, read on from the fault

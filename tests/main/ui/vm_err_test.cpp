@@ -253,7 +253,8 @@ TEST(VmErrDispose, LongTextsAreCutBetweenCharacters) {
 }
 
 // The OK dialog's own copy of the error text: kept while no callback is set, followed by
-// g_ErrMsg, given up when the dialog goes; the flow's "error <code>" text takes the same way.
+// g_ErrMsg, given up when the dialog goes; a text stored while there is no dialog takes a
+// buffer of its own.
 TEST(VmErrDispose, TheDialogKeepsItsOwnCopyOfTheErrorText) {
   auto* ok = new CEfOkMenu;
   CEfOkMenu* saved = g_pEfOkMenu;
@@ -265,16 +266,16 @@ TEST(VmErrDispose, TheDialogKeepsItsOwnCopyOfTheErrorText) {
   EXPECT_EQ(g_ErrMsg, ok->m_errstring);
   ok->SetErrorString(nullptr);
   EXPECT_STREQ(g_ErrMsg, "");
-  EfSetErrorString2(-5);
+  EfStoreErrorString("error -5");
   EXPECT_STREQ(ok->m_msg, "error -5");
-  ok->m_call = [] {};
+  ok->m_call = [](void*) {};
   ok->SetErrorString("while a callback is set");
   EXPECT_STREQ(g_ErrMsg, "error -5");
   ok->m_call = nullptr;
   delete ok;
   EXPECT_STREQ(g_ErrMsg, "") << "not the deleted dialog's buffer";
   g_pEfOkMenu = nullptr;
-  EfSetErrorString2(-7);
+  EfStoreErrorString("error -7");
   EXPECT_STREQ(g_ErrMsg, "error -7");
   g_pEfOkMenu = saved;
 }

@@ -119,6 +119,7 @@ struct ModeScript {
     // The lobby's list: the sample's one character, which the lobby selects.
     NtLobbyHooks& l = h.lobby;
     l.gcLoginGetTotalCharacters = [] { return 1; };
+    l.gcLoginGetChrStatus = [](u32 i) { return i == 0 ? 1 : 0; };
     l.gcLoginGetChrName = [](u32 i) { return i == 0 ? const_cast<char*>("Sample01") : nullptr; };
     l.gcLoginGetWorldName = [](u32 i) { return i == 0 ? const_cast<char*>("Sample") : nullptr; };
     ntSetHooks(h);

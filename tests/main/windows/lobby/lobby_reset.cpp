@@ -1,5 +1,6 @@
-// The title's platform-return state and the settings the launch options hand the lobby and the
-// account window.
+// The lobby's screens of an earlier console (forgotten, not ended), its results and status
+// word, the settings the launch options hand the lobby and the account window, and the test
+// seam of the lobby's screens.
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/lobby.h"
 #include "main/windows/lobby/title.h"
@@ -8,8 +9,14 @@
 namespace {
 
 void resetLobby() {
+  EfForget();
+  EfForgetErrorString();
   polircstts = 0;
+  lobby_result = 0;
+  patch_skip = 0;
+  task_buff = nullptr;  // its block went with that run's heaps
   EfSetLobbySettings({});
+  EfSetScreenProcs({});
   DuSetDbAccountSettings({});
 }
 
