@@ -9,6 +9,7 @@
 #include "main/ui/du_spool_msg.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/ob_list_box.h"
+#include "main/ui/ob_menu_yn.h"
 #include "main/ui/passwd.h"
 #include "main/ui/query_window.h"
 #include "main/ui/string_dlg.h"

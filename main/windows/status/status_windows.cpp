@@ -23,6 +23,5 @@ CDuMenuPrimitive* g_pObMenuEventItem = nullptr;
 CDuMenuPrimitive* g_pObMenuEventItemSub = nullptr;
 CDuMenuPrimitive* g_pObMenuMagicSort = nullptr;
 CDuMenuPrimitive* g_pObMenuMagicSel = nullptr;
-CDuMenuPrimitive* g_pObMenuMenuYN = nullptr;
 CDuMenuPrimitive* g_pObMenuAbilitySort = nullptr;
 CDuMenuPrimitive* g_pObMenuAbilitySel = nullptr;

@@ -40,6 +40,5 @@ extern CDuMenuPrimitive* g_pObMenuEventItem;
 extern CDuMenuPrimitive* g_pObMenuEventItemSub;
 extern CDuMenuPrimitive* g_pObMenuMagicSort;
 extern CDuMenuPrimitive* g_pObMenuMagicSel;
-extern CDuMenuPrimitive* g_pObMenuMenuYN;
 extern CDuMenuPrimitive* g_pObMenuAbilitySort;
 extern CDuMenuPrimitive* g_pObMenuAbilitySel;
