@@ -13,6 +13,8 @@ u32 g_count = 0;
 CHAR_ID g_talkLast{};
 u32 g_talkCount = 0;
 CommandHooks g_hooks;
+constexpr u16 kFilterDown = 0x20;
+u16 CommandFilterBits = 0;
 
 const char* hooksGap() { return QeFirstEmptySlot({{"servmes", g_hooks.servmes != nullptr}}); }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
@@ -45,6 +47,11 @@ int servtalk2NPC(CHAR_ID* id) {
 const CHAR_ID* Servtalk2NPCLast() { return &g_talkLast; }
 u32 Servtalk2NPCCount() { return g_talkCount; }
 
+u16 getCommandCalcFilter() { return CommandFilterBits; }
+void setCommandCalcFilter(u16 filterbit) { CommandFilterBits = filterbit; }
+void CommandFilteringOnDown() { CommandFilterBits = static_cast<u16>(CommandFilterBits | kFilterDown); }
+void CommandFilteringOffDown() { CommandFilterBits = static_cast<u16>(CommandFilterBits & ~kFilterDown); }
+
 const char* CommandCalcLastLine() { return g_last; }
 u32 CommandCalcCount() { return g_count; }
 
@@ -53,4 +60,5 @@ void CommandCalcReset() {
   g_count = 0;
   g_talkLast = CHAR_ID{};
   g_talkCount = 0;
+  CommandFilterBits = 0;
 }

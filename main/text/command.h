@@ -28,5 +28,13 @@ u32 Servtalk2NPCCount();
 // The commands' per-frame step (the zone session runs it once a frame). Minimal until the
 // command interpreter is built: no command waits for a later frame.
 void CommandMainLoop();
+// The commands' filter bits (CommandFilterBits): 0x20 while the character is knocked out (the
+// knocked-out window sets it as it opens and clears it as it closes), 0x40 while it rides.
+// Minimal until the command interpreter is built: the bits are kept; no command is refused by
+// them yet.
+u16 getCommandCalcFilter();
+void setCommandCalcFilter(u16 filterbit);
+void CommandFilteringOnDown();
+void CommandFilteringOffDown();
 // Forgets the record (a new console).
 void CommandCalcReset();

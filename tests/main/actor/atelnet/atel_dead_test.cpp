@@ -36,7 +36,9 @@ struct Dead : OwnWorld {
   Dead() {
     RoInit();
     ObInit();
-    windows.emplace(wintest::dialogRows());
+    std::vector<uitest::MenuRow> rows = wintest::dialogRows();
+    rows.push_back({kDeadBindMenuId, DuPrimitiveOf(&g_pDuDeadBind), 0x10002, 0x1, 1, 0x0, 1, std::nullopt, true});
+    windows.emplace(rows);
     qedb.neck = 1;
     DeadCounter = kDeadCounterStart;
     BindWindowFlag = StartEventBindFlag = 0;
@@ -58,7 +60,10 @@ struct Dead : OwnWorld {
   }
   // Runs the block for `frames` frames and returns the actions queued meanwhile.
   std::vector<Action> frames(int n = 1) {
-    for (int i = 0; i < n; ++i) AtelDeadTask();
+    for (int i = 0; i < n; ++i) {
+      AtelDeadTask();
+      windows->frame();
+    }
     std::vector<Action> out;
     for (const Sent& s : sentOf(GP_CLI_COMMAND_ACTION)) {
       EXPECT_EQ(s.size, action_rec::kSize);
@@ -69,6 +74,11 @@ struct Dead : OwnWorld {
     return out;
   }
   CDuDeadBind& bind() { return *g_pDuDeadBind; }
+  // The player asks for the return through the window (OK) and answers yes.
+  void confirm() {
+    bind().OnKeyDown(5, 1);
+    ASSERT_TRUE(wintest::answer(shared(), true));
+  }
   RoWndYesno& raise() { return *g_pRoWndResYesno; }
   RoWndYesno& shared() { return *g_pRoWndYesno; }
   std::optional<uitest::MenuFixture> windows;
@@ -83,10 +93,11 @@ TEST(KnockOut, AConfirmedReturnGoesOutOnceAndTheWindowRestsFor600Ticks) {
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindCounting);
     EXPECT_TRUE(d.bind().IsDrawWindow());
-    EXPECT_EQ(d.bind().Seconds(), 3600);
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 1) << "opened with the hour, one frame counted";
     EXPECT_EQ(d.frames(59), kNone);
     EXPECT_EQ(DeadCounter, kDeadCounterStart - 59) << "the clock runs while the window counts";
-    d.bind().Confirm();
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 60) << "and so does the window's";
+    d.confirm();
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindReturn);
     EXPECT_EQ(d.frames(), one(kActionHomePoint, 0));
@@ -108,7 +119,7 @@ TEST(KnockOut, TheReturnWaitsForASlotAndAWindowThatVanishesIsOpenedAgain) {
     EXPECT_EQ(BindWindowFlag, kBindClosed);
     d.frames();
     EXPECT_TRUE(d.bind().IsDrawWindow()) << "reopened";
-    d.bind().Confirm();
+    d.confirm();
     d.frames();
     d.fillQueue();
     EXPECT_EQ(d.frames(3), kNone);
@@ -210,7 +221,7 @@ TEST(KnockOut, AnAcceptedRaiseThatDoesNotComeIsDeclinedAfter1200Ticks) {
     EXPECT_EQ(BindWindowFlag, kBindClosed);
     EXPECT_EQ(d.frames(), one(kActionRaise, 1)) << "declined once";
     EXPECT_TRUE(d.bind().IsDrawWindow());
-    EXPECT_EQ(d.bind().Seconds(), 3600) << "the window returns with a full hour";
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 1) << "the window returns with a full hour";
     EXPECT_EQ(d.frames(100), kNone);
   });
 }
@@ -233,7 +244,9 @@ TEST(KnockOut, ADialogLeftOpenWithoutAnOfferIsClosedAndDeclined) {
       RoWndYesno& dialog = c.raise ? d.raise() : d.shared();
       ASSERT_EQ(dialog.Open(c.callback, nullptr, "?", 0, nullptr, 0), 1);
       EXPECT_EQ(d.frames(), kNone);
-      EXPECT_EQ(dialog.IsOpen(), !c.declined);
+      // Closed by the block, or (another's question) by the knocked-out window as it opens: its
+      // switch closes what an event's start closes.
+      EXPECT_FALSE(dialog.IsOpen());
       EXPECT_EQ(d.frames(), c.declined ? one(kActionRaise, 1) : kNone);
     }
   });
