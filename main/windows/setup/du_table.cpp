@@ -17,6 +17,7 @@
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/help/faq_window.h"
 #include "main/windows/item/bank.h"
+#include "main/windows/item/cast_time.h"
 #include "main/windows/item/combine.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_info.h"

@@ -9,7 +9,6 @@ CDuMagicSelect2* g_pDuMagicSelect2 = nullptr;
 CDuAbiSelect* g_pDuAbiSelect = nullptr;
 CDuAbiSelect2* g_pDuAbiSelect2 = nullptr;
 CDuGuageWindow* g_pDuGuageWindow = nullptr;
-CDuCastTime* g_pDuCastTime = nullptr;
 CDuMenuPrimitive* g_pDuPersonaMain = nullptr;
 CDuMenuPrimitive* g_pDuPersonaLevel = nullptr;
 CDuMenuPrimitive* g_pDuPersonaProf = nullptr;

@@ -34,6 +34,7 @@
 #include "main/ui/query_window.h"
 #include "main/ui/string_dlg.h"
 #include "main/windows/entry/entry_windows.h"
+#include "main/windows/item/cast_time.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item.h"
 #include "main/windows/item/item_info.h"
