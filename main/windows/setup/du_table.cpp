@@ -22,6 +22,7 @@
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_info.h"
 #include "main/windows/item/item_window.h"
+#include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_windows.h"
 #include "main/windows/item/post.h"
 #include "main/windows/lobby/db_account.h"
