@@ -30,6 +30,7 @@
 #include "main/windows/room/room_windows.h"
 #include "main/windows/setup/du_setup.h"
 #include "main/windows/social/party.h"
+#include "main/windows/social/social_menu.h"
 #include "main/windows/social/social_windows.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/status_windows.h"

@@ -48,6 +48,7 @@
 #include "main/windows/social/net_stat.h"
 #include "main/windows/social/party.h"
 #include "main/windows/social/search.h"
+#include "main/windows/social/social_menu.h"
 #include "main/windows/social/social_windows.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/persona_job.h"
