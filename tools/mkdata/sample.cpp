@@ -676,7 +676,9 @@ std::string sampleSettings() {
          "# The developer account window's account, its text going into the network command line\n"
          "# as typed: \"-OBLCON\" gives the connection to the platform, whose log-in then signs\n"
          "# in to the lobby.\n"
-         "dbaccount-account = Sample01 -OBLCON\n";
+         "dbaccount-account = Sample01 -OBLCON\n"
+         "# The account window decides at once with these texts (without it, it waits for the player).\n"
+         "dbaccount-auto = on\n";
 }
 
 std::string sampleAccounts() {

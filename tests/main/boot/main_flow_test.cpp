@@ -84,9 +84,10 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
   }
 }
 
-// The start asks the window manager for the account window by its table's id and takes the
-// command line from its texts. Without its layout (an installation fault the manager reports)
-// the flow does not wait for a window that would never end.
+// The start asks the window manager for the account window by its table's id, waits for the
+// player's decision and takes the command line from its texts. Without its layout (an
+// installation fault the manager reports) the flow does not wait for a window that would never
+// end.
 TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart) {
   for (bool withLayout : {true, false}) {
     SCOPED_TRACE(withLayout);
@@ -105,7 +106,12 @@ TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart
                                 0);
       ChangeThreadPriority(TH_SELF, 2);
       VmPowerThreadInit();
-      f.nt.onFrame = [&](int) { opened |= g_DuMenuMng.IsDrawWindow(kDuDbAccountMenuId) != 0; };
+      // The player decides as soon as the window is there.
+      f.nt.onFrame = [&](int) {
+        if (!g_DuMenuMng.IsDrawWindow(kDuDbAccountMenuId)) return;
+        opened = true;
+        g_pDuDbAccount->OnKeyDown(5, CDuDbAccount::kButtonDecide);
+      };
       f.result = MainFlow();
       f.returned = true;
       VmPowerThreadEnd();
