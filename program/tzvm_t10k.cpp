@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "console/cdvd/cdvd.h"
+#include "console/deci2/deci2.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "console/gs/gs.h"
@@ -231,6 +232,14 @@ int main(int argc, char** argv) {
     });
   }
   console::io::setRoot(opts->root);
+  for (const std::string& spec : opts->ioFaults) {
+    console::io::Fault fault;
+    if (!console::io::parseFault(spec, &fault, &error)) {
+      std::fprintf(stderr, "tzvm_t10k: --io-fault: %s\n", error.c_str());
+      return 2;
+    }
+    console::io::injectFault(fault);
+  }
   console::iop::UsbDevices usb;
   console::iop::Iop iop;  // after the kernel, so it goes first: its servers post to the kernel
   console::iop::StandardModuleOptions modules;
@@ -248,20 +257,36 @@ int main(int argc, char** argv) {
   console::iop::registerSoundModule(iop, soundOptions);
   console::pad::Pads pads;
   console::iop::HostInput hostInput(usb);
-  int usbScript = -1;
+  int usbScript = -1, driveScript = -1;
   if (!opts->inputScript.empty()) {
-    // One script drives the pads and the USB keyboard and mouse; each reader takes its lines.
+    // One script drives the pads, the USB keyboard and mouse and the disc drive; each reader
+    // takes its lines.
     std::ifstream in(opts->inputScript, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::vector<console::iop::UsbScriptEvent> usbEvents;
+    std::vector<console::cdvd::DriveScriptEvent> driveEvents;
     if (!in || !pads.loadScript(text.str(), &error) ||
-        !console::iop::parseUsbScript(text.str(), &usbEvents, &error)) {
+        !console::iop::parseUsbScript(text.str(), &usbEvents, &error) ||
+        !console::cdvd::parseDriveScript(text.str(), &driveEvents, &error)) {
       std::fprintf(stderr, "tzvm_t10k: input script %s: %s\n", opts->inputScript.c_str(),
                    in ? error.c_str() : "cannot be read");
       return 2;
     }
     if (!usbEvents.empty()) usbScript = console::iop::playUsbScript(usb, std::move(usbEvents));
+    if (!driveEvents.empty()) driveScript = console::cdvd::playDriveScript(std::move(driveEvents));
+  }
+  // The debug transport exists only on a development console the tool's socket was asked for.
+  std::unique_ptr<console::deci2::Transport> debugTransport;
+  std::unique_ptr<console::deci2::SocketLink> debugLink;
+  if (!opts->debugLink.empty()) {
+    debugTransport = std::make_unique<console::deci2::Transport>();
+    debugLink = std::make_unique<console::deci2::SocketLink>(*debugTransport);
+    if (!debugLink->listen(opts->debugLink, &error)) {
+      std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "console: debug link at %s\n", opts->debugLink.c_str());
   }
   console::gs::Gs gs(opts->gsThreads >= 0 ? opts->gsThreads : console::gs::Gs::defaultThreads());
   console::dma::Controller dmac(&gs);
@@ -330,8 +355,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onPowerSignal);
   std::signal(SIGTERM, onPowerSignal);
 
+  // The argument vector is what the platform hands over (what follows "--"), as the
+  // platform launches the program: its first entry is the platform's own argument (the
+  // installer's: the name of the platform's partition). Without any, the vector is empty.
   GameStart start;
-  start.args.push_back("tzvm_t10k");
   for (auto& a : opts->platformArgs) start.args.push_back(a);
   for (auto& a : start.args) start.argv.push_back(a.data());
   start.argv.push_back(nullptr);
@@ -355,6 +382,7 @@ int main(int argc, char** argv) {
   g_holdTarget = nullptr;
   if (vsync >= 0) kernel.removeVSyncHandler(vsync);
   if (usbScript >= 0) kernel.removeVSyncHandler(usbScript);
+  if (driveScript >= 0) kernel.removeVSyncHandler(driveScript);
   if (!lastPresented && po.screenshots.last) presenter->present(lastFrame.valid() ? std::move(lastFrame) : readFrame(0));
   if (!presenter->finish(error)) std::fprintf(stderr, "tzvm_t10k: %s\n", error.c_str());
   if (!opts->screenshotDir.empty())

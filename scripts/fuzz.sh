@@ -73,7 +73,7 @@ run() {
   # The file manager's worker ends with ExitThread, whose host thread the console keeps
   # parked for good: one more per input. Child processes of their own bound them.
   local fork=""
-  case $t in file_tables | log_pages) fork="-fork=1" ;; esac
+  case $t in file_tables | log_pages | option_env_files) fork="-fork=1" ;; esac
   local rc=0
   # shellcheck disable=SC2086
   "$build/tests/fuzz/fuzz_$t" "$dir/corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=25 \

@@ -68,6 +68,11 @@ struct State {
   void* powerArg = nullptr;
   ee::Kernel* semaKernel = nullptr;
   int sema = -1;
+  u64 generation = 0;  // of the read under way: a reset forgets a read still timing
+  // The last read's host thread is joined when the drive goes (the program's exit).
+  ~State() {
+    if (worker.joinable()) worker.join();
+  }
 };
 
 State& S() {
@@ -204,6 +209,54 @@ void completeRead() {
   if (cb) cb(SCECdFuncRead);
 }
 
+// The drive's transfer rate, in sectors a second: a DVD read at 4x, a CD at 24x.
+u32 sectorsPerSecond(int discType) {
+  return discType == SCECdPS2CD || discType == SCECdPS2CDDA ? 1800 : 2705;
+}
+
+u64 transferHsyncs(u32 sectors, int discType) {
+  const u64 rate = sectorsPerSecond(discType);
+  return (u64(sectors) * ee::kHsyncPerSecond + rate - 1) / rate;
+}
+
+// The end of a timed read, in interrupt context: once the drive's transfer time is over the
+// read completes, with the error of an abort (the tray opened, a break) that came meanwhile.
+struct TimedEnd {
+  u64 due;
+  u64 generation;
+};
+void timedEnd(int, u16, void* arg);
+
+void finishTimed(TimedEnd* t) {
+  const u64 now = ee::hsyncNow();
+  if (now < t->due) {
+    const u64 left = t->due - now;
+    if (iSetAlarm(static_cast<u16>(left > 0xFFFF ? 0xFFFF : left), timedEnd, t) >= 0) return;
+  }
+  State& s = S();
+  bool current;
+  {
+    std::lock_guard lk(s.mu);
+    current = s.generation == t->generation && s.busy;
+    if (current && s.abort.load() && s.error == SCECdErNO) s.error = s.abortError.load();
+  }
+  delete t;
+  if (current) completeRead();
+}
+
+void timedEnd(int, u16, void* arg) { finishTimed(static_cast<TimedEnd*>(arg)); }
+
+// A drive without a readable disc answers a call that asks for it only after a while.
+void answerWithoutDisc() {
+  State& s = S();
+  bool none;
+  {
+    std::lock_guard lk(s.mu);
+    none = discTypeLocked(s) == SCECdNODISC;
+  }
+  if (none) ee::waitHsyncs(kNoDiscAnswerHsyncs);
+}
+
 int readSectors(u32 lsn, u32 count, u8* buf) {
   State& s = S();
   std::vector<Entry> table;
@@ -222,24 +275,30 @@ int readSectors(u32 lsn, u32 count, u8* buf) {
   int fd = -1;
   const Entry* open = nullptr;
   int result = SCECdErNO;
-  for (u32 i = 0; i < count; ++i) {
+  constexpr u32 kRun = 64;  // sectors of one file read at once (an abort is seen between runs)
+  for (u32 i = 0; i < count;) {
     if (s.abort.load()) { result = s.abortError.load(); break; }
     u32 sector = lsn + i;
     u8* dst = buf + u64(i) * kCdSectorSize;
-    std::memset(dst, 0, kCdSectorSize);
     auto it = std::upper_bound(table.begin(), table.end(), sector,
                                [](u32 v, const Entry& e) { return v < e.lsn; });
-    if (it == table.begin()) continue;
+    if (it == table.begin() || sector >= (it - 1)->lsn + sectorsOf((it - 1)->size)) {
+      std::memset(dst, 0, kCdSectorSize);  // no file here: zeros
+      ++i;
+      continue;
+    }
     const Entry& e = *(it - 1);
-    if (sector >= e.lsn + sectorsOf(e.size)) continue;  // no file here: zeros
+    const u32 run = std::min({kRun, count - i, e.lsn + sectorsOf(e.size) - sector});
     if (open != &e) {
       if (fd >= 0) ::close(fd);
       fd = ::open(e.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       open = &e;
     }
     u64 off = u64(sector - e.lsn) * kCdSectorSize;
-    std::size_t want = std::min<u64>(kCdSectorSize, e.size - off);
+    std::size_t want = std::min<u64>(u64(run) * kCdSectorSize, e.size - off);
+    std::memset(dst + want, 0, std::size_t(run) * kCdSectorSize - want);  // past the file's end
     if (fd < 0 || ::pread(fd, dst, want, off_t(off)) != ssize_t(want)) { result = SCECdErREAD; break; }
+    i += run;
   }
   if (fd >= 0) ::close(fd);
   return result;
@@ -318,6 +377,7 @@ void reset() {
   s.powerArg = nullptr;
   s.semaKernel = nullptr;
   s.sema = -1;
+  ++s.generation;
   console::io::setDiscReadable(true);
 }
 
@@ -400,6 +460,7 @@ int sceCdInit(int mode) {
 }
 
 int sceCdGetDiskType() {
+  answerWithoutDisc();
   State& s = S();
   std::lock_guard lk(s.mu);
   return discTypeLocked(s);
@@ -420,6 +481,7 @@ int sceCdGetError() {
 
 int sceCdSearchFile(CdFile* file, const char* name) {
   if (!file || !name) return 0;
+  answerWithoutDisc();
   State& s = S();
   std::lock_guard lk(s.mu);
   if (discTypeLocked(s) == SCECdNODISC) {
@@ -448,11 +510,15 @@ int sceCdRead(u32 lsn, u32 sectors, void* buf, const CdReadMode* mode) {
   if (sectors > kMaxReadSectors || a == 0 || a == ee::kBadAddress ||
       !ee::resolve(a, std::size_t(sectors) * kCdSectorSize))
     return 0;
+  answerWithoutDisc();
   u8* dst = static_cast<u8*>(buf);
+  u64 generation;
+  int type;
   {
     std::lock_guard lk(s.mu);
     if (s.busy) return 0;
-    if (discTypeLocked(s) == SCECdNODISC) {
+    type = discTypeLocked(s);
+    if (type == SCECdNODISC) {
       s.error = s.trayOpen ? SCECdErTRMOPN : SCECdErNODISC;
       return 0;
     }
@@ -461,11 +527,14 @@ int sceCdRead(u32 lsn, u32 sectors, void* buf, const CdReadMode* mode) {
     s.error = SCECdErNO;
     s.abort = false;
     s.abortError = SCECdErNO;
+    generation = ++s.generation;
   }
   joinWorker(s);
   ee::Kernel* k = ee::Kernel::current();
+  // The read ends after the drive's transfer time, whatever the host took.
+  const u64 due = k ? ee::hsyncNow() + transferHsyncs(sectors, type) : 0;
   if (k) k->beginExternalWork();
-  s.worker = std::thread([lsn, sectors, dst, k] {
+  s.worker = std::thread([lsn, sectors, dst, k, due, generation] {
     int e = readSectors(lsn, sectors, dst);
     State& st = S();
     {
@@ -473,7 +542,8 @@ int sceCdRead(u32 lsn, u32 sectors, void* buf, const CdReadMode* mode) {
       st.error = e;
     }
     if (k && ee::Kernel::current() == k) {
-      k->postInterrupt(completeRead);
+      auto* t = new TimedEnd{due, generation};
+      k->postInterrupt([t] { finishTimed(t); });
       k->endExternalWork();
     } else {
       completeRead();
@@ -493,11 +563,13 @@ int sceCdSync(int mode) {
     std::lock_guard lk(s.mu);
     busy = s.busy;
   }
-  if (busy) ee::switchPoint();
+  // A read takes the drive's time: a thread that polls it lets that time pass.
+  if (busy) ee::waitHsyncs(1);
   return busy ? 1 : 0;
 }
 
 int sceCdDiskReady(int mode) {
+  answerWithoutDisc();
   State& s = S();
   bool busy, open;
   {
@@ -517,6 +589,7 @@ int sceCdDiskReady(int mode) {
 }
 
 int sceCdStatus() {
+  answerWithoutDisc();
   State& s = S();
   std::lock_guard lk(s.mu);
   if (s.trayOpen) return SCECdStatShellOpen;

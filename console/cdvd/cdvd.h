@@ -131,6 +131,23 @@ std::vector<TableEntry> sectorTable();
 // Media mode last set with sceCdMmode (0 before).
 int mediaMode();
 
+// ---- The input script's drive lines (docs/iop.md, "Input script") ---------------------
+//   at FIELD disc insert [dvd|cd]    at FIELD disc remove    at FIELD tray open|close
+
+struct DriveScriptEvent {
+  enum Kind { insert, remove, trayOpen, trayClose };
+  u64 field = 0;
+  Kind kind = insert;
+  int discType = SCECdPS2DVD;  // of an insert
+};
+// Reads the drive's lines of an input script (the other devices' lines are skipped; "+N"
+// counts from the previous line of any device). False with "input script line N: ..." for a
+// bad drive line.
+bool parseDriveScript(const std::string& text, std::vector<DriveScriptEvent>* out, std::string* error);
+// Plays the events at the start of their fields on the kernel's v-sync; the handler's id,
+// or -1 without a kernel.
+int playDriveScript(std::vector<DriveScriptEvent> events);
+
 // Where the battery clock's time comes from: universal seconds since 1970 (null: the
 // host's clock). Kept across reset().
 void setClock(std::function<s64()> utcSeconds);

@@ -288,6 +288,11 @@ void stopKernel();
 // kernel call. Nothing in an interrupt handler, on another host thread or without a kernel.
 void switchPoint();
 
+// A console call that takes time of its own (a device answering late): the calling game
+// thread waits `hsyncs` horizontal syncs while the other threads run and a stepped clock moves
+// on. Nothing in an interrupt handler, on another host thread or without a kernel.
+void waitHsyncs(u32 hsyncs);
+
 }  // namespace console::ee
 
 namespace ee = console::ee;

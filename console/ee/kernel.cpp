@@ -634,6 +634,22 @@ void switchPoint() {
   k->schedulePoint(lk);
 }
 
+namespace {
+void wakeWaiter(int, u16, void* arg) { iSignalSema(static_cast<int>(reinterpret_cast<std::intptr_t>(arg))); }
+}  // namespace
+
+void waitHsyncs(u32 hsyncs) {
+  if (!g_impl || tl_inIntr || !tl_slot || hsyncs == 0) return;
+  SemaParam p;
+  p.init_count = 0;
+  p.max_count = 1;
+  const int sema = CreateSema(&p);
+  if (sema < 0) return;
+  const u16 ticks = static_cast<u16>(hsyncs > 0xFFFF ? 0xFFFF : hsyncs);
+  if (SetAlarm(ticks, wakeWaiter, reinterpret_cast<void*>(static_cast<std::intptr_t>(sema))) >= 0) WaitSema(sema);
+  DeleteSema(sema);
+}
+
 // ---- clock readings ------------------------------------------------------------------
 
 u64 hsyncNow() {

@@ -91,8 +91,10 @@ struct Tables {
   }
 };
 
+// Never destroyed: a GS held in a static may still have drawing threads at work when the
+// program's static objects go, and they read these tables.
 const Tables& tables() {
-  static const Tables t;
+  static const Tables& t = *new Tables;
   return t;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <cstdlib>
 #include <vector>
 
 #include "console/bytes/bytes.h"
@@ -418,7 +419,7 @@ struct DeviceRoot {
 };
 
 // Finds a device's root; 0, or the error when it has none.
-int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) {
+int deviceRootLocked(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc, bool* noDisc) {
   State& s = S();
   std::lock_guard lk(s.mu);
   out = DeviceRoot{};
@@ -426,7 +427,10 @@ int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) 
   if (r.empty()) return err(SCE_ENODEV);
   switch (p.kind) {
     case DevKind::cdrom:
-      if (!s.discReadable && !evenWithoutDisc) return err(SCE_ENODEV);
+      if (!s.discReadable && !evenWithoutDisc) {
+        *noDisc = true;
+        return err(SCE_ENODEV);
+      }
       out.readOnly = true;
       out.path = r + "/cdrom0";
       return 0;
@@ -444,6 +448,14 @@ int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) 
     default:
       return err(SCE_ENODEV);
   }
+}
+
+int deviceRoot(const DevPath& p, DeviceRoot& out, bool evenWithoutDisc = false) {
+  bool noDisc = false;
+  int r = deviceRootLocked(p, out, evenWithoutDisc, &noDisc);
+  // A drive without a readable disc is slow to say so: the calling thread waits its answer.
+  if (noDisc) ee::waitHsyncs(kNoDiscAnswerHsyncs);
+  return r;
 }
 
 // The drive's directory, opened. Like every device's own directory it may be a link (a
@@ -922,6 +934,46 @@ void injectFault(const Fault& fault) {
   State& s = S();
   std::lock_guard lk(s.mu);
   s.faults.push_back({fault, 0});
+}
+
+bool parseFault(const std::string& text, Fault* out, std::string* error) {
+  static const char* const kCalls[] = {"any",    "open",  "close",  "read",   "write", "lseek",   "ioctl", "remove",
+                                       "rename", "mkdir", "rmdir",  "dopen",  "dread", "dclose",  "getstat",
+                                       "chstat", "chdir", "sync",   "format", "mount", "umount",  "devctl"};
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why + ": " + text;
+    return false;
+  };
+  if (parts.size() < 3 || parts.size() > 5) return fail("a fault is CALL,DEVICE,SKIP[,TIMES[,CODE]]");
+  Fault f;
+  bool known = false;
+  for (std::size_t i = 0; i < sizeof kCalls / sizeof kCalls[0]; ++i)
+    if (parts[0] == kCalls[i]) {
+      f.call = static_cast<Call>(i);
+      known = true;
+    }
+  if (!known) return fail("unknown call " + parts[0]);
+  f.device = parts[1];
+  auto number = [](const std::string& t, int* v) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    long n = std::strtol(t.c_str(), &end, 10);
+    if (*end || n < -1000000 || n > 1000000) return false;
+    *v = static_cast<int>(n);
+    return true;
+  };
+  if (!number(parts[2], &f.skip) || f.skip < 0) return fail("bad skip");
+  if (parts.size() > 3 && (!number(parts[3], &f.times) || f.times < 1)) return fail("bad times");
+  if (parts.size() > 4 && (!number(parts[4], &f.code) || f.code >= 0)) return fail("bad code (a negative error)");
+  if (out) *out = f;
+  return true;
 }
 
 void clearFaults() {

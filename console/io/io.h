@@ -92,6 +92,11 @@ enum : int {
   SCE_PFS_CLOSE_ALL = 0x5003,      // "pfsN:": closes every file open on the partition
 };
 
+// How long the disc drive takes to answer that it has no disc to read (the tray is open or
+// no disc is in): a call on "cdrom0:" then, and a call of the CD/DVD library that asks for
+// the disc, waits this many horizontal syncs (about a millisecond) on the calling thread.
+constexpr u32 kNoDiscAnswerHsyncs = 16;
+
 // sceMount flag: read-only.
 constexpr int SCE_MT_RDONLY = 0x01;
 
@@ -201,6 +206,9 @@ struct Fault {
   int code = -SCE_EIO;
 };
 void injectFault(const Fault& fault);
+// "CALL,DEVICE,SKIP[,TIMES[,CODE]]" (the call by its name: open, read, write, ...; an empty
+// device for any; code a negative error, -5 by default): false with the reason otherwise.
+bool parseFault(const std::string& text, Fault* out, std::string* error);
 void clearFaults();
 
 // Times sceSync (or a flush inside another call) reached a device ("pfs1").

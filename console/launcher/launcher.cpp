@@ -90,10 +90,13 @@ std::string usage() {
          "  --input FILE          input script for pad, keyboard and mouse\n"
          "  --hold N[,N...]       stepped clock: stop at these fields until a key in the window\n"
          "  --devkit              a development machine (128 MiB of main memory)\n"
+         "  --debug-link PATH     with --devkit: the host debug link, a socket made at PATH\n"
          "  --server NAME=HOST:PORT  lobby, zone, search, platform or mail server\n"
          "  --exit-file FILE      write the exit code and message there\n"
          "  --log FILE            write the game's log and its start-up steps there\n"
          "  --real-boot on|off    the game's real-boot switch (default: on for return)\n"
+         "  --install-from host|dvd  the installer's source: the host link or the disc (default host)\n"
+         "  --io-fault SPEC       a file-device fault for tests: CALL,DEVICE,SKIP[,TIMES[,CODE]]\n"
          "  --settings FILE       developer settings, \"name = value\" a line\n"
          "  --bind-port C=H       the console's port C binds host port H (default: ephemeral)\n"
          "  --lockstep HOST:PORT  run the network in lockstep with that peer host (stepped clock)\n"
@@ -159,6 +162,9 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       }
     } else if (a == "--devkit") {
       o.devMachine = true;
+    } else if (a == "--debug-link") {
+      if (!value(o.debugLink)) return std::nullopt;
+      if (o.debugLink.empty()) { error = "--debug-link needs a path"; return std::nullopt; }
     } else if (a == "--server") {
       if (!value(v)) return std::nullopt;
       std::string name;
@@ -176,6 +182,14 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
       if (v == "on") o.realBootSwitch = true;
       else if (v == "off") o.realBootSwitch = false;
       else { error = "--real-boot needs on or off: " + v; return std::nullopt; }
+    } else if (a == "--io-fault") {
+      if (!value(v)) return std::nullopt;
+      o.ioFaults.push_back(v);
+    } else if (a == "--install-from") {
+      if (!value(v)) return std::nullopt;
+      if (v == "host") o.installFrom = InstallSource::host;
+      else if (v == "dvd") o.installFrom = InstallSource::dvd;
+      else { error = "--install-from needs host or dvd: " + v; return std::nullopt; }
     } else if (a == "--settings") {
       if (!value(v)) return std::nullopt;
       std::ifstream in(v, std::ios::binary);
@@ -231,6 +245,11 @@ std::optional<LaunchOptions> parseOptions(const std::vector<std::string>& args,
   }
   if (!o.holdFields.empty() && o.display == Display::headless) {
     error = "--hold needs a window";
+    return std::nullopt;
+  }
+  // Only a development console has the debug transport.
+  if (!o.debugLink.empty() && !o.devMachine) {
+    error = "--debug-link needs --devkit";
     return std::nullopt;
   }
   return o;

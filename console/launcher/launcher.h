@@ -13,6 +13,7 @@ namespace console::launcher {
 
 enum class BootMode { game, installer, patch, platformReturn };
 enum class Display { automatic, window, headless };
+enum class InstallSource { host, dvd };  // where the installer boot reads its source
 
 struct ServerAddress {
   std::string host;
@@ -32,6 +33,9 @@ struct LaunchOptions {
   // field, until a key or button is pressed in it or it is closed (sorted, unique).
   std::vector<u64> holdFields;
   bool devMachine = false;          // 128 MiB of main memory
+  // The host debug link's Unix-domain socket (a development console only); empty: no link,
+  // and the program's debug transport is absent, as on a retail console.
+  std::string debugLink;
   std::map<std::string, ServerAddress> servers;  // lobby, zone, search, platform, mail
   // The IP stack: console ports the program binds, pinned to host ports (the rest get
   // ephemeral host ports), and the peer host's control port for lockstep in stepped mode.
@@ -48,6 +52,12 @@ struct LaunchOptions {
   // boot, which the program as the console ran it always took.
   std::optional<bool> realBootSwitch;
   bool realBoot() const { return realBootSwitch ? *realBootSwitch : boot == BootMode::platformReturn; }
+  // The installer boot's source: the development host's archive (read source 4) or the disc
+  // (read source 5).
+  InstallSource installFrom = InstallSource::host;
+  // Faults the console's file devices answer with (--io-fault, for tests; docs/devices.md):
+  // "CALL,DEVICE,SKIP[,TIMES[,CODE]]" each, read by console::io::parseFault.
+  std::vector<std::string> ioFaults;
   // Developer settings read from a file (--settings), "name = value" a line: the network
   // command line, test login, debug platform server. None are built in; secrets stay off
   // the command line.

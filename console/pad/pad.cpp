@@ -341,9 +341,10 @@ bool button(const std::string& s, u16* out) {
   return false;
 }
 
-// Device words of the keyboard and mouse readers, whose lines share the file.
+// Device words of the keyboard and mouse readers and of the disc drive's, whose lines share
+// the file.
 bool otherDevice(const std::string& w) {
-  return w == "key" || w == "keyboard" || w == "text" || w == "mouse";
+  return w == "key" || w == "keyboard" || w == "text" || w == "mouse" || w == "disc" || w == "tray";
 }
 
 }  // namespace

@@ -532,7 +532,8 @@ static void installWindowManager() {
     const VmActor* a = VmActor::control_actor;
     return a && a->atel_work ? static_cast<int>(a->atel_work->game_status) : kDuNoGameStatus;
   };
-  h.gm_level = gcConfGmLevelGet;
+  // The installer's screens run without the network: no game-master level to ask for.
+  h.gm_level = [] { return app.app_phase == APP_INSTALL ? 0 : gcConfGmLevelGet(); };
   h.myroom_mode = [] { return g_pRoMyroom ? static_cast<int>(g_pRoMyroom->m_mode) : 0; };
   h.yesno_open = [](DuYesnoCallback callback, const char* text) {
     if (g_pRoWndYesno) g_pRoWndYesno->Open(callback, nullptr, text, 0, nullptr, 1);
@@ -707,6 +708,7 @@ void VmInstallHooks() {
   VmInstallNetHooks();
   VmInstallKeyHooks();
   VmInstallTextInputHooks();
+  VmInstallHostLinkHooks();
 }
 
 int VmCheckHooks() {

@@ -23,3 +23,7 @@ void VmInstallKeyHooks();
 // Text entry's table (install_text.cpp): the engine's windows and software keyboards, the
 // completion dictionary's items and the error report.
 void VmInstallTextInputHooks();
+
+// The host debug link's table (install_link.cpp): the weather, the game clock, the debug
+// actor, the text-command interpreter and the screenshot its commands reach.
+void VmInstallHostLinkHooks();

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "console/cdvd/cdvd.h"
 #include "console/dma/dma.h"
@@ -57,8 +56,6 @@ const char* const StepNames[] = {
     "FaqRestart", "MessageInit", "ErrorReport",
 };
 static_assert(sizeof StepNames / sizeof StepNames[0] == static_cast<int>(VmStep::Count));
-
-std::string InstallerPassword;
 
 void wipe(char* p, std::size_t n) {
   volatile char* v = p;
@@ -178,31 +175,6 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
 
 // ---- Application objects ----------------------------------------------------------------
 
-VmInstaller* VmInstaller::s_instance = nullptr;
-
-VmInstaller* VmInstaller::Create() {
-  if (!s_instance) s_instance = new VmInstaller();
-  return s_instance;
-}
-
-void VmInstaller::Destroy() {
-  delete s_instance;
-  s_instance = nullptr;
-}
-
-int VmInstaller::getPartitionPassword(char* out, int size) {
-  if (!out || size <= 0 || InstallerPassword.empty() ||
-      InstallerPassword.size() >= static_cast<std::size_t>(size))
-    return -1;
-  std::memcpy(out, InstallerPassword.c_str(), InstallerPassword.size() + 1);
-  return static_cast<int>(InstallerPassword.size());
-}
-
-void VmInstallerSetPartitionPassword(const char* password) {
-  if (!InstallerPassword.empty()) wipe(InstallerPassword.data(), InstallerPassword.size());
-  InstallerPassword = password ? password : "";
-}
-
 VmOblReboot* VmOblReboot::s_instance = nullptr;
 
 void* VmOblReboot::operator new(std::size_t size) noexcept {
@@ -235,20 +207,21 @@ void fadeColour(int i, int frames) {
   VmPlatformStep(VmStep::ScreenColour, (frames - i) * 128 / frames);
 }
 
-// Switches the console off after removing the unfinished installation.
+// Switches the console off. An installation this run cut off is removed; a finished one,
+// and a partition this run never wrote, stay.
 [[noreturn]] void removeInstallationAndPowerOff(VmInstaller* installer) {
   sceSync("pfs1:", 0);
   sceDevctl("pfs1:", SCE_PFS_CLOSE_ALL, nullptr, 0, nullptr, 0);
   sceUmount("pfs1:");
-  char password[16] = {};
-  char path[128] = {};
-  if (installer->getPartitionPassword(password, sizeof password) >= 0) {
-    int n = std::snprintf(path, sizeof path, "%s%s,%s", "hdd0:", installer->m_strPartitionName,
-                          password);
-    if (n > 0 && n < static_cast<int>(sizeof path)) sceRemove(path);
+  if (installer->installationCutOff()) {
+    char path[300] = {};
+    if (const char* pw = NuInstaller::buildPassword()) {
+      int n = std::snprintf(path, sizeof path, "%s%s,%s", "hdd0:", installer->m_strPartitionName, pw);
+      if (n > 0 && n < static_cast<int>(sizeof path)) sceRemove(path);
+    }
+    NuInstaller::wipePassword();
+    wipe(path, sizeof path);
   }
-  wipe(password, sizeof password);
-  wipe(path, sizeof path);
   sceDevctl("hdd:", SCE_HDD_POWER_DOWN, nullptr, 0, nullptr, 0);
   for (;;) {
     int status = 1;

@@ -2,7 +2,7 @@
 // frame steps they (and the platform hand-off) drive.
 //
 // The frame steps belong to components that are being built beside this one (graphics,
-// sound, windows, zone, the installer's screens), so they are reached through one step
+// sound, windows, zone), so they are reached through one step
 // dispatcher: VmPlatformStep(step) runs the step the dispatcher binds to it. The default
 // dispatcher runs the steps that are available here (the field wait of the display swap,
 // the power-off watch) and leaves the others empty until they are bound; tests install a
@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "console/ee/types.h"
+#include "main/boot/vm_installer.h"
 
 enum class VmStep : int {
   // Frame steps.
@@ -89,40 +90,9 @@ int VmPlatformStep(VmStep step, int value = 0, const char* text = nullptr);
 int VmDefaultStep(VmStep step, int value, const char* text);
 
 // ---------------------------------------------------------------------------------------
-// Application objects of the installer's screens (minimal entry points until the
-// installer's engine and screens exist). Create() makes the instance unless one was
-// placed in s_instance already (tests place their own); Destroy() deletes it.
-
-enum VM_INSTALLER : int {
-  VM_INSTALLER_WORKING = 1,
-  VM_INSTALLER_DONE = 2,
-  VM_INSTALLER_POWEROFF = 3,
-};
-
-class VmInstaller {
- public:
-  static VmInstaller* Create();
-  static void Destroy();
-  static VmInstaller* s_instance;
-
-  virtual ~VmInstaller() = default;
-  virtual int init() { return 1; }
-  virtual int uninit() { return 1; }
-  // Without the installer's engine nothing is installed: the first frame ends the work.
-  virtual void onIdle() { m_status = VM_INSTALLER_DONE; }
-  virtual void onDraw() {}
-  virtual void onDraw2() {}
-  virtual void onPowerOff() { m_status = VM_INSTALLER_POWEROFF; }
-  // The game partition's password into out (at most size - 1 characters); its length, or
-  // -1 when none is known. The installer builds it at run time.
-  virtual int getPartitionPassword(char* out, int size);
-
-  VM_INSTALLER m_status = VM_INSTALLER_WORKING;
-  char m_strPartitionName[64] = {};
-};
-
-// The game partition's password for the stand-in installer (a setting; never built in).
-void VmInstallerSetPartitionPassword(const char* password);
+// The platform-return screen's application object (minimal entry points until the
+// platform-return screens exist: it finishes on its first frame). Create() makes the instance
+// unless one was placed in s_instance already (tests place their own); Destroy() deletes it.
 
 enum VM_REBSTATE : int {
   VM_REBSTATE_WORKING = 0,

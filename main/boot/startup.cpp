@@ -14,6 +14,7 @@
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
 #include "main/boot/install.h"
+#include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
@@ -29,6 +30,7 @@
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/render/chain.h"
 #include "main/render/db.h"
@@ -70,16 +72,29 @@ void connectFileManager();
 void disconnectFileManager();
 bool g_priorityKept = false;
 int g_launchBootMode = kBootModeInstaller;  // what start-up stores in config.boot_mode
+bool g_installFromDisc = false;              // the installer boot reads the disc (source 5)
 constexpr u32 kStringStamp = 0x1202ED44u;
 constexpr int kStringSlot = 24;
 constexpr int kModuleServerTries = 600;  // a module server that never comes stays away
 
 template <std::size_t N>
 void copyText(char (&out)[N], const char* in) {
-  std::snprintf(out, N, "%s", in ? in : "");
+  std::snprintf(out, N, "%.*s", static_cast<int>(N - 1), in ? in : "");
 }
 
 void step(const char* name) { QeTrace(name); }
+
+// An 8-byte key written as 16 hexadecimal digits.
+bool hexKey(const char* text, u8 key[8]) {
+  if (std::strlen(text) != 16) return false;
+  for (int i = 0; i < 16; ++i) {
+    const char c = text[i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    key[i / 2] = static_cast<u8>(i % 2 ? key[i / 2] | d : d << 4);
+  }
+  return true;
+}
 
 // The launch options choose the boot mode and the real-boot switch, and supply the
 // developer settings (docs/startup.md).
@@ -93,6 +108,7 @@ void applyLaunchOptions() {
     case cl::BootMode::platformReturn: g_launchBootMode = kBootModeInstaller; break;
   }
   is_majiboot = o.realBoot() ? 1 : 0;
+  g_installFromDisc = o.installFrom == cl::InstallSource::dvd;
   auto setting = [&](const char* name) -> const char* {
     auto it = o.settings.find(name);
     return it == o.settings.end() ? "" : it->second.c_str();
@@ -100,6 +116,16 @@ void applyLaunchOptions() {
   // The client's language, before any language file is read: both entry forms run end to end.
   if (std::strcmp(setting("language"), "japanese") == 0) app.lang_kind = LANGUAGE_JAPANESE;
   if (std::strcmp(setting("language"), "english") == 0) app.lang_kind = LANGUAGE_ENGLISH;
+  // The game partition's password: only its stored form is a setting. The installer builds
+  // the password from it, and the file manager mounts the partition with it (docs/installer.md).
+  NuInstaller::setStoredPassword(setting("partition-password"));
+  if (const char* pw = NuInstaller::buildPassword()) VmFileSetPartitionPassword(pw);
+  NuInstaller::wipePassword();
+  // The platform's own partition (its packed password key): the installer's registration and
+  // program files come from it.
+  if (*setting("platform-partition"))
+    kvOblSetPlatformPartition(setting("platform-partition"),
+                              std::strtoull(setting("platform-partition-key"), nullptr, 0));
   copyText(g_vmDeveloper.command_line, setting("net-command"));
   copyText(g_vmDeveloper.default_login, setting("login"));
   copyText(g_vmDeveloper.platform_host, setting("platform-host"));
@@ -135,6 +161,23 @@ void applyLaunchOptions() {
   EfLobbySettings lobbySettings;
   copyText(lobbySettings.character, setting("lobby-character"));
   EfSetLobbySettings(lobbySettings);
+  // The keys of the platform's enciphered data files, which the platform built at run time.
+  const struct {
+    const char* name;
+    int which;
+  } keys[] = {{"vulgar-dic-key", KV_DATA_KEY_VULGAR},
+              {"vulgar-nw-dic-key", KV_DATA_KEY_VULGAR_NW},
+              {"error-text-key", KV_DATA_KEY_ERROR_TEXT},
+              {"option-file-key", KV_DATA_KEY_OPTION},
+              {"env-file-key", KV_DATA_KEY_ENVIRONMENT}};
+  for (const auto& k : keys) {
+    u8 key[8];
+    const bool given = o.settings.count(k.name) != 0;
+    const bool valid = given && hexKey(setting(k.name), key);
+    if (given && !valid) QeHostNote("setting %s needs 16 hexadecimal digits\n", k.name);
+    kvOrbilaneSetDataKey(k.which, valid ? key : nullptr);
+    kvByteZero(key, sizeof key);
+  }
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
@@ -347,6 +390,7 @@ int VmBootInitialize() {
   config.boot_mode = static_cast<char>(g_launchBootMode);
   int source = VmChooseReadSource(config.boot_mode, is_majiboot, config.enable_read_hdd,
                                   config.enable_read_archive);
+  if (source == 4 && g_installFromDisc) source = 5;  // the installer's source on the disc
   step("nuInitFileSystem");
   nuInitFileSystem(source);
   if (!g_vmFileManager) return 1;

@@ -159,6 +159,8 @@ class QeMcb : public QeObject {
   static void DeleteMcb(QeMcbHeader* block);
   // Largest free body from `start` to the end of its heap; -16 when none is free.
   static int GetMaxFreeSize(QeMcbHeader* start);
+  // The map of both heaps to the host debug link (main/core/host_link.cpp): true when it went.
+  static bool ScreenShot();
 
   // Block objects come from the heap of their base class and go with their block.
   static void* operator new(std::size_t size) = delete;

@@ -192,6 +192,10 @@ class QeResource : public QeElemObject, public QeResourceTypes {
   static const QeRuntimeClass classQeResource;
   const QeRuntimeClass* GetRuntimeClass() const override;
 
+  // The game-calendar ticks of a resource named by a time of day: hour 10 x (byte 0 - '0') +
+  // (byte 1 - '0'), minute 10 x (byte 2 - '0') + (byte 3 - '0'), bytes in memory order
+  // (main/core/host_link.cpp).
+  static s32 GetIdTime(u32 res_id);
   QeResource();  // clears the chunk header
   virtual QeResource* GetMaster();
   virtual bool IsHandleResource() const;

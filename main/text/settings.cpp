@@ -82,6 +82,4 @@ void VmOblArguments::SetArgument(int argc, char** argv) {
 }
 const char* VmOblArguments::GetArgument() { return g_argument; }
 
-void NuInstaller::setMode(NU_SRCMEDIA, const char*, const char*) {}
-
 void VulgarFilter(char*) {}

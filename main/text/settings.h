@@ -1,11 +1,10 @@
-// Settings, user files, the installer's settings and the power-off watch's neighbours: the
+// Settings, user files, the platform's argument and the power-off watch's neighbours: the
 // start-up and shut-down of the small text components and the hooks the phase machine and
 // the frame loop call. The configuration's start-up, which builds the option menus and
 // registers the listeners above the text services, is NuConfigInit
 // (main/windows/settings/nu_config_init.h).
 #pragma once
 
-#include "main/files/file_manager.h"  // NU_SRCMEDIA
 #include "main/text/nu_user_data.h"   // NuUserDataInit, NuUserDataUninit
 #include "main/text/config.h"
 
@@ -49,11 +48,6 @@ class VmOblArguments {
   // Keeps the program's first argument (up to 63 characters; empty when there is none).
   static void SetArgument(int argc, char** argv);
   static const char* GetArgument();
-};
-
-class NuInstaller {
- public:
-  static void setMode(NU_SRCMEDIA media, const char* source, const char* destination);
 };
 
 // Masks the offensive words of a text in place through the platform's word dictionaries

@@ -1,5 +1,5 @@
 // Text entry, text commands and macros, settings, user files, the task switcher and the
-// installer's settings: the public interface of main/text.
+// platform's argument: the public interface of main/text.
 #pragma once
 
 #include "main/text/config.h"

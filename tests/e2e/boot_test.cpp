@@ -42,10 +42,15 @@ TEST(Boot, GameFlowRunsItsFramesAndPowersOffWithExitCodeZero) {
   EXPECT_LT(fields, 400);
 }
 
+// Without a hard disk the installer shows the drive check's message; OK and the disc taken
+// out end it through the shutdown.
 TEST(Boot, InstallerBootEndsThroughTheShutdownAndHandsBackZero) {
   BootRun r("installer");
-  auto o = e2e::runProgram({"--root", r.root, "--clock", "stepped", "--headless", "--boot",
-                            "installer", "--frames", "3000", "--exit-file", r.exitFile});
+  std::filesystem::remove_all(std::filesystem::path(r.root) / "hdd0");
+  const std::string input = (std::filesystem::path(r.root).parent_path() / "input.txt").string();
+  std::ofstream(input) << "at 0 plug\nat 180 disc remove\nat 200 tap cross\n";
+  auto o = e2e::runProgram({"--root", r.root, "--clock", "stepped", "--headless", "--boot", "installer",
+                            "--frames", "3000", "--input", input, "--exit-file", r.exitFile});
   EXPECT_EQ(o.status, 0) << o.output;
   EXPECT_NE(o.output.find("console: powered off"), std::string::npos) << o.output;
   auto at = o.output.find("powered off after ");

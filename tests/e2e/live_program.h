@@ -92,6 +92,11 @@ class LiveProgram {
   LiveProgram& operator=(const LiveProgram&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Presses the power button (SIGTERM), as Ctrl-C does.
+  void powerOff() {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, SIGTERM);
+  }
 
   // Waits until the output holds `text` (true) or ends or the deadline passes (false).
   bool waitFor(const std::string& text, Clock::time_point deadline) {

@@ -13,6 +13,7 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
+#include "tests/e2e/step_log.h"
 #include "tests/temp_dir.h"
 #include "tools/mkdata/sample.h"
 
@@ -20,38 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The --log file: start-up, shutdown and flow steps ("step: NAME (field N)"), and the
-// frames (the frame loop's first step, "1 caller").
-struct Log {
-  std::vector<std::string> steps;  // without the frame loop's numbered steps
-  std::vector<long> stepFields;
-  std::vector<long> frames;        // the field each frame began in
-  long fieldOf(const std::string& step) const {
-    for (std::size_t i = 0; i < steps.size(); ++i)
-      if (steps[i] == step) return stepFields[i];
-    return -1;
-  }
-};
-
-Log readLog(const fs::path& path) {
-  Log log;
-  std::istringstream in(e2e::readText(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    auto at = line.find("step: ");
-    auto open = line.rfind(" (field ");
-    if (at == std::string::npos || open == std::string::npos || open < at) continue;
-    std::string name = line.substr(at + 6, open - at - 6);
-    long field = std::stol(line.substr(open + 8));
-    if (name == "1 caller") {
-      log.frames.push_back(field);
-    } else if (!(name[0] >= '0' && name[0] <= '9')) {
-      log.steps.push_back(name);
-      log.stepFields.push_back(field);
-    }
-  }
-  return log;
-}
+using e2e::Log;
+using e2e::readLog;
 
 // A fresh sample installation below the test's temporary directory.
 struct Sample {

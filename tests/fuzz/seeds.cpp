@@ -26,6 +26,7 @@
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/icon.h"
 #include "tools/datapack/item_data.h"
+#include "tools/datapack/installer_source.h"
 #include "tools/datapack/lfd.h"
 #include "tools/datapack/menu_layout.h"
 #include "tools/datapack/menu_records.h"
@@ -40,6 +41,7 @@
 #include "tools/datapack/sef.h"
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
+#include "tools/datapack/debug_link.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
@@ -394,6 +396,33 @@ void fileSeeds() {
   reg = cat({reg, u64le(12345), text("PART.ONE"), Bytes(8, 0), u64le(777), text("P2"), Bytes(6, 0)});
   put("install_registry", "replace", cat({u16le(1), {7}, text("NEW.ONE"), reg}));
   put("install_registry", "add", cat({u16le(9), {2}, text("P9"), reg}));
+}
+
+// ---- The installer's disc data --------------------------------------------------------------
+
+void installerSeeds() {
+  auto t = [](const char* s) { return text(s); };
+  put("installer_misc", "files",
+      datapack::miscPack({{"readme.txt", t("read me")}, {"<SYS>/install.txt", t("sys")}, {"ROM2/x.txt", t("x")}}));
+  put("installer_misc", "climbing", cat({datapack::miscRecord("a.txt", t("a")), datapack::miscRecord("../config.sys", t("!"))}));
+  const Bytes whole = datapack::miscRecord("cut.txt", t("cut short"));
+  put("installer_misc", "cut", Bytes(whole.begin(), whole.end() - 3));
+  auto sizes = [](std::vector<std::int32_t> s, const Bytes& image) {
+    return cat({u16le(static_cast<unsigned>(s.size())), datapack::sizeTable(s), image});
+  };
+  put("installer_sizes", "files", sizes({5, 0, 3000, 1}, Bytes(5 + 3000 + 1 + 7, 0x5A)));
+  put("installer_sizes", "exact", sizes({2048, 2048}, Bytes(4096, 0x33)));
+  put("installer_sizes", "short", sizes({100, 100}, Bytes(150, 0x11)));
+  put("installer_sizes", "negative", sizes({10, -1}, Bytes(20, 0x22)));
+  auto part = [](const std::string& name, std::vector<std::uint32_t> pieces) {
+    Bytes b = cat({{static_cast<std::uint8_t>(name.size() - 1)}, text(name), {0}, {static_cast<std::uint8_t>(pieces.size() - 1)}});
+    for (std::uint32_t p : pieces) b = cat({b, u32le(p)});
+    return b;
+  };
+  put("installer_drive", "room", cat({u32le(0x1040000), {1}, part("PLATFORM", {262144})}));
+  put("installer_drive", "full", cat({u32le(0x1000000), {1}, part("PLATFORM", {262144}), part("OTHER", {2097152, 2097152})}));
+  put("installer_drive", "unformatted", cat({u32le(83886080), {0}}));
+  put("installer_drive", "none", cat({u32le(0), {2}}));
 }
 
 // ---- Streams --------------------------------------------------------------------------------
@@ -2129,6 +2158,98 @@ void itemSeeds() {
   put("item_containers", "slot-out-of-place", datapack::itemContainerBody(hostile));
 }
 
+// The platform's data files, as the targets describe them (their sources' first comments).
+// A deciphered wildcard image in the compact form: no table patches, each tree's roots, header
+// words and data, the real tree offsets.
+Bytes compactWildcard(const Bytes& image) {
+  Bytes o = {0};
+  for (std::size_t t = 0; t < 2; ++t) {
+    const std::size_t at = image[18992 + 4 * t] | image[18993 + 4 * t] << 8 | image[18994 + 4 * t] << 16 |
+                           static_cast<std::size_t>(image[18995 + 4 * t]) << 24;
+    const std::size_t end = t == 0 ? (image[18996] | image[18997] << 8 | image[18998] << 16 |
+                                      static_cast<std::size_t>(image[18999]) << 24)
+                                   : image.size();
+    Bytes roots;
+    int count = 0;
+    for (std::size_t i = 0; i < 256 + 189 * 48; ++i) {
+      const std::size_t slot = at + (i < 256 ? 18164 + 2 * i : 20 + 2 * (i - 256));
+      if (!image[slot] && !image[slot + 1]) continue;
+      roots = cat({roots, u16le(static_cast<unsigned>(i)), {image[slot], image[slot + 1]}});
+      ++count;
+    }
+    o.push_back(static_cast<std::uint8_t>(count));
+    o = cat({o, roots, Bytes(image.begin() + static_cast<std::ptrdiff_t>(at), image.begin() + static_cast<std::ptrdiff_t>(at + 20)),
+             u16le(static_cast<unsigned>(end - at - 18676)),
+             Bytes(image.begin() + static_cast<std::ptrdiff_t>(at + 18676), image.begin() + static_cast<std::ptrdiff_t>(end))});
+  }
+  o.push_back(0);
+  return o;
+}
+
+Bytes compactWholeWord(const Bytes& image) {
+  Bytes heads;
+  unsigned count = 0;
+  for (unsigned b = 0; b < 1024; ++b) {
+    if (image[4 * b] == 0xFF && image[4 * b + 1] == 0xFF && image[4 * b + 2] == 0xFF && image[4 * b + 3] == 0xFF) continue;
+    heads = cat({heads, u16le(b), Bytes(image.begin() + 4 * b, image.begin() + 4 * b + 4)});
+    ++count;
+  }
+  return cat({u16le(count), heads, Bytes(image.begin() + 4096, image.end())});
+}
+
+void platformDataSeeds() {
+  datapack::WordDictionary d;
+  d.words = {"bad", "\x88\xab"};
+  d.exceptions = {"badge"};
+  const Bytes wild = compactWildcard(datapack::wildcardDictionaryPlain(d));
+  const Bytes text1 = text("a b.a.d badge \x82\x61\x82\x60\x82\x63 \x88\xab!");
+  put("vulgar_dictionaries", "wildcard", cat({{0}, piece(text1), wild}));
+  put("vulgar_dictionaries", "wildcard-mode-1", cat({{4 | 8}, piece(text1), wild}));
+  const Bytes whole = compactWholeWord(datapack::wholeWordDictionaryPlain({"badname", "rogue"}));
+  put("vulgar_dictionaries", "whole-word", cat({{1}, piece(text("Bad-Name")), whole}));
+  datapack::WordDictionary front, back;
+  front.words = {"evil"};
+  back.words = {"vile"};
+  const Bytes set = cat({{0}, piece(whole), piece(wild), piece(compactWildcard(datapack::wildcardDictionaryPlain(front))),
+                         piece(compactWildcard(datapack::wildcardDictionaryPlain(back)))});
+  put("vulgar_dictionaries", "name-set", cat({{2}, piece(text("Evilyn")), set}));
+
+  // Options: selector 0, a text, the file's plain bytes; environment: selector 1.
+  datapack::OptionRecord volume{"volume", 0, {0, 10}, 5, 7, "", "", "The volume"};
+  datapack::OptionRecord nick{"nick", 1, {0, 6}, 0, 0, "Alto", "Guest", "Your name"};
+  put("option_env_files", "options", cat({{0}, piece(text("Soprano")), datapack::optionFilePlain({volume, nick}, 3)}));
+  put("option_env_files", "environment",
+      cat({{1}, piece(text("Port")), text(datapack::envText({{"Server", "a.example"}, {"Port", "123"}}))}));
+
+  // Error texts: flags, the code, the buffer size, the table's plain bytes.
+  const Bytes table = datapack::errorTablePlain({{1536, 1663, "auth failed", "Could not sign in"},
+                                                 {222, 222, "days", "%d days left"}, {200, 299, "server", "%s"}});
+  put("platform_error_table", "auth", cat({{7}, u32le(static_cast<std::uint32_t>(-1540)), {24}, table}));
+  put("platform_error_table", "days", cat({{4}, u32le(static_cast<std::uint32_t>(-222)), {64}, table}));
+}
+
+// The debug link: the tool's stream in pieces, and the console's heap-map answer.
+void debugLinkSeeds() {
+  std::string error;
+  const auto record = datapack::configRecord("ps2_ip = -net 3\ntime = 1230\nweather.flags = 6\n", &error);
+  const Bytes stream = cat({datapack::linkPacket(11, record ? *record : Bytes{}), datapack::linkCommand("/say hi"),
+                            datapack::linkCommand("//dbname Alto"), datapack::linkPacket(13), datapack::linkPacket(32)});
+  const Bytes head(stream.begin(), stream.begin() + 21), tail(stream.begin() + 21, stream.end());
+  put("deci2_stream", "commands", cat({{0}, piece(head), piece(tail)}));
+  put("deci2_stream", "stalled-map", cat({{1}, piece(datapack::linkPacket(32))}));
+  put("deci2_stream", "tool-goes", cat({{2}, piece(datapack::linkPacket(32))}));
+  Bytes dump(148, 0);
+  dump[8] = 1;
+  Bytes record1(148, 0), closing(148, 0);
+  std::memcpy(record1.data(), "terminate", 9);
+  record1[140] = 16;
+  record1[144] = 3;
+  Bytes answer = datapack::linkPacket(14, cat({dump, record1, closing}));
+  answer[6] = 0x45;
+  answer[7] = 0x48;
+  put("debuglink_heapmap", "one-heap", cat({answer, datapack::linkPacket(32)}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2181,5 +2302,8 @@ int main(int argc, char** argv) {
   questionnaireSeeds();
   charCodeSeeds();
   itemSeeds();
+  installerSeeds();
+  platformDataSeeds();
+  debugLinkSeeds();
   return g_ok ? 0 : 1;
 }

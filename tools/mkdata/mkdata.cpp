@@ -1,5 +1,6 @@
-// mkdata ROOT: writes the sample installation below the console root ROOT (the devices'
-// directories, and settings.txt with the developer settings that go with it).
+// mkdata [--fresh-install] ROOT: writes the sample installation below the console root ROOT
+// (the devices' directories, and settings.txt with the developer settings that go with it).
+// With --fresh-install the hard disk holds no game partition yet: the installer makes it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,19 +8,28 @@
 #include "tools/mkdata/sample.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '\0') {
-    std::fprintf(argc == 2 ? stdout : stderr,
-                 "usage: mkdata ROOT\n"
+  mkdata::Options o;
+  int first = 1;
+  if (argc == 3 && std::strcmp(argv[1], "--fresh-install") == 0) {
+    o.gamePartitions = false;
+    first = 2;
+  }
+  const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+  if (help || argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
+    std::fprintf(help ? stdout : stderr,
+                 "usage: mkdata [--fresh-install] ROOT\n"
                  "Writes the sample installation below the console root ROOT and the\n"
-                 "developer settings that go with it to ROOT/%s.\n",
+                 "developer settings that go with it to ROOT/%s. With --fresh-install the\n"
+                 "hard disk has no game partition: the installer (--boot installer) makes it.\n",
                  mkdata::kSettingsFile);
-    return argc == 2 && argv[1][0] != '\0' ? 0 : 2;
+    return help ? 0 : 2;
   }
   std::string error;
-  if (!mkdata::writeInstallation(argv[1], {}, &error)) {
+  if (!mkdata::writeInstallation(argv[first], o, &error)) {
     std::fprintf(stderr, "mkdata: %s\n", error.c_str());
     return 1;
   }
-  std::printf("mkdata: sample installation written to %s\n", argv[1]);
+  std::printf("mkdata: sample installation written to %s%s\n", argv[first],
+              o.gamePartitions ? "" : " (no game partition: a fresh install)");
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
+#include "tools/datapack/installer_source.h"
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
@@ -29,24 +30,16 @@ constexpr std::uint32_t kFileShape = 8;
 
 // ---- String pages ------------------------------------------------------------------------
 
-// Placeholder texts; the Japanese page is Shift-JIS written with the compiler's \x escapes.
+// Placeholder texts 0-2 of string page 24 (the installer's texts follow them,
+// sample_installer.cpp); the Japanese page is Shift-JIS written with the compiler's \x escapes.
 constexpr const char* kEnglishTexts = R"(0: Sample installation
 1: Welcome, {str 0}.
 2 args=1: Frame {num $1}
-3 args=2: {num $1} of {num $2}
-4 args=1: {cmp $1 1}{if eq}one item{else}{num $1} items{end}
-5: Connecting...
-6: Press START.
 )";
-// "サンプル", "ようこそ、{str 0}。", "フレーム {num $1}", "{num $1}／{num $2}", "{num $1}こ",
-// "せつぞくちゅう…", "スタートをおしてください。"
+// "サンプル", "ようこそ、{str 0}。", "フレーム {num $1}"
 constexpr const char* kJapaneseTexts = R"(0: \x83\x54\x83\x93\x83\x76\x83\x8B
 1: \x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41{str 0}\x81\x42
 2 args=1: \x83\x74\x83\x8C\x81\x5B\x83\x80 {num $1}
-3 args=2: {num $1}\x81\x5E{num $2}
-4 args=1: {num $1}\x82\xB1
-5: \x82\xB9\x82\xC2\x82\xBC\x82\xAD\x82\xBF\x82\xE3\x82\xA4\x81\x63
-6: \x83\x58\x83\x5E\x81\x5B\x83\x67\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 )";
 
 // Placeholder progress texts of the lobby client (page 8): the log-in (0-7), the character
@@ -440,8 +433,8 @@ Bytes installerMenuFile(std::string* error) {
   add(menu, "dg_f", glyphShapes("debug font", "dg_f"));
   add(menu, windowTexture());
   add(menu, cursorTexture());
-  add(menu, "frmj", menuFrameShapes(kMenuFramesInstaller));
-  add(menu, "frme", menuFrameShapes(kMenuFramesInstallerEnglish));
+  add(menu, "frmj", installerFrameShapes(kMenuFramesInstaller));
+  add(menu, "frme", installerFrameShapes(kMenuFramesInstallerEnglish));
   add(menu, "mcur", menuCursorShapes());
   addMenuRecords(menu, MenuSet::installer, error);
   menu.end();
@@ -512,8 +505,12 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   GameFileSet files;
   files.put(kFileZero, emptyResourceFile("zero"), "the empty file 0");
   if (o.strings) {
-    files.put(kStringsJapanese, stringFile(kJapaneseTexts, o.stringDate, error), "the string file (Japanese)");
-    files.put(kStringsEnglish, stringFile(kEnglishTexts, o.stringDate, error), "the string file (English)");
+    files.put(kStringsJapanese,
+              stringFile((std::string(kJapaneseTexts) + sampleInstallerTexts(false)).c_str(), o.stringDate, error),
+              "the string file (Japanese)");
+    files.put(kStringsEnglish,
+              stringFile((std::string(kEnglishTexts) + sampleInstallerTexts(true)).c_str(), o.stringDate, error),
+              "the string file (English)");
   }
   if (o.strings) {
     const std::string weather = weatherTexts();
@@ -621,11 +618,30 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   // Read source 1: the host's archive.
   numbered("host0/image/tzvm/archive/ps2");
   // Read source 3: the game partition of the hard disk, mounted at pfs1: with "/image/tzvm".
-  for (const char* p : kPartitions) {
-    std::string dir = std::string("hdd0/") + p;
-    out[dir + "/partition.inf"] = text(kPartitionInfo);
-    numbered(dir + "/pfs/image/tzvm");
+  if (o.gamePartitions) {
+    for (const char* p : kPartitions) {
+      std::string dir = std::string("hdd0/") + p;
+      out[dir + "/partition.inf"] = text(kPartitionInfo);
+      numbered(dir + "/pfs/image/tzvm");
+    }
   }
+  // The installer's source on the disc and below the host's archive directory, and the
+  // platform's partition it copies from. The second set's numbers must be free.
+  for (int n : kSecondSetNumbers) {
+    if (files.count(n) || n == kSecondSetPaddingNumber) {
+      if (error) *error = "the installer's second set uses game file " + std::to_string(n);
+      return {};
+    }
+  }
+  if (files.count(kSecondSetPaddingNumber)) {
+    if (error) *error = "the installer's padding file uses game file " + std::to_string(kSecondSetPaddingNumber);
+    return {};
+  }
+  const datapack::InstallSource source = sampleInstallSource(files, ftable, vtable, o.secondSetPadding);
+  for (auto& [rel, bytes] : datapack::installerSourceFiles(source, false)) out["cdrom0/" + rel] = bytes;
+  for (auto& [rel, bytes] : datapack::installerSourceFiles(source, true))
+    out[std::string(kInstallerSourceHost) + "/" + rel] = bytes;
+  for (auto& [rel, bytes] : samplePlatformPartition()) out[rel] = bytes;
   // Read source 2: the disc's table and numbered files.
   out["cdrom0/CDTABLE.DAT"] = datapack::fileTable(disc);
   for (auto& [n, bytes] : files) {
@@ -675,13 +691,18 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   return true;
 }
 
-std::string sampleSettings() {
-  std::string key;
+std::string hexText(const std::uint8_t* bytes, std::size_t count) {
+  std::string s;
   char b[3];
-  for (std::uint8_t v : kFormKey) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    key += b;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::snprintf(b, sizeof b, "%02x", bytes[i]);
+    s += b;
   }
+  return s;
+}
+
+std::string sampleSettings() {
+  const std::string key = hexText(kFormKey, sizeof kFormKey);
   return "# Developer settings of the sample installation (tzvm_t10k --settings FILE).\n"
          "# The debug sign-in's test account; its identifier is the prefix and the account's\n"
          "# fifth to eighth characters.\n"
@@ -695,7 +716,16 @@ std::string sampleSettings() {
          "# in to the lobby.\n"
          "dbaccount-account = Sample01 -OBLCON\n"
          "# The account window decides at once with these texts (without it, it waits for the player).\n"
-         "dbaccount-auto = on\n";
+         "dbaccount-auto = on\n"
+         "# The game partition's password in its stored form (docs/installer.md): the installer\n"
+         "# makes the partition with it, the game boot mounts the partition with it.\n"
+         "partition-password = " + datapack::scramblePartitionPassword(kSamplePartitionPassword) + "\n"
+         "# The platform's own partition, which the installer copies the program files from and\n"
+         "# registers the game in, and its password key (the platform's packed form of\n"
+         "# \"platform\"; the sample's partition takes any password).\n"
+         "platform-partition = " + kPlatformArgument + "\n"
+         "platform-partition-key = 82803031431983272\n" +
+         platformDataSettings();
 }
 
 std::string sampleAccounts() {

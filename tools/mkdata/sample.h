@@ -165,6 +165,11 @@ std::vector<std::string> sampleMenuNames();
 bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* error);
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);
+// The installer's frame shape files ("menu    installp", "menu    installu"): the frame
+// shapes, then empty shapes up to the progress bar, shape kInstallerBarShape, one plate
+// kInstallerBarWidth wide.
+constexpr int kInstallerBarShape = 93, kInstallerBarWidth = 100;
+datapack::YshFile installerFrameShapes(const std::string& name);
 datapack::YshFile menuCursorShapes();
 // The window shapes (tools/mkdata/sample_shapes.cpp; docs/menu-shapes.md). Placeholder art.
 // The window frames: frame n is file kFrameShapesFile + n, loaded by the window manager; the
@@ -221,9 +226,35 @@ struct Options {
   bool strings = true;                      // string files 4 and 5
   std::uint32_t stringDate = kStringStamp;  // their header date
   bool systemFile = true;                   // cdrom0:\MODULES\SYSTEM.RMP
+  bool gamePartitions = true;               // the installed game partitions (false: a fresh install)
+  std::uint32_t secondSetPadding = 0;       // an extra file of that many bytes in the installer's second set
 };
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The installer's source (tools/mkdata/sample_installer.cpp; docs/sample-installation.md):
+// the first set is the game files by number with the tables every medium has, the second a
+// few files of its own; the platform's partition kPlatformPartition, which the platform
+// names to the installer with kPlatformArgument (the second region's game partition, as the
+// sample's English boot reads); the game partition's password kSamplePartitionPassword, kept
+// in the settings only in its stored form; the installer's texts 3-53 of string page 24.
+constexpr const char* kPlatformPartition = "__platform";
+constexpr const char* kPlatformArgument = "hdd0:__platform";
+constexpr const char* kSamplePartitionPassword = "tzvmdisk";
+constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  // the host's source directory
+// The second set's own file numbers (numbers the game files leave empty), and the number of
+// its padding file.
+constexpr int kSecondSetNumbers[] = {2, 3, 11};
+constexpr int kSecondSetPaddingNumber = 12;
+const char* sampleInstallerTexts(bool english);
+}  // namespace mkdata
+namespace datapack {
+struct InstallSource;
+}
+namespace mkdata {
+datapack::InstallSource sampleInstallSource(const std::map<int, Bytes>& files, const Bytes& ftable, const Bytes& vtable,
+                                            std::uint32_t secondSetPadding);
+std::map<std::string, Bytes> samplePlatformPartition();
 
 // The sample's boat, model 1 (30984 + 1): the mesh "fune" and the route "seq0"
 // (tools/mkdata/sample_boat.cpp).
@@ -289,10 +320,15 @@ constexpr int kQuestionnaireFile = 5813;
 std::vector<std::uint8_t> sampleQuestionnaire();
 
 // The platform library's data files below the debug platform root ("host0/image/obl/install/
-// ps2/", tools/mkdata/sample_platform.cpp): the character-code tables (directory type 15).
+// ps2/", tools/mkdata/sample_platform.cpp): the character-code tables and the environment
+// file (directory type 15), the offensive-word dictionaries (19), the error-text table (23),
+// the default options (27); and the settings with the keys they are enciphered under.
 // Contents: docs/sample-installation.md, "Platform data".
 constexpr const char* kPlatformRoot = "host0/image/obl/install/ps2/";
 void addPlatformData(std::map<std::string, Bytes>& out);
+std::string platformDataSettings();
+// Bytes as lower-case hexadecimal digits, two a byte (the keys in the settings).
+std::string hexText(const std::uint8_t* bytes, std::size_t count);
 
 // The own character's files (race 1): the skeleton with its traits and blink, the standard
 // and waist motions (tools/mkdata/sample_character.cpp) and the nine part files with their

@@ -36,6 +36,7 @@ struct Window {
   Text title, help;
   std::vector<Button> buttons;
   bool picture = false;  // a plain picture frame (the window's row draws no window frame)
+  const char* group = "menu";  // the id's first half
 };
 
 // The cursor sits left of the button it is on.
@@ -346,6 +347,47 @@ std::vector<Window> windows() {
   return w;
 }
 
+// The installer's windows (ids "screens " + name), in MENU.RMP only. The dialogs draw their
+// texts from 230 pixels left of a window's corner, so the message windows stand right of
+// the screen's middle and their texts left of them.
+std::vector<Window> installerWindows() {
+  std::vector<Window> w;
+  auto add = [&](const char* name, std::int16_t x, std::int16_t y, std::int16_t wd, std::int16_t h, Text title,
+                 Text help, std::vector<Button> buttons = {}) {
+    Window win{name, x, y, wd, h, title, help, std::move(buttons)};
+    win.group = "screens";
+    w.push_back(std::move(win));
+  };
+  const Text kNotice{"\x82\xA8\x82\xB5\x82\xE7\x82\xB9", "Notice"};
+  add("light", 0, 0, 512, 448, {"\x82\xA0\x82\xA9\x82\xE8", "Light"}, {"", ""});
+  add("ibg", 0, 0, 512, 448, {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9", "Install"}, {"", ""});
+  add("ibar", 128, 312, 256, 24, {"\x82\xB5\x82\xF1\x82\xBF\x82\xE5\x82\xAD", "Progress"}, {"", ""});
+  add("ihelp", 16, 376, 480, 32, {"\x83\x77\x83\x8B\x83\x76", "Help"}, {"", ""});
+  add("iwindow", 384, 344, 112, 28, {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9", "Installing"},
+      {"\x82\xE2\x82\xDF\x82\xE9\x82\xC6\x82\xAB\x82\xCD\x82\x6E\x82\x6A", "OK stops the installation."},
+      {{40, 4, 64, 18, {"\x82\xE2\x82\xDF\x82\xE9", "Stop"},
+        {"\x82\xA2\x82\xF1\x82\xB7\x82\xC6\x81\x5B\x82\xE9\x82\xF0\x82\xE2\x82\xDF\x82\xDC\x82\xB7", "Stop the installation."}}});
+  add("iyesno", 246, 150, 256, 96, kNotice, {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6", "Yes or no."},
+      row(80, 70, 64, 18, 80,
+          {{kYes, {"\x82\xCD\x82\xA2", "Yes."}}, {kNo, {"\x82\xA2\x82\xA2\x82\xA6", "No."}}}));
+  add("iok", 246, 150, 256, 96, kNotice, {"OK\x82\xC5\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "OK goes on."},
+      {{96, 70, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "Go on."}}});
+  add("iwarn", 246, 150, 256, 96, kNotice, {"", ""});
+  add("istop", 246, 150, 256, 96, kNotice, {"", ""},
+      {{96, 70, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7", "Go on."}}});
+  add("iwarning", 246, 150, 256, 96, kNotice, {"", ""});
+  add("ireturn", 246, 150, 256, 96, kNotice, {"", ""});
+  return w;
+}
+
+// Every window of a set: the game's, and in the installer's file its own too.
+std::vector<Window> windowsOf(MenuSet set) {
+  std::vector<Window> w = windows();
+  if (set == MenuSet::installer)
+    for (Window& i : installerWindows()) w.push_back(std::move(i));
+  return w;
+}
+
 datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::string& file) {
   return {kind, number, file};
 }
@@ -354,7 +396,7 @@ datapack::MenuShapeRef ref(std::int16_t kind, std::int16_t number, const std::st
 // holds three plates of each size (kFrameShapeButtons on).
 std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
   std::vector<std::pair<std::int16_t, std::int16_t>> sizes;
-  for (const Window& w : windows())
+  for (const Window& w : windowsOf(MenuSet::installer))
     for (const Button& b : w.buttons)
       if (std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) == sizes.end()) sizes.push_back({b.w, b.h});
   return sizes;
@@ -374,7 +416,7 @@ std::int16_t buttonPlates(const Button& b) {
 datapack::MenuLayout layout(const Window& win, bool english, const std::string& frames) {
   auto text = [&](const Text& t) { return std::string(english ? t.en : t.ja); };
   datapack::MenuLayout l;
-  l.id = datapack::menuId("menu", win.name);
+  l.id = datapack::menuId(win.group, win.name);
   datapack::MenuFrame& f = l.frame;
   f.x = win.x;
   f.y = win.y;
@@ -415,7 +457,7 @@ datapack::MenuHelp help(const Window& win) {
     return datapack::MenuHelpTexts{title.ja, help.ja, title.en, help.en};
   };
   datapack::MenuHelp h;
-  h.id = datapack::menuId("menu", win.name);
+  h.id = datapack::menuId(win.group, win.name);
   h.frame = texts(win.title, win.help);
   for (const Button& b : win.buttons) h.buttons.push_back(texts(b.title, b.help));
   return h;
@@ -451,7 +493,7 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
     img.chunk(type, datapack::resName(name.c_str()), bytes);
     ++n;
   };
-  for (const Window& w : windows()) {
+  for (const Window& w : windowsOf(set)) {
     std::vector<std::uint8_t> l, h;
     std::string why;
     if (!datapack::writeMenuLayout(layout(w, english, frames), &l, &why) ||
@@ -479,6 +521,14 @@ datapack::YshFile menuFrameShapes(const std::string& name) {
     f.shapes.push_back({{plate(w, h, rgba(0x80, 0x80, 0x40))}});  // under the cursor
     f.shapes.push_back({{plate(w, h, rgba(0x30, 0x30, 0x30))}});  // disabled
   }
+  return f;
+}
+
+datapack::YshFile installerFrameShapes(const std::string& name) {
+  datapack::YshFile f = menuFrameShapes(name);
+  // The progress bar, shape kInstallerBarShape: drawn up to twice its width.
+  f.shapes.resize(kInstallerBarShape);
+  f.shapes.push_back({{plate(kInstallerBarWidth, 12, rgba(0x40, 0x90, 0x50))}});
   return f;
 }
 

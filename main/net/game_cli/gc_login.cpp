@@ -12,6 +12,7 @@
 #include "main/net/sys_ps2/nt_ip.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/sys.h"
 #include "main/text/strings.h"
 
@@ -123,7 +124,7 @@ int gcOblLoginProcLoop(const char* server, const char* dhcp, const char* nameSer
     }
   }
   kvFileInit();
-  // The option file's lock of the platform library has nothing to set up here.
+  kvOrbilaneInitOption();
   kvInternetAddress address{};
   for (;;) {
     const int r = kvGetHostByNameCheck(ticket, &address);

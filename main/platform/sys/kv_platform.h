@@ -91,6 +91,8 @@ int kvOrbilaneGetContentsSaveData(const void* input, int inputSize, void* data, 
 using KvFileCipherFunc = int (*)(const void* key, const void* in, void* out, int length);
 void kvOrbilaneSetFileCipher(KvFileCipherFunc encrypt, KvFileCipherFunc decrypt);
 bool kvOrbilaneFileCipherSet(int decrypt);  // whether that half of the cipher is set
+// Runs that half of the cipher (-1 when it is not set).
+int kvOrbilaneFileCipher(int decrypt, const void* key, const void* in, void* out, int length);
 void kvOrbilaneSetContentsSaveDataKey(u64 key);
 
 // ---------------------------------------------------------------------------------------
@@ -147,6 +149,11 @@ int kvPadRead(int port, int slot, u8* data);
 
 u32 kvObllnkGetExtendedWork(u32 size);
 int kvObllnkReleaseExtendedWork(u32 address);
+
+// The library's bounded formatter: %c %d %s %x %X and %%, with an optional one-digit width
+// and '0' fill; a null %s prints nothing. Always terminates within `size` (nothing at all for a
+// size below 1); returns the characters written.
+int kvSprintf(char* buffer, int size, const char* format, ...);
 
 // Forgets every setting and state above (tests; kernels come and go).
 void kvOblPlatformReset();

@@ -299,6 +299,11 @@ void kvOrbilaneSetFileCipher(KvFileCipherFunc encrypt, KvFileCipherFunc decrypt)
 
 bool kvOrbilaneFileCipherSet(int decrypt) { return (decrypt ? Decrypt : Encrypt) != nullptr; }
 
+int kvOrbilaneFileCipher(int decrypt, const void* key, const void* in, void* out, int length) {
+  KvFileCipherFunc f = decrypt ? Decrypt : Encrypt;
+  return f ? f(key, in, out, length) : -1;
+}
+
 void kvOrbilaneSetContentsSaveDataKey(u64 key) {
   SaveDataKey = key;
   SaveDataKeySet = true;

@@ -1,9 +1,14 @@
 // The CD/DVD library: the disc's sector table, asynchronous reads ending in the callback
-// in interrupt context, tray and no-disc states, read errors, and the power button.
+// in interrupt context after the drive's transfer time, tray and no-disc states and the
+// drive's slow answer then, read errors, the input script's drive lines, and the power
+// button.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console/cdvd/cdvd.h"
@@ -202,6 +207,200 @@ TEST_F(CdvdTest, ReadInterrupted) {
   });
   EXPECT_EQ(results, (std::vector<int>{1, SCECdStatRead, 1, 0, SCECdErABRT, 1, SCECdErTRMOPN, 0}));
   EXPECT_EQ(buf[0], 0xEE);
+}
+
+// A read ends after its sectors at the drive's rate (a DVD 2705 sectors a second, a CD 1800)
+// of the virtual clock, with the file's bytes, however fast the host was.
+TEST_F(CdvdTest, AReadTakesTheDrivesTransferTime) {
+  put("cdrom0/BIG.DAT", pattern(300 * 2048, 'g'));
+  struct Case {
+    int disc;
+    u32 sectors;
+    u64 hsyncs;  // sectors * 15734 / rate, rounded up
+  };
+  const Case cases[] = {{SCECdPS2DVD, 1, 6}, {SCECdPS2DVD, 270, 1571}, {SCECdPS2CD, 180, 1574}};
+  eetest::Scenario s;
+  u8* buf = dmaBuffer(300 * 2048);
+  const std::string want = pattern(300 * 2048, 'g');
+  s.run([&] {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(::testing::Message() << k.disc << " " << k.sectors);
+      cdvd::insertDisc(k.disc);
+      sceCdInit(SCECdINIT);
+      CdFile f;
+      ASSERT_EQ(sceCdSearchFile(&f, "\\BIG.DAT;1"), 1);
+      CdReadMode mode;
+      std::memset(buf, 0xEE, 300 * 2048);
+      const u64 start = ee::hsyncNow();
+      ASSERT_EQ(sceCdRead(f.lsn, k.sectors, buf, &mode), 1);
+      EXPECT_EQ(sceCdSync(0), 0);
+      const u64 took = ee::hsyncNow() - start;
+      EXPECT_GE(took, k.hsyncs);
+      EXPECT_LE(took, k.hsyncs + 2);
+      EXPECT_EQ(sceCdGetError(), SCECdErNO);
+      EXPECT_EQ(std::memcmp(buf, want.data(), k.sectors * 2048), 0);
+    }
+  });
+}
+
+// A thread polling a read lets the drive's time pass and less urgent threads run; the tray
+// opened meanwhile ends the read with its error.
+TEST_F(CdvdTest, APolledReadLetsOthersRunAndTheTrayCutsItShort) {
+  put("cdrom0/BIG.DAT", pattern(300 * 2048, 'g'));
+  eetest::Scenario s;
+  u8* buf = dmaBuffer(300 * 2048);
+  std::vector<int> results;
+  int lowRuns = 0;
+  s.run([&] {
+    sceCdInit(SCECdINIT);
+    CdFile f;
+    ASSERT_EQ(sceCdSearchFile(&f, "\\BIG.DAT;1"), 1);
+    CdReadMode mode;
+    s.spawn(50, [&] {
+      for (;;) {
+        ++lowRuns;
+        ee::waitHsyncs(100);
+      }
+    });
+    results.push_back(sceCdRead(f.lsn, 270, buf, &mode));
+    int polls = 0;
+    while (sceCdSync(1)) ++polls;
+    results.push_back(sceCdGetError());
+    results.push_back(polls > 1000 ? 1 : 0);  // a poll waits one horizontal sync
+
+    results.push_back(sceCdRead(f.lsn, 270, buf, &mode));
+    ee::waitHsyncs(500);  // a third of the way
+    sceCdTrayReq(SCECdTrayOpen, nullptr);
+    results.push_back(sceCdSync(0));
+    results.push_back(sceCdGetError());
+  });
+  EXPECT_EQ(results, (std::vector<int>{1, SCECdErNO, 1, 1, 0, SCECdErTRMOPN}));
+  EXPECT_GE(lowRuns, 10) << "the low thread ran while the read was polled";
+}
+
+// Without a readable disc the drive takes a while to answer: each call that asks for the disc
+// (the library's and a file call on cdrom0:) waits kNoDiscAnswerHsyncs; with the disc in,
+// none waits.
+TEST_F(CdvdTest, WithoutADiscTheDriveIsSlowToAnswer) {
+  eetest::Scenario s;
+  u8* buf = dmaBuffer(2048);
+  struct Call {
+    const char* name;
+    std::function<void()> f;
+  };
+  CdFile f;
+  CdReadMode mode;
+  const Call calls[] = {
+      {"GetDiskType", [] { sceCdGetDiskType(); }},
+      {"Status", [] { sceCdStatus(); }},
+      {"DiskReady", [] { sceCdDiskReady(1); }},
+      {"SearchFile", [&] { sceCdSearchFile(&f, "\\A.DAT;1"); }},
+      {"Read", [&] { sceCdRead(26, 1, buf, &mode); }},
+      {"open cdrom0:",
+       [] {
+         if (int fd = sceOpen("cdrom0:\\A.DAT;1", SCE_RDONLY); fd >= 0) sceClose(fd);
+       }},
+  };
+  std::vector<std::string> wrong;
+  s.run([&] {
+    sceCdInit(SCECdINIT);
+    for (int state = 0; state < 3; ++state) {
+      if (state == 1) sceCdTrayReq(SCECdTrayOpen, nullptr);
+      if (state == 2) {
+        sceCdTrayReq(SCECdTrayClose, nullptr);
+        cdvd::removeDisc();
+      }
+      const u64 want = state == 0 ? 0 : kNoDiscAnswerHsyncs;
+      for (const Call& c : calls) {
+        const u64 start = ee::hsyncNow();
+        c.f();
+        sceCdSync(0);
+        const u64 took = ee::hsyncNow() - start;
+        if (state == 0 && std::string(c.name) == "Read") continue;  // a read takes its sectors' time
+        if (took < want || took > want + 1)
+          wrong.push_back(std::to_string(state) + " " + c.name + " " + std::to_string(took));
+      }
+    }
+  });
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+// The input script's drive lines become events sorted by field; the pad's, keyboard's and
+// mouse's lines are passed over but their fields still count for a "+N" after them.
+TEST(DriveScript, LinesBecomeEventsInFieldOrder) {
+  std::vector<cdvd::DriveScriptEvent> got;
+  std::string error;
+  ASSERT_TRUE(cdvd::parseDriveScript("# a session\n"
+                                     "at 100 TRAY OPEN      # upper case too\n"
+                                     "at 40 press cross\n"
+                                     "at +5 disc remove\n"
+                                     "at 300 key a\n"
+                                     "at +20 disc insert cd\n"
+                                     "at 120 tray close\n"
+                                     "at 130 disc insert\n"
+                                     "at 130 disc remove\n"
+                                     "plug in a line that is no event\n",
+                                     &got, &error))
+      << error;
+  using E = cdvd::DriveScriptEvent;
+  const std::vector<std::tuple<u64, E::Kind, int>> want = {
+      {45, E::remove, SCECdPS2DVD},  {100, E::trayOpen, SCECdPS2DVD}, {120, E::trayClose, SCECdPS2DVD},
+      {130, E::insert, SCECdPS2DVD}, {130, E::remove, SCECdPS2DVD},   {320, E::insert, SCECdPS2CD},
+  };
+  std::vector<std::tuple<u64, E::Kind, int>> seen;
+  for (const E& e : got) seen.emplace_back(e.field, e.kind, e.discType);
+  EXPECT_EQ(seen, want);
+}
+
+TEST(DriveScript, ABadDriveLineIsRefusedWithItsNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"at x disc remove", "line 1: bad field"},
+      {"at 5 press cross\nat +y tray open", "line 2: bad field"},
+      {"at 5 tray", "tray needs open or close"},
+      {"at 5 tray shut", "tray needs open or close"},
+      {"at 5 tray open now", "tray takes one word"},
+      {"at 5 disc", "disc needs insert or remove"},
+      {"at 5 disc eject", "disc needs insert or remove"},
+      {"at 5 disc remove now", "disc remove takes no more words"},
+      {"at 5 disc insert bluray", "disc insert takes dvd or cd"},
+      {"at 5 disc insert dvd cd", "disc insert takes one kind"},
+      {"at 1234567890123456789 disc remove", "bad field"},
+  };
+  for (auto [text, why] : cases) {
+    std::vector<cdvd::DriveScriptEvent> got;
+    std::string error;
+    EXPECT_FALSE(cdvd::parseDriveScript(text, &got, &error)) << text;
+    EXPECT_NE(error.find(why), std::string::npos) << text << ": " << error;
+    EXPECT_EQ(error.rfind("input script line ", 0), 0u) << error;
+  }
+}
+
+// A played script moves the tray and the disc at the start of its fields; without a kernel
+// there is nothing to play on.
+TEST_F(CdvdTest, APlayedScriptMovesTheDiscAtItsFields) {
+  using E = cdvd::DriveScriptEvent;
+  EXPECT_EQ(cdvd::playDriveScript({}), -1);
+  std::vector<std::pair<u64, int>> seen;  // field, disc type there
+  std::vector<std::pair<u64, bool>> open;  // field, tray open
+  eetest::Scenario s;
+  s.run([&] {
+    sceCdInit(SCECdINIT);
+    ASSERT_GE(cdvd::playDriveScript({{2, E::trayOpen}, {4, E::trayClose}, {6, E::remove},
+                                     {8, E::insert, SCECdPS2CD}}),
+              0);
+    for (int i = 0; i < 10; ++i) {
+      sceGsSyncV(0);
+      seen.emplace_back(ee::fieldNow(), sceCdGetDiskType());
+      open.emplace_back(ee::fieldNow(), sceCdStatus() == SCECdStatShellOpen);
+    }
+  });
+  ASSERT_EQ(seen.size(), 10u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const u64 field = seen[i].first;
+    const int want = field >= 8 ? SCECdPS2CD : field >= 6 || (field >= 2 && field < 4) ? SCECdNODISC : SCECdPS2DVD;
+    EXPECT_EQ(seen[i].second, want) << "field " << field;
+    EXPECT_EQ(open[i].second, field >= 2 && field < 4) << "field " << field;
+  }
 }
 
 TEST_F(CdvdTest, NoDiscDirectoryMeansNoDisc) {

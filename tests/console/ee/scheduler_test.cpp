@@ -302,6 +302,33 @@ TEST(Interrupts, SwitchPointWithoutAKernelOrOffTheCoreDoesNothing) {
   });
 }
 
+// A call that takes time of its own: the caller waits that many horizontal syncs of the
+// stepped clock while a less urgent thread runs; without a kernel, off the core or for none
+// it returns at once.
+TEST(Interrupts, ACallTakingTimeWaitsItsSyncsWhileLowerThreadsRun) {
+  ee::waitHsyncs(10);  // no kernel
+  Scenario s;
+  s.run([&] {
+    bool ran = false;
+    u64 lowRan = 0;
+    s.spawn(50, [&] {
+      ran = true;
+      lowRan = ee::hsyncNow();
+    });
+    const u64 start = ee::hsyncNow();
+    ee::waitHsyncs(0);
+    EXPECT_FALSE(ran) << "no wait: the lower thread has not run";
+    std::thread other([] { ee::waitHsyncs(10); });  // a host thread that is no game thread
+    other.join();
+    ee::waitHsyncs(40);
+    const u64 waited = ee::hsyncNow() - start;
+    EXPECT_GE(waited, 40u);
+    EXPECT_LT(waited, 44u);
+    EXPECT_TRUE(ran);
+    EXPECT_LT(lowRan, start + 40) << "the lower thread ran during the wait";
+  });
+}
+
 TEST(Threads, ExitThreadAndRestart) {
   ee::KernelConfig cfg;
   cfg.mainPriority = 10;

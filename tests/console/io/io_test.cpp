@@ -483,6 +483,44 @@ TEST_F(IoTest, InjectedErrors) {
   sceClose(host);
 }
 
+// A fault's text (the --io-fault option) names its call, device, skip, times and code; each
+// call name reaches its own call.
+TEST(FaultText, ReadsEachPartAndRefusesBadOnes) {
+  struct Good {
+    const char* text;
+    io::Call call;
+    const char* device;
+    int skip, times, code;
+  };
+  const Good good[] = {
+      {"write,pfs1,2", io::Call::write, "pfs1", 2, 1, -SCE_EIO},
+      {"any,,0,3", io::Call::any, "", 0, 3, -SCE_EIO},
+      {"sync,pfs1,0,1,-22", io::Call::sync, "pfs1", 0, 1, -22},
+      {"open,host0,5,2,-19", io::Call::open, "host0", 5, 2, -19},
+      {"devctl,hdd0,1", io::Call::devctl, "hdd0", 1, 1, -SCE_EIO},
+      {"dread,cdrom0,0", io::Call::dread, "cdrom0", 0, 1, -SCE_EIO},
+      {"umount,pfs0,0", io::Call::umount, "pfs0", 0, 1, -SCE_EIO},
+  };
+  for (const Good& g : good) {
+    io::Fault f;
+    std::string error;
+    ASSERT_TRUE(io::parseFault(g.text, &f, &error)) << g.text << ": " << error;
+    EXPECT_EQ(f.call, g.call) << g.text;
+    EXPECT_EQ(f.device, g.device) << g.text;
+    EXPECT_EQ(f.skip, g.skip) << g.text;
+    EXPECT_EQ(f.times, g.times) << g.text;
+    EXPECT_EQ(f.code, g.code) << g.text;
+  }
+  const char* bad[] = {"",           "write",          "write,pfs1",       "fly,pfs1,0",  "write,pfs1,-1",
+                       "write,pfs1,x", "write,pfs1,0,0", "write,pfs1,0,1,5", "write,pfs1,0,1,0",
+                       "write,pfs1,0,1,-5,9", "write,pfs1,2x", "write,pfs1,99999999999"};
+  for (const char* text : bad) {
+    std::string error;
+    EXPECT_FALSE(io::parseFault(text, nullptr, &error)) << text;
+    EXPECT_NE(error.find(text), std::string::npos) << error;
+  }
+}
+
 TEST_F(IoTest, NoWaitRequestsArePolled) {
   eetest::Scenario s;
   std::string got;

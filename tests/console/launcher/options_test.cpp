@@ -24,16 +24,21 @@ TEST(Options, DefaultsRunTheGameAgainstLoopbackServers) {
   EXPECT_EQ(o->clock, ee::ClockMode::realtime);
   EXPECT_EQ(o->frames, 0u);
   EXPECT_EQ(o->gsThreads, -1);
+  EXPECT_FALSE(o->devMachine);
+  EXPECT_TRUE(o->debugLink.empty()) << "no debug transport by default";
   EXPECT_EQ(o->servers.at("lobby").host, "127.0.0.1");
   EXPECT_EQ(o->servers.size(), 5u);
+  EXPECT_EQ(o->installFrom, cl::InstallSource::host);
+  EXPECT_TRUE(o->ioFaults.empty());
 }
 
 TEST(Options, EveryOptionIsTaken) {
   std::string err;
   auto o = parse({"--root", "r", "--boot", "installer", "--clock", "stepped", "--headless",
-                  "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit",
+                  "--frames", "600", "--screenshots", "shots", "--input", "in.txt", "--devkit", "--debug-link", "/tmp/l.sock",
                   "--server", "zone=10.1.2.3:9000", "--exit-file", "exit.txt", "--log", "log.txt", "--bind-port", "54090=40000",
-                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--gs-threads", "3", "--", "-net",
+                  "--bind-port", "54091=0", "--lockstep", "127.0.0.1:6000", "--lockstep-timeout", "250", "--gs-threads", "3", "--install-from", "dvd",
+                  "--io-fault", "write,pfs1,2", "--io-fault", "any,,0", "--", "-net",
                   "3", "--frames"},
                  err);
   ASSERT_TRUE(o) << err;
@@ -45,6 +50,7 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->screenshotDir, "shots");
   EXPECT_EQ(o->inputScript, "in.txt");
   EXPECT_TRUE(o->devMachine);
+  EXPECT_EQ(o->debugLink, "/tmp/l.sock");
   EXPECT_EQ(o->servers.at("zone").host, "10.1.2.3");
   EXPECT_EQ(o->servers.at("zone").port, 9000);
   EXPECT_EQ(o->exitFile, "exit.txt");
@@ -54,6 +60,8 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o->lockstepPort, 6000);
   EXPECT_EQ(o->lockstepTimeoutMs, 250u);
   EXPECT_EQ(o->gsThreads, 3);
+  EXPECT_EQ(o->installFrom, cl::InstallSource::dvd);
+  EXPECT_EQ(o->ioFaults, (std::vector<std::string>{"write,pfs1,2", "any,,0"}));  // in order, as given
   EXPECT_EQ(o->platformArgs, (std::vector<std::string>{"-net", "3", "--frames"}));
 }
 
@@ -82,6 +90,9 @@ TEST(Options, BadOptionsAreRefusedWithAReason) {
       {"--hold", "5"},  // the real-time clock
       {"--clock", "stepped", "--hold", "5", "--headless"},
       {"--gs-threads"}, {"--gs-threads", "-1"}, {"--gs-threads", "65"}, {"--gs-threads", "two"},
+      {"--install-from"}, {"--install-from", "cd"}, {"--io-fault"},
+      {"--debug-link", "/tmp/l.sock"},  // a retail console has no debug transport
+      {"--devkit", "--debug-link"}, {"--devkit", "--debug-link", ""},
   };
   for (const auto& args : bad) {
     std::string err, line;

@@ -257,6 +257,8 @@ TEST_F(PadTest, ScriptEventsTakeEffectWhenTheirFieldBegins) {
       "at 10 press circle   # held from field 10\n"
       "at +2 key a          # the keyboard's line\n"
       "at 12 pad0 stick left 0 255\n"
+      "at 13 tray open      # the drive's lines\n"
+      "at +1 disc insert cd\n"
       "at 14 release all\n"
       "at 20 pad1 plug digital\n"
       "at 20 pad1 tap cross 3\n"

@@ -9,9 +9,12 @@
 #include "main/boot/boot.h"
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
+#include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
 #include "main/platform/sys/kv_platform.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/support/reset.h"
+#include "tools/datapack/installer_source.h"
 
 namespace {
 
@@ -88,8 +91,9 @@ class BootPlatform : public fmtest::Fixture {
   void TearDown() override {
     VmSetStepFunc(nullptr);
     VmInfoTableReset();
-    VmInstaller::Destroy();
-    VmInstallerSetPartitionPassword(nullptr);
+    // The installer (in the console's heaps, which are gone), its dialogs and the engine's
+    // statics.
+    tzvmtest::resetAll({"main/boot", "main/boot/installer"});
     // What a body left when an assertion ended it early lived in the console's heaps.
     VmOblReboot::s_instance = nullptr;
     g_vmFileManager = nullptr;
@@ -189,22 +193,28 @@ struct CountingInstaller : VmInstaller {
   int& draws = counts.draws;
   int& draws2 = counts.draws2;
   int& powerOffs = counts.powerOffs;
-  void onIdle() override {
+  bool cutOff = true;  // what installationCutOff answers
+  int init() override { return 1; }  // no engine: the loop's own steps are under test
+  int onIdle() override {
     if (++idles == 3) m_status = VM_INSTALLER_DONE;
+    return 1;
   }
-  void onDraw() override { ++draws; }
-  void onDraw2() override { ++draws2; }
-  void onPowerOff() override {
+  int onDraw() override { return ++draws; }
+  int onDraw2() override { return ++draws2; }
+  int onPowerOff() override {
     ++powerOffs;
     if (powerOffs == 2) m_status = VM_INSTALLER_POWEROFF;
+    return 1;
   }
+  bool installationCutOff() override { return cutOff; }
 };
 
 TEST_F(BootPlatform, InstallerFadeDrawsWithoutAdvancingTheLogic) {
-  auto* inst = new CountingInstaller;
-  VmInstaller::s_instance = inst;
   int result = 0;
-  run([&](eetest::Scenario&) { result = InstallerMain(); });  // destroys the installer
+  run([&](eetest::Scenario&) {
+    VmInstaller::s_instance = new CountingInstaller;
+    result = InstallerMain();  // destroys the installer
+  });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(VmInstaller::s_instance, nullptr);
   EXPECT_EQ(app.app_phase, APP_INSTALL);
@@ -220,28 +230,34 @@ TEST_F(BootPlatform, InstallerFadeDrawsWithoutAdvancingTheLogic) {
 }
 
 TEST_F(BootPlatform, InstallerLogicRunsOnlyOnStepFrames) {
-  CountingInstaller inst;
   run([&](eetest::Scenario&) {
-    InstallerIdle(&inst, 1);
-    for (int i = 0; i < 4; ++i) InstallerIdle(&inst, 0);
+    auto* inst = new CountingInstaller;
+    InstallerIdle(inst, 1);
+    for (int i = 0; i < 4; ++i) InstallerIdle(inst, 0);
+    delete inst;
   });
-  EXPECT_EQ(inst.idles, 1);
-  EXPECT_EQ(inst.draws, 5);
-  EXPECT_EQ(inst.draws2, 5);
+  EXPECT_EQ(counts.idles, 1);
+  EXPECT_EQ(counts.draws, 5);
+  EXPECT_EQ(counts.draws2, 5);
 }
 
-TEST_F(BootPlatform, PowerButtonDuringInstallRemovesThePartition) {
+// The power button ends the installer through its power-off path: an installation this run
+// cut off is removed before the console goes off; a finished one stays.
+class BootPlatformPowerOff : public BootPlatform, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootPlatformPowerOff, PowerButtonRemovesOnlyAnInstallationThisRunCutOff) {
+  const bool cutOff = GetParam();
   makePartition();
   ASSERT_EQ(sceMount("pfs1:", (std::string("hdd0:") + fmtest::kPartition + "," +
                                fmtest::kPassword).c_str(), 0, nullptr, 0), 0);
-  auto* inst = new CountingInstaller;
-  std::snprintf(inst->m_strPartitionName, sizeof inst->m_strPartitionName, "%s",
-                fmtest::kPartition);
-  VmInstaller::s_instance = inst;
-  VmInstallerSetPartitionPassword(fmtest::kPassword);
+  NuInstaller::setStoredPassword(datapack::scramblePartitionPassword(fmtest::kPassword).c_str());
   powerOffAfter = 1;
   bool returned = false;
   auto r = run([&](eetest::Scenario&) {
+    auto* inst = new CountingInstaller;
+    inst->cutOff = cutOff;
+    std::snprintf(inst->m_strPartitionName, sizeof inst->m_strPartitionName, "%s", fmtest::kPartition);
+    VmInstaller::s_instance = inst;
     InstallerMain();
     returned = true;
   });
@@ -251,12 +267,20 @@ TEST_F(BootPlatform, PowerButtonDuringInstallRemovesThePartition) {
   EXPECT_EQ(counts.powerOffs, 2);
   EXPECT_EQ(countOf("MenuDraw"), 2 + 20);
   EXPECT_EQ(countOf("ScreenColour(6)"), 1);
-  // The partition is gone: it can no longer be mounted.
   std::string block = std::string("hdd0:") + fmtest::kPartition + "," + fmtest::kPassword;
-  EXPECT_LT(sceMount("pfs1:", block.c_str(), 0, nullptr, 0), 0);
-  VmInstaller::s_instance = nullptr;  // the thread never reached Destroy
-  delete inst;
+  const int mounted = sceMount("pfs1:", block.c_str(), 0, nullptr, 0);
+  if (cutOff) {
+    EXPECT_LT(mounted, 0) << "the cut-off partition is gone";
+  } else {
+    EXPECT_EQ(mounted, 0) << "the finished partition stays";
+    EXPECT_EQ(sceUmount("pfs1:"), 0);
+    EXPECT_EQ(sceRemove(block.c_str()), 0);
+  }
+  // The thread never reached Destroy: the reset forgets the instance and its dialogs.
 }
+
+INSTANTIATE_TEST_SUITE_P(CutOffOrFinished, BootPlatformPowerOff, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CutOff" : "Finished"; });
 
 TEST_F(BootPlatform, OblRebootIdleWithoutAnObjectRunsTheCoreSteps) {
   run([&](eetest::Scenario&) { OblRebootIdle(nullptr); });

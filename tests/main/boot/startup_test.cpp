@@ -12,6 +12,7 @@
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/render/vmem.h"
 #include "main/text/config.h"
 #include "main/text/nu_buffered_log.h"
@@ -61,6 +62,21 @@ void removeCopies(const std::string& root, const std::vector<std::uint8_t>& byte
   for (const fs::path& p : copies) fs::remove(p);
 }
 
+// The installer's shortest way to its end on a root without a hard disk: the drive check's
+// message, OK (tapped until the window has opened), the quit step once the disc is out.
+std::string withoutDrive(const std::string& root) {
+  std::filesystem::remove_all(root + "/hdd0");
+  return root;
+}
+void quitInstaller(Console& c) {
+  std::string error;
+  EXPECT_TRUE(c.pads.loadScript("at 0 plug\nat 120 tap cross\nat 160 tap cross\nat 200 tap cross\n", &error))
+      << error;
+  c.scenario.kernel().addVSyncHandler([](u64 field) {
+    if (field == 100) console::cdvd::removeDisc();
+  });
+}
+
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -70,11 +86,13 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 TEST(Startup, InstallerBootRunsTheStepsAndTheShutdownInTheirOrder) {
   cl::LaunchOptions o;
   o.boot = cl::BootMode::installer;
-  Console c(makeRoot(rootDir("installer")), o);
+  Console c(withoutDrive(makeRoot(rootDir("installer"))), o);
+  quitInstaller(c);
   ee::RunResult r = c.run([] { runMain(); });
   EXPECT_EQ(r.reason, ee::RunResult::stopped);
   EXPECT_EQ(trace(), join({kHardInit, kBootCommon, {"Load MENU.RMP"}, kInstallerSet,
-                           {"boot done", "InstallerMain", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
+                           {"boot done", "InstallerMain", "installer: HDDERRORLOAD", "installer: HDDERROR",
+                            "installer: STARTQUIT", "VmExit", "EndTextInputThread", "NT_SYS_BASE::End", "DuEnd",
                             "NuConfigUninit"},
                            kExitTail,
                            {"fileSystemUninit", "restore priority", "sceCdPowerOff"}}));
@@ -426,7 +444,8 @@ TEST(Startup, ExceptionHandlersOnlyOnARetailConsole) {
     o.boot = cl::BootMode::installer;
     ee::KernelConfig kc;
     kc.devMachine = dev;
-    Console c(makeRoot(rootDir("exceptions")), o, kc);
+    Console c(withoutDrive(makeRoot(rootDir("exceptions"))), o, kc);
+    quitInstaller(c);
     c.run([] { runMain(); });
     EXPECT_EQ(count(trace(), "SetDebugHandler"), dev ? 0 : 1) << dev;
     EXPECT_EQ(count(trace(), "InstallerMain"), 1) << dev;
@@ -442,7 +461,8 @@ TEST(Startup, DiscTypeSetsTheMediaModeOnlyForCdAndDvd) {
                  Case{SCECdPS2DVD, SCECdDVD}, Case{SCECdNODISC, 0}}) {
     cl::LaunchOptions o;
     o.boot = cl::BootMode::installer;
-    Console c(makeRoot(rootDir("disc")), o);
+    Console c(withoutDrive(makeRoot(rootDir("disc"))), o);
+    quitInstaller(c);
     if (k.type == SCECdNODISC) {
       console::cdvd::removeDisc();
     } else {
@@ -508,6 +528,32 @@ TEST(Startup, TheExceptionScreenShowsTheTypeAndAddresses) {
   for (const char* line : {"Type: Address error exception (store)", "PC: 1234", "BVA: dead",
                            "BPA: beef", "GPR: 70000000"})
     EXPECT_NE(drawn.find(line), std::string::npos) << line << "\n" << drawn;
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST(Startup, TheDataFileKeysComeFromTheSettingsAndAreNeverLogged) {
+  cl::LaunchOptions o;
+  o.boot = cl::BootMode::installer;
+  o.settings["vulgar-dic-key"] = "0123456789abcdef";
+  o.settings["env-file-key"] = "FEDCBA9876543210";
+  o.settings["error-text-key"] = "0123";  // too short: noted, not set
+  eetest::LogCapture log;
+  Console c(withoutDrive(makeRoot(rootDir("datakeys"))), o);
+  quitInstaller(c);
+  c.run([] { runMain(); });
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_VULGAR));
+  EXPECT_TRUE(kvOrbilaneHasDataKey(KV_DATA_KEY_ENVIRONMENT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_ERROR_TEXT));
+  EXPECT_FALSE(kvOrbilaneHasDataKey(KV_DATA_KEY_OPTION));
+  EXPECT_NE(log.lines().find("setting error-text-key needs 16 hexadecimal digits\n"), std::string::npos) << log.lines();
+  for (const char* secret : {"0123456789abcdef", "FEDCBA9876543210", "0123\n"})
+    EXPECT_EQ((log.tty() + log.lines()).find(secret), std::string::npos) << secret;
+  kvOrbilanePlatformDataReset();
 }
 
 }  // namespace

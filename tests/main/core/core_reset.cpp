@@ -1,7 +1,8 @@
 // The core's globals: the application record, the kernel settings, the diagnostic flags, the
-// resource list and load tasks and their file access.
+// resource list and load tasks and their file access, the host debug link.
 #include "main/core/app.h"
 #include "main/core/diag.h"
+#include "main/core/host_link.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
 #include "main/core/resource.h"
@@ -23,6 +24,7 @@ void resetCore() {
   QeHandleResource::disable_handle_resource = 0;
   QeResSetDataFileAccess({});
   QeLoadResourceTask::SetFileAccess({});
+  QeHostLinkReset();
 }
 
 const tzvmtest::ResetRegistrar coreReset("main/core", 14, resetCore);

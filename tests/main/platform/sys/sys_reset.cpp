@@ -1,6 +1,8 @@
 // The platform library's open files, its timer, whose alarm lived in a previous console's
-// kernel, and its character-code tables, which lay in that console's memory.
+// kernel, its character-code tables, which lay in that console's memory, and its data files' keys and
+// contents.
 #include "main/platform/sys/kv_charcode.h"
+#include "main/platform/sys/kv_platform_data.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/platform/sys/sys.h"
 #include "tests/support/reset.h"
@@ -11,6 +13,7 @@ void resetPlatformSys() {
   kvFileResetAll();
   kvTimerForget();
   kvCharCodeReset();
+  kvOrbilanePlatformDataReset();
 }
 
 const tzvmtest::ResetRegistrar platformSysReset("main/platform/sys", 12, resetPlatformSys);

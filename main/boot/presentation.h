@@ -1,0 +1,132 @@
+// The presentation pieces of the installer's and the platform-return screens: the full-screen
+// frame picture, the animated cursor, the still-picture movie, the credits roll with its
+// script font, the slide show, the opening movie and its credits (minimal until the frame,
+// cursor and movie pieces, the credits and slide show and the opening movie are built: each
+// piece keeps the state its owner reads, finishes what it is asked at once and draws nothing;
+// docs/installer.md). Each lives in the element heap, with the application that owns it.
+#pragma once
+
+#include "console/ee/types.h"
+#include "main/core/mcb.h"
+
+class NuInstallerCursor : public QeObject {
+ public:
+  virtual ~NuInstallerCursor() = default;
+  void loadData() { m_bLoaded = 1; }
+  u8 isLoaded() { return m_bLoaded; }
+  void unloadData() { m_bLoaded = 0; }
+
+  u8 m_bLoaded = 0;
+  u8 m_timer = 0;
+};
+
+class NuFrame : public QeWorkObject {
+ public:
+  static const QeRuntimeClass classNuFrame;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  virtual ~NuFrame() = default;
+
+  int loadShape(int shapeNum);
+  int unloadShape();
+  void fade(u32 degree);
+  void fadein(u32 degree, u32 max);
+  void reset();
+  bool isFadeDone() const { return m_fadingValue == 0; }
+  bool isFadeinDone() const { return m_fadingValue == static_cast<s32>(m_max); }
+  void onDraw(int alpha);
+  void onDrawCursor(int n, int cursorPos, NuInstallerCursor* cursor);
+
+  s32 m_fadingValue = 128;
+  u8 m_isFadeOn = 0, m_isFadeInOn = 0;
+  u32 m_degree = 0, m_max = 128;
+  s32 m_shapeNum = -1;
+  u8 m_justChanged = 0;
+  s32 m_page = 0;
+};
+
+class NuMovie : public QeWorkObject {
+ public:
+  static const QeRuntimeClass classNuMovie;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  virtual ~NuMovie() = default;
+
+  int startLoadMovie(int movieNum, int x, int y);
+  int isMovieLoaded() { return 1; }
+  int isLoadingMovie() { return 0; }
+  void onDraw();
+
+  s32 m_movieNum = -1;
+  u8 m_bLoading = 0, m_hasMovie = 0;
+  s32 m_x = 0, m_y = 0;
+  u32 m_fadeValue = 0, m_difference = 0, m_max = 128;
+};
+
+class NuScriptFont {
+ public:
+  virtual ~NuScriptFont() = default;
+  int drawString(int x, int y, const char* string, u32 color);
+  int drawStringBackward(int x, int y, const char* string, u32 color);
+  int uninit() { return 1; }
+};
+
+class NuCredits : public QeWorkObject {
+ public:
+  static const QeRuntimeClass classNuCredits;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  virtual ~NuCredits() = default;
+  int init() { return 1; }
+  int onIdle() { return 1; }
+  int onDraw() { return 1; }
+  int uninit() { return 1; }
+
+  NuScriptFont m_scriptFont;
+  u8 m_isDone = 0;
+};
+
+class NuSlideShow : public QeWorkObject {
+ public:
+  static const QeRuntimeClass classNuSlideShow;
+  const QeRuntimeClass* GetRuntimeClass() const override;
+  static constexpr int kSlides = 38;
+  virtual ~NuSlideShow() = default;
+
+  int requestLoadNext();
+  int isLoadDone();
+  void switchNext();
+  void trayCheck() {}
+  u8 isTrayOpen() const { return m_isTrayOpen; }
+  void onIdle() {}
+  void onDraw() {}
+
+  s32 m_current = -1;
+  u8 m_isDone = 0, m_isReading = 0, m_isTrayOpen = 0;
+};
+
+enum NU_MOVIESOUND : int { NU_MOVIESOUND_AC3 = 0, NU_MOVIESOUND_STEREO = 1, NU_MOVIESOUND_MONO = 2 };
+
+class NuOpeningMovie : public QeObject {
+ public:
+  virtual ~NuOpeningMovie() = default;
+  void initMovie() {}
+  void onDraw() {}
+  void startFade() {}
+  int canEnd() { return 1; }
+  int isDone() { return 1; }
+  void uninitMovie() {}
+  void restoreFrameBuffer() {}
+
+  NU_MOVIESOUND m_sound = NU_MOVIESOUND_STEREO;
+};
+
+enum NU_MOVIECREDITS : int { NU_MOVIECREDITS_UNINIT = 0, NU_MOVIECREDITS_PLAYING = 1, NU_MOVIECREDITS_DONE = 2 };
+
+class NuMovieCredits : public QeObject {
+ public:
+  virtual ~NuMovieCredits() = default;
+  void init() { m_status = NU_MOVIECREDITS_DONE; }
+  void onIdle() {}
+  void onDraw() {}
+  NU_MOVIECREDITS getStatus() const { return m_status; }
+
+  NU_MOVIECREDITS m_status = NU_MOVIECREDITS_UNINIT;
+};

@@ -1,0 +1,304 @@
+// The installer boot of the whole program on the stepped clock: the sample's source on the
+// disc or the host installs the game onto a fresh hard disk, and the next game boot plays
+// from it; the tray opened mid-stream brings the retry warning and the installation goes on
+// once it closes; a cancel, a write fault and the power button leave no partition; an
+// existing installation asks its questions; a drive too small or none shows its message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/io/io.h"
+#include "tests/e2e/peers.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+#include "tests/e2e/step_log.h"
+#include "tests/temp_dir.h"
+#include "tools/datapack/installer_source.h"
+#include "tools/mkdata/sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPartition = "PP.QRUU-58024.0001.TZVM";  // the second region's, as the sample runs
+// The title takes a key once it shows; OK on its menu's first row starts the way to the
+// installation, which begins about 200 fields later.
+constexpr int kTitleKey = 150, kMenuOk = 220;
+// The installation window's cancel button, the yes/no and OK windows take keys once they have
+// opened, about 25 frames after they were asked for.
+constexpr int kPadding = 16 << 20;  // a second set that streams for about three seconds of the disc
+
+struct Install {
+  fs::path dir, root;
+  Install(const std::string& name, mkdata::Options o) {
+    dir = testtemp::path("e2e_installer_" + name);
+    fs::remove_all(dir);
+    root = dir / "root";
+    std::string error;
+    EXPECT_TRUE(mkdata::writeInstallation(root, o, &error)) << error;
+  }
+  static mkdata::Options fresh(std::uint32_t padding = 0) {
+    mkdata::Options o;
+    o.gamePartitions = false;
+    o.secondSetPadding = padding;
+    return o;
+  }
+  e2e::Outcome run(const std::string& medium, const std::string& script, int frames,
+                   std::vector<std::string> extra = {}) const {
+    std::ofstream(dir / "input.txt") << "at 0 plug\n" << script;
+    std::vector<std::string> args = {"--root", root.string(), "--settings", (root / mkdata::kSettingsFile).string(),
+                                     "--clock", "stepped", "--headless", "--boot", "installer", "--install-from",
+                                     medium, "--frames", std::to_string(frames), "--log", (dir / "log.txt").string(),
+                                     "--input", (dir / "input.txt").string(), "--exit-file",
+                                     (dir / "exit.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"--", mkdata::kPlatformArgument});
+    return e2e::runProgram(args);
+  }
+  e2e::Log log() const { return e2e::readLog(dir / "log.txt"); }
+  fs::path partition() const { return root / "hdd0" / kPartition; }
+  fs::path installed(const std::string& rel) const { return partition() / "pfs" / rel; }
+  std::vector<std::uint8_t> bytes(const fs::path& p) const { return e2e::readFileBytes(p); }
+};
+
+std::string at(int field, const std::string& what) { return "at " + std::to_string(field) + " " + what + "\n"; }
+
+// To the installation: a key on the title, OK on its first row.
+std::string toInstall() { return at(kTitleKey, "tap cross") + at(kMenuOk, "tap cross"); }
+
+// The log's installer screens in their order.
+std::vector<std::string> screens(const e2e::Log& log) { return log.starting("installer: "); }
+
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Every file below `a` has its twin below `b`, and no more.
+void expectSameTree(const fs::path& a, const fs::path& b) {
+  std::size_t files = 0;
+  for (auto& e : fs::recursive_directory_iterator(a)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const fs::path rel = fs::relative(e.path(), a);
+    ASSERT_TRUE(fs::exists(b / rel)) << rel;
+    EXPECT_EQ(e2e::readFileBytes(e.path()), e2e::readFileBytes(b / rel)) << rel;
+  }
+  std::size_t twins = 0;
+  for (auto& e : fs::recursive_directory_iterator(b)) twins += e.is_regular_file();
+  EXPECT_EQ(files, twins) << b;
+  EXPECT_GT(files, 0u);
+}
+
+// The partition opens with the sample's password only.
+void expectPassworded(const Install& in) {
+  console::io::setRoot(in.root.string());
+  const std::string good = std::string("hdd0:") + kPartition + "," + mkdata::kSamplePartitionPassword;
+  const std::string bad = std::string("hdd0:") + kPartition + ",otherpwd";
+  EXPECT_EQ(sceMount("pfs0:", bad.c_str(), 0, nullptr, 0), -SCE_EACCES);
+  EXPECT_EQ(sceMount("pfs0:", good.c_str(), 0, nullptr, 0), 0);
+  EXPECT_EQ(sceUmount("pfs0:"), 0);
+  console::io::reset();
+}
+
+TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromIt) {
+  for (const char* medium : {"dvd", "host"}) {
+    SCOPED_TRACE(medium);
+    Install in(std::string("fresh_") + medium, Install::fresh());
+    // OK on the result, then the disc comes out and the installer ends by itself.
+    auto o = in.run(medium, toInstall() + at(500, "disc remove") + at(520, "tap cross"), 2000);
+    ASSERT_EQ(o.status, 0) << o.output;
+    const e2e::Log log = in.log();
+    const auto s = screens(log);
+    EXPECT_TRUE(has(s, "installer: INSTALLING") && has(s, "installer: DONE") && has(s, "installer: STARTQUIT"))
+        << e2e::readText(in.dir / "log.txt");
+    EXPECT_FALSE(has(s, "installer: PREINSTALLED")) << "a fresh installation asks nothing";
+    EXPECT_GE(log.fieldOf("VmExit"), log.fieldOf("installer: STARTQUIT"));
+    EXPECT_LT(log.fieldOf("VmExit"), 2000) << "it ended once the disc was out";
+    EXPECT_EQ(e2e::readText(in.dir / "exit.txt"), "0\n\n");
+
+    // The partition: 8 pieces of 1 GiB, formatted with 64 KiB zones, the password's.
+    const std::string inf = e2e::readText(in.partition() / "partition.inf");
+    std::size_t pieces = 0;
+    for (std::size_t p = 0; (p = inf.find("piece=2097152\n", p)) != std::string::npos; ++p) ++pieces;
+    EXPECT_EQ(pieces, 8u) << inf;
+    EXPECT_NE(inf.find("formatted=1\nzone=65536\n"), std::string::npos) << inf;
+    expectPassworded(in);
+
+    // The first set as the pre-installed partition has it, byte for byte.
+    Install installed(std::string("preinstalled_") + medium, mkdata::Options{});
+    const fs::path pre = installed.root / "hdd0" / kPartition / "pfs/image/tzvm";
+    expectSameTree(pre / "ROM", in.installed("image/tzvm/ROM"));
+    for (const char* t : {"FTABLE.DAT", "VTABLE.DAT"})
+      EXPECT_EQ(in.bytes(pre / t), in.bytes(in.installed(std::string("image/tzvm/") + t))) << t;
+    // The rest of the source where it belongs.
+    const fs::path disc = in.root / "cdrom0", data = disc / "DATA";
+    EXPECT_EQ(in.bytes(in.installed("config.sys")), in.bytes(disc / "HDD.SYS"));
+    EXPECT_EQ(in.bytes(in.installed("patch.ver")), in.bytes(data / "PATCH.VER"));
+    EXPECT_EQ(in.bytes(in.installed("oblkey.dat")), in.bytes(disc / "OBLKEY.DAT"));
+    const fs::path platform = in.root / "hdd0" / mkdata::kPlatformPartition / "pfs/tmp";
+    EXPECT_EQ(in.bytes(in.installed("image/tzvm/prog/ps2/tzvm_obl.pex.enc")), in.bytes(platform / "TZVM_OBL.ENC"));
+    EXPECT_EQ(in.bytes(in.installed("image/tzvm/prog/ps2/rozeva.enc")), in.bytes(platform / "ROZEVA.ENC"));
+    for (const char* t : {"STABLE.DAT", "ROM2/FTABLE2.DAT", "ROM2/VTABLE2.DAT", "ROM2/STABLE2.DAT"}) {
+      std::string src = t;
+      if (src.rfind("ROM2/", 0) == 0) src = src.substr(5);
+      EXPECT_EQ(in.bytes(in.installed(std::string("image/tzvm/") + t)), in.bytes(data / src)) << t;
+    }
+    for (int n : mkdata::kSecondSetNumbers) {
+      const std::string rel = "image/tzvm/ROM2/0/" + std::to_string(n) + ".DAT";
+      EXPECT_EQ(e2e::readText(in.installed(rel)), "the second set's file " + std::to_string(n) + "\n") << rel;
+    }
+    EXPECT_TRUE(fs::is_directory(in.installed("image/tzvm/TEMP")));
+    EXPECT_TRUE(fs::exists(in.installed("image/tzvm/readme.txt")));
+    EXPECT_TRUE(fs::exists(in.installed("image/tzvm/SYS/install.txt")));
+    EXPECT_TRUE(fs::exists(in.installed("image/tzvm/ROM2/readme.txt")));
+    // The attribute area: the icon, rounded up to whole 512-byte sectors.
+    std::vector<std::uint8_t> icon = in.bytes(in.root / (std::string(medium) == "dvd" ? "cdrom0" : mkdata::kInstallerSourceHost) / "ICON.DAT");
+    std::vector<std::uint8_t> attr = in.bytes(in.partition() / "attr.bin");
+    ASSERT_EQ(attr.size(), (icon.size() + 511) / 512 * 512);
+    EXPECT_TRUE(std::equal(icon.begin(), icon.end(), attr.begin()));
+    // The platform's registry names the partition as content 1.
+    std::vector<std::uint8_t> reg = in.bytes(in.root / "hdd0" / mkdata::kPlatformPartition / "pfs/pub/all/install.inf");
+    ASSERT_GE(reg.size(), 2048u + 8 + sizeof kPartition);
+    const std::size_t record = static_cast<std::size_t>(reg[2] | reg[3] << 8) * 8;
+    ASSERT_LT(record + 8, reg.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&reg[record + 8])), kPartition);
+
+    // The next game boot reads its data from the partition and plays.
+    const fs::path gameLog = in.dir / "game_log.txt";
+    auto g = e2e::runOnSample(in.root, {"--real-boot", "on", "--frames", std::to_string(e2e::kZoneField + 60), "--log",
+                                        gameLog.string()});
+    EXPECT_EQ(g.status, 0) << g.output;
+    EXPECT_GE(e2e::readLog(gameLog).fieldOf("zone"), 0) << e2e::readText(gameLog);
+  }
+}
+
+// The tray opened while the second set streams: the thread repeats the read, the warning shows
+// once the condition has lasted 40 frames, and with the tray closed the set is read again from
+// where it stopped and the installation finishes with the same bytes.
+TEST(Installer, TheTrayOpenedMidStreamWarnsAfterFortyFramesAndClosedItGoesOn) {
+  Install in("retry", Install::fresh(kPadding));
+  constexpr int kOpen = 480, kClose = 680;
+  auto o = in.run("dvd",
+                  toInstall() + at(kOpen, "tray open") + at(kClose, "tray close") + at(1000, "tap cross") +
+                      at(1040, "disc remove"),
+                  2400);
+  ASSERT_EQ(o.status, 0) << o.output;
+  const e2e::Log log = in.log();
+  const long warning = log.fieldOf("installer: retry warning"), over = log.fieldOf("installer: retry warning over");
+  ASSERT_GE(warning, 0) << e2e::readText(in.dir / "log.txt");
+  EXPECT_GE(warning, kOpen + 2 * 40) << "40 frames of the condition first";
+  EXPECT_LT(warning, kClose);
+  EXPECT_GE(over, kClose);
+  EXPECT_LT(log.fieldOf("installer: INSTALLING"), kOpen);
+  EXPECT_GT(log.fieldOf("installer: DONE"), over);
+  // The padding file spans chunks and the retry; it is whole.
+  const fs::path padded = in.installed("image/tzvm/ROM2/0/" + std::to_string(mkdata::kSecondSetPaddingNumber) + ".DAT");
+  std::vector<std::uint8_t> want(kPadding);
+  for (std::size_t i = 0; i < want.size(); ++i) want[i] = static_cast<std::uint8_t>(i * 7 + i / 2048);
+  EXPECT_TRUE(in.bytes(padded) == want);
+  EXPECT_TRUE(fs::exists(in.installed("config.sys")));
+}
+
+// Ways an installation ends without one: the cancel button and yes, a write the hard disk
+// refuses, the power button. The partition is gone afterwards each time.
+TEST(Installer, ACancelAWriteFaultAndThePowerButtonLeaveNoPartition) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> extra;
+    int frames;
+    std::vector<std::string> way;  // the screens on the way to the end, in their order
+  };
+  const Case cases[] = {
+      {"cancel",
+       toInstall() + at(500, "tap cross") + at(580, "tap left") + at(600, "tap cross") + at(800, "tap cross") +
+           at(840, "disc remove"),
+       {},
+       2400,
+       {"installer: CANCELCHECK", "installer: CANCELLING", "installer: CANCEL", "installer: STARTQUIT"}},
+      {"writefault", toInstall() + at(700, "tap cross") + at(740, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
+       2400, {"installer: INSTALLERROR", "installer: STARTQUIT"}},
+      {"poweroff", toInstall(), {}, 500, {"installer: POWEROFFSTART"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install in(std::string("end_") + c.name, Install::fresh(kPadding));
+    auto o = in.run("dvd", c.script, c.frames, c.extra);
+    ASSERT_EQ(o.status, 0) << o.output;
+    const auto s = screens(in.log());
+    auto it = std::find(s.begin(), s.end(), "installer: INSTALLING");
+    EXPECT_NE(it, s.end()) << e2e::readText(in.dir / "log.txt");
+    for (const std::string& w : c.way) {
+      it = std::find(it, s.end(), w);
+      EXPECT_NE(it, s.end()) << w << "\n" << e2e::readText(in.dir / "log.txt");
+    }
+    EXPECT_FALSE(has(s, "installer: DONE"));
+    EXPECT_FALSE(fs::exists(in.partition())) << "no partition is left";
+  }
+}
+
+// An installation already there: the first question (install again?), the second (over the
+// old data?), the final check, then the installation into the existing partition.
+TEST(Installer, AnExistingInstallationAsksAndInstallsOverIt) {
+  Install in("preinstalled", mkdata::Options{});
+  std::ofstream(in.installed("config.sys")) << "an earlier installation\n";
+  const std::string script = toInstall() +
+                             // PREINSTALLED: the cursor on "no"; yes.
+                             at(520, "tap left") + at(540, "tap cross") +
+                             // CLEANINSTALL: the cursor stays on "yes" (install over the old data).
+                             at(620, "tap cross") +
+                             // FINALCHECK: the cursor on "no"; yes.
+                             at(700, "tap left") + at(720, "tap cross") + at(900, "tap cross") + at(940, "disc remove");
+  auto o = in.run("dvd", script, 2400);
+  ASSERT_EQ(o.status, 0) << o.output;
+  const auto s = screens(in.log());
+  const std::vector<std::string> want = {"installer: PREINSTALLED", "installer: CLEANINSTALL", "installer: FINALCHECK",
+                                         "installer: INSTALLMENUSTART", "installer: INSTALLING", "installer: DONE"};
+  auto it = s.begin();
+  for (const std::string& w : want) {
+    it = std::find(it, s.end(), w);
+    EXPECT_NE(it, s.end()) << w << "\n" << e2e::readText(in.dir / "log.txt");
+  }
+  // Installed over the old data: the partition is the sample's own (one piece), its marker the disc's.
+  const std::string inf = e2e::readText(in.partition() / "partition.inf");
+  EXPECT_EQ(inf.find("piece=2097152\npiece="), std::string::npos) << inf;
+  EXPECT_EQ(in.bytes(in.installed("config.sys")), in.bytes(in.root / "cdrom0/HDD.SYS"));
+}
+
+// Without a usable drive the installer shows the check's message and quits after OK, once the
+// disc is out: with it still in, OK asks for it and comes back to the quit step.
+TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> screens;
+  };
+  const std::vector<std::string> check = {"installer: HDDERRORLOAD", "installer: HDDERROR", "installer: STARTQUIT"};
+  const Case cases[] = {
+      {"small", at(200, "tap cross") + at(260, "disc remove") + at(300, "tap cross"),
+       {"installer: HDDERRORLOAD", "installer: HDDERROR", "installer: STARTQUIT", "installer: QUITRETRY",
+        "installer: STARTQUIT"}},
+      {"none", at(180, "disc remove") + at(200, "tap cross"), check},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    SCOPED_TRACE(what);
+    Install in("drive_" + what, Install::fresh());
+    if (what == "none")
+      fs::remove_all(in.root / "hdd0");
+    else
+      std::ofstream(in.root / "hdd0/drive.inf") << "sectors=16000000\n";
+    auto o = in.run("dvd", c.script, 1200);
+    ASSERT_EQ(o.status, 0) << o.output;
+    const e2e::Log log = in.log();
+    EXPECT_EQ(screens(log), c.screens) << e2e::readText(in.dir / "log.txt");
+    EXPECT_LT(log.fieldOf("VmExit"), 1200);
+    EXPECT_FALSE(fs::exists(in.partition()));
+  }
+}
+
+}  // namespace
