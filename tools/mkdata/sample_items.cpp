@@ -81,6 +81,9 @@ ItemRecord record(const Item& i) {
   r.help = i.help;
   r.icon = icon(("i" + std::to_string(i.no)).c_str(), i.colour);
   if (i.no == 2) r.property = 0x8000;  // the charm carries the first property mark
+  // The usable stacks are used on the player; a potion takes 3 units of cast time (60 frames).
+  if (i.kind == 7) r.target = 1;
+  if (i.no == 0x1001) r.castTime = 3;
   if (i.no == 0xFFFF) r.enHelp = i.help;
   if (i.no == 0x3005) {
     r.equipPos = 0x0010;  // the body
