@@ -7,6 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/boot/boot.h"
+#include "main/core/diag.h"
 #include "main/core/resource.h"
 #include "main/effect/effect.h"
 #include "main/files/file_manager.h"
@@ -174,6 +175,10 @@ int MainFlow() {
                   "-net 3 -f -ip %s -port %s -pass %s -print -accunt %s",
                   g_pDuDbAccount->m_ServerIP, g_pDuDbAccount->m_ServerPORT,
                   g_pDuDbAccount->m_Password, g_pDuDbAccount->m_Account);
+    // The account window's line, its password redacted.
+    char shown[sizeof sCommandLine];
+    QeRedactCommandLine(sCommandLine, shown, sizeof shown);
+    LogPrintf("account command:%s\n", shown);
   }
   NtSys.Init();
   int lobbyReturn = 0;
