@@ -1,7 +1,8 @@
 // The item use in the running sample zone: the main menu's items, OK on the potions' row opens
 // the use sub-menu, its use starts the target picking on the player and OK decides: the zone
 // peer's transcript shows ITEM_USE with the potions' slot and the own unique number, the cast
-// bar opens and the peer's answer leaves the stack one lower in the inventory's list.
+// bar opens and the peer's answer leaves the stack one lower in the inventory's list. Two rows
+// rearranged by hand keep their order through the log-out into the next run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +72,50 @@ TEST(ItemUse, APotionUsedOnThePlayerGoesToThePeerWithTheCastBarAndTheStackGoesDo
   // And the inventory's list shows the stack one lower.
   const std::string usable = "80409090";
   EXPECT_NE(after(log, " 1001*11:" + usable, sub), std::string::npos) << log.substr(sub, 4000);
+}
+
+// Rearranging by hand: the sort window (triangle), its rearrange button, OK on the stones' row
+// and on the charm's swaps the two rows; the log-out saves the order in is.dat and the next run
+// on the same installation lists the inventory in that order.
+TEST(ItemUse, TwoRowsRearrangedStaySoInTheNextRun) {
+  const fs::path dir = testtemp::path("e2e_item_rearrange");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  const int menuOpen = 560, itemsOpen = menuOpen + 160;
+  const std::string toItems = "at 0 plug\n"
+                              "at " + e2e::zoneAt(menuOpen) + " tap square\n"
+                              "at +20 tap up\n"
+                              "at +20 tap up\n"
+                              "at +20 tap up\n"
+                              "at +20 tap down\n"
+                              "at +20 tap down\n"
+                              "at +20 tap down\n"
+                              "at " + e2e::zoneAt(itemsOpen) + " tap cross\n";
+  std::ofstream(dir / "input1.txt") << toItems + "at +40 tap triangle\n"
+                                                 "at +20 tap down\n"
+                                                 "at +20 tap cross\n"
+                                                 "at +30 tap cross\n"
+                                                 "at +20 tap down\n"
+                                                 "at +20 tap cross\n";
+  std::ofstream(dir / "input2.txt") << toItems;
+  const std::string normal = "80808080";
+  const std::string swapped = "item list 0: 2*1:" + normal + " 1*12:" + normal + " ";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string log = "log" + std::to_string(run) + ".txt";
+    const e2e::Outcome o = e2e::runOnSample(
+        root,
+        {"--log", (dir / log).string(), "--frames", e2e::zoneAt(1500), "--input",
+         (dir / ("input" + std::to_string(run) + ".txt")).string()},
+        {}, e2e::ZoneScript::stay, "at 21000 logout logout\n");
+    ASSERT_EQ(o.status, 0) << o.output;
+    const std::string text = e2e::readText(dir / log);
+    const std::size_t inventory = text.find("window open: menu    inventor");
+    ASSERT_NE(inventory, std::string::npos) << e2e::windowNotes(text);
+    EXPECT_NE(text.find(swapped, inventory), std::string::npos) << text.substr(inventory, 4000);
+  }
 }
 
 }  // namespace e2e_item_use
