@@ -169,7 +169,11 @@ int MainFlow() {
   sa_task_start();
   EfInit();
   const bool accountOpened = openSelfEnding(kDuDbAccountMenuId, g_pDuDbAccount);
+  // The frame hands window keys out only once the game plays: the account window takes them
+  // while it waits.
+  MainIdleMenuKeys(true);
   while (accountOpened && g_pDuDbAccount && !g_pDuDbAccount->m_IsEnd) MainIdle();
+  MainIdleMenuKeys(false);
   if (g_pDuDbAccount) {
     std::snprintf(sCommandLine, sizeof sCommandLine,
                   "-net 3 -f -ip %s -port %s -pass %s -print -accunt %s",
@@ -178,7 +182,7 @@ int MainFlow() {
     // The account window's line, its password redacted.
     char shown[sizeof sCommandLine];
     QeRedactCommandLine(sCommandLine, shown, sizeof shown);
-    LogPrintf("account command:%s\n", shown);
+    QeHostNote("account command:%s\n", shown);
   }
   NtSys.Init();
   int lobbyReturn = 0;
