@@ -24,24 +24,35 @@ std::size_t after(const std::string& text, const std::string& what, std::size_t 
   return from == std::string::npos ? std::string::npos : text.find(what, from);
 }
 
-TEST(ItemUse, APotionUsedOnThePlayerGoesToThePeerWithTheCastBarAndTheStackGoesDown) {
-  const fs::path dir = testtemp::path("e2e_item_use");
+// A fresh sample installation in the test's directory `name`; its directory.
+fs::path installation(const char* name) {
+  const fs::path dir = testtemp::path(name);
   fs::remove_all(dir);
-  const fs::path root = dir / "root";
   std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  // Once the opening event is over: the main menu, its fourth button (items); two rows down to
-  // the potions, OK (the use sub-menu), OK on use (the target picking on the player), OK.
-  const int menuOpen = 560, itemsOpen = menuOpen + 160;
-  const std::string input = "at 0 plug\n"
-                            "at " + e2e::zoneAt(menuOpen) + " tap square\n"
-                            "at +20 tap up\n"
-                            "at +20 tap up\n"
-                            "at +20 tap up\n"
-                            "at +20 tap down\n"
-                            "at +20 tap down\n"
-                            "at +20 tap down\n"
-                            "at " + e2e::zoneAt(itemsOpen) + " tap cross\n"
+  EXPECT_TRUE(mkdata::writeInstallation(dir / "root", {}, &error)) << error;
+  return dir;
+}
+
+// Once the opening event is over: the main menu, its fourth button (items).
+constexpr int kMenuOpen = 560, kItemsOpen = kMenuOpen + 160;
+std::string toItems() {
+  return "at 0 plug\n"
+         "at " + e2e::zoneAt(kMenuOpen) + " tap square\n"
+         "at +20 tap up\n"
+         "at +20 tap up\n"
+         "at +20 tap up\n"
+         "at +20 tap down\n"
+         "at +20 tap down\n"
+         "at +20 tap down\n"
+         "at " + e2e::zoneAt(kItemsOpen) + " tap cross\n";
+}
+
+TEST(ItemUse, APotionUsedOnThePlayerGoesToThePeerWithTheCastBarAndTheStackGoesDown) {
+  const fs::path dir = installation("e2e_item_use");
+  const fs::path root = dir / "root";
+  // Two rows down to the potions, OK (the use sub-menu), OK on use (the target picking on the
+  // player), OK.
+  const std::string input = toItems() +
                             "at +40 tap down\n"
                             "at +20 tap down\n"
                             "at +30 tap cross\n"
@@ -78,21 +89,9 @@ TEST(ItemUse, APotionUsedOnThePlayerGoesToThePeerWithTheCastBarAndTheStackGoesDo
 // and on the charm's swaps the two rows; the log-out saves the order in is.dat and the next run
 // on the same installation lists the inventory in that order.
 TEST(ItemUse, TwoRowsRearrangedStaySoInTheNextRun) {
-  const fs::path dir = testtemp::path("e2e_item_rearrange");
-  fs::remove_all(dir);
+  const fs::path dir = installation("e2e_item_rearrange");
   const fs::path root = dir / "root";
-  std::string error;
-  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  const int menuOpen = 560, itemsOpen = menuOpen + 160;
-  const std::string toItems = "at 0 plug\n"
-                              "at " + e2e::zoneAt(menuOpen) + " tap square\n"
-                              "at +20 tap up\n"
-                              "at +20 tap up\n"
-                              "at +20 tap up\n"
-                              "at +20 tap down\n"
-                              "at +20 tap down\n"
-                              "at +20 tap down\n"
-                              "at " + e2e::zoneAt(itemsOpen) + " tap cross\n";
+  const std::string toItems = e2e_item_use::toItems();
   std::ofstream(dir / "input1.txt") << toItems + "at +40 tap triangle\n"
                                                  "at +20 tap down\n"
                                                  "at +20 tap cross\n"

@@ -639,20 +639,16 @@ Bytes itemUse(u8 place) {
   b[10] = place;  // PropertyItemIndex (byte 14 of the record)
   return b;
 }
-Bytes itemDump(u8 category, u8 place, u32 count) {
-  Bytes b(8, 0);
+// ITEM_DUMP and ITEM_MOVE: the quantity, then four bytes (the category and place; the two
+// categories and the two places).
+Bytes countAnd(u32 count, Bytes four) {
+  Bytes b(4, 0);
   le::store32(&b[0], count);
-  b[4] = category;
-  b[5] = place;
+  b.insert(b.end(), four.begin(), four.end());
   return b;
 }
-Bytes itemMove(u8 from, u8 to, u32 count) {
-  Bytes b(8, 0);
-  le::store32(&b[0], count);
-  b[6] = from;
-  b[7] = to;
-  return b;
-}
+Bytes itemDump(u8 category, u8 place, u32 count) { return countAnd(count, {category, place, 0, 0}); }
+Bytes itemMove(u8 from, u8 to, u32 count) { return countAnd(count, {0, 0, from, to}); }
 
 // (place, item, quantity) of the ITEM_LIST records of the inventory the client got.
 using Slot = std::tuple<int, int, int>;

@@ -154,15 +154,7 @@ TEST(MainMenu, TradeByTargetKind) {
     EXPECT_EQ(g_pDuMenuWind->DoTrade(monster), 0);
     EXPECT_EQ(g_pDuTrade->m_InvalidShown, 1);
     // The own character and the guide with their actors, 3 units apart (near enough).
-    auto withActor = [](u16 index, u32 unique, float x) {
-      auto* b = new VmAtelBuff;
-      b->id = {index, unique};
-      b->actp = new VmActor;
-      b->actp->atel_work = b;
-      b->actp->pos[0] = x;
-      ActerBuffPtr[index] = b;
-      return b;
-    };
+    auto withActor = itemwindows::putCharacter;
     withActor(0x400, 0x1000, 0.0f);
     w.items->zone().ActIndex = 0x400;
     w.items->zone().UniqueNo = 0x1000;

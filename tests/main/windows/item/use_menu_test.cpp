@@ -80,6 +80,17 @@ CDuMenuCtrlData* subMenu(World& w, int slot) {
   return w.active(kItemUseMenuId);
 }
 
+// OK on the use button of a slot's sub-menu, and three frames; false without the sub-menu.
+bool pressUse(World& w, int slot) {
+  CDuMenuCtrlData* m = subMenu(w, slot);
+  if (!m) return false;
+  m->SetCursol(RoWndItemUse::kButtonUse, 0);
+  w.sounds.clear();
+  m->OnKeyDown(5);
+  w.frame(3);
+  return true;
+}
+
 std::vector<Sent> sentOf(World& w, unsigned command) {
   std::vector<Sent> out;
   for (Sent& s : w.items->sent())
@@ -168,11 +179,7 @@ TEST(UseSubMenu, UseOnAPickedTargetAndAnItemReplacedMeanwhile) {
     itemwindows::withWindows([&](World& w) {
       fill(w);
       Own own(w);
-      CDuMenuCtrlData* m = subMenu(w, 3);
-      ASSERT_NE(m, nullptr);
-      m->SetCursol(RoWndItemUse::kButtonUse, 0);
-      m->OnKeyDown(5);
-      w.frame(3);
+      ASSERT_TRUE(pressUse(w, 3));
       EXPECT_FALSE(w.open(kItemUseMenuId));
       EXPECT_FALSE(w.open(kInventoryMenuId)) << "hidden while picking";
       EXPECT_FALSE(w.open(kItemInfoMenuId));
@@ -198,14 +205,10 @@ TEST(UseSubMenu, UseOnAPickedTargetAndAnItemReplacedMeanwhile) {
   }
   itemwindows::withWindows([](World& w) {
     fill(w);  // the fixture's targeting has nobody to pick
-    CDuMenuCtrlData* m = subMenu(w, 3);
-    ASSERT_NE(m, nullptr);
-    m->SetCursol(RoWndItemUse::kButtonUse, 0);
-    m->OnKeyDown(5);
-    w.frame(3);
+    ASSERT_TRUE(pressUse(w, 3));
     EXPECT_FALSE(w.open(kItemUseMenuId));
     EXPECT_TRUE(w.open(kInventoryMenuId)) << "as it was";
-    m = subMenu(w, 3);
+    CDuMenuCtrlData* m = subMenu(w, 3);
     ASSERT_NE(m, nullptr);
     g_pRoWndItemUse->OnKeyDown(6, 0);
     w.frame(3);
@@ -233,12 +236,7 @@ TEST(UseSubMenu, ACrystalOpensTheSynthesisOrBeeps) {
           if (s < 3 || s > 7) w.items->put(0, s, 1, 1);
       w.items->complete();
       w.frame(2);
-      CDuMenuCtrlData* m = subMenu(w, 5);
-      ASSERT_NE(m, nullptr);
-      m->SetCursol(RoWndItemUse::kButtonUse, 0);
-      w.sounds.clear();
-      m->OnKeyDown(5);
-      w.frame(3);
+      ASSERT_TRUE(pressUse(w, 5));
       EXPECT_EQ(w.open(kCombineMenuId), c.opens);
       EXPECT_EQ(w.open(kItemUseMenuId), !c.opens);
       EXPECT_EQ(w.sounds.find('b') != std::string::npos, !c.opens);

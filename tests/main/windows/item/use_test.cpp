@@ -60,15 +60,7 @@ struct Characters {
   }
   Characters(const Characters&) = delete;
   Characters& operator=(const Characters&) = delete;
-  static VmAtelBuff* put(u16 index, u32 unique, float x) {
-    auto* b = new VmAtelBuff;
-    b->id = {index, unique};
-    b->actp = new VmActor;
-    b->actp->atel_work = b;
-    b->actp->pos[0] = x;
-    ActerBuffPtr[index] = b;
-    return b;
-  }
+  static VmAtelBuff* put(u16 index, u32 unique, float x) { return itemwindows::putCharacter(index, unique, x); }
   VmAtelBuff* own = nullptr;
   VmAtelBuff* guide = nullptr;
 };

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event_state.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
@@ -247,6 +249,18 @@ class World {
   u32 savedDebug_ = 0;
   u8 savedEvent_ = 0;
 };
+
+// A character of the zone in ActerBuffPtr[index] with an actor at x on the first axis (the
+// distance rules' fixture); the test deletes it.
+inline VmAtelBuff* putCharacter(u16 index, u32 unique, float x) {
+  auto* b = new VmAtelBuff;
+  b->id = {index, unique};
+  b->actp = new VmActor;
+  b->actp->atel_work = b;
+  b->actp->pos[0] = x;
+  ActerBuffPtr[index] = b;
+  return b;
+}
 
 inline void withWindows(const std::function<void(World&)>& body, bool english = true) {
   uitest::onElementHeapLogged([&] {
