@@ -71,7 +71,8 @@ struct VmMenuShapeFiles {
 VmMenuShapeFiles VmMenuShapeFilesFor(int language);
 // The string file of the language; -1 for a language without one.
 int VmStringFileFor(int language);
-// The pages start-up loads beside page 24: 4 the short zone names and 21 the full ones (text
+// The pages start-up loads beside page 24: 2 the job names (text n names job n; the text
+// commands' job tokens read them), 4 the short zone names and 21 the full ones (text
 // ZoneNo - 100), 5 the area names (text ZoneNo - 100 names a zone; the zone log-in announces
 // it), 7 the error texts (the error dispositions' formats and texts, the message store's error
 // texts), 8 the lobby client's progress texts, 9 the system's answers (the message store's
@@ -81,6 +82,7 @@ int VmStringFileFor(int language);
 // error texts of the dispositions, and the names the message decoder reads, 15 the sixteen
 // compass points and 16 the weather names (20 + 20). Their files by language: 7040 + page
 // (Japanese), 7070 + page (English); -1 for other pages and languages.
+inline constexpr int kStrPageJobs = 2;
 inline constexpr int kStrPageZoneNames = 4;
 inline constexpr int kStrPageArea = 5;
 inline constexpr int kStrPageErrors = 7;

@@ -24,6 +24,7 @@
 #include "main/actor/skeleton_elem.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
+#include "main/commandcalc/commandcalc.h"
 #include "main/core/core.h"
 #include "main/core/kernel_config.h"
 #include "main/core/load_task.h"
@@ -509,10 +510,14 @@ static void installCloth() {
   PaSetClothActorHooks(h);
 }
 
-// "/servmes" fetches the zone server's message of the day in the application's language.
+// The text commands' interpreter and its per-frame step stand above everything they dispatch
+// to; "/servmes" fetches the zone server's message of the day in the application's language.
 static void installCommands() {
   CommandHooks h;
+  h.calc = CommandCalcRun;
+  h.main_loop = CommandMainLoopRun;
   h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
+  h.filter_down = [](bool on) { on ? CommandFilteringOnDown() : CommandFilteringOffDown(); };
   CommandSetHooks(h);
 }
 
@@ -575,19 +580,12 @@ static void installCodecs() {
 static void installMenus() { ObComSetStatusList(CliStatus); }
 
 // The message store's "<ncall>" chime looks the sender up among the server's characters
-// (GetActorByString: the buffer of that name, then its actor) and measures against the
+// (the text commands' GetActorByString: the character of that name, then its actor) and measures against the
 // controlled actor; removing the event texts sets the event machine's message flag, and so do
 // the event windows when they close.
 static void installMessageStore() {
   DuMsgZurHooks h;
-  h.actor_by_name = [](const char* name) -> const void* {
-    if (!name || !name[0]) return nullptr;
-    for (int i = 0; i < kActerBuffNum; ++i) {
-      VmAtelBuff* b = ActerBuffPtr[i];
-      if (b && b->CheckName(name)) return b->actp;
-    }
-    return nullptr;
-  };
+  h.actor_by_name = [](const char* name) -> const void* { return GetActorByString(name); };
   h.control_actor = []() -> const void* { return VmActor::control_actor; };
   h.actor_name = [](const void* actor) -> const char* {
     const VmAtelBuff* b = static_cast<const VmActor*>(actor)->atel_work;

@@ -1,12 +1,14 @@
 // Text entry's hook table: what the text-input engine asks of the window manager, the inline
-// line's window and the software keyboards, and what the completion dictionary asks of the
+// line's window and the software keyboards, what the completion dictionary asks of the
 // item windows (the held items' records, an item's definition) and of the network side's error
-// report.
+// report, and the names the tell partners offer of the main target and the party list.
 #include "main/boot/install.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/text_input.h"
+#include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
+#include "main/windows/social/party.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ bool windowOpen(const char* id) { return g_DuMenuMng.IsDrawWindow(id) != 0; }
 // shower of its own.
 NuTextDisplayField* inlineField() { return nullptr; }
 
+// The tell partners' candidates: the main target's name and the party list's rows.
+const char* targetName() {
+  const CObTarget* t = g_pDuInputCtrl ? &g_pDuInputCtrl->m_MainTarget : nullptr;
+  RoAtelView v;
+  return t && t->m_IsValidTarget && RoAtelRead(t->m_pAtelWork, &v) ? v.name : nullptr;
+}
+const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyList->GetMemberName(row) : nullptr; }
+
 // Minimal until the software keyboards are built: there are none to open or close.
 void openSoftKeyboard(int, NU_INPUTSTEP) {}
 void closeSoftKeyboard(int) {}
@@ -53,5 +63,7 @@ void VmInstallTextInputHooks() {
   h.inline_field = inlineField;
   h.open_soft_keyboard = openSoftKeyboard;
   h.close_soft_keyboard = closeSoftKeyboard;
+  h.target_name = targetName;
+  h.party_member_name = partyMemberName;
   NuTextInputSetHooks(h);
 }

@@ -14,6 +14,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/boot/boot.h"
+#include "main/boot/typed_lines.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
 #include "main/core/load_task.h"
@@ -106,6 +107,7 @@ void MainIdle() {
   QeFntFlush();
   QeReadPad();
   NuKeyboardIdle();
+  VmTypedLinesStep();
   QeIdleMouse();
   QeTrace("9 background");
   LU_SetBgEnv(nullptr);

@@ -16,6 +16,7 @@
 #include "main/boot/install.h"
 #include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
+#include "main/boot/typed_lines.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
 #include "main/core/host_link.h"
@@ -169,7 +170,8 @@ void applyLaunchOptions() {
               {"vulgar-nw-dic-key", KV_DATA_KEY_VULGAR_NW},
               {"error-text-key", KV_DATA_KEY_ERROR_TEXT},
               {"option-file-key", KV_DATA_KEY_OPTION},
-              {"env-file-key", KV_DATA_KEY_ENVIRONMENT}};
+              {"env-file-key", KV_DATA_KEY_ENVIRONMENT},
+              {"mail-pgp-list-key", KV_DATA_KEY_MAIL_PGP}};
   for (const auto& k : keys) {
     u8 key[8];
     const bool given = o.settings.count(k.name) != 0;
@@ -178,6 +180,8 @@ void applyLaunchOptions() {
     kvOrbilaneSetDataKey(k.which, valid ? key : nullptr);
     kvByteZero(key, sizeof key);
   }
+  // Lines decided in the chat line at given fields (the end-to-end runs' typing).
+  VmSetTypedLines(setting("typed-lines"));
 }
 
 void DebugHandlerN(int code, u32 stat, u32 cause, u32 epc, u32 bva, u32 bpa, u32 gpr) {
@@ -343,7 +347,7 @@ namespace {
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
                                  kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
                                  kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
-                                 kStrPageErrorNotes};
+                                 kStrPageErrorNotes, kStrPageJobs};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {

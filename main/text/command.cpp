@@ -1,43 +1,33 @@
 #include "main/text/command.h"
 
-#include <cstring>
-
 #include "main/core/char_id.h"
 #include "main/core/hooks.h"
 
 namespace {
 
-constexpr std::size_t kLineMax = 256;
-char g_last[kLineMax] = {};
-u32 g_count = 0;
 CHAR_ID g_talkLast{};
 u32 g_talkCount = 0;
 CommandHooks g_hooks;
-constexpr u16 kFilterDown = 0x20;
-u16 CommandFilterBits = 0;
 
-const char* hooksGap() { return QeFirstEmptySlot({{"servmes", g_hooks.servmes != nullptr}}); }
-[[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
-
-// Whether the line's first word is `command`.
-bool isCommand(const char* line, const char* command) {
-  const std::size_t n = std::strlen(command);
-  return std::strncmp(line, command, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\t');
+const char* hooksGap() {
+  const CommandHooks start;
+  return QeFirstEmptySlot({{"calc", g_hooks.calc != start.calc},
+                           {"main_loop", g_hooks.main_loop != start.main_loop},
+                           {"servmes", g_hooks.servmes != start.servmes},
+                           {"filter_down", g_hooks.filter_down != start.filter_down}});
 }
+[[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 
 }  // namespace
 
-void CommandCalc(char* line, u8) {
-  if (!line) return;
-  std::strncpy(g_last, line, kLineMax - 1);
-  g_last[kLineMax - 1] = '\0';
-  ++g_count;
-  if (isCommand(line, "/servmes")) g_hooks.servmes();
-}
+int CommandCalc(char* line, unsigned char origin) { return g_hooks.calc(line, origin); }
+
+void CommandMainLoop() { g_hooks.main_loop(); }
+
+void CommandFilterDown(bool on) { g_hooks.filter_down(on); }
 
 void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
-
-void CommandMainLoop() {}
+const CommandHooks& CommandGetHooks() { return g_hooks; }
 
 int servtalk2NPC(CHAR_ID* id) {
   if (id) g_talkLast = *id;
@@ -47,18 +37,7 @@ int servtalk2NPC(CHAR_ID* id) {
 const CHAR_ID* Servtalk2NPCLast() { return &g_talkLast; }
 u32 Servtalk2NPCCount() { return g_talkCount; }
 
-u16 getCommandCalcFilter() { return CommandFilterBits; }
-void setCommandCalcFilter(u16 filterbit) { CommandFilterBits = filterbit; }
-void CommandFilteringOnDown() { CommandFilterBits = static_cast<u16>(CommandFilterBits | kFilterDown); }
-void CommandFilteringOffDown() { CommandFilterBits = static_cast<u16>(CommandFilterBits & ~kFilterDown); }
-
-const char* CommandCalcLastLine() { return g_last; }
-u32 CommandCalcCount() { return g_count; }
-
-void CommandCalcReset() {
-  g_last[0] = '\0';
-  g_count = 0;
+void Servtalk2NPCReset() {
   g_talkLast = CHAR_ID{};
   g_talkCount = 0;
-  CommandFilterBits = 0;
 }

@@ -1,40 +1,50 @@
-// Text commands: the lines the user types that start with "/" (and the lines the game issues
-// as if typed). Minimal until the command interpreter is built: each line is recorded, and
-// "/servmes" asks for the server's message of the day.
+// Text commands: every line the player types and every line the game issues as if typed ends in
+// CommandCalc. The interpreter itself (main/commandcalc) stands above everything it dispatches
+// to, so the components below it reach it through CommandHooks, which start-up installs.
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/core/char_id.h"
 
-// What the commands ask of the components above them; start-up installs it (a hook table).
+// Where the slots start: nothing is interpreted, no step runs, no message of the day is asked
+// for.
+namespace command_default {
+inline int noInterpreter(char*, unsigned char) { return 0; }
+inline void noStep() {}
+inline void noServmes() {}
+inline void noFilter(bool) {}
+}  // namespace command_default
+
+// What the commands ask of the components above them; start-up installs it (VmInstallHooks),
+// and its check names a slot still at its start value.
 struct CommandHooks {
+  // The interpreter: runs one line (CommandCalc's arguments) and gives its result.
+  int (*calc)(char* line, unsigned char origin) = command_default::noInterpreter;
+  // The interpreter's per-frame step.
+  void (*main_loop)() = command_default::noStep;
   // "/servmes": fetch and print the zone server's message of the day.
-  void (*servmes)() = nullptr;
+  void (*servmes)() = command_default::noServmes;
+  // The interpreter's knocked-out filter on or off (CommandFilteringOnDown, ...OffDown).
+  void (*filter_down)(bool on) = command_default::noFilter;
 };
 void CommandSetHooks(const CommandHooks& hooks);
+const CommandHooks& CommandGetHooks();
 
-// Interprets one text-command line exactly as if the user had typed it; `flag` is passed on
-// by the caller's kind of input.
-void CommandCalc(char* line, u8 flag);
-// The last line CommandCalc was given (empty before any), and how many it was given.
-const char* CommandCalcLastLine();
-u32 CommandCalcCount();
+// Interprets one text-command line. `origin` is who issued it: 0 the program (menus, windows,
+// shortcuts, callbacks), 1 the player's chat line, 2 a macro, 3 to 5 a line re-issued after a
+// target choice. The handler's result (negative: the command failed), or 0 when nothing ran.
+int CommandCalc(char* line, unsigned char origin);
+// The commands' per-frame step (the zone session runs it once a frame).
+void CommandMainLoop();
+// The knocked-out window turns the commands' knocked-out filter on as it opens and off as it
+// closes.
+void CommandFilterDown(bool on);
+
 // Asks the server to talk with a non-player character (after the target, distance and state
-// checks); non-zero when the request was sent. Minimal until the command interpreter is built:
+// checks); non-zero when the request was sent. Minimal until the talk command is built:
 // nothing is sent (0); the id is recorded (Servtalk2NPCLast, Servtalk2NPCCount).
 int servtalk2NPC(CHAR_ID* id);
 const CHAR_ID* Servtalk2NPCLast();
 u32 Servtalk2NPCCount();
-// The commands' per-frame step (the zone session runs it once a frame). Minimal until the
-// command interpreter is built: no command waits for a later frame.
-void CommandMainLoop();
-// The commands' filter bits (CommandFilterBits): 0x20 while the character is knocked out (the
-// knocked-out window sets it as it opens and clears it as it closes), 0x40 while it rides.
-// Minimal until the command interpreter is built: the bits are kept; no command is refused by
-// them yet.
-u16 getCommandCalcFilter();
-void setCommandCalcFilter(u16 filterbit);
-void CommandFilteringOnDown();
-void CommandFilteringOffDown();
-// Forgets the record (a new console).
-void CommandCalcReset();
+// Forgets the talk record (a new console).
+void Servtalk2NPCReset();

@@ -62,16 +62,6 @@ void NuMenuDraw::onMenuKeyDispatch() {
 
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
-namespace {
-NuPreParser g_preParser;
-}  // namespace
-NuPreParser* g_nuPreParser = &g_preParser;
-
-void NuPreParser::setDefaultHeader(NU_CMD_INDEX index, const char* name) {
-  m_currentIndex = index;
-  std::snprintf(m_name, sizeof m_name, "%s", name ? name : "");
-}
-
 // ---- the engine's platform form (minimal until the input-method driver is built) ----
 
 NuPs2TextInput* g_nuTextInput = nullptr;
@@ -144,61 +134,3 @@ void NuMenuDrawInit() {
   g_menuDrawHooks.resource_store();
 }
 
-NuAcquaintanceContainer* g_pNuAcqContainer = nullptr;
-
-void NuAcquaintanceContainer::update() {}
-
-int NuAcquaintanceContainer::getCandidates(NuWordEntry* wordList, int wordListLen, const char* key, int keyLen) const {
-  if (!wordList || !key || keyLen <= 0 || keyLen >= 16) return 0;
-  char upper[16] = {};
-  std::memcpy(upper, key, static_cast<size_t>(keyLen));
-  upper[0] = static_cast<char>(upper[0] - 32);
-  int added = 0;
-  for (const auto& name : m_tellPersonBackup) {
-    if (added + 1 >= wordListLen) break;
-    const int len = static_cast<int>(strnlen(name, sizeof name));
-    if (len == 0) continue;
-    if (std::strncmp(name, key, static_cast<size_t>(keyLen)) != 0 && std::strncmp(name, upper, static_cast<size_t>(keyLen)) != 0)
-      continue;
-    bool seen = false;
-    // An entry already added that begins with the name, under the dictionary's case rule.
-    for (int i = 0; i < added && !seen; ++i) seen = wordList[i].compare(name, len) == 0;
-    if (seen) continue;
-    wordList[added++].set(name, len, NU_ID());
-  }
-  return added;
-}
-
-void NuAcquaintanceContainer::setRecvPerson(const char* name) {
-  std::snprintf(m_last, sizeof m_last, "%s", name ? name : "");
-}
-
-const char* NuAcquaintanceContainer::getRecvPerson(int n) const {
-  return n == 0 && m_last[0] ? m_last : nullptr;
-}
-
-namespace {
-constexpr unsigned kAcqVersion = 1;
-static_assert(sizeof(NuAcquaintanceContainer::m_tellPersonBackup) == 128);
-}  // namespace
-
-NuAcquaintanceContainer::NuAcquaintanceContainer() {
-  if (g_pNuUserDataArchive)
-    g_pNuUserDataArchive->registerUserData(kAcqVersion, "acq.dat", &m_tellPersonBackup[0][0],
-                                           sizeof m_tellPersonBackup, loadCallback, this, 1);
-}
-
-NuAcquaintanceContainer::~NuAcquaintanceContainer() {
-  if (g_pNuUserDataArchive) g_pNuUserDataArchive->unregisterUserData(&m_tellPersonBackup[0][0]);
-}
-
-void NuAcquaintanceContainer::loadCallback(NU_LOADRESULT result, void* data) {
-  auto* list = static_cast<NuAcquaintanceContainer*>(data);
-  if (!list) return;
-  list->m_tellPersonBackupNum = 0;
-  if (result != NU_LOADRESULT_LOADED) return;
-  for (auto& name : list->m_tellPersonBackup) {
-    name[sizeof name - 1] = '\0';
-    if (name[0]) ++list->m_tellPersonBackupNum;
-  }
-}

@@ -1,14 +1,16 @@
 // Text entry: the text-input engine (the line being typed, its modes and the client protocol,
 // line editing, word completion and the display string), its platform form and start-up, and
 // the pieces of text entry that start-up, the phase machine and the frame loop call: the
-// thread, the keyboard shortcuts, the menu key dispatch, the chat pre-parser's header and the
-// tell partners. Several of those are minimal until the rest of text entry is built (each says
-// so below).
+// thread, the keyboard shortcuts and the menu key dispatch (the chat pre-parser and the tell
+// partners have headers of their own). Several of those are minimal until the rest of text
+// entry is built (each says so below).
 #pragma once
 
 #include "main/core/mcb.h"
 #include "main/text/config.h"
+#include "main/text/nu_acquaintance.h"
 #include "main/text/nu_keyboard.h"
+#include "main/text/nu_pre_parser.h"
 #include "main/text/nu_user_data.h"
 #include "main/text/phrase_constructor.h"
 #include "main/text/text_input_hooks.h"
@@ -419,76 +421,3 @@ struct NuMenuDrawHooks {
 };
 void NuMenuDrawSetHooks(const NuMenuDrawHooks& hooks);
 
-// The chat mode of the default header put in front of typed lines.
-enum NU_CMD_INDEX : int {
-  NU_CMD_ERROR = 0,
-  NU_CMD_OTHER = 1,
-  NU_CMD_SAY = 2,
-  NU_CMD_LOUD = 3,
-  NU_CMD_TALK = 4,
-  NU_CMD_PARTY = 5,
-  NU_CMD_CHIMELINK = 6,
-  NU_CMD_FEELING = 7,
-  NU_CMD_MESSAGE = 8,
-  NU_CMD_YELL = 9,
-  NU_CMD_WORLDMES = 10,
-};
-
-// The chat pre-parser's default header. Minimal until text entry is built: only the mode and
-// the name given with it are kept (no header text, no saved mode, no line processing); the mode
-// is say until a header is set.
-class NuPreParser {
- public:
-  NU_CMD_INDEX getCommandIndex() const { return m_currentIndex; }
-  // Makes index the default header's mode; name is the partner's name for NU_CMD_TALK (null
-  // otherwise), kept cut to 127 bytes (empty for null).
-  void setDefaultHeader(NU_CMD_INDEX index, const char* name);
-
-  NU_CMD_INDEX m_currentIndex = NU_CMD_SAY;
-  char m_name[128] = {};
-};
-extern NuPreParser* g_nuPreParser;
-
-// The tell partners: who sent the last tells, and the list of players this character tells
-// (minimal until text entry is built: the last sender only, up to 15 characters; the partner
-// list is never loaded or added to, so it holds no one unless filled in).
-class NuAcquaintanceContainer {
- public:
-  static constexpr int kTellPersons = 8;
-  // The partner list's copy is the user file "acq.dat" (version 1, 128 bytes): registered with
-  // the user-file archive, when it exists, while the list is built, and unregistered when it
-  // goes.
-  NuAcquaintanceContainer();
-  ~NuAcquaintanceContainer();
-  NuAcquaintanceContainer(const NuAcquaintanceContainer&) = delete;
-  NuAcquaintanceContainer& operator=(const NuAcquaintanceContainer&) = delete;
-  // The file's load listener (user data: the list). A loaded copy has every name cut to 15
-  // characters and its names counted; a copy not loaded has been cleared.
-  static void loadCallback(NU_LOADRESULT result, void* data);
-  void setRecvPerson(const char* name);
-  // The n-th most recent sender; null when there is none.
-  const char* getRecvPerson(int n) const;
-  // The partner of the current tell header; -1 for none.
-  int getCurrentTellPersonIndex() const { return m_currentDefaultTellPerson; }
-  // The partner's name at index i of the list's copy (possibly empty), null outside 0 to 7.
-  const char* getTellPerson(int i) const {
-    return i >= 0 && i < kTellPersons ? m_tellPersonBackup[i] : nullptr;
-  }
-  // Name candidates for completion: the names beginning with key (or with key's first letter
-  // made upper case) as plain-text entries, while count + 1 stays below wordListLen and no
-  // entry added begins with the name; how many were added. Minimal until the tell partners
-  // are built: the partner list's copy only (no target, no party members).
-  int getCandidates(NuWordEntry* wordList, int wordListLen, const char* key, int keyLen) const;
-
-  char m_tellPersonBackup[kTellPersons][16] = {};
-  int m_tellPersonBackupNum = 0;      // names in the copy
-  int m_currentDefaultTellPerson = 0;
-  char m_locked = 0;                  // 1 keeps the copy from changing (the chat-mode window)
-  // Once a frame in the world (minimal until built: nothing to do).
-  void update();
-
- private:
-  char m_last[16] = {};
-};
-// Made by the start-up of the small text components (NuMiscInit); null until then.
-extern NuAcquaintanceContainer* g_pNuAcqContainer;

@@ -16,7 +16,9 @@ const char* hooksGap() {
                            {"window_open", g_hooks.window_open != start.window_open},
                            {"inline_field", g_hooks.inline_field != start.inline_field},
                            {"open_soft_keyboard", g_hooks.open_soft_keyboard != start.open_soft_keyboard},
-                           {"close_soft_keyboard", g_hooks.close_soft_keyboard != start.close_soft_keyboard}});
+                           {"close_soft_keyboard", g_hooks.close_soft_keyboard != start.close_soft_keyboard},
+                           {"target_name", g_hooks.target_name != start.target_name},
+                           {"party_member_name", g_hooks.party_member_name != start.party_member_name}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("NuTextInputHooks", hooksGap);
 

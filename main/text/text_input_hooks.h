@@ -1,6 +1,6 @@
 // Text entry's hook table: what text entry asks of the layers above it (the window manager, the
 // inline line's window and the software keyboards of the entry family, the item windows, the
-// network side's printers). Start-up installs it (VmInstallTextInputHooks); every slot starts
+// network side's printers, the targeting and the party list). Start-up installs it (VmInstallTextInputHooks); every slot starts
 // at its nu_text_input_default answer and start-up's check names one left there.
 #pragma once
 
@@ -18,6 +18,8 @@ inline bool noWindowOpen(const char*) { return false; }
 inline NuTextDisplayField* noField() { return nullptr; }
 inline void noSoftKeyboard(int) {}
 inline void noSoftKeyboardStep(int, NU_INPUTSTEP) {}
+inline const char* noName() { return nullptr; }
+inline const char* noMember(int) { return nullptr; }
 }  // namespace nu_text_input_default
 struct NuTextInputHooks {
   // Record `index` (0 to 199) of the item-record area: 1 with its item number (0 an empty
@@ -42,6 +44,11 @@ struct NuTextInputHooks {
   // the full one) at an input step; closes the one of `softkey`.
   void (*open_soft_keyboard)(int softkey, NU_INPUTSTEP step) = nu_text_input_default::noSoftKeyboardStep;
   void (*close_soft_keyboard)(int softkey) = nu_text_input_default::noSoftKeyboard;
+  // The tell partners' name candidates: the name in the character buffer of the field input
+  // control's main target, and the name in a row (0 to 17) of the party list window; null
+  // when there is none.
+  const char* (*target_name)() = nu_text_input_default::noName;
+  const char* (*party_member_name)(int row) = nu_text_input_default::noMember;
 };
 void NuTextInputSetHooks(const NuTextInputHooks& hooks);
 const NuTextInputHooks& NuTextInputGetHooks();

@@ -174,6 +174,10 @@ class CDuInputCtrl {
   char m_isJustMove = 0;
   ActionCallBack m_pActionCallBack = nullptr;
   CancelCallBack m_pCancelCallBack = nullptr;
+  // The character the last sub-target choice of a text command picked ("<lastst>"); the
+  // commands' choice callback writes them.
+  char m_LastTargetName[25] = {};
+  CHAR_ID m_LastTargetID;
   MyroomCallBack m_pMyroomCallBack = nullptr;
 
  private:

@@ -788,6 +788,14 @@ ZoneAction action(Line& l, int line) {
       l.end();
       if (a.motdText.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
       if (a.motdText.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
+    } else if (what == "chat-echo") {
+      a.kind = ZoneAction::chatEcho;
+      a.speaker = l.word("the speaker's name");
+      l.end();
+      if (a.speaker.empty() || a.speaker.size() > 15) throw Fail{"chat-echo: a name of 1 to 15 bytes"};
+    } else if (what == "tell-back") {
+      a.kind = ZoneAction::tellBack;
+      l.end();
     } else if (what == "raw") {
       a.kind = ZoneAction::raw;
       const std::int64_t cmd = l.number("raw's command", 0, 511);

@@ -71,6 +71,8 @@ struct ZoneAction {
     blacklist,  // GP_SERV_BLACK_LIST: the peer holds the list it tells
     grouptbl,   // GP_SERV_GROUP_TBL: its first entry the own character unless given
     postarrive, // a delivery arriving in the character's box the peer keeps; nothing sent
+    chatEcho,   // the chat request that fired it said back by `speaker` (GP_SERV_CHAT_STD)
+    tellBack,   // the tell request that fired it answered by its addressee with a tell
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -88,6 +90,7 @@ struct ZoneAction {
   std::array<std::uint8_t, 4> logoutIp{};
   std::uint16_t logoutPort = 0;
   std::string motdText;
+  std::string speaker;  // chat-echo: the name the echo comes from
   ZoneFault faultSpec;
 };
 

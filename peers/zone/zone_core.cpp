@@ -247,7 +247,11 @@ void ZonePeer::Impl::request(Session& s, const u8* p, unsigned size, bool plain,
   } else {
     h.fn(r);
   }
-  if (id < GP_CLI_COMMAND_END) fireOn(s, id);
+  if (id < GP_CLI_COMMAND_END) {
+    s.firing.assign(p, p + size);
+    fireOn(s, id);
+    s.firing.clear();
+  }
 }
 
 }  // namespace peers

@@ -120,6 +120,7 @@ struct Session {
   bool endAfter = false;      // NETEND: the session ends with this datagram
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
+  std::vector<u8> firing;     // the client sub-packet an `on` trigger is answering (empty else)
 
   // A module's state of this session, made when first asked for.
   template <class T>

@@ -23,6 +23,7 @@ void attachZoneModules(ZoneCore& core) {
   attachBazaar(core);
   attachTracking(core);
   attachGm(core);
+  attachChat(core);
 }
 
 }  // namespace peers::zonepeer

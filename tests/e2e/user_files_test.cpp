@@ -80,9 +80,9 @@ TEST(UserFiles, LeavingTheWorldSavesThemAndTheNextRunLoadsThem) {
     SCOPED_TRACE(w.name);
     const Bytes body = validBody(e2e::readFileBytes(user / w.name), w);
     ASSERT_EQ(body.size(), w.body) << "written with a valid digest";
-    // The tell partners are empty as the run left them; the containers hold their lists.
-    if (w.version == 1) {
-      EXPECT_EQ(body, Bytes(w.body, 0));
+    // The sample's tell partners were loaded and are saved back; the containers hold their lists.
+    if (std::string(w.name) == "acq.dat") {
+      EXPECT_EQ(body, mkdata::sampleTellPartners());
     } else {
       EXPECT_NE(body, Bytes(w.body, 0));
     }

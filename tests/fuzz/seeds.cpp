@@ -2108,6 +2108,46 @@ void charCodeSeeds() {
   put("char_code_tables", "standard-utf7", cat({{1}, text("1+-1 +ZeVnLIqe- +2D3eAA- +ZeVn")}));
 }
 
+// The tell partners' acq.dat (acq_dat_fuzz.cpp): a flags byte (bit 0 loaded), the 128-byte body,
+// then names to tell and keys to complete, each ended by a zero byte.
+void acqDatSeeds() {
+  auto body = [](std::initializer_list<std::string> names) {
+    std::string b(128, '\0');
+    std::size_t i = 0;
+    for (const std::string& n : names) b.replace(16 * i++, n.size(), n);
+    return b;
+  };
+  const std::string z(1, '\0');
+  put("acq_dat", "two-partners-told", "\x01" + body({"Ayame", "Kuro"}) + "Shiro" + z + "ku" + z + "Ayame" + z + "S");
+  put("acq_dat", "full-list-ninth", "\x01" + body({"Aa", "Bb", "Cc", "Dd", "Ee", "Ff", "Gg", "Hh"}) + "Ii" + z + "A");
+  put("acq_dat", "damaged-name", "\x01" + body({"Walker01"}) + "Ann" + z);
+  put("acq_dat", "not-loaded", std::string(1, '\0') + body({"Ann"}) + "Bob" + z + "b");
+  put("acq_dat", "sixteen-letters", "\x01" + std::string(16, 'Q') + std::string(112, '\0') + "Q" + z + "Q");
+}
+
+// Lines through the interpreter (command_line_fuzz.cpp): flags (bits 0-3 the pre-parser's mode
+// modulo 11, 0x10 a target held, 0x20 a choice pending), four names of 24 bytes (three
+// characters and the last teller) and a party member's, then lines each after an origin byte
+// (0x80: the choice's callback afterwards) and ended by a zero byte.
+void commandLineSeeds() {
+  auto name = [](const std::string& n) { return (n + std::string(24, '\0')).substr(0, 24); };
+  const std::string names = name("Walkerone") + name("Ev\x1E\x01il\xFDna\x7Fme") + name("Kuro") + name("Teller") + name("Shiro");
+  const std::string z(1, '\0');
+  auto line = [&](int origin, const std::string& text) { return std::string(1, static_cast<char>(origin)) + text + z; };
+  put("command_line", "chat-and-tokens",
+      "\x12" + names + line(1, "hello <t> <me>") + line(1, "/tell <r> hi") + line(1, "/p <p1>") +
+          line(0, "/say \"quoted <t>\"  two") + line(1, "/em " + std::string(200, 'x')));
+  put("command_line", "target-choice",
+      "\x32" + names + line(0, "/magic \"Fire\" <st> lost") + line(0x83, "/befriend <st>") + line(1, "/attack <t>") +
+          line(2, "/p hi"));
+  put("command_line", "split-limits",
+      "\x01" + names + line(0, "/echo a b c d e f g h i j k l m n o p q r s t") + line(0, "/echo \"unclosed") +
+          line(1, "no header ab\"cd ef\"") + line(0, "/s " + std::string(144, 'a') + "\x82\xA0" "b"));
+  put("command_line", "indexed-words",
+      "\x02" + names + line(1, "hi \xFD\x02\x02\x02\x01\xFD") + line(0, "/echo \xFD\x02\x02\x02\x01\xFD") +
+          line(1, "\xFD\x01\x02\x04\x01\xFD") + line(0, "//gm <t> \xFD\x02\x02"));
+}
+
 void itemSeeds() {
   // Item records: a flags byte (bit 0 the English tables, bits 1-3 the group: symbols, items,
   // materials, armour, weapons, money; bits 4-7 the number within the group), then the stored
@@ -2329,5 +2369,7 @@ int main(int argc, char** argv) {
   installerSeeds();
   platformDataSeeds();
   debugLinkSeeds();
+  acqDatSeeds();
+  commandLineSeeds();
   return g_ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
+#include "tools/datapack/user_files.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/ysh.h"
@@ -176,6 +177,9 @@ constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
 64: an unknown area
 65: You stop following.
 66: The screenshot has been saved.
+99: That is not a player's name.
+100: Nobody was found.
+118: The command could not be carried out.
 126: That item is already in your offer.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.
@@ -529,6 +533,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageZoneFullNames, sampleZoneFullNameTexts(), "the full zone names");
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
+      page(kStrPageJobs, sampleJobTexts(), "the job names");
     }
     files.put(kNamePageFileEnglish + kStrPageItems, stringFile(sampleItemTexts(), o.stringDate, error),
               "string page 12, the item texts (English)");
@@ -661,6 +666,8 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   std::copy(std::begin(kFormKey), std::end(kFormKey), key.begin());
   out[db + "prof_obl.pfb"] = datapack::profileFormFile(form, key);
   addPlatformData(out);
+  // The sample character's per-character files (its directory is its id, 1): the tell partners.
+  out[std::string(kSampleUserDir) + "/acq.dat"] = datapack::userFile(1, sampleTellPartners());
   return out;
 }
 
@@ -689,6 +696,13 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   a << sampleAccounts();
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
   return true;
+}
+
+std::vector<std::uint8_t> sampleTellPartners() {
+  std::vector<std::uint8_t> body(128, 0);
+  const char* const names[] = {"Ayame", "Kuro"};
+  for (std::size_t i = 0; i < std::size(names); ++i) std::memcpy(&body[16 * i], names[i], std::strlen(names[i]));
+  return body;
 }
 
 std::string hexText(const std::uint8_t* bytes, std::size_t count) {

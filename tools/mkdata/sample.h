@@ -62,6 +62,13 @@ constexpr int kStrPageMessages = 9, kStrPageNetwork = 10, kStrPageDialogs = 14;
 // texts of the dispositions), the same in both languages (tools/mkdata/sample_pages.cpp):
 // files 7044 / 7074, 7061 / 7091, 7047 / 7077 and 7063 / 7093.
 constexpr int kStrPageZoneNames = 4, kStrPageErrors = 7, kStrPageZoneFullNames = 21, kStrPageErrorNotes = 23;
+// The sample character's user directory below the root (the host's user directory and the
+// character's id in hexadecimal), and the body of its "acq.dat": the tell partners "Ayame" and
+// "Kuro" (eight 16-byte name fields).
+constexpr const char* kSampleUserDir = "host0/image/tzvm/testUser/1";
+std::vector<std::uint8_t> sampleTellPartners();
+// The job names (page 2: text n names job n), the same in both languages: files 7042 / 7072.
+constexpr int kStrPageJobs = 2;
 // The item windows' pages: 12 the item texts (races 0-13, slots 14-23, weapon skills 24-41) and
 // 13 the window titles, English only (7082, 7083: the Japanese numbers 7052 and 7053 are race
 // 1's skeleton and standard motions, which the sample installs; tools/mkdata/sample_items.cpp).
@@ -77,6 +84,7 @@ const char* sampleZoneNameTexts();
 const char* sampleZoneFullNameTexts();
 const char* sampleErrorTexts();
 const char* sampleErrorNoteTexts();
+const char* sampleJobTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 // The battle-number schedules "damv", "curv" and "misv" with their generators

@@ -1,4 +1,4 @@
-// The sample's zone-name and error-text pages (4, 21, 7 and 23): placeholder English texts, the
+// The sample's zone-name, error-text and job-name pages (4, 21, 7, 23 and 2): placeholder English texts, the
 // same in both languages, written as page sources for datapack::buildStringPage.
 #include "tools/mkdata/sample.h"
 
@@ -25,7 +25,8 @@ const char* sampleZoneFullNameTexts() {
 // error messages and the refusals of the game-status checks (75 riding, 76 fishing, 80
 // resting); 98, 99 and 139 the synthesis's refusals (no ingredient, one still running or not
 // sent, no free inventory slot); 110 the auction's refused withdrawal, 126 the trade's target
-// picking refused, 140 a screenshot not saved, 159 the refusal while seated.
+// picking refused, 140 a screenshot not saved, 150 a command refused while charmed, 159 the
+// refusal while seated, 163 a typed command that is no chat while a target is being picked.
 const char* sampleErrorTexts() {
   return R"(0 args=1: Platform error {num $1}
 1 args=1: Error {num $1}
@@ -131,7 +132,9 @@ const char* sampleErrorTexts() {
 126: There is nobody to trade with.
 139: Your inventory is full.
 140: The screenshot could not be saved.
+150: You cannot do that while charmed.
 159: You cannot do that while sitting.
+163: Only chat can be typed while a target is being chosen.
 )";
 }
 
@@ -139,6 +142,19 @@ const char* sampleErrorTexts() {
 const char* sampleErrorNoteTexts() {
   return R"(0: The lobby cannot accept you now. Please try again later.
 1: A game data file could not be read.
+)";
+}
+
+// Page 2: the job names, text n job n (0 none), as the text commands' job tokens show them
+// ("<job>": WAR1/WHM5).
+const char* sampleJobTexts() {
+  return R"(0: NON
+1: WAR
+2: MNK
+3: WHM
+4: BLM
+5: RDM
+6: THF
 )";
 }
 

@@ -48,7 +48,8 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 }
 
 // System messages (their senders fill slot 0 and 1 with the caster's and the target's names,
-// slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 5 and
+// slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 36 and 37
+// the client's own refusal of a party line alone and of a chat-group line without the item; 5 and
 // 7 shown at every filter level but the last, 89 and 90 ignore-filtered and hidden from level 1
 // and 2 on, 100 ignore-filtered; the bazaar's sales (92 the own bazaar's, 93 another's: the
 // buyer in slot 2, the item and the count); the loot pool's (15 to 19, 31, 130, 131: the item's
@@ -62,6 +63,8 @@ std::vector<std::string> systemMessages() {
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
                {90, slot(0) + " waves at " + slot(1) + "."},
+               {36, "You are not in a party."},
+               {37, "You have no chat-group item equipped."},
                {92, slot(2) + " buys " + number(1) + " of " + itemsName(0) + " from your bazaar."},
                {93, slot(2) + " buys " + number(1) + " of " + itemsName(0) + "."},
                {100, slot(0) + " wants to trade with you."},

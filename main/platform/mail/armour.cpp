@@ -1,5 +1,5 @@
-// The ASCII armour's allocator: three pointers the mail library's set-up binds to the MIME
-// memory pool, and the count of the blocks still taken through them.
+// The ASCII armour's allocator (three pointers the mail library's set-up binds to the MIME
+// memory pool, and the count of the blocks still taken through them) and its CRC-24.
 #include "console/ee/ee.h"
 #include "main/platform/mail/mail.h"
 
@@ -33,9 +33,24 @@ void* kvDECAAReAllocMemory(void* p, std::size_t size) { return aarealloc ? aarea
 
 void printaacounter() { scePrintf("aacounter %d\n", counter); }
 
+int kvDECAABlocksTaken() { return counter; }
+
 void kvDECAAForget() {
   aamalloc = nullptr;
   aafree = nullptr;
   aarealloc = nullptr;
   counter = 0;
+}
+
+u32 kvDECAACRC24CheckSum(const void* bytes, int length) {
+  const u8* p = static_cast<const u8*>(bytes);
+  u32 crc = 0xB704CEu;
+  for (int i = 0; p && i < length; ++i) {
+    crc ^= static_cast<u32>(p[i]) << 16;
+    for (int b = 0; b < 8; ++b) {
+      crc <<= 1;
+      if (crc & 0x1000000u) crc ^= 0x1864CFBu;
+    }
+  }
+  return crc & 0xFFFFFFu;
 }

@@ -1,9 +1,10 @@
 // The mail library's Base64 codec and its keyed MD5 (RFC 2104) with the CRAM-MD5 answer
-// (RFC 2195) built on it.
+// (RFC 2195) built on it. The ASCII armour's codec is the same with counts (pgp.h).
 #include <cstring>
 
 #include "main/platform/inet/inet.h"
 #include "main/platform/mail/mail.h"
+#include "main/platform/mail/pgp.h"
 
 const char EncodeTab[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -53,7 +54,7 @@ void __converthashbintohexa(const u8* digest, char* out) {
   }
 }
 
-void kvCrmBase64Encode(const void* input, char* output, int length, int terminate) {
+int kvDECAABase64Encode(const void* input, char* output, int length, int terminate) {
   const u8* in = static_cast<const u8*>(input);
   int o = 0, i = 0;
   for (; i + 3 <= length; i += 3) {
@@ -77,9 +78,14 @@ void kvCrmBase64Encode(const void* input, char* output, int length, int terminat
     output[o++] = '=';
   }
   if (terminate) output[o] = 0;
+  return length > 0 ? (length + 2) / 3 * 3 : 3;
 }
 
-void kvCrmBase64Decode(const char* input, void* output, int length) {
+void kvCrmBase64Encode(const void* input, char* output, int length, int terminate) {
+  kvDECAABase64Encode(input, output, length, terminate);
+}
+
+int kvDECAABase64Decode(const char* input, void* output, int length) {
   const u8* t = reinterpret_cast<const u8*>(input);
   u8* out = static_cast<u8*>(output);
   int o = 0, i = 0;
@@ -106,7 +112,10 @@ void kvCrmBase64Decode(const char* input, void* output, int length) {
     out[o++] = static_cast<u8>(v >> 4);
   }
   out[o] = 0;
+  return o;
 }
+
+void kvCrmBase64Decode(const char* input, void* output, int length) { kvDECAABase64Decode(input, output, length); }
 
 char kvCrmBase64EnodeChar(int value) {
   const int v = value & 0xFF;
@@ -114,6 +123,7 @@ char kvCrmBase64EnodeChar(int value) {
 }
 
 u8 kvCrmBase64DecodeChar(int character) { return static_cast<u8>(decodeValue(static_cast<u8>(character & 0xFF))); }
+u8 kvDECAABase64DecodeChar(int character) { return kvCrmBase64DecodeChar(character); }
 
 void kvKeyedHashbyMD5(const void* text, int textLength, const void* key, int keyLength, u8* digest) {
   u8 inner[kBlock + 1] = {}, outer[kBlock + 1] = {};

@@ -144,6 +144,10 @@ void* kvDECAAAllocMemory(std::size_t size);
 void kvDECAAFreeMemory(void* p);
 void* kvDECAAReAllocMemory(void* p, std::size_t size);
 void printaacounter();
+// The CRC-24 of OpenPGP (RFC 4880 6.1): 0xB704CE for no bytes.
+u32 kvDECAACRC24CheckSum(const void* bytes, int length);
+// Ours: the blocks taken through the armour's allocator and not yet given back (`counter`).
+int kvDECAABlocksTaken();
 
 // Forgets everything the library holds (tests; consoles come and go).
 void kvMailResetCounters();

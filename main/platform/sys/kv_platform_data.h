@@ -24,7 +24,8 @@ enum : int {
   KV_DATA_KEY_ERROR_TEXT = 2,   // the error-text table (error-text-key)
   KV_DATA_KEY_OPTION = 3,       // the option file (option-file-key)
   KV_DATA_KEY_ENVIRONMENT = 4,  // the environment file (env-file-key)
-  KV_DATA_KEY_COUNT = 5,
+  KV_DATA_KEY_MAIL_PGP = 5,     // the mail library's PGP key list and key files (mail-pgp-list-key)
+  KV_DATA_KEY_COUNT = 6,
 };
 // Sets one key (8 bytes; null forgets it). Keys are never printed.
 void kvOrbilaneSetDataKey(int which, const u8* key);

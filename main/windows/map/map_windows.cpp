@@ -10,3 +10,5 @@ CDuMenuPrimitive* g_pRoWndConquestData = nullptr;
 CDuMenuPrimitive* g_pRoWndConquestPow = nullptr;
 CDuMenuPrimitive* g_pRoWndConquestPoint = nullptr;
 RoWndConquestMain* g_pRoWndConquestMain = nullptr;
+
+const char* GetMapPositionStr() { return nullptr; }

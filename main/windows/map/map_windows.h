@@ -12,3 +12,7 @@ extern CDuMenuPrimitive* g_pRoWndTrackMenu;
 extern CDuMenuPrimitive* g_pRoWndConquestData;
 extern CDuMenuPrimitive* g_pRoWndConquestPow;
 extern CDuMenuPrimitive* g_pRoWndConquestPoint;
+
+// The own position on the area map's grid as a short text ("F-7"); null when the map cannot
+// tell it. Minimal until the area map is built: null.
+const char* GetMapPositionStr();

@@ -7,6 +7,13 @@
 // The party list window; a screen of its own sets m_manual and shows one given character.
 class RoWndPartyList : public CDuMenuPrimitive {
  public:
+  static constexpr int kRows = 18;  // 0-5 the own party, 6-11 and 12-17 the alliance's others
+  // The name of the member in a row, null for an empty row or one outside 0 to 17. Minimal
+  // until the party list is built: the names put in m_memberName (none by the program yet).
+  const char* GetMemberName(int row) const {
+    return row >= 0 && row < kRows && m_memberName[row][0] ? m_memberName[row] : nullptr;
+  }
+  char m_memberName[kRows][16] = {};
   char m_manual = 0;
   u8 m_hpmax = 0;
   u8 m_mpmax = 0;

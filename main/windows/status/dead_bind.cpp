@@ -49,7 +49,7 @@ void CDuDeadBind::OnInitialUpdatePrimitive() {
     w->GetWindowLocate(m_Rect);
   }
   m_IsBindOK = 0;
-  CommandFilteringOnDown();
+  CommandFilterDown(true);
 }
 
 void CDuDeadBind::OnUpdatePrimitive() {
@@ -59,7 +59,7 @@ void CDuDeadBind::OnUpdatePrimitive() {
 void CDuDeadBind::OnDestroyPrimitive() {
   // Only the return question: another's question open on the dialog is not this window's.
   if (ownQuestion() && g_pRoWndYesno->IsDrawWindow()) g_pRoWndYesno->Close(0);
-  CommandFilteringOffDown();
+  CommandFilterDown(false);
 }
 
 void CDuDeadBind::OnDrawPrimitive() {

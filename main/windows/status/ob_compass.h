@@ -4,3 +4,15 @@
 
 // Minimal until the compass is built: there is no compass object, so nothing is drawn.
 void ObCompassDraw();
+
+class VmAtelBuff;
+
+// The compass's tracked calls for help. Minimal until the compass is built: there is no
+// compass object (l_pObCompass stays null) and no call is tracked.
+class ObCompass {
+ public:
+  // The distance to the nearest character calling for help, its buffer in `found`; 0.0 (and
+  // found left) when none.
+  float SearchNearestYell(float* distance, VmAtelBuff** found);
+};
+extern ObCompass* l_pObCompass;

@@ -132,6 +132,11 @@ on LOGIN commanddata
 # counts it, its receive request takes it (nothing is sent until the client asks).
 on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1
 
+# The player's chat: a walker says each chat line back (with the line's kind), and a tell is
+# answered by the one it was told to.
+on CHAT_STD chat-echo Walker01
+on CHAT_NAME tell-back
+
 # The message of the day, which the client asks for once it is in the zone: 451 bytes, so three
 # fragments of at most 200.
 motd "Welcome to the sample village. The river is high this season, so mind the crabs on the bank and keep to the path by the house. The guide waits at the landing to show newcomers around; the boat leaves from beside the house when the bell rings. Walkers pass along the bank every day. This message of the day is long enough to come in three fragments of two hundred bytes: the first, the second and a short third one. Enjoy your stay, and come back soon!"

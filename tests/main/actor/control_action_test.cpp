@@ -23,6 +23,7 @@
 #include "tests/main/actor/skeleton_fixture.h"
 #include "tests/main/net/sys_ps2/network_up.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/text/command_recorder.h"
 #include "tests/main/windows/setup/window_hooks_fixture.h"
 #include "tools/datapack/effect.h"
 
@@ -406,7 +407,7 @@ TEST(ControlActionMoves, TheFrameStepRunsTheScriptedMoves) {
 TEST(ControlActionTargeting, NearestNameToTheCentreAndTheTargetCommand) {
   actortest::run(false, [] {
     VmControlActor::user_control_target = nullptr;
-    CommandCalcReset();
+    commandtest::CommandRecorder commands;
     Body* me = body(0, 0);
     me->name_x = 2048, me->name_y = 2048;  // never itself
     Body* far = body(1, 0);
@@ -416,7 +417,7 @@ TEST(ControlActionTargeting, NearestNameToTheCentreAndTheTargetCommand) {
     near->name_x = 2040, near->name_y = 2060;
     me->Targetting();
     EXPECT_EQ(VmControlActor::user_control_target, near);
-    EXPECT_EQ(CommandCalcCount(), 0u) << "off line no command";
+    EXPECT_EQ(commands.count(), 0u) << "off line no command";
 
     // On line a character with a server record is targeted through the text command.
     auto* buf = new VmAtelBuff;
@@ -424,11 +425,11 @@ TEST(ControlActionTargeting, NearestNameToTheCentreAndTheTargetCommand) {
     far->atel_work = buf;
     is_playing = is_netconnected = 1;
     me->SetTarget(far);
-    EXPECT_STREQ(CommandCalcLastLine(), "/target 4660");
+    EXPECT_STREQ(commands.last(), "/target 4660");
     EXPECT_EQ(me->target, far);
     EXPECT_EQ(VmControlActor::user_control_target, far);
     me->SetTarget(hidden);  // no record: only the player's target
-    EXPECT_EQ(CommandCalcCount(), 1u);
+    EXPECT_EQ(commands.count(), 1u);
     EXPECT_EQ(VmControlActor::user_control_target, hidden);
     me->SetTarget(nullptr);
     EXPECT_EQ(VmControlActor::user_control_target, hidden);

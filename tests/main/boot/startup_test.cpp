@@ -341,15 +341,16 @@ TEST(Startup, LanguageChoosesTheStringAndShapeFiles) {
     EXPECT_EQ(f.third, k.shapes.third);
   }
   // The pages beside 24: the zone names, the error texts, the lobby client's progress texts,
-  // the system's answers, the network texts, the dialogs, the compass points, the weathers; no
-  // others.
+  // the system's answers, the network texts, the dialogs, the compass points, the weathers, the
+  // job names; no others.
   struct Page {
     int page, language, file;
   };
   for (Page p : {Page{8, LANGUAGE_ENGLISH, 7078}, Page{8, LANGUAGE_JAPANESE, 7048}, Page{9, LANGUAGE_ENGLISH, 7079},
                  Page{10, LANGUAGE_JAPANESE, 7050}, Page{14, LANGUAGE_ENGLISH, 7084}, Page{16, LANGUAGE_ENGLISH, 7086},
                  Page{4, LANGUAGE_JAPANESE, 7044}, Page{7, LANGUAGE_ENGLISH, 7077}, Page{21, LANGUAGE_ENGLISH, 7091},
-                 Page{23, LANGUAGE_JAPANESE, 7063}, Page{8, LANGUAGE_ALL, -1}, Page{6, LANGUAGE_ENGLISH, -1},
+                 Page{23, LANGUAGE_JAPANESE, 7063}, Page{2, LANGUAGE_ENGLISH, 7072}, Page{8, LANGUAGE_ALL, -1},
+                 Page{6, LANGUAGE_ENGLISH, -1},
                  Page{11, LANGUAGE_ENGLISH, -1}, Page{22, LANGUAGE_JAPANESE, -1}, Page{24, LANGUAGE_ENGLISH, -1}}) {
     EXPECT_EQ(VmNamePageFileFor(p.page, p.language), p.file) << p.page << " " << p.language;
   }

@@ -12,6 +12,7 @@
 
 #include "main/core/app.h"
 #include "main/text/command.h"
+#include "tests/main/text/command_recorder.h"
 #include "tests/main/text/dictionary_fixture.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/mkdata/sample.h"
@@ -99,11 +100,9 @@ class EngineTest : public nutest::DictionaryFixture {
     h.window_open = [](const char*) { return false; };
     h.inline_field = []() -> NuTextDisplayField* { return &inlineWindow(); };
     NuTextInputSetHooks(h);
-    CommandCalcReset();
   }
   void TearDown() override {
     NuTextInputSetHooks(NuTextInputHooks());
-    CommandCalcReset();
     app.lang_kind = savedLanguage_;
     g_nuTextInput = savedEngine_;
     g_pNuAcqContainer = savedPartners_;
@@ -130,6 +129,7 @@ class EngineTest : public nutest::DictionaryFixture {
   }
 
   LANGUAGE savedLanguage_ = LANGUAGE_ENGLISH;
+  commandtest::CommandRecorder commands_;  // the lines the chat line hands over
   NuPs2TextInput* savedEngine_ = nullptr;
   NuAcquaintanceContainer* savedPartners_ = nullptr;
 };
@@ -296,10 +296,11 @@ TEST_F(EngineTest, NullClientPartsAreTheDefaults) {
     // The default callback runs a decided line as a text command, typed by the player.
     char said[] = "/say hi";
     NuTextInput::defaultCB(NU_TEXTINPUT_CANCELLED, said, nullptr);
-    EXPECT_EQ(CommandCalcCount(), 0u);
+    EXPECT_EQ(commands_.count(), 0u);
     NuTextInput::defaultCB(NU_TEXTINPUT_DECIDED, said, nullptr);
-    EXPECT_EQ(CommandCalcCount(), 1u);
-    EXPECT_STREQ(CommandCalcLastLine(), "/say hi");
+    EXPECT_EQ(commands_.count(), 1u);
+    EXPECT_STREQ(commands_.last(), "/say hi");
+    EXPECT_EQ(commands_.lastOrigin(), 1) << "typed by the player";
   });
 }
 

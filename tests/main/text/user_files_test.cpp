@@ -331,14 +331,16 @@ TEST_F(UserFileTest, RegisteredFilesLoadAndSaveInOrderAndUnregisterByBuffer) {
 
 namespace {
 
-// The tell-partner list registers its copy as "acq.dat" while it is built and unregisters it
-// when it goes; a loaded copy has its names cut within their 16 bytes and counted.
-TEST_F(UserFileTest, TheTellPartnerListKeepsItsCopyInAcqDat) {
+// The tell-partner list registers its list as "acq.dat" while it is built and unregisters it
+// when it goes. A loaded list is counted up to its first empty name, each name cut within its
+// 16 bytes; a partner told later joins it and is saved; a file that does not load, or one with a
+// byte that is no letter in a name, leaves a list of one empty name.
+TEST_F(UserFileTest, TheTellPartnerListKeepsItsListInAcqDat) {
   HooksScope hooks;
   std::string body(128, '\0');
   body.replace(0, 5, "Alpha");
   body.replace(16, 16, std::string(16, 'Z'));  // no zero of its own
-  body.replace(48, 4, "Beta");
+  body.replace(48, 4, "Beta");                 // after an empty name: not counted
   putFile("acq.dat", userFile(1, body));
   withFiles([&] {
     NuUserDataInit();
@@ -347,9 +349,9 @@ TEST_F(UserFileTest, TheTellPartnerListKeepsItsCopyInAcqDat) {
       g_pNuUserDataArchive->loadAll();
       EXPECT_STREQ(list.getTellPerson(0), "Alpha");
       EXPECT_EQ(std::string(list.getTellPerson(1)), std::string(15, 'Z'));
-      EXPECT_STREQ(list.getTellPerson(3), "Beta");
-      EXPECT_EQ(list.m_tellPersonBackupNum, 3);
-      std::snprintf(list.m_tellPersonBackup[7], 16, "%s", "Gamma");
+      EXPECT_EQ(list.m_tellPersonBackupNum, 2);
+      EXPECT_EQ(list.m_tellPersonNum, 2);
+      list.addTellPerson("Gamma");
       g_pNuUserDataArchive->saveAll();
     }
     EXPECT_EQ(g_pNuUserDataArchive->m_userDataHead, nullptr) << "unregistered as it went";
@@ -357,22 +359,33 @@ TEST_F(UserFileTest, TheTellPartnerListKeepsItsCopyInAcqDat) {
   });
   std::string saved = body;
   saved[31] = '\0';
-  saved.replace(112, 5, "Gamma");
+  saved.replace(32, 5, "Gamma");
   EXPECT_EQ(file("acq.dat"), userFile(1, saved));
 
-  // A file that does not load leaves an empty list.
-  putFile("acq.dat", userFile(2, body));
-  withFiles([&] {
-    NuUserDataInit();
-    {
-      NuAcquaintanceContainer list;
-      list.m_tellPersonBackupNum = 5;
-      g_pNuUserDataArchive->loadAll();
-      EXPECT_STREQ(list.getTellPerson(0), "");
-      EXPECT_EQ(list.m_tellPersonBackupNum, 0);
-    }
-    NuUserDataUninit();
-  });
+  struct Case {
+    const char* what;
+    std::string file;
+  } refused[] = {
+      {"another version", userFile(2, saved)},
+      {"a name with a digit", userFile(1, std::string("Walker01") + std::string(120, '\0'))},
+      {"a damaged digest", userFile(1, saved).replace(30, 1, "x")},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    putFile("acq.dat", c.file);
+    withFiles([&] {
+      NuUserDataInit();
+      {
+        NuAcquaintanceContainer list;
+        list.m_tellPersonBackupNum = 5;
+        g_pNuUserDataArchive->loadAll();
+        EXPECT_STREQ(list.getTellPerson(0), "");
+        EXPECT_EQ(list.m_tellPersonBackupNum, 1) << "one empty name";
+        EXPECT_EQ(list.m_tellPersonNum, 1);
+      }
+      NuUserDataUninit();
+    });
+  }
 }
 
 }  // namespace

@@ -532,17 +532,17 @@ TEST(DuChat, OkSetsTheHeaderOfTheButtonOpensTheTypedLineAndCloses) {
     const char* target;
     int partners;
     NU_CMD_INDEX header;
-    const char* name;
+    const char* headerText;
   } cases[] = {
-      {"say", 1, false, nullptr, 0, NU_CMD_SAY, ""},
-      {"tell, no partner, no target", 2, false, nullptr, 0, NU_CMD_TALK, " "},
-      {"tell, the target", 2, false, "Ayame", 0, NU_CMD_TALK, "Ayame"},
-      {"tell, the current partner", 2, false, "Ayame", 2, NU_CMD_TALK, "Kuro"},
-      {"party", 3, false, nullptr, 0, NU_CMD_PARTY, ""},
-      {"chat group, none equipped", 4, false, nullptr, 0, NU_CMD_FEELING, ""},
-      {"chat group", 4, true, nullptr, 0, NU_CMD_CHIMELINK, ""},
-      {"shout", 5, false, nullptr, 0, NU_CMD_LOUD, ""},
-      {"the spare place-holder", 7, false, nullptr, 0, NU_CMD_FEELING, ""},
+      {"say", 1, false, nullptr, 0, NU_CMD_SAY, "/say "},
+      {"tell, no partner, no target", 2, false, nullptr, 0, NU_CMD_TALK, "/tell   "},
+      {"tell, the target", 2, false, "Ayame", 0, NU_CMD_TALK, "/tell Ayame "},
+      {"tell, the current partner", 2, false, "Ayame", 2, NU_CMD_TALK, "/tell Kuro "},
+      {"party", 3, false, nullptr, 0, NU_CMD_PARTY, "/party "},
+      {"chat group, none equipped", 4, false, nullptr, 0, NU_CMD_FEELING, "/emote "},
+      {"chat group", 4, true, nullptr, 0, NU_CMD_CHIMELINK, "/chimelink "},
+      {"shout", 5, false, nullptr, 0, NU_CMD_LOUD, "/shout "},
+      {"the spare place-holder", 7, false, nullptr, 0, NU_CMD_FEELING, "/emote "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -556,13 +556,13 @@ TEST(DuChat, OkSetsTheHeaderOfTheButtonOpensTheTypedLineAndCloses) {
       }
       std::strcpy(w.partners.m_tellPersonBackup[0], "Shiro");
       std::strcpy(w.partners.m_tellPersonBackup[1], "Kuro");
-      w.partners.m_tellPersonBackupNum = c.partners;
-      w.partners.m_currentDefaultTellPerson = 1;
       w.preParser.setDefaultHeader(NU_CMD_FEELING, nullptr);  // a header no button stands for
+      w.partners.m_tellPersonBackupNum = c.partners;
+      w.partners.m_currentDefaultTellPerson = 1;  // (any header but a tell leaves no partner)
       ASSERT_NE(openCurrent(f, kChatId), nullptr);
       w.chat.OnKeyDown(5, c.button);
       EXPECT_EQ(w.preParser.getCommandIndex(), c.header);
-      EXPECT_STREQ(w.preParser.m_name, c.name);
+      EXPECT_STREQ(w.preParser.getDefaultHeader(), c.headerText);
       EXPECT_TRUE(w.textInput.isInputLineOn());
       EXPECT_FALSE(w.textInput.m_phraseConstructor.hasLetters()) << "the line opens empty";
       f.frame();
@@ -577,7 +577,7 @@ TEST(DuChat, OkOnTheTellButtonThroughTheManager) {
     g_DuMenuMng.OnKeyDown(3);  // right: say -> tell
     g_DuMenuMng.OnKeyDown(5);
     EXPECT_EQ(w.preParser.getCommandIndex(), NU_CMD_TALK);
-    EXPECT_STREQ(w.preParser.m_name, " ");
+    EXPECT_STREQ(w.preParser.getDefaultHeader(), "/tell   ");
     EXPECT_TRUE(w.textInput.isInputLineOn());
   });
 }

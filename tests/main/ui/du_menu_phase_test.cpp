@@ -25,6 +25,7 @@
 #include "main/ui/ro_common.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/text/chat_log.h"
+#include "tests/main/text/command_recorder.h"
 #include "tests/main/text/strings_fixture.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
@@ -403,13 +404,13 @@ TEST(DuMenuPhase, ThePlatformQuestionIsTakenBackOutsideTheZone) {
 }
 
 TEST(DuMenuPhase, TheAnswerYesRunsThePlatformCommand) {
-  CommandCalcReset();
+  commandtest::CommandRecorder commands;
   CDuMenuMng::OblCallBack(nullptr, 0);
-  EXPECT_EQ(CommandCalcCount(), 0u);
+  EXPECT_EQ(commands.count(), 0u);
   CDuMenuMng::OblCallBack(nullptr, 1);
-  EXPECT_EQ(CommandCalcCount(), 1u);
-  EXPECT_STREQ(CommandCalcLastLine(), "/obl");
-  CommandCalcReset();
+  EXPECT_EQ(commands.count(), 1u);
+  EXPECT_STREQ(commands.last(), "/obl");
+  EXPECT_EQ(commands.lastOrigin(), 0) << "issued by the program";
 }
 
 // Every mask in turn over one table: which windows are destroyed ('x'), stay open ('o'),

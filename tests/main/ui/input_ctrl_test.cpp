@@ -13,6 +13,7 @@
 #include "main/ui/du_log_window.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
+#include "tests/main/text/command_recorder.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 #include "tests/main/ui/target_fixture.h"
@@ -60,6 +61,7 @@ uitest::MenuRow row(const char* id, DuPrimitiveRef window, u32 property, u8 excl
 // controller, then both passes of the window manager.
 struct Scene {
   tzvmtest::ConfigStore config;  // first: the settings outlive the scene
+  commandtest::CommandRecorder commands;  // the lines the controller issues
   Scene()
       : f({row(kActionMenu, DuPrimitiveOf(&g_actionMenu), 0x11C02, 0x21, 0x4),
            row(kTargetWindow, DuPrimitiveOf(&g_pDuTarget), 0x2401, 0x21, 0x2),
@@ -76,7 +78,7 @@ struct Scene {
     g_pDuInputCtrl = &ctrl;
     for (u32 e = 0; e < 4; ++e) CDuInputCtrl::KeyEventRecvCallBack(e, noteEvent);
     events().clear();
-    CommandCalcReset();
+    Servtalk2NPCReset();
     own = &w.addOwn(kOwnIndex, kOwnUnique);
   }
   ~Scene() {
@@ -606,25 +608,25 @@ TEST(InputCtrl, PushingTheStickStandsUpUntilTheStatusChanges) {
     s.own->v.game_status = kGStatSit;
     s.w.axes[KEY_MOVEVERTICAL] = 0.8f;
     for (int i = 0; i < 3; ++i) s.frame();
-    EXPECT_EQ(CommandCalcCount(), 3u) << "sent every frame while the character sits";
-    EXPECT_STREQ(CommandCalcLastLine(), "/sit off");
+    EXPECT_EQ(s.commands.count(), 3u) << "sent every frame while the character sits";
+    EXPECT_STREQ(s.commands.last(), "/sit off");
     s.own->v.game_status = 0;
     s.frame();
     EXPECT_EQ(s.ctrl.m_isJustMove, 1);
     s.own->v.game_status = kGStatCamp;
     s.frame();
-    EXPECT_EQ(CommandCalcCount(), 3u) << "latched: a rest begun while pushing is kept";
+    EXPECT_EQ(s.commands.count(), 3u) << "latched: a rest begun while pushing is kept";
     s.w.axes[KEY_MOVEVERTICAL] = 0.0f;
     s.frame();
     EXPECT_EQ(s.ctrl.m_isJustMove, 0);
     s.w.axes[KEY_MOVEHIGH] = -0.6f;
     s.frame();
-    EXPECT_STREQ(CommandCalcLastLine(), "/heal off");
+    EXPECT_STREQ(s.commands.last(), "/heal off");
     // The setting off: nothing.
     SetConfig(NU_CONFIG_MOVESTANDUP, 0);
-    CommandCalcReset();
+    s.commands.clear();
     s.frame();
-    EXPECT_EQ(CommandCalcCount(), 0u);
+    EXPECT_EQ(s.commands.count(), 0u);
   });
 }
 
@@ -645,8 +647,8 @@ TEST(InputCtrl, TheCampKeyRestsOrStandsUp) {
       s.own->v.game_status = c.status;
       s.w.press(KEY_CAMP);
       s.frame();
-      EXPECT_EQ(CommandCalcCount(), c.heal ? 1u : 0u) << c.what;
-      if (c.heal) { EXPECT_STREQ(CommandCalcLastLine(), "/heal") << c.what; }
+      EXPECT_EQ(s.commands.count(), c.heal ? 1u : 0u) << c.what;
+      if (c.heal) { EXPECT_STREQ(s.commands.last(), "/heal") << c.what; }
     });
   }
 }

@@ -629,6 +629,50 @@ TEST(ZonePeerExchange, TheClientsRequestsAreKeptBySession) {
   EXPECT_EQ(server->requests().size(), first.size() + second.size());
 }
 
+// The chat lines and tells are noted with their texts; `chat-echo` says a chat line back in the
+// speaker's name with the line's kind, `tell-back` answers a tell from its addressee; neither
+// answers a request it has nothing to say to.
+TEST(ZonePeerExchange, ChatLinesAreEchoedAndTellsAnsweredByTheScenario) {
+  auto server = startServer("on CHAT_STD chat-echo Walker01\non CHAT_NAME tell-back\non GAMEOK tell-back\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  c.request(GP_CLI_COMMAND_CHAT_STD, {4, 0, 'h', 'i', ' ', 'a', 'l', 'l', 0});
+  Bytes tell(17 + 4, 0);
+  std::memcpy(&tell[1], "Ayame", 5);
+  std::memcpy(&tell[16], "yo", 3);
+  c.request(GP_CLI_COMMAND_CHAT_NAME, tell);
+  c.request(GP_CLI_COMMAND_GAMEOK, Bytes(8, 0));
+  c.exchange();
+  const std::vector<Bytes> lines = c.records(GP_SERV_COMMAND_CHAT_STD);
+  ASSERT_EQ(lines.size(), 2u);
+  auto field = [](const Bytes& r, std::size_t at, std::size_t n) {
+    return std::string(reinterpret_cast<const char*>(&r[at]), strnlen(reinterpret_cast<const char*>(&r[at]), n));
+  };
+  EXPECT_EQ(field(lines[0], 5, 15), "Walker01");
+  EXPECT_EQ(lines[0][20], 4) << "the party line's kind";
+  EXPECT_EQ(field(lines[0], 21, lines[0].size() - 21), "hi all");
+  EXPECT_EQ(lines[0].size() % 4, 0u);
+  EXPECT_EQ(field(lines[1], 5, 15), "Ayame");
+  EXPECT_EQ(lines[1][20], 3) << "a tell";
+  EXPECT_EQ(field(lines[1], 21, lines[1].size() - 21), "yo");
+  const std::string t = joined(*server);
+  EXPECT_NE(t.find("<- CHAT_STD Kind=4 Str=\"hi all\""), std::string::npos) << t;
+  EXPECT_NE(t.find("<- CHAT_NAME sName=\"Ayame\" Mes=\"yo\""), std::string::npos) << t;
+  EXPECT_NE(t.find("on CHAT_STD -> CHAT_STD Kind=4 from \"Walker01\""), std::string::npos) << t;
+  EXPECT_NE(t.find("tell-back: no tell to answer"), std::string::npos) << t;
+}
+
+// The actions' lines are read whole.
+TEST(ZonePeerScenario, TheChatActionsTakeTheirWords) {
+  std::string error;
+  EXPECT_TRUE(peers::parseZoneScenario("on CHAT_STD chat-echo Walker01\non CHAT_NAME tell-back\n", &error)) << error;
+  for (const char* bad : {"on CHAT_STD chat-echo\n", "on CHAT_STD chat-echo ABCDEFGHIJKLMNOP\n", "on CHAT_NAME tell-back Ayame\n",
+                          "on CHAT_STD chat-echo A B\n"}) {
+    EXPECT_FALSE(peers::parseZoneScenario(bad, &error)) << bad;
+  }
+}
+
 }  // namespace
 
 namespace {

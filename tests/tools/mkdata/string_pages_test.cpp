@@ -15,8 +15,9 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-constexpr int kNewPages[] = {mkdata::kStrPageZoneNames, mkdata::kStrPageErrors, mkdata::kStrPageMessages,
-                             mkdata::kStrPageDialogs, mkdata::kStrPageZoneFullNames, mkdata::kStrPageErrorNotes};
+constexpr int kNewPages[] = {mkdata::kStrPageZoneNames, mkdata::kStrPageErrors,       mkdata::kStrPageMessages,
+                             mkdata::kStrPageDialogs,   mkdata::kStrPageZoneFullNames, mkdata::kStrPageErrorNotes,
+                             mkdata::kStrPageJobs};
 constexpr int kLanguageBases[] = {mkdata::kNamePageFileJapanese, mkdata::kNamePageFileEnglish};
 
 // Loads page `page` of the language into its slot; false when the file is missing or not a page.
@@ -74,9 +75,12 @@ TEST(SampleStringPages, EveryTextTheErrorPathsNameIsThere) {
   // The other texts callers name: the lobby's line under a platform error (7/62), the refusals
   // of the game-status checks (7/75, 76, 80, 159), the auction's refused withdrawal (7/110),
   // the fallback zone name (9/64), the end of following (9/65), the platform key's question
-  // (14/75), and the sample zone 101's short and full names (4/1, 21/1).
+  // (14/75), the sample zone 101's short and full names (4/1, 21/1), the text commands' refusals
+  // (7/150 charmed, 7/163 no chat while a target is picked) and answers (9/99 no player's name,
+  // 9/100 no search result, 9/118 a command failed), and the job names of page 2.
   const Row others[] = {{0, 7, 62},  {0, 7, 75},  {0, 7, 76},  {0, 7, 80}, {0, 7, 159}, {0, 7, 110},
-                        {0, 9, 64},  {0, 9, 65},  {0, 14, 75}, {0, 4, 1},  {0, 21, 1}};
+                        {0, 9, 64},  {0, 9, 65},  {0, 14, 75}, {0, 4, 1},  {0, 21, 1},  {0, 7, 150},
+                        {0, 7, 163}, {0, 9, 99},  {0, 9, 100}, {0, 9, 118}, {0, 2, 1},  {0, 2, 6}};
   uitest::runStrings([&] {
     for (int base : kLanguageBases) {
       SCOPED_TRACE(base == mkdata::kNamePageFileJapanese ? "Japanese" : "English");

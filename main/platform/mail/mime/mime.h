@@ -162,11 +162,17 @@ struct R3MA_MIME_Part {
   void (*digestUpdate)(void* context, const void* data, int length);
   void (*digestFinal)(u8* digest, void* context);
   s32 signedFlags;
-  void* signature;
-  s32 signatureLength;
-  void* verifyState;
-  void* key;
+  // The signature check of a multipart/signed part (main/platform/mail/pgp.h, docs/pgp.md).
+  void* signature;    // the signature's packet context
+  void* verifyState;  // the key block the signature is checked with
+  void* key;          // the public-key data, deciphered (the caller's memory)
   s32 keyLength;
+  void* keyContext;   // the public key's packet context
+  u16 left16;         // the signature packet's quick check
+  s32 pgpState;       // ours: how far the check came (0 not prepared)
+  // Ours: releases the check's records; set while they exist, so that removing the part or
+  // disposing its context frees them too.
+  void (*pgpRelease)(R3MA_MIME_Part* part);
 };
 
 struct R3MA_MIME_Context {
@@ -176,6 +182,10 @@ struct R3MA_MIME_Context {
   u32 uniqueNumber;
   void* signedPart;             // parsing: the multipart/signed part being hashed
   s32 hashing;                  // parsing: nonzero while signed content is hashed
+  // Ours: the PGP key list of the signature checks, deciphered (the caller's memory). It has
+  // fields of its own, so setting it can never make the parser hash into it.
+  const u8* keyList;
+  s32 keyListLength;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -191,6 +201,11 @@ void R3MA_MIME_Allocator(R3MA_MallocFunc allocate, R3MA_FreeFunc release, R3MA_R
 void* R3MA_MIME_AllocMemory(std::size_t size);
 void R3MA_MIME_FreeMemory(void* p);
 void* R3MA_MIME_ReallocMemory(void* p, std::size_t size);
+// Records that hold host pointers need 8-byte alignment, which the pool's blocks (4-byte
+// aligned) do not give: the record is placed at the next 8-byte boundary inside a block of
+// `allocate`, zeroed, with its offset in the word before it (ours; the PGP code shares it).
+void* R3MA_MIME_AllocAligned(R3MA_MallocFunc allocate, std::size_t size);
+void R3MA_MIME_FreeAligned(R3MA_FreeFunc release, void* record);
 
 extern u32 gWaveCurrentTime;
 using R3MA_LocalTimeFunc = void* (*)(const u32* time);

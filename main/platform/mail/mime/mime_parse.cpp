@@ -27,6 +27,7 @@ void freeState(R3MA_MIME_DecodeState*& s) {
 }
 
 void freeContents(R3MA_MIME_Part* p) {
+  if (p->pgpRelease) p->pgpRelease(p);
   R3MA_MIME_String_DisposeEx(&p->headers);
   R3MA_MIME_String_DisposeEx(&p->body);  // a text body and a byte body alike came from the hooks
   R3MA_MIME_String_DisposeEx(&p->fileName);

@@ -228,8 +228,8 @@ bool r3ma::append(char** s, const void* text, int length) {
   return R3MA_MIME_FString_AddSubstr(s, static_cast<const char*>(text), length) == 1;
 }
 
-void* r3ma::allocRecord(std::size_t size) {
-  u8* raw = static_cast<u8*>(R3MA_MIME_AllocMemory(size + 12));
+void* R3MA_MIME_AllocAligned(R3MA_MallocFunc allocate, std::size_t size) {
+  u8* raw = allocate ? static_cast<u8*>(allocate(size + 12)) : nullptr;
   if (!raw) return nullptr;
   const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(raw) + 4 + 7) & ~std::uintptr_t{7};
   u8* p = reinterpret_cast<u8*>(at);
@@ -239,13 +239,17 @@ void* r3ma::allocRecord(std::size_t size) {
   return p;
 }
 
-void r3ma::freeRecord(void* record) {
-  if (!record) return;
+void R3MA_MIME_FreeAligned(R3MA_FreeFunc release, void* record) {
+  if (!record || !release) return;
   u8* p = static_cast<u8*>(record);
   u32 shift;
   std::memcpy(&shift, p - 4, 4);
-  R3MA_MIME_FreeMemory(p - shift);
+  release(p - shift);
 }
+
+void* r3ma::allocRecord(std::size_t size) { return R3MA_MIME_AllocAligned(R3MA_MIME_AllocMemory, size); }
+
+void r3ma::freeRecord(void* record) { R3MA_MIME_FreeAligned(R3MA_MIME_FreeMemory, record); }
 
 void r3ma::resetStrings() {
   R3MA_MIME_Allocator(nullptr, nullptr, nullptr);

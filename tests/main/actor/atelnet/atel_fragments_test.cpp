@@ -1,7 +1,7 @@
 // The message of the day: the query by language, the fragment requests and the assembly (in
 // order, out of order, past byte 1024, more text claimed than carried), the welcome line and
-// the message's lines, the retry task's two re-queries and the silent third stall, and
-// "/servmes" through the text commands.
+// the message's lines, and the retry task's two re-queries and the silent third stall.
+// ("/servmes" through the interpreter is the text commands' test.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,6 @@
 #include "main/net/sys_ps2/nt_hooks.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/render/db.h"
-#include "main/text/command.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
 #include "tests/main/actor/atelnet/own_fixture.h"
@@ -305,20 +304,6 @@ TEST(Motd, MessagesAreCutIntoLinesWithoutSplittingATwoByteCharacter) {
       splitPrintMessage(buf.data());
       EXPECT_EQ(m.lines(), c.lines);
     }
-  });
-}
-
-TEST(Motd, ServmesStartsAFetchThroughTheTextCommands) {
-  restest::run([] {
-    Motd m;
-    CommandSetHooks({.servmes = [] { KickMOTDfragmentsReq(LANGUAGE_ENGLISH); }});
-    char other[] = "/servmesx";
-    CommandCalc(other, 0);
-    EXPECT_TRUE(m.requests().empty());
-    char line[] = "/servmes";
-    CommandCalc(line, 0);
-    EXPECT_EQ(m.requests(), std::vector<Req>{queryReq(kMotdSigEnglish)});
-    CommandSetHooks({});
   });
 }
 

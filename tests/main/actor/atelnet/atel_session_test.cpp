@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
+#include "tests/main/text/command_recorder.h"
 
 namespace atel_session_test {
 
@@ -382,7 +384,12 @@ TEST(ZoneSession, TheLogInsEventStartsOnceAndHoldsTheMessagesOfTheDay) {
       z.EventNum = k.event;
       z.EventMode = k.mode;
     };
-    const u32 commandsBefore = CommandCalcCount();
+    // The lines the session issues, on their way to the booted game's interpreter.
+    std::optional<commandtest::CommandRecorder> commands;
+    s.afterLogin = [&] {
+      if (!commands) commands.emplace(true);
+    };
+    const u32 commandsBefore = 0;
     u32 commandsInZone = 0;
     int starts = 0;
     u16 lastNum = 0xFFFF;
@@ -401,7 +408,7 @@ TEST(ZoneSession, TheLogInsEventStartsOnceAndHoldsTheMessagesOfTheDay) {
       if (pGlobalNowZone && k.event && frame >= 2) {
         EXPECT_EQ(pGlobalNowZone->EventNum, 0);
       }
-      if (frame == 30) commandsInZone = CommandCalcCount();
+      if (frame == 30) commandsInZone = commands ? commands->count() : 0;
       // From the first steady frame on (the step sets or clears it each frame).
       if (frame >= 3 && g_pDuInputCtrl && (g_pDuInputCtrl->m_TargetLock & 0x02)) targetLocked = true;
     };
@@ -418,7 +425,8 @@ TEST(ZoneSession, TheLogInsEventStartsOnceAndHoldsTheMessagesOfTheDay) {
     } else {
       // After a fresh log-in, once per zone.
       EXPECT_EQ(commandsInZone, commandsBefore + 1);
-      EXPECT_STREQ(CommandCalcLastLine(), "/servmes");
+      ASSERT_TRUE(commands);
+      EXPECT_STREQ(commands->last(), "/servmes");
     }
   }
 }

@@ -31,6 +31,11 @@ std::string& opened() {
   static std::string s;
   return s;
 }
+// The text commands issued, in order.
+std::vector<std::string>& issued() {
+  static std::vector<std::string> lines;
+  return lines;
+}
 
 // The social menu (15 buttons in a column), a main menu of 15 rows, the bazaar's and the
 // settings' windows (no objects), the shared yes/no dialog; a zone connection while `zone`; the
@@ -49,7 +54,14 @@ class Social {
     h.open_macro_select = [] { opened() += "macro "; };
     DuSocialFamilySetHooks(h);
     opened().clear();
-    CommandCalcReset();
+    issued().clear();
+    savedCommands_ = CommandGetHooks();
+    CommandHooks commands = savedCommands_;
+    commands.calc = [](char* line, unsigned char) {
+      issued().emplace_back(line);
+      return 0;
+    };
+    CommandSetHooks(commands);
     std::vector<uitest::MenuRow> rows = wintest::dialogRows();
     rows.push_back({kDuSocialMenuId, DuPrimitiveOf(&g_pDuSocial), 0x2, 0x1, 1, 0x81, 15, std::nullopt, true});
     rows.push_back({kMainMenuId, DuPrimitiveRef{}, 0x2, 0x1, 1, 0x81, 15, std::nullopt, true});
@@ -59,7 +71,8 @@ class Social {
   }
   ~Social() {
     fixture_.reset();
-    CommandCalcReset();
+    CommandSetHooks(savedCommands_);
+    issued().clear();
     DuSocialFamilySetHooks(savedFamily_);
     pGlobalNowZone = savedZone_;
     g_pDuSocial = static_cast<CDuSocial*>(saved_[0]);
@@ -82,7 +95,8 @@ class Social {
     w->SetCursol(row, 0);
     frame();
   }
-  std::string command() const { return CommandCalcCount() ? CommandCalcLastLine() : ""; }
+  // The last command issued ("" for none).
+  std::string command() const { return issued().empty() ? "" : issued().back(); }
 
   CDuSocial social;
   RoWndYesno yesno{"menu    comyn   ", 1};
@@ -93,6 +107,7 @@ class Social {
   std::vector<void*> saved_;
   GC_ZONE* savedZone_ = nullptr;
   DuSocialFamilyHooks savedFamily_;
+  CommandHooks savedCommands_;
 };
 
 // OK on each entry: its text command, its window or its family's window; the two entries that
