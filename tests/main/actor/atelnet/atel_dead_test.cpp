@@ -16,6 +16,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/render/db.h"
+#include "main/text/command.h"
 #include "main/ui/yesno.h"
 #include "main/windows/setup/ro_init.h"
 #include "main/windows/status/dead_bind.h"
@@ -32,8 +33,19 @@ using Action = std::pair<u16, u32>;  // action, parameter
 
 // A knocked-out own character, the block's state as the zone entry leaves it, one field a frame;
 // the dialogs' windows open in the zone.
+// The commands' knocked-out filter as the window last set it.
+bool& filterDown() {
+  static bool on = false;
+  return on;
+}
+
 struct Dead : OwnWorld {
   Dead() {
+    savedCommands = CommandGetHooks();
+    CommandHooks commands = savedCommands;
+    commands.filter_down = [](bool on) { filterDown() = on; };
+    CommandSetHooks(commands);
+    filterDown() = false;
     RoInit();
     ObInit();
     std::vector<uitest::MenuRow> rows = wintest::dialogRows();
@@ -57,7 +69,10 @@ struct Dead : OwnWorld {
     g_DuMenuMng.DestroyDrawMenu(raise().m_pParentMCD, 0);
     g_DuMenuMng.DestroyDrawMenu(shared().m_pParentMCD, 0);
     windows.reset();
+    CommandSetHooks(savedCommands);
+    filterDown() = false;
   }
+  CommandHooks savedCommands;
   // Runs the block for `frames` frames and returns the actions queued meanwhile.
   std::vector<Action> frames(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -94,6 +109,7 @@ TEST(KnockOut, AConfirmedReturnGoesOutOnceAndTheWindowRestsFor600Ticks) {
     EXPECT_EQ(BindWindowFlag, kBindCounting);
     EXPECT_TRUE(d.bind().IsDrawWindow());
     EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 1) << "opened with the hour, one frame counted";
+    EXPECT_TRUE(filterDown()) << "the commands are filtered while the window is open";
     EXPECT_EQ(d.frames(59), kNone);
     EXPECT_EQ(DeadCounter, kDeadCounterStart - 59) << "the clock runs while the window counts";
     EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 60) << "and so does the window's";
@@ -107,6 +123,11 @@ TEST(KnockOut, AConfirmedReturnGoesOutOnceAndTheWindowRestsFor600Ticks) {
     EXPECT_EQ(BindWindowFlag, kBindReturned);
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindClosed);
+    // Standing again: the window closes and the filter comes off.
+    d.own->game_status = d.own->server_statsu = G_NOR_IDLE;
+    d.frames(3);
+    EXPECT_FALSE(d.bind().IsDrawWindow());
+    EXPECT_FALSE(filterDown()) << "and no longer once it has closed";
   });
 }
 
