@@ -45,6 +45,8 @@ int MainFlow();  // 0
 
 // The frame loop.
 void MainIdle();
+// Whether MainIdle hands the window keys out before the game plays (the account window's wait).
+void MainIdleMenuKeys(bool on);
 void DrawOverRap();
 void PutDebugString();
 // The cross-fade's sprite alpha for an opacity of 0..1 (128 is opaque).

@@ -525,6 +525,7 @@ static void installCommands() {
   h.calc = CommandCalcRun;
   h.main_loop = CommandMainLoopRun;
   h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
+  h.filter_down = [](bool on) { on ? CommandFilteringOnDown() : CommandFilteringOffDown(); };
   CommandSetHooks(h);
 }
 

@@ -7,6 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/boot/boot.h"
+#include "main/core/diag.h"
 #include "main/core/resource.h"
 #include "main/effect/effect.h"
 #include "main/files/file_manager.h"
@@ -168,13 +169,21 @@ int MainFlow() {
   sa_task_start();
   EfInit();
   const bool accountOpened = openSelfEnding(kDuDbAccountMenuId, g_pDuDbAccount);
+  // The frame hands window keys out only once the game plays: the account window takes them
+  // while it waits.
+  MainIdleMenuKeys(true);
   while (accountOpened && g_pDuDbAccount && !g_pDuDbAccount->m_IsEnd) MainIdle();
+  MainIdleMenuKeys(false);
   if (accountOpened) g_DuMenuMng.DestroyDrawMenu(kDuDbAccountMenuId);
   if (g_pDuDbAccount) {
     std::snprintf(sCommandLine, sizeof sCommandLine,
                   "-net 3 -f -ip %s -port %s -pass %s -print -accunt %s",
                   g_pDuDbAccount->m_ServerIP, g_pDuDbAccount->m_ServerPORT,
                   g_pDuDbAccount->m_Password, g_pDuDbAccount->m_Account);
+    // The account window's line, its password redacted.
+    char shown[sizeof sCommandLine];
+    QeRedactCommandLine(sCommandLine, shown, sizeof shown);
+    QeHostNote("account command:%s\n", shown);
   }
   NtSys.Init();
   int lobbyReturn = 0;

@@ -72,6 +72,12 @@ void restoreBrightness() {
 
 }  // namespace
 
+namespace {
+bool g_menuKeysBeforePlay = false;  // MainIdleMenuKeys
+}  // namespace
+
+void MainIdleMenuKeys(bool on) { g_menuKeysBeforePlay = on; }
+
 void MainIdle() {
   main_idle_caller = __builtin_return_address(0);
   QeTrace("1 caller");
@@ -130,6 +136,9 @@ void MainIdle() {
     NuMacroController::onKeyDown();
     if (g_vmFileManager) g_vmFileManager->dispatchFileSystemError();
     NuGameProc();
+  } else if (g_menuKeysBeforePlay) {
+    QeTrace("16 key dispatch");
+    if (g_nuMenuDraw) g_nuMenuDraw->onMenuKeyDispatch();
   }
   QeTrace("17 video memory");
   QeVMem::Clear();

@@ -156,6 +156,7 @@ void applyLaunchOptions() {
   }
   copyText(account.account, setting("dbaccount-account"));
   copyText(account.password, setting("dbaccount-password"));
+  account.autoDecide = std::strcmp(setting("dbaccount-auto"), "on") == 0;
   DuSetDbAccountSettings(account);
   // The scripted lobby's choices (docs/tasks.md).
   EfLobbySettings lobbySettings;

@@ -13,7 +13,8 @@ const char* hooksGap() {
   const CommandHooks start;
   return QeFirstEmptySlot({{"calc", g_hooks.calc != start.calc},
                            {"main_loop", g_hooks.main_loop != start.main_loop},
-                           {"servmes", g_hooks.servmes != start.servmes}});
+                           {"servmes", g_hooks.servmes != start.servmes},
+                           {"filter_down", g_hooks.filter_down != start.filter_down}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 
@@ -22,6 +23,8 @@ const char* hooksGap() {
 int CommandCalc(char* line, unsigned char origin) { return g_hooks.calc(line, origin); }
 
 void CommandMainLoop() { g_hooks.main_loop(); }
+
+void CommandFilterDown(bool on) { g_hooks.filter_down(on); }
 
 void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 const CommandHooks& CommandGetHooks() { return g_hooks; }

@@ -12,6 +12,7 @@ namespace command_default {
 inline int noInterpreter(char*, unsigned char) { return 0; }
 inline void noStep() {}
 inline void noServmes() {}
+inline void noFilter(bool) {}
 }  // namespace command_default
 
 // What the commands ask of the components above them; start-up installs it (VmInstallHooks),
@@ -23,6 +24,8 @@ struct CommandHooks {
   void (*main_loop)() = command_default::noStep;
   // "/servmes": fetch and print the zone server's message of the day.
   void (*servmes)() = command_default::noServmes;
+  // The interpreter's knocked-out filter on or off (CommandFilteringOnDown, ...OffDown).
+  void (*filter_down)(bool on) = command_default::noFilter;
 };
 void CommandSetHooks(const CommandHooks& hooks);
 const CommandHooks& CommandGetHooks();
@@ -33,6 +36,9 @@ const CommandHooks& CommandGetHooks();
 int CommandCalc(char* line, unsigned char origin);
 // The commands' per-frame step (the zone session runs it once a frame).
 void CommandMainLoop();
+// The knocked-out window turns the commands' knocked-out filter on as it opens and off as it
+// closes.
+void CommandFilterDown(bool on);
 
 // Asks the server to talk with a non-player character (after the target, distance and state
 // checks); non-zero when the request was sent. Minimal until the talk command is built:

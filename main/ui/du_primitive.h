@@ -70,4 +70,9 @@ class CDuMenuPrimitive : public CDuObject {
   char m_InputEnable = 1;
   s16 m_SaveCursol = -1;
   char m_Reposition = 0;  // set when the instance moved the window, and by the default draw hook
+
+ protected:
+  // For the destructor of a window that may go while its instance is still open or closing
+  // (its close is deferred): the instance stops calling it.
+  void ReleaseInstance();
 };

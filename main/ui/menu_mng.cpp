@@ -123,6 +123,11 @@ int DuControlGameStatus() { return g_hooks.game_status(); }
 CDuMenuMng g_DuMenuMng;
 char disp_game_menu_disable = 0;
 
+void CDuMenuPrimitive::ReleaseInstance() {
+  if (m_pParentMCD && m_pParentMCD->m_pMP == this) m_pParentMCD->m_pMP = nullptr;
+  m_pParentMCD = nullptr;
+}
+
 bool CDuMenuPrimitive::IsDrawWindow() const {
   if (!m_pParentMCD || m_pParentMCD->m_MenuCtrlID == DU_MENUCTRL_CLOSE) return false;
   for (__POSITION* pos = g_DuMenuMng.m_DrawDatas.GetHeadPosition(); pos;)

@@ -1,25 +1,174 @@
-// The zone peer's items: what the session told the client it carries in its inventory (the
-// ITEM_LIST and ITEM_ATTR records of category 0 it queued), for the delivery box and the
-// auction house, which take the item at a named place.
+// The zone peer's items: the session's item table as the records it queued told the client
+// (ITEM_LIST, ITEM_ATTR and ITEM_NUM of the three containers), for the delivery box and the
+// auction house, which take the item at a named place, and for the client's own item requests:
+// a use, a discard, a move (merge, swap or split) and the merging of stacks, each answered with
+// the changed slots' records (docs/zone-peer.md).
+#include <algorithm>
+
 #include "peers/zone/zone_modules.h"
 
 namespace peers::zonepeer {
 
 namespace {
 
-struct Carried : SessionState {
-  std::map<u8, u16> items;  // item number by inventory place
+constexpr int kContainers = 3;
+constexpr u8 kSlots = 81;         // places 0 to 80; place 0 of the inventory holds the money
+constexpr u8 kSplitPlace = 82;    // a move to it splits the items off to a free place
+constexpr u16 kMoney = 0xFFFF;
+constexpr u32 kStackMerged = 99;  // the most a merged stack holds (the peer knows no definitions)
+
+struct Held {
+  u16 itemNo = 0;
+  u32 count = 0;
+  u8 lock = 0;
 };
+
+struct Carried : SessionState {
+  std::map<std::pair<u8, u8>, Held> items;  // by container and place
+};
+
+bool validPlace(u8 category, u8 place) { return category < kContainers && place < kSlots; }
 
 class Items : public ZoneModuleBase {
  public:
   explicit Items(ZoneCore& c) : ZoneModuleBase(c) {
     c.onQueued(GP_SERV_COMMAND_ITEM_LIST, [](Session& s, std::vector<u8>& r) {
-      if (r.size() >= 16 && r[10] == 0) s.state<Carried>().items[r[11]] = le::load16(&r[8]);
+      if (r.size() >= 16) take(s, r[10], r[11], le::load16(&r[8]), le::load32(&r[4]), r[12]);
     });
     c.onQueued(GP_SERV_COMMAND_ITEM_ATTR, [](Session& s, std::vector<u8>& r) {
-      if (r.size() >= 16 && r[14] == 0) s.state<Carried>().items[r[15]] = le::load16(&r[12]);
+      if (r.size() >= 17) take(s, r[14], r[15], le::load16(&r[12]), le::load32(&r[4]), r[16]);
     });
+    c.onQueued(GP_SERV_COMMAND_ITEM_NUM, [](Session& s, std::vector<u8>& r) {
+      if (r.size() < 12 || !validPlace(r[8], r[9])) return;
+      Held& h = s.state<Carried>().items[{r[8], r[9]}];
+      h.count = le::load32(&r[4]);
+      h.lock = r[10];
+      if (h.count == 0) h = Held{};
+    });
+    c.onRequest(GP_CLI_COMMAND_ITEM_USE, 16, [this](Request& r) {
+      r.line(" PropertyItemIndex=" + std::to_string(r.p[14]) + " UniqueNo=" + hex32(le::load32(r.p + 4)) +
+             " ActIndex=" + std::to_string(le::load16(r.p + 12)));
+      use(r.s, r.p[14]);
+    });
+    c.onRequest(GP_CLI_COMMAND_ITEM_DUMP, 12, [this](Request& r) {
+      r.line(" Category=" + std::to_string(r.p[8]) + " ItemIndex=" + std::to_string(r.p[9]) +
+             " ItemNum=" + std::to_string(le::load32(r.p + 4)));
+      dump(r.s, r.p[8], r.p[9], le::load32(r.p + 4));
+    });
+    c.onRequest(GP_CLI_COMMAND_ITEM_MOVE, 12, [this](Request& r) {
+      r.line(" Category1=" + std::to_string(r.p[8]) + " ItemIndex1=" + std::to_string(r.p[10]) +
+             " Category2=" + std::to_string(r.p[9]) + " ItemIndex2=" + std::to_string(r.p[11]) +
+             " ItemNum=" + std::to_string(le::load32(r.p + 4)));
+      move(r.s, r.p[8], r.p[10], r.p[9], r.p[11], le::load32(r.p + 4));
+    });
+    c.onRequest(GP_CLI_COMMAND_ITEM_STACK, 8, [this](Request& r) {
+      r.line(" Category=" + std::to_string(le::load32(r.p + 4)));
+      stack(r.s, le::load32(r.p + 4));
+    });
+  }
+
+ private:
+  static void take(Session& s, u8 category, u8 place, u16 itemNo, u32 count, u8 lock) {
+    if (!validPlace(category, place)) return;
+    Held& h = s.state<Carried>().items[{category, place}];
+    h = itemNo == 0 || count == 0 ? Held{} : Held{itemNo, count, lock};
+  }
+
+  static Held at(Session& s, u8 category, u8 place) {
+    const auto& items = s.state<Carried>().items;
+    const auto it = items.find({category, place});
+    return it == items.end() ? Held{} : it->second;
+  }
+
+  // The slot's record as it is now (an emptied slot: item 0, quantity 0); its queuing updates
+  // the table.
+  void send(Session& s, u8 category, u8 place, const Held& h) {
+    std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_LIST, 16);
+    le::store32(&r[4], h.count);
+    le::store16(&r[8], h.count ? h.itemNo : 0);
+    r[10] = category;
+    r[11] = place;
+    r[12] = h.count ? h.lock : 0;
+    queue(s, std::move(r),
+          "ITEM_LIST Category=" + std::to_string(category) + " ItemIndex=" + std::to_string(place) +
+              " ItemNo=" + std::to_string(h.count ? h.itemNo : 0) + " ItemNum=" + std::to_string(h.count));
+  }
+
+  // A use lowers the carried stack by one (the money and a locked stack are not used).
+  void use(Session& s, u8 place) {
+    Held h = at(s, 0, place);
+    if (place == 0 || place >= kSlots || h.count == 0 || h.itemNo == kMoney || h.lock != 0) {
+      note(s, "nothing usable in place " + std::to_string(place) + ": not answered");
+      return;
+    }
+    --h.count;
+    send(s, 0, place, h);
+  }
+
+  // A discard throws the quantity away (all of it at most); the money and locked items stay.
+  void dump(Session& s, u8 category, u8 place, u32 count) {
+    Held h = validPlace(category, place) ? at(s, category, place) : Held{};
+    if (h.count == 0 || h.itemNo == kMoney || h.lock != 0 || count == 0) {
+      note(s, "nothing to throw away: not answered");
+      return;
+    }
+    h.count -= std::min(count, h.count);
+    send(s, category, place, h);
+  }
+
+  // A move of `count` items within a container: onto the same item they merge, onto another
+  // they swap places (the whole stack), to an empty place or place 82 (a free place) they are
+  // split off. Moves between containers, of the money or of a locked stack are refused.
+  void move(Session& s, u8 category, u8 from, u8 category2, u8 to, u32 count) {
+    Held a = validPlace(category, from) ? at(s, category, from) : Held{};
+    if (category != category2 || a.count == 0 || a.itemNo == kMoney || a.lock != 0 || from == to ||
+        (to != kSplitPlace && !validPlace(category2, to)) || (category == 0 && to == 0)) {
+      note(s, "move refused: not answered");
+      return;
+    }
+    if (to == kSplitPlace) {
+      to = 0;
+      for (u8 p = 1; p < kSlots && !to; ++p)
+        if (at(s, category, p).count == 0) to = p;
+      if (!to) {
+        note(s, "no free place to split to: not answered");
+        return;
+      }
+    }
+    const u32 n = count == 0 ? a.count : std::min(count, a.count);
+    Held b = at(s, category, to);
+    if (b.count == 0 || b.itemNo == a.itemNo) {
+      b.itemNo = a.itemNo;
+      b.lock = 0;
+      b.count += n;
+      a.count -= n;
+    } else {
+      std::swap(a, b);
+    }
+    send(s, category, from, a);
+    send(s, category, to, b);
+  }
+
+  // The stacks of one item in a container merge into its first place (up to 99 a stack).
+  void stack(Session& s, u32 category) {
+    if (category >= kContainers) {
+      note(s, "no container " + std::to_string(category) + ": not answered");
+      return;
+    }
+    const u8 c = static_cast<u8>(category);
+    for (u8 p = 1; p < kSlots; ++p) {
+      Held first = at(s, c, p);
+      if (first.count == 0 || first.lock != 0 || first.itemNo == kMoney) continue;
+      for (u8 q = static_cast<u8>(p + 1); q < kSlots && first.count < kStackMerged; ++q) {
+        Held other = at(s, c, q);
+        if (other.count == 0 || other.itemNo != first.itemNo || other.lock != 0) continue;
+        const u32 n = std::min(other.count, kStackMerged - first.count);
+        first.count += n;
+        other.count -= n;
+        send(s, c, p, first);
+        send(s, c, q, other);
+      }
+    }
   }
 };
 
@@ -28,9 +177,10 @@ class Items : public ZoneModuleBase {
 void attachItems(ZoneCore& core) { core.add(std::make_unique<Items>(core)); }
 
 u16 carriedItem(Session& s, int work) {
-  const std::map<u8, u16>& items = s.state<Carried>().items;
-  const auto it = items.find(static_cast<u8>(work));
-  return work >= 0 && it != items.end() ? it->second : 0;
+  if (work < 0 || work >= kSlots) return 0;
+  const auto& items = s.state<Carried>().items;
+  const auto it = items.find({u8{0}, static_cast<u8>(work)});
+  return it != items.end() ? it->second.itemNo : 0;
 }
 
 }  // namespace peers::zonepeer

@@ -161,7 +161,7 @@ void frame(VmAtelBuff* own, u8 status, u8 offer, u8 doings) {
   const bool yes = (doings & 4) != 0;
   if (doings & 1) answer(g_pRoWndResYesno, yes);
   if (doings & 2) answer(g_pRoWndYesno, yes);
-  if (doings & 8) g_pDuDeadBind->Confirm();
+  if (doings & 8) CDuDeadBind::DeadBindCallBack(nullptr, 1);
   AtelDeadTask();
   own->FishingIdle();
   if (BindWindowFlag != 0 && BindWindowFlag != 1 && BindWindowFlag != 2 && BindWindowFlag != 3 &&

@@ -1390,6 +1390,29 @@ void ownRecordSeeds() {
            ownRecord(7, 22, gmList), ownRecord(8, 39, Bytes(152, 0x81))}));
 }
 
+// Synthesis answers (the 30 bytes after the header: result, grade, count, a pad byte, the
+// product, the eight lost ingredients, the skills raised) and their control byte (frames,
+// bit 6 a cancel, bit 7 while the last result window is open).
+Bytes combineAnswer(std::uint8_t result, std::uint8_t grade, std::uint16_t item, std::vector<std::uint16_t> lost,
+                    std::uint8_t control) {
+  Bytes b = {result, grade, 2, 0};
+  b = cat({b, u16le(item)});
+  lost.resize(8, 0);
+  for (std::uint16_t n : lost) b = cat({b, u16le(n)});
+  b.resize(30, 0);
+  b.push_back(control);
+  return b;
+}
+
+void combineAnswerSeeds() {
+  put("combine_answer", "made-and-lost",
+      cat({combineAnswer(0, 1, 0x1003, {}, 4), combineAnswer(1, 0, 0, {0x1001, 0, 1}, 12),
+           combineAnswer(12, 0, 0x1003, {}, 2)}));
+  put("combine_answer", "refusals-and-cancel",
+      cat({combineAnswer(2, 0, 0, {}, 1), combineAnswer(5, 0, 0, {}, 1), combineAnswer(1, 0, 0, std::vector<std::uint16_t>(8, 7), 0x40 | 3),
+           combineAnswer(1, 0, 0, {9, 9}, 0x80 | 5)}));
+}
+
 // A server sub-packet: ID and Size2 (the data padded to whole words), SendCnt, the data.
 Bytes servSub(unsigned id, Bytes data, std::uint16_t sendCnt) {
   while ((data.size() + 4) % 4) data.push_back(0);
@@ -2399,6 +2422,7 @@ int main(int argc, char** argv) {
   zoneReceiverSeeds();
   gameStateSeeds();
   ownRecordSeeds();
+  combineAnswerSeeds();
   battleRecordSeeds();
   zoneMessageSeeds();
   eventRecordSeeds();

@@ -150,18 +150,27 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 1: Sample Village
 )";
 
-// The zone session's texts: page 9 the system's answers (45, 54, 55 and 62 the delivery-box
-// and auction answers; 64 the name of a zone without a short name; 65 the end of following;
-// 66 a screenshot saved; 99 a name that is no player's, 100 a search without a result and 118
-// a text command that failed;
-// 126 an item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
-// answers, their
-// string arguments the own name, the question's title and the answer chosen), page 10 entry
-// 34 the welcome line after the message of the day (its argument the world's name) and entry 51
-// an inspected character's title line (the name, the title), page 14
-// entry 75 the platform key's question and entry 96 the pull-out offer's question. The callers format them with VmStrSnprintfStr, so
-// each text names exactly the string arguments its caller passes ({str N}, docs/strings.md).
-constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
+// The zone session's texts: page 9 the system's answers (9 to 16 the synthesis's answers and
+// its limit of eight units; 45, 54, 55 and 62 the delivery-box and auction answers; 64 the
+// name of a zone without a short name; 65 the end of following; 66 a screenshot saved; 126 an
+// item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
+// answers, their string arguments the own name, the question's title and the answer chosen),
+// page 10 entry 34 the welcome line after the message of the day (its argument the world's
+// name), entry 48 the second question of a discard (the item's name) and entry 51 an inspected
+// character's title line (the name, the title), page 14 entries 4 to 7 the help lines of the
+// item use's target picking, the rearranging and the synthesis, 71 and 72 the knocked-out
+// window's and the log-out's questions, 75 the platform key's question and 96 the pull-out
+// offer's question. The callers format them with VmStrSnprintfStr, so each text names exactly
+// the string arguments its caller passes ({str N}, docs/strings.md).
+constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
+10: The synthesis failed.
+11: The synthesis could not be done.
+12: The synthesis was refused.
+13: Your skill is too low for this synthesis.
+14: You cannot synthesize that now.
+15: No more than eight ingredients can be used.
+16: The crystal cannot be used for this.
+45: That cannot be done right now.
 54: The item has been put up for auction.
 55: The item could not be put up for auction.
 62: The auction house is closed.
@@ -180,15 +189,22 @@ constexpr const char* kZoneMessageTexts = R"(45: That cannot be done right now.
 132: {str 0} answers "{str 1}": {str 2}
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
+48: {str 0} will be gone for good. Throw it away?
 51: {str 0} is known as {str 1}.
 )";
 constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
+4: Choose whom to use the item on.
+5: Choose the item to move.
+6: Choose where to put it.
+7: Choose an ingredient.
 40: Open the map of the area.
 41: Open the residence menu.
 42: The residence menu opens in your own residence.
 45: Choose whom to trade with.
 52: Enter the name of the one to send to.
 53: Send it to this name?
+71: Return to your home point now?
+72: Log out of the game?
 75: Leave the game for\nthe platform's menu?
 96: Someone offers to pull you out to safety. Accept?
 )";
@@ -755,6 +771,8 @@ std::string sampleSettings() {
          "# as typed: \"-OBLCON\" gives the connection to the platform, whose log-in then signs\n"
          "# in to the lobby.\n"
          "dbaccount-account = Sample01 -OBLCON\n"
+         "# The account window decides at once with these texts (without it, it waits for the player).\n"
+         "dbaccount-auto = on\n"
          "# The game partition's password in its stored form (docs/installer.md): the installer\n"
          "# makes the partition with it, the game boot mounts the partition with it.\n"
          "partition-password = " + datapack::scramblePartitionPassword(kSamplePartitionPassword) + "\n"

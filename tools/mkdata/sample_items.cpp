@@ -81,6 +81,9 @@ ItemRecord record(const Item& i) {
   r.help = i.help;
   r.icon = icon(("i" + std::to_string(i.no)).c_str(), i.colour);
   if (i.no == 2) r.property = 0x8000;  // the charm carries the first property mark
+  // The usable stacks are used on the player; a potion takes 3 units of cast time (60 frames).
+  if (i.kind == 7) r.target = 1;
+  if (i.no == 0x1001) r.castTime = 3;
   if (i.no == 0xFFFF) r.enHelp = i.help;
   if (i.no == 0x3005) {
     r.equipPos = 0x0010;  // the body
@@ -132,7 +135,8 @@ void addItemFiles(GameFileSet& files, std::string* error) {
 }
 
 // Page 12: the race names 0-13 (by the masks 510, 298, 212, 6, 2, 4, 24, 8, 16, 96, 32, 64,
-// 256, 128), the slot names 14-23 (0x0010 first), the weapon skills 24-41.
+// 256, 128), the slot names 14-23 (0x0010 first), the weapon skills 24-41; the yes and no rows
+// of the menus' list question (42, 43), the sort's and the discard's questions (60, 61).
 const char* sampleItemTexts() {
   return R"(0: All races
 1: Humes and elves
@@ -176,13 +180,19 @@ const char* sampleItemTexts() {
 39: Guarding
 40: Evasion
 41: Shield
+42: Yes
+43: No
+60: Sort the items by kind? Stacks of one item are put together.
+61: Throw this item away?
 )";
 }
 
-// Page 13: the window titles the item windows and the main menu show (3 the room storage, 8
-// the map button, 9 the residence button, 10 the trade's target picking, 37 the closet).
+// Page 13: the window titles the item windows and the main menu show (2 the items' questions
+// and target picking, 3 the room storage, 8 the map button, 9 the residence button, 10 the
+// trade's target picking, 37 the closet).
 const char* sampleWindowTitleTexts() {
-  return R"(3: Storage
+  return R"(2: Items
+3: Storage
 8: Map
 9: Residence
 10: Trade

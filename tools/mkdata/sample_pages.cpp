@@ -23,9 +23,10 @@ const char* sampleZoneFullNameTexts() {
 // (error 3000 + the lobby's code), 62 the line under a platform error the lobby shows itself,
 // 63 to 65 the texts of errors 2002, 4001 and 2001; 66 to 97 the message store's predefined
 // error messages and the refusals of the game-status checks (75 riding, 76 fishing, 80
-// resting); 110 the auction's refused withdrawal, 126 the trade's target picking refused, 140 a
-// screenshot not saved, 150 a command refused while charmed, 159 the refusal while seated, 163 a
-// typed command that is no chat while a target is being picked.
+// resting); 98, 99 and 139 the synthesis's refusals (no ingredient, one still running or not
+// sent, no free inventory slot); 110 the auction's refused withdrawal, 126 the trade's target
+// picking refused, 140 a screenshot not saved, 150 a command refused while charmed, 159 the
+// refusal while seated, 163 a typed command that is no chat while a target is being picked.
 const char* sampleErrorTexts() {
   return R"(0 args=1: Platform error {num $1}
 1 args=1: Error {num $1}
@@ -125,8 +126,11 @@ const char* sampleErrorTexts() {
 95: That is not available.
 96: You cannot open the map while on a lift.
 97: There is no map of this area.
+98: Choose an ingredient first.
+99: A synthesis is still going on.
 110: The listing could not be withdrawn.
 126: There is nobody to trade with.
+139: Your inventory is full.
 140: The screenshot could not be saved.
 150: You cannot do that while charmed.
 159: You cannot do that while sitting.

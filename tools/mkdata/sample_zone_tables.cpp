@@ -53,8 +53,10 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 // 7 shown at every filter level but the last, 89 and 90 ignore-filtered and hidden from level 1
 // and 2 on, 100 ignore-filtered; the bazaar's sales (92 the own bazaar's, 93 another's: the
 // buyer in slot 2, the item and the count); the loot pool's (15 to 19, 31, 130, 131: the item's
-// number first, a roll's points in slot 2) and the synthesis results of others (200 to 205:
-// the synthesizer in slot 2, the item and the count).
+// number first, a roll's points in slot 2), the player's own synthesis (160 to 163 by the
+// grade and 169: the item and the count; 164 a lost ingredient), the trade's character too far
+// away (9) and the synthesis results of others (200 to 205: the synthesizer in slot 2, the item
+// and the count).
 std::vector<std::string> systemMessages() {
   return with(numbered("System message", 206),
               {{5, slot(0) + " finds " + number(0) + " coins."},
@@ -74,6 +76,13 @@ std::vector<std::string> systemMessages() {
                {31, "Nobody takes " + itemName(0) + ". It is lost."},
                {130, "A roll of " + slot(2) + " is made for " + itemName(0) + "."},
                {131, itemName(0, true) + " goes to nobody."},
+               {9, slot(0) + " is too far away."},
+               {160, "You synthesize " + itemName(0) + "."},
+               {161, "You synthesize a fine " + itemName(0) + "."},
+               {162, "You synthesize a superb " + itemName(0) + "."},
+               {163, "You synthesize a flawless " + itemName(0) + "."},
+               {164, "You lose " + itemName(0) + "."},
+               {169, "You synthesize " + number(1) + " of " + itemsName(0) + "."},
                {200, slot(2) + " synthesizes " + itemName(0) + "."},
                {201, slot(2) + " synthesizes a fine " + itemName(0) + "."},
                {202, slot(2) + " synthesizes a superb " + itemName(0) + "."},

@@ -1,10 +1,12 @@
 #include "main/windows/item/item_family.h"
 
+#include "main/actor/atelnet/atel_message.h"
 #include "main/core/hooks.h"
 
 namespace {
 
 DuItemFamilyHooks g_family;
+DuItemSysMesFunc g_sysMes = nullptr;
 
 const char* familyGap() {
   const DuItemFamilyHooks& h = g_family;
@@ -23,3 +25,6 @@ const char* familyGap() {
 
 void DuItemFamilySetHooks(const DuItemFamilyHooks& hooks) { g_family = hooks; }
 const DuItemFamilyHooks& DuItemFamily() { return g_family; }
+
+void DuItemSetSysMesSink(DuItemSysMesFunc sink) { g_sysMes = sink; }
+char DuItemPutSystemMessage(SYSMES* message) { return g_sysMes ? g_sysMes(message) : PutSystemMessage(message); }

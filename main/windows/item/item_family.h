@@ -7,6 +7,8 @@
 
 #include "console/ee/types.h"
 
+struct SYSMES;
+
 struct DuItemFamilyHooks {
   // The equipment window's test whether an inventory slot is equipped (CDuEquip::IsEquipment).
   char (*is_equipment)(u8 slot) = nullptr;
@@ -26,3 +28,10 @@ struct DuItemFamilyHooks {
 };
 void DuItemFamilySetHooks(const DuItemFamilyHooks& hooks);
 const DuItemFamilyHooks& DuItemFamily();
+
+// The item windows' system messages (the trade's "not near", the synthesis's results) go to the
+// zone session's decoder (PutSystemMessage). A test seam: a test may put a recorder of its own
+// in; null puts the decoder back.
+using DuItemSysMesFunc = char (*)(SYSMES* message);
+void DuItemSetSysMesSink(DuItemSysMesFunc sink);
+char DuItemPutSystemMessage(SYSMES* message);

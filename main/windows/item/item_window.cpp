@@ -23,6 +23,8 @@
 #include "main/ui/ro_debug.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
+#include "main/windows/item/item_use.h"
+#include "main/windows/item/item_use_menu.h"
 
 RoWndItem* g_pRoWndItem = nullptr;
 RoWndItemCtrl* g_pItemCtrlList = nullptr;
@@ -49,7 +51,6 @@ constexpr s16 kWindowX[3] = {16, 200, 314};
 constexpr s16 kWindowY = 48;
 constexpr u16 kRightArea = 129;
 constexpr int kDebugPages = 300;
-constexpr char kStorageMenuId[] = "menu    bank    ";
 constexpr char kEquipMenuId[] = "menu    equip   ";
 
 // Column types of the rows (RoWndListItem).
@@ -112,8 +113,8 @@ u32 RoWndItemCtrlList::DispFilter(const GC_ITEM_DATA* item, CDuItemDataMenber* d
 void RoWndItemCtrlList::OnKey(short key, short, u8, GC_ITEM_DATA* item) {
   switch (key) {
     case kKeyOk:
-      // Minimal until the item use windows are built: the use sub-menu opens by its id.
       if (item) {
+        if (g_pRoWndItemUse) g_pRoWndItemUse->m_pID = item;
         g_DuMenuMng.CreateDrawMenu(kItemUseMenuId, 1, 0);
         play(DuGetMenuSounds().click);
       }
@@ -138,8 +139,13 @@ void RoWndItemCtrlBankList::OnKey(short key, short, u8, GC_ITEM_DATA*) {
 
 // ---- the window --------------------------------------------------------------------------------
 
+namespace {
+RoWndItemCtrl** const kCtrlGlobals[5] = {&g_pItemCtrlList, &g_pItemCtrlBankList, &g_pItemCtrlClosetList, &g_pItemCtrlUse,
+                                         &g_pItemCtrlMove};
+}  // namespace
+
 RoWndItem::RoWndItem() : RoWndList(kPage) {
-  auto make = [this](RoWndItemCtrl*& global, RoWndItemCtrl* made, int k) {
+  auto make = [this](RoWndItemCtrl*& global, auto* made, int k) {
     if (global) {
       delete made;
       return;
@@ -150,16 +156,31 @@ RoWndItem::RoWndItem() : RoWndList(kPage) {
   make(g_pItemCtrlList, new RoWndItemCtrlList, 0);
   make(g_pItemCtrlBankList, new RoWndItemCtrlBankList, 1);
   make(g_pItemCtrlClosetList, new RoWndItemCtrlClosetList, 2);
+  make(g_pItemCtrlUse, new RoWndItemCtrlUse, 3);
+  make(g_pItemCtrlMove, new RoWndItemCtrlMove, 4);
+  if (!g_pRoWndItemUse) g_pRoWndItemUse = m_use = new RoWndItemUse;
+  if (!g_pRoWndItemSort) g_pRoWndItemSort = m_sort = new RoWndItemSort;
   m_h = kRowHeight;
 }
 
 RoWndItem::~RoWndItem() {
-  RoWndItemCtrl** globals[3] = {&g_pItemCtrlList, &g_pItemCtrlBankList, &g_pItemCtrlClosetList};
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 5; ++k) {
     if (!m_made[k]) continue;
-    if (*globals[k] == m_made[k]) *globals[k] = nullptr;
+    if (*kCtrlGlobals[k] == m_made[k]) *kCtrlGlobals[k] = nullptr;
     delete m_made[k];
   }
+  // The use and sort windows go with their open windows.
+  if (m_use) {
+    if (m_use->m_pParentMCD) g_DuMenuMng.DestroyDrawMenu(m_use->m_pParentMCD, 0);
+    if (g_pRoWndItemUse == m_use) g_pRoWndItemUse = nullptr;
+    delete m_use;
+  }
+  if (m_sort) {
+    if (m_sort->m_pParentMCD) g_DuMenuMng.DestroyDrawMenu(m_sort->m_pParentMCD, 0);
+    if (g_pRoWndItemSort == m_sort) g_pRoWndItemSort = nullptr;
+    delete m_sort;
+  }
+  GetItemDataHistoryFree();
 }
 
 void RoWndItem::Open(RoWndItemCtrl* ctrl) {

@@ -101,9 +101,10 @@ class RoWndItem : public RoWndList {
   static constexpr int kRows = 100;      // the most rows a rebuild makes (the debug catalogue's page)
   static constexpr int kDebugSwitch = 32;  // the developers' switch of the debug catalogue
 
-  // Makes the list controllers whose globals are still null.
+  // Makes the list, use and rearranging controllers, the use sub-menu and the sort window whose
+  // globals are still null.
   RoWndItem();
-  // Deletes the controllers it made.
+  // Deletes what it made and frees the name look-up's history.
   ~RoWndItem() override;
 
   // Opens the window on a controller (null: the inventory's own list).
@@ -149,7 +150,9 @@ class RoWndItem : public RoWndList {
   // The debug catalogue's rows hold records of their own.
   GC_ITEM_DATA m_debugItems[kRows] = {};
   u32 m_debugStacks[kRows] = {};
-  RoWndItemCtrl* m_made[3] = {};
+  RoWndItemCtrl* m_made[5] = {};
+  class RoWndItemUse* m_use = nullptr;
+  class RoWndItemSort* m_sort = nullptr;
   char m_noted[kRows * 24] = {};  // the rows last noted in the host log
 };
 

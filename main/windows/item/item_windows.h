@@ -1,6 +1,5 @@
 // The item windows beside the inventory, the description, the money and quantity dialogs and
-// the main menu (their own headers): trade, loot, hand-over, gift, storage, synthesis and the
-// item-use windows. Minimal until built: each is a window object with the base part only, so
+// the main menu (their own headers): trade, loot, hand-over, gift and storage. Minimal until built: each is a window object with the base part only, so
 // the window table can name its global and the manager can link it.
 #pragma once
 
@@ -12,12 +11,15 @@
 
 // The player trade ("menu    trade   ") as the main menu starts it. Minimal until the player trade
 // is built: the request and the partner are kept as the menu reads them, a choice records its
-// target and opens the window, an invalid target is counted, every target counts as near.
+// target and opens the window, an invalid target is counted.
 class CDuTrade : public CDuMenuPrimitive {
  public:
   char TradeMenuSelected(const CHAR_ID& target);
   void ShowInvalidTargetMessage(const CHAR_ID& target);
-  char CheckTargetDist(const CHAR_ID& target, char strict);
+  // 1 when the own character and the target both have a buffer and an actor and stand at most
+  // 6 units apart (strict: also the target may be targeted, target_flag not 2); otherwise
+  // system message 9 names the target and 0. The trade, the hand-over and the item use ask it.
+  static char CheckTargetDist(const CHAR_ID& target, char strict);
 
   CHAR_ID m_RequestId;  // a request that waits for the player's answer
   CHAR_ID m_TargetId;   // the partner
@@ -42,10 +44,6 @@ class CDuHandOver : public CDuMenuPrimitive {
 };
 class CDuPostCtrl : public CDuMenuPrimitive {};      // "menu    post2   "
 
-extern CDuMenuPrimitive* g_pRoWndItemUse;
-extern CDuMenuPrimitive* g_pRoWndItemSort;
-extern CDuMenuPrimitive* g_pRoWndCombineSkill;
-extern CDuMenuPrimitive* g_pRoWndCombineResult;
 extern CDuTrade* g_pDuTrade;
 extern CDuGift* g_pDuGift;
 extern CDuLoot* g_pDuLoot;

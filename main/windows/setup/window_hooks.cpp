@@ -14,6 +14,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
+#include "main/windows/social/social_family.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_magic.h"
@@ -140,10 +141,20 @@ void installItemFamily() {
   DuItemFamilySetHooks(h);
 }
 
+// What the social windows ask of the families beside them. Minimal until the help desk's window
+// and the macro editor are built: their windows open by their ids.
+void installSocialFamily() {
+  DuSocialFamilyHooks h;
+  h.open_help_desk = [] { g_DuMenuMng.CreateDrawMenu("menu    faqmain ", 1, 0); };
+  h.open_macro_select = [] { g_DuMenuMng.CreateDrawMenu("menu    macro   ", 1, 0); };
+  DuSocialFamilySetHooks(h);
+}
+
 }  // namespace
 
 void DuInstallWindowHooks() {
   installItemFamily();
+  installSocialFamily();
   DuWindowHooks h;
   installItems(h);
   installStatus(h);

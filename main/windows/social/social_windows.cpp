@@ -47,7 +47,6 @@ CDuMenuPrimitive* g_pRoWndMessageList = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
 CDuMenuPrimitive* g_pRoWndBlackMenu = nullptr;
-CDuSocial* g_pDuSocial = nullptr;
 RoWndClinkItem* g_pRoWndClinkItem = nullptr;
 RoWndClinkList* g_pRoWndClinkList = nullptr;
 RoWndSearchMain* g_pRoWndSearchMain = nullptr;

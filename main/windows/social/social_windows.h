@@ -5,7 +5,6 @@
 
 #include "main/ui/du_primitive.h"
 
-class CDuSocial : public CDuMenuPrimitive {};        // "menu    socialme"
 
 extern CDuMenuPrimitive* g_pRoWndPartyRaid1;
 extern CDuMenuPrimitive* g_pRoWndPartyRaid2;
@@ -48,4 +47,3 @@ extern CDuMenuPrimitive* g_pRoWndMessageList;
 extern CDuMenuPrimitive* g_pRoWndMessageReply1;
 extern CDuMenuPrimitive* g_pRoWndMessageReply2;
 extern CDuMenuPrimitive* g_pRoWndBlackMenu;
-extern CDuSocial* g_pDuSocial;

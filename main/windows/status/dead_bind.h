@@ -1,28 +1,43 @@
-// The knocked-out window: the countdown to the automatic return to the home point and the
-// player's confirmation of the return. Minimal until the status menus are built: it keeps
-// whether it is on screen, the seconds it was opened with and the confirmation byte; Confirm
-// stands in for the player's button.
+// The knocked-out window ("menu    dead    "): the time left before the character is sent back
+// to its home point, counted down in frame steps, and the return offered at once through the
+// yes/no question. The zone session opens and closes it and sends the return request once
+// m_IsBindOK is 1 (the player agreed, or the time ran out). While it is open the text commands
+// are filtered for the knocked-out state.
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/ui/du_menu_data.h"
 #include "main/ui/du_primitive.h"
+
+inline constexpr char kDeadBindMenuId[] = "menu    dead    ";
 
 class CDuDeadBind : public CDuMenuPrimitive {
  public:
-  // Shows the window counting down from `seconds`; the confirmation starts clear.
+  static constexpr int kStepsPerSecond = 60;
+
+  ~CDuDeadBind() override;
+
+  // Closes the windows the manager's switch 0x800 removes, opens the window and counts from
+  // `seconds`.
   void OpenDeadBind(u16 seconds);
-  void CloseDeadBind() { m_open = false; }
-  char IsDrawWindow() const { return m_open ? 1 : 0; }
-  u16 Seconds() const { return m_seconds; }
-  // The player confirms the return to the home point (the window's button).
-  void Confirm() {
-    if (m_open) m_IsBindOK = 1;
-  }
+  void CloseDeadBind();
+  // The answer of the return question: yes sets m_IsBindOK.
+  static void DeadBindCallBack(void* user, char yes);
 
-  u8 m_IsBindOK = 0;  // set when the player confirmed the return
+  // The English frame, the rectangle, m_IsBindOK 0, the commands' knocked-out filter on.
+  void OnInitialUpdatePrimitive() override;
+  void OnUpdatePrimitive() override;
+  // The return question's window goes with this one; the filter comes off.
+  void OnDestroyPrimitive() override;
+  // "MM:SS" of the time left.
+  void OnDrawPrimitive() override;
+  // OK asks the return question; cancel has the log window give up a line.
+  void OnKeyDown(short key, short button) override;
+  // Counts down; below 0 the time has run out: m_IsBindOK 1, the window closes.
+  void OnDrawCalc(char isActive) override;
 
- private:
-  bool m_open = false;
-  u16 m_seconds = 0;
+  DURECT m_Rect{};
+  int m_time = 0;       // frame steps left
+  char m_IsBindOK = 0;  // 1 once the player agreed or the time ran out
 };
 extern CDuDeadBind* g_pDuDeadBind;  // made by DuInit

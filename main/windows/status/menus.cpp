@@ -3,12 +3,23 @@
 #include <new>
 
 #include "main/ui/ob_gra.h"
+#include "main/ui/ob_menu_yn.h"
 #include "main/ui/ob_packet.h"
 #include "main/windows/status/dead_bind.h"
 
 namespace {
 CDuDeadBind g_deadBind;
+ObMenuYesNo g_yesNo;
+
+// The object of the menus' own standing in for one the framework did not make, fresh at each
+// call.
+template <class T>
+void own(T*& global, T& object) {
+  if (global && global != &object) return;
+  object.~T();
+  global = new (&object) T();
 }
+}  // namespace
 
 int ObInit() {
   ObPktCreatePacket();
@@ -19,11 +30,11 @@ int ObInit() {
 
 int ObMenuInit() {
   // The knocked-out window is the framework's (DuInit); without its start-up (the tests of the
-  // menus) the menus' own object stands in, fresh at each call.
-  if (!g_pDuDeadBind || g_pDuDeadBind == &g_deadBind) {
-    g_deadBind.~CDuDeadBind();
-    g_pDuDeadBind = new (&g_deadBind) CDuDeadBind();
-  }
+  // menus) the menus' own object stands in.
+  own(g_pDuDeadBind, g_deadBind);
+  // Minimal until the quest, mission, key-item, spell, ability and status-effect menus are
+  // built: they have no objects to make yet. The shared yes/no question comes last.
+  own(g_pObMenuMenuYN, g_yesNo);
   return 1;
 }
 

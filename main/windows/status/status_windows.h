@@ -1,5 +1,5 @@
 // The status, battle and action windows: equipment and inspection, the battle mode, the
-// status screens, the spell and ability pickers, the gauges, the cast bar and the quest,
+// status screens, the spell and ability pickers, the gauges and the quest,
 // mission, event-item, spell and ability menus. Minimal until built: each is a window object
 // with the base part only, so the window table can name its global and the manager can link it.
 #pragma once
@@ -15,7 +15,6 @@ class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
 class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
 class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
 class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
-class CDuCastTime : public CDuMenuPrimitive {};      // "menu    casttime"
 
 extern CDuEquip* g_pDuEquip;
 extern CDuInspect* g_pDuInspect;
@@ -26,7 +25,6 @@ extern CDuMagicSelect2* g_pDuMagicSelect2;
 extern CDuAbiSelect* g_pDuAbiSelect;
 extern CDuAbiSelect2* g_pDuAbiSelect2;
 extern CDuGuageWindow* g_pDuGuageWindow;
-extern CDuCastTime* g_pDuCastTime;
 extern CDuMenuPrimitive* g_pDuPersonaMain;
 extern CDuMenuPrimitive* g_pDuPersonaLevel;
 extern CDuMenuPrimitive* g_pDuPersonaProf;
@@ -40,6 +38,5 @@ extern CDuMenuPrimitive* g_pObMenuEventItem;
 extern CDuMenuPrimitive* g_pObMenuEventItemSub;
 extern CDuMenuPrimitive* g_pObMenuMagicSort;
 extern CDuMenuPrimitive* g_pObMenuMagicSel;
-extern CDuMenuPrimitive* g_pObMenuMenuYN;
 extern CDuMenuPrimitive* g_pObMenuAbilitySort;
 extern CDuMenuPrimitive* g_pObMenuAbilitySel;

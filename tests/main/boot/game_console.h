@@ -91,6 +91,8 @@ struct GameConsole {
               ee::KernelConfig kc = {})
       : scenario(kc) {
     o.root = root;
+    // As the sample's settings: no player answers the developer account window here.
+    if (!o.settings.count("dbaccount-auto")) o.settings["dbaccount-auto"] = "on";
     console::launcher::setOptions(o);
     console::launcher::setReturnValue(-7, "unset");
     console::io::setRoot(root);

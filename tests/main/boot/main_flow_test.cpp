@@ -89,9 +89,11 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
   }
 }
 
-// The start asks the window manager for the account window by its table's id and takes the
-// command line from its texts. Without its layout (an installation fault the manager reports)
-// the flow does not wait for a window that would never end.
+// The start asks the window manager for the account window by its table's id, waits for the
+// player's decision and takes the command line from its texts, which it logs without the
+// password. Without its layout (an
+// installation fault the manager reports) the flow does not wait for a window that would never
+// end.
 TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart) {
   for (bool withLayout : {true, false}) {
     SCOPED_TRACE(withLayout);
@@ -99,6 +101,7 @@ TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart
     Flow f("account");
     DuDbAccountSettings settings;
     std::snprintf(settings.server, sizeof settings.server, "10.0.0.7");
+    std::snprintf(settings.password, sizeof settings.password, "s3cret");
     DuSetDbAccountSettings(settings);
     CDuDbAccount account;
     g_pDuDbAccount = &account;
@@ -125,6 +128,11 @@ TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart
       }
       ChangeThreadPriority(TH_SELF, 2);
       VmPowerThreadInit();
+      // The player decides as soon as the window is there.
+      f.nt.onFrame = [&](int) {
+        if (!g_DuMenuMng.IsDrawWindow(kDuDbAccountMenuId)) return;
+        g_pDuDbAccount->OnKeyDown(5, CDuDbAccount::kButtonDecide);
+      };
       f.result = MainFlow();
       f.returned = true;
       VmPowerThreadEnd();
@@ -142,6 +150,9 @@ TEST(MainFlow, TheAccountWindowIsAskedByItsTableIdAndARefusalDoesNotStopTheStart
     EXPECT_EQ(log.lines().find("no layout record for \"menu    dbaccwin\"") != std::string::npos, !withLayout)
         << log.lines();
     EXPECT_NE(std::string(sCommandLine).find("-ip 10.0.0.7"), std::string::npos) << sCommandLine;
+    // The line is logged with its password redacted.
+    EXPECT_NE(log.lines().find("account command:-net 3 -f -ip 10.0.0.7 -port "), std::string::npos) << log.lines();
+    EXPECT_EQ(log.lines().find("s3cret"), std::string::npos) << "the password never reaches the log";
   }
 }
 

@@ -4,6 +4,8 @@
 // the end of a session.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/peers/zone/zone_client.h"
 
 namespace {
@@ -672,3 +674,94 @@ TEST(ZonePeerScenario, TheChatActionsTakeTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The item requests' fields after the header.
+Bytes itemUse(u8 place) {
+  Bytes b(12, 0);
+  b[10] = place;  // PropertyItemIndex (byte 14 of the record)
+  return b;
+}
+// ITEM_DUMP and ITEM_MOVE: the quantity, then four bytes (the category and place; the two
+// categories and the two places).
+Bytes countAnd(u32 count, Bytes four) {
+  Bytes b(4, 0);
+  le::store32(&b[0], count);
+  b.insert(b.end(), four.begin(), four.end());
+  return b;
+}
+Bytes itemDump(u8 category, u8 place, u32 count) { return countAnd(count, {category, place, 0, 0}); }
+Bytes itemMove(u8 from, u8 to, u32 count) { return countAnd(count, {0, 0, from, to}); }
+
+// (place, item, quantity) of the ITEM_LIST records of the inventory the client got.
+using Slot = std::tuple<int, int, int>;
+std::vector<Slot> slots(const std::vector<Bytes>& records, std::size_t from) {
+  std::vector<Slot> out;
+  for (std::size_t i = from; i < records.size(); ++i)
+    out.emplace_back(records[i][11], le::load16(&records[i][8]), static_cast<int>(le::load32(&records[i][4])));
+  return out;
+}
+
+}  // namespace
+
+// The peer keeps the item table its records told and answers the client's item requests with
+// the changed slots: a use lowers the stack by one, a discard throws the quantity away, a move
+// merges onto the same item, swaps with another, splits off to an empty place or to place 82
+// (the first free one), and the stack request merges the stacks of one item. The money, a
+// locked stack and an empty place are refused.
+TEST(ZonePeerExchange, TheItemTableIsHeldAndTheItemRequestsChangeIt) {
+  const std::string items =
+      "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200\n"
+      "on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=0x1001 ItemNum=12\n"
+      "on LOGIN itemlist Category=0 ItemIndex=2 ItemNo=0x1002 ItemNum=5\n"
+      "on LOGIN itemlist Category=0 ItemIndex=3 ItemNo=0x1001 ItemNum=4\n"
+      "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x1010 ItemNum=3 LockFlg=5\n";
+  struct Case {
+    const char* what;
+    u16 command;
+    Bytes data;
+    std::vector<Slot> answer;
+    const char* noted;
+  } cases[] = {
+      {"a use", GP_CLI_COMMAND_ITEM_USE, itemUse(1), {{1, 0x1001, 11}}, "<- ITEM_USE PropertyItemIndex=1"},
+      {"the money is not used", GP_CLI_COMMAND_ITEM_USE, itemUse(0), {}, "nothing usable in place 0"},
+      {"a locked stack is not used", GP_CLI_COMMAND_ITEM_USE, itemUse(4), {}, "nothing usable in place 4"},
+      {"a discard", GP_CLI_COMMAND_ITEM_DUMP, itemDump(0, 2, 5), {{2, 0, 0}}, "<- ITEM_DUMP Category=0 ItemIndex=2"},
+      {"part of a stack", GP_CLI_COMMAND_ITEM_DUMP, itemDump(0, 1, 2), {{1, 0x1001, 10}}, nullptr},
+      {"a locked discard", GP_CLI_COMMAND_ITEM_DUMP, itemDump(0, 4, 1), {}, "nothing to throw away"},
+      {"a merge", GP_CLI_COMMAND_ITEM_MOVE, itemMove(3, 1, 4), {{3, 0, 0}, {1, 0x1001, 16}}, "<- ITEM_MOVE"},
+      {"a swap", GP_CLI_COMMAND_ITEM_MOVE, itemMove(2, 1, 5), {{2, 0x1001, 12}, {1, 0x1002, 5}}, nullptr},
+      {"a split to a free place", GP_CLI_COMMAND_ITEM_MOVE, itemMove(1, 82, 1), {{1, 0x1001, 11}, {5, 0x1001, 1}}, nullptr},
+      {"a split to an empty place", GP_CLI_COMMAND_ITEM_MOVE, itemMove(1, 9, 2), {{1, 0x1001, 10}, {9, 0x1001, 2}}, nullptr},
+      {"a move of the money", GP_CLI_COMMAND_ITEM_MOVE, itemMove(0, 9, 1), {}, "move refused"},
+      {"the stacks", GP_CLI_COMMAND_ITEM_STACK, Bytes{0, 0, 0, 0}, {{1, 0x1001, 16}, {3, 0, 0}}, "<- ITEM_STACK Category=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(items);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+    client.request(c.command, c.data);
+    client.exchange();
+    EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), c.answer);
+    if (c.noted) {
+      EXPECT_GE(count(*server, c.noted), 1) << joined(*server);
+    }
+  }
+  // The table follows the answers: a second use of the same stack goes one lower again.
+  auto server = startServer(items);
+  ASSERT_TRUE(server);
+  Client client(*server);
+  ASSERT_TRUE(client.logIn());
+  client.exchange();
+  const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+  client.request(GP_CLI_COMMAND_ITEM_USE, itemUse(1));
+  client.exchange();
+  client.request(GP_CLI_COMMAND_ITEM_USE, itemUse(1));
+  client.exchange();
+  EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), (std::vector<Slot>{{1, 0x1001, 11}, {1, 0x1001, 10}}));
+}

@@ -29,7 +29,6 @@
 #include "main/text/config.h"
 #include "main/text/msg_zur.h"
 #include "main/ui/input_ctrl.h"
-#include "main/windows/item/item_use.h"
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_magic.h"
 #include "main/zone/zone_hooks.h"
@@ -219,10 +218,19 @@ void PrintTo(const Pop& p, std::ostream* os) {
 // The player, a monster, a party member, an alliance member and a stranger, each with a loaded
 // recording actor; the zone phase, a configuration that hides nothing, the battle message table,
 // the three number schedules, the message queue, the input control and the zone's schedules.
+// The item-use cancels the session reported (the window hook's calls).
+int& itemCancels() {
+  static int n = 0;
+  return n;
+}
+
 struct World {
   windowstest::WindowHooks windows;
   tzvmtest::ConfigStore config;
   World() {
+    DuWindowHooks h = DuWindows();
+    h.item_use_cancel = [] { ++itemCancels(); };
+    DuSetWindowHooks(h);
     saved_hooks = QeGetEffectActorHooks();
     saved_target_hooks = DuInputCtrlGetHooks();
     saved_status_hooks = RoStatusGetHooks();
@@ -275,7 +283,7 @@ struct World {
     CliEventMode = CliEventModeLocal = 0;
     ObMenuMagicCastReset();
     ObMenuAbilityCastReset();
-    RoWndItemUseCancelReset();
+    itemCancels() = 0;
     calls().clear();
   }
   ~World() {
@@ -684,7 +692,7 @@ TEST(BattleResult, CastingCallsTheMenusOnlyForThePlayersOwnCasting) {
       SCOPED_TRACE(std::string(c.own ? "own " : "other ") + std::to_string(c.cmd_no) + " " + c.id);
       ObMenuMagicCastReset();
       ObMenuAbilityCastReset();
-      RoWndItemUseCancelReset();
+      itemCancels() = 0;
       const u16 who = c.own ? kOwn : kFoe;
       World::actor(who)->cast_magic_id = 0;
       const u32 id = AtelMotionId(reinterpret_cast<const char(&)[5]>(*c.id));
@@ -698,7 +706,7 @@ TEST(BattleResult, CastingCallsTheMenusOnlyForThePlayersOwnCasting) {
       EXPECT_EQ(ObMenuAbilityCastRecord().last, c.ability.last);
       EXPECT_EQ(ObMenuAbilityCastRecord().number, c.ability.number);
       EXPECT_EQ(ObMenuAbilityCastRecord().count, c.ability.count);
-      EXPECT_EQ(RoWndItemUseCancelCount(), c.itemCancels);
+      EXPECT_EQ(itemCancels(), c.itemCancels);
       EXPECT_EQ(World::actor(who)->cast_magic_id, c.castId ? id : 0u);
     }
   });

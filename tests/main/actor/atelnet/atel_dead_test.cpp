@@ -16,6 +16,7 @@
 #include "main/actor/event/event_mess.h"
 #include "main/actor/event/event_state.h"
 #include "main/render/db.h"
+#include "main/text/command.h"
 #include "main/ui/yesno.h"
 #include "main/windows/setup/ro_init.h"
 #include "main/windows/status/dead_bind.h"
@@ -32,11 +33,24 @@ using Action = std::pair<u16, u32>;  // action, parameter
 
 // A knocked-out own character, the block's state as the zone entry leaves it, one field a frame;
 // the dialogs' windows open in the zone.
+// The commands' knocked-out filter as the window last set it.
+bool& filterDown() {
+  static bool on = false;
+  return on;
+}
+
 struct Dead : OwnWorld {
   Dead() {
+    savedCommands = CommandGetHooks();
+    CommandHooks commands = savedCommands;
+    commands.filter_down = [](bool on) { filterDown() = on; };
+    CommandSetHooks(commands);
+    filterDown() = false;
     RoInit();
     ObInit();
-    windows.emplace(wintest::dialogRows());
+    std::vector<uitest::MenuRow> rows = wintest::dialogRows();
+    rows.push_back({kDeadBindMenuId, DuPrimitiveOf(&g_pDuDeadBind), 0x10002, 0x1, 1, 0x0, 1, std::nullopt, true});
+    windows.emplace(rows);
     qedb.neck = 1;
     DeadCounter = kDeadCounterStart;
     BindWindowFlag = StartEventBindFlag = 0;
@@ -55,10 +69,16 @@ struct Dead : OwnWorld {
     g_DuMenuMng.DestroyDrawMenu(raise().m_pParentMCD, 0);
     g_DuMenuMng.DestroyDrawMenu(shared().m_pParentMCD, 0);
     windows.reset();
+    CommandSetHooks(savedCommands);
+    filterDown() = false;
   }
+  CommandHooks savedCommands;
   // Runs the block for `frames` frames and returns the actions queued meanwhile.
   std::vector<Action> frames(int n = 1) {
-    for (int i = 0; i < n; ++i) AtelDeadTask();
+    for (int i = 0; i < n; ++i) {
+      AtelDeadTask();
+      windows->frame();
+    }
     std::vector<Action> out;
     for (const Sent& s : sentOf(GP_CLI_COMMAND_ACTION)) {
       EXPECT_EQ(s.size, action_rec::kSize);
@@ -69,6 +89,11 @@ struct Dead : OwnWorld {
     return out;
   }
   CDuDeadBind& bind() { return *g_pDuDeadBind; }
+  // The player asks for the return through the window (OK) and answers yes.
+  void confirm() {
+    bind().OnKeyDown(5, 1);
+    ASSERT_TRUE(wintest::answer(shared(), true));
+  }
   RoWndYesno& raise() { return *g_pRoWndResYesno; }
   RoWndYesno& shared() { return *g_pRoWndYesno; }
   std::optional<uitest::MenuFixture> windows;
@@ -83,10 +108,12 @@ TEST(KnockOut, AConfirmedReturnGoesOutOnceAndTheWindowRestsFor600Ticks) {
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindCounting);
     EXPECT_TRUE(d.bind().IsDrawWindow());
-    EXPECT_EQ(d.bind().Seconds(), 3600);
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 1) << "opened with the hour, one frame counted";
+    EXPECT_TRUE(filterDown()) << "the commands are filtered while the window is open";
     EXPECT_EQ(d.frames(59), kNone);
     EXPECT_EQ(DeadCounter, kDeadCounterStart - 59) << "the clock runs while the window counts";
-    d.bind().Confirm();
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 60) << "and so does the window's";
+    d.confirm();
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindReturn);
     EXPECT_EQ(d.frames(), one(kActionHomePoint, 0));
@@ -96,6 +123,11 @@ TEST(KnockOut, AConfirmedReturnGoesOutOnceAndTheWindowRestsFor600Ticks) {
     EXPECT_EQ(BindWindowFlag, kBindReturned);
     EXPECT_EQ(d.frames(), kNone);
     EXPECT_EQ(BindWindowFlag, kBindClosed);
+    // Standing again: the window closes and the filter comes off.
+    d.own->game_status = d.own->server_statsu = G_NOR_IDLE;
+    d.frames(3);
+    EXPECT_FALSE(d.bind().IsDrawWindow());
+    EXPECT_FALSE(filterDown()) << "and no longer once it has closed";
   });
 }
 
@@ -108,7 +140,7 @@ TEST(KnockOut, TheReturnWaitsForASlotAndAWindowThatVanishesIsOpenedAgain) {
     EXPECT_EQ(BindWindowFlag, kBindClosed);
     d.frames();
     EXPECT_TRUE(d.bind().IsDrawWindow()) << "reopened";
-    d.bind().Confirm();
+    d.confirm();
     d.frames();
     d.fillQueue();
     EXPECT_EQ(d.frames(3), kNone);
@@ -210,7 +242,7 @@ TEST(KnockOut, AnAcceptedRaiseThatDoesNotComeIsDeclinedAfter1200Ticks) {
     EXPECT_EQ(BindWindowFlag, kBindClosed);
     EXPECT_EQ(d.frames(), one(kActionRaise, 1)) << "declined once";
     EXPECT_TRUE(d.bind().IsDrawWindow());
-    EXPECT_EQ(d.bind().Seconds(), 3600) << "the window returns with a full hour";
+    EXPECT_EQ(d.bind().m_time, kDeadCounterStart - 1) << "the window returns with a full hour";
     EXPECT_EQ(d.frames(100), kNone);
   });
 }
@@ -233,7 +265,9 @@ TEST(KnockOut, ADialogLeftOpenWithoutAnOfferIsClosedAndDeclined) {
       RoWndYesno& dialog = c.raise ? d.raise() : d.shared();
       ASSERT_EQ(dialog.Open(c.callback, nullptr, "?", 0, nullptr, 0), 1);
       EXPECT_EQ(d.frames(), kNone);
-      EXPECT_EQ(dialog.IsOpen(), !c.declined);
+      // Closed by the block, or (another's question) by the knocked-out window as it opens: its
+      // switch closes what an event's start closes.
+      EXPECT_FALSE(dialog.IsOpen());
       EXPECT_EQ(d.frames(), c.declined ? one(kActionRaise, 1) : kNone);
     }
   });

@@ -1,7 +1,7 @@
 // What the item windows draw, decoded from the frame's 2D packet and as pictures
 // (tests/main/windows/item/golden): the stack counts of the item icons' four forms, the money
-// entry with its edited digit marked, and the item description's name, property marks,
-// equipment line and help lines.
+// entry with its edited digit marked, the item description's name, property marks, equipment
+// line and help lines, and the cast bar half way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "main/text/strings.h"
+#include "main/ui/du_menu_ctrl.h"
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/item/cast_time.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/windows/item/windows_fixture.h"
 #include "tools/datapack/string_page.h"
@@ -217,6 +219,23 @@ TEST_F(ItemDrawTest, TheDescriptionOfAnArmourPiece) {
     EXPECT_EQ(left, r.left + 51);
     uitest::expectGolden("item_description_armour.png", picture(r.left - 8, r.top - 8, r.right - r.left + 16,
                                                                  r.bottom - r.top + 16));
+  });
+}
+
+// The cast bar half way through a cast of 3 units (60 frame steps): the bar half filled and
+// "50" before the percent mark, at its own place while no gauge window is open.
+TEST_F(ItemDrawTest, TheCastBarAtHalf) {
+  withWindows([&](itemwindows::World& w) {
+    ASSERT_NE(g_pDuCastTime, nullptr);
+    g_pDuCastTime->OpenCastTime(3);
+    settle(w, 31);
+    EXPECT_NEAR(g_pDuCastTime->m_percent, 0.5f, 0.02f);
+    CDuMenuCtrlData* bar = g_DuMenuMng.GetMenuCtrlData(kCastTimeMenuId);
+    ASSERT_NE(bar, nullptr);
+    DURECT r;
+    bar->GetWindowLocate(r);
+    frame([&] { w.frame(); });
+    uitest::expectGolden("cast_bar_half.png", picture(r.left - 8, r.top - 8, r.right - r.left + 16, r.bottom - r.top + 16));
   });
 }
 

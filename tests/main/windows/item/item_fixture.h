@@ -1,8 +1,9 @@
 // The item windows' world for tests: a zone connection whose item tables the test fills (as the
-// game-state client would from the server's records), the three containers started, and the
-// item cache holding real definitions (datapack records landed in it, tests/main/ui/
-// item_records.h). Run the body on the console's heaps (uitest::onElementHeap). Everything is
-// put back when the world goes.
+// game-state client would from the server's records) and whose send queue the test reads (the
+// detached record of gcZoneSendQueOpen, the network clock at 0 so that no request waits for
+// its interval), the three containers started, and the item cache holding real definitions
+// (datapack records landed in it, tests/main/ui/item_records.h). Run the body on the console's
+// heaps (uitest::onElementHeap). Everything is put back when the world goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_zone.h"
+#include "main/net/sys_ps2/nt_time.h"
 #include "main/ui/item_data.h"
 #include "main/windows/item/item.h"
 #include "tests/main/ui/item_records.h"
@@ -20,9 +22,9 @@
 
 namespace itemworld {
 
-// The sample-like definitions: a potion and an ether (usable stacks), a crystal, a fish, a
-// sword, a leather vest with races, a chat-group item, a plain stone and a ring with
-// equipment slot bits. Their list-order keys (the sorts' values) rise in this order, the ring
+// The sample-like definitions: a potion (cast time 3) and an ether (none), usable stacks used
+// on the player, a crystal, a fish, a sword, a leather vest with races, a chat-group item, a
+// plain stone and a ring with equipment slot bits. Their list-order keys (the sorts' values) rise in this order, the ring
 // sharing the vest's.
 inline std::vector<datapack::ItemRecord> records() {
   std::vector<datapack::ItemRecord> out;
@@ -41,8 +43,10 @@ inline std::vector<datapack::ItemRecord> records() {
     out.push_back(r);
     return &out.back();
   };
-  add(0x1001, 7, 12, 10, "Potion");
-  add(0x1002, 7, 12, 11, "Ether");
+  datapack::ItemRecord* potion = add(0x1001, 7, 12, 10, "Potion");
+  potion->castTime = 3;  // 60 frame steps
+  potion->target = 1;    // the player
+  add(0x1002, 7, 12, 11, "Ether")->target = 1;  // no cast time
   add(0x1010, 8, 12, 20, "Fire Crystal");
   add(0x1020, 3, 1, 30, "River Trout");
   datapack::ItemRecord* sword = add(0x4001, 4, 1, 40, "Bronze Sword");
@@ -62,9 +66,23 @@ inline std::vector<datapack::ItemRecord> records() {
 
 class World {
  public:
-  explicit World(bool english = true) : cache_(english), zone_(new GC_ZONE()) {
+  // A request committed to the queue.
+  struct Sent {
+    unsigned command;
+    std::vector<u8> bytes;  // its header included
+  };
+
+  explicit World(bool english = true) : cache_(english) {
     savedZone_ = pGlobalNowZone;
-    pGlobalNowZone = zone_.get();
+    savedClock_ = TimeSys;
+    TimeSys = {};
+    pGlobalNowZone = nullptr;
+    gcZoneSendQueOpen(16);
+    zone_ = pGlobalNowZone;
+    EXPECT_NE(zone_, nullptr) << "a zone connection was left open";
+    // No compact record of an earlier world's definitions.
+    std::memset(g_DuItemBinData, 0, sizeof g_DuItemBinData);
+    uselastBin = 0;
     for (auto& container : zone_->ItemSys.ItemTbl)
       for (int i = 0; i < kGcItemSlots; ++i) container[i].Head.ItemIndex = static_cast<u8>(i);
     zone_->ItemSys.ItemNum[0] = 30;
@@ -84,7 +102,9 @@ class World {
     g_pUgItemProperty = saved_[0];
     g_pUgItemMyroom = saved_[1];
     g_pUgItemCloset = saved_[2];
+    gcZoneSendQueClose();
     pGlobalNowZone = savedZone_;
+    TimeSys = savedClock_;
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -116,6 +136,16 @@ class World {
     for (int f = 0; f < frames; ++f)
       for (UgItem& c : containers_) c.Proc();
   }
+  // The requests committed since the last call, oldest first.
+  std::vector<Sent> sent() {
+    std::vector<Sent> out;
+    gcZoneSendQueFlush(
+        [](const GP_GAME& g, void* user) {
+          static_cast<std::vector<Sent>*>(user)->push_back({g.ID(), {g.bytes(), g.bytes() + g.Size()}});
+        },
+        &out);
+    return out;
+  }
   // The rows of a container's current list: {item, slot}.
   std::vector<std::pair<int, int>> rows(int cate) {
     std::vector<std::pair<int, int>> out;
@@ -126,8 +156,9 @@ class World {
 
  private:
   itemtest::CacheScope cache_;
-  std::unique_ptr<GC_ZONE> zone_;
+  GC_ZONE* zone_ = nullptr;
   GC_ZONE* savedZone_ = nullptr;
+  NT_TIME_SYS savedClock_{};
   UgItem containers_[3];
   UgItem* saved_[3] = {};
 };

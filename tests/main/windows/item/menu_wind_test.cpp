@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event_state.h"
 #include "main/ui/input_ctrl.h"
@@ -152,10 +153,18 @@ TEST(MainMenu, TradeByTargetKind) {
     monster->MonsterFlag = 1;
     EXPECT_EQ(g_pDuMenuWind->DoTrade(monster), 0);
     EXPECT_EQ(g_pDuTrade->m_InvalidShown, 1);
-    auto* guide = new VmAtelBuff;
-    guide->id = {0x10, 0x01000010};
+    // The own character and the guide with their actors, 3 units apart (near enough).
+    auto withActor = itemwindows::putCharacter;
+    withActor(0x400, 0x1000, 0.0f);
+    w.items->zone().ActIndex = 0x400;
+    w.items->zone().UniqueNo = 0x1000;
+    VmAtelBuff* guide = withActor(0x10, 0x01000010, 3.0f);
     EXPECT_EQ(g_pDuMenuWind->DoTrade(guide), 1);
     EXPECT_EQ(g_pDuHandOver->m_Target.UniqueNo, 0x01000010u) << "a server character: the hand-over";
+    g_pDuHandOver->m_Target = CHAR_ID{};
+    guide->actp->pos[0] = 7.0f;
+    EXPECT_EQ(g_pDuMenuWind->DoTrade(guide), 0) << "too far away";
+    EXPECT_EQ(g_pDuHandOver->m_Target.UniqueNo, 0u);
     auto* player = new VmAtelBuff;
     player->id = {0x401, 0x1001};
     EXPECT_EQ(g_pDuMenuWind->DoTrade(player), 1);
@@ -164,8 +173,11 @@ TEST(MainMenu, TradeByTargetKind) {
     EXPECT_EQ(g_pDuMenuWind->DoTrade(player), 1);
     EXPECT_EQ(g_pDuTrade->m_Selected.UniqueNo, 0u) << "the waiting request is answered";
     delete monster;
-    delete guide;
     delete player;
+    for (u16 i : {u16{0x400}, u16{0x10}}) {
+      delete ActerBuffPtr[i];  // and its actor
+      ActerBuffPtr[i] = nullptr;
+    }
   });
 }
 

@@ -1,8 +1,10 @@
 // The item windows over the window manager: the item world (tests/main/windows/item/
 // item_fixture.h) with the window table's rows of the inventory, the description (and its six
-// other layouts), the money windows, the quantity selector and the main menu, layouts of the
+// other layouts), the money windows, the quantity selector, the main menu, the use sub-menu,
+// the sort window, the shared questions, the cast bar and the synthesis windows, layouts of the
 // sample's shapes, the windows' objects in their globals, the item family's hooks answering as
-// the test sets them and the menu sounds recorded (c cursor, k click, x cancel, b beep).
+// the test sets them, its system messages recorded and the menu sounds recorded (c cursor, k
+// click, x cancel, b beep).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "main/actor/actor.h"
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/event/event_state.h"
 #include "main/ui/du_help.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/ui/game_status.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ob_menu_yn.h"
 #include "main/ui/ro_debug.h"
+#include "main/ui/yesno.h"
+#include "main/windows/item/cast_time.h"
+#include "main/windows/item/combine.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
+#include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_window.h"
 #include "main/windows/item/item_windows.h"
 #include "tests/main/ui/heap_fixture.h"
@@ -53,6 +63,10 @@ struct Windows {
   CDuHandOver handOver;
   CDuHelp help;
   CDuTitle title;
+  ObMenuYesNo yesNo;
+  RoWndYesno common{"menu    comyn   ", 1};
+  CDuCastTime castTime;
+  RoWndCombine combine;  // with the skill and result windows and the synthesis controller
 };
 
 class World {
@@ -64,6 +78,7 @@ class World {
   // What the item family's hooks answer and record.
   int equippedSlot = -1;
   std::string opened;  // the family's windows opened, in order: status, equip, party, ...
+  std::vector<SYSMES> sysmes;  // the system messages the windows put out
 
   static World*& current() {
     static World* w = nullptr;
@@ -74,7 +89,7 @@ class World {
     current() = this;
     items = std::make_unique<itemworld::World>(english);
     saved_ = {g_pRoWndItem, g_pDuItemInfo, g_pDuMenuWind, g_pDuMoney, g_pDuMoneyCtrl, g_pDuItemCtrl, g_pDuTrade,
-              g_pDuHandOver, g_pDuHelp, g_pDuTitle};
+              g_pDuHandOver, g_pDuHelp, g_pDuTitle, g_pObMenuMenuYN, g_pRoWndYesno, g_pDuCastTime, g_pRoWndCombine};
     w = std::make_unique<Windows>();
     g_pRoWndItem = &w->inventory;
     g_pDuItemInfo = &w->info;
@@ -86,6 +101,14 @@ class World {
     g_pDuHandOver = &w->handOver;
     g_pDuHelp = &w->help;
     g_pDuTitle = &w->title;
+    g_pObMenuMenuYN = &w->yesNo;
+    g_pRoWndYesno = &w->common;
+    g_pDuCastTime = &w->castTime;
+    g_pRoWndCombine = &w->combine;
+    DuItemSetSysMesSink([](SYSMES* m) -> char {
+      current()->sysmes.push_back(*m);
+      return 1;
+    });
     savedSounds_ = DuGetMenuSounds();
     DuMenuSounds s;
     s.cursor = [] { current()->sounds += "c"; return 1; };
@@ -135,6 +158,7 @@ class World {
     t.party_cursor_actor = []() -> VmActor* { return nullptr; };
     t.status_window = []() -> CDuMenuPrimitive* { return nullptr; };
     DuInputCtrlSetHooks(t);
+    savedStatus_ = RoStatusGetHooks();
     savedDebug_ = rodbmode;
     rodbmode = 0;
     savedEvent_ = EventExecFlag;
@@ -153,17 +177,33 @@ class World {
     row(kSocialMenuId, DuPrimitiveRef{}, 0x2, layout(kSocialMenuId, 280, 48, 104, 320, 15, 88, 18));
     row("menu    trade   ", DuPrimitiveOf(&g_pDuTrade), 0x30002, layout("menu    trade   ", 20, 20, 100, 100, 0));
     row("menu    handover", DuPrimitiveOf(&g_pDuHandOver), 0x10202, layout("menu    handover", 20, 20, 100, 100, 0));
+    row(kItemUseMenuId, DuPrimitiveOf(&g_pRoWndItemUse), 0x210002, layout(kItemUseMenuId, 228, 96, 96, 44, 2, 80, 16));
+    row(kItemSortMenuId, DuPrimitiveOf(&g_pRoWndItemSort), 0x80002, layout(kItemSortMenuId, 228, 48, 96, 44, 2, 80, 16));
+    row(kObMenuYesNoMenuId, DuPrimitiveOf(&g_pObMenuMenuYN), 0x200002, layout(kObMenuYesNoMenuId, 160, 176, 192, 72, 2, 64));
+    row("menu    comyn   ", DuPrimitiveOf(&g_pRoWndYesno), 0x31002, layout("menu    comyn   ", 160, 176, 192, 72, 2, 64));
+    row(kCastTimeMenuId, DuPrimitiveOf(&g_pDuCastTime), 0x3, layout(kCastTimeMenuId, 16, 47, 132, 26, 1, 124));
+    row(kGaugeMenuId, DuPrimitiveRef{}, 0x3, layout(kGaugeMenuId, 16, 47, 200, 44, 0));
+    row(kCombineMenuId, DuPrimitiveOf(&g_pRoWndCombine), 0x30002, layout(kCombineMenuId, 16, 48, 176, 102, 10, 32, 8));
+    row(kCombineSkillMenuId, DuPrimitiveOf(&g_pRoWndCombineSkill), 0x1, layout(kCombineSkillMenuId, 16, 156, 176, 100, 0));
+    row(kCombineResultMenuId, DuPrimitiveOf(&g_pRoWndCombineResult), 0x2, layout(kCombineResultMenuId, 0, 0, 16, 16, 0));
     menus = std::make_unique<uitest::MenuFixture>(rows);
+    // The game-status checks read the zone's flag word (no character: nothing refused); after
+    // the manager's fixture, whose status hooks have no zone.
+    RoStatusHooks st = RoStatusGetHooks();
+    st.zone_flag = gcZoneFlg;
+    RoStatusSetHooks(st);
     for (int lines = 1; lines <= CDuItemInfo::kMaxLines; ++lines)
       menus->addLayout(layout(CDuItemInfo::LayoutId(lines), 16, 240, 368, 56 + 16 * lines, 0));
     sounds.clear();
   }
   ~World() {
     menus.reset();
+    DuItemSetSysMesSink(nullptr);
     rodbmode = savedDebug_;
     EventExecFlag = savedEvent_;
     DuItemFamilySetHooks(savedFamily_);
     DuInputCtrlSetHooks(savedInput_);
+    RoStatusSetHooks(savedStatus_);
     DuSetMenuSounds(savedSounds_);
     g_pRoWndItem = static_cast<RoWndItem*>(saved_[0]);
     g_pDuItemInfo = static_cast<CDuItemInfo*>(saved_[1]);
@@ -175,6 +215,10 @@ class World {
     g_pDuHandOver = static_cast<CDuHandOver*>(saved_[7]);
     g_pDuHelp = static_cast<CDuHelp*>(saved_[8]);
     g_pDuTitle = static_cast<CDuTitle*>(saved_[9]);
+    g_pObMenuMenuYN = static_cast<ObMenuYesNo*>(saved_[10]);
+    g_pRoWndYesno = static_cast<RoWndYesno*>(saved_[11]);
+    g_pDuCastTime = static_cast<CDuCastTime*>(saved_[12]);
+    g_pRoWndCombine = static_cast<RoWndCombine*>(saved_[13]);
     w.reset();
     items.reset();
     current() = nullptr;
@@ -201,9 +245,22 @@ class World {
   DuMenuSounds savedSounds_;
   DuItemFamilyHooks savedFamily_;
   DuInputCtrlHooks savedInput_;
+  RoStatusHooks savedStatus_;
   u32 savedDebug_ = 0;
   u8 savedEvent_ = 0;
 };
+
+// A character of the zone in ActerBuffPtr[index] with an actor at x on the first axis (the
+// distance rules' fixture); the test deletes it.
+inline VmAtelBuff* putCharacter(u16 index, u32 unique, float x) {
+  auto* b = new VmAtelBuff;
+  b->id = {index, unique};
+  b->actp = new VmActor;
+  b->actp->atel_work = b;
+  b->actp->pos[0] = x;
+  ActerBuffPtr[index] = b;
+  return b;
+}
 
 inline void withWindows(const std::function<void(World&)>& body, bool english = true) {
   uitest::onElementHeapLogged([&] {

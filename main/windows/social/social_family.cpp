@@ -1,0 +1,18 @@
+#include "main/windows/social/social_family.h"
+
+#include "main/core/hooks.h"
+
+namespace {
+
+DuSocialFamilyHooks g_family;
+
+const char* familyGap() {
+  return QeFirstEmptySlot({{"open_help_desk", g_family.open_help_desk != nullptr},
+                           {"open_macro_select", g_family.open_macro_select != nullptr}});
+}
+[[maybe_unused]] const bool g_familyListed = QeRegisterHookTable("DuSocialFamilyHooks", familyGap);
+
+}  // namespace
+
+void DuSocialFamilySetHooks(const DuSocialFamilyHooks& hooks) { g_family = hooks; }
+const DuSocialFamilyHooks& DuSocialFamily() { return g_family; }
