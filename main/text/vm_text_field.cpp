@@ -150,7 +150,8 @@ int VmTextInputContext::setString(const char* string) {
 }
 
 char* VmTextInputContext::getString(char converted) {
-  if (m_active && m_textManager) {
+  // A manager without an engine has no line to give: the field keeps its own text.
+  if (m_active && m_textManager && m_textManager->m_textInput) {
     m_textManager->copyString(m_string, m_maxString + 1);
     convert();
   }
@@ -158,7 +159,7 @@ char* VmTextInputContext::getString(char converted) {
 }
 
 char* VmTextInputContext::getDisplayString() {
-  if (m_active && m_textManager) {
+  if (m_active && m_textManager && m_textManager->m_textInput) {
     const int n = m_textManager->copyDisplayString(m_displayString, kDisplayBytes - 1);
     m_displayStringLen = n < 0 ? 0 : n;
   }
