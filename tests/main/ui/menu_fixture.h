@@ -114,6 +114,12 @@ class MenuFixture {
     g_DuMenuMng.Init();
     g_DuMenuMng.m_ActiveRequestNo = 1;
     // What the phase control saw last: this phase, a zone connection, no event, no status.
+    // The manager is one global object: these are put back as they were when the fixture goes.
+    savedRequestNo_ = g_DuMenuMng.m_ActiveRequestNo;
+    savedPhase_ = g_DuMenuMng.m_lastPhase;
+    savedZoneConnected_ = g_DuMenuMng.m_lastZoneConnected;
+    savedGameStatus_ = g_DuMenuMng.m_lastGameStatus;
+    savedSetup_ = g_DuMenuMng.m_Setup;
     g_DuMenuMng.m_lastPhase = phase;
     g_DuMenuMng.m_lastZoneConnected = 1;
     g_DuMenuMng.m_lastGameStatus = 0;
@@ -123,6 +129,11 @@ class MenuFixture {
     g_DuMenuMng.DeleteMenuAll();
     g_DuMenuMng.m_pPrimitiveTBL = savedTable_;
     g_DuMenuMng.m_pCurMCD = nullptr;
+    g_DuMenuMng.m_ActiveRequestNo = savedRequestNo_;
+    g_DuMenuMng.m_lastPhase = savedPhase_;
+    g_DuMenuMng.m_lastZoneConnected = savedZoneConnected_;
+    g_DuMenuMng.m_lastGameStatus = savedGameStatus_;
+    g_DuMenuMng.m_Setup = savedSetup_;
     DuMenuMngSetHooks(savedHooks_);
     RoStatusSetHooks(savedStatus_);
     qedb.neck = savedNeck_;
@@ -173,6 +184,9 @@ class MenuFixture {
   std::vector<PRIMITIVE_INFO> table_;
   std::deque<std::vector<std::uint8_t>> records_;  // the layouts point into these bytes
   const PRIMITIVE_INFO* savedTable_ = nullptr;
+  u8 savedRequestNo_ = 0;
+  s32 savedPhase_ = 0, savedGameStatus_ = 0;
+  char savedZoneConnected_ = 0, savedSetup_ = 0;
   DuMenuMngHooks savedHooks_;
   RoStatusHooks savedStatus_;
   s32 savedNeck_ = 0;
