@@ -8,14 +8,16 @@
 #include <string>
 
 #include "tests/e2e/sample_run.h"
+#include "tests/e2e/window_notes.h"
 
 namespace e2e_account {
 
 TEST(AccountWindow, WithoutTheAutomaticSettingTheStartWaitsForThePlayersDecision) {
-  // The window opens in the first fields; the account's line (under the cursor) starts empty.
+  // The window opens within the first hundred fields and waits; the account's line (under the
+  // cursor) starts empty: OK edits it, OK again ends the editing, then down to the decision.
   const std::string script = "at 0 plug\n"
-                             "at 40 tap cross\n"
-                             "at +30 key tap 40\n"
+                             "at 120 tap cross\n"
+                             "at +30 tap cross\n"
                              "at +10 tap down\n"
                              "at +6 tap down\n"
                              "at +6 tap down\n"
@@ -29,7 +31,7 @@ TEST(AccountWindow, WithoutTheAutomaticSettingTheStartWaitsForThePlayersDecision
       e2e::runSample("e2e_account_window", script,
                      "dbaccount-auto = off\ndbaccount-account = Sample01\ndbaccount-password = sample01\n", 400, "");
   const std::size_t line = r.log.find("account command:-net 3 -f -ip ");
-  ASSERT_NE(line, std::string::npos) << r.log.substr(r.log.size() > 6000 ? r.log.size() - 6000 : 0);
+  ASSERT_NE(line, std::string::npos) << e2e::windowNotes(r.log);
   const std::string shown = r.log.substr(line, r.log.find('\n', line) - line);
   EXPECT_NE(shown.find(" -pass ***** -print -accunt "), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 9), " -accunt ") << "the account's line, emptied as it opened";

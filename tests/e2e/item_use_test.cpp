@@ -36,7 +36,7 @@ fs::path installation(const char* name) {
 // Once the opening event is over: the main menu, its fourth button (items).
 constexpr int kMenuOpen = 560, kItemsOpen = kMenuOpen + 160;
 std::string toItems() {
-  return "at 0 plug\n"
+  return e2e::lobbyScript() +
          "at " + e2e::zoneAt(kMenuOpen) + " tap square\n"
          "at +20 tap up\n"
          "at +20 tap up\n"
