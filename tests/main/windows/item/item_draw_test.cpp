@@ -1,7 +1,8 @@
 // What the item windows draw, decoded from the frame's 2D packet and as pictures
 // (tests/main/windows/item/golden): the stack counts of the item icons' four forms, the money
 // entry with its edited digit marked, the item description's name, property marks, equipment
-// line and help lines, and the cast bar half way.
+// line and help lines, the cast bar half way, the use sub-menu beside the inventory and the
+// synthesis window with three ingredients.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/core/kernel_config.h"
 #include "main/text/strings.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/item_data.h"
@@ -16,8 +18,12 @@
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
 #include "main/windows/item/cast_time.h"
+#include "main/windows/item/combine.h"
+#include "main/windows/item/item_use_menu.h"
+#include "main/windows/item/item_window.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/windows/item/windows_fixture.h"
+#include "tools/datapack/icon.h"
 #include "tools/datapack/string_page.h"
 #include "tools/mkdata/sample.h"
 
@@ -62,6 +68,38 @@ class ItemDrawTest : public uitest::DrawTest {
   // Frames until the window of `id` has finished opening, each into a packet of its own.
   void settle(itemwindows::World& w, int frames = 30) {
     for (int i = 0; i < frames; ++i) frame([&] { w.frame(); });
+  }
+  // Frames with the frame count moving on, as the icons need to be placed and then drawn; the
+  // count put back; the last frame's draws.
+  std::vector<DrawnQuad> iconFrames(itemwindows::World& w, int frames) {
+    const s64 saved = ::when;
+    std::vector<DrawnQuad> drawn;
+    for (int i = 0; i < frames; ++i) {
+      ++::when;
+      drawn = frame([&] { w.frame(); });
+    }
+    ::when = saved;
+    return drawn;
+  }
+  // Frames (each into its packet) until the window of `id` is current and takes keys.
+  CDuMenuCtrlData* current(itemwindows::World& w, const char* id) {
+    CDuMenuCtrlData* m = g_DuMenuMng.GetMenuCtrlData(id);
+    for (int i = 0; i < 40 && m && (g_DuMenuMng.m_pCurMCD != m || m->m_InputDelay > 0); ++i) frame([&] { w.frame(); });
+    return m && g_DuMenuMng.m_pCurMCD == m ? m : nullptr;
+  }
+  // The picture of the smallest rectangle holding the windows' frames, 8 pixels around.
+  console::host::Image windowsPicture(std::initializer_list<const char*> ids) {
+    DURECT all{10000, 10000, -10000, -10000};
+    for (const char* id : ids) {
+      CDuMenuCtrlData* m = g_DuMenuMng.GetMenuCtrlData(id);
+      EXPECT_NE(m, nullptr) << id;
+      if (!m) continue;
+      DURECT r;
+      m->GetWindowLocate(r);
+      all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+             std::max(all.bottom, r.bottom)};
+    }
+    return picture(all.left - 8, all.top - 8, all.right - all.left + 16, all.bottom - all.top + 16);
   }
 };
 
@@ -236,6 +274,86 @@ TEST_F(ItemDrawTest, TheCastBarAtHalf) {
     bar->GetWindowLocate(r);
     frame([&] { w.frame(); });
     uitest::expectGolden("cast_bar_half.png", picture(r.left - 8, r.top - 8, r.right - r.left + 16, r.bottom - r.top + 16));
+  });
+}
+
+// The inventory with the potions, a stone, the crystals and a trout, sorted as the window lists
+// them; each of the four with an icon of a colour of its own.
+void fillInventory(itemwindows::World& w) {
+  const std::pair<u16, u32> icons[] = {
+      {0x1001, 0x80C04040u}, {1, 0x80808080u}, {0x1010, 0x804040C0u}, {0x1020, 0x8040C0C0u}};
+  for (auto [itemNo, rgba] : icons)
+    for (datapack::ItemRecord r : itemworld::records())
+      if (r.itemNo == itemNo) {
+        r.icon = datapack::iconMtxData(datapack::iconTexture("icon/a", 24, 24, rgba));
+        itemtest::land(w.items->cache(), r);
+      }
+  itemworld::World& it = *w.items;
+  it.put(0, 0, 0xFFFF, 100);
+  it.put(0, 3, 0x1001, 5);
+  it.put(0, 4, 1, 1);
+  it.put(0, 5, 0x1010, 3);
+  it.put(0, 6, 0x1020);
+  it.complete();
+  w.frame(2);
+  it.container(0).Sort(0, UG_ITEM_SORT_KIND);
+}
+
+// OK on the potions' row: the use sub-menu opens right of the inventory, "use" open to choose,
+// the inventory behind it still listing the stacks with the potions' row marked.
+TEST_F(ItemDrawTest, TheUseSubMenuBesideTheInventory) {
+  withWindows([&](itemwindows::World& w) {
+    fillInventory(w);
+    g_pRoWndItem->Open(nullptr);
+    CDuMenuCtrlData* inventory = current(w, kInventoryMenuId);
+    ASSERT_NE(inventory, nullptr);
+    int row = -1;
+    for (int r = 0; r < g_pRoWndItem->m_idx; ++r)
+      if (const GC_ITEM_DATA* d = g_pRoWndItem->GetIdxData(r); d && d->Head.ItemIndex == 3) row = r;
+    ASSERT_GE(row, 0);
+    g_pRoWndItem->SetCurPos(0, static_cast<short>(row + 1));
+    settle(w, 2);
+    inventory->OnKeyDown(5);
+    CDuMenuCtrlData* use = current(w, kItemUseMenuId);
+    ASSERT_NE(use, nullptr);
+    EXPECT_NE(use->GetButtonStatus(RoWndItemUse::kButtonUse), DU_MENUCTRL_DISABLE) << "the potion can be used";
+    iconFrames(w, 3);
+    uitest::expectGolden("use_sub_menu.png", windowsPicture({kInventoryMenuId, kItemUseMenuId}));
+  });
+}
+
+// The synthesis of the crystals with two potions, the stone and the trout placed: an icon in
+// each of the three ingredients' slots and the potions' count.
+TEST_F(ItemDrawTest, TheSynthesisWithThreeIngredients) {
+  withWindows([&](itemwindows::World& w) {
+    fillInventory(w);
+    g_pRoWndItem->Open(g_pItemCtrlList);
+    ASSERT_NE(current(w, kInventoryMenuId), nullptr);
+    ASSERT_NE(g_pRoWndCombine->Open(5, 0x1010), 0);
+    CDuMenuCtrlData* combine = current(w, kCombineMenuId);
+    ASSERT_NE(combine, nullptr);
+    const std::pair<int, int> ingredients[] = {{3, 2}, {4, 1}, {6, 1}};
+    short button = 1;
+    for (auto [slot, count] : ingredients) {
+      combine->SetCursol(button++, 0);
+      GC_ITEM_DATA* item = gcItemIndex(0, static_cast<u8>(slot));
+      ASSERT_NE(item, nullptr);
+      RoWndCombineCtrl::CmbSetItemCB(count, item);
+      settle(w, 1);
+    }
+    EXPECT_EQ(g_pRoWndCombine->m_item[0], 0x1001);
+    EXPECT_EQ(g_pRoWndCombine->m_item[1], 1);
+    EXPECT_EQ(g_pRoWndCombine->m_item[2], 0x1020);
+    const std::vector<DrawnQuad> drawn = iconFrames(w, 3);
+    DURECT r;
+    combine->GetWindowLocate(r);
+    int ingredientIcons = 0;
+    for (const DrawnQuad& d : drawn)
+      if (d.prim == 6 && d.x >= r.left && d.x < r.right && d.y >= r.top && d.y < r.bottom) {
+        if (d.w == 24 && d.h == 24) ++ingredientIcons;
+      }
+    EXPECT_EQ(ingredientIcons, 3) << "one icon in each ingredient's slot";
+    uitest::expectGolden("synthesis_three_ingredients.png", windowsPicture({kCombineMenuId}));
   });
 }
 
