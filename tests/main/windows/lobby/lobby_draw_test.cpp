@@ -2,10 +2,18 @@
 // shapes: each shape a rectangle of its own colour, so a picture shows which shape went where.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "main/core/app.h"
+#include "main/text/ro_codec.h"
+#include "main/files/file_manager.h"
+#include "main/ui/ob_gra.h"
+#include "main/ui/ro_common.h"
 #include "main/windows/lobby/lobby_local.h"
+#include "main/windows/lobby/lobby_menu.h"
 #include "tests/main/ui/draw_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
 
 namespace lobby_draw_test {
 namespace {
@@ -16,14 +24,33 @@ constexpr u32 kFiller = 0x80303030u;
 constexpr u32 kBarColour = 0x8040A060u;  // shape 77 (R in the low byte)
 constexpr int kBarW = 128, kBarH = 16;
 
-// "menu    lobbyps2" with the bar (shape 77, 128 x 16) and small fillers before it.
+constexpr char kFrames[] = "menu    frames  ";
+// The lobby menu's item pictures 126..132 (available, not available in turn; leave has one),
+// the expansion's mark 141 and the year notice's digits 142..151, comma 152 and dash 153.
+constexpr u32 kItemColour[7] = {0x80A04040u, 0x80502020u, 0x8040A040u, 0x80205020u,
+                                0x804040A0u, 0x80202050u, 0x80A0A040u};
+constexpr u32 kMarkColour = 0x80A040A0u, kDigitColour = 0x8040A0A0u;
+
+// "menu    lobbyps2" with the bar (shape 77, 128 x 16), the menu's pictures and small fillers.
 datapack::YshFile lobbyShapes() {
   std::vector<uitest::PlainShape> shapes(160, {4, 4, kFiller});
   shapes[77] = {kBarW, kBarH, kBarColour};
+  for (int i = 0; i < 7; ++i) shapes[126 + i] = {60, 14, kItemColour[i]};
+  shapes[141] = {24, 24, kMarkColour};
+  for (int d = 0; d < 10; ++d) shapes[142 + d] = {6, 10, kDigitColour};  // one picture: any year draws alike
+  shapes[152] = {3, 3, kDigitColour};
+  shapes[153] = {6, 2, kDigitColour};
   return uitest::plainShapes(kLobbyShapes, shapes);
 }
 
-class LobbyDrawTest : public uitest::DrawTest {};
+class LobbyDrawTest : public uitest::DrawTest {
+ protected:
+  ~LobbyDrawTest() override {
+    g_DuMenuMng.m_FrameShape = nullptr;
+    for (QeMenuShapeFile*& f : l_ShapeTbl) f = nullptr;
+    for (QeMenuShapeFile*& f : g_shape) f = nullptr;
+  }
+};
 
 // The net bar half way: the shape at its own width from the bar's left edge, nothing past it.
 TEST_F(LobbyDrawTest, TheNetBarAtHalf) {
@@ -36,6 +63,58 @@ TEST_F(LobbyDrawTest, TheNetBarAtHalf) {
     EXPECT_EQ(pixel(kLeft + kBarW, kTop + kBarH / 2), 0u) << "half of the full 256 pixels";
     EXPECT_EQ(pixel(kLeft - 1, kTop + kBarH / 2), 0u);
     uitest::expectGolden("net_bar_half.png", picture(kLeft - 8, kTop - 8, 2 * kBarW + 16, kBarH + 16));
+  });
+}
+
+// The lobby menu with "delete" not available, the cursor on "play", the version under the items
+// and the expansion's mark (on the console and registered for the account).
+TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
+  uitest::drawLanguage() = 2;
+  run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes()}, [&] {
+    RoCommonInit();
+    g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
+    ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
+    ObGraInitShape();
+    CEfLobbyMenu menu;
+    menu.m_button[0] = menu.m_button[1] = menu.m_button[3] = 1;
+    CEfLobbyMenu* const savedMenu = g_pEfLobbyMenu;
+    VmFileManager* const savedFiles = g_vmFileManager;
+    const u32 savedId = app.exist_expansion_id, savedDisk = app.exist_expansion_disk;
+    g_pEfLobbyMenu = &menu;
+    RoCodecHooks year;  // the year notice reads the clock without the debug offset
+    year.is_debug = [](int) { return false; };
+    year.debug_param = []() -> const char* { return ""; };
+    RoCodecSetHooks(year);
+    app.exist_expansion_id = app.exist_expansion_disk = 0x3;
+    VmFileManager files(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST);
+    g_vmFileManager = &files;
+    files.fileSystemInit("/data", 4);  // the version text is the manager's own
+    ASSERT_NE(files.getVersionString(), nullptr);
+    {
+      std::optional<uitest::MenuFixture> menus;
+      menus.emplace(std::vector<uitest::MenuRow>{{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
+      for (int i = 0; i < 30; ++i) frame([&] { menus->frame(); });
+      clear(0);
+      const auto draws = frame([&] { menus->frame(); });
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfLobbyMenuId), 0);
+      ASSERT_NE(menu.m_pParentMCD, nullptr);
+      EXPECT_FALSE(draws.empty());
+      // The items' pictures, one a 16-pixel button from the window's top (20).
+      EXPECT_NE(pixel(40, 27), kItemColour[0] & 0xFFFFFF) << "play under the cursor, tinted";
+      EXPECT_EQ(pixel(40, 43), kItemColour[2] & 0xFFFFFF) << "create, available";
+      EXPECT_EQ(pixel(40, 59), kItemColour[5] & 0xFFFFFF) << "delete, its not-available picture";
+      EXPECT_EQ(pixel(40, 75), kItemColour[6] & 0xFFFFFF) << "leave";
+      EXPECT_EQ(pixel(213, 273), kMarkColour & 0xFFFFFF) << "the mark";
+      EXPECT_EQ(pixel(100, 324), kDigitColour & 0xFFFFFF) << "the year's digits";
+      uitest::expectGolden("lobby_menu.png", picture(0, 0, uitest::kScreenW, uitest::kScreenH));
+    }
+    files.fileSystemUninit();
+    RoCodecSetHooks({});
+    g_vmFileManager = savedFiles;
+    app.exist_expansion_id = savedId;
+    app.exist_expansion_disk = savedDisk;
+    g_pEfLobbyMenu = savedMenu;
   });
 }
 
