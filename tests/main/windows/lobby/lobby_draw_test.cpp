@@ -10,6 +10,7 @@
 #include "main/files/file_manager.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/lobby_local.h"
 #include "main/windows/lobby/lobby_menu.h"
 #include "tests/main/ui/draw_fixture.h"
@@ -50,6 +51,23 @@ class LobbyDrawTest : public uitest::DrawTest {
     for (QeMenuShapeFile*& f : l_ShapeTbl) f = nullptr;
     for (QeMenuShapeFile*& f : g_shape) f = nullptr;
   }
+  // The font, the window frames and the lobby's shapes loaded, the frames and parts found.
+  void withWindows(const std::function<void()>& body) {
+    uitest::drawLanguage() = 2;
+    run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes()}, [&] {
+      RoCommonInit();
+      g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
+      ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
+      ObGraInitShape();
+      body();
+    });
+  }
+  // Frames of both passes until the window has opened, then one more on a cleared screen.
+  std::vector<uitest::DrawnQuad> settle(uitest::MenuFixture& menus) {
+    for (int i = 0; i < 30; ++i) frame([&] { menus.frame(); });
+    clear(0);
+    return frame([&] { menus.frame(); });
+  }
 };
 
 // The net bar half way: the shape at its own width from the bar's left edge, nothing past it.
@@ -69,12 +87,7 @@ TEST_F(LobbyDrawTest, TheNetBarAtHalf) {
 // The lobby menu with "delete" not available, the cursor on "play", the version under the items
 // and the expansion's mark (on the console and registered for the account).
 TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
-  uitest::drawLanguage() = 2;
-  run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes()}, [&] {
-    RoCommonInit();
-    g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
-    ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
-    ObGraInitShape();
+  withWindows([&] {
     CEfLobbyMenu menu;
     menu.m_button[0] = menu.m_button[1] = menu.m_button[3] = 1;
     CEfLobbyMenu* const savedMenu = g_pEfLobbyMenu;
@@ -94,9 +107,7 @@ TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
       std::optional<uitest::MenuFixture> menus;
       menus.emplace(std::vector<uitest::MenuRow>{{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
       ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
-      for (int i = 0; i < 30; ++i) frame([&] { menus->frame(); });
-      clear(0);
-      const auto draws = frame([&] { menus->frame(); });
+      const auto draws = settle(*menus);
       ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfLobbyMenuId), 0);
       ASSERT_NE(menu.m_pParentMCD, nullptr);
       EXPECT_FALSE(draws.empty());
@@ -115,6 +126,32 @@ TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
     app.exist_expansion_id = savedId;
     app.exist_expansion_disk = savedDisk;
     g_pEfLobbyMenu = savedMenu;
+  });
+}
+
+// The OK dialog with an error text wrapped to two lines inside its frame.
+TEST_F(LobbyDrawTest, TheOkDialog) {
+  withWindows([&] {
+    CEfOkMenu dialog;
+    CEfOkMenu* const saved = g_pEfOkMenu;
+    g_pEfOkMenu = &dialog;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfOkMenuId, 1);
+      l.frame.w = 240;
+      l.frame.h = 80;
+      l.buttons = datapack::buttonColumn(1, 88, 56, 16, 64, 16);
+      uitest::MenuFixture menus({{kEfOkMenuId, DuPrimitiveOf(&g_pEfOkMenu), 0x2, 0x1, 1, 0, 0, l}});
+      dialog.SetErrorString("Could not connect to the server. (3302)");
+      dialog.Open(nullptr, nullptr);
+      ASSERT_NE(g_DuMenuMng.GetMenuCtrlData(kEfOkMenuId), nullptr);
+      settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfOkMenuId), 0);
+      DURECT r;
+      g_DuMenuMng.GetMenuCtrlData(kEfOkMenuId)->GetWindowLocate(r);
+      EXPECT_EQ(r.right - r.left, 240);
+      uitest::expectGolden("ok_dialog.png", picture(r.left - 8, r.top - 8, 256, 96));
+    }
+    g_pEfOkMenu = saved;
   });
 }
 
