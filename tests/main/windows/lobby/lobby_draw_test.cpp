@@ -2,7 +2,10 @@
 // shapes: each shape a rectangle of its own colour, so a picture shows which shape went where.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "main/core/app.h"
@@ -152,6 +155,42 @@ TEST_F(LobbyDrawTest, TheOkDialog) {
       uitest::expectGolden("ok_dialog.png", picture(r.left - 8, r.top - 8, 256, 96));
     }
     g_pEfOkMenu = saved;
+  });
+}
+
+// The world list on its second page: nine rows of "number:name" from the page's first entry,
+// the row under the cursor in its own colour, nothing past the last entry.
+TEST_F(LobbyDrawTest, TheWorldList) {
+  withWindows([&] {
+    auto list = std::make_unique<CEfYesNoMenu>();
+    CEfYesNoMenu* const saved = g_pEfYesNoMenu;
+    g_pEfYesNoMenu = list.get();
+    list->m_mode = 2;
+    list->m_totalworldcnt = 12;
+    for (int i = 0; i < 12; ++i) {
+      list->m_worldlist[i].no = 3 * i + 1;
+      std::snprintf(list->m_worldlist[i].name, sizeof list->m_worldlist[i].name, "World%c", 'A' + i);
+    }
+    list->m_pageix = 4;  // entries 4..11: eight rows
+    list->m_cursorix = 2;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfYesNoMenuId, 3);
+      l.frame.x = 60;
+      l.frame.y = 40;
+      l.frame.w = 200;
+      l.frame.h = 140;
+      l.buttons = datapack::buttonColumn(3, 130, 116, 8, 64, 8);
+      uitest::MenuFixture menus({{kEfYesNoMenuId, DuPrimitiveOf(&g_pEfYesNoMenu), 0x2, 0x1, 1, 0, 0, l}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfYesNoMenuId, 1, 0), nullptr);
+      const std::vector<uitest::DrawnQuad> draws = settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfYesNoMenuId), 0);
+      std::set<int> rows;
+      for (const uitest::DrawnQuad& d : draws)
+        if (d.v0 / 16 == uitest::kMenuFontMark) rows.insert(d.y);
+      EXPECT_EQ(rows.size(), 8u) << "the entries from the page's first to the last";
+      uitest::expectGolden("world_list.png", picture(52, 32, 216, 156));
+    }
+    g_pEfYesNoMenu = saved;
   });
 }
 
