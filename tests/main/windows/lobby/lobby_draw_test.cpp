@@ -121,6 +121,10 @@ TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
       EXPECT_EQ(pixel(40, 75), kItemColour[6] & 0xFFFFFF) << "leave";
       EXPECT_EQ(pixel(213, 273), kMarkColour & 0xFFFFFF) << "the mark";
       EXPECT_EQ(pixel(100, 324), kDigitColour & 0xFFFFFF) << "the year's digits";
+      // The notice's lead (",  " before 2004, "- " after) follows the console's clock: its band
+      // is blanked so that the picture does not.
+      for (int y = 318; y < 332; ++y)
+        for (int x = 80; x < 140; ++x) gs.memory().writePixel(1, kDisplayBlock, uitest::kScreenW / 64, x, y, 0);
       uitest::expectGolden("lobby_menu.png", picture(0, 0, uitest::kScreenW, uitest::kScreenH));
     }
     files.fileSystemUninit();
