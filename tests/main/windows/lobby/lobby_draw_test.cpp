@@ -10,14 +10,17 @@
 
 #include "main/core/app.h"
 #include "main/text/ro_codec.h"
+#include "main/text/strings.h"
 #include "main/files/file_manager.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
 #include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/lobby_local.h"
 #include "main/windows/lobby/lobby_menu.h"
+#include "main/windows/lobby/patch.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tools/datapack/string_page.h"
 
 namespace lobby_draw_test {
 namespace {
@@ -195,6 +198,46 @@ TEST_F(LobbyDrawTest, TheWorldList) {
       uitest::expectGolden("world_list.png", picture(52, 32, 216, 156));
     }
     g_pEfYesNoMenu = saved;
+  });
+}
+
+// The help line with a text wider than the screen less 16 pixels: after the window has opened
+// and the ticker's 30-frame pause, the ticker (the text behind four wide spaces) has moved left
+// 2 pixels a frame, past its lead and the text's first letters.
+TEST_F(LobbyDrawTest, TheHelpLineTicker) {
+  withWindows([&] {
+    std::vector<std::uint8_t> page;
+    std::string error;
+    ASSERT_TRUE(datapack::buildStringPage(
+                    "99: Choose a character to play and enter the world it belongs to; "
+                    "the others wait on the account until their turn comes, and a new one can be made "
+                    "from the menu's second item.\n",
+                    &page, &error))
+        << error;
+    ASSERT_EQ(StringPageLoadImage(8, page.data(), static_cast<u32>(page.size())), 1);
+    struct Unload {
+      ~Unload() { StringPageDestroy(8); }
+    } unload;
+    CEfPatchSub4 help;
+    CEfPatchSub4* const saved = g_pEfPatchSub4;
+    g_pEfPatchSub4 = &help;
+    help.init();
+    help.m_mode = 2;
+    help.m_helpno = 12;  // the lobby menu's first item
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfHelpLineId, 0);
+      l.frame.x = 0;
+      l.frame.y = 200;
+      l.frame.h = 24;
+      uitest::MenuFixture menus({{kEfHelpLineId, DuPrimitiveOf(&g_pEfPatchSub4), 0x2, 0x1, 1, 0, 0, l}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfHelpLineId, 1, 0), nullptr);
+      for (int i = 0; i < 60; ++i) frame([&] { menus.frame(); });
+      settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfHelpLineId), 0);
+      EXPECT_GT(help.m_pos[12], 0) << "the ticker has moved";
+      uitest::expectGolden("help_line_ticker.png", picture(0, 352, uitest::kScreenW, 32));
+    }
+    g_pEfPatchSub4 = saved;
   });
 }
 
