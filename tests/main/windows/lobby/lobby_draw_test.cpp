@@ -1,0 +1,245 @@
+// What the lobby's screens draw, as pictures of the display buffer (golden/), over plain test
+// shapes: each shape a rectangle of its own colour, so a picture shows which shape went where.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "main/core/app.h"
+#include "main/text/ro_codec.h"
+#include "main/text/strings.h"
+#include "main/files/file_manager.h"
+#include "main/ui/ob_gra.h"
+#include "main/ui/ro_common.h"
+#include "main/windows/lobby/dialogs.h"
+#include "main/windows/lobby/lobby_local.h"
+#include "main/windows/lobby/lobby_menu.h"
+#include "main/windows/lobby/patch.h"
+#include "tests/main/ui/draw_fixture.h"
+#include "tests/main/ui/menu_fixture.h"
+#include "tools/datapack/string_page.h"
+
+namespace lobby_draw_test {
+namespace {
+
+constexpr char kLobbyShapes[] = "menu    lobbyps2";
+constexpr u32 kNeutral = 0x80808080u;
+constexpr u32 kFiller = 0x80303030u;
+constexpr u32 kBarColour = 0x8040A060u;  // shape 77 (R in the low byte)
+constexpr int kBarW = 128, kBarH = 16;
+
+constexpr char kFrames[] = "menu    frames  ";
+// The lobby menu's item pictures 126..132 (available, not available in turn; leave has one),
+// the expansion's mark 141 and the year notice's digits 142..151, comma 152 and dash 153.
+constexpr u32 kItemColour[7] = {0x80A04040u, 0x80502020u, 0x8040A040u, 0x80205020u,
+                                0x804040A0u, 0x80202050u, 0x80A0A040u};
+constexpr u32 kMarkColour = 0x80A040A0u, kDigitColour = 0x8040A0A0u;
+
+// "menu    lobbyps2" with the bar (shape 77, 128 x 16), the menu's pictures and small fillers.
+datapack::YshFile lobbyShapes() {
+  std::vector<uitest::PlainShape> shapes(160, {4, 4, kFiller});
+  shapes[77] = {kBarW, kBarH, kBarColour};
+  for (int i = 0; i < 7; ++i) shapes[126 + i] = {60, 14, kItemColour[i]};
+  shapes[141] = {24, 24, kMarkColour};
+  for (int d = 0; d < 10; ++d) shapes[142 + d] = {6, 10, kDigitColour};  // one picture: any year draws alike
+  shapes[152] = {3, 3, kDigitColour};
+  shapes[153] = {6, 2, kDigitColour};
+  return uitest::plainShapes(kLobbyShapes, shapes);
+}
+
+class LobbyDrawTest : public uitest::DrawTest {
+ protected:
+  ~LobbyDrawTest() override {
+    g_DuMenuMng.m_FrameShape = nullptr;
+    for (QeMenuShapeFile*& f : l_ShapeTbl) f = nullptr;
+    for (QeMenuShapeFile*& f : g_shape) f = nullptr;
+  }
+  // The font, the window frames and the lobby's shapes loaded, the frames and parts found.
+  void withWindows(const std::function<void()>& body) {
+    uitest::drawLanguage() = 2;
+    run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes()}, [&] {
+      RoCommonInit();
+      g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
+      ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
+      ObGraInitShape();
+      body();
+    });
+  }
+  // Frames of both passes until the window has opened, then one more on a cleared screen.
+  std::vector<uitest::DrawnQuad> settle(uitest::MenuFixture& menus) {
+    for (int i = 0; i < 30; ++i) frame([&] { menus.frame(); });
+    clear(0);
+    return frame([&] { menus.frame(); });
+  }
+};
+
+// The net bar half way: the shape at its own width from the bar's left edge, nothing past it.
+TEST_F(LobbyDrawTest, TheNetBarAtHalf) {
+  run({lobbyShapes()}, [&] {
+    constexpr int kLeft = 200, kTop = 300;
+    frame([&] { eflocal::drawBar(kLeft, kTop, 0.5f, 1.0f, kNeutral); });
+    const u32 bar = kBarColour & 0xFFFFFF;
+    EXPECT_EQ(pixel(kLeft, kTop + kBarH / 2), bar) << "the left edge stays";
+    EXPECT_EQ(pixel(kLeft + kBarW - 1, kTop + kBarH / 2), bar);
+    EXPECT_EQ(pixel(kLeft + kBarW, kTop + kBarH / 2), 0u) << "half of the full 256 pixels";
+    EXPECT_EQ(pixel(kLeft - 1, kTop + kBarH / 2), 0u);
+    uitest::expectGolden("net_bar_half.png", picture(kLeft - 8, kTop - 8, 2 * kBarW + 16, kBarH + 16));
+  });
+}
+
+// The lobby menu with "delete" not available, the cursor on "play", the version under the items
+// and the expansion's mark (on the console and registered for the account).
+TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
+  withWindows([&] {
+    CEfLobbyMenu menu;
+    menu.m_button[0] = menu.m_button[1] = menu.m_button[3] = 1;
+    CEfLobbyMenu* const savedMenu = g_pEfLobbyMenu;
+    VmFileManager* const savedFiles = g_vmFileManager;
+    const u32 savedId = app.exist_expansion_id, savedDisk = app.exist_expansion_disk;
+    g_pEfLobbyMenu = &menu;
+    RoCodecHooks year;  // the year notice reads the clock without the debug offset
+    year.is_debug = [](int) { return false; };
+    year.debug_param = []() -> const char* { return ""; };
+    RoCodecSetHooks(year);
+    app.exist_expansion_id = app.exist_expansion_disk = 0x3;
+    VmFileManager files(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST);
+    g_vmFileManager = &files;
+    files.fileSystemInit("/data", 4);  // the version text is the manager's own
+    ASSERT_NE(files.getVersionString(), nullptr);
+    {
+      std::optional<uitest::MenuFixture> menus;
+      menus.emplace(std::vector<uitest::MenuRow>{{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
+      const auto draws = settle(*menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfLobbyMenuId), 0);
+      ASSERT_NE(menu.m_pParentMCD, nullptr);
+      EXPECT_FALSE(draws.empty());
+      // The items' pictures, one a 16-pixel button from the window's top (20).
+      EXPECT_NE(pixel(40, 27), kItemColour[0] & 0xFFFFFF) << "play under the cursor, tinted";
+      EXPECT_EQ(pixel(40, 43), kItemColour[2] & 0xFFFFFF) << "create, available";
+      EXPECT_EQ(pixel(40, 59), kItemColour[5] & 0xFFFFFF) << "delete, its not-available picture";
+      EXPECT_EQ(pixel(40, 75), kItemColour[6] & 0xFFFFFF) << "leave";
+      EXPECT_EQ(pixel(213, 273), kMarkColour & 0xFFFFFF) << "the mark";
+      EXPECT_EQ(pixel(100, 324), kDigitColour & 0xFFFFFF) << "the year's digits";
+      // The notice's lead (",  " before 2004, "- " after) follows the console's clock: its band
+      // is blanked so that the picture does not.
+      for (int y = 318; y < 332; ++y)
+        for (int x = 80; x < 140; ++x) gs.memory().writePixel(1, kDisplayBlock, uitest::kScreenW / 64, x, y, 0);
+      uitest::expectGolden("lobby_menu.png", picture(0, 0, uitest::kScreenW, uitest::kScreenH));
+    }
+    files.fileSystemUninit();
+    RoCodecSetHooks({});
+    g_vmFileManager = savedFiles;
+    app.exist_expansion_id = savedId;
+    app.exist_expansion_disk = savedDisk;
+    g_pEfLobbyMenu = savedMenu;
+  });
+}
+
+// The OK dialog with an error text wrapped to two lines inside its frame.
+TEST_F(LobbyDrawTest, TheOkDialog) {
+  withWindows([&] {
+    CEfOkMenu dialog;
+    CEfOkMenu* const saved = g_pEfOkMenu;
+    g_pEfOkMenu = &dialog;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfOkMenuId, 1);
+      l.frame.w = 240;
+      l.frame.h = 80;
+      l.buttons = datapack::buttonColumn(1, 88, 56, 16, 64, 16);
+      uitest::MenuFixture menus({{kEfOkMenuId, DuPrimitiveOf(&g_pEfOkMenu), 0x2, 0x1, 1, 0, 0, l}});
+      dialog.SetErrorString("Could not connect to the server. (3302)");
+      dialog.Open(nullptr, nullptr);
+      ASSERT_NE(g_DuMenuMng.GetMenuCtrlData(kEfOkMenuId), nullptr);
+      settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfOkMenuId), 0);
+      DURECT r;
+      g_DuMenuMng.GetMenuCtrlData(kEfOkMenuId)->GetWindowLocate(r);
+      EXPECT_EQ(r.right - r.left, 240);
+      uitest::expectGolden("ok_dialog.png", picture(r.left - 8, r.top - 8, 256, 96));
+    }
+    g_pEfOkMenu = saved;
+  });
+}
+
+// The world list on its second page: nine rows of "number:name" from the page's first entry,
+// the row under the cursor in its own colour, nothing past the last entry.
+TEST_F(LobbyDrawTest, TheWorldList) {
+  withWindows([&] {
+    auto list = std::make_unique<CEfYesNoMenu>();
+    CEfYesNoMenu* const saved = g_pEfYesNoMenu;
+    g_pEfYesNoMenu = list.get();
+    list->m_mode = 2;
+    list->m_totalworldcnt = 12;
+    for (int i = 0; i < 12; ++i) {
+      list->m_worldlist[i].no = 3 * i + 1;
+      std::snprintf(list->m_worldlist[i].name, sizeof list->m_worldlist[i].name, "World%c", 'A' + i);
+    }
+    list->m_pageix = 4;  // entries 4..11: eight rows
+    list->m_cursorix = 2;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfYesNoMenuId, 3);
+      l.frame.x = 60;
+      l.frame.y = 40;
+      l.frame.w = 200;
+      l.frame.h = 140;
+      l.buttons = datapack::buttonColumn(3, 130, 116, 8, 64, 8);
+      uitest::MenuFixture menus({{kEfYesNoMenuId, DuPrimitiveOf(&g_pEfYesNoMenu), 0x2, 0x1, 1, 0, 0, l}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfYesNoMenuId, 1, 0), nullptr);
+      const std::vector<uitest::DrawnQuad> draws = settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfYesNoMenuId), 0);
+      std::set<int> rows;
+      for (const uitest::DrawnQuad& d : draws)
+        if (d.v0 / 16 == uitest::kMenuFontMark) rows.insert(d.y);
+      EXPECT_EQ(rows.size(), 8u) << "the entries from the page's first to the last";
+      uitest::expectGolden("world_list.png", picture(52, 32, 216, 156));
+    }
+    g_pEfYesNoMenu = saved;
+  });
+}
+
+// The help line with a text wider than the screen less 16 pixels: after the window has opened
+// and the ticker's 30-frame pause, the ticker (the text behind four wide spaces) has moved left
+// 2 pixels a frame, past its lead and the text's first letters.
+TEST_F(LobbyDrawTest, TheHelpLineTicker) {
+  withWindows([&] {
+    std::vector<std::uint8_t> page;
+    std::string error;
+    ASSERT_TRUE(datapack::buildStringPage(
+                    "99: Choose a character to play and enter the world it belongs to; "
+                    "the others wait on the account until their turn comes, and a new one can be made "
+                    "from the menu's second item.\n",
+                    &page, &error))
+        << error;
+    ASSERT_EQ(StringPageLoadImage(8, page.data(), static_cast<u32>(page.size())), 1);
+    struct Unload {
+      ~Unload() { StringPageDestroy(8); }
+    } unload;
+    CEfPatchSub4 help;
+    CEfPatchSub4* const saved = g_pEfPatchSub4;
+    g_pEfPatchSub4 = &help;
+    help.init();
+    help.m_mode = 2;
+    help.m_helpno = 12;  // the lobby menu's first item
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfHelpLineId, 0);
+      l.frame.x = 0;
+      l.frame.y = 200;
+      l.frame.h = 24;
+      uitest::MenuFixture menus({{kEfHelpLineId, DuPrimitiveOf(&g_pEfPatchSub4), 0x2, 0x1, 1, 0, 0, l}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfHelpLineId, 1, 0), nullptr);
+      for (int i = 0; i < 60; ++i) frame([&] { menus.frame(); });
+      settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfHelpLineId), 0);
+      EXPECT_GT(help.m_pos[12], 0) << "the ticker has moved";
+      uitest::expectGolden("help_line_ticker.png", picture(0, 352, uitest::kScreenW, 32));
+    }
+    g_pEfPatchSub4 = saved;
+  });
+}
+
+}  // namespace
+}  // namespace lobby_draw_test
