@@ -172,11 +172,16 @@ bool VuRun::xgkick(u32 qwAddress) {
   }
   Gif& gif = controller.impl().gif;
   const u32 n = unit.dataQwords();
-  // A packet sequence longer than the whole memory would wrap onto itself.
-  for (u32 i = 0; i < n; ++i) {
-    gif.feed(1, unit.qword(qwAddress + i), 1);
-    if (gif.idle(1) && gif.ended(1)) return true;
+  // A packet sequence longer than the whole memory would wrap onto itself. The memory is
+  // taken in at most two runs: up to its end, then from its start.
+  u32 at = qwAddress & (n - 1);
+  for (u32 left = n; left;) {
+    const u32 run = std::min(left, n - at);
+    const std::size_t taken = gif.take(1, unit.qword(at), run, true);
     if (controller.impl().budget.spent) return false;
+    if (taken < run || (gif.idle(1) && gif.ended(1))) return true;
+    left -= run;
+    at = 0;
   }
   setError(controller, "PATH1: GIF packets from VU1 quadword " + std::to_string(qwAddress) +
                            " do not end within the data memory");
@@ -194,8 +199,7 @@ bool Controller::Impl::startBudget() {
 
 void Controller::Impl::endBudget() { budget = Budget{}; }
 
-bool Controller::Impl::charge(u64 units) {
-  if (!budget.on) return true;
+bool Controller::Impl::chargeBudget(u64 units) {
   if (budget.spent) return false;
   budget.used += units;
   const u64 gsWork = owner.gs() ? owner.gs()->work() - budget.gsStart : 0;

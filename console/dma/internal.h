@@ -17,9 +17,11 @@ namespace console::dma {
 class Gif {
  public:
   explicit Gif(Controller& c) : c_(c) {}
-  // Takes `count` quadwords on `path` (1, 2, 3). false (with the controller's error set)
-  // only for PATH1 packets that do not end.
-  void feed(int path, const u8* qwords, std::size_t count);
+  // Takes `count` quadwords on `path` (1, 2, 3).
+  void feed(int path, const u8* qwords, std::size_t count) { take(path, qwords, count, false); }
+  // Takes quadwords on `path` until `count` are taken, the transfer's budget is spent or, with
+  // `toEnd`, a packet with EOP ends; returns the quadwords taken.
+  std::size_t take(int path, const u8* qwords, std::size_t count, bool toEnd);
   // True when `path` is between packets.
   bool idle(int path) const { return !paths_[path & 3].inPacket; }
   // True when the last packet on `path` ended with EOP.
@@ -35,13 +37,20 @@ class Gif {
     u32 loops = 0;  // loops left (PACKED, REGLIST) or quadwords left (IMAGE)
     u32 reg = 0;    // next register descriptor index
   };
-  void writeRegister(int path, u8 address, u64 value);
-  void packed(int path, u32 desc, u64 lo, u64 hi);
-  void startTag(int path, Path& p, u64 lo, u64 hi);
+  // Where register writes go during one take: the trace, the GS (either may be null).
+  struct Sink {
+    Trace* trace;
+    gs::Gs* gs;
+    int path;
+    void write(u8 address, u64 value) const;
+  };
+  void packed(const Sink& out, u32 desc, u64 lo, u64 hi);
+  void startTag(const Sink& out, Path& p, u64 lo, u64 hi);
 
   Controller& c_;
   std::array<Path, 4> paths_{};
   u32 q_ = 0x3F800000u;  // Q from the last packed ST, 1.0 at reset
+  std::vector<u64> image_;  // IMAGE data handed to the GS, kept for its capacity
 };
 
 // One VIF: a streaming interpreter of VIF codes and their data.
@@ -127,7 +136,11 @@ struct Controller::Impl {
   bool startBudget();
   void endBudget();
   // Charges `units`; false once the budget is spent: whatever follows is dropped.
-  bool charge(u64 units);
+  bool charge(u64 units) {
+    if (!budget.on) return true;
+    return chargeBudget(units);
+  }
+  bool chargeBudget(u64 units);
   // Stops channel `d` as a transfer that never ends: the error, and the paths reported busy
   // until the next wait has timed out, as the console's DMA would leave them.
   int timedOut(sceDmaChan* d, const std::string& why);
