@@ -1,6 +1,8 @@
 // Packet throughput of the DMA -> VIF -> GIF path: a full 512 KiB VIF1 chain of draw records
 // (register part, an 18-quadword unpack and a program start, each calling a model stream of
-// packed vertices sent by DIRECT), decoded down to GS register values.
+// packed vertices sent by DIRECT), decoded down to GS register values; and a VIF1 stream of
+// the small unpacks a model's strips are made of (four V4-8 and V4-16 vectors one in every
+// three quadwords, two V4-32 vectors one after the other).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -96,6 +98,40 @@ BENCHMARK(BM_ChainDecode)->Unit(benchmark::kMicrosecond);
 // nothing visible: the triangles have no area on screen).
 void BM_ChainIntoGs(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_ChainIntoGs)->Unit(benchmark::kMicrosecond);
+
+// The strips' unpacks: per strip two V4-8 and one V4-16 unpack of four vectors with CL 3, WL 1
+// (interleaved arrays of a vertex group) and two V4-32 vectors with CL = WL.
+void BM_StripUnpacks(benchmark::State& state) {
+  ee::Kernel kernel;
+  console::dma::Controller dmac;
+  sceDmaReset(1);
+  std::vector<u32> w;
+  u32 strips = 0;
+  for (u32 a = 0; w.size() + 32 < 0x10000 / 4; a = (a + 16) % 960, ++strips) {
+    w.push_back(vif(0x01, 0, 0x0103));
+    w.push_back(vif(0x6E, 4, a));
+    for (u32 i = 0; i < 4; ++i) w.push_back(0x80FF7F01u * (i + 1));
+    w.push_back(vif(0x6E, 4, (a + 1) | 0x4000));
+    for (u32 i = 0; i < 4; ++i) w.push_back(0x01020304u * (i + 1));
+    w.push_back(vif(0x6D, 4, a + 2));
+    for (u32 i = 0; i < 8; ++i) w.push_back(0x8001FFFFu * (i + 1));
+    w.push_back(vif(0x01, 0, 0x0101));
+    w.push_back(vif(0x00));
+    w.push_back(vif(0x00));
+    w.push_back(vif(0x6C, 2, a + 12));
+    for (u32 i = 0; i < 8; ++i) w.push_back(0x3F800000u + i);
+  }
+  while (w.size() % 4) w.push_back(vif(0x00));
+  const u32 buf = 0x300000;
+  std::memcpy(ee::ptr<u8>(buf, w.size() * 4), w.data(), w.size() * 4);
+  sceDmaChan* ch = sceDmaGetChan(SCE_DMA_VIF1);
+  for (auto _ : state) {
+    if (sceDmaSendN(ch, ee::ptr<u8>(buf), static_cast<int>(w.size() / 4)) != 0) state.SkipWithError(dmac.lastError().c_str());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(strips) * state.iterations());
+}
+BENCHMARK(BM_StripUnpacks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,21 +45,31 @@ inline u32 element(const u8* p) {
   else return Usn ? p[0] : static_cast<u32>(static_cast<s32>(static_cast<s8>(p[0])));
 }
 
-// The plain unpack most streams use: no mask, no row addition, every cycle written (CL = WL),
-// so vector i lands in quadword addr + i. A single element fills all four fields; fields past
-// a V2 or V3 vector's last are written 0.
+// The plain unpack most streams use: no mask, no row addition, every input vector written
+// (CL >= WL): vector i lands in quadword addr + (i / WL) * CL + i % WL, so CL = WL writes one
+// quadword after another and CL > WL skips CL - WL of them after every WL. A single element
+// fills all four fields; fields past a V2 or V3 vector's last are written 0.
 template <u32 Vn, u32 Vl, bool Usn>
-void unpackPlain(VectorUnit& vu, u32 addr, u32 num, const u8* in) {
+void unpackPlain(VectorUnit& vu, u32 addr, u32 num, const u8* in, u32 cl, u32 wl) {
   constexpr u32 elemBytes = 4u >> Vl, vecBytes = (Vn + 1) * elemBytes;
+  u32 row = addr, cycle = 0;
   for (u32 i = 0; i < num; ++i, in += vecBytes) {
-    u32 v[4];
-    for (u32 f = 0; f < 4; ++f) v[f] = Vn == 0 ? element<Vl, Usn>(in) : f <= Vn ? element<Vl, Usn>(in + f * elemBytes) : 0;
-    u8* q = vu.qword(addr + i);
-    for (u32 f = 0; f < 4; ++f) le::store32(q + f * 4, v[f]);
+    u8* q = vu.qword(row + cycle);
+    if constexpr (Vn == 3 && Vl == 0) {
+      std::memcpy(q, in, 16);
+    } else {
+      u32 v[4];
+      for (u32 f = 0; f < 4; ++f) v[f] = Vn == 0 ? element<Vl, Usn>(in) : f <= Vn ? element<Vl, Usn>(in + f * elemBytes) : 0;
+      for (u32 f = 0; f < 4; ++f) le::store32(q + f * 4, v[f]);
+    }
+    if (++cycle == wl) {
+      cycle = 0;
+      row += cl;
+    }
   }
 }
 
-using PlainUnpack = void (*)(VectorUnit&, u32, u32, const u8*);
+using PlainUnpack = void (*)(VectorUnit&, u32, u32, const u8*, u32, u32);
 template <u32 Vn, u32 Vl>
 constexpr PlainUnpack kPlainPair[2] = {unpackPlain<Vn, Vl, false>, unpackPlain<Vn, Vl, true>};
 // By vn, vl (0-2), usn.
@@ -288,13 +298,9 @@ bool Vif::unpack(const u32* payload) {
   const u8* in = reinterpret_cast<const u8*>(payload);
   const u32 vecBytes = vectorBits(vn, vl) / 8;
 
-  // The common cases: vectors written one after another as they come.
-  if (!masked && mode_ == 0 && cl_ == wl_ && vl != 3) {
-    if (vn == 3 && vl == 0) {
-      for (u32 i = 0; i < num; ++i) std::memcpy(vu.qword(addr + i), in + i * 16, 16);
-    } else {
-      kPlain[vn][vl][usn](vu, addr, num, in);
-    }
+  // The common cases: every vector written as it comes, one after another or skipping.
+  if (!masked && mode_ == 0 && cl_ >= wl_ && vl != 3) {
+    kPlain[vn][vl][usn](vu, addr, num, in, cl_, wl_);
     return true;
   }
 

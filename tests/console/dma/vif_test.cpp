@@ -66,27 +66,33 @@ TEST_F(VifTest, UnpackFormats) {
   }
 }
 
-// Vectors written one after another (CL = WL, no mask, plain mode) land as the same words do
-// through the offset mode with a zero ROW, for every format: three vectors of words with sign
-// bits in every byte and half, so a wrong stride or extension shows.
+// Vectors written as they come (CL >= WL, no mask, plain mode) land as the same words do
+// through the offset mode with a zero ROW, for every format and for cycles that write one
+// quadword after another or skip some: three vectors of words with sign bits in every byte
+// and half, so a wrong stride, skip or extension shows.
 TEST_F(VifTest, PlainUnpackAgreesWithTheOffsetModeOverAZeroRow) {
   std::vector<u32> data;
   for (u32 i = 0; i < 12; ++i) data.push_back((0x8091A2B3u * (i + 1)) ^ 0x80808080u);
-  for (u32 vn = 0; vn < 4; ++vn)
-    for (u32 vl = 0; vl < 3; ++vl)
-      for (u32 usn = 0; usn < 2; ++usn) {
-        SCOPED_TRACE(testing::Message() << "vn " << vn << " vl " << vl << " usn " << usn);
-        const u32 cmd = 0x60 | vn << 2 | vl, words = (3 * (vn + 1) * (32u >> vl) + 31) / 32;
-        for (u32 q = 50; q < 64; ++q) fill(1, q, 0xAAAAAAAA);
-        std::vector<u32> plain = {vif(0x01, 0, 0x0101), vif(0x05, 0, 0), vif(cmd, 3, 50 | usn << 14)};
-        plain.insert(plain.end(), data.begin(), data.begin() + words);
-        ASSERT_EQ(run(1, plain), 0) << dmac.lastError();
-        std::vector<u32> offset = {vif(0x30), 0, 0, 0, 0, vif(0x05, 0, 1), vif(cmd, 3, 60 | usn << 14)};
-        offset.insert(offset.end(), data.begin(), data.begin() + words);
-        offset.push_back(vif(0x05, 0, 0));
-        ASSERT_EQ(run(1, offset), 0) << dmac.lastError();
-        for (u32 i = 0; i < 4; ++i) EXPECT_EQ(at(1, 50 + i), at(1, 60 + i)) << "vector " << i;
-      }
+  const struct {
+    u32 cl, wl;
+  } cycles[] = {{1, 1}, {4, 4}, {3, 1}, {4, 2}};
+  for (const auto [cl, wl] : cycles)
+    for (u32 vn = 0; vn < 4; ++vn)
+      for (u32 vl = 0; vl < 3; ++vl)
+        for (u32 usn = 0; usn < 2; ++usn) {
+          SCOPED_TRACE(testing::Message() << "cl " << cl << " wl " << wl << " vn " << vn << " vl " << vl << " usn " << usn);
+          const u32 cmd = 0x60 | vn << 2 | vl, words = (3 * (vn + 1) * (32u >> vl) + 31) / 32;
+          const u32 stcycl = vif(0x01, 0, wl << 8 | cl);
+          for (u32 q = 40; q < 80; ++q) fill(1, q, 0xAAAAAAAA);
+          std::vector<u32> plain = {stcycl, vif(0x05, 0, 0), vif(cmd, 3, 40 | usn << 14)};
+          plain.insert(plain.end(), data.begin(), data.begin() + words);
+          ASSERT_EQ(run(1, plain), 0) << dmac.lastError();
+          std::vector<u32> offset = {stcycl, vif(0x30), 0, 0, 0, 0, vif(0x05, 0, 1), vif(cmd, 3, 60 | usn << 14)};
+          offset.insert(offset.end(), data.begin(), data.begin() + words);
+          offset.push_back(vif(0x05, 0, 0));
+          ASSERT_EQ(run(1, offset), 0) << dmac.lastError();
+          for (u32 i = 0; i < 20; ++i) EXPECT_EQ(at(1, 40 + i), at(1, 60 + i)) << "quadword " << i;
+        }
 }
 
 // CL > WL skips quadwords; WL > CL fills them from the mask (ROW, COL, protect).
