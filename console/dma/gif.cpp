@@ -13,7 +13,7 @@ void Gif::reset() {
   q_ = 0x3F800000u;
 }
 
-inline void Gif::Sink::write(u8 address, u64 value) const {
+[[gnu::always_inline]] inline void Gif::Sink::write(u8 address, u64 value) const {
   if (trace) trace->registers.push_back({path, address, value});
   if (gs) gs->writeRegister(address, value);
 }
