@@ -2,6 +2,7 @@
 // shapes: each shape a rectangle of its own colour, so a picture shows which shape went where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "main/files/file_manager.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/lobby/char_info.h"
 #include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/lobby_local.h"
 #include "main/windows/lobby/lobby_menu.h"
@@ -38,17 +40,87 @@ constexpr u32 kItemColour[7] = {0x80A04040u, 0x80502020u, 0x8040A040u, 0x8020502
                                 0x804040A0u, 0x80202050u, 0x80A0A040u};
 constexpr u32 kMarkColour = 0x80A040A0u, kDigitColour = 0x8040A0A0u;
 
-// "menu    lobbyps2" with the bar (shape 77, 128 x 16), the menu's pictures and small fillers.
-datapack::YshFile lobbyShapes() {
+// The glyphs of DrawScriptString (12-21 digits, 22-47 capitals, 48-73 small letters) and, when
+// asked for, the year notice's pictures (142-151 digits, 152 comma, 153 dash): each a block whose
+// red byte is its number, so that a decoded draw tells which it was; odd and even numbers differ
+// in green and blue, and heights run from 6 to 10 pixels, so that the picture shows them apart.
+constexpr u32 kCodedEven = 0x8060A000u, kCodedOdd = 0x80A06000u;
+constexpr u32 codedColour(int n) { return (n % 2 ? kCodedOdd : kCodedEven) | static_cast<u32>(n); }
+// Capitals are 7 pixels wide, small letters 5, digits 6.
+constexpr int glyphWidth(int n) { return n >= 22 && n <= 47 ? 7 : n >= 48 && n <= 73 ? 5 : 6; }
+constexpr int glyphHeight(int n) { return 6 + n % 5; }
+constexpr u32 kPanelColour = 0x80402818u, kTitleColour = 0x80C08040u;
+constexpr int kPanelW = 96, kPanelH = 128;
+constexpr int kTitleW = 320, kTitleH = 240;
+
+// "menu    lobbyps2" with the title picture (2), the creation panel (11) and its glyphs, the bar
+// (shape 77, 128 x 16), the menu's pictures and small fillers. The year's digits are one picture
+// unless `codedYear` (then any year but its lead draws alike).
+datapack::YshFile lobbyShapes(bool codedYear = false) {
   std::vector<uitest::PlainShape> shapes(160, {4, 4, kFiller});
+  shapes[2] = {kTitleW, kTitleH, kTitleColour};
+  shapes[11] = {kPanelW, kPanelH, kPanelColour};
+  for (int n = 12; n <= 73; ++n) shapes[static_cast<std::size_t>(n)] = {glyphWidth(n), glyphHeight(n), codedColour(n)};
   shapes[77] = {kBarW, kBarH, kBarColour};
   for (int i = 0; i < 7; ++i) shapes[126 + i] = {60, 14, kItemColour[i]};
   shapes[141] = {24, 24, kMarkColour};
-  for (int d = 0; d < 10; ++d) shapes[142 + d] = {6, 10, kDigitColour};  // one picture: any year draws alike
-  shapes[152] = {3, 3, kDigitColour};
-  shapes[153] = {6, 2, kDigitColour};
+  for (int d = 0; d < 10; ++d) shapes[142 + d] = {6, 10, codedYear ? codedColour(142 + d) : kDigitColour};
+  shapes[152] = {3, 3, codedYear ? codedColour(152) : kDigitColour};
+  shapes[153] = {6, 2, codedYear ? codedColour(153) : kDigitColour};
   return uitest::plainShapes(kLobbyShapes, shapes);
 }
+
+// The character a coded shape stands for; 0 for any other draw.
+char codedChar(const uitest::DrawnQuad& d) {
+  const int n = static_cast<int>(d.rgba & 0xFF);
+  if ((d.rgba & 0xFFFFFF00u) != (codedColour(n) & 0xFFFFFF00u)) return 0;
+  if (n >= 12 && n <= 21) return static_cast<char>('0' + n - 12);
+  if (n >= 22 && n <= 47) return static_cast<char>('A' + n - 22);
+  if (n >= 48 && n <= 73) return static_cast<char>('a' + n - 48);
+  if (n >= 142 && n <= 151) return static_cast<char>('0' + n - 142);
+  if (n == 152) return ',';
+  if (n == 153) return '-';
+  return 0;
+}
+
+// The text the coded shapes spell on the row whose top is y, from x0 up to x1, laid out as the
+// drawing lays it out: each shape at its place, a space for each `gap` pixels left between them,
+// "?" where a shape does not start where the text before it ends.
+std::string spelled(const std::vector<uitest::DrawnQuad>& draws, int x0, int x1, int y, int gap) {
+  std::vector<uitest::DrawnQuad> row;
+  for (const uitest::DrawnQuad& d : draws)
+    if (codedChar(d) && d.y == y && d.x >= x0 && d.x < x1) row.push_back(d);
+  std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+  std::string s;
+  int x = x0;
+  for (const uitest::DrawnQuad& d : row) {
+    while (x + gap <= d.x) {
+      s += ' ';
+      x += gap;
+    }
+    if (x != d.x) s += '?';
+    s += codedChar(d);
+    x = d.x + d.w;
+  }
+  return s;
+}
+
+// String pages built from sources for as long as the object lives.
+struct Pages {
+  std::vector<int> loaded;
+  Pages(std::initializer_list<std::pair<int, const char*>> pages) {
+    for (const auto& [page, source] : pages) {
+      std::vector<std::uint8_t> bytes;
+      std::string error;
+      EXPECT_TRUE(datapack::buildStringPage(source, &bytes, &error)) << error;
+      EXPECT_EQ(StringPageLoadImage(page, bytes.data(), static_cast<u32>(bytes.size())), 1) << page;
+      loaded.push_back(page);
+    }
+  }
+  ~Pages() {
+    for (int page : loaded) StringPageDestroy(page);
+  }
+};
 
 class LobbyDrawTest : public uitest::DrawTest {
  protected:
@@ -58,9 +130,9 @@ class LobbyDrawTest : public uitest::DrawTest {
     for (QeMenuShapeFile*& f : g_shape) f = nullptr;
   }
   // The font, the window frames and the lobby's shapes loaded, the frames and parts found.
-  void withWindows(const std::function<void()>& body) {
+  void withWindows(const std::function<void()>& body, bool codedYear = false) {
     uitest::drawLanguage() = 2;
-    run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes()}, [&] {
+    run({uitest::menuFontFile(), uitest::frameShapes(kFrames), lobbyShapes(codedYear)}, [&] {
       RoCommonInit();
       g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
       ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
@@ -238,6 +310,88 @@ TEST_F(LobbyDrawTest, TheHelpLineTicker) {
       uitest::expectGolden("help_line_ticker.png", picture(0, 352, uitest::kScreenW, 32));
     }
     g_pEfPatchSub4 = saved;
+  });
+}
+
+// The creation summary panel: the panel picture, the race's name above it, face, hair and size
+// on the row below, and the seven ratings of the race and job in a column over the panel, all
+// in the panel's glyphs.
+TEST_F(LobbyDrawTest, TheCreationSummaryPanel) {
+  run({lobbyShapes()}, [&] {
+    Pages pages({{1, "5: F{str 0}\n6: H{str 0}\n7: S{str 0}\n8: Sm\n9: Md\n10: Lg\n11: Dk\n12: Fr\n"},
+                 {6, "0: Vale\n1: Vale\n2: Stone\n3: Stone\n4: Reed\n5: Reed\n"}});
+    // Race 4 with job 3 has the table's one rating of 10.
+    const std::vector<uitest::DrawnQuad> draws = frame([&] { DrawCharMakeInfomation(4, 2, 1, 2, 3); });
+    struct Row {
+      int x, y;
+      const char* text;
+    };
+    const Row rows[] = {
+        {40, 184, "Reed"}, {30, 342, "F3"},   {80, 342, "HFr"},  {130, 342, "SLg"},  {84, 216, "   4"},
+        {84, 232, "   7"}, {84, 248, "   5"}, {84, 264, "   8"}, {84, 280, "  10"}, {84, 296, "   6"},
+        {84, 312, "   6"},
+    };
+    std::size_t glyphs = 0;
+    for (const Row& r : rows) {
+      // The three fields share their row, 50 pixels apart.
+      EXPECT_EQ(spelled(draws, r.x, r.y == 342 ? r.x + 50 : uitest::kScreenW, r.y, 6), r.text) << r.x << "," << r.y;
+      for (const char* p = r.text; *p; ++p) glyphs += *p != ' ';
+    }
+    std::size_t coded = 0, panels = 0;
+    for (const uitest::DrawnQuad& d : draws) {
+      coded += codedChar(d) != 0;
+      if (d.rgba == kPanelColour) {
+        ++panels;
+        EXPECT_EQ(d.x, 56);
+        EXPECT_EQ(d.y, 216);
+      }
+    }
+    EXPECT_EQ(coded, glyphs) << "no glyph beside the texts";
+    EXPECT_EQ(panels, 1u);
+    uitest::expectGolden("creation_panel.png", picture(24, 176, 208, 184));
+  });
+}
+
+// The title menu: the screen dimmed behind a window 30 pixels larger than it, the title picture
+// at the frame's place scaled to 0.625, no window frame; the framework draws the three buttons.
+TEST_F(LobbyDrawTest, TheTitleMenu) {
+  withWindows([&] {
+    CEfTopMenu menu;
+    CEfTopMenu* const saved = g_pEfTopMenu;
+    g_pEfTopMenu = &menu;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfTopMenuId, 3);
+      l.frame.x = 64;
+      l.frame.y = 48;
+      l.frame.w = 512;
+      l.frame.h = 352;
+      l.frame.shapes = {{0, 2, kLobbyShapes}};
+      l.buttons = datapack::buttonColumn(3, 192, 260, 24, 128, 18);
+      uitest::MenuFixture menus({{kEfTopMenuId, DuPrimitiveOf(&g_pEfTopMenu), 0x11002E, 0x8, 1, 0, 0, l}},
+                                uitest::kPhaseLobby);
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfTopMenuId, 1, 0), nullptr);
+      const std::vector<uitest::DrawnQuad> draws = settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfTopMenuId), 0);
+      // The manager's screen is not 640 wide: the picture is scaled by width / 1024 and
+      // height / 768.
+      const int w = eflocal::screenWidth(), h = eflocal::screenHeight();
+      ASSERT_NE(w, 640);
+      ASSERT_FALSE(draws.empty());
+      EXPECT_EQ(draws.front().x, -15);
+      EXPECT_EQ(draws.front().y, -15);
+      EXPECT_EQ(draws.front().w, w + 30);
+      EXPECT_EQ(draws.front().h, h + 30);
+      const uitest::DrawnQuad& title = draws.back();
+      for (std::size_t i = 0; i + 1 < draws.size(); ++i)
+        EXPECT_EQ(draws[i].rgba >> 24, 0x50u) << "the backdrop, dimmed: " << i;
+      EXPECT_EQ(title.rgba, (kTitleColour & 0xFFFFFF) | 0xF0000000u);
+      EXPECT_EQ(title.x, 64);
+      EXPECT_EQ(title.y, 48);
+      EXPECT_EQ(title.w, kTitleW * w / 1024);
+      EXPECT_EQ(title.h, kTitleH * h / 768);
+      uitest::expectGolden("title_menu.png", picture(0, 0, w + 32, h));
+    }
+    g_pEfTopMenu = saved;
   });
 }
 
