@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "main/core/app.h"
 #include "main/text/ro_codec.h"
 #include "main/text/strings.h"
+#include "main/core/pad.h"
 #include "main/files/file_manager.h"
+#include "main/net/sys_ps2/nt_sys.h"
+#include "main/platform/sys/kv_services.h"
+#include "main/ui/keys.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
 #include "main/windows/lobby/char_info.h"
@@ -20,8 +29,10 @@
 #include "main/windows/lobby/lobby_local.h"
 #include "main/windows/lobby/lobby_menu.h"
 #include "main/windows/lobby/patch.h"
+#include "main/windows/lobby/select_menu.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/windows/lobby/lobby_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace lobby_draw_test {
@@ -393,6 +404,274 @@ TEST_F(LobbyDrawTest, TheTitleMenu) {
     }
     g_pEfTopMenu = saved;
   });
+}
+
+// ---- The edges of the character list, the glyph text, the year notice, the help line's
+// ticker and the patch start ------------------------------------------------------------------
+
+// The lobby client's list and what EfLoadCharInfo makes of it.
+struct ListEdge {
+  std::vector<boottest::ScriptNt::Character> slots;
+  int n;                          // the answer: slots of status 1 or 2
+  std::vector<int> bindnos;       // the entries made, packed to the front
+  std::vector<int> disabled;      // their disablef
+  std::vector<int> levels;        // their lv
+  int totalContents, usedContents;
+  std::array<int, 4> buttons;     // the lobby menu's item flags
+};
+// DrawScriptString: the glyph numbers drawn and where, from the text's x.
+struct GlyphEdge {
+  const char* text;
+  std::vector<int> glyphs, xs;
+};
+// The lobby menu's year notice for a year of the console's clock, with or without the
+// main-menu key held.
+struct YearEdge {
+  int year;
+  bool held;
+  const char* notice;
+};
+// The help line with a text `slack` pixels narrower than the screen: centred, or a ticker once
+// it is wider than the screen less 16.
+struct TickerEdge {
+  int slack;
+  bool ticker;
+};
+// The patch start on a system language, with expansions the account has and the console lacks.
+struct PatchEdge {
+  LANGUAGE lang;
+  u32 missing;
+  int question;      // the yes/no dialog's message
+  int clientCode;    // after "no"
+  int notices207;
+};
+using Edge = std::variant<ListEdge, GlyphEdge, YearEdge, TickerEdge, PatchEdge>;
+
+boottest::ScriptNt::Character slot(const char* name, int status, int level = 1) {
+  boottest::ScriptNt::Character c;
+  c.name = name;
+  c.world = "Sample";
+  c.status = status;
+  c.level = level;
+  return c;
+}
+std::vector<int> upTo(int count) {
+  std::vector<int> v;
+  for (int i = 0; i < count; ++i) v.push_back(i);
+  return v;
+}
+std::vector<boottest::ScriptNt::Character> named(int count) {
+  std::vector<boottest::ScriptNt::Character> v;
+  for (int i = 0; i < count; ++i) v.push_back(slot(("C" + std::to_string(i)).c_str(), 1));
+  return v;
+}
+
+class LobbyEdgeTest : public LobbyDrawTest {
+ protected:
+  void checkList(const ListEdge& e) {
+    const NtSysHooks savedHooks = ntGetHooks();
+    NT_SYS* const savedNt = g_pNtSys;
+    CEfSelectMenu* const savedSelect = g_pEfSelectMenu;
+    CEfLobbyMenu* const savedMenu = g_pEfLobbyMenu;
+    {
+      boottest::ScriptNt nt;
+      nt.characters = e.slots;
+      g_pNtSys = &NtSys;
+      auto select = std::make_unique<CEfSelectMenu>();
+      CEfLobbyMenu menu;
+      g_pEfSelectMenu = select.get();
+      g_pEfLobbyMenu = &menu;
+      select->m_form[3].enable = 1;  // left over from an earlier list
+      EXPECT_EQ(EfLoadCharInfo(), e.n);
+      std::vector<int> bindnos, disabled, levels;
+      for (const SelectMenuCnvForm& f : select->m_form) {
+        if (!f.enable) continue;
+        bindnos.push_back(f.bindno);
+        disabled.push_back(f.disablef);
+        levels.push_back(f.lv);
+        EXPECT_STREQ(f.area, "unknown") << "area 0 has no text";
+      }
+      EXPECT_EQ(bindnos, e.bindnos);
+      EXPECT_EQ(disabled, e.disabled);
+      EXPECT_EQ(levels, e.levels);
+      for (std::size_t i = 0; i < e.bindnos.size(); ++i)
+        EXPECT_TRUE(select->m_form[i].enable) << "packed to the front: " << i;
+      EXPECT_EQ(select->m_totalcontents, e.totalContents);
+      EXPECT_EQ(select->m_usedcontents, e.usedContents);
+      EXPECT_EQ((std::array<int, 4>{menu.m_button[0], menu.m_button[1], menu.m_button[2], menu.m_button[3]}),
+                e.buttons);
+    }
+    g_pEfLobbyMenu = savedMenu;
+    g_pEfSelectMenu = savedSelect;
+    g_pNtSys = savedNt;
+    ntSetHooks(savedHooks);
+  }
+
+  void checkGlyphs(const GlyphEdge& e) {
+    run({lobbyShapes()}, [&] {
+      constexpr int kX = 100, kY = 60;
+      const std::vector<uitest::DrawnQuad> draws =
+          frame([&] { DrawScriptString(shapeFile(kLobbyShapes), e.text, kX, kY); });
+      std::vector<int> glyphs, xs;
+      for (const uitest::DrawnQuad& d : draws) {
+        ASSERT_NE(codedChar(d), 0) << "only glyphs";
+        EXPECT_EQ(d.y, kY);
+        glyphs.push_back(static_cast<int>(d.rgba & 0xFF));
+        xs.push_back(d.x - kX);
+      }
+      EXPECT_EQ(glyphs, e.glyphs);
+      EXPECT_EQ(xs, e.xs);
+    });
+  }
+
+  void checkYear(const YearEdge& e) {
+    withWindows(
+        [&] {
+          CEfLobbyMenu menu;
+          CEfLobbyMenu* const saved = g_pEfLobbyMenu;
+          g_pEfLobbyMenu = &menu;
+          // The debug offset of the clock moves it into the middle of the year.
+          s32 now = 0;
+          kvGetCalendarTime(&now);
+          std::tm mid{};
+          mid.tm_year = e.year - 1900;
+          mid.tm_mon = 6;
+          mid.tm_mday = 1;
+          static std::string hours;
+          hours = std::to_string((static_cast<long long>(timegm(&mid)) - static_cast<u32>(now)) / 3600);
+          RoCodecHooks clock;
+          clock.is_debug = [](int) { return true; };
+          clock.debug_param = []() -> const char* { return hours.c_str(); };
+          RoCodecSetHooks(clock);
+          const QePad savedPad = pad.pad[0];
+          {
+            uitest::MenuFixture menus({{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
+            ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
+            settle(menus);
+            // A frame of the game: the key's state, then the windows.
+            ResetVirtualKey();
+            if (e.held) pad.pad[0].key = pad.pad[0].rept = kPadRLeft;
+            const std::vector<uitest::DrawnQuad> draws = frame([&] { menus.frame(); });
+            EXPECT_EQ(spelled(draws, 86, 200, 320, 4), e.notice);
+          }
+          pad.pad[0] = savedPad;
+          ResetVirtualKey();
+          RoCodecSetHooks({});
+          g_pEfLobbyMenu = saved;
+        },
+        true);
+  }
+
+  void checkTicker(const TickerEdge& e) {
+    withWindows([&] {
+      constexpr char kText[] = "Choose a character and enter the world it belongs to.";
+      Pages pages({{8, "99: Choose a character and enter the world it belongs to.\n"}});
+      CEfPatchSub4 help;
+      CEfPatchSub4* const saved = g_pEfPatchSub4;
+      g_pEfPatchSub4 = &help;
+      help.init();
+      help.m_mode = 2;
+      help.m_helpno = 12;
+      {
+        datapack::MenuLayout l = uitest::columnLayout(kEfHelpLineId, 0);
+        l.frame.x = 0;
+        l.frame.y = 200;
+        l.frame.h = 24;
+        uitest::MenuFixture menus({{kEfHelpLineId, DuPrimitiveOf(&g_pEfPatchSub4), 0x2, 0x1, 1, 0, 0, l}});
+        const DURECT screen = g_DuMenuMng.m_ZurRect;
+        const int w = SjisFontWidthGetStr(kText);
+        g_DuMenuMng.m_ZurRect.right = static_cast<short>(screen.left + w + e.slack);
+        ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfHelpLineId, 1, 0), nullptr);
+        // The window opens, the ticker's pause of 30 frames passes, and 10 frames more.
+        for (int i = 0; i < 60; ++i) frame([&] { menus.frame(); });
+        const std::vector<uitest::DrawnQuad> draws = frame([&] { menus.frame(); });
+        g_DuMenuMng.m_ZurRect = screen;
+        ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfHelpLineId), 0);
+        // The text's glyphs are sprites of the character texture, each with its shadow one
+        // pixel to the right and below.
+        int first = INT_MAX;
+        for (const uitest::DrawnQuad& d : draws)
+          if (d.prim == 6) first = std::min(first, d.x);
+        if (e.ticker) {
+          EXPECT_GT(help.m_pos[12], 0) << "it moves";
+          EXPECT_EQ(help.m_pos[12] % 2, 0) << "2 pixels a frame";
+          EXPECT_LT(first, e.slack / 2) << "the text's start has moved out to the left";
+        } else {
+          EXPECT_EQ(help.m_pos[12], 0);
+          EXPECT_EQ(first, e.slack / 2) << "centred";
+        }
+      }
+      g_pEfPatchSub4 = saved;
+    });
+  }
+
+  void checkPatch(const PatchEdge& e) {
+    lobbytest::LobbyGame g("lobby_edges", false);
+    const LANGUAGE savedLang = app.lang_kind;
+    const u32 savedId = app.exist_expansion_id;
+    g.nt.answer = [missing = e.missing, zone = boottest::visits({21})](int mode, int calls) {
+      if (mode == 1) app.exist_expansion_id = app.exist_expansion_disk | missing;
+      return zone(mode, calls);
+    };
+    int question = -1;
+    lobbytest::OkTexts ok;
+    g.frame = [&](int frame) {
+      if (frame == 1) app.lang_kind = e.lang;
+      if (lobbytest::waits(g_pEfYesNoMenu)) {
+        question = g_pEfYesNoMenu->m_msg;
+        lobbytest::press(g_pEfYesNoMenu, kEfKeyOk, 2);
+      }
+      if (lobby_result == 0) ok();
+      // Leave: cancel moves the cursor to "leave", OK chooses it.
+      if (lobbytest::waits(g_pEfLobbyMenu)) {
+        lobbytest::press(g_pEfLobbyMenu, kEfKeyCancel);
+        lobbytest::press(g_pEfLobbyMenu, kEfKeyOk);
+      }
+    };
+    g.run();
+    EXPECT_EQ(question, e.question);
+    EXPECT_EQ(g_pNtSys ? g_pNtSys->m_clientcode : -1, e.clientCode);
+    EXPECT_EQ(static_cast<int>(ok.texts.size()), e.notices207);
+    app.lang_kind = savedLang;
+    app.exist_expansion_id = savedId;
+  }
+};
+
+TEST_F(LobbyEdgeTest, TheListGlyphsYearTickerAndPatchStartAtTheirEdges) {
+  std::vector<boottest::ScriptNt::Character> packed(10, slot("", 0));
+  packed[2] = slot("Alto", 1);
+  packed[9] = slot("Brio", 1);
+  const std::pair<const char*, Edge> edges[] = {
+      {"characters in slots 2 and 9 are packed to entries 0 and 1",
+       ListEdge{packed, 2, {2, 9}, {0, 0}, {1, 1}, 2, 2, {1, 0, 1, 1}}},
+      {"a disabled character is listed and counts nowhere; a disabled free slot only in the answer",
+       ListEdge{{slot("Alto", 2), slot(" ", 2), slot("Brio", 3)}, 2, {0}, {1}, {1}, 0, 0, {1, 0, 1, 1}}},
+      {"a usable free slot lets create be chosen (1)",
+       ListEdge{{slot(" ", 1), slot("Alto", 1)}, 2, {1}, {0}, {1}, 2, 1, {1, 1, 1, 1}}},
+      {"sixteen slots and none free: create 2",
+       ListEdge{named(16), 16, upTo(16), std::vector<int>(16, 0), std::vector<int>(16, 1), 16, 16, {1, 2, 1, 1}}},
+      {"fifteen slots and none free: create 0",
+       ListEdge{named(15), 15, upTo(15), std::vector<int>(15, 0), std::vector<int>(15, 1), 15, 15, {1, 0, 1, 1}}},
+      {"an empty list: only leave", ListEdge{{slot(" ", 0)}, 0, {}, {}, {}, 0, 0, {0, 0, 0, 1}}},
+      {"a level of 0 is shown as 1", ListEdge{{slot("Alto", 1, 0), slot("Brio", 1, 7)}, 2, {0, 1}, {0, 0}, {1, 7}, 2, 2, {1, 0, 1, 1}}},
+      {"a capital, a small letter, a gap of 6 and a digit", GlyphEdge{"Ab 1", {22, 49, 13}, {0, 7, 18}}},
+      {"punctuation and a double-byte character leave gaps", GlyphEdge{"Z-9\x82\xA0z", {47, 21, 73}, {0, 13, 31}}},
+      {"before 2004 a comma and two spaces", YearEdge{2003, false, ",  2003"}},
+      {"from 2004 a dash and a space", YearEdge{2004, false, "- 2004"}},
+      {"the main-menu key held shows the next year", YearEdge{2003, true, "- 2004"}},
+      {"a text W - 16 wide is centred", TickerEdge{16, false}},
+      {"a text W - 15 wide scrolls", TickerEdge{15, true}},
+      {"neither Japanese nor English: message 14, client code 1", PatchEdge{LANGUAGE_ALL, 0, 14, 1, 0}},
+      {"two expansions missing: one notice", PatchEdge{LANGUAGE_ENGLISH, 0b1100, 13, 4, 1}},
+  };
+  for (const auto& [name, edge] : edges) {
+    SCOPED_TRACE(name);
+    if (const auto* e = std::get_if<ListEdge>(&edge)) checkList(*e);
+    if (const auto* e = std::get_if<GlyphEdge>(&edge)) checkGlyphs(*e);
+    if (const auto* e = std::get_if<YearEdge>(&edge)) checkYear(*e);
+    if (const auto* e = std::get_if<TickerEdge>(&edge)) checkTicker(*e);
+    if (const auto* e = std::get_if<PatchEdge>(&edge)) checkPatch(*e);
+  }
 }
 
 }  // namespace
