@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/host/host.h"
+#include "tests/e2e/capture.h"
 #include "tests/e2e/sample_run.h"
+#include "tests/e2e/window_notes.h"
 
 namespace e2e_lobby {
 
@@ -93,6 +99,67 @@ TEST(LobbyRun, EveryFailureShowsItsDialogAndEndsTheLobby) {
     EXPECT_LT(note, r.log.find("step: power-off exit", lobby)) << "the lobby's end follows";
     EXPECT_EQ(at(r.log, "sample02"), std::string::npos) << "the lobby password stays out of the log";
   }
+}
+
+}  // namespace e2e_lobby
+
+namespace e2e_lobby {
+
+// The lobby's screens as a user sees them, at fixed fields of one run: the patch question open
+// with its text, the log-in with its text and bar, and the lobby menu over the title demo with
+// the help line on "play", then on "create" once the cursor moved down. A second run of the same
+// input draws every field alike.
+TEST(LobbyRun, TheScreensAtFixedFieldsAndTwoRunsDrawTheSame) {
+  namespace fs = std::filesystem;
+  // The question opens at field 75 and is answered at 130 (the cursor starts on "no"); the
+  // log-in follows to about field 207; the lobby menu has faded in by about field 325.
+  constexpr int kQuestion = 120, kSignIn = 170, kMenuPlay = 330, kDown = 340, kMenuCreate = 350, kEnd = 355;
+  const std::string input = "at 0 plug\nat 130 tap cross\nat " + std::to_string(kDown) + " tap down\n";
+  std::vector<fs::path> shots;
+  std::string log;
+  for (const char* name : {"e2e_lobby_screens_a", "e2e_lobby_screens_b"}) {
+    const fs::path dir = testtemp::path(name);
+    fs::remove_all(dir);
+    const fs::path root = dir / "root";
+    std::string error;
+    ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+    std::ofstream(dir / "input.txt") << input;
+    const e2e::Outcome o = e2e::runOnSample(
+        root, {"--log", (dir / "log.txt").string(), "--input", (dir / "input.txt").string(), "--frames",
+               std::to_string(kEnd), "--screenshots", (dir / "shots").string(), "--shots", "every:10"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    shots.push_back(dir / "shots");
+    if (log.empty()) log = e2e::readText(dir / "log.txt");
+  }
+  // The windows in the order the user meets them.
+  const std::size_t question = at(log, "window open: menu    ptc6yesn"),
+                    answered = at(log, "window close: menu    ptc6yesn"),
+                    signIn = at(log, "window open: menu    netbar  "), menu = at(log, "window open: menu    loby2   ");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(log);
+  EXPECT_LT(question, answered);
+  EXPECT_LT(answered, signIn);
+  EXPECT_LT(signIn, menu);
+
+  for (const auto& [field, golden] : {std::pair{kQuestion, "lobby_patch_question.png"}, std::pair{kSignIn, "lobby_sign_in.png"},
+                                      std::pair{kMenuPlay, "lobby_menu_play.png"}, std::pair{kMenuCreate, "lobby_menu_create.png"}}) {
+    SCOPED_TRACE(golden);
+    const e2e::Shot shot = e2e::readShot(shots[0], field, log);
+    ASSERT_TRUE(shot.image.valid());
+    e2e::expectGolden(shot, golden);
+  }
+
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(shots[0])) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::string error;
+    const auto a = console::host::readPng(entry.path().string(), error);
+    const auto b = console::host::readPng((shots[1] / entry.path().filename()).string(), error);
+    ASSERT_TRUE(a && b) << error;
+    const console::host::ImageComparison cmp = console::host::compareImages(*a, *b);
+    EXPECT_TRUE(cmp.same) << cmp.message;
+    ++compared;
+  }
+  EXPECT_GE(compared, kEnd / 10) << "every tenth field of the run";
 }
 
 }  // namespace e2e_lobby
