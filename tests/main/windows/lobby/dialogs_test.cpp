@@ -13,6 +13,7 @@
 #include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/title.h"
 #include "main/windows/lobby/vm_err.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/text/strings_fixture.h"
 
 namespace lobbydialogs {
@@ -319,6 +320,16 @@ TEST(EfErrorTexts, CodesBecomeTheirDialogTexts) {
     g_pNtSys = savedNt;
     g_pEfOkMenu = savedOk;
   });
+}
+
+// The flow raises an error every frame while it lasts: the log notes the first of a run of one
+// code, and the code again once another came between.
+TEST(EfErrorTexts, TheLogNotesEachRunOfOneCodeOnce) {
+  eetest::LogCapture log;
+  uitest::runStrings([] {
+    for (int code : {9991, 9991, 9991, 9992, 9991}) VmErrDispose(code);
+  });
+  EXPECT_EQ(log.lines(), "error disposition: 9991\nerror disposition: 9992\nerror disposition: 9991\n");
 }
 
 }  // namespace
