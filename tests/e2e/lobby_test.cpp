@@ -74,19 +74,20 @@ namespace e2e_lobby {
 
 // The lobby's failures in the running program, each shown in its dialog (a note of the log)
 // before the lobby's end: a log-in the lobby server refuses, an account without a usable slot,
-// and the platform's link lost after the sign-in, in the middle of the lobby's log-in (the main
-// flow's 2001 for the same loss is a report only, checked by the flow's own tests).
+// and the platform's link lost after the sign-in, in the middle of the lobby's log-in, which the
+// main flow also raises as error 2001 while the lobby runs (in the lobby a report only).
 TEST(LobbyRun, EveryFailureShowsItsDialogAndEndsTheLobby) {
   struct Case {
     const char* name;
     const char* settings;
     std::vector<std::string> faults;  // tzvm_peers' --fault options
     const char* note;                 // the dialog's note in the log
+    bool linkLost;                    // the flow raises 2001 before the lobby's end
   };
   const Case cases[] = {
-      {"e2e_lobby_refused", "", {"--fault", "lobby:refuse-login=302"}, "lobby: error 3302 "},
-      {"e2e_lobby_no_slot", "dbaccount-account = Sample02\ndbaccount-password = sample02\n", {}, "lobby: notice "},
-      {"e2e_lobby_link_lost", "", {"--fault", "platform:change-status:drop"}, "lobby: error -5315 "},
+      {"e2e_lobby_refused", "", {"--fault", "lobby:refuse-login=302"}, "lobby: error 3302 ", false},
+      {"e2e_lobby_no_slot", "dbaccount-account = Sample02\ndbaccount-password = sample02\n", {}, "lobby: notice ", false},
+      {"e2e_lobby_link_lost", "", {"--fault", "platform:change-status:drop"}, "lobby: error -5315 ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +97,14 @@ TEST(LobbyRun, EveryFailureShowsItsDialogAndEndsTheLobby) {
     const std::size_t note = r.log.find(c.note, lobby);
     EXPECT_NE(note, std::string::npos) << notes(r.log.substr(lobby)) << e2e::readText(r.dir / "transcript.txt");
     EXPECT_EQ(at(r.log, "gcZoneInit("), std::string::npos) << "no zone after a failed lobby";
-    EXPECT_LT(note, r.log.find("step: power-off exit", lobby)) << "the lobby's end follows";
+    const std::size_t end = r.log.find("step: power-off exit", lobby);
+    EXPECT_LT(note, end) << "the lobby's end follows";
+    const std::size_t raised = r.log.find("error disposition: 2001\n", lobby);
+    if (c.linkLost) {
+      EXPECT_LT(raised, end) << notes(r.log.substr(lobby));
+    } else {
+      EXPECT_EQ(raised, std::string::npos);
+    }
     EXPECT_EQ(at(r.log, "sample02"), std::string::npos) << "the lobby password stays out of the log";
   }
 }
