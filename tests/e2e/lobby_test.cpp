@@ -81,12 +81,13 @@ TEST(LobbyRun, EveryFailureShowsItsDialogAndEndsTheLobby) {
     const char* name;
     const char* settings;
     std::vector<std::string> faults;  // tzvm_peers' --fault options
-    const char* note;                 // the dialog's note in the log
+    const char* note;                 // the dialog's note in the log (the sample's texts)
     bool linkLost;                    // the flow raises 2001 before the lobby's end
   };
   const Case cases[] = {
       {"e2e_lobby_refused", "", {"--fault", "lobby:refuse-login=302"}, "lobby: error 3302 ", false},
-      {"e2e_lobby_no_slot", "dbaccount-account = Sample02\ndbaccount-password = sample02\n", {}, "lobby: notice ", false},
+      {"e2e_lobby_no_slot", "dbaccount-account = Sample02\ndbaccount-password = sample02\n", {},
+       "lobby: notice \"This account has no character slots.|", false},
       {"e2e_lobby_link_lost", "", {"--fault", "platform:change-status:drop"}, "lobby: error -5315 ", true},
   };
   for (const Case& c : cases) {
