@@ -173,6 +173,58 @@ TEST_F(LobbyDrawTest, TheNetBarAtHalf) {
   });
 }
 
+// The progress bars at their ends: nothing at 1 % or below (nor at 110 % or above, which the
+// bars' own clamp to 100 % never hands over), the full 256 pixels at 100 %; the patch bar draws
+// a value above 1.0 as 1.0 and its percentage as 100.
+TEST_F(LobbyDrawTest, TheProgressBarsAtTheirEnds) {
+  constexpr int kLeft = 100, kTop = 100;
+  struct Case {
+    float percent;
+    int width;  // the bar's drawn width; 0: nothing drawn
+  };
+  const Case cases[] = {{0.0f, 0}, {0.01f, 0}, {0.0101f, 3}, {0.5f, 128}, {1.0f, 256}, {1.1f, 0}};
+  run({lobbyShapes()}, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.percent);
+      const std::vector<uitest::DrawnQuad> draws =
+          frame([&] { eflocal::drawBar(kLeft, kTop, c.percent, 1.0f, kNeutral); });
+      if (c.width == 0) {
+        EXPECT_TRUE(draws.empty());
+        continue;
+      }
+      ASSERT_EQ(draws.size(), 1u);
+      EXPECT_EQ(draws[0].x, kLeft) << "the left edge stays";
+      EXPECT_EQ(draws[0].w, c.width);
+    }
+  });
+  withWindows([&] {
+    CEfPatchSub2 bar;
+    CEfPatchSub2* const saved = g_pEfPatchSub2;
+    g_pEfPatchSub2 = &bar;
+    bar.m_percent = 1.5f;
+    {
+      datapack::MenuLayout l = uitest::columnLayout(kEfPatchBar1Id, 0);
+      l.frame.x = kLeft;
+      l.frame.y = kTop;
+      l.frame.w = 256;
+      l.frame.h = 16;
+      uitest::MenuFixture menus({{kEfPatchBar1Id, DuPrimitiveOf(&g_pEfPatchSub2), 0x2, 0x1, 1, 0, 0, l}});
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfPatchBar1Id, 1, 0), nullptr);
+      const std::vector<uitest::DrawnQuad> draws = settle(menus);
+      EXPECT_EQ(bar.m_percent, 1.0f);
+      int bars = 0;
+      for (const uitest::DrawnQuad& d : draws) {
+        if (d.rgba != kBarColour) continue;
+        ++bars;
+        EXPECT_EQ(d.w, 256);
+      }
+      EXPECT_EQ(bars, 1);
+      EXPECT_EQ(uitest::menuFontText(draws), "100%");
+    }
+    g_pEfPatchSub2 = saved;
+  });
+}
+
 // The lobby menu with "delete" not available, the cursor on "play", the version under the items
 // and the expansion's mark (on the console and registered for the account).
 TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
