@@ -1,8 +1,9 @@
-// The lobby in the running program: the scripted lobby task signs in (through the platform with
+// The lobby in the running program: its patch start signs in (through the platform with
 // "-OBLCON", as the sample does, or straight to the lobby with the account window's password),
-// lists the characters and selects one through the network's modes, and the zone loop follows;
-// a character the list does not hold ends the program through the lobby's end instead. The
-// lobby password never reaches the log.
+// the select screen's entry point lists the characters and selects one through the network's
+// modes, and the zone loop follows; a character the list does not hold ends the program through
+// the lobby's end instead. Each failure ends in its dialog; the screens are compared with
+// pictures at fixed fields. The lobby password never reaches the log.
 #include <gtest/gtest.h>
 
 #include <cctype>

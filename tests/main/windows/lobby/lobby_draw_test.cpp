@@ -1,5 +1,8 @@
 // What the lobby's screens draw, as pictures of the display buffer (golden/), over plain test
-// shapes: each shape a rectangle of its own colour, so a picture shows which shape went where.
+// shapes: each shape a rectangle of its own colour, so a picture shows which shape went where
+// (and the glyphs' colours name them, so that the decoded draws spell the texts); and one table
+// of the edges of the character list, the glyph text, the year notice, the help line's ticker
+// and the patch start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
