@@ -58,6 +58,9 @@ TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollowsOrItEndsTheProg
     EXPECT_NE(last, std::string::npos) << r.log.substr(lobby, 4000);
     EXPECT_LT(count, last);
     EXPECT_EQ(at(r.log, "sample01"), std::string::npos);
+    // The title menu and the patch start's pages are never opened on the way.
+    for (const char* id : {"loby1   ", "ptc2warn", "ptc8lice", "ptc7vup ", "ptc1prog", "ptc10che", "ptc3bar1", "ptc4bar2"})
+      EXPECT_EQ(at(r.log, std::string("window open: menu    ") + id), std::string::npos) << id;
     if (c.zone) {
       EXPECT_LT(last, zone);
       EXPECT_NE(zone, std::string::npos);
