@@ -461,6 +461,71 @@ TEST_F(LobbyDrawTest, TheTitleMenu) {
   });
 }
 
+// The pages no flow of the lobby opens, each drawn alone in a frame of its own with texts of
+// ours: the warning (its page text and the caller's line below it), the terms, the version-up
+// notice's four lines and the second progress bar with its caption, the remaining time and the
+// percentage.
+TEST_F(LobbyDrawTest, ThePagesNoFlowOpens) {
+  withWindows([&] {
+    Pages pages({{8,
+                  "93 args=1: About {num $1} minutes left\n"
+                  "151: The data on this disk is old.\n"
+                  "158: Play fair, be kind to others, and keep your password to yourself.\n"
+                  "185: A new version is out.\n186: It brings new places\n187: and mends old faults.\n"
+                  "188: Update now?\n"}});
+    CEfWarnMenu warn;
+    CEfLicenceMenu terms;
+    CEfVerUpMenu verUp;
+    CEfPatchSub3 bar;
+    CEfWarnMenu* const savedWarn = g_pEfWarnMenu;
+    CEfLicenceMenu* const savedTerms = g_pEfLicenceMenu;
+    CEfVerUpMenu* const savedVerUp = g_pEfVerUpMenu;
+    CEfPatchSub3* const savedBar = g_pEfPatchSub3;
+    g_pEfWarnMenu = &warn;
+    g_pEfLicenceMenu = &terms;
+    g_pEfVerUpMenu = &verUp;
+    g_pEfPatchSub3 = &bar;
+    std::snprintf(warn.m_string, sizeof warn.m_string, "Slot A");
+    bar.m_percent = 0.75f;
+    bar.m_time = 5;
+    std::snprintf(bar.m_str, sizeof bar.m_str, "Downloading");
+    struct Page {
+      const char* id;
+      DuPrimitiveRef window;
+      int buttons;
+      short w, h;            // the frame's size
+      const char* menuText;  // what the menu font spells (the captions and the percentage)
+      const char* golden;
+    };
+    const Page rows[] = {
+        {kEfWarnMenuId, DuPrimitiveOf(&g_pEfWarnMenu), 1, 320, 120, "", "page_warning.png"},
+        {kEfLicenceMenuId, DuPrimitiveOf(&g_pEfLicenceMenu), 2, 320, 120, "", "page_terms.png"},
+        {kEfVerUpMenuId, DuPrimitiveOf(&g_pEfVerUpMenu), 2, 320, 120, "", "page_version_up.png"},
+        {kEfPatchBar2Id, DuPrimitiveOf(&g_pEfPatchSub3), 0, 256, 16, "Downloading75%", "page_patch_bar.png"},
+    };
+    for (const Page& p : rows) {
+      SCOPED_TRACE(p.id);
+      datapack::MenuLayout l = uitest::columnLayout(p.id, 0);
+      l.frame.x = 96;
+      l.frame.y = 120;
+      l.frame.w = p.w;
+      l.frame.h = p.h;
+      l.buttons = datapack::buttonColumn(p.buttons, 96, 92, 20, 128, 18);
+      uitest::MenuFixture menus({{p.id, p.window, 0x2, 0x1, 1, 0, 0, l}});
+      clear(0);
+      ASSERT_NE(g_DuMenuMng.CreateDrawMenu(p.id, 1, 0), nullptr);
+      const std::vector<uitest::DrawnQuad> draws = settle(menus);
+      ASSERT_NE(g_DuMenuMng.IsDrawWindow(p.id), 0);
+      EXPECT_EQ(uitest::menuFontText(draws), p.menuText);
+      uitest::expectGolden(p.golden, picture(0, 0, uitest::kScreenW, uitest::kScreenH));
+    }
+    g_pEfPatchSub3 = savedBar;
+    g_pEfVerUpMenu = savedVerUp;
+    g_pEfLicenceMenu = savedTerms;
+    g_pEfWarnMenu = savedWarn;
+  });
+}
+
 // ---- The edges of the character list, the glyph text, the year notice, the help line's
 // ticker and the patch start ------------------------------------------------------------------
 
