@@ -136,6 +136,25 @@ struct Pages {
   }
 };
 
+// Puts a window object in its global for as long as this lives, then the one before.
+template <class T>
+struct Installed {
+  T*& global;
+  T* const saved;
+  Installed(T*& g, T* window) : global(g), saved(g) { g = window; }
+  ~Installed() { global = saved; }
+};
+
+// A layout of the test's own: the frame at (x, y), w x h, with `buttons` generated buttons.
+datapack::MenuLayout frameLayout(const char* id, int buttons, short x, short y, short w, short h) {
+  datapack::MenuLayout l = uitest::columnLayout(id, buttons);
+  l.frame.x = x;
+  l.frame.y = y;
+  l.frame.w = w;
+  l.frame.h = h;
+  return l;
+}
+
 class LobbyDrawTest : public uitest::DrawTest {
  protected:
   ~LobbyDrawTest() override {
@@ -202,16 +221,11 @@ TEST_F(LobbyDrawTest, TheProgressBarsAtTheirEnds) {
   });
   withWindows([&] {
     CEfPatchSub2 bar;
-    CEfPatchSub2* const saved = g_pEfPatchSub2;
-    g_pEfPatchSub2 = &bar;
+    const Installed<CEfPatchSub2> installed(g_pEfPatchSub2, &bar);
     bar.m_percent = 1.5f;
     {
-      datapack::MenuLayout l = uitest::columnLayout(kEfPatchBar1Id, 0);
-      l.frame.x = kLeft;
-      l.frame.y = kTop;
-      l.frame.w = 256;
-      l.frame.h = 16;
-      uitest::MenuFixture menus({{kEfPatchBar1Id, DuPrimitiveOf(&g_pEfPatchSub2), 0x2, 0x1, 1, 0, 0, l}});
+      uitest::MenuFixture menus({{kEfPatchBar1Id, DuPrimitiveOf(&g_pEfPatchSub2), 0x2, 0x1, 1, 0, 0,
+                                  frameLayout(kEfPatchBar1Id, 0, kLeft, kTop, 256, 16)}});
       ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfPatchBar1Id, 1, 0), nullptr);
       const std::vector<uitest::DrawnQuad> draws = settle(menus);
       EXPECT_EQ(bar.m_percent, 1.0f);
@@ -224,7 +238,6 @@ TEST_F(LobbyDrawTest, TheProgressBarsAtTheirEnds) {
       EXPECT_EQ(bars, 1);
       EXPECT_EQ(uitest::menuFontText(draws), "100%");
     }
-    g_pEfPatchSub2 = saved;
   });
 }
 
@@ -249,7 +262,8 @@ TEST_F(LobbyDrawTest, TheLobbyMenuWithOneItemUnavailable) {
     ASSERT_NE(files.getVersionString(), nullptr);
     {
       std::optional<uitest::MenuFixture> menus;
-      menus.emplace(std::vector<uitest::MenuRow>{{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
+      menus.emplace(std::vector<uitest::MenuRow>{
+          {kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4, std::nullopt, true}});
       ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
       const auto draws = settle(*menus);
       ASSERT_NE(g_DuMenuMng.IsDrawWindow(kEfLobbyMenuId), 0);
@@ -419,18 +433,13 @@ TEST_F(LobbyDrawTest, TheCreationSummaryPanel) {
 }
 
 // The title menu: the screen dimmed behind a window 30 pixels larger than it, the title picture
-// at the frame's place scaled to 0.625, no window frame; the framework draws the three buttons.
+// at the frame's place scaled to the screen, no window frame; the framework draws the buttons.
 TEST_F(LobbyDrawTest, TheTitleMenu) {
   withWindows([&] {
     CEfTopMenu menu;
-    CEfTopMenu* const saved = g_pEfTopMenu;
-    g_pEfTopMenu = &menu;
+    const Installed<CEfTopMenu> installed(g_pEfTopMenu, &menu);
     {
-      datapack::MenuLayout l = uitest::columnLayout(kEfTopMenuId, 3);
-      l.frame.x = 64;
-      l.frame.y = 48;
-      l.frame.w = 512;
-      l.frame.h = 352;
+      datapack::MenuLayout l = frameLayout(kEfTopMenuId, 3, 64, 48, 512, 352);
       l.frame.shapes = {{0, 2, kLobbyShapes}};
       l.buttons = datapack::buttonColumn(3, 192, 260, 24, 128, 18);
       uitest::MenuFixture menus({{kEfTopMenuId, DuPrimitiveOf(&g_pEfTopMenu), 0x11002E, 0x8, 1, 0, 0, l}},
@@ -457,7 +466,6 @@ TEST_F(LobbyDrawTest, TheTitleMenu) {
       EXPECT_EQ(title.h, kTitleH * h / 768);
       uitest::expectGolden("title_menu.png", picture(0, 0, w + 32, h));
     }
-    g_pEfTopMenu = saved;
   });
 }
 
@@ -477,14 +485,10 @@ TEST_F(LobbyDrawTest, ThePagesNoFlowOpens) {
     CEfLicenceMenu terms;
     CEfVerUpMenu verUp;
     CEfPatchSub3 bar;
-    CEfWarnMenu* const savedWarn = g_pEfWarnMenu;
-    CEfLicenceMenu* const savedTerms = g_pEfLicenceMenu;
-    CEfVerUpMenu* const savedVerUp = g_pEfVerUpMenu;
-    CEfPatchSub3* const savedBar = g_pEfPatchSub3;
-    g_pEfWarnMenu = &warn;
-    g_pEfLicenceMenu = &terms;
-    g_pEfVerUpMenu = &verUp;
-    g_pEfPatchSub3 = &bar;
+    const Installed<CEfWarnMenu> installedWarn(g_pEfWarnMenu, &warn);
+    const Installed<CEfLicenceMenu> installedTerms(g_pEfLicenceMenu, &terms);
+    const Installed<CEfVerUpMenu> installedVerUp(g_pEfVerUpMenu, &verUp);
+    const Installed<CEfPatchSub3> installedBar(g_pEfPatchSub3, &bar);
     std::snprintf(warn.m_string, sizeof warn.m_string, "Slot A");
     bar.m_percent = 0.75f;
     bar.m_time = 5;
@@ -505,11 +509,7 @@ TEST_F(LobbyDrawTest, ThePagesNoFlowOpens) {
     };
     for (const Page& p : rows) {
       SCOPED_TRACE(p.id);
-      datapack::MenuLayout l = uitest::columnLayout(p.id, 0);
-      l.frame.x = 96;
-      l.frame.y = 120;
-      l.frame.w = p.w;
-      l.frame.h = p.h;
+      datapack::MenuLayout l = frameLayout(p.id, 0, 96, 120, p.w, p.h);
       l.buttons = datapack::buttonColumn(p.buttons, 96, 92, 20, 128, 18);
       uitest::MenuFixture menus({{p.id, p.window, 0x2, 0x1, 1, 0, 0, l}});
       clear(0);
@@ -519,10 +519,6 @@ TEST_F(LobbyDrawTest, ThePagesNoFlowOpens) {
       EXPECT_EQ(uitest::menuFontText(draws), p.menuText);
       uitest::expectGolden(p.golden, picture(0, 0, uitest::kScreenW, uitest::kScreenH));
     }
-    g_pEfPatchSub3 = savedBar;
-    g_pEfVerUpMenu = savedVerUp;
-    g_pEfLicenceMenu = savedTerms;
-    g_pEfWarnMenu = savedWarn;
   });
 }
 
@@ -648,8 +644,7 @@ class LobbyEdgeTest : public LobbyDrawTest {
     withWindows(
         [&] {
           CEfLobbyMenu menu;
-          CEfLobbyMenu* const saved = g_pEfLobbyMenu;
-          g_pEfLobbyMenu = &menu;
+          const Installed<CEfLobbyMenu> installed(g_pEfLobbyMenu, &menu);
           // The debug offset of the clock moves it into the middle of the year.
           s32 now = 0;
           kvGetCalendarTime(&now);
@@ -665,7 +660,8 @@ class LobbyEdgeTest : public LobbyDrawTest {
           RoCodecSetHooks(clock);
           const QePad savedPad = pad.pad[0];
           {
-            uitest::MenuFixture menus({{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4}});
+            uitest::MenuFixture menus(
+                {{kEfLobbyMenuId, DuPrimitiveOf(&g_pEfLobbyMenu), 0x2, 0x1, 1, 0, 4, std::nullopt, true}});
             ASSERT_NE(g_DuMenuMng.CreateDrawMenu(kEfLobbyMenuId, 1, 0), nullptr);
             settle(menus);
             // A frame of the game: the key's state, then the windows.
@@ -677,7 +673,6 @@ class LobbyEdgeTest : public LobbyDrawTest {
           pad.pad[0] = savedPad;
           ResetVirtualKey();
           RoCodecSetHooks({});
-          g_pEfLobbyMenu = saved;
         },
         true);
   }
@@ -687,17 +682,13 @@ class LobbyEdgeTest : public LobbyDrawTest {
       constexpr char kText[] = "Choose a character and enter the world it belongs to.";
       Pages pages({{8, "99: Choose a character and enter the world it belongs to.\n"}});
       CEfPatchSub4 help;
-      CEfPatchSub4* const saved = g_pEfPatchSub4;
-      g_pEfPatchSub4 = &help;
+      const Installed<CEfPatchSub4> installed(g_pEfPatchSub4, &help);
       help.init();
       help.m_mode = 2;
       help.m_helpno = 12;
       {
-        datapack::MenuLayout l = uitest::columnLayout(kEfHelpLineId, 0);
-        l.frame.x = 0;
-        l.frame.y = 200;
-        l.frame.h = 24;
-        uitest::MenuFixture menus({{kEfHelpLineId, DuPrimitiveOf(&g_pEfPatchSub4), 0x2, 0x1, 1, 0, 0, l}});
+        uitest::MenuFixture menus({{kEfHelpLineId, DuPrimitiveOf(&g_pEfPatchSub4), 0x2, 0x1, 1, 0, 0,
+                                    frameLayout(kEfHelpLineId, 0, 0, 200, 100, 24)}});
         const DURECT screen = g_DuMenuMng.m_ZurRect;
         const int w = SjisFontWidthGetStr(kText);
         g_DuMenuMng.m_ZurRect.right = static_cast<short>(screen.left + w + e.slack);
@@ -721,7 +712,6 @@ class LobbyEdgeTest : public LobbyDrawTest {
           EXPECT_EQ(first, e.slack / 2) << "centred";
         }
       }
-      g_pEfPatchSub4 = saved;
     });
   }
 

@@ -144,7 +144,7 @@ TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Script s{k.answers, {}, {}};
+    Script s{k.answers, {}, {}, {}};
     g_script = &s;
     EfScreenProcs procs;
     procs.lobby_menu = [] {
@@ -186,7 +186,9 @@ TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
       ASSERT_LT(menus, s.musicAtMenu.size());
       EXPECT_EQ(s.musicAtMenu[menus++], s.calls[i - 1].screen == "hn 0" ? kOtherTune : 108) << "after " << s.calls[i - 1];
       // The demo that ran during the handle names goes on: no second one starts.
-      if (s.calls[i - 1].screen.rfind("hn", 0) == 0) EXPECT_EQ(s.demos[i], s.demos[i - 1]);
+      if (s.calls[i - 1].screen.rfind("hn", 0) == 0) {
+        EXPECT_EQ(s.demos[i], s.demos[i - 1]);
+      }
     }
   }
 }
@@ -418,8 +420,9 @@ TEST(LobbyPhase, EachOperationRunsItsModesAndItsFailuresShowTheirDialogs) {
     // The bar never leaves 0 to 1, and shows 1 for the last 10 frames of a success.
     ASSERT_GE(bar.size(), k.result == 0 ? 10u : 1u);
     for (float v : bar) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
-    if (k.result == 0)
+    if (k.result == 0) {
       for (std::size_t i = bar.size() - 10; i < bar.size(); ++i) EXPECT_EQ(bar[i], 1.0f) << i;
+    }
     ASSERT_EQ(texts.size(), k.errors.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
       EXPECT_NE(texts[i].find(std::to_string(k.errors[i])), std::string::npos) << texts[i];
