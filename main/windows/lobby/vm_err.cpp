@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "main/core/diag.h"
 #include "main/faq/faq.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/online/online.h"
@@ -93,6 +94,15 @@ bool leavingHeldBack() {
 void* codeAsUser(int code) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(code)); }
 int userAsCode(void* user) { return static_cast<int>(reinterpret_cast<std::intptr_t>(user)); }
 
+// The log's note of a disposition, once for a run of the same code: the callers raise an
+// error every frame while it lasts, and the help desk's ring keeps the codes as they come.
+void noteDisposition(int code) {
+  const u32 count = FDtVmErrorRecordCount();
+  FDtVmErrorRecord last;
+  if (count > 0 && FDtVmGetErrorRecord(count - 1, &last) && last.code == static_cast<u16>(code)) return;
+  QeHostNote("error disposition: %d\n", code);
+}
+
 }  // namespace
 
 void VmErrDispose(int code) { VmErrDisposeDump(code, nullptr, 0); }
@@ -104,6 +114,7 @@ void VmErrReportDump(int code, const void* data, unsigned int size) {
 
 void VmErrDisposeDump(int code, const void* data, unsigned int size) {
   if (g_vmerrflag == 0) return;
+  noteDisposition(code);
   FDtVmReportVmError(code, data, size);
   if (code < 0) {
     if (FDtVmGetOblErrorMessage(code, FDtVmGetOblErrorMessageCallBack, codeAsUser(code)) > 0) {

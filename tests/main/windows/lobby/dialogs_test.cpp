@@ -1,7 +1,9 @@
-// The lobby's dialogs on their own: the keys of the world list, the slot chooser and the
-// questions, the backup comment's parse, the OK dialog's text and the lobby codes' texts.
+// The lobby's dialogs on their own: the keys of the world list, the slot chooser, the
+// questions and the two menus, the backup comment's parse, the OK dialog's text and the lobby
+// codes' texts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -11,8 +13,11 @@
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/lobby/dialogs.h"
+#include "main/windows/lobby/lobby_menu.h"
+#include "main/windows/lobby/patch.h"
 #include "main/windows/lobby/title.h"
 #include "main/windows/lobby/vm_err.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/text/strings_fixture.h"
 
 namespace lobbydialogs {
@@ -28,11 +33,16 @@ struct Sounds {
     static int n = 0;
     return n;
   }
+  static int& beeps() {
+    static int n = 0;
+    return n;
+  }
   Sounds() : saved(DuGetMenuSounds()) {
-    cursors() = clicks() = 0;
+    cursors() = clicks() = beeps() = 0;
     DuMenuSounds s;
     s.cursor = [] { return ++cursors(); };
     s.click = [] { return ++clicks(); };
+    s.beep = [] { return ++beeps(); };
     DuSetMenuSounds(s);
   }
   ~Sounds() { DuSetMenuSounds(saved); }
@@ -181,6 +191,68 @@ TEST(EfQuestions, OkAnswersTheButtonUnderTheCursorAndMovesDoNotMoveAQuestion) {
   EXPECT_EQ(Sounds::clicks(), 2);
 }
 
+// The lobby menu (play, create, delete, leave; help 12 to 15) and the title menu (three items;
+// help 7 to 9) by their keys: moves set the item and its help, OK chooses an item whose flag is
+// nonzero (and "create" whatever its flag) or beeps, cancel only puts the cursor on the last item,
+// and nothing answers once an item was chosen.
+TEST(EfMenus, KeysMoveChooseOrBeepAndCancelOnlyMovesToTheLastItem) {
+  struct Case {
+    const char* name;
+    bool title;  // the title menu; else the lobby menu
+    std::array<int, 4> button;
+    int select, end;
+    short key, buttonNo;
+    int wantSelect, wantEnd, wantHelp;  // the help line's number (99: untouched)
+    int cursors, clicks, beeps;
+  };
+  const std::array<int, 4> lobby = {1, 0, 2, 1};  // create not available, delete flagged 2
+  const Case cases[] = {
+      {"down to create", false, lobby, 0, 0, kEfKeyDown, 2, 1, 0, 13, 1, 0, 0},
+      {"the pointer on leave", false, lobby, 0, 0, kEfKeyPlaced, 4, 3, 0, 15, 1, 0, 0},
+      {"OK on play", false, lobby, 0, 0, kEfKeyOk, 1, 0, 1, 99, 0, 1, 0},
+      {"OK on create, flagged 0: always allowed", false, lobby, 1, 0, kEfKeyOk, 2, 1, 1, 99, 0, 1, 0},
+      {"OK on delete, flagged 2", false, lobby, 2, 0, kEfKeyOk, 3, 2, 1, 99, 0, 1, 0},
+      {"OK on an item flagged 0 beeps", false, {0, 0, 0, 1}, 0, 0, kEfKeyOk, 1, 0, 0, 99, 0, 0, 1},
+      {"cancel moves to leave and chooses nothing", false, lobby, 0, 0, kEfKeyCancel, 1, 3, 0, 15, 1, 0, 0},
+      {"keys after the choice", false, lobby, 0, 1, kEfKeyDown, 2, 0, 1, 99, 0, 0, 0},
+      {"title: down", true, {1, 1, 1, 1}, 0, 0, kEfKeyDown, 2, 1, 0, 8, 1, 0, 0},
+      {"title: cancel moves to the third item", true, {1, 1, 1, 1}, 0, 0, kEfKeyCancel, 1, 2, 0, 9, 1, 0, 0},
+      {"title: OK on its second item, flagged 0, beeps", true, {1, 0, 1, 1}, 1, 0, kEfKeyOk, 2, 1, 0, 99, 0, 0, 1},
+      {"title: OK on its first item", true, {1, 1, 1, 1}, 0, 0, kEfKeyOk, 1, 0, 1, 99, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sounds sounds;
+    CEfPatchSub4 help;
+    help.m_helpno = 99;
+    CEfPatchSub4* const saved = g_pEfPatchSub4;
+    g_pEfPatchSub4 = &help;
+    int select = -1, end = -1;
+    auto press = [&](auto& menu) {
+      for (int i = 0; i < 4; ++i) menu.m_button[i] = c.button[static_cast<std::size_t>(i)];
+      menu.m_select = c.select;
+      menu.m_IsEnd = c.end;
+      menu.OnKeyDown(c.key, c.buttonNo);
+      select = menu.m_select;
+      end = menu.m_IsEnd;
+    };
+    if (c.title) {
+      CEfTopMenu menu;
+      press(menu);
+    } else {
+      CEfLobbyMenu menu;
+      press(menu);
+    }
+    g_pEfPatchSub4 = saved;
+    EXPECT_EQ(select, c.wantSelect);
+    EXPECT_EQ(end, c.wantEnd);
+    EXPECT_EQ(help.m_helpno, c.wantHelp);
+    EXPECT_EQ(Sounds::cursors(), c.cursors);
+    EXPECT_EQ(Sounds::clicks(), c.clicks);
+    EXPECT_EQ(Sounds::beeps(), c.beeps);
+  }
+}
+
 TEST(EfSaveComment, NameUpToTheDashAndDecimalSeconds) {
   struct Case {
     const char* comment;
@@ -319,6 +391,16 @@ TEST(EfErrorTexts, CodesBecomeTheirDialogTexts) {
     g_pNtSys = savedNt;
     g_pEfOkMenu = savedOk;
   });
+}
+
+// The flow raises an error every frame while it lasts: the log notes the first of a run of one
+// code, and the code again once another came between.
+TEST(EfErrorTexts, TheLogNotesEachRunOfOneCodeOnce) {
+  eetest::LogCapture log;
+  uitest::runStrings([] {
+    for (int code : {9991, 9991, 9991, 9992, 9991}) VmErrDispose(code);
+  });
+  EXPECT_EQ(log.lines(), "error disposition: 9991\nerror disposition: 9992\nerror disposition: 9991\n");
 }
 
 }  // namespace

@@ -92,10 +92,14 @@ struct Script {
   Answers a;
   std::vector<Call> calls;
   std::vector<int> musicAtMenu;  // the tune last asked for as each menu opens
+  std::vector<const void*> demos;  // the demo's file at each call
 };
 Script* g_script = nullptr;
 
-void record(const char* screen) { g_script->calls.push_back({screen, clockHour(), title_demo != nullptr}); }
+void record(const char* screen) {
+  g_script->calls.push_back({screen, clockHour(), title_demo != nullptr});
+  g_script->demos.push_back(title_demo);
+}
 
 int next(std::vector<int>& answers, const char* screen) {
   record(screen);
@@ -110,6 +114,8 @@ int selecting(int answer, int success) {
   if (answer == success && EfNetLoginPhase(0, 1, 0, 1, 0) < 0) return -2;
   return answer;
 }
+
+constexpr int kOtherTune = 109;
 
 std::ostream& operator<<(std::ostream& o, const Call& c) { return o << c.screen << "@" << c.hour << (c.demo ? "+demo" : ""); }
 
@@ -138,7 +144,7 @@ TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Script s{k.answers, {}, {}};
+    Script s{k.answers, {}, {}, {}};
     g_script = &s;
     EfScreenProcs procs;
     procs.lobby_menu = [] {
@@ -152,8 +158,8 @@ TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
       return 0;
     };
     procs.hn_menu = [](int from) {
-      // The creation's screens play their own tune.
-      if (from == 1) QeMusicServer::last_request = -1;
+      // The handle-name screens play a tune of their own.
+      QeMusicServer::Play(kOtherTune, 127, 0, 0, 0);
       return selecting(next(g_script->a.hn, from == 0 ? "hn 0" : "hn 1"), 0);
     };
     LobbyGame g("lobby_screens");
@@ -170,8 +176,20 @@ TEST(Lobby, TheScreensResultsLeadToTheWorldBackToTheMenuOrOut) {
     // A lobby that ends closes its connection.
     EXPECT_EQ(closed, k.world ? 0 : 1);
     EXPECT_EQ(count(trace(), "power-off exit"), k.world ? 0 : 1);
-    // Every visit of the menu hears the lobby's tune, after the creation's screens too.
-    for (int tune : s.musicAtMenu) EXPECT_EQ(tune, 108);
+    // Every visit of the menu hears the lobby's tune: back from the handle names reached from
+    // creation it is asked for again, from select it is not.
+    ASSERT_FALSE(s.musicAtMenu.empty());
+    EXPECT_EQ(s.musicAtMenu[0], 108);
+    std::size_t menus = 1;
+    for (std::size_t i = 1; i < s.calls.size(); ++i) {
+      if (s.calls[i].screen != "menu") continue;
+      ASSERT_LT(menus, s.musicAtMenu.size());
+      EXPECT_EQ(s.musicAtMenu[menus++], s.calls[i - 1].screen == "hn 0" ? kOtherTune : 108) << "after " << s.calls[i - 1];
+      // The demo that ran during the handle names goes on: no second one starts.
+      if (s.calls[i - 1].screen.rfind("hn", 0) == 0) {
+        EXPECT_EQ(s.demos[i], s.demos[i - 1]);
+      }
+    }
   }
 }
 
@@ -402,8 +420,9 @@ TEST(LobbyPhase, EachOperationRunsItsModesAndItsFailuresShowTheirDialogs) {
     // The bar never leaves 0 to 1, and shows 1 for the last 10 frames of a success.
     ASSERT_GE(bar.size(), k.result == 0 ? 10u : 1u);
     for (float v : bar) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
-    if (k.result == 0)
+    if (k.result == 0) {
       for (std::size_t i = bar.size() - 10; i < bar.size(); ++i) EXPECT_EQ(bar[i], 1.0f) << i;
+    }
     ASSERT_EQ(texts.size(), k.errors.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
       EXPECT_NE(texts[i].find(std::to_string(k.errors[i])), std::string::npos) << texts[i];
