@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/iop/sound.h"
 #include "main/actor/actor.h"
 #include "main/core/pad.h"
 #include "main/platform/sys/kv_services.h"
@@ -426,6 +427,109 @@ TEST(LobbyPhase, EachOperationRunsItsModesAndItsFailuresShowTheirDialogs) {
     ASSERT_EQ(texts.size(), k.errors.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
       EXPECT_NE(texts[i].find(std::to_string(k.errors[i])), std::string::npos) << texts[i];
+  }
+}
+
+}  // namespace
+}  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// A phase has no time-out: it waits as long as its operation goes on (here the selection for
+// 6,000 frames, well past any wait a user would sit through) and then ends as a success; its
+// bar starts at 0 and ends at 1.
+TEST(LobbyPhase, APhaseWaitsForItsOperationWithoutATimeOutAndItsBarStartsAtZero) {
+  static bool inPhase = false;
+  static int result = 99;
+  inPhase = false;
+  result = 99;
+  EfScreenProcs procs;
+  procs.lobby_menu = [] { return result == 99 ? 0 : 3; };
+  procs.select = [] {
+    inPhase = true;
+    result = EfNetLoginPhase(0, 1, 0, 1, 0);
+    inPhase = false;
+    return -2;
+  };
+  LobbyGame g("lobby_phase_wait", false);
+  g.nt.answer = [](int mode, int calls) { return mode == 3 && calls < 6000 ? 0 : 1; };
+  EfSetScreenProcs(procs);
+  std::vector<float> bar;
+  int phaseFrames = 0;
+  g.frame = [&](int) {
+    if (inPhase) ++phaseFrames;
+    if (inPhase && g_pEfNetZurSub1 && g_pEfNetZurSub1->IsDrawWindow() && g_pEfNetZurSub1->m_pParentMCD)
+      bar.push_back(g_pEfNetZurSub1->m_percent);
+    if (waits(g_pEfYesNoMenu)) press(g_pEfYesNoMenu, kEfKeyOk);
+    if (waits(g_pEfOkMenu)) press(g_pEfOkMenu, kEfKeyOk);
+  };
+  g.run();
+  EfSetScreenProcs({});
+  EXPECT_EQ(result, 0);
+  EXPECT_GE(phaseFrames, 6000);
+  ASSERT_FALSE(bar.empty());
+  EXPECT_EQ(bar.front(), 0.0f);
+  EXPECT_EQ(bar.back(), 1.0f);
+}
+
+}  // namespace
+}  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// Music fade-outs the sound module has received so far.
+int musicFades() {
+  auto* m = console::iop::currentSoundModule();
+  if (!m) return -1;
+  int n = 0;
+  for (int op : m->snapshot().opcodes) n += op == 33;
+  return n;
+}
+
+// Choosing "create" on the lobby menu fades the lobby's tune out; "play" and "delete" leave it
+// playing into their screens.
+TEST(Lobby, ChoosingCreateFadesTheMusicOutAndTheOtherItemsLeaveItPlaying) {
+  struct Case {
+    const char* name;
+    short item;
+    bool fades;
+  };
+  static int fadesAtScreen = -1;
+  static std::string screen;
+  for (const Case k : {Case{"play", kEfLobbyPlay, false}, Case{"create", kEfLobbyCreate, true},
+                       Case{"delete", kEfLobbyDelete, false}}) {
+    SCOPED_TRACE(k.name);
+    fadesAtScreen = -1;
+    screen.clear();
+    // Each screen notes itself and the fades so far, and goes back to the menu.
+    EfScreenProcs procs;
+    procs.select = [] { return fadesAtScreen = musicFades(), screen = "play", 0; };
+    procs.char_make = [] { return fadesAtScreen = musicFades(), screen = "create", 0; };
+    procs.delete_menu = [] { return fadesAtScreen = musicFades(), screen = "delete", 0; };
+    LobbyGame g("lobby_fade", false);
+    g.nt.characters.push_back({" ", "", 1});  // a free slot, so "create" can be chosen
+    EfSetScreenProcs(procs);
+    int fadesAtChoice = -1;
+    g.frame = [&](int) {
+      if (waits(g_pEfYesNoMenu)) press(g_pEfYesNoMenu, kEfKeyOk, 2);  // no patch
+      if (waits(g_pEfOkMenu)) press(g_pEfOkMenu, kEfKeyOk);
+      if (!waits(g_pEfLobbyMenu)) return;
+      if (fadesAtChoice < 0) {
+        fadesAtChoice = musicFades();
+        press(g_pEfLobbyMenu, kEfKeyPlaced, static_cast<short>(k.item + 1));  // the pointer on the item
+        press(g_pEfLobbyMenu, kEfKeyOk);
+      } else {
+        press(g_pEfLobbyMenu, kEfKeyCancel);  // the second visit leaves
+        press(g_pEfLobbyMenu, kEfKeyOk);
+      }
+    };
+    g.run();
+    EfSetScreenProcs({});
+    ASSERT_GE(fadesAtChoice, 0);
+    ASSERT_EQ(screen, k.name) << "the chosen screen ran";
+    EXPECT_EQ(fadesAtScreen - fadesAtChoice, k.fades ? 1 : 0);
   }
 }
 
