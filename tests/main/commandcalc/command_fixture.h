@@ -225,6 +225,18 @@ class CommandWorld {
   GC_MAIN_SYS* savedMainSys_ = pGcMainSys;
 };
 
+// The developer words on (the setting developer-commands) for the object's lifetime.
+class DeveloperWords {
+ public:
+  DeveloperWords() { CommandCalcSetDeveloper(true); }
+  ~DeveloperWords() { CommandCalcSetDeveloper(saved_); }
+  DeveloperWords(const DeveloperWords&) = delete;
+  DeveloperWords& operator=(const DeveloperWords&) = delete;
+
+ private:
+  bool saved_ = CommandCalcDeveloper();
+};
+
 // Runs body in a world on a console of its own, with the heaps and the message store.
 inline void inWorld(const std::function<void(CommandWorld&)>& body) {
   eetest::Scenario s;
