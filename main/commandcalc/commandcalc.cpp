@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/commandcalc/command_debug.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/msg_zur.h"
@@ -414,4 +415,6 @@ void CommandCalcReset() {
   g_developer = false;
   CommandTokensReset();
   CommandHelpersReset();
+  CommandPositionReset();
+  CommandSystemReset();
 }
