@@ -32,12 +32,12 @@
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/post.h"
 #include "main/windows/lobby/dialogs.h"
+#include "main/windows/lobby/vm_err.h"
 
 namespace {
 
 constexpr u8 kWalkKind = 191;
 constexpr int kLastErrorCode = -32767;
-constexpr int kErrorTitleText = 0;  // page 7: the dialog's title line, with the code
 constexpr char kUnknownError[] = "UNKNOWN ERROR";
 
 // The error-text walk: the code in hand, what is done with each text, and the step.
@@ -188,11 +188,11 @@ void cmdf_COM_DBG_OBLERRMSG_CallBack(void* user, const unsigned char* text) {
     std::snprintf(line, sizeof line, "%d:err msg non\n", code);
     walkLine(line);
   } else {
+    // Page 7 text 0 with the code's absolute value, as the error dispositions show it, then the text.
     char dialog[1024];
-    const char* title = VmStrGet(7, kErrorTitleText);
-    int n = std::snprintf(dialog, sizeof dialog, title ? title : "%d", code < 0 ? -code : code);
-    if (n < 0) n = 0;
-    if (n < static_cast<int>(sizeof dialog)) std::snprintf(dialog + n, sizeof dialog - static_cast<size_t>(n), "\n%s", t);
+    VmErrFormatPlatformLine(dialog, sizeof dialog, code);
+    const size_t n = std::strlen(dialog);
+    std::snprintf(dialog + n, sizeof dialog - n, "\n%s", t);
     if (OblErrMsgType == kWalkCheck) {
       std::snprintf(line, sizeof line, EfOkMenuConstCheck(dialog) < 0 ? "%d:err msg invalid\n" : "%d:err msg np\n", code);
       walkLine(line);
