@@ -224,3 +224,4 @@ int cmdf_COM_READLIST(char*, char*, int cmdnum) {
 }
 
 void CommandPositionReset() { targnpc_index = 0; }
+int CommandTargnpcLast() { return targnpc_index; }

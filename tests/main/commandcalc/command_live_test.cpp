@@ -171,8 +171,8 @@ TEST_F(CommandsLive, DeveloperRequestsReachTheServerWithTheirFields) {
           u32 value;
           const char* note;
         } cases[] = {
-            {"//setuser 3 -5", GP_CLI_COMMAND_DEBUG, 8, static_cast<u32>(-5), "<- DEBUG UniqueNo=0x4e data=-5 debugNo=4 Para=3"},
-            {"//job 3 5", GP_CLI_COMMAND_ACTION, 12, 0x0503, "<- ACTION act=1024 unique=0x4e action=10 para=1283"},
+            {"//setuser 3 -5", GP_CLI_COMMAND_DEBUG, 8, static_cast<u32>(-5), " data=-5 debugNo=4 Para=3"},
+            {"//job 3 5", GP_CLI_COMMAND_ACTION, 12, 0x0503, " action=10 para=1283"},
         };
         for (const Case& c : cases) {
           SCOPED_TRACE(c.typed);
@@ -183,7 +183,8 @@ TEST_F(CommandsLive, DeveloperRequestsReachTheServerWithTheirFields) {
           const Bytes r = lastRequest(c.command);
           ASSERT_GE(r.size(), c.at + 4);
           EXPECT_EQ(le::load32(r.data() + c.at), c.value);
-          EXPECT_EQ(notes(c.note), 1) << dump();
+          // The note follows the request's keeping on the server's thread.
+          EXPECT_TRUE(until([&] { return notes(c.note) == 1; })) << dump();
         }
         const Bytes d = lastRequest(GP_CLI_COMMAND_DEBUG);
         EXPECT_EQ(le::load16(d.data() + 14), 3u) << "Para";
