@@ -14,28 +14,8 @@ namespace {
 using commandtest::CommandWorld;
 using commandtest::DeveloperWords;
 using commandtest::inWorld;
-
-struct Case {
-  const char* line;
-  int result;
-  std::vector<const char*> traces;  // on the debug output, in any order
-  std::vector<std::string> shown;   // in the message store
-  int sent;                         // requests queued
-};
-
-void runCases(CommandWorld& w, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    eetest::LogCapture log;
-    EXPECT_EQ(w.run(c.line), c.result);
-    for (const char* t : c.traces) EXPECT_NE(log.lines().find(t), std::string::npos) << t << "\n" << log.lines();
-    std::vector<std::string> shown = w.shown();
-    // The interpreter's own failure report is not the word's.
-    std::erase_if(shown, [](const std::string& s) { return s.rfind("157 >> ", 0) == 0 || s == "157 T118 the command failed"; });
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(static_cast<int>(w.sent().size()), c.sent);
-  }
-}
+using commandtest::runWordCases;
+using Case = commandtest::WordCase;
 
 TEST(GroupWords, EachWordChecksItsWordsAndReports) {
   const std::vector<Case> cases = {
@@ -58,7 +38,7 @@ TEST(GroupWords, EachWordChecksItsWordsAndReports) {
     w.sent();
     for (const Case& c : cases) {
       if (c.sent >= 0) {
-        runCases(w, {c});
+        runWordCases(w, {c});
       } else {  // an answer without an invitation: the client may refuse it, the word succeeds
         SCOPED_TRACE(c.line);
         EXPECT_EQ(w.run(c.line), c.result);
@@ -163,7 +143,7 @@ TEST(ItemWords, TheOtherWordsReport) {
   inWorld([&](CommandWorld& w) {
     DeveloperWords developer;
     w.sent();
-    runCases(w, cases);
+    runWordCases(w, cases);
   });
 }
 

@@ -16,28 +16,8 @@ namespace {
 using commandtest::CommandWorld;
 using commandtest::DeveloperWords;
 using commandtest::inWorld;
-
-struct Case {
-  const char* line;
-  int result;
-  std::vector<const char*> traces;  // on the debug output
-  std::vector<std::string> shown;   // in the message store, besides the line of the log type
-};
-
-void runCases(CommandWorld& w, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    eetest::LogCapture log;
-    EXPECT_EQ(w.run(c.line), c.result);
-    for (const char* t : c.traces) EXPECT_NE(log.lines().find(t), std::string::npos) << t << "\n" << log.lines();
-    std::vector<std::string> shown = w.shown();
-    std::erase_if(shown, [&](const std::string& s) {
-      return s == std::string("157 ") + c.line || s.rfind("157 >> ", 0) == 0 || s == "157 T118 the command failed";
-    });
-    EXPECT_EQ(shown, c.shown);
-    w.sent();
-  }
-}
+using commandtest::runWordCases;
+using Case = commandtest::WordCase;
 
 TEST(RoomWords, TheChecksBeforeAnyRequest) {
   const std::vector<Case> cases = {
@@ -51,7 +31,7 @@ TEST(RoomWords, TheChecksBeforeAnyRequest) {
   inWorld([&](CommandWorld& w) {
     DeveloperWords developer;
     w.sent();
-    runCases(w, cases);
+    runWordCases(w, cases);
     EXPECT_EQ(g_pRoMyroom, nullptr) << "outside the own room no room view";
   });
 }
@@ -93,7 +73,7 @@ TEST(PostWords, TheWordCountsAndTheNames) {
   inWorld([&](CommandWorld& w) {
     DeveloperWords developer;
     w.sent();
-    runCases(w, cases);
+    runWordCases(w, cases);
   });
 }
 
@@ -108,7 +88,7 @@ TEST(PostWords, TheAuctionKeywords) {
   inWorld([&](CommandWorld& w) {
     DeveloperWords developer;
     w.sent();
-    runCases(w, cases);
+    runWordCases(w, cases);
     // The menu controls: "open" 2, "close" 3, in the auction request's command byte.
     for (const auto& [line, command] : {std::pair{"//auc open", 2u}, std::pair{"//auc close", 3u}}) {
       SCOPED_TRACE(line);
