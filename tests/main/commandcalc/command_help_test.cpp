@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/commandcalc/command_help.h"
+#include "main/text/text_input.h"
 #include "tests/main/commandcalc/command_fixture.h"
 #include "tools/datapack/help_files.h"
 
@@ -143,6 +144,27 @@ TEST(HelpWords, TheWordsWithoutAnEffectSucceed) {
       EXPECT_GT(w.run(line), 0);
       EXPECT_TRUE(w.sent().empty());
     }
+  });
+}
+
+// "//softkey N" keeps the low byte of N, as a signed value, for the text input's keyboard.
+TEST(HelpWords, TheSoftKeyboardTakesTheLowByte) {
+  struct Case {
+    const char* line;
+    int softkey;
+  } cases[] = {{"//softkey 300", 44}, {"//softkey 1", 1}, {"//softkey 0x1FF", -1}, {"//softkey x", 0}, {"//softkey", 0}};
+  inWorld([&](CommandWorld& w) {
+    DeveloperWords developer;
+    NuPs2TextInput text;
+    NuPs2TextInput* const saved = g_nuTextInput;
+    g_nuTextInput = &text;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      text.m_setting.m_softkey = 99;
+      EXPECT_EQ(w.run(c.line), COM_SOFTKEY);
+      EXPECT_EQ(text.m_setting.m_softkey, c.softkey);
+    }
+    g_nuTextInput = saved;
   });
 }
 
