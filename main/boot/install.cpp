@@ -526,6 +526,7 @@ static void installCommands() {
   h.main_loop = CommandMainLoopRun;
   h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
   h.filter_down = [](bool on) { on ? CommandFilteringOnDown() : CommandFilteringOffDown(); };
+  h.obl_browser = LaunchOblBrowser;
   CommandSetHooks(h);
 }
 

@@ -17,6 +17,7 @@
 #include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
 #include "main/boot/typed_lines.h"
+#include "main/commandcalc/commandcalc.h"
 #include "main/core/compact.h"
 #include "main/core/core.h"
 #include "main/core/host_link.h"
@@ -145,6 +146,8 @@ void applyLaunchOptions() {
   ntGameSetDeployment(d);
   // Without the setting the debug word keeps its start value (docs/startup.md).
   if (*setting("debug_modes")) RoSetDebugModes(static_cast<u32>(std::strtoul(setting("debug_modes"), nullptr, 0)));
+  // The developer words of the text commands run only when the settings file asks for them.
+  CommandCalcSetDeveloper(std::strcmp(setting("developer-commands"), "on") == 0);
   // The developer account window's texts; the server defaults to the lobby's address.
   const cl::ServerAddress lobby = cl::serverAddress(o, "lobby");
   DuDbAccountSettings account;

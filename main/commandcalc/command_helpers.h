@@ -30,7 +30,14 @@ void CacheVersionCheckCallback(void* clientData, GcCacheCallbackDesc* desc);
 // The module's per-frame step (CommandHooks::main_loop): the platform error-message step, the
 // group check, the ping-print key and the own position to the zone connection.
 void CommandMainLoopRun();
-// The developer commands' platform error-message step.
+// The developer commands' platform error-message step: one step of the walk "//oblerrmsg"
+// starts through the platform's error texts.
 void OblErrMsgLoop();
+// The walk's callback for one error text (user: the code in hand).
+void cmdf_COM_DBG_OBLERRMSG_CallBack(void* user, const unsigned char* text);
+// The walk's step (0 idle, 1 ask for the next text, 2 waiting for it, 3 waiting for the OK
+// dialog to close) and the code in hand.
+int OblErrMsgWalkStep();
+int OblErrMsgWalkCode();
 // Forgets the ping-print key's state (a new console).
 void CommandHelpersReset();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/commandcalc/command_debug.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/msg_zur.h"
@@ -38,6 +39,7 @@ constexpr int kFailureText = 118;       // page 9: the command failed
 constexpr u32 kBlockingWindow = 0x20000;
 
 const CMDF_TBL* g_funcTable = CommandFunc_Table;
+bool g_developer = false;
 
 // The first word of a line (leading blanks skipped, up to a blank or the end, at most 31
 // bytes) into `word`; false when the line holds only blanks.
@@ -164,6 +166,7 @@ int CommandCalcRun(char* origin_str, unsigned char subtargetcheck) {
   if (arg_extend[0] == '/' && argc > 0) {
     CommandEcho = 0;
     const COMMANDTBL* row = SearchCommandTable(Command_tbl, argv[0]);
+    if (!CommandRowAllowed(row)) row = nullptr;  // a developer word in a player's run
     if (!row) {
       wng_print("%s : command not found", argv[0]);
     } else if (row->num == COM_NONE) {
@@ -391,6 +394,15 @@ void setCommandCalcFilter(u16 filterbit) {
   CommandFilterBits = filterbit;
 }
 
+void CommandCalcSetDeveloper(bool on) { g_developer = on; }
+bool CommandCalcDeveloper() { return g_developer; }
+
+int CommandRowAllowed(const COMMANDTBL* row) {
+  if (!row) return 0;
+  const bool developerWord = (row->type & (COMTYPE_DEBUG | COMTYPE_INTRA)) && !(row->type & (COMTYPE_GM | COMTYPE_GUIDE));
+  return !developerWord || g_developer ? 1 : 0;
+}
+
 void CommandCalcSetFuncTable(const CMDF_TBL* table) { g_funcTable = table ? table : CommandFunc_Table; }
 
 void CommandCalcReset() {
@@ -400,6 +412,9 @@ void CommandCalcReset() {
   dbflag_textcommand = 0;
   clearArguments();
   g_funcTable = CommandFunc_Table;
+  g_developer = false;
   CommandTokensReset();
   CommandHelpersReset();
+  CommandPositionReset();
+  CommandSystemReset();
 }

@@ -66,6 +66,13 @@ void setCommandCalcFilter(u16 filterbit);
 // The handler pairs the interpreter walks: CommandFunc_Table unless a test or a fuzz target
 // puts a table of its own (null: CommandFunc_Table again).
 void CommandCalcSetFuncTable(const CMDF_TBL* table);
+// The developer words (rows of a debug or staff-intra type that are neither GM nor guide words)
+// run only while this is on (the setting developer-commands); off, the interpreter treats them
+// as unknown words. Off at start.
+void CommandCalcSetDeveloper(bool on);
+bool CommandCalcDeveloper();
+// 1 when the row may run in this run: not a developer word, or the developer words are on.
+int CommandRowAllowed(const COMMANDTBL* row);
 // Forgets the interpreter's state, the pending target choice and the last target (a new
 // console).
 void CommandCalcReset();

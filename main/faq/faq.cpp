@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/core/diag.h"
 #include "main/platform/sys/kv_services.h"
 
 void FaqSystemInit() {}
@@ -11,6 +12,14 @@ int FDtVmRestart() { return 0; }
 int FDtVmGmParamInit() { return 1; }
 void FDtVmGmParamEnd() {}
 void FDtGmNoticeInit() {}
+int FDtVmFaqStart(int entry) {
+  QeHostNote("FDtVmFaqStart(%d): no FAQ yet\n", entry);
+  return 0;
+}
+int FDtVmFaqNext(u16 page) {
+  QeHostNote("FDtVmFaqNext(%u): no FAQ yet\n", static_cast<unsigned>(page));
+  return 0;
+}
 
 // ---- The error ring ----------------------------------------------------------------------
 

@@ -20,6 +20,10 @@ void FDtVmTerminate();
 int FDtVmGmParamInit();
 void FDtVmGmParamEnd();
 void FDtGmNoticeInit();
+// The developers' FAQ hooks ("//faq"): the FAQ from one entry, or its next page. Minimal until
+// the FAQ is built: each notes its call on the host log; 0.
+int FDtVmFaqStart(int entry);
+int FDtVmFaqNext(u16 page);
 
 // ---------------------------------------------------------------------------------------
 // The error ring: the last reported error codes with their time and an attachment.

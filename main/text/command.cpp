@@ -14,7 +14,8 @@ const char* hooksGap() {
   return QeFirstEmptySlot({{"calc", g_hooks.calc != start.calc},
                            {"main_loop", g_hooks.main_loop != start.main_loop},
                            {"servmes", g_hooks.servmes != start.servmes},
-                           {"filter_down", g_hooks.filter_down != start.filter_down}});
+                           {"filter_down", g_hooks.filter_down != start.filter_down},
+                           {"obl_browser", g_hooks.obl_browser != start.obl_browser}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 

@@ -13,6 +13,7 @@ inline int noInterpreter(char*, unsigned char) { return 0; }
 inline void noStep() {}
 inline void noServmes() {}
 inline void noFilter(bool) {}
+inline void noBrowser() {}
 }  // namespace command_default
 
 // What the commands ask of the components above them; start-up installs it (VmInstallHooks),
@@ -26,6 +27,8 @@ struct CommandHooks {
   void (*servmes)() = command_default::noServmes;
   // The interpreter's knocked-out filter on or off (CommandFilteringOnDown, ...OffDown).
   void (*filter_down)(bool on) = command_default::noFilter;
+  // "//oblexit": control to the platform's browser (LaunchOblBrowser).
+  void (*obl_browser)() = command_default::noBrowser;
 };
 void CommandSetHooks(const CommandHooks& hooks);
 const CommandHooks& CommandGetHooks();

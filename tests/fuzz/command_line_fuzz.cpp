@@ -1,12 +1,12 @@
 // Lines through the text-command interpreter (CommandCalc over the pre-parser, the tokens, the
 // split, the table and the filter) with a recording handler table, in a zone whose character
 // names come from the input: a flags byte (the pre-parser's mode, whether a target is held,
-// whether a choice is pending), four names of up to 24 bytes (three characters, the last
-// teller) and a party member's, then lines ended by zero bytes, each after an origin byte. The
-// final line keeps to 150 bytes and its buffer, every argument lies in the token buffer and the
-// line, at most 18 of them; the rest of a line after an argument lies in the line; the names the
-// tokens put in a line carry no control byte, display code or indexed-word mark; the heaps hold
-// what they held.
+// whether a choice is pending, whether the developer words run), four names of up to 24 bytes
+// (three characters, the last teller) and a party member's, then lines ended by zero bytes,
+// each after an origin byte. The final line keeps to 150 bytes and its buffer, every argument
+// lies in the token buffer and the line, at most 18 of them; the rest of a line after an
+// argument lies in the line; the names the tokens put in a line carry no control byte, display
+// code or indexed-word mark; the heaps hold what they held.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.servmes = [] {};
     CommandSetHooks(h);
     CommandCalcSetFuncTable(table.data());
+    CommandCalcSetDeveloper(flags & 0x40);  // the developer words run, or are unknown words
     AtelInstallTargetHooks();
     NtSysHooks nt = ntGetHooks();
     nt.text.getLastTeller = []() -> const char* { return g_teller.c_str(); };

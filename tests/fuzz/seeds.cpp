@@ -43,6 +43,7 @@
 #include "tools/datapack/sep.h"
 #include "tools/datapack/skd.h"
 #include "tools/datapack/debug_link.h"
+#include "tools/datapack/help_files.h"
 #include "tools/datapack/dictionary.h"
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
@@ -2126,6 +2127,24 @@ void acqDatSeeds() {
   put("acq_dat", "sixteen-letters", "\x01" + std::string(16, 'Q') + std::string(112, '\0') + "Q" + z + "Q");
 }
 
+// The help files (help_files_fuzz.cpp): the command asked for and the index's length (2 bytes
+// each, little-endian), the index, the text file.
+void helpFilesSeeds() {
+  auto seed = [](const char* name, int cmd, const Bytes& index, const Bytes& text) {
+    Bytes b{static_cast<std::uint8_t>(cmd & 0xFF), static_cast<std::uint8_t>((cmd >> 8) & 0xFF),
+            static_cast<std::uint8_t>(index.size() & 0xFF), static_cast<std::uint8_t>(index.size() >> 8)};
+    b.insert(b.end(), index.begin(), index.end());
+    b.insert(b.end(), text.begin(), text.end());
+    put("help_files", name, b);
+  };
+  const datapack::HelpFiles two = datapack::helpFiles({{1, "Say a line."}, {22, "Open the help."}});
+  seed("second-text", 22, two.index, two.text);
+  seed("no-record", 5, two.index, two.text);
+  seed("length-zero-stops", 3, datapack::helpIndex({{3, 0, 0}, {3, 0, 4}}), Bytes(8, 'x'));
+  seed("past-the-text", 9, datapack::helpIndex({{9, 6, 4}}), Bytes(8, 'x'));
+  seed("too-long", 9, datapack::helpIndex({{9, 0, 600}}), Bytes(700, 'x'));
+}
+
 // Lines through the interpreter (command_line_fuzz.cpp): flags (bits 0-3 the pre-parser's mode
 // modulo 11, 0x10 a target held, 0x20 a choice pending), four names of 24 bytes (three
 // characters and the last teller) and a party member's, then lines each after an origin byte
@@ -2444,6 +2463,7 @@ int main(int argc, char** argv) {
   debugLinkSeeds();
   mailSeeds();
   acqDatSeeds();
+  helpFilesSeeds();
   commandLineSeeds();
   return g_ok ? 0 : 1;
 }

@@ -574,6 +574,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kDictionaryFile, sampleDictionary(error), "the completion dictionary");
   files.put(kQuestionnaireFile, sampleQuestionnaire(), "the help-desk questionnaire");
   addItemFiles(files, error);
+  addHelpFiles(files);
   return files;
 }
 

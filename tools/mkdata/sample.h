@@ -78,6 +78,10 @@ const char* sampleWindowTitleTexts();
 // The item data files of the sample's items in both languages (tools/mkdata/sample_items.cpp;
 // docs/sample-installation.md, "Items"): Japanese 71, 72, 6, 7, 8, English 73 to 77, money 9.
 void addItemFiles(GameFileSet& files, std::string* error);
+// The text commands' help index and texts (tools/mkdata/sample_help.cpp): the index at
+// kHelpIndexFile (Japanese) and kHelpIndexFileEnglish, each text file the next number.
+constexpr int kHelpIndexFile = 0x8190, kHelpIndexFileEnglish = 0x8192;
+void addHelpFiles(GameFileSet& files);
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 // The sources of those pages (docs/strings.md, "Text source").
 const char* sampleZoneNameTexts();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/bytes/bytes.h"
+#include "main/core/diag.h"
 #include "main/net/engine_net/en_que.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_ip.h"
@@ -16,6 +17,9 @@
 #include "main/platform/sys/kv_services.h"
 
 void gcOblMessageInit() {}
+void gcPMsgDebug(int argc, char** argv) {
+  QeHostNote("gcPMsgDebug(%d, %s): no platform message console yet\n", argc, argc > 1 && argv && argv[1] ? argv[1] : "-");
+}
 int gcOblMessageTerm(int) { return 1; }
 
 namespace {

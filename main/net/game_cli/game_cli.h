@@ -9,6 +9,9 @@
 #include "main/net/game_cli/gc_modules.h"
 
 void gcOblMessageInit();
+// The platform message console of the developers ("//oblmsg"), with the words of the line.
+// Minimal until the console is built: notes its call and its first word on the host log.
+void gcPMsgDebug(int argc, char** argv);
 // Stops the platform message service step by step; 1 when stopped, 0 while stopping.
 int gcOblMessageTerm(int force);
 // The platform command runner (minimal until built: one command at a time). A created command

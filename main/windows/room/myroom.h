@@ -6,6 +6,10 @@
 // Minimal until the room is built.
 class RoMyroom {
  public:
+  RoMyroom() = default;
+  // The room view of a room map (the developers' "//furniture" makes one for map 254). Minimal
+  // until the room is built: notes its map on the host log.
+  explicit RoMyroom(int mapNo);
   void SysMove();
   // True when a zone is loaded and its room flag marks the room in use as rented (no room
   // is rented until the room windows are built).

@@ -14,6 +14,7 @@ namespace command_chat_test {
 namespace {
 
 using commandtest::CommandWorld;
+using commandtest::DeveloperWords;
 using commandtest::inWorld;
 using commandtest::seen;
 
@@ -62,6 +63,7 @@ TEST(ChatCommands, EachKindLeavesWithItsBytesAndIsEchoed) {
       {"tell to a quoted name", "/t \"Kuro\" yes", COM_CHAT_TALK, {"name Kuro yes"}, {"4 >>Kuro : yes"}},
   };
   inWorld([&](CommandWorld& w) {
+    DeveloperWords developer;  // the debug alias is a developer word
     EXPECT_TRUE(group_fixture::Set({{0x601, 0x405}}));  // a party of two
     w.sent();
     for (const Case& c : cases) {

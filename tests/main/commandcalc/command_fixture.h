@@ -225,6 +225,18 @@ class CommandWorld {
   GC_MAIN_SYS* savedMainSys_ = pGcMainSys;
 };
 
+// The developer words on (the setting developer-commands) for the object's lifetime.
+class DeveloperWords {
+ public:
+  DeveloperWords() { CommandCalcSetDeveloper(true); }
+  ~DeveloperWords() { CommandCalcSetDeveloper(saved_); }
+  DeveloperWords(const DeveloperWords&) = delete;
+  DeveloperWords& operator=(const DeveloperWords&) = delete;
+
+ private:
+  bool saved_ = CommandCalcDeveloper();
+};
+
 // Runs body in a world on a console of its own, with the heaps and the message store.
 inline void inWorld(const std::function<void(CommandWorld&)>& body) {
   eetest::Scenario s;
@@ -237,6 +249,32 @@ inline void inWorld(const std::function<void(CommandWorld&)>& body) {
     }
     g_pMsgZurData = nullptr;
   });
+}
+
+// One developer word's line and what it must give: its result, the traces on the debug output
+// (in any order), the lines of the message store besides the line of the log type and the
+// interpreter's own failure report, and the requests queued (-1: not looked at).
+struct WordCase {
+  const char* line;
+  int result;
+  std::vector<const char*> traces;
+  std::vector<std::string> shown;
+  int sent = -1;
+};
+inline void runWordCases(CommandWorld& w, const std::vector<WordCase>& cases) {
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    eetest::LogCapture log;
+    EXPECT_EQ(w.run(c.line), c.result);
+    for (const char* t : c.traces) EXPECT_NE(log.lines().find(t), std::string::npos) << t << "\n" << log.lines();
+    std::vector<std::string> shown = w.shown();
+    std::erase_if(shown, [&](const std::string& s) {
+      return s == std::string("157 ") + c.line || s.rfind("157 >> ", 0) == 0 || s == "157 T118 the command failed";
+    });
+    EXPECT_EQ(shown, c.shown);
+    const std::size_t sent = w.sent().size();
+    if (c.sent >= 0) EXPECT_EQ(static_cast<int>(sent), c.sent);
+  }
 }
 
 // One handler call as the recording table saw it.

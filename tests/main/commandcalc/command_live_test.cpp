@@ -155,5 +155,43 @@ TEST_F(CommandsLive, TypedChatLinesLeaveWithTheirBytesAndTheAnswersComeBack) {
       false);
 }
 
+// The developer words' requests as the server takes them: a debug request with a negative
+// value, a job action with both numbers, the fields the transcript decodes.
+TEST_F(CommandsLive, DeveloperRequestsReachTheServerWithTheirFields) {
+  serve("");
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        TypedLines t;
+        CommandCalcSetDeveloper(true);
+        struct Case {
+          const char* typed;
+          unsigned command;
+          std::size_t at;  // where the field checked begins in the request
+          u32 value;
+          const char* note;
+        } cases[] = {
+            {"//setuser 3 -5", GP_CLI_COMMAND_DEBUG, 8, static_cast<u32>(-5), " data=-5 debugNo=4 Para=3"},
+            {"//job 3 5", GP_CLI_COMMAND_ACTION, 12, 0x0503, " action=10 para=1283"},
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.typed);
+          frames(70);  // past the one-second interval
+          const std::size_t before = server->requests(1).size();
+          EXPECT_GT(t.type(c.typed), 0);
+          ASSERT_TRUE(until([&] { return server->requests(1).size() > before; })) << dump();
+          const Bytes r = lastRequest(c.command);
+          ASSERT_GE(r.size(), c.at + 4);
+          EXPECT_EQ(le::load32(r.data() + c.at), c.value);
+          // The note follows the request's keeping on the server's thread.
+          EXPECT_TRUE(until([&] { return notes(c.note) == 1; })) << dump();
+        }
+        const Bytes d = lastRequest(GP_CLI_COMMAND_DEBUG);
+        EXPECT_EQ(le::load16(d.data() + 14), 3u) << "Para";
+        CommandCalcSetDeveloper(false);
+      },
+      false);
+}
+
 }  // namespace
 }  // namespace command_live_test

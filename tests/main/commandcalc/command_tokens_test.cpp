@@ -60,6 +60,7 @@ TEST(Tokens, EachTokenByKindOfLine) {
       {"a typed line gets its header first", "<me> here", "/say Sample here"},
   };
   withRecording([&](CommandWorld& w) {
+    commandtest::DeveloperWords developer;  // a debug command's line
     PartyList party;
     std::strcpy(party.list.m_memberName[1], "Kuro");
     std::strcpy(party.list.m_memberName[13], "Shiro");

@@ -18,6 +18,7 @@ using commandtest::inWorld;
 
 using commandtest::answer;
 using commandtest::calls;
+using commandtest::DeveloperWords;
 using commandtest::withRecording;
 
 TEST(Interpreter, SplitsTheLineIntoArguments) {
@@ -95,6 +96,7 @@ TEST(Interpreter, LooksWordsUpExactlyAndRunsTheirNumbersHandler) {
       {"/wait", "/wait 2", COM_WAIT, nullptr},
   };
   withRecording([&](CommandWorld& w) {
+    DeveloperWords developer;  // the debug alias is a developer word
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       calls().clear();
