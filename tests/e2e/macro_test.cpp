@@ -1,8 +1,9 @@
-// The macros in the running sample zone: L2 opens palette one and OK on its first button runs
+// The macros in the running sample zone: L2 opens palette one (the picture) and OK on its first button runs
 // the sample's macro "hello" ("/p hi", "/wait 1", "/say done"): the party line shows at once (no
 // party: it is not sent), the say line reaches the zone server a second later. Holding Ctrl and
 // pressing 1 runs it again from the keyboard. After Walker02's tell, Ctrl+R opens the chat line
-// on "/tell Walker02 ".
+// on "/tell Walker02 ". In the editor, a line of macro 14 is changed (the picture of the macro
+// window) and moving to set 2 saves set 1 with it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/capture.h"
 #include "tests/e2e/peers.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/e2e/sample_timing.h"
 #include "tests/e2e/window_notes.h"
 #include "tests/temp_dir.h"
+#include "tools/datapack/macros.h"
+#include "tools/datapack/user_files.h"
 #include "tools/mkdata/sample.h"
 
 namespace e2e_macro {
@@ -42,7 +46,8 @@ TEST(Macro, ThePaletteAndCtrlWithADigitRunTheSampleMacroWithItsWait) {
                              "at " + e2e::zoneAt(ctrl) + " key down 224\n" +
                              "at +90 key tap 30\n"
                              "at +20 key up 224\n";
-  const e2e::SampleRun r = e2e::runSample("e2e_macro", script, "", e2e::kZoneField + ctrl + 300, 0);
+  const int shot = palette + 20;
+  const e2e::SampleRun r = e2e::runSample("e2e_macro", script, "", e2e::kZoneField + ctrl + 300, e2e::kZoneField + shot);
   const std::string transcript = e2e::readText(r.dir / "transcript.txt");
   const std::size_t zone = r.log.find("step: zone");
   ASSERT_NE(zone, std::string::npos) << r.log.substr(0, 4000);
@@ -66,6 +71,11 @@ TEST(Macro, ThePaletteAndCtrlWithADigitRunTheSampleMacroWithItsWait) {
   }
   EXPECT_GT(party[1], say[0]) << "the second run after the first";
   EXPECT_EQ(all(transcript, kSaid).size(), 2u) << transcript;
+
+  // Palette one: the names of row one in small glyphs, the set's number in the help line.
+  const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "macro_palette_one.png");
 }
 
 TEST(Macro, TheReplyShortcutOpensTheChatLineOnTheLastTeller) {
@@ -96,6 +106,41 @@ TEST(Macro, TheReplyShortcutOpensTheChatLineOnTheLastTeller) {
   // back in the interpreter's echo of a failed command.
   EXPECT_NE(log.find("message [157]: >> /tell Walker02 hey", told), std::string::npos) << e2e::windowNotes(log);
   EXPECT_NE(log.find("window open: menu    inline  ", told), std::string::npos) << e2e::windowNotes(log);
+}
+
+TEST(Macro, TheEditorChangesALineAndTheSetChangeSavesIt) {
+  // The main menu (square), over to the social menu (right), down to Macros and OK: the editor
+  // opens on row one. Right three times and down: row two, its fourth macro (14, "Party"); OK
+  // opens the macro window ("Alt 4"). Down twice and OK: line 1 is edited; " now" is typed (the
+  // picture), Enter goes on to line 2, cancel leaves the fields, cancel stores them and goes
+  // back to the rows, and down in row two moves to set 2, saving set 1.
+  const int open = 320, edit = open + 330, shot = edit + 60;
+  std::string script = "at " + e2e::zoneAt(open) + " tap square\n" + "at +30 tap right\n";
+  for (int i = 0; i < 5; ++i) script += "at +20 tap down\n";
+  script += "at +30 tap cross\n";
+  for (int i = 0; i < 3; ++i) script += "at +20 tap right\n";
+  script += "at +20 tap down\nat +30 tap cross\nat +30 tap down\nat +20 tap down\n";
+  script += "at " + e2e::zoneAt(edit) + " tap cross\n" + "at +20 key text _now\n" + "at " + e2e::zoneAt(shot + 10) +
+            " key press enter\n" + "at +30 tap circle\nat +30 tap circle\nat +40 tap down\n";
+  const e2e::SampleRun r = e2e::runSample("e2e_macro_editor", script, "", e2e::kZoneField + shot + 300, e2e::kZoneField + shot);
+  for (const char* id : {"menu    mcrbedit", "menu    mcr1edit", "menu    mcr2edit", "menu    macro   ", "menu    mcrledit"})
+    EXPECT_NE(r.log.find(std::string("window open: ") + id), std::string::npos) << id << "\n" << e2e::windowNotes(r.log);
+
+  // The set file holds the edited line at its record's offset, with a matching digest.
+  const std::filesystem::path dir = r.dir / "root" / mkdata::kSampleUserDir;
+  const std::vector<std::uint8_t> file = e2e::readFileBytes(dir / "mcr.dat");
+  ASSERT_EQ(file.size(), 24u + 7840u) << e2e::windowNotes(r.log);
+  const std::vector<std::uint8_t> body(file.begin() + 24, file.end());
+  EXPECT_EQ(datapack::userFile(1, body), file) << "version 1 and the body's digest";
+  const std::size_t line = 13 * 392 + 16;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[line])), "/p ready now") << e2e::windowNotes(r.log);
+  std::vector<datapack::MacroRecord> want = mkdata::sampleMacroSet(0);
+  want[13].lines[0] = "/p ready now";
+  EXPECT_EQ(body, datapack::macroSetBody(want)) << "only the line changed";
+
+  const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "macro_window_alt4.png");
 }
 
 }  // namespace e2e_macro

@@ -169,7 +169,8 @@ void useAndSocialWindows(std::vector<Window>& w) {
 void macroWindows(std::vector<Window>& w) {
   const Text cut{"\x82\xAB\x82\xE9", "Cut"}, paste{"\x82\xCD\x82\xE8\x82\xC2\x82\xAF", "Paste"};
   auto names = [&] {
-    std::vector<std::pair<Text, Text>> t(10, {{"\x83\x7D\x83\x4E\x83\x8D", "Macro"}, {"\x83\x7D\x83\x4E\x83\x8D\x82\xC5\x82\xB7\x81\x42", "A macro."}});
+    // No help of their own: the help line shows the window's, the set's number.
+    std::vector<std::pair<Text, Text>> t(10, {{"\x83\x7D\x83\x4E\x83\x8D", "Macro"}, {"", ""}});
     return row(8, 8, 44, 16, 48, t);
   };
   for (const char* id : {"mcr1pall", "mcr2pall", "mcr1edit", "mcr2edit"})
