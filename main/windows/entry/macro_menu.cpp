@@ -214,26 +214,21 @@ void NuMacroController::onKeyDown() {
       m_page = static_cast<char>(page);
     }
   };
+  auto padToggle = [&](int page) {
+    if (m_page != page) {
+      m_padOpen = 1;
+      openPalette(page);
+      m_page = static_cast<char>(page);
+    } else {
+      m_page = 0;
+      m_padOpen = 0;
+      closePalette(page);
+    }
+  };
   if (usable && pressed(KEY_MACRO_PAD_ONE)) {
-    if (m_page != 1) {
-      m_padOpen = 1;
-      openPalette(1);
-      m_page = 1;
-    } else {
-      m_page = 0;
-      m_padOpen = 0;
-      closePalette(1);
-    }
+    padToggle(1);
   } else if (usable && pressed(KEY_MACRO_PAD_TWO)) {
-    if (m_page != 2) {
-      m_padOpen = 1;
-      openPalette(2);
-      m_page = 2;
-    } else {
-      m_page = 0;
-      m_padOpen = 0;
-      closePalette(2);
-    }
+    padToggle(2);
   } else if (usable && held(KEY_MACRO_PAD_ONE)) {
     padHeld(1);
   } else if (usable && held(KEY_MACRO_PAD_TWO)) {
