@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "main/core/app.h"
+#include "main/core/pad.h"
+#include "main/net/sys_ps2/nt_time.h"
 #include "main/text/macro.h"
 #include "main/text/nu_user_data.h"
 #include "main/text/vm_text_field.h"
@@ -19,6 +22,7 @@
 #include "main/windows/entry/macro_editor.h"
 #include "main/windows/entry/macro_menu.h"
 #include "tests/main/ui/draw_fixture.h"
+#include "tests/main/ui/kbd_state.h"
 #include "tests/main/ui/menu_fixture.h"
 
 namespace macro_windows_test {
@@ -237,6 +241,117 @@ TEST(MacroGlyphs, EachByteItsGlyphOrNone) {
     int glyph;
   } cases[] = {{'1', 0}, {'9', 8}, {'0', 9}, {'a', 10}, {'z', 35}, {'A', 36}, {'Z', 61}, {' ', -1}, {'_', -1}, {0x82, -1}};
   for (const Case& k : cases) EXPECT_EQ(NuTinyString::glyphOf(k.c), k.glyph) << k.c;
+}
+
+// The controller's frames: the pad's buttons and the keyboard's keys as the test sets them, the
+// game second moved by hand (gtime).
+class MacroKeysTest : public MacroWindowsTest {
+ protected:
+  struct Frame {
+    u64 padHeld = 0, padDown = 0;
+    u16 modifiers = 0;
+    std::vector<u8> held, down;  // virtual keys held, and those that went down this frame
+  };
+  void step(uitest::MenuFixture& f, kbdtest::Keyboard& kb, const Frame& fr) {
+    QePad& p = pad.pad[0];
+    p.key = fr.padHeld | fr.padDown;
+    p.just = p.rept = fr.padDown;
+    p.just_up = 0;
+    std::memset(kb.kb.m_keyCache, 0, sizeof kb.kb.m_keyCache);
+    std::memset(kb.kb.m_justCache, 0, sizeof kb.kb.m_justCache);
+    std::memset(kb.kb.m_reptCache, 0, sizeof kb.kb.m_reptCache);
+    std::vector<u8> all = fr.held;
+    all.insert(all.end(), fr.down.begin(), fr.down.end());
+    kbdtest::hold({}, fr.modifiers);
+    for (std::size_t i = 0; i < all.size() && i < 14; ++i) kbdtest::record()[KVKBD_VK + 2 + i] = all[i];
+    for (u8 v : all) kb.kb.m_keyCache[v] = 1;
+    for (u8 v : fr.down) kb.kb.m_justCache[v] = kb.kb.m_reptCache[v] = 1;
+    ResetVirtualKey();
+    g_pNuMacroController->onKeyDown();
+    f.frame();
+  }
+  void withKeys(const std::function<void(NuMacroContainer&, uitest::MenuFixture&, kbdtest::Keyboard&)>& body) {
+    const APP_PHASE savedPhase = app.app_phase;
+    const s32 savedGtime = gtime;
+    app.app_phase = APP_ZONEIN;
+    gtime = 5000;  // a game second that is not 0 (0 is "no stamp")
+    withMacros([&](NuMacroContainer& c, uitest::MenuFixture& f) {
+      kbdtest::Keyboard kb;
+      body(c, f, kb);
+      pad.pad[0] = QePad{};
+    });
+    app.app_phase = savedPhase;
+    gtime = savedGtime;
+  }
+  static constexpr u8 kVkCtrl = 0x11;
+};
+
+TEST_F(MacroKeysTest, CtrlShowsPaletteOneWhenTheSecondChangesADigitRunsAndReleaseCloses) {
+  withKeys([&](NuMacroContainer& c, uitest::MenuFixture& f, kbdtest::Keyboard& kb) {
+    // Ctrl and 1 on the frame Ctrl goes down: nothing runs.
+    step(f, kb, {0, 0, kbdtest::kCtrl, {kVkCtrl}, {'1'}});
+    EXPECT_FALSE(c.running());
+    EXPECT_FALSE(isOpen(kMacroPaletteOneId));
+    step(f, kb, {0, 0, kbdtest::kCtrl, {kVkCtrl}, {}});
+    EXPECT_FALSE(isOpen(kMacroPaletteOneId)) << "not before the game second changes";
+    ++gtime;
+    step(f, kb, {0, 0, kbdtest::kCtrl, {kVkCtrl}, {}});
+    EXPECT_TRUE(isOpen(kMacroPaletteOneId));
+    step(f, kb, {0, 0, kbdtest::kCtrl, {kVkCtrl}, {'4'}});
+    EXPECT_TRUE(c.running()) << "Ctrl+4 runs macro 3";
+    EXPECT_STREQ(c.m_currentMacro.m_string[0], "/say three");
+    step(f, kb, {});
+    step(f, kb, {});
+    EXPECT_FALSE(isOpen(kMacroPaletteOneId)) << "released: closed";
+    EXPECT_EQ(g_pNuMacroController->m_page, 0);
+  });
+}
+
+TEST_F(MacroKeysTest, L2AndR2ToggleThePalettesWhichStayOpen) {
+  withKeys([&](NuMacroContainer&, uitest::MenuFixture& f, kbdtest::Keyboard& kb) {
+    step(f, kb, {0, kPadL2});
+    step(f, kb, {});
+    step(f, kb, {});
+    EXPECT_TRUE(isOpen(kMacroPaletteOneId)) << "stays after L2 is let go";
+    step(f, kb, {0, kPadR2});
+    step(f, kb, {});
+    EXPECT_FALSE(isOpen(kMacroPaletteOneId));
+    EXPECT_TRUE(isOpen(kMacroPaletteTwoId)) << "R2 switches";
+    step(f, kb, {0, kPadR2});
+    step(f, kb, {});
+    EXPECT_FALSE(isOpen(kMacroPaletteTwoId)) << "R2 again closes";
+    EXPECT_EQ(g_pNuMacroController->m_page, 0);
+  });
+}
+
+TEST_F(MacroKeysTest, TheSetKeysChooseTheSetAndNoKeyActsOutsideTheField) {
+  withKeys([&](NuMacroContainer& c, uitest::MenuFixture& f, kbdtest::Keyboard& kb) {
+    // The set keys are Shift with Ctrl and a digit in the key layer's assignments.
+    const u16 setKeys = kbdtest::kShift | kbdtest::kCtrl;
+    step(f, kb, {0, 0, setKeys, {}, {'3'}});
+    EXPECT_EQ(c.m_currentPage, 4) << "set 3";
+    step(f, kb, {0, 0, setKeys, {}, {'0'}});
+    EXPECT_EQ(c.m_currentPage, 18) << "set 10";
+    struct Case {
+      const char* what;
+      std::function<void()> set, reset;
+    } cases[] = {
+        {"during an event", [&] { f.event = true; }, [&] { f.event = false; }},
+        {"knocked out", [&] { f.gameStatus = kGStatNorDead; }, [&] { f.gameStatus = 0; }},
+        {"outside the zone", [&] { app.app_phase = APP_LOBBY; }, [&] { app.app_phase = APP_ZONEIN; }},
+        {"in a room mode", [&] { f.myroomMode = 1; }, [&] { f.myroomMode = 0; }},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      k.set();
+      step(f, kb, {0, kPadL2});
+      step(f, kb, {0, 0, setKeys, {}, {'2'}});
+      EXPECT_FALSE(isOpen(kMacroPaletteOneId));
+      EXPECT_EQ(c.m_currentPage, 18);
+      k.reset();
+      step(f, kb, {});
+    }
+  });
 }
 
 }  // namespace macro_windows_test
