@@ -355,3 +355,30 @@ TEST_F(MacroKeysTest, TheSetKeysChooseTheSetAndNoKeyActsOutsideTheField) {
 }
 
 }  // namespace macro_windows_test
+
+namespace macro_windows_test {
+
+// The small glyphs: 62 plates 5 pixels wide (digits, then lower, then upper case), drawn one
+// pixel apart; a byte that has none is left out without a gap, and the row stops before the
+// glyph that would reach the width.
+TEST_F(MacroWindowsTest, TinyNamesLeaveOutBytesWithoutAGlyphAndStopAtTheirWidth) {
+  std::vector<uitest::PlainShape> glyphs(62, {5, 8, 0x80808080u});
+  run({uitest::plainShapes(kMacroAlphaShapes, glyphs)}, [&] {
+    NuTinyString t;
+    EXPECT_EQ(t.drawStringSegment(0, 0, "a", 0x80808080u, 38), -1) << "no glyph file yet";
+    ASSERT_EQ(t.init(), 1);
+    int stopped = 0;
+    std::vector<uitest::DrawnQuad> q = frame([&] { stopped = t.drawStringSegment(100, 50, "ab c", 0x80808080u, 38); });
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(stopped, 4) << "all drawn: the terminator's index";
+    EXPECT_EQ(q[0].x, 100);
+    EXPECT_EQ(q[1].x, 106);
+    EXPECT_EQ(q[2].x, 112) << "the space took no room";
+    // Six glyphs and their gaps take 36 of 38 pixels: the seventh would reach 41.
+    q = frame([&] { stopped = t.drawStringSegment(0, 0, "abcdefgh", 0x80808080u, 38); });
+    EXPECT_EQ(stopped, 6);
+    EXPECT_EQ(q.size(), 6u);
+  });
+}
+
+}  // namespace macro_windows_test
