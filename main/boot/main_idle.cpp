@@ -41,6 +41,8 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_packet.h"
+#include "main/windows/entry/macro_menu.h"
+#include "main/windows/entry/shortcuts.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/settings/screenshot.h"
 #include "main/windows/status/menus.h"
@@ -132,8 +134,8 @@ void MainIdle() {
   if (is_playing) {
     QeTrace("16 key dispatch, file errors");
     if (g_nuMenuDraw) g_nuMenuDraw->onMenuKeyDispatch();
-    NuShortcutManager::onKeyDown();
-    NuMacroController::onKeyDown();
+    if (g_nuShortcutManager) g_nuShortcutManager->onKeyDown();
+    if (g_pNuMacroController) g_pNuMacroController->onKeyDown();
     if (g_vmFileManager) g_vmFileManager->dispatchFileSystemError();
     NuGameProc();
   } else if (g_menuKeysBeforePlay) {

@@ -52,6 +52,7 @@
 #include "main/ui/ob_packet.h"
 #include "main/ui/ro_common.h"
 #include "main/ui/ro_debug.h"
+#include "main/windows/entry/macro_menu.h"
 #include "main/windows/settings/nu_config_init.h"
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/lobby.h"

@@ -77,9 +77,11 @@ NuUserData::NuUserData(const NuUserData* userData) {
   m_callback = userData->m_callback;
   m_data = userData->m_data;
   m_clear = userData->m_clear;
+  m_prepare = userData->m_prepare;
 }
 
 char NuUserData::save() {
+  if (m_prepare) m_prepare(m_data);
   u8 header[kNuUserDataHeaderSize] = {};
   le::store32(header + kNuUserDataVersionOffset, m_version);
   digest(m_buffer, m_bufferLen, header + kNuUserDataDigestOffset);

@@ -60,6 +60,9 @@ class NuUserData : public QeWorkObject {
   NuUserDataCallback m_callback = nullptr;
   void* m_data = nullptr;
   char m_clear = 0;
+  // Called with m_data right before the body is written, for an owner whose block is a packed
+  // copy of its own objects (null: the block is written as it stands).
+  void (*m_prepare)(void* data) = nullptr;
 
  private:
   char fail();

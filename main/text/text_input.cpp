@@ -63,7 +63,6 @@ void NuMenuDraw::onMenuKeyDispatch() {
 
 NuMenuDraw* g_nuMenuDraw = nullptr;
 
-NuShortcutManager* g_nuShortcutManager = nullptr;
 
 // ---- start-up ----
 
@@ -113,7 +112,7 @@ int NuTextInputInit() {
     g_parserBefore = g_nuPreParser;
     g_madeParser = g_nuPreParser = parser;
   }
-  g_nuShortcutManager = new (std::nothrow) NuShortcutManager;
+  h.create_window(NU_TEXTWINDOW_SHORTCUTS, g_nuTextInput);
   return 1;
 }
 
@@ -139,12 +138,9 @@ void NuTextInputUninit() {
   // The program left these three; they go too.
   h.delete_window(NU_TEXTWINDOW_CSKLOGIC);
   h.delete_window(NU_TEXTWINDOW_CSKTOOLS);
-  NuShortcutManager* shortcuts = g_nuShortcutManager;
-  g_nuShortcutManager = nullptr;
-  delete shortcuts;
+  h.delete_window(NU_TEXTWINDOW_SHORTCUTS);
 }
 
-void NuShortcutManager::onKeyDown() {}
 void NuMenuDrawInit() {
   g_nuMenuDraw = &g_menuDraw;
   g_menuDrawHooks.resource_store();

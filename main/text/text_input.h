@@ -447,13 +447,6 @@ void NuTextInputUninit();
 void StartTextInputThread();
 void EndTextInputThread();
 
-class NuShortcutManager {
- public:
-  static void onKeyDown();
-};
-// Made by NuTextInputInit, deleted by NuTextInputUninit.
-extern NuShortcutManager* g_nuShortcutManager;
-
 // The menu key dispatcher: once a frame it turns the frame's logical menu keys into window key
 // codes for the window manager (1 down, 2 up, 3 right, 4 left, 5 OK, 6 cancel, 7 main menu,
 // 8 option, 10/11 soft-keyboard cursor left/right, 12 trans, 14 soft keyboard, 15 its mode,

@@ -20,6 +20,7 @@ enum NU_TEXTWINDOW : int {
   NU_TEXTWINDOW_SKB = 5,         // the full software keyboard
   NU_TEXTWINDOW_CANDIDATE = 6,   // the candidate window
   NU_TEXTWINDOW_PALETTE = 7,     // the input-mode palette
+  NU_TEXTWINDOW_SHORTCUTS = 8,   // the keyboard shortcuts' manager (not a window: the entry family's)
 };
 
 namespace nu_text_input_default {

@@ -33,6 +33,7 @@
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/mod.h"
+#include "tools/datapack/macros.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/overlay.h"
@@ -2145,6 +2146,21 @@ void helpFilesSeeds() {
   seed("too-long", 9, datapack::helpIndex({{9, 0, 600}}), Bytes(700, 'x'));
 }
 
+// The macro files' bodies (macro_files_fuzz.cpp): a flags byte (bit 0 "mcr.sys"), then the body.
+void macroFileSeeds() {
+  auto body = [](const std::vector<datapack::MacroRecord>& m) { return datapack::macroSetBody(m); };
+  datapack::MacroRecord hello{"hello", {"/p hi", "/wait 1", "/say done", "", "", ""}, {}};
+  datapack::MacroRecord unterminated{"ABCDEFGHI", {std::string(61, 'z'), "", "", "", "", ""}, {}};
+  unterminated.head.fill(0xEE);
+  put("macro_files", "sample-set", cat({{0}, body({hello})}));
+  put("macro_files", "broken-records", cat({{0}, body({hello, unterminated, {}, unterminated})}));
+  Bytes shortBody = body({hello});
+  shortBody.pop_back();
+  put("macro_files", "short-body", cat({{0}, shortBody}));
+  put("macro_files", "page-8", cat({{1}, {8, 0, 0, 0}}));
+  put("macro_files", "page-outside", cat({{1}, {0xFE, 0xFF, 0xFF, 0xFF}}));
+}
+
 // Lines through the interpreter (command_line_fuzz.cpp): flags (bits 0-3 the pre-parser's mode
 // modulo 11, 0x10 a target held, 0x20 a choice pending), four names of 24 bytes (three
 // characters and the last teller) and a party member's, then lines each after an origin byte
@@ -2464,6 +2480,7 @@ int main(int argc, char** argv) {
   mailSeeds();
   acqDatSeeds();
   helpFilesSeeds();
+  macroFileSeeds();
   commandLineSeeds();
   return g_ok ? 0 : 1;
 }

@@ -394,6 +394,7 @@ Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   add(img, "dg_f", glyphShapes("debug font", "dg_f"));
   add(img, "font", glyphShapes("name font", "font"));
   add(img, "ncol", nameColours());
+  add(img, "mcra", macroAlphaShapes());
   addMenuRecords(img, set, error);
   const bool english = set == MenuSet::english;
   img.chunk(datapack::kSpellTableType, resName("mgb0"), sampleSpellTable(english, error));
@@ -527,8 +528,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
       page(kStrPageArea, kAreaTexts, "the area names");
-      page(kStrPageMessages, kZoneMessageTexts, "the system's answers");
-      page(kStrPageNetwork, kZoneNetworkTexts, "the network texts");
+      const std::string messages = mergePageTexts(kZoneMessageTexts, sampleMacroPageTexts(kStrPageMessages));
+      const std::string network = mergePageTexts(kZoneNetworkTexts, sampleMacroPageTexts(kStrPageNetwork));
+      page(kStrPageMessages, messages.c_str(), "the system's answers");
+      page(kStrPageNetwork, network.c_str(), "the network texts");
       page(kStrPageDialogs, kZoneDialogTexts, "the dialogs' questions");
       page(kStrPageZoneNames, sampleZoneNameTexts(), "the short zone names");
       page(kStrPageZoneFullNames, sampleZoneFullNameTexts(), "the full zone names");
@@ -673,6 +676,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   addPlatformData(out);
   // The sample character's per-character files (its directory is its id, 1): the tell partners.
   out[std::string(kSampleUserDir) + "/acq.dat"] = datapack::userFile(1, sampleTellPartners());
+  addSampleMacroFiles(out);
   return out;
 }
 

@@ -13,6 +13,7 @@ namespace datapack {
 struct MtxTexture;
 class ResourceImage;
 struct YshFile;
+struct MacroRecord;
 }
 
 namespace mkdata {
@@ -67,6 +68,14 @@ constexpr int kStrPageZoneNames = 4, kStrPageErrors = 7, kStrPageZoneFullNames =
 // "Kuro" (eight 16-byte name fields).
 constexpr const char* kSampleUserDir = "host0/image/tzvm/testUser/1";
 std::vector<std::uint8_t> sampleTellPartners();
+// The sample character's macros (tools/mkdata/sample_macros.cpp): the records of set `set`
+// (0: set 1 with "hello" in slot 0, 1: set 2 with "second"; any other: empty), the user files
+// "mcr.sys" (page 0), "mcr.dat" and "mcr1.dat" into the installation, the macro texts of a page
+// (9: the default macros, 10: the help line; others empty) and the glyphs "menu    mcralpha".
+std::vector<datapack::MacroRecord> sampleMacroSet(int set);
+void addSampleMacroFiles(std::map<std::string, Bytes>& out);
+std::string sampleMacroPageTexts(int page);
+datapack::YshFile macroAlphaShapes();
 // The job names (page 2: text n names job n), the same in both languages: files 7042 / 7072.
 constexpr int kStrPageJobs = 2;
 // The item windows' pages: 12 the item texts (races 0-13, slots 14-23, weapon skills 24-41) and

@@ -161,6 +161,46 @@ void useAndSocialWindows(std::vector<Window>& w) {
 
 // Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
 // Japanese (kana, Shift-JIS) and in English, which says the same.
+// The macro windows: the two palettes and the editor's two row windows (ten name buttons in a
+// row; the names are drawn by the windows at 48 x i + 22 across, 56 down, and row two 42 lower),
+// the macro cut-and-paste window (1 cut, 2 paste), the macro window (1 previous, 2 next, 3 the
+// name, 4 to 9 the lines, whose texts start 160 pixels left of their buttons) and the line
+// cut-and-paste window beside it.
+void macroWindows(std::vector<Window>& w) {
+  const Text cut{"\x82\xAB\x82\xE9", "Cut"}, paste{"\x82\xCD\x82\xE8\x82\xC2\x82\xAF", "Paste"};
+  auto names = [&] {
+    // No help of their own: the help line shows the window's, the set's number.
+    std::vector<std::pair<Text, Text>> t(10, {{"\x83\x7D\x83\x4E\x83\x8D", "Macro"}, {"", ""}});
+    return row(8, 8, 44, 16, 48, t);
+  };
+  for (const char* id : {"mcr1pall", "mcr2pall", "mcr1edit", "mcr2edit"})
+    w.push_back({id, 6, 44, 496, 32, {"\x83\x7D\x83\x4E\x83\x8D", "Macros"}, {"", ""}, names()});
+  w.push_back({"mcrbedit", 420, 140, 72, 44, {"\x83\x7D\x83\x4E\x83\x8D", "Macro"},
+               {"\x83\x7D\x83\x4E\x83\x8D\x82\xF0\x82\xAB\x82\xE8\x82\xCA\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Cut or paste a macro."},
+               column(8, 4, 56, 16, 18, {{cut, {"", "Cut the macro."}}, {paste, {"", "Paste the macro."}}})});
+  std::vector<Button> b;
+  b.push_back({8, 28, 40, 16, {"\x82\xDE\x82\xA9\x82\xB5", "Prev"}, {"", "The macro before."}});
+  b.push_back({56, 28, 40, 16, {"\x82\xC2\x82\xAC", "Next"}, {"", "The macro after."}});
+  b.push_back({120, 28, 120, 16, {"\x82\xC8\x82\xDC\x82\xA6", "Name"}, {"", "The macro's name."}});
+  for (int k = 0; k < 6; ++k)
+    b.push_back({176, static_cast<std::int16_t>(56 + 24 * k), 200, 16, {"\x83\x89\x83\x43\x83\x93", "Line"}, {"", "A line of the macro."}});
+  b[0].right = 2;
+  b[0].down = 3;
+  b[1].left = 1;
+  b[1].down = 3;
+  b[2].up = 1;
+  b[2].down = 4;
+  for (int k = 0; k < 6; ++k) {
+    b[static_cast<std::size_t>(3 + k)].up = static_cast<std::uint8_t>(k == 0 ? 3 : 3 + k);
+    b[static_cast<std::size_t>(3 + k)].down = static_cast<std::uint8_t>(k == 5 ? 9 : 5 + k);
+  }
+  w.push_back({"macro", 32, 72, 384, 210, {"\x83\x7D\x83\x4E\x83\x8D", "Macro"},
+               {"\x83\x7D\x83\x4E\x83\x8D\x82\xF0\x82\xD6\x82\xF1\x82\xB5\x82\xE3\x82\xA4\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Edit the macro."}, b});
+  w.push_back({"mcrledit", 420, 150, 72, 44, {"\x83\x89\x83\x43\x83\x93", "Line"},
+               {"\x83\x89\x83\x43\x83\x93\x82\xF0\x82\xAB\x82\xE8\x82\xCA\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Cut or paste a line."},
+               column(8, 4, 56, 16, 18, {{cut, {"", "Cut the line."}}, {paste, {"", "Paste the line."}}})});
+}
+
 std::vector<Window> windows() {
   std::vector<Window> w;
   w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
@@ -355,6 +395,7 @@ std::vector<Window> windows() {
   w.push_back({"ptw0", 0, 0, 512, 448, {"\x83\x57\x83\x87\x83\x75\x83\x60\x83\x46\x83\x93\x83\x57", "Job Change"},
                {"\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a job."}, {}});
   useAndSocialWindows(w);
+  macroWindows(w);
   return w;
 }
 

@@ -4,6 +4,7 @@
 
 #include "main/ui/du_primitive.h"
 #include "main/windows/entry/candidate_menu.h"
+#include "main/windows/entry/shortcuts.h"
 #include "main/windows/entry/soft_keyboards.h"
 #include "main/windows/entry/text_input_display.h"
 
@@ -38,6 +39,7 @@ struct Made {
   NuSkb* skb = nullptr;
   NuCandidateMenu* candidate = nullptr;
   NuFepPalette* palette = nullptr;
+  NuShortcutManager* shortcuts = nullptr;
 };
 Made g_made;
 
@@ -90,6 +92,9 @@ int NuEntryCreateWindow(NU_TEXTWINDOW which, NuPs2TextInput* engine) {
       m.palette = new (std::nothrow) NuFepPalette(engine, m.cskLogic, m.skb);
       g_pNuFepPalette = m.palette;
       return 1;
+    case NU_TEXTWINDOW_SHORTCUTS:
+      g_nuShortcutManager = m.shortcuts = new NuShortcutManager;
+      return 1;
   }
   return -1;
 }
@@ -105,6 +110,7 @@ void NuEntryDeleteWindow(NU_TEXTWINDOW which) {
     case NU_TEXTWINDOW_SKB: drop(m.skb, g_nuSkb); break;
     case NU_TEXTWINDOW_CANDIDATE: drop(m.candidate, g_nuCandidateMenu); break;
     case NU_TEXTWINDOW_PALETTE: drop(m.palette, g_pNuFepPalette); break;
+    case NU_TEXTWINDOW_SHORTCUTS: drop(m.shortcuts, g_nuShortcutManager); break;
   }
 }
 

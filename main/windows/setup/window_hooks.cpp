@@ -4,10 +4,13 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/window_hooks.h"
+#include "main/windows/entry/macro_editor.h"
+#include "main/windows/entry/shortcuts.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
 #include "main/windows/item/item_use.h"
+#include "main/windows/item/item_window.h"
 #include "main/windows/item/post.h"
 #include "main/windows/map/conquest.h"
 #include "main/windows/map/map_main.h"
@@ -142,12 +145,29 @@ void installItemFamily() {
 }
 
 // What the social windows ask of the families beside them. Minimal until the help desk's window
-// and the macro editor are built: their windows open by their ids.
+// is built: its window opens by its id.
 void installSocialFamily() {
   DuSocialFamilyHooks h;
   h.open_help_desk = [] { g_DuMenuMng.CreateDrawMenu("menu    faqmain ", 1, 0); };
-  h.open_macro_select = [] { g_DuMenuMng.CreateDrawMenu("menu    macro   ", 1, 0); };
+  h.open_macro_select = [] {
+    if (g_pNuMacroEditor) g_pNuMacroEditor->openMacroEditSelect();
+  };
   DuSocialFamilySetHooks(h);
+}
+
+// The windows the keyboard shortcuts open. Minimal until the equipment, inspection, spell and
+// ability windows are built: they open by their ids; the items open the inventory on its own
+// list.
+void installShortcutWindows() {
+  NuShortcutWindowHooks h;
+  h.open_equipment = [] { g_DuMenuMng.CreateDrawMenu("menu    equip   ", 1, 0); };
+  h.open_items = [] {
+    if (g_pRoWndItem) g_pRoWndItem->Open(nullptr);
+  };
+  h.begin_inspect = [] { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
+  h.open_ability = [](int) { g_DuMenuMng.CreateDrawMenu("menu    ability ", 1, 0); };
+  h.open_magic = [] { g_DuMenuMng.CreateDrawMenu("menu    magic   ", 1, 0); };
+  NuShortcutSetWindowHooks(h);
 }
 
 }  // namespace
@@ -155,6 +175,7 @@ void installSocialFamily() {
 void DuInstallWindowHooks() {
   installItemFamily();
   installSocialFamily();
+  installShortcutWindows();
   DuWindowHooks h;
   installItems(h);
   installStatus(h);

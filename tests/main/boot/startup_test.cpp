@@ -20,6 +20,7 @@
 #include "main/text/text_input.h"
 #include "main/text/vm_text_field.h"
 #include "main/windows/entry/entry_windows.h"
+#include "main/windows/entry/shortcuts.h"
 #include "main/windows/settings/settings_windows.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"

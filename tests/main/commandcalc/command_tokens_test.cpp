@@ -172,22 +172,23 @@ TEST(Tokens, ARefusedChoiceDropsTheLineAndStopsItsMacro) {
     bool control;  // an input control to take the callback
     u8 origin;
     const char* shown;
-    int stops;
   } cases[] = {
-      {"during an event", true, true, 1, "123 E67 event", 0},
-      {"no input control", false, false, 1, "123 E70 no choice", 0},
-      {"a macro's line", false, false, 0, "123 E70 no choice", 0},
+      {"during an event", true, true, 1, "123 E67 event"},
+      {"no input control", false, false, 1, "123 E70 no choice"},
+      {"a macro's line", false, false, 0, "123 E70 no choice"},
   };
   withRecording([&](CommandWorld& w) {
+    // A macro running on its second line; a stop ends it.
     NuMacroContainer macro;
     g_pNuMacro = &macro;
+    macro.m_macroIndex = 1;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       EventExecFlag = c.event ? 1 : 0;
       g_pDuInputCtrl = c.control ? &w.input : nullptr;
       EXPECT_EQ(runLine(w, "/attack <st>", c.origin), "<none>");
       EXPECT_EQ(w.shown(), std::vector<std::string>{c.shown});
-      EXPECT_EQ(macro.m_stops, c.stops);
+      EXPECT_TRUE(macro.running()) << "no macro's choice was refused";
     }
     EventExecFlag = 0;
     g_pDuInputCtrl = &w.input;
@@ -198,15 +199,17 @@ TEST(Tokens, ARefusedChoiceDropsTheLineAndStopsItsMacro) {
     char line[] = "/attack <st>";
     char out[512];
     EXPECT_EQ(preprocessArg(line, out, sizeof out), 0);
-    EXPECT_EQ(macro.m_stops, 1);
+    EXPECT_FALSE(macro.running());
     EXPECT_STREQ(line, "/attack <st>") << "the line is as it was";
     g_pDuInputCtrl = &w.input;
+    macro.m_macroIndex = 1;
     CommandCalcCancelCallBack(0, nullptr);
-    EXPECT_EQ(macro.m_stops, 2);
+    EXPECT_FALSE(macro.running());
     called_by_macro = 0;
     st_from_macro = 0;
+    macro.m_macroIndex = 1;
     CommandCalcCancelCallBack(0, nullptr);
-    EXPECT_EQ(macro.m_stops, 2) << "a player's choice cancelled stops nothing";
+    EXPECT_TRUE(macro.running()) << "a player's choice cancelled stops nothing";
   });
 }
 
