@@ -5,8 +5,6 @@
 
 namespace {
 
-CHAR_ID g_talkLast{};
-u32 g_talkCount = 0;
 CommandHooks g_hooks;
 
 const char* hooksGap() {
@@ -14,7 +12,8 @@ const char* hooksGap() {
   return QeFirstEmptySlot({{"calc", g_hooks.calc != start.calc},
                            {"main_loop", g_hooks.main_loop != start.main_loop},
                            {"servmes", g_hooks.servmes != start.servmes},
-                           {"filter_down", g_hooks.filter_down != start.filter_down}});
+                           {"filter_down", g_hooks.filter_down != start.filter_down},
+                           {"talk", g_hooks.talk != start.talk}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 
@@ -29,15 +28,4 @@ void CommandFilterDown(bool on) { g_hooks.filter_down(on); }
 void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 const CommandHooks& CommandGetHooks() { return g_hooks; }
 
-int servtalk2NPC(CHAR_ID* id) {
-  if (id) g_talkLast = *id;
-  ++g_talkCount;
-  return 0;
-}
-const CHAR_ID* Servtalk2NPCLast() { return &g_talkLast; }
-u32 Servtalk2NPCCount() { return g_talkCount; }
-
-void Servtalk2NPCReset() {
-  g_talkLast = CHAR_ID{};
-  g_talkCount = 0;
-}
+int servtalk2NPC(CHAR_ID* id) { return g_hooks.talk(id); }

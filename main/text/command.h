@@ -13,6 +13,7 @@ inline int noInterpreter(char*, unsigned char) { return 0; }
 inline void noStep() {}
 inline void noServmes() {}
 inline void noFilter(bool) {}
+inline int noTalk(CHAR_ID*) { return 0; }
 }  // namespace command_default
 
 // What the commands ask of the components above them; start-up installs it (VmInstallHooks),
@@ -26,6 +27,8 @@ struct CommandHooks {
   void (*servmes)() = command_default::noServmes;
   // The interpreter's knocked-out filter on or off (CommandFilteringOnDown, ...OffDown).
   void (*filter_down)(bool on) = command_default::noFilter;
+  // The talk with a non-player character (servtalk2NPC).
+  int (*talk)(CHAR_ID* id) = command_default::noTalk;
 };
 void CommandSetHooks(const CommandHooks& hooks);
 const CommandHooks& CommandGetHooks();
@@ -40,11 +43,7 @@ void CommandMainLoop();
 // closes.
 void CommandFilterDown(bool on);
 
-// Asks the server to talk with a non-player character (after the target, distance and state
-// checks); non-zero when the request was sent. Minimal until the talk command is built:
-// nothing is sent (0); the id is recorded (Servtalk2NPCLast, Servtalk2NPCCount).
+// Asks the server to talk with a non-player character after the state, target and distance
+// checks (CommandHooks::talk): 1 when the request was sent or the player was told why not,
+// 0 when nothing was done.
 int servtalk2NPC(CHAR_ID* id);
-const CHAR_ID* Servtalk2NPCLast();
-u32 Servtalk2NPCCount();
-// Forgets the talk record (a new console).
-void Servtalk2NPCReset();
