@@ -63,10 +63,13 @@ class CommandTexts {
     StringPageInit();
     load(7,
          "66: E66 not now\n67: E67 event\n68: E68 residence\n69: E69 window\n70: E70 no choice\n"
-         "75: E75 riding\n76: E76 fishing\n78: E78 knocked out\n79: E79 arranging\n150: E150 charmed\n"
-         "163: E163 only chat now\n");
-    load(9, "99: T99 no such player\n100: T100 no result\n118: T118 the command failed\n");
+         "75: E75 riding\n76: E76 fishing\n78: E78 knocked out\n79: E79 arranging\n80: E80 resting\n"
+         "81: E81 ready your weapon\n112: E112 no chat-group item\n150: E150 charmed\n158: E158 not an npc\n"
+         "159: E159 sitting\n161: E161 nobody\n163: E163 only chat now\n");
+    load(9, "99: T99 no such player\n100: T100 no result\n114: T114 not changed\n115: T115 added\n116: T116 full\n"
+            "118: T118 the command failed\n");
     load(2, "1: WAR\n3: WHM\n7: VeryLongJobName\n");
+    load(10, "52: <{str 0}> by {str 1}\n");
   }
   ~CommandTexts() { StringPageDestroyAll(); }
   CommandTexts(const CommandTexts&) = delete;
