@@ -16,6 +16,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_target.h"
 #include "main/actor/event/event_state.h"
+#include "main/commandcalc/command_player.h"
 #include "main/commandcalc/commandcalc.h"
 #include "main/core/core.h"
 #include "main/net/game_cli/gc_modules.h"
@@ -30,6 +31,8 @@
 #include "main/text/nu_acquaintance.h"
 #include "main/text/nu_pre_parser.h"
 #include "main/ui/input_ctrl.h"
+#include "main/windows/status/ob_compass.h"
+#include "main/windows/status/status_windows.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
@@ -86,6 +89,7 @@ class CommandWorld {
   CommandWorld() {
     seen() = Seen{};
     CommandCalcReset();
+    forgetPlayerCommands();
     savedReady_ = CommandRdyFlag;
     CommandRdyFlag = 1;
     savedParser_ = g_nuPreParser;
@@ -155,6 +159,7 @@ class CommandWorld {
     is_name_off = savedNameOff_;
     CommandRdyFlag = savedReady_;
     CommandCalcReset();
+    forgetPlayerCommands();
   }
   CommandWorld(const CommandWorld&) = delete;
   CommandWorld& operator=(const CommandWorld&) = delete;
@@ -212,6 +217,13 @@ class CommandWorld {
   CDuInputCtrl input;
 
  private:
+  // The player commands' look-ups, board and the services they reach back at their start.
+  static void forgetPlayerCommands() {
+    CommandPlayerReset();
+    gcCacheReset();
+    CDuInspect::Reset();
+    ObCompassTimeReset();
+  }
   char actorStandIn_ = 0;
   s32 savedReady_ = 0;
   NuPreParser* savedParser_ = nullptr;

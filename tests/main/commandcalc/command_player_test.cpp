@@ -215,7 +215,7 @@ TEST(ProposalCommands, BefriendLooksTheNameUpAndOpensTheRequestForThePlayerFound
 TEST(BattleCommands, TargetsAndTheActionsOnThemOrOnTheOwnCharacter) {
   inWorld([](CommandWorld& w) {
     w.addOwn();
-    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone");
+    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
     // "/target" with a word that names nobody, without a main target to fall back on, holds
     // nothing.
     EXPECT_EQ(w.run("/target Nobodyhere"), COM_TARGET);
@@ -238,12 +238,12 @@ TEST(BattleCommands, TargetsAndTheActionsOnThemOrOnTheOwnCharacter) {
       EXPECT_EQ(w.run(c.line), c.result);
       EXPECT_EQ(actions(w), c.sent);
     }
-    w.input.ClearTarget();
+    w.input.m_MainTarget.ClearTarget();  // not the control's: the stand-in actors are no actors
     EXPECT_EQ(w.run("/shoot nobodyhere"), -COM_SHOOT) << "no target";
     EXPECT_TRUE(actions(w).empty());
     // In battle stance the target commands and the assist do nothing.
     RoGetOwn()->game_status = G_BTL_IDLE;
-    w.input.ClearTarget();
+    w.input.m_MainTarget.ClearTarget();  // not the control's: the stand-in actors are no actors
     EXPECT_EQ(w.run("/target walkerone"), COM_TARGET);
     EXPECT_EQ(w.input.m_MainTarget.GetTargetCharID(), nullptr);
     EXPECT_EQ(w.run("/assist walkerone"), COM_ASSIST);
@@ -261,7 +261,7 @@ TEST(BattleCommands, FishingWaitsForItsAnswerAndCheckInspects) {
     CliEventUcFlag2 = savedFlag;
     // "/check": the named character, else the main target; none fails.
     EXPECT_EQ(w.run("/check"), -COM_CHECK);
-    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone");
+    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
     w.target(walker);
     EXPECT_EQ(w.run("/c"), COM_CHECK);
     EXPECT_EQ(CDuInspect::LastInspected(), 0x1001u);
@@ -273,7 +273,7 @@ TEST(BattleCommands, FishingWaitsForItsAnswerAndCheckInspects) {
 TEST(AbilityCommands, NumbersRangesTargetsAndTheStance) {
   inWorld([](CommandWorld& w) {
     w.addOwn();
-    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone");
+    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
     struct Case {
       const char* line;
       bool stance;  // the own character in battle stance
@@ -300,7 +300,7 @@ TEST(AbilityCommands, NumbersRangesTargetsAndTheStance) {
       if (c.target)
         w.target(walker);
       else
-        w.input.ClearTarget();
+        w.input.m_MainTarget.ClearTarget();  // not the control's: the stand-in actors are no actors
       w.shown();
       EXPECT_EQ(w.run(c.line), c.result);
       EXPECT_EQ(actions(w), c.sent);
@@ -439,7 +439,7 @@ TEST(EmoteCommands, NumberModeAndTheCharacterAimedAt) {
     SCOPED_TRACE(c.line);
     inWorld([&](CommandWorld& w) {
       w.addOwn();
-      VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone");
+      VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
       if (c.target) w.target(walker);
       EXPECT_GT(w.run(c.line), 0);
       const std::vector<gctest::Sent> sent = of(w, GP_CLI_COMMAND_MOTION);
@@ -530,7 +530,7 @@ TEST(PartyCommands, SubCommandsNamesAndTheInvitation) {
     EXPECT_EQ(w.run("/pcmd add"), COM_PARTYCMD);
     EXPECT_EQ(w.shown(), std::vector<std::string>{"123 E158 not an npc"});
     EXPECT_TRUE(w.sent().empty());
-    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone");
+    VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
     w.target(walker);
     EXPECT_EQ(w.run("/pcmd add"), COM_PARTYCMD);
     const std::vector<gctest::Sent> sent = of(w, GP_CLI_COMMAND_GROUP_SOLICIT_REQ);
