@@ -9,6 +9,7 @@
 #include "main/actor/atelnet/atel_send.h"
 #include "main/commandcalc/commandcalc.h"
 #include "main/commandcalc/command_tokens.h"
+#include "main/net/game_cli/gc_cache.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/msg_zur.h"
@@ -78,6 +79,14 @@ bool modeRequest(unsigned command, u32 mode) {
   le::store32(slot->bytes() + 4, mode);
   gcZoneSendQueSet(slot, 8, 0);
   return true;
+}
+
+void nameQuery(const char* name, GcCacheCallback cb, void* user) {
+  TzWCaQueryInfo query;
+  TzWCaInitQueryInfo(&query);
+  TzWCaClrQueryZone(&query);
+  TzWCaSetQueryName(&query, name);
+  gcCacheSubmitQueryByQInfo(&query, 0, GCCACHE_REPLYSTRUCT, cb, user);
 }
 
 }  // namespace cmdcommon

@@ -5,6 +5,7 @@
 
 #include "console/ee/types.h"
 #include "main/core/char_id.h"
+#include "main/net/game_cli/gc_cache.h"
 
 class VmAtelBuff;
 
@@ -48,5 +49,9 @@ bool action(const CHAR_ID* id, u16 kind, u32 param = 0);
 // The 8-byte requests {head, Mode} (rest, sit, log-out): a slot with keys 0, 0 and `mode`;
 // true when queued.
 bool modeRequest(unsigned command, u32 mode);
+
+// A search-service look-up of a player by name in every zone, answered as records through cb
+// with `user` as its client data.
+void nameQuery(const char* name, GcCacheCallback cb, void* user);
 
 }  // namespace cmdcommon

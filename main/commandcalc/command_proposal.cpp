@@ -166,10 +166,6 @@ int cmdf_COM_CHAT_BEFRIEND(char*, char*, int cmdnum) {
   g_befriendsend = 0;
   std::snprintf(g_befriendname, sizeof g_befriendname, "%s", word(1));
   RoNameCase(g_befriendname);
-  TzWCaQueryInfo query;
-  TzWCaInitQueryInfo(&query);
-  TzWCaClrQueryZone(&query);
-  TzWCaSetQueryName(&query, g_befriendname);
-  gcCacheSubmitQueryByQInfo(&query, 0, GCCACHE_REPLYSTRUCT, RoCmdBefriend, g_befriendname);
+  nameQuery(g_befriendname, RoCmdBefriend, g_befriendname);
   return cmdnum;
 }

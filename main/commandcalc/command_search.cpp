@@ -228,11 +228,7 @@ int cmdf_COM_BLACK_LIST(char*, char*, int cmdnum) {
   if (!add && std::strcmp(word(1), "delete") != 0) return cmdnum;
   std::snprintf(g_blackname, sizeof g_blackname, "%s", word(2));
   RoNameCase(g_blackname);
-  TzWCaQueryInfo q;
-  TzWCaInitQueryInfo(&q);
-  TzWCaClrQueryZone(&q);
-  TzWCaSetQueryName(&q, g_blackname);
-  gcCacheSubmitQueryByQInfo(&q, 0, GCCACHE_REPLYSTRUCT, add ? RoCmdBlackAdd : RoCmdBlackSub, g_blackname);
+  nameQuery(g_blackname, add ? RoCmdBlackAdd : RoCmdBlackSub, g_blackname);
   return cmdnum;
 }
 
