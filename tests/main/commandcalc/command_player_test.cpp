@@ -331,7 +331,8 @@ TEST(AbilityCommands, ItemSlotsAndEquipmentSlotNames) {
 
 // ---- rest, sit, talk and emotes ---------------------------------------------------------
 
-TEST(RestCommands, RestAndSitModesAndTheirGates) {
+// Rest, sit and the log-out: the 8-byte requests {head, Mode} and their status gates.
+TEST(RestCommands, RestSitAndLogOutModesAndTheirGates) {
   struct Case {
     const char* line;
     int status;
@@ -349,6 +350,11 @@ TEST(RestCommands, RestAndSitModesAndTheirGates) {
       {"/sit", G_SIT, COM_SIT, GP_CLI_COMMAND_SIT, 0, nullptr},
       {"/sit on", G_NOR_IDLE, COM_SIT, GP_CLI_COMMAND_SIT, 1, nullptr},
       {"/sit", G_CAMP, COM_SIT, 0, 0, "123 E80 resting"},
+      {"/logout", G_NOR_IDLE, COM_LOGOUT, GP_CLI_COMMAND_REQLOGOUT, 0, nullptr},
+      {"/logout off", G_CAMP, COM_LOGOUT, GP_CLI_COMMAND_REQLOGOUT, 2, nullptr},
+      {"/logout on", G_NOR_OBL, COM_LOGOUT, GP_CLI_COMMAND_REQLOGOUT, 1, nullptr},
+      {"/logout", G_SIT, COM_LOGOUT, 0, 0, "123 E159 sitting"},
+      {"/logout", G_BTL_IDLE, COM_LOGOUT, 0, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + std::string(" in status ") + std::to_string(c.status));
@@ -655,39 +661,6 @@ TEST(SettingCommands, FlagsThePartyGateAndTheOnlineStatus) {
 }
 
 // ---- log-out, time and windows ----------------------------------------------------------
-
-TEST(LeaveCommands, LogOutModesAndGates) {
-  struct Case {
-    const char* line;
-    int status;
-    unsigned command;
-    u32 mode;
-    const char* shown;
-  } cases[] = {
-      {"/logout", G_NOR_IDLE, GP_CLI_COMMAND_REQLOGOUT, 0, nullptr},
-      {"/logout off", G_CAMP, GP_CLI_COMMAND_REQLOGOUT, 2, nullptr},
-      {"/logout on", G_NOR_OBL, GP_CLI_COMMAND_REQLOGOUT, 1, nullptr},
-      {"/logout", G_SIT, 0, 0, "123 E159 sitting"},
-      {"/logout", G_BTL_IDLE, 0, 0, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line + std::string(" in status ") + std::to_string(c.status));
-    inWorld([&](CommandWorld& w) {
-      w.addOwn()->game_status = static_cast<GAME_STATUS>(c.status);
-      w.shown();
-      EXPECT_EQ(w.run(c.line), COM_LOGOUT);
-      const std::vector<gctest::Sent> sent = w.sent();
-      if (c.command == 0) {
-        EXPECT_TRUE(sent.empty());
-      } else {
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].command, c.command);
-        EXPECT_EQ(sent[0].u32at(4), c.mode);
-      }
-      EXPECT_EQ(w.shown(), c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
-    });
-  }
-}
 
 TEST(LeaveCommands, TheClockWordsSwitchTheCompassClock) {
   inWorld([](CommandWorld& w) {
