@@ -528,6 +528,8 @@ static void installCommands() {
   h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
   h.filter_down = [](bool on) { on ? CommandFilteringOnDown() : CommandFilteringOffDown(); };
   h.talk = Servtalk2NPCRun;
+  h.board_read = GetClMotdFromSystem;
+  h.board_clear = ClearClMotdFromSystem;
   CommandSetHooks(h);
 }
 

@@ -13,7 +13,9 @@ const char* hooksGap() {
                            {"main_loop", g_hooks.main_loop != start.main_loop},
                            {"servmes", g_hooks.servmes != start.servmes},
                            {"filter_down", g_hooks.filter_down != start.filter_down},
-                           {"talk", g_hooks.talk != start.talk}});
+                           {"talk", g_hooks.talk != start.talk},
+                           {"board_read", g_hooks.board_read != start.board_read},
+                           {"board_clear", g_hooks.board_clear != start.board_clear}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 
@@ -29,3 +31,6 @@ void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 const CommandHooks& CommandGetHooks() { return g_hooks; }
 
 int servtalk2NPC(CHAR_ID* id) { return g_hooks.talk(id); }
+
+void CommandBoardRead(char force) { g_hooks.board_read(force); }
+void CommandBoardClear() { g_hooks.board_clear(); }

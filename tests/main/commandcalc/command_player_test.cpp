@@ -415,7 +415,9 @@ TEST(TalkCommand, DistanceStateAndTheWait) {
       EXPECT_EQ(sent, c.sent ? std::vector<std::string>{"action 0 0 " + std::to_string(c.unique) + " 32"}
                              : std::vector<std::string>{});
       EXPECT_EQ(TALKCOUNT - talks, c.sent ? 1u : 0u);
-      if (c.sent) EXPECT_EQ(CliEventUcFlag, 1) << "the player's control waits for the event";
+      if (c.sent) {
+        EXPECT_EQ(CliEventUcFlag, 1) << "the player's control waits for the event";
+      }
       CliEventUcFlag = savedWait;
       CliEventCancelFlag = savedCancel;
     });
