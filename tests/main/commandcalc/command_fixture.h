@@ -72,7 +72,7 @@ class CommandTexts {
     load(9, "99: T99 no such player\n100: T100 no result\n114: T114 not changed\n115: T115 added\n116: T116 full\n"
             "118: T118 the command failed\n");
     load(2, "1: WAR\n3: WHM\n7: VeryLongJobName\n");
-    load(10, "52: <{str 0}> by {str 1}\n");
+    load(10, "46: {num $1}:{num $2}:{num $3}\n47: {num $1}d {num $2}:{num $3}:{num $4}\n52: <{str 0}> by {str 1}\n");
   }
   ~CommandTexts() { StringPageDestroyAll(); }
   CommandTexts(const CommandTexts&) = delete;

@@ -17,6 +17,7 @@
 #include "main/net/game_cli/gc_group_records.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_prot/game_prot.h"
+#include "main/net/sys_ps2/nt_sys.h"
 #include "main/ui/game_status.h"
 #include "main/windows/social/message.h"
 #include "main/windows/status/ob_compass.h"
@@ -663,6 +664,42 @@ TEST(SettingCommands, FlagsThePartyGateAndTheOnlineStatus) {
 }
 
 // ---- log-out, time and windows ----------------------------------------------------------
+
+TEST(LeaveCommands, PlayTimeInItsTwoFormsAndTheZoneChange) {
+  inWorld([](CommandWorld& w) {
+    struct Case {
+      u32 seconds;
+      const char* shown;
+    } cases[] = {{90061, "139 1d 1:1:1"}, {3661, "139 1:1:1"}, {86399, "139 23:59:59"}};
+    for (const Case& c : cases) {
+      pGlobalNowZone->PlaySys.PlayTime = c.seconds;
+      pGlobalNowZone->PlaySys.LoginTime = ntGameTimeGet();
+      EXPECT_EQ(w.run("/playtime"), COM_PLAYTIME);
+      EXPECT_EQ(w.shown(), std::vector<std::string>{c.shown}) << c.seconds;
+    }
+    // "//z ZONE": the map is the zone's, the place 0, 0, 0 facing 0; more words give them.
+    static std::vector<std::string> changes;
+    changes.clear();
+    const NtSysHooks saved = ntGetHooks();
+    NtSysHooks h = saved;
+    h.zone.gcZoneChangeStateSet = [](u32 zone, u32 map, float x, float y, float z, float dir) {
+      changes.push_back(std::to_string(zone) + " " + std::to_string(map) + " " + std::to_string(static_cast<int>(x)) +
+                        " " + std::to_string(static_cast<int>(y)) + " " + std::to_string(static_cast<int>(z)) + " " +
+                        std::to_string(static_cast<int>(dir)));
+      return 1;
+    };
+    ntSetHooks(h);
+    NT_SYS* savedSys = g_pNtSys;
+    g_pNtSys = &NtSys;
+    EXPECT_EQ(w.run("//z"), -COM_ZONECHG) << "no zone";
+    EXPECT_EQ(w.run("//z 102"), COM_ZONECHG);
+    EXPECT_EQ(w.run("//zonechg 0x66 3 10 2 -4 64"), COM_ZONECHG);
+    g_pNtSys = savedSys;
+    ntSetHooks(saved);
+    EXPECT_EQ(changes, (std::vector<std::string>{"102 102 0 0 0 0", "102 3 10 2 0 64"}))
+        << "a negative word is no number: 0";
+  });
+}
 
 TEST(LeaveCommands, TheClockWordsSwitchTheCompassClock) {
   inWorld([](CommandWorld& w) {
