@@ -24,6 +24,7 @@
 #include "main/actor/skeleton_elem.h"
 #include "main/boot/boot.h"
 #include "main/boot/info.h"
+#include "main/commandcalc/command_player.h"
 #include "main/commandcalc/commandcalc.h"
 #include "main/core/core.h"
 #include "main/core/kernel_config.h"
@@ -527,6 +528,9 @@ static void installCommands() {
   h.servmes = [] { KickMOTDfragmentsReq(app.lang_kind); };
   h.filter_down = [](bool on) { on ? CommandFilteringOnDown() : CommandFilteringOffDown(); };
   h.obl_browser = LaunchOblBrowser;
+  h.talk = Servtalk2NPCRun;
+  h.board_read = GetClMotdFromSystem;
+  h.board_clear = ClearClMotdFromSystem;
   CommandSetHooks(h);
 }
 

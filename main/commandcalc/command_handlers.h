@@ -1,8 +1,8 @@
 // The command handlers, by the command number each serves (the table's CommandFunc_Table):
 // each takes the raw line, the final command line and the command number, reads argc, argv and
 // argvAlt, and gives the number for success or its negation for failure. The chat handlers and
-// CheckOnOff are command_chat.cpp's, the others command_pending.cpp's until their commands are
-// built; docs/commands.md lists them.
+// CheckOnOff are command_chat.cpp's, the others are in the files of their groups;
+// docs/commands.md lists them.
 #pragma once
 
 int cmdf_COM_NONE(char* rawLine, char* line, int cmdnum);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/net/game_cli/gc_chat.h"
 #include "main/net/game_cli/gc_group.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/sys_ps2/nt_print.h"
@@ -22,6 +23,7 @@ constexpr int kNoResultText = 100;  // page 9
 constexpr int kLogBytes = 1024;
 constexpr unsigned kKeyLevel = 0x3F;
 constexpr int kHistEntries = 10;
+constexpr int kReplyTextBytes = 256;  // a search reply's text as posted
 
 u8 g_pingFlag = 0;
 u8 g_pingLatch = 0;
@@ -149,7 +151,13 @@ int log_print(const char* sFormat, ...) {
 }
 
 void CacheReplyCallback(void* clientData, GcCacheCallbackDesc* desc) {
-  if (desc && desc->type == GCCACHE_REPLYSTRING) post(static_cast<const char*>(desc->data), kSearchKind);
+  if (desc && desc->type == GCCACHE_REPLYSTRING && desc->data) {
+    // The search service's text: at most a line's worth, without display codes or control bytes.
+    char text[kReplyTextBytes];
+    std::snprintf(text, sizeof text, "%s", static_cast<const char*>(desc->data));
+    gcChatScrub(text);
+    post(text, kSearchKind);
+  }
   countReply(clientData, desc, kSearchKind);
 }
 

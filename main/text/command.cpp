@@ -5,8 +5,6 @@
 
 namespace {
 
-CHAR_ID g_talkLast{};
-u32 g_talkCount = 0;
 CommandHooks g_hooks;
 
 const char* hooksGap() {
@@ -15,7 +13,10 @@ const char* hooksGap() {
                            {"main_loop", g_hooks.main_loop != start.main_loop},
                            {"servmes", g_hooks.servmes != start.servmes},
                            {"filter_down", g_hooks.filter_down != start.filter_down},
-                           {"obl_browser", g_hooks.obl_browser != start.obl_browser}});
+                           {"obl_browser", g_hooks.obl_browser != start.obl_browser},
+                           {"talk", g_hooks.talk != start.talk},
+                           {"board_read", g_hooks.board_read != start.board_read},
+                           {"board_clear", g_hooks.board_clear != start.board_clear}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("CommandHooks", hooksGap);
 
@@ -30,15 +31,7 @@ void CommandFilterDown(bool on) { g_hooks.filter_down(on); }
 void CommandSetHooks(const CommandHooks& hooks) { g_hooks = hooks; }
 const CommandHooks& CommandGetHooks() { return g_hooks; }
 
-int servtalk2NPC(CHAR_ID* id) {
-  if (id) g_talkLast = *id;
-  ++g_talkCount;
-  return 0;
-}
-const CHAR_ID* Servtalk2NPCLast() { return &g_talkLast; }
-u32 Servtalk2NPCCount() { return g_talkCount; }
+int servtalk2NPC(CHAR_ID* id) { return g_hooks.talk(id); }
 
-void Servtalk2NPCReset() {
-  g_talkLast = CHAR_ID{};
-  g_talkCount = 0;
-}
+void CommandBoardRead(char force) { g_hooks.board_read(force); }
+void CommandBoardClear() { g_hooks.board_clear(); }

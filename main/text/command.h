@@ -14,6 +14,9 @@ inline void noStep() {}
 inline void noServmes() {}
 inline void noFilter(bool) {}
 inline void noBrowser() {}
+inline int noTalk(CHAR_ID*) { return 0; }
+inline void noBoard(char) {}
+inline void noBoardClear() {}
 }  // namespace command_default
 
 // What the commands ask of the components above them; start-up installs it (VmInstallHooks),
@@ -29,6 +32,12 @@ struct CommandHooks {
   void (*filter_down)(bool on) = command_default::noFilter;
   // "//oblexit": control to the platform's browser (LaunchOblBrowser).
   void (*obl_browser)() = command_default::noBrowser;
+  // The talk with a non-player character (servtalk2NPC).
+  int (*talk)(CHAR_ID* id) = command_default::noTalk;
+  // The chat group's message board: the automatic read (GetClMotdFromSystem; force 1 shows a
+  // board seen before) and the log-in's reset of the last board shown (ClearClMotdFromSystem).
+  void (*board_read)(char force) = command_default::noBoard;
+  void (*board_clear)() = command_default::noBoardClear;
 };
 void CommandSetHooks(const CommandHooks& hooks);
 const CommandHooks& CommandGetHooks();
@@ -43,11 +52,11 @@ void CommandMainLoop();
 // closes.
 void CommandFilterDown(bool on);
 
-// Asks the server to talk with a non-player character (after the target, distance and state
-// checks); non-zero when the request was sent. Minimal until the talk command is built:
-// nothing is sent (0); the id is recorded (Servtalk2NPCLast, Servtalk2NPCCount).
+// Asks the server to talk with a non-player character after the state, target and distance
+// checks (CommandHooks::talk): 1 when the request was sent or the player was told why not,
+// 0 when nothing was done.
 int servtalk2NPC(CHAR_ID* id);
-const CHAR_ID* Servtalk2NPCLast();
-u32 Servtalk2NPCCount();
-// Forgets the talk record (a new console).
-void Servtalk2NPCReset();
+// The zone session's calls of the chat group's message board (CommandHooks::board_read,
+// board_clear).
+void CommandBoardRead(char force);
+void CommandBoardClear();

@@ -5,28 +5,11 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/net/game_cli/gc_cache.h"  // TzWCaReplyInfo
 
 class CShape;
 class QeMenuShapeFile;
 class QeResourceFile;
-
-// One search result (48 bytes, little-endian on the wire; read here field by field).
-struct TzWCaReplyInfo {
-  u32 defs;  // bit 0x40: the status line shows jobs and levels
-  char name[16];
-  u16 zone;
-  u16 home;
-  u16 job[2];  // main and support job; 0 = no support job
-  u16 level[2];
-  u16 race;
-  u16 status;  // bit 0x4000: the status line shows the plate only
-  u16 id;
-  u8 comlinkFlag;
-  u8 rank;
-  u32 globalID;
-  u32 msgType;
-};
-static_assert(sizeof(TzWCaReplyInfo) == 48);
 
 // The sixteen shared shape files by menu id (docs/render-2d.md); an entry is null while its
 // file is not loaded. Entry 0 is the ASCII menu font, 1 the window parts, 3 the status icons.

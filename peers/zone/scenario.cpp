@@ -765,6 +765,7 @@ ZoneAction action(Line& l, int line) {
       a.ownUnique = (a.kind == ZoneAction::serverstatus && !has(f, "UniqueNo")) ||
                     (a.kind == ZoneAction::grouptbl && !has(f, "UniqueNo0"));
       a.ownIndex = a.kind == ZoneAction::grouptbl && !has(f, "ActIndex0");
+      if (what == "emote" && !has(f, "CasUniqueNo")) a.ownCasterAt = 4;
       a.record = plainRecord(*def, f);
       if (a.kind == ZoneAction::blacklist && !has(f, "Num")) a.record[245] = blackListCount(f);
     } else if (what == "packetcontrol") {

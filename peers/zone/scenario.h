@@ -85,6 +85,7 @@ struct ZoneAction {
   bool timeNow = false;        // char-npc: `Time` is the session's game clock as it goes out
   bool ownUnique = false;      // serverstatus, grouptbl: `UniqueNo` (`UniqueNo0`) is the session's own as it goes out
   bool ownIndex = false;       // grouptbl: `ActIndex0` is the log-in record's as it goes out
+  int ownCasterAt = -1;        // emote: where the session's own unique number goes without `CasUniqueNo`
   std::uint32_t logoutState = 0;
   bool logoutAddress = false;  // logout: HOST:PORT given
   std::array<std::uint8_t, 4> logoutIp{};

@@ -24,6 +24,7 @@ void attachZoneModules(ZoneCore& core) {
   attachTracking(core);
   attachGm(core);
   attachChat(core);
+  attachPlayer(core);
 }
 
 }  // namespace peers::zonepeer

@@ -48,6 +48,7 @@ void attachBazaar(ZoneCore& core);       // zone_bazaar.cpp: the bazaars
 void attachTracking(ZoneCore& core);     // zone_tracking.cpp: the map group and tracking
 void attachGm(ZoneCore& core);           // zone_gm.cpp: the GM commands
 void attachChat(ZoneCore& core);         // zone_chat.cpp: chat lines, tells and their answers
+void attachPlayer(ZoneCore& core);       // zone_player.cpp: the player commands' requests
 
 // The item number the session told the client it carries at inventory place `work` (the
 // inventory, category 0); 0 for none (zone_items.cpp).

@@ -26,6 +26,7 @@ void ZonePeer::Impl::fire(Session& s, const ZoneTrigger& t, const std::string& w
     it->second(s, a, why);
   } else {
     std::vector<u8> r = a.record;
+    if (a.ownCasterAt >= 0) le::store32(&r[static_cast<std::size_t>(a.ownCasterAt)], s.stats.uniqueNo);
     heldGameState(s, r);
     const std::string name = recordName(r);
     queue(s, std::move(r), name);

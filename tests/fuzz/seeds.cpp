@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "console/dma/dma.h"
 #include "console/host/host.h"
 #include "console/io/partition.h"
@@ -2165,6 +2166,35 @@ void macroFileSeeds() {
 // modulo 11, 0x10 a target held, 0x20 a choice pending), four names of 24 bytes (three
 // characters and the last teller) and a party member's, then lines each after an origin byte
 // (0x80: the choice's callback afterwards) and ended by a zero byte.
+// The player commands' replies: a mode byte, the board record (176 bytes), a search record (48
+// bytes), a u32 count and a reply text.
+void commandReplySeeds() {
+  const auto input = [](u8 mode, unsigned op, u8 stat, u8 attr, const std::string& text, u32 when, const std::string& who,
+                        const std::string& name, u16 id, u32 globalId, u32 count, const std::string& reply) {
+    Bytes b(1 + 176 + 48 + 4, 0);
+    b[0] = mode;
+    u8* board = b.data() + 1;
+    board[4] = static_cast<u8>((stat & 15) | (attr << 4));
+    std::memcpy(board + 8, text.data(), std::min<std::size_t>(text.size(), 128));
+    le::store32(board + 136, when);
+    std::memcpy(board + 140, who.data(), std::min<std::size_t>(who.size(), 16));
+    le::store16(board + 156, static_cast<u16>(op));
+    std::memcpy(board + 160, "\x01\x02\x03", 3);
+    u8* rec = board + 176;
+    std::memcpy(rec + 4, name.data(), std::min<std::size_t>(name.size(), 16));
+    le::store16(rec + 36, id);
+    le::store32(rec + 40, globalId);
+    le::store32(rec + 48, count);
+    b.insert(b.end(), reply.begin(), reply.end());
+    return b;
+  };
+  put("command_replies", "board-shown", input(1, 1, 0, 4, "Meet at noon", 1000, "Walker01", "Ayame", 8, 0x12345, 1, "Ayame  WHM10"));
+  put("command_replies", "board-refused", input(0, 2, 5, 0, "", 0, "", "Ayame", 8, 0, 0, ""));
+  put("command_replies", "full-fields",
+      input(2, 1, 0, 4, std::string(128, 'x'), 7, std::string(16, 'y'), std::string(16, 'N'), 9, 1, 3,
+            "\x1e\x05text\x7f\xfe" + std::string(300, 'z')));
+}
+
 void commandLineSeeds() {
   auto name = [](const std::string& n) { return (n + std::string(24, '\0')).substr(0, 24); };
   const std::string names = name("Walkerone") + name("Ev\x1E\x01il\xFDna\x7Fme") + name("Kuro") + name("Teller") + name("Shiro");
@@ -2482,5 +2512,6 @@ int main(int argc, char** argv) {
   helpFilesSeeds();
   macroFileSeeds();
   commandLineSeeds();
+  commandReplySeeds();
   return g_ok ? 0 : 1;
 }

@@ -522,7 +522,9 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
     for (int base : {kNamePageFileJapanese, kNamePageFileEnglish}) {
       const std::string lang = base == kNamePageFileJapanese ? " (Japanese)" : " (English)";
       auto page = [&](int n, const char* texts, const char* what) {
-        const std::string merged = mergePageTexts(texts, sampleLobbyPageTexts(n, base == kNamePageFileEnglish));
+        const bool english = base == kNamePageFileEnglish;
+        const std::string merged =
+            mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
@@ -538,6 +540,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
       page(kStrPageJobs, sampleJobTexts(), "the job names");
+      page(kStrPageWeekdays, "", "the weekday names");
+      page(kStrPageMoons, "", "the moon phases");
     }
     files.put(kNamePageFileEnglish + kStrPageItems, stringFile(sampleItemTexts(), o.stringDate, error),
               "string page 12, the item texts (English)");

@@ -211,6 +211,9 @@ bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string
 void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, std::string* error);
 // The lobby screens' texts of a page in the language, one text source (docs/strings.md).
 std::string sampleLobbyPageTexts(int page, bool english);
+// The player commands' texts of a string page (7, 9, 10, 17, 18; empty for another).
+std::string sampleCommandPageTexts(int page, bool english);
+constexpr int kStrPageWeekdays = 17, kStrPageMoons = 18;
 // A page's text source with another's texts merged in by number.
 std::string mergePageTexts(const std::string& a, const std::string& b);
 

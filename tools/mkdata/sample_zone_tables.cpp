@@ -56,7 +56,9 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 // number first, a roll's points in slot 2), the player's own synthesis (160 to 163 by the
 // grade and 169: the item and the count; 164 a lost ingredient), the trade's character too far
 // away (9) and the synthesis results of others (200 to 205: the synthesizer in slot 2, the item
-// and the count).
+// and the count); the player commands' (88 a dice roll: the thrower and the points; 105 a
+// proposal refused; 118 to 121 the online status; 127, 128 automatic targeting; 172 no talk
+// while invisible).
 std::vector<std::string> systemMessages() {
   return with(numbered("System message", 206),
               {{5, slot(0) + " finds " + number(0) + " coins."},
@@ -88,7 +90,16 @@ std::vector<std::string> systemMessages() {
                {202, slot(2) + " synthesizes a superb " + itemName(0) + "."},
                {203, slot(2) + " synthesizes a flawless " + itemName(0) + "."},
                {204, slot(2) + " loses " + itemName(0) + "."},
-               {205, slot(2) + " synthesizes " + number(1) + " of " + itemsName(0) + "."}});
+               {205, slot(2) + " synthesizes " + number(1) + " of " + itemsName(0) + "."},
+               {88, slot(0) + " rolls " + number(0) + "."},
+               {105, "A proposal goes to a chat channel, not to a tell or an emote."},
+               {118, "You are online."},
+               {119, "You are away."},
+               {120, "You are busy."},
+               {121, "You are hidden."},
+               {127, "Automatic targeting is on."},
+               {128, "Automatic targeting is off."},
+               {172, "You cannot talk while invisible."}});
 }
 
 // Battle messages (the result's value is the decoder's number 1; a battle message record's

@@ -337,6 +337,7 @@ char InitLogin() {
   RecvKingCounter2 = kRecvKingWait;
   RecvKingCounterFlag = 0;
   CommandRdyFlag = 0;
+  CommandBoardClear();  // a new log-in shows the chat group's board again
   ZoneSetUpFlag = 1;
   ZoneStartOkFlag = 1;
   LoginActIndex = 0;
@@ -511,6 +512,7 @@ char ZoneStartOk() {
   ZoneStartOkFlag = 0;
   if (pGlobalNowZone && pGlobalNowZone->EventNum == 0) CliZoneFadeInFlag = 1;
   CommandRdyFlag = 1;
+  CommandBoardRead(1);  // the chat group's board once after the log-in
   ReqCliStatus(nullptr);
   return 1;
 }

@@ -30,6 +30,8 @@ RoWndItem* g_pRoWndItem = nullptr;
 RoWndItemCtrl* g_pItemCtrlList = nullptr;
 RoWndItemCtrl* g_pItemCtrlBankList = nullptr;
 RoWndItemCtrl* g_pItemCtrlClosetList = nullptr;
+RoWndItemCtrl* g_pMyroomBankCtrl = nullptr;
+RoWndItemCtrl* g_pClosetBankCtrl = nullptr;
 
 const s16 roitem_offset[4] = {0, 18, 140, 165};
 const s16 roitem_offset_en[4] = {0, 18, 140, 169};

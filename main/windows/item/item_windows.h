@@ -25,6 +25,9 @@ class CDuTrade : public CDuMenuPrimitive {
   CHAR_ID m_TargetId;   // the partner
   CHAR_ID m_Selected;   // the last choice's target
   int m_InvalidShown = 0;
+  // The player's side of a trade: TRADESTATUS_NONE (0) while none is under way. Minimal until
+  // the trade window is built: nothing sets it.
+  int m_LocalStatus = 0;
 };
 // The gift window ("menu    gift    "). Minimal: its member list is only marked made.
 class CDuGift : public CDuMenuPrimitive {

@@ -17,6 +17,9 @@ class RoMyroom {
   // The room mode: 0 normal, 1 layout, 2 garden (the window manager opens the main menu only
   // in the normal mode). Minimal until the room is built: always normal.
   s16 m_mode = 0;
+  // Switches the room mode (1 layout, 2 garden). Minimal until the room is built: the mode is
+  // only kept.
+  void ChangeMode(s16 mode) { m_mode = mode; }
 };
 
 // Minimal until the room is built.

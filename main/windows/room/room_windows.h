@@ -4,7 +4,12 @@
 
 #include "main/ui/du_primitive.h"
 
-class CDuMyRoom : public CDuMenuPrimitive {};        // "menu    myroom  "
+// "menu    myroom  ". Minimal until the room window is built: the game time until which the
+// room is busy (0: never), which nothing sets yet.
+class CDuMyRoom : public CDuMenuPrimitive {
+ public:
+  u32 m_time = 0;
+};
 
 extern CDuMenuPrimitive* g_pRoWndPufOut;
 extern CDuMyRoom* g_pDuMyRoom;

@@ -3,7 +3,16 @@
 
 #include "main/ui/du_primitive.h"
 
-// Minimal until the message windows are built: the window object only.
-class RoWndMessage : public CDuMenuPrimitive {};
+struct TzWCaReplyInfo;
+
+// Minimal until the message windows are built: the window object, and a friend request that is
+// only noted (on the host log) and kept.
+class RoWndMessage : public CDuMenuPrimitive {
+ public:
+  // Opens the message window that sends a friend request to the player of a search reply
+  // (`unknownonly`: only to one not yet a friend).
+  void Send(const TzWCaReplyInfo* info, char unknownonly);
+  char m_sentTo[16] = {};  // the last player a request was opened for
+};
 
 extern RoWndMessage* g_pRoWndMessage;  // made by RoInit

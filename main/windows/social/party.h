@@ -14,6 +14,10 @@ class RoWndPartyList : public CDuMenuPrimitive {
     return row >= 0 && row < kRows && m_memberName[row][0] ? m_memberName[row] : nullptr;
   }
   char m_memberName[kRows][16] = {};
+  // Takes away the invitation the list shows. Minimal until the party list is built: the flag
+  // only.
+  void ClearInvite() { m_invite = 0; }
+  char m_invite = 0;
   char m_manual = 0;
   u8 m_hpmax = 0;
   u8 m_mpmax = 0;
@@ -26,3 +30,8 @@ extern RoWndPartyList* g_pRoWndPartyList;  // made by InitPartyMenu
 // Creates the party windows whose globals are still null. Minimal until the party windows are
 // built: the party list only.
 void InitPartyMenu();
+
+// The party state: 2 when the player is in no party (the party table holds the player alone
+// or nothing) and no invitation is shown; 1 in a party; 0 with an invitation pending. Minimal
+// until the party windows are built: from the party table and the list's invitation flag.
+int CheckPartyType();

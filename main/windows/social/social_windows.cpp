@@ -1,4 +1,10 @@
 #include "main/windows/social/black_list.h"
+
+#include <cstdio>
+
+#include "main/core/diag.h"
+#include "main/ui/menu_mng.h"
+#include "main/net/game_cli/gc_cache.h"
 #include "main/windows/social/clink.h"
 #include "main/windows/social/friend.h"
 #include "main/windows/social/message.h"
@@ -52,5 +58,23 @@ RoWndClinkList* g_pRoWndClinkList = nullptr;
 RoWndSearchMain* g_pRoWndSearchMain = nullptr;
 RoWndFriendMain* g_pRoWndFriendMain = nullptr;
 RoWndMessage* g_pRoWndMessage = nullptr;
+
+void RoWndSearchMain::InitInfo(int) { TzWCaInitQueryInfo(&m_query); }
+
+const int* RoWndSearchMain::GetZoneListInRegion(int, int* zoneAry, int arySize) {
+  if (zoneAry && arySize > 0) zoneAry[0] = -1;
+  return nullptr;
+}
+
+void RoWndSearchMain::OpenSearch(int, const TzWCaQueryInfo* param, int, int) {
+  gcCacheSubmitQueryByQInfo(param, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
+  g_DuMenuMng.CreateDrawMenu("menu    scresult", 1, 0);
+}
+
+void RoWndMessage::Send(const TzWCaReplyInfo* info, char unknownonly) {
+  if (!info) return;
+  std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
+  QeHostNote("RoWndMessage::Send: a friend request to %s (%d): no message window yet\n", m_sentTo, unknownonly);
+}
 RoWndNetStat* g_pRoWndNetStat = nullptr;
 RoWndBlackMain* g_pRoWndBlackMain = nullptr;

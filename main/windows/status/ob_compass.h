@@ -16,3 +16,10 @@ class ObCompass {
   float SearchNearestYell(float* distance, VmAtelBuff** found);
 };
 extern ObCompass* l_pObCompass;
+
+// The compass's clock: shown or hidden, or switched over. Minimal until the compass is built:
+// only the setting is kept (ObCompassTimeShown), nothing is drawn.
+void ObCompassFlipTime();
+void ObCompassSetTime(char on);
+char ObCompassTimeShown();
+void ObCompassTimeReset();

@@ -22,3 +22,11 @@ void ObMenuAbilityCancelCallBack(u16 ability);
 struct ObMenuCastRecord;
 const ObMenuCastRecord& ObMenuAbilityCastRecord();
 void ObMenuAbilityCastReset();
+
+// The ability number of an ability name in the ability records (ob_data.h), -1 when none has
+// that name. Minimal until the ability menu is built: an exact name in the records start-up
+// handed over (`pet` asks for a pet command; the records do not tell them apart yet).
+int ObMenuAbilityQueryAbilityNumberByName(const char* name, int pet);
+// The seconds before ability n can be used again, -1 when unknown. Minimal until the ability
+// menu is built: always -1.
+int ObMenuAbilityGetRecastTime(int n);

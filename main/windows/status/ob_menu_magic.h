@@ -28,3 +28,14 @@ struct ObMenuCastRecord {
 };
 const ObMenuCastRecord& ObMenuMagicCastRecord();
 void ObMenuMagicCastReset();
+
+// The spell number of a spell name in the spell records (ob_data.h) of a category (0: any),
+// -1 when none has that name. Minimal until the spell menu is built: an exact name in the
+// records start-up handed over.
+int ObMenuMagicQueryMagicNumberByName(const char* name, int category);
+// The seconds before spell n can be cast again, -1 when unknown. Minimal until the spell
+// menu is built: no countdown runs, so always -1.
+int ObMenuMagicGetRecastTime(int n);
+// The weapon-skill number of a name, -1 when unknown. Minimal until the weapon-skill menu is
+// built: there is no weapon-skill table, so always -1.
+int ObMenuTechQueryTechNumberByName(const char* name);

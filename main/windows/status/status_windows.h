@@ -6,8 +6,27 @@
 
 #include "main/ui/du_primitive.h"
 
-class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
-class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
+struct GC_ITEM_DATA;
+
+// "menu    equip   ". Minimal until the equipment window is built: the slot names and the
+// change request, without the window.
+class CDuEquip : public CDuMenuPrimitive {
+ public:
+  // The equipment slot (0-15) a slot name stands for ("main", "sub", "range", "ammo", "head",
+  // "body", "hands", "legs", "feet", "neck", "waist", "ear1", "ear2", "ring1", "ring2",
+  // "back"); -1 for another word.
+  static int GetEquipNoByName(const char* name);
+  // Puts an inventory item in the slot (null: empties it); 1 when the request was queued.
+  char SetEquipPos(const GC_ITEM_DATA* item, int slot);
+};
+// "menu    inspect ". Minimal until the inspection window is built: an inspection asked for is
+// only noted on the host log and kept.
+class CDuInspect : public CDuMenuPrimitive {
+ public:
+  static void BeginInspect(u32 targetUniqNo, int cmd);
+  static u32 LastInspected();  // the unique number last asked for, 0 for none
+  static void Reset();
+};
 class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
 class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"

@@ -123,6 +123,18 @@ at 20000 itemsame State=1
 on LOGIN grouptbl Kind=0 ZoneNo0=101
 on LOGIN blacklist First=1 Last=1 ID0=0x1004 Name0="Walker04"
 on LOGIN config ConfData=010000000000000000000000
+# The player commands' answers: an invited player joins the party (the group table with the
+# own character and "Walker01"), a dice roll of 42 (system message 88), the vote's count, rest
+# and sit (the own status changes; the configuration the client sends is kept as sent), the
+# own character's emote seen by the player (a wave; the caster is the session's own
+# character), and a log-out asked for (the session ends).
+on GROUP_SOLICIT_REQ grouptbl Kind=0 ZoneNo0=101 PartyLeaderFlg0=1 UniqueNo1=0x1001 ActIndex1=0x401 ZoneNo1=101
+on DICE systemmes Number=88 para=42
+on SWITCH_VOTE switchproc AllNum=2 VoteNumTbl=0,1,1,0,0,0,0,0,0 Kind=3 State=1 sPropName="Walker01" Str="Walk to the bank?"
+on CAMP serverstatus server_status=33
+on SIT serverstatus server_status=47
+on MOTION emote CasActIndex=1024 MesNum=1 Mode=0
+on REQLOGOUT logout logout
 # The spell and ability tables at each log-in, for the magic and ability menus: spells 1 and 2
 # known, no abilities and no ability commands yet.
 on LOGIN magicdata MagicDataTbl=0x06

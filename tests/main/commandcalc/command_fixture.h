@@ -16,6 +16,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_target.h"
 #include "main/actor/event/event_state.h"
+#include "main/commandcalc/command_player.h"
 #include "main/commandcalc/commandcalc.h"
 #include "main/core/core.h"
 #include "main/net/game_cli/gc_modules.h"
@@ -30,6 +31,8 @@
 #include "main/text/nu_acquaintance.h"
 #include "main/text/nu_pre_parser.h"
 #include "main/ui/input_ctrl.h"
+#include "main/windows/status/ob_compass.h"
+#include "main/windows/status/status_windows.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/net/game_cli/black_fixture.h"
 #include "tests/main/net/game_cli/group_fixture.h"
@@ -63,10 +66,13 @@ class CommandTexts {
     StringPageInit();
     load(7,
          "66: E66 not now\n67: E67 event\n68: E68 residence\n69: E69 window\n70: E70 no choice\n"
-         "75: E75 riding\n76: E76 fishing\n78: E78 knocked out\n79: E79 arranging\n150: E150 charmed\n"
-         "163: E163 only chat now\n");
-    load(9, "99: T99 no such player\n100: T100 no result\n118: T118 the command failed\n");
+         "75: E75 riding\n76: E76 fishing\n78: E78 knocked out\n79: E79 arranging\n80: E80 resting\n"
+         "81: E81 ready your weapon\n112: E112 no chat-group item\n150: E150 charmed\n158: E158 not an npc\n"
+         "159: E159 sitting\n161: E161 nobody\n163: E163 only chat now\n");
+    load(9, "99: T99 no such player\n100: T100 no result\n114: T114 not changed\n115: T115 added\n116: T116 full\n"
+            "118: T118 the command failed\n");
     load(2, "1: WAR\n3: WHM\n7: VeryLongJobName\n");
+    load(10, "46: {num $1}:{num $2}:{num $3}\n47: {num $1}d {num $2}:{num $3}:{num $4}\n52: <{str 0}> by {str 1}\n");
   }
   ~CommandTexts() { StringPageDestroyAll(); }
   CommandTexts(const CommandTexts&) = delete;
@@ -83,6 +89,7 @@ class CommandWorld {
   CommandWorld() {
     seen() = Seen{};
     CommandCalcReset();
+    forgetPlayerCommands();
     savedReady_ = CommandRdyFlag;
     CommandRdyFlag = 1;
     savedParser_ = g_nuPreParser;
@@ -152,6 +159,7 @@ class CommandWorld {
     is_name_off = savedNameOff_;
     CommandRdyFlag = savedReady_;
     CommandCalcReset();
+    forgetPlayerCommands();
   }
   CommandWorld(const CommandWorld&) = delete;
   CommandWorld& operator=(const CommandWorld&) = delete;
@@ -209,6 +217,13 @@ class CommandWorld {
   CDuInputCtrl input;
 
  private:
+  // The player commands' look-ups, board and the services they reach back at their start.
+  static void forgetPlayerCommands() {
+    CommandPlayerReset();
+    gcCacheReset();
+    CDuInspect::Reset();
+    ObCompassTimeReset();
+  }
   char actorStandIn_ = 0;
   s32 savedReady_ = 0;
   NuPreParser* savedParser_ = nullptr;

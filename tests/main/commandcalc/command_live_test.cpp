@@ -1,7 +1,8 @@
 // Typed lines against the loopback zone server: each chat kind leaves the interpreter, the chat
 // handlers and the zone connection with its bytes as the server takes them, and the server's
 // answers (a chat line said back, a tell answered) reach the message store and the tell
-// partners.
+// partners; the player commands' and the developer words' requests arrive with their fields
+// and the dice roll is answered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -189,6 +190,34 @@ TEST_F(CommandsLive, DeveloperRequestsReachTheServerWithTheirFields) {
         const Bytes d = lastRequest(GP_CLI_COMMAND_DEBUG);
         EXPECT_EQ(le::load16(d.data() + 14), 3u) << "Para";
         CommandCalcSetDeveloper(false);
+      },
+      false);
+}
+
+TEST_F(CommandsLive, PlayerCommandsLeaveWithTheirFieldsAndTheDiceIsAnswered) {
+  serve("on DICE systemmes Number=88 para=42\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
+        TypedLines t;
+        struct Case {
+          const char* typed;
+          const char* note;  // what the server noted of the request
+        } cases[] = {
+            {"/random", "<- DICE Value=0"},
+            {"/random many", "<- DICE Value=-1"},
+            {"/propose party Walk?", "<- SWITCH_PROPOSAL Kind=1 Str=\" Walk?\""},
+            {"/wave", "<- MOTION UniqueNo=0x0 ActIndex=0 Number=8 Mode=0"},
+            {"/cheer text", "<- MOTION UniqueNo=0x0 ActIndex=0 Number=12 Mode=1"},
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.typed);
+          frames(70);  // past the commands' one-second interval
+          EXPECT_GT(t.type(c.typed), 0);
+          ASSERT_TRUE(until([&] { return notes(c.note) == 1; })) << dump();
+        }
+        // Each roll is answered with the dice line (the end-to-end run shows it in the log).
+        EXPECT_EQ(notes("on DICE -> SYSTEMMES"), 2) << dump();
       },
       false);
 }

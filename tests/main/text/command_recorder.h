@@ -1,7 +1,8 @@
 // A recording interpreter in CommandHooks' calc slot, for the tests of the components below the
 // text commands: every line handed to CommandCalc is kept with its origin, and nothing runs, or,
 // made with passThrough, the line then goes on to the interpreter that was installed (a booted
-// game's). It puts the slots back as they were when it goes.
+// game's); the talk slot records the characters asked for. It puts the slots back as they were
+// when it goes.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ class CommandRecorder {
     next() = passThrough ? saved_.calc : nullptr;
     CommandHooks h = saved_;
     h.calc = &record;
+    h.talk = &recordTalk;
     CommandSetHooks(h);
   }
   ~CommandRecorder() {
@@ -35,6 +37,13 @@ class CommandRecorder {
   void clear() {
     lines().clear();
     origins().clear();
+    talks().clear();
+  }
+  // The characters the talk (servtalk2NPC, CommandHooks::talk) was asked for, oldest first; the
+  // recorder answers 0 (nothing sent), as the talk does when it sends nothing.
+  static std::vector<CHAR_ID>& talks() {
+    static std::vector<CHAR_ID> v;
+    return v;
   }
   static std::vector<std::string>& lines() {
     static std::vector<std::string> v;
@@ -55,6 +64,10 @@ class CommandRecorder {
     lines().push_back(line ? line : "<null>");
     origins().push_back(origin);
     return next() ? next()(line, origin) : 0;
+  }
+  static int recordTalk(CHAR_ID* id) {
+    talks().push_back(id ? *id : CHAR_ID{});
+    return 0;
   }
   CommandHooks saved_;
 };

@@ -78,7 +78,6 @@ struct Scene {
     g_pDuInputCtrl = &ctrl;
     for (u32 e = 0; e < 4; ++e) CDuInputCtrl::KeyEventRecvCallBack(e, noteEvent);
     events().clear();
-    Servtalk2NPCReset();
     own = &w.addOwn(kOwnIndex, kOwnUnique);
   }
   ~Scene() {
@@ -288,11 +287,11 @@ TEST(InputCtrl, ConfirmOnATargetTalksToANonPlayerCharacterAndOpensTheActionMenuO
       t.v.MonsterFlag = c.monster;
       t.v.NpcPetFlag = c.npcPet;
       s.target(t);
-      const u32 talks = Servtalk2NPCCount();
+      const std::size_t talks = s.commands.talks().size();
       s.w.press(KEY_TARGETOK);
       s.frame();
-      EXPECT_EQ(Servtalk2NPCCount() - talks, c.talk ? 1u : 0u) << c.what;
-      if (c.talk) { EXPECT_EQ(Servtalk2NPCLast()->UniqueNo, c.unique) << c.what; }
+      EXPECT_EQ(s.commands.talks().size() - talks, c.talk ? 1u : 0u) << c.what;
+      if (c.talk) { EXPECT_EQ(s.commands.talks().back().UniqueNo, c.unique) << c.what; }
       EXPECT_EQ(s.open(kActionMenu), !c.talk) << c.what;
       ASSERT_FALSE(s.w.processed.empty()) << c.what;
       EXPECT_EQ(s.w.processed.back(), KEY_OK) << c.what << ": the confirm key is consumed";
@@ -316,9 +315,9 @@ TEST(InputCtrl, InTheOwnRoomTheRoomDecidesOnEverythingButTalking) {
     EXPECT_FALSE(s.open(kActionMenu)) << "the room refused";
     Char& n = s.npc(0x21);
     s.target(n);
-    const u32 talks = Servtalk2NPCCount();
+    const std::size_t talks = s.commands.talks().size();
     s.ctrl.ExecTargetAction();
-    EXPECT_EQ(Servtalk2NPCCount() - talks, 1u);
+    EXPECT_EQ(s.commands.talks().size() - talks, 1u);
     EXPECT_EQ(asked, 1) << "talking needs no room decision";
   });
 }

@@ -1,11 +1,15 @@
 // The zone connection and its flags. It runs after the network object's reset, so the zone's
 // end finds no socket of the previous run open.
+#include "main/net/game_cli/gc_cache.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "tests/support/reset.h"
 
 namespace {
 
-void resetGameCli() { gcZoneEnd(); }
+void resetGameCli() {
+  gcZoneEnd();
+  gcCacheReset();
+}
 
 const tzvmtest::ResetRegistrar gameCliReset("main/net/game_cli", 21, resetGameCli);
 
