@@ -1097,6 +1097,14 @@ struct TriangleVariant {
     };
     const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
     double val[kAttrs] = {}, z = 0;  // at the pixel a row's walk has reached
+    // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's clamp
+    // to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A signed 64-bit
+    // conversion truncates the same, and faster.
+    auto zOf = [zLimit](double d) { return static_cast<u32>(static_cast<s64>(std::min(std::max(d, 0.0), zLimit))); };
+    auto fogOf = [](double f) { return static_cast<u8>(clampColour(static_cast<int>(f))); };
+    // Depth or fog that does not change along a row (adding a step of 0 leaves a value as
+    // it is) is found once a row piece rather than once a pixel.
+    const bool flatZ = zStep == 0.0, flatFog = step[F] == 0.0;
     // The fragment values of pixels first..n-1 of a span, from the row's values in val
     // and z, which it leaves at pixel n; specialised on Gouraud shading, fog, STQ and depth
     // (the output kernels read no depth values without a depth buffer).
@@ -1119,11 +1127,8 @@ struct TriangleVariant {
         } else {
           span.colour[i] = flatColour;
         }
-        // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
-        // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
-        // signed 64-bit conversion truncates the same, and faster.
-        if constexpr (kDepth) span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
-        if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
+        if constexpr (kDepth) span.z[i] = zOf(z);
+        if constexpr (kFog) span.fog[i] = fogOf(_mm_cvtsd_f64(fu));
         if constexpr (kTex) {
           if constexpr (kStq) {
             // S and T divided by Q (1 where it is 0) and scaled in a pair: the same
@@ -1232,7 +1237,9 @@ struct TriangleVariant {
           if (span.room(lead) < count) flush();
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == yFirst) prefetchRow(s, x, y, lead + count);
-          fillAs((depth ? 8 : 0) | (shaded ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
+          fillAs((depth && !flatZ ? 8 : 0) | (shaded ? 4 : 0) | (s.fog && !flatFog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
+          if (depth && flatZ) std::fill_n(span.z + at, count, zOf(z));
+          if (s.fog && flatFog) std::memset(span.fog + at, fogOf(val[F]), static_cast<std::size_t>(count));
         }
         continue;
       }

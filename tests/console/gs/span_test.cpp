@@ -305,6 +305,39 @@ TEST(GsSpans, GouraudTrianglesOfOneColourMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c, drawEqualColours);
 }
 
+// Triangles whose depth and fog do not change along a row: two vertices of a row sharing
+// them (a gradient down only), and all three sharing them; wide enough for rows of two
+// pieces. Their values are found once a row piece.
+void drawFlatAlongRows(Gs& gs, const Setting& c) {
+  auto vertex = [&](u32 x, u32 y, u32 z, u32 f, u32 i) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(40 * i, 200 - 30 * i, 90, 0x50 + 0x20 * i, 1.0f + 0.25f * static_cast<float>(i)));
+    gs.writeRegister(Reg::ST, st(0.1f + 0.2f * static_cast<float>(i), 0.3f * static_cast<float>(i & 1)));
+    gs.writeRegister(Reg::UV, uv(16 * 9 * i, 16 * 11 * (i & 1)));
+    gs.writeRegister(Reg::XYZF2, xyzf(x * 16 + 3, y * 16 + 7, z, f));
+  };
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs));
+  vertex(102, 55, 0x5000, 0x30, 0);
+  vertex(640, 55, 0x5000, 0x30, 1);
+  vertex(300, 240, 0x2345678, 0xD0, 2);
+  vertex(110, 250, 0x81234, 0x7F, 0);
+  vertex(400, 260, 0x81234, 0x7F, 1);
+  vertex(700, 420, 0x81234, 0x7F, 2);
+}
+
+TEST(GsSpans, TrianglesOfOneDepthOrFogAlongRowsMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL);
+  const Setting settings[] = {
+      {"Z24 tested and written, fogged, STQ bilinear, blended", fb32, zbuf(150, PSMZ24, false), geq, alpha(0, 1, 0, 1), t32,
+       0, 0x60, TME | FGE | ABE | IIP},
+      {"Z32 written, fogged, UV", fb32, zbuf(150, PSMZ32, false), kNoZ, 0, t32, 0, 0, TME | FGE | FST},
+      {"Z16 tested, untextured, fogged", fb32, zbuf(150, PSMZ16, false), geq, 0, {}, 0, 0, FGE | IIP},
+      {"fogged, no depth buffer", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, {}, 0, 0, FGE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawFlatAlongRows);
+}
+
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
 // with fractions, a Q of both signs (passing through 0 inside, where the quotients are
 // huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
