@@ -134,7 +134,40 @@ struct Fragment {
   u32 z;
   int f;
   s32 u, v;  // texels, 16.16
+  // What the alpha test leaves written (fogAndAlphaTest); keep: nothing.
+  bool keep = false, writeFrame = true, writeZ = true, writeAlpha = true;
 };
+
+// Fog, then the alpha test's outcome, on a textured (or untextured) fragment.
+[[gnu::always_inline]] inline void fogAndAlphaTest(const Setup& s, Fragment& c) {
+  if (s.fog) {
+    c.r = (c.f * c.r + (255 - c.f) * s.fogR) >> 8;
+    c.g = (c.f * c.g + (255 - c.f) * s.fogG) >> 8;
+    c.b = (c.f * c.b + (255 - c.f) * s.fogB) >> 8;
+  }
+  if (s.ate && !alphaPasses(s.atst, c.a, static_cast<int>(s.aref))) {
+    switch (s.afail) {
+      case AFAIL_KEEP: c.keep = true; break;
+      case AFAIL_FB_ONLY: c.writeZ = false; break;
+      case AFAIL_ZB_ONLY: c.writeFrame = false; break;
+      default: c.writeZ = false; c.writeAlpha = false; break;
+    }
+  }
+}
+
+// Colour channels in 32-bit lanes (R, G, B, unused), blended and dithered: wrapped without
+// COLCLAMP, saturated to 0..255, as RGB bytes.
+[[gnu::always_inline]] inline u32 saturatedRgb(const Setup& s, __m128i v) {
+  if (!s.colclamp) v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
+  v = _mm_packs_epi32(v, v);  // then saturate to 0..255
+  return static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0xFFFFFF;
+}
+
+// A 16-bit frame pixel of RGB bytes and alpha a (FBA applied).
+inline u32 pixel16(const Setup& s, u32 rgb, int a) {
+  const u32 r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
+  return r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | ((static_cast<u32>(a >> 7) | s.fba) & 1) << 15;
+}
 
 // One pixel through the pipeline; t is the sampled texel when kTex. Writes are not stamped
 // here: the Gs stamps the primitive's rectangle when it hands the primitive over.
@@ -169,21 +202,9 @@ template <bool kTex, bool kBlend, bool kFb16>
         break;
     }
   }
-  if (s.fog) {
-    c.r = (c.f * c.r + (255 - c.f) * s.fogR) >> 8;
-    c.g = (c.f * c.g + (255 - c.f) * s.fogG) >> 8;
-    c.b = (c.f * c.b + (255 - c.f) * s.fogB) >> 8;
-  }
-
-  bool writeFrame = true, writeZ = true, writeAlpha = true;
-  if (s.ate && !alphaPasses(s.atst, c.a, static_cast<int>(s.aref))) {
-    switch (s.afail) {
-      case AFAIL_KEEP: return;
-      case AFAIL_FB_ONLY: writeZ = false; break;
-      case AFAIL_ZB_ONLY: writeFrame = false; break;
-      default: writeZ = false; writeAlpha = false; break;
-    }
-  }
+  fogAndAlphaTest(s, c);
+  if (c.keep) return;
+  const bool writeFrame = c.writeFrame, writeZ = c.writeZ, writeAlpha = c.writeAlpha;
 
   const u32 fa = fbRow.at(static_cast<u32>(x));
   constexpr bool fb16 = kFb16;
@@ -240,16 +261,11 @@ template <bool kTex, bool kBlend, bool kFb16>
     v = _mm_add_epi32(_mm_srai_epi32(product, 7), pick(m.dCs, m.dCd));
   }
   if (s.dither) v = _mm_add_epi32(v, _mm_set1_epi32(s.dimx[y & 3][x & 3]));
-  if (!s.colclamp) v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
-  v = _mm_packs_epi32(v, v);  // then saturate to 0..255
-  const u32 rgb = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0xFFFFFF;
-  const int r = static_cast<int>(rgb & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
-            b = static_cast<int>(rgb >> 16);
+  const u32 rgb = saturatedRgb(s, v);
 
   u32 out, keep;
   if (fb16) {
-    out = static_cast<u32>(r >> 3) | static_cast<u32>(g >> 3) << 5 | static_cast<u32>(b >> 3) << 10 |
-          ((static_cast<u32>(c.a >> 7) | s.fba) & 1) << 15;
+    out = pixel16(s, rgb, c.a);
     keep = s.fbMask | (writeAlpha ? 0 : 0x8000);
     mem.setHalfUnstamped(fa, static_cast<u16>((out & ~keep) | (dst & keep)));
   } else {
@@ -947,6 +963,26 @@ struct SpriteVariant {
     // A depth test against the sprite's one depth: pieces of rows wholly behind the depth
     // buffer write nothing and are skipped before they are sampled.
     const bool depthTested = spans && s.zRead && (s.ztst == ZTST_GEQUAL || s.ztst == ZTST_GREATER);
+    // A flat, untextured, unblended sprite into a 16-bit frame, without dithering, depth or
+    // the destination-alpha test, writes one value at every pixel (under the frame mask).
+    if constexpr (kFb16 && !kTex && !kBlend) {
+      if (!s.reference && !s.dither && !s.date && !s.zRead && !s.zWriteEnabled) {
+        Fragment c = f;
+        fogAndAlphaTest(s, c);
+        if (c.keep || !c.writeFrame) return;
+        const u32 keep = s.fbMask | (c.writeAlpha ? 0 : 0x8000);
+        const u32 out = pixel16(s, saturatedRgb(s, _mm_setr_epi32(c.r, c.g, c.b, 0)), c.a) & ~keep;
+        LocalMemory& mem = *s.mem;
+        for (int y = ry0; y <= ry1; ++y) {
+          const RowAddress fbRow = frameRow(s, y);
+          for (int x = px0; x <= px1; ++x) {
+            const u32 fa = fbRow.at(static_cast<u32>(x));
+            mem.setHalfUnstamped(fa, static_cast<u16>(out | (mem.half(fa) & keep)));
+          }
+        }
+        return;
+      }
+    }
     for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);

@@ -305,6 +305,24 @@ TEST(GsSpans, GouraudTrianglesOfOneColourMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c, drawEqualColours);
 }
 
+// Flat untextured sprites into 16-bit frames without blending, depth or dithering write one
+// value at every pixel; the alpha test's outcome, fog, FBA and the frame mask decide it. The
+// scene's sprites beside triangles through the same registers.
+TEST(GsSpans, FlatSpritesInto16BitFramesMatchThePerPixelPipeline) {
+  const u64 fb16 = frame(0, 10, PSMCT16), noZ = zbuf(150, PSMZ32, true);
+  const Setting settings[] = {
+      {"16-bit frame", fb16, noZ, kNoZ, 0, {}, 0, 0, 0},
+      {"16S frame, FBA, frame mask", frame(0, 10, PSMCT16S, 0x00F8F800), noZ, kNoZ, 0, {}, 0, 0, 0, false, true, 1},
+      {"alpha test failing, keep", fb16, noZ, test(1, ATST_NEVER, 0, AFAIL_KEEP, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, RGB only", fb16, noZ, test(1, ATST_LESS, 0x60, AFAIL_RGB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, Z only", fb16, noZ, test(1, ATST_GEQUAL, 0xF0, AFAIL_ZB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, frame only", fb16, noZ, test(1, ATST_EQUAL, 0x33, AFAIL_FB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"fogged, no clamp", fb16, noZ, kNoZ, 0, {}, 0, 0, FGE, false, false},
+      {"Gouraud triangles, Z written (not one value)", fb16, zbuf(150, PSMZ32, false), kNoZ, 0, {}, 0, 0, IIP},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c);
+}
+
 // Triangles whose depth and fog do not change along a row: two vertices of a row sharing
 // them (a gradient down only), and all three sharing them; wide enough for rows of two
 // pieces. Their values are found once a row piece.
