@@ -99,6 +99,26 @@ void BM_FlatSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatSprite)->Arg(0)->Arg(kAll)->UseRealTime();
 
+// The same flat sprite into a 16-bit frame (a 16-bit buffer cleared): one value at every
+// pixel, as 16-bit frames have no span kernels.
+void BM_FlatSprite16(benchmark::State& state) {
+  Gs gs(threadsOf(state, 0));
+  setUp(gs);
+  gs.writeRegister(Reg::FRAME_1, 0 | 10u << 16 | u64{PSMCT16} << 24);
+  gs.writeRegister(Reg::TEST_1, 1 << 16 | 1 << 17);
+  gs.writeRegister(Reg::ZBUF_1, 140 | u64{1} << 32);
+  for (auto _ : state) {
+    gs.writeRegister(Reg::PRIM, 6);
+    gs.writeRegister(Reg::RGBAQ, 0x80406080u);
+    gs.writeRegister(Reg::XYZ2, xyz(16 * 16, 16 * 16, 0));
+    gs.writeRegister(Reg::XYZ2, xyz(272 * 16, 272 * 16, 0));
+    gs.flush();
+  }
+  state.SetItemsProcessed(state.iterations() * 256 * 256);
+  state.SetLabel("pixels");
+}
+BENCHMARK(BM_FlatSprite16)->Arg(0)->Arg(kAll)->UseRealTime();
+
 void BM_SmallTexturedTriangles(benchmark::State& state) {
   Gs gs(threadsOf(state, 0));
   setUp(gs);

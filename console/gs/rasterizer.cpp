@@ -134,7 +134,40 @@ struct Fragment {
   u32 z;
   int f;
   s32 u, v;  // texels, 16.16
+  // What the alpha test leaves written (fogAndAlphaTest); keep: nothing.
+  bool keep = false, writeFrame = true, writeZ = true, writeAlpha = true;
 };
+
+// Fog, then the alpha test's outcome, on a textured (or untextured) fragment.
+[[gnu::always_inline]] inline void fogAndAlphaTest(const Setup& s, Fragment& c) {
+  if (s.fog) {
+    c.r = (c.f * c.r + (255 - c.f) * s.fogR) >> 8;
+    c.g = (c.f * c.g + (255 - c.f) * s.fogG) >> 8;
+    c.b = (c.f * c.b + (255 - c.f) * s.fogB) >> 8;
+  }
+  if (s.ate && !alphaPasses(s.atst, c.a, static_cast<int>(s.aref))) {
+    switch (s.afail) {
+      case AFAIL_KEEP: c.keep = true; break;
+      case AFAIL_FB_ONLY: c.writeZ = false; break;
+      case AFAIL_ZB_ONLY: c.writeFrame = false; break;
+      default: c.writeZ = false; c.writeAlpha = false; break;
+    }
+  }
+}
+
+// Colour channels in 32-bit lanes (R, G, B, unused), blended and dithered: wrapped without
+// COLCLAMP, saturated to 0..255, as RGB bytes.
+[[gnu::always_inline]] inline u32 saturatedRgb(const Setup& s, __m128i v) {
+  if (!s.colclamp) v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
+  v = _mm_packs_epi32(v, v);  // then saturate to 0..255
+  return static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0xFFFFFF;
+}
+
+// A 16-bit frame pixel of RGB bytes and alpha a (FBA applied).
+inline u32 pixel16(const Setup& s, u32 rgb, int a) {
+  const u32 r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
+  return r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | ((static_cast<u32>(a >> 7) | s.fba) & 1) << 15;
+}
 
 // One pixel through the pipeline; t is the sampled texel when kTex. Writes are not stamped
 // here: the Gs stamps the primitive's rectangle when it hands the primitive over.
@@ -169,21 +202,9 @@ template <bool kTex, bool kBlend, bool kFb16>
         break;
     }
   }
-  if (s.fog) {
-    c.r = (c.f * c.r + (255 - c.f) * s.fogR) >> 8;
-    c.g = (c.f * c.g + (255 - c.f) * s.fogG) >> 8;
-    c.b = (c.f * c.b + (255 - c.f) * s.fogB) >> 8;
-  }
-
-  bool writeFrame = true, writeZ = true, writeAlpha = true;
-  if (s.ate && !alphaPasses(s.atst, c.a, static_cast<int>(s.aref))) {
-    switch (s.afail) {
-      case AFAIL_KEEP: return;
-      case AFAIL_FB_ONLY: writeZ = false; break;
-      case AFAIL_ZB_ONLY: writeFrame = false; break;
-      default: writeZ = false; writeAlpha = false; break;
-    }
-  }
+  fogAndAlphaTest(s, c);
+  if (c.keep) return;
+  const bool writeFrame = c.writeFrame, writeZ = c.writeZ, writeAlpha = c.writeAlpha;
 
   const u32 fa = fbRow.at(static_cast<u32>(x));
   constexpr bool fb16 = kFb16;
@@ -240,16 +261,11 @@ template <bool kTex, bool kBlend, bool kFb16>
     v = _mm_add_epi32(_mm_srai_epi32(product, 7), pick(m.dCs, m.dCd));
   }
   if (s.dither) v = _mm_add_epi32(v, _mm_set1_epi32(s.dimx[y & 3][x & 3]));
-  if (!s.colclamp) v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
-  v = _mm_packs_epi32(v, v);  // then saturate to 0..255
-  const u32 rgb = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0xFFFFFF;
-  const int r = static_cast<int>(rgb & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
-            b = static_cast<int>(rgb >> 16);
+  const u32 rgb = saturatedRgb(s, v);
 
   u32 out, keep;
   if (fb16) {
-    out = static_cast<u32>(r >> 3) | static_cast<u32>(g >> 3) << 5 | static_cast<u32>(b >> 3) << 10 |
-          ((static_cast<u32>(c.a >> 7) | s.fba) & 1) << 15;
+    out = pixel16(s, rgb, c.a);
     keep = s.fbMask | (writeAlpha ? 0 : 0x8000);
     mem.setHalfUnstamped(fa, static_cast<u16>((out & ~keep) | (dst & keep)));
   } else {
@@ -947,6 +963,26 @@ struct SpriteVariant {
     // A depth test against the sprite's one depth: pieces of rows wholly behind the depth
     // buffer write nothing and are skipped before they are sampled.
     const bool depthTested = spans && s.zRead && (s.ztst == ZTST_GEQUAL || s.ztst == ZTST_GREATER);
+    // A flat, untextured, unblended sprite into a 16-bit frame, without dithering, depth or
+    // the destination-alpha test, writes one value at every pixel (under the frame mask).
+    if constexpr (kFb16 && !kTex && !kBlend) {
+      if (!s.reference && !s.dither && !s.date && !s.zRead && !s.zWriteEnabled) {
+        Fragment c = f;
+        fogAndAlphaTest(s, c);
+        if (c.keep || !c.writeFrame) return;
+        const u32 keep = s.fbMask | (c.writeAlpha ? 0 : 0x8000);
+        const u32 out = pixel16(s, saturatedRgb(s, _mm_setr_epi32(c.r, c.g, c.b, 0)), c.a) & ~keep;
+        LocalMemory& mem = *s.mem;
+        for (int y = ry0; y <= ry1; ++y) {
+          const RowAddress fbRow = frameRow(s, y);
+          for (int x = px0; x <= px1; ++x) {
+            const u32 fa = fbRow.at(static_cast<u32>(x));
+            mem.setHalfUnstamped(fa, static_cast<u16>(out | (mem.half(fa) & keep)));
+          }
+        }
+        return;
+      }
+    }
     for (int y = ry0; y <= ry1; ++y, v += dv) {
       // V is constant along a row: the texture rows are found once.
       const s32 vr = clip(v) - (kBilinear ? 0x8000 : 0);
@@ -1097,6 +1133,14 @@ struct TriangleVariant {
     };
     const u32 flatColour = flat.r | flat.g << 8 | flat.b << 16 | u32{flat.a} << 24;
     double val[kAttrs] = {}, z = 0;  // at the pixel a row's walk has reached
+    // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's clamp
+    // to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A signed 64-bit
+    // conversion truncates the same, and faster.
+    auto zOf = [zLimit](double d) { return static_cast<u32>(static_cast<s64>(std::min(std::max(d, 0.0), zLimit))); };
+    auto fogOf = [](double f) { return static_cast<u8>(clampColour(static_cast<int>(f))); };
+    // Depth or fog that does not change along a row (adding a step of 0 leaves a value as
+    // it is) is found once a row piece rather than once a pixel.
+    const bool flatZ = zStep == 0.0, flatFog = step[F] == 0.0;
     // The fragment values of pixels first..n-1 of a span, from the row's values in val
     // and z, which it leaves at pixel n; specialised on Gouraud shading, fog, STQ and depth
     // (the output kernels read no depth values without a depth buffer).
@@ -1119,11 +1163,8 @@ struct TriangleVariant {
         } else {
           span.colour[i] = flatColour;
         }
-        // Clamped to 0..zMax (z is never NaN), then truncated: what the per-pixel path's
-        // clamp to 0..2^32 - 1, truncation and clamp to zMax give, as zMax is whole. A
-        // signed 64-bit conversion truncates the same, and faster.
-        if constexpr (kDepth) span.z[i] = static_cast<u32>(static_cast<s64>(std::min(std::max(z, 0.0), zLimit)));
-        if constexpr (kFog) span.fog[i] = static_cast<u8>(clampColour(static_cast<int>(_mm_cvtsd_f64(fu))));
+        if constexpr (kDepth) span.z[i] = zOf(z);
+        if constexpr (kFog) span.fog[i] = fogOf(_mm_cvtsd_f64(fu));
         if constexpr (kTex) {
           if constexpr (kStq) {
             // S and T divided by Q (1 where it is 0) and scaled in a pair: the same
@@ -1232,7 +1273,9 @@ struct TriangleVariant {
           if (span.room(lead) < count) flush();
           const int at = span.addRow(x, y, x + lead, count);
           if (!(y & 1) || y == yFirst) prefetchRow(s, x, y, lead + count);
-          fillAs((depth ? 8 : 0) | (shaded ? 4 : 0) | (s.fog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
+          fillAs((depth && !flatZ ? 8 : 0) | (shaded ? 4 : 0) | (s.fog && !flatFog ? 2 : 0) | (stq ? 1 : 0), at, at + count);
+          if (depth && flatZ) std::fill_n(span.z + at, count, zOf(z));
+          if (s.fog && flatFog) std::memset(span.fog + at, fogOf(val[F]), static_cast<std::size_t>(count));
         }
         continue;
       }

@@ -305,6 +305,57 @@ TEST(GsSpans, GouraudTrianglesOfOneColourMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c, drawEqualColours);
 }
 
+// Flat untextured sprites into 16-bit frames without blending, depth or dithering write one
+// value at every pixel; the alpha test's outcome, fog, FBA and the frame mask decide it. The
+// scene's sprites beside triangles through the same registers.
+TEST(GsSpans, FlatSpritesInto16BitFramesMatchThePerPixelPipeline) {
+  const u64 fb16 = frame(0, 10, PSMCT16), noZ = zbuf(150, PSMZ32, true);
+  const Setting settings[] = {
+      {"16-bit frame", fb16, noZ, kNoZ, 0, {}, 0, 0, 0},
+      {"16S frame, FBA, frame mask", frame(0, 10, PSMCT16S, 0x00F8F800), noZ, kNoZ, 0, {}, 0, 0, 0, false, true, 1},
+      {"alpha test failing, keep", fb16, noZ, test(1, ATST_NEVER, 0, AFAIL_KEEP, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, RGB only", fb16, noZ, test(1, ATST_LESS, 0x60, AFAIL_RGB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, Z only", fb16, noZ, test(1, ATST_GEQUAL, 0xF0, AFAIL_ZB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"alpha test failing, frame only", fb16, noZ, test(1, ATST_EQUAL, 0x33, AFAIL_FB_ONLY, 0, 0, 1, ZTST_ALWAYS), 0, {}, 0, 0, 0},
+      {"fogged, no clamp", fb16, noZ, kNoZ, 0, {}, 0, 0, FGE, false, false},
+      {"Gouraud triangles, Z written (not one value)", fb16, zbuf(150, PSMZ32, false), kNoZ, 0, {}, 0, 0, IIP},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c);
+}
+
+// Triangles whose depth and fog do not change along a row: two vertices of a row sharing
+// them (a gradient down only), and all three sharing them; wide enough for rows of two
+// pieces. Their values are found once a row piece.
+void drawFlatAlongRows(Gs& gs, const Setting& c) {
+  auto vertex = [&](u32 x, u32 y, u32 z, u32 f, u32 i) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(40 * i, 200 - 30 * i, 90, 0x50 + 0x20 * i, 1.0f + 0.25f * static_cast<float>(i)));
+    gs.writeRegister(Reg::ST, st(0.1f + 0.2f * static_cast<float>(i), 0.3f * static_cast<float>(i & 1)));
+    gs.writeRegister(Reg::UV, uv(16 * 9 * i, 16 * 11 * (i & 1)));
+    gs.writeRegister(Reg::XYZF2, xyzf(x * 16 + 3, y * 16 + 7, z, f));
+  };
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs));
+  vertex(102, 55, 0x5000, 0x30, 0);
+  vertex(640, 55, 0x5000, 0x30, 1);
+  vertex(300, 240, 0x2345678, 0xD0, 2);
+  vertex(110, 250, 0x81234, 0x7F, 0);
+  vertex(400, 260, 0x81234, 0x7F, 1);
+  vertex(700, 420, 0x81234, 0x7F, 2);
+}
+
+TEST(GsSpans, TrianglesOfOneDepthOrFogAlongRowsMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const u64 geq = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL);
+  const Setting settings[] = {
+      {"Z24 tested and written, fogged, STQ bilinear, blended", fb32, zbuf(150, PSMZ24, false), geq, alpha(0, 1, 0, 1), t32,
+       0, 0x60, TME | FGE | ABE | IIP},
+      {"Z32 written, fogged, UV", fb32, zbuf(150, PSMZ32, false), kNoZ, 0, t32, 0, 0, TME | FGE | FST},
+      {"Z16 tested, untextured, fogged", fb32, zbuf(150, PSMZ16, false), geq, 0, {}, 0, 0, FGE | IIP},
+      {"fogged, no depth buffer", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, {}, 0, 0, FGE},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawFlatAlongRows);
+}
+
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
 // with fractions, a Q of both signs (passing through 0 inside, where the quotients are
 // huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
