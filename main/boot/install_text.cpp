@@ -11,6 +11,7 @@
 #include "main/ui/du_mouse.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
+#include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_debug.h"
 #include "main/windows/entry/entry_windows.h"
@@ -93,5 +94,6 @@ void VmInstallTextInputHooks() {
   h.candidate_follow = NuEntryCandidateFollow;
   h.target_name = targetName;
   h.party_member_name = partyMemberName;
+  h.fep_shift = [] { return GetKey(0x3E, KEY_FEPSHIFT, KEY, -1) != 0; };
   NuTextInputSetHooks(h);
 }
