@@ -58,10 +58,6 @@ const char* targetName() {
 }
 const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyList->GetMemberName(row) : nullptr; }
 
-// Minimal until the software keyboards are built: there are none to open or close.
-void openSoftKeyboard(int, NU_INPUTSTEP) {}
-void closeSoftKeyboard(int) {}
-
 // Minimal until the keyboard and shortcut settings windows are built: they take no key.
 void configHardkey(unsigned char, unsigned char, unsigned char) {}
 
@@ -77,8 +73,8 @@ void VmInstallTextInputHooks() {
   h.close_window = closeWindow;
   h.window_open = windowOpen;
   h.inline_field = NuEntryInlineField;
-  h.open_soft_keyboard = openSoftKeyboard;
-  h.close_soft_keyboard = closeSoftKeyboard;
+  h.open_soft_keyboard = NuEntryOpenSoftKeyboard;
+  h.close_soft_keyboard = NuEntryCloseSoftKeyboard;
   h.soft_keyboard_input_step = NuEntrySoftKeyboardInputStep;
   h.no_window = [] { return g_DuMenuMng.IsNoWindow() != 0; };
   h.window_current = windowCurrent;

@@ -240,6 +240,8 @@ constexpr const char* kCompassCursorShapes = "anc     kaipage ";
 constexpr const char* kPartyColourShapes = "menu    hpcol   ";
 constexpr const char* kTextIconShapes = "font    usgaiji ";      // icons of codes 0x2115-0x211F
 constexpr const char* kInputModeShapes = "menu    fep     ";
+// The software keyboards' key tops (Ysh chunks "key1", "key3", "key4"): plates of this size.
+constexpr int kSoftKeyTopW = 18, kSoftKeyTopH = 16;
 constexpr const char* kCompassShapes = "menu    compass ";
 constexpr const char* kScrollShapes = "menu    scroll  ";        // top cap, track, bottom cap, thumb
 constexpr const char* kMagicIconShapes = "menu    magicon ";

@@ -1,11 +1,12 @@
-// The software keyboards and the input-mode palette as text entry's start-up makes them: the
-// compact keyboard's logic and its three windows, the full keyboard and the palette. Minimal
-// until the software keyboards are built: each starts (init answers 1) and opens nothing; the
-// windows are window objects that draw nothing.
+// The compact software keyboard and the input-mode palette as text entry's start-up makes them:
+// the compact keyboard's logic and its three windows, and the palette (the full keyboard is
+// nu_skb.h). Minimal until the compact keyboard and the palette are built: each starts (init
+// answers 1) and opens nothing; the windows are window objects that draw nothing.
 #pragma once
 
 #include "main/text/text_input.h"
 #include "main/ui/du_primitive.h"
+#include "main/windows/entry/nu_skb.h"
 
 class NuCSKLogic {
  public:
@@ -42,16 +43,6 @@ class NuCSKTools : public CDuMenuPrimitive {
  public:
   explicit NuCSKTools(NuCSKLogic* logic) : m_logic(logic) {}
   NuCSKLogic* m_logic;
-  char m_wasOpen = 0;
-};
-
-class NuSkb : public CDuMenuPrimitive {
- public:
-  int init(NuTextInput* textInput) {
-    m_textInput = textInput;
-    return 1;
-  }
-  NuTextInput* m_textInput = nullptr;
   char m_wasOpen = 0;
 };
 
