@@ -498,7 +498,7 @@ void add(datapack::ResourceImage& img, const MtxTexture& t) {
 
 datapack::YshFile sampleLobbyShapes() { return lobbyShapes(); }
 
-void addSharedShapes(datapack::ResourceImage& img) {
+void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   add(img, plainTexture(kPlainTexture));
   add(img, fontTexture());
   add(img, pointerTexture());
@@ -509,9 +509,12 @@ void addSharedShapes(datapack::ResourceImage& img) {
     const std::string name = "S" + std::to_string(n++);
     img.chunk(kTypeYsh, datapack::resName(name.c_str()), datapack::yshChunk(f));
   }
-  // The software keyboards' files, found by their chunk ids.
-  img.chunk(kTypeYsh, datapack::resName("key1"), datapack::yshChunk(softKeyTops("menu    key1    ")));
-  img.chunk(kTypeYsh, datapack::resName("key3"), datapack::yshChunk(softKeyTops("menu    key3    ")));
+  // The software keyboards' files, found by their chunk ids: the full keyboard's of the file's
+  // language, the compact keyboard's and the palette's (start-up makes them in either).
+  if (japanese)
+    img.chunk(kTypeYsh, datapack::resName("key3"), datapack::yshChunk(softKeyTops("menu    key3    ")));
+  else
+    img.chunk(kTypeYsh, datapack::resName("key1"), datapack::yshChunk(softKeyTops("menu    key1    ")));
   img.chunk(kTypeYsh, datapack::resName("key4"), datapack::yshChunk(softKeyTops("menu    key4    ")));
   img.chunk(kTypeYsh, datapack::resName("fep "), datapack::yshChunk(paletteMarks()));
 }

@@ -4,7 +4,6 @@
 
 #include "main/core/app.h"
 #include "main/core/diag.h"
-#include "main/sound/sound.h"
 #include "main/text/soft_key_tables.h"
 #include "main/ui/du_log_window.h"
 #include "main/ui/du_menu_ctrl.h"
@@ -34,6 +33,13 @@ bool restricted(int layout) {
   return t && t->special;
 }
 bool fepShift() { return GetKey(0x3E, KEY_FEPSHIFT, KEY, -1) != 0; }
+// The windows' system sounds (the framework's, QeSePlayBeep and QeSePlayClick unless replaced).
+void beep() {
+  if (DuGetMenuSounds().beep) DuGetMenuSounds().beep();
+}
+void click() {
+  if (DuGetMenuSounds().click) DuGetMenuSounds().click();
+}
 
 }  // namespace
 
@@ -230,7 +236,7 @@ void NuSkb::inputKey(short onKey, short buttonNo) {
       if (languageFlag()) {
         event(3, vkEnter);
       } else if (m_textInput->m_inputMask != NU_INPUTMASK_ALL) {
-        QeSePlayBeep();
+        beep();
       } else if (m_textInput->m_setting.m_buttonShortcut == 1) {
         event(3, vkTab);
       } else if (m_textInput->hasWorkingString()) {
@@ -238,7 +244,7 @@ void NuSkb::inputKey(short onKey, short buttonNo) {
         m_frozenCursorPos = m_pParentMCD ? m_pParentMCD->m_CursolNum : buttonNo;
         event(3, vkConvert);
       } else {
-        QeSePlayBeep();
+        beep();
       }
       break;
     case kModeKey:
@@ -285,7 +291,7 @@ void NuSkb::fepKey(short onKey) {
 }
 
 void NuSkb::_onButtonDown(short buttonNo) {
-  const auto layoutEvent = [&](bool ok) { ok ? event(2) : static_cast<void>(QeSePlayBeep()); };
+  const auto layoutEvent = [&](bool ok) { ok ? event(2) : beep(); };
   const bool wideSide = freeTarget(m_currentKeyboard);
   switch (buttonNo) {
     case 1: layoutEvent(_setMode(0)); break;
@@ -299,23 +305,23 @@ void NuSkb::_onButtonDown(short buttonNo) {
         event(3, vkEscape);
       } else {
         event(3, vkTab);
-        QeSePlayClick();
+        click();
       }
       break;
     case 83:
-      if (!japaneseWindow() && !_openConfig()) QeSePlayBeep();
+      if (!japaneseWindow() && !_openConfig()) beep();
       break;
     case kPaletteButton:
-      if (!_openConfig()) QeSePlayBeep();
+      if (!_openConfig()) beep();
       break;
     case 85:
       if (languageFlag()) {
         layoutEvent(_shift());
       } else if (m_textInput->m_inputMask == NU_INPUTMASK_ALL) {
         event(3, vkTab);
-        QeSePlayClick();
+        click();
       } else {
-        QeSePlayBeep();
+        beep();
       }
       break;
     case 86:
@@ -325,9 +331,9 @@ void NuSkb::_onButtonDown(short buttonNo) {
         m_frozenCursorPos = m_pParentMCD ? m_pParentMCD->m_CursolNum : buttonNo;
         m_step = NU_SKSTEP_FEP;
         event(3, vkConvert);
-        QeSePlayClick();
+        click();
       } else {
-        QeSePlayBeep();
+        beep();
       }
       break;
     case 87: event(3, vkEnter); break;
@@ -345,7 +351,7 @@ bool NuSkb::_openConfig() {
   if (app.app_phase != APP_ZONEIN) return false;
   if (!languageFlag()) return NuPaletteTakeCursor();  // its own button opens the configuration
   if (g_DuMenuMng.IsPropertyWindow(kExclusiveProperty) || DuMenuMngGetHooks().is_event()) return false;
-  QeSePlayClick();
+  click();
   m_textInput->closeCommandline();
   g_DuMenuMng.CreateDrawMenu(kConfigWindow, 1, 0);
   return true;
