@@ -138,9 +138,17 @@ void NuEntrySoftKeyboardInputStep(int softkey) {
 }
 
 void NuEntryOpenSoftKeyboard(int softkey, NU_INPUTSTEP step) {
-  if (softkey != 1 && g_made.skb) g_made.skb->openSoftKeyboard(step);
+  if (softkey == 1) {
+    if (g_made.cskLogic) g_made.cskLogic->openCSK(step);
+  } else if (g_made.skb) {
+    g_made.skb->openSoftKeyboard(step);
+  }
 }
 
 void NuEntryCloseSoftKeyboard(int softkey) {
-  if (softkey != 1 && g_made.skb) g_made.skb->Close();
+  if (softkey == 1) {
+    if (g_made.cskLogic) g_made.cskLogic->closeCSK();
+  } else if (g_made.skb) {
+    g_made.skb->Close();
+  }
 }

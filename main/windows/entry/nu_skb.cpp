@@ -13,33 +13,14 @@
 
 namespace {
 
-constexpr char kMacroWindow[] = "menu    macro   ";
-constexpr char kCommentWindow[] = "menu    comment ";
 constexpr int kLastKeyButton = 82;
-constexpr u32 kExclusiveProperty = 0x20000;
-// Window key codes (the menu key dispatch's).
-enum : short {
-  kDown = 1, kUp = 2, kRight = 3, kLeft = 4, kOk = 5, kCancel = 6, kCursorLeft = 10, kCursorRight = 11,
-  kConvertKey = 12, kModeKey = 15, kDecideKey = 17, kSupplementKey = 18, kChatResume = 19, kBackKey = 21,
-};
-// Virtual-key codes of the soft-key events.
-enum : unsigned {
-  vkBack = 8, vkTab = 9, vkEnter = 13, vkEscape = 27, vkConvert = 28, vkSpace = 32, vkLeft = 37, vkRight = 39,
-};
 
 bool freeTarget(int layout) { return layout == 0 || layout == 1 || layout == 2 || layout == 4; }
 bool restricted(int layout) {
   const _KEYTABLEDATA* t = NuKeyTableData(layout);
   return t && t->special;
 }
-bool fepShift() { return GetKey(0x3E, KEY_FEPSHIFT, KEY, -1) != 0; }
-// The windows' system sounds (the framework's, QeSePlayBeep and QeSePlayClick unless replaced).
-void beep() {
-  if (DuGetMenuSounds().beep) DuGetMenuSounds().beep();
-}
-void click() {
-  if (DuGetMenuSounds().click) DuGetMenuSounds().click();
-}
+
 
 }  // namespace
 
@@ -144,9 +125,9 @@ void NuSkb::OnInitialUpdatePrimitive() {
   CDuMenuCtrlData* log = g_pDrawMessageWindow && g_pDrawMessageWindow->IsDrawWindow() ? g_pDrawMessageWindow->m_pParentMCD : nullptr;
   DURECT logRect;
   if (log) log->GetOrignalRect(logRect);
-  if (g_DuMenuMng.IsDrawWindow(kMacroWindow) && !inlineOpen) {
+  if (g_DuMenuMng.IsDrawWindow(kNuMacroWindow) && !inlineOpen) {
     it->RePosition(tagPOINT{rect.left, rect.top + 90});
-  } else if (log && g_DuMenuMng.IsDrawWindow(kCommentWindow) && !inlineOpen) {
+  } else if (log && g_DuMenuMng.IsDrawWindow(kNuCommentWindow) && !inlineOpen) {
     it->RePosition(tagPOINT{rect.left, logRect.top - h - 61});
   } else if (log) {
     it->RePosition(tagPOINT{rect.left, logRect.top < 400 ? logRect.top - h - 2 : 398 - h});
@@ -228,38 +209,38 @@ void NuSkb::OnKeyDown(short onKey, short buttonNo) {
 
 void NuSkb::inputKey(short onKey, short buttonNo) {
   switch (onKey) {
-    case kOk: _onButtonDown(buttonNo); break;
-    case kCancel: event(3, vkEscape); break;
-    case kCursorLeft: event(3, vkLeft); break;
-    case kCursorRight: event(3, vkRight); break;
-    case kConvertKey:
+    case kWkOk: _onButtonDown(buttonNo); break;
+    case kWkCancel: event(3, kSkVkEscape); break;
+    case kWkCursorLeft: event(3, kSkVkLeft); break;
+    case kWkCursorRight: event(3, kSkVkRight); break;
+    case kWkConvert:
       if (languageFlag()) {
-        event(3, vkEnter);
+        event(3, kSkVkEnter);
       } else if (m_textInput->m_inputMask != NU_INPUTMASK_ALL) {
-        beep();
+        NuSoftKeyBeep();
       } else if (m_textInput->m_setting.m_buttonShortcut == 1) {
-        event(3, vkTab);
+        event(3, kSkVkTab);
       } else if (m_textInput->hasWorkingString()) {
         m_step = NU_SKSTEP_FEP;
         m_frozenCursorPos = m_pParentMCD ? m_pParentMCD->m_CursolNum : buttonNo;
-        event(3, vkConvert);
+        event(3, kSkVkConvert);
       } else {
-        beep();
+        NuSoftKeyBeep();
       }
       break;
-    case kModeKey:
+    case kWkModeChange:
       _modeChange();
       event(2);
       break;
-    case kDecideKey:
+    case kWkDecide:
       if (languageFlag())
-        event(5, vkSpace);
+        event(5, kSkVkSpace);
       else
-        event(3, vkEnter);
+        event(3, kSkVkEnter);
       break;
-    case kSupplementKey: event(3, vkTab); break;
-    case kChatResume: event(8); break;
-    case kBackKey: event(3, vkBack); break;
+    case kWkSupplement: event(3, kSkVkTab); break;
+    case kWkChatResume: event(8); break;
+    case kWkBack: event(3, kSkVkBack); break;
     default: break;
   }
 }
@@ -267,31 +248,31 @@ void NuSkb::inputKey(short onKey, short buttonNo) {
 void NuSkb::fepKey(short onKey) {
   if (m_pParentMCD) m_pParentMCD->SetCursol(m_frozenCursorPos, 0);
   switch (onKey) {
-    case kDown:
-    case kUp: event(3, vkConvert); break;
-    case kRight: fepShift() ? event(4, vkRight) : event(3, vkRight); break;
-    case kLeft: fepShift() ? event(4, vkLeft) : event(3, vkLeft); break;
-    case kConvertKey: event(3, m_textInput->m_setting.m_buttonShortcut == 1 ? vkTab : vkConvert); break;
-    case kSupplementKey:
+    case kWkDown:
+    case kWkUp: event(3, kSkVkConvert); break;
+    case kWkRight: NuFepShiftHeld() ? event(4, kSkVkRight) : event(3, kSkVkRight); break;
+    case kWkLeft: NuFepShiftHeld() ? event(4, kSkVkLeft) : event(3, kSkVkLeft); break;
+    case kWkConvert: event(3, m_textInput->m_setting.m_buttonShortcut == 1 ? kSkVkTab : kSkVkConvert); break;
+    case kWkSupplement:
       m_step = NU_SKSTEP_INPUT;
-      event(3, vkTab);
+      event(3, kSkVkTab);
       break;
-    case kCancel:
-    case kChatResume:
+    case kWkCancel:
+    case kWkChatResume:
       m_step = NU_SKSTEP_INPUT;
-      event(3, vkEscape);
+      event(3, kSkVkEscape);
       break;
-    case kOk:
-    case kDecideKey:
+    case kWkOk:
+    case kWkDecide:
       m_step = NU_SKSTEP_INPUT;
-      event(3, vkEnter);
+      event(3, kSkVkEnter);
       break;
     default: break;
   }
 }
 
 void NuSkb::_onButtonDown(short buttonNo) {
-  const auto layoutEvent = [&](bool ok) { ok ? event(2) : beep(); };
+  const auto layoutEvent = [&](bool ok) { ok ? event(2) : NuSoftKeyBeep(); };
   const bool wideSide = freeTarget(m_currentKeyboard);
   switch (buttonNo) {
     case 1: layoutEvent(_setMode(0)); break;
@@ -299,44 +280,44 @@ void NuSkb::_onButtonDown(short buttonNo) {
     case 3: layoutEvent(_setMode(wideSide ? 4 : 5)); break;
     case 4: layoutEvent(_shift()); break;
     case 5: event(8); break;
-    case 6: event(3, vkBack); break;
+    case 6: event(3, kSkVkBack); break;
     case 7:
       if (!languageFlag()) {
-        event(3, vkEscape);
+        event(3, kSkVkEscape);
       } else {
-        event(3, vkTab);
-        click();
+        event(3, kSkVkTab);
+        NuSoftKeyClick();
       }
       break;
     case 83:
-      if (!japaneseWindow() && !_openConfig()) beep();
+      if (!japaneseWindow() && !_openConfig()) NuSoftKeyBeep();
       break;
     case kPaletteButton:
-      if (!_openConfig()) beep();
+      if (!_openConfig()) NuSoftKeyBeep();
       break;
     case 85:
       if (languageFlag()) {
         layoutEvent(_shift());
       } else if (m_textInput->m_inputMask == NU_INPUTMASK_ALL) {
-        event(3, vkTab);
-        click();
+        event(3, kSkVkTab);
+        NuSoftKeyClick();
       } else {
-        beep();
+        NuSoftKeyBeep();
       }
       break;
     case 86:
       if (languageFlag()) {
-        event(5, vkSpace);
+        event(5, kSkVkSpace);
       } else if (m_textInput->hasWorkingString() && m_textInput->m_inputMask == NU_INPUTMASK_ALL) {
         m_frozenCursorPos = m_pParentMCD ? m_pParentMCD->m_CursolNum : buttonNo;
         m_step = NU_SKSTEP_FEP;
-        event(3, vkConvert);
-        click();
+        event(3, kSkVkConvert);
+        NuSoftKeyClick();
       } else {
-        beep();
+        NuSoftKeyBeep();
       }
       break;
-    case 87: event(3, vkEnter); break;
+    case 87: event(3, kSkVkEnter); break;
     default:
       if (buttonNo >= kNuFirstKeyButton && buttonNo <= kLastKeyButton) {
         NuSoftKeyCode code;
@@ -350,8 +331,8 @@ void NuSkb::_onButtonDown(short buttonNo) {
 bool NuSkb::_openConfig() {
   if (app.app_phase != APP_ZONEIN) return false;
   if (!languageFlag()) return NuPaletteTakeCursor();  // its own button opens the configuration
-  if (g_DuMenuMng.IsPropertyWindow(kExclusiveProperty) || DuMenuMngGetHooks().is_event()) return false;
-  click();
+  if (g_DuMenuMng.IsPropertyWindow(kNuExclusiveWindow) || DuMenuMngGetHooks().is_event()) return false;
+  NuSoftKeyClick();
   m_textInput->closeCommandline();
   g_DuMenuMng.CreateDrawMenu(kConfigWindow, 1, 0);
   return true;

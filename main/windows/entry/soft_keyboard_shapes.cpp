@@ -3,6 +3,7 @@
 #include "main/core/resource.h"
 #include "main/render/menu_shape.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/windows/entry/entry_windows.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr u32 kPlainColour = 0x80808080u;
 constexpr u32 kCursorColour = 0x80805020u;
 constexpr short kPressFrames = 30;
-constexpr u32 kNoCursorProperty = 0x1;
 }  // namespace
 
 QeMenuShapeFile* NuFindKeyShapes(const char id[4]) {
@@ -35,9 +35,17 @@ void NuDrawKeyTop(QeMenuShapeFile* file, int shape, int x, int y, CDuMenuCtrlDat
   }
 }
 
+void NuSoftKeyBeep() {
+  if (DuGetMenuSounds().beep) DuGetMenuSounds().beep();
+}
+void NuSoftKeyClick() {
+  if (DuGetMenuSounds().click) DuGetMenuSounds().click();
+}
+bool NuFepShiftHeld() { return GetKey(0x3E, KEY_FEPSHIFT, KEY, -1) != 0; }
+
 bool NuPaletteTakeCursor() {
   if (!g_pNuFepPalette || !g_pNuFepPalette->IsDrawWindow()) return false;
-  g_pNuFepPalette->m_pParentMCD->m_MenuProperty &= ~kNoCursorProperty;
+  g_pNuFepPalette->m_pParentMCD->m_MenuProperty &= ~kNuPaletteNoCursor;
   g_DuMenuMng.ActiveDrawMenu(g_pNuFepPalette, 0);
   return true;
 }
