@@ -146,6 +146,43 @@ void softKeyboardWindows(std::vector<Window>& w) {
   w.push_back({"keypadus", 12, 200, kW, kH, title, help, fullKeyboardButtons(false)});
 }
 
+// The compact keyboard: the group window (buttons 1 to 12 in three rows of four, the tool key 13
+// at the left end of the middle row's line, reached from the left edge), the selection window
+// (cells 1 to 10 in two rows of five) and the tool window (buttons 1 to 12 in three rows of four,
+// 13 the way back, reached from the right edge); and the input-mode palette (1 width mark, 2
+// kind mark, 3 a dummy, 4 the configuration button).
+void compactKeyboardWindows(std::vector<Window>& w) {
+  constexpr std::int16_t kStep = 22, kKey = kSoftKeyTopW + 2, kKeyH = kSoftKeyTopH + 2;
+  const Text keyHelp{"OK\x82\xC5\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "OK chooses this key."};
+  // A grid of rows x cols buttons numbered from `first`, wrapping left and right within a row;
+  // `edge` is where left from the first column (or right from the last) goes, 0 to wrap.
+  auto grid = [&](int rows, int cols, std::int16_t x0, int leftEdge, int rightEdge) {
+    std::vector<Button> b;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const int n = 1 + r * cols + c;
+        Button k{static_cast<std::int16_t>(x0 + kStep * c), static_cast<std::int16_t>(6 + kStep * r), kKey, kKeyH, {"", ""}, keyHelp};
+        k.up = static_cast<std::uint8_t>(r > 0 ? n - cols : n);
+        k.down = static_cast<std::uint8_t>(r < rows - 1 ? n + cols : n);
+        k.left = static_cast<std::uint8_t>(c > 0 ? n - 1 : (leftEdge ? leftEdge : n + cols - 1));
+        k.right = static_cast<std::uint8_t>(c < cols - 1 ? n + 1 : (rightEdge ? rightEdge : n - cols + 1));
+        b.push_back(k);
+      }
+    return b;
+  };
+  const Text title{"\x83\x4C\x81\x5B\x83\x7B\x81\x5B\x83\x68", "Keyboard"};
+  std::vector<Button> groups = grid(3, 4, 30, 13, 0);
+  groups.push_back({6, 28, kKey, kKeyH, {"", ""}, {"\x83\x63\x81\x5B\x83\x8B", "Tools."}, "", 13, 13, 5, 13});
+  w.push_back({"keypad2", 12, 300, 124, 78, title, {"\x82\xC6\x82\xA4\x82\xB5\x82\xE6\x82\xA4", "Choose a group."}, groups});
+  w.push_back({"keyselec", 140, 300, 120, 56, title, {"\x82\xE0\x82\xB6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7", "Choose a letter."}, grid(2, 5, 6, 0, 0)});
+  std::vector<Button> tools = grid(3, 4, 6, 0, 13);
+  tools.push_back({96, 28, kKey, kKeyH, {"", ""}, {"\x82\xE0\x82\xC7\x82\xE9", "Back to the letters."}, "", 13, 13, 13, 8});
+  w.push_back({"keypad3", 12, 300, 124, 78, title, {"\x83\x63\x81\x5B\x83\x8B", "Tools."}, tools});
+  w.push_back({"feppalle", 264, 300, 96, 28, {"\x83\x82\x81\x5B\x83\x68", "Mode"}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68", "The input mode."},
+               {{4, 6, 16, 16, {"", ""}, {"", ""}}, {22, 6, 16, 16, {"", ""}, {"", ""}}, {40, 6, 1, 1, {"", ""}, {"", ""}},
+                {44, 5, 48, 18, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Settings"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xD0\x82\xE7\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Open the text-entry settings."}}}});
+}
+
 // The item use, sort and synthesis windows, the cast bar, the knocked-out window, the social
 // menu and the menus' shared question (docs/menu-layouts.md, "The sample's layouts and tables").
 void useAndSocialWindows(std::vector<Window>& w) {
@@ -372,6 +409,7 @@ std::vector<Window> windows() {
                {"\x82\xB1\x82\xC6\x82\xCE\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a word."},
                column(4, 2, 62, 16, 16, std::vector<std::pair<Text, Text>>(8))});
   softKeyboardWindows(w);
+  compactKeyboardWindows(w);
   w.push_back({"ok", 128, 184, 256, 80, {"\x82\xA8\x82\xB5\x82\xE7\x82\xB9", "Notice"}, {"OK\x82\xC5\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7\x81\x42", "OK goes on."},
                {{96, 54, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xB1\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x82\xC6\x82\xB6\x82\xDC\x82\xB7\x81\x42", "Close this message."}}}});
   // The developer account window: the labels (drawn by the window 110 pixels left of each

@@ -16,6 +16,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/entry/nu_skb.h"
+#include "main/windows/entry/soft_keyboards.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 
@@ -279,3 +280,249 @@ TEST_F(SoftKeyboardTest, ThePaletteButtonBeepsWithoutThePaletteAndMissingShapesF
 }
 
 }  // namespace soft_keyboard_test
+
+// ---- the compact keyboard and the palette ---------------------------------------------------
+
+namespace compact_test {
+
+using soft_keyboard_test::beeps;
+using soft_keyboard_test::Event;
+
+struct Engine : soft_keyboard_test::RecordingEngine {
+  int returns = 0;
+  void returnToSoftKey() override { ++returns; }
+};
+
+datapack::MenuLayout layout(const std::string& id, int buttons) {
+  datapack::MenuLayout l = uitest::columnLayout(id, buttons);
+  return l;
+}
+
+class CompactTest : public uitest::DrawTest {
+ protected:
+  struct Windows {
+    NuCSKLogic& logic;
+    NuCSKButtons& groups;
+    NuCSKSelect& select;
+    NuCSKTools& tools;
+    NuFepPalette& palette;
+    NuSkb& full;
+    Engine& engine;
+    uitest::MenuFixture& f;
+  };
+  void withCompact(LANGUAGE language, NU_INPUTMASK mask, NU_HANKAKUMASK hankaku, const std::function<void(Windows&)>& body) {
+    const LANGUAGE savedLanguage = app.lang_kind;
+    const APP_PHASE savedPhase = app.app_phase;
+    const DuMenuSounds savedSounds = DuGetMenuSounds();
+    app.lang_kind = language;
+    app.app_phase = APP_ZONEIN;
+    beeps() = 0;
+    DuMenuSounds sounds;
+    sounds.beep = [] { return ++beeps(); };
+    DuSetMenuSounds(sounds);
+    const std::vector<uitest::PlainShape> tops(kNuKeyTopShapeCount, {18, 16, 0x80404040u});
+    run({uitest::frameShapes(), uitest::plainShapes("key4", tops), uitest::plainShapes("key3", tops), uitest::plainShapes("key1", tops),
+         uitest::plainShapes("fep ", std::vector<uitest::PlainShape>(16, {16, 16, 0x80602020u}))},
+        [&] {
+          g_DuMenuMng.m_FrameShape = shapeFile("menu    frames  ");
+          Engine engine;
+          engine.m_setting.m_language = 0;
+          engine.m_inputMask = mask;
+          engine.m_hankakuMask = hankaku;
+          NuCSKLogic logic;
+          NuCSKButtons groups;
+          NuCSKSelect select;
+          ASSERT_EQ(logic.init(&engine), 1);
+          ASSERT_EQ(groups.init(&logic), 1);
+          ASSERT_EQ(select.init(&logic), 1);
+          NuCSKTools tools(&logic);
+          NuSkb full;
+          ASSERT_EQ(full.init(&engine), 1);
+          NuFepPalette palette(&engine, &logic, &full);
+          CDuMenuPrimitive* const saved[] = {g_nuCSKButtons, g_nuCSKSelect, g_nuCSKTools, g_pNuFepPalette, g_nuSkb};
+          g_nuCSKButtons = &groups;
+          g_nuCSKSelect = &select;
+          g_nuCSKTools = &tools;
+          g_pNuFepPalette = &palette;
+          g_nuSkb = &full;
+          {
+            uitest::MenuFixture f({{NuCSKLogic::kGroupWindow, DuPrimitiveOf(&g_nuCSKButtons), 0x10002, 0xFF, 6, 0x0, 0,
+                                    layout(NuCSKLogic::kGroupWindow, 13), true},
+                                   {NuCSKLogic::kSelectWindow, DuPrimitiveOf(&g_nuCSKSelect), 0x10002, 0xFF, 6, 0x0, 0,
+                                    layout(NuCSKLogic::kSelectWindow, 10), true},
+                                   {NuCSKLogic::kToolWindow, DuPrimitiveOf(&g_nuCSKTools), 0x10002, 0xFF, 6, 0x0, 0,
+                                    layout(NuCSKLogic::kToolWindow, 13), true},
+                                   {NuTextInput::kPaletteWindow, DuPrimitiveOf(&g_pNuFepPalette), 0x1002B, 0x35, 6, 0x0, 0,
+                                    layout(NuTextInput::kPaletteWindow, 4), true},
+                                   {NuSkb::kJapaneseWindow, DuPrimitiveOf(&g_nuSkb), 0x10002, 0xFF, 6, 0x0, 0,
+                                    layout(NuSkb::kJapaneseWindow, 87), true}});
+            Windows w{logic, groups, select, tools, palette, full, engine, f};
+            body(w);
+            g_DuMenuMng.DeleteMenuAll();
+          }
+          g_nuCSKButtons = saved[0];
+          g_nuCSKSelect = saved[1];
+          g_nuCSKTools = saved[2];
+          g_pNuFepPalette = saved[3];
+          g_nuSkb = saved[4];
+          g_DuMenuMng.m_FrameShape = nullptr;
+        });
+    DuSetMenuSounds(savedSounds);
+    app.lang_kind = savedLanguage;
+    app.app_phase = savedPhase;
+  }
+  static bool open(const char* id) { return g_DuMenuMng.IsDrawWindow(id) != 0; }
+  static void frames(uitest::MenuFixture& f, int n) {
+    for (int i = 0; i < n; ++i) f.frame();
+  }
+};
+
+TEST_F(CompactTest, TypesAndStatesFollowTheMasks) {
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_NAME, [&](Windows& w) {
+    EXPECT_EQ(w.logic.m_keyboardTypeID, 32);
+    EXPECT_EQ(w.logic.m_keyboardState, NU_CSK_SHIFT);
+    w.logic.onInternalCommand(7, 0, 0);
+    EXPECT_EQ(w.logic.m_keyboardTypeID, 32) << "the mode key keeps the name type";
+    EXPECT_EQ(w.engine.events, (std::vector<Event>{{2, 0, 0}}));
+    w.logic.onInternalCommand(15, NU_CSKT_KANA, 0);
+    EXPECT_EQ(beeps(), 1) << "the kana tool is refused";
+  });
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_EISUU, [&](Windows& w) {
+    std::vector<int> types;
+    for (int i = 0; i < 3; ++i) {
+      w.logic.onInternalCommand(7, 0, 0);
+      types.push_back(w.logic.m_keyboardTypeID);
+    }
+    EXPECT_EQ(types, (std::vector<int>{33, 15, 33}));
+  });
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    w.logic.m_keyboardTypeID = 15;
+    w.logic.m_keyboardState = NU_CSK_SHIFT;
+    w.logic.onInternalCommand(7, 0, 0);
+    EXPECT_EQ(w.logic.m_keyboardTypeID, 16);
+    EXPECT_EQ(w.logic.m_keyboardState, NU_CSK_SHIFT) << "the European symbols";
+    w.logic.onInternalCommand(7, 0, 0);
+    EXPECT_EQ(w.logic.m_keyboardTypeID, 14);
+    EXPECT_EQ(w.logic.m_keyboardState, NU_CSK_NORMAL);
+  });
+}
+
+TEST_F(CompactTest, GroupsSelectionsTheSpaceKeyAndTheTools) {
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    w.logic.m_keyboardTypeID = 15;
+    w.logic.openCSK(NU_INPUTSTEP_TYPE);
+    frames(w.f, 1);
+    ASSERT_TRUE(open(NuCSKLogic::kGroupWindow));
+    ASSERT_TRUE(open(NuCSKLogic::kSelectWindow)) << "the selection of page 1 opens beside it";
+    w.groups.OnKeyDown(5, 4);
+    EXPECT_EQ(w.logic.m_step, NU_CSKSTEP_TWO);
+    EXPECT_EQ(w.logic.m_activeMenuNum, 1);
+    w.select.OnKeyDown(5, 6);
+    EXPECT_TRUE(w.engine.events.empty()) << "keys in the selection window's first frames are ignored";
+    frames(w.f, 4);
+    w.select.OnKeyDown(5, 6);
+    EXPECT_EQ(w.engine.events, (std::vector<Event>{{6, 0x8182, 0}})) << "group 4, cell 6 of the full-width letters";
+    EXPECT_EQ(w.logic.m_step, NU_CSKSTEP_ONE);
+    w.engine.events.clear();
+    w.groups.OnKeyDown(5, 10);
+    EXPECT_EQ(w.engine.events, (std::vector<Event>{{3, 32, 0}, {11, 32, 0}})) << "the space key";
+    EXPECT_TRUE(open(NuCSKLogic::kGroupWindow)) << "and no window closes";
+    // From page 7 into the tools: the tool cursor on 9; the word tool back to page 7.
+    w.groups.OnKeyDown(3, 7);
+    w.groups.OnKeyDown(4, 13);
+    frames(w.f, 1);
+    EXPECT_TRUE(open(NuCSKLogic::kToolWindow));
+    EXPECT_FALSE(open(NuCSKLogic::kGroupWindow));
+    EXPECT_EQ(w.logic.m_toolsCursorPos, 9);
+    w.tools.OnKeyDown(5, NU_CSKT_WORD);
+    frames(w.f, 1);
+    EXPECT_EQ(w.logic.m_selectPage, 7);
+    EXPECT_TRUE(open(NuCSKLogic::kGroupWindow));
+    w.engine.events.clear();
+    w.logic.onInternalCommand(15, 14, 0);
+    EXPECT_TRUE(w.engine.events.empty()) << "a tool button outside 1..13 does nothing";
+  });
+  // Cancel on the group window: with a working string Escape, the step kept.
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    w.engine.working = true;
+    w.logic.m_step = NU_CSKSTEP_TWO;
+    w.logic.onInternalCommand(14, 0, 0);
+    EXPECT_EQ(w.logic.m_step, NU_CSKSTEP_TWO);
+    EXPECT_EQ(w.engine.events, (std::vector<Event>{{3, 27, 0}}));
+  });
+}
+
+TEST_F(CompactTest, AZoneChangeBringsBackTheToolWindowAlone) {
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    w.engine.m_inputMode = NU_INPUTMODE_INLINE;
+    w.logic.m_activeMenuNum = 2;
+    w.logic.openCSK(NU_INPUTSTEP_TYPE);
+    frames(w.f, 1);
+    ASSERT_TRUE(open(NuCSKLogic::kToolWindow));
+    for (CDuMenuPrimitive* p : {static_cast<CDuMenuPrimitive*>(&w.groups), static_cast<CDuMenuPrimitive*>(&w.select),
+                                static_cast<CDuMenuPrimitive*>(&w.tools)})
+      p->OnRecvRequest(8);
+    frames(w.f, 1);
+    EXPECT_FALSE(open(NuCSKLogic::kToolWindow));
+    for (CDuMenuPrimitive* p : {static_cast<CDuMenuPrimitive*>(&w.groups), static_cast<CDuMenuPrimitive*>(&w.select),
+                                static_cast<CDuMenuPrimitive*>(&w.tools)})
+      p->OnRecvRequest(4);
+    frames(w.f, 1);
+    EXPECT_TRUE(open(NuCSKLogic::kToolWindow));
+    EXPECT_FALSE(open(NuCSKLogic::kGroupWindow));
+    EXPECT_FALSE(open(NuCSKLogic::kSelectWindow));
+  });
+}
+
+TEST_F(CompactTest, ThePaletteFollowsTheKeyboardInUse) {
+  struct Case {
+    bool compact;
+    int typeOrLayout;
+    nuCSKKeyboardState state;
+    int width, kind;
+  } cases[] = {
+      {true, 16, NU_CSK_NORMAL, 5, 6},  {true, 16, NU_CSK_SHIFT, 4, 6}, {true, 14, NU_CSK_SHIFT, 5, 15},
+      {true, 14, NU_CSK_NORMAL, 5, 7},  {false, 5, NU_CSK_NORMAL, 4, 6}, {false, 4, NU_CSK_NORMAL, 5, 6},
+      {false, 1, NU_CSK_NORMAL, 5, 15}, {false, 0, NU_CSK_NORMAL, 5, 7},
+  };
+  for (const Case& c : cases) {
+    withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+      if (c.compact) {
+        w.logic.openCSK(NU_INPUTSTEP_TYPE);
+        w.logic.m_keyboardTypeID = c.typeOrLayout;
+        w.logic.m_keyboardState = c.state;
+      } else {
+        w.full.openSoftKeyboard(NU_INPUTSTEP_TYPE);
+        w.full.m_currentKeyboard = c.typeOrLayout;
+      }
+      frames(w.f, 1);
+      int width = 0, kind = 0;
+      w.palette.marks(&width, &kind);
+      EXPECT_EQ(width, c.width) << c.compact << " " << c.typeOrLayout << " " << c.state;
+      EXPECT_EQ(kind, c.kind) << c.compact << " " << c.typeOrLayout << " " << c.state;
+    });
+  }
+}
+
+TEST_F(CompactTest, ThePaletteTakesAndGivesBackTheCursor) {
+  withCompact(LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    w.logic.onInternalCommand(15, NU_CSKT_OPTION, 0);
+    EXPECT_EQ(beeps(), 1) << "the option tool beeps while the palette is not open";
+    g_DuMenuMng.CreateDrawMenu(NuTextInput::kPaletteWindow, 1, 0);
+    frames(w.f, 1);
+    ASSERT_TRUE(w.palette.IsDrawWindow());
+    w.logic.onInternalCommand(15, NU_CSKT_OPTION, 0);
+    EXPECT_EQ(w.palette.m_pParentMCD->m_MenuProperty & 0x1, 0u) << "the palette may take the cursor";
+    w.palette.OnKeyDown(6, 4);
+    EXPECT_EQ(w.palette.m_pParentMCD->m_MenuProperty & 0x1, 0x1u);
+    EXPECT_EQ(w.engine.returns, 1) << "cancel goes back to the keyboard";
+    EXPECT_TRUE(w.palette.IsDrawWindow()) << "without closing the palette";
+  });
+  withCompact(LANGUAGE_ENGLISH, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, [&](Windows& w) {
+    g_DuMenuMng.CreateDrawMenu(NuTextInput::kPaletteWindow, 1, 0);
+    frames(w.f, 2);
+    EXPECT_FALSE(w.palette.IsDrawWindow()) << "a non-Japanese application closes it at once";
+  });
+}
+
+}  // namespace compact_test
