@@ -1,8 +1,10 @@
 // The full software keyboard over the window manager: the layout each opening chooses from the
 // engine's masks, the layout buttons, Shift and the mode key, character keys and function
 // buttons as soft-key events, conversion's frozen cursor, the zone change's close and reopen,
-// and a missing key-top file. The engine records the events it is sent; the window sounds are
-// counted.
+// and a missing key-top file; a picture of the hiragana layout with the cursor on a key
+// (golden/soft_keyboard_hiragana.png). The compact keyboard's types, groups, tools and zone
+// change, and the input-mode palette's marks and cursor. The engine records the events it is
+// sent; the window sounds are counted.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,9 +16,12 @@
 #include "main/text/text_input.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ob_gra.h"
+#include "main/ui/ob_packet.h"
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/entry/nu_skb.h"
 #include "main/windows/entry/soft_keyboards.h"
+#include "tests/main/render/golden.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
 
@@ -31,16 +36,40 @@ struct RecordingEngine : NuTextInput {
   char hasWorkingString() override { return working ? 1 : 0; }
 };
 
+// Key tops of 18 x 16, each shape a colour of its own (so a picture shows which top stands
+// where); the blank top 21 grey.
+std::vector<uitest::PlainShape> keyTops() {
+  std::vector<uitest::PlainShape> tops;
+  for (int n = 0; n < kNuKeyTopShapeCount; ++n) {
+    const u32 r = 0x20 + n * 37 % 96, g = 0x20 + n * 53 % 96, b = 0x20 + n * 71 % 96;
+    tops.push_back({18, 16, n == kNuBlankKeyShape ? 0x80404040u : 0x80000000u | b << 16 | g << 8 | r});
+  }
+  return tops;
+}
+
 int& beeps() {
   static int n = 0;
   return n;
 }
 
-// 87 buttons in one column (their places do not matter to the keys).
+// The keys in five rows of fifteen, 22 x 20 apart, the other buttons in a row below them (the
+// jumps of a column: the tests set the cursor themselves).
 datapack::MenuLayout keyboardLayout(const std::string& id) {
   datapack::MenuLayout l = uitest::columnLayout(id, 87);
   l.frame.x = 12;
   l.frame.y = 200;
+  l.frame.w = 340;
+  l.frame.h = 134;
+  for (int i = 0; i < 87; ++i) {
+    datapack::MenuButton& b = l.buttons[static_cast<std::size_t>(i)];
+    const int k = i + 1 - 8;
+    const bool key = k >= 0 && k < 75;
+    const int f = i < 7 ? i : i - 75;  // 1..7, then 83..87
+    b.x = static_cast<std::int16_t>(key ? 6 + 22 * (k % 15) : 6 + 28 * f);
+    b.y = static_cast<std::int16_t>(key ? 6 + 20 * (k / 15) : 110);
+    b.w = key ? 20 : 26;
+    b.h = 18;
+  }
   return l;
 }
 
@@ -62,7 +91,7 @@ class SoftKeyboardTest : public uitest::DrawTest {
     std::vector<datapack::YshFile> files = {uitest::frameShapes()};
     if (withShapes)
       for (const char* id : {"key1", "key3"})
-        files.push_back(uitest::plainShapes(id, std::vector<uitest::PlainShape>(kNuKeyTopShapeCount, {18, 16, 0x80404040u})));
+        files.push_back(uitest::plainShapes(id, keyTops()));
     run(files, [&] {
       g_DuMenuMng.m_FrameShape = shapeFile("menu    frames  ");
       RecordingEngine engine;
@@ -261,6 +290,22 @@ TEST_F(SoftKeyboardTest, AZoneChangeClosesAndReopensTheKeyboard) {
       EXPECT_EQ(k.m_wasOpen, 0);
     });
   }
+}
+
+// The Japanese keyboard on layout 0 with the cursor on a key (its top drawn highlighted).
+TEST_F(SoftKeyboardTest, ThePictureOfTheHiraganaLayout) {
+  withKeyboard(LANGUAGE_JAPANESE, [&](NuSkb& k, RecordingEngine&, uitest::MenuFixture& f) {
+    open(k, f);
+    k.m_pParentMCD->SetCursol(8 + 15 + 2, 0);
+    for (int i = 0; i < 30; ++i) {
+      ObPktOpenPacket();
+      f.frame();
+      ObPktClosePacket();
+    }
+    frame([&] { f.frame(); });
+    rendertest::expectPicture(std::string(TZVM_ENTRY_GOLDEN_DIR) + "/soft_keyboard_hiragana.png",
+                              picture(0, 190, 360, 150));
+  });
 }
 
 TEST_F(SoftKeyboardTest, ThePaletteButtonBeepsWithoutThePaletteAndMissingShapesFailTheStart) {
