@@ -41,6 +41,9 @@ struct Window {
   std::int16_t frameShape = 0;
   std::int16_t minX = 0, minY = 0;  // where the drawn frame lies from the window's position
   const char* group = "menu";  // the id's first half
+  // Not 0: the frame is the frames file's plate of this button's size (a window its table row
+  // draws as a shape, too small for the window decoration).
+  int frameButton = 0;
 };
 
 // The cursor sits left of the button it is on.
@@ -118,12 +121,16 @@ std::vector<Button> fullKeyboardButtons(bool japanese) {
       {{"BS", "BS"}, {"\x82\xD0\x82\xC6\x82\xC2\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Delete one character."}},        // 6
       {{"Esc", "Word"}, {"\x82\xC6\x82\xE8\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Complete the word."}},                  // 7
   };
-  for (int i = 0; i < 7; ++i) b[static_cast<std::size_t>(i)] = {0, 0, 1, 1, functions[i].title, functions[i].help};
-  b[82] = {0, 0, 1, 1, {"", "Config"}, {"", "Open the settings."}};
-  b[83] = {0, 0, 1, 1, {"\x83\x82\x81\x5B\x83\x68", ""}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42", ""}};
-  b[84] = {0, 0, 1, 1, {"\x95\xE2\x8A\xAE", "Shift"}, {"\x82\xDB\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Capital letters."}};
-  b[85] = {0, 0, 1, 1, {"\x95\xCF\x8A\xB7", "Space"}, {"\x82\xD9\x82\xF1\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Type a space."}};
-  b[86] = {0, 0, 1, 1, {"Enter", "Enter"}, {"\x82\xAF\x82\xC1\x82\xC4\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Send the line."}};
+  // Buttons outside the row: 1 x 1 apart from one another below it, reached by no jump.
+  const auto aside = [&](int button) {
+    return std::pair<std::int16_t, std::int16_t>{static_cast<std::int16_t>(6 + 3 * button), static_cast<std::int16_t>(kFuncY + 20)};
+  };
+  for (int i = 0; i < 7; ++i) b[static_cast<std::size_t>(i)] = {aside(i).first, aside(i).second, 1, 1, functions[i].title, functions[i].help};
+  b[82] = {aside(29).first, aside(29).second, 1, 1, {"", "Config"}, {"", "Open the settings."}};
+  b[83] = {aside(30).first, aside(30).second, 1, 1, {"\x83\x82\x81\x5B\x83\x68", ""}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42", ""}};
+  b[84] = {aside(31).first, aside(31).second, 1, 1, {"\x95\xE2\x8A\xAE", "Shift"}, {"\x82\xDB\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Capital letters."}};
+  b[85] = {aside(32).first, aside(32).second, 1, 1, {"\x95\xCF\x8A\xB7", "Space"}, {"\x82\xD9\x82\xF1\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Type a space."}};
+  b[86] = {aside(33).first, aside(33).second, 1, 1, {"Enter", "Enter"}, {"\x82\xAF\x82\xC1\x82\xC4\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Send the line."}};
   for (int j = 0; j < n; ++j) {
     Button& f = b[static_cast<std::size_t>(row[static_cast<std::size_t>(j)] - 1)];
     f.x = static_cast<std::int16_t>(6 + kFuncStep * j);
@@ -178,9 +185,12 @@ void compactKeyboardWindows(std::vector<Window>& w) {
   std::vector<Button> tools = grid(3, 4, 6, 0, 13);
   tools.push_back({96, 28, kKey, kKeyH, {"", ""}, {"\x82\xE0\x82\xC7\x82\xE9", "Back to the letters."}, "", 13, 13, 13, 8});
   w.push_back({"keypad3", 12, 300, 124, 78, title, {"\x83\x63\x81\x5B\x83\x8B", "Tools."}, tools});
-  w.push_back({"feppalle", 264, 300, 96, 28, {"\x83\x82\x81\x5B\x83\x68", "Mode"}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68", "The input mode."},
+  Window palette{"feppalle", 264, 300, 96, 28, {"\x83\x82\x81\x5B\x83\x68", "Mode"}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68", "The input mode."},
                {{4, 6, 16, 16, {"", ""}, {"", ""}}, {22, 6, 16, 16, {"", ""}, {"", ""}}, {40, 6, 1, 1, {"", ""}, {"", ""}},
-                {44, 5, 48, 18, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Settings"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xD0\x82\xE7\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Open the text-entry settings."}}}});
+                {44, 5, 48, 18, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Settings"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xD0\x82\xE7\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Open the text-entry settings."}}}};
+  // Its row draws the frame as a shape: the plate of its configuration button's size.
+  palette.frameButton = 4;
+  w.push_back(palette);
 }
 
 // The item use, sort and synthesis windows, the cast bar, the knocked-out window, the social
@@ -618,7 +628,9 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
   f.help = text(win.help);
   f.minX = win.minX;
   f.minY = win.minY;
-  if (win.frameFile) {
+  if (win.frameButton > 0) {
+    f.shapes.push_back(ref(0, buttonPlates(win.buttons[static_cast<std::size_t>(win.frameButton - 1)]), frames));
+  } else if (win.frameFile) {
     f.shapes.push_back(ref(0, win.frameShape, win.frameFile));
   } else {
     f.shapes.push_back(ref(0, win.picture ? kFrameShapePicture : kFrameShapeWindow, frames));

@@ -48,6 +48,15 @@ void NuCSKWindow::drawTop(int shape, int button, bool cursorButton) {
   NuDrawKeyTop(m_shapeFile, shape, r.left, r.top, it, cursorButton);
 }
 
+bool NuCSKWindow::conversionKey(short onKey, int frozen) {
+  if (m_pParentMCD && m_pParentMCD->m_InputDelay > 0) return true;
+  const nuCSKStep step = m_cskLogic->m_step;
+  if (step != NU_CSKSTEP_HENKAN && step != NU_CSKSTEP_HOKAN) return false;
+  if (step == NU_CSKSTEP_HENKAN && m_pParentMCD) m_pParentMCD->SetCursol(static_cast<short>(frozen), 0);
+  fepKey(onKey);
+  return true;
+}
+
 void NuCSKWindow::fepKey(short onKey) {
   const bool henkan = m_cskLogic->m_step == NU_CSKSTEP_HENKAN;
   switch (onKey) {
@@ -105,7 +114,7 @@ void NuCSKWindow::OnRecvRequest(unsigned int req) {
 
 // ---- the group window ----
 
-int NuCSKButtons::init(NuCSKLogic* logic) {
+int NuCSKWindow::init(NuCSKLogic* logic) {
   m_cskLogic = logic;
   m_wasOpen = 0;
   m_shapeFile = NuFindKeyShapes("key4");
@@ -143,13 +152,8 @@ void NuCSKButtons::OnDrawPrimitive() {
 }
 
 void NuCSKButtons::OnKeyDown(short onKey, short buttonNo) {
-  if (!m_cskLogic || (m_pParentMCD && m_pParentMCD->m_InputDelay > 0)) return;
+  if (!m_cskLogic || conversionKey(onKey, m_cskLogic->m_selectPage)) return;
   NuCSKLogic& l = *m_cskLogic;
-  if (l.m_step == NU_CSKSTEP_HENKAN || l.m_step == NU_CSKSTEP_HOKAN) {
-    if (l.m_step == NU_CSKSTEP_HENKAN && m_pParentMCD) m_pParentMCD->SetCursol(static_cast<short>(l.m_selectPage), 0);
-    fepKey(onKey);
-    return;
-  }
   switch (onKey) {
     case kWkDown:
     case kWkUp:
@@ -185,13 +189,6 @@ void NuCSKButtons::OnKeyDown(short onKey, short buttonNo) {
 
 // ---- the selection window ----
 
-int NuCSKSelect::init(NuCSKLogic* logic) {
-  m_cskLogic = logic;
-  m_wasOpen = 0;
-  m_shapeFile = NuFindKeyShapes("key4");
-  return m_shapeFile ? 1 : -1;
-}
-
 void NuCSKSelect::OnInitialUpdatePrimitive() {
   disableButtons();
   place();
@@ -213,13 +210,8 @@ void NuCSKSelect::OnDrawPrimitive() {
 }
 
 void NuCSKSelect::OnKeyDown(short onKey, short buttonNo) {
-  if (!m_cskLogic || (m_pParentMCD && m_pParentMCD->m_InputDelay > 0)) return;
+  if (!m_cskLogic || conversionKey(onKey, m_frozenCursorPos)) return;
   NuCSKLogic& l = *m_cskLogic;
-  if (l.m_step == NU_CSKSTEP_HENKAN || l.m_step == NU_CSKSTEP_HOKAN) {
-    if (l.m_step == NU_CSKSTEP_HENKAN && m_pParentMCD) m_pParentMCD->SetCursol(static_cast<short>(m_frozenCursorPos), 0);
-    fepKey(onKey);
-    return;
-  }
   switch (onKey) {
     case kWkOk:
       m_frozenCursorPos = cursor(this);
@@ -256,10 +248,7 @@ void NuCSKSelect::OnKeyDown(short onKey, short buttonNo) {
 
 // ---- the tool window ----
 
-NuCSKTools::NuCSKTools(NuCSKLogic* logic) {
-  m_cskLogic = logic;
-  m_shapeFile = NuFindKeyShapes("key4");
-}
+NuCSKTools::NuCSKTools(NuCSKLogic* logic) { init(logic); }
 
 void NuCSKTools::OnInitialUpdatePrimitive() {
   disableButtons();
@@ -285,13 +274,8 @@ void NuCSKTools::OnDrawPrimitive() {
 }
 
 void NuCSKTools::OnKeyDown(short onKey, short buttonNo) {
-  if (!m_cskLogic || (m_pParentMCD && m_pParentMCD->m_InputDelay > 0)) return;
+  if (!m_cskLogic || conversionKey(onKey, m_frozenCursorPos)) return;
   NuCSKLogic& l = *m_cskLogic;
-  if (l.m_step == NU_CSKSTEP_HENKAN || l.m_step == NU_CSKSTEP_HOKAN) {
-    if (l.m_step == NU_CSKSTEP_HENKAN && m_pParentMCD) m_pParentMCD->SetCursol(static_cast<short>(m_frozenCursorPos), 0);
-    fepKey(onKey);
-    return;
-  }
   switch (onKey) {
     case kWkDown:
     case kWkUp:

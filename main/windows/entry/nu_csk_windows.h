@@ -13,6 +13,8 @@ class QeMenuShapeFile;
 class NuCSKWindow : public CDuMenuPrimitive {
  public:
   ~NuCSKWindow() override { ReleaseInstance(); }
+  // Keeps the logic and finds "key4"; 1, or -1 when it is missing.
+  int init(NuCSKLogic* logic);
   void OnDestroyPrimitive() override;
   void OnRecvRequest(unsigned int req) override;
 
@@ -27,7 +29,10 @@ class NuCSKWindow : public CDuMenuPrimitive {
   virtual short lastKeyButton() const = 0;
   void disableButtons();
   void place();
-  // The keys of the conversion and completion steps, the same in all three windows.
+  // Keys ignored during the input delay, and the keys of the conversion and completion steps
+  // (the same in all three windows, the cursor first held on `frozen` during a conversion):
+  // true when the key was taken so.
+  bool conversionKey(short onKey, int frozen);
   void fepKey(short onKey);
   void drawTop(int shape, int button, bool cursor);
   void command(unsigned int c, unsigned int p = 0) {
@@ -37,8 +42,6 @@ class NuCSKWindow : public CDuMenuPrimitive {
 
 class NuCSKButtons : public NuCSKWindow {
  public:
-  // Keeps the logic and finds "key4"; 1, or -1 when it is missing.
-  int init(NuCSKLogic* logic);
   void OnInitialUpdatePrimitive() override;
   void OnUpdatePrimitive() override;
   void OnDrawPrimitive() override;
@@ -52,7 +55,6 @@ class NuCSKButtons : public NuCSKWindow {
 
 class NuCSKSelect : public NuCSKWindow {
  public:
-  int init(NuCSKLogic* logic);
   void OnInitialUpdatePrimitive() override;
   void OnUpdatePrimitive() override;
   void OnDrawPrimitive() override;
@@ -67,7 +69,7 @@ class NuCSKSelect : public NuCSKWindow {
 
 class NuCSKTools : public NuCSKWindow {
  public:
-  // Keeps the logic and finds "key4" (none when it is missing: nothing is drawn).
+  // init at once (without "key4" nothing is drawn).
   explicit NuCSKTools(NuCSKLogic* logic);
   void OnInitialUpdatePrimitive() override;
   void OnUpdatePrimitive() override;

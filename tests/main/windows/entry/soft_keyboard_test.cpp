@@ -52,6 +52,26 @@ int& beeps() {
   return n;
 }
 
+// The application's language and the zone phase for a body, the beeps counted; all put back.
+struct ZoneScope {
+  explicit ZoneScope(LANGUAGE language) {
+    app.lang_kind = language;
+    app.app_phase = APP_ZONEIN;
+    beeps() = 0;
+    DuMenuSounds sounds;
+    sounds.beep = [] { return ++beeps(); };
+    DuSetMenuSounds(sounds);
+  }
+  ~ZoneScope() {
+    DuSetMenuSounds(savedSounds);
+    app.lang_kind = savedLanguage;
+    app.app_phase = savedPhase;
+  }
+  const LANGUAGE savedLanguage = app.lang_kind;
+  const APP_PHASE savedPhase = app.app_phase;
+  const DuMenuSounds savedSounds = DuGetMenuSounds();
+};
+
 // The keys in five rows of fifteen, 22 x 20 apart, the other buttons in a row below them (the
 // jumps of a column: the tests set the cursor themselves).
 datapack::MenuLayout keyboardLayout(const std::string& id) {
@@ -79,15 +99,7 @@ class SoftKeyboardTest : public uitest::DrawTest {
   // key-top files loaded, in a zone, with the application's language `language`.
   void withKeyboard(LANGUAGE language, const std::function<void(NuSkb&, RecordingEngine&, uitest::MenuFixture&)>& body,
                     bool withShapes = true) {
-    const LANGUAGE savedLanguage = app.lang_kind;
-    const APP_PHASE savedPhase = app.app_phase;
-    const DuMenuSounds savedSounds = DuGetMenuSounds();
-    app.lang_kind = language;
-    app.app_phase = APP_ZONEIN;
-    beeps() = 0;
-    DuMenuSounds sounds;
-    sounds.beep = [] { return ++beeps(); };
-    DuSetMenuSounds(sounds);
+    const ZoneScope zone(language);
     std::vector<datapack::YshFile> files = {uitest::frameShapes()};
     if (withShapes)
       for (const char* id : {"key1", "key3"})
@@ -111,9 +123,6 @@ class SoftKeyboardTest : public uitest::DrawTest {
       g_nuSkb = saved;
       g_DuMenuMng.m_FrameShape = nullptr;
     });
-    DuSetMenuSounds(savedSounds);
-    app.lang_kind = savedLanguage;
-    app.app_phase = savedPhase;
   }
 
   static void open(NuSkb& k, uitest::MenuFixture& f, NU_INPUTSTEP step = NU_INPUTSTEP_TYPE) {
@@ -331,6 +340,7 @@ TEST_F(SoftKeyboardTest, ThePaletteButtonBeepsWithoutThePaletteAndMissingShapesF
 namespace compact_test {
 
 using soft_keyboard_test::beeps;
+using soft_keyboard_test::ZoneScope;
 using soft_keyboard_test::Event;
 
 struct Engine : soft_keyboard_test::RecordingEngine {
@@ -356,15 +366,7 @@ class CompactTest : public uitest::DrawTest {
     uitest::MenuFixture& f;
   };
   void withCompact(LANGUAGE language, NU_INPUTMASK mask, NU_HANKAKUMASK hankaku, const std::function<void(Windows&)>& body) {
-    const LANGUAGE savedLanguage = app.lang_kind;
-    const APP_PHASE savedPhase = app.app_phase;
-    const DuMenuSounds savedSounds = DuGetMenuSounds();
-    app.lang_kind = language;
-    app.app_phase = APP_ZONEIN;
-    beeps() = 0;
-    DuMenuSounds sounds;
-    sounds.beep = [] { return ++beeps(); };
-    DuSetMenuSounds(sounds);
+    const ZoneScope zone(language);
     const std::vector<uitest::PlainShape> tops(kNuKeyTopShapeCount, {18, 16, 0x80404040u});
     run({uitest::frameShapes(), uitest::plainShapes("key4", tops), uitest::plainShapes("key3", tops), uitest::plainShapes("key1", tops),
          uitest::plainShapes("fep ", std::vector<uitest::PlainShape>(16, {16, 16, 0x80602020u}))},
@@ -412,9 +414,6 @@ class CompactTest : public uitest::DrawTest {
           g_nuSkb = saved[4];
           g_DuMenuMng.m_FrameShape = nullptr;
         });
-    DuSetMenuSounds(savedSounds);
-    app.lang_kind = savedLanguage;
-    app.app_phase = savedPhase;
   }
   static bool open(const char* id) { return g_DuMenuMng.IsDrawWindow(id) != 0; }
   static void frames(uitest::MenuFixture& f, int n) {
