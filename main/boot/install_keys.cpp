@@ -44,7 +44,6 @@ void VmInstallKeyHooks() {
   DuKeyHooks k;
   k.language = [] { return static_cast<int>(app.lang_kind); };
   k.network_unreachable = [] { return pGlobalNowZone && pGlobalNowZone->IsNetworkUnreach; };
-  k.compact_keyboard = [] { return IsCompactKeyboard() != 0; };
   k.shortcut_assigned = [](u8 code) {
     for (KEYTYPE key : kShortcutItemKeys)
       if (GetShortcutVkcode(static_cast<short>(key)) == code) return true;

@@ -11,6 +11,7 @@
 #include "main/ui/du_mouse.h"
 #include "main/ui/input_ctrl.h"
 #include "main/ui/item_data.h"
+#include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_debug.h"
 #include "main/windows/entry/entry_windows.h"
@@ -57,10 +58,6 @@ const char* targetName() {
 }
 const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyList->GetMemberName(row) : nullptr; }
 
-// Minimal until the software keyboards are built: there are none to open or close.
-void openSoftKeyboard(int, NU_INPUTSTEP) {}
-void closeSoftKeyboard(int) {}
-
 // Minimal until the keyboard and shortcut settings windows are built: they take no key.
 void configHardkey(unsigned char, unsigned char, unsigned char) {}
 
@@ -76,8 +73,8 @@ void VmInstallTextInputHooks() {
   h.close_window = closeWindow;
   h.window_open = windowOpen;
   h.inline_field = NuEntryInlineField;
-  h.open_soft_keyboard = openSoftKeyboard;
-  h.close_soft_keyboard = closeSoftKeyboard;
+  h.open_soft_keyboard = NuEntryOpenSoftKeyboard;
+  h.close_soft_keyboard = NuEntryCloseSoftKeyboard;
   h.soft_keyboard_input_step = NuEntrySoftKeyboardInputStep;
   h.no_window = [] { return g_DuMenuMng.IsNoWindow() != 0; };
   h.window_current = windowCurrent;
@@ -93,5 +90,6 @@ void VmInstallTextInputHooks() {
   h.candidate_follow = NuEntryCandidateFollow;
   h.target_name = targetName;
   h.party_member_name = partyMemberName;
+  h.fep_shift = [] { return GetKey(0x3E, KEY_FEPSHIFT, KEY, -1) != 0; };
   NuTextInputSetHooks(h);
 }

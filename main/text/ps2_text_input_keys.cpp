@@ -445,27 +445,3 @@ bool NuPs2TextInput::_handleKeyboardInputs(char, char keycode, char shift, char 
   }
   return true;
 }
-
-// ---- menu events (minimal until the driver's events are built) ----
-
-void NuPs2TextInput::onMenuEvent(unsigned int argument, unsigned int, unsigned int) {
-  m_cacheValid = 0;
-  switch (argument) {
-    case 1:
-      if (hasWorkingString())
-        _handleKeyboardInputs(0, kEnter, 0, 0);
-      else
-        onSoftKeyTrigger();
-      break;
-    case 2: _handleKeyboardInputs(0, kTab, 0, 0); break;
-    case 3:
-      if (m_setting.m_buttonShortcut == 1) _handleKeyboardInputs(0, kTab, 0, 0);
-      break;
-    case 4:
-    case 6: _handleKeyboardInputs(0, kLeft, 0, 0); break;
-    case 5:
-    case 7: _handleKeyboardInputs(0, kRight, 0, 0); break;
-    case 8: _handleKeyboardInputs(0, kEscape, 0, 0); break;
-    default: onSoftKeyTrigger(); break;
-  }
-}

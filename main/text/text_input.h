@@ -2,8 +2,7 @@
 // line editing, word completion and the display string), its platform form and start-up, and
 // the pieces of text entry that start-up, the phase machine and the frame loop call: the
 // thread, the keyboard shortcuts and the menu key dispatch (the chat pre-parser and the tell
-// partners have headers of their own). Several of those are minimal until the rest of text
-// entry is built (each says so below).
+// partners have headers of their own).
 #pragma once
 
 #include "main/core/mcb.h"
@@ -351,11 +350,18 @@ class NuPs2TextInput : public NuTextInput {
   // state (the first argument is not used).
   bool _handleKeyboardInputs(char unused, char keycode, char shift, char alt);
 
-  // Minimal until the driver's menu events are built: 1 OK (Enter with a working string, else
-  // the software keyboard), 2 supplement (Tab), 3 conversion (Tab when the triangle button
-  // steps the selection), 4 and 6 Left, 5 and 7 Right, 8 cancel (Escape), any other the
-  // software keyboard; each key through the key path.
+  // A software keyboard's event (kind, key code or character, modifier): 2 Enter when there is
+  // a working string, 3 a key, 4 a key with shift, 5 a one-byte character, 6 a double-byte
+  // letter, 7 decide, 8 end of entry, 11 a character for the input method.
+  void onSoftKeyEvent(unsigned int argument, unsigned int wparam, unsigned int lparam) override;
+  // The inline window's menu keys: 1 OK, 2 supplement, 3 conversion, 4 and 5 left and right
+  // (shift with the FEP-shift key), 6 and 7 the soft-keyboard cursor, 8 cancel (Escape), any
+  // other the software keyboard.
   void onMenuEvent(unsigned int argument, unsigned int wparam, unsigned int lparam) override;
+  void onCandidateListEvent(unsigned int argument, unsigned int wparam, unsigned int lparam) override;
+  // A double-byte letter (lead byte in the low 8 bits) of a software keyboard: into the line
+  // in non-Japanese entry, else into the input method with the kana or native input it needs.
+  bool _insertSJIS(unsigned short letter);
   int onSoftKeyTrigger() override;
   int getDisplayString(char* bufferPtr, int bufferLen) override;
   int getWorkingCursorPos() override;
@@ -414,6 +420,8 @@ class NuPs2TextInput : public NuTextInput {
   void escapeKey(unsigned char shift, unsigned char alt);
   void conversionKey(unsigned char keycode, unsigned char shift, unsigned char alt);
   void switchImmAfterFinalize();
+  // Soft-key event 7: the working string to the result callback.
+  void decideFromSoftKey();
 
   char m_clearRequested = 0;
 };

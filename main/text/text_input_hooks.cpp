@@ -31,7 +31,8 @@ const char* hooksGap() {
                            {"delete_window", g_hooks.delete_window != start.delete_window},
                            {"candidate_follow", g_hooks.candidate_follow != start.candidate_follow},
                            {"target_name", g_hooks.target_name != start.target_name},
-                           {"party_member_name", g_hooks.party_member_name != start.party_member_name}});
+                           {"party_member_name", g_hooks.party_member_name != start.party_member_name},
+                           {"fep_shift", g_hooks.fep_shift != start.fep_shift}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("NuTextInputHooks", hooksGap);
 

@@ -99,6 +99,9 @@ struct NuTextInputHooks {
   // when there is none.
   const char* (*target_name)() = nu_text_input_default::noName;
   const char* (*party_member_name)(int row) = nu_text_input_default::noMember;
+  // The FEP-shift key is held (GetKey of KEY_FEPSHIFT, trigger KEY): arrows step a conversion's
+  // clause length.
+  bool (*fep_shift)() = nu_text_input_default::no;
 };
 void NuTextInputSetHooks(const NuTextInputHooks& hooks);
 const NuTextInputHooks& NuTextInputGetHooks();

@@ -115,8 +115,7 @@ u64 GetEmuKeydata() {
   const u8 state = activeWindow() ? 4 + 1 : 4 + 2;
   const bool ctrl = g_nuKeyboard->isCtrlDown(), alt = g_nuKeyboard->isAltDown();
   const bool shift = g_nuKeyboard->isShiftDown();
-  const auto& hooks = DuKeyGetHooks();
-  const bool compact = hooks.compact_keyboard();
+  const bool compact = IsCompactKeyboard() != 0;
   const bool english = DuKeyLanguage() == kDuLangEnglish;
   QePad& p = pad.pad[0];
   u64 bits = 0;

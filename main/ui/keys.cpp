@@ -27,7 +27,6 @@ const char* keyHooksGap() {
   const DuKeyHooks start;
   return QeFirstEmptySlot({{"language", g_hooks.language != start.language},
                            {"network_unreachable", g_hooks.network_unreachable != start.network_unreachable},
-                           {"compact_keyboard", g_hooks.compact_keyboard != start.compact_keyboard},
                            {"shortcut_assigned", g_hooks.shortcut_assigned != start.shortcut_assigned},
                            {"map_window_open", g_hooks.map_window_open != start.map_window_open},
                            {"map_list_window_open", g_hooks.map_list_window_open != start.map_list_window_open},

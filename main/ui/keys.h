@@ -338,7 +338,6 @@ struct DuKeyHooks {
   int (*language)() = du_key_default::languageAll;  // the application's LANGUAGE
   // The zone connection is marked unreachable.
   bool (*network_unreachable)() = du_key_default::reachable;
-  bool (*compact_keyboard)() = nullptr;     // IsCompactKeyboard
   bool (*shortcut_assigned)(u8 code) = nullptr;  // isShortcutAssined
   bool (*map_window_open)() = nullptr;      // the map window has an open instance
   bool (*map_list_window_open)() = nullptr; // the map list window has one

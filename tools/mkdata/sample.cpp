@@ -411,7 +411,7 @@ Bytes windowShapeFile(const char* dirName, const char* framesName) {
   add(img, windowTexture());
   add(img, "wind", windowShapes("window"));
   add(img, "frms", menuFrameShapes(framesName));
-  addSharedShapes(img);
+  addSharedShapes(img, std::string(framesName) == kMenuFramesJapanese);
   img.end();
   return img.bytes();
 }

@@ -256,6 +256,8 @@ constexpr const char* kCompassCursorShapes = "anc     kaipage ";
 constexpr const char* kPartyColourShapes = "menu    hpcol   ";
 constexpr const char* kTextIconShapes = "font    usgaiji ";      // icons of codes 0x2115-0x211F
 constexpr const char* kInputModeShapes = "menu    fep     ";
+// The software keyboards' key tops (Ysh chunks "key1", "key3", "key4"): plates of this size.
+constexpr int kSoftKeyTopW = 18, kSoftKeyTopH = 16;
 constexpr const char* kCompassShapes = "menu    compass ";
 constexpr const char* kScrollShapes = "menu    scroll  ";        // top cap, track, bottom cap, thumb
 constexpr const char* kMagicIconShapes = "menu    magicon ";
@@ -267,8 +269,9 @@ constexpr int kMapIconShape = 23, kResidenceIconShape = 44, kPropertyMarkShapes 
 constexpr int kLoadingAnimFirst = 165, kAuctionAnimFirst = 302, kAnimFrames = 5;
 constexpr int kStatusRaceFirst = 16;
 constexpr int kTextIcons = 11;
-// Appends the shared files' textures and shape chunks to the open directory.
-void addSharedShapes(datapack::ResourceImage& img);
+// Appends the shared files' textures and shape chunks to the open directory (the full software
+// keyboard's key tops of the language's file).
+void addSharedShapes(datapack::ResourceImage& img, bool japanese = false);
 // The spell table (type 73, 512 entries of 64 bytes) and the ability table (type 83, 767 of 48),
 // scrambled, names in English or Japanese; files 78 and 1 carry them. Empty with a message in
 // `error` when a record cannot be written.

@@ -41,6 +41,9 @@ struct Window {
   std::int16_t frameShape = 0;
   std::int16_t minX = 0, minY = 0;  // where the drawn frame lies from the window's position
   const char* group = "menu";  // the id's first half
+  // Not 0: the frame is the frames file's plate of this button's size (a window its table row
+  // draws as a shape, too small for the window decoration).
+  int frameButton = 0;
 };
 
 // The cursor sits left of the button it is on.
@@ -82,6 +85,112 @@ const Text kNo{"\x82\xA2\x82\xA2\x82\xA6", "No"};
 
 std::vector<Button> yesNo(Text yesHelp, Text noHelp) {
   return row(24, 48, 64, 18, 80, {{kYes, yesHelp}, {kNo, noHelp}});
+}
+
+// The full software keyboard ("keypad" in Japanese applications, "keypadus" otherwise): the 75
+// character keys (buttons 8 to 82) in five rows of fifteen, then a row of function buttons; the
+// rows wrap left and right, the bottom key row leads down into the function row and back up.
+// The other window's buttons 1 to 5 and 84 are dummies outside the row, which no jump reaches.
+std::vector<Button> fullKeyboardButtons(bool japanese) {
+  constexpr std::int16_t kStepX = 22, kStepY = 20, kKeyW = kSoftKeyTopW + 2, kKeyH = kSoftKeyTopH + 2;
+  constexpr std::int16_t kFuncY = 6 + 5 * kStepY + 4, kFuncStep = 28;
+  const std::vector<int> row = japanese ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 84, 85, 86, 87}
+                                        : std::vector<int>{6, 7, 83, 85, 86, 87};
+  const int n = static_cast<int>(row.size());
+  auto key = [](int r, int c) { return static_cast<std::uint8_t>(8 + 15 * r + c); };
+  std::vector<Button> b(87);
+  const Text keyHelp{"OK\x82\xC5\x82\xB1\x82\xCC\x82\xE0\x82\xB6\x82\xF0\x82\xA2\x82\xEA\x82\xDC\x82\xB7\x81\x42", "OK types this key."};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 15; ++c) {
+      Button& k = b[static_cast<std::size_t>(key(r, c) - 1)];
+      k = {static_cast<std::int16_t>(6 + kStepX * c), static_cast<std::int16_t>(6 + kStepY * r), kKeyW, kKeyH, {"", ""}, keyHelp};
+      k.up = r > 0 ? key(r - 1, c) : key(r, c);
+      k.down = r < 4 ? key(r + 1, c) : static_cast<std::uint8_t>(row[static_cast<std::size_t>(c * n / 15)]);
+      k.left = key(r, c > 0 ? c - 1 : 14);
+      k.right = key(r, c < 14 ? c + 1 : 0);
+    }
+  struct Function {
+    Text title, help;
+  };
+  const Function functions[] = {
+      {{"\x82\xA9\x82\xC8", ""}, {"\x82\xD0\x82\xE7\x82\xAA\x82\xC8\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", ""}},   // 1 kana
+      {{"\x89\x70\x90\x94", ""}, {"\x89\x70\x90\x94\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", ""}},                 // 2 letters
+      {{"\x8B\x4C\x8D\x86", ""}, {"\x8B\x4C\x8D\x86\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", ""}},                 // 3 symbols
+      {{"Shift", ""}, {"Shift", ""}},                                                                              // 4
+      {{"\x82\xC6\x82\xB6\x82\xE9", ""}, {"\x83\x4C\x81\x5B\x83\x6F\x81\x5B\x83\x68\x82\xF0\x82\xC6\x82\xB6\x82\xDC\x82\xB7\x81\x42", ""}},  // 5 close
+      {{"BS", "BS"}, {"\x82\xD0\x82\xC6\x82\xC2\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Delete one character."}},        // 6
+      {{"Esc", "Word"}, {"\x82\xC6\x82\xE8\x82\xAF\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Complete the word."}},                  // 7
+  };
+  // Buttons outside the row: 1 x 1 apart from one another below it, reached by no jump.
+  const auto aside = [&](int button) {
+    return std::pair<std::int16_t, std::int16_t>{static_cast<std::int16_t>(6 + 3 * button), static_cast<std::int16_t>(kFuncY + 20)};
+  };
+  for (int i = 0; i < 7; ++i) b[static_cast<std::size_t>(i)] = {aside(i).first, aside(i).second, 1, 1, functions[i].title, functions[i].help};
+  b[82] = {aside(29).first, aside(29).second, 1, 1, {"", "Config"}, {"", "Open the settings."}};
+  b[83] = {aside(30).first, aside(30).second, 1, 1, {"\x83\x82\x81\x5B\x83\x68", ""}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42", ""}};
+  b[84] = {aside(31).first, aside(31).second, 1, 1, {"\x95\xE2\x8A\xAE", "Shift"}, {"\x82\xDB\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Capital letters."}};
+  b[85] = {aside(32).first, aside(32).second, 1, 1, {"\x95\xCF\x8A\xB7", "Space"}, {"\x82\xD9\x82\xF1\x82\xA9\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Type a space."}};
+  b[86] = {aside(33).first, aside(33).second, 1, 1, {"Enter", "Enter"}, {"\x82\xAF\x82\xC1\x82\xC4\x82\xA2\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Send the line."}};
+  for (int j = 0; j < n; ++j) {
+    Button& f = b[static_cast<std::size_t>(row[static_cast<std::size_t>(j)] - 1)];
+    f.x = static_cast<std::int16_t>(6 + kFuncStep * j);
+    f.y = kFuncY;
+    f.w = kFuncStep - 2;
+    f.h = 18;
+    f.up = key(4, j * 15 / n);
+    f.down = static_cast<std::uint8_t>(row[static_cast<std::size_t>(j)]);
+    f.left = static_cast<std::uint8_t>(row[static_cast<std::size_t>(j > 0 ? j - 1 : n - 1)]);
+    f.right = static_cast<std::uint8_t>(row[static_cast<std::size_t>(j < n - 1 ? j + 1 : 0)]);
+  }
+  return b;
+}
+
+void softKeyboardWindows(std::vector<Window>& w) {
+  const Text title{"\x83\x5C\x83\x74\x83\x67\x83\x4C\x81\x5B\x83\x7B\x81\x5B\x83\x68", "Software Keyboard"};
+  const Text help{"\x82\xAB\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xF1\x82\xC5OK\x81\x42", "Choose a key and press OK."};
+  constexpr std::int16_t kW = 6 + 15 * 22 + 4, kH = 6 + 5 * 20 + 4 + 18 + 6;
+  w.push_back({"keypad", 12, 200, kW, kH, title, help, fullKeyboardButtons(true)});
+  w.push_back({"keypadus", 12, 200, kW, kH, title, help, fullKeyboardButtons(false)});
+}
+
+// The compact keyboard: the group window (buttons 1 to 12 in three rows of four, the tool key 13
+// at the left end of the middle row's line, reached from the left edge), the selection window
+// (cells 1 to 10 in two rows of five) and the tool window (buttons 1 to 12 in three rows of four,
+// 13 the way back, reached from the right edge); and the input-mode palette (1 width mark, 2
+// kind mark, 3 a dummy, 4 the configuration button).
+void compactKeyboardWindows(std::vector<Window>& w) {
+  constexpr std::int16_t kStep = 22, kKey = kSoftKeyTopW + 2, kKeyH = kSoftKeyTopH + 2;
+  const Text keyHelp{"OK\x82\xC5\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "OK chooses this key."};
+  // A grid of rows x cols buttons numbered from `first`, wrapping left and right within a row;
+  // `edge` is where left from the first column (or right from the last) goes, 0 to wrap.
+  auto grid = [&](int rows, int cols, std::int16_t x0, int leftEdge, int rightEdge) {
+    std::vector<Button> b;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const int n = 1 + r * cols + c;
+        Button k{static_cast<std::int16_t>(x0 + kStep * c), static_cast<std::int16_t>(6 + kStep * r), kKey, kKeyH, {"", ""}, keyHelp};
+        k.up = static_cast<std::uint8_t>(r > 0 ? n - cols : n);
+        k.down = static_cast<std::uint8_t>(r < rows - 1 ? n + cols : n);
+        k.left = static_cast<std::uint8_t>(c > 0 ? n - 1 : (leftEdge ? leftEdge : n + cols - 1));
+        k.right = static_cast<std::uint8_t>(c < cols - 1 ? n + 1 : (rightEdge ? rightEdge : n - cols + 1));
+        b.push_back(k);
+      }
+    return b;
+  };
+  const Text title{"\x83\x4C\x81\x5B\x83\x7B\x81\x5B\x83\x68", "Keyboard"};
+  std::vector<Button> groups = grid(3, 4, 30, 13, 0);
+  groups.push_back({6, 28, kKey, kKeyH, {"", ""}, {"\x83\x63\x81\x5B\x83\x8B", "Tools."}, "", 13, 13, 5, 13});
+  w.push_back({"keypad2", 12, 300, 124, 78, title, {"\x82\xC6\x82\xA4\x82\xB5\x82\xE6\x82\xA4", "Choose a group."}, groups});
+  w.push_back({"keyselec", 140, 300, 120, 56, title, {"\x82\xE0\x82\xB6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7", "Choose a letter."}, grid(2, 5, 6, 0, 0)});
+  std::vector<Button> tools = grid(3, 4, 6, 0, 13);
+  tools.push_back({96, 28, kKey, kKeyH, {"", ""}, {"\x82\xE0\x82\xC7\x82\xE9", "Back to the letters."}, "", 13, 13, 13, 8});
+  w.push_back({"keypad3", 12, 300, 124, 78, title, {"\x83\x63\x81\x5B\x83\x8B", "Tools."}, tools});
+  Window palette{"feppalle", 264, 300, 96, 28, {"\x83\x82\x81\x5B\x83\x68", "Mode"}, {"\x82\xA2\x82\xE7\x82\xE5\x82\xAD\x83\x82\x81\x5B\x83\x68", "The input mode."},
+               {{4, 6, 16, 16, {"", ""}, {"", ""}}, {22, 6, 16, 16, {"", ""}, {"", ""}}, {40, 6, 1, 1, {"", ""}, {"", ""}},
+                {44, 5, 48, 18, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Settings"}, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xD0\x82\xE7\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Open the text-entry settings."}}}};
+  // Its row draws the frame as a shape: the plate of its configuration button's size.
+  palette.frameButton = 4;
+  w.push_back(palette);
 }
 
 // The item use, sort and synthesis windows, the cast bar, the knocked-out window, the social
@@ -349,6 +458,8 @@ std::vector<Window> windows() {
   w.push_back({"fep", 15, 276, 70, 132, {"\x82\xB1\x82\xA4\x82\xD9", "Candidates"},
                {"\x82\xB1\x82\xC6\x82\xCE\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a word."},
                column(4, 2, 62, 16, 16, std::vector<std::pair<Text, Text>>(8))});
+  softKeyboardWindows(w);
+  compactKeyboardWindows(w);
   w.push_back({"ok", 128, 184, 256, 80, {"\x82\xA8\x82\xB5\x82\xE7\x82\xB9", "Notice"}, {"OK\x82\xC5\x82\xC2\x82\xC3\x82\xAF\x82\xDC\x82\xB7\x81\x42", "OK goes on."},
                {{96, 54, 64, 18, {"\x82\x6E\x82\x6A", "OK"}, {"\x82\xB1\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x82\xC6\x82\xB6\x82\xDC\x82\xB7\x81\x42", "Close this message."}}}});
   // The developer account window: the labels (drawn by the window 110 pixels left of each
@@ -558,7 +669,9 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
   f.help = text(win.help);
   f.minX = win.minX;
   f.minY = win.minY;
-  if (win.frameFile) {
+  if (win.frameButton > 0) {
+    f.shapes.push_back(ref(0, buttonPlates(win.buttons[static_cast<std::size_t>(win.frameButton - 1)]), frames));
+  } else if (win.frameFile) {
     f.shapes.push_back(ref(0, win.frameShape, win.frameFile));
   } else {
     f.shapes.push_back(ref(0, win.picture ? kFrameShapePicture : kFrameShapeWindow, frames));

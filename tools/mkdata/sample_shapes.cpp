@@ -13,6 +13,7 @@
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
+#include "tools/mkdata/sample_key_tops.h"
 
 namespace mkdata {
 
@@ -379,6 +380,32 @@ YshFile inputModeShapes() {
   return f;
 }
 
+// The software keyboards' key tops ("key1" and "key3" for the full keyboard, "key4" for the
+// compact one): every shape number the keyboards draw, a plate with its label; the blank key
+// (21) and the empty cell (19) plain plates.
+YshFile softKeyTops(const char* id) {
+  YshFile f = filled(id, kKeyTopShapeCount);
+  for (int n = 0; n < kKeyTopShapeCount; ++n) {
+    const std::string label = kKeyTopLabels[n];
+    const bool function = n < 21 || n >= 428;
+    f.shapes[static_cast<std::size_t>(n)] =
+        labelled(kSoftKeyTopW, kSoftKeyTopH, function ? rgba(0x28, 0x40, 0x58) : rgba(0x30, 0x30, 0x38), label);
+  }
+  return f;
+}
+
+// The input-mode palette's marks ("fep "): 4 half-width, 5 full-width, 6 letters and digits,
+// 7 hiragana, 15 katakana.
+YshFile paletteMarks() {
+  YshFile f = filled("menu    fep pale", 16);
+  f.shapes[4] = labelled(16, 16, rgba(0x30, 0x50, 0x30), "h");
+  f.shapes[5] = labelled(16, 16, rgba(0x50, 0x30, 0x30), "W");
+  f.shapes[6] = labelled(16, 16, rgba(0x30, 0x30, 0x60), "A");
+  f.shapes[7] = labelled(16, 16, rgba(0x60, 0x30, 0x50), "hi");
+  f.shapes[15] = labelled(16, 16, rgba(0x60, 0x50, 0x20), "KA");
+  return f;
+}
+
 // The magic icons: one per icon number the sample's spells and abilities use.
 YshFile magicIcons() {
   YshFile f = sharedFile(kMagicIconShapes);
@@ -471,7 +498,7 @@ void add(datapack::ResourceImage& img, const MtxTexture& t) {
 
 datapack::YshFile sampleLobbyShapes() { return lobbyShapes(); }
 
-void addSharedShapes(datapack::ResourceImage& img) {
+void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   add(img, plainTexture(kPlainTexture));
   add(img, fontTexture());
   add(img, pointerTexture());
@@ -482,6 +509,14 @@ void addSharedShapes(datapack::ResourceImage& img) {
     const std::string name = "S" + std::to_string(n++);
     img.chunk(kTypeYsh, datapack::resName(name.c_str()), datapack::yshChunk(f));
   }
+  // The software keyboards' files, found by their chunk ids: the full keyboard's of the file's
+  // language, the compact keyboard's and the palette's (start-up makes them in either).
+  if (japanese)
+    img.chunk(kTypeYsh, datapack::resName("key3"), datapack::yshChunk(softKeyTops("menu    key3    ")));
+  else
+    img.chunk(kTypeYsh, datapack::resName("key1"), datapack::yshChunk(softKeyTops("menu    key1    ")));
+  img.chunk(kTypeYsh, datapack::resName("key4"), datapack::yshChunk(softKeyTops("menu    key4    ")));
+  img.chunk(kTypeYsh, datapack::resName("fep "), datapack::yshChunk(paletteMarks()));
 }
 
 datapack::YshFile sampleFrameShapes() {

@@ -138,6 +138,23 @@ void NuEntryForgetWindows() {
 void NuEntrySoftKeyboardInputStep(int softkey) {
   if (softkey == 1) {
     if (g_made.cskLogic) g_made.cskLogic->resetMode();
+  } else if (g_made.skb) {
+    g_made.skb->m_step = NU_SKSTEP_INPUT;
   }
-  // The full keyboard's input step comes with the keyboard.
+}
+
+void NuEntryOpenSoftKeyboard(int softkey, NU_INPUTSTEP step) {
+  if (softkey == 1) {
+    if (g_made.cskLogic) g_made.cskLogic->openCSK(step);
+  } else if (g_made.skb) {
+    g_made.skb->openSoftKeyboard(step);
+  }
+}
+
+void NuEntryCloseSoftKeyboard(int softkey) {
+  if (softkey == 1) {
+    if (g_made.cskLogic) g_made.cskLogic->closeCSK();
+  } else if (g_made.skb) {
+    g_made.skb->Close();
+  }
 }

@@ -42,5 +42,8 @@ NuTextDisplayField* NuEntryInlineField();
 void NuEntryCandidateFollow(NuCandidateInputContext* context);
 // Before the platform's browser: every window forgotten as closed.
 void NuEntryForgetWindows();
-// The software keyboard of `softkey` back at its input step.
+// The software keyboard of `softkey` (1 the compact one, any other the full one) back at its
+// input step; opened at an input step; closed.
 void NuEntrySoftKeyboardInputStep(int softkey);
+void NuEntryOpenSoftKeyboard(int softkey, NU_INPUTSTEP step);
+void NuEntryCloseSoftKeyboard(int softkey);

@@ -514,5 +514,157 @@ TEST_F(DriverTest, WithTheThreadTheCommandsGoIntoTheRing) {
   });
 }
 
+
+// ---- the windows' events -------------------------------------------------------------------
+
+unsigned status(NuPs2TextInput& e) {
+  unsigned conversion = 0, sentence = 0;
+  kvImmGetConversionStatus(e.m_himc, &conversion, &sentence);
+  return conversion;
+}
+
+// Soft-key events 5 and 6 move between the input method and half-width typing, committing
+// what was pending either way.
+TEST_F(DriverTest, SoftKeyCharactersCommitWhatIsPendingAndSwitchTheInputMethod) {
+  withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+    composing(e, "ka");
+    e.onSoftKeyEvent(5, 'x', 0);
+    EXPECT_EQ(line(e), "ka") << "the composition is committed";
+    EXPECT_EQ(kvImmGetOpenStatus(e.m_himc), 0) << "the input method is off";
+    EXPECT_EQ(working(e), "x") << "the character is typed half-width";
+    EXPECT_FALSE(e.m_hasWorkingString);
+    e.onSoftKeyEvent(6, 0xA082, 0);  // あ
+    // The half-width text is committed first; the stand-in input method decides the typed kana
+    // at once.
+    EXPECT_EQ(line(e), "kax\xB1");
+    EXPECT_EQ(kvImmGetOpenStatus(e.m_himc), 1);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"type 177 177"}) << "the letter goes to the input method";
+  });
+}
+
+// The three masks: everything in a free field, only the editing keys of event 3 in a
+// half-width field, nothing in a letters-only field or with the engine off.
+TEST_F(DriverTest, SoftKeyEventsByMask) {
+  withDriver(LANGUAGE_ENGLISH, [&](NuPs2TextInput& e) {
+    nutest::open(e, NU_INPUTMODE_DIALOG, NU_INPUTMASK_HANKAKU, NU_HANKAKUMASK_ALL);
+    e.onSoftKeyEvent(5, 'a', 0);
+    e.onSoftKeyEvent(5, 'b', 0);
+    ASSERT_EQ(line(e), "ab");
+    e.onSoftKeyEvent(3, 0x20, 0);
+    EXPECT_EQ(line(e), "ab") << "Space is dropped in a half-width field";
+    e.onSoftKeyEvent(3, 0x08, 0);
+    EXPECT_EQ(line(e), "a") << "Backspace is handled";
+    e.onSoftKeyEvent(8, 0, 0);
+    EXPECT_EQ(e.m_inputMode, NU_INPUTMODE_DIALOG) << "end of entry in a half-width field only resets";
+  });
+  withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+    nutest::open(e, NU_INPUTMODE_DIALOG, NU_INPUTMASK_ALPHAONLY);
+    e.onSoftKeyEvent(5, 'a', 0);
+    e.onSoftKeyEvent(3, 0x08, 0);
+    EXPECT_EQ(working(e), "");
+    EXPECT_EQ(line(e), "");
+    e.changeMode(NU_INPUTMODE_OFF, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 120, nullptr, nullptr, nullptr, 11);
+    e.onSoftKeyEvent(5, 'a', 0);
+    EXPECT_EQ(working(e), "");
+  });
+  withDriver(LANGUAGE_ENGLISH, [&](NuPs2TextInput& e) {
+    nutest::open(e, NU_INPUTMODE_INLINE);
+    e.onSoftKeyEvent(6, 0x6082, 0);  // Ａ
+    EXPECT_EQ(line(e), "\x82\x60") << "non-Japanese entry adds the letter to the line";
+    e.onSoftKeyEvent(3, 0x0D, 0);
+    ASSERT_EQ(nutest::results().size(), 1u);
+    EXPECT_EQ(nutest::results()[0].line, "\x82\x60");
+  });
+}
+
+// Decide hands the working string to a bound callback; the chat line's own callback makes it
+// Enter; end of entry drops everything and closes the line.
+TEST_F(DriverTest, SoftKeyDecideAndEndOfEntry) {
+  withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+    nutest::open(e, NU_INPUTMODE_DIALOG);
+    nutest::type(e, "ab");
+    e.onSoftKeyEvent(7, 0, 0);
+    ASSERT_EQ(nutest::results().size(), 1u);
+    EXPECT_EQ(nutest::results()[0], (nutest::Result{NU_TEXTINPUT_DECIDED, "ab", nutest::kUser}));
+  });
+  withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+    e.changeMode(NU_INPUTMODE_INLINE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL, 120, nullptr, nullptr, nullptr, 11);
+    nutest::type(e, "ab");
+    e.onSoftKeyEvent(7, 0, 0);
+    EXPECT_EQ(line(e), "ab") << "Enter joined the working string to the line";
+    EXPECT_EQ(working(e), "");
+    e.onSoftKeyEvent(8, 0, 0);
+    EXPECT_EQ(e.m_inputMode, NU_INPUTMODE_INLINESTANDBY);
+    EXPECT_TRUE(commands_.lines().empty()) << "end of entry delivers nothing";
+  });
+}
+
+// Menu events 4 to 7 step aside while the USB keyboard holds the same arrow (that key has
+// moved the cursor already); events 8 are Escapes, as the log-out disposition sends two.
+TEST_F(DriverTest, MenuEventsOfTheInlineWindow) {
+  withDriver(LANGUAGE_ENGLISH, [&](NuPs2TextInput& e) {
+    NuKeyboard keyboard(&e);
+    NuKeyboard* const saved = g_nuKeyboard;
+    g_nuKeyboard = &keyboard;
+    nutest::open(e, NU_INPUTMODE_DIALOG);
+    nutest::type(e, "abc");
+    keyboard.m_keyCache[0x25] = 1;
+    e.onMenuEvent(4, 0, 0);
+    e.onMenuEvent(6, 0, 0);
+    e.onChar('x');
+    EXPECT_EQ(line(e), "abcx") << "the held Left moved nothing";
+    keyboard.m_keyCache[0x25] = 0;
+    e.onMenuEvent(4, 0, 0);
+    e.onChar('y');
+    EXPECT_EQ(line(e), "abcyx");
+    e.onMenuEvent(2, 0, 0);
+    e.onMenuEvent(8, 0, 0);
+    e.onMenuEvent(8, 0, 0);
+    EXPECT_EQ(e.m_inputMode, NU_INPUTMODE_DIALOG) << "two Escapes keep a window's field";
+    g_nuKeyboard = saved;
+  });
+}
+
+// Candidate event 6 with the input method on gives the composition back as the working string.
+TEST_F(DriverTest, CandidateCancelReopensTheWorkingString) {
+  withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+    composing(e, "kanji");
+    e.m_hasWorkingString = false;
+    openWindows().push_back(nutest::trimmed(NuTextInput::kCandidateWindow));
+    e.onCandidateListEvent(6, 0, 0);
+    EXPECT_EQ(std::string(e.m_workingBuffer), "kanji");
+    EXPECT_FALSE(NuTextInputGetHooks().window_open(NuTextInput::kCandidateWindow));
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"push 27"});
+  });
+}
+
+// A full-width letter enters the input method with the input it needs: symbols directly, the
+// status kept; kana with kana input of their kind; other letters in native input.
+TEST_F(DriverTest, InsertSjisSetsTheInputTheLetterNeeds) {
+  struct Case {
+    unsigned short letter;
+    unsigned before, after;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0x7581, 0x19, 0x19, {"insert 30081"}},     // 「 directly, status kept
+      {0x4183, 0x19, 0x0B, {"type 177 177"}},     // ア: katakana kana input
+      {0xA082, 0x1B, 0x09, {"type 177 177"}},     // あ: hiragana kana input
+      {0x6082, 0x19, 0x09, {"type 65 65"}},       // Ａ: native
+      {0x6082, 0x1B, 0x0B, {"type 65 65"}},       // Ａ in katakana keeps it
+      {0x4081, 0x19, 0x19, {"insert 16513"}},     // the full-width space directly
+  };
+  for (const Case& c : cases) {
+    withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
+      nutest::open(e, NU_INPUTMODE_INLINE);
+      kvImmSetOpenStatus(e.m_himc, 1);
+      kvImmSetConversionStatus(e.m_himc, c.before, 8);
+      takeCalls();
+      e._insertSJIS(c.letter);
+      EXPECT_EQ(status(e) & 0x1B, c.after) << std::hex << c.letter;
+      EXPECT_EQ(takeCalls(), c.calls) << std::hex << c.letter;
+    });
+  }
+}
+
 }  // namespace
 }  // namespace driver_test

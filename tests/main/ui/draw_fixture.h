@@ -410,7 +410,8 @@ class DrawTest : public gfxtest::GfxTest {
     img.chunk(QeResource::Mtx, datapack::resName("plan"), datapack::mtxChunk(plain));
     img.chunk(QeResource::Mtx, datapack::resName("moji"), datapack::mtxChunk(mkdata::sampleGlyphSheet()));
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string id = "s" + std::to_string(100 + i).substr(0, 3);
+      // A file named by four characters is found by that id (the software keyboards' files).
+      const std::string id = files[i].name.size() == 4 ? files[i].name : "s" + std::to_string(100 + i).substr(0, 3);
       img.chunk(QeResource::Ysh, datapack::resName(id.c_str()), datapack::yshChunk(files[i]));
     }
     img.end();

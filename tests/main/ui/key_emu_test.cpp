@@ -2,6 +2,8 @@
 // assignment setters and the keyboard's analog readers.
 #include <gtest/gtest.h>
 
+#include "main/text/text_input.h"
+
 #include <string>
 
 #include "main/core/pad.h"
@@ -33,8 +35,12 @@ struct EmuHooks {
   }
   EmuHooks() {
     current() = this;
+    // The compact keyboard's choice comes through text entry's IsCompactKeyboard.
+    savedText_ = NuTextInputGetHooks();
+    NuTextInputHooks t = savedText_;
+    t.compact_keyboard = [] { return current()->compact; };
+    NuTextInputSetHooks(t);
     DuKeyHooks h;
-    h.compact_keyboard = [] { return current()->compact; };
     h.shortcut_assigned = [](u8) { return current()->shortcutKey; };
     h.language = [] { return current()->language; };
     h.map_window_open = [] { return current()->map; };
@@ -44,8 +50,10 @@ struct EmuHooks {
   }
   ~EmuHooks() {
     DuKeySetHooks(DuKeyHooks{});
+    NuTextInputSetHooks(savedText_);
     current() = nullptr;
   }
+  NuTextInputHooks savedText_;
 };
 
 // The body runs on the heaps with a keyboard object, a window manager with one window row
