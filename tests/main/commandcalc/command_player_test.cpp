@@ -27,6 +27,7 @@
 namespace command_player_test {
 namespace {
 
+using commandtest::DeveloperWords;
 using commandtest::CommandWorld;
 using commandtest::inWorld;
 using commandtest::seen;
@@ -511,6 +512,7 @@ TEST(SearchCommands, TheDebugZoneLinesScanEveryZoneOfTheTable) {
     ASSERT_NE(tbl, nullptr);
     std::memset(tbl, 0, 32);
     for (int zone : {0, 1, 2, 3, 4, 5, 6, 7, 100, 255}) tbl[zone >> 3] |= static_cast<u8>(1u << (zone & 7));
+    const DeveloperWords developer;  // "//sea" is a developer word
     EXPECT_EQ(w.run("//sea !!"), COM_DBG_SEARCH);
     const std::vector<std::string> shown = w.shown();
     ASSERT_EQ(shown.size(), 3u);
@@ -691,6 +693,7 @@ TEST(LeaveCommands, PlayTimeInItsTwoFormsAndTheZoneChange) {
     ntSetHooks(h);
     NT_SYS* savedSys = g_pNtSys;
     g_pNtSys = &NtSys;
+    const DeveloperWords developer;  // "//z" is a developer word
     EXPECT_EQ(w.run("//z"), -COM_ZONECHG) << "no zone";
     EXPECT_EQ(w.run("//z 102"), COM_ZONECHG);
     EXPECT_EQ(w.run("//zonechg 0x66 3 10 2 -4 64"), COM_ZONECHG);
