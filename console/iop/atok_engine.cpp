@@ -457,7 +457,7 @@ struct AtokEngine::Impl {
           c.current = was;
           return 0;
         }
-        break;
+        return 1;  // the list stays open on the chosen candidate
       }
       default: return 0;
     }

@@ -164,7 +164,7 @@ TEST(AtokEngine, CandidatesAreWordsThenTheKanaFormsUserWordsFirst) {
   EXPECT_EQ(en.e.status().text, kHalfKa);
   ASSERT_EQ(en.e.edit(kAtokSelect, 3), 1);
   EXPECT_EQ(en.e.status().text, "\x89\xBA");
-  EXPECT_EQ(en.e.status().state, kAtokConverted);
+  EXPECT_EQ(en.e.status().state, kAtokCandidates) << "the list stays open on the choice";
 }
 
 TEST(AtokEngine, FormsOfTheFunctionKeys) {
