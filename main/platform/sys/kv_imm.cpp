@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/platform/sys/kv_atok.h"
+#include "main/platform/sys/kv_fep.h"
 #include "main/platform/sys/kv_imm_internal.h"
 #include "main/platform/sys/kv_platform.h"
 
@@ -313,4 +314,5 @@ void kvImmResetForTest() {
   KvImmRegisterWordLastError[0] = KvImmRegisterWordLastError[1] = 0;
   g_traceCount = 0;
   kvAtokResetForTest();
+  kvFepResetForTest();
 }

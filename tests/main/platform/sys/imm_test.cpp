@@ -12,6 +12,7 @@
 #include "console/ee/ee.h"
 #include "console/io/io.h"
 #include "main/platform/sys/kv_atok.h"
+#include "main/platform/sys/kv_fep.h"
 #include "main/platform/sys/kv_imm.h"
 #include "main/platform/sys/kv_platform.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -404,6 +405,44 @@ TEST(ImmStart, OnlyForTheJapaneseLanguageCode) {
     EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 1);
     EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 0) << "running already";
   });
+}
+
+}  // namespace
+}  // namespace imm_test
+
+namespace imm_test {
+namespace {
+
+TEST(Fep, KindsOptionsAndCodes) {
+  onConsole([](Rig&) {
+    start();
+    struct Case {
+      int kind, reported;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}, {0, 0}};
+    for (const Case& c : cases) {
+      EXPECT_EQ(kvFepSetConversionStatus(1, c.kind), 1);
+      EXPECT_EQ(kvFepGetConversionStatus(1), c.reported) << c.kind;
+    }
+    EXPECT_EQ(kvFepSetOptionValue(1, 1, 1), 1) << "romaji off";
+    unsigned conversion = 0, sentence = 0;
+    kvImmGetConversionStatus(1, &conversion, &sentence);
+    EXPECT_EQ(conversion & kvImmCmodeRoman, 0u);
+    EXPECT_EQ(kvFepSetOptionValue(1, 1, 0), 1);
+    kvImmGetConversionStatus(1, &conversion, &sentence);
+    EXPECT_EQ(conversion & kvImmCmodeRoman, kvImmCmodeRoman);
+    EXPECT_EQ(kvFepSetOptionValue(1, 5, 1), 1);
+    EXPECT_EQ(kvFepGetConvertShortCut(), 116);
+    EXPECT_EQ(kvFepSetOptionValue(1, 3, 2), 0) << "a width is 0 or 1";
+    EXPECT_EQ(kvFepSetOptionValue(1, 7, 0), 0) << "no such option";
+  });
+  struct Step {
+    u16 from, to;
+  } steps[] = {{0x9FFC, 0xE040}, {0x9872, 0x989F}, {0x88FC, 0x8940}, {0x817E, 0x8180}, {0x8140, 0x8141}};
+  for (const Step& s : steps) EXPECT_EQ(kvFepSjisCountUp(s.from), s.to) << std::hex << s.from;
+  EXPECT_EQ(kvFepGetAddressStringsCount(), 32);
+  for (int i = 0; i < 32; ++i) ASSERT_NE(kvFepGetAddressStringsPointer(i), nullptr) << i;
+  EXPECT_EQ(kvFepGetAddressStringsPointer(32), nullptr);
+  EXPECT_EQ(kvFepGetAddressStringsPointer(-1), nullptr);
 }
 
 }  // namespace
