@@ -28,3 +28,20 @@ u16 kvFepSjisCountUp(u16 code);
 int kvFepGetAddressStringsCount();
 const char* kvFepGetAddressStringsPointer(int i);  // null outside 0-31
 void kvFepResetForTest();
+
+// ---- the software keyboard's kanji and symbol dictionary (docs/input-method.md) ----
+// Records a dictionary image of `size` bytes (kept by the caller while in use); 1, or 0 (and no
+// dictionary) when an offset, count or string lies outside it.
+int kvFepSetKanjiDic(const void* image, int size);
+int kvFepGetKanjiStrokes(u16 code);  // -1 for a code not in the table
+int kvFepGetKanjiRadical(u16 code);
+int kvFepGetRadicalCount();
+int kvFepGetRadicalStrokes(int radical);  // -1 outside
+// The n-th kanji (from 0) of a radical or of a stroke count, 0 when there is none.
+u16 kvFepGetKanjiOfRadical(int radical, int n);
+u16 kvFepGetKanjiOfStrokes(int strokes, int n);
+// A radical's name and a symbol's reading into buffer (zero-terminated): their length, -1.
+int kvFepGetRadicalName(int radical, char* buffer, int size);
+int kvFepGetSymbolCount();
+u16 kvFepGetSymbol(int n);
+int kvFepGetSymbolName(int n, char* buffer, int size);
