@@ -6,6 +6,7 @@
 
 #include "main/platform/sys/kv_atok.h"
 #include "main/platform/sys/kv_fep.h"
+#include "main/platform/sys/kv_skb.h"
 #include "main/platform/sys/kv_imm_internal.h"
 #include "main/platform/sys/kv_platform.h"
 
@@ -315,4 +316,5 @@ void kvImmResetForTest() {
   g_traceCount = 0;
   kvAtokResetForTest();
   kvFepResetForTest();
+  kvSkbResetForTest();
 }

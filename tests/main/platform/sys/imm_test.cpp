@@ -13,6 +13,7 @@
 #include "console/io/io.h"
 #include "main/platform/sys/kv_atok.h"
 #include "main/platform/sys/kv_fep.h"
+#include "main/platform/sys/kv_skb.h"
 #include "main/platform/sys/kv_imm.h"
 #include "main/platform/sys/kv_platform.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -443,6 +444,87 @@ TEST(Fep, KindsOptionsAndCodes) {
   for (int i = 0; i < 32; ++i) ASSERT_NE(kvFepGetAddressStringsPointer(i), nullptr) << i;
   EXPECT_EQ(kvFepGetAddressStringsPointer(32), nullptr);
   EXPECT_EQ(kvFepGetAddressStringsPointer(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace imm_test
+
+namespace imm_test {
+namespace {
+
+std::vector<std::string>& skbEvents() {
+  static std::vector<std::string> e;
+  return e;
+}
+void recordSkb(int e, int a, int b) { skbEvents().push_back(std::to_string(e) + " " + std::to_string(a) + " " + std::to_string(b)); }
+
+TEST(SoftKeyboard, CursorMovesWrapInTheGrid) {
+  onConsole([](Rig&) {
+    skbEvents().clear();
+    kvSkbInit(recordSkb);
+    EXPECT_EQ(kvSkbGetCursorPos(), 1);
+    struct Move {
+      u16 button;
+      int to;
+    } moves[] = {{0x8000, 10}, {0x2000, 1}, {0x1000, 51}, {0x4000, 1}, {0x4000, 11}, {0x2000, 12}};
+    for (const Move& m : moves) {
+      kvSkbKeyPushed(0, 0, m.button);
+      EXPECT_EQ(kvSkbGetCursorPos(), m.to) << std::hex << m.button;
+    }
+    EXPECT_EQ(skbEvents().back(), "0 12 0");
+    kvSkbKeyPushed(0, 0x2000, 0);
+    EXPECT_EQ(kvSkbGetCursorPos(), 12) << "held without a new press: no move";
+    kvSkbResetForTest();
+  });
+}
+
+TEST(SoftKeyboard, TheKeyTopCyclePassesOverTypesNothingOfWhichIsAllowed) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableAscii('A', 'Z'), 1);
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbHiragana), kvSkbAlphabet) << "no kana allowed: on to the letters";
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbSymbol), kvSkbAlphabet) << "round the cycle";
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableSjis(0x8160, 0x8170), 1);  // signs of the symbol key tops only
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbHiragana), kvSkbSymbol) << "only symbols allowed now";
+    // Ranges: 20 at most.
+    kvSkbSetInputDisableAll();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(kvSkbSetInputEnableAscii(i, i), 1) << i;
+    EXPECT_EQ(kvSkbSetInputEnableAscii(40, 41), 0) << "a 21st range";
+    EXPECT_EQ(kvSkbSetInputEnableAscii(9, 3), 0);
+    EXPECT_EQ(kvSkbSetInputEnableControlKey(91, 1), 0);
+    kvSkbResetForTest();
+  });
+}
+
+TEST(SoftKeyboard, ConvertKeysOnlyForJapaneseAndKeysTypeThroughTheManager) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    for (int code : {0, 1}) {
+      kvLanguageSetCurrentCode(code);
+      for (int key : {80, 81}) EXPECT_EQ(kvSkbCheckRegulation(key, 0, kvSkbHiragana), code == 0 ? 1 : 0) << key;
+      EXPECT_EQ(kvSkbCheckRegulation(76, 0, kvSkbHiragana), 1);
+    }
+    kvLanguageSetCurrentCode(0);
+    // Letters type into the composition, control keys push their virtual keys.
+    kvSkbKeyTopChange(kvSkbAlphabet);
+    kvImmSetOpenStatus(1, 1);
+    for (int p : {1, 2}) EXPECT_EQ(kvSkbPushed(p), 1);  // A, B
+    EXPECT_EQ(kvSkbCursorPosToCharAscii(1), 'A');
+    EXPECT_EQ(kvSkbCursorPosToCharSjis(1), 0x8260);
+    EXPECT_EQ(kvSkbCursorPosToVirtualKey(51), 8);
+    EXPECT_EQ(composition(), "\x82\x60\x82\x61");
+    EXPECT_EQ(kvSkbPushed(51), 1);  // Backspace
+    EXPECT_EQ(composition(), "\x82\x60");
+    kvSkbSetInputEnableControlKey(78, 0);
+    skbEvents().clear();
+    EXPECT_EQ(kvSkbPushed(51), 0);
+    EXPECT_EQ(skbEvents(), std::vector<std::string>{"5 0 0"}) << "refused";
+    kvSkbResetForTest();
+  });
 }
 
 }  // namespace
