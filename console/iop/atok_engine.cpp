@@ -396,13 +396,6 @@ struct AtokEngine::Impl {
         return insert({static_cast<u16>(argument)}, cursor) ? 1 : 0;
       case kAtokNext:
       case kAtokPrevious: return convert() ? 1 : 0;
-      case kAtokFormHiragana:
-      case kAtokFormKatakana:
-      case kAtokFormHalfAlpha:
-      case kAtokFormFullAlpha:
-      case kAtokFormHalfKatakana: return form(command) ? 1 : 0;
-      case kAtokCommit: commit(); return 1;
-      case kAtokCancel: clear(); return 1;
       default: return 0;
     }
     if (comp.empty()) clear();
@@ -413,13 +406,6 @@ struct AtokEngine::Impl {
     switch (command) {
       case kAtokNext: return step(1) ? 1 : 0;
       case kAtokPrevious: return step(-1) ? 1 : 0;
-      case kAtokFormHiragana:
-      case kAtokFormKatakana:
-      case kAtokFormHalfAlpha:
-      case kAtokFormFullAlpha:
-      case kAtokFormHalfKatakana: return form(command) ? 1 : 0;
-      case kAtokCommit: commit(); return 1;
-      case kAtokCancel: clear(); return 1;
       case kAtokRevert: {
         Chars r = readingFrom(0);
         clauses.clear();
@@ -502,6 +488,17 @@ int AtokEngine::edit(u32 command, u32 argument) {
   if (m.state == kAtokNone) {
     if (command != kAtokInsertChar && command != kAtokInsertCode) return 0;
     return m.composing(command, argument);
+  }
+  // What every state with a text takes.
+  switch (command) {
+    case kAtokFormHiragana:
+    case kAtokFormKatakana:
+    case kAtokFormHalfAlpha:
+    case kAtokFormFullAlpha:
+    case kAtokFormHalfKatakana: return m.form(command) ? 1 : 0;
+    case kAtokCommit: m.commit(); return 1;
+    case kAtokCancel: m.clear(); return 1;
+    default: break;
   }
   if (m.state == kAtokComposing) return m.composing(command, argument);
   return m.converting(command, argument);

@@ -159,25 +159,22 @@ void kvSkbSetInputDisableAll() {
   for (bool& c : s_skb.control) c = false;
 }
 
-int kvSkbSetInputEnableAscii(int low, int high) {
-  if (low < 0 || high > 255 || low > high) return 0;
+namespace {
+// Takes the first free range entry (low at its largest, high 0) for [low, high].
+template <class T>
+int addRange(T (&lows)[kRanges], T (&highs)[kRanges], int largest, int low, int high) {
+  if (low < 0 || high > largest || low > high) return 0;
   for (int i = 0; i < kRanges; ++i)
-    if (s_skb.asciiLow[i] == 255 && s_skb.asciiHigh[i] == 0) {
-      s_skb.asciiLow[i] = static_cast<u8>(low), s_skb.asciiHigh[i] = static_cast<u8>(high);
+    if (lows[i] == largest && highs[i] == 0) {
+      lows[i] = static_cast<T>(low), highs[i] = static_cast<T>(high);
       return 1;
     }
   return 0;
 }
+}  // namespace
 
-int kvSkbSetInputEnableSjis(int low, int high) {
-  if (low < 0 || high > 65535 || low > high) return 0;
-  for (int i = 0; i < kRanges; ++i)
-    if (s_skb.sjisLow[i] == 65535 && s_skb.sjisHigh[i] == 0) {
-      s_skb.sjisLow[i] = static_cast<u16>(low), s_skb.sjisHigh[i] = static_cast<u16>(high);
-      return 1;
-    }
-  return 0;
-}
+int kvSkbSetInputEnableAscii(int low, int high) { return addRange(s_skb.asciiLow, s_skb.asciiHigh, 255, low, high); }
+int kvSkbSetInputEnableSjis(int low, int high) { return addRange(s_skb.sjisLow, s_skb.sjisHigh, 65535, low, high); }
 
 int kvSkbSetInputEnableControlKey(int key, int on) {
   if (key < kControlFirst || key > kControlLast) return 0;
