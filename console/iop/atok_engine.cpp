@@ -44,7 +44,7 @@ bool kanaReading(std::string_view s) {
 bool parseAtokDictionary(const u8* bytes, std::size_t size, const char (&magic)[4], std::vector<AtokWord>* out) {
   out->clear();
   if (!bytes || size < kAtokDicHeader || size > kAtokDicMax) return false;
-  if (std::memcmp(bytes, magic, 4) != 0 || le::load16(bytes + 4) != 1) return false;
+  if (std::memcmp(bytes, magic, 4) != 0 || le::load16(bytes + 4) != 1 || le::load16(bytes + 6) != 0) return false;
   const u32 count = le::load32(bytes + 8), data = le::load32(bytes + 12);
   if (data != size - kAtokDicHeader || count > data / 6) return false;
   std::vector<AtokWord> words;

@@ -272,6 +272,7 @@ TEST(AtokEngine, BadDictionariesAreRefused) {
     void (*spoil)(std::vector<u8>&);
   } cases[] = {
       {"magic", [](std::vector<u8>& b) { b[0] = 'X'; }},
+      {"the word after the version", [](std::vector<u8>& b) { b[7] = 0x3A; }},
       {"count past the entries", [](std::vector<u8>& b) { b[8] += 1; }},
       {"entry bytes", [](std::vector<u8>& b) { b[12] += 1; }},
       {"reading length past the end", [](std::vector<u8>& b) { b[16] = 50; }},
