@@ -372,6 +372,16 @@ TEST(ImmUserDictionary, CopyDicCopiesWholeFilesOnly) {
     EXPECT_EQ(kvAtokCopyDic("host0:/dst.dic", "host0:/src.dic"), 1);
     EXPECT_EQ(rig.get("host0/dst.dic"), big);
     EXPECT_EQ(kvAtokCopyDic("host0:/dst2.dic", "host0:/missing.dic"), 0);
+    // A short transfer of any chunk fails the copy: here the second chunk's write.
+    for (console::io::Call call : {console::io::Call::write, console::io::Call::read}) {
+      console::io::Fault f;
+      f.call = call;
+      f.skip = 1;
+      f.code = -28;
+      console::io::injectFault(f);
+      EXPECT_EQ(kvAtokCopyDic("host0:/dst3.dic", "host0:/src.dic"), 0) << static_cast<int>(call);
+      console::io::clearFaults();
+    }
   });
 }
 
