@@ -8,6 +8,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/iop/iop.h"
+#include "console/iop/atok.h"
 #include "console/iop/modules.h"
 
 namespace console::iop {
@@ -198,6 +199,7 @@ std::shared_ptr<IpStack> registerStandardModules(Iop& iop, UsbDevices& devices,
   }
   iop.registerModule(kMemoryServerPath, [clock] { return std::make_unique<MemoryServer>(clock); });
   iop.registerModule(kHidPath, [&devices] { return makeHidModule(devices); });
+  registerAtokModule(iop);
   return registerIpStack(iop, std::move(options.ipstack));
 }
 

@@ -45,6 +45,7 @@
 #include "main/net/sys_ps2/sys_ps2.h"
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/platform/online/online.h"
+#include "main/platform/sys/kv_atok.h"
 #include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/kv_services.h"
 #include "main/render/chain.h"
@@ -404,6 +405,7 @@ void installPlatform() {
   c.checkMessageService = kvOblconCheckMessageService;
   kvOblSetConsoleHooks(c);
   kvOrbilaneSetFileCipher(kvEncryptFile, kvDecryptFile);
+  kvAtokInstallFileCalls();
 }
 
 // The platform library stands below the core and cannot list its own table.
@@ -419,6 +421,9 @@ const char* fileCipherGap() {
   return QeFirstEmptySlot({{"encrypt", kvOrbilaneFileCipherSet(0)}, {"decrypt", kvOrbilaneFileCipherSet(1)}});
 }
 [[maybe_unused]] const bool g_fileCipherListed = QeRegisterHookTable("KvFileCipher", fileCipherGap);
+// The input-method library's file calls (console/atok), the platform library's wnn calls.
+const char* atokFileCallsGap() { return sceAtokFileCallsGap(); }
+[[maybe_unused]] const bool g_atokFileCallsListed = QeRegisterHookTable("sceAtokFileCalls", atokFileCallsGap);
 
 // ---- The zone datagram codec ------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // candidate queries, and the software-keyboard and command-line openers.
 #include <cstring>
 
+#include "console/ee/ee.h"
+
 #include "main/core/app.h"
 #include "main/core/diag.h"
 #include "main/platform/sys/kv_imm.h"
@@ -15,8 +17,9 @@
 
 namespace {
 
-// The input method's work area while it runs.
-alignas(16) u8 TextInputImmWork[NuPs2TextInput::kImmWorkBytes];
+// The input method's work area while it runs: a fixed area of the program image in main
+// memory, since the engine's dictionaries travel from it to the I/O processor.
+constexpr u32 kTextInputImmWorkAddr = 0x00200000u;
 
 constexpr int kTextBytes = 450;
 constexpr char kListLabel[] = "\x8C\xF3\x95\xE2\x83\x8A\x83\x58\x83\x67\x89\xBC\x83\x81\x83\x82\x83\x8A\x81\x5B";
@@ -47,7 +50,7 @@ int NuPs2TextInput::init(FepCallback fepCallback) {
     m_himc = kvImmGetContext();
     return 1;
   }
-  kvImmInit3(fepCallback, TextInputImmWork);
+  kvImmInit3(fepCallback, ee::ptr<u8>(kTextInputImmWorkAddr, kImmWorkBytes));
   m_fepCallback = fepCallback;
   m_himc = kvImmGetContext();
   m_isWnnOn = true;

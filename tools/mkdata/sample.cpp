@@ -678,6 +678,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   std::copy(std::begin(kFormKey), std::end(kFormKey), key.begin());
   out[db + "prof_obl.pfb"] = datapack::profileFormFile(form, key);
   addPlatformData(out);
+  addAtokDictionaries(out);
   // The sample character's per-character files (its directory is its id, 1): the tell partners.
   out[std::string(kSampleUserDir) + "/acq.dat"] = datapack::userFile(1, sampleTellPartners());
   addSampleMacroFiles(out);

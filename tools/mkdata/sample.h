@@ -383,6 +383,10 @@ std::vector<std::uint8_t> sampleQuestionnaire();
 // Contents: docs/sample-installation.md, "Platform data".
 constexpr const char* kPlatformRoot = "host0/image/obl/install/ps2/";
 void addPlatformData(std::map<std::string, Bytes>& out);
+// The input method's dictionaries: the "__sysconf" partition and the platform's user dictionary
+// (tools/mkdata/sample_atok.cpp).
+void addAtokDictionaries(std::map<std::string, Bytes>& out);
+std::vector<std::uint8_t> sampleAtokSystemDictionary();
 std::string platformDataSettings();
 // Bytes as lower-case hexadecimal digits, two a byte (the keys in the settings).
 std::string hexText(const std::uint8_t* bytes, std::size_t count);

@@ -1,125 +1,165 @@
-// The input method's calls (minimal until the input-method manager is built: no engine; typed
-// characters are decided as they come).
+// The input-method manager (docs/input-method.md).
 #include "main/platform/sys/kv_imm.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "main/platform/sys/kv_atok.h"
+#include "main/platform/sys/kv_fep.h"
+#include "main/platform/sys/kv_skb.h"
+#include "main/platform/sys/kv_imm_internal.h"
+#include "main/platform/sys/kv_platform.h"
+
+s32 KvImmInitialized = 0;
+kvImmCallback KvImmSendEventFunc = nullptr;
+s32 KvImmLastOpenStatus = 0;
+u8 KvImmInputMode = 1;
+u8 KvImmInputStyle = 0;
+s32 KvImmPreAnalyze = 0;
+u8 KvImmNumPadWidth = 0, KvImmSpaceWidth = 0, KvImmLRKeyType = 0;
+s32 KvImmNumPadPushed = 0;
+s32 KvImmPageStart = 0, KvImmPageSize = 0;
+u8* KvImmRegisterWordPtr = nullptr;
+s32 KvImmRegisterWordSize = 0;
+s32 KvImmRegisterWordLastError[2] = {};
+
 namespace {
 
-constexpr int kTextBytes = 450;
-constexpr int kListBytes = 8192;
-constexpr int kCalls = 64;
-constexpr unsigned kDefaultStatus = kvImmCmodeNative | kvImmCmodeFullShape | kvImmCmodeRoman;
-constexpr u8 kKanjiKey = 25;
-constexpr u16 kEnter = 0x0D, kEscape = 0x1B, kBackspace = 0x08;
+constexpr s32 kLearnSizes[5] = {28, 32792, 19252, 32768, 16384};
 
-struct ImmState {
-  bool running = false;
-  kvImmCallback callback = nullptr;
-  bool open = false;
-  unsigned conversion = kDefaultStatus;
-  char result[kTextBytes] = {};
-  int resultLen = 0;
-  char composition[kTextBytes] = {};
-  u8 attributes[kTextBytes] = {};
-  int compositionLen = 0;
-  int cursor = 0;
-  u8 list[kListBytes] = {};
-  int listLen = 0;
-  unsigned pageStart = 0, pageSize = 0;
-  char calls[kCalls][32] = {};
-  int callCount = 0;
-};
-ImmState s_imm;
+// The key calls taken, newest last.
+constexpr int kTraceLines = 64;
+char g_trace[kTraceLines][32] = {};
+int g_traceCount = 0;
 
-void note(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
-  if (s_imm.callCount >= kCalls) {
-    std::memmove(s_imm.calls[0], s_imm.calls[1], sizeof s_imm.calls - sizeof s_imm.calls[0]);
-    s_imm.callCount = kCalls - 1;
+void trace(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
+  if (g_traceCount >= kTraceLines) {
+    std::memmove(g_trace[0], g_trace[1], sizeof g_trace - sizeof g_trace[0]);
+    g_traceCount = kTraceLines - 1;
   }
-  std::snprintf(s_imm.calls[s_imm.callCount++], sizeof s_imm.calls[0], format, a, b, c);
+  std::snprintf(g_trace[g_traceCount++], sizeof g_trace[0], format, a, b, c);
 }
 
-void tell(unsigned lparam) {
-  if (s_imm.callback) s_imm.callback(5, 0, lparam);
+void started() {
+  KvImmPageStart = KvImmPageSize = 0;
+  kvAtokSwitch(KvImmLastOpenStatus);
 }
 
-// The composition becomes the decided text.
-void commit() {
-  std::memcpy(s_imm.result, s_imm.composition, static_cast<size_t>(s_imm.compositionLen));
-  s_imm.resultLen = s_imm.compositionLen;
-  s_imm.compositionLen = 0;
-  s_imm.cursor = 0;
-  tell(kvImmResultStr);
-}
-
-int copyOut(const void* from, int len, void* buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  const int n = len < size ? len : size;
-  if (n > 0) std::memcpy(buffer, from, static_cast<size_t>(n));
-  return n;
+bool keyTogglesEngine(u8 code, u8 alt) {
+  // No layout recorded: the console's own Japanese keyboard.
+  const int layout = kvOblGetKeyboardNo();
+  switch (layout < 0 ? 0 : layout) {
+    case 0: return code == 25;
+    case 1:
+    case 3:
+    case 5: return code == 220 && alt;
+    case 2:
+    case 6: return code == 192 && alt;
+    case 4: return code == 222 && alt;
+    default: return false;
+  }
 }
 
 }  // namespace
 
-int kvImmInit3(kvImmCallback callback, void*) {
-  if (s_imm.running) return 0;
-  s_imm.running = true;
-  s_imm.callback = callback;
-  s_imm.pageStart = s_imm.pageSize = 0;
+int kvImmSendEvent(unsigned code, unsigned first, unsigned second) {
+  if (!KvImmSendEventFunc) return 0;
+  KvImmSendEventFunc(code, first, second);
   return 1;
 }
 
+int kvImmInit3(kvImmCallback callback, void* work) {
+  if (KvImmInitialized) return 0;
+  KvImmSendEventFunc = callback;
+  const int r = kvAtokInit(work);
+  if (r) {
+    KvImmInitialized = 1;
+    started();
+  }
+  return r;
+}
+
+int kvImmInit2(kvImmCallback callback, void* work) { return kvImmInit3(callback, work); }
+
 void kvImmUninit() {
-  s_imm.running = false;
-  s_imm.callback = nullptr;
+  // A running engine stops here too, so that a later start can mount its partition again and
+  // the registered words are written back.
+  kvAtokPause();
+  KvImmInitialized = 0;
+  KvImmSendEventFunc = nullptr;
+}
+
+void kvImmPause() { kvAtokPause(); }
+
+int kvImmRestart() {
+  const int r = kvAtokRestart();
+  if (r && KvImmInitialized) started();
+  return r;
 }
 
 unsigned kvImmGetContext() { return 1; }
 
-int kvImmGetOpenStatus(unsigned) { return s_imm.running && s_imm.open ? 1 : 0; }
+int kvImmGetOpenStatus(unsigned) { return kvAtokIsActive(); }
 
 int kvImmSetOpenStatus(unsigned, int on) {
-  s_imm.open = on != 0;
-  if (!s_imm.open) s_imm.compositionLen = 0;
-  return s_imm.running ? 1 : 0;
+  KvImmLastOpenStatus = on ? 1 : 0;
+  if (!KvImmInitialized) return 0;
+  kvAtokSwitch(KvImmLastOpenStatus);
+  return 1;
+}
+
+int kvImmSimulateHotKey(unsigned context, int hotKey) {
+  if (hotKey != 48) return 0;
+  return kvImmSetOpenStatus(context, kvImmGetOpenStatus(context) ? 0 : 1);
 }
 
 int kvImmGetConversionStatus(unsigned, unsigned* conversion, unsigned* sentence) {
-  if (conversion) *conversion = s_imm.conversion;
+  unsigned c = KvImmInputMode == 0 ? 8u : KvImmInputMode == 1 ? 9u : 11u;
+  if (KvImmInputStyle == 0) c |= kvImmCmodeRoman;
+  if (conversion) *conversion = c;
   if (sentence) *sentence = 8;
   return 1;
 }
 
 int kvImmSetConversionStatus(unsigned, unsigned conversion, unsigned) {
-  s_imm.conversion = (s_imm.conversion & ~(0x03u | kvImmCmodeRoman)) | (conversion & (0x03u | kvImmCmodeRoman));
+  const unsigned mode = conversion & 3u;
+  KvImmInputMode = mode == 1 ? 1 : mode == 3 ? 2 : 0;
+  KvImmInputStyle = (conversion & kvImmCmodeRoman) ? 0 : 1;
+  if (KvImmInitialized) kvAtokFlushConfig();
   return 1;
 }
 
 int kvImmNotifyIME(unsigned, unsigned action, unsigned index, unsigned value) {
-  if (!s_imm.running || action < 16 || action > 24) return 0;
-  note("notify %u %u %u", action, index, value);
+  if (KvImmInitialized) trace("notify %u %u %u", action, index, value);
   switch (action) {
+    case 18: return kvAtokSetCandidate(static_cast<int>(value));
     case 21:
-      if (index == 1 && s_imm.compositionLen > 0) commit();
-      if (index == 4) s_imm.compositionLen = 0;
+      if (!kvAtokIsInput()) return 1;
+      switch (index) {
+        case 1: kvAtokEditConv(0, 273); break;
+        case 2: kvAtokEditConv(0, 263); break;
+        case 3:
+          if (kvAtokIsConverting()) kvAtokEditConv(0, 280);
+          break;
+        case 4: kvAtokEditConv(0, 274); break;
+        default: return 0;
+      }
       return 1;
     case 22:
-      s_imm.pageStart = value;
-      tell(447);
+      KvImmPageStart = static_cast<s32>(value);
+      kvImmSendEvent(5, 0, 447);
       return 1;
     case 23:
-      s_imm.pageSize = value;
-      tell(447);
+      KvImmPageSize = static_cast<s32>(value);
+      kvImmSendEvent(5, 0, 447);
       return 1;
     default: return 0;
   }
 }
 
 int kvImmNotifyKeyInput(u8 ascii, u8 kana, u8 code, u8 shift, u8 alt, u8 ctrl) {
-  if (s_imm.running && code == kKanjiKey && !shift && !alt && !ctrl) {
-    kvImmSetOpenStatus(1, s_imm.open ? 0 : 1);
+  if (KvImmInitialized && !ctrl && !(shift && alt) && keyTogglesEngine(code, alt)) {
+    kvImmSetOpenStatus(1, kvImmGetOpenStatus(1) ? 0 : 1);
     return 1;
   }
   if (code) kvImmKeyPushed(code, shift, alt, ctrl);
@@ -127,98 +167,154 @@ int kvImmNotifyKeyInput(u8 ascii, u8 kana, u8 code, u8 shift, u8 alt, u8 ctrl) {
   return 1;
 }
 
-int kvImmKeyPushed(u16 code, u8, u8, u8) {
-  note("push %u", code);
-  if (!s_imm.running || !s_imm.open || s_imm.compositionLen == 0) return 1;
-  if (code == kEnter) {
-    commit();
-  } else if (code == kEscape) {
-    s_imm.compositionLen = 0;
-    tell(kvImmCompStr | kvImmCompAttr);
-  } else if (code == kBackspace) {
-    --s_imm.compositionLen;
-    if (s_imm.cursor > s_imm.compositionLen) s_imm.cursor = s_imm.compositionLen;
-    tell(kvImmCompStr | kvImmCompAttr);
-  }
-  return 1;
+int kvImmKeyPushed(u16 code, u8 shift, u8 alt, u8 ctrl) {
+  trace("push %u", code);
+  return kvAtokKeyPushed(code, shift, alt, ctrl);
+}
+int kvImmKeyTyped(u8 ascii, u8 kana) {
+  trace("type %u %u", ascii, kana);
+  return kvAtokKeyTyped(ascii, kana);
+}
+int kvImmInsertSJIS(u16 letter) { return kvImmInsertSJISDirect(letter); }
+int kvImmInsertSJISDirect(u16 letter) {
+  trace("insert %u", letter);
+  return kvAtokInsertSJISDirect(letter);
 }
 
-int kvImmKeyTyped(u8 ascii, u8 kana) {
-  note("type %u %u", ascii, kana);
-  if (!s_imm.running || !s_imm.open) return 1;
-  const u8 c = (s_imm.conversion & kvImmCmodeRoman) || !kana ? ascii : kana;
-  if (!c) return 1;
-  if (s_imm.compositionLen > 0) {
-    // A composition handed in takes the character.
-    if (s_imm.compositionLen + 1 > kTextBytes) return 1;
-    s_imm.attributes[s_imm.compositionLen] = 0;
-    s_imm.composition[s_imm.compositionLen++] = static_cast<char>(c);
-    s_imm.cursor = s_imm.compositionLen;
-    tell(kvImmCompStr | kvImmCompAttr);
-    return 1;
-  }
-  s_imm.result[0] = static_cast<char>(c);
-  s_imm.resultLen = 1;
-  tell(kvImmResultStr);
-  return 1;
-}
+int kvImmTraceCount() { return g_traceCount; }
+const char* kvImmTrace(int i) { return i >= 0 && i < g_traceCount ? g_trace[i] : ""; }
+void kvImmTraceClear() { g_traceCount = 0; }
+int kvImmIsInput() { return kvAtokIsInput(); }
 
 int kvImmGetCompositionString(unsigned, unsigned request, void* buffer, int size) {
-  if (!s_imm.running) return 0;
+  if (!KvImmInitialized) return 0;
+  int n = 0;
   switch (request) {
-    case kvImmCompStr: return copyOut(s_imm.composition, s_imm.compositionLen, buffer, size);
-    case kvImmCompAttr: return copyOut(s_imm.attributes, s_imm.compositionLen, buffer, size);
-    case kvImmResultStr: return copyOut(s_imm.result, s_imm.resultLen, buffer, size);
-    case kvImmCursorPos: return s_imm.cursor;
+    case kvImmCompStr: n = kvAtokCopyText(static_cast<char*>(buffer), size); break;
+    case kvImmCompAttr: n = kvAtokCopyAttr(static_cast<u8*>(buffer), size); break;
+    case kvImmResultStr: n = kvAtokCopyResult(static_cast<char*>(buffer), size); break;
+    case kvImmCursorPos: return kvAtokGetCursorPos();
     default: return 0;
   }
+  return n < 0 ? 0 : n;
 }
 
 int kvImmSetCompositionString(unsigned, unsigned, const void*, int, const void*, int) { return 0; }
 
-int kvImmGetCandidateList(unsigned, unsigned, kvtagCANDIDATELIST* buffer, int size) {
-  if (!s_imm.running || s_imm.listLen == 0) return 0;
-  if (!buffer && size == 0) return s_imm.listLen;
-  return copyOut(s_imm.list, s_imm.listLen, buffer, size);
+int kvImmGetCandidateList(unsigned, unsigned index, kvtagCANDIDATELIST* buffer, int size) {
+  if (!KvImmInitialized) return 0;
+  return kvAtokGetCandidateList(buffer ? size : 0, static_cast<int>(index), buffer);
 }
 
-int kvImmGetCandidateListCount(unsigned, unsigned* count) {
-  unsigned n = 0;
-  if (s_imm.listLen >= kvImmCandidateHeadBytes) std::memcpy(&n, s_imm.list + 8, 4);
-  if (count) *count = n;
+int kvImmGetCandidateListCount(unsigned, unsigned* size) {
+  if (!KvImmInitialized) {
+    if (size) *size = 0;
+    return 0;
+  }
+  return kvAtokGetCandidateListCount(size);
+}
+
+int kvImmSetPreAnalyze(int on) {
+  KvImmPreAnalyze = on ? 1 : 0;
+  if (KvImmInitialized) kvAtokFlushConfig();
   return 1;
 }
 
-int kvImmInsertSJISDirect(u16 letter) {
-  note("insert %u", letter);
-  if (!s_imm.running || s_imm.compositionLen + 2 > kTextBytes) return 0;
-  s_imm.composition[s_imm.compositionLen] = static_cast<char>(letter & 0xFF);
-  s_imm.composition[s_imm.compositionLen + 1] = static_cast<char>(letter >> 8);
-  s_imm.attributes[s_imm.compositionLen] = s_imm.attributes[s_imm.compositionLen + 1] = 0;
-  s_imm.compositionLen += 2;
-  s_imm.cursor = s_imm.compositionLen;
-  tell(kvImmCompStr | kvImmCompAttr);
+namespace {
+int option(u8* slot, int value) {
+  if (value != 0 && value != 1) return 0;
+  *slot = static_cast<u8>(value);
+  return 1;
+}
+}  // namespace
+
+int kvImmSetNumPadWidth(int half) { return option(&KvImmNumPadWidth, half); }
+int kvImmSetSpaceWidth(int width) { return option(&KvImmSpaceWidth, width); }
+int kvImmSetLRKeyType(int type) { return option(&KvImmLRKeyType, type); }
+void kvImmSetNumPadPushed(int pushed) { KvImmNumPadPushed = pushed ? 1 : 0; }
+
+int kvImmGetLearnSize(int i) { return i >= 0 && i < 5 ? kLearnSizes[i] : -1; }
+
+int kvImmGetProperty(unsigned, int index) {
+  if (index == 4) return 0x70000;
+  if (index == 24) return 3;
+  return 0;
+}
+
+// ---- word registration ----
+
+int kvImmRegisterWordInit(void* area, int size) {
+  if (!area || size < 2 * kvAtokRecordBytes + kvAtokUserDicMax) return 0;
+  KvImmRegisterWordPtr = static_cast<u8*>(area);
+  KvImmRegisterWordSize = (size - kvAtokUserDicMax) / kvAtokRecordBytes * kvAtokRecordBytes;
+  std::memset(KvImmRegisterWordPtr, 0, static_cast<std::size_t>(KvImmRegisterWordSize));
+  std::memcpy(KvImmRegisterWordPtr, "ATOK", 4);
   return 1;
 }
 
-void kvImmStandinFeedComposition(const char* text, const u8* attributes, int cursor) {
-  const int n = text ? static_cast<int>(strnlen(text, kTextBytes)) : 0;
-  if (n > 0) std::memcpy(s_imm.composition, text, static_cast<size_t>(n));
-  std::memset(s_imm.attributes, 0, sizeof s_imm.attributes);
-  if (attributes && n > 0) std::memcpy(s_imm.attributes, attributes, static_cast<size_t>(n));
-  s_imm.compositionLen = n;
-  s_imm.cursor = cursor < 0 ? 0 : cursor > n ? n : cursor;
-  tell(kvImmCompStr | kvImmCompAttr);
+void kvImmRegisterWordUninit() {
+  KvImmRegisterWordPtr = nullptr;
+  KvImmRegisterWordSize = 0;
 }
 
-void kvImmStandinFeedCandidates(const void* record, int size) {
-  s_imm.listLen = record && size > 0 ? (size < kListBytes ? size : kListBytes) : 0;
-  if (s_imm.listLen) std::memcpy(s_imm.list, record, static_cast<size_t>(s_imm.listLen));
+int kvImmRegisterWord(unsigned, const char* reading, int style, const char* word) {
+  return kvAtokRegisterWord(word, reading, style);
 }
 
-int kvImmStandinCallCount() { return s_imm.callCount; }
-const char* kvImmStandinCall(int i) { return i >= 0 && i < s_imm.callCount ? s_imm.calls[i] : ""; }
+int kvImmUnregisterWord(unsigned, const char* reading, int style, const char* word) {
+  return kvAtokUnregisterWord(word, reading, style);
+}
 
-void kvImmStandinClearCalls() { s_imm.callCount = 0; }
+int kvImmGetRegisterWordStyle(unsigned, int count, void* styles) {
+  return kvAtokGetRegisterWordStyle(static_cast<kvAtokWordStyle*>(styles), count);
+}
 
-void kvImmStandinReset() { s_imm = ImmState{}; }
+int kvImmEnumRegisterWord(unsigned, int (*callback)(const char*, int, const char*, void*), const char* reading,
+                          int style, const char* word, void* data) {
+  return kvAtokEnumRegisterWord(callback, data, word, style, reading);
+}
+
+int kvImmRegisterWordGetLastError(int i) { return i == 0 || i == 1 ? KvImmRegisterWordLastError[i] : 0; }
+
+int kvImmRegisterWordSetLastError(int i, int code) {
+  if (i != 0 && i != 1) return 0;
+  KvImmRegisterWordLastError[i] = code;
+  return 1;
+}
+
+// ---- fixed answers ----
+
+int kvImmIsATOK() { return 1; }
+int kvImmIsIME() { return 1; }
+int kvImmInstallIME() { return 1; }
+int kvImmGetDefaultIMEWnd() { return 1; }
+int kvImmCalculateCheckSum() { return 1; }
+unsigned kvImmCreateContext() { return 1; }
+int kvImmDestroyContext(unsigned) { return 1; }
+int kvImmReleaseContext(unsigned) { return 1; }
+int kvImmAssociateContext(unsigned) { return 1; }
+int kvImmAssociateContextEx(unsigned) { return 1; }
+int kvImmGetDescription() { return 0; }
+int kvImmGetIMEFileName() { return 0; }
+int kvImmGetGuideLine() { return 0; }
+int kvImmDisableIME() { return 0; }
+void kvImmForgetPhrase() {}
+
+void kvImmResetForTest() {
+  KvImmInitialized = 0;
+  KvImmSendEventFunc = nullptr;
+  KvImmLastOpenStatus = 0;
+  KvImmInputMode = 1;
+  KvImmInputStyle = 0;
+  KvImmPreAnalyze = 0;
+  KvImmNumPadWidth = KvImmSpaceWidth = KvImmLRKeyType = 0;
+  KvImmNumPadPushed = 0;
+  KvImmPageStart = KvImmPageSize = 0;
+  KvImmRegisterWordPtr = nullptr;
+  KvImmRegisterWordSize = 0;
+  KvImmRegisterWordLastError[0] = KvImmRegisterWordLastError[1] = 0;
+  g_traceCount = 0;
+  kvAtokResetForTest();
+  kvFepResetForTest();
+  kvSkbResetForTest();
+}

@@ -1,13 +1,8 @@
-// The input method's calls (Japanese composition, conversion and candidates over the input-method
-// engine), in the form the game's text entry drives them: the names, request codes and the
-// candidate-list record follow the Windows input-method manager. Every call takes a context
-// handle first, which the library does not use.
-//
-// Minimal until the input-method manager is built: there is no engine behind these calls. They
-// keep the open and conversion status and hand each typed character straight back as decided
-// text (the callback's event 5 with the result bit 0x800), with no composition and no candidates
-// of their own; a composition and a candidate list can be handed in (kvImmStandinFeed...) so that
-// every path of the text-entry driver runs.
+// The input-method manager: Japanese composition, conversion and candidates over the conversion
+// engine (main/platform/sys/kv_atok.h), in the form of the Windows input-method manager (the
+// names, request codes, status bits and the candidate-list record follow it), with one implicit
+// context and events delivered to one callback. Every call takes a context handle first, which
+// the library does not use. docs/input-method.md.
 #pragma once
 
 #include "console/ee/types.h"
@@ -38,10 +33,11 @@ inline constexpr unsigned kvImmResultStr = 0x800;
 
 using kvImmCallback = void (*)(unsigned event, unsigned wparam, unsigned lparam);
 
-// Starts the input method with the event callback and a work area (nothing when it runs
-// already); 1, or 0 when it was running.
+// Starts the manager and its engine with the event callback and the engine's work area
+// (kAtokWorkBytes in EE main memory); the engine start's result: 1, or 0 (running already, or
+// the engine did not start: text entry then works without conversion).
 int kvImmInit3(kvImmCallback callback, void* work);
-// Stops it (nothing when it is not running).
+// Stops the manager and a running engine (the engine's user dictionary is written back).
 void kvImmUninit();
 // Always 1.
 unsigned kvImmGetContext();
@@ -52,45 +48,94 @@ int kvImmGetOpenStatus(unsigned context);
 int kvImmSetOpenStatus(unsigned context, int on);
 // The conversion status (bits above) and the sentence mode (always 8); 1.
 int kvImmGetConversionStatus(unsigned context, unsigned* conversion, unsigned* sentence);
-// Takes bits 0x03 (input style) and 0x10 (romaji input) of `conversion`; 1.
+// Takes the mode from bits 0-1 (1 hiragana, 3 katakana, else alphanumeric) and romaji input
+// from bit 0x10 (kana input when clear), applied to the engine when running; the sentence mode
+// is accepted and ignored; 1.
 int kvImmSetConversionStatus(unsigned context, unsigned conversion, unsigned sentence);
-// Action 21 (index 1 complete, 2 convert, 3 revert, 4 cancel), 22 the candidate page start, 23
-// its size (each followed by event 5 to the callback); 1 for those, 0 for another action or
-// while not started.
+// Action 18 selects candidate `value`; 21 (index 1 complete, 2 convert, 3 revert, 4 cancel);
+// 22 the candidate page start, 23 its size (each followed by event 5 to the callback); 1 for
+// those, 0 for another action.
 int kvImmNotifyIME(unsigned context, unsigned action, unsigned index, unsigned value);
-// A key of the keyboard: the Kanji key (25) alone switches the input method on or off; any
-// other key goes on as a pushed key (code when not 0) and a typed character (either byte not 0).
+// A key of the keyboard: the layout's on/off key (kvOblGetKeyboardNo: layout 0 key 25 alone or
+// with Alt; 1, 3, 5 key 220, 2 and 6 key 192, 4 key 222, each with Alt) switches the engine;
+// any other key goes on as a pushed key (code when not 0) and a typed character.
 int kvImmNotifyKeyInput(u8 ascii, u8 kana, u8 code, u8 shift, u8 alt, u8 ctrl);
-// A pushed key (Enter commits a composition, Escape drops it, Backspace takes its last byte).
+// A pushed key: the engine's edit commands (docs/input-method.md, "Keys"); a key flagged
+// 0x8000 never comes back as event 0.
 int kvImmKeyPushed(u16 code, u8 shift, u8 alt, u8 ctrl);
-// A typed character: while switched on it is decided at once (the ASCII byte with romaji
-// input, the kana byte with kana input), reported through the callback; a composition handed
-// in takes it instead.
+// A typed character: into the composition while the engine is on (the kana byte with kana
+// input), else handed back as event 1.
 int kvImmKeyTyped(u8 ascii, u8 kana);
-// Request 0x08 the composition, 0x10 its attribute bytes, 0x800 the text last decided (each at
-// most size bytes, no terminator added; the count), 0x80 the cursor; 0 while not started.
+// Request 0x08 the composition, 0x10 its attribute bytes, 0x800 the text last decided (the
+// count; nothing copied when it does not fit in size bytes, a zero added when there is room),
+// 0x80 the cursor (a byte offset); 0 while not started or when there is nothing.
 int kvImmGetCompositionString(unsigned context, unsigned request, void* buffer, int size);
 // Nothing; 0.
 int kvImmSetCompositionString(unsigned context, unsigned index, const void* comp, int compLen, const void* read,
                               int readLen);
-// With a null buffer and size 0 the bytes the list needs; otherwise the list copied into the
-// buffer (at most size bytes) and the bytes copied; 0 without a list or while not started.
+// With a null buffer the bytes the list needs; otherwise the list written into the buffer and
+// its bytes, 0 when it does not fit in size bytes or while not started.
 int kvImmGetCandidateList(unsigned context, unsigned index, kvtagCANDIDATELIST* buffer, int size);
-// The number of candidates; 1.
-int kvImmGetCandidateListCount(unsigned context, unsigned* count);
-// Puts one double-byte letter (lead byte in the low 8 bits) into the composition as it is.
+// The bytes the candidate list needs, also in *size.
+int kvImmGetCandidateListCount(unsigned context, unsigned* size);
+// Commits one two-byte Shift-JIS letter (lead byte in the high 8 bits) as the result.
 int kvImmInsertSJISDirect(u16 letter);
 
-// ---- the stand-in's own ----
-// Hands the input method a composition (its attribute bytes, the cursor), as an engine would
-// hold one; the callback hears of it (event 5, lparam 0x18). Null empties it.
-void kvImmStandinFeedComposition(const char* text, const u8* attributes, int cursor);
-// Hands the input method a candidate-list record (copied whole, at most 8192 bytes).
-void kvImmStandinFeedCandidates(const void* record, int size);
-// The calls that carry keys, in order, as "push CODE", "type ASCII KANA", "notify ACTION INDEX
-// VALUE", "insert LETTER" (at most the last 64).
-int kvImmStandinCallCount();
-const char* kvImmStandinCall(int i);
-void kvImmStandinClearCalls();
-// Forgets everything: not started, off, status 0x19, no texts, no calls (a new console).
-void kvImmStandinReset();
+// ---- the rest of the manager ----
+// The event callback: 1 after calling it, 0 without one.
+int kvImmSendEvent(unsigned code, unsigned first, unsigned second);
+int kvImmInit2(kvImmCallback callback, void* work);
+// Stops the engine (the driver's pause); kvImmRestart starts it again and reapplies the open
+// status.
+void kvImmPause();
+int kvImmRestart();
+int kvImmIsInput();
+int kvImmSimulateHotKey(unsigned context, int hotKey);
+int kvImmInsertSJIS(u16 letter);
+int kvImmSetPreAnalyze(int on);
+int kvImmSetNumPadWidth(int half);
+int kvImmSetSpaceWidth(int width);
+int kvImmSetLRKeyType(int type);
+void kvImmSetNumPadPushed(int pushed);
+int kvImmGetLearnSize(int i);
+int kvImmGetProperty(unsigned layout, int index);
+
+// Word registration: an area of the caller's (records of 96 bytes, then room for the user
+// dictionary's image of kvAtokUserDicMax bytes); 1, or 0 when it is too small.
+int kvImmRegisterWordInit(void* area, int size);
+void kvImmRegisterWordUninit();
+int kvImmRegisterWord(unsigned context, const char* reading, int style, const char* word);
+int kvImmUnregisterWord(unsigned context, const char* reading, int style, const char* word);
+int kvImmGetRegisterWordStyle(unsigned context, int count, void* styles);
+int kvImmEnumRegisterWord(unsigned context, int (*callback)(const char*, int, const char*, void*), const char* reading,
+                          int style, const char* word, void* data);
+int kvImmRegisterWordGetLastError(int i);
+int kvImmRegisterWordSetLastError(int i, int code);
+// The last error of a reading or word too long for its record.
+inline constexpr int kvImmRegisterErrTooLong = 12;
+
+// Fixed answers.
+int kvImmIsATOK();
+int kvImmIsIME();
+int kvImmInstallIME();
+int kvImmGetDefaultIMEWnd();
+int kvImmCalculateCheckSum();
+unsigned kvImmCreateContext();
+int kvImmDestroyContext(unsigned context);
+int kvImmReleaseContext(unsigned context);
+int kvImmAssociateContext(unsigned context);
+int kvImmAssociateContextEx(unsigned context);
+int kvImmGetDescription();
+int kvImmGetIMEFileName();
+int kvImmGetGuideLine();
+int kvImmDisableIME();
+void kvImmForgetPhrase();
+
+// The key calls the manager took, oldest first, as "push CODE", "type ASCII KANA", "notify
+// ACTION INDEX VALUE" (while running) and "insert LETTER": the last 64, for diagnosis.
+int kvImmTraceCount();
+const char* kvImmTrace(int i);
+void kvImmTraceClear();
+
+// Forgets everything (a new console): not started, the defaults; the engine is not called.
+void kvImmResetForTest();

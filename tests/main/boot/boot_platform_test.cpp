@@ -12,9 +12,15 @@
 #include "main/boot/installer/installer.h"
 #include "main/boot/loops.h"
 #include "main/platform/sys/kv_platform.h"
+#include "main/core/app.h"
+#include "main/text/config.h"
+#include "main/text/text_input.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/main/platform/sys/atok_rig.h"
 #include "tests/support/reset.h"
+#include "tools/datapack/file_tables.h"
 #include "tools/datapack/installer_source.h"
+#include "tools/mkdata/sample.h"
 
 namespace {
 
@@ -154,6 +160,70 @@ TEST_F(BootPlatform, BrowserSwitchGoldenTrace) {
   EXPECT_EQ(handoff.handedOver.message, "https://example.invalid/page");
   EXPECT_EQ(useoblurl, 1);
   EXPECT_EQ(callbackpat, 4);
+}
+
+// The steps recorded, and the text input's pause and start done as start-up does them (the
+// driver's pauseWnn and startWnn).
+int recordAndForwardTextInput(VmStep step, int value, const char* text) {
+  const int r = recordStep(step, value, text);
+  if (step == VmStep::TextInputPause || step == VmStep::TextInputStart) return VmDefaultStep(step, value, text);
+  return r;
+}
+
+// The browser switch stops the input method and its engine (the partition unmounted, the user
+// dictionary written back) and starts them again: the engine mounts its partition once more and
+// converts as before.
+TEST_F(BootPlatform, TheInputMethodConvertsAgainAfterABrowserSwitch) {
+  // File 0x818D, the text-input engine's completion dictionary, among the numbered files.
+  const std::string dir = root_ + "/host0/data";
+  std::vector<std::uint16_t> entries;
+  for (int i = 0; i <= 0x818D; ++i) entries.push_back(datapack::numberTableEntry(i / 128, i % 128));
+  putBytes(dir + "/FTABLE.DAT", datapack::fileTable(entries));
+  putBytes(dir + "/VTABLE.DAT", datapack::versionTable(std::vector<std::uint8_t>(entries.size(), 1)));
+  putBytes(dir + datapack::numberPath(entries.back(), 1), mkdata::sampleDictionary(nullptr));
+  VmRecordFileSystemSetup(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data", 64);
+  VmSetStepFunc(recordAndForwardTextInput);
+  const u8 savedPlaying = is_playing, savedOnLine = is_netconnected;
+  run([&](eetest::Scenario&) {
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    {
+      atoktest::Rig rig(root_);
+      NuConfig store;  // the player's settings: romaji input
+      NuConfig* const savedStore = g_pNuConfig;
+      g_pNuConfig = &store;
+      app.lang_kind = LANGUAGE_JAPANESE;
+      is_playing = is_netconnected = 1;
+      auto* e = new NuPs2TextInput;
+      g_nuTextInput = e;
+      const auto converts = [&](const char* when) {
+        kvImmSetOpenStatus(e->m_himc, 1);
+        for (char c : std::string("nihongo")) kvImmKeyTyped(static_cast<u8>(c), 0);
+        kvImmKeyPushed(32, 0, 0, 0);
+        char text[64] = {};
+        const int n = kvImmGetCompositionString(e->m_himc, kvImmCompStr, text, sizeof text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(n > 0 ? n : 0)), atoktest::kNihongoWord) << when;
+        kvImmNotifyIME(e->m_himc, 21, 4, 0);
+      };
+      ASSERT_EQ(e->init(ps2FepCallback), 1);
+      converts("before the switch");
+      LaunchOblBrowser();
+      EXPECT_EQ(countOf("TextInputPause"), 1);
+      EXPECT_EQ(countOf("TextInputStart"), 1);
+      EXPECT_TRUE(e->m_isWnnOn);
+      converts("after the switch");
+      e->unInit();
+      EXPECT_EQ(kvImmGetOpenStatus(e->m_himc), 0) << "stopped at the end";
+      delete e;
+      g_nuTextInput = nullptr;
+      g_pNuConfig = savedStore;
+    }
+    g_vmFileManager->fileSystemUninit();
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+  });
+  is_playing = savedPlaying;
+  is_netconnected = savedOnLine;
 }
 
 TEST_F(BootPlatform, FailedRestartReportsAndLeavesAFacadeThatRefusesCalls) {

@@ -105,7 +105,7 @@ class EngineFixture : public DictionaryFixture {
     g_lastselection = 0;
     is_playing = savedPlaying_;
     is_netconnected = savedOnLine_;
-    kvImmStandinReset();
+    kvImmResetForTest();
     DictionaryFixture::TearDown();
   }
 

@@ -2,8 +2,9 @@
 // start and stop around the platform, the working string and candidates from the input method,
 // the software-keyboard and command-line openers, and the keys of the USB keyboard: the standby
 // openers, the page keys, conversion, Enter and Escape with a composition, the Kana key with
-// Alt and the ten-key width. The calls that carry keys to the input method are read back from
-// its notes (the thread's ring is bypassed: g_atok clear).
+// Alt and the ten-key width, over the input-method manager and its engine (a small dictionary of
+// ours). The calls that carry keys to the input method are read back from the manager's trace
+// (the thread's ring is bypassed: g_atok clear).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include "console/bytes/bytes.h"
 #include "main/core/app.h"
 #include "main/platform/sys/kv_imm.h"
+#include "main/text/candidate_record.h"
 #include "main/text/config.h"
 #include "main/text/text_input.h"
 #include "main/text/text_input_thread.h"
+#include "tests/main/platform/sys/atok_rig.h"
 #include "tests/main/text/engine_fixture.h"
 
 namespace driver_test {
@@ -43,7 +46,6 @@ class DriverTest : public nutest::EngineFixture {
   }
   void TearDown() override {
     app.app_phase = savedPhase_;
-    kvImmStandinReset();
     EngineFixture::TearDown();
   }
   static bool& compact() {
@@ -56,14 +58,15 @@ class DriverTest : public nutest::EngineFixture {
   }
 
   // An engine started as start-up starts it (Japanese entry: the input method with the
-  // driver's callback), as g_nuTextInput, with the commands for the input method called at once.
-  void withDriver(LANGUAGE language, const std::function<void(NuPs2TextInput&)>& body) {
-    kvImmStandinReset();  // a fresh input method for each engine
+  // driver's callback, over the conversion engine with `kaWords` words read "ka"), as
+  // g_nuTextInput, with the commands for the input method called at once.
+  void withDriver(LANGUAGE language, const std::function<void(NuPs2TextInput&)>& body, int kaWords = 2) {
     withEngine(language, [&](NuPs2TextInput& e) {
+      atoktest::Rig rig(root_, datapack::atokSystemDictionary(atoktest::words(kaWords)));
       g_nuTextInput = &e;
       if (language == LANGUAGE_JAPANESE) {
         kvImmUninit();
-        kvImmInit3(ps2FepCallback, nullptr);
+        ASSERT_EQ(kvImmInit3(ps2FepCallback, atoktest::work()), 1);
       }
       g_atok = false;
       body(e);
@@ -77,8 +80,8 @@ class DriverTest : public nutest::EngineFixture {
 // The keys carried to the input method since the last look.
 std::vector<std::string> takeCalls() {
   std::vector<std::string> out;
-  for (int i = 0; i < kvImmStandinCallCount(); ++i) out.push_back(kvImmStandinCall(i));
-  kvImmStandinClearCalls();
+  for (int i = 0; i < kvImmTraceCount(); ++i) out.push_back(kvImmTrace(i));
+  kvImmTraceClear();
   return out;
 }
 int countOf(const std::vector<std::string>& calls, const std::string& call) {
@@ -104,17 +107,25 @@ std::vector<u8> candidates(int count, int selection, int claimedSize = 0) {
   le::store32(&r[12], static_cast<u32>(selection));
   return r;
 }
-void feedCandidates(const std::vector<u8>& record) {
-  kvImmStandinFeedCandidates(record.data(), static_cast<int>(record.size()));
-}
-
-// Japanese entry in the chat line with the input method on and a composition.
-void composing(NuPs2TextInput& e, const char* composition = "ka") {
+// Japanese entry in the chat line with the input method on and a composition typed in romaji.
+void composing(NuPs2TextInput& e, const char* romaji = "ka") {
   nutest::open(e, NU_INPUTMODE_INLINE);
   kvImmSetOpenStatus(e.m_himc, 1);
-  kvImmStandinFeedComposition(composition, nullptr, 1);
+  for (const char* p = romaji; *p; ++p) kvImmKeyTyped(static_cast<u8>(*p), 0);
   takeCalls();
 }
+
+// The composition converted, its candidate list open on shown candidate `selection`.
+void converting(NuPs2TextInput& e, int selection) {
+  kvImmKeyPushed(32, 0, 0, 0);
+  kvImmNotifyIME(e.m_himc, 21, 2, 0);
+  kvImmNotifyIME(e.m_himc, 23, 0, 32);
+  kvImmNotifyIME(e.m_himc, 22, 0, 0);
+  kvImmNotifyIME(e.m_himc, 18, 0, static_cast<unsigned>(selection));
+  takeCalls();
+}
+
+const std::string kKana = "\x82\xA9\x82\xC8";  // "kana" in hiragana
 
 // ---- start and stop ------------------------------------------------------------------------
 
@@ -134,6 +145,7 @@ TEST_F(DriverTest, InitStartsTheInputMethodOnlyForJapaneseEntryWhilePlayingOnLin
     SCOPED_TRACE(c.what);
     putDictionary(mkdata::sampleDictionary(nullptr));
     onDictionaryHeap([&] {
+      atoktest::Rig rig(root_);
       app.lang_kind = c.language;
       is_netconnected = c.onLine ? 1 : 0;
       auto* e = new NuPs2TextInput;
@@ -151,7 +163,6 @@ TEST_F(DriverTest, InitStartsTheInputMethodOnlyForJapaneseEntryWhilePlayingOnLin
       delete e;
       g_atok = false;
       is_netconnected = 1;
-      kvImmStandinReset();
     });
   }
 }
@@ -186,9 +197,10 @@ TEST_F(DriverTest, TheWorkingStringComesFromTheInputMethodWhileItIsOn) {
     kvImmSetOpenStatus(e.m_himc, 1);
     EXPECT_EQ(e.getWorkingStringPtr(), nullptr) << "on, no composition";
     EXPECT_EQ(e.getWorkingStringLen(), 0);
-    kvImmStandinFeedComposition("kana", nullptr, 2);
+    for (char ch : std::string("kana")) kvImmKeyTyped(static_cast<u8>(ch), 0);
+    kvImmKeyPushed(37, 0, 0, 0);  // the cursor one character back
     EXPECT_TRUE(e.m_hasWorkingString) << "the composition's event";
-    EXPECT_STREQ(e.getWorkingStringPtr(), "kana");
+    EXPECT_EQ(std::string(e.getWorkingStringPtr()), kKana);
     EXPECT_EQ(e.getWorkingStringLen(), 4);
     EXPECT_EQ(e.getWorkingCursorPos(), 2);
     EXPECT_EQ(e.currentTextInputStep(), NU_INPUTSTEP_TYPE);
@@ -200,16 +212,18 @@ TEST_F(DriverTest, TheWorkingStringComesFromTheInputMethodWhileItIsOn) {
     EXPECT_EQ(e.getWorkingCursorPos(), -1) << "converting";
     // A commit of nothing clears the conversion's counters and commits nothing.
     e.m_workingStringAttrLen = 3;
-    kvImmStandinFeedComposition(nullptr, nullptr, 0);
+    kvImmNotifyIME(e.m_himc, 21, 4, 0);  // cancelled
     e.onPs2ImmComposition(0, 0x800);
     EXPECT_FALSE(e.m_hasWorkingString);
     EXPECT_EQ(e.m_fepCounter, 0);
     EXPECT_FALSE(e.m_isConverting);
     EXPECT_EQ(e.m_workingStringAttrLen, 0);
     EXPECT_EQ(line(e), "");
-    // A typed character is decided by the input method and joins the line.
+    // A typed character goes into the composition; Enter decides it and it joins the line.
     EXPECT_EQ(kvImmKeyTyped('a', 0), 1);
-    EXPECT_EQ(line(e), "a");
+    EXPECT_EQ(line(e), "");
+    EXPECT_EQ(kvImmKeyPushed(13, 0, 0, 0), 1);
+    EXPECT_EQ(line(e), "\x82\xA0");
   });
   withDriver(LANGUAGE_ENGLISH, [&](NuPs2TextInput& e) {
     nutest::open(e, NU_INPUTMODE_INLINE);
@@ -219,44 +233,59 @@ TEST_F(DriverTest, TheWorkingStringComesFromTheInputMethodWhileItIsOn) {
 }
 
 TEST_F(DriverTest, CandidateListsOfTheInputMethod) {
+  // "ka" with n words: the words, then its hiragana and katakana forms (the half-width form is
+  // left out by the input method).
   struct Case {
     const char* what;
-    std::vector<u8> record;
+    int words;
     int count;
     bool reserve;
     int selected;
   } cases[] = {
-      {"30 candidates: the inline arrays", candidates(30, 4), 30, false, 4},
-      {"31 candidates: the reserve", candidates(31, 30), 31, true, 30},
-      {"a selection past the count", candidates(3, 3), 3, false, -1},
-      {"a size the record does not hold ends it", candidates(2, 0, 200), 2, false, 0},
-      {"a head that claims less than its offsets", candidates(5, 0, 30), 0, false, -1},
+      {"30 candidates: the inline arrays", 28, 30, false, 4},
+      {"31 candidates: the reserve", 29, 31, true, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
-      kvImmSetOpenStatus(e.m_himc, 1);
-      feedCandidates(c.record);
+      composing(e);
+      converting(e, c.selected);
       NuCandidateList list;
       EXPECT_EQ(e.getCandidateList(&list), 1);
       EXPECT_EQ(list.getCandidateNum(), c.count);
       EXPECT_EQ(list.usingReserve(), c.reserve);
-      if (c.count > 0) {
-        const NuCandidate* first = list.getCandidateAt(0);
-        ASSERT_NE(first, nullptr);
-        EXPECT_STREQ(first->getStringPtr(), "c0");
-        EXPECT_EQ(first->getStringLen(), 5) << "both strings and both zeros";
-        EXPECT_STREQ(first->getStringPtr() + 3, "r");
-      }
+      const NuCandidate* first = list.getCandidateAt(0);
+      ASSERT_NE(first, nullptr);
+      EXPECT_STREQ(first->getStringPtr(), "\x89\xC6" "0");
+      EXPECT_EQ(first->getStringLen(), 7) << "both strings and both zeros";
+      EXPECT_EQ(std::string(first->getStringPtr() + 4), atoktest::kKa) << "the reading follows";
       EXPECT_EQ(e.getCandidateListIndex(), c.selected);
       list.uninit();
-    });
+    }, c.words);
   }
   withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
     NuCandidateList list;
     EXPECT_EQ(e.getCandidateList(&list), -1) << "neither completion nor the input method";
     EXPECT_EQ(e.getCandidateListIndex(), -1);
   });
+}
+
+// Records from outside: what the driver's reader keeps of a record that does not hold together.
+TEST(CandidateRecord, ARecordThatDoesNotHoldTogetherKeepsWhatLiesWhole) {
+  struct Case {
+    const char* what;
+    std::vector<u8> record;
+    int count;
+  } cases[] = {
+      {"a selection past the count", candidates(3, 3), 3},
+      {"a size the record does not hold ends it", candidates(2, 0, 200), 2},
+      {"a head that claims less than its offsets", candidates(5, 0, 30), 0},
+  };
+  for (const Case& c : cases) {
+    const NuCandidateRecord head = NuReadCandidateRecord(c.record.data(), static_cast<int>(c.record.size()));
+    EXPECT_EQ(head.count, c.count) << c.what;
+    EXPECT_LE(head.size, static_cast<int>(c.record.size())) << c.what;
+  }
 }
 
 TEST_F(DriverTest, SoftwareKeyboardAndCommandLineOpenersByMode) {
@@ -375,12 +404,12 @@ TEST_F(DriverTest, PageKeysStepTheConversionsSelectionBySevenAtMost) {
     SCOPED_TRACE(c.what);
     withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
       composing(e);
-      feedCandidates(candidates(c.count, c.selection));
+      converting(e, c.selection);
       key(e, c.code);
       const std::vector<std::string> calls = takeCalls();
       EXPECT_EQ(countOf(calls, "push 40"), c.downs);
       EXPECT_EQ(countOf(calls, "push 38"), c.ups);
-    });
+    }, c.count - 2);
   }
   withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
     nutest::open(e, NU_INPUTMODE_INLINE);
@@ -428,14 +457,14 @@ TEST_F(DriverTest, EnterCommitsTheCompositionAndEscapeDropsIt) {
     composing(e, "kana");
     key(e, 0x0D, 0x0D);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"push 13"});
-    EXPECT_EQ(line(e), "kana") << "committed through the input method's event";
+    EXPECT_EQ(line(e), kKana) << "committed through the input method's event";
     EXPECT_FALSE(e.m_hasWorkingString);
     EXPECT_EQ(nutest::results().size(), 0u) << "the line is not finished yet";
     char shown[400];
     e.getDisplayString(shown, sizeof shown);  // a frame draws the line: Enter may finish it again
     key(e, 0x0D, 0x0D);
     ASSERT_EQ(nutest::results().size(), 1u);
-    EXPECT_EQ(nutest::results()[0].line, "kana") << "a second Enter decides the line";
+    EXPECT_EQ(nutest::results()[0].line, kKana) << "a second Enter decides the line";
   });
   withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
     composing(e, "kana");
@@ -478,7 +507,7 @@ TEST_F(DriverTest, ATenKeyDigitWithWidthOneIsTypedHalfWidth) {
       key(e, 0x61, '1');
       const std::vector<std::string> calls = takeCalls();
       if (width == 1) {
-        EXPECT_EQ(line(e), "ka");
+        EXPECT_EQ(line(e), atoktest::kKa);
         EXPECT_EQ(kvImmGetOpenStatus(e.m_himc), 0);
         EXPECT_EQ(working(e), "1");
         EXPECT_EQ(countOf(calls, "push 97"), 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,15 +16,21 @@
 #include "main/platform/sys/kv_imm.h"
 #include "main/text/msg_zur.h"
 #include "main/text/text_input.h"
+#include "tests/main/platform/sys/atok_rig.h"
 #include "tests/main/text/bare_engine.h"
 #include "tests/main/ui/heap_fixture.h"
 
 namespace input_thread_test {
 
-// The calls that carried keys to the input method, as the stand-in noted them.
+// The pushed keys that reached the input method, as it handed them back (switched off, it
+// gives every key back as event 0).
 std::vector<std::string> calls() {
   std::vector<std::string> out;
-  for (int i = 0; i < kvImmStandinCallCount(); ++i) out.push_back(kvImmStandinCall(i));
+  for (const std::string& e : atoktest::events()) {
+    unsigned code = 0, first = 0, second = 0;
+    if (std::sscanf(e.c_str(), "%u %u %u", &code, &first, &second) == 3 && code == 0)
+      out.push_back("push " + std::to_string(first));
+  }
   return out;
 }
 
@@ -37,27 +44,35 @@ bool push(u16 code) {
 }
 
 // Runs body as the game's main thread (priority 2, below the text-input thread) on the
-// console's heaps with a message store; the host log captured; the thread ended and the
-// input method forgotten afterwards.
-void onConsole(const std::function<void()>& body) {
+// console's heaps with a message store and the conversion engine; the host log captured; the
+// thread ended and the input method stopped afterwards. `started`: the input method started,
+// switched off, with the recording callback.
+void onConsole(const std::function<void()>& body, bool started = true) {
   uitest::onElementHeapLogged([&] {
     ChangeThreadPriority(TH_SELF, 2);
     CDuMsgZurData* const savedStore = g_pMsgZurData;
     g_pMsgZurData = DuNewMsgZurData();
-    kvImmStandinReset();
-    body();
-    EndTextInputThread();
+    {
+      atoktest::Rig rig;
+      atoktest::events().clear();
+      if (started) {
+        ASSERT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 1);
+      }
+      body();
+      EndTextInputThread();
+    }
     g_pMsgZurData = savedStore;
   });
-  kvImmStandinReset();
+  atoktest::events().clear();
 }
 
 // Lets the thread run a pass: the main thread sleeps past its 32 ms.
 void letThreadRun() { Sleep(40); }
 
-// An input-method event that writes five bytes of the thread's recorded stack.
+// An input-method event that writes five bytes of the thread's recorded stack (a typed letter
+// brings two events: each adds one).
 void scribble(unsigned, unsigned, unsigned) {
-  for (int i = 0; i < 5; ++i) TextInputStackArea()[i] ^= 0xFF;
+  for (int i = 0; i < 5; ++i) ++TextInputStackArea()[i];
 }
 
 TEST(TextInputRing, FortySlotsThenTheFortyFirstIsRefusedAndThePassTakesThemAll) {
@@ -82,8 +97,9 @@ TEST(TextInputRing, FortySlotsThenTheFortyFirstIsRefusedAndThePassTakesThemAll) 
     EXPECT_TRUE(push(42));
     EXPECT_EQ(TextInputCache.PushAndInit(0x26, 0, 0, 0, nullptr), 1);
     letThreadRun();
-    EXPECT_EQ(calls().size(), 42u) << "a conversion's start: its push among the calls";
+    ASSERT_EQ(calls().size(), 42u) << "a conversion's start: its push among the calls";
     EXPECT_EQ(calls()[40], "push 42");
+    EXPECT_EQ(calls()[41], "push 38");
   });
 }
 
@@ -100,10 +116,11 @@ TEST(TextInputRing, ASwitchingKeyNoticeClearsTheWorkingStringOnTheMainThread) {
     onConsole([&] {
       textest::BareEngine e(true);
       NuPs2TextInput& engine = *e;
-      ASSERT_EQ(kvImmInit3(ps2FepCallback, nullptr), 1);
+      ASSERT_EQ(kvImmInit3(ps2FepCallback, atoktest::work()), 1);
       engine.m_himc = kvImmGetContext();
       kvImmSetOpenStatus(engine.m_himc, 1);
-      kvImmStandinFeedComposition("ka", nullptr, 2);
+      kvImmKeyTyped('k', 0);
+      kvImmKeyTyped('a', 0);
       ASSERT_TRUE(engine.m_hasWorkingString) << "the composition's event";
       engine.m_eisuuBuffer.append('x');
       StartTextInputThread();
@@ -119,7 +136,7 @@ TEST(TextInputRing, ASwitchingKeyNoticeClearsTheWorkingStringOnTheMainThread) {
       EXPECT_EQ(engine.m_eisuuBuffer.m_contentSize, c.cleared ? 0 : 1);
       EXPECT_EQ(engine.m_hasWorkingString, !c.cleared);
       kvImmUninit();
-    });
+    }, false);
   }
 }
 
@@ -127,7 +144,7 @@ TEST(TextInputRing, ASwitchingKeyNoticeClearsTheWorkingStringOnTheMainThread) {
 // their count (here an input-method event of the pass writes five of them, the next pass none).
 TEST(TextInputRing, TheStackGuardReportsEachChangeOfItsCount) {
   onConsole([] {
-    ASSERT_EQ(kvImmInit3(scribble, nullptr), 1);
+    ASSERT_EQ(kvImmInit3(scribble, atoktest::work()), 1);
     kvImmSetOpenStatus(1, 1);
     StartTextInputThread();
     _IMMPUSHTYPEDATA* slot = TextInputCache.Search();
@@ -142,7 +159,7 @@ TEST(TextInputRing, TheStackGuardReportsEachChangeOfItsCount) {
     letThreadRun();
     EXPECT_EQ(uitest::logged().size(), lines) << "no change, no line";
     kvImmUninit();
-  });
+  }, false);
 }
 
 TEST(TextInputRing, EndingTwiceAndStartingWhileTheThreadRuns) {

@@ -1,0 +1,541 @@
+// The input-method manager and the conversion engine's glue over the real engine on a console:
+// the conversion status, the on/off key, the notices, the events of key sequences, half-width
+// candidates left out and the shown indices, registration and its last errors, the user
+// dictionary's image and its working copy, the engine's start over bad dictionaries, and words
+// that survive a stop and a new start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/bytes/bytes.h"
+#include "console/ee/ee.h"
+#include "console/io/io.h"
+#include "main/platform/sys/kv_atok.h"
+#include "main/platform/sys/kv_fep.h"
+#include "main/platform/sys/kv_skb.h"
+#include "main/platform/sys/kv_imm.h"
+#include "main/platform/sys/kv_platform.h"
+#include "tests/console/ee/ee_fixture.h"
+#include "tests/main/platform/sys/atok_rig.h"
+
+namespace imm_test {
+namespace {
+
+using atoktest::events;
+using atoktest::Rig;
+
+// Runs body on a stepped kernel with the engine's rig; the developer log kept in `log`.
+void onConsole(const std::function<void(Rig&)>& body, std::vector<u8> systemDic = {}, std::vector<u8> userDic = {},
+               std::string* log = nullptr) {
+  eetest::Scenario s;
+  std::string lines;
+  ee::setLogSink([&](ee::LogEntry, const char* l) { lines += l; });
+  s.run([&] {
+    Rig rig({}, std::move(systemDic), std::move(userDic));
+    events().clear();
+    body(rig);
+  });
+  ee::setLogSink({});
+  events().clear();
+  if (log) *log = lines;
+}
+
+void start() {
+  ASSERT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 1);
+  kvImmSetOpenStatus(1, 1);
+  events().clear();
+}
+
+void type(const char* romaji) {
+  for (const char* p = romaji; *p; ++p) kvImmKeyTyped(static_cast<u8>(*p), 0);
+}
+
+std::vector<std::string> take() {
+  std::vector<std::string> e = events();
+  events().clear();
+  return e;
+}
+
+std::string composition() {
+  char b[512] = {};
+  const int n = kvImmGetCompositionString(1, kvImmCompStr, b, sizeof b);
+  return std::string(b, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+TEST(ImmManager, ConversionStatusMapsModeAndInputStyle) {
+  onConsole([](Rig&) {
+    struct Case {
+      unsigned set, reported;
+    } cases[] = {{19, 27}, {3, 11}, {2, 8}, {1, 9}, {17, 25}, {0, 8}};
+    for (bool running : {false, true}) {
+      if (running) start();
+      for (const Case& c : cases) {
+        ASSERT_EQ(kvImmSetConversionStatus(1, c.set, 0), 1);
+        unsigned conversion = 0, sentence = 0;
+        kvImmGetConversionStatus(1, &conversion, &sentence);
+        EXPECT_EQ(conversion, c.reported) << c.set << (running ? " running" : "");
+        EXPECT_EQ(sentence, 8u);
+      }
+    }
+    // Kana input reaches the engine: a half-width kana byte composes.
+    kvImmSetConversionStatus(1, 1, 0);
+    kvImmKeyTyped('q', 0xB6);
+    EXPECT_EQ(composition(), "\x82\xA9");
+  });
+}
+
+TEST(ImmManager, TheKanjiKeyTogglesAloneOrWithAltButPassesOnWithCtrlAndAlt) {
+  onConsole([](Rig&) {
+    start();
+    struct Case {
+      u8 shift, alt, ctrl;
+      bool toggles;
+    } cases[] = {{0, 0, 0, true}, {0, 1, 0, true}, {1, 0, 0, true}, {0, 1, 1, false}, {0, 0, 1, false}, {1, 1, 0, false}};
+    for (const Case& c : cases) {
+      const int before = kvImmGetOpenStatus(1);
+      kvImmNotifyKeyInput(0, 0, 25, c.shift, c.alt, c.ctrl);
+      EXPECT_EQ(kvImmGetOpenStatus(1) != before, c.toggles) << int(c.shift) << int(c.alt) << int(c.ctrl);
+      kvImmSetOpenStatus(1, 1);
+    }
+    // Off, any key comes back as event 0 unless flagged.
+    kvImmSetOpenStatus(1, 0);
+    take();
+    kvImmKeyPushed(0x41, 0, 0, 0);
+    kvImmKeyPushed(0x8041, 0, 0, 0);
+    kvImmKeyPushed(13, 0, 0, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 65 0", "0 13 0", "1 10 0"}));
+  });
+}
+
+TEST(ImmManager, NoticesPropertiesAndLearningSizes) {
+  onConsole([](Rig&) {
+    start();
+    EXPECT_EQ(kvImmNotifyIME(1, 23, 0, 9), 1);
+    EXPECT_EQ(take(), std::vector<std::string>{"5 0 447"}) << "a page size gives one event";
+    EXPECT_EQ(kvImmNotifyIME(1, 22, 0, 0), 1);
+    EXPECT_EQ(take(), std::vector<std::string>{"5 0 447"});
+    EXPECT_EQ(kvImmNotifyIME(1, 19, 0, 0), 0) << "another action";
+    struct Case {
+      unsigned index;
+      const char* after;  // the composition after the notice ("" none)
+      bool converting;
+    } cases[] = {{1, "", false}, {2, "\x89\xC6" "0", true}, {3, "\x82\xA9", false}, {4, "", false}};
+    for (const Case& c : cases) {
+      type("ka");
+      if (c.index == 3) kvImmKeyPushed(32, 0, 0, 0);
+      EXPECT_EQ(kvImmNotifyIME(1, 21, c.index, 0), 1);
+      EXPECT_EQ(composition(), c.after) << c.index;
+      EXPECT_EQ(kvAtokIsConverting(), c.converting ? 1 : 0) << c.index;
+      kvImmNotifyIME(1, 21, 4, 0);
+    }
+    EXPECT_EQ(kvImmGetProperty(0, 4), 0x70000);
+    EXPECT_EQ(kvImmGetProperty(0, 24), 3);
+    EXPECT_EQ(kvImmGetProperty(0, 5), 0);
+    const int sizes[] = {28, 32792, 19252, 32768, 16384};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(kvImmGetLearnSize(i), sizes[i]);
+    EXPECT_EQ(kvImmGetLearnSize(5), -1);
+    EXPECT_EQ(kvImmGetLearnSize(-1), -1);
+  });
+}
+
+// Key sequences and the exact events they send.
+TEST(ImmGlue, KeySequencesGiveTheirEvents) {
+  onConsole([](Rig&) {
+    start();
+    type("k");
+    EXPECT_EQ(take(), (std::vector<std::string>{"3 0 0", "5 0 447"})) << "a composition starts";
+    type("a");
+    EXPECT_EQ(take(), std::vector<std::string>{"5 0 447"});
+    kvImmKeyPushed(32, 0, 0, 0);  // converts
+    EXPECT_EQ(take(), (std::vector<std::string>{"5 0 447", "5 0 447"})) << "the conversion, then its first clause";
+    kvImmKeyPushed(32, 0, 0, 0);  // the list opens
+    EXPECT_EQ(take(), (std::vector<std::string>{"5 0 447", "2 5 0"}));
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"5 0 447", "2 3 0"}));
+    kvImmKeyPushed(13, 0, 0, 0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"5 0 7680", "2 4 0", "4 0 0"}));
+    // Backspace on the last character ends the composition.
+    type("a");
+    take();
+    kvImmKeyPushed(8, 0, 0, 0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"5 0 0", "4 0 0"}));
+    // With nothing composed, Space gives a full-width space as the result; Shift a typed space.
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 32 0", "3 0 0", "5 0 7680", "4 0 0"}));
+    kvImmKeyPushed(32, 1, 0, 0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 32 0", "1 32 0"}));
+  });
+}
+
+// The attributes: 2 everywhere while converting, 1 the focused clause (3 in a form), 0 while
+// composing; the cursor in bytes.
+TEST(ImmGlue, AttributesAndCursor) {
+  onConsole([](Rig&) {
+    start();
+    type("nihonka");  // nihon | ka
+    u8 attr[32] = {};
+    ASSERT_EQ(kvImmGetCompositionString(1, kvImmCompAttr, attr, sizeof attr), 8);
+    EXPECT_EQ(std::vector<u8>(attr, attr + 8), std::vector<u8>(8, 0));
+    EXPECT_EQ(kvImmGetCompositionString(1, kvImmCursorPos, nullptr, 0), 8);
+    kvImmKeyPushed(32, 0, 0, 0);
+    ASSERT_EQ(kvImmGetCompositionString(1, kvImmCompAttr, attr, sizeof attr), 7);
+    EXPECT_EQ(std::vector<u8>(attr, attr + 7), (std::vector<u8>{1, 1, 1, 1, 2, 2, 2}));
+    kvImmKeyPushed(39, 0, 0, 0);  // the next clause
+    kvImmKeyPushed(118, 0, 0, 0);  // F7: katakana form
+    ASSERT_EQ(kvImmGetCompositionString(1, kvImmCompAttr, attr, sizeof attr), 6);
+    EXPECT_EQ(std::vector<u8>(attr, attr + 6), (std::vector<u8>{2, 2, 2, 2, 3, 3}));
+    EXPECT_EQ(composition(), "\x93\xFA\x96\x7B\x83\x4A");
+    char small[4];
+    EXPECT_EQ(kvImmGetCompositionString(1, kvImmCompStr, small, sizeof small), 0) << "nothing past the buffer";
+  });
+}
+
+// A dictionary whose "ka" has a half-width katakana word first and 20 words after it.
+std::vector<u8> halfFirst() {
+  std::vector<datapack::AtokEntry> w = atoktest::words(0);
+  w.push_back({atoktest::kKa, "\xB6\xDE", 1});
+  for (int i = 0; i < 20; ++i) w.push_back({atoktest::kKa, "\x89\xC6" + std::to_string(i), 1});
+  return datapack::atokSystemDictionary(w);
+}
+
+std::vector<std::string> shownList() {
+  const int need = kvImmGetCandidateList(1, 0, nullptr, 0);
+  std::vector<u8> b(static_cast<std::size_t>(need));
+  EXPECT_EQ(kvImmGetCandidateList(1, 0, reinterpret_cast<kvtagCANDIDATELIST*>(b.data()), need - 1), 0)
+      << "a buffer too small gets nothing";
+  EXPECT_EQ(kvImmGetCandidateList(1, 0, reinterpret_cast<kvtagCANDIDATELIST*>(b.data()), need), need);
+  std::vector<std::string> out;
+  const u32 count = le::load32(&b[8]);
+  for (u32 i = 0; i < count; ++i) out.push_back(reinterpret_cast<const char*>(&b[le::load32(&b[24 + 4 * i])]));
+  out.push_back("selection " + std::to_string(le::load32(&b[12])));
+  return out;
+}
+
+TEST(ImmGlue, HalfWidthCandidatesArePassedOverAndNeverListed) {
+  onConsole([](Rig&) {
+    start();
+    type("ka");
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(composition(), "\x89\xC6" "0") << "the half-width first candidate passed over";
+    kvImmNotifyIME(1, 23, 0, 9);
+    kvImmNotifyIME(1, 22, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    kvImmKeyPushed(38, 0, 0, 0);  // back to the first shown
+    const std::vector<std::string> list = shownList();
+    ASSERT_EQ(list.size(), 23u) << "20 words and two kana forms";
+    for (const std::string& s : list) EXPECT_EQ(s.find('\xB6'), std::string::npos) << s;
+    EXPECT_EQ(list.front(), "\x89\xC6" "0");
+    EXPECT_EQ(list.back(), "selection 0");
+    EXPECT_EQ(kvAtokGetRealIndex(0), 1);
+    EXPECT_EQ(kvAtokGetVirtualIndex(1), 0);
+    // "2" on the page of nine from shown 9: shown 10, engine 11 (one left out below).
+    kvImmNotifyIME(1, 22, 0, 9);
+    kvImmKeyTyped('2', 0);
+    EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), 11);
+    EXPECT_EQ(shownList().back(), "selection 10");
+    kvImmKeyTyped('0', 0);
+    EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), 11) << "0 chooses nothing";
+    // Every following previous passes over the half-width candidate: never shown.
+    for (int i = 0; i < 30; ++i) {
+      kvImmKeyPushed(38, 0, 0, 0);
+      EXPECT_NE(composition(), "\xB6\xDE");
+    }
+  }, halfFirst());
+}
+
+TEST(ImmRegistration, RecordsLastErrorsAndEnumeration) {
+  onConsole([](Rig&) {
+    start();
+    constexpr int kRecords = 3;  // the header and two words
+    std::vector<u8> area(kRecords * kvAtokRecordBytes + kvAtokUserDicMax);
+    ASSERT_EQ(kvImmRegisterWordInit(area.data(), static_cast<int>(area.size())), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(area.data()), 4), "ATOK");
+    const std::string reading = "\x82\xB3\x82\xF1";  // san
+    EXPECT_EQ(kvImmRegisterWord(1, reading.c_str(), 2, "\x8E\x4F"), 1);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), 0);
+    EXPECT_EQ(kvImmRegisterWord(1, reading.c_str(), 2, "\x8E\x4F"), 0) << "the word is there";
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), 6);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(1), 9);
+    EXPECT_EQ(kvImmRegisterWord(1, "abc", 2, "x"), 0);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), 2) << "a reading that is not kana";
+    EXPECT_EQ(kvImmRegisterWord(1, std::string(60, 'a').c_str(), 2, "x"), 0);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), kvImmRegisterErrTooLong) << "too long for its record";
+    EXPECT_EQ(kvImmRegisterWord(1, reading.c_str(), 1, "\x8E\x52"), 1);
+    EXPECT_EQ(kvImmRegisterWord(1, reading.c_str(), 1, "\x8E\x53"), 0) << "every record used";
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), 7);
+    // The user word converts first.
+    type("san");
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(composition(), "\x8E\x4F");
+    kvImmNotifyIME(1, 21, 4, 0);
+    struct Seen {
+      std::vector<std::string> words;
+    } seen;
+    auto collect = [](const char*, int, const char* word, void* data) {
+      static_cast<Seen*>(data)->words.push_back(word);
+      return 5;
+    };
+    EXPECT_EQ(kvImmEnumRegisterWord(1, collect, nullptr, 0, nullptr, &seen), 5);
+    EXPECT_EQ(seen.words, (std::vector<std::string>{"\x8E\x4F", "\x8E\x52"}));
+    seen.words.clear();
+    kvImmEnumRegisterWord(1, collect, nullptr, 1, nullptr, &seen);
+    EXPECT_EQ(seen.words, std::vector<std::string>{"\x8E\x52"}) << "by part of speech";
+    EXPECT_EQ(kvImmUnregisterWord(1, reading.c_str(), 2, "\x8E\x52"), 0) << "another part of speech";
+    EXPECT_EQ(kvImmUnregisterWord(1, reading.c_str(), 1, "\x8E\x52"), 1);
+    EXPECT_EQ(area[2 * kvAtokRecordBytes], 0) << "its record cleared";
+    EXPECT_EQ(kvImmRegisterWord(1, reading.c_str(), 1, "\x8E\x53"), 1) << "the record is free again";
+    kvImmRegisterWordUninit();
+  });
+}
+
+TEST(ImmRegistration, AFullUserDictionaryGivesLastErrorSeven) {
+  onConsole([](Rig&) {
+    start();
+    const int records = console::iop::kAtokUserWordsMax + 2;
+    std::vector<u8> area(static_cast<std::size_t>(records) * kvAtokRecordBytes + kvAtokUserDicMax);
+    ASSERT_EQ(kvImmRegisterWordInit(area.data(), static_cast<int>(area.size())), 1);
+    for (int i = 0; i < console::iop::kAtokUserWordsMax; ++i)
+      ASSERT_EQ(kvImmRegisterWord(1, atoktest::kKa.c_str(), 1, ("w" + std::to_string(i)).c_str()), 1) << i;
+    EXPECT_EQ(kvImmRegisterWord(1, atoktest::kKa.c_str(), 1, "more"), 0);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(0), 7);
+    EXPECT_EQ(kvImmRegisterWordGetLastError(1), 10);
+    kvImmRegisterWordUninit();
+  });
+}
+
+// Registered words reach the user dictionary when the manager stops, and the next start reads
+// them back; the partition is mounted again (the round trip of a browser switch).
+TEST(ImmRegistration, WordsSurviveAStopAndANewStart) {
+  onConsole([](Rig& rig) {
+    start();
+    EXPECT_EQ(sceAtokDicRegWordAndExpand(&g_Atok, 1, atoktest::kKa.c_str(), "\x89\xC2", rig.root_.data(), 1), 1);
+    kvImmUninit();
+    EXPECT_EQ(kvImmGetOpenStatus(1), 0);
+    std::vector<console::iop::AtokWord> words;
+    const std::string file = rig.get("hdd0/__sysconf/pfs/atok/atokpyou.dic");
+    ASSERT_TRUE(console::iop::parseAtokDictionary(reinterpret_cast<const u8*>(file.data()), file.size(),
+                                                  console::iop::kAtokUserMagic, &words));
+    ASSERT_EQ(words.size(), 1u);
+    start();
+    type("ka");
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(composition(), "\x89\xC2") << "the user word first after the new start";
+  });
+}
+
+// The user dictionary's image at descriptor 127: reads, writes and seeks inside it; a write past
+// its bound moves to the working copy; closing writes back.
+TEST(ImmUserDictionary, TheImageItsBoundAndItsWriteBack) {
+  onConsole([](Rig& rig) {
+    std::vector<u8> area(2 * kvAtokRecordBytes + kvAtokUserDicMax);
+    ASSERT_EQ(kvImmRegisterWordInit(area.data(), static_cast<int>(area.size())), 1);
+    rig.put("host0/AtokUser.dic", "abcdef");
+    const int fd = wnnOpen("host0:/AtokUser.dic", SCE_RDWR);
+    ASSERT_EQ(fd, kvAtokUserFd);
+    char b[8] = {};
+    EXPECT_EQ(wnnRead(fd, b, 4), 4);
+    EXPECT_EQ(std::string(b, 4), "abcd");
+    EXPECT_EQ(wnnLseek(fd, 0, SCE_SEEK_END), 6);
+    EXPECT_EQ(wnnLseek(fd, kvAtokUserDicMax + 1, SCE_SEEK_SET), -1) << "no seek past the image";
+    EXPECT_EQ(wnnLseek(fd, -7, SCE_SEEK_END), -1);
+    EXPECT_EQ(wnnRead(fd, b, 8), 0) << "at the end";
+    EXPECT_EQ(wnnLseek(fd, 2, SCE_SEEK_SET), 2);
+    EXPECT_EQ(wnnWrite(fd, "XY", 2), 2);
+    EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abcdef") << "the file waits for the close";
+    EXPECT_EQ(wnnClose(fd), 0);
+    EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abXYef");
+    // Past the bound: the working copy (directory type 9) takes over and comes back on close.
+    const int fd2 = wnnOpen("host0:/AtokUser.dic", SCE_RDWR);
+    ASSERT_EQ(fd2, kvAtokUserFd);
+    ASSERT_EQ(wnnLseek(fd2, kvAtokUserDicMax - 2, SCE_SEEK_SET), kvAtokUserDicMax - 2);
+    const int w = wnnWrite(fd2, "1234", 4);
+    EXPECT_EQ(wnnClose(fd2), 0);
+    if (w == 4) {
+      const std::string back = rig.get("host0/AtokUser.dic");
+      ASSERT_EQ(back.size(), static_cast<std::size_t>(kvAtokUserDicMax + 2));
+      EXPECT_EQ(back.substr(0, 6), "abXYef");
+      EXPECT_EQ(back.substr(back.size() - 4), "1234");
+    } else {
+      EXPECT_EQ(w, -1) << "no working copy here: the write fails, nothing past the image";
+      EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abXYef");
+    }
+    kvImmRegisterWordUninit();
+  });
+}
+
+TEST(ImmUserDictionary, CopyDicCopiesWholeFilesOnly) {
+  onConsole([](Rig& rig) {
+    std::string big(40000, 'x');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    rig.put("host0/src.dic", big);
+    EXPECT_EQ(kvAtokCopyDic("host0:/dst.dic", "host0:/src.dic"), 1);
+    EXPECT_EQ(rig.get("host0/dst.dic"), big);
+    EXPECT_EQ(kvAtokCopyDic("host0:/dst2.dic", "host0:/missing.dic"), 0);
+    // A short transfer of any chunk fails the copy: here the second chunk's write.
+    for (console::io::Call call : {console::io::Call::write, console::io::Call::read}) {
+      console::io::Fault f;
+      f.call = call;
+      f.skip = 1;
+      f.code = -28;
+      console::io::injectFault(f);
+      EXPECT_EQ(kvAtokCopyDic("host0:/dst3.dic", "host0:/src.dic"), 0) << static_cast<int>(call);
+      console::io::clearFaults();
+    }
+  });
+}
+
+// A bad system dictionary refuses the start with one log line; a bad user dictionary falls back
+// to the default one.
+TEST(ImmStart, BadDictionaries) {
+  std::vector<u8> bad = datapack::atokSystemDictionary(atoktest::words());
+  bad[8] ^= 0x40;
+  std::string log;
+  onConsole([](Rig&) {
+    EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 0);
+    EXPECT_EQ(kvImmGetOpenStatus(1), 0);
+    EXPECT_EQ(kvImmSetOpenStatus(1, 1), 0) << "not running";
+    kvImmKeyTyped('a', 0);
+    EXPECT_EQ(events(), std::vector<std::string>{"1 97 0"}) << "entry goes on without conversion";
+  }, bad, {}, &log);
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("kvAtokInit:"); at != std::string::npos; at = log.find("kvAtokInit:", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  // The user dictionary on the partition is broken: the start takes the default one... which is
+  // the same file here, so a broken default refuses the start too; a good one converts.
+  onConsole([](Rig&) {
+    EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 0);
+  }, {}, datapack::atokSystemDictionary({}));
+}
+
+TEST(ImmStart, OnlyForTheJapaneseLanguageCode) {
+  onConsole([](Rig&) {
+    kvLanguageSetCurrentCode(1);
+    EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 0);
+    kvLanguageSetCurrentCode(0);
+    EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 1);
+    EXPECT_EQ(kvImmInit3(atoktest::recordEvent, atoktest::work()), 0) << "running already";
+  });
+}
+
+}  // namespace
+}  // namespace imm_test
+
+namespace imm_test {
+namespace {
+
+TEST(Fep, KindsOptionsAndCodes) {
+  onConsole([](Rig&) {
+    start();
+    struct Case {
+      int kind, reported;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 3}, {0, 0}};
+    for (const Case& c : cases) {
+      EXPECT_EQ(kvFepSetConversionStatus(1, c.kind), 1);
+      EXPECT_EQ(kvFepGetConversionStatus(1), c.reported) << c.kind;
+    }
+    EXPECT_EQ(kvFepSetOptionValue(1, 1, 1), 1) << "romaji off";
+    unsigned conversion = 0, sentence = 0;
+    kvImmGetConversionStatus(1, &conversion, &sentence);
+    EXPECT_EQ(conversion & kvImmCmodeRoman, 0u);
+    EXPECT_EQ(kvFepSetOptionValue(1, 1, 0), 1);
+    kvImmGetConversionStatus(1, &conversion, &sentence);
+    EXPECT_EQ(conversion & kvImmCmodeRoman, kvImmCmodeRoman);
+    EXPECT_EQ(kvFepSetOptionValue(1, 5, 1), 1);
+    EXPECT_EQ(kvFepGetConvertShortCut(), 116);
+    EXPECT_EQ(kvFepSetOptionValue(1, 3, 2), 0) << "a width is 0 or 1";
+    EXPECT_EQ(kvFepSetOptionValue(1, 7, 0), 0) << "no such option";
+  });
+  struct Step {
+    u16 from, to;
+  } steps[] = {{0x9FFC, 0xE040}, {0x9872, 0x989F}, {0x88FC, 0x8940}, {0x817E, 0x8180}, {0x8140, 0x8141}};
+  for (const Step& s : steps) EXPECT_EQ(kvFepSjisCountUp(s.from), s.to) << std::hex << s.from;
+  EXPECT_EQ(kvFepGetAddressStringsCount(), 32);
+  for (int i = 0; i < 32; ++i) ASSERT_NE(kvFepGetAddressStringsPointer(i), nullptr) << i;
+  EXPECT_EQ(kvFepGetAddressStringsPointer(32), nullptr);
+  EXPECT_EQ(kvFepGetAddressStringsPointer(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace imm_test
+
+namespace imm_test {
+namespace {
+
+std::vector<std::string>& skbEvents() {
+  static std::vector<std::string> e;
+  return e;
+}
+void recordSkb(int e, int a, int b) { skbEvents().push_back(std::to_string(e) + " " + std::to_string(a) + " " + std::to_string(b)); }
+
+TEST(SoftKeyboard, CursorMovesWrapInTheGrid) {
+  onConsole([](Rig&) {
+    skbEvents().clear();
+    kvSkbInit(recordSkb);
+    EXPECT_EQ(kvSkbGetCursorPos(), 1);
+    struct Move {
+      u16 button;
+      int to;
+    } moves[] = {{0x8000, 10}, {0x2000, 1}, {0x1000, 51}, {0x4000, 1}, {0x4000, 11}, {0x2000, 12}};
+    for (const Move& m : moves) {
+      kvSkbKeyPushed(0, 0, m.button);
+      EXPECT_EQ(kvSkbGetCursorPos(), m.to) << std::hex << m.button;
+    }
+    EXPECT_EQ(skbEvents().back(), "0 12 0");
+    kvSkbKeyPushed(0, 0x2000, 0);
+    EXPECT_EQ(kvSkbGetCursorPos(), 12) << "held without a new press: no move";
+    kvSkbResetForTest();
+  });
+}
+
+TEST(SoftKeyboard, TheKeyTopCyclePassesOverTypesNothingOfWhichIsAllowed) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableAscii('A', 'Z'), 1);
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbHiragana), kvSkbAlphabet) << "no kana allowed: on to the letters";
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbSymbol), kvSkbAlphabet) << "round the cycle";
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableSjis(0x8160, 0x8170), 1);  // signs of the symbol key tops only
+    EXPECT_EQ(kvSkbSetKeyBoardTypeId(kvSkbHiragana), kvSkbSymbol) << "only symbols allowed now";
+    // Ranges: 20 at most.
+    kvSkbSetInputDisableAll();
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(kvSkbSetInputEnableAscii(i, i), 1) << i;
+    EXPECT_EQ(kvSkbSetInputEnableAscii(40, 41), 0) << "a 21st range";
+    EXPECT_EQ(kvSkbSetInputEnableAscii(9, 3), 0);
+    EXPECT_EQ(kvSkbSetInputEnableControlKey(91, 1), 0);
+    kvSkbResetForTest();
+  });
+}
+
+TEST(SoftKeyboard, ConvertKeysOnlyForJapaneseAndKeysTypeThroughTheManager) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    for (int code : {0, 1}) {
+      kvLanguageSetCurrentCode(code);
+      for (int key : {80, 81}) EXPECT_EQ(kvSkbCheckRegulation(key, 0, kvSkbHiragana), code == 0 ? 1 : 0) << key;
+      EXPECT_EQ(kvSkbCheckRegulation(76, 0, kvSkbHiragana), 1);
+    }
+    kvLanguageSetCurrentCode(0);
+    // Letters type into the composition, control keys push their virtual keys.
+    kvSkbKeyTopChange(kvSkbAlphabet);
+    kvImmSetOpenStatus(1, 1);
+    for (int p : {1, 2}) EXPECT_EQ(kvSkbPushed(p), 1);  // A, B
+    EXPECT_EQ(kvSkbCursorPosToCharAscii(1), 'A');
+    EXPECT_EQ(kvSkbCursorPosToCharSjis(1), 0x8260);
+    EXPECT_EQ(kvSkbCursorPosToVirtualKey(51), 8);
+    EXPECT_EQ(composition(), "\x82\x60\x82\x61");
+    EXPECT_EQ(kvSkbPushed(51), 1);  // Backspace
+    EXPECT_EQ(composition(), "\x82\x60");
+    kvSkbSetInputEnableControlKey(78, 0);
+    skbEvents().clear();
+    EXPECT_EQ(kvSkbPushed(51), 0);
+    EXPECT_EQ(skbEvents(), std::vector<std::string>{"5 0 0"}) << "refused";
+    kvSkbResetForTest();
+  });
+}
+
+}  // namespace
+}  // namespace imm_test
