@@ -558,14 +558,14 @@ TEST_F(DriverTest, SoftKeyCharactersCommitWhatIsPendingAndSwitchTheInputMethod) 
   withDriver(LANGUAGE_JAPANESE, [&](NuPs2TextInput& e) {
     composing(e, "ka");
     e.onSoftKeyEvent(5, 'x', 0);
-    EXPECT_EQ(line(e), "ka") << "the composition is committed";
+    EXPECT_EQ(line(e), atoktest::kKa) << "the composition is committed";
     EXPECT_EQ(kvImmGetOpenStatus(e.m_himc), 0) << "the input method is off";
     EXPECT_EQ(working(e), "x") << "the character is typed half-width";
     EXPECT_FALSE(e.m_hasWorkingString);
     e.onSoftKeyEvent(6, 0xA082, 0);  // あ
-    // The half-width text is committed first; the stand-in input method decides the typed kana
-    // at once.
-    EXPECT_EQ(line(e), "kax\xB1");
+    // The half-width text is committed first; the typed kana goes to the input method, which
+    // composes it (nothing decided).
+    EXPECT_EQ(line(e), atoktest::kKa + std::string("x"));
     EXPECT_EQ(kvImmGetOpenStatus(e.m_himc), 1);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"type 177 177"}) << "the letter goes to the input method";
   });
@@ -661,7 +661,7 @@ TEST_F(DriverTest, CandidateCancelReopensTheWorkingString) {
     e.m_hasWorkingString = false;
     openWindows().push_back(nutest::trimmed(NuTextInput::kCandidateWindow));
     e.onCandidateListEvent(6, 0, 0);
-    EXPECT_EQ(std::string(e.m_workingBuffer), "kanji");
+    EXPECT_EQ(std::string(e.m_workingBuffer), "\x82\xA9\x82\xF1\x82\xB6") << "the composition's kana";
     EXPECT_FALSE(NuTextInputGetHooks().window_open(NuTextInput::kCandidateWindow));
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"push 27"});
   });
