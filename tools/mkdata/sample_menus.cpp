@@ -159,6 +159,24 @@ void useAndSocialWindows(std::vector<Window>& w) {
   w.push_back({"trddummy", 0, 0, 16, 16, {"\x82\xAF\x82\xC1\x82\xA9", "Result"}, {"\x82\xB2\x82\xA4\x82\xB9\x82\xA2\x82\xCC\x82\xAF\x82\xC1\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The synthesis result."}, {}});
 }
 
+// The action menu on the target: its own layout (eight buttons) and one per number of buttons
+// ("actionm2" to "actionm8"), a column of icon buttons right under the target window; the
+// window draws the icons itself.
+void actionWindows(std::vector<Window>& w) {
+  auto column8 = [](int n) {
+    std::vector<std::pair<Text, Text>> rows(static_cast<std::size_t>(n),
+                                            {{"\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93", "Action"},
+                                             {"\x82\xB1\x82\xA4\x82\xC7\x82\xA4\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an action."}});
+    return column(8, 4, 28, 22, 24, rows);
+  };
+  const Text title{"\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93", "Actions"};
+  const Text help{"\x82\xB1\x82\xA4\x82\xC7\x82\xA4\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an action."};
+  w.push_back({"playermo", 460, 52, 44, 8 + 24 * 8, title, help, column8(8)});
+  static const char* const kNames[7] = {"actionm2", "actionm3", "actionm4", "actionm5", "actionm6", "actionm7", "actionm8"};
+  for (int n = 2; n <= 8; ++n)
+    w.push_back({kNames[n - 2], 460, 52, 44, static_cast<std::int16_t>(8 + 24 * n), title, help, column8(n)});
+}
+
 // Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
 // Japanese (kana, Shift-JIS) and in English, which says the same.
 std::vector<Window> windows() {
@@ -355,6 +373,7 @@ std::vector<Window> windows() {
   w.push_back({"ptw0", 0, 0, 512, 448, {"\x83\x57\x83\x87\x83\x75\x83\x60\x83\x46\x83\x93\x83\x57", "Job Change"},
                {"\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a job."}, {}});
   useAndSocialWindows(w);
+  actionWindows(w);
   return w;
 }
 

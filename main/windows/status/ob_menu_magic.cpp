@@ -1,5 +1,7 @@
 #include "main/windows/status/ob_menu_magic.h"
 
+#include "main/ui/menu_mng.h"
+
 namespace {
 int g_last = -1;
 int g_count = 0;
@@ -28,3 +30,5 @@ void ObMenuMagicUseCallBack(u16 spell) { g_cast = {kCastUse, spell, g_cast.count
 void ObMenuMagicCancelCallBack(u16 spell) { g_cast = {kCastCancel, spell, g_cast.count + 1}; }
 const ObMenuCastRecord& ObMenuMagicCastRecord() { return g_cast; }
 void ObMenuMagicCastReset() { g_cast = {}; }
+
+void ObMenuMagicOpenMenu(int, int) { g_DuMenuMng.CreateDrawMenu("menu    magic   ", 1, 0); }

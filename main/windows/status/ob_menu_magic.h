@@ -28,3 +28,7 @@ struct ObMenuCastRecord {
 };
 const ObMenuCastRecord& ObMenuMagicCastRecord();
 void ObMenuMagicCastReset();
+
+// Opens the spell menu (mode 0 from the action menu and the main menu). Minimal until the spell
+// menu is built: its window ("menu    magic   ") is created by its id.
+void ObMenuMagicOpenMenu(int mode, int sub);

@@ -1,14 +1,13 @@
-// The status, battle and action windows: equipment and inspection, the battle mode, the
-// status screens, the spell and ability pickers, the gauges and the quest,
-// mission, event-item, spell and ability menus. Minimal until built: each is a window object
-// with the base part only, so the window table can name its global and the manager can link it.
+// The status, battle and action windows: equipment and inspection, the status screens, the spell and ability pickers, the gauges and the quest,
+// mission, event-item, spell and ability menus. Minimal until built (the action menu excepted,
+// battle_mode.h): each is a window object with the base part only, so the window table can name its global and the manager can link it.
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/windows/status/battle_mode.h"
 
 class CDuEquip : public CDuMenuPrimitive {};         // "menu    equip   "
 class CDuInspect : public CDuMenuPrimitive {};       // "menu    inspect "
-class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
 class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
 class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
