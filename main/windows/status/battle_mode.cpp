@@ -22,6 +22,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/keys.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
 #include "main/ui/yesno.h"
 #include "main/windows/status/ob_menu_magic.h"
