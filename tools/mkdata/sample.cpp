@@ -158,7 +158,8 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 // page 10 entry 34 the welcome line after the message of the day (its argument the world's
 // name), entry 48 the second question of a discard (the item's name) and entry 51 an inspected
 // character's title line (the name, the title), page 14 entries 4 to 7 the help lines of the
-// item use's target picking, the rearranging and the synthesis, 71 and 72 the knocked-out
+// item use's target picking, the rearranging and the synthesis, 15 and 22 to 39 the action
+// menu's help lines, 77 its dismount question, 71 and 72 the knocked-out
 // window's and the log-out's questions, 75 the platform key's question and 96 the pull-out
 // offer's question. The callers format them with VmStrSnprintfStr, so each text names exactly
 // the string arguments its caller passes ({str N}, docs/strings.md).
@@ -197,6 +198,25 @@ constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
 5: Choose the item to move.
 6: Choose where to put it.
 7: Choose an ingredient.
+15: Invite this player to your party.
+22: Say something to those nearby.
+23: Send a tell to this character.
+24: Use an ability.
+25: Cast a spell.
+26: Use an item.
+27: Look at the treasure pool.
+28: Look at the treasure you found.
+29: Check this character.
+30: Check this monster.
+31: Attack this monster.
+32: Stop fighting.
+33: Call for help.
+34: Fish here.
+35: Dig here.
+36: Get off your mount.
+37: Attack another target.
+38: Trade with this character.
+39: Attack from your mount.
 40: Open the map of the area.
 41: Open the residence menu.
 42: The residence menu opens in your own residence.
@@ -206,6 +226,7 @@ constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
 71: Return to your home point now?
 72: Log out of the game?
 75: Leave the game for\nthe platform's menu?
+77: Get off your mount?
 96: Someone offers to pull you out to safety. Accept?
 )";
 

@@ -189,10 +189,14 @@ const char* sampleItemTexts() {
 
 // Page 13: the window titles the item windows and the main menu show (2 the items' questions
 // and target picking, 3 the room storage, 8 the map button, 9 the residence button, 10 the
-// trade's target picking, 37 the closet).
+// trade's target picking, 37 the closet; 5 to 7 the action menu's: on a character, on an enemy,
+// in battle).
 const char* sampleWindowTitleTexts() {
   return R"(2: Items
 3: Storage
+5: Actions
+6: Battle
+7: In Battle
 8: Map
 9: Residence
 10: Trade

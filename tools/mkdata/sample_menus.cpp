@@ -268,6 +268,28 @@ void useAndSocialWindows(std::vector<Window>& w) {
   w.push_back({"trddummy", 0, 0, 16, 16, {"\x82\xAF\x82\xC1\x82\xA9", "Result"}, {"\x82\xB2\x82\xA4\x82\xB9\x82\xA2\x82\xCC\x82\xAF\x82\xC1\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The synthesis result."}, {}});
 }
 
+// The gauge window, and the action menu on the target: its own layout (eight buttons) and one per number of buttons
+// ("actionm2" to "actionm8"), a column of icon buttons right under the target window; the
+// window draws the icons itself.
+void actionWindows(std::vector<Window>& w) {
+  auto column8 = [](int n) {
+    std::vector<std::pair<Text, Text>> rows(static_cast<std::size_t>(n),
+                                            {{"\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93", "Action"},
+                                             {"\x82\xB1\x82\xA4\x82\xC7\x82\xA4\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an action."}});
+    return column(8, 4, 28, 22, 24, rows);
+  };
+  const Text title{"\x83\x41\x83\x4E\x83\x56\x83\x87\x83\x93", "Actions"};
+  const Text help{"\x82\xB1\x82\xA4\x82\xC7\x82\xA4\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an action."};
+  // The gauges, which the window manager opens when a battle starts: the HP, MP and TP numbers
+  // right-aligned at x 123 and their bars from x 25 (rows at y 7, 17 and 27).
+  w.push_back({"gaugewin", 16, 47, 132, 44, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"},
+               {"HP MP TP\x82\xC5\x82\xB7\x81\x42", "Your HP, MP and TP."}, {}});
+  w.push_back({"playermo", 460, 52, 44, 8 + 24 * 8, title, help, column8(8)});
+  static const char* const kNames[7] = {"actionm2", "actionm3", "actionm4", "actionm5", "actionm6", "actionm7", "actionm8"};
+  for (int n = 2; n <= 8; ++n)
+    w.push_back({kNames[n - 2], 460, 52, 44, static_cast<std::int16_t>(8 + 24 * n), title, help, column8(n)});
+}
+
 // Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
 // Japanese (kana, Shift-JIS) and in English, which says the same.
 // The macro windows: the two palettes and the editor's two row windows (ten name buttons in a
@@ -507,6 +529,7 @@ std::vector<Window> windows() {
                {"\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a job."}, {}});
   useAndSocialWindows(w);
   macroWindows(w);
+  actionWindows(w);
   return w;
 }
 

@@ -275,7 +275,8 @@ YshFile menuFont() {
 }
 
 // Window parts: the HP and MP gauges (bases 38, 39, fills 97, 98), the main menu's icons of
-// its map button (23, the area map; 44, the residence), the target's lock mark (212), the item
+// its map button (23, the area map; 44, the residence), the action menu's trade (28) and party
+// invitation (79), the target's lock mark (212), the item
 // description's property marks (294 "R" for bit 15, 295 "E" for bit 14) and the help label
 // (361).
 YshFile windowParts() {
@@ -296,16 +297,28 @@ YshFile windowParts() {
   f.shapes[kPropertyMarkShapes] = labelled(12, 12, rgba(0x70, 0x20, 0x20), "R");
   f.shapes[kPropertyMarkShapes + 1] = labelled(12, 12, rgba(0x20, 0x30, 0x70), "E");
   f.shapes[kHelpLabelShape] = labelled(64, 12, rgba(0x18, 0x50, 0x50), "HELP");
+  // The action menu's icons of this file: the party invitation (79), the trade (28).
+  f.shapes[79] = labelled(24, 20, rgba(0x30, 0x60, 0x50), "PT");
+  f.shapes[28] = labelled(24, 20, rgba(0x60, 0x50, 0x30), "TR");
   return f;
 }
 
-// Key tops: the text-entry dialog's OK (53), Yes (56) and Cancel (59), the loading animation
-// (165-169) and the auction animation (302-306): five squares, one lit in turn.
+// Key tops: the action menu's icons, the text-entry dialog's OK (53), Yes (56) and Cancel (59),
+// the loading animation (165-169) and the auction animation (302-306): five squares, one lit in
+// turn.
 YshFile keyTops() {
   YshFile f = filled(kKeyTopShapes, kAuctionAnimFirst + kAnimFrames);
   f.shapes[53] = labelled(64, 18, rgba(0x30, 0x50, 0x30), "OK");
   f.shapes[56] = labelled(64, 18, rgba(0x30, 0x40, 0x60), "Yes");
   f.shapes[59] = labelled(64, 18, rgba(0x60, 0x30, 0x30), "Cancel");
+  // The action menu's icons: chat (1), abilities (4), switch target (6), magic (7), items (10),
+  // fish (13), attack (16), no action (17), check (19), disengage (22), call for help (23),
+  // treasure pool (25), dig (38), dismount (39), attack riding (41).
+  const std::pair<int, const char*> actions[] = {{1, "CH"},  {4, "AB"},  {6, "SW"},  {7, "MG"},  {10, "IT"},
+                                                 {13, "FI"}, {16, "AT"}, {17, "--"}, {19, "CK"}, {22, "OF"},
+                                                 {23, "HL"}, {25, "TP"}, {38, "DG"}, {39, "DM"}, {41, "RA"}};
+  int k = 0;
+  for (auto [n, label] : actions) f.shapes[static_cast<std::size_t>(n)] = labelled(24, 20, hue(k++), label);
   auto frames = [&](int first, u32 lit, u32 dim) {
     for (int k = 0; k < kAnimFrames; ++k) {
       YshShape s;

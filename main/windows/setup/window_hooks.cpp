@@ -10,7 +10,10 @@
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
 #include "main/windows/item/item_use.h"
+#include "main/windows/item/item.h"
+#include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_window.h"
+#include "main/windows/item/menu_wind.h"
 #include "main/windows/item/post.h"
 #include "main/windows/map/conquest.h"
 #include "main/windows/map/map_main.h"
@@ -21,6 +24,7 @@
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_magic.h"
+#include "main/windows/status/status_family.h"
 
 namespace {
 
@@ -170,12 +174,28 @@ void installShortcutWindows() {
   NuShortcutSetWindowHooks(h);
 }
 
+// What the status windows ask of the families beside them. Minimal until the inspection and the
+// treasure pool are built: the inspection's window opens by its id, and the pool holds nothing.
+void installStatusFamily() {
+  DuStatusFamilyHooks h;
+  h.open_item_use = [] {
+    if (g_pUgItemProperty) g_pUgItemProperty->SortSet(0, UG_ITEM_SORT_KIND);
+    if (g_pRoWndItem) g_pRoWndItem->Open(g_pItemCtrlUse);
+  };
+  h.open_trade = []() -> char { return g_pDuMenuWind ? g_pDuMenuWind->OpenTrade() : 0; };
+  h.begin_inspect = [](u32, char) { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
+  h.loot_have_data = [] { return false; };
+  h.open_loot = [] { g_DuMenuMng.CreateDrawMenu("menu    loot    ", 1, 0); };
+  DuStatusFamilySetHooks(h);
+}
+
 }  // namespace
 
 void DuInstallWindowHooks() {
   installItemFamily();
   installSocialFamily();
   installShortcutWindows();
+  installStatusFamily();
   DuWindowHooks h;
   installItems(h);
   installStatus(h);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "main/ui/menu_mng.h"
 #include "main/ui/ob_data.h"
 
 namespace {
@@ -44,3 +45,4 @@ int ObMenuMagicQueryMagicNumberByName(const char* name, int category) {
 }
 int ObMenuMagicGetRecastTime(int) { return -1; }
 int ObMenuTechQueryTechNumberByName(const char*) { return -1; }
+void ObMenuMagicOpenMenu(int, int) { g_DuMenuMng.CreateDrawMenu("menu    magic   ", 1, 0); }

@@ -39,3 +39,6 @@ int ObMenuMagicGetRecastTime(int n);
 // The weapon-skill number of a name, -1 when unknown. Minimal until the weapon-skill menu is
 // built: there is no weapon-skill table, so always -1.
 int ObMenuTechQueryTechNumberByName(const char* name);
+// Opens the spell menu (mode 0 from the action menu and the main menu). Minimal until the spell
+// menu is built: its window ("menu    magic   ") is created by its id.
+void ObMenuMagicOpenMenu(int mode, int sub);

@@ -1,10 +1,13 @@
-// The status, battle and action windows: equipment and inspection, the battle mode, the
-// status screens, the spell and ability pickers, the gauges and the quest,
-// mission, event-item, spell and ability menus. Minimal until built: each is a window object
-// with the base part only, so the window table can name its global and the manager can link it.
+// The status, battle and action windows: equipment and inspection, the status screens, the
+// spell and ability pickers and the quest, mission, event-item, spell and ability menus; the
+// action menu (battle_mode.h) and the gauge window (gauge_window.h). Minimal until built: each
+// but those two is a window object with the base part only, so the window table can name its
+// global and the manager can link it.
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/windows/status/battle_mode.h"
+#include "main/windows/status/gauge_window.h"
 
 struct GC_ITEM_DATA;
 
@@ -27,13 +30,11 @@ class CDuInspect : public CDuMenuPrimitive {
   static u32 LastInspected();  // the unique number last asked for, 0 for none
   static void Reset();
 };
-class CDuBattleMode : public CDuMenuPrimitive {};    // "menu    playermo"
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
 class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
 class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
 class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
 class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
-class CDuGuageWindow : public CDuMenuPrimitive {};   // "menu    gaugewin"
 
 extern CDuEquip* g_pDuEquip;
 extern CDuInspect* g_pDuInspect;

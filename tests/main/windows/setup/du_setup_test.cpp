@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/ee/ee.h"
+#include "main/actor/actor.h"
 #include "main/core/core.h"
 #include "main/core/mouse.h"
 #include "main/core/resource.h"
@@ -414,6 +415,10 @@ TEST(DuSetup, TheManagerLinksTheStartUpsObjectsThroughTheirRows) {
       ASSERT_EQ(g_DuMenuMng.m_Records.AddResourceMenu(&pos, b.data() + b.size(), kDuLangJapanese), 1);
     };
 
+    // The action menu stays open only with a character under the player's control.
+    VmActor controlled;
+    VmActor* const savedControl = VmActor::control_actor;
+    VmActor::control_actor = &controlled;
     for (const Window& w : kWindows) {
       SCOPED_TRACE(w.id);
       addLayout(w.id);
@@ -423,6 +428,7 @@ TEST(DuSetup, TheManagerLinksTheStartUpsObjectsThroughTheirRows) {
       EXPECT_EQ(w.object()->m_pParentMCD, mcd);
       EXPECT_TRUE(w.object()->IsDrawWindow());
     }
+    VmActor::control_actor = savedControl;
 
     CDuMenuPrimitive keypad;
     g_nuSkb = &keypad;
