@@ -233,6 +233,9 @@ bool debugSignIn() {
                       g_vmDeveloper.platform_host, "ON", g_vmDeveloper.platform_address, 0, 0,
                       0, 0, 0);
   kvByteZero(identifier, sizeof identifier);
+  // The developer's platform root: the input method opens the player's user dictionary below it
+  // as the text input starts, before the platform log-in sets it again.
+  tgOblDebugRootDirSet();
   return true;
 }
 

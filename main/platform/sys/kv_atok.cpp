@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "console/bytes/bytes.h"
@@ -127,16 +128,29 @@ bool lastPartIsUser(const char* path) {
   return std::strcmp(last, kUserDicName) == 0;
 }
 
+// The directory's path ends with "/" already.
 bool pathIn(int type, const char* name, char* out, int size) {
   char dir[kvOblDirNameMax];
   if (kvOrbilaneGetDirectoryName(type, dir, sizeof dir) <= 0) return false;
-  const int n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", dir, name);
+  const int n = std::snprintf(out, static_cast<std::size_t>(size), "%s%s", dir, name);
   return n > 0 && n < size;
+}
+
+// Makes the directories of the given types, outermost first (those there already stay).
+void makeDirs(std::initializer_list<int> types) {
+  for (int type : types) {
+    char dir[kvOblDirNameMax];
+    const int n = kvOrbilaneGetDirectoryName(type, dir, sizeof dir);
+    if (n <= 1) continue;
+    dir[n - 1] = 0;  // without the trailing "/"
+    kvSceMkdirReentrant(dir, 0777);
+  }
 }
 
 // The image goes to the working copy: from here on descriptor 127 works on it.
 bool toWorkingCopy() {
   if (!pathIn(9, kUserDicName, s_glue.workingPath, sizeof s_glue.workingPath)) return false;
+  makeDirs({9});
   if (kvAtokCopyDic(s_glue.workingPath, s_glue.imagePath) != 1) {
     // No dictionary file yet: the working copy starts empty.
     const int fd = kvSceOpenReentrant(s_glue.workingPath, SCE_WRONLY | SCE_CREAT | SCE_TRUNC);
@@ -176,8 +190,11 @@ int kvAtokInit(void* dictionaryInfo) {
     if (fd >= 0) {
       kvSceCloseReentrant(fd);
     } else {
+      // The player's home (type 17, under "pub/") may not be there before its first file.
       char from[160];
-      haveUser = pathIn(19, kUserDicName, from, sizeof from) && kvAtokCopyDic(user, from) == 1;
+      haveUser = pathIn(19, kUserDicName, from, sizeof from);
+      if (haveUser) makeDirs({22, 17});
+      haveUser = haveUser && kvAtokCopyDic(user, from) == 1;
     }
   }
   if (!haveUser) std::snprintf(user, sizeof user, "%s", kDefaultUserDic);
