@@ -20,6 +20,7 @@
 #include "console/sif/sif.h"
 #include "main/platform/sys/kv_atok.h"
 #include "main/platform/sys/kv_imm.h"
+#include "main/platform/sys/kv_platform.h"
 #include "main/platform/sys/sys.h"
 #include "tools/datapack/atok_dic.h"
 
@@ -58,6 +59,12 @@ class Rig {
       for (const char* d : {"cdrom0", "host0", "mc0", "hdd0"}) std::filesystem::create_directories(root_ + "/" + d);
       console::io::reset();
       console::io::setRoot(root_);
+      // A platform root of its own too, so the user dictionary's directories (types 9, 17, 19)
+      // resolve below host0:/obl; the one found is put back on the way out.
+      rootBefore_[0] = 0;
+      kvOrbilaneGetRootDirName(rootBefore_, sizeof rootBefore_);
+      kvOrbilaneSetRootDirName(kPlatformRoot);
+      std::filesystem::create_directories(root_ + "/" + kPlatformDir);
     }
     if (systemDic.empty()) systemDic = datapack::atokSystemDictionary(words());
     if (userDic.empty()) userDic = datapack::atokUserDictionary({});
@@ -76,6 +83,9 @@ class Rig {
     kvImmResetForTest();
     sceAtokSetFileCalls({});
     if (ownRoot_) {
+      // No root before: the platform's state as a fresh start has it.
+      if (rootBefore_[0]) kvOrbilaneSetRootDirName(rootBefore_);
+      else kvOblPlatformReset();
       console::io::reset();
       std::error_code ec;
       std::filesystem::remove_all(root_, ec);
@@ -94,8 +104,13 @@ class Rig {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  // The platform root the rig sets when it owns the console root, as a path below it.
+  static constexpr const char* kPlatformRoot = "host0:/obl";
+  static constexpr const char* kPlatformDir = "host0/obl/";
+
   std::string root_;
   bool ownRoot_ = false;
+  char rootBefore_[kvOblDirNameMax] = {};
   console::iop::Iop iop;
 };
 

@@ -305,23 +305,50 @@ TEST(ImmRegistration, AFullUserDictionaryGivesLastErrorSeven) {
 }
 
 // Registered words reach the user dictionary when the manager stops, and the next start reads
-// them back; the partition is mounted again (the round trip of a browser switch).
+// them back; the partition is mounted again (the round trip of a browser switch). The user
+// dictionary is the player's "AtokUser.dic" (directory type 17), copied from the platform's
+// (type 19) when missing; with neither, the partition's default one.
 TEST(ImmRegistration, WordsSurviveAStopAndANewStart) {
-  onConsole([](Rig& rig) {
-    start();
-    EXPECT_EQ(sceAtokDicRegWordAndExpand(&g_Atok, 1, atoktest::kKa.c_str(), "\x89\xC2", rig.root_.data(), 1), 1);
-    kvImmUninit();
-    EXPECT_EQ(kvImmGetOpenStatus(1), 0);
-    std::vector<console::iop::AtokWord> words;
-    const std::string file = rig.get("hdd0/__sysconf/pfs/atok/atokpyou.dic");
-    ASSERT_TRUE(console::iop::parseAtokDictionary(reinterpret_cast<const u8*>(file.data()), file.size(),
-                                                  console::iop::kAtokUserMagic, &words));
-    ASSERT_EQ(words.size(), 1u);
-    start();
-    type("ka");
-    kvImmKeyPushed(32, 0, 0, 0);
-    EXPECT_EQ(composition(), "\x89\xC2") << "the user word first after the new start";
-  });
+  const std::string home = std::string(Rig::kPlatformDir) + "pub/home00/AtokUser.dic";
+  const std::string platform = std::string(Rig::kPlatformDir) + "data/dic/AtokUser.dic";
+  const std::string fallback = "hdd0/__sysconf/pfs/atok/atokpyou.dic";
+  const std::string empty = [] {
+    const std::vector<u8> d = datapack::atokUserDictionary({});
+    return std::string(d.begin(), d.end());
+  }();
+  const struct {
+    const char* what;
+    bool inHome, inPlatform;
+    std::string expectedIn;
+  } cases[] = {
+      {"the player's own", true, false, home},
+      {"copied from the platform's", false, true, home},
+      {"neither: the default one", false, false, fallback},
+  };
+  for (const auto& c : cases) {
+    onConsole([&](Rig& rig) {
+      if (c.inHome) rig.put(home, empty);
+      if (c.inPlatform) rig.put(platform, empty);
+      start();
+      EXPECT_EQ(rig.get(home).empty(), !(c.inHome || c.inPlatform)) << c.what;
+      EXPECT_EQ(sceAtokDicRegWordAndExpand(&g_Atok, 1, atoktest::kKa.c_str(), "\x89\xC2", rig.root_.data(), 1), 1);
+      kvImmUninit();
+      EXPECT_EQ(kvImmGetOpenStatus(1), 0);
+      for (const std::string& file : {home, fallback, platform}) {
+        const std::string bytes = rig.get(file);
+        if (bytes.empty()) continue;
+        std::vector<console::iop::AtokWord> words;
+        ASSERT_TRUE(console::iop::parseAtokDictionary(reinterpret_cast<const u8*>(bytes.data()), bytes.size(),
+                                                      console::iop::kAtokUserMagic, &words))
+            << c.what << " " << file;
+        EXPECT_EQ(words.size(), file == c.expectedIn ? 1u : 0u) << c.what << " " << file;
+      }
+      start();
+      type("ka");
+      kvImmKeyPushed(32, 0, 0, 0);
+      EXPECT_EQ(composition(), "\x89\xC2") << c.what << ": the user word first after the new start";
+    });
+  }
 }
 
 // The user dictionary's image at descriptor 127: reads, writes and seeks inside it; a write past
@@ -345,21 +372,26 @@ TEST(ImmUserDictionary, TheImageItsBoundAndItsWriteBack) {
     EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abcdef") << "the file waits for the close";
     EXPECT_EQ(wnnClose(fd), 0);
     EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abXYef");
-    // Past the bound: the working copy (directory type 9) takes over and comes back on close.
+    // Past the bound: the working copy (directory type 9) takes over, holding what the image
+    // held, and comes back on close.
+    const std::string working = std::string(Rig::kPlatformDir) + "tmp/AtokUser.dic";
     const int fd2 = wnnOpen("host0:/AtokUser.dic", SCE_RDWR);
     ASSERT_EQ(fd2, kvAtokUserFd);
     ASSERT_EQ(wnnLseek(fd2, kvAtokUserDicMax - 2, SCE_SEEK_SET), kvAtokUserDicMax - 2);
-    const int w = wnnWrite(fd2, "1234", 4);
+    EXPECT_EQ(wnnWrite(fd2, "1234", 4), 4);
+    const std::string copy = rig.get(working);
+    ASSERT_EQ(copy.size(), static_cast<std::size_t>(kvAtokUserDicMax + 2)) << "the write went to the working copy";
+    EXPECT_EQ(copy.substr(0, 6), "abXYef");
+    EXPECT_EQ(copy.substr(copy.size() - 4), "1234");
+    EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abXYef") << "the file waits for the close";
+    EXPECT_EQ(wnnLseek(fd2, 0, SCE_SEEK_SET), 0) << "seeks go to the working copy too";
+    EXPECT_EQ(wnnRead(fd2, b, 4), 4);
+    EXPECT_EQ(std::string(b, 4), "abXY");
     EXPECT_EQ(wnnClose(fd2), 0);
-    if (w == 4) {
-      const std::string back = rig.get("host0/AtokUser.dic");
-      ASSERT_EQ(back.size(), static_cast<std::size_t>(kvAtokUserDicMax + 2));
-      EXPECT_EQ(back.substr(0, 6), "abXYef");
-      EXPECT_EQ(back.substr(back.size() - 4), "1234");
-    } else {
-      EXPECT_EQ(w, -1) << "no working copy here: the write fails, nothing past the image";
-      EXPECT_EQ(rig.get("host0/AtokUser.dic"), "abXYef");
-    }
+    const std::string back = rig.get("host0/AtokUser.dic");
+    ASSERT_EQ(back.size(), static_cast<std::size_t>(kvAtokUserDicMax + 2));
+    EXPECT_EQ(back.substr(0, 6), "abXYef");
+    EXPECT_EQ(back.substr(back.size() - 4), "1234");
     kvImmRegisterWordUninit();
   });
 }
