@@ -41,18 +41,23 @@ struct SampleRun {
 // Writes the sample installation, the settings with `extra_settings` added and the input
 // script (after the lobby's answers, lobbyScript), runs the program on the stepped clock for `frames` fields (screenshots of the
 // fields `shots`, a comma-separated list, into dir/shots when not empty) and reads its log.
+// With `again`, the run is one more on the installation an earlier run of `name` left (its
+// settings as they were), so what the program wrote there stays.
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
-                           int frames, const std::string& shots, const std::vector<std::string>& peerArgs = {}) {
+                           int frames, const std::string& shots, const std::vector<std::string>& peerArgs = {},
+                           bool again = false) {
   namespace fs = std::filesystem;
   SampleRun r;
   r.dir = testtemp::path(name);
-  fs::remove_all(r.dir);
   const fs::path root = r.dir / "root";
-  std::string error;
-  EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  {
+  if (!again) {
+    fs::remove_all(r.dir);
+    std::string error;
+    EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
     std::ofstream settings(root / mkdata::kSettingsFile, std::ios::app);
     settings << extra_settings;
+  }
+  {
     std::ofstream input(r.dir / "input.txt");
     input << lobbyScript(extra_settings.find("language = japanese") != std::string::npos) << script;
   }
