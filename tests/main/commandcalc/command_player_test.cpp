@@ -226,6 +226,11 @@ TEST(BattleCommands, TargetsAndTheActionsOnThemOrOnTheOwnCharacter) {
     EXPECT_EQ(w.run("/target Nobodyhere"), COM_TARGET);
     EXPECT_EQ(w.input.m_MainTarget.GetTargetCharID(), nullptr);
     w.target(walker);
+    // With a main target held, such a word falls back on it: the target stays.
+    EXPECT_EQ(w.run("/target Nobodyhere"), COM_TARGET);
+    ASSERT_NE(w.input.m_MainTarget.GetTargetCharID(), nullptr);
+    EXPECT_EQ(w.input.m_MainTarget.GetTargetCharID()->UniqueNo, 0x1001u);
+    w.target(walker);
     w.sent();
     struct Case {
       const char* line;
