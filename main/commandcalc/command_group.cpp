@@ -14,6 +14,7 @@
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/text/strings.h"
 #include "main/ui/input_ctrl.h"
+#include "main/windows/social/party.h"
 
 namespace {
 
@@ -79,8 +80,10 @@ int change2(int cmdnum, int kind) {
   if (!legalName(1)) return -cmdnum;
   return reported(cmdnum, gcGroupChangeSet2(kind, argv[1], n), "gcGroupChangeSet2.\n", "gcGroupChangeSet2() Err!\n");
 }
+// Whatever the client answers, the party list stops showing the invitation.
 int answer(int cmdnum, int res) {
   gcGroupSolicitResSet(res);
+  if (g_pRoWndPartyList) g_pRoWndPartyList->ClearInvite();
   return cmdnum;
 }
 int list(int cmdnum, int kind, const char* format) {

@@ -33,6 +33,7 @@
 #include "main/core/hooks.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_group.h"
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/net/sys_ps2/nt_hooks.h"
@@ -543,9 +544,15 @@ void CallMotd() {
 }
 
 void CallClMotd() {
-  // The chat group's message of the day comes with the chat-group windows; until then there
-  // is no chat-group item to ask for.
-  if (!IsCallClMotd) {
+  // A newly equipped chat-group item shows its group's board (CommandHooks::board_read). The
+  // log-in's own read is ZoneStartOk's.
+  int slot = 0;
+  if (gcGroupComlinkActiveGet(nullptr, &slot)) {
+    if (slot != LastClMotd) {
+      CommandBoardRead(0);
+      LastClMotd = static_cast<u8>(slot);
+    }
+  } else if (!IsCallClMotd) {
     if (g_pNtSys && g_pNtSys->m_login) LastClMotd = 0;
     IsCallClMotd = 1;
   }

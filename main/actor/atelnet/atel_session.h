@@ -63,7 +63,8 @@ bool AtelIdle();
 u8 GetExitMyroomType();
 // The server's message of the day, once per zone and only after a fresh log-in.
 void CallMotd();
-// The chat group's message of the day.
+// The chat group's message of the day: its board is read again whenever the equipped
+// chat-group item is another than the one last read for.
 void CallClMotd();
 // The own character's buffer takes its actor's position and direction (and the display and
 // talk reference points too) while the player moves it: outside an event unless charmed, in

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/windows/social/party.h"
 #include "tests/main/commandcalc/command_fixture.h"
 
 namespace command_group_items_test {
@@ -45,6 +46,25 @@ TEST(GroupWords, EachWordChecksItsWordsAndReports) {
         w.sent();
       }
     }
+  });
+}
+
+// Each answer word takes the invitation off the party list, whether or not the client could
+// queue the answer.
+TEST(GroupWords, TheAnswersClearTheShownInvitation) {
+  inWorld([](CommandWorld& w) {
+    DeveloperWords developer;
+    RoWndPartyList list;
+    RoWndPartyList* const saved = g_pRoWndPartyList;
+    g_pRoWndPartyList = &list;
+    for (const char* line : {"//pok", "//pno", "//aok", "//ano"}) {
+      SCOPED_TRACE(line);
+      list.m_invite = 1;
+      EXPECT_GT(w.run(line), 0);
+      EXPECT_EQ(list.m_invite, 0);
+      w.sent();
+    }
+    g_pRoWndPartyList = saved;
   });
 }
 

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "main/actor/atelnet/atel_event.h"
+#include "main/actor/atelnet/atel_session.h"
 #include "main/actor/event/event_state.h"
 #include "main/commandcalc/command_player.h"
 #include "main/net/game_cli/gc_cache.h"
 #include "main/net/game_cli/gc_conf.h"
+#include "main/net/game_cli/gc_group.h"
+#include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_group_records.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_prot/game_prot.h"
@@ -222,6 +225,11 @@ TEST(BattleCommands, TargetsAndTheActionsOnThemOrOnTheOwnCharacter) {
     // nothing.
     EXPECT_EQ(w.run("/target Nobodyhere"), COM_TARGET);
     EXPECT_EQ(w.input.m_MainTarget.GetTargetCharID(), nullptr);
+    w.target(walker);
+    // With a main target held, such a word falls back on it: the target stays.
+    EXPECT_EQ(w.run("/target Nobodyhere"), COM_TARGET);
+    ASSERT_NE(w.input.m_MainTarget.GetTargetCharID(), nullptr);
+    EXPECT_EQ(w.input.m_MainTarget.GetTargetCharID()->UniqueNo, 0x1001u);
     w.target(walker);
     w.sent();
     struct Case {
@@ -583,6 +591,60 @@ TEST(PartyCommands, TheBoardIsShownOnceByTheAutomaticReads) {
     CLMOTD_CallBack(GP_SERV_CHIMELINK_MESSAGE::at(empty.data()), nullptr);
     EXPECT_TRUE(w.shown().empty()) << "an empty message shows no text lines";
     ClearClMotdFromSystem();
+  });
+}
+
+// The zone session reads the board again each time another chat-group item is equipped; taking
+// the item off and putting the same one back on reads nothing.
+std::vector<int>& boardReads() {
+  static std::vector<int> reads;
+  return reads;
+}
+
+TEST(PartyCommands, AnotherEquippedChatGroupItemReadsTheBoard) {
+  inWorld([](CommandWorld& w) {
+    const CommandHooks savedHooks = CommandGetHooks();
+    const char savedCalled = IsCallClMotd;
+    const u8 savedLast = LastClMotd;
+    CommandHooks h = savedHooks;
+    h.board_read = [](char force) { boardReads().push_back(force); };
+    CommandSetHooks(h);
+    boardReads().clear();
+    std::vector<u8> max = group_fixture::record(GP_SERV_COMMAND_ITEM_MAX, 8);
+    max[4] = max[5] = max[6] = 81;
+    ASSERT_EQ(group_fixture::Feed(RecvItemMax, max), 1);
+    for (u8 slot : {12, 13}) {  // a chat-group item in each slot
+      std::vector<u8> attr = group_fixture::record(GP_SERV_COMMAND_ITEM_ATTR, 44);
+      console::le::store32(&attr[4], 1);
+      console::le::store16(&attr[12], 0x1234);
+      attr[15] = slot;
+      ASSERT_EQ(group_fixture::Feed(RecvItemAttr, attr), 1);
+    }
+    auto equip = [](u8 slot) {
+      std::vector<u8> r = group_fixture::record(224, 8);
+      r[4] = slot;
+      return group_fixture::Feed(RecvComlink, r);
+    };
+    LastClMotd = 0;
+    struct Step {
+      int slot;  // -1: no change of item
+      std::vector<int> reads;
+    } steps[] = {{-1, {}}, {12, {0}}, {-1, {}}, {12, {}}, {13, {0}}, {0, {}}, {13, {}}, {12, {0}}};
+    for (const Step& st : steps) {
+      SCOPED_TRACE(st.slot);
+      if (st.slot >= 0) {
+        ASSERT_EQ(equip(static_cast<u8>(st.slot)), 1);
+      }
+      CallClMotd();
+      EXPECT_EQ(boardReads(), st.reads);
+      boardReads().clear();
+    }
+    EXPECT_EQ(LastClMotd, 12);
+    equip(0);
+    CommandSetHooks(savedHooks);
+    IsCallClMotd = savedCalled;
+    LastClMotd = savedLast;
+    w.sent();
   });
 }
 
