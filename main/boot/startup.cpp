@@ -45,6 +45,7 @@
 #include "main/render/vmem.h"
 #include "main/sound/kvs.h"
 #include "main/sound/sound.h"
+#include "main/text/config.h"
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
 #include "main/text/text.h"
@@ -184,6 +185,12 @@ void applyLaunchOptions() {
     kvOrbilaneSetDataKey(k.which, valid ? key : nullptr);
     kvByteZero(key, sizeof key);
   }
+  // The software keyboard a pad user gets: `compact` the compact one, `full` the full one; the
+  // settings store keeps the choice over its defaults and the character's file.
+  const char* softKeyboard = setting("soft-keyboard");
+  NuConfigSetDeveloperSoftKey(std::strcmp(softKeyboard, "compact") == 0 ? 1
+                              : std::strcmp(softKeyboard, "full") == 0  ? 0
+                                                                        : -1);
   // Lines decided in the chat line at given fields (the end-to-end runs' typing).
   VmSetTypedLines(setting("typed-lines"));
 }

@@ -115,6 +115,7 @@ constexpr Row kTail[] = {
 };
 
 NuConfigHooks g_hooks;
+int g_developerSoftKey = -1;
 
 const char* configHooksGap() {
   // A slot still at its default (config.h) was never installed.
@@ -254,6 +255,11 @@ void NuConfig::_setAllConfig() {
     s.m_configValue = s.m_defVal;
     notify(s, s.m_configValue);
   }
+  _applyDeveloperValues();
+}
+
+void NuConfig::_applyDeveloperValues() {
+  if (g_developerSoftKey >= 0) changeConfig(NU_CONFIG_SOFTKEYTYPE, g_developerSoftKey);
 }
 
 void NuConfig::_setTextColorConfig() {
@@ -288,6 +294,7 @@ int NuConfig::loadConfig() {
     _setAllConfig();
   } else {
     scePrintf("config loaded\n");
+    _applyDeveloperValues();
   }
   progress(1);
   m_loaded = 1;
@@ -373,4 +380,7 @@ int SetChatFilterValue(int filterType, int configValue, int newVal) {
 }
 
 void NuConfigSetHooks(const NuConfigHooks& hooks) { g_hooks = hooks; }
+
+void NuConfigSetDeveloperSoftKey(int value) { g_developerSoftKey = value; }
+int NuConfigDeveloperSoftKey() { return g_developerSoftKey; }
 const NuConfigHooks& NuConfigGetHooks() { return g_hooks; }

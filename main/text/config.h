@@ -232,6 +232,7 @@ class NuConfig {
                    int maxVal, int defVal, int configProc);
   int _setConfig(NuConfigSubject* pCnf, int value);
   void _setAllConfig();
+  void _applyDeveloperValues();
   void _setTextColorConfig();
   int _saveCharacterConfig();
   int _loadCharacterConfig();
@@ -257,6 +258,12 @@ int RegisterConfigCallback(NU_CONFIG configKey, NuConfigCallback callback, void*
 // A group back to its defaults, every listener of the group's settings called; 1, or -1 for
 // another group.
 int SetConfigDefault(NU_CONFIGGROUP configGroup);
+
+// The developer setting `soft-keyboard` (docs/startup.md): the software-keyboard kind
+// (NU_CONFIG_SOFTKEYTYPE, 1 the compact keyboard) that start-up chose, or -1 for none. The store
+// puts it over the defaults and over the character's file each time it sets or loads them.
+void NuConfigSetDeveloperSoftKey(int value);
+int NuConfigDeveloperSoftKey();
 
 // The chat-filter words' bits (bits 0 to 30): bit `filterType` of `configValue`, and
 // `configValue` with that bit replaced by `newVal` (0 or 1).

@@ -17,13 +17,14 @@ constexpr char kKeyboardOpen[] = "window open: menu    keypadus";
 constexpr char kKeyboardClose[] = "window close: menu    keypadus";
 constexpr char kSaid[] = "<- CHAT_STD Kind=0 Str=\"hi\"";
 
-// Pad taps, one every 10 fields from `at`; OK waits 30 fields for the pressed key's effect (the
+// Pad taps, one every 10 fields from `at`; OK (`ok`) waits 30 fields for the pressed key's effect (the
 // window takes no key while it plays).
 struct Taps {
   int at;
   std::string script;
+  std::string ok = "cross";
   Taps& tap(const std::string& button, int count = 1) {
-    for (int i = 0; i < count; ++i, at += button == "cross" ? 30 : 10)
+    for (int i = 0; i < count; ++i, at += button == ok ? 30 : 10)
       script += "at " + e2e::zoneAt(at) + " tap " + button + "\n";
     return *this;
   }
@@ -52,6 +53,39 @@ TEST(SoftKeyboard, ThePadTypesAndSendsALineOnTheFullKeyboard) {
   const e2e::Shot picture = e2e::readShot(r.dir / "shots", std::stoi(e2e::zoneAt(shot)), r.log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "soft_keyboard_full.png");
+}
+
+TEST(SoftKeyboard, ThePadTypesAKanaOnTheCompactKeyboard) {
+  // OK is circle in a Japanese application; the soft-keyboard key (R1) is decide while a keyboard
+  // is up: the first commits the working string, the second hands the line over.
+  Taps t{320, "", "circle"};
+  t.tap("r1").tap("circle").tap("circle").tap("r1").tap("r1");
+  const e2e::SampleRun r = e2e::runSample("e2e_soft_keyboard_compact", t.script,
+                                          "language = japanese\nsoft-keyboard = compact\n",
+                                          std::stoi(e2e::zoneAt(t.at + 60)), 0);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  const std::size_t zone = r.log.find("step: zone");
+  ASSERT_NE(zone, std::string::npos) << r.log.substr(0, 4000);
+  const std::size_t groups = r.log.find("window open: menu    keypad2 ", zone);
+  ASSERT_NE(groups, std::string::npos) << e2e::windowNotes(r.log);
+  // The selection window opens from the group window's own start, which leaves no note; the end
+  // of the entry closes it with the group window.
+  EXPECT_NE(r.log.find("window close: menu    keyselec", groups), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("window open: menu    keypad  ", zone), std::string::npos) << "not the full keyboard";
+  // The first kana of the first group (the transcript writes bytes from 0x80 escaped).
+  EXPECT_NE(transcript.find("<- CHAT_STD Kind=0 Str=\"\\x82\\xA0\""), std::string::npos) << transcript.substr(0, 4000);
+}
+
+TEST(SoftKeyboard, TheFullKeyboardChosenInAJapaneseApplication) {
+  Taps t{320, ""};
+  t.tap("r1");
+  const e2e::SampleRun r = e2e::runSample("e2e_soft_keyboard_full_japanese", t.script,
+                                          "language = japanese\nsoft-keyboard = full\n",
+                                          std::stoi(e2e::zoneAt(t.at + 20)), 0);
+  const std::size_t zone = r.log.find("step: zone");
+  ASSERT_NE(zone, std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_NE(r.log.find("window open: menu    keypad  ", zone), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("window open: menu    keypad2 ", zone), std::string::npos) << e2e::windowNotes(r.log);
 }
 
 }  // namespace e2e_soft_keyboard

@@ -397,6 +397,42 @@ TEST_F(CharacterFileTest, LoadAppliesTheFileAndReportsItsProgress) {
   });
 }
 
+// The developer's software-keyboard choice stands over the defaults (lobby start, a load
+// without a file, the defaults asked for) and over a loaded file, and its listeners hear it.
+TEST_F(CharacterFileTest, TheDeveloperSoftKeyboardChoiceOutlastsDefaultsAndLoads) {
+  withStore([&] {
+    const int saved = NuConfigDeveloperSoftKey();
+    const int ownDefault = g_pNuConfig->_findConfigSubject(NU_CONFIG_SOFTKEYTYPE)->m_defVal;
+    NuConfigSetDeveloperSoftKey(1);
+    RegisterConfigCallback(NU_CONFIG_SOFTKEYTYPE, listenerB, nullptr);
+    g_calls.clear();
+    g_pNuConfig->initConfig();
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), 1) << "the lobby start's defaults";
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back(), (Call{"B", NU_CONFIG_SOFTKEYTYPE, 1, nullptr}));
+    SetConfig(NU_CONFIG_SOFTKEYTYPE, 0);
+    g_pNuConfig->loadConfig();
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), 1) << "a load without a file";
+    NuConfigSetDeveloperSoftKey(0);
+    SetConfigDefault(NU_CONFIGGROUP_ALL);
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), 0) << "the full keyboard chosen";
+    NuConfigSetDeveloperSoftKey(1);
+    putFile(fullFile({{NU_CONFIG_SEVOLUME, 40}}));
+    SetConfig(NU_CONFIG_SOFTKEYTYPE, 0);
+    g_pNuConfig->loadConfig();
+    EXPECT_EQ(GetConfig(NU_CONFIG_SEVOLUME), 40);
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), 1) << "a load of the character's file";
+    SetConfigDefault(NU_CONFIGGROUP_ALL);
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), 1);
+    // Without a choice the store's own default comes back.
+    NuConfigSetDeveloperSoftKey(-1);
+    SetConfig(NU_CONFIG_SOFTKEYTYPE, 1 - ownDefault);
+    g_pNuConfig->initConfig();
+    EXPECT_EQ(GetConfig(NU_CONFIG_SOFTKEYTYPE), ownDefault);
+    NuConfigSetDeveloperSoftKey(saved);
+  });
+}
+
 TEST_F(CharacterFileTest, ABadOrShortFileFallsBackAsTheFormatSays) {
   struct Case {
     const char* what;

@@ -353,6 +353,54 @@ datapack::MenuLayout layout(const std::string& id, int buttons) {
   return l;
 }
 
+// For the pictures: the windows side by side at the bottom of the screen, their keys in rows of
+// `cols`, 22 pixels apart (the group window's tool key at the left of its middle row).
+datapack::MenuLayout placedLayout(const std::string& id, int buttons, int cols, int x, int w) {
+  datapack::MenuLayout l = uitest::columnLayout(id, buttons);
+  l.frame.x = static_cast<std::int16_t>(x);
+  l.frame.y = 260;
+  l.frame.w = static_cast<std::int16_t>(w);
+  l.frame.h = 78;
+  for (int i = 0; i < buttons; ++i) {
+    datapack::MenuButton& b = l.buttons[static_cast<std::size_t>(i)];
+    const bool toolKey = id == NuCSKLogic::kGroupWindow && i == 12;
+    const int left = id == NuCSKLogic::kGroupWindow ? 30 : 6;
+    b.x = static_cast<std::int16_t>(toolKey ? 6 : left + 22 * (i % cols));
+    b.y = static_cast<std::int16_t>(toolKey ? 28 : 6 + 22 * (i / cols));
+    b.w = 20;
+    b.h = 18;
+  }
+  return l;
+}
+
+// The palette: the width and kind marks, a dummy and the configuration button.
+datapack::MenuLayout paletteLayout() {
+  datapack::MenuLayout l = uitest::columnLayout(NuTextInput::kPaletteWindow, 4);
+  l.frame.x = 264;
+  l.frame.y = 260;
+  l.frame.w = 96;
+  l.frame.h = 28;
+  const std::int16_t place[4][4] = {{4, 6, 16, 16}, {22, 6, 16, 16}, {40, 6, 1, 1}, {44, 5, 48, 18}};
+  for (int i = 0; i < 4; ++i) {
+    datapack::MenuButton& b = l.buttons[static_cast<std::size_t>(i)];
+    b.x = place[i][0];
+    b.y = place[i][1];
+    b.w = place[i][2];
+    b.h = place[i][3];
+  }
+  return l;
+}
+
+// The palette's marks, 16 x 16, each a colour of its own.
+std::vector<uitest::PlainShape> paletteMarks() {
+  std::vector<uitest::PlainShape> marks;
+  for (int n = 0; n < 16; ++n) {
+    const u32 r = 0x30 + n * 41 % 160, g = 0x30 + n * 67 % 160, b = 0x30 + n * 29 % 160;
+    marks.push_back({16, 16, 0x80000000u | b << 16 | g << 8 | r});
+  }
+  return marks;
+}
+
 class CompactTest : public uitest::DrawTest {
  protected:
   struct Windows {
@@ -365,11 +413,16 @@ class CompactTest : public uitest::DrawTest {
     Engine& engine;
     uitest::MenuFixture& f;
   };
-  void withCompact(LANGUAGE language, NU_INPUTMASK mask, NU_HANKAKUMASK hankaku, const std::function<void(Windows&)>& body) {
+  // `placed`: the pictures' windows, with key tops and marks each of a colour of its own.
+  void withCompact(LANGUAGE language, NU_INPUTMASK mask, NU_HANKAKUMASK hankaku, const std::function<void(Windows&)>& body,
+                   bool placed = false) {
     const ZoneScope zone(language);
-    const std::vector<uitest::PlainShape> tops(kNuKeyTopShapeCount, {18, 16, 0x80404040u});
+    const std::vector<uitest::PlainShape> tops =
+        placed ? soft_keyboard_test::keyTops() : std::vector<uitest::PlainShape>(kNuKeyTopShapeCount, {18, 16, 0x80404040u});
+    const std::vector<uitest::PlainShape> marks =
+        placed ? paletteMarks() : std::vector<uitest::PlainShape>(16, {16, 16, 0x80602020u});
     run({uitest::frameShapes(), uitest::plainShapes("key4", tops), uitest::plainShapes("key3", tops), uitest::plainShapes("key1", tops),
-         uitest::plainShapes("fep ", std::vector<uitest::PlainShape>(16, {16, 16, 0x80602020u}))},
+         uitest::plainShapes("fep ", marks)},
         [&] {
           g_DuMenuMng.m_FrameShape = shapeFile("menu    frames  ");
           Engine engine;
@@ -393,14 +446,17 @@ class CompactTest : public uitest::DrawTest {
           g_pNuFepPalette = &palette;
           g_nuSkb = &full;
           {
+            const auto window = [&](const char* id, int buttons, int cols, int x, int w) {
+              return placed ? placedLayout(id, buttons, cols, x, w) : layout(id, buttons);
+            };
             uitest::MenuFixture f({{NuCSKLogic::kGroupWindow, DuPrimitiveOf(&g_nuCSKButtons), 0x10002, 0xFF, 6, 0x0, 0,
-                                    layout(NuCSKLogic::kGroupWindow, 13), true},
+                                    window(NuCSKLogic::kGroupWindow, 13, 4, 12, 124), true},
                                    {NuCSKLogic::kSelectWindow, DuPrimitiveOf(&g_nuCSKSelect), 0x10002, 0xFF, 6, 0x0, 0,
-                                    layout(NuCSKLogic::kSelectWindow, 10), true},
+                                    window(NuCSKLogic::kSelectWindow, 10, 5, 140, 120), true},
                                    {NuCSKLogic::kToolWindow, DuPrimitiveOf(&g_nuCSKTools), 0x10002, 0xFF, 6, 0x0, 0,
-                                    layout(NuCSKLogic::kToolWindow, 13), true},
+                                    window(NuCSKLogic::kToolWindow, 13, 4, 12, 124), true},
                                    {NuTextInput::kPaletteWindow, DuPrimitiveOf(&g_pNuFepPalette), 0x1002B, 0x35, 6, 0x0, 0,
-                                    layout(NuTextInput::kPaletteWindow, 4), true},
+                                    placed ? paletteLayout() : layout(NuTextInput::kPaletteWindow, 4), true},
                                    {NuSkb::kJapaneseWindow, DuPrimitiveOf(&g_nuSkb), 0x10002, 0xFF, 6, 0x0, 0,
                                     layout(NuSkb::kJapaneseWindow, 87), true}});
             Windows w{logic, groups, select, tools, palette, full, engine, f};
@@ -546,6 +602,37 @@ TEST_F(CompactTest, ThePaletteFollowsTheKeyboardInUse) {
       EXPECT_EQ(kind, c.kind) << c.compact << " " << c.typeOrLayout << " " << c.state;
     });
   }
+}
+
+// The group window of hiragana with the cursor handed to group 3's selection beside it; the
+// palette's marks of full-width hiragana.
+TEST_F(CompactTest, ThePicturesOfGroupThreeAndOfThePalette) {
+  withCompact(
+      LANGUAGE_JAPANESE, NU_INPUTMASK_ALL, NU_HANKAKUMASK_ALL,
+      [&](Windows& w) {
+        w.logic.openCSK(NU_INPUTSTEP_TYPE);
+        frames(w.f, 1);
+        w.groups.m_pParentMCD->SetCursol(3, 0);
+        w.groups.OnKeyDown(5, 3);
+        g_DuMenuMng.CreateDrawMenu(NuTextInput::kPaletteWindow, 1, 0);
+        for (int i = 0; i < 30; ++i) {
+          ObPktOpenPacket();
+          w.f.frame();
+          ObPktClosePacket();
+        }
+        ASSERT_EQ(w.logic.m_step, NU_CSKSTEP_TWO);
+        ASSERT_TRUE(open(NuCSKLogic::kSelectWindow));
+        int width = 0, kind = 0;
+        w.palette.marks(&width, &kind);
+        ASSERT_EQ(width, 5) << "full width";
+        ASSERT_EQ(kind, 7) << "hiragana";
+        frame([&] { w.f.frame(); });
+        rendertest::expectPicture(std::string(TZVM_ENTRY_GOLDEN_DIR) + "/compact_keyboard_group3.png",
+                                  picture(0, 250, 270, 96));
+        rendertest::expectPicture(std::string(TZVM_ENTRY_GOLDEN_DIR) + "/fep_palette_hiragana.png",
+                                  picture(256, 250, 112, 44));
+      },
+      true);
 }
 
 TEST_F(CompactTest, ThePaletteTakesAndGivesBackTheCursor) {
