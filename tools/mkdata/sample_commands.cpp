@@ -23,8 +23,9 @@ std::string sampleCommandPageTexts(int page, bool english) {
     case 9:
       return R"(67: The item has been equipped.
 68: The equipment slot has been emptied.
-102: \ \ \ \ \ \ 
-103: The entered-zone list has not come yet.
+)"
+             "102: \\ \\ \\ \\ \\ \\ \n"  // six escaped blanks: a raw string would end in "\ "
+             R"(103: The entered-zone list has not come yet.
 104: an unknown zone
 105: \ \ TYPE: {str 0}, {str 1}
 106: city

@@ -288,7 +288,7 @@ inline void runWordCases(CommandWorld& w, const std::vector<WordCase>& cases) {
     });
     EXPECT_EQ(shown, c.shown);
     const std::size_t sent = w.sent().size();
-    if (c.sent >= 0) EXPECT_EQ(static_cast<int>(sent), c.sent);
+    if (c.sent >= 0) { EXPECT_EQ(static_cast<int>(sent), c.sent); }
   }
 }
 

@@ -49,7 +49,7 @@ TEST(Interpreter, SplitsTheLineIntoArguments) {
       w.run(c.line, 0);
       ASSERT_EQ(calls().size(), 1u);
       EXPECT_EQ(calls()[0].argv, c.argv);
-      if (!c.alt.empty()) EXPECT_EQ(calls()[0].alt, c.alt) << "argvAlt points into the line, quotes included";
+      if (!c.alt.empty()) { EXPECT_EQ(calls()[0].alt, c.alt) << "argvAlt points into the line, quotes included"; }
       EXPECT_EQ(calls()[0].line, c.line);
     }
   });
@@ -108,7 +108,7 @@ TEST(Interpreter, LooksWordsUpExactlyAndRunsTheirNumbersHandler) {
         ASSERT_EQ(calls().size(), 1u);
         EXPECT_EQ(calls()[0].cmdnum, c.cmdnum);
       }
-      if (c.trace) EXPECT_NE(log.lines().find(c.trace), std::string::npos) << log.lines();
+      if (c.trace) { EXPECT_NE(log.lines().find(c.trace), std::string::npos) << log.lines(); }
       EXPECT_TRUE(w.shown().empty()) << "a slash line is not echoed";
     }
   });

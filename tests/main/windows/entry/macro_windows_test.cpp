@@ -309,15 +309,15 @@ TEST_F(MacroKeysTest, CtrlShowsPaletteOneWhenTheSecondChangesADigitRunsAndReleas
 
 TEST_F(MacroKeysTest, L2AndR2ToggleThePalettesWhichStayOpen) {
   withKeys([&](NuMacroContainer&, uitest::MenuFixture& f, kbdtest::Keyboard& kb) {
-    step(f, kb, {0, kPadL2});
+    step(f, kb, {0, kPadL2, 0, {}, {}});
     step(f, kb, {});
     step(f, kb, {});
     EXPECT_TRUE(isOpen(kMacroPaletteOneId)) << "stays after L2 is let go";
-    step(f, kb, {0, kPadR2});
+    step(f, kb, {0, kPadR2, 0, {}, {}});
     step(f, kb, {});
     EXPECT_FALSE(isOpen(kMacroPaletteOneId));
     EXPECT_TRUE(isOpen(kMacroPaletteTwoId)) << "R2 switches";
-    step(f, kb, {0, kPadR2});
+    step(f, kb, {0, kPadR2, 0, {}, {}});
     step(f, kb, {});
     EXPECT_FALSE(isOpen(kMacroPaletteTwoId)) << "R2 again closes";
     EXPECT_EQ(g_pNuMacroController->m_page, 0);
@@ -344,7 +344,7 @@ TEST_F(MacroKeysTest, TheSetKeysChooseTheSetAndNoKeyActsOutsideTheField) {
     for (const Case& k : cases) {
       SCOPED_TRACE(k.what);
       k.set();
-      step(f, kb, {0, kPadL2});
+      step(f, kb, {0, kPadL2, 0, {}, {}});
       step(f, kb, {0, 0, setKeys, {}, {'2'}});
       EXPECT_FALSE(isOpen(kMacroPaletteOneId));
       EXPECT_EQ(c.m_currentPage, 18);
