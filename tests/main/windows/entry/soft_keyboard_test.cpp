@@ -21,6 +21,7 @@
 #include "main/windows/entry/entry_windows.h"
 #include "main/windows/entry/nu_skb.h"
 #include "main/windows/entry/soft_keyboards.h"
+#include "tests/console/ee/log_capture.h"
 #include "tests/main/render/golden.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
@@ -657,3 +658,26 @@ TEST_F(CompactTest, ThePaletteTakesAndGivesBackTheCursor) {
 }
 
 }  // namespace compact_test
+
+// A group-window button outside 1..13 (from a layout, a key or a page button) is reported and
+// taken as the first selection and page, never used as an index.
+TEST(CompactButtons, AButtonOutsideTheGroupIsReportedAndTakenAsTheFirst) {
+  struct Case {
+    int button;
+    nuCSKSelection selection;
+    int page;  // with 7 as the last page
+    bool reported;
+  } cases[] = {
+      {1, NU_CSK_ONE, 1, false},       {12, static_cast<nuCSKSelection>(12), 12, false},
+      {13, static_cast<nuCSKSelection>(13), 7, false},
+      {0, NU_CSK_ONE, 1, true},        {14, NU_CSK_ONE, 1, true},
+      {-1, NU_CSK_ONE, 1, true},       {0x7FFFFFFF, NU_CSK_ONE, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    eetest::LogCapture log;
+    EXPECT_EQ(NuCSKLogic::_getSelectionNum(c.button), c.selection);
+    EXPECT_EQ(NuCSKLogic::_getSelectPage(c.button, 7), c.page);
+    EXPECT_EQ(log.tty(), c.reported ? "Error!!\nError!!\n" : "");
+  }
+}
