@@ -244,6 +244,83 @@ TEST(ImmGlue, HalfWidthCandidatesArePassedOverAndNeverListed) {
   }, halfFirst());
 }
 
+// "ka" with 40 half-width katakana words ("\xB6" and a number) before two others: the first 32
+// are left out, the rest are shown, and every shown index reaches its own engine candidate.
+std::vector<u8> manyHalf() {
+  std::vector<datapack::AtokEntry> w = atoktest::words(0);
+  for (int i = 0; i < 40; ++i) w.push_back({atoktest::kKa, "\xB6" + std::to_string(i), 1});
+  for (int i = 0; i < 2; ++i) w.push_back({atoktest::kKa, "\x89\xC6" + std::to_string(i), 1});
+  return datapack::atokSystemDictionary(w);
+}
+
+TEST(ImmGlue, PastThirtyTwoHalfWidthCandidatesTheRestAreShownAndIndicesHold) {
+  onConsole([](Rig&) {
+    start();
+    type("ka");
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(composition(), "\x89\xC6" "0") << "all 40 half-width words passed over";
+    kvImmNotifyIME(1, 23, 0, 9);
+    kvImmNotifyIME(1, 22, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);  // the list opens
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    const std::vector<std::string> list = shownList();
+    // Engine candidates: 40 half-width words, 2 words, the hiragana, katakana and half-width
+    // katakana forms; 32 left out, 13 shown.
+    ASSERT_EQ(list.size(), 14u);
+    EXPECT_EQ(kvAtokLeftOutCount(), 32);
+    EXPECT_EQ(list[0], "\xB6" "32");
+    EXPECT_EQ(list[7], "\xB6" "39");
+    EXPECT_EQ(list[8], "\x89\xC6" "0");
+    EXPECT_EQ(list[12], "\xB6") << "the 41st half-width form is shown";
+    EXPECT_EQ(list.back(), "selection 9") << "the list opened on the second word";
+    struct Pick {
+      int shown, engine;
+    } picks[] = {{0, 32}, {7, 39}, {8, 40}, {12, 44}};
+    for (const Pick& p : picks) {
+      EXPECT_EQ(kvAtokGetRealIndex(p.shown), p.engine) << p.shown;
+      EXPECT_EQ(kvAtokGetVirtualIndex(p.engine), p.shown) << p.engine;
+    }
+    EXPECT_EQ(kvAtokGetVirtualIndex(31), -1) << "a left-out candidate has no shown index";
+    // Typed digits choose by shown index on each page.
+    struct Typed {
+      int pageStart;
+      char digit;
+      int engine;
+      std::string text;
+    } typed[] = {{0, '1', 32, "\xB6" "32"}, {0, '9', 40, "\x89\xC6" "0"}, {9, '4', 44, "\xB6"}, {9, '5', 44, "\xB6"}};
+    for (const Typed& t : typed) {
+      kvImmNotifyIME(1, 22, 0, t.pageStart);
+      kvImmKeyTyped(static_cast<u8>(t.digit), 0);
+      EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), t.engine) << t.pageStart << " " << t.digit;
+      EXPECT_EQ(composition(), t.text) << t.digit;
+      EXPECT_EQ(shownList().back(), "selection " + std::to_string(t.engine - 32)) << t.digit;
+    }
+  }, manyHalf());
+}
+
+// The left-out indices belong to the focused clause's list: choosing in another clause's list
+// must not use those of the list built before.
+TEST(ImmGlue, ChoosingUsesTheLeftOutIndicesOfTheListShownNow) {
+  onConsole([](Rig&) {
+    start();
+    type("kago");  // ka | go
+    kvImmNotifyIME(1, 23, 0, 9);
+    kvImmNotifyIME(1, 22, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    shownList();  // "ka": its half-width first word left out
+    ASSERT_EQ(kvAtokGetRealIndex(0), 1);
+    kvImmKeyPushed(39, 0, 0, 0);  // the next clause, "go": only its half-width form is left out
+    kvImmKeyPushed(32, 0, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    kvImmKeyTyped('1', 0);  // no list fetched in between
+    EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), 0);
+    EXPECT_EQ(composition(), "\x89\xC6" "1" "\x8C\xEA") << "ka as the list left it, go its word";
+  }, halfFirst());
+}
+
 TEST(ImmRegistration, RecordsLastErrorsAndEnumeration) {
   onConsole([](Rig&) {
     start();
