@@ -196,6 +196,24 @@ void adjustCursor() {
   }
 }
 
+// SjisToAsciiTbl: the full-width signs of 0x8140-0x8197 and their ASCII forms (0 none);
+// SjisToAsciiTbl2: the full-width digits and letters of 0x824F-0x829A.
+constexpr u8 SjisToAsciiTbl[0x58] = {
+    ' ', 0,   0,   ',', '.', 0,   ':', ';', '?', '!', 0,   0,   0,   '`', 0,   '^',   // 8140
+    0,   '_', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '-', '/', '\\',  // 8150
+    '~', 0,   '|', 0,   0,   '\'', '\'', '"', '"', '(', ')', 0,   0,   '[', ']', '{',  // 8160
+    '}', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '+', '-', 0,   0,   0,     // 8170
+    0,   '=', 0,   '<', '>', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\',  // 8180
+    '$', 0,   0,   '%', '#', '&', '*', '@',                                         // 8190
+};
+u8 sjisToAscii(u16 c) {
+  if (c >= 0x8140 && c < 0x8140 + sizeof SjisToAsciiTbl) return SjisToAsciiTbl[c - 0x8140];
+  if (c >= 0x824F && c <= 0x8258) return static_cast<u8>('0' + (c - 0x824F));
+  if (c >= 0x8260 && c <= 0x8279) return static_cast<u8>('A' + (c - 0x8260));
+  if (c >= 0x8281 && c <= 0x829A) return static_cast<u8>('a' + (c - 0x8281));
+  return 0;
+}
+
 bool asciiAllowed(u8 c) {
   for (int i = 0; i < kRanges; ++i)
     if (s_skb.asciiLow[i] <= s_skb.asciiHigh[i] && c >= s_skb.asciiLow[i] && c <= s_skb.asciiHigh[i]) return true;
@@ -286,6 +304,9 @@ int kvSkbCheckRegulation(int key, u16 character, int type) {
   }
   if (!character) return 0;
   if (character < 0x100) return asciiAllowed(static_cast<u8>(character)) ? 1 : 0;
+  // Off the kana key tops a full-width sign, digit or letter counts as its ASCII form.
+  if (!kanaTop(type))
+    if (const u8 a = sjisToAscii(character)) return asciiAllowed(a) ? 1 : 0;
   return sjisAllowed(character) ? 1 : 0;
 }
 

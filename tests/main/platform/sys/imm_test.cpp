@@ -844,6 +844,35 @@ TEST(SoftKeyboard, TriangleEntersOnLettersAndConvertsOnKana) {
   });
 }
 
+// Off the kana key tops a full-width sign, digit or letter is checked as its ASCII form; on kana
+// key tops and without an ASCII form the two-byte code itself.
+TEST(SoftKeyboard, FullWidthSignsCountAsAsciiOffTheKanaKeyTops) {
+  onConsole([](Rig&) {
+    kvSkbInit(recordSkb);
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableAscii('@', '@'), 1);
+    ASSERT_EQ(kvSkbSetInputEnableAscii('0', '9'), 1);
+    ASSERT_EQ(kvSkbSetInputEnableSjis(0x8141, 0x8141), 1);  // the Japanese comma
+    struct Case {
+      int type;
+      u16 character;
+      int allowed;
+    } cases[] = {
+        {kvSkbSymbol, 0x8197, 1},    // full-width at sign
+        {kvSkbSymbol, 0x8143, 0},    // full-width comma: ',' is not allowed
+        {kvSkbSymbol, 0x8141, 1},    // no ASCII form: the code itself
+        {kvSkbAlphabet, 0x8250, 1},  // full-width 1
+        {kvSkbAlphabet, 0x8260, 0},  // full-width A
+        {kvSkbHiragana, 0x8197, 0},  // kana key tops: the code itself
+        {kvSkbHiragana, 0x8141, 1},
+        {kvSkbSymbol, '@', 1},
+    };
+    for (const Case& c : cases)
+      EXPECT_EQ(kvSkbCheckRegulation(0, c.character, c.type), c.allowed) << c.type << " " << std::hex << c.character;
+    kvSkbResetForTest();
+  });
+}
+
 // Key-top colours: the cursor's key, control keys, refused keys, each type's character keys, and
 // none where there is no key; a change of key tops moves the cursor off a gap.
 TEST(SoftKeyboard, KeyTopColoursAndTheCursorOffGaps) {
