@@ -351,7 +351,7 @@ void noConvert(bool converting) {
 
 void page(int by) {
   if (KvImmPageSize <= 0) return;
-  const int shown = sceAtokGetCandidateCount(&g_Atok) - s_glue.leftOutCount;
+  const int shown = kvAtokShownCandidates();
   if (shown <= 0) return;
   int start = KvImmPageStart + by * KvImmPageSize;
   if (start >= shown) start = 0;
@@ -467,7 +467,7 @@ int kvAtokKeyTyped(u8 character, u8 kana) {
   if (state() == kAtokCandidates && c >= '0' && c <= '9') {
     if (c == '0') return 1;  // nothing at position 0
     const int shown = KvImmPageStart + (c - '1');
-    const int count = sceAtokGetCandidateCount(&g_Atok) - s_glue.leftOutCount;
+    const int count = kvAtokShownCandidates();
     if (shown < count && (KvImmPageSize <= 0 || c - '1' < KvImmPageSize)) kvAtokSetCandidate(shown);
     return 1;
   }
@@ -557,6 +557,7 @@ int buildList(u8* out, int size) {
   static u8 raw[console::iop::kAtokCandidatesBytes];
   constexpr int kHead = 24;
   if (state() != console::iop::kAtokCandidates || KvImmPageSize <= 0 || fetch(raw, sizeof raw) < 12) {
+    s_glue.leftOutCount = 0;
     if (out && size >= 28) {
       std::memset(out, 0, 28);
       le::store32(out, 28);
@@ -645,9 +646,15 @@ int kvAtokGetVirtualIndex(int engineIndex) {
 
 int kvAtokLeftOutCount() { return s_glue.leftOutCount; }
 
+int kvAtokShownCandidates() {
+  // The left-out indices are those of the list shown now, whichever clause an earlier list was of.
+  buildList(nullptr, 0);
+  return std::max(0, sceAtokGetCandidateCount(&g_Atok) - s_glue.leftOutCount);
+}
+
 int kvAtokSetCandidate(int shownIndex) {
   if (state() != console::iop::kAtokCandidates || shownIndex < 0) return 0;
-  if (s_glue.leftOutCount == 0) buildList(nullptr, 0);  // the left-out indices of this list
+  if (shownIndex >= kvAtokShownCandidates()) return 0;
   return kvAtokEditConv(kvAtokGetRealIndex(shownIndex) + 1, console::iop::kAtokSelect) == 1 ? 1 : 0;
 }
 

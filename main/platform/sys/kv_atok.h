@@ -45,6 +45,8 @@ int kvAtokSetCandidate(int shownIndex);
 int kvAtokGetRealIndex(int shownIndex);
 int kvAtokGetVirtualIndex(int engineIndex);
 int kvAtokLeftOutCount();
+// The candidates the shown list holds now (the left-out indices found again for it).
+int kvAtokShownCandidates();
 
 // Word registration over the manager's area (kvImmRegisterWordInit).
 int kvAtokRegisterWord(const char* word, const char* reading, int partOfSpeech);

@@ -4,23 +4,30 @@
 
 #include <string>
 
-int kvFepKatakanaToFullshape(const char* source, char* destination, int size) {
+int kvFepKatakanaToFullshape(const char* source, char* destination, int size, const u8* attributes, u8* widened) {
   if (!destination || size <= 0) return 0;
+  const bool carry = attributes && widened;
   int o = 0, converted = 0;
-  for (const char* p = source; p && *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      if (o + 1 > size - 1) break;
+  for (int i = 0; source && source[i]; ++i) {
+    const auto c = static_cast<unsigned char>(source[i]);
+    const int width = c < 0x80 ? 1 : 2;
+    if (o + width > size - 1) break;
+    if (carry)
+      for (int k = 0; k < width; ++k) widened[o + k] = attributes[i];
+    if (width == 1) {
       destination[o++] = static_cast<char>(c);
       continue;
     }
-    if (o + 2 > size - 1) break;
     destination[o++] = static_cast<char>(0x85);
     destination[o++] = static_cast<char>(c < 0xC0 ? (c == 0xBF ? 0x80 : c - 0x40) : c - 0x21);
     ++converted;
   }
   destination[o] = '\0';
   return converted;
+}
+
+int kvFepKatakanaToFullshape(const char* source, char* destination, int size) {
+  return kvFepKatakanaToFullshape(source, destination, size, nullptr, nullptr);
 }
 
 namespace {

@@ -10,6 +10,11 @@
 // A two-byte form that would not fit ends the copy. Returns the number of bytes turned into
 // two (0 for a null pointer or no room).
 int kvFepKatakanaToFullshape(const char* source, char* destination, int size);
+// The same, carrying a per-character attribute array along: each attribute of `attributes` (one
+// per source byte) goes to `widened` once for a byte copied and twice for a byte turned into two,
+// so `widened` stays in step with `destination` (it needs room for size - 1 bytes). Without
+// `attributes` nothing is written to `widened`.
+int kvFepKatakanaToFullshape(const char* source, char* destination, int size, const u8* attributes, u8* widened);
 
 // ---- the software keyboard's side of the input method (docs/input-method.md) ----
 // The kind: 0 hiragana, 1 katakana, 2 alphanumeric, 3 off.

@@ -42,6 +42,33 @@ int kvSkbCursorPosToVirtualKey(int position);
 int kvSkbIsCompact();
 int kvSkbPositions(int type);  // keys of the type's grid
 
+// Drawing: the colour of the key at `position` on the current key tops (GS RGBA, red in the low
+// byte; 0 no key): the cursor's key, a control key, a key the restrictions refuse, or the type's
+// character colour.
+u32 kvSkbGetKeytopColor(int position);
+// Key images (docs/input-method.md): the Enter button's (Enter on Japanese key tops, space on
+// English ones, 0 when refused), the key-top change button's (the mode image of the next allowed
+// type) and the mode image of key-top button 0-3 (greyed when its type has no allowed key).
+constexpr int kvSkbImageNone = 0;
+constexpr int kvSkbImageEnter = 1;
+constexpr int kvSkbImageSpace = 2;
+constexpr int kvSkbImageMode = 16;     // + the key-top type
+constexpr int kvSkbImageModeOff = 32;  // + the key-top type, refused
+int kvSkbGetKeyImageReturn();
+int kvSkbGetKeyImageChange();
+int kvSkbGetKeyImageKeytopMode(int button);
+// What a caller needs to draw a key-top type's grid; the compact types scroll four lines of
+// their syllabary over `lines` (the scroll rows are rows 1 to scrollRows).
+struct kvSkbKeytopData {
+  s32 type;
+  s32 columns, rows;
+  s32 scrollRows;  // 0 on the full grids
+  s32 scroll;      // the first line shown
+  s32 lines;       // lines of keys the scroll rows look over
+  s32 imeOn, katakana;
+};
+int kvSkbGetKeytopData(int type, kvSkbKeytopData* data);  // 1, or 0 for no such type
+
 // Input restrictions.
 void kvSkbSetInputEnableAll();
 void kvSkbSetInputDisableAll();

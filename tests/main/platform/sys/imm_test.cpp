@@ -244,6 +244,83 @@ TEST(ImmGlue, HalfWidthCandidatesArePassedOverAndNeverListed) {
   }, halfFirst());
 }
 
+// "ka" with 40 half-width katakana words ("\xB6" and a number) before two others: the first 32
+// are left out, the rest are shown, and every shown index reaches its own engine candidate.
+std::vector<u8> manyHalf() {
+  std::vector<datapack::AtokEntry> w = atoktest::words(0);
+  for (int i = 0; i < 40; ++i) w.push_back({atoktest::kKa, "\xB6" + std::to_string(i), 1});
+  for (int i = 0; i < 2; ++i) w.push_back({atoktest::kKa, "\x89\xC6" + std::to_string(i), 1});
+  return datapack::atokSystemDictionary(w);
+}
+
+TEST(ImmGlue, PastThirtyTwoHalfWidthCandidatesTheRestAreShownAndIndicesHold) {
+  onConsole([](Rig&) {
+    start();
+    type("ka");
+    kvImmKeyPushed(32, 0, 0, 0);
+    EXPECT_EQ(composition(), "\x89\xC6" "0") << "all 40 half-width words passed over";
+    kvImmNotifyIME(1, 23, 0, 9);
+    kvImmNotifyIME(1, 22, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);  // the list opens
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    const std::vector<std::string> list = shownList();
+    // Engine candidates: 40 half-width words, 2 words, the hiragana, katakana and half-width
+    // katakana forms; 32 left out, 13 shown.
+    ASSERT_EQ(list.size(), 14u);
+    EXPECT_EQ(kvAtokLeftOutCount(), 32);
+    EXPECT_EQ(list[0], "\xB6" "32");
+    EXPECT_EQ(list[7], "\xB6" "39");
+    EXPECT_EQ(list[8], "\x89\xC6" "0");
+    EXPECT_EQ(list[12], "\xB6") << "the 41st half-width form is shown";
+    EXPECT_EQ(list.back(), "selection 9") << "the list opened on the second word";
+    struct Pick {
+      int shown, engine;
+    } picks[] = {{0, 32}, {7, 39}, {8, 40}, {12, 44}};
+    for (const Pick& p : picks) {
+      EXPECT_EQ(kvAtokGetRealIndex(p.shown), p.engine) << p.shown;
+      EXPECT_EQ(kvAtokGetVirtualIndex(p.engine), p.shown) << p.engine;
+    }
+    EXPECT_EQ(kvAtokGetVirtualIndex(31), -1) << "a left-out candidate has no shown index";
+    // Typed digits choose by shown index on each page.
+    struct Typed {
+      int pageStart;
+      char digit;
+      int engine;
+      std::string text;
+    } typed[] = {{0, '1', 32, "\xB6" "32"}, {0, '9', 40, "\x89\xC6" "0"}, {9, '4', 44, "\xB6"}, {9, '5', 44, "\xB6"}};
+    for (const Typed& t : typed) {
+      kvImmNotifyIME(1, 22, 0, t.pageStart);
+      kvImmKeyTyped(static_cast<u8>(t.digit), 0);
+      EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), t.engine) << t.pageStart << " " << t.digit;
+      EXPECT_EQ(composition(), t.text) << t.digit;
+      EXPECT_EQ(shownList().back(), "selection " + std::to_string(t.engine - 32)) << t.digit;
+    }
+  }, manyHalf());
+}
+
+// The left-out indices belong to the focused clause's list: choosing in another clause's list
+// must not use those of the list built before.
+TEST(ImmGlue, ChoosingUsesTheLeftOutIndicesOfTheListShownNow) {
+  onConsole([](Rig&) {
+    start();
+    type("kago");  // ka | go
+    kvImmNotifyIME(1, 23, 0, 9);
+    kvImmNotifyIME(1, 22, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    shownList();  // "ka": its half-width first word left out
+    ASSERT_EQ(kvAtokGetRealIndex(0), 1);
+    kvImmKeyPushed(39, 0, 0, 0);  // the next clause, "go": only its half-width form is left out
+    kvImmKeyPushed(32, 0, 0, 0);
+    kvImmKeyPushed(32, 0, 0, 0);
+    ASSERT_EQ(sceAtokGetInputState(&g_Atok), 7);
+    kvImmKeyTyped('1', 0);  // no list fetched in between
+    EXPECT_EQ(sceAtokGetCandidateIndex(&g_Atok), 0);
+    EXPECT_EQ(composition(), "\x89\xC6" "1" "\x8C\xEA") << "ka as the list left it, go its word";
+  }, halfFirst());
+}
+
 TEST(ImmRegistration, RecordsLastErrorsAndEnumeration) {
   onConsole([](Rig&) {
     start();
@@ -565,6 +642,272 @@ TEST(SoftKeyboard, ConvertKeysOnlyForJapaneseAndKeysTypeThroughTheManager) {
     skbEvents().clear();
     EXPECT_EQ(kvSkbPushed(51), 0);
     EXPECT_EQ(skbEvents(), std::vector<std::string>{"5 0 0"}) << "refused";
+    kvSkbResetForTest();
+  });
+}
+
+// The compact kana grid: four lines of the syllabary in its scroll rows over the control row.
+// Up and down scroll at the rows' edges while there are lines to see, else move by the grid; a
+// gap brought under the cursor is corrected.
+TEST(SoftKeyboard, CompactScrollRowsScrollThenMoveAndAvoidGaps) {
+  onConsole([](Rig&) {
+    skbEvents().clear();
+    kvSkbInit(recordSkb);
+    ASSERT_EQ(kvSkbSetKeyBoardTypeId(kvSkbCompactKana), kvSkbCompactKana);
+    EXPECT_EQ(kvSkbGetCursorPos(), 5) << "the compact grid's own place";
+    EXPECT_EQ(kvSkbCursorPosToCharSjis(5), 0x82A8);  // o
+    struct Step {
+      u16 button;
+      int cursor, scroll;
+      u16 under;  // the character under the cursor, 0 a control key
+    } steps[] = {
+        {0x1000, 25, 0, 0},       // up at the top with nothing above: round to the control row
+        {0x4000, 5, 0, 0x82A8},   // and back
+        {0x4000, 10, 0, 0x82B1},  // ko
+        {0x4000, 15, 0, 0x82BB},  // so
+        {0x4000, 20, 0, 0x82C6},  // to
+        {0x4000, 20, 1, 0x82CC},  // no: the lines scroll
+        {0x4000, 20, 2, 0x82D9},  // ho
+        {0x4000, 20, 3, 0x82E0},  // mo
+        {0x4000, 20, 4, 0x82E6},  // yo
+        {0x4000, 20, 5, 0x82EB},  // ro
+        {0x4000, 19, 6, 0x815B},  // the wa line has no fifth key: one to the left
+        {0x4000, 24, 6, 0},       // the last line shown: on to the control row
+        {0x1000, 19, 6, 0x815B},
+        {0x1000, 14, 6, 0x82EA},  // re
+        {0x2000, 15, 6, 0x82EB},  // ro
+        {0x1000, 10, 6, 0x82E6},  // yo
+        {0x1000, 5, 6, 0x82E0},   // mo
+        {0x1000, 5, 5, 0x82D9},   // ho: back up the lines
+        {0x8000, 4, 5, 0x82D6},   // he
+        {0x2000, 5, 5, 0x82D9},
+        {0x2000, 1, 5, 0x82CD},   // round the row: ha
+    };
+    for (const Step& st : steps) {
+      skbEvents().clear();
+      kvSkbKeyPushed(0, 0, st.button);
+      kvSkbKeytopData d{};
+      ASSERT_EQ(kvSkbGetKeytopData(kvSkbCompactKana, &d), 1);
+      EXPECT_EQ(kvSkbGetCursorPos(), st.cursor) << std::hex << st.button << std::dec << " to " << st.cursor;
+      EXPECT_EQ(d.scroll, st.scroll) << st.cursor;
+      EXPECT_EQ(kvSkbCursorPosToCharSjis(kvSkbGetCursorPos()), st.under) << st.cursor;
+      EXPECT_EQ(skbEvents(), std::vector<std::string>{"0 " + std::to_string(st.cursor) + " 0"});
+    }
+    kvSkbKeytopData d{};
+    ASSERT_EQ(kvSkbGetKeytopData(kvSkbCompactKana, &d), 1);
+    EXPECT_EQ(d.columns, 5);
+    EXPECT_EQ(d.rows, 5);
+    EXPECT_EQ(d.scrollRows, 4);
+    EXPECT_EQ(d.lines, 10);
+    // The compact letters look at the whole set five at a time; other key tops start at the top.
+    ASSERT_EQ(kvSkbSetKeyBoardTypeId(kvSkbCompactAlphabet), kvSkbCompactAlphabet);
+    ASSERT_EQ(kvSkbGetKeytopData(kvSkbCompactAlphabet, &d), 1);
+    EXPECT_EQ(d.scroll, 0);
+    EXPECT_EQ(d.lines, 11);
+    EXPECT_EQ(kvSkbCursorPosToCharAscii(1), 'A');
+    for (int i = 0; i < 10; ++i) kvSkbKeyPushed(0, 0, 0x4000);
+    EXPECT_EQ(kvSkbGetCursorPos(), 16);
+    EXPECT_EQ(kvSkbCursorPosToCharAscii(16), '+') << "the last line";
+    EXPECT_EQ(kvSkbCursorPosToCharAscii(17), 0);
+    EXPECT_EQ(kvSkbGetKeytopData(kvSkbTypes, &d), 0);
+    EXPECT_EQ(kvSkbGetKeytopData(kvSkbHiragana, nullptr), 0);
+    ASSERT_EQ(kvSkbGetKeytopData(kvSkbHiragana, &d), 1);
+    EXPECT_EQ(d.scrollRows, 0);
+    kvSkbResetForTest();
+  });
+}
+
+// The pad's cross closes the keyboard (input method off, then the close key's event), but from
+// the compact scroll rows it first moves to the close key.
+TEST(SoftKeyboard, CrossClosesOrLeavesTheCompactScrollRowsFirst) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    kvSkbSwitch(1);
+    struct Case {
+      int type;
+      int from;
+      std::vector<std::string> first;  // the events of the first press
+      int cursor;
+    } cases[] = {
+        {kvSkbHiragana, 1, {"2 0 0", "8 77 0"}, 1},
+        {kvSkbCompactKana, 7, {"0 25 0"}, 25},
+        {kvSkbCompactKana, 22, {"2 0 0", "8 77 0"}, 22},  // the control row is no scroll row
+    };
+    for (const Case& c : cases) {
+      kvSkbKeyTopChange(c.type);
+      kvSkbSwitch(1);
+      kvSkbMouseMoved(c.from);
+      ASSERT_EQ(kvImmGetOpenStatus(1), 1) << c.type;
+      skbEvents().clear();
+      kvSkbKeyPushed(0, 0, 0x40);
+      EXPECT_EQ(skbEvents(), c.first) << c.type << " from " << c.from;
+      EXPECT_EQ(kvSkbGetCursorPos(), c.cursor);
+      EXPECT_EQ(kvSkbIsActive(), c.first.size() == 1 ? 1 : 0);
+      EXPECT_EQ(kvImmGetOpenStatus(1), c.first.size() == 1 ? 1 : 0);
+      if (c.first.size() == 1) {
+        skbEvents().clear();
+        kvSkbKeyPushed(0, 0, 0x40);
+        EXPECT_EQ(skbEvents(), (std::vector<std::string>{"2 0 0", "8 77 0"})) << "the second press closes";
+        EXPECT_EQ(kvSkbIsActive(), 0);
+      }
+    }
+    kvSkbResetForTest();
+  });
+}
+
+// The square button steps the key tops on to the next allowed type; its event carries the image
+// the button showed, and the key-top buttons' images follow the restrictions at each change.
+TEST(SoftKeyboard, SquareStepsTheKeyTopsAndTheImagesFollow) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    EXPECT_EQ(kvSkbGetKeyImageChange(), kvSkbImageMode + kvSkbKatakana);
+    struct Step {
+      int to;
+      unsigned conversion;  // the manager's after the change, 0: off
+    } steps[] = {{kvSkbKatakana, 11}, {kvSkbAlphabet, 0}, {kvSkbSymbol, 0}, {kvSkbHiragana, 9}};
+    for (const Step& st : steps) {
+      skbEvents().clear();
+      kvSkbKeyPushed(0, 0, 0x80);
+      EXPECT_EQ(kvSkbGetKeyBoardTypeId(), st.to);
+      EXPECT_EQ(skbEvents(), (std::vector<std::string>{"1 " + std::to_string(st.to) + " 0",
+                                                       "8 " + std::to_string(kvSkbImageMode + st.to) + " 0"}));
+      unsigned conversion = 0, sentence = 0;
+      kvImmGetConversionStatus(1, &conversion, &sentence);
+      EXPECT_EQ(kvImmGetOpenStatus(1) ? conversion & 11u : 0u, st.conversion) << st.to;
+    }
+    // Letters only: the kana and symbol buttons grey at the next change, and the square passes
+    // over the katakana.
+    kvSkbSetInputDisableAll();
+    kvSkbSetInputEnableControlKey(76, 1);
+    ASSERT_EQ(kvSkbSetInputEnableAscii('A', 'Z'), 1);
+    EXPECT_EQ(kvSkbGetKeyImageKeytopMode(1), kvSkbImageMode + kvSkbKatakana) << "until the key tops change";
+    EXPECT_EQ(kvSkbGetKeyImageChange(), kvSkbImageMode + kvSkbAlphabet);
+    skbEvents().clear();
+    kvSkbKeyPushed(0, 0, 0x80);
+    EXPECT_EQ(kvSkbGetKeyBoardTypeId(), kvSkbAlphabet);
+    EXPECT_EQ(skbEvents().back(), "8 " + std::to_string(kvSkbImageMode + kvSkbAlphabet) + " 0");
+    const int modes[] = {kvSkbImageModeOff + kvSkbHiragana, kvSkbImageModeOff + kvSkbKatakana,
+                         kvSkbImageMode + kvSkbAlphabet, kvSkbImageModeOff + kvSkbSymbol};
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(kvSkbGetKeyImageKeytopMode(b), modes[b]) << b;
+    EXPECT_EQ(kvSkbGetKeyImageKeytopMode(4), kvSkbImageNone);
+    EXPECT_EQ(kvSkbGetKeyImageChange(), kvSkbImageMode + kvSkbAlphabet) << "nothing else to go to";
+    // The Enter button's image: space on the letters, refused until the space key is allowed.
+    EXPECT_EQ(kvSkbGetKeyImageReturn(), kvSkbImageNone);
+    kvSkbSetInputEnableControlKey(88, 1);
+    ASSERT_EQ(kvSkbSetInputEnableAscii(' ', ' '), 1);
+    EXPECT_EQ(kvSkbGetKeyImageReturn(), kvSkbImageSpace);
+    kvSkbSetInputEnableAll();
+    kvSkbKeyTopChange(kvSkbHiragana);
+    EXPECT_EQ(kvSkbGetKeyImageReturn(), kvSkbImageEnter);
+    kvSkbResetForTest();
+  });
+}
+
+// Triangle: Enter on the letters; on kana key tops the convert shortcut's key while composing
+// (converting what is composed), nothing without a composition.
+TEST(SoftKeyboard, TriangleEntersOnLettersAndConvertsOnKana) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    struct Case {
+      int shortCut;
+      int key;
+    } cases[] = {{28, 80}, {116, 81}};
+    for (const Case& c : cases) {
+      kvSkbSetConvertShortCut(c.shortCut);
+      kvSkbKeyTopChange(kvSkbHiragana);
+      skbEvents().clear();
+      kvSkbKeyPushed(0, 0, 0x10);
+      EXPECT_TRUE(skbEvents().empty()) << "nothing composed";
+      type("nihongo");
+      take();
+      kvSkbKeyPushed(0, 0, 0x10);
+      EXPECT_EQ(skbEvents(), std::vector<std::string>{"8 " + std::to_string(c.key) + " 0"});
+      EXPECT_EQ(composition(), atoktest::kNihongoWord) << c.shortCut;
+      kvImmKeyPushed(27, 0, 0, 0);
+      kvImmKeyPushed(27, 0, 0, 0);
+      take();
+    }
+    // The letters: the manager is off, so Enter comes back as the typed character 13.
+    kvSkbKeyTopChange(kvSkbAlphabet);
+    take();
+    skbEvents().clear();
+    kvSkbKeyPushed(0, 0, 0x10);
+    EXPECT_TRUE(skbEvents().empty());
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 13 0", "1 13 0"}));
+    kvSkbSetInputEnableControlKey(76, 0);
+    kvSkbKeyPushed(0, 0, 0x10);
+    EXPECT_TRUE(take().empty()) << "Enter not allowed";
+    kvSkbResetForTest();
+  });
+}
+
+// Off the kana key tops a full-width sign, digit or letter is checked as its ASCII form; on kana
+// key tops and without an ASCII form the two-byte code itself.
+TEST(SoftKeyboard, FullWidthSignsCountAsAsciiOffTheKanaKeyTops) {
+  onConsole([](Rig&) {
+    kvSkbInit(recordSkb);
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableAscii('@', '@'), 1);
+    ASSERT_EQ(kvSkbSetInputEnableAscii('0', '9'), 1);
+    ASSERT_EQ(kvSkbSetInputEnableSjis(0x8141, 0x8141), 1);  // the Japanese comma
+    struct Case {
+      int type;
+      u16 character;
+      int allowed;
+    } cases[] = {
+        {kvSkbSymbol, 0x8197, 1},    // full-width at sign
+        {kvSkbSymbol, 0x8143, 0},    // full-width comma: ',' is not allowed
+        {kvSkbSymbol, 0x8141, 1},    // no ASCII form: the code itself
+        {kvSkbAlphabet, 0x8250, 1},  // full-width 1
+        {kvSkbAlphabet, 0x8260, 0},  // full-width A
+        {kvSkbHiragana, 0x8197, 0},  // kana key tops: the code itself
+        {kvSkbHiragana, 0x8141, 1},
+        {kvSkbSymbol, '@', 1},
+    };
+    for (const Case& c : cases)
+      EXPECT_EQ(kvSkbCheckRegulation(0, c.character, c.type), c.allowed) << c.type << " " << std::hex << c.character;
+    kvSkbResetForTest();
+  });
+}
+
+// Key-top colours: the cursor's key, control keys, refused keys, each type's character keys, and
+// none where there is no key; a change of key tops moves the cursor off a gap.
+TEST(SoftKeyboard, KeyTopColoursAndTheCursorOffGaps) {
+  onConsole([](Rig&) {
+    start();
+    kvSkbInit(recordSkb);
+    const u32 hiragana = kvSkbGetKeytopColor(2);
+    EXPECT_NE(hiragana, 0u);
+    EXPECT_NE(kvSkbGetKeytopColor(1), hiragana) << "the cursor's key";
+    EXPECT_EQ(kvSkbGetKeytopColor(18), 0u) << "the ya line's gap";
+    EXPECT_EQ(kvSkbGetKeytopColor(61), 0u);
+    EXPECT_EQ(kvSkbGetKeytopColor(0), 0u);
+    const u32 control = kvSkbGetKeytopColor(51);
+    EXPECT_NE(control, hiragana);
+    kvSkbSetInputEnableControlKey(78, 0);
+    const u32 refused = kvSkbGetKeytopColor(51);
+    EXPECT_NE(refused, control);
+    kvSkbSetInputDisableAll();
+    ASSERT_EQ(kvSkbSetInputEnableSjis(0x82A0, 0x82A6), 1);  // the a line only
+    EXPECT_EQ(kvSkbGetKeytopColor(11), hiragana);
+    EXPECT_EQ(kvSkbGetKeytopColor(2), refused) << "ka";
+    kvSkbSetInputEnableAll();
+    kvSkbKeyTopChange(kvSkbKatakana);
+    EXPECT_NE(kvSkbGetKeytopColor(2), hiragana) << "katakana have their own colour";
+    // Gaps: from a letter key onto kana key tops, the cursor leaves the gap.
+    struct Gap {
+      int at, to;
+    } gaps[] = {{18, 8}, {38, 28}, {50, 49}, {17, 17}};
+    for (const Gap& g : gaps) {
+      kvSkbKeyTopChange(kvSkbAlphabet);
+      kvSkbMouseMoved(g.at);
+      kvSkbKeyTopChange(kvSkbHiragana);
+      EXPECT_EQ(kvSkbGetCursorPos(), g.to) << g.at;
+      EXPECT_NE(kvSkbCursorPosToCharSjis(kvSkbGetCursorPos()), 0) << g.at;
+    }
     kvSkbResetForTest();
   });
 }

@@ -45,6 +45,39 @@ TEST(KvFep, HalfWidthKatakanaBecomeTwoByteCharactersWithinTheRoom) {
   EXPECT_EQ(kvFepKatakanaToFullshape("a", out, 0), 0);
 }
 
+// The attribute array follows the text: one attribute per byte copied, two per byte widened,
+// and nothing past what the text took.
+TEST(KvFep, AttributesWidenInStepWithTheText) {
+  struct Case {
+    std::string in;
+    std::vector<u8> attributes;
+    int size;
+    std::string out;
+    std::vector<u8> widened;
+  } cases[] = {
+      {"\xB1", {1}, 8, "\x85\x71", {1, 1}},
+      {"\xBF", {2}, 8, "\x85\x80", {2, 2}},
+      {"\xC0", {3}, 8, "\x85\x9F", {3, 3}},
+      {"\xDF", {1}, 8, "\x85\xBE", {1, 1}},
+      {"a\xB1" "b\xDF", {0, 1, 2, 3}, 8, "a\x85\x71" "b\x85\xBE", {0, 1, 1, 2, 3, 3}},
+      {"ab\xC0", {2, 2, 1}, 4, "ab", {2, 2}},  // the widened one would not fit: the copy ends
+  };
+  for (const Case& c : cases) {
+    char out[16];
+    u8 widened[16];
+    std::memset(widened, 0xEE, sizeof widened);
+    const int converted = kvFepKatakanaToFullshape(c.in.c_str(), out, c.size, c.attributes.data(), widened);
+    EXPECT_EQ(converted, kvFepKatakanaToFullshape(c.in.c_str(), out, c.size)) << "as without attributes";
+    EXPECT_EQ(std::string(out), c.out);
+    EXPECT_EQ(std::vector<u8>(widened, widened + c.widened.size()), c.widened) << c.out;
+    EXPECT_EQ(widened[c.widened.size()], 0xEE) << "nothing past the text";
+  }
+  u8 widened[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  char out[8];
+  EXPECT_EQ(kvFepKatakanaToFullshape("\xB1", out, 8, nullptr, widened), 1);
+  EXPECT_EQ(widened[0], 0xEE) << "no attributes to carry";
+}
+
 }  // namespace
 
 namespace {
