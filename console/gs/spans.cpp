@@ -263,10 +263,11 @@ void sampleCoords(const Setup& s, Span& sp) {
 // ---------------------------------------------------------------------------------------
 // Texture function: colour products (Ct Cf) >> 7, saturated, four pixels at a time.
 
+// Two pixels' results as 16-bit lanes: sums below 32768 that the pack after saturates to
+// 255, so they need no clamp of their own.
 template <u32 kTfx, bool kTcc>
 [[gnu::always_inline]] inline __m128i textureTwo(__m128i c, __m128i t) {
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i max = _mm_set1_epi16(255);
   __m128i rgb, a;
   if constexpr (kTfx == TFX_DECAL) {
     rgb = t;
@@ -274,12 +275,13 @@ template <u32 kTfx, bool kTcc>
   } else {
     const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, c), 7);
     if constexpr (kTfx == TFX_MODULATE) {
-      rgb = _mm_min_epi16(p, max);
-      a = kTcc ? rgb : c;
+      if constexpr (kTcc) return p;
+      rgb = p;
+      a = c;
     } else {
       const __m128i ca = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-      rgb = _mm_min_epi16(_mm_add_epi16(p, ca), max);
-      if constexpr (kTfx == TFX_HIGHLIGHT) a = kTcc ? _mm_min_epi16(_mm_add_epi16(t, ca), max) : c;
+      rgb = _mm_add_epi16(p, ca);
+      if constexpr (kTfx == TFX_HIGHLIGHT) a = kTcc ? _mm_add_epi16(t, ca) : c;
       else a = kTcc ? t : c;
     }
   }
