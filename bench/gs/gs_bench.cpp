@@ -210,6 +210,8 @@ BENCHMARK(BM_OverdrawFrame)->Args({0, 0})->Args({1, 0})->Args({0, kAll})->Args({
 
 // The display read a window does every field: both circuits over one 640 x 448 32-bit
 // frame, circuit 1 blended over circuit 2 one line lower (milliseconds a picture).
+// Argument 0: a pixel of the frame written before each read; 1: the frame unchanged since
+// the last read (the picture read out again).
 void BM_ReadDisplay(benchmark::State& state) {
   Gs gs(0);
   setUp(gs);
@@ -220,11 +222,14 @@ void BM_ReadDisplay(benchmark::State& state) {
   gs.writePrivileged(PrivReg::DISPFB2, u64{10} << 9);
   gs.writePrivileged(PrivReg::DISPLAY1, display);
   gs.writePrivileged(PrivReg::DISPLAY2, display + (u64{1} << 12));
+  const bool changed = state.range(0) == 0;
+  u32 n = 0;
   for (auto _ : state) {
+    if (changed) ++n, gs.memory().writePixel(PSMCT32, 0, 10, n % 640, 0, n);
     DisplayImage img = gs.readDisplay();
     benchmark::DoNotOptimize(img.rgba.data());
   }
 }
-BENCHMARK(BM_ReadDisplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDisplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

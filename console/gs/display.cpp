@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -154,6 +155,22 @@ DisplayImage Gs::readDisplay() const {
                   c->fb.dbx + static_cast<u32>(c->w) - 1, c->fb.dby, c->fb.dby + rows - 1);
   }
   flushIfPending(pages, false);
+  // Nothing it reads written since the last read-out, with the same registers: the same
+  // picture (every write stamps the pages it reaches, those of queued primitives when they
+  // are queued, so that stamps after the last read-out's are writes after it).
+  const std::array<u64, 7> regs = {
+      readPrivileged(PrivReg::PMODE),    readPrivileged(PrivReg::SMODE2),   readPrivileged(PrivReg::BGCOLOR),
+      readPrivileged(PrivReg::DISPFB1),  readPrivileged(PrivReg::DISPLAY1), readPrivileged(PrivReg::DISPFB2),
+      readPrivileged(PrivReg::DISPLAY2)};
+  auto unchanged = [&] {
+    if (!shown_.valid || shown_.regs != regs) return false;
+    for (u32 w = 0; w < PageSet::kPages / 64; ++w)
+      for (u64 bits = pages.bits[w]; bits; bits &= bits - 1)
+        if (mem_->pageStamp(w * 64 + static_cast<u32>(std::countr_zero(bits))) > shown_.stamp) return false;
+    return true;
+  };
+  if (unchanged()) return shown_.image;
+  shown_.valid = false;
 
   int x0 = 1 << 20, y0 = 1 << 20, x1 = 0, y1 = 0;
   for (const Circuit* c : {&c1, &c2}) {
@@ -214,6 +231,7 @@ DisplayImage Gs::readDisplay() const {
       std::memcpy(out, &v, 4);
     }
   }
+  shown_ = {true, regs, mem_->stamp(), img};
   return img;
 }
 

@@ -295,6 +295,15 @@ class Gs {
   // inPlacePages_, the pages it reads), rather than through the cache.
   bool readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t);
   PageSet inPlacePages_;
+  // The last picture read out, the registers it was read with and the memory stamp then:
+  // a read-out of the same registers over pages none has written since gives it again.
+  struct Shown {
+    bool valid = false;
+    std::array<u64, 7> regs{};
+    u64 stamp = 0;
+    DisplayImage image;
+  };
+  mutable Shown shown_;
   std::vector<TexelRect> decodeParts_;
   std::array<u32, 2> cbp_{};
 

@@ -1154,35 +1154,54 @@ struct TriangleVariant {
       __m128d fu = _mm_loadu_pd(val + F), vq = _mm_loadu_pd(val + V);
       const __m128d rgStep = _mm_loadu_pd(step + R), baStep = _mm_loadu_pd(step + B);
       const __m128d fuStep = _mm_loadu_pd(step + F), vqStep = _mm_loadu_pd(step + V);
-      for (int i = first; i < n; ++i) {
+      // Everything of pixel i but its STQ coordinates, then the step to the next pixel.
+      auto pixel = [&](int i) {
         if constexpr (kGouraud) {
           // Truncated, then saturated to 0..255 as clampColour does.
           const __m128i c = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
           const __m128i c16 = _mm_packs_epi32(c, c);
           span.colour[i] = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+          rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
         } else {
           span.colour[i] = flatColour;
         }
-        if constexpr (kDepth) span.z[i] = zOf(z);
+        if constexpr (kDepth) span.z[i] = zOf(z), z += zStep;
         if constexpr (kFog) span.fog[i] = fogOf(_mm_cvtsd_f64(fu));
-        if constexpr (kTex) {
-          if constexpr (kStq) {
-            // S and T divided by Q (1 where it is 0) and scaled in a pair: the same
-            // operations lane by lane as one at a time.
-            const __m128d st = _mm_shuffle_pd(fu, vq, 1), qq = _mm_unpackhi_pd(vq, vq);
-            const __m128d zero = _mm_cmpeq_pd(qq, _mm_setzero_pd());
-            const __m128d q = _mm_or_pd(_mm_andnot_pd(zero, qq), _mm_and_pd(zero, _mm_set1_pd(1.0)));
-            const __m128i uv = toFixed2(_mm_mul_pd(_mm_div_pd(st, q), uvScale));
-            span.u[i] = _mm_cvtsi128_si32(uv);
-            span.v[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(uv, 1));
-          } else {
-            span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
-            span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
-          }
+        if constexpr (kTex && !kStq) {
+          span.u[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(_mm_cvttpd_epi32(fu), 1));
+          span.v[i] = _mm_cvtsi128_si32(_mm_cvttpd_epi32(vq));
         }
-        rg = _mm_add_pd(rg, rgStep), ba = _mm_add_pd(ba, baStep);
         fu = _mm_add_pd(fu, fuStep), vq = _mm_add_pd(vq, vqStep);
-        if constexpr (kDepth) z += zStep;
+      };
+      int i = first;
+      if constexpr (kTex && kStq) {
+        // S and T divided by Q (1 where it is 0), scaled and converted for two pixels at a
+        // time: the same operations lane by lane as one pixel at a time.
+        const __m128d one = _mm_set1_pd(1.0), uScale2 = _mm_set1_pd(uScale), vScale2 = _mm_set1_pd(vScale);
+        auto divided = [&](__m128d q) {
+          const __m128d zero = _mm_cmpeq_pd(q, _mm_setzero_pd());
+          return _mm_or_pd(_mm_andnot_pd(zero, q), _mm_and_pd(zero, one));
+        };
+        for (; i + 1 < n; i += 2) {
+          const __m128d fu0 = fu, vq0 = vq;
+          pixel(i);
+          const __m128d fu1 = fu, vq1 = vq;
+          pixel(i + 1);
+          const __m128d q = divided(_mm_unpackhi_pd(vq0, vq1));
+          const __m128i u = toFixed2(_mm_mul_pd(_mm_div_pd(_mm_unpackhi_pd(fu0, fu1), q), uScale2));
+          const __m128i v = toFixed2(_mm_mul_pd(_mm_div_pd(_mm_unpacklo_pd(vq0, vq1), q), vScale2));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(span.u + i), u);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(span.v + i), v);
+        }
+        if (i < n) {
+          const __m128d st = _mm_shuffle_pd(fu, vq, 1), q = divided(_mm_unpackhi_pd(vq, vq));
+          const __m128i uv = toFixed2(_mm_mul_pd(_mm_div_pd(st, q), uvScale));
+          span.u[i] = _mm_cvtsi128_si32(uv);
+          span.v[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(uv, 1));
+          pixel(i);
+        }
+      } else {
+        for (; i < n; ++i) pixel(i);
       }
       _mm_storeu_pd(val + R, rg), _mm_storeu_pd(val + B, ba);
       _mm_storeu_pd(val + F, fu), _mm_storeu_pd(val + V, vq);

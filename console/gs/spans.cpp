@@ -209,11 +209,18 @@ void sampleCoords(const Setup& s, Span& sp) {
       for (int k = 0; k < 4; ++k) sp.texel[i + k] = cache[at[k]];
     }
   } else {
-    // Four pixels at a time: texel indices, weights and wrapping on lanes, then the texel
-    // pairs of each pixel (one load each when the pair are neighbours).
+    // Four pixels at a time: texel indices, weights and wrapping on lanes; then pixels in
+    // pairs, each pair's left and right texels of a row in one register (one load each
+    // when the two are neighbours), blended across and down as (a << 8) + (b - a) w: the
+    // value a (256 - w) + b w lies in 0..65280, so 16-bit lanes give it exactly, whatever
+    // the wrapped intermediate products.
     const __m128i half = _mm_set1_epi32(0x8000), one = _mm_set1_epi32(1), low = _mm_set1_epi32(0xFF);
     const __m128i widthShift = _mm_cvtsi32_si128(static_cast<int>(shift));
     const __m128i zero = _mm_setzero_si128();
+    auto lerp = [](__m128i a, __m128i b, __m128i w) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
+    };
+    auto texel = [&](u32 at) { return _mm_cvtsi32_si128(static_cast<int>(cache[at])); };
     for (int i = 0; i < n; i += 4) {
       const __m128i u = _mm_sub_epi32(loadFour(reinterpret_cast<const u32*>(sp.u + i)), half);
       const __m128i v = _mm_sub_epi32(loadFour(reinterpret_cast<const u32*>(sp.v + i)), half);
@@ -223,39 +230,31 @@ void sampleCoords(const Setup& s, Span& sp) {
       const __m128i r1 = _mm_sll_epi32(wrapFour<kWmt>(_mm_add_epi32(iv, one), th, lv, hv), widthShift);
       alignas(16) u32 c00[4], c10[4], c01[4], c11[4];
       storeFour(c00, _mm_add_epi32(r0, u0));
-      storeFour(c10, _mm_add_epi32(r0, u1));
       storeFour(c01, _mm_add_epi32(r1, u0));
-      storeFour(c11, _mm_add_epi32(r1, u1));
       const bool neighbours = laneBits(_mm_cmpeq_epi32(u1, _mm_add_epi32(u0, one))) == 0xF;
-      auto pairAt = [&](const u32* at0, const u32* at1, int k) {
-        if (neighbours) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cache + at0[k]));
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(cache[at0[k]])),
-                                  _mm_cvtsi32_si128(static_cast<int>(cache[at1[k]])));
-      };
-      // Per pixel, 256 - fu in the low and fu in the high half of a 32-bit lane.
+      if (!neighbours) {
+        storeFour(c10, _mm_add_epi32(r0, u1));
+        storeFour(c11, _mm_add_epi32(r1, u1));
+      }
+      // fu and fv of each pixel over its four 16-bit lanes: pixels 0 and 1, then 2 and 3.
       const __m128i fu = _mm_and_si128(_mm_srli_epi32(u, 8), low), fv = _mm_and_si128(_mm_srli_epi32(v, 8), low);
-      const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fu), _mm_slli_epi32(fu, 16));
-      auto across = [](__m128i lane) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lane, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(1, 1, 1, 1));
+      const __m128i fu2 = _mm_unpacklo_epi16(_mm_packs_epi32(fu, fu), _mm_packs_epi32(fu, fu));
+      const __m128i fv2 = _mm_unpacklo_epi16(_mm_packs_epi32(fv, fv), _mm_packs_epi32(fv, fv));
+      // Pixels k and k + 1 of a texture row blended across: their left texels in lanes 0
+      // and 1, their right ones in 2 and 3.
+      auto across = [&](const u32* left, const u32* right, int k, __m128i w) {
+        const __m128i both =
+            neighbours ? _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cache + left[k])),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cache + left[k + 1])))
+                       : _mm_unpacklo_epi64(_mm_unpacklo_epi32(texel(left[k]), texel(left[k + 1])),
+                                            _mm_unpacklo_epi32(texel(right[k]), texel(right[k + 1])));
+        return lerp(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero), w);
       };
-      // fv of pixels k and k + 1 over the low and the high four 16-bit lanes.
-      auto down = [](__m128i pairLanes) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairLanes, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(0, 0, 0, 0));
+      auto two = [&](int k, __m128i wu, __m128i wv) {
+        return lerp(across(c00, c10, k, wu), across(c01, c11, k, wu), wv);
       };
-      auto two = [&](int k, __m128i wk, __m128i wl, __m128i wv1) {
-        const __m128i uk = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c00, c10, k), zero), wk);
-        const __m128i lk = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c01, c11, k), zero), wk);
-        const __m128i ul = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c00, c10, k + 1), zero), wl);
-        const __m128i ll = _mm_mullo_epi16(_mm_unpacklo_epi8(pairAt(c01, c11, k + 1), zero), wl);
-        const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(uk, ul), _mm_unpackhi_epi64(uk, ul)), 8);
-        const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(lk, ll), _mm_unpackhi_epi64(lk, ll)), 8);
-        const __m128i wv0 = _mm_sub_epi16(_mm_set1_epi16(256), wv1);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wv0), _mm_mullo_epi16(bottom, wv1)), 8);
-      };
-      const __m128i a = two(0, across(_mm_shuffle_epi32(w, 0x00)), across(_mm_shuffle_epi32(w, 0x55)),
-                            down(_mm_shuffle_epi32(fv, _MM_SHUFFLE(1, 1, 0, 0))));
-      const __m128i b = two(2, across(_mm_shuffle_epi32(w, 0xAA)), across(_mm_shuffle_epi32(w, 0xFF)),
-                            down(_mm_shuffle_epi32(fv, _MM_SHUFFLE(3, 3, 2, 2))));
+      const __m128i a = two(0, _mm_unpacklo_epi32(fu2, fu2), _mm_unpacklo_epi32(fv2, fv2));
+      const __m128i b = two(2, _mm_unpackhi_epi32(fu2, fu2), _mm_unpackhi_epi32(fv2, fv2));
       storeFour(sp.texel + i, _mm_packus_epi16(a, b));
     }
   }
@@ -264,10 +263,11 @@ void sampleCoords(const Setup& s, Span& sp) {
 // ---------------------------------------------------------------------------------------
 // Texture function: colour products (Ct Cf) >> 7, saturated, four pixels at a time.
 
+// Two pixels' results as 16-bit lanes: sums below 32768 that the pack after saturates to
+// 255, so they need no clamp of their own.
 template <u32 kTfx, bool kTcc>
 [[gnu::always_inline]] inline __m128i textureTwo(__m128i c, __m128i t) {
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i max = _mm_set1_epi16(255);
   __m128i rgb, a;
   if constexpr (kTfx == TFX_DECAL) {
     rgb = t;
@@ -275,12 +275,13 @@ template <u32 kTfx, bool kTcc>
   } else {
     const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, c), 7);
     if constexpr (kTfx == TFX_MODULATE) {
-      rgb = _mm_min_epi16(p, max);
-      a = kTcc ? rgb : c;
+      if constexpr (kTcc) return p;
+      rgb = p;
+      a = c;
     } else {
       const __m128i ca = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-      rgb = _mm_min_epi16(_mm_add_epi16(p, ca), max);
-      if constexpr (kTfx == TFX_HIGHLIGHT) a = kTcc ? _mm_min_epi16(_mm_add_epi16(t, ca), max) : c;
+      rgb = _mm_add_epi16(p, ca);
+      if constexpr (kTfx == TFX_HIGHLIGHT) a = kTcc ? _mm_add_epi16(t, ca) : c;
       else a = kTcc ? t : c;
     }
   }

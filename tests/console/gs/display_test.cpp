@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "tests/console/gs/gs_test_util.h"
 
@@ -189,6 +191,97 @@ TEST(GsDisplayThreads, TheReadOutShowsEveryPrimitiveDrawnIntoItsBuffers) {
       const DisplayImage img = gs.readDisplay();
       EXPECT_EQ(img.width, expected.width);
       EXPECT_TRUE(img.rgba == expected.rgba) << threads << " threads, SMODE2 " << smode2;
+    }
+  }
+}
+
+// A read-out after another gives the picture a GS that never read out gives, whatever
+// happened between the two: nothing, a primitive into a shown buffer or into another one,
+// an upload, a local copy, a write to memory, a state loaded, a register of the read-out
+// changed (at 0 and at 3 drawing threads).
+TEST(GsDisplayThreads, AReadOutAfterAnotherShowsWhatChangedBetween) {
+  auto show = [](Gs& gs) {
+    gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 0x70));
+    gs.writePrivileged(PrivReg::DISPFB1, dispfb(0, 1, PSMCT32, 0, 0));
+    gs.writePrivileged(PrivReg::DISPLAY1, display(0, 0, 48, 40));
+    gs.writePrivileged(PrivReg::DISPFB2, dispfb(16, 1, PSMCT16, 0, 0));
+    gs.writePrivileged(PrivReg::DISPLAY2, display(0, 0, 48, 40));
+    gs.writeRegister(Reg::SCISSOR_1, scissor(0, 63, 0, 63));
+    gs.writeRegister(Reg::XYOFFSET_1, 0);
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+    gs.writeRegister(Reg::PRMODECONT, 1);
+  };
+  auto sprite = [](Gs& gs, u32 fbp, u32 psm, u32 x0, u32 y0, u32 x1, u32 y1, u32 colour) {
+    gs.writeRegister(Reg::FRAME_1, frame(fbp, 1, psm));
+    gs.writeRegister(Reg::PRIM, prim(SPRITE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF, 0x80));
+    gs.writeRegister(Reg::XYZ2, xyz(x0 * 16, y0 * 16, 0));
+    gs.writeRegister(Reg::XYZ2, xyz(x1 * 16, y1 * 16, 0));
+  };
+  auto picture = [&](Gs& gs) {
+    sprite(gs, 0, PSMCT32, 0, 0, 64, 64, 0x204060);
+    sprite(gs, 16, PSMCT16, 0, 0, 64, 64, 0x808000);
+    sprite(gs, 0, PSMCT32, 5, 7, 30, 20, 0xF01010);
+  };
+  auto transfer = [](Gs& gs, u64 blt, u64 pos, u32 w, u32 h, u32 dir) {
+    gs.writeRegister(Reg::BITBLTBUF, blt);
+    gs.writeRegister(Reg::TRXPOS, pos);
+    gs.writeRegister(Reg::TRXREG, trxreg(w, h));
+    gs.writeRegister(Reg::TRXDIR, dir);
+  };
+  const std::vector<u8> saved = [&] {
+    Gs other(0);
+    show(other);
+    sprite(other, 0, PSMCT32, 0, 0, 64, 64, 0x10A0A0);
+    return other.saveState();
+  }();
+  struct Case {
+    const char* what;
+    std::function<void(Gs&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](Gs&) {}},
+      {"a sprite into circuit 1's buffer", [&](Gs& gs) { sprite(gs, 0, PSMCT32, 20, 30, 44, 38, 0x30C030); }},
+      {"a sprite into circuit 2's 16-bit buffer", [&](Gs& gs) { sprite(gs, 16, PSMCT16, 40, 2, 47, 39, 0x0000F8); }},
+      {"a sprite into a buffer not shown", [&](Gs& gs) { sprite(gs, 40, PSMCT32, 0, 0, 64, 64, 0xFFFFFF); }},
+      {"an upload into a shown buffer",
+       [&](Gs& gs) {
+         transfer(gs, bitbltbuf(0, 0, 0, 0, 1, PSMCT32), trxpos(0, 0, 33, 3), 4, 2, 0);
+         std::vector<u64> words(4, 0x00FF00FF00FF00FFull);
+         gs.writeImageData(words);
+       }},
+      {"a local copy into a shown buffer",
+       [&](Gs& gs) {
+         sprite(gs, 40, PSMCT32, 0, 0, 64, 64, 0x0080FF);
+         transfer(gs, bitbltbuf(40 * 32, 1, PSMCT32, 0, 1, PSMCT32), trxpos(0, 0, 8, 24), 16, 8, 2);
+       }},
+      {"a pixel written to memory", [](Gs& gs) { gs.memory().writePixel(PSMCT32, 0, 1, 3, 3, rgba(1, 2, 3, 0x80)); }},
+      {"a state loaded", [&](Gs& gs) { ASSERT_TRUE(gs.loadState(saved)); }},
+      {"circuit 1 moved across its buffer",
+       [](Gs& gs) { gs.writePrivileged(PrivReg::DISPFB1, dispfb(0, 1, PSMCT32, 4, 6)); }},
+      {"the merge's weight", [](Gs& gs) { gs.writePrivileged(PrivReg::PMODE, pmode(1, 1, 1, 0, 0x20)); }},
+      {"the background, circuit 2 off",
+       [](Gs& gs) {
+         gs.writePrivileged(PrivReg::BGCOLOR, 9 | 99 << 8 | 199 << 16);
+         gs.writePrivileged(PrivReg::PMODE, pmode(1, 0, 1, 0, 0x70));
+       }},
+  };
+  for (const Case& c : cases) {
+    Gs reference(0);
+    show(reference);
+    picture(reference);
+    c.change(reference);
+    const DisplayImage expected = reference.readDisplay();
+    for (int threads : {0, 3}) {
+      Gs gs(threads);
+      show(gs);
+      picture(gs);
+      const DisplayImage first = gs.readDisplay();
+      c.change(gs);
+      const DisplayImage img = gs.readDisplay();
+      EXPECT_EQ(img.width, expected.width) << c.what;
+      EXPECT_TRUE(img.rgba == expected.rgba) << c.what << ", " << threads << " threads";
+      EXPECT_TRUE(gs.readDisplay().rgba == expected.rgba) << c.what << ", read again";
     }
   }
 }
