@@ -38,4 +38,3 @@ int ObMenuInit() {
   return 1;
 }
 
-int ObCompassInit() { return 1; }
