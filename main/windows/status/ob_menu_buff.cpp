@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "console/bytes/bytes.h"
 #include "main/actor/atelnet/atel_send.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/core/app.h"
