@@ -44,6 +44,8 @@ struct Window {
   // Not 0: the frame is the frames file's plate of this button's size (a window its table row
   // draws as a shape, too small for the window decoration).
   int frameButton = 0;
+  // false: the buttons name no plates (a window that draws its cells itself over the screen).
+  bool buttonPlates = true;
 };
 
 // The cursor sits left of the button it is on.
@@ -517,7 +519,8 @@ std::vector<Window> windows() {
   w.push_back({"netstat", 248, 36, 120, 24, {"\x83\x6C\x83\x62\x83\x67\x83\x8F\x81\x5B\x83\x4E", "Network"},
                {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xCC\x82\xB6\x82\xE5\x82\xA4\x82\xBD\x82\xA2\x82\xC5\x82\xB7\x81\x42", "The state of the connection."}, {}});
   // The status effects: a grid of 36 cells, 9 to a line, each as large as an icon drawn half as
-  // large again; the list moves its cursor itself (the jumps stay). No frame is drawn.
+  // large again; the list moves its cursor itself (the jumps stay). No frame and no button
+  // plates are drawn: only the icons show.
   {
     std::vector<Button> cells;
     for (int i = 0; i < 36; ++i)
@@ -528,6 +531,7 @@ std::vector<Window> windows() {
     w.push_back({"buff", 16, 100, 244, 112, {"\x82\xB1\x82\xA4\x82\xA9", "Effects"},
                  {"\x82\xA9\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xB1\x82\xA4\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The effects on you."},
                  cells});
+    w.back().buttonPlates = false;
   }
   w.push_back({"partywin", 376, 296, 128, 112, {"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"},
                {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x93\x83\x6F\x81\x5B\x82\xC5\x82\xB7\x81\x42", "Your party's members."}, {}});
@@ -740,8 +744,9 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
     m.title = text(b.title);
     m.help = text(b.help);
     const std::int16_t plates = buttonPlates(b);
-    m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
-                ref(4, static_cast<std::int16_t>(plates + 2), frames)};
+    if (win.buttonPlates)
+      m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
+                  ref(4, static_cast<std::int16_t>(plates + 2), frames)};
     l.buttons.push_back(m);
   }
   return l;
