@@ -9,6 +9,7 @@
 
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
+#include "main/actor/atelnet/atel_tables.h"
 #include "main/actor/atelnet/atel_weather.h"
 #include "main/actor/camera_manager.h"
 #include "main/net/game_cli/game_cli.h"
@@ -310,6 +311,19 @@ TEST_F(StatusDrawTest, TheArrowPointsToTheTrackedPositionBeforeAMarkedMonster) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].rgba, rgbaOf(0x802080F0u));
     EXPECT_LT((q[0].x - 88) * (toMonster.x - 88), 0) << "on the other side of the dial";
+    // The tracked character's name, with the bytes that would colour it or break the line
+    // made spaces.
+    u8 names[monster_name_rec::kSize] = {'C', 'r', 0x1E, 'a', 'b', 0x0A, 'x'};
+    names[monster_name_rec::kNum] = 0x21;
+    u8* const savedNames = MonName;
+    const s32 savedCount = MonNameCount;
+    MonName = names;
+    MonNameCount = 1;
+    t->ActIndex = 0x21;
+    k.SetTime(0);  // the clock shares the line
+    EXPECT_EQ(uitest::menuFontText(frame([&] { k.Draw(); }), 220 + 26, 220 + 34), "Cr ab x");
+    MonName = savedNames;
+    MonNameCount = savedCount;
     *t = saved;
   });
 }
