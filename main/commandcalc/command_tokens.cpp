@@ -100,9 +100,9 @@ const char* jobName(int job) {
 // The character the compass says calls for help nearest, or null.
 VmAtelBuff* yellingCharacter() {
   if (!l_pObCompass) return nullptr;
-  float distance = 0.0f;
+  float vec[4] = {};  // the search writes a whole vector
   VmAtelBuff* found = nullptr;
-  return l_pObCompass->SearchNearestYell(&distance, &found) != 0.0f ? found : nullptr;
+  return l_pObCompass->SearchNearestYell(vec, &found) != 0.0f ? found : nullptr;
 }
 
 // The tracked character's buffer while the tracking record has state 1 and it has an actor.

@@ -20,7 +20,6 @@
 
 CDuFullLog* g_pDuFullLog = nullptr;
 CDuChat* g_pDuChat = nullptr;
-CDuSubWindow* g_pDuSubWindow = nullptr;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "console/ee/types.h"
 #include "main/ui/du_menu_data.h"
 #include "main/ui/du_primitive.h"
+#include "main/ui/du_sub_window.h"
 
 class CShape;
 
@@ -69,23 +70,6 @@ class CDuChat : public CDuMenuPrimitive {
   char m_init = 0;  // 1 once the first frame calculation has repeated the set-up
 };
 
-// The sub window ("menu    subwindo"). Minimal until the status menus are built: it draws
-// nothing and its chat mode is always 0; it keeps one icon shape per chat mode (null: no icon),
-// drawn by the log window, and the values the chat-mode window writes: the chat mode it shows
-// and the values it redraws, cleared.
-class CDuSubWindow : public CDuMenuPrimitive {
- public:
-  static constexpr int kChatModes = 5;
-  int GetChatMode() const { return 0; }
-  CShape* m_pChatModeShape[kChatModes] = {};
-  s32 m_chat = 0;  // chat mode shown: 1 say, 2 shout, 3 yell, 4 tell, 5 party, 6 chat group
-  s32 m_mp = 0;
-  s32 m_sec = 0;
-  s32 m_mode = 0;
-  u8 m_hp = 0;
-  u32 m_target = 0;
-};
-extern CDuSubWindow* g_pDuSubWindow;
 
 extern CDuFullLog* g_pDuFullLog;
 extern CDuChat* g_pDuChat;

@@ -336,7 +336,7 @@ void CDuDrawMessageWindow::OnDrawPrimitive() {
   if (!g_pDuSubWindow) return;
   const int mode = g_pDuSubWindow->GetChatMode();
   if (mode < 0 || mode >= CDuSubWindow::kChatModes) return;
-  if (CShape* s = g_pDuSubWindow->m_pChatModeShape[mode]) {
+  if (CShape* s = g_pDuSubWindow->m_title[mode]) {
     const s32 areaWidth = g_DuMenuMng.m_ZurRect.right - g_DuMenuMng.m_ZurRect.left;
     s->Draw(m_Rect.left + (areaWidth - 512), m_Rect.top, kNeutral, 0, 0);
   }

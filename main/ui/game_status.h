@@ -24,6 +24,7 @@ struct RoAtelView {
   int server_statsu = 0;       // GAME_STATUS as the server reported it
   u32 BtTargetID = 0;          // UniqueNo of the character's battle target
   u16 PetIndex = 0;
+  u8 HpMax = 0;                // HP percentage
   u8 ResFlag = 0;
   u8 MonsterFlag = 0;
   u8 CharmFlag = 0;

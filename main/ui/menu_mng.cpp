@@ -942,7 +942,14 @@ char DuCheckExecluseArea(u16 MenuExecluseArea) {
   return 1;
 }
 
+namespace {
+u32 g_zoneEntries = 0;
+}  // namespace
+
+u32 DuZoneInCount() { return g_zoneEntries; }
+
 char DuZoneIn() {
+  ++g_zoneEntries;
   g_DuMenuMng.ZoneInit();
   g_DuMenuMng.OnZoneChange(0);
   return 1;

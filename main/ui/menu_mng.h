@@ -253,6 +253,8 @@ class GP_GAME;
 // The windows' zone entry, called by the zone log-in before each zone: ZoneInit, then
 // OnZoneChange(0). Returns 1.
 char DuZoneIn();
+// How many zone entries DuZoneIn has seen (the compass starts its fade-in at each).
+u32 DuZoneInCount();
 // The windows' part in the server's log-out notice (handler table 1, command 11, registered by
 // the zone set-up): OnZoneChange(1). Returns 1.
 char DuZoneOutCallBack(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);

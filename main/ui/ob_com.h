@@ -59,6 +59,11 @@ class ObComDataBuf {
   void Open() { m_enable = 1; }
   // Deletes every slot's icon; slot contents and states stay.
   void Close();
+  // Close, and the slots given back: no cache until the next Init.
+  void Free() {
+    Close();
+    FreeArrays();
+  }
 
   // Requests record no; its buffer (and *icon) once it is ready and descrambled, else null.
   void* GetData(int no, QeIcon** icon);

@@ -1,5 +1,5 @@
 // The zone peer's answers to the event system's requests: an event's end answered with the
-// release of the player's controls, effect ends and cancelled effects noted, and the password
+// release of the player's controls, effect ends noted, and the password
 // an event asked for noted without its text (docs/zone-peer.md, "Answers").
 #include "peers/zone/zone_modules.h"
 
@@ -20,9 +20,6 @@ class Events : public ZoneModuleBase {
     });
     c.onRequest(GP_CLI_COMMAND_EFFECTEND, 8, [](Request& r) {
       r.line(" effectpara=" + std::to_string(le::load32(r.p + 4)));
-    });
-    c.onRequest(GP_CLI_COMMAND_BUFFCANCEL, 8, [](Request& r) {
-      r.line(" BuffNo=" + std::to_string(le::load16(r.p + 4)));
     });
     c.onRequest(GP_CLI_COMMAND_EVENTENDXZY, 32, [this](Request& r) {
       const u8* p = r.p;

@@ -1,5 +1,6 @@
 // The zone peer's own-character status: the SERVERSTATUS records its scenario sends, the
-// fishing steps answered from the last of them, and the scenario items with the words the
+// fishing steps and the removal of a status effect answered from the last of them, and the
+// scenario items with the words the
 // client reports (docs/zone-peer.md).
 #include "peers/zone/zone_modules.h"
 
@@ -34,6 +35,20 @@ class Status : public ZoneModuleBase {
       std::memcpy(&rec[68], r.p + 8, 64);
       o.scenarioItems = rec;
       queue(r.s, std::move(rec), "SCENARIOITEM");
+    });
+    c.onRequest(GP_CLI_COMMAND_BUFFCANCEL, 8, [this](Request& r) {
+      // A status effect the player removes: the own status again without it, when the session
+      // has it (the list is one byte per place, 0xFF for none).
+      const u16 no = le::load16(r.p + 4);
+      r.line(" BuffNo=" + std::to_string(no));
+      std::vector<u8> rec = ownStatus(r.s);
+      bool had = false;
+      for (std::size_t i = 4; i < 36; ++i)
+        if (no < 0xFF && rec[i] == no) {
+          rec[i] = 0xFF;
+          had = true;
+        }
+      if (had) queueOwnStatus(r.s, std::move(rec));
     });
     c.onAction(ZoneAction::serverstatus, [this](Session& s, const ZoneAction& a, const std::string&) {
       std::vector<u8> rec = a.record;

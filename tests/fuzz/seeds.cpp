@@ -1775,6 +1775,31 @@ void menuRecordSeeds() {
   put("menu_records", "short", record(5, 1, {1, 2, 3}));
 }
 
+// The status-effect records: the effect file's size, the effect number, then one 3,072-byte
+// record as stored (an effect inside the file with an icon, one just past the file's end with
+// texts that fill their fields, an icon count past the record, a short input).
+void menuEffectRecordSeeds() {
+  auto effect = [](std::uint32_t fileSize, std::uint16_t no, const Bytes& stored) {
+    return cat({u32le(fileSize), u16le(no), stored});
+  };
+  auto body = [](const std::string& name, const std::string& help) {
+    Bytes b(512, 0);
+    std::copy(name.begin(), name.end(), b.begin() + 2);
+    std::copy(help.begin(), help.end(), b.begin() + 66);
+    return b;
+  };
+  const Bytes icon = datapack::iconMtxData(datapack::iconTexture("icon/b", 16, 16, 0x80805030u));
+  put("menu_effect_records", "inside-with-icon",
+      effect(42 * 3072, 40, datapack::writeMenuRecords({{body("Guarded", "Your defence is raised."), icon}}, 3072, 512)));
+  put("menu_effect_records", "outside-the-file",
+      effect(41 * 3072, 41, datapack::writeMenuRecords({{body(std::string(32, 'x'), std::string(128, 'y')), {}}}, 3072, 512)));
+  Bytes past = datapack::writeMenuRecords({{body("A", "B"), {}}}, 3072, 512);
+  const Bytes count = u32le(3072 - 512 - 3);
+  std::copy(count.begin(), count.end(), past.begin() + 512);
+  put("menu_effect_records", "icon-count-past", effect(0xFFFFFFFFu, 13, past));
+  put("menu_effect_records", "short", effect(100, 0, {1, 2}));
+}
+
 // Texts for the line breaker: mode byte (language, indent), wrapping width, the text.
 void kvLineSeeds() {
   const std::string w30(30, 'W');
@@ -2495,6 +2520,7 @@ int main(int argc, char** argv) {
   motdSeeds();
   menuLayoutSeeds();
   menuRecordSeeds();
+  menuEffectRecordSeeds();
   kvLineSeeds();
   roTextSeeds();
   eventPageSeeds();

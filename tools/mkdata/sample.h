@@ -91,6 +91,11 @@ void addItemFiles(GameFileSet& files, std::string* error);
 // kHelpIndexFile (Japanese) and kHelpIndexFileEnglish, each text file the next number.
 constexpr int kHelpIndexFile = 0x8190, kHelpIndexFileEnglish = 0x8192;
 void addHelpFiles(GameFileSet& files);
+// The status-effect files (tools/mkdata/sample_status_effects.cpp): records of 3,072 bytes by
+// effect number, icons at 512; the zone peer's sample lists the three effects.
+constexpr int kStatusEffectsJapanese = 12, kStatusEffectsEnglish = 87;
+constexpr std::uint16_t kSampleEffectHeavy = 13, kSampleEffectGuard = 40, kSampleEffectWard = 41;
+void addStatusEffectFiles(GameFileSet& files);
 constexpr int kNamePageFileJapanese = 7040, kNamePageFileEnglish = 7070;
 // The sources of those pages (docs/strings.md, "Text source").
 const char* sampleZoneNameTexts();
@@ -179,6 +184,9 @@ constexpr const char* kMenuCursorShapes = "menu    cursor  ";
 // size of button the layouts use (at rest, under the cursor, disabled), the sizes in the order
 // of their first use.
 constexpr int kFrameShapeWindow = 0, kFrameShapePicture = 1, kFrameShapeButtons = 2;
+// Shapes 106 to 113 of the frame shape file are the compass clock's weekday plates; once the
+// button plates reach them they go on after them.
+constexpr int kFrameShapeWeekdays = 106;
 // The windows' names (the second half of their ids), in the order the files carry them.
 std::vector<std::string> sampleMenuNames();
 // Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
@@ -302,7 +310,7 @@ constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  //
 // The second set's own file numbers (numbers the game files leave empty), and the number of
 // its padding file.
 constexpr int kSecondSetNumbers[] = {3, 10, 11};
-constexpr int kSecondSetPaddingNumber = 12;
+constexpr int kSecondSetPaddingNumber = 15;
 const char* sampleInstallerTexts(bool english);
 }  // namespace mkdata
 namespace datapack {

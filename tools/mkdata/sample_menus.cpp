@@ -44,6 +44,8 @@ struct Window {
   // Not 0: the frame is the frames file's plate of this button's size (a window its table row
   // draws as a shape, too small for the window decoration).
   int frameButton = 0;
+  // false: the buttons name no plates (a window that draws its cells itself over the screen).
+  bool buttonPlates = true;
 };
 
 // The cursor sits left of the button it is on.
@@ -285,6 +287,8 @@ void actionWindows(std::vector<Window>& w) {
   w.push_back({"gaugewin", 16, 47, 132, 44, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"},
                {"HP MP TP\x82\xC5\x82\xB7\x81\x42", "Your HP, MP and TP."}, {}});
   w.push_back({"playermo", 460, 52, 44, 8 + 24 * 8, title, help, column8(8)});
+  // The sub window its openers fill (chat mode, costs, recast, pet): no buttons.
+  w.push_back({"subwindo", 248, 64, 112, 44, {"\x83\x54\x83\x75", "Info"}, {"", ""}, {}});
   static const char* const kNames[7] = {"actionm2", "actionm3", "actionm4", "actionm5", "actionm6", "actionm7", "actionm8"};
   for (int n = 2; n <= 8; ++n)
     w.push_back({kNames[n - 2], 460, 52, 44, static_cast<std::int16_t>(8 + 24 * n), title, help, column8(n)});
@@ -514,8 +518,21 @@ std::vector<Window> windows() {
   // window, the effects on the player under the title.
   w.push_back({"netstat", 248, 36, 120, 24, {"\x83\x6C\x83\x62\x83\x67\x83\x8F\x81\x5B\x83\x4E", "Network"},
                {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xCC\x82\xB6\x82\xE5\x82\xA4\x82\xBD\x82\xA2\x82\xC5\x82\xB7\x81\x42", "The state of the connection."}, {}});
-  w.push_back({"buff", 16, 36, 224, 24, {"\x82\xB1\x82\xA4\x82\xA9", "Effects"},
-               {"\x82\xA9\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xB1\x82\xA4\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The effects on you."}, {}});
+  // The status effects: a grid of 36 cells, 9 to a line, each as large as an icon drawn half as
+  // large again; the list moves its cursor itself (the jumps stay). No frame and no button
+  // plates are drawn: only the icons show.
+  {
+    std::vector<Button> cells;
+    for (int i = 0; i < 36; ++i)
+      cells.push_back({static_cast<std::int16_t>(4 + 26 * (i % 9)), static_cast<std::int16_t>(4 + 26 * (i / 9)), 26, 26,
+                       {"\x82\xB1\x82\xA4\x82\xA9", "Effect"},
+                       {"\x82\xA9\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xB1\x82\xA4\x82\xA9\x82\xC5\x82\xB7\x81\x42",
+                        "An effect on you."}});
+    w.push_back({"buff", 16, 100, 244, 112, {"\x82\xB1\x82\xA4\x82\xA9", "Effects"},
+                 {"\x82\xA9\x82\xA9\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x82\xB1\x82\xA4\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The effects on you."},
+                 cells});
+    w.back().buttonPlates = false;
+  }
   w.push_back({"partywin", 376, 296, 128, 112, {"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"},
                {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x93\x83\x6F\x81\x5B\x82\xC5\x82\xB7\x81\x42", "Your party's members."}, {}});
   w.push_back({"joblevel", 32, 64, 200, 96, {"\x83\x57\x83\x87\x83\x75\x83\x8C\x83\x78\x83\x8B", "Job Levels"},
@@ -668,11 +685,19 @@ std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
   return sizes;
 }
 
+// The first of the three plates of the size at `at` in buttonSizes: the plates run from
+// kFrameShapeButtons, past the compass's weekday shapes (kFrameShapeWeekdays, 8 of them).
+int platesAt(std::ptrdiff_t at) {
+  constexpr int kBeforeWeekdays = (kFrameShapeWeekdays - kFrameShapeButtons) / 3;
+  if (at < kBeforeWeekdays) return kFrameShapeButtons + 3 * static_cast<int>(at);
+  return kFrameShapeWeekdays + 8 + 3 * static_cast<int>(at - kBeforeWeekdays);
+}
+
 // The first of the three plates of a button's size: at rest, under the cursor, disabled.
 std::int16_t buttonPlates(const Button& b) {
   const auto sizes = buttonSizes();
   const auto at = std::find(sizes.begin(), sizes.end(), std::pair{b.w, b.h}) - sizes.begin();
-  return static_cast<std::int16_t>(kFrameShapeButtons + 3 * at);
+  return static_cast<std::int16_t>(platesAt(at));
 }
 
 // The layout of a window in a set: the frame's shape (a picture or the window decoration), the
@@ -719,8 +744,9 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
     m.title = text(b.title);
     m.help = text(b.help);
     const std::int16_t plates = buttonPlates(b);
-    m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
-                ref(4, static_cast<std::int16_t>(plates + 2), frames)};
+    if (win.buttonPlates)
+      m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
+                  ref(4, static_cast<std::int16_t>(plates + 2), frames)};
     l.buttons.push_back(m);
   }
   return l;
@@ -798,6 +824,14 @@ bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string
   return addRecords(img, lobbyWindows(), english, kMenuFramesJapanese, error);
 }
 
+// The weekday shapes' hues (the compass draws weekday d's shape at its clock).
+static std::uint32_t weekdayColour(int d) {
+  static const std::uint32_t kHues[8] = {rgba(0x70, 0x30, 0x30), rgba(0x30, 0x30, 0x70), rgba(0x70, 0x50, 0x20),
+                                         rgba(0x30, 0x60, 0x30), rgba(0x20, 0x60, 0x70), rgba(0x60, 0x30, 0x60),
+                                         rgba(0x70, 0x70, 0x70), rgba(0x20, 0x20, 0x20)};
+  return kHues[d & 7];
+}
+
 datapack::YshFile menuFrameShapes(const std::string& name) {
   datapack::YshFile f;
   f.name = name;
@@ -807,10 +841,21 @@ datapack::YshFile menuFrameShapes(const std::string& name) {
   // window.
   f.shapes.push_back({{plate(256, 96, rgba(0x80, 0x80, 0x80))}});
   f.shapes.push_back({{plate(512, 448, rgba(0x10, 0x10, 0x20))}});  // the loading picture
-  for (auto [w, h] : buttonSizes()) {
+  const auto sizes = buttonSizes();
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const auto [w, h] = sizes[k];
+    if (static_cast<int>(f.shapes.size()) < platesAt(static_cast<std::ptrdiff_t>(k))) {
+      // The weekday shapes of the compass's clock, 0 to 7 in distinct hues; grey before them.
+      f.shapes.resize(kFrameShapeWeekdays, {{plate(8, 8, rgba(0x40, 0x40, 0x40))}});
+      for (int d = 0; d < 8; ++d) f.shapes.push_back({{plate(16, 10, weekdayColour(d))}});
+    }
     f.shapes.push_back({{plate(w, h, rgba(0x60, 0x60, 0x70))}});  // a button at rest
     f.shapes.push_back({{plate(w, h, rgba(0x80, 0x80, 0x40))}});  // under the cursor
     f.shapes.push_back({{plate(w, h, rgba(0x30, 0x30, 0x30))}});  // disabled
+  }
+  if (static_cast<int>(f.shapes.size()) < kFrameShapeWeekdays + 8) {
+    f.shapes.resize(kFrameShapeWeekdays, {{plate(8, 8, rgba(0x40, 0x40, 0x40))}});
+    for (int d = 0; d < 8; ++d) f.shapes.push_back({{plate(16, 10, weekdayColour(d))}});
   }
   return f;
 }

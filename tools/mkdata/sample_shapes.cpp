@@ -300,6 +300,33 @@ YshFile windowParts() {
   // The action menu's icons of this file: the party invitation (79), the trade (28).
   f.shapes[79] = labelled(24, 20, rgba(0x30, 0x60, 0x50), "PT");
   f.shapes[28] = labelled(24, 20, rgba(0x60, 0x50, 0x30), "TR");
+  // The sub window's chat modes 1 to 6 (say, shout, scream, tell, party, chat group): the log
+  // window's titles (276-281; 282 for mode 0), the panel's frame (283) and icons (284, 289,
+  // 290, 285, 286, 287).
+  const char* const modes[7] = {"--", "SAY", "SHOUT", "SCREAM", "TELL", "PARTY", "GROUP"};
+  const int titles[7] = {282, 276, 277, 278, 279, 280, 281};
+  const int icons[7] = {283, 284, 289, 290, 285, 286, 287};
+  for (int m = 0; m < 7; ++m) f.shapes[static_cast<std::size_t>(titles[m])] = labelled(44, 11, hue(m), modes[m]);
+  f.shapes[283] = {{plate(kPlain, 0, 0, 100, 34, rgba(0x18, 0x20, 0x30))}};
+  for (int m = 1; m < 7; ++m) f.shapes[static_cast<std::size_t>(icons[m])] = labelled(40, 12, hue(m), modes[m]);
+  return f;
+}
+
+// The compass: the dial (0, centred on the origin, drawn leant back and turning), the letters
+// 1 to 4 (west, east, north, south, each centred on its point) and the dot (5).
+YshFile compassShapes() {
+  YshFile f = sharedFile(kCompassShapes);
+  YshShape dial;
+  dial.cells.push_back(glass(kPlain, -140, -140, 280, 280, rgba(0x18, 0x28, 0x38, 0x50)));
+  dial.cells.push_back(plate(kPlain, -140, -6, 280, 12, rgba(0x40, 0x48, 0x50)));
+  dial.cells.push_back(plate(kPlain, -6, -140, 12, 280, rgba(0x40, 0x48, 0x50)));
+  f.shapes.push_back(dial);
+  for (const char* letter : {"W", "E", "N", "S"}) {
+    YshShape s;
+    spell(s.cells, kFont, -3, -4, letter, std::string(letter) == "N" ? rgba(0x80, 0x40, 0x30) : rgba(0x80, 0x80, 0x80));
+    f.shapes.push_back(s);
+  }
+  f.shapes.push_back({{plate(kPlain, -2, -2, 4, 4, rgba(0x80, 0x80, 0x80))}});
   return f;
 }
 
@@ -497,7 +524,7 @@ std::vector<YshFile> sharedFiles() {
           single(kPartyColourShapes, 16, 8, rgba(0x40, 0x70, 0x40), ""),
           textIcons(),
           inputModeShapes(),
-          single(kCompassShapes, 32, 32, rgba(0x30, 0x40, 0x50), "N"),
+          compassShapes(),
           scrollBar(),
           magicIcons(),
           lobbyShapes()};

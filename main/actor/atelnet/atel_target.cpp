@@ -26,6 +26,7 @@ void readBuff(const VmAtelBuff* b, RoAtelView* out) {
   out->server_statsu = static_cast<int>(b->server_statsu);
   out->BtTargetID = b->BtTargetID;
   out->PetIndex = b->PetIndex;
+  out->HpMax = b->HpMax;
   out->ResFlag = b->ResFlag;
   out->MonsterFlag = b->MonsterFlag;
   out->CharmFlag = b->CharmFlag;

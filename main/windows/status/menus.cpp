@@ -6,6 +6,7 @@
 #include "main/ui/ob_menu_yn.h"
 #include "main/ui/ob_packet.h"
 #include "main/windows/status/dead_bind.h"
+#include "main/windows/status/ob_menu_buff.h"
 
 namespace {
 CDuDeadBind g_deadBind;
@@ -32,10 +33,10 @@ int ObMenuInit() {
   // The knocked-out window is the framework's (DuInit); without its start-up (the tests of the
   // menus) the menus' own object stands in.
   own(g_pDuDeadBind, g_deadBind);
-  // Minimal until the quest, mission, key-item, spell, ability and status-effect menus are
-  // built: they have no objects to make yet. The shared yes/no question comes last.
+  ObMenuBuffInit();
+  // Minimal until the quest, mission, key-item, spell and ability menus are built: they have
+  // no objects to make yet. The shared yes/no question comes last.
   own(g_pObMenuMenuYN, g_yesNo);
   return 1;
 }
 
-int ObCompassInit() { return 1; }

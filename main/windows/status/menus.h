@@ -7,5 +7,5 @@ int ObInit();
 // The menus' start-up: the knocked-out window (when the framework has none) and the shared
 // yes/no question; 1.
 int ObMenuInit();
-// The compass's start-up (minimal until the compass is built: nothing to prepare); 1.
+// The compass's start-up: a fresh compass object (l_pObCompass); 1.
 int ObCompassInit();

@@ -166,6 +166,11 @@ session 1 at 2000 wpos UniqueNo=1 ActIndex=1024 Mode=0 x=18 y=0 z=-21 dir=192
 session 1 at 2600 serverstatus server_status=2
 session 1 at 2600 res UniqueNo=0x01000010 ActIndex=0x10 type=1
 session 1 at 3400 serverstatus server_status=0
+# The own character's status effects (the client's status-effect list): 13, which cannot be
+# removed, and 40 and 41, which can (BUFFCANCEL answers with the status without the effect); at
+# the game's start in both sessions, and again once the raising's statuses are over.
+on GAMEOK serverstatus BufStatus=0D2829FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+session 1 at 3450 serverstatus server_status=0 BufStatus=0D2829FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
 # Chat after the raising: a say, a shout, a tell, a system line, a line from the ignored
 # "Walker04" (the client drops it) and a line whose control bytes would colour it and break it
 # into a fake second line (the client shows it as one plain line).

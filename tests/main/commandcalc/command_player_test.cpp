@@ -23,6 +23,7 @@
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/ui/game_status.h"
 #include "main/windows/social/message.h"
+#include "main/windows/status/menus.h"
 #include "main/windows/status/ob_compass.h"
 #include "main/windows/status/status_windows.h"
 #include "tests/main/commandcalc/command_fixture.h"
@@ -768,7 +769,12 @@ TEST(LeaveCommands, PlayTimeInItsTwoFormsAndTheZoneChange) {
 
 TEST(LeaveCommands, TheClockWordsSwitchTheCompassClock) {
   inWorld([](CommandWorld& w) {
+    // Without the compass the words change nothing; with it they switch its clock.
     ObCompassTimeReset();
+    EXPECT_EQ(w.run("/clock on"), COM_CLOCK);
+    EXPECT_EQ(ObCompassTimeShown(), 0);
+    ObCompassInit();
+    ObCompassSetTime(0);
     struct Step {
       const char* line;
       char shown;

@@ -896,7 +896,8 @@ TEST_F(LogWindowTest, DrawsTheChatModeIcon) {
                       kChatColour);
     };
     EXPECT_TRUE(icons().empty());
-    e.sub.m_pChatModeShape[0] = DuShapeOf(shapeFile(kChatFile), 0);
+    // The default header "/say " selects chat mode 1.
+    e.sub.m_title[1] = DuShapeOf(shapeFile(kChatFile), 0);
     for (const int area : {512, 640}) {
       SCOPED_TRACE(testing::Message() << "area " << area);
       g_DuMenuMng.m_ZurRect.right = g_DuMenuMng.m_ZurRect.left + area;

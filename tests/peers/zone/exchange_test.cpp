@@ -384,6 +384,30 @@ TEST(ZonePeerExchange, FishingAnswersCarryTheScriptedStatusesOverTheLastStatusSe
   EXPECT_EQ(count(*server, "-> SERVERSTATUS server_status=42"), 1) << joined(*server);
 }
 
+// A removed status effect: the own status as last sent without it; an effect the status does
+// not list gets no answer.
+TEST(ZonePeerExchange, ARemovedEffectLeavesTheLastStatusSent) {
+  auto server = startServer(
+      "on LOGIN serverstatus server_status=0 Speed=45 "
+      "BufStatus=0D2829FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  auto cancel = [&](u16 no) {
+    c.request(GP_CLI_COMMAND_BUFFCANCEL, body(4, {{0, no}}));
+    const std::size_t before = c.got.size();
+    c.exchange();
+    return c.got.size() - before;
+  };
+  ASSERT_EQ(cancel(40), 1u) << joined(*server);
+  const Bytes& r = c.got.back();
+  EXPECT_EQ((Bytes{r[4], r[5], r[6], r[7]}), (Bytes{13, 0xFF, 41, 0xFF})) << "its place emptied, the rest kept";
+  EXPECT_EQ(le::load32(&r[44]) & 0xFFF, 45u) << "the rest of the status as last sent";
+  EXPECT_EQ(cancel(40), 0u) << "no longer listed";
+  EXPECT_EQ(cancel(300), 0u);
+  EXPECT_EQ(count(*server, "<- BUFFCANCEL BuffNo=40"), 2) << joined(*server);
+}
+
 TEST(ZonePeerExchange, ACharacterRequestGetsTheCharactersLastFullReport) {
   auto server = startServer(
       "on LOGIN char-npc ActIndex=16 UniqueNo=0x01000010 x=16 z=-4 Grap=540 name=\"Guide\"\n"

@@ -798,9 +798,15 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   for (u32 command : {GP_SERV_COMMAND_TALKNUM, GP_SERV_COMMAND_MOTIONMES, GP_SERV_COMMAND_BATTLE_MESSAGE})
     EXPECT_EQ(c.records(command).size(), 1u) << command;
   EXPECT_EQ(c.records(GP_SERV_COMMAND_WPOS).size(), 1u);
-  ASSERT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS).size(), 2u);
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[0][48], 2) << "knocked out";
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_SERVERSTATUS)[1][48], 0) << "raised";
+  // The status effects at the game's start, knocked out, raised, the effects again.
+  const auto statuses = c.records(GP_SERV_COMMAND_SERVERSTATUS);
+  ASSERT_EQ(statuses.size(), 4u);
+  EXPECT_EQ((Bytes{statuses[0][4], statuses[0][5], statuses[0][6], statuses[0][7]}), (Bytes{13, 40, 41, 0xFF}));
+  EXPECT_EQ(statuses[1][48], 2) << "knocked out";
+  EXPECT_EQ(statuses[1][4], 0xFF) << "without effects";
+  EXPECT_EQ(statuses[2][48], 0) << "raised";
+  EXPECT_EQ(statuses[3][48], 0);
+  EXPECT_EQ((Bytes{statuses[3][4], statuses[3][5], statuses[3][6]}), (Bytes{13, 40, 41}));
   EXPECT_EQ(c.records(GP_SERV_COMMAND_RES).size(), 1u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
   // The game state at the log-in, the chat after the raising.
