@@ -6,6 +6,8 @@
 #include "main/ui/ob_menu_yn.h"
 #include "main/ui/ob_packet.h"
 #include "main/windows/status/dead_bind.h"
+#include "main/windows/status/ob_menu_ability.h"
+#include "main/windows/status/ob_menu_magic.h"
 
 namespace {
 CDuDeadBind g_deadBind;
@@ -32,8 +34,10 @@ int ObMenuInit() {
   // The knocked-out window is the framework's (DuInit); without its start-up (the tests of the
   // menus) the menus' own object stands in.
   own(g_pDuDeadBind, g_deadBind);
-  // Minimal until the quest, mission, key-item, spell, ability and status-effect menus are
-  // built: they have no objects to make yet. The shared yes/no question comes last.
+  ObMenuMagicInit();
+  ObMenuAbilityInit();
+  // Minimal until the quest, mission, key-item and status-effect menus are built: they have no
+  // objects to make yet. The shared yes/no question comes last.
   own(g_pObMenuMenuYN, g_yesNo);
   return 1;
 }
