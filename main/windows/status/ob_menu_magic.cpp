@@ -6,6 +6,7 @@
 
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/core/app.h"
+#include "main/core/diag.h"
 #include "main/net/game_cli/gc_feat.h"
 #include "main/net/game_cli/gc_group.h"
 #include "main/net/game_cli/gc_zone.h"
@@ -177,6 +178,7 @@ void ObMenuMagicActionCallBack(int spell) {
   const ObDataMagic* m = ObMenuMagicRecord(spell);
   if (!m) return;
   l_RecastTime[spell] = static_cast<s16>(ObComCheckBuffStatus(kBuffNoCastBar) ? 0 : m->recastTime * 15);
+  QeHostNote("spell %d fired: recast %d ticks\n", spell, l_RecastTime[spell]);
 }
 
 void ObMenuMagicUseCallBack(u16 spell) {
