@@ -144,9 +144,9 @@ on LOGIN commanddata CommandDataTbl=0,0,0x03,0,0,0,0,0,0,0,0,0,0x10,0,0,0,0x03
 # The own party record the menus read MP and TP from (40 MP of 50, TP 150), and with the
 # client status ability 16's recast word: 90 s left.
 on LOGIN grouplist UniqueNo=1 ActIndex=1024 Kind=0 Hp=100 Mp=40 Tp=150 HpMax=100 MpMax=50 ZoneNo=101 Name="Sample01"
-# A cast (any action the client sends) is answered by the own spell 3 firing on the crab, with no
+# A cast (an action of kind 3) is answered by the own spell 3 firing on the crab, with no
 # message: its action (file 2804) runs and the spell goes on recast.
-on ACTION battle caster=1 cmd_no=4 cmd_arg=3 target=2 result sub_kind=4
+on ACTION action=3 battle caster=1 cmd_no=4 cmd_arg=3 target=2 result sub_kind=4
 on CLISTATUS raw 98 5A0000100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
 # A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
 # counts it, its receive request takes it (nothing is sent until the client asks).
