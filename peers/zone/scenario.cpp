@@ -1029,6 +1029,13 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
       const auto command = zoneClientCommand(c);
       if (!command) throw Fail{"on needs a client command (a name such as GAMEOK, or 0-267), not " + c};
       t.command = *command;
+      // An action's kind narrows `on ACTION`: `on ACTION action=3 ...` answers casts only.
+      if (*command == GP_CLI_COMMAND_ACTION && l.peek() && l.peek()->key == "action") {
+        std::int64_t kind = 0;
+        if (!parseNumber(l.peek()->value, 0, 0xFFFF, &kind)) throw Fail{"on ACTION's action needs a number of 0-65535"};
+        t.actionKind = static_cast<int>(kind);
+        ++l.at;
+      }
     } else if (t.session) {
       throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
     } else {

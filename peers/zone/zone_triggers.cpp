@@ -9,8 +9,10 @@ using zonepeer::Session;
 void ZonePeer::Impl::fireOn(Session& s, u32 command) {
   for (std::size_t i = 0; i < scenario.triggers.size(); ++i) {
     const ZoneTrigger& t = scenario.triggers[i];
-    if (t.kind == ZoneTrigger::on && t.command == command && (!t.session || t.session == s.stats.number))
-      fire(s, t, "on " + zoneClientCommandName(command));
+    if (t.kind != ZoneTrigger::on || t.command != command || (t.session && t.session != s.stats.number)) continue;
+    // The request's action kind (the word at byte 10 of an ACTION) when the trigger names one.
+    if (t.actionKind >= 0 && (s.firing.size() < 12 || le::load16(&s.firing[10]) != t.actionKind)) continue;
+    fire(s, t, "on " + zoneClientCommandName(command));
   }
 }
 

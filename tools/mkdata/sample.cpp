@@ -151,13 +151,15 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 )";
 
 // The zone session's texts: page 9 the system's answers (9 to 16 the synthesis's answers and
-// its limit of eight units; 45, 54, 55 and 62 the delivery-box and auction answers; 64 the
+// its limit of eight units; 45, 54, 55 and 62 the delivery-box and auction answers; 74 to 78
+// the empty spell and ability lists' lines; 64 the
 // name of a zone without a short name; 65 the end of following; 66 a screenshot saved; 126 an
 // item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
 // answers, their string arguments the own name, the question's title and the answer chosen),
 // page 10 entry 34 the welcome line after the message of the day (its argument the world's
 // name), entry 48 the second question of a discard (the item's name) and entry 51 an inspected
-// character's title line (the name, the title), page 14 entries 4 to 7 the help lines of the
+// character's title line (the name, the title), page 14 entries 8 to 11, 46 and 79 to 81 the
+// spell and ability menus' arranging, target and reset lines, entries 4 to 7 the help lines of the
 // item use's target picking, the rearranging and the synthesis, 15 and 22 to 39 the action
 // menu's help lines, 77 its dismount question, 71 and 72 the knocked-out
 // window's and the log-out's questions, 75 the platform key's question and 96 the pull-out
@@ -178,6 +180,11 @@ constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
 64: an unknown area
 65: You stop following.
 66: The screenshot has been saved.
+74: You know no spells yet.
+75: You can cast no spells now.
+76: Spells you learn are listed here.
+77: You have no abilities of this kind.
+78: Abilities you learn are listed here.
 99: That is not a player's name.
 100: Nobody was found.
 118: The command could not be carried out.
@@ -198,6 +205,10 @@ constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
 5: Choose the item to move.
 6: Choose where to put it.
 7: Choose an ingredient.
+8: Choose the spell to move.
+9: Choose where to put the spell.
+10: Choose the ability to move.
+11: Choose where to put the ability.
 15: Invite this player to your party.
 22: Say something to those nearby.
 23: Send a tell to this character.
@@ -221,12 +232,16 @@ constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
 41: Open the residence menu.
 42: The residence menu opens in your own residence.
 45: Choose whom to trade with.
+46: Choose whom to shoot at.
 52: Enter the name of the one to send to.
 53: Send it to this name?
 71: Return to your home point now?
 72: Log out of the game?
 75: Leave the game for\nthe platform's menu?
 77: Get off your mount?
+79: Choose whom to cast the spell on.
+80: Put the spells back in their first order?
+81: Choose whom to use the ability on.
 96: Someone offers to pull you out to safety. Accept?
 )";
 
@@ -585,6 +600,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kCursorShapes, cursorShapeFile(), "the pointer");
   files.put(kFrameShapesFile, sampleFrameFile(), "the window frame 0");
   files.put(kBattleSchedules, sampleBattleSchedules(), "the battle-number schedules");
+  files.put(kSampleSpellAction, sampleSpellAction(), "spell 3's action");
   files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
   files.put(kSampleBoatFile, sampleBoatFile(), "the boat");
   files.put(kSampleEventFile, sampleEventFile(error), "event 1's data");
@@ -604,6 +620,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   addItemFiles(files, error);
   addHelpFiles(files);
   addStatusEffectFiles(files);
+  addMenuHelpFiles(files);
   return files;
 }
 

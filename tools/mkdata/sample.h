@@ -105,9 +105,11 @@ const char* sampleErrorNoteTexts();
 const char* sampleJobTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
+constexpr int kSampleSpellAction = 2804;  // spell 3's action (2800 + the battle's action number 4)
 // The battle-number schedules "damv", "curv" and "misv" with their generators
 // (tools/mkdata/sample_effects.cpp).
 std::vector<std::uint8_t> sampleBattleSchedules();
+std::vector<std::uint8_t> sampleSpellAction();
 constexpr int kShapesEnglish = 78;
 constexpr int kWindowsJapanese = 80, kIconsJapanese = 81;
 constexpr int kWindowsEnglish = 82, kIconsEnglish = 83;
@@ -285,6 +287,12 @@ void addSharedShapes(datapack::ResourceImage& img, bool japanese = false);
 // `error` when a record cannot be written.
 std::vector<std::uint8_t> sampleSpellTable(bool english, std::string* error = nullptr);
 std::vector<std::uint8_t> sampleAbilityTable(bool english, std::string* error = nullptr);
+// The spell and ability help records of both languages (files 11, 86, 10 and 85), one
+// 1,024-byte record per number.
+inline constexpr int kAbilityHelpJapanese = 10, kSpellHelpJapanese = 11;
+inline constexpr int kAbilityHelpEnglish = 85, kSpellHelpEnglish = 86;
+inline constexpr std::size_t kMenuHelpRecord = 1024, kHelpText = 128;
+void addMenuHelpFiles(GameFileSet& files);
 
 // Variations for tests of start-up's failures; the defaults make the whole installation.
 struct Options {
@@ -309,8 +317,8 @@ constexpr const char* kSamplePartitionPassword = "tzvmdisk";
 constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  // the host's source directory
 // The second set's own file numbers (numbers the game files leave empty), and the number of
 // its padding file.
-constexpr int kSecondSetNumbers[] = {3, 10, 11};
-constexpr int kSecondSetPaddingNumber = 15;
+constexpr int kSecondSetNumbers[] = {3, 15, 16};
+constexpr int kSecondSetPaddingNumber = 17;
 const char* sampleInstallerTexts(bool english);
 }  // namespace mkdata
 namespace datapack {

@@ -30,4 +30,15 @@ Bytes sampleBattleSchedules() {
   return img.bytes();
 }
 
+// The action of the own spell 3 (Ember) the zone peer answers a cast with: a main schedule of
+// half a second that shows nothing; the spell's recast starts when it fires.
+Bytes sampleSpellAction() {
+  using namespace datapack;
+  ResourceImage img;
+  img.dir(resName("act "));
+  img.chunk(fx::kTypeScheduler, resName("main"), writeScheduler(0, 30, 0, {}));
+  img.end();
+  return img.bytes();
+}
+
 }  // namespace mkdata

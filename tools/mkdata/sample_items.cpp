@@ -200,6 +200,7 @@ const char* sampleWindowTitleTexts() {
 8: Map
 9: Residence
 10: Trade
+11: Ranged Attack
 37: Closet
 )";
 }

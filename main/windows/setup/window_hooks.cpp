@@ -6,6 +6,7 @@
 #include "main/ui/window_hooks.h"
 #include "main/windows/entry/macro_editor.h"
 #include "main/windows/entry/shortcuts.h"
+#include "main/windows/item/cast_time.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
@@ -159,9 +160,8 @@ void installSocialFamily() {
   DuSocialFamilySetHooks(h);
 }
 
-// The windows the keyboard shortcuts open. Minimal until the equipment, inspection, spell and
-// ability windows are built: they open by their ids; the items open the inventory on its own
-// list.
+// The windows the keyboard shortcuts open. Minimal until the equipment and inspection windows
+// are built: they open by their ids; the items open the inventory on its own list.
 void installShortcutWindows() {
   NuShortcutWindowHooks h;
   h.open_equipment = [] { g_DuMenuMng.CreateDrawMenu("menu    equip   ", 1, 0); };
@@ -169,8 +169,8 @@ void installShortcutWindows() {
     if (g_pRoWndItem) g_pRoWndItem->Open(nullptr);
   };
   h.begin_inspect = [] { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
-  h.open_ability = [](int) { g_DuMenuMng.CreateDrawMenu("menu    ability ", 1, 0); };
-  h.open_magic = [] { g_DuMenuMng.CreateDrawMenu("menu    magic   ", 1, 0); };
+  h.open_ability = [](int kind) { ObMenuAbilityOpenMenu(kind, 0, 1); };
+  h.open_magic = [] { ObMenuMagicOpenMenu(0, 1); };
   NuShortcutSetWindowHooks(h);
 }
 
@@ -186,6 +186,9 @@ void installStatusFamily() {
   h.begin_inspect = [](u32, char) { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
   h.loot_have_data = [] { return false; };
   h.open_loot = [] { g_DuMenuMng.CreateDrawMenu("menu    loot    ", 1, 0); };
+  h.open_cast_time = [](u8 t) {
+    if (g_pDuCastTime) g_pDuCastTime->OpenCastTime(t);
+  };
   DuStatusFamilySetHooks(h);
 }
 

@@ -26,16 +26,11 @@
 #include "main/ui/ro_common.h"
 #include "main/ui/yesno.h"
 #include "main/windows/status/ob_menu_magic.h"
+#include "main/windows/status/pickers.h"
 #include "main/windows/status/status_family.h"
 #include "main/windows/status/status_windows.h"
 
 char g_isYellMode = 0;
-
-namespace {
-
-void magicSelectOpen() { g_DuMenuMng.CreateDrawMenu("menu    magselec", 1, 0); }
-
-}  // namespace
 
 const BattleButton battlebuttontbl[20] = {
     {0, 0, 0, nullptr},
@@ -45,7 +40,7 @@ const BattleButton battlebuttontbl[20] = {
     {1, 0, 22, CDuChat::OpenChatCtrl},
     {1, 0, 23, CDuChat::OpenChatCtrl},
     {4, 0, 24, nullptr},
-    {7, 0, 25, magicSelectOpen},
+    {7, 0, 25, CDuMagicSelect::Open},
     {10, 0, 26, nullptr},
     {19, 0, 29, nullptr},
     {19, 0, 30, nullptr},
@@ -418,7 +413,7 @@ void CDuBattleMode::press(short button) {
       break;
     }
     case kBattleActAbility:
-      g_DuMenuMng.CreateDrawMenu("menu    abiselec", 1, 0);
+      g_DuMenuMng.CreateDrawMenu(kAbiSelectId, 1, 0);
       break;
     case kBattleActMagic:
       ObMenuMagicOpenMenu(0, 0);

@@ -6,7 +6,9 @@
 #include "main/ui/ob_menu_yn.h"
 #include "main/ui/ob_packet.h"
 #include "main/windows/status/dead_bind.h"
+#include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_buff.h"
+#include "main/windows/status/ob_menu_magic.h"
 
 namespace {
 CDuDeadBind g_deadBind;
@@ -34,8 +36,10 @@ int ObMenuInit() {
   // menus) the menus' own object stands in.
   own(g_pDuDeadBind, g_deadBind);
   ObMenuBuffInit();
-  // Minimal until the quest, mission, key-item, spell and ability menus are built: they have
-  // no objects to make yet. The shared yes/no question comes last.
+  ObMenuMagicInit();
+  ObMenuAbilityInit();
+  // Minimal until the quest, mission and key-item menus are built: they have no objects to make
+  // yet. The shared yes/no question comes last.
   own(g_pObMenuMenuYN, g_yesNo);
   return 1;
 }

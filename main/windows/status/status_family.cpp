@@ -12,7 +12,8 @@ const char* familyGap() {
                            {"open_trade", h.open_trade != nullptr},
                            {"begin_inspect", h.begin_inspect != nullptr},
                            {"loot_have_data", h.loot_have_data != nullptr},
-                           {"open_loot", h.open_loot != nullptr}});
+                           {"open_loot", h.open_loot != nullptr},
+                           {"open_cast_time", h.open_cast_time != nullptr}});
 }
 [[maybe_unused]] const bool g_familyListed = QeRegisterHookTable("DuStatusFamilyHooks", familyGap);
 

@@ -17,6 +17,8 @@ struct DuStatusFamilyHooks {
   // The treasure pool holds items (CDuLoot::HaveData), and its window (CDuLoot::OpenLoot).
   bool (*loot_have_data)() = nullptr;
   void (*open_loot)() = nullptr;
+  // The cast bar over a cast time (CDuCastTime::OpenCastTime); nothing without the bar.
+  void (*open_cast_time)(u8 time) = nullptr;
 };
 void DuStatusFamilySetHooks(const DuStatusFamilyHooks& hooks);
 const DuStatusFamilyHooks& DuStatusFamily();

@@ -1,13 +1,16 @@
-// The status, battle and action windows: equipment and inspection, the status screens, the
-// spell and ability pickers and the quest, mission, event-item, spell and ability menus; the
-// action menu (battle_mode.h) and the gauge window (gauge_window.h). Minimal until built: each
-// but those two is a window object with the base part only, so the window table can name its
-// global and the manager can link it.
+// The status, battle and action windows: equipment and inspection, the status screens and the
+// quest, mission and event-item menus; the action menu (battle_mode.h), the gauge window
+// (gauge_window.h), the pickers (pickers.h) and the spell and ability menus (ob_menu_magic.h,
+// ob_menu_ability.h). Minimal until built: each but those is a window object with the base
+// part only, so the window table can name its global and the manager can link it.
 #pragma once
 
 #include "main/ui/du_primitive.h"
 #include "main/windows/status/battle_mode.h"
 #include "main/windows/status/gauge_window.h"
+#include "main/windows/status/ob_menu_ability.h"
+#include "main/windows/status/ob_menu_magic.h"
+#include "main/windows/status/pickers.h"
 
 struct GC_ITEM_DATA;
 
@@ -31,10 +34,6 @@ class CDuInspect : public CDuMenuPrimitive {
   static void Reset();
 };
 class CDuPersona : public CDuMenuPrimitive {};       // "menu    persona "
-class CDuMagicSelect : public CDuMenuPrimitive {};   // "menu    magselec"
-class CDuMagicSelect2 : public CDuMenuPrimitive {};  // "menu    mgcmenu "
-class CDuAbiSelect : public CDuMenuPrimitive {};     // "menu    abiselec"
-class CDuAbiSelect2 : public CDuMenuPrimitive {};    // "menu    abimenu "
 
 extern CDuEquip* g_pDuEquip;
 extern CDuInspect* g_pDuInspect;
@@ -56,7 +55,3 @@ extern CDuMenuPrimitive* g_pObMenuQuestSub;
 extern CDuMenuPrimitive* g_pObMenuMission;
 extern CDuMenuPrimitive* g_pObMenuEventItem;
 extern CDuMenuPrimitive* g_pObMenuEventItemSub;
-extern CDuMenuPrimitive* g_pObMenuMagicSort;
-extern CDuMenuPrimitive* g_pObMenuMagicSel;
-extern CDuMenuPrimitive* g_pObMenuAbilitySort;
-extern CDuMenuPrimitive* g_pObMenuAbilitySel;

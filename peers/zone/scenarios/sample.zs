@@ -135,11 +135,19 @@ on CAMP serverstatus server_status=33
 on SIT serverstatus server_status=47
 on MOTION emote CasActIndex=1024 MesNum=1 Mode=0
 on REQLOGOUT logout logout
-# The spell and ability tables at each log-in, for the magic and ability menus: spells 1 and 2
-# known, no abilities and no ability commands yet.
-on LOGIN magicdata MagicDataTbl=0x06
+# The spell and ability tables at each log-in, for the magic and ability menus: spells 1, 3
+# and 4 known (Mend, Ember, Frost), the job abilities 16 and 17, the pet command 100 and the
+# weapon skills 128 and 129.
+on LOGIN magicdata MagicDataTbl=0x1A
 on LOGIN featdata
-on LOGIN commanddata
+on LOGIN commanddata CommandDataTbl=0,0,0x03,0,0,0,0,0,0,0,0,0,0x10,0,0,0,0x03
+# The own party record the menus read MP and TP from (40 MP of 50, TP 150), and with the
+# client status ability 16's recast word: 90 s left.
+on LOGIN grouplist UniqueNo=1 ActIndex=1024 Kind=0 Hp=100 Mp=40 Tp=150 HpMax=100 MpMax=50 ZoneNo=101 Name="Sample01"
+# A cast (an action of kind 3) is answered by the own spell 3 firing on the crab, with no
+# message: its action (file 2804) runs and the spell goes on recast.
+on ACTION action=3 battle caster=1 cmd_no=4 cmd_arg=3 target=2 result sub_kind=4
+on CLISTATUS raw 98 5A0000100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
 # A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
 # counts it, its receive request takes it (nothing is sent until the client asks).
 on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1

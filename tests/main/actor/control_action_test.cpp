@@ -17,6 +17,7 @@
 #include "main/effect/scheduler.h"
 #include "main/text/command.h"
 #include "main/text/msg_zur.h"
+#include "main/ui/ob_data.h"
 #include "main/windows/status/ob_menu_magic.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/actor/actor_world.h"
@@ -495,10 +496,24 @@ class ControlActionTest : public skeltest::SkeletonTest {
       QeScheduler::SysInit();
       const QeEffectActorHooks saved_actor_hooks = QeGetEffectActorHooks();
       AtelInstallEffectHooks();
-      ObMenuMagicActionReset();
+      // Every spell a second of recast (4 quarter seconds), so a fired spell shows on the menu's
+      // countdown.
+      std::vector<ObDataMagic> spells(kObMagicNum);
+      for (int i = 0; i < kObMagicNum; ++i) {
+        spells[i].no = static_cast<s16>(i);
+        spells[i].recastTime = 4;
+      }
+      ObDataMagic* const saved_spells = g_pObDataMagic;
+      const int saved_spell_num = g_ObDataMagicNum;
+      g_pObDataMagic = spells.data();
+      g_ObDataMagicNum = kObMagicNum;
+      ObMenuMagicInitRecastTime();
       mem_alert = false;
       qedb.average_neck = 1;
       body();
+      ObMenuMagicInitRecastTime();
+      g_pObDataMagic = saved_spells;
+      g_ObDataMagicNum = saved_spell_num;
       QeSchedulerTask::KillAll();
       QeScheduler::SysInit();
       VmActor::KillAll();
@@ -554,7 +569,8 @@ TEST_F(ControlActionTest, ASpellStartsItsMainScheduleWhenEveryoneIsRead) {
     EXPECT_EQ(tasksOf(me.actor), 1);
     EXPECT_EQ(QeSchedulerTask::top_task->GetTarget(), static_cast<VmAttachActor*>(foe.actor));
     EXPECT_EQ(QeSchedulerTask::top_task->status->m_pclsData->m_uCmdNo, 4u) << "the task owns the status";
-    EXPECT_EQ(ObMenuMagicLastAction(), 4) << "the player's spell goes on recast";
+    EXPECT_EQ(ObMenuMagicGetRecastTime(4), 1) << "the player's spell goes on recast";
+    ObMenuMagicInitRecastTime();
     for (Char* c : {&me, &foe, &other}) EXPECT_EQ(c->buf->lock_status_cnt, 0);
     EXPECT_FALSE(gone);
     QeSchedulerTask::KillAll();
@@ -566,7 +582,7 @@ TEST_F(ControlActionTest, ASpellStartsItsMainScheduleWhenEveryoneIsRead) {
     foe.actor->UseMagic(status(&gone, foe, {&me}, 8, 4, 5));
     settle();
     EXPECT_EQ(tasksOf(foe.actor), 1);
-    EXPECT_EQ(ObMenuMagicActionCount(), 1);
+    EXPECT_EQ(ObMenuMagicGetRecastTime(4), 0);
   });
 }
 
@@ -607,7 +623,7 @@ TEST_F(ControlActionTest, ASpellNumberFrom512IsReportedAndNotTold) {
     EXPECT_TRUE(warned("[512]"));
     settle();
     EXPECT_EQ(tasksOf(me.actor), 1);
-    EXPECT_EQ(ObMenuMagicActionCount(), 0);
+    for (int n = 0; n < kObMagicNum; ++n) EXPECT_EQ(ObMenuMagicGetRecastTime(n), 0) << n;
   });
 }
 

@@ -718,6 +718,33 @@ TEST(ZoneScenarioDirectives, MoveAndRemoveActOnTheCharacterAsLastReported) {
   EXPECT_EQ(count(*server, "move: no character at 1025"), 1) << "forgotten once removed\n" << joined(*server);
 }
 
+// `on ACTION action=N` answers only action requests of that kind; a plain `on ACTION` every one.
+TEST(ZoneScenarioTriggers, AnActionsKindNarrowsItsTrigger) {
+  auto server = startServer(
+      "on ACTION action=3 systemmes Number=5\n"
+      "on ACTION systemmes Number=6\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  auto act = [&](u16 kind) {
+    Bytes body(12, 0);
+    le::store16(&body[6], kind);  // byte 10 of the sub-packet
+    c.request(GP_CLI_COMMAND_ACTION, body);
+    const std::size_t before = c.got.size();
+    c.advance(100);
+    c.exchange();
+    std::vector<int> n;
+    for (std::size_t i = before; i < c.got.size(); ++i)
+      if (subId(c.got[i]) == GP_SERV_COMMAND_SYSTEMMES) n.push_back(le::load16(&c.got[i][12]));
+    return n;
+  };
+  EXPECT_EQ(act(13), std::vector<int>{6});
+  EXPECT_EQ(act(3), (std::vector<int>{5, 6}));
+  std::string error;
+  EXPECT_FALSE(peers::parseZoneScenario("on ACTION action=x systemmes\n", &error));
+  EXPECT_NE(error.find("action needs a number"), std::string::npos) << error;
+}
+
 TEST(ZoneScenarioTriggers, AtEveryOnAndSessionFollowTheClientsClockSinceEachLogIn) {
   auto server = startServer(
       "at 500 systemmes Number=1\n"

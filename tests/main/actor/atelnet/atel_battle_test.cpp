@@ -223,6 +223,23 @@ int& itemCancels() {
   static int n = 0;
   return n;
 }
+// The casting calls the session made on the spell and ability menus (the window hooks' calls):
+// the last one, its number and how many came.
+enum ObMenuCastCall : int { kCastNone = 0, kCastUse = 1, kCastCancel = 2 };
+struct ObMenuCastRecord {
+  ObMenuCastCall last = kCastNone;
+  u16 number = 0;
+  int count = 0;
+};
+ObMenuCastRecord& magicCalls() {
+  static ObMenuCastRecord r;
+  return r;
+}
+ObMenuCastRecord& abilityCalls() {
+  static ObMenuCastRecord r;
+  return r;
+}
+void noteCall(ObMenuCastRecord& r, ObMenuCastCall call, u16 n) { r = {call, n, r.count + 1}; }
 
 struct World {
   windowstest::WindowHooks windows;
@@ -230,6 +247,10 @@ struct World {
   World() {
     DuWindowHooks h = DuWindows();
     h.item_use_cancel = [] { ++itemCancels(); };
+    h.magic_use = [](u16 n) { noteCall(magicCalls(), kCastUse, n); };
+    h.magic_cancel = [](u16 n) { noteCall(magicCalls(), kCastCancel, n); };
+    h.ability_use = [](u16 n) { noteCall(abilityCalls(), kCastUse, n); };
+    h.ability_cancel = [](u16 n) { noteCall(abilityCalls(), kCastCancel, n); };
     DuSetWindowHooks(h);
     saved_hooks = QeGetEffectActorHooks();
     saved_target_hooks = DuInputCtrlGetHooks();
@@ -281,8 +302,8 @@ struct World {
     EXPECT_TRUE(group_fixture::Set({{kAllyUnique, kAlly, 1, 0}, {kFriendUnique, kFriend, 1, 1}}));
     EventExecFlag = 0;
     CliEventMode = CliEventModeLocal = 0;
-    ObMenuMagicCastReset();
-    ObMenuAbilityCastReset();
+    magicCalls() = {};
+    abilityCalls() = {};
     itemCancels() = 0;
     calls().clear();
   }
@@ -690,8 +711,8 @@ TEST(BattleResult, CastingCallsTheMenusOnlyForThePlayersOwnCasting) {
   inWorld([&](World&) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.own ? "own " : "other ") + std::to_string(c.cmd_no) + " " + c.id);
-      ObMenuMagicCastReset();
-      ObMenuAbilityCastReset();
+      magicCalls() = {};
+      abilityCalls() = {};
       itemCancels() = 0;
       const u16 who = c.own ? kOwn : kFoe;
       World::actor(who)->cast_magic_id = 0;
@@ -700,12 +721,12 @@ TEST(BattleResult, CastingCallsTheMenusOnlyForThePlayersOwnCasting) {
       EXPECT_EQ(RecvBattleCalc2(nullptr, nullptr, r.game()), 1);
       const std::string name = c.own ? "Tarou" : "Goblin";
       EXPECT_EQ(World::taken(), Calls{name + ".SetAction(" + c.id + "," + name + ")"});
-      EXPECT_EQ(ObMenuMagicCastRecord().last, c.magic.last);
-      EXPECT_EQ(ObMenuMagicCastRecord().number, c.magic.number);
-      EXPECT_EQ(ObMenuMagicCastRecord().count, c.magic.count);
-      EXPECT_EQ(ObMenuAbilityCastRecord().last, c.ability.last);
-      EXPECT_EQ(ObMenuAbilityCastRecord().number, c.ability.number);
-      EXPECT_EQ(ObMenuAbilityCastRecord().count, c.ability.count);
+      EXPECT_EQ(magicCalls().last, c.magic.last);
+      EXPECT_EQ(magicCalls().number, c.magic.number);
+      EXPECT_EQ(magicCalls().count, c.magic.count);
+      EXPECT_EQ(abilityCalls().last, c.ability.last);
+      EXPECT_EQ(abilityCalls().number, c.ability.number);
+      EXPECT_EQ(abilityCalls().count, c.ability.count);
       EXPECT_EQ(itemCancels(), c.itemCancels);
       EXPECT_EQ(World::actor(who)->cast_magic_id, c.castId ? id : 0u);
     }

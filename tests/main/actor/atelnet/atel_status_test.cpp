@@ -72,7 +72,9 @@ TEST(OwnStatus, TheClientStatusFillsStatusDataAndOnlyItsSecondHalfMakesItReady) 
     EXPECT_EQ(s.skill_base[63], 189);
     EXPECT_EQ(s.CommandRecast[0], 1000u);
     EXPECT_EQ(s.CommandRecast[30], 1030u);
-    EXPECT_EQ(ObMenuAbilityRecastTime(30), 1030u) << "the recast times reach the ability menu";
+    // Every word names ability 0 (top byte 0): the last one's seconds are its recast.
+    EXPECT_EQ(ObMenuAbilityGetRecastTime(0), 1030) << "the recast times reach the ability menu";
+    ObMenuAbilityClearRecastTime();
     EXPECT_EQ(s.mjob_lv, 75) << "the second half leaves the first alone";
   });
 }

@@ -181,9 +181,14 @@ TEST_F(FeatLive, TheSampleZoneSendsTheTablesAtLogIn) {
       [&] {
         ASSERT_TRUE(openConnection() && waitLogIn()) << dump();
         ASSERT_TRUE(until(tablesCame)) << dump();
-        EXPECT_EQ(gcMagicIsKnown(1), 1) << "the sample's character knows spells 1 and 2";
-        EXPECT_EQ(gcMagicIsKnown(2), 1);
-        EXPECT_EQ(gcMagicIsKnown(0), 0);
+        // The sample's character knows spells 1, 3 and 4, and the abilities 16, 17, 100, 128, 129.
+        for (int n : {1, 3, 4}) EXPECT_EQ(gcMagicIsKnown(n), 1) << n;
+        for (int n : {0, 2, 5}) EXPECT_EQ(gcMagicIsKnown(n), 0) << n;
+        const u8* abilities = gcFeatCommandDataGet();
+        ASSERT_NE(abilities, nullptr);
+        EXPECT_EQ(abilities[2], 0x03);
+        EXPECT_EQ(abilities[12], 0x10);
+        EXPECT_EQ(abilities[16], 0x03);
       },
       false);
 }
