@@ -27,7 +27,7 @@ void EfNationPictureId(int n, char (&id)[17]);  // n 0-2
 
 // The key the name window takes as "propose a random name".
 inline constexpr short kEfKeyRandomName = 12;
-// The USB keyboard key that proposes one too.
+// The keyboard key that proposes one too (code 0x6b, the keypad's +).
 inline constexpr u32 kEfRandomNameUsbKey = 0x6b;
 
 // A list window's buttons: choices 1..choices, then back and forward.
