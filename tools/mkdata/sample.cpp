@@ -840,6 +840,7 @@ std::string sampleAccounts() {
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.
   a.lobbyPassword = "sample01";
+  a.lobbySlots = 3;  // room for characters made by the creation screen
   datapack::AccountsFile::LobbyCharacter l;
   l.name = "Sample01";
   l.userId = 1;

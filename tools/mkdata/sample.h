@@ -191,6 +191,8 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
 // "ffot"; the lobby's shapes kLobbyShapes in each window-shape file (80 and 82), beside the
 // shared files, since the job-change scene draws from them too.
 constexpr int kLobbyMenuJapanese = 2, kLobbyMenuEnglish = 79, kTitleDemoFile = 23, kFadeFile = 33173;
+// The random-name word lists: six given-name lists, the adjectives, the nouns.
+constexpr int kNameListFirst = 31724;
 constexpr const char* kLobbyShapes = "menu    lobbyps2";
 // Its shapes: the lobby menu's panel, the patch background, the title picture, the bars' rail,
 // the patch pages, the creation panel, the glyphs of DrawScriptString (digits from 12, capitals
