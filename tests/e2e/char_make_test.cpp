@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 std::string creationScript() {
   std::string s = "at 0 plug\nat 130 tap cross\nat 340 tap down\nat 350 tap cross\n";
   const std::pair<int, const char*> inputs[] = {
-      {460, "tap cross"},  {520, "tap cross"},  {580, "tap cross"},  {640, "tap cross"},    {700, "tap cross"},
-      {760, "tap cross"},  {820, "key tap 0x57"}, {880, "tap cross"}, {940, "tap cross"},   {1200, "tap cross"},
-      {1260, "tap left"},  {1290, "tap cross"}, {1420, "tap cross"}};
+      {500, "tap cross"},  {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"},  {740, "tap cross"},
+      {800, "tap cross"},  {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"},  {1340, "tap cross"},
+      {1400, "tap left"},  {1430, "tap cross"},   {1560, "tap cross"}};
   for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
   return s;
 }
@@ -64,11 +64,24 @@ std::string reserved(const std::string& transcript) {
 }
 
 TEST(CharMakeRun, TheUserCreatesACharacterWithAProposedNameAndEntersTheWorld) {
-  constexpr int kFrames = 1900;
+  constexpr int kFrames = 2050;
+  // The race step with the figure and the summary, the name step with the proposed name, the
+  // nation step over its demo.
+  constexpr int kRace = 490, kName = 910, kNation = 1330;
   std::vector<std::string> names;
   for (const char* name : {"e2e_char_make_a", "e2e_char_make_b"}) {
     SCOPED_TRACE(name);
-    const CreationRun r = runCreation(name, kFrames, "");
+    const bool first = names.empty();
+    const CreationRun r = runCreation(name, kFrames, first ? "490,910,1330" : "");
+    if (first) {
+      for (const auto& [field, golden] : {std::pair{kRace, "char_make_race.png"}, std::pair{kName, "char_make_name.png"},
+                                          std::pair{kNation, "char_make_nation.png"}}) {
+        SCOPED_TRACE(golden);
+        const e2e::Shot shot = e2e::readShot(r.dir / "shots", field, r.log);
+        ASSERT_TRUE(shot.image.valid());
+        e2e::expectGolden(shot, golden);
+      }
+    }
     const std::size_t race = r.log.find("window open: menu    chmkrace");
     ASSERT_NE(race, std::string::npos) << e2e::windowNotes(r.log);
     EXPECT_NE(r.log.find("window open: menu    chmkname", race), std::string::npos) << e2e::windowNotes(r.log);
