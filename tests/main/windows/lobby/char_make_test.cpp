@@ -339,5 +339,56 @@ TEST(CharMake, ACharacterIsCheckedMadeAndTheNextCreationStartsFromItsChoices) {
   EXPECT_FALSE(c.windowsLeftOpen);
 }
 
+// The server's answers: mode 20 (the check) and 4 (the creation) fail with the code from the
+// `failing` call on (each mode's calls counted from 0), and succeed otherwise.
+std::function<int(int, int)> refusing(int mode, int code, int from = 0) {
+  auto seen = std::make_shared<int>(0);
+  return [=](int m, int) {
+    if (m != mode) return 1;
+    if ((*seen)++ < from) return 1;
+    boottest::ScriptNt::current()->lastError = code;
+    return -1;
+  };
+}
+
+TEST(CharMake, TheServersRefusalsGoBackToTheStepTheyConcernOrEndTheLobby) {
+  const std::vector<Act> outFromName = {back(g_pEfNameMenu, kEfNameMenuId), back(g_pEfJobsMenu, kEfJobsMenuId),
+                                        back(g_pEfSizeMenu, kEfSizeMenuId), back(g_pEfHairMenu, kEfHairMenuId),
+                                        back(g_pEfFaceMenu, kEfFaceMenuId), back(g_pEfRaceMenu, kEfRaceMenuId)};
+  const std::vector<Act> okName = {{[] { return open(g_pEfNameMenu, kEfNameMenuId) && g_pEfNameMenu->m_timer > 2; },
+                                    [] { g_pEfNameMenu->OnKeyDown(kEfKeyOk, 1); }}};
+  struct Case {
+    const char* name;
+    std::vector<Act> acts;
+    std::function<int(int, int)> answer;
+    std::vector<int> results, modes, errors;
+    int race;  // the race window's choice at the end
+  };
+  const Case cases[] = {
+      // The refused name is remembered: the same name again is refused without asking.
+      {"name refused", lists() + name("Abcde") + world("") + okName + world("") + outFromName, refusing(20, 313),
+       {-1}, {20}, {3313, 3313}, 2},
+      {"fatal refusal", lists() + name("Abcde") + world(""), refusing(20, 331), {-2}, {20}, {3331}, 2},
+      // A refused creation starts again at the race step with the choices kept.
+      {"creation refused", lists() + name("Abcde") + world("") + std::vector<Act>{nation(1), yesNo(1)} +
+                               std::vector<Act>{back(g_pEfRaceMenu, kEfRaceMenuId)},
+       refusing(4, 324), {-1}, {20, 4}, {3324}, 2},
+      // Back from the nation step and on with the same name and world: no second check.
+      {"same triple", lists() + name("Abcde") + world("") + std::vector<Act>{back(g_pEfTownMenu, kEfTownMenuId)} + lists() +
+                          okName + std::vector<Act>{{[] { return open(g_pEfServMenu, kEfServMenuId) && g_pEfServMenu->m_timer > 2; },
+                                                     [] { g_pEfServMenu->OnKeyDown(kEfKeyOk, 1); }}} +
+                          std::vector<Act>{nation(3), yesNo(1)},
+       nullptr, {1}, {20, 4}, {}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Creation c = runCreation("make_refusals", k.acts, k.answer);
+    EXPECT_EQ(c.results, k.results);
+    EXPECT_EQ(c.modes, k.modes);
+    EXPECT_EQ(c.errors, k.errors);
+    if (k.results.back() != -2) EXPECT_EQ(c.raceAfter, k.race);
+  }
+}
+
 }  // namespace
 }  // namespace lobbytest
