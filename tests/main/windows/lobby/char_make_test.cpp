@@ -117,6 +117,32 @@ TEST(CharMakeWindows, TheRaceWindowRemembersTheCursorButtonAndTheNationWindowMov
   g_pEfOnePic = saved;
 }
 
+TEST(CharMakeWindows, AnEmptyNameBeepsAndThePassWindowOpensEmpty) {
+  Sounds s;
+  CEfNameMenu name;
+  name.OnKeyDown(kEfKeyOk, 1);
+  EXPECT_EQ(Sounds::n(3), 1) << "the beep";
+  EXPECT_EQ(name.m_IsEnd, 0);
+  std::snprintf(name.m_name, sizeof name.m_name, "Abc");
+  name.OnKeyDown(kEfKeyOk, 1);
+  EXPECT_EQ(name.m_IsEnd, 1);
+  EXPECT_EQ(name.m_direction, 1);
+
+  CEfPassMenu pass;
+  ASSERT_NE(pass.m_passContext, nullptr);
+  pass.m_passContext->setString("1234567890");
+  std::snprintf(pass.m_pass, sizeof pass.m_pass, "1234567890");
+  pass.OnInitialUpdatePrimitive();
+  EXPECT_STREQ(pass.m_pass, "");
+  EXPECT_STREQ(pass.m_passContext->getString(0), "");
+  // Cancel empties it too; OK keeps what was typed.
+  pass.m_passContext->setString("42");
+  std::snprintf(pass.m_pass, sizeof pass.m_pass, "42");
+  pass.OnKeyDown(kEfKeyCancel, 1);
+  EXPECT_STREQ(pass.m_pass, "");
+  EXPECT_EQ(pass.m_direction, -1);
+}
+
 TEST(CharMakeWindows, NamesAreShownWithOneCapital) {
   struct Case {
     const char* in;
