@@ -18,20 +18,6 @@ namespace e2e_char_make {
 
 namespace fs = std::filesystem;
 
-// The patch question answered no, the lobby menu's cursor down to "create" and OK; then OK on
-// race, face, hair, size and job a window at a time, OK once more on the still empty name (a
-// beep), the random-name key (the keypad's +), OK on the name and on the empty world; once the
-// nation step has faded in, OK on the nation, left to "yes" and OK, and OK on the notice.
-std::string creationScript() {
-  std::string s = "at 0 plug\nat 130 tap cross\nat 340 tap down\nat 350 tap cross\n";
-  const std::pair<int, const char*> inputs[] = {
-      {500, "tap cross"},  {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"},  {740, "tap cross"},
-      {800, "tap cross"},  {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"},  {1340, "tap cross"},
-      {1400, "tap left"},  {1430, "tap cross"},   {1560, "tap cross"}};
-  for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
-  return s;
-}
-
 struct CreationRun {
   fs::path dir;
   std::string log, transcript;
@@ -44,7 +30,8 @@ CreationRun runCreation(const char* name, int frames, const std::string& shots) 
   const fs::path root = r.dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
-  std::ofstream(r.dir / "input.txt") << creationScript();
+  // The sample's creation script (tools/mkdata): one input a step.
+  std::ofstream(r.dir / "input.txt") << mkdata::sampleCreationInput();
   std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string(),
                                    "--frames", std::to_string(frames)};
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});

@@ -741,6 +741,9 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
   l << sampleLobbyInput();
   if (!l.flush()) return fail((root / kLobbyInputFile).string() + ": cannot be written");
+  std::ofstream c(root / kCreationInputFile, std::ios::trunc);
+  c << sampleCreationInput();
+  if (!c.flush()) return fail((root / kCreationInputFile).string() + ": cannot be written");
   return true;
 }
 

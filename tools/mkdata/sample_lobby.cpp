@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tools/datapack/anm.h"
 #include "tools/datapack/effect.h"
@@ -440,6 +441,17 @@ std::string mergePageTexts(const std::string& a, const std::string& b) {
 std::string sampleLobbyInput() {
   std::string s = "# OK (cross: the sample's language is English) on the lobby's windows as they come up.\nat 0 plug\n";
   for (int field = 90; field <= 450; field += 20) s += "at " + std::to_string(field) + " tap cross\n";
+  return s;
+}
+
+std::string sampleCreationInput() {
+  std::string s = "# Creates a character: the patch question \"no\", \"create\", then one input a step.\n"
+                  "at 0 plug\nat 130 tap cross\nat 340 tap down\nat 350 tap cross\n";
+  const std::pair<int, const char*> inputs[] = {
+      {500, "tap cross"}, {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"}, {740, "tap cross"},
+      {800, "tap cross"}, {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"}, {1340, "tap cross"},
+      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"}};
+  for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
   return s;
 }
 
