@@ -1,5 +1,6 @@
 #include "main/faq/faq.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "main/core/diag.h"
@@ -45,6 +46,31 @@ void FDtVmReportVmError(int code, const void* data, unsigned int size) {
 }
 
 u32 FDtVmErrorRecordCount() { return s_appended; }
+
+namespace {
+FDtVmLobbyOperationRecord s_operations[kFDtVmLobbyOperationsKept];
+unsigned s_operationCount = 0;
+}  // namespace
+
+void FDtVmAddLobbyOperationRecord(int kind, int world, u32 id, const char* name) {
+  if (s_operationCount == kFDtVmLobbyOperationsKept) {
+    for (unsigned i = 1; i < kFDtVmLobbyOperationsKept; ++i) s_operations[i - 1] = s_operations[i];
+    --s_operationCount;
+  }
+  FDtVmLobbyOperationRecord& r = s_operations[s_operationCount++];
+  r = FDtVmLobbyOperationRecord{};
+  r.kind = kind;
+  r.world = world;
+  r.id = id;
+  if (name) std::snprintf(r.name, sizeof r.name, "%s", name);
+}
+
+const FDtVmLobbyOperationRecord* FDtVmLobbyOperationRecords(unsigned* count) {
+  if (count) *count = s_operationCount;
+  return s_operations;
+}
+
+void FDtVmClearLobbyOperationRecords() { s_operationCount = 0; }
 
 bool FDtVmGetErrorRecord(u32 serial, FDtVmErrorRecord* out) {
   if (!out || serial >= s_appended || s_appended - serial > kFDtVmErrorRingSize) return false;

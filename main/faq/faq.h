@@ -48,6 +48,20 @@ u32 FDtVmErrorRecordCount();
 // when it has not been appended yet or has been overwritten.
 bool FDtVmGetErrorRecord(u32 serial, FDtVmErrorRecord* out);
 
+// The lobby's operation records for the help desk: a kind, the world, the character id and
+// its name. Minimal until the help desk's records are built: kept in a list (the last 64).
+struct FDtVmLobbyOperationRecord {
+  int kind = 0;
+  int world = 0;
+  u32 id = 0;
+  char name[16] = {};
+};
+inline constexpr unsigned kFDtVmLobbyOperationsKept = 64;
+void FDtVmAddLobbyOperationRecord(int kind, int world, u32 id, const char* name);
+// The kept records, oldest first; and their clearing (tests).
+const FDtVmLobbyOperationRecord* FDtVmLobbyOperationRecords(unsigned* count);
+void FDtVmClearLobbyOperationRecords();
+
 // Asks the platform message service for the text of a platform error code. Minimal until that
 // service is built: the help desk answers with a text of its own. 1: the request is started and
 // callback(user, text) comes once, at the next FDtVmProc; 0: refused, because a request is

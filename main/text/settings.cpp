@@ -83,3 +83,6 @@ void VmOblArguments::SetArgument(int argc, char** argv) {
 const char* VmOblArguments::GetArgument() { return g_argument; }
 
 void VulgarFilter(char*) {}
+void LoadNameFilterDict() {}
+void UnloadNameFilterDict() {}
+int VulgarNameCheck(const char*) { return 0; }

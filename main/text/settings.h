@@ -53,3 +53,9 @@ class VmOblArguments {
 // Masks the offensive words of a text in place through the platform's word dictionaries
 // (minimal until built: no dictionary is loaded, the text stays as it is).
 void VulgarFilter(char* text);
+// The character-name filter's dictionary, loaded while the creation screen runs, and the check
+// of a name: 0 passes, nonzero refuses (-1: no filter object, every name refused). Minimal
+// until the word filter is built: no dictionary; every name passes (0).
+void LoadNameFilterDict();
+void UnloadNameFilterDict();
+int VulgarNameCheck(const char* name);

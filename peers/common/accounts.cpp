@@ -391,6 +391,9 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
       } else if (kind == "lobby-expansions") {
         a.lobbyExpansions = static_cast<std::uint32_t>(word(t, 1, 0xFFFFFFFFu, "an expansion bit set"));
         noMore(t, 2);
+      } else if (kind == "lobby-slots") {
+        a.lobbySlots = static_cast<int>(word(t, 1, 16, "a count of free slots"));
+        noMore(t, 2);
       } else if (kind == "lobby-character") {
         if (a.lobbyCharacters.size() >= 16) throw LineError{"account " + a.name + " has more than 16 lobby characters"};
         a.lobbyCharacters.push_back(lobbyCharacter(t, lineNo));

@@ -92,6 +92,9 @@ struct Account {
   // and the characters (at most 16, the lobby list's size).
   std::string lobbyPassword;  // empty: no log-in without the platform
   std::uint32_t lobbyExpansions = 1;
+  // Free character slots the lobby lists after the characters (name " ", status 1); a creation
+  // takes one.
+  int lobbySlots = 0;
   std::vector<LobbyCharacter> lobbyCharacters;
   int line = 0;  // where it starts in the file
 };

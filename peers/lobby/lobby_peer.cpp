@@ -283,9 +283,16 @@ struct LobbyPeer::Impl {
       case kLbGetCharacters: {
         o.asked = "get-characters";
         o.reply = kLbCharactersReply;
-        le::append32(o.body, static_cast<u32>(a.lobbyCharacters.size()));
+        // The characters, then the account's free slots (within the list's 16).
+        const std::size_t used = a.lobbyCharacters.size();
+        const std::size_t free = std::min<std::size_t>(static_cast<std::size_t>(a.lobbySlots), used < 16 ? 16 - used : 0);
+        le::append32(o.body, static_cast<u32>(used + free));
         for (auto& c : a.lobbyCharacters) writeEntry(o.body, c);
-        o.answered = "characters n=" + std::to_string(a.lobbyCharacters.size());
+        LobbyCharacter slot;
+        slot.name = " ";
+        slot.status = 1;
+        for (std::size_t i = 0; i < free; ++i) writeEntry(o.body, slot);
+        o.answered = "characters n=" + std::to_string(used) + (free ? " free=" + std::to_string(free) : "");
         return o;
       }
       case kLbWorldList: {
@@ -339,7 +346,9 @@ struct LobbyPeer::Impl {
         o.asked = "create-pre name=" + shown(name) + " world=" + shown(worldText);
         if (a.lobbyCharacters.size() >= 16) return refuse(o, kLbNoRoom);
         if (name.empty() || !whole) return refuse(o, kLbBadName);
-        const World* w = worldByName(worldText);
+        // No world named: the server places the character in its first world.
+        const World* w = worldText.empty() ? (accounts.worlds.empty() ? nullptr : &accounts.worlds.front())
+                                           : worldByName(worldText);
         if (!w) return refuse(o, kLbNoSuchWorld);
         if (nameTaken(name, w->id)) return refuse(o, kLbNameTaken);
         const int world = w->id;
@@ -367,6 +376,7 @@ struct LobbyPeer::Impl {
         o.answered = "ack user-id=" + std::to_string(c.userId) + " id=" + std::to_string(c.id);
         o.commit = [&a, &s, c] {
           a.lobbyCharacters.push_back(c);
+          if (a.lobbySlots > 0) --a.lobbySlots;
           s.reserved = false;
         };
         return o;

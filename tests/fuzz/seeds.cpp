@@ -2476,6 +2476,22 @@ void mailSeeds() {
            peerItems(false, "APOP alice 00000000000000000000000000000000\r\nUSER bob\r\nPASS builder\r\nLIST 9\r\n")}));
 }
 
+void nameListSeeds() {
+  auto records = [](char kind, std::initializer_list<std::string> words) {
+    std::string s(1, kind);
+    for (const std::string& w : words) {
+      std::string r = w;
+      r.resize(16, '\0');
+      s += r;
+    }
+    return s;
+  };
+  put("name_list", "given-name", records(0, {"oswin"}));
+  put("name_list", "adjective-noun", records(1, {"grim", "hammer"}));
+  put("name_list", "sixteen-letters", records(1, {"anvil", "stoutbearded"}));
+  put("name_list", "capital", records(0, {"Oswin"}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\nWrites every fuzz target's seed corpus into DIR/<target>/.\n");
@@ -2483,6 +2499,7 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   resourceSeeds();
+  nameListSeeds();
   worldSeeds();
   stringSeeds();
   dictionarySeeds();

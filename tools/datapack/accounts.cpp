@@ -89,6 +89,7 @@ std::string accountsText(const AccountsFile& file) {
     if (a.mails) t += "  mail " + num(static_cast<std::uint64_t>(a.mails)) + "\n";
     if (!a.lobbyPassword.empty()) t += "  lobby-password " + quote(a.lobbyPassword) + "\n";
     if (a.lobbyExpansions != 1) t += "  lobby-expansions " + num(a.lobbyExpansions) + "\n";
+    if (a.lobbySlots) t += "  lobby-slots " + num(static_cast<std::uint64_t>(a.lobbySlots)) + "\n";
     for (auto& l : a.lobbyCharacters) {
       auto n = [](int v) { return num(static_cast<std::uint64_t>(v)); };
       t += "  lobby-character name=" + quote(l.name) + " user-id=" + num(l.userId) + " world=" + n(l.world) +

@@ -96,6 +96,7 @@ struct AccountsFile {
     int mails = 0;
     std::string lobbyPassword;          // the lobby's log-in without the platform; empty: none
     std::uint32_t lobbyExpansions = 1;  // the expansion bits the lobby's key reply carries
+    int lobbySlots = 0;  // free character slots the lobby lists after the characters
     std::vector<LobbyCharacter> lobbyCharacters;
   };
   // A mailbox of the mail peer, its password as text, its messages' files (relative to the

@@ -759,6 +759,9 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
   std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
   l << sampleLobbyInput();
   if (!l.flush()) return fail((root / kLobbyInputFile).string() + ": cannot be written");
+  std::ofstream c(root / kCreationInputFile, std::ios::trunc);
+  c << sampleCreationInput();
+  if (!c.flush()) return fail((root / kCreationInputFile).string() + ": cannot be written");
   return true;
 }
 
@@ -858,6 +861,7 @@ std::string sampleAccounts() {
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.
   a.lobbyPassword = "sample01";
+  a.lobbySlots = 3;  // room for characters made by the creation screen
   datapack::AccountsFile::LobbyCharacter l;
   l.name = "Sample01";
   l.userId = 1;

@@ -201,6 +201,8 @@ bool addMenuRecords(datapack::ResourceImage& img, MenuSet set, std::string* erro
 // "ffot"; the lobby's shapes kLobbyShapes in each window-shape file (80 and 82), beside the
 // shared files, since the job-change scene draws from them too.
 constexpr int kLobbyMenuJapanese = 2, kLobbyMenuEnglish = 79, kTitleDemoFile = 23, kFadeFile = 33173;
+// The random-name word lists: six given-name lists, the adjectives, the nouns.
+constexpr int kNameListFirst = 31724;
 constexpr const char* kLobbyShapes = "menu    lobbyps2";
 // Its shapes: the lobby menu's panel, the patch background, the title picture, the bars' rail,
 // the patch pages, the creation panel, the glyphs of DrawScriptString (digits from 12, capitals
@@ -442,6 +444,12 @@ constexpr const char* kAccountsFile = "accounts.txt";
 // which answers the lobby's patch question ("no") and chooses "play" also on a slower host.
 std::string sampleLobbyInput();
 constexpr const char* kLobbyInputFile = "lobby-input.txt";
+// The input script that creates a character ("create-input.txt", ./run.sh --input FILE
+// --frames 2050): "no" on the patch question, "create" in the lobby menu, OK through race,
+// face, hair, size and job, the random-name key (the keypad's +) and OK on the name, OK on the
+// empty world, on the nation, "yes" and the notice; the world follows (docs/lobby-screens.md).
+std::string sampleCreationInput();
+constexpr const char* kCreationInputFile = "create-input.txt";
 // The sample's mailbox on the mail peer (docs/peers.md, "The mail peer"): user sample01, APOP
 // and CRAM-MD5 allowed, holding the messages below; the accounts file's mail-origin record and
 // the settings mail-origin-k1 and -k2 share the origin token's constants.

@@ -6,10 +6,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tools/datapack/anm.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/mtx.h"
+#include "tools/datapack/name_lists.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/string_page.h"
 #include "tools/mkdata/sample.h"
@@ -72,11 +74,19 @@ constexpr const char* kRaceTexts = R"(0: Vale Man
 7: Tide
 )";
 
-// Page 8, the lobby screens' texts: the patch bar's remaining time (90-93), the help line (94-119),
+// Page 8, the lobby screens' texts: the home nations' titles and descriptions (29-30, 40-41,
+// 51-52), the world field's placeholder (61), the creation's notices (128, 194, 208), the patch bar's remaining time (90-93), the help line (94-119),
 // the warning and terms pages (151-158), the yes/no dialog's messages (162-183, 203-206), the
 // delete confirmation (184), the version-up notice (185-188), the backup-slot chooser (195-199),
 // the patch start's notices (207, 209) and the select screen's (210-216).
-constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
+constexpr const char* kLobbyScreenEnglish = R"(29: Norden
+30: A cold northern kingdom of stone halls.\nIts people are steady and proud.
+40: Solva
+41: A sunny republic of markets and ships.\nIts people trade with every land.
+51: Istra
+52: A quiet federation of old forests.\nIts people keep the old ways.
+61: (any world)
+90: Time left: working it out...
 91: Time left: unknown
 92 args=1: Time left: about {num $1} minute
 93 args=1: Time left: about {num $1} minutes
@@ -104,6 +114,7 @@ constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
 117: Play this character under this handle name?
 118: Enter the new handle name.
 119: Check your new character.
+128: Your character has been created.
 151: Do not turn the console off while the data is updated.
 152: The game data is being checked.
 153: A newer version of the game data is available.
@@ -123,8 +134,8 @@ constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
 170: Do not turn the console off meanwhile.
 171: Start now?
 172: A deleted character cannot be brought back.
-173: Give {str 0} a new name?
-174: The new name goes to the lobby server at once.
+173: Take {str 0} as the name?
+174: The name goes to the lobby server at once.
 175: This character was moved to another world.
 176: It needs a new name before it can play.
 177: Enter a new name now?
@@ -139,6 +150,7 @@ constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
 186: Please update the game
 187: from the platform's menu.
 188: Go to the platform now?
+194: Your character list is full.\nThe lobby server will refuse a new one.
 195: Back up the user files of {str 0}.
 196: Save them in slot {str 0}?
 197: Restore the user files of {str 0}.
@@ -149,6 +161,7 @@ constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
 205: Join the international service
 206: instead of the Japanese one?
 207: Your account has an expansion\nthat this console does not have.
+208: This account has no free character slot.\nThe lobby server will refuse a new one.
 209: This account has no character slots.\nPlease check your account.
 210: This character needs a new name.
 211: The user files were backed up.
@@ -160,7 +173,14 @@ constexpr const char* kLobbyScreenEnglish = R"(90: Time left: working it out...
 )";
 
 // The same in kana (Shift-JIS).
-constexpr const char* kLobbyScreenJapanese = R"(90: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xAF\x82\xA2\x82\xB3\x82\xF1\x82\xBF\x82\xE3\x82\xA4\x81\x63
+constexpr const char* kLobbyScreenJapanese = R"(29: \x83\x6D\x83\x8B\x83\x66\x83\x93
+30: \x82\xA2\x82\xB5\x82\xCC\x81\x40\x82\xB5\x82\xEB\x82\xCC\x81\x40\x82\xAB\x82\xBD\x82\xCC\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xD9\x82\xB1\x82\xE8\x82\xBD\x82\xA9\x82\xA2\x82\xC5\x82\xB7\x81\x42
+40: \x83\x5C\x83\x8B\x83\x94\x83\x40
+41: \x82\xA2\x82\xBF\x82\xC6\x81\x40\x82\xD3\x82\xCB\x82\xCC\x81\x40\x82\xDD\x82\xC8\x82\xDD\x82\xCC\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xA0\x82\xAB\x82\xC8\x82\xA2\x82\xF0\x81\x40\x82\xB5\x82\xDC\x82\xB7\x81\x42
+51: \x83\x43\x83\x58\x83\x67\x83\x89
+52: \x82\xD3\x82\xE9\x82\xA2\x81\x40\x82\xE0\x82\xE8\x82\xCC\x81\x40\x82\xB5\x82\xB8\x82\xA9\x82\xC8\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xDE\x82\xA9\x82\xB5\x82\xF0\x81\x40\x82\xDC\x82\xE0\x82\xE8\x82\xDC\x82\xB7\x81\x42
+61: \x82\xC7\x82\xCC\x83\x8F\x81\x5B\x83\x8B\x83\x68\x82\xC5\x82\xE0
+90: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xAF\x82\xA2\x82\xB3\x82\xF1\x82\xBF\x82\xE3\x82\xA4\x81\x63
 91: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xD3\x82\xDF\x82\xA2
 92 args=1: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xE2\x82\xAD{num $1}\x82\xD3\x82\xF1
 93 args=1: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xE2\x82\xAD{num $1}\x82\xD3\x82\xF1
@@ -188,6 +208,7 @@ constexpr const char* kLobbyScreenJapanese = R"(90: \x82\xCC\x82\xB1\x82\xE8\x82
 117: \x82\xB1\x82\xCC\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80\x82\xC5\x82\xA0\x82\xBB\x82\xD1\x82\xDC\x82\xB7\x82\xA9\x81\x42
 118: \x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80\x82\xF0\x82\xA2\x82\xEA\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 119: \x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xA9\x82\xAD\x82\xC9\x82\xF1\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
+128: \x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x81\x40\x82\xC2\x82\xAD\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x42
 151: \x83\x66\x81\x5B\x83\x5E\x82\xCC\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xBF\x82\xE3\x82\xA4\x82\xCD\x82\xC5\x82\xF1\x82\xB0\x82\xF1\x82\xF0\x82\xAB\x82\xE7\x82\xC8\x82\xA2\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 152: \x83\x51\x81\x5B\x83\x80\x83\x66\x81\x5B\x83\x5E\x82\xF0\x82\xB5\x82\xE7\x82\xD7\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42
 153: \x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x83\x51\x81\x5B\x83\x80\x83\x66\x81\x5B\x83\x5E\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42
@@ -223,6 +244,7 @@ constexpr const char* kLobbyScreenJapanese = R"(90: \x82\xCC\x82\xB1\x82\xE8\x82
 186: \x83\x76\x83\x89\x83\x62\x83\x67\x83\x74\x83\x48\x81\x5B\x83\x80\x82\xCC\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xA9\x82\xE7
 187: \x83\x51\x81\x5B\x83\x80\x82\xF0\x82\xB1\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 188: \x82\xA2\x82\xDC\x83\x76\x83\x89\x83\x62\x83\x67\x83\x74\x83\x48\x81\x5B\x83\x80\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x82\xA9\x81\x42
+194: \x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xAA\x81\x40\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81\x42\n\x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xAD\x81\x40\x82\xC2\x82\xAD\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42
 195: {str 0}\x82\xCC\x83\x86\x81\x5B\x83\x55\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x6F\x83\x62\x83\x4E\x83\x41\x83\x62\x83\x76\x82\xB5\x82\xDC\x82\xB7\x81\x42
 196: \x83\x58\x83\x8D\x83\x62\x83\x67{str 0}\x82\xC9\x82\xD9\x82\xBC\x82\xF1\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x42
 197: {str 0}\x82\xCC\x83\x86\x81\x5B\x83\x55\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x82\xE0\x82\xC7\x82\xB5\x82\xDC\x82\xB7\x81\x42
@@ -233,6 +255,7 @@ constexpr const char* kLobbyScreenJapanese = R"(90: \x82\xCC\x82\xB1\x82\xE8\x82
 205: \x82\xC9\x82\xD9\x82\xF1\x82\xB2\x82\xCE\x82\xF1\x82\xC5\x82\xCD\x82\xC8\x82\xAD
 206: \x82\xB1\x82\xAD\x82\xB3\x82\xA2\x82\xCE\x82\xF1\x82\xCC\x83\x54\x81\x5B\x83\x72\x83\x58\x82\xC9\x82\xB3\x82\xF1\x82\xA9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x42
 207: \x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xC9\x82\xC6\x82\xA4\x82\xEB\x82\xAD\x82\xB3\x82\xEA\x82\xBD\x82\xA9\x82\xAD\x82\xBF\x82\xE5\x82\xA4\x83\x66\x81\x5B\x83\x5E\x82\xAA\n\x82\xB1\x82\xCC\x82\xD9\x82\xF1\x82\xBD\x82\xA2\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42
+208: \x82\xA0\x82\xA2\x82\xC4\x82\xA2\x82\xE9\x81\x40\x82\xED\x82\xAD\x82\xAA\x81\x40\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\n\x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xAD\x81\x40\x82\xC2\x82\xAD\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x81\x42
 209: \x82\xB1\x82\xCC\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xC9\x82\xCD\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xCC\x82\xED\x82\xAD\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\n\x83\x41\x83\x4A\x83\x45\x83\x93\x83\x67\x82\xF0\x82\xA9\x82\xAD\x82\xC9\x82\xF1\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42
 210: \x82\xB1\x82\xCC\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xC9\x82\xCD\x82\xA0\x82\xBD\x82\xE7\x82\xB5\x82\xA2\x82\xC8\x82\xDC\x82\xA6\x82\xAA\x82\xD0\x82\xC2\x82\xE6\x82\xA4\x82\xC5\x82\xB7\x81\x42
 211: \x83\x86\x81\x5B\x83\x55\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x6F\x83\x62\x83\x4E\x83\x41\x83\x62\x83\x76\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42
@@ -289,7 +312,7 @@ Bytes fadeFile() {
 }
 
 // A soft round glow of 32 x 32 texels.
-MtxTexture glowTexture() {
+MtxTexture glowTexture(float r = 96.0f, float g = 112.0f, float b = 128.0f) {
   MtxTexture t;
   t.name = "tdgl";
   t.bitmap_mode = 4;
@@ -300,7 +323,7 @@ MtxTexture glowTexture() {
       const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
       const float v = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 16.0f);
       const auto level = [&](float full) { return static_cast<std::uint8_t>(std::lround(full * v * v)); };
-      t.pixels[static_cast<std::size_t>(y * 32 + x)] = rgbaWord(level(96.0f), level(112.0f), level(128.0f), level(128.0f));
+      t.pixels[static_cast<std::size_t>(y * 32 + x)] = rgbaWord(level(r), level(g), level(b), level(128.0f));
     }
   return t;
 }
@@ -314,7 +337,11 @@ AnmFile glowSprite() {
 
 // The title demo's backdrop: glows that rise slowly and fade in and out, a few at a time, in
 // front of the camera. "main" starts the generator, which runs for as long as the file is loaded.
-Bytes titleDemoFile() {
+// A nation's demo (files 24 to 26) is the same scene in the nation's colour.
+struct Tint {
+  float r = 96.0f, g = 112.0f, b = 128.0f;
+};
+Bytes titleDemoFile(Tint tint = {}) {
   constexpr std::uint32_t kInitPosV_W = 2, kInitPosRV_W = 3, kInitBallRange = 6, kInitScale = 15, kInitRgb = 22, kInitAlphaMode = 30,
                           kInitCorrectKeyRgbA = 45;
   constexpr std::uint32_t kIdlePosV_W = 2, kIdleKeyFrameCorrect = 14, kIdleCorrectKeyRgbA = 27;
@@ -339,7 +366,7 @@ Bytes titleDemoFile() {
   idle.slotTag(kIdlePosV_W, kVelocity).tag(kIdleKeyFrameCorrect).slotTag(kIdleCorrectKeyRgbA, kAlphaKey);
   ResourceImage img;
   img.dir(resName("tdem"));
-  img.chunk(kTypeMtx, resName("tdgl"), mtxChunk(glowTexture()));
+  img.chunk(kTypeMtx, resName("tdgl"), mtxChunk(glowTexture(tint.r, tint.g, tint.b)));
   img.chunk(kTypeAnm, resName("tdgl"), anmChunk(glowSprite()));
   img.chunk(fx::kTypeKeyFrame, resName("tdfd"), writeKeyFrame({{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}));
   img.chunk(fx::kTypeGenerater, resName("tdgn"),
@@ -347,6 +374,32 @@ Bytes titleDemoFile() {
   img.chunk(fx::kTypeScheduler, resName("main"), writeScheduler(0, 1, 0, {{fx::kSchGenerate, 0, 1, {resName("tdgn"), 0, 0}}}));
   img.end();
   return img.bytes();
+}
+
+// ---- The random-name word lists -------------------------------------------------------------
+
+// Records of the six given-name lists (female, male for three styles), then the two word lists in
+// 11 segments each: a noun of segment k has k + 2 letters and an adjective of segment j has j + 3,
+// so that an adjective and a noun with j + k <= 10 fit the 15 letters of a name.
+constexpr int kGivenNameCounts[6] = {18765, 25987, 20081, 25865, 91057, 104481};
+constexpr int kNounSegments[11] = {2, 56, 149, 171, 173, 169, 127, 81, 34, 17, 2};
+constexpr int kAdjSegments[11] = {21, 74, 153, 220, 264, 317, 190, 99, 51, 12, 9};
+
+Bytes nameList(const std::vector<std::string>& words, std::string* error) {
+  Bytes file;
+  std::string why;
+  if (!writeNameList(words, &file, &why) && error && error->empty()) *error = why;
+  return file;
+}
+
+Bytes segmentedList(const int (&counts)[11], std::size_t shortest, std::uint32_t seed, std::string* error) {
+  std::vector<std::string> all;
+  for (int k = 0; k < 11; ++k) {
+    const auto words = makeNameWords(seed + static_cast<std::uint32_t>(k), shortest + static_cast<std::size_t>(k),
+                                     static_cast<std::size_t>(counts[k]));
+    all.insert(all.end(), words.begin(), words.end());
+  }
+  return nameList(all, error);
 }
 
 Bytes lobbyMenuFile(bool english, std::string* error) {
@@ -391,6 +444,17 @@ std::string sampleLobbyInput() {
   return s;
 }
 
+std::string sampleCreationInput() {
+  std::string s = "# Creates a character: the patch question \"no\", \"create\", then one input a step.\n"
+                  "at 0 plug\nat 130 tap cross\nat 340 tap down\nat 350 tap cross\n";
+  const std::pair<int, const char*> inputs[] = {
+      {500, "tap cross"}, {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"}, {740, "tap cross"},
+      {800, "tap cross"}, {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"}, {1340, "tap cross"},
+      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"}};
+  for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
+  return s;
+}
+
 std::string sampleLobbyPageTexts(int page, bool english) {
   switch (page) {
     case kPageMake: return kMakeTexts;
@@ -408,7 +472,16 @@ void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, s
   files.put(kLobbyMenuJapanese, lobbyMenuFile(false, error), "the lobby menu file (Japanese)");
   files.put(kLobbyMenuEnglish, lobbyMenuFile(true, error), "the lobby menu file (English)");
   files.put(kTitleDemoFile, titleDemoFile(), "the title demo");
+  // The home nations' demos behind the nation choice: cold blue, warm gold, green.
+  const Tint nations[3] = {{64.0f, 96.0f, 128.0f}, {128.0f, 104.0f, 48.0f}, {64.0f, 128.0f, 72.0f}};
+  for (int n = 0; n < 3; ++n) files.put(kTitleDemoFile + 1 + n, titleDemoFile(nations[n]), "a home nation's demo");
   files.put(kFadeFile, fadeFile(), "the lobby's fades");
+  for (int i = 0; i < 6; ++i)
+    files.put(kNameListFirst + i,
+              nameList(makeGivenNames(0x4E414D45u + static_cast<std::uint32_t>(i), static_cast<std::size_t>(kGivenNameCounts[i])), error),
+              "a random-name list of given names");
+  files.put(kNameListFirst + 6, segmentedList(kAdjSegments, 3, 0x41444A00u, error), "the random names' adjectives");
+  files.put(kNameListFirst + 7, segmentedList(kNounSegments, 2, 0x4E4F554Eu, error), "the random names' nouns");
   if (!strings) return;
   for (bool english : {false, true}) {
     const int base = english ? kNamePageFileEnglish : kNamePageFileJapanese;

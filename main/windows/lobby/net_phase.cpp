@@ -174,23 +174,26 @@ int EfNetLoginPhase(int flg1, int, int flg3, int flg4, int param) {
       break;
     case 3:
     case 4: {
-      if (EfSetCharInfo() < 0) {
+      // The record goes into the first free slot, and the modes name that slot: the caller's
+      // param would name (and afterwards free) a slot that may hold a character.
+      const int slot = EfSetCharInfo();
+      if (slot < 0) {
         closeWindows();
         EfErrorConst(kPrepareFailed);
         return -1;
       }
       if (flg4 == 4) {
-        const bool reserved = runMode(p, NT_MODE_CHRCREATEPRE, param);
-        EfClearCharInfo(param);
+        const bool reserved = runMode(p, NT_MODE_CHRCREATEPRE, slot);
+        EfClearCharInfo(slot);
         if (!reserved) return failureA();
         break;
       }
-      if ((preCreate && !runMode(p, NT_MODE_CHRCREATEPRE, param)) || !runMode(p, NT_MODE_CHRCREATE, param)) {
-        EfClearCharInfo(param);
+      if ((preCreate && !runMode(p, NT_MODE_CHRCREATEPRE, slot)) || !runMode(p, NT_MODE_CHRCREATE, slot)) {
+        EfClearCharInfo(slot);
         return failureA();
       }
       if (!runMode(p, NT_MODE_CHARLOAD, 0) || !runMode(p, NT_MODE_CHRLIST, 0)) {
-        EfClearCharInfo(param);
+        EfClearCharInfo(slot);
         return failureB();
       }
       break;

@@ -7,7 +7,9 @@
 #include "main/effect/scheduler.h"
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
+#include "main/sound/sound.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/windows/lobby/lobby_local.h"
 #include "main/windows/lobby/lobby_windows.h"
 
 CEfOnePic* g_pEfOnePic = nullptr;
@@ -139,6 +141,131 @@ void EfForget() {
   eachWindow([](auto*& g) { forget(g); });
   res = nullptr;
   title_demo = nullptr;
+}
+
+// ---- The single-picture window --------------------------------------------------------------
+
+void CEfOnePic::init(int mode) {
+  m_ofsreq = m_ofs = -1;
+  m_step = 0;
+  m_file = m_fileold = nullptr;
+  m_rgb = 128;
+  m_mode = mode;
+}
+
+void CEfOnePic::OnInitialUpdatePrimitive() {
+  eflocal::soundsOff(m_pParentMCD);
+  m_time = 0;
+}
+
+namespace {
+constexpr int kRestFrames = 10, kPictureFade = 8, kDemoFade = 31, kFull = 128;
+constexpr char kKeyShapes[] = "menu    keytops3";
+constexpr int kKeyShape = 165, kKeyFrames = 5, kKeyX = 278, kKeyY = 408;
+
+void fadeSchedule(u32 id) { LoadStartScheduler(CEfOnePic::kPictureFile, id, nullptr, nullptr, 0); }
+}  // namespace
+
+void CEfOnePic::OnDrawCalc(char) {
+  // The request's rest: taken at step 0, held through step 10.
+  if (m_step == 0) {
+    if (m_ofsreq != m_ofs) {
+      m_ofs = m_ofsreq;
+      m_step = 1;
+    }
+    return;
+  }
+  if (m_step < kRestFrames) {
+    ++m_step;
+    return;
+  }
+  if (m_step == kRestFrames) {
+    m_step = m_ofsreq != m_ofs ? 0 : kRestFrames + 1;
+    return;
+  }
+  if (m_mode == kPicture) {
+    switch (m_step) {
+      case 11:
+        m_rgb -= kPictureFade;
+        if (m_rgb <= 0) m_rgb = 0, m_step = 12;
+        break;
+      case 12:
+        if (m_fileold) {
+          delete m_fileold;
+          m_fileold = nullptr;
+        }
+        m_file = m_ofs >= 0 ? QeResourceFile::Load(kPictureFile + m_ofs, QeYshRes::file) : nullptr;
+        m_step = 13;
+        break;
+      case 13:
+        // A picture that never loads keeps the window here.
+        if (m_file && m_file->IsReadDone()) {
+          m_fileold = m_file;
+          m_file = nullptr;
+          m_step = 14;
+        }
+        break;
+      case 14:
+        m_rgb += kPictureFade;
+        if (m_rgb >= kFull) m_rgb = kFull, m_step = 15;
+        break;
+      default:
+        m_step = 0;
+        break;
+    }
+  } else if (m_mode == kDemo) {
+    switch (m_step) {
+      case 11:
+        fadeSchedule(QeResName("ffot"));
+        m_rgb = kDemoFade;
+        m_step = 12;
+        break;
+      case 12:
+        m_rgb -= 1;
+        if (m_rgb <= 0) m_rgb = 0, m_step = 13;
+        break;
+      case 14:
+        EfReleaseDemo();
+        EfBootDemo(m_ofs + 1);
+        QeSoundElem::SetZoneVolume(0.0f);
+        QeSoundElem::SetEffectVolume(0.0f);
+        m_step = 15;
+        break;
+      case 16:
+        fadeSchedule(QeResName("ffin"));
+        m_step = 17;
+        break;
+      case 17:
+        m_rgb += 1;
+        if (m_rgb >= kDemoFade) m_rgb = kDemoFade, m_step = 18;
+        break;
+      case 18:
+        m_step = 0;
+        break;
+      default:
+        ++m_step;  // 13, 15: one frame each
+        break;
+    }
+  }
+}
+
+void CEfOnePic::OnDrawPrimitive() {
+  if (m_mode == kPicture) {
+    if (!m_fileold) return;
+    QeYshRes* ysh = QeYshOf(m_fileold->FindResourceWildMine(nullptr, QeResource::Ysh, 0, 0));
+    QeMenuShapeFile* shapes = ysh ? QeShapeFile(ysh) : nullptr;
+    QeMenuShape* s = shapes ? (*shapes)[0] : nullptr;
+    const u32 c = static_cast<u32>(m_rgb) & 0xFF;
+    if (s) s->Draw(256, 230, c << 24 | c << 16 | c << 8 | c, 0, 0);
+  } else if (m_mode == kAnimation) {
+    ++m_time;
+    QeMenuShapeFile* file = QeShapeFile(FindMenuShapeFile(kKeyShapes));
+    QeMenuShape* s = file ? (*file)[static_cast<u32>(kKeyShape + (m_time / 4) % kKeyFrames)] : nullptr;
+    if (!s) return;
+    const int rise = 2 * static_cast<int>(m_time) < 8 ? 2 * static_cast<int>(m_time) : 8;
+    const float sy = m_time < 4 ? static_cast<float>(m_time) / 4.0f : 1.0f;
+    s->ExtraDraw(kKeyX, kKeyY - rise, 1.0f, sy, kEfNeutral, 0, 0, 0);
+  }
 }
 
 QeResourceFile* BoolTitleDemo(unsigned int n) {

@@ -11,12 +11,29 @@
 
 class QeResourceFile;
 
-// The single-picture window. Minimal until the creation windows are built: init keeps the
-// mode and shows no picture.
+// The single-picture window the title, lobby, creation and job-change screens share: mode 0
+// fades over to picture file 33173 + n, mode 1 to demo scene n + 1, mode 2 draws the
+// five-frame key animation. A request (m_ofsreq) is acted on only once it has rested for ten
+// frames.
 class CEfOnePic : public CDuMenuPrimitive {
  public:
-  void init(int mode) { m_mode = mode; }
-  int m_mode = 0;
+  static constexpr int kPictureFile = 33173;
+  enum : int { kPicture = 0, kDemo = 1, kAnimation = 2 };
+  // Nothing requested or shown, step 0, no files, full fade level, the mode.
+  void init(int mode);
+  void OnInitialUpdatePrimitive() override;
+  void OnDrawPrimitive() override;
+  void OnDrawCalc(char isActive) override;
+
+  s32 m_IsEnd = 0;
+  s32 m_step = 0;
+  s32 m_ofsreq = -1;  // requested picture or demo, -1 none
+  s32 m_ofs = -1;     // the one shown
+  s32 m_rgb = 128;    // fade level: 0-128 pictures, 0-31 demos
+  u32 m_time = 0;     // frames drawn in animation mode
+  s32 m_mode = 0;
+  QeResourceFile* m_file = nullptr;     // being loaded
+  QeResourceFile* m_fileold = nullptr;  // shown
 };
 extern CEfOnePic* g_pEfOnePic;
 

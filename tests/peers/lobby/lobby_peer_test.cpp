@@ -569,6 +569,11 @@ TEST_F(LobbyPeerTest, CreationChecksTheNameAndTheWorldAndThenStoresTheCharacter)
   EXPECT_EQ(ask(a, ka, 33, [](const Bytes& pw) { return create(Bytes(96, 0), pw); })->command, 3u);
   EXPECT_EQ(errorCode(ask(b, kb, 33, [](const Bytes& pw) { return create(Bytes(96, 0), pw); })), 316u);
   EXPECT_EQ(store().size(), 4u);
+  // No world named: the character goes to the file's first world.
+  EXPECT_EQ(ask(b, kb, 34, [](const Bytes& pw) { return createPre("Nia", "", pw); })->command, 3u);
+  EXPECT_EQ(ask(b, kb, 33, [](const Bytes& pw) { return create(Bytes(96, 0), pw); })->command, 3u);
+  ASSERT_EQ(store().size(), 5u);
+  EXPECT_EQ(store().back().world, 1);
 }
 
 TEST_F(LobbyPeerTest, DeleteRenameAndMoveChangeTheStoreOnlyWhenTheySucceed) {
@@ -832,9 +837,15 @@ TEST(LobbySample, TheSampleAccountListsItsCharacterUnderThePlatformsIds) {
   auto list = c.receive();
   ASSERT_TRUE(list);
   ASSERT_EQ(list->command, 32u);
-  ASSERT_EQ(get32(list->bytes, 28), 1u);
+  // Its character, then its three free slots (name " ", status 1) for the creation screen.
+  ASSERT_EQ(get32(list->bytes, 28), 4u);
   EXPECT_EQ(getText(list->bytes, 32 + 12, 16), "Sample01");
   EXPECT_EQ(getText(list->bytes, 32 + 28, 16), "Sample");
+  constexpr std::size_t kEntry = 4 + 2 * 4 + 16 + 16 + 96;
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(getText(list->bytes, 32 + kEntry * i + 12, 16), " ") << i;
+    EXPECT_EQ(get16(list->bytes, 32 + kEntry * i + 8), 1u) << i;
+  }
   // It is the platform's character: the same content id, world and id.
   const peers::Account* a = accounts->find("Sample01");
   ASSERT_TRUE(a);
