@@ -15,6 +15,7 @@
 #include "main/faq/faq.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_cache.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/sys_ps2/nt_print.h"
 #include "main/net/sys_ps2/sys_ps2.h"
@@ -86,11 +87,11 @@ NtServiceHooks serviceHooks() {
   h.gcOblLoginProcLoop = gcOblLoginProcLoop;
   h.gcOblLoginProcLoopConsole = gcOblLoginProcLoopConsole;
   h.OblSysInit = OblSysInit;
-  h.OBLSTAT_Init = OBLSTAT_Init;
-  h.gcCacheInit = gcCacheInit;
-  h.gcCacheProc = gcCacheProc;
-  h.gcCacheTerminate = gcCacheTerminate;
-  h.gcFriendInit = gcFriendInit;
+  h.OBLSTAT_Init = [] { OBLSTAT_Init(); };
+  h.gcCacheInit = [](GC_MAIN_SYS* w) { gcCacheInit(w); };
+  h.gcCacheProc = [](GC_MAIN_SYS* w) { gcCacheProc(w); };
+  h.gcCacheTerminate = [](GC_MAIN_SYS* w) { gcCacheTerminate(w); };
+  h.gcFriendInit = [](int cycle) { gcFriendInit(static_cast<unsigned>(cycle)); };
   h.FDtVmInit = FDtVmInit;
   h.FDtVmProc = FDtVmProc;
   h.FDtVmTerminate = FDtVmTerminate;

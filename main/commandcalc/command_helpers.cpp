@@ -167,8 +167,8 @@ void CacheReplyItemHistCallback(void* clientData, GcCacheCallbackDesc* desc) {
     postf(kSearchKind, "COUNT: %u (ItemNo:%u)\n", static_cast<unsigned>(h->nelem), static_cast<unsigned>(h->itemNo));
     const int n = h->nelem < kHistEntries ? h->nelem : kHistEntries;  // the record holds ten
     for (int i = 0; i < n; ++i)
-      postf(kSearchKind, "  (%.16s) => (%.16s) %u\n", h->data[i].seller, h->data[i].buyer,
-            static_cast<unsigned>(h->data[i].price));
+      postf(kSearchKind, "  (%.16s) => (%.16s) %u\n", h->hist[i].seller, h->hist[i].buyer,
+            static_cast<unsigned>(h->hist[i].price));
   } else if (desc && desc->type == GCCACHE_REPLYCOUNT) {
     postf(kSearchKind, "HIT: %u\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(desc->data)));
   }

@@ -118,11 +118,11 @@ void debugQuery() {
   }
   switch (w[0]) {
     case '@': {
-      TzWCaItemQuery q;
+      TzWCaAuctionQInfo q;
       TzWCaInitItemQuery(&q);
-      TzWCaSetAuctionMarket(&q, std::atoi(w + 1));
-      if (word(2)) TzWCaSetAuctionCategory(&q, std::atoi(word(2)));
-      if (word(3)) TzWCaSetAuctionReplyCount(&q, std::atoi(word(3)));
+      TzWCaSetAuctionMarket(&q, static_cast<u8>(std::atoi(w + 1)));
+      if (word(2)) TzWCaSetAuctionCategory(&q, static_cast<u16>(std::atoi(word(2))));
+      if (word(3)) TzWCaSetAuctionReplyCount(&q, static_cast<u16>(std::atoi(word(3))));
       gcCacheSubmitQueryByAuctionItem(&q, 0, GCCACHE_REPLYSTRING, CacheReplyCallback, &CachReplyCount);
       return;
     }
@@ -136,7 +136,7 @@ void debugQuery() {
     case '&': {
       u32 id = static_cast<u32>(std::atoi(w + 1));
       if (!w[1]) id = gcZoneCharID() ? (gcZoneCharID()->UniqueNo & 0xFFFF) : 0;
-      gcCacheSubmitQueryForUserMsg(id, GCCACHE_REPLYSTRING, CacheReplyCallback, &CachReplyCount);
+      gcCacheSubmitQueryForUserMsg(id, 0, GCCACHE_REPLYSTRING, CacheReplyCallback, &CachReplyCount);
       return;
     }
     case '[': gcUserMessageSet(w + 1); return;
@@ -197,8 +197,13 @@ int cmdf_COM_SEARCH_common(char*, char* line, int cmdnum) {
     g_pRoWndSearchMain->InitInfo(0);
     int region[16];
     const int* zones = g_pRoWndSearchMain->GetZoneListInRegion(currentZone(), region, 16);
-    gcCacheParseSearchString2(&g_pRoWndSearchMain->m_query, restFrom(1), currentZone(), zones, group);
-    g_pRoWndSearchMain->OpenSearch(1, &g_pRoWndSearchMain->m_query, 1, 0);
+    s16 regZone[9];
+    int n = 0;
+    for (; zones && n < 8 && zones[n] >= 0; ++n) regZone[n] = static_cast<s16>(zones[n]);
+    regZone[n] = -1;
+    gcCacheParseSearchString2(&g_pRoWndSearchMain->m_query, restFrom(1), static_cast<s16>(currentZone()),
+                              zones ? regZone : nullptr, group);
+    g_pRoWndSearchMain->OpenSearch(1, &g_pRoWndSearchMain->m_query.base, 1, 0);
     return cmdnum;
   }
   post(line, kKindOutput);

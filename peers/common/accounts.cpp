@@ -303,6 +303,71 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         out.hasMailOrigin = true;
         continue;
       }
+      if (kind == "search-character") {
+        SearchCharacter c;
+        c.line = lineNo;
+        c.name = text(t, 1, 15, "a character name");
+        for (unsigned char ch : c.name)
+          if (ch < 0x21 || ch > 0x7E) throw LineError{"a search character's name is printable ASCII"};
+        Pairs p(t, 2, {"world", "id", "zone", "home", "job", "level", "sub-job", "sub-level", "race", "status", "rank",
+                       "party", "chat-group", "global-id", "comment", "comment-type"});
+        c.world = static_cast<int>(p.num("world", 65535, 0));
+        c.id = static_cast<int>(p.num("id", 65535, 0, true));
+        c.zone = static_cast<int>(p.num("zone", 255, 0));
+        c.home = static_cast<int>(p.num("home", 3, 0));
+        c.job = static_cast<int>(p.num("job", 31, 1));
+        c.level = static_cast<int>(p.num("level", 255, 1));
+        c.subJob = static_cast<int>(p.num("sub-job", 31, 0));
+        c.subLevel = static_cast<int>(p.num("sub-level", 255, 0));
+        c.race = static_cast<int>(p.num("race", 15, 1));
+        c.status = static_cast<int>(p.num("status", 65535, 0));
+        c.rank = static_cast<int>(p.num("rank", 255, 0));
+        c.party = static_cast<std::uint32_t>(p.num("party", 0xFFFFFFFFu, 0));
+        c.chatGroup = static_cast<std::uint32_t>(p.num("chat-group", 0xFFFFFFFFu, 0));
+        c.globalId = static_cast<std::uint32_t>(p.num("global-id", 0xFFFFFFFFu, 0));
+        c.comment = p.text("comment", 127);
+        c.commentType = static_cast<std::uint32_t>(p.num("comment-type", 0xFFFFFFFFu, 0));
+        for (auto& o : out.searchCharacters)
+          if (o.world == c.world && o.id == c.id) throw LineError{"search character id " + std::to_string(c.id) + " twice"};
+        out.searchCharacters.push_back(std::move(c));
+        continue;
+      }
+      if (kind == "search-population") {
+        SearchPopulation g;
+        g.line = lineNo;
+        g.count = static_cast<int>(word(t, 1, 5000, "a player count"));
+        Pairs p(t, 2, {"world", "first-id", "zone"});
+        g.world = static_cast<int>(p.num("world", 65535, 0));
+        g.firstId = static_cast<int>(p.num("first-id", 65535, 1000));
+        g.zone = static_cast<int>(p.num("zone", 255, 0));
+        if (g.firstId + g.count > 65536) throw LineError{"the population's ids run past 65535"};
+        out.searchPopulations.push_back(g);
+        continue;
+      }
+      if (kind == "auction-item") {
+        AuctionItem i;
+        Pairs p(t, 1, {"market", "category", "item", "count", "stack"});
+        i.market = static_cast<int>(p.num("market", 255, 0));
+        i.category = static_cast<int>(p.num("category", 65535, 0, true));
+        i.item = static_cast<int>(p.num("item", 65535, 0, true));
+        i.count = static_cast<int>(p.num("count", 0x7FFFFFFF, 0));
+        i.stack = static_cast<int>(p.num("stack", 0x7FFFFFFF, 0));
+        out.auctionItems.push_back(i);
+        continue;
+      }
+      if (kind == "auction-sale") {
+        AuctionSale a;
+        Pairs p(t, 1, {"market", "item", "stack", "price", "time", "seller", "buyer"});
+        a.market = static_cast<int>(p.num("market", 255, 0));
+        a.item = static_cast<int>(p.num("item", 65535, 0, true));
+        a.stack = p.num("stack", 1, 0) != 0;
+        a.price = static_cast<std::uint32_t>(p.num("price", 0xFFFFFFFFu, 0));
+        a.time = static_cast<std::uint32_t>(p.num("time", 0xFFFFFFFFu, 0));
+        a.seller = p.text("seller", 15);
+        a.buyer = p.text("buyer", 15);
+        out.auctionSales.push_back(a);
+        continue;
+      }
       if (!cur) throw LineError{kind + " before any account"};
       Account& a = *cur;
       if (kind == "identifier") {

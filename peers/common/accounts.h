@@ -115,7 +115,37 @@ struct Mailbox {
   int line = 0;
 };
 
+// The search server's players: a character online on a world with the fields its result rows
+// show, and generated crowds of them (docs/peers.md, "Search records").
+struct SearchCharacter {
+  std::string name;  // 1-15 ASCII bytes
+  int world = 0, id = 0;
+  int zone = 0, home = 0, job = 0, level = 0, subJob = 0, subLevel = 0, race = 1;
+  int status = 0, rank = 0;
+  std::uint32_t party = 0, chatGroup = 0, globalId = 0;
+  std::uint32_t commentType = 0;
+  std::string comment;  // at most 127 bytes
+  int line = 0;
+};
+struct SearchPopulation {
+  int world = 0, count = 0, firstId = 0, zone = 0;
+  int line = 0;
+};
+struct AuctionItem {
+  int market = 0, category = 0, item = 0, count = 0, stack = 0;
+};
+struct AuctionSale {
+  int market = 0, item = 0;
+  bool stack = false;
+  std::uint32_t price = 0, time = 0;
+  std::string seller, buyer;
+};
+
 struct Accounts {
+  std::vector<SearchCharacter> searchCharacters;
+  std::vector<SearchPopulation> searchPopulations;
+  std::vector<AuctionItem> auctionItems;
+  std::vector<AuctionSale> auctionSales;
   std::vector<Account> accounts;
   std::vector<World> worlds;
   std::vector<Mailbox> mailboxes;

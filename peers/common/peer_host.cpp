@@ -91,6 +91,11 @@ constexpr ActionInfo kActions[] = {
     {Fault::closeAfter, "close-after", 1},
     {Fault::longUidl, "long-uidl", 0},
     {Fault::longLine, "long-line", 0},
+    {Fault::badMagic, "bad-magic", 0},
+    {Fault::overrunEntry, "overrun-entry", 0},
+    {Fault::repeatCategory, "repeat-category", 0},
+    {Fault::perPacket, "per-packet", 1},
+    {Fault::noLast, "no-last", 0},
 };
 
 std::vector<std::string> splitColons(const std::string& text) {
@@ -174,6 +179,7 @@ std::optional<Fault> parseFault(const std::string& text, std::string* error) {
     return fail("code needs an SMTP reply code 400-599");
   if (f.action == Fault::code && f.peer != "lobby" && f.peer != "mail" && v >= 0) return fail("code needs a negative status");
   if (f.action == Fault::closeAfter && v < 0) return fail("close-after needs a byte count");
+  if (f.action == Fault::perPacket && (v < 1 || v > 100)) return fail("per-packet needs 1-100 entries");
   f.value = static_cast<int>(v);
   return f;
 }

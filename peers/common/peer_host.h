@@ -36,14 +36,18 @@ using s32 = std::int32_t;
 // mail peer's own: ehlo-refused (EHLO answered 502), byte-at-a-time (an answer one byte a
 // settle), close-after:N (the first N bytes of an answer, then the close), long-uidl (UIDL
 // identifiers of 100 characters), long-line (an answer line over the client's buffers); its
-// code:N takes an SMTP reply code 400-599.
+// code:N takes an SMTP reply code 400-599. The search peer's own: bad-magic (a reply record
+// without the record magic), overrun-entry (a block whose length runs past the packet),
+// repeat-category (a block that names a category twice), per-packet:N (N entries a packet),
+// no-last (no packet marked last).
 struct Fault {
   std::string peer;
   std::string kind;
   enum Action {
     code, drop, silent, delay, split, oversize, unknown,
     wrongKey, badIdentifier, wrongReply, keepOpen, oversizeRecord, oversizeCount,
-    ehloRefused, byteAtATime, closeAfter, longUidl, longLine
+    ehloRefused, byteAtATime, closeAfter, longUidl, longLine,
+    badMagic, overrunEntry, repeatCategory, perPacket, noLast
   } action = code;
   int value = 0;
 };

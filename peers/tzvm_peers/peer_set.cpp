@@ -9,13 +9,14 @@
 #include "console/launcher/launcher.h"
 #include "peers/lobby/lobby_peer.h"
 #include "peers/platform/platform_peer.h"
+#include "peers/search/search_peer.h"
 
 namespace peers {
 
 namespace {
 
 // The servers a peer exists for so far.
-const char* const kBuilt[] = {"platform", "lobby", "zone", "mail", "pop"};
+const char* const kBuilt[] = {"platform", "lobby", "zone", "mail", "pop", "search"};
 
 bool isBuilt(const std::string& name) {
   for (const char* b : kBuilt)
@@ -207,6 +208,10 @@ std::unique_ptr<PeerSet> PeerSet::start(const PeersOptions& options, const Accou
     std::unique_ptr<StreamService> peer;
     if (name == "platform") {
       peer = std::make_unique<PlatformPeer>(*set->host_, accounts, options.faults);
+    } else if (name == "search") {
+      auto search = std::make_unique<SearchPeer>(*set->host_, accounts, options.faults);
+      set->search_ = search.get();
+      peer = std::move(search);
     } else if (name == "lobby") {
       auto lobby = std::make_unique<LobbyPeer>(*set->host_, accounts, options.faults);
       set->lobby_ = lobby.get();

@@ -12,13 +12,14 @@
 #include "peers/common/peer_host.h"
 #include "peers/lobby/lobby_peer.h"
 #include "peers/mail/mail_peer.h"
+#include "peers/search/search_peer.h"
 #include "peers/zone/zone_peer.h"
 
 namespace peers {
 
 struct PeersOptions {
   std::map<std::string, u16> servers;  // name -> port (0: ephemeral); the launcher's by default
-  // Servers no peer serves yet (zone, search): the ports the lobby's selection reply names,
+  // Servers no peer serves yet: the ports the lobby's selection reply names,
   // the launcher's by default.
   std::map<std::string, u16> unserved;
   std::string accountsFile;
@@ -63,6 +64,8 @@ class PeerSet {
   ZonePeer* zone() { return zone_.get(); }
   // The mail peer when "mail" or "pop" is served (its store: MailPeer::mailbox), else null.
   MailPeer* mail() { return mail_.get(); }
+  // The search peer when "search" is served, else null.
+  SearchPeer* search() { return search_; }
 
  private:
   PeerSet() = default;
@@ -70,6 +73,7 @@ class PeerSet {
   std::vector<std::unique_ptr<StreamService>> streams_;
   std::map<std::string, u16> ports_;
   LobbyPeer* lobby_ = nullptr;
+  SearchPeer* search_ = nullptr;
   std::unique_ptr<ZonePeer> zone_;
   std::unique_ptr<MailPeer> mail_;
   u16 lockstepPort_ = 0;

@@ -35,10 +35,10 @@ struct Peers {
     // Everything the child needs is made before the fork: a test may start the peers from two
     // threads at once, and a child that allocates can wait forever on a lock another thread
     // held at the fork. Close-on-exec, so that no other child keeps the pipe open.
-    // The mail peer's servers on ephemeral ports unless the test names them: their default
-    // ports would be taken by the first of the tests that run side by side.
+    // The mail and search peers' servers on ephemeral ports unless the test names them: their
+    // default ports would be taken by the first of the tests that run side by side.
     std::vector<std::string> all = args;
-    for (const char* name : {"mail=", "pop="}) {
+    for (const char* name : {"mail=", "pop=", "search="}) {
       bool named = false;
       for (auto& a : args) named = named || a.rfind(name, 0) == 0;
       if (!named) all.insert(all.end(), {"--server", std::string(name) + "127.0.0.1:0"});

@@ -2220,6 +2220,41 @@ void commandReplySeeds() {
             "\x1e\x05text\x7f\xfe" + std::string(300, 'z')));
 }
 
+void searchSeeds() {
+  // A packet's blocks, a run of item, sale and comment bytes, and a typed search text.
+  const Bytes block = {0x00, 0x05, 0x00, 0x20, 0xB0, 0xC4, 0x41, 0x32, 0x5A, 0x50};
+  Bytes reply = {0};
+  reply.push_back(static_cast<u8>(block.size()));
+  reply.insert(reply.end(), block.begin(), block.end());
+  put("search_replies", "blocks", reply);
+  Bytes entries = {1, 0x2C, 0x01, 0x02, 0, 0, 0, 0x03, 0, 0, 0};
+  entries.resize(60, 'x');
+  put("search_replies", "entries", entries);
+  put("search_replies", "text", std::string("\x02=NAME Bob +LEVEL 10-20 -JOB WAR &2 STATUS AWAY \"AMBER LAKE\" FRIEND"));
+  // A player search for job 1, framed and summed, then a keep-alive.
+  auto packet = [](u8 type, const Bytes& d) {
+    Bytes p(16, 0);
+    p.insert(p.end(), d.begin(), d.end());
+    const u32 n = static_cast<u32>(p.size());
+    p[0] = static_cast<u8>(n), p[1] = static_cast<u8>(n >> 8);
+    p[4] = 'M', p[5] = 'V', p[6] = 'Z', p[7] = 'T';
+    p[8] = static_cast<u8>(n), p[9] = static_cast<u8>(n >> 8);
+    p[10] = 0x80, p[11] = type;
+    u64 s = 0;
+    for (u32 i = 0; i + 1 < n; i += 2) s += static_cast<u32>(p[i] | p[i + 1] << 8);
+    if (n & 1) s += static_cast<u64>(p[n - 1]) << 8;
+    s = (s & 0xFFFF) + ((s >> 16) & 0xFFFF);
+    s += (s >> 16) & 0xFFFF;
+    const u16 sum = (s > 0 && s < 0xFFFF) ? static_cast<u16>(0xFFFF - s) : 0xFFFF;
+    p[12] = static_cast<u8>(sum), p[13] = static_cast<u8>(sum >> 8);
+    return p;
+  };
+  Bytes stream = {20};
+  for (const Bytes& p : {packet(0, {3, 0x00, 0x0D, 0x04}), packet(16, {}), packet(1, {2, 0, 11, 0, 12, 0})})
+    stream.insert(stream.end(), p.begin(), p.end());
+  put("search_peer_query", "search-keepalive-ids", stream);
+}
+
 void commandLineSeeds() {
   auto name = [](const std::string& n) { return (n + std::string(24, '\0')).substr(0, 24); };
   const std::string names = name("Walkerone") + name("Ev\x1E\x01il\xFDna\x7Fme") + name("Kuro") + name("Teller") + name("Shiro");
@@ -2498,6 +2533,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_out = argv[1];
+  searchSeeds();
   resourceSeeds();
   nameListSeeds();
   worldSeeds();

@@ -49,6 +49,22 @@ std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
 std::string accountsText(const AccountsFile& file) {
   std::string t = "# The platform's accounts (docs/peers.md), written by the data tools.\n";
   for (auto& [id, name] : file.worlds) t += "world " + num(static_cast<std::uint64_t>(id)) + " " + quote(name) + "\n";
+  auto n = [](long long v) { return num(static_cast<std::uint64_t>(v)); };
+  for (auto& c : file.searchCharacters) {
+    t += "search-character " + quote(c.name) + " world=" + n(c.world) + " id=" + n(c.id) + " zone=" + n(c.zone) +
+         " home=" + n(c.home) + " job=" + n(c.job) + " level=" + n(c.level) + " race=" + n(c.race) +
+         " status=" + n(c.status) + " party=" + n(c.party);
+    if (!c.comment.empty()) t += " comment=" + quote(c.comment) + " comment-type=" + n(c.commentType);
+    t += "\n";
+  }
+  for (auto& g : file.populations)
+    t += "search-population " + n(g.count) + " world=" + n(g.world) + " first-id=" + n(g.firstId) + " zone=" + n(g.zone) + "\n";
+  for (auto& i : file.auctionItems)
+    t += "auction-item market=" + n(i.market) + " category=" + n(i.category) + " item=" + n(i.item) + " count=" +
+         n(i.count) + " stack=" + n(i.stack) + "\n";
+  for (auto& a : file.auctionSales)
+    t += "auction-sale market=" + n(a.market) + " item=" + n(a.item) + " price=" + n(a.price) + " time=" + n(a.time) +
+         " seller=" + quote(a.seller) + " buyer=" + quote(a.buyer) + "\n";
   for (auto& a : file.accounts) {
     t += "account " + quote(a.name) + "\n";
     std::vector<std::uint8_t> in(a.salt.begin(), a.salt.end());

@@ -106,7 +106,29 @@ struct AccountsFile {
     bool apop = false, cram = false;
     std::vector<std::string> files;
   };
+  // The search server's players and auctions (docs/peers.md, "Search records").
+  struct SearchCharacter {
+    std::string name;
+    int world = 0, id = 0, zone = 0, home = 0, job = 1, level = 1, race = 1, status = 0;
+    std::uint32_t party = 0, commentType = 0;
+    std::string comment;
+  };
+  struct AuctionItem {
+    int market = 0, category = 0, item = 0, count = 0, stack = 0;
+  };
+  struct AuctionSale {
+    int market = 0, item = 0;
+    std::uint32_t price = 0, time = 0;
+    std::string seller, buyer;
+  };
   std::vector<std::pair<int, std::string>> worlds;
+  std::vector<SearchCharacter> searchCharacters;
+  struct Population {
+    int count = 0, world = 0, firstId = 1000, zone = 0;
+  };
+  std::vector<Population> populations;
+  std::vector<AuctionItem> auctionItems;
+  std::vector<AuctionSale> auctionSales;
   std::vector<Account> accounts;
   std::vector<Mailbox> mailboxes;
   // The mail peer's origin-token constants (the client's settings mail-origin-k1, -k2).

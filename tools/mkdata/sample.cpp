@@ -843,6 +843,31 @@ std::string sampleSettings() {
 std::string sampleAccounts() {
   datapack::AccountsFile f;
   f.worlds = {{1, "Sample"}};
+  // The search server's players on the sample world: 45 characters online, every third a
+  // warrior, three in a party, some with a search comment; an auction category of 45 items and
+  // one item's price history.
+  {
+    static const char* const kFirst[] = {"Aldo", "Bria", "Cade", "Dara", "Eron", "Fay", "Gil", "Hana", "Ivo"};
+    for (int i = 0; i < 45; ++i) {
+      datapack::AccountsFile::SearchCharacter c;
+      c.name = std::string(kFirst[i % 9]) + std::to_string(10 + i);
+      c.world = 1;
+      c.id = 100 + i;
+      c.zone = 100 + (i % 5);
+      c.home = i % 3;
+      c.job = i % 3 == 0 ? 1 : 2 + i % 14;
+      c.level = 5 + (i * 7) % 70;
+      c.race = 1 + i % 8;
+      c.party = i < 3 ? 1 : 0;
+      if (i % 10 == 0) {
+        c.comment = "Looking for a party";
+        c.commentType = 2;
+      }
+      f.searchCharacters.push_back(c);
+    }
+    for (int i = 0; i < 45; ++i) f.auctionItems.push_back({1, 7, 300 + i, 1 + i % 4, i % 2});
+    f.auctionSales = {{1, 300, 1200, 1700000000, "Aldo10", "Bria11"}, {1, 300, 1100, 1700003600, "Cade12", "Dara13"}};
+  }
   datapack::AccountsFile::Account a;
   a.name = "Sample01";
   a.identifier = "pple01";

@@ -1,5 +1,5 @@
-// The game's glue to the platform services: the calls of the phase machine (minimal until
-// built).
+// The game's glue to the platform services: the platform message service's entry points
+// (minimal until built), the command runner, the online status and the friend list.
 #pragma once
 
 #include <cstdint>
@@ -14,34 +14,108 @@ void gcOblMessageInit();
 void gcPMsgDebug(int argc, char** argv);
 // Stops the platform message service step by step; 1 when stopped, 0 while stopping.
 int gcOblMessageTerm(int force);
-// The platform command runner (minimal until built: one command at a time). A created command
-// handed over with OBL_ComRepeatAuto runs in the runner's passes: its start, then its end
-// polled until it answers nonzero, then the callback, if any, gets the answer.
-struct tagOblComWorkType;
+// The platform command runner: 64 command slots stepped once a frame, one command of a type
+// at a time, soft start failures retried, hard ones disposed (docs/search.md, "Platform
+// commands").
+using OblComPreFunc = int (*)();
 using OblComStartFunc = int (*)(void* pArg);
-using OblComEndFunc = int (*)(int SessionId);
-using OblComCallBack = int (*)(int Response, void* pResult);
-// A command of the type (0 to 11), or null while the runner holds one.
+using OblComEndFunc = int (*)(int SessionId, void* pResult);
+using OblComCallBack = char (*)(int Response, void* pResult);
+struct tagOblComWorkType {
+  char UseFlg;
+  char AutoFlg;
+  OblComCallBack CallBack;
+  s32 Type;
+  OblComPreFunc OblRepeatPreFunc;
+  OblComStartFunc OblRepeatStartFunc;
+  OblComEndFunc OblRepeatEndFunc;
+  void* pArg;
+  void* pResult;
+  s32 SessionId;
+  s32 Phase;
+  s32 RetryCounter;
+};
+struct tagOblSysType {
+  u32 OblComBusyFlg;
+  tagOblComWorkType OblComWork_Tbl[64];
+};
+extern tagOblSysType OblSys;
+extern tagOblSysType* pOblSys;
+struct tagOBL_STATUS_AllStoreArgType {
+  s32 nActiveHandleNameNum, nActiveCharacterIndex, ReceiveOnlineMessage, Stat, FriendAuthMode, ContentsClass;
+};
+struct tagOBL_FileReadArgType {
+  s32 Fd;
+  void* pBuffer;
+  s32 Size;
+};
+
+tagOblComWorkType* OBL_ComCreateFunc(int type, OblComPreFunc pre, OblComStartFunc start, OblComEndFunc end);
 tagOblComWorkType* OBL_ComIdleCreateFunc(int type, OblComStartFunc start, OblComEndFunc end);
-// 0, or -1 when the command is null or not the runner's.
+tagOblComWorkType* OBL_ComIdlePreCreateFunc(int type, OblComPreFunc pre, OblComStartFunc start, OblComEndFunc end);
+tagOblComWorkType* OBL_ComIdleCreateType(int type);
+// 0, or -1 when the command is null or not taken.
 int OBL_ComRepeatAuto(tagOblComWorkType* com, void* pArg, void* pResult, OblComCallBack CallBack);
-// One pass of the runner: how many automatic commands it visited, 0 when none is pending.
+void OBL_ComClear(tagOblComWorkType* com);
+// One pass: the automatic commands visited, 0 when none.
 int OblSysComAllRepeat();
-// The status command's start (the active character only; pArg is the character index, -1 none)
-// and its check.
+int OBL_ComRepeat(tagOblComWorkType* com);
+int OblComBusyCheck(int type);
+void OblComBusySet(int type);
+void OblComBusyClear(int type);
+char OBL_PossibleCheck(int type);
+
+int OBL_ComRepeatHandleStoreStart(void*);
+int OBL_ComRepeatHandleStoreEnd(int SessionId, void*);
+int OBL_ComRepeatFriendStoreStart(void*);
+int OBL_ComRepeatFriendStoreEnd(int SessionId, void*);
+// The status command's start with the active character only (pArg the index, -1 none), with
+// all six values (pArg a tagOBL_STATUS_AllStoreArgType), and its check.
 int OBL_STATUS_ActiveCharacterStoreComRepeatStart(void* pArg);
-int OBL_STATUS_AllStoreComRepeatEnd(int SessionId);
-// The active handle's name and its id text, each into a 16-byte buffer; a negative result
-// (the buffer untouched) when there is none. Minimal until the handle names are built: none (-1).
+int OBL_STATUS_AllStoreComRepeatStart(void* pArg);
+int OBL_STATUS_AllStoreComRepeatEnd(int SessionId, void* = nullptr);
+int OBL_FILE_ComRepeatFileOpenReadStart(void* pArg);
+int OBL_FILE_ComRepeatFileOpenEnd(int Fd, void* pResult);
+int OBL_FILE_ComRepeatFileReadStart(void* pArg);
+int OBL_FILE_ComRepeatFileReadEnd(int Fd, void* pResult);
+
+int OBL_STATUS_ActiveCharIndexGet();
+int OBL_STATUS_ActiveHandleIndexGet();
+int OBL_STATUS_OnlineStatusGet();
+int OBL_STATUS_OnlineMessageModeGet();
+int OBL_STATUS_ActiveContentsGet();
+int OBL_HANDLE_OpenLevelGet();
+int OBL_HANDLE_OpenLevelSet(unsigned int OpenLevel);
+struct kvOblFriend;
+int OBL_FRIEND_AddNormal(int nNum, int FriendLevel, u64 HisOblId, int HisHandleNameNum, signed char* pFriendName);
+int OBL_FRIEND_AddBlack(int nNum, int FriendLevel, u64 HisOblId, int HisHandleNameNum, signed char* pFriendName);
+int OBL_FRIEND_GetNormal(int nNum, kvOblFriend* out);
+int OBL_FRIEND_GetBlack(int nNum, kvOblFriend* out);
+u64 OBL_MyOblIdGet();
+// The active handle's name (15 characters and a NUL) and its id text; the buffer is untouched
+// on failure (negative).
 int OBL_ActiveHandleNameStrGet(char* out);
 int OBL_ActiveHandleNameIdStrGet(char* out);
 
-// The friend list's world and its sweep over the friends' characters (minimal until built:
-// the world is kept, a sweep is complete at once).
-void gcFriendWorldNoSet(unsigned short world);
-int gcFriendChrUpdateAll();
-int gcFriendChrUpdateAllCheck();
-unsigned short gcFriendWorldNoGet();
+// Online status and open level, each change sent in the background (a change made while one
+// is being sent is held and sent after it).
+struct tagOblstatSysType {
+  tagOBL_STATUS_AllStoreArgType Stat;
+  tagOBL_STATUS_AllStoreArgType StatCache;
+  tagOblComWorkType* StatCom;
+  char StatCacheFlg;
+  u32 OpenLevelCache;
+  tagOblComWorkType* HandleCom;
+  char HandleCacheFlg;
+};
+extern tagOblstatSysType OblstatSys;
+extern tagOblstatSysType* pOblstatSys;
+u32 OBLSTAT_OpenLevelGet();
+void OBLSTAT_OpenLevelSet(unsigned int OpenLevel);
+char OBLSTAT_StoreAutoCallBack(int Response, void* pResult);
+char OBLSTAT_HandleStoreAutoCallBack(int Response, void* pResult);
+
+#include "main/net/game_cli/gc_friend.h"
 
 
 

@@ -1,97 +1,142 @@
-// What the search and cache client hands the callbacks of its queries: one descriptor for each
-// part of a reply (a count, a text, a record) and a null descriptor at the end of the replies.
+// The search and cache driver: at most two queries held, one on the wire at a time, replies
+// read a bounded number of entries a frame and handed to the submitter's callback; four work
+// areas to build query records in; the install-time and search-comment files. docs/search.md.
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/net/game_prot/tz_wca.h"
+#include "main/net/sys_ps2/nt_cache.h"
+
+struct GC_MAIN_SYS;
 
 enum CgCachReplyType : int {
-  GCCACHE_REPLYCOUNT = 1,   // data: the count
+  GCCACHE_QUERYZONE = 0,    // data: qryZone | mltZone << 16
+  GCCACHE_REPLYCOUNT = 1,   // data: the hit count
   GCCACHE_REPLYSTRING = 2,  // data: a zero-terminated text
-  GCCACHE_REPLYSTRUCT = 3,  // data: a reply record
+  GCCACHE_REPLYSTRUCT = 3,  // data: a decoded reply record
+  GCCACHE_REPLYNONE = 4,
+};
+enum CgCachReplySubType : int {
+  GCCACHE_REPLYSTRUCT_NONE = 0, GCCACHE_REPLYSTRUCT_RPLINFO = 1, GCCACHE_REPLYSTRUCT_ITEMINFO = 2,
+  GCCACHE_REPLYSTRUCT_HISTINFO = 3, GCCACHE_REPLYSTRUCT_USERMSG = 4,
 };
 
+// What a callback receives. The data word carries the count or the zones as its value, else
+// a pointer that stays valid only during the call. A null descriptor ends the query.
 struct GcCacheCallbackDesc {
   CgCachReplyType type;
   int subType;
   const void* data;
 };
-
-// A price history's reply record: up to ten sales of an item.
-struct TzWCaReplyItemHistInfoData {
-  u32 price;
-  u32 sTime;
-  char seller[16];
-  char buyer[16];
-};
-struct TzWCaReplyItemHistInfo {
-  u16 nelem;
-  u16 itemNo;
-  TzWCaReplyItemHistInfoData data[10];
-};
-
 using GcCacheCallback = void (*)(void* clientData, GcCacheCallbackDesc* desc);
 
-// A player query of the search service: a name and the zones it covers (every zone when
-// cleared).
-struct TzWCaQueryInfo {
-  char name[16];
-  u8 allZones;
-};
-// One search result (48 bytes, little-endian on the wire; read here field by field).
-struct TzWCaReplyInfo {
-  u32 defs;  // bit 0x40: the status line shows jobs and levels
-  char name[16];
-  u16 zone;
-  u16 home;
-  u16 job[2];  // main and support job; 0 = no support job
-  u16 level[2];
-  u16 race;
-  u16 status;  // bit 0x4000: the status line shows the plate only
-  u16 id;
-  u8 comlinkFlag;
-  u8 rank;
-  u32 globalID;
-  u32 msgType;
-};
-static_assert(sizeof(TzWCaReplyInfo) == 48);
-
-// An auction-item query.
-struct TzWCaItemQuery {
-  int market;
-  int category;
-  int replyCount;
+union TzWCaCacheQueryRecord {
+  TzWCaQueryInfo qInfo;
+  TzWCaQueryExInfo exQInfo;
+  TzWCaQueryIdInfo idInfo;
+  TzWCaQueryGrpInfo grpInfo;
+  TzWCaAuctionQInfo itemInfo;
 };
 
-void TzWCaInitQueryInfo(TzWCaQueryInfo* q);
-void TzWCaClrQueryZone(TzWCaQueryInfo* q);
-void TzWCaSetQueryName(TzWCaQueryInfo* q, const char* name);
-void TzWCaInitItemQuery(TzWCaItemQuery* q);
-void TzWCaSetAuctionMarket(TzWCaItemQuery* q, int market);
-void TzWCaSetAuctionCategory(TzWCaItemQuery* q, int category);
-void TzWCaSetAuctionReplyCount(TzWCaItemQuery* q, int count);
-// The area type of a zone: bit 1 a city, bit 2 a region's.
-int TzWCaGetAreaType(int zone);
+struct TzWCaCacheQueryComm;
+struct TzWCaCacheCommStep;
+using TzWCaCacheStepFunc = char (*)(TzWCaCacheCommStep* list, TzWCaCacheQueryComm* query, GC_MAIN_SYS* sys);
+struct TzWCaCacheCommStep {
+  u16 curStep;
+  u16 curStat;  // a query's list: 2 until sent, then 1
+  TzWCaCacheStepFunc funcs[8];
+};
 
-// The query submissions (1 when submitted). Minimal until the search client is built: nothing
-// is submitted (0), the call is noted on the host log and kept (gcCacheLastQuery), and no
-// callback comes.
-int gcCacheSubmitQueryByQInfo(const TzWCaQueryInfo* q, int sortLangCode, int replyType, GcCacheCallback cbProc,
-                              void* clientData);
-int gcCacheSubmitQueryByString(const char* str, int sortLangCode, int replyType, GcCacheCallback cbProc,
+struct TzWCaCacheQueryComm {
+  u32 submitTime;
+  u8 rplPktCount;
+  u8 rplEntIndex;
+  u16 rplEntCount;
+  u16 qryType;  // 0 search, 1 id list, 2 group, 3 auction, 4 comment
+  u16 qryZone, mltZone;
+  CgCachReplyType cbType;
+  GcCacheCallback cbProc;
+  void* cbData;
+  u16 cbLoopLimit;
+  u16 doKeepAlive;
+  union {
+    TzWCaCacheQueryRecord query;
+    TzWCaReplyInfo rInfo;
+    TzWCaReplyItemInfo riInfo;
+    TzWCaReplyItemHistInfo rhInfo;
+    TzWCaReplyUserMessageInfo rmInfo;
+    char strBuffer[TZWCA_FORMATED_STRING_SIZE];
+    u8 rBuf[450];
+    u8 sBuf[840];
+  } pktBuf;
+  TzWCaCacheCommStep commStep;
+};
+
+struct _wca_Cache_Client {
+  NT_CACHE_OBJECT* netModule;
+  u16 localBufIdx;
+  u16 commStepIdx;  // 0 connect, 1 close, 2 recover, 3 run
+  struct {
+    TzWCaCacheQueryRecord data;
+    u16 lock;
+  } localWork[4];
+  TzWCaCacheCommStep commStepTable[3];
+  TzWCaCacheQueryComm queryTable[2];
+};
+extern _wca_Cache_Client CacheClient;
+
+// Life cycle (the game network's set-up, frame step and end); each 1.
+int gcCacheInit(GC_MAIN_SYS* sys);
+int gcCacheProc(GC_MAIN_SYS* sys);
+int gcCacheTerminate(GC_MAIN_SYS* sys);
+
+TzWCaCacheQueryComm* gcCacheQuery(GC_MAIN_SYS* sys, TzWCaQueryInfo* query, TzWCaQueryIdInfo* idList,
+                                  TzWCaQueryGrpInfo* group, TzWCaAuctionQInfo* auction, TzWCaQueryIdInfo* commentIds,
+                                  u16 unused, int replyType, GcCacheCallback cb, void* clientData, u16 cbLoop);
+
+// Submissions: 1 when a slot was taken. Records in a work area are given back either way.
+char gcCacheSubmitQueryByQInfo2(TzWCaQueryInfo* q, int sortLangCode, int replyType, GcCacheCallback cb,
+                                void* clientData, u16 loop);
+char gcCacheSubmitQueryByQInfo(TzWCaQueryInfo* q, int sortLangCode, int replyType, GcCacheCallback cb,
                                void* clientData);
-int gcCacheSubmitQueryByAuctionItem(const TzWCaItemQuery* q, int sortLangCode, int replyType, GcCacheCallback cbProc,
-                                    void* clientData);
-int gcCacheSubmitQueryForAuctionHist(int itemNo, int marketNo, int replyType, GcCacheCallback cbProc,
+char gcCacheSubmitQueryByQExInfo2(TzWCaQueryExInfo* x, int sortLangCode, int replyType, GcCacheCallback cb,
+                                  void* clientData, u16 loop);
+char gcCacheSubmitQueryByString2(const char* text, int sortLangCode, int replyType, GcCacheCallback cb,
+                                 void* clientData, u16 loop);
+char gcCacheSubmitQueryByString(const char* text, int sortLangCode, int replyType, GcCacheCallback cb,
+                                void* clientData);
+char gcCacheSubmitQueryByIdList(TzWCaQueryIdInfo* i, u16 unused, int replyType, GcCacheCallback cb,
+                                void* clientData);
+char gcCacheSubmitQueryByGroupId(TzWCaQueryGrpInfo* g, u16 unused, int replyType, GcCacheCallback cb,
+                                 void* clientData);
+char gcCacheSubmitQueryByAuctionItem2(TzWCaAuctionQInfo* a, int sortLangCode, int replyType, GcCacheCallback cb,
+                                      void* clientData, u16 loop);
+char gcCacheSubmitQueryByAuctionItem(TzWCaAuctionQInfo* a, int sortLangCode, int replyType, GcCacheCallback cb,
                                      void* clientData);
-int gcCacheSubmitQueryForUserMsg(u32 targetId, int replyType, GcCacheCallback cbProc, void* clientData);
-// Turns search words into a query of the search window (defZone, the region's zones ended by
-// -1 or null, the equipped chat group's id). Minimal until the search client is built: the
-// words are kept as the query's name, cut to 15 bytes.
-int gcCacheParseSearchString2(TzWCaQueryInfo* exQinfo, const char* str, int defZone, const int* regAry,
-                              u32 actComlink);
+char gcCacheSubmitQueryForAuctionHist2(int itemNo, int marketNo, int replyType, GcCacheCallback cb, void* clientData,
+                                       u16 loop);
+char gcCacheSubmitQueryForAuctionHist(int itemNo, int marketNo, int replyType, GcCacheCallback cb,
+                                      void* clientData);
+char gcCacheSubmitQueryForAuctionStackItemHist2(int itemNo, int marketNo, int replyType, GcCacheCallback cb,
+                                                void* clientData, u16 loop);
+char gcCacheSubmitQueryForUserMsg(u32 id, u16 unused, int replyType, GcCacheCallback cb, void* clientData);
 
-// The last submission the stand-in took: its kind ("qinfo", "string", "auction", "hist",
-// "usermsg"), its text or name, its numbers, reply type, callback and client data.
+void* gcCacheGetLocalWorkArea();
+TzWCaQueryIdInfo* gcCacheGetQueryIdInfoArea();
+TzWCaQueryGrpInfo* gcCacheGetQueryGrpInfoArea();
+void gcCacheReleaseLocalWorkArea(void* area);
+u16 gcCacheIsBusy();
+int gcCacheCollectFriendID(void* unused, u16* idAry, u16 size);
+void gcCacheParseSearchString2(TzWCaQueryExInfo* x, const char* text, s16 defZone, const s16* regionZones,
+                               u32 activeChatGroup);
+
+// The steps of the lists (exposed for the tests).
+char gcStepWaitingCommProc(TzWCaCacheCommStep* l, TzWCaCacheQueryComm* q, GC_MAIN_SYS* s);
+char gcStepRecvReply(TzWCaCacheCommStep* l, TzWCaCacheQueryComm* q, GC_MAIN_SYS* s);
+
+// The last submission asked for (taken or not): its kind ("qinfo", "string", "idlist", "group",
+// "auction", "hist", "usermsg"), its text or name, its numbers, reply type, callback and data.
+// The developer commands and the tests read it.
 struct GcCacheQueryNote {
   const char* kind = nullptr;
   char text[160] = {};
@@ -99,6 +144,7 @@ struct GcCacheQueryNote {
   int replyType = 0;
   GcCacheCallback cb = nullptr;
   void* clientData = nullptr;
+  bool taken = false;
 };
 const GcCacheQueryNote& gcCacheLastQuery();
-void gcCacheReset();
+void gcCacheReset();  // forgets the note

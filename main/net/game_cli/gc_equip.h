@@ -129,11 +129,13 @@ char RecvEquipClear(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char RecvEquipInspect(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 char RecvInspectMessage(GC_ZONE* pZone, GP_GAME_PACKET_HEAD* pHead, GP_GAME* pRecv);
 
-// ---- the search client's cache (gc_services.cpp; minimal until that client is built) --------
-// The install time and the byte that accompanies it; the search comment kept for the
-// character. Load leaves type 0 and an empty text when nothing was saved, and copies at most
-// size - 1 bytes and a NUL.
+// ---- the search client's files (gc_cache.cpp) -------------------------------------------------
+// The client's install time ("tzvmusr.sys" in the temporary directory, made at the first read)
+// and the size of that read; the search comment ("tzvmusr.msg" of the character): Load leaves
+// type 0 and an empty text when nothing was saved and copies within size bytes.
 u32 gcCacheGetInstallTime();
 u8 gcCacheGetInstallTimeSize();
 void gcCacheLoadUserMessage(u32* type, char* text, int size);
 void gcCacheSaveUserMessage(u32 type, const char* text);
+// Forgets the kept install time (the next read goes to the file again).
+void gcCacheForgetInstallTime();

@@ -96,17 +96,13 @@ int gcOblLoginProcLoop(const char* server, const char* dhcp, const char* nameSer
 int gcOblLoginProcLoopConsole(const char* server, const char* dhcp, const char* nameServer,
                               const char* account);
 
-// The platform services of the client main work (minimal until built).
+// The platform services of the client main work: the command runner's and the online
+// status's start (game_cli.h), the search driver (gc_cache.h), the friend list (gc_friend.h).
 void OblSysInit();
-void OBLSTAT_Init();
+char OBLSTAT_Init();
 void OBLSTAT_Reset();
-void gcCacheInit(GC_MAIN_SYS* work);
-void gcCacheProc(GC_MAIN_SYS* work);
-void gcCacheTerminate(GC_MAIN_SYS* work);
-void gcFriendInit(int cycle);
-// One step of the friend list's client, the last of the zone connection's module steps.
-void gcFriendProc();
 // The player's platform online status number (a plain zone log-in puts 1 back to 0).
 int OBLSTAT_OnlineStatGet();
 void OBLSTAT_OnlineStatSet(int stat);
+// The platform message service's frame step (minimal until built: nothing).
 void gcOblMessageProc();

@@ -15,7 +15,7 @@ class RoWndSearchMain : public CDuMenuPrimitive {
   const int* GetZoneListInRegion(int zone, int* zoneAry, int arySize);
   // Submits the query and opens the window to list the replies.
   void OpenSearch(int type, const TzWCaQueryInfo* param, int result, int notclear);
-  TzWCaQueryInfo m_query{};
+  TzWCaQueryExInfo m_query{};
 };
 
 extern RoWndSearchMain* g_pRoWndSearchMain;  // made by RoInit

@@ -59,7 +59,7 @@ RoWndSearchMain* g_pRoWndSearchMain = nullptr;
 RoWndFriendMain* g_pRoWndFriendMain = nullptr;
 RoWndMessage* g_pRoWndMessage = nullptr;
 
-void RoWndSearchMain::InitInfo(int) { TzWCaInitQueryInfo(&m_query); }
+void RoWndSearchMain::InitInfo(int) { TzWCaInitQueryExInfo(&m_query); }
 
 const int* RoWndSearchMain::GetZoneListInRegion(int, int* zoneAry, int arySize) {
   if (zoneAry && arySize > 0) zoneAry[0] = -1;
@@ -67,7 +67,12 @@ const int* RoWndSearchMain::GetZoneListInRegion(int, int* zoneAry, int arySize) 
 }
 
 void RoWndSearchMain::OpenSearch(int, const TzWCaQueryInfo* param, int, int) {
-  gcCacheSubmitQueryByQInfo(param, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
+  if (param) {
+    // Submitted from a copy that holds the friend ids too (the record's friend bit asks for them).
+    TzWCaQueryExInfo copy = m_query;
+    if (param != &m_query.base) copy.base = *param;
+    gcCacheSubmitQueryByQInfo(&copy.base, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
+  }
   g_DuMenuMng.CreateDrawMenu("menu    scresult", 1, 0);
 }
 

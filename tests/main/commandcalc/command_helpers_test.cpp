@@ -140,7 +140,7 @@ TEST(Helpers, TheSearchRepliesArePrintedAndAnEmptyOneSaysSo) {
     TzWCaReplyItemHistInfo hist{};
     hist.nelem = 300;  // more than the record holds
     hist.itemNo = 17;
-    for (auto& e : hist.data) {
+    for (auto& e : hist.hist) {
       e.price = 50;
       std::memcpy(e.seller, "Seller", 7);
       std::memset(e.buyer, 'B', sizeof e.buyer);  // a full field, no terminator

@@ -194,7 +194,7 @@ TEST(ProposalCommands, BefriendLooksTheNameUpAndOpensTheRequestForThePlayerFound
     const GcCacheQueryNote q = gcCacheLastQuery();
     EXPECT_STREQ(q.kind, "qinfo");
     EXPECT_STREQ(q.text, "Ayame") << "the name in the usual form";
-    EXPECT_EQ(q.a, 1) << "every zone";
+    EXPECT_EQ(q.a, -1) << "every zone: no zone condition";
     EXPECT_EQ(q.replyType, GCCACHE_REPLYSTRUCT);
     ASSERT_EQ(q.cb, RoCmdBefriend);
     TzWCaReplyInfo self = reply("Ayame", static_cast<u16>(commandtest::kOwnUnique));

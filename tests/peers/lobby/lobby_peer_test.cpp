@@ -806,14 +806,15 @@ TEST(LobbyFaults, TheShortFormsMapOntoPeerKindAction) {
     EXPECT_TRUE(refused) << b;
     EXPECT_NE(error.find(b), std::string::npos) << error;
   }
-  // The lobby is served at the launcher's port, the zone at the port given; the search port
-  // is handed out.
+  // The lobby and the search server are served at the launcher's ports, the zone at the port
+  // given.
   std::string error;
   auto o = peers::parsePeersOptions({"--accounts", "a", "--server", "zone=127.0.0.1:54230"}, &error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->servers.at("lobby"), 54001);
   EXPECT_EQ(o->servers.at("zone"), 54230);
-  EXPECT_EQ(o->unserved.at("search"), 54002);
+  EXPECT_EQ(o->servers.at("search"), 54002);
+  EXPECT_FALSE(o->unserved.count("search"));
   EXPECT_FALSE(o->unserved.count("zone"));
 }
 

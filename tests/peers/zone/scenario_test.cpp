@@ -885,7 +885,8 @@ TEST(ZonePeerSet, TzvmPeersServesTheZoneWithTheLobbysTickets) {
   }
   auto options = peers::parsePeersOptions({"--accounts", "a.txt", "--server", "zone=127.0.0.1:0", "--server",
                                            "lobby=127.0.0.1:0", "--server", "platform=127.0.0.1:0", "--server",
-                                           "mail=127.0.0.1:0", "--server", "pop=127.0.0.1:0", "--zone-scenario", path},
+                                           "mail=127.0.0.1:0", "--server", "pop=127.0.0.1:0", "--server", "search=127.0.0.1:0",
+                                           "--zone-scenario", path},
                                           &error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->servers.count("zone"), 1u);

@@ -355,7 +355,7 @@ TEST(EquipModule, SearchCommentOncePerZoneAndOnChange) {
         EXPECT_EQ(s.bytes.size(), 152u);
         if (s.bytes.size() != 152) continue;
         EXPECT_EQ(le::load32(&s.bytes[132]), gcCacheGetInstallTime());
-        EXPECT_EQ(std::string(s.bytes.begin() + 136, s.bytes.begin() + 140), std::string("PS2") + '\x04');
+        EXPECT_EQ(std::string(s.bytes.begin() + 136, s.bytes.begin() + 140), std::string("PS2") + '\x01') << "no install file: size 1";
         EXPECT_EQ(le::load32(&s.bytes[140]), ntSysGetSrvExCode());
         EXPECT_EQ(le::load32(&s.bytes[144]), ntSysGetCliExCode());
         EXPECT_EQ(s.bytes[131], 0) << "the comment ends within its field";
@@ -389,13 +389,14 @@ TEST(EquipModule, SearchCommentOncePerZoneAndOnChange) {
     ASSERT_EQ(gcUserMessageSet("Back at noon"), 1);
     z.sent();
 
-    // The next zone: the cached comment again, once.
+    // The next zone: the comment saved in the character's file again, once; this fixture has
+    // no file manager, so what it reads back is the empty comment.
     gcZoneSendQueClose();
     gcZoneSendQueOpen(12);
     ASSERT_EQ(gcEquipInit(), 1);
     EXPECT_EQ(gcUserMessageReady(), 1);
     EXPECT_EQ(gcUserMessageReady(), 1);
-    EXPECT_EQ(comments(), (C{{1, "Back at noon"}}));
+    EXPECT_EQ(comments(), (C{{0, ""}}));
 
     // And one more, where the player's change comes in the same frame as the zone's first send:
     // the change replaces the queued comment.
@@ -557,7 +558,7 @@ TEST_F(EquipLive, SearchCommentCarriesThePlatformTagAndInstallTime) {
         comment.resize(128, '\0');
         EXPECT_EQ(std::string(b.begin() + 4, b.begin() + 132), comment);
         EXPECT_EQ(le::load32(&b[132]), gcCacheGetInstallTime());
-        EXPECT_EQ(std::string(b.begin() + 136, b.begin() + 140), std::string("PS2") + '\x04');
+        EXPECT_EQ(std::string(b.begin() + 136, b.begin() + 140), std::string("PS2") + '\x01') << "no install file: size 1";
         EXPECT_EQ(le::load32(&b[140]), ntSysGetSrvExCode());
         EXPECT_EQ(le::load32(&b[144]), ntSysGetCliExCode());
         EXPECT_EQ(le::load32(&b[148]), 1u);
