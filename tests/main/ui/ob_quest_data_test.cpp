@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "main/core/app.h"
+#include "main/ui/ob_data.h"
 #include "main/ui/ob_quest_data.h"
 #include "tools/datapack/menu_texts.h"
 
@@ -143,6 +145,54 @@ TEST(ObQuestDataTest, ProgressBitsByEntryAndBase) {
   EXPECT_TRUE(q.IsFlagSet(2, 0, wide, 200));
   EXPECT_FALSE(q.IsFlagSet(2, -6000, wide, 200));  // a negative bit
   EXPECT_FALSE(q.IsFlagSet(7, 0, wide, 200));      // no entry
+}
+
+}  // namespace
+
+namespace {
+
+// The key items' names come from the language's block through the number table.
+TEST(ObMenuEvitemTest, NamesAndArticlesByLanguageAndNumber) {
+  const LANGUAGE saved = app.lang_kind;
+  Bytes b = datapack::textBlock("menu    sc_item_", {
+                                                      {3, "an", "old key", {"A key."}, {}},
+                                                      {511, "", "sand", {}, {}},
+                                                      {512, "a", "outside", {}, {}},
+                                                      {-1, "a", "negative", {}, {}},
+                                                      {3, "the", "second key three", {}, {}},
+                                                  });
+  put32(b, 24 + 20 + 4, 0xFFFFFF00);  // item 511's entry is dropped
+  ObQuestData q;
+  q.SetPointer(b.data(), b.size());
+  q.UnpackAll();
+  ObMenuEvitemSetBlock(&q);
+  struct Case {
+    LANGUAGE lang;
+    int no;
+    const char* name;
+    const char* article;  // null: none
+  } cases[] = {
+      {LANGUAGE_ENGLISH, 3, "second key three", "the"},  // the last entry of a number counts
+      {LANGUAGE_JAPANESE, 3, "the", nullptr},
+      {LANGUAGE_ENGLISH, 511, "", nullptr},  // dropped entry
+      {LANGUAGE_ENGLISH, 512, "", nullptr},
+      {LANGUAGE_ENGLISH, -1, "", nullptr},
+      {LANGUAGE_ENGLISH, 4, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    app.lang_kind = c.lang;
+    EXPECT_STREQ(ObMenuEvitemGetName2(c.no), c.name) << c.no;
+    const char* article = ObMenuEvitemGetKansi2(c.no);
+    if (c.article) {
+      EXPECT_STREQ(article, c.article) << c.no;
+    } else {
+      EXPECT_EQ(article, nullptr) << c.no;
+    }
+  }
+  EXPECT_EQ(ObMenuEvitemEntry(3), 4);
+  ObMenuEvitemSetBlock(nullptr);
+  EXPECT_STREQ(ObMenuEvitemGetName2(3), "");
+  app.lang_kind = saved;
 }
 
 }  // namespace
