@@ -34,10 +34,14 @@ DESIGNATION_DATA* GetDesignationDataNow(u32 n) {
   if (!g_vmFileManager || (n >> 4) > 0x1FFFFFu) return nullptr;
   const int got = g_vmFileManager->readFileNow(DesignationFileNo(), reinterpret_cast<char*>(loadBuffNow),
                                                kDesignationBlockSize, blockOffset(n));
+  return DesignationFromBlock(loadBuffNow, got, n);
+}
+
+DESIGNATION_DATA* DesignationFromBlock(u8* block, int got, u32 n) {
   // The record must have come whole: a block past the file (or cut short before it) has none.
   const int need = static_cast<int>((n & 15) + 1) * static_cast<int>(sizeof(DESIGNATION_DATA));
-  if (got < need) return nullptr;
-  DESIGNATION_DATA* d = record(loadBuffNow, n);
+  if (!block || got < need) return nullptr;
+  DESIGNATION_DATA* d = record(block, n);
   d->str[sizeof d->str - 1] = 0;
   return d;
 }

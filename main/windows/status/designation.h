@@ -32,6 +32,9 @@ DESIGNATION_DATA* GetDesignationData(u32 n);
 // its 59 bytes), or null when the read failed, the block lies past the file or there is no
 // file manager. Valid until the next synchronous look-up.
 DESIGNATION_DATA* GetDesignationDataNow(u32 n);
+// Record n & 15 of a block of which `got` bytes were read: null when the record did not come
+// whole; otherwise its text is terminated within its 59 bytes.
+DESIGNATION_DATA* DesignationFromBlock(u8* block, int got, u32 n);
 // The text of a record, read within its 59 bytes into out (outSize bytes, terminated); empty
 // for null or a record not yet loaded. out.
 char* DesignationText(const DESIGNATION_DATA* d, char* out, std::size_t outSize);
