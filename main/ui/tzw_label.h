@@ -46,7 +46,7 @@ struct TzwDrawArea {
   void Locate();
 };
 
-enum TextAlignment { TXTALIGN_LEFT = 0, TXTALIGN_CENTER = 1, TXTALIGN_RIGHT = 2 };
+enum TextAlignment : s32 { TXTALIGN_LEFT = 0, TXTALIGN_CENTER = 1, TXTALIGN_RIGHT = 2 };
 
 struct TzwTextLabel : TzwDrawArea {
   TextAlignment _align = TXTALIGN_LEFT;
