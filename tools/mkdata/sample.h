@@ -100,7 +100,6 @@ const char* sampleErrorNoteTexts();
 const char* sampleJobTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
-constexpr int kDesignationsJapanese = 22, kDesignationsEnglish = 84;  // the designation files
 // The battle-number schedules "damv", "curv" and "misv" with their generators
 // (tools/mkdata/sample_effects.cpp).
 std::vector<std::uint8_t> sampleBattleSchedules();
