@@ -27,6 +27,7 @@
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/settings/nu_config_init.h"
 #include "main/windows/status/designation.h"
+#include "main/windows/status/equip.h"
 
 namespace {
 
@@ -124,8 +125,9 @@ NtTextHooks textHooks() {
     return g_pNuAcqContainer ? g_pNuAcqContainer->getRecvPerson(0) : nullptr;
   };
   h.designationText = [](u32 no) -> const char* {
+    static char text[sizeof DESIGNATION_DATA::str];
     DESIGNATION_DATA* d = GetDesignationDataNow(no);
-    return d ? d->str : nullptr;
+    return d ? DesignationText(d, text, sizeof text) : nullptr;
   };
   // The platform reads a 1024-byte text area.
   h.setOblUrl = [](const char* url, int pattern) {
@@ -190,8 +192,7 @@ void VmInstallNetHooks() {
   z.VmInfoRead = VmInfoRead;
   z.OpenGmTellMessage = OpenGmTellMessage;
   z.ReqEventInfo = ReqEventInfo;
-  // Minimal until the item windows are built: the inspection window's opening is only noted.
-  z.gcEquipOpenInspectWindow = [] { QeHostNote("gcEquipOpenInspectWindow: no inspection window yet\n"); };
+  z.gcEquipOpenInspectWindow = CDuInspect::gcEquipOpenInspectWindow;
   z.VmErrDispose = VmErrDispose;
   gcZoneSetHooks(z);
   // The power-off glue reports on the network side's error print; the zone set-up registers

@@ -1,7 +1,7 @@
 #include "main/ui/ob_data.h"
 
-#include <map>
-#include <string>
+#include "main/core/app.h"
+#include "main/ui/ob_quest_data.h"
 
 ObDataMagic* g_pObDataMagic = nullptr;
 int g_ObDataMagicNum = 0;
@@ -9,30 +9,36 @@ ObDataAbility* g_pObDataAbility = nullptr;
 int g_ObDataAbilityNum = 0;
 
 namespace {
-
-struct KeyItem {
-  std::string name;
-  int kansi = -1;
-};
-std::map<int, KeyItem>& keyItems() {
-  static std::map<int, KeyItem> items;
-  return items;
-}
-
+const ObQuestData* g_keyItems = nullptr;
+int l_ItemNoTbl[kObEvitemNumbers];
 }  // namespace
 
+void ObMenuEvitemSetBlock(const ObQuestData* block) {
+  g_keyItems = block;
+  for (int& e : l_ItemNoTbl) e = -1;
+  if (!block) return;
+  for (int i = 0; i < block->Count(); ++i) {
+    const s32 n = block->FlagIdx(i);
+    if (block->Valid(i) && n >= 0 && n < kObEvitemNumbers) l_ItemNoTbl[n] = i;
+  }
+}
+
+const ObQuestData* ObMenuEvitemBlock() { return g_keyItems; }
+
+int ObMenuEvitemEntry(int itemnum) {
+  if (!g_keyItems || itemnum < 0 || itemnum >= kObEvitemNumbers) return -1;
+  return l_ItemNoTbl[itemnum];
+}
+
 const char* ObMenuEvitemGetName2(int itemnum) {
-  auto it = keyItems().find(itemnum);
-  return it == keyItems().end() ? "" : it->second.name.c_str();
+  const int e = ObMenuEvitemEntry(itemnum);
+  if (e < 0) return "";
+  return app.lang_kind == LANGUAGE_ENGLISH ? g_keyItems->TitleE(e) : g_keyItems->Title(e);
 }
 
 const char* ObMenuEvitemGetKansi2(int itemnum) {
-  auto it = keyItems().find(itemnum);
-  static const char* const kArticles[] = {"a", "an", "the", "some"};
-  if (it == keyItems().end() || it->second.kansi < 0 || it->second.kansi >= 4) return nullptr;
-  return kArticles[it->second.kansi];
+  const int e = ObMenuEvitemEntry(itemnum);
+  if (e < 0 || app.lang_kind != LANGUAGE_ENGLISH) return nullptr;
+  const char* article = g_keyItems->Title(e);
+  return *article ? article : nullptr;
 }
-
-void ObMenuEvitemSet(int itemnum, const char* name, int kansi) { keyItems()[itemnum] = {name ? name : "", kansi}; }
-
-void ObMenuEvitemClear() { keyItems().clear(); }

@@ -44,11 +44,19 @@ extern int g_ObDataMagicNum;
 extern ObDataAbility* g_pObDataAbility;
 extern int g_ObDataAbilityNum;
 
-// The key item's name ("" when unknown) and its English article without a blank ("a", "an",
-// "the", "some"; null when it has none).
+// The key item's name: the second title of its entry in English, the first otherwise; "" for a
+// number outside 0-511, one without an entry, and without a key-item block.
 const char* ObMenuEvitemGetName2(int itemnum);
+// In English the key item's article (the entry's first title; null when it is empty); null for
+// every other language and where GetName2 gives "".
 const char* ObMenuEvitemGetKansi2(int itemnum);
 
-// Minimal key-item table: enter a name with its article kind (-1 none), forget all.
-void ObMenuEvitemSet(int itemnum, const char* name, int kansi);
-void ObMenuEvitemClear();
+// The key-item text block of the language, prepared (checked and unpacked) by the key-item
+// menu's start-up, which keeps it; null forgets it. Fills the number table: key item n (0-511)
+// is the last kept entry whose flagIdx is n.
+class ObQuestData;
+inline constexpr int kObEvitemNumbers = 512;
+void ObMenuEvitemSetBlock(const ObQuestData* block);
+const ObQuestData* ObMenuEvitemBlock();
+// The entry index of key item n, -1 for none.
+int ObMenuEvitemEntry(int itemnum);

@@ -36,6 +36,8 @@ struct DuWindowHooks {
   void (*dead_bind_open)(u16 seconds) = nullptr;
   void (*dead_bind_close)() = nullptr;
   bool (*dead_bind_confirmed)() = nullptr;             // the player confirmed the return
+  // The zone set-up registers the inspect window's packet handler (EquipCallBackInit); 1.
+  char (*inspect_handlers)() = nullptr;
   // The auction house.
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;

@@ -50,6 +50,7 @@
 #include "tools/datapack/string_page.h"
 #include "tools/datapack/user_files.h"
 #include "tools/datapack/weather.h"
+#include "tools/datapack/menu_texts.h"
 #include "tools/datapack/world.h"
 #include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
@@ -2525,6 +2526,29 @@ void nameListSeeds() {
   put("name_list", "adjective-noun", records(1, {"grim", "hammer"}));
   put("name_list", "sixteen-letters", records(1, {"anvil", "stoutbearded"}));
   put("name_list", "capital", records(0, {"Oswin"}));
+// Designation blocks, menu text blocks and inspect messages.
+void menuTextSeeds() {
+  Bytes des = datapack::designationFile({{1, "first"}, {17, "seventeenth"}});
+  Bytes block1(des.begin() + 1024, des.begin() + 2048);
+  Bytes n17 = {17, 0, 0, 0};
+  n17.insert(n17.end(), block1.begin(), block1.end());
+  put("designation_file", "block1-record1", n17);
+  Bytes shortRead = {15, 0, 0, 0};
+  shortRead.insert(shortRead.end(), des.begin(), des.begin() + 200);
+  put("designation_file", "cut-short", shortRead);
+  put("quest_data", "two-quests",
+      datapack::textBlock("menu    vc_qs", {{0, "Q", "Qe", {"a", "b"}, {"c"}}, {33, "R", "", {}, {}}}));
+  put("quest_data", "key-item", datapack::textBlock("menu    sc_item_", {{3, "an", "old key", {"A key."}, {}}}));
+  Bytes msg(148, 0);
+  msg[0] = 202;
+  msg[1] = static_cast<u8>((148 / 4) << 1);
+  const std::string comment = "Prices\x1E\x02 low";
+  std::memcpy(msg.data() + 4, comment.data(), comment.size());
+  msg[127] = 3;
+  std::memcpy(msg.data() + 128, "Walker01", 8);
+  put("inspect_message", "comment-with-codes", msg);
+  Bytes full(148, 'x');
+  put("inspect_message", "unterminated", full);
 }
 
 int main(int argc, char** argv) {
@@ -2592,5 +2616,6 @@ int main(int argc, char** argv) {
   macroFileSeeds();
   commandLineSeeds();
   commandReplySeeds();
+  menuTextSeeds();
   return g_ok ? 0 : 1;
 }

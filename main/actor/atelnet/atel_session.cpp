@@ -449,6 +449,7 @@ char ZoneSetUp() {
 
   mark(6, kMarkStep);
   registerHandlers();
+  if (DuWindows().inspect_handlers) DuWindows().inspect_handlers();
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

@@ -17,7 +17,10 @@ const char* familyGap() {
                            {"reset_search", h.reset_search != nullptr},
                            {"open_chat_groups", h.open_chat_groups != nullptr},
                            {"open_region_map", h.open_region_map != nullptr},
-                           {"open_area_map", h.open_area_map != nullptr}});
+                           {"open_area_map", h.open_area_map != nullptr},
+                           {"equip_row_colour", h.equip_row_colour != nullptr},
+                           {"equip_item_key", h.equip_item_key != nullptr},
+                           {"equip_items_created", h.equip_items_created != nullptr}});
 }
 [[maybe_unused]] const bool g_familyListed = QeRegisterHookTable("DuItemFamilyHooks", familyGap);
 

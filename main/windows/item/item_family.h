@@ -8,6 +8,8 @@
 #include "console/ee/types.h"
 
 struct SYSMES;
+struct GC_ITEM_DATA;
+class CDuItemDataMenber;
 
 struct DuItemFamilyHooks {
   // The equipment window's test whether an inventory slot is equipped (CDuEquip::IsEquipment).
@@ -25,6 +27,12 @@ struct DuItemFamilyHooks {
   void (*open_chat_groups)() = nullptr;
   bool (*open_region_map)(u32 zoneNo) = nullptr;
   void (*open_area_map)(int mode) = nullptr;
+
+  // The equipment window behind the inventory's equipment controller: a row's colour (0
+  // leaves it out), a key on a row (item null for an empty list), the inventory's opening.
+  u32 (*equip_row_colour)(const GC_ITEM_DATA* item, CDuItemDataMenber* def) = nullptr;
+  void (*equip_item_key)(short key, GC_ITEM_DATA* item) = nullptr;
+  void (*equip_items_created)() = nullptr;
 };
 void DuItemFamilySetHooks(const DuItemFamilyHooks& hooks);
 const DuItemFamilyHooks& DuItemFamily();

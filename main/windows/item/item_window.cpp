@@ -20,6 +20,7 @@
 #include "main/ui/item_data.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/item/equip_ctrl.h"
 #include "main/ui/ro_debug.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
@@ -142,8 +143,8 @@ void RoWndItemCtrlBankList::OnKey(short key, short, u8, GC_ITEM_DATA*) {
 // ---- the window --------------------------------------------------------------------------------
 
 namespace {
-RoWndItemCtrl** const kCtrlGlobals[5] = {&g_pItemCtrlList, &g_pItemCtrlBankList, &g_pItemCtrlClosetList, &g_pItemCtrlUse,
-                                         &g_pItemCtrlMove};
+RoWndItemCtrl** const kCtrlGlobals[6] = {&g_pItemCtrlList, &g_pItemCtrlBankList, &g_pItemCtrlClosetList, &g_pItemCtrlUse,
+                                         &g_pItemCtrlMove, &g_pItemCtrlEquip};
 }  // namespace
 
 RoWndItem::RoWndItem() : RoWndList(kPage) {
@@ -160,13 +161,14 @@ RoWndItem::RoWndItem() : RoWndList(kPage) {
   make(g_pItemCtrlClosetList, new RoWndItemCtrlClosetList, 2);
   make(g_pItemCtrlUse, new RoWndItemCtrlUse, 3);
   make(g_pItemCtrlMove, new RoWndItemCtrlMove, 4);
+  make(g_pItemCtrlEquip, new RoWndItemCtrlEquip, 5);
   if (!g_pRoWndItemUse) g_pRoWndItemUse = m_use = new RoWndItemUse;
   if (!g_pRoWndItemSort) g_pRoWndItemSort = m_sort = new RoWndItemSort;
   m_h = kRowHeight;
 }
 
 RoWndItem::~RoWndItem() {
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 6; ++k) {
     if (!m_made[k]) continue;
     if (*kCtrlGlobals[k] == m_made[k]) *kCtrlGlobals[k] = nullptr;
     delete m_made[k];

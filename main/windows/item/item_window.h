@@ -150,7 +150,7 @@ class RoWndItem : public RoWndList {
   // The debug catalogue's rows hold records of their own.
   GC_ITEM_DATA m_debugItems[kRows] = {};
   u32 m_debugStacks[kRows] = {};
-  RoWndItemCtrl* m_made[5] = {};
+  RoWndItemCtrl* m_made[6] = {};
   class RoWndItemUse* m_use = nullptr;
   class RoWndItemSort* m_sort = nullptr;
   char m_noted[kRows * 24] = {};  // the rows last noted in the host log

@@ -26,6 +26,9 @@
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_magic.h"
 #include "main/windows/status/status_family.h"
+#include "main/windows/status/status_windows.h"
+#include "main/windows/item/equip_ctrl.h"
+#include "main/ui/du_mouse.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ void installItems(DuWindowHooks& h) {
 }
 
 void installStatus(DuWindowHooks& h) {
+  h.inspect_handlers = CDuInspect::EquipCallBackInit;
   h.magic_action = ObMenuMagicActionCallBack;
   h.magic_use = ObMenuMagicUseCallBack;
   h.magic_cancel = ObMenuMagicCancelCallBack;
@@ -124,19 +128,15 @@ void installMap(DuWindowHooks& h) {
 // What the item windows ask of the families beside them.
 void installItemFamily() {
   DuItemFamilyHooks h;
-  // Minimal until the equipment window is built: the game state's equipped list decides.
-  h.is_equipment = [](u8 slot) -> char {
-    if (slot == 0) return 0;
-    for (const GC_EQUIP_DATA* e = gcEquipLookStart(); e; e = gcEquipLookNext())
-      if (e->ItemIndex == slot) return 1;
-    return 0;
-  };
+  h.is_equipment = [](u8 slot) -> char { return g_pDuEquip ? g_pDuEquip->IsEquipment(slot) : 0; };
   // Minimal until the status, party, chat-group and map windows are built: their windows open by
   // their ids (the status window in the mode it has, the solo party menu, the chat-group list,
   // the region map whose window object exists, the area map of the zone); the search query has
   // nothing to reset.
   h.open_status = [] { g_DuMenuMng.CreateDrawMenu("menu    persona ", 1, 0); };
-  h.open_equipment = [] { g_DuMenuMng.CreateDrawMenu("menu    equip   ", 1, 0); };
+  h.open_equipment = [] {
+    if (g_pDuEquip) g_pDuEquip->OpenEquip();
+  };
   h.open_party = [] { g_DuMenuMng.CreateDrawMenu("menu    prty1   ", 1, 0); };
   h.reset_search = [] {};
   h.open_chat_groups = [] { g_DuMenuMng.CreateDrawMenu("menu    link5   ", 1, 0); };
@@ -146,6 +146,16 @@ void installItemFamily() {
     return true;
   };
   h.open_area_map = [](int mode) { OpenMap2(mode, pGlobalNowZone ? static_cast<int>(pGlobalNowZone->ZoneNo) : 0, -1); };
+  // The equipment window behind the inventory's equipment controller.
+  h.equip_row_colour = [](const GC_ITEM_DATA* item, CDuItemDataMenber* def) -> u32 {
+    return g_pDuEquip ? g_pDuEquip->ItemRowColour(item, def) : 0;
+  };
+  h.equip_item_key = [](short key, GC_ITEM_DATA* item) {
+    if (g_pDuEquip) g_pDuEquip->ItemKey(key, item);
+  };
+  h.equip_items_created = [] {
+    if (g_pDuEquip) g_pDuEquip->ItemsCreated();
+  };
   DuItemFamilySetHooks(h);
 }
 
@@ -160,22 +170,75 @@ void installSocialFamily() {
   DuSocialFamilySetHooks(h);
 }
 
-// The windows the keyboard shortcuts open. Minimal until the equipment and inspection windows
-// are built: they open by their ids; the items open the inventory on its own list.
+// The windows the keyboard shortcuts open; the items open the inventory on its own list.
 void installShortcutWindows() {
   NuShortcutWindowHooks h;
-  h.open_equipment = [] { g_DuMenuMng.CreateDrawMenu("menu    equip   ", 1, 0); };
+  h.open_equipment = [] {
+    if (g_pDuEquip) g_pDuEquip->OpenEquip();
+  };
   h.open_items = [] {
     if (g_pRoWndItem) g_pRoWndItem->Open(nullptr);
   };
-  h.begin_inspect = [] { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
+  h.begin_inspect = [] { CDuInspect::BeginInspect(0, 1); };
   h.open_ability = [](int kind) { ObMenuAbilityOpenMenu(kind, 0, 1); };
   h.open_magic = [] { ObMenuMagicOpenMenu(0, 1); };
   NuShortcutSetWindowHooks(h);
 }
 
-// What the status windows ask of the families beside them. Minimal until the inspection and the
-// treasure pool are built: the inspection's window opens by its id, and the pool holds nothing.
+// The equipment and inspect windows' neighbours. Minimal until the shop windows are built:
+// the shop and the bazaar's comment window have nothing to open or close, and the comment
+// stays with the inspect window, which shows it itself.
+void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
+  h.equip_items_open = [] {
+    if (g_pRoWndItem) g_pRoWndItem->Open(g_pItemCtrlEquip);
+  };
+  h.items_close = [] {
+    if (g_pRoWndItem) g_pRoWndItem->Close();
+  };
+  h.items_open = [] { return g_pRoWndItem && g_pRoWndItem->IsDrawWindow(); };
+  h.items_front = [] {
+    if (g_pRoWndItem && g_pRoWndItem->m_pParentMCD) g_DuMenuMng.ActiveDrawMenu(g_pRoWndItem->m_pParentMCD, 0);
+  };
+  h.items_sort = [](u16 filter, int sort) {
+    if (g_pUgItemProperty) g_pUgItemProperty->Sort(filter, static_cast<UG_ITEM_SORT>(sort));
+  };
+  h.items_sort_set = [](u16 filter, int sort) {
+    if (g_pUgItemProperty) g_pUgItemProperty->SortSet(filter, static_cast<UG_ITEM_SORT>(sort));
+  };
+  h.items_first_row = [] {
+    if (!g_pRoWndItem) return;
+    g_pRoWndItem->m_listcur = 0;
+    g_pRoWndItem->ClipCursor();
+  };
+  h.pointer_on_items = [] {
+    CDuMouse* mouse = DuGetMouse();
+    if (!mouse || !mouse->IsLockedByMenu() || !g_pRoWndItem || !g_pRoWndItem->m_pParentMCD) return false;
+    tagPOINT p;
+    g_DuMenuMng.GetMousePoint(p);
+    return g_pRoWndItem->m_pParentMCD->IsOnWindow(p) != 0;
+  };
+  h.item_info_blocks = [] { return !g_pDuItemInfo || g_pDuItemInfo->IsDrawWindow(); };
+  h.item_info_set = [](u16 itemNo) {
+    if (g_pDuItemInfo) g_pDuItemInfo->SetItemInfo(itemNo, 0, SAVE_ITEM_CATEGORY_PROPERTY);
+  };
+  h.item_info_show = [](u16 itemNo) {
+    if (!g_pDuItemInfo) return;
+    if (g_pDuItemInfo->IsDrawWindow())
+      g_pDuItemInfo->SetItemInfo(itemNo, 0, SAVE_ITEM_CATEGORY_PROPERTY);
+    else
+      g_pDuItemInfo->OpenInfo(0, itemNo, 0, SAVE_ITEM_CATEGORY_PROPERTY);
+  };
+  h.item_info_beside = [] {
+    if (g_pDuItemInfo) g_pDuItemInfo->Open(0, 1, 0);
+  };
+  h.shop_close = [] {};
+  h.bazaar_open = [] {};
+  h.bazaar_message = [](const char*, int) {};
+  h.bazaar_comment_open = [] {};
+}
+
+// What the status windows ask of the families beside them. Minimal until the treasure pool is
+// built: the pool holds nothing.
 void installStatusFamily() {
   DuStatusFamilyHooks h;
   h.open_item_use = [] {
@@ -183,12 +246,13 @@ void installStatusFamily() {
     if (g_pRoWndItem) g_pRoWndItem->Open(g_pItemCtrlUse);
   };
   h.open_trade = []() -> char { return g_pDuMenuWind ? g_pDuMenuWind->OpenTrade() : 0; };
-  h.begin_inspect = [](u32, char) { g_DuMenuMng.CreateDrawMenu("menu    inspect ", 1, 0); };
+  h.begin_inspect = CDuInspect::BeginInspect;
   h.loot_have_data = [] { return false; };
   h.open_loot = [] { g_DuMenuMng.CreateDrawMenu("menu    loot    ", 1, 0); };
   h.open_cast_time = [](u8 t) {
     if (g_pDuCastTime) g_pDuCastTime->OpenCastTime(t);
   };
+  installEquipmentNeighbours(h);
   DuStatusFamilySetHooks(h);
 }
 

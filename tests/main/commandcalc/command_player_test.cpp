@@ -25,6 +25,7 @@
 #include "main/windows/social/message.h"
 #include "main/windows/status/menus.h"
 #include "main/windows/status/ob_compass.h"
+#include "main/net/game_cli/gc_equip.h"
 #include "main/windows/status/status_windows.h"
 #include "tests/main/commandcalc/command_fixture.h"
 
@@ -274,8 +275,15 @@ TEST(BattleCommands, FishingWaitsForItsAnswerAndCheckInspects) {
     EXPECT_EQ(w.run("/check"), -COM_CHECK);
     VmAtelBuff* walker = w.add(0x401, 0x1001, "Walkerone", false);
     w.target(walker);
+    // The inspection is asked of the game-state client for the target's actor index.
+    CDuInspect inspect;
+    CDuInspect* savedInspect = g_pDuInspect;
+    g_pDuInspect = &inspect;
     EXPECT_EQ(w.run("/c"), COM_CHECK);
-    EXPECT_EQ(CDuInspect::LastInspected(), 0x1001u);
+    EXPECT_EQ(gcEquipInspectedUniqNo(), 0x1001u);
+    EXPECT_EQ(gcEquipInspectedActIndex(), 0x401u);
+    g_pDuInspect = savedInspect;
+    gcEquipClearInspectTable();
   });
 }
 

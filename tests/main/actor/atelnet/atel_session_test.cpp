@@ -31,6 +31,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/room/myroom.h"
+#include "main/windows/status/equip.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
 #include "tests/main/text/command_recorder.h"
@@ -190,12 +191,13 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The map of the record.
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
-    // The 50 handlers, the windows' log-out handler and the settings' configuration handler
-    // in table 1.
+    // The 50 handlers, the windows' log-out handler, the settings' configuration handler and
+    // the inspect window's message handler in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 52);
+    EXPECT_EQ(handlers, 53);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
@@ -528,7 +530,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 52);  // with the settings' configuration handler
+  EXPECT_EQ(handlersSecond, 53);  // with the settings' and the inspect window's handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

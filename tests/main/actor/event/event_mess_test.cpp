@@ -19,9 +19,11 @@
 #include "main/text/strings.h"
 #include "main/ui/item_data.h"
 #include "main/ui/ob_data.h"
+#include "main/ui/ob_quest_data.h"
 #include "tests/console/ee/ee_fixture.h"
 #include "tests/main/text/chat_log.h"
 #include "tests/main/ui/item_records.h"
+#include "tools/datapack/menu_texts.h"
 #include "tools/datapack/message_table.h"
 #include "tools/datapack/string_page.h"
 
@@ -61,7 +63,7 @@ void resetMessGlobals() {
   MonWazaMess.Clear();
   QueryEndFlag = 0;
   std::memset(QueryBuf, 0, sizeof QueryBuf);
-  ObMenuEvitemClear();
+  ObMenuEvitemSetBlock(nullptr);
   g_pObDataMagic = nullptr;
   g_ObDataMagicNum = 0;
   g_pObDataAbility = nullptr;
@@ -314,7 +316,14 @@ TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
     std::strcpy(ability[4].name, "Steal");
     g_pObDataAbility = ability;
     g_ObDataAbilityNum = 140;
-    ObMenuEvitemSet(12, "airship pass", 0);
+    // The key items: the Japanese block names item 12 by its first title; the English one
+    // gives its article first and its name second.
+    std::vector<u8> japanese = datapack::textBlock("menu    sc_item", {{12, "airship pass", "", {}, {}}});
+    std::vector<u8> english = datapack::textBlock("menu    sc_item_", {{12, "a", "airship pass", {}, {}}});
+    ObQuestData keyItems;
+    keyItems.SetPointer(japanese.data(), japanese.size());
+    keyItems.UnpackAll();
+    ObMenuEvitemSetBlock(&keyItems);
     z.caster->NamedFlag = 1;
     z.caster->dir[1] = 3.2f;  // facing south
     z.target->SingleFlag = 1;
@@ -360,8 +369,9 @@ TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
         {"compass", "\x1D"s, {}, {}, kCaster, "S"},
         {"compass absent", "<\x1D>"s, {}, {}, 3000, "<>"},
         {"key item", "\x1B\x0C\x00"s, {}, {}, kCaster, "\x1E\x03" "airship pass\x1E\x01"s},
-        {"key item article", "\x7F\x81\x03\x7F\x80\x01\x1A\x00"s, {}, {12}, kCaster,
-         "\x1E\x03" "A airship pass\x1E\x01"s},
+        // Japanese has no article: the capital goes to the name.
+        {"key item article in Japanese", "\x7F\x81\x03\x7F\x80\x01\x1A\x00"s, {}, {12}, kCaster,
+         "\x1E\x03" "Airship pass\x1E\x01"s},
         {"event string", "\x1C\x02!"s, {}, {}, kCaster, "third!"},
         {"display codes", "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s, {}, {}, kCaster,
          "\x7F\x31\x7F\x34\x05x\x07y\x82\xA0"s},
@@ -375,6 +385,14 @@ TEST(EventMessDecode, CodesWriteNamesNumbersAndChoices) {
       MESTARNAMEINDEX = kTarget;
       EXPECT_EQ(z.decode(c.tmpl), c.want) << c.what;
     }
+    keyItems.SetPointer(english.data(), english.size());
+    keyItems.UnpackAll();
+    ObMenuEvitemSetBlock(&keyItems);
+    app.lang_kind = LANGUAGE_ENGLISH;
+    std::memset(CommandMessWork, 0, sizeof CommandMessWork);
+    for (int i = 0; i < 8; ++i) Work_Zone[2 + i] = i == 0 ? 12 : 0;
+    EXPECT_EQ(z.decode("\x7F\x81\x03\x7F\x80\x01\x1A\x00"s), "\x1E\x03" "A airship pass\x1E\x01"s);
+    ObMenuEvitemSetBlock(nullptr);
   });
 }
 
