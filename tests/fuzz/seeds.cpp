@@ -2526,6 +2526,8 @@ void nameListSeeds() {
   put("name_list", "adjective-noun", records(1, {"grim", "hammer"}));
   put("name_list", "sixteen-letters", records(1, {"anvil", "stoutbearded"}));
   put("name_list", "capital", records(0, {"Oswin"}));
+}
+
 // Designation blocks, menu text blocks and inspect messages.
 void menuTextSeeds() {
   Bytes des = datapack::designationFile({{1, "first"}, {17, "seventeenth"}});

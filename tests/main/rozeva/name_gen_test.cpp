@@ -64,7 +64,7 @@ TEST_F(NameGenTest, EverySynchronousRaceGivesOneToFifteenLowerCaseLetters) {
       }
       ++made;
       ASSERT_TRUE(lowerLetters(name, k.race == kNameRaceFelisk ? 3 : 1, 15)) << name;
-      if (k.race == kNameRaceFelisk) EXPECT_STRNE(name, k.handle);
+      if (k.race == kNameRaceFelisk) { EXPECT_STRNE(name, k.handle); }
     }
     EXPECT_GT(made, 5000);
   }
@@ -124,9 +124,10 @@ TEST_F(NameGenTest, BorundAdjectiveSegmentIsTheBaseTwoLogarithm) {
   for (int k = 0; k < kBorundSegments; ++k) {
     nouns += Borund_Noun_File_Lengths[k];
     adjectives += Borund_Adj_File_Segment_Lengths[k];
-    if (k > 0)
+    if (k > 0) {
       EXPECT_EQ(Borund_Adj_Seg_Starting_Points[k],
                 Borund_Adj_Seg_Starting_Points[k - 1] + Borund_Adj_File_Segment_Lengths[k - 1]);
+    }
   }
   EXPECT_EQ(nouns, kBorundNouns);
   EXPECT_EQ(adjectives, kBorundAdjectives);
@@ -302,7 +303,7 @@ TEST_F(NameGenTest, TheEchoSyllableNeverEqualsTheFirst) {
       ASSERT_TRUE(lowerLetters(a, 1, 5)) << a;
       ASSERT_TRUE(lowerLetters(b, 1, 5)) << b;
       // Type 2 never starts with a bare vowel.
-      if (type == 2) ASSERT_EQ(std::strchr("aiueo", a[0]), nullptr) << a;
+      if (type == 2) { ASSERT_EQ(std::strchr("aiueo", a[0]), nullptr) << a; }
     }
   }
 }

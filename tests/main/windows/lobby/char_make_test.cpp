@@ -412,7 +412,7 @@ TEST(CharMake, TheServersRefusalsGoBackToTheStepTheyConcernOrEndTheLobby) {
     EXPECT_EQ(c.results, k.results);
     EXPECT_EQ(c.modes, k.modes);
     EXPECT_EQ(c.errors, k.errors);
-    if (k.results.back() != -2) EXPECT_EQ(c.raceAfter, k.race);
+    if (k.results.back() != -2) { EXPECT_EQ(c.raceAfter, k.race); }
   }
 }
 

@@ -295,11 +295,11 @@ TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
       g_pNuLanguageConfigMenu = &ja;
       g_pNuLanguageConfigEngMenu = &en;
       {
-        uitest::MenuFixture f({{"menu    conf1   ", DuPrimitiveOf(&g_pNuLanguageConfigMenu), 0x20000, 0x1, 1, 0x1C, 0},
-                               {"menu    conf1us ", DuPrimitiveOf(&g_pNuLanguageConfigEngMenu), 0x20000, 0x1, 1, 0x1C, 0}});
+        uitest::MenuFixture f({{"menu    conf1   ", DuPrimitiveOf(&g_pNuLanguageConfigMenu), 0x20000, 0x1, 1, 0x1C, 0, {}, true},
+                               {"menu    conf1us ", DuPrimitiveOf(&g_pNuLanguageConfigEngMenu), 0x20000, 0x1, 1, 0x1C, 0, {}, true}});
         app.lang_kind = c.language;
         ja.m_keyboard = en.m_keyboard = c.keyboard;
-        if (c.shown) ASSERT_NE(g_DuMenuMng.CreateDrawMenu(c.shown, 1, 0), nullptr);
+        if (c.shown) { ASSERT_NE(g_DuMenuMng.CreateDrawMenu(c.shown, 1, 0), nullptr); }
         EXPECT_EQ(NuCompactKeyboardChosen(), c.chosen);
       }
       g_pNuLanguageConfigMenu = savedJa;

@@ -91,7 +91,7 @@ class StatusDrawTest : public uitest::DrawTest {
       pGlobalNowZone->MapNumber = 101;
       RecvKingCounterFlag = 1;
       // The camera looks along +z: the dial's turn is pi.
-      std::memset(&master_camera.mtx, 0, sizeof master_camera.mtx);
+      master_camera.mtx = MATRIX{};
       master_camera.mtx.mat[0][0] = master_camera.mtx.mat[1][1] = master_camera.mtx.mat[2][2] =
           master_camera.mtx.mat[3][3] = 1.0f;
       body();
