@@ -232,8 +232,8 @@ std::string mergePageTexts(const std::string& a, const std::string& b);
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);
 // The installer's frame shape files ("menu    installp", "menu    installu"): the frame
-// shapes, then empty shapes up to the progress bar, shape kInstallerBarShape, one plate
-// kInstallerBarWidth wide.
+// shapes with the progress bar at shape kInstallerBarShape (a number the button plates leave
+// free), one plate kInstallerBarWidth wide.
 constexpr int kInstallerBarShape = 93, kInstallerBarWidth = 100;
 datapack::YshFile installerFrameShapes(const std::string& name);
 datapack::YshFile menuCursorShapes();

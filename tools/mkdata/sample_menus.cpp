@@ -790,11 +790,16 @@ std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
 }
 
 // The first of the three plates of the size at `at` in buttonSizes: the plates run from
-// kFrameShapeButtons, past the compass's weekday shapes (kFrameShapeWeekdays, 8 of them).
+// kFrameShapeButtons in threes, past the installer's progress bar (kInstallerBarShape, which
+// the installer's frame files hold at that number) and the compass's weekday shapes
+// (kFrameShapeWeekdays, 8 of them).
 int platesAt(std::ptrdiff_t at) {
-  constexpr int kBeforeWeekdays = (kFrameShapeWeekdays - kFrameShapeButtons) / 3;
-  if (at < kBeforeWeekdays) return kFrameShapeButtons + 3 * static_cast<int>(at);
-  return kFrameShapeWeekdays + 8 + 3 * static_cast<int>(at - kBeforeWeekdays);
+  int p = kFrameShapeButtons;
+  for (std::ptrdiff_t i = 0;; ++i, p += 3) {
+    if (p <= kInstallerBarShape && kInstallerBarShape < p + 3) p = kInstallerBarShape + 1;
+    if (p < kFrameShapeWeekdays + 8 && kFrameShapeWeekdays < p + 3) p = kFrameShapeWeekdays + 8;
+    if (i == at) return p;
+  }
 }
 
 // The first of the three plates of a button's size: at rest, under the cursor, disabled.
@@ -945,30 +950,34 @@ datapack::YshFile menuFrameShapes(const std::string& name) {
   // window.
   f.shapes.push_back({{plate(256, 96, rgba(0x80, 0x80, 0x80))}});
   f.shapes.push_back({{plate(512, 448, rgba(0x10, 0x10, 0x20))}});  // the loading picture
+  // Grey fillers up to a number, with the weekday shapes of the compass's clock (0 to 7 in
+  // distinct hues) at kFrameShapeWeekdays.
+  auto fillTo = [&](int n) {
+    while (static_cast<int>(f.shapes.size()) < n) {
+      if (static_cast<int>(f.shapes.size()) == kFrameShapeWeekdays) {
+        for (int d = 0; d < 8; ++d) f.shapes.push_back({{plate(16, 10, weekdayColour(d))}});
+      } else {
+        f.shapes.push_back({{plate(8, 8, rgba(0x40, 0x40, 0x40))}});
+      }
+    }
+  };
   const auto sizes = buttonSizes();
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     const auto [w, h] = sizes[k];
-    if (static_cast<int>(f.shapes.size()) < platesAt(static_cast<std::ptrdiff_t>(k))) {
-      // The weekday shapes of the compass's clock, 0 to 7 in distinct hues; grey before them.
-      f.shapes.resize(kFrameShapeWeekdays, {{plate(8, 8, rgba(0x40, 0x40, 0x40))}});
-      for (int d = 0; d < 8; ++d) f.shapes.push_back({{plate(16, 10, weekdayColour(d))}});
-    }
+    fillTo(platesAt(static_cast<std::ptrdiff_t>(k)));
     f.shapes.push_back({{plate(w, h, rgba(0x60, 0x60, 0x70))}});  // a button at rest
     f.shapes.push_back({{plate(w, h, rgba(0x80, 0x80, 0x40))}});  // under the cursor
     f.shapes.push_back({{plate(w, h, rgba(0x30, 0x30, 0x30))}});  // disabled
   }
-  if (static_cast<int>(f.shapes.size()) < kFrameShapeWeekdays + 8) {
-    f.shapes.resize(kFrameShapeWeekdays, {{plate(8, 8, rgba(0x40, 0x40, 0x40))}});
-    for (int d = 0; d < 8; ++d) f.shapes.push_back({{plate(16, 10, weekdayColour(d))}});
-  }
+  fillTo(kFrameShapeWeekdays + 8);
   return f;
 }
 
 datapack::YshFile installerFrameShapes(const std::string& name) {
   datapack::YshFile f = menuFrameShapes(name);
-  // The progress bar, shape kInstallerBarShape: drawn up to twice its width.
-  f.shapes.resize(kInstallerBarShape);
-  f.shapes.push_back({{plate(kInstallerBarWidth, 12, rgba(0x40, 0x90, 0x50))}});
+  // The progress bar, shape kInstallerBarShape (the plates leave its number free): drawn up to
+  // twice its width.
+  f.shapes.at(kInstallerBarShape) = {{plate(kInstallerBarWidth, 12, rgba(0x40, 0x90, 0x50))}};
   return f;
 }
 
