@@ -108,8 +108,9 @@ TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromI
   for (const char* medium : {"dvd", "host"}) {
     SCOPED_TRACE(medium);
     Install in(std::string("fresh_") + medium, Install::fresh());
-    // OK on the result, then the disc comes out and the installer ends by itself.
-    auto o = in.run(medium, toInstall() + at(500, "disc remove") + at(520, "tap cross"), 2000);
+    // OK on the result once the installation is done (the sample's name lists made it longer),
+    // then the disc comes out and the installer ends by itself.
+    auto o = in.run(medium, toInstall() + at(600, "disc remove") + at(620, "tap cross"), 2000);
     ASSERT_EQ(o.status, 0) << o.output;
     const e2e::Log log = in.log();
     const auto s = screens(log);
