@@ -603,6 +603,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kQuestionnaireFile, sampleQuestionnaire(), "the help-desk questionnaire");
   addItemFiles(files, error);
   addHelpFiles(files);
+  files.put(kInstallerMovieFile, sampleInstallerMovie(), "the installer's movie");
   return files;
 }
 

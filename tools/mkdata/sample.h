@@ -301,9 +301,16 @@ constexpr const char* kSamplePartitionPassword = "tzvmdisk";
 constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  // the host's source directory
 // The second set's own file numbers (numbers the game files leave empty), and the number of
 // its padding file.
-constexpr int kSecondSetNumbers[] = {3, 10, 11};
+constexpr int kSecondSetNumbers[] = {3, 11, 15};
 constexpr int kSecondSetPaddingNumber = 12;
 const char* sampleInstallerTexts(bool english);
+// The installer's still-picture movie: four pictures of 128 x 240, each shown for 8 frames.
+constexpr int kInstallerMovieFile = 10;
+constexpr int kInstallerMovieWidth = 128, kInstallerMovieHeight = 240, kInstallerMoviePictures = 4;
+constexpr int kInstallerMovieFramerate = 8;
+// Picture n (0-3) of the movie as the encoder takes it: R, G, B rows.
+std::vector<std::uint8_t> sampleInstallerMoviePicture(int n);
+Bytes sampleInstallerMovie();
 }  // namespace mkdata
 namespace datapack {
 struct InstallSource;
