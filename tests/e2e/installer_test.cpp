@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/host/host.h"
 #include "console/io/io.h"
 #include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
@@ -302,3 +303,42 @@ TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
 }
 
 }  // namespace
+
+// The installing screen shows the movie (file 10) through the IPU: at fields 16 apart (the
+// movie's 8 frames, the installer drawing every second field) the sprites show its four
+// pictures in turn and then the first again, each told apart by its colour wash below the bars.
+TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {
+  Install in("movie", Install::fresh());
+  const fs::path shots = in.dir / "shots";
+  const std::vector<int> fields = {564, 580, 596, 612, 628};
+  std::string spec;
+  for (int f : fields) spec += (spec.empty() ? "" : ",") + std::to_string(f);
+  auto o = in.run("dvd", toInstall(), 640, {"--screenshots", shots.string(), "--shots", spec});
+  ASSERT_EQ(o.status, 0) << o.output;
+  // Which wash a pixel shows: 0 red, 1 green, 2 blue, 3 yellow; -1 none.
+  auto wash = [](const u8* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    if (r > 120 && g > 120 && b < 80) return 3;
+    if (r > 2 * g && r > 2 * b) return 0;
+    if (g > 2 * r && g > 2 * b) return 1;
+    if (b > 2 * r && b > 2 * g) return 2;
+    return -1;
+  };
+  std::vector<int> seen;
+  for (int f : fields) {
+    char name[32];
+    std::snprintf(name, sizeof name, "field-%08d.png", f);
+    std::string error;
+    const auto image = console::host::readPng((shots / name).string(), error);
+    ASSERT_TRUE(image && image->valid()) << error;
+    // Inside the lower sprite, below the bars.
+    const u8* p = &image->pixels[(std::size_t{250} * image->width + 255) * 4];
+    seen.push_back(wash(p));
+    // Left of the sprites the screen stays dark.
+    const u8* q = &image->pixels[(std::size_t{250} * image->width + 100) * 4];
+    EXPECT_LT(q[0] + q[1] + q[2], 60) << f;
+  }
+  ASSERT_NE(seen[0], -1) << "no movie picture at field " << fields[0];
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], (seen[0] + static_cast<int>(i)) % mkdata::kInstallerMoviePictures) << "field " << fields[i];
+}
