@@ -76,8 +76,6 @@ void movieFree(void* p) { QeFreeMem(p); }
 bool discTrouble() { return sceCdGetError() != SCECdErNO || sceCdGetDiskType() == SCECdNODISC; }
 }  // namespace
 
-// The sprite packet: a textured sprite of w x h texels from block `vramAddr` at (x, y).
-namespace {
 void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade) {
   const u64 tbw = static_cast<u64>((w + 63) / 64);
   const u64 e = textureExponent(w);
@@ -110,7 +108,6 @@ void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade)
   q[48] = u32{SCE_DMA_ID_END} << 24;
   q[49] = q[50] = q[51] = 0;
 }
-}  // namespace
 
 NuMovie::~NuMovie() {
   if (m_pMovieData) QeFreeMem(m_pMovieData);

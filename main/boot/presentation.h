@@ -73,6 +73,10 @@ class NuMovie : public QeWorkObject {
   int queueRead();
 };
 
+// The movie's sprite packet, 13 quadwords at `pbuf`: a textured sprite of w x h texels from
+// video-memory block `vramAddr` at screen position (x, y), brightness `fade`.
+void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade);
+
 class NuScriptFont {
  public:
   virtual ~NuScriptFont() = default;
