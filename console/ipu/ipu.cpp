@@ -200,6 +200,7 @@ std::size_t Unit::outputBytes() const { return impl_->out.size() - impl_->outTak
 std::size_t Unit::takeOutput(u8* dst, std::size_t bytes) {
   Impl& i = *impl_;
   const std::size_t n = std::min(bytes, i.out.size() - i.outTaken);
+  if (n == 0) return 0;
   std::memcpy(dst, i.out.data() + i.outTaken, n);
   i.outTaken += n;
   return n;
