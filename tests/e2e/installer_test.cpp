@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPartition = "PP.QRUU-58024.0001.TZVM";  // the second region's, as the sample runs
 // The title takes a key once it shows; OK on its menu's first row starts the way to the
-// installation, which begins about 200 fields later.
+// installation, which begins about 280 fields later (the movie's fade-in of 43 frames first).
 constexpr int kTitleKey = 150, kMenuOk = 220;
 // The installation window's cancel button, the yes/no and OK windows take keys once they have
 // opened, about 25 frames after they were asked for.
@@ -110,7 +110,7 @@ TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromI
     SCOPED_TRACE(medium);
     Install in(std::string("fresh_") + medium, Install::fresh());
     // OK on the result, then the disc comes out and the installer ends by itself.
-    auto o = in.run(medium, toInstall() + at(500, "disc remove") + at(520, "tap cross"), 2000);
+    auto o = in.run(medium, toInstall() + at(600, "disc remove") + at(620, "tap cross"), 2000);
     ASSERT_EQ(o.status, 0) << o.output;
     const e2e::Log log = in.log();
     const auto s = screens(log);
@@ -182,10 +182,10 @@ TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromI
 // where it stopped and the installation finishes with the same bytes.
 TEST(Installer, TheTrayOpenedMidStreamWarnsAfterFortyFramesAndClosedItGoesOn) {
   Install in("retry", Install::fresh(kPadding));
-  constexpr int kOpen = 480, kClose = 680;
+  constexpr int kOpen = 580, kClose = 780;
   auto o = in.run("dvd",
-                  toInstall() + at(kOpen, "tray open") + at(kClose, "tray close") + at(1000, "tap cross") +
-                      at(1040, "disc remove"),
+                  toInstall() + at(kOpen, "tray open") + at(kClose, "tray close") + at(1100, "tap cross") +
+                      at(1140, "disc remove"),
                   2400);
   ASSERT_EQ(o.status, 0) << o.output;
   const e2e::Log log = in.log();
@@ -216,12 +216,12 @@ TEST(Installer, ACancelAWriteFaultAndThePowerButtonLeaveNoPartition) {
   };
   const Case cases[] = {
       {"cancel",
-       toInstall() + at(500, "tap cross") + at(580, "tap left") + at(600, "tap cross") + at(800, "tap cross") +
-           at(840, "disc remove"),
+       toInstall() + at(600, "tap cross") + at(680, "tap left") + at(700, "tap cross") + at(900, "tap cross") +
+           at(940, "disc remove"),
        {},
        2400,
        {"installer: CANCELCHECK", "installer: CANCELLING", "installer: CANCEL", "installer: STARTQUIT"}},
-      {"writefault", toInstall() + at(700, "tap cross") + at(740, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
+      {"writefault", toInstall() + at(800, "tap cross") + at(840, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
        2400, {"installer: INSTALLERROR", "installer: STARTQUIT"}},
       {"poweroff", toInstall(), {}, 500, {"installer: POWEROFFSTART"}},
   };
@@ -249,11 +249,11 @@ TEST(Installer, AnExistingInstallationAsksAndInstallsOverIt) {
   std::ofstream(in.installed("config.sys")) << "an earlier installation\n";
   const std::string script = toInstall() +
                              // PREINSTALLED: the cursor on "no"; yes.
-                             at(520, "tap left") + at(540, "tap cross") +
+                             at(620, "tap left") + at(640, "tap cross") +
                              // CLEANINSTALL: the cursor stays on "yes" (install over the old data).
-                             at(620, "tap cross") +
+                             at(720, "tap cross") +
                              // FINALCHECK: the cursor on "no"; yes.
-                             at(700, "tap left") + at(720, "tap cross") + at(900, "tap cross") + at(940, "disc remove");
+                             at(800, "tap left") + at(820, "tap cross") + at(1000, "tap cross") + at(1040, "disc remove");
   auto o = in.run("dvd", script, 2400);
   ASSERT_EQ(o.status, 0) << o.output;
   const auto s = screens(in.log());
