@@ -33,6 +33,10 @@ const char* channelName(int ch) {
       return "VIF1";
     case 2:
       return "GIF";
+    case 3:
+      return "fromIPU";
+    case 4:
+      return "toIPU";
     case 8:
       return "fromSPR";
     case 9:
@@ -208,7 +212,7 @@ bool Controller::Impl::chargeBudget(u64 units) {
 }
 
 int Controller::Impl::timedOut(sceDmaChan* d, const std::string& why) {
-  setError(owner, std::string("DMA ") + channelName(d->id) + ": " + why + " (a loop?)");
+  setError(owner, std::string("DMA ") + console::dma::channelName(d->id) + ": " + why + " (a loop?)");
   d->chcr.STR = 0;
   // What was in flight is dropped, as the game's DMA reset after the time-out drops it.
   gif.reset();
@@ -356,7 +360,7 @@ int Controller::Impl::sendNormal(sceDmaChan* d, u32 address, u32 qwc) {
   Controller& c = *g_current;
   const u8* p = ee::ptr<u8>(address, std::size_t{qwc} * 16);
   if (!p || (address & 15)) {
-    setError(c, std::string("DMA ") + channelName(d->id) + ": data " + hex(address) + " + " +
+    setError(c, std::string("DMA ") + console::dma::channelName(d->id) + ": data " + hex(address) + " + " +
                     std::to_string(qwc) + " quadwords outside memory or not aligned");
     return -1;
   }
@@ -511,6 +515,7 @@ int sceDmaReset(int) {
   i->stallStatus = 0;
   i->stallWaits = 0;
   i->drainChannel = -1;
+  i->ipu.reset();  // the channels; the unit itself keeps running
   return 0;
 }
 
@@ -528,6 +533,8 @@ sceDmaChan* sceDmaGetChan(int id) {
     case SCE_DMA_VIF0:
     case SCE_DMA_VIF1:
     case SCE_DMA_GIF:
+    case SCE_DMA_fromIPU:
+    case SCE_DMA_toIPU:
     case SCE_DMA_fromSPR:
     case SCE_DMA_toSPR:
       return &i->chans[static_cast<std::size_t>(id)];
@@ -540,10 +547,12 @@ int sceDmaSend(sceDmaChan* d, u32 tagAddress) {
   Controller::Impl* i = impl();
   if (!validChannel(i, d)) return -1;
   BudgetScope budget(*i);
-  if (d->id == SCE_DMA_fromSPR) {
-    console::dma::setError(*Controller::current(), "DMA fromSPR: no source chain on this channel");
+  if (d->id == SCE_DMA_fromSPR || d->id == SCE_DMA_fromIPU) {
+    console::dma::setError(*Controller::current(), std::string("DMA ") + console::dma::channelName(d->id) +
+                                                       ": no source chain on this channel");
     return -1;
   }
+  if (d->id == SCE_DMA_toIPU) return i->ipu.startFeed(tagAddress);
   d->chcr.MOD = 1;
   d->chcr.STR = 1;
   const int drainId = i->env.mfd == 2 ? SCE_DMA_VIF1 : i->env.mfd == 3 ? SCE_DMA_GIF : -1;
@@ -567,7 +576,9 @@ int sceDmaSend(sceDmaChan* d, const void* tag) {
 
 int sceDmaSendN(sceDmaChan* d, const void* addr, int qwc) {
   Controller::Impl* i = impl();
-  if (!validChannel(i, d) || qwc < 0 || qwc > 0xFFFF || d->id == SCE_DMA_fromSPR) return -1;
+  if (!validChannel(i, d) || qwc < 0 || qwc > 0xFFFF || d->id == SCE_DMA_fromSPR ||
+      d->id == SCE_DMA_fromIPU || d->id == SCE_DMA_toIPU)
+    return -1;
   BudgetScope budget(*i);
   d->chcr.MOD = 0;
   return i->sendNormal(d, ee::addr(addr), static_cast<u32>(qwc));
@@ -580,6 +591,8 @@ int sceDmaRecvN(sceDmaChan* d, void* addr, int qwc) {
 
 int sceDmaRecvN(sceDmaChan* d, u32 a, int qwc) {
   Controller::Impl* i = impl();
+  if (validChannel(i, d) && d->id == SCE_DMA_fromIPU && qwc >= 0 && qwc <= 0xFFFF)
+    return i->ipu.startDrain(a, static_cast<u32>(qwc));
   if (!validChannel(i, d) || d->id != SCE_DMA_fromSPR || qwc < 0 || qwc > 0xFFFF) return -1;
   const u8* spr = ee::scratchpad();
   const bool fifo = i->env.mfd != 0;
@@ -606,10 +619,43 @@ int sceDmaRecvN(sceDmaChan* d, u32 a, int qwc) {
   return i->drain();
 }
 
-int sceDmaSync(sceDmaChan* d, int, int) {
+int sceDmaSync(sceDmaChan* d, int mode, int) {
   Controller::Impl* i = impl();
   if (!validChannel(i, d)) return -1;
-  return 0;  // transfers finish inside the call that starts them
+  // Transfers finish inside the call that starts them, but for the IPU's, which wait on it.
+  if ((d->id == SCE_DMA_fromIPU || d->id == SCE_DMA_toIPU) && d->chcr.STR) return mode ? 1 : -1;
+  return 0;
+}
+
+int sceDmaSuspend() {
+  Controller::Impl* i = impl();
+  if (!i) return -1;
+  const int was = i->ipu.suspended();
+  i->ipu.suspend(true);
+  return was;
+}
+
+int sceDmaRestart() {
+  Controller::Impl* i = impl();
+  if (!i) return -1;
+  const int was = i->ipu.suspended();
+  i->ipu.suspend(false);
+  return was;
+}
+
+void DPUT_D3_CHCR(u32 value) {
+  if (Controller::Impl* i = impl()) i->ipu.writeChcr(SCE_DMA_fromIPU, value);
+}
+void DPUT_D4_CHCR(u32 value) {
+  if (Controller::Impl* i = impl()) i->ipu.writeChcr(SCE_DMA_toIPU, value);
+}
+u32 DGET_D3_CHCR() {
+  Controller::Impl* i = impl();
+  return i && i->chans[SCE_DMA_fromIPU].chcr.STR ? 0x100u : 0u;
+}
+u32 DGET_D4_CHCR() {
+  Controller::Impl* i = impl();
+  return i && i->chans[SCE_DMA_toIPU].chcr.STR ? 0x101u | 0x4u : 0u;
 }
 
 int sceDmaGetEnv(sceDmaEnv* env) {

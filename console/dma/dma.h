@@ -62,6 +62,8 @@ enum : int {
   SCE_DMA_VIF0 = 0,
   SCE_DMA_VIF1 = 1,
   SCE_DMA_GIF = 2,
+  SCE_DMA_fromIPU = 3,
+  SCE_DMA_toIPU = 4,
   SCE_DMA_fromSPR = 8,
   SCE_DMA_toSPR = 9,
 };
@@ -97,7 +99,7 @@ struct sceDmaEnv {
 };
 
 int sceDmaReset(int mode);          // stops every channel, resets the VIFs and the GIF
-sceDmaChan* sceDmaGetChan(int id);  // VIF0, VIF1, GIF, fromSPR, toSPR; else nullptr
+sceDmaChan* sceDmaGetChan(int id);  // VIF0, VIF1, GIF, fromIPU, toIPU, fromSPR, toSPR; else nullptr
 // Source-chain transfer from the tag at `tag` (a pointer into main memory or the
 // scratchpad). 0, or -1 when the transfer was stopped.
 int sceDmaSend(sceDmaChan* d, const void* tag);
@@ -111,7 +113,19 @@ int sceDmaRecvN(sceDmaChan* d, void* addr, int qwc);
 // (wrapping), d->madr becomes the ring's new write address, and the drain channel (started
 // with sceDmaSend at an address in the ring) takes every whole tag now in the ring.
 int sceDmaRecvN(sceDmaChan* d, u32 addr, int qwc);
-int sceDmaSync(sceDmaChan* d, int mode, int timeout);  // 0: the transfer has finished
+// 0: the transfer has finished. Only the IPU's channels can still run after the call that
+// started them: mode 0 then answers -1 (it would not finish by waiting), mode 1 answers 1.
+int sceDmaSync(sceDmaChan* d, int mode, int timeout);
+// The controller's suspend bit: while it is set the IPU's channels do not move (the others
+// finish inside the call that starts them). Both answer the earlier state (1: suspended).
+int sceDmaSuspend();
+int sceDmaRestart();
+// The IPU's channels' CHCR: clearing STR (bit 8) stops the channel where it stands, setting it
+// goes on with what is left.
+void DPUT_D3_CHCR(u32 value);
+void DPUT_D4_CHCR(u32 value);
+u32 DGET_D3_CHCR();
+u32 DGET_D4_CHCR();
 int sceDmaGetEnv(sceDmaEnv* env);
 int sceDmaPutEnv(sceDmaEnv* env);
 

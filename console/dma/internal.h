@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/dma/dma.h"
+#include "console/ipu/ipu.h"
 
 namespace console::dma {
 
@@ -96,6 +97,39 @@ class Vif {
   u32 startedNext_ = 0;
 };
 
+// Channels 3 (from the IPU) and 4 (to the IPU) and the unit between them (ipu_channels.cpp).
+class IpuChannels : public ipu::InputPort, public ipu::OutputPort {
+ public:
+  IpuChannels(Controller& c, sceDmaChan& from, sceDmaChan& to);
+  ipu::Unit& unit() { return unit_; }
+  // Channel 4: a source chain the unit pulls from as it needs data.
+  int startFeed(u32 tagAddress);
+  // Channel 3: `qwc` quadwords of output to `address` (bit 31: an offset in the scratchpad).
+  int startDrain(u32 address, u32 qwc);
+  // The controller's suspend bit: while set, neither channel moves.
+  void suspend(bool on);
+  bool suspended() const { return suspended_; }
+  // A store to a channel's CHCR: STR (bit 8) stops or goes on.
+  void writeChcr(int channel, u32 value);
+  // The controller's reset: the channels stop and the suspend bit clears; the unit is left.
+  void reset();
+
+  ipu::Feed pull(u8* quadword) override;
+  void outputReady() override { drain(); }
+
+ private:
+  void drain();
+  bool fail(const std::string& why);
+
+  Controller& c_;
+  sceDmaChan& from_;
+  sceDmaChan& to_;
+  ipu::Unit unit_;
+  bool suspended_ = false;
+  bool feedLast_ = false;  // channel 4 reads no tag after its current data
+  u32 feedTags_ = 0;
+};
+
 // A loaded placeholder: program name at a program-memory instruction address.
 struct LoadedProgram {
   std::string name;
@@ -103,13 +137,15 @@ struct LoadedProgram {
 };
 
 struct Controller::Impl {
-  explicit Impl(Controller& c) : owner(c), gif(c), vif0(c, 0), vif1(c, 1) {
+  explicit Impl(Controller& c)
+      : owner(c), gif(c), vif0(c, 0), vif1(c, 1), ipu(c, chans[SCE_DMA_fromIPU], chans[SCE_DMA_toIPU]) {
     for (int i = 0; i < 10; ++i) chans[i].id = i;
   }
   Controller& owner;
   Gif gif;
   Vif vif0, vif1;
   std::array<sceDmaChan, 10> chans{};
+  IpuChannels ipu;
   sceDmaEnv env;
   Trace* trace = nullptr;
   std::array<std::map<u32, LoadedProgram>, 2> loaded;  // by start address

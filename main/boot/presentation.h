@@ -1,13 +1,15 @@
 // The presentation pieces of the installer's and the platform-return screens: the full-screen
 // frame picture, the animated cursor, the still-picture movie, the credits roll with its
-// script font, the slide show, the opening movie and its credits (minimal until the frame,
-// cursor and movie pieces, the credits and slide show and the opening movie are built: each
-// piece keeps the state its owner reads, finishes what it is asked at once and draws nothing;
-// docs/installer.md). Each lives in the element heap, with the application that owns it.
+// script font, the slide show, the opening movie and its credits. The frame, cursor, credits,
+// slide show and opening movie pieces are minimal until built: each keeps the state its owner
+// reads, finishes what it is asked at once and draws nothing (docs/installer.md). Each lives in
+// the element heap, with the application that owns it.
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/core/mcb.h"
+
+struct sceDmaChan;
 
 class NuInstallerCursor : public QeObject {
  public:
@@ -44,22 +46,36 @@ class NuFrame : public QeWorkObject {
   s32 m_page = 0;
 };
 
+// The installer's still-picture movie: read from disc into a 3 MiB buffer, played by the
+// still-picture player into video memory blocks 0x2300 and 0x2400, drawn as two sprites.
 class NuMovie : public QeWorkObject {
  public:
   static const QeRuntimeClass classNuMovie;
   const QeRuntimeClass* GetRuntimeClass() const override;
-  virtual ~NuMovie() = default;
+  static constexpr int kBufferBytes = 0x300000;
+  virtual ~NuMovie();
 
   int startLoadMovie(int movieNum, int x, int y);
-  int isMovieLoaded() { return 1; }
-  int isLoadingMovie() { return 0; }
+  int isMovieLoaded();
+  int isLoadingMovie();
   void onDraw();
 
   s32 m_movieNum = -1;
   u8 m_bLoading = 0, m_hasMovie = 0;
+  char* m_pMovieData = nullptr;
+  s32 m_vramAddr = 0;
   s32 m_x = 0, m_y = 0;
   u32 m_fadeValue = 0, m_difference = 0, m_max = 128;
+  sceDmaChan* m_d2 = nullptr;
+
+ private:
+  void startMovie();
+  int queueRead();
 };
+
+// The movie's sprite packet, 13 quadwords at `pbuf`: a textured sprite of w x h texels from
+// video-memory block `vramAddr` at screen position (x, y), brightness `fade`.
+void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade);
 
 class NuScriptFont {
  public:

@@ -22,6 +22,10 @@ int VmInstaller::InstanceNum = 0;
 
 namespace {
 
+// The installing screen's still-picture movie. The installer's own number for it is 10, which
+// the game's ability help records also take (docs/installer.md, "The installer's movie"): the
+// sample keeps 10 for those and gives the movie a number of its own.
+constexpr int kInstallerMovieFile = 18;
 constexpr const char* kLight = "screens light   ";
 constexpr const char* kBg = "screens ibg     ";
 constexpr const char* kBar = "screens ibar    ";
@@ -256,7 +260,7 @@ int VmInstaller::onEvent(int event) {
         m_frame->fadein(5, 64);
       }
       if (m_credits) m_credits->init();
-      if (m_movie) m_movie->startLoadMovie(10, 256, -32);
+      if (m_movie) m_movie->startLoadMovie(kInstallerMovieFile, 256, -32);
       m_timer = 40;
       break;
     case 6:
@@ -335,7 +339,7 @@ int VmInstaller::onEvent(int event) {
     case 17:
       screen(VM_INSTALLMENU_DONE);
       open(kOk);
-      if (m_movie && !m_movie->m_hasMovie) m_movie->startLoadMovie(10, 256, -32);
+      if (m_movie && !m_movie->m_hasMovie) m_movie->startLoadMovie(kInstallerMovieFile, 256, -32);
       fileThreadResume();
       m_cursorPos = 0;
       QeMusicServer::FadeOut(60);

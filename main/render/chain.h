@@ -65,7 +65,8 @@ enum LU_StaticSlot : u32 {
   kLuStaticBlurTex = 0x0900,      // the blur pass's texture registers
   kLuStaticPacketBuff = 0x1000,   // packet_buff, 4 KiB
   kLuStaticMicroCode = 0x2000,    // the five program blobs, 0x200 bytes each
-  kLuStaticEnd = 0x2A00,
+  kLuStaticMoviePacket = 0x2A00,  // the installer movie's sprite packet, 13 quadwords
+  kLuStaticEnd = 0x2AD0,
   kLuStaticGifRing = 0x4000,      // the model library's memory-FIFO ring, 8 KiB aligned to its size
 };
 static_assert(kLuStaticEnd <= kLuStaticSize);

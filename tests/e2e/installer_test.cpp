@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/host/host.h"
 #include "console/io/io.h"
 #include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPartition = "PP.QRUU-58024.0001.TZVM";  // the second region's, as the sample runs
 // The title takes a key once it shows; OK on its menu's first row starts the way to the
-// installation, which begins about 200 fields later.
+// installation, which begins about 280 fields later (the movie's fade-in of 43 frames first).
 constexpr int kTitleKey = 150, kMenuOk = 220;
 // The installation window's cancel button, the yes/no and OK windows take keys once they have
 // opened, about 25 frames after they were asked for.
@@ -182,10 +183,10 @@ TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromI
 // where it stopped and the installation finishes with the same bytes.
 TEST(Installer, TheTrayOpenedMidStreamWarnsAfterFortyFramesAndClosedItGoesOn) {
   Install in("retry", Install::fresh(kPadding));
-  constexpr int kOpen = 480, kClose = 680;
+  constexpr int kOpen = 580, kClose = 780;
   auto o = in.run("dvd",
-                  toInstall() + at(kOpen, "tray open") + at(kClose, "tray close") + at(1000, "tap cross") +
-                      at(1040, "disc remove"),
+                  toInstall() + at(kOpen, "tray open") + at(kClose, "tray close") + at(1100, "tap cross") +
+                      at(1140, "disc remove"),
                   2400);
   ASSERT_EQ(o.status, 0) << o.output;
   const e2e::Log log = in.log();
@@ -216,12 +217,12 @@ TEST(Installer, ACancelAWriteFaultAndThePowerButtonLeaveNoPartition) {
   };
   const Case cases[] = {
       {"cancel",
-       toInstall() + at(500, "tap cross") + at(580, "tap left") + at(600, "tap cross") + at(800, "tap cross") +
-           at(840, "disc remove"),
+       toInstall() + at(600, "tap cross") + at(680, "tap left") + at(700, "tap cross") + at(900, "tap cross") +
+           at(940, "disc remove"),
        {},
        2400,
        {"installer: CANCELCHECK", "installer: CANCELLING", "installer: CANCEL", "installer: STARTQUIT"}},
-      {"writefault", toInstall() + at(700, "tap cross") + at(740, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
+      {"writefault", toInstall() + at(800, "tap cross") + at(840, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
        2400, {"installer: INSTALLERROR", "installer: STARTQUIT"}},
       {"poweroff", toInstall(), {}, 500, {"installer: POWEROFFSTART"}},
   };
@@ -249,11 +250,11 @@ TEST(Installer, AnExistingInstallationAsksAndInstallsOverIt) {
   std::ofstream(in.installed("config.sys")) << "an earlier installation\n";
   const std::string script = toInstall() +
                              // PREINSTALLED: the cursor on "no"; yes.
-                             at(520, "tap left") + at(540, "tap cross") +
+                             at(620, "tap left") + at(640, "tap cross") +
                              // CLEANINSTALL: the cursor stays on "yes" (install over the old data).
-                             at(620, "tap cross") +
+                             at(720, "tap cross") +
                              // FINALCHECK: the cursor on "no"; yes.
-                             at(700, "tap left") + at(720, "tap cross") + at(900, "tap cross") + at(940, "disc remove");
+                             at(800, "tap left") + at(820, "tap cross") + at(1000, "tap cross") + at(1040, "disc remove");
   auto o = in.run("dvd", script, 2400);
   ASSERT_EQ(o.status, 0) << o.output;
   const auto s = screens(in.log());
@@ -303,3 +304,42 @@ TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
 }
 
 }  // namespace
+
+// The installing screen shows the movie (file 10) through the IPU: at fields 16 apart (the
+// movie's 8 frames, the installer drawing every second field) the sprites show its four
+// pictures in turn and then the first again, each told apart by its colour wash below the bars.
+TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {
+  Install in("movie", Install::fresh());
+  const fs::path shots = in.dir / "shots";
+  const std::vector<int> fields = {564, 580, 596, 612, 628};
+  std::string spec;
+  for (int f : fields) spec += (spec.empty() ? "" : ",") + std::to_string(f);
+  auto o = in.run("dvd", toInstall(), 640, {"--screenshots", shots.string(), "--shots", spec});
+  ASSERT_EQ(o.status, 0) << o.output;
+  // Which wash a pixel shows: 0 red, 1 green, 2 blue, 3 yellow; -1 none.
+  auto wash = [](const u8* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    if (r > 120 && g > 120 && b < 80) return 3;
+    if (r > 2 * g && r > 2 * b) return 0;
+    if (g > 2 * r && g > 2 * b) return 1;
+    if (b > 2 * r && b > 2 * g) return 2;
+    return -1;
+  };
+  std::vector<int> seen;
+  for (int f : fields) {
+    char name[32];
+    std::snprintf(name, sizeof name, "field-%08d.png", f);
+    std::string error;
+    const auto image = console::host::readPng((shots / name).string(), error);
+    ASSERT_TRUE(image && image->valid()) << error;
+    // Inside the lower sprite, below the bars.
+    const u8* p = &image->pixels[(std::size_t{250} * image->width + 255) * 4];
+    seen.push_back(wash(p));
+    // Left of the sprites the screen stays dark.
+    const u8* q = &image->pixels[(std::size_t{250} * image->width + 100) * 4];
+    EXPECT_LT(q[0] + q[1] + q[2], 60) << f;
+  }
+  ASSERT_NE(seen[0], -1) << "no movie picture at field " << fields[0];
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], (seen[0] + static_cast<int>(i)) % mkdata::kInstallerMoviePictures) << "field " << fields[i];
+}

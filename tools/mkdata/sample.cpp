@@ -621,6 +621,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   addHelpFiles(files);
   addStatusEffectFiles(files);
   addMenuHelpFiles(files);
+  files.put(kInstallerMovieFile, sampleInstallerMovie(), "the installer's movie");
   return files;
 }
 

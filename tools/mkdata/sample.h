@@ -322,6 +322,14 @@ constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  //
 constexpr int kSecondSetNumbers[] = {3, 15, 16};
 constexpr int kSecondSetPaddingNumber = 17;
 const char* sampleInstallerTexts(bool english);
+// The installer's still-picture movie: four pictures of 128 x 240, each shown for 8 frames.
+// Under 18, not the installer's 10, which the ability help records take (docs/installer.md).
+constexpr int kInstallerMovieFile = 18;
+constexpr int kInstallerMovieWidth = 128, kInstallerMovieHeight = 240, kInstallerMoviePictures = 4;
+constexpr int kInstallerMovieFramerate = 8;
+// Picture n (0-3) of the movie as the encoder takes it: R, G, B rows.
+std::vector<std::uint8_t> sampleInstallerMoviePicture(int n);
+Bytes sampleInstallerMovie();
 }  // namespace mkdata
 namespace datapack {
 struct InstallSource;

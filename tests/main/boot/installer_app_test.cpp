@@ -331,7 +331,13 @@ TEST_F(AppTest, OnlyAnExistingInstallationAsks) {
       app->m_preInstalled = pre;
       app->onEvent(11);
       EXPECT_EQ(app->m_currentMenu, VM_INSTALLMENU_CRYSTALSTART1);
-      app->onDraw();  // the picture fades in
+      // The picture fades in by 3 a frame from 0: 128 after 43 frames, and only then the
+      // screen goes on.
+      for (int f = 0; f < 42; ++f) app->onDraw();
+      app->onIdle();
+      EXPECT_EQ(app->m_currentMenu, VM_INSTALLMENU_CRYSTALSTART1);
+      app->onDraw();
+      EXPECT_EQ(app->m_movie->m_fadeValue, 128u);
       app->onIdle();
       EXPECT_EQ(app->m_currentMenu, pre ? VM_INSTALLMENU_PREINSTALLED : VM_INSTALLMENU_INSTALLMENUSTART) << int(pre);
     }
