@@ -305,7 +305,7 @@ TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
 
 }  // namespace
 
-// The installing screen shows the movie (file 10) through the IPU: at fields 16 apart (the
+// The installing screen shows the movie (file 18) through the IPU: at fields 16 apart (the
 // movie's 8 frames, the installer drawing every second field) the sprites show its four
 // pictures in turn and then the first again, each told apart by its colour wash below the bars.
 TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {

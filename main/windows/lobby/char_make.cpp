@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "main/actor/camera_manager.h"
@@ -98,7 +99,13 @@ VmTextInputContext* makeField(VM_CONTEXTTYPE type, int length, void* user, NuTex
   return new (std::nothrow) VmTextInputContext(type, length, user, cb, "", kFieldWidth, kCandidateX, kCandidateY);
 }
 
-void pictureId(const char* stem, int n, char (&id)[17]) { std::snprintf(id, sizeof id, "menu    %s%-*d", stem, 8 - static_cast<int>(std::strlen(stem)), n); }
+// "menu    " and the stem with the number after it, blank-padded (or cut) to 16 characters.
+void pictureId(const char* stem, int n, char (&id)[17]) {
+  std::string s = std::string("menu    ") + stem + std::to_string(n);
+  s.resize(16, ' ');
+  std::memcpy(id, s.data(), 16);
+  id[16] = '\0';
+}
 
 void closeNations() {
   char id[17];
