@@ -111,7 +111,7 @@ TEST(Installer, AFreshInstallFromEachMediumFillsThePartitionAndTheGameBootsFromI
     Install in(std::string("fresh_") + medium, Install::fresh());
     // OK on the result once the installation is done (the sample's name lists made it longer),
     // then the disc comes out and the installer ends by itself.
-    auto o = in.run(medium, toInstall() + at(600, "disc remove") + at(620, "tap cross"), 2000);
+    auto o = in.run(medium, toInstall() + at(700, "disc remove") + at(720, "tap cross"), 2000);
     ASSERT_EQ(o.status, 0) << o.output;
     const e2e::Log log = in.log();
     const auto s = screens(log);
