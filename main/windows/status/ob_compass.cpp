@@ -218,7 +218,8 @@ void ObCompass::Draw() {
     const float dx = own[0] - b->pos[0], dz = own[2] - b->pos[2];
     const float d = std::sqrt(dx * dx + dz * dz);
     const float dy = std::fabs(own[1] - b->pos[1]);
-    if (d > m_len || dy > 4.0f) continue;
+    // Written so that a position the server sent as not a number draws no dot either.
+    if (!(d <= m_len) || !(dy <= 4.0f)) continue;
     u32 rgb;
     const u32 info = b->ActorInfo;
     if (info & kActorInfoPc)
