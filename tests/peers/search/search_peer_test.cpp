@@ -68,7 +68,7 @@ class SearchPeerTest : public ::testing::Test {
     le::store16(p.data() + 8, static_cast<u16>(p.size()));
     p[10] = 0x80;
     p[11] = type;
-    std::memcpy(p.data() + 16, data.data(), data.size());
+    if (!data.empty()) std::memcpy(p.data() + 16, data.data(), data.size());
     le::store16(p.data() + 12, static_cast<u16>(TzWCaCheckSum(p.data(), static_cast<s16>(p.size())) ^ (badSum ? 1 : 0)));
     ASSERT_EQ(::write(fd_, p.data(), p.size()), static_cast<ssize_t>(p.size()));
   }
