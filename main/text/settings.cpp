@@ -73,12 +73,15 @@ void StartAutoOffline() { g_autoOfflineOn = true; }
 void PauseAutoOffline() { g_autoOfflineOn = false; }
 bool AutoOfflineTimerOn() { return g_autoOfflineOn; }
 
+// A null first entry leaves what was kept; only the first entry is kept.
 void VmOblArguments::SetArgument(int argc, char** argv) {
-  g_argument[0] = '\0';
-  if (argc > 0 && argv && argv[0]) {
-    std::strncpy(g_argument, argv[0], sizeof g_argument - 1);
-    g_argument[sizeof g_argument - 1] = '\0';
+  if (argc < 1) {
+    g_argument[0] = '\0';
+    return;
   }
+  if (!argv || !argv[0]) return;
+  std::strncpy(g_argument, argv[0], sizeof g_argument - 1);
+  g_argument[sizeof g_argument - 1] = '\0';
 }
 const char* VmOblArguments::GetArgument() { return g_argument; }
 
