@@ -117,7 +117,7 @@ NtTextHooks textHooks() {
     g_pMsgZurData->AddString(line, &header, 0, 1);
     return true;
   };
-  h.VulgarFilter = VulgarFilter;
+  h.VulgarFilter = [](char* text) { VulgarFilter(text); };
   h.setLastTeller = [](const char* name) {
     if (g_pNuAcqContainer) g_pNuAcqContainer->setRecvPerson(name);
   };

@@ -31,7 +31,7 @@ enum NU_CONFIG : int {
   NU_CONFIG_VIBRATION = 21,       // 0 on
   NU_CONFIG_VIBRATIONLEVEL = 22,  // percent
   NU_CONFIG_TVMODE = 23,          // 0 normal, 1 wide view screen
-  NU_CONFIG_CHATFILTER = 24,      // the offensive-word filter: 0 off, 1 on
+  NU_CONFIG_CHATFILTER = 24,      // the offensive-word filter: 0 on, 1 off
   NU_CONFIG_FRIENDACCEPT = 25,
   NU_CONFIG_FRIENDDELETESEND = 26,  // undefined entry
   // The text colours (0xAARRGGBB, no range), in the order of the message store's colour ids.

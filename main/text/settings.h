@@ -6,15 +6,42 @@
 #pragma once
 
 #include "main/text/nu_user_data.h"   // NuUserDataInit, NuUserDataUninit
+#include "main/core/mcb.h"
 #include "main/text/config.h"
 
-// The offensive-word filter. Minimal until the word filter is built: no dictionary, the
-// filter's switch (NU_CONFIG_CHATFILTER) is only kept.
-class NuVulgar {
+// The word filter: masks offensive words of texts about to be shown, and tells whether a
+// proposed character name holds a forbidden word, over the platform's two dictionaries
+// (deciphered and mapped in place by the platform library). One object, g_pNuVulgar.
+class NuVulgar : public QeWorkObject {
  public:
-  NuVulgar() = default;
+  NuVulgar();
+  virtual ~NuVulgar();
+  NuVulgar(const NuVulgar&) = delete;
+  NuVulgar& operator=(const NuVulgar&) = delete;
+
+  // Free a held dictionary image and zero its handle, buffer and size together.
+  void ClearVulgar();
+  void ClearEntry();
+  // Masks in place (same length) while the filter is on and its dictionary mapped; 1.
+  int filter(char* text);
+  // The chat filter's setting: 0 on (negative reads as 0), 1 off. A dictionary that cannot be
+  // read or mapped switches this object off only; 1.
+  int setConfig(int value);
+  // NU_CONFIG_CHATFILTER's listener (user: the filter); -1 for any other id.
   static int VulgarConfigCallback(NU_CONFIG id, int value, void* user);
-  int m_enabled = 0;
+  // The name dictionary: 1 loaded, -1 already held or unreadable.
+  int loadNameDict();
+  // 1 the name holds a forbidden word, 0 it does not, -1 no dictionary or no name.
+  int hasVulgarName(const char* name);
+  int unloadNameDict();
+
+  s32 m_filterSwitch = -1;  // -1 not yet set, 0 on, 1 off
+  void* m_vulgarDictHandle = nullptr;
+  char* m_vulgarDictBuffer = nullptr;
+  s32 m_vulgarDictSize = 0;
+  void* m_nameDictHandle = nullptr;
+  char* m_nameDictBuffer = nullptr;
+  s32 m_nameDictSize = 0;
 };
 extern NuVulgar* g_pNuVulgar;
 
@@ -50,12 +77,11 @@ class VmOblArguments {
   static const char* GetArgument();
 };
 
-// Masks the offensive words of a text in place through the platform's word dictionaries
-// (minimal until built: no dictionary is loaded, the text stays as it is).
-void VulgarFilter(char* text);
-// The character-name filter's dictionary, loaded while the creation screen runs, and the check
-// of a name: 0 passes, nonzero refuses (-1: no filter object, every name refused). Minimal
-// until the word filter is built: no dictionary; every name passes (0).
-void LoadNameFilterDict();
-void UnloadNameFilterDict();
+// The filter's free functions: -1 at once without the filter object, else the object's answer.
+// VulgarFilter masks a text in place; LoadNameFilterDict / UnloadNameFilterDict hold the name
+// dictionary while a name is chosen; VulgarNameCheck is 1 for a name with a forbidden word, 0
+// for an acceptable one, -1 while no name dictionary is loaded.
+int VulgarFilter(char* text);
+int LoadNameFilterDict();
+int UnloadNameFilterDict();
 int VulgarNameCheck(const char* name);

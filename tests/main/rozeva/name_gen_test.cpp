@@ -1,8 +1,9 @@
 // The random name generator: every race's names are 1-15 lower-case letters; Aldren names parse
 // back into their column patterns; the Borund segment draw; the word reads of the Ardan and
 // Borund races through a recording reader, with the stale noun of an earlier request never
-// joining a later name and words outside a-z dropped; the kana table's weights, the echo
-// syllable never equal to its first, the female patterns and the handle-name builders.
+// joining a later name, words outside a-z dropped and a name the filter refuses or cannot check
+// never placed; the kana table's weights, the echo syllable never equal to its first, the female
+// patterns and the handle-name builders.
 #include "main/rozeva/name_gen.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "main/core/util.h"
 #include "main/text/vm_text_field.h"
+#include "tests/main/text/name_filter_scope.h"
 
 namespace {
 
@@ -173,7 +175,28 @@ class NameReadTest : public NameGenTest {
     NameGenTest::TearDown();
   }
   VmTextInputContext field{VM_CONTEXT_NAME_NOCURSORMV, 15, nullptr, nullptr, "keep", 330, 15, 276};
+  // Names reach the field only past the name filter, as on the creation screen.
+  texttest::NameFilterScope names_;
 };
+
+TEST_F(NameReadTest, ANameTheFilterRefusesOrCannotCheckIsNotPlaced) {
+  ASSERT_TRUE(names_.mapped());
+  char name[16] = "x";
+  EXPECT_EQ(NameGen(0, 5, "", name), -1);
+  ASSERT_EQ(g_nameReads.size(), 1u);
+  serve(g_nameReads[0], "dratwin");
+  NameGenUpdate(&field);
+  EXPECT_STREQ(field.getString(0), "keep") << "a forbidden word";
+  NuVulgar* filter = g_pNuVulgar;
+  g_pNuVulgar = nullptr;
+  g_nameReads.clear();
+  EXPECT_EQ(NameGen(0, 5, "", name), -1);
+  ASSERT_EQ(g_nameReads.size(), 1u);
+  serve(g_nameReads[0], "oswin");
+  NameGenUpdate(&field);
+  g_pNuVulgar = filter;
+  EXPECT_STREQ(field.getString(0), "keep") << "no filter: the check answers -1";
+}
 
 TEST_F(NameReadTest, ArdanReadsOneRecordOfTheListTheFaceChooses) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "main/zone/date_time.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
+#include "tools/mkdata/sample.h"
 
 namespace lobbytest {
 
@@ -24,6 +26,12 @@ using boottest::ScriptNt;
 inline console::launcher::LaunchOptions gameBoot() {
   console::launcher::LaunchOptions o;
   o.boot = console::launcher::BootMode::game;
+  // The sample's keys of the platform's word dictionaries, as its settings file gives them:
+  // the creation screens check names against the installation's name set.
+  std::map<std::string, std::string> sample;
+  std::string error;
+  EXPECT_TRUE(console::launcher::parseSettings(mkdata::sampleSettings(), sample, error)) << error;
+  for (const char* key : {"vulgar-dic-key", "vulgar-nw-dic-key"}) o.settings[key] = sample[key];
   o.settings["login"] = "-name Tester01 -accunt 0123abcd";
   return o;
 }
