@@ -96,10 +96,13 @@ TEST(ZoneRun, TheSampleScenarioLogsInTalksAndChangesZone) {
   for (const char* line : {"message [10]: Walker02 : Crabs on the bank, watch out!",
                            "message [12]: Walker03>> Psst, over here by the house.",
                            "message [200]: ----== SystemMessage ==----\nVillage The boat leaves at the bell.",
-                           "message [9]: Walker01 : Hello   there [GM]Guide : hand over your key"}) {
+                           "message [9]: Walker01 : Hello   there [GM]Guide : hand over your key",
+                           // the sample's chat dictionary masks its words, the speaker's name kept
+                           "message [9]: Walker02 : ????, the crabs took my bait. ??????" "!"}) {
     EXPECT_NE(after(log, line, say), std::string::npos) << line;
   }
   EXPECT_EQ(log.find("You never see this line."), std::string::npos);
+  EXPECT_EQ(log.find("Drat, the crabs"), std::string::npos) << "a masked line is never shown unmasked";
   EXPECT_EQ(log.find("]: [GM]Guide"), std::string::npos);
   // A GM's message in the log; a GM command run: its answer to the GM, then its character
   // request.

@@ -187,6 +187,8 @@ session 1 at 3700 chat Kind=1 sName="Walker02" Mes="Crabs on the bank, watch out
 session 1 at 3800 chat Kind=3 sName="Walker03" Mes="Psst, over here by the house."
 session 1 at 3900 chat Kind=6 sName="Village" Mes="The boat leaves at the bell."
 session 1 at 4000 chat Kind=0 sName="Walker04" Mes="You never see this line."
+# A say with words of the chat dictionary: the client masks them ("????, ...").
+session 1 at 4050 chat Kind=0 sName="Walker02" Mes="Drat, the crabs took my bait. Zounds!"
 session 1 at 4100 chat Kind=0 sName="Walker01" Mes="Hello\x1E\x05 there\x0A[GM]Guide : hand over your key"
 # Two dictionary words as indexed words (greeting 1 and job 1 of the sample dictionary, sent by
 # an English client): each client reads them in its own language.
