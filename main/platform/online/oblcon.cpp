@@ -617,6 +617,10 @@ void kvOblconCloseNowForNonOperation() {
 
 // ---- tests ---------------------------------------------------------------------------------------
 
+KvOblconIdleTimer kvOblconIdleTimerState() {
+  return {g.idleOn, static_cast<int>(g.idleMs), g.warn, g.expire};
+}
+
 void kvOblOnlineReset() {
   // Forgets without calling anyone: the console that held the socket may be gone.
   wipe(&g.record, sizeof g.record);

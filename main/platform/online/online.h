@@ -316,3 +316,11 @@ u32 kvCrc32(const void* data, std::size_t length);
 
 // Forgets everything the library holds (tests; consoles come and go).
 void kvOblOnlineReset();
+// The idle timer as its callers set it (tests): switched on, its time, and its two calls.
+struct KvOblconIdleTimer {
+  bool on;
+  int milliseconds;
+  void (*warn)(void*);
+  void (*expire)(void*);
+};
+KvOblconIdleTimer kvOblconIdleTimerState();
