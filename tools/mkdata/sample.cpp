@@ -180,6 +180,7 @@ constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
 64: an unknown area
 65: You stop following.
 66: The screenshot has been saved.
+73: You have been taken offline for idleness.
 74: You know no spells yet.
 75: You can cast no spells now.
 76: Spells you learn are listed here.
@@ -197,6 +198,7 @@ constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
 132: {str 0} answers "{str 1}": {str 2}
 )";
 constexpr const char* kZoneNetworkTexts = R"(34: Welcome to {str 0}!
+43 args=1: Nothing was entered for a while: you will be taken offline in {num $1} seconds.
 48: {str 0} will be gone for good. Throw it away?
 51: {str 0} is known as {str 1}.
 )";

@@ -132,6 +132,7 @@ const char* sampleErrorTexts() {
 126: There is nobody to trade with.
 139: Your inventory is full.
 140: The screenshot could not be saved.
+149: Nothing was entered for a long time, so the connection has been closed. The game ends.
 150: You cannot do that while charmed.
 159: You cannot do that while sitting.
 163: Only chat can be typed while a target is being chosen.
