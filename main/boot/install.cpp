@@ -61,6 +61,7 @@
 #include "main/render/sort_elem.h"
 #include "main/render/vmem.h"
 #include "main/render/world.h"
+#include "main/windows/settings/auto_offline.h"
 #include "main/windows/jobchange/job_change.h"
 #include "main/rozeva/rozeva.h"
 #include "main/sound/kvs.h"
@@ -543,7 +544,8 @@ static void installCommands() {
 // the controlled character's status, the GM level and the room's mode; it opens the shared
 // yes/no dialog, steps the compass and the recast countdowns in a zone and removes the event
 // texts; the choice windows read the event's cancel flag and the text-entry dialog the
-// delivery-box window. The menu key dispatcher's creation re-reads the window layouts in the
+// delivery-box window, and the phases arm and pause the platform's idle disconnect. The menu
+// key dispatcher's creation re-reads the window layouts in the
 // application's language.
 static void installWindowManager() {
   DuMenuMngHooks h;
@@ -572,6 +574,14 @@ static void installWindowManager() {
   };
   h.event_cancel = [] { return CliEventCancelFlag == 1; };
   h.delivery_instance = []() -> CDuMenuCtrlData* { return g_pDuDelivery ? g_pDuDelivery->m_pParentMCD : nullptr; };
+  h.auto_offline = [](DuAutoOfflineStep step) {
+    switch (step) {
+      case DuAutoOfflineStep::Init: InitAutoOffline(); break;
+      case DuAutoOfflineStep::End: EndAutoOffline(); break;
+      case DuAutoOfflineStep::Start: StartAutoOffline(); break;
+      case DuAutoOfflineStep::Pause: PauseAutoOffline(); break;
+    }
+  };
   DuMenuMngSetHooks(h);
   NuMenuDrawHooks m;
   m.resource_store = [] { g_DuMenuMng.ResourceStoreMbp(static_cast<int>(app.lang_kind)); };

@@ -22,6 +22,7 @@
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/title.h"
 #include "main/windows/lobby/vm_err.h"
+#include "main/windows/settings/auto_offline.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 namespace {
 char g_argument[64] = {};
-bool g_autoOfflineOn = false;
 }  // namespace
 
 NuVulgar* g_pNuVulgar = nullptr;
@@ -174,11 +173,6 @@ void NuGameLobbyStart() {
     g_pNuConfig->loadOblConfig();
   }
 }
-void InitAutoOffline() { g_autoOfflineOn = true; }
-void EndAutoOffline() { g_autoOfflineOn = false; }
-void StartAutoOffline() { g_autoOfflineOn = true; }
-void PauseAutoOffline() { g_autoOfflineOn = false; }
-bool AutoOfflineTimerOn() { return g_autoOfflineOn; }
 
 // A null first entry leaves what was kept; only the first entry is kept.
 void VmOblArguments::SetArgument(int argc, char** argv) {

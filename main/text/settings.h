@@ -61,14 +61,6 @@ void NuGameOut();
 void NuGameProc();
 // Every lobby start: the chat log starts over, every setting returns to its default.
 void NuGameLobbyStart();
-// The platform's no-operation disconnect timer: armed (Init), switched off (End), restarted
-// (Start) and paused (Pause). Minimal until the platform connection's timer is built: only
-// whether it runs is kept (AutoOfflineTimerOn; off at start).
-void InitAutoOffline();
-void EndAutoOffline();
-void StartAutoOffline();
-void PauseAutoOffline();
-bool AutoOfflineTimerOn();
 
 class VmOblArguments {
  public:

@@ -97,7 +97,8 @@ const char* hooksGap() {
                            {"ability_recast_update", g_hooks.ability_recast_update != start.ability_recast_update},
                            {"item_containers_step", g_hooks.item_containers_step != start.item_containers_step},
                            {"event_cancel", g_hooks.event_cancel != start.event_cancel},
-                           {"delivery_instance", g_hooks.delivery_instance != start.delivery_instance}});
+                           {"delivery_instance", g_hooks.delivery_instance != start.delivery_instance},
+                           {"auto_offline", g_hooks.auto_offline != start.auto_offline}});
 }
 [[maybe_unused]] const bool g_hooksListed = QeRegisterHookTable("DuMenuMngHooks", hooksGap);
 
@@ -766,10 +767,10 @@ void CDuMenuMng::OnPhaseCtrl() {
       case kDuAppInit:
         break;
       case kDuAppOblOut:
-        InitAutoOffline();
+        g_hooks.auto_offline(DuAutoOfflineStep::Init);
         break;
       case kDuAppOblIn:
-        EndAutoOffline();
+        g_hooks.auto_offline(DuAutoOfflineStep::End);
         break;
       case kDuAppZoneChg:
         OnMenuSwitchCtrl(kReqZoneLeft);
@@ -897,8 +898,8 @@ void CDuMenuMng::OnMenuSwitchCtrl(int req) {
     if ((req & kReqEventStart) && g_pDuInputCtrl->m_DefaultMode != 0) g_pDuInputCtrl->ResetAllFlg();
   }
   if (req & kReqLobbyIn) m_LoginZone = 1;
-  if (req & (kReqEventEnd | kReqLobbyIn | kReqSetupDone)) StartAutoOffline();
-  if (req & (kReqEventStart | kReqLobbyOut | kReqZoneLeft)) PauseAutoOffline();
+  if (req & (kReqEventEnd | kReqLobbyIn | kReqSetupDone)) g_hooks.auto_offline(DuAutoOfflineStep::Start);
+  if (req & (kReqEventStart | kReqLobbyOut | kReqZoneLeft)) g_hooks.auto_offline(DuAutoOfflineStep::Pause);
 }
 
 void CDuMenuMng::OnZoneChange(char isExit) {

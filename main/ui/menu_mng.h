@@ -52,6 +52,9 @@ enum DU_APP_PHASE : int {
 // What the manager does without the layers above it (a test, a tool): "no phase", no zone, no
 // event, no live camera, no character buffer, GM level 0, the room's normal mode, no dialog,
 // and no per-frame steps.
+// The idle disconnect's steps the window manager takes as the phases change.
+enum class DuAutoOfflineStep { Init, End, Start, Pause };
+
 namespace du_menu_mng_default {
 inline int noPhase() { return kDuAppXxxx; }
 inline bool no() { return false; }
@@ -61,6 +64,7 @@ inline void noYesno(DuYesnoCallback, const char*) {}
 inline DuYesnoCallback noYesnoCallback() { return nullptr; }
 inline CDuMenuCtrlData* noInstance() { return nullptr; }
 inline void nothing() {}
+inline void noAutoOffline(DuAutoOfflineStep) {}
 }  // namespace du_menu_mng_default
 
 // What the manager asks of the layers above it. The slots start at their du_menu_mng_default
@@ -94,6 +98,9 @@ struct DuMenuMngHooks {
   bool (*event_cancel)() = nullptr;
   // The delivery-box window's open instance (null while it is not open).
   CDuMenuCtrlData* (*delivery_instance)() = nullptr;
+  // The platform's idle disconnect (the settings family) as the phases change: armed, ended,
+  // restarted and paused.
+  void (*auto_offline)(DuAutoOfflineStep step) = du_menu_mng_default::noAutoOffline;
 };
 void DuMenuMngSetHooks(const DuMenuMngHooks& hooks);
 const DuMenuMngHooks& DuMenuMngGetHooks();

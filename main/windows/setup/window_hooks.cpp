@@ -21,6 +21,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
+#include "main/windows/settings/settings_family.h"
 #include "main/windows/social/social_family.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
@@ -28,6 +29,8 @@
 #include "main/windows/status/status_family.h"
 #include "main/windows/status/status_windows.h"
 #include "main/windows/item/equip_ctrl.h"
+#include "main/windows/lobby/dialogs.h"
+#include "main/windows/lobby/vm_err.h"
 #include "main/ui/du_mouse.h"
 
 namespace {
@@ -256,10 +259,24 @@ void installStatusFamily() {
   DuStatusFamilySetHooks(h);
 }
 
+// What the settings windows ask of the lobby family: its OK dialog and the error dialogs of a
+// lost connection.
+void installSettingsFamily() {
+  NuSettingsFamilyHooks h;
+  h.ok_dialog = [](const char* text, void (*callback)(void*)) {
+    if (!g_pEfOkMenu) return;
+    g_pEfOkMenu->SetErrorString(text);
+    g_pEfOkMenu->Open(callback, nullptr);
+  };
+  h.error_dialogs = [](bool on) { on ? EnableVmErr() : DisableVmErr(); };
+  NuSettingsFamilySetHooks(h);
+}
+
 }  // namespace
 
 void DuInstallWindowHooks() {
   installItemFamily();
+  installSettingsFamily();
   installSocialFamily();
   installShortcutWindows();
   installStatusFamily();

@@ -158,7 +158,7 @@ TEST(DuMenuPhase, EachPhaseSendsItsMasksAndCallsItsNeighbours) {
       g_DuMenuMng.m_lastZoneConnected = c.zone;
       g_DuMenuMng.m_StopCreate = 1;
       g_DuMenuMng.m_MenuHideMode = 1;
-      c.timerBefore ? StartAutoOffline() : PauseAutoOffline();
+      f.idleTimerOn = c.timerBefore;
       SetKeyLevel(0x3E);
       // One event text waiting: leaving the zone removes it through the message store.
       uitest::EventTexts events;
@@ -171,7 +171,7 @@ TEST(DuMenuPhase, EachPhaseSendsItsMasksAndCallsItsNeighbours) {
       const bool eventTextsRemoved = events.queued().empty();
       g_pMsgZurData = savedStore;
       EXPECT_EQ(masks(w[0]), c.masks) << c.what;
-      EXPECT_EQ(AutoOfflineTimerOn(), c.timerAfter) << c.what;
+      EXPECT_EQ(f.idleTimerOn, c.timerAfter) << c.what;
       EXPECT_EQ(GetKeyLevel(), c.keyLevelOpened ? 0xFFFFu : 0x3Eu) << c.what;
       EXPECT_EQ(eventTextsRemoved, c.eventTextsRemoved) << c.what;
       EXPECT_EQ(g_DuMenuMng.m_MenuHideMode, c.hiddenAfter) << c.what;
@@ -180,7 +180,6 @@ TEST(DuMenuPhase, EachPhaseSendsItsMasksAndCallsItsNeighbours) {
     });
   }
   SetKeyLevel(0xFFFF);
-  PauseAutoOffline();
 }
 
 // The zone set-up is done once the phase is the zone's and its connection exists, whichever
@@ -471,7 +470,7 @@ TEST(DuMenuPhase, EachMaskDestroysAndCreatesItsWindows) {
       };
       input.m_pActionCallBack = [](VmActor*, CHAR_ID*) {};
       g_DuMenuMng.m_LoginZone = 0;
-      c.timerBefore ? StartAutoOffline() : PauseAutoOffline();
+      f.idleTimerOn = c.timerBefore;
 
       g_DuMenuMng.OnMenuSwitchCtrl(c.req);
 
@@ -491,10 +490,9 @@ TEST(DuMenuPhase, EachMaskDestroysAndCreatesItsWindows) {
       EXPECT_EQ(input.m_pActionCallBack == nullptr, c.callbacksReset) << std::hex << c.req;
       EXPECT_EQ(input.m_DefaultMode, c.modeAfter) << std::hex << c.req;
       EXPECT_EQ(g_DuMenuMng.m_LoginZone, c.loginZone) << std::hex << c.req;
-      EXPECT_EQ(AutoOfflineTimerOn(), c.timerAfter) << std::hex << c.req;
+      EXPECT_EQ(f.idleTimerOn, c.timerAfter) << std::hex << c.req;
     });
   }
-  PauseAutoOffline();
 }
 
 // A battle window opens with the area check: behind an open window holding its area it waits

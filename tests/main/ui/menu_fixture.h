@@ -82,6 +82,9 @@ class MenuFixture {
     h.ability_recast_update = [] { current()->zoneSteps += "a"; };
     h.event_cancel = [] { return current()->eventCancel; };
     h.delivery_instance = [] { return current()->deliveryInstance; };
+    h.auto_offline = [](DuAutoOfflineStep step) {
+      current()->idleTimerOn = step == DuAutoOfflineStep::Init || step == DuAutoOfflineStep::Start;
+    };
     DuMenuMngSetHooks(h);
     // The own character (index 1) exists while a status is set, and has that status.
     savedStatus_ = RoStatusGetHooks();
@@ -174,6 +177,7 @@ class MenuFixture {
   std::string zoneSteps;  // c compass, m spells' recast, a abilities' recast, in call order
   bool eventCancel = false;                     // the event lets the player cancel
   CDuMenuCtrlData* deliveryInstance = nullptr;  // the delivery-box window's open instance
+  bool idleTimerOn = false;  // the platform's idle disconnect as the last step left it
 
   static MenuFixture*& current() {
     static MenuFixture* f = nullptr;
