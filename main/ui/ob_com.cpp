@@ -12,15 +12,17 @@
 
 // ---- Look-ups ---------------------------------------------------------------------------
 
-int ObComGetResource(char** names, void** out, RES_TYPE type) {
+int ObComGetResource(char** names, void** out, RES_TYPE type, u32* sizes) {
   int found = 0;
   for (int i = 0; names[i]; ++i) {
     out[i] = nullptr;
+    if (sizes) sizes[i] = 0;
     const std::size_t len = std::strlen(names[i]);
     for (QeResource* r = FindResourceNext(nullptr, type, 0); r; r = FindResourceNext(r, type, 0)) {
       const u8* data = static_cast<const u8*>(r->GetData());
       if (r->GetDataSize() > len && std::memcmp(data, names[i], len) == 0 && data[len] == 0) {
         out[i] = r->GetData();
+        if (sizes) sizes[i] = r->GetDataSize();
         ++found;
         break;
       }

@@ -11,8 +11,9 @@ class QeMenuShapeFile;
 
 // For each name of the null-ended list: out[i] = the contents of the first loaded resource of
 // `type` whose contents begin with the name followed by a zero byte (within the resource's
-// size), or null. Returns how many names were found.
-int ObComGetResource(char** names, void** out, RES_TYPE type);
+// size), or null. Returns how many names were found. With `sizes`, sizes[i] = that resource's
+// size in bytes (0 when not found).
+int ObComGetResource(char** names, void** out, RES_TYPE type, u32* sizes = nullptr);
 // For each 16-byte name of the null-ended list: out[i] = the shape file of the loaded shape
 // resource of that name, or null.
 void ObComGetShapeTbl(char** names, QeMenuShapeFile** out);

@@ -1,5 +1,6 @@
-// Spell, ability and key-item records of the menus. Minimal until the menus are built: tables
-// that start-up (or a test) hands over, and a small key-item name table.
+// Spell, ability and key-item records of the menus. The spell and ability records are minimal
+// until the menus are built: tables that start-up (or a test) hands over. The key-item names
+// come from the key-item block that the key-item menu's start-up prepares.
 #pragma once
 
 #include <cstddef>

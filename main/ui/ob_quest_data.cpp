@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "main/core/app.h"
+#include "main/text/kvcode.h"
+#include "main/ui/ob_list_box.h"
+
 namespace {
 u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
 }  // namespace
@@ -112,4 +116,33 @@ bool ObQuestData::IsFlagSet(int i, int base, const u32* set, int words) const {
   if (!Valid(i) || !set || !GetFlagBit(m_data[i].flagIdx, base, &word, &mask)) return false;
   if (word >= words) return false;
   return (set[word] & mask) != 0;
+}
+
+namespace {
+u32 listColour(u32 colour) { return colour ? colour : ObMenuGetStringColor(0); }
+}  // namespace
+
+void ObQuestData::DrawTitle(int i, int x, int y, u32 colour) const {
+  const bool first = app.lang_kind == LANGUAGE_JAPANESE || app.lang_kind == LANGUAGE_ENGLISH;
+  mojishadow(x, y, first ? Title(i) : TitleE(i), listColour(colour));
+}
+
+void ObQuestData::DrawTitleE(int i, int x, int y, u32 colour) const {
+  constexpr std::size_t kMax = 128;
+  char text[kMax + 1] = {};
+  const char* s = TitleE(i);
+  // Cut at a character's boundary: a two-byte character never loses its second byte.
+  for (std::size_t k = 0; k < kMax && s[k];) {
+    const u8 c = static_cast<u8>(s[k]);
+    const std::size_t n = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && s[k + 1] ? 2 : 1;
+    if (k + n > kMax) break;
+    for (std::size_t j = 0; j < n; ++j) text[k + j] = s[k + j];
+    k += n;
+  }
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  mojishadow(x, y, text, listColour(colour));
+}
+
+void ObQuestData::DrawMessage(int i, int x, int y, int step) const {
+  for (int k = 0; k < MesCount(i); ++k) mojishadow(x, y + k * step, Mes(i, k), 0x80808080u);
 }

@@ -44,6 +44,14 @@ class ObQuestData {
   static bool GetFlagBit(s32 flagIdx, int base, int* word, u32* mask);
   bool IsFlagSet(int i, int base, const u32* set, int words) const;
 
+  // Drawing, shadowed; colour 0 is the menus' list colour 0. DrawTitle: the first title (the
+  // second when the language is neither Japanese nor English). DrawTitleE: the second title
+  // (its first 128 bytes) with its first letter in upper case. DrawMessage: the first lines,
+  // `step` pixels apart, in the plain colour.
+  void DrawTitle(int i, int x, int y, u32 colour) const;
+  void DrawTitleE(int i, int x, int y, u32 colour) const;
+  void DrawMessage(int i, int x, int y, int step) const;
+
  private:
   struct Entry {
     s32 flagIdx = -1;

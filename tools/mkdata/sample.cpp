@@ -437,6 +437,7 @@ Bytes mainShapeFile(const char* dirName, MenuSet set, std::string* error) {
   const bool english = set == MenuSet::english;
   img.chunk(datapack::kSpellTableType, resName("mgb0"), sampleSpellTable(english, error));
   img.chunk(datapack::kAbilityTableType, resName("acb0"), sampleAbilityTable(english, error));
+  addLogBlocks(img, english);
   img.end();
   return img.bytes();
 }
@@ -568,7 +569,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
       page(kStrPageArea, kAreaTexts, "the area names");
-      const std::string messages = mergePageTexts(kZoneMessageTexts, sampleMacroPageTexts(kStrPageMessages));
+      const std::string messages = mergePageTexts(mergePageTexts(kZoneMessageTexts, sampleMacroPageTexts(kStrPageMessages)),
+                                                  sampleLogPageTexts(kStrPageMessages));
       const std::string network = mergePageTexts(kZoneNetworkTexts, sampleMacroPageTexts(kStrPageNetwork));
       page(kStrPageMessages, messages.c_str(), "the system's answers");
       page(kStrPageNetwork, network.c_str(), "the network texts");
@@ -581,9 +583,11 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
     }
-    files.put(kNamePageFileEnglish + kStrPageItems, stringFile(sampleItemTexts(), o.stringDate, error),
+    files.put(kNamePageFileEnglish + kStrPageItems,
+              stringFile(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
-    files.put(kNamePageFileEnglish + kStrPageTitles, stringFile(sampleWindowTitleTexts(), o.stringDate, error),
+    files.put(kNamePageFileEnglish + kStrPageTitles,
+              stringFile(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)).c_str(), o.stringDate, error),
               "string page 13, the window titles (English)");
     files.put(kNamePageFileJapanese + kStrPageLobby,
               stringFile(mergePageTexts(kLobbyJapaneseTexts, sampleLobbyPageTexts(kStrPageLobby, false)).c_str(), o.stringDate, error),

@@ -228,6 +228,10 @@ std::string sampleCommandPageTexts(int page, bool english);
 constexpr int kStrPageWeekdays = 17, kStrPageMoons = 18;
 // A page's text source with another's texts merged in by number.
 std::string mergePageTexts(const std::string& a, const std::string& b);
+// The logs' text blocks of the language (quests, missions, key items) into a menu-shape file,
+// and the log windows' texts of string pages 9, 12 and 13 (empty for another page).
+void addLogBlocks(datapack::ResourceImage& img, bool english);
+std::string sampleLogPageTexts(int page);
 
 // A frame shape file of that name (texture "wind") and the cursor's (texture "curs").
 datapack::YshFile menuFrameShapes(const std::string& name);

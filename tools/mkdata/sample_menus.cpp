@@ -361,6 +361,36 @@ void macroWindows(std::vector<Window>& w) {
                column(8, 4, 56, 16, 18, {{cut, {"", "Cut the line."}}, {paste, {"", "Paste the line."}}})});
 }
 
+// The logs: the quest log's main list (two rows) and area list, the mission log and the key
+// items with their question. Area and mission lists: eight rows of 18 pixels under the heading
+// and the arrows to the previous (button 9) and next (button 10) area at the top corners. The
+// rows and arrows reuse the spell list's and the effect grid's button sizes.
+void logWindows(std::vector<Window>& w) {
+  const Text row{"\x82\xA2\x82\xBF\x82\xE7\x82\xF1", "Entry"};
+  const Text rowHelp{"\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose an entry."};
+  auto rows = [&](std::int16_t y, int n) {
+    return column(12, y, 168, 14, 18, std::vector<std::pair<Text, Text>>(static_cast<std::size_t>(n), {row, rowHelp}));
+  };
+  auto withArrows = [&](std::vector<Button> b, std::int16_t width) {
+    b.push_back({4, 4, 26, 26, {"\x82\xDC\x82\xA6", "Previous"}, {"\x82\xDC\x82\xA6\x82\xD6\x81\x42", "The previous list."}});
+    b.push_back({static_cast<std::int16_t>(width - 30), 4, 26, 26, {"\x82\xA0\x82\xC6", "Next"},
+                 {"\x82\xA0\x82\xC6\x82\xD6\x81\x42", "The next list."}});
+    return b;
+  };
+  w.push_back({"quest00", 40, 96, 200, 52, {"\x83\x4E\x83\x47\x83\x58\x83\x67", "Quests"},
+               {"\x83\x4E\x83\x47\x83\x58\x83\x67\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "Your quests."}, rows(8, 2)});
+  w.push_back({"quest01", 40, 96, 320, 188, {"\x83\x4E\x83\x47\x83\x58\x83\x67", "Quests"},
+               {"\x83\x4E\x83\x47\x83\x58\x83\x67\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "The quests of an area."},
+               withArrows(rows(36, 8), 320)});
+  w.push_back({"miss00", 40, 96, 320, 188, {"\x83\x7E\x83\x62\x83\x56\x83\x87\x83\x93", "Missions"},
+               {"\x83\x7E\x83\x62\x83\x56\x83\x87\x83\x93\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "Your missions."},
+               withArrows(rows(36, 8), 320)});
+  w.push_back({"evitem", 40, 96, 240, 160, {"\x82\xBE\x82\xA2\x82\xB6\x82\xC8\x82\xE0\x82\xCC", "Key Items"},
+               {"\x82\xBE\x82\xA2\x82\xB6\x82\xC8\x82\xE0\x82\xCC\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "Your key items."}, rows(8, 8)});
+  w.push_back({"evitem01", 120, 160, 240, 100, {"\x82\xDD\x82\xE9", "Look"},
+               {"\x82\xDD\x82\xDC\x82\xB7\x82\xA9\x81\x48", "Look at it now?"}, rows(56, 2)});
+}
+
 std::vector<Window> windows() {
   std::vector<Window> w;
   w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
@@ -573,6 +603,7 @@ std::vector<Window> windows() {
   macroWindows(w);
   actionWindows(w);
   spellAbilityWindows(w);
+  logWindows(w);
   return w;
 }
 

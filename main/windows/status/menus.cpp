@@ -8,7 +8,10 @@
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_buff.h"
+#include "main/windows/status/ob_menu_evitem.h"
 #include "main/windows/status/ob_menu_magic.h"
+#include "main/windows/status/ob_menu_mission.h"
+#include "main/windows/status/ob_menu_quest.h"
 
 namespace {
 CDuDeadBind g_deadBind;
@@ -35,11 +38,13 @@ int ObMenuInit() {
   // The knocked-out window is the framework's (DuInit); without its start-up (the tests of the
   // menus) the menus' own object stands in.
   own(g_pDuDeadBind, g_deadBind);
-  ObMenuBuffInit();
+  ObMenuQuestInit();
+  ObMenuMissionInit();
+  ObMenuEvitemInit();
   ObMenuMagicInit();
   ObMenuAbilityInit();
-  // Minimal until the quest, mission and key-item menus are built: they have no objects to make
-  // yet. The shared yes/no question comes last.
+  ObMenuBuffInit();
+  // The shared yes/no question comes last.
   own(g_pObMenuMenuYN, g_yesNo);
   return 1;
 }

@@ -1,7 +1,8 @@
 // The status, battle and action windows: equipment and inspection (equip.h), the status
 // screens (persona.h), the pickers (pickers.h), the spell and ability menus (ob_menu_magic.h,
-// ob_menu_ability.h), the action menu (battle_mode.h) and the gauge window (gauge_window.h);
-// the quest, mission and event-item menus are to come.
+// ob_menu_ability.h), the action menu (battle_mode.h), the gauge window (gauge_window.h) and
+// the logs: quests (ob_menu_quest.h), missions (ob_menu_mission.h) and key items
+// (ob_menu_evitem.h).
 #pragma once
 
 #include "main/ui/du_primitive.h"
@@ -10,6 +11,10 @@
 #include "main/windows/status/ob_menu_ability.h"
 #include "main/windows/status/ob_menu_magic.h"
 #include "main/windows/status/pickers.h"
+
+#include "main/windows/status/ob_menu_evitem.h"
+#include "main/windows/status/ob_menu_mission.h"
+#include "main/windows/status/ob_menu_quest.h"
 
 #include "main/windows/status/equip.h"
 #include "main/windows/status/persona.h"
@@ -29,8 +34,3 @@ extern CDuMenuPrimitive* g_pDuPersonaProf;
 extern CDuMenuPrimitive* g_pDuPersonaBattle;
 extern CDuMenuPrimitive* g_pDuPersonaMagic;
 extern CDuMenuPrimitive* g_pDuPersonaCombine;
-extern CDuMenuPrimitive* g_pObMenuQuest;
-extern CDuMenuPrimitive* g_pObMenuQuestSub;
-extern CDuMenuPrimitive* g_pObMenuMission;
-extern CDuMenuPrimitive* g_pObMenuEventItem;
-extern CDuMenuPrimitive* g_pObMenuEventItemSub;

@@ -53,10 +53,10 @@ on GAMEOK char-pc ActIndex=0x402 UniqueNo=0x1002 x=20 y=0 z=-18 dir=192 name="Wa
 # Only a position for a character the client has no report of: it asks for the whole.
 on GAMEOK char-pc ActIndex=0x403 UniqueNo=0x1003 SendFlg=0x01 x=14 y=0 z=-12 dir=192 name="Walker03"
 
-# The quests and missions: the header (nation 0, quests from 0, scenario counter 3) and every
-# part, two quests offered, one completed.
-on GAMEOK mission Port=0xFFFF Data=0,0,3
-on GAMEOK mission Port=80 Data=0x5
+# The quests and missions: the header (nation 0, current mission 2, scenario counter 3) and
+# every part, quests 0 to 2 offered, quest 0 completed.
+on GAMEOK mission Port=0xFFFF Data=0,2,3
+on GAMEOK mission Port=80 Data=0x7
 on GAMEOK mission Port=88
 on GAMEOK mission Port=96
 on GAMEOK mission Port=104
@@ -72,6 +72,10 @@ on GAMEOK mission Port=176
 on GAMEOK mission Port=184
 on GAMEOK mission Port=192
 on GAMEOK mission Port=200
+# The logs' progress: missions 0 and 1 of the first line completed; key items 4 and 9 owned,
+# 9 not looked at yet.
+on GAMEOK mission Port=208 Data=0x3
+on GAMEOK scenarioitem GetItemFlag=0x210 LookItemFlag=0x200
 
 # The walks: a step of about a unit every 400 ms (a walking pace), there and back.
 at 600 move ActIndex=0x401 x=13 z=-16 MovTime=24

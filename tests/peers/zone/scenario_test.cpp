@@ -835,7 +835,11 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(statuses[3][48], 0);
   EXPECT_EQ((Bytes{statuses[3][4], statuses[3][5], statuses[3][6]}), (Bytes{13, 40, 41}));
   EXPECT_EQ(c.records(GP_SERV_COMMAND_RES).size(), 1u);
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 17u) << "the header and every part";
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_MISSION).size(), 18u) << "the header, every part and the finished missions";
+  // The key items owned (4 and 9) and not looked at yet (9).
+  const auto items = c.records(GP_SERV_COMMAND_SCENARIOITEM);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ((Bytes{items[0][4], items[0][5], items[0][68], items[0][69]}), (Bytes{0x10, 0x02, 0x00, 0x02}));
   // The game state at the log-in, the chat after the raising.
   for (u32 command : {GP_SERV_COMMAND_ITEM_MAX, GP_SERV_COMMAND_ITEM_SAME, GP_SERV_COMMAND_GROUP_TBL,
                       GP_SERV_COMMAND_BLACK_LIST, GP_SERV_COMMAND_CONFIG})
