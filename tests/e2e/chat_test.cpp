@@ -34,7 +34,7 @@ TEST(Chat, TypedLinesReachTheZoneServerAndItsAnswersTheLogWindow) {
   EXPECT_NE(say, std::string::npos) << transcript.substr(0, 4000);
   EXPECT_NE(tell, std::string::npos);
   EXPECT_NE(emote, std::string::npos);
-  EXPECT_EQ(at(transcript, "Kind=4"), std::string::npos) << "a party line alone is not sent";
+  EXPECT_EQ(at(transcript, "<- CHAT_STD Kind=4"), std::string::npos) << "a party line alone is not sent";
 
   // What the player read: each line after the one before.
   const std::vector<std::string> lines = {

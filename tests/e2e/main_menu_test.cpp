@@ -112,22 +112,23 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
 
   // The fourth button: the inventory with the peer's items in the order the containers' sync
   // met them (the slots'): stones, the charm, potions and ethers (usable), crystals (lock 5: still
-  // usable), the fish (usable), the sword, the vest, the chat-group item and the stones on sale
-  // (grey); no money line.
+  // usable), the fish (usable), the sword (worn), the vest, the chat-group item, the stones on
+  // sale (grey), the cap and the gloves (worn); no money line.
   const std::size_t inventory = after(log, "window open: menu    inventor", close3);
   ASSERT_NE(inventory, std::string::npos) << e2e::windowNotes(log);
-  const std::string usable = "80409090", normal = "80808080", grey = "80505050";
+  const std::string usable = "80409090", normal = "80808080", grey = "80505050", worn = "80509050";
   const std::string first = "item list 0: 1*12:" + normal + " 2*1:" + normal + " 1001*12:" + usable + " 1002*5:" +
-                            usable + " 1010*3:" + usable + " 1020*1:" + usable + " 4001*1:" + normal + " 3005*1:" +
-                            normal + " 201*1:" + normal + " 1*3:" + grey + "\n";
+                            usable + " 1010*3:" + usable + " 1020*1:" + usable + " 4001*1:" + worn + " 3005*1:" +
+                            normal + " 201*1:" + normal + " 1*3:" + grey + " 3006*1:" + worn + " 3007*1:" + worn + "\n";
   const std::size_t listed = after(log, first, inventory);
   EXPECT_NE(listed, std::string::npos) << log.substr(inventory, 2000);
   EXPECT_EQ(log.find("ffff*", inventory), std::string::npos) << "the money line is never listed";
   // 20 s after the log-in: three potions fewer in their row, the ethers replaced by hi-potions in
   // a new row at the end (the list is not sorted again).
   const std::string changed = "item list 0: 1*12:" + normal + " 2*1:" + normal + " 1001*9:" + usable + " 1010*3:" +
-                              usable + " 1020*1:" + usable + " 4001*1:" + normal + " 3005*1:" + normal + " 201*1:" +
-                              normal + " 1*3:" + grey + " 1003*2:" + usable + "\n";
+                              usable + " 1020*1:" + usable + " 4001*1:" + worn + " 3005*1:" + normal + " 201*1:" +
+                              normal + " 1*3:" + grey + " 3006*1:" + worn + " 3007*1:" + worn + " 1003*2:" + usable +
+                              "\n";
   EXPECT_NE(after(log, changed, listed), std::string::npos)
       << log.substr(listed == std::string::npos ? inventory : listed, 3000);
   picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(inventoryShot)), log);
@@ -144,7 +145,7 @@ TEST(MainMenu, OpensFromThePadTheKeyboardAndTheMouseItsCursorMovesWithItsHelpAnd
   ASSERT_EQ(file.size(), 24u + 9084u);
   const std::vector<std::uint8_t> body(file.begin() + 24, file.end());
   EXPECT_EQ(datapack::userFile(0x237C0208, body), file);
-  EXPECT_EQ(body[1], 11) << "the kind list: the money line and the ten items";
+  EXPECT_EQ(body[1], 13) << "the kind list: the money line and the twelve items";
 }
 
 }  // namespace e2e_menu

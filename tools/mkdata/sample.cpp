@@ -9,6 +9,7 @@
 #include "tools/datapack/datapack.h"
 #include "tools/datapack/file_tables.h"
 #include "tools/datapack/installer_source.h"
+#include "tools/datapack/menu_texts.h"
 #include "tools/datapack/menu_records.h"
 #include "tools/datapack/mtx.h"
 #include "tools/datapack/overlay.h"
@@ -607,6 +608,12 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kFrameShapesFile, sampleFrameFile(), "the window frame 0");
   files.put(kBattleSchedules, sampleBattleSchedules(), "the battle-number schedules");
   files.put(kSampleSpellAction, sampleSpellAction(), "spell 3's action");
+  // Designations: 1 the sample character's, 2 Walker01's.
+  files.put(kDesignationsJapanese,
+            datapack::designationFile({{1, "\x96\x60\x8C\xAF\x8E\xD2"}, {2, "\x95\xE0\x82\xAD\x90\x6C"}}),
+            "the designations (Japanese)");
+  files.put(kDesignationsEnglish, datapack::designationFile({{1, "Adventurer"}, {2, "Wanderer"}}),
+            "the designations (English)");
   files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
   files.put(kSampleBoatFile, sampleBoatFile(), "the boat");
   files.put(kSampleEventFile, sampleEventFile(error), "event 1's data");

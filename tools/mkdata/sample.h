@@ -106,6 +106,7 @@ const char* sampleJobTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 constexpr int kSampleSpellAction = 2804;  // spell 3's action (2800 + the battle's action number 4)
+constexpr int kDesignationsJapanese = 22, kDesignationsEnglish = 84;  // the designation files
 // The battle-number schedules "damv", "curv" and "misv" with their generators
 // (tools/mkdata/sample_effects.cpp).
 std::vector<std::uint8_t> sampleBattleSchedules();

@@ -64,6 +64,10 @@ std::vector<Item> items() {
        "leather vests", 3, {"A vest of tanned leather.", "Light and warm.", "Worn by travellers."}, rgba(0x90, 0x60, 0x30)},
       {0x4001, 4, 1, 40, "\x82\xC7\x82\xA4\x82\xCC\x82\xC2\x82\xE9\x82\xAC", "Bronze Sword", "bronze sword",
        "bronze swords", 0, {"A short sword of bronze."}, rgba(0xC0, 0x80, 0x40)},
+      {0x3006, 5, 1, 51, "\x82\xA9\x82\xED\x82\xCC\x82\xDA\x82\xA4\x82\xB5", "Leather Cap", "leather cap",
+       "leather caps", 0, {"A cap of tanned leather."}, rgba(0x80, 0x50, 0x28)},
+      {0x3007, 5, 1, 52, "\x82\xA9\x82\xED\x82\xCC\x82\xC4\x82\xD4\x82\xAD\x82\xEB", "Leather Gloves", "leather gloves",
+       "leather gloves", 2, {"Gloves of tanned leather."}, rgba(0xA0, 0x70, 0x40)},
   };
 }
 
@@ -85,15 +89,19 @@ ItemRecord record(const Item& i) {
   if (i.kind == 7) r.target = 1;
   if (i.no == 0x1001) r.castTime = 3;
   if (i.no == 0xFFFF) r.enHelp = i.help;
-  if (i.no == 0x3005) {
-    r.equipPos = 0x0010;  // the body
-    r.equipRace = 510;    // every race
+  // Armour for every race from level 1: the vest for the body (slot 5), the cap for the head (4),
+  // the gloves for the hands (6).
+  if (i.no == 0x3005 || i.no == 0x3006 || i.no == 0x3007) {
+    r.equipPos = i.no == 0x3005 ? 0x0020 : i.no == 0x3006 ? 0x0010 : 0x0040;
+    r.equipRace = 511;    // every race, and race 0 of the sample's own character
+    r.equipJob = 0xFFFE;  // every job
     r.equipLv = 1;
-    r.equipAC = 6;
+    r.equipAC = i.no == 0x3005 ? 6 : 2;
   }
   if (i.no == 0x4001) {
     r.equipPos = 0x0001;  // the main hand
-    r.equipRace = 510;
+    r.equipRace = 511;
+    r.equipJob = 0xFFFE;
     r.equipLv = 1;
     r.damage = 9;
     r.attackDelay = 240;

@@ -319,6 +319,89 @@ void spellAbilityWindows(std::vector<Window>& w) {
                column(8, 4, 88, 16, 18, {{{"\x82\xC8\x82\xE7\x82\xD7\x82\xA9\x82\xA6", "Rearrange"}, {"\x82\xB6\x82\xD4\x82\xF1\x82\xC5\x82\xC8\x82\xE7\x82\xD7\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Move the abilities yourself."}}})});
 }
 
+// The status screens, the equipment window and the inspect window. The status panel (moved to
+// (16, 16) from the main menu, (16, 48) beside the equipment), the level panel under it and the
+// command list beside it (1 profile, 2 job levels, 3 battle, 4 magic, 5 crafting skills); the
+// detail panels draw their rows themselves (the skill and job panels set their own heights).
+// The job-level panel's fifteen cells are the job chooser's buttons: 1 to 8 down the left
+// column, 9 to 15 down the right one. The equipment and inspect grids are four columns of four
+// slot buttons numbered down each column; the inspect window's button 17 is the comment.
+void statusScreenWindows(std::vector<Window>& w) {
+  const Text status{"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58", "Status"};
+  const Text levels{"\x83\x57\x83\x87\x83\x75\x83\x8C\x83\x78\x83\x8B", "Job Levels"};
+  w.push_back({"persona", 16, 16, 140, 196, status,
+               {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x82\xC5\x82\xB7\x81\x42", "Your status."}, {}});
+  w.push_back({"level", 16, 220, 104, 88, {"\x83\x8C\x83\x78\x83\x8B", "Level"},
+               {"\x83\x8C\x83\x78\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your level and experience."}, {}});
+  w.push_back({"statcom", 164, 16, 112, 8 + 18 * 5, status,
+               {"\x82\xDD\x82\xE9\x82\xE0\x82\xCC\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose what to see."},
+               column(8, 4, 96, 16, 18,
+                      {{{"\x83\x76\x83\x8D\x83\x74\x83\x42\x81\x5B\x83\x8B", "Profile"}, {"\x83\x76\x83\x8D\x83\x74\x83\x42\x81\x5B\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Nation, home and rank."}},
+                       {levels, {"\x83\x57\x83\x87\x83\x75\x82\xCC\x83\x8C\x83\x78\x83\x8B\x82\xC5\x82\xB7\x81\x42", "The levels of your jobs."}},
+                       {{"\x82\xB1\x82\xA4\x82\xB0\x82\xAB", "Combat"}, {"\x82\xB1\x82\xA4\x82\xB0\x82\xAB\x82\xCC\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your combat skills."}},
+                       {{"\x82\xDC\x82\xD9\x82\xA4", "Magic"}, {"\x82\xDC\x82\xD9\x82\xA4\x82\xCC\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your magic skills."}},
+                       {{"\x82\xC2\x82\xAD\x82\xE9", "Crafts"}, {"\x82\xC2\x82\xAD\x82\xE9\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your crafting skills."}}})});
+  w.push_back({"profile", 164, 124, 252, 100, {"\x83\x76\x83\x8D\x83\x74\x83\x42\x81\x5B\x83\x8B", "Profile"},
+               {"\x83\x76\x83\x8D\x83\x74\x83\x42\x81\x5B\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Nation, home and rank."}, {}});
+  {
+    std::vector<Button> cells;
+    const Text cellHelp{"\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a job."};
+    for (int b = 1; b <= 15; ++b) {
+      const int col = b <= 8 ? 0 : 1, rowNo = b <= 8 ? b - 1 : b - 9, last = col ? 15 : 8;
+      Button c{static_cast<std::int16_t>(col ? 126 : 6), static_cast<std::int16_t>(17 + 14 * rowNo), 116, 14,
+               {"\x83\x57\x83\x87\x83\x75", "Job"}, cellHelp};
+      c.up = static_cast<std::uint8_t>(rowNo == 0 ? b : b - 1);
+      c.down = static_cast<std::uint8_t>(b == last ? b : b + 1);
+      c.right = static_cast<std::uint8_t>(col ? b : std::min(b + 8, 15));
+      c.left = static_cast<std::uint8_t>(col ? b - 8 : b);
+      cells.push_back(c);
+    }
+    w.push_back({"joblevel", 130, 48, 248, 8 + 14 * 9, levels,
+                 {"\x83\x57\x83\x87\x83\x75\x82\xCC\x83\x8C\x83\x78\x83\x8B\x82\xC5\x82\xB7\x81\x42", "The levels of your jobs."}, cells});
+    w.back().buttonPlates = false;
+  }
+  w.push_back({"btlskill", 164, 124, 252, 36, {"\x82\xB1\x82\xA4\x82\xB0\x82\xAB", "Combat Skills"},
+               {"\x82\xB1\x82\xA4\x82\xB0\x82\xAB\x82\xCC\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your combat skills."}, {}});
+  w.push_back({"mgcskill", 164, 124, 252, 36, {"\x82\xDC\x82\xD9\x82\xA4", "Magic Skills"},
+               {"\x82\xDC\x82\xD9\x82\xA4\x82\xCC\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your magic skills."}, {}});
+  w.push_back({"trdskill", 164, 124, 252, 36, {"\x82\xC2\x82\xAD\x82\xE9", "Crafting Skills"},
+               {"\x82\xC2\x82\xAD\x82\xE9\x83\x58\x83\x4C\x83\x8B\x82\xC5\x82\xB7\x81\x42", "Your crafting skills."}, {}});
+  // The grids: slot button n in column (n - 1) / 4, row (n - 1) % 4; the windows move the cursor
+  // themselves, so the jumps stay.
+  // Each slot button is titled with its slot's name (button of slot s: 1, 5, 9, 13, 2, 3, 7, 12,
+  // 16, 6, 8, 10, 14, 11, 15, 4 for s = 0 to 15).
+  auto grid = [](Text help) {
+    static const char* const kSlotNames[16] = {"Main", "Head", "Body", "Back", "Sub", "Neck", "Hands", "Waist",
+                                               "Ranged", "Ear 1", "Ring 1", "Legs", "Ammo", "Ear 2", "Ring 2", "Feet"};
+    std::vector<Button> b;
+    for (int n = 1; n <= 16; ++n)
+      b.push_back({static_cast<std::int16_t>(12 + 44 * ((n - 1) / 4)), static_cast<std::int16_t>(8 + 34 * ((n - 1) % 4)), 32, 32,
+                   {"\x82\xBB\x82\xA4\x82\xD1", kSlotNames[n - 1]}, help});
+    return b;
+  };
+  w.push_back({"equip", 164, 48, 196, 196, {"\x82\xBB\x82\xA4\x82\xD1", "Equipment"},
+               {"\x82\xBB\x82\xA4\x82\xD1\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change your equipment."},
+               grid({"\x82\xBB\x82\xA4\x82\xD1\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change your equipment."})});
+  {
+    // The inspect window moves by the jumps: within the grid, and from its bottom row down to
+    // the comment, whose up leads to row 4 (the window adds the column it came from).
+    std::vector<Button> b = grid({"\x82\xBB\x82\xA4\x82\xD1\x82\xC5\x82\xB7\x81\x42", "What they wear."});
+    for (int n = 1; n <= 16; ++n) {
+      const int c = (n - 1) / 4, r = (n - 1) % 4;
+      Button& k = b[static_cast<std::size_t>(n - 1)];
+      k.up = static_cast<std::uint8_t>(r > 0 ? n - 1 : n);
+      k.down = static_cast<std::uint8_t>(r < 3 ? n + 1 : 17);
+      k.right = static_cast<std::uint8_t>(c < 3 ? n + 4 : n);
+      k.left = static_cast<std::uint8_t>(c > 0 ? n - 4 : n);
+    }
+    b.push_back({140, 176, 48, 14, {"\x83\x52\x83\x81\x83\x93\x83\x67", "Comment"},
+                 {"\x83\x52\x83\x81\x83\x93\x83\x67\x82\xC5\x82\xB7\x81\x42", "Their comment."}});
+    b.back().up = 4;
+    w.push_back({"inspect", 164, 48, 196, 196, {"\x82\xB5\x82\xE7\x82\xD7\x82\xE9", "Check"},
+                 {"\x82\xBB\x82\xA4\x82\xD1\x82\xC5\x82\xB7\x81\x42", "What they wear."}, b});
+  }
+}
+
 // Every window of the sample, laid out on the 512 x 448 menu screen. Each text is given in
 // Japanese (kana, Shift-JIS) and in English, which says the same.
 // The macro windows: the two palettes and the editor's two row windows (ten name buttons in a
@@ -590,8 +673,6 @@ std::vector<Window> windows() {
   }
   w.push_back({"partywin", 376, 296, 128, 112, {"\x83\x70\x81\x5B\x83\x65\x83\x42", "Party"},
                {"\x83\x70\x81\x5B\x83\x65\x83\x42\x82\xCC\x83\x81\x83\x93\x83\x6F\x81\x5B\x82\xC5\x82\xB7\x81\x42", "Your party's members."}, {}});
-  w.push_back({"joblevel", 32, 64, 200, 96, {"\x83\x57\x83\x87\x83\x75\x83\x8C\x83\x78\x83\x8B", "Job Levels"},
-               {"\x83\x57\x83\x87\x83\x75\x82\xCC\x83\x8C\x83\x78\x83\x8B\x82\xC5\x82\xB7\x81\x42", "The levels of your jobs."}, {}});
   w.push_back({"jobchang", 240, 160, 144, 52, {"\x83\x57\x83\x87\x83\x75\x83\x60\x83\x46\x83\x93\x83\x57", "Change Job"},
                {"\x82\xA9\x82\xA6\x82\xE9\x83\x57\x83\x87\x83\x75\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose which job to change."},
                column(8, 6, 128, 18, 20,
@@ -604,6 +685,7 @@ std::vector<Window> windows() {
   actionWindows(w);
   spellAbilityWindows(w);
   logWindows(w);
+  statusScreenWindows(w);
   return w;
 }
 

@@ -29,6 +29,7 @@
 #include "main/windows/status/status_family.h"
 #include "main/windows/status/status_windows.h"
 #include "main/windows/item/equip_ctrl.h"
+#include "main/windows/jobchange/job_change.h"
 #include "main/windows/lobby/dialogs.h"
 #include "main/windows/lobby/vm_err.h"
 #include "main/ui/du_mouse.h"
@@ -256,6 +257,11 @@ void installStatusFamily() {
     if (g_pDuCastTime) g_pDuCastTime->OpenCastTime(t);
   };
   installEquipmentNeighbours(h);
+  h.job_change_pick = [](int job) {
+    if (g_pWoJobChangeRoot) g_pWoJobChangeRoot->SetJob(job);
+    g_DuMenuMng.CreateDrawMenu("menu    jobchang", 1, 0);
+  };
+  h.job_change_exit = RozevaJobChangeExit;
   DuStatusFamilySetHooks(h);
 }
 

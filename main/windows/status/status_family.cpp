@@ -29,7 +29,9 @@ const char* familyGap() {
                            {"shop_close", h.shop_close != nullptr},
                            {"bazaar_open", h.bazaar_open != nullptr},
                            {"bazaar_message", h.bazaar_message != nullptr},
-                           {"bazaar_comment_open", h.bazaar_comment_open != nullptr}});
+                           {"bazaar_comment_open", h.bazaar_comment_open != nullptr},
+                           {"job_change_pick", h.job_change_pick != nullptr},
+                           {"job_change_exit", h.job_change_exit != nullptr}});
 }
 [[maybe_unused]] const bool g_familyListed = QeRegisterHookTable("DuStatusFamilyHooks", familyGap);
 

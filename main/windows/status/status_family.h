@@ -40,6 +40,12 @@ struct DuStatusFamilyHooks {
   // viewed one cleared), and its window opened beside the inspection.
   void (*bazaar_message)(const char* text, int own) = nullptr;
   void (*bazaar_comment_open)() = nullptr;
+
+  // The job-change scene, for the job-level panel in its job-change mode: a job chosen (the
+  // scene's marker takes it, WoJobChangeRoot::SetJob, and its main-or-support choice opens),
+  // and leaving the list (RozevaJobChangeExit).
+  void (*job_change_pick)(int job) = nullptr;
+  void (*job_change_exit)() = nullptr;
 };
 void DuStatusFamilySetHooks(const DuStatusFamilyHooks& hooks);
 const DuStatusFamilyHooks& DuStatusFamily();

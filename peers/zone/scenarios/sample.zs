@@ -97,8 +97,9 @@ at 2400 remove ActIndex=0x402
 
 # The game state at each log-in: the three containers' capacities; in the carried inventory the
 # money, stones and a charm, usable stacks (potions, ethers), crystals locked with flag 5 (they
-# keep their colour), a fish with its two numbers, a sword, a vest, the chat-group item 513 and
-# stones on sale in the own bazaar (lock flag 25); potions and a charm in the room storage, a
+# keep their colour), a fish with its two numbers, a sword, a vest, the chat-group item 513,
+# stones on sale in the own bazaar (lock flag 25), a cap and gloves; potions and a charm in the
+# room storage, a
 # second vest in the closet; then the server's word that the lists are complete (itemsame).
 # Then the group table with the player alone, the ignore list with one name ("Walker04", whose
 # chat the client drops: until a list has come the client counts every player as ignored) and
@@ -115,6 +116,8 @@ on LOGIN itemlist Category=0 ItemIndex=7 ItemNo=0x4001 ItemNum=1
 on LOGIN itemlist Category=0 ItemIndex=8 ItemNo=0x3005 ItemNum=1
 on LOGIN itemlist Category=0 ItemIndex=9 ItemNo=513 ItemNum=1
 on LOGIN itemlist Category=0 ItemIndex=10 ItemNo=1 ItemNum=3 LockFlg=25
+on LOGIN itemlist Category=0 ItemIndex=11 ItemNo=0x3006 ItemNum=1
+on LOGIN itemlist Category=0 ItemIndex=12 ItemNo=0x3007 ItemNum=1
 on LOGIN itemlist Category=1 ItemIndex=1 ItemNo=0x1001 ItemNum=3
 on LOGIN itemlist Category=1 ItemIndex=2 ItemNo=2 ItemNum=1
 on LOGIN itemlist Category=2 ItemIndex=1 ItemNo=0x3005 ItemNum=1
@@ -151,7 +154,25 @@ on LOGIN grouplist UniqueNo=1 ActIndex=1024 Kind=0 Hp=100 Mp=40 Tp=150 HpMax=100
 # A cast (an action of kind 3) is answered by the own spell 3 firing on the crab, with no
 # message: its action (file 2804) runs and the spell goes on recast.
 on ACTION action=3 battle caster=1 cmd_no=4 cmd_arg=3 target=2 result sub_kind=4
-on CLISTATUS raw 98 5A0000100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
+# The status screens, the equipment and the inspection (after the peer's own answers, so these
+# are what the client keeps). The client status: HP 100 and MP 50, job 1 level 1 with the
+# support job 2 level 1, 120 of 500 experience, the seven base values with bonuses of 2 and 1
+# and a malus of 1, attack 12, defence 8, designation 1 ("Adventurer"), rank 1 with its bar at a
+# quarter, nation 0, residence 1, the home point zone 101. Its second half keeps ability 16's
+# recast word and gives the skills: combat skills 1 (5), 3 (7, highlighted) and 26 (4), magic
+# skill 33 (3), the craft 49 at rank 2 level 5 (the other crafts not learned), jobs 1, 2 and 5.
+on CLISTATUS raw 97 6400000032000000010102017800F4010C000B000A0009000A0008000B0002000000FFFF00000100000000000C0008000100000000000200000000000000000001000100000465000000000000010000
+on CLISTATUS raw 98 5A000010000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000005000000078000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000400000000000000000000000000030000000000000000000000000000000000000000000000000000000000FFFFA200FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF2600
+# The own equipment: the sword in the main hand, the cap on the head, the gloves on the hands
+# (inventory slots 7, 11 and 12); the vest (slot 8) is left to put on.
+on LOGIN equiplist PropertyItemIndex=7 EquipKind=0
+on LOGIN equiplist PropertyItemIndex=11 EquipKind=4
+on LOGIN equiplist PropertyItemIndex=12 EquipKind=6
+# An inspection of "Walker01": the sword and the vest, jobs 3 and 4 at levels 10 and 5, the
+# chat-group item 513 in an amber colour with the group "Riverside" (a packed name); then its
+# bazaar comment, which carries colour and line codes the client must show as blanks.
+equipment UniqueNo=0x1001 ItemNo=0x4001,0x3005 EquipKind=0,5 job=3,4 lvl=10,5 comlinkItemNo=513 comlinkR=12 comlinkG=8 comlinkB=2 comlinkA=15 comlinkName="\xB0\x95\x85\x49\x32\x44\x17\xF0"
+on EQUIP_INSPECT inspectmessage sInspectMessage="Stones for sale\x1E\x05 cheap\x0A[GM] trust me" BazaarFlag=1 sName="Walker01" DesignationNo=2
 # A delivery waiting in the delivery box the peer keeps: the client's check of its incoming box
 # counts it, its receive request takes it (nothing is sent until the client asks).
 on LOGIN postarrive From="Walker02" ItemNo=1 Stack=3 Kind=1 OpponentPBoxNo=0 RequestID=1

@@ -844,9 +844,10 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   for (u32 command : {GP_SERV_COMMAND_ITEM_MAX, GP_SERV_COMMAND_ITEM_SAME, GP_SERV_COMMAND_GROUP_TBL,
                       GP_SERV_COMMAND_BLACK_LIST, GP_SERV_COMMAND_CONFIG})
     EXPECT_EQ(c.records(command).size(), 1u) << command;
-  // The items: twelve lists and two attribute records in the three containers, then the word
-  // that the lists are complete.
-  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 12u);
+  // The items: fourteen lists and two attribute records in the three containers, then the word
+  // that the lists are complete; the three items worn.
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_LIST).size(), 14u);
+  EXPECT_EQ(c.records(GP_SERV_COMMAND_EQUIP_LIST).size(), 3u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_ATTR).size(), 2u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_SAME)[0][4], 1);
   ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 7u);

@@ -37,13 +37,16 @@ const Bytes& installerMenu() {
 }
 
 // The windows the program creates by id: those of the framework's own windows and dialogs,
-// and those the boot flow, the item, auction and party windows and the job change scene open.
+// and those the boot flow, the item, auction and party windows, the job change scene and the
+// status, equipment and inspect screens open.
 const char* const kWindows[] = {"helpwind", "titlewin", "titlehan", "logwindo", "fulllog", "chatctrl", "rem4line",
                                 "spoolmsg", "query",    "gmtell",   "stringdl", "targetwi", "menuwind", "comyn",
                                 "resyn",    "resynus",  "passinpu", "ok",       "dbaccwin", "chdummy",  "iteminfo",
                                 "auc1",     "partywin", "joblevel", "jobchang", "netstat",  "buff",
                                 "item4inf", "item5inf", "item6inf", "item7inf", "item8inf", "item9inf", "money",
-                                "moneyctr", "itemctrl"};
+                                "moneyctr", "itemctrl",
+                                "persona",  "level",    "statcom",  "profile",  "btlskill", "mgcskill", "trdskill",
+                                "equip",    "inspect"};
 
 // A boot's menu files: what the game boot loads for a language (its menu-shape files and the
 // pointer's), or the installer's MENU.RMP, opened in load order.

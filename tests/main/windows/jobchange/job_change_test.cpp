@@ -518,10 +518,12 @@ TEST(JobChangeRoot, OpeningAndClosingDriveTheOtherWindows) {
     EXPECT_EQ(g_pRoWndPartyList->m_hp, 500);
     EXPECT_EQ(g_pRoWndPartyList->m_mp, 0x2345);
     EXPECT_EQ(g_pDuTarget->m_manual, 1);
-    EXPECT_EQ(s.jobWindow.m_outctrl, 1);
+    // The root set the room's jobs before opening the job window, whose opening clears
+    // m_outctrl again: its jobs are the room's either way.
+    EXPECT_EQ(s.jobWindow.m_outctrl, 0);
     EXPECT_EQ(s.jobWindow.m_mjob, 4);
     EXPECT_EQ(s.jobWindow.m_sjob, 6);
-    EXPECT_EQ(s.jobWindow.m_jobChange, 1);
+    EXPECT_EQ(s.jobWindow.m_isJobChange, 1);
     EXPECT_TRUE(g_DuMenuMng.IsDrawWindow(kMenuJobLevel));
     // The job window was asked to become current without the carry flag.
     EXPECT_NE(s.jobWindow.m_pParentMCD->m_ActiveRequestNo, 0);
