@@ -345,6 +345,13 @@ int gcCacheProc(GC_MAIN_SYS*) {
     endAll(c);
     c->commStepIdx = 2;
   };
+  // A query past its time has no reply coming: the connection gives up waiting for it, or it
+  // would stay in the query and every later step would wait for it too (the recover list then
+  // closes the link and the next query connects anew).
+  auto timedOut = [&] {
+    ntCacheAbandon(c->netModule);
+    toRecover();
+  };
   switch (c->commStepIdx) {
     case 0: {
       TzWCaCacheCommStep* l = &c->commStepTable[0];
@@ -372,7 +379,8 @@ int gcCacheProc(GC_MAIN_SYS*) {
         const Step r = runStep(&q.commStep, &q);
         if (r == Step::Fail || (q.cbProc && late(&q))) {
           resetList(&q.commStep);
-          toRecover();
+          if (r == Step::Fail) toRecover();
+          else timedOut();
           return 1;
         }
         if (r == Step::Ended) endQuery(&q);
@@ -391,7 +399,7 @@ int gcCacheProc(GC_MAIN_SYS*) {
           }
           if (r == Step::Ended) endQuery(next);
           else if (late(next)) {
-            toRecover();
+            timedOut();
             return 1;
           }
         }
@@ -406,7 +414,8 @@ int gcCacheProc(GC_MAIN_SYS*) {
         const Step r = runStep(&q.commStep, &q);
         if (r == Step::Fail || (q.cbProc && late(&q))) {
           resetList(&q.commStep);
-          toRecover();
+          if (r == Step::Fail) toRecover();
+          else timedOut();
           return 1;
         }
         if (r == Step::Ended) endQuery(&q);

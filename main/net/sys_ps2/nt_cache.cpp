@@ -235,3 +235,9 @@ void ntCacheReleasePacket(NT_CACHE_OBJECT* o) {
   ntTcpRecvLose(&o->tcpList, &o->pPktWork->activeQue);
   o->pPktWork->areaStatus = 0;
 }
+
+void ntCacheAbandon(NT_CACHE_OBJECT* o) {
+  if (!o) return;
+  ntCacheReleasePacket(o);
+  o->inProgress = NT_CACHE_IDLE;
+}
