@@ -38,7 +38,9 @@ std::vector<std::string> runOnce(const char* name) {
   // After the opening event, which the search command waits for.
   const std::string typed = "typed-lines = " + e2e::zoneAt(420) + " /search LEVEL 1-99 WAR;" + e2e::zoneAt(520) +
                             " /away\n";
-  const e2e::SampleRun r = e2e::runSample(name, "", typed, e2e::kZoneField + 600, 0);
+  mkdata::Options friends;
+  friends.playingFriends = true;
+  const e2e::SampleRun r = e2e::runSample(name, "", typed, e2e::kZoneField + 600, "", {}, false, friends);
   EXPECT_NE(r.log.find("message [0]: You are away."), std::string::npos);
   return heard(e2e::readText(r.dir / "transcript.txt"));
 }

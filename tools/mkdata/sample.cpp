@@ -755,7 +755,7 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
     if (!m.flush()) return fail(p.string() + ": cannot be written");
   }
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
-  a << sampleAccounts();
+  a << sampleAccounts(o.playingFriends);
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
   std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
   l << sampleLobbyInput();
@@ -841,7 +841,7 @@ std::string sampleSettings() {
          platformDataSettings();
 }
 
-std::string sampleAccounts() {
+std::string sampleAccounts(bool playingFriends) {
   datapack::AccountsFile f;
   f.worlds = {{1, "Sample"}};
   // The search server's players on the sample world: 45 characters online, every third a
@@ -900,10 +900,10 @@ std::string sampleAccounts() {
   l.gear = {0x0100, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
   l.status = 1;  // a usable slot
   a.lobbyCharacters = {l};
-  // The 45 players online on the sample world are Sample01's platform friends, each an account
+  // With playingFriends the 45 players online on the sample world are Sample01's platform friends, each an account
   // of its own playing elsewhere (online to its friends without a client) with the search
   // server's character as its active one: the friend sweep at log-in asks for 20, 20 and 5.
-  for (std::size_t i = 0; i < f.searchCharacters.size(); ++i) {
+  for (std::size_t i = 0; playingFriends && i < f.searchCharacters.size(); ++i) {
     const auto& sc = f.searchCharacters[i];
     datapack::AccountsFile::Account p;
     p.name = "Player" + std::to_string(10 + i);
