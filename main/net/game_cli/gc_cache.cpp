@@ -658,6 +658,9 @@ void gcCacheReset() { g_note = GcCacheQueryNote{}; }
 namespace {
 u32 gcCacheClientInstallTime = 0;
 u8 gcCacheClientInstallTimeSize = 0;
+// The install-time record: the file manager writes it after the call that queues the write, so
+// it lives here rather than on that call's stack.
+u8 gcCacheClientInstallRecord[8] = {};
 constexpr char kInstallFile[] = "tzvmusr.sys";
 constexpr char kMessageFile[] = "tzvmusr.msg";
 constexpr int kMessageFileSize = 144;
@@ -666,7 +669,8 @@ constexpr int kMessageFileSize = 144;
 u32 gcCacheGetInstallTime() {
   if (gcCacheClientInstallTime != 0) return gcCacheClientInstallTime;
   int size = 1;
-  u8 rec[8] = {};
+  u8* const rec = gcCacheClientInstallRecord;
+  std::memset(rec, 0, sizeof gcCacheClientInstallRecord);
   VmFileManager* fm = g_vmFileManager;
   if (fm && fm->getTempFileSize(kInstallFile) > 0) size = fm->readTempFileNow(kInstallFile, reinterpret_cast<char*>(rec), 8, 0);
   u32 time = le::load32(rec);
