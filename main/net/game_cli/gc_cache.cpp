@@ -666,6 +666,13 @@ constexpr char kMessageFile[] = "tzvmusr.msg";
 constexpr int kMessageFileSize = 144;
 }  // namespace
 
+bool gcCacheInstallRecordTime(const u8* rec, int size, u32* time) {
+  *time = 0;
+  if (!rec || size < 8 || le::load32(rec + 4) == 0) return false;
+  *time = le::load32(rec);
+  return true;
+}
+
 u32 gcCacheGetInstallTime() {
   if (gcCacheClientInstallTime != 0) return gcCacheClientInstallTime;
   int size = 1;
@@ -673,8 +680,8 @@ u32 gcCacheGetInstallTime() {
   std::memset(rec, 0, sizeof gcCacheClientInstallRecord);
   VmFileManager* fm = g_vmFileManager;
   if (fm && fm->getTempFileSize(kInstallFile) > 0) size = fm->readTempFileNow(kInstallFile, reinterpret_cast<char*>(rec), 8, 0);
-  u32 time = le::load32(rec);
-  if (size < 0 || size < 8 || le::load32(rec + 4) == 0) {
+  u32 time = 0;
+  if (!gcCacheInstallRecordTime(rec, size, &time)) {
     time = vmGetTime();
     le::store32(rec, time);
     le::store32(rec + 4, 0xFFFFFFFFu);
@@ -706,7 +713,12 @@ void gcCacheLoadUserMessage(u32* msgType, char* message, int bufsiz) {
   VmFileManager* fm = g_vmFileManager;
   if (!fm || !message || bufsiz <= 0) return;
   u8 rec[kMessageFileSize] = {};
-  if (fm->readUserFileNow(kMessageFile, reinterpret_cast<char*>(rec), kMessageFileSize, 0, 0) != kMessageFileSize) return;
+  const int got = fm->readUserFileNow(kMessageFile, reinterpret_cast<char*>(rec), kMessageFileSize, 0, 0);
+  gcCacheUserMessageFromRecord(rec, got, msgType, message, bufsiz);
+}
+
+void gcCacheUserMessageFromRecord(const u8* rec, int size, u32* msgType, char* message, int bufsiz) {
+  if (!rec || size != kMessageFileSize || !message || bufsiz <= 0) return;
   if (msgType) *msgType = le::load32(rec + 140);
   // The text may fill all 128 bytes without a terminator: copied within both sizes.
   const int n = bufsiz < TZWCA_USERMSG_MAX ? bufsiz : TZWCA_USERMSG_MAX;
