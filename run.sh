@@ -18,7 +18,7 @@ echo "run.sh: running the program"
 
 sample="$build/root"
 if [ ! -f "$sample/settings.txt" ] || [ "$build/tools/mkdata/mkdata" -nt "$sample/settings.txt" ]; then
-  "$build/tools/mkdata/mkdata" "$sample"
+  "$build/tools/mkdata/mkdata" --playing-friends "$sample"
 fi
 
 # Which console options were given (those before "--").

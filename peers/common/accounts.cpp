@@ -386,13 +386,14 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         a.userIndex = static_cast<int>(word(t, 1, 99, "a user index"));
         noMore(t, 2);
       } else if (kind == "status") {
-        Pairs p(t, 1, {"handle", "character", "online-message", "open", "friend-mode", "contents"});
+        Pairs p(t, 1, {"handle", "character", "online-message", "open", "friend-mode", "contents", "online"});
         a.status.handle = p.has("handle") ? static_cast<int>(p.num("handle", 63, 0)) : -1;
         a.status.character = p.has("character") ? static_cast<int>(p.num("character", 63, 0)) : -1;
         a.status.onlineMessage = static_cast<int>(p.num("online-message", 1, 0));
         a.status.open = static_cast<int>(p.num("open", 4, 0));
         a.status.friendMode = static_cast<int>(p.num("friend-mode", 255, 0));
         a.status.contentsClass = static_cast<int>(p.num("contents", 1023, 1));
+        a.status.online = p.num("online", 1, 0) != 0;
       } else if (kind == "handle") {
         AccountHandle h;
         h.number = static_cast<int>(word(t, 1, 63, "a handle number"));

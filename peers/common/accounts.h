@@ -71,6 +71,7 @@ struct AccountStatus {
   int handle = -1, character = -1;
   int onlineMessage = 0, open = 0, friendMode = 0;
   int contentsClass = 1;
+  bool online = false;  // plays from elsewhere: online to its friends without a client signed in
 };
 
 struct Account {

@@ -313,7 +313,8 @@ struct PlatformPeer::Impl {
 
   void writeFriend(Writer& w, const AccountFriend& f) {
     Account* other = accounts.findUser(f.userId);
-    const bool online = other && signedIn(other->name);
+    // Online to its friends while signed in, or always for a player the file has playing elsewhere.
+    const bool online = other && (other->status.online || signedIn(other->name));
     w.u64_(f.userId);
     u8 flags = 1 | (f.temporary ? 2 : 0);
     int activeCharacter = online ? other->status.character : -1;
@@ -539,7 +540,11 @@ struct PlatformPeer::Impl {
           answer(c, kind, ticket, kPfBadRequest, {});
           return;
         }
+        st.online = a->status.online;
         a->status = st;
+        // What the client set, for the transcript's readers (the game's online status is `open`).
+        note(c, "own status handle=" + std::to_string(st.handle) + " character=" + std::to_string(st.character) +
+                    " open=" + std::to_string(st.open) + " online-message=" + std::to_string(st.onlineMessage));
         writeStatus(w, a->status);
         answer(c, kind, ticket, 0, w.b);
         return;

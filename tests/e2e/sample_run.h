@@ -45,7 +45,7 @@ struct SampleRun {
 // settings as they were), so what the program wrote there stays.
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
                            int frames, const std::string& shots, const std::vector<std::string>& peerArgs = {},
-                           bool again = false) {
+                           bool again = false, const mkdata::Options& options = {}) {
   namespace fs = std::filesystem;
   SampleRun r;
   r.dir = testtemp::path(name);
@@ -53,7 +53,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
   if (!again) {
     fs::remove_all(r.dir);
     std::string error;
-    EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+    EXPECT_TRUE(mkdata::writeInstallation(root, options, &error)) << error;
     std::ofstream settings(root / mkdata::kSettingsFile, std::ios::app);
     settings << extra_settings;
   }

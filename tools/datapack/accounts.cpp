@@ -78,7 +78,7 @@ std::string accountsText(const AccountsFile& file) {
     if (a.activeCharacter >= 0) t += " character=" + num(static_cast<std::uint64_t>(a.activeCharacter));
     t += " online-message=" + num(static_cast<std::uint64_t>(a.onlineMessage)) +
          " open=" + num(static_cast<std::uint64_t>(a.open)) + " friend-mode=" + num(static_cast<std::uint64_t>(a.friendMode)) +
-         " contents=" + num(static_cast<std::uint64_t>(a.contents)) + "\n";
+         " contents=" + num(static_cast<std::uint64_t>(a.contents)) + (a.online ? " online=1" : "") + "\n";
     for (auto& h : a.handles) {
       t += "  handle " + num(static_cast<std::uint64_t>(h.number)) + " " + quote(h.name) + " id=" + num(h.id) +
            " open=" + num(static_cast<std::uint64_t>(h.open)) + " face=" + num(static_cast<std::uint64_t>(h.face));

@@ -89,6 +89,7 @@ struct AccountsFile {
     std::uint64_t userId = 0;
     int userIndex = 0;
     int activeHandle = -1, activeCharacter = -1, onlineMessage = 0, open = 0, friendMode = 0, contents = 1;
+    bool online = false;  // playing elsewhere: its friends see it online without a client
     std::vector<Handle> handles;
     std::vector<Character> characters;
     std::vector<Friend> friends, blacks;

@@ -768,7 +768,7 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
     if (!m.flush()) return fail(p.string() + ": cannot be written");
   }
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
-  a << sampleAccounts();
+  a << sampleAccounts(o.playingFriends);
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
   std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
   l << sampleLobbyInput();
@@ -854,7 +854,7 @@ std::string sampleSettings() {
          platformDataSettings();
 }
 
-std::string sampleAccounts() {
+std::string sampleAccounts(bool playingFriends) {
   datapack::AccountsFile f;
   f.worlds = {{1, "Sample"}};
   // The search server's players on the sample world: 45 characters online, every third a
@@ -913,6 +913,26 @@ std::string sampleAccounts() {
   l.gear = {0x0100, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
   l.status = 1;  // a usable slot
   a.lobbyCharacters = {l};
+  // With playingFriends the 45 players online on the sample world are Sample01's platform friends, each an account
+  // of its own playing elsewhere (online to its friends without a client) with the search
+  // server's character as its active one: the friend sweep at log-in asks for 20, 20 and 5.
+  for (std::size_t i = 0; playingFriends && i < f.searchCharacters.size(); ++i) {
+    const auto& sc = f.searchCharacters[i];
+    datapack::AccountsFile::Account p;
+    p.name = "Player" + std::to_string(10 + i);
+    p.identifier = "player" + std::to_string(10 + i);
+    std::copy(std::begin(salt), std::end(salt), p.salt.begin());
+    p.salt[14] = static_cast<std::uint8_t>(i);
+    p.userId = 0x10100 + i;
+    p.activeHandle = 0;
+    p.activeCharacter = 0;
+    p.open = 1;
+    p.online = true;
+    p.handles = {{0, sc.name, 0x20100 + i, 1, 0, ""}};
+    p.characters = {{0, sc.name, 1, sc.world, sc.id, static_cast<std::uint64_t>(1000 + i), 0}};
+    a.friends.push_back({static_cast<int>(i), p.userId, 0, sc.name, p.handles[0].id, 0, false});
+    f.accounts.push_back(p);
+  }
   f.accounts.push_back(a);
   // Two accounts for the lobby's failures, signing in with their lobby passwords (no
   // platform): Sample02 has no usable character slot (its one entry has status 0), Sample03

@@ -308,6 +308,9 @@ struct Options {
   bool systemFile = true;                   // cdrom0:\MODULES\SYSTEM.RMP
   bool gamePartitions = true;               // the installed game partitions (false: a fresh install)
   std::uint32_t secondSetPadding = 0;       // an extra file of that many bytes in the installer's second set
+  // The search server's 45 players as Sample01's platform friends, playing: the zone log-in
+  // then sweeps them through the search server (./run.sh; off for the pictures' timings).
+  bool playingFriends = false;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -450,7 +453,7 @@ constexpr const char* kSettingsFile = "settings.txt";
 
 // The platform's accounts the stand-in servers serve (tzvm_peers --accounts FILE):
 // "accounts.txt" beside the settings. The sample account is Sample01, identifier pple01.
-std::string sampleAccounts();
+std::string sampleAccounts(bool playingFriends = false);
 constexpr const char* kAccountsFile = "accounts.txt";
 // The input script an unattended ./run.sh passes (tzvm_t10k --input FILE): "lobby-input.txt"
 // beside the settings. It plugs the pad in and presses OK every 20 fields from field 90 to 450,

@@ -345,6 +345,13 @@ int gcCacheProc(GC_MAIN_SYS*) {
     endAll(c);
     c->commStepIdx = 2;
   };
+  // A query past its time has no reply coming: the connection gives up waiting for it, or it
+  // would stay in the query and every later step would wait for it too (the recover list then
+  // closes the link and the next query connects anew).
+  auto timedOut = [&] {
+    ntCacheAbandon(c->netModule);
+    toRecover();
+  };
   switch (c->commStepIdx) {
     case 0: {
       TzWCaCacheCommStep* l = &c->commStepTable[0];
@@ -372,7 +379,8 @@ int gcCacheProc(GC_MAIN_SYS*) {
         const Step r = runStep(&q.commStep, &q);
         if (r == Step::Fail || (q.cbProc && late(&q))) {
           resetList(&q.commStep);
-          toRecover();
+          if (r == Step::Fail) toRecover();
+          else timedOut();
           return 1;
         }
         if (r == Step::Ended) endQuery(&q);
@@ -391,7 +399,7 @@ int gcCacheProc(GC_MAIN_SYS*) {
           }
           if (r == Step::Ended) endQuery(next);
           else if (late(next)) {
-            toRecover();
+            timedOut();
             return 1;
           }
         }
@@ -406,7 +414,8 @@ int gcCacheProc(GC_MAIN_SYS*) {
         const Step r = runStep(&q.commStep, &q);
         if (r == Step::Fail || (q.cbProc && late(&q))) {
           resetList(&q.commStep);
-          toRecover();
+          if (r == Step::Fail) toRecover();
+          else timedOut();
           return 1;
         }
         if (r == Step::Ended) endQuery(&q);
@@ -649,19 +658,30 @@ void gcCacheReset() { g_note = GcCacheQueryNote{}; }
 namespace {
 u32 gcCacheClientInstallTime = 0;
 u8 gcCacheClientInstallTimeSize = 0;
+// The install-time record: the file manager writes it after the call that queues the write, so
+// it lives here rather than on that call's stack.
+u8 gcCacheClientInstallRecord[8] = {};
 constexpr char kInstallFile[] = "tzvmusr.sys";
 constexpr char kMessageFile[] = "tzvmusr.msg";
 constexpr int kMessageFileSize = 144;
 }  // namespace
 
+bool gcCacheInstallRecordTime(const u8* rec, int size, u32* time) {
+  *time = 0;
+  if (!rec || size < 8 || le::load32(rec + 4) == 0) return false;
+  *time = le::load32(rec);
+  return true;
+}
+
 u32 gcCacheGetInstallTime() {
   if (gcCacheClientInstallTime != 0) return gcCacheClientInstallTime;
   int size = 1;
-  u8 rec[8] = {};
+  u8* const rec = gcCacheClientInstallRecord;
+  std::memset(rec, 0, sizeof gcCacheClientInstallRecord);
   VmFileManager* fm = g_vmFileManager;
   if (fm && fm->getTempFileSize(kInstallFile) > 0) size = fm->readTempFileNow(kInstallFile, reinterpret_cast<char*>(rec), 8, 0);
-  u32 time = le::load32(rec);
-  if (size < 0 || size < 8 || le::load32(rec + 4) == 0) {
+  u32 time = 0;
+  if (!gcCacheInstallRecordTime(rec, size, &time)) {
     time = vmGetTime();
     le::store32(rec, time);
     le::store32(rec + 4, 0xFFFFFFFFu);
@@ -693,7 +713,12 @@ void gcCacheLoadUserMessage(u32* msgType, char* message, int bufsiz) {
   VmFileManager* fm = g_vmFileManager;
   if (!fm || !message || bufsiz <= 0) return;
   u8 rec[kMessageFileSize] = {};
-  if (fm->readUserFileNow(kMessageFile, reinterpret_cast<char*>(rec), kMessageFileSize, 0, 0) != kMessageFileSize) return;
+  const int got = fm->readUserFileNow(kMessageFile, reinterpret_cast<char*>(rec), kMessageFileSize, 0, 0);
+  gcCacheUserMessageFromRecord(rec, got, msgType, message, bufsiz);
+}
+
+void gcCacheUserMessageFromRecord(const u8* rec, int size, u32* msgType, char* message, int bufsiz) {
+  if (!rec || size != kMessageFileSize || !message || bufsiz <= 0) return;
   if (msgType) *msgType = le::load32(rec + 140);
   // The text may fill all 128 bytes without a terminator: copied within both sizes.
   const int n = bufsiz < TZWCA_USERMSG_MAX ? bufsiz : TZWCA_USERMSG_MAX;

@@ -139,3 +139,8 @@ void gcCacheLoadUserMessage(u32* type, char* text, int size);
 void gcCacheSaveUserMessage(u32 type, const char* text);
 // Forgets the kept install time (the next read goes to the file again).
 void gcCacheForgetInstallTime();
+// The files' records as read (`size` the read's result): the install time of a valid record
+// (false for a short read or a zero mark), and the comment and its type from a whole 144-byte
+// record (else nothing is changed), copied within `bufsiz` bytes.
+bool gcCacheInstallRecordTime(const u8* rec, int size, u32* time);
+void gcCacheUserMessageFromRecord(const u8* rec, int size, u32* type, char* message, int bufsiz);

@@ -121,7 +121,7 @@ int ntCacheSendIdQuery(NT_CACHE_OBJECT* o, const TzWCaQueryIdInfo* i) {
   if (!i) return 0;
   u8 data[2 + 2 * TZWCA_QUERY_ID_MAX];
   const u16 n = i->count > TZWCA_QUERY_ID_MAX ? TZWCA_QUERY_ID_MAX : i->count;
-  le::store16(data, i->count);
+  le::store16(data, n);  // the ids that follow: a count past 20 would promise more than are sent
   for (u16 k = 0; k < n; ++k) le::store16(data + 2 + 2 * k, i->idAry[k]);
   return send(o, TZWCA_QTYPE_ID, data, 2 + 2u * n, NT_CACHE_QUERY);
 }
@@ -234,4 +234,10 @@ void ntCacheReleasePacket(NT_CACHE_OBJECT* o) {
   if (!o || o->pPktWork->areaStatus == 0) return;
   ntTcpRecvLose(&o->tcpList, &o->pPktWork->activeQue);
   o->pPktWork->areaStatus = 0;
+}
+
+void ntCacheAbandon(NT_CACHE_OBJECT* o) {
+  if (!o) return;
+  ntCacheReleasePacket(o);
+  o->inProgress = NT_CACHE_IDLE;
 }

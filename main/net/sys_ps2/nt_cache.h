@@ -56,6 +56,9 @@ int ntCacheCheckStatus(NT_CACHE_OBJECT* pObject, int* stat);
 // The held reply record (from its 8-byte framing on), null when none; size gets its length.
 const u8* ntCacheGetPacket(NT_CACHE_OBJECT* pObject, u32* size = nullptr);
 void ntCacheReleasePacket(NT_CACHE_OBJECT* pObject);
+// Gives up the operation under way (a query whose reply never came): a held record is
+// released and the object is idle again; the link stays as it is, for the driver to close.
+void ntCacheAbandon(NT_CACHE_OBJECT* o);
 
 // Builds a query packet of the kind into out (at least 1024 bytes); its size. Exposed for the
 // tests and the fuzz targets.

@@ -142,6 +142,27 @@ TEST_F(OnlineTest, LoadsEveryListAndStoresTheEdits) {
   });
 }
 
+// A friend the accounts file has playing elsewhere is online with its active character though
+// no client signs in with it (signed out, the list above shows it offline).
+TEST_F(OnlineTest, AFriendPlayingElsewhereIsOnlineWithItsCharacter) {
+  auto& bass = accounts.accounts[1];
+  bass.activeHandle = 0;
+  bass.activeCharacter = 0;
+  bass.open = 2;
+  bass.online = true;
+  startPeers();
+  run([&] {
+    ASSERT_EQ(bringOnLine(), 28);
+    ASSERT_EQ(load(kvOrbilaneLoadFriendList, kvOrbilaneLoadFriendListCheck), 1);
+    kvOblFriend f;
+    ASSERT_EQ(kvOrbilaneGetFriendInfo(0, &f), 0);
+    EXPECT_EQ(f.Status, 2u) << "its open level";
+    EXPECT_EQ(f.bIsActiveCharacterExist, 1u);
+    EXPECT_EQ(f.ActiveContentsClass, 1);
+    EXPECT_EQ(f.CharacterPrimitive[f.ActiveCharacterIndex].ContentsUserSubId, (1u << 16) | 11u);
+  });
+}
+
 TEST_F(OnlineTest, LocalEditsAnswerWithTheirCodes) {
   startPeers();
   run([&] {

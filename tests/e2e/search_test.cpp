@@ -1,0 +1,73 @@
+// The search service in the running program: at the zone log-in the friend list asks the search
+// server for its 45 friends' characters 20, 20 and 5 at a time; a typed "/search LEVEL 1-99 WAR"
+// sends a zone search (the current zone: its three warriors); "/away" reaches the platform
+// server as the own status. A second run sends and hears the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+
+namespace e2e_search {
+
+// The lines of `text` that hold `what`, in order.
+std::vector<std::string> linesWith(const std::string& text, const std::string& what) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    if (line.find(what) != std::string::npos) out.push_back(line);
+    from = end + 1;
+  }
+  return out;
+}
+
+// What the search and platform servers heard, without the connection numbers' prefixes.
+std::vector<std::string> heard(const std::string& transcript) {
+  std::vector<std::string> out;
+  for (const char* peer : {"search#", "platform#"})
+    for (const std::string& l : linesWith(transcript, peer)) out.push_back(l.substr(l.find(' ') + 1));
+  return out;
+}
+
+std::vector<std::string> runOnce(const char* name) {
+  // After the opening event, which the search command waits for.
+  const std::string typed = "typed-lines = " + e2e::zoneAt(420) + " /search LEVEL 1-99 WAR;" + e2e::zoneAt(520) +
+                            " /away\n";
+  mkdata::Options friends;
+  friends.playingFriends = true;
+  const e2e::SampleRun r = e2e::runSample(name, "", typed, e2e::kZoneField + 600, "", {}, false, friends);
+  EXPECT_NE(r.log.find("message [0]: You are away."), std::string::npos);
+  return heard(e2e::readText(r.dir / "transcript.txt"));
+}
+
+TEST(Search, FriendSweepTypedSearchAndStatusReachTheStandIns) {
+  const std::vector<std::string> first = runOnce("e2e_search");
+  std::string all;
+  for (const std::string& l : first) all += l + "\n";
+
+  std::vector<std::string> queries;
+  for (const std::string& l : first)
+    if (l.find(" -> hits=") != std::string::npos) queries.push_back(l);
+  const std::vector<std::string> want = {
+      "id ids=20 -> hits=20", "id ids=20 -> hits=20", "id ids=5 -> hits=5",  // the log-in's friend sweep
+      "zone-search name=\"\" zones=1 -> hits=3",                              // the typed search
+  };
+  EXPECT_EQ(queries, want) << all;
+
+  std::vector<std::string> statuses;
+  for (const std::string& l : first)
+    if (l.rfind("own status ", 0) == 0) statuses.push_back(l);
+  ASSERT_GE(statuses.size(), 2u) << all;
+  EXPECT_EQ(statuses[statuses.size() - 2], "own status handle=0 character=0 open=0 online-message=0")
+      << "the zone log-in's online after the platform's 1";
+  EXPECT_EQ(statuses.back(), "own status handle=0 character=0 open=1 online-message=0") << "\"/away\"";
+
+  EXPECT_EQ(runOnce("e2e_search_again"), first) << "the same run again";
+}
+
+}  // namespace e2e_search
