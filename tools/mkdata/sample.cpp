@@ -622,10 +622,27 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   addStatusEffectFiles(files);
   addMenuHelpFiles(files);
   files.put(kInstallerMovieFile, sampleInstallerMovie(), "the installer's movie");
+  files.put(kTitleFrameFile, sampleTitleFrame(), "the paged title frame");
+  files.put(kCreditsFile, sampleCredits(), "the credits");
+  files.put(kInstallerCursorFile, sampleInstallerCursor(), "the installer's cursor");
   return files;
 }
 
-std::map<int, Bytes> gameFiles(const Options& o, std::string* error) { return gameFileSet(o, error).take(); }
+// The slides go in last: a number the game's files already take keeps its file with the slide's
+// picture first (the spell help records are no resource file and keep no picture).
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
+  std::map<int, Bytes> files = gameFileSet(o, error).take();
+  for (int i = 0; i < 38; ++i) {
+    const int n = kSlideFiles[i];
+    auto it = files.find(n);
+    if (it == files.end())
+      files[n] = sampleSlideFile(i);
+    else if (n != kSpellHelpSlide)
+      it->second = withPictureFirst(it->second, sampleSlideChunks(i));
+  }
+  if (auto it = files.find(kLogoFile); it != files.end()) it->second = withPictureFirst(it->second, sampleLogoChunks());
+  return files;
+}
 
 std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
   std::string why;
