@@ -521,8 +521,9 @@ int NuSlideShow::queueRead() {
   m_readQueued = 0;
   const int num = s_slideNum[m_current + 1];
   if (!m_readBuffer || !g_vmFileManager) return -1;
-  const int size = g_vmFileManager->getFileSize(num);
-  m_readBytes = size > kBufferBytes ? kBufferBytes : size;
+  // No size query here: the file manager's worker only runs once the installer lets it, so
+  // the picture is opened within the buffer's bounds and ends at its own end chunk.
+  m_readBytes = kBufferBytes;
   if (g_vmFileManager->readFile(num, m_readBuffer, kBufferBytes, 0) < 0) return -1;
   m_readQueued = 1;
   return 1;

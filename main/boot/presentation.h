@@ -172,7 +172,7 @@ class NuSlideShow : public QeWorkObject {
   s32 m_alpha = 0;
   u8 m_isTrayOpen = 0;
   u8 m_readQueued = 0;  // the file manager took the read
-  s32 m_readBytes = 0;  // what the picture's file holds, at most the buffer
+  s32 m_readBytes = 0;  // the bytes the picture is opened from
 
  private:
   int queueRead();
