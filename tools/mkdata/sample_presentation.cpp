@@ -89,8 +89,8 @@ Bytes artPictureFile(const ArtPicture& p, const char* dir, const char* id) {
   return img.bytes();
 }
 
-// The frame's full screen: 640 x 448 around its drawing point (256, 224).
-constexpr int kArtLeft = -256, kArtTop = -224, kArtScreenW = 640, kArtScreenH = 448;
+// The frame's full screen: 512 x 448 around its drawing point (256, 224).
+constexpr int kArtLeft = -256, kArtTop = -224, kArtScreenW = 512, kArtScreenH = 448;
 
 // The logo: a dark ground with "TZVM" in large letters, scaled up from 128 x 64 texels.
 ArtPicture artLogo() {
@@ -132,7 +132,7 @@ Bytes sampleTitleFrame() {
   // The title band at (64, 0) 192 x 32; the rows at (0, 64), 128 x 64 each.
   for (int y = 0; y < 32; ++y)
     for (int x = 64; x < 256; ++x) at(x, y) = artRgba(0x20, 0x20, 0x50);
-  artLetters(p.tex, 76, 6, "INSTALLER", artRgba(0xFF, 0xFF, 0xFF), 2);
+  artLetters(p.tex, 124, 6, "TZVM", artRgba(0xFF, 0xFF, 0xFF), 2);
   const char* rows[2][3] = {{"Install", "Opening movie", "Movie sound"}, {"Surround", "Stereo", "Mono"}};
   for (int m = 0; m < 2; ++m)
     for (int r = 0; r < 3; ++r) artLetters(p.tex, m * 128 + 4, 64 + 4 + r * 19, rows[m][r], artRgba(0xF0, 0xF0, 0xC0));
@@ -140,7 +140,7 @@ Bytes sampleTitleFrame() {
   p.shapes.textures = {"tfrm"};
   auto& s = p.shapes.shapes;
   s.push_back({{artCell(0, kArtLeft, kArtTop, kArtScreenW, kArtScreenH, 0, 0, 64, 64)}});
-  datapack::YshShape title{{artCell(0, -160, -160, 384, 64, 64, 0, 192, 32)}};
+  datapack::YshShape title{{artCell(0, -192, -160, 384, 64, 64, 0, 192, 32)}};
   s.push_back(title);
   for (auto& k : title.cells[0].cols) k = artRgba(0x80, 0x60, 0x30);  // the second tint
   s.push_back(title);
