@@ -629,8 +629,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   return files;
 }
 
-// The slides go in last: a number the game's files already take keeps its file with the slide's
-// picture first (the spell help records are no resource file and keep no picture).
+// The slides go in last, under the numbers the game's files leave free; file 27, the battle
+// schedules, gets its slide's picture first. The other taken numbers keep the game's file as
+// it is: the window frame (14) is found by its first shape table, the demos (23-26) are the
+// lobby's, the spell help records (11) no resource file.
 std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
   std::map<int, Bytes> files = gameFileSet(o, error).take();
   for (int i = 0; i < 38; ++i) {
@@ -638,7 +640,7 @@ std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
     auto it = files.find(n);
     if (it == files.end())
       files[n] = sampleSlideFile(i);
-    else if (n != kSpellHelpSlide)
+    else if (n == kBattleSchedules)
       it->second = withPictureFirst(it->second, sampleSlideChunks(i));
   }
   if (auto it = files.find(kLogoFile); it != files.end()) it->second = withPictureFirst(it->second, sampleLogoChunks());

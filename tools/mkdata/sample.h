@@ -338,13 +338,11 @@ Bytes sampleInstallerMovie();
 
 // The presentation files (tools/mkdata/sample_presentation.cpp): the platform-return logo's
 // picture, first in file 1 beside the menu shapes; the paged title frame (file 3); the
-// installer's cursor (file 53, six shapes); the credits text (file 52); the 38 slides (the
-// slide show's numbers; a number the game's files take holds that file with the slide's
-// picture first, and 11, the spell help records, no picture).
+// installer's cursor (file 53, six shapes); the credits text (file 52); the 38 slides under
+// the slide show's numbers the game's files leave free, and in file 27 before its schedules.
 constexpr int kLogoFile = 1, kTitleFrameFile = 3, kCreditsFile = 52, kInstallerCursorFile = 53;
 constexpr int kSlideFiles[38] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
                                  32, 33, 34, 35, 36, 37, 38, 39, 40, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
-constexpr int kSpellHelpSlide = 11;
 Bytes sampleLogoChunks();
 Bytes sampleTitleFrame();
 Bytes sampleInstallerCursor();
