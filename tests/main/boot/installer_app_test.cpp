@@ -13,7 +13,6 @@
 #include "main/boot/nu_dialogs.h"
 #include "main/boot/vm_installer.h"
 #include "main/boot/vm_oblreboot.h"
-#include "console/pad/pad.h"
 #include "main/core/app.h"
 #include "main/core/pad.h"
 #include "main/text/strings.h"
@@ -553,7 +552,7 @@ TEST_F(AppTest, TheReturnScreensStartOnTheLogoAndIgnoreKeysThere) {
     ASSERT_NE(g_nuIOkMenu, nullptr);
     // The logo fades in by 5 to 64: the load's frame at 0, then 13 steps.
     EXPECT_EQ(r.until(VM_REBPHASE_LOGO), 14);
-    for (int i = 0; i < 180; ++i) r.frame(i % 2 ? KeyConfirmButton() : SCE_PADLup);
+    for (int i = 0; i < 180; ++i) r.frame(i % 2 ? KeyConfirmButton() : kPadUp);
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGO) << "keys change nothing";
     r.frame();
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOEND) << "after 180 frames";
@@ -601,12 +600,12 @@ TEST_F(AppTest, TheReturnScreensMenusMoveStopAndChoose) {
     uitest::MenuFixture menus(installerRows(), kDuAppInstall);
     Reboot r;
     r.toTitle();
-    r.frame(SCE_PADLup);
+    r.frame(kPadUp);
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLE) << "the directions are no key for the title";
     r.frame(kPadStart);
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLEMENU);
     EXPECT_EQ(r->m_frame.m_page, 1);
-    const u64 up = SCE_PADLup, down = SCE_PADLdown;
+    const u64 up = kPadUp, down = kPadDown;
     const std::pair<u64, int> moves[] = {{up, 0}, {down, 1}, {down, 2}, {down, 2}, {up, 1}, {up, 0}, {up, 0}};
     for (auto [b, row] : moves) {
       r.frame(b);
