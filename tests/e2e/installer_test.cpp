@@ -308,7 +308,7 @@ TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
 
 }  // namespace
 
-// The installing screen shows the movie (file 18) through the IPU: at fields 16 apart (the
+// The installing screen shows the movie (file 41) through the IPU: at fields 16 apart (the
 // movie's 8 frames, the installer drawing every second field) the sprites show its four
 // pictures in turn and then the first again, each told apart by its colour wash below the bars.
 TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {
