@@ -1,6 +1,7 @@
 // Internal: the unit's view of its input FIFO as a bit stream, and the intra-picture decoder.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "console/ipu/ipu.h"
@@ -25,9 +26,9 @@ class BitReader {
   u32 peek(unsigned n) {
     if (n == 0) return 0;
     if (pos_ + n > valid_ * 8) fill(pos_ + n);
-    const u8* p = buf_.data() + (pos_ >> 3);
-    const u64 w = u64{p[0]} << 56 | u64{p[1]} << 48 | u64{p[2]} << 40 | u64{p[3]} << 32 | u64{p[4]} << 24 |
-                  u64{p[5]} << 16 | u64{p[6]} << 8 | u64{p[7]};
+    u64 w;
+    std::memcpy(&w, buf_.data() + (pos_ >> 3), 8);
+    w = __builtin_bswap64(w);  // most significant byte first
     return static_cast<u32>((w << (pos_ & 7)) >> (64 - n));
   }
   void skip(unsigned n) { pos_ += n; }

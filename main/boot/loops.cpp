@@ -182,25 +182,6 @@ int VmDefaultStep(VmStep step, int value, const char* text) {
   }
 }
 
-// ---- Application objects ----------------------------------------------------------------
-
-VmOblReboot* VmOblReboot::s_instance = nullptr;
-
-void* VmOblReboot::operator new(std::size_t size) noexcept {
-  return size > kQeMaxRequest ? nullptr : QeGetMem(static_cast<u32>(size), MEM_ELEM);
-}
-void VmOblReboot::operator delete(void* p) noexcept { QeFreeMem(p); }
-
-VmOblReboot* VmOblReboot::Create() {
-  if (!s_instance) s_instance = new VmOblReboot();
-  return s_instance;
-}
-
-void VmOblReboot::Destroy() {
-  delete s_instance;
-  s_instance = nullptr;
-}
-
 // ---- Frames -----------------------------------------------------------------------------
 
 namespace {

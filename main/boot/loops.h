@@ -13,6 +13,7 @@
 
 #include "console/ee/types.h"
 #include "main/boot/vm_installer.h"
+#include "main/boot/vm_oblreboot.h"
 
 enum class VmStep : int {
   // Frame steps.
@@ -88,35 +89,6 @@ using VmStepFunc = int (*)(VmStep step, int value, const char* text);
 void VmSetStepFunc(VmStepFunc function);  // nullptr: the default dispatcher
 int VmPlatformStep(VmStep step, int value = 0, const char* text = nullptr);
 int VmDefaultStep(VmStep step, int value, const char* text);
-
-// ---------------------------------------------------------------------------------------
-// The platform-return screen's application object (minimal entry points until the
-// platform-return screens exist: it finishes on its first frame). Create() makes the instance
-// unless one was placed in s_instance already (tests place their own); Destroy() deletes it.
-
-enum VM_REBSTATE : int {
-  VM_REBSTATE_WORKING = 0,
-  VM_REBSTATE_DONE = 1,
-};
-
-class VmOblReboot {
- public:
-  static VmOblReboot* Create();  // null when the element heap has no room for it
-  static void Destroy();
-  static VmOblReboot* s_instance;
-
-  // Built on the element heap; null when it is full.
-  static void* operator new(std::size_t size) noexcept;
-  static void operator delete(void* p) noexcept;
-
-  virtual ~VmOblReboot() = default;
-  virtual int init() { return 1; }
-  virtual int uninit() { return 1; }
-  virtual void onIdle() { m_rebootState = VM_REBSTATE_DONE; }
-  virtual void onDraw() {}
-
-  VM_REBSTATE m_rebootState = VM_REBSTATE_WORKING;
-};
 
 // ---------------------------------------------------------------------------------------
 // The programs

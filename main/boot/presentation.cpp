@@ -1,13 +1,22 @@
-// The installer's presentation pieces (presentation.h). The still-picture movie is whole; the
-// frame, the cursor, the credits and the slide show stay minimal until built.
+// The installer's presentation pieces (presentation.h): the frame picture and its cursor, the
+// still-picture movie, the credits roll and the slide show.
 #include "main/boot/presentation.h"
+
+#include <cstring>
 
 #include "console/cdvd/cdvd.h"
 #include "console/dma/dma.h"
 #include "console/ee/ee.h"
 #include "main/files/file_manager.h"
 #include "main/movie/movie_ipicture.h"
+#include "console/gs/gs.h"
+#include "main/core/app.h"
+#include "main/core/diag.h"
+#include "main/core/resource.h"
 #include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/menu_shape.h"
+#include "main/ui/menu_mng.h"
 #include "main/text/nu_common.h"
 
 const QeRuntimeClass NuFrame::classNuFrame = {"NuFrame", sizeof(NuFrame), &QeWorkObject::classQeWorkObject};
@@ -19,36 +28,6 @@ const QeRuntimeClass* NuCredits::GetRuntimeClass() const { return &classNuCredit
 const QeRuntimeClass NuSlideShow::classNuSlideShow = {"NuSlideShow", sizeof(NuSlideShow),
                                                       &QeWorkObject::classQeWorkObject};
 const QeRuntimeClass* NuSlideShow::GetRuntimeClass() const { return &classNuSlideShow; }
-
-int NuFrame::loadShape(int shapeNum) {
-  m_shapeNum = shapeNum;
-  m_page = 0;
-  m_justChanged = 1;
-  return 1;
-}
-
-int NuFrame::unloadShape() {
-  m_max = 128;
-  return 1;
-}
-
-// The fades end as they start.
-void NuFrame::fade(u32 degree) {
-  m_degree = degree;
-  m_isFadeOn = 1;
-  m_fadingValue = 0;
-}
-
-void NuFrame::fadein(u32 degree, u32 max) {
-  m_degree = degree;
-  m_max = max;
-  m_isFadeInOn = 1;
-  m_fadingValue = static_cast<s32>(max);
-}
-
-void NuFrame::reset() { m_isFadeOn = m_isFadeInOn = 0; }
-void NuFrame::onDraw(int) { m_justChanged = 0; }
-void NuFrame::onDrawCursor(int, int, NuInstallerCursor*) {}
 
 namespace {
 // The GIF packet buffer all movies share: 13 quadwords in main memory.
@@ -74,6 +53,37 @@ void* movieMalloc(int size) { return QeGetMem(static_cast<u32>(size), MEM_WORK, 
 void movieFree(void* p) { QeFreeMem(p); }
 
 bool discTrouble() { return sceCdGetError() != SCECdErNO || sceCdGetDiskType() == SCECdNODISC; }
+
+// The first shape table of a file itself (not of the directories above it).
+QeMenuShapeFile* shapesOf(QeResourceFile* file) {
+  QeYshRes* res = file ? QeYshOf(file->FindResourceUnder(QeResource::Ysh, 0)) : nullptr;
+  return res ? QeShapeFile(res) : nullptr;
+}
+
+void drawShape(QeMenuShapeFile* f, int i, int x, int y, u32 colour, u32 mode) {
+  if (QeMenuShape* s = f ? (*f)[static_cast<u32>(i)] : nullptr) s->Draw(x, y, colour, mode, 0);
+}
+
+// A shape resource image opened under the menu file, so that the frame uploads its textures.
+QeResourceFile* openShapes(void* image, int size, int fileNum) {
+  if (!image || size <= 0) return nullptr;
+  return OpenResource(image, static_cast<u32>(size), fileNum, QeYshRes::file, nullptr);
+}
+
+void closeFile(QeResourceFile*& f) {
+  QeResourceFile* d = f;
+  f = nullptr;
+  delete d;
+}
+
+// A synchronous read that found no file stops after this many tries; one that found the disc
+// out or the tray open waits a field and tries again for as long as it takes.
+constexpr int kMissingFileTries = 3;
+bool waitForDisc() {
+  if (!discTrouble() && sceCdStatus() != SCECdStatShellOpen) return false;
+  sceGsSyncV(0);
+  return true;
+}
 }  // namespace
 
 void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade) {
@@ -183,22 +193,419 @@ void NuMovie::onDraw() {
   waitGif(__LINE__);
 }
 
-int NuScriptFont::drawString(int, int, const char*, u32) { return -1; }
-int NuScriptFont::drawStringBackward(int, int, const char*, u32) { return -1; }
+
+// ---- The cursor ---------------------------------------------------------------------------
+
+NuInstallerCursor::~NuInstallerCursor() {
+  unloadData();
+  if (m_pData) QeFreeMem(m_pData);
+}
+
+void NuInstallerCursor::queueRead() {
+  m_bReadQueued = 0;
+  if (!m_pData) m_pData = static_cast<char*>(QeGetMem(static_cast<u32>(m_len), MEM_UPPER, "cursor data"));
+  if (m_pData && g_vmFileManager && g_vmFileManager->readFile(kFileNum, m_pData, m_len, 0) >= 0) m_bReadQueued = 1;
+}
+
+void NuInstallerCursor::loadData() {
+  if (m_bLoaded || m_bFileRequested) return;
+  m_len = g_vmFileManager ? g_vmFileManager->getFileSize(kFileNum) : -1;
+  if (m_len > 0) queueRead();
+  m_bFileRequested = 1;
+}
+
+u8 NuInstallerCursor::isLoaded() {
+  if (!m_bFileRequested || m_bLoaded) return m_bLoaded;
+  if (m_len <= 0) {
+    m_len = g_vmFileManager ? g_vmFileManager->getFileSize(kFileNum) : -1;
+    if (discTrouble()) m_len = -1;
+    if (m_len > 0) queueRead();
+    return m_bLoaded;
+  }
+  if (!m_bReadQueued) {  // the file manager had no room for the read: ask again
+    queueRead();
+    return m_bLoaded;
+  }
+  if (g_vmFileManager && g_vmFileManager->isReadingFile(kFileNum)) return m_bLoaded;
+  if (discTrouble()) {
+    queueRead();
+    return m_bLoaded;
+  }
+  m_pCursor = openShapes(m_pData, m_len, kFileNum);
+  m_bLoaded = 1;
+  QeFreeMem(m_pData);
+  m_pData = nullptr;
+  m_bFileRequested = 0;
+  return m_bLoaded;
+}
+
+void NuInstallerCursor::unloadData() {
+  if (m_pCursor) closeFile(m_pCursor);
+  m_bLoaded = 0;
+}
+
+// ---- The frame ----------------------------------------------------------------------------
+
+const s32 NuFrame::s_cursorCoords[2][3][2] = {{{200, 198}, {224, 217}, {233, 236}},
+                                               {{204, 199}, {238, 218}, {240, 237}}};
+
+NuFrame::~NuFrame() { unloadShape(); }
+
+int NuFrame::loadShape(int shapeNum) {
+  m_shapeNum = shapeNum;
+  m_page = 0;
+  for (int missing = 0; g_vmFileManager && missing < kMissingFileTries;) {
+    const int size = g_vmFileManager->getFileSize(shapeNum);
+    if (waitForDisc()) continue;
+    if (size <= 0) {
+      ++missing;
+      continue;
+    }
+    void* block = QeGetMem(static_cast<u32>(size), MEM_EXTEND, "frame shape");
+    if (!block) {
+      WarningPrintf("NuFrame: no room for shape file %d (%d bytes)\n", shapeNum, size);
+      break;
+    }
+    const int got = g_vmFileManager->readFileNow(shapeNum, static_cast<char*>(block), size, 0);
+    const bool whole = got == size && !discTrouble();
+    if (whole) m_file = openShapes(block, size, shapeNum);
+    QeFreeMem(block);
+    if (whole) break;
+    if (!waitForDisc()) ++missing;
+  }
+  if (m_file) {
+    m_done = m_file->IsReadDone() ? m_file : nullptr;
+    m_justChanged = 1;
+  } else {
+    WarningPrintf("NuFrame: shape file %d did not load\n", shapeNum);
+  }
+  return 1;
+}
+
+int NuFrame::unloadShape() {
+  if (m_done) closeFile(m_done);
+  else if (m_file) closeFile(m_file);
+  m_file = m_done = nullptr;
+  m_max = 128;
+  return 1;
+}
+
+void NuFrame::fade(u32 degree) {
+  m_degree = degree;
+  m_isFadeOn = 1;
+}
+
+void NuFrame::fadein(u32 degree, u32 max) {
+  m_degree = degree;
+  m_max = max;
+  m_isFadeInOn = 1;
+}
+
+void NuFrame::reset() { m_isFadeOn = m_isFadeInOn = 0; }
+
+int NuFrame::stepBrightness() {
+  if (m_justChanged) {
+    m_justChanged = 0;
+    return 0;
+  }
+  if (m_isFadeOn) {
+    if (m_fadingValue > 0) m_fadingValue = m_fadingValue > static_cast<s32>(m_degree) ? m_fadingValue - static_cast<s32>(m_degree) : 0;
+    return m_fadingValue;
+  }
+  if (m_isFadeInOn) {
+    const s32 max = static_cast<s32>(m_max);
+    if (m_fadingValue < max) m_fadingValue = m_fadingValue + static_cast<s32>(m_degree) < max ? m_fadingValue + static_cast<s32>(m_degree) : max;
+    return m_fadingValue;
+  }
+  return static_cast<int>(m_max);
+}
+
+void NuFrame::onDraw(int alpha) {
+  const int v = stepBrightness();
+  if (!m_file || !m_done) return;
+  QeMenuShapeFile* f = shapesOf(m_done);
+  if (!f) return;
+  constexpr int kX = 256, kY = 224;
+  if (m_shapeNum == kPagedFrame) {
+    const u8 c = static_cast<u8>(v);
+    qedb.SetScreenCol(c, c, c, c);
+    drawShape(f, 0, kX, kY, 0x80808080u, 0);
+    const int page = m_page == 0 ? (alpha < 31 ? 1 : 2) : m_page == 1 ? 3 : m_page == 2 ? 4 : -1;
+    if (page >= 0) drawShape(f, page, kX, kY, 0x80808080u, 0);
+  } else {
+    drawShape(f, 0, kX, kY, static_cast<u32>(alpha) << 24 | static_cast<u32>(v) * 0x10101u, 72);
+  }
+}
+
+void NuFrame::onDrawCursor(int, int cursorPos, NuInstallerCursor* cursor) {
+  if (!cursor || m_shapeNum != kPagedFrame || (m_page != 1 && m_page != 2)) return;
+  if (cursorPos < 0 || cursorPos > 2) return;
+  const s32* at = s_cursorCoords[m_page - 1][cursorPos];
+  if (!cursor->m_bLoaded || !cursor->m_pCursor) return;
+  drawShape(shapesOf(cursor->m_pCursor), (cursor->m_timer % 18) / 3, at[0], at[1], 0x80808080u, 0);
+  cursor->m_timer = static_cast<u8>(cursor->m_timer + 1 >= 24 ? 0 : cursor->m_timer + 1);
+}
+
+// ---- The script font ----------------------------------------------------------------------
+
+int NuScriptGlyph(u8 c) {
+  if (c >= '0' && c <= '9') return c - 43;
+  if (c >= 'A' && c <= 'Z') return c - 50;
+  if (c >= 'a' && c <= 'z') return c - 56;
+  switch (c) {
+    case '&': return 94;
+    case '/': return 95;
+    case 0xA9: return 96;
+    case '.': return 97;
+    case ',': return 98;
+    case '-': return 101;
+    case ' ': return -1;
+    default: return -2;
+  }
+}
+
+NuScriptFont::~NuScriptFont() { uninit(); }
+
+int NuScriptFont::drawString(int x, int y, const char* string, u32 color) {
+  if (!m_pFontResource) return -1;
+  QeMenuShapeFile* f = QeShapeFile(m_pFontResource);
+  int n = 0;
+  for (const char* p = string; p && *p; ++p, ++n) {
+    const int g = NuScriptGlyph(static_cast<u8>(*p));
+    if (g == -1) {
+      x += kSpaceAdvance;
+    } else if (QeMenuShape* s = g >= 0 && f ? (*f)[static_cast<u32>(g)] : nullptr) {
+      s->Draw(x, y, color, 0, 0);
+      x += s->GetWidth();
+    }
+  }
+  return n;
+}
+
+int NuScriptFont::drawStringBackward(int x, int y, const char* string, u32 color) {
+  if (!m_pFontResource) return -1;
+  QeMenuShapeFile* f = QeShapeFile(m_pFontResource);
+  const int n = string ? static_cast<int>(std::strlen(string)) : 0;
+  for (int i = n - 1; i >= 0; --i) {
+    const int g = NuScriptGlyph(static_cast<u8>(string[i]));
+    if (g == -1) {
+      x -= kSpaceAdvance;
+    } else if (QeMenuShape* s = g >= 0 && f ? (*f)[static_cast<u32>(g)] : nullptr) {
+      x -= s->GetWidth();
+      s->Draw(x, y, color, 0, 0);
+    }
+  }
+  return n;
+}
+
+int NuScriptFont::uninit() {
+  if (m_pFontResource && m_ownsFont) delete m_pFontResource;
+  m_pFontResource = nullptr;
+  m_ownsFont = false;
+  return 1;
+}
+
+// ---- The credits --------------------------------------------------------------------------
+
+NuCredits::~NuCredits() { uninit(); }
+
+int NuCredits::init() {
+  uninit();
+  const char* name = app.lang_kind == LANGUAGE_JAPANESE  ? "menu    installp"
+                     : app.lang_kind == LANGUAGE_ENGLISH ? "menu    installu"
+                                                          : nullptr;
+  QeYshRes* font = name ? FindMenuShapeFile(name) : nullptr;
+  if (!font) return -1;
+  m_scriptFont.m_pFontResource = font;
+  m_scriptFont.m_ownsFont = false;
+  const int size = g_vmFileManager ? g_vmFileManager->getFileSize(kFileNum) : -1;
+  if (size < 0 || size > 0x7FFFFFFF - 64) return -1;
+  nuGetMem(&m_textBuffer, size + 41, "Credits Buffer.");
+  if (!m_textBuffer) return -1;
+  m_textBufferSize = size + 41;
+  for (int missing = 0;;) {
+    const int got = size == 0 ? 0 : g_vmFileManager->readFileNow(kFileNum, m_textBuffer + 20, size, 0);
+    if (got == size && !discTrouble()) break;
+    if (!waitForDisc() && ++missing >= kMissingFileTries) {
+      uninit();
+      return -1;
+    }
+  }
+  std::memset(m_textBuffer, '\n', kFrameLines);
+  std::memset(m_textBuffer + size + 20, '\n', kFrameLines);
+  m_textBuffer[size + 40] = 0;
+  m_currentHead = m_textBuffer;
+  m_pixelOffset = m_counter = 0;
+  m_isDone = 0;
+  return 1;
+}
+
+int NuCredits::onIdle() {
+  if (m_isDone) return 1;
+  ++m_counter;
+  m_pixelOffset = m_counter * 13 / kDivisor;
+  if (m_pixelOffset >= kLineHeight) {
+    m_pixelOffset = m_counter = 0;
+    m_currentHead = _findNextHead(m_currentHead);
+    if (!m_currentHead) m_isDone = 1;
+  }
+  return 1;
+}
+
+int NuCredits::onDraw() {
+  if (!m_isDone && _fsDrawCreditLines(310, -m_pixelOffset, m_currentHead, 0x80808080u, kLines) < 0) m_isDone = 1;
+  return 1;
+}
+
+int NuCredits::uninit() {
+  m_scriptFont.uninit();
+  if (m_textBuffer) nuFree(m_textBuffer);
+  m_textBuffer = nullptr;
+  m_textBufferSize = 0;
+  m_currentHead = nullptr;
+  return 1;
+}
+
+char* NuCredits::_findNextHead(char* text) {
+  for (char* p = text; p && *p; ++p) {
+    if (*p == '\r') return p[1] == '\n' ? p + 2 : p + 1;
+    if (*p == '\n') return p + 1;
+  }
+  return nullptr;
+}
+
+int NuCredits::_fsDrawCreditLines(int xCoord, int yCoord, const char* string, u32 color, int lineNum) {
+  if (!string) return -1;
+  char line[kLineChars + 1];
+  int n = 0, i = 0;
+  for (const char* p = string; *p && i < lineNum; ++p) {
+    if (*p != '\r' && *p != '\n') {
+      if (n < kLineChars) line[n++] = *p;  // a longer line is cut
+      continue;
+    }
+    if (*p == '\r' && p[1] == '\n') ++p;
+    line[n] = 0;
+    const int y = yCoord + kLineHeight * i;
+    if (line[0] == '\t')
+      m_scriptFont.drawStringBackward(xCoord + 180, y, line + 1, color);
+    else if (n > 0)
+      m_scriptFont.drawString(xCoord, y, line, color);
+    ++i;
+    n = 0;
+  }
+  return 1;
+}
+
+// ---- The slide show -----------------------------------------------------------------------
+
+const s32 NuSlideShow::s_slideNum[kSlides] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                              26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
+                                              39, 40, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
+
+namespace {
+bool yesNoOpen() { return g_DuMenuMng.GetMenuCtrlData("screens iyesno  ") != nullptr; }
+}  // namespace
+
+NuSlideShow::NuSlideShow() { nuGetMem(&m_readBuffer, kBufferBytes, "slide read"); }
+
+NuSlideShow::~NuSlideShow() {
+  dropPicture();
+  if (m_readBuffer) nuFree(m_readBuffer);
+}
+
+void NuSlideShow::dropPicture() {
+  if (m_slideResource) closeFile(m_slideResource);
+}
+
+int NuSlideShow::queueRead() {
+  m_readQueued = 0;
+  const int num = s_slideNum[m_current + 1];
+  if (!m_readBuffer || !g_vmFileManager) return -1;
+  // No size query here: the file manager's worker only runs once the installer lets it, so
+  // the picture is opened within the buffer's bounds and ends at its own end chunk.
+  m_readBytes = kBufferBytes;
+  if (g_vmFileManager->readFile(num, m_readBuffer, kBufferBytes, 0) < 0) return -1;
+  m_readQueued = 1;
+  return 1;
+}
 
 int NuSlideShow::requestLoadNext() {
-  if (m_current + 1 < kSlides)
+  if (m_current + 1 < kSlides) {
     m_isReading = 1;
-  else
+    if (queueRead() < 0) m_isTrayOpen = 1;  // queued again by the next poll
+  } else {
     m_isDone = 1;
+  }
   return 1;
 }
 
 int NuSlideShow::isLoadDone() {
+  if (m_isDone) return 1;
+  if (!m_isReading) return 0;
+  if (!m_readQueued) {
+    if (queueRead() < 0) m_isTrayOpen = 1;
+    return 0;
+  }
+  if (g_vmFileManager && g_vmFileManager->isReadingFile(s_slideNum[m_current + 1])) return 0;
+  if (discTrouble()) {
+    queueRead();
+    m_isTrayOpen = 1;
+    return 0;
+  }
   m_isReading = 0;
+  m_isTrayOpen = 0;
   return 1;
 }
 
-void NuSlideShow::switchNext() {
-  if (m_current + 1 < kSlides) ++m_current;
+void NuSlideShow::trayCheck() {
+  if (sceCdStatus() == SCECdStatShellOpen || sceCdGetDiskType() == SCECdNODISC) m_isTrayOpen = 1;
+}
+
+int NuSlideShow::switchNext() {
+  if (m_isDone || m_isReading) return 1;
+  m_isSwitching = 1;
+  m_switchCounter = 0;
+  if (!m_slideResource) {
+    m_switchCounter = 15;
+    m_alpha = 0;
+  }
+  return 1;
+}
+
+void NuSlideShow::onIdle() {
+  if (!m_isDone && m_isSwitching && !yesNoOpen()) {
+    switch (m_switchCounter) {
+      case 18: dropPicture(); break;
+      case 19:
+        dropPicture();
+        if (m_current + 1 < kSlides) {
+          m_slideResource = openShapes(m_readBuffer, m_readBytes, 0);
+          ++m_current;
+        }
+        break;
+      case 36: m_isSwitching = 0; break;
+      default: break;
+    }
+    const int c = ++m_switchCounter;
+    if (c < 15) {
+      m_alpha -= 8;
+      if (m_alpha < 5) m_alpha = 0;
+    } else if (c <= 20) {
+      m_alpha = 0;
+    } else if (c <= 35) {
+      m_alpha += 8;
+      if (m_alpha >= 118) m_alpha = 128;
+    }
+  } else if (m_isDone && m_alpha > 0) {
+    m_alpha -= 8;
+    if (m_alpha < 5) {
+      m_alpha = 0;
+      dropPicture();
+    }
+  }
+}
+
+void NuSlideShow::onDraw() {
+  if (yesNoOpen() || !m_slideResource || m_alpha <= 0) return;
+  drawShape(shapesOf(m_slideResource), 0, 40, 160, static_cast<u32>(m_alpha) << 24 | 0x404040u, 72);
 }

@@ -1,9 +1,9 @@
 // The presentation pieces of the installer's and the platform-return screens: the full-screen
 // frame picture, the animated cursor, the still-picture movie, the credits roll with its
-// script font, the slide show, the opening movie and its credits. The frame, cursor, credits,
-// slide show and opening movie pieces are minimal until built: each keeps the state its owner
-// reads, finishes what it is asked at once and draws nothing (docs/installer.md). Each lives in
-// the element heap, with the application that owns it.
+// script font, the slide show, the opening movie and its credits. The opening movie and its
+// credits are minimal until the full-motion player is built: each keeps the state its owner
+// reads and finishes at once (docs/installer.md). Each lives in the element heap, with the
+// application that owns it.
 #pragma once
 
 #include "console/ee/types.h"
@@ -11,22 +11,42 @@
 
 struct sceDmaChan;
 
+class QeResourceFile;
+class QeYshRes;
+
+// The animated cursor's shape file (game file 53), read asynchronously into the top of the
+// data heap and opened as a shape resource once the read is done; the reads are polled.
 class NuInstallerCursor : public QeObject {
  public:
-  virtual ~NuInstallerCursor() = default;
-  void loadData() { m_bLoaded = 1; }
-  u8 isLoaded() { return m_bLoaded; }
-  void unloadData() { m_bLoaded = 0; }
+  static constexpr int kFileNum = 53;
+  NuInstallerCursor() = default;
+  virtual ~NuInstallerCursor();
+  void loadData();
+  u8 isLoaded();
+  void unloadData();
 
+  char* m_pData = nullptr;
+  QeResourceFile* m_pCursor = nullptr;
   u8 m_bLoaded = 0;
+  u8 m_bFileRequested = 0;
   u8 m_timer = 0;
+  s32 m_len = 0;
+
+ private:
+  u8 m_bReadQueued = 0;
+  void queueRead();
 };
 
+// A full-screen frame picture from a shape file, with fade-out and fade-in. File 3 is the
+// paged title frame: shape 0 under the page's picture (page 0 alternates shapes 1 and 2,
+// pages 1 and 2 show shapes 3 and 4 with the cursor at s_cursorCoords).
 class NuFrame : public QeWorkObject {
  public:
   static const QeRuntimeClass classNuFrame;
   const QeRuntimeClass* GetRuntimeClass() const override;
-  virtual ~NuFrame() = default;
+  static constexpr int kPagedFrame = 3;
+  static const s32 s_cursorCoords[2][3][2];
+  virtual ~NuFrame();
 
   int loadShape(int shapeNum);
   int unloadShape();
@@ -37,13 +57,18 @@ class NuFrame : public QeWorkObject {
   bool isFadeinDone() const { return m_fadingValue == static_cast<s32>(m_max); }
   void onDraw(int alpha);
   void onDrawCursor(int n, int cursorPos, NuInstallerCursor* cursor);
+  // The brightness onDraw uses this frame, stepping the fades.
+  int stepBrightness();
 
+  QeResourceFile* m_file = nullptr;
+  QeResourceFile* m_done = nullptr;
   s32 m_fadingValue = 128;
   u8 m_isFadeOn = 0, m_isFadeInOn = 0;
   u32 m_degree = 0, m_max = 128;
   s32 m_shapeNum = -1;
   u8 m_justChanged = 0;
   s32 m_page = 0;
+  QeResourceFile* m_cursor = nullptr;
 };
 
 // The installer's still-picture movie: read from disc into a 3 MiB buffer, played by the
@@ -77,45 +102,81 @@ class NuMovie : public QeWorkObject {
 // video-memory block `vramAddr` at screen position (x, y), brightness `fade`.
 void _init_packet(u32* pbuf, int vramAddr, int x, int y, int w, int h, u32 fade);
 
+// One line of text in the glyphs of a shape resource (NuScriptGlyph maps a byte to its shape).
 class NuScriptFont {
  public:
-  virtual ~NuScriptFont() = default;
+  static constexpr int kSpaceAdvance = 8;
+  virtual ~NuScriptFont();
   int drawString(int x, int y, const char* string, u32 color);
   int drawStringBackward(int x, int y, const char* string, u32 color);
-  int uninit() { return 1; }
+  int uninit();
+
+  // m_ownsFont: uninit deletes the resource; the credits borrow a loaded menu file's table,
+  // which its directory frees.
+  QeYshRes* m_pFontResource = nullptr;
+  bool m_ownsFont = false;
 };
 
+// The shape index of byte c in the script font; -1 for the space, -2 for a byte with no glyph.
+int NuScriptGlyph(u8 c);
+
+// The credits roll: game file 52 framed by 20 empty lines on each side, scrolled up a pixel
+// step at a time and drawn 37 lines a frame in two columns.
 class NuCredits : public QeWorkObject {
  public:
   static const QeRuntimeClass classNuCredits;
   const QeRuntimeClass* GetRuntimeClass() const override;
-  virtual ~NuCredits() = default;
-  int init() { return 1; }
-  int onIdle() { return 1; }
-  int onDraw() { return 1; }
-  int uninit() { return 1; }
+  static constexpr int kFileNum = 52, kFrameLines = 20, kLineChars = 63, kLines = 37, kLineHeight = 14;
+  static constexpr int kDivisor = 48;  // frames per 13 pixels of the debug configuration
+  virtual ~NuCredits();
+  int init();
+  int onIdle();
+  int onDraw();
+  int uninit();
+  static char* _findNextHead(char* text);
+  int _fsDrawCreditLines(int xCoord, int yCoord, const char* string, u32 color, int lineNum);
 
   NuScriptFont m_scriptFont;
+  char* m_textBuffer = nullptr;
+  s32 m_textBufferSize = 0;
+  char* m_currentHead = nullptr;
+  s32 m_pixelOffset = 0;
+  s32 m_counter = 0;
   u8 m_isDone = 0;
 };
 
+// The slide show: 38 pictures read one at a time into a 128 KiB buffer, faded out and in.
 class NuSlideShow : public QeWorkObject {
  public:
   static const QeRuntimeClass classNuSlideShow;
   const QeRuntimeClass* GetRuntimeClass() const override;
   static constexpr int kSlides = 38;
-  virtual ~NuSlideShow() = default;
+  static constexpr int kBufferBytes = 0x20000;
+  static const s32 s_slideNum[kSlides];
+  NuSlideShow();
+  virtual ~NuSlideShow();
 
   int requestLoadNext();
   int isLoadDone();
-  void switchNext();
-  void trayCheck() {}
+  int switchNext();
+  void trayCheck();
   u8 isTrayOpen() const { return m_isTrayOpen; }
-  void onIdle() {}
-  void onDraw() {}
+  void onIdle();
+  void onDraw();
 
+  char* m_readBuffer = nullptr;
+  QeResourceFile* m_slideResource = nullptr;
   s32 m_current = -1;
-  u8 m_isDone = 0, m_isReading = 0, m_isTrayOpen = 0;
+  u8 m_isDone = 0, m_isReading = 0, m_isSwitching = 0;
+  s32 m_switchCounter = 0;
+  s32 m_alpha = 0;
+  u8 m_isTrayOpen = 0;
+  u8 m_readQueued = 0;  // the file manager took the read
+  s32 m_readBytes = 0;  // the bytes the picture is opened from
+
+ private:
+  int queueRead();
+  void dropPicture();
 };
 
 enum NU_MOVIESOUND : int { NU_MOVIESOUND_AC3 = 0, NU_MOVIESOUND_STEREO = 1, NU_MOVIESOUND_MONO = 2 };

@@ -25,7 +25,7 @@ namespace {
 // The installing screen's still-picture movie. The installer's own number for it is 10, which
 // the game's ability help records also take (docs/installer.md, "The installer's movie"): the
 // sample keeps 10 for those and gives the movie a number of its own.
-constexpr int kInstallerMovieFile = 18;
+constexpr int kInstallerMovieFile = 41;
 constexpr const char* kLight = "screens light   ";
 constexpr const char* kBg = "screens ibg     ";
 constexpr const char* kBar = "screens ibar    ";

@@ -41,7 +41,9 @@ bool has(const std::string& log, const std::string& text) { return log.find(text
 
 // Puts `bytes` in place of file 27 in every medium (removes it when empty).
 void replaceFile27(const fs::path& root, const Bytes& bytes) {
-  EXPECT_GT(e2e::replaceSampleFile(root, mkdata::sampleBattleSchedules(), bytes.empty() ? nullptr : &bytes), 0);
+  // The sample's file 27 holds a slide's picture before the schedules.
+  const Bytes sample = mkdata::gameFiles({}, nullptr).at(mkdata::kBattleSchedules);
+  EXPECT_GT(e2e::replaceSampleFile(root, sample, bytes.empty() ? nullptr : &bytes), 0);
 }
 
 constexpr const char* kZoneOpen = "zone: map 1 open (file 101, 1 maps)";

@@ -12,6 +12,7 @@
 
 #include "console/host/host.h"
 #include "console/io/io.h"
+#include "tests/e2e/capture.h"
 #include "tests/e2e/peers.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/sample_run.h"
@@ -32,6 +33,8 @@ constexpr int kTitleKey = 150, kMenuOk = 220;
 // The installation window's cancel button, the yes/no and OK windows take keys once they have
 // opened, about 25 frames after they were asked for.
 constexpr int kPadding = 16 << 20;  // a second set that streams for about three seconds of the disc
+// A slide mid-change on the installing screen of a padded installation.
+constexpr int kSlideField = 800;
 
 struct Install {
   fs::path dir, root;
@@ -224,7 +227,7 @@ TEST(Installer, ACancelAWriteFaultAndThePowerButtonLeaveNoPartition) {
        {"installer: CANCELCHECK", "installer: CANCELLING", "installer: CANCEL", "installer: STARTQUIT"}},
       {"writefault", toInstall() + at(800, "tap cross") + at(840, "disc remove"), {"--io-fault", "write,pfs1,40,1,-28"},
        2400, {"installer: INSTALLERROR", "installer: STARTQUIT"}},
-      {"poweroff", toInstall(), {}, 500, {"installer: POWEROFFSTART"}},
+      {"poweroff", toInstall(), {}, 600, {"installer: POWEROFFSTART"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +308,7 @@ TEST(Installer, ADriveTooSmallOrNoneShowsItsMessageAndQuitsOnceTheDiscIsOut) {
 
 }  // namespace
 
-// The installing screen shows the movie (file 18) through the IPU: at fields 16 apart (the
+// The installing screen shows the movie (file 41) through the IPU: at fields 16 apart (the
 // movie's 8 frames, the installer drawing every second field) the sprites show its four
 // pictures in turn and then the first again, each told apart by its colour wash below the bars.
 TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {
@@ -342,4 +345,87 @@ TEST(Installer, TheInstallingScreenPlaysTheMoviePictureByPicture) {
   ASSERT_NE(seen[0], -1) << "no movie picture at field " << fields[0];
   for (std::size_t i = 0; i < seen.size(); ++i)
     EXPECT_EQ(seen[i], (seen[0] + static_cast<int>(i)) % mkdata::kInstallerMoviePictures) << "field " << fields[i];
+}
+
+namespace {
+
+// A screenshot of one of the run's fields, kept in the run's directory.
+e2e::Shot shotOf(const Install& in, int field) { return e2e::readShot(in.dir / "shots", field, ""); }
+
+// Whether a pixel is brighter than the dark ground around the pictures.
+bool lit(const console::host::Image& im, int x, int y) {
+  const u8* p = &im.pixels[(static_cast<std::size_t>(y) * im.width + x) * 4];
+  return p[0] + p[1] + p[2] > 150;
+}
+
+}  // namespace
+
+// The title menu shows the paged frame with the cursor on its first row; the installing screen
+// shows the movie, the credits rolling up in their two columns and the slides changing.
+TEST(Installer, TheTitleCursorCreditsAndSlidesDraw) {
+  Install in("presentation", Install::fresh(kPadding));
+  const int kTitleMenu = 200, kRoll = 700, kLater = 760, kSlide = kSlideField;
+  auto o = in.run("dvd", toInstall(), kSlide + 20,
+                  {"--screenshots", (in.dir / "shots").string(), "--shots",
+                   std::to_string(kTitleMenu) + "," + std::to_string(kRoll) + "," + std::to_string(kLater) + "," +
+                       std::to_string(kSlide)});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const e2e::Shot title = shotOf(in, kTitleMenu), roll = shotOf(in, kRoll), later = shotOf(in, kLater),
+                  slide = shotOf(in, kSlide);
+  ASSERT_TRUE(title.image.valid() && roll.image.valid() && later.image.valid() && slide.image.valid());
+  // The cursor's arrow left of the first row, none left of the others.
+  EXPECT_TRUE(lit(title.image, 190, 204));
+  EXPECT_FALSE(lit(title.image, 214, 223));
+  e2e::expectGolden(title, "installer_title_menu.png");
+  // The credits move up between the two shots: their rows differ.
+  auto rowsAt = [](const console::host::Image& im) {
+    std::vector<int> rows;
+    for (int y = 250; y < 448; ++y)
+      for (int x = 310; x < 490; ++x)
+        if (lit(im, x, y)) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  EXPECT_NE(rowsAt(roll.image), rowsAt(later.image)) << "the roll moves";
+  e2e::expectGolden(roll, "installer_credits.png");
+  // The third slide (file 15; 11 is the spell help and 14 the window frame) fading in left of
+  // the movie, where the earlier screen is dark.
+  const u8* p = &slide.image.pixels[(std::size_t{200} * slide.image.width + 60) * 4];
+  EXPECT_GT(p[0] + p[1] + p[2], 40);
+  e2e::expectGolden(slide, "installer_slide.png");
+}
+
+// The platform-return boot: the logo, the title, its menu with the cursor, then OK on the first
+// row brings the message, whose OK ends the screens; the program then hands back to the
+// platform.
+TEST(ReturnScreens, TheLogoTheTitleTheMenuThenOkHandsBack) {
+  Install in("return", mkdata::Options{});
+  const int kLogo = 100, kTitle = 500, kMenuKey = 700, kMenu = 740, kChoose = 760, kMessage = 900, kConfirm = 1000;
+  std::ofstream(in.dir / "input.txt") << "at 0 plug\n"
+                                      << at(kMenuKey, "tap cross") << at(kChoose, "tap cross")
+                                      << at(kConfirm, "tap cross");
+  std::string shots;
+  for (int f : {kLogo, kTitle, kMenu, kMessage}) shots += (shots.empty() ? "" : ",") + std::to_string(f);
+  const e2e::Outcome o = e2e::runProgram(
+      {"--root", in.root.string(), "--settings", (in.root / mkdata::kSettingsFile).string(), "--clock", "stepped",
+       "--headless", "--boot", "return", "--frames", "1600", "--log", (in.dir / "log.txt").string(), "--input",
+       (in.dir / "input.txt").string(), "--screenshots", (in.dir / "shots").string(), "--shots", shots});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const e2e::Log log = in.log();
+  EXPECT_GE(log.fieldOf("OblRebootMain"), 0);
+  const int exit = log.fieldOf("VmExit");
+  // The OK ends the screens; 60 frames of fade (two fields each) and the program ends.
+  EXPECT_GT(exit, kConfirm + 118);
+  EXPECT_LT(exit, kConfirm + 130);
+  const e2e::Shot logo = shotOf(in, kLogo), title = shotOf(in, kTitle), menu = shotOf(in, kMenu),
+                  message = shotOf(in, kMessage);
+  ASSERT_TRUE(logo.image.valid() && title.image.valid() && menu.image.valid() && message.image.valid());
+  EXPECT_FALSE(lit(title.image, 190, 204)) << "no cursor before the menu";
+  EXPECT_TRUE(lit(menu.image, 190, 204)) << "the cursor on the first row";
+  e2e::expectGolden(logo, "return_logo.png");
+  e2e::expectGolden(title, "return_title.png");
+  e2e::expectGolden(menu, "return_menu.png");
+  e2e::expectGolden(message, "return_message.png");
 }

@@ -32,16 +32,17 @@ constexpr std::uint32_t kFileShape = 8;
 
 // ---- String pages ------------------------------------------------------------------------
 
-// Placeholder texts 0-2 of string page 24 (the installer's texts follow them,
-// sample_installer.cpp); the Japanese page is Shift-JIS written with the compiler's \x escapes.
+// Texts 0-2 of string page 24 (the installer's texts follow them, sample_installer.cpp): a
+// title and the platform-return screens' two messages (1 after a game, 2 from the title); the
+// Japanese page is Shift-JIS written with the compiler's \x escapes.
 constexpr const char* kEnglishTexts = R"(0: Sample installation
-1: Welcome, {str 0}.
-2 args=1: Frame {num $1}
+1: The game has ended. OK returns to the platform.
+2: OK returns to the platform.
 )";
-// "サンプル", "ようこそ、{str 0}。", "フレーム {num $1}"
+// "サンプル", "ゲーム終了、ＯＫで戻ります", "ＯＫで戻ります"
 constexpr const char* kJapaneseTexts = R"(0: \x83\x54\x83\x93\x83\x76\x83\x8B
-1: \x82\xE6\x82\xA4\x82\xB1\x82\xBB\x81\x41{str 0}\x81\x42
-2 args=1: \x83\x74\x83\x8C\x81\x5B\x83\x80 {num $1}
+1: \x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9\x81\x41\x82\x6E\x82\x6A\x82\xC5\x96\xDF\x82\xE8\x82\xDC\x82\xB7
+2: \x82\x6E\x82\x6A\x82\xC5\x96\xDF\x82\xE8\x82\xDC\x82\xB7
 )";
 
 // Placeholder progress texts of the lobby client (page 8): the log-in (0-7), the character
@@ -635,10 +636,29 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   addStatusEffectFiles(files);
   addMenuHelpFiles(files);
   files.put(kInstallerMovieFile, sampleInstallerMovie(), "the installer's movie");
+  files.put(kTitleFrameFile, sampleTitleFrame(), "the paged title frame");
+  files.put(kCreditsFile, sampleCredits(), "the credits");
+  files.put(kInstallerCursorFile, sampleInstallerCursor(), "the installer's cursor");
   return files;
 }
 
-std::map<int, Bytes> gameFiles(const Options& o, std::string* error) { return gameFileSet(o, error).take(); }
+// The slides go in last, under the numbers the game's files leave free; file 27, the battle
+// schedules, gets its slide's picture first. The other taken numbers keep the game's file as
+// it is: the window frame (14) is found by its first shape table, the demos (23-26) are the
+// lobby's, the spell help records (11) no resource file.
+std::map<int, Bytes> gameFiles(const Options& o, std::string* error) {
+  std::map<int, Bytes> files = gameFileSet(o, error).take();
+  for (int i = 0; i < 38; ++i) {
+    const int n = kSlideFiles[i];
+    auto it = files.find(n);
+    if (it == files.end())
+      files[n] = sampleSlideFile(i);
+    else if (n == kBattleSchedules)
+      it->second = withPictureFirst(it->second, sampleSlideChunks(i));
+  }
+  if (auto it = files.find(kLogoFile); it != files.end()) it->second = withPictureFirst(it->second, sampleLogoChunks());
+  return files;
+}
 
 std::map<std::string, Bytes> installation(const Options& o, std::string* error) {
   std::string why;

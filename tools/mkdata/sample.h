@@ -240,6 +240,8 @@ datapack::YshFile menuFrameShapes(const std::string& name);
 // shapes with the progress bar at shape kInstallerBarShape (a number the button plates leave
 // free), one plate kInstallerBarWidth wide.
 constexpr int kInstallerBarShape = 93, kInstallerBarWidth = 100;
+// The credits font's glyphs in the installer's frame shapes, numbers 5 to 101 (the bar among them).
+constexpr int kInstallerGlyphsFirst = 5, kInstallerGlyphsEnd = 102;
 datapack::YshFile installerFrameShapes(const std::string& name);
 datapack::YshFile menuCursorShapes();
 // The window shapes (tools/mkdata/sample_shapes.cpp; docs/menu-shapes.md). Placeholder art.
@@ -327,17 +329,36 @@ constexpr const char* kSamplePartitionPassword = "tzvmdisk";
 constexpr const char* kInstallerSourceHost = "host0/image/tzvm/archive/ps2";  // the host's source directory
 // The second set's own file numbers (numbers the game files leave empty), and the number of
 // its padding file.
-constexpr int kSecondSetNumbers[] = {3, 15, 16};
-constexpr int kSecondSetPaddingNumber = 17;
+// (The installer's own pictures take 3, 11, 14-40, 52, 53 and 60-69, so the second set lives
+// above them.)
+constexpr int kSecondSetNumbers[] = {42, 43, 44};
+constexpr int kSecondSetPaddingNumber = 45;
 const char* sampleInstallerTexts(bool english);
 // The installer's still-picture movie: four pictures of 128 x 240, each shown for 8 frames.
-// Under 18, not the installer's 10, which the ability help records take (docs/installer.md).
-constexpr int kInstallerMovieFile = 18;
+// Under 41, not the installer's 10, which the ability help records take, nor a slide's number
+// (docs/installer.md).
+constexpr int kInstallerMovieFile = 41;
 constexpr int kInstallerMovieWidth = 128, kInstallerMovieHeight = 240, kInstallerMoviePictures = 4;
 constexpr int kInstallerMovieFramerate = 8;
 // Picture n (0-3) of the movie as the encoder takes it: R, G, B rows.
 std::vector<std::uint8_t> sampleInstallerMoviePicture(int n);
 Bytes sampleInstallerMovie();
+
+// The presentation files (tools/mkdata/sample_presentation.cpp): the platform-return logo's
+// picture, first in file 1 beside the menu shapes; the paged title frame (file 3); the
+// installer's cursor (file 53, six shapes); the credits text (file 52); the 38 slides under
+// the slide show's numbers the game's files leave free, and in file 27 before its schedules.
+constexpr int kLogoFile = 1, kTitleFrameFile = 3, kCreditsFile = 52, kInstallerCursorFile = 53;
+constexpr int kSlideFiles[38] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                 32, 33, 34, 35, 36, 37, 38, 39, 40, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
+Bytes sampleLogoChunks();
+Bytes sampleTitleFrame();
+Bytes sampleInstallerCursor();
+Bytes sampleCredits();
+Bytes sampleSlideChunks(int n);  // n: the slide's place, 0-37
+Bytes sampleSlideFile(int n);
+// A resource file with a picture's chunks put first, behind its directory chunk.
+Bytes withPictureFirst(const Bytes& file, const Bytes& chunks);
 }  // namespace mkdata
 namespace datapack {
 struct InstallSource;

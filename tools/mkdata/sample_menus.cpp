@@ -909,7 +909,7 @@ std::vector<std::pair<std::int16_t, std::int16_t>> buttonSizes() {
 int platesAt(std::ptrdiff_t at) {
   int p = kFrameShapeButtons;
   for (std::ptrdiff_t i = 0;; ++i, p += 3) {
-    if (p <= kInstallerBarShape && kInstallerBarShape < p + 3) p = kInstallerBarShape + 1;
+    if (p < kInstallerGlyphsEnd && kInstallerGlyphsFirst < p + 3) p = kInstallerGlyphsEnd;
     if (p < kFrameShapeWeekdays + 8 && kFrameShapeWeekdays < p + 3) p = kFrameShapeWeekdays + 8;
     if (i == at) return p;
   }
@@ -1091,6 +1091,24 @@ datapack::YshFile installerFrameShapes(const std::string& name) {
   // The progress bar, shape kInstallerBarShape (the plates leave its number free): drawn up to
   // twice its width.
   f.shapes.at(kInstallerBarShape) = {{plate(kInstallerBarWidth, 12, rgba(0x40, 0x90, 0x50))}};
+  // The credits' script font: the letters of the debug font texture (the second texture) at the
+  // script font's shape numbers, 6 pixels apart.
+  f.textures.push_back("dg_f");
+  auto glyph = [&](int shape, int code) {
+    const int g = code - 0x20;
+    datapack::YshCell c = datapack::yshRectCell(1, 0, 0, 6, 8, static_cast<std::uint32_t>((g % 16) * 8),
+                                                static_cast<std::uint32_t>((g / 16) * 8));
+    f.shapes.at(static_cast<std::size_t>(shape)) = {{c}};
+  };
+  for (int c = '0'; c <= '9'; ++c) glyph(c - 43, c);
+  for (int c = 'A'; c <= 'Z'; ++c) glyph(c - 50, c);
+  for (int c = 'a'; c <= 'z'; ++c) glyph(c - 56, c);
+  glyph(94, '&');
+  glyph(95, '/');
+  glyph(96, 0x7F);  // the circled C: the debug font's outline box
+  glyph(97, '.');
+  glyph(98, ',');
+  glyph(101, '-');
   return f;
 }
 

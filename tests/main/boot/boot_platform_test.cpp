@@ -362,8 +362,20 @@ TEST_F(BootPlatform, OblRebootIdleWithoutAnObjectRunsTheCoreSteps) {
             "PacketClose SoundMove LoadTaskIdle HeapIdle");
 }
 
+// The screens' application as the loop sees it: done after its first logic frame.
+struct RebootDoneAtOnce : VmOblReboot {
+  int init() override { return 1; }
+  int onIdle() override {
+    m_rebootState = VM_REBSTATE_DONE;
+    return 1;
+  }
+};
+
 TEST_F(BootPlatform, OblRebootMainRunsUntilDoneThenFadesOver60Frames) {
-  run([&](eetest::Scenario&) { EXPECT_EQ(OblRebootMain(), 0); });
+  run([&](eetest::Scenario&) {
+    VmOblReboot::s_instance = new RebootDoneAtOnce;
+    EXPECT_EQ(OblRebootMain(), 0);
+  });
   EXPECT_EQ(countOf("Swap"), 1 + 60);
   EXPECT_EQ(countOf("ScreenColour(128)"), 1);
   EXPECT_EQ(countOf("ScreenColour(2)"), 1);

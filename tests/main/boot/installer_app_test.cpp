@@ -4,6 +4,7 @@
 // slides, the retry warning, the power button and the quit step; the sample's texts and bar.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "console/cdvd/cdvd.h"
 #include "main/boot/nu_dialogs.h"
 #include "main/boot/vm_installer.h"
+#include "main/boot/vm_oblreboot.h"
 #include "main/core/app.h"
 #include "main/core/pad.h"
 #include "main/text/strings.h"
@@ -383,6 +385,8 @@ TEST_F(AppTest, SlidesChangeFromTheFirstProgressThenEveryTwentyFive) {
     uitest::MenuFixture menus(installerRows(), kDuAppInstall);
     app->m_currentMenu = VM_INSTALLMENU_INSTALLING;
     app.sync()->setStatus(QE_INSTALLSTATUS_INSTALLING);
+    // No pictures to read (the slide show's own tests read them): each change is over at once.
+    app->m_slideShow->m_isDone = 1;
     auto held = [&] {
       SemaParam st;
       ReferSemaStatus(app.sync()->m_pauseSema.id(), &st);
@@ -409,7 +413,6 @@ TEST_F(AppTest, SlidesChangeFromTheFirstProgressThenEveryTwentyFive) {
       EXPECT_EQ(held(), st.changing) << st.percent;
       EXPECT_EQ(app->m_lastPercent, st.last) << st.percent;
     }
-    EXPECT_EQ(app->m_slideShow->m_current, 2) << "three slides shown";
   });
 }
 
@@ -497,6 +500,263 @@ TEST_F(AppTest, TheQuitStepEndsOnceTheDiscIsOut) {
   EXPECT_TRUE(trayClosed);
   EXPECT_EQ(withDisc, VM_INSTALLMENU_QUITRETRY);
   EXPECT_EQ(frames, 11);
+}
+
+}  // namespace
+}  // namespace installer_app_test
+
+namespace installer_app_test {
+namespace {
+
+// ---- The platform-return screens --------------------------------------------------------
+
+// The screens' application without files: the frame and the cursor find nothing to load, the
+// opening movie and its credits end at once.
+struct Reboot {
+  VmOblReboot* r = new VmOblReboot;
+  Reboot() { r->init(); }
+  ~Reboot() { delete r; }
+  VmOblReboot* operator->() const { return r; }
+  // One frame, with `buttons` going down in it.
+  void frame(u64 buttons = 0) {
+    ResetVirtualKey();
+    pad.pad[0].just = buttons;
+    r->onIdle();
+    r->onDraw();
+    pad.pad[0].just = 0;
+  }
+  // On to the title, its cursor's data taken as loaded.
+  void toTitle() {
+    until(VM_REBPHASE_TITLESTART);
+    r->m_cursor.m_bLoaded = 1;
+    until(VM_REBPHASE_TITLE);
+  }
+  // Frames until the phase is `phase` (at most `limit`); the frames it took.
+  int until(VM_REBPHASE phase, int limit = 2000) {
+    int n = 0;
+    while (r->m_rebootPhase != phase && n < limit) {
+      frame();
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(AppTest, TheReturnScreensStartOnTheLogoAndIgnoreKeysThere) {
+  uitest::onElementHeap([] {
+    uitest::MenuFixture menus(installerRows(), kDuAppInstall);
+    Reboot r;
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOSTART);
+    EXPECT_EQ(r->m_currentError, NU_INSTMSG_NONE);
+    EXPECT_EQ(r->m_playMovie, 0);
+    ASSERT_NE(g_nuIOkMenu, nullptr);
+    // The logo fades in by 5 to 64: the load's frame at 0, then 13 steps.
+    EXPECT_EQ(r.until(VM_REBPHASE_LOGO), 14);
+    for (int i = 0; i < 180; ++i) r.frame(i % 2 ? KeyConfirmButton() : kPadUp);
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGO) << "keys change nothing";
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOEND) << "after 180 frames";
+    EXPECT_EQ(r.until(VM_REBPHASE_TITLESTART), 13) << "fade(5) from 64";
+    EXPECT_EQ(r.until(VM_REBPHASE_TITLE, 40), 40) << "waits for the cursor's data";
+    r->m_cursor.m_bLoaded = 1;
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLE);
+    EXPECT_EQ(r->m_frame.m_page, 0);
+  });
+}
+
+// Left alone the title starts the movie after 480 frames; the movie (ending at once here) goes
+// on to its credits and they back to the logo. A key in the movie fades it out to the logo.
+TEST_F(AppTest, TheReturnScreensAttractLoopRunsTitleMovieCreditsLogo) {
+  uitest::onElementHeap([] {
+    uitest::MenuFixture menus(installerRows(), kDuAppInstall);
+    Reboot r;
+    r.toTitle();
+    EXPECT_EQ(r.until(VM_REBPHASE_TITLEEND), 481);
+    EXPECT_EQ(r->m_playMovie, 1);
+    r.until(VM_REBPHASE_MOVIE);
+    EXPECT_EQ(r->m_frame.m_file, nullptr) << "the frame is unloaded";
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIECREDITS);
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOSTART);
+    // A key during the movie: the fade-out, then the logo without the credits.
+    r->onEvent(VM_REBPHASE_MOVIE);
+    r.frame(KeyConfirmButton());
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIEFADEOUT);
+    EXPECT_EQ(r->m_timer, 60);
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIEFADEOUTDONE) << "the movie is done";
+    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOSTART);
+  });
+}
+
+// The title menu: the first key opens it; the cursor stops at rows 0 and 2; OK on row 0 ends
+// into the message, on row 1 into the movie, on row 2 opens the options, whose OK takes the
+// row's sound and whose cancel keeps it, both back on row 2.
+TEST_F(AppTest, TheReturnScreensMenusMoveStopAndChoose) {
+  uitest::onElementHeap([] {
+    uitest::MenuFixture menus(installerRows(), kDuAppInstall);
+    Reboot r;
+    r.toTitle();
+    r.frame(kPadUp);
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLE) << "the directions are no key for the title";
+    r.frame(kPadStart);
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLEMENU);
+    EXPECT_EQ(r->m_frame.m_page, 1);
+    const u64 up = kPadUp, down = kPadDown;
+    const std::pair<u64, int> moves[] = {{up, 0}, {down, 1}, {down, 2}, {down, 2}, {up, 1}, {up, 0}, {up, 0}};
+    for (auto [b, row] : moves) {
+      r.frame(b);
+      EXPECT_EQ(r->m_cursorPos, row);
+    }
+    r->m_cursorPos = 2;
+    r.frame(KeyConfirmButton());
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_OPTIONMENU);
+    EXPECT_EQ(r->m_frame.m_page, 2);
+    EXPECT_EQ(r->m_cursorPos, 1) << "stereo, the present mode";
+    r->m_cursorPos = 2;
+    r.frame(KeyConfirmButton());
+    EXPECT_EQ(r->m_opening->m_sound, NU_MOVIESOUND_MONO);
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLEMENU);
+    EXPECT_EQ(r->m_cursorPos, 2);
+    r.frame(KeyConfirmButton());
+    r->m_cursorPos = 0;
+    r.frame(KeyCancelButton());
+    EXPECT_EQ(r->m_opening->m_sound, NU_MOVIESOUND_MONO) << "cancel keeps the mode";
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLEMENU);
+    EXPECT_EQ(r->m_cursorPos, 2);
+    for (auto [row, movie] : std::vector<std::pair<int, char>>{{1, 1}, {0, 0}}) {
+      r->onEvent(VM_REBPHASE_TITLEMENU);
+      r->m_cursorPos = row;
+      r.frame(KeyConfirmButton());
+      EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_TITLEEND);
+      EXPECT_EQ(r->m_playMovie, movie);
+    }
+    r.until(VM_REBPHASE_MESSAGE);
+    EXPECT_NE(g_DuMenuMng.GetMenuCtrlData("screens iok     "), nullptr) << "the OK dialog is open";
+  });
+}
+
+// The OK dialog's event ends the screens in the frame it comes, closing the dialog; the message
+// phases show page 24's texts 2 and 1 and the error phase the installer message.
+TEST_F(AppTest, TheReturnScreensEndOnTheOkDialogWithTheirMessage) {
+  uitest::runStrings([] {
+    ASSERT_TRUE(uitest::loadSource(kNuStringPage, page24()));
+    uitest::MenuFixture menus(installerRows(), kDuAppInstall);
+    const struct {
+      VM_REBPHASE start;
+      const char* text;
+    } cases[] = {{VM_REBPHASE_MESSAGESTART, "t2"}, {VM_REBPHASE_GAMEMESSAGESTART, "t1"}, {VM_REBPHASE_ERRORSTART, "t3"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      Reboot r;
+      r->onEvent(c.start);
+      ASSERT_NE(g_DuMenuMng.GetMenuCtrlData("screens iok     "), nullptr);
+      r.frame();
+      r.frame();
+      EXPECT_STREQ(r->getMainMessage(), c.text);
+      static_cast<NuIOkMenu*>(g_nuIOkMenu)->m_application->onEvent(VM_REBPHASE_MESSAGEEND);
+      EXPECT_EQ(r->m_rebootState, VM_REBSTATE_WORKING);
+      r.frame();
+      EXPECT_EQ(r->m_rebootState, VM_REBSTATE_DONE);
+      const CDuMenuCtrlData* ok = g_DuMenuMng.GetMenuCtrlData("screens iok     ");
+      EXPECT_TRUE(!ok || ok->m_ReqestDestroy) << "the dialog is closing";
+      r->onEvent(40);  // outside the phases: ignored
+      EXPECT_EQ(r->m_rebootState, VM_REBSTATE_DONE);
+    }
+  });
+}
+
+// ---- The slide show ---------------------------------------------------------------------
+
+// The change's timeline: from a shown picture the fade-out, the new picture at frame 20 and
+// the change's end at 37; the first picture from counter 15 (open at frame 5, over at 22).
+// While the yes/no question is open the change stands still and nothing is drawn.
+TEST_F(AppTest, SlideChangesFollowTheirTimelineAndPauseForTheQuestion) {
+  uitest::onElementHeap([] {
+    uitest::MenuFixture menus(installerRows(), kDuAppInstall);
+    NuSlideShow s;
+    ASSERT_NE(s.m_readBuffer, nullptr);
+    const mkdata::Bytes picture = mkdata::sampleSlideFile(0);
+    auto load = [&] {
+      std::memcpy(s.m_readBuffer, picture.data(), picture.size());
+      s.m_readBytes = static_cast<s32>(picture.size());
+    };
+    load();
+    s.switchNext();
+    std::vector<int> alphas;
+    int opened = 0, frames = 0;
+    while (s.m_isSwitching && frames < 100) {
+      s.onIdle();
+      ++frames;
+      alphas.push_back(s.m_alpha);
+      if (!opened && s.m_slideResource) opened = frames;
+    }
+    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(frames, 22);
+    EXPECT_EQ(alphas[19], 128);
+    EXPECT_EQ(s.m_current, 0);
+    load();
+    s.switchNext();
+    alphas.clear();
+    int dropped = 0;
+    opened = frames = 0;
+    while (s.m_isSwitching && frames < 100) {
+      if (frames == 5) {
+        CDuMenuCtrlData* question = g_DuMenuMng.CreateDrawMenu("screens iyesno  ", 1, 0);
+        ASSERT_NE(question, nullptr);
+        for (int i = 0; i < 10; ++i) s.onIdle();
+        EXPECT_EQ(s.m_alpha, 128 - 5 * 8) << "stands still";
+        g_DuMenuMng.DeleteDrawMenu(question);
+      }
+      QeResourceFile* before = s.m_slideResource;
+      s.onIdle();
+      ++frames;
+      alphas.push_back(s.m_alpha);
+      if (before && !s.m_slideResource) dropped = frames;
+      if (!before && s.m_slideResource) opened = frames;
+    }
+    EXPECT_EQ(frames, 37);
+    EXPECT_EQ(dropped, 19);
+    EXPECT_EQ(opened, 20);
+    const std::vector<int> head = {120, 112, 104, 96, 88, 80, 72, 64, 56, 48, 40, 32, 24, 16, 0};
+    EXPECT_EQ(std::vector<int>(alphas.begin(), alphas.begin() + 15), head);
+    EXPECT_EQ(alphas[20], 8);
+    EXPECT_EQ(alphas[33], 112);
+    EXPECT_EQ(alphas[34], 128);
+    EXPECT_EQ(s.m_current, 1);
+  });
+}
+
+// Without a file manager no read can be queued: the tray flag goes up and the read is asked
+// for again at each poll; after the 38th picture the show is done, the last picture fades out
+// and a change does nothing.
+TEST_F(AppTest, SlideReadsRetryAndTheShowEndsAfterFile69) {
+  uitest::onElementHeap([] {
+    NuSlideShow s;
+    EXPECT_EQ(NuSlideShow::s_slideNum[0], 11);
+    EXPECT_EQ(NuSlideShow::s_slideNum[37], 69);
+    s.requestLoadNext();
+    EXPECT_EQ(s.m_isReading, 1);
+    EXPECT_EQ(s.isTrayOpen(), 1);
+    EXPECT_EQ(s.isLoadDone(), 0);
+    s.switchNext();
+    EXPECT_EQ(s.m_isSwitching, 0) << "no change while reading";
+    s.m_isReading = 0;
+    s.m_current = 37;
+    s.m_alpha = 20;
+    s.requestLoadNext();
+    EXPECT_EQ(s.m_isDone, 1);
+    EXPECT_EQ(s.isLoadDone(), 1);
+    s.switchNext();
+    EXPECT_EQ(s.m_isSwitching, 0);
+    s.onIdle();
+    EXPECT_EQ(s.m_alpha, 12);
+    s.onIdle();
+    EXPECT_EQ(s.m_alpha, 0) << "below 5 becomes 0";
+  });
 }
 
 }  // namespace
