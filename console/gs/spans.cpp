@@ -302,14 +302,36 @@ void textureFunction(Span& sp) {
   for (int i = 0; i < sp.n; i += 4) four(sp.colour + i, sp.texel + i);
 }
 
+// Fog, four pixels at a time: per colour channel (f C + (255 - f) FOGCOL) >> 8, the two
+// products summed exactly by one multiply-add of each channel and the fog colour's with
+// f and 255 - f; alpha is kept.
 void applyFog(const Setup& s, Span& sp) {
-  for (int i = 0; i < sp.n; ++i) {
-    const int f = sp.fog[i * sp.fogInc];
-    const u32 c = sp.colour[i];
-    const u32 r = static_cast<u32>((f * static_cast<int>(c & 0xFF) + (255 - f) * s.fogR) >> 8);
-    const u32 g = static_cast<u32>((f * static_cast<int>((c >> 8) & 0xFF) + (255 - f) * s.fogG) >> 8);
-    const u32 b = static_cast<u32>((f * static_cast<int>((c >> 16) & 0xFF) + (255 - f) * s.fogB) >> 8);
-    sp.colour[i] = r | g << 8 | b << 16 | (c & 0xFF000000u);
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i fogColour = _mm_setr_epi16(static_cast<short>(s.fogR), static_cast<short>(s.fogG),
+                                           static_cast<short>(s.fogB), 0, static_cast<short>(s.fogR),
+                                           static_cast<short>(s.fogG), static_cast<short>(s.fogB), 0);
+  // f and 255 - f of each pixel as the 16-bit halves of a 32-bit lane.
+  auto weights = [](__m128i f) { return _mm_or_si128(f, _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(255), f), 16)); };
+  // Pixels whose channels are 16-bit lanes c (two pixels), with the weight lanes w0 and w1.
+  auto two = [&](__m128i c, __m128i w0, __m128i w1) {
+    const __m128i p0 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, fogColour), w0), 8);
+    const __m128i p1 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, fogColour), w1), 8);
+    return _mm_packs_epi32(p0, p1);
+  };
+  const bool one = sp.fogInc == 0;
+  const __m128i constant = weights(_mm_set1_epi32(sp.fog[0]));
+  for (int i = 0; i < sp.n; i += 4) {
+    __m128i w0 = constant, w1 = constant, w2 = constant, w3 = constant;
+    if (!one) {
+      int f4;
+      std::memcpy(&f4, sp.fog + i, 4);
+      const __m128i w = weights(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(f4), zero), zero));
+      w0 = _mm_shuffle_epi32(w, 0x00), w1 = _mm_shuffle_epi32(w, 0x55);
+      w2 = _mm_shuffle_epi32(w, 0xAA), w3 = _mm_shuffle_epi32(w, 0xFF);
+    }
+    const __m128i c = loadFour(sp.colour + i);
+    const __m128i lo = two(_mm_unpacklo_epi8(c, zero), w0, w1), hi = two(_mm_unpackhi_epi8(c, zero), w2, w3);
+    storeFour(sp.colour + i, _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(lo, hi)), _mm_and_si128(c, top)));
   }
 }
 

@@ -356,6 +356,55 @@ TEST(GsSpans, TrianglesOfOneDepthOrFogAlongRowsMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c, drawFlatAlongRows);
 }
 
+// Fog at its ends and between, over every channel's extremes: a fog colour of 0, of 255 in
+// every channel and of three different channels; sprites of one fog value (0, 1, 128, 254,
+// 255) and triangles whose fog runs 0..255 along their rows, so that each pixel of a group
+// of four has its own value; colours of 0 and 255 in every channel.
+void drawFogExtremes(Gs& gs, const Setting& c) {
+  const u32 fogColours[] = {0x000000u, 0xFFFFFFu, 0x01FE80u};
+  for (u32 k = 0; k < 3; ++k) {
+    gs.writeRegister(Reg::FOGCOL, fogColours[k]);
+    const u32 y = 10 + k * 140;
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, c.attrs));
+    u32 x = 5;
+    for (const u32 f : {0u, 1u, 128u, 254u, 255u}) {
+      for (const u32 value : {0u, 255u}) {
+        gs.writeRegister(Reg::RGBAQ, rgbaq(value, 255 - value, value, 0x80 + value / 2));
+        gs.writeRegister(Reg::UV, uv(16 * 3, 16 * 5));
+        gs.writeRegister(Reg::XYZF2, xyzf((100 + x) * 16, (50 + y) * 16, 0x4000, f));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(value, 255 - value, value, 0x80 + value / 2));
+        gs.writeRegister(Reg::UV, uv(16 * 60, 16 * 40));
+        gs.writeRegister(Reg::XYZF2, xyzf((100 + x + 53) * 16 + 9, (50 + y + 21) * 16, 0x4000, f));
+        x += 61;
+      }
+    }
+    gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs | IIP));
+    auto vertex = [&](u32 vx, u32 vy, u32 r, u32 f) {
+      gs.writeRegister(Reg::RGBAQ, rgbaq(r, 255 - r, 0xFF, 0xFF - r));
+      gs.writeRegister(Reg::ST, st(static_cast<float>(vx) / 300.0f, static_cast<float>(vy) / 500.0f));
+      gs.writeRegister(Reg::UV, uv(16 * (vx / 4), 16 * (vy / 8)));
+      gs.writeRegister(Reg::XYZF2, xyzf((100 + vx) * 16 + 2, (50 + vy) * 16 + 6, 0x5000, f));
+    };
+    vertex(3, y + 30, 0, 0);
+    vertex(620, y + 35, 255, 255);
+    vertex(40, y + 130, 128, 3);
+  }
+}
+
+TEST(GsSpans, FogAtItsExtremesMatchesThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const Setting settings[] = {
+      {"untextured", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, {}, 0, 0, FGE},
+      {"textured, modulated, bilinear", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, t32, 0, 0x60, FGE | TME | FST},
+      {"textured STQ, blended, Z24 written", fb24, zbuf(150, PSMZ24, false), kNoZ, alpha(0, 1, 0, 1), t32, 0, 0,
+       FGE | TME | ABE},
+      {"blended, not clamped", fb32, zbuf(150, PSMZ32, true), kNoZ, alpha(0, 2, 2, 1, 0x50), {}, 0, 0, FGE | ABE,
+       false, false},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawFogExtremes);
+}
+
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
 // with fractions, a Q of both signs (passing through 0 inside, where the quotients are
 // huge), coordinates far beyond the texture (saturated), and a vertex whose S is not a
