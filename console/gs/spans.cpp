@@ -458,7 +458,8 @@ inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
 
 // The tests, blending and writes of a span's rows, four pixels at a time. Lanes of a
 // row's groups outside its pixels are read and written back unchanged.
-template <Blend kBlend, u32 kZBits>  // kZBits 0: the depth buffer is neither read nor written
+// kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on.
+template <Blend kBlend, u32 kZBits, bool kAte>
 void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
@@ -466,7 +467,7 @@ void output(const Setup& s, Span& sp) {
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const bool ate = s.ate, date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
+  const bool date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
   const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
   const u32 atst = s.atst;
   // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
@@ -500,7 +501,7 @@ void output(const Setup& s, Span& sp) {
       const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, firstLane), _mm_cmplt_epi32(index, end));
       const __m128i colour = loadFour(sp.colour + g);
       __m128i frameOn = inside, zOn = inside, alphaOn = ones;
-      if (ate) {
+      if constexpr (kAte) {
         const __m128i pass = alphaPasses(atst, _mm_srli_epi32(colour, 24), c.aref);
         frameOn = _mm_and_si128(frameOn, _mm_or_si128(pass, c.failFrame));
         zOn = _mm_and_si128(zOn, _mm_or_si128(pass, c.failZ));
@@ -531,8 +532,10 @@ void output(const Setup& s, Span& sp) {
         }
         if (zRead) {
           const __m128i held = kZBits == 24 ? _mm_andnot_si128(top, zd) : zd;
-          // GEQUAL passes z >= zd, GREATER z > zd.
-          const __m128i pass = geq ? _mm_xor_si128(unsignedGreater(held, z), ones) : unsignedGreater(z, held);
+          // GEQUAL passes z >= zd, GREATER z > zd. Depths of 16 and 24 bits compare as
+          // signed lanes.
+          auto greater = [](__m128i a, __m128i b) { return kZBits == 32 ? unsignedGreater(a, b) : _mm_cmpgt_epi32(a, b); };
+          const __m128i pass = geq ? _mm_xor_si128(greater(held, z), ones) : greater(z, held);
           frameOn = _mm_and_si128(frameOn, pass);
           zOn = _mm_and_si128(zOn, pass);
         }
@@ -572,7 +575,7 @@ void output(const Setup& s, Span& sp) {
       } else {
         out = _mm_or_si128(colour, c.fbaBit);
       }
-      __m128i keep = _mm_or_si128(c.fbMask, selectLanes(alphaOn, c.alphaKeep, top));
+      __m128i keep = _mm_or_si128(c.fbMask, kAte ? selectLanes(alphaOn, c.alphaKeep, top) : c.alphaKeep);
       keep = _mm_or_si128(keep, _mm_xor_si128(frameOn, ones));
       storeGroup(bytes, fa, selectLanes(keep, dst, out));
     }
@@ -598,7 +601,7 @@ constexpr auto textureFunctionTable(std::index_sequence<I...>) {
 template <std::size_t... I>
 constexpr auto outputTable(std::index_sequence<I...>) {
   constexpr u32 kZ[4] = {0, 16, 24, 32};
-  return std::array{&output<static_cast<Blend>(I / 4), kZ[I % 4]>...};
+  return std::array{&output<static_cast<Blend>(I / 8), kZ[I / 2 % 4], (I & 1) != 0>...};
 }
 
 }  // namespace
@@ -630,7 +633,7 @@ void chooseSpans(Setup& s) {
   else if (csOverCd && bCd && cFix) blend = Blend::Fix;
   else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
   if ((blend == Blend::Add || blend == Blend::AddFix) && !s.tex && !s.fog && !s.attr.iip && !s.pabe) blend = Blend::Constant;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<28>{});
+  static constexpr auto outputs = outputTable(std::make_index_sequence<56>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;
@@ -649,7 +652,7 @@ void chooseSpans(Setup& s) {
   p.alphaKeep = s.fbBits == 32 ? none : lanes(0xFF000000u);
   p.fbMask = lanes(s.fbMask);
   p.frameOverwrites = !s.blend && !s.ate && !p.date && s.fbMask == 0 && s.fbBits == 32;
-  p.output = outputs[static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)];
+  p.output = outputs[(static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)) * 2 + (s.ate ? 1 : 0)];
 }
 
 bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1) {
