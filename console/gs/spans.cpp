@@ -494,11 +494,9 @@ void output(const Setup& s, Span& sp) {
     if constexpr (kZBits != 0) zRow = lineOf<kZUnit>(*s.zLayout, s.zBlock, s.fbw, y);
     const RowAddress fbRow = lineOf<5>(*s.fbLayout, s.fbBlock, s.fbw, y);
 
-    const __m128i firstLane = _mm_set1_epi32(row.first - 1), end = _mm_set1_epi32(row.end);
-    __m128i index = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(row.base));
-    for (int g = row.base; g < row.end; g += 4, index = _mm_add_epi32(index, _mm_set1_epi32(4))) {
+    // A group's lanes of the row's pixels: all four but in its first and last groups.
+    auto group = [&](int g, __m128i inside) __attribute__((always_inline)) {
       const u32 x = x0 + static_cast<u32>(g - row.base);
-      const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, firstLane), _mm_cmplt_epi32(index, end));
       const __m128i colour = loadFour(sp.colour + g);
       __m128i frameOn = inside, zOn = inside, alphaOn = ones;
       if constexpr (kAte) {
@@ -557,11 +555,11 @@ void output(const Setup& s, Span& sp) {
         }
       }
       const int frameLanes = laneBits(frameOn);
-      if (!frameLanes) continue;
+      if (!frameLanes) return;
       if (overwrites) {
         if (frameLanes == 0xF) {
           storeGroup(bytes, fa, _mm_or_si128(colour, c.fbaBit));
-          continue;
+          return;
         }
         dst = loadGroup(bytes, fa);
       }
@@ -578,7 +576,18 @@ void output(const Setup& s, Span& sp) {
       __m128i keep = _mm_or_si128(c.fbMask, kAte ? selectLanes(alphaOn, c.alphaKeep, top) : c.alphaKeep);
       keep = _mm_or_si128(keep, _mm_xor_si128(frameOn, ones));
       storeGroup(bytes, fa, selectLanes(keep, dst, out));
+    };
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const int last = row.base + ((row.end - 1 - row.base) & ~3);
+    const __m128i firstIn = _mm_cmpgt_epi32(lane, _mm_set1_epi32(row.first - row.base - 1));
+    const __m128i lastIn = _mm_cmplt_epi32(lane, _mm_set1_epi32(row.end - last));
+    if (last == row.base) {
+      group(row.base, _mm_and_si128(firstIn, lastIn));
+      continue;
     }
+    group(row.base, firstIn);
+    for (int g = row.base + 4; g < last; g += 4) group(g, ones);
+    group(last, lastIn);
   }
 }
 
