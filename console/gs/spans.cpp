@@ -458,8 +458,9 @@ inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
 
 // The tests, blending and writes of a span's rows, four pixels at a time. Lanes of a
 // row's groups outside its pixels are read and written back unchanged.
-// kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on.
-template <Blend kBlend, u32 kZBits, bool kAte>
+// kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on;
+// kDate: the destination-alpha test is on.
+template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
 void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
@@ -467,7 +468,7 @@ void output(const Setup& s, Span& sp) {
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const bool date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
+  const bool zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
   const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
   const u32 atst = s.atst;
   // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
@@ -509,7 +510,7 @@ void output(const Setup& s, Span& sp) {
       // The frame is read here only when the tests or the writes need it.
       __m128i dst = _mm_setzero_si128();
       if (!overwrites) dst = loadGroup(bytes, fa);
-      if (date) {
+      if constexpr (kDate) {
         const __m128i ok = _mm_cmpeq_epi32(_mm_srli_epi32(dst, 31), c.datm);
         frameOn = _mm_and_si128(frameOn, ok);
         zOn = _mm_and_si128(zOn, ok);
@@ -610,7 +611,7 @@ constexpr auto textureFunctionTable(std::index_sequence<I...>) {
 template <std::size_t... I>
 constexpr auto outputTable(std::index_sequence<I...>) {
   constexpr u32 kZ[4] = {0, 16, 24, 32};
-  return std::array{&output<static_cast<Blend>(I / 8), kZ[I / 2 % 4], (I & 1) != 0>...};
+  return std::array{&output<static_cast<Blend>(I / 16), kZ[I / 4 % 4], (I & 2) != 0, (I & 1) != 0>...};
 }
 
 }  // namespace
@@ -642,7 +643,7 @@ void chooseSpans(Setup& s) {
   else if (csOverCd && bCd && cFix) blend = Blend::Fix;
   else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
   if ((blend == Blend::Add || blend == Blend::AddFix) && !s.tex && !s.fog && !s.attr.iip && !s.pabe) blend = Blend::Constant;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<56>{});
+  static constexpr auto outputs = outputTable(std::make_index_sequence<112>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;
@@ -661,7 +662,8 @@ void chooseSpans(Setup& s) {
   p.alphaKeep = s.fbBits == 32 ? none : lanes(0xFF000000u);
   p.fbMask = lanes(s.fbMask);
   p.frameOverwrites = !s.blend && !s.ate && !p.date && s.fbMask == 0 && s.fbBits == 32;
-  p.output = outputs[(static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)) * 2 + (s.ate ? 1 : 0)];
+  p.output = outputs[((static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)) * 2 + (s.ate ? 1 : 0)) * 2 +
+                     (p.date ? 1 : 0)];
 }
 
 bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1) {
