@@ -700,6 +700,51 @@ void prefetchRow(const Setup& s, int x0, int y, int count) {
   }
 }
 
+namespace {
+
+// hiddenByDepth for 32-bit depth units (PSMZ32, PSMZ24) and one test: GEQUAL when kGeq,
+// else GREATER. 24-bit depths compare as signed lanes.
+template <bool k24, bool kGeq>
+bool hiddenRow(const Setup& s, u32 first, u32 last, u32 y, u32 z) {
+  const u8* bytes = s.mem->unstampedBytes();
+  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
+  // (in the first and the last group only) do not count. Eight pixels a step.
+  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, y);
+  const __m128i zz = k24 ? _mm_set1_epi32(static_cast<int>(z)) : flipSign(_mm_set1_epi32(static_cast<int>(z)));
+  const __m128i ones = _mm_set1_epi32(-1);
+  auto held = [&](u32 g) {
+    const __m128i zd = loadGroup(bytes, unitAt<5>(depth, g));
+    return k24 ? _mm_and_si128(zd, _mm_set1_epi32(0x00FFFFFF)) : flipSign(zd);
+  };
+  // The lanes whose depth fails (GEQUAL: zd > z) or passes (GREATER: z > zd), as all ones.
+  auto compared = [&](u32 g) { return kGeq ? _mm_cmpgt_epi32(held(g), zz) : _mm_cmpgt_epi32(zz, held(g)); };
+  auto passes = [&](u32 g) { return kGeq ? _mm_xor_si128(compared(g), ones) : compared(g); };
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  auto within = [&](u32 g) {
+    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
+    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
+                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
+  };
+  const u32 g0 = first & ~3u, gLast = last & ~3u;
+  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
+  if (gLast == g0) return true;
+  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
+  u32 g = g0 + 4;
+  // Whole groups: some lane passes unless every lane fails.
+  for (; g + 8 <= gLast; g += 8) {
+    if constexpr (kGeq) {
+      if (laneBits(_mm_and_si128(compared(g), compared(g + 4))) != 0xF) return false;
+    } else if (laneBits(_mm_or_si128(compared(g), compared(g + 4)))) {
+      return false;
+    }
+  }
+  for (; g < gLast; g += 4)
+    if (laneBits(passes(g))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
   const u8* bytes = s.mem->unstampedBytes();
   const u32 first = static_cast<u32>(x), last = first + static_cast<u32>(count) - 1, uy = static_cast<u32>(y);
@@ -712,32 +757,9 @@ bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
     }
     return true;
   }
-  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
-  // (in the first and the last group only) do not count. Eight pixels a step.
-  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
-  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1);
-  const __m128i zz = flipSign(_mm_set1_epi32(static_cast<int>(z))), ones = _mm_set1_epi32(-1);
-  // The lanes whose depth passes, as all ones.
-  auto passes = [&](u32 g) {
-    const __m128i zd = flipSign(_mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held));
-    return geq ? _mm_xor_si128(_mm_cmpgt_epi32(zd, zz), ones) : _mm_cmpgt_epi32(zz, zd);
-  };
-  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-  auto within = [&](u32 g) {
-    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
-    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
-                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
-  };
-  const u32 g0 = first & ~3u, gLast = last & ~3u;
-  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
-  if (gLast == g0) return true;
-  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
-  u32 g = g0 + 4;
-  for (; g + 8 <= gLast; g += 8)
-    if (laneBits(_mm_or_si128(passes(g), passes(g + 4)))) return false;
-  for (; g < gLast; g += 4)
-    if (laneBits(passes(g))) return false;
-  return true;
+  const u32 zBits = s.zBits;
+  if (zBits == 24) return geq ? hiddenRow<true, true>(s, first, last, uy, z) : hiddenRow<true, false>(s, first, last, uy, z);
+  return geq ? hiddenRow<false, true>(s, first, last, uy, z) : hiddenRow<false, false>(s, first, last, uy, z);
 }
 
 void stampBounds(const Setup& s, const Bounds& b) {
