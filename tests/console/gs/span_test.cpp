@@ -235,9 +235,11 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
 // Sprites drawn at one depth over a depth buffer that hides every pixel of their rows but
 // one, at a place that moves from row to row (before the first pixel, at each pixel, past
 // the last); where none is left, the pixels just outside the row are in front. A pixel in
-// front is at the sprite's own depth where the test passes equal depths.
+// front is at the sprite's own depth where the test passes equal depths. A 24-bit depth
+// buffer's words may have their top byte set (`top`): it is not part of the depth.
 struct HiddenRows {
   u32 zpsm, ztst;
+  u32 top = 0;  // with PSMZ24: each depth word written whole with this top byte
 };
 HiddenRows g_hiddenRows{};
 
@@ -253,8 +255,11 @@ void drawMostlyHidden(Gs& gs, const Setting&) {
       for (int x = -1; x <= static_cast<int>(w); ++x) {
         const bool outside = x < 0 || x == static_cast<int>(w);
         const bool front = x == place || (outside && (place < 0 || place == static_cast<int>(w)));
-        gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row,
-                               front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ));
+        const u32 z = front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ);
+        if (g_hiddenRows.top)
+          gs.memory().writePixel(PSMZ32, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row, g_hiddenRows.top << 24 | z);
+        else
+          gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row, z);
       }
     }
     gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
@@ -268,10 +273,12 @@ void drawMostlyHidden(Gs& gs, const Setting&) {
 
 TEST(GsSpans, SpriteRowsHiddenByDepthMatchThePerPixelPipeline) {
   const u64 t256 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
-  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL}, {PSMZ32, ZTST_GREATER}, {PSMZ16, ZTST_GEQUAL}, {PSMZ16S, ZTST_GREATER}};
+  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL},       {PSMZ32, ZTST_GREATER},        {PSMZ16, ZTST_GEQUAL},
+                              {PSMZ16S, ZTST_GREATER},     {PSMZ24, ZTST_GEQUAL, 0x01},   {PSMZ24, ZTST_GREATER, 0x7F},
+                              {PSMZ24, ZTST_GREATER, 0xFF}};
   for (const HiddenRows& c : cases) {
     g_hiddenRows = c;
-    SCOPED_TRACE(c.zpsm);
+    SCOPED_TRACE(testing::Message() << "depth format " << c.zpsm << ", top byte " << c.top);
     for (u64 tex1 : {u64{0x60}, u64{0}})
       expectSameAsReference({"hidden rows", frame(0, 10, PSMCT32), zbuf(150, c.zpsm, true), test(0, 0, 0, 0, 0, 0, 1, c.ztst),
                              alpha(0, 1, 2, 1, 0x60), t256, clamp(WM_CLAMP, WM_CLAMP), tex1},
