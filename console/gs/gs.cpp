@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "console/gs/raster.h"
 
@@ -372,15 +373,49 @@ std::size_t Gs::takeImageData(std::span<const u64> data) {
       const u32 y = (xfer_.dsay + xfer_.y) & kCoordMask;
       const RowAddress r = LocalMemory::rowAddress(*f.layout, xfer_.dbp, xfer_.dbw, y);
       const u32 x0 = xfer_.dsax + xfer_.x;
-      for (u32 i = 0; i < n; ++i) {
-        const u32 value = static_cast<u32>((data[wi] >> shift) & mask);
-        shift += bpp;
-        if (shift == 64) shift = 0, ++wi;
-        const u32 a = r.at((x0 + i) & kCoordMask);
-        if (wholeUnit)
-          mem_->writeUnitUnstamped(unitShift, a, value);
-        else
-          mem_->writeUnitUnstamped(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
+      // Pixels that are whole units (bpp is the unit's size) stored straight into the bytes.
+      auto whole = [&]<u32 kShift>(std::integral_constant<u32, kShift>) {
+        constexpr u32 kBits = 1u << kShift;
+        constexpr u64 kMask = kBits == 32 ? 0xFFFFFFFFu : (u64{1} << kBits) - 1;
+        u8* const bytes = mem_->unstampedBytes();
+        for (u32 i = 0; i < n; ++i) {
+          const u32 value = static_cast<u32>((data[wi] >> shift) & kMask);
+          shift += kBits;
+          if (shift == 64) shift = 0, ++wi;
+          const u32 a = r.at((x0 + i) & kCoordMask);
+          if constexpr (kShift == 5) {
+            std::memcpy(bytes + std::size_t{a} * 4, &value, 4);
+          } else if constexpr (kShift == 4) {
+            const u16 v16 = static_cast<u16>(value);
+            std::memcpy(bytes + std::size_t{a} * 2, &v16, 2);
+          } else if constexpr (kShift == 3) {
+            bytes[a] = static_cast<u8>(value);
+          } else {
+            u8& b = bytes[a >> 1];
+            const u32 at = (a & 1) * 4;
+            b = static_cast<u8>((b & ~(0xFu << at)) | (value << at));
+          }
+        }
+      };
+      if (wholeUnit && unitShift == 5 && bpp == 32) {
+        whole(std::integral_constant<u32, 5>{});
+      } else if (wholeUnit && unitShift == 4 && bpp == 16) {
+        whole(std::integral_constant<u32, 4>{});
+      } else if (wholeUnit && unitShift == 3 && bpp == 8) {
+        whole(std::integral_constant<u32, 3>{});
+      } else if (wholeUnit && unitShift == 2 && bpp == 4) {
+        whole(std::integral_constant<u32, 2>{});
+      } else {
+        for (u32 i = 0; i < n; ++i) {
+          const u32 value = static_cast<u32>((data[wi] >> shift) & mask);
+          shift += bpp;
+          if (shift == 64) shift = 0, ++wi;
+          const u32 a = r.at((x0 + i) & kCoordMask);
+          if (wholeUnit)
+            mem_->writeUnitUnstamped(unitShift, a, value);
+          else
+            mem_->writeUnitUnstamped(unitShift, a, (mem_->readUnit(unitShift, a) & ~fieldMask) | ((value << f.fieldShift) & fieldMask));
+        }
       }
       // The pages under the row's pixels (wrapping past column 2047).
       const u32 xa = x0 & kCoordMask, xb = (x0 + n - 1) & kCoordMask;

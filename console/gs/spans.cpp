@@ -302,14 +302,36 @@ void textureFunction(Span& sp) {
   for (int i = 0; i < sp.n; i += 4) four(sp.colour + i, sp.texel + i);
 }
 
+// Fog, four pixels at a time: per colour channel (f C + (255 - f) FOGCOL) >> 8, the two
+// products summed exactly by one multiply-add of each channel and the fog colour's with
+// f and 255 - f; alpha is kept.
 void applyFog(const Setup& s, Span& sp) {
-  for (int i = 0; i < sp.n; ++i) {
-    const int f = sp.fog[i * sp.fogInc];
-    const u32 c = sp.colour[i];
-    const u32 r = static_cast<u32>((f * static_cast<int>(c & 0xFF) + (255 - f) * s.fogR) >> 8);
-    const u32 g = static_cast<u32>((f * static_cast<int>((c >> 8) & 0xFF) + (255 - f) * s.fogG) >> 8);
-    const u32 b = static_cast<u32>((f * static_cast<int>((c >> 16) & 0xFF) + (255 - f) * s.fogB) >> 8);
-    sp.colour[i] = r | g << 8 | b << 16 | (c & 0xFF000000u);
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i fogColour = _mm_setr_epi16(static_cast<short>(s.fogR), static_cast<short>(s.fogG),
+                                           static_cast<short>(s.fogB), 0, static_cast<short>(s.fogR),
+                                           static_cast<short>(s.fogG), static_cast<short>(s.fogB), 0);
+  // f and 255 - f of each pixel as the 16-bit halves of a 32-bit lane.
+  auto weights = [](__m128i f) { return _mm_or_si128(f, _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(255), f), 16)); };
+  // Pixels whose channels are 16-bit lanes c (two pixels), with the weight lanes w0 and w1.
+  auto two = [&](__m128i c, __m128i w0, __m128i w1) {
+    const __m128i p0 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, fogColour), w0), 8);
+    const __m128i p1 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, fogColour), w1), 8);
+    return _mm_packs_epi32(p0, p1);
+  };
+  const bool one = sp.fogInc == 0;
+  const __m128i constant = weights(_mm_set1_epi32(sp.fog[0]));
+  for (int i = 0; i < sp.n; i += 4) {
+    __m128i w0 = constant, w1 = constant, w2 = constant, w3 = constant;
+    if (!one) {
+      int f4;
+      std::memcpy(&f4, sp.fog + i, 4);
+      const __m128i w = weights(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(f4), zero), zero));
+      w0 = _mm_shuffle_epi32(w, 0x00), w1 = _mm_shuffle_epi32(w, 0x55);
+      w2 = _mm_shuffle_epi32(w, 0xAA), w3 = _mm_shuffle_epi32(w, 0xFF);
+    }
+    const __m128i c = loadFour(sp.colour + i);
+    const __m128i lo = two(_mm_unpacklo_epi8(c, zero), w0, w1), hi = two(_mm_unpackhi_epi8(c, zero), w2, w3);
+    storeFour(sp.colour + i, _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(lo, hi)), _mm_and_si128(c, top)));
   }
 }
 
@@ -436,7 +458,9 @@ inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
 
 // The tests, blending and writes of a span's rows, four pixels at a time. Lanes of a
 // row's groups outside its pixels are read and written back unchanged.
-template <Blend kBlend, u32 kZBits>  // kZBits 0: the depth buffer is neither read nor written
+// kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on;
+// kDate: the destination-alpha test is on.
+template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
 void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
@@ -444,7 +468,7 @@ void output(const Setup& s, Span& sp) {
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const bool ate = s.ate, date = c.date, zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
+  const bool zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
   const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
   const u32 atst = s.atst;
   // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
@@ -471,14 +495,12 @@ void output(const Setup& s, Span& sp) {
     if constexpr (kZBits != 0) zRow = lineOf<kZUnit>(*s.zLayout, s.zBlock, s.fbw, y);
     const RowAddress fbRow = lineOf<5>(*s.fbLayout, s.fbBlock, s.fbw, y);
 
-    const __m128i firstLane = _mm_set1_epi32(row.first - 1), end = _mm_set1_epi32(row.end);
-    __m128i index = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(row.base));
-    for (int g = row.base; g < row.end; g += 4, index = _mm_add_epi32(index, _mm_set1_epi32(4))) {
+    // A group's lanes of the row's pixels: all four but in its first and last groups.
+    auto group = [&](int g, __m128i inside) __attribute__((always_inline)) {
       const u32 x = x0 + static_cast<u32>(g - row.base);
-      const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, firstLane), _mm_cmplt_epi32(index, end));
       const __m128i colour = loadFour(sp.colour + g);
       __m128i frameOn = inside, zOn = inside, alphaOn = ones;
-      if (ate) {
+      if constexpr (kAte) {
         const __m128i pass = alphaPasses(atst, _mm_srli_epi32(colour, 24), c.aref);
         frameOn = _mm_and_si128(frameOn, _mm_or_si128(pass, c.failFrame));
         zOn = _mm_and_si128(zOn, _mm_or_si128(pass, c.failZ));
@@ -488,7 +510,7 @@ void output(const Setup& s, Span& sp) {
       // The frame is read here only when the tests or the writes need it.
       __m128i dst = _mm_setzero_si128();
       if (!overwrites) dst = loadGroup(bytes, fa);
-      if (date) {
+      if constexpr (kDate) {
         const __m128i ok = _mm_cmpeq_epi32(_mm_srli_epi32(dst, 31), c.datm);
         frameOn = _mm_and_si128(frameOn, ok);
         zOn = _mm_and_si128(zOn, ok);
@@ -509,8 +531,10 @@ void output(const Setup& s, Span& sp) {
         }
         if (zRead) {
           const __m128i held = kZBits == 24 ? _mm_andnot_si128(top, zd) : zd;
-          // GEQUAL passes z >= zd, GREATER z > zd.
-          const __m128i pass = geq ? _mm_xor_si128(unsignedGreater(held, z), ones) : unsignedGreater(z, held);
+          // GEQUAL passes z >= zd, GREATER z > zd. Depths of 16 and 24 bits compare as
+          // signed lanes.
+          auto greater = [](__m128i a, __m128i b) { return kZBits == 32 ? unsignedGreater(a, b) : _mm_cmpgt_epi32(a, b); };
+          const __m128i pass = geq ? _mm_xor_si128(greater(held, z), ones) : greater(z, held);
           frameOn = _mm_and_si128(frameOn, pass);
           zOn = _mm_and_si128(zOn, pass);
         }
@@ -532,11 +556,11 @@ void output(const Setup& s, Span& sp) {
         }
       }
       const int frameLanes = laneBits(frameOn);
-      if (!frameLanes) continue;
+      if (!frameLanes) return;
       if (overwrites) {
         if (frameLanes == 0xF) {
           storeGroup(bytes, fa, _mm_or_si128(colour, c.fbaBit));
-          continue;
+          return;
         }
         dst = loadGroup(bytes, fa);
       }
@@ -550,10 +574,21 @@ void output(const Setup& s, Span& sp) {
       } else {
         out = _mm_or_si128(colour, c.fbaBit);
       }
-      __m128i keep = _mm_or_si128(c.fbMask, selectLanes(alphaOn, c.alphaKeep, top));
+      __m128i keep = _mm_or_si128(c.fbMask, kAte ? selectLanes(alphaOn, c.alphaKeep, top) : c.alphaKeep);
       keep = _mm_or_si128(keep, _mm_xor_si128(frameOn, ones));
       storeGroup(bytes, fa, selectLanes(keep, dst, out));
+    };
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const int last = row.base + ((row.end - 1 - row.base) & ~3);
+    const __m128i firstIn = _mm_cmpgt_epi32(lane, _mm_set1_epi32(row.first - row.base - 1));
+    const __m128i lastIn = _mm_cmplt_epi32(lane, _mm_set1_epi32(row.end - last));
+    if (last == row.base) {
+      group(row.base, _mm_and_si128(firstIn, lastIn));
+      continue;
     }
+    group(row.base, firstIn);
+    for (int g = row.base + 4; g < last; g += 4) group(g, ones);
+    group(last, lastIn);
   }
 }
 
@@ -576,7 +611,7 @@ constexpr auto textureFunctionTable(std::index_sequence<I...>) {
 template <std::size_t... I>
 constexpr auto outputTable(std::index_sequence<I...>) {
   constexpr u32 kZ[4] = {0, 16, 24, 32};
-  return std::array{&output<static_cast<Blend>(I / 4), kZ[I % 4]>...};
+  return std::array{&output<static_cast<Blend>(I / 16), kZ[I / 4 % 4], (I & 2) != 0, (I & 1) != 0>...};
 }
 
 }  // namespace
@@ -608,7 +643,7 @@ void chooseSpans(Setup& s) {
   else if (csOverCd && bCd && cFix) blend = Blend::Fix;
   else if (csOverCd && bZero && cFix) blend = Blend::AddFix;
   if ((blend == Blend::Add || blend == Blend::AddFix) && !s.tex && !s.fog && !s.attr.iip && !s.pabe) blend = Blend::Constant;
-  static constexpr auto outputs = outputTable(std::make_index_sequence<28>{});
+  static constexpr auto outputs = outputTable(std::make_index_sequence<112>{});
   const __m128i ones = _mm_set1_epi32(-1), none = _mm_setzero_si128();
   auto lanes = [](u32 v) { return _mm_set1_epi32(static_cast<int>(v)); };
   p.failFrame = p.failZ = p.failAlpha = none;
@@ -627,7 +662,8 @@ void chooseSpans(Setup& s) {
   p.alphaKeep = s.fbBits == 32 ? none : lanes(0xFF000000u);
   p.fbMask = lanes(s.fbMask);
   p.frameOverwrites = !s.blend && !s.ate && !p.date && s.fbMask == 0 && s.fbBits == 32;
-  p.output = outputs[static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)];
+  p.output = outputs[((static_cast<u32>(blend) * 4 + (zBits == 16 ? 1 : zBits == 24 ? 2 : zBits == 32 ? 3 : 0)) * 2 + (s.ate ? 1 : 0)) * 2 +
+                     (p.date ? 1 : 0)];
 }
 
 bool spansSafe(const Setup& s, int x0, int x1, int y0, int y1) {
@@ -664,6 +700,51 @@ void prefetchRow(const Setup& s, int x0, int y, int count) {
   }
 }
 
+namespace {
+
+// hiddenByDepth for 32-bit depth units (PSMZ32, PSMZ24) and one test: GEQUAL when kGeq,
+// else GREATER. 24-bit depths compare as signed lanes.
+template <bool k24, bool kGeq>
+bool hiddenRow(const Setup& s, u32 first, u32 last, u32 y, u32 z) {
+  const u8* bytes = s.mem->unstampedBytes();
+  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
+  // (in the first and the last group only) do not count. Eight pixels a step.
+  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, y);
+  const __m128i zz = k24 ? _mm_set1_epi32(static_cast<int>(z)) : flipSign(_mm_set1_epi32(static_cast<int>(z)));
+  const __m128i ones = _mm_set1_epi32(-1);
+  auto held = [&](u32 g) {
+    const __m128i zd = loadGroup(bytes, unitAt<5>(depth, g));
+    return k24 ? _mm_and_si128(zd, _mm_set1_epi32(0x00FFFFFF)) : flipSign(zd);
+  };
+  // The lanes whose depth fails (GEQUAL: zd > z) or passes (GREATER: z > zd), as all ones.
+  auto compared = [&](u32 g) { return kGeq ? _mm_cmpgt_epi32(held(g), zz) : _mm_cmpgt_epi32(zz, held(g)); };
+  auto passes = [&](u32 g) { return kGeq ? _mm_xor_si128(compared(g), ones) : compared(g); };
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  auto within = [&](u32 g) {
+    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
+    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
+                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
+  };
+  const u32 g0 = first & ~3u, gLast = last & ~3u;
+  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
+  if (gLast == g0) return true;
+  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
+  u32 g = g0 + 4;
+  // Whole groups: some lane passes unless every lane fails.
+  for (; g + 8 <= gLast; g += 8) {
+    if constexpr (kGeq) {
+      if (laneBits(_mm_and_si128(compared(g), compared(g + 4))) != 0xF) return false;
+    } else if (laneBits(_mm_or_si128(compared(g), compared(g + 4)))) {
+      return false;
+    }
+  }
+  for (; g < gLast; g += 4)
+    if (laneBits(passes(g))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
   const u8* bytes = s.mem->unstampedBytes();
   const u32 first = static_cast<u32>(x), last = first + static_cast<u32>(count) - 1, uy = static_cast<u32>(y);
@@ -676,32 +757,9 @@ bool hiddenByDepth(const Setup& s, int x, int y, int count, u32 z) {
     }
     return true;
   }
-  // Groups of four from the aligned one holding the first pixel; lanes outside the pixels
-  // (in the first and the last group only) do not count. Eight pixels a step.
-  const RowAddress depth = lineOf<5>(*s.zLayout, s.zBlock, s.fbw, uy);
-  const __m128i held = _mm_set1_epi32(s.zBits == 24 ? 0x00FFFFFF : -1);
-  const __m128i zz = flipSign(_mm_set1_epi32(static_cast<int>(z))), ones = _mm_set1_epi32(-1);
-  // The lanes whose depth passes, as all ones.
-  auto passes = [&](u32 g) {
-    const __m128i zd = flipSign(_mm_and_si128(loadGroup(bytes, unitAt<5>(depth, g)), held));
-    return geq ? _mm_xor_si128(_mm_cmpgt_epi32(zd, zz), ones) : _mm_cmpgt_epi32(zz, zd);
-  };
-  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-  auto within = [&](u32 g) {
-    const __m128i at = _mm_add_epi32(lane, _mm_set1_epi32(static_cast<int>(g)));
-    return _mm_and_si128(_mm_cmpgt_epi32(at, _mm_set1_epi32(static_cast<int>(first) - 1)),
-                         _mm_cmplt_epi32(at, _mm_set1_epi32(static_cast<int>(last) + 1)));
-  };
-  const u32 g0 = first & ~3u, gLast = last & ~3u;
-  if (laneBits(_mm_and_si128(passes(g0), within(g0)))) return false;
-  if (gLast == g0) return true;
-  if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
-  u32 g = g0 + 4;
-  for (; g + 8 <= gLast; g += 8)
-    if (laneBits(_mm_or_si128(passes(g), passes(g + 4)))) return false;
-  for (; g < gLast; g += 4)
-    if (laneBits(passes(g))) return false;
-  return true;
+  const u32 zBits = s.zBits;
+  if (zBits == 24) return geq ? hiddenRow<true, true>(s, first, last, uy, z) : hiddenRow<true, false>(s, first, last, uy, z);
+  return geq ? hiddenRow<false, true>(s, first, last, uy, z) : hiddenRow<false, false>(s, first, last, uy, z);
 }
 
 void stampBounds(const Setup& s, const Bounds& b) {

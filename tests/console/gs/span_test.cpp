@@ -235,9 +235,11 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
 // Sprites drawn at one depth over a depth buffer that hides every pixel of their rows but
 // one, at a place that moves from row to row (before the first pixel, at each pixel, past
 // the last); where none is left, the pixels just outside the row are in front. A pixel in
-// front is at the sprite's own depth where the test passes equal depths.
+// front is at the sprite's own depth where the test passes equal depths. A 24-bit depth
+// buffer's words may have their top byte set (`top`): it is not part of the depth.
 struct HiddenRows {
   u32 zpsm, ztst;
+  u32 top = 0;  // with PSMZ24: each depth word written whole with this top byte
 };
 HiddenRows g_hiddenRows{};
 
@@ -253,8 +255,11 @@ void drawMostlyHidden(Gs& gs, const Setting&) {
       for (int x = -1; x <= static_cast<int>(w); ++x) {
         const bool outside = x < 0 || x == static_cast<int>(w);
         const bool front = x == place || (outside && (place < 0 || place == static_cast<int>(w)));
-        gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row,
-                               front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ));
+        const u32 z = front ? (geq ? kZ : kZ - 1) : (geq ? kZ + 1 : kZ);
+        if (g_hiddenRows.top)
+          gs.memory().writePixel(PSMZ32, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row, g_hiddenRows.top << 24 | z);
+        else
+          gs.memory().writePixel(g_hiddenRows.zpsm, 150 * 32, 10, x0 + static_cast<u32>(x), y0 + row, z);
       }
     }
     gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
@@ -268,10 +273,12 @@ void drawMostlyHidden(Gs& gs, const Setting&) {
 
 TEST(GsSpans, SpriteRowsHiddenByDepthMatchThePerPixelPipeline) {
   const u64 t256 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
-  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL}, {PSMZ32, ZTST_GREATER}, {PSMZ16, ZTST_GEQUAL}, {PSMZ16S, ZTST_GREATER}};
+  const HiddenRows cases[] = {{PSMZ24, ZTST_GEQUAL},       {PSMZ32, ZTST_GREATER},        {PSMZ16, ZTST_GEQUAL},
+                              {PSMZ16S, ZTST_GREATER},     {PSMZ24, ZTST_GEQUAL, 0x01},   {PSMZ24, ZTST_GREATER, 0x7F},
+                              {PSMZ24, ZTST_GREATER, 0xFF}};
   for (const HiddenRows& c : cases) {
     g_hiddenRows = c;
-    SCOPED_TRACE(c.zpsm);
+    SCOPED_TRACE(testing::Message() << "depth format " << c.zpsm << ", top byte " << c.top);
     for (u64 tex1 : {u64{0x60}, u64{0}})
       expectSameAsReference({"hidden rows", frame(0, 10, PSMCT32), zbuf(150, c.zpsm, true), test(0, 0, 0, 0, 0, 0, 1, c.ztst),
                              alpha(0, 1, 2, 1, 0x60), t256, clamp(WM_CLAMP, WM_CLAMP), tex1},
@@ -354,6 +361,55 @@ TEST(GsSpans, TrianglesOfOneDepthOrFogAlongRowsMatchThePerPixelPipeline) {
       {"fogged, no depth buffer", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, {}, 0, 0, FGE},
   };
   for (const Setting& c : settings) expectSameAsReference(c, drawFlatAlongRows);
+}
+
+// Fog at its ends and between, over every channel's extremes: a fog colour of 0, of 255 in
+// every channel and of three different channels; sprites of one fog value (0, 1, 128, 254,
+// 255) and triangles whose fog runs 0..255 along their rows, so that each pixel of a group
+// of four has its own value; colours of 0 and 255 in every channel.
+void drawFogExtremes(Gs& gs, const Setting& c) {
+  const u32 fogColours[] = {0x000000u, 0xFFFFFFu, 0x01FE80u};
+  for (u32 k = 0; k < 3; ++k) {
+    gs.writeRegister(Reg::FOGCOL, fogColours[k]);
+    const u32 y = 10 + k * 140;
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, c.attrs));
+    u32 x = 5;
+    for (const u32 f : {0u, 1u, 128u, 254u, 255u}) {
+      for (const u32 value : {0u, 255u}) {
+        gs.writeRegister(Reg::RGBAQ, rgbaq(value, 255 - value, value, 0x80 + value / 2));
+        gs.writeRegister(Reg::UV, uv(16 * 3, 16 * 5));
+        gs.writeRegister(Reg::XYZF2, xyzf((100 + x) * 16, (50 + y) * 16, 0x4000, f));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(value, 255 - value, value, 0x80 + value / 2));
+        gs.writeRegister(Reg::UV, uv(16 * 60, 16 * 40));
+        gs.writeRegister(Reg::XYZF2, xyzf((100 + x + 53) * 16 + 9, (50 + y + 21) * 16, 0x4000, f));
+        x += 61;
+      }
+    }
+    gs.writeRegister(Reg::PRIM, prim(TRIANGLE, c.attrs | IIP));
+    auto vertex = [&](u32 vx, u32 vy, u32 r, u32 f) {
+      gs.writeRegister(Reg::RGBAQ, rgbaq(r, 255 - r, 0xFF, 0xFF - r));
+      gs.writeRegister(Reg::ST, st(static_cast<float>(vx) / 300.0f, static_cast<float>(vy) / 500.0f));
+      gs.writeRegister(Reg::UV, uv(16 * (vx / 4), 16 * (vy / 8)));
+      gs.writeRegister(Reg::XYZF2, xyzf((100 + vx) * 16 + 2, (50 + vy) * 16 + 6, 0x5000, f));
+    };
+    vertex(3, y + 30, 0, 0);
+    vertex(620, y + 35, 255, 255);
+    vertex(40, y + 130, 128, 3);
+  }
+}
+
+TEST(GsSpans, FogAtItsExtremesMatchesThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24);
+  const u64 t32 = tex0(kTexture, 4, PSMCT32, 8, 7, 1, TFX_MODULATE);
+  const Setting settings[] = {
+      {"untextured", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, {}, 0, 0, FGE},
+      {"textured, modulated, bilinear", fb32, zbuf(150, PSMZ32, true), kNoZ, 0, t32, 0, 0x60, FGE | TME | FST},
+      {"textured STQ, blended, Z24 written", fb24, zbuf(150, PSMZ24, false), kNoZ, alpha(0, 1, 0, 1), t32, 0, 0,
+       FGE | TME | ABE},
+      {"blended, not clamped", fb32, zbuf(150, PSMZ32, true), kNoZ, alpha(0, 2, 2, 1, 0x50), {}, 0, 0, FGE | ABE,
+       false, false},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawFogExtremes);
 }
 
 // STQ triangles whose coordinates the walkers convert at their edges: S and T that cross 0
