@@ -45,8 +45,12 @@ constexpr int l_SelErrMessage[12] = {0, 22, 23, 25, 26, 19, 2, 9, 10, 13, 15, 14
 
 s32 l_AbilityRecast[kObAbilityRecastNum] = {};
 
-ObMenuAbilitySort g_sort;
-ObMenuAbilitySel g_sel;
+// Kept for the program's life and never destroyed at exit: by then the console's heaps, which
+// hold the window records an open list's instance points at, are gone.
+alignas(ObMenuAbilitySort) unsigned char g_sortStore[sizeof(ObMenuAbilitySort)];
+alignas(ObMenuAbilitySel) unsigned char g_selStore[sizeof(ObMenuAbilitySel)];
+ObMenuAbilitySort* g_sort = nullptr;
+ObMenuAbilitySel* g_sel = nullptr;
 alignas(ObAbilityIndex) unsigned char g_indexStore[sizeof(ObAbilityIndex)];
 
 void play(int (*sound)()) { sound(); }
@@ -183,10 +187,10 @@ int ObMenuTechQueryTechNumberByName(const char* name) {
 // ---- Opening ------------------------------------------------------------------------------
 
 void ObMenuAbilityInit() {
-  g_sort.~ObMenuAbilitySort();
-  g_pObMenuAbilitySort = new (&g_sort) ObMenuAbilitySort();
-  g_sel.~ObMenuAbilitySel();
-  g_pObMenuAbilitySel = new (&g_sel) ObMenuAbilitySel();
+  if (g_sort) g_sort->~ObMenuAbilitySort();
+  g_pObMenuAbilitySort = g_sort = new (g_sortStore) ObMenuAbilitySort();
+  if (g_sel) g_sel->~ObMenuAbilitySel();
+  g_pObMenuAbilitySel = g_sel = new (g_selStore) ObMenuAbilitySel();
   if (l_pAbilityIndex) l_pAbilityIndex->~ObAbilityIndex();
   l_pAbilityIndex = new (g_indexStore) ObAbilityIndex();
   l_SelectAbilityNo = -1;

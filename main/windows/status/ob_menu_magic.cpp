@@ -49,8 +49,12 @@ constexpr int l_SelErrMessage[10] = {0, 17, 18, 19, 20, 2, 9, 10, 13, 14};
 s16 l_RecastTime[kObMagicNum] = {};
 
 // The objects ObMenuMagicInit makes (fresh at each call).
-ObMenuMagicSort g_sort;
-ObMenuMagicSel g_sel;
+// Kept for the program's life and never destroyed at exit: by then the console's heaps, which
+// hold the window records an open list's instance points at, are gone.
+alignas(ObMenuMagicSort) unsigned char g_sortStore[sizeof(ObMenuMagicSort)];
+alignas(ObMenuMagicSel) unsigned char g_selStore[sizeof(ObMenuMagicSel)];
+ObMenuMagicSort* g_sort = nullptr;
+ObMenuMagicSel* g_sel = nullptr;
 alignas(ObMagicIndex) unsigned char g_indexStore[sizeof(ObMagicIndex)];
 
 void play(int (*sound)()) { sound(); }
@@ -239,10 +243,10 @@ int ObMenuMagicCheckUseNo(int n) {
 // ---- Opening ------------------------------------------------------------------------------
 
 void ObMenuMagicInit() {
-  g_sort.~ObMenuMagicSort();
-  g_pObMenuMagicSort = new (&g_sort) ObMenuMagicSort();
-  g_sel.~ObMenuMagicSel();
-  g_pObMenuMagicSel = new (&g_sel) ObMenuMagicSel();
+  if (g_sort) g_sort->~ObMenuMagicSort();
+  g_pObMenuMagicSort = g_sort = new (g_sortStore) ObMenuMagicSort();
+  if (g_sel) g_sel->~ObMenuMagicSel();
+  g_pObMenuMagicSel = g_sel = new (g_selStore) ObMenuMagicSel();
   if (l_pMagicIndex) l_pMagicIndex->~ObMagicIndex();
   l_pMagicIndex = new (g_indexStore) ObMagicIndex();
   l_SelectMagicNo = -1;
