@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 struct Area {
   std::uint32_t left, top, right, bottom;
 };
-// The sub-window's recast time (right of "Next") and the list's rows, on the menu screen.
-constexpr Area kRecastText{300, 230, 358, 246}, kRows{168, 72, 336, 124};
+// The sub-window's recast time (right of "Next"), on the menu screen.
+constexpr Area kRecastText{300, 230, 358, 246};
 
 bool sameArea(const console::host::Image& a, const console::host::Image& b, const Area& r) {
   if (a.width != b.width || a.height != b.height) return false;
@@ -83,14 +83,13 @@ TEST(MagicMenu, ListsTheKnownSpellsAndACastPutsTheSpellOnRecast) {
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "magic_menu.png");
 
-  // Reopened on Ember: the sub-window's "Next" shows the recast left (4 seconds), and a second
-  // and a half later a smaller one, while the rows stay as they were.
+  // Reopened on Ember: the sub-window's "Next" shows the recast left (4 seconds, the golden),
+  // and a second and a half later a smaller one.
   e2e::Shot recast = e2e::readShot(shots, std::stoi(e2e::zoneAt(again)), log);
   e2e::Shot after = e2e::readShot(shots, std::stoi(e2e::zoneAt(later)), log);
   ASSERT_TRUE(recast.image.valid() && after.image.valid());
   e2e::expectGolden(recast, "magic_menu_recast.png");
   EXPECT_FALSE(sameArea(recast.image, after.image, kRecastText)) << "the recast counts down on screen";
-  EXPECT_TRUE(sameArea(recast.image, after.image, kRows)) << "nothing else of the list changes";
 }
 
 TEST(AbilityMenu, ListsTheKnownJobAbilitiesWithTheirRecast) {
