@@ -23,19 +23,22 @@ struct CreationRun {
   std::string log, transcript;
 };
 
-CreationRun runCreation(const char* name, int frames, const std::string& shots) {
+CreationRun runCreation(const char* name, int frames, const std::string& shots, const std::string& input = {},
+                        const std::vector<std::string>& peerArgs = {}, const std::string& accounts = {}) {
   CreationRun r;
   r.dir = testtemp::path(name);
   fs::remove_all(r.dir);
   const fs::path root = r.dir / "root";
   std::string error;
   EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  // Records added to the accounts file (they belong to its last account).
+  if (!accounts.empty()) std::ofstream(root / mkdata::kAccountsFile, std::ios::app) << accounts;
   // The sample's creation script (tools/mkdata): one input a step.
-  std::ofstream(r.dir / "input.txt") << mkdata::sampleCreationInput();
+  std::ofstream(r.dir / "input.txt") << (input.empty() ? mkdata::sampleCreationInput() : input);
   std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string(),
                                    "--frames", std::to_string(frames)};
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
-  const e2e::Outcome o = e2e::runOnSample(root, args, r.dir / "transcript.txt");
+  const e2e::Outcome o = e2e::runOnSample(root, args, r.dir / "transcript.txt", e2e::ZoneScript::stay, {}, peerArgs);
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = e2e::readText(r.dir / "log.txt");
   r.transcript = e2e::readText(r.dir / "transcript.txt");
@@ -84,6 +87,59 @@ TEST(CharMakeRun, TheUserCreatesACharacterWithAProposedNameAndEntersTheWorld) {
   }
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], names[1]) << "the stepped clock makes the same name";
+}
+
+// A lobby character of the first world with a name the name field can take (the sample
+// character's "Sample01" has digits, which the field does not take).
+constexpr char kRival[] = "lobby-character name=Rival user-id=0x7701 world=1 id=77\n";
+
+// The sample's creation script with the name typed instead of proposed: the world is left
+// empty (the first world, the lobby characters' own), and the error dialog confirmed.
+std::string typedNameInput(const std::string& name) {
+  std::string s = mkdata::sampleCreationInput();
+  const std::string proposal = "at 860 key tap 0x57\n";
+  const std::size_t at = s.find(proposal);
+  if (at == std::string::npos) return {};
+  s.replace(at, proposal.size(), "at 860 key text " + name + "\n");
+  // Everything after the world's OK (the nation step's inputs) is dropped: the check refuses.
+  const std::size_t nation = s.find("at 1340 ");
+  if (nation != std::string::npos) s.erase(nation);
+  return s + "at 1150 tap cross\n";
+}
+
+TEST(CharMakeRun, TheLobbyPeersRefusalsOfTheNameSendTheUserBackToTheirStep) {
+  struct Case {
+    const char* run;
+    std::vector<std::string> peerArgs;
+    const char* request;     // the peer's transcript of the check
+    const char* error;       // the error dialog's note
+    const char* backTo;      // the window that opens again after it, or null: the lobby ends
+  };
+  const Case cases[] = {
+      // The name of a character in that world: in use, back to the world step.
+      {"e2e_char_make_in_use", {}, "create-pre name=\"Rival\"", "lobby: error 3316", "window open: menu    chmkserv"},
+      // The server refuses the name itself: back to the name step.
+      {"e2e_char_make_refused", {"--fault", "lobby:error=create-pre:313"}, "create-pre -> error 313", "lobby: error 3313", "window open: menu    chmkname"},
+      // A fatal refusal ends the creation and the lobby.
+      {"e2e_char_make_fatal", {"--fault", "lobby:error=create-pre:331"}, "create-pre -> error 331", "lobby: error 3331",
+       nullptr},
+  };
+  const std::string input = typedNameInput("rival");
+  ASSERT_FALSE(input.empty()) << "the sample's creation script changed";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.run);
+    const CreationRun r = runCreation(k.run, 1300, "", input, k.peerArgs, kRival);
+    EXPECT_NE(r.transcript.find(k.request), std::string::npos) << r.transcript;
+    const std::size_t error = r.log.find(k.error);
+    ASSERT_NE(error, std::string::npos) << e2e::windowNotes(r.log);
+    if (k.backTo) {
+      EXPECT_NE(r.log.find(k.backTo, error), std::string::npos) << e2e::windowNotes(r.log);
+    } else {
+      EXPECT_EQ(r.log.find("window open: menu    chmk", error), std::string::npos) << e2e::windowNotes(r.log);
+    }
+    EXPECT_EQ(r.transcript.find("create name="), std::string::npos) << "nothing is stored";
+    EXPECT_EQ(r.log.find("gcZoneInit("), std::string::npos) << "the world is not entered";
+  }
 }
 
 }  // namespace e2e_char_make

@@ -213,7 +213,28 @@ constexpr const char* kLobbyShapes = "menu    lobbyps2";
 constexpr int kLobbyMenuPanel = 0, kLobbyPatchBack = 1, kLobbyTitlePicture = 2, kLobbyBarRail = 3, kLobbyPatchPage = 4,
               kLobbyCreatePanel = 11, kLobbyGlyphFirst = 12, kLobbyBar = 77, kLobbyItemFirst = 126,
               kLobbyJobChangeFrame = 137, kLobbyMark = 141, kLobbyDigitFirst = 142, kLobbyShapeCount = 154;
+// The creation windows' shapes, in the lobby menu files beside their layouts (loaded only while
+// the lobby runs): the list buttons' labelled plates (three a label: at rest, under the cursor,
+// disabled; in the order of sampleCreationLabels), then the race and the nation pictures.
+constexpr const char* kCreationShapes = "menu    chmkshap";
+constexpr int kCreationLabels = 32, kCreationRacePictureFirst = 3 * kCreationLabels,
+              kCreationNationPictureFirst = kCreationRacePictureFirst + 8, kCreationShapeCount = kCreationNationPictureFirst + 3;
+datapack::YshFile sampleCreationShapes();
 datapack::YshFile sampleLobbyShapes();
+// The labels of the creation list buttons, as their plates show them, with the buttons' size:
+// the race, face, hair, size, job and nation choices in that order, then back and next (which
+// every list window but the nation's shares).
+struct SampleButtonLabel {
+  std::string text;
+  int w = 0, h = 0;
+};
+std::vector<SampleButtonLabel> sampleCreationLabels();
+// The race and nation pictures' name and line (English, as the pictures spell them).
+struct SamplePictureText {
+  std::string name, line;
+};
+std::vector<SamplePictureText> sampleRacePictureTexts();
+std::vector<SamplePictureText> sampleNationPictureTexts();
 // The lobby windows' names (the second half of their ids), in the order the files carry them.
 std::vector<std::string> sampleLobbyMenuNames();
 // Appends the lobby windows' layout and help chunks (texts of their own in the language).

@@ -14,6 +14,7 @@
 #include "tools/datapack/name_lists.h"
 #include "tools/datapack/resource_image.h"
 #include "tools/datapack/string_page.h"
+#include "tools/datapack/ysh.h"
 #include "tools/mkdata/sample.h"
 
 namespace mkdata {
@@ -22,7 +23,7 @@ namespace {
 
 using namespace datapack;
 
-constexpr std::uint32_t kTypeMtx = 8, kTypeAnm = 14, kFileShape = 8;
+constexpr std::uint32_t kTypeMtx = 8, kTypeAnm = 14, kTypeYsh = 52, kFileShape = 8;
 constexpr int kPageMake = 1, kPageJobs = 3, kPageRaces = 6, kPageLobby = 8, kPageMessages = 9, kPageNetwork = 10,
               kPageErrorNotes = 23;
 
@@ -406,6 +407,8 @@ Bytes lobbyMenuFile(bool english, std::string* error) {
   ResourceImage img;
   img.dir(resName(english ? "lbye" : "lbyj"), kFileShape);
   addLobbyMenuRecords(img, english, error);
+  // The creation windows' own shapes: the shape files' textures are the game boot's.
+  img.chunk(kTypeYsh, resName("chmk"), datapack::yshChunk(sampleCreationShapes()));
   img.end();
   return img.bytes();
 }

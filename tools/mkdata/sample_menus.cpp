@@ -28,6 +28,10 @@ struct Button {
   const char* command = "";
   // Jump targets up, down, right, left; 0 here: the button's own number (the cursor stays).
   std::uint8_t up = 0, down = 0, right = 0, left = 0;
+  // Plates of its own (three from `plate` of this file: at rest, under the cursor, disabled)
+  // instead of the frames file's plain plates of its size: a button whose label is its picture.
+  const char* plateFile = nullptr;
+  std::int16_t plate = 0;
 };
 
 struct Window {
@@ -691,6 +695,37 @@ std::vector<Window> windows() {
 
 // ---- The lobby's windows --------------------------------------------------------------------
 
+// The creation list windows, in the order their labels take the lobby shapes' plates.
+constexpr const char* kCreationLists[] = {"chmkrace", "chmkface", "chmkhair", "chmksize", "chmkjobs", "chmktown"};
+// The nation row has no back and next buttons.
+bool hasSteps(const Window& w) { return std::string(w.name) != "chmktown"; }
+
+// The creation windows draw nothing of their own: each list button shows its label as its
+// plates (shapes of kCreationShapes, three a label), every list's back and next the same two, and
+// the race and nation pictures are whole shapes of that file too.
+void labelCreationWindows(std::vector<Window>& w) {
+  int label = 0;
+  const int back = kCreationLabels - 2;
+  for (const char* name : kCreationLists)
+    for (Window& win : w) {
+      if (std::string(win.name) != name) continue;
+      const std::size_t choices = win.buttons.size() - (hasSteps(win) ? 2 : 0);
+      for (std::size_t i = 0; i < win.buttons.size(); ++i) {
+        const int at = i < choices ? label++ : back + static_cast<int>(i - choices);
+        win.buttons[i].plateFile = kCreationShapes;
+        win.buttons[i].plate = static_cast<std::int16_t>(3 * at);
+      }
+    }
+  for (Window& win : w) {
+    const std::string name = win.name;
+    const bool race = name.size() == 5 && name.compare(0, 4, "race") == 0;
+    const bool nation = name.size() == 7 && name.compare(0, 6, "nation") == 0;
+    if (!race && !nation) continue;
+    win.frameFile = kCreationShapes;
+    win.frameShape = static_cast<std::int16_t>((race ? kCreationRacePictureFirst : kCreationNationPictureFirst) + name.back() - '1');
+  }
+}
+
 // The lobby's windows, in the lobby menu files 2 (Japanese texts) and 79 (English); the frames of
 // the windows drawn as a shape (the table's property 0x20) are shapes of kLobbyShapes.
 std::vector<Window> lobbyWindows() {
@@ -786,6 +821,8 @@ std::vector<Window> lobbyWindows() {
   w.push_back({"nation1", 24, 24, 200, 40, {"\x83\x6D\x83\x8B\x83\x66\x83\x93", "Norden"}, {"\x82\xD3\x82\xE9\x82\xB3\x82\xC6\x82\xCC\x81\x40\x82\xB1\x82\xA4\x82\xD9\x82\xC5\x82\xB7\x81\x42", "A home nation to choose."}, {}});
   w.push_back({"nation2", 24, 24, 200, 40, {"\x83\x5C\x83\x8B\x83\x94\x83\x40", "Solva"}, {"\x82\xD3\x82\xE9\x82\xB3\x82\xC6\x82\xCC\x81\x40\x82\xB1\x82\xA4\x82\xD9\x82\xC5\x82\xB7\x81\x42", "A home nation to choose."}, {}});
   w.push_back({"nation3", 24, 24, 200, 40, {"\x83\x43\x83\x58\x83\x67\x83\x89", "Istra"}, {"\x82\xD3\x82\xE9\x82\xB3\x82\xC6\x82\xCC\x81\x40\x82\xB1\x82\xA4\x82\xD9\x82\xC5\x82\xB7\x81\x42", "A home nation to choose."}, {}});
+
+  labelCreationWindows(w);
 
   w.push_back({"netwait", 96, 288, 320, 56, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1", "Network"}, {"\x83\x54\x81\x5B\x83\x6F\x81\x5B\x82\xC6\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Talking to the server."}, {}});
   {
@@ -965,10 +1002,11 @@ datapack::MenuLayout layout(const Window& win, bool english, const std::string& 
     m.command = b.command;
     m.title = text(b.title);
     m.help = text(b.help);
-    const std::int16_t plates = buttonPlates(b);
+    const std::string file = b.plateFile ? std::string(b.plateFile) : frames;
+    const std::int16_t plates = b.plateFile ? b.plate : buttonPlates(b);
     if (win.buttonPlates)
-      m.shapes = {ref(0, plates, frames), ref(3, static_cast<std::int16_t>(plates + 1), frames),
-                  ref(4, static_cast<std::int16_t>(plates + 2), frames)};
+      m.shapes = {ref(0, plates, file), ref(3, static_cast<std::int16_t>(plates + 1), file),
+                  ref(4, static_cast<std::int16_t>(plates + 2), file)};
     l.buttons.push_back(m);
   }
   return l;
@@ -1041,6 +1079,37 @@ std::vector<std::string> sampleLobbyMenuNames() {
   for (const Window& w : lobbyWindows()) names.push_back(w.name);
   return names;
 }
+
+std::vector<SampleButtonLabel> sampleCreationLabels() {
+  const std::vector<Window> w = lobbyWindows();
+  std::vector<SampleButtonLabel> labels;
+  const Window* steps = nullptr;
+  auto label = [](const Button& b) { return SampleButtonLabel{b.title.en, b.w, b.h}; };
+  for (const char* name : kCreationLists)
+    for (const Window& win : w)
+      if (std::string(win.name) == name) {
+        const std::size_t choices = win.buttons.size() - (hasSteps(win) ? 2 : 0);
+        for (std::size_t i = 0; i < choices; ++i) labels.push_back(label(win.buttons[i]));
+        if (hasSteps(win)) steps = &win;
+      }
+  if (steps)
+    for (std::size_t i = steps->buttons.size() - 2; i < steps->buttons.size(); ++i) labels.push_back(label(steps->buttons[i]));
+  return labels;
+}
+
+namespace {
+std::vector<SamplePictureText> pictureTexts(const char* stem, int n) {
+  const std::vector<Window> w = lobbyWindows();
+  std::vector<SamplePictureText> out;
+  for (int i = 1; i <= n; ++i)
+    for (const Window& win : w)
+      if (std::string(win.name) == stem + std::to_string(i)) out.push_back({win.title.en, win.help.en});
+  return out;
+}
+}  // namespace
+
+std::vector<SamplePictureText> sampleRacePictureTexts() { return pictureTexts("race", 8); }
+std::vector<SamplePictureText> sampleNationPictureTexts() { return pictureTexts("nation", 3); }
 
 bool addLobbyMenuRecords(datapack::ResourceImage& img, bool english, std::string* error) {
   return addRecords(img, lobbyWindows(), english, kMenuFramesJapanese, error);

@@ -508,6 +508,56 @@ YshFile lobbyShapes() {
   return f;
 }
 
+// The creation windows' shapes (kCreationShapes): the list buttons' labels and the race and
+// nation pictures.
+YshFile creationShapes() {
+  YshFile f = filled(kCreationShapes, kCreationShapeCount);
+  auto at = [&](int n) -> YshShape& { return f.shapes[static_cast<std::size_t>(n)]; };
+  // The creation lists' buttons: the label on a plate of the button's size at rest, under the
+  // cursor and disabled; back and next in a colour of their own.
+  const std::vector<SampleButtonLabel> labels = sampleCreationLabels();
+  for (std::size_t i = 0; i < labels.size() && i < static_cast<std::size_t>(kCreationLabels); ++i) {
+    const SampleButtonLabel& l = labels[i];
+    const bool step = i + 2 >= labels.size();
+    const int n = 3 * static_cast<int>(i);
+    at(n) = labelled(l.w, l.h, step ? rgba(0x30, 0x30, 0x48) : rgba(0x20, 0x30, 0x58), l.text);
+    at(n + 1) = labelled(l.w, l.h, rgba(0x58, 0x48, 0x18), l.text, rgba(0x80, 0x80, 0x60));
+    at(n + 2) = labelled(l.w, l.h, rgba(0x18, 0x18, 0x20), l.text, rgba(0x40, 0x40, 0x40));
+  }
+  // The race and nation pictures: a panel with a mark in the race's or nation's colour, its
+  // name and its line wrapped beside the mark.
+  auto picture = [&](int w, int h, int mark, u32 colour, const SamplePictureText& t) {
+    YshShape p{{glass(kPlain, 0, 0, w, h, rgba(0x10, 0x18, 0x30, 0x60)), plate(kPlain, 8, 8, mark, mark, colour)}};
+    const int x = 16 + mark;
+    spell(p.cells, kFont, x, 8, t.name, rgba(0x80, 0x78, 0x50));
+    int y = 8 + kFontCellH + 6;
+    std::string line;
+    std::size_t from = 0;
+    while (from < t.line.size()) {
+      std::size_t to = t.line.find(' ', from);
+      if (to == std::string::npos) to = t.line.size();
+      const std::string word = t.line.substr(from, to - from);
+      if (!line.empty() && textWidth(line + " " + word) > w - x - 6) {
+        spell(p.cells, kFont, x, y, line, rgba(0x70, 0x70, 0x78));
+        y += kFontCellH + 2;
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      from = to + 1;
+    }
+    if (!line.empty()) spell(p.cells, kFont, x, y, line, rgba(0x70, 0x70, 0x78));
+    return p;
+  };
+  const std::vector<SamplePictureText> races = sampleRacePictureTexts();
+  for (std::size_t i = 0; i < races.size() && i < 8; ++i)
+    at(kCreationRacePictureFirst + static_cast<int>(i)) = picture(200, 56, 40, hue(static_cast<int>(i)), races[i]);
+  const u32 nationColours[] = {rgba(0x40, 0x60, 0x80), rgba(0x80, 0x68, 0x30), rgba(0x40, 0x80, 0x48)};
+  const std::vector<SamplePictureText> nations = sampleNationPictureTexts();
+  for (std::size_t i = 0; i < nations.size() && i < 3; ++i)
+    at(kCreationNationPictureFirst + static_cast<int>(i)) = picture(200, 40, 24, nationColours[i], nations[i]);
+  return f;
+}
+
 std::vector<YshFile> sharedFiles() {
   return {menuFont(),
           windowParts(),
@@ -537,6 +587,7 @@ void add(datapack::ResourceImage& img, const MtxTexture& t) {
 }  // namespace
 
 datapack::YshFile sampleLobbyShapes() { return lobbyShapes(); }
+datapack::YshFile sampleCreationShapes() { return creationShapes(); }
 
 void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   add(img, plainTexture(kPlainTexture));

@@ -24,6 +24,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_data.h"
 #include "main/ui/ob_gra.h"
+#include "main/windows/status/ob_menu_list.h"
 #include "main/windows/status/ob_menu_magic.h"
 
 ObMenuAbilitySort* g_pObMenuAbilitySort = nullptr;
@@ -39,23 +40,25 @@ constexpr int kSlot = 2;
 constexpr int kHelpPage = 14, kMessPage = 9;
 constexpr u32 kZoneFlagNoAction = 0x100;
 constexpr u16 kBuffFreeMp = 47;
-constexpr int kIconGroup = 5;
-constexpr u32 kIconColour = 0x80808080u;
 constexpr int kTpNeeded = 100;
 constexpr int l_SelErrMessage[12] = {0, 22, 23, 25, 26, 19, 2, 9, 10, 13, 15, 14};
 
 s32 l_AbilityRecast[kObAbilityRecastNum] = {};
 
-ObMenuAbilitySort g_sort;
-ObMenuAbilitySel g_sel;
+// Kept for the program's life and never destroyed at exit: by then the console's heaps, which
+// hold the window records an open list's instance points at, are gone.
+alignas(ObMenuAbilitySort) unsigned char g_sortStore[sizeof(ObMenuAbilitySort)];
+alignas(ObMenuAbilitySel) unsigned char g_selStore[sizeof(ObMenuAbilitySel)];
+ObMenuAbilitySort* g_sort = nullptr;
+ObMenuAbilitySel* g_sel = nullptr;
 alignas(ObAbilityIndex) unsigned char g_indexStore[sizeof(ObAbilityIndex)];
 
 void play(int (*sound)()) { sound(); }
 
-void clearSlotTexts() {
-  if (g_pDuHelp) g_pDuHelp->SetHelpString(nullptr, kSlot);
-  if (g_pDuTitle) g_pDuTitle->ClearTitleString(kSlot);
-}
+void clearSlotTexts() { ObMenuClearSlotTexts(); }
+
+// The list's arranging state, as the shared list pieces take it.
+ObMenuArrangeState arrange(ObMenuAbilitySel& l) { return {l.m_mode, l.m_selIdx, l.m_dispHelp}; }
 
 CDuMenuCtrlData* window(const char* id) { return g_DuMenuMng.GetMenuCtrlData(id); }
 
@@ -92,15 +95,11 @@ void drawAbilityList(ObListBox* box, void*, int x, int y, int row, u32 colour) {
   auto* self = static_cast<ObMenuAbilitySel*>(box);
   const ObDataAbility* a = ObMenuAbilityRecord(self->RowAbility(row));
   if (!a) return;
-  if (colour != ObMenuGetStringColor(2)) {
-    if (self->m_type == kAbilityShowOnly) colour = ObMenuGetStringColor(0);
-    else if (self->CheckUse(a->no) != 0) colour = ObMenuGetStringColor(1);
-  }
-  if (self->m_mode == 2 && row == self->m_selIdx && row != self->m_idx) colour = ObMenuGetStringColor(3);
-  char name[sizeof a->name + 1] = {};
-  std::memcpy(name, a->name, sizeof a->name);
-  mojishadow(x + 18, y, name, colour);
-  if (CShape* icon = ObGraGetShape(kIconGroup, a->iconNo)) icon->Draw(x, y, kIconColour, 0, 0);
+  // A list to look at only shows every row plain.
+  if (self->m_type == kAbilityShowOnly && colour != ObMenuGetStringColor(2)) colour = ObMenuGetStringColor(0);
+  const bool refused = self->m_type != kAbilityShowOnly && self->CheckUse(a->no) != 0;
+  colour = ObMenuRowColour(colour, refused, arrange(*self), row, self->m_idx);
+  ObMenuDrawRow(a->name, sizeof a->name, a->iconNo, x, y, colour);
 }
 
 void openList(int type, char exchange, char sub) {
@@ -188,10 +187,10 @@ int ObMenuTechQueryTechNumberByName(const char* name) {
 // ---- Opening ------------------------------------------------------------------------------
 
 void ObMenuAbilityInit() {
-  g_sort.~ObMenuAbilitySort();
-  g_pObMenuAbilitySort = new (&g_sort) ObMenuAbilitySort();
-  g_sel.~ObMenuAbilitySel();
-  g_pObMenuAbilitySel = new (&g_sel) ObMenuAbilitySel();
+  if (g_sort) g_sort->~ObMenuAbilitySort();
+  g_pObMenuAbilitySort = g_sort = new (g_sortStore) ObMenuAbilitySort();
+  if (g_sel) g_sel->~ObMenuAbilitySel();
+  g_pObMenuAbilitySel = g_sel = new (g_selStore) ObMenuAbilitySel();
   if (l_pAbilityIndex) l_pAbilityIndex->~ObAbilityIndex();
   l_pAbilityIndex = new (g_indexStore) ObAbilityIndex();
   l_SelectAbilityNo = -1;
@@ -354,14 +353,7 @@ void ObMenuAbilitySel::LBoxOnDrawCalc(char active) {
     if (g_pDuHelp) g_pDuHelp->SetHelpString(VmStrGet(kHelpPage, m_mode == 1 ? 10 : 11), kSlot);
     m_dispHelp = 1;
   }
-  CDuMenuCtrlData* sort = window(kObMenuAbilitySortId);
-  if (sort && DuGetMouse() && DuGetMouse()->IsLockedByMenu()) {
-    tagPOINT p;
-    g_DuMenuMng.GetMousePoint(p);
-    DURECT r;
-    sort->GetWindowLocate(r);
-    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) OnKeyDown(kKeyOption, 0);
-  }
+  ObMenuSortUnderPointer(*this, window(kObMenuAbilitySortId));
 }
 
 void ObMenuAbilitySel::OnKeyDown(short key, short param) {
@@ -404,33 +396,8 @@ void ObMenuAbilitySel::OnKeyDown(short key, short param) {
         return;
     }
   }
-  if (key == kKeyOk && m_mode == 1) {
-    m_selIdx = m_idx;
-    m_mode = 2;
-    m_dispHelp = 0;
-    play(QeSePlayClick);
-  } else if (key == kKeyOk && m_mode == 2) {
-    ObAbilityIndex* index = l_pAbilityIndex;
-    if (index && m_idx >= 0 && m_idx < m_listCnt && m_selIdx >= 0 && m_selIdx < m_listCnt) {
-      u16* list = index->m_body.m_number;
-      const int a = m_rowPos[m_idx], b = m_rowPos[m_selIdx];
-      const u16 t = list[a];
-      list[a] = list[b];
-      list[b] = t;
-    }
-    m_mode = 1;
-    m_dispHelp = 0;
-    play(QeSePlayClick);
-  } else if (key == kKeyCancel && m_mode == 2) {
-    m_mode = 1;
-    m_dispHelp = 0;
-  } else if (key == kKeyCancel) {
-    if (g_pDuHelp) g_pDuHelp->SetHelpString(nullptr, kSlot);
-    if (sort) g_DuMenuMng.ActiveDrawMenu(sort, 1);
-    m_mode = 0;
-  } else {
-    ObListBox::OnKeyDown(key, param);
-  }
+  ObMenuArrangeKeyDown(*this, arrange(*this), l_pAbilityIndex ? l_pAbilityIndex->m_body.m_number : nullptr, m_rowPos, sort, key,
+                       param);
 }
 
 char ObMenuAbilitySel::SelectTarget() {

@@ -26,6 +26,7 @@
 #include "main/ui/ob_data.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ob_menu_yn.h"
+#include "main/windows/status/ob_menu_list.h"
 #include "main/windows/status/status_family.h"
 
 ObMenuMagicSort* g_pObMenuMagicSort = nullptr;
@@ -41,8 +42,6 @@ constexpr int kSlot = 2;
 constexpr int kHelpPage = 14, kTitlePage = 13, kMessPage = 9;
 constexpr u32 kZoneFlagNoAction = 0x100;
 constexpr u16 kBuffNoCastBar = 48, kBuffFreeMp = 47;
-constexpr int kIconGroup = 5;
-constexpr u32 kIconColour = 0x80808080u;
 constexpr unsigned kRequestClearRecast = 4;
 // Refusal message of each use-check result.
 constexpr int l_SelErrMessage[10] = {0, 17, 18, 19, 20, 2, 9, 10, 13, 14};
@@ -50,16 +49,20 @@ constexpr int l_SelErrMessage[10] = {0, 17, 18, 19, 20, 2, 9, 10, 13, 14};
 s16 l_RecastTime[kObMagicNum] = {};
 
 // The objects ObMenuMagicInit makes (fresh at each call).
-ObMenuMagicSort g_sort;
-ObMenuMagicSel g_sel;
+// Kept for the program's life and never destroyed at exit: by then the console's heaps, which
+// hold the window records an open list's instance points at, are gone.
+alignas(ObMenuMagicSort) unsigned char g_sortStore[sizeof(ObMenuMagicSort)];
+alignas(ObMenuMagicSel) unsigned char g_selStore[sizeof(ObMenuMagicSel)];
+ObMenuMagicSort* g_sort = nullptr;
+ObMenuMagicSel* g_sel = nullptr;
 alignas(ObMagicIndex) unsigned char g_indexStore[sizeof(ObMagicIndex)];
 
 void play(int (*sound)()) { sound(); }
 
-void clearSlotTexts() {
-  if (g_pDuHelp) g_pDuHelp->SetHelpString(nullptr, kSlot);
-  if (g_pDuTitle) g_pDuTitle->ClearTitleString(kSlot);
-}
+void clearSlotTexts() { ObMenuClearSlotTexts(); }
+
+// The list's arranging state, as the shared list pieces take it.
+ObMenuArrangeState arrange(ObMenuMagicSel& l) { return {l.m_mode, l.m_selIdx, l.m_dispHelp}; }
 
 void errMsg(int n) {
   if (g_pMsgZurData) g_pMsgZurData->AddErrMsg(n);
@@ -98,12 +101,8 @@ void drawMagicList(ObListBox* box, void*, int x, int y, int row, u32 colour) {
   auto* self = static_cast<ObMenuMagicSel*>(box);
   const ObDataMagic* m = ObMenuMagicRecord(self->RowMagic(row));
   if (!m) return;
-  if (colour != ObMenuGetStringColor(2) && ObMenuMagicCheckUseNo(m->no) != 0) colour = ObMenuGetStringColor(1);
-  if (self->m_mode == 2 && row == self->m_selIdx && row != self->m_idx) colour = ObMenuGetStringColor(3);
-  char name[sizeof m->name + 1] = {};
-  std::memcpy(name, m->name, sizeof m->name);
-  mojishadow(x + 18, y, name, colour);
-  if (CShape* icon = ObGraGetShape(kIconGroup, m->iconNo)) icon->Draw(x, y, kIconColour, 0, 0);
+  colour = ObMenuRowColour(colour, ObMenuMagicCheckUseNo(m->no) != 0, arrange(*self), row, self->m_idx);
+  ObMenuDrawRow(m->name, sizeof m->name, m->iconNo, x, y, colour);
 }
 
 }  // namespace
@@ -244,10 +243,10 @@ int ObMenuMagicCheckUseNo(int n) {
 // ---- Opening ------------------------------------------------------------------------------
 
 void ObMenuMagicInit() {
-  g_sort.~ObMenuMagicSort();
-  g_pObMenuMagicSort = new (&g_sort) ObMenuMagicSort();
-  g_sel.~ObMenuMagicSel();
-  g_pObMenuMagicSel = new (&g_sel) ObMenuMagicSel();
+  if (g_sort) g_sort->~ObMenuMagicSort();
+  g_pObMenuMagicSort = g_sort = new (g_sortStore) ObMenuMagicSort();
+  if (g_sel) g_sel->~ObMenuMagicSel();
+  g_pObMenuMagicSel = g_sel = new (g_selStore) ObMenuMagicSel();
   if (l_pMagicIndex) l_pMagicIndex->~ObMagicIndex();
   l_pMagicIndex = new (g_indexStore) ObMagicIndex();
   l_SelectMagicNo = -1;
@@ -388,14 +387,7 @@ void ObMenuMagicSel::LBoxOnDrawCalc(char active) {
       m_dispHelp = 1;
     }
   }
-  CDuMenuCtrlData* sort = window(kObMenuMagicSortId);
-  if (sort && DuGetMouse() && DuGetMouse()->IsLockedByMenu()) {
-    tagPOINT p;
-    g_DuMenuMng.GetMousePoint(p);
-    DURECT r;
-    sort->GetWindowLocate(r);
-    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) OnKeyDown(kKeyOption, 0);
-  }
+  ObMenuSortUnderPointer(*this, window(kObMenuMagicSortId));
 }
 
 void ObMenuMagicSel::OnKeyDown(short key, short param) {
@@ -427,33 +419,7 @@ void ObMenuMagicSel::OnKeyDown(short key, short param) {
         return;
     }
   }
-  if (key == kKeyOk && m_mode == 1) {
-    m_selIdx = m_idx;
-    m_mode = 2;
-    m_dispHelp = 0;
-    play(QeSePlayClick);
-  } else if (key == kKeyOk && m_mode == 2) {
-    ObMagicIndex* index = l_pMagicIndex;
-    if (index && m_idx >= 0 && m_idx < m_listCnt && m_selIdx >= 0 && m_selIdx < m_listCnt) {
-      u16* list = index->m_body.m_number;
-      const int a = m_rowPos[m_idx], b = m_rowPos[m_selIdx];
-      const u16 t = list[a];
-      list[a] = list[b];
-      list[b] = t;
-    }
-    m_mode = 1;
-    m_dispHelp = 0;
-    play(QeSePlayClick);
-  } else if (key == kKeyCancel && m_mode == 2) {
-    m_mode = 1;
-    m_dispHelp = 0;
-  } else if (key == kKeyCancel) {
-    if (g_pDuHelp) g_pDuHelp->SetHelpString(nullptr, kSlot);
-    if (sort) g_DuMenuMng.ActiveDrawMenu(sort, 1);
-    m_mode = 0;
-  } else {
-    ObListBox::OnKeyDown(key, param);
-  }
+  ObMenuArrangeKeyDown(*this, arrange(*this), l_pMagicIndex ? l_pMagicIndex->m_body.m_number : nullptr, m_rowPos, sort, key, param);
 }
 
 char ObMenuMagicSel::SelectTarget() {

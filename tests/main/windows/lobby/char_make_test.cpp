@@ -247,6 +247,7 @@ struct Creation {
   std::vector<int> errors;  // the error dialogs' codes as noted (3000 + a lobby code)
   std::string createdName;
   std::string worldAfter, passAfter;  // the world and pass windows' texts when the screen ended
+  std::string worldSpelled;  // the world as the server spells it (the world window's m_pass2)
   int raceAfter = -1;
   std::string createdText;  // text 128 of the installation
   bool windowsLeftOpen = false;
@@ -275,6 +276,7 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
     g_make->results.push_back(r);
     g_make->zoneVolume = QeSoundElem::zone_volume;
     if (g_pEfServMenu) g_make->worldAfter = g_pEfServMenu->m_pass;
+    if (g_pEfServMenu) g_make->worldSpelled = g_pEfServMenu->m_pass2;
     if (g_pEfPassMenu) g_make->passAfter = g_pEfPassMenu->m_pass;
     if (g_pEfRaceMenu) g_make->raceAfter = g_pEfRaceMenu->m_select;
     if (const char* t = VmStrGet(8, 128)) g_make->createdText = t;
@@ -338,6 +340,10 @@ TEST(CharMake, TheChecksBeforeTheServerSendTheUserBackToTheStepTheyConcern) {
       {"short name", lists() + name("Ab") + world("SampleWorld") + pass("1234567890") + outFromName, {3110}, "SampleWorld"},
       {"nine-digit pass", lists() + name("Abcde") + world("SampleWorld") + pass("123456789") + outFromWorld, {3111}, "SampleWorld"},
       {"unknown world", lists() + name("Abcde") + world("NOWHERE") + pass("") + outFromWorld, {3118}, "NOWHERE"},
+      // The pass typed for a world stays when the world is emptied on the way back.
+      {"pass without a world",
+       lists() + name("Ab") + world("SampleWorld") + pass("1234567890") + name("Abcde") + world("") + outFromWorld,
+       {3110, 3119}, ""},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -351,7 +357,7 @@ TEST(CharMake, TheChecksBeforeTheServerSendTheUserBackToTheStepTheyConcern) {
 
 TEST(CharMake, ACharacterIsCheckedMadeAndTheNextCreationStartsFromItsChoices) {
   // World typed in another case: the server's spelling is what goes out.
-  const std::vector<Act> acts = lists() + name("aBCde") + world("sampleworld") + pass("1234567890") +
+  const std::vector<Act> acts = lists() + name("aBCde") + world("SAMPLEWORLD") + pass("1234567890") +
                                 std::vector<Act>{nation(2), yesNo(2), nation(2), yesNo(1)} +
                                 std::vector<Act>{back(g_pEfRaceMenu, kEfRaceMenuId)};
   const Creation c = runCreation("make_done", acts, nullptr, 2);
@@ -362,6 +368,8 @@ TEST(CharMake, ACharacterIsCheckedMadeAndTheNextCreationStartsFromItsChoices) {
   EXPECT_EQ(c.texts.back(), c.createdText);
   EXPECT_EQ(c.createdName, "Abcde") << "the name as stored, in the operation record";
   EXPECT_EQ(c.raceAfter, 2) << "the second creation starts from the first one's race";
+  EXPECT_EQ(c.worldAfter, "SAMPLEWORLD") << "the typed world stays as typed";
+  EXPECT_EQ(c.worldSpelled, "SampleWorld") << "the server's spelling goes into the make record";
   EXPECT_FALSE(c.windowsLeftOpen);
 }
 

@@ -449,6 +449,88 @@ TEST(AbilityList, KindsPetListAndCommands) {
   });
 }
 
+// A pet beside the own character while it lives: the own buffer names it (PetIndex) and its
+// index has a buffer; `lost` takes it away. The status hooks are put back with the scope.
+class PetScope {
+ public:
+  static constexpr u16 kIndex = 1600;
+  bool present = true;
+
+  PetScope() : saved_(RoStatusGetHooks()) {
+    current() = this;
+    RoStatusHooks h = saved_;
+    h.buff_at = [](int i) -> VmAtelBuff* {
+      PetScope* p = current();
+      if (i == kIndex) return p->present ? reinterpret_cast<VmAtelBuff*>(&p->buffer_) : nullptr;
+      return p->saved_.buff_at(i);
+    };
+    h.read_buff = [](const VmAtelBuff* b, RoAtelView* out) {
+      PetScope* p = current();
+      if (b == reinterpret_cast<const VmAtelBuff*>(&p->buffer_)) return;
+      p->saved_.read_buff(b, out);
+      if (p->present) out->PetIndex = kIndex;
+    };
+    RoStatusSetHooks(h);
+  }
+  ~PetScope() {
+    RoStatusSetHooks(saved_);
+    current() = nullptr;
+  }
+  PetScope(const PetScope&) = delete;
+  PetScope& operator=(const PetScope&) = delete;
+
+ private:
+  static PetScope*& current() {
+    static PetScope* p = nullptr;
+    return p;
+  }
+  RoStatusHooks saved_;
+  int buffer_ = 0;
+};
+
+// With a pet: ability 91 in the pet list opens the pet's sub-list (its MP in the sub-window),
+// whose cancel goes back to the pet list; either list closes once the pet is gone.
+TEST(AbilityList, ThePetsListsFollowThePet) {
+  withWorld([](World& w) {
+    w.ability(kAbilityPetSubOpener, "Call", kAbilityPet);
+    w.ability(100, "Fetch", kAbilityPet);
+    w.ability(200, "Howl", kAbilityPetSub).mp = 30;
+    w.knowAbilities({kAbilityPetSubOpener, 100, 200});
+    w.menus().gameStatus = 0;
+    PetScope pet;
+    ASSERT_NE(RoGetPet(), nullptr);
+    ObMenuAbilityOpenMenu(kAbilityPet, 0, 1);
+    w.settle();
+    ASSERT_EQ(w.abilityRows(), (Rows{kAbilityPetSubOpener, 100}));
+    w.key(kObMenuAbilityId, kKeyOk);
+    w.settle();
+    ASSERT_TRUE(w.isOpen(kObMenuAbilityId));
+    EXPECT_EQ(g_pObMenuAbilitySel->m_type, kAbilityPetSub);
+    EXPECT_EQ(w.abilityRows(), Rows{200});
+    EXPECT_EQ(g_pDuSubWindow->m_mode, 5);
+    EXPECT_EQ(g_pDuSubWindow->m_mp, 30) << "the sub-list's cursor row's MP";
+    EXPECT_TRUE(w.commands.empty()) << "91 itself is not used";
+    w.key(kObMenuAbilityId, kKeyCancel);
+    w.settle();
+    ASSERT_TRUE(w.isOpen(kObMenuAbilityId));
+    EXPECT_EQ(g_pObMenuAbilitySel->m_type, kAbilityPet);
+    EXPECT_EQ(w.abilityRows(), (Rows{kAbilityPetSubOpener, 100}));
+
+    for (int type : {kAbilityPet, kAbilityPetSub}) {
+      SCOPED_TRACE(type);
+      pet.present = true;
+      g_DuMenuMng.DestroyDrawMenu(kObMenuAbilityId);
+      w.settle();
+      ObMenuAbilityOpenMenu(type, 0, 1);
+      w.settle();
+      ASSERT_TRUE(w.isOpen(kObMenuAbilityId));
+      pet.present = false;
+      w.frame(2);
+      EXPECT_FALSE(w.isOpen(kObMenuAbilityId)) << "the pet went";
+    }
+  });
+}
+
 // The pickers: a button beyond 5 opens the spell list of kind 0; the battle picker closes
 // itself, the main menu's stays and adds the arranging window; closing the main menu's ability
 // picker shows the main menu again.
