@@ -75,17 +75,45 @@ constexpr const char* kRaceTexts = R"(0: Vale Man
 7: Tide
 )";
 
-// Page 8, the lobby screens' texts: the home nations' titles and descriptions (29-30, 40-41,
-// 51-52), the world field's placeholder (61), the creation's notices (128, 194, 208), the patch bar's remaining time (90-93), the help line (94-119),
-// the warning and terms pages (151-158), the yes/no dialog's messages (162-183, 203-206), the
-// delete confirmation (184), the version-up notice (185-188), the backup-slot chooser (195-199),
-// the patch start's notices (207, 209) and the select screen's (210-216).
+// Page 8, the lobby screens' texts: the home nations' titles, descriptions and further lines
+// (29-39, 40-50, 51-60; the creation screen shows the titles and descriptions), the world
+// field's placeholder (61), the creation's notices (128, 194, 208), the patch bar's remaining
+// time (90-93), the help line (94-119), the warning and terms pages (151-158), the yes/no
+// dialog's messages (162-183, 203-206), the delete confirmation (184), the version-up notice
+// (185-188), the backup-slot chooser (195-199), the patch start's notices (207, 209) and the
+// select screen's (210-216).
 constexpr const char* kLobbyScreenEnglish = R"(29: Norden
 30: A cold northern kingdom of stone halls.\nIts people are steady and proud.
+31: Capital: Hallstead, on the fjord.
+32: Climate: long winters, short bright summers.
+33: Trade: iron, furs and salted fish.
+34: Crafts: smiths and stone masons.
+35: Guard: the shield wardens.
+36: Festival: the first thaw.
+37: Wilds: wolves and snow hares.
+38: Roads: passes closed in deep winter.
+39: Motto: stand and hold.
 40: Solva
 41: A sunny republic of markets and ships.\nIts people trade with every land.
+42: Capital: Portmere, the city of sails.
+43: Climate: warm and dry, sea winds.
+44: Trade: spice, glass and silk.
+45: Crafts: shipwrights and weavers.
+46: Guard: the harbour watch.
+47: Festival: the regatta.
+48: Wilds: gulls and dune crabs.
+49: Roads: the coast road and the ferries.
+50: Motto: every tide brings trade.
 51: Istra
 52: A quiet federation of old forests.\nIts people keep the old ways.
+53: Capital: Eldergrove, among the oaks.
+54: Climate: mild and rainy.
+55: Trade: timber, herbs and honey.
+56: Crafts: carvers and healers.
+57: Guard: the wood rangers.
+58: Festival: the first leaves.
+59: Wilds: deer and owls.
+60: Motto: the old ways are the long ways.
 61: (any world)
 90: Time left: working it out...
 91: Time left: unknown
@@ -176,10 +204,36 @@ constexpr const char* kLobbyScreenEnglish = R"(29: Norden
 // The same in kana (Shift-JIS).
 constexpr const char* kLobbyScreenJapanese = R"(29: \x83\x6D\x83\x8B\x83\x66\x83\x93
 30: \x82\xA2\x82\xB5\x82\xCC\x81\x40\x82\xB5\x82\xEB\x82\xCC\x81\x40\x82\xAB\x82\xBD\x82\xCC\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xD9\x82\xB1\x82\xE8\x82\xBD\x82\xA9\x82\xA2\x82\xC5\x82\xB7\x81\x42
+31: Capital: Hallstead, on the fjord.
+32: Climate: long winters, short bright summers.
+33: Trade: iron, furs and salted fish.
+34: Crafts: smiths and stone masons.
+35: Guard: the shield wardens.
+36: Festival: the first thaw.
+37: Wilds: wolves and snow hares.
+38: Roads: passes closed in deep winter.
+39: Motto: stand and hold.
 40: \x83\x5C\x83\x8B\x83\x94\x83\x40
 41: \x82\xA2\x82\xBF\x82\xC6\x81\x40\x82\xD3\x82\xCB\x82\xCC\x81\x40\x82\xDD\x82\xC8\x82\xDD\x82\xCC\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xA0\x82\xAB\x82\xC8\x82\xA2\x82\xF0\x81\x40\x82\xB5\x82\xDC\x82\xB7\x81\x42
+42: Capital: Portmere, the city of sails.
+43: Climate: warm and dry, sea winds.
+44: Trade: spice, glass and silk.
+45: Crafts: shipwrights and weavers.
+46: Guard: the harbour watch.
+47: Festival: the regatta.
+48: Wilds: gulls and dune crabs.
+49: Roads: the coast road and the ferries.
+50: Motto: every tide brings trade.
 51: \x83\x43\x83\x58\x83\x67\x83\x89
 52: \x82\xD3\x82\xE9\x82\xA2\x81\x40\x82\xE0\x82\xE8\x82\xCC\x81\x40\x82\xB5\x82\xB8\x82\xA9\x82\xC8\x81\x40\x82\xAD\x82\xC9\x82\xC5\x82\xB7\x81\x42\n\x82\xD0\x82\xC6\x82\xD1\x82\xC6\x82\xCD\x81\x40\x82\xDE\x82\xA9\x82\xB5\x82\xF0\x81\x40\x82\xDC\x82\xE0\x82\xE8\x82\xDC\x82\xB7\x81\x42
+53: Capital: Eldergrove, among the oaks.
+54: Climate: mild and rainy.
+55: Trade: timber, herbs and honey.
+56: Crafts: carvers and healers.
+57: Guard: the wood rangers.
+58: Festival: the first leaves.
+59: Wilds: deer and owls.
+60: Motto: the old ways are the long ways.
 61: \x82\xC7\x82\xCC\x83\x8F\x81\x5B\x83\x8B\x83\x68\x82\xC5\x82\xE0
 90: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xAF\x82\xA2\x82\xB3\x82\xF1\x82\xBF\x82\xE3\x82\xA4\x81\x63
 91: \x82\xCC\x82\xB1\x82\xE8\x82\xB6\x82\xA9\x82\xF1\x81\x46\x82\xD3\x82\xDF\x82\xA2
