@@ -286,10 +286,15 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   EfSetScreenProcs(procs);
   std::deque<Act> todo(acts.begin(), acts.end());
   OkTexts ok;
-  unsigned operations0 = 0;
-  FDtVmLobbyOperationRecords(&operations0);
+  // The oldest creation the help desk's recorder holds (the request, before its outcome), taken
+  // while it runs.
+  std::string newestOperation;
   g.frame = [&](int) {
     ok();
+    TzGpGMReportLobbyStruct ops[8];
+    const unsigned n = FDtVmExtractLobbyOperationRecord(ops, 8);
+    for (unsigned i = 0; i < n; ++i)  // newest first: the oldest creation entry last
+      if (ops[i].cmd == 1) newestOperation = reinterpret_cast<const char*>(ops[i].name);
     // The patch start's question: no.
     if (waits(g_pEfYesNoMenu) && g_pEfYesNoMenu->m_msg >= 13) press(g_pEfYesNoMenu, kEfKeyOk, 2);
     if (!todo.empty() && todo.front().ready()) {
@@ -303,11 +308,7 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   const std::string lines = g.log.lines();
   for (std::size_t at = lines.find("lobby: error "); at != std::string::npos; at = lines.find("lobby: error ", at + 1))
     out.errors.push_back(std::atoi(lines.c_str() + at + 13));
-  unsigned n = 0;
-  const FDtVmLobbyOperationRecord* r = FDtVmLobbyOperationRecords(&n);
-  // The record made before the request names the accepted name.
-  if (n >= operations0 + 2) out.createdName = r[operations0].name;
-  FDtVmClearLobbyOperationRecords();
+  out.createdName = newestOperation;
   EXPECT_TRUE(todo.empty()) << todo.size() << " actions not taken";
   g_make = nullptr;
   return out;
