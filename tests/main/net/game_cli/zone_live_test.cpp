@@ -189,6 +189,39 @@ TEST_F(ZoneLive, ForeignSendersAreCountedAndIgnored) {
       false);
 }
 
+// The help desk's GM notices come only from the zone server: the copy of the notice's datagram
+// from another port of the server's host (sent first) is dropped before any handler, and the
+// notice is gathered once, from the server's own datagram.
+TEST_F(ZoneLive, GmNoticesComeOnlyFromTheZoneServer) {
+  struct Case {
+    const char* what;
+    const char* scenario;
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"from the zone server", "at 300 gmnotice 4 \"Hello\"\n", false},
+      {"with a foreign sender's copy first", "at 300 fault foreign-sender times 5\nat 300 gmnotice 4 \"Hello\"\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serve(c.scenario);
+    zone(
+        [&] {
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          ASSERT_EQ(FDtVmGmParamInit(), 1);
+          frames(200);
+          EXPECT_EQ(_FDtGmNotice.noticeId, 4u) << dump();
+          EXPECT_EQ(_FDtGmNotice.recvSeq, 1) << "one fragment taken";
+          EXPECT_STREQ(_FDtGmNotice.message, "Hello");
+          if (c.foreign) EXPECT_GE(z().RecvErrCountTbl[6], 1u) << "the copy dropped as not from the server";
+          FDtVmGmParamEnd();
+          FDtGmNoticeInit();
+        },
+        false);
+    server.reset();
+  }
+}
+
 // The oversize records reach no handler: a Size2 past the datagram (element 7), a zero Size2
 // (element 3), a message without its end (read within its sub-packet), a fragment longer than
 // its sub-packet, a log-in record with an actor index past the table (refused, and the

@@ -286,15 +286,17 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   EfSetScreenProcs(procs);
   std::deque<Act> todo(acts.begin(), acts.end());
   OkTexts ok;
-  // The oldest creation the help desk's recorder holds (the request, before its outcome), taken
-  // while it runs.
-  std::string newestOperation;
+  // The help desk's recorder from the first frame on (the network work that starts it comes
+  // later here), and the name of the first creation request it keeps (opt and ident 0).
+  FDtVmErrorReportCtrl* own = nullptr;
+  std::string requestName;
   g.frame = [&](int) {
     ok();
+    if (!FDtVmErrorReportCtrl::pGlobalReportCtrl) own = new FDtVmErrorReportCtrl;
     TzGpGMReportLobbyStruct ops[8];
     const unsigned n = FDtVmExtractLobbyOperationRecord(ops, 8);
-    for (unsigned i = 0; i < n; ++i)  // newest first: the oldest creation entry last
-      if (ops[i].cmd == 1) newestOperation = reinterpret_cast<const char*>(ops[i].name);
+    for (unsigned i = 0; i < n && requestName.empty(); ++i)
+      if (ops[i].cmd == 1 && ops[i].opt == 0 && ops[i].ident == 0) requestName = reinterpret_cast<const char*>(ops[i].name);
     // The patch start's question: no.
     if (waits(g_pEfYesNoMenu) && g_pEfYesNoMenu->m_msg >= 13) press(g_pEfYesNoMenu, kEfKeyOk, 2);
     if (!todo.empty() && todo.front().ready()) {
@@ -308,7 +310,13 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   const std::string lines = g.log.lines();
   for (std::size_t at = lines.find("lobby: error "); at != std::string::npos; at = lines.find("lobby: error ", at + 1))
     out.errors.push_back(std::atoi(lines.c_str() + at + 13));
-  out.createdName = newestOperation;
+  out.createdName = requestName;
+  // The recorder goes with the console (its semaphore went with the kernel).
+  if (own && FDtVmErrorReportCtrl::pGlobalReportCtrl == own) {
+    own->m_SemaID = -1;
+    delete own;
+  }
+  FDtVmErrorReportCtrl::pGlobalReportCtrl = nullptr;
   EXPECT_TRUE(todo.empty()) << todo.size() << " actions not taken";
   g_make = nullptr;
   return out;
