@@ -6,6 +6,7 @@
 
 #include "console/bytes/bytes.h"
 #include "console/ee/ee.h"
+#include "main/core/diag.h"
 #include "main/core/mcb.h"
 #include "main/faq/libfdt/fdt_dataset.h"
 #include "main/faq/libfdt/fdt_system.h"
@@ -289,6 +290,7 @@ void FDtVmErrorReportCtrl::ReportLastError() {
   constexpr int kChunk = kWriteRecords * FDtVmERRORINFO::kSize;  // 288
   int offset = 0;
   if (size > 2 * kChunk) offset = ((size - 2 * kChunk + kChunk - 1) / kChunk) * kChunk;
+  int replayed = 0;
   while (size - offset >= static_cast<int>(FDtVmERRORINFO::kSize)) {
     const int want = size - offset < kChunk ? size - offset : kChunk;
     const int got = fm->readSysFileNow(name, reinterpret_cast<char*>(writeBuffer), want, offset);
@@ -296,9 +298,11 @@ void FDtVmErrorReportCtrl::ReportLastError() {
     for (int at = 0; at + static_cast<int>(FDtVmERRORINFO::kSize) <= got; at += FDtVmERRORINFO::kSize) {
       const FDtVmERRORINFO r = FDtVmERRORINFO::load(writeBuffer + at);
       FDtReportError(r.hdr.errCode, r.hdr.errTime);
+      ++replayed;
     }
     offset += got;
   }
+  QeHostNote("help desk: %d errors of the last run replayed from %s\n", replayed, name);
 }
 
 void FDtVmErrorReportCtrl::AddLobbyOperationRecord(u16 cmd, u16 opt, u32 ident, const unsigned char* name) {
