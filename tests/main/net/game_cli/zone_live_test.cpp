@@ -222,6 +222,26 @@ TEST_F(ZoneLive, GmNoticesComeOnlyFromTheZoneServer) {
   }
 }
 
+// The help desk against the zone server: a GM parameter request answered with the scenario's
+// parameters, and a GM call whose record the server's transcript reads whole.
+TEST_F(ZoneLive, TheHelpDeskAsksForGmParametersAndSendsAReport) {
+  serve("gmparam 3 1 60\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(connectAndLogIn()) << dump();
+        ASSERT_EQ(FDtVmGmParamInit(), 1);
+        FDtVmRequestGmParam();
+        FDtSendReportX(nullptr, 2);
+        frames(100);
+        EXPECT_EQ(lines({"<- FAQ_GMPARAM Id=1 Option=0"}), 1) << dump();
+        EXPECT_EQ(lines({"<- FAQ_GMCALL type=2 pktId=", " seq=0 eos=1 blocks=1 [char zone=0 world=0"}), 1) << dump();
+        EXPECT_EQ(FDtVmGetGmCallQueLength(), 3) << "the server's answer taken";
+        EXPECT_EQ(_FDtGmParam.Status, 1);
+        FDtVmGmParamEnd();
+      },
+      false);
+}
+
 // The oversize records reach no handler: a Size2 past the datagram (element 7), a zero Size2
 // (element 3), a message without its end (read within its sub-packet), a fragment longer than
 // its sub-packet, a log-in record with an actor index past the table (refused, and the
