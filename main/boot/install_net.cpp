@@ -2,6 +2,7 @@
 // network makes upward. Where the neighbour is not built yet its stand-in answers.
 #include <cstring>
 
+#include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_fade.h"
 #include "main/actor/atelnet/atel_gmtell.h"
 #include "main/actor/atelnet/atel_message.h"
@@ -194,7 +195,23 @@ void VmInstallNetHooks() {
   z.ReqEventInfo = ReqEventInfo;
   z.gcEquipOpenInspectWindow = CDuInspect::gcEquipOpenInspectWindow;
   z.VmErrDispose = VmErrDispose;
+  z.FDtVmGmParamInit = FDtVmGmParamInit;
+  z.FDtVmGmParamEnd = FDtVmGmParamEnd;
+  z.FDtGmNoticeInit = FDtGmNoticeInit;
+  z.FDtVmReportVmError = FDtVmReportVmError;
   gcZoneSetHooks(z);
+  // The help desk's report tells where the own actor is.
+  FDtVmHooks f;
+  f.ownPositions = [](float cli[3], float srv[3]) {
+    const VmAtelBuff* own = pGlobalNowZone ? AtelBuffAt(static_cast<int>(gcZoneActIndex())) : nullptr;
+    if (!own) return false;
+    for (int i = 0; i < 3; ++i) {
+      cli[i] = own->pos[i];
+      srv[i] = own->spos[i];
+    }
+    return true;
+  };
+  FDtVmSetHooks(f);
   // The power-off glue reports on the network side's error print; the zone set-up registers
   // the server settings' handler.
   VmPowerOffHooks p;

@@ -264,12 +264,10 @@ int cmdf_COM_OBLEXIT(char*, char*, int cmdnum) {
 }
 
 int cmdf_COM_BUGDB_FAQ(char*, char*, int cmdnum) {
-  if (argc == 3)
-    FDtVmFaqStart(atonN(argv[2]));
-  else if (argc == 2)
-    FDtVmFaqNext(static_cast<u16>(atonN(argv[1])));
+  if (argc == 2)
+    FDtVmFaqNext();
   else
-    FDtVmFaqStart(0);
+    FDtVmFaqStart();
   return cmdnum;
 }
 

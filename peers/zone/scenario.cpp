@@ -789,6 +789,24 @@ ZoneAction action(Line& l, int line) {
       l.end();
       if (a.motdText.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
       if (a.motdText.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
+    } else if (what == "gmnotice") {
+      a.kind = ZoneAction::gmnotice;
+      a.noticeId = static_cast<u32>(l.number("gmnotice's number", 1, 0xFFFFFFFFll));
+      a.noticeText = l.word("the notice's text");
+      while (l.more()) {
+        const std::string opt = l.word("fragments, skip or repeat");
+        if (opt == "fragments") {
+          a.noticeFragments = static_cast<unsigned>(l.number("the fragments", 1, 64));
+        } else if (opt == "skip") {
+          a.noticeSkip = static_cast<unsigned>(l.number("the fragment left out", 1, 64));
+        } else if (opt == "repeat") {
+          a.noticeRepeat = static_cast<unsigned>(l.number("the fragment sent twice", 1, 64));
+        } else {
+          throw Fail{"fragments N, skip K or repeat K, not " + opt};
+        }
+      }
+      if (a.noticeText.find('\0') != std::string::npos) throw Fail{"a notice holds no zero byte"};
+      if (a.noticeText.size() > a.noticeFragments * 240u) throw Fail{"at most 240 bytes a fragment"};
     } else if (what == "chat-echo") {
       a.kind = ZoneAction::chatEcho;
       a.speaker = l.word("the speaker's name");
@@ -916,6 +934,12 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     if (m.size() > kZoneMotdMax) throw Fail{"motd: at most 1024 bytes"};
     if (m.find('\0') != std::string::npos) throw Fail{"motd: a message holds no zero byte"};
     s.motd = std::move(m);
+  } else if (first == "gmparam") {
+    s.gmWaiting = static_cast<u16>(l.number("gmparam's players waiting", 0, 0xFFFF));
+    s.gmStatus = static_cast<u16>(l.number("gmparam's status", 0, 0xFFFF));
+    if (l.more()) s.gmRescueTime = static_cast<u16>(l.number("gmparam's rescue time", 0, 0xFFFF));
+    l.end();
+    s.gmParam = true;
   } else if (first == "fishing") {
     for (std::uint8_t& status : s.fishing) status = static_cast<u8>(l.number("fishing's statuses (three)", 0, 255));
     l.end();

@@ -73,6 +73,7 @@ struct ZoneAction {
     postarrive, // a delivery arriving in the character's box the peer keeps; nothing sent
     chatEcho,   // the chat request that fired it said back by `speaker` (GP_SERV_CHAT_STD)
     tellBack,   // the tell request that fired it answered by its addressee with a tell
+    gmnotice,   // a GM notice sent as GP_SERV_SET_GMMSG fragments
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -91,6 +92,12 @@ struct ZoneAction {
   std::array<std::uint8_t, 4> logoutIp{};
   std::uint16_t logoutPort = 0;
   std::string motdText;
+  // gmnotice: the notice's number and text, the fragments it is cut into, fragments left out
+  // (`skip`, 1-based) and sent twice (`repeat`).
+  std::uint32_t noticeId = 0;
+  std::string noticeText;
+  unsigned noticeFragments = 1;
+  unsigned noticeSkip = 0, noticeRepeat = 0;
   std::string speaker;  // chat-echo: the name the echo comes from
   ZoneFault faultSpec;
 };
@@ -129,6 +136,9 @@ struct ZoneScenario {
   bool enterZoneSet = false;                 // without it: the log-in's ZoneNo alone
   std::vector<ZoneFault> faults;             // in force from the start
   std::optional<std::string> motd;           // from the start
+  // `gmparam WAITING STATUS [RESCUETIME]`: each GM parameter request answered with these.
+  bool gmParam = false;
+  std::uint16_t gmWaiting = 0, gmStatus = 0, gmRescueTime = 0;
   std::vector<ZoneTrigger> triggers;
   // The own character's status the peer's SERVERSTATUS answers to the client's fishing requests
   // carry, by the request's mode (2 the bite check, 3 the stop, 4 the end): a fish on the line

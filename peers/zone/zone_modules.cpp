@@ -25,6 +25,7 @@ void attachZoneModules(ZoneCore& core) {
   attachGm(core);
   attachChat(core);
   attachPlayer(core);
+  attachHelpDesk(core);
 }
 
 }  // namespace peers::zonepeer

@@ -45,6 +45,23 @@ CreationRun runCreation(const char* name, int frames, const std::string& shots, 
   return r;
 }
 
+// The help desk's lobby snapshot file `name` anywhere below root; empty when there is none.
+std::vector<std::uint8_t> snapshot(const fs::path& root, const std::string& name) {
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().filename() == name) return e2e::readFileBytes(e.path());
+  return {};
+}
+
+// The ones'-complement sum of RFC 1071 over little-endian words.
+std::uint16_t onesComplementSum(const std::vector<std::uint8_t>& b) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+    sum += b[i] | b[i + 1] << 8;
+    if (sum > 0xFFFF) sum = (sum & 0xFFFF) + 1;
+  }
+  return static_cast<std::uint16_t>(sum);
+}
+
 // The name the peer was asked to reserve ("create-pre name=\"...\"").
 std::string reserved(const std::string& transcript) {
   const std::size_t at = transcript.find("create-pre name=\"");
@@ -83,6 +100,15 @@ TEST(CharMakeRun, TheUserCreatesACharacterWithAProposedNameAndEntersTheWorld) {
     EXPECT_NE(r.transcript.find("create name=\"" + n + "\""), std::string::npos) << r.transcript;
     EXPECT_NE(r.log.find("lobby: notice \"Your character has been created.\""), std::string::npos) << e2e::windowNotes(r.log);
     EXPECT_NE(r.log.find("gcZoneInit("), std::string::npos) << "the world follows";
+    // The help desk keeps the creation as a lobby operation: the request and its outcome one
+    // entry, saved in a snapshot with a valid sum.
+    const std::vector<std::uint8_t> lb = snapshot(r.dir / "root", "lb000.bin");
+    ASSERT_EQ(lb.size(), 232u);
+    EXPECT_EQ(onesComplementSum(lb), 0xFFFF);
+    bool found = false;
+    for (std::size_t at = 8; at < lb.size(); at += 28)
+      found = found || (lb[at] == 1 && std::string(reinterpret_cast<const char*>(&lb[at + 12])) == n);
+    EXPECT_TRUE(found) << "a creation entry naming " << n;
     names.push_back(n);
   }
   ASSERT_EQ(names.size(), 2u);

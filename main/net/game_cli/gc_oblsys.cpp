@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "main/faq/faq.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_cli/gc_zone.h"
@@ -115,7 +114,7 @@ int OBL_ComRepeat(tagOblComWorkType* com) {
         response = r;
       } else if (r >= -2047 && com->RetryCounter < kRetries) {
         ++com->RetryCounter;
-        FDtVmReportVmError(r, nullptr, 0);
+        gcZoneGetHooks().FDtVmReportVmError(r, nullptr, 0);
         return 0;
       } else {
         dispose(r);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "main/core/hooks.h"
-#include "main/faq/faq.h"
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_cli/gc_modules.h"
@@ -57,7 +56,11 @@ const char* hooksEmptySlot() {
                            {"OpenGmTellMessage", g_hooks.OpenGmTellMessage != start.OpenGmTellMessage},
                            {"ReqEventInfo", g_hooks.ReqEventInfo != start.ReqEventInfo},
                            {"gcEquipOpenInspectWindow", g_hooks.gcEquipOpenInspectWindow != start.gcEquipOpenInspectWindow},
-                           {"VmErrDispose", g_hooks.VmErrDispose != start.VmErrDispose}});
+                           {"VmErrDispose", g_hooks.VmErrDispose != start.VmErrDispose},
+                           {"FDtVmGmParamInit", g_hooks.FDtVmGmParamInit != start.FDtVmGmParamInit},
+                           {"FDtVmGmParamEnd", g_hooks.FDtVmGmParamEnd != start.FDtVmGmParamEnd},
+                           {"FDtGmNoticeInit", g_hooks.FDtGmNoticeInit != start.FDtGmNoticeInit},
+                           {"FDtVmReportVmError", g_hooks.FDtVmReportVmError != start.FDtVmReportVmError}});
 }
 
 [[maybe_unused]] const bool g_listed = QeRegisterHookTable("GcZoneHooks", hooksEmptySlot);
@@ -174,7 +177,7 @@ char gcZoneSysInit(GC_ZONE*) {
       return 0;
     }
   }
-  if (FDtVmGmParamInit() != 1) {
+  if (gcZoneGetHooks().FDtVmGmParamInit() != 1) {
     fail(__LINE__);
     return 0;
   }
@@ -201,7 +204,7 @@ char gcZoneSysProc(GC_ZONE* pZone) {
 }
 
 char gcZoneSysEnd(GC_ZONE*) {
-  FDtVmGmParamEnd();
+  gcZoneGetHooks().FDtVmGmParamEnd();
   gcSwitchEnd();
   gcBazaarEnd();
   gcTrackingEnd();

@@ -246,6 +246,9 @@ namespace gc_zone_default {
 inline char noMessage(SYSMES*) { return 0; }
 inline char* noRecord(int) { return nullptr; }
 inline void noDispose(int) {}
+inline int noHelpDesk() { return 1; }
+inline void nothing() {}
+inline void noReport(int, const void*, unsigned int) {}
 }  // namespace gc_zone_default
 
 // What the zone connection asks of the components above it: the zone session's system
@@ -267,6 +270,14 @@ struct GcZoneHooks {
   // The error disposition of the title and lobby screens (the set-up failure, the zone's
   // time-outs): report the code and show it, log out or leave for the platform.
   void (*VmErrDispose)(int code) = gc_zone_default::noDispose;
+  // The help desk's part of a connection: its set-up registers the GM parameter and GM notice
+  // handlers (1 when it could), its end removes them, and each zone start clears the notice
+  // buffer. Without a help desk: 1 and nothing.
+  int (*FDtVmGmParamInit)() = gc_zone_default::noHelpDesk;
+  void (*FDtVmGmParamEnd)() = gc_zone_default::nothing;
+  void (*FDtGmNoticeInit)() = gc_zone_default::nothing;
+  // The help desk's error records: a platform command's failure that is retried.
+  void (*FDtVmReportVmError)(int code, const void* data, unsigned int size) = gc_zone_default::noReport;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main/faq/faq.h"
 #include "main/net/engine_net/en_acv.h"
 #include "main/net/game_cli/gc_login.h"
 #include "main/net/game_cli/gc_modules.h"
@@ -315,7 +314,7 @@ char gcZoneInit(u32 Num, u16 MyPort, u32 ZoneIP, u16 ZonePort, const u8* pName, 
     err_print("gcZoneInit(%d) ERR\n", static_cast<int>(Num));
     return 0;
   }
-  FDtGmNoticeInit();
+  gcZoneGetHooks().FDtGmNoticeInit();
   return 1;
 }
 

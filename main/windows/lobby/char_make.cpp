@@ -869,7 +869,7 @@ int nation(Make& m) {
     const bool forward = !town || town->m_direction > 0;
     if (forward) {
       if (EfYesNoMenuConst2(kYesNoCreate, 0, m.acceptedName) == 1) continue;
-      FDtVmAddLobbyOperationRecord(1, 0, 0, m.acceptedName);
+      FDtVmAddLobbyOperationRecord(1, 0, 0, reinterpret_cast<const unsigned char*>(m.acceptedName));
       LogPrintf("%d:%d,%s\n", 0, 0, m.acceptedName);
       const int r = EfNetLoginPhase(0, 1, 0, 3, 0);
       if (r < 0) {
@@ -885,7 +885,7 @@ int nation(Make& m) {
         const int world = g_pNtSys ? g_pNtSys->getWorld(slot) & 0xFFFF : 0;
         const u32 id2 = g_pNtSys ? g_pNtSys->getTZVMID(slot) : 0;
         const char* made = g_pNtSys ? g_pNtSys->getChrName(slot) : nullptr;
-        FDtVmAddLobbyOperationRecord(1, world, id2, made);
+        FDtVmAddLobbyOperationRecord(1, static_cast<unsigned short>(world), id2, reinterpret_cast<const unsigned char*>(made));
         LogPrintf("%d:%d,%s\n", world, static_cast<int>(id2), made ? made : "");
         EfOkMenuConst(VmStrGet(kPage, kTextCreated));
         dir = 1;

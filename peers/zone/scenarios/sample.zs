@@ -28,6 +28,8 @@
 
 set ZoneNo 101
 set MapNumber 1
+# The help desk's GM parameters: nobody waiting for a GM, GMs on duty, rescue time 120.
+gmparam 0 1 120
 set ActIndex 1024
 set name "Sample01"
 set x 16

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "main/faq/faq.h"
+#include "main/net/game_cli/game_cli.h"
+#include "main/net/game_cli/gc_login.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/online/online.h"
 #include "main/text/text_input.h"
@@ -63,6 +65,7 @@ void withDisposition(int at, const std::function<void(CEfOkMenu&, NuPs2TextInput
     faqtest::resetErrors();
     body(ok, text);
     FDtVmTerminate();  // a request left pending is answered here, while the dialog exists
+    gcOblMessageTerm(1);
     FDtVmGetOblErrorMessageCallBackFlg = 0;
     EnableVmErr();
     g_pNtSys = savedNt;
@@ -133,6 +136,7 @@ TEST(VmErrDispose, EachCodeShowsReportsAndSwitchesAsItsRowSays) {
       if (c.before == disabled) DisableVmErr();
       if (c.before == pending) {
         FDtVmInit();
+        gcOblMessageInit();
         VmErrDispose(-7);
         ASSERT_EQ(VmErrDisplayOblMsgBusyCheck(), 1);
         ASSERT_STREQ(ok.m_msg, kBefore) << "the platform's text is awaited";
@@ -152,7 +156,7 @@ TEST(VmErrDispose, EachCodeShowsReportsAndSwitchesAsItsRowSays) {
         EXPECT_STREQ(ok.m_msg, kBefore);
       }
       if (c.before == pending) {
-        FDtVmProc();  // the awaited text arrives for the first code, not for this one
+        gcOblMessageProc();  // the awaited text arrives for the first code, not for this one
         EXPECT_EQ(std::string(ok.m_msg).rfind("P7\n", 0), 0u) << ok.m_msg;
         EXPECT_EQ(VmErrDisplayOblMsgBusyCheck(), 0);
       }
@@ -171,14 +175,17 @@ TEST(VmErrDispose, APlatformCodeWaitsForThePlatformsTextUnlessTheRequestIsRefuse
     u8 busy;
   };
   const Case cases[] = {
-      {"the text arrives at the help desk's step", true, false, kBefore, 1},
+      {"the text arrives at the platform message service's step", true, false, kBefore, 1},
       {"the help desk ends before the text came", true, true, kBefore, 1},
       {"no help desk to ask", false, false, "P5", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     withDisposition(kDuAppLobby, [&](CEfOkMenu& ok, NuPs2TextInput&) {
-      if (c.running) FDtVmInit();
+      if (c.running) {
+        FDtVmInit();
+        gcOblMessageInit();
+      }
       VmErrDispose(-5);
       EXPECT_EQ(reported(), std::vector<u16>{0xFFFB});
       EXPECT_EQ(std::string(ok.m_msg), c.atOnce);
@@ -188,12 +195,12 @@ TEST(VmErrDispose, APlatformCodeWaitsForThePlatformsTextUnlessTheRequestIsRefuse
         FDtVmTerminate();
         EXPECT_STREQ(ok.m_msg, "P5") << "the number line alone";
       } else {
-        FDtVmProc();
+        gcOblMessageProc();
         const std::string shown = ok.m_msg;
         ASSERT_GT(shown.size(), 3u);
         EXPECT_EQ(shown.substr(0, 3), "P5\n");
         ok.SetErrorString("later");
-        FDtVmProc();
+        gcOblMessageProc();
         EXPECT_STREQ(ok.m_msg, "later") << "the text comes once";
       }
       EXPECT_EQ(VmErrDisplayOblMsgBusyCheck(), 0);

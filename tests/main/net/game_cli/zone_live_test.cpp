@@ -189,6 +189,59 @@ TEST_F(ZoneLive, ForeignSendersAreCountedAndIgnored) {
       false);
 }
 
+// The help desk's GM notices come only from the zone server: the copy of the notice's datagram
+// from another port of the server's host (sent first) is dropped before any handler, and the
+// notice is gathered once, from the server's own datagram.
+TEST_F(ZoneLive, GmNoticesComeOnlyFromTheZoneServer) {
+  struct Case {
+    const char* what;
+    const char* scenario;
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"from the zone server", "at 300 gmnotice 4 \"Hello\"\n", false},
+      {"with a foreign sender's copy first", "at 300 fault foreign-sender times 5\nat 300 gmnotice 4 \"Hello\"\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serve(c.scenario);
+    zone(
+        [&] {
+          ASSERT_TRUE(connectAndLogIn()) << dump();
+          ASSERT_EQ(FDtVmGmParamInit(), 1);
+          frames(200);
+          EXPECT_EQ(_FDtGmNotice.noticeId, 4u) << dump();
+          EXPECT_EQ(_FDtGmNotice.recvSeq, 1) << "one fragment taken";
+          EXPECT_STREQ(_FDtGmNotice.message, "Hello");
+          if (c.foreign) EXPECT_GE(z().RecvErrCountTbl[6], 1u) << "the copy dropped as not from the server";
+          FDtVmGmParamEnd();
+          FDtGmNoticeInit();
+        },
+        false);
+    server.reset();
+  }
+}
+
+// The help desk against the zone server: a GM parameter request answered with the scenario's
+// parameters, and a GM call whose record the server's transcript reads whole.
+TEST_F(ZoneLive, TheHelpDeskAsksForGmParametersAndSendsAReport) {
+  serve("gmparam 3 1 60\n");
+  zone(
+      [&] {
+        ASSERT_TRUE(connectAndLogIn()) << dump();
+        ASSERT_EQ(FDtVmGmParamInit(), 1);
+        FDtVmRequestGmParam();
+        FDtSendReportX(nullptr, 2);
+        frames(100);
+        EXPECT_EQ(lines({"<- FAQ_GMPARAM Id=1 Option=0"}), 1) << dump();
+        EXPECT_EQ(lines({"<- FAQ_GMCALL type=2 pktId=", " seq=0 eos=1 blocks=1 [char zone=0 world=0"}), 1) << dump();
+        EXPECT_EQ(FDtVmGetGmCallQueLength(), 3) << "the server's answer taken";
+        EXPECT_EQ(_FDtGmParam.Status, 1);
+        FDtVmGmParamEnd();
+      },
+      false);
+}
+
 // The oversize records reach no handler: a Size2 past the datagram (element 7), a zero Size2
 // (element 3), a message without its end (read within its sub-packet), a fragment longer than
 // its sub-packet, a log-in record with an actor index past the table (refused, and the

@@ -288,10 +288,17 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   EfSetScreenProcs(procs);
   std::deque<Act> todo(acts.begin(), acts.end());
   OkTexts ok;
-  unsigned operations0 = 0;
-  FDtVmLobbyOperationRecords(&operations0);
+  // The help desk's recorder from the first frame on (the network work that starts it comes
+  // later here), and the name of the first creation request it keeps (opt and ident 0).
+  FDtVmErrorReportCtrl* own = nullptr;
+  std::string requestName;
   g.frame = [&](int) {
     ok();
+    if (!FDtVmErrorReportCtrl::pGlobalReportCtrl) own = new FDtVmErrorReportCtrl;
+    TzGpGMReportLobbyStruct ops[8];
+    const unsigned n = FDtVmExtractLobbyOperationRecord(ops, 8);
+    for (unsigned i = 0; i < n && requestName.empty(); ++i)
+      if (ops[i].cmd == 1 && ops[i].opt == 0 && ops[i].ident == 0) requestName = reinterpret_cast<const char*>(ops[i].name);
     // The patch start's question: no.
     if (waits(g_pEfYesNoMenu) && g_pEfYesNoMenu->m_msg >= 13) press(g_pEfYesNoMenu, kEfKeyOk, 2);
     if (!todo.empty() && todo.front().ready()) {
@@ -305,11 +312,13 @@ Creation runCreation(const char* rootName, std::vector<Act> acts, std::function<
   const std::string lines = g.log.lines();
   for (std::size_t at = lines.find("lobby: error "); at != std::string::npos; at = lines.find("lobby: error ", at + 1))
     out.errors.push_back(std::atoi(lines.c_str() + at + 13));
-  unsigned n = 0;
-  const FDtVmLobbyOperationRecord* r = FDtVmLobbyOperationRecords(&n);
-  // The record made before the request names the accepted name.
-  if (n >= operations0 + 2) out.createdName = r[operations0].name;
-  FDtVmClearLobbyOperationRecords();
+  out.createdName = requestName;
+  // The recorder goes with the console (its semaphore went with the kernel).
+  if (own && FDtVmErrorReportCtrl::pGlobalReportCtrl == own) {
+    own->m_SemaID = -1;
+    delete own;
+  }
+  FDtVmErrorReportCtrl::pGlobalReportCtrl = nullptr;
   EXPECT_TRUE(todo.empty()) << todo.size() << " actions not taken";
   g_make = nullptr;
   return out;
