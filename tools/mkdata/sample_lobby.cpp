@@ -283,7 +283,7 @@ constexpr const char* kSelectScreenTexts = R"(62: (empty slot) OK creates a new 
 74: Create the handle name {str 0}?
 77: Attach {str 1} to the handle name {str 0}?
 80: Move {str 0} from {str 1}\nto the handle name {str 2}?
-113: Type a handle name: letters, digits and signs.
+113: Choose a handle name for this character, or make a new one.
 114: Create the handle name as typed.
 115: Go back to the list without a new handle name.
 129: The character was deleted.
@@ -481,7 +481,10 @@ std::string mergePageTexts(const std::string& a, const std::string& b) {
 
 std::string sampleLobbyInput() {
   std::string s = "# OK (cross: the sample's language is English) on the lobby's windows as they come up.\nat 0 plug\n";
-  for (int field = 90; field <= 450; field += 20) s += "at " + std::to_string(field) + " tap cross\n";
+  // The patch question, "play", the first character, its handle name: each twice, 20 fields
+  // apart (the e2e tests' lobbyTaps, tests/e2e/sample_timing.h).
+  for (int field : {90, 300, 440, 580})
+    for (int at : {field, field + 20}) s += "at " + std::to_string(at) + " tap cross\n";
   return s;
 }
 
