@@ -494,7 +494,10 @@ std::string sampleCreationInput() {
   const std::pair<int, const char*> inputs[] = {
       {500, "tap cross"}, {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"}, {740, "tap cross"},
       {800, "tap cross"}, {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"}, {1340, "tap cross"},
-      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"}};
+      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"},
+      // The handle-name list: OK on the first slot ("Sample"), then yes to attach the new
+      // character to it.
+      {1830, "tap cross"}, {1880, "tap cross"}};
   for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
   return s;
 }
