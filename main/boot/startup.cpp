@@ -163,10 +163,6 @@ void applyLaunchOptions() {
   copyText(account.password, setting("dbaccount-password"));
   account.autoDecide = std::strcmp(setting("dbaccount-auto"), "on") == 0;
   DuSetDbAccountSettings(account);
-  // The scripted lobby's choices (docs/tasks.md).
-  EfLobbySettings lobbySettings;
-  copyText(lobbySettings.character, setting("lobby-character"));
-  EfSetLobbySettings(lobbySettings);
   // The keys of the platform's enciphered data files, which the platform built at run time.
   const struct {
     const char* name;

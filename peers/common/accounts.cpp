@@ -112,12 +112,12 @@ void noMore(const std::vector<Token>& t, std::size_t n) {
   if (t.size() > n) throw LineError{"unexpected \"" + t[n].value + "\""};
 }
 
-// lobby-character name=TEXT user-id=N world=N [id=N] [status=N] [renamef=N] [make=HEX]
+// lobby-character name=TEXT user-id=N world=N [id=N] [status=N] [renamef=N] [gm=0|1] [make=HEX]
 // [model=N] [job=N] [support-job=N] [face=N] [town=N] [hair=N] [size=N] [zone=N] [level=N]
 // [gear=N,N,N,N,N,N,N,N]: the make record is `make` (96 bytes in hexadecimal, zeros without
 // it) with the named fields written over it, and its world number is the character's world.
 LobbyCharacter lobbyCharacter(const std::vector<Token>& t, int lineNo) {
-  Pairs p(t, 1, {"name", "user-id", "world", "id", "status", "renamef", "make", "model", "job", "support-job", "face",
+  Pairs p(t, 1, {"name", "user-id", "world", "id", "status", "renamef", "gm", "make", "model", "job", "support-job", "face",
                  "town", "hair", "size", "zone", "level", "gear"});
   LobbyCharacter c;
   c.line = lineNo;
@@ -128,6 +128,7 @@ LobbyCharacter lobbyCharacter(const std::vector<Token>& t, int lineNo) {
   c.id = static_cast<int>(p.num("id", 65535, 0));
   c.status = static_cast<int>(p.num("status", 65535, 0));
   c.renamef = static_cast<int>(p.num("renamef", 65535, 0));
+  c.gm = static_cast<int>(p.num("gm", 1, 0));
   if (p.has("make") && !hexBytes(p.text("make", 192), c.make.data(), c.make.size()))
     throw LineError{"field make needs 192 hexadecimal digits"};
   auto put8 = [&](const char* k, std::size_t at) {

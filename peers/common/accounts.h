@@ -63,6 +63,7 @@ struct LobbyCharacter {
   int id = 0;                           // the id within the world (tzvm_id_world, 0-65535)
   int status = 0;                       // 0-65535, reported as it stands
   int renamef = 0;                      // 0-65535; not 0: one rename is allowed
+  int gm = 0;                           // 1: a game master's character (it may move worlds)
   std::array<std::uint8_t, 96> make{};  // the character-make record, as on the wire
   int line = 0;
 };

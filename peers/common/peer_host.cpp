@@ -263,6 +263,20 @@ void SessionRegistry::removePlatform(const std::string& account) {
   platform_.erase(account);
 }
 
+void SessionRegistry::putCreatedCharacter(const std::string& account, const CreatedCharacter& c) {
+  std::lock_guard lk(mu_);
+  created_[account].push_back(c);
+}
+
+std::vector<CreatedCharacter> SessionRegistry::takeCreatedCharacters(const std::string& account) {
+  std::lock_guard lk(mu_);
+  auto it = created_.find(account);
+  if (it == created_.end()) return {};
+  std::vector<CreatedCharacter> out = std::move(it->second);
+  created_.erase(it);
+  return out;
+}
+
 void SessionRegistry::putZoneTicket(const ZoneTicket& t) {
   std::lock_guard lk(mu_);
   zone_[t.uniqueNo] = t;

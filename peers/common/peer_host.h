@@ -109,6 +109,14 @@ struct ZoneTicket {
   }
 };
 
+// A character the lobby created, for the platform to list: the platform's character of the
+// same content id, world and id (docs/peers.md "Created characters").
+struct CreatedCharacter {
+  std::string name;
+  int world = 0, id = 0;
+  u32 userId = 0;  // the content id
+};
+
 class SessionRegistry {
  public:
   void putPlatform(const PlatformSession& s);
@@ -124,10 +132,15 @@ class SessionRegistry {
   // Marks entry `n` of a UniqueNo's ticket taken (never moves back).
   void takeZoneEntry(u32 uniqueNo, int n);
 
+  // The lobby's new characters of an account, handed over once to the platform.
+  void putCreatedCharacter(const std::string& account, const CreatedCharacter& c);
+  std::vector<CreatedCharacter> takeCreatedCharacters(const std::string& account);
+
  private:
   mutable std::mutex mu_;
   std::map<std::string, PlatformSession> platform_;
   std::map<u32, ZoneTicket> zone_;
+  std::map<std::string, std::vector<CreatedCharacter>> created_;
 };
 
 // ---- the lockstep control stream (docs/network.md) -----------------------------------------

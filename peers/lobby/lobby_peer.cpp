@@ -25,6 +25,7 @@ constexpr u8 kMark[4] = {'M', 'V', 'Z', 'T'};
 constexpr u32 kIdentifierAt = 12;
 constexpr u32 kOversizePacket = kLbPacketMax + 1;  // one byte over the packet bound
 constexpr u32 kOversizeRecord = 5841;               // one byte over the client's largest record
+constexpr int kLbStatusDisabled = 2;  // a slot the lobby lists as disabled
 
 struct RequestInfo {
   u32 command;
@@ -336,6 +337,7 @@ struct LobbyPeer::Impl {
         LobbyCharacter* c = find(a, userId, id);
         if (!c) return refuse(o, kLbNoSuchCharacter);
         o.asked += " name=" + shown(c->name);
+        if (c->status == kLbStatusDisabled) return refuse(o, kLbDisabled);
         o.commit = [&a, c] { a.lobbyCharacters.erase(a.lobbyCharacters.begin() + (c - a.lobbyCharacters.data())); };
         return o;
       }
@@ -374,8 +376,9 @@ struct LobbyPeer::Impl {
         std::copy(p.begin() + 48, p.begin() + 48 + kLbMakeSize, c.make.begin());
         le::store16(&c.make[10], static_cast<u16>(c.world));
         o.answered = "ack user-id=" + std::to_string(c.userId) + " id=" + std::to_string(c.id);
-        o.commit = [&a, &s, c] {
+        o.commit = [this, &a, &s, c] {
           a.lobbyCharacters.push_back(c);
+          host.sessions().putCreatedCharacter(a.name, {c.name, c.world, c.id, c.userId});
           if (a.lobbySlots > 0) --a.lobbySlots;
           s.reserved = false;
         };
@@ -405,6 +408,7 @@ struct LobbyPeer::Impl {
           if (x.userId == userId) c = &x;
         if (!c) return refuse(o, kLbNoSuchCharacter);
         o.asked += " name=" + shown(c->name);
+        if (!c->gm) return refuse(o, kLbNotGameMaster);
         if (!worldById(world)) return refuse(o, kLbNoSuchWorld);
         const int to = static_cast<int>(world);
         if (to != c->world && nameTaken(c->name, to, c)) return refuse(o, kLbNameTaken);

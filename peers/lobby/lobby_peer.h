@@ -53,6 +53,8 @@ enum LobbyError : u32 {
   kLbNameTaken = 316,        // the name is in use in that world
   kLbNoSuchWorld = 322,      // the world is not one of the file's
   kLbNoRoom = 324,           // the account has 16 characters already
+  kLbDisabled = 340,         // a deletion of a disabled character (status 2)
+  kLbNotGameMaster = 341,    // a world move of a character the accounts file does not mark gm=1
 };
 
 // The request's name, as faults and the transcript write it ("login", "get-characters", ...);

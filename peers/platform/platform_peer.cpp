@@ -257,6 +257,28 @@ struct PlatformPeer::Impl {
     }
   }
 
+  // The lobby's new characters join the account's list, unattached, at the first free
+  // indices (none once all 64 are taken).
+  void adoptCreated(Connection& c, Account& a) {
+    for (const CreatedCharacter& n : host.sessions().takeCreatedCharacters(a.name)) {
+      int index = 0;
+      for (bool used = true; used && index < 64;) {
+        used = false;
+        for (auto& ch : a.characters) used = used || ch.index == index;
+        if (used) ++index;
+      }
+      if (index >= 64) continue;
+      AccountCharacter ch;
+      ch.index = index;
+      ch.name = n.name;
+      ch.world = n.world;
+      ch.id = n.id;
+      ch.userId = n.userId;
+      a.characters.push_back(ch);
+      note(c, "adopt character=" + n.name + " index=" + std::to_string(index));
+    }
+  }
+
   // ---- records ----
   static void writeHandle(Writer& w, const AccountHandle& h, const Account& a) {
     w.u8_(1);
@@ -435,6 +457,7 @@ struct PlatformPeer::Impl {
         answer(c, kind, ticket, 0, w.b);
         return;
       case kPfLoadCharacters:
+        adoptCreated(c, *a);
         w.u32_(static_cast<u32>(a->characters.size()));
         for (auto& ch : a->characters) writeCharacter(w, ch, *a);
         answer(c, kind, ticket, 0, w.b);

@@ -71,7 +71,7 @@ std::string reserved(const std::string& transcript) {
 }
 
 TEST(CharMakeRun, TheUserCreatesACharacterWithAProposedNameAndEntersTheWorld) {
-  constexpr int kFrames = 2050;
+  constexpr int kFrames = 2300;  // the handle-name list attaches the new character first
   // The race step with the figure and the summary, the name step with the proposed name, the
   // nation step over its demo.
   constexpr int kRace = 490, kName = 910, kNation = 1330;

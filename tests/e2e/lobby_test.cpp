@@ -1,8 +1,7 @@
 // The lobby in the running program: its patch start signs in (through the platform with
 // "-OBLCON", as the sample does, or straight to the lobby with the account window's password),
-// the select screen's entry point lists the characters and selects one through the network's
-// modes, and the zone loop follows; a character the list does not hold ends the program through
-// the lobby's end instead. Each failure ends in its dialog; the screens are compared with
+// the select screen plays the character under its cursor, the handle-name confirmation lets it
+// in through the network's modes, and the zone loop follows. Each failure ends in its dialog; the screens are compared with
 // pictures at fixed fields. The lobby password never reaches the log.
 #include <gtest/gtest.h>
 
@@ -33,7 +32,7 @@ std::string notes(const std::string& log) {
   return out.size() > 8000 ? out.substr(out.size() - 8000) : out;
 }
 
-TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollowsOrItEndsTheProgram) {
+TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollows) {
   struct Case {
     const char* name;
     const char* settings;  // added to the sample's (a later line replaces an earlier one)
@@ -41,16 +40,15 @@ TEST(LobbyRun, TheScriptedLobbySelectsACharacterAndTheZoneFollowsOrItEndsTheProg
     const char* last;      // the lobby's last lines
   };
   const Case cases[] = {
-      {"e2e_lobby_platform", "", true, "lobby: 0 Sample01 Sample\nlobby: select 0\n"},
+      {"e2e_lobby_platform", "", true, "lobby: select 0 Sample01\n"},
       {"e2e_lobby_direct", "dbaccount-account = Sample01\ndbaccount-password = sample01\n", true,
-       "lobby: 0 Sample01 Sample\nlobby: select 0\n"},
-      {"e2e_lobby_unknown", "lobby-character = Nobody\n", false, "lobby: no character \"Nobody\"\n"},
+       "lobby: select 0 Sample01\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const e2e::SampleRun r = e2e::runSample(c.name, "", c.settings, e2e::kZoneField + 20, "");
     const std::size_t lobby = at(r.log, "step: lobby");
-    const std::size_t count = at(r.log, "lobby: 1 characters\n");
+    const std::size_t count = at(r.log, "window open: dudebug dbnamese");
     const std::size_t last = at(r.log, c.last);
     const std::size_t zone = at(r.log, "gcZoneInit(");
     ASSERT_NE(lobby, std::string::npos) << r.log.substr(0, 6000);

@@ -11,20 +11,23 @@
 
 namespace e2e {
 
-constexpr int kZoneField = 557;
+constexpr int kZoneField = 861;
 
 // What a user presses on the way through the lobby (docs/lobby-screens.md): the pad plugged in,
 // OK (cross: the sample's language is English) on the patch question, whose cursor starts on
 // "no" (the client code stays), and OK on the lobby menu, whose cursor starts on "play". Each
 // is pressed twice, 20 fields apart, so that a boot a few fields longer (a test's damaged file)
 // still finds its window up; the second press of each falls on a window that takes no keys.
-constexpr int kPatchAnswerField = 90, kLobbyPlayField = 300, kLobbyRepeat = 20;
+// Then OK on the select screen, whose cursor starts on the first character, and OK on the
+// handle-name confirmation (the character plays under the handle name it has).
+constexpr int kPatchAnswerField = 90, kLobbyPlayField = 300, kSelectPlayField = 440, kHandleNameField = 580,
+              kLobbyRepeat = 20;
 // The presses alone, and with the pad plugged in at power-on.
 // OK is circle in Japanese.
 inline std::string lobbyTaps(bool japanese = false) {
   const std::string ok = japanese ? " tap circle\n" : " tap cross\n";
   std::string s;
-  for (int at : {kPatchAnswerField, kLobbyPlayField})
+  for (int at : {kPatchAnswerField, kLobbyPlayField, kSelectPlayField, kHandleNameField})
     s += "at " + std::to_string(at) + ok + "at " + std::to_string(at + kLobbyRepeat) + ok;
   return s;
 }

@@ -109,7 +109,7 @@ std::string accountsText(const AccountsFile& file) {
     for (auto& l : a.lobbyCharacters) {
       auto n = [](int v) { return num(static_cast<std::uint64_t>(v)); };
       t += "  lobby-character name=" + quote(l.name) + " user-id=" + num(l.userId) + " world=" + n(l.world) +
-           " id=" + n(l.id) + " status=" + n(l.status) + " renamef=" + n(l.renamef) + " model=" + n(l.model) +
+           " id=" + n(l.id) + " status=" + n(l.status) + " renamef=" + n(l.renamef) + (l.gm ? " gm=1" : "") + " model=" + n(l.model) +
            " job=" + n(l.job) + " support-job=" + n(l.supportJob) + " face=" + n(l.face) + " town=" + n(l.town) +
            " hair=" + n(l.hair) + " size=" + n(l.size) + " zone=" + n(l.zone) + " level=" + n(l.level) + " gear=";
       for (std::size_t i = 0; i < l.gear.size(); ++i) t += (i ? "," : "") + num(l.gear[i]);

@@ -77,6 +77,7 @@ struct AccountsFile {
     std::string name;
     std::uint32_t userId = 0;
     int world = 0, id = 0, status = 0, renamef = 0;
+    int gm = 0;  // 1: a game master's character (the lobby lets it move worlds)
     // The character-make record: model (race and gender), jobs, face, home nation, hair,
     // body size, zone, main job level and the eight graphic ids; the rest is zeros.
     int model = 0, job = 0, supportJob = 0, face = 0, town = 0, hair = 0, size = 0, zone = 0, level = 0;

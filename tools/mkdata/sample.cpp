@@ -625,6 +625,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   addZoneTables(files);
   addOwnCharacterFiles(files);
   files.put(kSampleZoneFile, withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile()))), "map 1's zone file");
+  files.put(kCreateStageFile, sampleStageFile("z132", 0x80405060u), "map 132, the creation's stage");
+  files.put(kSelectStageFile, sampleStageFile("z133", 0x80504030u), "map 133, the character select ring's stage");
   files.put(kSampleWeatherFile, sampleWeatherFile(), "map 1's weather file");
   files.put(kNetconfigFile, text(sampleNetconfig()), "netconfig");
   files.put(kHostsCommonFile, text(sampleHostsCommon()), "hosts_common");
@@ -876,7 +878,7 @@ std::string sampleSettings() {
 
 std::string sampleAccounts(bool playingFriends) {
   datapack::AccountsFile f;
-  f.worlds = {{1, "Sample"}};
+  f.worlds = {{1, "Sample"}, {2, "Second"}};
   // The search server's players on the sample world: 45 characters online, every third a
   // warrior, three in a party, some with a search comment; an auction category of 45 items and
   // one item's price history.
@@ -913,7 +915,9 @@ std::string sampleAccounts(bool playingFriends) {
   a.activeCharacter = 0;
   a.open = 1;
   a.handles = {{0, "Sample", 0x20001, 3, 0, ""}};
-  a.characters = {{0, "Alto", 1, 1, 1, 1, 0}};
+  // "Alto" is the lobby's Sample01; "Tarn" is the lobby's unattached "Tarn", which the
+  // handle-name screens attach.
+  a.characters = {{0, "Alto", 1, 1, 1, 1, 0}, {1, "Tarn", 1, 1, 16, 16, -1}};
   // Two platform mails wait on the server: the sign-in's notice raises the received count.
   a.mails = 2;
   // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
@@ -953,6 +957,28 @@ std::string sampleAccounts(bool playingFriends) {
     a.friends.push_back({static_cast<int>(i), p.userId, 0, sc.name, p.handles[0].id, 0, false});
     f.accounts.push_back(p);
   }
+  // The select screen's other cases, after Sample01: one free to delete, one the server asks to
+  // rename, a disabled one (status 2), a game master's (it may move worlds), one in the
+  // second world and one no handle name holds yet.
+  // Ids from 11 on (the lobby-only accounts below take 2 and 3); race 1's model, whose files
+  // the sample has.
+  auto more = [&](const char* name, int world, int id) {
+    datapack::AccountsFile::LobbyCharacter c = l;
+    c.name = name;
+    c.world = world;
+    c.id = id;
+    c.userId = static_cast<std::uint32_t>(id);
+    return c;
+  };
+  a.lobbyCharacters.push_back(more("Bryn", 1, 11));
+  a.lobbyCharacters.push_back(more("Corra", 1, 12));
+  a.lobbyCharacters.back().renamef = 1;
+  a.lobbyCharacters.push_back(more("Dusk", 1, 13));
+  a.lobbyCharacters.back().status = 2;
+  a.lobbyCharacters.push_back(more("Edda", 1, 14));
+  a.lobbyCharacters.back().gm = 1;
+  a.lobbyCharacters.push_back(more("Fenn", 2, 15));
+  a.lobbyCharacters.push_back(more("Tarn", 1, 16));
   f.accounts.push_back(a);
   // Two accounts for the lobby's failures, signing in with their lobby passwords (no
   // platform): Sample02 has no usable character slot (its one entry has status 0), Sample03

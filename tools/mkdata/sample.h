@@ -146,6 +146,9 @@ constexpr int kSampleZoneFile = 101;   // map 1's zone file (map + 100)
 // The zone file of map 1: textures, meshes, the map, region boxes, paths and water
 // (tools/mkdata/sample_world.cpp).
 std::vector<std::uint8_t> sampleZoneFile();
+// The lobby's stages: map 132 (creation) and 133 (the character select ring).
+constexpr int kCreateStageFile = 232, kSelectStageFile = 233;
+std::vector<std::uint8_t> sampleStageFile(const char* name, std::uint32_t colour);
 // Map 1's weather (tools/mkdata/sample_weather.cpp): the directories "weat" (sets "fine" with
 // the sparkle generator "spkl", "suny", the virtual "rain"), the area directory 1 with its own
 // "weat" and "old0" with an older-form set, written into the zone file's root directory; and

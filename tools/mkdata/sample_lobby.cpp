@@ -321,13 +321,54 @@ constexpr const char* kLobbyScreenJapanese = R"(29: \x83\x6D\x83\x8B\x83\x66\x83
 216: \x83\x86\x81\x5B\x83\x55\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x82\xAF\x82\xB9\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42
 )";
 
+// Page 8, the select, delete and handle-name screens' texts: the empty slot (62), the warning's
+// seven lines (63-69, 64 with the character's name), the handle-name questions (70 character
+// and handle name, 74 handle name, 77 handle name and character, 80 character, old and new
+// handle name), the naming window's help (113-115), the deletion's notice (129) and the
+// handle-name count (200). The same texts in both languages.
+constexpr const char* kSelectScreenTexts = R"(62: (empty slot) OK creates a new handle name here.
+63: This character has no handle name yet.
+64: Choose a handle name for {str 0}.
+65: Other players find you and write to you
+66: under your handle name.
+67: An empty slot makes a new handle name.
+68: A handle name holds up to eight characters.
+69: Cancel goes back to the lobby.
+70: {str 0} plays under the handle name {str 1}.\nPlay now? (No: choose another handle name)
+74: Create the handle name {str 0}?
+77: Attach {str 1} to the handle name {str 0}?
+80: Move {str 0} from {str 1}\nto the handle name {str 2}?
+113: Choose a handle name for this character, or make a new one.
+114: Create the handle name as typed.
+115: Go back to the list without a new handle name.
+129: The character was deleted.
+200 args=1: Handle names: {num $1}/64
+)";
+
+// A page's texts with another set merged in, in text order (a text of `more` replaces one of the
+// same number).
+std::string mergeTexts(const std::string& base, const std::string& more) {
+  std::map<int, std::string> lines;
+  for (const std::string* src : {&base, &more}) {
+    std::istringstream in(*src);
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) lines[std::stoi(line)] = line;
+  }
+  std::string out;
+  for (const auto& [n, line] : lines) out += line + "\n";
+  return out;
+}
+
 // Page 9: the handle-name phases' texts.
 constexpr const char* kMessageTexts = R"(71: Creating the handle name...
 72: Attaching the character to the handle name...
 )";
 
-// Page 10: the delete question's first line (the character's name).
+// Page 10: the delete question's first line (the character's name) and the handle-name
+// screens' character count (all, attached, not attached).
 constexpr const char* kNetworkTexts = R"(41: Delete {str 0}?
+42 args=3: Characters {num $1}: {num $2} with a handle name, {num $3} without
 )";
 
 // Page 23: the warning page's hard-disk texts (2, 3), the rename's help (4) and the world move's
@@ -497,7 +538,10 @@ std::string mergePageTexts(const std::string& a, const std::string& b) {
 
 std::string sampleLobbyInput() {
   std::string s = "# OK (cross: the sample's language is English) on the lobby's windows as they come up.\nat 0 plug\n";
-  for (int field = 90; field <= 450; field += 20) s += "at " + std::to_string(field) + " tap cross\n";
+  // The patch question, "play", the first character, its handle name: each twice, 20 fields
+  // apart (the e2e tests' lobbyTaps, tests/e2e/sample_timing.h).
+  for (int field : {90, 300, 440, 580})
+    for (int at : {field, field + 20}) s += "at " + std::to_string(at) + " tap cross\n";
   return s;
 }
 
@@ -507,7 +551,10 @@ std::string sampleCreationInput() {
   const std::pair<int, const char*> inputs[] = {
       {500, "tap cross"}, {560, "tap cross"},    {620, "tap cross"}, {680, "tap cross"}, {740, "tap cross"},
       {800, "tap cross"}, {860, "key tap 0x57"}, {920, "tap cross"}, {980, "tap cross"}, {1340, "tap cross"},
-      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"}};
+      {1400, "tap left"}, {1430, "tap cross"},   {1560, "tap cross"},
+      // The handle-name list: OK on the first slot ("Sample"), then yes to attach the new
+      // character to it.
+      {1830, "tap cross"}, {1880, "tap cross"}};
   for (const auto& [field, what] : inputs) s += "at " + std::to_string(field) + " " + what + "\n";
   return s;
 }
@@ -517,7 +564,7 @@ std::string sampleLobbyPageTexts(int page, bool english) {
     case kPageMake: return kMakeTexts;
     case kPageJobs: return kJobTexts;
     case kPageRaces: return kRaceTexts;
-    case kPageLobby: return english ? kLobbyScreenEnglish : kLobbyScreenJapanese;
+    case kPageLobby: return mergeTexts(english ? kLobbyScreenEnglish : kLobbyScreenJapanese, kSelectScreenTexts);
     case kPageMessages: return kMessageTexts;
     case kPageNetwork: return kNetworkTexts;
     case kPageErrorNotes: return kErrorNoteTexts;

@@ -726,6 +726,75 @@ void labelCreationWindows(std::vector<Window>& w) {
   }
 }
 
+// The character select and delete screens' windows and the handle-name screens' (texts drawn
+// by the windows themselves: the buttons carry no titles of their own).
+void selectAndHandleNameWindows(std::vector<Window>& w) {
+  const Text none{"", ""};
+  // Sixteen name buttons in two columns of eight: up and down within a column, right and left
+  // between the columns.
+  {
+    std::vector<Button> names;
+    for (int i = 0; i < 16; ++i) {
+      const int col = i / 8, r = i % 8;
+      Button b{static_cast<std::int16_t>(8 + 116 * col), static_cast<std::int16_t>(6 + 18 * r), 108, 16, none,
+               {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a character."}};
+      b.up = static_cast<std::uint8_t>(r == 0 ? i + 1 : i);
+      b.down = static_cast<std::uint8_t>(r == 7 ? i + 1 : i + 2);
+      b.right = static_cast<std::uint8_t>(col == 0 ? i + 9 : i + 1);
+      b.left = static_cast<std::uint8_t>(col == 1 ? i - 7 : i + 1);
+      names.push_back(b);
+    }
+    Window sel{"dbnamese", 264, 84, 240, 152, {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B", "Characters"},
+               {"\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a character."}, names};
+    sel.group = "dudebug";
+    w.push_back(sel);
+    Window del{"dbdelsel", 264, 84, 240, 24, {"\x82\xAF\x82\xB7", "Delete"}, {"", ""}, {}};
+    del.group = "dudebug";
+    w.push_back(del);
+  }
+  const Text hnTitle{"\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80", "Handle Names"};
+  const Text hnHelp{"\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a handle name."};
+  {
+    Window back{"hnback", 0, 0, 512, 448, hnTitle, {"", ""}, {}};
+    back.frameFile = kLobbyShapes;
+    back.frameShape = kLobbyPatchBack;
+    w.push_back(back);
+  }
+  // The header over the three rows (56 pixels apart from y 64) and the cancel row under them:
+  // its buttons lie on the rows, for the pointer; the header moves its cursor itself.
+  {
+    std::vector<Button> rows;
+    for (int i = 0; i < 4; ++i)
+      rows.push_back({0, static_cast<std::int16_t>(24 + 56 * i), 352, static_cast<std::int16_t>(i < 3 ? 52 : 24), none, hnHelp});
+    Window head{"hnhead", 64, 40, 384, 24, hnTitle, hnHelp, rows};
+    head.buttonPlates = false;
+    w.push_back(head);
+  }
+  for (int i = 0; i < 3; ++i) {
+    static const char* const kExist[3] = {"hn1exist", "hn2exist", "hn3exist"};
+    static const char* const kBlank[3] = {"hn1blank", "hn2blank", "hn3blank"};
+    const std::int16_t y = static_cast<std::int16_t>(64 + 56 * i);
+    w.push_back({kExist[i], 64, y, 352, 52, hnTitle, hnHelp, {}});
+    w.push_back({kBlank[i], 64, y, 352, 52, {"\x82\xA9\x82\xE7", "Empty"}, {"\x82\xA0\x82\xC2\x82\xA2\x82\xC4\x82\xA2\x82\xE9\x82\xED\x82\xAD\x82\xC5\x82\xB7\x81\x42", "An empty slot."}, {}});
+  }
+  w.push_back({"hncansel", 64, 232, 352, 24, {"\x82\xE2\x82\xDF\x82\xE9", "Leave"},
+               {"\x83\x8D\x83\x72\x81\x5B\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Back to the lobby."},
+               {{8, 3, 120, 18, {"\x82\xE2\x82\xDF\x82\xE9", "Leave"}, {"\x83\x8D\x83\x72\x81\x5B\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Back to the lobby."}}}});
+  w.push_back({"hnwarnin", 48, 260, 416, 120, {"\x82\xBF\x82\xE3\x82\xA4\x82\xA2", "Notice"}, {"", ""}, {}});
+  w.push_back({"hnyesno", 48, 260, 416, 120, {"\x82\xB5\x82\xC2\x82\xE0\x82\xF1", "Question"}, {"", ""},
+               row(96, 94, 64, 18, 160, {{kYes, {"\x82\xCD\x82\xA2", "Yes."}}, {kNo, {"\x82\xA2\x82\xA2\x82\xA6", "No."}}})});
+  {
+    std::vector<Button> b = row(120, 6, 64, 18, 72, {{{"\x82\xB1\x82\xEA\x82\xC9\x82\xB7\x82\xE9", "Decide"}, {"", ""}}, {{"\x82\xE0\x82\xC7\x82\xE9", "Back"}, {"", ""}}});
+    Button field{8, 6, 104, 18, none, {"\x83\x6E\x83\x93\x83\x68\x83\x8B\x83\x6C\x81\x5B\x83\x80\x82\xF0\x82\xA2\x82\xEA\x82\xDC\x82\xB7\x81\x42", "Type the handle name."}};
+    field.right = 2;
+    b[0].left = 1;
+    b.insert(b.begin(), field);
+    b[1].left = 1, b[1].right = 3;
+    b[2].left = 2, b[2].right = 3;
+    w.push_back({"hnnaming", 96, 200, 272, 30, {"\x82\xC8\x82\xDC\x82\xA6", "Name"}, {"", ""}, b});
+  }
+}
+
 // The lobby's windows, in the lobby menu files 2 (Japanese texts) and 79 (English); the frames of
 // the windows drawn as a shape (the table's property 0x20) are shapes of kLobbyShapes.
 std::vector<Window> lobbyWindows() {
@@ -880,6 +949,7 @@ std::vector<Window> lobbyWindows() {
     s.frameShape = kLobbyBarRail;
     w.push_back(s);
   }
+  selectAndHandleNameWindows(w);
   return w;
 }
 

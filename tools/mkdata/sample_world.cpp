@@ -218,4 +218,32 @@ std::vector<std::uint8_t> sampleZoneFile() {
   return img.bytes();
 }
 
+// A lobby stage (the character select ring's, the creation's): a ground of 2 x 2 cells of 16
+// around the origin, wider than the figure ring (radius 4, the far eye points 6.8 from the
+// centre), under the zone's weather.
+std::vector<std::uint8_t> sampleStageFile(const char* name, std::uint32_t colour) {
+  datapack::ResourceImage img;
+  img.dir(resName(name), 4);
+  addZoneWeather(img);
+  img.chunk(kMtx, resName("grnd"), solid("ground", 64, 64, colour));
+  img.chunk(kVum, resName("grnd"), datapack::meshBody(groundTile("groundh", 1)));
+  datapack::Mld m;
+  m.xsize = m.zsize = 2;
+  m.xgrid = m.zgrid = 16;
+  m.version = 4;
+  m.slots = {"ground"};
+  m.cells.resize(4);
+  for (int i = 0; i < 4; ++i) {
+    const float x = static_cast<float>((i / 2 - 1) * 16 + 8), z = static_cast<float>((i % 2 - 1) * 16 + 8);
+    datapack::MldCell& c = m.cells[static_cast<std::size_t>(i)];
+    c.chips.push_back(placed(false, 0, x, z, 16));
+    c.box = {x - 8, -1, z - 8, 1, x + 8, 1, z + 8, 1};
+  }
+  m.envs = {std::vector<datapack::MldCell>(4)};
+  m.env_ids = {kSampleWeatherArea};
+  img.chunk(kMld, resName("map0"), datapack::mldBody(m));
+  img.end();
+  return img.bytes();
+}
+
 }  // namespace mkdata

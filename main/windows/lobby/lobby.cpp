@@ -32,7 +32,6 @@ SA_TASK* task_buff = nullptr;
 
 namespace {
 
-EfLobbySettings g_settings;
 EfLobbyHooks g_hooks;
 EfScreenProcs g_screens;
 
@@ -108,8 +107,6 @@ int hnMenu(int from) { return g_screens.hn_menu ? g_screens.hn_menu(from) : HnMe
 
 }  // namespace
 
-void EfSetLobbySettings(const EfLobbySettings& settings) { g_settings = settings; }
-const EfLobbySettings& EfGetLobbySettings() { return g_settings; }
 void EfSetLobbyHooks(const EfLobbyHooks& hooks) { g_hooks = hooks; }
 void EfSetScreenProcs(const EfScreenProcs& procs) { g_screens = procs; }
 const EfScreenProcs& EfGetScreenProcs() { return g_screens; }

@@ -69,10 +69,3 @@ struct EfScreenProcs {
 void EfSetScreenProcs(const EfScreenProcs& procs);
 const EfScreenProcs& EfGetScreenProcs();
 
-// The lobby's settings (docs/tasks.md): which character the select screen's entry point plays
-// (`lobby-character`: a name of the list, or an index; empty for entry 0).
-struct EfLobbySettings {
-  char character[64] = {};
-};
-void EfSetLobbySettings(const EfLobbySettings& settings);
-const EfLobbySettings& EfGetLobbySettings();

@@ -1,21 +1,33 @@
-// Character select, character delete and the handle-name screens: the select window's list
-// (filled by EfLoadCharInfo), and the screens' entry points in their places.
-//
-// Minimal until the select, delete and handle-name screens are built: SelectMenuProc plays the
-// entry the setting `lobby-character` names (a name of the list, else an index; entry 0
-// without it) and logs the list; HnMenuProc selects that entry in a log-in phase; DeleteMenuProc
-// goes back to the lobby menu at once; their windows are objects without behaviour.
+// Character select and character delete: the select window (sixteen name buttons over the
+// figure ring, the slot counters and the information panel), its stage and gliding camera, the
+// user-file keys and the screens' procedures; the handle-name screens that follow a choice are
+// in hn_menu.h (docs/lobby-screens.md "Character select").
 #pragma once
 
 #include "console/ee/types.h"
 #include "main/ui/du_primitive.h"
 #include "main/windows/lobby/char_info.h"
+#include "main/windows/lobby/hn_menu.h"
+
+inline constexpr char kEfSelectMenuId[] = "dudebug dbnamese";
 
 class CEfSelectMenu : public CDuMenuPrimitive {
  public:
   // Empties the list and its counters.
   void init() { clearList(); }
   void clearList();
+
+  void OnInitialUpdatePrimitive() override;
+  void OnUpdatePrimitive() override;
+  void OnDrawCalc(char isActive) override;
+  void OnDrawPrimitive() override;
+  void OnKeyDown(short onKey, short buttonNo) override;
+
+  // Plans the camera's glide from where it is to entry m_select; forced only retries a move to
+  // an entry whose figure had not finished loading.
+  void StartCamMove(int forced);
+  // One frame of the glide; sets the camera (also at rest). The argument is not used.
+  void CamMove(float);
 
   s32 m_select = 0;
   s32 m_oldselect = 0;
@@ -33,35 +45,41 @@ class CEfSelectMenu : public CDuMenuPrimitive {
   float m_posbase[4] = {};
   float m_at[4] = {};
   float m_eye[4] = {};
-  float m_interpos[4][3] = {};
-  float m_intercpos[4][3] = {};
+  float m_interpos[3][4] = {};   // the look-at path's control points
+  float m_intercpos[3][4] = {};  // the eye path's
 };
 extern CEfSelectMenu* g_pEfSelectMenu;
 
-class CEfDeleteMenu : public CDuMenuPrimitive {};
+// Registered but never opened by the delete screen, which uses the select window.
+class CEfDeleteMenu : public CDuMenuPrimitive {
+ public:
+  void OnInitialUpdatePrimitive() override;
+  void OnDrawPrimitive() override {}
+  void OnKeyDown(short, short) override {}
+};
 extern CEfDeleteMenu* g_pEfDeleteMenu;
 
-// The handle-name screens' windows.
-class CEfHnHead : public CDuMenuPrimitive {};
-class CEfHnListNew : public CDuMenuPrimitive {};
-class CEfHnList : public CDuMenuPrimitive {};
-class CEfHnWarning : public CDuMenuPrimitive {};
-class CEfHnCancel : public CDuMenuPrimitive {};
-class CEfHnYesNo : public CDuMenuPrimitive {};
-class CEfHnName : public CDuMenuPrimitive {};
-extern CEfHnHead* g_pEfHnHead;
-extern CEfHnListNew* g_pEfHnListNew[3];
-extern CEfHnList* g_pEfHnList[3];
-extern CEfHnWarning* g_pEfHnWarning;
-extern CEfHnCancel* g_pEfHnCancel;
-extern CEfHnYesNo* g_pEfHnYesNo;
-extern CEfHnName* g_pEfHnName;
+// Nonzero while the user-file keys act on the select window (1 from the select screen, 0 from
+// the delete screen).
+extern char g_userfile;
 
-// 1 play the entry m_select (the handle-name screens follow), 2 enter the world at once, -2
-// failure (the lobby ends), other: back to the lobby menu.
+// The stage, the ring of figures and the camera at entry 0; userfile into g_userfile. 0.
+int SelectMenuChrInit(char userfile);
+// Deletes the figures. 0.
+int SelectMenuChrEnd();
+
+// The information panel's name split: the longest prefix of name narrower than 97 pixels goes
+// on the first row, the rest on the second; the length of that prefix (the whole name when it
+// is narrower).
+int EfSplitInfoName(const char* name);
+// The name as a button of width w shows it: the longest prefix no wider than w, with "..."
+// when it is not the whole name.
+void EfCutButtonName(const char* name, int w, char (&out)[32]);
+// The English counters' third line.
+void EfFreeSlotsText(int free, char (&out)[64]);
+
+// 1 play the entry m_select (the handle-name screens follow), 2 the game master's character
+// moved and selected (enter the world), -1 back to the lobby menu, -2 failure (the lobby ends).
 int SelectMenuProc();
-// -2 failure, other: back to the lobby menu.
+// 0 back to the lobby menu (after any number of deletions), -2 failure (the lobby ends).
 int DeleteMenuProc();
-// from: 0 character select, 1 creation. -1 back to the lobby menu, -2 failure, other: enter
-// the world.
-int HnMenuProc(int from);

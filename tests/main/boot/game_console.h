@@ -38,6 +38,7 @@
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/lobby.h"
 #include "main/windows/lobby/lobby_windows.h"
+#include "main/windows/lobby/select_menu.h"
 #include "main/windows/lobby/title.h"
 #include "main/zone/zone.h"
 #include "tests/console/ee/ee_fixture.h"
@@ -66,6 +67,9 @@ inline void answerLobby() {
   if (g_pEfYesNoMenu) ok(g_pEfYesNoMenu, g_pEfYesNoMenu->m_IsEnd);
   if (g_pEfLobbyMenu) ok(g_pEfLobbyMenu, g_pEfLobbyMenu->m_IsEnd);
   if (g_pEfOkMenu) ok(g_pEfOkMenu, g_pEfOkMenu->m_IsEnd);
+  // The character under the select cursor is played, under the handle name it has.
+  if (g_pEfSelectMenu) ok(g_pEfSelectMenu, g_pEfSelectMenu->m_IsEnd);
+  if (g_pEfHnYesNo) ok(g_pEfHnYesNo, g_pEfHnYesNo->m_IsEnd);
 }
 
 // Whether the console alive now answers the lobby (answerLobby); on by default, off for tests

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "peers/common/peer_host.h"
 
@@ -230,6 +231,25 @@ TEST(PeerHostDatagrams, APortIsNotSharedAndAServiceMaySendFromItsOtherPort) {
   EXPECT_EQ(ntohs(from.sin_port), other);
   EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000001u);
   ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby's new characters reach the platform once, for their own account only.
+TEST(SessionRegistryCreated, ACreatedCharacterIsHandedOverOnceToItsAccount) {
+  peers::SessionRegistry r;
+  r.putCreatedCharacter("Sample01", {"Nia", 1, 4, 90});
+  r.putCreatedCharacter("Sample01", {"Oto", 2, 1, 91});
+  r.putCreatedCharacter("Sample02", {"Pia", 1, 5, 92});
+  const auto first = r.takeCreatedCharacters("Sample01");
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].name, "Nia");
+  EXPECT_EQ(std::make_tuple(first[1].world, first[1].id, first[1].userId), std::make_tuple(2, 1, 91u));
+  EXPECT_TRUE(r.takeCreatedCharacters("Sample01").empty()) << "taken once";
+  EXPECT_TRUE(r.takeCreatedCharacters("Nobody").empty());
+  ASSERT_EQ(r.takeCreatedCharacters("Sample02").size(), 1u);
 }
 
 }  // namespace

@@ -577,6 +577,11 @@ TEST_F(LobbyPeerTest, CreationChecksTheNameAndTheWorldAndThenStoresTheCharacter)
 }
 
 TEST_F(LobbyPeerTest, DeleteRenameAndMoveChangeTheStoreOnlyWhenTheySucceed) {
+  // Kai is a usable game master's character; Dee is disabled (status 2, as the fixture's
+  // characters are).
+  file.accounts[0].lobbyCharacters[1].gm = 1;
+  file.accounts[0].lobbyCharacters[1].status = 1;
+  file.accounts[0].lobbyCharacters.push_back(lobbyCharacter("Dee", 79, 1, 9));
   start();
   Client c(port);
   KeyModel k = signIn(c);
@@ -592,7 +597,9 @@ TEST_F(LobbyPeerTest, DeleteRenameAndMoveChangeTheStoreOnlyWhenTheySucceed) {
       {"rename without renamef", 40, [](const Bytes& pw) { return byIds(40, 78, 8, "Kay", pw); }, 305},
       {"rename to an empty name", 40, [](const Bytes& pw) { return byIds(40, 77, 7, "", pw); }, 313},
       {"rename to a name in use", 40, [](const Bytes& pw) { return byIds(40, 77, 7, "Lou", pw); }, 316},
-      {"move to no world", 43, [](const Bytes& pw) { return move(77, 9, "Rin", pw); }, 322},
+      {"delete of a disabled character", 20, [](const Bytes& pw) { return byIds(20, 79, 9, "", pw); }, 340},
+      {"move to no world", 43, [](const Bytes& pw) { return move(78, 9, "Kai", pw); }, 322},
+      {"move of a character that is not a game master's", 43, [](const Bytes& pw) { return move(77, 2, "Rin", pw); }, 341},
       {"move of no character", 43, [](const Bytes& pw) { return move(99, 2, "Rin", pw); }, 304},
       {"select of no character", 7, [](const Bytes& pw) { return byIds(7, 77, 8, "Rin", pw); }, 304},
   };
@@ -614,8 +621,9 @@ TEST_F(LobbyPeerTest, DeleteRenameAndMoveChangeTheStoreOnlyWhenTheySucceed) {
   EXPECT_EQ(std::make_tuple(store()[1].world, store()[1].id, int{store()[1].make[10]}), std::make_tuple(2, 4, 2));
   // Deletion removes it.
   EXPECT_EQ(ask(c, k, 20, [](const Bytes& pw) { return byIds(20, 78, 4, "", pw); })->command, 3u);
-  ASSERT_EQ(store().size(), 1u);
+  ASSERT_EQ(store().size(), 2u);
   EXPECT_EQ(store()[0].name, "Ren");
+  EXPECT_EQ(store()[1].name, "Dee");
   EXPECT_EQ(store("Sample02").size(), 2u);
 }
 
@@ -838,12 +846,13 @@ TEST(LobbySample, TheSampleAccountListsItsCharacterUnderThePlatformsIds) {
   auto list = c.receive();
   ASSERT_TRUE(list);
   ASSERT_EQ(list->command, 32u);
-  // Its character, then its three free slots (name " ", status 1) for the creation screen.
-  ASSERT_EQ(get32(list->bytes, 28), 4u);
+  // Its seven characters, then its three free slots (name " ", status 1) for the creation
+  // screen.
+  ASSERT_EQ(get32(list->bytes, 28), 10u);
   EXPECT_EQ(getText(list->bytes, 32 + 12, 16), "Sample01");
   EXPECT_EQ(getText(list->bytes, 32 + 28, 16), "Sample");
   constexpr std::size_t kEntry = 4 + 2 * 4 + 16 + 16 + 96;
-  for (std::size_t i = 1; i < 4; ++i) {
+  for (std::size_t i = 7; i < 10; ++i) {
     EXPECT_EQ(getText(list->bytes, 32 + kEntry * i + 12, 16), " ") << i;
     EXPECT_EQ(get16(list->bytes, 32 + kEntry * i + 8), 1u) << i;
   }

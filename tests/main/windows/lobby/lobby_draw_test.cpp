@@ -5,6 +5,8 @@
 // and the patch start.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -782,6 +784,37 @@ TEST_F(LobbyEdgeTest, TheListGlyphsYearTickerAndPatchStartAtTheirEdges) {
     if (const auto* e = std::get_if<TickerEdge>(&edge)) checkTicker(*e);
     if (const auto* e = std::get_if<PatchEdge>(&edge)) checkPatch(*e);
   }
+}
+
+}  // namespace
+}  // namespace lobby_draw_test
+
+namespace lobby_draw_test {
+namespace {
+
+// The select window's name buttons and information panel measure names with the menu font: a
+// name exactly as wide as its button is drawn whole, one pixel narrower a button cuts it with
+// "..."; a name of 97 pixels or more is split before the letter that reaches 97.
+TEST_F(LobbyDrawTest, SelectNamesAreCutToTheirButtonsAndSplitInThePanel) {
+  withWindows([] {
+    char name[] = "Lindqvist";
+    const int w = RoGetStringWidth(name);
+    ASSERT_GT(w, 0);
+    char out[32];
+    EfCutButtonName(name, w, out);
+    EXPECT_STREQ(out, "Lindqvist");
+    EfCutButtonName(name, w - 1, out);
+    EXPECT_STREQ(out, "Lindqvis...");
+    char longName[] = "WWWWWWWWWWWWWWWWWWWW";  // wider than 97 pixels in this font
+    const int cut = EfSplitInfoName(longName);
+    ASSERT_LT(cut, 20);
+    char first[24] = {};
+    std::memcpy(first, longName, static_cast<std::size_t>(cut));
+    EXPECT_LT(RoGetStringWidth(first), 97);
+    first[cut] = 'W';
+    EXPECT_GE(RoGetStringWidth(first), 97);
+    EXPECT_EQ(EfSplitInfoName(name), 9) << "a short name stays on one row";
+  });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "main/core/app.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/lobby/lobby_windows.h"
+#include "main/windows/lobby/select_menu.h"
 #include "main/zone/date_time.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/boot/boot_fixture.h"
@@ -36,6 +37,18 @@ inline console::launcher::LaunchOptions gameBoot() {
   return o;
 }
 
+// Whether the dialog or menu is open and waits for its user (its end flag still 0).
+template <class Window>
+bool waits(Window* w) {
+  return w && w->m_IsEnd == 0 && w->IsDrawWindow() && w->m_pParentMCD;
+}
+
+// The key on the window through its own key hook, with the button under the cursor (or `button`),
+// as the window framework hands it on.
+inline void press(CDuMenuPrimitive* w, short key, short button = -1) {
+  w->OnKeyDown(key, button >= 0 ? button : w->m_pParentMCD->m_CursolNum);
+}
+
 // One run of the game: boots, runs the lobby and (when the lobby plays) one zone visit that
 // leaves for the platform. `frame(n)` runs at the start of every frame before the lobby's
 // answers; with `answered` false nothing answers the lobby but the test (the error dialog of
@@ -56,6 +69,11 @@ struct LobbyGame {
       }
       if (frame) frame(n);
       if (app.app_phase == APP_ERR) boottest::answerLobby();
+      // The select screen plays the entry under its cursor, under the handle name it has.
+      if (passSelect) {
+        if (waits(g_pEfSelectMenu)) press(g_pEfSelectMenu, kEfKeyOk);
+        if (waits(g_pEfHnYesNo)) press(g_pEfHnYesNo, kEfKeyOk);
+      }
     };
   }
   ee::RunResult run() {
@@ -68,19 +86,8 @@ struct LobbyGame {
   ScriptNt nt;
   eetest::LogCapture log;
   std::function<void(int)> frame;
+  bool passSelect = true;  // false: the test answers the select and handle-name windows itself
 };
-
-// Whether the dialog or menu is open and waits for its user (its end flag still 0).
-template <class Window>
-bool waits(Window* w) {
-  return w && w->m_IsEnd == 0 && w->IsDrawWindow() && w->m_pParentMCD;
-}
-
-// The key on the window through its own key hook, with the button under the cursor (or `button`),
-// as the window framework hands it on.
-inline void press(CDuMenuPrimitive* w, short key, short button = -1) {
-  w->OnKeyDown(key, button >= 0 ? button : w->m_pParentMCD->m_CursolNum);
-}
 
 // The hour of the game clock.
 inline int clockHour() { return VmDateTime::GetCurrentDateTime().GetHour(); }

@@ -15,7 +15,6 @@ void resetLobby() {
   lobby_result = 0;
   patch_skip = 0;
   task_buff = nullptr;  // its block went with that run's heaps
-  EfSetLobbySettings({});
   EfSetScreenProcs({});
   DuSetDbAccountSettings({});
 }
