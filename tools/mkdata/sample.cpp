@@ -243,6 +243,7 @@ constexpr const char* kZoneDialogTexts = R"(3: Choose an item.
 72: Log out of the game?
 75: Leave the game for\nthe platform's menu?
 77: Get off your mount?
+78: Title:\ 
 79: Choose whom to cast the spell on.
 80: Put the spells back in their first order?
 81: Choose whom to use the ability on.
