@@ -513,7 +513,7 @@ int DeleteMenuProc() {
         const u32 id = g_pNtSys->getTZVMID(slot);
         char name[256];
         std::snprintf(name, sizeof name, "%s", g_pNtSys->getChrName(slot));
-        FDtVmAddLobbyOperationRecord(kOpDelete, 0, 0, name);
+        FDtVmAddLobbyOperationRecord(kOpDelete, 0, 0, reinterpret_cast<const unsigned char*>(name));
         QeHostNote("%d:%d,%s\n", 0, 0, name);
         const int r = EfNetLoginPhase(0, 1, 0, kOpDelete, e.bindno);
         if (r < 0) {
@@ -525,7 +525,8 @@ int DeleteMenuProc() {
             delete e.pActor;
             e.pActor = nullptr;
           }
-          FDtVmAddLobbyOperationRecord(kOpDelete, world & 0xFFFF, id, name);
+          FDtVmAddLobbyOperationRecord(kOpDelete, static_cast<unsigned short>(world & 0xFFFF), id,
+                                       reinterpret_cast<const unsigned char*>(name));
           QeHostNote("%d:%d,%s\n", world, static_cast<int>(id), name);
           EfOkMenuConst(VmStrGet(8, 129));
         }
