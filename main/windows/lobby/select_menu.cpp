@@ -442,9 +442,15 @@ int SelectMenuProc() {
     if (g_DuMenuMng.GetMenuCtrlData(kEfSelectMenuId)) {
       _EfIdleLoop(&s->m_IsEnd);
     } else {
-      // Without the window's layout nothing can be chosen: back to the lobby menu.
+      // Without the window's layout the screen goes on at once, as the lobby's dialogs do
+      // without theirs: with the first character that can play as it is, else back to the lobby
+      // menu.
       _EfIdleLoop(nullptr);
       s->m_select = -1;
+      for (int i = 0; i < kEfSlots && s->m_select < 0; ++i) {
+        const SelectMenuCnvForm& f = s->m_form[i];
+        if (f.enable && !f.disablef && !f.renamef) s->m_select = i;
+      }
     }
     if (s->m_select == -1) return leave(-1, false);
     if (!entryOk(s->m_select)) {

@@ -56,10 +56,11 @@ TEST(MainFlow, ClientModeOneSkipsTheLobbyAndEntersAfterTwoFrames) {
   };
   // With the lobby: its screens (here without windows: the installation's layouts are not
   // loaded, so every dialog goes on at once) with their fades and waits, the log-in of the patch
-  // start, the log-in and selection of the handle-name screens' phase, then 40 frames after the
-  // choice and one more before the entry. Without a network (client mode 0) no handler runs:
-  // every mode ends at the next step.
-  for (Case k : {Case{1, 0, 2}, Case{3, 1, 191}, Case{0, 1, -1}}) {
+  // start, the character select's fades (its window absent, it goes on with the first
+  // character), the log-in and selection of the handle-name screens' phase, then 40 frames
+  // after the choice and one more before the entry. Without a network (client mode 0) no
+  // handler runs: every mode ends at the next step.
+  for (Case k : {Case{1, 0, 2}, Case{3, 1, 288}, Case{0, 1, -1}}) {
     SCOPED_TRACE(k.cliMode);
     Flow f("cli");
     std::snprintf(sCommandLine, sizeof sCommandLine, "-net %d", k.cliMode);

@@ -850,7 +850,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   EXPECT_EQ(c.records(GP_SERV_COMMAND_EQUIP_LIST).size(), 3u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_ATTR).size(), 2u);
   EXPECT_EQ(c.records(GP_SERV_COMMAND_ITEM_SAME)[0][4], 1);
-  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 7u);
+  ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 8u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[4][5])), "Walker04")
       << "the ignored name's line";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[6][21])),
