@@ -13,6 +13,7 @@
 #include "main/zone/zone.h"
 #include "main/windows/lobby/select_menu.h"
 #include "tests/main/core/res_fixture.h"
+#include "tests/support/reset.h"
 
 namespace select_stage_test {
 
@@ -39,6 +40,8 @@ QeCameraManager& cam() { return qedb.camera_man ? *qedb.camera_man : master_came
 // camera as it was put back afterwards.
 void onStage(const std::function<void(CEfSelectMenu&)>& body) {
   restest::run([&] {
+    // No global of an earlier console (the sorted elements' list among them) may be walked.
+    tzvmtest::resetAll();
     const VECTOR eye = cam().eye, at = cam().at;
     const char userfile = g_userfile;
     VmZone* const openZone = zone;  // no zone: the ring stands at height 0
