@@ -853,7 +853,7 @@ TEST(ZoneScenarioSample, LogsInChangesZoneToItselfAndLogsOut) {
   ASSERT_EQ(c.records(GP_SERV_COMMAND_CHAT_STD).size(), 8u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[4][5])), "Walker04")
       << "the ignored name's line";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[6][21])),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c.records(GP_SERV_COMMAND_CHAT_STD)[7][21])),
             "\xFD\x02\x02\x01\x01\xFD, \xFD\x02\x02\x02\x01\xFD!")
       << "the line of dictionary words, its identifier bytes as written";
   EXPECT_EQ(server->peer().blackList(1), (std::vector<peers::ZoneBlackEntry>{{0x1004, "Walker04"}}));
