@@ -67,7 +67,6 @@ TEST(IpuKernels, DctTablesAgreeWithTheCodeListsOnEveryWindow) {
       // when code and sign fit in its bits.
       const bool hasSign = c.run >= 0;
       const int bits = c.len + (hasSign ? 1 : 0);
-      const bool negative = hasSign && ((w >> (15 - c.len)) & 1);
       const DctTable::Entry& s = table.withSign(w >> (16 - DctTable::kSignedBits));
       if (bits > DctTable::kSignedBits) {
         ASSERT_EQ(s.len, 0) << std::hex << w;
@@ -75,6 +74,7 @@ TEST(IpuKernels, DctTablesAgreeWithTheCodeListsOnEveryWindow) {
         continue;
       }
       ++fast;
+      const bool negative = hasSign && ((w >> (15 - c.len)) & 1);
       ASSERT_EQ(s.len, bits) << std::hex << w;
       ASSERT_EQ(s.run, c.run) << std::hex << w;
       ASSERT_EQ(s.level, negative ? -c.level : c.level) << std::hex << w;
