@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "console/ipu/bits.h"
+#include "console/ipu/colour.h"
 #include "console/ipu/idct.h"
+#include "console/ipu/vlc.h"
 
 namespace console::ipu {
 
@@ -29,24 +31,6 @@ void BitReader::fill(u64 bits) {
 namespace {
 
 // ---- Code tables -------------------------------------------------------------------------
-
-struct Code {
-  const char* bits;  // '0' and '1'; spaces are ignored
-  int a, b;          // the table's values
-};
-
-int codeLength(const char* s) {
-  int n = 0;
-  for (; *s; ++s)
-    if (*s == '0' || *s == '1') ++n;
-  return n;
-}
-u32 codeValue(const char* s) {
-  u32 v = 0;
-  for (; *s; ++s)
-    if (*s == '0' || *s == '1') v = v << 1 | static_cast<u32>(*s - '0');
-  return v;
-}
 
 // A table indexed by the next `width` bits: each code fills every index it begins.
 template <int Width>
@@ -91,119 +75,6 @@ constexpr Code kDcSizeChroma[] = {
     {"1111 1110", 8, 0}, {"1111 1111 0", 9, 0}, {"1111 1111 10", 10, 0}, {"1111 1111 11", 11, 0},
 };
 
-// DCT coefficients as (run, level) before the sign bit; run kEob ends the block, run kEscape
-// is followed by a 6-bit run and a 12-bit level.
-constexpr int kEob = -1, kEscape = -2;
-
-// B-14 (table zero), past a block's first coefficient.
-constexpr Code kDctZero[] = {
-    {"10", kEob, 0},
-    {"11", 0, 1}, {"011", 1, 1}, {"0100", 0, 2}, {"0101", 2, 1}, {"0010 1", 0, 3}, {"0011 1", 3, 1},
-    {"0011 0", 4, 1}, {"0001 10", 1, 2}, {"0001 11", 5, 1}, {"0001 01", 6, 1}, {"0001 00", 7, 1},
-    {"0000 110", 0, 4}, {"0000 100", 2, 2}, {"0000 111", 8, 1}, {"0000 101", 9, 1}, {"0000 01", kEscape, 0},
-    {"0010 0110", 0, 5}, {"0010 0001", 0, 6}, {"0010 0101", 1, 3}, {"0010 0100", 3, 2},
-    {"0010 0111", 10, 1}, {"0010 0011", 11, 1}, {"0010 0010", 12, 1}, {"0010 0000", 13, 1},
-    {"0000 0010 10", 0, 7}, {"0000 0011 00", 1, 4}, {"0000 0010 11", 2, 3}, {"0000 0011 11", 4, 2},
-    {"0000 0010 01", 5, 2}, {"0000 0011 10", 14, 1}, {"0000 0011 01", 15, 1}, {"0000 0010 00", 16, 1},
-    {"0000 0001 1101", 0, 8}, {"0000 0001 1000", 0, 9}, {"0000 0001 0011", 0, 10}, {"0000 0001 0000", 0, 11},
-    {"0000 0001 1011", 1, 5}, {"0000 0001 0100", 2, 4}, {"0000 0001 1100", 3, 3}, {"0000 0001 0010", 4, 3},
-    {"0000 0001 1110", 6, 2}, {"0000 0001 0101", 7, 2}, {"0000 0001 0001", 8, 2}, {"0000 0001 1111", 17, 1},
-    {"0000 0001 1010", 18, 1}, {"0000 0001 1001", 19, 1}, {"0000 0001 0111", 20, 1}, {"0000 0001 0110", 21, 1},
-    {"0000 0000 1101 0", 0, 12}, {"0000 0000 1100 1", 0, 13}, {"0000 0000 1100 0", 0, 14},
-    {"0000 0000 1011 1", 0, 15}, {"0000 0000 1011 0", 1, 6}, {"0000 0000 1010 1", 1, 7},
-    {"0000 0000 1010 0", 2, 5}, {"0000 0000 1001 1", 3, 4}, {"0000 0000 1001 0", 5, 3},
-    {"0000 0000 1000 1", 9, 2}, {"0000 0000 1000 0", 10, 2}, {"0000 0000 1111 1", 22, 1},
-    {"0000 0000 1111 0", 23, 1}, {"0000 0000 1110 1", 24, 1}, {"0000 0000 1110 0", 25, 1},
-    {"0000 0000 1101 1", 26, 1},
-    {"0000 0000 0111 11", 0, 16}, {"0000 0000 0111 10", 0, 17}, {"0000 0000 0111 01", 0, 18},
-    {"0000 0000 0111 00", 0, 19}, {"0000 0000 0110 11", 0, 20}, {"0000 0000 0110 10", 0, 21},
-    {"0000 0000 0110 01", 0, 22}, {"0000 0000 0110 00", 0, 23}, {"0000 0000 0101 11", 0, 24},
-    {"0000 0000 0101 10", 0, 25}, {"0000 0000 0101 01", 0, 26}, {"0000 0000 0101 00", 0, 27},
-    {"0000 0000 0100 11", 0, 28}, {"0000 0000 0100 10", 0, 29}, {"0000 0000 0100 01", 0, 30},
-    {"0000 0000 0100 00", 0, 31},
-    {"0000 0000 0011 000", 0, 32}, {"0000 0000 0010 111", 0, 33}, {"0000 0000 0010 110", 0, 34},
-    {"0000 0000 0010 101", 0, 35}, {"0000 0000 0010 100", 0, 36}, {"0000 0000 0010 011", 0, 37},
-    {"0000 0000 0010 010", 0, 38}, {"0000 0000 0010 001", 0, 39}, {"0000 0000 0010 000", 0, 40},
-    {"0000 0000 0011 111", 1, 8}, {"0000 0000 0011 110", 1, 9}, {"0000 0000 0011 101", 1, 10},
-    {"0000 0000 0011 100", 1, 11}, {"0000 0000 0011 011", 1, 12}, {"0000 0000 0011 010", 1, 13},
-    {"0000 0000 0011 001", 1, 14},
-    {"0000 0000 0001 0011", 1, 15}, {"0000 0000 0001 0010", 1, 16}, {"0000 0000 0001 0001", 1, 17},
-    {"0000 0000 0001 0000", 1, 18}, {"0000 0000 0001 0100", 6, 3}, {"0000 0000 0001 1010", 11, 2},
-    {"0000 0000 0001 1001", 12, 2}, {"0000 0000 0001 1000", 13, 2}, {"0000 0000 0001 0111", 14, 2},
-    {"0000 0000 0001 0110", 15, 2}, {"0000 0000 0001 0101", 16, 2}, {"0000 0000 0001 1111", 27, 1},
-    {"0000 0000 0001 1110", 28, 1}, {"0000 0000 0001 1101", 29, 1}, {"0000 0000 0001 1100", 30, 1},
-    {"0000 0000 0001 1011", 31, 1},
-};
-
-// B-15 (table one, intra blocks with intra_vlc_format 1).
-constexpr Code kDctOne[] = {
-    {"0110", kEob, 0},
-    {"10", 0, 1}, {"010", 1, 1}, {"110", 0, 2}, {"0010 1", 2, 1}, {"0111", 0, 3}, {"0011 1", 3, 1},
-    {"0001 10", 4, 1}, {"0011 0", 1, 2}, {"0001 11", 5, 1}, {"0000 110", 6, 1}, {"0000 100", 7, 1},
-    {"1110 0", 0, 4}, {"0000 111", 2, 2}, {"0000 101", 8, 1}, {"1111 000", 9, 1}, {"0000 01", kEscape, 0},
-    {"1110 1", 0, 5}, {"0001 01", 0, 6}, {"1111 001", 1, 3}, {"0010 0110", 3, 2}, {"1111 010", 10, 1},
-    {"0010 0001", 11, 1}, {"0010 0101", 12, 1}, {"0010 0100", 13, 1}, {"0001 00", 0, 7}, {"0010 0111", 1, 4},
-    {"1111 1100", 2, 3}, {"1111 1101", 4, 2}, {"0000 0010 0", 5, 2}, {"0000 0010 1", 14, 1},
-    {"0000 0011 1", 15, 1}, {"0000 0011 01", 16, 1}, {"1111 011", 0, 8}, {"1111 100", 0, 9},
-    {"0010 0011", 0, 10}, {"0010 0010", 0, 11}, {"0010 0000", 1, 5}, {"0000 0011 00", 2, 4},
-    {"0000 0001 1100", 3, 3}, {"0000 0001 0010", 4, 3}, {"0000 0001 1110", 6, 2}, {"0000 0001 0101", 7, 2},
-    {"0000 0001 0001", 8, 2}, {"0000 0001 1111", 17, 1}, {"0000 0001 1010", 18, 1}, {"0000 0001 1001", 19, 1},
-    {"0000 0001 0111", 20, 1}, {"0000 0001 0110", 21, 1},
-    {"1111 1010", 0, 12}, {"1111 1011", 0, 13}, {"1111 1110", 0, 14}, {"1111 1111", 0, 15},
-    {"0000 0000 1011 0", 1, 6}, {"0000 0000 1010 1", 1, 7}, {"0000 0000 1010 0", 2, 5},
-    {"0000 0000 1001 1", 3, 4}, {"0000 0000 1001 0", 5, 3}, {"0000 0000 1000 1", 9, 2},
-    {"0000 0000 1000 0", 10, 2}, {"0000 0000 1111 1", 22, 1}, {"0000 0000 1111 0", 23, 1},
-    {"0000 0000 1110 1", 24, 1}, {"0000 0000 1110 0", 25, 1}, {"0000 0000 1101 1", 26, 1},
-    {"0000 0000 0111 11", 0, 16}, {"0000 0000 0111 10", 0, 17}, {"0000 0000 0111 01", 0, 18},
-    {"0000 0000 0111 00", 0, 19}, {"0000 0000 0110 11", 0, 20}, {"0000 0000 0110 10", 0, 21},
-    {"0000 0000 0110 01", 0, 22}, {"0000 0000 0110 00", 0, 23}, {"0000 0000 0101 11", 0, 24},
-    {"0000 0000 0101 10", 0, 25}, {"0000 0000 0101 01", 0, 26}, {"0000 0000 0101 00", 0, 27},
-    {"0000 0000 0100 11", 0, 28}, {"0000 0000 0100 10", 0, 29}, {"0000 0000 0100 01", 0, 30},
-    {"0000 0000 0100 00", 0, 31},
-    {"0000 0000 0011 000", 0, 32}, {"0000 0000 0010 111", 0, 33}, {"0000 0000 0010 110", 0, 34},
-    {"0000 0000 0010 101", 0, 35}, {"0000 0000 0010 100", 0, 36}, {"0000 0000 0010 011", 0, 37},
-    {"0000 0000 0010 010", 0, 38}, {"0000 0000 0010 001", 0, 39}, {"0000 0000 0010 000", 0, 40},
-    {"0000 0000 0011 111", 1, 8}, {"0000 0000 0011 110", 1, 9}, {"0000 0000 0011 101", 1, 10},
-    {"0000 0000 0011 100", 1, 11}, {"0000 0000 0011 011", 1, 12}, {"0000 0000 0011 010", 1, 13},
-    {"0000 0000 0011 001", 1, 14},
-    {"0000 0000 0001 0011", 1, 15}, {"0000 0000 0001 0010", 1, 16}, {"0000 0000 0001 0001", 1, 17},
-    {"0000 0000 0001 0000", 1, 18}, {"0000 0000 0001 0100", 6, 3}, {"0000 0000 0001 1010", 11, 2},
-    {"0000 0000 0001 1001", 12, 2}, {"0000 0000 0001 1000", 13, 2}, {"0000 0000 0001 0111", 14, 2},
-    {"0000 0000 0001 0110", 15, 2}, {"0000 0000 0001 0101", 16, 2}, {"0000 0000 0001 1111", 27, 1},
-    {"0000 0000 0001 1110", 28, 1}, {"0000 0000 0001 1101", 29, 1}, {"0000 0000 0001 1100", 30, 1},
-    {"0000 0000 0001 1011", 31, 1},
-};
-
-// A DCT table in two parts: codes of up to 8 bits by the next 8 bits; the longer ones, which
-// all begin with six zeros, by the 10 bits after those.
-struct DctLookup {
-  struct Entry {
-    u8 len = 0;
-    s8 run = 0;
-    s16 level = 0;
-  };
-  std::array<Entry, 256> shortCodes{};
-  std::array<Entry, 1024> longCodes{};
-  template <std::size_t N>
-  explicit DctLookup(const Code (&codes)[N]) {
-    for (const Code& c : codes) {
-      const int len = codeLength(c.bits);
-      const u32 v = codeValue(c.bits);
-      const Entry e{static_cast<u8>(len), static_cast<s8>(c.a), static_cast<s16>(c.b)};
-      if (len <= 8) {
-        for (u32 i = 0; i < (1u << (8 - len)); ++i) shortCodes[v << (8 - len) | i] = e;
-      } else {  // six leading zeros, then up to 10 bits
-        const int rest = len - 6;
-        for (u32 i = 0; i < (1u << (10 - rest)); ++i) longCodes[(v << (10 - rest) | i) & 1023] = e;
-      }
-    }
-  }
-  // The entry of the code at the start of the next 16 bits.
-  const Entry& find(u32 next16) const {
-    return (next16 >> 10) ? shortCodes[next16 >> 8] : longCodes[next16 & 1023];
-  }
-};
-
 const Lookup<11>& addressIncrement() {
   static const Lookup<11> t(kAddressIncrement);
   return t;
@@ -215,10 +86,6 @@ const Lookup<9>& dcSizeLuma() {
 const Lookup<10>& dcSizeChroma() {
   static const Lookup<10> t(kDcSizeChroma);
   return t;
-}
-const DctLookup& dctTable(bool one) {
-  static const DctLookup zero(kDctZero), oneTable(kDctOne);
-  return one ? oneTable : zero;
 }
 
 // The scans: the raster index (v * 8 + u) of each position of the stream.
@@ -243,8 +110,6 @@ constexpr std::array<u8, 32> kNonLinearScale = {0,  1,  2,  3,  4,  5,  6,  7,  
                                                 48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
 
 // ---- The picture ---------------------------------------------------------------------------
-
-u8 clip8(int v) { return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 class Picture {
  public:
@@ -336,22 +201,22 @@ class Picture {
       qscaleCode_ = static_cast<int>(r_.get(5));
       if (qscaleCode_ == 0) return false;
     }
-    u8 y[256], cb[64], cr[64];
-    s32 samples[64];
+    alignas(16) u8 y[256];
+    alignas(16) u8 cb[64], cr[64];
     for (int b = 0; b < 6; ++b) {
-      if (!block(b < 4 ? 0 : b - 3, samples)) return false;
       u8* dst = b < 4 ? y + (b >> 1) * 128 + (b & 1) * 8 : b == 4 ? cb : cr;
-      const int stride = b < 4 ? 16 : 8;
-      for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) dst[i * stride + j] = clip8(samples[i * 8 + j]);
+      if (!block(b < 4 ? 0 : b - 3, dst, b < 4 ? 16 : 8)) return false;
     }
     if (r_.waiting() || r_.overrun()) return false;
-    convert(y, cb, cr);
+    const std::size_t at = out_.size();
+    out_.resize(at + kMacroblockBytes);
+    convertMacroblock(y, cb, cr, out_.data() + at);
     return true;
   }
 
-  // One block of colour component cc (0 luminance, 1 Cb, 2 Cr) into its samples.
-  bool block(int cc, s32* samples) {
+  // One block of colour component cc (0 luminance, 1 Cb, 2 Cr) into its pixels, rows
+  // `stride` bytes apart.
+  bool block(int cc, u8* dst, int stride) {
     s32 F[64] = {};
     int size;
     if (cc == 0) {
@@ -371,62 +236,67 @@ class Picture {
       diff = (v >> (size - 1)) ? v : v - (1 << size) + 1;
     }
     dcPred_[cc] += diff;
-    auto saturate = [](int v) { return v < -2048 ? -2048 : v > 2047 ? 2047 : v; };
     F[0] = saturate(dcPred_[cc] * (8 >> dcPrecision_));
     int sum = F[0];
-    const int qscale = quantiserScale(qscaleCode_);
+    const s32* weight = weights();
     for (int n = 1;;) {
-      const auto& e = dct_.find(r_.peek(16));
-      if (e.len == 0) return false;
-      r_.skip(e.len);
-      if (e.run == kEob) break;
+      const u32 next = r_.peek(16);
       int run, level;
-      if (e.run == kEscape) {
-        run = static_cast<int>(r_.get(6));
-        level = static_cast<int>(r_.get(12));
-        if (level & 0x800) level -= 0x1000;
-        if (level == 0 || level == -2048) return false;
-      } else {
+      if (const DctTable::Entry& f = dct_.withSign(next >> (16 - DctTable::kSignedBits)); f.len) {
+        r_.skip(f.len);
+        if (f.run == kEob) break;
+        if (f.run == kEscape) {
+          run = static_cast<int>(r_.get(6));
+          level = static_cast<int>(r_.get(12));
+          if (level & 0x800) level -= 0x1000;
+          if (level == 0 || level == -2048) return false;
+        } else {
+          run = f.run;
+          level = f.level;
+        }
+      } else {  // a code of 12 to 16 bits, then its sign
+        const DctTable::Entry& e = dct_.find(next);
+        if (e.len == 0) return false;
+        r_.skip(e.len);
         run = e.run;
         level = r_.get(1) ? -e.level : e.level;
       }
       n += run;
       if (n > 63 || r_.overrun()) return false;
-      const int pos = scan_[n];
-      const int v = saturate(level * kIntraMatrix[pos] * qscale * 2 / 32);
-      F[pos] = v;
+      // Inverse quantisation: level * W * quantiser_scale * 2 / 32, the product by position
+      // worked out when the scale changes.
+      const s32 v = saturate(level * weight[n] / 32);
+      F[scan_[n]] = v;
       sum += v;
       ++n;
     }
     if ((sum & 1) == 0) F[63] ^= 1;  // mismatch control
-    idct8x8(F, samples);
+    idct8x8Pixels(F, dst, stride);
     return true;
   }
 
-  // 4:2:0 to RGB32, BT.601 studio range, alpha 0x80.
-  void convert(const u8* y, const u8* cb, const u8* cr) {
-    const std::size_t at = out_.size();
-    out_.resize(at + kMacroblockBytes);
-    u8* o = out_.data() + at;
-    for (int i = 0; i < 16; ++i)
-      for (int j = 0; j < 16; ++j, o += 4) {
-        const int c = 298 * (y[i * 16 + j] - 16) + 128;
-        const int u = cb[(i >> 1) * 8 + (j >> 1)] - 128, v = cr[(i >> 1) * 8 + (j >> 1)] - 128;
-        o[0] = clip8((c + 409 * v) >> 8);
-        o[1] = clip8((c - 100 * u - 208 * v) >> 8);
-        o[2] = clip8((c + 516 * u) >> 8);
-        o[3] = 0x80;
-      }
+  static s32 saturate(s32 v) { return v < -2048 ? -2048 : v > 2047 ? 2047 : v; }
+
+  // W[scan[n]] * quantiser_scale * 2 for the current quantiser scale code, by scan position.
+  const s32* weights() {
+    if (weightsCode_ != qscaleCode_) {
+      const int qscale = quantiserScale(qscaleCode_);
+      for (int n = 0; n < 64; ++n) weights_[n] = kIntraMatrix[scan_[n]] * qscale * 2;
+      weightsCode_ = qscaleCode_;
+    }
+    return weights_;
   }
 
   BitReader& r_;
   std::vector<u8>& out_;
   const int dcPrecision_;
   const u8* scan_;
-  const DctLookup& dct_;
+  const DctTable& dct_;
   const bool nonLinear_;
   int qscaleCode_;
   int dcPred_[3] = {};
+  s32 weights_[64] = {};
+  int weightsCode_ = -1;
 };
 
 }  // namespace

@@ -97,6 +97,43 @@ TEST(IpuDecode, EncodedPicturesDecodeCloseToTheirSource) {
   }
 }
 
+// Macroblocks whose luminance blocks carry one AC coefficient (run 0, level +1) after a DC
+// difference of 0: the first with the slice's quantiser scale code, each later one changing it
+// by macroblock_quant to its code in `later`.
+std::vector<u8> oneCoefficientSlice(u32 sliceCode, std::initializer_list<u32> later) {
+  Bits b;
+  b.put(0x00000101, 32).put(sliceCode, 5).put(0, 1);
+  auto blocks = [&] {
+    for (int i = 0; i < 4; ++i) b.code("100").code("11 0").code("10");  // size 0, run 0 level +1, EOB
+    b.code("00").code("10").code("00").code("10");                       // Cb, Cr: size 0, EOB
+  };
+  b.code("1").code("1");  // address increment 1, intra
+  blocks();
+  for (u32 code : later) {
+    b.code("1").code("01").put(code, 5);  // intra with macroblock_quant
+    blocks();
+  }
+  return b.bytes();
+}
+
+TEST(IpuDecode, MacroblockQuantChangesTheScaleOfTheCoefficientsAfterIt) {
+  auto decode = [](const std::vector<u8>& stream) {
+    Rig r(stream);
+    r.idec();
+    EXPECT_FALSE(r.unit.ctrl() & IPU_CTRL_ECD);
+    return r.sink.bytes;
+  };
+  const std::vector<u8> fine = decode(oneCoefficientSlice(1, {})), coarse = decode(oneCoefficientSlice(8, {}));
+  ASSERT_EQ(fine.size(), 1024u);
+  ASSERT_EQ(coarse.size(), 1024u);
+  ASSERT_NE(fine, coarse);
+  const std::vector<u8> changed = decode(oneCoefficientSlice(1, {8, 1, 1}));
+  ASSERT_EQ(changed.size(), 4096u);
+  const std::vector<u8>* want[] = {&fine, &coarse, &fine, &fine};
+  for (int m = 0; m < 4; ++m)
+    EXPECT_TRUE(std::equal(want[m]->begin(), want[m]->end(), changed.begin() + m * 1024)) << "macroblock " << m;
+}
+
 TEST(IpuDecode, NextPictureStartCodeEndsIdecAndFdecSkipsIt) {
   const datapack::IntraOptions o;
   const datapack::RgbImage a = ipuTest::sourcePicture(32, 16, 0), b = ipuTest::sourcePicture(32, 16, 3);
