@@ -232,14 +232,19 @@ struct Gs::Pool {
     inPlaceReads.clear();
   }
 
-  // Waits until every share has drawn the first n items, drawing on the caller the shares
-  // whose threads have not begun them; the threads go on past them meanwhile.
-  void waitFor(raster::Span& callerSpan, u64 n) {
+  u64 allWorkers() const { return count == 64 ? ~u64{0} : (u64{1} << count) - 1; }
+
+  // Waits until every share of `among` (bits of worker indices; all by default) has drawn
+  // the first n items, drawing on the caller the shares whose threads have not begun them;
+  // the threads go on past them meanwhile.
+  void waitFor(raster::Span& callerSpan, u64 n, u64 among = ~u64{0}) {
     if (drawnUpTo(n)) return;
     if (n > published.load(std::memory_order_relaxed)) publish(pushed);
+    among &= allWorkers();
     for (int round = 0;; ++round) {
       bool finished = true;
-      for (int i = 0; i < count; ++i) {
+      for (u64 m = among; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
         Worker& w = *workers[i];
         if (w.done.load(std::memory_order_acquire) >= n) continue;
         finished = false;
@@ -252,7 +257,7 @@ struct Gs::Pool {
       if (round < 64) _mm_pause();
       else std::this_thread::yield();
     }
-    knownDone = std::max(knownDone, n);
+    if (among == allWorkers()) knownDone = std::max(knownDone, n);
   }
 
   // One wake-up for all the threads that went to sleep since the last.
@@ -267,7 +272,7 @@ struct Gs::Pool {
   // The threads whose bands meet rows y0..y1.
   u64 workersOf(int y0, int y1) const {
     const int b0 = y0 >> kBandShift, b1 = y1 >> kBandShift;
-    if (b1 - b0 + 1 >= count) return count == 64 ? ~u64{0} : (u64{1} << count) - 1;
+    if (b1 - b0 + 1 >= count) return allWorkers();
     u64 m = 0;
     for (int b = b0; b <= b1; ++b) m |= u64{1} << (b % count);
     return m;
@@ -381,6 +386,7 @@ struct Gs::Pool {
   u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
   PageSet inPlaceReads;  // pages queued sprites read their textures from in place
   u64 lastInPlace[PageSet::kPages] = {};  // the last such sprite (item counted from 1) of each
+  u64 inPlaceWorkers[PageSet::kPages] = {};  // the threads whose bands such sprites draw
   bool meetsInPlace = false;  // mark() met a page a queued sprite reads in place
   // The place of the last item queued that waits for every item before it: no share draws
   // what follows it before every share has drawn all before it.
@@ -416,23 +422,34 @@ void Gs::flush() const {
 }
 
 // Waits for the last item queued to write one of the pages (or, with readsToo, to decode
-// from one), not for the items after it.
+// from one or read it in place), not for the items after it, and only on the threads that
+// reach those pages: a page's writers and in-place readers are the threads whose bands
+// those items draw (the rows of a band are one thread's in every item), while a queued
+// decode is shared by every thread.
 void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (!pool_) return;
   Pool& q = *pool_;
-  u64 n = 0;
+  u64 n = 0, among = 0;
   for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
-    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
-      n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1) {
+      const Pool::PageUse& u = q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))];
+      n = std::max(n, u.last);
+      among |= u.workers;
+    }
     if (readsToo) {
-      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
+      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1) {
         n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
-      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1)
-        n = std::max(n, q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+        among = ~u64{0};
+      }
+      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1) {
+        const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
+        n = std::max(n, q.lastInPlace[page]);
+        among |= q.inPlaceWorkers[page];
+      }
     }
   }
   // A primitive marked, then drawn on the caller, was never handed over.
-  if (n) q.waitFor(*span_, std::min(n, q.pushed));
+  if (n) q.waitFor(*span_, std::min(n, q.pushed), among);
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -497,10 +514,15 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   if (q.meetsInPlace) it.after = seq;
   if (s.tex && s.inPlace) {
     u64 writer = 0;
+    const u64 readers = q.workersOf(b.y0, b.y1);
     for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
       for (u64 bits = inPlacePages_.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
         writer = std::max(writer, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) {
+        const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
+        q.lastInPlace[page] = seq + 1;
+        q.inPlaceWorkers[page] = (q.inPlaceReads.has(page) ? q.inPlaceWorkers[page] : 0) | readers;
+      }
     }
     if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
     q.inPlaceReads.unite(inPlacePages_);
