@@ -43,6 +43,7 @@ constexpr u32 kDecodes = 512;  // texture decodes queued at most
 // the waiting threads' copies of the count stale.
 constexpr u64 kBatch = 16;
 constexpr u64 kLargeArea = 4096;  // pixels of bounds that hand a primitive over at once
+constexpr u64 kWakeAll = 512;     // items after which every sleeping thread is woken
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -107,6 +108,7 @@ struct Gs::Pool {
   // a while on a busy host). Whoever holds the lock draws the share's next items, in order.
   struct alignas(64) Worker {
     std::atomic<u64> done{0};  // items drawn
+    std::atomic<u32> wake{0};  // moves when the caller wakes this thread (wraps)
     std::mutex lock;
     std::unique_ptr<raster::Span> span = std::make_unique<raster::Span>();
     std::thread thread;
@@ -134,8 +136,10 @@ struct Gs::Pool {
   ~Pool() {
     publish(pushed);
     stop.store(true);
-    wake.fetch_add(1);
-    wake.notify_all();
+    for (auto& w : workers) {
+      w->wake.fetch_add(1);
+      w->wake.notify_all();
+    }
     progress.fetch_add(1);
     progress.notify_all();
     for (auto& w : workers) w->thread.join();
@@ -260,12 +264,25 @@ struct Gs::Pool {
     if (among == allWorkers()) knownDone = std::max(knownDone, n);
   }
 
-  // One wake-up for all the threads that went to sleep since the last.
+  // Hands the items up to n over, and wakes the sleeping threads whose bands they reach.
+  // A thread left asleep passes the items that do not reach it once it wakes (or whoever
+  // waits for it passes them for it); all are woken every kWakeAll items, so that none
+  // falls far behind.
   void publish(u64 n) {
     published.store(n);
-    if (needWake.load() && needWake.exchange(false)) {
-      wake.fetch_add(1);
-      wake.notify_all();
+    u64 woken = reach;
+    reach = 0;
+    if (n - wokeAllAt >= kWakeAll) {
+      woken = ~u64{0};
+      wokeAllAt = n;
+    }
+    const u64 m = sleeping.load() & woken;
+    if (!m) return;
+    sleeping.fetch_and(~m);
+    for (u64 bits = m; bits; bits &= bits - 1) {
+      Worker& w = *workers[std::countr_zero(bits)];
+      w.wake.fetch_add(1);
+      w.wake.notify_one();
     }
   }
 
@@ -316,11 +333,17 @@ struct Gs::Pool {
       if (published.load(std::memory_order_acquire) == pos) {
         const auto more = [&] { return published.load(std::memory_order_acquire) != me.done.load(std::memory_order_acquire) || stop.load(); };
         if (!spinFor(more)) {
+          // Marked as sleeping before looking again, so that what is published meanwhile
+          // either is seen here or wakes it.
+          const u64 bit = u64{1} << index;
           for (;;) {
-            needWake.store(true);
-            const u32 seen = wake.load();
-            if (more()) break;
-            wake.wait(seen);
+            sleeping.fetch_or(bit);
+            const u32 seen = me.wake.load();
+            if (more()) {
+              sleeping.fetch_and(~bit);
+              break;
+            }
+            me.wake.wait(seen);
           }
         }
         if (stop.load()) return;
@@ -357,11 +380,12 @@ struct Gs::Pool {
   std::atomic<bool> stop{false};
   alignas(64) std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
   std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
-  alignas(64) std::atomic<bool> needWake{false};  // a thread sleeps until published changes
-  std::atomic<u32> wake{0};
+  alignas(64) std::atomic<u64> sleeping{0};  // threads asleep until published reaches them
 
   // The caller's own.
   alignas(64) u64 pushed = 0;  // items the caller has queued
+  u64 reach = 0;  // the threads whose bands the items queued since the last publication reach
+  u64 wokeAllAt = 0;
   u64 knownDone = 0;  // items known to be drawn
   u64 decodesPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
@@ -528,6 +552,8 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
     q.inPlaceReads.unite(inPlacePages_);
   }
   if (it.after) q.barrierAt = seq;
+  // An item that waits for every share reaches them all.
+  q.reach |= it.after ? ~u64{0} : q.workersOf(b.y0, b.y1);
   it.y0 = b.y0;
   it.y1 = b.y1;
   it.p = p;
@@ -566,6 +592,7 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   for (u32 w = 0; w < PageSet::kPages / 64; ++w)
     for (u64 bits = pages.bits[w]; bits; bits &= bits - 1) q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
   q.pushed = seq + 1;
+  q.reach = ~u64{0};  // dealt to every share
   q.publish(seq + 1);
   return seq + 1;
 }
