@@ -43,6 +43,7 @@ constexpr u32 kDecodes = 512;  // texture decodes queued at most
 // the waiting threads' copies of the count stale.
 constexpr u64 kBatch = 16;
 constexpr u64 kLargeArea = 4096;  // pixels of bounds that hand a primitive over at once
+constexpr u64 kWakeAll = 512;     // items after which every sleeping thread is woken
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -107,6 +108,7 @@ struct Gs::Pool {
   // a while on a busy host). Whoever holds the lock draws the share's next items, in order.
   struct alignas(64) Worker {
     std::atomic<u64> done{0};  // items drawn
+    std::atomic<u32> wake{0};  // moves when the caller wakes this thread (wraps)
     std::mutex lock;
     std::unique_ptr<raster::Span> span = std::make_unique<raster::Span>();
     std::thread thread;
@@ -134,8 +136,10 @@ struct Gs::Pool {
   ~Pool() {
     publish(pushed);
     stop.store(true);
-    wake.fetch_add(1);
-    wake.notify_all();
+    for (auto& w : workers) {
+      w->wake.fetch_add(1);
+      w->wake.notify_all();
+    }
     progress.fetch_add(1);
     progress.notify_all();
     for (auto& w : workers) w->thread.join();
@@ -232,14 +236,19 @@ struct Gs::Pool {
     inPlaceReads.clear();
   }
 
-  // Waits until every share has drawn the first n items, drawing on the caller the shares
-  // whose threads have not begun them; the threads go on past them meanwhile.
-  void waitFor(raster::Span& callerSpan, u64 n) {
+  u64 allWorkers() const { return count == 64 ? ~u64{0} : (u64{1} << count) - 1; }
+
+  // Waits until every share of `among` (bits of worker indices; all by default) has drawn
+  // the first n items, drawing on the caller the shares whose threads have not begun them;
+  // the threads go on past them meanwhile.
+  void waitFor(raster::Span& callerSpan, u64 n, u64 among = ~u64{0}) {
     if (drawnUpTo(n)) return;
     if (n > published.load(std::memory_order_relaxed)) publish(pushed);
+    among &= allWorkers();
     for (int round = 0;; ++round) {
       bool finished = true;
-      for (int i = 0; i < count; ++i) {
+      for (u64 m = among; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
         Worker& w = *workers[i];
         if (w.done.load(std::memory_order_acquire) >= n) continue;
         finished = false;
@@ -252,22 +261,35 @@ struct Gs::Pool {
       if (round < 64) _mm_pause();
       else std::this_thread::yield();
     }
-    knownDone = std::max(knownDone, n);
+    if (among == allWorkers()) knownDone = std::max(knownDone, n);
   }
 
-  // One wake-up for all the threads that went to sleep since the last.
+  // Hands the items up to n over, and wakes the sleeping threads whose bands they reach.
+  // A thread left asleep passes the items that do not reach it once it wakes (or whoever
+  // waits for it passes them for it); all are woken every kWakeAll items, so that none
+  // falls far behind.
   void publish(u64 n) {
     published.store(n);
-    if (needWake.load() && needWake.exchange(false)) {
-      wake.fetch_add(1);
-      wake.notify_all();
+    u64 woken = reach;
+    reach = 0;
+    if (n - wokeAllAt >= kWakeAll) {
+      woken = ~u64{0};
+      wokeAllAt = n;
+    }
+    const u64 m = sleeping.load() & woken;
+    if (!m) return;
+    sleeping.fetch_and(~m);
+    for (u64 bits = m; bits; bits &= bits - 1) {
+      Worker& w = *workers[std::countr_zero(bits)];
+      w.wake.fetch_add(1);
+      w.wake.notify_one();
     }
   }
 
   // The threads whose bands meet rows y0..y1.
   u64 workersOf(int y0, int y1) const {
     const int b0 = y0 >> kBandShift, b1 = y1 >> kBandShift;
-    if (b1 - b0 + 1 >= count) return count == 64 ? ~u64{0} : (u64{1} << count) - 1;
+    if (b1 - b0 + 1 >= count) return allWorkers();
     u64 m = 0;
     for (int b = b0; b <= b1; ++b) m |= u64{1} << (b % count);
     return m;
@@ -311,11 +333,17 @@ struct Gs::Pool {
       if (published.load(std::memory_order_acquire) == pos) {
         const auto more = [&] { return published.load(std::memory_order_acquire) != me.done.load(std::memory_order_acquire) || stop.load(); };
         if (!spinFor(more)) {
+          // Marked as sleeping before looking again, so that what is published meanwhile
+          // either is seen here or wakes it.
+          const u64 bit = u64{1} << index;
           for (;;) {
-            needWake.store(true);
-            const u32 seen = wake.load();
-            if (more()) break;
-            wake.wait(seen);
+            sleeping.fetch_or(bit);
+            const u32 seen = me.wake.load();
+            if (more()) {
+              sleeping.fetch_and(~bit);
+              break;
+            }
+            me.wake.wait(seen);
           }
         }
         if (stop.load()) return;
@@ -352,11 +380,12 @@ struct Gs::Pool {
   std::atomic<bool> stop{false};
   alignas(64) std::atomic<u32> progress{0};  // moves when a share reaches an item others sleep at (wraps)
   std::atomic<u32> sleepers{0};  // threads sleeping until progress moves
-  alignas(64) std::atomic<bool> needWake{false};  // a thread sleeps until published changes
-  std::atomic<u32> wake{0};
+  alignas(64) std::atomic<u64> sleeping{0};  // threads asleep until published reaches them
 
   // The caller's own.
   alignas(64) u64 pushed = 0;  // items the caller has queued
+  u64 reach = 0;  // the threads whose bands the items queued since the last publication reach
+  u64 wokeAllAt = 0;
   u64 knownDone = 0;  // items known to be drawn
   u64 decodesPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
@@ -381,6 +410,7 @@ struct Gs::Pool {
   u64 lastRead[PageSet::kPages] = {};  // the last decode (item counted from 1) reading each
   PageSet inPlaceReads;  // pages queued sprites read their textures from in place
   u64 lastInPlace[PageSet::kPages] = {};  // the last such sprite (item counted from 1) of each
+  u64 inPlaceWorkers[PageSet::kPages] = {};  // the threads whose bands such sprites draw
   bool meetsInPlace = false;  // mark() met a page a queued sprite reads in place
   // The place of the last item queued that waits for every item before it: no share draws
   // what follows it before every share has drawn all before it.
@@ -416,23 +446,34 @@ void Gs::flush() const {
 }
 
 // Waits for the last item queued to write one of the pages (or, with readsToo, to decode
-// from one), not for the items after it.
+// from one or read it in place), not for the items after it, and only on the threads that
+// reach those pages: a page's writers and in-place readers are the threads whose bands
+// those items draw (the rows of a band are one thread's in every item), while a queued
+// decode is shared by every thread.
 void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (!pool_) return;
   Pool& q = *pool_;
-  u64 n = 0;
+  u64 n = 0, among = 0;
   for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
-    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
-      n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
+    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1) {
+      const Pool::PageUse& u = q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))];
+      n = std::max(n, u.last);
+      among |= u.workers;
+    }
     if (readsToo) {
-      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1)
+      for (u64 bits = pages.bits[w] & q.reads.bits[w]; bits; bits &= bits - 1) {
         n = std::max(n, q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
-      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1)
-        n = std::max(n, q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))]);
+        among = ~u64{0};
+      }
+      for (u64 bits = pages.bits[w] & q.inPlaceReads.bits[w]; bits; bits &= bits - 1) {
+        const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
+        n = std::max(n, q.lastInPlace[page]);
+        among |= q.inPlaceWorkers[page];
+      }
     }
   }
   // A primitive marked, then drawn on the caller, was never handed over.
-  if (n) q.waitFor(*span_, std::min(n, q.pushed));
+  if (n) q.waitFor(*span_, std::min(n, q.pushed), among);
 }
 
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
@@ -497,15 +538,22 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   if (q.meetsInPlace) it.after = seq;
   if (s.tex && s.inPlace) {
     u64 writer = 0;
+    const u64 readers = q.workersOf(b.y0, b.y1);
     for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
       for (u64 bits = inPlacePages_.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
         writer = std::max(writer, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) q.lastInPlace[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
+      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) {
+        const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
+        q.lastInPlace[page] = seq + 1;
+        q.inPlaceWorkers[page] = (q.inPlaceReads.has(page) ? q.inPlaceWorkers[page] : 0) | readers;
+      }
     }
     if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
     q.inPlaceReads.unite(inPlacePages_);
   }
   if (it.after) q.barrierAt = seq;
+  // An item that waits for every share reaches them all.
+  q.reach |= it.after ? ~u64{0} : q.workersOf(b.y0, b.y1);
   it.y0 = b.y0;
   it.y1 = b.y1;
   it.p = p;
@@ -544,6 +592,7 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   for (u32 w = 0; w < PageSet::kPages / 64; ++w)
     for (u64 bits = pages.bits[w]; bits; bits &= bits - 1) q.lastRead[w * 64 + static_cast<u32>(std::countr_zero(bits))] = seq + 1;
   q.pushed = seq + 1;
+  q.reach = ~u64{0};  // dealt to every share
   q.publish(seq + 1);
   return seq + 1;
 }

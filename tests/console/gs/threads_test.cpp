@@ -321,6 +321,154 @@ TEST(GsThreads, DrawingOverATextureWaitsForTheSpritesReadingItInPlace) {
   }
 }
 
+// What reads or overwrites a few pages waits only for the threads whose bands reach them,
+// while the others still draw a long queue: each case queues full-frame passes over a
+// frame A, then draws a little into a buffer B over the rows given (one band, several,
+// across band edges) and at once reads B or writes over it. Whatever thread draws those
+// rows, what is read back, copied, sampled or overwritten is what one thread gives.
+TEST(GsThreads, ReadsOfAFewPagesWaitForTheThreadsThatDrawThem) {
+  // Blocks: A and its depth buffer, B and its own, the passes' texture, a copy's
+  // destination, a small sprite's frame.
+  constexpr u32 kA = 0, kZ = 4480, kB = 8960, kBZ = 11200, kTex = 13440, kCopy = 14080, kSmall = 14720;
+  enum Kind { ReadBack32, ReadBack16View, ReadBackDepth, LocalCopy, SampledOnCaller, UploadOverInPlace };
+  struct Case {
+    const char* what;
+    Kind kind;
+    u32 y0, y1;  // rows drawn into B
+  };
+  const Case cases[] = {
+      {"read back, rows of one band", ReadBack32, 16, 31},
+      {"read back, rows of five bands across their edges", ReadBack32, 9, 88},
+      {"read back through a 16-bit view", ReadBack16View, 40, 70},
+      {"read back of the depth buffer drawn with it", ReadBackDepth, 100, 140},
+      {"local copy from it", LocalCopy, 20, 52},
+      {"texture decoded on the caller from it", SampledOnCaller, 33, 47},
+      {"upload over a texture sprites read in place", UploadOverInPlace, 60, 75},
+  };
+  auto passes = [](Gs& gs) {
+    // Slow work everywhere: blended bilinear sprites over the whole of A, magnifying a
+    // texture that nothing here changes.
+    gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(kZ / 32, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+    gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+    gs.writeRegister(Reg::TEX0_1, tex0(kTex, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
+    gs.writeRegister(Reg::TEX1_1, 0x60);
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+    for (int i = 0; i < 12; ++i) {
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+      gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 0x40 + i));
+      gs.writeRegister(Reg::UV, uv(i * 8, 0));
+      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+      gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
+      gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
+    }
+  };
+  auto run = [&](Gs& gs, const Case& c) {
+    std::mt19937 fill(5);
+    u8* bytes = gs.memory().bytes();
+    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+      const u32 v = static_cast<u32>(fill());
+      std::memcpy(bytes + i, &v, 4);
+    }
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    for (int ctx = 0; ctx < 2; ++ctx) {
+      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
+      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
+    }
+    // B drawn through context 2: flat, with a depth buffer of its own.
+    gs.writeRegister(Reg::FRAME_2, frame(kB / 32, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_2, zbuf(kBZ / 32, PSMZ32, false));
+    gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+    auto drawB = [&](u32 shade) {
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, CTXT2));
+      gs.writeRegister(Reg::RGBAQ, rgbaq(shade, 255 - shade, 90, 0x80));
+      gs.writeRegister(Reg::XYZ2, xyz(8 * 16, c.y0 * 16, 0x123456 + shade));
+      gs.writeRegister(Reg::XYZ2, xyz(200 * 16, (c.y1 + 1) * 16, 0x123456 + shade));
+    };
+    std::vector<u64> read;
+    auto readBack = [&](u32 sbp, u32 psm, u32 x, u32 y, u32 w, u32 h) {
+      gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(sbp, 10, psm, 0, 0, 0));
+      gs.writeRegister(Reg::TRXPOS, trxpos(x, y, 0, 0));
+      gs.writeRegister(Reg::TRXREG, trxreg(w, h));
+      gs.writeRegister(Reg::TRXDIR, 1);
+      read.resize(read.size() + gs.pendingReadWords());
+      gs.readImageData(std::span<u64>(read).last(gs.pendingReadWords()));
+    };
+    const u32 y = c.y0 > 4 ? c.y0 - 4 : 0, h = c.y1 - y + 5;
+    if (c.kind == UploadOverInPlace) {
+      // A sprite samples B through the cache, B changes, and the same sprite then reads it
+      // in place into rows of A; the upload over B comes right after.
+      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
+      gs.writeRegister(Reg::TEX0_1, tex0(kB, 10, PSMCT32, 10, 9, 1, TFX_DECAL));
+      gs.writeRegister(Reg::TEX1_1, 0);
+      gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+      auto inPlace = [&] {
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+        gs.writeRegister(Reg::UV, uv(0, 0));
+        gs.writeRegister(Reg::XYZ2, xyz(0, c.y0 * 16, 0));
+        gs.writeRegister(Reg::UV, uv(640 * 16, 200 * 16));
+        gs.writeRegister(Reg::XYZ2, xyz(640 * 16, (c.y1 + 1) * 16, 0));
+      };
+      inPlace();
+      drawB(30);
+      passes(gs);
+      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
+      gs.writeRegister(Reg::TEX0_1, tex0(kB, 10, PSMCT32, 10, 9, 1, TFX_DECAL));
+      gs.writeRegister(Reg::TEX1_1, 0);
+      gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x80));
+      inPlace();
+      gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 0, 0, kB, 10, PSMCT32));
+      gs.writeRegister(Reg::TRXPOS, trxpos(0, 0, 0, 0));
+      gs.writeRegister(Reg::TRXREG, trxreg(640, 200));
+      gs.writeRegister(Reg::TRXDIR, 0);
+      std::vector<u64> data(640 * 200 / 2);
+      for (u64& d : data) d = static_cast<u64>(fill()) << 32 | fill();
+      gs.writeImageData(data);
+    } else {
+      passes(gs);
+      drawB(200);
+      switch (c.kind) {
+        case ReadBack32: readBack(kB, PSMCT32, 0, y, 256, h); break;
+        case ReadBack16View: readBack(kB, PSMCT16, 0, y / 2, 256, h / 2 + 2); break;
+        case ReadBackDepth: readBack(kBZ, PSMZ32, 0, y, 256, h); break;
+        case LocalCopy:
+          gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(kB, 10, PSMCT32, kCopy, 4, PSMCT32));
+          gs.writeRegister(Reg::TRXPOS, trxpos(0, y, 0, 0));
+          gs.writeRegister(Reg::TRXREG, trxreg(256, h));
+          gs.writeRegister(Reg::TRXDIR, 2);
+          break;
+        case SampledOnCaller:
+          // A small textured sprite from B's rows (few texels: decoded on the caller).
+          gs.writeRegister(Reg::TEX0_2, tex0(kB, 10, PSMCT32, 10, 9, 1, TFX_DECAL));
+          gs.writeRegister(Reg::TEX1_2, 0);
+          gs.writeRegister(Reg::CLAMP_2, clamp(WM_CLAMP, WM_CLAMP));
+          gs.writeRegister(Reg::FRAME_2, frame(kSmall / 32, 1, PSMCT32));
+          gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 0, 0));
+          gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | CTXT2));
+          gs.writeRegister(Reg::UV, uv(8 * 16, c.y0 * 16));
+          gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+          gs.writeRegister(Reg::UV, uv(40 * 16, (c.y0 + 12) * 16));
+          gs.writeRegister(Reg::XYZ2, xyz(32 * 16, 12 * 16, 0));
+          break;
+        case UploadOverInPlace: break;
+      }
+    }
+    return read;
+  };
+  for (const Case& c : cases) {
+    Gs one(0);
+    const std::vector<u64> expectedRead = run(one, c);
+    for (int threads : {2, 3, 8}) {
+      Gs many(threads);
+      EXPECT_TRUE(run(many, c) == expectedRead) << c.what << ", " << threads << " threads: the words read back";
+      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
   Gs::setDefaultThreads(3);
   {
