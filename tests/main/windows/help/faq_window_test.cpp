@@ -29,6 +29,7 @@
 #include "peers/zone/zone_helpdesk.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tools/datapack/questionnaire.h"
 #include "tools/datapack/string_page.h"
 #include "tools/mkdata/sample.h"
 
@@ -165,8 +166,8 @@ class Desk {
   ScriptedReader* reader() { return static_cast<ScriptedReader*>(FDtTzVmBrowser::p_GlobalTzVmBrowser); }
 
   // Opens the window on the sample questionnaire and lets the first page arrive.
-  void open() {
-    FDtTzVmBrowser::p_GlobalTzVmBrowser = new ScriptedReader(mkdata::sampleQuestionnaire());
+  void open(std::vector<std::uint8_t> questionnaire = mkdata::sampleQuestionnaire()) {
+    FDtTzVmBrowser::p_GlobalTzVmBrowser = new ScriptedReader(std::move(questionnaire));
     FaqMainMenuPopup();
     untilPage();
   }
@@ -368,7 +369,44 @@ TEST(FaqWindow, QuestionFieldsAndTheirAnswers) {
     d.key(kOk);
     ASSERT_EQ(d.w().m_CurInput, d.w().m_Input[1]);
     EXPECT_STREQ(d.w().m_CurInput->getString(0), "lag") << "the decided answer again";
-    FaqWndMainW::_InputCB(NU_TEXTINPUT_CANCELLED, nullptr, &d.w());
+    // Opening the window again while the field is edited ends the entry before the fields go.
+    FaqMainMenuPopup();
+    EXPECT_EQ(d.w().m_CurInput, nullptr);
+    d.untilPage();
+    EXPECT_EQ(d.node(), 0u);
+    EXPECT_EQ(g_BackupPos, -1);
+  });
+}
+
+// A page of more slots than the window's boxes shows the first 31 (with the exit item); the
+// cursor steps through those only.
+TEST(FaqWindow, APageOfTooManySlotsShowsTheFirstOnes) {
+  datapack::Questionnaire q;
+  datapack::QnrNode start, end;
+  start.label = "Many";
+  start.header = {"Many topics"};
+  end.id = 1;
+  end.label = "End";
+  end.header = {"The end."};
+  for (unsigned long n = 1; n <= 33; ++n) {
+    datapack::QnrSlot slot;
+    slot.id = n;
+    slot.texts = {"Topic " + std::to_string(n)};
+    start.slots.push_back(slot);
+    q.links.push_back({n, "UP", n, 0, 1});
+  }
+  q.nodes = {start, end};
+  const std::vector<std::uint8_t> bytes = datapack::writeQuestionnaire(q, datapack::QnrLineEnd::lf);
+  uitest::onElementHeap([&] {
+    Desk d(400);
+    d.open(bytes);
+    ASSERT_EQ(d.node(), 0u);
+    EXPECT_EQ(d.w().m_ItemCount, FaqWndMainW::kSelectionSlots + 1);
+    EXPECT_EQ(d.w().m_ItemIndex[FaqWndMainW::kSelectionSlots - 1], FaqWndMainW::kSelectionSlots);
+    EXPECT_EQ(d.w().m_ItemIndex[FaqWndMainW::kSelectionSlots], -1) << "then the exit item";
+    EXPECT_EQ(d.w().m_StringBox[FaqWndMainW::kSelectionSlots]._height, 14) << "the last box holds topic 31";
+    EXPECT_EQ(d.w().m_ExitTextBox._y, d.w().m_StringBox[FaqWndMainW::kSelectionSlots]._y + 14 + 30)
+        << "the exit item follows it";
   });
 }
 
