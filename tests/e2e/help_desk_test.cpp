@@ -69,10 +69,12 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& w
 
 // A run whose platform link drops in the lobby records the error's disposition in "err000.bin";
 // the next run on the same installation replays that file into the help desk, and in the zone
-// "/helpdesk" opens the help desk: down to "Call a GM", OK, OK on "Call a GM now", up to the final
-// page's send item and OK. The zone server hears the GM parameter request, then the GM call
+// "/helpdesk" opens the help desk: OK on "Report a problem" shows the question page, whose back
+// item returns to the first page; then down to "Call a GM", OK, OK on "Call a GM now", up to
+// the final page's send item and OK. The zone server hears the GM parameter request, then the GM call
 // (report type 2, its last record with eos) carrying the replayed error, and the log shows the
-// player's place in the GM call queue. The page of the GM call is a golden picture.
+// player's place in the GM call queue. The question page and the GM call's page are golden
+// pictures.
 TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   const char* name = "e2e_help_desk_report";
   const int open = 420;
@@ -89,20 +91,26 @@ TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   for (std::size_t at = 0; at + 72 <= bytes.size(); at += 72) recorded = recorded || (bytes[at + 4] | bytes[at + 5] << 8) == 2001;
   EXPECT_TRUE(recorded) << "the disposition's code in a 72-byte record";
 
-  constexpr int kPage = 120;  // the GM call's page, before its anchor shows
+  constexpr int kQuestion = 100, kPage = 230;  // the two pages' pictures, before their anchors show
   std::string keys;
   const auto at = [&](int after, const char* what) { keys += "at " + e2e::zoneAt(open + after) + " tap " + what + "\n"; };
   at(60, "down");    // the first key shows the anchor on the first topic
-  at(70, "down");
-  at(80, "down");    // "Call a GM"
-  at(90, "cross");
-  at(130, "cross");  // shows the anchor on "Call a GM now"
-  at(140, "cross");
-  at(180, "up");     // the final page starts on its back item: the first key shows the anchor
-  at(190, "up");     // the send item
+  at(70, "cross");   // "Report a problem": the question page
+  at(110, "up");     // shows the anchor
+  at(120, "up");     // exit
+  at(130, "up");     // back
+  at(140, "cross");  // to the first page again
+  at(170, "down");
+  at(180, "down");
+  at(190, "down");   // "Call a GM"
   at(200, "cross");
-  const e2e::SampleRun r = e2e::runSample(name, keys, "", e2e::kZoneField + open + 240,
-                                          e2e::zoneAt(open + kPage), {}, true);
+  at(240, "cross");  // shows the anchor on "Call a GM now"
+  at(250, "cross");
+  at(290, "up");     // the final page starts on its back item: the first key shows the anchor
+  at(300, "up");     // the send item
+  at(310, "cross");
+  const e2e::SampleRun r = e2e::runSample(name, keys, "", e2e::kZoneField + open + 350,
+                                          e2e::zoneAt(open + kQuestion) + "," + e2e::zoneAt(open + kPage), {}, true);
   std::string notes;
   for (const char* what : {"help desk", "typed line", "faqmain", "error disposition", "step: zone"})
     for (const std::string& l : linesWith(r.log, what)) notes += l + "\n";
@@ -121,6 +129,7 @@ TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   EXPECT_NE(all.find("[errors 2001x"), std::string::npos) << "the replayed error goes with the call\n" << all;
   EXPECT_NE(r.log.find("You are number 1 in the GM call queue."), std::string::npos) << r.log.substr(r.log.size() > 6000 ? r.log.size() - 6000 : 0);
   EXPECT_NE(r.log.find("window close: menu    faqmain "), std::string::npos);
+  e2e::expectGolden(e2e::readShot(r.dir / "shots", e2e::kZoneField + open + kQuestion, ""), "help_desk_question.png");
   e2e::expectGolden(e2e::readShot(r.dir / "shots", e2e::kZoneField + open + kPage, ""), "help_desk_gm_call.png");
 }
 
