@@ -23,6 +23,7 @@
 #include "main/text/strings.h"
 #include "main/text/vm_text_field.h"
 #include "main/ui/du_menu_ctrl.h"
+#include "main/ui/du_mouse.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_window.h"
 #include "main/windows/help/faq_window.h"
@@ -468,6 +469,36 @@ TEST(FaqWindow, ScrollingClampsAndHidesTheAnchor) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->m_item, 100) << "all of the page is seen";
     EXPECT_EQ(bar->m_idx, 0);
+  });
+}
+
+// The pointer over an item makes it current with the cursor sound and the active pointer; after
+// cancel the pointer jumps to the exit item's strip.
+TEST(FaqWindow, MouseHoverSelectsAndCancelWarpsThePointer) {
+  uitest::onElementHeap([] {
+    Desk d(400);
+    CDuMouse mouse;
+    QeMouseListener* const saved = g_pDuMouse;
+    g_pDuMouse = &mouse;
+    d.open();
+    const FaqWndTextBox topic = d.w().m_StringBox[2];
+    mouse.m_enableDraw = 1;
+    mouse.m_mousept = {topic._rootX + 4, topic._rootY + 4};
+    d.frame();
+    EXPECT_EQ(d.w().m_curPos, 2);
+    EXPECT_EQ(d.w().m_HideAnchor, 0);
+    EXPECT_EQ(mouse.m_drawID, 2) << "the active pointer";
+    EXPECT_EQ(sounds(), "u");
+    d.frame();
+    EXPECT_EQ(sounds(), "u") << "still over the current item: no sound";
+    d.w().OnKeyDown(kCancel, 0);
+    d.frame();
+    const FaqWndTextBox& exit = d.w().m_ExitTextBox;
+    EXPECT_EQ(d.w().m_curPos, -1);
+    EXPECT_EQ(d.w().m_MouseWarp, 0);
+    EXPECT_EQ(mouse.m_mousept.x, exit._rootX - d.w().m_SlotLM + 50) << "the middle of the exit item's strip";
+    EXPECT_EQ(mouse.m_mousept.y, exit._rootY);
+    g_pDuMouse = saved;
   });
 }
 
