@@ -411,6 +411,38 @@ TEST(FaqWindow, APageOfTooManySlotsShowsTheFirstOnes) {
   });
 }
 
+// A question page whose node shows no slot starts on position 0, the back item; its first item
+// is the send item.
+TEST(FaqWindow, AQuestionPageWithoutSlotsStartsOnBack) {
+  datapack::Questionnaire q;
+  datapack::QnrNode start, ask;
+  start.label = "Start";
+  start.header = {"Start"};
+  datapack::QnrSlot go;
+  go.id = 1;
+  go.texts = {"Ask"};
+  start.slots = {go};
+  ask.id = 1;
+  ask.question = true;
+  ask.label = "Ask";
+  ask.header = {"Nothing to answer."};
+  q.nodes = {start, ask};
+  q.links = {{1, "UP", 1, 0, 1}};
+  const std::vector<std::uint8_t> bytes = datapack::writeQuestionnaire(q, datapack::QnrLineEnd::lf);
+  uitest::onElementHeap([&] {
+    Desk d(400);
+    d.open(bytes);
+    d.key(kDown);
+    d.key(kOk);
+    ASSERT_EQ(d.node(), 1u);
+    EXPECT_EQ(d.w().m_curPos, 0);
+    ASSERT_EQ(d.w().m_ItemCount, 3);
+    EXPECT_EQ(d.w().m_ItemIndex[0], 1) << "send";
+    EXPECT_EQ(d.w().m_ItemIndex[1], 0) << "back";
+    EXPECT_EQ(d.w().m_ItemIndex[2], -1) << "exit";
+  });
+}
+
 // A long answer is cut with "..." before the closing bracket; the item's answer line stays one
 // line.
 TEST(FaqWindow, ALongAnswerIsCut) {
