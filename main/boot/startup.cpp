@@ -27,6 +27,7 @@
 #include "main/core/res_standins.h"
 #include "main/effect/effect.h"
 #include "main/faq/faq.h"
+#include "main/windows/help/faq_window.h"
 #include "main/files/file_manager.h"
 #include "main/motion/motion.h"
 #include "main/net/sys_ps2/sys_ps2.h"

@@ -27,6 +27,7 @@
 #include "main/text/strings.h"
 #include "main/ui/game_status.h"
 #include "main/ui/menu_mng.h"
+#include "main/windows/help/faq_window.h"
 #include "main/windows/item/bank.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_family.h"
@@ -239,7 +240,7 @@ int cmdf_COM_RMAP(char*, char*, int cmdnum) {
 }
 
 int cmdf_COM_REPORT(char*, char*, int cmdnum) {
-  if (DuSocialFamily().open_help_desk) DuSocialFamily().open_help_desk();
+  if (!FaqIsWindowOpened()) FaqMainMenuPopup();
   return cmdnum;
 }
 

@@ -1,7 +1,5 @@
-// The help desk: the window object start-up makes (minimal until [79]), and the service's
-// entry points (main/faq/fdt_vm.h).
+// The help desk's service: its entry points (main/faq/fdt_vm.h). The window is the help
+// family's (main/windows/help/faq_window.h).
 #pragma once
 
 #include "main/faq/fdt_vm.h"
-
-void FaqSystemInit();  // creates the help-desk window object

@@ -155,7 +155,8 @@ constexpr const char* kAreaTexts = R"(0: Sample Outskirts
 // The zone session's texts: page 9 the system's answers (9 to 16 the synthesis's answers and
 // its limit of eight units; 45, 54, 55 and 62 the delivery-box and auction answers; 74 to 78
 // the empty spell and ability lists' lines; 64 the
-// name of a zone without a short name; 65 the end of following; 66 a screenshot saved; 126 an
+// name of a zone without a short name; 65 the end of following; 66 a screenshot saved; 119 to 124 the help desk's items
+// (back, exit, confirm, the final page's text, send) and its reading-error message; 126 an
 // item offered twice in a trade; 127 the event refusal; 128 to 132 the game-master tell
 // answers, their string arguments the own name, the question's title and the answer chosen),
 // page 10 entry 34 the welcome line after the message of the day (its argument the world's
@@ -191,6 +192,12 @@ constexpr const char* kZoneMessageTexts = R"(9: The synthesis was interrupted.
 99: That is not a player's name.
 100: Nobody was found.
 118: The command could not be carried out.
+119: Back
+120: Exit
+121: OK
+122: Your report is ready. Send it?
+123: Send
+124: The help desk could not be read. Please try again later.
 126: That item is already in your offer.
 127: You cannot do that during an event.
 128: Sorry, I am busy right now.

@@ -57,7 +57,7 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 // grade and 169: the item and the count; 164 a lost ingredient), the trade's character too far
 // away (9) and the synthesis results of others (200 to 205: the synthesizer in slot 2, the item
 // and the count); the player commands' (88 a dice roll: the thrower and the points; 105 a
-// proposal refused; 118 to 121 the online status; 127, 128 automatic targeting; 172 no talk
+// proposal refused; 118 to 121 the online status; 20 the help desk's place in the GM call queue; 127, 128 automatic targeting; 172 no talk
 // while invisible).
 std::vector<std::string> systemMessages() {
   return with(numbered("System message", 206),
@@ -65,6 +65,7 @@ std::vector<std::string> systemMessages() {
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
                {90, slot(0) + " waves at " + slot(1) + "."},
+               {20, "You are number " + number(0) + " in the GM call queue."},
                {36, "You are not in a party."},
                {37, "You have no chat-group item equipped."},
                {92, slot(2) + " buys " + number(1) + " of " + itemsName(0) + " from your bazaar."},

@@ -6,6 +6,7 @@
 #include "main/ui/window_hooks.h"
 #include "main/windows/entry/macro_editor.h"
 #include "main/windows/entry/shortcuts.h"
+#include "main/windows/help/faq_window.h"
 #include "main/windows/item/cast_time.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/item_family.h"
@@ -163,11 +164,11 @@ void installItemFamily() {
   DuItemFamilySetHooks(h);
 }
 
-// What the social windows ask of the families beside them. Minimal until the help desk's window
-// is built: its window opens by its id.
+// What the social windows ask of the families beside them: the help desk's window opens as
+// "/report" opens it, without asking whether it is open.
 void installSocialFamily() {
   DuSocialFamilyHooks h;
-  h.open_help_desk = [] { g_DuMenuMng.CreateDrawMenu("menu    faqmain ", 1, 0); };
+  h.open_help_desk = FaqMainMenuPopup;
   h.open_macro_select = [] {
     if (g_pNuMacroEditor) g_pNuMacroEditor->openMacroEditSelect();
   };
