@@ -27,13 +27,14 @@ constexpr std::uint32_t kTypeMtx = 8, kTypeAnm = 14, kTypeYsh = 52, kFileShape =
 constexpr int kPageMake = 1, kPageJobs = 3, kPageRaces = 6, kPageLobby = 8, kPageMessages = 9, kPageNetwork = 10,
               kPageErrorNotes = 23;
 
-// Page 1: the creation panel's field names (0-4), its three formats (5 face, 6 hair, 7 size:
+// Page 1: the select screen's information labels (0 world, 1 race, 2 job, 3 level, 4 area),
+// the creation panel's three formats (5 face, 6 hair, 7 size:
 // one string each) and the size (8-10) and hair (11, 12) names; letters and digits only, as
 // DrawScriptString draws them.
-constexpr const char* kMakeTexts = R"(0: Race
-1: Job
-2: Level
-3: World
+constexpr const char* kMakeTexts = R"(0: World
+1: Race
+2: Job
+3: Level
 4: Area
 5: Face {str 0}
 6: Hair {str 0}
@@ -592,6 +593,8 @@ void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, s
     const std::string lang = english ? " (English)" : " (Japanese)";
     files.put(base + kPageMake, page(sampleLobbyPageTexts(kPageMake, english), stringDate, error),
               "string page 1, the creation panel's texts" + lang);
+    files.put(base + kPageJobs, page(sampleLobbyPageTexts(kPageJobs, english), stringDate, error),
+              "string page 3, the select screen's job names" + lang);
     files.put(base + kPageRaces, page(sampleLobbyPageTexts(kPageRaces, english), stringDate, error),
               "string page 6, the race names" + lang);
   }
