@@ -4,7 +4,8 @@
 // back the first character's files up into slot A and restore them; the cursor glides the
 // camera down to the character no handle name holds yet, and OK on it leads to the handle-name
 // list, where an empty slot names a new handle name, which the character is then attached to
-// before it logs in. The screens are compared with pictures at fixed fields.
+// before it logs in. The screens are compared with pictures at fixed fields. And a handle name
+// the platform does not store, which leaves its slot empty.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,6 +133,56 @@ TEST(SelectScreensRun, DeleteBackUpRestoreAndANewHandleNameAgainstThePeers) {
     ASSERT_TRUE(shot.image.valid());
     e2e::expectGolden(shot, golden);
   }
+}
+
+}  // namespace e2e_select_screens
+
+namespace e2e_select_screens {
+
+// The platform refuses to store the new handle name (`--fault platform:store-handles:code:-5`):
+// its error is shown, the name is taken out of the library's list again, and the slot is still
+// empty, so OK on it names again instead of attaching.
+TEST(SelectScreensRun, AHandleNameTheServerDoesNotStoreLeavesItsSlotEmpty) {
+  constexpr char kFaultInput[] = R"(at 0 plug
+at 90 tap cross
+at 110 tap cross
+at 300 tap cross
+at 480 tap down
+at 490 tap down
+at 500 tap down
+at 510 tap down
+at 520 tap down
+at 530 tap down
+at 580 tap cross
+at 720 tap down
+at 730 tap cross
+at 780 tap right
+at 790 tap cross
+at 830 tap cross
+at 890 tap cross
+at 960 tap cross
+)";
+  const fs::path dir = testtemp::path("e2e_select_screens_store_fault");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  std::ofstream(dir / "input.txt") << kFaultInput;
+  const e2e::Outcome o = e2e::runOnSample(
+      root, {"--log", (dir / "log.txt").string(), "--input", (dir / "input.txt").string(), "--frames", "990"},
+      dir / "transcript.txt", e2e::ZoneScript::stay, {}, {"--fault", "platform:store-handles:code:-5"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = e2e::readText(dir / "log.txt");
+  const std::string transcript = e2e::readText(dir / "transcript.txt");
+  const std::size_t store = transcript.find("store-handles");
+  EXPECT_NE(after(transcript, "status=-5 (fault)", store), std::string::npos) << transcript;
+  // The naming, its refused store, the list again, and the same slot naming anew.
+  std::size_t at = log.find("lobby: select 6 Tarn");
+  at = after(log, "window open: menu    hnnaming", at);
+  at = after(log, "lobby: error -5 ", at);
+  at = after(log, "window open: menu    hn2blank", at);
+  at = after(log, "window open: menu    hnnaming", at);
+  EXPECT_NE(at, std::string::npos) << "the slot is empty again: OK on it names anew\n" << e2e::windowNotes(log);
 }
 
 }  // namespace e2e_select_screens
