@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/common/bench_main.h"
+#include "bench/common/skinned_figure.h"
 #include "console/dma/dma.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
@@ -40,78 +41,10 @@
 
 namespace {
 
-constexpr int kElems = 20, kStrips = 80, kVerts = 25, kFrames = 60;
-
-// A figure of 20 elements: a spine of five with three limbs of five hanging off it.
-datapack::SkdFile skeleton() {
-  datapack::SkdFile f;
-  f.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
-  f.elems.resize(kElems);
-  for (int i = 1; i < kElems; ++i) {
-    f.elems[i].parent = static_cast<s8>(i % 5 == 0 ? 2 : i - 1);
-    f.elems[i].trans = {static_cast<s16>(i % 5 == 0 ? 3 : 0), -4, 0};
-  }
-  f.eids[12].elemno = 4;  // height
-  f.eids[12].eidno = 12;
-  f.eids[3].elemno = 3;  // neck
-  f.eids[3].eidno = 3;
-  f.eids[8].elemno = 9;  // right and left feet below the ends of two limbs, on the ground
-  f.eids[8].eidno = 8;
-  f.eids[8].trans = {0, 200, 0};
-  f.eids[9].elemno = 14;
-  f.eids[9].eidno = 9;
-  f.eids[9].trans = {0, 200, 0};
-  f.boxes[0] = {-2.0f, 0.0f, -0.4f, 0.4f, 0.3f, -0.3f, 2.0f};
-  return f;
-}
-
-// 80 strips of 25 vertices, each strip on two neighbouring elements.
-datapack::OsmFile mesh() {
-  datapack::OsmFile f;
-  f.scale = {1.0f / 64, 1.0f / 64, 1.0f / 64, 1};
-  f.groups.resize(1);
-  for (int e = 0; e < kElems; ++e) f.elements.push_back(static_cast<s8>(e));
-  datapack::OsmList list;
-  list.grpno = 0;
-  list.texno = -1;
-  for (int s = 0; s < kStrips; ++s) {
-    datapack::OsmStrip strip;
-    for (int i = 0; i < kVerts; ++i) {
-      datapack::OsmVertex v;
-      v.x = static_cast<s16>(4 * (i / 2) - 100);
-      v.y = static_cast<s16>(-2 * s - 4 * (i % 2));
-      v.z = static_cast<s16>(8 * (s % 3));
-      v.nx = 40;
-      v.ny = -90;
-      v.nz = 60;
-      v.weight = static_cast<u8>(64 + i);
-      v.e1 = static_cast<u8>(s % kElems);
-      v.e2 = static_cast<u8>((s + 1) % kElems);
-      strip.vtx.push_back(v);
-    }
-    list.strips.push_back(strip);
-  }
-  f.lists.push_back(list);
-  return f;
-}
-
-// A walk-like swing: every element turns a little about z, back and forth.
-datapack::ModFile motion() {
-  datapack::ModFile m;
-  m.frames = kFrames;
-  m.scale = {1.0f / 16, 1.0f / 16, 1.0f / 16};
-  for (int e = 0; e < kElems; ++e) {
-    datapack::ModChannel c;
-    c.eno = e;
-    c.chno = 0;
-    for (int k = 0; k < kFrames; ++k) {
-      const float a = 0.2f * std::sin(6.283f * static_cast<float>(k + e) / kFrames);
-      c.rot.push_back({0.0f, 0.0f, std::sin(a / 2), std::cos(a / 2)});
-    }
-    m.channels.push_back(c);
-  }
-  return m;
-}
+using bench::kElems;
+using bench::motion;
+using bench::mesh;
+using bench::skeleton;
 
 VmSkeletonActor* g_actor = nullptr;
 
@@ -187,18 +120,8 @@ BENCHMARK(BM_TargetScreen50)->Unit(benchmark::kMicrosecond);
 VmSkeletonActor* character(QeResourceFile* f, float x, float z);
 
 VmSkeletonActor* setUp() {
-  datapack::ResourceImage img;
-  img.dir(datapack::resName("chr "));
-  img.chunk(QeResource::Skd, datapack::resName("skel"), datapack::skdChunk(skeleton()));
-  img.chunk(QeResource::Osm, datapack::resName("body"), datapack::osmChunk(mesh()));
-  std::string err;
-  img.chunk(QeResource::Mod, datapack::resName("idl0"), datapack::modChunk(motion(), &err));
-  img.end();
-  QeResourceFile* f = bench::openImage(img.bytes());
-  if (!f || !err.empty()) {
-    std::fprintf(stderr, "skeleton_bench: the character's file: %s\n", err.empty() ? "not opened" : err.c_str());
-    return nullptr;
-  }
+  QeResourceFile* f = bench::figureFile("skeleton_bench");
+  if (!f) return nullptr;
   f->AddRef(2 + kCrowd);
   VmSkeletonActor* a = character(f, 0.0f, 5.0f);
   if (!a) return nullptr;
@@ -229,20 +152,8 @@ VmSkeletonActor* setUp() {
 
 // A character of the file at (x, 0, z), playing its motion.
 VmSkeletonActor* character(QeResourceFile* f, float x, float z) {
-  auto* a = new VmSkeletonActor(0u);
-  a->obj->ConnectSKD(
-      static_cast<QeSkdRes*>(f->FindResourceMine(QeResource::Skd, datapack::resName("skel"))->GetMaster()));
-  a->obj->ConnectOSM(f->FindResourceMine(QeResource::Osm, datapack::resName("body")), f);
-  QeResource* mod = f->FindResourceMine(QeResource::Mod, datapack::resName("idl0"));
-  if (!a->obj->GetOsmp(0) || !mod) {
-    std::fprintf(stderr, "skeleton_bench: no %s\n", mod ? "mesh" : "motion");
-    return nullptr;
-  }
-  a->obj->motionMan.Append(a, mod, 1.0f, 1.0f, 0, 0.0f, 0.0f, 0, 0.0f, -1.0f);
-  a->alpha_base = 1.0f;
-  a->clip_flag.set_is_clip(false);
-  a->prev_hide_status = 0;
-  // In front of the camera, the area's lights as the sample's weather gives them.
+  VmSkeletonActor* a = bench::figure(f, "skeleton_bench");
+  if (!a) return nullptr;
   a->pos[0] = x;
   a->pos[2] = z;
   a->obj->SetPos(a->pos);

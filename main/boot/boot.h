@@ -86,6 +86,8 @@ int VmStringFileFor(int language);
 inline constexpr int kStrPageMake = 1;
 inline constexpr int kStrPageRaces = 6;
 inline constexpr int kStrPageJobs = 2;
+// The job names of the select screen's information panel.
+inline constexpr int kStrPageLobbyJobs = 3;
 inline constexpr int kStrPageZoneNames = 4;
 inline constexpr int kStrPageArea = 5;
 inline constexpr int kStrPageErrors = 7;

@@ -359,7 +359,7 @@ constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageM
                                  kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
                                  kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
                                  kStrPageErrorNotes, kStrPageJobs,
-                                 kStrPageMake,      kStrPageRaces};
+                                 kStrPageMake,      kStrPageLobbyJobs, kStrPageRaces};
 }  // namespace
 
 int VmNamePageFileFor(int page, int language) {

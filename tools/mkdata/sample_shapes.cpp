@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -391,12 +392,11 @@ YshFile scrollBar() {
   return f;
 }
 
-// A cursor file: four frames of the pointer of that size and colour, bobbing right and back
-// (x + 0, 1, 2, 1); with `six`, six frames (x + 0, 1, 2, 3, 2, 1: the help desk's anchor).
-YshFile cursor(const char* id, int side, u32 colour, bool six = false) {
+// A cursor file: frames of the pointer of that size and colour, bobbing right and back (four
+// unless the steps say otherwise).
+YshFile cursor(const char* id, int side, u32 colour, std::initializer_list<int> steps = {0, 1, 2, 1}) {
   YshFile f = sharedFile(id);
-  const std::vector<int> four = {0, 1, 2, 1}, sixFrames = {0, 1, 2, 3, 2, 1};
-  for (int dx : six ? sixFrames : four) {
+  for (int dx : steps) {
     YshCell c = datapack::yshRectCell(kPointer, dx, 0, side, side, 0, 0);
     c.w = c.h = kPointerSide;
     tint(c, colour);
@@ -567,7 +567,8 @@ std::vector<YshFile> sharedFiles() {
           statusIcons(),
           single(kFriendListShapes, 16, 16, rgba(0x30, 0x60, 0x40), "F"),
           cursor(kLargeCursorShapes, 24, rgba(0x80, 0x70, 0x30)),
-          cursor(kSmallCursorShapes, 16, rgba(0x80, 0x80, 0x80), true),
+          // The help desk's anchor and the handle-name screens step through six shapes.
+          cursor(kSmallCursorShapes, 16, rgba(0x80, 0x80, 0x80), {0, 1, 2, 3, 2, 1}),
           single(kPartyNumberShapes, 16, 12, rgba(0x40, 0x40, 0x60), "N"),
           cursor(kScanCursorShapes, 16, rgba(0x40, 0x80, 0x40)),
           cursor(kRegionCursorShapes, 16, rgba(0x80, 0x40, 0x40)),

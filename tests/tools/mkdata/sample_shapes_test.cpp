@@ -136,7 +136,7 @@ const Needed kNeeded[] = {
     {nullptr, 0},
     {"menu    contents", 0},
     {"anc     anc_l   ", 0},
-    {"anc     anc_s   ", 0},
+    {"anc     anc_s   ", 5},  // the handle-name screens' cursor steps through 0-5
     {"menu    numctrl ", 0},
     {"anc     anc_scan", 0},
     {"anc     anc_regi", 0},

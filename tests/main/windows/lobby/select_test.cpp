@@ -230,6 +230,37 @@ TEST_F(BackupTest, FailuresAreReportedAsFailures) {
   });
 }
 
+// The packing into a buffer too small for a file (the file grew after the sizing, or a name's
+// headers took more than the headroom): the backup is marked failed, nothing lands past the
+// buffer, and a smaller file that fits still packs whole.
+TEST_F(BackupTest, AFileTheArchiveCannotTakeFailsTheBackupWithinItsBuffer) {
+  files({{"mcr.sys", text(3000, 'a')}, {"acq.dat", "tiny"}});
+  inManager([] {
+    struct Case {
+      const char* file;
+      int capacity;
+      bool failed;
+    };
+    const Case cases[] = {{"mcr.sys", 200, true}, {"mcr.sys", 0, true}, {"acq.dat", 200, false}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " into " + std::to_string(c.capacity));
+      constexpr int kGuard = 64;
+      std::vector<char> mem(static_cast<std::size_t>(c.capacity + kGuard), '\x5A');
+      RoZip zip;
+      zip.Open(mem.data(), c.capacity);
+      BackupInfo b{};
+      b.m_id = kId;
+      b.m_zip = &zip;
+      char file[16];
+      std::snprintf(file, sizeof file, "%s", c.file);
+      EXPECT_EQ(PackingCB(file, &b), 1) << "the walk goes on";
+      EXPECT_EQ(b.m_failed != 0, c.failed);
+      EXPECT_LE(zip.m_size, c.capacity);
+      for (int i = c.capacity; i < c.capacity + kGuard; ++i) ASSERT_EQ(mem[static_cast<std::size_t>(i)], '\x5A') << i;
+    }
+  });
+}
+
 TEST_F(BackupTest, ARestoreWritesOnlyTheUserDirectorysOwnNames) {
   inManager([&] {
     // An archive as a foreign save-data file could hold it.
