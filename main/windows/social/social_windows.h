@@ -4,19 +4,9 @@
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/windows/social/party_menu.h"
 
 
-extern CDuMenuPrimitive* g_pRoWndPartyRaid1;
-extern CDuMenuPrimitive* g_pRoWndPartyRaid2;
-extern CDuMenuPrimitive* g_pRoWndPartySolo1;
-extern CDuMenuPrimitive* g_pRoWndPartyLang;
-extern CDuMenuPrimitive* g_pRoWndPartyLangUs;
-extern CDuMenuPrimitive* g_pRoWndPartyMember;
-extern CDuMenuPrimitive* g_pRoWndPartyLeader1;
-extern CDuMenuPrimitive* g_pRoWndPartyLeader2;
-extern CDuMenuPrimitive* g_pRoWndPartyAlliance;
-extern CDuMenuPrimitive* g_pRoWndPartyLoots;
-extern CDuMenuPrimitive* g_pRoWndPartyJoin;
 extern CDuMenuPrimitive* g_pRoWndClinkName;
 extern CDuMenuPrimitive* g_pRoWndClinkData;
 extern CDuMenuPrimitive* g_pRoWndClinkItemMenu1A;
