@@ -41,7 +41,6 @@ CDuMenuPrimitive* g_pRoWndFriendMenuLv = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageList = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
-CDuMenuPrimitive* g_pRoWndBlackMenu = nullptr;
 RoWndClinkItem* g_pRoWndClinkItem = nullptr;
 RoWndClinkList* g_pRoWndClinkList = nullptr;
 RoWndSearchMain* g_pRoWndSearchMain = nullptr;
@@ -73,5 +72,9 @@ void RoWndMessage::Send(const TzWCaReplyInfo* info, char unknownonly) {
   std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
   QeHostNote("RoWndMessage::Send: a friend request to %s (%d): no message window yet\n", m_sentTo, unknownonly);
 }
+void RoWndMessage::Knock(const TzWCaReplyInfo* info, int race, int face) {
+  if (!info) return;
+  std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
+  QeHostNote("RoWndMessage::Knock: a knock to %s (race %d, face %d): no message window yet\n", m_sentTo, race, face);
+}
 RoWndNetStat* g_pRoWndNetStat = nullptr;
-RoWndBlackMain* g_pRoWndBlackMain = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/windows/social/black_list.h"
 #include "main/windows/social/party_menu.h"
 
 
@@ -36,4 +37,3 @@ extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
 extern CDuMenuPrimitive* g_pRoWndMessageList;
 extern CDuMenuPrimitive* g_pRoWndMessageReply1;
 extern CDuMenuPrimitive* g_pRoWndMessageReply2;
-extern CDuMenuPrimitive* g_pRoWndBlackMenu;
