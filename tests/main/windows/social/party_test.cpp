@@ -200,6 +200,23 @@ TEST(PartyModel, QueriesAnswerFromTheRowsAndNothingOutsideAZone) {
   });
 }
 
+// After the first frame the rebuild of an alliance of 18 keeps the element heap's blocks as
+// they are: the model is fixed rows, rebuilt in place.
+TEST(PartyModel, AnAllianceOf18RebuildsWithoutAllocating) {
+  uitest::onElementHeap([] {
+    Party p;
+    std::vector<Member> members;
+    for (u32 i = 1; i < 18; ++i) members.push_back({0x200 + i, (i / 6) | (i % 6 == 0 ? kLeader : 0u), "Member"});
+    p.set(members, kLeader | kAllianceLeader);
+    p.openList();
+    p.frame(30);
+    ASSERT_EQ(RoPartyListBase::GetPartyInfo()->Members[2], 6);
+    const int blocks = QeCheckHeap(QeElemMcb::head);
+    p.frame(10);
+    EXPECT_EQ(QeCheckHeap(QeElemMcb::head), blocks);
+  });
+}
+
 TEST(PartyModel, HpColourShapesAndRollTexts) {
   struct Hp {
     u8 percent;
