@@ -15,6 +15,7 @@
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/atelnet/atel_status.h"
 #include "main/actor/atelnet/atel_target.h"
+#include "main/windows/social/party.h"
 #include "main/actor/camera_manager.h"
 #include "main/actor/camera_res.h"
 #include "main/actor/event/event_server.h"
@@ -701,7 +702,12 @@ static void installTargetWindow() {
 }
 // Targeting and the game-status checks read the server characters, the actors, the items and
 // key items, the zone flags, the own room and the status-effect window.
-static void installTargeting() { AtelInstallTargetHooks(); }
+static void installTargeting() {
+  AtelInstallTargetHooks();
+  DuInputCtrlHooks h = DuInputCtrlGetHooks();
+  RoPartyTargetSlots(h);
+  DuInputCtrlSetHooks(h);
+}
 
 void VmInstallHooks() {
   installDiagnostics();

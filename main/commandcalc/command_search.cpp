@@ -39,7 +39,6 @@ constexpr int kZonesPerLine = 8;
 constexpr int kBlackAdded = 115, kBlackRemoved = 117, kBlackFull = 116, kBlackFailed = 114;
 constexpr char kSearchWindow[] = "menu    scresult";
 constexpr char kFriendWindow[] = "menu    friend  ";
-constexpr char kBlackWindow[] = "menu    blklist ";
 
 bool isOpen(const CDuMenuPrimitive* w) { return w && w->m_pParentMCD; }
 
@@ -226,7 +225,7 @@ void RoCmdBlackResult(void* user, char result) {
 
 int cmdf_COM_BLACK_LIST(char*, char*, int cmdnum) {
   if (argc < 3) {
-    if (g_pRoWndBlackMain && !isOpen(g_pRoWndBlackMain)) open(kBlackWindow);
+    if (g_pRoWndBlackMain && !isOpen(g_pRoWndBlackMain)) g_pRoWndBlackMain->OpenBlack();
     return cmdnum;
   }
   const bool add = std::strcmp(word(1), "add") == 0;

@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 struct Area {
   std::uint32_t left, top, right, bottom;
 };
-// The sub-window's recast time (right of "Next"), on the menu screen.
-constexpr Area kRecastText{300, 230, 358, 246};
+// The sub-window's recast time (right of "Next"), on the menu screen: the sub-window stands
+// above the party list, which holds the player alone.
+constexpr Area kRecastText{300, 310, 358, 326};
 
 bool sameArea(const console::host::Image& a, const console::host::Image& b, const Area& r) {
   if (a.width != b.width || a.height != b.height) return false;

@@ -42,10 +42,12 @@ struct SampleRun {
 // script (after the lobby's answers, lobbyScript), runs the program on the stepped clock for `frames` fields (screenshots of the
 // fields `shots`, a comma-separated list, into dir/shots when not empty) and reads its log.
 // With `again`, the run is one more on the installation an earlier run of `name` left (its
-// settings as they were), so what the program wrote there stays.
+// settings as they were), so what the program wrote there stays. `zoneExtra` follows the
+// staying zone scenario's lines.
 inline SampleRun runSample(const char* name, const std::string& script, const std::string& extra_settings,
                            int frames, const std::string& shots, const std::vector<std::string>& peerArgs = {},
-                           bool again = false, const mkdata::Options& options = {}) {
+                           bool again = false, const mkdata::Options& options = {},
+                           const std::string& zoneExtra = {}) {
   namespace fs = std::filesystem;
   SampleRun r;
   r.dir = testtemp::path(name);
@@ -64,7 +66,7 @@ inline SampleRun runSample(const char* name, const std::string& script, const st
   std::vector<std::string> args = {"--log", (r.dir / "log.txt").string(), "--input", (r.dir / "input.txt").string()};
   args.insert(args.end(), {"--frames", std::to_string(frames)});
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", (r.dir / "shots").string(), "--shots", shots});
-  const Outcome o = runOnSample(root, args, r.dir / "transcript.txt", ZoneScript::stay, {}, peerArgs);
+  const Outcome o = runOnSample(root, args, r.dir / "transcript.txt", ZoneScript::stay, zoneExtra, peerArgs);
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = readText(r.dir / "log.txt");
   return r;

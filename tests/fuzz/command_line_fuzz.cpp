@@ -97,7 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       NuAcquaintanceContainer partners;
       CDuInputCtrl input;
       RoWndPartyList party;
-      std::strncpy(party.m_memberName[1], member.c_str(), 15);
+      // Row 1 of the party model names the member.
+      _RO_PARTY_DATA& row = RoPartyListBase::m_data[1];
+      const _RO_PARTY_DATA savedRow = row;
+      row.use = 1;
+      std::memset(row.data.sName, 0, sizeof row.data.sName);
+      std::strncpy(reinterpret_cast<char*>(row.data.sName), member.c_str(), 15);
       g_nuPreParser = &parser;
       g_pNuAcqContainer = &partners;
       g_pDuInputCtrl = &input;
@@ -132,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CommandMainLoop();
       for (int i = 0; i < 3; ++i) ActerBuffPtr[0x401 + i] = nullptr;
       g_pRoWndPartyList = nullptr;
+      row = savedRow;
       g_pDuInputCtrl = nullptr;
       g_pNuAcqContainer = nullptr;
       g_nuPreParser = savedParser;

@@ -83,7 +83,8 @@ void installTargeting() {
   h.is_event = [] { return IsEvent(0); };
   h.event_uc_flag = [] { return static_cast<char>(CliEventUcFlag != 0); };
   h.in_own_room = gcMyRoomCheck;
-  // Minimal until the party list window is built: no rows, no members, no cursor.
+  // An empty party for runs without the windows; start-up puts the party list's answers in
+  // these slots afterwards (RoPartyTargetSlots, main/windows/social).
   h.party_actor = [](int) -> VmActor* { return nullptr; };
   h.party_is_member = [](u32, char) -> char { return 0; };
   h.party_check_actor = [](VmAtelBuff*) {};

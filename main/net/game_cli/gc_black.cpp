@@ -247,7 +247,11 @@ char gcRecvBlackList(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
   // Num counts the record's own entries: never more than the twelve it holds.
   const int n = r.Num() < 0 ? 0 : (r.Num() > kGcBlackListNum ? kGcBlackListNum : r.Num());
   for (int i = 0; i < n; ++i) add(b, r.List(i));
-  if (r.Stat() & 2) b.Status = 1;
+  // A complete list is a change its readers must see (their rows point into the list).
+  if (r.Stat() & 2) {
+    b.Status = 1;
+    b.Edited = 1;
+  }
   return 1;
 }
 

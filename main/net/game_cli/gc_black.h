@@ -40,7 +40,7 @@ using GC_BLACK_FUNC = void (*)(void* pUser, char Mode);
 struct GC_BLACK {
   u32 LastReqTime;  // network-clock seconds of the last list request
   s8 Status;        // 0 no list, 1 loaded and idle, 2 a walk under way, 3 an edit answer being applied
-  s8 Edited;        // 1 after an edit answer, until gcCheckBlackEdited
+  s8 Edited;        // 1 after an edit answer or a complete list, until gcCheckBlackEdited
   s8 Root, Tail;    // first and last entry, -1 empty
   s8 Ptr;           // the walk's next entry
   GC_BLK_PTRDATA List[kGcBlackMax];
@@ -68,7 +68,7 @@ char gcEditBlack(const SAVE_BLACK* entry, char mode, GC_BLACK_FUNC func, void* u
 // While a walk is under way the other queries answer 2.
 char gcGetBlackTop(SAVE_BLACK** out);
 char gcGetBlackNext(SAVE_BLACK** out);
-// 1 once after each edit answer, else 0.
+// 1 once after each edit answer and each complete list from the server, else 0.
 char gcCheckBlackEdited();
 // The table index of the listed entry with that name, -1 when none.
 int SearchName(const char* name);

@@ -15,6 +15,7 @@
 #include "main/windows/item/item.h"
 #include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_window.h"
+#include "main/windows/item/item_windows.h"
 #include "main/windows/item/menu_wind.h"
 #include "main/windows/item/post.h"
 #include "main/windows/map/conquest.h"
@@ -23,6 +24,7 @@
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
 #include "main/windows/settings/settings_family.h"
+#include "main/windows/social/party_menu.h"
 #include "main/windows/social/social_family.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
@@ -70,6 +72,7 @@ void installItems(DuWindowHooks& h) {
 
 void installStatus(DuWindowHooks& h) {
   h.inspect_handlers = CDuInspect::EquipCallBackInit;
+  h.party_handlers = RoWndPartyList::CallBackInit;
   h.magic_action = ObMenuMagicActionCallBack;
   h.magic_use = ObMenuMagicUseCallBack;
   h.magic_cancel = ObMenuMagicCancelCallBack;
@@ -134,15 +137,15 @@ void installMap(DuWindowHooks& h) {
 void installItemFamily() {
   DuItemFamilyHooks h;
   h.is_equipment = [](u8 slot) -> char { return g_pDuEquip ? g_pDuEquip->IsEquipment(slot) : 0; };
-  // Minimal until the status, party, chat-group and map windows are built: their windows open by
-  // their ids (the status window in the mode it has, the solo party menu, the chat-group list,
+  // Minimal until the status, chat-group and map windows are built: their windows open by
+  // their ids (the status window in the mode it has, the chat-group list,
   // the region map whose window object exists, the area map of the zone); the search query has
   // nothing to reset.
   h.open_status = [] { g_DuMenuMng.CreateDrawMenu("menu    persona ", 1, 0); };
   h.open_equipment = [] {
     if (g_pDuEquip) g_pDuEquip->OpenEquip();
   };
-  h.open_party = [] { g_DuMenuMng.CreateDrawMenu("menu    prty1   ", 1, 0); };
+  h.open_party = OpenPartyMenu;
   h.reset_search = [] {};
   h.open_chat_groups = [] { g_DuMenuMng.CreateDrawMenu("menu    link5   ", 1, 0); };
   h.open_region_map = [](u32) {
@@ -172,6 +175,12 @@ void installSocialFamily() {
   h.open_macro_select = [] {
     if (g_pNuMacroEditor) g_pNuMacroEditor->openMacroEditSelect();
   };
+  // Minimal until the treasure pool and the bazaar are built: no slot under a cursor, no items,
+  // no shoppers.
+  h.loot_slot = []() -> u16 { return 65535; };
+  h.loot_has_items = [] { return false; };
+  h.trade_requested = [] { return g_pDuTrade && g_pDuTrade->m_RequestId.GuideNo != 0; };
+  h.bazaar_shoppers = [] { return 0; };
   DuSocialFamilySetHooks(h);
 }
 

@@ -13,8 +13,9 @@ class RoWndSearchMain : public CDuMenuPrimitive {
   // The zones of the zone's region (up to arySize, ended by -1) in zoneAry, or null when it
   // belongs to no region. Minimal until built: no region is known (null).
   const int* GetZoneListInRegion(int zone, int* zoneAry, int arySize);
-  // Submits the query and opens the window to list the replies.
-  void OpenSearch(int type, const TzWCaQueryInfo* param, int result, int notclear);
+  // Submits the query and opens the window to list the replies: kind 2 a group block
+  // (TzWCaQueryGrpInfo), the others a player query (TzWCaQueryInfo).
+  void OpenSearch(int type, const void* param, int result, int notclear);
   TzWCaQueryExInfo m_query{};
 };
 

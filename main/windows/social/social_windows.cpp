@@ -12,17 +12,6 @@
 #include "main/windows/social/search.h"
 #include "main/windows/social/social_windows.h"
 
-CDuMenuPrimitive* g_pRoWndPartyRaid1 = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyRaid2 = nullptr;
-CDuMenuPrimitive* g_pRoWndPartySolo1 = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyLang = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyLangUs = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyMember = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyLeader1 = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyLeader2 = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyAlliance = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyLoots = nullptr;
-CDuMenuPrimitive* g_pRoWndPartyJoin = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkName = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkData = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkItemMenu1A = nullptr;
@@ -52,7 +41,6 @@ CDuMenuPrimitive* g_pRoWndFriendMenuLv = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageList = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
-CDuMenuPrimitive* g_pRoWndBlackMenu = nullptr;
 RoWndClinkItem* g_pRoWndClinkItem = nullptr;
 RoWndClinkList* g_pRoWndClinkList = nullptr;
 RoWndSearchMain* g_pRoWndSearchMain = nullptr;
@@ -66,11 +54,14 @@ const int* RoWndSearchMain::GetZoneListInRegion(int, int* zoneAry, int arySize) 
   return nullptr;
 }
 
-void RoWndSearchMain::OpenSearch(int, const TzWCaQueryInfo* param, int, int) {
-  if (param) {
+void RoWndSearchMain::OpenSearch(int type, const void* param, int, int) {
+  if (param && type == 2) {
+    TzWCaQueryGrpInfo group = *static_cast<const TzWCaQueryGrpInfo*>(param);
+    gcCacheSubmitQueryByGroupId(&group, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
+  } else if (param) {
     // Submitted from a copy that holds the friend ids too (the record's friend bit asks for them).
     TzWCaQueryExInfo copy = m_query;
-    if (param != &m_query.base) copy.base = *param;
+    if (param != &m_query.base) copy.base = *static_cast<const TzWCaQueryInfo*>(param);
     gcCacheSubmitQueryByQInfo(&copy.base, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
   }
   g_DuMenuMng.CreateDrawMenu("menu    scresult", 1, 0);
@@ -81,5 +72,9 @@ void RoWndMessage::Send(const TzWCaReplyInfo* info, char unknownonly) {
   std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
   QeHostNote("RoWndMessage::Send: a friend request to %s (%d): no message window yet\n", m_sentTo, unknownonly);
 }
+void RoWndMessage::Knock(const TzWCaReplyInfo* info, int race, int face) {
+  if (!info) return;
+  std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
+  QeHostNote("RoWndMessage::Knock: a knock to %s (race %d, face %d): no message window yet\n", m_sentTo, race, face);
+}
 RoWndNetStat* g_pRoWndNetStat = nullptr;
-RoWndBlackMain* g_pRoWndBlackMain = nullptr;

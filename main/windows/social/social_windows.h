@@ -4,19 +4,10 @@
 #pragma once
 
 #include "main/ui/du_primitive.h"
+#include "main/windows/social/black_list.h"
+#include "main/windows/social/party_menu.h"
 
 
-extern CDuMenuPrimitive* g_pRoWndPartyRaid1;
-extern CDuMenuPrimitive* g_pRoWndPartyRaid2;
-extern CDuMenuPrimitive* g_pRoWndPartySolo1;
-extern CDuMenuPrimitive* g_pRoWndPartyLang;
-extern CDuMenuPrimitive* g_pRoWndPartyLangUs;
-extern CDuMenuPrimitive* g_pRoWndPartyMember;
-extern CDuMenuPrimitive* g_pRoWndPartyLeader1;
-extern CDuMenuPrimitive* g_pRoWndPartyLeader2;
-extern CDuMenuPrimitive* g_pRoWndPartyAlliance;
-extern CDuMenuPrimitive* g_pRoWndPartyLoots;
-extern CDuMenuPrimitive* g_pRoWndPartyJoin;
 extern CDuMenuPrimitive* g_pRoWndClinkName;
 extern CDuMenuPrimitive* g_pRoWndClinkData;
 extern CDuMenuPrimitive* g_pRoWndClinkItemMenu1A;
@@ -46,4 +37,3 @@ extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
 extern CDuMenuPrimitive* g_pRoWndMessageList;
 extern CDuMenuPrimitive* g_pRoWndMessageReply1;
 extern CDuMenuPrimitive* g_pRoWndMessageReply2;
-extern CDuMenuPrimitive* g_pRoWndBlackMenu;

@@ -59,9 +59,9 @@ TEST(GroupWords, TheAnswersClearTheShownInvitation) {
     g_pRoWndPartyList = &list;
     for (const char* line : {"//pok", "//pno", "//aok", "//ano"}) {
       SCOPED_TRACE(line);
-      list.m_invite = 1;
+      RoPartyListBase::GetPartyInfo()->Invite = 1;
       EXPECT_GT(w.run(line), 0);
-      EXPECT_EQ(list.m_invite, 0);
+      EXPECT_EQ(RoPartyListBase::GetPartyInfo()->Invite, 0);
       w.sent();
     }
     g_pRoWndPartyList = saved;

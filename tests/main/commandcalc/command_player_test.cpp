@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "main/actor/atelnet/atel_event.h"
+#include "main/windows/social/party.h"
 #include "main/actor/atelnet/atel_session.h"
 #include "main/actor/event/event_state.h"
+#include "main/windows/social/party.h"
 #include "main/commandcalc/command_player.h"
 #include "main/net/game_cli/gc_cache.h"
 #include "main/net/game_cli/gc_conf.h"
@@ -694,6 +696,13 @@ std::vector<std::string> confs(CommandWorld& w) {
 
 TEST(SettingCommands, FlagsThePartyGateAndTheOnlineStatus) {
   inWorld([](CommandWorld& w) {
+    // The party state is the party list's: alone until its model holds a leader.
+    RoWndPartyList list;
+    RoWndPartyList* const savedList = g_pRoWndPartyList;
+    g_pRoWndPartyList = &list;
+    const _RO_PARTY_INFO savedInfo = *RoPartyListBase::GetPartyInfo();
+    RoPartyListBase::GetPartyInfo()->Invite = 0;
+    RoPartyListBase::GetPartyInfo()->GroupID[0] = 0;
     struct Case {
       const char* line;
       int result;
@@ -729,10 +738,13 @@ TEST(SettingCommands, FlagsThePartyGateAndTheOnlineStatus) {
     blackfix::conf()->SetAutoTargetOffFlg(0);
     // In a party: seeking a party is refused, anonymity is not.
     ASSERT_TRUE(group_fixture::Set({{0x1001, 0x401}}));
+    RoPartyListBase::GetPartyInfo()->GroupID[0] = 0x1001;  // its leader, as the list's model shows
     EXPECT_EQ(w.run("/invite on"), -COM_CONF_INVITE);
     EXPECT_EQ(w.run("/anon on"), COM_CONF_ANONYMITY);
     EXPECT_EQ(confs(w), std::vector<std::string>{"anonymity 1"});
     group_fixture::Clear();
+    *RoPartyListBase::GetPartyInfo() = savedInfo;
+    g_pRoWndPartyList = savedList;
   });
 }
 

@@ -4,6 +4,7 @@
 // and its cancel; the character look-ups and the last target.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,25 @@ std::string runLine(CommandWorld& w, const std::string& line, u8 origin = 1) {
 }
 
 // The party list window with names in its rows, for the object's lifetime.
+// The party list with names in rows of its model (put back afterwards).
 struct PartyList {
-  PartyList() : saved(g_pRoWndPartyList) { g_pRoWndPartyList = &list; }
-  ~PartyList() { g_pRoWndPartyList = saved; }
+  PartyList() : saved(g_pRoWndPartyList) {
+    g_pRoWndPartyList = &list;
+    std::memcpy(rows, RoPartyListBase::m_data, sizeof rows);
+  }
+  ~PartyList() {
+    g_pRoWndPartyList = saved;
+    std::memcpy(RoPartyListBase::m_data, rows, sizeof rows);
+  }
+  void name(int row, const char* n) {
+    _RO_PARTY_DATA& d = RoPartyListBase::m_data[row];
+    d.use = 1;
+    std::memset(d.data.sName, 0, sizeof d.data.sName);
+    std::strcpy(reinterpret_cast<char*>(d.data.sName), n);
+  }
   RoWndPartyList list;
   RoWndPartyList* saved;
+  _RO_PARTY_DATA rows[RoPartyListBase::kRows];
 };
 
 TEST(Tokens, EachTokenByKindOfLine) {
@@ -62,8 +77,8 @@ TEST(Tokens, EachTokenByKindOfLine) {
   withRecording([&](CommandWorld& w) {
     commandtest::DeveloperWords developer;  // a debug command's line
     PartyList party;
-    std::strcpy(party.list.m_memberName[1], "Kuro");
-    std::strcpy(party.list.m_memberName[13], "Shiro");
+    party.name(1, "Kuro");
+    party.name(13, "Shiro");
     commandtest::seen().lastTeller = "Teller";
     w.target(w.add(0x401, 0x1001, "Walkerone"));
     status_data.RdyFlag = 1;

@@ -927,4 +927,40 @@ TEST(ZonePeerSet, TzvmPeersServesTheZoneWithTheLobbysTickets) {
   EXPECT_FALSE(peers::parsePeersOptions({"--accounts", "a.txt", "--zone-scenario"}, &error));
 }
 
+// The party scenario: the party of three at the log-in, the fourth member at 3 s, the alliance
+// at 4 s (its two entries of party 1, one in zone 102), and the three invitations.
+TEST(ZoneScenarioParty, PartyAllianceAndInvitationsInTurn) {
+  std::string error;
+  auto scenario = peers::readZoneScenario(TZVM_ZONE_PARTY, &error);
+  ASSERT_TRUE(scenario) << error;
+  peers::ZoneServerOptions o;
+  o.scenario = *scenario;
+  auto server = peers::ZoneServer::start(o, &error);
+  ASSERT_TRUE(server) << error;
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  for (int i = 0; i < 80 && c.records(GP_SERV_COMMAND_GROUP_SOLICIT_REQ).size() < 3; ++i) {
+    c.advance(100);
+    c.exchange();
+  }
+  const std::vector<Bytes> tables = c.records(GP_SERV_COMMAND_GROUP_TBL);
+  ASSERT_EQ(tables.size(), 3u);
+  auto members = [](const Bytes& t) {
+    int n = 0;
+    for (int e = 0; e < 20; ++e) n += le::load32(&t[8 + 8 * e]) != 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(members(tables[0]), 3);
+  EXPECT_EQ(members(tables[1]), 4);
+  EXPECT_EQ(members(tables[2]), 6);
+  EXPECT_EQ(tables[2][8 + 8 * 5 + 7], 102) << "Walker06 in another zone";
+  const std::vector<Bytes> invites = c.records(GP_SERV_COMMAND_GROUP_SOLICIT_REQ);
+  ASSERT_EQ(invites.size(), 3u);
+  EXPECT_EQ(invites[0][10], 1) << "anonymous";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&invites[0][12])), "Wayfarer");
+  EXPECT_EQ(invites[1][11], 2) << "an alliance";
+  EXPECT_EQ(le::load16(&invites[1][28]), 7);
+  EXPECT_EQ(invites[2][11], 1);
+}
+
 }  // namespace

@@ -191,12 +191,13 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The map of the record.
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
-    // The 50 handlers, the windows' log-out handler, the settings' configuration handler and
-    // the inspect window's message handler in table 1.
+    // The 50 handlers, the windows' log-out handler, the settings' configuration handler, the
+    // inspect window's message handler and the party list's invitation handler in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 53);
+    EXPECT_EQ(handlers, 54);
+    EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_GROUP_SOLICIT_REQ], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
@@ -530,7 +531,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 53);  // with the settings' and the inspect window's handlers
+  EXPECT_EQ(handlersSecond, 54);  // with the settings', the inspect window's and the party list's handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

@@ -269,6 +269,8 @@ TEST_F(Black, TheHundredAndFirstEntryIsDropped) {
 // An edit request carries the entry and the mode; the answer calls the stored callback once.
 TEST_F(Black, EditsQueueTheRequestAndTheAnswerCallsBackOnce) {
   ASSERT_TRUE(blackfix::clearNames());
+  EXPECT_EQ(gcCheckBlackEdited(), 1) << "the complete list is a change";
+  EXPECT_EQ(gcCheckBlackEdited(), 0) << "reported once";
   struct Seen {
     int calls = 0;
     void* user = nullptr;
