@@ -38,6 +38,9 @@ struct DuWindowHooks {
   bool (*dead_bind_confirmed)() = nullptr;             // the player confirmed the return
   // The zone set-up registers the inspect window's packet handler (EquipCallBackInit); 1.
   char (*inspect_handlers)() = nullptr;
+  // The zone set-up registers the trade window's handlers of the trade records (CDuTrade::
+  // CallBackInit); 1, 0 when one failed.
+  char (*trade_handlers)() = nullptr;
   // The auction house.
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;
