@@ -296,17 +296,19 @@ std::vector<Button> itemPlaces(std::uint8_t upTo, std::uint8_t rightOf4, std::ui
   return out;
 }
 
-// A place window: the places, two buttons right of them (9 and 10) and the money line (11) at
-// the top, reached up from the upper row.
+// A place window (176 x 114, left of the inventory, which stands on the right): the places, two
+// buttons below them (9 and 10, reached right from place 8) and the money line (11) at the top,
+// reached up from the upper row.
 std::vector<Button> placeWindow(Text first, Text firstHelp, Text second, Text secondHelp, Text moneyHelp) {
-  std::vector<Button> b = itemPlaces(11, 9, 10);
-  Button one{176, 22, 76, 16, first, firstHelp};
-  one.left = 4;
-  one.down = 10;
-  Button two{176, 58, 76, 16, second, secondHelp};
-  two.left = 8;
-  two.up = 9;
-  Button money{112, 4, 96, 14, {"", ""}, moneyHelp};
+  std::vector<Button> b = itemPlaces(11, 4, 9);
+  Button one{8, 94, 76, 16, first, firstHelp};
+  one.left = 8;
+  one.right = 10;
+  one.up = 5;
+  Button two{92, 94, 76, 16, second, secondHelp};
+  two.left = 9;
+  two.up = 7;
+  Button money{80, 4, 88, 14, {"", ""}, moneyHelp};
   money.down = 1;
   b.push_back(one);
   b.push_back(two);
@@ -316,19 +318,19 @@ std::vector<Button> placeWindow(Text first, Text firstHelp, Text second, Text se
 
 void tradeAndDeliveryWindows(std::vector<Window>& w) {
   const Text money{"Gil", "Set the amount of gil."};
-  w.push_back({"trade", 232, 48, 260, 100, {"Trade", "Trade"}, {"Offer items and gil.", "Offer items and gil."},
+  w.push_back({"trade", 16, 40, 176, 114, {"Trade", "Trade"}, {"Offer items and gil.", "Offer items and gil."},
                placeWindow({"OK", "OK"}, {"Confirm the offer.", "Confirm the offer."}, {"Cancel", "Cancel"},
                            {"Call off the trade.", "Call off the trade."}, money)});
   {
     std::vector<Button> b = itemPlaces(0, 11, 8);
     // Buttons 9 and 10 hold no place here (no jump reaches them); the money line is 11.
     for (int n = 9; n <= 10; ++n) b.push_back(Button{static_cast<std::int16_t>(2 * (n - 9)), 0, 1, 1, {"", ""}, {"", ""}});
-    Button gil{156, 4, 96, 14, {"", ""}, {"Gil offered.", "Gil offered."}};
+    Button gil{96, 4, 72, 14, {"", ""}, {"Gil offered.", "Gil offered."}};
     gil.left = 4;
     b.push_back(gil);
-    w.push_back({"gift", 232, 152, 260, 96, {"Offer", "Offer"}, {"What the other side offers.", "What the other side offers."}, b});
+    w.push_back({"gift", 16, 158, 176, 96, {"Offer", "Offer"}, {"What the other side offers.", "What the other side offers."}, b});
   }
-  w.push_back({"handover", 232, 48, 260, 100, {"Hand Over", "Hand Over"}, {"Choose what to hand over.", "Choose what to hand over."},
+  w.push_back({"handover", 16, 40, 176, 114, {"Hand Over", "Hand Over"}, {"Choose what to hand over.", "Choose what to hand over."},
                placeWindow({"Hand Over", "Hand Over"}, {"Hand the items over.", "Hand the items over."}, {"Quit", "Quit"},
                            {"Stop handing over.", "Stop handing over."}, money)});
   {
@@ -339,16 +341,16 @@ void tradeAndDeliveryWindows(std::vector<Window>& w) {
   w.push_back({"lootope", 256, 48, 80, 44, {"Lot", "Lot"}, {"Roll or pass.", "Roll or pass."},
                column(8, 4, 64, 16, 18, {{{"Lot", "Lot"}, {"Roll for it.", "Roll for it."}},
                                          {{"Pass", "Pass"}, {"Pass on it.", "Pass on it."}}})});
-  w.push_back({"delivery", 232, 48, 260, 100, {"Delivery Box", "Delivery Box"}, {"Items to send.", "Items to send."},
+  w.push_back({"delivery", 16, 40, 176, 114, {"Delivery Box", "Delivery Box"}, {"Items to send.", "Items to send."},
                placeWindow({"Send", "Send"}, {"Send the items.", "Send the items."}, {"Leave", "Leave"},
                            {"Close the delivery box.", "Close the delivery box."}, {"Gil", "Send gil."})});
   {
     std::vector<Button> b = itemPlaces(0, 4, 8);
-    Button gil{156, 4, 96, 14, {"", ""}, {"", ""}};  // where the amount stands; never the cursor's
+    Button gil{96, 4, 72, 14, {"", ""}, {"", ""}};  // where the amount stands; never the cursor's
     b.push_back(gil);
-    w.push_back({"post1", 232, 48, 260, 96, {"Delivery Box", "Delivery Box"}, {"Items delivered to you.", "Items delivered to you."}, b});
+    w.push_back({"post1", 16, 40, 176, 96, {"Delivery Box", "Delivery Box"}, {"Items delivered to you.", "Items delivered to you."}, b});
   }
-  w.push_back({"post2", 232, 152, 176, 96, {"Delivery", "Delivery"}, {"What to do with it.", "What to do with it."},
+  w.push_back({"post2", 16, 140, 176, 96, {"Delivery", "Delivery"}, {"What to do with it.", "What to do with it."},
                column(8, 44, 160, 14, 16, {{{"Receive", "Receive"}, {"Take it.", "Take it."}},
                                            {{"Throw Away", "Throw Away"}, {"Throw it away.", "Throw it away."}},
                                            {{"Send Back", "Send Back"}, {"Return it.", "Return it."}}})});
