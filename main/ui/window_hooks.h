@@ -40,6 +40,9 @@ struct DuWindowHooks {
   char (*inspect_handlers)() = nullptr;
   // The zone set-up registers the party list's invitation handler (CallBackInit); 1.
   char (*party_handlers)() = nullptr;
+  // The zone set-up registers the trade window's handlers of the trade records (CDuTrade::
+  // CallBackInit); 1, 0 when one failed.
+  char (*trade_handlers)() = nullptr;
   // The auction house.
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;

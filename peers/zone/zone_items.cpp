@@ -61,6 +61,17 @@ class Items : public ZoneModuleBase {
              " ItemNum=" + std::to_string(le::load32(r.p + 4)));
       move(r.s, r.p[8], r.p[10], r.p[9], r.p[11], le::load32(r.p + 4));
     });
+    // GP_CLI_ITEM_TRANSFER (54): 4 UniqueNo, 8 ten counts (u32), 48 ten slots (u8), 58 ActIndex,
+    // 60 ItemNum; the pairs the count says, at most ten.
+    c.onRequest(GP_CLI_COMMAND_ITEM_TRANSFER, 64, [this](Request& r) {
+      const unsigned n = r.p[60] < 10 ? r.p[60] : 10;
+      std::string pairs;
+      for (unsigned i = 0; i < n; ++i)
+        pairs += " " + std::to_string(r.p[48 + i]) + "x" + std::to_string(le::load32(r.p + 8 + 4 * i));
+      r.line(" UniqueNo=" + hex32(le::load32(r.p + 4)) + " ActIndex=" + std::to_string(le::load16(r.p + 58)) +
+             " ItemNum=" + std::to_string(r.p[60]) + pairs);
+      transfer(r.s, r.p, n);
+    });
     c.onRequest(GP_CLI_COMMAND_ITEM_STACK, 8, [this](Request& r) {
       r.line(" Category=" + std::to_string(le::load32(r.p + 4)));
       stack(r.s, le::load32(r.p + 4));
@@ -147,6 +158,24 @@ class Items : public ZoneModuleBase {
     }
     send(s, category, from, a);
     send(s, category, to, b);
+  }
+
+  // A hand-over to a server character takes each pair's count (all of it at most) out of its
+  // carried place: the money from place 0, an item from its place; locked items stay. The
+  // changed places are answered with their records.
+  void transfer(Session& s, const u8* p, unsigned pairs) {
+    bool any = false;
+    for (unsigned i = 0; i < pairs; ++i) {
+      const u8 place = p[48 + i];
+      const u32 count = le::load32(p + 8 + 4 * i);
+      Held h = place < kSlots ? at(s, 0, place) : Held{};
+      if (h.count == 0 || h.lock != 0 || count == 0 || (place == 0) != (h.itemNo == kMoney)) continue;
+      h.count -= std::min(count, h.count);
+      if (place == 0 && h.count == 0) h.itemNo = kMoney;  // the money's place keeps its item
+      send(s, 0, place, h);
+      any = true;
+    }
+    if (!any) note(s, "nothing to hand over: not answered");
   }
 
   // The stacks of one item in a container merge into its first place (up to 99 a stack).

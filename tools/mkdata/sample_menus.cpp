@@ -274,6 +274,88 @@ void useAndSocialWindows(std::vector<Window>& w) {
   w.push_back({"trddummy", 0, 0, 16, 16, {"\x82\xAF\x82\xC1\x82\xA9", "Result"}, {"\x82\xB2\x82\xA4\x82\xB9\x82\xA2\x82\xCC\x82\xAF\x82\xC1\x82\xA9\x82\xC5\x82\xB7\x81\x42", "The synthesis result."}, {}});
 }
 
+// ---- The trade, the hand-over, the treasure pool and the delivery box ----------------------
+
+// Eight item places in two rows of four (1 to 4 above 5 to 8) from (8, 22), 32 x 32 each:
+// right and left along the rows, down from the upper row to the lower; `upTo` above the upper
+// row (0: it stays), `rightOf4` and `rightOf8` right of the rows' ends; the lower row's down
+// stays (the trade window leads from there into the offer window).
+std::vector<Button> itemPlaces(std::uint8_t upTo, std::uint8_t rightOf4, std::uint8_t rightOf8) {
+  std::vector<Button> out;
+  for (int i = 0; i < 8; ++i) {
+    const int col = i % 4, rowNo = i / 4;
+    Button b{static_cast<std::int16_t>(8 + 40 * col), static_cast<std::int16_t>(22 + 36 * rowNo), 32, 32,
+             {"", ""}, {"", ""}};
+    const auto n = static_cast<std::uint8_t>(i + 1);
+    b.left = col == 0 ? n : static_cast<std::uint8_t>(n - 1);
+    b.right = col == 3 ? (rowNo == 0 ? rightOf4 : rightOf8) : static_cast<std::uint8_t>(n + 1);
+    b.up = rowNo == 0 ? (upTo ? upTo : n) : static_cast<std::uint8_t>(n - 4);
+    b.down = rowNo == 0 ? static_cast<std::uint8_t>(n + 4) : n;
+    out.push_back(b);
+  }
+  return out;
+}
+
+// A place window (176 x 114, left of the inventory, which stands on the right): the places, two
+// buttons below them (9 and 10, reached right from place 8) and the money line (11) at the top,
+// reached up from the upper row.
+std::vector<Button> placeWindow(Text first, Text firstHelp, Text second, Text secondHelp, Text moneyHelp) {
+  std::vector<Button> b = itemPlaces(11, 4, 9);
+  Button one{8, 94, 76, 16, first, firstHelp};
+  one.left = 8;
+  one.right = 10;
+  one.up = 5;
+  Button two{92, 94, 76, 16, second, secondHelp};
+  two.left = 9;
+  two.up = 7;
+  Button money{80, 4, 88, 14, {"", ""}, moneyHelp};
+  money.down = 1;
+  b.push_back(one);
+  b.push_back(two);
+  b.push_back(money);
+  return b;
+}
+
+void tradeAndDeliveryWindows(std::vector<Window>& w) {
+  const Text money{"Gil", "Set the amount of gil."};
+  w.push_back({"trade", 16, 40, 176, 114, {"Trade", "Trade"}, {"Offer items and gil.", "Offer items and gil."},
+               placeWindow({"OK", "OK"}, {"Confirm the offer.", "Confirm the offer."}, {"Cancel", "Cancel"},
+                           {"Call off the trade.", "Call off the trade."}, money)});
+  {
+    std::vector<Button> b = itemPlaces(0, 11, 8);
+    // Buttons 9 and 10 hold no place here (no jump reaches them); the money line is 11.
+    for (int n = 9; n <= 10; ++n) b.push_back(Button{static_cast<std::int16_t>(2 * (n - 9)), 0, 1, 1, {"", ""}, {"", ""}});
+    Button gil{96, 4, 72, 14, {"", ""}, {"Gil offered.", "Gil offered."}};
+    gil.left = 4;
+    b.push_back(gil);
+    w.push_back({"gift", 16, 158, 176, 96, {"Offer", "Offer"}, {"What the other side offers.", "What the other side offers."}, b});
+  }
+  w.push_back({"handover", 16, 40, 176, 114, {"Hand Over", "Hand Over"}, {"Choose what to hand over.", "Choose what to hand over."},
+               placeWindow({"Hand Over", "Hand Over"}, {"Hand the items over.", "Hand the items over."}, {"Quit", "Quit"},
+                           {"Stop handing over.", "Stop handing over."}, money)});
+  {
+    std::vector<std::pair<Text, Text>> rows(10, {{"", ""}, {"Roll for the item or pass.", "Roll for the item or pass."}});
+    w.push_back({"loot", 16, 48, 240, 176, {"Treasure Pool", "Treasure Pool"}, {"The treasure pool.", "The treasure pool."},
+                 column(8, 8, 224, 16, 16, rows)});
+  }
+  w.push_back({"lootope", 256, 48, 80, 44, {"Lot", "Lot"}, {"Roll or pass.", "Roll or pass."},
+               column(8, 4, 64, 16, 18, {{{"Lot", "Lot"}, {"Roll for it.", "Roll for it."}},
+                                         {{"Pass", "Pass"}, {"Pass on it.", "Pass on it."}}})});
+  w.push_back({"delivery", 16, 40, 176, 114, {"Delivery Box", "Delivery Box"}, {"Items to send.", "Items to send."},
+               placeWindow({"Send", "Send"}, {"Send the items.", "Send the items."}, {"Leave", "Leave"},
+                           {"Close the delivery box.", "Close the delivery box."}, {"Gil", "Send gil."})});
+  {
+    std::vector<Button> b = itemPlaces(0, 4, 8);
+    Button gil{96, 4, 72, 14, {"", ""}, {"", ""}};  // where the amount stands; never the cursor's
+    b.push_back(gil);
+    w.push_back({"post1", 16, 40, 176, 96, {"Delivery Box", "Delivery Box"}, {"Items delivered to you.", "Items delivered to you."}, b});
+  }
+  w.push_back({"post2", 16, 140, 176, 96, {"Delivery", "Delivery"}, {"What to do with it.", "What to do with it."},
+               column(8, 44, 160, 14, 16, {{{"Receive", "Receive"}, {"Take it.", "Take it."}},
+                                           {{"Throw Away", "Throw Away"}, {"Throw it away.", "Throw it away."}},
+                                           {{"Send Back", "Send Back"}, {"Return it.", "Return it."}}})});
+}
+
 // The gauge window, and the action menu on the target: its own layout (eight buttons) and one per number of buttons
 // ("actionm2" to "actionm8"), a column of icon buttons right under the target window; the
 // window draws the icons itself.
@@ -784,6 +866,7 @@ std::vector<Window> windows() {
                        {{"\x83\x54\x83\x7C\x81\x5B\x83\x67\x83\x57\x83\x87\x83\x75", "Support Job"}, {"\x83\x54\x83\x7C\x81\x5B\x83\x67\x83\x57\x83\x87\x83\x75\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Make it your support job."}}})});
   useAndSocialWindows(w);
   partyWindows(w);
+  tradeAndDeliveryWindows(w);
   macroWindows(w);
   actionWindows(w);
   spellAbilityWindows(w);

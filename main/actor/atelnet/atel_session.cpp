@@ -451,6 +451,7 @@ char ZoneSetUp() {
   registerHandlers();
   if (DuWindows().inspect_handlers) DuWindows().inspect_handlers();
   if (DuWindows().party_handlers) DuWindows().party_handlers();
+  if (DuWindows().trade_handlers) DuWindows().trade_handlers();
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

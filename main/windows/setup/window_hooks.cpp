@@ -41,6 +41,7 @@ namespace {
 
 void installItems(DuWindowHooks& h) {
   h.item_use_cancel = RoWndItemUseCancelCallBack;
+  h.trade_handlers = CDuTrade::CallBackInit;
   h.delivery_enter = []() -> char { return g_pDuDelivery ? g_pDuDelivery->RequestEnterDeliveryMode() : 0; };
   h.delivery_exit = [] {
     if (g_pDuDelivery) g_pDuDelivery->RequestExitDeliveryMode();
@@ -251,8 +252,7 @@ void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
   h.bazaar_comment_open = [] {};
 }
 
-// What the status windows ask of the families beside them. Minimal until the treasure pool is
-// built: the pool holds nothing.
+// What the status windows ask of the families beside them.
 void installStatusFamily() {
   DuStatusFamilyHooks h;
   h.open_item_use = [] {
@@ -261,8 +261,10 @@ void installStatusFamily() {
   };
   h.open_trade = []() -> char { return g_pDuMenuWind ? g_pDuMenuWind->OpenTrade() : 0; };
   h.begin_inspect = CDuInspect::BeginInspect;
-  h.loot_have_data = [] { return false; };
-  h.open_loot = [] { g_DuMenuMng.CreateDrawMenu("menu    loot    ", 1, 0); };
+  h.loot_have_data = [] { return CDuLoot::HaveData(); };
+  h.open_loot = [] {
+    if (g_pDuLoot) g_pDuLoot->OpenLoot();
+  };
   h.open_cast_time = [](u8 t) {
     if (g_pDuCastTime) g_pDuCastTime->OpenCastTime(t);
   };

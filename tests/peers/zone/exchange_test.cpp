@@ -718,6 +718,19 @@ Bytes countAnd(u32 count, Bytes four) {
 Bytes itemDump(u8 category, u8 place, u32 count) { return countAnd(count, {category, place, 0, 0}); }
 Bytes itemMove(u8 from, u8 to, u32 count) { return countAnd(count, {0, 0, from, to}); }
 
+// ITEM_TRANSFER to a server character (0x1000123, index 291): the pairs of place and count.
+Bytes itemTransfer(const std::vector<std::pair<u8, u32>>& pairs) {
+  Bytes b(60, 0);
+  le::store32(&b[0], 0x1000123);
+  for (std::size_t i = 0; i < pairs.size() && i < 10; ++i) {
+    le::store32(&b[4 + 4 * i], pairs[i].second);
+    b[44 + i] = pairs[i].first;
+  }
+  le::store16(&b[54], 291);
+  b[56] = static_cast<u8>(pairs.size());
+  return b;
+}
+
 // (place, item, quantity) of the ITEM_LIST records of the inventory the client got.
 using Slot = std::tuple<int, int, int>;
 std::vector<Slot> slots(const std::vector<Bytes>& records, std::size_t from) {
@@ -732,8 +745,8 @@ std::vector<Slot> slots(const std::vector<Bytes>& records, std::size_t from) {
 // The peer keeps the item table its records told and answers the client's item requests with
 // the changed slots: a use lowers the stack by one, a discard throws the quantity away, a move
 // merges onto the same item, swaps with another, splits off to an empty place or to place 82
-// (the first free one), and the stack request merges the stacks of one item. The money, a
-// locked stack and an empty place are refused.
+// (the first free one), the stack request merges the stacks of one item and a hand-over takes
+// its pairs out. The money, a locked stack and an empty place are refused.
 TEST(ZonePeerExchange, TheItemTableIsHeldAndTheItemRequestsChangeIt) {
   const std::string items =
       "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200\n"
@@ -760,6 +773,10 @@ TEST(ZonePeerExchange, TheItemTableIsHeldAndTheItemRequestsChangeIt) {
       {"a split to an empty place", GP_CLI_COMMAND_ITEM_MOVE, itemMove(1, 9, 2), {{1, 0x1001, 10}, {9, 0x1001, 2}}, nullptr},
       {"a move of the money", GP_CLI_COMMAND_ITEM_MOVE, itemMove(0, 9, 1), {}, "move refused"},
       {"the stacks", GP_CLI_COMMAND_ITEM_STACK, Bytes{0, 0, 0, 0}, {{1, 0x1001, 16}, {3, 0, 0}}, "<- ITEM_STACK Category=0"},
+      {"a hand-over", GP_CLI_COMMAND_ITEM_TRANSFER, itemTransfer({{0, 300}, {1, 5}, {2, 9}}),
+       {{0, 0xFFFF, 900}, {1, 0x1001, 7}, {2, 0, 0}}, "<- ITEM_TRANSFER UniqueNo=0x1000123 ActIndex=291 ItemNum=3 0x300 1x5 2x9"},
+      {"a hand-over of a locked and an empty place", GP_CLI_COMMAND_ITEM_TRANSFER, itemTransfer({{4, 1}, {9, 1}}), {},
+       "nothing to hand over"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 #include "main/text/msg_zur.h"
 #include "main/text/strings.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/window_hooks.h"
 #include "main/windows/item/delivery.h"
 #include "main/windows/item/post.h"
 #include "main/windows/setup/ro_init.h"
@@ -84,49 +85,73 @@ struct PostWorld {
   uitest::ChatLog chat;
 };
 
+// The delivery-box windows' entry points as the routing calls them, recorded in order.
+struct WindowCalls {
+  static std::string& calls() {
+    static std::string c;
+    return c;
+  }
+  WindowCalls() : saved(DuWindows()) {
+    DuWindowHooks h = saved;
+    h.delivery_enter = []() -> char { calls() += "delivery-enter "; return 1; };
+    h.delivery_exit = [] { calls() += "delivery-exit "; };
+    h.delivery_log = [](const GP_GAME*) { calls() += "delivery-log "; };
+    h.post_enter = [] { calls() += "post-enter "; };
+    h.post_exit = [] { calls() += "post-exit "; };
+    h.post_log = [](const GP_GAME*) { calls() += "post-log "; };
+    DuSetWindowHooks(h);
+    calls().clear();
+  }
+  ~WindowCalls() {
+    DuSetWindowHooks(saved);
+    calls().clear();
+  }
+  std::string take() {
+    std::string c = calls();
+    calls().clear();
+    return c;
+  }
+  DuWindowHooks saved;
+};
+
 TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {
   struct Case {
     u8 command;
     s8 result;
-    bool openBefore;
     int handled;  // the sub-command the delivery-box handler recorded, -1 none
-    int postLogs, deliveryLogs;
+    const char* windows;  // the windows' entry points called, in order
     std::vector<std::string> lines;
-    bool postOpen, deliveryOpen;
     const char* warning;
   };
   const std::vector<Case> cases = {
-      {0, 0, false, -1, 0, 0, {}, false, false, nullptr},
-      {1, 0, false, 1, 0, 0, {}, false, false, nullptr},
-      {1, -6, false, 1, 0, 0, {"busy"}, false, false, nullptr},
-      {2, 0, false, 2, 0, 0, {}, false, false, nullptr},
-      {3, 0, false, 3, 0, 0, {}, false, false, nullptr},
-      {4, 0, false, 4, 0, 0, {}, false, false, nullptr},
-      {5, 0, false, 5, 0, 0, {}, false, false, nullptr},
-      {6, 0, false, 6, 0, 0, {}, false, false, nullptr},
-      {7, 0, false, 7, 0, 0, {}, false, false, nullptr},
-      {8, 0, false, 8, 0, 0, {}, false, false, nullptr},
-      {9, 0, false, 9, 1, 0, {}, false, false, nullptr},
-      {10, 0, false, 10, 1, 1, {}, false, false, nullptr},
-      {11, 0, false, 11, 1, 0, {}, false, false, nullptr},
-      {12, 0, false, 12, 0, 0, {}, false, false, nullptr},
-      {13, 1, false, -1, 0, 0, {}, false, true, nullptr},
-      {13, 0, false, -1, 0, 0, {}, false, false, "<you cant oepn Delivery menu now>\n"},
-      {14, 1, false, -1, 0, 0, {}, true, false, nullptr},
-      {14, -6, false, -1, 0, 0, {"busy"}, false, false, "<you cant oepn Post menu now>\n"},
-      {15, 1, true, -1, 0, 0, {}, false, false, "<get Postal menu CLOSE>\n"},
-      {15, 0, true, -1, 0, 0, {}, true, true, nullptr},
-      {16, -6, false, -1, 0, 0, {"busy"}, false, false, nullptr},
-      {255, 0, false, -1, 0, 0, {}, false, false, nullptr},
+      {0, 0, -1, "", {}, nullptr},
+      {1, 0, 1, "", {}, nullptr},
+      {1, -6, 1, "", {"busy"}, nullptr},
+      {2, 0, 2, "", {}, nullptr},
+      {3, 0, 3, "", {}, nullptr},
+      {4, 0, 4, "", {}, nullptr},
+      {5, 0, 5, "", {}, nullptr},
+      {6, 0, 6, "", {}, nullptr},
+      {7, 0, 7, "", {}, nullptr},
+      {8, 0, 8, "", {}, nullptr},
+      {9, 0, 9, "post-log ", {}, nullptr},
+      {10, 0, 10, "post-log delivery-log ", {}, nullptr},
+      {11, 0, 11, "post-log ", {}, nullptr},
+      {12, 0, 12, "", {}, nullptr},
+      {13, 1, -1, "delivery-enter ", {}, nullptr},
+      {13, 0, -1, "", {}, "<you cant oepn Delivery menu now>\n"},
+      {14, 1, -1, "post-enter ", {}, nullptr},
+      {14, -6, -1, "", {"busy"}, "<you cant oepn Post menu now>\n"},
+      {15, 1, -1, "post-exit delivery-exit ", {}, "<get Postal menu CLOSE>\n"},
+      {15, 0, -1, "", {}, nullptr},
+      {16, -6, -1, "", {"busy"}, nullptr},
+      {255, 0, -1, "", {}, nullptr},
   };
   restest::run([&] {
     PostWorld w;
+    WindowCalls windows;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << "command " << int(c.command) << " result " << int(c.result));
-      g_pDuPost->SetOpen(c.openBefore);
-      if (c.openBefore) g_pDuDelivery->RequestEnterDeliveryMode();
-      else g_pDuDelivery->RequestExitDeliveryMode();
-      const int posts = g_pDuPost->LoggedOperations(), deliveries = g_pDuDelivery->LoggedOperations();
       Rec r(60);
       r.game()->SetID(GP_SERV_COMMAND_PBX_RESULT);
       r.u8at(pbx_rec::kCommand, c.command).u8at(pbx_rec::kResult, static_cast<u8>(c.result));
@@ -134,11 +159,8 @@ TEST(PostReplies, EachDeliveryBoxAnswerReachesItsHandlersAndWindows) {
       PostWorld::postReset();
       EXPECT_EQ(RecvReqPostReplyCommon(pGlobalNowZone, nullptr, r.game()), 1);
       EXPECT_EQ(PostWorld::postHandled(), c.handled);
-      EXPECT_EQ(g_pDuPost->LoggedOperations() - posts, c.postLogs);
-      EXPECT_EQ(g_pDuDelivery->LoggedOperations() - deliveries, c.deliveryLogs);
+      EXPECT_EQ(windows.take(), c.windows);
       EXPECT_EQ(w.lines(), c.lines);
-      EXPECT_EQ(g_pDuPost->IsOpenPost(), c.postOpen ? 1 : 0);
-      EXPECT_EQ(g_pDuDelivery->IsOpenDelivery(), c.deliveryOpen ? 1 : 0);
       if (c.warning) {
         EXPECT_NE(log.lines().find(c.warning), std::string::npos) << log.lines();
       } else {

@@ -113,8 +113,8 @@ TEST(CharacterQueries, ThePlayerMovesUnlessSomethingHoldsIt) {
         {"the server reports fishing", [](Queries& q) { q.own->server_statsu = G_NOR_FISHING3; }, 0},
         {"sitting does not hold", [](Queries& q) { q.own->game_status = G_SIT; }, 1},
         {"frozen", [](Queries& q) { q.own->FreezeFlag = 1; }, 0},
-        {"the delivery box is open", [](Queries& q) { q.delivery.RequestEnterDeliveryMode(); }, 0},
-        {"the post window is open", [](Queries& q) { q.post.SetOpen(true); }, 0},
+        {"the delivery box is open", [](Queries& q) { q.delivery.m_DeliveryPhase = 9; }, 0},
+        {"the post window is open", [](Queries& q) { q.post.m_PostPhase = 6; }, 0},
         {"no window objects", [](Queries&) { g_pDuDelivery = nullptr; g_pDuPost = nullptr; }, 1},
     };
     for (const Case& c : cases) {

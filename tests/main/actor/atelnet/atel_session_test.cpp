@@ -33,6 +33,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/status/equip.h"
 #include "main/zone/zone.h"
+#include "main/windows/item/trade.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
 #include "tests/main/text/command_recorder.h"
 
@@ -192,13 +193,15 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
     // The 50 handlers, the windows' log-out handler, the settings' configuration handler, the
-    // inspect window's message handler and the party list's invitation handler in table 1.
+    // inspect window's message handler, the party list's invitation handler and the trade
+    // window's three in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 54);
+    EXPECT_EQ(handlers, 57);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_GROUP_SOLICIT_REQ], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_ITEM_TRADE_RES], &CDuTrade::DuRecvItemTradeRes);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
@@ -531,7 +534,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 54);  // with the settings', the inspect window's and the party list's handlers
+  EXPECT_EQ(handlersSecond, 57);  // with the settings', the inspect window's, the party list's and the trade's handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

@@ -2,6 +2,8 @@
 // its callback, the server status's bit layout, the equipment models and the delivery box.
 #include <gtest/gtest.h>
 
+#include "main/ui/window_hooks.h"
+
 #include <functional>
 #include <string>
 
@@ -270,34 +272,35 @@ TEST(OwnStatus, TheModelListMarksTheSlotsThatChangedButNotTheRace) {
   });
 }
 
+// The auction house's packet opens the delivery box (the window's own refusals are its own:
+// here the window's entry point only records that it was asked) unless the own character rests
+// or leaves for the platform, or has no buffer.
 TEST(OwnStatus, TheDeliveryBoxOpensOutsideCampAndThePlatformMenu) {
   restest::run([] {
     OwnWorld w;
-    CDuDelivery delivery;
-    CDuDelivery* saved = g_pDuDelivery;
+    static int asked = 0;
+    const DuWindowHooks saved = DuWindows();
+    DuWindowHooks h = saved;
+    h.delivery_enter = []() -> char { return ++asked, 1; };
+    DuSetWindowHooks(h);
     Rec r(4);
     struct Case {
       GAME_STATUS status;
-      bool window;
       char result;
-    } cases[] = {
-        {G_CAMP, true, 0}, {G_NOR_OBL, true, 0}, {G_NOR_IDLE, false, 0}, {G_NOR_IDLE, true, 1}, {G_BTL_IDLE, true, 1},
-    };
+    } cases[] = {{G_CAMP, 0}, {G_NOR_OBL, 0}, {G_NOR_IDLE, 1}, {G_BTL_IDLE, 1}};
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.status << (c.window ? " with" : " without") << " the window");
-      delivery.RequestExitDeliveryMode();
-      g_pDuDelivery = c.window ? &delivery : nullptr;
+      SCOPED_TRACE(testing::Message() << c.status);
+      asked = 0;
       w.own->game_status = c.status;
       EXPECT_EQ(RecvAuctionHouse(nullptr, nullptr, r.game()), c.result);
-      EXPECT_EQ(delivery.IsOpenDelivery(), c.result);
+      EXPECT_EQ(asked, c.result);
     }
     ActerBuffPtr[kOwnIndex] = nullptr;
-    g_pDuDelivery = &delivery;
-    delivery.RequestExitDeliveryMode();
+    asked = 0;
     EXPECT_EQ(RecvAuctionHouse(nullptr, nullptr, r.game()), 0) << "no own buffer";
-    EXPECT_EQ(delivery.IsOpenDelivery(), 0);
+    EXPECT_EQ(asked, 0);
     ActerBuffPtr[kOwnIndex] = w.own;
-    g_pDuDelivery = saved;
+    DuSetWindowHooks(saved);
   });
 }
 

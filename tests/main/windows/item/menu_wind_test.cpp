@@ -152,7 +152,9 @@ TEST(MainMenu, TradeByTargetKind) {
     monster->id = {0x20, 2};
     monster->MonsterFlag = 1;
     EXPECT_EQ(g_pDuMenuWind->DoTrade(monster), 0);
-    EXPECT_EQ(g_pDuTrade->m_InvalidShown, 1);
+    ASSERT_FALSE(w.sysmes.empty());
+    EXPECT_EQ(w.sysmes.back().MesNo, DUTRADEMSG_TARGETERR);
+    EXPECT_EQ(w.sysmes.back().TarUniqueNo, 2u);
     // The own character and the guide with their actors, 3 units apart (near enough).
     auto withActor = itemwindows::putCharacter;
     withActor(0x400, 0x1000, 0.0f);
@@ -160,21 +162,31 @@ TEST(MainMenu, TradeByTargetKind) {
     w.items->zone().UniqueNo = 0x1000;
     VmAtelBuff* guide = withActor(0x10, 0x01000010, 3.0f);
     EXPECT_EQ(g_pDuMenuWind->DoTrade(guide), 1);
-    EXPECT_EQ(g_pDuHandOver->m_Target.UniqueNo, 0x01000010u) << "a server character: the hand-over";
-    g_pDuHandOver->m_Target = CHAR_ID{};
+    EXPECT_EQ(g_pDuHandOver->m_id.UniqueNo, 0x01000010u) << "a server character: the hand-over";
+    w.frame(2);
+    EXPECT_TRUE(w.open(kHandOverMenuId));
+    g_pDuHandOver->HandOverCancel();
+    g_pDuHandOver->m_id = CHAR_ID{};
+    w.frame(2);
     guide->actp->pos[0] = 7.0f;
     EXPECT_EQ(g_pDuMenuWind->DoTrade(guide), 0) << "too far away";
-    EXPECT_EQ(g_pDuHandOver->m_Target.UniqueNo, 0u);
-    auto* player = new VmAtelBuff;
-    player->id = {0x401, 0x1001};
+    EXPECT_EQ(g_pDuHandOver->m_id.UniqueNo, 0u);
+    VmAtelBuff* player = withActor(0x401, 0x1001, 2.0f);
+    w.items->sent();
     EXPECT_EQ(g_pDuMenuWind->DoTrade(player), 1);
-    EXPECT_EQ(g_pDuTrade->m_Selected.UniqueNo, 0x1001u);
-    g_pDuTrade->m_RequestId = {0x402, 0x1002};
-    EXPECT_EQ(g_pDuMenuWind->DoTrade(player), 1);
-    EXPECT_EQ(g_pDuTrade->m_Selected.UniqueNo, 0u) << "the waiting request is answered";
+    EXPECT_EQ(g_pDuTrade->m_TargetId.UniqueNo, 0x1001u) << "asked";
+    auto sent = w.items->sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, GP_CLI_COMMAND_ITEM_TRADE_REQ);
+    g_pDuTrade->ClearAllStatus();
+    g_pDuTrade->m_RequestId = {0x401, 0x1001};
+    EXPECT_EQ(g_pDuMenuWind->DoTrade(nullptr), 1) << "the waiting request is answered";
+    sent = w.items->sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, GP_CLI_COMMAND_ITEM_TRADE_RES);
+    g_pDuTrade->m_RequestId = CHAR_ID{};
     delete monster;
-    delete player;
-    for (u16 i : {u16{0x400}, u16{0x10}}) {
+    for (u16 i : {u16{0x400}, u16{0x10}, u16{0x401}}) {
       delete ActerBuffPtr[i];  // and its actor
       ActerBuffPtr[i] = nullptr;
     }

@@ -27,6 +27,9 @@
 #include "main/ui/yesno.h"
 #include "main/windows/item/cast_time.h"
 #include "main/windows/item/combine.h"
+#include "main/windows/item/delivery.h"
+#include "main/windows/item/post.h"
+#include "main/ui/string_dlg.h"
 #include "main/windows/item/item_family.h"
 #include "main/windows/item/item_info.h"
 #include "main/windows/item/item_use_menu.h"
@@ -61,6 +64,13 @@ struct Windows {
   CDuItemCtrl itemCtrl;
   CDuTrade trade;
   CDuHandOver handOver;
+  CDuGift gift;
+  CDuLoot loot;
+  CDuLootMenu lootMenu;
+  CDuDelivery delivery;
+  CDuPost post;
+  CDuPostCtrl postCtrl;
+  CDuStringDlg stringDlg;
   CDuHelp help;
   CDuTitle title;
   ObMenuYesNo yesNo;
@@ -89,7 +99,8 @@ class World {
     current() = this;
     items = std::make_unique<itemworld::World>(english);
     saved_ = {g_pRoWndItem, g_pDuItemInfo, g_pDuMenuWind, g_pDuMoney, g_pDuMoneyCtrl, g_pDuItemCtrl, g_pDuTrade,
-              g_pDuHandOver, g_pDuHelp, g_pDuTitle, g_pObMenuMenuYN, g_pRoWndYesno, g_pDuCastTime, g_pRoWndCombine};
+              g_pDuHandOver, g_pDuHelp, g_pDuTitle, g_pObMenuMenuYN, g_pRoWndYesno, g_pDuCastTime, g_pRoWndCombine,
+              g_pDuGift, g_pDuLoot, g_pDuLootMenu, g_pDuDelivery, g_pDuPost, g_pDuPostCtrl, g_pDuStringDlg};
     w = std::make_unique<Windows>();
     g_pRoWndItem = &w->inventory;
     g_pDuItemInfo = &w->info;
@@ -105,6 +116,13 @@ class World {
     g_pRoWndYesno = &w->common;
     g_pDuCastTime = &w->castTime;
     g_pRoWndCombine = &w->combine;
+    g_pDuGift = &w->gift;
+    g_pDuLoot = &w->loot;
+    g_pDuLootMenu = &w->lootMenu;
+    g_pDuDelivery = &w->delivery;
+    g_pDuPost = &w->post;
+    g_pDuPostCtrl = &w->postCtrl;
+    g_pDuStringDlg = &w->stringDlg;
     DuItemSetSysMesSink([](SYSMES* m) -> char {
       current()->sysmes.push_back(*m);
       return 1;
@@ -175,8 +193,15 @@ class World {
     row(kMoneyCtrlMenuId, DuPrimitiveOf(&g_pDuMoneyCtrl), 0x2, layout(kMoneyCtrlMenuId, 200, 200, 200, 60, 5, 20, 16));
     row(kItemCtrlMenuId, DuPrimitiveOf(&g_pDuItemCtrl), 0x80002, layout(kItemCtrlMenuId, 200, 200, 100, 60, 5, 20, 16));
     row(kSocialMenuId, DuPrimitiveRef{}, 0x2, layout(kSocialMenuId, 280, 48, 104, 320, 15, 88, 18));
-    row("menu    trade   ", DuPrimitiveOf(&g_pDuTrade), 0x30002, layout("menu    trade   ", 20, 20, 100, 100, 0));
-    row("menu    handover", DuPrimitiveOf(&g_pDuHandOver), 0x10202, layout("menu    handover", 20, 20, 100, 100, 0));
+    row("menu    trade   ", DuPrimitiveOf(&g_pDuTrade), 0x30002, layout("menu    trade   ", 20, 20, 200, 120, 11, 20, 8));
+    row("menu    handover", DuPrimitiveOf(&g_pDuHandOver), 0x10202, layout("menu    handover", 20, 20, 200, 120, 11, 20, 8));
+    row(kGiftMenuId, DuPrimitiveOf(&g_pDuGift), 0x2, layout(kGiftMenuId, 240, 20, 200, 120, 11, 20, 8));
+    row(kDeliveryMenuId, DuPrimitiveOf(&g_pDuDelivery), 0x2, layout(kDeliveryMenuId, 240, 20, 200, 200, 11, 20, 8));
+    row(kDuStringDlgMenuId, DuPrimitiveOf(&g_pDuStringDlg), 0x2, layout(kDuStringDlgMenuId, 16, 144, 200, 60, 3, 60, 16));
+    row(kPostMenuId, DuPrimitiveOf(&g_pDuPost), 0x2, layout(kPostMenuId, 240, 20, 200, 200, 9, 20, 8));
+    row(kPostCtrlMenuId, DuPrimitiveOf(&g_pDuPostCtrl), 0x2, layout(kPostCtrlMenuId, 240, 240, 200, 60, 3, 60, 16));
+    row(kLootMenuId, DuPrimitiveOf(&g_pDuLoot), 0x2, layout(kLootMenuId, 20, 160, 200, 200, 10, 180, 16));
+    row(kLootMenuMenuId, DuPrimitiveOf(&g_pDuLootMenu), 0x2, layout(kLootMenuMenuId, 0, 0, 60, 40, 2, 50, 16));
     row(kItemUseMenuId, DuPrimitiveOf(&g_pRoWndItemUse), 0x210002, layout(kItemUseMenuId, 228, 96, 96, 44, 2, 80, 16));
     row(kItemSortMenuId, DuPrimitiveOf(&g_pRoWndItemSort), 0x80002, layout(kItemSortMenuId, 228, 48, 96, 44, 2, 80, 16));
     row(kObMenuYesNoMenuId, DuPrimitiveOf(&g_pObMenuMenuYN), 0x200002, layout(kObMenuYesNoMenuId, 160, 176, 192, 72, 2, 64));
@@ -219,6 +244,13 @@ class World {
     g_pRoWndYesno = static_cast<RoWndYesno*>(saved_[11]);
     g_pDuCastTime = static_cast<CDuCastTime*>(saved_[12]);
     g_pRoWndCombine = static_cast<RoWndCombine*>(saved_[13]);
+    g_pDuGift = static_cast<CDuGift*>(saved_[14]);
+    g_pDuLoot = static_cast<CDuLoot*>(saved_[15]);
+    g_pDuLootMenu = static_cast<CDuLootMenu*>(saved_[16]);
+    g_pDuDelivery = static_cast<CDuDelivery*>(saved_[17]);
+    g_pDuPost = static_cast<CDuPost*>(saved_[18]);
+    g_pDuPostCtrl = static_cast<CDuPostCtrl*>(saved_[19]);
+    g_pDuStringDlg = static_cast<CDuStringDlg*>(saved_[20]);
     w.reset();
     items.reset();
     current() = nullptr;

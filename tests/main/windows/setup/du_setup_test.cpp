@@ -212,7 +212,7 @@ TEST(DuSetup, StartUpPutsEveryObjectIntoTheGlobalItsRowNamesAndTheEndClearsThemA
     }
     for (const void* o : others()) EXPECT_NE(o, nullptr);
     ASSERT_NE(g_pDuGift, nullptr);
-    EXPECT_EQ(g_pDuGift->m_MenberMade, 1);
+    EXPECT_NE(g_pItemCtrlTrade, nullptr) << "the trade window makes its inventory controller";
     EXPECT_NE(g_pMsgZurData, nullptr);
 
     shutDown();
@@ -289,7 +289,7 @@ TEST(DuSetup, TheWindowSetsKeepTheFrameworksObjects) {
     ObInit();
     ASSERT_NE(g_pDuDelivery, nullptr);
     ASSERT_NE(g_pDuDeadBind, nullptr);
-    g_pDuDelivery->RequestEnterDeliveryMode();
+    g_pDuDelivery->m_DeliveryPhase = 9;  // open
     g_pDuDeadBind->OpenDeadBind(30);
     CDuDelivery* const own = g_pDuDelivery;
     RoInit();
@@ -297,7 +297,7 @@ TEST(DuSetup, TheWindowSetsKeepTheFrameworksObjects) {
     EXPECT_EQ(g_pDuDelivery, own);
     EXPECT_EQ(g_pDuDelivery->IsOpenDelivery(), 1) << "not made again";
     EXPECT_EQ(g_pDuDeadBind->IsDrawWindow(), 0);
-    g_pDuDelivery->RequestExitDeliveryMode();
+    g_pDuDelivery->m_DeliveryPhase = 0;
     g_pDuDelivery = nullptr;
     g_pDuPost = nullptr;
     g_pDuDeadBind = nullptr;
