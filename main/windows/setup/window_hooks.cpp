@@ -16,6 +16,7 @@
 #include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_window.h"
 #include "main/windows/item/item_windows.h"
+#include "main/windows/item/loot.h"
 #include "main/windows/item/menu_wind.h"
 #include "main/windows/item/post.h"
 #include "main/windows/map/conquest.h"
@@ -176,10 +177,10 @@ void installSocialFamily() {
   h.open_macro_select = [] {
     if (g_pNuMacroEditor) g_pNuMacroEditor->openMacroEditSelect();
   };
-  // Minimal until the treasure pool and the bazaar are built: no slot under a cursor, no items,
-  // no shoppers.
-  h.loot_slot = []() -> u16 { return 65535; };
-  h.loot_has_items = [] { return false; };
+  // The treasure pool's row under its cursor and whether the pool holds anything; minimal until
+  // [70]: no bazaar shoppers.
+  h.loot_slot = []() -> u16 { return g_pDuLoot ? g_pDuLoot->GetCurLootSlotNo() : CDuLoot::kNone; };
+  h.loot_has_items = [] { return CDuLoot::HaveData(); };
   h.trade_requested = [] { return g_pDuTrade && g_pDuTrade->m_RequestId.GuideNo != 0; };
   h.bazaar_shoppers = [] { return 0; };
   DuSocialFamilySetHooks(h);
