@@ -410,6 +410,9 @@ class VmFileManager : public QeWorkObject {
   // waits or runs. A file already missing ends the request as a recorded failure.
   int removeSysFile(const char* name);
   bool isRemovingSysFile(const char* name);
+  // Makes a directory below the system directory with its missing parents (1, or the
+  // device's error).
+  int makeSysDirectory(const char* name);
   bool isReadingUserFile(const char* name, unsigned int id);
   bool isReadingSysFile(const char* name);
   bool isWritingUserFile(const char* name, unsigned int id);

@@ -1,5 +1,6 @@
 // The message boxes on the hard disk: the message files, the append-only "TzVmDIR" list of a
 // box, the walks over it (scans, limit checks) and the queued removal of a message file.
+#include <cstdio>
 #include <cstring>
 
 #include "main/files/file_manager.h"
@@ -47,6 +48,15 @@ TzOblMsg_STATUS TzMsg_MsgOperation::fileWrite(TzOblMsg_MsgOpSTEP step, char bAdd
         std::strncat(dirName, "TzVmDIR", sizeof dirName - std::strlen(dirName) - 1);
       } else {
         dirName[0] = 0;
+      }
+      // A box that does not exist yet (a fresh disk) is made with its parents.
+      if (g_vmFileManager) {
+        char box[512];
+        std::snprintf(box, sizeof box, "%s", TzMsgFilePathConv(fileName));
+        if (char* cut = std::strrchr(box, '/')) {
+          *cut = 0;
+          if (box[0]) g_vmFileManager->makeSysDirectory(box);
+        }
       }
       if (!g_vmFileManager || !pMsgBody || tz.fileSize < 0 ||
           g_vmFileManager->writeSysFile(TzMsgFilePathConv(fileName), reinterpret_cast<char*>(pMsgBody), tz.fileSize,

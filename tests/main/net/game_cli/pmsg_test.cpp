@@ -376,8 +376,7 @@ TEST_F(PMsgTest, TheDirectoryWalkTakesWholeRecordsOfExistingFiles) {
 
 TEST_F(PMsgTest, StoringAReceivedMessageAppendsOneRecordAndOtherBoxesNone) {
   withService([&](VmFileManager&) {
-    box(7);
-    box(8);
+    box(7);  // the read box does not exist yet: the store makes it
     TzMsg_MsgOperation op;
     kvOblMessageHeader h = header(3, 3);
     h.Length = 130;
