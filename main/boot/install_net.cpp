@@ -12,6 +12,7 @@
 #include "main/boot/handoff.h"
 #include "main/boot/info.h"
 #include "main/boot/install.h"
+#include "main/commandcalc/command_helpers.h"
 #include "main/core/diag.h"
 #include "main/faq/faq.h"
 #include "main/files/file_manager.h"
@@ -98,7 +99,7 @@ NtServiceHooks serviceHooks() {
   h.FDtVmProc = FDtVmProc;
   h.FDtVmTerminate = FDtVmTerminate;
   h.gcOblMessageInit = gcOblMessageInit;
-  h.gcOblMessageProc = gcOblMessageProc;
+  h.gcOblMessageProc = [] { gcOblMessageProc(); };
   h.gcOblMessageTerm = gcOblMessageTerm;
   h.gcLoginProcBreak = gcLoginProcBreak;
   h.exitProgram = exitProgram;
@@ -199,6 +200,8 @@ void VmInstallNetHooks() {
   z.FDtVmGmParamEnd = FDtVmGmParamEnd;
   z.FDtGmNoticeInit = FDtGmNoticeInit;
   z.FDtVmReportVmError = FDtVmReportVmError;
+  z.VmErrReport = VmErrReport;
+  z.LogPrint = [](const char* text) { log_print("%s", text); };
   gcZoneSetHooks(z);
   // The help desk's report tells where the own actor is.
   FDtVmHooks f;

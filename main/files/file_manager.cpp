@@ -331,6 +331,21 @@ int VmFileManager::removeSysFileNow(const char* name) {
                                 VM_WRITEMODE_TRUNCATE);
 }
 
+int VmFileManager::removeSysFile(const char* name) {
+  NAMED_OR(Dir::Sys, name, 0, -1);
+  return m_fileImpl->queueNamed(VM_FILECOMMAND_REMOVE, path_, nullptr, 0, 0, VM_WRITEMODE_TRUNCATE);
+}
+
+bool VmFileManager::isRemovingSysFile(const char* name) {
+  NAMED_OR(Dir::Sys, name, 0, false);
+  return m_fileImpl->isNamedInQueue(VM_FILECOMMAND_REMOVE, path_);
+}
+
+int VmFileManager::makeSysDirectory(const char* name) {
+  NAMED_OR(Dir::Sys, name, 0, -1);
+  return m_fileImpl->_makeDirectory(path_);
+}
+
 bool VmFileManager::isReadingUserFile(const char* name, unsigned int id) {
   NAMED_OR(Dir::User, name, id, false);
   return m_fileImpl->isNamedInQueue(VM_FILECOMMAND_READ, path_);

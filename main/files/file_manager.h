@@ -406,6 +406,13 @@ class VmFileManager : public QeWorkObject {
                            VM_WRITEMODE mode);
   int removeUserFileNow(const char* name, unsigned int id);
   int removeSysFileNow(const char* name);
+  // A queued removal of a system file (1 queued, -1 not); isRemovingSysFile tells while it
+  // waits or runs. A file already missing ends the request as a recorded failure.
+  int removeSysFile(const char* name);
+  bool isRemovingSysFile(const char* name);
+  // Makes a directory below the system directory with its missing parents (1, or the
+  // device's error).
+  int makeSysDirectory(const char* name);
   bool isReadingUserFile(const char* name, unsigned int id);
   bool isReadingSysFile(const char* name);
   bool isWritingUserFile(const char* name, unsigned int id);

@@ -96,6 +96,7 @@ constexpr ActionInfo kActions[] = {
     {Fault::repeatCategory, "repeat-category", 0},
     {Fault::perPacket, "per-packet", 1},
     {Fault::noLast, "no-last", 0},
+    {Fault::transient, "transient", 1},
 };
 
 std::vector<std::string> splitColons(const std::string& text) {
@@ -180,6 +181,7 @@ std::optional<Fault> parseFault(const std::string& text, std::string* error) {
   if (f.action == Fault::code && f.peer != "lobby" && f.peer != "mail" && v >= 0) return fail("code needs a negative status");
   if (f.action == Fault::closeAfter && v < 0) return fail("close-after needs a byte count");
   if (f.action == Fault::perPacket && (v < 1 || v > 100)) return fail("per-packet needs 1-100 entries");
+  if (f.action == Fault::transient && (v < 1 || v > 1000)) return fail("transient needs 1-1000 requests");
   f.value = static_cast<int>(v);
   return f;
 }

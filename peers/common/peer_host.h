@@ -39,7 +39,8 @@ using s32 = std::int32_t;
 // code:N takes an SMTP reply code 400-599. The search peer's own: bad-magic (a reply record
 // without the record magic), overrun-entry (a block whose length runs past the packet),
 // repeat-category (a block that names a category twice), per-packet:N (N entries a packet),
-// no-last (no packet marked last).
+// no-last (no packet marked last). The platform's own: transient:N (the first N requests of the
+// kind answered with the transient status kPfTransientStatus, the later ones served).
 struct Fault {
   std::string peer;
   std::string kind;
@@ -47,7 +48,8 @@ struct Fault {
     code, drop, silent, delay, split, oversize, unknown,
     wrongKey, badIdentifier, wrongReply, keepOpen, oversizeRecord, oversizeCount,
     ehloRefused, byteAtATime, closeAfter, longUidl, longLine,
-    badMagic, overrunEntry, repeatCategory, perPacket, noLast
+    badMagic, overrunEntry, repeatCategory, perPacket, noLast,
+    transient
   } action = code;
   int value = 0;
 };

@@ -183,6 +183,9 @@ struct PlatformPeer::Impl {
     }
   }
 
+  // Requests a transient fault has refused so far, per fault.
+  std::map<const Fault*, int> transientSeen;
+
   const Fault* faultFor(u32 kind) const {
     const Fault* found = nullptr;
     for (auto& f : faults)
@@ -249,6 +252,16 @@ struct PlatformPeer::Impl {
       case Fault::unknown:
         note(c, line + " unknown kind (fault)");
         c.send(frame(0x7777, ticket, 0, {}));
+        break;
+      case Fault::transient:
+        if (transientSeen[f] < f->value) {
+          ++transientSeen[f];
+          note(c, line + " status=" + std::to_string(kPfTransientStatus) + " (transient fault)");
+          c.send(frame(kind, ticket, kPfTransientStatus, {}));
+          break;
+        }
+        note(c, line + " status=" + std::to_string(status));
+        c.send(frame(kind, ticket, status, fields));
         break;
       default:  // the lobby's own actions: tzvm_peers refuses them for the platform
         note(c, line + " status=" + std::to_string(status));

@@ -35,6 +35,8 @@ enum PlatformKind : u32 {
 };
 
 inline constexpr u32 kPfHeadSize = 16;
+// The status a `transient:N` fault answers: the server is busy, the request may be made again.
+inline constexpr s32 kPfTransientStatus = -5409;
 inline constexpr u32 kPfFrameMax = 65536;
 inline constexpr u32 kPfHandleRecord = 40;
 inline constexpr u32 kPfCharacterRecord = 40;

@@ -101,7 +101,7 @@ std::optional<PeersOptions> parsePeersOptions(const std::vector<std::string>& ar
         bool known = f->kind == "any";
         for (u32 k = 1; k <= 16 && !known; ++k) known = platformKindName(k) == f->kind;
         if (!known) problem = "the platform has no request " + f->kind;
-        if (f->action > Fault::unknown) problem = faultActionName(f->action) + " is not a platform fault";
+        if (f->action > Fault::unknown && f->action != Fault::transient) problem = faultActionName(f->action) + " is not a platform fault";
       }
       if (!problem.empty()) {
         *error = "--fault " + v + ": " + problem;

@@ -929,6 +929,11 @@ std::string sampleAccounts(bool playingFriends) {
   a.characters = {{0, "Alto", 1, 1, 1, 1, 0}, {1, "Tarn", 1, 1, 16, 16, -1}};
   // Two platform mails wait on the server: the sign-in's notice raises the received count.
   a.mails = 2;
+  // Three platform messages wait for the message service to fetch them into the unread box:
+  // a normal one and a friend request from Sample02, and a system message of the service.
+  a.messages = {{0x10002, 0, "Sample02", 0, 0, "Hello", "Shall we meet at the fountain?"},
+                {0x10002, 0, "Sample02", 0, 1, "Friends?", "Let us be friends."},
+                {0, 0, "Service", 0, 30, "Maintenance", "The service rests on Tuesday night."}};
   // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.

@@ -16,10 +16,6 @@
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_services.h"
 
-void gcPMsgDebug(int argc, char** argv) {
-  QeHostNote("gcPMsgDebug(%d, %s): no platform message console yet\n", argc, argc > 1 && argv && argv[1] ? argv[1] : "-");
-}
-
 std::uint8_t RecvKingCounterFlag = 0;
 
 namespace {

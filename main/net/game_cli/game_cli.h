@@ -1,5 +1,5 @@
 // The game's glue to the platform services: the platform message service's entry points
-// (minimal until built), the command runner, the online status and the friend list.
+// (gc_pmsg.h), the command runner, the online status and the friend list.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,7 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_cli/gc_modules.h"
 
-void gcOblMessageInit();
-// The platform message console of the developers ("//oblmsg"), with the words of the line.
-// Minimal until the console is built: notes its call and its first word on the host log.
-void gcPMsgDebug(int argc, char** argv);
-// Stops the platform message service step by step; 1 when stopped, 0 while stopping.
-int gcOblMessageTerm(int force);
+#include "main/net/game_cli/gc_pmsg.h"
 // The platform command runner: 64 command slots stepped once a frame, one command of a type
 // at a time, soft start failures retried, hard ones disposed (docs/search.md, "Platform
 // commands").

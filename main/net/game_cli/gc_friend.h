@@ -5,6 +5,7 @@
 
 #include "console/ee/types.h"
 #include "main/net/game_prot/tz_wca.h"
+#include "main/net/game_cli/game_cli.h"
 #include "main/platform/online/online.h"
 
 struct GcCacheCallbackDesc;
@@ -18,6 +19,16 @@ struct tagFriendInfo {
 
 inline constexpr int GC_FRIEND_MAX = 300;
 inline constexpr int GC_FRIEND_BATCH = 20;
+
+// The profile database's two description files for the friends' left messages.
+enum tagDB_FILE_SEQ : s32 {
+  DB_FILE_SEQ_NULL = 0,     // not loaded
+  DB_FILE_SEQ_LOADING = 1,
+  DB_FILE_SEQ_STANDBY = 2,  // loaded and idle
+  DB_FILE_SEQ_USING = 3,    // a search uses it
+};
+using GcFriendLeftMessageCallBack = void (*)(char* from, char* body);
+
 struct tagFriendSysType {
   s32 OblComPhase, OblComResult;
   u16 WorldNo;
@@ -37,6 +48,23 @@ struct tagFriendSysType {
   s16 nRefNum;
   s16 arri16RefTbl[GC_FRIEND_MAX];
   tagFriendInfo arrFriendInfoTbl[GC_FRIEND_MAX];
+  // Left messages (gc_friend_memo.cpp).
+  tagDB_FILE_SEQ PibFileSeq;
+  char PibFileName[512];
+  tagOBL_FileReadArgType PibFileInfo;
+  s32 PibReadSize;
+  kvOblDatabaseTableInfo* pOblDbTable;
+  s32 OblDbTableReleaseFlg;
+  tagDB_FILE_SEQ PfbFileSeq;
+  char PfbFileName[512];
+  tagOBL_FileReadArgType PfbFileInfo;
+  s32 PfbReadSize;
+  kvOblbesApplicationDataForm* pOblDbForm;
+  s32 OblDbFormReleaseFlg;
+  kvOblDatabaseRecord_tag* pRecord;
+  kvOblDatabaseSearchArg_tag SearchArg;
+  GcFriendLeftMessageCallBack SearchConditionCallBack;
+  s32 SearchFriendNo;
 };
 // The one record (larger than the main work's FriendSys bytes, so a global of its own).
 tagFriendSysType* gcFriendSys();
@@ -94,5 +122,25 @@ int gcFriendTzvmCharValidCheck(const tagFriendInfo* f);
 const char* gcFriendTzvmCharName(const tagFriendInfo* f);
 int gcFriendTzvmCharPublicCheck(const tagFriendInfo* f);
 void gcFriendSttsFlgMsgSet(tagFriendInfo* f);
+
+// Left messages: the friend window loads both description files when it opens (0, or -1 when
+// the file is not idle-unloaded), lets go of them when it closes, and asks for the message of
+// the friend at a view position (the runner's hand-over result, or -1 when a file is not
+// loaded or a search runs). The callback gets the sender line and the body.
+int gcFriendOblDbTableUseStart();
+int gcFriendOblDbFormUseStart();
+void gcFriendOblDbTableUseEnd();
+void gcFriendOblDbFormUseEnd();
+int gcFriendConditionSearch(int RefNo, GcFriendLeftMessageCallBack callback);
+void gcFriendOblDbTableRelease();
+void gcFriendOblDbFormRelease();
+char gcFriendPibFileOpenCallBack(int Response, void*);
+char gcFriendPibFileReadCallBack(int Response, void*);
+char gcFriendPfbFileOpenCallBack(int Response, void*);
+char gcFriendPfbFileReadCallBack(int Response, void*);
+int OBL_SEARCH_COND_ComRepeatSearchDataPre();
+int OBL_SEARCH_COND_ComRepeatSearchDataStart(void*);
+int OBL_SEARCH_COND_ComRepeatSearchDataEnd(int ProfId, void*);
+char gcFriendConditionSearchCallBack(int Response, void*);
 void gcFriendSttsFlgMsgClear(tagFriendInfo* f);
 int gcFriendSttsFlgMsgGet(const tagFriendInfo* f);

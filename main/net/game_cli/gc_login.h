@@ -104,5 +104,5 @@ void OBLSTAT_Reset();
 // The player's platform online status number (a plain zone log-in puts 1 back to 0).
 int OBLSTAT_OnlineStatGet();
 void OBLSTAT_OnlineStatSet(int stat);
-// The platform message service's frame step (minimal until built: nothing).
-void gcOblMessageProc();
+// The platform message service's frame step: gc_pmsg.h.
+int gcOblMessageProc();

@@ -249,6 +249,8 @@ inline void noDispose(int) {}
 inline int noHelpDesk() { return 1; }
 inline void nothing() {}
 inline void noReport(int, const void*, unsigned int) {}
+inline void noErrReport(int) {}
+inline void noLog(const char*) {}
 }  // namespace gc_zone_default
 
 // What the zone connection asks of the components above it: the zone session's system
@@ -278,6 +280,11 @@ struct GcZoneHooks {
   void (*FDtGmNoticeInit)() = gc_zone_default::nothing;
   // The help desk's error records: a platform command's failure that is retried.
   void (*FDtVmReportVmError)(int code, const void* data, unsigned int size) = gc_zone_default::noReport;
+  // The error record without a dialog (an aborted platform message operation's code).
+  void (*VmErrReport)(int code) = gc_zone_default::noErrReport;
+  // One finished line for the chat log's debug output (the platform message service's
+  // diagnostics and its console); the text is never a format.
+  void (*LogPrint)(const char* text) = gc_zone_default::noLog;
 };
 void gcZoneSetHooks(const GcZoneHooks& hooks);
 const GcZoneHooks& gcZoneGetHooks();

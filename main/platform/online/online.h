@@ -102,7 +102,8 @@ struct kvOblMessageHeader {
   u8 Language;
   u8 bTitleSummaryOverFlow : 1;
   u8 bDoNotReply : 1;
-  u8 : 6;
+  u8 bNavigatorLock : 1;  // kept by the user: a box limit never retires it
+  u8 : 5;
   u32 Reserved;
 };
 static_assert(sizeof(kvOblMessageHeader) == 72);

@@ -252,6 +252,7 @@ bool readHeader(const u8* p, std::size_t n, kvOblMessageHeader* out) {
   u8 flags = in.get8();
   hd.bTitleSummaryOverFlow = flags & 1;
   hd.bDoNotReply = (flags >> 1) & 1;
+  hd.bNavigatorLock = (flags >> 2) & 1;
   hd.Reserved = in.get32();
   if (!in.ok) return false;
   *out = hd;
@@ -292,7 +293,7 @@ void writeHeader(std::vector<u8>& o, const kvOblMessageHeader& hd) {
   verbatim(o, hd.SummaryOfTitle);
   h(o, hd.ContentsId);
   b(o, hd.Language);
-  b(o, static_cast<u8>(hd.bTitleSummaryOverFlow | hd.bDoNotReply << 1));
+  b(o, static_cast<u8>(hd.bTitleSummaryOverFlow | hd.bDoNotReply << 1 | hd.bNavigatorLock << 2));
   w(o, hd.Reserved);
 }
 

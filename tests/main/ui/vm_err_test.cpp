@@ -62,12 +62,16 @@ void withDisposition(int at, const std::function<void(CEfOkMenu&, NuPs2TextInput
     g_pNtSys = &NtSys;
     NtSys.m_climode = 0;
     NtSys.m_currentMode = kModeZone;
+    // The platform owns the connection: its message service (the error texts) keeps running.
+    const s32 savedOblcon = NtSys.m_oblcon;
+    NtSys.m_oblcon = 1;
     faqtest::resetErrors();
     body(ok, text);
     FDtVmTerminate();  // a request left pending is answered here, while the dialog exists
     gcOblMessageTerm(1);
     FDtVmGetOblErrorMessageCallBackFlg = 0;
     EnableVmErr();
+    NtSys.m_oblcon = savedOblcon;
     g_pNtSys = savedNt;
     g_nuTextInput = savedText;
     g_pEfOkMenu = savedOk;
@@ -196,9 +200,7 @@ TEST(VmErrDispose, APlatformCodeWaitsForThePlatformsTextUnlessTheRequestIsRefuse
         EXPECT_STREQ(ok.m_msg, "P5") << "the number line alone";
       } else {
         gcOblMessageProc();
-        const std::string shown = ok.m_msg;
-        ASSERT_GT(shown.size(), 3u);
-        EXPECT_EQ(shown.substr(0, 3), "P5\n");
+        EXPECT_STREQ(ok.m_msg, "P5\n") << "the platform's text, empty, under the number line";
         ok.SetErrorString("later");
         gcOblMessageProc();
         EXPECT_STREQ(ok.m_msg, "later") << "the text comes once";

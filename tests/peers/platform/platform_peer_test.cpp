@@ -164,3 +164,29 @@ TEST(PeersCommandLine, OptionsAndTheirFaults) {
 }
 
 }  // namespace
+
+TEST(PlatformPeerFaults, ATransientFaultRefusesTheFirstRequestsOfItsKindThenServes) {
+  std::string error;
+  auto accounts = peers::parseAccounts(accountText(), &error);
+  ASSERT_TRUE(accounts) << error;
+  peers::PeersOptions o;
+  o.servers["platform"] = 0;
+  o.faults.push_back(*peers::parseFault("platform:message-list:transient:2", &error));
+  auto set = peers::PeerSet::start(o, *accounts, &error);
+  ASSERT_TRUE(set) << error;
+  Client c(set->ports().at("platform"));
+  u32 kind, ticket;
+  int status;
+  c.send(peers::kPfSignIn, 1, signIn("Sample01", "pple01"));
+  ASSERT_TRUE(c.receive(&kind, &ticket, &status));
+  ASSERT_EQ(status, 0) << "other kinds are served";
+  std::vector<int> got;
+  for (u32 t = 2; t <= 4; ++t) {
+    c.send(peers::kPfMessageList, t, {16, 0, 0, 0});
+    ASSERT_TRUE(c.receive(&kind, &ticket, &status));
+    got.push_back(status);
+  }
+  EXPECT_EQ(got[0], peers::kPfTransientStatus);
+  EXPECT_EQ(got[1], peers::kPfTransientStatus);
+  EXPECT_GE(got[2], 0) << "the third is served";
+}
