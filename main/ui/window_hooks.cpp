@@ -31,6 +31,7 @@ const char* hooksGap() {
                            {"dead_bind_close", h.dead_bind_close != nullptr},
                            {"dead_bind_confirmed", h.dead_bind_confirmed != nullptr},
                            {"inspect_handlers", h.inspect_handlers != nullptr},
+                           {"shop_handlers", h.shop_handlers != nullptr},
                            {"auction_main_open", h.auction_main_open != nullptr},
                            {"auction_main_close", h.auction_main_close != nullptr},
                            {"auction_item_open", h.auction_item_open != nullptr},

@@ -38,6 +38,8 @@ struct DuWindowHooks {
   bool (*dead_bind_confirmed)() = nullptr;             // the player confirmed the return
   // The zone set-up registers the inspect window's packet handler (EquipCallBackInit); 1.
   char (*inspect_handlers)() = nullptr;
+  // And the shop, guild-shop and bazaar handlers (ShopCallBackInit); 1, 0 at the first failure.
+  char (*shop_handlers)() = nullptr;
   // The auction house.
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;

@@ -450,6 +450,7 @@ char ZoneSetUp() {
   mark(6, kMarkStep);
   registerHandlers();
   if (DuWindows().inspect_handlers) DuWindows().inspect_handlers();
+  if (DuWindows().shop_handlers) DuWindows().shop_handlers();
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

@@ -21,6 +21,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
+#include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
 #include "main/windows/social/social_family.h"
 #include "main/windows/status/dead_bind.h"
@@ -83,6 +84,10 @@ void installStatus(DuWindowHooks& h) {
     if (g_pDuDeadBind) g_pDuDeadBind->CloseDeadBind();
   };
   h.dead_bind_confirmed = [] { return g_pDuDeadBind && g_pDuDeadBind->m_IsBindOK; };
+}
+
+void installShops(DuWindowHooks& h) {
+  h.shop_handlers = [] { return ShopCallBackInit(); };
 }
 
 void installAuction(DuWindowHooks& h) {
@@ -235,7 +240,9 @@ void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
   h.item_info_beside = [] {
     if (g_pDuItemInfo) g_pDuItemInfo->Open(0, 1, 0);
   };
-  h.shop_close = [] {};
+  h.shop_close = [] {
+    if (g_pRoWndShop) g_pRoWndShop->Close();
+  };
   h.bazaar_open = [] {};
   h.bazaar_message = [](const char*, int) {};
   h.bazaar_comment_open = [] {};
@@ -290,6 +297,7 @@ void DuInstallWindowHooks() {
   installItems(h);
   installStatus(h);
   installAuction(h);
+  installShops(h);
   installRoom(h);
   installMap(h);
   DuSetWindowHooks(h);

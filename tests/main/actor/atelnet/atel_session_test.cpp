@@ -32,6 +32,7 @@
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/status/equip.h"
+#include "main/windows/shop/shop.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
 #include "tests/main/text/command_recorder.h"
@@ -191,13 +192,15 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     // The map of the record.
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
-    // The 50 handlers, the windows' log-out handler, the settings' configuration handler and
-    // the inspect window's message handler in table 1.
+    // The 50 handlers, the windows' log-out handler, the settings' configuration handler, the
+    // inspect window's message handler and the nine of the shops, guild shops and bazaars in
+    // table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 53);
+    EXPECT_EQ(handlers, 62);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_SHOP_OPEN], &RoWndShopMain::RecvShopOpen);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
@@ -530,7 +533,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 53);  // with the settings' and the inspect window's handlers
+  EXPECT_EQ(handlersSecond, 62);  // with the settings', the inspect window's and the shops' handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 
