@@ -38,9 +38,8 @@ bool messagesShown() { return gcConfSysMesFilterLevelGet() < 2; }
 
 void addLine(int page, int text, const char* name) {
   if (!g_pMsgZurData) return;
-  char line[256];
-  const char* args[] = {name};
-  ShopFormat(line, sizeof line, VmStrGet(page, text), args, 1);
+  char line[256] = {};
+  VmStrSnprintfStr(line, sizeof line, page, text, 1, name);
   g_pMsgZurData->AddSystemString(line);
 }
 

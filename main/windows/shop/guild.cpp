@@ -416,9 +416,9 @@ char RoWndGuildMain::RecvGuildOpen(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pack
       // Without valid hours the line is shown without them.
       if (from >= 0) std::snprintf(a, sizeof a, "%d", from);
       if (to >= 0) std::snprintf(z, sizeof z, "%d", to);
-      const char* args[] = {a, z};
-      char line[256];
-      ShopFormat(line, sizeof line, VmStrGet(kNoticePage, kHoursText), args, 2);
+      char line[256] = {};
+      VmStrSnprintfStr(line, sizeof line, kNoticePage, kHoursText, 2, static_cast<const char*>(a),
+                       static_cast<const char*>(z));
       addSystemLine(line);
       closeGuild();
       return 1;
@@ -427,9 +427,8 @@ char RoWndGuildMain::RecvGuildOpen(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* pack
       if (!open && (time & kTopBit)) return 1;
       const u32 day = time & ~kTopBit;
       if (day < 8) {
-        const char* args[] = {VmStrGet(kDayPage, static_cast<int>(day))};
-        char line[256];
-        ShopFormat(line, sizeof line, VmStrGet(kNoticePage, kDayText), args, 1);
+        char line[256] = {};
+        VmStrSnprintfStr(line, sizeof line, kNoticePage, kDayText, 1, VmStrGet(kDayPage, static_cast<int>(day)));
         addSystemLine(line);
       }
       closeGuild();

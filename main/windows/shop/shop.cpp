@@ -572,21 +572,3 @@ char ShopCallBackInit(char (*registrar)(unsigned int command, GC_ZONE_RECV_FUNC 
   return 1;
 }
 
-void ShopFormat(char* out, int size, const char* text, const char* const* args, int count) {
-  if (!out || size <= 0) return;
-  int at = 0, next = 0;
-  auto put = [&](char c) {
-    if (at < size - 1) out[at++] = c;
-  };
-  for (const char* p = text ? text : ""; *p; ++p) {
-    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
-      if (next < count && args[next])
-        for (const char* a = args[next]; *a; ++a) put(*a);
-      ++next;
-      ++p;
-      continue;
-    }
-    put(*p);
-  }
-  out[at] = '\0';
-}

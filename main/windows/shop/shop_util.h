@@ -26,7 +26,3 @@ bool ShopOwnPosition(float (&pos)[3]);
 // horizontal plane.
 bool ShopWalkedAway(const float (&from)[3], float limitSquared);
 
-// A text of the string files with its "%s" and "%d" marks filled in order from `args` (as
-// given, numbers already written out); every other byte is copied as it stands, so a text is
-// never taken as a format of its own. At most `size` - 1 bytes and a zero.
-void ShopFormat(char* out, int size, const char* text, const char* const* args, int count);

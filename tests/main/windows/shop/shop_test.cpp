@@ -3,7 +3,7 @@
 // limits, the confirmation and the request), the sell list (what is grey, the appraisal on the
 // first OK, the stack re-check, the sale's two requests), the appraisal table, the handler
 // registration, the English widths; the guild shop's hours, notices, lists and trade results;
-// the bazaar's shopper count and names; the text filler.
+// the bazaar's shopper count and names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,8 +42,8 @@ struct Messages {
     g_pMsgZurData = DuNewMsgZurData();
     std::string errors = ".version 2\n.date 1\n", messages = errors, notices = errors, days = errors;
     for (int n : {69, 123, 127, 128, 129, 130, 131, 153, 154, 162}) errors += std::to_string(n) + ": E" + std::to_string(n) + "\n";
-    messages += "40: bought from %s\n41: %s closed\n44: Everything\n";
-    notices += "14: %s looks\n15: %s leaves\n25: open from %d to %d\n26: closed on %s\n";
+    messages += "40: bought from {str 0}\n41: {str 0} closed\n44: Everything\n";
+    notices += "14: {str 0} looks\n15: {str 0} leaves\n25: open from {str 0} to {str 1}\n26: closed on {str 0}\n";
     for (int d = 0; d < 8; ++d) days += std::to_string(d) + ": Day" + std::to_string(d) + "\n";
     load(7, errors);
     load(9, messages);
@@ -696,25 +696,6 @@ TEST(Bazaar, ShoppersAreCountedAndTheirNamesShownPlain) {
     EXPECT_EQ(m.take(), (std::vector<std::string>{"Walker01 leaves", "Ab  c defghijklm looks"}));
     g_BazarCnt = saved;
   });
-}
-
-TEST(ShopFormat, FillsOnlyItsOwnMarksAndStaysInItsBuffer) {
-  struct Case {
-    const char* text;
-    std::vector<const char*> args;
-    int size;
-    const char* want;
-  };
-  for (const Case& c : {Case{"%s closed", {"Walker01"}, 64, "Walker01 closed"},
-                        Case{"from %d to %d", {"8", "16"}, 64, "from 8 to 16"},
-                        Case{"%n%x%%s", {"a"}, 64, "%n%x%a"},
-                        Case{"%s and %s", {"one"}, 64, "one and "},
-                        Case{"%s!", {"abcdefgh"}, 6, "abcde"}}) {
-    SCOPED_TRACE(c.text);
-    char out[64];
-    ShopFormat(out, c.size, c.text, c.args.data(), static_cast<int>(c.args.size()));
-    EXPECT_STREQ(out, c.want);
-  }
 }
 
 }  // namespace
