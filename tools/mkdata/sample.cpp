@@ -566,7 +566,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       auto page = [&](int n, const char* texts, const char* what) {
         const bool english = base == kNamePageFileEnglish;
         const std::string merged =
-            mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english));
+            mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
+                           sampleShopPageTexts(n, english));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
@@ -590,7 +591,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
               stringFile(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
+                                        sampleShopPageTexts(kStrPageTitles, true))
+                             .c_str(),
+                         o.stringDate, error),
               "string page 13, the window titles (English)");
     files.put(kNamePageFileJapanese + kStrPageLobby,
               stringFile(mergePageTexts(kLobbyJapaneseTexts, sampleLobbyPageTexts(kStrPageLobby, false)).c_str(), o.stringDate, error),
