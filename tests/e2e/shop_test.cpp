@@ -2,7 +2,8 @@
 // sample's own comes later in the run); OK picks it and OK again talks to it, the peer answers
 // with the shop's opening and its goods, Buy opens the list of its five goods, OK on the potions, two of them
 // and yes: the peer's transcript shows the purchase. The picture of the list is compared with a
-// committed one.
+// committed one. Selling: Sell, OK on the first row (the stones) asks the shop's price of one
+// (a quarter of its 10), OK again, one of them and yes send the sale and its confirmation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,44 @@ TEST(Shop, TalkingToTheMerchantOpensTheShopAndTwoPotionsAreBought) {
   e2e::Shot picture = e2e::readShot(shots, std::stoi(e2e::zoneAt(list)), log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "shop_buy_list.png");
+}
+
+TEST(Shop, SellingAStoneIsAppraisedThenConfirmed) {
+  const fs::path dir = testtemp::path("e2e_shop_sell");
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  std::string error;
+  ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  const int pick = 320;
+  const std::string input = e2e::lobbyScript() +
+                            "at " + e2e::zoneAt(pick) + " tap cross\n"
+                            "at +30 tap cross\n"
+                            "at +60 tap down\n"
+                            "at +20 tap cross\n"
+                            "at +60 tap cross\n"
+                            "at +60 tap cross\n"
+                            "at +40 tap cross\n"
+                            "at +40 tap left\n"
+                            "at +30 tap cross\n";
+  std::ofstream(dir / "input.txt") << input;
+  const e2e::Outcome o = e2e::runOnSample(
+      root,
+      {"--log", (dir / "log.txt").string(), "--frames", e2e::zoneAt(pick + 600), "--input", (dir / "input.txt").string()},
+      dir / "transcript.txt", e2e::ZoneScript::stay, kMerchant);
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = e2e::readText(dir / "log.txt");
+  const std::size_t zone = log.find("step: zone");
+  ASSERT_NE(zone, std::string::npos) << log.substr(0, 4000);
+  EXPECT_NE(after(log, "window open: menu    shopsell", zone), std::string::npos) << e2e::windowNotes(log);
+
+  const std::string transcript = e2e::readText(dir / "transcript.txt");
+  const std::size_t ask = transcript.find("<- SHOP_SELL_REQ ItemNo=1 ItemNum=1 ItemIndex=1");
+  ASSERT_NE(ask, std::string::npos) << transcript.substr(0, 6000);
+  const std::size_t price = after(transcript, "-> SHOP_SELL Price=2 PropertyItemIndex=1", ask);
+  ASSERT_NE(price, std::string::npos) << transcript.substr(ask, 3000);
+  const std::size_t sale = after(transcript, "<- SHOP_SELL_REQ ItemNo=1 ItemNum=1 ItemIndex=1", price);
+  ASSERT_NE(sale, std::string::npos) << transcript.substr(price, 3000);
+  EXPECT_NE(after(transcript, "<- SHOP_SELL_SET SellFlg=1", sale), std::string::npos) << transcript.substr(sale, 3000);
 }
 
 }  // namespace e2e_shop
