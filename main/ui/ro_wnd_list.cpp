@@ -88,7 +88,8 @@ void RoWndListItem::Set(int column, char type, void* data, unsigned long colour)
 void RoWndListItem::DrawColor(void* window, int column, short x, short y, short w, unsigned long colour) {
   if (column < 0 || column >= kColumns) return;
   const uintptr_t value = m_data[column];
-  if (value == 0) return;
+  // A value of 0 draws nothing, except for the unknown amounts ("? G").
+  if (value == 0 && m_type[column] != 7 && m_type[column] != 8) return;
   auto* list = static_cast<RoWndList*>(window);
   char* text = reinterpret_cast<char*>(value);
   auto* shape = reinterpret_cast<QeMenuShape*>(value);

@@ -27,7 +27,7 @@ class RoWndListItem {
   void Set(int column, char type, void* data, unsigned long colour);
   // Draws one cell of this row: column `column` at (x, y), `width` wide. `window` is the
   // RoWndList whose DrawStr and DrawStrLimited hooks draw types 1, 14 and 15 (null: the plain
-  // drawers). A value of 0 draws nothing, whatever the type.
+  // drawers). A value of 0 draws nothing, but "? G" for the money kinds 7 and 8.
   void DrawColor(void* window, int column, short x, short y, short width, unsigned long colour);
 
   u8 m_type[kColumns];

@@ -33,6 +33,7 @@ const char* hooksGap() {
                            {"inspect_handlers", h.inspect_handlers != nullptr},
                            {"party_handlers", h.party_handlers != nullptr},
                            {"trade_handlers", h.trade_handlers != nullptr},
+                           {"shop_handlers", h.shop_handlers != nullptr},
                            {"auction_main_open", h.auction_main_open != nullptr},
                            {"auction_main_close", h.auction_main_close != nullptr},
                            {"auction_item_open", h.auction_item_open != nullptr},

@@ -43,6 +43,8 @@ struct DuWindowHooks {
   // The zone set-up registers the trade window's handlers of the trade records (CDuTrade::
   // CallBackInit); 1, 0 when one failed.
   char (*trade_handlers)() = nullptr;
+  // And the shop, guild-shop and bazaar handlers (ShopCallBackInit); 1, 0 at the first failure.
+  char (*shop_handlers)() = nullptr;
   // The auction house.
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;

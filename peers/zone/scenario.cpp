@@ -815,6 +815,9 @@ ZoneAction action(Line& l, int line) {
     } else if (what == "tell-back") {
       a.kind = ZoneAction::tellBack;
       l.end();
+    } else if (what == "shop-goods") {
+      a.kind = ZoneAction::shopGoods;
+      l.end();
     } else if (what == "raw") {
       a.kind = ZoneAction::raw;
       const std::int64_t cmd = l.number("raw's command", 0, 511);
@@ -1058,6 +1061,13 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         std::int64_t kind = 0;
         if (!parseNumber(l.peek()->value, 0, 0xFFFF, &kind)) throw Fail{"on ACTION's action needs a number of 0-65535"};
         t.actionKind = static_cast<int>(kind);
+        ++l.at;
+      }
+      // And its target: `on ACTION action=0 target=0x01000030 ...` answers a talk to that one.
+      if (*command == GP_CLI_COMMAND_ACTION && l.peek() && l.peek()->key == "target") {
+        std::int64_t unique = 0;
+        if (!parseNumber(l.peek()->value, 0, 0xFFFFFFFF, &unique)) throw Fail{"on ACTION's target needs a unique number"};
+        t.actionTarget = unique;
         ++l.at;
       }
     } else if (t.session) {

@@ -74,6 +74,7 @@ struct ZoneAction {
     chatEcho,   // the chat request that fired it said back by `speaker` (GP_SERV_CHAT_STD)
     tellBack,   // the tell request that fired it answered by its addressee with a tell
     gmnotice,   // a GM notice sent as GP_SERV_SET_GMMSG fragments
+    shopGoods,  // the shop's entries (the `shop` lines) as SHOP_REQ from entry 0 answers them
   };
   Kind kind = raw;
   // The record as it goes out (header with ID and Size2, SendCnt 0): every kind but move,
@@ -108,6 +109,7 @@ struct ZoneTrigger {
   std::uint32_t ms = 0;       // at, every: client network-clock ms since the session's log-in
   std::uint32_t command = 0;  // on: a client command (0-267)
   int actionKind = -1;        // on ACTION: only requests of this action kind (-1 every one)
+  std::int64_t actionTarget = -1;  // on ACTION: only requests at this unique number (-1 any)
   int session = 0;            // 0: every session; N: only the N-th log-in the peer answers
   int line = 0;
   ZoneAction action;

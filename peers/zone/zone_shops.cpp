@@ -16,6 +16,8 @@ class Shops : public ZoneModuleBase {
       r.line(" offset=" + std::to_string(r.p[6]));
       answerShopList(r.s, r.p[6]);
     });
+    // A shop's opening brings its goods along (`shop-goods` after `shopopen`).
+    c.onAction(ZoneAction::shopGoods, [this](Session& s, const ZoneAction&, const std::string&) { answerShopList(s, 0); });
     c.onRequest(GP_CLI_COMMAND_SHOP_BUY, 16, [this](Request& r) {
       r.line(" ShopItemIndex=" + std::to_string(le::load16(r.p + 10)) + " ItemNum=" + std::to_string(le::load32(r.p + 4)) +
              " PropertyItemIndex=" + std::to_string(r.p[12]));
@@ -128,13 +130,14 @@ class Shops : public ZoneModuleBase {
     }
   }
 
-  // A guild trade: a purchase takes Count from the buy list's stock, a sale adds it to the sell
-  // list's up to its limit; the answer carries the item, its stock now and the request's Trade
-  // when done, 0 when refused (not enough stock, past the limit, a count of 0); an item not
-  // listed is answered with stock 0 and Trade 0.
+  // A guild trade: the request's Trade is how many (its Count the inventory slot of a sale); a
+  // purchase takes them from the buy list's stock, a sale adds them to the sell list's up to its
+  // limit; the answer carries the item, its stock now and that many when done, 0 when refused
+  // (not enough stock, past the limit, a count of 0); an item not listed is answered with stock
+  // 0 and Trade 0.
   void answerGuildTrade(Session& s, const u8* p, int kind) {
     const u16 itemNo = le::load16(p + 4);
-    const u8 count = p[6];
+    const u8 count = p[7];
     std::vector<ZoneScenario::GuildEntry>& list = guildLists[static_cast<std::size_t>(kind)];
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.itemNo == itemNo; });
     u8 stock = 0, done = 0;
@@ -142,7 +145,7 @@ class Shops : public ZoneModuleBase {
       const bool ok = count > 0 && (kind == 0 ? count <= it->count : it->count + count <= it->max);
       if (ok) it->count = static_cast<u8>(kind == 0 ? it->count - count : it->count + count);
       stock = it->count;
-      done = ok ? p[7] : 0;
+      done = ok ? count : 0;
     }
     std::vector<u8> r = record(kind == 0 ? GP_SERV_COMMAND_GUILD_BUY : GP_SERV_COMMAND_GUILD_SELL, 8);
     le::store16(&r[4], itemNo);

@@ -572,9 +572,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       const std::string lang = base == kNamePageFileJapanese ? " (Japanese)" : " (English)";
       auto page = [&](int n, const char* texts, const char* what) {
         const bool english = base == kNamePageFileEnglish;
-        const std::string merged =
+        const std::string merged = mergePageTexts(
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
-                           sampleSocialPageTexts(n));
+                           sampleSocialPageTexts(n)),
+            sampleShopPageTexts(n, english));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
@@ -598,7 +599,11 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
               stringFile(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)), sampleSocialPageTexts(kStrPageTitles)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
+                                                       sampleSocialPageTexts(kStrPageTitles)),
+                                        sampleShopPageTexts(kStrPageTitles, true))
+                             .c_str(),
+                         o.stringDate, error),
               "string page 13, the window titles (English)");
     files.put(kNamePageFileJapanese + kStrPageLobby,
               stringFile(mergePageTexts(kLobbyJapaneseTexts, sampleLobbyPageTexts(kStrPageLobby, false)).c_str(), o.stringDate, error),

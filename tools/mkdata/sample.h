@@ -252,6 +252,8 @@ void addLobbyFiles(GameFileSet& files, bool strings, std::uint32_t stringDate, s
 std::string sampleLobbyPageTexts(int page, bool english);
 // The player commands' texts of a string page (7, 9, 10, 17, 18; empty for another).
 std::string sampleCommandPageTexts(int page, bool english);
+// The shop windows' texts of string page `page` (sample_shops.cpp); empty for another page.
+std::string sampleShopPageTexts(int page, bool english);
 constexpr int kStrPageWeekdays = 17, kStrPageMoons = 18;
 // A page's text source with another's texts merged in by number.
 std::string mergePageTexts(const std::string& a, const std::string& b);

@@ -560,6 +560,29 @@ void logWindows(std::vector<Window>& w) {
                {"\x82\xDD\x82\xDC\x82\xB7\x82\xA9\x81\x48", "Look at it now?"}, rows(56, 2)});
 }
 
+// The shop windows (docs/sample-installation.md, "Shops"): the shop list (ten rows of 18 the
+// list fills; its price column widens in English), the shop's and the guild's menus (1 buy,
+// 2 sell) beside it and the two confirmations.
+void shopWindows(std::vector<Window>& w) {
+  std::vector<std::pair<Text, Text>> rows(10, {{"", ""}, {"", ""}});
+  w.push_back({"shop", 16, 48, 256, 190, {"\x82\xDD\x82\xB9", "Shop"},
+               {"\x82\xB5\x82\xCC\x82\xE0\x82\xCC\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose the goods."},
+               column(4, 4, 248, 18, 18, rows)});
+  const std::vector<std::pair<Text, Text>> buySell = {
+      {{"\x82\xA9\x82\xA4", "Buy"}, {"\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Buy from the shop."}},
+      {{"\x82\xA4\x82\xE9", "Sell"}, {"\x82\xA4\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sell to the shop."}}};
+  w.push_back({"shopmain", 296, 48, 96, 44, {"\x82\xDD\x82\xB9", "Shop"},
+               {"\x82\xA9\x82\xA4\x82\xA9\x82\xA4\x82\xE9\x82\xA9\x81\x42", "Buy or sell."}, column(8, 4, 80, 16, 18, buySell)});
+  w.push_back({"guildsho", 296, 48, 96, 44, {"\x83\x4D\x83\x8B\x83\x68", "Guild"},
+               {"\x82\xA9\x82\xA4\x82\xA9\x82\xA4\x82\xE9\x82\xA9\x81\x42", "Buy or sell."}, column(8, 4, 80, 16, 18, buySell)});
+  w.push_back({"shopbuy", 160, 176, 192, 72, {"\x82\xA9\x82\xA4", "Buy"},
+               {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Buy it?"},
+               yesNo({"\x82\xA9\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Buy it."}, {"\x82\xE2\x82\xDF\x82\xDC\x82\xB7\x81\x42", "Leave it."})});
+  w.push_back({"shopsell", 160, 176, 192, 72, {"\x82\xA4\x82\xE9", "Sell"},
+               {"\x82\xCD\x82\xA2\x82\xA9\x82\xA2\x82\xA2\x82\xA6\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Sell it?"},
+               yesNo({"\x82\xA4\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sell it."}, {"\x82\xE2\x82\xDF\x82\xDC\x82\xB7\x81\x42", "Leave it."})});
+}
+
 // The party list, the alliance windows, the party menus and the black list. The list's six
 // row buttons are 24 pixels apart; its frame comes from "ptwN" (a party of N with a leader, "ptw0"
 // alone: one row), each ending at y 408 so that the list grows upwards. The alliance windows
@@ -872,6 +895,7 @@ std::vector<Window> windows() {
   spellAbilityWindows(w);
   logWindows(w);
   statusScreenWindows(w);
+  shopWindows(w);
   return w;
 }
 

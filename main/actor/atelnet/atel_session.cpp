@@ -452,6 +452,7 @@ char ZoneSetUp() {
   if (DuWindows().inspect_handlers) DuWindows().inspect_handlers();
   if (DuWindows().party_handlers) DuWindows().party_handlers();
   if (DuWindows().trade_handlers) DuWindows().trade_handlers();
+  if (DuWindows().shop_handlers) DuWindows().shop_handlers();
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

@@ -24,6 +24,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
+#include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
 #include "main/windows/social/party_menu.h"
 #include "main/windows/social/social_family.h"
@@ -89,6 +90,10 @@ void installStatus(DuWindowHooks& h) {
     if (g_pDuDeadBind) g_pDuDeadBind->CloseDeadBind();
   };
   h.dead_bind_confirmed = [] { return g_pDuDeadBind && g_pDuDeadBind->m_IsBindOK; };
+}
+
+void installShops(DuWindowHooks& h) {
+  h.shop_handlers = [] { return ShopCallBackInit(); };
 }
 
 void installAuction(DuWindowHooks& h) {
@@ -247,7 +252,9 @@ void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
   h.item_info_beside = [] {
     if (g_pDuItemInfo) g_pDuItemInfo->Open(0, 1, 0);
   };
-  h.shop_close = [] {};
+  h.shop_close = [] {
+    if (g_pRoWndShop) g_pRoWndShop->Close();
+  };
   h.bazaar_open = [] {};
   h.bazaar_message = [](const char*, int) {};
   h.bazaar_comment_open = [] {};
@@ -303,6 +310,7 @@ void DuInstallWindowHooks() {
   installItems(h);
   installStatus(h);
   installAuction(h);
+  installShops(h);
   installRoom(h);
   installMap(h);
   DuSetWindowHooks(h);

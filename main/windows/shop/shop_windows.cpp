@@ -3,9 +3,6 @@
 #include "main/windows/shop/shop.h"
 #include "main/windows/shop/shop_windows.h"
 
-CDuMenuPrimitive* g_pRoWndShopMain = nullptr;
-CDuMenuPrimitive* g_pRoWndShopBuyYn = nullptr;
-CDuMenuPrimitive* g_pRoWndShopSellYn = nullptr;
 CDuMenuPrimitive* g_pRoWndBazarMessage = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionSub = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionMenuWep = nullptr;
@@ -21,6 +18,3 @@ CDuMenuPrimitive* g_pRoWndAuctionMarket = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionOwn = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionWepSort = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionArmSort = nullptr;
-RoWndShop* g_pRoWndShop = nullptr;
-RoWndGuildMain* g_pRoWndGuildMain = nullptr;
-RoWndBazarMenu* g_pRoWndBazarMenu = nullptr;

@@ -2,11 +2,10 @@
 // is made as its window is built; null until then.
 #pragma once
 
+#include "main/windows/shop/shop.h"
+
 class CDuMenuPrimitive;
 
-extern CDuMenuPrimitive* g_pRoWndShopMain;
-extern CDuMenuPrimitive* g_pRoWndShopBuyYn;
-extern CDuMenuPrimitive* g_pRoWndShopSellYn;
 extern CDuMenuPrimitive* g_pRoWndBazarMessage;
 extern CDuMenuPrimitive* g_pRoWndAuctionSub;
 extern CDuMenuPrimitive* g_pRoWndAuctionMenuWep;

@@ -253,3 +253,25 @@ mapmember 0x1001 101 12 0 -16
 mapmember 0x1002 101 20 0 -18
 trackable 0x20 3 1 21 0 -10 "Sample Crab"
 trackable 0x401 1 0 12 0 -16 "Walker01"
+
+# The shops: a merchant (0x13) and a guild master (0x14) come 20 s after each log-in, beside the
+# start point (a run's earlier pictures stay as they are). Talking to the merchant opens its shop
+# of five goods (potions, ethers, stones, a leather cap, a bronze sword), to the guild master the
+# guild shop, which sells crystals and stones and buys stones and trout; each talk is released
+# at once. The shop's goods come with its opening.
+shop 0 0x1001 50
+shop 1 0x1002 120
+shop 2 1 10
+shop 3 0x3006 300
+shop 4 0x4001 800
+guild buy 0x1010 20 99 40
+guild buy 1 30 99 8
+guild sell 1 0 50 5
+guild sell 0x1020 0 10 30
+at 20000 char-npc ActIndex=0x13 UniqueNo=0x01000013 x=12 y=0 z=-22 dir=0 Grap=0
+at 20000 char-npc ActIndex=0x14 UniqueNo=0x01000014 x=20 y=0 z=-22 dir=128 Grap=0
+on ACTION action=0 target=0x01000013 shopopen ShopListNum=5
+on ACTION action=0 target=0x01000013 shop-goods
+on ACTION action=0 target=0x01000013 ucoff Mode=0
+on ACTION action=0 target=0x01000014 guildopen Stat=0 Time=0
+on ACTION action=0 target=0x01000014 ucoff Mode=0

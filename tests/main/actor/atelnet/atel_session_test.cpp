@@ -32,6 +32,7 @@
 #include "main/windows/lobby/vm_err.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/status/equip.h"
+#include "main/windows/shop/shop.h"
 #include "main/zone/zone.h"
 #include "main/windows/item/trade.h"
 #include "tests/main/actor/atelnet/session_fixture.h"
@@ -193,15 +194,16 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->map_num, 1);
     // The 50 handlers, the windows' log-out handler, the settings' configuration handler, the
-    // inspect window's message handler, the party list's invitation handler and the trade
-    // window's three in table 1.
+    // inspect window's message handler, the party list's invitation handler, the trade
+    // window's three and the nine of the shops, guild shops and bazaars in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 57);
+    EXPECT_EQ(handlers, 66);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_GROUP_SOLICIT_REQ], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_ITEM_TRADE_RES], &CDuTrade::DuRecvItemTradeRes);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_SHOP_OPEN], &RoWndShopMain::RecvShopOpen);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_CONFIG], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_MUSIC], &RecvMusic);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_LOGOUT], &DuZoneOutCallBack);
@@ -534,7 +536,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 57);  // with the settings', the inspect window's, the party list's and the trade's handlers
+  EXPECT_EQ(handlersSecond, 66);  // with the settings', the inspect window's, the party list's, the trade's and the shops' handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

@@ -95,7 +95,8 @@ class World {
     return w;
   }
 
-  explicit World(bool english = true) {
+  // `extra`: more windows of the table (another family's windows over the item windows).
+  explicit World(bool english = true, const std::vector<uitest::MenuRow>& extra = {}) {
     current() = this;
     items = std::make_unique<itemworld::World>(english);
     saved_ = {g_pRoWndItem, g_pDuItemInfo, g_pDuMenuWind, g_pDuMoney, g_pDuMoneyCtrl, g_pDuItemCtrl, g_pDuTrade,
@@ -211,6 +212,7 @@ class World {
     row(kCombineMenuId, DuPrimitiveOf(&g_pRoWndCombine), 0x30002, layout(kCombineMenuId, 16, 48, 176, 102, 10, 32, 8));
     row(kCombineSkillMenuId, DuPrimitiveOf(&g_pRoWndCombineSkill), 0x1, layout(kCombineSkillMenuId, 16, 156, 176, 100, 0));
     row(kCombineResultMenuId, DuPrimitiveOf(&g_pRoWndCombineResult), 0x2, layout(kCombineResultMenuId, 0, 0, 16, 16, 0));
+    rows.insert(rows.end(), extra.begin(), extra.end());
     menus = std::make_unique<uitest::MenuFixture>(rows);
     // The game-status checks read the zone's flag word (no character: nothing refused); after
     // the manager's fixture, whose status hooks have no zone.
