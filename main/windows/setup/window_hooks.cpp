@@ -24,6 +24,7 @@
 #include "main/windows/room/myroom.h"
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
+#include "main/windows/shop/bazaar.h"
 #include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
 #include "main/windows/social/party_menu.h"
@@ -182,12 +183,12 @@ void installSocialFamily() {
   h.open_macro_select = [] {
     if (g_pNuMacroEditor) g_pNuMacroEditor->openMacroEditSelect();
   };
-  // The treasure pool's row under its cursor and whether the pool holds anything; minimal until
-  // [70]: no bazaar shoppers.
+  // The treasure pool's row under its cursor, whether the pool holds anything, and the other
+  // players browsing the own bazaar.
   h.loot_slot = []() -> u16 { return g_pDuLoot ? g_pDuLoot->GetCurLootSlotNo() : CDuLoot::kNone; };
   h.loot_has_items = [] { return CDuLoot::HaveData(); };
   h.trade_requested = [] { return g_pDuTrade && g_pDuTrade->m_RequestId.GuideNo != 0; };
-  h.bazaar_shoppers = [] { return 0; };
+  h.bazaar_shoppers = [] { return static_cast<int>(g_BazarCnt); };
   DuSocialFamilySetHooks(h);
 }
 
