@@ -70,11 +70,12 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& w
 // A run whose platform link drops in the lobby records the error's disposition in "err000.bin";
 // the next run on the same installation replays that file into the help desk, and in the zone
 // "/helpdesk" opens the help desk: OK on "Report a problem" shows the question page, whose back
-// item returns to the first page; then down to "Call a GM", OK, OK on "Call a GM now", up to
-// the final page's send item and OK. The zone server hears the GM parameter request, then the GM call
-// (report type 2, its last record with eos) carrying the replayed error, and the log shows the
-// player's place in the GM call queue. The question page and the GM call's page are golden
-// pictures.
+// item returns to the first page; then down to "Call a GM", OK, OK on "Call a GM now", and on
+// the request's question page OK opens the answer field, the keyboard types the request, OK
+// decides it (the cursor moves to the send item) and OK sends. The zone server hears the GM
+// parameter request, then the GM call (report type 2, its last record with eos) carrying the
+// replayed error and the typed request, and the log shows the player's place in the GM call
+// queue. The question page, the GM call's page and the answered request are golden pictures.
 TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   const char* name = "e2e_help_desk_report";
   const int open = 420;
@@ -92,6 +93,7 @@ TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   EXPECT_TRUE(recorded) << "the disposition's code in a 72-byte record";
 
   constexpr int kQuestion = 100, kPage = 230;  // the two pages' pictures, before their anchors show
+  constexpr int kAnswered = 400;                // the request decided, the anchor on send
   std::string keys;
   const auto at = [&](int after, const char* what) { keys += "at " + e2e::zoneAt(open + after) + " tap " + what + "\n"; };
   at(60, "down");    // the first key shows the anchor on the first topic
@@ -105,12 +107,15 @@ TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   at(190, "down");   // "Call a GM"
   at(200, "cross");
   at(240, "cross");  // shows the anchor on "Call a GM now"
-  at(250, "cross");
-  at(290, "up");     // the final page starts on its back item: the first key shows the anchor
-  at(300, "up");     // the send item
-  at(310, "cross");
-  const e2e::SampleRun r = e2e::runSample(name, keys, "", e2e::kZoneField + open + 350,
-                                          e2e::zoneAt(open + kQuestion) + "," + e2e::zoneAt(open + kPage), {}, true);
+  at(250, "cross");  // the request's question page
+  at(290, "cross");  // shows the anchor on its answer
+  at(300, "cross");  // opens the answer field
+  keys += "at " + e2e::zoneAt(open + 305) + " key text \"lost my sword\"\n";
+  keys += "at " + e2e::zoneAt(open + 390) + " key press enter\n";  // decides it: the cursor moves to send
+  at(410, "cross");  // sends
+  const e2e::SampleRun r = e2e::runSample(
+      name, keys, "", e2e::kZoneField + open + 460,
+      e2e::zoneAt(open + kQuestion) + "," + e2e::zoneAt(open + kPage) + "," + e2e::zoneAt(open + kAnswered), {}, true);
   std::string notes;
   for (const char* what : {"help desk", "typed line", "faqmain", "error disposition", "step: zone"})
     for (const std::string& l : linesWith(r.log, what)) notes += l + "\n";
@@ -127,10 +132,12 @@ TEST(HelpDeskRun, AFaultsErrorIsReplayedAndTheReportWindowSendsAGmCall) {
   std::string all;
   for (const std::string& c : calls) all += c + "\n";
   EXPECT_NE(all.find("[errors 2001x"), std::string::npos) << "the replayed error goes with the call\n" << all;
+  EXPECT_NE(all.find("[attr \"GMREPORT.REQUEST:lost my sword\"]"), std::string::npos) << "the typed request goes with the call\n" << all;
   EXPECT_NE(r.log.find("You are number 1 in the GM call queue."), std::string::npos) << r.log.substr(r.log.size() > 6000 ? r.log.size() - 6000 : 0);
   EXPECT_NE(r.log.find("window close: menu    faqmain "), std::string::npos);
   e2e::expectGolden(e2e::readShot(r.dir / "shots", e2e::kZoneField + open + kQuestion, ""), "help_desk_question.png");
   e2e::expectGolden(e2e::readShot(r.dir / "shots", e2e::kZoneField + open + kPage, ""), "help_desk_gm_call.png");
+  e2e::expectGolden(e2e::readShot(r.dir / "shots", e2e::kZoneField + open + kAnswered, ""), "help_desk_gm_request.png");
 }
 
 }  // namespace e2e_help_desk

@@ -86,6 +86,13 @@ std::vector<std::uint8_t> sampleQuestionnaire() {
   gm.slots[0].disp = QnrCondition{"GAME.GMTIME", "I:eq", "1"};
   gm.slots[1].disp = QnrCondition{"GAME.GMTIME", "I:eq", "0"};
 
+  // "Tell the GM what you need.": the call carries the typed request.
+  QnrNode request = page(31, true, "GM request",
+                         "\x82\x66\x82\x6c\x82\xd6\x82\xcc\x82\xb2\x97\x70\x8c\x8f\x82\xf0\x93\xfc\x97\xcd\x82\xb5"
+                         "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42",
+                         "Tell the GM what you need.", "Type your request, then send it.");
+  request.slots = {typed(1, "GMREPORT.REQUEST", "\x82\xb2\x97\x70\x8c\x8f", "Your request")};
+
   // "Choose what you want to know." Outside the field the questionnaire moves on by itself.
   QnrNode info = page(40, false, "Information",
                       "\x92\x6d\x82\xe8\x82\xbd\x82\xa2\x82\xb1\x82\xc6\x82\xf0\x91\x49\x82\xf1\x82\xc5\x82\xad\x82\xbe"
@@ -113,12 +120,13 @@ std::vector<std::uint8_t> sampleQuestionnaire() {
                       "\x95\xf1\x8d\x90\x82\xf0\x91\x97\x90\x4d\x82\xb5\x82\xdc\x82\xb7\x81\x42",
                       "#Thank you. Your report will be sent.", "");
 
-  q.nodes = {start, report, stuck, gm, info, controls, outside, done};
+  q.nodes = {start, report, stuck, gm, request, info, controls, outside, done};
   q.links = {
       {1, "UP", 1, 0, 10}, {2, "UP", 2, 0, 20}, {3, "UP", 3, 0, 30}, {4, "UP", 4, 0, 40},
       {5, "UP", 0, 10, 60},  // the report's answers go on to the end page
-      {6, "UP", 1, 20, 60},  {7, "UP", 1, 30, 60}, {8, "UP", 2, 30, 0},
+      {6, "UP", 1, 20, 60},  {7, "UP", 1, 30, 31}, {8, "UP", 2, 30, 0},
       {9, "UP", 1, 40, 41},  {10, "UP", 2, 40, 50},
+      {11, "UP", 0, 31, 60},  // the GM request's answer goes on to the end page
   };
   return datapack::writeQuestionnaire(q, datapack::QnrLineEnd::crlf);
 }

@@ -54,7 +54,7 @@ TEST(FaqReader, TheSampleQuestionnaireComesThroughTheGamesFileManager) {
   const int size = static_cast<int>(mkdata::sampleQuestionnaire().size());
   EXPECT_LE(readyFrame - startFrame, 2 * ((size + 2047) / 2048) + 3) << "a queued read and its collection a chunk";
   EXPECT_EQ(firstSlot, "Report a problem");
-  EXPECT_EQ(nodes, 8u);
+  EXPECT_EQ(nodes, 9u);
 }
 
 }  // namespace faqreadertest

@@ -181,7 +181,7 @@ TEST_F(ReaderTest, TheSampleQuestionnaireLoadsInAFewFrames) {
       EXPECT_LE(ee::fieldNow() - start, static_cast<u64>(2 * chunks + 3));
       ASSERT_EQ(r._hist->NumberOfDispSlots(), 4);
       EXPECT_EQ(fdttest::str(r._hist->DispSlot(0)->DispText()), lang ? "Report a problem" : "\x95\x73\x8b\xef\x8d\x87\x82\xf0\x95\xf1\x8d\x90\x82\xb7\x82\xe9");
-      EXPECT_EQ(r._parsedDS->_nodeList.Count(), 8);
+      EXPECT_EQ(r._parsedDS->_nodeList.Count(), 9);
     }
   });
 }

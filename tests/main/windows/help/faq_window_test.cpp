@@ -30,6 +30,7 @@
 #include "peers/zone/zone_helpdesk.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
+#include "tests/main/windows/help/scripted_reader.h"
 #include "tools/datapack/questionnaire.h"
 #include "tools/datapack/string_page.h"
 #include "tools/mkdata/sample.h"
@@ -56,48 +57,12 @@ std::vector<std::string>& commands() {
   return c;
 }
 
-// The sample questionnaire, read from memory a chunk a step.
-class ScriptedReader : public FDtTzVmBrowser {
- public:
-  explicit ScriptedReader(std::vector<std::uint8_t> data) : FDtTzVmBrowser(1, 0, nullptr), data_(std::move(data)) {}
-  FDtFileReadStat openFile(unsigned char) override {
-    pos_ = 0;
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat readData(unsigned char, unsigned short readSize) override {
-    if (pos_ >= data_.size()) return FDtFILE_EOF;
-    std::size_t n = readSize < kChunk ? readSize : kChunk;
-    if (n > data_.size() - pos_) n = data_.size() - pos_;
-    std::memcpy(readBuffer, data_.data() + pos_, n);
-    pos_ += n;
-    dataSize = static_cast<s32>(n);
-    return FDtFILE_DONE;
-  }
-  FDtFileReadStat readData(unsigned char c) override { return readData(c, kChunk); }
-  FDtFileReadStat closeFile(unsigned char) override { return FDtFILE_DONE; }
-  unsigned long getFilePos() const override { return pos_; }
-  FDtFileReadStat setFilePos(unsigned char, unsigned long pos) override {
-    pos_ = pos < data_.size() ? pos : data_.size();
-    return FDtFILE_DONE;
-  }
-
- private:
-  std::vector<std::uint8_t> data_;
-  std::size_t pos_ = 0;
-};
+using faqtest::kLabels;
+using faqtest::ScriptedReader;
 
 // A help-desk window of 300 x 150 at (20, 40) in the window manager, the service's attribute
 // callbacks, a zone send queue, sounds, text commands and texts recorded. Everything is put
 // back at the end.
-// The window's labels (string page 9).
-constexpr const char* kLabels = R"(119: Back
-120: Exit
-121: OK
-122: Your report is ready. Send it?
-123: Send
-124: The help desk could not be read.
-)";
-
 class Desk {
  public:
   static constexpr int kX = 20, kY = 40, kW = 300, kH = 150;
@@ -271,9 +236,9 @@ TEST(FaqWindow, SelectionPageKeysAndCancel) {
   });
 }
 
-// "Call a GM", "Call a GM now", then the final page: its cursor starts on back, up reaches the
-// send item; sending is a GM call (type 2) and closes the window. The final page's exit item
-// instead sends kind 0 (type 1).
+// "Call a GM", "Call a GM now", then the question page for the request: the typed answer fills
+// its attribute and the cursor moves to the send item; sending is a GM call (type 2) carrying the
+// answer and closes the window. The page's exit item instead sends kind 0 (type 1).
 TEST(FaqWindow, TheGmCallPathSendsItsReport) {
   for (const bool send : {true, false}) {
     SCOPED_TRACE(send ? "send" : "exit");
@@ -286,16 +251,18 @@ TEST(FaqWindow, TheGmCallPathSendsItsReport) {
       EXPECT_FALSE(d.shows("No GM is available now"));
       d.key(kOk);
       d.key(kOk);
-      ASSERT_EQ(d.node(), 60u);
-      EXPECT_TRUE(d.shows("Your report is ready. Send it?")) << "the final page shows label 122, not its own text";
-      EXPECT_FALSE(d.shows("#Thank you"));
-      EXPECT_EQ(d.w().m_curPos, 0) << "the last and final pages start on position 0";
+      ASSERT_EQ(d.node(), 31u);
+      EXPECT_TRUE(d.shows("Tell the GM what you need."));
       d.reports();  // the GM parameter request
-      if (send) {
-        d.key(kUp);
-        d.key(kUp);
-        EXPECT_EQ(d.w().m_curPos, 1);
-      } else {
+      d.key(kOk);  // shows the anchor
+      d.key(kOk);
+      ASSERT_EQ(d.w().m_CurInput, d.w().m_Input[1]);
+      d.w().m_CurInput->setString("lost my sword");
+      FaqWndMainW::_InputCB(NU_TEXTINPUT_DECIDED, nullptr, &d.w());
+      d.frame();
+      EXPECT_TRUE(d.shows("[lost my sword]"));
+      EXPECT_EQ(d.w().m_curPos, 2) << "the send item";
+      if (!send) {
         d.key(kDown);
         d.key(kDown);
         EXPECT_EQ(d.w().m_curPos, -1);
@@ -306,19 +273,24 @@ TEST(FaqWindow, TheGmCallPathSendsItsReport) {
       ASSERT_EQ(r.size(), 1u);
       EXPECT_NE(r[0].find(send ? " type=2 " : " type=1 "), std::string::npos) << r[0];
       EXPECT_NE(r[0].find(" eos=1 "), std::string::npos) << r[0];
+      EXPECT_NE(r[0].find("[attr \"GMREPORT.REQUEST:lost my sword\"]"), std::string::npos) << r[0];
       EXPECT_TRUE(commands().empty());
     });
   }
 }
 
-// "I am stuck": its page enables the rescue; OK on "Move me" reaches the final page, whose send
-// sends the report and then the rescue request, and no text command.
+// "I am stuck": its page enables the rescue; OK on "Move me" reaches the final page (its own
+// label, its cursor on back; up twice reaches the send item), whose send sends the report and
+// then the rescue request, and no text command.
 TEST(FaqWindow, TheFinalActionRunsAfterTheReport) {
   uitest::onElementHeap([] {
     Desk d;
     d.open();
     for (short k : {kDown, kDown, kOk, kOk, kOk}) d.key(k);
     ASSERT_EQ(d.node(), 60u);
+    EXPECT_TRUE(d.shows("Your report is ready. Send it?")) << "the final page shows label 122, not its own text";
+    EXPECT_FALSE(d.shows("#Thank you"));
+    EXPECT_EQ(d.w().m_curPos, 0) << "the last and final pages start on position 0";
     d.reports();
     for (short k : {kUp, kUp, kOk}) d.key(k);
     std::vector<unsigned> ids;
