@@ -5,15 +5,18 @@
 // camera down to the character no handle name holds yet, and OK on it leads to the handle-name
 // list, where an empty slot names a new handle name, which the character is then attached to
 // before it logs in. The screens are compared with pictures at fixed fields. And a handle name
-// the platform does not store, which leaves its slot empty.
+// the platform does not store, which leaves its slot empty. And the plain way in: the
+// handle-name confirmation answered, the zone entered, alike in two runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/host/host.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/e2e/window_notes.h"
@@ -183,6 +186,96 @@ at 960 tap cross
   at = after(log, "window open: menu    hn2blank", at);
   at = after(log, "window open: menu    hnnaming", at);
   EXPECT_NE(at, std::string::npos) << "the slot is empty again: OK on it names anew\n" << e2e::windowNotes(log);
+}
+
+}  // namespace e2e_select_screens
+
+namespace e2e_select_screens {
+
+// The way a user takes most often: play shows the select screen with the first character's
+// figure, the cursor goes down and back up (the camera glides there and back), OK on the first
+// character opens the handle-name confirmation, whose first button logs it in under the handle
+// name it has, and the zone follows. The confirmation is compared with a picture; a second run
+// of the same input tells the peers the same and draws every tenth field alike.
+TEST(SelectScreensRun, TheConfirmedHandleNameEntersTheZoneAndTwoRunsAreIdentical) {
+  constexpr char kFirstInput[] = R"(at 0 plug
+at 90 tap cross
+at 110 tap cross
+at 300 tap cross
+at 480 tap down
+at 540 tap up
+at 600 tap cross
+at 740 tap cross
+)";
+  // The screen at rest before the move down at 480, the glide halfway (38 fields), the
+  // confirmation up from about field 680 and answered at 740; the zone follows.
+  constexpr int kAtRest = 470, kGliding = 500, kConfirmation = 720, kFirstEnd = 1100;
+  std::vector<fs::path> shots;
+  std::vector<std::string> transcripts;
+  std::string log;
+  for (const char* name : {"e2e_select_first_a", "e2e_select_first_b"}) {
+    const fs::path dir = testtemp::path(name);
+    fs::remove_all(dir);
+    const fs::path root = dir / "root";
+    std::string error;
+    ASSERT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+    std::ofstream(dir / "input.txt") << kFirstInput;
+    const e2e::Outcome o = e2e::runOnSample(
+        root, {"--log", (dir / "log.txt").string(), "--input", (dir / "input.txt").string(), "--frames",
+               std::to_string(kFirstEnd), "--screenshots", (dir / "shots").string(), "--shots", "every:10"},
+        dir / "transcript.txt", e2e::ZoneScript::stay);
+    ASSERT_EQ(o.status, 0) << o.output;
+    shots.push_back(dir / "shots");
+    // The zone's and the search server's ports are ephemeral: the lobby's hand-over names them.
+    transcripts.push_back(
+        std::regex_replace(e2e::readText(dir / "transcript.txt"), std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:PORT"));
+    if (log.empty()) log = e2e::readText(dir / "log.txt");
+  }
+
+  // The select screen, its choice, the confirmation without the list's own windows, the zone.
+  std::size_t at = log.find("window open: dudebug dbnamese");
+  at = after(log, "lobby: select 0 Sample01", at);
+  at = after(log, "window open: menu    hnyesno", at);
+  EXPECT_EQ(log.find("window open: menu    hnnaming"), std::string::npos) << "no handle name is made";
+  EXPECT_EQ(log.find("window open: menu    hncansel"), std::string::npos) << "no change of handle name";
+  at = after(log, "gcZoneInit(", at);
+  EXPECT_NE(at, std::string::npos) << e2e::windowNotes(log);
+  const std::string& transcript = transcripts[0];
+  EXPECT_EQ(transcript.find("store-handles"), std::string::npos) << "nothing to store";
+  EXPECT_EQ(transcript.find("store-characters"), std::string::npos) << "nothing to store";
+  EXPECT_NE(after(transcript, "own status handle=0 character=0", transcript.find("select user-id=")), std::string::npos)
+      << "Sample01 plays under its handle name in slot 0\n"
+      << transcript;
+
+  // The cursor's move glides the camera: halfway, the whole stage has moved, while at rest only
+  // the figures' idle motion and the overlay's counters change from one shot to the next.
+  {
+    std::string error;
+    const auto before = console::host::readPng((shots[0] / e2e::shotFile(kAtRest - 10)).string(), error);
+    const auto rest = console::host::readPng((shots[0] / e2e::shotFile(kAtRest)).string(), error);
+    const auto gliding = console::host::readPng((shots[0] / e2e::shotFile(kGliding)).string(), error);
+    ASSERT_TRUE(before && rest && gliding) << error;
+    const u64 still = console::host::compareImages(*before, *rest).differing;
+    const u64 moved = console::host::compareImages(*rest, *gliding).differing;
+    EXPECT_GT(moved, 4 * still) << "the camera moves: " << moved << " pixels against " << still << " at rest";
+  }
+  const e2e::Shot confirmation = e2e::readShot(shots[0], kConfirmation, log);
+  ASSERT_TRUE(confirmation.image.valid());
+  e2e::expectGolden(confirmation, "handle_name_confirmation.png");
+
+  EXPECT_EQ(transcripts[1], transcripts[0]) << "the peers heard the same";
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(shots[0])) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::string error;
+    const auto a = console::host::readPng(entry.path().string(), error);
+    const auto b = console::host::readPng((shots[1] / entry.path().filename()).string(), error);
+    ASSERT_TRUE(a && b) << error;
+    const console::host::ImageComparison cmp = e2e::compareZoneShot(*a, *b);  // the overlay's port left out
+    EXPECT_TRUE(cmp.same) << cmp.message;
+    ++compared;
+  }
+  EXPECT_GE(compared, kFirstEnd / 10) << "every tenth field of the run";
 }
 
 }  // namespace e2e_select_screens

@@ -537,6 +537,19 @@ void EfHnFillRows() {
 
 // ---- The procedure -----------------------------------------------------------------------------
 
+int EfHnMoveCharacter(int pc, int hnA, int sel) {
+  if (hnA >= 0) kvOrbilaneDetachCharacter(pc, hnA);
+  gcOblChrDetach(pc);
+  const int r = kvOrbilaneAttachCharacter(pc, sel);
+  if (r < 0) {
+    // The library refused: the old attachment comes back.
+    gcOblChrDetach(pc);
+    kvOrbilaneDetachCharacter(pc, sel);
+    if (hnA >= 0) kvOrbilaneAttachCharacter(pc, hnA);
+  }
+  return r;
+}
+
 namespace {
 
 // What one run of the screens works with.
@@ -670,14 +683,8 @@ bool attach(const Hn& s, int sel, int msg) {
   if (open(kEfHnYesNoId)) _EfIdleLoop(&g_pEfHnYesNo->m_IsEnd);
   else g_pEfHnYesNo->m_select = 1;
   if (g_pEfHnYesNo->m_select == 1) return false;
-  if (s.hnA >= 0) kvOrbilaneDetachCharacter(s.pc, s.hnA);
-  gcOblChrDetach(s.pc);
-  const int r = kvOrbilaneAttachCharacter(s.pc, sel);
+  const int r = EfHnMoveCharacter(s.pc, s.hnA, sel);
   if (r < 0) {
-    // The library refused: the old attachment comes back.
-    gcOblChrDetach(s.pc);
-    kvOrbilaneDetachCharacter(s.pc, sel);
-    if (s.hnA >= 0) kvOrbilaneAttachCharacter(s.pc, s.hnA);
     EfErrorConst(r);
     return false;
   }

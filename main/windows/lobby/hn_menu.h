@@ -137,6 +137,10 @@ extern CEfHnName* g_pEfHnName;
 void EfHnReload();
 // Copies the three rows from the top slot on into the row windows.
 void EfHnFillRows();
+// Moves the platform character pc from slot hnA (-1: none) to the valid slot sel in the
+// library's lists; when the library refuses, the old attachment is restored. The library's
+// result (negative: refused).
+int EfHnMoveCharacter(int pc, int hnA, int sel);
 
 // mode 0 after character select (the entry under the select cursor), 1 after creation. -1 back
 // to the lobby menu, -2 the lobby ends, else the log-in phase's result (enter the world).
