@@ -517,15 +517,16 @@ TEST_F(ShopLive, RequestsReachTheServerAndItsAnswersTheTables) {
         ASSERT_EQ(gcGuildGetList(0, 64, &e), 0);
         EXPECT_EQ(e->ItemNo, 0x340);
         EXPECT_EQ(e->Price, 69);
-        ASSERT_EQ(gcGuildTrade(0, 0x340, 3, 1), 1);
-        ASSERT_EQ(gcGuildTrade(1, 0x500, 2, 1), 1);
+        // Count is the inventory slot of a sale, Trade how many.
+        ASSERT_EQ(gcGuildTrade(0, 0x340, 0, 3), 1);
+        ASSERT_EQ(gcGuildTrade(1, 0x500, 5, 2), 1);
         ASSERT_TRUE(until([] {
           GP_GUILD_ITEM* b = nullptr;
           GP_GUILD_ITEM* s = nullptr;
           return gcGuildGetList(0, 64, &b) == 0 && b->Count == 6 && gcGuildGetList(1, 0, &s) == 0 && s->Count == 4;
         })) << dump();
-        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_BUY), (Bytes{0x40, 0x03, 3, 1}));
-        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_SELL), (Bytes{0x00, 0x05, 2, 1}));
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_BUY), (Bytes{0x40, 0x03, 0, 3}));
+        EXPECT_EQ(lastRequest(GP_CLI_COMMAND_GUILD_SELL), (Bytes{0x00, 0x05, 5, 2}));
       },
       false);
 }
