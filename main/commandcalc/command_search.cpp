@@ -194,15 +194,15 @@ int cmdf_COM_SEARCH_common(char*, char* line, int cmdnum) {
   if (g_pRoWndSearchMain && cmdnum == COM_SEARCH && !isOpen(g_pRoWndSearchMain)) {
     const u32 group = equippedGroupId();
     g_pRoWndSearchMain->InitInfo(0);
-    int region[16];
-    const int* zones = g_pRoWndSearchMain->GetZoneListInRegion(currentZone(), region, 16);
+    short region[16];
+    const short* zones = RoWndSearchMain::GetZoneListInRegion(static_cast<short>(currentZone()), region, 16);
     s16 regZone[9];
     int n = 0;
-    for (; zones && n < 8 && zones[n] >= 0; ++n) regZone[n] = static_cast<s16>(zones[n]);
+    for (; zones && n < 8 && n < 16 && zones[n] >= 0; ++n) regZone[n] = zones[n];
     regZone[n] = -1;
-    gcCacheParseSearchString2(&g_pRoWndSearchMain->m_query, restFrom(1), static_cast<s16>(currentZone()),
+    gcCacheParseSearchString2(&g_pRoWndSearchMain->m_info, restFrom(1), static_cast<s16>(currentZone()),
                               zones ? regZone : nullptr, group);
-    g_pRoWndSearchMain->OpenSearch(1, &g_pRoWndSearchMain->m_query.base, 1, 0);
+    g_pRoWndSearchMain->OpenSearch(1, &g_pRoWndSearchMain->m_info, 1, 0);
     return cmdnum;
   }
   post(line, kKindOutput);

@@ -168,11 +168,11 @@ void RoWndParty::Search() {
   int low, high;
   SearchLevels(status_data.mjob_lv, low, high);
   g_pRoWndSearchMain->InitInfo(1);
-  TzWCaQueryInfo* q = &g_pRoWndSearchMain->m_query.base;
+  TzWCaQueryInfo* q = &g_pRoWndSearchMain->m_info.base;
   TzWCaSetQueryStatus(q, kSearchStatus);
   TzWCaClrQueryLevel(q);
   TzWCaSetQueryLevel(q, static_cast<u8>(low), static_cast<u8>(high));
-  g_pRoWndSearchMain->OpenSearch(1, q, 1, 0);
+  g_pRoWndSearchMain->OpenSearch(1, &g_pRoWndSearchMain->m_info, 1, 0);
   title(VmStrGet(kTitlePage, kTitleSearch));
 }
 

@@ -4,7 +4,6 @@
 
 #include "main/core/diag.h"
 #include "main/ui/menu_mng.h"
-#include "main/net/game_cli/gc_cache.h"
 #include "main/windows/social/clink.h"
 #include "main/windows/social/friend.h"
 #include "main/windows/social/message.h"
@@ -23,7 +22,6 @@ CDuMenuPrimitive* g_pRoWndClinkListMenu1A = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkListMenu1B = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkListMenu2 = nullptr;
 CDuMenuPrimitive* g_pRoWndClinkListMenu3 = nullptr;
-CDuMenuPrimitive* g_pRoWndSearchMenu = nullptr;
 CDuMenuPrimitive* g_pRoWndSearchMenuMain = nullptr;
 CDuMenuPrimitive* g_pRoWndSearchMenuSlim = nullptr;
 CDuMenuPrimitive* g_pRoWndSearchMenuZone = nullptr;
@@ -43,29 +41,8 @@ CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
 CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
 RoWndClinkItem* g_pRoWndClinkItem = nullptr;
 RoWndClinkList* g_pRoWndClinkList = nullptr;
-RoWndSearchMain* g_pRoWndSearchMain = nullptr;
 RoWndFriendMain* g_pRoWndFriendMain = nullptr;
 RoWndMessage* g_pRoWndMessage = nullptr;
-
-void RoWndSearchMain::InitInfo(int) { TzWCaInitQueryExInfo(&m_query); }
-
-const int* RoWndSearchMain::GetZoneListInRegion(int, int* zoneAry, int arySize) {
-  if (zoneAry && arySize > 0) zoneAry[0] = -1;
-  return nullptr;
-}
-
-void RoWndSearchMain::OpenSearch(int type, const void* param, int, int) {
-  if (param && type == 2) {
-    TzWCaQueryGrpInfo group = *static_cast<const TzWCaQueryGrpInfo*>(param);
-    gcCacheSubmitQueryByGroupId(&group, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
-  } else if (param) {
-    // Submitted from a copy that holds the friend ids too (the record's friend bit asks for them).
-    TzWCaQueryExInfo copy = m_query;
-    if (param != &m_query.base) copy.base = *static_cast<const TzWCaQueryInfo*>(param);
-    gcCacheSubmitQueryByQInfo(&copy.base, 0, GCCACHE_REPLYSTRUCT, nullptr, nullptr);
-  }
-  g_DuMenuMng.CreateDrawMenu("menu    scresult", 1, 0);
-}
 
 void RoWndMessage::Send(const TzWCaReplyInfo* info, char unknownonly) {
   if (!info) return;

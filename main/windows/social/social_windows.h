@@ -6,6 +6,7 @@
 #include "main/ui/du_primitive.h"
 #include "main/windows/social/black_list.h"
 #include "main/windows/social/party_menu.h"
+#include "main/windows/social/search.h"
 
 
 extern CDuMenuPrimitive* g_pRoWndClinkName;
@@ -19,7 +20,6 @@ extern CDuMenuPrimitive* g_pRoWndClinkListMenu1A;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu1B;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu2;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu3;
-extern CDuMenuPrimitive* g_pRoWndSearchMenu;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuMain;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuSlim;
 extern CDuMenuPrimitive* g_pRoWndSearchMenuZone;
