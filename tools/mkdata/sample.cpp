@@ -959,7 +959,10 @@ std::string sampleAccounts(bool playingFriends) {
   // With playingFriends the 45 players online on the sample world are Sample01's platform friends, each an account
   // of its own playing elsewhere (online to its friends without a client) with the search
   // server's character as its active one: the friend sweep at log-in asks for 20, 20 and 5.
-  for (std::size_t i = 0; playingFriends && i < f.searchCharacters.size(); ++i) {
+  // The last of them is Sample02 (below), whose handle has a left message; the others' handles
+  // have none.
+  const std::size_t sample02Friend = f.searchCharacters.size() - 1;
+  for (std::size_t i = 0; playingFriends && i < sample02Friend; ++i) {
     const auto& sc = f.searchCharacters[i];
     datapack::AccountsFile::Account p;
     p.name = "Player" + std::to_string(10 + i);
@@ -1020,6 +1023,21 @@ std::string sampleAccounts(bool playingFriends) {
   };
   datapack::AccountsFile::Account noSlot = lobbyOnly("Sample02", "pple02", "sample02", 0x10002, 2);
   noSlot.lobbyCharacters[0].status = 0;
+  // On the platform Sample02 sent Sample01's waiting messages and takes messages back: handle
+  // "Sample02" with a left message, its character the search server's last player. With
+  // playingFriends it is online and the 45th of Sample01's friends.
+  {
+    const auto& sc = f.searchCharacters[sample02Friend];
+    noSlot.activeHandle = 0;
+    noSlot.activeCharacter = 0;
+    noSlot.open = 1;
+    noSlot.online = playingFriends;
+    noSlot.handles = {{0, "Sample02", 0x20002, 1, 0, "Out fishing until dusk."}};
+    noSlot.characters = {{0, sc.name, 1, sc.world, sc.id, 1000 + sample02Friend, 0}};
+    for (auto& owner : f.accounts)
+      if (playingFriends && owner.name == "Sample01")
+        owner.friends.push_back({static_cast<int>(sample02Friend), noSlot.userId, 0, "Sample02", 0x20002, 0, false});
+  }
   f.accounts.push_back(noSlot);
   datapack::AccountsFile::Account expansion = lobbyOnly("Sample03", "pple03", "sample03", 0x10003, 3);
   expansion.lobbyExpansions = 0b101;
