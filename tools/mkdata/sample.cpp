@@ -574,7 +574,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
         const bool english = base == kNamePageFileEnglish;
         const std::string merged =
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
-                           sampleSocialPageTexts(n));
+                           mergePageTexts(sampleSocialPageTexts(n), sampleExchangePageTexts(n)));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
@@ -595,10 +595,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageMoons, "", "the moon phases");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
-              stringFile(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)), sampleSocialPageTexts(kStrPageTitles)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)), mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))).c_str(), o.stringDate, error),
               "string page 13, the window titles (English)");
     files.put(kNamePageFileJapanese + kStrPageLobby,
               stringFile(mergePageTexts(kLobbyJapaneseTexts, sampleLobbyPageTexts(kStrPageLobby, false)).c_str(), o.stringDate, error),
