@@ -1060,6 +1060,21 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         t.actionKind = static_cast<int>(kind);
         ++l.at;
       }
+      // `unique=N` narrows it further to the requests aimed at one character (a talk to it).
+      if (*command == GP_CLI_COMMAND_ACTION && l.peek() && l.peek()->key == "unique") {
+        std::int64_t unique = 0;
+        if (!parseNumber(l.peek()->value, 0, 0xFFFFFFFF, &unique)) throw Fail{"on ACTION's unique needs a 32-bit number"};
+        t.actionUnique = unique;
+        ++l.at;
+      }
+      // `from=MS` holds a trigger back until MS after the log-in: a later scene's answers stay
+      // out of the session's first part.
+      if (l.peek() && l.peek()->key == "from") {
+        std::int64_t ms = 0;
+        if (!parseNumber(l.peek()->value, 0, kZoneScenarioMaxMs, &ms)) throw Fail{"on's from needs milliseconds of 0-86400000"};
+        t.fromMs = static_cast<u32>(ms);
+        ++l.at;
+      }
     } else if (t.session) {
       throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
     } else {

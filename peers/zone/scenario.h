@@ -108,6 +108,8 @@ struct ZoneTrigger {
   std::uint32_t ms = 0;       // at, every: client network-clock ms since the session's log-in
   std::uint32_t command = 0;  // on: a client command (0-267)
   int actionKind = -1;        // on ACTION: only requests of this action kind (-1 every one)
+  std::int64_t actionUnique = -1;  // on ACTION: only requests aimed at this unique number (-1 any)
+  std::uint32_t fromMs = 0;   // on: only requests passed on this many ms or more after the log-in
   int session = 0;            // 0: every session; N: only the N-th log-in the peer answers
   int line = 0;
   ZoneAction action;

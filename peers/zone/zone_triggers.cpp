@@ -12,6 +12,8 @@ void ZonePeer::Impl::fireOn(Session& s, u32 command) {
     if (t.kind != ZoneTrigger::on || t.command != command || (t.session && t.session != s.stats.number)) continue;
     // The request's action kind (the word at byte 10 of an ACTION) when the trigger names one.
     if (t.actionKind >= 0 && (s.firing.size() < 12 || le::load16(&s.firing[10]) != t.actionKind)) continue;
+    if (t.actionUnique >= 0 && (s.firing.size() < 8 || le::load32(&s.firing[4]) != t.actionUnique)) continue;
+    if (t.fromMs && elapsed(s) < t.fromMs) continue;
     fire(s, t, "on " + zoneClientCommandName(command));
   }
 }

@@ -168,10 +168,15 @@ Bytes sampleZoneTalk(bool english) {
 }
 
 // Server characters below index 1536 take their names from this table by unique number: the
-// monsters, and the opening event's guide.
+// monsters, the opening event's guide and the delivery box's courier and clerk.
 Bytes sampleMonsterNames() {
   return datapack::writeMonsterNameTable(
-      {{"Sample Rabbit", 1}, {"Sample Crab", 2}, {"Sample Bat", 3}, {"Sample Guide", kSampleGuideId}});
+      {{"Sample Rabbit", 1},
+       {"Sample Crab", 2},
+       {"Sample Bat", 3},
+       {"Sample Guide", kSampleGuideId},
+       {"Sample Courier", kSampleGuideId + 3},
+       {"Sample Clerk", kSampleGuideId + 4}});
 }
 
 void addZoneTables(GameFileSet& files) {
