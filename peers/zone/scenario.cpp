@@ -1070,6 +1070,14 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         t.actionTarget = unique;
         ++l.at;
       }
+      // `from=MS` holds a trigger back until MS after the log-in: a later scene's answers stay
+      // out of the session's first part.
+      if (l.peek() && l.peek()->key == "from") {
+        std::int64_t ms = 0;
+        if (!parseNumber(l.peek()->value, 0, kZoneScenarioMaxMs, &ms)) throw Fail{"on's from needs milliseconds of 0-86400000"};
+        t.fromMs = static_cast<u32>(ms);
+        ++l.at;
+      }
     } else if (t.session) {
       throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
     } else {

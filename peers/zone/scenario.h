@@ -110,6 +110,7 @@ struct ZoneTrigger {
   std::uint32_t command = 0;  // on: a client command (0-267)
   int actionKind = -1;        // on ACTION: only requests of this action kind (-1 every one)
   std::int64_t actionTarget = -1;  // on ACTION: only requests at this unique number (-1 any)
+  std::uint32_t fromMs = 0;   // on: only requests passed on this many ms or more after the log-in
   int session = 0;            // 0: every session; N: only the N-th log-in the peer answers
   int line = 0;
   ZoneAction action;

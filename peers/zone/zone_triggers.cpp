@@ -15,6 +15,7 @@ void ZonePeer::Impl::fireOn(Session& s, u32 command) {
     // And its target's unique number (the word at byte 4).
     if (t.actionTarget >= 0 && (s.firing.size() < 8 || le::load32(&s.firing[4]) != static_cast<u32>(t.actionTarget)))
       continue;
+    if (t.fromMs && elapsed(s) < t.fromMs) continue;
     fire(s, t, "on " + zoneClientCommandName(command));
   }
 }

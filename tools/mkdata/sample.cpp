@@ -574,7 +574,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
         const bool english = base == kNamePageFileEnglish;
         const std::string merged = mergePageTexts(
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
-                           sampleSocialPageTexts(n)),
+                           mergePageTexts(sampleSocialPageTexts(n), sampleExchangePageTexts(n))),
             sampleShopPageTexts(n, english));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
@@ -596,11 +596,11 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageMoons, "", "the moon phases");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
-              stringFile(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
               stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
-                                                       sampleSocialPageTexts(kStrPageTitles)),
+                                                       mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
                                         sampleShopPageTexts(kStrPageTitles, true))
                              .c_str(),
                          o.stringDate, error),

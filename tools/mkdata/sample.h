@@ -77,6 +77,8 @@ void addSampleMacroFiles(std::map<std::string, Bytes>& out);
 std::string sampleMacroPageTexts(int page);
 // The party windows' texts of a page (tools/mkdata/sample_social.cpp); empty for other pages.
 std::string sampleSocialPageTexts(int page);
+// The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.
+std::string sampleExchangePageTexts(int page);
 datapack::YshFile macroAlphaShapes();
 // The job names (page 2: text n names job n), the same in both languages: files 7042 / 7072.
 constexpr int kStrPageJobs = 2;

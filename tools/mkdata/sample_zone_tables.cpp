@@ -47,6 +47,33 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
   return table;
 }
 
+// The exchange windows' system messages: the player trade's (24 a request, 26 to 30 its ends;
+// the partner in slot 0), the delivery box's money arrivals (170 from a sender in slot 2, 171 an
+// auction's proceeds with the lot in number 2) and its outcomes (190 to 198: taken out, thrown
+// away, sent back; money, one item, several; the item in number 1, the count in number 2, the
+// box's name in slot 2).
+std::vector<std::pair<int, std::string>> exchangeMessages() {
+  const std::string coins = number(2) + " coins";
+  const std::string several = number(2) + " " + itemsName(1);
+  return {{24, slot(0) + " asks to trade with you."},
+          {26, "The trade with " + slot(0) + " is off."},
+          {27, "The trade with " + slot(0) + " could not be made."},
+          {28, "You cannot trade with " + slot(0) + "."},
+          {29, "There is nobody to trade with."},
+          {30, "The trade with " + slot(0) + " is complete."},
+          {170, slot(2) + " sends you " + number(1) + " coins."},
+          {171, "The auction of lot " + number(2) + " brings you " + number(1) + " coins."},
+          {190, "You take " + coins + " out of " + slot(2) + "."},
+          {193, "You take " + itemName(1) + " out of " + slot(2) + "."},
+          {194, "You take " + several + " out of " + slot(2) + "."},
+          {191, "You throw away " + coins + " from " + slot(2) + "."},
+          {192, "You send " + coins + " back to their sender."},
+          {195, "You throw away " + itemName(1) + " from " + slot(2) + "."},
+          {196, "You throw away " + several + " from " + slot(2) + "."},
+          {197, "You send " + itemName(1) + " back to its sender."},
+          {198, "You send " + several + " back to their sender."}};
+}
+
 // System messages (their senders fill slot 0 and 1 with the caster's and the target's names,
 // slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 36 and 37
 // the client's own refusal of a party line alone and of a chat-group line without the item; 5 and
@@ -60,7 +87,7 @@ std::vector<std::string> with(std::vector<std::string> table, const std::vector<
 // proposal refused; 118 to 121 the online status; 20 the help desk's place in the GM call queue; 127, 128 automatic targeting; 172 no talk
 // while invisible).
 std::vector<std::string> systemMessages() {
-  return with(numbered("System message", 206),
+  return with(with(numbered("System message", 206), exchangeMessages()),
               {{5, slot(0) + " finds " + number(0) + " coins."},
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
@@ -141,10 +168,15 @@ Bytes sampleZoneTalk(bool english) {
 }
 
 // Server characters below index 1536 take their names from this table by unique number: the
-// monsters, and the opening event's guide.
+// monsters, the opening event's guide and the delivery box's courier and clerk.
 Bytes sampleMonsterNames() {
   return datapack::writeMonsterNameTable(
-      {{"Sample Rabbit", 1}, {"Sample Crab", 2}, {"Sample Bat", 3}, {"Sample Guide", kSampleGuideId}});
+      {{"Sample Rabbit", 1},
+       {"Sample Crab", 2},
+       {"Sample Bat", 3},
+       {"Sample Guide", kSampleGuideId},
+       {"Sample Courier", kSampleGuideId + 5},
+       {"Sample Clerk", kSampleGuideId + 6}});
 }
 
 void addZoneTables(GameFileSet& files) {

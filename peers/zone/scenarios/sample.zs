@@ -241,6 +241,27 @@ session 2 at 1600 trophysolution TrophyItemIndex=0 EntryUniqueNo=1 EntryActIndex
 session 2 at 3500 logout logout
 
 
+# The exchanges, 40 s after each log-in (after everything the end-to-end runs look at; in
+# ./run.sh a session that stays, the third): "Walker01" steps up beside the start point and
+# asks to trade; each offer of the player is answered by its own (three stones, two hi-potions
+# and 250 coins). At 45 s the own character defeats the crab, whose drop fills pool entries 1
+# and 2 (an ether and a leather cap). From 40 s two server characters stand beside the start
+# point: the courier, whose talk opens the receiving delivery box (Walker02's delivery waits
+# there from the log-in), and the clerk, whose talk opens the sending one.
+at 40000 move ActIndex=0x401 x=14 z=-22 dir=0 MovTime=168
+at 40000 char-npc ActIndex=0x15 UniqueNo=0x01000015 x=18 y=0 z=-25 dir=128 Grap=0
+at 40000 char-npc ActIndex=0x16 UniqueNo=0x01000016 x=14 y=0 z=-25 dir=0 Grap=0
+at 40500 tradereq UniqueNo=0x1001 ActIndex=0x401
+on ITEM_TRADE_LIST from=40000 tradelist ItemNum=3 ItemNo=1 ItemFreeSpaceNum=10 TradeIndex=1
+on ITEM_TRADE_LIST from=40000 tradelist ItemNum=2 ItemNo=0x1003 ItemFreeSpaceNum=10 TradeIndex=2
+on ITEM_TRADE_LIST from=40000 tradelist ItemNum=250 ItemNo=0xFFFF ItemFreeSpaceNum=10 TradeIndex=0
+at 45000 battlemes UniqueNoCas=1 UniqueNoTar=2 ActIndexCas=1024 ActIndexTar=0x20 MessageNum=3
+at 45500 remove ActIndex=0x20
+at 46000 trophylist TrophyItemIndex=1 TrophyItemNo=0x1002 TrophyItemNum=1 TargetUniqueNo=2 TargetActIndex=0x20 Gold=30
+at 46000 trophylist TrophyItemIndex=2 TrophyItemNo=0x3006 TrophyItemNum=1 TargetUniqueNo=2 TargetActIndex=0x20
+on ACTION action=0 target=0x01000015 from=40000 pbx Command=14 BoxNo=1 Result=1
+on ACTION action=0 target=0x01000016 from=40000 pbx Command=13 BoxNo=2 Result=1
+
 # What the peer answers when the player browses a bazaar, opens the map or tracks (the windows
 # and text commands that ask come later): Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
 # at 500, with the zone's tax of 3 per cent; the group positions the area map asks for in zone

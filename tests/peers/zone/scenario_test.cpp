@@ -718,16 +718,19 @@ TEST(ZoneScenarioDirectives, MoveAndRemoveActOnTheCharacterAsLastReported) {
   EXPECT_EQ(count(*server, "move: no character at 1025"), 1) << "forgotten once removed\n" << joined(*server);
 }
 
-// `on ACTION action=N` answers only action requests of that kind; a plain `on ACTION` every one.
+// `on ACTION action=N` answers only action requests of that kind, `target=U` only those aimed at
+// that character; a plain `on ACTION` every one.
 TEST(ZoneScenarioTriggers, AnActionsKindNarrowsItsTrigger) {
   auto server = startServer(
       "on ACTION action=3 systemmes Number=5\n"
-      "on ACTION systemmes Number=6\n");
+      "on ACTION systemmes Number=6\n"
+      "on ACTION action=0 target=0x01000013 systemmes Number=7\n");
   ASSERT_TRUE(server);
   Client c(*server);
   ASSERT_TRUE(c.logIn());
-  auto act = [&](u16 kind) {
+  auto act = [&](u16 kind, u32 unique = 0) {
     Bytes body(12, 0);
+    le::store32(&body[0], unique);  // byte 4 of the sub-packet: the target
     le::store16(&body[6], kind);  // byte 10 of the sub-packet
     c.request(GP_CLI_COMMAND_ACTION, body);
     const std::size_t before = c.got.size();
@@ -740,9 +743,45 @@ TEST(ZoneScenarioTriggers, AnActionsKindNarrowsItsTrigger) {
   };
   EXPECT_EQ(act(13), std::vector<int>{6});
   EXPECT_EQ(act(3), (std::vector<int>{5, 6}));
+  EXPECT_EQ(act(0, 0x01000012), std::vector<int>{6}) << "a talk to another character";
+  EXPECT_EQ(act(0, 0x01000013), (std::vector<int>{6, 7}));
+  EXPECT_EQ(act(3, 0x01000013), (std::vector<int>{5, 6}));
   std::string error;
   EXPECT_FALSE(peers::parseZoneScenario("on ACTION action=x systemmes\n", &error));
   EXPECT_NE(error.find("action needs a number"), std::string::npos) << error;
+}
+
+// `on COMMAND from=MS` answers only requests passed on MS or more after the log-in, with an
+// action kind too; each session's clock starts again.
+TEST(ZoneScenarioTriggers, FromHoldsATriggerBackUntilItsTime) {
+  auto server = startServer(
+      "on ACTION action=3 from=1000 systemmes Number=5\n"
+      "on ACTION from=500 systemmes Number=6\n");
+  ASSERT_TRUE(server);
+  Client c(*server);
+  ASSERT_TRUE(c.logIn());
+  auto act = [&](u16 kind, u32 ms) {
+    c.advance(ms);
+    Bytes body(12, 0);
+    le::store16(&body[6], kind);
+    c.request(GP_CLI_COMMAND_ACTION, body);
+    const std::size_t before = c.got.size();
+    c.exchange();
+    std::vector<int> n;
+    for (std::size_t i = before; i < c.got.size(); ++i)
+      if (subId(c.got[i]) == GP_SERV_COMMAND_SYSTEMMES) n.push_back(le::load16(&c.got[i][12]));
+    return n;
+  };
+  EXPECT_EQ(act(3, 100), std::vector<int>{});
+  EXPECT_EQ(act(3, 500), std::vector<int>{6});
+  EXPECT_EQ(act(13, 500), std::vector<int>{6});
+  EXPECT_EQ(act(3, 0), (std::vector<int>{5, 6}));
+  c.restart();
+  ASSERT_TRUE(c.logIn());
+  EXPECT_EQ(act(3, 100), std::vector<int>{}) << "a new session's clock";
+  std::string error;
+  EXPECT_FALSE(peers::parseZoneScenario("on GAMEOK from=-1 systemmes\n", &error));
+  EXPECT_NE(error.find("from needs milliseconds"), std::string::npos) << error;
 }
 
 TEST(ZoneScenarioTriggers, AtEveryOnAndSessionFollowTheClientsClockSinceEachLogIn) {

@@ -71,6 +71,10 @@ TEST(SampleZoneTexts, TemplatesSitAtTheirNumbersInBothLanguages) {
       {mkdata::kSystemMessFileBase, 17, "<slot 0> rolls <slot 2> for <name type 3><count 1><item 0>."},
       {mkdata::kSystemMessFileBase, 131, "<capital 1><name type 3><count 1><item 0> goes to nobody."},
       {mkdata::kSystemMessFileBase, 205, "<slot 2> synthesizes <number 1> of <item 0>."},
+      {mkdata::kSystemMessFileBase, 30, "The trade with <slot 0> is complete."},
+      {mkdata::kSystemMessFileBase, 170, "<slot 2> sends you <number 1> coins."},
+      {mkdata::kSystemMessFileBase, 193, "You take <name type 3><count 1><item 1> out of <slot 2>."},
+      {mkdata::kSystemMessFileBase, 198, "You send <number 2> <item 1> back to their sender."},
       {mkdata::kSystemMessFileBase, 206, "<none>"},
       {mkdata::kBtlMessFileBase, 1, "<caster> hits <target> for <number 1> points of damage."},
       {mkdata::kBtlMessFileBase, 6, "<caster> takes aim at <target>."},
@@ -108,7 +112,10 @@ TEST(SampleZoneTexts, PageTextsTakeExactlyTheArgumentsTheirCallersFormat) {
       {mkdata::kStrPageMessages, 62, 0},  {mkdata::kStrPageMessages, 127, 0}, {mkdata::kStrPageMessages, 128, 0},
       {mkdata::kStrPageMessages, 129, 0}, {mkdata::kStrPageMessages, 130, 2}, {mkdata::kStrPageMessages, 131, 2},
       {mkdata::kStrPageMessages, 132, 3}, {mkdata::kStrPageNetwork, 34, 1},  {mkdata::kStrPageDialogs, 96, 0},
-      {mkdata::kStrPageDialogs, 52, 0},   {mkdata::kStrPageDialogs, 53, 0},
+      {mkdata::kStrPageDialogs, 52, 0},   {mkdata::kStrPageDialogs, 53, 0},   {mkdata::kStrPageErrors, 124, 0},
+      {mkdata::kStrPageErrors, 125, 0},   {mkdata::kStrPageErrors, 132, 0},   {mkdata::kStrPageErrors, 136, 0},
+      {mkdata::kStrPageMessages, 46, 0},  {mkdata::kStrPageMessages, 51, 0},  {mkdata::kStrPageMessages, 53, 0},
+      {mkdata::kStrPageMessages, 190, 0}, {mkdata::kStrPageMessages, 191, 0},
   };
   uitest::runStrings([&] {
     for (const Case& c : cases) {
@@ -141,6 +148,39 @@ TEST(SampleZoneTexts, PageTextsTakeExactlyTheArgumentsTheirCallersFormat) {
         }
         EXPECT_EQ(text.find('%'), std::string::npos) << "a printf format the caller does not fill: " << text;
       }
+    }
+  });
+}
+
+// The trade's request line and cancel question are filled by the trade itself, which puts the
+// partner's name where the one "%s" stands; the delivery box's titles are plain. Page 12 and 13
+// have only the English file.
+TEST(SampleZoneTexts, ExchangeTextsCarryTheNameWhereTheTradePutsIt) {
+  struct Case {
+    int base, page, entry;
+    int names;  // "%s" the caller fills
+  };
+  const Case cases[] = {
+      {mkdata::kNamePageFileJapanese, mkdata::kStrPageNetwork, 20, 1},
+      {mkdata::kNamePageFileEnglish, mkdata::kStrPageNetwork, 20, 1},
+      {mkdata::kNamePageFileEnglish, mkdata::kStrPageItems, 44, 1},
+      {mkdata::kNamePageFileEnglish, mkdata::kStrPageTitles, 16, 0},
+      {mkdata::kNamePageFileEnglish, mkdata::kStrPageTitles, 17, 0},
+  };
+  uitest::runStrings([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "file " << c.base + c.page << " text " << c.entry);
+      auto it = files().find(c.base + c.page);
+      ASSERT_NE(it, files().end());
+      ASSERT_EQ(StringPageLoadImage(c.page, it->second.data(), static_cast<u32>(it->second.size())), 1);
+      const char* text = VmStrGet(c.page, c.entry);
+      ASSERT_NE(text, nullptr);
+      const std::string t(text);
+      EXPECT_FALSE(t.empty());
+      const std::size_t at = t.find("%s");
+      EXPECT_EQ(at != std::string::npos, c.names == 1) << t;
+      const std::size_t other = at == std::string::npos ? t.find('%') : t.find('%', at + 1);
+      EXPECT_EQ(other, std::string::npos) << "no other format: " << t;
     }
   });
 }
