@@ -31,6 +31,7 @@
 #include "main/render/vmem.h"
 #include "main/sound/sound.h"
 #include "main/zone/zone.h"
+#include "main/zone/zone_hooks.h"
 #include "tests/main/render/frame_layout.h"
 #include "tools/datapack/effect.h"
 #include "tools/datapack/mod.h"
@@ -145,7 +146,23 @@ VmSkeletonActor* setUp() {
     o->GetElemWorldMatrix(w, g_pose, 0, -1, -1);
     g_crowd[i]->depth = g_crowd[i]->pos[2];
   }
-  if (!zone) VmZone::SysInit();
+  if (!zone) {
+    // The zone calls its display slots unguarded; the bench has no start-up to fill them.
+    VmZoneDisplayHooks zd;
+    zd.set_back_color = [](u8 r, u8 g, u8 b) { qedb.SetBackColor(r, g, b); };
+    zd.set_fog = [](u8 r, u8 g, u8 b, float fog_far, float fog_near) {
+      qedb.SetFarColor(r, g, b);
+      qedb.fog_far = fog_far;
+      qedb.fog_near = fog_near;
+    };
+    zd.draw_sky = [](float, int, int, float (*)[4], float*) {};
+    zd.reset_blur = [] {};
+    zd.camera_init_pos = [] {};
+    zd.set_camera_init_timer = [] {};
+    zd.kill_all_actors = VmActor::KillAll;
+    VmSetZoneDisplayHooks(zd);
+    VmZone::SysInit();
+  }
   zone->file = zone->res_file = bench::openImage(zoneFile());
   return a;
 }
