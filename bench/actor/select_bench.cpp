@@ -103,23 +103,8 @@ bool setUp() {
 }
 
 void mainThread(bench::Args& args) {
-  QeDiagHooks diag;
-  diag.add_line = [](const char* t, const DU_DATAHEDDER&) { std::fputs(t, stderr); };
-  QeSetDiagHooks(diag);
-  enable_msglog_print = 1;
-  QeInitHeaps();
-  QeResource::SysInit();
-  PaInit();
   console::dma::Controller dmac;  // runs the vector unit 1 program; no GS takes the writes
-  rendertest::setFrameLayout();
-  LU_EnableGifTagTransfer();
-  InitDMA();
-  QeInitCamera();
-  qedb.neck = 1;
-  qedb.SetViewScreen(QeDB::TV_NORMAL);
-  VmActor::SysInit();
-  LU_light_color.Unit();
-  LU_normal_light.Unit();
+  bench::startFigureConsole();
   if (!setUp()) {
     std::fprintf(stderr, "select_bench: the figures did not set up\n");
   } else {

@@ -179,26 +179,11 @@ VmSkeletonActor* character(QeResourceFile* f, float x, float z) {
 
 void mainThread(bench::Args& args) {
   // Warnings (a refused file, a missing buffer) go to the console.
-  QeDiagHooks diag;
-  diag.add_line = [](const char* t, const DU_DATAHEDDER&) { std::fputs(t, stderr); };
-  QeSetDiagHooks(diag);
-  enable_msglog_print = 1;
-  QeInitHeaps();
-  QeResource::SysInit();
-  PaInit();
   console::dma::Controller dmac;  // runs the vector unit 1 program; no GS takes the writes
-  rendertest::setFrameLayout();
-  LU_EnableGifTagTransfer();
-  InitDMA();
-  QeInitCamera();
-  qedb.neck = 1;
-  qedb.SetViewScreen(QeDB::TV_NORMAL);
-  VmActor::SysInit();
+  bench::startFigureConsole();
   QeEffectInstall();
   QeGenerater::SysInit();
   QeSoundResInstall();
-  LU_light_color.Unit();
-  LU_normal_light.Unit();
   g_actor = setUp();
   if (!g_actor) {
     std::fprintf(stderr, "skeleton_bench: the character did not set up\n");

@@ -8,9 +8,16 @@
 #include <string>
 
 #include "bench/common/on_core.h"
+#include "main/actor/camera_manager.h"
 #include "main/actor/skeleton_actor.h"
 #include "main/core/core.h"
+#include "main/core/diag.h"
 #include "main/motion/motion.h"
+#include "main/render/chain.h"
+#include "main/render/db.h"
+#include "main/render/light.h"
+#include "main/render/lu_init.h"
+#include "tests/main/render/frame_layout.h"
 #include "tools/datapack/mod.h"
 #include "tools/datapack/osm.h"
 #include "tools/datapack/resource_image.h"
@@ -125,6 +132,28 @@ inline VmSkeletonActor* figure(QeResourceFile* f, const char* who) {
   a->clip_flag.set_is_clip(false);
   a->prev_hide_status = 0;
   return a;
+}
+
+// The console and game state a figure draws in, as start-up leaves it: diagnostics on stderr,
+// heaps, resources, the frame layout, the GIF path, the camera and the actors. The caller keeps
+// a console::dma::Controller alive around it, which runs the vector unit 1 program.
+inline void startFigureConsole() {
+  QeDiagHooks diag;
+  diag.add_line = [](const char* t, const DU_DATAHEDDER&) { std::fputs(t, stderr); };
+  QeSetDiagHooks(diag);
+  enable_msglog_print = 1;
+  QeInitHeaps();
+  QeResource::SysInit();
+  PaInit();
+  rendertest::setFrameLayout();
+  LU_EnableGifTagTransfer();
+  InitDMA();
+  QeInitCamera();
+  qedb.neck = 1;
+  qedb.SetViewScreen(QeDB::TV_NORMAL);
+  VmActor::SysInit();
+  LU_light_color.Unit();
+  LU_normal_light.Unit();
 }
 
 }  // namespace bench
