@@ -70,6 +70,48 @@ TzOblMsg_STATUS sessionAbort(TzMsg_MsgOperation* op, int (*abortFn)(int)) {
   return TZOBLMSG_ST_ABORT;
 }
 
+// The debug lines of a step that runs one session: at its end (level 3), when no session
+// opened and when the session failed (level 1, followed by the code).
+struct SessionTexts {
+  const char* done;
+  const char* noSession;
+  const char* failed;
+};
+
+// One START/CONT of a session step: at the end its line, and for a failure the code kept in
+// errorCode unless it is `unkept`.
+Sess sessionStep(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step, StartFn start, CheckFn check,
+                 const SessionTexts& t, int* failure = nullptr, int unkept = 0) {
+  int code = 0;
+  const Sess s = sessionRun(op, step, start, check, &code);
+  if (s == Sess::Done) op->dbg(3, "%s\n", t.done);
+  if (s != Sess::NoSession && s != Sess::Failed) return s;
+  if (code != unkept) op->errorCode = code;
+  if (s == Sess::NoSession) op->dbg(1, "%s\n", t.noSession);
+  else op->dbg(1, "%s(%d)\n", t.failed, code);
+  if (failure) *failure = code;
+  return s;
+}
+
+TzOblMsg_STATUS sessionStatus(Sess s) {
+  switch (s) {
+    case Sess::Wait:
+      return TZOBLMSG_ST_CONTINUE;
+    case Sess::Done:
+      return TZOBLMSG_ST_NEXTSTEP;
+    case Sess::NoSession:
+    case Sess::Failed:
+      break;
+  }
+  return TZOBLMSG_ST_NETERR;
+}
+
+// ABORT, CHECK and anything else of a step whose session `abortFn` gives up.
+TzOblMsg_STATUS sessionOther(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step, int (*abortFn)(int)) {
+  if (step == TZPMSG_OP_ABORT) return sessionAbort(op, abortFn);
+  return step == TZPMSG_OP_CHECK ? TZOBLMSG_ST_BUSY : TZOBLMSG_ST_UNKNOWN;
+}
+
 bool friendMatches(const tagFriendInfo* f, const kvOblMessageHeader& h) {
   return f && f->usr.OblId == h.SenderOblId && f->usr.HandleNamePrimitive.bValid &&
          f->usr.HandleNamePrimitive.Num == h.SenderHandleNumber;
@@ -388,34 +430,13 @@ int sendStart(TzMsg_MsgOperation* op) { return kvOrbilaneMessageSend(op->pMsgHea
 }  // namespace
 
 TzOblMsg_STATUS _PMsg_SendMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  switch (step) {
-    case TZPMSG_OP_START:
-    case TZPMSG_OP_CONT: {
-      if (step == TZPMSG_OP_START) op->dbg(1, "\x91\x97\x90\x4D\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E\n");
-      int code = 0;
-      switch (sessionRun(op, step, sendStart, kvOrbilaneMessageSendCheck, &code)) {
-        case Sess::Wait:
-          return TZOBLMSG_ST_CONTINUE;
-        case Sess::Done:
-          op->dbg(3, "\x91\x97\x90\x4D\x8F\x88\x97\x9D\x8F\x49\x97\xB9\n");
-          return TZOBLMSG_ST_NEXTSTEP;
-        case Sess::NoSession:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x91\x97\x90\x4D\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73\n");
-          return TZOBLMSG_ST_NETERR;
-        case Sess::Failed:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x91\x97\x90\x4D\x82\xC9\x8E\xB8\x94\x73(%d)\n", code);
-          return code == -5343 ? TZOBLMSG_ST_FRIEND : TZOBLMSG_ST_NETERR;
-      }
-      return TZOBLMSG_ST_CONTINUE;
-    }
-    case TZPMSG_OP_ABORT:
-      return sessionAbort(op, kvOrbilaneMessageAbort);
-    case TZPMSG_OP_CHECK:
-      return TZOBLMSG_ST_BUSY;
-  }
-  return TZOBLMSG_ST_UNKNOWN;
+  if (step != TZPMSG_OP_START && step != TZPMSG_OP_CONT) return sessionOther(op, step, kvOrbilaneMessageAbort);
+  if (step == TZPMSG_OP_START) op->dbg(1, "\x91\x97\x90\x4D\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E\n");
+  int code = 0;
+  const Sess s = sessionStep(op, step, sendStart, kvOrbilaneMessageSendCheck, {"\x91\x97\x90\x4D\x8F\x88\x97\x9D\x8F\x49\x97\xB9",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x91\x97\x90\x4D\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x91\x97\x90\x4D\x82\xC9\x8E\xB8\x94\x73"}, &code);
+  return s == Sess::Failed && code == -5343 ? TZOBLMSG_ST_FRIEND : sessionStatus(s);
 }
 
 TzOblMsg_STATUS _PMsg_RereadSendMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
@@ -487,34 +508,11 @@ int statusStart(TzMsg_MsgOperation* op) {
 }  // namespace
 
 TzOblMsg_STATUS _PMsg_SetOblStatus(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  switch (step) {
-    case TZPMSG_OP_START:
-    case TZPMSG_OP_CONT: {
-      if (step == TZPMSG_OP_START) op->dbg(1, "OBL\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x8A\x4A\x8E\x6E\n");
-      int code = 0;
-      switch (sessionRun(op, step, statusStart, kvOrbilaneChangeMyStatusCheck, &code)) {
-        case Sess::Wait:
-          return TZOBLMSG_ST_CONTINUE;
-        case Sess::Done:
-          op->dbg(3, "\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x8F\x49\x97\xB9\n");
-          return TZOBLMSG_ST_NEXTSTEP;
-        case Sess::NoSession:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73\n");
-          return TZOBLMSG_ST_NETERR;
-        case Sess::Failed:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73(%d)\n", code);
-          return TZOBLMSG_ST_NETERR;
-      }
-      return TZOBLMSG_ST_CONTINUE;
-    }
-    case TZPMSG_OP_ABORT:
-      return sessionAbort(op, kvOrbilaneMessageAbort);
-    case TZPMSG_OP_CHECK:
-      return TZOBLMSG_ST_BUSY;
-  }
-  return TZOBLMSG_ST_UNKNOWN;
+  if (step != TZPMSG_OP_START && step != TZPMSG_OP_CONT) return sessionOther(op, step, kvOrbilaneMessageAbort);
+  if (step == TZPMSG_OP_START) op->dbg(1, "OBL\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x8A\x4A\x8E\x6E\n");
+  return sessionStatus(sessionStep(op, step, statusStart, kvOrbilaneChangeMyStatusCheck, {"\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x8F\x49\x97\xB9",
+      "\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73",
+      "\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x90\xDD\x92\xE8\x82\xC9\x8E\xB8\x94\x73"}));
 }
 
 // ---- scans and limits ---------------------------------------------------------------------------
@@ -655,36 +653,15 @@ TzOblMsg_STATUS _PMsg_CheckMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP st
 }
 
 TzOblMsg_STATUS _PMsg_RecvMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  switch (step) {
-    case TZPMSG_OP_START:
-    case TZPMSG_OP_CONT: {
-      if (!op->pMsgHead) return TZOBLMSG_ST_SYSERR;
-      if (step == TZPMSG_OP_START) op->dbg(1, "\x8E\xF3\x90\x4D\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E..(SIZE:%d)\n", op->pMsgHead->Length);
-      int code = 0;
-      switch (sessionRun(op, step, recvStart, kvOrbilaneMessageRecvCheck, &code)) {
-        case Sess::Wait:
-          return TZOBLMSG_ST_CONTINUE;
-        case Sess::Done:
-          flagFriends(*op->pMsgHead);
-          op->dbg(3, "\x8E\xF3\x90\x4D\x8F\x88\x97\x9D\x8F\x49\x97\xB9\n");
-          return TZOBLMSG_ST_NEXTSTEP;
-        case Sess::NoSession:
-          if (code != -5326) op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8E\xF3\x90\x4D\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73\n");
-          return TZOBLMSG_ST_NETERR;
-        case Sess::Failed:
-          if (code != -5326) op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8E\xF3\x90\x4D\x82\xC9\x8E\xB8\x94\x73(%d)\n", code);
-          return TZOBLMSG_ST_NETERR;
-      }
-      return TZOBLMSG_ST_CONTINUE;
-    }
-    case TZPMSG_OP_ABORT:
-      return sessionAbort(op, kvOrbilaneMessageAbort);
-    case TZPMSG_OP_CHECK:
-      return TZOBLMSG_ST_BUSY;
-  }
-  return TZOBLMSG_ST_UNKNOWN;
+  if (step != TZPMSG_OP_START && step != TZPMSG_OP_CONT) return sessionOther(op, step, kvOrbilaneMessageAbort);
+  if (!op->pMsgHead) return TZOBLMSG_ST_SYSERR;
+  if (step == TZPMSG_OP_START) op->dbg(1, "\x8E\xF3\x90\x4D\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E..(SIZE:%d)\n", op->pMsgHead->Length);
+  // -5326 (nothing to receive) ends the receive with no error code.
+  const Sess s = sessionStep(op, step, recvStart, kvOrbilaneMessageRecvCheck, {"\x8E\xF3\x90\x4D\x8F\x88\x97\x9D\x8F\x49\x97\xB9",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8E\xF3\x90\x4D\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8E\xF3\x90\x4D\x82\xC9\x8E\xB8\x94\x73"}, nullptr, -5326);
+  if (s == Sess::Done) flagFriends(*op->pMsgHead);
+  return sessionStatus(s);
 }
 
 TzOblMsg_STATUS _PMsg_SaveRecvMessageCheck(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
@@ -710,34 +687,11 @@ TzOblMsg_STATUS _PMsg_SaveRecvMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOp
 }
 
 TzOblMsg_STATUS _PMsg_DeleteMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  switch (step) {
-    case TZPMSG_OP_START:
-    case TZPMSG_OP_CONT: {
-      if (step == TZPMSG_OP_START) op->dbg(1, "\x8D\xED\x8F\x9C\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E..\n");
-      int code = 0;
-      switch (sessionRun(op, step, deleteStart, kvOrbilaneMessageDeleteCheck, &code)) {
-        case Sess::Wait:
-          return TZOBLMSG_ST_CONTINUE;
-        case Sess::Done:
-          op->dbg(3, "\x8D\xED\x8F\x9C\x8A\xAE\x97\xB9..\n");
-          return TZOBLMSG_ST_NEXTSTEP;
-        case Sess::NoSession:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8D\xED\x8F\x9C\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73\n");
-          return TZOBLMSG_ST_NETERR;
-        case Sess::Failed:
-          op->errorCode = code;
-          op->dbg(1, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8D\xED\x8F\x9C\x82\xC9\x8E\xB8\x94\x73(%d)\n", code);
-          return TZOBLMSG_ST_NETERR;
-      }
-      return TZOBLMSG_ST_CONTINUE;
-    }
-    case TZPMSG_OP_ABORT:
-      return sessionAbort(op, kvOrbilaneMessageAbort);
-    case TZPMSG_OP_CHECK:
-      return TZOBLMSG_ST_BUSY;
-  }
-  return TZOBLMSG_ST_UNKNOWN;
+  if (step != TZPMSG_OP_START && step != TZPMSG_OP_CONT) return sessionOther(op, step, kvOrbilaneMessageAbort);
+  if (step == TZPMSG_OP_START) op->dbg(1, "\x8D\xED\x8F\x9C\x8F\x88\x97\x9D\x8A\x4A\x8E\x6E..\n");
+  return sessionStatus(sessionStep(op, step, deleteStart, kvOrbilaneMessageDeleteCheck, {"\x8D\xED\x8F\x9C\x8A\xAE\x97\xB9..",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8D\xED\x8F\x9C\x82\xCC\x82\xBD\x82\xDF\x82\xCC\x83\x5A\x83\x62\x83\x56\x83\x87\x83\x93\x8A\x4A\x90\xDD\x82\xC9\x8E\xB8\x94\x73",
+      "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8D\xED\x8F\x9C\x82\xC9\x8E\xB8\x94\x73"}));
 }
 
 TzOblMsg_STATUS _PMsg_IncRecvMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
