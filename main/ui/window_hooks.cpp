@@ -37,6 +37,8 @@ const char* hooksGap() {
                            {"auction_main_open", h.auction_main_open != nullptr},
                            {"auction_main_close", h.auction_main_close != nullptr},
                            {"auction_item_open", h.auction_item_open != nullptr},
+                           {"auction_fee", h.auction_fee != nullptr},
+                           {"auction_result", h.auction_result != nullptr},
                            {"own_room_in_use", h.own_room_in_use != nullptr},
                            {"room_controllers_make", h.room_controllers_make != nullptr},
                            {"room_controllers_delete", h.room_controllers_delete != nullptr},

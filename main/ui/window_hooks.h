@@ -49,6 +49,10 @@ struct DuWindowHooks {
   void (*auction_main_open)() = nullptr;
   void (*auction_main_close)() = nullptr;
   void (*auction_item_open)(char mode, char sub) = nullptr;
+  // The auction windows' readers of the commission and bid answers (RecvAuctionFee,
+  // RecvAuctionResult), before the game-state client's own handling.
+  void (*auction_fee)(GP_GAME* answer) = nullptr;
+  void (*auction_result)(GP_GAME* answer) = nullptr;
   // The private room.
   bool (*own_room_in_use)() = nullptr;                 // a room controller, and the room not rented
   void (*room_controllers_make)(bool room, bool puf) = nullptr;  // those asked for, once each

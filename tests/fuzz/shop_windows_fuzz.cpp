@@ -7,7 +7,8 @@
 // its 81 entries and every entry it holds names an item the inventory carried with a price, the
 // buy controller's announced count is the opening's low byte, the shopper count never goes
 // below 0, and every line added to the log ends inside its buffer without a control byte taken
-// from another player's name.
+// from another player's name. A selector byte of 0xF0 or more is an auction record instead
+// (auctionRecord below).
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "main/net/game_cli/gc_zone.h"
 #include "main/net/game_prot/game_prot.h"
 #include "main/text/msg_zur.h"
+#include "main/net/game_cli/gc_auction.h"
+#include "main/windows/shop/auction.h"
 #include "main/windows/shop/bazaar.h"
 #include "main/windows/shop/guild.h"
 #include "main/windows/shop/shop.h"
@@ -48,6 +51,42 @@ void checkAppraisals(const GC_ZONE& zone) {
   }
 }
 
+// The auction house's records: a kind byte (modulo 3: the commission answer, the bid answer, a
+// price-history row of the search service) and up to 56 bytes. The fee table keeps to its 81
+// entries; a bid answer with the main window closed is printed at once after a delay of 180 to
+// 299 ticks; a history row's names end inside their 16 bytes without a control byte.
+void auctionRecord(fuzz::Input& in, RoWndAuctionHistory& history) {
+  const int kind = in.byte() % 3;
+  const auto body = in.bytes(56);
+  if (kind == 2) {
+    _RO_SEARCH_DATA d;
+    d.type = 4;
+    std::memcpy(&d.his.his, body.data(), body.size() < sizeof d.his.his ? body.size() : sizeof d.his.his);
+    RoWndListItem row;
+    history.EditLine(&row, &d);
+    for (const char* name : {d.his.his.seller, d.his.his.buyer}) {
+      const std::size_t n = strnlen(name, sizeof d.his.his.seller);
+      if (n >= sizeof d.his.his.seller) fuzz::fail("a history name does not end inside its field");
+      for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(name[i]) < 0x20) fuzz::fail("a history name keeps control byte %u", name[i]);
+    }
+    return;
+  }
+  GP_GAME g;
+  g.SetID(GP_SERV_COMMAND_AUC);
+  g.SetSize2(body.empty() ? 1 : 1 + body[0] % 15);
+  std::memcpy(g.Data(), body.data(), body.size() < 56 ? body.size() : 56);
+  if (kind == 0) {
+    RecvAuctionFee(&g);
+    return;
+  }
+  g_BetPrint = 0;
+  RecvAuctionResult(&g);
+  if (g.Size() >= 20 && (g_BetResTime < 180 - 1 || g_BetResTime > 299))
+    fuzz::fail("bid result delay %d outside 180 to 299", g_BetResTime + 1);
+  if (g_BetPrint) fuzz::fail("a bid result with the main window closed waits");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,10 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* guild = new RoWndGuildMain;
     g_pRoWndGuildMain = guild;
     g_BazarCnt = 0;
+    RoAuctionFee* savedFees = g_pAuctionFee;
+    g_pAuctionFee = new RoAuctionFee;
+    RoWndAuctionHistory history;
     int items = 0;
     while (!in.empty() && items < 256) {
       ++items;
-      const Handler& h = kHandlers[in.byte() % kHandlerCount];
+      const u8 selector = in.byte();
+      if (selector >= 0xF0) {
+        auctionRecord(in, history);
+        continue;
+      }
+      const Handler& h = kHandlers[selector % kHandlerCount];
       const unsigned size2 = in.byte() % (GP_GAME::kSizeMax / 4 + 1);
       GP_GAME g;
       g.SetID(h.command);
@@ -84,6 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (g_BazarCnt < 0) fuzz::fail("the shopper count went below 0");
       checkAppraisals(*zone);
     }
+    delete g_pAuctionFee;
+    g_pAuctionFee = savedFees;
+    g_BetPrint = g_Betted = 0;
     delete guild;
     g_pRoWndGuildMain = nullptr;
     delete shop;

@@ -31,10 +31,19 @@ u8 byteAt(const GP_GAME* r, u32 off) { return r->Size() > off ? r->bytes()[off] 
 
 int g_feeCalls = 0, g_resultCalls = 0;
 
+// The auction windows' readers of the commission and bid answers (RecvAuctionFee and
+// RecvAuctionResult of the shop windows, through the window hooks).
+void routeAuctionFee(GP_GAME* pRecv) {
+  ++g_feeCalls;
+  if (auto f = DuWindows().auction_fee) f(pRecv);
+}
+void routeAuctionResult(GP_GAME* pRecv) {
+  ++g_resultCalls;
+  if (auto f = DuWindows().auction_result) f(pRecv);
+}
+
 }  // namespace
 
-void RecvAuctionFee(GP_GAME*) { ++g_feeCalls; }
-void RecvAuctionResult(GP_GAME*) { ++g_resultCalls; }
 int RecvAuctionFeeCalls() { return g_feeCalls; }
 int RecvAuctionResultCalls() { return g_resultCalls; }
 
@@ -116,7 +125,7 @@ char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       DuWindows().auction_main_close();
       break;
     case 4:
-      RecvAuctionFee(pRecv);
+      routeAuctionFee(pRecv);
       RecvAuction_AskCommit(pZone, pRecv);
       break;
     case 5:
@@ -144,7 +153,7 @@ char RecvAucCommon(GC_ZONE* pZone, GP_GAME_PACKET_HEAD*, GP_GAME* pRecv) {
       RecvAuction_LotCheck(pZone, pRecv);
       break;
     case 14:
-      RecvAuctionResult(pRecv);
+      routeAuctionResult(pRecv);
       RecvAuction_Bid(pZone, pRecv);
       break;
     case 15: RecvAuction_Get(pZone, pRecv); break;

@@ -23,11 +23,9 @@ inline constexpr u32 kResult = 6;   // s8
 
 inline constexpr char kAucMenuId[] = "menu    auc1    ";
 
-// The auction window's fee handler (the ask-commit answer) and bid result handler, called
-// before the game-state client's handler of the same answer. Minimal until the auction windows
-// are built: each counts its calls.
-void RecvAuctionFee(GP_GAME* pRecv);
-void RecvAuctionResult(GP_GAME* pRecv);
+// The answers routed to the auction windows' fee reader (the ask-commit answer) and bid
+// result reader (the window hooks' auction_fee and auction_result), which run before the
+// game-state client's handler of the same answer.
 int RecvAuctionFeeCalls();
 int RecvAuctionResultCalls();
 

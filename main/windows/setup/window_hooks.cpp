@@ -104,9 +104,11 @@ void installAuction(DuWindowHooks& h) {
   h.auction_main_close = [] {
     if (g_pRoWndAuctionMain) g_pRoWndAuctionMain->Close();
   };
-  h.auction_item_open = [](char page, char mode) {
-    if (g_pRoWndAuctionItem) g_pRoWndAuctionItem->Open(page, mode);
+  h.auction_item_open = [](char mode, char again) {
+    if (g_pRoWndAuctionItem) g_pRoWndAuctionItem->Open(mode, again);
   };
+  h.auction_fee = [](GP_GAME* answer) { RecvAuctionFee(answer); };
+  h.auction_result = [](GP_GAME* answer) { RecvAuctionResult(answer); };
 }
 
 void installRoom(DuWindowHooks& h) {

@@ -192,6 +192,8 @@ TEST(PostReplies, WithoutTheWindowsTheHandlersStillRun) {
   });
 }
 
+constexpr u16 kOwnIndex = 0x400;
+
 // A closed item list in g_pRoWndAuctionItem while it lives (the set's own lives for the whole
 // program and keeps what it was opened with).
 struct FreshItemList {
@@ -240,6 +242,11 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
   };
   restest::run([&] {
     PostWorld w;
+    // The own character the main window opens beside.
+    VmAtelBuff own;
+    VmAtelBuff* savedBuff = ActerBuffPtr[kOwnIndex];
+    ActerBuffPtr[kOwnIndex] = &own;
+    pGlobalNowZone->ActIndex = kOwnIndex;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << "command " << int(c.command) << " result " << int(c.result));
       FreshItemList fresh;
@@ -254,12 +261,11 @@ TEST(AuctionReplies, EachAuctionAnswerReachesItsHandlersAndWindows) {
       EXPECT_EQ(PostWorld::aucCalls(log.lines(), fees, results), c.calls);
       EXPECT_EQ(w.lines(), c.lines);
       EXPECT_EQ(g_pRoWndAuctionMain->IsOpen(), c.mainOpen);
-      EXPECT_EQ(g_pRoWndAuctionItem->IsOpen(), c.itemOpen);
-      if (c.itemOpen) {
-        EXPECT_EQ(g_pRoWndAuctionItem->Page(), 1);
-      }
+      EXPECT_EQ(g_pRoWndAuctionItem->m_mode == 1, c.itemOpen) << "the own listings asked for";
       g_DuMenuMng.DestroyDrawMenu(kAucMenuId);
     }
+    pGlobalNowZone->ActIndex = 0;
+    ActerBuffPtr[kOwnIndex] = savedBuff;
   });
 }
 
