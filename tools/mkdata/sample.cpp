@@ -594,6 +594,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageJobs, sampleJobTexts(), "the job names");
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
+      page(kStrPageSearchAreas, "", "the search areas' names");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
               stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
