@@ -74,6 +74,8 @@ constexpr u32 kHeadColour = 0x60808080u;
 constexpr int kMainMenuKey = 7, kOkKey = 5;
 constexpr int kShapesMenu = 1, kShapesIcons = 2;
 constexpr int kCursorShape = 75, kHeadShape = 234, kLeaderInviteShape = 88;
+constexpr int kTellShape = 131, kKnockShape = 92;
+constexpr u32 kPressedColour = 0x80805020u;
 
 s16 rosearch_offset[kColumns + 1] = {0, 18, 156, 160, 248, 256, 270, 300};
 constexpr int rosearchiconidx[10] = {0, 0, 68, 69, 352, 70, 65, 67, 156, 157};
@@ -562,11 +564,15 @@ bool sameArea(int a, int b) {
 }  // namespace
 
 void RoWndSearchMenu::OnInitialUpdatePrimitive() {
+  m_btn[0] = m_btn[1] = nullptr;  // without a row the framework draws button 1
   _RO_SEARCH_DATA* d = optionRow();
   CDuMenuCtrlData* c = m_pParentMCD;
   if (!d || !c) return;
   const TzWCaReplyInfo& info = d->info;
+  m_btn[0] = DuShapeOf(GetMenuRes(kShapesMenu), kTellShape);
+  m_btn[1] = DuShapeOf(GetMenuRes(kShapesIcons), kKnockShape);
   m_mode = info.status & 0x400 ? 1 : 0;
+  c->DisableDrawButton(1, 1);
   c->SetButtonHelpString(1, VmStrGet(kPageHelp, m_mode ? 17 : 18));
   if (isOwn(info)) c->SetButtonStatus(DU_MENUCTRL_DISABLE, 2);
   const int here = currentZone();
@@ -582,6 +588,21 @@ void RoWndSearchMenu::OnInitialUpdatePrimitive() {
     } else {
       c->SetButtonStatus(DU_MENUCTRL_DISABLE, 3);
     }
+  }
+}
+
+void RoWndSearchMenu::OnDrawPrimitive() {
+  CDuMenuCtrlData* c = m_pParentMCD;
+  CShape* s = m_btn[m_mode ? 1 : 0];
+  if (!c || !s) return;
+  DURECT r;
+  c->GetButtonLocate(r, 1);
+  const short x = static_cast<short>(r.left), y = static_cast<short>(r.top);
+  if (c->m_CursolNum == 1) {
+    if (c->m_ActiveButtonNeckTime > 0) c->Blur4Draw(s, x, y, 30, c->m_ActiveButtonNeckTime);
+    else s->ExtraDraw(x, y, 1.0f, 1.0f, kPressedColour, 0, 0, 0);
+  } else {
+    s->Draw(x, y, RoWndList::kNeutral, 0, 0);
   }
 }
 
