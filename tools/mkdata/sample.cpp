@@ -594,11 +594,14 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageJobs, sampleJobTexts(), "the job names");
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
-      page(kStrPageSearchAreas, "", "the search areas' names");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
               stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
+    // The search areas' names in English only (the Japanese page's number is a motion file's).
+    files.put(kNamePageFileEnglish + kStrPageSearchAreas,
+              stringFile(sampleSocialPageTexts(kStrPageSearchAreas).c_str(), o.stringDate, error),
+              "string page 20, the search areas' names (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
               stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
                                                        mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),

@@ -730,7 +730,7 @@ void searchWindows(std::vector<Window>& w) {
   {
     std::vector<std::pair<Text, Text>> t(5, {{"\x83\x47\x83\x8A\x83\x41", "Zone"}, {"\x83\x47\x83\x8A\x83\x41\x82\xC5\x82\xB7\x81\x42", "A zone."}});
   w.push_back({"arealist", 128, 64, 364, 92, {"\x83\x47\x83\x8A\x83\x41", "Area"},
-               {"\x81\x9B\x82\xC5\x82\xA6\x82\xE7\x82\xD1\x81\x41\x81\xA0\x82\xC5\x82\xAB\x82\xE8\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "OK chooses; the option key switches the view."},
+               {"\x4F\x4B\x82\xC5\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "OK chooses; the option key switches the view."},
                column(4, 4, 356, 16, 16, t)});
     w.back().buttonPlates = false;
   }
