@@ -24,6 +24,7 @@
 #include "main/windows/social/bazar_message.h"
 #include "main/windows/social/message.h"
 #include "main/windows/social/party.h"
+#include "main/windows/social/search_menu.h"
 
 s32 g_check = 4;
 SearchResult* g_normal = nullptr;
@@ -456,6 +457,7 @@ int RoWndSearchList::EditLine(RoWndListItem* row, _RO_SEARCH_DATA* data) {
 
 RoWndSearchMain::RoWndSearchMain() : RoWndSearchList(0) {
   if (!g_pRoWndSearchMenu) g_pRoWndSearchMenu = new (std::nothrow) RoWndSearchMenu;
+  RoSearchMenusCreate();
   if (!g_normal) g_normal = new (std::nothrow) SearchResult(kNormalRows);
   if (!g_history) g_history = new (std::nothrow) SearchResult(kHistoryRows);
 }
@@ -465,6 +467,7 @@ RoWndSearchMain::~RoWndSearchMain() {
   SetItem(nullptr, 0);
   delete g_pRoWndSearchMenu;
   g_pRoWndSearchMenu = nullptr;
+  RoSearchMenusDelete();
   delete g_normal;
   delete g_history;
   g_normal = g_history = nullptr;
