@@ -382,5 +382,34 @@ TEST(SearchMenus, ZoneMenuTreeAndSend) {
   });
 }
 
+// The view the menu closes in is stored: switching from flat to the tree and closing stores 1.
+TEST(SearchMenus, ZoneMenuStoresItsView) {
+  struct Case {
+    const char* what;
+    int start, toggles, stored;
+  };
+  const std::vector<Case> cases = {
+      {"flat, switched to the tree", 0, 1, 1}, {"tree, kept", 1, 0, 1}, {"tree, switched to flat", 1, 1, 0},
+      {"flat, switched twice", 0, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uitest::onElementHeap([&] {
+      Menus m;
+      SetConfig(NU_CONFIG_SEARCHZONE, c.start);
+      RoWndSearchMenuZone& z = *g_pRoWndSearchMenuZone;
+      z.OpenZone();
+      m.frame();
+      ASSERT_EQ(z.m_tree, c.start);
+      for (int i = 0; i < c.toggles; ++i) z.OnKey(8, 1);
+      // Cancel on the top list closes the menu.
+      EXPECT_EQ(z.OnKey(6, 1), 1);
+      m.frame();
+      EXPECT_FALSE(Menus::isOpen(kZone));
+      EXPECT_EQ(z.m_item, nullptr);
+      EXPECT_EQ(GetConfig(NU_CONFIG_SEARCHZONE), c.stored);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace search_menu_test
