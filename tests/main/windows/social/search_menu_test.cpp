@@ -189,8 +189,8 @@ TEST(SearchMenus, RefineKeepsTheQueryAndTheSearchMenuResetsIt) {
       Menus m;
       m.reset();
       TzWCaSetQueryName(&m.q(), "Abc");
+      // The search menu becomes the current window as it opens.
       m.open(refine ? kRefine : kMain);
-      g_pRoWndSearchMenuMain->OnActive(refine ? 0 : 1);
       (refine ? static_cast<CDuMenuPrimitive*>(g_pRoWndSearchMenuSlim) : g_pRoWndSearchMenuMain)->OnKeyDown(5, 3);
       m.frame();
       ASSERT_TRUE(Menus::isOpen(kJob));
