@@ -102,4 +102,25 @@ TEST(SearchWindows, ResultsOptionMenuTellAndBlackList) {
   }
 }
 
+// The main menu's search entry opens the search menu (its picture); its job button opens the job
+// menu, whose first button sends a zone search for job 1: the search server hears it.
+TEST(SearchWindows, MainMenuSearchByJobReachesTheServer) {
+  const int open = 420, shot = open + 200;
+  std::string input = "at " + e2e::zoneAt(open) + " tap square\n";
+  for (int i = 0; i < 7; ++i) input += "at +20 tap down\n";
+  input += "at +20 tap cross\n";  // search: button 8
+  input += "at " + e2e::zoneAt(shot + 10) + " tap down\nat +20 tap down\nat +20 tap cross\n";  // job
+  input += "at +30 tap cross\n";  // job 1
+  const int end = shot + 160;
+  const e2e::SampleRun r = e2e::runSample("e2e_search_menu", input, "", e2e::kZoneField + end,
+                                          std::to_string(e2e::kZoneField + shot));
+  EXPECT_NE(r.log.find("window open: menu    searchma"), std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_NE(r.log.find("window open: menu    searchjo"), std::string::npos);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  EXPECT_NE(transcript.find("zone-search name=\"\" zones=1 -> hits=3"), std::string::npos) << transcript;
+  const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "search_menu.png");
+}
+
 }  // namespace e2e_search_windows
