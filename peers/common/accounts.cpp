@@ -311,7 +311,7 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         for (unsigned char ch : c.name)
           if (ch < 0x21 || ch > 0x7E) throw LineError{"a search character's name is printable ASCII"};
         Pairs p(t, 2, {"world", "id", "zone", "home", "job", "level", "sub-job", "sub-level", "race", "status", "rank",
-                       "party", "chat-group", "global-id", "comment", "comment-type"});
+                       "party", "alliance", "chat-group", "global-id", "comment", "comment-type"});
         c.world = static_cast<int>(p.num("world", 65535, 0));
         c.id = static_cast<int>(p.num("id", 65535, 0, true));
         c.zone = static_cast<int>(p.num("zone", 255, 0));
@@ -324,6 +324,7 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         c.status = static_cast<int>(p.num("status", 65535, 0));
         c.rank = static_cast<int>(p.num("rank", 255, 0));
         c.party = static_cast<std::uint32_t>(p.num("party", 0xFFFFFFFFu, 0));
+        c.alliance = static_cast<std::uint32_t>(p.num("alliance", 0xFFFFFFFFu, 0));
         c.chatGroup = static_cast<std::uint32_t>(p.num("chat-group", 0xFFFFFFFFu, 0));
         c.globalId = static_cast<std::uint32_t>(p.num("global-id", 0xFFFFFFFFu, 0));
         c.comment = p.text("comment", 127);

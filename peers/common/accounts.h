@@ -125,6 +125,7 @@ struct SearchCharacter {
   int zone = 0, home = 0, job = 0, level = 0, subJob = 0, subLevel = 0, race = 1;
   int status = 0, rank = 0;
   std::uint32_t party = 0, chatGroup = 0, globalId = 0;
+  std::uint32_t alliance = 0;  // the alliance the character's party is in
   std::uint32_t commentType = 0;
   std::string comment;  // at most 127 bytes
   int line = 0;

@@ -362,11 +362,13 @@ void SearchPeer::request(Connection& c, Link& l, const u8* p, u32 size) {
         c.close();
         return;
       }
-      const u32 party = get32(d), chat = get32(d + 8);
+      const u32 party = get32(d), alliance = get32(d + 4), chat = get32(d + 8);
       for (const SearchCharacter& s : players_)
-        if ((party && s.party == party) || (chat && s.chatGroup == chat)) entries.push_back(encodeSearchResult(s, repeat));
+        if ((party && s.party == party) || (alliance && s.alliance == alliance) || (chat && s.chatGroup == chat))
+          entries.push_back(encodeSearchResult(s, repeat));
       hits = static_cast<u16>(entries.size());
-      what = " party=" + std::to_string(party);
+      what = " party=" + std::to_string(party) + " alliance=" + std::to_string(alliance) + " chat-group=" +
+             std::to_string(chat);
       break;
     }
     case 8: {

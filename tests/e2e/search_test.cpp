@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/capture.h"
 #include "tests/e2e/sample_run.h"
 #include "tests/e2e/sample_timing.h"
 
@@ -71,3 +72,55 @@ TEST(Search, FriendSweepTypedSearchAndStatusReachTheStandIns) {
 }
 
 }  // namespace e2e_search
+
+namespace e2e_search_windows {
+
+// The search windows in the running program: "/blacklist" opens the (empty) black list; cancel
+// closes it; "/search" lists the search server's players of the zone; OK on the first player
+// opens the row's option menu, and its tell button puts "/tell NAME " on the chat line.
+TEST(SearchWindows, ResultsOptionMenuTellAndBlackList) {
+  const int black = 420, search = 520, results = search + 60, option = results + 50, tell = option + 40;
+  const std::string typed = "typed-lines = " + e2e::zoneAt(black) + " /blacklist;" + e2e::zoneAt(search) + " /search\n";
+  const std::string input = "at " + e2e::zoneAt(black + 60) + " tap circle\n"
+                            "at " + e2e::zoneAt(results - 10) + " tap down\n"
+                            "at " + e2e::zoneAt(results + 20) + " tap cross\n"
+                            "at " + e2e::zoneAt(option + 10) + " tap cross\n";
+  const std::vector<int> fields = {e2e::kZoneField + black + 40, e2e::kZoneField + results,
+                                   e2e::kZoneField + option, e2e::kZoneField + tell};
+  std::string shots;
+  for (int f : fields) shots += (shots.empty() ? "" : ",") + std::to_string(f);
+  const e2e::SampleRun r = e2e::runSample("e2e_search_windows", input, typed, fields.back() + 10, shots);
+  EXPECT_NE(r.log.find("window open: menu    blklist "), std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_NE(r.log.find("window open: menu    scresult"), std::string::npos);
+  EXPECT_NE(r.log.find("window open: menu    scoption"), std::string::npos);
+  const char* const goldens[] = {"black_list.png", "search_results.png", "search_option.png", "search_tell.png"};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE(goldens[i]);
+    const e2e::Shot shot = e2e::readShot(r.dir / "shots", fields[i], r.log);
+    ASSERT_TRUE(shot.image.valid());
+    e2e::expectGolden(shot, goldens[i]);
+  }
+}
+
+// The main menu's search entry opens the search menu (its picture); its job button opens the job
+// menu, whose first button sends a zone search for job 1: the search server hears it.
+TEST(SearchWindows, MainMenuSearchByJobReachesTheServer) {
+  const int open = 420, shot = open + 200;
+  std::string input = "at " + e2e::zoneAt(open) + " tap square\n";
+  for (int i = 0; i < 7; ++i) input += "at +20 tap down\n";
+  input += "at +20 tap cross\n";  // search: button 8
+  input += "at " + e2e::zoneAt(shot + 10) + " tap down\nat +20 tap down\nat +20 tap cross\n";  // job
+  input += "at +30 tap cross\n";  // job 1
+  const int end = shot + 160;
+  const e2e::SampleRun r = e2e::runSample("e2e_search_menu", input, "", e2e::kZoneField + end,
+                                          std::to_string(e2e::kZoneField + shot));
+  EXPECT_NE(r.log.find("window open: menu    searchma"), std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_NE(r.log.find("window open: menu    searchjo"), std::string::npos);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  EXPECT_NE(transcript.find("zone-search name=\"\" zones=1 -> hits=3"), std::string::npos) << transcript;
+  const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "search_menu.png");
+}
+
+}  // namespace e2e_search_windows

@@ -598,6 +598,10 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
     files.put(kNamePageFileEnglish + kStrPageItems,
               stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
+    // The search areas' names in English only (the Japanese page's number is a motion file's).
+    files.put(kNamePageFileEnglish + kStrPageSearchAreas,
+              stringFile(sampleSocialPageTexts(kStrPageSearchAreas).c_str(), o.stringDate, error),
+              "string page 20, the search areas' names (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
               stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
                                                        mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
@@ -890,6 +894,42 @@ std::string sampleSettings() {
          platformDataSettings();
 }
 
+// Players of the sample's zone with plain names (the ones a tell can name) and each status bit
+// a result row shows: a search comment, the knock, the icons' bits, the two-bit value, the
+// anonymous flag and the seeker's party bits; two of them in a party, one in the other zone.
+// Appended last: the friend sweep and the typed warrior search count the players before them.
+namespace {
+void searchStatusPlayers(datapack::AccountsFile& f) {
+  struct P {
+    const char* name;
+    int zone, status;
+    std::uint32_t party;
+  };
+  const P players[] = {{"Abel", 101, 0, 0},          {"Quill", 101, 0x10, 2},     {"Rowan", 101, 0x400, 2},
+                       {"Sable", 101, 0x800, 0},     {"Thane", 101, 0x100, 0},    {"Umber", 101, 0x20 | 0x40, 0},
+                       {"Vesna", 101, 0x8000 | 0x80, 0}, {"Wren", 101, 0x4000, 0}, {"Xara", 101, 0x8 | 0x2000, 0},
+                       {"Yorick", 100, 0, 0}};
+  int id = 200;
+  for (const P& p : players) {
+    datapack::AccountsFile::SearchCharacter c;
+    c.name = p.name;
+    c.world = 1;
+    c.id = id++;
+    c.zone = p.zone;
+    c.job = 3;
+    c.level = 30;
+    c.race = 2;
+    c.status = p.status;
+    c.party = p.party;
+    if (p.status & 0x10) {
+      c.comment = "Selling crystals";
+      c.commentType = 8;
+    }
+    f.searchCharacters.push_back(c);
+  }
+}
+}  // namespace
+
 std::string sampleAccounts(bool playingFriends) {
   datapack::AccountsFile f;
   f.worlds = {{1, "Sample"}, {2, "Second"}};
@@ -1049,6 +1089,7 @@ std::string sampleAccounts(bool playingFriends) {
   f.hasMailOrigin = true;
   f.mailOriginK1 = kSampleMailOriginK1;
   f.mailOriginK2 = kSampleMailOriginK2;
+  searchStatusPlayers(f);
   return datapack::accountsText(f);
 }
 

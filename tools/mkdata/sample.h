@@ -77,6 +77,9 @@ void addSampleMacroFiles(std::map<std::string, Bytes>& out);
 std::string sampleMacroPageTexts(int page);
 // The party windows' texts of a page (tools/mkdata/sample_social.cpp); empty for other pages.
 std::string sampleSocialPageTexts(int page);
+// The player search's texts of a page (page 20: the search areas' names).
+constexpr int kStrPageSearchAreas = 20;
+std::string sampleSearchPageTexts(int page);
 // The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.
 std::string sampleExchangePageTexts(int page);
 datapack::YshFile macroAlphaShapes();

@@ -267,6 +267,29 @@ u32 hue(int i) {
   return kHues[static_cast<std::size_t>(i) % std::size(kHues)];
 }
 
+// The player search's shapes (docs/menu-shapes.md): in the window parts its cursor (75), head
+// title (234), the tell button (131), the leader's invitation (88) and the comment-genre icons
+// (496-499); in the key tops the knock button (92) and the status icons of a result row (65,
+// 67-70, 156, 157, 352). Each file grows to hold them.
+void searchShapes(YshFile& parts, YshFile& keys) {
+  auto room = [](YshFile& f, std::size_t n) {
+    if (f.shapes.size() < n) f.shapes.resize(n, filler());
+  };
+  room(parts, 500);
+  room(keys, 353);
+  parts.shapes[75] = {{plate(kPlain, 0, 4, 12, 8, rgba(0x80, 0x70, 0x20))}};
+  parts.shapes[234] = labelled(16, 12, rgba(0x20, 0x40, 0x60), "S");
+  parts.shapes[131] = labelled(72, 14, rgba(0x30, 0x50, 0x40), "TELL");
+  parts.shapes[88] = labelled(72, 14, rgba(0x50, 0x30, 0x50), "JOIN");
+  const char* const genres[4] = {"G1", "G2", "G3", "G4"};
+  for (int i = 0; i < 4; ++i) parts.shapes[static_cast<std::size_t>(496 + i)] = labelled(14, 12, hue(i + 3), genres[i]);
+  keys.shapes[92] = labelled(72, 14, rgba(0x50, 0x40, 0x30), "KNOCK");
+  const std::pair<int, const char*> icons[] = {{68, "F"}, {69, "A"}, {352, "L"}, {70, "I"}, {65, "N"},
+                                               {67, "G"}, {156, "P"}, {157, "Q"}};
+  int k = 0;
+  for (auto [n, label] : icons) keys.shapes[static_cast<std::size_t>(n)] = labelled(14, 12, hue(k++), label);
+}
+
 // ---- The shared files ------------------------------------------------------------------------
 
 YshFile menuFont() {
@@ -561,9 +584,11 @@ YshFile creationShapes() {
 }
 
 std::vector<YshFile> sharedFiles() {
+  YshFile parts = windowParts(), keys = keyTops();
+  searchShapes(parts, keys);
   return {menuFont(),
-          windowParts(),
-          keyTops(),
+          parts,
+          keys,
           statusIcons(),
           single(kFriendListShapes, 16, 16, rgba(0x30, 0x60, 0x40), "F"),
           cursor(kLargeCursorShapes, 24, rgba(0x80, 0x70, 0x30)),

@@ -5,7 +5,8 @@
 
 namespace mkdata {
 
-std::string sampleSocialPageTexts(int page) {
+namespace {
+std::string partyTexts(int page) {
   switch (page) {
     case kStrPageNetwork:
       return R"(0: {str 0} invites you to a party.
@@ -21,5 +22,8 @@ std::string sampleSocialPageTexts(int page) {
     default: return "";
   }
 }
+}  // namespace
+
+std::string sampleSocialPageTexts(int page) { return mergePageTexts(partyTexts(page), sampleSearchPageTexts(page)); }
 
 }  // namespace mkdata

@@ -28,6 +28,7 @@
 #include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
 #include "main/windows/social/party_menu.h"
+#include "main/windows/social/search.h"
 #include "main/windows/social/social_family.h"
 #include "main/windows/status/dead_bind.h"
 #include "main/windows/status/ob_menu_ability.h"
@@ -149,14 +150,16 @@ void installItemFamily() {
   h.is_equipment = [](u8 slot) -> char { return g_pDuEquip ? g_pDuEquip->IsEquipment(slot) : 0; };
   // Minimal until the status, chat-group and map windows are built: their windows open by
   // their ids (the status window in the mode it has, the chat-group list,
-  // the region map whose window object exists, the area map of the zone); the search query has
-  // nothing to reset.
+  // the region map whose window object exists, the area map of the zone); the search query
+  // back to the current zone alone before the search menu opens.
   h.open_status = [] { g_DuMenuMng.CreateDrawMenu("menu    persona ", 1, 0); };
   h.open_equipment = [] {
     if (g_pDuEquip) g_pDuEquip->OpenEquip();
   };
   h.open_party = OpenPartyMenu;
-  h.reset_search = [] {};
+  h.reset_search = [] {
+    if (g_pRoWndSearchMain) g_pRoWndSearchMain->InitInfo(0);
+  };
   h.open_chat_groups = [] { g_DuMenuMng.CreateDrawMenu("menu    link5   ", 1, 0); };
   h.open_region_map = [](u32) {
     if (!g_pRoWndConquestMain) return false;

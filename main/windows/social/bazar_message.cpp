@@ -7,6 +7,8 @@
 #include "main/net/game_prot/tz_wca.h"
 #include "main/text/msg_zur.h"
 
+RoBazarMessageRequest g_bazarMessageRequest;
+
 void RoWndBazarMessage::DecodePrint(unsigned char* msg, TzWCaReplyInfo* who) {
   if (!msg || !g_pMsgZurData) return;
   char line[192];

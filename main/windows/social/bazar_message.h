@@ -11,5 +11,14 @@ class RoWndBazarMessage {
   static void DecodePrint(unsigned char* msg, TzWCaReplyInfo* who);
 };
 
+// What the comment window is opened for next (mode 2: the own search comment, submode the
+// genre index), set by the search's genre menu before it creates "menu    comment "; the shop
+// family's window takes it as its mode when it opens.
+struct RoBazarMessageRequest {
+  int mode = 0;
+  int submode = 0;
+};
+extern RoBazarMessageRequest g_bazarMessageRequest;
+
 // The zone's auction house number (1-4), 0 without one.
 int GetAuctionNum(int zone);

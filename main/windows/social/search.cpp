@@ -24,6 +24,7 @@
 #include "main/windows/social/bazar_message.h"
 #include "main/windows/social/message.h"
 #include "main/windows/social/party.h"
+#include "main/windows/social/search_menu.h"
 
 s32 g_check = 4;
 SearchResult* g_normal = nullptr;
@@ -74,6 +75,8 @@ constexpr u32 kHeadColour = 0x60808080u;
 constexpr int kMainMenuKey = 7, kOkKey = 5;
 constexpr int kShapesMenu = 1, kShapesIcons = 2;
 constexpr int kCursorShape = 75, kHeadShape = 234, kLeaderInviteShape = 88;
+constexpr int kTellShape = 131, kKnockShape = 92;
+constexpr u32 kPressedColour = 0x80805020u;
 
 s16 rosearch_offset[kColumns + 1] = {0, 18, 156, 160, 248, 256, 270, 300};
 constexpr int rosearchiconidx[10] = {0, 0, 68, 69, 352, 70, 65, 67, 156, 157};
@@ -454,6 +457,7 @@ int RoWndSearchList::EditLine(RoWndListItem* row, _RO_SEARCH_DATA* data) {
 
 RoWndSearchMain::RoWndSearchMain() : RoWndSearchList(0) {
   if (!g_pRoWndSearchMenu) g_pRoWndSearchMenu = new (std::nothrow) RoWndSearchMenu;
+  RoSearchMenusCreate();
   if (!g_normal) g_normal = new (std::nothrow) SearchResult(kNormalRows);
   if (!g_history) g_history = new (std::nothrow) SearchResult(kHistoryRows);
 }
@@ -463,6 +467,7 @@ RoWndSearchMain::~RoWndSearchMain() {
   SetItem(nullptr, 0);
   delete g_pRoWndSearchMenu;
   g_pRoWndSearchMenu = nullptr;
+  RoSearchMenusDelete();
   delete g_normal;
   delete g_history;
   g_normal = g_history = nullptr;
@@ -562,11 +567,15 @@ bool sameArea(int a, int b) {
 }  // namespace
 
 void RoWndSearchMenu::OnInitialUpdatePrimitive() {
+  m_btn[0] = m_btn[1] = nullptr;  // without a row the framework draws button 1
   _RO_SEARCH_DATA* d = optionRow();
   CDuMenuCtrlData* c = m_pParentMCD;
   if (!d || !c) return;
   const TzWCaReplyInfo& info = d->info;
+  m_btn[0] = DuShapeOf(GetMenuRes(kShapesMenu), kTellShape);
+  m_btn[1] = DuShapeOf(GetMenuRes(kShapesIcons), kKnockShape);
   m_mode = info.status & 0x400 ? 1 : 0;
+  c->DisableDrawButton(1, 1);
   c->SetButtonHelpString(1, VmStrGet(kPageHelp, m_mode ? 17 : 18));
   if (isOwn(info)) c->SetButtonStatus(DU_MENUCTRL_DISABLE, 2);
   const int here = currentZone();
@@ -582,6 +591,21 @@ void RoWndSearchMenu::OnInitialUpdatePrimitive() {
     } else {
       c->SetButtonStatus(DU_MENUCTRL_DISABLE, 3);
     }
+  }
+}
+
+void RoWndSearchMenu::OnDrawPrimitive() {
+  CDuMenuCtrlData* c = m_pParentMCD;
+  CShape* s = m_btn[m_mode ? 1 : 0];
+  if (!c || !s) return;
+  DURECT r;
+  c->GetButtonLocate(r, 1);
+  const short x = static_cast<short>(r.left), y = static_cast<short>(r.top);
+  if (c->m_CursolNum == 1) {
+    if (c->m_ActiveButtonNeckTime > 0) c->Blur4Draw(s, x, y, 30, c->m_ActiveButtonNeckTime);
+    else s->ExtraDraw(x, y, 1.0f, 1.0f, kPressedColour, 0, 0, 0);
+  } else {
+    s->Draw(x, y, RoWndList::kNeutral, 0, 0);
   }
 }
 

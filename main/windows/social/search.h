@@ -9,6 +9,7 @@
 #include "main/ui/du_primitive.h"
 #include "main/ui/ro_wnd_list.h"
 
+class CShape;
 class QeMenuShape;
 
 struct _RO_SEARCH_HISDATA {
@@ -141,10 +142,13 @@ class RoWndSearchMenu : public CDuMenuPrimitive {
   ~RoWndSearchMenu() override { ReleaseInstance(); }
   // The buttons by the row under the result window's cursor.
   void OnInitialUpdatePrimitive() override;
+  // Button 1's shape for the mode: blurred while pressed, lit under the cursor.
+  void OnDrawPrimitive() override;
   // OK: 1 tell or knock, 2 platform message, 3 invitation; then the menu closes.
   void OnKeyDown(short key, short button) override;
 
   s32 m_mode = 0;  // 0 tell, 1 knock
+  CShape* m_btn[2] = {};  // button 1 for tell, for knock
 };
 
 extern RoWndSearchMain* g_pRoWndSearchMain;  // made by RoInit

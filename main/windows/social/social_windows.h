@@ -7,6 +7,7 @@
 #include "main/windows/social/black_list.h"
 #include "main/windows/social/party_menu.h"
 #include "main/windows/social/search.h"
+#include "main/windows/social/search_menu.h"
 
 
 extern CDuMenuPrimitive* g_pRoWndClinkName;
@@ -20,16 +21,6 @@ extern CDuMenuPrimitive* g_pRoWndClinkListMenu1A;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu1B;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu2;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu3;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuMain;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuSlim;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuZone;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuJob;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuLv;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuRank;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuLand;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuRace;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuName;
-extern CDuMenuPrimitive* g_pRoWndSearchMenuComment;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuMain;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuMess;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuStat;

@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -23,11 +25,11 @@ namespace le = console::le;
 namespace {
 
 const char* const kAccounts =
-    "search-character Alba world=1 id=11 zone=130 home=0 job=1 level=30 race=1 party=5\n"
-    "search-character Bram world=1 id=12 zone=130 home=1 job=1 level=50 race=3 party=5 comment=\"Out fishing\" "
-    "comment-type=2\n"
-    "search-character Cato world=1 id=13 zone=131 home=2 job=3 level=40 race=7\n"
-    "search-character Dusk world=1 id=14 zone=130 home=1 job=1 level=45 race=5 status=16384\n"
+    "search-character Alba world=1 id=11 zone=130 home=0 job=1 level=30 race=1 party=5 alliance=9\n"
+    "search-character Bram world=1 id=12 zone=130 home=1 job=1 level=50 race=3 party=5 alliance=9 "
+    "comment=\"Out fishing\" comment-type=2\n"
+    "search-character Cato world=1 id=13 zone=131 home=2 job=3 level=40 race=7 party=6 alliance=9\n"
+    "search-character Dusk world=1 id=14 zone=130 home=1 job=1 level=45 race=5 status=16384 chat-group=4\n"
     "search-population 600 world=1 first-id=2000 zone=150\n"
     "auction-item market=1 category=7 item=300 count=2 stack=0\n"
     "auction-item market=1 category=7 item=301 count=0 stack=1\n"
@@ -188,10 +190,23 @@ TEST_F(SearchPeerTest, IdGroupCommentAndAuctionQueries) {
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].id, 13);
 
-  std::vector<u8> group(12, 0);
-  le::store32(group.data(), 5);
-  send(2, group);
-  EXPECT_EQ(results(reply()).size(), 2u);
+  // A group query: the members of the party, the alliance or the chat group it names.
+  struct Group {
+    u32 party, alliance, chat;
+    std::vector<int> ids;
+  };
+  for (const Group& g : std::vector<Group>{{5, 0, 0, {11, 12}}, {0, 9, 0, {11, 12, 13}}, {0, 0, 4, {14}}, {7, 0, 0, {}}}) {
+    SCOPED_TRACE(std::to_string(g.party) + "/" + std::to_string(g.alliance) + "/" + std::to_string(g.chat));
+    std::vector<u8> group(12, 0);
+    le::store32(group.data(), g.party);
+    le::store32(group.data() + 4, g.alliance);
+    le::store32(group.data() + 8, g.chat);
+    send(2, group);
+    std::vector<int> got;
+    for (const auto& row : results(reply())) got.push_back(row.id);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, g.ids);
+  }
 
   std::vector<u8> msg(2);
   le::store16(msg.data(), 12);
