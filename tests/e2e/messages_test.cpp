@@ -89,4 +89,25 @@ TEST(Messages, TheConsoleListsReadsAndSendsThroughThePlatform) {
   }
 }
 
+// A send the platform refuses for the friend list (-5343, the peer's fault form, which only
+// replaces the answer): the console says so, and the sent box gets no copy (the operation ends
+// at the send).
+TEST(Messages, ASendRefusedForTheFriendListLeavesNoSentCopy) {
+  const std::string typed = "developer-commands = on\ntyped-lines = " + e2e::zoneAt(420) + " //oblmsg level 3;" + e2e::zoneAt(440) +
+                            " //oblmsg on;" + e2e::zoneAt(700) + " //oblmsg send Sample02 Hello Hi\n";
+  mkdata::Options friends;
+  friends.playingFriends = true;
+  const e2e::SampleRun r = e2e::runSample("e2e_messages_refused", "", typed, e2e::kZoneField + 900, "",
+                                          {"--fault", "platform:message-send:code:-5343"}, false, friends);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  EXPECT_NE(transcript.find("message-send ticket="), std::string::npos) << "the send went out";
+  EXPECT_NE(transcript.find("status=-5343 (fault)"), std::string::npos);
+  // The console's line for a friend-list refusal (TZOBLMSG_ST_FRIEND).
+  EXPECT_NE(r.log.find("\x82\xC6\x82\xE0\x82\xBE\x82\xBF\x82\xBE\x82\xE6"), std::string::npos)
+      << r.log.substr(r.log.find("typed line at field"), 3000);
+  const fs::path boxes = messageBoxes(r.dir / "root");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_TRUE(messageFiles(boxes / "s" / "a").empty()) << "no sent copy";
+}
+
 }  // namespace e2e_messages
