@@ -203,6 +203,17 @@ struct PlatformPeer::Impl {
     return w.b;
   }
 
+  // A stored body's title (the bytes before its 0x07) for the transcript: printable ASCII as it
+  // is, any other byte a '.'.
+  static std::string shownTitle(const std::vector<u8>& body) {
+    std::string t;
+    for (u8 b : body) {
+      if (b == 0x07 || t.size() >= 128) break;
+      t += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
+    }
+    return t;
+  }
+
   void note(Connection& c, const std::string& what) {
     host.transcript().add("platform#" + std::to_string(c.id()) + " " + what);
   }
@@ -640,6 +651,7 @@ struct PlatformPeer::Impl {
         if (box.size() >= 64) box.erase(box.begin());  // the oldest goes
         box.push_back(st);
         answer(c, kind, ticket, 0, {});
+        note(c, "   held for " + to->name + " (" + std::to_string(box.size()) + "): \"" + shownTitle(st.body) + "\"");
         // The receiver hears of it at once when signed in.
         for (auto& [id, other] : live) {
           auto os = std::static_pointer_cast<Session>(other->state);

@@ -165,16 +165,7 @@ class Items : public ZoneModuleBase {
   // changed places are answered with their records.
   void transfer(Session& s, const u8* p, unsigned pairs) {
     bool any = false;
-    for (unsigned i = 0; i < pairs; ++i) {
-      const u8 place = p[48 + i];
-      const u32 count = le::load32(p + 8 + 4 * i);
-      Held h = place < kSlots ? at(s, 0, place) : Held{};
-      if (h.count == 0 || h.lock != 0 || count == 0 || (place == 0) != (h.itemNo == kMoney)) continue;
-      h.count -= std::min(count, h.count);
-      if (place == 0 && h.count == 0) h.itemNo = kMoney;  // the money's place keeps its item
-      send(s, 0, place, h);
-      any = true;
-    }
+    for (unsigned i = 0; i < pairs; ++i) any = takeCarried(core, s, p[48 + i], le::load32(p + 8 + 4 * i)) || any;
     if (!any) note(s, "nothing to hand over: not answered");
   }
 
@@ -204,6 +195,59 @@ class Items : public ZoneModuleBase {
 }  // namespace
 
 void attachItems(ZoneCore& core) { core.add(std::make_unique<Items>(core)); }
+
+namespace {
+
+// The inventory place's record as it is now; its queuing updates the table.
+void sendCarried(ZoneCore& core, Session& s, u8 place, const Held& h) {
+  std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_LIST, 16);
+  le::store32(&r[4], h.count);
+  le::store16(&r[8], h.count ? h.itemNo : 0);
+  r[11] = place;
+  r[12] = h.count ? h.lock : 0;
+  core.queue(s, std::move(r),
+             "ITEM_LIST Category=0 ItemIndex=" + std::to_string(place) + " ItemNo=" + std::to_string(h.count ? h.itemNo : 0) +
+                 " ItemNum=" + std::to_string(h.count));
+}
+
+Held carriedAt(Session& s, u8 place) {
+  const auto& items = s.state<Carried>().items;
+  const auto it = items.find({u8{0}, place});
+  return it == items.end() ? Held{} : it->second;
+}
+
+}  // namespace
+
+bool takeCarried(ZoneCore& core, Session& s, int place, u32 count) {
+  if (place < 0 || place >= kSlots || count == 0) return false;
+  const u8 at = static_cast<u8>(place);
+  Held h = carriedAt(s, at);
+  if (h.count == 0 || h.lock != 0 || (at == 0) != (h.itemNo == kMoney)) return false;
+  h.count -= std::min(count, h.count);
+  if (at == 0 && h.count == 0) h.itemNo = kMoney;  // the money's place keeps its item
+  sendCarried(core, s, at, h);
+  return true;
+}
+
+bool giveCarried(ZoneCore& core, Session& s, u16 itemNo, u32 count) {
+  if (itemNo == 0 || count == 0) return false;
+  u8 to = 0;
+  if (itemNo != kMoney) {
+    u8 free = 0;
+    for (u8 p = 1; p < kSlots && !to; ++p) {
+      const Held h = carriedAt(s, p);
+      if (h.count && h.itemNo == itemNo && h.lock == 0 && h.count + count <= kStackMerged) to = p;
+      else if (!h.count && !free) free = p;
+    }
+    if (!to) to = free;
+    if (!to) return false;
+  }
+  Held h = carriedAt(s, to);
+  h.itemNo = itemNo;
+  h.count += count;
+  sendCarried(core, s, to, h);
+  return true;
+}
 
 u16 carriedItem(Session& s, int work) {
   if (work < 0 || work >= kSlots) return 0;

@@ -54,6 +54,13 @@ void attachHelpDesk(ZoneCore& core);     // zone_helpdesk.cpp: GM parameters, GM
 // The item number the session told the client it carries at inventory place `work` (the
 // inventory, category 0); 0 for none (zone_items.cpp).
 u16 carriedItem(Session& s, int work);
+// The carried inventory changed as a server-side exchange changes it, each changed place
+// answered with its ITEM_LIST record (zone_items.cpp). takeCarried: `count` (all of it at
+// most) out of `place`, the money from place 0; a locked or empty place stays. giveCarried:
+// `count` of `itemNo` in, the money into place 0, an item onto an unlocked stack of it that
+// stays within 99, else into the first free place. Both false when nothing changed.
+bool takeCarried(ZoneCore& core, Session& s, int place, u32 count);
+bool giveCarried(ZoneCore& core, Session& s, u16 itemNo, u32 count);
 // Whether the session reported the character at `actIndex` with `uniqueNo` (not 0)
 // (zone_characters.cpp).
 bool reportedCharacter(Session& s, u16 actIndex, u32 uniqueNo);

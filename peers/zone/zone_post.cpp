@@ -95,6 +95,7 @@ class Post : public ZoneModuleBase {
     const s32 stacks = static_cast<s32>(le::load32(p + 8));
     const std::string to = text(p + 16, 15);
     std::vector<std::vector<u8>> out;
+    std::vector<PostSlot> taken;  // deliveries got out of the incoming box: into the inventory
     {
       std::lock_guard lk(statsMu);
       PostBoxes& b = boxes[s.stats.uniqueNo];
@@ -199,6 +200,7 @@ class Post : public ZoneModuleBase {
           if (slot && box == 1 && slot->stat == ACCEPT) {
             slot->stat = GET;
             answer(1, 1, pwork, slot);
+            taken.push_back(*slot);
           } else if (slot && box == 2 && (slot->stat == CANCEL_DONE || slot->stat == REJECTED_BY)) {
             *slot = {};
             answer(1, 2, pwork, slot);
@@ -231,6 +233,8 @@ class Post : public ZoneModuleBase {
                                std::to_string(static_cast<std::int8_t>(r[12])) + " Stat=" + std::to_string(le::load32(&r[16]));
       queue(s, std::move(r), what);
     }
+    for (const PostSlot& t : taken)
+      if (!giveCarried(core, s, t.itemNo, t.stack)) note(s, "   no free inventory place for the delivery");
   }
 
   std::map<u32, PostBoxes> boxes;  // by the character's unique number (statsMu)

@@ -18,6 +18,10 @@ struct Trade {
   bool asked = false;    // it asked the player (a TRADE_REQ went out), not answered yet
   bool open = false;     // the trade is under way
   u16 counter = 0;       // the version of its last offer, which a confirmation echoes
+  // The offers by trade slot (0 the money): the player's inventory place and count as the peer
+  // acknowledged them, the character's item and count as its records offered them.
+  std::array<std::pair<u8, u32>, 10> mine{};
+  std::array<std::pair<u16, u32>, 10> theirs{};
 };
 struct TradeState : SessionState {
   Trade trade;
@@ -54,6 +58,7 @@ class TradeModule : public ZoneModuleBase {
       const u32 kind = le::load32(&r[8]);
       t.asked = false;
       t.open = kind == kTradeStart || kind == kTradeMake;
+      if (kind == kTradeStart) t.mine = {}, t.theirs = {};
     });
     c.onHeld(GP_SERV_COMMAND_ITEM_TRADE_LIST, [](Session& s, std::vector<u8>& r) {
       Trade& t = s.state<TradeState>().trade;
@@ -62,6 +67,7 @@ class TradeModule : public ZoneModuleBase {
         le::store16(&r[8], next ? next : 1);
       }
       t.counter = le::load16(&r[8]);
+      if (r[13] < t.theirs.size()) t.theirs[r[13]] = {le::load16(&r[10]), le::load32(&r[4])};
     });
   }
 
@@ -110,8 +116,10 @@ class TradeModule : public ZoneModuleBase {
     } else if (kind == kTradeCancel && (t.asked || t.open)) {
       queueTradeRes(s, kTradeCancel);
     } else if (kind == kTradeMake && t.open && counter == t.counter) {
+      const Trade made = t;
       queueTradeRes(s, kTradeMake);
       queueTradeRes(s, kTradeEnd);
+      exchange(s, made);
     } else if (kind == kTradeMake && t.open) {
       note("   offer " + std::to_string(counter) + " confirmed, " + std::to_string(t.counter) + " the last sent");
       queueTradeRes(s, kTradeErrEtc);
@@ -120,14 +128,22 @@ class TradeModule : public ZoneModuleBase {
     }
   }
 
+  // A made trade moves the offers: what the player offered leaves its places, what the
+  // character offered arrives (each changed place answered with its record).
+  void exchange(Session& s, const Trade& made) {
+    for (const auto& [place, count] : made.mine) takeCarried(core, s, place, count);
+    for (const auto& [itemNo, count] : made.theirs) giveCarried(core, s, itemNo, count);
+  }
+
   // The player's offer in a trade slot (0-9) of an open trade is acknowledged as asked.
   template <class Line>
   void answerTradeList(Session& s, const u8* p, const Line& note) {
-    const bool open = s.state<TradeState>().trade.open;
-    if (!open || p[11] > 9) {
-      note(open ? "   no such trade slot: not answered" : "   no trade open: not answered");
+    Trade& t = s.state<TradeState>().trade;
+    if (!t.open || p[11] > 9) {
+      note(t.open ? "   no such trade slot: not answered" : "   no trade open: not answered");
       return;
     }
+    t.mine[p[11]] = {p[10], le::load32(p + 4)};
     std::vector<u8> r = record(GP_SERV_COMMAND_ITEM_TRADE_MYLIST, 12);
     le::store32(&r[4], le::load32(p + 4));
     le::store16(&r[8], le::load16(p + 8));

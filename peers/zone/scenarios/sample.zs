@@ -261,6 +261,9 @@ at 46000 trophylist TrophyItemIndex=1 TrophyItemNo=0x1002 TrophyItemNum=1 Target
 at 46000 trophylist TrophyItemIndex=2 TrophyItemNo=0x3006 TrophyItemNum=1 TargetUniqueNo=2 TargetActIndex=0x20
 on ACTION action=0 target=0x01000015 from=40000 pbx Command=14 BoxNo=1 Result=1
 on ACTION action=0 target=0x01000016 from=40000 pbx Command=13 BoxNo=2 Result=1
+# From 40 s the porter stands beside the start point too: a server character that takes what
+# is handed to it (the peer answers every hand-over with the inventory's changed places).
+at 40000 char-npc ActIndex=0x17 UniqueNo=0x01000017 x=19 y=0 z=-24 dir=128 Grap=0
 
 # What the peer answers when the player browses a bazaar, opens the map or tracks (the windows
 # and text commands that ask come later): Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2

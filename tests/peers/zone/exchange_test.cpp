@@ -806,3 +806,88 @@ TEST(ZonePeerExchange, TheItemTableIsHeldAndTheItemRequestsChangeIt) {
   client.exchange();
   EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), (std::vector<Slot>{{1, 0x1001, 11}, {1, 0x1001, 10}}));
 }
+
+namespace {
+
+Bytes tradeReq(u32 uniqueNo, u16 actIndex) {
+  Bytes b(8, 0);
+  le::store32(&b[0], uniqueNo);
+  le::store16(&b[4], actIndex);
+  return b;
+}
+Bytes tradeRes(u32 kind, u16 counter) {
+  Bytes b(8, 0);
+  le::store32(&b[0], kind);
+  le::store16(&b[4], counter);
+  return b;
+}
+Bytes tradeOffer(u8 place, u16 itemNo, u32 count, u8 tradeSlot) {
+  Bytes b(8, 0);
+  le::store32(&b[0], count);
+  le::store16(&b[4], itemNo);
+  b[6] = place;
+  b[7] = tradeSlot;
+  return b;
+}
+// A delivery-box request (GP_CLI_PBX after its header): command, box, slot.
+Bytes pbx(u8 command, std::int8_t box, std::int8_t slot) {
+  Bytes b(28, 0);
+  b[0] = command;
+  b[1] = static_cast<u8>(box);
+  b[2] = static_cast<u8>(slot);
+  return b;
+}
+
+}  // namespace
+
+// What a made trade and a delivery got out of the incoming box do to the inventory the peer
+// holds: the player's offers leave their places, the partner's arrive (the money into place 0,
+// an item onto its own stack or the first free place); a trade that is not made and a delivery
+// not yet accepted change nothing.
+TEST(ZonePeerExchange, AMadeTradeAndAGotDeliveryChangeTheCarriedItems) {
+  const std::string scenario =
+      "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200\n"
+      "on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=0x1001 ItemNum=12\n"
+      "on LOGIN itemlist Category=0 ItemIndex=2 ItemNo=2 ItemNum=1\n"
+      "on LOGIN char-pc ActIndex=0x401 UniqueNo=0x1001 x=1 y=0 z=1 name=\"Walker01\"\n"
+      "on LOGIN postarrive From=\"Walker02\" ItemNo=0x1001 Stack=3 Kind=1 RequestID=1\n"
+      "on ITEM_TRADE_LIST tradelist ItemNum=3 ItemNo=0x1002 ItemFreeSpaceNum=10 TradeIndex=1\n"
+      "on ITEM_TRADE_LIST tradelist ItemNum=250 ItemNo=0xFFFF ItemFreeSpaceNum=10 TradeIndex=0\n";
+  struct Step {
+    u16 command;
+    Bytes data;
+  };
+  const std::vector<Step> trade = {{GP_CLI_COMMAND_ITEM_TRADE_REQ, tradeReq(0x1001, 0x401)},
+                                   {GP_CLI_COMMAND_ITEM_TRADE_LIST, tradeOffer(2, 2, 1, 1)},
+                                   {GP_CLI_COMMAND_ITEM_TRADE_LIST, tradeOffer(0, 0xFFFF, 100, 0)}};
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<Slot> answer;
+  } cases[] = {
+      {"a made trade", trade, {{0, 0xFFFF, 1100}, {2, 0, 0}, {0, 0xFFFF, 1350}, {2, 0x1002, 3}}},
+      {"a confirmation of an older offer", trade, {}},
+      {"a delivery accepted and got",
+       {{GP_CLI_COMMAND_PBX, pbx(6, 1, 0)}, {GP_CLI_COMMAND_PBX, pbx(8, 1, 0)}, {GP_CLI_COMMAND_PBX, pbx(10, 1, 0)}},
+       {{1, 0x1001, 15}}},
+      {"a delivery received only", {{GP_CLI_COMMAND_PBX, pbx(6, 1, 0)}, {GP_CLI_COMMAND_PBX, pbx(10, 1, 0)}}, {}},
+  };
+  // Each offer is answered by the partner's two records: the fourth version is the last.
+  cases[0].steps.push_back({GP_CLI_COMMAND_ITEM_TRADE_RES, tradeRes(2, 4)});
+  cases[1].steps.push_back({GP_CLI_COMMAND_ITEM_TRADE_RES, tradeRes(2, 1)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(scenario);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+    for (const Step& s : c.steps) {
+      client.request(s.command, s.data);
+      client.exchange();
+    }
+    client.exchange();
+    EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), c.answer) << joined(*server);
+  }
+}

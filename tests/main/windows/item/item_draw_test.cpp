@@ -1,8 +1,8 @@
 // What the item windows draw, decoded from the frame's 2D packet and as pictures
 // (tests/main/windows/item/golden): the stack counts of the item icons' four forms, the money
 // entry with its edited digit marked, the item description's name, property marks, equipment
-// line and help lines, the cast bar half way, the use sub-menu beside the inventory and the
-// synthesis window with three ingredients.
+// line and help lines, the cast bar half way, the use sub-menu beside the inventory, the
+// synthesis window with three ingredients and the treasure pool with a rolled and a passed row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "main/windows/item/combine.h"
 #include "main/windows/item/item_use_menu.h"
 #include "main/windows/item/item_window.h"
+#include "main/windows/item/loot.h"
 #include "tests/main/ui/draw_fixture.h"
 #include "tests/main/windows/item/windows_fixture.h"
 #include "tools/datapack/icon.h"
@@ -354,6 +355,32 @@ TEST_F(ItemDrawTest, TheSynthesisWithThreeIngredients) {
       }
     EXPECT_EQ(ingredientIcons, 3) << "one icon in each ingredient's slot";
     uitest::expectGolden("synthesis_three_ingredients.png", windowsPicture({kCombineMenuId}));
+  });
+}
+
+// The treasure pool of two entries, the potions rolled for (512: blue) and the stone passed
+// (-1: grey), oldest first.
+TEST_F(ItemDrawTest, ThePoolWithARolledAndAPassedRow) {
+  withWindows([&](itemwindows::World& w) {
+    fillInventory(w);
+    const std::pair<u16, s16> entries[] = {{0x1001, 512}, {1, -1}};
+    for (int i = 0; i < 2; ++i) {
+      GC_TROPHY& t = w.items->zone().ItemSys.TrophyTbl[i];
+      t = GC_TROPHY{};
+      t.Use = 2;
+      t.Item.Head.ItemNo = entries[i].first;
+      t.Item.Head.stack = 1;
+      t.itemUpdateTime = static_cast<u32>(10 + i);
+      t.Point = entries[i].second;
+    }
+    g_pDuLoot->OpenLoot();
+    ASSERT_NE(current(w, kLootMenuId), nullptr);
+    EXPECT_EQ(g_pDuLoot->m_max, 2);
+    iconFrames(w, 3);
+    uitest::expectGolden("loot_rolled_passed.png", windowsPicture({kLootMenuId}));
+    g_pDuLoot->CloseLoot();
+    for (int i = 0; i < 2; ++i) w.items->zone().ItemSys.TrophyTbl[i] = GC_TROPHY{};
+    settle(w, 2);
   });
 }
 
