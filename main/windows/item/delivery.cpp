@@ -116,7 +116,8 @@ char CDuDelivery::RequestEnterDeliveryMode() {
     return 0;
   }
   if (IsOpenDelivery()) {
-    wng_print("宅配：２重オープン禁止\n");
+    // "宅配：２重オープン禁止"
+    wng_print("\x91\xEE\x94\x7A\x81\x46\x82\x51\x8F\x64\x83\x49\x81\x5B\x83\x76\x83\x93\x8B\xD6\x8E\x7E\n");
     return 0;
   }
   GC_POST_SYS* p = post();
@@ -130,12 +131,14 @@ char CDuDelivery::RequestEnterDeliveryMode() {
     return 0;
   }
   if (own->game_status == G_CAMP || own->game_status == G_NOR_OBL) {
-    wng_print("休息、ログアウト／ＯＢＬアウトしようとしている\n");
+    // "休息、ログアウト／ＯＢＬアウトしようとしている"
+    wng_print("\x8B\x78\x91\xA7\x81\x41\x83\x8D\x83\x4F\x83\x41\x83\x45\x83\x67\x81\x5E\x82\x6E\x82\x61\x82\x6B\x83\x41\x83\x45\x83\x67\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xC4\x82\xA2\x82\xE9\n");
     addErr(kErrResting);
     return 0;
   }
   if (!DuCheckExecluseArea(kAreaExclusive)) {
-    wng_print("別のメニューが開かれていた\n");
+    // "別のメニューが開かれていた"
+    wng_print("\x95\xCA\x82\xCC\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xAA\x8A\x4A\x82\xA9\x82\xEA\x82\xC4\x82\xA2\x82\xBD\n");
     return 0;
   }
   if (!g_pRoWndItem) return 0;

@@ -236,7 +236,8 @@ char CDuTrade::TradeMenuSelected(const CHAR_ID& target) {
     const VmAtelBuff* b = buffOf(m_RequestId.GuideNo);
     if (b && b->id.UniqueNo == m_RequestId.UniqueNo && CheckTargetDist(m_RequestId, 1)) {
       gcItemTradeStartSet();
-      trace("受諾");
+      // "受諾"
+      trace("\x8E\xF3\x91\xF8");
       return 1;
     }
     m_RequestId = CHAR_ID{};
@@ -264,12 +265,14 @@ char CDuTrade::TradeMenuSelected(const CHAR_ID& target) {
   }
   const CHAR_ID* own = gcZoneCharID();
   if (own && target.UniqueNo == own->UniqueNo) {
-    trace("自分は対象外");
+    // "自分は対象外"
+    trace("\x8E\xA9\x95\xAA\x82\xCD\x91\xCE\x8F\xDB\x8A\x4F");
     message(DUTRADEMSG_TARGETERR, own->UniqueNo);
     return 0;
   }
   if (target.GuideNo == 0) {
-    trace("ターゲットなしの要求");
+    // "ターゲットなしの要求"
+    trace("\x83\x5E\x81\x5B\x83\x51\x83\x62\x83\x67\x82\xC8\x82\xB5\x82\xCC\x97\x76\x8B\x81");
     message(DUTRADEMSG_NOTARGET, 0);
     return 1;
   }
@@ -280,7 +283,8 @@ char CDuTrade::TradeMenuSelected(const CHAR_ID& target) {
   m_TraderName[0] = 0;
   m_TargetId = CHAR_ID{};
   if (!gcItemTradeReqSet(target.UniqueNo, static_cast<u16>(target.GuideNo))) return 1;
-  trace("新規要求");
+  // "新規要求"
+  trace("\x90\x56\x8B\x4B\x97\x76\x8B\x81");
   DuCopyPlayerName(m_TraderName, sizeof m_TraderName, bufferName(static_cast<u16>(target.GuideNo)),
                    static_cast<int>(sizeof(VmAtelBuff::name)));
   m_TargetId = target;
@@ -295,7 +299,8 @@ void CDuTrade::_TradeCancelCB(void* user, char yes) {
   auto* self = static_cast<CDuTrade*>(user);
   if (!self) return;
   if (yes) {
-    trace("誘いをキャンセル");
+    // "誘いをキャンセル"
+    trace("\x97\x55\x82\xA2\x82\xF0\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B");
     self->TradeCancel(0);
   }
   self->m_CanceledTime = now();
@@ -308,7 +313,8 @@ char CDuTrade::DuRecvItemTradeReq(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* recv)
   if (!recv || recv->Size() < 12 || !g_pDuTrade) return 1;
   const u32 uniqueNo = u32At(recv, 4);
   const u16 index = u16At(recv, 8);
-  trace("要求受信(%d/%d)", static_cast<int>(uniqueNo), index);
+  // "要求受信(%d/%d)"
+  trace("\x97\x76\x8B\x81\x8E\xF3\x90\x4D(%d/%d)", static_cast<int>(uniqueNo), index);
   const VmAtelBuff* b = buffOf(index);
   g_pDuTrade->recvTradeRequest(uniqueNo, index, b ? b->name : nullptr);
   return 1;
@@ -319,7 +325,8 @@ char CDuTrade::DuRecvItemTradeRes(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* recv)
   const u32 uniqueNo = u32At(recv, 4);
   const s32 kind = static_cast<s32>(u32At(recv, 8));
   const u16 index = u16At(recv, 12);
-  trace("状態変化受信[%d](%d/%d)", kind, static_cast<int>(uniqueNo), index);
+  // "状態変化受信[%d](%d/%d)"
+  trace("\x8F\xF3\x91\xD4\x95\xCF\x89\xBB\x8E\xF3\x90\x4D[%d](%d/%d)", kind, static_cast<int>(uniqueNo), index);
   if (kind == GP_ITEM_TRADE_RES_KIND_START) g_pDuTrade->recvTradeStartInfo(uniqueNo, index);
   else g_pDuTrade->recvTradeStatusChange(kind, uniqueNo, index);
   return 1;
@@ -327,7 +334,8 @@ char CDuTrade::DuRecvItemTradeRes(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* recv)
 
 char CDuTrade::DuRecvItemTradeList(GC_ZONE*, GP_GAME_PACKET_HEAD*, GP_GAME* recv) {
   if (!recv || !g_pDuTrade) return 1;
-  trace("アイテム更新");
+  // "アイテム更新"
+  trace("\x83\x41\x83\x43\x83\x65\x83\x80\x8D\x58\x90\x56");
   g_pDuTrade->m_RemoteStatus = g_pDuTrade->m_LocalStatus = TRADESTATUS_SET;
   return 1;
 }
@@ -336,12 +344,15 @@ void CDuTrade::recvTradeRequest(u32 uniqueNo, u16 actIndex, const char* name) {
   char scrubbed[32];
   DuCopyPlayerName(scrubbed, sizeof scrubbed, name, static_cast<int>(sizeof(VmAtelBuff::name)));
   if (m_RequestId.GuideNo != 0) {
-    trace("BUSY 状態で %s から要求 -> 対象変更", name ? scrubbed : "???");
+    // "BUSY 状態で %s から要求 -> 対象変更"
+    trace("BUSY \x8F\xF3\x91\xD4\x82\xC5 %s \x82\xA9\x82\xE7\x97\x76\x8B\x81 -> \x91\xCE\x8F\xDB\x95\xCF\x8D\x58", name ? scrubbed : "???");
   } else if (Trading()) {
-    trace("トレード中に%sから新規要求？-> 無視", scrubbed);
+    // "トレード中に%sから新規要求？-> 無視"
+    trace("\x83\x67\x83\x8C\x81\x5B\x83\x68\x92\x86\x82\xC9%s\x82\xA9\x82\xE7\x90\x56\x8B\x4B\x97\x76\x8B\x81\x81\x48-> \x96\xB3\x8E\x8B", scrubbed);
     return;
   }
-  trace("%s から誘い", scrubbed);
+  // "%s から誘い"
+  trace("%s \x82\xA9\x82\xE7\x97\x55\x82\xA2", scrubbed);
   std::memcpy(m_RequestName, scrubbed, sizeof m_RequestName);
   m_RequestId = CHAR_ID{actIndex, uniqueNo};
   message(DUTRADEMSG_RECVREQ, uniqueNo);
@@ -354,17 +365,21 @@ void CDuTrade::recvTradeStartInfo(u32 uniqueNo, u16 actIndex) {
     std::memcpy(m_TraderName, m_RequestName, sizeof m_TraderName);
     m_RequestId = CHAR_ID{};
     m_RequestName[0] = 0;
-    trace("%s との開始(自分受諾)", m_TraderName);
+    // "%s との開始(自分受諾)"
+    trace("%s \x82\xC6\x82\xCC\x8A\x4A\x8E\x6E(\x8E\xA9\x95\xAA\x8E\xF3\x91\xF8)", m_TraderName);
   } else if (uniqueNo != 0 && uniqueNo == m_TargetId.UniqueNo) {
     m_RequestId = CHAR_ID{};
     m_RequestName[0] = 0;
     closeCancelDialog();
-    trace("%s との開始(相手承諾)", m_TraderName);
+    // "%s との開始(相手承諾)"
+    trace("%s \x82\xC6\x82\xCC\x8A\x4A\x8E\x6E(\x91\x8A\x8E\xE8\x8F\xB3\x91\xF8)", m_TraderName);
   } else {
     if (m_RequestId.UniqueNo == 0 && m_TargetId.UniqueNo == 0)
-      trace("身に覚えのない許可(%d/%d)", static_cast<int>(uniqueNo), actIndex);
+      // "身に覚えのない許可(%d/%d)"
+      trace("\x90\x67\x82\xC9\x8A\x6F\x82\xA6\x82\xCC\x82\xC8\x82\xA2\x8B\x96\x89\xC2(%d/%d)", static_cast<int>(uniqueNo), actIndex);
     else
-      trace("該当要求のない開始許可(%d/%d) おそらく先ほどキャンセルしたもの -> 無視", static_cast<int>(uniqueNo), actIndex);
+      // "該当要求のない開始許可(%d/%d) おそらく先ほどキャンセルしたもの -> 無視"
+      trace("\x8A\x59\x93\x96\x97\x76\x8B\x81\x82\xCC\x82\xC8\x82\xA2\x8A\x4A\x8E\x6E\x8B\x96\x89\xC2(%d/%d) \x82\xA8\x82\xBB\x82\xE7\x82\xAD\x90\xE6\x82\xD9\x82\xC7\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B\x82\xB5\x82\xBD\x82\xE0\x82\xCC -> \x96\xB3\x8E\x8B", static_cast<int>(uniqueNo), actIndex);
     return;
   }
   RequestEnterTradeMode();
@@ -401,23 +416,27 @@ void CDuTrade::recvTradeStatusChange(s32 kind, u32 uniqueNo, u16) {
     case GP_ITEM_TRADE_RES_KIND_CANCELL:
       closeCancelDialog();
       if (trading) {
-        trace("取引不成立");
+        // "取引不成立"
+        trace("\x8E\xE6\x88\xF8\x95\x73\x90\xAC\x97\xA7");
         if (partner) message(DUTRADEMSG_CANCEL, uniqueNo);
         closeTrade();
       } else if (requester) {
-        trace("%sがキャンセル", m_RequestName);
+        // "%sがキャンセル"
+        trace("%s\x82\xAA\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B", m_RequestName);
         message(DUTRADEMSG_CANCEL, uniqueNo);
         m_RequestId = CHAR_ID{};
         m_RequestName[0] = 0;
         m_RemoteStatus = TRADESTATUS_NONE;
       } else if (partner) {
-        trace("%sとの取引はいまできません", m_TraderName);
+        // "%sとの取引はいまできません"
+        trace("%s\x82\xC6\x82\xCC\x8E\xE6\x88\xF8\x82\xCD\x82\xA2\x82\xDC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1", m_TraderName);
         message(DUTRADEMSG_CANCEL, uniqueNo);
         m_TargetId = CHAR_ID{};
         m_TraderName[0] = 0;
         m_LocalStatus = TRADESTATUS_NONE;
       } else {
-        trace("システムからのキャンセル許可");
+        // "システムからのキャンセル許可"
+        trace("\x83\x56\x83\x58\x83\x65\x83\x80\x82\xA9\x82\xE7\x82\xCC\x83\x4C\x83\x83\x83\x93\x83\x5A\x83\x8B\x8B\x96\x89\xC2");
       }
       break;
     case GP_ITEM_TRADE_RES_KIND_MAKE:
