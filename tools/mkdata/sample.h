@@ -77,6 +77,8 @@ void addSampleMacroFiles(std::map<std::string, Bytes>& out);
 std::string sampleMacroPageTexts(int page);
 // The party windows' texts of a page (tools/mkdata/sample_social.cpp); empty for other pages.
 std::string sampleSocialPageTexts(int page);
+// The chat-group windows' texts of pages 7, 9, 10 and 14 (empty for another page).
+std::string sampleClinkPageTexts(int page);
 // The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.
 std::string sampleExchangePageTexts(int page);
 datapack::YshFile macroAlphaShapes();
