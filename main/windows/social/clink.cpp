@@ -121,8 +121,11 @@ void makeItem() {
 
 void openBoard() { g_DuMenuMng.CreateDrawMenu(kCommentId, 1, 0); }
 
+// The request needs a name and copies a whole 15-byte name field: "dummy" in such a field.
+constexpr char kDummyName[16] = "dummy";
+
 void equipRequest(int slot, int kind) {
-  if (gcGroupComlinkActiveSet(slot, kind, "dummy", 0, 0, 0)) setExec(RoWndClinkItem::kExecEquip);
+  if (gcGroupComlinkActiveSet(slot, kind, kDummyName, 0, 0, 0)) setExec(RoWndClinkItem::kExecEquip);
 }
 
 void disposeRequest(int slot) {

@@ -551,8 +551,9 @@ TEST(ChatGroupMembers, MenusByRank) {
       c.frame();
       for (const char* id : {kLink7, kLink8, kLink9, kLink10})
         EXPECT_EQ(c.shown(id), k.menu && std::strcmp(id, k.menu) == 0) << what << ": " << id;
-      if (k.remove)
+      if (k.remove) {
         EXPECT_EQ(c.window(k.menu)->GetButtonStatus(k.remove) == DU_MENUCTRL_DISABLE, k.disabled) << what;
+      }
       g_DuMenuMng.DestroyDrawMenu(kMembers);
       c.frame();
       EXPECT_TRUE(c.shown(kList)) << "closing brings the item list back: " << what;
