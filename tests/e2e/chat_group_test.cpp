@@ -3,7 +3,7 @@
 // entry opens the item list with the scenario's items (the rank-1 item equipped, the broken one
 // grey, slot 0's money and the item locked with flag 25 absent); equipping the rank-2 item asks
 // first, its request reaches the server (the transcript) and the server's answer moves the
-// equipped row.
+// equipped row. With nothing equipped a new item opens the naming window.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,6 +57,26 @@ TEST(ChatGroup, TheListEquipsAnItemThroughTheServer) {
   const e2e::Shot equipped = e2e::readShot(r.dir / "shots", equippedShot, r.log);
   ASSERT_TRUE(equipped.image.valid());
   e2e::expectGolden(equipped, "chat_group_equipped.png");
+}
+
+// With nothing equipped (the log-in's last record clears the equipped slot), the first row's new
+// item opens its menu, whose first button opens the naming window over the list.
+TEST(ChatGroup, ANewItemOpensTheNamingWindow) {
+  const int open = 600;
+  std::string script = "at " + e2e::zoneAt(open) + " tap square\n";
+  for (int i = 0; i < 8; ++i) script += "at +12 tap up\n";
+  for (int i = 0; i < 8; ++i) script += "at +12 tap down\n";
+  script += "at +20 tap cross\n"
+            "at +40 tap cross\n"
+            "at +20 tap cross\n";
+  const int shot = e2e::kZoneField + open + 12 * 16 + 20 + 40 + 20 + 40;
+  const e2e::SampleRun r = e2e::runSample("e2e_chat_group_name", script, "", shot + 10, std::to_string(shot), {}, false,
+                                          {}, partyDirectives() + "on LOGIN raw 224 0000\n");
+  EXPECT_NE(r.log.find("window open: menu    link1   "), std::string::npos) << r.log.substr(0, 4000);
+  EXPECT_NE(r.log.find("window open: menu    link11  "), std::string::npos);
+  const e2e::Shot s = e2e::readShot(r.dir / "shots", shot, r.log);
+  ASSERT_TRUE(s.image.valid());
+  e2e::expectGolden(s, "chat_group_naming.png");
 }
 
 }  // namespace e2e_chat_group
