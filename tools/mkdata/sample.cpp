@@ -574,7 +574,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
         const bool english = base == kNamePageFileEnglish;
         const std::string merged = mergePageTexts(
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
-                           mergePageTexts(sampleSocialPageTexts(n), sampleExchangePageTexts(n))),
+                           mergePageTexts(mergePageTexts(sampleSocialPageTexts(n), sampleClinkPageTexts(n)), sampleExchangePageTexts(n))),
             sampleShopPageTexts(n, english));
         files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };

@@ -80,6 +80,8 @@ std::string sampleSocialPageTexts(int page);
 // The player search's texts of a page (page 20: the search areas' names).
 constexpr int kStrPageSearchAreas = 20;
 std::string sampleSearchPageTexts(int page);
+// The chat-group windows' texts of pages 7, 9, 10 and 14 (empty for another page).
+std::string sampleClinkPageTexts(int page);
 // The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.
 std::string sampleExchangePageTexts(int page);
 datapack::YshFile macroAlphaShapes();

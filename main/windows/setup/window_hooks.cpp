@@ -27,6 +27,7 @@
 #include "main/windows/shop/bazaar.h"
 #include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
+#include "main/windows/social/clink.h"
 #include "main/windows/social/party_menu.h"
 #include "main/windows/social/search.h"
 #include "main/windows/social/social_family.h"
@@ -77,7 +78,8 @@ void installItems(DuWindowHooks& h) {
 
 void installStatus(DuWindowHooks& h) {
   h.inspect_handlers = CDuInspect::EquipCallBackInit;
-  h.party_handlers = RoWndPartyList::CallBackInit;
+  // The party's invitation handler and the chat-group item listeners, at each zone set-up.
+  h.party_handlers = [] { return static_cast<char>(RoWndPartyList::CallBackInit() & SetClinkCallback()); };
   h.magic_action = ObMenuMagicActionCallBack;
   h.magic_use = ObMenuMagicUseCallBack;
   h.magic_cancel = ObMenuMagicCancelCallBack;
@@ -160,7 +162,9 @@ void installItemFamily() {
   h.reset_search = [] {
     if (g_pRoWndSearchMain) g_pRoWndSearchMain->InitInfo(0);
   };
-  h.open_chat_groups = [] { g_DuMenuMng.CreateDrawMenu("menu    link5   ", 1, 0); };
+  h.open_chat_groups = [] {
+    if (g_pRoWndClinkItem) g_pRoWndClinkItem->OpenClinkItem();
+  };
   h.open_region_map = [](u32) {
     if (!g_pRoWndConquestMain) return false;
     g_DuMenuMng.CreateDrawMenu("menu    cnqframe", 1, 0);
@@ -194,6 +198,8 @@ void installSocialFamily() {
   h.loot_has_items = [] { return CDuLoot::HaveData(); };
   h.trade_requested = [] { return g_pDuTrade && g_pDuTrade->m_RequestId.GuideNo != 0; };
   h.bazaar_shoppers = [] { return static_cast<int>(g_BazarCnt); };
+  h.inventory_count = [] { return g_pUgItemProperty ? g_pUgItemProperty->Count() : 0; };
+  h.inventory_item = [](int row) -> GC_ITEM_DATA* { return g_pUgItemProperty ? g_pUgItemProperty->ItemGet(row) : nullptr; };
   DuSocialFamilySetHooks(h);
 }
 

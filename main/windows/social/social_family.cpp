@@ -12,7 +12,9 @@ const char* familyGap() {
                            {"loot_slot", g_family.loot_slot != nullptr},
                            {"loot_has_items", g_family.loot_has_items != nullptr},
                            {"trade_requested", g_family.trade_requested != nullptr},
-                           {"bazaar_shoppers", g_family.bazaar_shoppers != nullptr}});
+                           {"bazaar_shoppers", g_family.bazaar_shoppers != nullptr},
+                           {"inventory_count", g_family.inventory_count != nullptr},
+                           {"inventory_item", g_family.inventory_item != nullptr}});
 }
 [[maybe_unused]] const bool g_familyListed = QeRegisterHookTable("DuSocialFamilyHooks", familyGap);
 

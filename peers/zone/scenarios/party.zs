@@ -39,3 +39,18 @@ at 4000 grouplist2 UniqueNo=0x1006 ActIndex=0x406 Kind=0 Hp=300 HpMax=30 ZoneNo=
 at 5000 raw 220 07200000070401005761796661726572000000000000000001000000
 at 6000 raw 220 08200000080400025261636572000000000000000000000007000000
 at 7000 raw 220 09200000090400014b696e6431000000000000000000000001000000
+
+# Chat-group items (item 513; the extension: GroupID, GroupKey, the colour word r|g<<4|b<<8|a<<12,
+# ComlinkFlg, the packed name): a new one (20), rank 1 of "Walkers" equipped (21), rank 2 of
+# "Rovers" (22), a broken one (23) and one locked with flag 25 (24), which the list never shows
+# (slot 0 holds the staying sample's money); then the equipped slot (GP_SERV_GROUP_COMLINK:
+# ItemIndex) and the word that the lists are complete.
+on LOGIN itemattr Category=0 ItemIndex=20 ItemNo=513 ItemNum=1 Attr=00000000220000F000000000000000000000000000000000
+on LOGIN itemattr Category=0 ItemIndex=21 ItemNo=513 ItemNum=1 Attr=175A000022008FF201C4130B1524FF000000000000000000
+on LOGIN itemattr Category=0 ItemIndex=22 ItemNo=513 ItemNum=1 Attr=286B00002200A2FF02B0F585493FC0000000000000000000
+on LOGIN itemattr Category=0 ItemIndex=23 ItemNo=513 ItemNum=1 Attr=397C0000220088F807A4C13F000000000000000000000000
+on LOGIN itemattr Category=0 ItemIndex=24 ItemNo=513 ItemNum=1 LockFlg=25 Attr=175A000022008FF203C4130B1524FF000000000000000000
+on LOGIN raw 224 1500
+on LOGIN itemsame State=1
+# Every equip request is answered with slot 22 equipped.
+on GROUP_COMLINK_ACTIVE raw 224 1600
