@@ -806,3 +806,60 @@ TEST(ZonePeerExchange, TheItemTableIsHeldAndTheItemRequestsChangeIt) {
   client.exchange();
   EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), (std::vector<Slot>{{1, 0x1001, 11}, {1, 0x1001, 10}}));
 }
+
+namespace {
+
+Bytes storageMove(u8 category, u8 from, u8 category2, u8 to, u32 count) {
+  return countAnd(count, {category, category2, from, to});
+}
+// (category, place, item, quantity) of the ITEM_LIST records the client got.
+using StoredSlot = std::tuple<int, int, int, int>;
+std::vector<StoredSlot> storedSlots(const std::vector<Bytes>& records, std::size_t from) {
+  std::vector<StoredSlot> out;
+  for (std::size_t i = from; i < records.size(); ++i)
+    out.emplace_back(records[i][10], records[i][11], le::load16(&records[i][8]), static_cast<int>(le::load32(&records[i][4])));
+  return out;
+}
+
+}  // namespace
+
+// Moves between the inventory and a storage go to place 82: onto a stack of the same item, else
+// the first free place; between the two storages, to a named place, of the money or of a locked
+// stack nothing is answered.
+TEST(ZonePeerExchange, StorageMovesLandOnTheSameItemOrTheFirstFreePlace) {
+  const std::string items =
+      "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200\n"
+      "on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=0x1001 ItemNum=12\n"
+      "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x1010 ItemNum=3 LockFlg=5\n"
+      "on LOGIN itemlist Category=1 ItemIndex=1 ItemNo=0x2801 ItemNum=1\n"
+      "on LOGIN itemlist Category=1 ItemIndex=2 ItemNo=0x1001 ItemNum=3\n"
+      "on LOGIN itemlist Category=2 ItemIndex=1 ItemNo=0x3005 ItemNum=1\n";
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::vector<StoredSlot> answer;
+  } cases[] = {
+      {"onto the room's stack", storageMove(0, 1, 1, 82, 2), {{0, 1, 0x1001, 10}, {1, 2, 0x1001, 5}}},
+      {"into the closet's first free place", storageMove(0, 1, 2, 82, 12), {{0, 1, 0, 0}, {2, 2, 0x1001, 12}}},
+      {"out of the room", storageMove(1, 1, 0, 82, 1), {{1, 1, 0, 0}, {0, 2, 0x2801, 1}}},
+      {"between the storages", storageMove(1, 1, 2, 82, 1), {}},
+      {"to a named place", storageMove(0, 1, 1, 9, 1), {}},
+      {"the money", storageMove(0, 0, 1, 82, 1), {}},
+      {"a locked stack", storageMove(0, 4, 1, 82, 1), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(items);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+    client.request(GP_CLI_COMMAND_ITEM_MOVE, c.data);
+    client.exchange();
+    EXPECT_EQ(storedSlots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), c.answer);
+    if (c.answer.empty()) {
+      EXPECT_GE(count(*server, "refused"), 1) << joined(*server);
+    }
+  }
+}
