@@ -576,7 +576,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
                            mergePageTexts(sampleSocialPageTexts(n), sampleExchangePageTexts(n))),
             sampleShopPageTexts(n, english));
-        files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+        const std::string withResidence = mergePageTexts(sampleResidencePageTexts(n), merged);
+        files.put(base + n, stringFile(withResidence.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
@@ -596,12 +597,14 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageMoons, "", "the moon phases");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
-              stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageItems),
+                                        mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems))).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
+              stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageTitles),
+                                        mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
                                                        mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
-                                        sampleShopPageTexts(kStrPageTitles, true))
+                                        sampleShopPageTexts(kStrPageTitles, true)))
                              .c_str(),
                          o.stringDate, error),
               "string page 13, the window titles (English)");
