@@ -230,10 +230,12 @@ RoMyroomExit::RoMyroomExit() {
   g_exit = 0;
   if (!g_pRoWndPufOut) g_pRoWndPufOut = m_madeMenu = new RoWndPufOut;
   g_pRoMyroomExit = this;
+  if (g_pDuInputCtrl) g_pDuInputCtrl->SetTargetMyroomCallBack(TargetActionDu);
 }
 
 RoMyroomExit::~RoMyroomExit() {
   if (g_pRoMyroomExit == this) g_pRoMyroomExit = nullptr;
+  if (g_pDuInputCtrl && g_pDuInputCtrl->m_pMyroomCallBack == TargetActionDu) g_pDuInputCtrl->SetTargetMyroomCallBack(nullptr);
   if (m_madeMenu) {
     if (m_madeMenu->m_pParentMCD) g_DuMenuMng.DestroyDrawMenu(m_madeMenu->m_pParentMCD, 0);
     if (g_pRoWndPufOut == m_madeMenu) g_pRoWndPufOut = nullptr;

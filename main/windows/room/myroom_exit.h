@@ -72,9 +72,9 @@ class RoMyroomExit : public RoJobChange {
   static constexpr s32 kPufFrames = 180;
   static constexpr int kPufOutSchedule = 3064;
 
-  // Clears g_exit; makes the exit menu when none exists.
+  // Clears g_exit; makes the exit menu when none exists; registers the room's target callback.
   RoMyroomExit();
-  // Deletes the exit menu it made.
+  // Deletes the exit menu it made and takes the callback back.
   ~RoMyroomExit();
   RoMyroomExit(const RoMyroomExit&) = delete;
   RoMyroomExit& operator=(const RoMyroomExit&) = delete;

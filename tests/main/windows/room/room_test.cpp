@@ -14,6 +14,7 @@
 #include "main/net/sys_ps2/nt_time.h"
 #include "main/text/strings.h"
 #include "main/ui/du_draw_ctrl.h"
+#include "main/ui/input_ctrl.h"
 #include "main/windows/item/bank.h"
 #include "main/windows/item/room_item.h"
 #include "main/windows/room/item_ctrl.h"
@@ -179,6 +180,21 @@ TEST(RoomDoor, TargetingTheDoorAsksOrOpensTheExitMenu) {
     EXPECT_TRUE(w.open(kPufDoorMenuId));
     EXPECT_EQ(g_pRoWndPufOut->m_city, 3);
     EXPECT_EQ(g_pRoWndPufOut->m_max, 4);
+  });
+}
+
+// The room's part registers its target callback with the input controller while it lives.
+TEST(RoomDoor, TheTargetCallbackLivesWithTheRoom) {
+  withRoom([](World&) {
+    CDuInputCtrl* const saved = g_pDuInputCtrl;
+    CDuInputCtrl input;
+    g_pDuInputCtrl = &input;
+    {
+      RoMyroomExit exit;
+      EXPECT_EQ(input.m_pMyroomCallBack, &TargetActionDu);
+    }
+    EXPECT_EQ(input.m_pMyroomCallBack, nullptr);
+    g_pDuInputCtrl = saved;
   });
 }
 
