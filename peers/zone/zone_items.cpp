@@ -1,7 +1,7 @@
 // The zone peer's items: the session's item table as the records it queued told the client
 // (ITEM_LIST, ITEM_ATTR and ITEM_NUM of the three containers), for the delivery box and the
 // auction house, which take the item at a named place, and for the client's own item requests:
-// a use, a discard, a move (merge, swap or split) and the merging of stacks, each answered with
+// a use, a discard, a move (merge, swap or split; between the inventory and a storage) and the merging of stacks, each answered with
 // the changed slots' records (docs/zone-peer.md).
 #include <algorithm>
 
@@ -131,8 +131,12 @@ class Items : public ZoneModuleBase {
   // they swap places (the whole stack), to an empty place or place 82 (a free place) they are
   // split off. Moves between containers, of the money or of a locked stack are refused.
   void move(Session& s, u8 category, u8 from, u8 category2, u8 to, u32 count) {
+    if (category != category2) {
+      store(s, category, from, category2, to, count);
+      return;
+    }
     Held a = validPlace(category, from) ? at(s, category, from) : Held{};
-    if (category != category2 || a.count == 0 || a.itemNo == kMoney || a.lock != 0 || from == to ||
+    if (a.count == 0 || a.itemNo == kMoney || a.lock != 0 || from == to ||
         (to != kSplitPlace && !validPlace(category2, to)) || (category == 0 && to == 0)) {
       note(s, "move refused: not answered");
       return;
@@ -158,6 +162,37 @@ class Items : public ZoneModuleBase {
     }
     send(s, category, from, a);
     send(s, category, to, b);
+  }
+
+  // A move between the inventory and a storage (room storage 1, closet 2) to place 82: the
+  // count goes onto a stack of the same item there, else to the first free place; the money and
+  // locked items stay, and so does everything when the other side has no room.
+  void store(Session& s, u8 category, u8 from, u8 category2, u8 to, u32 count) {
+    Held a = validPlace(category, from) ? at(s, category, from) : Held{};
+    if (category2 >= kContainers || to != kSplitPlace || (category != 0 && category2 != 0) || a.count == 0 ||
+        a.itemNo == kMoney || a.lock != 0 || from == 0) {
+      note(s, "storage move refused: not answered");
+      return;
+    }
+    u8 place = 0;
+    for (u8 p = 1; p < kSlots && !place; ++p) {
+      const Held b = at(s, category2, p);
+      if (b.count != 0 && b.itemNo == a.itemNo && b.lock == 0) place = p;
+    }
+    for (u8 p = 1; p < kSlots && !place; ++p)
+      if (at(s, category2, p).count == 0) place = p;
+    if (!place) {
+      note(s, "no free place in container " + std::to_string(category2) + ": not answered");
+      return;
+    }
+    const u32 n = count == 0 ? a.count : std::min(count, a.count);
+    Held b = at(s, category2, place);
+    b.itemNo = a.itemNo;
+    b.lock = 0;
+    b.count += n;
+    a.count -= n;
+    send(s, category, from, a);
+    send(s, category2, place, b);
   }
 
   // A hand-over to a server character takes each pair's count (all of it at most) out of its

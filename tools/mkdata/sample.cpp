@@ -576,7 +576,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
                            mergePageTexts(mergePageTexts(sampleSocialPageTexts(n), sampleClinkPageTexts(n)), sampleExchangePageTexts(n))),
             sampleShopPageTexts(n, english));
-        files.put(base + n, stringFile(merged.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+        const std::string withResidence = mergePageTexts(sampleResidencePageTexts(n), merged);
+        files.put(base + n, stringFile(withResidence.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
@@ -596,16 +597,18 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageMoons, "", "the moon phases");
     }
     files.put(kNamePageFileEnglish + kStrPageItems,
-              stringFile(mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems)).c_str(), o.stringDate, error),
+              stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageItems),
+                                        mergePageTexts(mergePageTexts(sampleItemTexts(), sampleLogPageTexts(kStrPageItems)), sampleExchangePageTexts(kStrPageItems))).c_str(), o.stringDate, error),
               "string page 12, the item texts (English)");
     // The search areas' names in English only (the Japanese page's number is a motion file's).
     files.put(kNamePageFileEnglish + kStrPageSearchAreas,
               stringFile(sampleSocialPageTexts(kStrPageSearchAreas).c_str(), o.stringDate, error),
               "string page 20, the search areas' names (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
+              stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageTitles),
+                                        mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
                                                        mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
-                                        sampleShopPageTexts(kStrPageTitles, true))
+                                        sampleShopPageTexts(kStrPageTitles, true)))
                              .c_str(),
                          o.stringDate, error),
               "string page 13, the window titles (English)");

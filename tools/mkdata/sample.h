@@ -261,6 +261,8 @@ std::string sampleLobbyPageTexts(int page, bool english);
 std::string sampleCommandPageTexts(int page, bool english);
 // The shop windows' texts of string page `page` (sample_shops.cpp); empty for another page.
 std::string sampleShopPageTexts(int page, bool english);
+// The residence's and the room services' texts of string pages 9, 12, 13 and 14 (sample_residence.cpp).
+std::string sampleResidencePageTexts(int page);
 constexpr int kStrPageWeekdays = 17, kStrPageMoons = 18;
 // A page's text source with another's texts merged in by number.
 std::string mergePageTexts(const std::string& a, const std::string& b);

@@ -583,6 +583,41 @@ void shopWindows(std::vector<Window>& w) {
                yesNo({"\x82\xA4\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Sell it."}, {"\x82\xE2\x82\xDF\x82\xDC\x82\xB7\x81\x42", "Leave it."})});
 }
 
+// The residence and the room's services (docs/sample-installation.md, "Residence"): the room
+// menu, the outside Pufkin menu, the job list, the door's exit menu (its lists drawn by the
+// window), the pot menus by step and the storage list (ten rows of 18) left of the inventory.
+void residenceWindows(std::vector<Window>& w) {
+  auto list = [](std::initializer_list<const char*> names) {
+    std::vector<std::pair<Text, Text>> t;
+    for (const char* n : names) t.push_back({{n, n}, {n, n}});
+    return t;
+  };
+  w.push_back({"myroom", 392, 48, 112, 138, {"Residence", "Residence"}, {"Your residence.", "Your residence."},
+               column(8, 4, 96, 16, 18, list({"Safe", "Storage", "Mail", "Job", "Garden", "Layout", "Tribune"}))});
+  w.push_back({"pufext", 392, 48, 112, 62, {"Pufkin", "Pufkin"}, {"The Pufkin's services.", "The Pufkin's services."},
+               column(8, 4, 96, 16, 18, list({"Storage", "Mail", "Job"}))});
+  w.push_back({"pufdoor", 300, 60, 160, 110, {"", ""}, {"Where to?", "Where to?"},
+               column(8, 20, 144, 16, 18, list({"", "", "", "", ""}))});
+  w.push_back({"plnt1", 300, 60, 112, 62, {"Pot", "Pot"}, {"An empty pot.", "An empty pot."},
+               column(8, 4, 96, 16, 18, list({"Check", "Plant", "Back"}))});
+  w.push_back({"plnt2", 300, 60, 112, 80, {"Pot", "Pot"}, {"A growing plant.", "A growing plant."},
+               column(8, 4, 96, 16, 18, list({"Check", "Stop", "Discard", "Back"}))});
+  w.push_back({"plnt3", 300, 60, 112, 98, {"Pot", "Pot"}, {"A plant that takes a crystal.", "A plant that takes a crystal."},
+               column(8, 4, 96, 16, 18, list({"Check", "Crystal", "Stop", "Discard", "Back"}))});
+  w.push_back({"plnt4", 300, 60, 112, 98, {"Pot", "Pot"}, {"A plant ready to harvest.", "A plant ready to harvest."},
+               column(8, 4, 96, 16, 18, list({"Check", "Harvest", "Stop", "Discard", "Back"}))});
+  w.push_back({"plnt6", 300, 60, 112, 62, {"Pot", "Pot"}, {"A plant.", "A plant."},
+               column(8, 4, 96, 16, 18, list({"Check", "Discard", "Back"}))});
+  for (const char* name : {"jobcsel", "jobcselu"})
+    w.push_back({name, 240, 40, 144, 280, {"Jobs", "Jobs"}, {"Choose a job.", "Choose a job."},
+                 column(8, 4, 128, 16, 18,
+                        list({"Job 1", "Job 2", "Job 3", "Job 4", "Job 5", "Job 6", "Job 7", "Job 8", "Job 9", "Job 10",
+                              "Job 11", "Job 12", "Job 13", "Job 14", "Job 15"}))});
+  std::vector<std::pair<Text, Text>> rows(10, {{"", ""}, {"", ""}});
+  w.push_back({"bank", 16, 48, 180, 190, {"Storage", "Storage"}, {"Choose an item.", "Choose an item."},
+               column(4, 4, 172, 18, 18, rows)});
+}
+
 // The party list, the alliance windows, the party menus and the black list. The list's six
 // row buttons are 24 pixels apart; its frame comes from "ptwN" (a party of N with a leader, "ptw0"
 // alone: one row), each ending at y 408 so that the list grows upwards. The alliance windows
@@ -1054,6 +1089,7 @@ std::vector<Window> windows() {
   logWindows(w);
   statusScreenWindows(w);
   shopWindows(w);
+  residenceWindows(w);
   return w;
 }
 

@@ -160,8 +160,7 @@ extern RoWndItem* g_pRoWndItem;  // made by RoInit
 extern RoWndItemCtrl* g_pItemCtrlList;
 extern RoWndItemCtrl* g_pItemCtrlBankList;
 extern RoWndItemCtrl* g_pItemCtrlClosetList;
-// The room's own safe and closet (the storage window's controllers). Minimal until the room's
-// storage is built: none (null; the storage window opens on its own list).
+// The storage window's lists of the room storage and of the closet (made by the storage window).
 extern RoWndItemCtrl* g_pMyroomBankCtrl;
 extern RoWndItemCtrl* g_pClosetBankCtrl;
 // Column offsets of the rows (icon, name, count, end) by language.

@@ -9,7 +9,3 @@
 
 RoWndBank* g_pRoWndBank = nullptr;
 
-void RoWndBank::Open(RoWndItemCtrl* ctrl) {
-  m_ctrl = ctrl;
-  g_DuMenuMng.CreateDrawMenu("menu    bank    ", 1, 0);
-}

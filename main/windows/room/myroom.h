@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/windows/room/myroom_exit.h"
 
 // Minimal until the room is built.
 class RoMyroom {
@@ -20,13 +21,15 @@ class RoMyroom {
   // Switches the room mode (1 layout, 2 garden). Minimal until the room is built: the mode is
   // only kept.
   void ChangeMode(s16 mode) { m_mode = mode; }
-};
 
-// Minimal until the room is built.
-class RoMyroom2 {
- public:
-  void SysMove();
+  // The door, the job change and the rented-room Pufkin (myroom_exit.h): SysMove steps it
+  // first; CheckPufTimer runs each frame; the door actor and the furniture test go into it.
+  RoMyroomExit m_exit;
+  void SetJobChange(unsigned char main, unsigned char support) { m_exit.SetJobChange(main, support); }
+  void StartPufAnm(int kind) { m_exit.StartPufAnm(kind, IsRent()); }
+  void CheckPufTimer();
+  static void OutYesno(void* user, char yes) { RoMyroomExit::OutYesno(user, yes); }
+  static void ExitMyroom() { RoMyroomExit::ExitMyroom(); }
 };
 
 extern RoMyroom* g_pRoMyroom;
-extern RoMyroom2* g_pRoMyroom2;

@@ -1,8 +1,6 @@
-// The private room's menu. Minimal until the room windows are built: opening it records the
-// mode it was opened in.
+// The room menus the server or an event asks for: in the room the room menu (the layout menu
+// in layout mode), elsewhere the Pufkin's outside menu.
 #pragma once
 
-// Opens the room menu in `mode`.
-void OpenMyroomMenu(int mode);
-// The mode the room menu was last opened in; -1 while it has not been opened.
-extern int g_MyroomMenuMode;
+// outside 0: in the room; else where the Pufkin serves outside it.
+void OpenMyroomMenu(int outside);

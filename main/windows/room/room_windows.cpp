@@ -3,12 +3,11 @@
 #include "main/windows/room/plant.h"
 #include "main/windows/room/room_windows.h"
 
-CDuMenuPrimitive* g_pRoWndPufOut = nullptr;
 CDuMyRoom* g_pDuMyRoom = nullptr;
-CDuMenuPrimitive* g_pDuMyroomPost = nullptr;
-CDuMenuPrimitive* g_pDuMyRoom2 = nullptr;
-CDuMenuPrimitive* g_pDuMyroomJobMain = nullptr;
-CDuMenuPrimitive* g_pDuMyroomJobKind = nullptr;
+DuMyroomPost* g_pDuMyroomPost = nullptr;
+CDuMyRoom2* g_pDuMyRoom2 = nullptr;
+DuMyroomJobMain* g_pDuMyroomJobMain = nullptr;
+DuMyroomJobKind* g_pDuMyroomJobKind = nullptr;
 RoWndLayout1* g_pRoMenuLayout1 = nullptr;
 RoWndLayout2* g_pRoMenuLayout2 = nullptr;
 RoWndPlant1* g_pRoMenuPlant1 = nullptr;

@@ -33,6 +33,7 @@
 #include "main/windows/map/map_windows.h"
 #include "main/windows/room/layout.h"
 #include "main/windows/room/plant.h"
+#include "main/windows/room/myroom_exit.h"
 #include "main/windows/room/room_windows.h"
 #include "main/windows/settings/settings_windows.h"
 #include "main/windows/setup/du_setup.h"

@@ -837,6 +837,17 @@ Bytes pbx(u8 command, std::int8_t box, std::int8_t slot) {
   b[2] = static_cast<u8>(slot);
   return b;
 }
+Bytes storageMove(u8 category, u8 from, u8 category2, u8 to, u32 count) {
+  return countAnd(count, {category, category2, from, to});
+}
+// (category, place, item, quantity) of the ITEM_LIST records the client got.
+using StoredSlot = std::tuple<int, int, int, int>;
+std::vector<StoredSlot> storedSlots(const std::vector<Bytes>& records, std::size_t from) {
+  std::vector<StoredSlot> out;
+  for (std::size_t i = from; i < records.size(); ++i)
+    out.emplace_back(records[i][10], records[i][11], le::load16(&records[i][8]), static_cast<int>(le::load32(&records[i][4])));
+  return out;
+}
 
 }  // namespace
 
@@ -890,4 +901,130 @@ TEST(ZonePeerExchange, AMadeTradeAndAGotDeliveryChangeTheCarriedItems) {
     client.exchange();
     EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), c.answer) << joined(*server);
   }
+}
+
+// Moves between the inventory and a storage go to place 82: onto a stack of the same item, else
+// the first free place; between the two storages, to a named place, of the money or of a locked
+// stack nothing is answered.
+TEST(ZonePeerExchange, StorageMovesLandOnTheSameItemOrTheFirstFreePlace) {
+  const std::string items =
+      "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1200\n"
+      "on LOGIN itemlist Category=0 ItemIndex=1 ItemNo=0x1001 ItemNum=12\n"
+      "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x1010 ItemNum=3 LockFlg=5\n"
+      "on LOGIN itemlist Category=1 ItemIndex=1 ItemNo=0x2801 ItemNum=1\n"
+      "on LOGIN itemlist Category=1 ItemIndex=2 ItemNo=0x1001 ItemNum=3\n"
+      "on LOGIN itemlist Category=2 ItemIndex=1 ItemNo=0x3005 ItemNum=1\n";
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::vector<StoredSlot> answer;
+  } cases[] = {
+      {"onto the room's stack", storageMove(0, 1, 1, 82, 2), {{0, 1, 0x1001, 10}, {1, 2, 0x1001, 5}}},
+      {"into the closet's first free place", storageMove(0, 1, 2, 82, 12), {{0, 1, 0, 0}, {2, 2, 0x1001, 12}}},
+      {"out of the room", storageMove(1, 1, 0, 82, 1), {{1, 1, 0, 0}, {0, 2, 0x2801, 1}}},
+      {"between the storages", storageMove(1, 1, 2, 82, 1), {}},
+      {"to a named place", storageMove(0, 1, 1, 9, 1), {}},
+      {"the money", storageMove(0, 0, 1, 82, 1), {}},
+      {"a locked stack", storageMove(0, 4, 1, 82, 1), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(items);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+    client.request(GP_CLI_COMMAND_ITEM_MOVE, c.data);
+    client.exchange();
+    EXPECT_EQ(storedSlots(client.records(GP_SERV_COMMAND_ITEM_LIST), before), c.answer);
+    if (c.answer.empty()) {
+      EXPECT_GE(count(*server, "refused"), 1) << joined(*server);
+    }
+  }
+}
+
+namespace {
+
+// A room-storage request's fields after the header: the pot (item, place) and what is added.
+Bytes plantAdd(u16 potNo, u8 pot, u16 addNo, u8 add) {
+  Bytes b(6, 0);
+  le::store16(&b[0], potNo);
+  le::store16(&b[2], addNo);
+  b[4] = pot;
+  b[5] = add;
+  return b;
+}
+Bytes plantOn(u16 potNo, u8 pot, u8 cancel = 0) {
+  Bytes b(4, 0);
+  le::store16(&b[0], potNo);
+  b[2] = pot;
+  b[3] = cancel;
+  return b;
+}
+// (place, step, flags) of the ITEM_ATTR records of the room storage, then the operations' results.
+using PotState = std::tuple<int, int, int>;
+std::vector<PotState> potStates(const std::vector<Bytes>& records, std::size_t from) {
+  std::vector<PotState> out;
+  for (std::size_t i = from; i < records.size(); ++i)
+    if (records[i][14] == 1) out.emplace_back(records[i][15], records[i][17], records[i][18]);
+  return out;
+}
+
+}  // namespace
+
+// The pot requests change the pot's step and flags and answer its attribute record: a seed
+// starts an empty pot, a crystal raises the step, harvesting or discarding empties it, stopping
+// sets the stop flag, a check repeats it; a laid-out piece put away loses its layout flag; a
+// request for a place that holds another item is refused with the operation's result.
+TEST(ZonePeerExchange, TheRoomsPotRequestsChangeThePot) {
+  const std::string items =
+      "on LOGIN itemattr Category=1 ItemIndex=4 ItemNo=0x2802 ItemNum=1 Attr=044000000000000000000000000000000000000000000000\n"
+      "on LOGIN itemlist Category=1 ItemIndex=6 ItemNo=0x2803 ItemNum=3\n"
+      "on LOGIN itemlist Category=1 ItemIndex=7 ItemNo=0x1010 ItemNum=2\n";
+  struct Case {
+    const char* what;
+    u16 command;
+    Bytes data;
+    std::vector<PotState> pot;
+    u32 result;
+  } cases[] = {
+      {"a crystal", GP_CLI_COMMAND_MYROOM_PLANT_ADD, plantAdd(0x2802, 4, 0x1010, 7), {{4, 5, 0x40}}, 0},
+      {"a check", GP_CLI_COMMAND_MYROOM_PLANT_CHECK, plantOn(0x2802, 4), {{4, 4, 0x40}}, 0},
+      {"a harvest", GP_CLI_COMMAND_MYROOM_PLANT_CROP, plantOn(0x2802, 4, 0), {{4, 0, 0x40}}, 0},
+      {"a discard", GP_CLI_COMMAND_MYROOM_PLANT_CROP, plantOn(0x2802, 4, 1), {{4, 0, 0x40}}, 0},
+      {"a stop", GP_CLI_COMMAND_MYROOM_PLANT_STOP, plantOn(0x2802, 4), {{4, 4, 0xC0}}, 0},
+      {"put away", GP_CLI_COMMAND_MYROOM_BANKIN, plantOn(0x2802, 4), {{4, 4, 0x00}}, 0},
+      {"another item's place", GP_CLI_COMMAND_MYROOM_PLANT_CHECK, plantOn(0x2802, 6), {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(items);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_ATTR).size();
+    const std::size_t lists = client.records(GP_SERV_COMMAND_ITEM_LIST).size();
+    client.request(c.command, c.data);
+    client.exchange();
+    EXPECT_EQ(potStates(client.records(GP_SERV_COMMAND_ITEM_ATTR), before), c.pot);
+    const std::vector<Bytes> ops = client.records(GP_SERV_COMMAND_MYROOM_OPERATION);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(le::load32(&ops[0][8]), c.result);
+    if (c.command == GP_CLI_COMMAND_MYROOM_PLANT_ADD) {
+      EXPECT_EQ(slots(client.records(GP_SERV_COMMAND_ITEM_LIST), lists), (std::vector<Slot>{{7, 0x1010, 1}}))
+          << "one crystal used";
+    }
+  }
+  // The job change is noted and answered.
+  auto server = startServer("");
+  ASSERT_TRUE(server);
+  Client client(*server);
+  ASSERT_TRUE(client.logIn());
+  client.exchange();
+  client.request(GP_CLI_COMMAND_MYROOM_JOB, Bytes{3, 0});
+  client.exchange();
+  EXPECT_GE(count(*server, "<- MYROOM_JOB MainJobIndex=3 SupportJobIndex=0"), 1) << joined(*server);
+  EXPECT_EQ(client.records(GP_SERV_COMMAND_MYROOM_OPERATION).size(), 1u);
 }

@@ -17,6 +17,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ob_gra.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/item/bank.h"
 #include "main/windows/item/cast_time.h"
 #include "main/windows/item/combine.h"
 #include "main/windows/item/item_use_menu.h"
@@ -54,7 +55,7 @@ class ItemDrawTest : public uitest::DrawTest {
     for (QeMenuShapeFile*& f : g_shape) f = nullptr;
   }
   // The item windows' world (English) over the test's shape files, the frame shapes found.
-  void withWindows(const std::function<void(itemwindows::World&)>& body) {
+  void withWindows(const std::function<void(itemwindows::World&)>& body, const std::vector<uitest::MenuRow>& extra = {}) {
     uitest::drawLanguage() = 2;
     run({uitest::menuFontFile(), uitest::frameShapes(kFrames), partsFile()}, [&] {
       RoCommonInit();
@@ -62,7 +63,7 @@ class ItemDrawTest : public uitest::DrawTest {
       g_DuMenuMng.m_FrameShape = shapeFile(kFrames);
       ASSERT_NE(g_DuMenuMng.m_FrameShape, nullptr);
       ObGraInitShape();
-      itemwindows::World w;
+      itemwindows::World w(true, extra);
       body(w);
     });
   }
@@ -382,6 +383,37 @@ TEST_F(ItemDrawTest, ThePoolWithARolledAndAPassedRow) {
     for (int i = 0; i < 2; ++i) w.items->zone().ItemSys.TrophyTbl[i] = GC_TROPHY{};
     settle(w, 2);
   });
+}
+
+// The storage window with the room storage's stack of potions and a laid-out table beside the
+// inventory at its second place: the storage list current, the table greyed.
+TEST_F(ItemDrawTest, TheStorageWindowBesideTheInventory) {
+  RoWndBank* const saved = g_pRoWndBank;
+  {
+    RoWndBank bank;
+    g_pRoWndBank = &bank;
+    const std::vector<uitest::MenuRow> rows = {{kStorageMenuId, DuPrimitiveOf(&g_pRoWndBank), 0x10002 | 0x8, 0x01, 1, 0, 0,
+                                                itemwindows::layout(kStorageMenuId, 16, 48, 180, 190, 10, 172, 18), true}};
+    withWindows(
+        [&](itemwindows::World& w) {
+          fillInventory(w);
+          itemworld::World& it = *w.items;
+          it.put(1, 0, 0xFFFF, 0);
+          it.put(1, 1, 0x1001, 3);
+          it.put(1, 2, 0x1030).Data[1] = 0x40;  // laid out in the room
+          it.complete();
+          w.frame(2);
+          it.container(1).Sort(0, UG_ITEM_SORT_KIND);
+          g_pRoWndBank->Open(g_pMyroomBankCtrl);
+          ASSERT_NE(current(w, kStorageMenuId), nullptr);
+          ASSERT_EQ(g_pRoWndBank->m_idx, 2);
+          EXPECT_EQ(static_cast<u32>(g_pRoWndBank->m_item[1].m_color[1]), kItemRowDisabled) << "the laid-out table";
+          iconFrames(w, 3);
+          uitest::expectGolden("storage_beside_inventory.png", windowsPicture({kStorageMenuId, kInventoryMenuId}));
+        },
+        rows);
+  }
+  g_pRoWndBank = saved;
 }
 
 }  // namespace

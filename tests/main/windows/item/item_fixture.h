@@ -24,7 +24,8 @@ namespace itemworld {
 
 // The sample-like definitions: a potion (cast time 3) and an ether (none), usable stacks used
 // on the player, a crystal, a fish, a sword, a leather vest with races, a chat-group item, a
-// plain stone and a ring with equipment slot bits. Their list-order keys (the sorts' values) rise in this order, the ring
+// plain stone and a ring with equipment slot bits; an oak table, a flower pot and a herb seed
+// for the room. Their list-order keys (the sorts' values) rise in this order, the ring
 // sharing the vest's.
 inline std::vector<datapack::ItemRecord> records() {
   std::vector<datapack::ItemRecord> out;
@@ -61,6 +62,10 @@ inline std::vector<datapack::ItemRecord> records() {
   add(1, 1, 12, 70, "Stone");
   datapack::ItemRecord* ring = add(0x3010, 5, 1, 50, "Ring");  // the vest's key
   ring->equipPos = 0x2000;
+  // The room's pieces: furniture, a flower pot and a seed.
+  add(0x1030, 10, 1, 80, "Oak Table");
+  add(0x1031, 12, 1, 81, "Flower Pot");
+  add(0x1032, 11, 12, 82, "Herb Seed");
   return out;
 }
 

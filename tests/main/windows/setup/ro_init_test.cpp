@@ -206,16 +206,16 @@ TEST(RoInit, ASecondCallMakesNothing) {
       first.push_back(get());
     }
     g_pRoWndNetStat->m_mode = 7;
-    g_pItemCtrlPlnt->SelectedIndex = 9;
+    g_pItemCtrlPlnt->lastcur = 9;
     g_pRoWndPartyList->m_manual = 1;
     RoInit();
     std::size_t i = 0;
     for (const auto& [name, get] : objects()) EXPECT_EQ(get(), first[i++]) << name;
     EXPECT_EQ(g_pRoWndNetStat->m_mode, 7);
-    EXPECT_EQ(g_pItemCtrlPlnt->SelectedIndex, 9);
+    EXPECT_EQ(g_pItemCtrlPlnt->lastcur, 9);
     EXPECT_EQ(g_pRoWndPartyList->m_manual, 1);
     g_pRoWndNetStat->m_mode = 1;
-    g_pItemCtrlPlnt->SelectedIndex = 1;
+    g_pItemCtrlPlnt->lastcur = 0;
     g_pRoWndPartyList->m_manual = 0;
   });
 }
@@ -256,7 +256,7 @@ TEST(RoInit, NewObjectsStartAsTheSetWantsThemAndTheReviveDialogFollowsTheLanguag
       ASSERT_NE(g_pItemCtrlPlnt, nullptr);
       EXPECT_EQ(g_pItemCtrlPlnt->is_active, 0);
       EXPECT_EQ(g_pItemCtrlPlnt->lastcur, 0);
-      EXPECT_EQ(g_pItemCtrlPlnt->SelectedIndex, 1);
+      EXPECT_EQ(g_pItemCtrlPlnt->SelectedItem, nullptr);
       delete g_pRoWndYesno;
       delete g_pRoWndResYesno;
       delete g_pRoWndNetStat;
