@@ -3,7 +3,6 @@
 #include "main/windows/shop/shop.h"
 #include "main/windows/shop/shop_windows.h"
 
-CDuMenuPrimitive* g_pRoWndBazarMessage = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionSub = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionMenuWep = nullptr;
 CDuMenuPrimitive* g_pRoWndAuctionMenuBullet = nullptr;

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "main/windows/shop/shop.h"
+#include "main/windows/social/bazar_message.h"
 
 class CDuMenuPrimitive;
 
-extern CDuMenuPrimitive* g_pRoWndBazarMessage;
 extern CDuMenuPrimitive* g_pRoWndAuctionSub;
 extern CDuMenuPrimitive* g_pRoWndAuctionMenuWep;
 extern CDuMenuPrimitive* g_pRoWndAuctionMenuBullet;
