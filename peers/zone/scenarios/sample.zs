@@ -262,8 +262,8 @@ at 46000 trophylist TrophyItemIndex=2 TrophyItemNo=0x3006 TrophyItemNum=1 Target
 on ACTION action=0 target=0x01000015 from=40000 pbx Command=14 BoxNo=1 Result=1
 on ACTION action=0 target=0x01000016 from=40000 pbx Command=13 BoxNo=2 Result=1
 
-# What the peer answers when the player browses a bazaar, opens the map or tracks (the windows
-# and text commands that ask come later): Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
+# What the peer answers when the player browses a bazaar (the inspect window's bazaar button),
+# opens the map or tracks: Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
 # at 500, with the zone's tax of 3 per cent; the group positions the area map asks for in zone
 # 101 (the walkers at their starting places); the characters the tracking list names.
 bazaar 0x1001 0x401 "Walker01"
