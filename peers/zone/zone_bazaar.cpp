@@ -101,6 +101,12 @@ class Bazaar : public ZoneModuleBase {
     else if (!item) why = "no entry at " + std::to_string(index);
     else if (count == 0 || count > item->count)
       why = std::to_string(count) + " wanted, " + std::to_string(item->count) + " left";
+    // The buyer pays the price and the tax from the money the session carries and gets the
+    // items in its inventory (the changed places queued first).
+    const u32 tax = why.empty() ? bazaarTax(item->price, count, scenario.bazaarTax) : 0;
+    const u64 total = why.empty() ? static_cast<u64>(item->price) * count + tax : 0;
+    if (why.empty() && total > 0xFFFFFFFFu) why = "a price past 32 bits";
+    if (why.empty() && !carriedBuy(core, s, item->itemNo, count, static_cast<u32>(total), &why)) why = "buyer: " + why;
     std::vector<u8> r = record(GP_SERV_COMMAND_BAZAAR_BUY, 24);
     if (!why.empty()) {
       le::store32(&r[4], kBazaarBuyErr);
@@ -109,8 +115,6 @@ class Bazaar : public ZoneModuleBase {
       return;
     }
     item->count -= count;
-    const u32 tax = bazaarTax(item->price, count, scenario.bazaarTax);
-    const u64 total = static_cast<u64>(item->price) * count + tax;
     le::store32(&r[4], kBazaarBuyOk);
     putName(r, 8, owner->name);
     queue(s, std::move(r),

@@ -284,6 +284,52 @@ bool giveCarried(ZoneCore& core, Session& s, u16 itemNo, u32 count) {
   return true;
 }
 
+bool carriedBuy(ZoneCore& core, Session& s, u16 itemNo, u32 count, u32 cost, std::string* why) {
+  const Held money = carriedAt(s, 0);
+  if (itemNo == 0 || itemNo == kMoney || count == 0) {
+    *why = "nothing to buy";
+    return false;
+  }
+  if (money.itemNo != kMoney || money.count < cost) {
+    *why = std::to_string(cost) + " wanted, " + std::to_string(money.itemNo == kMoney ? money.count : 0) + " carried";
+    return false;
+  }
+  int place = -1;
+  for (u8 p = 1; p < kSlots && place < 0; ++p) {
+    const Held h = carriedAt(s, p);
+    if (h.itemNo == itemNo && h.lock == 0 && u64{h.count} + count <= kStackMerged) place = p;
+  }
+  for (u8 p = 1; p < kSlots && place < 0; ++p)
+    if (carriedAt(s, p).count == 0) place = p;
+  if (place < 0) {
+    *why = "no free place";
+    return false;
+  }
+  Held h = carriedAt(s, static_cast<u8>(place));
+  h = Held{itemNo, h.count + count, 0};
+  sendCarried(core, s, static_cast<u8>(place), h);
+  sendCarried(core, s, 0, Held{kMoney, money.count - cost, money.lock});
+  return true;
+}
+
+bool carriedSell(ZoneCore& core, Session& s, u8 place, u32 count, u32 proceeds, std::string* why) {
+  Held h = place > 0 && place < kSlots ? carriedAt(s, place) : Held{};
+  const Held money = carriedAt(s, 0);
+  if (h.count == 0 || h.itemNo == kMoney || h.lock != 0 || count == 0 || count > h.count) {
+    *why = "no " + std::to_string(count) + " to sell in place " + std::to_string(place);
+    return false;
+  }
+  if (money.itemNo != kMoney) {
+    *why = "no money slot";
+    return false;
+  }
+  h.count -= count;
+  sendCarried(core, s, place, h);
+  const u64 total = std::min<u64>(u64{money.count} + proceeds, 0xFFFFFFFFu);
+  sendCarried(core, s, 0, Held{kMoney, static_cast<u32>(total), money.lock});
+  return true;
+}
+
 u16 carriedItem(Session& s, int work) {
   if (work < 0 || work >= kSlots) return 0;
   const auto& items = s.state<Carried>().items;

@@ -62,6 +62,13 @@ u16 carriedItem(Session& s, int work);
 // stays within 99, else into the first free place. Both false when nothing changed.
 bool takeCarried(ZoneCore& core, Session& s, int place, u32 count);
 bool giveCarried(ZoneCore& core, Session& s, u16 itemNo, u32 count);
+// A shop's trade in the session's inventory (zone_items.cpp): `count` of `itemNo` bought for
+// `cost` (onto a stack of that item that is not locked and holds them, else the first free
+// place from 1), or `count` sold from inventory place `place` for `proceeds`; the changed place
+// and the money (place 0) are queued as ITEM_LIST records. False, with the reason in `why` and
+// nothing queued, when the money, a free place or the items are missing.
+bool carriedBuy(ZoneCore& core, Session& s, u16 itemNo, u32 count, u32 cost, std::string* why);
+bool carriedSell(ZoneCore& core, Session& s, u8 place, u32 count, u32 proceeds, std::string* why);
 // Whether the session reported the character at `actIndex` with `uniqueNo` (not 0)
 // (zone_characters.cpp).
 bool reportedCharacter(Session& s, u16 actIndex, u32 uniqueNo);

@@ -28,8 +28,9 @@ class Shops : public ZoneModuleBase {
              " ItemIndex=" + std::to_string(r.p[10]));
       answerShopSell(r.s, r.p);
     });
-    c.onRequest(GP_CLI_COMMAND_SHOP_SELL_SET, 8, [](Request& r) {
+    c.onRequest(GP_CLI_COMMAND_SHOP_SELL_SET, 8, [this](Request& r) {
       r.line(" SellFlg=" + std::to_string(le::load16(r.p + 4)));
+      answerShopSellSet(r.s, le::load16(r.p + 4));
     });
     for (u16 id : {GP_CLI_COMMAND_GUILD_BUYLIST, GP_CLI_COMMAND_GUILD_SELLLIST})
       c.onRequest(id, 0, [this](Request& r) {
@@ -78,10 +79,28 @@ class Shops : public ZoneModuleBase {
     return nullptr;
   }
 
-  // A purchase: BuyState 1 for an entry the shop has and a quantity of one or more, else 0.
+  // The sale the last appraisal priced, which SHOP_SELL_SET completes.
+  struct PendingSale : SessionState {
+    bool set = false;
+    u8 place = 0;
+    u32 count = 0, price = 0;
+  };
+
+  // A purchase: BuyState 1 for an entry the shop has, a quantity of one or more and the money
+  // for it, else 0. A done purchase first changes the inventory and the money.
   void answerShopBuy(Session& s, const u8* p) {
     const u16 index = le::load16(p + 10);
-    const u8 state = shopEntry(index) && le::load32(p + 4) >= 1 ? 1 : 0;
+    const u32 quantity = le::load32(p + 4);
+    const ZoneScenario::ShopEntry* e = shopEntry(index);
+    u8 state = e && quantity >= 1 ? 1 : 0;
+    if (state) {
+      std::string why;
+      const u64 cost = u64{e->price} * quantity;
+      if (cost > 0xFFFFFFFFu || !carriedBuy(core, s, e->itemNo, quantity, static_cast<u32>(cost), &why)) {
+        note(s, "purchase refused: " + (why.empty() ? std::string("too dear") : why));
+        state = 0;
+      }
+    }
     std::vector<u8> r = record(GP_SERV_COMMAND_SHOP_BUY, 8);
     le::store16(&r[4], index);
     r[6] = state;
@@ -100,10 +119,31 @@ class Shops : public ZoneModuleBase {
         break;
       }
     const u32 price = static_cast<u32>(std::min<u64>(u64{each} * quantity, 0xFFFFFFFFu));
+    PendingSale& sale = s.state<PendingSale>();
+    sale = PendingSale{};
+    sale.set = true;
+    sale.place = p[10];
+    sale.count = quantity;
+    sale.price = price;
     std::vector<u8> r = record(GP_SERV_COMMAND_SHOP_SELL, 12);
     le::store32(&r[4], price);
     r[8] = p[10];
     queue(s, std::move(r), "SHOP_SELL Price=" + std::to_string(price) + " PropertyItemIndex=" + std::to_string(p[10]));
+  }
+
+  // The sale: SellFlg 1 sells what the last appraisal priced (its quantity from its place for its
+  // price), answered with the changed place and the money; anything else, or no appraisal, is
+  // noted and not answered.
+  void answerShopSellSet(Session& s, u16 flag) {
+    PendingSale& sale = s.state<PendingSale>();
+    if (flag != 1 || !sale.set) {
+      note(s, flag != 1 ? "sale not confirmed" : "no appraisal to sell");
+      sale = PendingSale{};
+      return;
+    }
+    std::string why;
+    if (!carriedSell(core, s, sale.place, sale.count, sale.price, &why)) note(s, "sale refused: " + why);
+    sale = PendingSale{};
   }
 
   // A guild list: 30 entries a record, the first record marked 0x40 and the last 0x80 (one

@@ -618,6 +618,22 @@ void residenceWindows(std::vector<Window>& w) {
                column(4, 4, 172, 18, 18, rows)});
 }
 
+// The bazaar's windows (docs/sample-installation.md, "Bazaars"): its menu beside the social
+// menu (1 set prices, 2 the comment, 3 switched off by the menu itself) and the three-line
+// comment window, which draws its lines itself: its rows carry no plates.
+void bazaarWindows(std::vector<Window>& w) {
+  const Text bazaar{"\x83\x6F\x83\x55\x81\x5B", "Bazaar"};
+  w.push_back({"bazaar", 296, 96, 112, 62, bazaar, {"\x83\x6F\x83\x55\x81\x5B\x82\xF0\x82\xD0\x82\xE7\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Open your bazaar."},
+               column(8, 4, 96, 16, 18,
+                      {{{"\x82\xCB\x82\xBE\x82\xF1", "Set Prices"}, {"\x82\xCB\x82\xBE\x82\xF1\x82\xF0\x82\xC2\x82\xAF\x82\xDC\x82\xB7\x81\x42", "Price your items."}},
+                       {{"\x83\x52\x83\x81\x83\x93\x83\x67", "Comment"}, {"\x83\x52\x83\x81\x83\x93\x83\x67\x82\xF0\x82\xA9\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Write your comment."}},
+                       {{"\x82\xA9\x82\xA4", "Browse"}, {"", ""}}})});
+  w.push_back({"comment", 40, 300, 360, 56, {"\x83\x52\x83\x81\x83\x93\x83\x67", "Comment"},
+               {"\x83\x52\x83\x81\x83\x93\x83\x67\x82\xC5\x82\xB7\x81\x42", "The comment."},
+               column(4, 4, 352, 14, 16, std::vector<std::pair<Text, Text>>(3, {{"", ""}, {"", ""}}))});
+  w.back().buttonPlates = false;
+}
+
 // The party list, the alliance windows, the party menus and the black list. The list's six
 // row buttons are 24 pixels apart; its frame comes from "ptwN" (a party of N with a leader, "ptw0"
 // alone: one row), each ending at y 408 so that the list grows upwards. The alliance windows
@@ -1090,6 +1106,7 @@ std::vector<Window> windows() {
   statusScreenWindows(w);
   shopWindows(w);
   residenceWindows(w);
+  bazaarWindows(w);
   return w;
 }
 

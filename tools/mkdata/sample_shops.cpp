@@ -1,13 +1,32 @@
 // The shop windows' texts of the sample (our wording, the same in both languages): the titles
 // and help lines of the shop and the guild shop, the guild's notices and trade refusals, the
-// bazaar's lines (docs/sample-installation.md, "Shops").
+// bazaar's lines (docs/sample-installation.md, "Shops"), and the bazaar windows' own texts
+// (bazaarPageTexts: "Bazaars").
 #include <string>
 
 #include "tools/mkdata/sample.h"
 
 namespace mkdata {
 
-std::string sampleShopPageTexts(int page, bool) {
+namespace {
+
+// The bazaar windows: the tax help, the lists' titles and the pricing and comment help lines.
+std::string bazaarPageTexts(int page) {
+  switch (page) {
+    case kStrPageNetwork:
+      return "19 args=1: A tax of {num $1}% is added to each price.\n";
+    case kStrPageTitles:
+      return "14: Bazaar\n"
+             "15: Your Bazaar\n";
+    case kStrPageDialogs:
+      return "49: Choose an item to price (a price of 0 takes it off sale).\n"
+             "50: Write up to three lines; Enter goes to the next line.\n";
+    default:
+      return "";
+  }
+}
+
+std::string shopPageTexts(int page) {
   switch (page) {
     case kStrPageErrors:
       return "123: The purchase could not be made.\n"
@@ -39,5 +58,9 @@ std::string sampleShopPageTexts(int page, bool) {
       return "";
   }
 }
+
+}  // namespace
+
+std::string sampleShopPageTexts(int page, bool) { return mergePageTexts(shopPageTexts(page), bazaarPageTexts(page)); }
 
 }  // namespace mkdata

@@ -25,6 +25,7 @@
 #include "main/windows/room/myroom_menu.h"
 #include "main/windows/shop/auction.h"
 #include "main/windows/shop/bazaar.h"
+#include "main/windows/social/bazar_message.h"
 #include "main/windows/shop/shop.h"
 #include "main/windows/settings/settings_family.h"
 #include "main/windows/social/clink.h"
@@ -218,9 +219,24 @@ void installShortcutWindows() {
   NuShortcutSetWindowHooks(h);
 }
 
-// The equipment and inspect windows' neighbours. Minimal until the shop windows are built:
-// the shop and the bazaar's comment window have nothing to open or close, and the comment
-// stays with the inspect window, which shows it itself.
+// The inspect window's bazaar: browsing opens the shop list with the bazaar's buy controller,
+// a received comment goes to the comment window (the own one too, which makes it editable),
+// and the comment window opens beside the inspection in its view-only mode.
+void installBazaarNeighbours(DuStatusFamilyHooks& h) {
+  h.bazaar_open = [] {
+    if (g_pRoWndShop && g_pBazarBuyCtrl) g_pRoWndShop->Open(g_pBazarBuyCtrl);
+  };
+  h.bazaar_message = [](const char* text, int own) {
+    if (g_pRoWndBazarMessage) g_pRoWndBazarMessage->SetMessage(text, own ? 1 : 0);
+  };
+  h.bazaar_comment_open = [] {
+    if (!g_pRoWndBazarMessage) return;
+    g_pRoWndBazarMessage->m_mode = RoWndBazarMessage::kOtherBazaar;
+    g_DuMenuMng.CreateDrawMenu(kBazarMessageMenuId, 1, 0);
+  };
+}
+
+// The equipment and inspect windows' neighbours.
 void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
   h.equip_items_open = [] {
     if (g_pRoWndItem) g_pRoWndItem->Open(g_pItemCtrlEquip);
@@ -267,9 +283,7 @@ void installEquipmentNeighbours(DuStatusFamilyHooks& h) {
   h.shop_close = [] {
     if (g_pRoWndShop) g_pRoWndShop->Close();
   };
-  h.bazaar_open = [] {};
-  h.bazaar_message = [](const char*, int) {};
-  h.bazaar_comment_open = [] {};
+  installBazaarNeighbours(h);
 }
 
 // What the status windows ask of the families beside them.

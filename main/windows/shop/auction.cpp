@@ -32,6 +32,7 @@
 #include "main/windows/item/money.h"
 #include "main/windows/shop/shop.h"
 #include "main/windows/shop/shop_util.h"
+#include "main/windows/social/bazar_message.h"
 
 RoWndAuctionMain* g_pRoWndAuctionMain = nullptr;
 RoWndAuctionSub* g_pRoWndAuctionSub = nullptr;
@@ -178,13 +179,7 @@ void drop(T*& global) {
 
 // ---- markets ------------------------------------------------------------------------------------
 
-int AuctionMarketOfZone(int zone) {
-  for (const auto& e : MarketTbl) {
-    if (e[0] == 0 && e[1] == 0) break;
-    if (e[0] == zone) return e[1];
-  }
-  return 0;
-}
+int AuctionMarketOfZone(int zone) { return GetAuctionNum(zone); }
 
 int AuctionCurrentMarket() { return pGlobalNowZone ? AuctionMarketOfZone(static_cast<int>(pGlobalNowZone->ZoneNo)) : 0; }
 

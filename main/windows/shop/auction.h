@@ -35,11 +35,8 @@ inline constexpr char kAuctionOwnMenuId[] = "menu    auc4    ";
 inline constexpr char kAuctionWepSortMenuId[] = "menu    wepsort ";
 inline constexpr char kAuctionArmSortMenuId[] = "menu    armsort ";
 
-// Zone number to market number, ended by a pair of zeros; a zone not in it has no market (0).
-// Internal linkage: each user has its own copy of the table.
-constexpr s16 MarketTbl[][2] = {{230, 1}, {232, 1}, {247, 1}, {234, 2}, {235, 2}, {252, 2}, {239, 3},
-                                {241, 3}, {250, 3}, {243, 4}, {244, 4}, {245, 4}, {246, 4}, {0, 0}};
-// The market of `zone` from MarketTbl, 0 when it is not listed.
+// The market of `zone` from MarketTbl (main/windows/social/bazar_message.h), 0 when it is not
+// listed.
 int AuctionMarketOfZone(int zone);
 // The market of the current zone (0 without a zone connection).
 int AuctionCurrentMarket();

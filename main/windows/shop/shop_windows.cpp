@@ -3,4 +3,3 @@
 #include "main/windows/shop/shop.h"
 #include "main/windows/shop/shop_windows.h"
 
-CDuMenuPrimitive* g_pRoWndBazarMessage = nullptr;

@@ -4,7 +4,7 @@
 
 #include "main/windows/shop/auction.h"
 #include "main/windows/shop/shop.h"
+#include "main/windows/social/bazar_message.h"
 
 class CDuMenuPrimitive;
 
-extern CDuMenuPrimitive* g_pRoWndBazarMessage;

@@ -193,8 +193,10 @@ void RoWndSearchMenuComment::Open(int mode) {
 void RoWndSearchMenuComment::OnKeyDown(short key, short button) {
   if (key != kOk || !g_pRoWndSearchMain || button < 1 || button > 4) return;
   if (m_mode == 0) {
-    g_bazarMessageRequest.mode = 2;
-    g_bazarMessageRequest.submode = button - 1;
+    if (g_pRoWndBazarMessage) {
+      g_pRoWndBazarMessage->m_mode = RoWndBazarMessage::kSearch;
+      g_pRoWndBazarMessage->m_submode = static_cast<char>(button - 1);
+    }
     create(kCommentId);
     return;
   }

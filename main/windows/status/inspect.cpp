@@ -29,6 +29,7 @@ namespace {
 
 constexpr short kKeyDown = 1, kKeyUp = 2, kKeyRight = 3, kKeyLeft = 4, kKeyOk = 5, kKeyCancel = 6;
 constexpr short kBazaarButton = 17;
+constexpr char kCommentWindowId[] = "menu    comment ";  // the bazaar's comment window
 constexpr u32 kPhaseBits = 0x838;
 constexpr int kJobPage = 19, kTextSlot = 2;
 constexpr u32 kNormal = 0x80808080u;
@@ -180,6 +181,7 @@ void CDuInspect::OnDestroyPrimitive() {
   setHelp(nullptr);
   g_comment[0] = 0;
   if (fam().bazaar_message) fam().bazaar_message(nullptr, 0);
+  g_DuMenuMng.DestroyDrawMenu(kCommentWindowId);
   if (!m_shortcut && g_pDuBattleMode) {
     CDuMenuCtrlData* a = g_pDuBattleMode->m_pParentMCD;
     if (!a || !g_pDuBattleMode->IsDrawWindow() || a->m_ReqestDestroy) g_DuMenuMng.CreateDrawMenu(kActionMenuId, 1, 0);
@@ -266,13 +268,15 @@ void CDuInspect::showItemInfo(char) {
   const int button = w->m_CursolNum;
   if (button == kBazaarButton) {
     g_DuMenuMng.DestroyDrawMenu(kItemInfoWindowId);
-    // The comment, until the bazaar's comment window stands beside this one.
+    // The comment in the help line too, and the comment window beside this one.
     setHelp(g_comment[0] ? g_comment : m_JobInfo);
     if (fam().bazaar_comment_open) fam().bazaar_comment_open();
     return;
   }
   const int s = SlotOfButton(button);
   if (s < 0) return;
+  // A slot shows its item instead of the comment.
+  g_DuMenuMng.DestroyDrawMenu(kCommentWindowId);
   const u16 itemNo = m_ItemTbl[s];
   if (itemNo != m_ForcusedItemNo && fam().item_info_show) fam().item_info_show(itemNo);
   if (m_JobInfo[0]) setHelp(m_JobInfo);

@@ -265,8 +265,8 @@ on ACTION action=0 target=0x01000016 from=40000 pbx Command=13 BoxNo=2 Result=1
 # is handed to it (the peer answers every hand-over with the inventory's changed places).
 at 40000 char-npc ActIndex=0x17 UniqueNo=0x01000017 x=19 y=0 z=-24 dir=128 Grap=0
 
-# What the peer answers when the player browses a bazaar, opens the map or tracks (the windows
-# and text commands that ask come later): Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
+# What the peer answers when the player browses a bazaar (the inspect window's bazaar button),
+# opens the map or tracks: Walker01's bazaar, 3 of item 1 at 100 and 1 of item 2
 # at 500, with the zone's tax of 3 per cent; the group positions the area map asks for in zone
 # 101 (the walkers at their starting places); the characters the tracking list names.
 bazaar 0x1001 0x401 "Walker01"

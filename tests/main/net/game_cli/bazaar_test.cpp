@@ -452,6 +452,7 @@ TEST_F(BazaarLive, ABazaarIsBrowsedBoughtFromWithTaxAndLeft) {
         "bazaaritem 0x1001 5 0x105 0 70\n"
         "bazaaritem 0x1001 200 0x1C8 4 9\n"
         "bazaartax 300\n"
+        "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=5000\n"
         "on BAZAAR_OPEN bazaarsale ItemNo=0x202 ItemNum=4 sName=Walker02\n");
   zone(
       [&] {
@@ -477,6 +478,14 @@ TEST_F(BazaarLive, ABazaarIsBrowsedBoughtFromWithTaxAndLeft) {
         EXPECT_EQ(total, 2060u);
         EXPECT_EQ(lines("-> BAZAAR_BUY State=0: 2 of item 257 at 1000, tax 60, " + std::to_string(total) + " in all"), 1)
             << dump();
+        // The buyer's money pays the price with its tax; the items go to the first free place.
+        ASSERT_TRUE(until([] {
+          const GC_ITEM_DATA* money = gcItemIndex(0, 0);
+          return money && money->Head.stack == 5000u - 2060u;
+        })) << dump();
+        ASSERT_NE(gcItemIndex(0, 1), nullptr);
+        EXPECT_EQ(gcItemIndex(0, 1)->Head.ItemNo, 0x101);
+        EXPECT_EQ(gcItemIndex(0, 1)->Head.stack, 2u);
         ASSERT_EQ(zonetest::ZoneTest::sysmes().size(), 1u);
         EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].MesNo, kGcBazaarMesBought);
         EXPECT_EQ(zonetest::ZoneTest::sysmes()[0].Para[0], 0x101);

@@ -464,8 +464,10 @@ struct ShopLive : zonetest::ZoneLiveTest {
 
 TEST_F(ShopLive, RequestsReachTheServerAndItsAnswersTheTables) {
   // A shop of 16 (items 0x101 ...; price 100 + 10 x index), a guild shop selling 65 items (three
-  // records) and buying one; an item in slot 4 to sell; the sale answered by a new opening.
-  std::string scenario = "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x0103 ItemNum=5\n"
+  // records) and buying one; the money for the purchase and an item in slot 4 to sell; the sale
+  // answered by a new opening.
+  std::string scenario = "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1000\n"
+                         "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x0103 ItemNum=5\n"
                          "on SHOP_SELL_SET shopopen ShopListNum=16\n"
                          "guild sell 0x500 2 10 40\n";
   for (int i = 0; i < 16; ++i)
@@ -498,11 +500,25 @@ TEST_F(ShopLive, RequestsReachTheServerAndItsAnswersTheTables) {
         EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_BUY), (Bytes{2, 0, 0, 0, 0, 0, 3, 0, 7, 0, 0, 0}));
         EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_SELL_REQ), (Bytes{5, 0, 0, 0, 0x03, 0x01, 4, 0}));
         EXPECT_EQ(lines("-> SHOP_BUY ShopItemIndex=3 BuyState=1"), 1) << dump();
+        // The purchase: two of item 0x104 at 130 in the first free place, the money 260 less.
+        ASSERT_TRUE(until([] {
+          const GC_ITEM_DATA* money = gcItemIndex(0, 0);
+          return money && money->Head.stack == 740u;
+        })) << dump();
+        ASSERT_NE(gcItemIndex(0, 1), nullptr);
+        EXPECT_EQ(gcItemIndex(0, 1)->Head.ItemNo, 0x104);
+        EXPECT_EQ(gcItemIndex(0, 1)->Head.stack, 2u);
         EXPECT_EQ(shop().SellPrice, 150u);
         EXPECT_EQ(shop().SellItemIndex, 4);
         ASSERT_EQ(gcShopSellSet(), 1);
         ASSERT_TRUE(until([] { return shop().Trg == GC_SHOP_TRG_OPEN; })) << dump();
         EXPECT_EQ(lastRequest(GP_CLI_COMMAND_SHOP_SELL_SET), (Bytes{1, 0, 0, 0}));
+        // The sale: the five leave place 4 and their price comes to the money.
+        ASSERT_TRUE(until([] {
+          const GC_ITEM_DATA* money = gcItemIndex(0, 0);
+          return money && money->Head.stack == 890u;
+        })) << dump();
+        EXPECT_TRUE(gcItemIndex(0, 4) == nullptr || gcItemIndex(0, 4)->Head.ItemNo == 0);
         EXPECT_EQ(gcShopItemList(nullptr, 0), 0) << "the opening cleared the table";
 
         // The guild shop: the buy list in three records, asked for once; then both trades.

@@ -24,6 +24,10 @@
 #include "main/windows/shop/guild.h"
 #include "main/windows/shop/shop.h"
 #include "main/windows/shop/shop_util.h"
+#include "main/windows/social/bazar_message.h"
+#include "main/net/game_cli/gc_bazaar.h"
+#include "main/net/game_prot/tz_wca.h"
+#include "main/text/vm_text_field.h"
 #include "tests/main/text/chat_log.h"
 #include "tests/main/windows/item/windows_fixture.h"
 #include "tools/datapack/string_page.h"
@@ -43,7 +47,7 @@ struct Messages {
     std::string errors = ".version 2\n.date 1\n", messages = errors, notices = errors, days = errors;
     for (int n : {69, 123, 127, 128, 129, 130, 131, 153, 154, 162}) errors += std::to_string(n) + ": E" + std::to_string(n) + "\n";
     messages += "40: bought from {str 0}\n41: {str 0} closed\n44: Everything\n";
-    notices += "14: {str 0} looks\n15: {str 0} leaves\n25: open from {str 0} to {str 1}\n26: closed on {str 0}\n";
+    notices += "14: {str 0} looks\n15: {str 0} leaves\n19 args=1: Tax {num $1}%\n25: open from {str 0} to {str 1}\n26: closed on {str 0}\n";
     for (int d = 0; d < 8; ++d) days += std::to_string(d) + ": Day" + std::to_string(d) + "\n";
     load(7, errors);
     load(9, messages);
@@ -83,6 +87,9 @@ std::vector<uitest::MenuRow> shopRows() {
   row(kShopBuyYnMenuId, DuPrimitiveOf(&g_pRoWndShopBuyYn), 0x2, layout(kShopBuyYnMenuId, 160, 176, 192, 72, 2, 64));
   row(kShopSellYnMenuId, DuPrimitiveOf(&g_pRoWndShopSellYn), 0x2, layout(kShopSellYnMenuId, 160, 176, 192, 72, 2, 64));
   row(kGuildMenuId, DuPrimitiveOf(&g_pRoWndGuildMain), 0x21002, layout(kGuildMenuId, 330, 48, 100, 44, 2, 80));
+  row(kBazarMenuId, DuPrimitiveOf(&g_pRoWndBazarMenu), 0x20000, layout(kBazarMenuId, 330, 48, 100, 62, 3, 80));
+  row(kBazarMessageMenuId, DuPrimitiveOf(&g_pRoWndBazarMessage), 0x20002,
+      layout(kBazarMessageMenuId, 40, 260, 336, 56, 0));
   return rows;
 }
 
@@ -695,6 +702,457 @@ TEST(Bazaar, ShoppersAreCountedAndTheirNamesShownPlain) {
     EXPECT_EQ(g_BazarCnt, 2);
     EXPECT_EQ(m.take(), (std::vector<std::string>{"Walker01 leaves", "Ab  c defghijklm looks"}));
     g_BazarCnt = saved;
+  });
+}
+
+// ---- the comment window -------------------------------------------------------------------------
+
+// A comment window of its own, its lines set from the table's strings.
+struct Comment {
+  Comment() { saved = g_pRoWndBazarMessage; g_pRoWndBazarMessage = &w; }
+  ~Comment() { g_pRoWndBazarMessage = saved; }
+  Comment(const Comment&) = delete;
+  Comment& operator=(const Comment&) = delete;
+  void lines(int set, const char* a, const char* b, const char* c) {
+    const char* in[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) std::snprintf(w.m_str[set][i], sizeof w.m_str[set][i], "%s", in[i]);
+  }
+  std::vector<std::string> set(int n) const { return {w.m_str[n][0], w.m_str[n][1], w.m_str[n][2]}; }
+  RoWndBazarMessage w;
+  RoWndBazarMessage* saved = nullptr;
+};
+
+const std::string kForty(40, 'x');
+
+TEST(BazaarComment, TheFixedFormIsAlways123CharactersAndTheFreeFormJoinsNonEmptyLines) {
+  struct Case {
+    const char *a, *b, *c;
+    std::string fixed, free;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "", std::string(123, ' '), ""},
+      {"", "", "abc", std::string(80, ' ') + "abc" + std::string(40, ' '), "abc"},
+      {kForty.c_str(), "b", "", kForty + "b" + std::string(82, ' '), kForty + "\nb"},
+      {"a", "", "b", "a" + std::string(79, ' ') + "b" + std::string(42, ' '), "a\nb"},
+      {kForty.c_str(), kForty.c_str(), kForty.c_str(), kForty + kForty + kForty + "   ",
+       kForty + "\n" + kForty + "\n" + kForty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + "|" + c.b + "|" + c.c);
+    Comment m;
+    m.lines(0, c.a, c.b, c.c);
+    unsigned char out[RoWndBazarMessage::kEncodedBytes + 8];
+    std::memset(out, 0x55, sizeof out);
+    m.w.Encode(out, 0, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out)), c.fixed);
+    EXPECT_EQ(out[123], 0);
+    EXPECT_EQ(out[124], 0x55) << "nothing written past the terminator";
+    EXPECT_EQ(m.set(4), m.set(0)) << "the set counts as sent";
+    EXPECT_EQ(m.w.CheckDiff(0, 4), 0);
+    m.w.Encode2(out, 0, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out)), c.free);
+  }
+}
+
+// Received fixed forms: trailing spaces cut, leading kept, a field of spaces empty; another
+// player's control bytes become spaces; a text that ends early leaves the later lines empty.
+TEST(BazaarComment, AReceivedCommentIsTrimmedScrubbedAndBounded) {
+  struct Case {
+    std::string text;
+    char own;
+    std::vector<std::string> lines;
+  };
+  const std::string spaces(40, ' ');
+  const std::vector<Case> cases = {
+      {spaces + "  hello   " + std::string(30, ' ') + spaces, 0, {"", "  hello", ""}},
+      {"a\x1E" "b\x07" "c\x0A" "d" + std::string(33, ' ') + kForty + "z", 0, {"a b c d", kForty, "z"}},
+      {"short", 1, {"short", "", ""}},
+      {kForty + kForty + kForty + "overflow past the third field", 1, {kForty, kForty, kForty}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Comment m;
+    m.lines(4, "old", "", "");
+    m.w.SetMessage(c.text.c_str(), c.own);
+    const int set = c.own ? 0 : 1;
+    EXPECT_EQ(m.set(set), c.lines);
+    EXPECT_EQ(m.w.m_loaded, c.own);
+    if (c.own) EXPECT_EQ(m.set(4), c.lines) << "the own comment counts as sent";
+    else EXPECT_EQ(m.set(4)[0], "old");
+  }
+  Comment m;
+  m.lines(1, "x", "y", "z");
+  m.w.SetMessage(nullptr, 0);
+  EXPECT_EQ(m.set(1), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(BazaarComment, EmptinessAndDifferencesCompareWholeLines) {
+  Comment m;
+  m.lines(2, "   ", "", " ");
+  EXPECT_EQ(m.w.CheckEmpty(2), 1);
+  m.lines(2, "  .", "", "");
+  EXPECT_EQ(m.w.CheckEmpty(2), 0);
+  m.lines(5, "  .", "", "");
+  EXPECT_EQ(m.w.CheckDiff(2, 5), 0);
+  m.lines(5, "  .", "", " ");
+  EXPECT_EQ(m.w.CheckDiff(2, 5), 1);
+  m.w.OnZoneChange(0, 1);
+  EXPECT_EQ(m.w.CheckEmpty(2), 1) << "the first zone after logging in forgets the search comment";
+  EXPECT_EQ(m.w.m_lastsubmode, -1);
+  m.lines(0, "mine", "", "");
+  m.w.m_loaded = 1;
+  m.w.OnZoneChange(1, 0);
+  EXPECT_EQ(m.w.CheckEmpty(0), 1);
+  EXPECT_EQ(m.w.m_loaded, 0) << "leaving a zone: the own comment must arrive again";
+}
+
+TEST(BazaarComment, TheEditorKeepsFortyBytesWhateverTheFieldHolds) {
+  Comment m;
+  m.w.m_mode = RoWndBazarMessage::kOwnBazaar;
+  m.w.m_edit = new VmTextInputContext(VM_CONTEXT_JAPANESE_NOHISTORY, 400, &m.w, nullptr, "", 300, 15, 0);
+  m.w.m_edit->setString(std::string(90, 'q').c_str());
+  m.w.m_line = 1;
+  std::memset(m.w.m_str[1], 'k', sizeof m.w.m_str[1][0]);  // the next line, unterminated neighbours
+  m.w.DisableEdit(1);
+  EXPECT_EQ(m.w.m_edit, nullptr);
+  EXPECT_EQ(m.w.m_line, -1);
+  EXPECT_EQ(std::string(m.w.m_str[0][1]), std::string(40, 'q'));
+  EXPECT_EQ(m.w.m_str[0][2][0], 0) << "the next line untouched";
+}
+
+TzWCaReplyInfo owner(u32 defs, u16 status, u16 job1, u16 job2) {
+  TzWCaReplyInfo o{};
+  o.defs = defs;
+  std::memcpy(o.name, "Walker01\x1E\x07xyzabcdef", 16);  // fills the field, no terminator
+  o.status = status;
+  o.job[0] = job1;
+  o.job[1] = job2;
+  o.level[0] = 30;
+  o.level[1] = 15;
+  return o;
+}
+
+// The header names the owner, its levels and jobs (or hides them), a line wider than the
+// message window ends in "...", control bytes are spaces, an empty text prints nothing.
+TEST(BazaarComment, DecodePrintNamesTheOwnerAndPrintsThreeLines) {
+  withShop([](World&) {
+    Messages m;
+    struct JobNames {
+      JobNames() { Messages::load(19, ".version 2\n.date 1\n1: Warrior\n2: Monk\n"); }
+      ~JobNames() { StringPageDestroy(19); }
+    } jobNames;
+    const std::string wide(40, 'W');
+    const std::string text = "Hi\x1E there" + std::string(31, ' ') + wide + std::string(40, ' ');
+    std::vector<unsigned char> buf(text.begin(), text.end());
+    buf.push_back(0);
+    struct Case {
+      bool given;
+      TzWCaReplyInfo who;
+      std::string header;
+    };
+    const std::string name = "Walker01  xyzabc";
+    const std::vector<Case> cases = {
+        {false, {}, "??????:"},
+        {true, owner(0, 0, 1, 0), "??????:"},
+        {true, owner(0x40, 0x4000, 1, 2), name + " (\x81\x48\x81\x40\x81\x48\x81\x40\x81\x48):"},
+        {true, owner(0x40, 0, 1, 2), name + " (Lv30 Warrior / Lv15 Monk):"},
+        {true, owner(0x40, 0, 2, 0), name + " (Lv30 Monk):"},
+    };
+    for (Case c : cases) {
+      SCOPED_TRACE(c.header);
+      RoWndBazarMessage::DecodePrint(buf.data(), c.given ? &c.who : nullptr);
+      const std::vector<std::string> got = m.take();
+      ASSERT_EQ(got.size(), 3u) << "the store keeps no empty line";
+      EXPECT_EQ(got[0], c.header);
+      EXPECT_EQ(got[1], "Hi  there");
+      const std::string& cut = got[2];
+      ASSERT_GE(cut.size(), 3u);
+      EXPECT_EQ(cut.substr(cut.size() - 3), "...") << cut;
+      EXPECT_EQ(cut.substr(0, 3), "WWW");
+      EXPECT_LT(cut.size(), wide.size() + 3);
+    }
+    unsigned char empty[1] = {0};
+    RoWndBazarMessage::DecodePrint(empty, nullptr);
+    EXPECT_TRUE(m.take().empty());
+  });
+}
+
+TEST(BazaarComment, AuctionHouseNumbersComeFromTheMarketTable) {
+  for (const auto& [zone, market] : std::vector<std::pair<int, int>>{
+           {230, 1}, {247, 1}, {234, 2}, {252, 2}, {239, 3}, {250, 3}, {243, 4}, {246, 4}, {231, 0}, {0, 0}, {-1, 0}})
+    EXPECT_EQ(GetAuctionNum(zone), market) << zone;
+}
+
+// ---- the bazaar lists ----------------------------------------------------------------------------
+
+// The bazaar menu with its comment window and controllers; the browsed seller at `x`.
+struct Bazaar {
+  explicit Bazaar(World& w, float sellerX = 10.0f) : shop(w), world(w) {
+    savedPrice = BazarBuyPrice;
+    menu = new RoWndBazarMenu;
+    g_pRoWndBazarMenu = menu;
+    seller = itemwindows::putCharacter(kSeller, 0x2000, sellerX);
+  }
+  ~Bazaar() {
+    if (g_pRoWndShop && g_pRoWndShop->IsDrawWindow()) g_pRoWndShop->Close();
+    g_DuMenuMng.DestroyDrawMenu(kBazarMessageMenuId);
+    g_DuMenuMng.DestroyDrawMenu(kBazarMenuId);
+    world.frame();
+    delete menu;
+    g_pRoWndBazarMenu = nullptr;
+    ActerBuffPtr[kSeller] = nullptr;
+    delete seller->actp;
+    delete seller;
+    BazarBuyPrice = savedPrice;
+  }
+  Bazaar(const Bazaar&) = delete;
+  Bazaar& operator=(const Bazaar&) = delete;
+
+  // Entry `index` of the browsed list.
+  void entry(u8 index, u16 itemNo, u32 stack, u32 price, u16 tax) {
+    GC_BAZAAR_YOULIST& e = world.items->zone().BazaarSys.YouBazaarListTbl[index];
+    e = GC_BAZAAR_YOULIST{};
+    e.Head.ItemNo = itemNo;
+    e.Head.ItemIndex = index;
+    e.Head.stack = stack;
+    e.Head.Price = price;
+    e.TaxRate = tax;
+    if (tax) world.items->zone().BazaarSys.TaxRate = tax;
+  }
+  void browse() {
+    world.items->zone().BazaarSys.YouBazaarActIndex = kSeller;
+    g_pRoWndShop->Open(g_pBazarBuyCtrl);
+    g_pBazarBuyCtrl->m_shopact = kSeller;
+  }
+
+  static constexpr u16 kSeller = 0x410;
+  Shop shop;
+  World& world;
+  RoWndBazarMenu* menu = nullptr;
+  VmAtelBuff* seller = nullptr;
+  s32 savedPrice = 0;
+};
+
+// A taxed entry gets the fourth column (tax + 1) and widens the list; without tax there are
+// three. Money exactly equal to the price with tax is enough; one less is grey.
+TEST(Bazaar, TheBrowsedListShowsTheTaxColumnAndGreysWhatMoneyCannotPay) {
+  withShop([](World& w) {
+    Messages m;
+    Bazaar b(w);
+    w.items->put(0, 0, 0xFFFF, 1030);
+    w.items->complete();
+    w.frame();
+    b.browse();
+    w.frame();
+    b.entry(3, 0x1001, 5, 1000, 300);  // 3 %: 1030 in all
+    b.entry(7, 1, 2, 1001, 300);       // 1031
+    w.frame();
+    RoWndBazarBuyCtrl* c = g_pBazarBuyCtrl;
+    ASSERT_EQ(c->m_idx, 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c->m_item[0].m_user), 3u);
+    EXPECT_EQ(c->m_item[0].m_data[2], 1001u) << "the seller's price";
+    EXPECT_EQ(c->m_item[0].m_type[3], 8);
+    EXPECT_EQ(c->m_item[0].m_data[3], 31u) << "the tax plus one";
+    EXPECT_EQ(static_cast<u32>(c->m_item[0].m_color[3]), kShopUsable);
+    EXPECT_EQ(b.shop.nameColours(), (std::vector<u32>{kShopNormal, kShopGrey}));
+    EXPECT_STREQ(c->GetHelp(), "Tax 3%");
+    EXPECT_EQ(b.shop.ok(1), "b") << "one short of the price with tax";
+
+    b.entry(3, 0x1001, 5, 1000, 0);
+    b.entry(7, 1, 2, 1001, 0);
+    w.items->zone().BazaarSys.TaxRate = 0;
+    g_pRoWndShop->Close();
+    w.frame();
+    b.browse();
+    w.frame(2);
+    EXPECT_EQ(g_pBazarBuyCtrl->m_wide, 0) << "no tax anywhere: three columns";
+    EXPECT_EQ(g_pBazarBuyCtrl->m_item[0].m_type[3], 0);
+  });
+}
+
+// The quantity maximum is the stack, or what the money pays for; yes sends the purchase of the
+// row's entry; a list that moved under the dialog beeps and sends nothing.
+TEST(Bazaar, BuyingAsksTheQuantityAndSendsThePurchaseOfTheSameEntry) {
+  withShop([](World& w) {
+    Bazaar b(w);
+    w.items->put(0, 0, 0xFFFF, 2100);
+    w.items->complete();
+    w.frame();
+    b.browse();
+    w.frame();
+    b.entry(3, 0x1001, 5, 1000, 300);  // 1030 each: money for 2
+    b.entry(9, 1, 4, 10, 0);           // the stack: 4
+    b.entry(12, 0x1002, 1, 10, 0);     // one: no selector
+    w.frame();
+    std::vector<Sent> sent = w.items->sent();
+    ASSERT_FALSE(ofCommand(sent, GP_CLI_COMMAND_BAZAAR_LIST).empty()) << "browsing asks for the list";
+    struct Case {
+      int row;
+      int max;  // 0: no selector
+      u32 quantity;
+      u8 index;
+    };
+    for (const Case c : {Case{0, 2, 2, 3}, Case{1, 4, 3, 9}, Case{2, 0, 1, 12}}) {
+      SCOPED_TRACE(c.row);
+      EXPECT_EQ(b.shop.ok(c.row), "k");
+      EXPECT_EQ(g_pBazarBuyCtrl->m_select, 1);
+      if (c.max) {
+        ASSERT_TRUE(w.open(kItemCtrlMenuId));
+        EXPECT_EQ(g_pDuItemCtrl->m_max, c.max);
+        g_pDuItemCtrl->Close(static_cast<int>(c.quantity));
+      }
+      w.frame();
+      EXPECT_EQ(static_cast<u32>(g_pBazarBuyCtrl->m_item[c.row].m_color[1]), kShopPicked);
+      ASSERT_TRUE(g_pRoWndShopBuyYn->IsOpen());
+      g_pRoWndShopBuyYn->Close(1);
+      const std::vector<Sent> buys = ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_BUY);
+      ASSERT_EQ(buys.size(), 1u);
+      EXPECT_EQ(buys[0].bytes[4], c.index);
+      EXPECT_EQ(le::load32(buys[0].bytes.data() + 8), c.quantity);
+      EXPECT_EQ(g_pBazarBuyCtrl->m_select, 0);
+      w.frame();
+    }
+    // The entry sells out under the dialog: another entry now stands in the row.
+    EXPECT_EQ(b.shop.ok(0), "k");
+    g_pDuItemCtrl->Close(1);
+    w.items->zone().BazaarSys.YouBazaarListTbl[3] = GC_BAZAAR_YOULIST{};
+    w.frame();
+    w.sounds.clear();
+    g_pRoWndShopBuyYn->Close(1);
+    EXPECT_EQ(w.sounds, "b");
+    EXPECT_TRUE(ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_BUY).empty());
+  });
+}
+
+// Exactly 50 units from the seller keeps the list; further, or the seller gone, closes it and
+// tells the server the player left.
+TEST(Bazaar, WalkingAwayFromTheSellerClosesTheList) {
+  withShop([](World& w) {
+    Bazaar b(w, 30.0f);
+    b.seller->pos[0] = 30.0f;
+    b.seller->pos[2] = 40.0f;
+    b.browse();
+    w.frame(2);
+    w.items->sent();
+    EXPECT_TRUE(w.open(kShopMenuId));
+    b.seller->pos[2] = 40.01f;
+    w.frame(2);
+    EXPECT_FALSE(w.open(kShopMenuId));
+    EXPECT_EQ(ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_EXIT).size(), 1u);
+    b.seller->pos[2] = 0.0f;
+    b.browse();
+    w.frame(2);
+    ASSERT_TRUE(w.open(kShopMenuId));
+    ActerBuffPtr[Bazaar::kSeller] = nullptr;
+    w.frame(2);
+    ActerBuffPtr[Bazaar::kSeller] = b.seller;
+    EXPECT_FALSE(w.open(kShopMenuId));
+  });
+}
+
+// Priced items show their price, other stacks their count; what cannot be sold is grey.
+// Pricing closes the bazaar first; a price sends the item's price after yes, 0 withdraws it at
+// once; closing opens the bazaar only when a row carries a price.
+TEST(Bazaar, PricingListsTheInventoryAndOpensTheBazaarOnClosing) {
+  withShop([](World& w) {
+    Bazaar b(w);
+    w.items->put(0, 0, 0xFFFF, 100);
+    w.items->put(0, 3, 0x1001, 5);
+    w.items->put(0, 7, 0x4001);
+    w.items->put(0, 9, 513);
+    w.equippedSlot = 7;
+    w.items->complete();
+    w.frame();
+    w.items->sent();
+    g_pRoWndBazarMenu->OnKeyDown(5, 1);
+    w.frame();
+    ASSERT_EQ(g_pRoWndShop->m_ctrl, g_pBazarSellCtrl);
+    std::vector<Sent> sent = w.items->sent();
+    ASSERT_EQ(ofCommand(sent, GP_CLI_COMMAND_BAZAAR_CLOSE).size(), 1u);
+    RoWndBazarSellCtrl* c = g_pBazarSellCtrl;
+    ASSERT_EQ(c->m_idx, 3);
+    EXPECT_EQ(c->m_item[0].m_type[2], 4);
+    EXPECT_EQ(c->m_item[0].m_data[2], 5u) << "the potions' count";
+    EXPECT_EQ(c->m_item[1].m_type[2], 0) << "a sword does not stack";
+    EXPECT_EQ(b.shop.nameColours(), (std::vector<u32>{kShopNormal, kShopGrey, kShopGrey}));
+    EXPECT_EQ(b.shop.ok(1), "b");
+    EXPECT_EQ(b.shop.ok(2), "b");
+
+    EXPECT_EQ(b.shop.ok(0), "k");
+    ASSERT_TRUE(w.open(kMoneyCtrlMenuId));
+    g_pDuMoneyCtrl->Close(250);
+    ASSERT_TRUE(g_pRoWndShopSellYn->IsOpen());
+    g_pRoWndShopSellYn->Close(1);
+    sent = ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_ITEMSET);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes[4], 3);
+    EXPECT_EQ(le::load32(sent[0].bytes.data() + 8), 250u);
+
+    // The server's answer: the potions are on sale at 250.
+    GC_ITEM_DATA& potions = w.items->zone().ItemSys.ItemTbl[0][3];
+    potions.Head.LockFlg = 25;
+    potions.Head.Price = 250;
+    w.frame();
+    EXPECT_EQ(c->m_item[0].m_type[2], kShopCellMoney);
+    EXPECT_EQ(c->m_item[0].m_data[2], 251u);
+    EXPECT_EQ(c->m_count, 1);
+    EXPECT_EQ(b.shop.ok(0), "k");
+    g_pDuMoneyCtrl->Close(0);
+    EXPECT_FALSE(g_pRoWndShopSellYn->IsOpen());
+    sent = ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_ITEMSET);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(le::load32(sent[0].bytes.data() + 8), 0u) << "withdrawn at once";
+    EXPECT_EQ(b.shop.ok(0), "k");
+    g_pDuMoneyCtrl->Close(-1);
+    EXPECT_TRUE(ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_ITEMSET).empty()) << "cancelled";
+
+    g_pRoWndShop->Close();
+    w.frame();
+    EXPECT_EQ(ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_OPEN).size(), 1u);
+
+    // Nothing priced, or the item tables not complete: closing does not open the bazaar.
+    potions.Head.LockFlg = 0;
+    w.items->zone().Flg &= ~(GC_ZONE_FLG_ITEM | GC_ZONE_FLG_ITEMWIN);
+    g_pRoWndBazarMenu->OnKeyDown(5, 1);
+    w.frame();
+    EXPECT_EQ(c->m_idx, 0);
+    g_pRoWndShop->Close();
+    w.frame();
+    EXPECT_TRUE(ofCommand(w.items->sent(), GP_CLI_COMMAND_BAZAAR_OPEN).empty());
+  });
+}
+
+// The comment button beeps until the own comment has arrived; then the window opens in the own
+// mode, and closing it sends the comment only when it changed, as 123 characters.
+TEST(Bazaar, TheOwnCommentIsEditableOnceArrivedAndSentWhenChanged) {
+  withShop([](World& w) {
+    Bazaar b(w);
+    w.frame();
+    w.sounds.clear();
+    g_pRoWndBazarMenu->OnKeyDown(5, 2);
+    w.frame();
+    EXPECT_EQ(w.sounds, "b");
+    EXPECT_FALSE(w.open(kBazarMessageMenuId));
+
+    g_pRoWndBazarMessage->SetMessage((std::string(40, ' ') + "hello").c_str(), 1);
+    w.items->sent();
+    g_pRoWndBazarMenu->OnKeyDown(5, 2);
+    w.frame();
+    ASSERT_TRUE(w.open(kBazarMessageMenuId));
+    EXPECT_EQ(g_pRoWndBazarMessage->m_mode, RoWndBazarMessage::kOwnBazaar);
+    g_DuMenuMng.DestroyDrawMenu(kBazarMessageMenuId);
+    w.frame();
+    EXPECT_TRUE(ofCommand(w.items->sent(), GP_CLI_COMMAND_INSPECT_MESSAGE).empty()) << "unchanged";
+
+    g_pRoWndBazarMenu->OnKeyDown(5, 2);
+    w.frame();
+    std::snprintf(g_pRoWndBazarMessage->m_str[0][2], 41, "%s", "new");
+    g_DuMenuMng.DestroyDrawMenu(kBazarMessageMenuId);
+    w.frame();
+    const std::vector<Sent> sent = ofCommand(w.items->sent(), GP_CLI_COMMAND_INSPECT_MESSAGE);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string want = std::string(40, ' ') + "hello" + std::string(35, ' ') + "new" + std::string(40, ' ');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].bytes.data() + 4), 123), want);
   });
 }
 

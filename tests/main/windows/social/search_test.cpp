@@ -284,7 +284,9 @@ TEST(Search, OkOnARowReadsTheCommentAndOpensTheMenu) {
     SCOPED_TRACE(c.what);
     uitest::onElementHeap([&] {
       Search s;
-      s.answer({player("Abc", c.status)});
+      TzWCaReplyInfo owner = player("Abc", c.status);
+      owner.defs = 0x40;  // its levels and jobs are known: the header names it
+      s.answer({owner});
       s.messages();
       s.cursor(1);
       gcCacheReset();
@@ -302,10 +304,9 @@ TEST(Search, OkOnARowReadsTheCommentAndOpensTheMenu) {
         UserMessageCallBack(reinterpret_cast<void*>(uintptr_t{7}), &d);
         EXPECT_FALSE(IsSearchBusy());
         const std::vector<std::string> got = s.messages();
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].find('\x1E'), std::string::npos);
-        EXPECT_EQ(got[0].find('\x7F'), std::string::npos);
-        EXPECT_NE(got[0].find("Abc"), std::string::npos);
+        ASSERT_EQ(got.size(), 2u) << "the owner's header, then the comment's one line";
+        EXPECT_EQ(got[0].rfind("Abc (Lv", 0), 0u) << got[0];
+        EXPECT_EQ(got[1], "hi there");
       }
     });
   }
