@@ -26,6 +26,7 @@ void attachZoneModules(ZoneCore& core) {
   attachChat(core);
   attachPlayer(core);
   attachHelpDesk(core);
+  attachRoom(core);
 }
 
 }  // namespace peers::zonepeer

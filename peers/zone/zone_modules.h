@@ -50,6 +50,7 @@ void attachGm(ZoneCore& core);           // zone_gm.cpp: the GM commands
 void attachChat(ZoneCore& core);         // zone_chat.cpp: chat lines, tells and their answers
 void attachPlayer(ZoneCore& core);       // zone_player.cpp: the player commands' requests
 void attachHelpDesk(ZoneCore& core);     // zone_helpdesk.cpp: GM parameters, GM notices, reports
+void attachRoom(ZoneCore& core);         // zone_room.cpp: the room's furniture layout
 
 // The item number the session told the client it carries at inventory place `work` (the
 // inventory, category 0); 0 for none (zone_items.cpp).
