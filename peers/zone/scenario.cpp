@@ -1091,7 +1091,7 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         ++l.at;
       }
     } else if (t.session) {
-      throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
+      throw Fail{"session N comes before a trigger (at, every or on) or set, not " + kind};
     } else {
       throw Fail{"unknown directive " + kind + " (a trigger action needs at MS, every MS or on COMMAND)"};
     }
