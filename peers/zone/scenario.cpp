@@ -1043,6 +1043,18 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     if (kind == "session") {
       t.session = static_cast<int>(l.number("session", 1, 1000));
       kind = l.word("a trigger after session N (at, every or on)");
+      if (kind == "set") {
+        const std::string name = l.word("the field");
+        const std::string value = l.word("the value");
+        l.end();
+        const FieldDef* d = zone::findField(zone::loginFields(), name);
+        if (!d || name == "EnterZone") throw Fail{"the log-in record has no field " + name};
+        std::vector<u8> scratch = s.login;
+        std::string why;
+        if (!zone::setField(*d, scratch, nullptr, value, &why)) throw Fail{why};
+        s.sessionLogin.push_back({t.session, name, value});
+        return;
+      }
     }
     if (kind == "at") {
       t.kind = ZoneTrigger::at;
@@ -1079,7 +1091,7 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         ++l.at;
       }
     } else if (t.session) {
-      throw Fail{"session N comes before a trigger (at, every or on), not " + kind};
+      throw Fail{"session N comes before a trigger (at, every or on) or set, not " + kind};
     } else {
       throw Fail{"unknown directive " + kind + " (a trigger action needs at MS, every MS or on COMMAND)"};
     }
@@ -1170,6 +1182,16 @@ std::optional<ZoneScenario> parseZoneScenario(const std::string& text, std::stri
     }
   }
   return s;
+}
+
+std::vector<std::uint8_t> ZoneScenario::loginOf(int session) const {
+  std::vector<std::uint8_t> r = login;
+  for (const SessionLoginField& f : sessionLogin) {
+    if (f.session != session) continue;
+    std::string why;
+    if (const FieldDef* d = zone::findField(zone::loginFields(), f.name)) zone::setField(*d, r, nullptr, f.value, &why);
+  }
+  return r;
 }
 
 }  // namespace peers

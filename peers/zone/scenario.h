@@ -135,6 +135,15 @@ struct ZoneScenario {
   // clocks from the log-in request.
   std::vector<std::uint8_t> login;
   std::vector<std::uint8_t> loginSet;
+  // `session N set FIELD VALUE`: log-in record fields of the N-th log-in only (a zone change
+  // into the player's room), applied over `login` in their order.
+  struct SessionLoginField {
+    int session;
+    std::string name, value;
+  };
+  std::vector<SessionLoginField> sessionLogin;
+  // The log-in record of the `session`-th log-in: `login` with its session's fields.
+  std::vector<std::uint8_t> loginOf(int session) const;
   std::array<std::uint8_t, 32> enterZone{};  // GP_SERV_ENTERZONE's bits
   bool enterZoneSet = false;                 // without it: the log-in's ZoneNo alone
   std::vector<ZoneFault> faults;             // in force from the start

@@ -118,7 +118,7 @@ class Login : public ZoneModuleBase {
     core.loggedIn(s);  // the triggers from the start; the modules forget what they kept
 
     // The log-in record: the scenario's, and what it left to the request and the head.
-    std::vector<u8> r = scenario.login;
+    std::vector<u8> r = scenario.loginOf(s.stats.number);
     if (!scenario.loginFieldSet(kLoginUniqueNo, 4)) le::store32(&r[kLoginUniqueNo], unique);
     if (!scenario.loginFieldSet(kLoginName, 16)) {
       std::string name = ticket ? ticket->character : std::string();

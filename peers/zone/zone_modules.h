@@ -51,6 +51,7 @@ void attachChat(ZoneCore& core);         // zone_chat.cpp: chat lines, tells and
 void attachPlayer(ZoneCore& core);       // zone_player.cpp: the player commands' requests
 void attachHelpDesk(ZoneCore& core);     // zone_helpdesk.cpp: GM parameters, GM notices, reports
 void attachRoomServices(ZoneCore& core);  // zone_room_services.cpp: room storage, pots, job change
+void attachRoom(ZoneCore& core);         // zone_room.cpp: the room's furniture layout
 
 // The item number the session told the client it carries at inventory place `work` (the
 // inventory, category 0); 0 for none (zone_items.cpp).

@@ -644,6 +644,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kSampleWeatherIndexFile, sampleWeatherIndex(), "the zone weather index");
   files.put(kSampleWeatherEntryFile, sampleWeatherEntries(), "the zone weather entries");
   addZoneTables(files);
+  addRoomFiles(files);
   addOwnCharacterFiles(files);
   files.put(kSampleZoneFile, withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile()))), "map 1's zone file");
   files.put(kCreateStageFile, sampleStageFile("z132", 0x80405060u), "map 132, the creation's stage");

@@ -442,6 +442,16 @@ std::vector<std::uint8_t> sampleMonsterNames();
 // Puts the zone's tables into `files`.
 void addZoneTables(GameFileSet& files);
 
+// The room (sample_room.cpp): the room data file, the furniture and plant models, the room
+// maps 253 and 254 (zone files map + 100) and the furniture items' numbers.
+constexpr int kRoomDataFile = 32902;
+constexpr int kFurnitureModelBase = 32907;  // + model number
+constexpr int kRoomMapFileSmall = 353, kRoomMapFileLarge = 354;
+constexpr std::uint16_t kSampleTable = 0x80, kSampleCup = 0x81, kSampleHanging = 0x82, kSamplePot = 0x83,
+                        kSampleChest = 0x84;
+std::vector<std::uint8_t> sampleRoomDataFile();
+void addRoomFiles(GameFileSet& files);
+
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts
 // files 5812 (hosts_common: localhost at 127.0.0.1; the start-up adds the client's own name

@@ -68,6 +68,17 @@ std::vector<Item> items() {
        "leather caps", 0, {"A cap of tanned leather."}, rgba(0x80, 0x50, 0x28)},
       {0x3007, 5, 1, 52, "\x82\xA9\x82\xED\x82\xCC\x82\xC4\x82\xD4\x82\xAD\x82\xEB", "Leather Gloves", "leather gloves",
        "leather gloves", 2, {"Gloves of tanned leather."}, rgba(0xA0, 0x70, 0x40)},
+      // The room's furniture (kind 10) and pot (kind 12), docs/sample-installation.md "Room".
+      {kSampleTable, 10, 1, 80, "\x83\x65\x81\x5B\x83\x75\x83\x8B", "Oak Table", "oak table", "oak tables", 1,
+       {"A sturdy table to put things on."}, rgba(0x90, 0x60, 0x30)},
+      {kSampleCup, 10, 1, 81, "\x83\x4A\x83\x62\x83\x76", "Tea Cup", "tea cup", "tea cups", 0,
+       {"It stands on a table."}, rgba(0xE0, 0xE0, 0xF0)},
+      {kSampleHanging, 10, 1, 82, "\x82\xA9\x82\xAF\x82\xB6\x82\xAC", "Wall Hanging", "wall hanging",
+       "wall hangings", 0, {"It hangs on a wall."}, rgba(0x40, 0x60, 0xA0)},
+      {kSamplePot, 12, 1, 83, "\x82\xC9\x82\xA8\x82\xAB", "Flowerpot", "flowerpot", "flowerpots", 0,
+       {"Plant a seed in it."}, rgba(0xA0, 0x50, 0x30)},
+      {kSampleChest, 10, 1, 84, "\x82\xAB\x82\xDC\x82\xC2", "Pine Chest", "pine chest", "pine chests", 0,
+       {"A chest of pine wood."}, rgba(0x70, 0x40, 0x20)},
   };
 }
 

@@ -634,6 +634,28 @@ void bazaarWindows(std::vector<Window>& w) {
   w.back().buttonPlates = false;
 }
 
+// The room's layout menus (docs/sample-installation.md, "Room"): menu 1 with nothing targeted
+// (1 place a piece, 2 store all, 3 end), menu 2 for the targeted piece (1 move, 2 put away,
+// 3 place another, 4 store all), at the top left above the room.
+void roomLayoutWindows(std::vector<Window>& w) {
+  const Text place = {"\x82\xA8\x82\xAD", "Place"}, store = {"\x82\xB5\x82\xDC\x82\xA4", "Store All"};
+  const Text placeHelp = {"\x82\xA8\x82\xAD\x82\xE0\x82\xCC\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a piece to place."};
+  const Text storeHelp = {"\x82\xDC\x82\xE9\x82\xB2\x82\xC6\x82\xB5\x82\xDC\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Put every piece away."};
+  w.push_back({"rmlo1", 16, 48, 112, 64, {"\x82\xE2\x82\xDD", "Layout"},
+               {"\x82\xE2\x82\xDD\x82\xF0\x82\xBD\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Arrange the room."},
+               column(8, 4, 96, 16, 18,
+                      {{place, placeHelp},
+                       {store, storeHelp},
+                       {{"\x82\xA8\x82\xED\x82\xE9", "Done"}, {"\x82\xA8\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Finish arranging."}}})});
+  w.push_back({"rmlo2", 16, 48, 112, 82, {"\x82\xE2\x82\xDD", "Layout"},
+               {"\x82\xE2\x82\xDD\x82\xF0\x82\xBD\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Arrange the room."},
+               column(8, 4, 96, 16, 18,
+                      {{{"\x82\xA4\x82\xB2\x82\xA9\x82\xB7", "Move"}, {"\x82\xA4\x82\xB2\x82\xA9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Move this piece."}},
+                       {{"\x82\xB5\x82\xDC\x82\xA4", "Put Away"}, {"\x82\xB5\x82\xDC\x82\xA2\x82\xDC\x82\xB7\x81\x42", "Put this piece away."}},
+                       {place, placeHelp},
+                       {store, storeHelp}})});
+}
+
 // The party list, the alliance windows, the party menus and the black list. The list's six
 // row buttons are 24 pixels apart; its frame comes from "ptwN" (a party of N with a leader, "ptw0"
 // alone: one row), each ending at y 408 so that the list grows upwards. The alliance windows
@@ -1107,6 +1129,7 @@ std::vector<Window> windows() {
   shopWindows(w);
   residenceWindows(w);
   bazaarWindows(w);
+  roomLayoutWindows(w);
   return w;
 }
 

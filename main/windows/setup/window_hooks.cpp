@@ -118,12 +118,14 @@ void installAuction(DuWindowHooks& h) {
 void installRoom(DuWindowHooks& h) {
   h.own_room_in_use = [] { return g_pRoMyroom && !g_pRoMyroom->IsRent(); };
   h.room_controllers_make = [](bool room, bool puf) {
-    if (room && !g_pRoMyroom) g_pRoMyroom = new RoMyroom;
+    if (room && !g_pRoMyroom)
+      g_pRoMyroom = new RoMyroom(pGlobalNowZone ? pGlobalNowZone->MyroomMapNumber : kRoomMapLarge);
     if (puf && !g_pRoMyroom2) g_pRoMyroom2 = new RoMyroom2{};
   };
   h.room_controllers_delete = [] {
     delete g_pRoMyroom;
     g_pRoMyroom = nullptr;
+    RoMyroomFreeDoorBuffer();  // the log-out: the door's buffer goes with the room
     delete g_pRoMyroom2;
     g_pRoMyroom2 = nullptr;
   };

@@ -50,6 +50,7 @@ TEST(RoomWords, TheRoomViewInTheOwnRoom) {
     EXPECT_NE(log.lines().find("RoMyroom(254)"), std::string::npos) << log.lines();
     EXPECT_EQ(w.run("//furniture"), COM_FURNITURE);
     EXPECT_EQ(g_pRoMyroom, nullptr);
+    RoMyroomFreeDoorBuffer();  // the room's door buffer stays until the next room or the log-out
     pGlobalNowZone->Flg = flags;
     g_pRoMyroom = saved;
   });

@@ -7,6 +7,7 @@
 #include "main/actor/model_actor.h"
 #include "main/render/chain.h"
 #include "main/render/lu_collision.h"
+#include "main/net/game_cli/gc_zone.h"
 #include "main/windows/room/myroom.h"
 #include "tests/main/render/collision_fixture.h"
 #include "tests/main/render/world_fixture.h"
@@ -280,18 +281,29 @@ TEST_F(CharaTest, FurnitureBlocksOnlyInTheOwnRoom) {
     table.pos[2] = 2.5f;
     VmActor other;  // not a model actor: never sent
     other.pos[2] = 1.0f;
-    RoMyroom room;
-    for (int in_room : {0, 1}) {
+    // No room, the own room (room flag set) and a rented room (flag clear).
+    GC_ZONE* const savedZone = pGlobalNowZone;
+    pGlobalNowZone = nullptr;
+    gcZoneSendQueOpen(16);
+    {
+    RoMyroom room(kRoomMapSmall);
+    enum Case { kNone, kOwn, kRented };
+    for (Case c : {kNone, kOwn, kRented}) {
       for (float y : {0.0f, -0.2f}) {
-        SCOPED_TRACE(in_room);
+        SCOPED_TRACE(c);
         SCOPED_TRACE(y);
-        g_pRoMyroom = in_room ? &room : nullptr;
+        g_pRoMyroom = c == kNone ? nullptr : &room;
+        pGlobalNowZone->MyRoomFlag = c == kOwn ? 1 : 0;
         table.pos[1] = y;  // more than 0.1 above the floor level: out of play
         const auto p = stroll({0, 0, 0}, 4.0f);
-        EXPECT_EQ(p[2] < 2.0f, in_room && y == 0.0f) << p[2];
+        EXPECT_EQ(p[2] < 2.0f, c == kOwn && y == 0.0f) << p[2];
       }
     }
     g_pRoMyroom = nullptr;
+    }
+    RoMyroomFreeDoorBuffer();
+    gcZoneSendQueClose();
+    pGlobalNowZone = savedZone;
     LU_SetCollisionHooks({});
   });
 }

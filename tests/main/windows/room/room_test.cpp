@@ -23,6 +23,7 @@
 #include "main/windows/room/plant.h"
 #include "main/windows/room/room_windows.h"
 #include "tests/main/windows/item/windows_fixture.h"
+#include "tests/main/windows/room/room_fixture.h"
 #include "tools/datapack/string_page.h"
 
 namespace room_test {
@@ -406,9 +407,9 @@ TEST(Garden, ThePotListOpensTheStepsMenuOrLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     withRoom([&](World& w) {
-      RoMyroom room;
-      g_pRoMyroom = &room;
-      room.ChangeMode(2);
+      roomworld::World rw(w.items.get());
+      RoMyroom& room = *g_pRoMyroom;
+      room.m_mode = 2;  // garden mode as the room controller leaves it; the list is opened below
       pots(w, c.step);
       g_pRoWndItem->Open(g_pItemCtrlPlnt);
       CDuMenuCtrlData* m = w.active(kInventoryMenuId);
@@ -423,7 +424,6 @@ TEST(Garden, ThePotListOpensTheStepsMenuOrLeaves) {
       } else {
         EXPECT_EQ(room.m_mode, 0) << "back to normal mode";
       }
-      g_pRoMyroom = nullptr;
     });
   }
 }
@@ -608,12 +608,14 @@ TEST(Residence, JobChoicesAndTheThreeSecondBlock) {
     w.frame(2);
     EXPECT_TRUE(w.open(kStorageMenuId)) << "storage from the outside Pufkin";
 
-    RoMyroom room;
-    g_pRoMyroom = &room;
-    g_pDuMyroomJobMain->OnKeyDown(5, 3);
-    EXPECT_EQ(room.m_exit.m_mjob, 2);
-    EXPECT_EQ(room.m_exit.m_sjob, 1) << "main and support exchanged";
-    g_pRoMyroom = nullptr;
+    {
+      roomworld::World rw(w.items.get());  // puts its own status record in place of this case's
+      status_data.mjob_no = 1;
+      status_data.sjob_no = 2;
+      g_pDuMyroomJobMain->OnKeyDown(5, 3);
+      EXPECT_EQ(g_pRoMyroom->m_exit.m_mjob, 2);
+      EXPECT_EQ(g_pRoMyroom->m_exit.m_sjob, 1) << "main and support exchanged";
+    }
     g_pRoMyroom2 = nullptr;
     status_data = STATUS_DATA{};
     ntGameTimeSet(savedTime);

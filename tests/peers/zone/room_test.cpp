@@ -1,0 +1,90 @@
+// The zone peer's room: the layout request answered with the piece's attributes laid out at the
+// asked place and the operation's result, refusals for a place without the piece, and the
+// log-in fields a later session takes (a zone change into the room).
+#include <gtest/gtest.h>
+
+#include "tests/peers/zone/zone_client.h"
+
+namespace {
+
+using namespace zonetest;
+
+// GP_CLI_MYROOM_LAYOUT after the header: item, slot, x, y, z, v.
+Bytes layout(u16 item, u8 slot, int x, int y, int z, int v) {
+  Bytes b(8, 0);
+  b[0] = static_cast<u8>(item);
+  b[1] = static_cast<u8>(item >> 8);
+  b[2] = slot;
+  b[3] = static_cast<u8>(x), b[4] = static_cast<u8>(y), b[5] = static_cast<u8>(z), b[6] = static_cast<u8>(v);
+  return b;
+}
+
+TEST(ZonePeerRoom, LayoutRequestsLayThePieceOut) {
+  // A cup in room place 2 (step 0, not laid out) and a pot in place 3 growing (step 4).
+  const std::string items =
+      "on LOGIN itemattr Category=1 ItemIndex=2 ItemNo=0x81 ItemNum=1 Attr=000000000000000000000000000000000000000000000000\n"
+      "on LOGIN itemattr Category=1 ItemIndex=3 ItemNo=0x83 ItemNum=1 Attr=044001000100050000000000000000000000000000000000\n";
+  struct Case {
+    const char* what;
+    Bytes request;
+    bool laid;
+    u32 result;
+    const char* noted;
+  } cases[] = {
+      {"the cup one cell on", layout(0x81, 2, 3, 7, 4, 1), true, 0, "<- MYROOM_LAYOUT MyroomItemNo=129 MyroomItemIndex=2 x=3 y=7 z=4 v=1"},
+      {"the pot keeps its step", layout(0x83, 3, -1, 0, 2, 0), true, 0, "x=-1"},
+      {"another item than the place holds", layout(0x84, 2, 0, 0, 0, 0), false, 5, "no piece 132 in room place 2"},
+      {"an empty place", layout(0x81, 9, 0, 0, 0, 0), false, 5, "room place 9"},
+      {"place 200", layout(0x81, 200, 0, 0, 0, 0), false, 5, "room place 200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(items);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    client.exchange();
+    const std::size_t before = client.records(GP_SERV_COMMAND_ITEM_ATTR).size();
+    client.request(GP_CLI_COMMAND_MYROOM_LAYOUT, c.request);
+    client.exchange();
+    const std::vector<Bytes> attrs = client.records(GP_SERV_COMMAND_ITEM_ATTR);
+    ASSERT_EQ(attrs.size(), before + (c.laid ? 1u : 0u));
+    if (c.laid) {
+      const Bytes& a = attrs.back();
+      EXPECT_EQ(a[14], 1);
+      EXPECT_EQ(a[15], c.request[2]);
+      EXPECT_EQ(a[17 + 1] & 0x40, 0x40) << "laid out";
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(a[17 + 6 + i], c.request[3 + i]);
+      if (c.request[2] == 3) {
+        EXPECT_EQ(a[17], 4) << "the growth step stays";
+      }
+    }
+    const std::vector<Bytes> ops = client.records(GP_SERV_COMMAND_MYROOM_OPERATION);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(le::load32(&ops[0][8]), c.result);
+    EXPECT_GE(count(*server, c.noted), 1) << joined(*server);
+  }
+}
+
+TEST(ZonePeerRoom, ALaterSessionTakesItsOwnLogInFields) {
+  auto server = startServer("set MapNumber 1\nsession 2 set MyroomMapNumber 253\nsession 2 set MyRoomFlag 1\n");
+  ASSERT_TRUE(server);
+  u16 maps[2] = {};
+  u8 flags[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    const std::vector<Bytes> login = client.records(GP_SERV_COMMAND_LOGIN);
+    ASSERT_EQ(login.size(), 1u);
+    maps[i] = le::load16(&login[0][170]);
+    flags[i] = login[0][168];
+  }
+  EXPECT_EQ(maps[0], 0) << "the first session as the scenario sets it";
+  EXPECT_EQ(maps[1], 253);
+  EXPECT_EQ(flags[1], 1);
+  std::string error;
+  EXPECT_FALSE(peers::parseZoneScenario("session 2 set NoSuchField 1\n", &error));
+  EXPECT_FALSE(peers::parseZoneScenario("session 2 set MyroomMapNumber 70000\n", &error));
+}
+
+}  // namespace
