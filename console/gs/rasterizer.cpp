@@ -33,7 +33,9 @@ namespace {
 // Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
 // RGBA, TEXA and the CLUT applied, texel (x, y) at rgba + ((y - origin.v) << widthShift) +
 // x - origin.u; with `shares` above 1, only the rows of share `share` (rows dealt round the
-// shares in fours). A row's page arithmetic is done once for it.
+// shares in fours). A row's page arithmetic is done once for it. (Without kOrigin, the
+// origin is 0,0: the texels' addresses take no subtraction.)
+template <bool kOrigin = false>
 void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares, raster::TexelOrigin origin = {}) {
   const PageLayout& layout = *s.texLayout;
   const LocalMemory& mem = *s.mem;
@@ -45,8 +47,8 @@ void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShi
   const u32 columnBase = first.base + (((x0 & 2047) >> pw) << first.pageUnitsShift);
   for (u32 y = r.v0; y <= r.v1; ++y) {
     if (shares > 1 && (y >> 2) % shares != share) continue;
-    u32* const row = rgba + (std::size_t{y - origin.v} << widthShift);
-    auto out = [row, u = origin.u](u32 x) { return row + (x - u); };
+    u32* const row = rgba + (std::size_t{kOrigin ? y - origin.v : y} << widthShift);
+    auto out = [row, u = origin.u](u32 x) { return kOrigin ? row + (x - u) : row + x; };
     const u32 ry = y & 2047;
     const u32 base = columnBase + (((ry >> ph) * pageColumns) << first.pageUnitsShift);
     const u32* offsets = layout.offsets + ((ry & ((1u << ph) - 1)) << pw);
@@ -352,7 +354,8 @@ Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
 }
 
 void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares, TexelOrigin first) {
-  decodeTexelRect(s, r, rgba, widthShift, share, shares, first);
+  if (first.u != 0 || first.v != 0) decodeTexelRect<true>(s, r, rgba, widthShift, share, shares, first);
+  else decodeTexelRect(s, r, rgba, widthShift, share, shares, first);
 }
 
 // Rows of the cache's size, read for texels u0..u1 of each as the walker first asks for
