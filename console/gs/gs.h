@@ -295,6 +295,7 @@ class Gs {
   // inPlacePages_, the pages it reads), rather than through the cache.
   bool readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t);
   PageSet inPlacePages_;
+  TexelRect inPlaceNeed_{1, 0, 1, 0};  // the texels it can sample
   // The last picture read out, the registers it was read with and the memory stamp then:
   // a read-out of the same registers over pages none has written since gives it again.
   struct Shown {

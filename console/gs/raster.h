@@ -69,6 +69,15 @@ struct KeptAcross {
   alignas(16) u16 lanes[2][kSpanMax * 4];
 };
 
+// A copy of the few texels a queued sprite reads in place, taken when it was handed over
+// (Span::inPlaceRow reads its rows from here instead of local memory): texel (u, v) of
+// `rect` at texels + ((v - rect.v0) << widthShift) + u - rect.u0.
+struct TexelSnapshot {
+  TexelRect rect{1, 0, 1, 0};
+  u32 widthShift = 0;
+  const u32* texels = nullptr;
+};
+
 struct Span;
 // The span kernels chosen for one primitive. A span is up to kSpanMax pixels of one row:
 // the primitive walker fills the fragment values, the kernels texture, fog, test, blend and
@@ -201,6 +210,9 @@ struct Span {
   // memory when the walker first samples it, into rows laid out as the texture cache's.
   const u32* inPlaceTexels(const Setup& s, u32 u0, u32 u1);
   const u32* inPlaceRow(const Setup& s, u32 row);
+  // Where a queued sprite's in-place texels were copied when it was handed over (null:
+  // read from local memory). Set by the drawing thread for one item's draw.
+  const TexelSnapshot* snapshot = nullptr;
 
  private:
   std::unique_ptr<u32[]> ownTexels;
@@ -238,9 +250,13 @@ struct Rows {
 void draw(const Setup& s, const DrawnPrimitive& p, Span& span, const Rows& rows);
 
 // Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
-// RGBA (TEXA and the CLUT applied), each row at rgba + (y << widthShift); with shares above
-// 1, only the rows of share `share` (rows dealt round the shares in fours).
-void decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares);
+// RGBA (TEXA and the CLUT applied), texel (x, y) at rgba + ((y - first.v) << widthShift) +
+// x - first.u; with shares above 1, only the rows of share `share` (rows dealt round the
+// shares in fours).
+struct TexelOrigin {
+  u32 u = 0, v = 0;
+};
+void decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares, TexelOrigin first = {});
 
 // A rectangle of window pixels that holds every pixel the primitive can write (inclusive;
 // empty when x0 > x1 or y0 > y1), within the scissor.

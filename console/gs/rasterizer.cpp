@@ -31,10 +31,12 @@ using namespace raster;
 namespace {
 
 // Rows v0..v1 of texels u0..u1 of the set-up's texture (all in one page column of it) as
-// RGBA, TEXA and the CLUT applied, each row at rgba + (y << widthShift); with `shares`
-// above 1, only the rows of share `share` (rows dealt round the shares in fours). A row's
-// page arithmetic is done once for it.
-void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
+// RGBA, TEXA and the CLUT applied, texel (x, y) at rgba + ((y - origin.v) << widthShift) +
+// x - origin.u; with `shares` above 1, only the rows of share `share` (rows dealt round the
+// shares in fours). A row's page arithmetic is done once for it. (Without kOrigin, the
+// origin is 0,0: the texels' addresses take no subtraction.)
+template <bool kOrigin = false>
+void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares, raster::TexelOrigin origin = {}) {
   const PageLayout& layout = *s.texLayout;
   const LocalMemory& mem = *s.mem;
   const u32 x0 = r.u0, x1 = r.u1 + 1;
@@ -45,7 +47,8 @@ void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShi
   const u32 columnBase = first.base + (((x0 & 2047) >> pw) << first.pageUnitsShift);
   for (u32 y = r.v0; y <= r.v1; ++y) {
     if (shares > 1 && (y >> 2) % shares != share) continue;
-    u32* const out = rgba + (std::size_t{y} << widthShift);
+    u32* const row = rgba + (std::size_t{kOrigin ? y - origin.v : y} << widthShift);
+    auto out = [row, u = origin.u](u32 x) { return kOrigin ? row + (x - u) : row + x; };
     const u32 ry = y & 2047;
     const u32 base = columnBase + (((ry >> ph) * pageColumns) << first.pageUnitsShift);
     const u32* offsets = layout.offsets + ((ry & ((1u << ph) - 1)) << pw);
@@ -56,14 +59,14 @@ void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShi
       static constexpr u8 kInBlockRow[8] = {0, 1, 4, 5, 8, 9, 12, 13};
       const u8* bytes = mem.rawBytes();
       auto blockRow = [&](u32 x) { return bytes + std::size_t{(base + offsets[x & wmask & ~7u]) & mask} * 4; };
-      auto one = [&](u32 x) { std::memcpy(out + x, blockRow(x) + kInBlockRow[x & 7] * 4, 4); };
+      auto one = [&](u32 x) { std::memcpy(out(x), blockRow(x) + kInBlockRow[x & 7] * 4, 4); };
       u32 x = x0;
       for (; x < x1 && (x & 7); ++x) one(x);
       for (; x + 8 <= x1; x += 8) {
         const u8* p = blockRow(x);
         auto pair = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at)); };
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi64(pair(0), pair(16)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpacklo_epi64(pair(32), pair(48)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out(x)), _mm_unpacklo_epi64(pair(0), pair(16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out(x + 4)), _mm_unpacklo_epi64(pair(32), pair(48)));
       }
       for (; x < x1; ++x) one(x);
     };
@@ -71,16 +74,16 @@ void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShi
       case TexKind::Direct32: direct32(); break;
       case TexKind::Direct24:
         direct32();
-        for (u32 x = x0; x < x1; ++x) out[x] = expand24(out[x], s.texa);
+        for (u32 x = x0; x < x1; ++x) *out(x) = expand24(*out(x), s.texa);
         break;
       case TexKind::Direct16:
-        for (u32 x = x0; x < x1; ++x) out[x] = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
+        for (u32 x = x0; x < x1; ++x) *out(x) = expand16(mem.half((base + offsets[x & wmask]) & mask), s.texa);
         break;
       case TexKind::Indexed:
       default: {
         const u32 unitShift = layout.unitShift;
         for (u32 x = x0; x < x1; ++x)
-          out[x] = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) & s.texFieldMask];
+          *out(x) = s.clut[(mem.readUnit(unitShift, (base + offsets[x & wmask]) & mask) >> s.texShift) & s.texFieldMask];
         break;
       }
     }
@@ -350,8 +353,9 @@ Bounds raster::bounds(const Setup& s, const DrawnPrimitive& p) {
   return {std::max(x0 >> 4, s.sx0), std::min(ceil16(x1), s.sx1), std::max(y0 >> 4, s.sy0), std::min(ceil16(y1), s.sy1)};
 }
 
-void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares) {
-  decodeTexelRect(s, r, rgba, widthShift, share, shares);
+void raster::decodeTexels(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShift, u32 share, u32 shares, TexelOrigin first) {
+  if (first.u != 0 || first.v != 0) decodeTexelRect<true>(s, r, rgba, widthShift, share, shares, first);
+  else decodeTexelRect(s, r, rgba, widthShift, share, shares, first);
 }
 
 // Rows of the cache's size, read for texels u0..u1 of each as the walker first asks for
@@ -370,6 +374,16 @@ const u32* Span::inPlaceRow(const Setup& s, u32 row) {
   u32* const texels = ownTexels.get();
   if (rowRead[row] != inPlaceUse) {
     rowRead[row] = inPlaceUse;
+    if (snapshot) {
+      // The texels as they were when the sprite was handed over. Those outside its copy
+      // lie outside what it samples: like the cache's undecoded texels, nothing drawn
+      // depends on them.
+      const TexelRect& r = snapshot->rect;
+      const u32 u0 = std::max(inPlaceU0, r.u0), u1 = std::min(inPlaceU1, r.u1);
+      if (row >= r.v0 && row <= r.v1 && u0 <= u1)
+        std::memcpy(texels + (std::size_t{row} << s.twShift) + u0, snapshot->texels + (std::size_t{row - r.v0} << snapshot->widthShift) + (u0 - r.u0), (u1 - u0 + 1) * 4);
+      return texels + (std::size_t{row} << s.twShift);
+    }
     // A page column (64 texels) at a time.
     for (u32 u = inPlaceU0; u <= inPlaceU1;) {
       const u32 end = std::min(inPlaceU1, u | 63);
@@ -676,6 +690,7 @@ bool Gs::readsInPlace(DrawSetup& s, const DrawnPrimitive& p, const Tex0& t) {
   const EntryPages pages = entryPages(*s.texLayout, t, w, h);
   if (entry->checkedAt != 0 && mem_->rangeStamp(pages.first, pages.count) <= entry->checkedAt) return false;
   inPlacePages_ = texture;
+  inPlaceNeed_ = need;
   s.twShift = static_cast<u32>(std::countr_zero(w));
   s.inPlaceHeight = h;
   work_ += u64{need.u1 - need.u0 + 1} * (need.v1 - need.v0 + 1);

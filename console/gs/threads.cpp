@@ -44,6 +44,11 @@ constexpr u32 kDecodes = 512;  // texture decodes queued at most
 constexpr u64 kBatch = 16;
 constexpr u64 kLargeArea = 4096;  // pixels of bounds that hand a primitive over at once
 constexpr u64 kWakeAll = 512;     // items after which every sleeping thread is woken
+// A sprite reading in place at most this many texels (its rectangle's rows padded to a
+// power of two) has them copied when it is handed over, so that nothing waits for it to
+// overwrite them.
+constexpr u32 kSnapshotTexels = 1024;
+constexpr u32 kSnapshots = 256;  // such copies queued at most
 
 std::atomic<int> g_defaultThreads{-1};
 
@@ -90,6 +95,7 @@ struct Gs::Pool {
   struct Item {
     u32 setup;      // ~0: decode job `decode`
     u32 decode;
+    u32 snapshot = ~u32{0};  // the copy of the texels it reads in place (~0: none)
     u64 after = 0;  // every share draws the items before this one first
     int y0, y1;     // the rows the primitive can write
     DrawnPrimitive p;
@@ -102,6 +108,11 @@ struct Gs::Pool {
     u32 widthShift = 0;
     std::vector<TexelRect> parts;
     u64 lastItem = 0;  // the item (counted from 1) that uses it
+  };
+  // The texels of a sprite reading in place, as they were when it was handed over.
+  struct Snapshot {
+    raster::TexelSnapshot view;
+    u64 lastItem = 0;  // the item (counted from 1) that reads it
   };
   // One share of the bands. Its thread draws it; the caller waiting for the queue, or a
   // share waiting at a decode, draws what the thread has not begun (a thread may not run for
@@ -127,7 +138,14 @@ struct Gs::Pool {
     u64 last = 0;  // the last item (counted from 1) queued to write the page
   };
 
-  explicit Pool(int n) : count(n), items(new Item[kItems]), setups(new DrawSetup[kSetups]), decodes(new DecodeJob[kDecodes]) {
+  explicit Pool(int n)
+      : count(n),
+        items(new Item[kItems]),
+        setups(new DrawSetup[kSetups]),
+        decodes(new DecodeJob[kDecodes]),
+        snapshots(new Snapshot[kSnapshots]),
+        snapshotTexels(new u32[std::size_t{kSnapshots} * kSnapshotTexels]) {
+    for (u32 i = 0; i < kSnapshots; ++i) snapshots[i].view.texels = &snapshotTexels[std::size_t{i} * kSnapshotTexels];
     std::fill_n(setupLastItem, kSetups, u64{0});
     std::fill_n(slotVersion, kSetups, ~u64{0});
     for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<Worker>());
@@ -177,10 +195,12 @@ struct Gs::Pool {
           raster::decodeTexels(job.setup, r, job.rgba, job.widthShift, static_cast<u32>(index), static_cast<u32>(count));
       } else {
         const DrawSetup& s = setups[it.setup];
+        span.snapshot = it.snapshot == ~u32{0} ? nullptr : &snapshots[it.snapshot].view;
         // The share's bands among the primitive's rows.
         const int b0 = it.y0 >> kBandShift, b1 = it.y1 >> kBandShift;
         for (int b = b0 + ((index - b0 % count) % count + count) % count; b <= b1; b += count)
           raster::draw(s, it.p, span, {std::max(it.y0, b << kBandShift), std::min(it.y1, (b << kBandShift) + (1 << kBandShift) - 1)});
+        span.snapshot = nullptr;
       }
       // A share may sleep at the next item until every share has drawn up to it (an item
       // waits for those before it: its `after` is its own place): it is woken when this
@@ -371,6 +391,8 @@ struct Gs::Pool {
   std::unique_ptr<Item[]> items;
   std::unique_ptr<DrawSetup[]> setups;
   std::unique_ptr<DecodeJob[]> decodes;
+  std::unique_ptr<Snapshot[]> snapshots;
+  std::unique_ptr<u32[]> snapshotTexels;  // kSnapshotTexels for each, left as allocated
   std::vector<std::unique_ptr<Worker>> workers;
 
   // What the caller and the threads share, each on lines of its own: every thread reads
@@ -388,6 +410,7 @@ struct Gs::Pool {
   u64 wokeAllAt = 0;
   u64 knownDone = 0;  // items known to be drawn
   u64 decodesPushed = 0;
+  u64 snapshotsPushed = 0;
   u64 pendingAfter = 0;  // what the next item waits for (after a queued decode)
   u64 setupLastItem[kSetups];  // the last item (counted from 1) that uses each set-up
   u64 slotVersion[kSetups];    // the set-up version each place holds
@@ -532,24 +555,46 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   it.setup = slot;
   it.after = q.pendingAfter;
   q.pendingAfter = 0;
+  it.snapshot = ~u32{0};
   // A primitive drawing into pages a queued sprite reads in place comes after it everywhere;
   // a sprite reading in place comes after what is queued to draw into the pages it reads,
   // which then wait for it.
   if (q.meetsInPlace) it.after = seq;
   if (s.tex && s.inPlace) {
     u64 writer = 0;
-    const u64 readers = q.workersOf(b.y0, b.y1);
-    for (u32 w = 0; w < PageSet::kPages / 64; ++w) {
+    for (u32 w = 0; w < PageSet::kPages / 64; ++w)
       for (u64 bits = inPlacePages_.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
         writer = std::max(writer, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-      for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) {
-        const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
-        q.lastInPlace[page] = seq + 1;
-        q.inPlaceWorkers[page] = (q.inPlaceReads.has(page) ? q.inPlaceWorkers[page] : 0) | readers;
+    const TexelRect& need = inPlaceNeed_;
+    const u32 widthShift = static_cast<u32>(std::bit_width(need.u1 - need.u0));
+    if ((u64{need.v1 - need.v0 + 1} << widthShift) <= kSnapshotTexels && (writer == 0 || q.drawnUpTo(writer))) {
+      // Few texels, none of them still to be drawn: copied now, as the sprite would read
+      // them, so that what writes over them next (the game streams small textures through
+      // one place) need not wait for it.
+      const u32 index = static_cast<u32>(q.snapshotsPushed++ % kSnapshots);
+      Pool::Snapshot& snap = q.snapshots[index];
+      q.waitFor(*span_, snap.lastItem);
+      snap.view.rect = need;
+      snap.view.widthShift = widthShift;
+      u32* const texels = &q.snapshotTexels[std::size_t{index} * kSnapshotTexels];
+      for (u32 u = need.u0; u <= need.u1;) {
+        const u32 end = std::min(need.u1, u | 63);  // a page column at a time
+        raster::decodeTexels(s, {u, end, need.v0, need.v1}, texels, widthShift, 0, 1, {need.u0, need.v0});
+        u = end + 1;
       }
+      snap.lastItem = seq + 1;
+      it.snapshot = index;
+    } else {
+      const u64 readers = q.workersOf(b.y0, b.y1);
+      for (u32 w = 0; w < PageSet::kPages / 64; ++w)
+        for (u64 bits = inPlacePages_.bits[w]; bits; bits &= bits - 1) {
+          const u32 page = w * 64 + static_cast<u32>(std::countr_zero(bits));
+          q.lastInPlace[page] = seq + 1;
+          q.inPlaceWorkers[page] = (q.inPlaceReads.has(page) ? q.inPlaceWorkers[page] : 0) | readers;
+        }
+      if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
+      q.inPlaceReads.unite(inPlacePages_);
     }
-    if (writer > q.barrierAt && !q.drawnUpTo(writer)) it.after = seq;
-    q.inPlaceReads.unite(inPlacePages_);
   }
   if (it.after) q.barrierAt = seq;
   // An item that waits for every share reaches them all.
@@ -581,6 +626,7 @@ u64 Gs::queueDecode(const DrawSetup& s, u32* rgba, u32 widthShift, const std::ve
   job.lastItem = seq + 1;
   Pool::Item& it = q.items[seq % kItems];
   it.setup = ~u32{0};
+  it.snapshot = ~u32{0};
   it.decode = static_cast<u32>(q.decodesPushed % kDecodes);
   ++q.decodesPushed;
   // The texels are read once every earlier item is drawn, and sampled only once all are

@@ -469,6 +469,118 @@ TEST(GsThreads, ReadsOfAFewPagesWaitForTheThreadsThatDrawThem) {
   }
 }
 
+// A small texture streamed through one place, as the game does: each sprite reading it in
+// place is queued behind slow passes, and the texture changes right after it (an upload,
+// or a primitive drawing over it). Each sprite samples the texels as they were when it was
+// handed over, whoever draws it and when: not those of the next upload, and not those
+// before a queued primitive drew into the texture.
+TEST(GsThreads, SpritesReadingAStreamedTextureSampleItAsItWasWhenQueued) {
+  constexpr u32 kA = 0, kZ = 4480, kTex = 15584;  // blocks
+  enum Change { Upload, DrawnOver };
+  struct Case {
+    const char* what;
+    u32 tbw, tw, th;  // the texture's buffer width (64 texels) and size (log2)
+    u32 u0, v0, u1, v1;  // texels sampled (the last exclusive)
+    bool bilinear;
+    u32 wrap;
+    Change change;
+    u32 y0, y1;  // the sprite's rows in A
+  };
+  const Case cases[] = {
+      {"13 x 13 texels uploaded between sprites", 1, 4, 4, 0, 0, 13, 13, false, WM_CLAMP, Upload, 40, 52},
+      {"bilinear, the sprite across band edges", 1, 4, 4, 0, 0, 13, 13, true, WM_CLAMP, Upload, 10, 70},
+      {"13 x 13 texels of a 128 x 128 texture, rows at an offset", 2, 7, 7, 70, 40, 83, 53, true, WM_CLAMP, Upload, 60, 75},
+      {"texels across a page column, 128 wide", 2, 7, 3, 50, 0, 80, 8, true, WM_CLAMP, Upload, 100, 131},
+      {"repeating, sampled past the texture's edge", 1, 4, 4, 6, 3, 30, 12, true, WM_REPEAT, Upload, 200, 215},
+      {"drawn into between sprites (by a primitive queued behind the passes)", 1, 4, 4, 0, 0, 13, 13, false, WM_CLAMP, DrawnOver, 40, 60},
+      {"drawn into, bilinear", 1, 4, 4, 1, 1, 12, 12, true, WM_CLAMP, DrawnOver, 5, 90},
+      {"too many texels to copy: read in place", 1, 6, 6, 0, 0, 60, 60, true, WM_CLAMP, Upload, 30, 80},
+  };
+  auto run = [&](Gs& gs, const Case& c) {
+    std::mt19937 fill(11);
+    u8* bytes = gs.memory().bytes();
+    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+      const u32 v = static_cast<u32>(fill());
+      std::memcpy(bytes + i, &v, 4);
+    }
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    for (int ctx = 0; ctx < 2; ++ctx) {
+      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
+      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
+    }
+    const u32 texW = 1u << c.tw, texH = 1u << c.th;
+    // Context 2 draws into the texture's own buffer.
+    gs.writeRegister(Reg::FRAME_2, frame(kTex / 32, c.tbw, PSMCT32));
+    gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 0, 0));
+    auto passes = [&] {
+      // Slow blended sprites over the whole of A, from a texture nothing here changes.
+      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+      gs.writeRegister(Reg::ZBUF_1, zbuf(kZ / 32, PSMZ32, true));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+      gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+      gs.writeRegister(Reg::TEX0_1, tex0(8960, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
+      gs.writeRegister(Reg::TEX1_1, 0x60);
+      gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+      for (int i = 0; i < 3; ++i) {
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 0x40 + i));
+        gs.writeRegister(Reg::UV, uv(i * 8, 0));
+        gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+        gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
+        gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
+      }
+    };
+    auto change = [&](u32 k) {
+      if (c.change == Upload) {
+        gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 0, 0, kTex, c.tbw, PSMCT32));
+        gs.writeRegister(Reg::TRXPOS, trxpos(0, 0, 0, 0));
+        gs.writeRegister(Reg::TRXREG, trxreg(texW, texH));
+        gs.writeRegister(Reg::TRXDIR, 0);
+        std::vector<u64> data(texW * texH / 2);
+        for (u64& d : data) d = static_cast<u64>(fill()) << 32 | fill();
+        gs.writeImageData(data);
+      } else {
+        // Flat rows over part of the texture, queued behind the passes in their band.
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, CTXT2));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(k * 31 & 255, 255 - (k * 17 & 255), k * 5 & 255, 0x80));
+        gs.writeRegister(Reg::XYZ2, xyz(0, (k % 4) * 16, 0));
+        gs.writeRegister(Reg::XYZ2, xyz(texW * 16, ((k % 4) + 6) * 16, 0));
+      }
+    };
+    auto sprite = [&](u32 k) {
+      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
+      gs.writeRegister(Reg::TEX0_1, tex0(kTex, c.tbw, PSMCT32, c.tw, c.th, 1, TFX_DECAL));
+      gs.writeRegister(Reg::TEX1_1, c.bilinear ? 0x60 : 0);
+      gs.writeRegister(Reg::CLAMP_1, clamp(c.wrap, c.wrap));
+      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+      const u32 x = 20 + k * 70;
+      gs.writeRegister(Reg::UV, uv(c.u0 * 16, c.v0 * 16));
+      gs.writeRegister(Reg::XYZ2, xyz(x * 16, c.y0 * 16, 0));
+      gs.writeRegister(Reg::UV, uv(c.u1 * 16, c.v1 * 16));
+      gs.writeRegister(Reg::XYZ2, xyz((x + 60) * 16, (c.y1 + 1) * 16, 0));
+    };
+    // The first sprite takes the texture through the cache, the others read it in place.
+    change(0);
+    sprite(0);
+    for (u32 k = 1; k < 8; ++k) {
+      passes();
+      change(k);
+      sprite(k);
+    }
+    change(8);
+  };
+  for (const Case& c : cases) {
+    Gs one(0);
+    run(one, c);
+    for (int threads : {2, 3, 8}) {
+      Gs many(threads);
+      run(many, c);
+      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
   Gs::setDefaultThreads(3);
   {
