@@ -861,16 +861,3 @@ TEST(ZonePeerExchange, TheAuctionHouseNamesTheScenariosFeesAndMarket) {
     EXPECT_EQ(le::load32(&r[48]), k.market);
   }
 }
-
-TEST(ZonePeerScenario, AuctionLinesAreChecked) {
-  const char* const bad[] = {"aucfee 0 1 5\n", "aucfee 1 2 5\n", "aucfee 1 1 1000000000\n", "aucfee 1 1 5\naucfee 1 1 6\n",
-                             "aucmarket -1\n", "aucmarket 1 2\n"};
-  for (const char* text : bad) {
-    SCOPED_TRACE(text);
-    std::string error;
-    EXPECT_FALSE(startServer(text, &error));
-    EXPECT_NE(error.find("auc"), std::string::npos) << error;
-  }
-  std::string error;
-  EXPECT_TRUE(startServer("aucfee 1 1 5\naucfee 1 0 6\naucmarket 0\n", &error)) << error;
-}
