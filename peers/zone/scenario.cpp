@@ -1010,6 +1010,19 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
   } else if (first == "bazaartax") {
     s.bazaarTax = static_cast<std::uint16_t>(l.number("bazaartax's rate (1/10000 of the price)", 0, 0xFFFF));
     l.end();
+  } else if (first == "aucmarket") {
+    s.auctionMarket = static_cast<u32>(l.number("aucmarket's market", 0, 0xFFFFFFFFll));
+    l.end();
+  } else if (first == "aucfee") {
+    ZoneScenario::AuctionFee f;
+    f.itemNo = static_cast<std::uint16_t>(l.number("aucfee's item", 1, 0xFFFF));
+    f.single = l.number("aucfee's kind (1 single, 0 a stack)", 0, 1) == 1;
+    f.fee = static_cast<u32>(l.number("aucfee's fee", 0, 999999999));
+    l.end();
+    for (const ZoneScenario::AuctionFee& o : s.auctionFees)
+      if (o.itemNo == f.itemNo && o.single == f.single) throw Fail{"aucfee: item " + std::to_string(f.itemNo) + " twice"};
+    if (s.auctionFees.size() >= 256) throw Fail{"aucfee: at most 256 fees"};
+    s.auctionFees.push_back(f);
   } else if (first == "mapmember") {
     ZoneScenario::MapMember m;
     m.uniqueNo = static_cast<u32>(l.number("mapmember's unique number", 0, 0xFFFFFFFFll));

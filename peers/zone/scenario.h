@@ -210,6 +210,17 @@ struct ZoneScenario {
   std::vector<MapMember> mapMembers;
   std::vector<Trackable> trackables;
 
+  // The auction house (`aucmarket`, `aucfee` lines): the market its listings go to, and the fee
+  // it names for listing an item singly or as a stack (an item without a line: the fee the
+  // client's request names).
+  struct AuctionFee {
+    std::uint16_t itemNo = 0;
+    bool single = true;
+    std::uint32_t fee = 0;
+  };
+  std::uint32_t auctionMarket = 1;
+  std::vector<AuctionFee> auctionFees;
+
   // The log-in record's defaults, nothing set.
   ZoneScenario();
   // Whether any bit of the log-in record's bytes [offset, offset + size) was set.

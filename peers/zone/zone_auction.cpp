@@ -62,7 +62,8 @@ class Auction : public ZoneModuleBase {
   }
 
   // A request of command 78 against the character's auction box: listings go on sale at once
-  // in market 1, bids are won at the price bid, the fee asked is the one the client names.
+  // in the scenario's market (`aucmarket`, 1 without it), bids are won at the price bid, the fee
+  // asked is the scenario's `aucfee` for the item, else the one the client names.
   void answerAuc(Session& s, const u8* p) {
     enum : u8 { NONE = 0, LOTIN_DONE = 3, CANCEL_DONE = 5, BID_SUCCESS = 8 };
     const u8 com = p[4];
@@ -82,7 +83,13 @@ class Auction : public ZoneModuleBase {
         case 2:
         case 3:
         case 5: answer(1, slot, nullptr); break;
-        case 4: answer(1, -1, nullptr, 1); break;  // the market number in ResultStatus
+        case 4: {  // the fee: the market number in ResultStatus, the fee in Commission
+          answer(1, -1, nullptr, static_cast<std::int8_t>(scenario.auctionMarket));
+          const u16 itemNo = le::load16(p + 14);
+          for (const ZoneScenario::AuctionFee& f : scenario.auctionFees)
+            if (f.itemNo == itemNo && f.single == (stacks == 1)) le::store32(&out.back()[8], f.fee);
+          break;
+        }
         case 10:
           if (slot == -1)
             for (int i = 0; i < 8; ++i) answer(1, i, &b.slots[static_cast<std::size_t>(i)]);
@@ -93,7 +100,8 @@ class Auction : public ZoneModuleBase {
           if (!at) answer(-3, slot, nullptr);
           else if (at->stat != NONE) answer(-5, slot, at);
           else {
-            *at = {LOTIN_DONE, s.ownName, carriedItem(s, half), static_cast<u8>(stacks), 0, price, 1, b.nextLot++, ZoneCore::nowSec(s)};
+            *at = {LOTIN_DONE, s.ownName, carriedItem(s, half), static_cast<u8>(stacks), 0, price, scenario.auctionMarket,
+                   b.nextLot++, ZoneCore::nowSec(s)};
             answer(1, slot, at);
           }
           break;
@@ -113,7 +121,8 @@ class Auction : public ZoneModuleBase {
           if (!at) answer(-3, slot, nullptr);
           else if (at->stat != NONE) answer(-5, slot, at);
           else {
-            *at = {BID_SUCCESS, "", half, static_cast<u8>(stacks), 0, price, 1, b.nextLot++, ZoneCore::nowSec(s)};
+            *at = {BID_SUCCESS, "", half, static_cast<u8>(stacks), 0, price, scenario.auctionMarket, b.nextLot++,
+                   ZoneCore::nowSec(s)};
             answer(1, slot, at);
           }
           break;

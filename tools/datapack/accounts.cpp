@@ -64,7 +64,7 @@ std::string accountsText(const AccountsFile& file) {
          n(i.count) + " stack=" + n(i.stack) + "\n";
   for (auto& a : file.auctionSales)
     t += "auction-sale market=" + n(a.market) + " item=" + n(a.item) + " price=" + n(a.price) + " time=" + n(a.time) +
-         " seller=" + quote(a.seller) + " buyer=" + quote(a.buyer) + "\n";
+         " seller=" + quote(a.seller) + " buyer=" + quote(a.buyer) + (a.stack ? " stack=1" : "") + "\n";
   for (auto& a : file.accounts) {
     t += "account " + quote(a.name) + "\n";
     std::vector<std::uint8_t> in(a.salt.begin(), a.salt.end());

@@ -122,6 +122,7 @@ struct AccountsFile {
     int market = 0, item = 0;
     std::uint32_t price = 0, time = 0;
     std::string seller, buyer;
+    bool stack = false;  // a sale of a stack (the stacks' price history)
   };
   std::vector<std::pair<int, std::string>> worlds;
   std::vector<SearchCharacter> searchCharacters;

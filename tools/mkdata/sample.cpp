@@ -575,7 +575,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
         const std::string merged = mergePageTexts(
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
                            mergePageTexts(mergePageTexts(sampleSocialPageTexts(n), sampleClinkPageTexts(n)), sampleExchangePageTexts(n))),
-            sampleShopPageTexts(n, english));
+            mergePageTexts(sampleShopPageTexts(n, english), sampleAuctionPageTexts(n)));
         const std::string withResidence = mergePageTexts(sampleResidencePageTexts(n), merged);
         files.put(base + n, stringFile(withResidence.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
@@ -607,8 +607,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
     files.put(kNamePageFileEnglish + kStrPageTitles,
               stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageTitles),
                                         mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
-                                                       mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
-                                        sampleShopPageTexts(kStrPageTitles, true)))
+                                                                      mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
+                                                       mergePageTexts(sampleShopPageTexts(kStrPageTitles, true), sampleAuctionPageTexts(kStrPageTitles))))
                              .c_str(),
                          o.stringDate, error),
               "string page 13, the window titles (English)");
@@ -962,6 +962,7 @@ std::string sampleAccounts(bool playingFriends) {
     for (int i = 0; i < 45; ++i) f.auctionItems.push_back({1, 7, 300 + i, 1 + i % 4, i % 2});
     f.auctionSales = {{1, 300, 1200, 1700000000, "Aldo10", "Bria11"}, {1, 300, 1100, 1700003600, "Cade12", "Dara13"}};
   }
+  addSampleAuctionListings(f);
   datapack::AccountsFile::Account a;
   a.name = "Sample01";
   a.identifier = "pple01";

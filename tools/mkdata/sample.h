@@ -202,6 +202,9 @@ constexpr int kFrameShapeWindow = 0, kFrameShapePicture = 1, kFrameShapeButtons 
 // Shapes 106 to 113 of the frame shape file are the compass clock's weekday plates; once the
 // button plates reach them they go on after them.
 constexpr int kFrameShapeWeekdays = 106;
+// Shapes 73, 75, 74 and 104 of the frame shape file are the auction's market icons (markets 1 to
+// 4); the button plates leave 104 free.
+constexpr int kFrameShapeMarkets[4] = {73, 75, 74, 104};
 // The windows' names (the second half of their ids), in the order the files carry them.
 std::vector<std::string> sampleMenuNames();
 // Appends the set's layout (type 53) and help (type 95) chunks to the open directory; false
@@ -263,6 +266,16 @@ std::string sampleCommandPageTexts(int page, bool english);
 std::string sampleShopPageTexts(int page, bool english);
 // The residence's and the room services' texts of string pages 9, 12, 13 and 14 (sample_residence.cpp).
 std::string sampleResidencePageTexts(int page);
+// The auction house's texts of string page `page` (sample_auction.cpp); empty for another page.
+std::string sampleAuctionPageTexts(int page);
+}  // namespace mkdata
+namespace datapack {
+struct AccountsFile;
+}
+namespace mkdata {
+// The search server's auction listings and price histories in the sample zone's market (0: zone
+// 101 is in no market) (sample_auction.cpp).
+void addSampleAuctionListings(datapack::AccountsFile& f);
 constexpr int kStrPageWeekdays = 17, kStrPageMoons = 18;
 // A page's text source with another's texts merged in by number.
 std::string mergePageTexts(const std::string& a, const std::string& b);

@@ -74,6 +74,15 @@ std::vector<std::pair<int, std::string>> exchangeMessages() {
           {198, "You send " + several + " back to their sender."}};
 }
 
+// The auction house's system messages: an own listing sold (173) or come back (174), a bid won
+// (177) or lost (178); the item in number 0, the price's money text in slot 3.
+std::vector<std::pair<int, std::string>> auctionMessages() {
+  return {{173, itemName(0, true) + " has sold."},
+          {174, itemName(0, true) + " has come back unsold."},
+          {177, "You win " + itemName(0) + " for " + slot(3) + "."},
+          {178, "Your bid of " + slot(3) + " for " + itemName(0) + " was not enough."}};
+}
+
 // System messages (their senders fill slot 0 and 1 with the caster's and the target's names,
 // slots 2 and 3 with their texts and the decoder's numbers 0 to 3 with the parameters): 36 and 37
 // the client's own refusal of a party line alone and of a chat-group line without the item; 5 and
@@ -87,7 +96,7 @@ std::vector<std::pair<int, std::string>> exchangeMessages() {
 // proposal refused; 118 to 121 the online status; 20 the help desk's place in the GM call queue; 127, 128 automatic targeting; 172 no talk
 // while invisible).
 std::vector<std::string> systemMessages() {
-  return with(with(numbered("System message", 206), exchangeMessages()),
+  return with(with(with(numbered("System message", 206), exchangeMessages()), auctionMessages()),
               {{5, slot(0) + " finds " + number(0) + " coins."},
                {7, slot(0) + " gains " + number(0) + " experience points."},
                {89, slot(0) + " invites you to a party."},
@@ -168,7 +177,8 @@ Bytes sampleZoneTalk(bool english) {
 }
 
 // Server characters below index 1536 take their names from this table by unique number: the
-// monsters, the opening event's guide and the delivery box's courier and clerk.
+// monsters, the opening event's guide, the delivery box's courier and clerk and the auction
+// house's two counters.
 Bytes sampleMonsterNames() {
   return datapack::writeMonsterNameTable(
       {{"Sample Rabbit", 1},
@@ -176,7 +186,9 @@ Bytes sampleMonsterNames() {
        {"Sample Bat", 3},
        {"Sample Guide", kSampleGuideId},
        {"Sample Courier", kSampleGuideId + 5},
-       {"Sample Clerk", kSampleGuideId + 6}});
+       {"Sample Clerk", kSampleGuideId + 6},
+       {"Auction Counter", kSampleGuideId + 11},
+       {"Closed Counter", kSampleGuideId + 12}});
 }
 
 void addZoneTables(GameFileSet& files) {

@@ -299,3 +299,21 @@ on ACTION action=0 target=0x01000013 shop-goods
 on ACTION action=0 target=0x01000013 ucoff Mode=0
 on ACTION action=0 target=0x01000014 guildopen Stat=0 Time=0
 on ACTION action=0 target=0x01000014 ucoff Mode=0
+
+# The auction house: two counters (0x1B, 0x1C) come 20 s after each log-in, behind the start
+# point (a run's earlier pictures stay as they are). A talk to the first opens the auction house
+# (the menu-open answer, result 1), to the second is refused ("The auction house is closed.");
+# each talk is released at once. Listings go to market 0, the sample zone's (it is in no
+# market); listing a full stack of stones costs 30 coins, potions 5 singly and 40 a stack, the
+# bronze sword 20.
+aucmarket 0
+aucfee 1 0 30
+aucfee 0x1001 1 5
+aucfee 0x1001 0 40
+aucfee 0x4001 1 20
+at 20000 char-npc ActIndex=0x1B UniqueNo=0x0100001B x=13 y=0 z=-28 dir=0 Grap=0
+at 20000 char-npc ActIndex=0x1C UniqueNo=0x0100001C x=19 y=0 z=-28 dir=128 Grap=0
+on ACTION action=0 target=0x0100001B auc Command=2 AucWorkIndex=-1 Result=1
+on ACTION action=0 target=0x0100001B ucoff Mode=0
+on ACTION action=0 target=0x0100001C auc Command=2 AucWorkIndex=-1 Result=0
+on ACTION action=0 target=0x0100001C ucoff Mode=0

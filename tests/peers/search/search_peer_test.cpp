@@ -33,7 +33,9 @@ const char* const kAccounts =
     "search-population 600 world=1 first-id=2000 zone=150\n"
     "auction-item market=1 category=7 item=300 count=2 stack=0\n"
     "auction-item market=1 category=7 item=301 count=0 stack=1\n"
-    "auction-sale market=1 item=300 price=1200 time=99 seller=Alba buyer=Bram\n";
+    "auction-sale market=1 item=300 price=1200 time=99 seller=Alba buyer=Bram\n"
+    "auction-item market=0 category=7 item=302 count=1 stack=0\n"
+    "auction-sale market=1 item=300 stack=1 price=9000 time=100 seller=Cato buyer=Dusk\n";
 
 class SearchPeerTest : public ::testing::Test {
  protected:
@@ -234,6 +236,67 @@ TEST_F(SearchPeerTest, IdGroupCommentAndAuctionQueries) {
   EXPECT_EQ(h.nelem, 1);
   EXPECT_EQ(h.hist[0].price, 1200u);
   EXPECT_STREQ(h.hist[0].buyer, "Bram");
+}
+
+// The item query answers the listings of its market and category only, at most the count it
+// asks for; a price history answers the sales of its market, item and kind (single or stacks).
+TEST_F(SearchPeerTest, AuctionQueriesKeepToTheirMarketCategoryAndKind) {
+  start();
+  struct Items {
+    const char* what;
+    u16 max;
+    u8 market;
+    u16 category;
+    std::vector<u16> items;
+  } lists[] = {
+      {"market 1, category 7", 0, 1, 7, {300, 301}},
+      {"at most one", 1, 1, 7, {300}},
+      {"market 0 (a zone in no market)", 0, 0, 7, {302}},
+      {"a market without listings", 0, 2, 7, {}},
+      {"a category without listings", 0, 1, 8, {}},
+  };
+  for (const Items& k : lists) {
+    SCOPED_TRACE(k.what);
+    std::vector<u8> head(8, 0);
+    le::store16(head.data(), k.max);
+    head[4] = k.market;
+    le::store16(head.data() + 6, k.category);
+    send(21, head);
+    const auto p = reply();
+    std::vector<u16> got;
+    for (const auto& packet : p)
+      for (std::size_t at = 16; at + 10 <= packet.size(); at += 10) got.push_back(le::load16(packet.data() + at));
+    EXPECT_EQ(got, k.items);
+  }
+  struct History {
+    const char* what;
+    u8 type, market;
+    u16 item;
+    int sales;
+    u32 price;
+    const char* seller;
+  } histories[] = {
+      {"single sales", 5, 1, 300, 1, 1200, "Alba"},
+      {"sales of stacks", 6, 1, 300, 1, 9000, "Cato"},
+      {"another market", 5, 0, 300, 0, 0, ""},
+      {"an item never sold", 5, 1, 301, 0, 0, ""},
+  };
+  for (const History& k : histories) {
+    SCOPED_TRACE(k.what);
+    std::vector<u8> hist(8, 0);
+    le::store16(hist.data() + 2, k.item);
+    hist[4] = k.market;
+    send(k.type, hist);
+    const auto p = reply();
+    ASSERT_FALSE(p.empty());
+    TzWCaReplyItemHistInfo h{};
+    if (p[0].size() > 16) TzWCaDecodeReplyItemHistBlock2(p[0].data() + 16, p[0].data() + p[0].size(), &h);
+    ASSERT_EQ(h.nelem, k.sales);
+    if (k.sales > 0) {
+      EXPECT_EQ(h.hist[0].price, k.price);
+      EXPECT_STREQ(h.hist[0].seller, k.seller);
+    }
+  }
 }
 
 TEST_F(SearchPeerTest, ABadPacketClosesTheLinkWithATranscriptLine) {

@@ -1028,3 +1028,58 @@ TEST(ZonePeerExchange, TheRoomsPotRequestsChangeThePot) {
   EXPECT_GE(count(*server, "<- MYROOM_JOB MainJobIndex=3 SupportJobIndex=0"), 1) << joined(*server);
   EXPECT_EQ(client.records(GP_SERV_COMMAND_MYROOM_OPERATION).size(), 1u);
 }
+
+// A request of command 78 (the body after the header): Command, AucWorkIndex, and the terms at
+// 4: a price or fee, a work place or item, the item of a fee request, the stacks.
+Bytes aucRequest(u8 command, std::int8_t slot, u32 price, u16 half, u16 itemNo, u32 stacks) {
+  Bytes d(56, 0);
+  d[0] = command;
+  d[1] = static_cast<u8>(slot);
+  le::store32(&d[4], price);
+  le::store16(&d[8], half);
+  le::store16(&d[10], itemNo);
+  le::store32(&d[12], stacks);
+  return d;
+}
+
+// The fee answer names the scenario's fee for the item and kind (else the fee the request
+// named) and the scenario's market; listings and won bids go to that market.
+TEST(ZonePeerExchange, TheAuctionHouseNamesTheScenariosFeesAndMarket) {
+  constexpr char kFees[] = "aucmarket 3\naucfee 1 0 30\naucfee 1 1 4\n";
+  struct Case {
+    const char* what;
+    const char* scenario;
+    Bytes request;
+    u8 command;
+    std::int8_t status;     // ResultStatus: the market of a fee answer
+    u32 param;     // the answer's first term: the fee, or the price
+    u32 market;    // the parcel's market (0 for a fee answer, which carries no slot)
+  } cases[] = {
+      {"a stack's fee", kFees, aucRequest(4, 0, 0, 0, 1, 0), 4, 3, 30, 0},
+      {"a single item's fee", kFees, aucRequest(4, 0, 0, 0, 1, 1), 4, 3, 4, 0},
+      {"an item without a fee: the one asked", kFees, aucRequest(4, 0, 7, 0, 2, 1), 4, 3, 7, 0},
+      {"no auction lines: market 1, the fee asked", "", aucRequest(4, 0, 9, 0, 1, 0), 4, 1, 9, 0},
+      {"a listing goes to the market", kFees, aucRequest(11, 2, 100, 1, 0, 0), 11, 0, 100, 3},
+      {"a won bid is in the market", kFees, aucRequest(14, 7, 250, 0x1001, 0, 1), 14, 0, 250, 3},
+      {"a listing without auction lines", "", aucRequest(11, 0, 100, 1, 0, 0), 11, 0, 100, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto server = startServer(std::string("set ZoneNo 101\n") + k.scenario);
+    ASSERT_TRUE(server);
+    Client c(*server);
+    ASSERT_TRUE(c.logIn());
+    c.request(GP_CLI_COMMAND_AUC, k.request);
+    c.exchange();
+    const std::vector<Bytes> got = c.records(GP_SERV_COMMAND_AUC);
+    ASSERT_EQ(got.size(), 1u) << joined(*server);
+    const Bytes& r = got[0];
+    ASSERT_EQ(r.size(), 60u);
+    EXPECT_EQ(r[4], k.command);
+    EXPECT_EQ(static_cast<std::int8_t>(r[6]), 1) << "accepted";
+    EXPECT_EQ(static_cast<std::int8_t>(r[7]), k.status);
+    EXPECT_EQ(le::load32(&r[8]), k.param);
+    EXPECT_EQ(le::load16(&r[14]), le::load16(&k.request[10])) << "the request's other terms come back";
+    EXPECT_EQ(le::load32(&r[48]), k.market);
+  }
+}

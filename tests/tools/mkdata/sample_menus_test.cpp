@@ -44,7 +44,9 @@ const char* const kWindows[] = {"helpwind", "titlewin", "titlehan", "logwindo", 
                                 "resyn",    "resynus",  "passinpu", "ok",       "dbaccwin", "chdummy",  "iteminfo",
                                 "auc1",     "partywin", "joblevel", "jobchang", "netstat",  "buff",
                                 "item4inf", "item5inf", "item6inf", "item7inf", "item8inf", "item9inf", "money",
-                                "moneyctr", "itemctrl",
+                                "moneyctr", "itemctrl", "auc2",     "aucweapo", "aucammo",  "aucarmor", "aucmagic",
+                                "aucmater", "aucfood",  "aucmeals", "aucitem",  "auc3",     "auc4",     "wepsort",
+                                "armsort",
                                 "persona",  "level",    "statcom",  "profile",  "btlskill", "mgcskill", "trdskill",
                                 "equip",    "inspect"};
 
