@@ -314,41 +314,15 @@ const char* RoWndBazarSellCtrl::GetTitle() { return VmStrGet(kTitlePage, kTitleS
 const char* RoWndBazarSellCtrl::GetHelp() { return VmStrGet(kHelpPage, kHelpSell); }
 
 void RoWndBazarSellCtrl::MakeList(RoWndList* list, int) {
-  Clear();
-  m_max = 0;
-  UgItem* items = g_pUgItemProperty;
-  if (pGlobalNowZone && items && (gcZoneFlg() & (GC_ZONE_FLG_ITEM | GC_ZONE_FLG_ITEMWIN)))
-    m_max = static_cast<s16>(items->Count());
-  m_idx = 0;
   m_count = 0;
-  if (m_max <= 0) {
-    list->SetItem(nullptr, 0);
-    return;
-  }
-  Allocate(m_max);
-  if (!m_item) {
-    list->SetItem(nullptr, 0);
-    return;
-  }
-  for (int p = 0; p < m_max; ++p) {
-    GC_ITEM_DATA* item = items->ItemGet(p);
-    if (!item || item->Head.ItemIndex == 0) continue;
-    CDuItemDataMenber* def = ShopLoadedDef(item->Head.ItemNo);
-    if (!def) continue;
-    const u32 colour = DispFilter(item, def);
-    if (colour == 0) continue;
-    RoWndListItem& row = m_item[m_idx++];
-    row.m_user = item;
-    row.Set(0, kShopCellIconOfRecord, item, kShopNormal);
-    row.Set(1, kShopCellText, const_cast<char*>(def->Name()), colour);
+  MakeCarriedList(list, [this](RoWndListItem& row, GC_ITEM_DATA* item, CDuItemDataMenber* def, u32 colour) {
     if (item->Head.LockFlg == kLockOnSale) {
       row.Set(2, kShopCellMoney, word(item->Head.Price + 1), colour);
       if (m_count < 0xFF) ++m_count;
     } else if (def->StackMax() >= 2) {
       row.Set(2, kCellNumber, word(item->Head.stack), kShopNormal);
     }
-  }
-  list->SetItem(m_item, m_idx);
+  });
 }
 
 u32 RoWndBazarSellCtrl::DispFilter(GC_ITEM_DATA* item, CDuItemDataMenber* def) {

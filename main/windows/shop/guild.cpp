@@ -291,36 +291,10 @@ u32 RoWndGuildSellCtrl::DispFilter(GC_ITEM_DATA* item, CDuItemDataMenber* def) {
 }
 
 void RoWndGuildSellCtrl::MakeList(RoWndList* list, int) {
-  Clear();
-  m_idx = 0;
-  m_max = 0;
-  UgItem* items = g_pUgItemProperty;
-  if (pGlobalNowZone && items && (gcZoneFlg() & (GC_ZONE_FLG_ITEM | GC_ZONE_FLG_ITEMWIN)))
-    m_max = static_cast<s16>(items->Count());
-  if (m_max == 0) {
-    list->SetItem(nullptr, 0);
-    return;
-  }
-  Allocate(m_max);
-  if (!m_item) {
-    list->SetItem(nullptr, 0);
-    return;
-  }
-  for (int p = 0; p < m_max; ++p) {
-    GC_ITEM_DATA* item = items->ItemGet(p);
-    if (!item || item->Head.ItemIndex == 0) continue;
-    CDuItemDataMenber* def = ShopLoadedDef(item->Head.ItemNo);
-    if (!def) continue;
-    const u32 colour = DispFilter(item, def);
-    if (colour == 0) continue;
-    RoWndListItem& row = m_item[m_idx++];
-    row.m_user = item;
-    row.Set(0, kShopCellIconOfRecord, item, kShopNormal);
-    row.Set(1, kShopCellText, const_cast<char*>(def->Name()), colour);
+  MakeCarriedList(list, [this](RoWndListItem& row, GC_ITEM_DATA* item, CDuItemDataMenber*, u32) {
     if (const GP_GUILD_ITEM* e = SearchSell(item->Head.ItemNo))
       row.Set(2, kShopCellMoney, data((static_cast<u32>(e->Price) & ~kTopBit) + 1), kShopNormal);
-  }
-  list->SetItem(m_item, m_idx);
+  });
 }
 
 int RoWndGuildSellCtrl::OnOK(unsigned char cursor, int) {

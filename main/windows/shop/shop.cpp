@@ -310,7 +310,7 @@ void RoWndShopSellCtrl::DeleteAppraisals() {
 const char* RoWndShopSellCtrl::GetTitle() { return VmStrGet(kTitlePage, kTitleShop); }
 const char* RoWndShopSellCtrl::GetHelp() { return VmStrGet(kHelpPage, kHelpSell); }
 
-void RoWndShopSellCtrl::MakeList(RoWndList* list, int) {
+void RoWndShopCtrl::MakeCarriedList(RoWndList* list, const CarriedColumns& third, const std::function<void()>& prepare) {
   Clear();
   m_idx = 0;
   m_max = 0;
@@ -318,11 +318,11 @@ void RoWndShopSellCtrl::MakeList(RoWndList* list, int) {
   // Only once the server's item tables are complete and taken over.
   if (pGlobalNowZone && items && (gcZoneFlg() & (GC_ZONE_FLG_ITEM | GC_ZONE_FLG_ITEMWIN)))
     m_max = static_cast<s16>(items->Count());
-  if (m_max == 0) {
+  if (m_max <= 0) {
     list->SetItem(nullptr, 0);
     return;
   }
-  RoShopSellData* prices = Appraisals();
+  if (prepare) prepare();
   Allocate(m_max);
   if (!m_item) {
     list->SetItem(nullptr, 0);
@@ -339,10 +339,20 @@ void RoWndShopSellCtrl::MakeList(RoWndList* list, int) {
     row.m_user = item;
     row.Set(0, kShopCellIconOfRecord, item, kShopNormal);
     row.Set(1, kShopCellText, const_cast<char*>(def->Name()), colour);
-    const s32 price = prices ? prices->PriceOf(item->Head.ItemNo) : -1;
-    row.Set(2, kShopCellMoneyOrUnknown, data(static_cast<u32>(price) + 1), kShopNormal);
+    third(row, item, def, colour);
   }
   list->SetItem(m_item, m_idx);
+}
+
+void RoWndShopSellCtrl::MakeList(RoWndList* list, int) {
+  RoShopSellData* prices = nullptr;
+  MakeCarriedList(
+      list,
+      [&prices](RoWndListItem& row, GC_ITEM_DATA* item, CDuItemDataMenber*, u32) {
+        const s32 price = prices ? prices->PriceOf(item->Head.ItemNo) : -1;
+        row.Set(2, kShopCellMoneyOrUnknown, data(static_cast<u32>(price) + 1), kShopNormal);
+      },
+      [&] { prices = Appraisals(); });
 }
 
 u32 RoWndShopSellCtrl::DispFilter(GC_ITEM_DATA* item, CDuItemDataMenber* def) {

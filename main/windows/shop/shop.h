@@ -6,6 +6,8 @@
 // docs/windows.md, "Shops".
 #pragma once
 
+#include <functional>
+
 #include "console/ee/types.h"
 #include "main/net/game_cli/gc_item.h"
 #include "main/net/game_cli/gc_zone.h"
@@ -67,6 +69,11 @@ class RoWndShopCtrl {
 
   // Rows of `count` fresh (empty) entries, kept in m_item.
   void Allocate(int count);
+  // The sell lists' rows: once the item tables are complete, one row per carried item that
+  // DispFilter shows, its icon and its name in the filter's colour; `third` fills the rest of
+  // the row. `prepare` runs once there are items, before the rows are made.
+  using CarriedColumns = std::function<void(RoWndListItem& row, GC_ITEM_DATA* item, CDuItemDataMenber* def, u32 colour)>;
+  void MakeCarriedList(RoWndList* list, const CarriedColumns& third, const std::function<void()>& prepare = {});
 
   s16 m_idx = 0;  // rows filled by the last MakeList
   s16 m_max = 0;  // rows allocated
