@@ -136,4 +136,31 @@ TEST(Room, TheResidenceStorageTakesTwoPotions) {
   e2e::expectGolden(picture, "room_storage.png");
 }
 
+// The door: "/target" picks it (the door's buffer in the last character entry, unique number
+// 0x1000000), OK talks to it, its question asks (the cursor starts on no), left and OK say yes:
+// the zone line request, the peer's zone change, and the third log-in is the sample's zone.
+TEST(Room, TheDoorsExitChangesTheZoneBack) {
+  const int target = 170;
+  const std::string keys = "at " + at(target + 30) + " tap cross\n" +
+                           "at +50 tap cross\n"   // the question
+                           "at +30 tap left\n"
+                           "at +30 tap cross\n";  // yes
+  const Visit r = visit("e2e_room_door", keys, "typed-lines = " + at(target) + " /target 16777216\n",
+                        kRoomZone + target + 800, "");
+  const std::size_t room = r.log.find("RoMyroom(253)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    comyn   ", room), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t out = r.transcript.find("zone#2 <- MAPRECT");
+  ASSERT_NE(out, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t change = after(r.transcript, "zone#2 -> LOGOUT zonechange", out);
+  EXPECT_NE(after(r.transcript, "zone#3 <- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 3 -> LOGIN zone=101 map=1 ",
+                  change),
+            std::string::npos)
+      << r.transcript.substr(out, 3000);
+  // The client entered the third zone, the sample's, without a room controller.
+  const std::size_t back = after(r.log, "step: zone (field ", after(r.log, "step: zone (field " + std::to_string(kRoomZone), room) + 1);
+  ASSERT_NE(back, std::string::npos) << "a third zone";
+  EXPECT_EQ(r.log.find("RoMyroom(", back), std::string::npos);
+}
+
 }  // namespace e2e_room
