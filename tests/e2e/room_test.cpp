@@ -163,4 +163,21 @@ TEST(Room, TheDoorsExitChangesTheZoneBack) {
   EXPECT_EQ(r.log.find("RoMyroom(", back), std::string::npos);
 }
 
+// "/garden": the pot list (the laid-out pot alone), OK on the pot at step 4 opens its menu with
+// the crystal (compared with a committed picture); its check asks the peer about the pot.
+TEST(Room, TheGardenOpensThePotsMenuAtStepFour) {
+  const int garden = 170, shot = garden + 120;
+  const std::string keys = "at " + at(garden + 60) + " tap cross\n" +  // the pot
+                           "at " + at(shot + 10) + " tap cross\n";      // Check
+  const Visit r = visit("e2e_room_garden", keys, "typed-lines = " + at(garden) + " /garden\n", kRoomZone + shot + 120,
+                        at(shot));
+  const std::size_t menu = r.log.find("window open: menu    plnt3   ");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(r.transcript.find("zone#2 <- MYROOM_PLANT_CHECK MyroomPlantItemNo=131 MyroomPlantItemIndex=5"), std::string::npos)
+      << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_pot_menu_step4.png");
+}
+
 }  // namespace e2e_room
