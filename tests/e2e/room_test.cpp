@@ -180,4 +180,21 @@ TEST(Room, TheGardenOpensThePotsMenuAtStepFour) {
   e2e::expectGolden(picture, "room_pot_menu_step4.png");
 }
 
+// The rented room (room_rented.zs after room.zs): map 10 with the own room's flag clear. The
+// room controller is made for it and its pieces stay hidden; "/layout" is refused (the own
+// room's only), so no layout request goes out.
+TEST(Room, TheRentedRoomRefusesTheLayout) {
+  const int layout = 170;
+  const Visit r = visit("e2e_room_rented", "", "typed-lines = " + at(layout) + " /layout\n", kRoomZone + layout + 120, "",
+                        TZVM_ZONE_ROOM_RENTED);
+  const std::size_t room = r.log.find("RoMyroom(10)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t typed = r.log.find(": /layout\n", room);
+  ASSERT_NE(typed, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("window open: menu    rmlo", typed), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.transcript.find("MYROOM_LAYOUT"), std::string::npos);
+  const std::size_t puf = r.transcript.find("zone#2 on GAMEOK -> CHAR_NPC (");
+  EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
+}
+
 }  // namespace e2e_room
