@@ -460,6 +460,8 @@ void addZoneTables(GameFileSet& files);
 constexpr int kRoomDataFile = 32902;
 constexpr int kFurnitureModelBase = 32907;  // + model number
 constexpr int kRoomMapFileSmall = 353, kRoomMapFileLarge = 354;
+// The rented room of the zone peer's room scenario: map 10.
+constexpr int kRentedRoomMapFile = 110;
 constexpr std::uint16_t kSampleTable = 0x80, kSampleCup = 0x81, kSampleHanging = 0x82, kSamplePot = 0x83,
                         kSampleChest = 0x84;
 std::vector<std::uint8_t> sampleRoomDataFile();

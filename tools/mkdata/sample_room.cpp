@@ -109,6 +109,7 @@ void addRoomFiles(GameFileSet& files) {
   }
   files.put(kRoomMapFileSmall, sampleStageFile("z253", 0x80506070u), "map 253, the small room");
   files.put(kRoomMapFileLarge, sampleStageFile("z254", 0x80605040u), "map 254, the large room");
+  files.put(kRentedRoomMapFile, sampleStageFile("z010", 0x80406050u), "map 10, the rented room");
 }
 
 }  // namespace mkdata

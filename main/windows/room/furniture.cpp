@@ -342,6 +342,17 @@ bool RoFurniture::AddChild(RoFurniture* c) {
   return true;
 }
 
+// A model actor's drawing place and facing are taken from its control position and facing
+// every frame, so all are set: the drawing ones alone would snap back to the room's origin,
+// facing 0, on the next move.
+namespace {
+void placeModel(VmModelActor* m, const float* p) {
+  std::memcpy(m->pos, p, 4 * sizeof(float));
+  std::memcpy(m->VmControlActor::pos, p, 4 * sizeof(float));
+  std::memcpy(m->VmActor::pos, p, 4 * sizeof(float));
+}
+}  // namespace
+
 void RoFurniture::SetPosInt(int px, int py, int pz) {
   float p[4];
   if (CanHang()) {
@@ -354,10 +365,10 @@ void RoFurniture::SetPosInt(int px, int py, int pz) {
     p[2] = (pz - 12) * kRoomCell + GetZSize() * kRoomCell * 0.5f;
     p[3] = 1.0f;
   }
-  if (m_model) std::memcpy(m_model->pos, p, sizeof p);
+  if (m_model) placeModel(m_model, p);
   if (m_plnt_model[0]) {
-    std::memcpy(m_plnt_model[0]->pos, p, sizeof p);
-    m_plnt_model[0]->pos[1] = p[1] - 0.3f;
+    float q[4] = {p[0], p[1] - 0.3f, p[2], p[3]};
+    placeModel(m_plnt_model[0], q);
   }
 }
 
@@ -367,8 +378,12 @@ void RoFurniture::SetDirInt(int nv) {
     for (int i = 0; i < child_num; ++i)
       if (child[i]) child[i]->RotChild(this, nv);
   const float d[4] = {0.0f, nv * kRoomHalfPi, 0.0f, 1.0f};
-  if (m_model) std::memcpy(m_model->dir, d, sizeof d);
-  if (m_plnt_model[0]) std::memcpy(m_plnt_model[0]->dir, d, sizeof d);
+  for (VmModelActor* m : {m_model, m_plnt_model[0]})
+    if (m) {
+      std::memcpy(m->dir, d, sizeof d);
+      std::memcpy(m->VmControlActor::dir, d, sizeof d);
+      std::memcpy(m->VmActor::dir, d, sizeof d);
+    }
   SetPosInt(x, y, z);
 }
 

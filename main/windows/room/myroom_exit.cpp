@@ -73,13 +73,21 @@ const u8* const RoWndPufOut::PufTbl[kKinds] = {nullptr, kKind1, kKind2, kKind3, 
 // ---- leaving -----------------------------------------------------------------------------------
 
 void RoMyroomLeave(void (*callback)()) {
-  if (g_pRoMyroomExit && g_pRoMyroomExit->m_door) {
-    g_pRoMyroomExit->m_door->callback_func = callback;
-    g_pRoMyroomExit->m_door->OpenDoor(0);
+  VmDoorActor* door = g_pRoMyroomExit ? g_pRoMyroomExit->m_door : nullptr;
+  if (door) {
+    door->callback_func = callback;
+    door->OpenDoor(0);
   }
   g_exit = 1;
   g_DuMenuMng.m_StopCreate = 1;
   CliEventUcFlag = 1;
+  // The door calls back when its opening schedule ends. Without a door, or in a room map
+  // without the schedule, nothing ever would, and the player would stand at the door with the
+  // menus blocked: leave at once.
+  if (!door || door->SchTotalTime <= 0) {
+    if (door) door->callback_func = nullptr;
+    if (callback) callback();
+  }
 }
 
 void RoMyroomExit::OutYesno(void*, char yes) {

@@ -3,6 +3,9 @@
 // log-in fields a later session takes (a zone change into the room).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/peers/zone/zone_client.h"
 
 namespace {
@@ -85,6 +88,55 @@ TEST(ZonePeerRoom, ALaterSessionTakesItsOwnLogInFields) {
   std::string error;
   EXPECT_FALSE(peers::parseZoneScenario("session 2 set NoSuchField 1\n", &error));
   EXPECT_FALSE(peers::parseZoneScenario("session 2 set MyroomMapNumber 70000\n", &error));
+}
+
+std::string fileText(const char* path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The room scenarios after the sample: the first log-in is the sample's zone, the second the
+// room (the own one, or the rented one with room_rented.zs after room.zs), the third the
+// sample's zone again (the door's exit).
+TEST(ZonePeerRoom, TheRoomScenariosLogIntoTheRoomAndBack) {
+  struct Case {
+    const char* what;
+    std::string text;
+    u16 roomMap;
+    u8 roomFlag;
+  } cases[] = {
+      {"own room", fileText(TZVM_ZONE_SAMPLE) + fileText(TZVM_ZONE_ROOM), 253, 1},
+      {"rented room", fileText(TZVM_ZONE_SAMPLE) + fileText(TZVM_ZONE_ROOM) + fileText(TZVM_ZONE_ROOM_RENTED), 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(c.text);
+    ASSERT_TRUE(server);
+    Bytes login[3];
+    std::vector<Bytes> room;
+    for (Bytes& l : login) {
+      Client client(*server);
+      ASSERT_TRUE(client.logIn());
+      l = client.login;
+      if (&l == &login[1]) room = client.records(GP_SERV_COMMAND_ITEM_ATTR);
+    }
+    for (int i : {0, 2}) {
+      EXPECT_EQ(le::load32(&login[i][128]), 2u) << i << ": the game";
+      EXPECT_EQ(le::load16(&login[i][66]), 1) << i << ": the sample's map";
+      EXPECT_EQ(le::load16(&login[i][98]), 1) << i << ": the opening event";
+    }
+    EXPECT_EQ(le::load32(&login[1][128]), 1u) << "the room";
+    EXPECT_EQ(le::load16(&login[1][170]), c.roomMap);
+    EXPECT_EQ(login[1][168], c.roomFlag);
+    EXPECT_EQ(le::load16(&login[1][98]), 0) << "no opening event in the room";
+    // The laid-out table, cup and pot of the room storage (container 1, byte 1 bit 6).
+    int laid = 0;
+    for (const Bytes& a : room)
+      if (a[14] == 1 && (a[17 + 1] & 0x40)) ++laid;
+    EXPECT_EQ(laid, 3);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // what the server and the room data file send.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,6 +119,32 @@ TEST(RoomGrid, InitReservesTheCentreBlock) {
 }
 
 // ---- Furniture in the room --------------------------------------------------------------------
+
+// The actors' frame takes a model's drawing place and facing from its control position: a
+// piece that set only the drawing place stood at the room's origin after one frame.
+TEST(Furniture, PiecesKeepTheirPlaceThroughTheActorsFrame) {
+  uitest::onElementHeap([] {
+    World w;
+    w.put(3, kTable, 1, 0, 1, 1);
+    w.put(4, kCup, 2, 7, 2, 0);
+    w.frame();
+    RoMyroom& r = w.room();
+    for (int slot : {3, 4}) {
+      SCOPED_TRACE(slot);
+      RoFurniture* f = r.Furniture(slot);
+      ASSERT_NE(f, nullptr);
+      ASSERT_NE(f->m_model, nullptr);
+      float before[4], facing;
+      std::memcpy(before, f->m_model->pos, sizeof before);
+      facing = f->m_model->dir[1];
+      f->m_model->OnMove();
+      for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(f->m_model->pos[i], before[i]) << i;
+      EXPECT_FLOAT_EQ(f->m_model->dir[1], facing);
+    }
+    EXPECT_NE(r.Furniture(3)->m_model->pos[0], 0.0f) << "not the origin";
+    EXPECT_NE(r.Furniture(3)->m_model->dir[1], 0.0f) << "turned a quarter";
+  });
+}
 
 TEST(Furniture, LaidOutPiecesTakeTheServersPlaceAndStack) {
   uitest::onElementHeap([] {

@@ -158,6 +158,7 @@ TEST(RoomDoor, TargetingTheDoorAsksOrOpensTheExitMenu) {
     EXPECT_EQ(TargetActionDu(&other), 0) << "furniture has no action";
     exit.m_isFurniture = nullptr;
 
+    door.SchTotalTime = 30;  // as if its opening schedule runs: the leave waits for it
     EXPECT_EQ(TargetActionDu(&door), 0);
     w.frame(2);
     ASSERT_TRUE(g_pRoWndYesno->IsOpen());
@@ -205,6 +206,7 @@ TEST(RoomDoor, TheTargetCallbackLivesWithTheRoom) {
 TEST(RoomDoor, TheExitMenuListsAndChoosesPlaces) {
   withRoom([](World& w) {
     VmDoorActor door;
+    door.SchTotalTime = 30;  // its opening schedule runs: the chosen place waits for it
     RoMyroomExit exit;
     exit.m_door = &door;
     RoWndPufOut& m = *g_pRoWndPufOut;
@@ -257,6 +259,42 @@ TEST(RoomDoor, TheExitMenuListsAndChoosesPlaces) {
       if (!k.leaving) {
         EXPECT_FALSE(w.open(kPufDoorMenuId));
       }
+    });
+  }
+}
+
+// Leaving calls the door's callback when its opening schedule ends; without a door, or with a
+// room map that has no schedule for it, at once (else nothing would ever call back and the
+// player would stay at the door with the menus blocked).
+int g_leaveCalls = 0;
+void countLeave() { ++g_leaveCalls; }
+
+TEST(RoomDoor, LeavingWaitsForTheDoorsScheduleOrGoesAtOnce) {
+  struct Case {
+    const char* what;
+    bool door;
+    s32 schedule;  // the door's schedule frames left after opening it
+    int calledAtOnce;
+  } cases[] = {
+      {"the schedule runs", true, 30, 0},
+      {"no schedule in the map", true, -1, 1},
+      {"a schedule of no frames", true, 0, 1},
+      {"no door", false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    withRoom([&](World&) {
+      VmDoorActor door;
+      door.SchTotalTime = c.schedule;
+      RoMyroomExit exit;
+      exit.m_door = c.door ? &door : nullptr;
+      g_leaveCalls = 0;
+      RoMyroomLeave(countLeave);
+      EXPECT_EQ(g_leaveCalls, c.calledAtOnce);
+      EXPECT_EQ(g_exit, 1);
+      if (c.door) EXPECT_EQ(door.callback_func, c.calledAtOnce ? nullptr : &countLeave) << "called once only";
+      g_DuMenuMng.m_StopCreate = 0;
+      CliEventUcFlag = 0;
     });
   }
 }

@@ -1,0 +1,200 @@
+// The player's room in the running program: the sample zone's first session changes zone into
+// room map 253 (peers/zone/scenarios/room.zs after the staying sample), where the room storage's
+// laid-out pieces stand as the peer's records put them. "/layout" arranges them, the residence
+// menu's storage moves items into the room storage, and the door's exit changes the zone back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/capture.h"
+#include "tests/e2e/peers.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/e2e/sample_timing.h"
+#include "tests/e2e/window_notes.h"
+#include "tests/temp_dir.h"
+#include "tools/mkdata/sample.h"
+
+namespace e2e_room {
+
+namespace fs = std::filesystem;
+
+std::size_t after(const std::string& text, const std::string& what, std::size_t from) {
+  return from == std::string::npos ? std::string::npos : text.find(what, from);
+}
+
+struct Visit {
+  std::string log, transcript;
+  fs::path shots;
+};
+
+// The program on the sample installation with the room scenario after the staying sample
+// (and `more` scenario files after it), the input `keys` after the lobby's, for `frames`
+// fields, with screenshots of `shots` (fields, comma-separated) when not empty.
+Visit visit(const char* name, const std::string& keys, const std::string& settings, int frames,
+            const std::string& shots, const std::string& more = {}) {
+  const fs::path dir = testtemp::path(name);
+  fs::remove_all(dir);
+  const fs::path root = dir / "root";
+  Visit r;
+  r.shots = dir / "shots";
+  std::string error;
+  EXPECT_TRUE(mkdata::writeInstallation(root, {}, &error)) << error;
+  if (!settings.empty()) std::ofstream(root / mkdata::kSettingsFile, std::ios::app) << settings;
+  std::ofstream(dir / "input.txt") << e2e::lobbyScript() + keys;
+  std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", std::to_string(frames), "--input",
+                                   (dir / "input.txt").string()};
+  if (!shots.empty()) args.insert(args.end(), {"--screenshots", r.shots.string(), "--shots", shots});
+  const std::string extra = e2e::readText(TZVM_ZONE_ROOM) + (more.empty() ? std::string() : e2e::readText(more));
+  const e2e::Outcome o = e2e::runOnSample(root, args, dir / "transcript.txt", e2e::ZoneScript::stay, extra);
+  EXPECT_EQ(o.status, 0) << o.output;
+  r.log = e2e::readText(dir / "log.txt");
+  r.transcript = e2e::readText(dir / "transcript.txt");
+  return r;
+}
+
+// The room's zone begins in this field: the sample's first session changes zone at 4.5 s.
+constexpr int kRoomZone = 1333;
+std::string at(int after) { return std::to_string(kRoomZone + after); }
+
+// The entering: the room map's controller is made, the second log-in is the room's, and the
+// table, the cup on it and the pot stand at their cells (compared with a committed picture).
+TEST(Room, EnteringShowsTheFurnitureWhereThePeersRecordsPutIt) {
+  const int shot = kRoomZone + 260;
+  const Visit r = visit("e2e_room_enter", "", "", shot + 10, std::to_string(shot));
+  const std::size_t room = r.log.find("RoMyroom(253)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "step: zone (field " + std::to_string(kRoomZone), room), std::string::npos);
+  EXPECT_EQ(r.log.find("room: slot"), std::string::npos) << "every piece placed";
+  EXPECT_NE(r.transcript.find("zone#2 <- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 2 -> LOGIN zone=101 map=234"),
+            std::string::npos)
+      << r.transcript.substr(0, 6000);
+  e2e::Shot picture = e2e::readShot(r.shots, shot, r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_enter.png");
+}
+
+// "/layout": the top view with the cursor on the table (compared with a committed picture);
+// left moves the cursor to the cup beside the table's centre, OK opens the piece's menu, its
+// first button moves the cup, right moves it one cell and OK decides: the layout request with
+// the new cell, and the peer's answer.
+TEST(Room, LayoutMovesTheCupOneCellAndSendsItsPlace) {
+  const int layout = 170, shot = layout + 60;
+  const std::string keys = "at " + at(layout + 60) + " tap left\n" +
+                           "at +30 tap cross\n"   // the piece's menu
+                           "at +30 tap cross\n"   // Move
+                           "at +30 tap right\n"
+                           "at +30 tap cross\n";  // decided
+  const Visit r = visit("e2e_room_layout", keys, "typed-lines = " + at(layout) + " /layout\n",
+                        kRoomZone + layout + 300, at(shot - 2));
+  const std::size_t typed = r.log.find(": /layout\n", r.log.find("typed line at field "));
+  ASSERT_NE(typed, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    rmlo2   ", typed), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t sent = r.transcript.find("zone#2 <- MYROOM_LAYOUT MyroomItemNo=129 MyroomItemIndex=4 x=5 y=7 z=5 v=0");
+  ASSERT_NE(sent, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t answer = after(r.transcript, "zone#2 -> ITEM_ATTR Category=1 ItemIndex=4 laid out", sent);
+  EXPECT_NE(after(r.transcript, "zone#2 -> MYROOM_OPERATION Result=0", answer), std::string::npos)
+      << r.transcript.substr(sent, 3000);
+  EXPECT_EQ(r.transcript.find("MyroomItemIndex=3 x="), std::string::npos) << "the table stays";
+
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot - 2)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_layout_top_view.png");
+}
+
+// The main menu's residence button (the twelfth) opens the residence menu, whose first button
+// opens the room storage beside the inventory; right crosses to the inventory, down twice to
+// the potions, OK asks how many, up makes it two and OK moves them: ITEM_MOVE to the storage's
+// first free place (82), answered with both places, and both lists follow (compared with a
+// committed picture).
+TEST(Room, TheResidenceStorageTakesTwoPotions) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap cross\n"   // Safe: the room storage
+          "at +60 tap right\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // the potions: how many
+          "at +30 tap up\n"
+          "at +20 tap cross\n";  // two
+  const int shot = 120 + 110 + 230 + 60;
+  const Visit r = visit("e2e_room_storage", keys, "", kRoomZone + shot + 10, at(shot));
+  const std::size_t residence = r.log.find("window open: menu    myroom  ");
+  ASSERT_NE(residence, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    bank    ", residence), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t move = r.transcript.find("zone#2 <- ITEM_MOVE Category1=0 ItemIndex1=3 Category2=1 ItemIndex2=82 ItemNum=2");
+  ASSERT_NE(move, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t from = after(r.transcript, "zone#2 -> ITEM_LIST Category=0 ItemIndex=3 ItemNo=4097 ItemNum=10", move);
+  EXPECT_NE(after(r.transcript, "zone#2 -> ITEM_LIST Category=1 ItemIndex=1 ItemNo=4097 ItemNum=5", from), std::string::npos)
+      << r.transcript.substr(move, 3000);
+  EXPECT_NE(after(r.log, " 1001*10:", residence), std::string::npos) << "the inventory's list";
+
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_storage.png");
+}
+
+// The door: "/target" picks it (the door's buffer in the last character entry, unique number
+// 0x1000000), OK talks to it, its question asks (the cursor starts on no), left and OK say yes:
+// the zone line request, the peer's zone change, and the third log-in is the sample's zone.
+TEST(Room, TheDoorsExitChangesTheZoneBack) {
+  const int target = 170;
+  const std::string keys = "at " + at(target + 30) + " tap cross\n" +
+                           "at +50 tap cross\n"   // the question
+                           "at +30 tap left\n"
+                           "at +30 tap cross\n";  // yes
+  const Visit r = visit("e2e_room_door", keys, "typed-lines = " + at(target) + " /target 16777216\n",
+                        kRoomZone + target + 800, "");
+  const std::size_t room = r.log.find("RoMyroom(253)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    comyn   ", room), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t out = r.transcript.find("zone#2 <- MAPRECT");
+  ASSERT_NE(out, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t change = after(r.transcript, "zone#2 -> LOGOUT zonechange", out);
+  EXPECT_NE(after(r.transcript, "zone#3 <- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 3 -> LOGIN zone=101 map=1 ",
+                  change),
+            std::string::npos)
+      << r.transcript.substr(out, 3000);
+  // The client entered the third zone, the sample's, without a room controller.
+  const std::size_t back = after(r.log, "step: zone (field ", after(r.log, "step: zone (field " + std::to_string(kRoomZone), room) + 1);
+  ASSERT_NE(back, std::string::npos) << "a third zone";
+  EXPECT_EQ(r.log.find("RoMyroom(", back), std::string::npos);
+}
+
+// "/garden": the pot list (the laid-out pot alone), OK on the pot at step 4 opens its menu with
+// the crystal (compared with a committed picture); its check asks the peer about the pot.
+TEST(Room, TheGardenOpensThePotsMenuAtStepFour) {
+  const int garden = 170, shot = garden + 120;
+  const std::string keys = "at " + at(garden + 60) + " tap cross\n" +  // the pot
+                           "at " + at(shot + 10) + " tap cross\n";      // Check
+  const Visit r = visit("e2e_room_garden", keys, "typed-lines = " + at(garden) + " /garden\n", kRoomZone + shot + 120,
+                        at(shot));
+  const std::size_t menu = r.log.find("window open: menu    plnt3   ");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(r.transcript.find("zone#2 <- MYROOM_PLANT_CHECK MyroomPlantItemNo=131 MyroomPlantItemIndex=5"), std::string::npos)
+      << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_pot_menu_step4.png");
+}
+
+// The rented room (room_rented.zs after room.zs): map 10 with the own room's flag clear. The
+// room controller is made for it and its pieces stay hidden; "/layout" is refused (the own
+// room's only), so no layout request goes out.
+TEST(Room, TheRentedRoomRefusesTheLayout) {
+  const int layout = 170;
+  const Visit r = visit("e2e_room_rented", "", "typed-lines = " + at(layout) + " /layout\n", kRoomZone + layout + 120, "",
+                        TZVM_ZONE_ROOM_RENTED);
+  const std::size_t room = r.log.find("RoMyroom(10)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t typed = r.log.find(": /layout\n", room);
+  ASSERT_NE(typed, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("window open: menu    rmlo", typed), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.transcript.find("MYROOM_LAYOUT"), std::string::npos);
+  const std::size_t puf = r.transcript.find("zone#2 on GAMEOK -> CHAR_NPC (");
+  EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
+}
+
+}  // namespace e2e_room
