@@ -18,6 +18,7 @@
 #include "main/text/settings.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/support/config_store.h"
 #include "tools/datapack/platform_data.h"
 
 namespace word_filter_test {
@@ -100,6 +101,15 @@ std::string filtered(const std::string& text) {
   buffer.push_back('\0');
   EXPECT_EQ(VulgarFilter(buffer.data()), 1);
   return std::string(buffer.data());
+}
+
+// The masked text, or "-1" when the filter answered -1 (the text then left alone).
+std::string filteredOrMinusOne(const std::string& text) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  const int r = VulgarFilter(buffer.data());
+  EXPECT_EQ(std::string(buffer.data()), text);
+  return r == -1 ? "-1" : std::string(buffer.data());
 }
 
 // ---- The chat filter ---------------------------------------------------------------------------
@@ -208,6 +218,40 @@ TEST_F(WordFilterTest, TheListenerTakesOnlyTheChatFilterSetting) {
     EXPECT_EQ(v.m_filterSwitch, 0);
     EXPECT_NE(v.m_vulgarDictHandle, nullptr);
   });
+}
+
+TEST_F(WordFilterTest, TheMiscellaneousStartUpMakesTheFilterAndTheChatSettingDrivesIt) {
+  putChat(chatDictionary());
+  bool finished = false;
+  run([&](eetest::Scenario&) {
+    ASSERT_EQ(g_pNuConfig, nullptr) << "a store of an earlier case would keep this listener";
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    EXPECT_EQ(filteredOrMinusOne("drat"), "-1") << "before the miscellaneous start-up";
+    NuMiscInit();
+    ASSERT_NE(g_pNuVulgar, nullptr);
+    EXPECT_EQ(filtered("drat"), "drat") << "before the listener is registered";
+    {
+      tzvmtest::ConfigStore store;
+      // Registering hears the current value (0, on) at once, as the configuration start-up's.
+      EXPECT_EQ(RegisterConfigCallback(NU_CONFIG_CHATFILTER, NuVulgar::VulgarConfigCallback, g_pNuVulgar), 1);
+      EXPECT_EQ(filtered("oh drat"), "oh ????");
+      EXPECT_EQ(SetConfig(NU_CONFIG_CHATFILTER, 1), 1);
+      EXPECT_EQ(filtered("oh drat"), "oh drat") << "switched off in the settings";
+      removeChat();
+      EXPECT_EQ(SetConfig(NU_CONFIG_CHATFILTER, 0), 1);
+      EXPECT_EQ(GetConfig(NU_CONFIG_CHATFILTER), 0) << "the store keeps the value";
+      EXPECT_EQ(g_pNuVulgar->m_filterSwitch, 1) << "the unreadable file switched only the object off";
+      EXPECT_EQ(filtered("oh drat"), "oh drat");
+    }
+    NuMiscUninit();
+    EXPECT_EQ(g_pNuVulgar, nullptr);
+    EXPECT_EQ(filteredOrMinusOne("drat"), "-1") << "after the shut-down";
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+    finished = true;
+  });
+  EXPECT_TRUE(finished);
 }
 
 // ---- The name dictionary -----------------------------------------------------------------------
