@@ -12,10 +12,6 @@
 #include "main/text/nu_user_data.h"
 #include "main/text/text_input.h"
 
-namespace {
-char g_argument[64] = {};
-}  // namespace
-
 NuVulgar* g_pNuVulgar = nullptr;
 
 namespace {
@@ -174,17 +170,21 @@ void NuGameLobbyStart() {
   }
 }
 
-// A null first entry leaves what was kept; only the first entry is kept.
+char VmOblArguments::s_argument[64] = {};
+
+// A null first entry (or no vector at all) leaves what was kept.
 void VmOblArguments::SetArgument(int argc, char** argv) {
   if (argc < 1) {
-    g_argument[0] = '\0';
+    s_argument[0] = '\0';
     return;
   }
   if (!argv || !argv[0]) return;
-  std::strncpy(g_argument, argv[0], sizeof g_argument - 1);
-  g_argument[sizeof g_argument - 1] = '\0';
+  const std::size_t length = std::strlen(argv[0]);
+  const std::size_t kept = length < sizeof s_argument ? length : sizeof s_argument - 1;
+  std::memcpy(s_argument, argv[0], kept);
+  s_argument[kept] = '\0';
 }
-const char* VmOblArguments::GetArgument() { return g_argument; }
+char* VmOblArguments::GetArgument() { return s_argument; }
 
 int VulgarFilter(char* text) { return g_pNuVulgar ? g_pNuVulgar->filter(text) : -1; }
 int LoadNameFilterDict() { return g_pNuVulgar ? g_pNuVulgar->loadNameDict() : -1; }

@@ -62,11 +62,18 @@ void NuGameProc();
 // Every lobby start: the chat log starts over, every setting returns to its default.
 void NuGameLobbyStart();
 
+// The platform's first argument, kept for the installer: static members only, never made.
 class VmOblArguments {
  public:
-  // Keeps the program's first argument (up to 63 characters; empty when there is none).
+  VmOblArguments() = delete;
+  // argc below 1 empties the buffer; a null first entry leaves it as it is; otherwise the
+  // first entry is kept, cut to 63 characters. Later entries are not kept.
   static void SetArgument(int argc, char** argv);
-  static const char* GetArgument();
+  // The buffer itself: never null, empty when nothing was kept. Callers only read it.
+  static char* GetArgument();
+
+ private:
+  static char s_argument[64];  // starts all zero
 };
 
 // The filter's free functions: -1 at once without the filter object, else the object's answer.

@@ -239,6 +239,18 @@ TEST_F(PagerTest, DamagedPageFilesLoadAsEmptyPages) {
   std::string pastEnd = image;
   pastEnd[4] = static_cast<char>(0xF0);  // slot 2 beyond the content
   std::string unterminated = image.substr(0, image.size() - 1);  // the last zero is gone
+  // One line in slot 0 over `bytes` bytes of lines (its zero last), the other slots empty.
+  auto oneLine = [](int bytes) {
+    std::string index(100, '\xFF');
+    index[0] = index[1] = 0;
+    return index + std::string(static_cast<std::size_t>(bytes - 1), 'm') + '\0';
+  };
+  const std::string widest = oneLine(65535), tooWide = oneLine(65536);
+  const std::string widestLine(65534, 'm');
+  // Slot 1 at 32768, after a zero: stored as a 16-bit offset it reads back negative.
+  std::string farLine = pageImage(0, 1) + std::string(32768 - 7 - 1, 'y') + '\0' + "far" + '\0';
+  farLine[2] = 0x00;
+  farLine[3] = static_cast<char>(0x80);
   struct Case {
     const char* what;
     const char* bytes;  // null: no file
@@ -257,6 +269,9 @@ TEST_F(PagerTest, DamagedPageFilesLoadAsEmptyPages) {
       {"an offset past the content", pastEnd.data(), pastEnd.size(), 1, {"line 0", "line 1", nullptr}},
       {"the last line without its zero", unterminated.data(), unterminated.size(), 1,
        {"line 0", "line 1", nullptr}},
+      {"65535 bytes of lines", widest.data(), widest.size(), 1, {widestLine.c_str(), nullptr}},
+      {"more than 65535 bytes of lines", tooWide.data(), tooWide.size(), -1, {}},
+      {"a line starting at 32768", farLine.data(), farLine.size(), 1, {"line 0", nullptr}},
   };
   for (const Case& c : cases) {
     if (c.bytes) putPageFile(7, std::string(c.bytes, c.size));
@@ -430,6 +445,31 @@ TEST_F(PagerTest, ABusyRingMakesASaveFailAfterBoundedWaits) {
       g_notices.clear();
     });
   }
+}
+
+TEST_F(PagerTest, APageWhoseSaveFailedStillCountsAndReadsWhatItsFileHolds) {
+  putPageFile(0, pageImage(900, 50));  // a page file of an earlier run
+  withLog([&](NuBufferedLog& log) {
+    g_vmFileManager->fileThreadStop();
+    queueBusyWrite(7);
+    addLines(log, 0, 51);  // the save of page 0 fails: the ring stays busy
+    ASSERT_EQ(g_notices.size(), 1u) << "the emergency notice";
+    g_vmFileManager->fileThreadResume();
+    g_vmFileManager->finishAll();
+    addLines(log, 51, 50);  // page 1 is saved, then its file goes away
+    g_vmFileManager->finishAll();
+    std::filesystem::remove(tempPath("1.log"));
+    EXPECT_EQ(log.m_readingPages->m_logPageNum, 2) << "the lost page still counts";
+    EXPECT_EQ(log.m_writingLineIndex, 101);
+    EXPECT_EQ(pageFile(0), pageImage(900, 50)) << "not overwritten";
+    log.open();
+    log.m_readingLineIndex = 51;
+    EXPECT_EQ(log.getPrev(), nullptr) << "page 1's file is missing: an empty page";
+    log.m_readingLineIndex = 50;
+    EXPECT_STREQ(log.getPrev(), "line 949") << "page 0 reads the earlier run's file";
+    EXPECT_STREQ(log.getPrev(), "line 948");
+    log.close();
+  });
 }
 
 TEST_F(PagerTest, AFileWrittenDuringTheWaitIsSavedOrLoadedAfterOneNotice) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bytes/bytes.h"
 #include "main/files/file_manager.h"
 #include "main/platform/online/online.h"
 #include "main/platform/sys/kv_platform.h"
@@ -17,6 +18,7 @@
 #include "main/text/settings.h"
 #include "tests/console/ee/log_capture.h"
 #include "tests/main/files/file_manager_fixture.h"
+#include "tests/support/config_store.h"
 #include "tools/datapack/platform_data.h"
 
 namespace word_filter_test {
@@ -28,9 +30,19 @@ const std::string kKanaWord = "\x82\xBF\x82\xA5\x82\xC1";
 
 std::string bytesOf(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+const datapack::WordDictionary kChatWords{{"drat", "zounds", kKanaWord}, {"dratted"}};
+
 std::string chatDictionary(const std::array<std::uint8_t, 8>& key = kWordKey) {
-  const datapack::WordDictionary d{{"drat", "zounds", kKanaWord}, {"dratted"}};
-  return bytesOf(datapack::wildcardDictionary(d, key));
+  return bytesOf(datapack::wildcardDictionary(kChatWords, key));
+}
+
+// The chat dictionary with a 32-bit word of its plain image replaced before it is enciphered:
+// at `at`, or (when `inWords`) at `at` bytes into the words' tree header.
+std::string hostileDictionary(std::uint32_t at, std::uint32_t value, bool inWords = false) {
+  std::vector<std::uint8_t> plain = datapack::wildcardDictionaryPlain(kChatWords);
+  if (inWords) at += console::le::load32(&plain[18992]);
+  console::le::store32(&plain[at], value);
+  return bytesOf(datapack::encipherPlatformFile(plain, kWordKey));
 }
 
 std::string nameDictionary() {
@@ -91,6 +103,15 @@ std::string filtered(const std::string& text) {
   return std::string(buffer.data());
 }
 
+// The masked text, or "-1" when the filter answered -1 (the text then left alone).
+std::string filteredOrMinusOne(const std::string& text) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  const int r = VulgarFilter(buffer.data());
+  EXPECT_EQ(std::string(buffer.data()), text);
+  return r == -1 ? "-1" : std::string(buffer.data());
+}
+
 // ---- The chat filter ---------------------------------------------------------------------------
 
 TEST_F(WordFilterTest, TextsStayAsTheyAreUntilTheSwitchIsSetOnAndThenWordsAreMasked) {
@@ -112,6 +133,12 @@ TEST_F(WordFilterTest, TextsStayAsTheyAreUntilTheSwitchIsSetOnAndThenWordsAreMas
         {"capitals fold", "DRAT it", "???? it"},
         {"two words", "zounds, drat", "??????, ????"},
         {"a two-byte character becomes two marks", "x" + kKanaWord + "y", "x??????y"},
+        // Delimiters inside a found word are the dictionary's kept characters: skipped by the
+        // search and left as they are.
+        {"kept punctuation inside a word", "d-r a.t", "?-? ?.?"},
+        {"a kept full-width space inside a word",
+         "\x82\xBF\x81\x40\x82\xA5\x82\xC1", "??\x81\x40????"},
+        {"full-width capitals fold to the word", "\x82\x63\x82\x71\x82\x60\x82\x73!", "????????!"},
         {"an allowed word that holds one", "dratted", "dratted"},
         {"nothing to mask", "hello there", "hello there"},
         {"empty", "", ""},
@@ -154,6 +181,12 @@ TEST_F(WordFilterTest, AnUnusableDictionarySwitchesOnlyTheObjectOffAndTheNextOnT
       {"enciphered under another key", true, chatDictionary(kWholeKey), true},
       {"cut short", true, chatDictionary().substr(0, 40), true},
       {"empty", true, "", true},
+      // Hostile images that decipher well: their trees are checked against the image when
+      // mapping, so the search never walks them.
+      {"the words' tree past the image", true, hostileDictionary(18992, 0x7FFFFF00u), true},
+      {"the exceptions' tree inside the tables", true, hostileDictionary(18996, 100), true},
+      {"the words' node table past the image", true, hostileDictionary(12, 0xFFFFF000u, true), true},
+      {"the words' string pool past the image", true, hostileDictionary(8, 0x00100000u, true), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -185,6 +218,40 @@ TEST_F(WordFilterTest, TheListenerTakesOnlyTheChatFilterSetting) {
     EXPECT_EQ(v.m_filterSwitch, 0);
     EXPECT_NE(v.m_vulgarDictHandle, nullptr);
   });
+}
+
+TEST_F(WordFilterTest, TheMiscellaneousStartUpMakesTheFilterAndTheChatSettingDrivesIt) {
+  putChat(chatDictionary());
+  bool finished = false;
+  run([&](eetest::Scenario&) {
+    ASSERT_EQ(g_pNuConfig, nullptr) << "a store of an earlier case would keep this listener";
+    g_vmFileManager = fmtest::startManager(VM_FILESYSMODE_NUMBER, VM_DISKMODE_HOST, "/data");
+    ASSERT_NE(g_vmFileManager, nullptr);
+    EXPECT_EQ(filteredOrMinusOne("drat"), "-1") << "before the miscellaneous start-up";
+    NuMiscInit();
+    ASSERT_NE(g_pNuVulgar, nullptr);
+    EXPECT_EQ(filtered("drat"), "drat") << "before the listener is registered";
+    {
+      tzvmtest::ConfigStore store;
+      // Registering hears the current value (0, on) at once, as the configuration start-up's.
+      EXPECT_EQ(RegisterConfigCallback(NU_CONFIG_CHATFILTER, NuVulgar::VulgarConfigCallback, g_pNuVulgar), 1);
+      EXPECT_EQ(filtered("oh drat"), "oh ????");
+      EXPECT_EQ(SetConfig(NU_CONFIG_CHATFILTER, 1), 1);
+      EXPECT_EQ(filtered("oh drat"), "oh drat") << "switched off in the settings";
+      removeChat();
+      EXPECT_EQ(SetConfig(NU_CONFIG_CHATFILTER, 0), 1);
+      EXPECT_EQ(GetConfig(NU_CONFIG_CHATFILTER), 0) << "the store keeps the value";
+      EXPECT_EQ(g_pNuVulgar->m_filterSwitch, 1) << "the unreadable file switched only the object off";
+      EXPECT_EQ(filtered("oh drat"), "oh drat");
+    }
+    NuMiscUninit();
+    EXPECT_EQ(g_pNuVulgar, nullptr);
+    EXPECT_EQ(filteredOrMinusOne("drat"), "-1") << "after the shut-down";
+    delete g_vmFileManager;
+    g_vmFileManager = nullptr;
+    finished = true;
+  });
+  EXPECT_TRUE(finished);
 }
 
 // ---- The name dictionary -----------------------------------------------------------------------
