@@ -11,7 +11,6 @@ int recordIn(void* menu, NU_CONFIG id, int value) {
 
 NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
 NuGameConfigMenu::NuGameConfigMenu() = default;
-NuChatFilterConfigMenu::NuChatFilterConfigMenu() = default;
 NuTextColorColorMenu::NuTextColorColorMenu() = default;
 NuColorConfirmMenu::NuColorConfirmMenu() = default;
 NuWindowConfigMenu::NuWindowConfigMenu() = default;
@@ -25,9 +24,6 @@ int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* 
   return recordIn(menu, id, value);
 }
 int NuGameConfigMenu::GameConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuChatFilterConfigMenu::ChatFilterConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
 int NuWindowConfigMenu::WindowConfigMenuCallback(NU_CONFIG id, int value, void* menu) {

@@ -1,5 +1,5 @@
-// The option menus: the settings windows the main option menu opens (language, game, chat
-// filter, text colours, windows, miscellany, global, keyboard and shortcut keys). Each
+// The option menus: the settings windows the main option menu opens (language, game, text
+// colours, windows, miscellany, global, keyboard and shortcut keys). Each
 // menu's listener shows a setting's new value in the menu. Minimal until the option menus
 // are built: a menu is the window object only, and its listener records the value it
 // heard (OptionMenuStandIn::m_shown) and returns 1.
@@ -35,11 +35,6 @@ class NuGameConfigMenu : public OptionMenuStandIn {
  public:
   NuGameConfigMenu();
   static int GameConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuChatFilterConfigMenu : public OptionMenuStandIn {
- public:
-  NuChatFilterConfigMenu();
-  static int ChatFilterConfigMenuCallback(NU_CONFIG id, int value, void* menu);
 };
 class NuTextColorConfigMenu : public OptionMenuStandIn {};
 class NuTextColorCategoryMenu : public OptionMenuStandIn {};
