@@ -23,7 +23,13 @@ class OptionMenuStandIn : public CDuMenuPrimitive {
   char m_heard[NU_CONFIG_LAST + 1] = {};
 };
 
-class NuMainConfigMenu : public OptionMenuStandIn {};
+// The main option menu: OK on buttons 1 to 7 opens the language menu of the program's language
+// (Japanese "conf1", else "conf1us"), the game, chat filter, text colour, window, miscellany
+// and global menus.
+class NuMainConfigMenu : public OptionMenuStandIn {
+ public:
+  void OnKeyDown(short key, short cursor) override;
+};
 class NuLanguageConfigMenu : public OptionMenuStandIn {
  public:
   NuLanguageConfigMenu();
