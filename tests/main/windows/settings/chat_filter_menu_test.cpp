@@ -40,12 +40,16 @@ int record(NU_CONFIG id, int value, void*) {
   return 1;
 }
 
-// The list layout: 26 buttons in a column; down on button 14 reports 26, up on button 1
-// reports 16.
+// The list layout: 26 buttons in a column; down (and right) on button 14 reports 26, up (and
+// left) on button 1 reports 16; right and left otherwise move as down and up.
 datapack::MenuLayout listLayout() {
   datapack::MenuLayout l = uitest::columnLayout(kId, 26);
   l.buttons[0].jpUp = 16;
   l.buttons[13].jpDown = 26;
+  for (int i = 0; i < 14; ++i) {
+    l.buttons[i].jpRight = l.buttons[i].jpDown;
+    l.buttons[i].jpLeft = l.buttons[i].jpUp;
+  }
   return l;
 }
 
@@ -216,7 +220,8 @@ TEST(OptionList, KeysScrollTheThirtyTwoItemList) {
       nu_option_list::kPageForward, nu_option_list::kKeyPlaced;
   const Case cases[] = {
       {"page forward four times: 14, 18, 18, ending on button 14", 0, 5,
-       {{kPageForward, 14, 4, 1}, {kPageForward, 18, 3, 2}, {kPageForward, 18, 14, 3}, {3, 18, 14, 4}}},
+       {{kPageForward, 14, 4, 1}, {kPageForward, 18, 3, 2}, {kPageForward, 18, 14, 3}, {3, 18, 14, 3}}},
+      {"right keeps the item under the cursor", 0, 5, {{3, 14, 5, 1}, {3, 18, 5, 2}, {3, 18, 14, 3}}},
       {"down below the last row scrolls by one", 0, 14, {{1, 1, 14, 1}, {1, 2, 14, 2}}},
       {"down below the last row at the end: silent", 18, 14, {{1, 18, 14, 0}}},
       {"down within the rows: only the sound", 0, 3, {{1, 0, 4, 1}}},
@@ -225,7 +230,8 @@ TEST(OptionList, KeysScrollTheThirtyTwoItemList) {
       {"line forward at the end, line back at the top: nothing", 18, 6, {{kLineForward, 18, 6, 0}}},
       {"line back at the top", 0, 6, {{kLineBack, 0, 6, 0}}},
       {"page back from 18: 4, then 0, then the top", 18, 7,
-       {{kPageBack, 4, 8, 1}, {4, 0, 9, 2}, {kPageBack, 0, 1, 3}}},
+       {{kPageBack, 4, 8, 1}, {4, 0, 8, 2}, {kPageBack, 0, 1, 3}}},
+      {"left above the first row: back a page onto button 1", 14, 1, {{4, 0, 1, 1}, {4, 0, 1, 1}}},
       {"page back above the first row", 16, 1, {{2, 15, 1, 1}, {kPageBack, 1, 2, 2}}},
       {"button set directly: the sound", 18, 4, {{kKeyPlaced, 18, 4, 1}}},
   };
