@@ -94,6 +94,8 @@ inline constexpr int kStrPageErrors = 7;
 inline constexpr int kStrPageLobby = 8;
 inline constexpr int kStrPageMessages = 9;
 inline constexpr int kStrPageNetwork = 10;
+// The settings menus' labels.
+inline constexpr int kStrPageSettings = 11;
 inline constexpr int kStrPageItems = 12;
 inline constexpr int kStrPageTitles = 13;
 inline constexpr int kStrPageDialogs = 14;

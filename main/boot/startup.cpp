@@ -358,7 +358,7 @@ namespace {
 constexpr int kStartupPages[] = {kStrPageArea,      kStrPageLobby,     kStrPageMessages,      kStrPageNetwork,
                                  kStrPageItems,     kStrPageTitles,    kStrPageDialogs,       kStrPageCompass,
                                  kStrPageWeather,   kStrPageZoneNames, kStrPageErrors,        kStrPageZoneFullNames,
-                                 kStrPageErrorNotes, kStrPageJobs,
+                                 kStrPageErrorNotes, kStrPageJobs,     kStrPageSettings,
                                  kStrPageMake,      kStrPageLobbyJobs, kStrPageRaces};
 }  // namespace
 

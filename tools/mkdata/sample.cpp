@@ -593,6 +593,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
       page(kStrPageJobs, sampleJobTexts(), "the job names");
+      page(kStrPageSettings, sampleSettingsTexts(), "the settings menus' labels");
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
     }

@@ -1058,6 +1058,44 @@ void chatGroupWindows(std::vector<Window>& w) {
   w.push_back({"link10", 392, 240, 112, 24, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Chat Groups"}, {"\x83\x52\x83\x7D\x83\x93\x83\x68\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a command."}, column(8, 4, 96, 14, 16, {{{"\x82\xCD\x82\xC8\x82\xB7", "Tell"}, {"\x82\xB1\x82\xCC\x82\xD0\x82\xC6\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xA9\x82\xAF\x82\xDC\x82\xB7\x81\x42", "Send this member a tell."}}})});
 }
 
+// The option menus (docs/menu-layouts.md, "Option menus"): the main option menu's seven buttons
+// and the chat filter's list. The list shows 14 rows on buttons 1 to 14 and draws them itself;
+// buttons 15 to 26 are the places the list layout moves the cursor to beyond its ends (down or
+// right on row 14 to 26, up or left on row 1 to 16), which the menu turns into scrolling at
+// once: small cells without plates in a strip below the rows.
+void optionMenuWindows(std::vector<Window>& w) {
+  w.push_back({"config", 128, 64, 176, 142, {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2", "Settings"},
+               {"\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x82\xF0\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "Change the settings."},
+               column(24, 8, 136, 16, 18,
+                      {{{"\x82\xB1\x82\xC6\x82\xCE", "Language/Keys"}, {"", "Language and key settings."}},
+                       {{"\x83\x51\x81\x5B\x83\x80", "Game"}, {"", "Game settings."}},
+                       {{"\x83\x74\x83\x42\x83\x8B\x83\x5E", "Chat Filter"}, {"", "Choose which messages are shown."}},
+                       {{"\x82\xA2\x82\xEB", "Text Colours"}, {"", "Text colour settings."}},
+                       {{"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", "Windows"}, {"", "Message window settings."}},
+                       {{"\x82\xBB\x82\xCC\x82\xD9\x82\xA9", "Misc"}, {"", "Other settings."}},
+                       {{"\x83\x4F\x83\x8D\x81\x5B\x83\x6F\x83\x8B", "Global"}, {"", "Settings for every character."}}})});
+  const Text rowHelp{"\x4F\x4B\x82\xC5\x82\xAB\x82\xE8\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42",
+                     "OK: shown, filtered or pooled."};
+  std::vector<Button> rows;
+  constexpr int kRows = 14, kPlaces = 26, kAbove = 16, kBelow = 26;
+  for (int i = 0; i < kPlaces; ++i) {
+    // The places beyond the ends: small cells in a strip below the rows, apart from them.
+    Button b = i < kRows ? Button{16, static_cast<std::int16_t>(8 + 18 * i), 240, 16, {}, rowHelp}
+                         : Button{static_cast<std::int16_t>(16 + 20 * (i - kRows)), 262, 16, 4, {}, {}};
+    if (i < kRows) {
+      b.up = b.left = static_cast<std::uint8_t>(i == 0 ? kAbove : i);
+      b.down = b.right = static_cast<std::uint8_t>(i == kRows - 1 ? kBelow : i + 2);
+    }
+    rows.push_back(b);
+  }
+  Window list{"cfilter", 112, 40, 272, 272, {"\x83\x74\x83\x42\x83\x8B\x83\x5E", "Chat Filter"},
+              {"\x82\xD0\x82\xE5\x82\xA4\x82\xB6\x82\xB7\x82\xE9\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42",
+               "Choose which messages are shown."},
+              rows};
+  list.buttonPlates = false;
+  w.push_back(list);
+}
+
 std::vector<Window> windows() {
   std::vector<Window> w;
   w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
@@ -1273,6 +1311,7 @@ std::vector<Window> windows() {
   bazaarWindows(w);
   roomLayoutWindows(w);
   auctionWindows(w);
+  optionMenuWindows(w);
   return w;
 }
 

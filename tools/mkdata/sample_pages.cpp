@@ -159,4 +159,43 @@ const char* sampleJobTexts() {
 )";
 }
 
+// Page 11: the chat filter's row labels. Texts 0 to 5 are the chat kinds that can be pooled
+// (say, shout, tell, party, chat group, emotes), 6 to 27 and 77 the battle and game message
+// kinds, 28 to 30 the three system message levels.
+const char* sampleSettingsTexts() {
+  return R"(0: Say
+1: Shout
+2: Tell
+3: Party
+4: Chat group
+5: Emotes
+6: Own attacks
+7: Party attacks
+8: Others' attacks
+9: Own spells
+10: Party spells
+11: Others' spells
+12: Own abilities
+13: Party abilities
+14: Others' abilities
+15: Own misses
+16: Party misses
+17: Others' misses
+18: Damage taken
+19: Party damage taken
+20: Items found
+21: Items used
+22: Experience
+23: Defeats
+24: Status effects
+25: Recoveries
+26: Skill gains
+27: Synthesis results
+28: System messages (some)
+29: System messages (most)
+30: System messages (all)
+77: Bazaar messages
+)";
+}
+
 }  // namespace mkdata

@@ -617,6 +617,16 @@ void add(datapack::ResourceImage& img, const MtxTexture& t) {
 datapack::YshFile sampleLobbyShapes() { return lobbyShapes(); }
 datapack::YshFile sampleCreationShapes() { return creationShapes(); }
 
+// The option menus' marks, found by the chunk id "fram": the chat filter's rows mark a message
+// kind shown (89), filtered (88) or pooled (83).
+void addOptionMenuMarks(datapack::ResourceImage& img) {
+  YshFile f = filled("menu    fram    ", 90);
+  f.shapes[83] = labelled(28, 14, rgba(0x20, 0x30, 0x68), "Pool");
+  f.shapes[88] = labelled(28, 14, rgba(0x68, 0x20, 0x20), "Off");
+  f.shapes[89] = labelled(28, 14, rgba(0x20, 0x58, 0x28), "On");
+  img.chunk(kTypeYsh, datapack::resName("fram"), datapack::yshChunk(f));
+}
+
 void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   add(img, plainTexture(kPlainTexture));
   add(img, fontTexture());
@@ -636,6 +646,7 @@ void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
     img.chunk(kTypeYsh, datapack::resName("key1"), datapack::yshChunk(softKeyTops("menu    key1    ")));
   img.chunk(kTypeYsh, datapack::resName("key4"), datapack::yshChunk(softKeyTops("menu    key4    ")));
   img.chunk(kTypeYsh, datapack::resName("fep "), datapack::yshChunk(paletteMarks()));
+  addOptionMenuMarks(img);
 }
 
 datapack::YshFile sampleFrameShapes() {

@@ -16,6 +16,7 @@
 #include "main/text/text_input.h"
 #include "main/text/settings.h"
 #include "main/ui/du_log_window.h"
+#include "main/windows/settings/chat_filter_menu.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/settings_windows.h"
 
@@ -88,7 +89,7 @@ void NuConfigInit() {
               NuGameConfigMenu::GameConfigCallback, asUser(g_pNuGameConfigMenu));
   registerAll({NU_CONFIG_CHATFILTERFLAGS, NU_CONFIG_CHATPOOLFLAGS, NU_CONFIG_SYSTEMFILTERLEVEL},
               NuChatFilterConfigMenu::ChatFilterConfigMenuCallback,
-              asUser(g_pNuChatFilterConfigMenu));
+              static_cast<NuChatFilterConfigMenu*>(g_pNuChatFilterConfigMenu));
   RegisterConfigCallback(NU_CONFIG_CHATPOOLFLAGS, NuChatPoolConfigCallback, nullptr);
   registerAll({NU_CONFIG_REACTIVEWINDOW, NU_CONFIG_LINEMAX, NU_CONFIG_LINEMIN, NU_CONFIG_RESIZETIME,
                NU_CONFIG_WINDOWTYPE},

@@ -1,5 +1,7 @@
 #include "main/windows/settings/option_menus.h"
 
+#include "main/core/app.h"
+#include "main/ui/menu_mng.h"
 #include "main/windows/settings/settings_windows.h"
 
 namespace {
@@ -11,7 +13,6 @@ int recordIn(void* menu, NU_CONFIG id, int value) {
 
 NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
 NuGameConfigMenu::NuGameConfigMenu() = default;
-NuChatFilterConfigMenu::NuChatFilterConfigMenu() = default;
 NuTextColorColorMenu::NuTextColorColorMenu() = default;
 NuColorConfirmMenu::NuColorConfirmMenu() = default;
 NuWindowConfigMenu::NuWindowConfigMenu() = default;
@@ -25,9 +26,6 @@ int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* 
   return recordIn(menu, id, value);
 }
 int NuGameConfigMenu::GameConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuChatFilterConfigMenu::ChatFilterConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
 int NuWindowConfigMenu::WindowConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
@@ -47,4 +45,19 @@ int NuShortcutConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
 }
 int TextColorConfigMenuCallback(NU_CONFIG id, int value, void*) {
   return recordIn(static_cast<OptionMenuStandIn*>(g_pNuTextColorConfigMenu), id, value);
+}
+
+void NuMainConfigMenu::OnKeyDown(short key, short cursor) {
+  if (key != 5) return;
+  static const char* const kSubMenus[] = {nullptr,
+                                          "menu    conf2   ",
+                                          "menu    cfilter ",
+                                          "menu    conftxtc",
+                                          "menu    conf5   ",
+                                          "menu    conf3   ",
+                                          "menu    conf4   "};
+  if (cursor < 1 || cursor > 7) return;
+  const char* id = kSubMenus[cursor - 1];
+  if (!id) id = app.lang_kind == LANGUAGE_JAPANESE ? "menu    conf1   " : "menu    conf1us ";
+  g_DuMenuMng.CreateDrawMenu(id, 1, 0);
 }

@@ -1,5 +1,5 @@
-// The option menus: the settings windows the main option menu opens (language, game, chat
-// filter, text colours, windows, miscellany, global, keyboard and shortcut keys). Each
+// The option menus: the settings windows the main option menu opens (language, game, text
+// colours, windows, miscellany, global, keyboard and shortcut keys). Each
 // menu's listener shows a setting's new value in the menu. Minimal until the option menus
 // are built: a menu is the window object only, and its listener records the value it
 // heard (OptionMenuStandIn::m_shown) and returns 1.
@@ -23,7 +23,13 @@ class OptionMenuStandIn : public CDuMenuPrimitive {
   char m_heard[NU_CONFIG_LAST + 1] = {};
 };
 
-class NuMainConfigMenu : public OptionMenuStandIn {};
+// The main option menu: OK on buttons 1 to 7 opens the language menu of the program's language
+// (Japanese "conf1", else "conf1us"), the game, chat filter, text colour, window, miscellany
+// and global menus.
+class NuMainConfigMenu : public OptionMenuStandIn {
+ public:
+  void OnKeyDown(short key, short cursor) override;
+};
 class NuLanguageConfigMenu : public OptionMenuStandIn {
  public:
   NuLanguageConfigMenu();
@@ -35,11 +41,6 @@ class NuGameConfigMenu : public OptionMenuStandIn {
  public:
   NuGameConfigMenu();
   static int GameConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuChatFilterConfigMenu : public OptionMenuStandIn {
- public:
-  NuChatFilterConfigMenu();
-  static int ChatFilterConfigMenuCallback(NU_CONFIG id, int value, void* menu);
 };
 class NuTextColorConfigMenu : public OptionMenuStandIn {};
 class NuTextColorCategoryMenu : public OptionMenuStandIn {};

@@ -356,8 +356,8 @@ TEST(Startup, LanguageChoosesTheStringAndShapeFiles) {
   }
   // The pages beside 24: the zone names, the error texts, the lobby client's progress texts,
   // the system's answers, the network texts, the dialogs, the compass points, the weathers, the
-  // job names, and the lobby screens' creation fields, select-panel job names and race names;
-  // no others.
+  // job names, the settings menus' labels, and the lobby screens' creation fields, select-panel
+  // job names and race names; no others.
   struct Page {
     int page, language, file;
   };
@@ -366,7 +366,7 @@ TEST(Startup, LanguageChoosesTheStringAndShapeFiles) {
                  Page{4, LANGUAGE_JAPANESE, 7044}, Page{7, LANGUAGE_ENGLISH, 7077}, Page{21, LANGUAGE_ENGLISH, 7091},
                  Page{23, LANGUAGE_JAPANESE, 7063}, Page{2, LANGUAGE_ENGLISH, 7072}, Page{1, LANGUAGE_ENGLISH, 7071},
                  Page{6, LANGUAGE_ENGLISH, 7076}, Page{3, LANGUAGE_JAPANESE, 7043}, Page{8, LANGUAGE_ALL, -1},
-                 Page{11, LANGUAGE_ENGLISH, -1}, Page{22, LANGUAGE_JAPANESE, -1}, Page{17, LANGUAGE_ENGLISH, -1}, Page{24, LANGUAGE_ENGLISH, -1}}) {
+                 Page{11, LANGUAGE_ENGLISH, 7081}, Page{11, LANGUAGE_JAPANESE, 7051}, Page{22, LANGUAGE_JAPANESE, -1}, Page{17, LANGUAGE_ENGLISH, -1}, Page{24, LANGUAGE_ENGLISH, -1}}) {
     EXPECT_EQ(VmNamePageFileFor(p.page, p.language), p.file) << p.page << " " << p.language;
   }
 }

@@ -20,6 +20,7 @@
 #include "main/text/settings.h"
 #include "main/text/text_input.h"
 #include "main/ui/du_log_window.h"
+#include "main/windows/settings/chat_filter_menu.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/settings_windows.h"
 #include "tests/main/ui/heap_fixture.h"
@@ -87,7 +88,8 @@ std::map<int, std::vector<Link>> expectedLinks(CDuMenuPrimitive* language) {
   range(27, 49, TextColorConfigMenuCallback, nullptr);
   range(27, 49, CDuMsgZurData::TextColorCallback, nullptr);
   add({7, 8, 9, 10, 11}, NuGameConfigMenu::GameConfigCallback, menu(g_pNuGameConfigMenu));
-  add({50, 51, 52}, NuChatFilterConfigMenu::ChatFilterConfigMenuCallback, menu(g_pNuChatFilterConfigMenu));
+  add({50, 51, 52}, NuChatFilterConfigMenu::ChatFilterConfigMenuCallback,
+      static_cast<NuChatFilterConfigMenu*>(g_pNuChatFilterConfigMenu));
   add({51}, NuChatPoolConfigCallback, nullptr);
   add({14, 15, 16, 17, 18}, NuWindowConfigMenu::WindowConfigMenuCallback, menu(g_pNuWindowConfigMenu));
   add({19, 21, 22, 23, 54}, NuMiscConfigMenu::MiscConfigCallback, menu(g_pNuMiscConfigMenu));
@@ -263,8 +265,6 @@ TEST_F(ConfigStartUp, TheServersChatFilterTravelsBothWays) {
     EXPECT_EQ(conf->SysMesFilterLevel(), c.storedLevel);
     EXPECT_EQ(sentConfigs(), c.sent);
   }
-  // The chat-filter menu heard each change first.
-  EXPECT_EQ(static_cast<OptionMenuStandIn*>(g_pNuChatFilterConfigMenu)->shown(NU_CONFIG_SYSTEMFILTERLEVEL), 3);
 }
 
 // The compact keyboard counts only while the language window of the client's language is shown
