@@ -237,6 +237,8 @@ class TzMsg_MsgOperation {
   void reportCompletion();
   TzOblMsg_STATUS begin(TzPMsg_Ctrl* c, u16 id, TzOblMsg_SendCallBack s, TzOblMsg_ReadCallBack r,
                         TzOblMsg_ReadCallBack e, void* pData);
+  TzOblMsg_STATUS targetStart(TzPMsg_Ctrl* c, u16 id, TzOblMsg_ID msgId, u64 senderId, TzOblMsg_ReadCallBack func,
+                              void* pData, const TzOblMsg_StepFunc* table);
 };
 
 // The step functions and their tables.

@@ -187,20 +187,34 @@ TzOblMsg_STATUS TzMsg_MsgOperation::fileRemove(TzOblMsg_MsgOpSTEP step) {
   return TZOBLMSG_ST_UNKNOWN;
 }
 
-TzOblMsg_STATUS TzMsg_MsgOperation::scanMessageFile(TzOblMsg_MsgOpSTEP step) {
+namespace {
+// Walks the box's entries from `step` on, handing each name that decodes to `visit`; a false
+// answer aborts the walk (NEXTSTEP). Returns what the directory read returns otherwise.
+template <typename Visit>
+TzOblMsg_STATUS walkMessageFiles(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step, Visit visit) {
   for (;;) {
     signed char* name = nullptr;
-    TzOblMsg_STATUS st = getDirEntry(step, &name);
+    TzOblMsg_STATUS st = op->getDirEntry(step, &name);
     if (st != TZOBLMSG_ST_GETFILENAME) return st;
     step = TZPMSG_OP_CONT;
     kvOblMessageHeader h{};
     if (!decodeName(reinterpret_cast<char*>(name), &h)) continue;
+    if (!visit(h)) {
+      op->getDirEntry(TZPMSG_OP_ABORT, nullptr);
+      return TZOBLMSG_ST_NEXTSTEP;
+    }
+  }
+}
+}  // namespace
+
+TzOblMsg_STATUS TzMsg_MsgOperation::scanMessageFile(TzOblMsg_MsgOpSTEP step) {
+  return walkMessageFiles(this, step, [this](kvOblMessageHeader& h) {
     ++scanCount;
     if (h.Type == 30) ++scanSystem;
-    if (!direntCB) continue;
+    if (!direntCB) return true;
     if (srcMsgHandle.idInfo.oblID != 0) {
-      if (h.SenderOblId != srcMsgHandle.idInfo.oblID) continue;
-      if (srcMsgHandle.handleNameNumber >= 0 && h.SenderHandleNumber != srcMsgHandle.handleNameNumber) continue;
+      if (h.SenderOblId != srcMsgHandle.idInfo.oblID) return true;
+      if (srcMsgHandle.handleNameNumber >= 0 && h.SenderHandleNumber != srcMsgHandle.handleNameNumber) return true;
     }
     char sender[17] = {};
     std::memcpy(sender, h.SenderName, 16);
@@ -211,24 +225,16 @@ TzOblMsg_STATUS TzMsg_MsgOperation::scanMessageFile(TzOblMsg_MsgOpSTEP step) {
     m.srcHandleName = const_cast<char*>(src);
     m.dstHandleName = msgReceiverName;
     m.pHead = &h;
-    if (!direntCB(cbData, static_cast<unsigned short>(h.Type), TZOBLMSG_ST_SUCCESS, 0, &m)) {
-      getDirEntry(TZPMSG_OP_ABORT, nullptr);
-      ++scanAbort;
-      return TZOBLMSG_ST_NEXTSTEP;
-    }
-  }
+    if (direntCB(cbData, static_cast<unsigned short>(h.Type), TZOBLMSG_ST_SUCCESS, 0, &m)) return true;
+    ++scanAbort;
+    return false;
+  });
 }
 
 TzOblMsg_STATUS TzMsg_MsgOperation::checkMessageLimit(TzOblMsg_MsgOpSTEP step) {
-  for (;;) {
-    signed char* name = nullptr;
-    TzOblMsg_STATUS st = getDirEntry(step, &name);
-    if (st != TZOBLMSG_ST_GETFILENAME) return st;
-    step = TZPMSG_OP_CONT;
-    kvOblMessageHeader h{};
-    if (!decodeName(reinterpret_cast<char*>(name), &h)) continue;
+  return walkMessageFiles(this, step, [this](const kvOblMessageHeader& h) {
     ++msgLimCnt;
-    if (h.bNavigatorLock) continue;  // counted, never retired
+    if (h.bNavigatorLock) return true;  // counted, never retired
     const u32 d = static_cast<u32>(h.MessageId >> 32);
     int n = msgLimTblNum;
     if (n > 0 && d < static_cast<u32>(msgLimTbl[n - 1].MessageId >> 32)) {
@@ -241,5 +247,6 @@ TzOblMsg_STATUS TzMsg_MsgOperation::checkMessageLimit(TzOblMsg_MsgOpSTEP step) {
     } else if (n < 4) {
       msgLimTbl[msgLimTblNum++] = h;
     }
-  }
+    return true;
+  });
 }

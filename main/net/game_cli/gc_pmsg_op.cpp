@@ -549,20 +549,24 @@ TzOblMsg_STATUS TzMsg_MsgOperation::InitReplyAndRequestOperation(TzPMsg_Ctrl* c,
   return launch(_PMsg_ReplyAndRequestMessageTbl);
 }
 
-TzOblMsg_STATUS TzMsg_MsgOperation::InitMessageReadOperation(TzPMsg_Ctrl* c, u16 id, TzOblMsg_ID msgId, u64 senderId,
-                                                             TzOblMsg_ReadCallBack func, void* pData) {
+// The operations on one stored message: its id and sender, then the steps of `table`.
+TzOblMsg_STATUS TzMsg_MsgOperation::targetStart(TzPMsg_Ctrl* c, u16 id, TzOblMsg_ID msgId, u64 senderId,
+                                                TzOblMsg_ReadCallBack func, void* pData,
+                                                const TzOblMsg_StepFunc* table) {
   if (TzOblMsg_STATUS st = begin(c, id, nullptr, func, nullptr, pData)) return st;
   targetMsgId = msgId;
   targetOblId = senderId;
-  return launch(_PMsg_ReadMessageTbl);
+  return launch(table);
+}
+
+TzOblMsg_STATUS TzMsg_MsgOperation::InitMessageReadOperation(TzPMsg_Ctrl* c, u16 id, TzOblMsg_ID msgId, u64 senderId,
+                                                             TzOblMsg_ReadCallBack func, void* pData) {
+  return targetStart(c, id, msgId, senderId, func, pData, _PMsg_ReadMessageTbl);
 }
 
 TzOblMsg_STATUS TzMsg_MsgOperation::InitMessageMarkOperation(TzPMsg_Ctrl* c, u16 id, TzOblMsg_ID msgId, u64 senderId,
                                                              TzOblMsg_ReadCallBack func, void* pData) {
-  if (TzOblMsg_STATUS st = begin(c, id, nullptr, func, nullptr, pData)) return st;
-  targetMsgId = msgId;
-  targetOblId = senderId;
-  return launch(_PMsg_MarkMessageTbl);
+  return targetStart(c, id, msgId, senderId, func, pData, _PMsg_MarkMessageTbl);
 }
 
 namespace {
