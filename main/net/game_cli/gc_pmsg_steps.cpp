@@ -415,14 +415,41 @@ void nameFile(TzMsg_MsgOperation* op, int box, NameFn fn) {
   std::memset(op->fileName, 0, sizeof op->fileName);
   if (op->pMsgHead) fn(op->pMsgHead, op->fileName);
 }
+
+// The four boxes by directory number, file-name function and the name the debug lines give them.
+struct Box {
+  int number;
+  NameFn name;
+  const char* label;
+};
+constexpr Box kSendBox{5, kvOrbilaneGetMessageFileNameBeforeSend, "\x91\x97\x90\x4D\x94\xA0"};
+constexpr Box kSentBox{6, kvOrbilaneGetMessageFileNameAfterSend, "\x91\x97\x90\x4D\x8D\xCF\x94\xA0"};
+constexpr Box kUnreadBox{7, kvOrbilaneGetMessageFileNameBeforeRead, "\x96\xA2\x93\xC7\x94\xA0"};
+constexpr Box kReadBox{8, kvOrbilaneGetMessageFileNameAfterRead, "\x8A\xF9\x93\xC7\x94\xA0"};
+
+enum class BoxFile { Write, WriteListed, Read, Remove };
+
+// One step on the current message's file in `box`: START names it and logs what is done.
+TzOblMsg_STATUS boxFileStep(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step, const Box& box, BoxFile what) {
+  if (step == TZPMSG_OP_START) {
+    nameFile(op, box.number, box.name);
+    const char* action = what == BoxFile::Read     ? "\x93\xC7\x8D\x9E"
+                         : what == BoxFile::Remove ? "\x8D\xED\x8F\x9C"
+                                                   : "\x82\xC9\x95\xDB\x91\xB6";
+    op->dbg(5, "%s[%s]%s..\n", box.label, op->fileName, action);
+  }
+  switch (what) {
+    case BoxFile::Write: return op->fileWrite(step, 0);
+    case BoxFile::WriteListed: return op->fileWrite(step, 1);
+    case BoxFile::Read: return op->fileRead(step);
+    case BoxFile::Remove: break;
+  }
+  return op->fileRemove(step);
+}
 }  // namespace
 
 TzOblMsg_STATUS _PMsg_SaveSendMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 5, kvOrbilaneGetMessageFileNameBeforeSend);
-    op->dbg(5, "\x91\x97\x90\x4D\x94\xA0[%s]\x82\xC9\x95\xDB\x91\xB6..\n", op->fileName);
-  }
-  return op->fileWrite(step, 0);
+  return boxFileStep(op, step, kSendBox, BoxFile::Write);
 }
 
 namespace {
@@ -440,28 +467,16 @@ TzOblMsg_STATUS _PMsg_SendMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP ste
 }
 
 TzOblMsg_STATUS _PMsg_RereadSendMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 5, kvOrbilaneGetMessageFileNameBeforeSend);
-    op->dbg(5, "\x91\x97\x90\x4D\x94\xA0[%s]\x93\xC7\x8D\x9E..\n", op->fileName);
-  }
-  return op->fileRead(step);
+  return boxFileStep(op, step, kSendBox, BoxFile::Read);
 }
 
 TzOblMsg_STATUS _PMsg_MoveSendMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 6, kvOrbilaneGetMessageFileNameAfterSend);
-    op->dbg(5, "\x91\x97\x90\x4D\x8D\xCF\x94\xA0[%s]\x82\xC9\x95\xDB\x91\xB6..\n", op->fileName);
-  }
-  return op->fileWrite(step, 0);
+  return boxFileStep(op, step, kSentBox, BoxFile::Write);
 }
 
 TzOblMsg_STATUS _PMsg_RemoveSendMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 5, kvOrbilaneGetMessageFileNameBeforeSend);
-    op->dbg(5, "\x91\x97\x90\x4D\x94\xA0[%s]\x8D\xED\x8F\x9C..\n", op->fileName);
-    if (op->pController) ++op->pController->sendMsgCount;
-  }
-  return op->fileRemove(step);
+  if (step == TZPMSG_OP_START && op->pController) ++op->pController->sendMsgCount;
+  return boxFileStep(op, step, kSendBox, BoxFile::Remove);
 }
 
 // ---- own status ---------------------------------------------------------------------------------
@@ -679,11 +694,7 @@ TzOblMsg_STATUS _PMsg_SaveRecvMessageCheck(TzMsg_MsgOperation* op, TzOblMsg_MsgO
 }
 
 TzOblMsg_STATUS _PMsg_SaveRecvMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 7, kvOrbilaneGetMessageFileNameBeforeRead);
-    op->dbg(5, "\x96\xA2\x93\xC7\x94\xA0[%s]\x82\xC9\x95\xDB\x91\xB6..\n", op->fileName);
-  }
-  return op->fileWrite(step, 1);
+  return boxFileStep(op, step, kUnreadBox, BoxFile::WriteListed);
 }
 
 TzOblMsg_STATUS _PMsg_DeleteMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
@@ -765,31 +776,21 @@ TzOblMsg_STATUS _PMsg_SearchMessageHeader(TzMsg_MsgOperation* op, TzOblMsg_MsgOp
 }
 
 TzOblMsg_STATUS _PMsg_ReadMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 7, kvOrbilaneGetMessageFileNameBeforeRead);
-    op->dbg(5, "\x96\xA2\x93\xC7\x94\xA0[%s]\x93\xC7\x8D\x9E..\n", op->fileName);
-  }
-  return op->fileRead(step);
+  return boxFileStep(op, step, kUnreadBox, BoxFile::Read);
 }
 
 TzOblMsg_STATUS _PMsg_SaveReadMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
-  if (step == TZPMSG_OP_START) {
-    nameFile(op, 8, kvOrbilaneGetMessageFileNameAfterRead);
-    op->dbg(5, "\x8A\xF9\x93\xC7\x94\xA0[%s]\x82\xC9\x95\xDB\x91\xB6..\n", op->fileName);
-  }
-  return op->fileWrite(step, 0);
+  return boxFileStep(op, step, kReadBox, BoxFile::Write);
 }
 
 TzOblMsg_STATUS _PMsg_RemoveUnreadMessageFile(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
   if (step == TZPMSG_OP_START) {
-    nameFile(op, 7, kvOrbilaneGetMessageFileNameBeforeRead);
-    op->dbg(5, "\x96\xA2\x93\xC7\x94\xA0[%s]\x8D\xED\x8F\x9C..\n", op->fileName);
     if (TzPMsg_Ctrl* c = op->pController) {
       ++c->readMsgCount;
       if (op->pMsgHead && op->pMsgHead->Type == 30 && c->systemMsgCount > 0) --c->systemMsgCount;
     }
   }
-  return op->fileRemove(step);
+  return boxFileStep(op, step, kUnreadBox, BoxFile::Remove);
 }
 
 TzOblMsg_STATUS _PMsg_CheckFriendMessage(TzMsg_MsgOperation* op, TzOblMsg_MsgOpSTEP step) {
