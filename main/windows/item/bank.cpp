@@ -413,38 +413,57 @@ void RoWndBankCtrlMove::OnCreate(CDuMenuCtrlData*) {
   help(kHelpArrangeInventory);
 }
 
-void RoWndBankCtrlMove::OnKey(short key, short, u8 row, GC_ITEM_DATA* item) {
-  RoWndItem* list = g_pRoWndItem;
-  if (!list) return;
+namespace {
+// The keys of both rearranging controllers: OK picks a row, then places the picked piece at the
+// next row chosen (`place`); cancel drops the pick, else leaves (`leave`). `arranging` is the
+// help while no row is picked.
+template <typename Leave, typename Place>
+void arrangeKeys(RoWndItemCtrlMove& self, short key, u8 row, const GC_ITEM_DATA* item, int arranging, Leave leave,
+                 Place place) {
   if (key == kKeyCancel) {
-    if (m_select) {
-      m_select = 0;
-      help(kHelpArrangeInventory);
+    if (self.m_select) {
+      self.m_select = 0;
+      help(arranging);
       return;
     }
-    // Back to the inventory's controller of the storage that is open: beside the closet the
-    // closet's, whose filter keeps furniture and pots out of it.
-    const bool closet = g_pRoWndBank && g_pRoWndBank->m_ctrl &&
-                        g_pRoWndBank->m_ctrl->GetCate() == SAVE_ITEM_CATEGORY_CLOSET;
-    list->Open(closet ? static_cast<RoWndItemCtrl*>(g_pClosetCtrl) : g_pBankCtrl);
-    pointSort(g_pUgItemProperty, this);
+    leave();
     help(0);
     return;
   }
   if (key != kKeyOk) return;
-  if (!m_select) {
+  if (!self.m_select) {
     if (!item) return;
     help(kHelpPlace);
-    m_select = 1;
-    m_idx = row;
-    m_itemidx = item->Head.ItemIndex;
+    self.m_select = 1;
+    self.m_idx = row;
+    self.m_itemidx = item->Head.ItemIndex;
     menuSound(DuGetMenuSounds().click);
     return;
   }
-  arrange(*this, SAVE_ITEM_CATEGORY_PROPERTY, list->m_data, list->GetIdxData(m_idx), list->GetIdxData(row), row, true);
-  help(kHelpArrangeInventory);
-  m_select = 0;
+  place();
+  help(arranging);
+  self.m_select = 0;
   menuSound(DuGetMenuSounds().click);
+}
+}  // namespace
+
+void RoWndBankCtrlMove::OnKey(short key, short, u8 row, GC_ITEM_DATA* item) {
+  RoWndItem* list = g_pRoWndItem;
+  if (!list) return;
+  arrangeKeys(
+      *this, key, row, item, kHelpArrangeInventory,
+      [&] {
+        // Back to the inventory's controller of the storage that is open: beside the closet the
+        // closet's, whose filter keeps furniture and pots out of it.
+        const bool closet = g_pRoWndBank && g_pRoWndBank->m_ctrl &&
+                            g_pRoWndBank->m_ctrl->GetCate() == SAVE_ITEM_CATEGORY_CLOSET;
+        list->Open(closet ? static_cast<RoWndItemCtrl*>(g_pClosetCtrl) : g_pBankCtrl);
+        pointSort(g_pUgItemProperty, this);
+      },
+      [&] {
+        arrange(*this, SAVE_ITEM_CATEGORY_PROPERTY, list->m_data, list->GetIdxData(m_idx), list->GetIdxData(row), row,
+                true);
+      });
 }
 
 void RoWndMyroomBankCtrlMove::OnCreate(CDuMenuCtrlData*) {
@@ -463,29 +482,14 @@ u32 RoWndMyroomBankCtrlMove::DispFilter(const GC_ITEM_DATA* item, CDuItemDataMen
 void RoWndMyroomBankCtrlMove::OnKey(short key, short, u8 row, GC_ITEM_DATA* item) {
   RoWndBank* bank = g_pRoWndBank;
   if (!bank) return;
-  if (key == kKeyCancel) {
-    if (m_select) {
-      m_select = 0;
-      help(kHelpArrangeStorage);
-      return;
-    }
-    bank->Open(g_pMyroomBankCtrl);
-    pointSort(g_pUgItemMyroom, this);
-    help(0);
-    return;
-  }
-  if (key != kKeyOk) return;
-  if (!m_select) {
-    if (!item) return;
-    help(kHelpPlace);
-    m_select = 1;
-    m_idx = row;
-    m_itemidx = item->Head.ItemIndex;
-    menuSound(DuGetMenuSounds().click);
-    return;
-  }
-  arrange(*this, SAVE_ITEM_CATEGORY_MYROOM, bank->m_data, bank->GetIdxData(m_idx), bank->GetIdxData(row), row, false);
-  help(kHelpArrangeStorage);
-  m_select = 0;
-  menuSound(DuGetMenuSounds().click);
+  arrangeKeys(
+      *this, key, row, item, kHelpArrangeStorage,
+      [&] {
+        bank->Open(g_pMyroomBankCtrl);
+        pointSort(g_pUgItemMyroom, this);
+      },
+      [&] {
+        arrange(*this, SAVE_ITEM_CATEGORY_MYROOM, bank->m_data, bank->GetIdxData(m_idx), bank->GetIdxData(row), row,
+                false);
+      });
 }
