@@ -440,7 +440,7 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
       } else if (kind == "message") {
         AccountMessage m;
         m.line = lineNo;
-        Pairs p(t, 1, {"from", "from-handle", "from-name", "to-handle", "type", "title", "body"});
+        Pairs p(t, 1, {"from", "from-handle", "from-name", "to-handle", "type", "title", "body", "no-reply", "data"});
         m.from = p.num("from", kId44, 0, true);
         m.fromHandle = static_cast<int>(p.num("from-handle", 63, 0));
         m.fromName = p.text("from-name", 15, true);
@@ -448,6 +448,18 @@ std::optional<Accounts> parseAccounts(const std::string& text_, std::string* err
         m.type = static_cast<int>(p.num("type", 31, 1));
         m.title = p.text("title", 127);
         m.body = p.text("body", 4095);
+        m.noReply = p.num("no-reply", 1, 0) != 0;
+        const std::string hex = p.text("data", 2 * 16384);
+        if (hex.size() % 2) throw LineError{"a message's data of an odd number of hex digits"};
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+          auto digit = [&](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            throw LineError{"a message's data holds a byte that is no hex digit"};
+          };
+          m.data.push_back(static_cast<std::uint8_t>(digit(hex[i]) << 4 | digit(hex[i + 1])));
+        }
         if (a.messages.size() >= 64) throw LineError{"more than 64 messages wait for account " + a.name};
         a.messages.push_back(m);
       } else if (kind == "mail") {

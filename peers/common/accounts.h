@@ -50,6 +50,8 @@ struct AccountMessage {
   int type = 1;                 // 0-31
   std::string title;
   std::string body;
+  bool noReply = false;            // the sender forbids replies
+  std::vector<std::uint8_t> data;  // the data after the body (a knock's picture), at most 16 KiB
   int line = 0;
 };
 

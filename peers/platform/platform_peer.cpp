@@ -165,6 +165,7 @@ struct PlatformPeer::Impl {
         s.body.push_back(0x07);
         s.body.insert(s.body.end(), m.body.begin(), m.body.end());
         s.body.push_back(0);
+        s.body.insert(s.body.end(), m.data.begin(), m.data.end());
         Header& h = s.header;
         h.sender = m.from;
         h.receiver = acc.userId;
@@ -174,9 +175,11 @@ struct PlatformPeer::Impl {
         h.length = static_cast<s32>(s.body.size());
         h.senderHandle = static_cast<u8>(m.fromHandle);
         h.receiverHandle = static_cast<u8>(m.toHandle);
-        h.bits = static_cast<u16>((m.type & 31) << 7 | 1u << 15);
+        // DataType 1: data (a picture) follows the body.
+        h.bits = static_cast<u16>((m.type & 31) << 7 | 1u << 15 | (m.data.empty() ? 0 : 1));
         h.summary = summaryOf(m.title);
         if (m.title.size() > h.summary.size()) h.flags |= 1;
+        if (m.noReply) h.flags |= 2;
         h.contentsId = 1;
         box.push_back(std::move(s));
       }

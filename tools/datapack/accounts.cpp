@@ -7,6 +7,20 @@
 namespace datapack {
 
 namespace {
+// " data=" and the bytes as hex digits; nothing without bytes.
+std::string hexData(const std::vector<std::uint8_t>& d) {
+  if (d.empty()) return "";
+  static const char* digits = "0123456789abcdef";
+  std::string s = " data=";
+  for (std::uint8_t b : d) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+}  // namespace
+
+namespace {
 
 std::string hex(const std::uint8_t* p, std::size_t n) {
   std::string s;
@@ -101,7 +115,8 @@ std::string accountsText(const AccountsFile& file) {
     for (auto& m : a.messages)
       t += "  message from=" + num(m.from) + " from-handle=" + num(static_cast<std::uint64_t>(m.fromHandle)) +
            " from-name=" + quote(m.fromName) + " to-handle=" + num(static_cast<std::uint64_t>(m.toHandle)) +
-           " type=" + num(static_cast<std::uint64_t>(m.type)) + " title=" + quote(m.title) + " body=" + quote(m.body) + "\n";
+           " type=" + num(static_cast<std::uint64_t>(m.type)) + " title=" + quote(m.title) + " body=" + quote(m.body) +
+           (m.noReply ? " no-reply=1" : "") + hexData(m.data) + "\n";
     if (a.mails) t += "  mail " + num(static_cast<std::uint64_t>(a.mails)) + "\n";
     if (!a.lobbyPassword.empty()) t += "  lobby-password " + quote(a.lobbyPassword) + "\n";
     if (a.lobbyExpansions != 1) t += "  lobby-expansions " + num(a.lobbyExpansions) + "\n";

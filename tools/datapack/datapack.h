@@ -70,6 +70,8 @@ struct AccountsFile {
     int toHandle = 0;
     int type = 1;
     std::string title, body;
+    bool noReply = false;
+    std::vector<std::uint8_t> data;  // written as hex digits
   };
   // A character of the lobby (the lobby peer's list entry); `userId`, `world` and `id` match
   // a platform character's `userId`, `world` and `id` when the two are the same character.

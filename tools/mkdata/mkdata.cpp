@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   for (; first < argc - 1; ++first) {
     if (std::strcmp(argv[first], "--fresh-install") == 0) o.gamePartitions = false;
     else if (std::strcmp(argv[first], "--playing-friends") == 0) o.playingFriends = true;
+    else if (std::strcmp(argv[first], "--message-kinds") == 0) o.messageKinds = true;
     else break;
   }
   const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;

@@ -638,6 +638,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kDesignationsEnglish, datapack::designationFile({{1, "Adventurer"}, {2, "Wanderer"}}),
             "the designations (English)");
   files.put(kSampleModelFile, sampleModelFile(), "monster 0's model");
+  addKnockPictures(files);
   files.put(kSampleBoatFile, sampleBoatFile(), "the boat");
   files.put(kSampleEventFile, sampleEventFile(error), "event 1's data");
   files.put(kSampleEventMessJapanese, sampleEventMessages(false), "event 1's messages (Japanese)");
@@ -813,7 +814,7 @@ bool writeInstallation(const fs::path& root, const Options& o, std::string* erro
     if (!m.flush()) return fail(p.string() + ": cannot be written");
   }
   std::ofstream a(root / kAccountsFile, std::ios::trunc);
-  a << sampleAccounts(o.playingFriends);
+  a << sampleAccounts(o.playingFriends, o.messageKinds);
   if (!a.flush()) return fail((root / kAccountsFile).string() + ": cannot be written");
   std::ofstream l(root / kLobbyInputFile, std::ios::trunc);
   l << sampleLobbyInput();
@@ -935,7 +936,7 @@ void searchStatusPlayers(datapack::AccountsFile& f) {
 }
 }  // namespace
 
-std::string sampleAccounts(bool playingFriends) {
+std::string sampleAccounts(bool playingFriends, bool messageKinds) {
   datapack::AccountsFile f;
   f.worlds = {{1, "Sample"}, {2, "Second"}};
   // The search server's players on the sample world: 45 characters online, every third a
@@ -985,6 +986,7 @@ std::string sampleAccounts(bool playingFriends) {
   a.messages = {{0x10002, 0, "Sample02", 0, 0, "Hello", "Shall we meet at the fountain?"},
                 {0x10002, 0, "Sample02", 0, 1, "Friends?", "Let us be friends."},
                 {0, 0, "Service", 0, 30, "Maintenance", "The service rests on Tuesday night."}};
+  if (messageKinds) addMessageKinds(a.messages);
   // The lobby's side of the same character (user id 1, world 1, id 1: the platform's "Alto",
   // attached to handle 0), the lobby password a run without the platform signs in with, and
   // race 1's model with graphic 0 in every slot.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datapack/datapack.h"
+
 namespace datapack {
 struct MtxTexture;
 class ResourceImage;
@@ -80,6 +82,12 @@ std::string sampleSocialPageTexts(int page);
 // The player search's texts of a page (page 20: the search areas' names).
 constexpr int kStrPageSearchAreas = 20;
 std::string sampleSearchPageTexts(int page);
+// The platform message windows' texts of a page (tools/mkdata/sample_messages.cpp).
+std::string sampleMessagePageTexts(int page);
+// The knock pictures (files 5542 on).
+void addKnockPictures(GameFileSet& files);
+// Appends the messages of Options::messageKinds.
+void addMessageKinds(std::vector<datapack::AccountsFile::Message>& messages);
 // The chat-group windows' texts of pages 7, 9, 10 and 14 (empty for another page).
 std::string sampleClinkPageTexts(int page);
 // The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.
@@ -366,6 +374,10 @@ struct Options {
   // The search server's 45 players as Sample01's platform friends, playing: the zone log-in
   // then sweeps them through the search server (./run.sh; off for the pictures' timings).
   bool playingFriends = false;
+  // Four more platform messages for Sample01, one of each kind the other three lack: a knock
+  // with its picture, an accepted and a refused friend request, and one whose sender forbids
+  // replies (tools/mkdata/sample_messages.cpp).
+  bool messageKinds = false;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -539,7 +551,7 @@ constexpr const char* kSettingsFile = "settings.txt";
 
 // The platform's accounts the stand-in servers serve (tzvm_peers --accounts FILE):
 // "accounts.txt" beside the settings. The sample account is Sample01, identifier pple01.
-std::string sampleAccounts(bool playingFriends = false);
+std::string sampleAccounts(bool playingFriends = false, bool messageKinds = false);
 constexpr const char* kAccountsFile = "accounts.txt";
 // The input script an unattended ./run.sh passes (tzvm_t10k --input FILE): "lobby-input.txt"
 // beside the settings. It plugs the pad in and presses OK every 20 fields from field 90 to 450,

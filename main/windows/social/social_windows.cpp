@@ -1,7 +1,5 @@
 #include "main/windows/social/black_list.h"
 
-#include <cstdio>
-
 #include "main/core/diag.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/social/clink.h"
@@ -26,22 +24,7 @@ CDuMenuPrimitive* g_pRoWndFriendMenuMain = nullptr;
 CDuMenuPrimitive* g_pRoWndFriendMenuMess = nullptr;
 CDuMenuPrimitive* g_pRoWndFriendMenuStat = nullptr;
 CDuMenuPrimitive* g_pRoWndFriendMenuLv = nullptr;
-CDuMenuPrimitive* g_pRoWndMessageList = nullptr;
-CDuMenuPrimitive* g_pRoWndMessageReply1 = nullptr;
-CDuMenuPrimitive* g_pRoWndMessageReply2 = nullptr;
 RoWndClinkItem* g_pRoWndClinkItem = nullptr;
 RoWndClinkList* g_pRoWndClinkList = nullptr;
 RoWndFriendMain* g_pRoWndFriendMain = nullptr;
-RoWndMessage* g_pRoWndMessage = nullptr;
-
-void RoWndMessage::Send(const TzWCaReplyInfo* info, char unknownonly) {
-  if (!info) return;
-  std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
-  QeHostNote("RoWndMessage::Send: a friend request to %s (%d): no message window yet\n", m_sentTo, unknownonly);
-}
-void RoWndMessage::Knock(const TzWCaReplyInfo* info, int race, int face) {
-  if (!info) return;
-  std::snprintf(m_sentTo, sizeof m_sentTo, "%.15s", info->name);
-  QeHostNote("RoWndMessage::Knock: a knock to %s (race %d, face %d): no message window yet\n", m_sentTo, race, face);
-}
 RoWndNetStat* g_pRoWndNetStat = nullptr;

@@ -5,6 +5,7 @@
 
 #include "main/ui/du_primitive.h"
 #include "main/windows/social/black_list.h"
+#include "main/windows/social/message_list.h"
 #include "main/windows/social/party_menu.h"
 #include "main/windows/social/search.h"
 #include "main/windows/social/search_menu.h"
@@ -25,6 +26,3 @@ extern CDuMenuPrimitive* g_pRoWndFriendMenuMain;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuMess;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuStat;
 extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
-extern CDuMenuPrimitive* g_pRoWndMessageList;
-extern CDuMenuPrimitive* g_pRoWndMessageReply1;
-extern CDuMenuPrimitive* g_pRoWndMessageReply2;

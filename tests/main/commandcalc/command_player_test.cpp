@@ -190,6 +190,11 @@ TEST(ProposalCommands, BefriendLooksTheNameUpAndOpensTheRequestForThePlayerFound
     RoWndMessage window;
     RoWndMessage* saved = g_pRoWndMessage;
     g_pRoWndMessage = &window;
+    // On line, so that the request is prepared for the player found.
+    NT_SYS* const savedNt = g_pNtSys;
+    const s32 savedOblcon = NtSys.m_oblcon;
+    g_pNtSys = &NtSys;
+    NtSys.m_oblcon = 1;
     EXPECT_EQ(w.run("/befriend ayame walker"), -COM_CHAT_BEFRIEND);
     EXPECT_EQ(gcCacheLastQuery().kind, nullptr) << "two names: nothing looked up";
     w.shown();  // the interpreter's failure report
@@ -205,9 +210,10 @@ TEST(ProposalCommands, BefriendLooksTheNameUpAndOpensTheRequestForThePlayerFound
     TzWCaReplyInfo found = reply("Ayame", 8);
     feed(q.cb, q.clientData, &self);
     feed(q.cb, q.clientData, &other);
-    EXPECT_STREQ(window.m_sentTo, "") << "neither the player nor another name";
+    EXPECT_STREQ(window.m_info.name, "") << "neither the player nor another name";
     feed(q.cb, q.clientData, &found);
-    EXPECT_STREQ(window.m_sentTo, "Ayame");
+    EXPECT_STREQ(window.m_info.name, "Ayame");
+    EXPECT_EQ(window.m_info.id, 8);
     q.cb(q.clientData, nullptr);
     EXPECT_TRUE(w.shown().empty()) << "found: no error";
     // Nobody, or only the player himself: error text 161.
@@ -215,6 +221,8 @@ TEST(ProposalCommands, BefriendLooksTheNameUpAndOpensTheRequestForThePlayerFound
     feed(q.cb, q.clientData, &self);
     q.cb(q.clientData, nullptr);
     EXPECT_EQ(w.shown(), std::vector<std::string>{"123 E161 nobody"});
+    NtSys.m_oblcon = savedOblcon;
+    g_pNtSys = savedNt;
     g_pRoWndMessage = saved;
   });
 }

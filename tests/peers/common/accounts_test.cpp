@@ -45,6 +45,7 @@ TEST(AccountsFile, AFullFileReadsBack) {
                            "  friend 0 user-id=4098 handle=0 name=Sample02 handle-id=456 level=2\n"
                            "  black 3 user-id=4099 handle=1 name=Pest temporary=1\n"
                            "  message from=4098 from-handle=0 from-name=Sample02 to-handle=0 title=Hi body=\"a \\\"b\\\"\"\n"
+                           "  message from=4098 from-name=Sample02 type=3 no-reply=1 data=89504eFF\n"
                            "  mail 2\n"
                            "  lobby-password \"open sesame\"\n"
                            "  lobby-expansions 0xb\n"
@@ -72,6 +73,11 @@ TEST(AccountsFile, AFullFileReadsBack) {
   EXPECT_EQ(s.friends[0].level, 2);
   EXPECT_TRUE(s.blacks[0].temporary);
   EXPECT_EQ(s.messages[0].body, "a \"b\"");
+  EXPECT_FALSE(s.messages[0].noReply);
+  EXPECT_TRUE(s.messages[0].data.empty());
+  ASSERT_EQ(s.messages.size(), 2u);
+  EXPECT_TRUE(s.messages[1].noReply);
+  EXPECT_EQ(s.messages[1].data, (std::vector<std::uint8_t>{0x89, 0x50, 0x4E, 0xFF}));
   EXPECT_EQ(s.newMails, 2);
   EXPECT_EQ(s.lobbyPassword, "open sesame");
   EXPECT_EQ(s.lobbyExpansions, 0xbu);
@@ -105,6 +111,8 @@ TEST(AccountsFile, FaultsNameTheirLine) {
       {head + "friend 0 user-id=2 name=B\n", "accounts line 4: field handle is missing"},
       {head + "friend 200 user-id=2 handle=0 name=B\n", "accounts line 4: a friend number needs a number 0-199"},
       {head + "message from=2 from-name=\"B title=x\n", "accounts line 4: a quoted text does not end"},
+      {head + "message from=2 from-name=B data=123\n", "accounts line 4: a message's data of an odd number of hex digits"},
+      {head + "message from=2 from-name=B data=12zz\n", "accounts line 4: a message's data holds a byte that is no hex digit"},
       {head + "handle 0 \"\\q\"\n", "accounts line 4: unknown escape \\q"},
       {head + "user-id 0x100000000000\n", "accounts line 4: a user id needs a number 0-17592186044415"},
       {"account A\nuser-id 1\naccount B\n", "accounts line 1: account A has no identifier"},
