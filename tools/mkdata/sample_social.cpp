@@ -24,6 +24,8 @@ std::string partyTexts(int page) {
 }
 }  // namespace
 
-std::string sampleSocialPageTexts(int page) { return mergePageTexts(partyTexts(page), sampleSearchPageTexts(page)); }
+std::string sampleSocialPageTexts(int page) {
+  return mergePageTexts(mergePageTexts(partyTexts(page), sampleSearchPageTexts(page)), sampleFriendPageTexts(page));
+}
 
 }  // namespace mkdata
