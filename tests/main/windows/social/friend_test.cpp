@@ -1,9 +1,10 @@
 // The friend list against the platform peer in-process: Sample01's friends in every group as
 // the peer reports them (blocked and offline, unconfirmed and online, away, status 3, automatic
 // reply, another world), the group heads and the hide toggle, the unread-message icon, the
-// friend menu's buttons, the status menu's star and its refused button, the empty list, and the
-// message list that cannot be opened (error 121). Each case puts the friend module, the network
-// objects, the message store and the window globals back as it found them.
+// friend menu's buttons, the status menu's star and its refused button, the empty list, the
+// message list that cannot be opened (error 121) and a left message's control bytes. Each case
+// puts the friend module, the network objects, the message store and the window globals back as
+// it found them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -327,6 +328,17 @@ TEST_F(FriendTest, AnEmptyViewShowsTextOneHundredOne) {
         EXPECT_EQ(l.m_use, 0);
         ASSERT_NE(l.m_defstr, nullptr);
         EXPECT_STREQ(l.m_defstr, "T101");
+      },
+      false);
+}
+
+TEST_F(FriendTest, LeftMessageReachesTheLogWithoutControlBytes) {
+  withList(
+      [](RoWndFriendMain&, uitest::MenuFixture&, uitest::ChatLog& log) {
+        log.texts();
+        char from[] = "From\x1E\x01 Bass", body[] = "Out\x7F fishing\x07 till\x1F dusk";
+        DMemoDispCallBack(from, body);
+        EXPECT_EQ(log.texts(), (std::vector<std::string>{"From Bass", "Out fishing till dusk"}));
       },
       false);
 }
