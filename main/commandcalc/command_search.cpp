@@ -38,7 +38,6 @@ constexpr int kZoneBits = 256;  // zone numbers the entered-zone table covers (3
 constexpr int kZonesPerLine = 8;
 constexpr int kBlackAdded = 115, kBlackRemoved = 117, kBlackFull = 116, kBlackFailed = 114;
 constexpr char kSearchWindow[] = "menu    scresult";
-constexpr char kFriendWindow[] = "menu    friend  ";
 
 bool isOpen(const CDuMenuPrimitive* w) { return w && w->m_pParentMCD; }
 
@@ -237,6 +236,6 @@ int cmdf_COM_BLACK_LIST(char*, char*, int cmdnum) {
 }
 
 int cmdf_COM_FRIEND(char*, char*, int cmdnum) {
-  if (g_pRoWndFriendMain && !isOpen(g_pRoWndFriendMain)) open(kFriendWindow);
+  if (g_pRoWndFriendMain && !isOpen(g_pRoWndFriendMain)) g_pRoWndFriendMain->OpenFriend(0);
   return cmdnum;
 }

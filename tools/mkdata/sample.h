@@ -79,6 +79,8 @@ void addSampleMacroFiles(std::map<std::string, Bytes>& out);
 std::string sampleMacroPageTexts(int page);
 // The party windows' texts of a page (tools/mkdata/sample_social.cpp); empty for other pages.
 std::string sampleSocialPageTexts(int page);
+// The friend list's texts (pages 7 and 14).
+std::string sampleFriendPageTexts(int page);
 // The player search's texts of a page (page 20: the search areas' names).
 constexpr int kStrPageSearchAreas = 20;
 std::string sampleSearchPageTexts(int page);

@@ -25,7 +25,8 @@ std::string partyTexts(int page) {
 }  // namespace
 
 std::string sampleSocialPageTexts(int page) {
-  return mergePageTexts(mergePageTexts(partyTexts(page), sampleSearchPageTexts(page)), sampleMessagePageTexts(page));
+  return mergePageTexts(mergePageTexts(mergePageTexts(partyTexts(page), sampleSearchPageTexts(page)), sampleMessagePageTexts(page)),
+                        sampleFriendPageTexts(page));
 }
 
 }  // namespace mkdata

@@ -22,7 +22,3 @@ extern CDuMenuPrimitive* g_pRoWndClinkListMenu1A;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu1B;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu2;
 extern CDuMenuPrimitive* g_pRoWndClinkListMenu3;
-extern CDuMenuPrimitive* g_pRoWndFriendMenuMain;
-extern CDuMenuPrimitive* g_pRoWndFriendMenuMess;
-extern CDuMenuPrimitive* g_pRoWndFriendMenuStat;
-extern CDuMenuPrimitive* g_pRoWndFriendMenuLv;
