@@ -369,19 +369,20 @@ struct Gs::Pool {
         if (stop.load()) return;
         continue;
       }
-      if (me.lock.try_lock()) {
-        const u64 blocked = drawShare(index, *me.span);
-        me.lock.unlock();
-        if (blocked) {
-          // Waiting for other shares: sleep until the last of them gets there (counted as a
-          // sleeper before looking, so that it cannot get there unseen).
-          sleepers.fetch_add(1);
-          const u32 seen = progress.load();
-          if (!doneEverywhere(blocked) && !stop.load()) progress.wait(seen);
-          sleepers.fetch_sub(1);
-        }
-      } else {
-        std::this_thread::yield();  // the caller is drawing this share
+      // When someone else is drawing this share (the caller, or a share waiting at a
+      // decode), a short spin for the lock, then a sleep on it: yielding in a loop instead
+      // took the processor from the game's thread on a machine of few processors.
+      std::unique_lock held(me.lock, std::try_to_lock);
+      if (!held && !spinFor([&] { return held.try_lock(); })) held.lock();
+      const u64 blocked = drawShare(index, *me.span);
+      held.unlock();
+      if (blocked) {
+        // Waiting for other shares: sleep until the last of them gets there (counted as a
+        // sleeper before looking, so that it cannot get there unseen).
+        sleepers.fetch_add(1);
+        const u32 seen = progress.load();
+        if (!doneEverywhere(blocked) && !stop.load()) progress.wait(seen);
+        sleepers.fetch_sub(1);
       }
     }
   }
