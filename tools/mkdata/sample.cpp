@@ -459,9 +459,10 @@ Bytes windowShapeFile(const char* dirName, const char* framesName) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
   add(img, windowTexture());
-  add(img, "wind", windowShapes("window"));
   add(img, "frms", menuFrameShapes(framesName));
   addSharedShapes(img, std::string(framesName) == kMenuFramesJapanese);
+  // After the shared textures: the settings menus' shapes of "wind" draw from two of them.
+  add(img, "wind", windowShapes("window"));
   img.end();
   return img.bytes();
 }
