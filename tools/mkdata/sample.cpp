@@ -403,6 +403,7 @@ datapack::YshFile windowShapes(const char* name) {
   f.textures = {name16("wind")};
   f.shapes.push_back({{stretched(256, 96, 64, 64)}});
   f.shapes.push_back({{stretched(256, 16, 64, 8)}});
+  addSettingsMenuShapes(f);
   return f;
 }
 
@@ -458,9 +459,10 @@ Bytes windowShapeFile(const char* dirName, const char* framesName) {
   datapack::ResourceImage img;
   img.dir(resName(dirName), kFileShape);
   add(img, windowTexture());
-  add(img, "wind", windowShapes("window"));
   add(img, "frms", menuFrameShapes(framesName));
   addSharedShapes(img, std::string(framesName) == kMenuFramesJapanese);
+  // After the shared textures: the settings menus' shapes of "wind" draw from two of them.
+  add(img, "wind", windowShapes("window"));
   img.end();
   return img.bytes();
 }
@@ -593,7 +595,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
       page(kStrPageJobs, sampleJobTexts(), "the job names");
-      page(kStrPageSettings, sampleSettingsTexts(), "the settings menus' labels");
+      page(kStrPageSettings, mergePageTexts(sampleSettingsTexts(), sampleTextColourTexts()).c_str(), "the settings menus' labels");
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
     }

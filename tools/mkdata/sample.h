@@ -125,6 +125,8 @@ const char* sampleJobTexts();
 // Page 11: the settings menus' labels (the chat filter's rows: texts 0 to 30 and 77).
 constexpr int kStrPageSettings = 11;
 const char* sampleSettingsTexts();
+// Page 11's text colour subjects: names 31 to 53, sample sentences 54 to 76.
+std::string sampleTextColourTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 constexpr int kSampleSpellAction = 2804;  // spell 3's action (2800 + the battle's action number 4)
@@ -323,6 +325,8 @@ std::vector<std::uint8_t> sampleFrameFile();
 // font's letters, the cursors' pointer, the gauges' base and the scroll bar's rails.
 constexpr const char *kPlainTexture = "wpln", *kMenuFontTexture = "fnts", *kPointerTexture = "ancs",
                      *kGaugeTexture = "wgau", *kRailTexture = "wscr";
+// The settings menus' shapes of the window shape file "wind" (its textures and shapes grow).
+void addSettingsMenuShapes(datapack::YshFile& wind);
 constexpr const char* kMenuFontShapes = "font    fontshp ";     // glyph b - 32 of bytes 32..147
 constexpr const char* kWindowPartShapes = "menu    windowps";   // gauges, lock mark, help label
 constexpr const char* kKeyTopShapes = "menu    keytops3";       // key tops, loading and auction

@@ -1172,6 +1172,147 @@ void friendWindows(std::vector<Window>& w) {
   w.push_back({"netstat", 384, 380, 120, 32, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1", "Network"}, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xCC\x82\xE6\x82\xA4\x82\xB7\x82\xC6\x82\xA8\x82\xB5\x82\xE7\x82\xB9\x82\xC5\x82\xB7\x81\x42", "The connection and what waits for you."}, {}});
 }
 
+// The settings menus' buttons in rows: each row lists (button number, button); left and right
+// move within a row, up and down to the same place (or the last) of the row above or below; the
+// ends stay. The numbers run from 1 without gaps over all rows.
+std::vector<Button> settingsRows(const std::vector<std::vector<std::pair<int, Button>>>& rows) {
+  std::size_t n = 0;
+  for (const auto& r : rows) n += r.size();
+  std::vector<Button> out(n, Button{0, 0, 0, 0, {}, {}});
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      auto no = [&](std::size_t row, std::size_t col) {
+        return static_cast<std::uint8_t>(rows[row][std::min(col, rows[row].size() - 1)].first);
+      };
+      Button b = rows[r][i].second;
+      const std::uint8_t self = no(r, i);
+      b.left = i > 0 ? no(r, i - 1) : self;
+      b.right = i + 1 < rows[r].size() ? no(r, i + 1) : self;
+      b.up = r > 0 ? no(r - 1, i) : self;
+      b.down = r + 1 < rows.size() ? no(r + 1, i) : self;
+      out[static_cast<std::size_t>(rows[r][i].first - 1)] = b;
+    }
+  return out;
+}
+
+// The game, window, misc and global settings and the text colour windows. The menus draw their
+// marks at (37, 4) of a choice button (the line counts' and window types' at the button's left
+// edge) and their bars from screen column 103: the bar buttons lie on the screen rows the
+// menus draw the bars at (game 182, 214, 261; window 206; misc 200, 271), their labels left of
+// column 103.
+void settingsMenuWindows(std::vector<Window>& w) {
+  const Text choose{"\x82\xA6\x82\xE7\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42", "Choose a setting."};
+  const Text adjust{"OK\x82\xC5\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42", "OK, then left and right adjust it."};
+  auto b = [&](std::int16_t x, std::int16_t y, std::int16_t wd, Text t, Text help) {
+    return Button{x, y, wd, 16, t, help};
+  };
+  auto bar = [&](std::int16_t y, Text t) { return b(8, y, 72, t, adjust); };
+  const Text on{"\x83\x49\x83\x93", "On"}, off{"\x83\x49\x83\x74", "Off"};
+  // Game, at (16, 100): auto-target, sound channel, the two volumes and flicker reduction.
+  w.push_back({"conf2", 16, 100, 280, 176, {"\x83\x51\x81\x5B\x83\x80", "Game"}, choose,
+               settingsRows({{{1, b(8, 8, 120, {"\x83\x49\x81\x5B\x83\x67\x83\x49\x83\x93", "Auto-target on"}, choose)},
+                              {2, b(136, 8, 120, {"\x83\x49\x81\x5B\x83\x67\x83\x49\x83\x74", "Auto-target off"}, choose)}},
+                             {{3, b(8, 40, 120, {"\x83\x58\x83\x65\x83\x8C\x83\x49", "Stereo"}, choose)},
+                              {4, b(136, 40, 120, {"\x83\x82\x83\x6D\x83\x89\x83\x8B", "Mono"}, choose)}},
+                             {{5, bar(80, {"\x82\xB1\x82\xA4\x82\xA9\x82\xA8\x82\xF1", "Effects"})}},
+                             {{6, bar(112, {"\x82\xA8\x82\xF1\x82\xAA\x82\xAD", "Music"})}},
+                             {{7, bar(159, {"\x82\xBF\x82\xE7\x82\xC2\x82\xAB", "Flicker"})}}})});
+  // Window, at (16, 120): shrinking, the maximum (8, 7, 6) and minimum (7 .. 0) line counts,
+  // the resize time bar and the eight window types.
+  {
+    std::vector<std::vector<std::pair<int, Button>>> rows;
+    rows.push_back({{1, b(8, 8, 120, {"\x82\xB5\x82\xE3\x82\xAD\x82\xB5\x82\xE5\x82\xA4\x83\x49\x83\x74", "Shrink off"}, choose)},
+                    {2, b(136, 8, 120, {"\x82\xB5\x82\xE3\x82\xAD\x82\xB5\x82\xE5\x82\xA4\x83\x49\x83\x93", "Shrink on"}, choose)}});
+    std::vector<std::pair<int, Button>> maxRow, minRow, typeRow;
+    static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    const Text maxHelp{"\x82\xB3\x82\xA2\x82\xBE\x82\xA2\x82\xCC\x82\xA9\x82\xB8", "The most lines shown."};
+    const Text minHelp{"\x82\xB3\x82\xA2\x82\xB5\x82\xE5\x82\xA4\x82\xCC\x82\xA9\x82\xB8", "The fewest lines shown."};
+    const Text typeHelp{"\x82\xA9\x82\xBD\x82\xBF", "The window's look."};
+    for (int i = 0; i < 3; ++i)
+      maxRow.push_back({3 + i, b(static_cast<std::int16_t>(64 + 36 * i), 32, 28, {kDigits[8 - i], kDigits[8 - i]}, maxHelp)});
+    for (int i = 0; i < 8; ++i)
+      minRow.push_back({6 + i, b(static_cast<std::int16_t>(64 + 36 * i), 56, 28, {kDigits[7 - i], kDigits[7 - i]}, minHelp)});
+    for (int i = 0; i < 8; ++i)
+      typeRow.push_back({15 + i, b(static_cast<std::int16_t>(64 + 36 * i), 110, 28, {kDigits[i + 1], kDigits[i + 1]}, typeHelp)});
+    rows.push_back(maxRow);
+    rows.push_back(minRow);
+    rows.push_back({{14, bar(84, {"\x82\xB6\x82\xA9\x82\xF1", "Resize"})}});
+    rows.push_back(typeRow);
+    w.push_back({"conf5", 16, 120, 360, 136, {"\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45", "Windows"}, choose, settingsRows(rows)});
+  }
+  // Misc, at (16, 100): damage display (1, 2 and 10), anonymity, vibration and its level,
+  // television mode, brightness.
+  w.push_back({"conf3", 16, 100, 320, 192, {"\x82\xBB\x82\xCC\x82\xD9\x82\xA9", "Misc"}, choose,
+               settingsRows({{{1, b(8, 8, 88, {"\x83\x5F\x83\x81\x81\x5B\x83\x57\x82\x50", "Damage 1"}, choose)},
+                              {2, b(104, 8, 88, {"\x83\x5F\x83\x81\x81\x5B\x83\x57\x82\x51", "Damage 2"}, choose)},
+                              {10, b(200, 8, 88, {"\x83\x5F\x83\x81\x81\x5B\x83\x57\x82\x52", "Damage 3"}, choose)}},
+                             {{3, b(8, 32, 120, {"\x82\xC6\x82\xAD\x82\xDF\x82\xA2\x83\x49\x83\x74", "Anonymous off"}, choose)},
+                              {4, b(136, 32, 120, {"\x82\xC6\x82\xAD\x82\xDF\x82\xA2\x83\x49\x83\x93", "Anonymous on"}, choose)}},
+                             {{5, b(8, 56, 120, {"\x82\xB5\x82\xF1\x82\xC7\x82\xA4\x83\x49\x83\x93", "Vibration on"}, choose)},
+                              {6, b(136, 56, 120, {"\x82\xB5\x82\xF1\x82\xC7\x82\xA4\x83\x49\x83\x74", "Vibration off"}, choose)}},
+                             {{7, bar(98, {"\x82\xC2\x82\xE6\x82\xB3", "Strength"})}},
+                             {{8, b(8, 122, 120, {"\x82\xD3\x82\xC2\x82\xA4", "Normal TV"}, choose)},
+                              {9, b(136, 122, 120, {"\x83\x8F\x83\x43\x83\x68", "Wide TV"}, choose)}},
+                             {{11, bar(169, {"\x82\xA0\x82\xA9\x82\xE9\x82\xB3", "Brightness"})}}})});
+  // Global, at (96, 120): the chat filter, then 10 to 60 minutes and off.
+  {
+    const Text minutes{"\x82\xB6\x82\xC7\x82\xA4\x83\x49\x83\x74\x83\x89\x83\x43\x83\x93", "Go offline when idle this long."};
+    static const char* const kTimes[] = {"10", "20", "30", "40", "50", "60"};
+    std::vector<std::pair<int, Button>> top, bottom;
+    for (int i = 0; i < 6; ++i) {
+      Button t = b(static_cast<std::int16_t>(24 + 56 * (i % 3)), static_cast<std::int16_t>(40 + 24 * (i / 3)), 48,
+                   {kTimes[i], kTimes[i]}, minutes);
+      (i < 3 ? top : bottom).push_back({3 + i, t});
+    }
+    w.push_back({"conf4", 96, 120, 216, 124, {"\x83\x4F\x83\x8D\x81\x5B\x83\x6F\x83\x8B", "Global"}, choose,
+                 settingsRows({{{1, b(8, 8, 96, {"\x83\x74\x83\x42\x83\x8B\x83\x5E\x81\x5B\x83\x49\x83\x93", "Filter on"}, choose)},
+                                {2, b(112, 8, 96, {"\x83\x74\x83\x42\x83\x8B\x83\x5E\x81\x5B\x83\x49\x83\x74", "Filter off"}, choose)}},
+                               top, bottom,
+                               {{9, b(24, 88, 160, {"\x83\x49\x83\x74", "Never"}, minutes)}}})});
+  }
+  // The text colours: the category choice, the subject list (the menu writes the names from x
+  // 30 of its rows), the sample above it and the colour editor (its sample on top, then the
+  // red, green and blue bars, OK and cancel), and the reset question.
+  const Text colourHelp{"\x82\xE0\x82\xB6\x82\xCC\x82\xA2\x82\xEB", "Choose the colour of a kind of text."};
+  w.push_back({"conftxtc", 128, 64, 176, 124, {"\x82\xE0\x82\xB6\x82\xCC\x82\xA2\x82\xEB", "Text Colours"}, colourHelp,
+               column(24, 8, 136, 16, 22,
+                      {{{"\x83\x60\x83\x83\x83\x62\x83\x67", "Chat"}, colourHelp},
+                       {{"\x82\xB6\x82\xD4\x82\xF1", "Yourself"}, colourHelp},
+                       {{"\x82\xD9\x82\xA9\x82\xCC\x82\xD0\x82\xC6", "Others"}, colourHelp},
+                       {{"\x82\xBB\x82\xCC\x82\xD9\x82\xA9", "Misc"}, colourHelp},
+                       {{"\x82\xE0\x82\xC6\x82\xC9\x82\xE0\x82\xC7\x82\xB7", "Reset"}, {"\x82\xE0\x82\xC6\x82\xC9\x82\xE0\x82\xC7\x82\xB7", "Back to the default colours."}}})});
+  {
+    std::vector<std::pair<Text, Text>> subjects(11, {Text{}, colourHelp});
+    w.push_back({"textcol1", 128, 112, 240, 262, {"\x82\xE0\x82\xB6\x82\xCC\x82\xA2\x82\xEB", "Text Colours"}, colourHelp,
+                 column(8, 8, 224, 16, 22, subjects)});
+  }
+  w.push_back({"textcol2", 128, 56, 320, 48, {"\x82\xDD\x82\xD9\x82\xF1", "Sample"}, colourHelp, {}});
+  {
+    const Text part{"\x82\xA9\x82\xA6\x82\xDC\x82\xB7", "OK, then left and right change it by 4."};
+    std::vector<Button> e = column(16, 44, 176, 16, 22,
+                                   {{{"\x82\xA0\x82\xA9", "Red"}, part}, {{"\x82\xDD\x82\xC7\x82\xE8", "Green"}, part},
+                                    {{"\x82\xA0\x82\xA8", "Blue"}, part}});
+    std::vector<Button> okCancel = row(16, 116, 80, 16, 96,
+                                       {{{"\x82\xAF\x82\xC1\x82\xC4\x82\xA2", "OK"}, {"\x82\xB1\x82\xCC\x82\xA2\x82\xEB\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Use this colour."}},
+                                        {{"\x82\xE2\x82\xDF\x82\xE9", "Cancel"}, {"\x82\xA2\x82\xEB\x82\xF0\x82\xA9\x82\xA6\x82\xB8\x82\xC9\x82\xE0\x82\xC7\x82\xE8\x82\xDC\x82\xB7\x81\x42", "Keep the colour."}}});
+    e[2].down = 4;
+    for (int i = 0; i < 2; ++i) {
+      okCancel[static_cast<std::size_t>(i)].left = static_cast<std::uint8_t>(4);
+      okCancel[static_cast<std::size_t>(i)].right = static_cast<std::uint8_t>(5);
+      okCancel[static_cast<std::size_t>(i)].up = 3;
+      okCancel[static_cast<std::size_t>(i)].down = static_cast<std::uint8_t>(4 + i);
+      e.push_back(okCancel[static_cast<std::size_t>(i)]);
+    }
+    w.push_back({"textcol3", 176, 120, 232, 144, {"\x82\xA2\x82\xEB", "Colour"}, colourHelp, e});
+  }
+  {
+    std::vector<Button> yn = yesNo({"\x82\xE0\x82\xC6\x82\xC9\x82\xE0\x82\xC7\x82\xB7", "Every text colour goes back to its default."},
+                                   {"\x82\xE2\x82\xDF\x82\xE9", "Keep the colours."});
+    w.push_back({"confyn", 144, 160, 192, 76, {"\x82\xE0\x82\xB6\x82\xCC\x82\xA2\x82\xEB\x82\xF0\x82\xE0\x82\xC6\x82\xC9\x82\xE0\x82\xC7\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48", "Reset every text colour?"},
+                 {"\x82\xE0\x82\xC6\x82\xC9\x82\xE0\x82\xC7\x82\xB7", "Choose yes or no."}, yn});
+  }
+}
+
 std::vector<Window> windows() {
   std::vector<Window> w;
   w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
@@ -1390,6 +1531,7 @@ std::vector<Window> windows() {
   roomLayoutWindows(w);
   auctionWindows(w);
   optionMenuWindows(w);
+  settingsMenuWindows(w);
   return w;
 }
 

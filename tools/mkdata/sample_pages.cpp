@@ -198,4 +198,57 @@ const char* sampleSettingsTexts() {
 )";
 }
 
+
+// Page 11's text colour subjects: each category's names (31 to 38 chat, 39 to 44 yourself, 45
+// to 50 others, 51 to 53 misc) and, 23 further on, the sample sentence of each.
+std::string sampleTextColourTexts() {
+  return R"(31: Say
+32: Shout
+33: Tell
+34: Party
+35: Chat group
+36: Emotes
+37: Platform messages
+38: NPC lines
+39: Own recovery
+40: Own damage
+41: Own buffs
+42: Own ailments
+43: Own resisted
+44: Own misses
+45: Others' recovery
+46: Others' damage
+47: Others' buffs
+48: Others' ailments
+49: Others' resisted
+50: Others' misses
+51: Battle
+52: Help requests
+53: System
+54: Hello there.
+55: Over here!
+56: Got a minute?
+57: Ready to go.
+58: Meeting at the gate.
+59: Waves.
+60: A message from the service.
+61: Welcome, traveller.
+62: You recover 30 HP.
+63: You take 12 damage.
+64: You gain Protect.
+65: You are poisoned.
+66: You resist the spell.
+67: You miss.
+68: Your ally recovers 30 HP.
+69: Your ally takes 12 damage.
+70: Your ally gains Protect.
+71: Your ally is poisoned.
+72: Your ally resists.
+73: Your ally misses.
+74: The battle begins.
+75: Someone asks for help.
+76: The server will restart soon.
+)";
+}
+
 }  // namespace mkdata

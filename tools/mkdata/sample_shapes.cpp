@@ -298,6 +298,13 @@ YshFile menuFont() {
   return f;
 }
 
+// The settings menus' part of the window parts: 488, the compact keyboard's note that the
+// language menu shows beside its keyboard button.
+void addSettingsMenuParts(YshFile& f) {
+  if (f.shapes.size() < 489) f.shapes.resize(489, filler());
+  f.shapes[488] = labelled(96, 14, rgba(0x30, 0x40, 0x60), "COMPACT KEYS");
+}
+
 // Window parts: the HP and MP gauges (bases 38, 39, fills 97, 98), the main menu's icons of
 // its map button (23, the area map; 44, the residence), the action menu's trade (28) and party
 // invitation (79), the target's lock mark (212), the item
@@ -333,6 +340,7 @@ YshFile windowParts() {
   for (int m = 0; m < 7; ++m) f.shapes[static_cast<std::size_t>(titles[m])] = labelled(44, 11, hue(m), modes[m]);
   f.shapes[283] = {{plate(kPlain, 0, 0, 100, 34, rgba(0x18, 0x20, 0x30))}};
   for (int m = 1; m < 7; ++m) f.shapes[static_cast<std::size_t>(icons[m])] = labelled(40, 12, hue(m), modes[m]);
+  addSettingsMenuParts(f);
   return f;
 }
 
@@ -625,6 +633,32 @@ void addOptionMenuMarks(datapack::ResourceImage& img) {
   f.shapes[88] = labelled(28, 14, rgba(0x68, 0x20, 0x20), "Off");
   f.shapes[89] = labelled(28, 14, rgba(0x20, 0x58, 0x28), "On");
   img.chunk(kTypeYsh, datapack::resName("fram"), datapack::yshChunk(f));
+}
+
+// The settings menus' marks and bars in the window shape file "wind" (whose texture 0 is the
+// window texture): the plain white texture and the menu font are added to its textures, and
+// its shapes run to 483 with 83 to 98 (98 the colour editor's bar), 384 the value bar, 387
+// the select mark, 411 the tiny and 412 the small select mark and 483 the auto-offline
+// choice's mark; the rest are fillers. The bars are white, so that the menus' colours show.
+void addSettingsMenuShapes(datapack::YshFile& wind) {
+  const int plain = static_cast<int>(wind.textures.size());
+  const int font = plain + 1;
+  wind.textures.push_back(kPlainTexture);
+  wind.textures.push_back(kMenuFontTexture);
+  auto flat = [&](int w, int h, u32 colour) { return YshShape{{plate(plain, 0, 0, w, h, colour)}}; };
+  auto mark = [&](int w, int h, u32 colour, const std::string& text) {
+    YshShape s = flat(w, h, colour);
+    spell(s.cells, font, (w - textWidth(text)) / 2, (h - kFontCellH + 1) / 2, text);
+    return s;
+  };
+  if (wind.shapes.size() < 484) wind.shapes.resize(484, flat(8, 8, rgba(0x40, 0x40, 0x40)));
+  for (int n = 83; n < 98; ++n) wind.shapes[static_cast<std::size_t>(n)] = flat(8, 8, rgba(0x40, 0x40, 0x40));
+  wind.shapes[98] = flat(100, 10, rgba(0xFF, 0xFF, 0xFF));
+  wind.shapes[384] = flat(160, 10, rgba(0x80, 0x80, 0x80));
+  wind.shapes[387] = mark(12, 10, rgba(0x80, 0x68, 0x10), "*");
+  wind.shapes[411] = flat(5, 8, rgba(0x80, 0x68, 0x10));
+  wind.shapes[412] = mark(10, 8, rgba(0x70, 0x58, 0x10), "*");
+  wind.shapes[483] = flat(4, 16, rgba(0x80, 0x50, 0x10));
 }
 
 void addSharedShapes(datapack::ResourceImage& img, bool japanese) {

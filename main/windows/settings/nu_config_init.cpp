@@ -17,8 +17,10 @@
 #include "main/text/settings.h"
 #include "main/ui/du_log_window.h"
 #include "main/windows/settings/chat_filter_menu.h"
+#include "main/windows/settings/game_menus.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/settings_windows.h"
+#include "main/windows/settings/text_color_menus.h"
 
 namespace {
 
@@ -86,19 +88,19 @@ void NuConfigInit() {
   RegisterTextColorFunctions();
   registerAll({NU_CONFIG_AUTOTARGET, NU_CONFIG_CHANNEL, NU_CONFIG_SEVOLUME, NU_CONFIG_BGMVOLUME,
                NU_CONFIG_FLICKERREDUX},
-              NuGameConfigMenu::GameConfigCallback, asUser(g_pNuGameConfigMenu));
+              NuGameConfigMenu::GameConfigCallback, static_cast<NuGameConfigMenu*>(g_pNuGameConfigMenu));
   registerAll({NU_CONFIG_CHATFILTERFLAGS, NU_CONFIG_CHATPOOLFLAGS, NU_CONFIG_SYSTEMFILTERLEVEL},
               NuChatFilterConfigMenu::ChatFilterConfigMenuCallback,
               static_cast<NuChatFilterConfigMenu*>(g_pNuChatFilterConfigMenu));
   RegisterConfigCallback(NU_CONFIG_CHATPOOLFLAGS, NuChatPoolConfigCallback, nullptr);
   registerAll({NU_CONFIG_REACTIVEWINDOW, NU_CONFIG_LINEMAX, NU_CONFIG_LINEMIN, NU_CONFIG_RESIZETIME,
                NU_CONFIG_WINDOWTYPE},
-              NuWindowConfigMenu::WindowConfigMenuCallback, asUser(g_pNuWindowConfigMenu));
+              NuWindowConfigMenu::WindowConfigMenuCallback, static_cast<NuWindowConfigMenu*>(g_pNuWindowConfigMenu));
   registerAll({NU_CONFIG_DAMAGEDISPLAY, NU_CONFIG_VIBRATION, NU_CONFIG_VIBRATIONLEVEL,
                NU_CONFIG_TVMODE, NU_CONFIG_BRIGHTNESS},
-              NuMiscConfigMenu::MiscConfigCallback, asUser(g_pNuMiscConfigMenu));
+              NuMiscConfigMenu::MiscConfigCallback, static_cast<NuMiscConfigMenu*>(g_pNuMiscConfigMenu));
   RegisterConfigCallback(NU_CONFIG_CHATFILTER, NuGlobalConfigMenu::GlobalConfigCallback,
-                         asUser(g_pNuGlobalConfigMenu));
+                         static_cast<NuGlobalConfigMenu*>(g_pNuGlobalConfigMenu));
   registerAll({NU_CONFIG_INPUTMETHOD, NU_CONFIG_SOFTKEYTYPE, NU_CONFIG_TRIANGLEBUTTONTYPE2,
                NU_CONFIG_TENKEYWIDTH},
               NuTextInput::TextInputConfigCallback, g_nuTextInput);

@@ -12,12 +12,6 @@ int recordIn(void* menu, NU_CONFIG id, int value) {
 }  // namespace
 
 NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
-NuGameConfigMenu::NuGameConfigMenu() = default;
-NuTextColorColorMenu::NuTextColorColorMenu() = default;
-NuColorConfirmMenu::NuColorConfirmMenu() = default;
-NuWindowConfigMenu::NuWindowConfigMenu() = default;
-NuMiscConfigMenu::NuMiscConfigMenu() = default;
-NuGlobalConfigMenu::NuGlobalConfigMenu() = default;
 NuKeyboardConfigMenu::NuKeyboardConfigMenu() = default;
 NuShortcutConfigMenu::NuShortcutConfigMenu() = default;
 NuKeyLayoutMenu::NuKeyLayoutMenu() = default;
@@ -25,26 +19,11 @@ NuKeyLayoutMenu::NuKeyLayoutMenu() = default;
 int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
-int NuGameConfigMenu::GameConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuWindowConfigMenu::WindowConfigMenuCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuMiscConfigMenu::MiscConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuGlobalConfigMenu::GlobalConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
 int NuKeyboardConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
 int NuShortcutConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
-}
-int TextColorConfigMenuCallback(NU_CONFIG id, int value, void*) {
-  return recordIn(static_cast<OptionMenuStandIn*>(g_pNuTextColorConfigMenu), id, value);
 }
 
 void NuMainConfigMenu::OnKeyDown(short key, short cursor) {

@@ -1,8 +1,8 @@
-// The option menus: the settings windows the main option menu opens (language, game, text
-// colours, windows, miscellany, global, keyboard and shortcut keys). Each
-// menu's listener shows a setting's new value in the menu. Minimal until the option menus
-// are built: a menu is the window object only, and its listener records the value it
-// heard (OptionMenuStandIn::m_shown) and returns 1.
+// The main option menu, and the option menus still to be built (language, keyboard and shortcut
+// keys). Each menu's listener shows a setting's new value in the menu. Minimal until the option
+// menus are built: a menu is the window object only, and its listener records the value it
+// heard (OptionMenuStandIn::m_shown) and returns 1. The game, window, miscellany and global
+// menus are in game_menus.h, the text colour menus in text_color_menus.h.
 #pragma once
 
 #include "main/text/config.h"
@@ -37,37 +37,6 @@ class NuLanguageConfigMenu : public OptionMenuStandIn {
   int m_keyboard = 0;  // the keyboard chosen: 1 the compact one
 };
 class NuLanguageConfigEngMenu : public NuLanguageConfigMenu {};
-class NuGameConfigMenu : public OptionMenuStandIn {
- public:
-  NuGameConfigMenu();
-  static int GameConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuTextColorConfigMenu : public OptionMenuStandIn {};
-class NuTextColorCategoryMenu : public OptionMenuStandIn {};
-class NuTextColorSampleMenu : public OptionMenuStandIn {};
-class NuTextColorColorMenu : public OptionMenuStandIn {
- public:
-  NuTextColorColorMenu();
-};
-class NuColorConfirmMenu : public OptionMenuStandIn {
- public:
-  NuColorConfirmMenu();
-};
-class NuWindowConfigMenu : public OptionMenuStandIn {
- public:
-  NuWindowConfigMenu();
-  static int WindowConfigMenuCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuMiscConfigMenu : public OptionMenuStandIn {
- public:
-  NuMiscConfigMenu();
-  static int MiscConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuGlobalConfigMenu : public OptionMenuStandIn {
- public:
-  NuGlobalConfigMenu();
-  static int GlobalConfigCallback(NU_CONFIG id, int value, void* menu);
-};
 class NuKeyboardConfigMenuInterface : public OptionMenuStandIn {};
 class NuKeyboardConfigMenu : public NuKeyboardConfigMenuInterface {
  public:
@@ -83,7 +52,3 @@ class NuKeyLayoutMenu : public OptionMenuStandIn {
  public:
   NuKeyLayoutMenu();
 };
-
-// The colour menus' listener of the 23 text colours (no user data): the values are recorded
-// in g_pNuTextColorConfigMenu when it exists.
-int TextColorConfigMenuCallback(NU_CONFIG id, int value, void* user);

@@ -21,7 +21,9 @@
 #include "main/text/text_input.h"
 #include "main/ui/du_log_window.h"
 #include "main/windows/settings/chat_filter_menu.h"
+#include "main/windows/settings/game_menus.h"
 #include "main/windows/settings/option_menus.h"
+#include "main/windows/settings/text_color_menus.h"
 #include "main/windows/settings/settings_windows.h"
 #include "tests/main/ui/heap_fixture.h"
 #include "tests/main/ui/menu_fixture.h"
@@ -87,13 +89,13 @@ std::map<int, std::vector<Link>> expectedLinks(CDuMenuPrimitive* language) {
   if (language) add({2, 3, 5, 57}, NuLanguageConfigMenu::LanguageConfigCallback, menu(language));
   range(27, 49, TextColorConfigMenuCallback, nullptr);
   range(27, 49, CDuMsgZurData::TextColorCallback, nullptr);
-  add({7, 8, 9, 10, 11}, NuGameConfigMenu::GameConfigCallback, menu(g_pNuGameConfigMenu));
+  add({7, 8, 9, 10, 11}, NuGameConfigMenu::GameConfigCallback, static_cast<NuGameConfigMenu*>(g_pNuGameConfigMenu));
   add({50, 51, 52}, NuChatFilterConfigMenu::ChatFilterConfigMenuCallback,
       static_cast<NuChatFilterConfigMenu*>(g_pNuChatFilterConfigMenu));
   add({51}, NuChatPoolConfigCallback, nullptr);
-  add({14, 15, 16, 17, 18}, NuWindowConfigMenu::WindowConfigMenuCallback, menu(g_pNuWindowConfigMenu));
-  add({19, 21, 22, 23, 54}, NuMiscConfigMenu::MiscConfigCallback, menu(g_pNuMiscConfigMenu));
-  add({24}, NuGlobalConfigMenu::GlobalConfigCallback, menu(g_pNuGlobalConfigMenu));
+  add({14, 15, 16, 17, 18}, NuWindowConfigMenu::WindowConfigMenuCallback, static_cast<NuWindowConfigMenu*>(g_pNuWindowConfigMenu));
+  add({19, 21, 22, 23, 54}, NuMiscConfigMenu::MiscConfigCallback, static_cast<NuMiscConfigMenu*>(g_pNuMiscConfigMenu));
+  add({24}, NuGlobalConfigMenu::GlobalConfigCallback, static_cast<NuGlobalConfigMenu*>(g_pNuGlobalConfigMenu));
   add({3, 5, 57, 53}, NuTextInput::TextInputConfigCallback, g_nuTextInput);
   add({14, 15, 16, 17, 7, 18}, NuMenuConfigCallback, nullptr);
   add({50, 52}, NuChatFilterConfigCallback, nullptr);
@@ -131,9 +133,9 @@ TEST_F(ConfigStartUp, RegistersEveryListenerInTheTablesOrderForEachLanguage) {
     }
     EXPECT_EQ(total, c.registrations);
     // Each registration handed the current value at once: the menus show the defaults.
-    auto* game = static_cast<OptionMenuStandIn*>(g_pNuGameConfigMenu);
-    EXPECT_TRUE(game->heard(NU_CONFIG_SEVOLUME));
-    EXPECT_EQ(game->shown(NU_CONFIG_FLICKERREDUX), 60);
+    auto* game = static_cast<NuGameConfigMenu*>(g_pNuGameConfigMenu);
+    EXPECT_EQ(game->m_sevolume, 100);
+    EXPECT_EQ(game->m_flickerRedux, 60);
     auto* keys = static_cast<OptionMenuStandIn*>(g_pNuKeyboardConfigMenu);
     EXPECT_EQ(keys->shown(NU_CONFIG_KEYASSIN_SCREENSHOT), 219);
     EXPECT_EQ(QeDB::flicker_reduction_level, 60) << "the default applied by the system listener";
