@@ -11,20 +11,13 @@ int recordIn(void* menu, NU_CONFIG id, int value) {
 }
 }  // namespace
 
-NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
 NuGameConfigMenu::NuGameConfigMenu() = default;
 NuTextColorColorMenu::NuTextColorColorMenu() = default;
 NuColorConfirmMenu::NuColorConfirmMenu() = default;
 NuWindowConfigMenu::NuWindowConfigMenu() = default;
 NuMiscConfigMenu::NuMiscConfigMenu() = default;
 NuGlobalConfigMenu::NuGlobalConfigMenu() = default;
-NuKeyboardConfigMenu::NuKeyboardConfigMenu() = default;
-NuShortcutConfigMenu::NuShortcutConfigMenu() = default;
-NuKeyLayoutMenu::NuKeyLayoutMenu() = default;
 
-int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
 int NuGameConfigMenu::GameConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
@@ -35,12 +28,6 @@ int NuMiscConfigMenu::MiscConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
 int NuGlobalConfigMenu::GlobalConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuKeyboardConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuShortcutConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
   return recordIn(menu, id, value);
 }
 int TextColorConfigMenuCallback(NU_CONFIG id, int value, void*) {

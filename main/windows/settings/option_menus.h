@@ -1,5 +1,5 @@
-// The option menus: the settings windows the main option menu opens (language, game, text
-// colours, windows, miscellany, global, keyboard and shortcut keys). Each
+// The option menus: the settings windows the main option menu opens (game, text colours,
+// windows, miscellany, global; the language and key assignment menus are their own). Each
 // menu's listener shows a setting's new value in the menu. Minimal until the option menus
 // are built: a menu is the window object only, and its listener records the value it
 // heard (OptionMenuStandIn::m_shown) and returns 1.
@@ -30,13 +30,6 @@ class NuMainConfigMenu : public OptionMenuStandIn {
  public:
   void OnKeyDown(short key, short cursor) override;
 };
-class NuLanguageConfigMenu : public OptionMenuStandIn {
- public:
-  NuLanguageConfigMenu();
-  static int LanguageConfigCallback(NU_CONFIG id, int value, void* menu);
-  int m_keyboard = 0;  // the keyboard chosen: 1 the compact one
-};
-class NuLanguageConfigEngMenu : public NuLanguageConfigMenu {};
 class NuGameConfigMenu : public OptionMenuStandIn {
  public:
   NuGameConfigMenu();
@@ -68,22 +61,6 @@ class NuGlobalConfigMenu : public OptionMenuStandIn {
   NuGlobalConfigMenu();
   static int GlobalConfigCallback(NU_CONFIG id, int value, void* menu);
 };
-class NuKeyboardConfigMenuInterface : public OptionMenuStandIn {};
-class NuKeyboardConfigMenu : public NuKeyboardConfigMenuInterface {
- public:
-  NuKeyboardConfigMenu();
-  static int ConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuShortcutConfigMenu : public NuKeyboardConfigMenuInterface {
- public:
-  NuShortcutConfigMenu();
-  static int ConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuKeyLayoutMenu : public OptionMenuStandIn {
- public:
-  NuKeyLayoutMenu();
-};
-
 // The colour menus' listener of the 23 text colours (no user data): the values are recorded
 // in g_pNuTextColorConfigMenu when it exists.
 int TextColorConfigMenuCallback(NU_CONFIG id, int value, void* user);

@@ -2,7 +2,7 @@
 
 #include "main/core/app.h"
 #include "main/ui/du_primitive.h"
-#include "main/windows/settings/option_menus.h"
+#include "main/windows/settings/language_menu.h"
 
 CDuMenuPrimitive* g_pNuMainConfigMenu = nullptr;
 CDuMenuPrimitive* g_pNuLanguageConfigMenu = nullptr;
@@ -27,9 +27,7 @@ bool NuKeyboardSettingsOpen() {
 }
 
 bool NuCompactKeyboardChosen() {
-  CDuMenuPrimitive* w = app.lang_kind == LANGUAGE_JAPANESE  ? g_pNuLanguageConfigMenu
-                        : app.lang_kind == LANGUAGE_ENGLISH ? g_pNuLanguageConfigEngMenu
-                                                            : nullptr;
+  CDuMenuPrimitive* w = app.lang_kind == LANGUAGE_JAPANESE ? g_pNuLanguageConfigMenu : g_pNuLanguageConfigEngMenu;
   const auto* menu = dynamic_cast<const NuLanguageConfigMenu*>(w);
   return menu && menu->IsDrawWindow() && menu->m_keyboard == 1;
 }
