@@ -4,7 +4,6 @@
 
 #include "main/core/app.h"
 #include "main/render/menu_shape.h"
-#include "main/sound/sound.h"
 #include "main/text/nu_common.h"
 #include "main/text/strings.h"
 #include "main/text/text_input.h"
@@ -66,6 +65,14 @@ constexpr KeytopTable kKeytops;
 
 // The no-character key drawn for a code without a key top.
 constexpr char kUnknownKey[] = "\x87\xC4";
+
+// The menus' own sounds go through the window manager's sound table, as the list's do.
+void playClick() {
+  if (int (*play)() = DuGetMenuSounds().click) play();
+}
+void playBeep() {
+  if (int (*play)() = DuGetMenuSounds().beep) play();
+}
 
 bool isDigit(u8 code) { return (code >= 0x30 && code <= 0x39) || (code >= 0x60 && code <= 0x69); }
 bool isSilent(u8 code) { return code == 13 || (code >= 37 && code <= 40); }
@@ -219,10 +226,10 @@ void NuKeyboardConfigMenuInterface::assign(u8 code, short cursor) {
             break;
           }
       }
-      QeSePlayClick();
+      playClick();
     }
   } else if (!isSilent(code)) {
-    QeSePlayBeep();
+    playBeep();
   }
 }
 
@@ -346,7 +353,7 @@ void NuShortcutConfigMenu::OnDestroyPrimitive() {
 
 void NuShortcutConfigMenu::OnDrawCalc(char isActive) {
   if (m_keycode && isDigit(m_keycode)) {
-    QeSePlayBeep();
+    playBeep();
     m_keycode = 0;
     return;
   }
