@@ -27,7 +27,9 @@ bool NuKeyboardSettingsOpen() {
 }
 
 bool NuCompactKeyboardChosen() {
-  CDuMenuPrimitive* w = app.lang_kind == LANGUAGE_JAPANESE ? g_pNuLanguageConfigMenu : g_pNuLanguageConfigEngMenu;
+  CDuMenuPrimitive* w = app.lang_kind == LANGUAGE_JAPANESE  ? g_pNuLanguageConfigMenu
+                        : app.lang_kind == LANGUAGE_ENGLISH ? g_pNuLanguageConfigEngMenu
+                                                            : nullptr;
   const auto* menu = dynamic_cast<const NuLanguageConfigMenu*>(w);
   return menu && menu->IsDrawWindow() && menu->m_keyboard == 1;
 }

@@ -23,6 +23,6 @@ extern CDuMenuPrimitive* g_pNuWindowConfigMenu;
 
 // The keyboard or shortcut settings window is shown: the keyboard emulates no pad meanwhile.
 bool NuKeyboardSettingsOpen();
-// The language settings window of the client's language (the Japanese form, else the other
-// form) is shown with the compact keyboard chosen.
+// The language settings window of the client's language (Japanese or English; none for another
+// language) is shown with the compact keyboard chosen.
 bool NuCompactKeyboardChosen();

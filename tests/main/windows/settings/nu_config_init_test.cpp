@@ -284,7 +284,7 @@ TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
       {"the English window on a Japanese client", LANGUAGE_JAPANESE, "menu    conf1us ", 1, false},
       {"the English window, compact", LANGUAGE_ENGLISH, "menu    conf1us ", 1, true},
       {"another language, the Japanese window", LANGUAGE_ALL, "menu    conf1   ", 1, false},
-      {"another language, the other window, compact", LANGUAGE_ALL, "menu    conf1us ", 1, true},
+      {"another language, the other window, compact", LANGUAGE_ALL, "menu    conf1us ", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
