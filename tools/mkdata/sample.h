@@ -115,6 +115,8 @@ const char* sampleJobTexts();
 // Page 11: the settings menus' labels (the chat filter's rows: texts 0 to 30 and 77).
 constexpr int kStrPageSettings = 11;
 const char* sampleSettingsTexts();
+// Page 11 rows of the key assignment menus and the reset question.
+const char* sampleKeyAssignTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 constexpr int kSampleSpellAction = 2804;  // spell 3's action (2800 + the battle's action number 4)
