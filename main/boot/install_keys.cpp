@@ -13,6 +13,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/windows/map/map_main.h"
 #include "main/windows/map/map_windows.h"
+#include "main/windows/settings/key_assign_menus.h"
 #include "main/windows/settings/settings_windows.h"
 
 namespace {
@@ -28,14 +29,6 @@ static_assert(kNuKeyChatResume == KEY_CHATRESUME && kNuKeySkCursolR == KEY_SK_CU
 static_assert(kNuKeyMenuOk == KEY_MENUOK && kNuKeyMenuCancel == KEY_MENUCANCEL);
 static_assert(kNuTrgRept == REPT && kNuTrgJust == JUST);
 
-// The first keys of the 26 assignable shortcut items of the shortcut configuration.
-constexpr KEYTYPE kShortcutItemKeys[26] = {
-    KEY_SHORTCUT_A, KEY_SHORTCUT_I, KEY_SHORTCUT_M, KEY_SHORTCUT_J, KEY_SHORTCUT_W, KEY_SHORTCUT_B, KEY_OK,
-    KEY_CANCEL,     KEY_MAINMENU,   KEY_WINDOWCHANGE, KEY_SCREENMODE, KEY_SCREENSHOT, KEY_WALK, KEY_ZOOMIN,
-    KEY_ZOOMOUT,    KEY_SHORTCUT_D, KEY_SHORTCUT_G, KEY_SHORTCUT_E, KEY_SHORTCUT_V, KEY_SHORTCUT_H,
-    KEY_SHORTCUT_C, KEY_SHORTCUT_S, KEY_SHORTCUT_P, KEY_SHORTCUT_T, KEY_SHORTCUT_L, KEY_SHORTCUT_R,
-};
-
 bool hasOpenInstance(const CDuMenuPrimitive* w) { return w && w->m_pParentMCD; }
 
 }  // namespace
@@ -44,11 +37,7 @@ void VmInstallKeyHooks() {
   DuKeyHooks k;
   k.language = [] { return static_cast<int>(app.lang_kind); };
   k.network_unreachable = [] { return pGlobalNowZone && pGlobalNowZone->IsNetworkUnreach; };
-  k.shortcut_assigned = [](u8 code) {
-    for (KEYTYPE key : kShortcutItemKeys)
-      if (GetShortcutVkcode(static_cast<short>(key)) == code) return true;
-    return false;
-  };
+  k.shortcut_assigned = [](u8 code) { return NuShortcutConfigMenu::isShortcutAssined(code) != 0; };
   k.map_window_open = [] { return hasOpenInstance(g_pRoWndMapMain); };
   k.map_list_window_open = [] { return hasOpenInstance(g_pRoWndMapList); };
   k.keyboard_settings_open = NuKeyboardSettingsOpen;

@@ -15,6 +15,7 @@
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_debug.h"
 #include "main/windows/entry/entry_windows.h"
+#include "main/windows/settings/key_assign_menus.h"
 #include "main/windows/settings/settings_windows.h"
 #include "main/windows/social/party.h"
 
@@ -58,8 +59,11 @@ const char* targetName() {
 }
 const char* partyMemberName(int row) { return g_pRoWndPartyList ? g_pRoWndPartyList->GetMemberName(row) : nullptr; }
 
-// Minimal until the keyboard and shortcut settings windows are built: they take no key.
-void configHardkey(unsigned char, unsigned char, unsigned char) {}
+// Every key press the engine does not take reaches both key assignment menus.
+void configHardkey(unsigned char code, unsigned char shift, unsigned char alt) {
+  if (NuKeyboardConfigMenu* k = NuKeyboardMenu()) k->HardkeyInputs(0, code, shift, alt);
+  if (NuShortcutConfigMenu* s = NuShortcutMenu()) s->HardkeyInputs(0, code, shift, alt);
+}
 
 }  // namespace
 

@@ -595,7 +595,9 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
       page(kStrPageErrors, sampleErrorTexts(), "the error texts");
       page(kStrPageErrorNotes, sampleErrorNoteTexts(), "the further error texts");
       page(kStrPageJobs, sampleJobTexts(), "the job names");
-      page(kStrPageSettings, mergePageTexts(sampleSettingsTexts(), sampleTextColourTexts()).c_str(), "the settings menus' labels");
+      const std::string settings =
+          mergePageTexts(mergePageTexts(sampleSettingsTexts(), sampleTextColourTexts()), sampleKeyAssignTexts());
+      page(kStrPageSettings, settings.c_str(), "the settings menus' labels");
       page(kStrPageWeekdays, "", "the weekday names");
       page(kStrPageMoons, "", "the moon phases");
     }

@@ -127,6 +127,8 @@ constexpr int kStrPageSettings = 11;
 const char* sampleSettingsTexts();
 // Page 11's text colour subjects: names 31 to 53, sample sentences 54 to 76.
 std::string sampleTextColourTexts();
+// Page 11 rows of the key assignment menus and the reset question.
+const char* sampleKeyAssignTexts();
 constexpr int kCursorShapes = 13;
 constexpr int kBattleSchedules = 27;   // loaded by the game boot when present
 constexpr int kSampleSpellAction = 2804;  // spell 3's action (2800 + the battle's action number 4)

@@ -1313,6 +1313,66 @@ void settingsMenuWindows(std::vector<Window>& w) {
   }
 }
 
+// The language menu's two forms, the key assignment lists and the key layout picture
+// (docs/menu-layouts.md, "Language and key menus"). The language menus draw their buttons'
+// plates themselves; the lists show 14 rows and have the same places beyond their ends as the
+// chat filter's (26 below the last row, 16 above the first); the picture is 20 key cells.
+std::vector<Button> assignListRows() {
+  const Text rowHelp{"\x83\x4C\x81\x5B\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42",
+                     "Press the key to use."};
+  std::vector<Button> rows;
+  constexpr int kRows = 14, kPlaces = 26, kAbove = 16, kBelow = 26;
+  for (int i = 0; i < kPlaces; ++i) {
+    Button b = i < kRows ? Button{16, static_cast<std::int16_t>(8 + 18 * i), 240, 16, {}, rowHelp}
+                         : Button{static_cast<std::int16_t>(16 + 20 * (i - kRows)), 262, 16, 4, {}, {}};
+    if (i < kRows) {
+      b.up = b.left = static_cast<std::uint8_t>(i == 0 ? kAbove : i);
+      b.down = b.right = static_cast<std::uint8_t>(i == kRows - 1 ? kBelow : i + 2);
+    }
+    rows.push_back(b);
+  }
+  return rows;
+}
+
+void languageKeyWindows(std::vector<Window>& w) {
+  const std::pair<Text, Text> twoChoices[] = {
+      {{"\x82\xC8\x82\xB5", "Off"}, {"", ""}}, {{"\x82\xA0\x82\xE8", "On"}, {"", ""}}};
+  std::vector<std::pair<Text, Text>> ja;
+  const char* const jaHelp[] = {"Input method: romaji.", "Input method: kana.", "Full keyboard.",
+                                "Compact keyboard.", "Full soft keyboard.", "Compact soft keyboard.",
+                                "Triangle: menu.", "Triangle: shortcut.", "Assign the keyboard keys.",
+                                "Assign the shortcut keys.", "Restore the default keys."};
+  for (int i = 0; i < 11; ++i) ja.push_back({i < 8 ? twoChoices[i % 2].first : Text{"", "Keys"}, {"", jaHelp[i]}});
+  w.push_back({"conf1", 128, 64, 176, 216, {"\x82\xB1\x82\xC6\x82\xCE", "Language/Keys"},
+               {"\x82\xB1\x82\xC6\x82\xCE\x82\xC6\x83\x4C\x81\x5B\x82\xCC\x82\xB9\x82\xC1\x82\xC4\x82\xA2\x81\x42",
+                "Language and key settings."},
+               column(24, 8, 136, 16, 18, ja)});
+  const char* const enHelp[] = {"Full keyboard.", "Compact keyboard.", "Assign the keyboard keys.",
+                                "Assign the shortcut keys.", "Restore the default keys."};
+  std::vector<std::pair<Text, Text>> en;
+  for (int i = 0; i < 5; ++i) en.push_back({i < 2 ? twoChoices[i].first : Text{"", "Keys"}, {"", enHelp[i]}});
+  w.push_back({"conf1us", 128, 64, 176, 108, {"\x82\xB1\x82\xC6\x82\xCE", "Language/Keys"},
+               {"", "Language and key settings."}, column(24, 8, 136, 16, 18, en)});
+  Window keys{"k1assign", 112, 40, 272, 272, {"\x83\x4C\x81\x5B", "Keyboard Keys"},
+              {"\x83\x4C\x81\x5B\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42",
+               "Press the key for the item."},
+              assignListRows()};
+  keys.buttonPlates = false;
+  w.push_back(keys);
+  Window shortcuts = keys;
+  shortcuts.name = "k2assign";
+  shortcuts.title = {"\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67", "Shortcut Keys"};
+  w.push_back(shortcuts);
+  std::vector<Button> cells;
+  for (int i = 0; i < 20; ++i)
+    cells.push_back(Button{static_cast<std::int16_t>(4 + 20 * (i % 10)), static_cast<std::int16_t>(4 + 20 * (i / 10)),
+                           kSoftKeyTopW, kSoftKeyTopH, {}, {}});
+  Window picture{"keylayou", 0, 0, 208, 48, {"", "Keys"}, {"", ""}, cells};
+  picture.picture = true;
+  picture.buttonPlates = false;
+  w.push_back(picture);
+}
+
 std::vector<Window> windows() {
   std::vector<Window> w;
   w.push_back({"helpwind", 16, 416, 480, 24, {"\x83\x77\x83\x8B\x83\x76", "Help"},
@@ -1532,6 +1592,7 @@ std::vector<Window> windows() {
   auctionWindows(w);
   optionMenuWindows(w);
   settingsMenuWindows(w);
+  languageKeyWindows(w);
   return w;
 }
 

@@ -252,3 +252,63 @@ std::string sampleTextColourTexts() {
 }
 
 }  // namespace mkdata
+
+namespace mkdata {
+
+// Page 11: the key assignment menus' item labels (78 to 100 and 122 to 124, 127 and 128 the
+// keyboard items; 101 to 116 and 119 to 128 the shortcuts) and the reset question (129).
+const char* sampleKeyAssignTexts() {
+  return R"(78: Move forward
+79: Move back
+80: Move right
+81: Move left
+82: Camera up
+83: Camera down
+84: Camera right
+85: Camera left
+86: Menu up
+87: Menu down
+88: Menu right
+89: Menu left
+90: Camera/menu up
+91: Camera/menu down
+92: Camera/menu right
+93: Camera/menu left
+94: OK
+95: Cancel
+96: Change view
+97: Auto-run
+98: Rest
+99: Target
+100: Main menu
+101: Attack
+102: Items
+103: Magic
+104: Abilities
+105: Weapon skills
+106: Ranged attack
+107: Help
+108: Equipment
+109: Change view
+110: Rest
+111: Check
+112: Say
+113: Party
+114: Tell
+115: Chat group
+116: Reply
+119: Pet
+120: OK
+121: Cancel
+122: Zoom out
+123: Zoom in
+124: Run/walk
+125: Switch window
+126: Main menu
+127: Screenshot
+128: Hide menus
+129: Restore every key to its default?
+)";
+}
+
+}  // namespace mkdata

@@ -661,6 +661,12 @@ void addSettingsMenuShapes(datapack::YshFile& wind) {
   wind.shapes[483] = flat(4, 16, rgba(0x80, 0x50, 0x10));
 }
 
+// The key layout picture's key tops, under the name of the file's language.
+void addKeyLayoutTops(datapack::ResourceImage& img, bool japanese) {
+  const char* name = japanese ? "menu    key1top " : "menu    key1topu";
+  img.chunk(kTypeYsh, datapack::resName("klay"), datapack::yshChunk(softKeyTops(name)));
+}
+
 void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   add(img, plainTexture(kPlainTexture));
   add(img, fontTexture());
@@ -681,6 +687,7 @@ void addSharedShapes(datapack::ResourceImage& img, bool japanese) {
   img.chunk(kTypeYsh, datapack::resName("key4"), datapack::yshChunk(softKeyTops("menu    key4    ")));
   img.chunk(kTypeYsh, datapack::resName("fep "), datapack::yshChunk(paletteMarks()));
   addOptionMenuMarks(img);
+  addKeyLayoutTops(img, japanese);
 }
 
 datapack::YshFile sampleFrameShapes() {

@@ -18,6 +18,8 @@
 #include "main/ui/du_log_window.h"
 #include "main/windows/settings/chat_filter_menu.h"
 #include "main/windows/settings/game_menus.h"
+#include "main/windows/settings/key_assign_menus.h"
+#include "main/windows/settings/language_menu.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/settings_windows.h"
 #include "main/windows/settings/text_color_menus.h"
@@ -45,11 +47,11 @@ void registerRange(int first, int last, NuConfigCallback callback, void* user) {
   for (int id = first; id <= last; ++id) RegisterConfigCallback(static_cast<NU_CONFIG>(id), callback, user);
 }
 
-// The language menu of the program's language; none for another language.
-CDuMenuPrimitive* languageMenu() {
-  if (app.lang_kind == LANGUAGE_JAPANESE) return g_pNuLanguageConfigMenu;
-  if (app.lang_kind == LANGUAGE_ENGLISH) return g_pNuLanguageConfigEngMenu;
-  return nullptr;
+// The language menu of the program's language: the Japanese form, or the other form for any
+// other language.
+NuLanguageConfigMenu* languageMenu() {
+  return static_cast<NuLanguageConfigMenu*>(app.lang_kind == LANGUAGE_JAPANESE ? g_pNuLanguageConfigMenu
+                                                                               : g_pNuLanguageConfigEngMenu);
 }
 
 }  // namespace
@@ -80,11 +82,11 @@ void NuConfigInit() {
 
   // The order fixes the order in which every change reaches its listeners: an option menu
   // hears of a change before the component that applies it.
-  CDuMenuPrimitive* language = languageMenu();
+  NuLanguageConfigMenu* language = languageMenu();
   if (language)
     registerAll({NU_CONFIG_KEYBOARDLAYOUT, NU_CONFIG_INPUTMETHOD, NU_CONFIG_SOFTKEYTYPE,
                  NU_CONFIG_TRIANGLEBUTTONTYPE2},
-                NuLanguageConfigMenu::LanguageConfigCallback, asUser(language));
+                NuLanguageConfigMenu::LanguageConfigCallback, language);
   RegisterTextColorFunctions();
   registerAll({NU_CONFIG_AUTOTARGET, NU_CONFIG_CHANNEL, NU_CONFIG_SEVOLUME, NU_CONFIG_BGMVOLUME,
                NU_CONFIG_FLICKERREDUX},
@@ -115,9 +117,8 @@ void NuConfigInit() {
               NuSystemConfigCallback, nullptr);
   RegisterConfigCallback(NU_CONFIG_CHATFILTER, NuVulgar::VulgarConfigCallback, g_pNuVulgar);
   if (language)
-    RegisterConfigCallback(NU_CONFIG_KEYBOARD, NuLanguageConfigMenu::LanguageConfigCallback,
-                           asUser(language));
-  void* keyboard = asUser(g_pNuKeyboardConfigMenu);
+    RegisterConfigCallback(NU_CONFIG_KEYBOARD, NuLanguageConfigMenu::LanguageConfigCallback, language);
+  void* keyboard = NuKeyboardMenu();
   registerRange(NU_CONFIG_KEYASSIN_MOVEUP, NU_CONFIG_KEYASSIN_MENUDOWN,
                 NuKeyboardConfigMenu::ConfigCallback, keyboard);
   RegisterConfigCallback(NU_CONFIG_KEYASSIN_MENURIGHT, NuKeyboardConfigMenu::ConfigCallback, keyboard);
@@ -125,7 +126,7 @@ void NuConfigInit() {
   registerRange(NU_CONFIG_KEYASSIN_OK, NU_CONFIG_KEYASSIN_DUMMY4, NuKeyboardConfigMenu::ConfigCallback,
                 keyboard);
   registerRange(NU_CONFIG_SHORTCUT_ATTACK, NU_CONFIG_SHORTCUT_DUMMY6,
-                NuShortcutConfigMenu::ConfigCallback, asUser(g_pNuShortcutConfigMenu));
+                NuShortcutConfigMenu::ConfigCallback, NuShortcutMenu());
 }
 
 void NuConfigUninit() {

@@ -4,27 +4,6 @@
 #include "main/ui/menu_mng.h"
 #include "main/windows/settings/settings_windows.h"
 
-namespace {
-int recordIn(void* menu, NU_CONFIG id, int value) {
-  if (menu) static_cast<OptionMenuStandIn*>(menu)->record(id, value);
-  return 1;
-}
-}  // namespace
-
-NuLanguageConfigMenu::NuLanguageConfigMenu() = default;
-NuKeyboardConfigMenu::NuKeyboardConfigMenu() = default;
-NuShortcutConfigMenu::NuShortcutConfigMenu() = default;
-NuKeyLayoutMenu::NuKeyLayoutMenu() = default;
-
-int NuLanguageConfigMenu::LanguageConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuKeyboardConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
-int NuShortcutConfigMenu::ConfigCallback(NU_CONFIG id, int value, void* menu) {
-  return recordIn(menu, id, value);
-}
 
 void NuMainConfigMenu::OnKeyDown(short key, short cursor) {
   if (key != 5) return;

@@ -1,8 +1,8 @@
-// The main option menu, and the option menus still to be built (language, keyboard and shortcut
-// keys). Each menu's listener shows a setting's new value in the menu. Minimal until the option
-// menus are built: a menu is the window object only, and its listener records the value it
-// heard (OptionMenuStandIn::m_shown) and returns 1. The game, window, miscellany and global
-// menus are in game_menus.h, the text colour menus in text_color_menus.h.
+// The main option menu. Minimal until the option menus are built: the menu is the window
+// object that opens the others (the game, window, miscellany and global menus are in
+// game_menus.h, the text colour menus in text_color_menus.h, the language menu in
+// language_menu.h, the key assignment menus in key_assign_menus.h); OptionMenuStandIn records
+// what a listener heard (m_shown).
 #pragma once
 
 #include "main/text/config.h"
@@ -29,26 +29,4 @@ class OptionMenuStandIn : public CDuMenuPrimitive {
 class NuMainConfigMenu : public OptionMenuStandIn {
  public:
   void OnKeyDown(short key, short cursor) override;
-};
-class NuLanguageConfigMenu : public OptionMenuStandIn {
- public:
-  NuLanguageConfigMenu();
-  static int LanguageConfigCallback(NU_CONFIG id, int value, void* menu);
-  int m_keyboard = 0;  // the keyboard chosen: 1 the compact one
-};
-class NuLanguageConfigEngMenu : public NuLanguageConfigMenu {};
-class NuKeyboardConfigMenuInterface : public OptionMenuStandIn {};
-class NuKeyboardConfigMenu : public NuKeyboardConfigMenuInterface {
- public:
-  NuKeyboardConfigMenu();
-  static int ConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuShortcutConfigMenu : public NuKeyboardConfigMenuInterface {
- public:
-  NuShortcutConfigMenu();
-  static int ConfigCallback(NU_CONFIG id, int value, void* menu);
-};
-class NuKeyLayoutMenu : public OptionMenuStandIn {
- public:
-  NuKeyLayoutMenu();
 };

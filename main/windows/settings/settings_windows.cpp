@@ -2,7 +2,7 @@
 
 #include "main/core/app.h"
 #include "main/ui/du_primitive.h"
-#include "main/windows/settings/option_menus.h"
+#include "main/windows/settings/language_menu.h"
 
 CDuMenuPrimitive* g_pNuMainConfigMenu = nullptr;
 CDuMenuPrimitive* g_pNuLanguageConfigMenu = nullptr;

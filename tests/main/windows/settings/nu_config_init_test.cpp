@@ -22,6 +22,8 @@
 #include "main/ui/du_log_window.h"
 #include "main/windows/settings/chat_filter_menu.h"
 #include "main/windows/settings/game_menus.h"
+#include "main/windows/settings/key_assign_menus.h"
+#include "main/windows/settings/language_menu.h"
 #include "main/windows/settings/option_menus.h"
 #include "main/windows/settings/text_color_menus.h"
 #include "main/windows/settings/settings_windows.h"
@@ -78,7 +80,7 @@ std::vector<Link> linksOf(int id) {
 void* menu(CDuMenuPrimitive* m) { return static_cast<OptionMenuStandIn*>(m); }
 
 // The listener lists the registration table gives each id, in the table's order.
-std::map<int, std::vector<Link>> expectedLinks(CDuMenuPrimitive* language) {
+std::map<int, std::vector<Link>> expectedLinks(NuLanguageConfigMenu* language) {
   std::map<int, std::vector<Link>> e;
   auto add = [&](std::initializer_list<int> ids, NuConfigCallback cb, void* user) {
     for (int id : ids) e[id].push_back({cb, user});
@@ -86,7 +88,7 @@ std::map<int, std::vector<Link>> expectedLinks(CDuMenuPrimitive* language) {
   auto range = [&](int a, int b, NuConfigCallback cb, void* user) {
     for (int id = a; id <= b; ++id) e[id].push_back({cb, user});
   };
-  if (language) add({2, 3, 5, 57}, NuLanguageConfigMenu::LanguageConfigCallback, menu(language));
+  add({2, 3, 5, 57}, NuLanguageConfigMenu::LanguageConfigCallback, language);
   range(27, 49, TextColorConfigMenuCallback, nullptr);
   range(27, 49, CDuMsgZurData::TextColorCallback, nullptr);
   add({7, 8, 9, 10, 11}, NuGameConfigMenu::GameConfigCallback, static_cast<NuGameConfigMenu*>(g_pNuGameConfigMenu));
@@ -101,11 +103,11 @@ std::map<int, std::vector<Link>> expectedLinks(CDuMenuPrimitive* language) {
   add({50, 52}, NuChatFilterConfigCallback, nullptr);
   add({9, 10, 8, 11, 21, 22, 23, 54}, NuSystemConfigCallback, nullptr);
   add({24}, NuVulgar::VulgarConfigCallback, g_pNuVulgar);
-  if (language) add({56}, NuLanguageConfigMenu::LanguageConfigCallback, menu(language));
-  range(63, 78, NuKeyboardConfigMenu::ConfigCallback, menu(g_pNuKeyboardConfigMenu));
-  add({80, 79}, NuKeyboardConfigMenu::ConfigCallback, menu(g_pNuKeyboardConfigMenu));
-  range(81, 94, NuKeyboardConfigMenu::ConfigCallback, menu(g_pNuKeyboardConfigMenu));
-  range(95, 126, NuShortcutConfigMenu::ConfigCallback, menu(g_pNuShortcutConfigMenu));
+  add({56}, NuLanguageConfigMenu::LanguageConfigCallback, language);
+  range(63, 78, NuKeyboardConfigMenu::ConfigCallback, NuKeyboardMenu());
+  add({80, 79}, NuKeyboardConfigMenu::ConfigCallback, NuKeyboardMenu());
+  range(81, 94, NuKeyboardConfigMenu::ConfigCallback, NuKeyboardMenu());
+  range(95, 126, NuShortcutConfigMenu::ConfigCallback, NuShortcutMenu());
   return e;
 }
 
@@ -115,14 +117,14 @@ TEST_F(ConfigStartUp, RegistersEveryListenerInTheTablesOrderForEachLanguage) {
     int registrations;
   };
   for (const Case& c : {Case{LANGUAGE_JAPANESE, 156}, Case{LANGUAGE_ENGLISH, 156},
-                        Case{static_cast<LANGUAGE>(3), 151}}) {
+                        Case{static_cast<LANGUAGE>(3), 156}}) {
     SCOPED_TRACE(c.lang);
     app.lang_kind = c.lang;
     NuConfigInit();
     ASSERT_NE(g_pNuConfig, nullptr);
-    CDuMenuPrimitive* language = c.lang == LANGUAGE_JAPANESE  ? g_pNuLanguageConfigMenu
-                                 : c.lang == LANGUAGE_ENGLISH ? g_pNuLanguageConfigEngMenu
-                                                              : nullptr;
+    // Any language but Japanese has the other form.
+    auto* language = static_cast<NuLanguageConfigMenu*>(c.lang == LANGUAGE_JAPANESE ? g_pNuLanguageConfigMenu
+                                                                                  : g_pNuLanguageConfigEngMenu);
     const std::map<int, std::vector<Link>> expected = expectedLinks(language);
     int total = 0;
     for (int id = 0; id <= NU_CONFIG_LAST; ++id) {
@@ -136,10 +138,9 @@ TEST_F(ConfigStartUp, RegistersEveryListenerInTheTablesOrderForEachLanguage) {
     auto* game = static_cast<NuGameConfigMenu*>(g_pNuGameConfigMenu);
     EXPECT_EQ(game->m_sevolume, 100);
     EXPECT_EQ(game->m_flickerRedux, 60);
-    auto* keys = static_cast<OptionMenuStandIn*>(g_pNuKeyboardConfigMenu);
-    EXPECT_EQ(keys->shown(NU_CONFIG_KEYASSIN_SCREENSHOT), 219);
+    EXPECT_EQ(NuKeyboardMenu()->m_assinValues[27], 219) << "the screenshot key's default";
     EXPECT_EQ(QeDB::flicker_reduction_level, 60) << "the default applied by the system listener";
-    EXPECT_EQ(static_cast<OptionMenuStandIn*>(g_pNuLanguageConfigMenu)->heard(NU_CONFIG_KEYBOARD),
+    EXPECT_EQ(static_cast<NuLanguageConfigMenu*>(g_pNuLanguageConfigMenu)->m_keyboard == 0,
               c.lang == LANGUAGE_JAPANESE);
     NuConfigUninit();
     EXPECT_EQ(g_pNuConfig, nullptr);
@@ -284,7 +285,8 @@ TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
       {"the Japanese window, full", LANGUAGE_JAPANESE, "menu    conf1   ", 0, false},
       {"the English window on a Japanese client", LANGUAGE_JAPANESE, "menu    conf1us ", 1, false},
       {"the English window, compact", LANGUAGE_ENGLISH, "menu    conf1us ", 1, true},
-      {"another language", LANGUAGE_ALL, "menu    conf1   ", 1, false},
+      {"another language, the Japanese window", LANGUAGE_ALL, "menu    conf1   ", 1, false},
+      {"another language, the other window, compact", LANGUAGE_ALL, "menu    conf1us ", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
