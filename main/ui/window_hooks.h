@@ -60,8 +60,9 @@ struct DuWindowHooks {
   void (*room_menu_open)(int mode) = nullptr;          // OpenMyroomMenu
   // The area map.
   void (*map_open)(int mode, int zone, int floor) = nullptr;  // OpenMap2
-  bool (*map_is_open)() = nullptr;
-  void (*map_close)() = nullptr;                       // nothing while none is open
+  bool (*map_is_open)() = nullptr;                     // the map window object exists
+  void (*map_close)() = nullptr;                       // Close; nothing without the object
+  char (*map_handlers)() = nullptr;                    // MapCallBackInit (zone set-up)
   void (*map_add_mark)(int group, int mark, float x, float z) = nullptr;
   void (*map_rename_mark)(int group, int mark, const char* name) = nullptr;
   void (*map_show_mark)(int group, int mark) = nullptr;

@@ -453,6 +453,7 @@ char ZoneSetUp() {
   if (DuWindows().party_handlers) DuWindows().party_handlers();
   if (DuWindows().trade_handlers) DuWindows().trade_handlers();
   if (DuWindows().shop_handlers) DuWindows().shop_handlers();
+  if (DuWindows().map_handlers) DuWindows().map_handlers();
   mark(8, kMarkStep);
 
   VmAtelBuff* own = makeOwnCharacter(z);

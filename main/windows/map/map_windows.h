@@ -1,18 +1,15 @@
-// The map windows: the map menus, tracking and the region-control map. Each is made as its
-// window is built; null until then.
+// The map windows: the area map's menus and tracking (map_main.h, track.h) and the
+// region-control map's companion windows, made with their main windows.
 #pragma once
+
+#include "main/windows/map/map_main.h"
+#include "main/windows/map/track.h"
 
 class CDuMenuPrimitive;
 
-extern CDuMenuPrimitive* g_pRoWndMapMenu;
-extern CDuMenuPrimitive* g_pRoWndMapList;
-extern CDuMenuPrimitive* g_pRoWndMap3;
-extern CDuMenuPrimitive* g_pRoWndTrack;
-extern CDuMenuPrimitive* g_pRoWndTrackMenu;
+extern RoWndMapMenu* g_pRoWndMapMenu;
+extern RoWndMapList* g_pRoWndMapList;
+extern RoWndMap3* g_pRoWndMap3;
 extern CDuMenuPrimitive* g_pRoWndConquestData;
 extern CDuMenuPrimitive* g_pRoWndConquestPow;
 extern CDuMenuPrimitive* g_pRoWndConquestPoint;
-
-// The own position on the area map's grid as a short text ("F-7"); null when the map cannot
-// tell it. Minimal until the area map is built: null.
-const char* GetMapPositionStr();

@@ -47,7 +47,7 @@ CDuPost g_post;
 
 void RoInit() {
   RoCommonInit();
-  create(g_pRoWndMapMain, 0, 0, 0);
+  create(g_pRoWndMapMain);
   create(g_pRoWndConquestMain);
   create(g_pRoWndClinkItem);
   create(g_pRoWndClinkList);

@@ -147,6 +147,7 @@ void installMap(DuWindowHooks& h) {
   h.map_show_mark = [](int group, int mark) {
     if (g_pRoWndMapMain) g_pRoWndMapMain->ShowMark(group, mark);
   };
+  h.map_handlers = [] { return static_cast<char>(MapCallBackInit()); };
 }
 
 // What the item windows ask of the families beside them.
@@ -155,7 +156,7 @@ void installItemFamily() {
   h.is_equipment = [](u8 slot) -> char { return g_pDuEquip ? g_pDuEquip->IsEquipment(slot) : 0; };
   // Minimal until the status, chat-group and map windows are built: their windows open by
   // their ids (the status window in the mode it has, the chat-group list,
-  // the region map whose window object exists, the area map of the zone); the search query
+  // the region map whose window object exists); the search query
   // back to the current zone alone before the search menu opens.
   h.open_status = [] { g_DuMenuMng.CreateDrawMenu("menu    persona ", 1, 0); };
   h.open_equipment = [] {
@@ -173,7 +174,7 @@ void installItemFamily() {
     g_DuMenuMng.CreateDrawMenu("menu    cnqframe", 1, 0);
     return true;
   };
-  h.open_area_map = [](int mode) { OpenMap2(mode, pGlobalNowZone ? static_cast<int>(pGlobalNowZone->ZoneNo) : 0, -1); };
+  h.open_area_map = OpenMap;
   // The equipment window behind the inventory's equipment controller.
   h.equip_row_colour = [](const GC_ITEM_DATA* item, CDuItemDataMenber* def) -> u32 {
     return g_pDuEquip ? g_pDuEquip->ItemRowColour(item, def) : 0;

@@ -30,6 +30,7 @@
 #include "main/ui/input_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/lobby/vm_err.h"
+#include "main/windows/map/track.h"
 #include "main/windows/room/myroom.h"
 #include "main/windows/status/equip.h"
 #include "main/windows/shop/shop.h"
@@ -195,12 +196,13 @@ TEST(ZoneSession, TheSetUpBuildsTheWorldFromTheLogInRecord) {
     EXPECT_EQ(zone->map_num, 1);
     // The 50 handlers, the windows' log-out handler, the settings' configuration handler, the
     // inspect window's message handler, the party list's invitation handler, the chat-group
-    // list's three item listeners, the trade window's three and the nine of the shops, guild
-    // shops and bazaars in table 1.
+    // list's three item listeners, the trade window's three, the nine of the shops, guild
+    // shops and bazaars and the tracking list's list-end handler in table 1.
     ASSERT_NE(pZoneSys, nullptr);
     int handlers = 0;
     for (GC_ZONE_RECV_FUNC f : pZoneSys->pCommandRunTbl) handlers += f ? 1 : 0;
-    EXPECT_EQ(handlers, 69);
+    EXPECT_EQ(handlers, 70);
+    EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_TRACKING_STATE], &RoWndTrack::RecvListEnd);
     EXPECT_NE(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_GROUP_SOLICIT_REQ], nullptr);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_INSPECT_MESSAGE], &CDuInspect::RecvBazar);
     EXPECT_EQ(pZoneSys->pCommandRunTbl[GP_SERV_COMMAND_ITEM_TRADE_RES], &CDuTrade::DuRecvItemTradeRes);
@@ -537,7 +539,7 @@ TEST(ZoneSession, LogoutFreesTheZoneAndTheNextZoneStartsAfresh) {
   s.run();
   EXPECT_TRUE(emptied);
   EXPECT_EQ(s.visit, 2);
-  EXPECT_EQ(handlersSecond, 69);  // with the settings', the inspect window's, the party list's, the chat-group list's, the trade's and the shops' handlers
+  EXPECT_EQ(handlersSecond, 70);  // with the settings', the inspect window's, the party list's, the chat-group list's, the trade's, the shops' and the tracking list's handlers
   EXPECT_EQ(setUps, (std::vector<int>{0, 0}));
 }
 

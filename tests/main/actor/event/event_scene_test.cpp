@@ -18,7 +18,7 @@
 #include "main/render/lu_vect_collision.h"
 #include "main/sound/sound.h"
 #include "main/windows/item/item_info.h"
-#include "main/windows/map/map_main.h"
+#include "tests/main/actor/event/map_calls.h"
 #include "main/zone/date_time.h"
 #include "tests/main/actor/event/event_fixture.h"
 #include "tests/main/actor/event/event_ground_fixture.h"
@@ -70,7 +70,6 @@ struct Scene {
     CurrentMusicNum = 0;
   }
   ~Scene() {
-    if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
     gcZoneSendQueClose();
   }
 
@@ -606,26 +605,18 @@ TEST(EventScene, AreaMapOpensOncePerZoneAndClosesWithItsFlag) {
   c.byte(141).w(imm(3)).w(imm(4));   // zone 231, floor 2
   c.byte(88);
   c.byte(138);                       // close
+  evtest::MapCalls map;
   s.startOne(c, {230, 231, 2});
   s.frame();
-  ASSERT_NE(g_pRoWndMapMain, nullptr);
-  RoWndMapMain* first = g_pRoWndMapMain;
-  EXPECT_EQ(first->Zone(), 230);
-  EXPECT_EQ(first->Floor(), -1);
-  EXPECT_EQ(first->Mode(), 1);
+  EXPECT_EQ(map.take(), (std::vector<std::string>{"open 1 230 -1"}));
   EXPECT_EQ(MenuMapOpenFlag, 230);
-  first->AddMark(1, 2, 3.0f, 4.0f);
   s.frame();
-  ASSERT_EQ(g_pRoWndMapMain, first);
-  EXPECT_NE(first->FindMark(1, 2), nullptr);  // the same window, marks kept
+  EXPECT_TRUE(map.take().empty()) << "the same zone: the map stays";
   s.frame();
-  ASSERT_NE(g_pRoWndMapMain, nullptr);
-  EXPECT_EQ(g_pRoWndMapMain->Zone(), 231);
-  EXPECT_EQ(g_pRoWndMapMain->Floor(), 2);
-  EXPECT_EQ(g_pRoWndMapMain->FindMark(1, 2), nullptr);
+  EXPECT_EQ(map.take(), (std::vector<std::string>{"close", "open 1 231 2"}));
   EXPECT_EQ(MenuMapOpenFlag, 231);
   s.frame();
-  EXPECT_EQ(g_pRoWndMapMain, nullptr);
+  EXPECT_EQ(map.take(), (std::vector<std::string>{"close"}));
   EXPECT_EQ(MenuMapOpenFlag, 0);
   EXPECT_EQ(s.done(), 1);
 }

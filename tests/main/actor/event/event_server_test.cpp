@@ -15,9 +15,9 @@
 #include "main/core/load_task.h"
 #include "main/files/file_manager.h"
 #include "main/net/game_prot/game_prot.h"
-#include "main/windows/map/map_main.h"
 #include "main/zone/zone.h"
 #include "tests/main/actor/event/event_fixture.h"
+#include "tests/main/actor/event/map_calls.h"
 #include "tests/main/core/res_fixture.h"
 #include "tests/main/files/file_manager_fixture.h"
 #include "tests/main/ui/dialog_fixture.h"
@@ -110,7 +110,6 @@ class EventServer : public ::testing::Test {
     EventTaskCounter = 0;
     CliEventUniqueNo = 0;
     CliEventIndex = 0;
-    if (g_pRoWndMapMain) g_pRoWndMapMain->Close();
     gcZoneSendQueClose();
   }
   void SetUp() override {
@@ -450,10 +449,12 @@ TEST_F(EventServer, RoomLoadWaitsForTheZoneThenReportsTheSubMap) {
 TEST_F(EventServer, MarkWithoutAnEventMapIsStoredAndNoMapStays) {
   withZone([&] {
     evtest::World w;
+    evtest::MapCalls map;
     VmEvent* e = start(w, " SETEVENTMARK #230, #4, #-12500, #3000, \"Gate\"\n");
     e->EventIdle();
     EXPECT_TRUE(finished(e)) << "no yield";
-    EXPECT_EQ(g_pRoWndMapMain, nullptr);
+    // Marks only: the map opens in mode 3, takes the mark and closes (which saves it).
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"open 3 230 -1", "mark 1 4 -12.5 3", "name 1 4 Gate", "close"}));
     EXPECT_EQ(MenuMapOpenFlag, 0);
   });
 }
@@ -461,18 +462,12 @@ TEST_F(EventServer, MarkWithoutAnEventMapIsStoredAndNoMapStays) {
 TEST_F(EventServer, MarkOnTheShownMapIsAddedShownAndNamedWithoutReopening) {
   withZone([&] {
     evtest::World w;
-    OpenMap2(1, 230, -1);
-    RoWndMapMain* shown = g_pRoWndMapMain;
+    evtest::MapCalls map;
     MenuMapOpenFlag = 230;
     VmEvent* e = start(w, " SETEVENTMARK #230, #4, #-12500, #3000, \"0123456789abcdef\"\n");
     e->EventIdle();
-    ASSERT_EQ(g_pRoWndMapMain, shown) << "reopened";
-    const RoWndMapMain::Mark* m = shown->FindMark(1, 4);
-    ASSERT_NE(m, nullptr);
-    EXPECT_FLOAT_EQ(m->x, -12.5f);
-    EXPECT_FLOAT_EQ(m->z, 3.0f);
-    EXPECT_STREQ(m->name, "0123456789abcdef") << "all 16 name bytes, no more";
-    EXPECT_TRUE(m->shown);
+    EXPECT_EQ(map.take(), (std::vector<std::string>{"mark 1 4 -12.5 3", "show 1 4", "name 1 4 0123456789abcdef"}))
+        << "all 16 name bytes handed over, no reopening";
     EXPECT_EQ(MenuMapOpenFlag, 230);
   });
 }
@@ -480,19 +475,13 @@ TEST_F(EventServer, MarkOnTheShownMapIsAddedShownAndNamedWithoutReopening) {
 TEST_F(EventServer, MarkForAnotherZoneOpensThatZonesMap) {
   withZone([&] {
     evtest::World w;
-    OpenMap2(1, 230, -1);
+    evtest::MapCalls map;
     MenuMapOpenFlag = 230;
     VmEvent* e = start(w, " SETEVENTMARK #231, #2, #1000, #2000, \"Well\"\n");
     e->EventIdle();
-    ASSERT_NE(g_pRoWndMapMain, nullptr);
-    EXPECT_EQ(g_pRoWndMapMain->Zone(), 231);
-    EXPECT_EQ(g_pRoWndMapMain->Mode(), 1);
-    EXPECT_EQ(g_pRoWndMapMain->Floor(), -1);
+    EXPECT_EQ(map.take(),
+              (std::vector<std::string>{"close", "open 1 231 -1", "mark 1 2 1 2", "show 1 2", "name 1 2 Well"}));
     EXPECT_EQ(MenuMapOpenFlag, 231);
-    const RoWndMapMain::Mark* m = g_pRoWndMapMain->FindMark(1, 2);
-    ASSERT_NE(m, nullptr);
-    EXPECT_STREQ(m->name, "Well");
-    EXPECT_TRUE(m->shown);
   });
 }
 
