@@ -1,7 +1,9 @@
-// The player's room in the running program: the sample zone's first session changes zone into
-// room map 253 (peers/zone/scenarios/room.zs after the staying sample), where the room storage's
-// laid-out pieces stand as the peer's records put them. "/layout" arranges them, the residence
-// menu's storage moves items into the room storage, and the door's exit changes the zone back.
+// The player's room in the running program: the sample's residence door sends the player home
+// into room map 253 (the sample scenario's `home` lines), where the room storage's laid-out
+// pieces stand as the peer's records put them. "/layout" arranges them, the residence menu's
+// storage moves items into the room storage, and the door's exit changes the zone back. Most
+// cases go home at 4.5 s (the server sends the player home, as the door's talk does) rather
+// than wait for the residence door, which comes at 20 s.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,11 +31,14 @@ struct Visit {
   fs::path shots;
 };
 
-// The program on the sample installation with the room scenario after the staying sample
-// (and `more` scenario files after it), the input `keys` after the lobby's, for `frames`
+// The staying sample's first session sent home at 4.5 s.
+constexpr const char* kHomeAtOnce = "session 1 at 4500 logout myroom\n";
+
+// The program on the sample installation with the staying sample (the lines `home` after it,
+// and `more` scenario files after those), the input `keys` after the lobby's, for `frames`
 // fields, with screenshots of `shots` (fields, comma-separated) when not empty.
 Visit visit(const char* name, const std::string& keys, const std::string& settings, int frames,
-            const std::string& shots, const std::string& more = {}) {
+            const std::string& shots, const std::string& more = {}, const std::string& home = kHomeAtOnce) {
   const fs::path dir = testtemp::path(name);
   fs::remove_all(dir);
   const fs::path root = dir / "root";
@@ -46,7 +51,7 @@ Visit visit(const char* name, const std::string& keys, const std::string& settin
   std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", std::to_string(frames), "--input",
                                    (dir / "input.txt").string()};
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", r.shots.string(), "--shots", shots});
-  const std::string extra = e2e::readText(TZVM_ZONE_ROOM) + (more.empty() ? std::string() : e2e::readText(more));
+  const std::string extra = home + (more.empty() ? std::string() : e2e::readText(more));
   const e2e::Outcome o = e2e::runOnSample(root, args, dir / "transcript.txt", e2e::ZoneScript::stay, extra);
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = e2e::readText(dir / "log.txt");
@@ -54,7 +59,7 @@ Visit visit(const char* name, const std::string& keys, const std::string& settin
   return r;
 }
 
-// The room's zone begins in this field: the sample's first session changes zone at 4.5 s.
+// The room's zone begins in this field: the sample's first session goes home at 4.5 s.
 constexpr int kRoomZone = 1333;
 std::string at(int after) { return std::to_string(kRoomZone + after); }
 
@@ -180,7 +185,7 @@ TEST(Room, TheGardenOpensThePotsMenuAtStepFour) {
   e2e::expectGolden(picture, "room_pot_menu_step4.png");
 }
 
-// The rented room (room_rented.zs after room.zs): map 10 with the own room's flag clear. The
+// The rented room (room_rented.zs after the sample): map 10 with the own room's flag clear. The
 // room controller is made for it and its pieces stay hidden; "/layout" is refused (the own
 // room's only), so no layout request goes out.
 TEST(Room, TheRentedRoomRefusesTheLayout) {
