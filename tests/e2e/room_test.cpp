@@ -202,4 +202,24 @@ TEST(Room, TheRentedRoomRefusesTheLayout) {
   EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
 }
 
+// The sample as ./run.sh plays it: the residence door comes 20 s into the zone, behind the
+// start point; "/target" picks it (unique number 0x01000020) and OK talks to it. The peer sends
+// the player home (LOGOUT myroom), and the next log-in is into the room, whose laid-out pieces
+// all find their places.
+TEST(Room, TheSamplesResidenceDoorTakesThePlayerHome) {
+  const int target = 1240;
+  const std::string keys = "at " + e2e::zoneAt(target + 30) + " tap cross\n";
+  const Visit r = visit("e2e_room_home", keys, "typed-lines = " + e2e::zoneAt(target) + " /target 16777248\n",
+                        std::stoi(e2e::zoneAt(target + 400)), "", {}, "");
+  const std::size_t talk = r.transcript.find("zone#1 <- ACTION act=26 unique=0x1000020 action=0");
+  ASSERT_NE(talk, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t home = after(r.transcript, "zone#1 on ACTION -> LOGOUT myroom to 127.0.0.1:", talk);
+  EXPECT_NE(after(r.transcript, "zone#2 <- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 2 -> LOGIN zone=101 map=234", home),
+            std::string::npos)
+      << r.transcript.substr(talk, 3000);
+  const std::size_t room = r.log.find("RoMyroom(253)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("room: slot"), std::string::npos) << "every piece placed";
+}
+
 }  // namespace e2e_room
