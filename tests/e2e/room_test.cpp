@@ -141,6 +141,33 @@ TEST(Room, TheResidenceStorageTakesTwoPotions) {
   e2e::expectGolden(picture, "room_storage.png");
 }
 
+// The residence's job change: the main menu's residence, its fourth button (Job) opens the
+// job-change menu, whose first button (the main job) the job list with the levels of the
+// room's record (compared with a committed picture: the cursor on job 5, job 1 the current
+// main job, job 2 the support job); OK on job 5 plays the Pufkin's scene and sends the change.
+TEST(Room, TheResidenceJobChangeSendsTheNewMainJob) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // Job: the job-change menu
+          "at +40 tap cross\n";  // the main job: the job list
+  for (int i = 0; i < 4; ++i) keys += "at +20 tap down\n";
+  const int list = 120 + 110 + 20 + 40 + 60 + 20 + 40 + 80;
+  keys += "at " + at(list + 40) + " tap cross\n";  // job 5
+  const Visit r = visit("e2e_room_job", keys, "", kRoomZone + list + 400, at(list + 20));
+  const std::size_t menu = r.log.find("window open: menu    jobchang");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    jobcselu", menu), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(r.transcript.find("zone#2 <- MYROOM_JOB MainJobIndex=5 SupportJobIndex=0"), std::string::npos)
+      << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(list + 20)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_job_list.png");
+}
+
 // The door: "/target" picks it (the door's buffer in the last character entry, unique number
 // 0x1000000), OK talks to it, its question asks (the cursor starts on no), left and OK say yes:
 // the zone line request, the peer's zone change, and the third log-in is the sample's zone.

@@ -337,6 +337,9 @@ home set x 0
 home set y 0
 home set z 2
 home set dir 64
+# The room's job-change record: levels by job (bytes 12-27: job 1 at 1, job 2 at 1, job 5 at
+# 3) and a support job allowed (byte 64).
+home set Radoze 0000000000000000000000000001010000030000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001000000
 
 # The room storage (container 1) after the potions (place 1) and charm (place 2): attribute
 # byte 0 the growth step, byte 1 bit 6 laid out, byte 4 the seed, bytes 6-9 the cell x, the
