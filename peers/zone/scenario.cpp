@@ -1053,9 +1053,9 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     ZoneTrigger t;
     t.line = line;
     std::string kind = first;
-    if (kind == "session") {
-      t.session = static_cast<int>(l.number("session", 1, 1000));
-      kind = l.word("a trigger after session N (at, every or on)");
+    if (kind == "session" || kind == "home") {
+      t.session = kind == "home" ? kZoneHomeSession : static_cast<int>(l.number("session", 1, 1000));
+      kind = l.word("a trigger after session N or home (at, every or on)");
       if (kind == "set") {
         const std::string name = l.word("the field");
         const std::string value = l.word("the value");
@@ -1104,7 +1104,7 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
         ++l.at;
       }
     } else if (t.session) {
-      throw Fail{"session N comes before a trigger (at, every or on) or set, not " + kind};
+      throw Fail{"session N (or home) comes before a trigger (at, every or on) or set, not " + kind};
     } else {
       throw Fail{"unknown directive " + kind + " (a trigger action needs at MS, every MS or on COMMAND)"};
     }
@@ -1197,12 +1197,15 @@ std::optional<ZoneScenario> parseZoneScenario(const std::string& text, std::stri
   return s;
 }
 
-std::vector<std::uint8_t> ZoneScenario::loginOf(int session) const {
+std::vector<std::uint8_t> ZoneScenario::loginOf(int session, bool home) const {
   std::vector<std::uint8_t> r = login;
-  for (const SessionLoginField& f : sessionLogin) {
-    if (f.session != session) continue;
-    std::string why;
-    if (const FieldDef* d = zone::findField(zone::loginFields(), f.name)) zone::setField(*d, r, nullptr, f.value, &why);
+  for (const int pass : {session, home ? kZoneHomeSession : 0}) {
+    if (pass == 0) continue;
+    for (const SessionLoginField& f : sessionLogin) {
+      if (f.session != pass) continue;
+      std::string why;
+      if (const FieldDef* d = zone::findField(zone::loginFields(), f.name)) zone::setField(*d, r, nullptr, f.value, &why);
+    }
   }
   return r;
 }

@@ -103,6 +103,9 @@ struct ZoneAction {
   ZoneFault faultSpec;
 };
 
+// `home ...`: the session of a log-in that follows a `logout myroom` (the player going home).
+inline constexpr int kZoneHomeSession = -1;
+
 struct ZoneTrigger {
   enum Kind : std::uint8_t { at, every, on };
   Kind kind = at;
@@ -111,7 +114,8 @@ struct ZoneTrigger {
   int actionKind = -1;        // on ACTION: only requests of this action kind (-1 every one)
   std::int64_t actionTarget = -1;  // on ACTION: only requests at this unique number (-1 any)
   std::uint32_t fromMs = 0;   // on: only requests passed on this many ms or more after the log-in
-  int session = 0;            // 0: every session; N: only the N-th log-in the peer answers
+  int session = 0;            // 0: every session; N: only the N-th log-in the peer answers;
+                              // kZoneHomeSession: only a log-in into the player's room
   int line = 0;
   ZoneAction action;
 };
@@ -136,14 +140,16 @@ struct ZoneScenario {
   std::vector<std::uint8_t> login;
   std::vector<std::uint8_t> loginSet;
   // `session N set FIELD VALUE`: log-in record fields of the N-th log-in only (a zone change
-  // into the player's room), applied over `login` in their order.
+  // into the player's room), applied over `login` in their order; `home set FIELD VALUE`
+  // (session kZoneHomeSession) those of a log-in into the room.
   struct SessionLoginField {
     int session;
     std::string name, value;
   };
   std::vector<SessionLoginField> sessionLogin;
-  // The log-in record of the `session`-th log-in: `login` with its session's fields.
-  std::vector<std::uint8_t> loginOf(int session) const;
+  // The log-in record of the `session`-th log-in: `login` with its session's fields, and the
+  // `home set` fields over them when the log-in is into the player's room.
+  std::vector<std::uint8_t> loginOf(int session, bool home = false) const;
   std::array<std::uint8_t, 32> enterZone{};  // GP_SERV_ENTERZONE's bits
   bool enterZoneSet = false;                 // without it: the log-in's ZoneNo alone
   std::vector<ZoneFault> faults;             // in force from the start

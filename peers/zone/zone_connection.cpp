@@ -74,10 +74,11 @@ class Connection : public ZoneModuleBase {
   void queueLogout(Session& s, u32 state, bool address, const std::array<u8, 4>& ip, u16 port) {
     std::array<u8, 4> to = ip;
     u16 toPort = port;
-    if (!address && state == 2) {  // a zone change to this server itself
+    if (!address && (state == 2 || state == 3)) {  // a zone change to this server itself
       to = {127, 0, 0, 1};
       toPort = core.zonePort;
     }
+    if (state == 3) core.homeward.insert(s.stats.uniqueNo);  // home: the next log-in is the room's
     std::string what = "LOGOUT " + logoutName(state);
     if (toPort)
       what += " to " + std::to_string(to[0]) + "." + std::to_string(to[1]) + "." + std::to_string(to[2]) + "." +

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -121,6 +122,13 @@ struct Session {
   bool notedAfterEnd = false;
   std::string trigger;        // what queued the records being noted ("at 3000")
   std::vector<u8> firing;     // the client sub-packet an `on` trigger is answering (empty else)
+  bool home = false;          // a log-in into the player's room (after a `logout myroom`)
+
+  // Whether a trigger or log-in field of `session` (0 every one, kZoneHomeSession the room's,
+  // N the N-th log-in) is this session's.
+  bool inSession(int session) const {
+    return session == 0 || (session == kZoneHomeSession ? home : session == stats.number);
+  }
 
   // A module's state of this session, made when first asked for.
   template <class T>
@@ -171,6 +179,7 @@ struct ZonePeer::Impl {
   std::map<u16, std::unique_ptr<Session>> sessions;  // by client port: the current one
   std::vector<ZoneSessionStats> ended;
   int logins = 0;
+  std::set<u32> homeward;  // unique numbers sent home (`logout myroom`): their next log-in is the room's
   std::mt19937 rng;
   std::vector<zonepeer::ActiveFault> faults;
   HuffmanTable table{};

@@ -104,7 +104,10 @@ class Login : public ZoneModuleBase {
       return false;
     }
     const bool again = s.stats.number != 0;
-    if (!again) s.stats.number = ++core.logins;
+    if (!again) {
+      s.stats.number = ++core.logins;
+      s.home = core.homeward.erase(unique) > 0;
+    }
     s.loginRefused.clear();
     s.key = *key;
     keyState(&s.acv, s.key, core.codec);
@@ -118,7 +121,7 @@ class Login : public ZoneModuleBase {
     core.loggedIn(s);  // the triggers from the start; the modules forget what they kept
 
     // The log-in record: the scenario's, and what it left to the request and the head.
-    std::vector<u8> r = scenario.loginOf(s.stats.number);
+    std::vector<u8> r = scenario.loginOf(s.stats.number, s.home);
     if (!scenario.loginFieldSet(kLoginUniqueNo, 4)) le::store32(&r[kLoginUniqueNo], unique);
     if (!scenario.loginFieldSet(kLoginName, 16)) {
       std::string name = ticket ? ticket->character : std::string();

@@ -51,7 +51,22 @@ void attachChat(ZoneCore& core);         // zone_chat.cpp: chat lines, tells and
 void attachPlayer(ZoneCore& core);       // zone_player.cpp: the player commands' requests
 void attachHelpDesk(ZoneCore& core);     // zone_helpdesk.cpp: GM parameters, GM notices, reports
 void attachRoomServices(ZoneCore& core);  // zone_room_services.cpp: room storage, pots, job change
-void attachRoom(ZoneCore& core);         // zone_room.cpp: the room's furniture layout
+void attachRoom(ZoneCore& core);         // zone_room.cpp: the room storage, the furniture layout
+
+// The room storage (container 1) as the records the session queued told the client: item,
+// count, lock and the 24 attribute bytes of each place (growth step, flags, the laid-out cell).
+// zone_room.cpp keeps it for both room modules.
+struct RoomPlace {
+  u16 itemNo = 0;
+  u32 count = 0;
+  u8 lock = 0;
+  std::array<u8, 24> attr{};
+};
+inline constexpr u8 kRoomStorage = 1;
+inline constexpr u8 kRoomPlaces = 81;
+struct RoomStorage : SessionState {
+  std::array<RoomPlace, kRoomPlaces> places;
+};
 
 // The item number the session told the client it carries at inventory place `work` (the
 // inventory, category 0); 0 for none (zone_items.cpp).

@@ -1,7 +1,8 @@
-// The zone peer's room: the room storage container's attribute bytes as the session's ITEM_ATTR
-// records told the client (the room layout record of each piece: growth step, flags, stored
-// place), and the answer to a layout request: the slot's attributes with the piece laid out at
-// the asked place (ITEM_ATTR), then the operation's result (docs/zone-peer.md, "Room").
+// The zone peer's room: the room storage's places as the session's ITEM_LIST and ITEM_ATTR
+// records told the client (RoomStorage, which the room services read too: the layout record of
+// each piece, its growth step, flags and stored place), and the answer to a layout request: the
+// slot's attributes with the piece laid out at the asked place (ITEM_ATTR), then the
+// operation's result (docs/zone-peer.md, "The room").
 #include <array>
 #include <cstring>
 
@@ -11,37 +12,34 @@ namespace peers::zonepeer {
 
 namespace {
 
-constexpr u8 kRoomContainer = 1;
-constexpr u8 kSlots = 81;
+constexpr u8 kRoomContainer = kRoomStorage;
+constexpr u8 kSlots = kRoomPlaces;
 constexpr u8 kLayoutFlag = 0x40;
 constexpr u32 kResultOk = 0, kResultLayoutRefused = 5;
-
-struct Piece {
-  u16 itemNo = 0;
-  u32 count = 0;
-  u8 lock = 0;
-  std::array<u8, 24> attr{};
-};
-
-struct Room : SessionState {
-  std::array<Piece, kSlots> pieces;
-};
 
 class RoomModule : public ZoneModuleBase {
  public:
   explicit RoomModule(ZoneCore& c) : ZoneModuleBase(c) {
+    // A place's count and lock (its attributes start over when another item comes there).
+    c.onQueued(GP_SERV_COMMAND_ITEM_LIST, [](Session& s, std::vector<u8>& r) {
+      if (r.size() < 16 || r[10] != kRoomContainer || r[11] >= kSlots) return;
+      RoomPlace& p = s.state<RoomStorage>().places[r[11]];
+      const u16 no = le::load16(&r[8]);
+      if (no != p.itemNo) p.attr = {};
+      p.itemNo = no;
+      p.count = le::load32(&r[4]);
+      p.lock = r[12];
+      if (p.count == 0 || p.itemNo == 0) p = RoomPlace{};
+    });
+    // A place whole, with its attributes.
     c.onQueued(GP_SERV_COMMAND_ITEM_ATTR, [](Session& s, std::vector<u8>& r) {
       if (r.size() < 41 || r[14] != kRoomContainer || r[15] >= kSlots) return;
-      Piece& p = s.state<Room>().pieces[r[15]];
+      RoomPlace& p = s.state<RoomStorage>().places[r[15]];
       p.count = le::load32(&r[4]);
       p.itemNo = le::load16(&r[12]);
       p.lock = r[16];
       std::memcpy(p.attr.data(), &r[17], p.attr.size());
-      if (p.count == 0 || p.itemNo == 0) p = Piece{};
-    });
-    c.onQueued(GP_SERV_COMMAND_ITEM_LIST, [](Session& s, std::vector<u8>& r) {
-      if (r.size() < 16 || r[10] != kRoomContainer || r[11] >= kSlots) return;
-      if (le::load32(&r[4]) == 0 || le::load16(&r[8]) == 0) s.state<Room>().pieces[r[11]] = Piece{};
+      if (p.count == 0 || p.itemNo == 0) p = RoomPlace{};
     });
     // GP_CLI_MYROOM_LAYOUT (250): 4 MyroomItemNo u16, 6 MyroomItemIndex, 7 x, 8 y, 9 z, 10 v.
     c.onRequest(GP_CLI_COMMAND_MYROOM_LAYOUT, 12, [this](Request& r) {
@@ -56,7 +54,7 @@ class RoomModule : public ZoneModuleBase {
 
  private:
   void layout(Session& s, u16 itemNo, u8 slot, const u8* xyzv) {
-    Piece* p = slot > 0 && slot < kSlots ? &s.state<Room>().pieces[slot] : nullptr;
+    RoomPlace* p = slot > 0 && slot < kSlots ? &s.state<RoomStorage>().places[slot] : nullptr;
     if (!p || p->itemNo == 0 || p->itemNo != itemNo) {
       note(s, "no piece " + std::to_string(itemNo) + " in room place " + std::to_string(slot) + ": refused");
       operation(s, itemNo, slot, kResultLayoutRefused);

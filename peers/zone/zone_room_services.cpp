@@ -3,7 +3,6 @@
 // (MYROOM_JOB), each answered with the changed room-storage records and MYROOM_OPERATION
 // (docs/zone-peer.md, "The room's services").
 #include <array>
-#include <map>
 
 #include "peers/zone/zone_modules.h"
 
@@ -11,44 +10,15 @@ namespace peers::zonepeer {
 
 namespace {
 
-constexpr u8 kRoomStorage = 1;
-constexpr u8 kSlots = 81;
+constexpr u8 kSlots = kRoomPlaces;
 constexpr u8 kLayoutFlg = 0x40, kStopFlg = 0x80;
 constexpr u8 kLastStep = 11;
+using RoomItem = RoomPlace;
 
-// A room-storage place as the records told the client: item, count, lock and attribute bytes.
-struct RoomItem {
-  u16 itemNo = 0;
-  u32 count = 0;
-  u8 lock = 0;
-  std::array<u8, 24> attr{};
-};
-struct RoomItems : SessionState {
-  std::map<u8, RoomItem> places;
-};
-
+// The room storage's places are zone_room.cpp's (RoomStorage), which follows the records.
 class RoomServices : public ZoneModuleBase {
  public:
   explicit RoomServices(ZoneCore& c) : ZoneModuleBase(c) {
-    c.onQueued(GP_SERV_COMMAND_ITEM_LIST, [](Session& s, std::vector<u8>& r) {
-      if (r.size() < 16 || r[10] != kRoomStorage || r[11] >= kSlots) return;
-      RoomItem& it = s.state<RoomItems>().places[r[11]];
-      const u16 no = le::load16(&r[8]);
-      if (no != it.itemNo) it.attr = {};
-      it.itemNo = no;
-      it.count = le::load32(&r[4]);
-      it.lock = r[12];
-      if (it.count == 0) it = RoomItem{};
-    });
-    c.onQueued(GP_SERV_COMMAND_ITEM_ATTR, [](Session& s, std::vector<u8>& r) {
-      if (r.size() < 41 || r[14] != kRoomStorage || r[15] >= kSlots) return;
-      RoomItem& it = s.state<RoomItems>().places[r[15]];
-      it.itemNo = le::load16(&r[12]);
-      it.count = le::load32(&r[4]);
-      it.lock = r[16];
-      std::copy(r.begin() + 17, r.begin() + 41, it.attr.begin());
-      if (it.count == 0) it = RoomItem{};
-    });
     c.onRequest(GP_CLI_COMMAND_MYROOM_BANKIN, 8, [this](Request& r) {
       r.line(" MyroomItemNo=" + std::to_string(le::load16(r.p + 4)) + " MyroomItemIndex=" + std::to_string(r.p[6]));
       bankIn(r.s, le::load16(r.p + 4), r.p[6]);
@@ -77,13 +47,12 @@ class RoomServices : public ZoneModuleBase {
  private:
   // The piece at `place` when it holds `itemNo`; null otherwise (noted).
   RoomItem* piece(Session& s, u16 itemNo, u8 place) {
-    auto& places = s.state<RoomItems>().places;
-    const auto it = places.find(place);
-    if (place >= kSlots || it == places.end() || it->second.count == 0 || it->second.itemNo != itemNo) {
+    RoomItem* it = place < kSlots ? &s.state<RoomStorage>().places[place] : nullptr;
+    if (!it || it->count == 0 || it->itemNo != itemNo) {
       note(s, "no item " + std::to_string(itemNo) + " in room place " + std::to_string(place) + ": refused");
       return nullptr;
     }
-    return &it->second;
+    return it;
   }
 
   void attr(Session& s, u8 place, const RoomItem& it) {

@@ -172,17 +172,39 @@ class Shops : public ZoneModuleBase {
 
   // A guild trade: the request's Trade is how many (its Count the inventory slot of a sale); a
   // purchase takes them from the buy list's stock, a sale adds them to the sell list's up to its
-  // limit; the answer carries the item, its stock now and that many when done, 0 when refused
-  // (not enough stock, past the limit, a count of 0); an item not listed is answered with stock
-  // 0 and Trade 0.
+  // limit, and either changes the session's inventory and money as a shop's trade does (the
+  // changed places first); the answer carries the item, its stock now and that many when done,
+  // 0 when refused (not enough stock, past the limit, a count of 0, the money or a free place
+  // missing, the slot not holding that many of the item); an item not listed is answered with
+  // stock 0 and Trade 0.
   void answerGuildTrade(Session& s, const u8* p, int kind) {
     const u16 itemNo = le::load16(p + 4);
+    const u8 slot = p[6];
     const u8 count = p[7];
     std::vector<ZoneScenario::GuildEntry>& list = guildLists[static_cast<std::size_t>(kind)];
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.itemNo == itemNo; });
     u8 stock = 0, done = 0;
     if (it != list.end()) {
-      const bool ok = count > 0 && (kind == 0 ? count <= it->count : it->count + count <= it->max);
+      bool ok = count > 0 && (kind == 0 ? count <= it->count : it->count + count <= it->max);
+      const u64 total = u64{static_cast<u32>(std::max<std::int64_t>(0, it->price))} * count;
+      std::string why;
+      if (ok && it->price < 0) {
+        why = "no price";
+        ok = false;
+      } else if (ok && total > 0xFFFFFFFFu) {
+        why = "too dear";
+        ok = false;
+      } else if (ok && kind == 0) {
+        ok = carriedBuy(core, s, itemNo, count, static_cast<u32>(total), &why);
+      } else if (ok) {
+        if (carriedItem(s, slot) != itemNo) {
+          why = "no item " + std::to_string(itemNo) + " in place " + std::to_string(slot);
+          ok = false;
+        } else {
+          ok = carriedSell(core, s, slot, count, static_cast<u32>(total), &why);
+        }
+      }
+      if (!why.empty()) note(s, std::string(kind == 0 ? "guild purchase" : "guild sale") + " refused: " + why);
       if (ok) it->count = static_cast<u8>(kind == 0 ? it->count - count : it->count + count);
       stock = it->count;
       done = ok ? count : 0;

@@ -9,7 +9,7 @@ using zonepeer::Session;
 void ZonePeer::Impl::fireOn(Session& s, u32 command) {
   for (std::size_t i = 0; i < scenario.triggers.size(); ++i) {
     const ZoneTrigger& t = scenario.triggers[i];
-    if (t.kind != ZoneTrigger::on || t.command != command || (t.session && t.session != s.stats.number)) continue;
+    if (t.kind != ZoneTrigger::on || t.command != command || !s.inSession(t.session)) continue;
     // The request's action kind (the word at byte 10 of an ACTION) when the trigger names one.
     if (t.actionKind >= 0 && (s.firing.size() < 12 || le::load16(&s.firing[10]) != t.actionKind)) continue;
     // And its target's unique number (the word at byte 4).
@@ -44,7 +44,7 @@ void ZonePeer::Impl::fireTimes(Session& s) {
   const u64 t = elapsed(s);
   for (std::size_t i = 0; i < scenario.triggers.size(); ++i) {
     const ZoneTrigger& z = scenario.triggers[i];
-    if (z.session && z.session != s.stats.number) continue;
+    if (!s.inSession(z.session)) continue;
     if (z.kind == ZoneTrigger::at && !s.atFired[i] && t >= z.ms) {
       s.atFired[i] = true;
       fire(s, z, "at " + std::to_string(z.ms));

@@ -86,8 +86,8 @@ enum class ZoneScript { stay, whole };
 
 constexpr unsigned kStayingLoginSeconds = 1021550403;
 
-// The sample scenario without its "logout", "wpos", "serverstatus" and "res" directives, at a
-// fixed time, with the lines `extra` after it, written to `path`.
+// The sample scenario without its "logout" (but for "logout myroom"), "wpos", "serverstatus"
+// and "res" directives, at a fixed time, with the lines `extra` after it, written to `path`.
 inline bool writeStayingScenario(const std::filesystem::path& path, const std::string& extra = {}) {
   std::ifstream in(TZVM_ZONE_SAMPLE);
   std::ofstream out(path);
@@ -96,7 +96,13 @@ inline bool writeStayingScenario(const std::filesystem::path& path, const std::s
     std::istringstream words(line);
     std::string w;
     bool leave = false;
-    while (words >> w && w[0] != '#') leave = leave || w == "logout" || w == "wpos" || w == "serverstatus" || w == "res";
+    // (A talk that sends the player home, `logout myroom`, stays: the player asks for it.)
+    std::string before;
+    while (words >> w && w[0] != '#') {
+      leave = leave || (before == "logout" && w != "myroom") || w == "wpos" || w == "serverstatus" || w == "res";
+      before = w;
+    }
+    leave = leave || before == "logout";
     if (!leave) out << line << '\n';
   }
   // The zone's time of day is the log-in's: the staying runs are served the stepped battery

@@ -1,7 +1,9 @@
-// The player's room in the running program: the sample zone's first session changes zone into
-// room map 253 (peers/zone/scenarios/room.zs after the staying sample), where the room storage's
-// laid-out pieces stand as the peer's records put them. "/layout" arranges them, the residence
-// menu's storage moves items into the room storage, and the door's exit changes the zone back.
+// The player's room in the running program: the sample's residence door sends the player home
+// into room map 253 (the sample scenario's `home` lines), where the room storage's laid-out
+// pieces stand as the peer's records put them. "/layout" arranges them, the residence menu's
+// storage moves items into the room storage, and the door's exit changes the zone back. Most
+// cases go home at 4.5 s (the server sends the player home, as the door's talk does) rather
+// than wait for the residence door, which comes at 20 s.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,11 +31,14 @@ struct Visit {
   fs::path shots;
 };
 
-// The program on the sample installation with the room scenario after the staying sample
-// (and `more` scenario files after it), the input `keys` after the lobby's, for `frames`
+// The staying sample's first session sent home at 4.5 s.
+constexpr const char* kHomeAtOnce = "session 1 at 4500 logout myroom\n";
+
+// The program on the sample installation with the staying sample (the lines `home` after it,
+// and `more` scenario files after those), the input `keys` after the lobby's, for `frames`
 // fields, with screenshots of `shots` (fields, comma-separated) when not empty.
 Visit visit(const char* name, const std::string& keys, const std::string& settings, int frames,
-            const std::string& shots, const std::string& more = {}) {
+            const std::string& shots, const std::string& more = {}, const std::string& home = kHomeAtOnce) {
   const fs::path dir = testtemp::path(name);
   fs::remove_all(dir);
   const fs::path root = dir / "root";
@@ -46,7 +51,7 @@ Visit visit(const char* name, const std::string& keys, const std::string& settin
   std::vector<std::string> args = {"--log", (dir / "log.txt").string(), "--frames", std::to_string(frames), "--input",
                                    (dir / "input.txt").string()};
   if (!shots.empty()) args.insert(args.end(), {"--screenshots", r.shots.string(), "--shots", shots});
-  const std::string extra = e2e::readText(TZVM_ZONE_ROOM) + (more.empty() ? std::string() : e2e::readText(more));
+  const std::string extra = home + (more.empty() ? std::string() : e2e::readText(more));
   const e2e::Outcome o = e2e::runOnSample(root, args, dir / "transcript.txt", e2e::ZoneScript::stay, extra);
   EXPECT_EQ(o.status, 0) << o.output;
   r.log = e2e::readText(dir / "log.txt");
@@ -54,7 +59,7 @@ Visit visit(const char* name, const std::string& keys, const std::string& settin
   return r;
 }
 
-// The room's zone begins in this field: the sample's first session changes zone at 4.5 s.
+// The room's zone begins in this field: the sample's first session goes home at 4.5 s.
 constexpr int kRoomZone = 1333;
 std::string at(int after) { return std::to_string(kRoomZone + after); }
 
@@ -136,6 +141,33 @@ TEST(Room, TheResidenceStorageTakesTwoPotions) {
   e2e::expectGolden(picture, "room_storage.png");
 }
 
+// The residence's job change: the main menu's residence, its fourth button (Job) opens the
+// job-change menu, whose first button (the main job) the job list with the levels of the
+// room's record (compared with a committed picture: the cursor on job 5, job 1 the current
+// main job, job 2 the support job); OK on job 5 plays the Pufkin's scene and sends the change.
+TEST(Room, TheResidenceJobChangeSendsTheNewMainJob) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // Job: the job-change menu
+          "at +40 tap cross\n";  // the main job: the job list
+  for (int i = 0; i < 4; ++i) keys += "at +20 tap down\n";
+  const int list = 120 + 110 + 20 + 40 + 60 + 20 + 40 + 80;
+  keys += "at " + at(list + 40) + " tap cross\n";  // job 5
+  const Visit r = visit("e2e_room_job", keys, "", kRoomZone + list + 400, at(list + 20));
+  const std::size_t menu = r.log.find("window open: menu    jobchang");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    jobcselu", menu), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(r.transcript.find("zone#2 <- MYROOM_JOB MainJobIndex=5 SupportJobIndex=0"), std::string::npos)
+      << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(list + 20)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_job_list.png");
+}
+
 // The door: "/target" picks it (the door's buffer in the last character entry, unique number
 // 0x1000000), OK talks to it, its question asks (the cursor starts on no), left and OK say yes:
 // the zone line request, the peer's zone change, and the third log-in is the sample's zone.
@@ -180,7 +212,7 @@ TEST(Room, TheGardenOpensThePotsMenuAtStepFour) {
   e2e::expectGolden(picture, "room_pot_menu_step4.png");
 }
 
-// The rented room (room_rented.zs after room.zs): map 10 with the own room's flag clear. The
+// The rented room (room_rented.zs after the sample): map 10 with the own room's flag clear. The
 // room controller is made for it and its pieces stay hidden; "/layout" is refused (the own
 // room's only), so no layout request goes out.
 TEST(Room, TheRentedRoomRefusesTheLayout) {
@@ -195,6 +227,26 @@ TEST(Room, TheRentedRoomRefusesTheLayout) {
   EXPECT_EQ(r.transcript.find("MYROOM_LAYOUT"), std::string::npos);
   const std::size_t puf = r.transcript.find("zone#2 on GAMEOK -> CHAR_NPC (");
   EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
+}
+
+// The sample as ./run.sh plays it: the residence door comes 20 s into the zone, behind the
+// start point; "/target" picks it (unique number 0x01000020) and OK talks to it. The peer sends
+// the player home (LOGOUT myroom), and the next log-in is into the room, whose laid-out pieces
+// all find their places.
+TEST(Room, TheSamplesResidenceDoorTakesThePlayerHome) {
+  const int target = 1240;
+  const std::string keys = "at " + e2e::zoneAt(target + 30) + " tap cross\n";
+  const Visit r = visit("e2e_room_home", keys, "typed-lines = " + e2e::zoneAt(target) + " /target 16777248\n",
+                        std::stoi(e2e::zoneAt(target + 400)), "", {}, "");
+  const std::size_t talk = r.transcript.find("zone#1 <- ACTION act=26 unique=0x1000020 action=0");
+  ASSERT_NE(talk, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t home = after(r.transcript, "zone#1 on ACTION -> LOGOUT myroom to 127.0.0.1:", talk);
+  EXPECT_NE(after(r.transcript, "zone#2 <- LOGIN unique=1 account=\"Sample01\" ticket=lobby entry 2 -> LOGIN zone=101 map=234", home),
+            std::string::npos)
+      << r.transcript.substr(talk, 3000);
+  const std::size_t room = r.log.find("RoMyroom(253)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_EQ(r.log.find("room: slot"), std::string::npos) << "every piece placed";
 }
 
 }  // namespace e2e_room

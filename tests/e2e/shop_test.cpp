@@ -167,6 +167,11 @@ TEST(Shop, TheGuildMasterSellsTwoCrystals) {
   ASSERT_NE(buy, std::string::npos) << transcript.substr(lists, 3000);
   EXPECT_NE(after(transcript, "-> GUILD_BUY ItemNo=4112 Count=18 Trade=2", buy), std::string::npos)
       << transcript.substr(buy, 3000);
+  // The crystals arrive in the first free place (the carried ones are locked), for 80 coins.
+  EXPECT_NE(after(transcript, "-> ITEM_LIST Category=0 ItemIndex=13 ItemNo=4112 ItemNum=2", buy), std::string::npos)
+      << transcript.substr(buy, 3000);
+  EXPECT_NE(after(transcript, "-> ITEM_LIST Category=0 ItemIndex=0 ItemNo=65535 ItemNum=1120", buy), std::string::npos)
+      << transcript.substr(buy, 3000);
 }
 
 }  // namespace e2e_shop

@@ -177,8 +177,8 @@ Bytes sampleZoneTalk(bool english) {
 }
 
 // Server characters below index 1536 take their names from this table by unique number: the
-// monsters, the opening event's guide, the delivery box's courier and clerk and the auction
-// house's two counters.
+// monsters, the opening event's guide, the delivery box's courier and clerk, the auction
+// house's two counters and the residence door (the way home).
 Bytes sampleMonsterNames() {
   return datapack::writeMonsterNameTable(
       {{"Sample Rabbit", 1},
@@ -188,7 +188,8 @@ Bytes sampleMonsterNames() {
        {"Sample Courier", kSampleGuideId + 5},
        {"Sample Clerk", kSampleGuideId + 6},
        {"Auction Counter", kSampleGuideId + 11},
-       {"Closed Counter", kSampleGuideId + 12}});
+       {"Closed Counter", kSampleGuideId + 12},
+       {"Residence Door", kSampleGuideId + 16}});
 }
 
 void addZoneTables(GameFileSet& files) {

@@ -317,3 +317,44 @@ on ACTION action=0 target=0x0100001B auc Command=2 AucWorkIndex=-1 Result=1
 on ACTION action=0 target=0x0100001B ucoff Mode=0
 on ACTION action=0 target=0x0100001C auc Command=2 AucWorkIndex=-1 Result=0
 on ACTION action=0 target=0x0100001C ucoff Mode=0
+
+# The way home: the residence door (0x20, 0x01000020) comes 20 s after each log-in, behind the
+# start point beside the auction counters (a run's earlier pictures stay as they are). A talk to
+# it sends the player home (`logout myroom`, a zone change to this server itself), and the
+# log-in that follows is into the player's room (the `home` lines): room map 253 (MyRoomFlag
+# set, the log-in state "myroom"), in map 234, a town of nation 1, where the room's services work
+# for the sample's character; the player stands in the free lane in the middle. The door's exit
+# there (MAPRECT) changes the zone back, and the next log-in is the sample's zone again.
+at 20000 char-npc ActIndex=0x1A UniqueNo=0x01000020 x=16 y=0 z=-30 dir=192 Grap=0
+on ACTION action=0 target=0x01000020 logout myroom
+home set LoginState 1
+home set MyroomMapNumber 253
+home set MyRoomFlag 1
+home set MapNumber 234
+home set EventNum 0
+home set EventMode 0
+home set x 0
+home set y 0
+home set z 2
+home set dir 64
+# The room's job-change record: levels by job (bytes 12-27: job 1 at 1, job 2 at 1, job 5 at
+# 3) and a support job allowed (byte 64).
+home set Radoze 0000000000000000000000000001010000030000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001000000
+
+# The room storage (container 1) after the potions (place 1) and charm (place 2): attribute
+# byte 0 the growth step, byte 1 bit 6 laid out, byte 4 the seed, bytes 6-9 the cell x, the
+# height y (tenths: a table's top), the cell z and the direction v.
+#   3 the table (2 x 3 cells) at cell (4, 4), on the floor;
+#   4 the cup on the table's top (y 7: tenths, the table being 75 hundredths high) at cell (4, 5);
+#   5 the pot with seed 1 at growth step 4, at cell (14, 4);
+#   6 the wall hanging and 7 the chest, put away.
+home on LOGIN itemattr Category=1 ItemIndex=3 ItemNo=0x80 ItemNum=1 Attr=004000000000040004000000000000000000000000000000
+home on LOGIN itemattr Category=1 ItemIndex=4 ItemNo=0x81 ItemNum=1 Attr=004000000000040705000000000000000000000000000000
+home on LOGIN itemattr Category=1 ItemIndex=5 ItemNo=0x83 ItemNum=1 Attr=0440000001000E0004000000000000000000000000000000
+home on LOGIN itemlist Category=1 ItemIndex=6 ItemNo=0x82 ItemNum=1
+home on LOGIN itemlist Category=1 ItemIndex=7 ItemNo=0x84 ItemNum=1
+home on LOGIN itemsame State=1
+
+# The Pufkin, the room's attendant, beside the door. The client takes the first server
+# character it holds for the Pufkin, so it stands at an index below the zone's (0x10 up).
+home on GAMEOK char-npc ActIndex=0x0D UniqueNo=0x0100001D x=-3 y=0 z=-6 dir=0 Grap=0 name="Pufkin"

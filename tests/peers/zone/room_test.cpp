@@ -97,18 +97,21 @@ std::string fileText(const char* path) {
   return s.str();
 }
 
-// The room scenarios after the sample: the first log-in is the sample's zone, the second the
-// room (the own one, or the rented one with room_rented.zs after room.zs), the third the
-// sample's zone again (the door's exit).
-TEST(ZonePeerRoom, TheRoomScenariosLogIntoTheRoomAndBack) {
+// The sample's way home: a talk to the residence door (0x01000020) sends the player home
+// (`logout myroom`, to this server itself) and the log-in after it is into the room, the own
+// one or, with room_rented.zs after the sample, the rented one; the log-in after the room's
+// (the door's exit) is the sample's zone again. Without the talk a second log-in is the zone's.
+TEST(ZonePeerRoom, TheResidenceDoorSendsThePlayerHomeAndTheNextLogInIsTheZone) {
   struct Case {
     const char* what;
     std::string text;
+    bool talk;
     u16 roomMap;
     u8 roomFlag;
   } cases[] = {
-      {"own room", fileText(TZVM_ZONE_SAMPLE) + fileText(TZVM_ZONE_ROOM), 253, 1},
-      {"rented room", fileText(TZVM_ZONE_SAMPLE) + fileText(TZVM_ZONE_ROOM) + fileText(TZVM_ZONE_ROOM_RENTED), 10, 0},
+      {"own room", fileText(TZVM_ZONE_SAMPLE), true, 253, 1},
+      {"rented room", fileText(TZVM_ZONE_SAMPLE) + fileText(TZVM_ZONE_ROOM_RENTED), true, 10, 0},
+      {"no talk", fileText(TZVM_ZONE_SAMPLE), false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,10 +119,19 @@ TEST(ZonePeerRoom, TheRoomScenariosLogIntoTheRoomAndBack) {
     ASSERT_TRUE(server);
     Bytes login[3];
     std::vector<Bytes> room;
+    std::vector<Bytes> logout;
     for (Bytes& l : login) {
       Client client(*server);
       ASSERT_TRUE(client.logIn());
       l = client.login;
+      if (&l == &login[0] && c.talk) {
+        Bytes talk(12, 0);
+        le::store32(&talk[0], 0x01000020);  // the target
+        client.request(GP_CLI_COMMAND_ACTION, talk);  // action kind 0: a talk
+        client.advance(100);
+        client.exchange();
+        logout = client.records(GP_SERV_COMMAND_LOGOUT);
+      }
       if (&l == &login[1]) room = client.records(GP_SERV_COMMAND_ITEM_ATTR);
     }
     for (int i : {0, 2}) {
@@ -127,16 +139,36 @@ TEST(ZonePeerRoom, TheRoomScenariosLogIntoTheRoomAndBack) {
       EXPECT_EQ(le::load16(&login[i][66]), 1) << i << ": the sample's map";
       EXPECT_EQ(le::load16(&login[i][98]), 1) << i << ": the opening event";
     }
-    EXPECT_EQ(le::load32(&login[1][128]), 1u) << "the room";
-    EXPECT_EQ(le::load16(&login[1][170]), c.roomMap);
-    EXPECT_EQ(login[1][168], c.roomFlag);
-    EXPECT_EQ(le::load16(&login[1][98]), 0) << "no opening event in the room";
     // The laid-out table, cup and pot of the room storage (container 1, byte 1 bit 6).
     int laid = 0;
     for (const Bytes& a : room)
       if (a[14] == 1 && (a[17 + 1] & 0x40)) ++laid;
+    if (!c.talk) {
+      EXPECT_EQ(le::load32(&login[1][128]), 2u) << "the zone again";
+      EXPECT_EQ(le::load16(&login[1][66]), 1);
+      EXPECT_EQ(laid, 0);
+      continue;
+    }
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(le::load32(&logout[0][4]), 3u) << "myroom";
+    EXPECT_EQ(logout[0][8], 127) << "to this server itself";
+    EXPECT_NE(le::load32(&logout[0][12]), 0u);
+    EXPECT_EQ(le::load32(&login[1][128]), 1u) << "the room";
+    EXPECT_EQ(le::load16(&login[1][66]), 234) << "the room's town";
+    EXPECT_EQ(le::load16(&login[1][170]), c.roomMap);
+    EXPECT_EQ(login[1][168], c.roomFlag);
+    EXPECT_EQ(le::load16(&login[1][98]), 0) << "no opening event in the room";
     EXPECT_EQ(laid, 3);
   }
+}
+
+// `home` takes what `session N` takes; nothing else.
+TEST(ZonePeerRoom, HomeLinesAreTriggersAndLogInFields) {
+  std::string error;
+  EXPECT_TRUE(peers::parseZoneScenario("home set MyRoomFlag 1\nhome at 100 systemmes Number=2\n", &error)) << error;
+  EXPECT_FALSE(peers::parseZoneScenario("home shop 0 1 10\n", &error));
+  EXPECT_NE(error.find("home) comes before a trigger"), std::string::npos) << error;
+  EXPECT_FALSE(peers::parseZoneScenario("home set NoSuchField 1\n", &error));
 }
 
 }  // namespace

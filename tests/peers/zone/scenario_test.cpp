@@ -138,7 +138,7 @@ TEST(ZoneScenarioParser, RefusalsNameTheLineAndTheFault) {
       {"fault", "the fault's kind is missing"},
       {"fault off corrupt", "what corrupt spoils is missing"},
       {"session 0 at 1 systemmes", "session needs a number of 1-1000"},
-      {"session 2 motd hi", "session N comes before a trigger (at, every or on) or set, not motd"},
+      {"session 2 motd hi", "session N (or home) comes before a trigger (at, every or on) or set, not motd"},
       {std::string(4097, ' '), "longer than 4096 bytes"},
       {std::string("set name \"a\0b\"", 14), "a zero byte"},
   };
