@@ -86,6 +86,7 @@ struct Player {
   bool shown = false;
   bool refused = false;
   u32 file_bytes = 0;  // the file's length when known (file mode), else 0
+  bool live = false;   // init has run and end has not
 };
 Player g;
 std::vector<u32> g_sums;
@@ -690,6 +691,7 @@ const char* ipu_movie_refusal() { return g_refusal; }
 
 void ipu_movie_init(int read_mode, char* name, unsigned int start_sector, int vram_ofs, int disp_y_ofs) {
   g = Player{};
+  g.live = true;
   g_refusal = nullptr;
   std::strncpy(g.name, name ? name : "", sizeof g.name - 1);
   g.read_mode = read_mode;
@@ -741,6 +743,8 @@ void ipu_movie_ctrl() {
 int ipu_movie_sync() { return (ipu_movie.status & IPU_MOVIE_PLAYEND) ? 1 : 0; }
 
 void ipu_movie_end() {
+  if (!g.live) return;  // nothing was started: no unit to reset, no streams to stop
+  g.live = false;
   DPUT_IPU_CTRL(0x40000000);
   sceIpuSync(0, 0);
   scePrintf("stop\n");
