@@ -622,6 +622,11 @@ int sceCdBreak() {
   return 1;
 }
 
+int sceCdInitEeCB(int priority, void* stack, int size) {
+  (void)priority;
+  return stack && size > 0 ? 1 : 0;
+}
+
 CdCallback sceCdCallback(CdCallback func) {
   State& s = S();
   std::lock_guard lk(s.mu);

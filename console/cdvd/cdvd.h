@@ -91,6 +91,9 @@ int sceCdTrayReq(int request, u32* traycheck);  // 1 accepted
 int sceCdBreak();                        // 1 when a command was aborted, else 0
 using CdCallback = void (*)(int function);
 CdCallback sceCdCallback(CdCallback func);  // the previous callback
+// Sets up the thread the read callback runs in (priority, stack). Here the callback runs as an
+// interrupt handler on the core, so only the arguments are checked: 1, or 0 without a stack.
+int sceCdInitEeCB(int priority, void* stack, int size);
 using CdPowerOffCallback = void (*)(void* arg);
 CdPowerOffCallback sceCdPOffCallback(CdPowerOffCallback func, void* arg);  // the previous
 // Switches the console off: ends the kernel's run. From a game thread it does not return;

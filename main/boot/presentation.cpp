@@ -9,6 +9,9 @@
 #include "console/ee/ee.h"
 #include "main/files/file_manager.h"
 #include "main/movie/movie_ipicture.h"
+#include "main/movie/movie_ipu.h"
+#include "main/effect/scheduler.h"
+#include "main/sound/kvs.h"
 #include "console/gs/gs.h"
 #include "main/core/app.h"
 #include "main/core/diag.h"
@@ -608,4 +611,204 @@ void NuSlideShow::onIdle() {
 void NuSlideShow::onDraw() {
   if (yesNoOpen() || !m_slideResource || m_alpha <= 0) return;
   drawShape(shapesOf(m_slideResource), 0, 40, 160, static_cast<u32>(m_alpha) << 24 | 0x404040u, 72);
+}
+
+// ---- The opening movie and its credits -----------------------------------------------------
+
+QeResourceFile* effectResfile = nullptr;
+
+namespace {
+u8 cb_stack[0x2000] __attribute__((aligned(16)));
+const u16 kAllWaves[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                           0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+}  // namespace
+
+const s32 NuOpeningMovie::s_subtitleFrame[kSubtitles][2] = {
+    {86, 160},     {160, 230},   {240, 394},   {394, 540},   {540, 650},   {650, 800},
+    {800, 925},    {930, 1040},  {1400, 1480}, {1500, 1590}, {1610, 1730}, {1760, 1920},
+    {1980, 2130},  {2160, 2300}, {2350, 2600}, {7260, 7345}, {7350, 7400}, {7800, 7840},
+    {7850, 7920},  {7920, 7950}, {8260, 8330}, {8475, 8525}, {11015, 11160}, {0, 0},
+};
+
+NuOpeningMovie::NuOpeningMovie() : m_disp(&qedb.disp_env) {}
+
+void* NuOpeningMovie::openingMalloc(int size) { return QeGetMem(static_cast<u32>(size), MEM_WORK, "movie stuff"); }
+
+void NuOpeningMovie::initMovie() {
+  if (!m_fader) {
+    effectResfile = QeResourceFile::Load(kEffectFile, nullptr);
+    QeResource* r = effectResfile ? effectResfile->FindResourceUnder(QeResource::Scheduler, QeResName("sfot")) : nullptr;
+    if (r && r->IsKindOf(&QeScheduler::classQeScheduler)) m_fader = static_cast<QeSchedulerRes*>(r);
+  }
+  if (!m_subtitles) {
+    QeResourceFile* f = QeResourceFile::Load(kSubtitleFile, QeYshRes::file);
+    m_subtitles = f ? QeYshOf(f->FindResourceUnder(QeResource::Ysh, 0)) : nullptr;
+  }
+  sceCdDiskReady(0);
+  CdFile file;
+  if (sceCdSearchFile(&file, "\\OPN.DAT;1") != 1) {
+    // No movie on the disc: it counts as played to its end, so the owner goes on at once.
+    scePrintf("NuOpeningMovie: \\OPN.DAT;1 is not on the disc\n");
+    ipu_movie.status = IPU_MOVIE_READEND | IPU_MOVIE_PLAYEND;
+    m_done = 1;
+    return;
+  }
+  sceCdInitEeCB(1, cb_stack, sizeof cb_stack);
+  qedb.InitFrameBuffer(QeDB::FBMODE_INMOVIE);
+  KvsMusicClear(-1);
+  KvsSeSeparateClear(-1);
+  KvsSortCommonWave(kAllWaves);
+  KvsClearWaveData(-1);
+  KvsStraightStreamingVolumeDirect(127);
+  KvsIopCommandSend();
+  m_done = 0;
+  m_drawId = 0;
+  switch (m_sound) {
+    case NU_MOVIESOUND_MONO: ipu_movie.pcm_mode = 1, ipu_movie.sound_mode = 1; break;
+    case NU_MOVIESOUND_STEREO: ipu_movie.pcm_mode = 1, ipu_movie.sound_mode = 0; break;
+    case NU_MOVIESOUND_AC3: ipu_movie.pcm_mode = 0, ipu_movie.sound_mode = 0; break;
+  }
+  static char dummy[] = "dummy";
+  ipu_movie.memory_func_set(openingMalloc, QeFreeMem);
+  ipu_movie.init(1, dummy, file.lsn, 480, 64);
+  ipu_movie.start();
+  ipu_movie.db = m_drawId;
+  ipu_movie.ctrl();
+  m_frameNum = 0;
+  m_subtitleNum = 0;
+  m_started = 0;
+  m_startingNumber = ipu_movie.frame_no;
+}
+
+void NuOpeningMovie::onDraw() {
+  if (m_done) return;
+  sceGsSyncPath(0, 0);
+  KvsIopCommandSend();
+  while (sceGsSyncV(0) == 1) {
+  }
+  const u64 base = m_drawId == 1 ? 150 : 0;
+  m_drawId = m_drawId == 1 ? 0 : 1;
+  if (m_disp) m_disp->dispfb = (m_disp->dispfb & ~u64{0x1FF}) | base;
+  if (ipu_movie.sync()) m_done = 1;
+  ipu_movie.db = m_drawId;
+  ipu_movie.ctrl();
+  _handleSubtitle();
+}
+
+void NuOpeningMovie::_handleSubtitle() {
+  if (app.lang_kind != LANGUAGE_JAPANESE) return;
+  if (!m_started && ipu_movie.frame_no != m_startingNumber) m_started = 1;
+  m_frameNum = m_started ? ipu_movie.frame_no : 0;
+  if (m_subtitleNum >= kSubtitles) return;
+  const s32* e = s_subtitleFrame[m_subtitleNum];
+  if (!(e[0] <= m_frameNum && m_frameNum < e[1])) return;
+  QeMenuShapeFile* f = m_subtitles ? QeShapeFile(m_subtitles) : nullptr;
+  if (QeMenuShape* s = f ? (*f)[static_cast<u32>(m_subtitleNum)] : nullptr) {
+    const int half = s->GetWidth() / 2;
+    const int centre = m_subtitleNum == 3 ? 220 : m_subtitleNum == 22 ? 332 : 320;
+    s->Draw(centre - half, 400, 0x80808080u, 0, 0);
+  }
+  const s32 next = m_frameNum + 1;
+  if (next == e[1]) {
+    ++m_subtitleNum;
+    if (m_subtitleNum < kSubtitles && next == s_subtitleFrame[m_subtitleNum][1]) ++m_subtitleNum;
+  }
+}
+
+char NuOpeningMovie::isDone() { return m_done && canEnd() ? 1 : 0; }
+char NuOpeningMovie::canEnd() { return (ipu_movie.status & IPU_MOVIE_READEND) ? 1 : 0; }
+
+void NuOpeningMovie::startFade() {
+  if (m_done) return;  // the movie has ended (or never started): nothing to fade
+  KvsStraightStreamingVolumeTranslate(60, 0);
+  if (m_fader) m_fader->Execute(0, nullptr);
+  ipu_movie.status |= IPU_MOVIE_READSTOP;
+}
+
+void NuOpeningMovie::uninitMovie() {
+  ipu_movie.end();
+  if (QeResourceFile* wave = QeResourceFile::Load("cdrom0:\\MODULES\\WAVE.RMP", nullptr)) delete wave;
+  scePrintf("uninit\n");
+}
+
+void NuOpeningMovie::restoreFrameBuffer() { qedb.InitFrameBuffer(QeDB::FBMODE_INGAME); }
+
+NuMovieCredits::~NuMovieCredits() { delete m_shapeFile; }
+
+void NuMovieCredits::init() {
+  m_movieStatus = NU_MOVIECREDITS_PLAYING;
+  m_movieInternal = NU_MOVIEINTERNAL_LOAD1;
+  m_frameNum = 0;
+  m_shapeFile = nullptr;
+  m_alpha = 0x80808080u;
+  m_drawValue = 0;
+  QeResource* r = effectResfile ? effectResfile->FindResourceUnder(QeResource::Scheduler, QeResName("sfin")) : nullptr;
+  if (r && r->IsKindOf(&QeScheduler::classQeScheduler)) static_cast<QeScheduler*>(r)->Execute(0, nullptr);
+  m_fadingOut = m_fadingIn = 0;
+}
+
+void NuMovieCredits::loadPage(int page) {
+  for (;;) {
+    delete m_shapeFile;
+    m_shapeFile = nullptr;
+    const int file = kFirstPageFile - 1 + page;
+    const int size = g_vmFileManager ? g_vmFileManager->getFileSize(file) : -1;
+    if (size > 0) {
+      if (void* buffer = QeGetMem(static_cast<u32>(size), MEM_EXTEND, nullptr)) {
+        if (g_vmFileManager->readFileNow(file, static_cast<char*>(buffer), size, 0) == size)
+          m_shapeFile = OpenResource(buffer, static_cast<u32>(size), file, QeYshRes::file, nullptr);
+        QeFreeMem(buffer);
+      }
+    }
+    // Again while the drive is in trouble (a field apart, so the drive can change); a page
+    // that cannot be read while the drive is sound is left out rather than tried for ever.
+    const bool trouble = sceCdGetError() != SCECdErNO || sceCdGetDiskType() == SCECdNODISC ||
+                         sceCdStatus() == SCECdStatShellOpen;
+    if (!trouble || !g_vmFileManager) break;
+    sceGsSyncV(0);
+  }
+  m_fadingIn = 1;
+  m_fadingOut = 0;
+}
+
+void NuMovieCredits::onIdle() {
+  ++m_frameNum;
+  if (m_frameNum >= 200 && m_frameNum < 1200 && m_frameNum % 200 == 0)
+    m_movieInternal = static_cast<NU_MOVIECREDIT_INTERNAL>(NU_MOVIEINTERNAL_LOAD1 + 2 * (m_frameNum / 200));
+  if (m_frameNum == 1200) {
+    m_movieInternal = NU_MOVIEINTERNAL_DONE;
+    m_movieStatus = NU_MOVIECREDITS_DONE;
+    delete m_shapeFile;
+    m_shapeFile = nullptr;
+    return;
+  }
+  if (m_movieInternal >= NU_MOVIEINTERNAL_LOAD1 && m_movieInternal <= NU_MOVIEINTERNAL_LOAD6 &&
+      (m_movieInternal & 1)) {
+    loadPage((m_movieInternal + 1) / 2);
+    m_movieInternal = static_cast<NU_MOVIECREDIT_INTERNAL>(m_movieInternal + 1);
+    return;
+  }
+  if (m_frameNum % 200 == 160 && m_frameNum < 1200) {
+    m_fadingOut = 1;
+    m_fadingIn = 0;
+  }
+}
+
+void NuMovieCredits::onDraw() {
+  if (m_fadingOut) {
+    m_drawValue = m_drawValue >= 4 ? m_drawValue - 4 : 0;
+    if (m_drawValue == 0) m_fadingOut = 0;
+  } else if (m_fadingIn) {
+    m_drawValue += 4;
+    if (m_drawValue >= 128) {
+      m_drawValue = 128;
+      m_fadingIn = 0;
+    }
+  }
+  const bool playing = m_movieInternal >= NU_MOVIEINTERNAL_PLAY1 && m_movieInternal <= NU_MOVIEINTERNAL_PLAY6 &&
+                       !(m_movieInternal & 1);
+  if (playing && m_shapeFile) {
+    const u32 g = m_drawValue & 0xFF;
+    drawShape(shapesOf(m_shapeFile), 0, 256, 224, (m_alpha & 0xFFu) << 24 | g << 16 | g << 8 | g, 0x48);
+  }
 }

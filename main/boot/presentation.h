@@ -1,9 +1,7 @@
 // The presentation pieces of the installer's and the platform-return screens: the full-screen
 // frame picture, the animated cursor, the still-picture movie, the credits roll with its
-// script font, the slide show, the opening movie and its credits. The opening movie and its
-// credits are minimal until the full-motion player is built: each keeps the state its owner
-// reads and finishes at once (docs/installer.md). Each lives in the element heap, with the
-// application that owns it.
+// script font, the slide show, the opening movie and its credits (docs/installer.md). Each
+// lives in the element heap, with the application that owns it.
 #pragma once
 
 #include "console/ee/types.h"
@@ -179,31 +177,90 @@ class NuSlideShow : public QeWorkObject {
   void dropPicture();
 };
 
-enum NU_MOVIESOUND : int { NU_MOVIESOUND_AC3 = 0, NU_MOVIESOUND_STEREO = 1, NU_MOVIESOUND_MONO = 2 };
+// The opening movie: "\\OPN.DAT;1" from the disc through the streamed movie player, the
+// Japanese subtitles over it, and the fade-out on request. The owner constructs it, calls
+// initMovie, then onDraw each frame until isDone (or startFade and then canEnd), then
+// uninitMovie and restoreFrameBuffer.
+enum NU_MOVIESOUND : int { NU_MOVIESOUND_MONO = 0, NU_MOVIESOUND_STEREO = 1, NU_MOVIESOUND_AC3 = 2 };
+
+class QeSchedulerRes;
+struct sceGsDispEnv;
 
 class NuOpeningMovie : public QeObject {
  public:
+  static constexpr int kEffectFile = 51, kSubtitleFile = 54, kSubtitles = 24;
+  static const s32 s_subtitleFrame[kSubtitles][2];
+  NuOpeningMovie();
   virtual ~NuOpeningMovie() = default;
-  void initMovie() {}
-  void onDraw() {}
-  void startFade() {}
-  int canEnd() { return 1; }
-  int isDone() { return 1; }
-  void uninitMovie() {}
-  void restoreFrameBuffer() {}
+  void initMovie();
+  void onDraw();
+  char isDone();
+  char canEnd();
+  void startFade();
+  void uninitMovie();
+  void restoreFrameBuffer();
+  static void* openingMalloc(int size);
 
   NU_MOVIESOUND m_sound = NU_MOVIESOUND_STEREO;
+  sceGsDispEnv* m_disp = nullptr;
+  s32 m_drawId = 0;
+  u8 m_done = 0;
+  QeSchedulerRes* m_fader = nullptr;
+  QeYshRes* m_subtitles = nullptr;
+  s32 m_frameNum = 0;
+  s32 m_subtitleNum = 0;
+  u8 m_started = 0;
+  s32 m_startingNumber = 0;
+
+ private:
+  void _handleSubtitle();
 };
 
-enum NU_MOVIECREDITS : int { NU_MOVIECREDITS_UNINIT = 0, NU_MOVIECREDITS_PLAYING = 1, NU_MOVIECREDITS_DONE = 2 };
+// The effect file the first initMovie loads; the credits take their fade-in from it.
+extern QeResourceFile* effectResfile;
+
+// The credits after the opening movie: six pages (game files 70 to 75), 200 frames each,
+// faded in and out in grey steps of 4.
+enum NU_MOVIECREDITSSTATUS : int { NU_MOVIECREDITS_UNINIT = 0, NU_MOVIECREDITS_PLAYING = 1, NU_MOVIECREDITS_DONE = 2 };
+using NU_MOVIECREDITS = NU_MOVIECREDITSSTATUS;
+enum NU_MOVIECREDIT_INTERNAL : int {
+  NU_MOVIEINTERNAL_UNINIT = 0,
+  NU_MOVIEINTERNAL_LOAD1 = 1,
+  NU_MOVIEINTERNAL_PLAY1 = 2,
+  NU_MOVIEINTERNAL_LOAD2 = 3,
+  NU_MOVIEINTERNAL_PLAY2 = 4,
+  NU_MOVIEINTERNAL_LOAD3 = 5,
+  NU_MOVIEINTERNAL_PLAY3 = 6,
+  NU_MOVIEINTERNAL_LOAD4 = 7,
+  NU_MOVIEINTERNAL_PLAY4 = 8,
+  NU_MOVIEINTERNAL_LOAD5 = 9,
+  NU_MOVIEINTERNAL_PLAY5 = 10,
+  NU_MOVIEINTERNAL_LOAD6 = 11,
+  NU_MOVIEINTERNAL_PLAY6 = 12,
+  NU_MOVIEINTERNAL_DONE = 13,
+};
 
 class NuMovieCredits : public QeObject {
  public:
-  virtual ~NuMovieCredits() = default;
-  void init() { m_status = NU_MOVIECREDITS_DONE; }
-  void onIdle() {}
-  void onDraw() {}
-  NU_MOVIECREDITS getStatus() const { return m_status; }
+  // Pages 1-6 are files 88-93: the game names 70-75, which the item tables take in the one
+  // number space every medium shares here (docs/installer.md).
+  static constexpr int kFirstPageFile = 88;
+  NuMovieCredits() = default;
+  virtual ~NuMovieCredits();
+  void init();
+  void onIdle();
+  void onDraw();
+  NU_MOVIECREDITSSTATUS getStatus() const { return m_movieStatus; }
 
-  NU_MOVIECREDITS m_status = NU_MOVIECREDITS_UNINIT;
+  NU_MOVIECREDITSSTATUS m_movieStatus = NU_MOVIECREDITS_UNINIT;
+  NU_MOVIECREDIT_INTERNAL m_movieInternal = NU_MOVIEINTERNAL_UNINIT;
+  s32 m_frameNum = 0;
+  QeResourceFile* m_shapeFile = nullptr;
+  u32 m_alpha = 0;
+  u32 m_drawValue = 0;
+  u8 m_fadingOut = 0;
+  u8 m_fadingIn = 0;
+
+ private:
+  void loadPage(int page);
 };

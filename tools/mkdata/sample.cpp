@@ -669,6 +669,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kTitleFrameFile, sampleTitleFrame(), "the paged title frame");
   files.put(kCreditsFile, sampleCredits(), "the credits");
   files.put(kInstallerCursorFile, sampleInstallerCursor(), "the installer's cursor");
+  addOpeningFiles(files);
   return files;
 }
 
@@ -764,6 +765,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   for (auto& [rel, bytes] : samplePlatformPartition()) out[rel] = bytes;
   // Read source 2: the disc's table and numbered files.
   out["cdrom0/CDTABLE.DAT"] = datapack::fileTable(disc);
+  addOpeningDisc(out);
   for (auto& [n, bytes] : files) {
     std::string path = datapack::discPath(disc[static_cast<std::size_t>(n)]);
     for (char& c : path)

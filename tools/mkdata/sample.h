@@ -425,6 +425,18 @@ constexpr int kLogoFile = 1, kTitleFrameFile = 3, kCreditsFile = 52, kInstallerC
 constexpr int kSlideFiles[38] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
                                  32, 33, 34, 35, 36, 37, 38, 39, 40, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
 Bytes sampleLogoChunks();
+// The opening movie and its credits (tools/mkdata/sample_opening.cpp, sample_presentation.cpp):
+// the effect file with the fades "sfot" and "sfin", 23 subtitle shapes, six credits pages, and
+// the movie "\\OPN.DAT;1" (640 x 448, 300 frame units: a moving test card with its frame number,
+// PCM tone sweeps) with its expected sums "\\OPN.SUM;1".
+constexpr int kOpeningEffectFile = 51, kOpeningSubtitleFile = 54, kMovieCreditsFirstFile = 88;
+constexpr int kOpeningSubtitles = 23, kOpeningMovieUnits = 300;
+Bytes sampleOpeningEffects();
+Bytes sampleOpeningSubtitles();
+Bytes sampleCreditPage(int page);
+Bytes sampleOpeningMovie();
+void addOpeningFiles(GameFileSet& files);
+void addOpeningDisc(std::map<std::string, Bytes>& out);
 Bytes sampleTitleFrame();
 Bytes sampleInstallerCursor();
 Bytes sampleCredits();

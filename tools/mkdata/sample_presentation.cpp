@@ -1,8 +1,10 @@
 // The presentation files of the installer and the platform-return screens: the logo, the paged
 // title frame, the animated cursor, the credits text and the slides. Placeholder art of our own:
 // flat colours, gradients and the program's 5 x 7 letters.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/font/debug_glyphs.h"
 #include "tools/datapack/datapack.h"
@@ -215,6 +217,63 @@ Bytes sampleSlideFile(int n) {
   tail.end();
   out.insert(out.end(), tail.bytes().begin(), tail.bytes().end());
   return out;
+}
+
+// ---- The opening movie's effect file, subtitles and the credits pages -----------------------
+
+namespace {
+// A file of one shape table (id 0) over one texture, shapes of text lines, each centred on x
+// `centred` (subtitles: drawn at their left edge, so 0 from the left).
+Bytes textShapeFile(const char* dir, const char* tex, const std::vector<std::string>& lines, int scale,
+                    std::uint32_t ink, std::uint32_t paper, bool centred) {
+  const int lineH = 8 * scale;
+  int width = 0;
+  for (const auto& l : lines) width = std::max(width, static_cast<int>(l.size()) * 6 * scale);
+  int tw = 64;
+  while (tw < width) tw *= 2;
+  int th = 16;
+  while (th < lineH * static_cast<int>(lines.size())) th *= 2;
+  ArtPicture p{artTexture(tex, tw, th, paper), {}};
+  p.shapes.name = std::string("menu    ") + tex;
+  p.shapes.name.resize(16, ' ');
+  p.shapes.textures = {tex};
+  datapack::YshShape page;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int y = static_cast<int>(i) * lineH, w = static_cast<int>(lines[i].size()) * 6 * scale;
+    artLetters(p.tex, 0, y, lines[i], ink, scale);
+    if (centred)
+      page.cells.push_back(artCell(0, -w / 2, y - lineH * static_cast<int>(lines.size()) / 2, w, lineH, 0, y, w, lineH));
+    else
+      p.shapes.shapes.push_back({{artCell(0, 0, 0, w, lineH, 0, y, w, lineH)}});
+  }
+  if (centred) p.shapes.shapes.push_back(page);
+  datapack::ResourceImage img;
+  img.dir(datapack::resName(dir), kArtShapeFile);
+  artAdd(img, p.tex);
+  img.chunk(kArtYsh, 0, datapack::yshChunk(p.shapes));
+  img.end();
+  return img.bytes();
+}
+}  // namespace
+
+Bytes sampleOpeningSubtitles() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < kOpeningSubtitles; ++i) lines.push_back("Subtitle " + std::to_string(i + 1));
+  return textShapeFile("subt", "subt", lines, 2, artRgba(0xF0, 0xF0, 0xF0), 0, false);
+}
+
+Bytes sampleCreditPage(int page) {
+  static const char* kPages[6][3] = {{"OPENING CREDITS", "", "page 1 of 6"},
+                                     {"PROGRAM", "The client team", "page 2 of 6"},
+                                     {"CONSOLE LAYER", "The platform team", "page 3 of 6"},
+                                     {"SAMPLE DATA", "The tools team", "page 4 of 6"},
+                                     {"MOVIE", "A test card of our own", "page 5 of 6"},
+                                     {"THANK YOU", "for testing", "page 6 of 6"}};
+  const int n = page % 6;
+  std::vector<std::string> lines(std::begin(kPages[n]), std::end(kPages[n]));
+  char dir[5];
+  std::snprintf(dir, sizeof dir, "crd%d", n + 1);
+  return textShapeFile(dir, dir, lines, 3, artRgba(0xE0, 0xD0, 0x90), 0, true);
 }
 
 }  // namespace mkdata

@@ -569,6 +569,7 @@ TEST_F(AppTest, TheReturnScreensStartOnTheLogoAndIgnoreKeysThere) {
 // on to its credits and they back to the logo. A key in the movie fades it out to the logo.
 TEST_F(AppTest, TheReturnScreensAttractLoopRunsTitleMovieCreditsLogo) {
   uitest::onElementHeap([] {
+    const QeDB savedDb = qedb;  // the movie's end restores the in-game frame buffers
     uitest::MenuFixture menus(installerRows(), kDuAppInstall);
     Reboot r;
     r.toTitle();
@@ -577,9 +578,11 @@ TEST_F(AppTest, TheReturnScreensAttractLoopRunsTitleMovieCreditsLogo) {
     r.until(VM_REBPHASE_MOVIE);
     EXPECT_EQ(r->m_frame.m_file, nullptr) << "the frame is unloaded";
     r.frame();
-    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIECREDITS);
-    r.frame();
+    EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIECREDITS) << "no movie on the disc: played at once";
+    int frames = 0;
+    for (; frames < 1300 && r->m_rebootPhase == VM_REBPHASE_MOVIECREDITS; ++frames) r.frame();
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOSTART);
+    EXPECT_EQ(frames, 1200) << "six pages of 200 frames";
     // A key during the movie: the fade-out, then the logo without the credits.
     r->onEvent(VM_REBPHASE_MOVIE);
     r.frame(KeyConfirmButton());
@@ -589,6 +592,8 @@ TEST_F(AppTest, TheReturnScreensAttractLoopRunsTitleMovieCreditsLogo) {
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_MOVIEFADEOUTDONE) << "the movie is done";
     r.frame();
     EXPECT_EQ(r->m_rebootPhase, VM_REBPHASE_LOGOSTART);
+    if (qedb.frame_copy_tag != savedDb.frame_copy_tag) QeFreeMem(qedb.frame_copy_tag);
+    qedb = savedDb;
   });
 }
 

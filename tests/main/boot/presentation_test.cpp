@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/boot/presentation.h"
+#include "main/movie/movie_ipu.h"
 #include "main/core/app.h"
 #include "main/core/resource.h"
 #include "main/render/db.h"
@@ -292,6 +293,94 @@ TEST(Credits, TheRollStepsALineEvery52Frames) {
   EXPECT_EQ(c.m_isDone, 1) << "nothing to draw ends the roll";
   char lone[] = "x\ry";
   EXPECT_EQ(NuCredits::_findNextHead(lone), lone + 2) << "behind a lone CR";
+}
+
+// ---- The opening movie's subtitles and the movie credits ----------------------------------
+
+// Subtitles show only in Japanese, each for first <= frame < end, centred on x 320 (subtitle 3
+// on 220, 22 on 332), at y 400; entry 23 never shows. The display base alternates 0 and 150.
+TEST_F(PresentationDraw, OpeningSubtitlesFollowTheirFramesInJapaneseOnly) {
+  std::vector<uitest::PlainShape> shapes;
+  for (int i = 0; i < 24; ++i) shapes.push_back(shape(i, 10 + 2 * i, 8));
+  run({uitest::plainShapes("menu    subtitle", shapes)}, [&] {
+    const IPU_MOVIE saved = ipu_movie;
+    const LANGUAGE lang = app.lang_kind;
+    for (LANGUAGE l : {LANGUAGE_JAPANESE, LANGUAGE_ENGLISH}) {
+      SCOPED_TRACE(l);
+      app.lang_kind = l;
+      NuOpeningMovie m;
+      m.m_subtitles = FindMenuShapeFile(std::string("menu    subtitle").data());
+      ASSERT_NE(m.m_subtitles, nullptr);
+      ipu_movie.status = 0;
+      std::vector<std::pair<int, int>> shown;  // (frame, subtitle)
+      std::vector<u64> bases;
+      auto step = [&](int frame) {
+        ipu_movie.frame_no = frame;
+        for (const auto& q : this->frame([&] { m.onDraw(); })) {
+          const int id = shapeOf(q);
+          shown.push_back({frame, id});
+          const int centre = id == 3 ? 220 : id == 22 ? 332 : 320;
+          EXPECT_EQ(q.x, centre - (10 + 2 * id) / 2) << "subtitle " << id;
+          EXPECT_EQ(q.y, 400);
+        }
+        bases.push_back(qedb.disp_env.dispfb & 0x1FF);
+      };
+      for (int f = 0; f < 1100; ++f) step(f);
+      m.m_subtitleNum = 22;
+      for (int f = 11000; f < 11200; ++f) step(f);
+      EXPECT_EQ(m.m_subtitleNum, l == LANGUAGE_JAPANESE ? 23 : 22);
+      EXPECT_EQ(bases[0], 0u);
+      EXPECT_EQ(bases[1], 150u);
+      EXPECT_EQ(bases[2], 0u);
+      if (l != LANGUAGE_JAPANESE) {
+        EXPECT_TRUE(shown.empty());
+        continue;
+      }
+      std::vector<std::pair<int, int>> want;
+      for (int id = 0; id < 8; ++id)
+        for (int f = NuOpeningMovie::s_subtitleFrame[id][0]; f < NuOpeningMovie::s_subtitleFrame[id][1]; ++f)
+          want.push_back({f, id});
+      for (int f = 11015; f < 11160; ++f) want.push_back({f, 22});
+      EXPECT_EQ(shown, want);
+    }
+    app.lang_kind = lang;
+    ipu_movie = saved;
+  });
+}
+
+// The credits: a page every 200 frames, a fade-in of 32 draws to 128 after each load, the
+// fade-out from 40 frames before the next load (32 draws from 128 to 0), DONE at 1,200.
+TEST(MovieCredits, PagesFadesAndTheEnd) {
+  QeResourceFile* const effects = effectResfile;
+  effectResfile = nullptr;
+  NuMovieCredits c;
+  EXPECT_EQ(c.getStatus(), NU_MOVIECREDITS_UNINIT);
+  c.init();
+  EXPECT_EQ(c.getStatus(), NU_MOVIECREDITS_PLAYING);
+  EXPECT_EQ(c.m_movieInternal, NU_MOVIEINTERNAL_LOAD1);
+  EXPECT_EQ(c.m_alpha, 0x80808080u);
+  std::vector<u32> greys;
+  std::vector<int> states;
+  for (int f = 1; f <= 1200; ++f) {
+    c.onIdle();
+    c.onDraw();
+    greys.push_back(c.m_drawValue);
+    if (f % 200 == 0 || f == 1) states.push_back(c.m_movieInternal);
+  }
+  EXPECT_EQ(states, (std::vector<int>{NU_MOVIEINTERNAL_PLAY1, NU_MOVIEINTERNAL_PLAY2, NU_MOVIEINTERNAL_PLAY3,
+                                      NU_MOVIEINTERNAL_PLAY4, NU_MOVIEINTERNAL_PLAY5, NU_MOVIEINTERNAL_PLAY6,
+                                      NU_MOVIEINTERNAL_DONE}));
+  EXPECT_EQ(c.getStatus(), NU_MOVIECREDITS_DONE);
+  for (int page = 0; page < 6; ++page) {
+    SCOPED_TRACE(page);
+    const int load = page == 0 ? 1 : 200 * page;  // the frame of the load, whose draw steps first
+    for (int k = 0; k < 32; ++k) EXPECT_EQ(greys[static_cast<std::size_t>(load - 1 + k)], 4u * (k + 1));
+    EXPECT_EQ(greys[static_cast<std::size_t>(load - 1 + 100)], 128u);
+    const int out = 200 * page + 160;
+    for (int k = 0; k < 32; ++k) EXPECT_EQ(greys[static_cast<std::size_t>(out - 1 + k)], 124u - 4u * k);
+    EXPECT_EQ(greys[static_cast<std::size_t>(out - 1 + 35)], 0u);
+  }
+  effectResfile = effects;
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// The opening movie on the platform-return boot, stepped: the title menu's second row plays
+// the sample's movie from the disc (a test card with its frame number) to its end and then the
+// six pages of the movie credits; a key during the movie stops it and the logo comes back
+// without the credits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/host/host.h"
+#include "tests/e2e/capture.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/sample_run.h"
+#include "tests/temp_dir.h"
+#include "tools/mkdata/sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The title takes its key at 700; the cursor moves down at 730 and OK at 760 plays the movie,
+// whose first picture shows about 70 fields later; the 300 pictures take two fields each.
+constexpr int kMovieField = 1001, kCreditsPage3 = 2400;
+
+std::string at(int field, const std::string& what) { return "at " + std::to_string(field) + " " + what + "\n"; }
+
+const u8* px(const console::host::Image& im, int x, int y) {
+  return &im.pixels[(static_cast<std::size_t>(y) * im.width + x) * 4];
+}
+
+struct MovieRun {
+  fs::path dir, root;
+  explicit MovieRun(const std::string& name) {
+    dir = testtemp::path("e2e_opening_" + name);
+    fs::remove_all(dir);
+    root = dir / "root";
+    std::string error;
+    EXPECT_TRUE(mkdata::writeInstallation(root, mkdata::Options{}, &error)) << error;
+  }
+  e2e::Outcome go(const std::string& script, int frames, const std::string& shots) const {
+    std::ofstream(dir / "input.txt") << "at 0 plug\n" << at(700, "tap cross") << at(730, "tap down")
+                                     << at(760, "tap cross") << script;
+    return e2e::runProgram({"--root", root.string(), "--settings", (root / mkdata::kSettingsFile).string(),
+                            "--clock", "stepped", "--headless", "--boot", "return", "--frames",
+                            std::to_string(frames), "--log", (dir / "log.txt").string(), "--input",
+                            (dir / "input.txt").string(), "--screenshots", (dir / "shots").string(), "--shots",
+                            shots});
+  }
+  std::string log() const { return e2e::readText(dir / "log.txt"); }
+};
+
+TEST(OpeningMovie, PlaysToItsEndThenSixCreditPages) {
+  MovieRun r("whole");
+  const e2e::Outcome o = r.go("", 4400, std::to_string(kMovieField) + "," + std::to_string(kCreditsPage3));
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = r.log();
+  EXPECT_NE(log.find("endframe=300"), std::string::npos);
+  EXPECT_NE(log.find("=== MOVIE PLAYEND ==="), std::string::npos);
+  EXPECT_EQ(log.find("refused"), std::string::npos);
+  EXPECT_EQ(log.find("err sceCdRead()"), std::string::npos) << "the sample's sums match";
+  EXPECT_NE(log.find("uninit"), std::string::npos);
+  const e2e::Shot movie = e2e::readShot(r.dir / "shots", kMovieField, "");
+  const e2e::Shot credits = e2e::readShot(r.dir / "shots", kCreditsPage3, "");
+  ASSERT_TRUE(movie.image.valid() && credits.image.valid());
+  // The test card: the red stripe (the sixth of seven) and the dark band above the stripes.
+  const u8* red = px(movie.image, 500, 300);
+  EXPECT_GT(red[0], 120);
+  EXPECT_LT(red[1], 60);
+  EXPECT_LT(px(movie.image, 10, 80)[0], 60);
+  e2e::expectGolden(movie, "opening_movie.png");
+  e2e::expectGolden(credits, "opening_credits_page3.png");
+}
+
+TEST(OpeningMovie, AKeyStopsItWithoutTheCredits) {
+  MovieRun r("stopped");
+  const e2e::Outcome o = r.go(at(1000, "tap cross"), 1400, "1300");
+  ASSERT_EQ(o.status, 0) << o.output;
+  const std::string log = r.log();
+  EXPECT_NE(log.find("==== movie start ===="), std::string::npos);
+  EXPECT_EQ(log.find("=== MOVIE PLAYEND ==="), std::string::npos) << "a reader stop ends no play";
+  EXPECT_NE(log.find("uninit"), std::string::npos);
+}
+
+}  // namespace
