@@ -4,11 +4,13 @@
 #include "tools/datapack/mpeg_intra.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace datapack {
@@ -154,16 +156,31 @@ constexpr int kIntraMatrix[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24
 constexpr int kNonLinear[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 12, 14, 16, 18, 20, 22,
                                 24, 28, 32, 36, 40, 44, 48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
 
+// The DCT's basis, c(u) cos((2x + 1) u pi / 16) / 2, made once.
+struct DctBasis {
+  double c[8][8];
+  DctBasis() {
+    for (int u = 0; u < 8; ++u)
+      for (int x = 0; x < 8; ++x)
+        c[u][x] = (u ? 1 : std::sqrt(0.5)) * std::cos((2 * x + 1) * u * std::numbers::pi / 16) / 2;
+  }
+};
+
+// The 8 x 8 forward DCT, by rows then columns.
 void forwardDct(const double* f, double* F) {
+  static const DctBasis basis;
+  double rows[64];
+  for (int y = 0; y < 8; ++y)
+    for (int u = 0; u < 8; ++u) {
+      double s = 0;
+      for (int x = 0; x < 8; ++x) s += f[y * 8 + x] * basis.c[u][x];
+      rows[y * 8 + u] = s;
+    }
   for (int v = 0; v < 8; ++v)
     for (int u = 0; u < 8; ++u) {
       double s = 0;
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-          s += f[y * 8 + x] * std::cos((2 * x + 1) * u * std::numbers::pi / 16) *
-               std::cos((2 * y + 1) * v * std::numbers::pi / 16);
-      const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
-      F[v * 8 + u] = s * cu * cv / 4;
+      for (int y = 0; y < 8; ++y) s += rows[y * 8 + u] * basis.c[v][y];
+      F[v * 8 + u] = s;
     }
 }
 
@@ -191,9 +208,27 @@ class IntraEncoder {
   }
 
  private:
+  // A block's values as the bitstream carries them: the DC level and the quantised AC
+  // coefficients in natural order.
+  struct Quantised {
+    int dc;
+    int ac[64];
+  };
+
   void macroblock(const RgbImage& img, int col, int row) {
     w_.put("1");  // address increment 1
     w_.put("1");  // macroblock_type: intra
+    // Pictures repeat their macroblocks (flat areas, stripes): the quantised blocks are kept by
+    // the macroblock's pixels, and only the coding (whose DC is predicted) is done each time.
+    std::string key(16 * 16 * 3, '\0');
+    for (int i = 0; i < 16; ++i)
+      std::copy_n(&img.rgb[((row * 16 + i) * std::size_t(img.w) + col * 16) * 3], 48, key.begin() + i * 48);
+    auto [it, fresh] = memo_.try_emplace(std::move(key));
+    if (fresh) it->second = quantiseMacroblock(img, col, row);
+    for (int b = 0; b < 6; ++b) code(it->second[b], b < 4 ? 0 : b - 3);
+  }
+
+  std::array<Quantised, 6> quantiseMacroblock(const RgbImage& img, int col, int row) const {
     double y[256], cb[64] = {}, cr[64] = {};
     for (int i = 0; i < 16; ++i)
       for (int j = 0; j < 16; ++j) {
@@ -203,36 +238,45 @@ class IntraEncoder {
         cb[(i / 2) * 8 + j / 2] += (128 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256) / 4;
         cr[(i / 2) * 8 + j / 2] += (128 + (112.439 * r - 94.154 * g - 18.285 * b) / 256) / 4;
       }
+    std::array<Quantised, 6> out{};
     for (int b = 0; b < 4; ++b) {
       double blk[64];
       for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j) blk[i * 8 + j] = std::round(y[((b >> 1) * 8 + i) * 16 + (b & 1) * 8 + j]);
-      block(blk, 0);
+      out[static_cast<std::size_t>(b)] = quantise(blk);
     }
     for (double& v : cb) v = std::round(v);
     for (double& v : cr) v = std::round(v);
-    block(cb, 1);
-    block(cr, 2);
+    out[4] = quantise(cb);
+    out[5] = quantise(cr);
+    return out;
   }
 
-  void block(const double* samples, int cc) {
+  Quantised quantise(const double* samples) const {
     double F[64];
     forwardDct(samples, F);
+    Quantised q{};
     const int mult = 8 >> o_.dcPrecision;
-    const int dc = std::clamp(static_cast<int>(std::lround(F[0] / mult)), 0, (1 << (8 + o_.dcPrecision)) - 1);
+    q.dc = std::clamp(static_cast<int>(std::lround(F[0] / mult)), 0, (1 << (8 + o_.dcPrecision)) - 1);
+    const int qs = o_.nonLinear ? kNonLinear[o_.qscaleCode] : 2 * o_.qscaleCode;
+    // The decoder takes F = 2 QF W qs / 32.
+    for (int pos = 1; pos < 64; ++pos)
+      q.ac[pos] = std::clamp(static_cast<int>(std::lround(F[pos] * 16 / (kIntraMatrix[pos] * qs))), -2047, 2047);
+    return q;
+  }
+
+  void code(const Quantised& blk, int cc) {
+    const int dc = blk.dc;
     const int diff = dc - pred_[cc];
     pred_[cc] = dc;
     int size = 0;
     for (int a = diff < 0 ? -diff : diff; a; a >>= 1) ++size;
     w_.put(cc ? kDcChroma[size] : kDcLuma[size]);
     if (size) w_.put(static_cast<std::uint32_t>(diff > 0 ? diff : diff + (1 << size) - 1), size);
-    const int qs = o_.nonLinear ? kNonLinear[o_.qscaleCode] : 2 * o_.qscaleCode;
     const int* scan = o_.alternateScan ? kAlternate : kZigZag;
     int run = 0;
     for (int n = 1; n < 64; ++n) {
-      const int pos = scan[n];
-      // The decoder takes F = 2 QF W qs / 32.
-      const int q = std::clamp(static_cast<int>(std::lround(F[pos] * 16 / (kIntraMatrix[pos] * qs))), -2047, 2047);
+      const int q = blk.ac[scan[n]];
       if (q == 0) {
         ++run;
         continue;
@@ -257,6 +301,7 @@ class IntraEncoder {
   const IntraOptions o_;
   IntraBitWriter w_;
   int pred_[3] = {};
+  std::unordered_map<std::string, std::array<Quantised, 6>> memo_;
 };
 
 void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
