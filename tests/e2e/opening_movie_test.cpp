@@ -36,7 +36,9 @@ struct MovieRun {
     fs::remove_all(dir);
     root = dir / "root";
     std::string error;
-    EXPECT_TRUE(mkdata::writeInstallation(root, mkdata::Options{}, &error)) << error;
+    mkdata::Options o;
+    o.openingMovie = true;  // as the tool writes it
+    EXPECT_TRUE(mkdata::writeInstallation(root, o, &error)) << error;
   }
   e2e::Outcome go(const std::string& script, int frames, const std::string& shots) const {
     std::ofstream(dir / "input.txt") << "at 0 plug\n" << at(700, "tap cross") << at(730, "tap down")

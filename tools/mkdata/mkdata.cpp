@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   mkdata::Options o;
+  o.openingMovie = true;
   int first = 1;
   for (; first < argc - 1; ++first) {
     if (std::strcmp(argv[first], "--fresh-install") == 0) o.gamePartitions = false;

@@ -765,7 +765,7 @@ std::map<std::string, Bytes> installation(const Options& o, std::string* error) 
   for (auto& [rel, bytes] : samplePlatformPartition()) out[rel] = bytes;
   // Read source 2: the disc's table and numbered files.
   out["cdrom0/CDTABLE.DAT"] = datapack::fileTable(disc);
-  addOpeningDisc(out);
+  if (o.openingMovie) addOpeningDisc(out);
   for (auto& [n, bytes] : files) {
     std::string path = datapack::discPath(disc[static_cast<std::size_t>(n)]);
     for (char& c : path)

@@ -386,6 +386,10 @@ struct Options {
   // with its picture, an accepted and a refused friend request, and one whose sender forbids
   // replies (tools/mkdata/sample_messages.cpp).
   bool messageKinds = false;
+  // The opening movie on the disc (OPN.DAT and its sums OPN.SUM, tools/mkdata/sample_opening.cpp):
+  // the tool always writes it; off here because encoding its 300 pictures costs seconds that
+  // tests which never play it need not pay.
+  bool openingMovie = false;
 };
 
 using Bytes = std::vector<std::uint8_t>;
