@@ -464,10 +464,11 @@ struct ShopLive : zonetest::ZoneLiveTest {
 
 TEST_F(ShopLive, RequestsReachTheServerAndItsAnswersTheTables) {
   // A shop of 16 (items 0x101 ...; price 100 + 10 x index), a guild shop selling 65 items (three
-  // records) and buying one; the money for the purchase and an item in slot 4 to sell; the sale
-  // answered by a new opening.
+  // records) and buying one; the money for the purchase, an item in slot 4 to sell and two of the
+  // guild's item in slot 5; the sale answered by a new opening.
   std::string scenario = "on LOGIN itemlist Category=0 ItemIndex=0 ItemNo=0xFFFF ItemNum=1000\n"
                          "on LOGIN itemlist Category=0 ItemIndex=4 ItemNo=0x0103 ItemNum=5\n"
+                         "on LOGIN itemlist Category=0 ItemIndex=5 ItemNo=0x0500 ItemNum=2\n"
                          "on SHOP_SELL_SET shopopen ShopListNum=16\n"
                          "guild sell 0x500 2 10 40\n";
   for (int i = 0; i < 16; ++i)
