@@ -1090,6 +1090,24 @@ void chatGroupWindows(std::vector<Window>& w) {
   w.push_back({"link10", 392, 240, 112, 24, {"\x83\x60\x83\x83\x83\x62\x83\x67\x83\x4F\x83\x8B\x81\x5B\x83\x76", "Chat Groups"}, {"\x83\x52\x83\x7D\x83\x93\x83\x68\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a command."}, column(8, 4, 96, 14, 16, {{{"\x82\xCD\x82\xC8\x82\xB7", "Tell"}, {"\x82\xB1\x82\xCC\x82\xD0\x82\xC6\x82\xC9\x82\xCD\x82\xC8\x82\xB5\x82\xA9\x82\xAF\x82\xDC\x82\xB7\x81\x42", "Send this member a tell."}}})});
 }
 
+// The option menus' 14-row list: buttons 1 to 14 the rows with `rowHelp`, 15 to 26 the places
+// beyond the ends (down or right on row 14 to 26, up or left on row 1 to 16): small cells in a
+// strip below the rows, apart from them.
+std::vector<Button> optionListRows(const Text& rowHelp) {
+  std::vector<Button> rows;
+  constexpr int kRows = 14, kPlaces = 26, kAbove = 16, kBelow = 26;
+  for (int i = 0; i < kPlaces; ++i) {
+    Button b = i < kRows ? Button{16, static_cast<std::int16_t>(8 + 18 * i), 240, 16, {}, rowHelp}
+                         : Button{static_cast<std::int16_t>(16 + 20 * (i - kRows)), 262, 16, 4, {}, {}};
+    if (i < kRows) {
+      b.up = b.left = static_cast<std::uint8_t>(i == 0 ? kAbove : i);
+      b.down = b.right = static_cast<std::uint8_t>(i == kRows - 1 ? kBelow : i + 2);
+    }
+    rows.push_back(b);
+  }
+  return rows;
+}
+
 // The option menus (docs/menu-layouts.md, "Option menus"): the main option menu's seven buttons
 // and the chat filter's list. The list shows 14 rows on buttons 1 to 14 and draws them itself;
 // buttons 15 to 26 are the places the list layout moves the cursor to beyond its ends (down or
@@ -1108,18 +1126,7 @@ void optionMenuWindows(std::vector<Window>& w) {
                        {{"\x83\x4F\x83\x8D\x81\x5B\x83\x6F\x83\x8B", "Global"}, {"", "Settings for every character."}}})});
   const Text rowHelp{"\x4F\x4B\x82\xC5\x82\xAB\x82\xE8\x82\xA9\x82\xA6\x82\xDC\x82\xB7\x81\x42",
                      "OK: shown, filtered or pooled."};
-  std::vector<Button> rows;
-  constexpr int kRows = 14, kPlaces = 26, kAbove = 16, kBelow = 26;
-  for (int i = 0; i < kPlaces; ++i) {
-    // The places beyond the ends: small cells in a strip below the rows, apart from them.
-    Button b = i < kRows ? Button{16, static_cast<std::int16_t>(8 + 18 * i), 240, 16, {}, rowHelp}
-                         : Button{static_cast<std::int16_t>(16 + 20 * (i - kRows)), 262, 16, 4, {}, {}};
-    if (i < kRows) {
-      b.up = b.left = static_cast<std::uint8_t>(i == 0 ? kAbove : i);
-      b.down = b.right = static_cast<std::uint8_t>(i == kRows - 1 ? kBelow : i + 2);
-    }
-    rows.push_back(b);
-  }
+  const std::vector<Button> rows = optionListRows(rowHelp);
   Window list{"cfilter", 112, 40, 272, 272, {"\x83\x74\x83\x42\x83\x8B\x83\x5E", "Chat Filter"},
               {"\x82\xD0\x82\xE5\x82\xA4\x82\xB6\x82\xB7\x82\xE9\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42",
                "Choose which messages are shown."},
@@ -1207,7 +1214,6 @@ void settingsMenuWindows(std::vector<Window>& w) {
     return Button{x, y, wd, 16, t, help};
   };
   auto bar = [&](std::int16_t y, Text t) { return b(8, y, 72, t, adjust); };
-  const Text on{"\x83\x49\x83\x93", "On"}, off{"\x83\x49\x83\x74", "Off"};
   // Game, at (16, 100): auto-target, sound channel, the two volumes and flicker reduction.
   w.push_back({"conf2", 16, 100, 280, 176, {"\x83\x51\x81\x5B\x83\x80", "Game"}, choose,
                settingsRows({{{1, b(8, 8, 120, {"\x83\x49\x81\x5B\x83\x67\x83\x49\x83\x93", "Auto-target on"}, choose)},
@@ -1318,20 +1324,8 @@ void settingsMenuWindows(std::vector<Window>& w) {
 // plates themselves; the lists show 14 rows and have the same places beyond their ends as the
 // chat filter's (26 below the last row, 16 above the first); the picture is 20 key cells.
 std::vector<Button> assignListRows() {
-  const Text rowHelp{"\x83\x4C\x81\x5B\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42",
-                     "Press the key to use."};
-  std::vector<Button> rows;
-  constexpr int kRows = 14, kPlaces = 26, kAbove = 16, kBelow = 26;
-  for (int i = 0; i < kPlaces; ++i) {
-    Button b = i < kRows ? Button{16, static_cast<std::int16_t>(8 + 18 * i), 240, 16, {}, rowHelp}
-                         : Button{static_cast<std::int16_t>(16 + 20 * (i - kRows)), 262, 16, 4, {}, {}};
-    if (i < kRows) {
-      b.up = b.left = static_cast<std::uint8_t>(i == 0 ? kAbove : i);
-      b.down = b.right = static_cast<std::uint8_t>(i == kRows - 1 ? kBelow : i + 2);
-    }
-    rows.push_back(b);
-  }
-  return rows;
+  return optionListRows({"\x83\x4C\x81\x5B\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42",
+                         "Press the key to use."});
 }
 
 void languageKeyWindows(std::vector<Window>& w) {
