@@ -18,6 +18,7 @@
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/social/message_calls.h"
 #include "main/windows/social/message_list.h"
 
 u8 g_busy = 0;
@@ -25,12 +26,13 @@ RoWndMessage* g_pRoWndMessage = nullptr;
 
 namespace {
 
+using namespace social_message;
+
 constexpr short kKeyRight = 3, kKeyLeft = 4, kKeyOk = 5, kKeyCancel = 6, kKeyOption = 8, kKeyDecide = 17;
 constexpr int kErrBusy = 121, kErrFriend = 160;
 constexpr int kTitlePage = 9, kTitleMessage = 28, kTitleReply = 31, kNameLabel = 34;
 constexpr int kKnockPage = 10, kKnockText = 33, kFailText = 45;
 constexpr int kMsgMessage = 17, kMsgReply = 18, kMsgKnock = 19, kMsgRequest = 20, kMsgAcceptAsk = 23;
-constexpr unsigned kWaiting = 16;
 constexpr int kNameChars = 15, kFieldWidth = 330, kFieldWidthPalette = 270, kLabelWidth = 120;
 constexpr int kCandidateX = 15, kCandidateY = 276;
 constexpr u32 kLabelColour = 0x80a06040u;
@@ -38,21 +40,6 @@ constexpr u32 kLabelColour = 0x80a06040u;
 constexpr char kPrepareFailed[] =
     "\x91\x97\x90M\x8f\x80\x94\xf5\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
     "B(%d)";
-
-bool online() { return g_pNtSys && g_pNtSys->getOBLCON(); }
-
-void* userOf(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
-int numberOf(void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
-
-void waiting(bool on) {
-  if (!g_pDuHelp) return;
-  if (on) g_pDuHelp->m_helpMes.SetLoadMes(kWaiting);
-  else g_pDuHelp->m_helpMes.ResetLoadMes(kWaiting);
-}
-
-void addErr(int n) {
-  if (g_pMsgZurData) g_pMsgZurData->AddErr(n);
-}
 
 void errorLine(const char* format, int status) {
   if (!g_pMsgZurData || !format) return;

@@ -19,6 +19,7 @@
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/social/message_calls.h"
 #include "main/ui/yesno.h"
 #include "main/windows/social/message.h"
 
@@ -30,11 +31,12 @@ const char romessagetype[7][8] = {"[NRM]", "[FWT]", "[FOK]", "[FNO]", "[KNK]", "
 
 namespace {
 
+using namespace social_message;
+
 constexpr short kKeyOk = 5;
 constexpr int kErrPage = 7, kErrBusy = 121, kErrKind = 95;
 constexpr int kMsgPage = 9, kMsgIgnoreAsk = 26, kMsgIgnored = 24;
 constexpr int kMsgAccept = 21, kMsgReject = 22, kMsgMarked = 25;
-constexpr unsigned kWaiting = 16;
 constexpr int kShapeFile = 1, kCursorShape = 75, kIconShape = 275;
 constexpr int kRowHeight = 16, kColumns = 5;
 constexpr int kLineMax = 300;  // "Title:" and "Message:" lines only below 301 bytes
@@ -52,20 +54,6 @@ constexpr char kNoMemory[] =
     "b\x83Z\x81[\x83W\x88\xea\x97\x97\x82\xf0\x97p\x88\xd3\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
     "\x82\xbd\x81"
     "B";
-
-bool online() { return g_pNtSys && g_pNtSys->getOBLCON(); }
-void* userOf(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
-int numberOf(void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
-
-void waiting(bool on) {
-  if (!g_pDuHelp) return;
-  if (on) g_pDuHelp->m_helpMes.SetLoadMes(kWaiting);
-  else g_pDuHelp->m_helpMes.ResetLoadMes(kWaiting);
-}
-
-void addErr(int n) {
-  if (g_pMsgZurData) g_pMsgZurData->AddErr(n);
-}
 
 bool listOpen() { return g_pRoWndMessageList && g_pRoWndMessageList->m_pParentMCD; }
 
