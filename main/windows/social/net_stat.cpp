@@ -50,6 +50,7 @@ void RoOblData::Take() {
 }
 
 void RoOblData::Draw(short x, short y) {
+  Take();  // the menu files are loaded again on a zone change: never draw a shape of an old one
   QeMenuShape* icon = m_mode >= 0 && m_mode < 3 ? m_icon[m_mode] : nullptr;
   if (m_gm != 0) {
     drawShape(m_gmbtn, x + 4, y + 4, kNeutral);
@@ -89,6 +90,7 @@ void RoNetData::Advance(int quality) {
 }
 
 void RoNetData::Draw(short x, short y) {
+  Take();  // as RoOblData::Draw: the shapes of the menu files loaded now
   if (!pGame) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(pGame->RecvSecSize));
