@@ -54,6 +54,7 @@
 #include "main/ui/ob_packet.h"
 #include "main/ui/ro_common.h"
 #include "main/ui/ro_debug.h"
+#include "main/ui/window_hooks.h"
 #include "main/windows/entry/macro_menu.h"
 #include "main/windows/settings/nu_config_init.h"
 #include "main/windows/lobby/db_account.h"
@@ -593,6 +594,8 @@ void MainProg(void*) {
 void VmExit() {
   app.app_phase = APP_END;
   step("VmExit");
+  // A program that ends in the player's room (no log-out) gives the room's objects back here.
+  if (DuWindows().room_controllers_delete) DuWindows().room_controllers_delete();
   delete g_pVmInfo;
   g_pVmInfo = nullptr;
   step("EndTextInputThread");
