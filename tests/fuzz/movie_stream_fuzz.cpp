@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sceDmaReset(1);
         console::cdvd::reset();
         sceCdInit(SCECdINIT);
+        KvsSysReset();  // the sound library's own state, left by the previous input
         sceSifInitRpc(0);
         if (sceSifLoadModule(console::iop::kSoundModulePath, 0, nullptr) <= 0) fuzz::fail("the sound module did not load");
         if (KvsStartIopSound(0) == 0) fuzz::fail("the sound library did not start");

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (t.ms > peers::kZoneScenarioMaxMs) fuzz::fail("a time of %u ms", t.ms);
     if (t.kind == peers::ZoneTrigger::every && t.ms < peers::kZoneScenarioMinEvery) fuzz::fail("every %u ms", t.ms);
     if (t.kind == peers::ZoneTrigger::on && t.command >= GP_CLI_COMMAND_END) fuzz::fail("on command %u", t.command);
-    if (t.session < 0 || t.session > 1000) fuzz::fail("session %d", t.session);
+    if ((t.session < 0 && t.session != peers::kZoneHomeSession) || t.session > 1000) fuzz::fail("session %d", t.session);
     const peers::ZoneAction& a = t.action;
     switch (a.kind) {
       case peers::ZoneAction::move:
