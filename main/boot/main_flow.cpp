@@ -18,6 +18,7 @@
 #include "main/text/msg_zur.h"
 #include "main/text/text.h"
 #include "main/ui/menu_mng.h"
+#include "main/ui/window_hooks.h"
 #include "main/windows/item/item.h"
 #include "main/windows/lobby/db_account.h"
 #include "main/windows/lobby/title.h"
@@ -79,6 +80,9 @@ WaitResult setAndWait(int mode) {
 
 int powerOffExit() {
   QeTrace("power-off exit");
+  // The power watch switches the console off a moment after the press, before VmExit runs:
+  // the room's objects go now, as at a log-out (the frames below draw without them).
+  if (DuWindows().room_controllers_delete) DuWindows().room_controllers_delete();
   for (int i = 0; i < kServiceWaitFrames && gcOblMessageTerm(0) != 1; ++i) MainIdle();
   QeMusicServer::FadeOut(30);
   waitFrames(30);
