@@ -602,7 +602,7 @@ void platformSeeds() {
   a.handles = {{0, "\x83\x41", 0x111, 3, 0, "memo"}};
   a.characters = {{0, "Rin", 1, 1, 7, 77, 0}};
   a.friends = {{0, 0x1002, 0, "Bass", 0x221, 1, false}};
-  a.messages = {{0x1002, 0, "Bass", 0, 1, "Hello", "First"}};
+  a.messages = {{0x1002, 0, "Bass", 0, 1, "Hello", "First", false, {}}};
   a.lobbyPassword = "rin-pass";
   datapack::AccountsFile::LobbyCharacter lobby;
   lobby.name = "Rin";
