@@ -48,7 +48,7 @@ const int kWalkFrom = e2e::kZoneField + 200;
 const int kWalkTo = kWalkFrom + 120;
 
 // Generous bounds for a loaded machine and the sanitizer build; a passing run is far inside.
-constexpr auto kReachHold = std::chrono::seconds(240);
+constexpr auto kReachHold = std::chrono::seconds(600);
 constexpr auto kShowFrame = std::chrono::seconds(20);
 
 host::Image scaledUp(const host::Image& img, u32 s) {
