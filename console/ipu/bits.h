@@ -61,6 +61,10 @@ enum class Stop { done, wait, error };
 struct IntraParams {
   u32 ctrl = 0;  // CTRL: DC precision, scan, VLC table, quantiser scale type
   int qsc = 1;   // the command's quantiser scale code
+  bool dtd = false;  // the command's DTD: each macroblock carries its dct_type bit
+  // When set, each macroblock's decoded samples before the colour conversion are appended
+  // too: 256 Y, 64 Cb, 64 Cr, rows of 16 and 8 (for checks against other decoders).
+  std::vector<u8>* samples = nullptr;
 };
 
 struct IntraResult {

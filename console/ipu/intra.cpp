@@ -1,5 +1,5 @@
 // The intra-picture decoder behind IDEC: the slice layer of an ISO/IEC 13818-2 intra frame
-// picture (4:2:0, frame DCT), inverse quantisation with the default intra matrix, the IDCT
+// picture (4:2:0, frame DCT or, with DTD, the macroblock's DCT type), inverse quantisation with the default intra matrix, the IDCT
 // and the conversion to RGB32. Codes are looked up in tables built once from the standard's
 // code lists (B-1, B-2, B-12 to B-15).
 #include <algorithm>
@@ -117,7 +117,7 @@ class Picture {
       : r_(r), out_(out), dcPrecision_((p.ctrl >> IPU_CTRL_IDP_O) & 3),
         scan_((p.ctrl & IPU_CTRL_AS) ? kAlternate.data() : kZigZag.data()),
         dct_(dctTable((p.ctrl & IPU_CTRL_IVF) != 0)), nonLinear_((p.ctrl & IPU_CTRL_QST) != 0),
-        qscaleCode_(p.qsc & 31) {}
+        qscaleCode_(p.qsc & 31), dtd_(p.dtd), samples_(p.samples) {}
 
   IntraResult run() {
     IntraResult res;
@@ -196,18 +196,28 @@ class Picture {
     }
     // An intra picture skips no macroblock: only a slice's first says where it begins.
     if (!first && increment != 1) return false;
-    if (r_.get(1) == 0) {
-      if (r_.get(1) == 0) return false;  // not an intra macroblock type
+    const bool quant = r_.get(1) == 0;
+    if (quant && r_.get(1) == 0) return false;  // not an intra macroblock type
+    // dct_type, present when the picture codes it (DTD): 1 puts the luminance blocks' rows
+    // in fields, blocks 0 and 1 the top field's lines, 2 and 3 the bottom field's.
+    const bool fieldDct = dtd_ && r_.get(1) != 0;
+    if (quant) {
       qscaleCode_ = static_cast<int>(r_.get(5));
       if (qscaleCode_ == 0) return false;
     }
     alignas(16) u8 y[256];
     alignas(16) u8 cb[64], cr[64];
-    for (int b = 0; b < 6; ++b) {
-      u8* dst = b < 4 ? y + (b >> 1) * 128 + (b & 1) * 8 : b == 4 ? cb : cr;
-      if (!block(b < 4 ? 0 : b - 3, dst, b < 4 ? 16 : 8)) return false;
+    for (int b = 0; b < 4; ++b) {
+      u8* dst = fieldDct ? y + (b >> 1) * 16 + (b & 1) * 8 : y + (b >> 1) * 128 + (b & 1) * 8;
+      if (!block(0, dst, fieldDct ? 32 : 16)) return false;
     }
+    if (!block(1, cb, 8) || !block(2, cr, 8)) return false;
     if (r_.waiting() || r_.overrun()) return false;
+    if (samples_) {
+      samples_->insert(samples_->end(), y, y + 256);
+      samples_->insert(samples_->end(), cb, cb + 64);
+      samples_->insert(samples_->end(), cr, cr + 64);
+    }
     const std::size_t at = out_.size();
     out_.resize(at + kMacroblockBytes);
     convertMacroblock(y, cb, cr, out_.data() + at);
@@ -294,6 +304,8 @@ class Picture {
   const DctTable& dct_;
   const bool nonLinear_;
   int qscaleCode_;
+  const bool dtd_;
+  std::vector<u8>* const samples_;
   int dcPred_[3] = {};
   s32 weights_[64] = {};
   int weightsCode_ = -1;

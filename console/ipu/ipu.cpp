@@ -104,7 +104,7 @@ void Unit::Impl::run(u32 value) {
   complete = false;
   ctrl &= ~(IPU_CTRL_ECD | IPU_CTRL_SCD);
   const bool ofm = (value >> 27) & 1, sgn = (value >> 25) & 1, dtd = (value >> 24) & 1;
-  if (ofm || sgn || dtd || (ctrl & IPU_CTRL_MP1)) {
+  if (ofm || sgn || (ctrl & IPU_CTRL_MP1)) {
     finish(true);
     return;
   }
@@ -113,6 +113,7 @@ void Unit::Impl::run(u32 value) {
   IntraParams p;
   p.ctrl = ctrl;
   p.qsc = static_cast<int>((value >> 16) & 0x1F);
+  p.dtd = dtd;
   const IntraResult res = decodeIntra(r, p, out);
   if (res.stop == Stop::wait || r.waiting()) {
     pos = start;

@@ -22,8 +22,8 @@
 void sceIpuInit();
 // Commands, written to CMD. BCLR empties the input FIFO; the next bit read is bit `bp` of the
 // next quadword fed. IDEC decodes an intra picture (ofm 1 asks for 16-bit pixels, dte for
-// dithering, sgn and dtd for signed output and DCT-type bits: this unit refuses all but ofm 0,
-// sgn 0, dtd 0 with its error flag). FDEC skips `fb` bits and reads the next 32 into CMD
+// dithering, sgn for signed output, dtd for pictures whose macroblocks carry their DCT type:
+// this unit refuses ofm 1 and sgn 1 with its error flag). FDEC skips `fb` bits and reads the next 32 into CMD
 // without taking them.
 void sceIpuBCLR(int bp);
 void sceIpuIDEC(int ofm, int dte, int sgn, int dtd, int qsc, int fb);

@@ -1,8 +1,8 @@
 // The IPU's picture decoder over any bitstream: a CTRL byte (bits 0-1 DC precision, 2
 // alternate scan, 3 B-15, 4 non-linear scale, 5 MPEG-1), a command byte (bits 0-4 the quantiser
-// scale code, 5 16-bit output, 6 an FDEC of 32 between two IDECs), then the bitstream. Each
-// IDEC puts out whole macroblocks, never more than the unit's limit, and leaves the unit idle;
-// an error leaves ECD set; the FDEC reads what TOP shows.
+// scale code, 5 16-bit output, 6 an FDEC of 32 between two IDECs, 7 DTD: dct_type bits), then
+// the bitstream. Each IDEC puts out whole macroblocks, never more than the unit's limit, and
+// leaves the unit idle; an error leaves ECD set; the FDEC reads what TOP shows.
 #include <cstring>
 #include <vector>
 
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unit.connect(&feed, &out);
   unit.writeCtrl(static_cast<u32>(c & 3) << IPU_CTRL_IDP_O | (c & 4 ? u32{IPU_CTRL_AS} : 0u) | (c & 8 ? u32{IPU_CTRL_IVF} : 0u) |
                  (c & 16 ? u32{IPU_CTRL_QST} : 0u) | (c & 32 ? u32{IPU_CTRL_MP1} : 0u) | 1u << IPU_CTRL_PCT_O);
-  const u32 cmd = IPU_CMD_IDEC << 28 | (k & 32 ? 1u << 27 : 0) | static_cast<u32>(k & 31) << 16;
+  const u32 cmd = IPU_CMD_IDEC << 28 | (k & 32 ? 1u << 27 : 0) | (k & 128 ? 1u << 24 : 0) |
+                  static_cast<u32>(k & 31) << 16;
   idec(unit, out, cmd);
   if (k & 64) {
     const u32 top = unit.top();

@@ -187,7 +187,8 @@ void forwardDct(const double* f, double* F) {
 class IntraEncoder {
  public:
   explicit IntraEncoder(const IntraOptions& o) : o_(o) {
-    if (o.qscaleCode < 1 || o.qscaleCode > 31 || o.dcPrecision < 0 || o.dcPrecision > 3)
+    if (o.qscaleCode < 1 || o.qscaleCode > 31 || o.dcPrecision < 0 || o.dcPrecision > 3 ||
+        o.dctType < -1 || o.dctType > 1)
       throw std::invalid_argument("mpeg_intra: quantiser scale code or DC precision out of range");
   }
 
@@ -218,6 +219,7 @@ class IntraEncoder {
   void macroblock(const RgbImage& img, int col, int row) {
     w_.put("1");  // address increment 1
     w_.put("1");  // macroblock_type: intra
+    if (o_.dctType >= 0) w_.put(static_cast<std::uint32_t>(o_.dctType), 1);
     // Pictures repeat their macroblocks (flat areas, stripes): the quantised blocks are kept by
     // the macroblock's pixels, and only the coding (whose DC is predicted) is done each time.
     std::string key(16 * 16 * 3, '\0');
@@ -242,7 +244,10 @@ class IntraEncoder {
     for (int b = 0; b < 4; ++b) {
       double blk[64];
       for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) blk[i * 8 + j] = std::round(y[((b >> 1) * 8 + i) * 16 + (b & 1) * 8 + j]);
+        for (int j = 0; j < 8; ++j) {
+          const int line = o_.dctType == 1 ? 2 * i + (b >> 1) : (b >> 1) * 8 + i;
+          blk[i * 8 + j] = std::round(y[line * 16 + (b & 1) * 8 + j]);
+        }
       out[static_cast<std::size_t>(b)] = quantise(blk);
     }
     for (double& v : cb) v = std::round(v);
@@ -317,6 +322,71 @@ std::uint32_t intraCtrl(const IntraOptions& o) {
 
 std::vector<std::uint8_t> encodeIntraPicture(const RgbImage& image, const IntraOptions& o) {
   return IntraEncoder(o).picture(image);
+}
+
+std::vector<std::uint8_t> elementaryStream(const std::vector<std::vector<std::uint8_t>>& pictures,
+                                           int w, int h, const IntraOptions& o) {
+  if (w < 16 || h < 16 || w > 4095 || h > 2800)
+    throw std::invalid_argument("mpeg_intra: elementary stream size");
+  IntraBitWriter b;
+  b.put(0x000001B3u, 32);  // sequence header
+  b.put(static_cast<std::uint32_t>(w & ~15), 12);
+  b.put(static_cast<std::uint32_t>(h & ~15), 12);
+  b.put(1, 4);        // square pixels
+  b.put(4, 4);        // 30000/1001 frames/s
+  b.put(0x3FFFF, 18); // bit rate: unspecified
+  b.put(1, 1);        // marker
+  b.put(112, 10);     // VBV buffer: 112 x 16 kbit
+  b.put(0, 3);        // not constrained; default matrices
+  b.put(0x000001B5u, 32);  // sequence extension
+  b.put(1, 4);
+  b.put(0x48, 8);     // main profile, main level
+  const std::uint32_t progressive = o.dctType < 0 ? 1 : 0;  // field DCT needs an interlaced frame
+  b.put(progressive, 1);
+  b.put(1, 2);        // 4:2:0
+  b.put(0, 4);        // size extensions
+  b.put(0, 12);       // bit rate extension
+  b.put(1, 1);        // marker
+  b.put(0, 8);        // VBV extension
+  b.put(1, 1);        // low delay: no B pictures
+  b.put(0, 7);        // frame rate extension
+  b.put(0x000001B8u, 32);  // group of pictures
+  b.put(0, 13);       // drop flag, hours, minutes
+  b.put(1, 1);        // marker
+  b.put(0, 12);       // seconds, pictures
+  b.put(1, 1);        // closed
+  b.put(0, 1);        // broken link
+  b.align();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::vector<std::uint8_t>& p = pictures[i];
+    if (p.size() < 4 || p[0] || p[1] || p[2] != 1 || p[3] != 0)
+      throw std::invalid_argument("mpeg_intra: not a picture of encodeIntraPicture");
+    b.put(0x00000100u, 32);  // picture header
+    b.put(static_cast<std::uint32_t>(i & 1023), 10);
+    b.put(1, 3);        // intra
+    b.put(0xFFFF, 16);  // VBV delay: variable rate
+    b.put(0, 1);        // no extra information
+    b.align();
+    b.put(0x000001B5u, 32);  // picture coding extension
+    b.put(8, 4);
+    b.put(0xFFFF, 16);  // f_codes: none
+    b.put(static_cast<std::uint32_t>(o.dcPrecision & 3), 2);
+    b.put(3, 2);        // frame picture
+    b.put(0, 1);        // top field first
+    b.put(o.dctType < 0 ? 1 : 0, 1);  // frame DCT throughout, or dct_type per macroblock
+    b.put(0, 1);        // no concealment vectors
+    b.put(o.nonLinear ? 1 : 0, 1);
+    b.put(o.vlcOne ? 1 : 0, 1);
+    b.put(o.alternateScan ? 1 : 0, 1);
+    b.put(0, 1);        // repeat first field
+    b.put(progressive, 1);  // chroma 4:2:0 type (= progressive frame)
+    b.put(progressive, 1);
+    b.put(0, 1);        // no composite display information
+    b.align();
+    for (std::size_t k = 4; k < p.size(); ++k) b.put(p[k], 8);
+  }
+  b.put(0x000001B7u, 32);  // sequence end
+  return b.take();
 }
 
 std::vector<std::uint8_t> movieFile(std::uint32_t ctrl, std::uint8_t framerate, std::uint16_t w,

@@ -24,6 +24,9 @@ struct IntraOptions {
   bool vlcOne = false;        // AC codes of table B-15 instead of B-14
   bool nonLinear = false;     // the non-linear quantiser scale
   int dcPrecision = 0;        // intra_dc_precision: 8 + this many bits
+  // -1: frame DCT, no dct_type bits (frame_pred_frame_dct 1). 0 or 1: every macroblock carries
+  // this dct_type (1: the luminance blocks in field order), decoded with IDEC's DTD.
+  int dctType = -1;
 };
 
 // The IPU control word that decodes pictures made with these options.
@@ -31,6 +34,15 @@ std::uint32_t intraCtrl(const IntraOptions& o);
 
 // One picture: start code, slices, zero bits to a byte boundary.
 std::vector<std::uint8_t> encodeIntraPicture(const RgbImage& image, const IntraOptions& o);
+
+// The same pictures as a standard MPEG-2 video elementary stream (.m2v), for decoders other
+// than the IPU: a sequence header and extension (main profile, 4:2:0, progressive, 29.97
+// frames/s), one closed group of pictures, then per picture its header (intra), its coding
+// extension (frame picture, frame DCT, and the options' DC precision, quantiser scale type,
+// VLC table and scan) and its slices; a sequence end code. `pictures` as encodeIntraPicture
+// makes them, all w x h with the options given.
+std::vector<std::uint8_t> elementaryStream(const std::vector<std::vector<std::uint8_t>>& pictures,
+                                           int w, int h, const IntraOptions& o);
 
 struct MovieChunk {
   std::vector<std::vector<std::uint8_t>> pictures;  // encoded pictures, in order

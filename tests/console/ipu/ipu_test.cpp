@@ -172,7 +172,6 @@ TEST(IpuDecode, RefusedModesAndMalformedStreamsSetTheErrorBit) {
   const Case cases[] = {
       {"16-bit output", 0, 1, 0, 0, good, 0},
       {"signed output", 0, 0, 1, 0, good, 0},
-      {"DCT type decoding", 0, 0, 0, 1, good, 0},
       {"MPEG-1 flag", IPU_CTRL_MP1, 0, 0, 0, good, 0},
       {"stream ends inside a macroblock", 0, 0, 0, 0, truncated, 0},
       {"not an intra macroblock type", 0, 0, 0, 0, badType, 0},
@@ -189,6 +188,36 @@ TEST(IpuDecode, RefusedModesAndMalformedStreamsSetTheErrorBit) {
     EXPECT_TRUE(r.unit.complete());
     EXPECT_EQ(r.sink.bytes.size(), c.bytes);
     EXPECT_FALSE(r.unit.busy());
+  }
+}
+
+TEST(IpuDecode, DctTypeBitsAreReadOnlyUnderDtd) {
+  const datapack::RgbImage src = ipuTest::sourcePicture(64, 48, 2);
+  struct Case {
+    const char* name;
+    int dctType;  // as encoded; -1 no bits
+    u32 dtd;
+    bool picture;  // decodes to the source
+  };
+  const Case cases[] = {
+      {"frame DCT, no bits", -1, 0, true},
+      {"frame DCT by its bit", 0, 1, true},
+      {"field DCT by its bit", 1, 1, true},
+      {"bits present, DTD off", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    datapack::IntraOptions o;
+    o.dctType = c.dctType;
+    Rig r(datapack::encodeIntraPicture(src, o));
+    r.idec(0, 1, 0, 0, c.dtd);
+    if (c.picture) {
+      EXPECT_FALSE(r.unit.ctrl() & IPU_CTRL_ECD);
+      ASSERT_EQ(r.sink.bytes.size(), 12u * 1024);
+      EXPECT_GE(ipuTest::psnr(src, r.sink.bytes.data()), 30.0);
+    } else {
+      EXPECT_TRUE(r.sink.bytes.size() < 12u * 1024 || ipuTest::psnr(src, r.sink.bytes.data()) < 20.0);
+    }
   }
 }
 
