@@ -228,7 +228,8 @@ int cmdf_COM_MAP(char*, char*, int cmdnum) {
     errMsg(kResidenceMap);
     return cmdnum;
   }
-  if (!g_pRoWndMapMain && DuItemFamily().open_area_map) DuItemFamily().open_area_map(0);
+  // The map window object lives from start-up on: what counts is whether its window is shown.
+  if (!g_DuMenuMng.IsDrawWindow("menu    mapframe") && DuItemFamily().open_area_map) DuItemFamily().open_area_map(0);
   return cmdnum;
 }
 

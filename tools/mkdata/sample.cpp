@@ -579,7 +579,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
                            mergePageTexts(mergePageTexts(sampleSocialPageTexts(n), sampleClinkPageTexts(n)), sampleExchangePageTexts(n))),
             mergePageTexts(sampleShopPageTexts(n, english), sampleAuctionPageTexts(n)));
         const std::string withResidence = mergePageTexts(sampleResidencePageTexts(n), merged);
-        files.put(base + n, stringFile(withResidence.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
+        const std::string withMap = mergePageTexts(sampleMapPageTexts(n), withResidence);
+        files.put(base + n, stringFile(withMap.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
       page(kStrPageCompass, kCompassTexts, "the compass points");
       page(kStrPageWeather, weather.c_str(), "the weather names");
@@ -651,6 +652,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kSampleWeatherEntryFile, sampleWeatherEntries(), "the zone weather entries");
   addZoneTables(files);
   addRoomFiles(files);
+  addMapPictures(files);
   addOwnCharacterFiles(files);
   files.put(kSampleZoneFile, withFootsteps(withLensFlare(withZoneEffects(sampleZoneFile()))), "map 1's zone file");
   files.put(kCreateStageFile, sampleStageFile("z132", 0x80405060u), "map 132, the creation's stage");

@@ -505,6 +505,11 @@ constexpr std::uint16_t kSampleTable = 0x80, kSampleCup = 0x81, kSampleHanging =
                         kSampleChest = 0x84;
 std::vector<std::uint8_t> sampleRoomDataFile();
 void addRoomFiles(GameFileSet& files);
+// The area map (sample_map.cpp): the sample zone's map pictures (floor 0 kMapPictureFirst + 2,
+// floor 1 + 3), the picture of a map not owned, and the map windows' texts of pages 7, 10 and 14.
+constexpr int kMapPictureFirst = 5312, kMapNotOwnedPicture = 5522;
+void addMapPictures(GameFileSet& files);
+std::string sampleMapPageTexts(int page);
 
 // The network configuration (docs/network.md): "netconfig" (file 5814: the own address
 // 127.0.0.1, its name kSampleClientName, netmask 255.0.0.0, Ethernet, no DHCP) and the hosts

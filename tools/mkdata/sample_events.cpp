@@ -17,7 +17,8 @@ namespace {
 // by the server (parameter 1), it turns to the player and says a word; with parameter 2 it
 // tells three things, a page each, and ends the event once the player has read them; with
 // parameter 3 it asks for the password (the password window) and ends the event once the server
-// has taken it.
+// has taken it; with parameter 4 it marks its post on the area map of zone 101 (event mark 0,
+// at world (18, -8), "Guide's post") and ends the event.
 constexpr const char* kGuide = R"(
 .entry 65535                ; the start code: nothing to prepare
         END
@@ -43,6 +44,9 @@ constexpr const char* kGuide = R"(
         TURNTO player
         MESSAGE #3
         OPENPASSWIN
+        EVENTEND
+.entry 4                    ; the guide's post on the area map (parameter 4)
+        SETEVENTMARK #101, #0, #18000, #-8000, "Guide's post"
         EVENTEND
 )";
 

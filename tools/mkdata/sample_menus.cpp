@@ -1179,6 +1179,55 @@ void friendWindows(std::vector<Window>& w) {
   w.push_back({"netstat", 384, 380, 120, 32, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1", "Network"}, {"\x82\xC2\x82\xA4\x82\xB5\x82\xF1\x82\xCC\x82\xE6\x82\xA4\x82\xB7\x82\xC6\x82\xA8\x82\xB5\x82\xE7\x82\xB9\x82\xC5\x82\xB7\x81\x42", "The connection and what waits for you."}, {}});
 }
 
+// The area map's windows (docs/sample-installation.md, "Area map"): the picture over the whole
+// screen, its menu, the mark list and the scan list on the right; the mark menu goes beside the
+// list's row and the scan menu left of the list.
+void mapWindows(std::vector<Window>& w) {
+  const Text map{"\x83\x7D\x83\x62\x83\x76", "Map"}, marks{"\x83\x7D\x81\x5B\x83\x4E", "Marks"},
+      scan{"\x83\x54\x81\x5B\x83\x60", "Scan"};
+  const Text command{"\x83\x52\x83\x7D\x83\x93\x83\x68\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42", "Choose a command."};
+  w.push_back({"mapframe", 0, 0, 512, 448, map, {"\x82\xBF\x82\xB8\x82\xC5\x82\xB7\x81\x42", "The area map."}, {}, true});
+  w.push_back({"map0", 392, 64, 112, 44, map, command,
+               column(8, 4, 96, 14, 18,
+                      {{marks, {"\x83\x7D\x81\x5B\x83\x4E\x82\xCC\x82\xA2\x82\xBF\x82\xE7\x82\xF1\x82\xC5\x82\xB7\x81\x42", "The list of marks."}},
+                       {scan, {"\x82\xDC\x82\xED\x82\xE8\x82\xF0\x82\xB3\x82\xAA\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Scan for those nearby."}}})});
+  // The mark list: ten rows the list draws itself (icon and name), then the page buttons 11
+  // (the page before) and 12 (the next page).
+  {
+    const Text rowHelp{"OK\x82\xC5\x83\x7D\x81\x5B\x83\x4E\x82\xF0\x82\xA6\x82\xE7\x82\xD1\x82\xDC\x82\xB7\x81\x42",
+                       "OK chooses a mark; left and right turn the page."};
+    std::vector<Button> b = column(16, 5, 84, 14, 16, std::vector<std::pair<Text, Text>>(10, {{"", ""}, rowHelp}));
+    for (Button& r : b) r.left = r.right = 0;
+    b[9].down = 11;
+    Button before{16, 170, 40, 14, {"<", "<"}, {"\x82\xDC\x82\xA6\x82\xCC\x83\x79\x81\x5B\x83\x57", "The page before."}};
+    before.up = 10;
+    before.right = 12;
+    Button next{60, 170, 40, 14, {">", ">"}, {"\x82\xC2\x82\xAC\x82\xCC\x83\x79\x81\x5B\x83\x57", "The next page."}};
+    next.up = 10;
+    next.left = 11;
+    b.push_back(before);
+    b.push_back(next);
+    w.push_back({"mapv3", 392, 120, 112, 192, marks, rowHelp, b});
+  }
+  // The mark menu: button 2's label (place or delete) is drawn by the menu itself.
+  w.push_back({"mapv2", 312, 120, 80, 60, marks, command,
+               column(8, 4, 64, 14, 16,
+                      {{{"\x82\xDD\x82\xE9", "Show"}, {"\x83\x7D\x81\x5B\x83\x4E\x82\xF0\x82\xDD\x82\xDC\x82\xB7\x81\x42", "Show the mark."}},
+                       {{"", ""}, {"\x83\x7D\x81\x5B\x83\x4E\x82\xF0\x82\xA8\x82\xAB\x82\xDC\x82\xB7\x81\x42", "Place or delete the mark."}},
+                       {{"\x82\xC8\x82\xDC\x82\xA6", "Rename"}, {"\x82\xC8\x82\xDC\x82\xA6\x82\xF0\x82\xC2\x82\xAF\x82\xDC\x82\xB7\x81\x42", "Name the mark."}}})});
+  // The scan list: ten rows of 24 pixels in the list's three columns.
+  {
+    const Text rowHelp{"OK\x82\xC5\x82\xC2\x82\xA2\x82\xB9\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x81\x42", "OK chooses whom to track."};
+    w.push_back({"scanlist", 312, 64, 192, 256, scan, rowHelp,
+                 column(8, 8, 176, 22, 24, std::vector<std::pair<Text, Text>>(10, {{"", ""}, rowHelp}))});
+    w.back().buttonPlates = false;
+  }
+  w.push_back({"mapscan", 208, 120, 96, 44, scan, command,
+               column(8, 4, 80, 14, 18,
+                      {{{"\x82\xC2\x82\xA2\x82\xB9\x82\xAB", "Track"}, {"\x82\xC2\x82\xA2\x82\xB9\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x81\x42", "Track this target."}},
+                       {{"\x82\xCD\x82\xF1\x82\xA2", "Range"}, {"\x82\xCD\x82\xF1\x82\xA2\x82\xF0\x82\xAB\x82\xDF\x82\xDC\x82\xB7\x81\x42", "Choose the range to scan."}}})});
+}
+
 // The settings menus' buttons in rows: each row lists (button number, button); left and right
 // move within a row, up and down to the same place (or the last) of the row above or below; the
 // ends stay. The numbers run from 1 without gaps over all rows.
@@ -1587,6 +1636,7 @@ std::vector<Window> windows() {
   optionMenuWindows(w);
   settingsMenuWindows(w);
   languageKeyWindows(w);
+  mapWindows(w);
   return w;
 }
 

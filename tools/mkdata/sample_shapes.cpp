@@ -290,6 +290,27 @@ void searchShapes(YshFile& parts, YshFile& keys) {
   for (auto [n, label] : icons) keys.shapes[static_cast<std::size_t>(n)] = labelled(14, 12, hue(k++), label);
 }
 
+// The area map's shapes in the key tops (docs/menu-shapes.md): the placement cursor (151), the
+// player's arrow (159, pointing up: the map turns it by the heading), the user and event marks
+// (150, 152; 153 an event row left free), the party and alliance members (154, 155), the scan
+// entries (326, 327), the tracked target (105) and the mark menu's place and delete labels (29,
+// 35).
+void mapShapes(YshFile& keys) {
+  if (keys.shapes.size() < 328) keys.shapes.resize(328, filler());
+  keys.shapes[151] = labelled(12, 12, rgba(0x80, 0x20, 0x20), "+");
+  keys.shapes[159] = labelled(10, 12, rgba(0x80, 0x78, 0x10), "^", rgba(0x10, 0x10, 0x10));
+  keys.shapes[150] = labelled(12, 12, rgba(0x20, 0x60, 0x80), "*");
+  keys.shapes[152] = labelled(12, 12, rgba(0x80, 0x50, 0x10), "!");
+  keys.shapes[153] = labelled(12, 12, rgba(0x30, 0x28, 0x18), "!", rgba(0x50, 0x50, 0x50));
+  keys.shapes[154] = labelled(12, 12, rgba(0x20, 0x70, 0x30), "P");
+  keys.shapes[155] = labelled(12, 12, rgba(0x60, 0x30, 0x70), "A");
+  keys.shapes[326] = labelled(10, 10, rgba(0x60, 0x60, 0x60), "o");
+  keys.shapes[327] = labelled(10, 10, rgba(0x40, 0x60, 0x80), "o");
+  keys.shapes[105] = labelled(12, 12, rgba(0x80, 0x10, 0x40), "T");
+  keys.shapes[29] = labelled(48, 14, rgba(0x30, 0x50, 0x30), "Place");
+  keys.shapes[35] = labelled(48, 14, rgba(0x60, 0x30, 0x30), "Delete");
+}
+
 // ---- The shared files ------------------------------------------------------------------------
 
 YshFile menuFont() {
@@ -594,6 +615,7 @@ YshFile creationShapes() {
 std::vector<YshFile> sharedFiles() {
   YshFile parts = windowParts(), keys = keyTops();
   searchShapes(parts, keys);
+  mapShapes(keys);
   return {menuFont(),
           parts,
           keys,

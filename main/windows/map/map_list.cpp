@@ -1,9 +1,11 @@
 // The mark list ("menu    mapv3   ") and the action menu of one user mark ("menu    mapv2   ").
 #include <cstring>
+#include <new>
 
 #include "main/render/db.h"
 #include "main/render/menu_shape.h"
 #include "main/sound/sound.h"
+#include "main/text/vm_text_field.h"
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/du_mouse.h"
 #include "main/ui/menu_mng.h"
@@ -16,8 +18,19 @@ namespace {
 constexpr const char* kMenuId = "menu    map0    ";
 constexpr const char* kListId = "menu    mapv3   ";
 constexpr const char* kMap3Id = "menu    mapv2   ";
-constexpr u32 kNeutral = 0x80808080u;
+constexpr u32 kNeutral = 0x80808080u, kCursorLabel = 0x80805020u;
+// The name field: its kind, longest name, width and where its candidate window goes.
+constexpr int kNameBytes = kMarkNameSize - 1, kFieldWidth = 330, kCandidateX = 15, kCandidateY = 276;
+// The text field's keys: OK (a word chosen), left and right.
+constexpr int kFieldOk = 1, kFieldLeft = 4, kFieldRight = 5;
+// The mark menu's labels of button 2 in shared shape file 2: place, delete.
+constexpr int kPlaceLabel = 29, kDeleteLabel = 35;
 const s16 romaplisticonidx[8] = {151, 150, 153, 152, 154, 154, 155, 155};
+
+CShape* menuShape(int n) {
+  QeMenuShapeFile* f = GetMenuRes(2);
+  return f ? static_cast<CShape*>((*f)[static_cast<u32>(n)]) : nullptr;
+}
 
 CShape* listIcon(int i) {
   QeMenuShapeFile* f = GetMenuRes(2);
@@ -51,7 +64,11 @@ void RoWndMapList::OnInitialUpdatePrimitive() {
   }
 }
 
+RoWndMapList::~RoWndMapList() { DisableEdit(0); }
+
 void RoWndMapList::OnDestroyPrimitive() {
+  // Closing while a name is typed drops what was typed.
+  if (m_edit) DisableEdit(0);
   if (RoWndMapMain* m = g_pRoWndMapMain) {
     m->m_item = nullptr;
     m->m_itemmax = 0;
@@ -69,6 +86,10 @@ void RoWndMapList::OnDrawPrimitive() {
     const int icon = rowIcon(*m, slot);
     if (icon < 0) continue;
     if (CShape* s = listIcon(icon)) s->Draw(x, y, kNeutral, 0, 0);
+    if (m_edit && m->m_kind == 0 && slot == m_cur) {
+      m_edit->displayText(m_edit->getDisplayString(), m_edit->getDisplayStringLen(), x + 15, y + 2, 68, 1);
+      continue;
+    }
     char* text = m->m_marker[m->m_kind * kMarkSlots + slot].str;
     if (text && *text) RoDrawStringLimited(68, static_cast<short>(x + 15), static_cast<short>(y + 2), text, kNeutral);
   }
@@ -79,6 +100,27 @@ void RoWndMapList::OnKeyDown(short key, short button) {
   if (!m || m->m_event) return;
   if (key == 5 && button == 11) key = 4;
   if (key == 5 && button == 12) key = 3;
+  if (m_edit) {
+    switch (key) {
+      case 5:
+        if (g_vmTextInputManager) g_vmTextInputManager->doKeydown(kFieldOk);
+        break;
+      case 3:
+        if (g_vmTextInputManager) g_vmTextInputManager->doKeydown(kFieldRight);
+        break;
+      case 4:
+        if (g_vmTextInputManager) g_vmTextInputManager->doKeydown(kFieldLeft);
+        break;
+      case 6:
+      case 9:
+      case 17:
+        DisableEdit(1);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
   switch (key) {
     case 3:
     case 4:
@@ -119,15 +161,84 @@ void RoWndMapList::OnKeyDown(short key, short button) {
   }
 }
 
+void RoWndMapList::EnableEdit() {
+  RoWndMapMain* m = g_pRoWndMapMain;
+  if (!m || !m_pParentMCD || !g_DuMenuMng.IsDrawWindow(kListId) || m_cur < 0 || m_cur >= kMarkSlots) return;
+  if (!m_edit) {
+    m_edit = new (std::nothrow) VmTextInputContext(VM_CONTEXT_BYTE, kNameBytes, this, ListEditCallBack,
+                                                   m->m_data.data[0][m_cur].name, kFieldWidth, kCandidateX, kCandidateY);
+    if (!m_edit) return;
+  }
+  if (g_vmTextInputManager) {
+    g_vmTextInputManager->textInputManagerOff();
+    g_vmTextInputManager->textInputManagerOn(m_edit);
+  }
+  m_pParentMCD->m_EnableCursolMove = 0;
+  m_pParentMCD->m_EnableCursolDraw = 0;
+}
+
+void RoWndMapList::DisableEdit(char commit) {
+  if (!m_edit) return;
+  if (commit) {
+    std::memset(m_tmpname, 0, sizeof m_tmpname);
+    if (const char* text = m_edit->getString(0)) std::strncpy(m_tmpname, text, kNameBytes);
+    if (RoWndMapMain* m = g_pRoWndMapMain; m && m_cur >= 0 && m_cur < kMarkSlots) {
+      m->RenameMark(0, m_cur, m_tmpname);
+      m->m_modify = 1;
+    }
+  }
+  delete m_edit;
+  m_edit = nullptr;
+  if (g_vmTextInputManager) g_vmTextInputManager->textInputManagerOn(nullptr);
+  if (m_pParentMCD) {
+    m_pParentMCD->m_EnableCursolMove = 1;
+    m_pParentMCD->m_EnableCursolDraw = 1;
+  }
+}
+
+void RoWndMapList::ListEditCallBack(NU_TEXTINPUT, char*, void* list) {
+  if (auto* l = static_cast<RoWndMapList*>(list)) l->OnKeyDown(17, 0);
+}
+
 void RoWndMap3::OnInitialUpdatePrimitive() {
   RoWndMapMain* m = g_pRoWndMapMain;
   if (!m_pParentMCD) return;
+  m_button[0] = menuShape(kPlaceLabel);
+  m_button[1] = menuShape(kDeleteLabel);
   if (m && g_pRoWndMapList) {
     const int slot = g_pRoWndMapList->m_cur;
+    // Beside the list's row: the menu's right edge on the row button's left edge.
+    if (CDuMenuCtrlData* list = g_pRoWndMapList->m_pParentMCD; list && slot >= 0 && slot < kMarkSlots) {
+      DURECT row, self;
+      list->GetButtonLocate(row, slot + 1);
+      m_pParentMCD->GetWindowLocate(self);
+      tagPOINT p;
+      p.x = row.left - (self.right - self.left);
+      p.y = row.top;
+      m_pParentMCD->RePosition(p);
+    }
     if (slot >= 0 && slot < kMarkSlots && m->m_data.data[0][slot].stat != 1)
       m_pParentMCD->SetButtonStatus(DU_MENUCTRL_DISABLE, 1);
   }
+  m_pParentMCD->DisableDrawButton(2, 0);
   if (m && !m->m_event) m_pParentMCD->m_MenuExclusion &= static_cast<u8>(~0x04);
+}
+
+void RoWndMap3::OnDrawPrimitive() {
+  CDuMenuCtrlData* c = m_pParentMCD;
+  CShape* s = m_button[m_mode ? 1 : 0];
+  if (!c || !s) return;
+  DURECT r;
+  c->GetButtonLocate(r, 2);
+  const short x = static_cast<short>(r.left), y = static_cast<short>(r.top);
+  if (c->m_CursolNum == 2) {
+    if (c->m_ActiveButtonNeckTime > 0)
+      c->Blur4Draw(s, x, y, 30, c->m_ActiveButtonNeckTime);
+    else
+      s->ExtraDraw(x, y, 1.0f, 1.0f, kCursorLabel, 0, 0, 0);
+  } else {
+    s->Draw(x, y, kNeutral, 0, 0);
+  }
 }
 
 void RoWndMap3::OnKeyDown(short key, short button) {
@@ -163,6 +274,9 @@ void RoWndMap3::OnKeyDown(short key, short button) {
       m->m_modify = 1;
       m->SetKind(0);
     }
+  } else if (button == 3) {
+    // Naming also a free slot: its name stays with the slot.
+    g_pRoWndMapList->EnableEdit();
   }
   g_DuMenuMng.DestroyDrawMenu(kMap3Id);
 }

@@ -7,6 +7,7 @@
 #include "main/actor/actor.h"
 #include "main/actor/atelnet/atel_buff.h"
 #include "main/actor/atelnet/atel_mission.h"
+#include "main/core/diag.h"
 #include "main/core/resource.h"
 #include "main/core/util.h"
 #include "main/files/file_manager.h"
@@ -74,6 +75,45 @@ void helpLoading(bool on, unsigned bit) {
   else
     g_pDuHelp->m_helpMes.ResetLoadMes(bit);
 }
+
+// The map pictures stay loaded once read, for as long as the menu shape file they are read
+// under: giving such a file back while the menu file lives leaves that file's lists broken
+// (its next texture lookups run into the freed picture). Closing the menu file closes them with
+// it; a new menu file starts the cache afresh.
+struct PictureCache {
+  QeResourceFile* menu = nullptr;
+  struct Entry {
+    int no = 0;
+    QeResourceFile* file = nullptr;
+  } entries[8];
+};
+PictureCache g_pictures;
+
+QeMenuShapeFile* shapesOf(QeResourceFile* file) {
+  QeYshRes* ysh = file ? QeYshOf(file->FindResource(QeResourceTypes::Ysh, 0)) : nullptr;
+  return ysh ? QeShapeFile(ysh) : nullptr;
+}
+
+QeMenuShapeFile* loadPicture(int fileno, QeResourceFile** res) {
+  if (g_pictures.menu != QeYshRes::file) g_pictures = PictureCache{QeYshRes::file, {}};
+  for (const PictureCache::Entry& e : g_pictures.entries) {
+    if (e.file && e.no == fileno) {
+      *res = e.file;
+      return shapesOf(e.file);
+    }
+  }
+  QeMenuShapeFile* shapes = RoLoadShape(fileno, res);
+  if (!*res) return nullptr;
+  for (PictureCache::Entry& e : g_pictures.entries) {
+    if (e.file) continue;
+    e = {fileno, *res};
+    break;
+  }
+  return shapes;
+}
+
+// The map lets go of its picture (the cache keeps it).
+void releasePicture(QeResourceFile*& res) { res = nullptr; }
 
 CShape* menuShape(int file, int n) {
   QeMenuShapeFile* f = GetMenuRes(file);
@@ -179,8 +219,7 @@ RoWndMapMain::~RoWndMapMain() {
   g_pRoWndTrack = nullptr;
   delete g_pRoWndTrackMenu;
   g_pRoWndTrackMenu = nullptr;
-  if (m_res) m_res->Release();
-  m_res = nullptr;
+  releasePicture(m_res);
   if (g_pRoWndMapMain == this) g_pRoWndMapMain = nullptr;
 }
 
@@ -294,10 +333,7 @@ void RoWndMapMain::Open(int zone, int floor, int mode, int kind, char event) {
 void RoWndMapMain::LoadMap(int row, int zone, char have) {
   if (row < 0 || row >= kRoMapTblRows) return;
   const _RO_MAPTBL_DATA& r = romaptbl[row];
-  if (m_res) {
-    m_res->Release();
-    m_res = nullptr;
-  }
+  releasePicture(m_res);
   QeMenuShapeFile* file = nullptr;
   if (!have) {
     if (g_pMsgZurData) {
@@ -307,13 +343,13 @@ void RoWndMapMain::LoadMap(int row, int zone, char have) {
       std::snprintf(line, sizeof line, fmt ? fmt : "%s", name ? name : "");
       g_pMsgZurData->AddSystemString(line);
     }
-    file = RoLoadShape(kMapUnowned, &m_res);
+    file = loadPicture(kMapUnowned, &m_res);
     m_diffx = 0.0f;
     m_diffy = 0.0f;
     m_idiffx = r.offx;
     m_idiffy = r.offy;
   } else {
-    file = RoLoadShape(kMapPictureBase + r.file, &m_res);
+    file = loadPicture(kMapPictureBase + r.file, &m_res);
     m_diffx = r.offx;
     m_diffy = r.offy;
     m_idiffx = 0;
@@ -345,8 +381,9 @@ void RoWndMapMain::LoadMap(int row, int zone, char have) {
 
 void RoWndMapMain::Close() {
   SaveMarker();
+  // A mark stored without a map (mode 3) has no zoom: the setting stays as it is.
   const float k = dispScale();
-  if (k > 0.0f) SetConfig(NU_CONFIG_MAPSCALE, static_cast<int>(1000.0f * m_scale / k));
+  if (k > 0.0f && m_mode != 3) SetConfig(NU_CONFIG_MAPSCALE, static_cast<int>(1000.0f * m_scale / k));
   destroyCompanions();
   if (isOpen(kFrameId)) CloseImageSet();
 }
@@ -532,8 +569,7 @@ void RoWndMapMain::OnDestroyPrimitive() {
   m_item = nullptr;
   m_itemmax = 0;
   destroyCompanions();
-  if (m_res) m_res->Release();
-  m_res = nullptr;
+  releasePicture(m_res);
   helpLoading(false, kGroupLoading);
   RoWndImage::OnDestroyPrimitive();
   g_DuMenuMng.m_isAllwayMenuHide = 0;
@@ -599,14 +635,19 @@ void RoWndMapMain::Load(int zone, int floor) {
   }
   if (!ok) {
     InitMarker();
+    QeHostNote("map marks of %d/%d: none read\n", zone, floor);
   } else {
     CheckMarker();
+    int used[2] = {0, 0};
     for (int page = 0; page < 2; ++page) {
       for (int slot = 0; slot < kMarkSlots; ++slot) {
-        m_marker[page * kMarkSlots + slot].stat = m_data.data[page][slot].stat == 1 ? static_cast<char>(0x80) : 0;
+        const bool on = m_data.data[page][slot].stat == 1;
+        m_marker[page * kMarkSlots + slot].stat = on ? static_cast<char>(0x80) : 0;
+        used[page] += on ? 1 : 0;
         setMarkItem(page, slot);
       }
     }
+    QeHostNote("map marks of %d/%d: %d user, %d event from %s\n", zone, floor, used[0], used[1], name);
   }
   ClearGroup();
 }
@@ -653,6 +694,7 @@ void RoWndMapMain::SaveMarker() {
     g_vmFileManager->removeUserFileNow(name, 0);
     RoMarkFileName(name, m_zone, m_floor);
     g_vmFileManager->writeUserFileNow(name, reinterpret_cast<char*>(bytes), kMarkFileSize, VM_WRITEMODE_TRUNCATE, 0);
+    QeHostNote("map marks of %d/%d: written to %s\n", m_zone, m_floor, name);
   }
   m_modify = 0;
 }
@@ -707,6 +749,7 @@ void RoWndMapMain::DisableMarkEdit(char commit) {
     x += h;
     y += h;
     AddMark(0, g_pRoWndMapList->m_cur, static_cast<short>(x), static_cast<short>(y));
+    g_pRoWndMapList->EnableEdit();
   }
   m_cur = 0;
   if (g_pRoWndMapList && g_pRoWndMapList->m_pParentMCD) g_DuMenuMng.ActiveDrawMenu(g_pRoWndMapList->m_pParentMCD, 0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/ee/types.h"
+#include "main/text/text_input_types.h"
 #include "main/ui/du_primitive.h"
 #include "main/ui/ro_wnd_image.h"
 #include "main/windows/map/map_table.h"
@@ -13,6 +14,7 @@
 
 class CShape;
 class QeResourceFile;
+class VmTextInputContext;
 
 // Icons of m_icon (shapes of shared menu shape file 2).
 inline constexpr int kMapIconCount = 12;
@@ -109,24 +111,38 @@ class RoWndMapMenu : public CDuMenuPrimitive {
   void OnKeyDown(short key, short button) override;
 };
 
-// Mark list "menu    mapv3   ": the 10 marks (or members) of the current page.
+// Mark list "menu    mapv3   ": the 10 marks (or members) of the current page. A user mark
+// is named in a text field over its row (EnableEdit) until decide, a click or cancel store the
+// text (DisableEdit(1)); closing the list drops it.
 class RoWndMapList : public CDuMenuPrimitive {
  public:
+  ~RoWndMapList() override;
   void OnInitialUpdatePrimitive() override;
   void OnDestroyPrimitive() override;
   void OnDrawPrimitive() override;
   void OnKeyDown(short key, short button) override;
 
+  // Starts naming the user mark of slot m_cur (needs the map and the list open).
+  void EnableEdit();
+  // Ends naming: with commit the field's text becomes the mark's name.
+  void DisableEdit(char commit);
+  // The text field's result: whatever it is, the text is stored (decide).
+  static void ListEditCallBack(NU_TEXTINPUT result, char* text, void* list);
+
   int m_cur = 0;
+  VmTextInputContext* m_edit = nullptr;  // owned while a name is edited
+  char m_tmpname[kMarkNameSize] = {};
 };
 
 // Mark action menu "menu    mapv2   ": 1 show, 2 place or delete, 3 rename.
 class RoWndMap3 : public CDuMenuPrimitive {
  public:
   void OnInitialUpdatePrimitive() override;
+  void OnDrawPrimitive() override;
   void OnKeyDown(short key, short button) override;
 
   int m_mode = 0;  // 1: the chosen slot holds a mark
+  CShape* m_button[2] = {};  // button 2's label: place (free slot), delete (in use)
 };
 
 // The grid position text of the player ("(H-8)", "(?-?)" on a map without a grid), or null

@@ -20,9 +20,10 @@ struct Table {
   constexpr Table() {
     int n = 0;
     r[n++] = row(100, 0, 1, 1, 1, -312, -248);
-    // The sample zone: a type-1 map of 512 x 512 map units centred on the world origin.
-    r[n++] = row(101, 0, 1, 2, 2, -256, -256);
-    r[n++] = row(101, 1, 2, 2, 3, -256, -256);
+    // The sample zone: a type-4 map (its ground of 256 world units is 205 map units across)
+    // of 512 x 512 map units centred on the world origin.
+    r[n++] = row(101, 0, 4, 2, 2, -256, -256);
+    r[n++] = row(101, 1, 4, 2, 3, -256, -256);
     r[n++] = row(140, 1, 2, 20, 28, -272, -336);
     r[n++] = row(140, 15, 2, 20, 29, -272, -336);
     for (int f = 4; f <= 9; ++f) r[n++] = row(157, f, 4, 30, 40 + f, -256, -256);

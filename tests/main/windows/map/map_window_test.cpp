@@ -18,6 +18,7 @@
 #include "main/render/db.h"
 #include "main/text/config.h"
 #include "main/text/msg_zur.h"
+#include "main/text/vm_text_field.h"
 #include "main/ui/menu_mng.h"
 #include "main/windows/map/map_windows.h"
 #include "tests/main/ui/heap_fixture.h"
@@ -241,11 +242,117 @@ TEST(AreaMap, EventMarkLandsInMapUnitsAndIsKeptWithItsName) {
   });
 }
 
+TEST(AreaMap, AnEventMarkStoredWithoutAMapKeepsTheZoom) {
+  uitest::onElementHeap([] {
+    Map m;
+    SetConfig(NU_CONFIG_MAPSCALE, 1500);
+    RoWndMapMain& w = *m.map_;
+    w.Open(101, 0, 3, 1, 1);  // marks only: no window, no picture
+    m.frame();
+    EXPECT_FALSE(Map::open("menu    mapframe"));
+    w.AddMark(1, 0, 18.0f, -8.0f);
+    EXPECT_EQ(w.m_data.data[1][0].x, 14) << "type 4: 512 x 18 / 640 + 0.5";
+    EXPECT_EQ(w.m_data.data[1][0].y, 5);
+    w.Close();
+    EXPECT_EQ(GetConfig(NU_CONFIG_MAPSCALE), 1500) << "no picture was shown: no zoom to store";
+    EXPECT_EQ(w.m_modify, 0);
+    w.m_data.data[1][0] = _RO_MARK_DATA{};
+    w.m_marker[10].stat = 0;
+  });
+}
+
+// A user mark's name is typed in the list's text field: placing a mark opens the field on its
+// row; decide, a click and cancel store the text, closing the list drops it.
+TEST(Marks, APlacedMarkIsNamedInTheListsField) {
+  uitest::onElementHeap([] {
+    Map m;
+    RoWndMapMain& w = *m.map_;
+    RoWndMapList& list = *g_pRoWndMapList;
+    struct Case {
+      const char* what;
+      short key;  // 0: the list is closed instead
+      const char* name;
+    };
+    const Case cases[] = {{"decide", 17, "Home"}, {"a click", 9, "Home"}, {"cancel", 6, "Home"}, {"the list closes", 0, ""}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      w.m_mapno = GetMapIdx(101, 0);
+      w.m_have = 1;
+      w.m_kind = 0;
+      g_DuMenuMng.CreateDrawMenu("menu    mapv3   ", 1, 0);
+      m.frame(30);
+      ASSERT_TRUE(Map::open("menu    mapv3   "));
+      list.m_cur = 2;
+      w.m_zx = w.m_zy = 0.0f;
+      w.m_scale = 1.0f;
+      w.m_cx = 30;
+      w.m_cy = 40;
+      w.m_cur = 1;
+      w.DisableMarkEdit(1);
+      EXPECT_EQ(w.m_data.data[0][2].stat, 1);
+      EXPECT_EQ(w.m_data.data[0][2].x, 30) << "the cursor's map units";
+      EXPECT_EQ(w.m_data.data[0][2].y, 40);
+      EXPECT_EQ(w.m_cur, 0) << "placing ends";
+      ASSERT_NE(list.m_edit, nullptr) << "the name field opens on the row";
+      list.m_edit->setString("Home");
+      if (c.key) {
+        list.OnKeyDown(c.key, 0);
+        EXPECT_EQ(list.m_edit, nullptr);
+      }
+      g_DuMenuMng.DestroyDrawMenu("menu    mapv3   ");
+      m.frame(60);
+      EXPECT_EQ(list.m_edit, nullptr);
+      EXPECT_STREQ(w.m_data.data[0][2].name, c.name);
+      w.m_data.data[0][2] = _RO_MARK_DATA{};
+      w.m_marker[2].stat = 0;
+      w.m_modify = 0;
+    }
+  });
+}
+
+// Rename in the mark menu opens the field with the mark's name; a typed name is cut to 15
+// bytes, and a free slot named stays free.
+TEST(Marks, RenameStartsWithTheNameAndCutsItTo15Bytes) {
+  uitest::onElementHeap([] {
+    Map m;
+    RoWndMapMain& w = *m.map_;
+    RoWndMapList& list = *g_pRoWndMapList;
+    w.m_mapno = GetMapIdx(101, 0);
+    w.m_have = 1;
+    w.m_kind = 0;
+    w.AddMark(0, 4, static_cast<short>(3), static_cast<short>(4));
+    w.RenameMark(0, 4, "Old");
+    g_DuMenuMng.CreateDrawMenu("menu    mapv3   ", 1, 0);
+    m.frame(30);
+    list.m_cur = 4;
+    g_pRoWndMap3->OnKeyDown(5, 3);
+    ASSERT_NE(list.m_edit, nullptr);
+    EXPECT_STREQ(list.m_edit->getString(0), "Old");
+    list.m_edit->setString("0123456789abcdefgh");
+    list.OnKeyDown(17, 0);
+    EXPECT_STREQ(w.m_data.data[0][4].name, "0123456789abcde");
+    list.m_cur = 5;  // a free slot
+    g_pRoWndMap3->OnKeyDown(5, 3);
+    ASSERT_NE(list.m_edit, nullptr);
+    list.m_edit->setString("Later");
+    list.OnKeyDown(6, 0);
+    EXPECT_STREQ(w.m_data.data[0][5].name, "Later");
+    EXPECT_EQ(w.m_data.data[0][5].stat, 0) << "naming places nothing";
+    g_DuMenuMng.DestroyDrawMenu("menu    mapv3   ");
+    m.frame(60);
+    for (int slot : {4, 5}) {
+      w.m_data.data[0][slot] = _RO_MARK_DATA{};
+      w.m_marker[slot].stat = 0;
+    }
+    w.m_modify = 0;
+  });
+}
+
 TEST(Tracking, PlayersSeeTheirTypesInsideAStrictRange) {
   uitest::onElementHeap([] {
     Map m;
     RoWndMapMain& w = *m.map_;
-    w.m_mapno = GetMapIdx(101, 0);  // type 1: 5 world units a map unit
+    w.m_mapno = GetMapIdx(100, 0);  // type 1: 5 world units a map unit
     m.names({{3, "Crab"}, {4, "Guard"}, {5, "Hare"}, {6, "Ghost"}});
     Map::entry(3, 1, 0, 0, "crab");
     Map::entry(4, 0, 0, 0, "guard");   // type 0: GMs only
