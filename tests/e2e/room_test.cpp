@@ -168,6 +168,38 @@ TEST(Room, TheResidenceJobChangeSendsTheNewMainJob) {
   e2e::expectGolden(picture, "room_job_list.png");
 }
 
+// After the job change the peer sends the client status again with job 5 at its level 3: the
+// residence's windows closed, the main menu's status panel shows the new main job beside the
+// support job 2 (compared with a committed picture).
+TEST(Room, TheStatusShowsTheJobTheChangeSet) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // Job: the job-change menu
+          "at +40 tap cross\n";  // the main job: the job list
+  for (int i = 0; i < 4; ++i) keys += "at +20 tap down\n";
+  const int list = 120 + 110 + 20 + 40 + 60 + 20 + 40 + 80, status = list + 400;
+  keys += "at " + at(list + 40) + " tap cross\n";  // job 5
+  for (int i = 0; i < 3; ++i) keys += "at " + at(status - 220 + 30 * i) + " tap circle\n";
+  keys += "at " + at(status - 130) + " tap square\n";  // the main menu, its cursor on the residence
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap up\n";
+  keys += "at " + at(status) + " tap cross\n";  // Status
+  const int shot = status + 60;
+  const Visit r = visit("e2e_room_job_status", keys, "", kRoomZone + shot + 10, at(shot));
+  const std::size_t sent = r.transcript.find("zone#2 <- MYROOM_JOB MainJobIndex=5 SupportJobIndex=0");
+  ASSERT_NE(sent, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t answer = after(r.transcript, "zone#2 -> CLISTATUS mjob_no=5 mjob_lv=3 sjob_no=2 sjob_lv=1", sent);
+  EXPECT_NE(after(r.transcript, "zone#2 -> MYROOM_OPERATION", answer), std::string::npos) << r.transcript.substr(sent, 3000);
+  const std::size_t persona = r.log.rfind("window open: menu    persona ");
+  ASSERT_NE(persona, std::string::npos) << e2e::windowNotes(r.log);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_job_changed_status.png");
+}
+
 // The door: "/target" picks it (the door's buffer in the last character entry, unique number
 // 0x1000000), OK talks to it, its question asks (the cursor starts on no), left and OK say yes:
 // the zone line request, the peer's zone change, and the third log-in is the sample's zone.
