@@ -261,6 +261,25 @@ TEST(Room, TheRentedRoomRefusesTheLayout) {
   EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
 }
 
+// The rented room's Pufkin (0x0100001E): "/target" picks it and OK talks to it; the peer asks
+// for the Pufkin's menu, and the room menu opens with the own room's services (storage and
+// layout) disabled (compared with a committed picture).
+TEST(Room, TheRentedRoomsPufkinOpensTheRoomMenu) {
+  const int target = 170, shot = target + 120;
+  const std::string keys = "at " + at(target + 30) + " tap cross\n";
+  const Visit r = visit("e2e_room_rented_pufkin", keys, "typed-lines = " + at(target) + " /target 16777246\n",
+                        kRoomZone + shot + 10, at(shot), TZVM_ZONE_ROOM_RENTED);
+  const std::size_t room = r.log.find("RoMyroom(10)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t talk = r.transcript.find("zone#2 <- ACTION act=14 unique=0x100001e action=0");
+  ASSERT_NE(talk, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  EXPECT_NE(after(r.transcript, "zone#2 on ACTION -> OPENPUFMENU", talk), std::string::npos) << r.transcript.substr(talk, 2000);
+  EXPECT_NE(after(r.log, "window open: menu    myroom  ", room), std::string::npos) << e2e::windowNotes(r.log);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_rented_pufkin_menu.png");
+}
+
 // The sample as ./run.sh plays it: the residence door comes 20 s into the zone, behind the
 // start point; "/target" picks it (unique number 0x01000020) and OK talks to it. The peer sends
 // the player home (LOGOUT myroom), and the next log-in is into the room, whose laid-out pieces
