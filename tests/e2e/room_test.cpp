@@ -141,6 +141,33 @@ TEST(Room, TheResidenceStorageTakesTwoPotions) {
   e2e::expectGolden(picture, "room_storage.png");
 }
 
+// The residence menu's second button opens the closet (the second storage, container 2) beside
+// the inventory; the same keys move two of the potions into it: ITEM_MOVE to its first free
+// place after the vest, answered with both places.
+TEST(Room, TheResidenceClosetTakesTwoPotions) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap cross\n"   // Storage: the closet
+          "at +60 tap right\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // the potions: how many
+          "at +30 tap up\n"
+          "at +20 tap cross\n";  // two
+  const int end = 120 + 110 + 250 + 60 + 120;
+  const Visit r = visit("e2e_room_closet", keys, "", kRoomZone + end, "");
+  const std::size_t residence = r.log.find("window open: menu    myroom  ");
+  ASSERT_NE(residence, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    bank    ", residence), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t move = r.transcript.find("zone#2 <- ITEM_MOVE Category1=0 ItemIndex1=3 Category2=2 ItemIndex2=82 ItemNum=2");
+  ASSERT_NE(move, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t from = after(r.transcript, "zone#2 -> ITEM_LIST Category=0 ItemIndex=3 ItemNo=4097 ItemNum=10", move);
+  EXPECT_NE(after(r.transcript, "zone#2 -> ITEM_LIST Category=2 ItemIndex=2 ItemNo=4097 ItemNum=2", from), std::string::npos)
+      << r.transcript.substr(move, 3000);
+}
+
 // The residence's job change: the main menu's residence, its fourth button (Job) opens the
 // job-change menu, whose first button (the main job) the job list with the levels of the
 // room's record (compared with a committed picture: the cursor on job 5, job 1 the current
