@@ -108,6 +108,26 @@ TEST(Room, LayoutMovesTheCupOneCellAndSendsItsPlace) {
   e2e::expectGolden(picture, "room_layout_top_view.png");
 }
 
+// The window manager reads the room's mode: in layout mode the main menu's key opens nothing;
+// cancel leaves layout mode (the room menu opens), cancel closes that, and the same key opens
+// the main menu.
+TEST(Room, TheMainMenuIsRefusedInLayoutMode) {
+  const int layout = 170;
+  const std::string keys = "at " + at(layout + 60) + " tap square\n" +  // refused
+                           "at +60 tap circle\n"                        // layout mode ends
+                           "at +60 tap circle\n"                        // the room menu closes
+                           "at +60 tap square\n";                       // the main menu
+  const Visit r = visit("e2e_room_layout_menu", keys, "typed-lines = " + at(layout) + " /layout\n",
+                        kRoomZone + layout + 300, "");
+  const std::size_t typed = r.log.find(": /layout\n", r.log.find("typed line at field "));
+  ASSERT_NE(typed, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t normal = after(r.log, "window open: menu    myroom  ", typed);
+  ASSERT_NE(normal, std::string::npos) << "layout mode left" << e2e::windowNotes(r.log);
+  const std::size_t menu = after(r.log, "window open: menu    menuwind", typed);
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_GT(menu, normal) << "not in layout mode" << e2e::windowNotes(r.log);
+}
+
 // The main menu's residence button (the twelfth) opens the residence menu, whose first button
 // opens the room storage beside the inventory; right crosses to the inventory, down twice to
 // the potions, OK asks how many, up makes it two and OK moves them: ITEM_MOVE to the storage's
