@@ -327,6 +327,24 @@ TEST(Room, TheRentedRoomsPufkinOpensTheRoomMenu) {
   e2e::expectGolden(picture, "room_rented_pufkin_menu.png");
 }
 
+// The rented room's Pufkin tends the pots: its room menu's garden button (the fifth) sends it
+// out (its message 80), the pot list opens with the laid-out pot, and once it is gone (180
+// frames) its message 81 follows; the pot list is the rented room's garden.
+TEST(Room, TheRentedRoomsPufkinGoesOutToTheGarden) {
+  const int target = 170, garden = target + 120;
+  std::string keys = "at " + at(target + 30) + " tap cross\n";  // the talk: the room menu
+  for (int i = 0; i < 4; ++i) keys += "at " + at(garden - 60 + 10 * i) + " tap down\n";
+  keys += "at " + at(garden) + " tap cross\n";  // Garden
+  const Visit r = visit("e2e_room_rented_garden", keys, "typed-lines = " + at(target) + " /target 16777246\n",
+                        kRoomZone + garden + 300, "", TZVM_ZONE_ROOM_RENTED);
+  const std::size_t menu = r.log.find("window open: menu    myroom  ");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t out = after(r.log, "NPC : System message 80", menu);
+  ASSERT_NE(out, std::string::npos) << r.log.substr(menu, 6000);
+  EXPECT_NE(after(r.log, "window open: menu    item", menu), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "NPC : System message 81", out), std::string::npos) << r.log.substr(out, 6000);
+}
+
 // The sample as ./run.sh plays it: the residence door comes 20 s into the zone, behind the
 // start point; "/target" picks it (unique number 0x01000020) and OK talks to it. The peer sends
 // the player home (LOGOUT myroom), and the next log-in is into the room, whose laid-out pieces
