@@ -1,7 +1,11 @@
 // The zone peer's answers to the connection's own requests: the log-out and the zone change,
 // NETEND, the client's status, the region standings, and the position and action reports
-// noted (docs/zone-peer.md, "Answers").
+// noted (docs/zone-peer.md, "Answers"). It also holds the character's jobs as the client
+// status tells them, which a job change in the room changes (changeOwnJob).
+#include <algorithm>
+#include <array>
 #include <iterator>
+#include <map>
 
 #include "peers/zone/zone_modules.h"
 
@@ -27,9 +31,68 @@ std::string logoutName(u32 state) {
   return state < std::size(kLogoutNames) ? kLogoutNames[state] : std::to_string(state);
 }
 
+// GP_SERV_CLISTATUS's job fields; the room's job-change record (GP_MYROOM_ROZEVA) in the
+// log-in record and its fields.
+constexpr std::size_t kStatusMainJob = 12, kStatusMainLevel = 13, kStatusSupportJob = 14, kStatusSupportLevel = 15;
+constexpr std::size_t kLoginRadoze = 176, kRadozeMainJob = 4, kRadozeSupportJob = 7, kRadozeLevels = 12;
+constexpr u8 kJobs = 16;  // job numbers 1..15; 0 none
+
+// The character's jobs as the session's client status told the client, each job's level, and
+// the last client status records queued (what a job change sends again, its jobs changed).
+struct OwnJobs {
+  u8 main = 1, mainLevel = 1, support = 0, supportLevel = 0;
+  std::array<u8, kJobs> levels{};  // by job, from the room's record and the statuses sent
+  bool changed = false;            // a job change set the jobs: the scenario's statuses carry them
+  std::vector<u8> status, status2;
+};
+struct SessionJobs : SessionState {
+  OwnJobs jobs;
+};
+
 class Connection : public ZoneModuleBase {
  public:
   explicit Connection(ZoneCore& c) : ZoneModuleBase(c) {
+    // A log-in starts from the jobs a job change left for the character (a zone change keeps
+    // them); the room's record in its log-in record names them too.
+    c.onLogin([this](Session& s) {
+      OwnJobs& j = s.state<SessionJobs>().jobs;
+      j = OwnJobs{};
+      if (auto it = changed_.find(s.stats.uniqueNo); it != changed_.end()) {
+        j = it->second;
+        j.status.clear();
+        j.status2.clear();
+      }
+    });
+    c.onHeld(GP_SERV_COMMAND_LOGIN, [](Session& s, std::vector<u8>& r) {
+      if (r.size() < kLoginRadoze + kRadozeLevels + kJobs) return;
+      OwnJobs& j = s.state<SessionJobs>().jobs;
+      u8* room = &r[kLoginRadoze];
+      for (u8 n = 1; n < kJobs; ++n)
+        if (!j.levels[n]) j.levels[n] = room[kRadozeLevels + n];
+      if (!j.changed) return;
+      room[kRadozeMainJob] = j.main;
+      room[kRadozeSupportJob] = j.support;
+    });
+    // A scenario's client status: before a job change it tells the character's jobs; after one
+    // it carries the changed jobs.
+    c.onHeld(GP_SERV_COMMAND_CLISTATUS, [](Session& s, std::vector<u8>& r) {
+      if (r.size() <= kStatusSupportLevel) return;
+      OwnJobs& j = s.state<SessionJobs>().jobs;
+      if (j.changed) {
+        putJobs(r, j);
+        return;
+      }
+      j.main = r[kStatusMainJob];
+      j.mainLevel = r[kStatusMainLevel];
+      j.support = r[kStatusSupportJob];
+      j.supportLevel = r[kStatusSupportLevel];
+    });
+    c.onQueued(GP_SERV_COMMAND_CLISTATUS, [](Session& s, std::vector<u8>& r) {
+      OwnJobs& j = s.state<SessionJobs>().jobs;
+      j.status = r;
+      if (j.main < kJobs && j.mainLevel) j.levels[j.main] = j.mainLevel;
+    });
+    c.onQueued(GP_SERV_COMMAND_CLISTATUS2, [](Session& s, std::vector<u8>& r) { s.state<SessionJobs>().jobs.status2 = r; });
     c.onRequest(GP_CLI_COMMAND_LOGOUT, 28, [this](Request& r) {
       const u16 state = le::load16(r.p + 24);
       r.line(" state=" + std::to_string(state) + " zone=" + std::to_string(le::load32(r.p + 4)));
@@ -48,7 +111,7 @@ class Connection : public ZoneModuleBase {
     });
     c.onRequest(GP_CLI_COMMAND_CLISTATUS, 0, [this](Request& r) {
       r.line("");
-      queue(r.s, cliStatus(), "CLISTATUS");
+      queue(r.s, cliStatus(r.s), "CLISTATUS");
       queue(r.s, cliStatus2(), "CLISTATUS2");
     });
     c.onRequest(GP_CLI_COMMAND_REQCONQUEST, 0, [this](Request& r) {
@@ -62,7 +125,51 @@ class Connection : public ZoneModuleBase {
     });
   }
 
+  // The job change: `main` and `support` the new jobs (0 keeps one); the changed client status
+  // follows, as it does after a job change: the last one sent with the new jobs and levels,
+  // then its second half again. Refused (false, `why`) for a job past 15 or a main job that is
+  // also the support job: the last status goes again, the jobs as they were.
+  bool changeJob(Session& s, u8 main, u8 support, std::string* why) {
+    OwnJobs& j = s.state<SessionJobs>().jobs;
+    const u8 m = main ? main : j.main, sup = support ? support : j.support;
+    why->clear();
+    if (m >= kJobs || sup >= kJobs || m == 0)
+      *why = "no job " + std::to_string(m >= kJobs || m == 0 ? m : sup);
+    else if (m == sup)
+      *why = "job " + std::to_string(m) + " as both the main and the support job";
+    if (!why->empty()) {
+      std::vector<u8> status = j.status.empty() ? cliStatus(s) : j.status;
+      putJobs(status, j);
+      queue(s, std::move(status), statusName(j));
+      return false;
+    }
+    if (j.main < kJobs && j.mainLevel) j.levels[j.main] = j.mainLevel;
+    j.main = m;
+    j.mainLevel = std::max<u8>(j.levels[m], 1);
+    j.support = sup;
+    j.supportLevel = sup ? std::max<u8>(j.levels[sup], 1) : 0;
+    j.changed = true;
+    changed_[s.stats.uniqueNo] = j;
+    std::vector<u8> status = j.status.empty() ? cliStatus(s) : j.status;
+    putJobs(status, j);
+    queue(s, std::move(status), statusName(j));
+    queue(s, j.status2.empty() ? cliStatus2() : j.status2, "CLISTATUS2");
+    return true;
+  }
+
  private:
+  static void putJobs(std::vector<u8>& r, const OwnJobs& j) {
+    r[kStatusMainJob] = j.main;
+    r[kStatusMainLevel] = j.mainLevel;
+    r[kStatusSupportJob] = j.support;
+    r[kStatusSupportLevel] = j.supportLevel;
+  }
+
+  static std::string statusName(const OwnJobs& j) {
+    return "CLISTATUS mjob_no=" + std::to_string(j.main) + " mjob_lv=" + std::to_string(j.mainLevel) +
+           " sjob_no=" + std::to_string(j.support) + " sjob_lv=" + std::to_string(j.supportLevel);
+  }
+
   std::vector<u8> logoutRecord(u32 state, const std::array<u8, 4>& ip, u16 port) {
     std::vector<u8> r = record(GP_SERV_COMMAND_LOGOUT, 28);
     le::store32(&r[4], state);
@@ -86,12 +193,12 @@ class Connection : public ZoneModuleBase {
     queue(s, logoutRecord(state, to, toPort), what);
   }
 
-  std::vector<u8> cliStatus() {
+  // The session's jobs (job 1 at level 1 until a status or a job change tells others).
+  std::vector<u8> cliStatus(Session& s) {
     std::vector<u8> r = record(GP_SERV_COMMAND_CLISTATUS, 84);
     le::store32(&r[4], 100);  // hpmax
     le::store32(&r[8], 50);   // mpmax
-    r[12] = 1;                // mjob_no
-    r[13] = 1;                // mjob_lv
+    putJobs(r, s.state<SessionJobs>().jobs);
     for (int i = 0; i < 7; ++i) le::store16(&r[20 + 2 * i], 10);  // bp_base
     le::store16(&r[74], static_cast<u16>(le::load32(&scenario.login[kLoginZoneNo])));  // BindZoneNo
     return r;
@@ -108,10 +215,16 @@ class Connection : public ZoneModuleBase {
     for (int i = 0; i < 32; ++i) r[6 + 4 * i] = 1;  // local_infos[i].rankPOINT
     return r;
   }
+
+  std::map<u32, OwnJobs> changed_;  // by unique number: the jobs a job change left
 };
 
 }  // namespace
 
 void attachConnection(ZoneCore& core) { core.add(std::make_unique<Connection>(core)); }
+
+bool changeOwnJob(ZoneCore& core, Session& s, u8 main, u8 support, std::string* why) {
+  return core.module<Connection>().changeJob(s, main, support, why);
+}
 
 }  // namespace peers::zonepeer

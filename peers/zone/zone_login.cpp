@@ -156,6 +156,7 @@ class Login : public ZoneModuleBase {
     note(s, std::string("<- LOGIN ") + who + " ticket=" + source + (again ? " (again: the last record was not taken)" : "") +
                 " -> LOGIN zone=" + std::to_string(zoneNo) + " map=" + std::to_string(le::load16(&r[kLoginMapNumber])) +
                 " act=" + std::to_string(le::load16(&r[kLoginActIndex])) + ", ENTERZONE");
+    core.heldGameState(s, r);  // what the modules take of it (the room's record's jobs)
     s.pending.push_back({std::move(r)});
     s.loginPending = true;
     std::vector<u8> e = record(GP_SERV_COMMAND_ENTERZONE, 36);

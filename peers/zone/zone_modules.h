@@ -92,5 +92,9 @@ bool reportedCharacter(Session& s, u16 actIndex, u32 uniqueNo);
 std::vector<ZoneBlackEntry> heldBlackList(ZoneCore& core, u32 uniqueNo);
 // The preference record the peer holds for a character (zone_preferences.cpp).
 std::array<u8, kZonePreferenceSize> heldPreferences(ZoneCore& core, u32 uniqueNo);
+// The job change (zone_connection.cpp): `main` and `support` the new jobs, 0 keeping one; the
+// client status with the new jobs and levels goes out (both halves). False, the reason in
+// `why` and the status sent again unchanged, for a job past 15 or one job as both.
+bool changeOwnJob(ZoneCore& core, Session& s, u8 main, u8 support, std::string* why);
 
 }  // namespace peers::zonepeer

@@ -1,7 +1,7 @@
 // The zone peer's room services: putting a laid-out piece away (MYROOM_BANKIN), the pots'
 // requests (planting, checking, harvesting or discarding, stopping) and the job change
-// (MYROOM_JOB), each answered with the changed room-storage records and MYROOM_OPERATION
-// (docs/zone-peer.md, "The room's services").
+// (MYROOM_JOB), each answered with the changed records (the room storage's; the client status
+// for the job change) and MYROOM_OPERATION (docs/zone-peer.md, "The room's services").
 #include <array>
 
 #include "peers/zone/zone_modules.h"
@@ -40,7 +40,9 @@ class RoomServices : public ZoneModuleBase {
     }
     c.onRequest(GP_CLI_COMMAND_MYROOM_JOB, 6, [this](Request& r) {
       r.line(" MainJobIndex=" + std::to_string(r.p[4]) + " SupportJobIndex=" + std::to_string(r.p[5]));
-      operation(r.s, 0, 0, 0);
+      std::string why;
+      if (changeOwnJob(core, r.s, r.p[4], r.p[5], &why)) operation(r.s, 0, 0, 0);
+      else note(r.s, why + ": refused");
     });
   }
 

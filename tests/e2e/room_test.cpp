@@ -108,6 +108,26 @@ TEST(Room, LayoutMovesTheCupOneCellAndSendsItsPlace) {
   e2e::expectGolden(picture, "room_layout_top_view.png");
 }
 
+// The window manager reads the room's mode: in layout mode the main menu's key opens nothing;
+// cancel leaves layout mode (the room menu opens), cancel closes that, and the same key opens
+// the main menu.
+TEST(Room, TheMainMenuIsRefusedInLayoutMode) {
+  const int layout = 170;
+  const std::string keys = "at " + at(layout + 60) + " tap square\n" +  // refused
+                           "at +60 tap circle\n"                        // layout mode ends
+                           "at +60 tap circle\n"                        // the room menu closes
+                           "at +60 tap square\n";                       // the main menu
+  const Visit r = visit("e2e_room_layout_menu", keys, "typed-lines = " + at(layout) + " /layout\n",
+                        kRoomZone + layout + 300, "");
+  const std::size_t typed = r.log.find(": /layout\n", r.log.find("typed line at field "));
+  ASSERT_NE(typed, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t normal = after(r.log, "window open: menu    myroom  ", typed);
+  ASSERT_NE(normal, std::string::npos) << "layout mode left" << e2e::windowNotes(r.log);
+  const std::size_t menu = after(r.log, "window open: menu    menuwind", typed);
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_GT(menu, normal) << "not in layout mode" << e2e::windowNotes(r.log);
+}
+
 // The main menu's residence button (the twelfth) opens the residence menu, whose first button
 // opens the room storage beside the inventory; right crosses to the inventory, down twice to
 // the potions, OK asks how many, up makes it two and OK moves them: ITEM_MOVE to the storage's
@@ -141,6 +161,33 @@ TEST(Room, TheResidenceStorageTakesTwoPotions) {
   e2e::expectGolden(picture, "room_storage.png");
 }
 
+// The residence menu's second button opens the closet (the second storage, container 2) beside
+// the inventory; the same keys move two of the potions into it: ITEM_MOVE to its first free
+// place after the vest, answered with both places.
+TEST(Room, TheResidenceClosetTakesTwoPotions) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap cross\n"   // Storage: the closet
+          "at +60 tap right\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // the potions: how many
+          "at +30 tap up\n"
+          "at +20 tap cross\n";  // two
+  const int end = 120 + 110 + 250 + 60 + 120;
+  const Visit r = visit("e2e_room_closet", keys, "", kRoomZone + end, "");
+  const std::size_t residence = r.log.find("window open: menu    myroom  ");
+  ASSERT_NE(residence, std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "window open: menu    bank    ", residence), std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t move = r.transcript.find("zone#2 <- ITEM_MOVE Category1=0 ItemIndex1=3 Category2=2 ItemIndex2=82 ItemNum=2");
+  ASSERT_NE(move, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t from = after(r.transcript, "zone#2 -> ITEM_LIST Category=0 ItemIndex=3 ItemNo=4097 ItemNum=10", move);
+  EXPECT_NE(after(r.transcript, "zone#2 -> ITEM_LIST Category=2 ItemIndex=2 ItemNo=4097 ItemNum=2", from), std::string::npos)
+      << r.transcript.substr(move, 3000);
+}
+
 // The residence's job change: the main menu's residence, its fourth button (Job) opens the
 // job-change menu, whose first button (the main job) the job list with the levels of the
 // room's record (compared with a committed picture: the cursor on job 5, job 1 the current
@@ -166,6 +213,38 @@ TEST(Room, TheResidenceJobChangeSendsTheNewMainJob) {
   e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(list + 20)), r.log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "room_job_list.png");
+}
+
+// After the job change the peer sends the client status again with job 5 at its level 3: the
+// residence's windows closed, the main menu's status panel shows the new main job beside the
+// support job 2 (compared with a committed picture).
+TEST(Room, TheStatusShowsTheJobTheChangeSet) {
+  std::string keys = "at " + at(120) + " tap square\n";
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap down\n";
+  keys += "at +20 tap cross\n"   // Residence
+          "at +40 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap down\n"
+          "at +20 tap cross\n"   // Job: the job-change menu
+          "at +40 tap cross\n";  // the main job: the job list
+  for (int i = 0; i < 4; ++i) keys += "at +20 tap down\n";
+  const int list = 120 + 110 + 20 + 40 + 60 + 20 + 40 + 80, status = list + 400;
+  keys += "at " + at(list + 40) + " tap cross\n";  // job 5
+  for (int i = 0; i < 3; ++i) keys += "at " + at(status - 220 + 30 * i) + " tap circle\n";
+  keys += "at " + at(status - 130) + " tap square\n";  // the main menu, its cursor on the residence
+  for (int i = 0; i < 11; ++i) keys += "at +10 tap up\n";
+  keys += "at " + at(status) + " tap cross\n";  // Status
+  const int shot = status + 60;
+  const Visit r = visit("e2e_room_job_status", keys, "", kRoomZone + shot + 10, at(shot));
+  const std::size_t sent = r.transcript.find("zone#2 <- MYROOM_JOB MainJobIndex=5 SupportJobIndex=0");
+  ASSERT_NE(sent, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  const std::size_t answer = after(r.transcript, "zone#2 -> CLISTATUS mjob_no=5 mjob_lv=3 sjob_no=2 sjob_lv=1", sent);
+  EXPECT_NE(after(r.transcript, "zone#2 -> MYROOM_OPERATION", answer), std::string::npos) << r.transcript.substr(sent, 3000);
+  const std::size_t persona = r.log.rfind("window open: menu    persona ");
+  ASSERT_NE(persona, std::string::npos) << e2e::windowNotes(r.log);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_job_changed_status.png");
 }
 
 // The door: "/target" picks it (the door's buffer in the last character entry, unique number
@@ -227,6 +306,43 @@ TEST(Room, TheRentedRoomRefusesTheLayout) {
   EXPECT_EQ(r.transcript.find("MYROOM_LAYOUT"), std::string::npos);
   const std::size_t puf = r.transcript.find("zone#2 on GAMEOK -> CHAR_NPC (");
   EXPECT_NE(after(r.transcript, "bytes) act=14", puf), std::string::npos) << "the rented room's Pufkin";
+}
+
+// The rented room's Pufkin (0x0100001E): "/target" picks it and OK talks to it; the peer asks
+// for the Pufkin's menu, and the room menu opens with the own room's services (storage and
+// layout) disabled (compared with a committed picture).
+TEST(Room, TheRentedRoomsPufkinOpensTheRoomMenu) {
+  const int target = 170, shot = target + 120;
+  const std::string keys = "at " + at(target + 30) + " tap cross\n";
+  const Visit r = visit("e2e_room_rented_pufkin", keys, "typed-lines = " + at(target) + " /target 16777246\n",
+                        kRoomZone + shot + 10, at(shot), TZVM_ZONE_ROOM_RENTED);
+  const std::size_t room = r.log.find("RoMyroom(10)");
+  ASSERT_NE(room, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t talk = r.transcript.find("zone#2 <- ACTION act=14 unique=0x100001e action=0");
+  ASSERT_NE(talk, std::string::npos) << r.transcript.substr(r.transcript.size() > 6000 ? r.transcript.size() - 6000 : 0);
+  EXPECT_NE(after(r.transcript, "zone#2 on ACTION -> OPENPUFMENU", talk), std::string::npos) << r.transcript.substr(talk, 2000);
+  EXPECT_NE(after(r.log, "window open: menu    myroom  ", room), std::string::npos) << e2e::windowNotes(r.log);
+  e2e::Shot picture = e2e::readShot(r.shots, std::stoi(at(shot)), r.log);
+  ASSERT_TRUE(picture.image.valid());
+  e2e::expectGolden(picture, "room_rented_pufkin_menu.png");
+}
+
+// The rented room's Pufkin tends the pots: its room menu's garden button (the fifth) sends it
+// out (its message 80), the pot list opens with the laid-out pot, and once it is gone (180
+// frames) its message 81 follows; the pot list is the rented room's garden.
+TEST(Room, TheRentedRoomsPufkinGoesOutToTheGarden) {
+  const int target = 170, garden = target + 120;
+  std::string keys = "at " + at(target + 30) + " tap cross\n";  // the talk: the room menu
+  for (int i = 0; i < 4; ++i) keys += "at " + at(garden - 60 + 10 * i) + " tap down\n";
+  keys += "at " + at(garden) + " tap cross\n";  // Garden
+  const Visit r = visit("e2e_room_rented_garden", keys, "typed-lines = " + at(target) + " /target 16777246\n",
+                        kRoomZone + garden + 300, "", TZVM_ZONE_ROOM_RENTED);
+  const std::size_t menu = r.log.find("window open: menu    myroom  ");
+  ASSERT_NE(menu, std::string::npos) << e2e::windowNotes(r.log);
+  const std::size_t out = after(r.log, "NPC : System message 80", menu);
+  ASSERT_NE(out, std::string::npos) << r.log.substr(menu, 6000);
+  EXPECT_NE(after(r.log, "window open: menu    item", menu), std::string::npos) << e2e::windowNotes(r.log);
+  EXPECT_NE(after(r.log, "NPC : System message 81", out), std::string::npos) << r.log.substr(out, 6000);
 }
 
 // The sample as ./run.sh plays it: the residence door comes 20 s into the zone, behind the

@@ -358,3 +358,7 @@ home on LOGIN itemsame State=1
 # The Pufkin, the room's attendant, beside the door. The client takes the first server
 # character it holds for the Pufkin, so it stands at an index below the zone's (0x10 up).
 home on GAMEOK char-npc ActIndex=0x0D UniqueNo=0x0100001D x=-3 y=0 z=-6 dir=0 Grap=0 name="Pufkin"
+# A talk to it asks the client to open the room menu (the server's Pufkin-menu request), then
+# gives the player control back.
+home on ACTION action=0 target=0x0100001D openpufmenu
+home on ACTION action=0 target=0x0100001D ucoff Mode=0

@@ -162,6 +162,117 @@ TEST(ZonePeerRoom, TheResidenceDoorSendsThePlayerHomeAndTheNextLogInIsTheZone) {
   }
 }
 
+// The character's status for the job change: HP 200, job 1 level 1 with the support job 2
+// level 1, nation 0 and residence 1 (the fields a job change must keep); the room's record
+// gives job 1 level 1, job 2 level 1 and job 5 level 3.
+const char kJobs[] =
+    "set Radoze 0000000000000000000000000001010000030000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001000000\n"
+    "on CLISTATUS raw 97 C800000032000000010102010000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000010000\n";
+
+struct Jobs {
+  int main, mainLevel, support, supportLevel;
+  bool operator==(const Jobs&) const = default;
+};
+Jobs jobsOf(const Bytes& status) { return {status[12], status[13], status[14], status[15]}; }
+
+// A client logged in that has asked for its status (the scenario's answers it).
+void askStatus(Client& client) {
+  client.exchange();
+  client.request(GP_CLI_COMMAND_CLISTATUS);
+  client.exchange();
+}
+
+// MYROOM_JOB sets the session's jobs (0 keeps one) with each job's level from the room's record
+// (1 for a job it has none for), and the client status goes out again with them, keeping the
+// rest of the last one sent, then its second half; the operation's result follows. A job past
+// 15 or a main job that is also the support job is refused: the status goes out unchanged and
+// no result.
+TEST(ZonePeerRoom, TheJobChangeSendsTheStatusWithTheNewJobs) {
+  struct Case {
+    const char* what;
+    u8 main, support;
+    Jobs jobs;
+    bool done;
+    const char* noted;
+  } cases[] = {
+      {"the main job", 5, 0, {5, 3, 2, 1}, true, "-> CLISTATUS mjob_no=5 mjob_lv=3 sjob_no=2 sjob_lv=1"},
+      {"the support job", 0, 5, {1, 1, 5, 3}, true, "sjob_no=5 sjob_lv=3"},
+      {"the two exchanged", 2, 1, {2, 1, 1, 1}, true, "mjob_no=2"},
+      {"a job without a level", 7, 0, {7, 1, 2, 1}, true, "mjob_no=7 mjob_lv=1"},
+      {"job 16", 16, 0, {1, 1, 2, 1}, false, "no job 16: refused"},
+      {"support job 200", 0, 200, {1, 1, 2, 1}, false, "no job 200: refused"},
+      {"the support job as the main", 2, 0, {1, 1, 2, 1}, false, "job 2 as both the main and the support job: refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = startServer(kJobs);
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    askStatus(client);
+    const std::size_t before = client.records(GP_SERV_COMMAND_CLISTATUS).size();
+    const std::size_t halves = client.records(GP_SERV_COMMAND_CLISTATUS2).size();
+    ASSERT_GE(before, 1u);
+    client.request(GP_CLI_COMMAND_MYROOM_JOB, Bytes{c.main, c.support});
+    client.exchange();
+    const std::vector<Bytes> status = client.records(GP_SERV_COMMAND_CLISTATUS);
+    ASSERT_EQ(status.size(), before + 1);
+    EXPECT_EQ(jobsOf(status.back()), c.jobs);
+    EXPECT_EQ(le::load32(&status.back()[4]), 200u) << "the rest of the status as the scenario's";
+    EXPECT_EQ(status.back()[81], 1) << "the residence kept";
+    EXPECT_EQ(client.records(GP_SERV_COMMAND_CLISTATUS2).size(), halves + (c.done ? 1u : 0u));
+    const std::vector<Bytes> ops = client.records(GP_SERV_COMMAND_MYROOM_OPERATION);
+    EXPECT_EQ(ops.size(), c.done ? 1u : 0u);
+    if (!ops.empty()) EXPECT_EQ(le::load32(&ops[0][8]), 0u);
+    EXPECT_EQ(count(*server, c.noted), 1) << joined(*server);
+  }
+}
+
+// After a change the scenario's status records carry the new jobs, a second change starts from
+// them, and the character keeps them into its next log-in (a zone change): the room's record in
+// that log-in names them too.
+TEST(ZonePeerRoom, TheChangedJobsStayForTheStatusAndTheNextLogIn) {
+  auto server = startServer(kJobs);
+  ASSERT_TRUE(server);
+  {
+    Client client(*server);
+    ASSERT_TRUE(client.logIn());
+    askStatus(client);
+    client.request(GP_CLI_COMMAND_MYROOM_JOB, Bytes{5, 0});
+    client.exchange();
+    askStatus(client);
+    const std::vector<Bytes> status = client.records(GP_SERV_COMMAND_CLISTATUS);
+    ASSERT_GE(status.size(), 2u);
+    EXPECT_EQ(jobsOf(status[status.size() - 2]), (Jobs{5, 3, 2, 1})) << "the peer's own answer";
+    EXPECT_EQ(jobsOf(status.back()), (Jobs{5, 3, 2, 1})) << "the scenario's";
+    client.request(GP_CLI_COMMAND_MYROOM_JOB, Bytes{1, 0});
+    client.exchange();
+    EXPECT_EQ(jobsOf(client.records(GP_SERV_COMMAND_CLISTATUS).back()), (Jobs{1, 1, 2, 1}));
+    client.request(GP_CLI_COMMAND_MYROOM_JOB, Bytes{0, 5});
+    client.exchange();
+    EXPECT_EQ(jobsOf(client.records(GP_SERV_COMMAND_CLISTATUS).back()), (Jobs{1, 1, 5, 3}));
+  }
+  Client next(*server);
+  ASSERT_TRUE(next.logIn());
+  EXPECT_EQ(next.login[176 + 4], 1) << "the room's record: main job";
+  EXPECT_EQ(next.login[176 + 7], 5) << "support job";
+  askStatus(next);
+  const std::vector<Bytes> status = next.records(GP_SERV_COMMAND_CLISTATUS);
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(jobsOf(status.front()), (Jobs{1, 1, 5, 3}));
+  EXPECT_EQ(jobsOf(status.back()), (Jobs{1, 1, 5, 3}));
+
+  // Another server: a log-in without a change keeps the scenario's jobs.
+  auto fresh = startServer(kJobs);
+  ASSERT_TRUE(fresh);
+  Client other(*fresh);
+  ASSERT_TRUE(other.logIn());
+  EXPECT_EQ(other.login[176 + 4], 0);
+  askStatus(other);
+  EXPECT_EQ(jobsOf(other.records(GP_SERV_COMMAND_CLISTATUS).front()), (Jobs{1, 1, 0, 0})) << "the peer's own: job 1";
+  EXPECT_EQ(jobsOf(other.records(GP_SERV_COMMAND_CLISTATUS).back()), (Jobs{1, 1, 2, 1}));
+}
+
 // `home` takes what `session N` takes; nothing else.
 TEST(ZonePeerRoom, HomeLinesAreTriggersAndLogInFields) {
   std::string error;
