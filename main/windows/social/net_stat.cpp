@@ -37,6 +37,9 @@ void drawRight(short x, short y, int value, u32 colour) {
   RoDrawStringReverse(x, y, text, colour, 0);
 }
 
+// The video field for the log's notes; 0 where no console kernel runs (the tests).
+unsigned long fieldForNote() { return ee::kernelExists() ? static_cast<unsigned long>(ee::fieldNow()) : 0; }
+
 // Draws of the network picture so far, shared by every window.
 u32 g_netDraws = 0;
 
@@ -145,12 +148,11 @@ void RoWndNetStat::OnDrawCalc(char) {
     }
   }
   if (m_mode != before)
-    QeHostNote("netstat: %s picture at field %lu\n", m_mode == 0 ? "notice" : "network",
-               static_cast<unsigned long>(ee::fieldNow()));
+    QeHostNote("netstat: %s picture at field %lu\n", m_mode == 0 ? "notice" : "network", fieldForNote());
   const bool ring = GetConfig(NU_CONFIG_MESSAGERING) > 0;
   // The sound is noted for the log's readers: a request, whether or not the sound data exists.
   auto sound = [&](const char* what, int count) {
-    QeHostNote("netstat: message sound (%s %d) at field %lu\n", what, count, static_cast<unsigned long>(ee::fieldNow()));
+    QeHostNote("netstat: message sound (%s %d) at field %lu\n", what, count, fieldForNote());
     QeSePlayGetMessage();
   };
   m_vuz.m_mess = gcPMsgNumberOfUnreadMessage() & 0xFFFF;
