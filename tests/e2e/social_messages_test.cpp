@@ -3,7 +3,8 @@
 // service, each requests the message sound, and the window alternates its network and notice
 // pictures (both golden); the main menu's friend menu opens the message list (golden), OK on
 // its first message reads it into the log window ("From:", "Title:", "Message:"), and the reply
-// typed in the answer's compose line reaches the platform, which holds it for the sender.
+// typed in the answer's compose line reaches the platform, which holds it for the sender; a reply
+// the platform refuses writes the failure line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,12 +44,11 @@ std::string pictureAt(const std::string& log, long field) {
   return shown;
 }
 
-TEST(SocialMessages, ArrivalSoundPicturesListReadAndReply) {
-  // Before the menu: a network picture and a notice picture of the alternation. Then the pad
-  // opens the main menu, goes to its top and down to the friend button, OK; down to the message
-  // list, OK; down to the first message (below the icon row), OK reads it and opens its answer
-  // window, whose first button (reply) opens the compose line; the reply is typed and decided.
-  const int network = 365, notice = 273, menu = 400, list = 789;
+// The pad's way from the zone to a typed reply: opens the main menu at `menu` fields into the
+// zone, goes to its top and down to the friend button, OK; down to the message list, OK; down to
+// the first message (below the icon row), OK reads it and opens its answer window, whose first
+// button (reply) opens the compose line; the reply is typed and decided.
+std::string replyScript(int menu) {
   std::string script = "at " + e2e::zoneAt(menu) + " tap square\n";
   for (int i = 0; i < 3; ++i) script += "at +20 tap up\n";
   for (int i = 0; i < 9; ++i) script += "at +20 tap down\n";
@@ -60,10 +60,18 @@ TEST(SocialMessages, ArrivalSoundPicturesListReadAndReply) {
             "at +60 tap cross\n"   // reply
             "at +40 key text \"See you there\"\n"
             "at +40 key press enter\n";
+  return script;
+}
+
+TEST(SocialMessages, ArrivalSoundPicturesListReadAndReply) {
+  // Before the menu: a notice picture and a network picture of the alternation; the message
+  // list's picture with its cursor on the first message.
+  const int network = 365, notice = 273, menu = 400, list = 789;
   mkdata::Options friends;
   friends.playingFriends = true;
   const std::string shots = e2e::zoneAt(notice) + "," + e2e::zoneAt(network) + "," + e2e::zoneAt(list);
-  const e2e::SampleRun r = e2e::runSample("e2e_social_messages", script, "", e2e::kZoneField + 1200, shots, {}, false, friends);
+  const e2e::SampleRun r =
+      e2e::runSample("e2e_social_messages", replyScript(menu), "", e2e::kZoneField + 1200, shots, {}, false, friends);
   const std::string transcript = e2e::readText(r.dir / "transcript.txt");
   const std::size_t zone = r.log.find("step: zone");
   ASSERT_NE(zone, std::string::npos) << r.log.substr(0, 4000);
@@ -112,6 +120,26 @@ TEST(SocialMessages, ArrivalSoundPicturesListReadAndReply) {
   EXPECT_NE(transcript.find("status=0", send), std::string::npos);
   EXPECT_NE(transcript.find("   held for Sample02 (1)", send), std::string::npos) << transcript.substr(send, 2000);
   EXPECT_NE(r.log.find("message [121]: ", at), std::string::npos) << "the reply's result line";
+}
+
+// The platform refuses the reply (the peer's fault form, which only replaces the answer): the log
+// window gets the reply-failure line with the status instead of the success line.
+TEST(SocialMessages, ARefusedReplyWritesTheFailureLine) {
+  mkdata::Options friends;
+  friends.playingFriends = true;
+  const e2e::SampleRun r = e2e::runSample("e2e_social_messages_refused", replyScript(400), "", e2e::kZoneField + 1200, "",
+                                          {"--fault", "platform:message-send:code:-5343"}, false, friends);
+  const std::string transcript = e2e::readText(r.dir / "transcript.txt");
+  const std::size_t send = transcript.find("message-send ticket=");
+  ASSERT_NE(send, std::string::npos) << "the reply went out";
+  EXPECT_NE(transcript.find("status=-5343 (fault)", send), std::string::npos) << transcript.substr(send, 1000);
+  const std::size_t read = r.log.find("message [18]: Message: Shall we meet at the fountain?");
+  ASSERT_NE(read, std::string::npos) << e2e::windowNotes(r.log);
+  // "The reply failed. (N)" in Shift-JIS.
+  EXPECT_NE(r.log.find("\x95\xd4\x90M\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81" "B(", read),
+            std::string::npos)
+      << r.log.substr(read, 3000);
+  EXPECT_EQ(r.log.find("message [121]: ", read), std::string::npos) << "no success line";
 }
 
 }  // namespace e2e_social_messages
