@@ -360,17 +360,26 @@ struct PlatformPeer::Impl {
     return false;
   }
 
+  // What a friend's entry shows of an account's own online status (0 online, 1 away, 2 busy,
+  // 3 automatic reply, 4 hidden): 0 offline, 1 online, 2 away, 3 busy, 4 automatic reply. A
+  // hidden player looks offline to its friends.
+  static u8 friendStatus(int open) {
+    static const u8 kShown[5] = {1, 2, 3, 4, 0};
+    return open >= 0 && open <= 4 ? kShown[open] : 0;
+  }
+
   void writeFriend(Writer& w, const AccountFriend& f) {
     Account* other = accounts.findUser(f.userId);
     // Online to its friends while signed in, or always for a player the file has playing elsewhere.
-    const bool online = other && (other->status.online || signedIn(other->name));
+    // A hidden one shows nothing of what it plays.
+    const bool online = other && (other->status.online || signedIn(other->name)) && friendStatus(other->status.open) != 0;
     w.u64_(f.userId);
     u8 flags = 1 | (f.temporary ? 2 : 0);
     int activeCharacter = online ? other->status.character : -1;
     if (activeCharacter >= 0) flags |= 4;
     w.u8_(flags);
     w.u8_(static_cast<u8>(f.level));
-    w.u8_(static_cast<u8>(online ? other->status.open : 0));
+    w.u8_(online ? friendStatus(other->status.open) : 0);
     w.u8_(static_cast<u8>(activeCharacter >= 0 ? activeCharacter : 0));
     w.u16_(static_cast<u16>(online ? other->status.contentsClass : 0));
     w.u16_(static_cast<u16>(f.number));

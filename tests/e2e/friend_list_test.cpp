@@ -1,6 +1,8 @@
 // The friend list in the running program: with the sample account's 45 friends playing, a typed
-// "/friendlist" opens the list of the online group (its picture); the network status window opened
-// on the switch to play.
+// "/friendlist" opens the list of the online group (its picture: a friend on the second world
+// first, with the world's name); OK on the online group's head hides its friends, which shows the
+// other groups (offline, automatic reply, not confirmed, blocked; their picture). The network
+// status window opened on the switch to play.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +14,13 @@
 namespace e2e_friend {
 
 TEST(FriendList, TypedFriendOpensTheListOfThePlayingFriends) {
-  const int open = 420, shot = open + 60;
+  const int open = 420, shot = open + 60, hide = shot + 20, groups = hide + 40;
   const std::string typed = "typed-lines = " + e2e::zoneAt(open) + " /friendlist\n";
   mkdata::Options friends;
   friends.playingFriends = true;
-  const e2e::SampleRun r = e2e::runSample("e2e_friend_list", "", typed, e2e::kZoneField + shot + 10,
-                                          std::to_string(e2e::kZoneField + shot), {}, false, friends);
+  const e2e::SampleRun r = e2e::runSample("e2e_friend_list", "at " + e2e::zoneAt(hide) + " tap cross\n", typed,
+                                          e2e::kZoneField + groups + 10, e2e::zoneAt(shot) + "," + e2e::zoneAt(groups), {},
+                                          false, friends);
   EXPECT_NE(r.log.find("window open: menu    netstat "), std::string::npos) << r.log.substr(0, 4000);
   EXPECT_NE(r.log.find("window open: menu    friend  "), std::string::npos) << [&] {
     std::string out;
@@ -34,6 +37,9 @@ TEST(FriendList, TypedFriendOpensTheListOfThePlayingFriends) {
   const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "friend_list.png");
+  const e2e::Shot hidden = e2e::readShot(r.dir / "shots", e2e::kZoneField + groups, r.log);
+  ASSERT_TRUE(hidden.image.valid());
+  e2e::expectGolden(hidden, "friend_list_groups.png");
 }
 
 }  // namespace e2e_friend

@@ -1094,6 +1094,12 @@ std::string sampleAccounts(bool playingFriends, bool messageKinds) {
       if (playingFriends && owner.name == "Sample01")
         owner.friends.push_back({static_cast<int>(sample02Friend), noSlot.userId, 0, "Sample02", 0x20002, 0, false});
   }
+  if (playingFriends)
+    for (std::size_t k = 0; k < f.accounts.size(); ++k)
+      if (f.accounts[k].name == "Sample01") {
+        addFriendGroups(f, f.accounts[k]);
+        break;
+      }
   f.accounts.push_back(noSlot);
   datapack::AccountsFile::Account expansion = lobbyOnly("Sample03", "pple03", "sample03", 0x10003, 3);
   expansion.lobbyExpansions = 0b101;

@@ -90,6 +90,8 @@ std::string sampleMessagePageTexts(int page);
 void addKnockPictures(GameFileSet& files);
 // Appends the messages of Options::messageKinds.
 void addMessageKinds(std::vector<datapack::AccountsFile::Message>& messages);
+// Sample01's friends in every group of the friend list, after its playing friends.
+void addFriendGroups(datapack::AccountsFile& f, datapack::AccountsFile::Account& me);
 // The chat-group windows' texts of pages 7, 9, 10 and 14 (empty for another page).
 std::string sampleClinkPageTexts(int page);
 // The exchange windows' texts of a page (tools/mkdata/sample_exchange.cpp); empty for other pages.

@@ -236,7 +236,7 @@ void RoWndFriendMain::GetTzvmInfo(RoWndListItem* item, _RO_FRIEND_DATA* user, ta
   user->wid = gcFriendTzvmIdWorldGet(info);
   user->wno = gcFriendTzvmWorldNoGet(info);
   if (!gcFriendTzvmCharValidCheck(info)) {
-    const char* world = g_pNtSys ? g_pNtSys->getWorldNameByNo(user->wno) : nullptr;
+    const char* world = RoWorldName(user->wno);
     if (world) item->Set(5, 21, const_cast<char*>(world), kNeutral);
     user->type = 6;
     return;
@@ -293,6 +293,13 @@ char RoWndFriendMain::OnKeyOK(short index) {
     g_DuMenuMng.CreateDrawMenu(kMessId, 1, 0);
   }
   return 1;
+}
+
+const char* RoWorldName(int no) {
+  if (!g_pNtSys) return nullptr;
+  if (const char* name = g_pNtSys->getWorldNameByNo(no)) return name;
+  const char* kept = gcLoginGetWorldNameByNo(no);
+  return kept && std::strcmp(kept, "unknown") != 0 ? kept : nullptr;
 }
 
 void DMemoDispCallBack(char* from, char* body) {

@@ -112,6 +112,11 @@ extern const s32 roonlinestatustbl[6];
 // The left message of a friend: both texts to the message log as system lines.
 void DMemoDispCallBack(char* from, char* body);
 
+// The name of world `no`: the network system's answer in the lobby, and in the world the lobby's
+// world list the client keeps from its log-in (the network system answers null there). Null
+// when no world of that number is known.
+const char* RoWorldName(int no);
+
 extern RoWndFriendMain* g_pRoWndFriendMain;  // made by RoInit
 extern RoWndFriendMenuMess* g_pRoWndFriendMenuMess;  // made by the list
 extern RoWndFriendMenuMain* g_pRoWndFriendMenuMain;

@@ -18,6 +18,7 @@
 #include "main/ui/du_menu_ctrl.h"
 #include "main/ui/menu_mng.h"
 #include "main/ui/ro_common.h"
+#include "main/windows/social/friend.h"
 #include "main/windows/social/message_calls.h"
 #include "main/windows/social/message_list.h"
 
@@ -117,7 +118,7 @@ u32 RoWndMessage::TargetHandle() const {
 void RoWndMessage::SenderText(char* out, int size) const {
   char name[17];
   ownName(name);
-  const char* world = g_pNtSys ? g_pNtSys->getWorldNameByNo(ownWorld()) : nullptr;
+  const char* world = RoWorldName(ownWorld());
   if (world && *world) std::snprintf(out, static_cast<std::size_t>(size), "%s <%s>", name, world);
   else std::snprintf(out, static_cast<std::size_t>(size), "%s", name);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/ee/ee.h"
+#include "main/core/diag.h"
 #include "main/faq/fdt_vm_gm.h"
 #include "main/net/game_cli/gc_equip.h"
 #include "main/net/game_cli/gc_pmsg.h"
@@ -34,6 +36,9 @@ void drawRight(short x, short y, int value, u32 colour) {
   std::snprintf(text, sizeof text, "%d", value);
   RoDrawStringReverse(x, y, text, colour, 0);
 }
+
+// The video field for the log's notes; 0 where no console kernel runs (the tests).
+unsigned long fieldForNote() { return ee::kernelExists() ? static_cast<unsigned long>(ee::fieldNow()) : 0; }
 
 // Draws of the network picture so far, shared by every window.
 u32 g_netDraws = 0;
@@ -126,6 +131,7 @@ void RoWndNetStat::OnZoneChange(char, char isLogin) {
 }
 
 void RoWndNetStat::OnDrawCalc(char) {
+  const int before = m_mode;
   m_time += qedb.neck;
   if (m_mode == 0) {
     if (m_time > RO_NETSTAT_WAITFRAME[0]) {
@@ -141,12 +147,19 @@ void RoWndNetStat::OnDrawCalc(char) {
       m_time = 0;
     }
   }
+  if (m_mode != before)
+    QeHostNote("netstat: %s picture at field %lu\n", m_mode == 0 ? "notice" : "network", fieldForNote());
   const bool ring = GetConfig(NU_CONFIG_MESSAGERING) > 0;
+  // The sound is noted for the log's readers: a request, whether or not the sound data exists.
+  auto sound = [&](const char* what, int count) {
+    QeHostNote("netstat: message sound (%s %d) at field %lu\n", what, count, fieldForNote());
+    QeSePlayGetMessage();
+  };
   m_vuz.m_mess = gcPMsgNumberOfUnreadMessage() & 0xFFFF;
-  if (m_vuz.m_mess > m_vuz.m_lastmess && ring) QeSePlayGetMessage();
+  if (m_vuz.m_mess > m_vuz.m_lastmess && ring) sound("messages", m_vuz.m_mess);
   m_vuz.m_lastmess = m_vuz.m_mess;
   m_vuz.m_mail = gcPMsgNumberOfReceivedMail() & 0xFFFF;
-  if (m_vuz.m_mail > m_vuz.m_lastmail && ring) QeSePlayGetMessage();
+  if (m_vuz.m_mail > m_vuz.m_lastmail && ring) sound("mail", m_vuz.m_mail);
   m_vuz.m_lastmail = m_vuz.m_mail;
   m_vuz.m_gm = FDtVmGetGmNoticeCount() & 0xFFFF;
   m_vuz.m_mode = m_vuz.m_gm != 0 ? 2 : (gcPMsgNumberOfSystemMessage() != 0 ? 1 : 0);

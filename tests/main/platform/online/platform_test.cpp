@@ -143,23 +143,47 @@ TEST_F(OnlineTest, LoadsEveryListAndStoresTheEdits) {
 }
 
 // A friend the accounts file has playing elsewhere is online with its active character though
-// no client signs in with it (signed out, the list above shows it offline).
-TEST_F(OnlineTest, AFriendPlayingElsewhereIsOnlineWithItsCharacter) {
-  auto& bass = accounts.accounts[1];
-  bass.activeHandle = 0;
-  bass.activeCharacter = 0;
-  bass.open = 2;
-  bass.online = true;
+// no client signs in with it (signed out, the list above shows it offline). Its entry shows its
+// own online status as friends read it: online, away and busy as the online statuses 1-3, the
+// automatic reply as 4, and a hidden player as offline with nothing of what it plays.
+TEST_F(OnlineTest, AFriendPlayingElsewhereShowsItsStatusAsFriendsReadIt) {
+  struct Case {
+    int open;       // the friend's own status
+    u32 status;     // its entry's Status
+    bool active;    // an active character shown
+  } cases[] = {{0, 1, true}, {1, 2, true}, {2, 3, true}, {3, 4, true}, {4, 0, false}};
+  std::vector<datapack::AccountsFile::Friend> friends;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    datapack::AccountsFile::Account p;
+    p.name = "Far" + std::to_string(i);
+    p.identifier = "x";
+    p.salt[0] = static_cast<std::uint8_t>(10 + i);
+    p.userId = 0x1100 + i;
+    p.handles = {{0, p.name, 0x400 + i, 0, 0, ""}};
+    p.characters = {{0, p.name, 1, 1, static_cast<int>(20 + i), 90 + i, 0}};
+    p.activeHandle = 0;
+    p.activeCharacter = 0;
+    p.open = cases[i].open;
+    p.online = true;
+    friends.push_back({static_cast<int>(i), p.userId, 0, p.name, p.handles[0].id, 1, false});
+    accounts.accounts.push_back(p);
+  }
+  accounts.accounts[0].friends = friends;
   startPeers();
   run([&] {
     ASSERT_EQ(bringOnLine(), 28);
     ASSERT_EQ(load(kvOrbilaneLoadFriendList, kvOrbilaneLoadFriendListCheck), 1);
-    kvOblFriend f;
-    ASSERT_EQ(kvOrbilaneGetFriendInfo(0, &f), 0);
-    EXPECT_EQ(f.Status, 2u) << "its open level";
-    EXPECT_EQ(f.bIsActiveCharacterExist, 1u);
-    EXPECT_EQ(f.ActiveContentsClass, 1);
-    EXPECT_EQ(f.CharacterPrimitive[f.ActiveCharacterIndex].ContentsUserSubId, (1u << 16) | 11u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE("open " + std::to_string(cases[i].open));
+      kvOblFriend f;
+      ASSERT_EQ(kvOrbilaneGetFriendInfo(static_cast<int>(i), &f), 0);
+      EXPECT_EQ(f.Status, cases[i].status);
+      EXPECT_EQ(f.bIsActiveCharacterExist, cases[i].active ? 1u : 0u);
+      EXPECT_EQ(f.ActiveContentsClass, cases[i].active ? 1 : 0);
+      if (cases[i].active) {
+        EXPECT_EQ(f.CharacterPrimitive[f.ActiveCharacterIndex].ContentsUserSubId, (1u << 16) | (20u + i));
+      }
+    }
   });
 }
 

@@ -17,6 +17,7 @@
 #include "main/net/game_cli/game_cli.h"
 #include "main/net/game_cli/gc_friend.h"
 #include "main/net/game_cli/gc_login.h"
+#include "main/net/lobby_clt/nttcpmakepacket.h"
 #include "main/net/sys_ps2/nt_game.h"
 #include "main/net/sys_ps2/nt_sys.h"
 #include "main/platform/sys/sys.h"
@@ -36,7 +37,8 @@ namespace {
 constexpr char kListId[] = "menu    friend  ", kMessId[] = "menu    flmes   ", kMainId[] = "menu    flistmai",
                kStatId[] = "menu    olstat  ", kLevelId[] = "menu    oplev   ";
 
-// An account of a friend; `playing`: its active character is this game's on world 2.
+// An account of a friend with its own online status `open` (0 online, 1 away, 2 busy, 3
+// automatic reply, 4 hidden); `playing`: its active character is this game's on world 2.
 datapack::AccountsFile::Account other(const char* name, u64 id, bool online, int open, bool playing = true) {
   datapack::AccountsFile::Account a;
   a.name = name;
@@ -70,14 +72,17 @@ class FriendTest : public onlinetest::OnlineTest {
     auto& me = accounts.accounts[0];
     me.friends = {{0, 0x2001, 0, "Away", 0x2101, 1, false},    {1, 0x2002, 0, "Gone", 0x2102, 1, false},
                   {2, 0x2003, 0, "Newbie", 0x2103, 1, true},  {3, 0x2004, 0, "Robot", 0x2104, 1, false},
-                  {4, 0x2005, 0, "Three", 0x2105, 1, false}};
+                  {4, 0x2005, 0, "Three", 0x2105, 1, false}, {5, 0x2007, 0, "Here", 0x2107, 1, false},
+                  {6, 0x2008, 0, "Hiding", 0x2108, 1, false}};
     me.blacks = {{0, 0x2006, 0, "Pest", 0x2106, 0, false}};
     accounts.accounts.push_back(other("Away", 0x2001, true, 1));
     accounts.accounts.push_back(other("Gone", 0x2002, false, 0));
     accounts.accounts.push_back(other("Newbie", 0x2003, true, 2));
-    accounts.accounts.push_back(other("Robot", 0x2004, true, 4));
-    accounts.accounts.push_back(other("Three", 0x2005, true, 3, false));
+    accounts.accounts.push_back(other("Robot", 0x2004, true, 3));   // automatic reply
+    accounts.accounts.push_back(other("Three", 0x2005, true, 2, false));  // busy: status 3
     accounts.accounts.push_back(other("Pest", 0x2006, false, 0));
+    accounts.accounts.push_back(other("Here", 0x2007, true, 0));    // online: status 1
+    accounts.accounts.push_back(other("Hiding", 0x2008, true, 4));  // hidden: offline to friends
   }
   void TearDown() override {
     OnlineTest::TearDown();
@@ -182,10 +187,10 @@ TEST_F(FriendTest, GroupsHeadsAndTheHideToggle) {
     ASSERT_TRUE(g_DuMenuMng.IsDrawWindow(kListId));
     // Online first, then offline, automatic reply, not confirmed and blocked: a blocked friend
     // who is offline is under the blocked head, an unconfirmed one online under its own head.
-    const std::vector<std::string> all = {"head 0",  "6 Away",  "1 Three",   "head 1", "2 Gone", "head 4",
-                                          "7 Robot", "head 3",  "4 Newbie", "head 2", "3 Pest"};
+    const std::vector<std::string> all = {"head 0", "6 Away",  "6 Here",  "1 Three",  "head 1", "2 Gone", "2 Hiding",
+                                          "head 4", "7 Robot", "head 3",  "4 Newbie", "head 2", "3 Pest"};
     EXPECT_EQ(rows(l), all);
-    EXPECT_EQ(l.m_max, 6 + 6);
+    EXPECT_EQ(l.m_max, 8 + 6);
     EXPECT_EQ(l.m_defstr, nullptr);
     EXPECT_STREQ(l.m_item[0].m_help, "T44");
     const _RO_FRIEND_DATA& newbie = l.m_user[rowOf(l, "Newbie")];
@@ -196,7 +201,7 @@ TEST_F(FriendTest, GroupsHeadsAndTheHideToggle) {
     // OK on the online head hides its friends and keeps the head with the mark; again shows them.
     l.SetCurPos(0, 0);
     EXPECT_EQ(l.OnKeyOK(0), 1);
-    EXPECT_EQ(rows(l), (std::vector<std::string>{"head 0 [Hidden]", "head 1", "2 Gone", "head 4", "7 Robot",
+    EXPECT_EQ(rows(l), (std::vector<std::string>{"head 0 [Hidden]", "head 1", "2 Gone", "2 Hiding", "head 4", "7 Robot",
                                                  "head 3", "4 Newbie", "head 2", "3 Pest"}));
     // The flags survive closing and opening.
     l.CloseFriend();
@@ -224,8 +229,10 @@ TEST_F(FriendTest, RowIconsByStatusContentAndUnreadMessage) {
       char mess;
       u16 status;  // info.status
     } cases[] = {
-        {"Away", 1, 0, 1},   // status 1: shape 64
+        {"Away", 2, 0, 2},   // away, status 2: shape 65
+        {"Here", 1, 0, 1},   // online with status 0 of its own: status 1, shape 64
         {"Three", 3, 0, 3},  // status 3: shape 66
+        {"Hiding", 0, 0, 0},  // hidden: offline, the friend icon
         {"Gone", 5, 1, 0},   // unread message over the friend icon
         {"Robot", 0, 0, 0},  // automatic reply: the friend icon, no status
         {"Pest", 0, 0, 0},
@@ -245,6 +252,54 @@ TEST_F(FriendTest, RowIconsByStatusContentAndUnreadMessage) {
     EXPECT_EQ(l.m_item[rowOf(l, "Away")].m_type[4], 0);
     EXPECT_EQ(l.m_item[rowOf(l, "Away")].m_type[2], 10) << "content icon 1";
     EXPECT_EQ(l.m_item[rowOf(l, "Away")].m_data[2], reinterpret_cast<uintptr_t>(l.m_obl[0]));
+  });
+}
+
+// A friend on another world has the world's name in angle brackets: in the lobby from the network
+// system, in the world (where the network system answers null) from the world list the lobby's
+// log-in left; a world the list does not hold shows nothing.
+TEST_F(FriendTest, AnotherWorldsNameInTheLobbyAndInTheWorld) {
+  withList([](RoWndFriendMain& l, uitest::MenuFixture& f, uitest::ChatLog&) {
+    GC_MAIN_SYS* savedMain = pGcMainSys;
+    const s32 savedMode = NtSys.m_climode;
+    lpkt_work& w = *reinterpret_cast<lpkt_work*>(GcMainSys.work);
+    const u32 savedCount = w.sumofworld;
+    const lpkt_world_name savedNames[2] = {w.world_name[0], w.world_name[1]};
+    pGcMainSys = &GcMainSys;
+    w.sumofworld = 2;
+    w.world_name[0] = {};
+    w.world_name[0].no = 1;
+    std::strcpy(w.world_name[0].name, "Sample");
+    w.world_name[1] = {};
+    w.world_name[1].no = 2;
+    std::strcpy(w.world_name[1].name, "Second");
+    struct Case {
+      const char* what;
+      s32 mode;   // the client mode
+      u32 count;  // worlds in the kept list
+      const char* shown;
+    } cases[] = {{"in the world", 0, 2, "Second"}, {"in the lobby", 3, 2, "Second"}, {"not in the list", 0, 1, nullptr}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      NtSys.m_climode = c.mode;
+      w.sumofworld = c.count;
+      l.OpenFriend(0);
+      f.frame();
+      const int r = rowOf(l, "Away");
+      ASSERT_GE(r, 0);
+      EXPECT_EQ(l.m_user[r].type, 6);
+      if (c.shown) {
+        ASSERT_EQ(l.m_item[r].m_type[5], 21);
+        EXPECT_STREQ(reinterpret_cast<const char*>(l.m_item[r].m_data[5]), c.shown);
+      } else {
+        EXPECT_EQ(l.m_item[r].m_type[5], 0);
+      }
+    }
+    NtSys.m_climode = savedMode;
+    w.sumofworld = savedCount;
+    w.world_name[0] = savedNames[0];
+    w.world_name[1] = savedNames[1];
+    pGcMainSys = savedMain;
   });
 }
 
