@@ -2,8 +2,8 @@
 // the settings and OK opens the main option menu. Its fifth button opens the window settings,
 // where the maximum of 6 lines is chosen, and cancel closes them; its seventh opens the global
 // settings, where the chat filter is switched off, and cancel closes them and then the option
-// menu. One picture shows the window settings with their marks after the choice, the other
-// the log window at its new, smaller height once every menu is closed.
+// menu. The pictures show the option menu as it opens, the window settings with their marks
+// after the choice, and the log window at its new, smaller height once every menu is closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,10 @@
 namespace e2e_settings_menus {
 
 constexpr int kOpen = 320;
+
+// The field at which the option menu stands open with its cursor moved down to its fifth button
+// (the window settings).
+constexpr int kMainMenuShown = kOpen + 30 + 6 * 20 + 30 + 4 * 20 + 25;
 
 // The script up to the choice of 6 lines in the window settings, and the field it ends at.
 std::string toSixLines(int& at) {
@@ -30,13 +34,21 @@ std::string toSixLines(int& at) {
   return script;
 }
 
-TEST(SettingsMenus, TheWindowSettingsMarkTheChosenLineCounts) {
+// The option menu over the social menu, its seven buttons and the cursor on the fifth, then the
+// window settings with their marks after the choice.
+TEST(SettingsMenus, TheOptionMenuAndTheWindowSettingsMarkTheChosenLineCounts) {
   int at = 0;
   const std::string script = toSixLines(at);
   const int shot = at + 40;
-  const e2e::SampleRun r = e2e::runSample("e2e_settings_window", script, "", e2e::kZoneField + shot + 20,
-                                          e2e::kZoneField + shot);
-  ASSERT_NE(r.log.find("window open: menu    conf5   "), std::string::npos) << e2e::windowNotes(r.log);
+  const e2e::SampleRun r =
+      e2e::runSample("e2e_settings_window", script, "", e2e::kZoneField + shot + 20,
+                     std::to_string(e2e::kZoneField + kMainMenuShown) + "," + std::to_string(e2e::kZoneField + shot));
+  const std::size_t option = r.log.find("window open: menu    config  ");
+  ASSERT_NE(option, std::string::npos) << e2e::windowNotes(r.log);
+  ASSERT_NE(r.log.find("window open: menu    conf5   ", option), std::string::npos) << e2e::windowNotes(r.log);
+  const e2e::Shot main = e2e::readShot(r.dir / "shots", e2e::kZoneField + kMainMenuShown, r.log);
+  ASSERT_TRUE(main.image.valid());
+  e2e::expectGolden(main, "settings_menus_main.png");
   const e2e::Shot picture = e2e::readShot(r.dir / "shots", e2e::kZoneField + shot, r.log);
   ASSERT_TRUE(picture.image.valid());
   e2e::expectGolden(picture, "settings_menus_window.png");

@@ -37,9 +37,6 @@ void destroy(CDuMenuPrimitive*& global) {
   global = nullptr;
 }
 
-// The option menu as its listeners receive it.
-void* asUser(CDuMenuPrimitive* menu) { return static_cast<OptionMenuStandIn*>(menu); }
-
 void registerAll(std::initializer_list<int> ids, NuConfigCallback callback, void* user) {
   for (int id : ids) RegisterConfigCallback(static_cast<NU_CONFIG>(id), callback, user);
 }

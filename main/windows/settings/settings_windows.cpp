@@ -31,5 +31,5 @@ bool NuCompactKeyboardChosen() {
                         : app.lang_kind == LANGUAGE_ENGLISH ? g_pNuLanguageConfigEngMenu
                                                             : nullptr;
   const auto* menu = dynamic_cast<const NuLanguageConfigMenu*>(w);
-  return menu && menu->IsDrawWindow() && menu->m_keyboard == 1;
+  return menu && menu->m_keyboard == 1;
 }

@@ -23,6 +23,7 @@ extern CDuMenuPrimitive* g_pNuWindowConfigMenu;
 
 // The keyboard or shortcut settings window is shown: the keyboard emulates no pad meanwhile.
 bool NuKeyboardSettingsOpen();
-// The language settings window of the client's language (Japanese or English; none for another
-// language) is shown with the compact keyboard chosen.
+// The compact keyboard is chosen: the language menu object of the client's language (Japanese
+// or English; none for another language) holds the choice, which its listener keeps current
+// whether or not the window is shown. No object (before start-up, after shut-down): no.
 bool NuCompactKeyboardChosen();

@@ -77,8 +77,6 @@ std::vector<Link> linksOf(int id) {
   return out;
 }
 
-void* menu(CDuMenuPrimitive* m) { return static_cast<OptionMenuStandIn*>(m); }
-
 // The listener lists the registration table gives each id, in the table's order.
 std::map<int, std::vector<Link>> expectedLinks(NuLanguageConfigMenu* language) {
   std::map<int, std::vector<Link>> e;
@@ -270,23 +268,27 @@ TEST_F(ConfigStartUp, TheServersChatFilterTravelsBothWays) {
   }
 }
 
-// The compact keyboard counts only while the language window of the client's language is shown
-// with it chosen, whatever the stored setting says.
-TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
+// The compact keyboard counts when the language menu of the client's language holds it chosen,
+// shown or not: the choice stays in force in the field after the menu closes.
+TEST(CompactKeyboard, TheLanguageMenuOfTheClientsLanguageChoosesIt) {
   struct Case {
     const char* what;
     LANGUAGE language;
-    const char* shown;  // the window opened, or none
+    const char* form;  // the language menu that holds `keyboard`; the other holds 0
     int keyboard;
+    bool shown;  // that menu opened
     bool chosen;
   } cases[] = {
-      {"no window shown", LANGUAGE_JAPANESE, nullptr, 1, false},
-      {"the Japanese window, compact", LANGUAGE_JAPANESE, "menu    conf1   ", 1, true},
-      {"the Japanese window, full", LANGUAGE_JAPANESE, "menu    conf1   ", 0, false},
-      {"the English window on a Japanese client", LANGUAGE_JAPANESE, "menu    conf1us ", 1, false},
-      {"the English window, compact", LANGUAGE_ENGLISH, "menu    conf1us ", 1, true},
-      {"another language, the Japanese window", LANGUAGE_ALL, "menu    conf1   ", 1, false},
-      {"another language, the other window, compact", LANGUAGE_ALL, "menu    conf1us ", 1, false},
+      {"Japanese, compact, closed", LANGUAGE_JAPANESE, "menu    conf1   ", 1, false, true},
+      {"Japanese, compact, shown", LANGUAGE_JAPANESE, "menu    conf1   ", 1, true, true},
+      {"Japanese, full", LANGUAGE_JAPANESE, "menu    conf1   ", 0, true, false},
+      {"English, compact, closed", LANGUAGE_ENGLISH, "menu    conf1us ", 1, false, true},
+      {"English, full", LANGUAGE_ENGLISH, "menu    conf1us ", 0, false, false},
+      {"English, not yet heard", LANGUAGE_ENGLISH, "menu    conf1us ", -1, false, false},
+      {"the English form's choice on a Japanese client", LANGUAGE_JAPANESE, "menu    conf1us ", 1, true, false},
+      {"the Japanese form's choice on an English client", LANGUAGE_ENGLISH, "menu    conf1   ", 1, false, false},
+      {"another language, the other form compact", LANGUAGE_ALL, "menu    conf1us ", 1, true, false},
+      {"another language, the Japanese form compact", LANGUAGE_ALL, "menu    conf1   ", 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,8 +304,10 @@ TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
         uitest::MenuFixture f({{"menu    conf1   ", DuPrimitiveOf(&g_pNuLanguageConfigMenu), 0x20000, 0x1, 1, 0x1C, 0, {}, true},
                                {"menu    conf1us ", DuPrimitiveOf(&g_pNuLanguageConfigEngMenu), 0x20000, 0x1, 1, 0x1C, 0, {}, true}});
         app.lang_kind = c.language;
-        ja.m_keyboard = en.m_keyboard = c.keyboard;
-        if (c.shown) { ASSERT_NE(g_DuMenuMng.CreateDrawMenu(c.shown, 1, 0), nullptr); }
+        const bool japaneseForm = std::string(c.form) == "menu    conf1   ";
+        ja.m_keyboard = japaneseForm ? c.keyboard : 0;
+        en.m_keyboard = japaneseForm ? 0 : c.keyboard;
+        if (c.shown) { ASSERT_NE(g_DuMenuMng.CreateDrawMenu(c.form, 1, 0), nullptr); }
         EXPECT_EQ(NuCompactKeyboardChosen(), c.chosen);
       }
       g_pNuLanguageConfigMenu = savedJa;
@@ -311,6 +315,18 @@ TEST(CompactKeyboard, OnlyTheShownLanguageWindowOfTheClientsLanguageChoosesIt) {
       app.lang_kind = savedLanguage;
     });
   }
+  // Without the objects (before start-up, after shut-down) nothing is chosen.
+  const LANGUAGE savedLanguage = app.lang_kind;
+  CDuMenuPrimitive* const savedJa = g_pNuLanguageConfigMenu;
+  CDuMenuPrimitive* const savedEn = g_pNuLanguageConfigEngMenu;
+  g_pNuLanguageConfigMenu = g_pNuLanguageConfigEngMenu = nullptr;
+  for (LANGUAGE l : {LANGUAGE_JAPANESE, LANGUAGE_ENGLISH}) {
+    app.lang_kind = l;
+    EXPECT_FALSE(NuCompactKeyboardChosen());
+  }
+  g_pNuLanguageConfigMenu = savedJa;
+  g_pNuLanguageConfigEngMenu = savedEn;
+  app.lang_kind = savedLanguage;
 }
 
 }  // namespace
