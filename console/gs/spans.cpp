@@ -730,11 +730,22 @@ bool hiddenRow(const Setup& s, u32 first, u32 last, u32 y, u32 z) {
   if (gLast == g0) return true;
   if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
   u32 g = g0 + 4;
-  // Whole groups: some lane passes unless every lane fails.
+  // Whole groups: some lane passes unless every lane fails. From a multiple of 8, the
+  // two groups of a block row lie eight units apart: one address for both.
+  if ((g & 7) && g < gLast) {
+    if (laneBits(passes(g))) return false;
+    g += 4;
+  }
+  auto comparedAt = [&](u32 unit) {
+    const __m128i zd = loadGroup(bytes, unit);
+    const __m128i h = k24 ? _mm_and_si128(zd, _mm_set1_epi32(0x00FFFFFF)) : flipSign(zd);
+    return kGeq ? _mm_cmpgt_epi32(h, zz) : _mm_cmpgt_epi32(zz, h);
+  };
   for (; g + 8 <= gLast; g += 8) {
+    const u32 unit = unitAt<5>(depth, g);
     if constexpr (kGeq) {
-      if (laneBits(_mm_and_si128(compared(g), compared(g + 4))) != 0xF) return false;
-    } else if (laneBits(_mm_or_si128(compared(g), compared(g + 4)))) {
+      if (laneBits(_mm_and_si128(comparedAt(unit), comparedAt(unit + 8))) != 0xF) return false;
+    } else if (laneBits(_mm_or_si128(comparedAt(unit), comparedAt(unit + 8)))) {
       return false;
     }
   }
