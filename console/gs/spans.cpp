@@ -153,6 +153,20 @@ void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, 
                u32* out, KeptAcross* kept) {
   if constexpr (!kBilinear) {
     const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+    if constexpr (kWms != WM_REGION_REPEAT) {
+      // U stepping by at most a texel moves each pixel's texel on by 0 or 1; n - 1 texels
+      // from the first pixel to the last is then a step of one at every pixel, and texels
+      // that wrap to themselves at both ends do so between them (the wrap is monotonic):
+      // the pixels are a run of the row.
+      if (n > 1 && du >= 0 && du <= (s64{1} << 32)) {
+        const int t0 = clipCoord(u) >> 16, t1 = clipCoord(u + du * (n - 1)) >> 16;
+        if (t1 - t0 == n - 1 && static_cast<int>(wrap<kWms>(t0, tw, lo, hi)) == t0 &&
+            static_cast<int>(wrap<kWms>(t1, tw, lo, hi)) == t1) {
+          std::memcpy(out, row0 + t0, static_cast<std::size_t>(n) * 4);
+          return;
+        }
+      }
+    }
     for (int i = 0; i < n; ++i, u += du) out[i] = row0[wrap<kWms>(clipCoord(u) >> 16, tw, lo, hi)];
   } else {
     KeptAcross own;  // for a piece of a row with no place kept
