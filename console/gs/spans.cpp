@@ -479,6 +479,14 @@ void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
   const SpanPipeline& c = s.spans;
+  if constexpr (kAte) {
+    // An untextured sprite has one alpha at every pixel (fog keeps it): where it passes
+    // the alpha test, the test changes nothing.
+    if (sp.zInc == 0 && !s.tex && sp.rowCount > 0) {
+      const __m128i a = _mm_set1_epi32(static_cast<int>(sp.colour[sp.rows[0].first] >> 24));
+      if (laneBits(alphaPasses(s.atst, a, c.aref)) == 0xF) return output<kBlend, kZBits, false, kDate>(s, sp);
+    }
+  }
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
