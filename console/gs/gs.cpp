@@ -378,7 +378,21 @@ std::size_t Gs::takeImageData(std::span<const u64> data) {
         constexpr u32 kBits = 1u << kShift;
         constexpr u64 kMask = kBits == 32 ? 0xFFFFFFFFu : (u64{1} << kBits) - 1;
         u8* const bytes = mem_->unstampedBytes();
-        for (u32 i = 0; i < n; ++i) {
+        u32 i = 0;
+        if constexpr (kShift == 5) {
+          // An even pixel and the next are neighbouring units in every 32-bit arrangement
+          // (a block row's units run 0 1 4 5 8 9 12 13): a word that holds both is stored
+          // whole.
+          for (; i < n; ++i) {
+            if (shift == 0 && !((x0 + i) & 1)) break;
+            const u32 value = static_cast<u32>((data[wi] >> shift) & kMask);
+            shift += kBits;
+            if (shift == 64) shift = 0, ++wi;
+            std::memcpy(bytes + std::size_t{r.at((x0 + i) & kCoordMask)} * 4, &value, 4);
+          }
+          for (; i + 2 <= n; i += 2, ++wi) std::memcpy(bytes + std::size_t{r.at((x0 + i) & kCoordMask)} * 4, &data[wi], 8);
+        }
+        for (; i < n; ++i) {
           const u32 value = static_cast<u32>((data[wi] >> shift) & kMask);
           shift += kBits;
           if (shift == 64) shift = 0, ++wi;

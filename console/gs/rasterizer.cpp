@@ -59,16 +59,24 @@ void decodeTexelRect(const Setup& s, const TexelRect& r, u32* rgba, u32 widthShi
       static constexpr u8 kInBlockRow[8] = {0, 1, 4, 5, 8, 9, 12, 13};
       const u8* bytes = mem.rawBytes();
       auto blockRow = [&](u32 x) { return bytes + std::size_t{(base + offsets[x & wmask & ~7u]) & mask} * 4; };
-      auto one = [&](u32 x) { std::memcpy(out(x), blockRow(x) + kInBlockRow[x & 7] * 4, 4); };
+      // Texels x..end - 1 of one block row, its address found once.
+      auto some = [&](u32 x, u32 end) {
+        const u8* p = blockRow(x);
+        for (; x < end; ++x) std::memcpy(out(x), p + kInBlockRow[x & 7] * 4, 4);
+      };
       u32 x = x0;
-      for (; x < x1 && (x & 7); ++x) one(x);
+      if (x & 7) {
+        const u32 end = std::min((x | 7) + 1, x1);
+        some(x, end);
+        x = end;
+      }
       for (; x + 8 <= x1; x += 8) {
         const u8* p = blockRow(x);
         auto pair = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at)); };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out(x)), _mm_unpacklo_epi64(pair(0), pair(16)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out(x + 4)), _mm_unpacklo_epi64(pair(32), pair(48)));
       }
-      for (; x < x1; ++x) one(x);
+      if (x < x1) some(x, x1);
     };
     switch (s.texKind) {
       case TexKind::Direct32: direct32(); break;

@@ -153,6 +153,20 @@ void spriteRow(const Setup& s, const u32* row0, const u32* row1, u32 fv, s64 u, 
                u32* out, KeptAcross* kept) {
   if constexpr (!kBilinear) {
     const int tw = s.tw, lo = static_cast<int>(s.clamp.minu), hi = static_cast<int>(s.clamp.maxu);
+    if constexpr (kWms != WM_REGION_REPEAT) {
+      // U stepping by at most a texel moves each pixel's texel on by 0 or 1; n - 1 texels
+      // from the first pixel to the last is then a step of one at every pixel, and texels
+      // that wrap to themselves at both ends do so between them (the wrap is monotonic):
+      // the pixels are a run of the row.
+      if (n > 1 && du >= 0 && du <= (s64{1} << 32)) {
+        const int t0 = clipCoord(u) >> 16, t1 = clipCoord(u + du * (n - 1)) >> 16;
+        if (t1 - t0 == n - 1 && static_cast<int>(wrap<kWms>(t0, tw, lo, hi)) == t0 &&
+            static_cast<int>(wrap<kWms>(t1, tw, lo, hi)) == t1) {
+          std::memcpy(out, row0 + t0, static_cast<std::size_t>(n) * 4);
+          return;
+        }
+      }
+    }
     for (int i = 0; i < n; ++i, u += du) out[i] = row0[wrap<kWms>(clipCoord(u) >> 16, tw, lo, hi)];
   } else {
     KeptAcross own;  // for a piece of a row with no place kept
@@ -465,6 +479,14 @@ void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
   const SpanPipeline& c = s.spans;
+  if constexpr (kAte) {
+    // An untextured sprite has one alpha at every pixel (fog keeps it): where it passes
+    // the alpha test, the test changes nothing.
+    if (sp.zInc == 0 && !s.tex && sp.rowCount > 0) {
+      const __m128i a = _mm_set1_epi32(static_cast<int>(sp.colour[sp.rows[0].first] >> 24));
+      if (laneBits(alphaPasses(s.atst, a, c.aref)) == 0xF) return output<kBlend, kZBits, false, kDate>(s, sp);
+    }
+  }
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -730,11 +752,22 @@ bool hiddenRow(const Setup& s, u32 first, u32 last, u32 y, u32 z) {
   if (gLast == g0) return true;
   if (laneBits(_mm_and_si128(passes(gLast), within(gLast)))) return false;
   u32 g = g0 + 4;
-  // Whole groups: some lane passes unless every lane fails.
+  // Whole groups: some lane passes unless every lane fails. From a multiple of 8, the
+  // two groups of a block row lie eight units apart: one address for both.
+  if ((g & 7) && g < gLast) {
+    if (laneBits(passes(g))) return false;
+    g += 4;
+  }
+  auto comparedAt = [&](u32 unit) {
+    const __m128i zd = loadGroup(bytes, unit);
+    const __m128i h = k24 ? _mm_and_si128(zd, _mm_set1_epi32(0x00FFFFFF)) : flipSign(zd);
+    return kGeq ? _mm_cmpgt_epi32(h, zz) : _mm_cmpgt_epi32(zz, h);
+  };
   for (; g + 8 <= gLast; g += 8) {
+    const u32 unit = unitAt<5>(depth, g);
     if constexpr (kGeq) {
-      if (laneBits(_mm_and_si128(compared(g), compared(g + 4))) != 0xF) return false;
-    } else if (laneBits(_mm_or_si128(compared(g), compared(g + 4)))) {
+      if (laneBits(_mm_and_si128(comparedAt(unit), comparedAt(unit + 8))) != 0xF) return false;
+    } else if (laneBits(_mm_or_si128(comparedAt(unit), comparedAt(unit + 8)))) {
       return false;
     }
   }

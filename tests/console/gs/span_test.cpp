@@ -232,6 +232,45 @@ TEST(GsSpans, ResampledStripsMatchThePerPixelPipeline) {
   expectSameAsReference({"Cs As + Cd, Z24", narrow, z24, geq, alpha(0, 2, 0, 1), t256, clampBoth, bilinear}, drawResampled);
 }
 
+// Nearest sprites whose U steps by one texel a pixel (the pixels a run of a texture row),
+// and by just under and just over one, inside a 64-texel texture and the region, ending at
+// its edges, crossing them, from half a texel in, and rows wider than a span.
+void drawTexelForTexel(Gs& gs, const Setting&) {
+  gs.writeRegister(Reg::SCISSOR_1, scissor(0, 2047, 0, 440));
+  u32 y = 0;
+  auto sprite = [&](u32 x0, u32 w, u32 u0, int du16) {
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80));
+    gs.writeRegister(Reg::UV, uv(u0, 5 * 16 + 8));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0) * 16, (50 + y) * 16, 0x1000, 0));
+    gs.writeRegister(Reg::UV, uv(static_cast<u32>(static_cast<int>(u0) + static_cast<int>(w) * du16), 9 * 16 + 8));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x0 + w) * 16, (50 + y + 4) * 16, 0x1000, 0));
+    y += 5;
+  };
+  for (int du16 : {16, 15, 17, 8}) {
+    sprite(0, 30, 3 * 16, du16);       // inside
+    sprite(7, 30, 8, du16);            // from half a texel in
+    sprite(40, 30, 34 * 16, du16);     // to texel 63
+    sprite(80, 29, 5 * 16, du16);      // from the region's first texel
+    sprite(120, 36, 5 * 16, du16);     // to the region's last texel, 40
+    sprite(170, 37, 4 * 16 + 15, du16);  // from before the region, past its end
+    sprite(220, 30, 50 * 16, du16);    // across the texture's edge
+    sprite(260, 300, 0, du16);         // two spans a row, past the edge
+  }
+}
+
+TEST(GsSpans, NearestSpritesTexelForTexelMatchThePerPixelPipeline) {
+  const u64 fb = frame(0, 10, PSMCT32), t64 = tex0(kTexture, 1, PSMCT32, 6, 6, 1, TFX_MODULATE);
+  const u64 noZ = zbuf(150, PSMZ32, true), kNoTest = 1 << 16 | ZTST_ALWAYS << 17;
+  const Setting settings[] = {
+      {"repeat", fb, noZ, kNoTest, 0, t64, clamp(WM_REPEAT, WM_REPEAT)},
+      {"clamp", fb, noZ, kNoTest, 0, t64, clamp(WM_CLAMP, WM_CLAMP)},
+      {"region clamp", fb, noZ, kNoTest, 0, t64, clamp(WM_REGION_CLAMP, WM_CLAMP, 5, 40, 0, 63)},
+      {"region repeat", fb, noZ, kNoTest, 0, t64, clamp(WM_REGION_REPEAT, WM_CLAMP, 0x1F, 0x20)},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawTexelForTexel);
+}
+
 // Sprites drawn at one depth over a depth buffer that hides every pixel of their rows but
 // one, at a place that moves from row to row (before the first pixel, at each pixel, past
 // the last); where none is left, the pixels just outside the row are in front. A pixel in
