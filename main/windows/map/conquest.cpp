@@ -229,15 +229,20 @@ char ConquestCB(CONQUESTDATA* data) {
 
 // ---- RoWndConquestMain --------------------------------------------------------------------
 
-RoWndConquestMain::RoWndConquestMain() : RoWndImage(nullptr, 0, 0, 0, 1.0f) {
-  g_net.time = 0;
+// The labels from the string pages (null where a page has no text).
+static void fillLabels() {
   for (int r = 0; r < kRoCqRows; ++r) {
-    rocq_tbl[r] = makeRow(r);
     const _RO_CONQUEST_EXTRA& x = rocq_extra[r];
     if (x.text < 0) continue;
     const char* s = VmStrGet(x.zone < 0 ? kRegionTextPage : kZoneTextPage, x.text);
     rocq_tbl[r].str = const_cast<char*>(s && *s ? s : nullptr);
   }
+}
+
+RoWndConquestMain::RoWndConquestMain() : RoWndImage(nullptr, 0, 0, 0, 1.0f) {
+  g_net.time = 0;
+  for (int r = 0; r < kRoCqRows; ++r) rocq_tbl[r] = makeRow(r);
+  fillLabels();
   if (!g_pRoWndConquestData) g_pRoWndConquestData = new RoWndConquestData;
   if (!g_pRoWndConquestPow) g_pRoWndConquestPow = new RoWndConquestPow;
   if (!g_pRoWndConquestPoint) g_pRoWndConquestPoint = new RoWndConquestPoint;
@@ -271,6 +276,8 @@ void RoWndConquestMain::Open(int zone) {
     m_res = nullptr;
     return;
   }
+  // The string pages are loaded after the windows are made, and again on a language change.
+  fillLabels();
   m_map[0] = static_cast<CShape*>((*file)[0u]);
   m_image = m_map;
   m_imagemax = 1;
