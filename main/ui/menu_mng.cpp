@@ -914,9 +914,8 @@ void CDuMenuMng::OnTargetLost() {
 }
 
 QeResourceFile* CDuMenuMng::FrameLoad(int frameNo) {
-  // Deleted, not released: a loaded child's last release also takes a reference from the
-  // menu resource file it was loaded under, which would end up deleting that file and every
-  // menu shape with it. Nothing else loads the frame sets.
+  // Released as RoLoadShape hands it over: its last release gives the menu resource file back
+  // the reference the load took of it. Nothing else loads the frame sets.
   FrameFree();
   m_FrameShape = RoLoadShape(frameNo + kFrameFileBase, &m_FrameRes);
   if (m_FrameRes) m_FrameRes->RefreshMenuShape();
@@ -924,7 +923,7 @@ QeResourceFile* CDuMenuMng::FrameLoad(int frameNo) {
 }
 
 void CDuMenuMng::FrameFree() {
-  delete m_FrameRes;
+  if (m_FrameRes) m_FrameRes->Release();
   m_FrameRes = nullptr;
   m_FrameShape = nullptr;
 }

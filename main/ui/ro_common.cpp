@@ -148,6 +148,10 @@ QeMenuShapeFile* RoLoadShape(int fileno, QeResourceFile** res) {
   QeResourceFile* file = QeResourceFile::ReferenceLoad(fileno, QeYshRes::file);
   if (res) *res = file;
   if (!file) return nullptr;
+  // A release gives back a reference of every file above too, which a shared file took when it
+  // was referenced again but a fresh one did not when it was put under its parent: the parent
+  // takes it now, so that the caller's last release does not take the menu file with it.
+  if (file->GetRefCnt() == 1 && file->GetParent()) file->GetParent()->AddRef(1);
   QeYshRes* ysh = QeYshOf(file->FindResource(QeResourceTypes::Ysh, 0));
   return ysh ? QeShapeFile(ysh) : nullptr;
 }

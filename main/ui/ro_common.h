@@ -21,7 +21,8 @@ void RoCommonInit();
 // Entry type, null outside 0..15.
 QeMenuShapeFile* GetMenuRes(int type);
 // Loads resource file fileno at once under the menu resource file (shared when loaded), hands
-// it over in *res (the caller releases it) and returns its first shape file, or null.
+// it over in *res (the caller releases it; each release, the last too, leaves the menu file as
+// it was) and returns its first shape file, or null.
 QeMenuShapeFile* RoLoadShape(int fileno, QeResourceFile** res);
 
 // Texts in the ASCII menu font at pen (x, y); bytes without a glyph are skipped. Each returns

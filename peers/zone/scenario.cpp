@@ -891,6 +891,72 @@ ZoneEquipment equipment(Fields f, const ZoneScenario& s) {
   return e;
 }
 
+// One `conquest` line: with region=N the fields of that region's entry (rankpoint, rankave,
+// status, dictator), else the world's and the own region's (rank, alliance, point, ratio, days,
+// prpoint, ajin, calcing). Lists are three values, one per nation, comma-separated.
+void conquestLine(const Fields& f, ZoneScenario& s) {
+  if (f.empty()) throw Fail{"conquest: no field"};
+  if (!s.conquestSet) {
+    s.conquest.fill(0);
+    s.conquestSet = true;
+  }
+  auto num = [](const std::string& name, const std::string& v, std::int64_t lo, std::int64_t hi) {
+    std::int64_t n = 0;
+    if (!parseNumber(v, lo, hi, &n))
+      throw Fail{"conquest: " + name + " needs a number of " + std::to_string(lo) + "-" + std::to_string(hi) + ", not " + v};
+    return n;
+  };
+  auto three = [&](const std::string& name, const std::string& v, std::int64_t lo, std::int64_t hi) {
+    std::array<std::int64_t, 3> out{};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t comma = v.find(',', at);
+      if ((i < 2) != (comma != std::string::npos)) throw Fail{"conquest: " + name + " takes three values, not " + v};
+      out[static_cast<std::size_t>(i)] = num(name, v.substr(at, comma == std::string::npos ? std::string::npos : comma - at), lo, hi);
+      at = comma + 1;
+    }
+    return out;
+  };
+  u8* r = s.conquest.data();
+  auto put32 = [r](std::size_t o, std::int64_t v) {
+    for (int i = 0; i < 4; ++i) r[o + static_cast<std::size_t>(i)] = static_cast<u8>(static_cast<std::uint64_t>(v) >> (8 * i));
+  };
+  if (const std::string* region = get(f, "region")) {
+    const std::size_t at = 2 + 4 * static_cast<std::size_t>(num("region", *region, 0, 31));
+    for (auto& [k, v] : f) {
+      if (k == "region") continue;
+      if (k == "rankpoint") r[at] = static_cast<u8>(num(k, v, 0, 255));
+      else if (k == "rankave") r[at + 1] = static_cast<u8>(num(k, v, 0, 255));
+      else if (k == "status") r[at + 2] = static_cast<u8>(num(k, v, 0, 255));
+      else if (k == "dictator") r[at + 3] = static_cast<u8>(num(k, v, -128, 127));
+      else throw Fail{"conquest: a region has no field " + k};
+    }
+    return;
+  }
+  for (auto& [k, v] : f) {
+    if (k == "rank") {
+      const auto n = three(k, v, 0, 3);
+      r[0] = static_cast<u8>(n[0] | n[1] << 2 | n[2] << 4);
+    } else if (k == "alliance") {
+      r[1] = static_cast<u8>(num(k, v, 0, 255));
+    } else if (k == "point" || k == "ratio") {
+      const auto n = three(k, v, -128, 127);
+      for (std::size_t i = 0; i < 3; ++i) r[(k == "point" ? 130 : 133) + i] = static_cast<u8>(n[i]);
+    } else if (k == "days") {
+      r[136] = static_cast<u8>(num(k, v, 0, 255));
+    } else if (k == "prpoint") {
+      put32(140, num(k, v, 0, 0xFFFFFFFFll));
+    } else if (k == "ajin") {
+      put32(144, num(k, v, 0, 0xFFFFFFFFll));
+    } else if (k == "calcing") {
+      r[148] = static_cast<u8>(num(k, v, 0, 255));
+    } else {
+      throw Fail{"conquest: no field " + k};
+    }
+  }
+}
+
+
 void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
   Line l{tokens};
   const std::string first = l.word("a directive");
@@ -1046,6 +1112,8 @@ void parseLine(const std::vector<Token>& tokens, int line, ZoneScenario& s) {
     if (t.name.size() > 16) throw Fail{"trackable: a name of at most 16 bytes"};
     if (s.trackables.size() >= kZoneTrackableMax) throw Fail{"trackable: at most 1792 characters"};
     s.trackables.push_back(t);
+  } else if (first == "conquest") {
+    conquestLine(l.fields(), s);
   } else if (first == "fault") {
     if (s.faults.size() >= kZoneScenarioMaxFaults) throw Fail{"more than 64 faults"};
     s.faults.push_back(fault(l, line));

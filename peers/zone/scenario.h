@@ -227,6 +227,12 @@ struct ZoneScenario {
   std::uint32_t auctionMarket = 1;
   std::vector<AuctionFee> auctionFees;
 
+  // The region-control standings REQCONQUEST answers (`conquest` lines): the 152-byte record
+  // as sent after the packet header; without a line, the world's rank 1 and every region's
+  // `rankPOINT` 1.
+  std::array<std::uint8_t, 152> conquest{};
+  bool conquestSet = false;
+
   // The log-in record's defaults, nothing set.
   ZoneScenario();
   // Whether any bit of the log-in record's bytes [offset, offset + size) was set.

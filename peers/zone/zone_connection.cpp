@@ -114,10 +114,6 @@ class Connection : public ZoneModuleBase {
       queue(r.s, cliStatus(r.s), "CLISTATUS");
       queue(r.s, cliStatus2(), "CLISTATUS2");
     });
-    c.onRequest(GP_CLI_COMMAND_REQCONQUEST, 0, [this](Request& r) {
-      r.line("");
-      queue(r.s, conquest(), "CONQUEST");
-    });
     c.onRequest(GP_CLI_COMMAND_POS, 24, [](Request& r) { r.line(posFields(r.p)); });
     c.onRequest(GP_CLI_COMMAND_ACTION, 16, [](Request& r) {
       r.line(" act=" + std::to_string(le::load16(r.p + 8)) + " unique=" + hex32(le::load32(r.p + 4)) +
@@ -206,15 +202,6 @@ class Connection : public ZoneModuleBase {
 
   // The second half: no recast running, every skill at 0 (a character of level 1).
   static std::vector<u8> cliStatus2() { return record(GP_SERV_COMMAND_CLISTATUS2, 256); }
-
-  // The region-control standings: the first of the world, every region of the log-in's nation
-  // (0), no points of its own, the tally not running.
-  static std::vector<u8> conquest() {
-    std::vector<u8> r = record(GP_SERV_COMMAND_CONQUEST, 156);
-    r[4] = 1;  // world_info.rank
-    for (int i = 0; i < 32; ++i) r[6 + 4 * i] = 1;  // local_infos[i].rankPOINT
-    return r;
-  }
 
   std::map<u32, OwnJobs> changed_;  // by unique number: the jobs a job change left
 };

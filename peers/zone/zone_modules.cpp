@@ -27,6 +27,7 @@ void attachZoneModules(ZoneCore& core) {
   attachPlayer(core);
   attachHelpDesk(core);
   attachRoomServices(core);
+  attachConquest(core);
   attachRoom(core);
 }
 

@@ -51,6 +51,7 @@ void attachChat(ZoneCore& core);         // zone_chat.cpp: chat lines, tells and
 void attachPlayer(ZoneCore& core);       // zone_player.cpp: the player commands' requests
 void attachHelpDesk(ZoneCore& core);     // zone_helpdesk.cpp: GM parameters, GM notices, reports
 void attachRoomServices(ZoneCore& core);  // zone_room_services.cpp: room storage, pots, job change
+void attachConquest(ZoneCore& core);     // zone_conquest.cpp: the region-control standings
 void attachRoom(ZoneCore& core);         // zone_room.cpp: the room storage, the furniture layout
 
 // The room storage (container 1) as the records the session queued told the client: item,

@@ -578,7 +578,8 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
             mergePageTexts(mergePageTexts(mergePageTexts(texts, sampleLobbyPageTexts(n, english)), sampleCommandPageTexts(n, english)),
                            mergePageTexts(mergePageTexts(sampleSocialPageTexts(n), sampleClinkPageTexts(n)), sampleExchangePageTexts(n))),
             mergePageTexts(sampleShopPageTexts(n, english), sampleAuctionPageTexts(n)));
-        const std::string withResidence = mergePageTexts(sampleResidencePageTexts(n), merged);
+        const std::string withResidence =
+            mergePageTexts(sampleConquestPageTexts(n), mergePageTexts(sampleResidencePageTexts(n), merged));
         const std::string withMap = mergePageTexts(sampleMapPageTexts(n), withResidence);
         files.put(base + n, stringFile(withMap.c_str(), o.stringDate, error), "string page " + std::to_string(n) + ", " + what + lang);
       };
@@ -611,7 +612,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
               stringFile(sampleSocialPageTexts(kStrPageSearchAreas).c_str(), o.stringDate, error),
               "string page 20, the search areas' names (English)");
     files.put(kNamePageFileEnglish + kStrPageTitles,
-              stringFile(mergePageTexts(sampleResidencePageTexts(kStrPageTitles),
+              stringFile(mergePageTexts(mergePageTexts(sampleConquestPageTexts(kStrPageTitles), sampleResidencePageTexts(kStrPageTitles)),
                                         mergePageTexts(mergePageTexts(mergePageTexts(sampleWindowTitleTexts(), sampleLogPageTexts(kStrPageTitles)),
                                                                       mergePageTexts(sampleSocialPageTexts(kStrPageTitles), sampleExchangePageTexts(kStrPageTitles))),
                                                        mergePageTexts(sampleShopPageTexts(kStrPageTitles, true), sampleAuctionPageTexts(kStrPageTitles))))
@@ -672,6 +673,7 @@ GameFileSet gameFileSet(const Options& o, std::string* error) {
   files.put(kCreditsFile, sampleCredits(), "the credits");
   files.put(kInstallerCursorFile, sampleInstallerCursor(), "the installer's cursor");
   addOpeningFiles(files);
+  addConquestFiles(files);
   return files;
 }
 

@@ -287,6 +287,10 @@ std::string sampleShopPageTexts(int page, bool english);
 std::string sampleResidencePageTexts(int page);
 // The auction house's texts of string page `page` (sample_auction.cpp); empty for another page.
 std::string sampleAuctionPageTexts(int page);
+// The region-control map's texts of string pages 7, 9, 10 and 13, and its picture (file 5312)
+// (sample_conquest.cpp).
+std::string sampleConquestPageTexts(int page);
+void addConquestFiles(GameFileSet& files);
 }  // namespace mkdata
 namespace datapack {
 struct AccountsFile;

@@ -1135,6 +1135,22 @@ void optionMenuWindows(std::vector<Window>& w) {
   w.push_back(list);
 }
 
+// The region-control map (docs/maps.md, "Region-control map"): the full-screen picture the map
+// draws itself, and its three panels at the right: the region under the cursor (four rows 28
+// apart from y 84, the bars' panel 8 shorter), the nations' ranking lines and the own points.
+void regionMapWindows(std::vector<Window>& w) {
+  Window frame{"cnqframe", 0, 0, 512, 448, {"\x90\xA8\x97\xCD\x90\x7D", "Region Map"},
+               {"\x90\xA8\x97\xCD\x82\xCC\x82\xB7\x82\xAA\x82\xBD\x82\xC5\x82\xB7\x81\x42", "Who holds each region."}, {}};
+  frame.picture = true;
+  w.push_back(frame);
+  w.push_back({"conquer1", 372, 60, 124, 196, {"\x83\x8A\x81\x5B\x83\x57\x83\x87\x83\x93", "Region"},
+               {"\x83\x8A\x81\x5B\x83\x57\x83\x87\x83\x93\x82\xCC\x82\xB6\x82\xE5\x82\xA4\x82\xB1\x82\xA4\x82\xC5\x82\xB7\x81\x42", "The region's standing."}, {}});
+  w.push_back({"conq6sta", 372, 60, 124, 76, {"\x83\x89\x83\x93\x83\x4E", "Ranking"},
+               {"\x8D\x91\x82\xCC\x83\x89\x83\x93\x83\x4E\x82\xC5\x82\xB7\x81\x42", "The nations' world ranks."}, {}});
+  w.push_back({"conq3pts", 372, 300, 112, 40, {"\x83\x7C\x83\x43\x83\x93\x83\x67", "Points"},
+               {"\x82\xB6\x82\xD4\x82\xF1\x82\xCC\x83\x7C\x83\x43\x83\x93\x83\x67\x82\xC5\x82\xB7\x81\x42", "Your own points."}, {}});
+}
+
 // The friend list (docs/windows.md, "Friend list"): the list, the friend menu of a row, the
 // friend menu of the main menu, the own online status and open level, and the network status.
 void friendWindows(std::vector<Window>& w) {
@@ -1622,6 +1638,7 @@ std::vector<Window> windows() {
   messageWindows(w);
   chatGroupWindows(w);
   friendWindows(w);
+  regionMapWindows(w);
   tradeAndDeliveryWindows(w);
   macroWindows(w);
   actionWindows(w);

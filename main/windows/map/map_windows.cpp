@@ -1,7 +1,7 @@
 #include "main/windows/map/conquest.h"
 #include "main/windows/map/map_windows.h"
 
-CDuMenuPrimitive* g_pRoWndConquestData = nullptr;
-CDuMenuPrimitive* g_pRoWndConquestPow = nullptr;
-CDuMenuPrimitive* g_pRoWndConquestPoint = nullptr;
+RoWndConquestData* g_pRoWndConquestData = nullptr;
+RoWndConquestPow* g_pRoWndConquestPow = nullptr;
+RoWndConquestPoint* g_pRoWndConquestPoint = nullptr;
 RoWndConquestMain* g_pRoWndConquestMain = nullptr;

@@ -2,14 +2,13 @@
 // region-control map's companion windows, made with their main windows.
 #pragma once
 
+#include "main/windows/map/conquest.h"
 #include "main/windows/map/map_main.h"
 #include "main/windows/map/track.h"
-
-class CDuMenuPrimitive;
 
 extern RoWndMapMenu* g_pRoWndMapMenu;
 extern RoWndMapList* g_pRoWndMapList;
 extern RoWndMap3* g_pRoWndMap3;
-extern CDuMenuPrimitive* g_pRoWndConquestData;
-extern CDuMenuPrimitive* g_pRoWndConquestPow;
-extern CDuMenuPrimitive* g_pRoWndConquestPoint;
+extern RoWndConquestData* g_pRoWndConquestData;
+extern RoWndConquestPow* g_pRoWndConquestPow;
+extern RoWndConquestPoint* g_pRoWndConquestPoint;

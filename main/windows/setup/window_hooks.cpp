@@ -169,9 +169,9 @@ void installItemFamily() {
   h.open_chat_groups = [] {
     if (g_pRoWndClinkItem) g_pRoWndClinkItem->OpenClinkItem();
   };
-  h.open_region_map = [](u32) {
+  h.open_region_map = [](u32 zone) {
     if (!g_pRoWndConquestMain) return false;
-    g_DuMenuMng.CreateDrawMenu("menu    cnqframe", 1, 0);
+    g_pRoWndConquestMain->Open(static_cast<int>(zone));
     return true;
   };
   h.open_area_map = OpenMap;

@@ -278,6 +278,29 @@ mapmember 0x1002 101 20 0 -18
 trackable 0x20 3 1 21 0 -10 "Sample Crab"
 trackable 0x401 1 0 12 0 -16 "Walker01"
 
+# The region-control standings the region map shows: the nations ranked 1, 2, 3 with an
+# alliance, the sample zone's region 5 led in points by nations 0 and 1 at once (no row lit)
+# and held by nation 0; a region in every kind of hand, one whose controller has no icon (15)
+# and one whose trends are all unknown (status 0x80).
+conquest rank=1,2,3 alliance=1 point=6,4,2 days=3 prpoint=1234 ajin=1
+conquest region=5 rankpoint=0x05 status=0x06 dictator=1
+conquest region=6 status=0x80 dictator=2
+conquest region=7 status=0x1B dictator=3
+conquest region=8 status=0x40 dictator=4
+conquest region=9 dictator=15
+conquest region=10 dictator=1
+conquest region=11 dictator=2
+conquest region=12 dictator=3
+conquest region=13 dictator=0
+conquest region=14 dictator=1
+conquest region=15 dictator=2
+conquest region=16 dictator=3
+conquest region=17 dictator=6
+conquest region=18 dictator=1
+conquest region=19 dictator=2
+conquest region=20 dictator=3
+conquest region=21 dictator=-1
+
 # The shops: a merchant (0x13) and a guild master (0x14) come 20 s after each log-in, beside the
 # start point (a run's earlier pictures stay as they are). Talking to the merchant opens its shop
 # of five goods (potions, ethers, stones, a leather cap, a bronze sword), to the guild master the

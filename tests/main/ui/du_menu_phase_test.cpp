@@ -804,7 +804,7 @@ TEST(DuMenuFrames, AFrameSetLoadsFileNPlus14InPlaceOfTheLastOne) {
         EXPECT_NE(shapeById(s.shown), nullptr) << s.set;
       }
       EXPECT_EQ(shapeById(s.gone), nullptr) << s.set;
-      EXPECT_EQ(menu->GetRefCnt(), 1u) << s.set;
+      EXPECT_EQ(menu->GetRefCnt(), s.shown ? 2u : 1u) << s.set << ": a loaded set holds the menu file once";
       EXPECT_NE(shapeById("menu    parent  "), nullptr) << s.set;
     }
     // The framework's end gives the loaded set up.

@@ -179,6 +179,31 @@ TEST(RoLoadShapeTest, LoadsOnceSharesAndReturnsTheFirstShapeFile) {
   });
 }
 
+TEST(RoLoadShapeTest, TheLastReleaseLeavesTheMenuFileAsItWas) {
+  servedFiles() = {{40, menuImage({shapeFile("menu    picture ")})}};
+  run([&] {
+    QeResSetDataFileAccess(uitest::servedAccess());
+    QeResourceFile* menu = restest::open(menuImage({shapeFile("menu    parent  ")}));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetRefCnt(), 1u) << "the menu file as start-up holds it";
+    QeYshRes::file = menu;
+    for (int round = 0; round < 2; ++round) {  // a window opened, closed and opened again
+      SCOPED_TRACE(round);
+      QeResourceFile* res = nullptr;
+      ASSERT_NE(RoLoadShape(40, &res), nullptr);
+      QeResourceFile* shared = nullptr;
+      ASSERT_NE(RoLoadShape(40, &shared), nullptr);
+      EXPECT_FALSE(shared->Release());
+      EXPECT_TRUE(res->Release()) << "the picture goes";
+      EXPECT_EQ(menu->GetRefCnt(), 1u) << "the menu file stays";
+      EXPECT_NE(byId("menu    parent  "), nullptr);
+    }
+    QeYshRes::file = nullptr;
+    EXPECT_TRUE(menu->Release());
+    QeResSetDataFileAccess({});
+  });
+}
+
 // ---- Drawing: the fixture's shape files --------------------------------------------------
 
 using uitest::DrawnQuad;
