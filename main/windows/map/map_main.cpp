@@ -76,44 +76,11 @@ void helpLoading(bool on, unsigned bit) {
     g_pDuHelp->m_helpMes.ResetLoadMes(bit);
 }
 
-// The map pictures stay loaded once read, for as long as the menu shape file they are read
-// under: giving such a file back while the menu file lives leaves that file's lists broken
-// (its next texture lookups run into the freed picture). Closing the menu file closes them with
-// it; a new menu file starts the cache afresh.
-struct PictureCache {
-  QeResourceFile* menu = nullptr;
-  struct Entry {
-    int no = 0;
-    QeResourceFile* file = nullptr;
-  } entries[8];
-};
-PictureCache g_pictures;
-
-QeMenuShapeFile* shapesOf(QeResourceFile* file) {
-  QeYshRes* ysh = file ? QeYshOf(file->FindResource(QeResourceTypes::Ysh, 0)) : nullptr;
-  return ysh ? QeShapeFile(ysh) : nullptr;
+// The map lets go of its picture.
+void releasePicture(QeResourceFile*& res) {
+  if (res) res->Release();
+  res = nullptr;
 }
-
-QeMenuShapeFile* loadPicture(int fileno, QeResourceFile** res) {
-  if (g_pictures.menu != QeYshRes::file) g_pictures = PictureCache{QeYshRes::file, {}};
-  for (const PictureCache::Entry& e : g_pictures.entries) {
-    if (e.file && e.no == fileno) {
-      *res = e.file;
-      return shapesOf(e.file);
-    }
-  }
-  QeMenuShapeFile* shapes = RoLoadShape(fileno, res);
-  if (!*res) return nullptr;
-  for (PictureCache::Entry& e : g_pictures.entries) {
-    if (e.file) continue;
-    e = {fileno, *res};
-    break;
-  }
-  return shapes;
-}
-
-// The map lets go of its picture (the cache keeps it).
-void releasePicture(QeResourceFile*& res) { res = nullptr; }
 
 CShape* menuShape(int file, int n) {
   QeMenuShapeFile* f = GetMenuRes(file);
@@ -343,13 +310,13 @@ void RoWndMapMain::LoadMap(int row, int zone, char have) {
       std::snprintf(line, sizeof line, fmt ? fmt : "%s", name ? name : "");
       g_pMsgZurData->AddSystemString(line);
     }
-    file = loadPicture(kMapUnowned, &m_res);
+    file = RoLoadShape(kMapUnowned, &m_res);
     m_diffx = 0.0f;
     m_diffy = 0.0f;
     m_idiffx = r.offx;
     m_idiffy = r.offy;
   } else {
-    file = loadPicture(kMapPictureBase + r.file, &m_res);
+    file = RoLoadShape(kMapPictureBase + r.file, &m_res);
     m_diffx = r.offx;
     m_diffy = r.offy;
     m_idiffx = 0;
