@@ -281,6 +281,17 @@ void RoWndImage::OnDestroyPrimitive() {
   if (g_pDuTarget && g_pDuTarget->m_pParentMCD) g_DuMenuMng.OpenDrawMenu(g_pDuTarget->m_pParentMCD);
 }
 
+void RoWndImage::ForgetLists() {
+  m_icon = nullptr;
+  m_iconmax = 0;
+  m_image = nullptr;
+  m_imagemax = 0;
+  m_filter = nullptr;
+  m_filtermax = 0;
+  m_item = nullptr;
+  m_itemmax = 0;
+}
+
 void RoWndImage::CalcAlpha(_RO_WNDITEM* item) {
   if (!item) return;
   const bool blink = item->stat & _RO_WNDITEM::kBlink;

@@ -101,6 +101,8 @@ class RoWndImage : public CDuMenuPrimitive {
   void PrintItem(_RO_WNDITEM* item);
   // One frame of an item's fade.
   void CalcAlpha(_RO_WNDITEM* item);
+  // Lets go of the icon, layer, overlay and item lists (a subclass owns what they point at).
+  void ForgetLists();
 
   // The cursor's picture point, and truncated to whole picture pixels.
   float CursorPictureX() const;

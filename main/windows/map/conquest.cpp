@@ -393,14 +393,7 @@ void RoWndConquestMain::OnInitialUpdatePrimitive() {
 void RoWndConquestMain::OnDestroyPrimitive() {
   m_stat = static_cast<s16>(m_stat & ~kCursorMode);
   if (CDuMouse* mouse = DuGetMouse()) mouse->m_isEnableMoveMode = 1;
-  RoWndImage::m_icon = nullptr;
-  m_iconmax = 0;
-  m_image = nullptr;
-  m_imagemax = 0;
-  m_filter = nullptr;
-  m_filtermax = 0;
-  m_item = nullptr;
-  m_itemmax = 0;
+  ForgetLists();
   destroyPanels();
   if (m_res) m_res->Release();
   m_res = nullptr;

@@ -527,14 +527,7 @@ void RoWndMapMain::OnInitialUpdatePrimitive() {
 void RoWndMapMain::OnDestroyPrimitive() {
   ClearGroup();
   HideItem(1);
-  RoWndImage::m_icon = nullptr;
-  m_iconmax = 0;
-  m_image = nullptr;
-  m_imagemax = 0;
-  m_filter = nullptr;
-  m_filtermax = 0;
-  m_item = nullptr;
-  m_itemmax = 0;
+  ForgetLists();
   destroyCompanions();
   releasePicture(m_res);
   helpLoading(false, kGroupLoading);
