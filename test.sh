@@ -3,8 +3,9 @@
 #
 #   ./test.sh          every test once, on the build with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer (build-asan/), each test program's cases in a
-#                      random order; before it, the whole-program tests (label e2e) on the
-#                      release build (build/, shared with ./run.sh), which are about timing too.
+#                      random order; before it, the main whole-program tests (label e2e) on the
+#                      release build (build/, shared with ./run.sh), which are about timing
+#                      too, with the ten-minute auto-offline case the sanitizer build skips.
 #   ./test.sh --quick  the release build only: builds everything in build/ and runs every test,
 #                      each case on its own, in the order written.
 #
@@ -31,7 +32,7 @@ fi
 # Both suites run even when the first fails; the exit status says whether either did.
 status=0
 echo "test.sh: release build of the whole-program tests"
-"$root/scripts/build.sh" "$root/build" --release --target e2e_test
+"$root/scripts/build.sh" "$root/build" --release --target e2e_release
 echo "test.sh: whole-program tests on the release build"
 ctest --test-dir "$root/build" --no-tests=error --output-on-failure -j "$jobs" -L '^e2e$' || status=1
 
