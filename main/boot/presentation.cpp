@@ -686,9 +686,15 @@ void NuOpeningMovie::onDraw() {
   KvsIopCommandSend();
   while (sceGsSyncV(0) == 1) {
   }
-  const u64 base = m_drawId == 1 ? 150 : 0;
+  const u64 base = QeDB::kMoviePages[m_drawId == 1 ? 1 : 0];
   m_drawId = m_drawId == 1 ? 0 : 1;
-  if (m_disp) m_disp->dispfb = (m_disp->dispfb & ~u64{0x1FF}) | base;
+  // The base takes effect now, on this field: the player has finished the picture in that
+  // buffer and goes on in the other. (Left to the next swap, the display would show each
+  // buffer while its next picture is written, the pictures out of order.)
+  if (m_disp) {
+    m_disp->dispfb = (m_disp->dispfb & ~u64{0x1FF}) | base;
+    qedb.FullScreenAnti(m_disp, 0, 1);
+  }
   if (ipu_movie.sync()) m_done = 1;
   ipu_movie.db = m_drawId;
   ipu_movie.ctrl();

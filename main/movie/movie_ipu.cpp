@@ -525,23 +525,23 @@ void queueSound(const u8* head, const u8* payload, u32 size) {
 
 // One frame unit's chunks: sound packets queued, the picture decoded. A chunk that breaks the
 // unit's bounds or the packet sizes ends the unit (logged); the last picture stays.
-void playUnit(const u8* r, const u8* end, int unit) {
+bool playUnit(const u8* r, const u8* end, int unit) {
   while (r + 16 <= end) {
     const u8 kind = r[0];
     if (kind == 4) {
       const u32 size = le32(r + 4);
       if (size > static_cast<u32>(end - r) - 16) {
         scePrintf("ipu_movie: unit %d: sound chunk runs past its unit\n", unit);
-        return;
+        return false;
       }
       const bool ac3 = r[8] == 1;
       if (!ac3 && size != kMoviePcmBytes) {
         scePrintf("ipu_movie: unit %d: PCM packet of %u bytes\n", unit, size);
-        return;
+        return false;
       }
       if (ac3 && (size == 0 || size % kMovieAc3Frame || size > kMovieAc3Max)) {
         scePrintf("ipu_movie: unit %d: AC-3 packet of %u bytes\n", unit, size);
-        return;
+        return false;
       }
       queueSound(r, r + 16, size);
       r += 16 + ((size + 15) & ~15u);
@@ -551,15 +551,16 @@ void playUnit(const u8* r, const u8* end, int unit) {
       const u32 size = le32(r + 8);
       if (size > static_cast<u32>(end - r) - 16) {
         scePrintf("ipu_movie: unit %d: picture chunk runs past its unit\n", unit);
-        return;
+        return false;
       }
       decodePicture(r, r + 16, size);
-      return;
+      return true;
     }
     scePrintf("ipu_movie: unit %d: chunk of unknown kind %u\n", unit, kind);
-    return;
+    return false;
   }
   scePrintf("ipu_movie: unit %d: no picture chunk\n", unit);
+  return false;
 }
 
 void mpegstrsub_ipu(s32, s32, s32, s32) {
@@ -589,9 +590,12 @@ void mpegstrsub_ipu(s32, s32, s32, s32) {
   g.tags = reinterpret_cast<u32*>(g.work.p + tagsAt);
   sceGsSyncPath(0, 0);
   sceIpuInit();
+  // One packet a picture buffer: `db` 0 places the picture in the first, 1 in the second,
+  // vram_ofs lines below it, each at disp_y_ofs within its buffer. (One placement for both
+  // left the second buffer, which the owner shows every other picture, without pictures.)
   for (int i = 0; i < 2; ++i)
     setLoadImageTagsGeneraliPicture(g.packet[i], g.picture, 0x400, ipu_movie.w, ipu_movie.h, 0, 0,
-                                    vram_high_use, g.disp_y_ofs);
+                                    vram_high_use, i * g.vram_ofs + g.disp_y_ofs);
   scePrintf("ipicture movie play\n");
   const u32* t = table();
   int b = 0, n = 0;
@@ -610,7 +614,9 @@ void mpegstrsub_ipu(s32, s32, s32, s32) {
     for (;;) {
       const u8* base = sb.bsDataBase_ipu;
       const u32 first = t[sb.fdframe_no1];
-      playUnit(base + (t[n] - first), base + (t[n + 1] - first), n);
+      // A unit without its picture keeps the last one: it goes to this buffer too, or the
+      // owner would show the picture before it.
+      if (!playUnit(base + (t[n] - first), base + (t[n + 1] - first), n)) sendCurrent();
       movie_ipu_audio_ctrl();
       ipu_movie.frame_no = n;
       ipu_movie.status |= IPU_MOVIE_PICTURE;

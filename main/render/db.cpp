@@ -230,8 +230,26 @@ void QeDB::BuildFrameCopyTag() {
 }
 
 void QeDB::CopySwapBlocks() {
-  if (QeDispDrawEnv* d = dispDrawEnvCopy()) *d = disp_draw_env;
-  if (QeDrawEnv* d = drawEnvCopy()) *d = draw_env;
+  QeDispDrawEnv* d = dispDrawEnvCopy();
+  QeDrawEnv* e = drawEnvCopy();
+  if (d) *d = disp_draw_env;
+  if (e) *e = draw_env;
+  if (fb_mode != FBMODE_INMOVIE || !d || !e || !frame_copy_tag) return;
+  // The movie's pictures lie in its own two buffers, over the draw and display buffers: the
+  // frame copy would overwrite the second and the clear wipe the first before the next
+  // picture reaches it (a black field). So the chain skips the copy's strips and the clear;
+  // the 2D packet draws into the buffer not shown, which holds the picture shown next.
+  const u32 shown = static_cast<u32>(disp_env.dispfb & 0x1FF);
+  const u32 hidden = shown == kMoviePages[1] ? kMoviePages[0] : kMoviePages[1];
+  d->env1.frame1 = (d->env1.frame1 & ~u64{0x1FF}) | hidden;
+  d->dma_tag.next = frame_copy_tag->next;
+  constexpr u16 kClearQwords = sizeof(sceGsClear) / 16;
+  e->gif_tag.tag = (e->gif_tag.tag & ~u64{0x7FFF}) | (e->gif_tag.nloop() - kClearQwords);
+  e->dma_tag.qwc = static_cast<u16>(e->dma_tag.qwc - kClearQwords);
+  // The frame's own drawing (both contexts, on the picture buffers' pages) writes nothing.
+  constexpr u64 kAllMasked = u64{0xFFFFFFFF} << 32;
+  e->env1.frame1 |= kAllMasked;
+  e->env2.frame2 |= kAllMasked;
 }
 
 void QeDB::Swap() {

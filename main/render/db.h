@@ -67,6 +67,10 @@ class QeDB {
  public:
   enum FBMODE { FBMODE_INGAME = 0, FBMODE_INMOVIE = 1, FBMODE_INROZEVA = 2 };
   enum TV_MODE { TV_NORMAL = 0, TV_WIDE = 1 };
+  // The movie layout's two picture buffers: frame-buffer pages 0 and 150 (480 lines of 640
+  // pixels apart), over the draw and display buffers' memory. The movie shows them in turn;
+  // the swap neither copies nor clears into them (CopySwapBlocks).
+  static constexpr u32 kMoviePages[2] = {0, 150};
 
   sceGsDispEnv disp_env{};
   QeDispDrawEnv disp_draw_env{};

@@ -84,4 +84,30 @@ TEST(OpeningMovie, AKeyStopsItWithoutTheCredits) {
   EXPECT_NE(log.find("uninit"), std::string::npos);
 }
 
+// Every field from the first picture on shows a picture, in its place: the letterbox's black
+// lines above it, its dark band below them, the stripes. (The movie layout's frame copy and
+// clear once wiped the shown buffer: a black field in four, and the picture jumping 32 and 64
+// lines in the fields between.)
+TEST(OpeningMovie, EveryFieldShowsAPictureInItsPlace) {
+  MovieRun r("fields");
+  constexpr int kFirst = 835, kLast = 900;  // the first picture shows at 835
+  std::string shots;
+  for (int f = kFirst; f <= kLast; ++f) shots += (shots.empty() ? "" : ",") + std::to_string(f);
+  const e2e::Outcome o = r.go("", kLast + 10, shots);
+  ASSERT_EQ(o.status, 0) << o.output;
+  for (int f = kFirst; f <= kLast; ++f) {
+    SCOPED_TRACE("field " + std::to_string(f));
+    const e2e::Shot s = e2e::readShot(r.dir / "shots", f, "");
+    ASSERT_TRUE(s.image.valid());
+    const u8* above = px(s.image, 10, 40);
+    const u8* band = px(s.image, 10, 80);
+    const u8* grey = px(s.image, 40, 250);  // the first stripe (the bar crosses it now and then)
+    EXPECT_LT(above[0] + above[1] + above[2], 15);
+    EXPECT_GT(band[0], 20);
+    EXPECT_LT(band[0], 50);
+    EXPECT_GT(grey[0], 150);
+    EXPECT_GT(grey[2], 150);
+  }
+}
+
 }  // namespace

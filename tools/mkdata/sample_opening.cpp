@@ -14,7 +14,9 @@ namespace mkdata {
 
 namespace {
 
-constexpr int kW = 640, kH = 448;
+// A letterboxed picture: 64 lines above it, 64 below on the 448-line display, and within the
+// 480 lines of each of the player's two buffers.
+constexpr int kW = 640, kH = 320;
 
 // Seven-segment digits, each cell `s` pixels.
 void digit(std::vector<std::uint8_t>& rgb, int x0, int y0, int d, int s) {
@@ -43,8 +45,8 @@ std::vector<std::uint8_t> testCard(int frame) {
     for (int x = 0; x < kW; ++x) {
       std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
       const std::uint8_t* c = kStripes[x * 7 / kW];
-      const bool inBar = x >= bar && x < bar + 64 && y >= 96 && y < 352;
-      for (int i = 0; i < 3; ++i) p[i] = inBar ? 235 : (y < 96 || y >= 352 ? 32 : c[i]);
+      const bool inBar = x >= bar && x < bar + 64 && y >= 96 && y < 288;
+      for (int i = 0; i < 3; ++i) p[i] = inBar ? 235 : (y < 96 || y >= 288 ? 32 : c[i]);
     }
   const int n = frame % 1000;
   for (int i = 0; i < 3; ++i) digit(rgb, 232 + i * 64, 8, (n / (i == 0 ? 100 : i == 1 ? 10 : 1)) % 10, 7);

@@ -158,7 +158,9 @@ class MoviePlayer : public iotest::RootFixture {
     std::vector<u8> out(std::size_t(kW) * kH * 4);
     u8* buf = static_cast<u8*>(QeGetMem(static_cast<u32>(out.size()), MEM_WORK, "read back"));
     sceGsStoreImage si;
-    sceGsSetDefStoreImage(&si, 0, 1, SCE_GS_PSMCT32, 0, 0, kW, kH);
+    // The picture just decoded: `db` 1 places it in the second buffer, 480 lines (init's
+    // vram_ofs) below the first.
+    sceGsSetDefStoreImage(&si, 0, 1, SCE_GS_PSMCT32, 0, (ipu_movie.db & 1) * 480, kW, kH);
     sceGsExecStoreImage(&si, buf);
     std::memcpy(out.data(), buf, out.size());
     QeFreeMem(buf);

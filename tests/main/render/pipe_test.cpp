@@ -729,6 +729,36 @@ TEST(DisplayDb, SwapSendsTheCopyChain) {
   });
 }
 
+// The movie layout: the swap draws nothing over the movie's two picture buffers (no strips,
+// no clear, the frame's own contexts fully masked), and its 2D part goes to the buffer not
+// shown, whichever that is. The stored environments stay as built.
+TEST(DisplayDb, MovieSwapLeavesThePictureBuffers) {
+  run([](Rig& rig) {
+    ee::writeT0Mode(0x83);
+    qedb.InitFrameBuffer(QeDB::FBMODE_INMOVIE);
+    const QeDispDrawEnv dispBefore = qedb.disp_draw_env;
+    const QeDrawEnv drawBefore = qedb.draw_env;
+    for (u32 shown : {QeDB::kMoviePages[0], QeDB::kMoviePages[1]}) {
+      SCOPED_TRACE(shown);
+      qedb.disp_env.dispfb = (qedb.disp_env.dispfb & ~u64{0x1FF}) | shown;
+      rig.trace.clear();
+      qedb.Swap();
+      EXPECT_TRUE(rig.trace.prims.empty());
+      const Regs r = rig.regs();
+      ASSERT_FALSE(r.empty());
+      const u32 hidden = shown == QeDB::kMoviePages[0] ? QeDB::kMoviePages[1] : QeDB::kMoviePages[0];
+      EXPECT_EQ(r[0], (std::pair<u8, u64>{0x4C, hidden | u64{10} << 16 | u64{1} << 24}));  // FRAME_1
+      for (std::size_t i = 1; i < r.size(); ++i)  // the drawing contexts' FRAME_1 and FRAME_2
+        if (r[i].first == 0x4C || r[i].first == 0x4D) EXPECT_EQ(r[i].second >> 32, 0xFFFFFFFFu) << i;
+      EXPECT_NE(r.back().first, 0x47) << "no clear";
+      EXPECT_EQ(rig.gs.readPrivileged(console::gs::PrivReg::DISPFB1) & 0x1FF, shown);
+      EXPECT_EQ(rig.dmac.errorCount(), 0u) << rig.dmac.lastError();
+    }
+    EXPECT_EQ(std::memcmp(&qedb.disp_draw_env, &dispBefore, sizeof dispBefore), 0);
+    EXPECT_EQ(std::memcmp(&qedb.draw_env, &drawBefore, sizeof drawBefore), 0);
+  });
+}
+
 // Frame pacing on the stepped clock: a frame shorter than base_neck fields waits; a long one
 // gives its length, capped at 10 in qedb.neck.
 TEST(DisplayDb, SwapPacing) {
