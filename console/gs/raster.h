@@ -123,6 +123,7 @@ struct Gs::DrawSetup {
 
   // Depth.
   bool zRead, zWriteEnabled;
+  bool writesNothing;  // every frame bit masked and no depth write: no pixel can change
   u32 ztst;
   const PageLayout* zLayout;
   u32 zBlock;

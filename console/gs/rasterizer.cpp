@@ -444,6 +444,12 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
   }
   const auto changed = [&] { setupVersion_ = k->version = ++setupVersions_; };
   if (fresh) changed();
+  // Nothing to draw (a layout whose own drawing is masked off, as the movie's is): the
+  // texture is neither decoded nor sampled, the GS's time is counted as drawn.
+  if (s.writesNothing) {
+    work_ += boundsArea(s, p);
+    return;
+  }
   if (s.tex) {
     const Context& cx = ctx_[at.ctxt];
     const u32* const cache = s.cache;
@@ -511,6 +517,8 @@ bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
   s.zRead = zf && t.zte && t.ztst != ZTST_ALWAYS;
   s.ztst = t.ztst;
   s.zWriteEnabled = zf && !cx.zbuf.zmsk;
+  const u32 frameBits = s.fbBits == 32 ? 0xFFFFFFFFu : s.fbBits == 24 ? 0x00FFFFFFu : 0xFFFFu;
+  s.writesNothing = (s.fbMask & frameBits) == frameBits && !s.zWriteEnabled;
   s.ate = t.ate;
   s.atst = t.atst;
   s.aref = t.aref;

@@ -847,6 +847,41 @@ TEST_F(GsDraw, FrameMaskContextsAnd16BitFrames) {
   EXPECT_EQ(gs.memory().readPixel(PSMCT16, 8 * 32, 1, 0, 0), 0x001Fu);
 }
 
+// A frame whose every bit is masked keeps its pixels; the primitive still writes depth unless
+// ZMSK says no, and a mask that leaves one bit open still draws that bit.
+TEST_F(GsDraw, FullyMaskedFramesKeepPixelsButNotDepth) {
+  struct Case {
+    u32 psm, fbmsk;
+    bool zmsk;
+    u32 pixel;  // after the point, the frame filled with 0x11223344 before it
+    u32 z;      // after, 100 before it
+  };
+  const Case cases[] = {
+      {PSMCT32, 0xFFFFFFFF, true, 0x11223344, 100},  {PSMCT32, 0xFFFFFFFF, false, 0x11223344, 200},
+      {PSMCT24, 0x00FFFFFF, true, 0x11223344, 100},  {PSMCT24, 0xFFFFFFFF, false, 0x11223344, 200},
+      {PSMCT32, 0xFFFFFFFE, true, 0x11223345, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " fbmsk " << std::hex << c.fbmsk << " zmsk " << c.zmsk);
+    fill(0x11223344, 1, 1);
+    gs.memory().writePixel(PSMZ32, 16 * 32, 1, 0, 0, 100);
+    gs.writeRegister(Reg::FRAME_1, frame(0, 1, c.psm, c.fbmsk));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(16, PSMZ32, c.zmsk));
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+    gs.writeRegister(Reg::PRIM, prim(POINT));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x55, 0x66, 0x77, 0x88));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 200));
+    EXPECT_EQ(px(0, 0), c.pixel);
+    EXPECT_EQ(zAt(0, 0), c.z);
+  }
+  // A 16-bit frame masked whole.
+  gs.writeRegister(Reg::FRAME_1, frame(0, 1, PSMCT16, 0xFFFFFFFF));
+  gs.writeRegister(Reg::ZBUF_1, zbuf(16, PSMZ32, true));
+  gs.memory().writePixel(PSMCT16, 0, 1, 0, 0, 0x1234);
+  sprite(0, 0, 1, 1, rgbaq(0xF8, 0xF8, 0xF8, 0x80));
+  EXPECT_EQ(gs.memory().readPixel(PSMCT16, 0, 1, 0, 0), 0x1234u);
+}
+
 TEST_F(GsDraw, DitheringOn16BitFrames) {
   gs.writeRegister(Reg::FRAME_1, frame(0, 1, PSMCT16));
   gs.writeRegister(Reg::DIMX, 0x4 | 0x3 << 4);  // (0,0): -4, (1,0): +3, others 0
