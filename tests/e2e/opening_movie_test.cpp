@@ -4,6 +4,7 @@
 // without the credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,9 +41,14 @@ struct MovieRun {
     o.openingMovie = true;  // as the tool writes it
     EXPECT_TRUE(mkdata::writeInstallation(root, o, &error)) << error;
   }
+  // In Japanese the title's choices take circle, elsewhere cross.
+  void japanese() {
+    std::ofstream(root / mkdata::kSettingsFile, std::ios::app) << "language = japanese\n";
+    ok = "tap circle";
+  }
   e2e::Outcome go(const std::string& script, int frames, const std::string& shots) const {
-    std::ofstream(dir / "input.txt") << "at 0 plug\n" << at(700, "tap cross") << at(730, "tap down")
-                                     << at(760, "tap cross") << script;
+    std::ofstream(dir / "input.txt") << "at 0 plug\n" << at(700, ok) << at(730, "tap down") << at(760, ok)
+                                     << script;
     return e2e::runProgram({"--root", root.string(), "--settings", (root / mkdata::kSettingsFile).string(),
                             "--clock", "stepped", "--headless", "--boot", "return", "--frames",
                             std::to_string(frames), "--log", (dir / "log.txt").string(), "--input",
@@ -50,6 +56,7 @@ struct MovieRun {
                             shots});
   }
   std::string log() const { return e2e::readText(dir / "log.txt"); }
+  std::string ok = "tap cross";
 };
 
 TEST(OpeningMovie, PlaysToItsEndThenSixCreditPages) {
@@ -107,6 +114,38 @@ TEST(OpeningMovie, EveryFieldShowsAPictureInItsPlace) {
     EXPECT_LT(band[0], 50);
     EXPECT_GT(grey[0], 150);
     EXPECT_GT(grey[2], 150);
+  }
+}
+
+// The subtitles, in Japanese only: the first (pictures 86 to 159) white in the lower
+// letterbox, centred on x 320, on every field it covers; none in English.
+TEST(OpeningMovie, TheFirstSubtitleShowsInJapaneseOnly) {
+  for (bool jp : {true, false}) {
+    SCOPED_TRACE(jp ? "japanese" : "english");
+    MovieRun r(jp ? "subtitle_jp" : "subtitle_en");
+    if (jp) r.japanese();
+    constexpr int kFirst = 1040, kLast = 1043;  // pictures 103 and 104
+    const e2e::Outcome o = r.go("", kLast + 10, "1040,1041,1042,1043");
+    ASSERT_EQ(o.status, 0) << o.output;
+    for (int f = kFirst; f <= kLast; ++f) {
+      SCOPED_TRACE("field " + std::to_string(f));
+      const e2e::Shot s = e2e::readShot(r.dir / "shots", f, "");
+      ASSERT_TRUE(s.image.valid());
+      int lit = 0, left = 640, right = 0;
+      for (int y = 396; y < 420; ++y)
+        for (int x = 0; x < 640; ++x)
+          if (px(s.image, x, y)[0] > 150) {
+            ++lit;
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      if (jp) {
+        EXPECT_GT(lit, 100);
+        EXPECT_NEAR((left + right) / 2, 320, 16);
+      } else {
+        EXPECT_EQ(lit, 0);
+      }
+    }
   }
 }
 

@@ -257,8 +257,10 @@ Bytes textShapeFile(const char* dir, const char* tex, const std::vector<std::str
 }  // namespace
 
 Bytes sampleOpeningSubtitles() {
+  // At most ten letters a line: the 23 lines of twice-sized letters then fit a 128 x 512
+  // texture (a 32-bit texture's image holds at most 512 KiB).
   std::vector<std::string> lines;
-  for (int i = 0; i < kOpeningSubtitles; ++i) lines.push_back("Subtitle " + std::to_string(i + 1));
+  for (int i = 0; i < kOpeningSubtitles; ++i) lines.push_back("Caption " + std::to_string(i + 1));
   return textShapeFile("subt", "subt", lines, 2, artRgba(0xF0, 0xF0, 0xF0), 0, false);
 }
 
