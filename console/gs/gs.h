@@ -190,9 +190,6 @@ class Gs {
   // Waits for the drawing when queued primitives write pages of `pages` (or, with
   // `readsToo`, read them in place).
   void flushIfPending(const PageSet& pages, bool readsToo) const;
-  // Whether queued primitives not yet drawn write pages of `pages` (what flushIfPending
-  // would wait for).
-  bool pendingWrites(const PageSet& pages) const;
   // Primitives handed to the threads so far, and whether the first n of them are drawn.
   u64 handedOver() const;
   bool drawn(u64 n) const;

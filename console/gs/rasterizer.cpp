@@ -806,10 +806,9 @@ const u32* Gs::textureCache(const DrawSetup& s, const DrawnPrimitive& p, const T
       // threads together, in order with the primitives: after those handed over so far have
       // drawn into the pages and sampled the copy, before the next samples it. So are the
       // texels of a copy queued primitives still sample or a queued decode still writes,
-      // however few, and those of pages queued primitives still draw into: the queue orders
-      // them without the caller waiting for it.
+      // however few: the queue orders them without waiting for it.
       constexpr u64 kTexelsForThreads = 4096;
-      const bool queuedUse = !drawn(tc->queuedUntil) || !drawn(tc->decodedUntil) || pendingWrites(texturePages);
+      const bool queuedUse = !drawn(tc->queuedUntil) || !drawn(tc->decodedUntil);
       if (const u64 queued = texels >= kTexelsForThreads || queuedUse ? queueDecode(s, tc->rgba.data(), tc->widthShift, parts, texturePages) : 0) {
         tc->decodedUntil = queued;
       } else {

@@ -502,16 +502,6 @@ void Gs::flushIfPending(const PageSet& pages, bool readsToo) const {
   if (n) q.waitFor(*span_, std::min(n, q.pushed), among);
 }
 
-bool Gs::pendingWrites(const PageSet& pages) const {
-  if (!pool_) return false;
-  Pool& q = *pool_;
-  u64 n = 0;
-  for (u32 w = 0; w < PageSet::kPages / 64; ++w)
-    for (u64 bits = pages.bits[w] & q.writes.bits[w]; bits; bits &= bits - 1)
-      n = std::max(n, q.pages[w * 64 + static_cast<u32>(std::countr_zero(bits))].last);
-  return n && !q.drawnUpTo(std::min(n, q.pushed));
-}
-
 void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   const raster::Bounds b = raster::bounds(s, p);
   if (b.empty()) return;
