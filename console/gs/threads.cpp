@@ -338,7 +338,6 @@ struct Gs::Pool {
           } else if (u.workers == bit) {
             u.arrangement.layout = nullptr;
           } else {
-            conflictPage = page;
             return false;
           }
           u.last = item;
@@ -437,7 +436,6 @@ struct Gs::Pool {
   u64 lastInPlace[PageSet::kPages] = {};  // the last such sprite (item counted from 1) of each
   u64 inPlaceWorkers[PageSet::kPages] = {};  // the threads whose bands such sprites draw
   bool meetsInPlace = false;  // mark() met a page a queued sprite reads in place
-  u32 conflictPage = 0;       // where mark() last met another arrangement's pixels
   // The place of the last item queued that waits for every item before it: no share draws
   // what follows it before every share has drawn all before it.
   u64 barrierAt = 0;
@@ -544,20 +542,7 @@ void Gs::submit(const DrawSetup& s, const DrawnPrimitive& p) {
   auto markAll = [&] {
     return q.mark(*s.fbLayout, s.fbBlock, s.fbw, b, seq + 1) && (!depth || q.mark(*s.zLayout, s.zBlock, s.fbw, b, seq + 1));
   };
-  // A page another arrangement's primitives write from other threads (a buffer taken for
-  // something else in the frame: a 16-bit shadow, then a frame-sized image) waits for those
-  // primitives only, on their threads, and is then the new arrangement's; the rest of the
-  // queue is drawn on meanwhile. Its own frame and depth buffer meeting, or many such pages,
-  // wait for the whole queue as before.
-  bool marked = markAll();
-  for (int tries = 0; !marked && tries < 16; ++tries) {
-    Pool::PageUse& u = q.pages[q.conflictPage];
-    if (u.last > seq) break;  // its own rows
-    q.waitFor(*span_, u.last, u.workers);
-    u.workers = 0;
-    marked = markAll();
-  }
-  if (!marked) {
+  if (!markAll()) {
     q.wait(*span_);
     if (!markAll()) {
       // Its own frame and depth buffer meet across bands.
