@@ -581,6 +581,93 @@ TEST(GsThreads, SpritesReadingAStreamedTextureSampleItAsItWasWhenQueued) {
   }
 }
 
+// One buffer taken for one thing after another in a frame, as the game takes its image
+// buffer (a 16-bit shadow, then a narrow 32-bit image, then one of the frame's size), each
+// arrangement's primitives queued behind slow passes over another buffer and blended over
+// what the one before drew. Each waits for the last one's rows wherever they are drawn,
+// whoever draws them and when.
+TEST(GsThreads, ABufferTakenByAnotherArrangementWaitsForTheOneBefore) {
+  constexpr u32 kA = 0, kTex = 13440, kB = 8960;
+  struct Use {
+    u32 psm, bw;
+    u32 x1, y1;  // from (0, 0)
+    bool depth;  // drawn as the depth buffer of a frame elsewhere
+  };
+  struct Case {
+    const char* what;
+    std::vector<Use> uses;
+  };
+  const Case cases[] = {
+      {"16-bit shadow, then a 32-bit image of one page column", {{PSMCT16, 2, 127, 127, false}, {PSMCT32, 1, 33, 31, false}}},
+      {"a narrow image, then one of the frame's size", {{PSMCT32, 1, 33, 95, false}, {PSMCT32, 7, 447, 383, false}}},
+      {"frame-sized, 16-bit, frame-sized again", {{PSMCT32, 7, 447, 383, false}, {PSMCT16, 2, 127, 127, false}, {PSMCT32, 7, 447, 383, false}}},
+      {"a frame, then the depth buffer of another", {{PSMCT32, 2, 127, 95, false}, {PSMZ32, 7, 447, 200, true}}},
+  };
+  auto run = [&](Gs& gs, const Case& c) {
+    std::mt19937 fill(9);
+    u8* bytes = gs.memory().bytes();
+    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+      const u32 v = static_cast<u32>(fill());
+      std::memcpy(bytes + i, &v, 4);
+    }
+    gs.writeRegister(Reg::PRMODECONT, 1);
+    for (int ctx = 0; ctx < 2; ++ctx) {
+      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
+      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
+    }
+    u32 shade = 20;
+    for (const Use& u : c.uses) {
+      // Slow passes over rows 32-63 first (bands 2 and 3), so that the threads of those
+      // bands are still at them when B's rows are queued, and the others are not.
+      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
+      gs.writeRegister(Reg::ZBUF_1, zbuf(0, PSMZ32, true));
+      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
+      gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+      gs.writeRegister(Reg::TEX0_1, tex0(kTex, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
+      gs.writeRegister(Reg::TEX1_1, 0x60);
+      gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+      for (int i = 0; i < 40; ++i) {
+        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 0x40 + i));
+        gs.writeRegister(Reg::UV, uv(i * 8, 0));
+        gs.writeRegister(Reg::XYZ2, xyz(0, 32 * 16, 0));
+        gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
+        gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 64 * 16, 0));
+      }
+      // B through context 2: blended triangles (each pixel depends on the last one's), or,
+      // as a depth buffer, a frame elsewhere written with depth.
+      if (u.depth) {
+        gs.writeRegister(Reg::FRAME_2, frame(kTex / 32 + 20, u.bw, PSMCT32));
+        gs.writeRegister(Reg::ZBUF_2, zbuf(kB / 32, u.psm, false));
+        gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL));
+      } else {
+        gs.writeRegister(Reg::FRAME_2, frame(kB / 32, u.bw, u.psm));
+        gs.writeRegister(Reg::ZBUF_2, zbuf(0, PSMZ32, true));
+        gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 0, 0));
+      }
+      gs.writeRegister(Reg::ALPHA_2, alpha(0, 1, 0, 1));
+      gs.writeRegister(Reg::SCISSOR_2, scissor(0, u.x1, 0, u.y1));
+      for (int i = 0; i < 3; ++i, shade += 37) {
+        gs.writeRegister(Reg::PRIM, prim(TRIANGLE, IIP | ABE | CTXT2));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(shade & 255, 255 - (shade & 255), 90, 0x30 + i * 0x20));
+        gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0x100000 * (i + 1)));
+        gs.writeRegister(Reg::RGBAQ, rgbaq(90, shade & 255, 200, 0x70));
+        gs.writeRegister(Reg::XYZ2, xyz((u.x1 + 1) * 16, (i * 7) * 16, 0x300000));
+        gs.writeRegister(Reg::XYZ2, xyz((u.x1 / (i + 1)) * 16, (u.y1 + 1) * 16, 0x200000 * (i + 1)));
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    Gs one(0);
+    run(one, c);
+    for (int threads : {2, 3, 8}) {
+      Gs many(threads);
+      run(many, c);
+      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
   Gs::setDefaultThreads(3);
   {
