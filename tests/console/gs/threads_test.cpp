@@ -25,6 +25,58 @@ struct Op {
   bool readBack = false;
 };
 
+// Local memory filled from a fixed random sequence, which is returned to go on with; both
+// contexts' scissors on the whole 640 x 448 frame and their offsets at 0; primitives taking
+// their attributes from PRIM.
+std::mt19937 randomMemoryWholeScissors(Gs& gs, u32 seed) {
+  std::mt19937 fill(seed);
+  u8* bytes = gs.memory().bytes();
+  for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
+    const u32 v = static_cast<u32>(fill());
+    std::memcpy(bytes + i, &v, 4);
+  }
+  gs.writeRegister(Reg::PRMODECONT, 1);
+  for (int ctx = 0; ctx < 2; ++ctx) {
+    gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
+    gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
+  }
+  return fill;
+}
+
+// Slow work for the threads of rows y0..y1: `count` blended bilinear sprites across a
+// 640-wide 32-bit frame at block `frameBlock`, magnifying the texture at block `tex`, which
+// nothing here changes; no depth written.
+void slowPasses(Gs& gs, u32 frameBlock, u32 zBlock, u32 tex, int count, int y0, int y1) {
+  gs.writeRegister(Reg::FRAME_1, frame(frameBlock / 32, 10, PSMCT32));
+  gs.writeRegister(Reg::ZBUF_1, zbuf(zBlock / 32, PSMZ32, true));
+  gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
+  gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+  gs.writeRegister(Reg::TEX0_1, tex0(tex, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
+  gs.writeRegister(Reg::TEX1_1, 0x60);
+  gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+  for (int i = 0; i < count; ++i) {
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, static_cast<u32>(0x40 + i)));
+    gs.writeRegister(Reg::UV, uv(static_cast<u32>(i * 8), 0));
+    gs.writeRegister(Reg::XYZ2, xyz(0, static_cast<u32>(y0 * 16), 0));
+    gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(640 * 16, static_cast<u32>((y1 + 1) * 16), 0));
+  }
+}
+
+// Draws on a GS that draws on its caller and on one with each thread count, and expects
+// local memory the same byte for byte.
+template <class Draw>
+void expectSameMemoryAt(std::initializer_list<int> counts, const char* what, Draw draw) {
+  Gs one(0);
+  draw(one);
+  for (int threads : counts) {
+    Gs many(threads);
+    draw(many);
+    EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << what << ", " << threads << " threads";
+  }
+}
+
 class StreamMaker {
  public:
   explicit StreamMaker(u32 seed) : rng_(seed) {}
@@ -345,37 +397,10 @@ TEST(GsThreads, ReadsOfAFewPagesWaitForTheThreadsThatDrawThem) {
       {"texture decoded on the caller from it", SampledOnCaller, 33, 47},
       {"upload over a texture sprites read in place", UploadOverInPlace, 60, 75},
   };
-  auto passes = [](Gs& gs) {
-    // Slow work everywhere: blended bilinear sprites over the whole of A, magnifying a
-    // texture that nothing here changes.
-    gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
-    gs.writeRegister(Reg::ZBUF_1, zbuf(kZ / 32, PSMZ32, true));
-    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 1, ZTST_ALWAYS));
-    gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
-    gs.writeRegister(Reg::TEX0_1, tex0(kTex, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
-    gs.writeRegister(Reg::TEX1_1, 0x60);
-    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
-    for (int i = 0; i < 12; ++i) {
-      gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
-      gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 0x40 + i));
-      gs.writeRegister(Reg::UV, uv(i * 8, 0));
-      gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
-      gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
-      gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
-    }
-  };
+  // Slow work everywhere: blended bilinear sprites over the whole of A.
+  auto passes = [](Gs& gs) { slowPasses(gs, kA, kZ, kTex, 12, 0, 447); };
   auto run = [&](Gs& gs, const Case& c) {
-    std::mt19937 fill(5);
-    u8* bytes = gs.memory().bytes();
-    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
-      const u32 v = static_cast<u32>(fill());
-      std::memcpy(bytes + i, &v, 4);
-    }
-    gs.writeRegister(Reg::PRMODECONT, 1);
-    for (int ctx = 0; ctx < 2; ++ctx) {
-      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
-      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
-    }
+    std::mt19937 fill = randomMemoryWholeScissors(gs, 5);
     // B drawn through context 2: flat, with a depth buffer of its own.
     gs.writeRegister(Reg::FRAME_2, frame(kB / 32, 10, PSMCT32));
     gs.writeRegister(Reg::ZBUF_2, zbuf(kBZ / 32, PSMZ32, false));
@@ -497,17 +522,7 @@ TEST(GsThreads, SpritesReadingAStreamedTextureSampleItAsItWasWhenQueued) {
       {"too many texels to copy: read in place", 1, 6, 6, 0, 0, 60, 60, true, WM_CLAMP, Upload, 30, 80},
   };
   auto run = [&](Gs& gs, const Case& c) {
-    std::mt19937 fill(11);
-    u8* bytes = gs.memory().bytes();
-    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
-      const u32 v = static_cast<u32>(fill());
-      std::memcpy(bytes + i, &v, 4);
-    }
-    gs.writeRegister(Reg::PRMODECONT, 1);
-    for (int ctx = 0; ctx < 2; ++ctx) {
-      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
-      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
-    }
+    std::mt19937 fill = randomMemoryWholeScissors(gs, 11);
     const u32 texW = 1u << c.tw, texH = 1u << c.th;
     // Context 2 draws into the texture's own buffer.
     gs.writeRegister(Reg::FRAME_2, frame(kTex / 32, c.tbw, PSMCT32));
@@ -570,15 +585,7 @@ TEST(GsThreads, SpritesReadingAStreamedTextureSampleItAsItWasWhenQueued) {
     }
     change(8);
   };
-  for (const Case& c : cases) {
-    Gs one(0);
-    run(one, c);
-    for (int threads : {2, 3, 8}) {
-      Gs many(threads);
-      run(many, c);
-      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
-    }
-  }
+  for (const Case& c : cases) expectSameMemoryAt({2, 3, 8}, c.what, [&](Gs& gs) { run(gs, c); });
 }
 
 // One buffer taken for one thing after another in a frame, as the game takes its image
@@ -604,36 +611,12 @@ TEST(GsThreads, ABufferTakenByAnotherArrangementWaitsForTheOneBefore) {
       {"a frame, then the depth buffer of another", {{PSMCT32, 2, 127, 95, false}, {PSMZ32, 7, 447, 200, true}}},
   };
   auto run = [&](Gs& gs, const Case& c) {
-    std::mt19937 fill(9);
-    u8* bytes = gs.memory().bytes();
-    for (std::size_t i = 0; i < LocalMemory::kBytes; i += 4) {
-      const u32 v = static_cast<u32>(fill());
-      std::memcpy(bytes + i, &v, 4);
-    }
-    gs.writeRegister(Reg::PRMODECONT, 1);
-    for (int ctx = 0; ctx < 2; ++ctx) {
-      gs.writeRegister(static_cast<u8>(0x40 + ctx), scissor(0, 639, 0, 447));
-      gs.writeRegister(static_cast<u8>(0x18 + ctx), 0);
-    }
+    randomMemoryWholeScissors(gs, 9);
     u32 shade = 20;
     for (const Use& u : c.uses) {
       // Slow passes over rows 32-63 first (bands 2 and 3), so that the threads of those
       // bands are still at them when B's rows are queued, and the others are not.
-      gs.writeRegister(Reg::FRAME_1, frame(kA / 32, 10, PSMCT32));
-      gs.writeRegister(Reg::ZBUF_1, zbuf(0, PSMZ32, true));
-      gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
-      gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
-      gs.writeRegister(Reg::TEX0_1, tex0(kTex, 4, PSMCT32, 8, 7, 1, TFX_MODULATE));
-      gs.writeRegister(Reg::TEX1_1, 0x60);
-      gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
-      for (int i = 0; i < 40; ++i) {
-        gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
-        gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 0x40 + i));
-        gs.writeRegister(Reg::UV, uv(i * 8, 0));
-        gs.writeRegister(Reg::XYZ2, xyz(0, 32 * 16, 0));
-        gs.writeRegister(Reg::UV, uv(250 * 16, 120 * 16));
-        gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 64 * 16, 0));
-      }
+      slowPasses(gs, kA, 0, kTex, 40, 32, 63);
       // B through context 2: blended triangles (each pixel depends on the last one's), or,
       // as a depth buffer, a frame elsewhere written with depth.
       if (u.depth) {
@@ -657,15 +640,7 @@ TEST(GsThreads, ABufferTakenByAnotherArrangementWaitsForTheOneBefore) {
       }
     }
   };
-  for (const Case& c : cases) {
-    Gs one(0);
-    run(one, c);
-    for (int threads : {2, 3, 8}) {
-      Gs many(threads);
-      run(many, c);
-      EXPECT_EQ(std::memcmp(many.memory().bytes(), one.memory().bytes(), LocalMemory::kBytes), 0) << c.what << ", " << threads << " threads";
-    }
-  }
+  for (const Case& c : cases) expectSameMemoryAt({2, 3, 8}, c.what, [&](Gs& gs) { run(gs, c); });
 }
 
 TEST(GsThreads, TheThreadCountFollowsTheSettingAndCanChange) {
