@@ -160,7 +160,9 @@ void PageSet::addRect(const PageLayout& layout, u32 bp, u32 bw, u32 x0, u32 x1, 
     }
 }
 
-LocalMemory::LocalMemory() : bytes_(new u8[kBytes]()), pageStamps_(new u64[kPages]()) {}
+LocalMemory::LocalMemory() : bytes_(new u8[kBytes]()), pageStamps_(new u64[kPages]()), alphaZeroAt_(new u64[kPages]) {
+  std::fill_n(alphaZeroAt_.get(), kPages, ~u64{0});
+}
 
 void LocalMemory::clear() {
   sync();

@@ -218,6 +218,10 @@ class LocalMemory {
       newest = std::max(newest, groupStamps_[g & (kGroups - 1)]);
     return newest;
   }
+  // Pages known to hold alpha 0 in every 32-bit word: a writer that left a page so marks
+  // it with the page's stamp, and any later write to the page moves the stamp past that.
+  void markAlphaZero(u32 page) { alphaZeroAt_[page & (kPages - 1)] = pageStamps_[page & (kPages - 1)]; }
+  bool alphaZero(u32 page) const { return alphaZeroAt_[page & (kPages - 1)] == pageStamps_[page & (kPages - 1)]; }
 
  private:
   static constexpr u32 kGroups = kPages / 16;
@@ -237,6 +241,7 @@ class LocalMemory {
   const void* syncOwner_ = nullptr;
   u64 stamp_ = 0;
   std::unique_ptr<u64[]> pageStamps_;
+  std::unique_ptr<u64[]> alphaZeroAt_;  // ~0: not known (page stamps never reach it)
   u64 groupStamps_[kGroups] = {};
 };
 

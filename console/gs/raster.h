@@ -163,6 +163,16 @@ struct Gs::DrawSetup {
   bool inPlace;
   u32 inPlaceHeight;  // rows of the cache it stands for (of 1 << twShift texels)
 
+  // Pages known to hold alpha 0 (LocalMemory::markAlphaZero). writesAlphaZero: a flat
+  // untextured sprite of alpha 0 leaves alpha 0 at every pixel it covers and writes no
+  // depth. alphaGated: a texel of alpha 0 gives a fragment that fails the alpha test and
+  // writes nothing (a PSMCT32 texture, its alpha passed through, AFAIL KEEP).
+  bool writesAlphaZero, alphaGated;
+  // A nearest sprite's texels outside alphaLive (empty when u0 > u1) lie in pages of alpha
+  // 0: the sprite walker leaves out the pixels that sample them.
+  bool alphaClip;
+  TexelRect alphaLive;
+
   // The span kernels of this primitive (spans.cpp); off for the per-pixel path.
   raster::SpanPipeline spans;
 };

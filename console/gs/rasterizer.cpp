@@ -322,6 +322,8 @@ void plot(const Setup& s, int x, int y, Fragment c) {
 }
 
 inline int ceil16(int v) { return (v + 15) >> 4; }
+void markAlphaZero(const Setup& s, const DrawnPrimitive& p);
+bool liveTexels(const Setup& s, const DrawnPrimitive& p, TexelRect& live);
 
 }  // namespace
 
@@ -474,12 +476,22 @@ void Gs::drawPrimitive(const DrawnPrimitive& p) {
       chooseSpans(s);
       changed();
     }
+    if (s.alphaGated) {
+      TexelRect live{};
+      const bool clip = p.type == PrimType::Sprite && !s.bilinear && liveTexels(s, p, live);
+      if (clip != s.alphaClip || (clip && std::memcmp(&live, &s.alphaLive, sizeof live) != 0)) {
+        s.alphaClip = clip;
+        s.alphaLive = live;
+        changed();
+      }
+    }
   } else if (fresh) {
     chooseSpans(s);
   }
   work_ += boundsArea(s, p);
 
   submit(s, p);
+  if (s.writesAlphaZero && p.type == PrimType::Sprite && p.v[1].a == 0) markAlphaZero(s, p);
 }
 
 // Everything of a primitive's set-up that follows from the registers; false (with
@@ -583,6 +595,14 @@ bool Gs::prepareSetup(DrawSetup& s, const PrimAttributes& at) {
       const u32 v = bits(dimx_, static_cast<unsigned>(yy * 16 + xx * 4), 3);
       s.dimx[yy][xx] = static_cast<s8>(v & 4 ? static_cast<int>(v) - 8 : static_cast<int>(v));
     }
+  // Alpha 0 at a pixel and the alpha test: where it fails, FB_ONLY writes the frame only.
+  const bool zeroFails = s.ate && !alphaPasses(s.atst, 0, static_cast<int>(s.aref));
+  const bool depthWritten = s.zWriteEnabled && !(zeroFails && s.afail == AFAIL_FB_ONLY);
+  s.writesAlphaZero = !s.tex && cx.frame.psm == PSMCT32 && (s.fbMask >> 24) == 0 && s.fba == 0 && !s.date &&
+                      !s.zRead && !depthWritten && (!zeroFails || s.afail == AFAIL_FB_ONLY);
+  s.alphaGated = s.tex && !s.reference && cx.tex0.psm == PSMCT32 && s.tcc && s.tfx != TFX_HIGHLIGHT && zeroFails &&
+                 s.afail == AFAIL_KEEP;
+  s.alphaClip = false;
   return true;
 }
 
@@ -673,6 +693,53 @@ EntryPages entryPages(const PageLayout& l, const Tex0& t, u32 w, u32 h) {
   e.first = t.tbp0 >> 5;
   e.count = (lastBlock >> 5) - e.first + 1;
   return e;
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of a PSMCT32 frame that a flat sprite of alpha 0 (writesAlphaZero) covered
+// whole, marked as holding alpha 0 once the primitive's stamps are made.
+void markAlphaZero(const Setup& s, const DrawnPrimitive& p) {
+  int x0 = static_cast<int>(p.v[0].x) - s.ofx, x1 = static_cast<int>(p.v[1].x) - s.ofx;
+  int y0 = static_cast<int>(p.v[0].y) - s.ofy, y1 = static_cast<int>(p.v[1].y) - s.ofy;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  // The sprite walker's pixels.
+  const int px0 = std::max(ceil16(x0), s.sx0), px1 = std::min(ceil16(x1) - 1, s.sx1);
+  const int py0 = std::max(ceil16(y0), s.sy0), py1 = std::min(ceil16(y1) - 1, s.sy1);
+  if (px0 > px1 || py0 > py1 || s.fbw == 0 || static_cast<u32>(px1) >= s.fbw * 64 || py1 >= 2048) return;
+  // PSMCT32 pages are 64 x 32 pixels; the frame starts on a page.
+  const u32 c0 = (static_cast<u32>(px0) + 63) >> 6, c1 = (static_cast<u32>(px1) + 1) >> 6;
+  const u32 r0 = (static_cast<u32>(py0) + 31) >> 5, r1 = (static_cast<u32>(py1) + 1) >> 5;
+  for (u32 r = r0; r < r1; ++r)
+    for (u32 c = c0; c < c1; ++c) s.mem->markAlphaZero((s.fbBlock >> 5) + r * s.fbw + c);
+}
+
+// The texels a sprite of an alphaGated set-up can sample that lie in pages not known to
+// hold alpha 0, as a rectangle that holds them (empty: u0 > u1); false when it cannot tell.
+bool liveTexels(const Setup& s, const DrawnPrimitive& p, TexelRect& live) {
+  u32 w, h;
+  cacheSize(s, w, h);
+  const TexelRect need = sampledTexels(s, p, w, h);
+  if (need.u1 >= 2048 || need.v1 >= 2048) return false;
+  const LocalMemory& mem = *s.mem;
+  bool any = false;
+  live = {1, 0, 1, 0};
+  // A PSMCT32 texture's page of 64 x 32 texels is 32 blocks from TBP on: two pages of
+  // memory when TBP is not on a page.
+  for (u32 r = need.v0 >> 5; r <= need.v1 >> 5; ++r) {
+    for (u32 c = need.u0 >> 6; c <= need.u1 >> 6; ++c) {
+      const u32 block = (s.tbp + (r * s.tbw + c) * 32) & (LocalMemory::kBlocks - 1);
+      if (mem.alphaZero(block >> 5) && mem.alphaZero((block + 31) >> 5)) continue;
+      const TexelRect t{std::max(c << 6, need.u0), std::min((c << 6) + 63, need.u1), std::max(r << 5, need.v0),
+                        std::min((r << 5) + 31, need.v1)};
+      live = any ? TexelRect{std::min(live.u0, t.u0), std::max(live.u1, t.u1), std::min(live.v0, t.v0), std::max(live.v1, t.v1)} : t;
+      any = true;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -938,8 +1005,8 @@ struct SpriteVariant {
     TexCoord t1 = kTex ? texCoord(s, v1) : TexCoord{0, 0};
     if (x0 > x1) std::swap(x0, x1), std::swap(t0.u, t1.u);
     if (y0 > y1) std::swap(y0, y1), std::swap(t0.v, t1.v);
-    const int px0 = std::max(ceil16(x0), s.sx0), px1 = std::min(ceil16(x1) - 1, s.sx1);
-    const int py0 = std::max(ceil16(y0), s.sy0), py1 = std::min(ceil16(y1) - 1, s.sy1);
+    int px0 = std::max(ceil16(x0), s.sx0), px1 = std::min(ceil16(x1) - 1, s.sx1);
+    int py0 = std::max(ceil16(y0), s.sy0), py1 = std::min(ceil16(y1) - 1, s.sy1);
     if (px0 > px1 || py0 > py1) return;
 
     // Texture coordinates step in 16.16 texels with 16 more bits of fraction.
@@ -952,13 +1019,32 @@ struct SpriteVariant {
       return static_cast<s64>(std::clamp(std::floor(v * kScale), -kLimit, kLimit));
     };
     const s64 du = fixed(dudx), dv = fixed(dvdy);
-    const s64 uStart = fixed(u0);
+    s64 uStart = fixed(u0);
     s64 v = fixed(v0d);
     auto clip = [](s64 c) { return static_cast<s32>(std::clamp<s64>(c >> 16, -kCoordLimit, kCoordLimit)); };
     Fragment f{v1.r, v1.g, v1.b, v1.a, v1.z, static_cast<int>(v1.f), 0, 0};
     const Clamp& cl = s.clamp;
     auto wrapU = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wms, s.tw, static_cast<int>(cl.minu), static_cast<int>(cl.maxu))); };
     auto wrapV = [&](int c) { return static_cast<u32>(wrapCoord(c, cl.wmt, s.th, static_cast<int>(cl.minv), static_cast<int>(cl.maxv))); };
+    // Pixels whose texel lies outside alphaLive sample alpha 0 and write nothing: the
+    // columns and rows at the sprite's edges that reach only those are left out.
+    if constexpr (kTex && !kBilinear) {
+      if (s.alphaClip) {
+        const TexelRect& live = s.alphaLive;
+        if (live.u0 > live.u1) return;
+        auto uAt = [&](int x) { return wrapU(clip(uStart + du * (x - px0)) >> 16); };
+        auto vAt = [&](int y) { return wrapV(clip(v + dv * (y - py0)) >> 16); };
+        int a = px0, b = px1;
+        while (a <= b && (uAt(a) < live.u0 || uAt(a) > live.u1)) ++a;
+        while (b > a && (uAt(b) < live.u0 || uAt(b) > live.u1)) --b;
+        int c = py0, d = py1;
+        while (c <= d && (vAt(c) < live.v0 || vAt(c) > live.v1)) ++c;
+        while (d > c && (vAt(d) < live.v0 || vAt(d) > live.v1)) --d;
+        if (a > b || c > d) return;
+        uStart += du * (a - px0), v += dv * (c - py0);
+        px0 = a, px1 = b, py0 = c, py1 = d;
+      }
+    }
     // The kernels' choice and the texture's V follow from the whole primitive; the rows
     // drawn are those of the band asked for.
     const bool spans = s.spans.on && spansSafe(s, px0, px1, py0, py1);

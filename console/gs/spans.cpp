@@ -474,24 +474,44 @@ inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
 // row's groups outside its pixels are read and written back unchanged.
 // kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on;
 // kDate: the destination-alpha test is on.
+// outputRows with frame bits kept beyond FBMSK (keepRgb: the colour bytes, the result of a
+// blend that gives the destination back).
+template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
+void outputRows(const Setup& s, Span& sp, bool keepRgb);
+
 template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
 void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
   if (kZBits != 0 && s.zRead && s.ztst == ZTST_NEVER) return;
-  const SpanPipeline& c = s.spans;
-  if constexpr (kAte) {
-    // An untextured sprite has one alpha at every pixel (fog keeps it): where it passes
-    // the alpha test, the test changes nothing.
-    if (sp.zInc == 0 && !s.tex && sp.rowCount > 0) {
-      const __m128i a = _mm_set1_epi32(static_cast<int>(sp.colour[sp.rows[0].first] >> 24));
-      if (laneBits(alphaPasses(s.atst, a, c.aref)) == 0xF) return output<kBlend, kZBits, false, kDate>(s, sp);
+  // An untextured sprite has one alpha at every pixel (fog keeps it).
+  if (sp.zInc == 0 && !s.tex && sp.rowCount > 0) {
+    const u32 alpha = sp.colour[sp.rows[0].first] >> 24;
+    if constexpr (kAte) {
+      // The alpha test passes everywhere and changes nothing, or fails everywhere: then
+      // KEEP writes nothing, and FB_ONLY the frame as without the test, no depth.
+      if (laneBits(alphaPasses(s.atst, _mm_set1_epi32(static_cast<int>(alpha)), s.spans.aref)) == 0xF)
+        return output<kBlend, kZBits, false, kDate>(s, sp);
+      if (s.afail == AFAIL_KEEP) return;
+      if (s.afail == AFAIL_FB_ONLY && !s.zRead) return output<kBlend, 0, false, kDate>(s, sp);
+    } else if constexpr (kBlend == Blend::Alpha) {
+      // Blended by a source alpha of 0, Cs - Cd weighs nothing: Cd comes back as it was.
+      // (With PABE a source alpha below 0x80 is not blended at all.)
+      if (alpha < 0x80 && s.pabe) return outputRows<Blend::Off, kZBits, false, kDate>(s, sp, false);
+      if (alpha == 0) return outputRows<Blend::Off, kZBits, false, kDate>(s, sp, true);
     }
   }
+  outputRows<kBlend, kZBits, kAte, kDate>(s, sp, false);
+}
+
+template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
+void outputRows(const Setup& s, Span& sp, bool keepRgb) {
+  const SpanPipeline& c = s.spans;
   u8* const bytes = s.mem->unstampedBytes();  // the walker stamps the rectangle drawn
   constexpr u32 kZUnit = kZBits == 16 ? 4 : 5;
   const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const bool zRead = s.zRead, zWrite = s.zWriteEnabled, geq = s.ztst == ZTST_GEQUAL;
-  const bool overwrites = kBlend == Blend::Off && c.frameOverwrites;
+  const bool overwrites = kBlend == Blend::Off && c.frameOverwrites && !keepRgb;
+  const __m128i fbMask = keepRgb ? _mm_or_si128(c.fbMask, _mm_set1_epi32(0x00FFFFFF)) : c.fbMask;
   const u32 atst = s.atst;
   // Constant: (Cs C) >> 7 of the span's colour in each colour byte, which Cd saturates or
   // wraps with (a product above 255 saturates to 255 as its sum would).
@@ -596,7 +616,7 @@ void output(const Setup& s, Span& sp) {
       } else {
         out = _mm_or_si128(colour, c.fbaBit);
       }
-      __m128i keep = _mm_or_si128(c.fbMask, kAte ? selectLanes(alphaOn, c.alphaKeep, top) : c.alphaKeep);
+      __m128i keep = _mm_or_si128(fbMask, kAte ? selectLanes(alphaOn, c.alphaKeep, top) : c.alphaKeep);
       keep = _mm_or_si128(keep, _mm_xor_si128(frameOn, ones));
       storeGroup(bytes, fa, selectLanes(keep, dst, out));
     };

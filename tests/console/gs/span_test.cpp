@@ -369,6 +369,143 @@ TEST(GsSpans, FlatSpritesInto16BitFramesMatchThePerPixelPipeline) {
   for (const Setting& c : settings) expectSameAsReference(c);
 }
 
+// Flat untextured sprites of one alpha into 32-bit frames, where the alpha test passes or
+// fails everywhere and a source alpha of 0 (or below 0x80 with PABE) leaves the blend out.
+void drawFlatSprites(Gs& gs, const Setting& c) {
+  gs.writeRegister(Reg::PRIM, prim(SPRITE, c.attrs));
+  const u32 alphas[] = {0x00, 0x40, 0x90, 0xFF};
+  for (u32 i = 0; i < 4; ++i) {
+    const u32 x = 20 + 150 * i, y = 10 + 90 * i;
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x30 + 0x40 * i, 0xF0 - 0x30 * i, 0x77, alphas[i]));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x) * 16 + 3, (50 + y) * 16 + 11, 0x3000 + i, 0x60 * i));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0x30 + 0x40 * i, 0xF0 - 0x30 * i, 0x77, alphas[i]));
+    gs.writeRegister(Reg::XYZF2, xyzf((100 + x + 181) * 16 + 9, (50 + y + 77) * 16, 0x3000 + i, 0x60 * i));
+  }
+}
+
+TEST(GsSpans, FlatSpritesOfOneAlphaMatchThePerPixelPipeline) {
+  const u64 fb32 = frame(0, 10, PSMCT32), fb24 = frame(0, 10, PSMCT24);
+  const u64 z24 = zbuf(150, PSMZ24, false), blend = alpha(0, 1, 0, 1);
+  auto failing = [](u32 afail, u32 zte, u32 ztst) { return test(1, ATST_NEVER, 0, afail, 0, 0, zte, ztst); };
+  const Setting settings[] = {
+      {"Cs As + Cd (1 - As), Z written", fb32, z24, kNoZ, blend, {}, 0, 0, ABE},
+      {"the same, PABE", fb32, z24, kNoZ, blend, {}, 0, 0, ABE, true},
+      {"the same, 24-bit frame, FBA, frame mask", frame(0, 10, PSMCT24, 0x0F00F000), z24, kNoZ, blend, {}, 0, 0, ABE, false, true, 1},
+      {"the same, fogged, frame mask on alpha", frame(0, 10, PSMCT32, 0xF0000000), z24, kNoZ, blend, {}, 0, 0, ABE | FGE},
+      {"alpha test failing, frame only, no depth test", fb32, z24, failing(AFAIL_FB_ONLY, 0, ZTST_GEQUAL), blend, {}, 0, 0, ABE},
+      {"alpha test failing, frame only, depth tested", fb32, z24, failing(AFAIL_FB_ONLY, 1, ZTST_GEQUAL), blend, {}, 0, 0, ABE},
+      {"alpha test failing, keep", fb32, z24, failing(AFAIL_KEEP, 0, ZTST_ALWAYS), blend, {}, 0, 0, ABE},
+      {"alpha test failing, RGB only", fb24, z24, failing(AFAIL_RGB_ONLY, 1, ZTST_GREATER), blend, {}, 0, 0, ABE},
+      {"alpha test failing, Z only", fb32, z24, failing(AFAIL_ZB_ONLY, 1, ZTST_GEQUAL), 0, {}, 0, 0, 0},
+      {"alpha test of some, unblended", fb32, z24, test(1, ATST_GREATER, 0x40, AFAIL_FB_ONLY, 0, 0, 1, ZTST_GEQUAL), 0, {}, 0, 0, 0},
+  };
+  for (const Setting& c : settings) expectSameAsReference(c, drawFlatSprites);
+}
+
+// The translucent-character passes: a flat sprite of alpha 0 over a 256 x 128 image buffer
+// (its pages known to hold alpha 0 after), something drawn into part of it, then a nearest
+// sprite of the image over the frame whose alpha test fails at alpha 0 and keeps the frame.
+// The pages of alpha 0 are left out of the last pass: any page wrongly taken for one (not
+// wholly cleared, written since, the alpha masked or set) shows as a difference.
+struct Accumulation {
+  const char* name;
+  u32 clearX0 = 0, clearY0 = 0, clearX1 = 256, clearY1 = 128;  // pixels
+  u32 clearMask = 0, clearFba = 0;
+  u64 clearTest = test(1, ATST_NEVER, 0, AFAIL_FB_ONLY, 0, 0, 0, ZTST_GEQUAL);
+  bool upload = false;  // 8 x 8 texels of random alpha put into the cleared pages after
+  bool copyIn = false;  // the same through a local copy
+  u32 tbpOffset = 0, tbw = 4;  // blocks past the image's base; its width as a texture
+  u32 tfx = TFX_MODULATE;
+  u32 atst = ATST_NOTEQUAL, aref = 0;
+  u64 clampReg = clamp(WM_REGION_CLAMP, WM_REGION_CLAMP, 0, 255, 0, 127);
+  u32 scale = 16;  // 1/16 texels a pixel
+};
+Accumulation g_accumulation{};
+constexpr u32 kImageBlock = 12800;  // page 400
+
+void drawAccumulation(Gs& gs, const Setting&) {
+  const Accumulation& a = g_accumulation;
+  gs.writeRegister(Reg::XYOFFSET_1, 0);
+  gs.writeRegister(Reg::SCISSOR_1, scissor(0, 639, 0, 447));
+  gs.writeRegister(Reg::FRAME_1, frame(kImageBlock / 32, 4, PSMCT32, a.clearMask));
+  gs.writeRegister(Reg::ZBUF_1, zbuf(150, PSMZ24, false));
+  gs.writeRegister(Reg::TEST_1, a.clearTest);
+  gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 0, 1));
+  gs.writeRegister(Reg::FBA_1, a.clearFba);
+  gs.writeRegister(Reg::PRIM, prim(SPRITE, ABE));
+  gs.writeRegister(Reg::RGBAQ, rgbaq(0x11, 0x22, 0x33, 0));
+  gs.writeRegister(Reg::XYZ2, xyz(a.clearX0 * 16, a.clearY0 * 16, 0));
+  gs.writeRegister(Reg::XYZ2, xyz(a.clearX1 * 16, a.clearY1 * 16, 0));
+  // The character: a triangle of alpha 0x80 in the middle of the image.
+  gs.writeRegister(Reg::FBA_1, 0);
+  gs.writeRegister(Reg::TEST_1, kNoZ);
+  gs.writeRegister(Reg::PRIM, prim(TRIANGLE, IIP));
+  const u32 tri[3][2] = {{90, 40}, {150, 50}, {110, 90}};
+  for (u32 i = 0; i < 3; ++i) {
+    gs.writeRegister(Reg::RGBAQ, rgbaq(0xC0, 0x40 * i, 0x90, 0x80));
+    gs.writeRegister(Reg::XYZ2, xyz(tri[i][0] * 16, tri[i][1] * 16, 0x100));
+  }
+  if (a.upload || a.copyIn) {
+    // Into the image's last page (x 192..255, y 96..127).
+    std::mt19937 fill(99);
+    std::vector<u64> words(32);
+    for (u64& w : words) w = u64{fill()} << 32 | fill();
+    gs.writeRegister(Reg::BITBLTBUF, a.upload ? bitbltbuf(0, 0, 0, kImageBlock, 4, PSMCT32) : bitbltbuf(kTexture, 4, PSMCT32, kImageBlock, 4, PSMCT32));
+    gs.writeRegister(Reg::TRXPOS, a.upload ? trxpos(0, 0, 200, 104) : trxpos(8, 8, 200, 104));
+    gs.writeRegister(Reg::TRXREG, trxreg(8, 8));
+    gs.writeRegister(Reg::TRXDIR, a.upload ? 0 : 2);
+    if (a.upload) gs.writeImageData(words);
+  }
+  // The image over the frame, blended FIX, depth tested, the frame kept where alpha fails.
+  gs.writeRegister(Reg::FRAME_1, frame(0, 10, PSMCT32));
+  gs.writeRegister(Reg::ZBUF_1, zbuf(150, PSMZ24, true));
+  gs.writeRegister(Reg::TEST_1, test(1, a.atst, a.aref, AFAIL_KEEP, 0, 0, 1, ZTST_GEQUAL));
+  gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+  gs.writeRegister(Reg::TEX0_1, tex0(kImageBlock + a.tbpOffset, a.tbw, PSMCT32, 8, 7, 1, a.tfx));
+  gs.writeRegister(Reg::CLAMP_1, a.clampReg);
+  gs.writeRegister(Reg::TEX1_1, 0);
+  gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+  gs.writeRegister(Reg::RGBAQ, rgbaq(0x80, 0x80, 0x80, 0x80));
+  gs.writeRegister(Reg::UV, uv(0, 0));
+  // At the greatest depth, so that the depth test passes wherever the alpha test does.
+  gs.writeRegister(Reg::XYZ2, xyz(30 * 16, 20 * 16, 0xFFFFFF));
+  gs.writeRegister(Reg::UV, uv(256 * 16, 128 * 16));
+  gs.writeRegister(Reg::XYZ2, xyz((30 + 256 * 16 / a.scale) * 16, (20 + 128 * 16 / a.scale) * 16, 0xFFFFFF));
+}
+
+TEST(GsSpans, PassesOverAnImageOfAlphaZeroMatchThePerPixelPipeline) {
+  const Accumulation cases[] = {
+      {"the whole image cleared"},
+      {.name = "cleared but its last column and row of pages", .clearX1 = 250, .clearY1 = 120},
+      {.name = "cleared from an unaligned corner", .clearX0 = 3, .clearY0 = 1},
+      {.name = "alpha masked in the clear", .clearMask = 0x80000000},
+      {.name = "FBA set in the clear", .clearFba = 1},
+      {.name = "the clear's alpha test passing", .clearTest = test(1, ATST_ALWAYS, 0, AFAIL_KEEP, 0, 0, 0, ZTST_ALWAYS)},
+      {.name = "the clear's alpha test failing, RGB only", .clearTest = test(1, ATST_NEVER, 0, AFAIL_RGB_ONLY, 0, 0, 0, ZTST_ALWAYS)},
+      {.name = "the clear depth tested", .clearTest = test(0, 0, 0, 0, 0, 0, 1, ZTST_GEQUAL)},
+      {.name = "texels uploaded after the clear", .upload = true},
+      {.name = "texels copied in after the clear", .copyIn = true},
+      {.name = "the texture a few blocks past the image", .tbpOffset = 4},
+      {.name = "the texture two pages wide", .tbw = 2},
+      {.name = "decal", .tfx = TFX_DECAL},
+      {.name = "highlight 2", .tfx = TFX_HIGHLIGHT2},
+      {.name = "highlight (alpha not the texel's)", .tfx = TFX_HIGHLIGHT},
+      {.name = "alpha greater than 0", .atst = ATST_GREATER, .aref = 0},
+      {.name = "alpha at least 0x10", .atst = ATST_GEQUAL, .aref = 0x10},
+      {.name = "alpha less than 0 (never)", .atst = ATST_LESS, .aref = 0},
+      {.name = "alpha at most 0x40 (alpha 0 passes)", .atst = ATST_LEQUAL, .aref = 0x40},
+      {.name = "repeat", .clampReg = clamp(WM_REPEAT, WM_REPEAT)},
+      {.name = "region repeat", .clampReg = clamp(WM_REGION_REPEAT, WM_REGION_REPEAT, 0xF8, 0, 0x7C, 0)},
+      {.name = "clamp, stretched twice", .clampReg = clamp(WM_CLAMP, WM_CLAMP), .scale = 8},
+      {.name = "region clamp, shrunk", .scale = 32},
+  };
+  for (const Accumulation& c : cases) {
+    g_accumulation = c;
+    expectSameAsReference({c.name, frame(0, 10, PSMCT32), zbuf(150, PSMZ24, true), kNoZ, 0}, drawAccumulation);
+  }
+  g_accumulation = {};
+}
+
 // Triangles whose depth and fog do not change along a row: two vertices of a row sharing
 // them (a gradient down only), and all three sharing them; wide enough for rows of two
 // pieces. Their values are found once a row piece.
