@@ -126,6 +126,15 @@ class StreamMaker {
 
   void localCopy() {
     static constexpr u32 kFormats[] = {PSMCT32, PSMCT24, PSMCT16, PSMT8};
+    if (pick(3) == 0) {
+      // Whole 32-bit blocks to the same place of another buffer, as the game copies its frame.
+      const u32 x = pick(16) * 8, y = pick(16) * 8;
+      reg(Reg::BITBLTBUF, bitbltbuf(pickPage() * 32, 2 + pick(3), PSMCT32, pickPage() * 32, 2 + pick(3), PSMCT32));
+      reg(Reg::TRXPOS, trxpos(x, y, x, y));
+      reg(Reg::TRXREG, trxreg(8 + pick(8) * 8, 8 + pick(12) * 8));
+      reg(Reg::TRXDIR, 2);
+      return;
+    }
     const u32 psm = kFormats[pick(4)];
     reg(Reg::BITBLTBUF, bitbltbuf(pickPage() * 32, 1 + pick(4), psm, pickPage() * 32, 1 + pick(4), psm));
     reg(Reg::TRXPOS, trxpos(pick(128), pick(128), pick(128), pick(128)));
@@ -639,6 +648,116 @@ TEST(GsThreads, ABufferTakenByAnotherArrangementWaitsForTheOneBefore) {
         gs.writeRegister(Reg::XYZ2, xyz((u.x1 / (i + 1)) * 16, (u.y1 + 1) * 16, 0x200000 * (i + 1)));
       }
     }
+  };
+  for (const Case& c : cases) expectSameMemoryAt({2, 3, 8}, c.what, [&](Gs& gs) { run(gs, c); });
+}
+
+// A frame copied to the same place of an image buffer (as the game does before each
+// translucent character) while the threads are still drawing it, then drawn over again, the
+// image drawn into, sampled and read. The copy sees what was drawn before it and nothing
+// after, and what follows sees the copy.
+TEST(GsThreads, LocalCopiesBehindTheDrawingSeeWhatWasDrawnBefore) {
+  constexpr u32 kFrame = 0, kTex = 13440, kImage = 8960;
+  struct Case {
+    const char* what;
+    u32 x, y, w, h;      // the copy's rectangle
+    u32 imageBw = 10;    // the image's buffer width
+    bool readImageInPlace = false;  // a sprite samples the image before the copy
+    bool shadowFirst = false;       // the image's pages drawn as a 16-bit buffer before
+    bool upload = false;            // texels put into the image right after
+    bool frameAs16 = false;         // the frame's pages drawn as a 16-bit buffer last
+  };
+  const Case cases[] = {
+      {"the whole frame", 0, 0, 640, 448},
+      {"a block-aligned part, a narrower image", 64, 24, 320, 200, 6},
+      {"an image sampled in place before the copy", 0, 0, 640, 448, 10, true},
+      {"an image drawn as a 16-bit shadow before", 0, 0, 640, 448, 10, false, true},
+      {"texels uploaded into the image after", 0, 0, 640, 448, 10, false, false, true},
+      {"the frame drawn as a 16-bit buffer last", 0, 0, 640, 448, 10, false, false, false, true},
+      {"not on whole blocks", 3, 5, 301, 99},
+  };
+  auto blended = [](Gs& gs, u32 shade, u32 y0, u32 y1) {
+    gs.writeRegister(Reg::PRIM, prim(TRIANGLE, IIP | ABE | CTXT2));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(shade & 255, 255 - (shade & 255), 90, 0x50));
+    gs.writeRegister(Reg::XYZ2, xyz(0, y0 * 16, 0x100000));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(90, shade & 255, 200, 0x70));
+    gs.writeRegister(Reg::XYZ2, xyz(640 * 16, (y0 + 20) * 16, 0x300000));
+    gs.writeRegister(Reg::XYZ2, xyz(200 * 16, y1 * 16, 0x200000));
+  };
+  auto into = [](Gs& gs, u32 block, u32 bw, u32 psm) {
+    gs.writeRegister(Reg::FRAME_2, frame(block / 32, bw, psm));
+    gs.writeRegister(Reg::ZBUF_2, zbuf(0, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_2, test(0, 0, 0, 0, 0, 0, 0, 0));
+    gs.writeRegister(Reg::ALPHA_2, alpha(0, 1, 0, 1));
+  };
+  // The image's rows 100 on over another buffer's rows from 0, in place once the cache
+  // holds it and it was written since.
+  auto sampleImage = [](Gs& gs, const Case& c) {
+    gs.writeRegister(Reg::FRAME_1, frame(kTex / 32 + 40, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(0, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_1, test(0, 0, 0, 0, 0, 0, 0, 0));
+    gs.writeRegister(Reg::TEX0_1, tex0(kImage, c.imageBw, PSMCT32, 10, 9, 1, TFX_DECAL));
+    gs.writeRegister(Reg::TEX1_1, 0);
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_CLAMP, WM_CLAMP));
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST));
+    gs.writeRegister(Reg::UV, uv(0, 100 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, uv(384 * 16, 448 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(384 * 16, 348 * 16, 0));
+  };
+  auto run = [&](Gs& gs, const Case& c) {
+    randomMemoryWholeScissors(gs, 17);
+    if (c.shadowFirst) {
+      into(gs, kImage, 2, PSMCT16);
+      blended(gs, 200, 0, 120);
+    }
+    // Slow passes over two bands' rows, so that their threads are behind the others.
+    slowPasses(gs, kFrame, 0, kTex, 30, 32, 63);
+    if (c.readImageInPlace) {
+      sampleImage(gs, c);
+      into(gs, kImage, c.imageBw, PSMCT32);
+      blended(gs, 77, 10, 300);
+      sampleImage(gs, c);
+    }
+    // The frame: blended triangles across every band.
+    into(gs, kFrame, 10, PSMCT32);
+    for (u32 i = 0; i < 3; ++i) blended(gs, 40 + 50 * i, i * 30, 440 - i * 40);
+    if (c.frameAs16) {
+      into(gs, kFrame, 10, PSMCT16);
+      blended(gs, 210, 0, 440);
+    }
+    gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(kFrame, 10, PSMCT32, kImage, c.imageBw, PSMCT32));
+    gs.writeRegister(Reg::TRXPOS, trxpos(c.x, c.y, c.x, c.y));
+    gs.writeRegister(Reg::TRXREG, trxreg(c.w, c.h));
+    gs.writeRegister(Reg::TRXDIR, 2);
+    // Sampled at once: the cache's copy of it is stale.
+    if (c.readImageInPlace) sampleImage(gs, c);
+    if (c.upload) {
+      gs.writeRegister(Reg::BITBLTBUF, bitbltbuf(0, 0, 0, kImage, c.imageBw, PSMCT32));
+      gs.writeRegister(Reg::TRXPOS, trxpos(0, 0, 40, 33));
+      gs.writeRegister(Reg::TRXREG, trxreg(16, 16));
+      gs.writeRegister(Reg::TRXDIR, 0);
+      std::vector<u64> data(128);
+      for (u32 i = 0; i < data.size(); ++i) data[i] = 0x0123456789ABCDEFull * (i + 1);
+      gs.writeImageData(data);
+    }
+    // The frame drawn over, the image blended into and sampled back over the frame.
+    blended(gs, 250, 5, 400);
+    into(gs, kImage, c.imageBw, PSMCT32);
+    blended(gs, 130, 50, 200);
+    gs.writeRegister(Reg::FRAME_1, frame(kFrame / 32, 10, PSMCT32));
+    gs.writeRegister(Reg::ZBUF_1, zbuf(0, PSMZ32, true));
+    gs.writeRegister(Reg::TEST_1, test(1, ATST_NOTEQUAL, 0, AFAIL_KEEP, 0, 0, 0, 0));
+    gs.writeRegister(Reg::ALPHA_1, alpha(0, 1, 2, 1, 0x50));
+    gs.writeRegister(Reg::TEX0_1, tex0(kImage, c.imageBw, PSMCT32, 10, 9, 1, TFX_MODULATE));
+    gs.writeRegister(Reg::TEX1_1, 0);
+    gs.writeRegister(Reg::CLAMP_1, clamp(WM_REGION_CLAMP, WM_REGION_CLAMP, 0, 64 * c.imageBw - 1, 0, 447));
+    gs.writeRegister(Reg::PRIM, prim(SPRITE, TME | FST | ABE));
+    gs.writeRegister(Reg::RGBAQ, rgbaq(128, 128, 128, 128));
+    gs.writeRegister(Reg::UV, uv(0, 0));
+    gs.writeRegister(Reg::XYZ2, xyz(0, 0, 0));
+    gs.writeRegister(Reg::UV, uv(640 * 16, 448 * 16));
+    gs.writeRegister(Reg::XYZ2, xyz(640 * 16, 448 * 16, 0));
   };
   for (const Case& c : cases) expectSameMemoryAt({2, 3, 8}, c.what, [&](Gs& gs) { run(gs, c); });
 }
