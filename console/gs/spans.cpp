@@ -473,12 +473,12 @@ inline void storeGroup(u8* bytes, u32 unit, __m128i v) {
 // The tests, blending and writes of a span's rows, four pixels at a time. Lanes of a
 // row's groups outside its pixels are read and written back unchanged.
 // kZBits 0: the depth buffer is neither read nor written; kAte: the alpha test is on;
-// kDate: the destination-alpha test is on.
-// outputRows with frame bits kept beyond FBMSK (keepRgb: the colour bytes, the result of a
-// blend that gives the destination back).
+// kDate: the destination-alpha test is on. keepRgb keeps the colour bytes as well as what
+// FBMSK keeps (a blend that gives the destination back).
 template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
 void outputRows(const Setup& s, Span& sp, bool keepRgb);
 
+// The output kernel: outputRows in the simplest form that gives the same bytes.
 template <Blend kBlend, u32 kZBits, bool kAte, bool kDate>
 void output(const Setup& s, Span& sp) {
   // A depth test that never passes draws nothing.
