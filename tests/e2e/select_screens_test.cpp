@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,6 +194,16 @@ at 960 tap cross
 
 namespace e2e_select_screens {
 
+// A transcript's lines by the peer that wrote them (the word before the first space, as
+// "platform#1" or "zone#1"). Each peer writes its own lines in order, but the peers run side by
+// side: how one's lines fall among another's depends on the host's load, not on the program.
+std::map<std::string, std::vector<std::string>> linesByPeer(const std::string& transcript) {
+  std::map<std::string, std::vector<std::string>> peers;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);) peers[line.substr(0, line.find(' '))].push_back(line);
+  return peers;
+}
+
 // The way a user takes most often: play shows the select screen with the first character's
 // figure, the cursor goes down and back up (the camera glides there and back), OK on the first
 // character opens the handle-name confirmation, whose first button logs it in under the handle
@@ -263,7 +275,7 @@ at 740 tap cross
   ASSERT_TRUE(confirmation.image.valid());
   e2e::expectGolden(confirmation, "handle_name_confirmation.png");
 
-  EXPECT_EQ(transcripts[1], transcripts[0]) << "the peers heard the same";
+  EXPECT_EQ(linesByPeer(transcripts[1]), linesByPeer(transcripts[0])) << "the peers heard the same";
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(shots[0])) {
     SCOPED_TRACE(entry.path().filename().string());
